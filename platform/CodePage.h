@@ -1,0 +1,15 @@
+// The ANSI code page of files written by the Windows program is Windows-1252; every
+// conversion between its bytes and text goes through these two functions.
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+#include <string_view>
+
+// Bytes in Windows-1252 to text. The five unassigned bytes map to the same code points
+// (as the Windows conversion does), so no byte is ever lost.
+wxString DecodeWindows1252(std::string_view bytes);
+
+// Text to Windows-1252 bytes; characters outside the code page become '?'.
+std::string EncodeWindows1252(const wxString& text);

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything and runs every test:
+# core tests without a display, window tests under Xvfb.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+"$top/scripts/install-deps.sh"
+CANTIVO_BUILD_TYPE=${CANTIVO_BUILD_TYPE:-Debug} "$top/scripts/build.sh" -DCANTIVO_WERROR=ON
+build=${CANTIVO_BUILD_DIR:-$top/build}
+cd "$build"
+jobs=$(nproc)
+status=0
+ctest -L core --output-on-failure --no-tests=ignore -j"$jobs" || status=1
+timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24" \
+  ctest -L gui --output-on-failure --no-tests=ignore -j"$jobs" || status=1
+exit $status

@@ -1,0 +1,36 @@
+// Test main for window tests: a real wxApp under Xvfb. No modal box may appear:
+// logging goes to stderr and asserts become test failures.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <wx/wx.h>
+
+#include "testsupport/TestEnvironment.h"
+
+namespace {
+class TestApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    testsupport::IsolateFolders();
+    ::testing::InitGoogleMock(&argc, argv);
+    // Listing tests needs no display (test discovery runs at build time).
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv)) {
+        fprintf(stderr, "No display: run window tests under xvfb-run.\n");
+        return 2;
+    }
+    testsupport::InstallWxTestHooks();
+    int rc = 3;
+    if (wxTheApp->CallOnInit()) {
+        rc = RUN_ALL_TESTS();
+        wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+    return rc;
+}

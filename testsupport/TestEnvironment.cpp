@@ -1,0 +1,85 @@
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/log.h>
+
+#include <atomic>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+namespace {
+std::string g_root;
+
+void TestAssertHandler(const wxString& file, int line, const wxString& func,
+                       const wxString& cond, const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line) << "wxASSERT(" << cond.utf8_str() << ") in "
+                                         << func.utf8_str() << ": " << msg.utf8_str();
+}
+
+void RemoveRoot()
+{
+    if (!g_root.empty() && !std::getenv("CANTIVO_KEEP_TEST_FILES")) {
+        std::error_code ec;
+        fs::remove_all(g_root, ec);
+    }
+}
+} // namespace
+
+void IsolateFolders()
+{
+    std::setlocale(LC_ALL, "C.UTF-8");
+    if (!g_root.empty())
+        return;
+    std::string pattern = (fs::temp_directory_path() / "cantivo-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    g_root = pattern;
+    std::atexit(RemoveRoot);
+    const fs::path root(g_root);
+    const std::pair<const char*, const char*> folders[] = {
+        {"HOME", "home"},
+        {"XDG_CONFIG_HOME", "home/.config"},
+        {"XDG_DATA_HOME", "home/.local/share"},
+        {"XDG_CACHE_HOME", "home/.cache"},
+        {"XDG_RUNTIME_DIR", "run"},
+        {"XDG_DOCUMENTS_DIR", "home/Documents"},
+        {"CANTIVO_COMMON_APPDATA", "common"},
+        {"CANTIVO_PUBLIC_DOCUMENTS", "public/Documents"},
+    };
+    for (const auto& [var, sub] : folders) {
+        fs::create_directories(root / sub);
+        setenv(var, (root / sub).c_str(), 1);
+    }
+    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+    // Keep GStreamer's plugin cache out of the real home too, but share it between
+    // test processes so the registry is scanned once per run.
+    if (!std::getenv("GST_REGISTRY"))
+        setenv("GST_REGISTRY", (fs::temp_directory_path() / "cantivo-test-gst-registry.bin").c_str(), 1);
+    // Message boxes answer themselves in tests (see platform/MessageBox.h).
+    setenv("CANTIVO_TEST_MODE", "1", 1);
+}
+
+const std::string& TempRoot() { return g_root; }
+
+std::string MakeTempDir(const std::string& hint)
+{
+    static std::atomic<int> counter{0};
+    fs::path p = fs::path(g_root) / "tmp" / (hint + "-" + std::to_string(counter++));
+    fs::create_directories(p);
+    return p.string();
+}
+
+void InstallWxTestHooks()
+{
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    wxSetAssertHandler(TestAssertHandler);
+}
+
+} // namespace testsupport
