@@ -1,0 +1,25 @@
+// A comment in the script: a title and the common cue fields, never fired.
+#pragma once
+
+#include "model/Item.h"
+
+class CCommentItem : public CMainItem {
+public:
+    CCommentItem() = default;
+    CCommentItem(const CCommentItem&) = default;
+    // A copy of any cue's common part, standing in for cues of unknown type.
+    explicit CCommentItem(const CMainItem& other) : CMainItem(other) {}
+
+    int GetCueType() const override { return CueTypeComment; }
+    wxString GetDefaultName() const override { return "New Comment"; }
+    COLORREF GetStateColor() const override { return GetCueListColors().TypeColor(CueTypeComment); }
+    COLORREF GetTypeColor() const override { return GetCueListColors().TypeColor(CueTypeComment); }
+    pugi::xml_node ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
+                               const XmlExchangeContext& ctx) override
+    {
+        return CMainItem::ExchangeXml(name, save, parent, ctx);
+    }
+    // Cue type 6, from version 30 the common part, then the title.
+    void Store(CArchive& ar, int version) const override;
+    void Load(CArchive& ar, int version) override;
+};

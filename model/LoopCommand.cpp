@@ -1,0 +1,136 @@
+#include "model/LoopCommand.h"
+
+#include "model/XmlExchange.h"
+#include "platform/Archive.h"
+
+#include <ctime>
+
+namespace {
+
+// One field list for both directions of the binary record.
+template <typename Ar, typename R>
+void SerializeFields(Ar& io, R& r, int version)
+{
+    io(r.Go);
+    io(r.PlayTimes);
+    if (version < 30)
+        return;
+    io(r.Infinity);
+    io(r.ControlType);
+    io(r.StartActionAt);
+    io(r.StartThrough);
+    io(r.StartPending);
+    switch (r.ControlType) {
+    case ControlSound:
+        io(r.Action); io(r.Volume); io(r.bIsFade); io(r.FadeTime); io(r.UID); io(r.Page);
+        break;
+    case ControlFile:
+        io(r.TypeFileAction); io(r.bAskMeFirst); io(r.bAutoSave);
+        break;
+    case ControlDialog:
+        io(r.Message); io(r.FilePath); io(r.CloseToEnd); io(r.TimeCloseAfter); io(r.MessageMode);
+        break;
+    case ControlKeyOut:
+        io(r.TransNumber); io(r.SubTrans); io(r.Grain); io(r.StepDelay);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void CLoopCommand::Store(CArchive& ar, int version) const
+{
+    auto out = [&ar](const auto& v) { ar << v; };
+    SerializeFields(out, *this, version);
+    if (version >= 30 && ControlType == ControlTimeTrigger)
+        TBMTrigger.Write(ar, version);
+}
+
+void CLoopCommand::Load(CArchive& ar, int version)
+{
+    auto in = [&ar](auto& v) { ar >> v; };
+    SerializeFields(in, *this, version);
+    if (version >= 30 && ControlType == ControlTimeTrigger)
+        TBMTrigger.Read(ar, version);
+}
+
+void CLoopCommand::ExchangeXml(const char* name, bool save, pugi::xml_node cueElement, int version)
+{
+    pugi::xml_node node = ExchangeXmlNode(name, save, cueElement);
+    if (!node)
+        throw CArchiveException(CArchiveException::genericException);
+    ExchangeIntProperty(ControlType, "ControlType", save, node);
+    if (save || ControlType == ControlScript) {
+        ExchangeIntProperty(Go, "Go", save, node);
+        ExchangeIntProperty(PlayTimes, "PlayTimes", save, node);
+        ExchangeIntProperty(Infinity, "Infinity", save, node);
+        if (save) {
+            int32_t goUnique = -2;
+            ExchangeIntProperty(goUnique, "GoUnique", save, node);
+        }
+        ExchangeIntProperty(StartActionAt, "StartActionAt", save, node);
+        ExchangeIntProperty(StartThrough, "StartThrough", save, node);
+    }
+    if (save || ControlType == ControlSound) {
+        ExchangeIntProperty(Action, "Action", save, node);
+        CueReference ref{UID, Page};
+        ExchangeCueReference(ref, save, cueElement, version);
+        UID = ref.UniqueNumber;
+        Page = ref.Page;
+        ExchangeIntProperty(Volume, "Volume", save, node);
+        ExchangeIntProperty(bIsFade, "bIsFade", save, node);
+        ExchangeIntProperty(FadeTime, "FadeTime", save, node);
+    }
+    if (save || ControlType == ControlFile) {
+        ExchangeIntProperty(TypeFileAction, "TypeFileAction", save, node);
+        ExchangeIntProperty(bAskMeFirst, "bAskMeFirst", save, node);
+        ExchangeIntProperty(bAutoSave, "bAutoSave", save, node);
+    }
+    if (save || ControlType == ControlDialog) {
+        ExchangeXmlString(Message, "Message", save, node);
+        ExchangeXmlString(FilePath, "FilePath", save, node);
+        ExchangeIntProperty(CloseToEnd, "CloseToEnd", save, node);
+        ExchangeIntProperty(TimeCloseAfter, "TimeCloseAfter", save, node);
+        ExchangeIntProperty(MessageMode, "MessageMode", save, node);
+    }
+    if (save || ControlType == ControlKeyOut) {
+        ExchangeIntProperty(TransNumber, "TransNumber", save, node);
+        ExchangeIntProperty(SubTrans, "SubTrans", save, node);
+        ExchangeIntProperty(Grain, "Grain", save, node);
+        ExchangeIntProperty(StepDelay, "StepDelay", save, node);
+    }
+    TBMTrigger.ExchangeXml("TBMTrigger", save, node);
+}
+
+void SetStartTimes(CLoopCommand& record, int32_t startActionAt, int32_t startThrough)
+{
+    record.StartActionAt = startActionAt;
+    if (startThrough != -1)
+        record.StartThrough = startThrough;
+    time_t now = ::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    std::tm midnight = tm;
+    midnight.tm_hour = 0;
+    midnight.tm_min = 0;
+    midnight.tm_sec = 0;
+    midnight.tm_isdst = -1;
+    long elapsed = static_cast<long>(difftime(now, mktime(&midnight)));
+    record.StartPending = elapsed < record.StartThrough / 1000 ? 1 : 0;
+}
+
+wxString GetControlTypeName(const CLoopCommand& record)
+{
+    switch (record.ControlType) {
+    case ControlNone: return "none";
+    case ControlScript: return "Script control";
+    case ControlSound: return "Sound control";
+    case ControlKeyOut: return "Key out control";
+    case ControlFile: return "File control";
+    case ControlDialog: return "Dialog control";
+    case ControlTimeTrigger: return "Time Trigger";
+    default: return wxString();
+    }
+}

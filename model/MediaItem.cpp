@@ -1,0 +1,490 @@
+#include "model/MediaItem.h"
+
+#include "model/XmlExchange.h"
+#include "platform/Archive.h"
+
+#include <wx/filename.h>
+
+namespace {
+
+bool HasSource(const CMediaData& data)
+{
+    return data.SourceType != kSourceNone && data.SourceType != kSourceMixed;
+}
+
+void StoreAdvance(CArchive& ar, const CMDAdvance& a)
+{
+    ar << a.Advance << a.AdvanceTime << a.AdvanceTarget << a.AdvanceTargetUnique;
+}
+
+void LoadAdvance(CArchive& ar, CMDAdvance& a)
+{
+    ar >> a.Advance >> a.AdvanceTime >> a.AdvanceTarget >> a.AdvanceTargetUnique;
+}
+
+} // namespace
+
+CMediaItem::CMediaItem(int cueType)
+{
+    FGTransition = 1;
+    FGTransitionSpeed = 0;
+    AdvanceTargetUnique = -3;
+    Soundtrack.PlayTimes = 1;
+    StoredCueType = cueType;
+    if (cueType == CueTypeVideo)
+        Background.TransNumber1 = 0;
+    StageTextData.cf.yHeight = 720;
+    StageTextData.LeftIndent = 600;
+    StageTextData.TopIndent = 800;
+    StageTextData.RightIndent = 600;
+    StageTextData.BottomIndent = 800;
+    const bool textual = cueType == CueTypeText || cueType == CueTypeBible || cueType == CueTypeLyric;
+    StageData = CStageTextData(1, cueType == CueTypeBible || cueType == CueTypeLyric ? 3 : 1, textual ? 0 : 1, 640);
+}
+
+CMediaItem::CMediaItem(const CMediaItem& other)
+    : CMediaCue(other), CPreNotesItem(other), BuiltInKeyItem(other.BuiltInKeyItem),
+      StageLayoutType(other.StageLayoutType), StageTextData(other.StageTextData), StageData(other.StageData),
+      StageLayout(other.StageLayout)
+{
+}
+
+bool CMediaItem::IsVisual() const
+{
+    int t = GetCueType();
+    return t == CueTypeImage || t == CueTypeVideo || t == CueTypeAnimation || t == CueTypeWeb;
+}
+
+int CMediaItem::HasBackground() const
+{
+    if (GetCueType() == CueTypeSound)
+        return -1;
+    return HasSource(Background) ? 1 : 0;
+}
+
+int CMediaItem::HasSoundtrack() const
+{
+    return HasSource(Soundtrack) ? 1 : 0;
+}
+
+int CMediaItem::GetIconType() const
+{
+    if (GetCueType() == CueTypeVideo) {
+        if (Foreground.SourceType == kSourceCapture)
+            return CueTypeCaptureIcon;
+        if (Foreground.SourceType == kSourceDvd)
+            return CueTypeDvdIcon;
+    }
+    return GetCueType();
+}
+
+wxString CMediaItem::GetDefaultName() const
+{
+    const CMediaData& source = GetCueType() == CueTypeSound ? static_cast<const CMediaData&>(Soundtrack)
+                                                             : static_cast<const CMediaData&>(Foreground);
+    if (source.SourceType == kSourceFile && !source.Path.empty()) {
+        // Paths written on Windows keep their backslashes.
+        wxString name = wxFileName(source.Path, source.Path.Contains("\\") ? wxPATH_DOS : wxPATH_NATIVE).GetName();
+        return name.empty() ? source.Path : name;
+    }
+    return source.GetSourceDisplayName();
+}
+
+bool CMediaItem::HasValidMedia(int) const
+{
+    auto fileOk = [this](const CMediaData& data, int layer) {
+        if (data.SourceType != kSourceFile)
+            return true;
+        return data.Path.empty() || data.CheckSourceAvailable(this, layer, false);
+    };
+    if (GetCueType() == CueTypeSound)
+        return fileOk(Soundtrack, kLayerSoundtrack);
+    return fileOk(Foreground, kLayerForeground) && fileOk(Background, kLayerBackground);
+}
+
+bool CMediaItem::UsesMediaFile() const
+{
+    if (!HasValidMedia(0))
+        return false;
+    auto own = [](const CMediaData& d) {
+        return d.SourceType == kSourceFile || d.SourceType == kSourceCapture || d.SourceType == kSourceDvd ||
+               d.SourceType == kSourceWeb || d.SourceType == kSourceBookBack;
+    };
+    if (GetCueType() == CueTypeSound)
+        return own(Soundtrack);
+    return own(Foreground) || own(Background);
+}
+
+int CMediaItem::IsCurrentPageContinuation() const
+{
+    if (CurrentPage < 0 || CurrentPage >= Slides.GetSize())
+        return -1;
+    if (!IsDBItem())
+        return 0;
+    const CVerse& slide = Slides[CurrentPage];
+    if (slide.IsTitleOrBlank() || slide.Sub <= 1)
+        return 0;
+    return 1;
+}
+
+int32_t CMediaItem::GetNextPageIndex() const
+{
+    int32_t next = std::max<int32_t>(CurrentPage, 0) + 1;
+    return next < GetPageCount() ? next : 0;
+}
+
+int32_t CMediaItem::StepBack()
+{
+    if (GetPageCount() == 0)
+        CurrentPage = -1;
+    while (CurrentPage >= 0) {
+        --CurrentPage;
+        if (CurrentPage < 0)
+            break;
+        const CVerse& slide = Slides[CurrentPage];
+        bool passOver = slide.SkipPage != 0 || (IsDBItem() && slide.IsBlankSub1());
+        if (!passOver)
+            return CurrentPage;
+    }
+    CurrentPage = -1;
+    return -1;
+}
+
+bool CMediaItem::CanShowCurrentPage() const
+{
+    switch (GetCueType()) {
+    case -100: case CueTypeEndSection: case CueTypeComment: case CueTypeSection: case CueTypeSoundControl: case 18:
+        return false;
+    default:
+        break;
+    }
+    if (Slides.GetSize() > 0 && CurrentPage < 0)
+        return false;
+    if (!IsTextItem())
+        return true;
+    if (Slides.GetSize() == 0)
+        return false;
+    if (!IsDBItem())
+        return IsLyricOrBibleText();
+    const int32_t page = std::max<int32_t>(CurrentPage, 0);
+    return page >= Slides.GetSize() || Slides[page].SlideType != SlideBlank;
+}
+
+wxString CMediaItem::FormatDuration() const
+{
+    if (Advance == 0)
+        return "M";
+    if (Advance == 3)
+        return "EoF";
+    int32_t t = AdvanceTime;
+    int minutes = t / 60000;
+    int seconds = (t / 1000) % 60;
+    int hundredths = (t % 1000) / 10;
+    if (minutes > 0)
+        return hundredths ? wxString::Format("%02d:%02d.%02d", minutes, seconds, hundredths)
+                          : wxString::Format("%02d:%02d", minutes, seconds);
+    return hundredths ? wxString::Format(":%02d.%02d", seconds, hundredths) : wxString::Format(":%02d", seconds);
+}
+
+void CMediaItem::SetContent(const wxString& source, int32_t sourceType)
+{
+    const int layer = GetCueType() == CueTypeSound ? kLayerSoundtrack : kLayerForeground;
+    CMediaData& data = layer == kLayerSoundtrack ? static_cast<CMediaData&>(Soundtrack)
+                                                 : static_cast<CMediaData&>(Foreground);
+    data.ApplySource(this, source, sourceType, layer);
+}
+
+wxString CMediaItem::GetPageLabel(int page, bool) const
+{
+    return wxString("page") + wxString::Format(" %02d", page + 1);
+}
+
+wxString CMediaItem::GetPageTitle(int page) const
+{
+    const CVerse& slide = Slides[page];   // raises invalid-argument outside the slides
+    if (slide.TitleType != 0)
+        return slide.Title;
+    return GetPageLabel(page, true);
+}
+
+void CMediaItem::RefreshPages()
+{
+    if (std::max<int32_t>(CurrentPage, 0) >= GetPageCount())
+        SetCurrentPage(GetPageCount() - 1);
+}
+
+bool CMediaItem::IsLyricOrBibleText() const
+{
+    return (TextData.Flags & 1) != 0 || GetCueType() == CueTypeBible || GetCueType() == CueTypeLyric;
+}
+
+CMediaData& CMediaItem::GetCurrentBackgroundData()
+{
+    if (CurrentPage >= 0 && CurrentPage < Slides.GetSize())
+        return Slides[CurrentPage].Background;
+    return Background;
+}
+
+CMediaData& CMediaItem::GetCurrentSoundtrackData()
+{
+    if (CurrentPage >= 0 && CurrentPage < Slides.GetSize())
+        return Slides[CurrentPage].Soundtrack;
+    return Soundtrack;
+}
+
+CMediaData& CMediaItem::GetVerseForeground(int index)
+{
+    if (index >= 0 && index < Slides.GetSize())
+        return Slides[index].Foreground;
+    return Foreground;
+}
+
+int32_t CMediaItem::GetDisplayPage() const
+{
+    if (IsDBItem()) {
+        if (CurrentPage < 0) {
+            int i = 0;
+            while (i < Slides.GetSize() && Slides[i].SlideType == SlideBlank)
+                ++i;
+            return i;
+        }
+        if (CurrentPage < Slides.GetSize() && Slides[CurrentPage].IsBlankSub1())
+            return CurrentPage + 1;
+        return CurrentPage;
+    }
+    return std::max<int32_t>(CurrentPage, 0);
+}
+
+bool CMediaItem::SetTextFormatMargins(TextFormat& layout, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    bool changed = layout.LeftIndent != left || layout.TopIndent != top || layout.RightIndent != right ||
+                   layout.BottomIndent != bottom;
+    layout.LeftIndent = left;
+    layout.TopIndent = top;
+    layout.RightIndent = right;
+    layout.BottomIndent = bottom;
+    return changed;
+}
+
+void CMediaItem::ApplyTemplate(uint32_t flags, uint32_t foregroundFlags, uint32_t backgroundFlags,
+                               uint32_t soundtrackFlags, const CMainItem* templ, bool applyNow,
+                               bool fromTemplateRun)
+{
+    CPreNotesItem::ApplyTemplate(flags, foregroundFlags, backgroundFlags, soundtrackFlags, templ, applyNow,
+                                 fromTemplateRun);
+    if (!templ || (fromTemplateRun && !applyNow) || !templ->IsMediaItem())
+        return;
+    const auto& t = static_cast<const CMediaItem&>(*templ);
+    if (foregroundFlags)
+        Foreground.ApplyTemplateSettings(static_cast<int32_t>(foregroundFlags), t.Foreground, this, true,
+                                         kLayerForeground);
+    if (backgroundFlags)
+        Background.ApplyTemplateSettings(static_cast<int32_t>(backgroundFlags), t.Background, this, true,
+                                         kLayerBackground);
+    if (soundtrackFlags)
+        Soundtrack.ApplyTemplateSettings(static_cast<int32_t>(soundtrackFlags), t.Soundtrack, this, true,
+                                         kLayerSoundtrack);
+}
+
+int CMediaItem::MergeMediaSettings(CMediaItem& other, bool collect)
+{
+    Background.MergeForMultiSelection(other.Background, collect, &other, kLayerBackground);
+    Soundtrack.MergeForMultiSelection(other.Soundtrack, collect, &other, kLayerSoundtrack);
+    if (collect) {
+        if (Advance != other.Advance)
+            Advance = -1;
+        if (AdvanceTime != other.AdvanceTime)
+            AdvanceTime = -1;
+    } else {
+        if (Advance != -1)
+            other.Advance = Advance;
+        if (AdvanceTime != -1)
+            other.AdvanceTime = AdvanceTime;
+    }
+    return CPreNotesItem::MergeSettings(other, collect);
+}
+
+int CMediaItem::MergeSettings(CMainItem& other, bool collect, int reserved)
+{
+    if (!other.IsMediaItem())
+        return CPreNotesItem::MergeSettings(other, collect, reserved);
+    auto& o = static_cast<CMediaItem&>(other);
+    int result = MergeMediaSettings(o, collect);
+    result |= MergeTextLayout(TextData, o.TextData, collect);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Binary record
+
+void CMediaItem::StoreMediaPart(CArchive& ar, int version) const
+{
+    CPreNotesItem::Store(ar, version);
+    if (version < 30)
+        return;
+    StoreAdvance(ar, *this);
+    Background.Store(ar);
+    Soundtrack.Store(ar);
+}
+
+void CMediaItem::LoadMediaPart(CArchive& ar, int version)
+{
+    CPreNotesItem::Load(ar, version);
+    if (version < 30)
+        return;
+    LoadAdvance(ar, *this);
+    Background.Load(ar);
+    Soundtrack.Load(ar);
+}
+
+void CMediaItem::Store(CArchive& ar, int version) const
+{
+    // The record of the binary script files of version 2.5 and before is not written.
+    if (version < 30)
+        throw CArchiveException(CArchiveException::badSchema);
+    StoreMediaPart(ar, version);
+    ar << UniqueNumber;
+    LoopCommand.Store(ar, version);
+    if (IsTextItem()) {
+        StoreTextFormat(TextData, ar);
+        ar << BuiltInKeyItem << FGTransition << FGTransitionSpeed;
+    }
+    if (GetCueType() != CueTypeSound) {
+        Foreground.Store(ar);
+        ar << StageLayoutType;
+        StageLayout.Store(ar, version);
+        StoreTextFormat(StageTextData, ar);
+        StageData.Store(ar, version);
+        const_cast<CVerseArray&>(Slides).Serialize(ar, version);
+    }
+    WriteNotesText(ar);
+    StoreTypePart(ar, version);
+}
+
+void CMediaItem::Load(CArchive& ar, int version)
+{
+    // Media cues of the binary script files of version 2.5 and before are read by the
+    // old-script importer, not by this record.
+    if (version < 30)
+        throw CArchiveException(CArchiveException::badSchema);
+    LoadMediaPart(ar, version);
+    ar >> UniqueNumber;
+    LoopCommand.Load(ar, version);
+    if (IsTextItem()) {
+        LoadTextFormat(TextData, ar);
+        ar >> BuiltInKeyItem >> FGTransition >> FGTransitionSpeed;
+    }
+    if (GetCueType() != CueTypeSound) {
+        Foreground.Load(ar);
+        ar >> StageLayoutType;
+        StageLayout.Load(ar, version);
+        LoadTextFormat(StageTextData, ar);
+        StageData.Load(ar, version);
+        Slides.Serialize(ar, version);
+    }
+    ReadNotesText(ar);
+    LoadTypePart(ar, version);
+}
+
+// ---------------------------------------------------------------------------
+// XML
+
+void CMediaItem::ExchangeMediaXml(pugi::xml_node node, bool save, const XmlExchangeContext& ctx)
+{
+    Background.ExchangeXml(this, nullptr, "Background", save, node, ctx.mediaFolder, ctx.version, false);
+    Soundtrack.ExchangeXml(this, nullptr, "Soundtrack", save, node, ctx.mediaFolder, ctx.version, false);
+    ExchangePreNotesXml(node, save);
+}
+
+pugi::xml_node CMediaItem::ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
+                                       const XmlExchangeContext& ctx)
+{
+    pugi::xml_node node = CPreNotesItem::ExchangeXml(name, save, parent, ctx);
+    LoopCommand.ExchangeXml("LoopCommand", save, node, ctx.version);
+    Foreground.ExchangeXml(this, this, "Foreground", save, node, ctx.mediaFolder, ctx.version, false);
+    ExchangeTextFormat(TextData, "TextData", save, node);
+    Slides.ExchangeXml(this, "PlayOrder", save, node, ctx.mediaFolder, ctx.version);
+    ExchangeIntProperty(FGTransition, "FGTransition", save, node, true);
+    ExchangeIntProperty(FGTransitionSpeed, "FGTransitionSpeed", save, node, true);
+    if (!save && ctx.version < 40) {
+        // Older scripts kept advance and transition on the cue only.
+        for (CVerse& slide : Slides) {
+            if (Advance == 4) {
+                slide.Advance = 0;
+                slide.AdvanceTime = 5;
+            } else {
+                slide.Advance = Advance;
+                slide.AdvanceTime = AdvanceTime;
+            }
+            slide.FGTransition = FGTransition;
+            slide.FGTransitionSpeed = FGTransitionSpeed;
+            if (GetCueType() == CueTypeText)
+                slide.SlideType = SlideText;
+        }
+    }
+    ExchangeMediaXml(node, save, ctx);
+    if (ctx.version >= 40 && (save || node.child("StageTextData"))) {
+        int32_t layoutType = StageLayoutType;
+        if (ExchangeIntProperty(layoutType, "StageLayoutType", save, node, true) || save)
+            StageLayoutType = layoutType;
+        ExchangeTextFormat(StageTextData, "StageTextData", save, node);
+        StageLayout.ExchangeXml(node, "StageLayout", save, false);
+        StageData.ExchangeXml("StageData", save, node, ctx.version);
+    }
+    return node;
+}
+
+bool SameMediaCue(const CMediaItem& a, const CMediaItem& b)
+{
+    if (!(SameCueData(a, b) && a.StoredCueType == b.StoredCueType && a.TextData == b.TextData &&
+          a.Slides.GetSize() == b.Slides.GetSize()))
+        return false;
+    for (int i = 0; i < a.Slides.GetSize(); ++i)
+        if (!SameSlide(a.Slides[i], b.Slides[i]))
+            return false;
+    return a.Title == b.Title && a.Expanded == b.Expanded && a.AutoExpand == b.AutoExpand &&
+           a.AutoCollapse == b.AutoCollapse && a.NotShowOneSubcue == b.NotShowOneSubcue &&
+           a.HideThumbnails == b.HideThumbnails && a.CueNameType == b.CueNameType &&
+           a.TemplateDescription == b.TemplateDescription && a.CreateTime == b.CreateTime &&
+           a.ModificationTime == b.ModificationTime && a.TemplateModified == b.TemplateModified &&
+           a.Template == b.Template && a.LoopCommand == b.LoopCommand && a.UniqueNumber == b.UniqueNumber &&
+           a.CurrentPage == b.CurrentPage && a.TemplateFlags == b.TemplateFlags && a.Skip == b.Skip &&
+           a.NotesType == b.NotesType && a.NotesLines == b.NotesLines && a.BuiltInKeyItem == b.BuiltInKeyItem &&
+           a.StageLayoutType == b.StageLayoutType && a.StageTextData == b.StageTextData &&
+           a.StageData == b.StageData && a.StageLayout == b.StageLayout && a.Index == b.Index;
+}
+
+// ---------------------------------------------------------------------------
+// Presentation cues
+
+CPresentationItem::CPresentationItem(int cueType) : CMediaItem(cueType) {}
+
+pugi::xml_node CPresentationItem::ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
+                                              const XmlExchangeContext& ctx)
+{
+    pugi::xml_node node = CMediaItem::ExchangeXml(name, save, parent, ctx);
+    if (ctx.version >= 40) {
+        int32_t in = SlideIn, out = SlideOut;
+        if (ExchangeIntProperty(in, "SlideIn", save, node, true) || save)
+            SlideIn = in;
+        if (ExchangeIntProperty(out, "SlideOut", save, node, true) || save)
+            SlideOut = out;
+        ExchangeTime(OriginalFileLastModifiedTime, "OriginalFileLastModifiedTime", save, node, true);
+    } else if (!save) {
+        SlideIn = 1;
+        SlideOut = GetPageCount() >= 2 ? GetPageCount() : 1;
+    }
+    return node;
+}
+
+void CPresentationItem::StoreTypePart(CArchive& ar, int version) const
+{
+    if (version >= 40)
+        ar << SlideIn << SlideOut << OriginalFileLastModifiedTime;
+}
+
+void CPresentationItem::LoadTypePart(CArchive& ar, int version)
+{
+    if (version >= 40)
+        ar >> SlideIn >> SlideOut >> OriginalFileLastModifiedTime;
+}

@@ -1,0 +1,74 @@
+// Two-way XML exchange of model records: one routine per record serves save and load,
+// chosen by a flag, so the two directions cannot drift apart. Every object is one
+// element, every field a child element whose text is the value; texts carry the
+// program's own escaping on top of the document's standard escaping.
+#pragma once
+
+#include <pugixml.hpp>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Parse flags for every document read through these helpers: white-space-only values
+// must survive, and line ends are kept as the file holds them so a value reads back
+// exactly as it was written.
+constexpr unsigned kXmlParseFlags = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_eol;
+
+// Parses a document with kXmlParseFlags; false when the text is not well-formed XML.
+bool ParseXmlDocument(pugi::xml_document& doc, const char* data, size_t size);
+// Serialises a document (UTF-8, with declaration, indented).
+std::string SerializeXmlDocument(const pugi::xml_document& doc);
+
+// The program's escaping of texts: & < > " ' form feed and vertical tab.
+wxString EscapeXmlText(const wxString& text);
+wxString UnescapeXmlText(const wxString& text);
+
+// Save: creates element `name` under `parent` and returns it. Load: the first child
+// element named `name`, or an empty node. A missing parent raises CArchiveException.
+pugi::xml_node ExchangeXmlNode(const std::string& name, bool save, pugi::xml_node parent);
+
+// The helpers return true when the value was written or read, false when an optional
+// element was missing on load (or the helper does nothing in that direction). A
+// missing parent, or a missing element that is not optional, raises CArchiveException
+// (generic cause).
+bool ExchangeXmlString(wxString& value, const std::string& name, bool save, pugi::xml_node parent,
+                       bool optional = false);
+// Long text kept verbatim: the element's inner serialised form, unescaped twice.
+bool ExchangeXmlRawString(wxString& value, const std::string& name, bool save, pugi::xml_node parent,
+                          bool optional = false);
+// Load only: reads an attribute of `element` (documents of other programs).
+bool ExchangeXmlAttribute(wxString& value, const std::string& name, bool save, pugi::xml_node element,
+                          bool optional = false);
+
+// Integers as decimal text. A missing optional element reads as 0.
+bool ExchangeIntProperty(int32_t& value, const std::string& name, bool save, pugi::xml_node parent,
+                         bool optional = false);
+bool ExchangeByteProperty(uint8_t& value, const std::string& name, bool save, pugi::xml_node parent,
+                          bool optional = false);
+bool ExchangeWordProperty(uint16_t& value, const std::string& name, bool save, pugi::xml_node parent,
+                          bool optional = false);
+// Parses like the integer reader: leading blanks, one sign, digits up to the first
+// other character; no digits gives 0.
+int32_t ParseXmlInt(const wxString& text);
+
+// "ArraySize" and one "Element<i>" child per entry; load empties the array first.
+bool ExchangeStringArray(std::vector<wxString>& array, const std::string& name, bool save,
+                         pugi::xml_node parent, bool optional = false);
+
+// 64-bit seconds since 1970 (UTC), stored as local-time parts "Second" .. "Year".
+bool ExchangeTime(int64_t& time, const std::string& name, bool save, pugi::xml_node parent,
+                  bool optional = false);
+// A 64-bit file time as "LowDateTime" and "HighDateTime".
+bool ExchangeFileTime(uint64_t& fileTime, const std::string& name, bool save, pugi::xml_node parent,
+                      bool optional = false);
+
+// A cue named by its unique number, and one of its pages (-1: no page).
+struct CueReference {
+    int32_t UniqueNumber = -1;
+    int32_t Page = -1;
+    bool operator==(const CueReference&) const = default;
+};
+// Written into `element` itself: "SoundUID", and from version 40 "UID" and "Page".
+bool ExchangeCueReference(CueReference& ref, bool save, pugi::xml_node element, int version);

@@ -1,0 +1,175 @@
+#include "model/XmlExchange.h"
+#include "platform/Archive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Saves through `save`, serialises, parses again and loads through `load`.
+template <typename Save, typename Load>
+std::string RoundTrip(Save save, Load load)
+{
+    pugi::xml_document doc;
+    save(doc.append_child("Root"));
+    std::string text = SerializeXmlDocument(doc);
+    pugi::xml_document back;
+    EXPECT_TRUE(ParseXmlDocument(back, text.data(), text.size()));
+    load(back.child("Root"));
+    return text;
+}
+
+} // namespace
+
+TEST(XmlEscape, TableInBothDirections)
+{
+    struct Case { const char* plain; const char* escaped; };
+    const Case cases[] = {
+        {"A&B", "A&amp;B"},       {"<", "&lt;"},          {">", "&gt;"},
+        {"\"", "&quote;"},        {"'", "&apos;"},        {"\f", "&feed;"},
+        {"\v", "&page;"},         {"&lt;", "&amp;lt;"},   {"&quote;", "&amp;quote;"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(EscapeXmlText(c.plain), wxString(c.escaped)) << c.plain;
+        EXPECT_EQ(UnescapeXmlText(c.escaped), wxString(c.plain)) << c.escaped;
+    }
+    EXPECT_EQ(UnescapeXmlText("&quot;x&quote;"), wxString("\"x\""));
+}
+
+TEST(XmlEscape, FileHoldsValuesEscapedTwice)
+{
+    wxString all = "&<>\"'\f\v and &lt; typed";
+    std::string file = RoundTrip([&](pugi::xml_node r) { ExchangeXmlString(all, "Title", true, r); },
+                                 [&](pugi::xml_node r) {
+                                     wxString back;
+                                     ExchangeXmlString(back, "Title", false, r);
+                                     EXPECT_EQ(back, all);
+                                 });
+    EXPECT_NE(file.find("&amp;amp;&amp;lt;&amp;gt;&amp;quote;&amp;apos;&amp;feed;&amp;page;"), std::string::npos);
+    EXPECT_NE(file.find("&amp;amp;lt; typed"), std::string::npos);
+}
+
+TEST(XmlExchange, MissingElementsAndEmptyValues)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Root");
+    wxString empty;
+    ExchangeXmlString(empty, "Empty", true, root);
+    wxString value = "old";
+    EXPECT_TRUE(ExchangeXmlString(value, "Empty", false, root));
+    EXPECT_TRUE(value.empty());
+    value = "old";
+    EXPECT_FALSE(ExchangeXmlString(value, "Absent", false, root, true));
+    EXPECT_EQ(value, "old");
+    EXPECT_THROW(ExchangeXmlString(value, "Absent", false, root), CArchiveException);
+    EXPECT_THROW(ExchangeXmlString(value, "X", false, pugi::xml_node()), CArchiveException);
+    int32_t n = 7;
+    EXPECT_FALSE(ExchangeIntProperty(n, "Absent", false, root, true));
+    EXPECT_EQ(n, 0);
+}
+
+TEST(XmlExchange, IntegersParseLikeTheOldReader)
+{
+    struct Case { const char* text; int32_t value; };
+    const Case cases[] = {{"  -12x", -12}, {"+7", 7}, {"abc", 0}, {"", 0}, {"-536870897", -536870897}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseXmlInt(c.text), c.value) << c.text;
+    int32_t mask = static_cast<int32_t>(0xE000000Fu);
+    RoundTrip([&](pugi::xml_node r) { ExchangeIntProperty(mask, "Mask", true, r); },
+              [&](pugi::xml_node r) {
+                  EXPECT_STREQ(r.child("Mask").text().get(), "-536870897");
+                  uint8_t b = 0;
+                  ExchangeByteProperty(b, "Mask", false, r);
+                  EXPECT_EQ(b, 0x0F);
+              });
+}
+
+TEST(XmlExchange, WhiteSpaceOnlyAndRawTextSurvive)
+{
+    wxString blanks = "   ";
+    wxString raw = "  {\\rtf1 a<b & \"c\"}\n  ";
+    RoundTrip(
+        [&](pugi::xml_node r) {
+            ExchangeXmlString(blanks, "Blanks", true, r);
+            ExchangeXmlRawString(raw, "strText", true, r);
+            wxString e;
+            ExchangeXmlRawString(e, "EmptyRaw", true, r);
+        },
+        [&](pugi::xml_node r) {
+            wxString b, t, e = "x";
+            ExchangeXmlString(b, "Blanks", false, r);
+            ExchangeXmlRawString(t, "strText", false, r);
+            ExchangeXmlRawString(e, "EmptyRaw", false, r);
+            EXPECT_EQ(b, blanks);
+            EXPECT_EQ(t, raw);
+            EXPECT_TRUE(e.empty());
+        });
+}
+
+TEST(XmlExchange, StringArrayReplacesOldEntries)
+{
+    std::vector<wxString> a = {"one", "two", "three"};
+    RoundTrip([&](pugi::xml_node r) { ExchangeStringArray(a, "Lines", true, r); },
+              [&](pugi::xml_node r) {
+                  EXPECT_STREQ(r.child("Lines").child("ArraySize").text().get(), "3");
+                  EXPECT_TRUE(r.child("Lines").child("Element2"));
+                  std::vector<wxString> b = {"old"};
+                  ExchangeStringArray(b, "Lines", false, r);
+                  EXPECT_EQ(b, a);
+                  // A size beyond the entries present is refused before anything is made.
+                  r.child("Lines").child("ArraySize").text().set("2000000000");
+                  EXPECT_THROW(ExchangeStringArray(b, "Lines", false, r), CArchiveException);
+              });
+}
+
+TEST(XmlExchange, TimesRoundTripAndOldYearsClamp)
+{
+    int64_t t = 1700000000;
+    RoundTrip([&](pugi::xml_node r) { ExchangeTime(t, "CreateTime", true, r); },
+              [&](pugi::xml_node r) {
+                  int64_t back = 0;
+                  ExchangeTime(back, "CreateTime", false, r);
+                  EXPECT_EQ(back, t);
+                  r.child("CreateTime").child("Year").text().set("1970");
+                  ExchangeTime(back, "CreateTime", false, r);
+                  std::tm tm{};
+                  time_t tt = static_cast<time_t>(back);
+                  localtime_r(&tt, &tm);
+                  EXPECT_EQ(tm.tm_year, 71);
+                  EXPECT_EQ(tm.tm_mon, 0);
+                  EXPECT_EQ(tm.tm_mday, 1);
+                  EXPECT_EQ(tm.tm_hour, 0);
+              });
+    uint64_t ft = 0x01D9ABCD12345678ull;
+    RoundTrip([&](pugi::xml_node r) { ExchangeFileTime(ft, "F", true, r); },
+              [&](pugi::xml_node r) {
+                  uint64_t back = 0;
+                  ExchangeFileTime(back, "F", false, r);
+                  EXPECT_EQ(back, ft);
+              });
+}
+
+TEST(XmlExchange, CueReferenceForms)
+{
+    pugi::xml_document doc;
+    pugi::xml_node e = doc.append_child("Cue");
+    e.append_child("SoundUID").text().set("12004");
+    CueReference r;
+    ExchangeCueReference(r, false, e, 30);
+    EXPECT_EQ(r, (CueReference{12, 3}));
+    e.child("SoundUID").text().set("900");
+    r.Page = 5;
+    ExchangeCueReference(r, false, e, 30);
+    EXPECT_EQ(r, (CueReference{900, 5}));
+
+    pugi::xml_node s = doc.append_child("Saved");
+    CueReference none{77, -1};
+    ExchangeCueReference(none, true, s, 40);
+    EXPECT_STREQ(s.child("SoundUID").text().get(), "77");
+    CueReference paged{12, 3};
+    pugi::xml_node s2 = doc.append_child("Saved2");
+    ExchangeCueReference(paged, true, s2, 40);
+    EXPECT_STREQ(s2.child("SoundUID").text().get(), "12004");
+    CueReference back;
+    ExchangeCueReference(back, false, s2, 40);
+    EXPECT_EQ(back, paged);
+}
