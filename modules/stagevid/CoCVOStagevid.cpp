@@ -1,0 +1,567 @@
+#include "modules/stagevid/CoCVOStagevid.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace {
+
+constexpr char kControlVersion[] = "2.4.0.2";
+constexpr char kFileNotFound[] = "File %s was not found";
+constexpr char kClipNotLoaded[] = "Clip not loaded";
+constexpr unsigned kBoxOk = 0x0, kBoxIconError = 0x10, kBoxSystemModal = 0x1000;
+
+std::atomic<StagevidMessagePresenter> g_presenter{nullptr};
+
+} // namespace
+
+void StagevidSetPresenter(StagevidMessagePresenter presenter)
+{
+    g_presenter = presenter;
+}
+
+int StagevidMessageBox(const wxString& text, const wxString& caption, unsigned type)
+{
+    if (StagevidMessagePresenter presenter = g_presenter.load()) {
+        ComBSTR t(text), c(caption);
+        return presenter(t.Get() ? t.Get() : u"", c.Get() ? c.Get() : u"", type);
+    }
+    std::fprintf(stderr, "%s: %s\n", static_cast<const char*>(caption.utf8_str()),
+                 static_cast<const char*>(text.utf8_str()));
+    return 1;
+}
+
+// ---- Creation and lifetime --------------------------------------------------------------
+
+HRESULT CCoCVOStagevid::CreateInstance(REFIID iid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    CCoCVOStagevid* object = new (std::nothrow) CCoCVOStagevid();
+    if (!object)
+        return E_OUTOFMEMORY;
+    object->AddRef();
+    const HRESULT hr = object->QueryInterface(iid, ppv);
+    object->Release();
+    return hr;
+}
+
+CCoCVOStagevid::CCoCVOStagevid()
+{
+    // The Windows build preloads three system codec libraries here; GStreamer loads
+    // its plug-ins itself.
+    EnsureGStreamer();
+    m_listenerThread = std::thread([state = m_listener, self = this] {
+        for (;;) {
+            {
+                std::unique_lock lock(state->mutex);
+                state->wake.wait(lock, [&] { return state->pending || state->quit; });
+                if (state->quit)
+                    return;
+                state->pending = false;
+            }
+            // The pump holds a reference so that a sink releasing the object from an
+            // event cannot pull it away mid-pump; a final release here ends the thread.
+            if (!self->TryAddRef())
+                return;
+            self->Pump();
+            if (self->Release() == 0)
+                return;
+        }
+    });
+}
+
+CCoCVOStagevid::~CCoCVOStagevid()
+{
+    DestroyMovieWindow();
+    {
+        std::lock_guard lock(m_listener->mutex);
+        m_listener->quit = true;
+    }
+    m_listener->wake.notify_all();
+    if (m_listenerThread.get_id() == std::this_thread::get_id())
+        m_listenerThread.detach(); // the last reference went in the listener's own pump
+    else if (m_listenerThread.joinable())
+        m_listenerThread.join();
+}
+
+bool CCoCVOStagevid::TryAddRef()
+{
+    // Only while someone else still holds the object.
+    ULONG current = m_refs.Value();
+    while (current != 0) {
+        if (m_refs.CompareExchange(current, current + 1))
+            return true;
+    }
+    return false;
+}
+
+ULONG CCoCVOStagevid::AddRef()
+{
+    return m_refs.Increment();
+}
+
+ULONG CCoCVOStagevid::Release()
+{
+    const ULONG count = m_refs.Decrement();
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+HRESULT CCoCVOStagevid::QueryInterface(REFIID iid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (iid == IID_IUnknown || iid == IID_ICVOVideoplaybackControl)
+        *ppv = static_cast<ICVOVideoplaybackControl*>(this);
+    else if (iid == IID_ICVODvdNavigator)
+        *ppv = static_cast<ICVODvdNavigator*>(this);
+    else if (iid == IID_IConnectionPointContainer)
+        *ppv = static_cast<IConnectionPointContainer*>(this);
+    else if (iid == IID_IConnectionPoint)
+        *ppv = static_cast<IConnectionPoint*>(this);
+    else if (iid == IID_ISupportErrorInfo)
+        *ppv = static_cast<ISupportErrorInfo*>(this);
+    else
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+void CCoCVOStagevid::DestroyMovieWindow()
+{
+    std::unique_ptr<CMovieWindow> movie;
+    {
+        std::lock_guard lock(m_objectLock);
+        if (!m_movie)
+            return;
+        m_movie->StopPictureFade();
+        m_movie->ClearAllSlots();
+        movie = std::move(m_movie);
+    }
+    movie.reset();
+}
+
+// ---- Events --------------------------------------------------------------------------------
+
+HRESULT CCoCVOStagevid::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
+{
+    if (!point)
+        return E_POINTER;
+    *point = nullptr;
+    if (!(iid == DIID__ICVOVideoplaybackControlEvents))
+        return CONNECT_E_NOCONNECTION;
+    *point = static_cast<IConnectionPoint*>(this);
+    AddRef();
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::GetConnectionInterface(IID* iid)
+{
+    if (!iid)
+        return E_POINTER;
+    *iid = DIID__ICVOVideoplaybackControlEvents;
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::Advise(IUnknown* sink, DWORD* cookie)
+{
+    if (!sink || !cookie)
+        return E_POINTER;
+    *cookie = 0;
+    ComPtr<_ICVOVideoplaybackControlEvents> events;
+    if (FAILED(sink->QueryInterface(DIID__ICVOVideoplaybackControlEvents, events.PutVoid())))
+        return CONNECT_E_CANNOTCONNECT;
+    std::lock_guard lock(m_sinkLock);
+    *cookie = m_nextCookie++;
+    m_sinks.emplace_back(*cookie, std::move(events));
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::Unadvise(DWORD cookie)
+{
+    ComPtr<_ICVOVideoplaybackControlEvents> gone;
+    std::lock_guard lock(m_sinkLock);
+    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it)
+        if (it->first == cookie) {
+            gone = std::move(it->second);
+            m_sinks.erase(it);
+            return S_OK;
+        }
+    return CONNECT_E_NOCONNECTION;
+}
+
+std::vector<ComPtr<_ICVOVideoplaybackControlEvents>> CCoCVOStagevid::Sinks()
+{
+    std::lock_guard lock(m_sinkLock);
+    std::vector<ComPtr<_ICVOVideoplaybackControlEvents>> sinks;
+    for (auto& [cookie, sink] : m_sinks)
+        sinks.push_back(sink);
+    return sinks;
+}
+
+void CCoCVOStagevid::FireEndOfClip(LONG nFG)
+{
+    for (auto& sink : Sinks())
+        sink->OnEndOfClip(VARIANT_FALSE, 1, nFG);
+}
+
+void CCoCVOStagevid::FireError()
+{
+    for (auto& sink : Sinks())
+        sink->OnError(-1);
+}
+
+void CCoCVOStagevid::RequestPump()
+{
+    {
+        std::lock_guard lock(m_listener->mutex);
+        m_listener->pending = true;
+    }
+    m_listener->wake.notify_one();
+}
+
+void CCoCVOStagevid::Pump()
+{
+    std::lock_guard lock(m_objectLock);
+    if (m_movie)
+        m_movie->PumpEvents();
+}
+
+// ---- Error information -------------------------------------------------------------------
+
+HRESULT CCoCVOStagevid::InterfaceSupportsErrorInfo(REFIID iid)
+{
+    return iid == IID_ICVOVideoplaybackControl ? S_OK : S_FALSE;
+}
+
+void CCoCVOStagevid::SetErrorInfo(const wxString& description)
+{
+    std::lock_guard lock(m_errorLock);
+    m_errors[std::this_thread::get_id()] = {IID_ICVOVideoplaybackControl, kStagevidProgId, description};
+}
+
+HRESULT CCoCVOStagevid::GetErrorInfo(BSTR* source, BSTR* description)
+{
+    if (!source || !description)
+        return E_POINTER;
+    *source = *description = nullptr;
+    std::lock_guard lock(m_errorLock);
+    auto it = m_errors.find(std::this_thread::get_id());
+    if (it == m_errors.end())
+        return S_FALSE;
+    *source = BstrFromString(it->second.source);
+    *description = BstrFromString(it->second.description);
+    m_errors.erase(it);
+    return S_OK;
+}
+
+// ---- ICVOVideoplaybackControl -------------------------------------------------------------
+
+// Most methods forward to the movie window and fail without one.
+template <class F>
+HRESULT CCoCVOStagevid::WithMovie(F&& call)
+{
+    std::lock_guard lock(m_objectLock);
+    return m_movie ? HRESULT(call(*m_movie)) : E_FAIL;
+}
+
+HRESULT CCoCVOStagevid::AddRenderWindow(IRenderTarget* wnd, const RECT* rcImage, ULONG crMargins, ULONG lFlags)
+{
+    std::lock_guard lock(m_objectLock);
+    if (m_movie) {
+        if (m_movie->BoundWindow() == wnd)
+            return S_OK;
+        // One render window per object; a movie window made for sound alone still binds.
+        if (m_movie->BoundWindow() || !wnd)
+            return E_FAIL;
+        m_movie->Bind(wnd, rcImage, crMargins, lFlags);
+        return S_OK;
+    }
+    m_movie = std::make_unique<CMovieWindow>(this);
+    m_movie->Bind(wnd, rcImage, crMargins, lFlags);
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::RemoveRenderWindow(IRenderTarget* wnd)
+{
+    {
+        std::lock_guard lock(m_objectLock);
+        if (!m_movie || (!m_movie->SingleGraphMode() && !m_movie->HasSession()))
+            return E_UNEXPECTED;
+        if (m_movie->BoundWindow() != wnd)
+            return E_FAIL;
+    }
+    DestroyMovieWindow();
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::Run(LONG Duration, BSTR DllPath, LONG lSubTrans)
+{
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_FAIL;
+    return SUCCEEDED(m_movie->PlayMovie(Duration, StringFromBstr(DllPath), lSubTrans)) ? S_OK : E_FAIL;
+}
+
+HRESULT CCoCVOStagevid::Play(LONG nFG, LONG FadeDuration)
+{
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_FAIL;
+    if (m_movie->GetMediaKind(nFG) == 0) {
+        SetErrorInfo(kClipNotLoaded);
+        return E_FAIL;
+    }
+    m_movie->Play(nFG, FadeDuration);
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::Stop(LONG, LONG FadeDuration)
+{
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_FAIL;
+    m_movie->Stop(FadeDuration);
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::Pause(LONG nFG, LONG FadeDuration)
+{
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_FAIL;
+    m_movie->Pause(nFG, FadeDuration);
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::GetClipLength(LONG nFG, LONG* pVal)
+{
+    if (!pVal)
+        return E_POINTER;
+    return WithMovie([&](CMovieWindow& movie) { return movie.GetDuration(nFG, pVal); });
+}
+
+HRESULT CCoCVOStagevid::GetVideoClipDimension(LONG nFG, LONG* width, LONG* height)
+{
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie || !width || !height)
+        return E_FAIL;
+    return SUCCEEDED(m_movie->GetVideoSize(nFG, width, height)) ? S_OK : E_FAIL;
+}
+
+HRESULT CCoCVOStagevid::SetPlaySpan(LONG nFG, LONG lStart, LONG lFinish)
+{
+    return WithMovie([&](CMovieWindow& movie) { return movie.SetPlaySpan(nFG, int64_t(lStart) * 10000, int64_t(lFinish) * 10000); });
+}
+
+HRESULT CCoCVOStagevid::GetPlaybackState(LONG nFG, LONG* state)
+{
+    if (!state)
+        return E_INVALIDARG;
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_UNEXPECTED;
+    *state = m_movie->GetPlaybackState(nFG);
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::GetPosition(LONG nFG, LONG* pVal)
+{
+    if (!pVal)
+        return E_POINTER;
+    return WithMovie([&](CMovieWindow& movie) { return movie.GetPosition(nFG, pVal); });
+}
+
+HRESULT CCoCVOStagevid::PutPosition(LONG nFG, LONG newVal)
+{
+    return WithMovie([&](CMovieWindow& movie) { return movie.PutPosition(nFG, newVal); });
+}
+
+HRESULT CCoCVOStagevid::SetPicturePosition(LONG nFG, const RECT* rcPos)
+{
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_FAIL;
+    if (!m_movie->BoundWindow())
+        return E_UNEXPECTED;
+    return m_movie->SetOutputRect(rcPos, nFG);
+}
+
+HRESULT CCoCVOStagevid::GetImageAt(LONG nFG, LONG pos, BYTE** lpDib)
+{
+    if (!lpDib)
+        return E_POINTER;
+    *lpDib = nullptr;
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_FAIL;
+    return SUCCEEDED(m_movie->GetImageAt(nFG, pos, lpDib)) ? S_OK : E_FAIL;
+}
+
+HRESULT CCoCVOStagevid::GetVolume(LONG nFG, LONG* pVal)
+{
+    if (!pVal)
+        return E_POINTER;
+    return WithMovie([&](CMovieWindow& movie) { return movie.GetVolume(nFG, pVal); });
+}
+
+HRESULT CCoCVOStagevid::PutVolume(LONG nFG, LONG newVal, LONG nFadeDuration)
+{
+    return WithMovie([&](CMovieWindow& movie) { return movie.PutVolume(nFG, newVal, nFadeDuration); });
+}
+
+HRESULT CCoCVOStagevid::SetPictureOnVideo(LONG, LONG, const BYTE* picture, LONG size, ULONG transparentColor,
+                                          const RECT* rcPos, ULONG lFlags, ULONG lTime)
+{
+    return WithMovie([&](CMovieWindow& movie) { return movie.SetPictureOnVideo(picture, size, transparentColor, rcPos, lFlags, lTime); });
+}
+
+HRESULT CCoCVOStagevid::SetBitmap(LONG nMovie, LONG nFG, LONG, LONG, const BYTE* picture, LONG size, BYTE,
+                                  VARIANT_BOOL usetransparentColor, ULONG transparentColor, const RECT* rcPos)
+{
+    return WithMovie([&](CMovieWindow& movie) { return movie.SetBitmap(nMovie, nFG, picture, size, usetransparentColor != VARIANT_FALSE, transparentColor,
+                              rcPos)
+        ? S_OK : E_FAIL; });
+}
+
+HRESULT CCoCVOStagevid::get_controlversion(BSTR* pVal)
+{
+    if (!pVal)
+        return E_POINTER;
+    *pVal = BstrFromString(kControlVersion);
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::get_fadeFinished(LONG* pVal)
+{
+    if (!pVal)
+        return E_POINTER;
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_FAIL;
+    *pVal = m_movie->FadeFinished() ? 1 : 0;
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::GetMediaType(LONG nFG, LONG* pVal)
+{
+    if (!pVal)
+        return E_INVALIDARG;
+    std::lock_guard lock(m_objectLock);
+    *pVal = m_movie ? m_movie->GetMediaKind(nFG) : 0;
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::LoadAudioSource(BSTR media)
+{
+    std::lock_guard lock(m_objectLock);
+    const wxString name = StringFromBstr(media);
+    if (!m_movie || name.empty())
+        return E_FAIL;
+    if (FAILED(m_movie->LoadAudio(name))) {
+        m_movie->Close(0);
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::get_showForeground(LONG* pVal)
+{
+    if (!pVal)
+        return E_POINTER;
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_FAIL;
+    *pVal = m_movie->GetForegroundFlag();
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::put_showForeground(LONG newVal)
+{
+    return WithMovie([&](CMovieWindow& movie) { return movie.SetForegroundFlag(newVal); });
+}
+
+HRESULT CCoCVOStagevid::PreLoadSource(LONG nFG, BSTR media)
+{
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_FAIL;
+    const wxString name = StringFromBstr(media);
+    const HRESULT hr = m_movie->Load(nFG, name);
+    if (SUCCEEDED(hr))
+        return S_OK;
+    if (hr == VFW_E_NOT_FOUND)
+        StagevidMessageBox(wxString::Format(kFileNotFound, name), "Cantivo", kBoxOk | kBoxIconError | kBoxSystemModal);
+    Close(nFG);
+    return E_FAIL;
+}
+
+HRESULT CCoCVOStagevid::RepaintVideo(void*)
+{
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_NOTIMPL;
+    return m_movie->Repaint();
+}
+
+HRESULT CCoCVOStagevid::DisplayModeChanged()
+{
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::ProcessWindowResize()
+{
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::Close(LONG nFG)
+{
+    std::lock_guard lock(m_objectLock);
+    if (!m_movie)
+        return E_FAIL;
+    m_movie->Close(nFG);
+    // Without any source left the movie window goes; a soundtrack still playing keeps it.
+    if (!m_movie->HasAnySource())
+        DestroyMovieWindow();
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::NewSource()
+{
+    return WithMovie([&](CMovieWindow& movie) { return movie.NewSource(); });
+}
+
+HRESULT CCoCVOStagevid::DeleteStaticSource()
+{
+    std::lock_guard lock(m_objectLock);
+    if (m_movie)
+        m_movie->DeleteStaticSource();
+    return S_OK;
+}
+
+HRESULT CCoCVOStagevid::StopRunningFade()
+{
+    return WithMovie([&](CMovieWindow& movie) { return movie.StopFade(10000); });
+}
+
+// ---- ICVODvdNavigator ------------------------------------------------------------------------
+// Disc sources are not available yet: no slot ever holds one, so the calls answer as
+// they do for a source that is not a disc.
+
+HRESULT CCoCVOStagevid::PlayTitle(LONG, LONG, LONG, LONG)
+{
+    return E_FAIL;
+}
+
+HRESULT CCoCVOStagevid::GetCurrentBookmark(BSTR*)
+{
+    return E_NOTIMPL;
+}
+
+HRESULT CCoCVOStagevid::GoToBookmark(LONG, BSTR)
+{
+    return E_FAIL;
+}

@@ -1,0 +1,494 @@
+#include "modules/stagevid/MediaPipeline.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+constexpr char kSoundFont[] = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+constexpr int kOpenTimeoutMs = 10000;
+constexpr int kSeekTimeoutMs = 5000;
+
+// Tests and benchmarks decode as fast as they can with CANTIVO_MEDIA_SYNC=0.
+bool MediaSync()
+{
+    const char* v = std::getenv("CANTIVO_MEDIA_SYNC");
+    return !(v && std::string(v) == "0");
+}
+
+GstElement* MakeAudioSink()
+{
+    const char* name = std::getenv("CANTIVO_AUDIO_SINK");
+    GstElement* sink = nullptr;
+    if (name && *name)
+        sink = gst_element_factory_make(name, nullptr);
+    if (!sink)
+        sink = gst_element_factory_make("autoaudiosink", nullptr);
+    if (sink && g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "sync"))
+        g_object_set(sink, "sync", MediaSync() ? TRUE : FALSE, nullptr);
+    return sink;
+}
+
+} // namespace
+
+bool EnsureGStreamer()
+{
+    static const bool ok = [] {
+        GError* error = nullptr;
+        const bool started = gst_init_check(nullptr, nullptr, &error);
+        if (error) {
+            std::fprintf(stderr, "GStreamer: %s\n", error->message);
+            g_error_free(error);
+        }
+        return started;
+    }();
+    return ok;
+}
+
+bool PathExists(const wxString& path)
+{
+    struct stat st{};
+    return !path.empty() && ::stat(path.utf8_str(), &st) == 0;
+}
+
+std::string PathToUri(const wxString& path)
+{
+    GError* error = nullptr;
+    gchar* uri = gst_filename_to_uri(path.utf8_str(), &error);
+    if (error)
+        g_error_free(error);
+    std::string out = uri ? uri : "";
+    g_free(uri);
+    return out;
+}
+
+double VolumeToLinear(LONG volume)
+{
+    if (volume <= -10000)
+        return 0.0;
+    if (volume >= 0)
+        return 1.0;
+    return std::pow(10.0, volume / 2000.0);
+}
+
+CMediaPipeline::CMediaPipeline() = default;
+
+CMediaPipeline::~CMediaPipeline()
+{
+    Close();
+}
+
+void CMediaPipeline::Close()
+{
+    m_live = false;
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_pipeline);
+    }
+    m_pipeline = m_decoder = m_videoSink = m_volume = nullptr;
+    m_state = 0;
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_frame.reset();
+    }
+    ClearEvents();
+}
+
+HRESULT CMediaPipeline::Open(const wxString& path, const Options& options)
+{
+    Close();
+    m_path = path;
+    m_options = options;
+    m_lastError.clear();
+    if (path.empty())
+        return E_INVALIDARG;
+    if (!PathExists(path))
+        return VFW_E_NOT_FOUND;
+    if (!EnsureGStreamer())
+        return E_FAIL;
+    m_pipeline = gst_pipeline_new(nullptr);
+    m_decoder = gst_element_factory_make("uridecodebin", nullptr);
+    if (!m_pipeline || !m_decoder) {
+        if (m_decoder)
+            gst_object_unref(m_decoder);
+        m_decoder = nullptr;
+        Close();
+        return E_FAIL;
+    }
+    g_object_set(m_decoder, "uri", PathToUri(path).c_str(), nullptr);
+    // Only the kinds of streams this pipeline plays are decoded and handed out.
+    std::string wanted;
+    if (options.video)
+        wanted = "video/x-raw";
+    if (options.audio)
+        wanted += wanted.empty() ? "audio/x-raw" : ";audio/x-raw";
+    GstCaps* caps = gst_caps_from_string(wanted.c_str());
+    g_object_set(m_decoder, "caps", caps, "expose-all-streams", FALSE, nullptr);
+    gst_caps_unref(caps);
+    gst_bin_add(GST_BIN(m_pipeline), m_decoder);
+    g_signal_connect(m_decoder, "pad-added", G_CALLBACK(&CMediaPipeline::OnPadAdded), this);
+    g_signal_connect(m_pipeline, "deep-element-added", G_CALLBACK(&CMediaPipeline::OnElementSetup), this);
+    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
+    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&CMediaPipeline::OnBusMessage), this, nullptr);
+    gst_object_unref(bus);
+
+    m_failed = false;
+    m_opening = true;
+    const bool prerolled = gst_element_set_state(m_pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE
+                        && WaitForState(GST_STATE_PAUSED, kOpenTimeoutMs);
+    m_opening = false;
+    HRESULT hr = S_OK;
+    if (!prerolled || m_failed)
+        hr = E_RENDER_FAILED;
+    else if (!m_videoSink && !m_volume)
+        hr = VFW_E_CANNOT_RENDER;
+    else if (options.videoRequired && !m_videoSink)
+        hr = E_FAIL;
+    if (FAILED(hr)) {
+        const wxString error = m_lastError;
+        Close();
+        m_lastError = error;
+        return hr;
+    }
+    ClearEvents();
+    m_state = 0;
+    PutVolume(m_volumeValue);
+    m_live = true;
+    return S_OK;
+}
+
+bool CMediaPipeline::WaitForState(int targetState, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!m_failed) {
+        GstState current = GST_STATE_VOID_PENDING;
+        const GstStateChangeReturn r = gst_element_get_state(m_pipeline, &current, nullptr, 50 * GST_MSECOND);
+        if (r == GST_STATE_CHANGE_FAILURE)
+            return false;
+        if ((r == GST_STATE_CHANGE_SUCCESS || r == GST_STATE_CHANGE_NO_PREROLL) && current == targetState)
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+    }
+    return false;
+}
+
+void CMediaPipeline::OnElementSetup(GstElement*, GstElement* element, void*)
+{
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory && std::string(GST_OBJECT_NAME(factory)) == "fluiddec" && PathExists(kSoundFont))
+        g_object_set(element, "soundfont", kSoundFont, nullptr);
+}
+
+void CMediaPipeline::OnPadAdded(GstElement*, GstPad* pad, void* self)
+{
+    static_cast<CMediaPipeline*>(self)->LinkPad(pad);
+}
+
+namespace {
+// Adds the elements to the bin, links them in a chain from pad and starts them.
+bool AddChain(GstElement* bin, GstPad* pad, std::initializer_list<GstElement*> chain)
+{
+    for (GstElement* e : chain)
+        if (!e) {
+            for (GstElement* f : chain)
+                if (f)
+                    gst_object_unref(f);
+            return false;
+        }
+    GstElement* previous = nullptr;
+    for (GstElement* e : chain) {
+        gst_bin_add(GST_BIN(bin), e);
+        if (previous)
+            gst_element_link(previous, e);
+        previous = e;
+    }
+    for (auto it = std::rbegin(chain); it != std::rend(chain); ++it)
+        gst_element_sync_state_with_parent(*it);
+    GstPad* sinkPad = gst_element_get_static_pad(*chain.begin(), "sink");
+    const bool linked = gst_pad_link(pad, sinkPad) == GST_PAD_LINK_OK;
+    gst_object_unref(sinkPad);
+    return linked;
+}
+} // namespace
+
+void CMediaPipeline::LinkPad(GstPad* pad)
+{
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    const std::string kind = caps && gst_caps_get_size(caps) > 0
+        ? gst_structure_get_name(gst_caps_get_structure(caps, 0)) : "";
+    if (caps)
+        gst_caps_unref(caps);
+
+    if (kind.starts_with("video/") && m_options.video && !m_videoSink) {
+        GstElement* sink = gst_element_factory_make("appsink", nullptr);
+        if (!sink)
+            return;
+        GstCaps* rgba = gst_caps_from_string("video/x-raw,format=RGBA,pixel-aspect-ratio=1/1");
+        g_object_set(sink, "caps", rgba, "sync", MediaSync() ? TRUE : FALSE, "max-buffers", 2, "drop", FALSE,
+                     "enable-last-sample", FALSE, nullptr);
+        gst_caps_unref(rgba);
+        GstAppSinkCallbacks callbacks{};
+        callbacks.new_preroll = [](GstAppSink* s, gpointer self) {
+            GstSample* sample = gst_app_sink_pull_preroll(s);
+            static_cast<CMediaPipeline*>(self)->StoreFrame(sample);
+            return GST_FLOW_OK;
+        };
+        callbacks.new_sample = [](GstAppSink* s, gpointer self) {
+            GstSample* sample = gst_app_sink_pull_sample(s);
+            static_cast<CMediaPipeline*>(self)->StoreFrame(sample);
+            return GST_FLOW_OK;
+        };
+        gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+        GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+        GstElement* scale = gst_element_factory_make("videoscale", nullptr);
+        if (AddChain(m_pipeline, pad, {convert, scale, sink}))
+            m_videoSink = sink;
+        return;
+    }
+    if (kind.starts_with("audio/") && m_options.audio && !m_volume) {
+        GstElement* volume = gst_element_factory_make("volume", nullptr);
+        if (AddChain(m_pipeline, pad, {gst_element_factory_make("audioconvert", nullptr),
+                                       gst_element_factory_make("audioresample", nullptr), volume,
+                                       MakeAudioSink()}))
+            m_volume = volume;
+        return;
+    }
+    // A further stream of a kind already playing is consumed and dropped.
+    GstElement* drop = gst_element_factory_make("fakesink", nullptr);
+    if (drop)
+        g_object_set(drop, "sync", FALSE, "async", FALSE, nullptr);
+    AddChain(m_pipeline, pad, {drop});
+}
+
+void CMediaPipeline::StoreFrame(void* sampleHandle)
+{
+    auto* sample = static_cast<GstSample*>(sampleHandle);
+    if (!sample)
+        return;
+    GstVideoInfo info;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    GstCaps* caps = gst_sample_get_caps(sample);
+    GstMapInfo map;
+    if (buffer && caps && gst_video_info_from_caps(&info, caps) && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        auto frame = std::make_shared<CVideoFrame>();
+        frame->width = GST_VIDEO_INFO_WIDTH(&info);
+        frame->height = GST_VIDEO_INFO_HEIGHT(&info);
+        const size_t row = size_t(frame->width) * 4;
+        const size_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+        frame->pixels.resize(row * frame->height);
+        if (stride == row && map.size >= frame->pixels.size()) {
+            std::memcpy(frame->pixels.data(), map.data, frame->pixels.size());
+        } else {
+            for (int y = 0; y < frame->height && y * stride + row <= map.size; ++y)
+                std::memcpy(frame->pixels.data() + y * row, map.data + y * stride, row);
+        }
+        gst_buffer_unmap(buffer, &map);
+        {
+            std::lock_guard lock(m_frameMutex);
+            m_frame = std::move(frame);
+        }
+        std::lock_guard lock(m_listenerMutex);
+        if (m_frameListener)
+            m_frameListener();
+    }
+    gst_sample_unref(sample);
+}
+
+int CMediaPipeline::OnBusMessage(GstBus*, GstMessage* message, void* selfPtr)
+{
+    auto* self = static_cast<CMediaPipeline*>(selfPtr);
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_EOS:
+        if (self->m_live)
+            self->PostEvent(EC_COMPLETE);
+        break;
+    case GST_MESSAGE_ERROR: {
+        GError* error = nullptr;
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        const wxString text = wxString::FromUTF8(error ? error->message : "unknown error");
+        if (error)
+            g_error_free(error);
+        g_free(debug);
+        if (!self->m_live) {
+            // A failure while opening fails the open; one after closing is moot.
+            if (self->m_opening) {
+                self->m_lastError = text;
+                self->m_failed = true;
+            }
+        } else {
+            std::fprintf(stderr, "stagevid: %s: %s\n", static_cast<const char*>(self->m_path.utf8_str()),
+                         static_cast<const char*>(text.utf8_str()));
+            self->PostEvent(EC_ERROR_STILLPLAYING);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return GST_BUS_DROP;
+}
+
+void CMediaPipeline::PostEvent(LONG code)
+{
+    std::function<void()> notify;
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_events.push_back({code, 0, 0});
+        notify = m_notify;
+    }
+    if (notify)
+        notify();
+}
+
+void CMediaPipeline::SetEventNotify(std::function<void()> notify)
+{
+    bool waiting = false;
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_notify = notify;
+        waiting = !m_events.empty();
+    }
+    if (waiting && notify)
+        notify();
+}
+
+bool CMediaPipeline::TakeEvent(GraphEvent& event)
+{
+    std::lock_guard lock(m_eventMutex);
+    if (m_events.empty())
+        return false;
+    event = m_events.front();
+    m_events.pop_front();
+    return true;
+}
+
+void CMediaPipeline::ClearEvents()
+{
+    std::lock_guard lock(m_eventMutex);
+    m_events.clear();
+}
+
+std::shared_ptr<const CVideoFrame> CMediaPipeline::CurrentFrame()
+{
+    std::lock_guard lock(m_frameMutex);
+    return m_frame;
+}
+
+void CMediaPipeline::SetFrameListener(std::function<void()> listener)
+{
+    std::lock_guard lock(m_listenerMutex);
+    m_frameListener = std::move(listener);
+}
+
+HRESULT CMediaPipeline::Run()
+{
+    if (!m_pipeline)
+        return E_UNEXPECTED;
+    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
+        return E_FAIL;
+    m_state = 2;
+    return S_OK;
+}
+
+HRESULT CMediaPipeline::Pause()
+{
+    if (!m_pipeline)
+        return E_UNEXPECTED;
+    if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        return E_FAIL;
+    WaitForState(GST_STATE_PAUSED, kSeekTimeoutMs);
+    m_state = 1;
+    return S_OK;
+}
+
+HRESULT CMediaPipeline::Stop()
+{
+    const HRESULT hr = Pause();
+    if (SUCCEEDED(hr))
+        m_state = 0;
+    return hr;
+}
+
+HRESULT CMediaPipeline::Seek(int64_t position)
+{
+    if (!m_pipeline)
+        return E_UNEXPECTED;
+    if (!gst_element_seek(m_pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                          GST_SEEK_TYPE_SET, std::max<int64_t>(position, 0) * 100, GST_SEEK_TYPE_NONE, -1))
+        return E_FAIL;
+    if (m_state != 2)
+        WaitForState(GST_STATE_PAUSED, kSeekTimeoutMs);
+    return S_OK;
+}
+
+HRESULT CMediaPipeline::SetPositions(int64_t start, int64_t stop)
+{
+    if (!m_pipeline)
+        return E_UNEXPECTED;
+    const gint64 stopNs = stop < 0 ? gint64(GST_CLOCK_TIME_NONE) : stop * 100;
+    if (!gst_element_seek(m_pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                          GST_SEEK_TYPE_SET, std::max<int64_t>(start, 0) * 100, GST_SEEK_TYPE_SET, stopNs))
+        return E_FAIL;
+    if (m_state != 2)
+        WaitForState(GST_STATE_PAUSED, kSeekTimeoutMs);
+    return S_OK;
+}
+
+bool CMediaPipeline::GetPositions(int64_t* current, int64_t* stop)
+{
+    if (!m_pipeline)
+        return false;
+    gint64 pos = 0;
+    if (!gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &pos))
+        return false;
+    if (current)
+        *current = pos / 100;
+    if (stop) {
+        GstQuery* query = gst_query_new_segment(GST_FORMAT_TIME);
+        gint64 segStop = -1;
+        if (gst_element_query(m_pipeline, query))
+            gst_query_parse_segment(query, nullptr, nullptr, nullptr, &segStop);
+        gst_query_unref(query);
+        *stop = segStop >= 0 ? segStop / 100 : Duration();
+    }
+    return true;
+}
+
+int64_t CMediaPipeline::Duration()
+{
+    gint64 duration = 0;
+    if (!m_pipeline || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) || duration < 0)
+        return 0;
+    return duration / 100;
+}
+
+HRESULT CMediaPipeline::PutVolume(LONG volume)
+{
+    m_volumeValue = std::clamp<LONG>(volume, -10000, 0);
+    if (!m_volume)
+        return E_NOTIMPL;
+    g_object_set(m_volume, "volume", VolumeToLinear(m_volumeValue), nullptr);
+    return S_OK;
+}
+
+std::shared_ptr<const CVideoFrame> CMediaPipeline::GrabFrameAt(int64_t positionMs)
+{
+    if (!m_pipeline || !m_videoSink)
+        return nullptr;
+    gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    m_state = 0;
+    if (!WaitForState(GST_STATE_PAUSED, kSeekTimeoutMs) || FAILED(Seek(positionMs * 10000)))
+        return nullptr;
+    return CurrentFrame();
+}

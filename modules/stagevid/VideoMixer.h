@@ -1,0 +1,127 @@
+// The multi-source mixer: composes the latest frames of its streams and its still
+// images into the render window's picture on a worker thread of its own, under the
+// window's drawing lock, and hands the finished picture to the render target.
+// Streams and images share one id space; later layers draw over earlier ones and
+// images draw over every stream.
+#pragma once
+
+#include "modules/stagevid/MediaPipeline.h"
+#include "modules/stagevid/StagevidInterfaces.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// The transition description a loaded transition fills in: word 0 the outgoing
+// movie's flags, word 1 the incoming movie's, word 5 the number of steps.
+struct TransitionDescription {
+    LONG words[6] = {};
+};
+
+struct MixerStatistics {
+    uint64_t composed = 0;   // pictures handed to the target
+    uint64_t requests = 0;   // new frames or changes that asked for a picture
+    double worstMs = 0;      // slowest composition
+    double totalMs = 0;      // time spent composing
+};
+
+class CVideoMixer {
+public:
+    // rcImage (may be null) is where streams go by default; margin is the COLORREF
+    // (0x00BBGGRR) of the picture outside the drawn layers.
+    CVideoMixer(IRenderTarget* target, const RECT* rcImage, ULONG margin);
+    ~CVideoMixer();
+    CVideoMixer(const CVideoMixer&) = delete;
+    CVideoMixer& operator=(const CVideoMixer&) = delete;
+
+    // Wizard: sources attach and detach; the id names the stream from then on.
+    HRESULT Attach(IFrameSource* source, DWORD* streamId);
+    HRESULT Detach(DWORD streamId);
+    HRESULT GetVideoSize(DWORD streamId, LONG* width, LONG* height);
+    HRESULT GetFrame(DWORD streamId, std::shared_ptr<const CVideoFrame>& frame);
+    LONG GetForegroundFlag() const { return m_foreground; }
+    void SetForegroundFlag(bool on) { m_foreground = on ? 1 : 0; }
+
+    // Mixer control.
+    HRESULT SetOutputRect(DWORD id, float left, float top, float right, float bottom);
+    HRESULT SetAlpha(DWORD id, BYTE alpha);
+    HRESULT DeleteImage(DWORD id);
+    // A disabled mixer keeps showing its last picture.
+    HRESULT Enable(bool on);
+    HRESULT LoadTransition(const wxString& path, LONG subTransition, TransitionDescription& description);
+    HRESULT EndTransition();
+    HRESULT SetTransitionStep(DWORD id, LONG step, LONG steps);
+    // Adds the picture (a bitmap, see DecodeDib) as an image; *id 0 makes a new id,
+    // an existing id is replaced in place.
+    HRESULT AddImage(DWORD* id, const BYTE* picture, LONG size, LONG movieFlag, bool useColourKey, ULONG colourKey,
+                     BYTE alpha);
+    HRESULT Reset();
+
+    // Composes one picture now on the caller's thread (tests, repaint).
+    std::shared_ptr<const CVideoFrame> ComposeNow();
+    void Invalidate();
+    std::shared_ptr<const CVideoFrame> LastPicture() const;
+    MixerStatistics Statistics() const;
+
+    // One layer blended over a picture: the source scaled into the pixel rectangle
+    // (x0, y0)-(x1, y1), each pixel weighted by its own alpha times layerAlpha / 255.
+    static void Blend(CVideoFrame& picture, const CVideoFrame& layer, int x0, int y0, int x1, int y1, BYTE layerAlpha);
+
+private:
+    struct Layer {
+        DWORD id = 0;
+        bool image = false;
+        IFrameSource* source = nullptr;           // streams
+        std::shared_ptr<const CVideoFrame> still;  // images
+        float rect[4] = {0, 0, 1, 1};
+        BYTE alpha = 255;
+    };
+    Layer* FindLayer(DWORD id);
+    void ThreadProc();
+    std::shared_ptr<const CVideoFrame> Compose();
+
+    IRenderTarget* m_target;
+    ULONG m_margin;
+    float m_imageRect[4] = {0, 0, 1, 1};
+    bool m_haveImageRect = false;
+
+    mutable std::mutex m_mutex;  // layers, ids, last picture, statistics
+    std::vector<Layer> m_layers;
+    DWORD m_nextId = 1;
+    std::shared_ptr<const CVideoFrame> m_last;
+    MixerStatistics m_stats;
+    std::atomic<LONG> m_foreground{0};
+    std::atomic<bool> m_enabled{true};
+
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wake;
+    bool m_dirty = false;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+// A render target that keeps the pictures in memory: for tests, probing and benchmarks.
+class CHeadlessRenderTarget : public IRenderTarget {
+public:
+    CHeadlessRenderTarget(LONG width, LONG height) : m_width(width), m_height(height) {}
+    void GetRenderSize(LONG* width, LONG* height) override;
+    std::mutex* GetDrawingLock() override { return &m_drawingLock; }
+    void PresentFrame(std::shared_ptr<const CVideoFrame> frame) override;
+
+    std::shared_ptr<const CVideoFrame> LastFrame() const;
+    uint64_t FrameCount() const;
+    // Waits until at least count pictures arrived; false on timeout.
+    bool WaitForFrames(uint64_t count, int timeoutMs) const;
+
+private:
+    LONG m_width, m_height;
+    std::mutex m_drawingLock;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_arrived;
+    std::shared_ptr<const CVideoFrame> m_last;
+    uint64_t m_count = 0;
+};

@@ -1,0 +1,55 @@
+// The exported entry points of libstagevid.so.
+#include "modules/stagevid/CoCVOStagevid.h"
+
+#include <dlfcn.h>
+
+#define STAGEVID_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+wxString ModulePath()
+{
+    Dl_info info{};
+    if (!::dladdr(reinterpret_cast<void*>(&ModulePath), &info) || !info.dli_fname)
+        return wxString();
+    char resolved[4096];
+    return wxString::FromUTF8(::realpath(info.dli_fname, resolved) ? resolved : info.dli_fname);
+}
+} // namespace
+
+STAGEVID_EXPORT HRESULT StagevidCreateInstance(const IID* iid, void** ppv)
+{
+    if (!iid)
+        return E_POINTER;
+    return CCoCVOStagevid::CreateInstance(*iid, ppv);
+}
+
+// The module's own registration: its ProgIDs name this library and its factory.
+STAGEVID_EXPORT HRESULT StagevidRegisterServer()
+{
+    ComServerRegistration server;
+    server.progId = kStagevidProgId;
+    server.versionIndependentProgId = kStagevidVersionIndependentProgId;
+    server.clsid = CLSID_CoCVOStagevid;
+    server.description = "CoCVOStagevid 2.0 Class";
+    server.libraryPath = ModulePath();
+    server.factoryName = kStagevidFactoryName;
+    if (server.libraryPath.empty())
+        return E_FAIL;
+    return RegisterServer(server);
+}
+
+STAGEVID_EXPORT HRESULT StagevidUnregisterServer()
+{
+    return SUCCEEDED(UnregisterServer(CLSID_CoCVOStagevid)) ? S_OK : E_FAIL;
+}
+
+STAGEVID_EXPORT void StagevidSetMessagePresenter(StagevidMessagePresenter presenter)
+{
+    StagevidSetPresenter(presenter);
+}
+
+// The module stays loaded once loaded.
+STAGEVID_EXPORT HRESULT StagevidCanUnloadNow()
+{
+    return S_FALSE;
+}

@@ -1,0 +1,547 @@
+#include "modules/stagevid/DibImage.h"
+#include "modules/stagevid/StagevidInterfaces.h"
+#include "modules/stagevid/VideoMixer.h"
+
+#include "platform/AtomicFile.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string kModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
+
+bool RunProgram(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A 2-second VP8/Vorbis clip, 25 frames a second.
+bool MakeClip(const std::string& path, const std::string& pattern, int frames = 50, int width = 320, int height = 240)
+{
+    return RunProgram({"gst-launch-1.0", "-q", "-e", "videotestsrc", "num-buffers=" + std::to_string(frames),
+                       "pattern=" + pattern, "!",
+                       "video/x-raw,width=" + std::to_string(width) + ",height=" + std::to_string(height) +
+                           ",framerate=25/1",
+                       "!", "vp8enc", "deadline=1", "!", "queue", "!", "webmmux", "name=mux", "!", "filesink",
+                       "location=" + path, "audiotestsrc", "num-buffers=" + std::to_string(frames * 94 / 50), "!",
+                       "audio/x-raw,rate=48000", "!", "audioconvert", "!", "vorbisenc", "!", "queue", "!", "mux."});
+}
+
+bool MakeSound(const std::string& path)
+{
+    return RunProgram({"gst-launch-1.0", "-q", "-e", "audiotestsrc", "num-buffers=47", "!", "audio/x-raw,rate=48000",
+                       "!", "audioconvert", "!", "vorbisenc", "!", "oggmux", "!", "filesink", "location=" + path});
+}
+
+// One note of a standard MIDI file, written by hand.
+std::string TinyMidi()
+{
+    const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0, 12,
+                                   0x00, 0x90, 60, 100, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00, 0x00};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes - 1);
+}
+
+std::vector<std::string> g_boxes;
+std::mutex g_boxLock;
+int RecordBox(const char16_t* text, const char16_t*, unsigned)
+{
+    std::lock_guard lock(g_boxLock);
+    g_boxes.push_back(std::string(StringFromBstr(text).utf8_str()));
+    return 1;
+}
+
+class EventSink final : public _ICVOVideoplaybackControlEvents {
+public:
+    HRESULT QueryInterface(REFIID iid, void** ppv) override
+    {
+        if (iid == IID_IUnknown || iid == DIID__ICVOVideoplaybackControlEvents) {
+            *ppv = static_cast<_ICVOVideoplaybackControlEvents*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return m_refs.Increment(); }
+    ULONG Release() override { return m_refs.Decrement(); } // lives on the test's stack
+    HRESULT OnStart(BSTR) override { return S_OK; }
+    HRESULT OnStop(BSTR) override { return S_OK; }
+    HRESULT OnPause(BSTR) override { return S_OK; }
+    HRESULT OnEndOfClip(VARIANT_BOOL flag, LONG nMovie, LONG nFG) override
+    {
+        std::lock_guard lock(m_lock);
+        ends.push_back({flag, nMovie, nFG});
+        m_changed.notify_all();
+        return S_OK;
+    }
+    HRESULT OnError(LONG code) override
+    {
+        std::lock_guard lock(m_lock);
+        errors.push_back(code);
+        m_changed.notify_all();
+        return S_OK;
+    }
+    HRESULT OnNextClip(BSTR) override { return S_OK; }
+    HRESULT OnCyclePlay(BSTR) override { return S_OK; }
+
+    bool WaitForEnds(size_t count, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, timeout, [&] { return ends.size() >= count; });
+    }
+    size_t EndCount()
+    {
+        std::lock_guard lock(m_lock);
+        return ends.size();
+    }
+
+    struct End {
+        LONG flag, nMovie, nFG;
+    };
+    std::vector<End> ends;
+    std::vector<LONG> errors;
+
+private:
+    ComRefCount m_refs;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+};
+
+class Stagevid : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+        s_folder = testsupport::MakeTempDir("stagevid");
+        setenv("CANTIVO_COM_REGISTRY", (s_folder + "/registry.ini").c_str(), 1);
+        s_clip = s_folder + "/clip.webm";
+        s_sound = s_folder + "/sound.ogg";
+        s_red = s_folder + "/red.webm";
+        ASSERT_TRUE(MakeClip(s_clip, "ball"));
+        ASSERT_TRUE(MakeSound(s_sound));
+        ASSERT_TRUE(MakeClip(s_red, "red", 25));
+        void* module = dlopen(kModule.c_str(), RTLD_NOW);
+        ASSERT_NE(module, nullptr) << dlerror();
+        auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
+        auto presenter = reinterpret_cast<StagevidSetMessagePresenterFn>(dlsym(module, kStagevidSetPresenterName));
+        ASSERT_TRUE(reg && presenter);
+        ASSERT_EQ(reg(), S_OK);
+        presenter(&RecordBox);
+    }
+
+    void SetUp() override
+    {
+        setenv("CANTIVO_MEDIA_SYNC", "0", 1);
+        {
+            std::lock_guard lock(g_boxLock);
+            g_boxes.clear();
+        }
+        ASSERT_EQ(CreateInstanceByProgID(kStagevidProgId, m_control), S_OK);
+        ASSERT_EQ(ComAdvise(m_control.Get(), DIID__ICVOVideoplaybackControlEvents, &m_sink, &m_cookie), S_OK);
+    }
+    void TearDown() override
+    {
+        if (m_control) {
+            ComUnadvise(m_control.Get(), DIID__ICVOVideoplaybackControlEvents, m_cookie);
+            m_control.Reset();
+        }
+    }
+
+    HRESULT Load(LONG nFG, const std::string& path)
+    {
+        ComBSTR media(wxString::FromUTF8(path));
+        return m_control->PreLoadSource(nFG, media.Get());
+    }
+    LONG Position(LONG nFG)
+    {
+        LONG ms = -1;
+        EXPECT_EQ(m_control->GetPosition(nFG, &ms), S_OK);
+        return ms;
+    }
+
+    static inline std::string s_folder, s_clip, s_sound, s_red;
+    CHeadlessRenderTarget m_target{320, 240};
+    EventSink m_sink;
+    DWORD m_cookie = 0;
+    ComPtr<ICVOVideoplaybackControl> m_control;
+};
+
+TEST_F(Stagevid, RegisteredByProgIdWithVersionAndDiscAnswers)
+{
+    ComPtr<ICVOVideoplaybackControl> byIndependentName;
+    EXPECT_EQ(CreateInstanceByProgID(kStagevidVersionIndependentProgId, byIndependentName), S_OK);
+    ComBSTR version;
+    ASSERT_EQ(m_control->get_controlversion(version.Put()), S_OK);
+    EXPECT_EQ(version.ToString(), "2.4.0.2");
+    ComPtr<ICVODvdNavigator> dvd;
+    ASSERT_EQ(m_control.As(dvd), S_OK);
+    ComBSTR bookmark;
+    EXPECT_EQ(dvd->GetCurrentBookmark(bookmark.Put()), E_NOTIMPL);
+    EXPECT_EQ(dvd->PlayTitle(0, 1, 0, 0), E_FAIL);
+    ComPtr<ISupportErrorInfo> errors;
+    ASSERT_EQ(m_control.As(errors), S_OK);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_ICVOVideoplaybackControl), S_OK);
+    EXPECT_EQ(errors->InterfaceSupportsErrorInfo(IID_ICVODvdNavigator), S_FALSE);
+}
+
+TEST_F(Stagevid, WithoutRenderWindowMethodsFailAsTheTableSays)
+{
+    LONG v = 0;
+    EXPECT_EQ(m_control->Play(0, 0), E_FAIL);
+    EXPECT_EQ(m_control->GetPosition(0, &v), E_FAIL);
+    EXPECT_EQ(m_control->GetPlaybackState(0, &v), E_UNEXPECTED);
+    EXPECT_EQ(m_control->GetPlaybackState(0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(m_control->GetMediaType(0, nullptr), E_INVALIDARG);
+    EXPECT_EQ(m_control->GetMediaType(0, &v), S_OK);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(m_control->RepaintVideo(nullptr), E_NOTIMPL);
+    EXPECT_EQ(m_control->RemoveRenderWindow(&m_target), E_UNEXPECTED);
+    EXPECT_EQ(m_control->DisplayModeChanged(), S_OK);
+}
+
+TEST_F(Stagevid, RenderWindowBindsOnceAndPlayWithoutClipSetsErrorInfo)
+{
+    CHeadlessRenderTarget other(16, 16);
+    EXPECT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
+    EXPECT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
+    EXPECT_EQ(m_control->AddRenderWindow(&other, nullptr, 0, 0), E_FAIL);
+    EXPECT_EQ(m_control->Play(1, 0), E_FAIL);
+    ComPtr<ISupportErrorInfo> errors;
+    ASSERT_EQ(m_control.As(errors), S_OK);
+    ComBSTR source, description;
+    ASSERT_EQ(errors->GetErrorInfo(source.Put(), description.Put()), S_OK);
+    EXPECT_EQ(description.ToString(), "Clip not loaded");
+    EXPECT_EQ(source.ToString(), kStagevidProgId);
+    EXPECT_EQ(m_control->RemoveRenderWindow(&other), E_FAIL);
+    EXPECT_EQ(m_control->RemoveRenderWindow(&m_target), S_OK);
+}
+
+TEST_F(Stagevid, ClipPlaysToItsEndWithExactlyOneEndOfClip)
+{
+    ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
+    ASSERT_EQ(Load(1, s_clip), S_OK);
+    LONG length = 0, width = 0, height = 0, kind = 0;
+    EXPECT_EQ(m_control->GetClipLength(1, &length), S_OK);
+    EXPECT_NEAR(length, 2000, 40);
+    EXPECT_EQ(m_control->GetVideoClipDimension(1, &width, &height), S_OK);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 240);
+    EXPECT_EQ(m_control->GetMediaType(1, &kind), S_OK);
+    EXPECT_EQ(kind, 1);
+    ASSERT_EQ(m_control->Play(1, 0), S_OK);
+    ASSERT_TRUE(m_sink.WaitForEnds(1, 10s));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(m_sink.EndCount(), 1u);
+    EXPECT_EQ(m_sink.ends[0].flag, 0);
+    EXPECT_EQ(m_sink.ends[0].nMovie, 1);
+    EXPECT_EQ(m_sink.ends[0].nFG, 1);
+    EXPECT_TRUE(m_target.WaitForFrames(1, 2000));
+
+    // Replaying after the end ends once more.
+    EXPECT_EQ(m_control->PutPosition(1, 0), S_FALSE);
+    ASSERT_EQ(m_control->Play(1, 0), S_OK);
+    ASSERT_TRUE(m_sink.WaitForEnds(2, 10s));
+}
+
+TEST_F(Stagevid, SeekReadsBackWithinOneFrameAndGrabsTheFrame)
+{
+    ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
+    ASSERT_EQ(Load(0, s_clip), S_OK);
+    // A done seek answers 1.
+    EXPECT_EQ(m_control->PutPosition(0, 1000), S_FALSE);
+    EXPECT_NEAR(Position(0), 1000, 40);
+
+    BYTE* dib = nullptr;
+    ASSERT_EQ(m_control->GetImageAt(0, 500, &dib), S_OK);
+    ASSERT_NE(dib, nullptr);
+    EXPECT_EQ(dib[0], 'B');
+    EXPECT_EQ(dib[1], 'M');
+    CVideoFrame frame;
+    EXPECT_TRUE(DecodeDib(dib, 14 + 40 + 320 * 240 * 4 + 1024, frame));
+    EXPECT_EQ(frame.width, 320);
+    EXPECT_EQ(frame.height, 240);
+    CoTaskMemFree(dib);
+    EXPECT_NEAR(Position(0), 500, 40);
+}
+
+TEST_F(Stagevid, PauseHoldsThePositionAndPlayResumes)
+{
+    setenv("CANTIVO_MEDIA_SYNC", "1", 1);
+    ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
+    ASSERT_EQ(Load(1, s_clip), S_OK);
+    ASSERT_EQ(m_control->Play(1, 0), S_OK);
+    std::this_thread::sleep_for(400ms);
+    ASSERT_EQ(m_control->Pause(1, 0), S_OK);
+    LONG state = -1;
+    EXPECT_EQ(m_control->GetPlaybackState(1, &state), S_OK);
+    EXPECT_EQ(state, 1);
+    const LONG paused = Position(1);
+    EXPECT_GT(paused, 200);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_NEAR(Position(1), paused, 40);
+    ASSERT_EQ(m_control->Play(1, 0), S_OK);
+    EXPECT_EQ(m_control->GetPlaybackState(1, &state), S_OK);
+    EXPECT_EQ(state, 2);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_GT(Position(1), paused + 200);
+    EXPECT_EQ(m_sink.EndCount(), 0u);
+}
+
+TEST_F(Stagevid, CrossFadeOf500MsLasts500Ms)
+{
+    ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
+    ASSERT_EQ(Load(0, s_red), S_OK);
+    const auto start = Clock::now();
+    ASSERT_EQ(m_control->Run(500, nullptr, 0), S_OK);
+    LONG finished = 0;
+    while (m_control->get_fadeFinished(&finished) == S_OK && !finished && Clock::now() - start < 5s)
+        std::this_thread::sleep_for(2ms);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_EQ(finished, 1);
+    EXPECT_NEAR(ms, 500, 40);
+}
+
+TEST_F(Stagevid, MissingFileShowsItsMessageOnceAndFails)
+{
+    ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
+    const std::string missing = s_folder + "/missing.webm";
+    EXPECT_EQ(Load(1, missing), E_FAIL);
+    {
+        std::lock_guard lock(g_boxLock);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        EXPECT_EQ(g_boxes[0], "File " + missing + " was not found");
+    }
+    // The failed load closed the only slot, and with it the movie window.
+    LONG kind = -1;
+    EXPECT_EQ(m_control->GetMediaType(1, &kind), S_OK);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(Load(1, s_clip), E_FAIL);
+}
+
+TEST_F(Stagevid, FileThatIsNotMediaFailsWithoutMessage)
+{
+    const std::string text = s_folder + "/notes.webm";
+    ASSERT_TRUE(WriteFileAtomically(wxString::FromUTF8(text), "These are not moving pictures.\n"));
+    ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
+    const auto start = Clock::now();
+    EXPECT_EQ(Load(1, text), E_FAIL);
+    EXPECT_LT(Clock::now() - start, 5s);
+    std::lock_guard lock(g_boxLock);
+    EXPECT_TRUE(g_boxes.empty());
+    ComBSTR bad(wxString::FromUTF8(text));
+    EXPECT_EQ(m_control->LoadAudioSource(bad.Get()), E_FAIL);
+}
+
+TEST_F(Stagevid, SoundFilePlaysInSlotZeroAndEndsOnce)
+{
+    ASSERT_EQ(m_control->AddRenderWindow(nullptr, nullptr, 0, 0), S_OK);
+    ComBSTR sound(wxString::FromUTF8(s_sound));
+    ASSERT_EQ(m_control->LoadAudioSource(sound.Get()), S_OK);
+    LONG kind = 0;
+    EXPECT_EQ(m_control->GetMediaType(0, &kind), S_OK);
+    EXPECT_EQ(kind, 2);
+    EXPECT_EQ(m_control->PutVolume(0, -2000, 0), S_OK);
+    LONG volume = 0;
+    EXPECT_EQ(m_control->GetVolume(0, &volume), S_OK);
+    EXPECT_EQ(volume, -2000);
+    ASSERT_EQ(m_control->Play(0, 0), S_OK);
+    ASSERT_TRUE(m_sink.WaitForEnds(1, 10s));
+    std::this_thread::sleep_for(200ms);
+    ASSERT_EQ(m_sink.EndCount(), 1u);
+    EXPECT_EQ(m_sink.ends[0].nFG, 0);
+    EXPECT_EQ(m_control->Close(0), S_OK);
+    EXPECT_EQ(m_control->GetMediaType(0, &kind), S_OK);
+    EXPECT_EQ(kind, 0);
+}
+
+TEST_F(Stagevid, AudioFadeOutLastsItsDurationAndStops)
+{
+    setenv("CANTIVO_MEDIA_SYNC", "1", 1);
+    ASSERT_EQ(m_control->AddRenderWindow(nullptr, nullptr, 0, 0), S_OK);
+    ComBSTR sound(wxString::FromUTF8(s_sound));
+    ASSERT_EQ(m_control->LoadAudioSource(sound.Get()), S_OK);
+    ASSERT_EQ(m_control->Play(0, 0), S_OK);
+    const auto start = Clock::now();
+    ASSERT_EQ(m_control->Pause(0, 500), S_OK);
+    LONG finished = 0;
+    while (m_control->get_fadeFinished(&finished) == S_OK && !finished && Clock::now() - start < 5s)
+        std::this_thread::sleep_for(2ms);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    EXPECT_NEAR(ms, 500, 40);
+    LONG state = -1, volume = 0;
+    EXPECT_EQ(m_control->GetPlaybackState(0, &state), S_OK);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(m_control->GetVolume(0, &volume), S_OK);
+    EXPECT_LE(volume, -9000);
+}
+
+TEST_F(Stagevid, MidiPlaysThroughTheSynthesiserWhenPresent)
+{
+    const std::string midi = s_folder + "/song.MID";
+    ASSERT_TRUE(WriteFileAtomically(wxString::FromUTF8(midi), TinyMidi()));
+    ASSERT_EQ(m_control->AddRenderWindow(nullptr, nullptr, 0, 0), S_OK);
+    ComBSTR name(wxString::FromUTF8(midi));
+    gst_init(nullptr, nullptr);
+    GstElementFactory* synth = gst_element_factory_find("fluiddec");
+    const HRESULT expected = synth ? S_OK : E_FAIL;
+    if (synth)
+        gst_object_unref(synth);
+    EXPECT_EQ(m_control->LoadAudioSource(name.Get()), expected);
+}
+
+TEST_F(Stagevid, SingleGraphModeNeedsVideoAndRunsOnce)
+{
+    ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 1), S_OK);
+    EXPECT_EQ(Load(0, s_sound), E_FAIL);
+    ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 1), S_OK);
+    ASSERT_EQ(Load(0, s_clip), S_OK);
+    EXPECT_EQ(m_control->Run(0, nullptr, 0), S_OK);
+    EXPECT_EQ(m_control->Run(0, nullptr, 0), E_FAIL);
+    ASSERT_TRUE(m_sink.WaitForEnds(2, 10s));
+    // The end of the one graph is told for slot 1 and then slot 0.
+    EXPECT_EQ(m_sink.ends[0].nFG, 1);
+    EXPECT_EQ(m_sink.ends[1].nFG, 0);
+    BYTE* dib = nullptr;
+    ASSERT_EQ(m_control->GetImageAt(0, 200, &dib), S_OK);
+    EXPECT_EQ(dib[0], 40); // a packed bitmap starts with its information header
+    CoTaskMemFree(dib);
+}
+
+TEST_F(Stagevid, ClosingWhilePlayingAndLastReleaseOnAnotherThread)
+{
+    setenv("CANTIVO_MEDIA_SYNC", "1", 1);
+    ASSERT_EQ(m_control->AddRenderWindow(&m_target, nullptr, 0, 0), S_OK);
+    ASSERT_EQ(Load(0, s_clip), S_OK);
+    ASSERT_EQ(Load(1, s_red), S_OK);
+    ASSERT_EQ(m_control->Run(300, nullptr, 0), S_OK);
+    EXPECT_EQ(m_control->Close(0), S_OK);
+    ComBSTR sound(wxString::FromUTF8(s_sound));
+    ASSERT_EQ(m_control->LoadAudioSource(sound.Get()), S_OK);
+    ASSERT_EQ(m_control->Play(0, 200), S_OK);
+    std::this_thread::sleep_for(50ms);
+    ComUnadvise(m_control.Get(), DIID__ICVOVideoplaybackControlEvents, m_cookie);
+    ICVOVideoplaybackControl* raw = m_control.Detach();
+    std::thread([raw] { EXPECT_EQ(raw->Release(), 0u); }).join();
+}
+
+// ---- Mixer and pictures -------------------------------------------------------------------
+
+class SolidSource : public IFrameSource {
+public:
+    SolidSource(int w, int h, uint8_t r, uint8_t g, uint8_t b)
+    {
+        auto f = std::make_shared<CVideoFrame>();
+        f->width = w;
+        f->height = h;
+        for (int i = 0; i < w * h; ++i)
+            f->pixels.insert(f->pixels.end(), {r, g, b, 255});
+        m_frame = f;
+    }
+    std::shared_ptr<const CVideoFrame> CurrentFrame() override { return m_frame; }
+    void SetFrameListener(std::function<void()>) override {}
+
+private:
+    std::shared_ptr<const CVideoFrame> m_frame;
+};
+
+TEST(StagevidMixer, CrossFadeMidpointIsTheBlendOfBothSources)
+{
+    CHeadlessRenderTarget target(64, 48);
+    CVideoMixer mixer(&target, nullptr, 0);
+    SolidSource outgoing(32, 24, 200, 40, 10), incoming(64, 48, 20, 120, 250);
+    DWORD a = 0, b = 0;
+    ASSERT_EQ(mixer.Attach(&outgoing, &a), S_OK);
+    ASSERT_EQ(mixer.Attach(&incoming, &b), S_OK);
+    // Step 128 of 255 of the cross-fade.
+    const BYTE alpha = BYTE((255 * 128 + 127) / 255);
+    ASSERT_EQ(mixer.SetAlpha(b, alpha), S_OK);
+    auto picture = mixer.ComposeNow();
+    ASSERT_TRUE(picture);
+    const uint8_t from[3] = {200, 40, 10}, to[3] = {20, 120, 250};
+    for (int px : {0, 31 * 64 + 17, 64 * 48 - 1})
+        for (int c = 0; c < 3; ++c) {
+            const double expected = (to[c] * alpha + from[c] * (255.0 - alpha)) / 255.0;
+            EXPECT_NEAR(picture->pixels[size_t(px) * 4 + c], expected, 2.0) << "pixel " << px << " channel " << c;
+        }
+    EXPECT_EQ(mixer.Detach(a), S_OK);
+    EXPECT_EQ(mixer.Detach(a), E_INVALIDARG);
+}
+
+TEST(StagevidMixer, PlacesStreamsAndKeysImagesOverThem)
+{
+    CHeadlessRenderTarget target(40, 20);
+    CVideoMixer mixer(&target, nullptr, 0x00102030);
+    SolidSource green(4, 4, 0, 255, 0);
+    DWORD stream = 0;
+    ASSERT_EQ(mixer.Attach(&green, &stream), S_OK);
+    ASSERT_EQ(mixer.SetOutputRect(stream, 0.5f, 0, 1, 1), S_OK);
+    // A 2x1 picture: a magenta key pixel and a white one.
+    CVideoFrame pic;
+    pic.width = 2;
+    pic.height = 1;
+    pic.pixels = {255, 0, 255, 255, 255, 255, 255, 255};
+    size_t size = 0;
+    BYTE* bmp = EncodeDibBlock(pic, true, 0, &size);
+    DWORD image = 0;
+    ASSERT_EQ(mixer.AddImage(&image, bmp, LONG(size), 1, true, 0x00FF00FF, 255), S_OK);
+    CoTaskMemFree(bmp);
+    auto out = mixer.ComposeNow();
+    auto at = [&](int x, int y) { return out->pixels.data() + (size_t(y) * 40 + x) * 4; };
+    // Left: the key pixel lets the margin colour through; right: white over green.
+    EXPECT_EQ(at(5, 10)[0], 0x30);
+    EXPECT_EQ(at(5, 10)[2], 0x10);
+    EXPECT_EQ(at(30, 10)[0], 255);
+    EXPECT_EQ(at(30, 10)[1], 255);
+    ASSERT_EQ(mixer.DeleteImage(image), S_OK);
+    out = mixer.ComposeNow();
+    EXPECT_EQ(at(30, 10)[0], 0);
+    EXPECT_EQ(at(30, 10)[1], 255);
+}
+
+TEST(StagevidDib, ReadsHandMadeBitmapAndRoundTrips)
+{
+    // 2x2, 24-bit, bottom-up: rows padded to 8 bytes.
+    const BYTE bmp[] = {'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
+                        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 16, 0, 0, 0,
+                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                        255, 0, 0, 0, 255, 0, 0, 0,      // bottom row: blue, green
+                        0, 0, 255, 255, 255, 255, 0, 0}; // top row: red, white
+    CVideoFrame f;
+    ASSERT_TRUE(DecodeDib(bmp, sizeof bmp, f));
+    const std::vector<uint8_t> expected = {255, 0, 0, 255, 255, 255, 255, 255, 0, 0, 255, 255, 0, 255, 0, 255};
+    EXPECT_EQ(f.pixels, expected);
+    size_t size = 0;
+    BYTE* block = EncodeDibBlock(f, true, 1024, &size);
+    EXPECT_EQ(size, 14u + 40 + 16 + 1024);
+    CVideoFrame back;
+    ASSERT_TRUE(DecodeDib(block, size, back));
+    EXPECT_EQ(back.pixels, expected);
+    CoTaskMemFree(block);
+    EXPECT_FALSE(DecodeDib(bmp, 60, f)); // pixels cut off
+}
+
+} // namespace
