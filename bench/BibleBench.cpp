@@ -1,0 +1,84 @@
+// Timings of the Bible engine: converting the whole King James module, loading a
+// ten-verse passage, and whole-Bible searches for a common and a rare word.
+#include "decks/BiblePassage.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "tools/sword2bible/SwordToBible.h"
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+double Millis(const std::function<void()>& work, int repeats)
+{
+    work(); // warm the caches once
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i)
+        work();
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / repeats;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "C.UTF-8");
+    wxInitializer init(argc, argv);
+    if (!init.IsOk())
+        return 2;
+    char pattern[] = "/tmp/biblebench-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    if (!made)
+        return 2;
+    const wxString folder = wxString::FromUTF8(made);
+    const wxString library = Paths::Join(folder, wxT("Bibles"));
+    wxFileName::Mkdir(library, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+
+    SwordConvertOptions options;
+    options.moduleName = wxT("engKJV2006eb");
+    options.outputPath = Paths::Join(library, wxT("kjv.msb"));
+    options.versionName = wxT("King James Version");
+    options.abbreviation = wxT("KJV");
+    const auto start = std::chrono::steady_clock::now();
+    const SwordConvertResult result = ConvertSwordModule(options);
+    const std::chrono::duration<double> convert = std::chrono::steady_clock::now() - start;
+    if (!result.ok) {
+        std::fprintf(stderr, "conversion failed: %s\n", static_cast<const char*>(result.error.utf8_str()));
+        return 1;
+    }
+    std::printf("convert whole KJV (%d books, %d verses): %.2f s (target < 5 s)\n", result.books, result.verses,
+                convert.count());
+
+    CProfileFile profile(Paths::Join(folder, wxT("settings.ini")));
+    LoadBibleVersions(library, profile, wxT("Bibles"));
+
+    CBiblePassage cue;
+    const double load = Millis([&] { LoadBiblePassage(cue, wxT("King James Version"), 303, 3, 3, 7, 16, 1, true); }, 200);
+    std::printf("load John 3:7-16 (%zu verses): %.3f ms (target < 1 ms)\n", cue.slides.size(), load);
+
+    CBibleBookList books;
+    wxString version = wxT("King James Version");
+    books.LoadBooks(version);
+    std::vector<CExcerpt> excerpts;
+    wxString message;
+    unsigned hits = 0;
+    const double common = Millis([&] { hits = SearchBible(books, wxT("lord"), SearchEntireBible, 0, 0, excerpts, message); }, 20);
+    std::printf("search whole Bible for \"lord\" (%u verses): %.2f ms (target < 10 ms)\n", hits, common);
+    const double rare = Millis([&] { hits = SearchBible(books, wxT("Melchisedec"), SearchEntireBible, 0, 0, excerpts, message); }, 50);
+    std::printf("search whole Bible for \"Melchisedec\" (%u verses): %.2f ms (target < 5 ms)\n", hits, rare);
+    const double phrase = Millis([&] { hits = SearchBible(books, wxT("so loved the world"), SearchEntireBible, 0, 0, excerpts, message); }, 50);
+    std::printf("search whole Bible for \"so loved the world\" (%u verses): %.2f ms (target < 5 ms)\n", hits, phrase);
+
+    PublishBibleVersions({});
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}

@@ -1,0 +1,785 @@
+#include "decks/BiblePassage.h"
+
+#include "decks/BibleDatabaseWriter.h"
+#include "decks/BibleStrings.h"
+#include "decks/PassageParser.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+
+#include <glib.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <iterator>
+#include <unordered_map>
+
+namespace {
+
+constexpr unsigned kAppTitleId = 57344;
+
+void ShowInternalError117()
+{
+    MessageBoxRequest request;
+    request.text = wxT("Internal error 117");
+    request.caption = StringTable::Load(kAppTitleId);
+    request.type = MB_OK | MB_ICONSTOP;
+    PlatformMessageBox(request);
+}
+
+// Verse text as slides show it: LF line ends, no trailing white space.
+wxString CleanVerseText(const wxString& raw)
+{
+    wxString text = raw;
+    text.Replace(wxT("\r\n"), wxT("\n"));
+    text.Trim(true);
+    return text;
+}
+
+// A reader's version: the available version by that name, with its database open.
+const CBibleDesc* OpenVersion(const CBibleDescArray& versions, const wxString& name, CDbSession& session)
+{
+    const int index = versions.FindAvailableByName(name);
+    if (index < 0)
+        return nullptr;
+    const CBibleDesc& desc = versions[static_cast<size_t>(index)];
+    if (!OpenBibleDatabase(session, desc.path))
+        return nullptr;
+    return &desc;
+}
+
+bool ReadBookRow(CDbSession& session, int bookNumber, int& number, wxString& name)
+{
+    CBibleBooksQuery books;
+    books.Open(session, "SELECT [Book Number],[Book Name] FROM Books WHERE [Book Number]=?", {bookNumber});
+    if (!books.MoveFirst())
+        return false;
+    number = books.BookNumber;
+    name = books.BookName;
+    return true;
+}
+
+// "SELECT Chapter,[Verse Number],[Verse Text],<page>,<start> FROM <table>"
+std::string VerseSelect(const wxString& table, bool hasPages, bool hasStart)
+{
+    return std::string("SELECT Chapter,[Verse Number],[Verse Text],") + (hasPages ? "[Page Number]," : "'',")
+        + (hasStart ? "[Start Verse Number]" : "0") + " FROM " + QuoteSqlName(table);
+}
+
+CBibleVerseSlide MakeVerseSlide(const CBibleVerseQuery& row, bool hasStart)
+{
+    CBibleVerseSlide slide;
+    slide.type = BibleSlideVerse;
+    slide.chapter = row.Chapter;
+    slide.verse = row.VerseNumber;
+    slide.startVerseOffset = hasStart ? row.VerseNumber - row.StartVerseNumber : 0;
+    slide.text = CleanVerseText(row.VerseText);
+    slide.pageNumber = row.PageNumber;
+    return slide;
+}
+
+// Extends a verse to the end of a merged row that starts at or before it.
+void ExtendToMergedRow(CDbSession& session, const wxString& table, int book, int chapter, int& verse)
+{
+    CSingleIntCommand max;
+    max.Value = 0;
+    max.Open(session,
+             "SELECT MAX([Verse Number]) FROM " + QuoteSqlName(table)
+                 + " WHERE [Book Number]=? AND Chapter=? AND [Start Verse Number]<=?",
+             {book, chapter, verse});
+    if (max.MoveFirst() && max.Value > 0)
+        verse = max.Value;
+}
+
+// --- text matching of the search ------------------------------------------------------
+
+void FoldTextInto(const char* utf8, size_t bytes, std::u32string& out)
+{
+    out.clear();
+    out.reserve(bytes);
+    const char* p = utf8;
+    const char* end = utf8 + bytes;
+    while (p < end) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            out.push_back(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            ++p;
+            continue;
+        }
+        const gunichar u = g_utf8_get_char_validated(p, end - p);
+        if (u == static_cast<gunichar>(-1) || u == static_cast<gunichar>(-2)) {
+            out.push_back(c);
+            ++p;
+            continue;
+        }
+        out.push_back(g_unichar_tolower(u));
+        p = g_utf8_next_char(p);
+    }
+}
+
+std::u32string FoldText(const char* utf8, size_t bytes)
+{
+    std::u32string out;
+    FoldTextInto(utf8, bytes, out);
+    return out;
+}
+
+std::u32string FoldText(const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    return FoldText(utf8.data(), utf8.length());
+}
+
+// Segments of the folded pattern between '%' marks; '_' stands for any one character.
+struct FoldedPattern {
+    std::vector<std::u32string> segments;
+};
+
+FoldedPattern MakePattern(const std::u32string& pattern)
+{
+    FoldedPattern p;
+    std::u32string current;
+    for (char32_t c : pattern) {
+        if (c == U'%') {
+            if (!current.empty())
+                p.segments.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!current.empty())
+        p.segments.push_back(current);
+    return p;
+}
+
+size_t FindSegment(const std::u32string& text, size_t from, const std::u32string& segment)
+{
+    if (segment.size() > text.size())
+        return std::u32string::npos;
+    for (size_t i = from; i + segment.size() <= text.size(); ++i) {
+        size_t k = 0;
+        while (k < segment.size() && (segment[k] == U'_' || segment[k] == text[i + k]))
+            ++k;
+        if (k == segment.size())
+            return i;
+    }
+    return std::u32string::npos;
+}
+
+// LIKE '%pattern%': the segments in order, each at its leftmost place.
+bool MatchesPattern(const FoldedPattern& pattern, const std::u32string& text)
+{
+    size_t at = 0;
+    for (const std::u32string& segment : pattern.segments) {
+        const size_t found = FindSegment(text, at, segment);
+        if (found == std::u32string::npos)
+            return false;
+        at = found + segment.size();
+    }
+    return true;
+}
+
+void DeletePattern(void* p)
+{
+    delete static_cast<FoldedPattern*>(p);
+}
+
+// bible_contains(pattern, text) for the search statements.
+void SqlBibleContains(sqlite3_context* context, int, sqlite3_value** args)
+{
+    auto* pattern = static_cast<FoldedPattern*>(sqlite3_get_auxdata(context, 0));
+    if (!pattern) {
+        const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+        pattern = new FoldedPattern(MakePattern(FoldText(raw ? raw : "", static_cast<size_t>(sqlite3_value_bytes(args[0])))));
+        sqlite3_set_auxdata(context, 0, pattern, DeletePattern);
+        pattern = static_cast<FoldedPattern*>(sqlite3_get_auxdata(context, 0));
+        if (!pattern) {
+            sqlite3_result_error_nomem(context);
+            return;
+        }
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
+    if (!text) {
+        sqlite3_result_int(context, 0);
+        return;
+    }
+    // One buffer for all rows of a search: the text is folded once per verse.
+    thread_local std::u32string folded;
+    FoldTextInto(text, static_cast<size_t>(sqlite3_value_bytes(args[1])), folded);
+    sqlite3_result_int(context, MatchesPattern(*pattern, folded) ? 1 : 0);
+}
+
+// The trigram query that finds every verse the pattern can match: each literal piece of
+// three or more characters as a quoted phrase. Empty when no piece is long enough.
+wxString TrigramQuery(const wxString& pattern)
+{
+    wxString query, piece;
+    auto flush = [&] {
+        if (piece.length() >= 3) {
+            piece.Replace(wxT("\""), wxT("\"\""));
+            if (!query.empty())
+                query += wxT(" AND ");
+            query += wxT("\"") + piece + wxT("\"");
+        }
+        piece.clear();
+    };
+    for (wxUniChar c : pattern) {
+        if (c == '%' || c == '_')
+            flush();
+        else
+            piece += c;
+    }
+    flush();
+    return query;
+}
+
+bool TableExists(CDbSession& session, const wxString& name)
+{
+    try {
+        CDbStatement st(session, "SELECT 1 FROM sqlite_master WHERE name=?");
+        st.Bind(1, name);
+        return st.Step();
+    } catch (const COLEDBException&) {
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// CBiblePassage
+
+wxString CBiblePassage::FormatReference(int flags) const
+{
+    wxString text;
+    if (flags & 1)
+        text = Book;
+    if (flags & (2 | 4)) {
+        wxString numbers;
+        if (FirstChapter == LastChapter && FirstVerse == LastVerse)
+            numbers.Printf(wxT("%d:%d"), FirstChapter, FirstVerse);
+        else if (FirstChapter == LastChapter)
+            numbers.Printf(wxT("%d:%d-%d"), FirstChapter, FirstVerse, LastVerse);
+        else
+            numbers.Printf(wxT("%d:%d-%d:%d"), FirstChapter, FirstVerse, LastChapter, LastVerse);
+        if (!text.empty())
+            text += wxT(" ");
+        text += numbers;
+    }
+    if (flags & 16) {
+        wxString abbrev = Abbrev;
+        if (abbrev.empty()) {
+            const auto versions = GetBibleVersions();
+            const int index = versions->FindAvailableByName(Version);
+            if (index >= 0)
+                abbrev = (*versions)[static_cast<size_t>(index)].abbreviation;
+        }
+        text += wxT(" (") + abbrev + wxT(")");
+    }
+    return text;
+}
+
+wxString CBiblePassage::GetPageRange() const
+{
+    if (slides.empty())
+        return wxString();
+    const wxString& first = slides.front().pageNumber;
+    const wxString& last = slides.back().pageNumber;
+    return first == last ? first : first + wxT("-") + last;
+}
+
+// ---------------------------------------------------------------------------
+// CBibleBookList
+
+void CBibleBookList::Clear()
+{
+    numbers.clear();
+    names.clear();
+}
+
+bool CBibleBookList::LoadBooks(wxString& version, const wxString* comboText)
+{
+    const auto versions = GetBibleVersions();
+    if (!versions->HasAvailable())
+        return false;
+    if (version == versionName && database)
+        return false;
+
+    int index = versions->FindAvailableByName(version);
+    if (index < 0 && comboText)
+        index = versions->FindAvailableByName(*comboText);
+    if (index < 0) {
+        // The first version offered; a switched-off one is never loaded.
+        for (size_t i = 0; i < versions->size() && index < 0; ++i)
+            if ((*versions)[i].available)
+                index = static_cast<int>(i);
+    }
+    const CBibleDesc& desc = (*versions)[static_cast<size_t>(index)];
+    version = desc.name;
+
+    database.reset();
+    auto session = std::make_unique<CDbSession>();
+    if (!OpenBibleDatabase(*session, desc.path)) {
+        versionName.clear();
+        version.clear();
+        return false;
+    }
+    database = std::move(session);
+    versionName = desc.name;
+    hasDetails = desc.hasDetails;
+    Clear();
+    try {
+        CBibleBooksQuery books;
+        books.Open(*database, std::string("SELECT [Book Number],[Book Name] FROM Books ORDER BY ")
+                                  + (hasDetails ? "[Book ID]" : "[Book Number]"));
+        for (bool row = books.MoveFirst(); row; row = books.MoveNext()) {
+            numbers.push_back(books.BookNumber);
+            names.Add(books.BookName);
+        }
+    } catch (const COLEDBException& e) {
+        ReportBibleDatabaseError(e);
+    }
+    return true;
+}
+
+int CBibleBookList::FindBook(wxString& name) const
+{
+    for (size_t i = 0; i < names.size(); ++i) {
+        wxString s = names[i];
+        RemoveChar(s, ' ');
+        if (BibleLower(s) == BibleLower(name)) {
+            name = names[i];
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool CBibleBookList::HasBook(int bookNumber) const
+{
+    return std::find(numbers.begin(), numbers.end(), bookNumber) != numbers.end();
+}
+
+int CBibleBookList::NextBookNumber(const wxString& bookName) const
+{
+    if (numbers.empty())
+        return 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (names[i] == bookName)
+            return i + 1 < numbers.size() ? numbers[i + 1] : numbers.front();
+    }
+    return numbers.front();
+}
+
+int CBibleBookList::SingleInt(const std::string& sql, const CDbParams& params)
+{
+    if (!database)
+        return 0;
+    try {
+        CSingleIntCommand command;
+        command.Value = 0;
+        command.Open(*database, sql, params);
+        return command.MoveFirst() ? command.Value : 0;
+    } catch (const COLEDBException& e) {
+        ReportBibleDatabaseError(e);
+        return 0;
+    }
+}
+
+int CBibleBookList::GetLastChapter(int bookNumber)
+{
+    return SingleInt("SELECT MAX(Chapter) FROM " + QuoteSqlName(GetVerseTable()) + " WHERE [Book Number]=?",
+                     {bookNumber});
+}
+
+int CBibleBookList::GetLastVerse(int bookNumber, int chapter)
+{
+    return SingleInt("SELECT MAX([Verse Number]) FROM " + QuoteSqlName(GetVerseTable())
+                         + " WHERE ([Book Number]=? AND Chapter=?)",
+                     {bookNumber, chapter});
+}
+
+void CBibleBookList::ClampRange(int bookNumber, int& firstChapter, int& lastChapter, int& firstVerse, int& lastVerse)
+{
+    const int last = GetLastChapter(bookNumber);
+    firstChapter = std::min(firstChapter, last);
+    lastChapter = std::min(lastChapter, last);
+    firstChapter = std::min(firstChapter, lastChapter);
+    int v = GetLastVerse(bookNumber, firstChapter);
+    firstVerse = std::min(firstVerse, v);
+    if (firstChapter != lastChapter)
+        v = GetLastVerse(bookNumber, lastChapter);
+    lastVerse = std::min(lastVerse, v);
+    if (firstChapter == lastChapter && firstVerse > lastVerse)
+        lastVerse = firstVerse;
+}
+
+bool CBibleBookList::ParseReference(CBiblePassage& cue, wxString& text, const wxString& comboVersion,
+                                    bool& versionChanged)
+{
+    CPassageParser parser(text);
+    if (names.empty() && text.EndsWith(wxT(")"))) {
+        const int open = text.Find('(', true);
+        if (open != wxNOT_FOUND) {
+            wxString named = text.Mid(static_cast<size_t>(open) + 1, text.length() - static_cast<size_t>(open) - 2);
+            LoadBooks(named);
+        }
+    }
+    if (names.empty()) {
+        // A list that was never loaded reads the books of the combo box's version, so
+        // that "John 3:16" is matched against real book names and not by first letter.
+        wxString named = comboVersion;
+        LoadBooks(named);
+    }
+    parser.Parse(names);
+
+    const auto versions = GetBibleVersions();
+    wxString version = parser.translation.empty() ? comboVersion : parser.translation;
+    int index = versions->FindAvailableByName(version);
+    if (index < 0)
+        index = versions->FindAvailableByAbbreviation(version);
+    if (index < 0) {
+        if (versions->empty())
+            return false;
+        index = versions->FindAvailableByName(comboVersion);
+        if (index < 0)
+            index = 0;
+    }
+    version = (*versions)[static_cast<size_t>(index)].name;
+
+    wxString bookName = parser.book;
+    const int oldIndex = parser.book.empty() ? -1 : FindBook(bookName);
+    const int oldNumber = oldIndex >= 0 ? numbers[static_cast<size_t>(oldIndex)] : -1;
+
+    if (versionChanged)
+        version = comboVersion;
+    versionChanged = LoadBooks(version, &comboVersion);
+
+    if (!numbers.empty()) {
+        int book = numbers.front();
+        if (!parser.book.empty()) {
+            wxString name = parser.book;
+            const int found = FindBook(name);
+            if (found >= 0)
+                book = numbers[static_cast<size_t>(found)];
+            else if (oldNumber >= 0 && HasBook(oldNumber))
+                book = oldNumber;
+        }
+        int firstChapter = parser.startChapter, lastChapter = parser.endChapter;
+        int firstVerse = parser.startVerse, lastVerse = parser.endVerse;
+        if (lastChapter == 0) {
+            firstChapter = std::min(firstChapter, GetLastChapter(book));
+            lastChapter = firstChapter;
+            if (firstVerse == 0) {
+                firstVerse = 1;
+                lastVerse = GetLastVerse(book, firstChapter);
+            }
+        }
+        ClampRange(book, firstChapter, lastChapter, firstVerse, lastVerse);
+        LoadBiblePassage(cue, versionName, book, firstChapter, lastChapter, firstVerse, lastVerse, 1, true);
+        text = cue.FormatReference(23);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Loading passages
+
+void LoadBiblePassage(CBiblePassage& cue, const wxString& version, int bookNumber, int firstChapter,
+                      int lastChapter, int firstVerse, int lastVerse, int /*unused*/, bool /*reload*/)
+{
+    const auto versions = GetBibleVersions();
+    CDbSession session;
+    const CBibleDesc* desc = OpenVersion(*versions, version, session);
+    if (!desc)
+        return;
+    cue.Version = version;
+    cue.Abbrev = desc->abbreviation;
+
+    try {
+        int number = 0;
+        wxString name;
+        if (!ReadBookRow(session, bookNumber, number, name)) {
+            ShowInternalError117();
+            return;
+        }
+        cue.BookNumber = number;
+        cue.Book = name;
+    } catch (const COLEDBException& e) {
+        ReportBibleDatabaseError(e);
+        return;
+    }
+
+    if (firstChapter == 0)
+        firstChapter = lastChapter = 1;
+    if (firstVerse == 0)
+        firstVerse = lastVerse = 1;
+    if (firstChapter == lastChapter && firstVerse > lastVerse)
+        lastVerse = firstVerse;
+
+    const wxString table = BibleVerseTable(desc->name, desc->hasDetails != 0);
+    const bool hasStart = DbColumnExists(session, table, wxT("Start Verse Number"));
+    const bool hasPages = BibleTableHasPageNumbers(session, table);
+
+    const bool blankAtTop = !cue.slides.empty() && cue.slides.front().type == BibleSlideBlank && cue.slides.front().sub == 0;
+    const bool blankAtEnd = !cue.slides.empty() && cue.slides.back().type == BibleSlideBlank && cue.slides.back().sub == 0;
+    cue.slides.clear();
+
+    try {
+        if (hasStart)
+            ExtendToMergedRow(session, table, cue.BookNumber, lastChapter, lastVerse);
+
+        const std::string sql = VerseSelect(table, hasPages, hasStart)
+            + " WHERE [Book Number]=? AND (Chapter=? AND [Verse Number]>=? OR Chapter>?)"
+              " AND (Chapter=? AND [Verse Number]<=? OR Chapter<?) ORDER BY Chapter,[Verse Number]";
+        CBibleVerseQuery rows;
+        rows.Open(session, sql,
+                  {cue.BookNumber, firstChapter, firstVerse, firstChapter, lastChapter, lastVerse, lastChapter});
+        bool first = true;
+        for (bool row = rows.MoveFirst(); row; row = rows.MoveNext()) {
+            if (first && hasStart)
+                firstVerse = rows.StartVerseNumber;
+            first = false;
+            cue.slides.push_back(MakeVerseSlide(rows, hasStart));
+            lastVerse = rows.VerseNumber;
+        }
+
+        if (cue.slides.empty()) {
+            // Beyond the book: fall back to its last verse, else to the single first verse.
+            CBibleVerseQuery lastRow;
+            lastRow.Open(session, VerseSelect(table, false, false) + " WHERE [Book Number]=?"
+                                      " ORDER BY Chapter DESC, [Verse Number] DESC LIMIT 1",
+                         {cue.BookNumber});
+            if (lastRow.MoveFirst()) {
+                if (firstChapter > lastRow.Chapter)
+                    firstChapter = lastChapter = lastRow.Chapter;
+                if (firstVerse > lastRow.VerseNumber)
+                    firstVerse = lastVerse = lastRow.VerseNumber;
+            }
+            CBibleVerseQuery single;
+            single.Open(session, VerseSelect(table, hasPages, hasStart)
+                                     + " WHERE [Book Number]=? AND Chapter=? AND [Verse Number]=?",
+                        {cue.BookNumber, firstChapter, firstVerse});
+            if (single.MoveFirst())
+                cue.slides.push_back(MakeVerseSlide(single, hasStart));
+        }
+    } catch (const COLEDBException& e) {
+        ReportBibleDatabaseError(e);
+    }
+
+    cue.title.clear();
+    cue.FirstChapter = firstChapter;
+    cue.LastChapter = lastChapter;
+    cue.FirstVerse = firstVerse;
+    cue.LastVerse = lastVerse;
+    cue.PageRange = cue.GetPageRange();
+
+    if (cue.IncludeTitleScreen) {
+        CBibleVerseSlide titlePage;
+        titlePage.type = BibleSlideTitle;
+        cue.slides.insert(cue.slides.begin(), titlePage);
+    }
+    if (blankAtTop && cue.IncludeBlankScreenTop) {
+        CBibleVerseSlide blank;
+        blank.type = BibleSlideBlank;
+        cue.slides.insert(cue.slides.begin(), blank);
+    }
+    if (blankAtEnd && cue.IncludeBlankScreen) {
+        CBibleVerseSlide blank;
+        blank.type = BibleSlideBlank;
+        cue.slides.push_back(blank);
+    }
+    if (cue.currentPage >= static_cast<int>(cue.slides.size()))
+        cue.currentPage = std::max(0, static_cast<int>(cue.slides.size()) - 1);
+    cue.title = cue.FormatReference(23);
+}
+
+int AddBibleVerse(CBiblePassage& cue, const wxString& version, int bookNumber, int chapter, int verse, bool atEnd)
+{
+    const auto versions = GetBibleVersions();
+    CDbSession session;
+    const CBibleDesc* desc = OpenVersion(*versions, version, session);
+    if (!desc)
+        return -1;
+    cue.Version = version;
+    cue.Abbrev = desc->abbreviation;
+
+    const wxString table = BibleVerseTable(desc->name, desc->hasDetails != 0);
+    CBibleVerseSlide slide;
+    int startVerse = verse;
+    try {
+        int number = 0;
+        wxString name;
+        if (!ReadBookRow(session, bookNumber, number, name)) {
+            ShowInternalError117();
+            return -1;
+        }
+        cue.BookNumber = number;
+        cue.Book = name;
+
+        const bool hasStart = DbColumnExists(session, table, wxT("Start Verse Number"));
+        const bool hasPages = BibleTableHasPageNumbers(session, table);
+        if (hasStart)
+            ExtendToMergedRow(session, table, cue.BookNumber, chapter, verse);
+        CBibleVerseQuery row;
+        row.Open(session, VerseSelect(table, hasPages, hasStart)
+                              + " WHERE [Book Number]=? AND Chapter=? AND [Verse Number]=?",
+                 {cue.BookNumber, chapter, verse});
+        if (!row.MoveFirst())
+            return -1;
+        slide = MakeVerseSlide(row, hasStart);
+        if (hasStart)
+            startVerse = row.StartVerseNumber;
+    } catch (const COLEDBException& e) {
+        ReportBibleDatabaseError(e);
+        return -1;
+    }
+
+    int index = 0;
+    if (atEnd) {
+        cue.slides.push_back(slide);
+        index = static_cast<int>(cue.slides.size()) - 1;
+        cue.LastVerse = verse;
+    } else {
+        while (index < static_cast<int>(cue.slides.size())) {
+            const CBibleVerseSlide& s = cue.slides[static_cast<size_t>(index)];
+            const bool leading = s.type == BibleSlideTitle || (s.type == BibleSlideBlank && s.sub != 1);
+            if (!leading)
+                break;
+            ++index;
+            if (s.type == BibleSlideBlank && s.sub == 1)
+                break;
+        }
+        cue.slides.insert(cue.slides.begin() + index, slide);
+        cue.FirstVerse = startVerse;
+    }
+    cue.PageRange = cue.GetPageRange();
+    cue.title = cue.FormatReference(23);
+    return index;
+}
+
+void RefreshBibleSource(CBiblePassage& cue)
+{
+    if (!GetBibleVersions()->HasAvailable())
+        return;
+    CBibleBookList books;
+    wxString version = cue.Version;
+    books.LoadBooks(version);
+    int book = cue.BookNumber;
+    int chapter = cue.LastChapter;
+    int verse = 1;
+    if (cue.LastVerse < books.GetLastVerse(book, cue.LastChapter)) {
+        verse = cue.LastVerse + 1;
+    } else if (cue.LastChapter < books.GetLastChapter(book)) {
+        chapter = cue.LastChapter + 1;
+    } else {
+        book = books.NextBookNumber(cue.Book);
+        chapter = 1;
+    }
+    LoadBiblePassage(cue, cue.Version, book, chapter, chapter, verse, verse, 1, false);
+}
+
+// ---------------------------------------------------------------------------
+// Text search
+
+void CExcerpt::FormatLabel()
+{
+    const wxString shortName = bookName.Left(4);
+    if (span <= 0)
+        label.Printf(wxT("%s %2u:%u:"), shortName, static_cast<unsigned>(chapter), static_cast<unsigned>(verse));
+    else
+        label.Printf(wxT("%s %2u:%u-%u:"), shortName, static_cast<unsigned>(chapter),
+                     static_cast<unsigned>(verse - span), static_cast<unsigned>(verse));
+}
+
+bool BibleTextContains(const wxString& pattern, const wxString& text)
+{
+    return MatchesPattern(MakePattern(FoldText(pattern)), FoldText(text));
+}
+
+unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scope, int rangeFirst, int rangeLast,
+                     std::vector<CExcerpt>& excerpts, wxString& message)
+{
+    if (searchText.empty())
+        return 0;
+    excerpts.clear();
+    CDbSession* db = books.GetDatabase();
+    const std::vector<int>& numbers = books.GetNumbers();
+    unsigned count = 0;
+    if (db && !numbers.empty()) {
+        int first = rangeFirst, last = rangeLast;
+        if (scope == SearchEntireBible) {
+            first = numbers.front();
+            last = numbers.back();
+        } else if (scope == SearchOldTestament) {
+            first = numbers.front();
+            last = 299;
+        } else if (scope == SearchNewTestament) {
+            first = 300;
+            last = numbers.back();
+        }
+        wxString pattern = searchText;
+        pattern.Replace(wxT("\"\""), wxT("\""));
+
+        const wxString table = books.GetVerseTable();
+        const bool hasStart = DbColumnExists(*db, table, wxT("Start Verse Number"));
+        const wxString search = BibleSearchTableName(table);
+        sqlite3_create_function_v2(db->Handle(), "bible_contains", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   SqlBibleContains, nullptr, nullptr, nullptr);
+        std::string sql = std::string("SELECT b.Chapter,b.[Verse Number],b.[Verse Text],")
+            + (hasStart ? "b.[Start Verse Number]" : "0") + ",b.[Book Number] FROM ";
+        const wxString trigrams = TrigramQuery(pattern);
+        const bool indexed = !trigrams.empty() && TableExists(*db, search);
+        if (indexed)
+            sql += QuoteSqlName(search) + " s CROSS JOIN " + QuoteSqlName(table) + " b ON b.rowid=s.rowid WHERE "
+                + QuoteSqlName(search) + " MATCH ?4 AND ";
+        else
+            sql += QuoteSqlName(table) + " b WHERE ";
+        sql += "b.[Book Number] BETWEEN ?1 AND ?2 AND bible_contains(?3, b.[Verse Text])";
+
+        // Hits go book by book in the version's own order.
+        std::unordered_map<int, size_t> position;
+        for (size_t i = 0; i < numbers.size(); ++i)
+            position.emplace(numbers[i], i);
+        std::vector<std::vector<CExcerpt>> byBook(numbers.size());
+        try {
+            CDbStatement st(*db, sql);
+            st.Bind(1, first);
+            st.Bind(2, last);
+            st.Bind(3, pattern);
+            if (indexed)
+                st.Bind(4, trigrams);
+            while (st.Step()) {
+                const auto book = position.find(st.ColumnInt(4));
+                if (book == position.end())
+                    continue;
+                CExcerpt& e = byBook[book->second].emplace_back();
+                e.chapter = st.ColumnInt(0);
+                e.verse = st.ColumnInt(1);
+                e.text = st.ColumnText(2, 8191);
+                e.span = hasStart ? e.verse - st.ColumnInt(3) : 0;
+                e.bookNumber = book->first;
+                e.bookName = books.GetNames()[book->second];
+            }
+        } catch (const COLEDBException& e) {
+            ReportBibleDatabaseError(e);
+        }
+        size_t total = 0;
+        for (const auto& hits : byBook)
+            total += hits.size();
+        excerpts.reserve(total);
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            if (numbers[i] < first || numbers[i] > last)
+                continue;
+            std::move(byBook[i].begin(), byBook[i].end(), std::back_inserter(excerpts));
+        }
+        count = static_cast<unsigned>(excerpts.size());
+    }
+    if (count == 0)
+        message = BibleString(BibleStringId::FoundNoMatches);
+    else if (count == 1)
+        message = BibleString(BibleStringId::FoundOneMatch);
+    else
+        message = wxString::Format(BibleString(BibleStringId::FoundMatches), count);
+    return count;
+}

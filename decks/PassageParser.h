@@ -1,0 +1,55 @@
+// Reads a typed Bible reference ("John 3:16", "1st John 1.9", "II Kings 2",
+// "Ps 23 (KJV)", "John 3:16–18") into a book name, a chapter range, a verse range
+// and an optional translation. It only reads text: finding the book number, clamping
+// the numbers and loading verses is done by the book list.
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+class CPassageParser {
+public:
+    // Tabs become blanks, outer blanks are cut and runs of blanks become one.
+    explicit CPassageParser(const wxString& text);
+
+    // bookNames: the current version's book names in its own order (may be empty).
+    // False only for an empty text, in which case nothing changes.
+    bool Parse(const wxArrayString& bookNames);
+
+    const wxString& GetBook() const { return book; }
+    const wxString& GetTranslation() const { return translation; }
+    const wxString& GetText() const { return text; }
+
+    wxString book;
+    wxString translation;
+    int startChapter = 1;
+    int endChapter = 0;
+    int startVerse = 0;
+    int endVerse = 1;
+
+private:
+    void ParseBook(const wxArrayString& bookNames);
+    void ParseNumbers();
+    void ParseTranslation();
+    int NextToken();
+
+    static constexpr int kMaxTokens = 7;
+
+    wxString text;
+    size_t length = 0;
+    size_t position = 0;
+    int tokenCount = 0;
+    int tokens[kMaxTokens] = {};
+    bool endOfText = false;
+};
+
+// The book name that the typed text starts, for auto-completion: the parser's book
+// when the text parses against the given book names, else the typed text.
+wxString CompleteBibleReference(const wxString& typed, const wxArrayString& bookNames);
+
+// Removes every occurrence of ch from text.
+void RemoveChar(wxString& text, wxUniChar ch);
+
+// Lower case independent of the process locale, so book names with accents
+// ("Génesis", "Éxodo") compare the same in every environment.
+wxString BibleLower(const wxString& text);

@@ -1,0 +1,449 @@
+#include "decks/BibleDatabaseWriter.h"
+#include "decks/BiblePassage.h"
+#include "decks/BibleVersions.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+wxString Dir(const char* hint)
+{
+    return wxString::FromUTF8(testsupport::MakeTempDir(hint));
+}
+
+// A small Bible: Genesis 1-2, Psalms 23, John 3-4 and Revelation 22, with texts that
+// name their reference so that each slide can be checked.
+void WriteTestBible(const wxString& path, const wxString& name, const wxString& abbrev)
+{
+    CBibleDatabaseWriter w(path, name, abbrev, false, true);
+    ASSERT_TRUE(w.IsOk()) << w.GetError();
+    w.AddBook(100, wxT("Genesis"), 1);
+    w.AddBook(118, wxT("Psalms"), 2);
+    w.AddBook(303, wxT("John"), 3);
+    w.AddBook(326, wxT("Revelation"), 4);
+    auto add = [&](int book, int chapter, int verses, const char* word) {
+        for (int v = 1; v <= verses; ++v)
+            w.AddVerse(book, chapter, v, wxString::Format(wxT("%s %d:%d"), word, chapter, v), 0,
+                       wxString::Format(wxT("p%d"), chapter * 10 + v / 10));
+    };
+    add(100, 1, 3, "In the beginning");
+    add(100, 2, 2, "Garden");
+    add(118, 1, 6, "Blessed");
+    add(118, 23, 6, "The LORD is my shepherd");
+    add(303, 3, 36, "Jesus answered");
+    add(303, 4, 54, "Samaria");
+    add(326, 22, 21, "Amen");
+    w.AddVerse(303, 5, 1, wxT("Line one\r\nLine two \t \r\n"));
+    w.AddVerse(303, 6, 1, wxT("It is the Lord's doing, ¡SEÑOR! said \"he\"; 100% sure_ok"));
+    ASSERT_TRUE(w.Commit()) << w.GetError();
+}
+
+// Runs the Jet fixture writer with the given Python table description.
+void WriteJetFile(const wxString& path, const wxString& tables)
+{
+    const wxString script = wxT("import sys\nsys.path.insert(0, '/work/shared/tools')\nfrom make_mdb import *\n")
+        + tables + wxT("\nwrite_mdb(sys.argv[1], TABLES)\n");
+    const wxScopedCharBuffer s = script.utf8_str();
+    const wxScopedCharBuffer p = path.utf8_str();
+    const char* argv[] = {"python3", "-c", s.data(), p.data(), nullptr};
+    ASSERT_EQ(wxExecute(argv, wxEXEC_SYNC | wxEXEC_NODISABLE), 0);
+}
+
+class BibleFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library = Dir("bibles");
+        SetBibleLibraryFolder(library);
+        WriteTestBible(Paths::Join(library, wxT("test.msb")), wxT("Test Bible"), wxT("TB"));
+        CProfileFile profile(Paths::Join(Dir("profile"), wxT("settings.ini")));
+        LoadBibleVersions(library, profile, wxT("Bibles"));
+        ASSERT_EQ(GetBibleVersions()->size(), 1u);
+    }
+    void TearDown() override { PublishBibleVersions({}); }
+
+    CBiblePassage Parse(const char* typed)
+    {
+        CBiblePassage cue;
+        CBibleBookList books;
+        wxString text = wxString::FromUTF8(typed);
+        bool changed = false;
+        EXPECT_TRUE(books.ParseReference(cue, text, wxT("Test Bible"), changed));
+        reference = text;
+        return cue;
+    }
+
+    wxString library;
+    wxString reference;
+};
+
+struct PassageCase {
+    const char* typed;
+    int firstChapter, firstVerse, lastChapter, lastVerse;
+    size_t slides;
+    const char* reference;
+};
+
+class PassageLoading : public BibleFixture, public ::testing::WithParamInterface<PassageCase> {};
+
+TEST_P(PassageLoading, ClampsAndLoads)
+{
+    const PassageCase& c = GetParam();
+    const CBiblePassage cue = Parse(c.typed);
+    EXPECT_EQ(cue.FirstChapter, c.firstChapter);
+    EXPECT_EQ(cue.FirstVerse, c.firstVerse);
+    EXPECT_EQ(cue.LastChapter, c.lastChapter);
+    EXPECT_EQ(cue.LastVerse, c.lastVerse);
+    EXPECT_EQ(cue.slides.size(), c.slides);
+    EXPECT_EQ(reference.utf8_string(), c.reference);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PassageLoading,
+    ::testing::Values(PassageCase{"John 3", 3, 1, 3, 36, 36, "John 3:1-36 (TB)"},
+                      PassageCase{"John 3:16", 3, 16, 3, 16, 1, "John 3:16 (TB)"},
+                      PassageCase{"John 3:16-18", 3, 16, 3, 18, 3, "John 3:16-18 (TB)"},
+                      PassageCase{"John 3:35\xE2\x80\x93" "4:2", 3, 35, 4, 2, 4, "John 3:35-4:2 (TB)"},
+                      PassageCase{"John 3-4", 3, 1, 4, 1, 37, "John 3:1-4:1 (TB)"},
+                      PassageCase{"John 30:1", 6, 1, 6, 1, 1, "John 6:1 (TB)"},
+                      PassageCase{"John 3:99", 3, 36, 3, 36, 1, "John 3:36 (TB)"},
+                      PassageCase{"Ps 23 (TB)", 23, 1, 23, 6, 6, "Psalms 23:1-6 (TB)"},
+                      PassageCase{"John 3:16 (Test Bible)", 3, 16, 3, 16, 1, "John 3:16 (TB)"},
+                      // An unknown book gives the first book.
+                      PassageCase{"Xyz 1:1", 1, 1, 1, 1, 1, "Genesis 1:1 (TB)"},
+                      // "jn" with numbers is read by its first letter: Joshua, which this
+                      // Bible lacks, so the first book, clamped to its end.
+                      PassageCase{"jn 3:16", 2, 2, 2, 2, 1, "Genesis 2:2 (TB)"}));
+
+TEST_F(BibleFixture, SlidesCarryCleanTextAndPages)
+{
+    CBiblePassage cue = Parse("John 5:1");
+    ASSERT_EQ(cue.slides.size(), 1u);
+    EXPECT_EQ(cue.slides[0].text, wxT("Line one\nLine two"));
+    cue = Parse("John 3:9-11");
+    ASSERT_EQ(cue.slides.size(), 3u);
+    EXPECT_EQ(cue.slides[0].text, wxT("Jesus answered 3:9"));
+    EXPECT_EQ(cue.slides[0].type, BibleSlideVerse);
+    EXPECT_EQ(cue.PageRange, wxT("p30-p31"));
+    EXPECT_EQ(cue.Book, wxT("John"));
+    EXPECT_EQ(cue.BookNumber, 303);
+    EXPECT_EQ(cue.Abbrev, wxT("TB"));
+}
+
+TEST_F(BibleFixture, PassageBeyondTheBookFallsBackToItsLastVerse)
+{
+    CBiblePassage cue;
+    LoadBiblePassage(cue, wxT("Test Bible"), 326, 40, 40, 5, 5, 1, true);
+    ASSERT_EQ(cue.slides.size(), 1u);
+    EXPECT_EQ(cue.FirstChapter, 22);
+    EXPECT_EQ(cue.FirstVerse, 5);
+    EXPECT_EQ(cue.slides[0].text, wxT("Amen 22:5"));
+
+    // A verse beyond the book's last verse number (John ends at 6:1): verse 1 of that chapter.
+    CBiblePassage gap;
+    LoadBiblePassage(gap, wxT("Test Bible"), 303, 5, 5, 9, 9, 1, true);
+    ASSERT_EQ(gap.slides.size(), 1u);
+    EXPECT_EQ(gap.FirstVerse, 1);
+    EXPECT_EQ(gap.slides[0].text, wxT("Line one\nLine two"));
+
+    // A missing verse within the book's range gives no verse slides.
+    CBiblePassage none;
+    LoadBiblePassage(none, wxT("Test Bible"), 118, 10, 10, 1, 1, 1, true);
+    EXPECT_TRUE(none.slides.empty());
+}
+
+TEST_F(BibleFixture, TitleAndBlankPagesFollowTheOptions)
+{
+    CBiblePassage cue;
+    cue.IncludeTitleScreen = true;
+    cue.IncludeBlankScreen = true;
+    cue.IncludeBlankScreenTop = true;
+    LoadBiblePassage(cue, wxT("Test Bible"), 100, 1, 1, 1, 2, 1, true);
+    // Blank pages come back only where the old slides had them.
+    ASSERT_EQ(cue.slides.size(), 3u);
+    EXPECT_EQ(cue.slides[0].type, BibleSlideTitle);
+    CBibleVerseSlide blank;
+    blank.type = BibleSlideBlank;
+    cue.slides.insert(cue.slides.begin(), blank);
+    cue.slides.push_back(blank);
+    cue.currentPage = 4;
+    LoadBiblePassage(cue, wxT("Test Bible"), 100, 1, 1, 1, 1, 1, true);
+    ASSERT_EQ(cue.slides.size(), 4u);
+    EXPECT_EQ(cue.slides[0].type, BibleSlideBlank);
+    EXPECT_EQ(cue.slides[1].type, BibleSlideTitle);
+    EXPECT_EQ(cue.slides[2].type, BibleSlideVerse);
+    EXPECT_EQ(cue.slides[3].type, BibleSlideBlank);
+    EXPECT_EQ(cue.currentPage, 3);
+}
+
+TEST_F(BibleFixture, MissingBookOrVersionLeavesTheCue)
+{
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    CBiblePassage cue;
+    LoadBiblePassage(cue, wxT("Test Bible"), 999, 1, 1, 1, 1, 1, true);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, wxT("Internal error 117"));
+    EXPECT_TRUE(cue.slides.empty());
+    EXPECT_EQ(cue.Version, wxT("Test Bible"));
+
+    CBiblePassage other;
+    LoadBiblePassage(other, wxT("No Such Bible"), 303, 3, 3, 16, 16, 1, true);
+    EXPECT_TRUE(other.Version.empty());
+    EXPECT_EQ(AddBibleVerse(other, wxT("No Such Bible"), 303, 3, 16, true), -1);
+}
+
+TEST_F(BibleFixture, NextVerseStepsOverChapterAndBookEnds)
+{
+    CBiblePassage cue;
+    LoadBiblePassage(cue, wxT("Test Bible"), 303, 3, 3, 16, 16, 1, true);
+    RefreshBibleSource(cue);
+    EXPECT_EQ(cue.FormatReference(7), wxT("John 3:17"));
+    LoadBiblePassage(cue, wxT("Test Bible"), 303, 3, 3, 36, 36, 1, true);
+    RefreshBibleSource(cue);
+    EXPECT_EQ(cue.FormatReference(7), wxT("John 4:1"));
+    LoadBiblePassage(cue, wxT("Test Bible"), 100, 2, 2, 2, 2, 1, true);
+    RefreshBibleSource(cue);
+    EXPECT_EQ(cue.FormatReference(7), wxT("Psalms 1:1"));
+    LoadBiblePassage(cue, wxT("Test Bible"), 326, 22, 22, 21, 21, 1, true);
+    RefreshBibleSource(cue);
+    EXPECT_EQ(cue.FormatReference(7), wxT("Genesis 1:1"));
+}
+
+TEST_F(BibleFixture, AddVerseAtEitherEnd)
+{
+    CBiblePassage cue;
+    cue.IncludeTitleScreen = true;
+    LoadBiblePassage(cue, wxT("Test Bible"), 303, 3, 3, 16, 16, 1, true);
+    ASSERT_EQ(cue.slides.size(), 2u);
+    EXPECT_EQ(AddBibleVerse(cue, wxT("Test Bible"), 303, 3, 17, true), 2);
+    EXPECT_EQ(cue.LastVerse, 17);
+    EXPECT_EQ(AddBibleVerse(cue, wxT("Test Bible"), 303, 3, 15, false), 1);
+    EXPECT_EQ(cue.FirstVerse, 15);
+    EXPECT_EQ(cue.slides[1].text, wxT("Jesus answered 3:15"));
+}
+
+struct SearchCase {
+    const char* text;
+    int scope;
+    unsigned hits;
+    const char* message;
+};
+
+class Search : public BibleFixture, public ::testing::WithParamInterface<SearchCase> {};
+
+TEST_P(Search, FindsVersesLikeTheirText)
+{
+    const SearchCase& c = GetParam();
+    CBibleBookList books;
+    wxString version = wxT("Test Bible");
+    ASSERT_TRUE(books.LoadBooks(version));
+    std::vector<CExcerpt> excerpts;
+    wxString message;
+    EXPECT_EQ(SearchBible(books, wxString::FromUTF8(c.text), c.scope, 0, 0, excerpts, message), c.hits);
+    EXPECT_EQ(excerpts.size(), c.hits);
+    EXPECT_EQ(message.utf8_string(), c.message);
+
+    // The same hits without the search index: the index only makes it faster.
+    ExecuteSql(*books.GetDatabase(), "SELECT 1"); // the list's database stays usable
+    const wxString copy = Paths::Join(Dir("noindex"), wxT("copy.msb"));
+    ASSERT_TRUE(wxCopyFile(Paths::Join(library, wxT("test.msb")), copy));
+    {
+        CDbSession rw;
+        ASSERT_TRUE(OpenJetDatabase(rw, copy, false));
+        ExecuteSql(rw, "DROP TABLE " + QuoteSqlName(BibleSearchTableName(wxT("Bible"))));
+    }
+    CBibleDescArray list;
+    list.AddFolder(Paths::FolderOf(copy));
+    list[0].name = wxT("Copy");
+    PublishBibleVersions(list);
+    CBibleBookList plain;
+    wxString copyName = wxT("Copy");
+    ASSERT_TRUE(plain.LoadBooks(copyName));
+    std::vector<CExcerpt> plainExcerpts;
+    EXPECT_EQ(SearchBible(plain, wxString::FromUTF8(c.text), c.scope, 0, 0, plainExcerpts, message), c.hits);
+    for (size_t i = 0; i < std::min(excerpts.size(), plainExcerpts.size()); ++i)
+        EXPECT_EQ(excerpts[i].text, plainExcerpts[i].text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Search,
+    ::testing::Values(SearchCase{"lord", SearchEntireBible, 7, "Found 7 matches"},
+                      SearchCase{"Lord's", SearchEntireBible, 1, "Found 1 match"},
+                      SearchCase{"lord", SearchOldTestament, 6, "Found 6 matches"},
+                      SearchCase{"lord", SearchNewTestament, 1, "Found 1 match"},
+                      SearchCase{"se\xC3\xB1or", SearchEntireBible, 1, "Found 1 match"},
+                      SearchCase{"\"\"he\"\"", SearchEntireBible, 1, "Found 1 match"},
+                      SearchCase{"answered 3:1_", SearchEntireBible, 10, "Found 10 matches"},
+                      SearchCase{"100% sure", SearchEntireBible, 1, "Found 1 match"},
+                      SearchCase{"shepherd 23:1%", SearchEntireBible, 1, "Found 1 match"},
+                      SearchCase{"xyzzy", SearchEntireBible, 0, "Found 0 matches"},
+                      SearchCase{"4:5", SearchEntireBible, 6, "Found 6 matches"}));
+
+TEST_F(BibleFixture, SearchHitsComeInBookOrderWithLabels)
+{
+    CBibleBookList books;
+    wxString version = wxT("Test Bible");
+    ASSERT_TRUE(books.LoadBooks(version));
+    std::vector<CExcerpt> excerpts;
+    wxString message;
+    ASSERT_EQ(SearchBible(books, wxT("22:5"), SearchEntireBible, 0, 0, excerpts, message), 1u);
+    excerpts[0].FormatLabel();
+    EXPECT_EQ(excerpts[0].label, wxT("Reve 22:5:"));
+    EXPECT_EQ(SearchBible(books, wxT(""), SearchEntireBible, 0, 0, excerpts, message), 0u);
+    EXPECT_EQ(SearchBible(books, wxT("Amen"), SearchBookRange, 303, 303, excerpts, message), 0u);
+    ASSERT_EQ(SearchBible(books, wxT("1:1"), SearchEntireBible, 0, 0, excerpts, message), 2u);
+    EXPECT_EQ(excerpts[0].bookName, wxT("Genesis"));
+    EXPECT_EQ(excerpts[1].bookName, wxT("Psalms"));
+}
+
+TEST(BibleVersionList, ScansFoldersAndKeepsSwitchedOffVersions)
+{
+    const wxString root = Dir("scan");
+    ASSERT_TRUE(wxFileName::Mkdir(Paths::Join(root, wxT("sub/deeper.mdb")), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    WriteTestBible(Paths::Join(root, wxT("b.msb")), wxT("King James Version"), wxT("KJV"));
+    WriteTestBible(Paths::Join(root, wxT("sub/a.MMB")), wxT("Alpha"), wxT("AL"));
+    WriteTestBible(Paths::Join(root, wxT("sub/deeper.mdb/c.mdb")), wxT("Alpha"), wxT("AL2"));
+    WriteTestBible(Paths::Join(root, wxT("sub/ignored.db")), wxT("Ignored"), wxT("IG"));
+    {
+        wxFile junk(Paths::Join(root, wxT("junk.mdb")), wxFile::write);
+        junk.Write("not a database");
+    }
+    CBibleDescArray list;
+    list.AddFolder(root);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].name, wxT("Alpha"));
+    EXPECT_EQ(list[1].name, wxT("Alpha"));
+    EXPECT_EQ(list[2].name, wxT("King James Version"));
+    EXPECT_EQ(list.FindAvailableByName(wxT("alpha")), 0);
+    EXPECT_EQ(list.FindAvailableByName(wxT("KingJamesVersion")), 2);
+    EXPECT_EQ(list.FindAvailableByAbbreviation(wxT("kjv")), 2);
+    EXPECT_EQ(list.FindAvailableByAbbreviation(wxT("K J V")), -1);
+
+    // Switch two off, save, and read back at the next start; one file is gone by then.
+    const wxString profilePath = Paths::Join(Dir("profile"), wxT("settings.ini"));
+    CProfileFile profile(profilePath);
+    list[0].available = 0;
+    list[2].available = 0;
+    ASSERT_TRUE(list.SaveToProfile(profile, wxT("Bibles")));
+    EXPECT_EQ(profile.GetInt(wxT("Bibles"), wxT("Versions"), -1), 2);
+    EXPECT_EQ(profile.GetString(wxT("Bible Version 2"), wxT("Path")), list[2].path);
+    const wxString gone = list[0].path;
+    ASSERT_TRUE(wxRemoveFile(gone));
+
+    CBibleDescArray next;
+    next.LoadVersions(root, profile, wxT("Bibles"));
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next.FindByPath(gone), -1);
+    EXPECT_EQ(next[1].available, 0);
+    EXPECT_EQ(next[0].available, 1);
+    EXPECT_EQ(next.FindAvailableByName(wxT("King James Version")), -1);
+
+    // A rescan refreshes names but keeps the switch.
+    next.AddFolder(root);
+    EXPECT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[1].available, 0);
+
+    for (auto& d : next)
+        d.available = 1;
+    ASSERT_TRUE(next.SaveToProfile(profile, wxT("Bibles")));
+    EXPECT_EQ(profile.GetInt(wxT("Bibles"), wxT("Versions"), -1), 0);
+
+    CBibleDescArray none;
+    const wxArrayString entries = none.GetComboEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0], wxT("(none)"));
+    EXPECT_FALSE(none.HasAvailable());
+}
+
+TEST(BibleVersionList, RebuildOnAWorkerNeverDisturbsReaders)
+{
+    const wxString root = Dir("rebuild");
+    WriteTestBible(Paths::Join(root, wxT("t.msb")), wxT("Test Bible"), wxT("TB"));
+    RebuildBibleVersions(root);
+    std::atomic<bool> stop{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i)
+            RebuildBibleVersions(root);
+        stop = true;
+    });
+    int reads = 0;
+    while (!stop) {
+        const auto snapshot = GetBibleVersions();
+        ASSERT_EQ(snapshot->size(), 1u);
+        EXPECT_EQ((*snapshot)[0].name, wxT("Test Bible"));
+        ++reads;
+    }
+    worker.join();
+    EXPECT_GT(reads, 0);
+    PublishBibleVersions({});
+}
+
+// Old Jet files: read through their SQLite copy, in both layouts.
+TEST(JetBibles, LegacyAndCurrentLayoutsReadThroughTheirCopy)
+{
+    const wxString root = Dir("jet");
+    SetBibleLibraryFolder(Paths::Join(root, wxT("library")));
+    ASSERT_TRUE(wxFileName::Mkdir(Paths::Join(root, wxT("library")), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    WriteJetFile(Paths::Join(root, wxT("library/Old.mdb")),
+                 wxT("TABLES = [Table('Books', [Column('Book Number', T_INT), Column('Book Name', T_TEXT, 100)],"
+                     " [[303, 'John'], [100, 'Genesis']]),"
+                     " Table('Reina Antigua', [Column('Book Number', T_INT), Column('Chapter', T_INT),"
+                     " Column('Verse Number', T_INT), Column('Verse Text', T_MEMO)],"
+                     " [[303, 3, 16, 'Porque de tal manera am\\u00f3 Dios al mundo\\r\\n'], [100, 1, 1, 'En el principio']])]"));
+    WriteJetFile(Paths::Join(root, wxT("library/New.mmb")),
+                 wxT("TABLES = [Table('Details', [Column('version', T_TEXT, 200), Column('abbreviation', T_TEXT, 40)],"
+                     " [['Merged Bible', 'MB']]),"
+                     " Table('Books', [Column('Book Number', T_INT), Column('Book Name', T_TEXT, 100), Column('Book ID', T_INT)],"
+                     " [[100, 'Genesis', 1]]),"
+                     " Table('Bible', [Column('Book Number', T_INT), Column('Chapter', T_INT), Column('Verse Number', T_INT),"
+                     " Column('Verse Text', T_MEMO), Column('Page Number', T_TEXT, 98), Column('Start Verse Number', T_INT)],"
+                     " [[100, 1, 1, 'one', '7', 1], [100, 1, 2, 'two', '7', 2], [100, 1, 5, 'three to five', '8', 3],"
+                     " [100, 1, 6, 'six', '8', 6]])]"));
+    CProfileFile profile(Paths::Join(Dir("profile"), wxT("settings.ini")));
+    LoadBibleVersions(Paths::Join(root, wxT("library")), profile, wxT("Bibles"));
+    const auto versions = GetBibleVersions();
+    ASSERT_EQ(versions->size(), 2u);
+    EXPECT_EQ((*versions)[0].name, wxT("Merged Bible"));
+    EXPECT_EQ((*versions)[0].hasDetails, 1);
+    EXPECT_EQ((*versions)[1].name, wxT("Reina Antigua"));
+    EXPECT_EQ((*versions)[1].abbreviation, wxT("Old"));
+    EXPECT_EQ((*versions)[1].hasDetails, 0);
+    EXPECT_TRUE((*versions)[1].path.EndsWith(wxT("Old.mdb")));
+    EXPECT_TRUE(wxDirExists(Paths::Join(root, wxT("Bible Cache"))));
+
+    CBiblePassage legacy;
+    LoadBiblePassage(legacy, wxT("Reina Antigua"), 303, 3, 3, 16, 16, 1, true);
+    ASSERT_EQ(legacy.slides.size(), 1u);
+    EXPECT_EQ(legacy.slides[0].text, wxString::FromUTF8("Porque de tal manera amó Dios al mundo"));
+    CBibleBookList books;
+    wxString name = wxT("Reina Antigua");
+    ASSERT_TRUE(books.LoadBooks(name));
+    ASSERT_EQ(books.GetNames().size(), 2u);
+    EXPECT_EQ(books.GetNames()[0], wxT("Genesis")); // legacy books go by number
+
+    // A merged row 3-5 asked for at verse 4 comes whole.
+    CBiblePassage merged;
+    LoadBiblePassage(merged, wxT("Merged Bible"), 100, 1, 1, 4, 4, 1, true);
+    ASSERT_EQ(merged.slides.size(), 1u);
+    EXPECT_EQ(merged.FirstVerse, 3);
+    EXPECT_EQ(merged.LastVerse, 5);
+    EXPECT_EQ(merged.slides[0].startVerseOffset, 2);
+    EXPECT_EQ(merged.slides[0].text, wxT("three to five"));
+    EXPECT_EQ(merged.PageRange, wxT("8"));
+    LoadBiblePassage(merged, wxT("Merged Bible"), 100, 1, 1, 1, 4, 1, true);
+    EXPECT_EQ(merged.slides.size(), 3u);
+    EXPECT_EQ(merged.PageRange, wxT("7-8"));
+    PublishBibleVersions({});
+}
+
+} // namespace

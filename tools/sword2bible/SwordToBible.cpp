@@ -1,0 +1,156 @@
+#include "tools/sword2bible/SwordToBible.h"
+
+#include "decks/BibleDatabaseWriter.h"
+
+#include <swmgr.h>
+#include <swmodule.h>
+#include <localemgr.h>
+#include <markupfiltmgr.h>
+#include <versekey.h>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+const char* const kOldTestament[] = {
+    "Gen", "Exod", "Lev", "Num", "Deut", "Josh", "Judg", "Ruth", "1Sam", "2Sam", "1Kgs", "2Kgs", "1Chr",
+    "2Chr", "Ezra", "Neh", "Esth", "Job", "Ps", "Prov", "Eccl", "Song", "Isa", "Jer", "Lam", "Ezek",
+    "Dan", "Hos", "Joel", "Amos", "Obad", "Jonah", "Mic", "Nah", "Hab", "Zeph", "Hag", "Zech", "Mal"};
+
+wxString FromSword(const char* text)
+{
+    return text ? wxString::FromUTF8(text) : wxString();
+}
+
+} // namespace
+
+int BookNumberForOsis(const wxString& osisName, int testament, int indexInTestament, int& extraCounter)
+{
+    if (testament == 2)
+        return 300 + indexInTestament - 1;
+    for (size_t i = 0; i < sizeof(kOldTestament) / sizeof(kOldTestament[0]); ++i) {
+        if (osisName == kOldTestament[i])
+            return 100 + static_cast<int>(i);
+    }
+    return 200 + extraCounter++;
+}
+
+wxString CleanSwordText(const wxString& text)
+{
+    wxString s = text;
+    s.Replace(wxString(wxUniChar(0x00B6)), wxT(" "));
+    s.Replace(wxT("\t"), wxT(" "));
+    s.Replace(wxT("\r"), wxT(" "));
+    s.Replace(wxT("\n"), wxT(" "));
+    while (s.Replace(wxT("  "), wxT(" ")) > 0) {
+    }
+    s.Trim(true).Trim(false);
+    return s;
+}
+
+SwordConvertResult ConvertSwordModule(const SwordConvertOptions& options)
+{
+    SwordConvertResult result;
+    std::unique_ptr<sword::SWMgr> manager;
+    if (options.moduleFolder.empty())
+        manager = std::make_unique<sword::SWMgr>(new sword::MarkupFilterMgr(sword::FMT_PLAIN));
+    else
+        manager = std::make_unique<sword::SWMgr>(options.moduleFolder.utf8_str(), true,
+                                                 new sword::MarkupFilterMgr(sword::FMT_PLAIN));
+    for (const char* option : {"Footnotes", "Strong's Numbers", "Morphological Tags", "Headings",
+                               "Cross-references", "Lemmas", "Morpheme Segmentation", "Textual Variants",
+                               "Glosses", "Transliterated Forms", "Words of Christ in Red"})
+        manager->setGlobalOption(option, "Off");
+
+    sword::SWModule* module = manager->getModule(options.moduleName.utf8_str());
+    if (!module) {
+        result.error = wxT("The module ") + options.moduleName + wxT(" is not installed.");
+        return result;
+    }
+    if (std::string(module->getType()) != "Biblical Texts") {
+        result.error = options.moduleName + wxT(" is not a Bible text module.");
+        return result;
+    }
+
+    // Book names in the module's own language where a locale for it is installed.
+    const wxString language = FromSword(module->getLanguage());
+    sword::LocaleMgr* locales = sword::LocaleMgr::getSystemLocaleMgr();
+    const wxString previousLocale = FromSword(locales->getDefaultLocaleName());
+    if (!language.empty() && locales->getLocale(language.utf8_str()))
+        locales->setDefaultLocaleName(language.utf8_str());
+
+    wxString version = options.versionName;
+    if (version.empty())
+        version = FromSword(module->getDescription());
+    wxString abbreviation = options.abbreviation;
+    if (abbreviation.empty())
+        abbreviation = FromSword(module->getConfigEntry("Abbreviation"));
+    if (abbreviation.empty())
+        abbreviation = options.moduleName;
+
+    CBibleDatabaseWriter writer(options.outputPath, version, abbreviation);
+    if (!writer.IsOk()) {
+        result.error = writer.GetError();
+        locales->setDefaultLocaleName(previousLocale.utf8_str());
+        return result;
+    }
+
+    std::unique_ptr<sword::VerseKey> key(static_cast<sword::VerseKey*>(module->createKey()));
+    key->setIntros(false);
+    key->setAutoNormalize(true);
+    module->setKey(*key);
+
+    std::set<wxString> wanted;
+    for (const wxString& b : options.books)
+        wanted.insert(b.Lower());
+
+    int extra = 0;
+    int lastBookKey = -1;
+    int bookNumber = 0;
+    bool bookWanted = false;
+    try {
+        for ((*module) = sword::TOP; !module->popError(); (*module)++) {
+            const auto* vk = static_cast<const sword::VerseKey*>(module->getKey());
+            const int chapter = vk->getChapter();
+            const int verse = vk->getVerse();
+            if (chapter < 1 || verse < 1)
+                continue;
+            const int bookKey = vk->getTestament() * 1000 + vk->getBook();
+            if (bookKey != lastBookKey) {
+                lastBookKey = bookKey;
+                const wxString osis = FromSword(vk->getOSISBookName());
+                const wxString english = FromSword(vk->getBookName());
+                bookWanted = wanted.empty() || wanted.count(osis.Lower()) || wanted.count(english.Lower());
+                bookNumber = BookNumberForOsis(osis, vk->getTestament(), vk->getBook(), extra);
+                if (bookWanted) {
+                    ++result.books;
+                    writer.AddBook(bookNumber, english, result.books);
+                }
+            }
+            if (!bookWanted)
+                continue;
+            const wxString text = CleanSwordText(FromSword(module->stripText()));
+            if (text.empty())
+                continue;
+            writer.AddVerse(bookNumber, chapter, verse, text);
+            ++result.verses;
+        }
+    } catch (const std::exception& e) {
+        result.error = wxString::FromUTF8(e.what());
+        locales->setDefaultLocaleName(previousLocale.utf8_str());
+        return result;
+    }
+    locales->setDefaultLocaleName(previousLocale.utf8_str());
+
+    if (result.verses == 0) {
+        result.error = wxT("No verses were found in ") + options.moduleName + wxT(".");
+        return result;
+    }
+    if (!writer.Commit()) {
+        result.error = writer.GetError();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
