@@ -1,0 +1,62 @@
+// The entry point of the program. Tasks that need no display run before the toolkit
+// starts, so the installer and scripts can call them on a machine without one.
+#include "app/ProfileAccess.h"
+#include "app/gui/QuilletApp.h"
+
+#include <wx/init.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+bool HasDisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The toolkit is not started here: starting it would open the display.
+int PrepareSettings()
+{
+    wxString error;
+    if (!PrepareSettingsFile(&error)) {
+        std::fprintf(stderr, "cantivo: the settings file could not be created: %s\n",
+                     static_cast<const char*>(error.utf8_str()));
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");   // file names in the user's encoding before the toolkit is up
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--prepare-settings") == 0)
+            return PrepareSettings();
+
+    if (!HasDisplay()) {
+        // Without a display the missing settings file is still worth telling first.
+        if (!CheckSettingsFileExists())
+            return 1;
+        std::fprintf(stderr, "cantivo needs a graphical display; to run it without one, "
+                             "use a virtual display: xvfb-run -a cantivo\n");
+        return 1;
+    }
+
+    wxApp::SetInstance(new CQuilletApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "cantivo could not open the graphical display.\n");
+        return 1;
+    }
+    int status = 1;   // start-up stopped
+    if (wxTheApp->CallOnInit()) {
+        status = wxTheApp->OnRun();
+        wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+    return status;
+}

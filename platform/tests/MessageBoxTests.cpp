@@ -1,0 +1,86 @@
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+MessageBoxRequest Box(const wxString& text, unsigned type)
+{
+    MessageBoxRequest request;
+    request.caption = "Cantivo";
+    request.text = text;
+    request.type = type;
+    return request;
+}
+
+// Leaves the box machinery as the test main set it up.
+class MessageBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override { MessageBoxTestMode::Clear(); }
+    void TearDown() override
+    {
+        MessageBoxTestMode::Enable(true);
+        SetMessageBoxPresenter(nullptr);
+        MessageBoxTestMode::Clear();
+    }
+};
+} // namespace
+
+TEST(MessageBoxDefaults, DefaultButtonOfEachType)
+{
+    const struct {
+        unsigned type;
+        int answer;
+    } cases[] = {
+        {MB_OK, IDOK},
+        {MB_OK | MB_DEFBUTTON2, IDOK},   // a button the box lacks: the first one
+        {MB_OKCANCEL, IDOK},
+        {MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+        {MB_ABORTRETRYIGNORE, IDABORT},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3 | MB_ICONERROR, IDIGNORE},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, IDNO},
+        {MB_YESNO, IDYES},
+        {MB_RETRYCANCEL, IDRETRY},
+        {MB_RETRYCANCEL | MB_DEFBUTTON2, IDCANCEL},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DefaultMessageBoxAnswer(c.type), c.answer) << std::hex << c.type;
+}
+
+TEST_F(MessageBoxTest, TestModeRecordsAndAnswersFromTheQueue)
+{
+    ASSERT_TRUE(MessageBoxTestMode::IsEnabled());   // set by the test environment
+    bool presenterCalled = false;
+    SetMessageBoxPresenter([&](const MessageBoxRequest&) {
+        presenterCalled = true;
+        return IDOK;
+    });
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PlatformMessageBox(Box("Save changes?", MB_YESNOCANCEL)), IDNO);
+    EXPECT_EQ(PlatformMessageBox(Box("Really?", MB_YESNO | MB_DEFBUTTON2)), IDNO);   // queue empty: default
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(presenterCalled);
+    EXPECT_NE(err.find("MessageBox: Cantivo: Save changes?\n"), std::string::npos) << err;
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 2u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[1].text, "Really?");
+}
+
+TEST_F(MessageBoxTest, OutsideTestModeThePresenterOrStderrAnswers)
+{
+    MessageBoxTestMode::Enable(false);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PlatformMessageBox(Box("/x/cantivo.ini not found.", MB_OKCANCEL | MB_DEFBUTTON2)), IDCANCEL);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("/x/cantivo.ini not found."), std::string::npos);
+
+    wxString seen;
+    const MessageBoxPresenter previous = SetMessageBoxPresenter([&](const MessageBoxRequest& r) {
+        seen = r.text;
+        return IDRETRY;
+    });
+    EXPECT_FALSE(previous);
+    EXPECT_EQ(PlatformMessageBox(Box("Disc not ready", MB_RETRYCANCEL)), IDRETRY);
+    EXPECT_EQ(seen, "Disc not ready");
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+}
