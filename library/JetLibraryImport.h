@@ -1,0 +1,10 @@
+// Reading the song libraries of the Windows versions (Jet ".mdb" files).
+#pragma once
+
+#include <wx/string.h>
+
+// Copies the library tables of a Jet library into a new library file of ours, keeping
+// their columns and rows as they are; the schema upgrade then brings the copy to the
+// current form. The new file is written beside the target and renamed into place.
+// False, with no file left behind, when the Jet file cannot be read.
+bool ConvertJetLibrary(const wxString& jetPath, const wxString& targetPath);

@@ -1,0 +1,535 @@
+#include "library/OleDb.h"
+
+#include "library/LibraryMessages.h"
+#include "library/TextCompare.h"
+
+#include <sqlite3.h>
+#include <wx/datetime.h>
+#include <wx/filename.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Other programs (or other computers) may hold the library for a moment.
+constexpr int kBusyTimeoutMs = 5000;
+
+std::vector<CErrorRecord> MakeErrorRecords(sqlite3* db, int code, std::string_view sql)
+{
+    std::vector<CErrorRecord> records;
+    CErrorRecord engine;
+    engine.source = "SQLite";
+    const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    engine.description = wxString::FromUTF8(msg ? msg : sqlite3_errstr(code));
+    engine.helpContext = uint32_t(code);
+    records.push_back(engine);
+    if (!sql.empty()) {
+        CErrorRecord statement;
+        statement.source = "SQL";
+        statement.description = wxString::FromUTF8(sql.data(), sql.size());
+        statement.helpContext = uint32_t(code);
+        records.push_back(statement);
+    }
+    return records;
+}
+
+std::string ToUtf8(const wxString& s)
+{
+    const wxScopedCharBuffer buf = s.utf8_str();
+    return std::string(buf.data(), buf.length());
+}
+
+bool SyncFile(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+COLEDBException::COLEDBException() : std::runtime_error("Unspecified error") {}
+
+COLEDBException::COLEDBException(int code, std::vector<CErrorRecord> records)
+    : std::runtime_error(records.empty() ? std::string("Unspecified error")
+                                         : std::string(records.front().description.utf8_str())),
+      m_code(code), m_records(std::move(records))
+{
+}
+
+void ThrowOLEDBException(sqlite3* db, int code, std::string_view sql)
+{
+    throw COLEDBException(code, MakeErrorRecords(db, code, sql));
+}
+
+// --- session ---------------------------------------------------------------
+
+CDbSession::~CDbSession() { Close(); }
+
+void CDbSession::Close()
+{
+    if (m_db) {
+        if (m_transactionDepth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(m_db);
+    }
+    m_db = nullptr;
+    m_path.clear();
+    m_transactionDepth = 0;
+    m_writeLocked = false;
+}
+
+void CDbSession::SetWriteLocked(bool locked)
+{
+    m_writeLocked = locked;
+    if (m_db) sqlite3_exec(m_db, locked ? "PRAGMA query_only=1" : "PRAGMA query_only=0", nullptr, nullptr, nullptr);
+}
+
+bool CDbSession::Attach(sqlite3* db, const wxString& path, bool readOnly, int* rc)
+{
+    if (*rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        // A song library of some thousand songs stays in memory once read.
+        sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        if (!RegisterTextFunctions(db)) *rc = SQLITE_ERROR;
+    }
+    // Reading the schema tells a database from any other file.
+    if (*rc == SQLITE_OK) *rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (*rc != SQLITE_OK) return false;
+    m_db = db;
+    m_path = path;
+    m_readOnly = readOnly;
+    return true;
+}
+
+int OpenJetDataSource(CDbSession& session, const wxString& path, bool readOnly, COLEDBException* errors)
+{
+    session.Close();
+    if (path.empty()) return SQLITE_CANTOPEN;
+    sqlite3* db = nullptr;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(ToUtf8(path).c_str(), &db, flags, nullptr);
+    if (!session.Attach(db, path, readOnly, &rc)) {
+        if (errors) *errors = COLEDBException(rc, MakeErrorRecords(db, rc, {}));
+        sqlite3_close_v2(db);
+    }
+    return rc;
+}
+
+bool CreateDatabaseFile(CDbSession& session, const wxString& path)
+{
+    session.Close();
+    if (path.empty() || (wxFileName::Exists(path) && !wxRemoveFile(path))) return false;
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(ToUtf8(path).c_str(), &db, flags, nullptr);
+    if (!session.Attach(db, path, false, &rc)) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    return true;
+}
+
+bool OpenJetDatabase(CDbSession& session, const wxString& path, bool readOnly)
+{
+    return OpenJetDataSource(session, path, readOnly, nullptr) == SQLITE_OK;
+}
+
+// --- statements -------------------------------------------------------------
+
+CDbStatement::CDbStatement(CDbSession& session, std::string_view sql) : m_session(session), m_sql(sql)
+{
+    if (!session.IsOpen()) throw COLEDBException();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(session.Handle(), m_sql.data(), int(m_sql.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK) Fail(rc);
+    if (!m_stmt) Fail(SQLITE_MISUSE); // an empty text
+    // One statement per text: a second one could only come from a mistake.
+    for (; tail && *tail; ++tail)
+        if (*tail != ' ' && *tail != ';' && *tail != '\n' && *tail != '\t' && *tail != '\r') {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            throw COLEDBException(SQLITE_MISUSE,
+                                  {CErrorRecord{"SQL", "Only one statement may be run at a time.", 0, {}, {}}});
+        }
+}
+
+CDbStatement::~CDbStatement()
+{
+    if (m_stmt) sqlite3_finalize(m_stmt);
+}
+
+void CDbStatement::Fail(int code) const { ThrowOLEDBException(m_session.Handle(), code, m_sql); }
+
+void CDbStatement::Bind(int index, const CDbValue& value)
+{
+    int rc = SQLITE_OK;
+    const auto& v = value.Get();
+    if (std::holds_alternative<std::monostate>(v))
+        rc = sqlite3_bind_null(m_stmt, index);
+    else if (auto* i = std::get_if<int64_t>(&v))
+        rc = sqlite3_bind_int64(m_stmt, index, *i);
+    else if (auto* d = std::get_if<double>(&v))
+        rc = sqlite3_bind_double(m_stmt, index, *d);
+    else {
+        const std::string text = ToUtf8(std::get<wxString>(v));
+        rc = sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) Fail(rc);
+}
+
+void CDbStatement::BindAll(const CDbParams& params)
+{
+    if (int(params.size()) != sqlite3_bind_parameter_count(m_stmt)) Fail(SQLITE_RANGE);
+    for (size_t i = 0; i < params.size(); ++i) Bind(int(i) + 1, params[i]);
+}
+
+bool CDbStatement::Step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(m_stmt);
+    Fail(rc);
+}
+
+void CDbStatement::Reset() { sqlite3_reset(m_stmt); }
+int CDbStatement::ColumnCount() const { return sqlite3_column_count(m_stmt); }
+bool CDbStatement::IsNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+int64_t CDbStatement::ColumnInt64(int col) const { return sqlite3_column_int64(m_stmt, col); }
+double CDbStatement::ColumnDouble(int col) const { return sqlite3_column_double(m_stmt, col); }
+
+std::string CDbStatement::ColumnUtf8(int col) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    return p ? std::string(p, size_t(sqlite3_column_bytes(m_stmt, col))) : std::string();
+}
+
+wxString CDbStatement::ColumnText(int col, size_t maxChars) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    if (!p) return {};
+    wxString s = wxString::FromUTF8(p, size_t(sqlite3_column_bytes(m_stmt, col)));
+    if (maxChars != wxString::npos && s.length() > maxChars) s.Truncate(maxChars);
+    return s;
+}
+
+int64_t ExecuteSql(CDbSession& session, std::string_view sql, const CDbParams& params)
+{
+    CDbStatement stmt(session, sql);
+    stmt.BindAll(params);
+    while (stmt.Step()) {
+    }
+    return sqlite3_changes64(session.Handle());
+}
+
+int64_t LastInsertRowId(CDbSession& session)
+{
+    return session.IsOpen() ? sqlite3_last_insert_rowid(session.Handle()) : 0;
+}
+
+// --- transactions -------------------------------------------------------------
+
+void BeginTransaction(CDbSession& session)
+{
+    if (!session.IsOpen()) throw COLEDBException();
+    std::string sql;
+    if (session.m_transactionDepth > 0)
+        sql = "SAVEPOINT t" + std::to_string(session.m_transactionDepth);
+    else
+        // Taking the write lock at once avoids a deadlock between two writers on a shared file.
+        sql = session.IsReadOnly() ? "BEGIN" : "BEGIN IMMEDIATE";
+    const int rc = sqlite3_exec(session.Handle(), sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) ThrowOLEDBException(session.Handle(), rc, sql);
+    ++session.m_transactionDepth;
+}
+
+bool CommitTransactionFlags(CDbSession& session, bool /*retaining*/, int /*commitType*/, int /*flags*/)
+{
+    if (!session.IsOpen() || session.m_transactionDepth == 0) return false;
+    const int depth = session.m_transactionDepth - 1;
+    const std::string sql = depth > 0 ? "RELEASE t" + std::to_string(depth) : std::string("COMMIT");
+    if (sqlite3_exec(session.Handle(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    session.m_transactionDepth = depth;
+    return true;
+}
+
+void CommitTransactionOrThrow(CDbSession& session)
+{
+    if (!CommitTransactionFlags(session, false, 2, 0)) {
+        if (!session.IsOpen()) throw COLEDBException();
+        const int rc = sqlite3_extended_errcode(session.Handle());
+        ThrowOLEDBException(session.Handle(), rc == SQLITE_OK ? SQLITE_ERROR : rc, "COMMIT");
+    }
+}
+
+void AbortTransaction(CDbSession& session)
+{
+    if (!session.IsOpen() || session.m_transactionDepth == 0) return;
+    const int depth = session.m_transactionDepth - 1;
+    if (depth > 0) {
+        const std::string name = "t" + std::to_string(depth);
+        sqlite3_exec(session.Handle(), ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr,
+                     nullptr);
+    } else {
+        sqlite3_exec(session.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    session.m_transactionDepth = depth;
+}
+
+CLocalTransaction::CLocalTransaction(CDbSession& session) : m_session(session) { BeginTransaction(session); }
+
+CLocalTransaction::~CLocalTransaction()
+{
+    if (m_active) AbortTransaction(m_session);
+}
+
+void CLocalTransaction::Commit()
+{
+    CommitTransactionOrThrow(m_session);
+    m_active = false;
+}
+
+// --- compaction ---------------------------------------------------------------
+
+bool CompactJetDatabase(const wxString& sourcePath, const wxString& destinationPath)
+{
+    if (wxFileName::Exists(destinationPath) && !wxRemoveFile(destinationPath)) return false;
+    CDbSession source;
+    const int rc = OpenJetDataSource(source, sourcePath, true);
+    if (rc != SQLITE_OK) {
+        ShowLibraryMessageBox(wxString::Format("Error code - %x", unsigned(rc)), MB_OK);
+        ShowLibraryMessageBox(LibraryString(IDS_CANNOT_OPEN_DATABASE), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    try {
+        ExecuteSql(source, "VACUUM INTO ?", {destinationPath});
+    } catch (const COLEDBException&) {
+        wxRemoveFile(destinationPath);
+        return false;
+    }
+    return SyncFile(ToUtf8(destinationPath), O_RDONLY);
+}
+
+bool CompactDatabaseFile(const wxString& path)
+{
+    if (!wxFileName::FileExists(path)) return false;
+    const wxFileName fn(path);
+    const wxString temp = fn.GetPathWithSep() + wxString::Format("%lld.tmp", (long long)wxDateTime::Now().GetTicks());
+    if (!CompactJetDatabase(path, temp)) return false;
+    // The rename replaces the file in one step: a crash leaves either the old or the new file.
+    if (std::rename(ToUtf8(temp).c_str(), ToUtf8(path).c_str()) != 0) {
+        wxRemoveFile(temp);
+        return false;
+    }
+    SyncFile(ToUtf8(fn.GetPath().empty() ? wxString(".") : fn.GetPath()), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool IsJetDatabaseFile(const wxString& path)
+{
+    FILE* f = std::fopen(ToUtf8(path).c_str(), "rb");
+    if (!f) return false;
+    char head[19] = {};
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n < sizeof head) return false;
+    const std::string_view id(head + 4, 15);
+    return id == "Standard Jet DB" || id == "Standard ACE DB";
+}
+
+// --- typed queries ----------------------------------------------------------------
+
+CDbQuery::~CDbQuery() = default;
+
+void CDbQuery::Open(CDbSession& session, std::string_view sql, const CDbParams& params)
+{
+    Close();
+    std::string_view text = sql;
+    if (text.empty()) {
+        const char* def = DefaultSql();
+        if (!def) throw COLEDBException();
+        text = def;
+    }
+    m_stmt = std::make_unique<CDbStatement>(session, text);
+    m_stmt->BindAll(params);
+}
+
+bool CDbQuery::MoveFirst()
+{
+    if (!m_stmt) throw COLEDBException();
+    if (m_started) m_stmt->Reset();
+    m_started = true;
+    ClearRecord();
+    if (!m_stmt->Step()) return false;
+    ReadRecord(*m_stmt);
+    return true;
+}
+
+bool CDbQuery::MoveNext()
+{
+    if (!m_started) return MoveFirst();
+    ClearRecord();
+    if (!m_stmt->Step()) return false;
+    ReadRecord(*m_stmt);
+    return true;
+}
+
+void CDbQuery::Close()
+{
+    m_stmt.reset();
+    m_started = false;
+}
+
+// Fixed record buffers of the old layer kept one character for the terminator; the
+// lengths below are the characters each field keeps.
+const char* CSongTitleQuery::DefaultSql() const { return "SELECT [Title],[Record],[SongID],[ModificationTime] FROM Songs"; }
+void CSongTitleQuery::ClearRecord()
+{
+    Title.clear(); SongID.clear(); ModificationTime.clear(); Record = 0;
+}
+void CSongTitleQuery::ReadRecord(const CDbStatement& r)
+{
+    Title = r.ColumnText(0, 255);
+    Record = uint32_t(r.ColumnInt64(1));
+    SongID = r.ColumnText(2, 50);
+    ModificationTime = r.ColumnText(3, 49);
+}
+
+const char* CSongRecordQuery::DefaultSql() const
+{
+    return "SELECT Record,SongID,Title,Author,Copyright,CCLI,Notes,Hymnal,CP,ModificationTime,SynchoraSongID,"
+           "TLSongID,TLSongViewID,SongSource FROM Songs";
+}
+void CSongRecordQuery::ClearRecord()
+{
+    Record = 0;
+    SongID.clear(); Title.clear(); Author.clear(); Copyright.clear(); CCLI.clear(); Notes.clear(); Hymnal.clear();
+    CP = false;
+    ModificationTime.clear();
+    SynchoraSongID = TLSongID = TLSongViewID = 0;
+    SongSource.clear();
+}
+void CSongRecordQuery::ReadRecord(const CDbStatement& r)
+{
+    Record = uint32_t(r.ColumnInt64(0));
+    SongID = r.ColumnText(1, 50);
+    Title = r.ColumnText(2, 255);
+    Author = r.ColumnText(3, 255);
+    Copyright = r.ColumnText(4, 255);
+    CCLI = r.ColumnText(5, 50);
+    Notes = r.ColumnText(6, 255);
+    Hymnal = r.ColumnText(7, 50);
+    CP = r.ColumnInt64(8) != 0;
+    ModificationTime = r.ColumnText(9, 50);
+    SynchoraSongID = uint32_t(r.ColumnInt64(10));
+    TLSongID = uint32_t(r.ColumnInt64(11));
+    TLSongViewID = uint32_t(r.ColumnInt64(12));
+    SongSource = r.ColumnText(13, 36);
+}
+
+const char* CPlayOrderQuery::DefaultSql() const { return "SELECT [Record],[Type],[Number],[POrder] FROM PlayOrder"; }
+void CPlayOrderQuery::ClearRecord() { Record = 0; Type = Number = POrder = 0; }
+void CPlayOrderQuery::ReadRecord(const CDbStatement& r)
+{
+    Record = uint32_t(r.ColumnInt64(0));
+    Type = r.ColumnInt(1);
+    Number = r.ColumnInt(2);
+    POrder = r.ColumnInt(3);
+}
+
+const char* CThemeQuery::DefaultSql() const { return "SELECT ThemeID,Name FROM Themes ORDER BY Name"; }
+void CThemeQuery::ClearRecord() { ThemeID = 0; Name.clear(); }
+void CThemeQuery::ReadRecord(const CDbStatement& r)
+{
+    ThemeID = uint32_t(r.ColumnInt64(0));
+    Name = r.ColumnText(1, 50);
+}
+
+void CSongGroupQuery::ClearRecord() { Name.clear(); Record = GroupID = 0; }
+void CSongGroupQuery::ReadRecord(const CDbStatement& r)
+{
+    Name = r.ColumnText(0, 50);
+    Record = uint32_t(r.ColumnInt64(1));
+    GroupID = uint32_t(r.ColumnInt64(2));
+}
+
+const char* CVerseQuery::DefaultSql() const { return "SELECT [Record],[Type],[Number],[Text] FROM Verses"; }
+void CVerseQuery::ClearRecord() { Record = 0; Type = Number = 0; Text.clear(); }
+void CVerseQuery::ReadRecord(const CDbStatement& r)
+{
+    Record = r.ColumnInt(0);
+    Type = uint8_t(r.ColumnInt(1));
+    Number = uint8_t(r.ColumnInt(2));
+    Text = r.ColumnText(3, 8191);
+}
+
+const char* CSongFieldsQuery::DefaultSql() const
+{
+    return "SELECT Record,SongID,Title,Author,Copyright,CCLI,Notes,Hymnal FROM Songs";
+}
+void CSongFieldsQuery::ClearRecord()
+{
+    Record = 0;
+    SongID.clear(); Title.clear(); Author.clear(); Copyright.clear(); CCLI.clear(); Notes.clear(); Hymnal.clear();
+}
+void CSongFieldsQuery::ReadRecord(const CDbStatement& r)
+{
+    Record = r.ColumnInt(0);
+    SongID = r.ColumnText(1, 50);
+    Title = r.ColumnText(2, 255);
+    Author = r.ColumnText(3, 255);
+    Copyright = r.ColumnText(4, 255);
+    CCLI = r.ColumnText(5, 50);
+    Notes = r.ColumnText(6, 255);
+    Hymnal = r.ColumnText(7, 50);
+}
+
+void CStanzaKeyQuery::ClearRecord() { Number = Type = 0; }
+void CStanzaKeyQuery::ReadRecord(const CDbStatement& r)
+{
+    Number = uint8_t(r.ColumnInt(0));
+    Type = uint8_t(r.ColumnInt(1));
+}
+
+const char* CCueHeadQuery::DefaultSql() const { return "SELECT substr(Cue,1,300) FROM Songs"; }
+void CCueHeadQuery::ClearRecord() { CueHead.clear(); }
+void CCueHeadQuery::ReadRecord(const CDbStatement& r) { CueHead = r.ColumnText(0, 300); }
+
+const char* CCueQuery::DefaultSql() const { return "SELECT Record,Cue FROM Songs"; }
+void CCueQuery::ClearRecord() { Record = 0; Cue.clear(); }
+void CCueQuery::ReadRecord(const CDbStatement& r)
+{
+    Record = r.ColumnInt(0);
+    Cue = r.ColumnText(1);
+}
+
+void CCueUpdateQuery::Update(CDbSession& session, int record, const wxString& cue)
+{
+    ExecuteSql(session, "UPDATE Songs SET Cue=? WHERE Record=?", {cue, record});
+}
+
+const char* CGroupsQuery::DefaultSql() const { return "SELECT GroupID,Name FROM Groups ORDER BY Name"; }
+void CGroupsQuery::ClearRecord() { GroupID = 0; Name.clear(); }
+void CGroupsQuery::ReadRecord(const CDbStatement& r)
+{
+    GroupID = r.ColumnInt(0);
+    Name = r.ColumnText(1, 50);
+}
+
+const char* CSongTitleIdQuery::DefaultSql() const { return "SELECT [Title],[Record],[SongID] FROM Songs"; }
+void CSongTitleIdQuery::ClearRecord() { Title.clear(); SongID.clear(); Record = 0; }
+void CSongTitleIdQuery::ReadRecord(const CDbStatement& r)
+{
+    Title = r.ColumnText(0, 255);
+    Record = r.ColumnInt(1);
+    SongID = r.ColumnText(2, 50);
+}
+
+void CSingleIntCommand::ClearRecord() { Value = 0; }
+void CSingleIntCommand::ReadRecord(const CDbStatement& r) { Value = r.ColumnInt(0); }

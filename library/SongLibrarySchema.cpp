@@ -1,0 +1,237 @@
+#include "library/SongLibrarySchema.h"
+
+#include "library/JetLibraryImport.h"
+#include "library/LibraryFileNames.h"
+#include "library/LibraryMessages.h"
+#include "library/SongLibrary.h"
+#include "library/SongTable.h"
+
+#include <wx/filename.h>
+
+#include <cstdio>
+
+namespace {
+
+// The long stored cue comes last, so reading the short columns of a row never walks past it.
+// Text columns compare without regard to case, as the libraries of the older versions did.
+const char* const kCreateTables[] = {
+    "CREATE TABLE Songs(Record INTEGER PRIMARY KEY AUTOINCREMENT,SongID VARCHAR(50) COLLATE UNOCASE,"
+    "Title VARCHAR(255) COLLATE UNOCASE,Author VARCHAR(255) COLLATE UNOCASE,"
+    "Copyright VARCHAR(255) COLLATE UNOCASE,CCLI VARCHAR(50) COLLATE UNOCASE,Notes VARCHAR(255) COLLATE UNOCASE,"
+    "Hymnal VARCHAR(50) COLLATE UNOCASE,CP BOOLEAN NOT NULL DEFAULT 0,"
+    "SynchoraSongGUID VARCHAR(36) COLLATE UNOCASE,SynchoraSongID INT,ModificationTime VARCHAR(50) COLLATE UNOCASE,"
+    "TLSongID INTEGER,TLSongViewID INTEGER,SongSource VARCHAR(36) COLLATE UNOCASE,"
+    "ImportDate VARCHAR(36) COLLATE UNOCASE,PCOSongID VARCHAR(50) COLLATE UNOCASE,Cue TEXT)",
+    "CREATE TABLE Verses(Record INTEGER,Type INTEGER,Number INTEGER,Text TEXT COLLATE UNOCASE)",
+    "CREATE TABLE PlayOrder(Record INTEGER,Type INTEGER,Number INTEGER,POrder INTEGER)",
+    "CREATE TABLE Groups(GroupID INTEGER PRIMARY KEY AUTOINCREMENT,Name TEXT(50) COLLATE UNOCASE)",
+    "CREATE TABLE SongGroups(Record INT,GroupID INT,PRIMARY KEY(Record,GroupID))",
+    "CREATE TABLE Themes(ThemeID INTEGER PRIMARY KEY AUTOINCREMENT,Name TEXT(50) COLLATE UNOCASE)",
+    "CREATE TABLE SongThemes(Record INTEGER,ThemeID INTEGER)",
+    "CREATE UNIQUE INDEX SynchoraSongGUID1 ON Songs(SynchoraSongGUID)",
+    "CREATE INDEX SongID1 ON Songs(SongID)",
+    "CREATE INDEX SongID2 ON Songs(Title,SongID)",
+};
+
+// Lookup indexes that keep per-song reads fast on large libraries, and the search index:
+// trigram tables that narrow a LIKE '%text%' search to the rows that can match; the
+// LIKE itself still decides. One row per song: its searched fields, and its stanza
+// texts joined. Triggers keep them in step with every write.
+const char* const kIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS VersesRecord ON Verses(Record,Type,Number)",
+    "CREATE INDEX IF NOT EXISTS PlayOrderRecord ON PlayOrder(Record,POrder)",
+    "CREATE INDEX IF NOT EXISTS SongThemesRecord ON SongThemes(Record)",
+    "CREATE INDEX IF NOT EXISTS SongGroupsGroup ON SongGroups(GroupID)",
+};
+
+const char* const kSearchIndex[] = {
+    "CREATE VIRTUAL TABLE SongFieldSearch USING fts5(Title,Author,Copyright,SongID,CCLI,Hymnal,Notes,"
+    "tokenize='trigram')",
+    "CREATE VIRTUAL TABLE SongLyricSearch USING fts5(Lyrics,tokenize='trigram')",
+    "CREATE TRIGGER SongFieldSearchInsert AFTER INSERT ON Songs BEGIN "
+    "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
+    "VALUES(NEW.Record,NEW.Title,NEW.Author,NEW.Copyright,NEW.SongID,NEW.CCLI,NEW.Hymnal,NEW.Notes); END",
+    "CREATE TRIGGER SongFieldSearchUpdate AFTER UPDATE OF Record,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes "
+    "ON Songs BEGIN DELETE FROM SongFieldSearch WHERE rowid=OLD.Record; "
+    "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
+    "VALUES(NEW.Record,NEW.Title,NEW.Author,NEW.Copyright,NEW.SongID,NEW.CCLI,NEW.Hymnal,NEW.Notes); END",
+    "CREATE TRIGGER SongFieldSearchDelete AFTER DELETE ON Songs BEGIN "
+    "DELETE FROM SongFieldSearch WHERE rowid=OLD.Record; END",
+    "CREATE TRIGGER SongLyricSearchInsert AFTER INSERT ON Verses BEGIN "
+    "DELETE FROM SongLyricSearch WHERE rowid=NEW.Record; "
+    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT NEW.Record,group_concat(Text,char(10)) FROM Verses "
+    "WHERE Record=NEW.Record; END",
+    "CREATE TRIGGER SongLyricSearchUpdate AFTER UPDATE OF Record,Text ON Verses BEGIN "
+    "DELETE FROM SongLyricSearch WHERE rowid IN (OLD.Record,NEW.Record); "
+    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,group_concat(Text,char(10)) FROM Verses "
+    "WHERE Record IN (OLD.Record,NEW.Record) GROUP BY Record; END",
+    "CREATE TRIGGER SongLyricSearchDelete AFTER DELETE ON Verses BEGIN "
+    "DELETE FROM SongLyricSearch WHERE rowid=OLD.Record; "
+    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,group_concat(Text,char(10)) FROM Verses "
+    "WHERE Record=OLD.Record GROUP BY Record; END",
+    "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
+    "SELECT Record,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes FROM Songs",
+    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,group_concat(Text,char(10)) FROM Verses "
+    "GROUP BY Record",
+};
+
+bool HasTable(CDbSession& session, const char* name)
+{
+    CDbStatement q(session, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
+    q.Bind(1, name);
+    return q.Step();
+}
+
+// Runs the statements in order; the first failure skips the rest, as one guarded step.
+void RunGuarded(CDbSession& session, std::initializer_list<const char*> statements)
+{
+    try {
+        for (const char* sql : statements) ExecuteSql(session, sql);
+    } catch (const COLEDBException&) {
+    }
+}
+
+void ShowInaccessible(bool showErrors)
+{
+    if (showErrors) ShowLibraryMessageBoxId(IDS_INACCESSIBLE_LIBRARY, MB_OK | MB_ICONEXCLAMATION);
+    TheSongLibrary().SongLibraryReady = false;
+}
+
+} // namespace
+
+void CreateSongLibraryTables(CDbSession& session)
+{
+    CLocalTransaction transaction(session);
+    for (const char* sql : kCreateTables) ExecuteSql(session, sql);
+    for (const char* sql : kIndexes) ExecuteSql(session, sql);
+    for (const char* sql : kSearchIndex) ExecuteSql(session, sql);
+    transaction.Commit();
+}
+
+bool CreateSongLibraryFile(const wxString& path)
+{
+    const wxFileName fn(path);
+    const wxString temp = fn.GetPathWithSep() + "." + fn.GetFullName() + ".new";
+    {
+        CDbSession session;
+        if (!CreateDatabaseFile(session, temp)) return false;
+        try {
+            CreateSongLibraryTables(session);
+        } catch (const COLEDBException&) {
+            session.Close();
+            wxRemoveFile(temp);
+            return false;
+        }
+    }
+    if (std::rename(temp.utf8_str(), path.utf8_str()) != 0) {
+        wxRemoveFile(temp);
+        return false;
+    }
+    return true;
+}
+
+void EnsureSongLibraryIndexes(CDbSession& session)
+{
+    for (const char* sql : kIndexes) RunGuarded(session, {sql});
+    try {
+        if (HasTable(session, "SongFieldSearch")) return;
+        CLocalTransaction transaction(session);
+        for (const char* sql : kSearchIndex) ExecuteSql(session, sql);
+        transaction.Commit();
+    } catch (const COLEDBException&) {
+    }
+}
+
+void UpgradeSongLibrarySchema(bool showErrors)
+{
+    CSongLibraryState& lib = TheSongLibrary();
+    lib.SongLibrarySession.Close();
+
+    // A library of the Windows versions is converted once into a file of ours beside it.
+    if (IsJetDatabaseFile(lib.SongLibraryPath)) {
+        const wxFileName jet(lib.SongLibraryPath);
+        wxFileName converted(jet);
+        converted.SetExt(wxString(kSongLibraryExtension).Mid(1));
+        if (!converted.FileExists() && !ConvertJetLibrary(jet.GetFullPath(), converted.GetFullPath())) {
+            ShowInaccessible(showErrors);
+            return;
+        }
+        lib.SongLibraryPath = converted.GetFullPath();
+    }
+
+    CDbSession& session = lib.SongLibrarySession;
+    if (!OpenJetDatabase(session, lib.SongLibraryPath, false)) {
+        ShowInaccessible(showErrors);
+        return;
+    }
+
+    bool hasGroups = false;
+    try {
+        hasGroups = HasTable(session, "Groups");
+    } catch (const COLEDBException&) {
+    }
+    if (!hasGroups) {
+        if (ShowLibraryMessageBoxId(IDS_CONVERT_OLD_LIBRARY, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+            session.Close();
+            ShowInaccessible(showErrors);
+            return;
+        }
+        BeginTransaction(session);
+        try {
+            ExecuteSql(session, "CREATE TABLE Groups(GroupID INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                "Name TEXT(50) COLLATE UNOCASE)");
+            ExecuteSql(session, "CREATE TABLE SongGroups(Record INT,GroupID INT,PRIMARY KEY(Record,GroupID))");
+            ExecuteSql(session, "ALTER TABLE Songs ADD Cue TEXT");
+            CommitTransactionFlags(session, false, 2, 0);
+        } catch (const COLEDBException&) {
+            ShowDatabaseErrorBox();
+            AbortTransaction(session);
+            session.Close();
+            ShowInaccessible(showErrors);
+            return;
+        }
+    }
+
+    // Each step fails at once when its change is already in the file.
+    RunGuarded(session, {"ALTER TABLE Songs ADD SynchoraSongGUID VARCHAR(36) COLLATE UNOCASE",
+                         "CREATE UNIQUE INDEX SynchoraSongGUID1 ON Songs(SynchoraSongGUID)"});
+    RunGuarded(session, {"DROP INDEX SynchoraSongID1"});
+    RunGuarded(session, {"ALTER TABLE Songs ADD SynchoraSongID INT"});
+    RunGuarded(session, {"ALTER TABLE Songs ADD COLUMN ModificationTime VARCHAR(50) COLLATE UNOCASE"});
+    RunGuarded(session, {"ALTER TABLE Songs ADD COLUMN TLSongID INTEGER", "ALTER TABLE Songs ADD COLUMN TLSongViewID INTEGER",
+                         "ALTER TABLE Songs ADD COLUMN SongSource VARCHAR(36) COLLATE UNOCASE",
+                         "ALTER TABLE Songs ADD COLUMN ImportDate VARCHAR(36) COLLATE UNOCASE"});
+    lib.SongLibraryReady = true;
+    RunGuarded(session, {"CREATE INDEX SongID1 ON Songs(SongID)"});
+    RunGuarded(session, {"CREATE INDEX SongID2 ON Songs(Title,SongID)"});
+    RunGuarded(session, {"ALTER TABLE Songs ADD COLUMN PCOSongID VARCHAR(50) COLLATE UNOCASE"});
+    SongIDCounterCache().clear();
+    EnsureSongLibraryIndexes(session);
+    session.SetWriteLocked(lib.IsLocked());
+}
+
+bool DeleteFromSongLibrary(CDbSession& session, const wxString& title, const wxString& songId)
+{
+    const int record = FindSongRecord(title, songId, &session);
+    try {
+        ExecuteSql(session, "DELETE FROM Songs WHERE Record=?", {record});
+        ExecuteSql(session, "DELETE FROM SongGroups WHERE Record=?", {record});
+        return true;
+    } catch (const COLEDBException&) {
+        ShowDatabaseErrorBox();
+        return false;
+    }
+}
+
+void StoreSynchoraGuid(int record, const wxString& guid)
+{
+    try {
+        CDbSession& session = TheSongLibrary().SongLibrarySession;
+        if (guid.empty())
+            ExecuteSql(session, "UPDATE Songs SET SynchoraSongGUID=NULL WHERE Record=?", {record});
+        else
+            ExecuteSql(session, "UPDATE Songs SET SynchoraSongGUID=? WHERE Record=?", {guid, record});
+    } catch (const COLEDBException&) {
+        ShowDatabaseErrorBox();
+    }
+}

@@ -1,0 +1,30 @@
+// The tables of the song library, the creation of a new library file, and the one
+// routine that opens the library and brings an older file to the current form.
+#pragma once
+
+#include <wx/string.h>
+
+class CDbSession;
+
+// Writes a new empty library of the current form (atomically: a temporary file
+// beside it, then renamed). False when the file cannot be written.
+bool CreateSongLibraryFile(const wxString& path);
+
+// Creates the current tables in an open, empty database.
+void CreateSongLibraryTables(CDbSession& session);
+
+// Closes and reopens the library session on the library path and upgrades the file.
+// An old Jet library (.mdb) is first converted into a library file of ours beside it
+// (same name, ".db"), which becomes the library path. Afterwards the session is open
+// and the library ready, or the session is closed and the library not ready.
+void UpgradeSongLibrarySchema(bool showErrors);
+
+// Builds the search index and the lookup indexes when the file lacks them. Silent.
+void EnsureSongLibraryIndexes(CDbSession& session);
+
+// Deletes the Songs row of the song with that title and song id and its SongGroups
+// rows. "Database error." and false on a database failure.
+bool DeleteFromSongLibrary(CDbSession& session, const wxString& title, const wxString& songId);
+
+// Stores a song's sync-service GUID (NULL when empty) on the library session.
+void StoreSynchoraGuid(int record, const wxString& guid);

@@ -1,0 +1,45 @@
+// The song search of the song lists: LIKE '%text%' over the chosen fields of each song,
+// answered through the library's search index.
+#pragma once
+
+#include "library/OleDb.h"
+
+#include <wx/string.h>
+
+#include <string>
+#include <vector>
+
+// Fields searched, as the song lists keep them.
+enum SongSearchField : unsigned {
+    SONG_SEARCH_TITLE = 0x1,
+    SONG_SEARCH_LYRICS = 0x2,
+    SONG_SEARCH_AUTHOR = 0x4,
+    SONG_SEARCH_COPYRIGHT = 0x8,
+    SONG_SEARCH_SONGID = 0x10,
+    SONG_SEARCH_CCLI = 0x20,
+    SONG_SEARCH_HYMNAL = 0x40,
+    SONG_SEARCH_NOTES = 0x80000000u,
+};
+
+struct CSongSearchQuery {
+    std::string sql; // for CSongTitleQuery
+    CDbParams params;
+};
+
+// The song title query of a search. An empty text lists every song. '%' and '_' in the
+// text keep their LIKE meaning. groupId < 0: all groups. onlyWithStanzas: songs that have
+// Verses rows (the library is ready). useSearchIndex false gives the plain LIKE form,
+// which reads every row; both give the same songs.
+CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int groupId, bool onlyWithStanzas,
+                                      bool useSearchIndex = true);
+
+struct CSongSearchRow {
+    wxString Title;
+    uint32_t Record = 0;
+    wxString SongID;
+    wxString ModificationTime;
+};
+
+// Runs the search; a database failure ends it with the rows read so far.
+std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxString& text, unsigned fields,
+                                              int groupId, bool onlyWithStanzas);

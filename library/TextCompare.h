@@ -1,0 +1,23 @@
+// Text comparison of the library files: case-insensitive for accented letters too,
+// as the old database engine compared text. Shared by the column collation, LIKE and
+// the search index, so searches and uniqueness agree.
+#pragma once
+
+#include <string_view>
+
+struct sqlite3;
+
+// The name of the collation that every text column of a library declares.
+inline constexpr const char* kLibraryCollation = "UNOCASE";
+
+// Lower case of a letter of the Latin, Greek and Cyrillic alphabets; others unchanged.
+char32_t FoldCase(char32_t c);
+
+// Compares two UTF-8 texts ignoring case: <0, 0 or >0.
+int CompareTextNoCase(std::string_view a, std::string_view b);
+
+// SQL LIKE on UTF-8 texts: '%' any run, '_' one character, case ignored; escape 0 = none.
+bool LikeMatch(std::string_view pattern, std::string_view text, char32_t escape = 0);
+
+// Registers the collation and replaces LIKE on a connection.
+bool RegisterTextFunctions(sqlite3* db);

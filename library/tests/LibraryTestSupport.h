@@ -1,0 +1,69 @@
+// Shared set-up of the library tests: a fresh library per test, and a look into its schema.
+#pragma once
+
+#include "library/OleDb.h"
+#include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
+#include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+class LibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = wxString::FromUTF8(testsupport::MakeTempDir("lib"));
+        path = dir + "/Songs4.db";
+        MessageBoxTestMode::Clear();
+    }
+    void TearDown() override
+    {
+        TheSongLibrary().SetLocked(false);
+        TheSongLibrary().Close();
+        MessageBoxTestMode::Clear();
+    }
+    // Creates a current library at path and opens it as the program's library.
+    void OpenNewLibrary()
+    {
+        ASSERT_TRUE(CreateSongLibraryFile(path));
+        OpenLibraryAt(path);
+    }
+    void OpenLibraryAt(const wxString& file)
+    {
+        TheSongLibrary().SongLibraryPath = file;
+        UpgradeSongLibrarySchema(false);
+        ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
+    }
+    CDbSession& Lib() { return TheSongLibrary().SongLibrarySession; }
+
+    wxString dir, path;
+};
+
+// "name type" of each column of a table, in order.
+inline std::vector<std::string> ColumnsOf(CDbSession& s, const char* table)
+{
+    std::vector<std::string> cols;
+    CDbStatement q(s, std::string("SELECT name, type FROM pragma_table_info('") + table + "')");
+    while (q.Step()) cols.push_back(q.ColumnUtf8(0) + " " + q.ColumnUtf8(1));
+    return cols;
+}
+
+inline std::set<std::string> IndexesOf(CDbSession& s, const char* table)
+{
+    std::set<std::string> names;
+    CDbStatement q(s, "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? AND sql IS NOT NULL");
+    q.Bind(1, table);
+    while (q.Step()) names.insert(q.ColumnUtf8(0));
+    return names;
+}
+
+inline int64_t CountRows(CDbSession& s, const std::string& sql, const CDbParams& params = {})
+{
+    CDbStatement q(s, sql);
+    q.BindAll(params);
+    return q.Step() ? q.ColumnInt64(0) : -1;
+}

@@ -1,0 +1,214 @@
+#include "library/LibraryMessages.h"
+#include "library/OleDb.h"
+#include "library/tests/LibraryTestSupport.h"
+
+#include <wx/dir.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+
+namespace {
+
+class OleDbTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        CDbSession s;
+        ASSERT_TRUE(CreateDatabaseFile(s, path));
+        ExecuteSql(s, "CREATE TABLE T(Id INTEGER PRIMARY KEY, Name TEXT COLLATE UNOCASE)");
+        ExecuteSql(s, "CREATE UNIQUE INDEX TName ON T(Name)");
+    }
+};
+
+} // namespace
+
+TEST_F(OleDbTest, OpenRefusesWhatIsNoLibrary)
+{
+    CDbSession s;
+    EXPECT_FALSE(OpenJetDatabase(s, "", false));
+    EXPECT_FALSE(OpenJetDatabase(s, dir + "/missing.db", false));
+    EXPECT_FALSE(wxFileName::FileExists(dir + "/missing.db")); // an open never creates a file
+    const wxString text = dir + "/notes.db";
+    wxFFile(text, "w").Write("These are not the songs you are looking for, just some text.");
+    COLEDBException error;
+    EXPECT_NE(OpenJetDataSource(s, text, false, &error), 0);
+    EXPECT_FALSE(s.IsOpen());
+    ASSERT_FALSE(error.GetErrorRecords().empty());
+    EXPECT_EQ(error.GetErrorRecords()[0].source, "SQLite");
+    EXPECT_TRUE(OpenJetDatabase(s, path, true));
+}
+
+TEST_F(OleDbTest, BoundTextIsStoredExactly)
+{
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    const wxString tricky = "It's \"the\" '; DROP TABLE T; -- ñ";
+    ExecuteSql(s, "INSERT INTO T(Name) VALUES(?)", {tricky});
+    CDbStatement q(s, "SELECT Name FROM T WHERE Name=?");
+    q.Bind(1, tricky);
+    ASSERT_TRUE(q.Step());
+    EXPECT_EQ(q.ColumnText(0), tricky);
+    EXPECT_EQ(q.ColumnText(0, 4), "It's");
+}
+
+TEST_F(OleDbTest, OneStatementPerText)
+{
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    EXPECT_THROW(ExecuteSql(s, "INSERT INTO T(Name) VALUES('a'); DELETE FROM T"), COLEDBException);
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), 0);
+    EXPECT_THROW(ExecuteSql(s, "INSERT INTO T(Name) VALUES(?)"), COLEDBException); // parameter missing
+}
+
+TEST_F(OleDbTest, FailedCallCarriesErrorRecords)
+{
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    try {
+        ExecuteSql(s, "SELECT * FROM NoSuchTable");
+        FAIL();
+    } catch (const COLEDBException& e) {
+        ASSERT_EQ(e.GetErrorRecords().size(), 2u);
+        EXPECT_TRUE(e.GetErrorRecords()[0].description.Contains("no such table"));
+        EXPECT_EQ(e.GetErrorRecords()[1].description, "SELECT * FROM NoSuchTable");
+    }
+}
+
+TEST_F(OleDbTest, TextComparesWithoutCaseForAccentedLetters)
+{
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    ExecuteSql(s, "INSERT INTO T(Name) VALUES(?)", {"Canción Ñandú"});
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T WHERE Name=?", {"CANCIÓN ñANDÚ"}), 1);
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T WHERE Name LIKE ?", {"%ción ñ%"}), 1);
+    // The unique index sees the two spellings as one name.
+    EXPECT_THROW(ExecuteSql(s, "INSERT INTO T(Name) VALUES(?)", {"CANCIÓN ÑANDÚ"}), COLEDBException);
+    ExecuteSql(s, "INSERT INTO T(Name) VALUES(?)", {"Cancion Nandu"});
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), 2);
+}
+
+TEST_F(OleDbTest, TransactionRollsBackOnException)
+{
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    try {
+        CLocalTransaction t(s);
+        ExecuteSql(s, "INSERT INTO T(Name) VALUES('one')");
+        ExecuteSql(s, "INSERT INTO T(Name) VALUES('ONE')"); // unique: throws
+        t.Commit();
+    } catch (const COLEDBException&) {
+    }
+    EXPECT_EQ(s.TransactionDepth(), 0);
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), 0);
+}
+
+TEST_F(OleDbTest, NestedTransactions)
+{
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    BeginTransaction(s);
+    ExecuteSql(s, "INSERT INTO T(Name) VALUES('outer')");
+    {
+        CLocalTransaction inner(s);
+        ExecuteSql(s, "INSERT INTO T(Name) VALUES('inner, aborted')");
+    }
+    {
+        CLocalTransaction inner(s);
+        ExecuteSql(s, "INSERT INTO T(Name) VALUES('inner, kept')");
+        inner.Commit();
+    }
+    EXPECT_TRUE(CommitTransactionFlags(s, false, 2, 0));
+    EXPECT_FALSE(CommitTransactionFlags(s)); // nothing left to commit
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), 2);
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T WHERE Name=?", {"inner, aborted"}), 0);
+}
+
+TEST_F(OleDbTest, WriteLockRefusesWrites)
+{
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    s.SetWriteLocked(true);
+    EXPECT_THROW(ExecuteSql(s, "INSERT INTO T(Name) VALUES('x')"), COLEDBException);
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), 0);
+    s.SetWriteLocked(false);
+    ExecuteSql(s, "INSERT INTO T(Name) VALUES('x')");
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), 1);
+}
+
+TEST_F(OleDbTest, ReadOnlySessionRefusesWrites)
+{
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, path, true));
+    EXPECT_THROW(ExecuteSql(s, "INSERT INTO T(Name) VALUES('x')"), COLEDBException);
+}
+
+TEST_F(OleDbTest, CompactionKeepsRowsAndReplacesFileInPlace)
+{
+    {
+        CDbSession s;
+        ASSERT_TRUE(OpenJetDatabase(s, path, false));
+        CLocalTransaction t(s);
+        for (int i = 0; i < 2000; ++i) ExecuteSql(s, "INSERT INTO T(Name) VALUES(?)", {wxString::Format("row %d", i)});
+        t.Commit();
+        ExecuteSql(s, "DELETE FROM T WHERE Id > 10");
+    }
+    const wxULongLong before = wxFileName::GetSize(path);
+    ASSERT_TRUE(CompactDatabaseFile(path));
+    EXPECT_LT(wxFileName::GetSize(path), before);
+    wxArrayString left;
+    wxDir::GetAllFiles(dir, &left);
+    EXPECT_EQ(left.size(), 1u); // no temporary file stays behind
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    EXPECT_EQ(CountRows(s, "SELECT count(*) FROM T"), 10);
+    EXPECT_THROW(ExecuteSql(s, "INSERT INTO T(Name) VALUES('ROW 3')"), COLEDBException); // index kept
+}
+
+TEST_F(OleDbTest, CompactionOfUnreadableFileReportsAndKeepsIt)
+{
+    const wxString text = dir + "/broken.db";
+    wxFFile(text, "w").Write("not a database at all, but long enough to have a header of sorts....");
+    EXPECT_FALSE(CompactDatabaseFile(text));
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 2u);
+    EXPECT_TRUE(MessageBoxTestMode::Shown()[0].text.StartsWith("Error code - "));
+    EXPECT_EQ(MessageBoxTestMode::Shown()[1].text, "Cannot open database.");
+    EXPECT_TRUE(wxFileName::FileExists(text));
+    EXPECT_FALSE(CompactDatabaseFile(dir + "/missing.db"));
+}
+
+TEST_F(OleDbTest, TypedQueryReadsRowsAndCutsLongText)
+{
+    TheSongLibrary().Close();
+    ASSERT_TRUE(CreateSongLibraryFile(dir + "/lib.db"));
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, dir + "/lib.db", false));
+    ExecuteSql(s, "INSERT INTO Songs(SongID,Title,ModificationTime) VALUES(?,?,?)",
+               {"U-0001", wxString('x', 300), "1/2/2026 10:00:00"});
+    ExecuteSql(s, "INSERT INTO Songs(SongID,Title) VALUES(?,?)", {"U-0002", "Second"});
+    CSongTitleQuery q;
+    q.Open(s, std::string(R"(SELECT [Title],[Record],[SongID],[ModificationTime] FROM Songs ORDER BY Record)"));
+    ASSERT_TRUE(q.MoveNext());
+    EXPECT_EQ(q.Title.length(), 255u);
+    EXPECT_EQ(q.SongID, "U-0001");
+    EXPECT_EQ(q.ModificationTime, "1/2/2026 10:00:00");
+    ASSERT_TRUE(q.MoveNext());
+    EXPECT_EQ(q.Title, "Second");
+    EXPECT_EQ(q.ModificationTime, ""); // emptied before each row
+    EXPECT_FALSE(q.MoveNext());
+    ASSERT_TRUE(q.MoveFirst());
+    EXPECT_EQ(q.SongID, "U-0001");
+    CStanzaKeyQuery noDefault;
+    EXPECT_THROW(noDefault.Open(s), COLEDBException);
+}
+
+TEST(JetFile, RecognisedByHeader)
+{
+    const wxString dir = wxString::FromUTF8(testsupport::MakeTempDir("jet"));
+    const wxString jet = dir + "/Songs4.mdb";
+    wxFFile f(jet, "wb");
+    const char header[] = "\x00\x01\x00\x00Standard Jet DB\x00\x01";
+    f.Write(header, sizeof header);
+    f.Close();
+    EXPECT_TRUE(IsJetDatabaseFile(jet));
+    EXPECT_FALSE(IsJetDatabaseFile(dir + "/none.mdb"));
+}
