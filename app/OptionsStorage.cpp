@@ -4,7 +4,7 @@
 #include "app/Globals.h"
 #include "app/PasswordHash.h"
 #include "app/ProfileAccess.h"
-#include "app/ProfileFont.h"
+#include "model/TextFormat.h"
 #include "platform/MessageBox.h"
 #include "app/GlobalHelpers.h"
 
@@ -209,7 +209,7 @@ void CAppOptions::Load(int flags)
         SkippedCueColor = static_cast<uint32_t>(ReadInt("Scripts", "SkippedCueColor", static_cast<int>(SkippedCueColor)));
         FaultCueColor = static_cast<uint32_t>(ReadInt("Scripts", "FaultCueColor", static_cast<int>(FaultCueColor)));
         FiredCueColor = static_cast<uint32_t>(ReadInt("Scripts", "FiredCueColor", static_cast<int>(FiredCueColor)));
-        ReadProfileFont(ScriptFont, "Script", "Arial", 20, 0);
+        ReadProfileFont(ScriptFont, P(), "Script", "Arial", 20, 0);
         if (ScriptFont.crTextColor == 0xFFFFFF)
             ScriptFont.crTextColor = 0;
         HighlightChorusNames = ReadInt("Script", "HighlightChorusNames", HighlightChorusNames);
@@ -376,7 +376,7 @@ void CAppOptions::Save(int flags)
         WriteInt("Scripts", "SkippedCueColor", static_cast<int>(SkippedCueColor));
         WriteInt("Scripts", "FaultCueColor", static_cast<int>(FaultCueColor));
         WriteInt("Scripts", "FiredCueColor", static_cast<int>(FiredCueColor));
-        WriteProfileFont(ScriptFont, "Script");
+        WriteProfileFont(ScriptFont, P(), "Script");
         WriteInt("Script", "HighlightChorusNames", HighlightChorusNames);
         WriteInt("Script", "HighlightChorusNamesColor", static_cast<int>(HighlightChorusNamesColor));
         WriteInt("RemoteControl", "RemouteControlDevice", RemouteControlDevice);

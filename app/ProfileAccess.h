@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-class CProfileFile;
+#include "platform/Profile.h"
 
 // Common application data + "/Velmora/Cantivo/" + the executable's name + ".ini".
 wxString GetSettingsIniPath();
@@ -34,7 +34,7 @@ bool PrepareSettingsFile(wxString* error = nullptr);
 // The application profile, as the application object of the framework holds it: a
 // registry key (empty while the settings file is active) and a profile name (the
 // settings file's path, or the program's subkey below the maker's key).
-class CAppProfile {
+class CAppProfile : public IProfileValues {
 public:
     CAppProfile();
     ~CAppProfile();
@@ -53,13 +53,14 @@ public:
     void UseRegistryProfile();
     void UseIniProfile();
 
-    wxString GetProfileString(const wxString& section, const wxString& key, const wxString& defaultValue = wxString());
-    int GetProfileInt(const wxString& section, const wxString& key, int defaultValue);
+    wxString GetProfileString(const wxString& section, const wxString& key,
+                              const wxString& defaultValue = wxString()) override;
+    int GetProfileInt(const wxString& section, const wxString& key, int defaultValue) override;
     // False (and data emptied) when the value is absent or not binary data.
     bool GetProfileBinary(const wxString& section, const wxString& key, std::vector<uint8_t>& data);
     // False when the value could not be stored.
-    bool WriteProfileString(const wxString& section, const wxString& key, const wxString& value);
-    bool WriteProfileInt(const wxString& section, const wxString& key, int value);
+    bool WriteProfileString(const wxString& section, const wxString& key, const wxString& value) override;
+    bool WriteProfileInt(const wxString& section, const wxString& key, int value) override;
     bool WriteProfileBinary(const wxString& section, const wxString& key, const void* data, size_t size);
     bool DeleteProfileValue(const wxString& section, const wxString& key);
     bool DeleteProfileSection(const wxString& section);

@@ -16,7 +16,19 @@
 #include <string>
 #include <vector>
 
-class CProfileFile {
+// The string and integer calls that the settings file and the application's profile
+// (settings file or registry) share, so format helpers serve both.
+class IProfileValues {
+public:
+    virtual ~IProfileValues() = default;
+    virtual wxString GetProfileString(const wxString& section, const wxString& key,
+                                      const wxString& defaultValue = wxString()) = 0;
+    virtual int GetProfileInt(const wxString& section, const wxString& key, int defaultValue) = 0;
+    virtual bool WriteProfileString(const wxString& section, const wxString& key, const wxString& value) = 0;
+    virtual bool WriteProfileInt(const wxString& section, const wxString& key, int value) = 0;
+};
+
+class CProfileFile : public IProfileValues {
 public:
     explicit CProfileFile(const wxString& path);
 
@@ -41,6 +53,24 @@ public:
     bool WriteBinary(const wxString& section, const wxString& key, const void* data, size_t size);
     // Adds an empty section when there is none of that name.
     bool EnsureSection(const wxString& section);
+
+    wxString GetProfileString(const wxString& section, const wxString& key,
+                              const wxString& defaultValue = wxString()) override
+    {
+        return GetString(section, key, defaultValue);
+    }
+    int GetProfileInt(const wxString& section, const wxString& key, int defaultValue) override
+    {
+        return GetInt(section, key, defaultValue);
+    }
+    bool WriteProfileString(const wxString& section, const wxString& key, const wxString& value) override
+    {
+        return WriteString(section, key, value);
+    }
+    bool WriteProfileInt(const wxString& section, const wxString& key, int value) override
+    {
+        return WriteInt(section, key, value);
+    }
     // True also when there was nothing to delete.
     bool DeleteKey(const wxString& section, const wxString& key);
     bool DeleteSection(const wxString& section);

@@ -1,0 +1,90 @@
+// Times the text control on a full-HD output: cutting a 40-line stanza into pages, and
+// laying out and drawing one full-screen page.
+#include "editor/TextControl.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+wxString Stanza()
+{
+    wxString text;
+    for (int i = 1; i <= 40; ++i)
+        text += wxString::Format("Line %d of the stanza: Amazing grace, how sweet the sound%s", i, i < 40 ? "\n" : "");
+    return text;
+}
+
+void Prepare(CTextControl& tc, const wxString& text)
+{
+    CHARFORMAT2W cf;
+    InitDefaultCharFormat(cf);
+    SetFaceName(cf, wxS("Liberation Sans"));
+    ParaFormatRecord pf;
+    InitParaFormat(pf);
+    pf.wAlignment = PFA_CENTER;
+    tc.SetPageToScreenAspect(PageMargins{600, 375, 600, 375});
+    tc.SetFormattedText(text, cf, pf);
+}
+
+int Paginate(CTextControl& tc)
+{
+    int pages = 0;
+    tc.SetViewMode(ViewModePage);
+    while (tc.GetPageCount() > 1) {
+        CharRange range;
+        std::pair<long, long> frameEnd{0, 0};
+        tc.SelectPage(range, frameEnd, 1);
+        (void)tc.GetText(FileTypeRtf, true);
+        tc.ReplaceSel(wxString());
+        ++pages;
+    }
+    (void)tc.GetText(FileTypeRtf, false);
+    return pages + 1;
+}
+
+} // namespace
+
+int main()
+{
+    CTextControl::SetMainOutputSizeProvider([] { return std::pair<int, int>(1920, 1080); });
+    CTextControl tc;
+    tc.Create(true, false);
+    const wxString text = Stanza();
+
+    // Warm up the font caches once, as the running program has them warm.
+    Prepare(tc, text);
+    const int pages = Paginate(tc);
+
+    constexpr int kRuns = 50;
+    Clock::duration paginate{};
+    for (int i = 0; i < kRuns; ++i) {
+        Prepare(tc, text);
+        const auto start = Clock::now();
+        Paginate(tc);
+        paginate += Clock::now() - start;
+    }
+
+    Clock::duration draw{};
+    size_t checksum = 0;
+    for (int i = 0; i < kRuns; ++i) {
+        Prepare(tc, text);
+        const auto start = Clock::now();
+        const RgbaImage image = tc.RenderPage(1920, 0, false);
+        draw += Clock::now() - start;
+        checksum += image.pixels.size();
+    }
+
+    std::printf("paginate 40-line stanza into %d pages (1920x1080): %.3f ms (target < 2 ms)\n", pages,
+                Milliseconds(paginate) / kRuns);
+    std::printf("lay out and draw one 1920x1080 page: %.3f ms (target < 10 ms)%s\n", Milliseconds(draw) / kRuns,
+                checksum ? "" : " (no picture)");
+    return 0;
+}

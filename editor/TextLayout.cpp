@@ -1,0 +1,428 @@
+#include "editor/TextLayout.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+namespace {
+
+struct GObjectDeleter {
+    void operator()(void* p) const { if (p) g_object_unref(p); }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, GObjectDeleter>;
+
+struct Segment {
+    std::string key;              // text, formats and width the layout was made from
+    GPtr<PangoLayout> layout;
+    long start = 0;
+    long end = 0;                 // end of the text, before the terminator
+    char32_t terminator = 0;      // '\n', page break, or 0 at the end of the text
+    ParaStyle ps;
+    bool firstOfParagraph = true;
+    bool lastOfParagraph = true;
+    int left = 0;                 // twips from the margin to the layout's origin
+    std::vector<int> byteOfChar;  // n + 1 entries
+};
+
+struct Line {
+    int segment = 0;
+    int lineInSegment = 0;
+    long start = 0;
+    long end = 0;
+    int64_t height = 0;           // Pango units
+    int64_t ascent = 0;
+    int64_t x = 0;                // drawing origin of the line, from the margin
+    int64_t width = 0;
+    int64_t spaceBefore = 0;
+    int64_t spaceAfter = 0;
+    bool pageBreakBefore = false;
+    int page = 0;
+    int64_t top = 0;              // within its page
+};
+
+uint16_t Channel(uint32_t color, int shift)
+{
+    return uint16_t(((color >> shift) & 0xFF) * 257);
+}
+
+std::string ToUtf8(const std::u32string& text, long start, long end, std::vector<int>& byteOfChar)
+{
+    std::string out;
+    byteOfChar.clear();
+    byteOfChar.reserve(size_t(end - start + 1));
+    for (long i = start; i < end; ++i) {
+        byteOfChar.push_back(int(out.size()));
+        char32_t c = text[size_t(i)];
+        if (c == kLineBreak)
+            c = 0x2028;   // Pango's line separator breaks the line inside the paragraph
+        else if (c < 0x20 && c != U'\t')
+            c = U' ';
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            if (c >= 0xD800 && c <= 0xDFFF)
+                c = 0xFFFD;
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (c >> 18)));
+            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    byteOfChar.push_back(int(out.size()));
+    return out;
+}
+
+PangoFontDescription* FontOf(const RunFormat& rf)
+{
+    PangoFontDescription* fd = pango_font_description_new();
+    pango_font_description_set_family(fd, rf.face.utf8_str());
+    pango_font_description_set_absolute_size(fd, double(rf.height) * PANGO_SCALE);
+    pango_font_description_set_weight(fd, rf.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_style(fd, rf.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return fd;
+}
+
+void AddRunAttributes(PangoAttrList* attrs, const RunFormat& rf, guint startByte, guint endByte)
+{
+    auto add = [&](PangoAttribute* a) {
+        a->start_index = startByte;
+        a->end_index = endByte;
+        pango_attr_list_insert(attrs, a);
+    };
+    PangoFontDescription* fd = FontOf(rf);
+    add(pango_attr_font_desc_new(fd));
+    pango_font_description_free(fd);
+    if (rf.underline != CFU_UNDERLINENONE)
+        add(pango_attr_underline_new(rf.underline == CFU_UNDERLINEDOUBLE ? PANGO_UNDERLINE_DOUBLE : PANGO_UNDERLINE_SINGLE));
+    if (rf.strike)
+        add(pango_attr_strikethrough_new(TRUE));
+    // Automatic colour is the window text colour.
+    const uint32_t color = rf.autoColor ? 0 : rf.color;
+    add(pango_attr_foreground_new(Channel(color, 0), Channel(color, 8), Channel(color, 16)));
+    if (rf.hasBackColor)
+        add(pango_attr_background_new(Channel(rf.backColor, 0), Channel(rf.backColor, 8), Channel(rf.backColor, 16)));
+    if (rf.offset != 0)
+        add(pango_attr_rise_new(rf.offset * PANGO_SCALE));
+}
+
+int64_t LineHeightFor(const ParaStyle& ps, int64_t natural)
+{
+    const int64_t spacing = int64_t(ps.lineSpacing) * PANGO_SCALE;
+    switch (ps.lineSpacingRule) {
+    case LineSpacingOneAndHalf: return natural * 3 / 2;
+    case LineSpacingDouble: return natural * 2;
+    case LineSpacingAtLeast: return std::max(natural, spacing);
+    case LineSpacingExactly: return spacing > 0 ? spacing : natural;
+    case LineSpacingTwentieths: return ps.lineSpacing > 0 ? natural * ps.lineSpacing / 20 : natural;
+    default: return natural;
+    }
+}
+
+} // namespace
+
+struct CTextLayout::Impl {
+    GPtr<PangoFontMap> fontMap;
+    GPtr<PangoContext> context;
+    std::vector<Segment> segments;
+    std::unordered_multimap<std::string, Segment>* cache = nullptr;
+    std::vector<Line> lines;
+    std::vector<long> pageStarts;
+    int64_t textHeight = 0;
+    int64_t textWidth = 0;
+    long textLength = 0;
+
+    // What the current lines and pages were made for.
+    const CTextDocument* doc = nullptr;
+    uint64_t revision = ~uint64_t(0);
+    int width = -1;
+    int pageHeight = -2;
+
+    Impl()
+    {
+        fontMap.reset(pango_cairo_font_map_new());
+        context.reset(pango_font_map_create_context(fontMap.get()));
+        // Unhinted metrics keep a layout the same at every output size.
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context.get(), options);
+        cairo_font_options_destroy(options);
+        pango_context_set_round_glyph_positions(context.get(), FALSE);
+    }
+
+    void BuildLines(const CTextDocument& d, int w)
+    {
+        // Paragraphs that did not change keep their layouts: cutting pages off a text
+        // lays the same paragraphs out again and again.
+        std::unordered_multimap<std::string, Segment> previous;
+        for (Segment& seg : segments)
+            previous.emplace(seg.key, std::move(seg));
+        cache = &previous;
+        segments.clear();
+        lines.clear();
+        textLength = d.Length();
+        const std::u32string& text = d.Text();
+        long start = 0;
+        bool firstOfParagraph = true;
+        while (true) {
+            long end = start;
+            while (end < d.Length() && text[size_t(end)] != kParagraphEnd && text[size_t(end)] != kPageBreak)
+                ++end;
+            Segment seg;
+            seg.start = start;
+            seg.end = end;
+            seg.terminator = end < d.Length() ? text[size_t(end)] : 0;
+            seg.ps = d.Para(d.ParaIndexAt(start));
+            seg.firstOfParagraph = firstOfParagraph;
+            seg.lastOfParagraph = seg.terminator != kPageBreak;
+            BuildSegment(d, seg, w);
+            segments.push_back(std::move(seg));
+            if (end >= d.Length())
+                break;
+            firstOfParagraph = text[size_t(end)] == kParagraphEnd;
+            start = end + 1;
+        }
+        textWidth = 0;
+        int64_t y = 0;
+        for (size_t s = 0; s < segments.size(); ++s) {
+            const Segment& seg = segments[s];
+            PangoLayoutIter* iter = pango_layout_get_iter(seg.layout.get());
+            int index = 0;
+            const int lineCount = pango_layout_get_line_count(seg.layout.get());
+            do {
+                PangoRectangle logical;
+                pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+                PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(iter);
+                PangoRectangle lineLogical;
+                pango_layout_line_get_extents(pl, nullptr, &lineLogical);
+                Line line;
+                line.segment = int(s);
+                line.lineInSegment = index;
+                line.start = seg.start + CharOfByte(seg, pl->start_index);
+                const bool lastLine = index == lineCount - 1;
+                line.end = lastLine ? (seg.terminator ? seg.end + 1 : seg.end)
+                                    : seg.start + CharOfByte(seg, pl->start_index + pl->length);
+                line.ascent = pango_layout_iter_get_baseline(iter) - logical.y;
+                line.height = LineHeightFor(seg.ps, logical.height);
+                if (seg.ps.lineSpacingRule == LineSpacingExactly || line.height < logical.height)
+                    line.ascent = std::min<int64_t>(line.ascent, line.height);
+                line.x = int64_t(seg.left) * PANGO_SCALE + logical.x - lineLogical.x;
+                line.width = logical.width;
+                line.spaceBefore = (index == 0 && seg.firstOfParagraph) ? int64_t(seg.ps.spaceBefore) * PANGO_SCALE : 0;
+                line.spaceAfter = (lastLine && seg.lastOfParagraph) ? int64_t(seg.ps.spaceAfter) * PANGO_SCALE : 0;
+                line.pageBreakBefore = index == 0 && s > 0 && segments[s - 1].terminator == kPageBreak;
+                textWidth = std::max(textWidth, int64_t(logical.width));
+                y += line.spaceBefore + line.height + line.spaceAfter;
+                lines.push_back(line);
+                ++index;
+            } while (pango_layout_iter_next_line(iter));
+            pango_layout_iter_free(iter);
+        }
+        textHeight = y;
+        cache = nullptr;
+    }
+
+    static long CharOfByte(const Segment& seg, int byte)
+    {
+        auto it = std::upper_bound(seg.byteOfChar.begin(), seg.byteOfChar.end(), byte);
+        return long(it - seg.byteOfChar.begin()) - 1;
+    }
+
+    static void AppendKey(std::string& key, const RunFormat& rf)
+    {
+        key += rf.face.utf8_str();
+        const int32_t values[] = {rf.height, rf.bold, rf.italic, rf.strike, rf.underline, rf.autoColor,
+                                  int32_t(rf.color), rf.hasBackColor, int32_t(rf.backColor), rf.offset};
+        key.append(reinterpret_cast<const char*>(values), sizeof values);
+    }
+
+    void BuildSegment(const CTextDocument& d, Segment& seg, int w)
+    {
+        const std::string utf8 = ToUtf8(d.Text(), seg.start, seg.end, seg.byteOfChar);
+        const long markPos0 = seg.terminator ? seg.end : seg.end - 1;
+        std::string key = utf8;
+        key.push_back('\0');
+        const ParaStyle& p = seg.ps;
+        const int32_t para[] = {w, p.startIndent, p.rightIndent, p.offset, p.alignment, p.lineSpacingRule, p.lineSpacing};
+        key.append(reinterpret_cast<const char*>(para), sizeof para);
+        AppendKey(key, markPos0 >= 0 && markPos0 < d.Length() ? d.Run(d.RunIndexAt(markPos0))
+                                                               : d.Run(d.RunIndexForInsert(seg.end)));
+        uint32_t lastRun = ~0u;
+        for (long i = seg.start; i < seg.end; ++i) {
+            const uint32_t r = d.RunIndexAt(i);
+            if (r == lastRun)
+                continue;
+            lastRun = r;
+            const int32_t at = int32_t(i - seg.start);
+            key.append(reinterpret_cast<const char*>(&at), sizeof at);
+            AppendKey(key, d.Run(r));
+        }
+        if (cache) {
+            auto it = cache->find(key);
+            if (it != cache->end()) {
+                seg.layout = std::move(it->second.layout);
+                seg.left = it->second.left;
+                seg.key = std::move(key);
+                cache->erase(it);
+                return;
+            }
+        }
+        seg.key = std::move(key);
+        seg.layout.reset(pango_layout_new(context.get()));
+        PangoLayout* layout = seg.layout.get();
+        pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
+
+        // Empty lines take the height of the paragraph mark's font.
+        const long markPos = seg.terminator ? seg.end : seg.end - 1;
+        const RunFormat& markFormat =
+            markPos >= 0 && markPos < d.Length() ? d.Run(d.RunIndexAt(markPos)) : d.Run(d.RunIndexForInsert(seg.end));
+        PangoFontDescription* fd = FontOf(markFormat);
+        pango_layout_set_font_description(layout, fd);
+        pango_font_description_free(fd);
+
+        PangoAttrList* attrs = pango_attr_list_new();
+        long runStart = seg.start;
+        for (long i = seg.start; i <= seg.end; ++i) {
+            if (i == seg.end || d.RunIndexAt(i) != d.RunIndexAt(runStart)) {
+                if (i > runStart)
+                    AddRunAttributes(attrs, d.Run(d.RunIndexAt(runStart)), guint(seg.byteOfChar[size_t(runStart - seg.start)]),
+                                     guint(seg.byteOfChar[size_t(i - seg.start)]));
+                runStart = i;
+            }
+        }
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+
+        const ParaStyle& ps = seg.ps;
+        const int offset = ps.offset;
+        seg.left = std::max(0, ps.startIndent + std::min(0, offset));
+        const int layoutWidth = std::max(1, w - seg.left - std::max(0, ps.rightIndent));
+        pango_layout_set_width(layout, layoutWidth * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_indent(layout, -offset * PANGO_SCALE);
+        switch (ps.alignment) {
+        case PFA_RIGHT: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
+        case PFA_CENTER: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
+        case PFA_JUSTIFY:
+            pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT);
+            pango_layout_set_justify(layout, TRUE);
+            break;
+        default: pango_layout_set_alignment(layout, PANGO_ALIGN_LEFT); break;
+        }
+    }
+
+    void Paginate(int height)
+    {
+        pageStarts.assign(1, 0);
+        const int64_t limit = int64_t(height) * PANGO_SCALE;
+        int page = 0;
+        int64_t y = 0;
+        bool pageEmpty = true;
+        for (Line& line : lines) {
+            bool newPage = line.pageBreakBefore;
+            if (!newPage && height > 0 && !pageEmpty && y + line.spaceBefore + line.height > limit)
+                newPage = true;
+            if (newPage && height > 0) {
+                ++page;
+                y = 0;
+                pageEmpty = true;
+                pageStarts.push_back(line.start);
+            }
+            const int64_t before = (pageEmpty && page > 0) ? 0 : line.spaceBefore;
+            line.page = height > 0 ? page : 0;
+            line.top = y + before;
+            y = line.top + line.height + line.spaceAfter;
+            pageEmpty = false;
+        }
+        if (height <= 0)
+            pageStarts.assign(1, 0);
+    }
+};
+
+CTextLayout::CTextLayout() : m(std::make_unique<Impl>()) {}
+CTextLayout::~CTextLayout() = default;
+
+void CTextLayout::Update(const CTextDocument& doc, int width, int pageHeight)
+{
+    const bool relayout = m->doc != &doc || m->revision != doc.Revision() || m->width != width;
+    if (relayout) {
+        m->BuildLines(doc, width);
+        m->doc = &doc;
+        m->revision = doc.Revision();
+        m->width = width;
+    }
+    if (relayout || m->pageHeight != pageHeight) {
+        m->Paginate(pageHeight);
+        m->pageHeight = pageHeight;
+    }
+}
+
+int CTextLayout::PageCount() const
+{
+    return std::max<int>(1, int(m->pageStarts.size()));
+}
+
+long CTextLayout::PageStart(int page) const
+{
+    if (page < 0)
+        return 0;
+    if (page >= int(m->pageStarts.size()))
+        return m->textLength;
+    return m->pageStarts[size_t(page)];
+}
+
+int CTextLayout::TextHeight() const
+{
+    return int((m->textHeight + PANGO_SCALE / 2) / PANGO_SCALE);
+}
+
+int CTextLayout::TextWidth() const
+{
+    return int((m->textWidth + PANGO_SCALE / 2) / PANGO_SCALE);
+}
+
+int CTextLayout::LineCount() const
+{
+    return std::max<int>(1, int(m->lines.size()));
+}
+
+int CTextLayout::LineFromChar(long pos) const
+{
+    for (size_t i = 0; i < m->lines.size(); ++i)
+        if (pos < m->lines[i].end)
+            return int(i) + 1;
+    return LineCount();
+}
+
+long CTextLayout::LineStart(int line) const
+{
+    if (line < 1 || line > int(m->lines.size()))
+        return -1;
+    return m->lines[size_t(line - 1)].start;
+}
+
+void CTextLayout::DrawPage(cairo_t* cr, int page) const
+{
+    for (const Line& line : m->lines) {
+        if (line.page != page)
+            continue;
+        const Segment& seg = m->segments[size_t(line.segment)];
+        PangoLayoutLine* pl = pango_layout_get_line_readonly(seg.layout.get(), line.lineInSegment);
+        if (!pl)
+            continue;
+        cairo_move_to(cr, double(line.x) / PANGO_SCALE, double(line.top + line.ascent) / PANGO_SCALE);
+        pango_cairo_show_layout_line(cr, pl);
+    }
+}

@@ -1,0 +1,479 @@
+#include "editor/Rtf.h"
+#include "editor/TextControl.h"
+#include "editor/TextDocument.h"
+#include "platform/AtomicFile.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+CHARFORMAT2W TestFormat(int height = 720)
+{
+    CHARFORMAT2W cf;
+    InitDefaultCharFormat(cf);
+    SetFaceName(cf, wxS("Liberation Sans"));
+    cf.yHeight = height;
+    return cf;
+}
+
+ParaFormatRecord LeftPara()
+{
+    ParaFormatRecord pf;
+    InitParaFormat(pf);
+    return pf;
+}
+
+const RunFormat& RunAt(const CTextControl& tc, long pos)
+{
+    return tc.Document().Run(tc.Document().RunIndexAt(pos));
+}
+
+const ParaStyle& ParaAt(const CTextControl& tc, long pos)
+{
+    return tc.Document().Para(tc.Document().ParaIndexAt(pos));
+}
+
+// Cuts the control's text into pages the way cue pagination does; returns each page's
+// text with the character that ended it.
+std::vector<std::pair<wxString, int>> CutPages(CTextControl& tc)
+{
+    std::vector<std::pair<wxString, int>> pages;
+    tc.SetViewMode(ViewModePage);
+    for (int guard = 0; guard < 50; ++guard) {
+        if (tc.GetPageCount() == 1) {
+            pages.emplace_back(tc.GetText(FileTypeWideText, false), 0);
+            break;
+        }
+        CharRange range;
+        std::pair<long, long> frameEnd{0, 0};
+        const int endChar = tc.SelectPage(range, frameEnd, 1);
+        pages.emplace_back(tc.GetText(FileTypeWideText, true), endChar);
+        tc.ReplaceSel(wxString());
+    }
+    return pages;
+}
+
+wxString Lines(int count, const wxString& stem = wxS("Line"))
+{
+    wxString text;
+    for (int i = 1; i <= count; ++i)
+        text += wxString::Format("%s %d%s", stem, i, i < count ? "\n" : "");
+    return text;
+}
+
+class TextControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CTextControl::SetMainOutputSizeProvider([] { return std::pair<int, int>(1920, 1080); });
+        tc.Create(true, false);
+        tc.SetPageToScreenAspect(PageMargins{600, 375, 600, 375});
+    }
+    CTextControl tc;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// RTF
+
+TEST_F(TextControlTest, RtfRoundTripKeepsTextAndFormats)
+{
+    const wxString text = wxString::FromUTF8("Canción “Señor” ‘ñandú’ ¿Qué? Ω😀\nSecond line\tend");
+    tc.SetFormattedText(text, TestFormat(440), LeftPara());
+
+    struct Change { long start, end; uint32_t mask, effects; int height; uint32_t color; const char* face; uint8_t ul; };
+    const Change changes[] = {
+        {0, 7, CFM_BOLD, CFE_BOLD, 0, 0, nullptr, 0},
+        {8, 15, CFM_ITALIC | CFM_COLOR, CFE_ITALIC, 0, 0x0000FF, nullptr, 0},
+        {16, 23, CFM_UNDERLINE, CFE_UNDERLINE, 0, 0, nullptr, 0},
+        {24, 29, CFM_UNDERLINETYPE, 0, 0, 0, nullptr, CFU_UNDERLINEDOUBLE},
+        {30, 33, CFM_FACE | CFM_SIZE, 0, 119, 0, "Liberation Serif", 0},
+        {34, 40, CFM_SIZE | CFM_COLOR, 0, 960, 0x00FF00, nullptr, 0},
+    };
+    for (const Change& c : changes) {
+        CHARFORMAT2W cf;
+        cf.dwMask = c.mask;
+        cf.dwEffects = c.effects;
+        cf.yHeight = c.height;
+        cf.crTextColor = c.color;
+        cf.bUnderlineType = c.ul;
+        if (c.face)
+            SetFaceName(cf, wxString::FromUTF8(c.face));
+        tc.SetSel(c.start, c.end);
+        ASSERT_TRUE(tc.SetCharFormat(cf));
+    }
+    ParaFormatRecord pf;
+    pf.dwMask = PFM_ALIGNMENT | PFM_LINESPACING | PFM_STARTINDENT | PFM_SPACEAFTER;
+    pf.wAlignment = PFA_CENTER;
+    pf.bLineSpacingRule = LineSpacingExactly;
+    pf.dyLineSpacing = 500;
+    pf.dxStartIndent = 240;
+    pf.dySpaceAfter = 120;
+    tc.SetSel(0, 1);
+    tc.SetParaFormat(pf);
+
+    tc.SetSel(0, 0);
+    const wxString rtf = tc.GetText(FileTypeRtf, false);
+    EXPECT_TRUE(rtf.StartsWith("{\\rtf1\\ansi\\ansicpg1252"));
+    EXPECT_NE(rtf.Find("Canci\\'f3n"), wxNOT_FOUND) << rtf;
+    EXPECT_NE(rtf.Find("\\'93Se\\'f1or\\'94"), wxNOT_FOUND) << rtf;
+    EXPECT_NE(rtf.Find("\\u937?"), wxNOT_FOUND) << rtf;
+
+    CTextControl back;
+    back.SetRtf(rtf, true);
+    EXPECT_EQ(back.GetText(FileTypeWideText, false), text);
+    for (long i = 0; i < tc.GetTextLength(); ++i)
+        EXPECT_EQ(RunAt(back, i), RunAt(tc, i)) << "character " << i;
+    EXPECT_EQ(ParaAt(back, 0), ParaAt(tc, 0));
+    EXPECT_EQ(ParaAt(back, 0).alignment, PFA_CENTER);
+    EXPECT_EQ(ParaAt(back, tc.GetTextLength()), ParaAt(tc, tc.GetTextLength()));
+    // Written again, the text is the same: nothing grows on repeated round trips.
+    EXPECT_EQ(back.GetText(FileTypeRtf, false), rtf);
+}
+
+TEST_F(TextControlTest, LineSpacingRulesRoundTrip)
+{
+    for (uint8_t rule = LineSpacingSingle; rule <= LineSpacingTwentieths; ++rule) {
+        ParaFormatRecord pf = LeftPara();
+        pf.bLineSpacingRule = rule;
+        pf.dyLineSpacing = rule >= LineSpacingAtLeast ? 30 * (rule + 1) : 0;
+        tc.SetFormattedText(wxS("a\nb"), TestFormat(), pf);
+        CTextControl back;
+        back.SetRtf(tc.GetText(FileTypeRtf, false), true);
+        back.SetSel(0, -1);
+        ParaFormatRecord read;
+        back.GetParaFormat(read);
+        EXPECT_TRUE(read.dwMask & PFM_LINESPACING) << int(rule);
+        EXPECT_EQ(read.bLineSpacingRule, rule);
+        EXPECT_EQ(read.dyLineSpacing, pf.dyLineSpacing) << int(rule);
+    }
+}
+
+TEST(RtfReader, HandMadeBytes)
+{
+    CTextDocument doc;
+    ASSERT_TRUE(ReadRtf(wxS("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil Arial;}}"
+                            "\\f0\\fs44 caf\\'e9 \\u8220?x\\u8221? {\\b b}\\line l\\tab t\\page p\\par q}"),
+                        doc));
+    EXPECT_EQ(FromU32(doc.Text()), wxString::FromUTF8("café “x” b\vl\tt\fp\nq\n"));
+    EXPECT_EQ(doc.Run(doc.RunIndexAt(0)).height, 440);
+    EXPECT_TRUE(doc.Run(doc.RunIndexAt(9)).bold);
+    EXPECT_FALSE(doc.Run(doc.RunIndexAt(10)).bold);
+    EXPECT_FALSE(ReadRtf(wxS("plain text"), doc));
+}
+
+TEST(RtfReader, LibreOfficeStyleFile)
+{
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(CANTIVO_TEST_DATA "/libreoffice_style.rtf", bytes));
+    CTextControl tc;
+    tc.SetRtf(wxString::FromUTF8(bytes.data(), bytes.size()), true);
+    EXPECT_EQ(tc.GetText(FileTypeWideText, false),
+              wxString::FromUTF8("Canción de “alabanza”\nSeñor, tú eres fiel ‘siempre’\n"));
+    const RunFormat& title = RunAt(tc, 0);
+    EXPECT_EQ(title.face, "Liberation Sans");
+    EXPECT_EQ(title.height, 480);
+    EXPECT_TRUE(title.bold);
+    EXPECT_EQ(title.color, 0x0000FFu);
+    EXPECT_EQ(ParaAt(tc, 0).alignment, PFA_CENTER);
+    const long second = 22;
+    EXPECT_TRUE(RunAt(tc, second).italic);
+    EXPECT_EQ(RunAt(tc, second).color, 0xFF0000u);
+    EXPECT_EQ(RunAt(tc, second).face, "Liberation Serif");
+    EXPECT_EQ(RunAt(tc, second + 20).underline, CFU_UNDERLINE);
+    EXPECT_EQ(ParaAt(tc, second).alignment, PFA_LEFT);
+    EXPECT_EQ(ParaAt(tc, second).lineSpacingRule, LineSpacingOneAndHalf);
+}
+
+namespace {
+std::string FindProgram(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    wxString dirs = path ? wxString::FromUTF8(path) : wxString();
+    for (const wxString& dir : wxSplit(dirs, ':')) {
+        const wxString full = dir + "/" + name;
+        if (!dir.empty() && wxFileName::IsFileExecutable(full))
+            return std::string(full.utf8_str());
+    }
+    return {};
+}
+} // namespace
+
+// Our writer's output converted by LibreOffice and read back. LibreOffice is optional.
+TEST_F(TextControlTest, LibreOfficeReadsOurRtf)
+{
+    const std::string soffice = FindProgram("soffice");
+    if (soffice.empty())
+        GTEST_SKIP() << "soffice not found";
+    tc.SetFormattedText(wxString::FromUTF8("Señor “fiel”\nsegunda"), TestFormat(), LeftPara());
+    tc.SetSel(0, 5);
+    CHARFORMAT2W bold;
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    tc.SetCharFormat(bold);
+    const std::string dir = testsupport::MakeTempDir("lo");
+    const std::string in = dir + "/in.rtf";
+    const std::string outDir = dir + "/out";
+    ASSERT_NE(tc.SaveFile(wxString::FromUTF8(in), FileTypeRtf), 0);
+    std::vector<std::string> args = {soffice, "--headless", "--convert-to", "rtf", "--outdir", outDir, in};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, soffice.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(wxString::FromUTF8(outDir + "/in.rtf"), bytes));
+    CTextControl back;
+    back.SetRtf(wxString::FromUTF8(bytes.data(), bytes.size()), true);
+    EXPECT_TRUE(back.GetText(FileTypeWideText, false).StartsWith(wxString::FromUTF8("Señor “fiel”\nsegunda")));
+    EXPECT_TRUE(RunAt(back, 0).bold);
+    EXPECT_FALSE(RunAt(back, 7).bold);
+}
+
+// ---------------------------------------------------------------------------
+// Content operations
+
+TEST_F(TextControlTest, AddTextPutsABlankAfterPunctuationOnly)
+{
+    tc.AddText(wxS("one,"), false, false, 0, false);
+    tc.AddText(wxS("two"), true, false, 0, false);
+    EXPECT_EQ(tc.GetText(FileTypeWideText, false), "one, two");
+    tc.AddText(wxS("three"), true, false, 0, false);
+    EXPECT_EQ(tc.GetText(FileTypeWideText, false), "one, twothree");
+    tc.AddText(wxS("{\\rtf1 four}"), true, false, 10, true);
+    EXPECT_EQ(tc.GetText(FileTypeWideText, false), "one, twothree four\n");
+}
+
+TEST_F(TextControlTest, EmptyTextAndEmptySelection)
+{
+    tc.SetRtf(wxString(), false);
+    EXPECT_EQ(tc.GetTextLength(), 0);
+    EXPECT_EQ(tc.GetPageCount(), 1);
+    CHARFORMAT2W cf;
+    tc.GetCharFormat(cf);
+    EXPECT_EQ(GetFaceName(cf), "Arial");
+    EXPECT_EQ(cf.yHeight, 440);
+    EXPECT_EQ(cf.crTextColor, 0xFFFFFFu);
+
+    tc.SetFormattedText(wxS("abc"), TestFormat(500), LeftPara());
+    tc.SetSel(1, 1);
+    EXPECT_EQ(tc.GetText(FileTypeWideText, true), "");
+    const wxString rtf = tc.GetText(FileTypeRtf, true);
+    CTextControl format;
+    format.SetRtf(rtf, true);
+    EXPECT_EQ(format.GetTextLength(), 0);
+    format.GetCharFormat(cf);
+    EXPECT_EQ(cf.yHeight, 500);
+    EXPECT_EQ(tc.GetText(FileTypeWideText, false), "abc");
+}
+
+TEST_F(TextControlTest, DeleteTextKeepsTheFormatForTextTypedThere)
+{
+    tc.SetFormattedText(wxS("ab"), TestFormat(), LeftPara());
+    tc.SetSel(1, 2);
+    CHARFORMAT2W bold;
+    bold.dwMask = CFM_BOLD;
+    bold.dwEffects = CFE_BOLD;
+    tc.SetCharFormat(bold);
+    tc.DeleteText(1, 2);
+    tc.InsertChar(wxUniChar('x'));
+    EXPECT_EQ(tc.GetText(FileTypeWideText, false), "ax");
+    EXPECT_TRUE(RunAt(tc, 1).bold);
+}
+
+TEST_F(TextControlTest, FieldsSurviveRtfAndTakeNewText)
+{
+    tc.SetRtf(wxString(), false);
+    tc.InsertField(3, wxS("Psalm 23"), TestFormat(), 2, 1);
+    tc.InsertField(7, wxS("KJV"), TestFormat(300), 1, 0);
+    const wxString rtf = tc.GetText(FileTypeRtf, false);
+    CTextControl back;
+    back.SetRtf(rtf, true);
+    EXPECT_EQ(back.GetNextField(0), 3);
+    EXPECT_EQ(back.GetNextField(3), 7);
+    EXPECT_EQ(back.GetNextField(7), 0);
+    ASSERT_TRUE(back.SetFieldText(3, wxS("Psalm 24")));
+    CharRange range;
+    ASSERT_TRUE(back.GetFieldRange(7, range));
+    EXPECT_EQ(range.cpMin, 9);
+    EXPECT_EQ(range.cpMax, 12);
+    EXPECT_EQ(back.GetText(FileTypeWideText, false), "Psalm 24\nKJV");
+    EXPECT_EQ(ParaAt(back, 0).alignment, PFA_CENTER);
+    EXPECT_EQ(ParaAt(back, 10).alignment, PFA_RIGHT);
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+TEST(TextControlFiles, DetectsTypesByExtensionAndContent)
+{
+    const std::string dir = testsupport::MakeTempDir("types");
+    struct Case { const char* name; std::string bytes; int type; };
+    const Case cases[] = {
+        {"plain.rtf", "just words\r\n", FileTypeText8},
+        {"rich.txt", "{\\rtf1 x}", FileTypeRtf},
+        {"wide.txt", std::string("\xFF\xFE<\0H\0T\0M\0L\0>\0", 14), FileTypeHtml},
+        {"wide2.dat", std::string("\xFF\xFEh\0i\0", 6), FileTypeWideTextBom},
+        {"bin.rtf", std::string("ab\x01\x02", 4), FileTypeBinary},
+        {"page.htm", "<!DOCTYPE  html><p>x", FileTypeHtml},
+        {"notes.txt", "hello", FileTypeTextByExtension},
+        {"nothing.xyz", "hello", FileTypeUnknown},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir + "/" + c.name;
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        EXPECT_EQ(CTextControl::DetectFileType(wxString::FromUTF8(path), 0), c.type) << c.name;
+    }
+    EXPECT_EQ(CTextControl::DetectFileType(wxString::FromUTF8(dir + "/missing.doc"), 0), FileTypeWordDocument);
+    EXPECT_EQ(CTextControl::FileTypeFromExtension(wxS("a.HTML")), FileTypeHtml);
+    EXPECT_EQ(CTextControl::StreamFormatForFileType(FileTypeWideText), 7);
+}
+
+TEST_F(TextControlTest, SaveAndLoadFiles)
+{
+    const std::string dir = testsupport::MakeTempDir("files");
+    tc.SetFormattedText(wxString::FromUTF8("Aleluya\nAmén"), TestFormat(), LeftPara());
+    tc.SetSaveSetting(0, 12000);
+    tc.SetSaveSetting(1, 6750);
+    const wxString rtfPath = wxString::FromUTF8(dir + "/song.rtf");
+    ASSERT_NE(tc.SaveFile(rtfPath, FileTypeRtf), 0);
+    const wxString wide = wxString::FromUTF8(dir + "/song.txt");
+    ASSERT_NE(tc.SaveFile(wide, FileTypeWideText), 0);
+
+    CTextControl back;
+    back.SetPageSize(5000, 5000);
+    back.LoadFile(rtfPath);
+    EXPECT_EQ(back.GetFileType(), FileTypeRtf);
+    EXPECT_EQ(back.GetPageHeight(), 6750);
+    EXPECT_EQ(back.GetText(FileTypeWideText, false), wxString::FromUTF8("Aleluya\nAmén\n"));
+    back.LoadFile(wide);
+    EXPECT_EQ(back.GetFileType(), FileTypeWideTextBom);
+    EXPECT_EQ(back.GetText(FileTypeWideText, false), wxString::FromUTF8("Aleluya\nAmén"));
+    back.LoadFile(wxString::FromUTF8(dir + "/missing.rtf"));
+    EXPECT_EQ(back.GetFileType(), FileTypeWideText);
+    EXPECT_EQ(back.GetTextLength(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+TEST_F(TextControlTest, TextThatNeedsThreePagesSplitsTheSameWayEachRun)
+{
+    tc.SetFormattedText(wxS("x"), TestFormat(), LeftPara());
+    const int lineHeight = tc.GetTextHeight();
+    ASSERT_GT(lineHeight, 0);
+    const int perPage = tc.GetUsableHeight() / lineHeight;
+    ASSERT_GE(perPage, 2);
+    const wxString text = Lines(2 * perPage + 1);
+
+    std::vector<std::pair<wxString, int>> first;
+    for (int run = 0; run < 2; ++run) {
+        tc.SetPageToScreenAspect(PageMargins{600, 375, 600, 375});
+        tc.SetFormattedText(text, TestFormat(), LeftPara());
+        EXPECT_EQ(tc.GetPageCount(), 3);
+        const auto pages = CutPages(tc);
+        ASSERT_EQ(pages.size(), 3u);
+        EXPECT_EQ(pages[0].second, 10);
+        EXPECT_EQ(pages[1].second, 10);
+        EXPECT_EQ(pages[2].second, 0);
+        EXPECT_EQ(pages[0].first, Lines(perPage));
+        EXPECT_TRUE(pages[2].first.EndsWith(wxString::Format("Line %d", 2 * perPage + 1)));
+        if (run == 0)
+            first = pages;
+        else
+            EXPECT_EQ(pages, first);
+    }
+}
+
+TEST_F(TextControlTest, PageBreaksAndWrappedLines)
+{
+    tc.SetFormattedText(wxS("first"), TestFormat(), LeftPara());
+    tc.AddText(wxS(""), true, false, 12, false);
+    tc.AddText(wxS("second"), true, false, 0, false);
+    EXPECT_EQ(tc.GetPageCount(), 2);
+    CharRange range;
+    std::pair<long, long> frameEnd{0, 0};
+    tc.SetViewMode(ViewModePage);
+    EXPECT_EQ(tc.SelectPage(range, frameEnd, 1), 12);
+    EXPECT_EQ(tc.GetText(FileTypeWideText, true), "first");
+    EXPECT_EQ(tc.GetText(FileTypeWideText, false), "firstsecond");
+
+    // A paragraph that runs over a page ends it with 0; the blank it broke at opens the next page.
+    wxString words;
+    for (int i = 0; i < 200; ++i)
+        words += wxS("word ");
+    words.Trim();
+    tc.SetFormattedText(words, TestFormat(), LeftPara());
+    const auto pages = CutPages(tc);
+    ASSERT_GE(pages.size(), 2u);
+    EXPECT_EQ(pages[0].second, 0);
+    EXPECT_TRUE(pages[0].first.EndsWith("word"));
+    wxString joined = pages[0].first;
+    for (size_t i = 1; i < pages.size(); ++i) {
+        EXPECT_TRUE(pages[i].first.StartsWith(" ")) << i;
+        joined += pages[i].first;
+    }
+    EXPECT_EQ(joined, words);
+}
+
+TEST_F(TextControlTest, FitFontToPage)
+{
+    tc.SetFormattedText(wxS("short"), TestFormat(), LeftPara());
+    EXPECT_EQ(tc.FitFontToPage(880), 880);
+    EXPECT_EQ(RunAt(tc, 0).height, 720);
+
+    tc.SetFormattedText(Lines(20), TestFormat(880), LeftPara());
+    ASSERT_GT(tc.GetPageCount(), 1);
+    const int size = tc.FitFontToPage(880);
+    EXPECT_LT(size, 880);
+    EXPECT_EQ(tc.GetPageCount(), 1);
+    EXPECT_EQ(RunAt(tc, 0).height, size);
+
+    // Text that fits at no size ends below the smallest step by the last half-step.
+    tc.SetFormattedText(Lines(400, wxS("Many words on every line")), TestFormat(160), LeftPara());
+    EXPECT_EQ(tc.FitFontToPage(160), 119);
+    EXPECT_EQ(RunAt(tc, 0).height, 119);
+}
+
+TEST_F(TextControlTest, RendersPagesWithoutADisplayOnAnyThread)
+{
+    tc.SetFormattedText(Lines(3), TestFormat(), LeftPara());
+    const RgbaImage image = tc.RenderPage(480, 0, false);
+    ASSERT_EQ(image.width, 480);
+    ASSERT_EQ(image.height, 270);
+    size_t white = 0;
+    for (size_t i = 0; i < image.pixels.size(); i += 4)
+        if (image.pixels[i + 3] == 255 && image.pixels[i] == 255 && image.pixels[i + 1] == 255)
+            ++white;
+    EXPECT_GT(white, 50u);
+
+    const wxString text = Lines(40);
+    tc.SetFormattedText(text, TestFormat(), LeftPara());
+    const int pagesHere = tc.GetPageCount();
+    int pagesThere = 0;
+    std::thread worker([&] {
+        CTextControl other;
+        other.Create(true, false);
+        other.SetPageToScreenAspect(PageMargins{600, 375, 600, 375});
+        other.SetFormattedText(text, TestFormat(), LeftPara());
+        pagesThere = other.GetPageCount();
+    });
+    worker.join();
+    EXPECT_EQ(pagesThere, pagesHere);
+}

@@ -1,0 +1,68 @@
+// Text format records of cue texts: the character format, the paragraph format and
+// the text effect (shadow and outline), with their binary archive forms (split at
+// archive version 30), their XML elements and the merge used when several selected
+// cues are edited together. The record types themselves live with the text control
+// (editor/FormatRecords.h), which works on the same records.
+#pragma once
+
+#include "editor/FormatRecords.h"
+
+#include <pugixml.hpp>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <string>
+
+class CArchive;
+
+// Shadow and outline of a cue text.
+struct TextEffect {
+    int32_t TextEffectType = 0;   // bit set: 1 shadow, 2 outline
+    int32_t ShadowX = 2;
+    int32_t ShadowY = -2;
+    int32_t ShadowOpacity = 50;   // percent
+    int32_t OutlineWidth = 1;
+    int32_t OutlineOpacity = 100; // percent
+    uint32_t ShadowColor = 0;     // 0x00BBGGRR
+    uint32_t OutlineColor = 0;
+    bool operator==(const TextEffect&) const = default;
+};
+constexpr int32_t TextEffectShadow = 1;
+constexpr int32_t TextEffectOutline = 2;
+
+// Binary archive forms. Below version 30 the character format stops after pitch and
+// family, and loading such a record keeps the mask, back colour and underline type the
+// record had before.
+void StoreCharFormat(const CHARFORMAT2W& cf, CArchive& ar, int version);
+void LoadCharFormat(CHARFORMAT2W& cf, CArchive& ar, int version);
+void StoreParaFormat(const ParaFormatRecord& pf, CArchive& ar, int version);
+void LoadParaFormat(ParaFormatRecord& pf, CArchive& ar, int version);
+void StoreTextEffect(const TextEffect& te, CArchive& ar, int version);
+void LoadTextEffect(TextEffect& te, CArchive& ar, int version);
+
+// Collect (flag set): clears in `collected` the mask bits of attributes that differ in
+// `other`; returns 0. Apply (flag clear): copies the masked attributes of `collected`
+// into `other`; returns 2 when `other` changed, else 0.
+int MergeCharFormat(CHARFORMAT2W& collected, CHARFORMAT2W& other, bool collect);
+int MergeParaFormat(ParaFormatRecord& collected, ParaFormatRecord& other, bool collect);
+
+// XML elements: the format's element `name` under `parent` with one child per field.
+void ExchangeCharFormat(CHARFORMAT2W& cf, const std::string& name, bool save, pugi::xml_node parent);
+void ExchangeParaFormat(ParaFormatRecord& pf, const std::string& name, bool save, pugi::xml_node parent,
+                        bool fieldsOptional, bool elementOptional);
+void ExchangeTextEffect(TextEffect& te, const std::string& name, bool save, pugi::xml_node parent);
+
+// One 32-bit value or one string, written when the archive stores, read when it loads.
+void SerializeDword(CArchive& ar, uint32_t& value);
+void SerializeString(CArchive& ar, wxString& value);
+
+// True for a name that ends with a blank, "(", one digit and ")" (a copy number).
+bool HasCopyNumberSuffix(const wxString& text);
+
+class IProfileValues;
+
+// The font section "<prefix> Font" of the settings profile. Reading leaves the mask as
+// it was; heights are stored in points.
+void ReadProfileFont(CHARFORMAT2W& cf, IProfileValues& profile, const wxString& sectionPrefix,
+                     const wxString& defaultFace, int defaultHeightPoints, uint32_t defaultColor);
+void WriteProfileFont(const CHARFORMAT2W& cf, IProfileValues& profile, const wxString& sectionPrefix);
