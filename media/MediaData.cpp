@@ -20,25 +20,8 @@ namespace {
 // ---------------------------------------------------------------------------------
 // Texts
 
-// The source-type texts of the string table, in the user-interface language; the
-// English text stands in for an id the table lacks.
-wxString SourceText(int id)
-{
-    const wxString text = LoadResString(unsigned(id));
-    if (!text.empty())
-        return text;
-    switch (id) {
-    case 41785: return wxS("(embedded text)");
-    case 32779: return wxS("(color)");
-    case 264: return wxS("(Inherit from stanza)");
-    case 263: return wxS("(Inherit from cue)");
-    case 41902: return wxS("XXXXXXX - Need to delete it");
-    case 8981: return wxS("(BookBack)");
-    case 41803: return wxS("DVD");
-    case 41802: return wxS("(none)");
-    default: return wxString();
-    }
-}
+// The source-type texts of the string table, in the user-interface language.
+wxString SourceText(int id) { return LoadResString(unsigned(id)); }
 
 BookBackFinder& TheBookBackFinder()
 {
