@@ -2,7 +2,6 @@
 
 #include "platform/StringTable.h"
 
-
 wxString LibraryString(int id)
 {
     return StringTable::Load(unsigned(id));
