@@ -1,0 +1,652 @@
+#include "model/ScriptDoc.h"
+
+#include "model/ItemFactory.h"
+#include "model/LoopItem.h"
+#include "model/MediaItem.h"
+#include "model/ScriptFile.h"
+#include "model/ScriptStrings.h"
+#include "model/SectionItem.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+
+#include <wx/filefn.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+CScriptDoc::SaveNameChooser& Chooser()
+{
+    static CScriptDoc::SaveNameChooser chooser;
+    return chooser;
+}
+
+wxString FormatArg(const wxString& text, const wxString& arg1, const wxString& arg2 = wxString())
+{
+    wxString out;
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (text[i] == '%' && i + 1 < text.length() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+            out += text[i + 1] == '1' ? arg1 : arg2;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The bytes an archive stores.
+template <typename StoreFn>
+std::string StoreToBytes(StoreFn store)
+{
+    CMemFile file(4096);
+    {
+        CArchive ar(&file, CArchive::store);
+        store(ar);
+    }
+    const std::vector<uint8_t>& data = file.Data();
+    return std::string(data.begin(), data.end());
+}
+
+int64_t FileModificationTime(const wxString& path)
+{
+    struct stat st {};
+    return ::stat(path.fn_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
+}
+
+} // namespace
+
+wxString NewScriptTitle()
+{
+    return ScriptText(50226, "New Script");
+}
+
+CScriptDoc::CScriptDoc(bool quiet) : Quiet(quiet ? 1 : 0) {}
+
+CScriptDoc::~CScriptDoc()
+{
+    Cues.DeleteAll();
+}
+
+void CScriptDoc::SetSaveNameChooser(SaveNameChooser chooser)
+{
+    Chooser() = std::move(chooser);
+}
+
+bool CScriptDoc::AskSaveName(wxString& name, int& filter)
+{
+    return Chooser() ? Chooser()(name, filter) : false;
+}
+
+void CScriptDoc::SetPathName(const wxString& path, bool addToRecent)
+{
+    m_pathName = path;
+    SetTitle(Paths::FileNameOf(path));
+    if (addToRecent && !path.empty())
+        AddToRecentFileList(path);
+}
+
+void CScriptDoc::SetTitle(const wxString& title)
+{
+    wxString shown = title;
+    if (ReadOnly)
+        shown += ScriptText(50231, " (read only)");
+    if (Locked)
+        shown += ScriptText(60164, " (Locked)");
+    m_title = shown;
+}
+
+int CScriptDoc::ResetFileInfo()
+{
+    Version = 40;
+    Locked = 0;
+    ReadOnly = 0;
+    Packed = 0;
+    return 0;
+}
+
+bool CScriptDoc::DeleteContents()
+{
+    Cues.DeleteAll();
+    return true;
+}
+
+bool CScriptDoc::OnCloseDocument()
+{
+    return DeleteContents();
+}
+
+void CScriptDoc::ReportSaveLoadException(const wxString& path, bool saving, const wxString& message)
+{
+    if (Quiet)
+        return;
+    MessageBoxRequest box;
+    box.text = !message.empty() ? message
+                                : FormatArg(saving ? ScriptText(61698, "Failed to save document: %1")
+                                                   : ScriptText(61697, "Failed to open document: %1"),
+                                            path);
+    box.caption = ScriptText(57344, "Cantivo");
+    box.type = MB_OK | MB_ICONEXCLAMATION;
+    PlatformMessageBox(box);
+}
+
+bool CScriptDoc::OnOpenDocument(const wxString& path)
+{
+    ResetFileInfo();
+    std::string bytes;
+    if (!wxFileExists(path) || !ReadWholeFile(path, bytes)) {
+        ReportSaveLoadException(path, false);
+        return false;
+    }
+    pugi::xml_document doc;
+    if (ParseScriptXml(bytes, doc)) {
+        if (!ReadXmlScript(doc, path))
+            return false;
+    } else if (!ReadBinaryScript(bytes, path)) {
+        return false;
+    }
+    SetModifiedFlag(false);
+    struct stat st {};
+    if (::stat(path.fn_str(), &st) == 0)
+        ReadOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 1 : 0;
+    return true;
+}
+
+bool CScriptDoc::ReadXmlScript(pugi::xml_document& doc, const wxString& path)
+{
+    DeleteContents();
+    SetModifiedFlag(true);
+    try {
+        ExchangeCueListXml(doc, false, Cues, Version, Locked, Packed, Paths::FolderOf(path));
+    } catch (const std::exception&) {
+        DeleteContents();
+        ResetFileInfo();
+        ReportSaveLoadException(path, false);
+        return false;
+    }
+    Packed = 0;
+    return true;
+}
+
+bool CScriptDoc::ReadBinaryScript(const std::string& bytes, const wxString& path)
+{
+    DeleteContents();
+    SetModifiedFlag(true);
+    if (bytes.empty())
+        return true;
+    try {
+        CMemFile file(bytes.data(), bytes.size());
+        CArchive ar(&file, CArchive::load);
+        ExchangeCueListArchive(ar, Cues, Version, path, FileModificationTime(path));
+    } catch (const std::exception&) {
+        DeleteContents();
+        ResetFileInfo();
+        ReportSaveLoadException(path, false);
+        return false;
+    }
+    return true;
+}
+
+bool CScriptDoc::OnSaveDocument(const wxString& path)
+{
+    std::string bytes;
+    try {
+        if (Version >= 30) {
+            bytes = WriteScriptXml(Cues, Version, Locked, Packed);
+        } else {
+            bytes = StoreToBytes([&](CArchive& ar) { ExchangeCueListArchive(ar, Cues, Version, path); });
+        }
+    } catch (const std::exception&) {
+        ReportSaveLoadException(path, true);
+        return false;
+    }
+    // The old file stays whole until the new one is complete on the disk.
+    if (!WriteFileAtomically(path, bytes)) {
+        ReportSaveLoadException(path, true);
+        return false;
+    }
+    SetModifiedFlag(false);
+    ReadOnly = 0;
+    return true;
+}
+
+bool CScriptDoc::SaveModified()
+{
+    if (!IsModified())
+        return true;
+    wxString name = Paths::FileNameOf(m_pathName);
+    if (name.empty())
+        name = m_title;
+    if (name.empty())
+        name = "Untitled";
+    const wxString where = IsMainScript() ? "Script pane" : "Cue Deck";
+    MessageBoxRequest box;
+    box.text = FormatArg(ScriptText(61699, "Save changes to %2: %1?"), name, where);
+    box.caption = ScriptText(57344, "Cantivo");
+    box.type = MB_YESNOCANCEL | MB_ICONEXCLAMATION;
+    switch (PlatformMessageBox(box)) {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return true;
+    }
+}
+
+bool CScriptDoc::DoFileSave()
+{
+    return DoSave(ReadOnly || m_pathName.empty() ? wxString() : m_pathName, true);
+}
+
+bool CScriptDoc::DoSave(const wxString& path, bool replace)
+{
+    wxString name = path;
+    if (Version < 40)
+        name.clear();
+    if (name.empty()) {
+        name = m_pathName;
+        if (name.empty() && replace) {
+            name = m_title;
+            const size_t cut = name.find_first_of("#%;/\\");
+            if (cut != wxString::npos)
+                name = name.substr(0, cut);
+        }
+        Version = 40;
+        for (;;) {
+            name = Paths::StripExtension(name);
+            if (name.empty())
+                name = NewScriptTitle();
+            int filter = 0;
+            if (!AskSaveName(name, filter))
+                return false;
+            Version = filter == 1 ? 30 : 40;
+            if (Version < 40) {
+                const wxString versionText = "3.5";
+                MessageBoxRequest box;
+                box.text = wxString::Format(ScriptText(51748, "Saving a file in this format will remove properties "
+                                                              "and settings not compatible with Cantivo %s. Are you "
+                                                              "sure you want to proceed? "),
+                                            versionText);
+                box.caption = wxString::Format(ScriptText(51749, "Save in Cantivo %s Format?"), versionText);
+                box.type = MB_YESNO | MB_ICONWARNING;
+                if (PlatformMessageBox(box) != IDYES)
+                    continue;
+            }
+            break;
+        }
+        if (Paths::ExtensionOf(name).empty())
+            name += ".cvk";
+    }
+    const bool existed = wxFileExists(name);
+    if (!OnSaveDocument(name)) {
+        if (path.empty() && !existed)
+            ::unlink(name.fn_str());
+        return false;
+    }
+    if (replace)
+        SetPathName(name, false);
+    return true;
+}
+
+bool CScriptDoc::ReadArchiveFile(const wxString& path, CObject& object, bool report)
+{
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        if (report)
+            ReportSaveLoadException(path, false);
+        return false;
+    }
+    if (bytes.empty())
+        return true;
+    try {
+        CMemFile file(bytes.data(), bytes.size());
+        CArchive ar(&file, CArchive::load);
+        object.Serialize(ar);
+    } catch (const std::exception&) {
+        if (report)
+            ReportSaveLoadException(path, false);
+        return false;
+    }
+    return true;
+}
+
+bool CScriptDoc::WriteArchiveFile(const wxString& path, CObject& object)
+{
+    std::string bytes;
+    try {
+        bytes = StoreToBytes([&](CArchive& ar) { object.Serialize(ar); });
+    } catch (const std::exception&) {
+        ReportSaveLoadException(path, true);
+        return false;
+    }
+    if (!WriteFileAtomically(path, bytes)) {
+        ReportSaveLoadException(path, true);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The cue list
+
+CMainItem* CScriptDoc::FindItem(int32_t value, bool byUnique) const
+{
+    auto matches = [value, byUnique](const CItem* item) {
+        return byUnique ? item->GetUniqueNumber() == value : item->Index == value;
+    };
+    for (CItem* item : Cues) {
+        if (matches(item))
+            return static_cast<CMainItem*>(item);
+        if (auto* section = dynamic_cast<CSectionItem*>(item))
+            for (CItem* child : section->Children)
+                if (matches(child))
+                    return static_cast<CMainItem*>(child);
+    }
+    return nullptr;
+}
+
+void CScriptDoc::RenumberCues()
+{
+    int32_t n = 0;
+    for (CItem* item : Cues) {
+        item->Index = n;
+        if (auto* section = dynamic_cast<CSectionItem*>(item)) {
+            section->RenumberChildren();
+            n = section->Index + section->ChildrenCount;
+        }
+        ++n;
+    }
+}
+
+void CScriptDoc::InsertItems(const CMainItemArray& list, bool asBlock)
+{
+    const bool wholeBlock = asBlock && list.GetSize() > 1;
+    for (int k = 0; k < list.GetSize(); ++k) {
+        auto* c = static_cast<CMainItem*>(list[k]);
+        int32_t p = 0;
+        int stop = Cues.GetSize();
+        bool intoSection = false;
+        for (int i = 0; i < Cues.GetSize(); ++i) {
+            CItem* top = Cues[i];
+            if (p == c->Index) {
+                stop = i;
+                break;
+            }
+            auto* section = dynamic_cast<CSectionItem*>(top);
+            if (section && c->Parent == section) {
+                if (wholeBlock)
+                    section->InsertChildren(list);
+                else
+                    section->InsertChild(c);
+                intoSection = true;
+                break;
+            }
+            p += section ? section->Children.GetSize() + 1 : 1;
+        }
+        if (!intoSection) {
+            if (wholeBlock) {
+                for (int j = 0; j < list.GetSize(); ++j) {
+                    list[j]->Parent = nullptr;
+                    Cues.InsertAt(stop + j, list[j]);
+                }
+            } else {
+                c->Parent = nullptr;
+                Cues.InsertAt(stop, c);
+            }
+        }
+        RenumberCues();
+        if (asBlock)
+            break;
+    }
+}
+
+void CScriptDoc::RemoveItem(CMainItem* cue)
+{
+    if (!cue)
+        return;
+    if (CSectionItem* section = ParentSection(cue)) {
+        section->RemoveChild(cue);
+        return;
+    }
+    for (int i = 0; i < Cues.GetSize(); ++i) {
+        if (Cues[i] == cue) {
+            Cues.RemoveAt(i);
+            return;
+        }
+    }
+}
+
+void CScriptDoc::ReplaceItem(CMainItem* old, CMainItem* replacement)
+{
+    CMainItemArray* list = &Cues;
+    CSectionItem* section = ParentSection(old);
+    if (section)
+        list = &section->Children;
+    for (int i = 0; i < list->GetSize(); ++i) {
+        if ((*list)[i] == old) {
+            list->RemoveAt(i);
+            list->InsertAt(i, replacement);
+            replacement->Parent = section;
+            replacement->Index = old->Index;
+            return;
+        }
+    }
+    throw CInvalidArgException();
+}
+
+void CScriptDoc::FillItemList(std::vector<CMainItem*>& list) const
+{
+    list.clear();
+    for (CItem* item : Cues) {
+        if (auto* section = dynamic_cast<CSectionItem*>(item)) {
+            for (CItem* child : section->Children)
+                list.push_back(static_cast<CMainItem*>(child));
+        } else {
+            list.push_back(static_cast<CMainItem*>(item));
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// CMainScriptDoc
+
+int CMainScriptDoc::ResetFileInfo()
+{
+    CScriptDoc::ResetFileInfo();
+    NextUniqueNumber = 0;
+    MissingMediaCount = 0;
+    return 0;
+}
+
+void CMainScriptDoc::SetTitle(const wxString& title)
+{
+    CScriptDoc::SetTitle(title.empty() || title == UntitledText() ? NewScriptTitle() : title);
+}
+
+bool CMainScriptDoc::OnNewDocument()
+{
+    ResetFileInfo();
+    DeleteContents();
+    m_pathName.clear();
+    SetModifiedFlag(false);
+    if (ScriptReset)
+        ScriptReset(true, wxString());
+    SetTitle(NewScriptTitle());
+    return true;
+}
+
+bool CMainScriptDoc::OnOpenDocument(const wxString& path)
+{
+    ResetFileInfo();
+    // The previous script's cues go with it (the base reader empties the list again).
+    DeleteContents();
+    if (!CScriptDoc::OnOpenDocument(path))
+        return false;
+    SetPathName(path, true);
+    if (ScriptReset)
+        ScriptReset(true, Paths::FileNameOf(path));
+    PrepareLoadedScript();
+    ComputeNextUniqueNumber();
+    return true;
+}
+
+bool CMainScriptDoc::OnSaveDocument(const wxString& path)
+{
+    if (path.empty() || Paths::ExtensionOf(path).empty())
+        return false;
+    const bool ok = CScriptDoc::OnSaveDocument(path);
+    if (ok && ScriptReset)
+        ScriptReset(false, Paths::FileNameOf(path));
+    AddToRecentFileList(path);
+    return ok;
+}
+
+bool CMainScriptDoc::ReadArchiveFile(const wxString& path, CObject& object, bool report)
+{
+    const bool ok = CScriptDoc::ReadArchiveFile(path, object, report);
+    MakeUniqueNumbersDistinct();
+    return ok;
+}
+
+bool CMainScriptDoc::SaveAndRemember(const wxString& path, bool replace)
+{
+    const bool ok = DoSave(path, replace);
+    if (ok)
+        AddToRecentFileList(m_pathName);
+    return ok;
+}
+
+void CMainScriptDoc::ComputeNextUniqueNumber()
+{
+    NextUniqueNumber = 0;
+    auto visit = [this](const CItem* item) {
+        if (item->GetUniqueNumber() >= NextUniqueNumber)
+            NextUniqueNumber = item->GetUniqueNumber() + 1;
+    };
+    for (CItem* item : Cues) {
+        visit(item);
+        if (auto* section = dynamic_cast<CSectionItem*>(item))
+            for (CItem* child : section->Children)
+                visit(child);
+    }
+}
+
+void CMainScriptDoc::MakeUniqueNumbersDistinct()
+{
+    UniqueNumberSet.clear();
+    auto visit = [this](CItem* item) {
+        auto* cue = static_cast<CMainItem*>(item);
+        if (UniqueNumberSet.count(cue->UniqueNumber)) {
+            cue->UniqueNumber = NextUniqueNumber++;
+            SetModifiedFlag(true);
+        }
+        UniqueNumberSet.insert(cue->UniqueNumber);
+    };
+    for (CItem* item : Cues) {
+        visit(item);
+        if (auto* section = dynamic_cast<CSectionItem*>(item))
+            for (CItem* child : section->Children)
+                visit(child);
+    }
+}
+
+void CMainScriptDoc::NestAndNumberCues()
+{
+    int32_t n = 0;
+    CSectionItem* current = nullptr;
+    for (int i = 0; i < Cues.GetSize();) {
+        auto* cue = static_cast<CMainItem*>(Cues[i]);
+        if (cue->UniqueNumber < 0)
+            cue->UniqueNumber = NextUniqueNumber++;
+        else if (cue->UniqueNumber >= NextUniqueNumber)
+            NextUniqueNumber = cue->UniqueNumber + 1;
+        cue->Index = n++;
+        if (auto* section = dynamic_cast<CSectionItem*>(cue)) {
+            current = section;
+            ++i;
+            continue;
+        }
+        if (current && current->ChildrenCount >= 1 && current->Children.GetSize() < current->ChildrenCount) {
+            Cues.RemoveAt(i);
+            current->AppendLoadedChild(cue);
+        } else {
+            ++i;
+        }
+    }
+    // Binary scripts keep a section's children inside its record: they need unique
+    // numbers too, and every cue its place in the flat list.
+    for (CItem* item : Cues) {
+        if (auto* section = dynamic_cast<CSectionItem*>(item)) {
+            for (CItem* child : section->Children) {
+                auto* cue = static_cast<CMainItem*>(child);
+                if (cue->UniqueNumber < 0)
+                    cue->UniqueNumber = NextUniqueNumber++;
+                else if (cue->UniqueNumber >= NextUniqueNumber)
+                    NextUniqueNumber = cue->UniqueNumber + 1;
+            }
+        }
+    }
+    RenumberCues();
+}
+
+void CMainScriptDoc::PrepareLoadedScript()
+{
+    MissingMediaCount = 0;
+    NestAndNumberCues();
+    for (CItem* item : Cues)
+        if (!static_cast<CMainItem*>(item)->HasValidMedia(0))
+            ++MissingMediaCount;
+    ConvertStoredTargets(-1);
+}
+
+void CMainScriptDoc::ConvertStoredTargets(int)
+{
+    const int count = Cues.GetSize();
+    auto uniqueAt = [this, count](int32_t position) {
+        return position >= 0 && position < count ? CueAt(position)->UniqueNumber : -1;
+    };
+    for (CItem* item : Cues) {
+        if (!item->IsScriptControl())
+            continue;
+        auto* loop = dynamic_cast<CLoopItem*>(item);
+        if (!loop)
+            continue;
+        if (loop->GetCueType() == CueTypeSoundControl && loop->SoundReference.UniqueNumber != -1) {
+            // Version 4 scripts name the target by its unique number already; the stored
+            // position decides only for older scripts or a number that names no cue.
+            if (Version < 40 || !FindItem(loop->SoundReference.UniqueNumber, true))
+                loop->SoundReference.UniqueNumber = uniqueAt(loop->SoundOrdinal);
+        } else if (loop->GetCueType() == CueTypeScriptControl && Version == 30) {
+            auto convert = [&](int32_t& target, int32_t& unique) {
+                if (target >= 0 && target < count) {
+                    target = uniqueAt(target);
+                    if (target < 0)
+                        unique = -1;
+                } else {
+                    unique = -2;
+                }
+            };
+            convert(loop->Go, loop->UniqueGo);
+            convert(loop->GoLast, loop->UniqueGoLast);
+        }
+    }
+}
+
+std::unique_ptr<CMainItem> CMainScriptDoc::CreateColorCue(int commandId)
+{
+    std::unique_ptr<CMainItem> item = CreateItemByCueType(CueTypeImage, true);
+    auto& media = static_cast<CMediaItem&>(*item);
+    media.Background.SetSource(wxString(), kSourceColor, &media, kLayerBackground);
+    media.TemplateModified = 0;
+    if (commandId == 33315 || commandId == 33316) {
+        const bool black = commandId == 33315;
+        media.SetTitle(black ? ScriptText(125, "Black") : ScriptText(124, "White"));
+        const int32_t color = black ? 0 : 0xFFFFFF;
+        media.Foreground.BackgroundColor = color;
+        media.Background.BackgroundColor = color;
+    }
+    return item;
+}

@@ -1,0 +1,33 @@
+// The two forms of a script file. The XML form (version 40 and 30, ".cvk"): a 38-byte
+// UTF-8 declaration, then the document "Cantivo_Document" with the version, the flags
+// and one flat "CueN%d" element per cue. The binary form (versions 25, 20, 11, 10):
+// the framework archive with the tag "QLS1".."QLS4" or "QLB1".."QLB4".
+#pragma once
+
+#include "model/Item.h"
+
+#include <pugixml.hpp>
+
+#include <string>
+
+extern const char* const kScriptXmlDeclaration;   // the 38 bytes that open an XML script
+
+// Two-way exchange of a cue list under the root "Cantivo_Document" of the document
+// (which must exist when saving). Loading appends the cues flat (children of sections
+// follow their section) and raises the archive exception for a refused file.
+void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues, int32_t& version,
+                        int32_t& locked, int32_t& packed, const wxString& mediaFolder);
+// The whole XML file; raises on failure.
+std::string WriteScriptXml(const CMainItemArray& cues, int32_t version, int32_t locked, int32_t packed);
+// Parses the bytes of an XML script, with the recovery of stray control characters in a
+// version 4 file. False when the bytes are no script in XML form.
+bool ParseScriptXml(const std::string& bytes, pugi::xml_document& doc);
+
+// Two-way exchange with a binary archive (the archive's direction). Storing writes the
+// tag chosen by the extension of fileName ("box": "QLB4", else "QLS4" and an empty
+// name) and every record at `version`; loading sets `version` from the tag and gives
+// every cue fileTime as its creation and modification time.
+void ExchangeCueListArchive(CArchive& ar, CMainItemArray& cues, int32_t& version, const wxString& fileName,
+                            int64_t fileTime = 0);
+// A video cue whose soundtrack is a file takes two places in the binary count.
+bool CountsTwiceInBinaryScript(const CItem* item);

@@ -1,0 +1,77 @@
+#include "model/ScriptFile.h"
+
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "platform/Paths.h"
+
+#include <cstring>
+
+bool CountsTwiceInBinaryScript(const CItem* item)
+{
+    const auto* media = dynamic_cast<const CMediaItem*>(item);
+    return media && media->GetCueType() == CueTypeVideo && media->Soundtrack.SourceType == kSourceFile;
+}
+
+namespace {
+
+struct TagEntry {
+    const char* tag;
+    int32_t version;
+};
+
+constexpr TagEntry kTags[] = {
+    {"QLS4", 25}, {"QLB4", 25}, {"QLS3", 20}, {"QLB3", 20},
+    {"QLS2", 11}, {"QLB2", 11}, {"QLS1", 10}, {"QLB1", 10},
+};
+
+} // namespace
+
+void ExchangeCueListArchive(CArchive& ar, CMainItemArray& cues, int32_t& version, const wxString& fileName,
+                            int64_t fileTime)
+{
+    if (ar.IsStoring()) {
+        const bool box = Paths::ExtensionOf(fileName).Lower() == ".box";
+        ar.Write(box ? "QLB4" : "QLS4", 4);
+        if (!box)
+            ar << wxString();
+        uint32_t count = 0;
+        for (CItem* item : cues)
+            count += CountsTwiceInBinaryScript(item) ? 2 : 1;
+        ar << count;
+        for (CItem* item : cues)
+            item->Store(ar, version);
+        return;
+    }
+    char tag[4];
+    ar.Read(tag, 4);
+    const TagEntry* found = nullptr;
+    for (const TagEntry& e : kTags)
+        if (std::memcmp(tag, e.tag, 4) == 0)
+            found = &e;
+    if (!found)
+        throw CArchiveException(CArchiveException::genericException);
+    version = found->version;
+    if (tag[2] == 'S') {
+        wxString name;
+        ar >> name;
+    }
+    uint32_t count = 0;
+    ar >> count;
+    CMainItemArray read;
+    try {
+        // Every record is at least its cue type, so a damaged count ends at the file's end.
+        for (uint32_t n = 0; n < count; ++n) {
+            std::unique_ptr<CMainItem> cue = ReadItem(ar, version);
+            if (CountsTwiceInBinaryScript(cue.get()))
+                --count;
+            cue->CreateTime = cue->ModificationTime = fileTime;
+            read.Add(cue.release());
+        }
+    } catch (...) {
+        read.DeleteAll();
+        throw;
+    }
+    for (CItem* item : read)
+        cues.Add(item);
+    read.RemoveAll();
+}

@@ -1,0 +1,150 @@
+#include "model/ScriptFile.h"
+
+#include "model/ItemFactory.h"
+#include "model/SectionItem.h"
+#include "model/XmlExchange.h"
+#include "platform/CodePage.h"
+
+#include <cstring>
+
+const char* const kScriptXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+
+namespace {
+
+const char* const kRoot = "Cantivo_Document";
+
+bool LeftOutOfOldFile(const CItem* item, int32_t version)
+{
+    const int type = item->GetCueType();
+    return version < 40 && (type == CueTypeWeb || type == CueTypeSection);
+}
+
+void SaveCue(CMainItem* cue, int& n, pugi::xml_node root, const XmlExchangeContext& ctx)
+{
+    cue->ExchangeXml("CueN" + std::to_string(n), true, root, ctx);
+    ++n;
+}
+
+// Bytes a strict XML reader refuses: control characters other than tab and line ends,
+// and broken UTF-8. Such a file goes through the recovery instead.
+bool HasForbiddenBytes(const std::string& bytes)
+{
+    for (unsigned char c : bytes)
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            return true;
+    return !wxString::FromUTF8(bytes.data(), bytes.size()).length() && !bytes.empty();
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues, int32_t& version,
+                        int32_t& locked, int32_t& packed, const wxString& mediaFolder)
+{
+    pugi::xml_node root = doc.child(kRoot);
+    if (!root)
+        throw CArchiveException(CArchiveException::genericException);
+    if (save) {
+        ExchangeIntProperty(version, "Version", true, root);
+        ExchangeIntProperty(locked, "Locked", true, root);
+        ExchangeIntProperty(packed, "Packed", true, root);
+        int32_t total = 0;
+        for (CItem* item : cues) {
+            if (!item || item->GetCueType() < 0)
+                continue;
+            if (!LeftOutOfOldFile(item, version))
+                ++total;
+            if (auto* section = dynamic_cast<CSectionItem*>(item))
+                total += section->Children.GetSize();
+        }
+        ExchangeIntProperty(total, "TotalCues", true, root);
+        XmlExchangeContext ctx{version, wxString()};
+        int n = 0;
+        for (CItem* item : cues) {
+            if (!item || item->GetCueType() < 0)
+                continue;
+            auto* cue = static_cast<CMainItem*>(item);
+            if (!LeftOutOfOldFile(cue, version))
+                SaveCue(cue, n, root, ctx);
+            if (auto* section = dynamic_cast<CSectionItem*>(cue))
+                for (CItem* child : section->Children)
+                    SaveCue(static_cast<CMainItem*>(child), n, root, ctx);
+        }
+        return;
+    }
+    ExchangeIntProperty(version, "Version", false, root);
+    ExchangeIntProperty(locked, "Locked", false, root);
+    ExchangeIntProperty(packed, "Packed", false, root, true);
+    if (version < 30)
+        throw CArchiveException(CArchiveException::genericException);
+    int32_t total = 0;
+    ExchangeIntProperty(total, "TotalCues", false, root);
+    XmlExchangeContext ctx{version, packed != 0 ? mediaFolder : wxString()};
+    CMainItemArray read;
+    try {
+        for (int32_t i = 0; i < total; ++i) {
+            // A missing element ends the load inside the reader.
+            std::unique_ptr<CMainItem> cue = ReadItemXml("CueN" + std::to_string(i), root, ctx);
+            read.Add(cue.release());
+        }
+    } catch (...) {
+        read.DeleteAll();
+        throw;
+    }
+    for (CItem* item : read)
+        cues.Add(item);
+    read.RemoveAll();
+}
+
+std::string WriteScriptXml(const CMainItemArray& cues, int32_t version, int32_t locked, int32_t packed)
+{
+    pugi::xml_document doc;
+    doc.append_child(kRoot);
+    ExchangeCueListXml(doc, true, const_cast<CMainItemArray&>(cues), version, locked, packed, wxString());
+    struct Writer : pugi::xml_writer {
+        std::string out;
+        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+    } writer;
+    writer.out = kScriptXmlDeclaration;
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    writer.out += "\r\n";
+    return std::move(writer.out);
+}
+
+bool ParseScriptXml(const std::string& bytes, pugi::xml_document& doc)
+{
+    if (!HasForbiddenBytes(bytes) && ParseXmlDocument(doc, bytes.data(), bytes.size()))
+        return true;
+    // Recovery: a version 4 script whose values got stray control characters.
+    static const std::string head = std::string(kScriptXmlDeclaration) + "<Cantivo_Document><Version>40";
+    if (bytes.size() < head.size() || !EqualsIgnoringCase(bytes.data(), head.data(), head.size()))
+        return false;
+    std::string rest;
+    rest.reserve(bytes.size() - head.size());
+    for (size_t i = head.size(); i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == 0x01 || c == 0x0C)
+            rest += ' ';
+        else if (c == 0x0B)
+            rest += '\n';
+        else if (c != 0x1F)
+            rest += c;
+    }
+    // The file's text is UTF-8; only a text that is not valid UTF-8 is taken as an
+    // 8-bit Windows text, so recovered names keep their accents.
+    wxString text = wxString::FromUTF8(rest.data(), rest.size());
+    if (text.empty() && !rest.empty())
+        text = DecodeWindows1252(rest);
+    const std::string utf8 = head + std::string(text.utf8_str());
+    doc.reset();
+    if (HasForbiddenBytes(utf8))
+        return false;
+    return ParseXmlDocument(doc, utf8.data(), utf8.size());
+}

@@ -1,0 +1,118 @@
+#include "model/gui/ItemClipboardGui.h"
+
+#include "model/ItemClipboard.h"
+#include "model/Verse.h"
+
+#include <wx/clipbrd.h>
+
+const wxDataFormat& GetScriptClipboardFormat()
+{
+    static const wxDataFormat format(kScriptClipboardFormat);
+    return format;
+}
+
+const wxDataFormat& GetSubitemClipboardFormat()
+{
+    static const wxDataFormat format(kSubitemClipboardFormat);
+    return format;
+}
+
+namespace {
+
+wxCustomDataObject* BlockObject(const wxDataFormat& format, const std::vector<uint8_t>& block)
+{
+    auto* object = new wxCustomDataObject(format);
+    object->SetData(block.size(), block.data());
+    return object;
+}
+
+// Reads the block of one format from the clipboard.
+bool ReadClipboardBlock(const wxDataFormat& format, std::vector<uint8_t>& block)
+{
+    wxClipboardLocker lock;
+    if (!lock || !wxTheClipboard->IsSupported(format))
+        return false;
+    wxCustomDataObject object(format);
+    if (!wxTheClipboard->GetData(object))
+        return false;
+    const auto* data = static_cast<const uint8_t*>(object.GetData());
+    block.assign(data, data + object.GetSize());
+    return true;
+}
+
+bool PutOnClipboard(wxDataObject* object)
+{
+    wxClipboardLocker lock;
+    if (!lock) {
+        delete object;
+        return false;
+    }
+    return wxTheClipboard->SetData(object);
+}
+
+} // namespace
+
+wxCustomDataObject* CreateScriptDataObject(const CMainItemArray& items)
+{
+    return BlockObject(GetScriptClipboardFormat(), CopyToSharedMemory(items));
+}
+
+bool CopyItemsToClipboard(const CMainItemArray& items)
+{
+    return PutOnClipboard(CreateScriptDataObject(items));
+}
+
+bool ClipboardHasItems()
+{
+    wxClipboardLocker lock;
+    return !!lock && wxTheClipboard->IsSupported(GetScriptClipboardFormat());
+}
+
+bool PasteItemsFromClipboard(CMainItemArray& list)
+{
+    std::vector<uint8_t> block;
+    if (!ReadClipboardBlock(GetScriptClipboardFormat(), block))
+        return false;
+    ReadFromSharedMemory(block, list);
+    return true;
+}
+
+bool CopySlidesToClipboard(CVerseArray& slides, int32_t sourceCueType)
+{
+    return PutOnClipboard(BlockObject(GetSubitemClipboardFormat(), CopySlidesToGlobal(slides, sourceCueType)));
+}
+
+bool PasteSlidesFromClipboard(CVerseArray& slides, int32_t& sourceCueType)
+{
+    std::vector<uint8_t> block;
+    if (!ReadClipboardBlock(GetSubitemClipboardFormat(), block))
+        return false;
+    ReadSlidesFromGlobal(block, slides, sourceCueType);
+    return true;
+}
+
+wxString GetDroppedItems(const wxDataObjectComposite& data, CMainItemArray& list)
+{
+    const wxDataFormat& format = GetScriptClipboardFormat();
+    if (data.IsSupported(format, wxDataObject::Get)) {
+        const size_t size = data.GetDataSize(format);
+        std::vector<uint8_t> block(size);
+        if (size && data.GetDataHere(format, block.data())) {
+            CMainItemArray items;
+            ReadFromSharedMemory(block, items);
+            if (!items.IsEmpty()) {
+                for (CItem* item : items)
+                    list.Add(item);
+                items.RemoveAll();
+                return wxString();
+            }
+        }
+    }
+    if (data.IsSupported(wxDF_FILENAME, wxDataObject::Get)) {
+        if (auto* files = dynamic_cast<wxFileDataObject*>(data.GetObject(wxDF_FILENAME))) {
+            std::vector<wxString> paths(files->GetFilenames().begin(), files->GetFilenames().end());
+            return ItemsFromDroppedFiles(paths, list);
+        }
+    }
+    return wxString();
+}

@@ -1,0 +1,35 @@
+// The program's clipboard formats on the window system's clipboard and in drag and
+// drop: "Cantivo Script" (an item list) and "Cantivo Subitem Format" (slides).
+#pragma once
+
+#include "model/Item.h"
+
+#include <wx/dataobj.h>
+
+#include <cstdint>
+#include <vector>
+
+class CVerseArray;
+
+// The two formats, registered with the window system on first use.
+const wxDataFormat& GetScriptClipboardFormat();
+const wxDataFormat& GetSubitemClipboardFormat();
+
+// A data object carrying an item list block.
+wxCustomDataObject* CreateScriptDataObject(const CMainItemArray& items);
+
+// Puts the items (a copy of their records) on the clipboard; false when the clipboard
+// cannot be opened.
+bool CopyItemsToClipboard(const CMainItemArray& items);
+// Reads the "Cantivo Script" block of the clipboard into the list; false when the
+// clipboard holds none. A damaged block raises the archive exception.
+bool PasteItemsFromClipboard(CMainItemArray& list);
+bool ClipboardHasItems();
+
+// Slides copied from a cue, with the cue type they came from.
+bool CopySlidesToClipboard(CVerseArray& slides, int32_t sourceCueType);
+bool PasteSlidesFromClipboard(CVerseArray& slides, int32_t& sourceCueType);
+
+// A drop: the items of a "Cantivo Script" block (the result is then empty), or from
+// dropped files the cues of media files and the path of the first script file.
+wxString GetDroppedItems(const wxDataObjectComposite& data, CMainItemArray& list);

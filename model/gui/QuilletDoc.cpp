@@ -1,0 +1,103 @@
+#include "model/gui/QuilletDoc.h"
+
+#include "model/ScriptStrings.h"
+#include "platform/Paths.h"
+
+#include <wx/filedlg.h>
+#include <wx/filehistory.h>
+#include <wx/utils.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CQuilletDoc, wxDocument);
+
+bool CQuilletDoc::OnNewDocument()
+{
+    wxDocument::DeleteContents();
+    SetFilename(wxString(), false);
+    CMainScriptDoc::OnNewDocument();
+    wxDocument::SetTitle(CMainScriptDoc::GetTitle());
+    return true;
+}
+
+bool CQuilletDoc::OnOpenDocument(const wxString& path)
+{
+    wxBusyCursor wait;
+    if (!CMainScriptDoc::OnOpenDocument(path))
+        return false;
+    SetFilename(path, true);
+    wxDocument::SetTitle(CMainScriptDoc::GetTitle());
+    UpdateAllViews();
+    return true;
+}
+
+bool CQuilletDoc::OnSaveDocument(const wxString& path)
+{
+    wxBusyCursor wait;
+    return CMainScriptDoc::OnSaveDocument(path);
+}
+
+bool CQuilletDoc::SaveModified()
+{
+    return CMainScriptDoc::SaveModified();
+}
+
+bool CQuilletDoc::DeleteContents()
+{
+    return CMainScriptDoc::DeleteContents();
+}
+
+bool CQuilletDoc::OnCloseDocument()
+{
+    CMainScriptDoc::OnCloseDocument();
+    return wxDocument::OnCloseDocument();
+}
+
+void CQuilletDoc::SetTitle(const wxString& title)
+{
+    CMainScriptDoc::SetTitle(title);
+    wxDocument::SetTitle(CMainScriptDoc::GetTitle());
+}
+
+void CQuilletDoc::Modify(bool modified)
+{
+    CMainScriptDoc::SetModifiedFlag(modified);
+    wxDocument::Modify(modified);
+}
+
+bool CQuilletDoc::Save()
+{
+    const bool ok = DoFileSave();
+    if (ok)
+        SetFilename(GetPathName(), true);
+    return ok;
+}
+
+bool CQuilletDoc::SaveAs()
+{
+    const bool ok = SaveAndRemember(wxString(), true);
+    if (ok)
+        SetFilename(GetPathName(), true);
+    return ok;
+}
+
+bool CQuilletDoc::AskSaveName(wxString& name, int& filter)
+{
+    const wxString filters = ScriptText(41819, "Cantivo 4 Script (*.cvk)|*.cvk|Cantivo 3.5 Script (*.cvk)|*.cvk");
+    wxFileDialog dialog(GetDocumentWindow(), wxString(), Paths::FolderOf(name), Paths::FileNameOf(name), filters,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    name = dialog.GetPath();
+    filter = dialog.GetFilterIndex();
+    return true;
+}
+
+void CQuilletDoc::AddToRecentFileList(const wxString& path)
+{
+    if (wxDocManager* manager = GetDocumentManager())
+        manager->AddFileToHistory(path);
+}
+
+wxString CQuilletDoc::UntitledText() const
+{
+    return _("unnamed");
+}

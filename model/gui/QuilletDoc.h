@@ -1,0 +1,34 @@
+// The document class of the program's single-document template: the script document
+// logic of CMainScriptDoc on wxWidgets' document/view.
+#pragma once
+
+#include "model/ScriptDoc.h"
+
+#include <wx/docview.h>
+
+class CQuilletDoc : public wxDocument, public CMainScriptDoc {
+    wxDECLARE_DYNAMIC_CLASS(CQuilletDoc);
+
+public:
+    CQuilletDoc() = default;
+
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const wxString& path) override;
+    bool OnSaveDocument(const wxString& path) override;
+    bool SaveModified() override;
+    bool DeleteContents() override;
+    bool OnCloseDocument() override;
+    void SetTitle(const wxString& title) override;
+    wxString GetTitle() const { return CMainScriptDoc::GetTitle(); }
+    bool IsModified() const override { return CMainScriptDoc::IsModified(); }
+    void Modify(bool modified) override;
+    void SetModifiedFlag(bool modified = true) override { Modify(modified); }
+    // Save and Save As end in DoSave, which asks for a name where the script needs one.
+    bool Save() override;
+    bool SaveAs() override;
+    bool AskSaveName(wxString& name, int& filter) override;
+
+protected:
+    void AddToRecentFileList(const wxString& path) override;
+    wxString UntitledText() const override;
+};

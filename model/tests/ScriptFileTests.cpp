@@ -1,0 +1,581 @@
+// Script files: both forms, the script document's list operations and saving rules.
+#include "model/CommentItem.h"
+#include "model/ItemFactory.h"
+#include "model/LoopItem.h"
+#include "model/MediaItem.h"
+#include "model/ScriptDoc.h"
+#include "model/ScriptFile.h"
+#include "model/SectionItem.h"
+#include "model/XmlExchange.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& p)
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(wxString(p.string()), bytes)) << p;
+    return bytes;
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes)
+{
+    std::ofstream out(p, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <typename T>
+T* AddCue(CMainItemArray& list, std::unique_ptr<T> cue)
+{
+    T* raw = cue.get();
+    list.Add(cue.release());
+    return raw;
+}
+
+std::unique_ptr<CCommentItem> Comment(const wxString& title, int32_t unique)
+{
+    auto c = std::make_unique<CCommentItem>();
+    c->SetTitle(title);
+    c->UniqueNumber = unique;
+    c->CreateTime = c->ModificationTime = c->TemplateModified = 1700000000;
+    return c;
+}
+
+// A section with two comment children, nested as the document keeps it.
+CSectionItem* AddSectionWithTwoChildren(CScriptDoc& doc)
+{
+    auto section = std::make_unique<CSectionItem>();
+    section->UniqueNumber = 1;
+    section->CreateTime = section->ModificationTime = section->TemplateModified = 1700000000;
+    CSectionItem* s = AddCue(doc.Cues, std::move(section));
+    for (int i = 0; i < 2; ++i) {
+        auto child = Comment(wxString::Format("child %d", i), 10 + i);
+        child->Index = s->Index + 1 + i;
+        s->InsertChild(child.release());
+    }
+    return s;
+}
+
+pugi::xml_node Root(pugi::xml_document& doc, const std::string& bytes)
+{
+    EXPECT_TRUE(ParseXmlDocument(doc, bytes.data(), bytes.size()));
+    return doc.child("Cantivo_Document");
+}
+
+struct MessageBoxes {
+    MessageBoxes()
+    {
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+    }
+    std::vector<wxString> Texts() const
+    {
+        std::vector<wxString> out;
+        for (const auto& r : MessageBoxTestMode::Shown())
+            out.push_back(r.text);
+        return out;
+    }
+};
+
+// An XML save that breaks off after part of the script was written.
+class FaultyCue : public CCommentItem {
+public:
+    pugi::xml_node ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
+                               const XmlExchangeContext& ctx) override
+    {
+        if (save)
+            throw CArchiveException(CArchiveException::genericException);
+        return CCommentItem::ExchangeXml(name, save, parent, ctx);
+    }
+};
+
+} // namespace
+
+TEST(ScriptXml, HeaderAndSectionsAtBothVersions)
+{
+    CScriptDoc doc;
+    AddSectionWithTwoChildren(doc);
+    const std::string v40 = WriteScriptXml(doc.Cues, 40, 0, 0);
+    ASSERT_EQ(v40.compare(0, 38, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), 0);
+    EXPECT_EQ(v40.substr(38, 38), "<Cantivo_Document><Version>40</Version");
+    pugi::xml_document x40;
+    pugi::xml_node r40 = Root(x40, v40);
+    EXPECT_STREQ(r40.child_value("TotalCues"), "3");
+    EXPECT_STREQ(r40.child("CueN0").child_value("CueType"), "10");
+    EXPECT_STREQ(r40.child("CueN0").child_value("ChildrenCount"), "2");
+    EXPECT_STREQ(r40.child("CueN1").child_value("Title"), "child 0");
+    EXPECT_STREQ(r40.child("CueN2").child_value("Title"), "child 1");
+
+    const std::string v30 = WriteScriptXml(doc.Cues, 30, 0, 0);
+    pugi::xml_document x30;
+    pugi::xml_node r30 = Root(x30, v30);
+    EXPECT_STREQ(r30.child_value("TotalCues"), "2");
+    EXPECT_STREQ(r30.child("CueN0").child_value("Title"), "child 0");
+    EXPECT_STREQ(r30.child("CueN1").child_value("Title"), "child 1");
+    EXPECT_FALSE(r30.child("CueN2"));
+}
+
+TEST(ScriptXml, WebCueLeftOutOfOldFileOnlyAtTopLevel)
+{
+    CScriptDoc doc;
+    AddCue(doc.Cues, std::make_unique<CMediaItem>(CueTypeWeb));
+    CSectionItem* s = AddSectionWithTwoChildren(doc);
+    s->Index = 1;
+    auto web = std::make_unique<CMediaItem>(CueTypeWeb);
+    web->Index = 4;
+    s->InsertChild(web.release());
+    pugi::xml_document x;
+    pugi::xml_node r = Root(x, WriteScriptXml(doc.Cues, 30, 0, 0));
+    EXPECT_STREQ(r.child_value("TotalCues"), "3");
+    EXPECT_STREQ(r.child("CueN2").child_value("CueType"), "13");
+    pugi::xml_document x4;
+    EXPECT_STREQ(Root(x4, WriteScriptXml(doc.Cues, 40, 0, 0)).child_value("TotalCues"), "5");
+}
+
+TEST(ScriptXml, HandMadeVersion40FileNestsSectionAndConvertsNothing)
+{
+    CMainScriptDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(CANTIVO_TEST_DATA "/scripts/sections_v40.cvk"));
+    EXPECT_EQ(doc.Version, 40);
+    EXPECT_FALSE(doc.IsModified());
+    ASSERT_EQ(doc.Cues.GetSize(), 3);
+    auto* section = dynamic_cast<CSectionItem*>(doc.CueAt(0));
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->Children.GetSize(), 2);
+    EXPECT_EQ(section->Children[0]->Index, 1);
+    EXPECT_EQ(section->Children[1]->Parent, section);
+    EXPECT_EQ(doc.CueAt(1)->Title, wxString::FromUTF8("Canción de cierre — fin"));
+    auto* sound = dynamic_cast<CLoopItem*>(doc.CueAt(2));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetCueType(), CueTypeSoundControl);
+    EXPECT_EQ(sound->SoundReference.UniqueNumber, 2);   // named by unique number, kept
+    EXPECT_EQ(sound->Action, 1);
+    auto* loop = dynamic_cast<CLoopItem*>(section->Children[1]);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->NotesLines.front(), "note & more");
+    EXPECT_EQ(doc.NextUniqueNumber, 6);
+    EXPECT_EQ(doc.GetTitle(), "sections_v40.cvk");
+}
+
+TEST(ScriptXml, HandMadeVersion30FileConvertsPositions)
+{
+    CMainScriptDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(CANTIVO_TEST_DATA "/scripts/locked_v30.cvk"));
+    EXPECT_EQ(doc.Version, 30);
+    EXPECT_EQ(doc.Locked, 1);
+    EXPECT_EQ(doc.Packed, 0);
+    EXPECT_TRUE(doc.GetTitle().EndsWith(" (Locked)"));
+    ASSERT_EQ(doc.Cues.GetSize(), 4);
+    // Unique numbers were all -1 in the old file and are handed out in order.
+    auto* loop = dynamic_cast<CLoopItem*>(doc.CueAt(1));
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->Go, doc.CueAt(0)->UniqueNumber);
+    EXPECT_EQ(loop->GoLast, -3);   // -1 in a 3.5 file
+    EXPECT_EQ(loop->PlayTimes, 2);
+    auto* sound = dynamic_cast<CLoopItem*>(doc.CueAt(3));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->GetCueType(), CueTypeSoundControl);   // "CueType" 12
+    EXPECT_EQ(sound->Action, 4);                             // 3 in a 3.5 file
+    EXPECT_EQ(sound->SoundReference.UniqueNumber, doc.CueAt(0)->UniqueNumber);
+}
+
+TEST(ScriptXml, RoundTripAtBothVersionsIsStable)
+{
+    const fs::path dir = testsupport::MakeTempDir("xmlrt");
+    for (const char* name : {"sections_v40.cvk", "locked_v30.cvk"}) {
+        CScriptDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(wxString(CANTIVO_TEST_DATA "/scripts/") + name));
+        const fs::path first = dir / (std::string("a_") + name);
+        const fs::path second = dir / (std::string("b_") + name);
+        ASSERT_TRUE(doc.OnSaveDocument(first.string()));
+        CScriptDoc again;
+        ASSERT_TRUE(again.OnOpenDocument(first.string()));
+        EXPECT_EQ(again.Version, doc.Version);
+        ASSERT_TRUE(again.OnSaveDocument(second.string()));
+        EXPECT_EQ(ReadBytes(first), ReadBytes(second)) << name;
+    }
+}
+
+TEST(ScriptXml, StrayControlByteRecoveredOnlyInVersion4Files)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("stray");
+    CScriptDoc doc;
+    AddCue(doc.Cues, Comment(wxString::FromUTF8("Año nuevo"), 1));
+    for (int version : {40, 30}) {
+        std::string bytes = WriteScriptXml(doc.Cues, version, 0, 0);
+        const size_t at = bytes.find("nuevo");
+        ASSERT_NE(at, std::string::npos);
+        bytes.insert(at, "\x0C");
+        const fs::path p = dir / wxString::Format("v%d.cvk", version).ToStdString();
+        WriteBytes(p, bytes);
+        CScriptDoc back;
+        const bool ok = back.OnOpenDocument(p.string());
+        if (version == 40) {
+            ASSERT_TRUE(ok);
+            ASSERT_EQ(back.Cues.GetSize(), 1);
+            EXPECT_EQ(back.CueAt(0)->Title, wxString::FromUTF8("Año  nuevo"));
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(back.Cues.GetSize(), 0);
+        }
+    }
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_TRUE(boxes.Texts()[0].StartsWith("Failed to open document: "));
+}
+
+TEST(ScriptXml, OldVersionOrMissingElementsRefused)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("refuse");
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Cantivo_Document>";
+    const std::vector<std::string> bodies = {
+        "<Version>25</Version><Locked>0</Locked><TotalCues>0</TotalCues></Cantivo_Document>",
+        "<Version>40</Version><Locked>0</Locked><TotalCues>2</TotalCues><CueN0><CueType>6</CueType></CueN0></Cantivo_Document>",
+        "<Version>40</Version><TotalCues>0</TotalCues></Cantivo_Document>",
+    };
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const fs::path p = dir / ("r" + std::to_string(i) + ".cvk");
+        WriteBytes(p, head + bodies[i]);
+        CScriptDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(p.string())) << i;
+        EXPECT_EQ(doc.Cues.GetSize(), 0);
+    }
+    EXPECT_EQ(boxes.Texts().size(), bodies.size());
+    // A file without "Packed" reads as unpacked; the quiet carrier reports nothing.
+    const fs::path p = dir / "nopacked.cvk";
+    WriteBytes(p, head + "<Version>40</Version><Locked>0</Locked><TotalCues>0</TotalCues></Cantivo_Document>");
+    CScriptDoc quiet(true);
+    EXPECT_TRUE(quiet.OnOpenDocument(p.string()));
+    EXPECT_EQ(quiet.Packed, 0);
+}
+
+TEST(ScriptBinary, HandMadeFilesRead)
+{
+    CMainScriptDoc cvm;
+    ASSERT_TRUE(cvm.OnOpenDocument(CANTIVO_TEST_DATA "/scripts/old_binary.cvm"));
+    EXPECT_EQ(cvm.Version, 25);
+    ASSERT_EQ(cvm.Cues.GetSize(), 3);
+    EXPECT_EQ(cvm.CueAt(0)->Title, "Call to worship");
+    EXPECT_EQ(cvm.CueAt(0)->CueNameType, 1);   // an old comment's title is its name
+    auto* loop = dynamic_cast<CLoopItem*>(cvm.CueAt(1));
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->PlayTimes, 2);
+    auto* section = dynamic_cast<CSectionItem*>(cvm.CueAt(2));
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->Children.GetSize(), 1);
+    EXPECT_EQ(section->Children[0]->Index, 3);
+
+    CScriptDoc box;
+    ASSERT_TRUE(box.OnOpenDocument(CANTIVO_TEST_DATA "/scripts/old_box.box"));
+    EXPECT_EQ(box.Version, 20);   // "QLB3" and no name string
+    ASSERT_EQ(box.Cues.GetSize(), 2);
+    EXPECT_EQ(box.CueAt(1)->Title, wxString::FromUTF8("Zweite Zeile ä"));
+
+    CScriptDoc empty;
+    ASSERT_TRUE(empty.OnOpenDocument(CANTIVO_TEST_DATA "/scripts/empty.cvm"));
+    EXPECT_EQ(empty.Cues.GetSize(), 0);
+    EXPECT_FALSE(empty.IsModified());
+}
+
+TEST(ScriptBinary, TagFollowsExtensionAndRoundTrips)
+{
+    const fs::path dir = testsupport::MakeTempDir("bin");
+    CScriptDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(CANTIVO_TEST_DATA "/scripts/old_binary.cvm"));
+    struct Case { const char* file; const char* tag; };
+    for (Case c : {Case{"UPPER.BOX", "QLB4"}, Case{"lower.box", "QLB4"}, Case{"plain.cvm", "QLS4"}}) {
+        const fs::path p = dir / c.file;
+        ASSERT_TRUE(doc.OnSaveDocument(p.string()));
+        const std::string bytes = ReadBytes(p);
+        EXPECT_EQ(bytes.substr(0, 4), c.tag) << c.file;
+        if (c.tag[2] == 'S') {
+            EXPECT_EQ(bytes.substr(4, 4), std::string("\xFF\xFE\xFF\x00", 4));   // empty name
+        }
+        CScriptDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(p.string()));
+        EXPECT_EQ(back.Version, 25);
+        ASSERT_EQ(back.Cues.GetSize(), 3);
+        EXPECT_EQ(back.CueAt(2)->GetCueType(), CueTypeSection);
+    }
+}
+
+namespace {
+
+// A video cue with the short record of the old files: title and soundtrack source.
+class OldVideoCue : public CMediaItem {
+public:
+    OldVideoCue() : CMediaItem(CueTypeVideo) {}
+    void Store(CArchive& ar, int) const override
+    {
+        ar << int32_t(CueTypeVideo) << Title << Soundtrack.SourceType;
+    }
+    void Load(CArchive& ar, int) override { ar >> Title >> Soundtrack.SourceType; }
+};
+
+} // namespace
+
+TEST(ScriptBinary, VideoWithSoundtrackFileCountsTwice)
+{
+    ItemCreatorFn previous = SetItemCreator(CueTypeVideo, [] { return std::make_unique<OldVideoCue>(); });
+    const fs::path p = fs::path(testsupport::MakeTempDir("video")) / "v.cvm";
+    {
+        CScriptDoc doc;
+        doc.Version = 25;
+        auto video = std::make_unique<OldVideoCue>();
+        video->Title = "clip";
+        video->Soundtrack.SourceType = kSourceFile;
+        AddCue(doc.Cues, std::move(video));
+        ASSERT_TRUE(doc.OnSaveDocument(p.string()));
+    }
+    const std::string bytes = ReadBytes(p);
+    EXPECT_EQ(bytes.substr(8, 4), std::string("\x02\x00\x00\x00", 4));
+    CScriptDoc back;
+    EXPECT_TRUE(back.OnOpenDocument(p.string()));
+    EXPECT_EQ(back.Cues.GetSize(), 1);
+    SetItemCreator(CueTypeVideo, previous);
+}
+
+TEST(ScriptFiles, DamagedInputsRefusedCleanly)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("damaged");
+    std::vector<std::string> sources = {ReadBytes(CANTIVO_TEST_DATA "/scripts/sections_v40.cvk"),
+                                        ReadBytes(CANTIVO_TEST_DATA "/scripts/old_binary.cvm")};
+    int refused = 0, cases = 0;
+    for (const std::string& good : sources) {
+        std::vector<std::string> variants;
+        for (size_t cut : {size_t(3), size_t(4), size_t(9), good.size() / 3, good.size() / 2, good.size() - 20})
+            variants.push_back(good.substr(0, cut));
+        for (size_t at : {size_t(2), size_t(8), good.size() / 2, good.size() - 30}) {
+            std::string flipped = good;
+            flipped[at] = static_cast<char>(flipped[at] ^ 0x5A);
+            variants.push_back(flipped);
+        }
+        std::string huge = good;
+        if (good.compare(0, 4, "QLS4") == 0)
+            huge.replace(12, 4, std::string("\xFF\xFF\xFF\x7F", 4));   // a cue count far past the end
+        variants.push_back(huge);
+        variants.push_back(std::string("not a script at all"));
+        for (const std::string& bytes : variants) {
+            const fs::path p = dir / ("d" + std::to_string(cases++) + ".cvk");
+            WriteBytes(p, bytes);
+            CMainScriptDoc doc;
+            if (!doc.OnOpenDocument(p.string())) {
+                ++refused;
+                EXPECT_EQ(doc.Cues.GetSize(), 0);
+            }
+        }
+    }
+    EXPECT_GT(refused, cases / 2);
+    EXPECT_EQ(boxes.Texts().size(), static_cast<size_t>(refused));
+    for (const wxString& text : boxes.Texts())
+        EXPECT_TRUE(text.StartsWith("Failed to open document: ")) << text;
+    CScriptDoc missing;
+    EXPECT_FALSE(missing.OnOpenDocument((dir / "nothing-here.cvk").string()));
+}
+
+TEST(ScriptFiles, FailedSaveKeepsOldFileByteForByte)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("failsave");
+    const fs::path target = dir / "service.cvk";
+    CScriptDoc doc;
+    AddCue(doc.Cues, Comment("first", 1));
+    ASSERT_TRUE(doc.OnSaveDocument(target.string()));
+    const std::string before = ReadBytes(target);
+
+    // The writer breaks off midway through the cues.
+    AddCue(doc.Cues, Comment("second", 2));
+    AddCue(doc.Cues, std::make_unique<FaultyCue>());
+    doc.SetModifiedFlag(true);
+    EXPECT_FALSE(doc.OnSaveDocument(target.string()));
+    EXPECT_EQ(ReadBytes(target), before);
+    EXPECT_TRUE(doc.IsModified());
+
+    // The file cannot be replaced: the name is taken by a folder.
+    doc.Cues.RemoveAt(2);
+    fs::create_directory(dir / "taken.cvk");
+    EXPECT_FALSE(doc.OnSaveDocument((dir / "taken.cvk").string()));
+
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(boxes.Texts()[0], "Failed to save document: " + target.string());
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir))
+        files += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1u);   // no temporary file left behind
+}
+
+TEST(ScriptDocument, SaveAsksForNameForOlderFormats)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("saveas");
+    std::vector<wxString> offered;
+    std::vector<int> answers;
+    CScriptDoc::SetSaveNameChooser([&](wxString& name, int& filter) {
+        offered.push_back(name);
+        if (answers.empty())
+            return false;
+        filter = answers.front();
+        answers.erase(answers.begin());
+        name = (dir / "chosen").string();
+        return true;
+    });
+    CMainScriptDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(CANTIVO_TEST_DATA "/scripts/locked_v30.cvk"));
+    const wxString path = doc.GetPathName();
+    // A 3.5 script always asks; cancelling leaves version 4.
+    EXPECT_FALSE(doc.DoSave(path, true));
+    EXPECT_EQ(doc.Version, 40);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_TRUE(offered[0].EndsWith("locked_v30"));
+
+    // The 3.5 entry, declined, asks again with the chosen name; accepted, writes 3.5.
+    answers = {1, 1};
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    MessageBoxTestMode::QueueAnswer(IDYES);
+    offered.clear();
+    EXPECT_TRUE(doc.DoSave(wxString(), true));
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], (dir / "chosen").string());
+    EXPECT_EQ(doc.Version, 30);
+    EXPECT_EQ(doc.GetPathName(), (dir / "chosen.cvk").string());
+    EXPECT_TRUE(ReadBytes(dir / "chosen.cvk").find("<Version>30</Version>") != std::string::npos);
+
+    // A new script titled "Evening #2" offers "Evening ".
+    CMainScriptDoc fresh;
+    fresh.OnNewDocument();
+    fresh.SetTitle("Evening #2");
+    offered.clear();
+    EXPECT_FALSE(fresh.DoSave(wxString(), true));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], "Evening ");
+    CScriptDoc::SetSaveNameChooser(nullptr);
+}
+
+TEST(ScriptDocument, SaveModifiedAsksByPlace)
+{
+    MessageBoxes boxes;
+    CMainScriptDoc main;
+    main.OnNewDocument();
+    main.SetModifiedFlag(true);
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    EXPECT_TRUE(main.SaveModified());
+    CScriptDoc deck;
+    deck.SetPathName("/tmp/deck.cvk", false);
+    deck.SetModifiedFlag(true);
+    MessageBoxTestMode::QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(deck.SaveModified());
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(boxes.Texts()[0], "Save changes to Script pane: New Script?");
+    EXPECT_EQ(boxes.Texts()[1], "Save changes to Cue Deck: deck.cvk?");
+}
+
+TEST(ScriptDocument, NestingNumbersAndUniqueNumbers)
+{
+    CMainScriptDoc doc;
+    auto section = std::make_unique<CSectionItem>();
+    section->ChildrenCount = 2;
+    AddCue(doc.Cues, std::move(section));
+    for (int i = 0; i < 3; ++i)
+        AddCue(doc.Cues, Comment(wxString::Format("c%d", i), i == 2 ? 7 : -1));
+    doc.NestAndNumberCues();
+    ASSERT_EQ(doc.Cues.GetSize(), 2);   // the third cue stays top-level
+    auto* s = dynamic_cast<CSectionItem*>(doc.CueAt(0));
+    ASSERT_EQ(s->Children.GetSize(), 2);
+    EXPECT_EQ(doc.CueAt(1)->Index, 3);
+    EXPECT_EQ(doc.FindItem(2, false)->Title, "c1");
+    EXPECT_EQ(doc.FindItem(7, true), doc.CueAt(1));
+    EXPECT_EQ(doc.NextUniqueNumber, 8);
+
+    std::vector<CMainItem*> flat;
+    doc.FillItemList(flat);
+    ASSERT_EQ(flat.size(), 3u);
+    EXPECT_EQ(flat[0]->Title, "c0");
+
+    // Two cues sharing a number: the second gets the next free one.
+    doc.SetModifiedFlag(false);
+    doc.CueAt(1)->UniqueNumber = static_cast<CMainItem*>(s->Children[0])->UniqueNumber;
+    doc.ComputeNextUniqueNumber();
+    const int32_t next = doc.NextUniqueNumber;
+    doc.MakeUniqueNumbersDistinct();
+    EXPECT_EQ(doc.CueAt(1)->UniqueNumber, next);
+    EXPECT_TRUE(doc.IsModified());
+
+    // A cue whose Index lies past the end is appended.
+    CMainItemArray list;
+    AddCue(list, Comment("late", 50))->Index = 99;
+    doc.InsertItems(list, false);
+    list.RemoveAll();
+    EXPECT_EQ(doc.CueAt(doc.Cues.GetSize() - 1)->Title, "late");
+    EXPECT_EQ(doc.CueAt(doc.Cues.GetSize() - 1)->Index, 4);
+}
+
+TEST(ScriptDocument, ColorCues)
+{
+    CMainScriptDoc doc;
+    auto black = doc.CreateColorCue(33315);
+    auto& media = static_cast<CMediaItem&>(*black);
+    EXPECT_EQ(media.GetCueType(), CueTypeImage);
+    EXPECT_EQ(media.Background.SourceType, kSourceColor);
+    EXPECT_EQ(media.GetName(), "Black");
+    EXPECT_EQ(static_cast<CMediaItem&>(*doc.CreateColorCue(33316)).Background.BackgroundColor, 0xFFFFFF);
+}
+
+// Every script of the fixture folders (and of CANTIVO_EXTRA_FIXTURES) opens or is refused
+// without a crash; XML scripts re-saved at their version read back to the same file.
+TEST(ScriptFiles, Corpus)
+{
+    MessageBoxes boxes;
+    std::vector<fs::path> folders = {fs::path(CANTIVO_TEST_DATA) / "scripts"};
+    if (const char* extra = std::getenv("CANTIVO_EXTRA_FIXTURES")) {
+        std::string list = extra;
+        size_t start = 0;
+        while (start <= list.size()) {
+            const size_t colon = list.find(':', start);
+            const std::string part = list.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+            if (!part.empty())
+                folders.emplace_back(part);
+            if (colon == std::string::npos)
+                break;
+            start = colon + 1;
+        }
+    }
+    const fs::path out = testsupport::MakeTempDir("corpus");
+    int opened = 0, n = 0;
+    for (const fs::path& folder : folders) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string ext = it->path().extension().string();
+            for (char& c : ext)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (!it->is_regular_file() || (ext != ".cvk" && ext != ".cvm" && ext != ".box"))
+                continue;
+            CMainScriptDoc doc;
+            if (!doc.OnOpenDocument(it->path().string()))
+                continue;
+            ++opened;
+            if (ReadBytes(it->path()).compare(0, 5, "<?xml") != 0)
+                continue;
+            const fs::path a = out / ("a" + std::to_string(n) + ".cvk");
+            const fs::path b = out / ("b" + std::to_string(n++) + ".cvk");
+            ASSERT_TRUE(doc.OnSaveDocument(a.string())) << it->path();
+            CMainScriptDoc again;
+            ASSERT_TRUE(again.OnOpenDocument(a.string())) << it->path();
+            ASSERT_TRUE(again.OnSaveDocument(b.string()));
+            EXPECT_EQ(ReadBytes(a), ReadBytes(b)) << it->path();
+        }
+    }
+    EXPECT_GE(opened, 5);
+}

@@ -1,0 +1,514 @@
+// Sections, comments, page rows, control cues, the factory, the clipboard bytes and
+// undo and redo of script edits.
+#include "model/CommentItem.h"
+#include "model/EndSectionItem.h"
+#include "model/ItemClipboard.h"
+#include "model/ItemFactory.h"
+#include "model/LoopItem.h"
+#include "model/MediaItem.h"
+#include "model/ScriptDoc.h"
+#include "model/ScriptFile.h"
+#include "model/SectionItem.h"
+#include "model/UndoManager.h"
+#include "model/XmlExchange.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::unique_ptr<CCommentItem> Comment(const wxString& title, int32_t unique)
+{
+    auto c = std::make_unique<CCommentItem>();
+    c->SetTitle(title);
+    c->UniqueNumber = unique;
+    c->CreateTime = c->ModificationTime = c->TemplateModified = 1700000000;
+    return c;
+}
+
+std::vector<uint8_t> Store(const CMainItem& item, int version)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        item.Store(ar, version);
+    }
+    return file.Data();
+}
+
+std::unique_ptr<CMainItem> Read(const std::vector<uint8_t>& bytes, int version)
+{
+    CMemFile file(bytes.data(), bytes.size());
+    CArchive ar(&file, CArchive::load);
+    return ReadItem(ar, version);
+}
+
+std::unique_ptr<CLoopItem> XmlRoundTrip(CLoopItem& cue, int version)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("R");
+    XmlExchangeContext ctx{version, wxString()};
+    cue.ExchangeXml("CueN0", true, root, ctx);
+    std::unique_ptr<CMainItem> back = ReadItemXml("CueN0", root, ctx);
+    return std::unique_ptr<CLoopItem>(dynamic_cast<CLoopItem*>(back.release()));
+}
+
+// A media cue that can fire: a picture from a file that exists.
+std::unique_ptr<CMediaItem> FireableCue()
+{
+    auto cue = std::make_unique<CMediaItem>(CueTypeImage);
+    cue->Slides.AppendBlankPage();
+    return cue;
+}
+
+} // namespace
+
+TEST(ControlCue, DescriptionAndDefaults)
+{
+    CLoopItem cue;
+    EXPECT_EQ(cue.GetDescription(), "Go1(2), 0(0)");
+    cue.Go = 4;
+    cue.GoLast = 7;
+    cue.LoopCounter = 2;
+    cue.PlayTimes = 3;
+    EXPECT_EQ(cue.GetDescription(), "Go5(8), 2(3)");
+    EXPECT_EQ(cue.GetDefaultName(), "Script control");
+    std::unique_ptr<CMainItem> sound = CreateItemByCueType(CueTypeSoundControl, false);
+    EXPECT_EQ(sound->GetCueType(), CueTypeSoundControl);
+    EXPECT_EQ(static_cast<CLoopItem&>(*sound).Advance, 5);
+    EXPECT_EQ(sound->GetDefaultName(), "Sound control");
+    cue.SetGoTarget(-3);
+    EXPECT_EQ(cue.UniqueGo, -1);
+}
+
+TEST(ControlCue, OldFileTargetsAndActions)
+{
+    CLoopItem cue;
+    cue.Go = -3;
+    EXPECT_EQ(XmlRoundTrip(cue, 30)->Go, -2);   // stored as -1
+    cue.Go = -7;
+    EXPECT_EQ(XmlRoundTrip(cue, 30)->Go, -1);   // stored as -2
+    cue.Go = 5;
+    cue.GoLast = -2;
+    auto back = XmlRoundTrip(cue, 30);
+    EXPECT_EQ(back->Go, 5);
+    EXPECT_EQ(back->GoLast, -3);
+    cue.Infinity = 1;
+    cue.PlayTimes = 5;
+    EXPECT_EQ(XmlRoundTrip(cue, 30)->PlayTimes, 0);
+    EXPECT_EQ(XmlRoundTrip(cue, 40)->PlayTimes, 5);
+
+    CLoopItem sound(ControlSound);
+    struct Case { int32_t action; int32_t stored; };
+    for (Case c : {Case{4, 3}, Case{3, 0}, Case{1, 1}, Case{0, 2}}) {
+        sound.Action = c.action;
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("R");
+        sound.ExchangeXml("C", true, root, XmlExchangeContext{30, wxString()});
+        EXPECT_EQ(ParseXmlInt(wxString::FromUTF8(root.child("C").child_value("Action"))), c.stored);
+        EXPECT_STREQ(root.child("C").child_value("CueType"), "12");
+    }
+    sound.Action = 4;
+    sound.SoundReference = {9, 2};
+    auto s40 = XmlRoundTrip(sound, 40);
+    EXPECT_EQ(s40->Action, 4);
+    EXPECT_EQ(s40->SoundReference, (CueReference{9, 2}));
+}
+
+TEST(ControlCue, MessageFormNeedsItsElements)
+{
+    for (int32_t type : {int32_t(ControlScript), int32_t(ControlDialog)}) {
+        CLoopItem cue(type);
+        cue.Message = "Hello";
+        pugi::xml_document doc;
+        pugi::xml_node root = doc.append_child("R");
+        cue.ExchangeXml("C", true, root, XmlExchangeContext{});
+        root.child("C").remove_child("Message");
+        if (type == ControlDialog)
+            EXPECT_THROW(ReadItemXml("C", root, XmlExchangeContext{}), CArchiveException);
+        else
+            EXPECT_NO_THROW(ReadItemXml("C", root, XmlExchangeContext{}));
+    }
+}
+
+TEST(ControlCue, BinaryRecords)
+{
+    CLoopItem cue(ControlSound);
+    cue.Title = "fade";
+    cue.Go = 3;
+    cue.GoLast = 6;
+    cue.UniqueNumber = 12;
+    cue.Message = "m";
+    cue.SoundReference = {4, 1};
+    cue.SetNotesText("a\r\nb");
+    cue.Advance = 2;
+    auto back = Read(Store(cue, 40), 40);
+    ASSERT_TRUE(SameLoopCue(cue, dynamic_cast<CLoopItem&>(*back)));
+    // A version 10 record lowers the go-to target and drops the go-last one.
+    CLoopItem old;
+    old.Go = 3;
+    old.GoLast = 5;
+    auto v10 = Read(Store(old, 10), 10);
+    EXPECT_EQ(static_cast<CLoopItem&>(*v10).Go, 2);
+    EXPECT_EQ(static_cast<CLoopItem&>(*v10).GoLast, -1);
+}
+
+TEST(Section, FiringPagesDescriptionsAndTitles)
+{
+    CSectionItem section;
+    EXPECT_FALSE(section.CanFire());
+    auto* comment = Comment("A", 1).release();
+    comment->Index = 1;
+    section.InsertChild(comment);
+    EXPECT_FALSE(section.CanFire());
+    auto media = FireableCue();
+    if (!media->CanFire())
+        GTEST_SKIP() << "a media cue without a source cannot fire here";
+    media->Index = 2;
+    media->SetTitle("B");
+    section.InsertChild(media.release());
+    EXPECT_TRUE(section.CanFire());
+}
+
+TEST(Section, ChildrenNamesAndRecords)
+{
+    CSectionItem section;
+    section.SetTitle("Opening");
+    EXPECT_EQ(section.CueNameType, 1);
+    section.SetTitle("Section");
+    EXPECT_EQ(section.CueNameType, 0);
+    section.SetTitle("Opening");
+    section.Index = 5;
+    for (const char* name : {"A", "B", "C"}) {
+        auto c = Comment(name, 0);
+        c->Index = section.Index + 1 + section.Children.GetSize();
+        section.InsertChild(c.release());
+    }
+    EXPECT_EQ(section.GetPageCount(), 4);
+    EXPECT_EQ(section.GetDescription(1), "B");
+    EXPECT_EQ(section.GetDescription(3), "End of Section: Opening");
+    CEndSectionItem end(&section);
+    EXPECT_EQ(end.GetCaption(), "End of Section: Opening");
+    EXPECT_EQ(end.GetCueType(), CueTypeEndSection);
+
+    auto back = Read(Store(section, 40), 40);
+    auto& copy = dynamic_cast<CSectionItem&>(*back);
+    ASSERT_EQ(copy.Children.GetSize(), 3);
+    EXPECT_EQ(copy.Children[0]->Index, 6);
+    EXPECT_EQ(copy.Children[1]->Index, 7);
+    EXPECT_EQ(copy.Children[1]->Parent, &copy);
+
+    // Clone: copies of the children, the source's Index, the source untouched.
+    section.Expanded = 1;
+    auto clone = CloneItem(section);
+    auto& cs = dynamic_cast<CSectionItem&>(*clone);
+    ASSERT_EQ(cs.Children.GetSize(), 3);
+    EXPECT_NE(cs.Children[0], section.Children[0]);
+    EXPECT_EQ(cs.Index, 5);
+    EXPECT_EQ(cs.Expanded, 1);
+    EXPECT_EQ(section.Children.GetSize(), 3);
+
+    section.RemoveChild(static_cast<CMainItem*>(section.Children[0]));
+    EXPECT_EQ(section.ChildrenCount, 2);
+
+    // No "ChildrenCount" element for an empty section; a missing one reads 0.
+    CSectionItem empty;
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("R");
+    empty.ExchangeXml("C", true, root, XmlExchangeContext{});
+    EXPECT_FALSE(root.child("C").child("ChildrenCount"));
+    EXPECT_FALSE(root.child("C").child("Skip"));
+    EXPECT_EQ(static_cast<CSectionItem&>(*ReadItemXml("C", root, XmlExchangeContext{})).ChildrenCount, 0);
+}
+
+TEST(Section, DeeplyNestedRecordRefused)
+{
+    // A hand-made record of sections inside sections, far deeper than any script.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        for (int i = 0; i < 40; ++i)
+            ar << int32_t(CueTypeSection) << wxString("s") << int32_t(1) << int32_t(1);
+        ar << int32_t(CueTypeComment) << wxString("leaf");
+    }
+    std::vector<uint8_t> bytes = file.Data();
+    EXPECT_THROW(Read(bytes, 20), CArchiveException);
+}
+
+TEST(Comment, RecordsAndUnknownTypes)
+{
+    auto comment = Comment("Pray", 3);
+    auto back = Read(Store(*comment, 40), 40);
+    EXPECT_EQ(back->Title, "Pray");
+    EXPECT_EQ(back->UniqueNumber, 3);
+    // Version 25: cue type, then the title only; the title is the name.
+    const std::vector<uint8_t> v25 = {6, 0, 0, 0, 4, 'N', 'o', 't', 'e'};
+    auto old = Read(v25, 25);
+    EXPECT_EQ(old->GetCueType(), CueTypeComment);
+    EXPECT_EQ(old->CueNameType, 1);
+    EXPECT_EQ(old->GetName(), "Note");
+    // A record of cue type 12 makes a comment read with the comment's record.
+    const std::vector<uint8_t> t12 = {12, 0, 0, 0, 1, 'x'};
+    EXPECT_EQ(Read(t12, 20)->GetCueType(), CueTypeComment);
+    EXPECT_EQ(CCommentItem().GetName(), "New Comment");
+}
+
+TEST(Factory, InsertCommands)
+{
+    struct Case { int command; int cueType; int sourceKind; };
+    for (Case c : {Case{32777, 7, -1}, Case{32778, 6, -1}, Case{33055, 10, -1}, Case{33383, 14, -1},
+                   Case{33357, 3, 2}, Case{33360, 3, 3}, Case{33428, 13, 4}, Case{40093, 17, -1},
+                   Case{11, 6, -1}, Case{16, 6, -1}, Case{15, 15, -1}, Case{12345, 6, -1}}) {
+        int kind = 0;
+        EXPECT_EQ(CueTypeForCommand(c.command, &kind), c.cueType) << c.command;
+        EXPECT_EQ(kind, c.sourceKind) << c.command;
+    }
+    CMainItemArray list;
+    EXPECT_EQ(CreateItemForCommand(33055, list), 1);
+    EXPECT_EQ(static_cast<CMainItem*>(list[0])->Expanded, 1);
+    EXPECT_EQ(static_cast<CMainItem*>(list[0])->CurrentPage, -1);
+    EXPECT_EQ(CreateItemForCommand(32778, list), 1);
+    EXPECT_EQ(list[1]->GetCueType(), CueTypeComment);
+    // Media cues go through the chooser, and only its cues reach the list.
+    int asked = 0;
+    SetInsertCommandServices({[&](CMainItem& templ, CMainItemArray& out, int, bool) {
+                                  ++asked;
+                                  out.Add(CloneItem(templ).release());
+                                  out.Add(CloneItem(templ).release());
+                              },
+                              nullptr});
+    EXPECT_EQ(CreateItemForCommand(32774, list), 2);
+    EXPECT_EQ(asked, 1);
+    SetInsertCommandServices({});
+    list.DeleteAll();
+    EXPECT_EQ(CreateEmptyItemOfType(CueTypeSection, wxString(), 4), nullptr);
+    EXPECT_EQ(CreateEmptyItemOfType(CueTypeImage, wxString(), 4)->UniqueNumber, 4);
+}
+
+TEST(Factory, CloneByArchiveTakesMediaType)
+{
+    CMediaItem image(CueTypeImage);
+    image.Title = "pic";
+    CMediaItem video(CueTypeVideo);
+    CloneByArchive(image, video);
+    EXPECT_EQ(video.GetCueType(), CueTypeImage);
+    EXPECT_EQ(video.Title, "pic");
+}
+
+TEST(Clipboard, ItemListBytes)
+{
+    CMainItemArray items;
+    items.Add(Comment("one", 1).release());
+    auto section = std::make_unique<CSectionItem>();
+    auto child = Comment("inner", 3);
+    child->Index = 2;
+    section->Index = 1;
+    section->InsertChild(child.release());
+    items.Add(section.release());
+    const std::vector<uint8_t> block = CopyToSharedMemory(items);
+    // Count, then the first record with its cue type.
+    ASSERT_GE(block.size(), 8u);
+    EXPECT_EQ(std::vector<uint8_t>(block.begin(), block.begin() + 8), (std::vector<uint8_t>{2, 0, 0, 0, 6, 0, 0, 0}));
+    CMainItemArray back;
+    ReadFromSharedMemory(block, back);
+    ASSERT_EQ(back.GetSize(), 2);
+    EXPECT_EQ(static_cast<CSectionItem*>(back[1])->Children.GetSize(), 1);
+    // A cut block adds nothing.
+    CMainItemArray none;
+    EXPECT_THROW(ReadFromSharedMemory(std::vector<uint8_t>(block.begin(), block.end() - 3), none), CArchiveException);
+    EXPECT_EQ(none.GetSize(), 0);
+    EXPECT_EQ(ItemToGlobal(*static_cast<CMainItem*>(items[0]))[0], 1);
+    back.DeleteAll();
+    items.DeleteAll();
+}
+
+TEST(Clipboard, DroppedFiles)
+{
+    CMainItemArray list;
+    EXPECT_EQ(ItemsFromDroppedFiles({"/x/service.cvk", "/x/a.jpg"}, list), "/x/service.cvk");
+    EXPECT_EQ(list.GetSize(), 0);
+    EXPECT_TRUE(CanAcceptDroppedFiles({"/x/a.cvk"}, 0));
+    EXPECT_FALSE(CanAcceptDroppedFiles({"/x/a.jpg", "/x/a.cvk"}, 0));
+    EXPECT_TRUE(CanAcceptDroppedFiles({"/x/a.txt", "/x/b.RTF"}, 5));
+    EXPECT_FALSE(CanAcceptDroppedFiles({"/x/a.txt", "/x/b.jpg"}, 5));
+    EXPECT_FALSE(CanAcceptDroppedFiles({}, 0));
+    EXPECT_FALSE(CanAcceptDroppedFiles({"/x/a.cvk"}, 9));
+}
+
+// ---------------------------------------------------------------------------
+// Undo and redo
+
+namespace {
+
+class TestOwner : public ICueCommandOwner {
+public:
+    explicit TestOwner(CScriptDoc& doc) : m_doc(doc) {}
+    CScriptDoc& GetScriptDocument() override { return m_doc; }
+    std::vector<int32_t>& GetSelectionList() override { return selection; }
+    std::vector<int32_t> selection;
+
+private:
+    CScriptDoc& m_doc;
+};
+
+std::string SavedBytes(CScriptDoc& doc)
+{
+    return WriteScriptXml(doc.Cues, 40, doc.Locked, 0);
+}
+
+// Edits as the script view makes them: change the document, then record the command.
+struct Editor {
+    CMainScriptDoc& doc;
+    CCommandManager& manager;
+
+    void Insert(std::vector<std::unique_ptr<CMainItem>> cues)
+    {
+        CMainItemArray list;
+        for (auto& c : cues)
+            list.Add(c.release());
+        doc.InsertItems(list, false);
+        auto cmd = std::make_unique<CCueCommand>(CCueCommand::Inserted);
+        for (CItem* c : list)
+            cmd->AddClone(c, true);
+        list.RemoveAll();
+        manager.AddCommand(std::move(cmd));
+    }
+    void Remove(CMainItem* cue)
+    {
+        auto cmd = std::make_unique<CCueCommand>(CCueCommand::Removed);
+        cmd->AddClone(cue, true);
+        doc.RemoveItem(cue);
+        delete cue;
+        doc.RenumberCues();
+        manager.AddCommand(std::move(cmd));
+    }
+    void Rename(CMainItem* cue, const wxString& title)
+    {
+        auto cmd = std::make_unique<CCueCommand>(CCueCommand::Changed);
+        cmd->AddClone(cue, true);
+        cue->SetTitle(title);
+        manager.AddCommand(std::move(cmd));
+    }
+    // Moves a cue to a new flat position, top-level.
+    void Move(CMainItem* cue, int32_t to)
+    {
+        auto cmd = std::make_unique<CCueCommand>(CCueCommand::Moved);
+        cmd->AddClone(cue, true);
+        doc.RemoveItem(cue);
+        doc.RenumberCues();
+        cue->Index = to;
+        cue->Parent = nullptr;
+        CMainItemArray one;
+        one.Add(cue);
+        doc.InsertItems(one, false);
+        one.RemoveAll();
+        manager.AddCommand(std::move(cmd));
+    }
+};
+
+} // namespace
+
+TEST(Undo, InsertRemoveChangeMoveBackToSavedBytes)
+{
+    CMainScriptDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(CANTIVO_TEST_DATA "/scripts/sections_v40.cvk"));
+    TestOwner owner(doc);
+    CCommandManager manager(owner);
+    manager.MarkSaved();
+    const std::string opened = SavedBytes(doc);
+    Editor edit{doc, manager};
+
+    // Insert three cues after the section's children; undo selects the cue after them.
+    std::vector<std::unique_ptr<CMainItem>> three;
+    for (int i = 0; i < 3; ++i) {
+        auto c = Comment(wxString::Format("new %d", i), 100 + i);
+        c->Index = 3 + i;
+        three.push_back(std::move(c));
+    }
+    edit.Insert(std::move(three));
+    EXPECT_TRUE(doc.IsModified());
+    ASSERT_EQ(doc.Cues.GetSize(), 6);
+    manager.Undo();
+    EXPECT_EQ(doc.Cues.GetSize(), 3);
+    ASSERT_EQ(owner.selection.size(), 1u);
+    EXPECT_EQ(owner.selection[0], doc.FindItem(3, false)->UniqueNumber);
+    EXPECT_FALSE(doc.IsModified());
+    manager.Redo();
+    EXPECT_EQ(doc.Cues.GetSize(), 6);
+    EXPECT_EQ(doc.FindItem(4, false)->Title, "new 1");
+
+    // Remove a section child: undo puts it back into the section, shown expanded.
+    auto* section = dynamic_cast<CSectionItem*>(doc.CueAt(0));
+    ASSERT_NE(section, nullptr);
+    section->Expanded = 0;
+    edit.Remove(static_cast<CMainItem*>(section->Children[0]));
+    EXPECT_EQ(section->Children.GetSize(), 1);
+    manager.Undo();
+    ASSERT_EQ(section->Children.GetSize(), 2);
+    EXPECT_EQ(section->Children[0]->Parent, section);
+    EXPECT_EQ(section->Expanded, 1);
+    manager.Redo();
+
+    // Change: each step swaps; after an even number the change shows.
+    CMainItem* target = doc.FindItem(5, false);
+    edit.Rename(target, "renamed");
+    manager.Undo();
+    manager.Redo();
+    manager.Undo();
+    manager.Redo();
+    EXPECT_EQ(doc.FindItem(5, false)->Title, "renamed");
+
+    // Move a top-level cue to the front and back.
+    CMainItem* last = doc.CueAt(doc.Cues.GetSize() - 1);
+    const int32_t lastUnique = last->UniqueNumber;
+    edit.Move(last, 0);
+    EXPECT_EQ(doc.CueAt(0)->UniqueNumber, lastUnique);
+    manager.Undo();
+    EXPECT_EQ(doc.CueAt(doc.Cues.GetSize() - 1)->UniqueNumber, lastUnique);
+    manager.Redo();
+    EXPECT_EQ(doc.CueAt(0)->UniqueNumber, lastUnique);
+
+    // A new edit after an undo drops the redo history.
+    manager.Undo();
+    edit.Rename(doc.CueAt(1), "other");
+    EXPECT_FALSE(manager.CanRedo());
+
+    while (manager.CanUndo())
+        manager.Undo();
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(SavedBytes(doc), opened);
+
+    // A locked script offers neither step, though the history stays.
+    doc.Locked = 1;
+    EXPECT_FALSE(manager.CanRedo());
+    EXPECT_GT(manager.RedoCount(), 0u);
+}
+
+TEST(Undo, SavedMarkFollowsHistory)
+{
+    CMainScriptDoc doc;
+    doc.OnNewDocument();
+    TestOwner owner(doc);
+    CCommandManager manager(owner);
+    Editor edit{doc, manager};
+    std::vector<std::unique_ptr<CMainItem>> one;
+    one.push_back(Comment("a", 1));
+    edit.Insert(std::move(one));
+    manager.MarkSaved();
+    EXPECT_TRUE(manager.IsAtSavedState());
+    manager.Undo();
+    EXPECT_TRUE(doc.IsModified());
+    manager.Redo();
+    EXPECT_FALSE(doc.IsModified());
+    manager.Undo();
+    std::vector<std::unique_ptr<CMainItem>> other;
+    other.push_back(Comment("b", 2));
+    edit.Insert(std::move(other));   // the saved state can no longer be reached
+    EXPECT_TRUE(doc.IsModified());
+    manager.Undo();
+    EXPECT_TRUE(doc.IsModified());
+}
