@@ -1,8 +1,15 @@
 #include "model/ItemFactory.h"
 
+#include "model/BibleItem.h"
 #include "model/CommentItem.h"
+#include "model/KeyItem.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
+#include "model/LoopItem.h"
+#include "model/SectionItem.h"
 #include "model/XmlExchange.h"
+
+#include <map>
 
 namespace {
 DefaultTemplateLookupFn g_defaultTemplate = nullptr;
@@ -13,51 +20,190 @@ void SetDefaultTemplateLookup(DefaultTemplateLookupFn fn)
     g_defaultTemplate = fn;
 }
 
-void CCommentItem::Store(CArchive& ar, int version) const
+namespace {
+
+// Classes of this library by cue type; SetItemCreator can replace any of them.
+std::unique_ptr<CMainItem> BuiltInItem(int cueType)
 {
-    ar << static_cast<int32_t>(CueTypeComment);
-    if (version >= 30)
-        StoreMainPart(ar, version);
-    ar << Title;
+    switch (cueType) {
+    case CueTypeImage: case CueTypeVideo: case CueTypeSound: case CueTypeAnimation: case CueTypeWeb:
+        return std::make_unique<CMediaItem>(cueType);
+    case CueTypePowerPoint:
+        return std::make_unique<CPowerPointItem>();
+    case CueTypePDF:
+        return std::make_unique<CPDFItem>();
+    case CueTypeScriptControl:
+        return std::make_unique<CLoopItem>(ControlScript);
+    case CueTypeSoundControl: {
+        auto item = std::make_unique<CLoopItem>(ControlSound);
+        item->Advance = 5;
+        return item;
+    }
+    case CueTypeSection:
+        return std::make_unique<CSectionItem>();
+    case CueTypeText:
+        return std::make_unique<CTextItem>();
+    case CueTypeBible:
+        return std::make_unique<CBibleItem>();
+    case CueTypeLyric:
+        return std::make_unique<CLyricItem>();
+    case CueTypeKey:
+        return std::make_unique<CKeyItem>();
+    default:
+        return std::make_unique<CCommentItem>();
+    }
 }
 
-void CCommentItem::Load(CArchive& ar, int version)
+std::map<int, ItemCreatorFn>& Creators()
 {
-    if (version < 30)
-        CueNameType = 1;
-    else
-        LoadMainPart(ar, version);
-    ar >> Title;
+    static std::map<int, ItemCreatorFn> creators;
+    return creators;
+}
+
+} // namespace
+
+ItemCreatorFn SetItemCreator(int cueType, ItemCreatorFn creator)
+{
+    auto& creators = Creators();
+    ItemCreatorFn previous;
+    auto it = creators.find(cueType);
+    if (it != creators.end()) {
+        previous = std::move(it->second);
+        creators.erase(it);
+    }
+    if (creator)
+        creators.emplace(cueType, std::move(creator));
+    return previous;
 }
 
 std::unique_ptr<CMainItem> CreateItemByCueType(int cueType, bool applyDefaults)
 {
-    std::unique_ptr<CMainItem> item;
-    switch (cueType) {
-    case CueTypeImage: case CueTypeVideo: case CueTypeSound: case CueTypeAnimation: case CueTypeWeb:
-        item = std::make_unique<CMediaItem>(cueType);
-        break;
-    case CueTypePowerPoint:
-        item = std::make_unique<CPowerPointItem>();
-        break;
-    case CueTypePDF:
-        item = std::make_unique<CPDFItem>();
-        break;
-    // Text, Bible, lyric, script-control, section, sound-control and key cues have no
-    // class in this library yet.
-    case CueTypeText: case CueTypeBible: case CueTypeLyric: case CueTypeScriptControl:
-    case CueTypeSection: case CueTypeSoundControl: case CueTypeKey:
+    auto& creators = Creators();
+    auto it = creators.find(cueType);
+    std::unique_ptr<CMainItem> item = it != creators.end() ? it->second() : BuiltInItem(cueType);
+    if (!item)
         return nullptr;
-    default:
-        item = std::make_unique<CCommentItem>();
-        break;
-    }
     if (applyDefaults) {
         item->SetCurrentPage(-1);
         if (g_defaultTemplate)
             ApplyTemplateToItem(item.get(), g_defaultTemplate(item->GetCueType()), true);
     }
     return item;
+}
+
+std::unique_ptr<CMainItem> CreateEmptyItemOfType(int cueType, const wxString& source, int32_t uniqueNumber)
+{
+    switch (cueType) {
+    case CueTypeText: case CueTypeImage: case CueTypeVideo: case CueTypeSound: case CueTypeAnimation:
+    case CueTypePowerPoint: case CueTypeWeb: case CueTypePDF:
+        break;
+    default:
+        return nullptr;
+    }
+    std::unique_ptr<CMainItem> item = CreateItemByCueType(cueType, false);
+    if (!item)
+        return nullptr;
+    if (g_defaultTemplate)
+        ApplyTemplateToItem(item.get(), g_defaultTemplate(cueType), true);
+    item->UniqueNumber = uniqueNumber;
+    if (!source.empty() && item->IsMediaItem())
+        static_cast<CMediaItem&>(*item).SetContent(source, 0);
+    return item;
+}
+
+namespace {
+
+struct CommandEntry {
+    int command;
+    int cueType;
+    int sourceKind;   // -1: none
+};
+
+constexpr CommandEntry kInsertCommands[] = {
+    {32772, CueTypeText, -1}, {32795, CueTypeText, -1},
+    {32773, CueTypeLyric, -1}, {32796, CueTypeLyric, -1},
+    {32774, CueTypeImage, -1}, {32797, CueTypeImage, -1},
+    {32775, CueTypeBible, -1}, {32798, CueTypeBible, -1},
+    {32776, CueTypeVideo, -1}, {32799, CueTypeVideo, -1},
+    {32777, CueTypeScriptControl, -1},
+    {32778, CueTypeComment, -1},
+    {32820, CueTypeSound, -1}, {32925, CueTypeSound, -1},
+    {32997, CueTypeAnimation, -1}, {33033, CueTypeAnimation, -1},
+    {33052, CueTypePowerPoint, -1}, {33053, CueTypePowerPoint, -1},
+    {33055, CueTypeSection, -1},
+    {33207, CueTypeKey, -1},
+    {33357, CueTypeVideo, kSourceCapture}, {33361, CueTypeVideo, kSourceCapture},
+    {33358, CueTypeVideo, kSourceDvd}, {33360, CueTypeVideo, kSourceDvd},
+    {33383, CueTypeSoundControl, -1},
+    {33428, CueTypeWeb, kSourceWeb},
+    {40091, CueTypePDF, -1}, {40093, CueTypePDF, -1},
+};
+
+InsertCommandServices g_insertServices;
+
+} // namespace
+
+void SetInsertCommandServices(InsertCommandServices services)
+{
+    g_insertServices = std::move(services);
+}
+
+int CueTypeForCommand(int command, int* sourceKind)
+{
+    if (sourceKind)
+        *sourceKind = -1;
+    for (const CommandEntry& e : kInsertCommands) {
+        if (e.command == command) {
+            if (sourceKind)
+                *sourceKind = e.sourceKind;
+            return e.cueType;
+        }
+    }
+    if (command >= 0 && command < kCueTypeCount && command != 11 && command != 12 && command != 16)
+        return command;
+    return CueTypeComment;
+}
+
+const char* const kDefaultWebAddress = "https://www.cantivo.org/";
+
+int CreateItemForCommand(int command, CMainItemArray& list, bool allowMany)
+{
+    int sourceKind = -1;
+    const int cueType = CueTypeForCommand(command, &sourceKind);
+    std::unique_ptr<CMainItem> item;
+    if (cueType == CueTypeLyric) {
+        item = CreateItemByCueType(cueType, false);
+        if (item)
+            item->SetCurrentPage(-1);
+    } else {
+        item = CreateItemByCueType(cueType, true);
+    }
+    if (!item)
+        return 0;
+    const int before = list.GetSize();
+    if (item->IsMediaItem() && item->GetCueType() != CueTypeText) {
+        auto& media = static_cast<CMediaItem&>(*item);
+        if (cueType == CueTypeWeb) {
+            media.SetContent(kDefaultWebAddress, kSourceWeb);
+        } else if (sourceKind == kSourceCapture) {
+            const wxString device = g_insertServices.firstCaptureDevice ? g_insertServices.firstCaptureDevice()
+                                                                        : wxString();
+            media.SetContent(device, kSourceCapture);
+        } else if (sourceKind >= 0) {
+            media.SetContent(wxString(), sourceKind);
+        }
+        // Only the chooser's cues reach the list; the made cue is their template.
+        if (g_insertServices.itemsFromDialog) {
+            g_insertServices.itemsFromDialog(media, list, command, allowMany);
+            return list.GetSize() - before;
+        }
+        list.Add(item.release());
+        return 1;
+    }
+    if (cueType == CueTypeSection)
+        item->Expanded = 1;
+    list.Add(item.release());
+    return list.GetSize() - before;
 }
 
 std::unique_ptr<CMainItem> ReadItem(CArchive& ar, int version)

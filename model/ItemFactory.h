@@ -3,7 +3,14 @@
 
 #include "model/Item.h"
 
+#include <functional>
 #include <memory>
+
+// Makes the item of one cue type. Classes built outside the factory's own table join
+// here; SetItemCreator returns the creator it replaces (empty when none), and an empty
+// creator removes the entry, so the built-in class (if any) serves again.
+using ItemCreatorFn = std::function<std::unique_ptr<CMainItem>()>;
+ItemCreatorFn SetItemCreator(int cueType, ItemCreatorFn creator);
 
 // The item for a cue type; types that no class serves yet give null. With
 // applyDefaults the item starts before its first page and takes the default template
@@ -30,3 +37,27 @@ void GetTemplateLayerMasks(const CMainItem& templ, uint32_t& foreground, uint32_
 // Looks up the default template of a cue type; the template table installs it.
 using DefaultTemplateLookupFn = const CMainItem* (*)(int cueType);
 void SetDefaultTemplateLookup(DefaultTemplateLookupFn fn);
+
+// For cue types 0, 2, 3, 4, 8, 9, 13 and 17 only (null for the others): the item with
+// its default template and the unique number; a non-empty source becomes its content.
+std::unique_ptr<CMainItem> CreateEmptyItemOfType(int cueType, const wxString& source, int32_t uniqueNumber);
+
+// What the insert commands need of the window side: the chooser that turns a template
+// cue into the chosen cues (files, passages, songs, a web address) and the first
+// capture device of the options that is present.
+struct InsertCommandServices {
+    std::function<void(CMainItem& templ, CMainItemArray& list, int command, bool allowMany)> itemsFromDialog;
+    std::function<wxString()> firstCaptureDevice;
+};
+void SetInsertCommandServices(InsertCommandServices services);
+
+// The cue type of an insert command (or a cue type 0..17 given directly); unknown
+// commands and the types 11, 12, 16 give a comment. sourceKind: -1, or the source kind
+// that the command sets on a media cue (2 capture, 3 DVD, 4 web address).
+int CueTypeForCommand(int command, int* sourceKind = nullptr);
+// Makes the cue of an insert command and appends it to the list; media cues go through
+// the chooser when one is installed (without one the made cue itself is appended).
+// Returns the number of cues appended.
+int CreateItemForCommand(int command, CMainItemArray& list, bool allowMany = true);
+// The address a new web cue starts with.
+extern const char* const kDefaultWebAddress;
