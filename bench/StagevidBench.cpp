@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +47,40 @@ double Ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
+
+// Records the longest wait between two pictures once measuring starts.
+class TimedTarget : public CHeadlessRenderTarget {
+public:
+    using CHeadlessRenderTarget::CHeadlessRenderTarget;
+    void PresentFrame(std::shared_ptr<const CVideoFrame> frame) override
+    {
+        const auto now = Clock::now();
+        {
+            std::lock_guard lock(m_timesMutex);
+            if (m_measuring && m_previous != Clock::time_point())
+                m_longest = std::max(m_longest, now - m_previous);
+            m_previous = now;
+        }
+        CHeadlessRenderTarget::PresentFrame(std::move(frame));
+    }
+    void StartMeasuring()
+    {
+        std::lock_guard lock(m_timesMutex);
+        m_measuring = true;
+        m_previous = Clock::time_point();
+    }
+    double LongestGapMs()
+    {
+        std::lock_guard lock(m_timesMutex);
+        return Ms(m_longest);
+    }
+
+private:
+    std::mutex m_timesMutex;
+    bool m_measuring = false;
+    Clock::time_point m_previous;
+    Clock::duration m_longest{};
+};
 } // namespace
 
 int main()
@@ -63,9 +98,10 @@ int main()
 
     // 1. Load + Play to the first composed picture.
     {
+        // The window outlives the control object, which draws into it until its last Release.
+        CHeadlessRenderTarget target(1920, 1080);
         ComPtr<ICVOVideoplaybackControl> control;
         CCoCVOStagevid::CreateInstance(IID_ICVOVideoplaybackControl, control.PutVoid());
-        CHeadlessRenderTarget target(1920, 1080);
         control->AddRenderWindow(&target, nullptr, 0, 0);
         const auto start = Clock::now();
         ComBSTR media(wxString::FromUTF8(a));
@@ -80,9 +116,10 @@ int main()
 
     // 2. Two full-HD sources composed at 30 frames a second for 4 s.
     {
+        // The window outlives the control object, which draws into it until its last Release.
+        TimedTarget target(1920, 1080);
         ComPtr<ICVOVideoplaybackControl> control;
         CCoCVOStagevid::CreateInstance(IID_ICVOVideoplaybackControl, control.PutVoid());
-        CHeadlessRenderTarget target(1920, 1080);
         control->AddRenderWindow(&target, nullptr, 0, 0);
         ComBSTR ma(wxString::FromUTF8(a)), mb(wxString::FromUTF8(b));
         control->PreLoadSource(0, ma.Get());
@@ -95,11 +132,14 @@ int main()
         const auto start = Clock::now();
         control->Run(0, nullptr, 0);
         // The sources run at their own pace (real time); sample the composed count per 1/30 s.
+        const MixerStatistics before = mixer ? mixer->Statistics() : MixerStatistics{};
         uint64_t late = 0, ticks = 0, last = target.FrameCount();
         for (auto tick = start + std::chrono::milliseconds(33); Clock::now() - start < std::chrono::milliseconds(3600);
              tick += std::chrono::microseconds(33333)) {
             std::this_thread::sleep_until(tick);
             const uint64_t now = target.FrameCount();
+            if (ticks == 3)
+                target.StartMeasuring();
             if (now == last && ticks > 3)
                 ++late;
             last = now;
@@ -107,12 +147,19 @@ int main()
         }
         const double wall = Ms(Clock::now() - start) / 1000;
         const double cpu = CpuSeconds() - cpu0;
-        const MixerStatistics stats = mixer ? mixer->Statistics() : MixerStatistics{};
-        std::printf("two 1080p sources: %llu pictures in %.2f s (%.1f/s), compose mean %.1f ms worst %.1f ms, "
-                    "%llu of %llu 30-fps ticks without a new picture, CPU %.0f%% of one core\n",
+        MixerStatistics stats = mixer ? mixer->Statistics() : MixerStatistics{};
+        stats.composed -= before.composed;
+        stats.totalMs -= before.totalMs;
+        stats.shown -= before.shown;
+        stats.skipped -= before.skipped;
+        std::printf("two 1080p sources: %llu pictures in %.2f s (%.1f/s), compose mean %.1f ms worst %.1f ms\n",
                     static_cast<unsigned long long>(stats.composed), wall, stats.composed / wall,
-                    stats.composed ? stats.totalMs / stats.composed : 0.0, stats.worstMs,
-                    static_cast<unsigned long long>(late), static_cast<unsigned long long>(ticks), 100 * cpu / wall);
+                    stats.composed ? stats.totalMs / stats.composed : 0.0, stats.worstMs);
+        std::printf("  decoded frames shown %llu, skipped by the mixer %llu; %llu of %llu 30-fps ticks without a "
+                    "new picture, longest gap %.1f ms; CPU %.0f%% of one core  [target: 0 skipped on 2 cores] %s\n",
+                    static_cast<unsigned long long>(stats.shown), static_cast<unsigned long long>(stats.skipped),
+                    static_cast<unsigned long long>(late), static_cast<unsigned long long>(ticks),
+                    target.LongestGapMs(), 100 * cpu / wall, stats.skipped == 0 ? "OK" : "DROPPED");
     }
     std::remove(a.c_str());
     std::remove(b.c_str());

@@ -1,11 +1,35 @@
 #include "app/gui/QuilletApp.h"
 
+#include "app/AppOptions.h"
+#include "app/AppSettings.h"
+#include "app/GlobalHelpers.h"
+#include "app/Globals.h"
+#include "app/OptionsStorage.h"
 #include "app/ProfileAccess.h"
+#include "app/Services.h"
+#include "app/Startup.h"
+#include "app/gui/MainFrame.h"
+#include "decks/BibleVersions.h"
+#include "media/CaptureDevices.h"
+#include "media/MediaEnvironment.h"
+#include "model/gui/QuilletDoc.h"
+#include "platform/Profile.h"
 #include "platform/gui/MessageBoxPresenter.h"
 
+#include <wx/docview.h>
+#include <wx/filehistory.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+#include <wx/snglinst.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <thread>
 
 wxIMPLEMENT_APP_NO_MAIN(CQuilletApp);
 
@@ -13,7 +37,35 @@ namespace {
 volatile std::sig_atomic_t g_terminationRequested = 0;
 
 extern "C" void OnTerminationSignal(int) { g_terminationRequested = 1; }
+
+wxString LoadText(int id, const wxString& english)
+{
+    const wxString text = LoadResString(static_cast<unsigned>(id));
+    return text.empty() ? english : text;
+}
+
+// Optical drives the kernel lists (sr0, sr1, ...); the Windows program counted the
+// drive letters of type CD-ROM.
+int CountOpticalDrives()
+{
+    int count = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/sys/block", error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().rfind("sr", 0) == 0)
+            ++count;
+    return count;
+}
+
+bool IsScriptFile(const wxString& path)
+{
+    const wxString ext = GetFileExtension(path);
+    return ext == "cvk" || ext == "cvm" || ext == "box";
+}
 } // namespace
+
+CQuilletApp::CQuilletApp() = default;
+
+CQuilletApp::~CQuilletApp() = default;
 
 // A session ending or a service manager asks with SIGTERM: the program then closes as if
 // the user had closed the main window. The signal handler only sets a flag; a timer on
@@ -43,21 +95,418 @@ bool CQuilletApp::OnInit()
     SetAppName("Cantivo");
     SetAppDisplayName("Cantivo");
     InstallMessageBoxPresenter();
-
-    if (!CheckSettingsFileExists())
-        return false;
-    GetAppProfile().UseIniProfile();
-
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Cantivo", wxDefaultPosition, wxSize(1024, 700));
-    SetTopWindow(frame);
-    frame->Show();
+    // Every box of start-up first hides the splash, so the splash never covers it.
+    MessageBoxPresenter shown = SetMessageBoxPresenter(nullptr);
+    SetMessageBoxPresenter([this, shown](const MessageBoxRequest& request) {
+        HideSplash();
+        return shown ? shown(request) : DefaultMessageBoxAnswer(request.type);
+    });
     WatchForTermination();
-    return true;
+    return InitInstance();
 }
 
 int CQuilletApp::OnExit()
 {
+    const int code = ExitInstance();
     m_terminationTimer.Stop();
     SetMessageBoxPresenter(nullptr);
-    return wxApp::OnExit();
+    wxApp::OnExit();
+    return code;
+}
+
+// ---------------------------------------------------------------- single instance
+
+bool CQuilletApp::CheckSingleInstance()
+{
+    wxString error;
+    const wxString folder = GetInstanceRuntimeFolder(&error);
+    if (folder.empty()) {
+        // Without a private folder no other program may be trusted to hand files over.
+        std::fprintf(stderr, "cantivo: %s; starting without the single-instance check.\n",
+                     static_cast<const char*>(error.utf8_str()));
+        return true;
+    }
+    m_instanceChecker = std::make_unique<wxSingleInstanceChecker>();
+    if (!m_instanceChecker->Create(GetInstanceLockName(), folder) || !m_instanceChecker->IsAnotherRunning())
+        return true;
+
+    std::vector<wxString> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    const wxString fileName = MakeHandoverPath(JoinCommandLine(arguments), wxGetCwd());
+    // The running program may still be starting: its channel opens with its window.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!SendToRunningInstance(GetInstanceSocketPath(folder), fileName)) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    m_handedOver = true;
+    return false;
+}
+
+void CQuilletApp::StartInstanceServer()
+{
+    const wxString folder = GetInstanceRuntimeFolder();
+    if (folder.empty() || !m_instanceChecker)
+        return;
+    wxString error;
+    if (!m_instanceServer.Start(GetInstanceSocketPath(folder),
+                                [this](const wxString& name) { CallAfter([this, name] { OnHandOver(name); }); },
+                                &error))
+        std::fprintf(stderr, "cantivo: a second start cannot hand over its files: %s\n",
+                     static_cast<const char*>(error.utf8_str()));
+}
+
+void CQuilletApp::OnHandOver(const wxString& fileName)
+{
+    if (!m_mainFrame)
+        return;
+    m_mainFrame->BringToFront();
+    if (!fileName.empty())
+        m_mainFrame->PostOpenScript(fileName, 0);
+}
+
+// ---------------------------------------------------------------- splash
+
+void CQuilletApp::ShowSplash()
+{
+    // The splash lives on the user-interface thread: the toolkit draws only there.
+    m_splash = new wxFrame(nullptr, wxID_ANY, "Cantivo", wxDefaultPosition, wxSize(530, 330),
+                           wxFRAME_NO_TASKBAR | wxBORDER_SIMPLE | wxSTAY_ON_TOP);
+    m_splash->SetBackgroundColour(*wxWHITE);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* title = new wxStaticText(m_splash, wxID_ANY, "Cantivo 4");
+    title->SetFont(title->GetFont().Scale(3.0).Bold());
+    sizer->AddStretchSpacer();
+    sizer->Add(title, 0, wxALIGN_CENTER | wxALL, 10);
+    const wxString user = GetAppProfile().GetProfileString("User Info", "Name");
+    const wxString company = GetAppProfile().GetProfileString("User Info", "Company");
+    sizer->Add(new wxStaticText(m_splash, wxID_ANY, user + (company.empty() ? "" : "\n" + company)), 0,
+               wxALIGN_CENTER | wxALL, 5);
+    sizer->Add(new wxStaticText(m_splash, wxID_ANY, ProgramVersionParts[0] + "." + ProgramVersionParts[1] + "." +
+                                                        ProgramVersionParts[2] + "." + ProgramVersionParts[3]),
+               0, wxALIGN_CENTER | wxALL, 5);
+    sizer->AddStretchSpacer();
+    m_splash->SetSizer(sizer);
+    m_splash->CentreOnScreen();
+    m_splash->Show();
+    m_splash->Update();
+}
+
+void CQuilletApp::HideSplash()
+{
+    if (m_splash)
+        m_splash->Hide();
+}
+
+void CQuilletApp::CloseSplash()
+{
+    if (m_splash)
+        m_splash->Destroy();
+    m_splash = nullptr;
+}
+
+// ---------------------------------------------------------------- start-up
+
+void CQuilletApp::InstallOptionsStorageHooks()
+{
+    COptionsStorageHooks& hooks = GetOptionsStorageHooks();
+    // The toolkit tells no left from right Ctrl; either one held counts.
+    hooks.IsRightCtrlDown = [] { return wxGetKeyState(WXK_CONTROL); };
+    hooks.RefreshBibleVersions = [] {
+        const CProfileFile profile(GetSettingsIniPath());
+        LoadBibleVersions(GetAppOptions().BiblesLibraryFolder, profile, "Bibles");
+    };
+    SetFlashGrabSettingsSource([] {
+        FlashGrabSettings settings;
+        settings.FlashGrabMode = GetAppOptions().FlashGrabMode;
+        settings.BrokenSWF = GetAppOptions().BrokenSWF;
+        return settings;
+    });
+}
+
+bool CQuilletApp::InitInstance()
+{
+    CAppServices& services = GetAppServices();
+    if (!CheckSingleInstance())
+        return false;
+    // The shell library versions of Windows have no counterpart here.
+    if (!CheckSettingsFileExists())
+        return false;
+    // The QuickTime source filter's registry switch, COM, rich edit and the ActiveX
+    // container belong to Windows; the profile switch remains.
+    GetAppProfile().UseIniProfile();
+
+    const int requested = GetAppProfile().GetProfileInt("Options", "Language", LANGUAGE_ENGLISH);
+    SetStandardDialogsTranslation(GetAppProfile().GetProfileInt("Options", "StandardDialogsTranslation", 0) != 0);
+    m_programFolder = GetProgramFolderWithSeparator();
+    SetProgramVersionParts(GetProgramFileVersion());
+    const int language = SelectStartupLanguage(requested, m_programFolder);
+    // The grid control needs no window class registration here.
+
+    CallService(services.CreateBuiltInItems);
+    BuildTransitionTable(GetPictureTransitionTable(), LoadText);
+    LoadRecentFileList(10);
+    CallService(services.RefreshMonitorConfig, false);
+    CallService(services.RunSetupAssistantPrompted, true);
+    CallService(services.PrepareViewerNames);
+    CallService(services.RegisterDeckKinds);
+    // The Windows 8 taskbar adjustment has no counterpart here.
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    m_helpFilePath = ::GetHelpFilePath(m_programFolder, language);
+    // The picture loaders of the toolkit stand in for the imaging library's.
+    wxInitAllImageHandlers();
+
+    ShowSplash();
+    CallService(services.ReadPowerPointVersion, m_powerPointVersion);
+    // The time-entry control, OLE and the XML parser are part of the program here and
+    // cannot be missing.
+    CheckComponents(m_programFolder);
+
+    auto* docManager = new CMyDocManager;
+    m_cdDriveCount = CountOpticalDrives();
+
+    InstallOptionsStorageHooks();
+    LoadSettings();
+    LoadTransitionPlugins(m_videoTransitions, GetTransitionPluginFolder(), LoadText);
+
+    RegisterOwnVideoModule(m_programFolder);
+    ProbeVideoControl();
+
+    new wxDocTemplate(docManager, "Cantivo Script", "*.cvk", "", "cvk", "CQuilletDoc", "CReportView",
+                      wxCLASSINFO(CQuilletDoc), wxCLASSINFO(CReportView));
+
+    // The main window starts hidden with an empty script.
+    m_mainFrame = new CMainFrame(docManager, "Cantivo");
+    SetTopWindow(m_mainFrame);
+    if (!docManager->CreateNewDocument()) {
+        CloseSplash();
+        return false;
+    }
+    const CAppSettings& settings = GetAppSettings();
+    const bool maximize = settings.Maximized && GetAppOptions().MonitorRole[0] == 1;
+    if (!settings.FrameRect.IsEmpty())
+        m_mainFrame->SetSize(settings.FrameRect.left, settings.FrameRect.top,
+                             settings.FrameRect.right - settings.FrameRect.left,
+                             settings.FrameRect.bottom - settings.FrameRect.top);
+    CallService(services.CreateScreenCopyThread);
+
+    if (CallService(services.CreateTextControlWindow, static_cast<wxWindow*>(m_mainFrame)) == ServiceStatus::Failed) {
+        ShowMessageBox(StartupText(51779, "ERROR: TextControl is not working properly. It is either missing, "
+                                          "or it is not registered."),
+                       MB_OK | MB_ICONERROR);
+        m_started = false;
+        CloseSplash();
+        return false;
+    }
+    CallService(services.StartThumbnailThread);
+    CallService(services.DetectWordAutomation);
+    CallService(services.CreateCuePropertiesBox, static_cast<wxWindow*>(m_mainFrame));
+    RefreshCaptureDevices();
+    CallService(services.LoadCueTemplates);
+    CallService(services.LoadBuiltInItems);
+
+    CallService(services.SwitchWorkspace, static_cast<wxWindow*>(m_mainFrame));
+    HideSplash();
+    if (maximize)
+        m_mainFrame->Maximize();
+    m_mainFrame->Show();
+    m_mainFrame->Update();
+    StartInstanceServer();
+    // Sockets need no start-up call here.
+
+    CallService(services.StartSynchoraListener);
+    CallService(services.CheckBuiltInItemMedia);
+    CallService(services.ApplyMonitorLayout);
+
+    OpenFirstScript();
+    // The clipboard formats are registered by the cue clipboard code when first used.
+    m_fileDialogFolder = wxGetCwd();
+    CallService(services.LoadTeamlyreData);
+    if (m_powerPointVersion >= 14)
+        CallService(services.StartPowerPointHelper);
+
+    m_started = true;
+    CallService(services.StartRemoteServer);
+    CloseSplash();
+    return true;
+}
+
+void CQuilletApp::OpenFirstScript()
+{
+    std::vector<wxString> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    FirstScriptInputs in;
+    in.commandLineFile = JoinCommandLine(arguments);
+    const CAppOptions& options = GetAppOptions();
+    in.showStartPage = options.ShowStartPage != 0;
+    in.runStartPage = [this](int& result, wxString& path) {
+        return CallService(GetAppServices().RunStartPage, static_cast<wxWindow*>(m_mainFrame), result, path);
+    };
+    in.openType = options.OpenType;
+    in.defaultPath = options.DefaultPath;
+    if (wxFileHistory* history = wxDocManager::GetDocumentManager()->GetFileHistory();
+        history && history->GetCount() > 0)
+        in.firstRecentFile = history->GetHistoryFile(0);
+    in.ctrlDown = wxGetKeyState(WXK_CONTROL);
+
+    const FirstScriptChoice choice = ChooseFirstScript(in);
+    switch (choice.action) {
+    case FirstScriptChoice::OpenFile:
+        OpenOrInsertFile(choice.path, choice.openFlags);
+        break;
+    case FirstScriptChoice::PostCommand:
+        wxQueueEvent(m_mainFrame, new wxCommandEvent(wxEVT_MENU, choice.command));
+        break;
+    case FirstScriptChoice::NewScript:   // the empty script made with the window stays
+    case FirstScriptChoice::Nothing:
+        break;
+    }
+}
+
+void CQuilletApp::OpenOrInsertFile(const wxString& path, int flags)
+{
+    if (path.empty() || !wxFileExists(path))
+        return;
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    if (!IsScriptFile(path) &&
+        CallService(GetAppServices().InsertMediaFile, path) != ServiceStatus::NotAvailable)
+        return;
+    if (manager->CreateDocument(path, wxDOC_SILENT))
+        return;
+    if (flags & OPEN_DROP_RECENT_ON_FAILURE) {
+        wxFileHistory* history = manager->GetFileHistory();
+        if (history && history->GetCount() > 0)
+            history->RemoveFileFromHistory(0);
+    }
+    if ((flags & OPEN_NEW_ON_FAILURE) && manager->GetDocumentsVector().empty())
+        manager->CreateNewDocument();
+}
+
+// ---------------------------------------------------------------- settings and lists
+
+void CQuilletApp::LoadSettings()
+{
+    CAppServices& services = GetAppServices();
+    LoadSettingsSteps steps;
+    steps.transitions = &GetPictureTransitionTable();
+    steps.loadLists = [&services] {
+        CallService(services.BuildFileDialogFilters);
+        CallService(services.LoadRecentValueLists);
+        CallService(services.LoadPlaceholderFolders);
+    };
+    steps.refreshDisplay = [&services] {
+        CallService(services.SetDesktopComposition, GetAppOptions().DisableAeroGlass == 0);
+        CallService(services.RefreshMonitorConfig, false);
+    };
+    steps.checkUserDataFolder = [&services] { CallService(services.CheckUserDataFolder); };
+    steps.openSongLibrary = [&services] {
+        // Until a library opens the user may pick another one; Cancel runs without.
+        wxString path = SongLibraryPath;
+        while (CallService(services.OpenSongLibrary, path) == ServiceStatus::Failed) {
+            if (CallService(services.AskSongLibraryConnection, path) != ServiceStatus::Done)
+                break;
+            SongLibraryPath = path;
+        }
+    };
+    LoadAppSettings(GetAppSettings(), steps);
+}
+
+void CQuilletApp::SaveSettingsOnExit()
+{
+    SaveAppSettingsOnExit(GetAppSettings(), [] { CallService(GetAppServices().SaveRecentValueLists); });
+}
+
+void CQuilletApp::LoadRecentFileList(int count)
+{
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    wxFileHistory* history = manager ? manager->GetFileHistory() : nullptr;
+    if (!history)
+        return;
+    std::vector<wxString> entries = ReadRecentFileEntries(count);
+    if (entries.empty()) {
+        const wxString tutorial = GetDefaultUserDataFolder() + (GetProgramLanguage() == LANGUAGE_SPANISH
+                                                                    ? "V4/Tutorials/Instrucciones.cvk"
+                                                                    : "V4/Tutorials/Getting Started.cvk");
+        if (FileExists(tutorial))
+            entries.push_back(tutorial);
+    }
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        history->AddFileToHistory(*it);
+}
+
+void CQuilletApp::SaveRecentFileList()
+{
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    wxFileHistory* history = manager ? manager->GetFileHistory() : nullptr;
+    if (!history)
+        return;
+    std::vector<wxString> entries;
+    for (size_t i = 0; i < history->GetCount(); ++i)
+        entries.push_back(history->GetHistoryFile(i));
+    WriteRecentFileEntries(entries);
+}
+
+void CQuilletApp::RefreshCaptureDevices()
+{
+    std::vector<wxString> names;
+    EnumerateCaptureDevices(names, true);
+    CDeviceInfoArray& devices = GetAppOptions().CaptureDevices;
+    for (CDeviceInfo& device : devices)
+        device.m_bPresent = false;
+    // Devices of the same name are told apart by a copy number: "Camera", "Camera (2)".
+    const auto hasCopyNumber = [](const wxString& name) {
+        return name.EndsWith(")") && name.Find(" (") != wxNOT_FOUND;
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (hasCopyNumber(names[i]))
+            continue;
+        int copy = 2;
+        for (size_t j = i + 1; j < names.size(); ++j)
+            if (names[j] == names[i])
+                names[j] = wxString::Format("%s (%d)", names[i], copy++);
+    }
+    std::vector<wxString> present;
+    for (const wxString& name : names) {
+        auto known = std::find_if(devices.begin(), devices.end(),
+                                  [&](const CDeviceInfo& d) { return d.m_strFriendlyName == name; });
+        if (known != devices.end())
+            known->m_bPresent = true;
+        else
+            devices.push_back(CDeviceInfo{name, true, wxString()});
+        present.push_back(name);
+    }
+    SetPresentCaptureDevices(present);
+}
+
+// ---------------------------------------------------------------- shutdown
+
+int CQuilletApp::ExitInstance()
+{
+    m_instanceServer.Stop();
+    CAppServices& services = GetAppServices();
+    if (m_started) {
+        CallService(services.NotifyPowerPointHelperOfExit);
+        CallService(services.SuspendThumbnailThread);
+        SaveRecentFileList();
+        GetAppOptions().PlayBackMode = 0;   // mouse mode is never stored
+        SaveSettingsOnExit();
+        CallService(services.SaveBuiltInItems);
+        CallService(services.CloseSongLibrary);
+        CallService(services.QuitWordAutomation);
+    }
+    if (m_started)
+        CleanThumbnailsFolder(GetAppOptions().MyCantaFolder + "V4/Thumbnails", std::time(nullptr));
+    CallService(services.StopRemoteServer);
+    {
+        std::lock_guard lock(VideoProbeLock());
+        VideoProbeInstance() = nullptr;
+    }
+    delete wxDocManager::GetDocumentManager();
+    CloseSplash();
+    m_instanceChecker.reset();
+    return 0;
 }

@@ -1,18 +1,74 @@
-// The application object. For now it checks the settings file, switches the profile to
-// it and shows the main window; the rest of the start-up joins it step by step.
+// The application object: start-up and shutdown of the program, the hand-over from a
+// second start, the first script, and the settings load and save.
 #pragma once
+
+#include "app/StartupInstance.h"
+#include "output/TransitionTable.h"
 
 #include <wx/app.h>
 #include <wx/timer.h>
 
+#include <memory>
+
+class CMainFrame;
+class wxFrame;
+class wxSingleInstanceChecker;
+
 class CQuilletApp : public wxApp {
 public:
+    CQuilletApp();
+    ~CQuilletApp() override;
+
     bool OnInit() override;
     int OnExit() override;
 
+    // Start-up; false stops the program.
+    bool InitInstance();
+    // Shutdown; the saving steps run only after a completed start-up.
+    int ExitInstance();
+
+    void LoadSettings();
+    void SaveSettingsOnExit();
+    void LoadRecentFileList(int count);
+    void SaveRecentFileList();
+    void RefreshCaptureDevices();
+    // Opens a script, or makes a cue of a media file; a missing path does nothing.
+    void OpenOrInsertFile(const wxString& path, int flags);
+
+    // True when this start handed its file to the running program and ended.
+    bool HandedOver() const { return m_handedOver; }
+    bool IsStarted() const { return m_started; }
+    CMainFrame* GetMainFrame() const { return m_mainFrame; }
+    const wxString& GetProgramFolder() const { return m_programFolder; }
+    const wxString& GetHelpFilePath() const { return m_helpFilePath; }
+    int GetCdDriveCount() const { return m_cdDriveCount; }
+    CVideoEffectArray& GetVideoTransitions() { return m_videoTransitions; }
+
+    // The splash window: hidden before every message box of start-up.
+    void HideSplash();
+
 private:
+    bool CheckSingleInstance();
+    void ShowSplash();
+    void CloseSplash();
+    void StartInstanceServer();
+    void OnHandOver(const wxString& fileName);
+    void OpenFirstScript();
+    void InstallOptionsStorageHooks();
     void WatchForTermination();
 
+    std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
+    CInstanceServer m_instanceServer;
+    bool m_handedOver = false;
+    bool m_started = false;
+    wxString m_programFolder;
+    wxString m_helpFilePath;
+    wxString m_fileDialogFolder;
+    int m_cdDriveCount = -1;
+    int m_powerPointVersion = 0;
+    CVideoEffectArray m_videoTransitions;
+    CMainFrame* m_mainFrame = nullptr;
+    wxFrame* m_splash = nullptr;
     wxTimer m_terminationTimer;
 };
 

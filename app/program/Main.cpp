@@ -53,10 +53,12 @@ int main(int argc, char** argv)
         return 1;
     }
     int status = 1;   // start-up stopped
-    if (wxTheApp->CallOnInit()) {
+    if (wxTheApp->CallOnInit())
         status = wxTheApp->OnRun();
-        wxTheApp->OnExit();
-    }
+    else if (wxGetApp().HandedOver())
+        status = 0;   // the running program took the file
+    // Shutdown runs after a stopped start-up too; it saves only after a completed one.
+    wxTheApp->OnExit();
     wxEntryCleanup();
     return status;
 }

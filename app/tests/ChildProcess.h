@@ -43,23 +43,34 @@ inline std::vector<std::string> Environment(const std::map<std::string, const ch
     return env;
 }
 
-// Runs the program; after aliveFor (when not zero) a program still running is asked to
-// end with SIGTERM. timeout kills a hung program.
-inline Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                  std::chrono::milliseconds timeout = std::chrono::seconds(30),
-                  std::chrono::milliseconds aliveFor = std::chrono::milliseconds(0))
+// A started program whose output is still being collected.
+struct Child {
+    pid_t pid = -1;
+    int outFd = -1;
+    int errFd = -1;
+};
+
+// Starts the program (default: the built one) with an argument vector, no shell; pid -1
+// when it cannot start.
+inline Child Start(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const std::string& program = std::string())
 {
-    Result result;
+    Child child;
     int outPipe[2], errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
-        return result;
+    if (pipe2(outPipe, O_CLOEXEC) != 0)
+        return child;
+    if (pipe2(errPipe, O_CLOEXEC) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return child;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
 
-    std::vector<std::string> argvStrings{ProgramPath()};
+    std::vector<std::string> argvStrings{program.empty() ? ProgramPath() : program};
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
     for (auto& a : argvStrings)
@@ -78,12 +89,23 @@ inline Result Run(const std::vector<std::string>& args, const std::vector<std::s
     if (rc != 0) {
         close(outPipe[0]);
         close(errPipe[0]);
-        return result;
+        return child;
     }
-    result.started = true;
+    return Child{pid, outPipe[0], errPipe[0]};
+}
 
+// Collects the output until the program ends; after aliveFor (when not zero) a program
+// still running is asked to end with SIGTERM. timeout kills a hung program.
+inline Result Finish(Child& child, std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                     std::chrono::milliseconds aliveFor = std::chrono::milliseconds(0))
+{
+    Result result;
+    if (child.pid < 0)
+        return result;
+    result.started = true;
+    const pid_t pid = child.pid;
     const auto start = std::chrono::steady_clock::now();
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{child.outFd, POLLIN, 0}, {child.errFd, POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open = 2;
     bool terminated = false;
@@ -121,7 +143,17 @@ inline Result Run(const std::vector<std::string>& args, const std::vector<std::s
     waitpid(pid, &status, 0);
     if (WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
+    child = Child();
     return result;
+}
+
+// Runs the program to its end (see Finish).
+inline Result Run(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(30),
+                  std::chrono::milliseconds aliveFor = std::chrono::milliseconds(0))
+{
+    Child child = Start(args, env);
+    return Finish(child, timeout, aliveFor);
 }
 
 } // namespace testchild

@@ -16,6 +16,8 @@ public:
     bool OnOpenDocument(const wxString& path) override;
     bool OnSaveDocument(const wxString& path) override;
     bool SaveModified() override;
+    // The toolkit asks through here when a document closes; the question is ours.
+    bool OnSaveModified() override { return SaveModified(); }
     bool DeleteContents() override;
     bool OnCloseDocument() override;
     void SetTitle(const wxString& title) override;

@@ -60,20 +60,21 @@ CCoCVOStagevid::CCoCVOStagevid()
                     return;
                 state->pending = false;
             }
-            // The pump holds a reference so that a sink releasing the object from an
-            // event cannot pull it away mid-pump; a final release here ends the thread.
-            if (!self->TryAddRef())
-                return;
             self->Pump();
-            if (self->Release() == 0)
+            // A sink let the last reference go from an event: the object ends here, once
+            // the pump no longer uses it.
+            if (state->releasedInPump) {
+                delete self;
                 return;
+            }
         }
     });
 }
 
 CCoCVOStagevid::~CCoCVOStagevid()
 {
-    DestroyMovieWindow();
+    // The listener stops first: after the host's last Release returns, no event is in
+    // flight to a sink and nothing draws into the render window any more.
     {
         std::lock_guard lock(m_listener->mutex);
         m_listener->quit = true;
@@ -83,17 +84,7 @@ CCoCVOStagevid::~CCoCVOStagevid()
         m_listenerThread.detach(); // the last reference went in the listener's own pump
     else if (m_listenerThread.joinable())
         m_listenerThread.join();
-}
-
-bool CCoCVOStagevid::TryAddRef()
-{
-    // Only while someone else still holds the object.
-    ULONG current = m_refs.Value();
-    while (current != 0) {
-        if (m_refs.CompareExchange(current, current + 1))
-            return true;
-    }
-    return false;
+    DestroyMovieWindow();
 }
 
 ULONG CCoCVOStagevid::AddRef()
@@ -104,8 +95,12 @@ ULONG CCoCVOStagevid::AddRef()
 ULONG CCoCVOStagevid::Release()
 {
     const ULONG count = m_refs.Decrement();
-    if (count == 0)
-        delete this;
+    if (count == 0) {
+        if (m_listenerThread.get_id() == std::this_thread::get_id())
+            m_listener->releasedInPump = true; // the pump still runs inside this object
+        else
+            delete this;
+    }
     return count;
 }
 

@@ -91,7 +91,6 @@ private:
     void FireError() override;
     void RequestPump() override;
 
-    bool TryAddRef();
     void ListenerProc();
     void Pump();
     void DestroyMovieWindow();
@@ -116,6 +115,7 @@ private:
         std::condition_variable wake;
         bool pending = false;
         bool quit = false;
+        bool releasedInPump = false; // listener thread only
     };
     std::shared_ptr<ListenerState> m_listener = std::make_shared<ListenerState>();
     std::thread m_listenerThread;

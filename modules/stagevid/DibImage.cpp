@@ -112,6 +112,9 @@ bool DecodeDib(const BYTE* data, size_t size, CVideoFrame& out, bool useColourKe
     out.width = width;
     out.height = height;
     out.pixels.assign(size_t(width) * height * 4, 0);
+    out.mapped = nullptr;
+    out.mapping.reset();
+    BYTE allAlpha = 255;
     for (int y = 0; y < height; ++y) {
         const BYTE* src = data + pixelOffset + rowBytes * (topDown ? y : height - 1 - y);
         BYTE* dst = out.pixels.data() + size_t(y) * width * 4;
@@ -143,14 +146,16 @@ bool DecodeDib(const BYTE* data, size_t size, CVideoFrame& out, bool useColourKe
             dst[1] = g;
             dst[2] = b;
             dst[3] = a;
+            allAlpha &= a;
         }
     }
+    out.opaque = allAlpha == 255;
     return true;
 }
 
 BYTE* EncodeDibBlock(const CVideoFrame& frame, bool withFileHeader, size_t extraBytes, size_t* blockSize)
 {
-    if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < size_t(frame.width) * frame.height * 4)
+    if (!frame.HasPixels())
         return nullptr;
     const size_t header = (withFileHeader ? 14 : 0) + 40;
     const size_t pixelBytes = size_t(frame.width) * frame.height * 4;
@@ -177,7 +182,7 @@ BYTE* EncodeDibBlock(const CVideoFrame& frame, bool withFileHeader, size_t extra
     Write32(info + 28, 2835);
     BYTE* pixels = block + header;
     for (int y = 0; y < frame.height; ++y) {
-        const BYTE* src = frame.pixels.data() + size_t(frame.height - 1 - y) * frame.width * 4;
+        const BYTE* src = frame.Row(frame.height - 1 - y);
         BYTE* dst = pixels + size_t(y) * frame.width * 4;
         for (int x = 0; x < frame.width; ++x) {
             dst[x * 4] = src[x * 4 + 2];

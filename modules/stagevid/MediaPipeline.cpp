@@ -93,6 +93,7 @@ void CMediaPipeline::Close()
         gst_object_unref(m_pipeline);
     }
     m_pipeline = m_decoder = m_videoSink = m_volume = nullptr;
+    m_videoOpaque = false;
     m_state = 0;
     {
         std::lock_guard lock(m_frameMutex);
@@ -226,10 +227,15 @@ void CMediaPipeline::LinkPad(GstPad* pad)
         caps = gst_pad_query_caps(pad, nullptr);
     const std::string kind = caps && gst_caps_get_size(caps) > 0
         ? gst_structure_get_name(gst_caps_get_structure(caps, 0)) : "";
+    GstVideoInfo info;
+    const bool opaqueUnknown = !caps || !gst_caps_is_fixed(caps) || !gst_video_info_from_caps(&info, caps);
+    const bool hasAlpha = !opaqueUnknown && GST_VIDEO_INFO_HAS_ALPHA(&info);
     if (caps)
         gst_caps_unref(caps);
 
     if (kind.starts_with("video/") && m_options.video && !m_videoSink) {
+        // A decoded format without alpha converts to RGBA with every alpha at 255.
+        m_videoOpaque = kind == "video/x-raw" && !opaqueUnknown && !hasAlpha;
         GstElement* sink = gst_element_factory_make("appsink", nullptr);
         if (!sink)
             return;
@@ -270,6 +276,19 @@ void CMediaPipeline::LinkPad(GstPad* pad)
     AddChain(m_pipeline, pad, {drop});
 }
 
+namespace {
+// A decoded sample kept mapped while a frame shows it, so frames are never copied.
+struct MappedSample {
+    GstSample* sample = nullptr;
+    GstVideoFrame frame{};
+    ~MappedSample()
+    {
+        gst_video_frame_unmap(&frame);
+        gst_sample_unref(sample);
+    }
+};
+} // namespace
+
 void CMediaPipeline::StoreFrame(void* sampleHandle)
 {
     auto* sample = static_cast<GstSample*>(sampleHandle);
@@ -278,30 +297,33 @@ void CMediaPipeline::StoreFrame(void* sampleHandle)
     GstVideoInfo info;
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstCaps* caps = gst_sample_get_caps(sample);
-    GstMapInfo map;
-    if (buffer && caps && gst_video_info_from_caps(&info, caps) && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        auto frame = std::make_shared<CVideoFrame>();
-        frame->width = GST_VIDEO_INFO_WIDTH(&info);
-        frame->height = GST_VIDEO_INFO_HEIGHT(&info);
-        const size_t row = size_t(frame->width) * 4;
-        const size_t stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-        frame->pixels.resize(row * frame->height);
-        if (stride == row && map.size >= frame->pixels.size()) {
-            std::memcpy(frame->pixels.data(), map.data, frame->pixels.size());
-        } else {
-            for (int y = 0; y < frame->height && y * stride + row <= map.size; ++y)
-                std::memcpy(frame->pixels.data() + y * row, map.data + y * stride, row);
-        }
-        gst_buffer_unmap(buffer, &map);
-        {
-            std::lock_guard lock(m_frameMutex);
-            m_frame = std::move(frame);
-        }
-        std::lock_guard lock(m_listenerMutex);
-        if (m_frameListener)
-            m_frameListener();
+    GstVideoFrame view;
+    if (!buffer || !caps || !gst_video_info_from_caps(&info, caps)
+        || !gst_video_frame_map(&view, &info, buffer, GST_MAP_READ)) {
+        gst_sample_unref(sample);
+        return;
     }
-    gst_sample_unref(sample);
+    auto mapped = std::make_shared<MappedSample>();
+    mapped->sample = sample;
+    mapped->frame = view;
+    auto frame = std::make_shared<CVideoFrame>();
+    frame->width = GST_VIDEO_FRAME_WIDTH(&mapped->frame);
+    frame->height = GST_VIDEO_FRAME_HEIGHT(&mapped->frame);
+    frame->mapped = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0));
+    frame->stride = size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0));
+    frame->opaque = m_videoOpaque;
+    frame->sequence = ++m_frameCount;
+    frame->mapping = std::move(mapped);
+    std::shared_ptr<const CVideoFrame> previous = std::move(frame);
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_frame.swap(previous);
+    }
+    // The previous frame goes back to the decoder outside the lock.
+    previous.reset();
+    std::lock_guard lock(m_listenerMutex);
+    if (m_frameListener)
+        m_frameListener();
 }
 
 int CMediaPipeline::OnBusMessage(GstBus*, GstMessage* message, void* selfPtr)

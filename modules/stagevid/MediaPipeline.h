@@ -126,6 +126,8 @@ private:
     std::atomic<bool> m_opening{false};
     std::atomic<bool> m_live{false}; // open and able to report events
     std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_videoOpaque{false};
+    uint64_t m_frameCount = 0; // frames stored, on the streaming thread
 
     std::mutex m_frameMutex;
     std::shared_ptr<const CVideoFrame> m_frame;

@@ -26,11 +26,29 @@ inline constexpr IID IID_ICVOVideoplaybackControl = MakeGuid("{AB8D97E8-FFC6-46A
 inline constexpr IID IID_ICVODvdNavigator = MakeGuid("{41866A95-34E6-4016-BE79-4D913999AE4D}");
 inline constexpr IID DIID__ICVOVideoplaybackControlEvents = MakeGuid("{37A3F252-2E92-4EA4-B8D2-8614CFAB03C6}");
 
-// One finished picture: 8-bit RGBA rows, top row first, stride = width * 4.
+// One picture: 8-bit RGBA rows, top row first. Its own pixels have a stride of
+// width * 4; a decoded frame may instead show the decoder's memory in place (mapped,
+// stride), kept alive by mapping, with pixels empty. Read rows through Row().
 struct CVideoFrame {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;
+    // Every alpha is 255, so the mixer may copy instead of blend.
+    bool opaque = false;
+    // Decoded frames count up from 1 per source; 0 for pictures that are not a stream's.
+    uint64_t sequence = 0;
+    const uint8_t* mapped = nullptr;
+    size_t stride = 0;
+    std::shared_ptr<const void> mapping;
+
+    const uint8_t* Row(int y) const
+    {
+        return mapped ? mapped + size_t(y) * stride : pixels.data() + size_t(y) * size_t(width) * 4;
+    }
+    bool HasPixels() const
+    {
+        return width > 0 && height > 0 && (mapped || pixels.size() >= size_t(width) * size_t(height) * 4);
+    }
 };
 
 // The window a video control object draws into. Output windows implement it; the object

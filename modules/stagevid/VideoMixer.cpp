@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 CVideoMixer::CVideoMixer(IRenderTarget* target, const RECT* rcImage, ULONG margin)
     : m_target(target), m_margin(margin)
@@ -246,91 +247,247 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::ComposeNow()
     return Compose();
 }
 
-// Composes full-HD pictures in software: optimised even in debug builds.
-__attribute__((optimize("O2"))) void CVideoMixer::Blend(CVideoFrame& picture, const CVideoFrame& layer, int x0, int y0, int x1, int y1, BYTE layerAlpha)
+namespace {
+
+// round((a * s + (255 - a) * d) / 255) without a division; exact for all bytes.
+inline uint8_t Mix(uint32_t s, uint32_t d, uint32_t a)
 {
-    if (layerAlpha == 0 || x1 <= x0 || y1 <= y0 || layer.width <= 0 || layer.height <= 0)
+    const uint32_t v = s * a + d * (255 - a) + 128;
+    return uint8_t((v + (v >> 8)) >> 8);
+}
+
+// One alpha for the whole row: a plain byte loop the compiler vectorises.
+void BlendRowConstant(uint8_t* __restrict dst, const uint8_t* __restrict src, size_t bytes, uint32_t alpha)
+{
+    for (size_t i = 0; i < bytes; ++i)
+        dst[i] = Mix(src[i], dst[i], alpha);
+}
+
+// Each pixel's own alpha times the layer's; the picture's alpha stays as it is.
+void BlendRowPerPixel(uint8_t* __restrict dst, const uint8_t* __restrict src, size_t count, uint32_t layerAlpha)
+{
+    for (size_t i = 0; i < count; ++i, dst += 4, src += 4) {
+        const uint32_t a = Mix(src[3], 0, layerAlpha);
+        if (a == 255) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        } else if (a) {
+            dst[0] = Mix(src[0], dst[0], a);
+            dst[1] = Mix(src[1], dst[1], a);
+            dst[2] = Mix(src[2], dst[2], a);
+        }
+    }
+}
+
+// Nearest-neighbour scaling: the source pixels of one row picked by the column table.
+void GatherRow(uint8_t* __restrict dst, const uint8_t* __restrict src, const uint32_t* columns, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        std::memcpy(dst + i * 4, src + size_t(columns[i]) * 4, 4);
+}
+
+void FillRect(CVideoFrame& picture, int x0, int y0, int x1, int y1, uint32_t colour)
+{
+    if (x1 <= x0 || y1 <= y0)
         return;
-    const int cx0 = std::max(x0, 0), cy0 = std::max(y0, 0);
-    const int cx1 = std::min(x1, picture.width), cy1 = std::min(y1, picture.height);
+    for (int y = y0; y < y1; ++y) {
+        uint8_t* row = picture.pixels.data() + (size_t(y) * picture.width + x0) * 4;
+        for (int x = x0; x < x1; ++x, row += 4)
+            std::memcpy(row, &colour, 4);
+    }
+}
+
+} // namespace
+
+void CVideoMixer::Blend(CVideoFrame& picture, const CVideoFrame& layer, int x0, int y0, int x1, int y1, BYTE layerAlpha)
+{
+    const int all[4] = {0, 0, picture.width, picture.height};
+    BlendClipped(picture, layer, x0, y0, x1, y1, layerAlpha, all);
+}
+
+void CVideoMixer::BlendClipped(CVideoFrame& picture, const CVideoFrame& layer, int x0, int y0, int x1, int y1,
+                               BYTE layerAlpha, const int clip[4])
+{
+    if (layerAlpha == 0 || x1 <= x0 || y1 <= y0 || !layer.HasPixels())
+        return;
+    const int cx0 = std::max({x0, clip[0], 0}), cy0 = std::max({y0, clip[1], 0});
+    const int cx1 = std::min({x1, clip[2], picture.width}), cy1 = std::min({y1, clip[3], picture.height});
     if (cx1 <= cx0 || cy1 <= cy0)
         return;
-    // Nearest source column of every picture column.
-    std::vector<int> columns(size_t(cx1 - cx0));
-    for (int x = cx0; x < cx1; ++x)
-        columns[size_t(x - cx0)] = int(int64_t(x - x0) * layer.width / (x1 - x0)) * 4;
-    const uint32_t la = layerAlpha;
+    const size_t count = size_t(cx1 - cx0);
+    const bool scaled = x1 - x0 != layer.width;
+    const bool copy = layer.opaque && layerAlpha == 255;
+    // Per-thread scratch rows: composing allocates nothing once warmed up.
+    thread_local std::vector<uint32_t> columns;
+    thread_local std::vector<uint8_t> gathered;
+    if (scaled) {
+        columns.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            columns[i] = uint32_t(int64_t(cx0 + int(i) - x0) * layer.width / (x1 - x0));
+        if (!copy)
+            gathered.resize(count * 4);
+    }
+    const uint8_t* previousSource = nullptr;
+    const uint8_t* previousRow = nullptr;
     for (int y = cy0; y < cy1; ++y) {
         const int sy = int(int64_t(y - y0) * layer.height / (y1 - y0));
-        const uint8_t* src = layer.pixels.data() + size_t(sy) * layer.width * 4;
+        const uint8_t* source = layer.Row(sy);
         uint8_t* dst = picture.pixels.data() + (size_t(y) * picture.width + cx0) * 4;
-        for (size_t i = 0; i < columns.size(); ++i, dst += 4) {
-            const uint8_t* s = src + columns[i];
-            const uint32_t a = (s[3] * la + 127) / 255;
-            if (a == 255) {
-                dst[0] = s[0];
-                dst[1] = s[1];
-                dst[2] = s[2];
-            } else if (a) {
-                const uint32_t na = 255 - a;
-                dst[0] = uint8_t((s[0] * a + dst[0] * na + 127) / 255);
-                dst[1] = uint8_t((s[1] * a + dst[1] * na + 127) / 255);
-                dst[2] = uint8_t((s[2] * a + dst[2] * na + 127) / 255);
+        if (copy) {
+            // Rows an enlarged layer repeats are copied from the row just drawn.
+            if (source == previousSource)
+                std::memcpy(dst, previousRow, count * 4);
+            else if (scaled)
+                GatherRow(dst, source, columns.data(), count);
+            else
+                std::memcpy(dst, source + size_t(cx0 - x0) * 4, count * 4);
+            previousSource = source;
+            previousRow = dst;
+            continue;
+        }
+        const uint8_t* src = source + size_t(cx0 - x0) * 4;
+        if (scaled) {
+            if (source != previousSource)
+                GatherRow(gathered.data(), source, columns.data(), count);
+            previousSource = source;
+            src = gathered.data();
+        }
+        if (layer.opaque)
+            BlendRowConstant(dst, src, count * 4, layerAlpha);
+        else
+            BlendRowPerPixel(dst, src, count, layerAlpha);
+    }
+}
+
+// Drawing what an opaque layer above hides anyway only costs time: each layer loses the
+// bands along its sides that a later opaque layer covers, and all of it when covered whole.
+void CVideoMixer::HideCovered(std::vector<Drawn>& drawn, int width, int height)
+{
+    auto clipped = [&](const int* r, int* out) {
+        out[0] = std::clamp(r[0], 0, width);
+        out[1] = std::clamp(r[1], 0, height);
+        out[2] = std::clamp(r[2], out[0], width);
+        out[3] = std::clamp(r[3], out[1], height);
+    };
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        int* v = drawn[i].visible;
+        clipped(drawn[i].rect, v);
+        for (size_t j = i + 1; j < drawn.size() && v[2] > v[0] && v[3] > v[1]; ++j) {
+            if (!drawn[j].frame->opaque || drawn[j].alpha != 255)
+                continue;
+            int c[4];
+            clipped(drawn[j].rect, c);
+            if (c[1] <= v[1] && c[3] >= v[3]) { // spans the whole height: trim left or right
+                if (c[0] <= v[0] && c[2] > v[0])
+                    v[0] = std::min(c[2], v[2]);
+                if (c[2] >= v[2] && c[0] < v[2])
+                    v[2] = std::max(c[0], v[0]);
+            }
+            if (c[0] <= v[0] && c[2] >= v[2]) { // spans the whole width: trim top or bottom
+                if (c[1] <= v[1] && c[3] > v[1])
+                    v[1] = std::min(c[3], v[3]);
+                if (c[3] >= v[3] && c[1] < v[3])
+                    v[3] = std::max(c[1], v[1]);
             }
         }
     }
+}
+
+std::shared_ptr<CVideoFrame> CVideoMixer::TakePicture(int width, int height)
+{
+    // A picture nobody else holds any more is drawn again; the target keeps the one shown.
+    std::shared_ptr<CVideoFrame> picture;
+    for (auto& p : m_pictures)
+        if (p.use_count() == 1) {
+            // Pairs with the release of the last other holder, whose reads must be over.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            picture = p;
+            break;
+        }
+    if (!picture) {
+        picture = std::make_shared<CVideoFrame>();
+        if (m_pictures.size() < kPicturePool)
+            m_pictures.push_back(picture);
+        else
+            m_pictures[m_nextPicture++ % kPicturePool] = picture;
+    }
+    picture->width = width;
+    picture->height = height;
+    picture->opaque = true;
+    picture->pixels.resize(size_t(width) * height * 4);
+    return picture;
 }
 
 std::shared_ptr<const CVideoFrame> CVideoMixer::Compose()
 {
     if (!m_target)
         return nullptr;
+    std::lock_guard composing(m_composeMutex);
     const auto start = std::chrono::steady_clock::now();
-    struct Drawn {
-        std::shared_ptr<const CVideoFrame> frame;
-        float rect[4];
-        BYTE alpha;
-    };
-    std::vector<Drawn> drawn;
-    {
-        std::lock_guard lock(m_mutex);
-        for (const Layer& l : m_layers) {
-            auto frame = l.image ? l.still : l.source->CurrentFrame();
-            if (frame && l.alpha)
-                drawn.push_back({std::move(frame), {l.rect[0], l.rect[1], l.rect[2], l.rect[3]}, l.alpha});
-        }
-    }
     LONG width = 0, height = 0;
     m_target->GetRenderSize(&width, &height);
     if (width <= 0 || height <= 0)
         return nullptr;
-    auto picture = std::make_shared<CVideoFrame>();
-    picture->width = width;
-    picture->height = height;
-    picture->pixels.resize(size_t(width) * height * 4);
+    std::vector<Drawn> drawn;
+    {
+        std::lock_guard lock(m_mutex);
+        drawn.reserve(m_layers.size());
+        for (Layer& l : m_layers) {
+            auto frame = l.image ? l.still : l.source->CurrentFrame();
+            if (frame && frame->sequence && frame->sequence != l.lastSequence) {
+                if (l.lastSequence && frame->sequence > l.lastSequence)
+                    m_stats.skipped += frame->sequence - l.lastSequence - 1;
+                ++m_stats.shown;
+                l.lastSequence = frame->sequence;
+            }
+            if (frame && l.alpha && frame->HasPixels())
+                drawn.push_back({std::move(frame),
+                                 {int(std::lround(l.rect[0] * width)), int(std::lround(l.rect[1] * height)),
+                                  int(std::lround(l.rect[2] * width)), int(std::lround(l.rect[3] * height))},
+                                 l.alpha, {}});
+        }
+    }
+    HideCovered(drawn, width, height);
+    auto picture = TakePicture(width, height);
     const uint8_t margin[4] = {uint8_t(m_margin), uint8_t(m_margin >> 8), uint8_t(m_margin >> 16), 255};
     uint32_t fill;
     std::memcpy(&fill, margin, 4);
-    std::fill_n(reinterpret_cast<uint32_t*>(picture->pixels.data()), size_t(width) * height, fill);
 
     std::mutex* drawingLock = m_target->GetDrawingLock();
     std::unique_lock<std::mutex> drawing;
     if (drawingLock)
         drawing = std::unique_lock(*drawingLock);
+    // Only the margin around a bottom layer that covers its rectangle needs the fill.
+    int cover[4] = {0, 0, 0, 0};
+    if (!drawn.empty() && drawn.front().frame->opaque && drawn.front().alpha == 255) {
+        const int* r = drawn.front().rect;
+        cover[0] = std::clamp(r[0], 0, int(width));
+        cover[1] = std::clamp(r[1], 0, int(height));
+        cover[2] = std::clamp(r[2], cover[0], int(width));
+        cover[3] = std::clamp(r[3], cover[1], int(height));
+    }
+    FillRect(*picture, 0, 0, width, cover[1], fill);
+    FillRect(*picture, 0, cover[1], cover[0], cover[3], fill);
+    FillRect(*picture, cover[2], cover[1], width, cover[3], fill);
+    FillRect(*picture, 0, cover[3], width, height, fill);
     for (const Drawn& d : drawn)
-        Blend(*picture, *d.frame, int(std::lround(d.rect[0] * width)), int(std::lround(d.rect[1] * height)),
-              int(std::lround(d.rect[2] * width)), int(std::lround(d.rect[3] * height)), d.alpha);
-    m_target->PresentFrame(picture);
+        BlendClipped(*picture, *d.frame, d.rect[0], d.rect[1], d.rect[2], d.rect[3], d.alpha, d.visible);
+    // Sources go back to their decoders before the picture is handed on.
+    drawn.clear();
+    std::shared_ptr<const CVideoFrame> finished = picture;
+    picture.reset();
+    m_target->PresentFrame(finished);
     if (drawing.owns_lock())
         drawing.unlock();
 
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::lock_guard lock(m_mutex);
-    m_last = picture;
+    m_last = finished;
     ++m_stats.composed;
     m_stats.totalMs += ms;
     m_stats.worstMs = std::max(m_stats.worstMs, ms);
-    return picture;
+    return finished;
 }
 
 std::shared_ptr<const CVideoFrame> CVideoMixer::LastPicture() const

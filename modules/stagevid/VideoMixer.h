@@ -27,6 +27,8 @@ struct MixerStatistics {
     uint64_t requests = 0;   // new frames or changes that asked for a picture
     double worstMs = 0;      // slowest composition
     double totalMs = 0;      // time spent composing
+    uint64_t shown = 0;      // stream frames that made it into a picture
+    uint64_t skipped = 0;    // stream frames replaced by a newer one before any picture showed them
 };
 
 class CVideoMixer {
@@ -79,10 +81,22 @@ private:
         std::shared_ptr<const CVideoFrame> still;  // images
         float rect[4] = {0, 0, 1, 1};
         BYTE alpha = 255;
+        uint64_t lastSequence = 0; // the stream frame the last picture showed
     };
+    struct Drawn {
+        std::shared_ptr<const CVideoFrame> frame;
+        int rect[4];
+        BYTE alpha;
+        int visible[4]; // the part of rect in the picture that no opaque layer above hides
+    };
+    static void HideCovered(std::vector<Drawn>& drawn, int width, int height);
+    // Blend restricted to the clip rectangle, the layer still scaled into (x0, y0)-(x1, y1).
+    static void BlendClipped(CVideoFrame& picture, const CVideoFrame& layer, int x0, int y0, int x1, int y1,
+                             BYTE layerAlpha, const int clip[4]);
     Layer* FindLayer(DWORD id);
     void ThreadProc();
     std::shared_ptr<const CVideoFrame> Compose();
+    std::shared_ptr<CVideoFrame> TakePicture(int width, int height);
 
     IRenderTarget* m_target;
     ULONG m_margin;
@@ -96,6 +110,13 @@ private:
     MixerStatistics m_stats;
     std::atomic<LONG> m_foreground{0};
     std::atomic<bool> m_enabled{true};
+
+    // Compositions from the mixer thread and ComposeNow take turns; the pictures they
+    // draw into are reused once no one holds them.
+    static constexpr size_t kPicturePool = 3;
+    std::mutex m_composeMutex;
+    std::vector<std::shared_ptr<CVideoFrame>> m_pictures;
+    size_t m_nextPicture = 0;
 
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;

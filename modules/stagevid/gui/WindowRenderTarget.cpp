@@ -59,18 +59,20 @@ void CWindowRenderTarget::OnPaint(wxPaintEvent&)
         std::lock_guard lock(m_frameLock);
         frame = m_frame;
     }
-    if (!frame || frame->width <= 0 || frame->height <= 0) {
+    if (!frame || !frame->HasPixels()) {
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
         return;
     }
     wxImage image(frame->width, frame->height, false);
     unsigned char* rgb = image.GetData();
-    const uint8_t* src = frame->pixels.data();
-    for (size_t i = 0, n = size_t(frame->width) * frame->height; i < n; ++i) {
-        rgb[i * 3] = src[i * 4];
-        rgb[i * 3 + 1] = src[i * 4 + 1];
-        rgb[i * 3 + 2] = src[i * 4 + 2];
+    for (int y = 0; y < frame->height; ++y, rgb += size_t(frame->width) * 3) {
+        const uint8_t* src = frame->Row(y);
+        for (int x = 0; x < frame->width; ++x) {
+            rgb[x * 3] = src[x * 4];
+            rgb[x * 3 + 1] = src[x * 4 + 1];
+            rgb[x * 3 + 2] = src[x * 4 + 2];
+        }
     }
     dc.DrawBitmap(wxBitmap(image), 0, 0);
 }

@@ -470,9 +470,10 @@ private:
 
 TEST(StagevidMixer, CrossFadeMidpointIsTheBlendOfBothSources)
 {
+    // Sources outlive the mixer, whose thread reads them until it stops.
+    SolidSource outgoing(32, 24, 200, 40, 10), incoming(64, 48, 20, 120, 250);
     CHeadlessRenderTarget target(64, 48);
     CVideoMixer mixer(&target, nullptr, 0);
-    SolidSource outgoing(32, 24, 200, 40, 10), incoming(64, 48, 20, 120, 250);
     DWORD a = 0, b = 0;
     ASSERT_EQ(mixer.Attach(&outgoing, &a), S_OK);
     ASSERT_EQ(mixer.Attach(&incoming, &b), S_OK);
@@ -493,9 +494,9 @@ TEST(StagevidMixer, CrossFadeMidpointIsTheBlendOfBothSources)
 
 TEST(StagevidMixer, PlacesStreamsAndKeysImagesOverThem)
 {
+    SolidSource green(4, 4, 0, 255, 0);
     CHeadlessRenderTarget target(40, 20);
     CVideoMixer mixer(&target, nullptr, 0x00102030);
-    SolidSource green(4, 4, 0, 255, 0);
     DWORD stream = 0;
     ASSERT_EQ(mixer.Attach(&green, &stream), S_OK);
     ASSERT_EQ(mixer.SetOutputRect(stream, 0.5f, 0, 1, 1), S_OK);

@@ -1,0 +1,240 @@
+#include "app/Startup.h"
+
+#include "app/GlobalHelpers.h"
+#include "platform/SpecialFolders.h"
+#include "platform/StringTable.h"
+
+#include <wx/filename.h>
+#include <wx/strconv.h>
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+wxString StartupText(unsigned id, const char* english)
+{
+    const wxString text = StringTable::Has(id) ? LoadResString(id) : wxString();
+    return text.empty() ? wxString::FromUTF8(english) : text;
+}
+
+// ---------------------------------------------------------------- command line
+
+wxString JoinCommandLine(const std::vector<wxString>& arguments)
+{
+    // Unlike the Windows framework, a leading '/' or '-' stays: on this system '/'
+    // begins every absolute path.
+    wxString joined;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        joined += arguments[i];
+        if (i + 1 < arguments.size())
+            joined += ' ';
+    }
+    return joined;
+}
+
+wxString MakeHandoverPath(const wxString& joined, const wxString& workingFolder)
+{
+    if (joined.empty())
+        return joined;
+    wxFileName name(joined);
+    if (name.IsAbsolute())
+        return joined;
+    name.MakeAbsolute(workingFolder);
+    return name.GetFullPath();
+}
+
+wxString GetProgramFolderWithSeparator()
+{
+    wxString folder = GetProgramFolder();
+    AddTrailingBackslash(folder);
+    return folder;
+}
+
+// ---------------------------------------------------------------- language
+
+int SelectStartupLanguage(int requested, const wxString& programFolder)
+{
+    // The Windows program also set the thread locale to 2058; here numbers and dates in
+    // files must stay in the C locale, so only the texts change.
+    return SelectProgramLanguage(requested, programFolder + StringTable::SpanishLibraryFileName());
+}
+
+wxString GetHelpFilePath(const wxString& programFolder, int language)
+{
+    return programFolder + (language == LANGUAGE_SPANISH ? "Cantivo 4 - Spanish.chm" : "Cantivo 4.chm");
+}
+
+// ---------------------------------------------------------------- components
+
+const std::vector<wxString>& RequiredComponentFiles()
+{
+    // The Flash generator has no counterpart here; the mixer renderer is part of the
+    // video control module; the spelling checker is the system's Hunspell.
+    static const std::vector<wxString> files{"libstagevid.so", "libdiscview.so"};
+    return files;
+}
+
+std::vector<wxString> FindMissingComponents(const wxString& programFolder)
+{
+    std::vector<wxString> missing;
+    for (const wxString& file : RequiredComponentFiles())
+        if (!FileExists(programFolder + file))
+            missing.push_back(file);
+    return missing;
+}
+
+wxString MissingComponentMessage(const wxString& programFolder, const wxString& file)
+{
+    return "A necessary component is missing:\n" + programFolder + file;
+}
+
+void CheckComponents(const wxString& programFolder)
+{
+    for (const wxString& file : FindMissingComponents(programFolder))
+        ShowMessageBox(MissingComponentMessage(programFolder, file), MB_OK);
+    // The rich-text control's libraries were loaded in advance on Windows; our text
+    // control is part of the program.
+}
+
+// ---------------------------------------------------------------- video control
+
+namespace {
+extern "C" int ForwardModuleMessageBox(const char16_t* text, const char16_t* caption, unsigned type)
+{
+    const auto toString = [](const char16_t* s) {
+        const std::u16string u(s ? s : u"");
+        return wxString(reinterpret_cast<const char*>(u.data()), wxMBConvUTF16(), u.size() * sizeof(char16_t));
+    };
+    MessageBoxRequest request;
+    request.text = toString(text);
+    request.caption = toString(caption);
+    request.type = type;
+    return PlatformMessageBox(request);
+}
+
+wxString RealPath(const wxString& path)
+{
+    std::error_code error;
+    const auto canonical = std::filesystem::weakly_canonical(std::filesystem::path(path.utf8_string()), error);
+    return error ? path : wxString::FromUTF8(canonical.string());
+}
+} // namespace
+
+bool RegisterOwnVideoModule(const wxString& programFolder)
+{
+    const wxString path = RealPath(programFolder + "libstagevid.so");
+    if (!FileExists(path))
+        return false;
+    // The module stays loaded for the whole run, as COM-lite keeps it once created.
+    void* handle = ::dlopen(path.utf8_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle)
+        return false;
+    if (auto setPresenter = reinterpret_cast<StagevidSetMessagePresenterFn>(::dlsym(handle, kStagevidSetPresenterName)))
+        setPresenter(&ForwardModuleMessageBox);
+
+    ComServerRegistration registered;
+    if (SUCCEEDED(LookupServer(kStagevidProgId, registered)) && RealPath(registered.libraryPath) == path)
+        return true;
+    auto registerServer = reinterpret_cast<StagevidRegisterServerFn>(::dlsym(handle, kStagevidRegisterName));
+    return registerServer && SUCCEEDED(registerServer());
+}
+
+ComPtr<ICVOVideoplaybackControl>& VideoProbeInstance()
+{
+    static ComPtr<ICVOVideoplaybackControl> instance;
+    return instance;
+}
+
+std::mutex& VideoProbeLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+HRESULT ProbeVideoControl()
+{
+    // Windows before Vista needed up to 150 retries while registration settled; the
+    // registration file here is complete once written, so one try decides.
+    HRESULT hr = E_FAIL;
+    {
+        std::lock_guard lock(VideoProbeLock());
+        VideoProbeInstance() = nullptr;
+        hr = CreateInstanceByProgID(kStagevidProgId, VideoProbeInstance());
+        if (FAILED(hr))
+            VideoProbeInstance() = nullptr;
+    }
+    if (FAILED(hr))
+        ShowMessageBox(StartupText(51778, "ERROR: The video library is not working properly. It is either "
+                                          "missing, or it is not registered."),
+                       MB_OK | MB_ICONERROR);
+    return hr;
+}
+
+// ---------------------------------------------------------------- first script
+
+FirstScriptChoice ChooseFirstScript(const FirstScriptInputs& in)
+{
+    FirstScriptChoice choice;
+    if (!in.commandLineFile.empty()) {
+        choice.action = FirstScriptChoice::OpenFile;
+        choice.path = in.commandLineFile;
+        choice.openFlags = OPEN_NEW_ON_FAILURE;
+        return choice;
+    }
+    if (in.showStartPage && in.runStartPage) {
+        int result = START_PAGE_CANCEL;
+        wxString chosen;
+        // A start page that is not there counts as closed.
+        if (in.runStartPage(result, chosen) == ServiceStatus::Done && result != START_PAGE_CANCEL &&
+            result != START_PAGE_CLOSED) {
+            if (result == START_PAGE_OK) {
+                choice.action = FirstScriptChoice::Nothing;
+            } else if (result == ID_FILE_MRU_FILE1) {
+                choice.action = FirstScriptChoice::OpenFile;
+                choice.path = chosen;
+                choice.openFlags = OPEN_NEW_ON_FAILURE;
+            } else {
+                choice.action = FirstScriptChoice::PostCommand;
+                choice.command = result;
+            }
+            return choice;
+        }
+    }
+    if (in.ctrlDown)
+        return choice;
+    if (in.openType == 1 && !in.firstRecentFile.empty()) {
+        choice.action = FirstScriptChoice::OpenFile;
+        choice.path = in.firstRecentFile;
+        choice.openFlags = OPEN_NEW_ON_FAILURE | OPEN_DROP_RECENT_ON_FAILURE;
+    } else if (in.openType == 2) {
+        choice.action = FirstScriptChoice::OpenFile;
+        choice.path = in.defaultPath;
+        choice.openFlags = OPEN_NEW_ON_FAILURE;
+    }
+    return choice;
+}
+
+// ---------------------------------------------------------------- thumbnails
+
+int CleanThumbnailsFolder(const wxString& folder, std::time_t now)
+{
+    namespace fs = std::filesystem;
+    constexpr std::time_t kMaxAge = 91 * 86400;
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator it(fs::path(folder.utf8_string()), error), end; !error && it != end;
+         it.increment(error)) {
+        struct stat info {};
+        // Folders only, never through a link; the change time stands in for the
+        // creation time, which not every file system keeps.
+        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            continue;
+        if (now - info.st_mtime < kMaxAge)
+            continue;
+        std::error_code removeError;
+        if (fs::remove_all(it->path(), removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
+            ++removed;
+    }
+    return removed;
+}

@@ -1,0 +1,105 @@
+// The window-free steps of start-up and shutdown: the command line, the language, the
+// component check, the video control probe, the choice of the first script and the
+// clean-up of old thumbnails.
+#pragma once
+
+#include "app/Services.h"
+#include "modules/stagevid/StagevidInterfaces.h"
+
+#include <wx/string.h>
+
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// ---------------------------------------------------------------- texts
+
+// The text of a string id, or the English text when the tables lack the id.
+wxString StartupText(unsigned id, const char* english);
+
+// ---------------------------------------------------------------- command line
+
+// Every argument, each followed by one blank except the last: an unquoted path with
+// blanks arrives whole, several arguments arrive as one name.
+wxString JoinCommandLine(const std::vector<wxString>& arguments);
+// The name a second instance hands over: made absolute against its own working folder,
+// since the running instance works in another.
+wxString MakeHandoverPath(const wxString& joined, const wxString& workingFolder);
+
+// ---------------------------------------------------------------- program folder
+
+// The folder of the program, with a trailing separator.
+wxString GetProgramFolderWithSeparator();
+
+// ---------------------------------------------------------------- language
+
+// Makes the language of the profile current: 10 loads the Spanish library from the
+// program folder and falls back to 9 when it does not load. Returns the language.
+int SelectStartupLanguage(int requested, const wxString& programFolder);
+// The help file of the language, in the program folder.
+wxString GetHelpFilePath(const wxString& programFolder, int language);
+
+// ---------------------------------------------------------------- components
+
+// Our shared libraries that must lie in the program folder, in the order they are
+// checked.
+const std::vector<wxString>& RequiredComponentFiles();
+// The required files missing from the folder (which ends with a separator).
+std::vector<wxString> FindMissingComponents(const wxString& programFolder);
+wxString MissingComponentMessage(const wxString& programFolder, const wxString& file);
+// Shows the message for every missing component (no icon); start-up goes on.
+void CheckComponents(const wxString& programFolder);
+
+// ---------------------------------------------------------------- video control
+
+// Registers the video control module of the program folder when its ProgID is not
+// registered to that very file, and gives the module our message boxes. False when the
+// module cannot be loaded or registered.
+bool RegisterOwnVideoModule(const wxString& programFolder);
+// Creates the probe instance by ProgID; on failure shows "ERROR: The video library is
+// not working properly. ..." once. The result of the creation.
+HRESULT ProbeVideoControl();
+// The program-wide probe instance and the lock the media code takes around it.
+ComPtr<ICVOVideoplaybackControl>& VideoProbeInstance();
+std::mutex& VideoProbeLock();
+
+// ---------------------------------------------------------------- first script
+
+// Results of the start page and the commands the first-script rules know.
+enum : int {
+    START_PAGE_OK = 1,
+    START_PAGE_CANCEL = 2,
+    START_PAGE_CLOSED = 8,
+    ID_FILE_NEW = 57600,
+    ID_FILE_MRU_FILE1 = 57616,
+};
+// Flags of an open request: 1 opens a new empty script when the file does not open;
+// 2 also drops the first recent entry (the one just tried).
+enum : int { OPEN_NEW_ON_FAILURE = 1, OPEN_DROP_RECENT_ON_FAILURE = 2 };
+
+struct FirstScriptInputs {
+    wxString commandLineFile;
+    bool showStartPage = false;
+    // Runs the start page: Done with its result and chosen path.
+    std::function<ServiceStatus(int& result, wxString& chosenPath)> runStartPage;
+    int openType = 0;
+    wxString defaultPath;
+    wxString firstRecentFile;
+    bool ctrlDown = false;
+};
+
+struct FirstScriptChoice {
+    enum Action { NewScript, OpenFile, PostCommand, Nothing } action = NewScript;
+    wxString path;
+    int openFlags = 0;
+    int command = 0;
+};
+
+FirstScriptChoice ChooseFirstScript(const FirstScriptInputs& inputs);
+
+// ---------------------------------------------------------------- thumbnails
+
+// Removes every sub-folder of the thumbnails folder last changed 91 days or more
+// before now, with its content; silent. Returns how many were removed.
+int CleanThumbnailsFolder(const wxString& folder, std::time_t now);

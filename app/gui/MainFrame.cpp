@@ -1,0 +1,95 @@
+#include "app/gui/MainFrame.h"
+
+#include "app/AppSettings.h"
+#include "app/gui/QuilletApp.h"
+
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+
+wxDEFINE_EVENT(EVT_OPEN_SCRIPT, wxCommandEvent);
+
+CMyDocManager::CMyDocManager()
+{
+    SetMaxDocsOpen(1);
+}
+
+wxFileHistory* CMyDocManager::OnCreateFileHistory()
+{
+    return new wxFileHistory(10);
+}
+
+CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700), wxDEFAULT_FRAME_STYLE,
+                       "Cantivo30")
+{
+    auto* file = new wxMenu;
+    file->Append(wxID_NEW);
+    file->Append(wxID_OPEN);
+    file->Append(wxID_SAVE);
+    file->Append(wxID_SAVEAS);
+    file->AppendSeparator();
+    file->Append(wxID_EXIT);
+    manager->FileHistoryUseMenu(file);
+    manager->FileHistoryAddFilesToMenu(file);
+    auto* bar = new wxMenuBar;
+    bar->Append(file, wxGetStockLabel(wxID_FILE));
+    SetMenuBar(bar);
+
+    Bind(EVT_OPEN_SCRIPT, &CMainFrame::OnOpenScript, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+}
+
+void CMainFrame::PostOpenScript(const wxString& path, int flags)
+{
+    auto* event = new wxCommandEvent(EVT_OPEN_SCRIPT, ID_OPEN_SCRIPT_MESSAGE);
+    event->SetString(path);
+    event->SetInt(flags);
+    wxQueueEvent(this, event);
+}
+
+void CMainFrame::BringToFront()
+{
+    if (IsIconized())
+        Iconize(false);
+    if (!IsShown())
+        Show();
+    Raise();
+    RequestUserAttention();
+}
+
+void CMainFrame::OnOpenScript(wxCommandEvent& event)
+{
+    wxGetApp().OpenOrInsertFile(event.GetString(), event.GetInt());
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    // The placement is kept while the window still has it.
+    CAppSettings& settings = GetAppSettings();
+    settings.Maximized = IsMaximized() ? 1 : 0;
+    if (!IsMaximized() && !IsIconized()) {
+        const wxRect r = GetRect();
+        settings.FrameRect = {r.x, r.y, r.x + r.width, r.y + r.height};
+    }
+    event.Skip();   // the document frame asks to save and closes the script
+}
+
+wxIMPLEMENT_DYNAMIC_CLASS(CReportView, wxView);
+
+bool CReportView::OnCreate(wxDocument* doc, long flags)
+{
+    if (!wxView::OnCreate(doc, flags))
+        return false;
+    SetFrame(wxGetApp().GetMainFrame());
+    return true;
+}
+
+void CReportView::OnDraw(wxDC*) {}
+
+bool CReportView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    Activate(false);
+    return true;
+}

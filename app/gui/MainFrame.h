@@ -1,0 +1,44 @@
+// The main window and the script view as far as the program has them now: a document
+// frame with the File menu and an empty script view. The full window with its command
+// bars, panes and cue list replaces them.
+#pragma once
+
+#include <wx/docview.h>
+
+class wxFileHistory;
+
+// Opens a script or file in the main window (path and open flags); posted by the
+// first-script rules and by the hand-over from a second start.
+wxDECLARE_EVENT(EVT_OPEN_SCRIPT, wxCommandEvent);
+inline constexpr int ID_OPEN_SCRIPT_MESSAGE = 0x5F6;
+
+// The document manager of the program: one script at a time, ten recent files.
+class CMyDocManager : public wxDocManager {
+public:
+    CMyDocManager();
+    wxFileHistory* OnCreateFileHistory() override;
+};
+
+class CMainFrame : public wxDocParentFrame {
+public:
+    CMainFrame(wxDocManager* manager, const wxString& title);
+
+    // Posts a request to open a file with the given flags.
+    void PostOpenScript(const wxString& path, int flags);
+    // Restores the window when minimised and brings it to the front.
+    void BringToFront();
+
+private:
+    void OnOpenScript(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+};
+
+// The script view: empty for now; the cue list takes its place.
+class CReportView : public wxView {
+    wxDECLARE_DYNAMIC_CLASS(CReportView);
+
+public:
+    bool OnCreate(wxDocument* doc, long flags) override;
+    void OnDraw(wxDC* dc) override;
+    bool OnClose(bool deleteWindow) override;
+};

@@ -1,0 +1,109 @@
+// The program as a whole under the virtual display: start and close, the hand-over from
+// a second start, and the language fall-back.
+#include "app/tests/ChildProcess.h"
+
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string Read(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A private world for the program: settings, runtime and configuration folders.
+class StartupGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(testchild::ProgramPath())) << "build the cantivo target first";
+        root = testsupport::MakeTempDir("world");
+        fs::create_directories(root + "/run");
+        ::chmod((root + "/run").c_str(), 0700);
+        env = testchild::Environment({{"CANTIVO_COMMON_APPDATA", (root + "/common").c_str()},
+                                      {"XDG_RUNTIME_DIR", (root + "/run").c_str()},
+                                      {"XDG_CONFIG_HOME", (root + "/config").c_str()}});
+        settings = root + "/common/Velmora/Cantivo/cantivo.ini";
+        ASSERT_EQ(testchild::Run({"--prepare-settings"}, env).exitCode, 0);
+    }
+
+    std::string root, settings;
+    std::vector<std::string> env;
+};
+
+TEST_F(StartupGui, StartsShowsItsWindowAndSavesOnClose)
+{
+    const auto r = testchild::Run({}, env, std::chrono::seconds(30), std::chrono::seconds(3));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string ini = Read(settings);
+    // The main window's placement is taken when it closes, then saved with the rest.
+    EXPECT_NE(ini.find("FrameRect="), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("FrameRect=AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PrintType=1"), std::string::npos);
+    EXPECT_NE(ini.find("OpenType="), std::string::npos);
+    EXPECT_FALSE(fs::exists(root + "/run/Cantivo30.sock"));   // the channel went with it
+}
+
+TEST_F(StartupGui, SecondStartHandsItsFileToTheFirst)
+{
+    const std::string scripts = root + "/My Scripts";
+    fs::create_directories(scripts);
+    fs::copy_file(std::string(CANTIVO_SOURCE_DIR) + "/model/tests/data/scripts/sections_v40.cvk",
+                  scripts + "/Sunday service.cvk");
+
+    testchild::Child first = testchild::Start({}, env);
+    ASSERT_GT(first.pid, 0);
+    for (int i = 0; i < 200 && !fs::exists(root + "/run/Cantivo30.sock"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(root + "/run/Cantivo30.sock"));
+
+    // An unquoted path with a blank: two arguments that join into one name.
+    const auto second = testchild::Run({scripts + "/Sunday", "service.cvk"}, env, std::chrono::seconds(15));
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.err.find("MessageBox"), std::string::npos) << second.err;   // shows nothing
+
+    const auto r = testchild::Finish(first, std::chrono::seconds(30), std::chrono::seconds(2));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // The running program opened it: it heads the recent files it saved at exit.
+    bool found = false;
+    for (const auto& entry : fs::recursive_directory_iterator(root + "/config"))
+        if (entry.is_regular_file() && Read(entry.path()).find("File0=sz:" + scripts + "/Sunday service.cvk") !=
+                                           std::string::npos)
+            found = true;
+    EXPECT_TRUE(found) << r.err;
+}
+
+TEST_F(StartupGui, SpanishWithoutItsLibraryRunsInEnglish)
+{
+    // The program alone in a folder: no Spanish library beside it.
+    const std::string folder = root + "/program";
+    fs::create_directories(folder);
+    fs::copy_file(testchild::ProgramPath(), folder + "/cantivo");
+    std::ofstream(settings, std::ios::trunc) << "[Options]\nLanguage=10\n";
+
+    testchild::Child child = testchild::Start({}, env, folder + "/cantivo");
+    const auto r = testchild::Finish(child, std::chrono::seconds(30), std::chrono::seconds(3));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("A necessary component is missing:\n" + folder + "/libstagevid.so"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("ERROR: The video library is not working properly."), std::string::npos) << r.err;
+    // The fall-back is for this run only: the stored choice stays.
+    EXPECT_NE(Read(settings).find("Language=10"), std::string::npos);
+}
+} // namespace
