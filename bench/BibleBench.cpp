@@ -73,6 +73,12 @@ int main(int argc, char** argv)
     unsigned hits = 0;
     const double common = Millis([&] { hits = SearchBible(books, wxT("lord"), SearchEntireBible, 0, 0, excerpts, message); }, 20);
     std::printf("search whole Bible for \"lord\" (%u verses): %.2f ms (target < 10 ms)\n", hits, common);
+    // The first search of a list has no earlier excerpts whose strings it can reuse.
+    const double first = Millis([&] {
+        std::vector<CExcerpt> fresh;
+        hits = SearchBible(books, wxT("lord"), SearchEntireBible, 0, 0, fresh, message);
+    }, 20);
+    std::printf("  the same into an empty result list: %.2f ms (target < 10 ms)\n", first);
     const double rare = Millis([&] { hits = SearchBible(books, wxT("Melchisedec"), SearchEntireBible, 0, 0, excerpts, message); }, 50);
     std::printf("search whole Bible for \"Melchisedec\" (%u verses): %.2f ms (target < 5 ms)\n", hits, rare);
     const double phrase = Millis([&] { hits = SearchBible(books, wxT("so loved the world"), SearchEntireBible, 0, 0, excerpts, message); }, 50);

@@ -6,7 +6,23 @@
 #include <wx/filename.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+// Puts the file's contents on disk, so that the name never points at a partial file.
+bool FlushFile(const wxString& path)
+{
+    const int fd = ::open(path.utf8_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
 
 void RemoveFileQuietly(const wxString& path)
 {
@@ -57,6 +73,11 @@ CBibleDatabaseWriter::CBibleDatabaseWriter(const wxString& path, const wxString&
             RemoveFileQuietly(m_tempPath);
             return;
         }
+        // Only this temporary file is written this way: a failed or interrupted build is
+        // thrown away, and Commit flushes the finished file before it takes the real name.
+        ExecuteSql(*m_session, "PRAGMA journal_mode=OFF");
+        ExecuteSql(*m_session, "PRAGMA synchronous=OFF");
+        ExecuteSql(*m_session, "PRAGMA cache_size=-65536");
         ExecuteSql(*m_session, "CREATE TABLE Details (version TEXT, abbreviation TEXT)");
         ExecuteSql(*m_session, "CREATE TABLE Books ([Book Number] INTEGER, [Book Name] TEXT, [Book ID] INTEGER)");
         ExecuteSql(*m_session, bible);
@@ -140,6 +161,10 @@ bool CBibleDatabaseWriter::Commit()
         m_session.reset();
     } catch (const COLEDBException& e) {
         m_error = wxString::FromUTF8(e.what());
+        return false;
+    }
+    if (!FlushFile(m_tempPath)) {
+        m_error = wxT("Cannot write ") + m_tempPath;
         return false;
     }
     if (std::rename(m_tempPath.utf8_str(), m_path.utf8_str()) != 0) {

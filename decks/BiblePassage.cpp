@@ -10,8 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <iterator>
-#include <unordered_map>
+#include <string_view>
 
 namespace {
 
@@ -179,35 +178,186 @@ bool MatchesPattern(const FoldedPattern& pattern, const std::u32string& text)
     return true;
 }
 
-void DeletePattern(void* p)
+// Bytes 1..127 only: such text is its own UTF-8 decoding, one character a byte.
+bool IsPlainAscii(const char* text, size_t bytes)
 {
-    delete static_cast<FoldedPattern*>(p);
+    unsigned char any = 0, zero = 0;
+    for (size_t i = 0; i < bytes; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        any |= c;
+        zero |= static_cast<unsigned char>(c == 0);
+    }
+    return any < 0x80 && !zero;
 }
 
-// bible_contains(pattern, text) for the search statements.
-void SqlBibleContains(sqlite3_context* context, int, sqlite3_value** args)
+// Decodes well-formed UTF-8 into out. False for anything unusual (malformed bytes, NUL,
+// noncharacters): such text goes through wxString's own conversion instead.
+bool DecodePlainUtf8(const char* text, size_t bytes, std::wstring& out)
 {
-    auto* pattern = static_cast<FoldedPattern*>(sqlite3_get_auxdata(context, 0));
-    if (!pattern) {
-        const auto* raw = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
-        pattern = new FoldedPattern(MakePattern(FoldText(raw ? raw : "", static_cast<size_t>(sqlite3_value_bytes(args[0])))));
-        sqlite3_set_auxdata(context, 0, pattern, DeletePattern);
-        pattern = static_cast<FoldedPattern*>(sqlite3_get_auxdata(context, 0));
-        if (!pattern) {
-            sqlite3_result_error_nomem(context);
-            return;
+    out.resize(bytes);
+    wchar_t* w = out.data();
+    size_t n = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + bytes;
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            if (c == 0)
+                return false;
+            w[n++] = static_cast<wchar_t>(c);
+            ++p;
+            continue;
+        }
+        size_t more = 0;
+        unsigned cp = 0, low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            cp = c & 0x0F;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            cp = c & 0x07;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (static_cast<size_t>(end - p) <= more)
+            return false;
+        for (size_t k = 1; k <= more; ++k) {
+            const unsigned b = p[k];
+            if (b < (k == 1 ? low : 0x80) || b > (k == 1 ? high : 0xBF))
+                return false;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        if ((cp & 0xFFFE) == 0xFFFE || (cp >= 0xFDD0 && cp <= 0xFDEF))
+            return false;
+        w[n++] = static_cast<wchar_t>(cp);
+        p += more + 1;
+    }
+    out.resize(n);
+    return true;
+}
+
+// The search pattern, folded once per search. A pattern that folds to ASCII is matched
+// on the bytes of ASCII verses; any other verse goes through the full Unicode folding.
+class CVerseMatcher {
+public:
+    explicit CVerseMatcher(const wxString& pattern) : m_pattern(MakePattern(FoldText(pattern)))
+    {
+        for (const std::u32string& segment : m_pattern.segments) {
+            std::string bytes;
+            for (char32_t c : segment) {
+                if (c >= 0x80)
+                    m_asciiPattern = false;
+                bytes.push_back(static_cast<char>(c));
+            }
+            m_wild.push_back(segment.find(U'_') != std::u32string::npos);
+            m_bytes.push_back(std::move(bytes));
         }
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[1]));
-    if (!text) {
-        sqlite3_result_int(context, 0);
-        return;
+
+    bool Matches(const char* text, size_t bytes, bool plainText)
+    {
+        if (!plainText || !m_asciiPattern) {
+            FoldTextInto(text, bytes, m_folded);
+            return MatchesPattern(m_pattern, m_folded);
+        }
+        m_lower.resize(bytes);
+        char* lower = m_lower.data();
+        for (size_t i = 0; i < bytes; ++i) {
+            const char c = text[i];
+            lower[i] = static_cast<char>(c + ((c >= 'A' && c <= 'Z') ? 32 : 0));
+        }
+        const std::string_view folded(m_lower);
+        size_t at = 0;
+        for (size_t s = 0; s < m_bytes.size(); ++s) {
+            const size_t found = m_wild[s] ? FindWild(folded, at, m_bytes[s]) : folded.find(m_bytes[s], at);
+            if (found == std::string_view::npos)
+                return false;
+            at = found + m_bytes[s].size();
+        }
+        return true;
     }
-    // One buffer for all rows of a search: the text is folded once per verse.
-    thread_local std::u32string folded;
-    FoldTextInto(text, static_cast<size_t>(sqlite3_value_bytes(args[1])), folded);
-    sqlite3_result_int(context, MatchesPattern(*pattern, folded) ? 1 : 0);
-}
+
+private:
+    static size_t FindWild(std::string_view text, size_t from, const std::string& segment)
+    {
+        for (size_t i = from; i + segment.size() <= text.size(); ++i) {
+            size_t k = 0;
+            while (k < segment.size() && (segment[k] == '_' || segment[k] == text[i + k]))
+                ++k;
+            if (k == segment.size())
+                return i;
+        }
+        return std::string_view::npos;
+    }
+
+    FoldedPattern m_pattern;
+    std::vector<std::string> m_bytes;
+    std::vector<bool> m_wild;
+    bool m_asciiPattern = true;
+    std::string m_lower;
+    std::u32string m_folded;
+};
+
+// The rows of one search, read straight from the engine: verse texts are matched in
+// place, and only the hits are kept.
+class CSearchRows {
+public:
+    CSearchRows(CDbSession& session, std::string sql) : m_db(session.Handle()), m_sql(std::move(sql))
+    {
+        if (!m_db)
+            throw COLEDBException();
+        const int rc = sqlite3_prepare_v2(m_db, m_sql.data(), static_cast<int>(m_sql.size()), &m_stmt, nullptr);
+        if (rc != SQLITE_OK)
+            ThrowOLEDBException(m_db, rc, m_sql);
+    }
+    ~CSearchRows() { sqlite3_finalize(m_stmt); }
+    CSearchRows(const CSearchRows&) = delete;
+    CSearchRows& operator=(const CSearchRows&) = delete;
+
+    void Bind(int index, int value) { Check(sqlite3_bind_int(m_stmt, index, value)); }
+    void Bind(int index, const wxString& value)
+    {
+        const wxScopedCharBuffer utf8 = value.utf8_str();
+        Check(sqlite3_bind_text(m_stmt, index, utf8.data(), static_cast<int>(utf8.length()), SQLITE_TRANSIENT));
+    }
+    bool Step()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(m_stmt);
+            ThrowOLEDBException(m_db, rc, m_sql);
+        }
+        return false;
+    }
+    int Int(int col) const { return sqlite3_column_int(m_stmt, col); }
+    // The column's text as UTF-8 (valid until the next step), or null for NULL.
+    const char* Text(int col, size_t& bytes) const
+    {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        bytes = text ? static_cast<size_t>(sqlite3_column_bytes(m_stmt, col)) : 0;
+        return text;
+    }
+
+private:
+    void Check(int rc) const
+    {
+        if (rc != SQLITE_OK)
+            ThrowOLEDBException(m_db, rc, m_sql);
+    }
+
+    sqlite3* m_db;
+    std::string m_sql;
+    sqlite3_stmt* m_stmt = nullptr;
+};
 
 // The trigram query that finds every verse the pattern can match: each literal piece of
 // three or more characters as a quoted phrase. Empty when no piece is long enough.
@@ -324,6 +474,9 @@ bool CBibleBookList::LoadBooks(wxString& version, const wxString* comboText)
         version.clear();
         return false;
     }
+    // Searches for common words revisit most of the verse table; a cache that holds it
+    // spares reading those pages again on every search.
+    sqlite3_exec(session->Handle(), "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     database = std::move(session);
     versionName = desc.name;
     hasDetails = desc.hasDetails;
@@ -702,7 +855,6 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
 {
     if (searchText.empty())
         return 0;
-    excerpts.clear();
     CDbSession* db = books.GetDatabase();
     const std::vector<int>& numbers = books.GetNumbers();
     unsigned count = 0;
@@ -724,56 +876,114 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
         const wxString table = books.GetVerseTable();
         const bool hasStart = DbColumnExists(*db, table, wxT("Start Verse Number"));
         const wxString search = BibleSearchTableName(table);
-        sqlite3_create_function_v2(db->Handle(), "bible_contains", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                   SqlBibleContains, nullptr, nullptr, nullptr);
-        std::string sql = std::string("SELECT b.Chapter,b.[Verse Number],b.[Verse Text],")
-            + (hasStart ? "b.[Start Verse Number]" : "0") + ",b.[Book Number] FROM ";
+        std::string sql = std::string("SELECT b.[Book Number],b.Chapter,b.[Verse Number],")
+            + (hasStart ? "b.[Start Verse Number]" : "0") + ",b.[Verse Text] FROM ";
         const wxString trigrams = TrigramQuery(pattern);
         const bool indexed = !trigrams.empty() && TableExists(*db, search);
         if (indexed)
             sql += QuoteSqlName(search) + " s CROSS JOIN " + QuoteSqlName(table) + " b ON b.rowid=s.rowid WHERE "
-                + QuoteSqlName(search) + " MATCH ?4 AND ";
+                + QuoteSqlName(search) + " MATCH ?3 AND ";
         else
             sql += QuoteSqlName(table) + " b WHERE ";
-        sql += "b.[Book Number] BETWEEN ?1 AND ?2 AND bible_contains(?3, b.[Verse Text])";
+        sql += "b.[Book Number] BETWEEN ?1 AND ?2";
 
-        // Hits go book by book in the version's own order.
-        std::unordered_map<int, size_t> position;
-        for (size_t i = 0; i < numbers.size(); ++i)
-            position.emplace(numbers[i], i);
-        std::vector<std::vector<CExcerpt>> byBook(numbers.size());
+        // A book number's place in the version's list; the first place when a number repeats.
+        const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
+        const int lowest = *low;
+        std::vector<int> position(static_cast<size_t>(*high - lowest) + 1, -1);
+        for (size_t i = numbers.size(); i-- > 0;)
+            position[static_cast<size_t>(numbers[i] - lowest)] = static_cast<int>(i);
+
+        // The hits are collected with their raw text first and become excerpts once, in
+        // the version's book order: excerpts are costly to move (their strings copy).
+        struct Hit {
+            int book, chapter, verse, span;
+            size_t offset, bytes;
+            bool plain;
+        };
+        std::vector<Hit> hits;
+        std::string texts;
+        std::vector<size_t> perBook(numbers.size(), 0);
         try {
-            CDbStatement st(*db, sql);
-            st.Bind(1, first);
-            st.Bind(2, last);
-            st.Bind(3, pattern);
+            CSearchRows rows(*db, sql);
+            rows.Bind(1, first);
+            rows.Bind(2, last);
             if (indexed)
-                st.Bind(4, trigrams);
-            while (st.Step()) {
-                const auto book = position.find(st.ColumnInt(4));
-                if (book == position.end())
+                rows.Bind(3, trigrams);
+            CVerseMatcher matcher(pattern);
+            while (rows.Step()) {
+                const int number = rows.Int(0);
+                if (number < lowest || number > *high)
                     continue;
-                CExcerpt& e = byBook[book->second].emplace_back();
-                e.chapter = st.ColumnInt(0);
-                e.verse = st.ColumnInt(1);
-                e.text = st.ColumnText(2, 8191);
-                e.span = hasStart ? e.verse - st.ColumnInt(3) : 0;
-                e.bookNumber = book->first;
-                e.bookName = books.GetNames()[book->second];
+                const int book = position[static_cast<size_t>(number - lowest)];
+                if (book < 0)
+                    continue;
+                size_t bytes = 0;
+                const char* text = rows.Text(4, bytes);
+                if (!text)
+                    continue;
+                const bool plain = IsPlainAscii(text, bytes);
+                if (!matcher.Matches(text, bytes, plain))
+                    continue;
+                const int verse = rows.Int(2);
+                hits.push_back({book, rows.Int(1), verse, hasStart ? verse - rows.Int(3) : 0, texts.size(), bytes, plain});
+                texts.append(text, bytes);
+                ++perBook[static_cast<size_t>(book)];
             }
         } catch (const COLEDBException& e) {
             ReportBibleDatabaseError(e);
         }
-        size_t total = 0;
-        for (const auto& hits : byBook)
-            total += hits.size();
-        excerpts.reserve(total);
-        for (size_t i = 0; i < numbers.size(); ++i) {
-            if (numbers[i] < first || numbers[i] > last)
-                continue;
-            std::move(byBook[i].begin(), byBook[i].end(), std::back_inserter(excerpts));
+
+        // Stable bucket order: book by book, each book's hits as the rows came.
+        std::vector<size_t> start(numbers.size() + 1, 0);
+        for (size_t i = 0; i < numbers.size(); ++i)
+            start[i + 1] = start[i] + ((numbers[i] < first || numbers[i] > last) ? 0 : perBook[i]);
+        std::vector<size_t> order(start.back());
+        std::vector<size_t> next(start.begin(), start.end() - 1);
+        for (size_t h = 0; h < hits.size(); ++h) {
+            const auto book = static_cast<size_t>(hits[h].book);
+            if (numbers[book] >= first && numbers[book] <= last)
+                order[next[book]++] = h;
+        }
+
+        constexpr size_t kMaxVerseChars = 8191; // the verse record's text buffer
+        const wxArrayString& names = books.GetNames();
+        std::wstring wide;
+        // Fresh excerpts that take over the string buffers of the previous search's.
+        std::vector<CExcerpt> previous;
+        previous.swap(excerpts);
+        excerpts.reserve(order.size());
+        for (size_t i = 0; i < order.size(); ++i) {
+            const Hit& hit = hits[order[i]];
+            CExcerpt& e = excerpts.emplace_back();
+            if (i < previous.size()) {
+                e.text.swap(previous[i].text);
+                e.bookName.swap(previous[i].bookName);
+            }
+            e.bookNumber = numbers[static_cast<size_t>(hit.book)];
+            e.bookName = names[static_cast<size_t>(hit.book)];
+            e.chapter = hit.chapter;
+            e.verse = hit.verse;
+            e.span = hit.span;
+            const char* text = texts.data() + hit.offset;
+            if (hit.plain) {
+                const size_t length = std::min(hit.bytes, kMaxVerseChars);
+                wide.resize(length);
+                wchar_t* w = wide.data();
+                for (size_t k = 0; k < length; ++k)
+                    w[k] = static_cast<wchar_t>(text[k]);
+                e.text.assign(wide.data(), length);
+            } else if (DecodePlainUtf8(text, hit.bytes, wide)) {
+                e.text.assign(wide.data(), std::min(wide.size(), kMaxVerseChars));
+            } else {
+                e.text = wxString::FromUTF8(text, hit.bytes);
+                if (e.text.length() > kMaxVerseChars)
+                    e.text.Truncate(kMaxVerseChars);
+            }
         }
         count = static_cast<unsigned>(excerpts.size());
+    } else {
+        excerpts.clear();
     }
     if (count == 0)
         message = BibleString(BibleStringId::FoundNoMatches);
