@@ -3,6 +3,7 @@
 #include "model/ItemFactory.h"
 #include "model/SectionItem.h"
 #include "model/XmlExchange.h"
+#include "model/XmlReadIndex.h"
 #include "platform/CodePage.h"
 
 #include <cstring>
@@ -26,13 +27,51 @@ void SaveCue(CMainItem* cue, int& n, pugi::xml_node root, const XmlExchangeConte
 }
 
 // Bytes a strict XML reader refuses: control characters other than tab and line ends,
-// and broken UTF-8. Such a file goes through the recovery instead.
+// and broken UTF-8 as the framework's converter judges it (lead and continuation bytes
+// are checked; overlong three- and four-byte forms and encoded surrogates pass). Such a
+// file goes through the recovery instead. Checked in place, eight plain bytes a step,
+// as a script is mostly ASCII.
 bool HasForbiddenBytes(const std::string& bytes)
 {
-    for (unsigned char c : bytes)
-        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kSpaces = 0x2020202020202020ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        if (n - i >= 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, p + i, 8);
+            // No byte at 0x80 or above and none below 0x20.
+            if (((word | ((word - kSpaces) & ~word)) & kHigh) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return true;
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF)
+            length = 3;
+        else if (c >= 0xF0 && c <= 0xF4)
+            length = 4;
+        else
             return true;
-    return !wxString::FromUTF8(bytes.data(), bytes.size()).length() && !bytes.empty();
+        if (n - i < length)
+            return true;
+        for (size_t k = 1; k < length; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return true;
+        i += length;
+    }
+    return false;
 }
 
 bool EqualsIgnoringCase(const char* a, const char* b, size_t n)
@@ -88,6 +127,8 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
     ExchangeIntProperty(total, "TotalCues", false, root);
     XmlExchangeContext ctx{version, packed != 0 ? mediaFolder : wxString()};
     CMainItemArray read;
+    // The document stays as it is while the cues are read from it.
+    XmlReadIndexScope indexed;
     try {
         for (int32_t i = 0; i < total; ++i) {
             // A missing element ends the load inside the reader.

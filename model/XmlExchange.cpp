@@ -1,11 +1,16 @@
 #include "model/XmlExchange.h"
 
+#include "model/XmlReadIndex.h"
 #include "platform/Archive.h"
 
+#include <array>
+#include <charconv>
 #include <cstring>
 #include <ctime>
+#include <cwchar>
 #include <new>
-#include <sstream>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -28,21 +33,135 @@ pugi::xml_node AppendElement(pugi::xml_node parent, const std::string& name)
     return node;
 }
 
-// Concatenated text and CDATA children of an element.
-std::string ElementText(const pugi::xml_node& node)
+void AppendText(pugi::xml_node node, const char* text)
 {
-    std::string text;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
+    if (!node.append_child(pugi::node_pcdata).set_value(text))
+        throw std::bad_alloc();
+}
+
+// The element's text without a copy when it is one text child (the usual case),
+// else the concatenated text and CDATA children in `scratch`.
+std::string_view ElementText(const pugi::xml_node& node, std::string& scratch)
+{
+    pugi::xml_node first = node.first_child();
+    if (!first)
+        return {};
+    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return first.value();
+    scratch.clear();
+    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-            text += child.value();
+            scratch += child.value();
     }
-    return text;
+    return scratch;
 }
 
 struct StringWriter : pugi::xml_writer {
     std::string out;
     void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
 };
+
+// The program's escapes. Every name is letters between '&' and ';', so no two can
+// overlap and one left-to-right pass gives what replacing them one after another does.
+struct Escape {
+    const char* name;   // with '&' and ';'
+    size_t length;
+    wchar_t plain;
+};
+constexpr Escape kUnescapes[] = {
+    {"&lt;", 4, L'<'},       {"&gt;", 4, L'>'},       {"&quote;", 7, L'"'},  {"&quot;", 6, L'"'},
+    {"&apos;", 6, L'\''},    {"&feed;", 6, L'\f'},    {"&page;", 6, L'\v'},  {"&amp;", 5, L'&'},
+};
+
+const char* EscapeOf(wchar_t c)
+{
+    switch (c) {
+    case L'&': return "&amp;";
+    case L'<': return "&lt;";
+    case L'>': return "&gt;";
+    case L'"': return "&quote;";
+    case L'\'': return "&apos;";
+    case L'\f': return "&feed;";
+    case L'\v': return "&page;";
+    default: return nullptr;
+    }
+}
+
+// Which escape starts at `text` (a '&'), if any.
+template <typename Char>
+const Escape* EscapeAt(const Char* text, size_t left)
+{
+    for (const Escape& e : kUnescapes) {
+        if (e.length > left)
+            continue;
+        size_t i = 1;
+        while (i < e.length && static_cast<wchar_t>(text[i]) == static_cast<wchar_t>(e.name[i]))
+            ++i;
+        if (i == e.length)
+            return &e;
+    }
+    return nullptr;
+}
+
+// The program's escaping applied to UTF-8 bytes: every escaped character is ASCII, so
+// escaping before or after the conversion gives the same bytes.
+void AppendEscapedUtf8(std::string& out, std::string_view text)
+{
+    out.reserve(out.size() + text.size() + 16);
+    for (char c : text) {
+        if (const char* escape = EscapeOf(static_cast<unsigned char>(c)))
+            out += escape;
+        else
+            out += c;
+    }
+}
+
+void AppendUnescapedUtf8(std::string& out, std::string_view text)
+{
+    out.reserve(out.size() + text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const Escape* e = text[i] == '&' ? EscapeAt(text.data() + i, text.size() - i) : nullptr;
+        if (e) {
+            out += static_cast<char>(e->plain);
+            i += e->length - 1;
+        } else {
+            out += text[i];
+        }
+    }
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// UTF-8 of a value; plain ASCII (most values) skips the converter.
+void ToUtf8(const wxString& value, std::string& out)
+{
+    out.clear();
+    const wxStringCharType* chars = value.wx_str();
+    const size_t length = value.length();
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<std::make_unsigned_t<wxStringCharType>>(chars[i]) >= 0x80) {
+            out = value.utf8_string();
+            return;
+        }
+        out += static_cast<char>(chars[i]);
+    }
+}
+
+// A value from UTF-8; text that is not UTF-8 reads as empty, as the converter gives it.
+wxString FromUtf8(std::string_view text)
+{
+    if (!IsAscii(text))
+        return wxString::FromUTF8(text.data(), text.size());
+    std::wstring wide(text.begin(), text.end());
+    return wxString(wide);
+}
 
 // Decodes the document's own escaping of a serialised fragment, numeric references included.
 wxString DecodeXmlEntities(const std::string& text)
@@ -59,7 +178,7 @@ wxString DecodeXmlEntities(const std::string& text)
             out += text[i];
             continue;
         }
-        std::string ent = text.substr(i + 1, semi - i - 1);
+        std::string_view ent(text.data() + i + 1, semi - i - 1);
         std::string rep;
         if (ent == "lt") rep = "<";
         else if (ent == "gt") rep = ">";
@@ -69,7 +188,8 @@ wxString DecodeXmlEntities(const std::string& text)
         else if (ent.size() > 1 && ent[0] == '#') {
             unsigned long code = 0;
             bool hex = ent[1] == 'x' || ent[1] == 'X';
-            const char* digits = ent.c_str() + (hex ? 2 : 1);
+            const std::string number(ent.substr(hex ? 2 : 1));
+            const char* digits = number.c_str();
             char* end = nullptr;
             code = std::strtoul(digits, &end, hex ? 16 : 10);
             if (end && *end == '\0' && *digits && code > 0 && code <= 0x10FFFF) {
@@ -87,7 +207,174 @@ wxString DecodeXmlEntities(const std::string& text)
     return wxString::FromUTF8(out.data(), out.size());
 }
 
+// The text of a found element, the program's escaping undone.
+wxString ReadElementValue(const pugi::xml_node& node)
+{
+    std::string scratch;
+    std::string_view text = ElementText(node, scratch);
+    if (text.empty())
+        return wxString();
+    if (text.find('&') == std::string_view::npos)
+        return FromUtf8(text);
+    std::string plain;
+    AppendUnescapedUtf8(plain, text);
+    return FromUtf8(plain);
+}
+
+// Lookup tables of a read scope: a cue's reader asks its element for one field after
+// another, and a script's reader asks the root for each cue, so a walk from the first
+// child each time grows with the square of the children.
+// A parent's children by name in an open-addressed table, first child of each name
+// only; its storage is reused from parent to parent.
+class ChildTable {
+public:
+    const void* parent = nullptr;
+    uint64_t used = 0;
+
+    void Build(const pugi::xml_node& of, size_t children)
+    {
+        parent = of.internal_object();
+        size_t size = 16;
+        while (size < children * 2)
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        m_mask = size - 1;
+        for (pugi::xml_node c = of.first_child(); c; c = c.next_sibling()) {
+            const char* name = c.name();
+            if (!*name)
+                continue;
+            const uint32_t hash = Hash(name);
+            size_t i = hash & m_mask;
+            while (m_slots[i].name && !(m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0))
+                i = (i + 1) & m_mask;
+            if (!m_slots[i].name)
+                m_slots[i] = Slot{hash, name, c};
+        }
+    }
+
+    pugi::xml_node Find(const char* name) const
+    {
+        const uint32_t hash = Hash(name);
+        for (size_t i = hash & m_mask; m_slots[i].name; i = (i + 1) & m_mask)
+            if (m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0)
+                return m_slots[i].node;
+        return pugi::xml_node();
+    }
+
+    void Release()
+    {
+        parent = nullptr;
+        used = 0;
+        m_slots = std::vector<Slot>();
+    }
+
+private:
+    struct Slot {
+        uint32_t hash = 0;
+        const char* name = nullptr;
+        pugi::xml_node node;
+    };
+
+    static uint32_t Hash(const char* name)
+    {
+        uint32_t h = 2166136261u;
+        for (; *name; ++name)
+            h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+        return h;
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
+struct ReadIndex {
+    int depth = 0;
+    uint64_t clock = 0;
+    // Parents with this many children are quicker to look up in a table than to walk.
+    static constexpr size_t kTableFrom = 12;
+    // Tables this large (a script's root) stay for the whole scope; the others take
+    // turns in a few places, enough for the levels of one cue.
+    static constexpr size_t kKeptFrom = 256;
+    std::array<ChildTable, 8> recent;
+    std::vector<ChildTable> kept;
+
+    ChildTable* Find(const void* parent)
+    {
+        for (ChildTable& t : kept)
+            if (t.parent == parent)
+                return &t;
+        for (ChildTable& t : recent)
+            if (t.parent == parent) {
+                t.used = ++clock;
+                return &t;
+            }
+        return nullptr;
+    }
+
+    ChildTable& Place(size_t children)
+    {
+        if (children >= kKeptFrom)
+            return kept.emplace_back();
+        ChildTable* oldest = &recent[0];
+        for (ChildTable& t : recent)
+            if (t.used < oldest->used)
+                oldest = &t;
+        oldest->used = ++clock;
+        return *oldest;
+    }
+
+    void Clear()
+    {
+        kept.clear();
+        for (ChildTable& t : recent)
+            t.Release();
+        clock = 0;
+    }
+};
+
+thread_local ReadIndex t_readIndex;
+
+// What parent.child(name) gives: the first child so named.
+pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name)
+{
+    ReadIndex& index = t_readIndex;
+    if (index.depth == 0 || !*name || !parent)
+        return parent.child(name);
+    if (ChildTable* table = index.Find(parent.internal_object()))
+        return table->Find(name);
+    pugi::xml_node found;
+    size_t children = 0;
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+        ++children;
+        if (!found && std::strcmp(c.name(), name) == 0)
+            found = c;
+    }
+    if (children >= ReadIndex::kTableFrom)
+        index.Place(children).Build(parent, children);
+    return found;
+}
+
+pugi::xml_node FindChild(pugi::xml_node parent, const std::string& name, bool optional)
+{
+    RequireParent(parent);
+    pugi::xml_node node = LookupChild(parent, name.c_str());
+    if (!node && !optional)
+        ThrowMissing();
+    return node;
+}
+
 } // namespace
+
+XmlReadIndexScope::XmlReadIndexScope()
+{
+    ++t_readIndex.depth;
+}
+
+XmlReadIndexScope::~XmlReadIndexScope()
+{
+    if (--t_readIndex.depth == 0)
+        t_readIndex.Clear();
+}
 
 bool ParseXmlDocument(pugi::xml_document& doc, const char* data, size_t size)
 {
@@ -103,31 +390,42 @@ std::string SerializeXmlDocument(const pugi::xml_document& doc)
 
 wxString EscapeXmlText(const wxString& text)
 {
-    wxString s(text);
-    s.Replace("&", "&amp;");
-    s.Replace("<", "&lt;");
-    s.Replace(">", "&gt;");
-    s.Replace("\"", "&quote;");
-    s.Replace("'", "&apos;");
-    s.Replace(wxString(wxUniChar(12)), "&feed;");
-    s.Replace(wxString(wxUniChar(11)), "&page;");
-    return s;
+    const wxStringCharType* chars = text.wx_str();
+    const size_t length = text.length();
+    size_t first = 0;
+    while (first < length && !EscapeOf(chars[first]))
+        ++first;
+    if (first == length)
+        return text;
+    std::wstring out(chars, first);
+    out.reserve(length + 16);
+    for (size_t i = first; i < length; ++i) {
+        if (const char* escape = EscapeOf(chars[i]))
+            out.append(escape, escape + std::strlen(escape));
+        else
+            out += chars[i];
+    }
+    return wxString(out);
 }
 
 wxString UnescapeXmlText(const wxString& text)
 {
-    if (text.Find('&') == wxNOT_FOUND)
+    const wxStringCharType* chars = text.wx_str();
+    const size_t length = text.length();
+    if (std::wmemchr(chars, L'&', length) == nullptr)
         return text;
-    wxString s(text);
-    s.Replace("&lt;", "<");
-    s.Replace("&gt;", ">");
-    s.Replace("&quote;", "\"");
-    s.Replace("&quot;", "\"");
-    s.Replace("&apos;", "'");
-    s.Replace("&feed;", wxString(wxUniChar(12)));
-    s.Replace("&page;", wxString(wxUniChar(11)));
-    s.Replace("&amp;", "&");
-    return s;
+    std::wstring out;
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
+        const Escape* e = chars[i] == L'&' ? EscapeAt(chars + i, length - i) : nullptr;
+        if (e) {
+            out += e->plain;
+            i += e->length - 1;
+        } else {
+            out += chars[i];
+        }
+    }
+    return wxString(out);
 }
 
 pugi::xml_node ExchangeXmlNode(const std::string& name, bool save, pugi::xml_node parent)
@@ -135,7 +433,7 @@ pugi::xml_node ExchangeXmlNode(const std::string& name, bool save, pugi::xml_nod
     RequireParent(parent);
     if (save)
         return AppendElement(parent, name);
-    return parent.child(name.c_str());
+    return LookupChild(parent, name.c_str());
 }
 
 bool ExchangeXmlString(wxString& value, const std::string& name, bool save, pugi::xml_node parent,
@@ -145,22 +443,18 @@ bool ExchangeXmlString(wxString& value, const std::string& name, bool save, pugi
     if (save) {
         pugi::xml_node node = AppendElement(parent, name);
         if (!value.empty()) {
-            if (!node.append_child(pugi::node_pcdata).set_value(EscapeXmlText(value).utf8_string().c_str()))
-                throw std::bad_alloc();
+            std::string utf8;
+            ToUtf8(value, utf8);
+            std::string escaped;
+            AppendEscapedUtf8(escaped, utf8);
+            AppendText(node, escaped.c_str());
         }
         return true;
     }
-    pugi::xml_node node = parent.child(name.c_str());
-    if (!node) {
-        if (optional)
-            return false;
-        ThrowMissing();
-    }
-    std::string text = ElementText(node);
-    if (text.empty())
-        value.clear();
-    else
-        value = UnescapeXmlText(wxString::FromUTF8(text.data(), text.size()));
+    pugi::xml_node node = FindChild(parent, name, optional);
+    if (!node)
+        return false;
+    value = ReadElementValue(node);
     return true;
 }
 
@@ -169,16 +463,19 @@ bool ExchangeXmlRawString(wxString& value, const std::string& name, bool save, p
 {
     if (save)
         return ExchangeXmlString(value, name, save, parent, optional);
-    RequireParent(parent);
-    pugi::xml_node node = parent.child(name.c_str());
-    if (!node) {
-        if (optional)
-            return false;
-        ThrowMissing();
+    pugi::xml_node node = FindChild(parent, name, optional);
+    if (!node)
+        return false;
+    // One text child serialises to its own escaped text, which the decoding below
+    // turns back into the text itself.
+    pugi::xml_node first = node.first_child();
+    if (first && !first.next_sibling() && first.type() == pugi::node_pcdata) {
+        value = ReadElementValue(node);
+        return true;
     }
     // The element's inner serialised form: its start and end tags cut off.
     StringWriter writer;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+    for (pugi::xml_node child = first; child; child = child.next_sibling())
         child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     if (writer.out.empty()) {
         value.clear();
@@ -205,40 +502,68 @@ bool ExchangeXmlAttribute(wxString& value, const std::string& name, bool save, p
     return true;
 }
 
-int32_t ParseXmlInt(const wxString& text)
+namespace {
+
+// Leading blanks, one sign, digits up to the first other character, wrapping as the
+// old reader's 32-bit arithmetic did.
+template <typename Char>
+int32_t ParseIntChars(const Char* it, const Char* end)
 {
-    auto it = text.begin();
-    while (it != text.end() && (*it == ' ' || *it == '\t' || *it == '\n' || *it == '\r'))
+    while (it != end && (*it == ' ' || *it == '\t' || *it == '\n' || *it == '\r'))
         ++it;
     bool negative = false;
-    if (it != text.end() && (*it == '-' || *it == '+')) {
+    if (it != end && (*it == '-' || *it == '+')) {
         negative = *it == '-';
         ++it;
     }
     uint32_t v = 0;
-    for (; it != text.end() && *it >= '0' && *it <= '9'; ++it)
-        v = v * 10u + static_cast<uint32_t>(static_cast<wxChar>(*it) - '0');
+    for (; it != end && *it >= '0' && *it <= '9'; ++it)
+        v = v * 10u + static_cast<uint32_t>(*it - '0');
     if (negative)
         v = 0u - v;
     return static_cast<int32_t>(v);
 }
 
+} // namespace
+
+int32_t ParseXmlInt(const wxString& text)
+{
+    return ParseIntChars(text.wx_str(), text.wx_str() + text.length());
+}
+
 namespace {
+
+// The integer reader on the element's bytes. The program's escapes never stand for a
+// blank, a sign or a digit, so reading before unescaping ends at the same place; text
+// that is not plain ASCII goes the long way (bytes that are not UTF-8 read as 0).
+int32_t ReadElementInt(const pugi::xml_node& node)
+{
+    std::string scratch;
+    std::string_view text = ElementText(node, scratch);
+    if (!IsAscii(text))
+        return ParseXmlInt(ReadElementValue(node));
+    return ParseIntChars(text.data(), text.data() + text.size());
+}
 
 template <typename T>
 bool ExchangeNumber(T& value, const std::string& name, bool save, pugi::xml_node parent, bool optional)
 {
-    wxString text;
+    RequireParent(parent);
     if (save) {
+        // Decimal digits and a sign need no escaping.
+        char text[16];
+        std::to_chars_result r{};
         if constexpr (std::is_signed_v<T>)
-            text.Printf("%d", static_cast<int>(value));
+            r = std::to_chars(text, text + sizeof text - 1, static_cast<int>(value));
         else
-            text.Printf("%u", static_cast<unsigned>(value));
-        return ExchangeXmlString(text, name, true, parent, optional);
+            r = std::to_chars(text, text + sizeof text - 1, static_cast<unsigned>(value));
+        *r.ptr = '\0';
+        AppendText(AppendElement(parent, name), text);
+        return true;
     }
-    bool found = ExchangeXmlString(text, name, false, parent, optional);
-    value = static_cast<T>(ParseXmlInt(text));
-    return found;
+    pugi::xml_node node = FindChild(parent, name, optional);
+    value = node ? static_cast<T>(ReadElementInt(node)) : T(0);
+    return static_cast<bool>(node);
 }
 
 } // namespace
@@ -374,7 +699,7 @@ bool ExchangeCueReference(CueReference& ref, bool save, pugi::xml_node element, 
         return ok;
     }
     RequireParent(element);
-    if (version >= 40 && element.child("UID")) {
+    if (version >= 40 && LookupChild(element, "UID")) {
         ExchangeIntProperty(ref.UniqueNumber, "UID", false, element, true);
         return ExchangeIntProperty(ref.Page, "Page", false, element, true);
     }

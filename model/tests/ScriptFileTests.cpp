@@ -235,6 +235,33 @@ TEST(ScriptXml, StrayControlByteRecoveredOnlyInVersion4Files)
     EXPECT_TRUE(boxes.Texts()[0].StartsWith("Failed to open document: "));
 }
 
+TEST(ScriptXml, ByteScreeningAtEveryOffset)
+{
+    // What the reader lets through to the XML parser and what sends a file to the
+    // recovery (which refuses anything but a version 4 script), wherever in the
+    // text the bytes fall: UTF-8 as the framework's converter takes it, overlong
+    // three-byte forms included, and no control bytes but tab and line ends.
+    struct Case { const char* bytes; bool parsed; };
+    const Case cases[] = {
+        {"\t\r\n", true},         {"\xC3\xA9", true},     {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x8E\xB5", true}, {"\xE0\x80\xA1", true}, {"\x01", false},
+        {"\x1F", false},             {"\xC0\xA1", false},    {"\xC3(", false},
+        {"\xE2\x82", false},        {"\xF5\x80\x80\x80", false}, {"\xFF", false},
+    };
+    for (const Case& c : cases) {
+        for (size_t pad = 0; pad < 17; ++pad) {
+            const std::string text = "<Other>" + std::string(pad, 'x') + c.bytes + "</Other>";
+            pugi::xml_document doc;
+            EXPECT_EQ(ParseScriptXml(text, doc), c.parsed) << testing::PrintToString(c.bytes) << " after " << pad;
+            // Broken UTF-8 at the very end of the file.
+            pugi::xml_document tail;
+            if (!c.parsed) {
+                EXPECT_FALSE(ParseScriptXml("<Other/>" + std::string(pad, ' ') + c.bytes, tail));
+            }
+        }
+    }
+}
+
 TEST(ScriptXml, OldVersionOrMissingElementsRefused)
 {
     MessageBoxes boxes;

@@ -1,4 +1,5 @@
 #include "model/XmlExchange.h"
+#include "model/XmlReadIndex.h"
 #include "platform/Archive.h"
 
 #include <gtest/gtest.h>
@@ -172,4 +173,59 @@ TEST(XmlExchange, CueReferenceForms)
     CueReference back;
     ExchangeCueReference(back, false, s2, 40);
     EXPECT_EQ(back, paged);
+}
+
+TEST(XmlExchange, IndexedReadFindsWhatAWalkFinds)
+{
+    // A parent large enough for a table, one kept for the whole scope, and small ones;
+    // a repeated name must give its first element, as a walk along the siblings does.
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Root");
+    for (int i = 0; i < 300; ++i)
+        root.append_child(("CueN" + std::to_string(i)).c_str()).text().set(i);
+    root.append_child("CueN7").text().set(-7);
+    pugi::xml_node mid = root.append_child("Mid");
+    for (int i = 0; i < 20; ++i)
+        mid.append_child(("F" + std::to_string(i)).c_str()).text().set(i);
+    mid.append_child("F3").text().set(-3);
+    pugi::xml_node small = root.append_child("Small");
+    small.append_child("A").text().set(1);
+    small.append_child("A").text().set(2);
+
+    const auto readAll = [&] {
+        std::vector<int32_t> got;
+        for (int round = 0; round < 2; ++round) {
+            for (int i : {0, 7, 299, 150}) {
+                int32_t v = 0;
+                EXPECT_TRUE(ExchangeIntProperty(v, "CueN" + std::to_string(i), false, root));
+                got.push_back(v);
+            }
+            for (int i : {3, 19, 0}) {
+                int32_t v = 0;
+                ExchangeIntProperty(v, "F" + std::to_string(i), false, mid);
+                got.push_back(v);
+            }
+            int32_t a = 0;
+            ExchangeIntProperty(a, "A", false, small);
+            got.push_back(a);
+            int32_t none = 5;
+            EXPECT_FALSE(ExchangeIntProperty(none, "CueN300", false, root, true));
+            EXPECT_FALSE(ExchangeIntProperty(none, "F20", false, mid, true));
+            EXPECT_THROW(ExchangeIntProperty(none, "Absent", false, mid), CArchiveException);
+            EXPECT_FALSE(ExchangeXmlNode("Absent", false, small));
+        }
+        return got;
+    };
+    const std::vector<int32_t> walked = readAll();
+    EXPECT_EQ(walked, (std::vector<int32_t>{0, 7, 299, 150, 3, 19, 0, 1, 0, 7, 299, 150, 3, 19, 0, 1}));
+    {
+        XmlReadIndexScope outer;
+        XmlReadIndexScope inner;
+        EXPECT_EQ(readAll(), walked);
+    }
+    // Outside the scope a changed document reads as it now stands.
+    root.remove_child(root.child("CueN7"));
+    int32_t v = 0;
+    ExchangeIntProperty(v, "CueN7", false, root);
+    EXPECT_EQ(v, -7);
 }
