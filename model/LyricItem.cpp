@@ -1,5 +1,7 @@
 #include "model/LyricItem.h"
 
+#include "model/ItemFactory.h"
+#include "model/ScriptFile.h"
 #include "model/XmlExchange.h"
 #include "platform/Archive.h"
 
@@ -332,6 +334,93 @@ void CLyricItem::LoadOldArchive(CArchive& ar, int version)
     ar >> unused;
     Rebuild(true);
     ar >> unused >> unused >> unused;
+}
+
+// ---------------------------------------------------------------------------
+// The stored cue document
+
+wxString CLyricItem::GetCueXml(int version) const
+{
+    pugi::xml_document doc;
+    doc.append_child("Cantivo_Document");
+    CMainItemArray list;
+    list.Add(const_cast<CLyricItem*>(this));   // carried only: the list never owns it
+    int32_t v = version, locked = 0, packed = 0;
+    try {
+        ExchangeCueListXml(doc, true, list, v, locked, packed, wxString());
+    } catch (...) {
+        list.RemoveAll();
+        throw;
+    }
+    list.RemoveAll();
+    struct Writer : pugi::xml_writer {
+        std::string out;
+        void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+    } writer;
+    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return wxString::FromUTF8(writer.out.data(), writer.out.size());
+}
+
+bool CLyricItem::LoadFromCueXml(const wxString& text, int /*version*/)
+{
+    pugi::xml_document doc;
+    std::string utf8(text.utf8_str());
+    if (!ParseXmlDocument(doc, utf8.data(), utf8.size())) {
+        // Older libraries stored stray vertical tabs and form feeds that a parser refuses.
+        for (char& c : utf8) {
+            if (c == 11)
+                c = 10;
+            else if (c == 12)
+                c = 32;
+        }
+        doc.reset();
+        if (!ParseXmlDocument(doc, utf8.data(), utf8.size()))
+            return false;
+    }
+    CMainItemArray read;
+    try {
+        int32_t v = 0, locked = 0, packed = 0;
+        ExchangeCueListXml(doc, false, read, v, locked, packed, wxString());
+    } catch (...) {
+        read.DeleteAll();
+        return false;
+    }
+    const CItem* first = read.GetAtOrNull(0);
+    const auto* song = dynamic_cast<const CLyricItem*>(first);
+    bool loaded = false;
+    if (song) {
+        try {
+            CloneByArchive(*song, *this);
+            // The binary record leaves out the planning service's ids; the document has
+            // them, and a later save would otherwise clear them in the library.
+            TLSongID = song->TLSongID;
+            TLSongViewID = song->TLSongViewID;
+            loaded = true;
+        } catch (...) {
+            loaded = false;
+        }
+    }
+    read.DeleteAll();
+    return loaded;
+}
+
+wxString GetTitleFromCueXml(const wxString& head)
+{
+    const size_t end = head.find("</Title>");
+    if (end == wxString::npos || end == 0)
+        return wxString();
+    const size_t open = head.rfind('>', end - 1);
+    const wxString inner = open == wxString::npos ? head.substr(0, end) : head.substr(open + 1, end - open - 1);
+    return UnescapeXmlText(UnescapeXmlText(inner));
+}
+
+wxString GetStanzaTypeName(int type)
+{
+    if (type == SlideTitle || type == SlideBlank)
+        return CVerse10(0, uint8_t(type)).GetName();
+    const uint8_t stanza = type >= 0 && type <= SlideInterlude ? uint8_t(type) : uint8_t(SlideVerse);
+    // The stanza's name is its label without the number.
+    return CVerse10(0, stanza).GetName().BeforeLast(' ');
 }
 
 bool SameSong(const CLyricItem& a, const CLyricItem& b)

@@ -55,6 +55,12 @@ public:
     wxString FormatPlayOrder() const;
     int FindStanzaIndex(int slideIndex) const;
 
+    // The song library's Cue column: a document "Cantivo_Document" holding this cue
+    // alone. Loading takes the first cue of such a document; false when the text is no
+    // readable document or holds no lyric cue.
+    wxString GetCueXml(int version = 40) const;
+    bool LoadFromCueXml(const wxString& text, int version = 40);
+
     // The user's CCLI licence number, for tag 12; the options record sets it.
     static void SetCCLILicense(const wxString& licence);
 
@@ -77,6 +83,13 @@ public:
 private:
     void LoadOldArchive(CArchive& ar, int version);
 };
+
+// The title in the head of a stored cue document (the text of the first element closed
+// by "</Title>", unescaped), without parsing it; empty when there is none.
+wxString GetTitleFromCueXml(const wxString& head);
+
+// The name of a stanza type ("Verse" for the types without a name of their own).
+wxString GetStanzaTypeName(int type);
 
 // Every song field, stanza and group equal (the database part included).
 bool SameSong(const CLyricItem& a, const CLyricItem& b);

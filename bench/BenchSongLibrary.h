@@ -1,0 +1,40 @@
+// A fresh song library in a scratch folder for the benchmark programs.
+#pragma once
+
+#include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
+
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <string>
+
+// Creates and opens a library below /tmp; the folder is removed when it goes.
+class CScratchSongLibrary {
+public:
+    explicit CScratchSongLibrary(const char* name)
+    {
+        std::string pattern = std::string("/tmp/") + name + ".XXXXXX";
+        if (!mkdtemp(pattern.data()))
+            return;
+        m_folder = pattern;
+        const wxString path = m_folder + "/Songs4.db";
+        if (!CreateSongLibraryFile(path))
+            return;
+        TheSongLibrary().SongLibraryPath = path;
+        UpgradeSongLibrarySchema(false);
+    }
+    ~CScratchSongLibrary()
+    {
+        TheSongLibrary().Close();
+        if (!m_folder.empty())
+            wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
+    }
+    CScratchSongLibrary(const CScratchSongLibrary&) = delete;
+    CScratchSongLibrary& operator=(const CScratchSongLibrary&) = delete;
+
+    bool IsReady() const { return TheSongLibrary().SongLibraryReady; }
+
+private:
+    wxString m_folder;
+};

@@ -1,0 +1,340 @@
+#include "library/SongLoadSave.h"
+
+#include "library/LibraryMessages.h"
+#include "library/LyricArchive.h"
+#include "library/OleDb.h"
+#include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
+#include "library/SongTable.h"
+#include "model/LyricItem.h"
+
+#include <wx/datetime.h>
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace {
+
+SongLibraryServices& Services()
+{
+    static SongLibraryServices services;
+    return services;
+}
+
+CDbSession& Library() { return TheSongLibrary().SongLibrarySession; }
+
+// Shows the wait cursor for as long as it lives.
+class CBusyScope {
+public:
+    CBusyScope() { Show(true); }
+    ~CBusyScope() { Show(false); }
+    CBusyScope(const CBusyScope&) = delete;
+    CBusyScope& operator=(const CBusyScope&) = delete;
+
+private:
+    static void Show(bool busy)
+    {
+        if (Services().ShowBusy)
+            Services().ShowBusy(busy);
+    }
+};
+
+int64_t Now() { return int64_t(wxDateTime::Now().GetTicks()); }
+
+// Stored stanza texts keep Windows line ends, whatever the editor gave.
+wxString WindowsLineEnds(wxString text)
+{
+    text.Replace("\r\n", "\n");
+    text.Replace("\n", "\r\n");
+    return text;
+}
+
+// A new Songs row for the song; the record, or -1 when nothing was stored.
+int InsertSongRow(const CLyricItem& song, bool withPlanningIds)
+{
+    if (!TheSongLibrary().SongLibraryReady)
+        return InsertSongTitleRow(song.SongID, song.SongTitle);
+    const int record = InsertSongRecord(song.SongID, song.SongTitle, song.Author, song.Copyright, song.CCLI,
+                                        song.Info, song.Hymnal, 0, withPlanningIds ? song.TLSongID : 0,
+                                        withPlanningIds ? song.TLSongViewID : 0, wxString());
+    if (record >= 0 && !song.SynchoraSongGUID.empty())
+        StoreSynchoraGuid(record, song.SynchoraSongGUID);
+    return record;
+}
+
+// The Songs row of the save; the record, or -1 when the step failed.
+int SaveSongRow(const CLyricItem& song, bool asNew)
+{
+    if (asNew)
+        return InsertSongRow(song, true);
+    const int record = FindSongRecordInLibrary(song.SongTitle, song.SongID);
+    if (record < 0)
+        return InsertSongRow(song, false);
+    if (!TheSongLibrary().SongLibraryReady)
+        return UpdateSongTitleAndId(song.SongID, song.SongTitle, record) ? record : -1;
+    const wxString time = FormatSongTime(song.ModificationTime);
+    if (!UpdateSongRecordFull(song.SongID, song.SongTitle, song.Author, song.Copyright, song.CCLI, song.Info,
+                              song.Hymnal, time, song.TLSongID, song.TLSongViewID, record))
+        return -1;
+    if (Services().SongTimeChanged)
+        Services().SongTimeChanged(song.SongTitle, song.SongID, time);
+    StoreSynchoraGuid(record, song.SynchoraSongGUID);
+    return record;
+}
+
+// The stanza rows: changed texts updated, new stanzas inserted, stanzas that went deleted.
+bool SaveStanzaRows(const CLyricItem& song, int record)
+{
+    std::set<std::pair<int, int>> stored;   // (type, number)
+    try {
+        CDbStatement q(Library(), "SELECT Number,Type FROM Verses WHERE Record=?");
+        q.Bind(1, record);
+        while (q.Step())
+            stored.emplace(q.ColumnInt(1), q.ColumnInt(0));
+    } catch (const COLEDBException& e) {
+        ReportLibraryErrors(e);
+        return false;
+    }
+    for (const CVerse10WithText& stanza : song.Content) {
+        if (stanza.SlideType > SlideInterlude)
+            continue;   // title and blank pages have no stored text
+        const wxString text = WindowsLineEnds(stanza.Text);
+        const auto key = std::make_pair(int(stanza.SlideType), int(stanza.Number));
+        bool ok = false;
+        if (stored.erase(key) > 0)
+            ok = UpdateVerseText(record, key.first, key.second, text);
+        else
+            ok = InsertVerseRow(nullptr, record, key.first, key.second, text, true);
+        if (!ok)
+            return false;
+    }
+    for (const auto& [type, number] : stored)
+        if (!DeleteVerseRow(record, type, number)) {
+            ShowDatabaseErrorBox();
+            return false;
+        }
+    return true;
+}
+
+bool SaveGroupRows(const CLyricItem& song, int record)
+{
+    if (!DeleteSongGroupRowsOfSong(record))
+        return false;
+    for (const wxString& name : song.Groups) {
+        const int groupId = AddSongGroup(name);
+        if (groupId < 0 || !InsertSongGroupRowInLibrary(record, groupId))
+            return false;
+    }
+    return true;
+}
+
+// One row per occurrence of a stanza in the slides: a lead-in page stands for the
+// stanza after it, and the further pages of a stanza are not occurrences of their own.
+bool SavePlayOrderRows(const CLyricItem& song, int record)
+{
+    try {
+        ExecuteSql(Library(), "DELETE FROM PlayOrder WHERE Record=?", {record});
+    } catch (const COLEDBException&) {
+        return false;
+    }
+    const CVerseArray& slides = song.Slides;
+    int position = 1;
+    for (int i = 0; i < slides.GetSize(); ++i) {
+        const CVerse* slide = &slides[i];
+        if (slide->SlideType == SlideTitle || slide->IsPlainBlank())
+            continue;
+        if (slide->IsBlankSub1()) {
+            if (i + 1 >= slides.GetSize())
+                continue;
+            slide = &slides[++i];
+        } else if (!slide->IsTitleOrBlank() && slide->Sub > 1) {
+            continue;
+        }
+        if (!InsertPlayOrderRow(record, slide->SlideType, slide->Number, position++))
+            return false;
+    }
+    return true;
+}
+
+bool ReadCue(CLyricItem& song, CDbSession& session, int record, int version)
+{
+    if (record < 0 || !session.IsOpen())
+        return false;
+    CCueQuery q;
+    q.Open(session, std::string(GetCueSelectSql()) + " WHERE Record=?", {record});
+    if (!q.MoveFirst() || q.Cue.empty())
+        return false;
+    return song.LoadFromCueXml(q.Cue, version);
+}
+
+void AddScreenPages(CLyricItem& song)
+{
+    CVerseArray& slides = song.Slides;
+    if (song.IncludeBlankScreenTop)
+        slides.InsertBlankPage(0);
+    if (song.IncludeTitleScreen)
+        slides.InsertTitlePage(song.IncludeBlankScreenTop ? 1 : 0);
+    if (song.IncludeBlankScreen)
+        slides.AppendBlankPage();
+}
+
+} // namespace
+
+void SetSongLibraryServices(SongLibraryServices services)
+{
+    Services() = std::move(services);
+}
+
+const char* GetSongsSelectSql() { return "SELECT Record,SongID,Title,Author,Copyright,CCLI,Notes,Hymnal FROM Songs"; }
+const char* GetCueSelectSql() { return "SELECT Record,Cue FROM Songs"; }
+const char* GetCueHeadSelectSql() { return "SELECT substr(Cue,1,300) FROM Songs"; }
+
+int FindSongRecordInLibrary(const wxString& title, const wxString& songId)
+{
+    return FindSongRecord(title, songId, &Library());
+}
+
+int FindSongRecordBySynchoraGuid(const wxString& guid)
+{
+    if (!Library().IsOpen())
+        return -1;
+    try {
+        CSingleIntCommand q;
+        q.Open(Library(), "SELECT Record FROM Songs WHERE SynchoraSongGUID=?", {guid});
+        return q.MoveFirst() ? q.Value : -1;
+    } catch (const COLEDBException&) {
+        return -1;
+    }
+}
+
+bool ReadCueFromSongRecord(CLyricItem& song, CDbSession& session, int record, int version)
+{
+    return ReadCue(song, session, record, version);
+}
+
+void LoadSongGroupNames(int record, std::vector<wxString>& names)
+{
+    CGroupsQuery q;
+    q.Open(Library(),
+           "SELECT Groups.GroupID,Groups.Name FROM SongGroups,Groups WHERE SongGroups.GroupID = Groups.GroupID "
+           "AND Record=?",
+           {record});
+    for (bool row = q.MoveFirst(); row; row = q.MoveNext())
+        names.push_back(q.Name);
+}
+
+bool LoadFromCueRecord(CLyricItem& song, int record)
+{
+    if (!ReadCue(song, Library(), record, 40))
+        return false;
+    std::vector<wxString> names;
+    LoadSongGroupNames(record, names);
+    for (wxString& name : names)
+        if (song.FindGroupName(name) < 0)
+            song.Groups.push_back(name);
+    return true;
+}
+
+bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool convert, bool stampCreation)
+{
+    if (record < 0 || !session.IsOpen())
+        return false;
+    CBusyScope busy;
+    if (LoadFromCueRecord(song, record)) {
+        if (song.Content.empty())
+            return LoadSongVerses(session, song.Content, record);
+        return true;
+    }
+    song.CreateTime = 0;
+    song.ModificationTime = 0;
+    LoadSongFields(song, session, record);
+    if (!LoadSongVerses(session, song.Content, record))
+        return false;
+    LoadSongSlides(session, song.Slides, record);
+    song.Groups.clear();
+    LoadSongGroupNames(record, song.Groups);
+    AddScreenPages(song);
+    if (song.GetCurrentPage(false) >= song.Slides.GetSize())
+        song.CurrentPage = 0;
+    song.Rebuild(true);
+    if (convert) {
+        if (Services().ApplyDefaultTemplate)
+            Services().ApplyDefaultTemplate(song);
+        song.ModificationTime = Now();
+        if (stampCreation)
+            song.CreateTime = song.ModificationTime;
+        SaveSongToLibrary(song, false);
+    }
+    return true;
+}
+
+bool WriteCueToSongRecord(const CLyricItem& song, CDbSession& session, int record, int version)
+{
+    return ExecuteSql(session, "UPDATE Songs SET Cue=? WHERE Record=?", {song.GetCueXml(version), record}) > 0;
+}
+
+bool SaveSongToLibrary(CLyricItem& song, bool asNew)
+{
+    CSongLibraryState& library = TheSongLibrary();
+    if (library.IsLocked() || (!library.SongLibraryReady && !library.SongLibrarySession.IsOpen()))
+        return false;
+    // Any failure, or an exception on its way out, leaves the library as it was.
+    CLocalTransaction transaction(library.SongLibrarySession);
+    const int record = SaveSongRow(song, asNew);
+    if (record < 0)
+        return false;
+    if (library.SongLibraryReady && !SaveStanzaRows(song, record))
+        return false;
+    try {
+        if (!WriteCueToSongRecord(song, library.SongLibrarySession, record)) {
+            ShowDatabaseErrorBox();
+            return false;
+        }
+    } catch (const COLEDBException&) {
+        ShowDatabaseErrorBox();
+        return false;
+    }
+    if (!SaveGroupRows(song, record))
+        return false;
+    if (!SavePlayOrderRows(song, record)) {
+        ShowDatabaseErrorBox();
+        return false;
+    }
+    try {
+        transaction.Commit();
+    } catch (const COLEDBException&) {
+        ShowDatabaseErrorBox();
+        return false;
+    }
+    return true;
+}
+
+void UpdateSongLibraryRecord(CLyricItem& song)
+{
+    song.ModificationTime = Now();
+    const int record = FindSongRecordInLibrary(song.SongTitle, song.SongID);
+    if (record >= 0 && SaveSongToLibrary(song, false) && Services().SongRecordChanged)
+        Services().SongRecordChanged(record);
+}
+
+void ReportUnexpectedFormat(const CLyricItem& song)
+{
+    ShowLibraryMessageBox("Song \"" + song.SongTitle + "\" (" + song.SongID +
+                              ") has unexpected format and could not be loaded.",
+                          MB_OK | MB_ICONERROR);
+}
+
+wxString FormatSongTime(int64_t time)
+{
+    if (time == 0)
+        return wxString();
+    return wxDateTime(static_cast<time_t>(time)).Format("%x %X");
+}
+
+int64_t GetFileLength(const wxString& path)
+{
+    const wxULongLong size = wxFileName::GetSize(path);
+    return size == wxInvalidSize ? 0 : int64_t(size.GetValue());
+}

@@ -1,0 +1,78 @@
+// Moving one song between the song library and a lyric cue: the stored cue document
+// of a record, loading a song whole (the document first, the stanza and play-order
+// rows when there is none), and saving a song whole in one transaction.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CDbSession;
+class CLyricItem;
+
+// What the loading and saving code needs of the window side. Each is optional; without
+// it the step is left out.
+struct SongLibraryServices {
+    // A library song changed (its record): the main window brings its lyric cues up to
+    // date. The window side queues this as its private event.
+    std::function<void(int record)> SongRecordChanged;
+    // The open song lists show the song's new modification time.
+    std::function<void(const wxString& title, const wxString& songId, const wxString& time)> SongTimeChanged;
+    // Applies the default template of lyric cues to a song converted from old rows.
+    std::function<void(CLyricItem& song)> ApplyDefaultTemplate;
+    // Shows or ends the wait cursor around a load.
+    std::function<void(bool busy)> ShowBusy;
+};
+void SetSongLibraryServices(SongLibraryServices services);
+
+// The statements that every reader of the Songs rows shares.
+const char* GetSongsSelectSql();
+const char* GetCueSelectSql();
+const char* GetCueHeadSelectSql();
+
+// The record of the song with that title and song id in the library; -1 when none.
+int FindSongRecordInLibrary(const wxString& title, const wxString& songId);
+// The record whose sync-service GUID this is; -1 when none.
+int FindSongRecordBySynchoraGuid(const wxString& guid);
+
+// Reads the record's cue document into the song. False for a negative record, a closed
+// session, a record without a document, or a document that cannot be read. Database
+// errors raise COLEDBException.
+bool ReadCueFromSongRecord(CLyricItem& song, CDbSession& session, int record, int version = 40);
+// ReadCueFromSongRecord on the library, then the record's groups from the group rows
+// are added to the song's (without doubles).
+bool LoadFromCueRecord(CLyricItem& song, int record);
+// Appends the names of the record's groups (doubles included).
+void LoadSongGroupNames(int record, std::vector<wxString>& names);
+
+// Loads the song of the record: its cue document, or, for a record without one, its
+// rows. With convert such a record gets its document at once (saved back, with the
+// modification time and, with stampCreation, the creation time set to now). False when
+// the record cannot be read (no stanzas of a known kind). Database errors raise
+// COLEDBException.
+bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool convert, bool stampCreation);
+
+// Writes the song's cue document into the record's Cue column. False when the record
+// does not exist; database errors raise COLEDBException.
+bool WriteCueToSongRecord(const CLyricItem& song, CDbSession& session, int record, int version = 40);
+
+// Saves the song whole in one transaction: its Songs row (a new row with asNew, or when
+// the title and song id find none), its stanza rows, its cue document, its groups and
+// its play order. Anything that fails undoes the whole save and gives false; nothing is
+// written while the library is locked or not open.
+bool SaveSongToLibrary(CLyricItem& song, bool asNew);
+
+// Stamps the modification time and saves a song that is in the library, then tells the
+// main window. A song that is not in the library is left alone.
+void UpdateSongLibraryRecord(CLyricItem& song);
+
+// "Song "title" (id) has unexpected format and could not be loaded." with the error icon.
+void ReportUnexpectedFormat(const CLyricItem& song);
+
+// A modification time as the library's time columns hold it; empty for 0.
+wxString FormatSongTime(int64_t time);
+
+// The size of a file, 0 when it cannot be read.
+int64_t GetFileLength(const wxString& path);
