@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -74,6 +75,20 @@ std::string MakeTempDir(const std::string& hint)
     fs::path p = fs::path(g_root) / "tmp" / (hint + "-" + std::to_string(counter++));
     fs::create_directories(p);
     return p.string();
+}
+
+std::string SharedToolsDir()
+{
+    std::vector<fs::path> candidates;
+    if (const char* env = std::getenv("CANTIVO_SHARED_TOOLS"))
+        candidates.emplace_back(env);
+    candidates.push_back(fs::path(CANTIVO_SOURCE_DIR) / ".." / "shared" / "tools");
+    for (const fs::path& dir : candidates) {
+        std::error_code ec;
+        if (fs::exists(dir / "make_mdb.py", ec))
+            return fs::weakly_canonical(dir, ec).string();
+    }
+    return {};
 }
 
 void InstallWxTestHooks()

@@ -14,6 +14,10 @@ const std::string& TempRoot();
 // A new empty folder below the temporary root, for one test.
 std::string MakeTempDir(const std::string& hint = "t");
 
+// The folder of the shared fixture tools (make_mdb.py): $CANTIVO_SHARED_TOOLS, else
+// shared/tools beside the source tree; empty when neither exists.
+std::string SharedToolsDir();
+
 // Routes wx asserts into test failures and wx logging to stderr.
 void InstallWxTestHooks();
 

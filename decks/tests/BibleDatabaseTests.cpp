@@ -50,7 +50,9 @@ void WriteTestBible(const wxString& path, const wxString& name, const wxString& 
 // Runs the Jet fixture writer with the given Python table description.
 void WriteJetFile(const wxString& path, const wxString& tables)
 {
-    const wxString script = wxT("import sys\nsys.path.insert(0, '/work/shared/tools')\nfrom make_mdb import *\n")
+    const std::string tools = testsupport::SharedToolsDir();
+    ASSERT_FALSE(tools.empty()) << "make_mdb.py not found";
+    const wxString script = wxT("import sys\nsys.path.insert(0, '") + wxString::FromUTF8(tools) + wxT("')\nfrom make_mdb import *\n")
         + tables + wxT("\nwrite_mdb(sys.argv[1], TABLES)\n");
     const wxScopedCharBuffer s = script.utf8_str();
     const wxScopedCharBuffer p = path.utf8_str();

@@ -228,8 +228,9 @@ bool RunPython(const std::string& script)
 
 TEST_F(SchemaTest, JetLibraryIsConvertedBesideItAndUpgraded)
 {
-    const std::string tools = std::string(CANTIVO_SOURCE_DIR) + "/../shared/tools";
-    if (!wxFileName::FileExists(wxString::FromUTF8(tools + "/make_mdb.py"))) GTEST_SKIP() << "make_mdb.py not found";
+    const std::string tools = testsupport::SharedToolsDir();
+    if (tools.empty())
+        GTEST_SKIP() << "make_mdb.py not found";
     const wxString jet = dir + "/Songs4.mdb";
     const std::string script = std::string(dir.utf8_str()) + "/make.py";
     wxFFile(wxString::FromUTF8(script), "w").Write(wxString::FromUTF8(R"PY(
