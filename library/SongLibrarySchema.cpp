@@ -42,6 +42,9 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS PlayOrderRecord ON PlayOrder(Record,POrder)",
     "CREATE INDEX IF NOT EXISTS SongThemesRecord ON SongThemes(Record)",
     "CREATE INDEX IF NOT EXISTS SongGroupsGroup ON SongGroups(GroupID)",
+    // The columns of a song list row, so listing or searching many songs reads this small
+    // index instead of the Songs rows with their long cues.
+    "CREATE INDEX IF NOT EXISTS SongListColumns ON Songs(Record,Title,SongID,ModificationTime)",
 };
 
 const char* const kSearchIndex[] = {
@@ -75,6 +78,27 @@ const char* const kSearchIndex[] = {
     "GROUP BY Record",
 };
 
+// Each song's stanzas folded to lower case and packed into one blob (FoldedStanzas), so a
+// lyric search checks a song in one pass instead of matching every stanza row. One row
+// per song that has stanzas; triggers keep it in step with Verses.
+const char* const kFoldedLyrics[] = {
+    "CREATE TABLE SongFoldedLyrics(Record INTEGER PRIMARY KEY,Stanzas BLOB)",
+    "CREATE TRIGGER SongFoldedLyricsInsert AFTER INSERT ON Verses BEGIN "
+    "DELETE FROM SongFoldedLyrics WHERE Record=NEW.Record; "
+    "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
+    "WHERE Record=NEW.Record GROUP BY Record; END",
+    "CREATE TRIGGER SongFoldedLyricsUpdate AFTER UPDATE OF Record,Text ON Verses BEGIN "
+    "DELETE FROM SongFoldedLyrics WHERE Record IN (OLD.Record,NEW.Record); "
+    "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
+    "WHERE Record IN (OLD.Record,NEW.Record) GROUP BY Record; END",
+    "CREATE TRIGGER SongFoldedLyricsDelete AFTER DELETE ON Verses BEGIN "
+    "DELETE FROM SongFoldedLyrics WHERE Record=OLD.Record; "
+    "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
+    "WHERE Record=OLD.Record GROUP BY Record; END",
+    "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
+    "WHERE Record IS NOT NULL GROUP BY Record",
+};
+
 bool HasTable(CDbSession& session, const char* name)
 {
     CDbStatement q(session, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
@@ -105,6 +129,7 @@ void CreateSongLibraryTables(CDbSession& session)
     for (const char* sql : kCreateTables) ExecuteSql(session, sql);
     for (const char* sql : kIndexes) ExecuteSql(session, sql);
     for (const char* sql : kSearchIndex) ExecuteSql(session, sql);
+    for (const char* sql : kFoldedLyrics) ExecuteSql(session, sql);
     transaction.Commit();
 }
 
@@ -133,13 +158,18 @@ bool CreateSongLibraryFile(const wxString& path)
 void EnsureSongLibraryIndexes(CDbSession& session)
 {
     for (const char* sql : kIndexes) RunGuarded(session, {sql});
-    try {
-        if (HasTable(session, "SongFieldSearch")) return;
-        CLocalTransaction transaction(session);
-        for (const char* sql : kSearchIndex) ExecuteSql(session, sql);
-        transaction.Commit();
-    } catch (const COLEDBException&) {
-    }
+    // Each part is built in one transaction, so a failure leaves no half-filled table.
+    auto ensure = [&](const char* table, const auto& statements) {
+        try {
+            if (HasTable(session, table)) return;
+            CLocalTransaction transaction(session);
+            for (const char* sql : statements) ExecuteSql(session, sql);
+            transaction.Commit();
+        } catch (const COLEDBException&) {
+        }
+    };
+    ensure("SongFieldSearch", kSearchIndex);
+    ensure("SongFoldedLyrics", kFoldedLyrics);
 }
 
 void UpgradeSongLibrarySchema(bool showErrors)

@@ -1,5 +1,8 @@
 #include "library/SongSearch.h"
 
+#include <algorithm>
+#include <memory>
+
 namespace {
 
 struct FieldColumn {
@@ -13,57 +16,175 @@ const FieldColumn kFields[] = {
     {SONG_SEARCH_HYMNAL, "Hymnal"},       {SONG_SEARCH_NOTES, "Notes"},
 };
 
+// A full-text query of the runs of three or more characters between the wildcards of the
+// text: every song LIKE the text holds them all, so it narrows without losing a match.
+// Empty when no run is that long and the index cannot narrow.
+std::string TrigramQuery(const std::string& text)
+{
+    std::string query, run;
+    size_t chars = 0;
+    auto endRun = [&] {
+        if (chars >= 3) query += (query.empty() ? "\"" : " AND \"") + run + "\"";
+        run.clear();
+        chars = 0;
+    };
+    for (const char c : text) {
+        if (c == '%' || c == '_') {
+            endRun();
+            continue;
+        }
+        run += c;
+        if (c == '"') run += c;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+    }
+    endRun();
+    return query;
+}
+
+constexpr unsigned kAllFields = SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS | SONG_SEARCH_AUTHOR |
+                                SONG_SEARCH_COPYRIGHT | SONG_SEARCH_SONGID | SONG_SEARCH_CCLI | SONG_SEARCH_HYMNAL |
+                                SONG_SEARCH_NOTES;
+
+// The lyric test of one song of the outer query, for a text that most songs hold.
+const char* const kLyricsOfThisSong =
+    "EXISTS (SELECT 1 FROM SongFoldedLyrics WHERE SongFoldedLyrics.Record=Songs.Record AND "
+    "FoldedStanzasLike(?1,SongFoldedLyrics.Stanzas))";
+
+// A text column read as CDbStatement::ColumnText reads it: UTF-8, cut to maxChars
+// characters. Plain ASCII, nearly every title, id and time, is
+// widened directly: the general conversion costs more than finding the song.
+constexpr size_t kMaxResultChars = 255;
+
+wxString ResultText(const CDbStatement& row, int col, size_t maxChars)
+{
+    const std::string utf8 = row.ColumnUtf8(col);
+    if (maxChars <= kMaxResultChars &&
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        wchar_t wide[kMaxResultChars];
+        const size_t n = std::min(utf8.size(), maxChars);
+        std::copy_n(utf8.begin(), n, wide);
+        return wxString(wide, n);
+    }
+    wxString s = wxString::FromUTF8(utf8.data(), utf8.size());
+    if (s.length() > maxChars) s.Truncate(maxChars);
+    return s;
+}
+
 } // namespace
 
 CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int groupId, bool onlyWithStanzas,
-                                      bool useSearchIndex)
+                                      bool useSearchIndex, bool commonLyricText)
 {
     CSongSearchQuery q;
-    q.sql = "SELECT [Title],[Record],[SongID],[ModificationTime] FROM Songs";
-    q.sql += onlyWithStanzas ? " WHERE EXISTS (SELECT 1 FROM Verses WHERE Verses.Record=Songs.Record)" : " WHERE TRUE";
-    if (!text.empty() && (fields & (SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS | SONG_SEARCH_AUTHOR |
-                                     SONG_SEARCH_COPYRIGHT | SONG_SEARCH_SONGID | SONG_SEARCH_CCLI |
-                                     SONG_SEARCH_HYMNAL | SONG_SEARCH_NOTES))) {
+    std::string from = "Songs";
+    std::vector<std::string> where;
+    // True when every song found has stanzas already: its folded lyrics row exists only then.
+    bool hasStanzas = false;
+    if (!text.empty() && (fields & kAllFields)) {
         q.params.push_back("%" + text + "%");
         std::string parts;
-        const char* joiner = useSearchIndex ? " UNION " : " OR ";
-        for (const FieldColumn& f : kFields) {
-            if (!(fields & f.bit)) continue;
-            if (!parts.empty()) parts += joiner;
-            if (useSearchIndex) {
-                // The trigram index narrows the rows; LIKE on the stanza rows decides, so a
-                // match never spans two stanzas.
-                if (f.column)
-                    parts += std::string("SELECT rowid FROM SongFieldSearch WHERE ") + f.column + " LIKE ?1";
-                else
-                    parts += "SELECT rowid FROM SongLyricSearch WHERE Lyrics LIKE ?1 AND EXISTS "
-                             "(SELECT 1 FROM Verses WHERE Verses.Record=SongLyricSearch.rowid AND Text LIKE ?1)";
-            } else {
+        if (!useSearchIndex) {
+            for (const FieldColumn& f : kFields) {
+                if (!(fields & f.bit)) continue;
+                if (!parts.empty()) parts += " OR ";
                 if (f.column)
                     parts += std::string("(") + f.column + " LIKE ?1)";
                 else
                     parts += "(Record IN (SELECT DISTINCT Record FROM Verses WHERE Text LIKE ?1))";
             }
+            where.push_back("(" + parts + ")");
+        } else {
+            // The trigram index narrows the rows and LIKE decides. Lyrics are decided on each
+            // song's folded stanzas, stanza by stanza, so a match never spans two.
+            for (const FieldColumn& f : kFields) {
+                if (!(fields & f.bit) || !f.column) continue;
+                if (!parts.empty()) parts += " UNION ";
+                parts += std::string("SELECT rowid FROM SongFieldSearch WHERE ") + f.column + " LIKE ?1";
+            }
+            const std::string fieldsMatch = parts.empty() ? "" : "Songs.Record IN (" + parts + ")";
+            if (!(fields & SONG_SEARCH_LYRICS)) {
+                where.push_back(fieldsMatch);
+            } else if (!commonLyricText) {
+                std::string lyrics = "SELECT Record FROM SongFoldedLyrics WHERE ";
+                const std::string trigrams = TrigramQuery(text.utf8_string());
+                if (!trigrams.empty()) {
+                    q.params.push_back(wxString::FromUTF8(trigrams));
+                    lyrics += "Record IN (SELECT rowid FROM SongLyricSearch WHERE Lyrics MATCH ?2) AND ";
+                }
+                lyrics += "FoldedStanzasLike(?1,Stanzas)";
+                where.push_back("Songs.Record IN (" + lyrics + (parts.empty() ? "" : " UNION " + parts) + ")");
+                hasStanzas = parts.empty();
+            } else if (onlyWithStanzas || parts.empty()) {
+                // Most songs hold the text: one pass over the songs in record order (their
+                // list columns come from a small index), each with its folded lyrics.
+                from = "Songs CROSS JOIN SongFoldedLyrics ON SongFoldedLyrics.Record=Songs.Record";
+                const std::string lyrics = "FoldedStanzasLike(?1,SongFoldedLyrics.Stanzas)";
+                where.push_back(parts.empty() ? lyrics : "(" + lyrics + " OR " + fieldsMatch + ")");
+                hasStanzas = true;
+            } else {
+                // Songs without stanzas may match by their fields: every song is looked at.
+                where.push_back(std::string("(") + kLyricsOfThisSong + " OR " + fieldsMatch + ")");
+            }
         }
-        q.sql += useSearchIndex ? " AND Record IN (" + parts + ")" : " AND (" + parts + ")";
     }
+    if (onlyWithStanzas && !hasStanzas)
+        where.insert(where.begin(), "EXISTS (SELECT 1 FROM Verses WHERE Verses.Record=Songs.Record)");
     if (groupId >= 0) {
-        q.sql += " AND Record IN (SELECT Record FROM SongGroups WHERE GroupID=?" + std::to_string(q.params.size() + 1) + ")";
+        where.push_back("Songs.Record IN (SELECT Record FROM SongGroups WHERE GroupID=?" +
+                        std::to_string(q.params.size() + 1) + ")");
         q.params.push_back(groupId);
     }
+    q.sql = "SELECT Songs.[Title],Songs.[Record],Songs.[SongID],Songs.[ModificationTime] FROM " + from;
+    for (size_t i = 0; i < where.size(); ++i) q.sql += (i == 0 ? " WHERE " : " AND ") + where[i];
     return q;
+}
+
+bool IsCommonLyricText(CDbSession& session, const wxString& text)
+{
+    const std::string trigrams = TrigramQuery(text.utf8_string());
+    if (trigrams.empty()) return true; // the index cannot narrow: every song is read either way
+    try {
+        // From an eighth of the songs on, one pass over all songs costs little more than
+        // going through the candidates, and counting stops there. The highest record
+        // stands in for the number of songs.
+        CDbStatement highest(session, "SELECT max(Record) FROM SongFoldedLyrics");
+        const int64_t limit = std::max<int64_t>(1, (highest.Step() ? highest.ColumnInt64(0) : 0) / 8);
+        CDbStatement count(session, "SELECT count(*) FROM (SELECT 1 FROM SongLyricSearch WHERE Lyrics MATCH ? LIMIT ?)");
+        count.Bind(1, wxString::FromUTF8(trigrams));
+        count.Bind(2, static_cast<long long>(limit));
+        return count.Step() && count.ColumnInt64(0) >= limit;
+    } catch (const COLEDBException&) {
+        return false;
+    }
 }
 
 std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxString& text, unsigned fields,
                                               int groupId, bool onlyWithStanzas)
 {
     std::vector<CSongSearchRow> rows;
-    try {
-        const CSongSearchQuery q = BuildSongSearchQuery(text, fields, groupId, onlyWithStanzas);
-        CSongTitleQuery query;
-        query.Open(session, q.sql, q.params);
-        while (query.MoveNext()) rows.push_back({query.Title, query.Record, query.SongID, query.ModificationTime});
-    } catch (const COLEDBException&) {
+    const bool common = !text.empty() && (fields & SONG_SEARCH_LYRICS) && IsCommonLyricText(session, text);
+    // A file whose search index could not be built (read-only) is searched row by row.
+    for (const bool indexed : {true, false}) {
+        std::unique_ptr<CDbStatement> query;
+        try {
+            const CSongSearchQuery q = BuildSongSearchQuery(text, fields, groupId, onlyWithStanzas, indexed, common);
+            query = std::make_unique<CDbStatement>(session, q.sql);
+            query->BindAll(q.params);
+        } catch (const COLEDBException&) {
+            continue;
+        }
+        try {
+            // The fields as CSongTitleQuery reads them.
+            while (query->Step()) {
+                CSongSearchRow& row = rows.emplace_back();
+                ResultText(*query, 0, kMaxResultChars).swap(row.Title);
+                row.Record = uint32_t(query->ColumnInt64(1));
+                ResultText(*query, 2, 50).swap(row.SongID);
+                ResultText(*query, 3, 49).swap(row.ModificationTime);
+            }
+        } catch (const COLEDBException&) {
+        }
+        break;
     }
     return rows;
 }

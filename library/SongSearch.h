@@ -6,7 +6,9 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Fields searched, as the song lists keep them.
@@ -29,15 +31,39 @@ struct CSongSearchQuery {
 // The song title query of a search. An empty text lists every song. '%' and '_' in the
 // text keep their LIKE meaning. groupId < 0: all groups. onlyWithStanzas: songs that have
 // Verses rows (the library is ready). useSearchIndex false gives the plain LIKE form,
-// which reads every row; both give the same songs.
+// which reads every row. commonLyricText: the lyrics are checked song by song instead of
+// through the trigram index, faster when most songs hold the text. All give the same songs.
 CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int groupId, bool onlyWithStanzas,
-                                      bool useSearchIndex = true);
+                                      bool useSearchIndex = true, bool commonLyricText = false);
 
+// True when the trigram index would pass so many songs for the text that checking the
+// lyrics of every song is faster; a cheap count that stops early. False on a failure.
+bool IsCommonLyricText(CDbSession& session, const wxString& text);
+
+// wxString has no move of its own: a row moves by swapping, so growing a long result
+// copies no text.
 struct CSongSearchRow {
     wxString Title;
     uint32_t Record = 0;
     wxString SongID;
     wxString ModificationTime;
+
+    CSongSearchRow() = default;
+    CSongSearchRow(const CSongSearchRow&) = default;
+    CSongSearchRow& operator=(const CSongSearchRow&) = default;
+    CSongSearchRow(CSongSearchRow&& other) noexcept { swap(other); }
+    CSongSearchRow& operator=(CSongSearchRow&& other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    void swap(CSongSearchRow& other) noexcept
+    {
+        Title.swap(other.Title);
+        std::swap(Record, other.Record);
+        SongID.swap(other.SongID);
+        ModificationTime.swap(other.ModificationTime);
+    }
 };
 
 // Runs the search; a database failure ends it with the rows read so far.

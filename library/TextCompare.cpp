@@ -2,6 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -125,6 +129,157 @@ void LikeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, LikeMatch(pat, txt, escape) ? 1 : 0);
 }
 
+// True when every character is in its shortest UTF-8 form, so that a byte search finds
+// exactly the character matches.
+bool IsCanonicalUtf8(std::string_view s)
+{
+    for (size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        const size_t start = i;
+        const char32_t c = NextChar(s, i);
+        const size_t len = i - start;
+        const size_t shortest = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (len != shortest || (len == 4 && lead >= 0xF8)) return false;
+    }
+    return true;
+}
+
+// The packed stanzas of a song: a flags byte, then each folded stanza as a 4-byte
+// little-endian length and its bytes. Lengths rather than a separator, since no byte is
+// sure never to occur in a stanza.
+constexpr unsigned char kStanzasCanonical = 0x1;
+
+void AppendStanza(std::string& packed, std::string_view text)
+{
+    const auto n = static_cast<uint32_t>(text.size());
+    const char len[4] = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
+    packed.append(len, 4);
+    packed += FoldText(text);
+    if (!IsCanonicalUtf8(text)) packed[0] = char(packed[0] & ~kStanzasCanonical);
+}
+
+// Walks the stanzas of a packed blob; a truncated blob ends the walk.
+class CStanzaReader {
+public:
+    CStanzaReader(const unsigned char* data, size_t size) : m_data(data), m_size(size) {}
+    bool Next(size_t& start, size_t& end)
+    {
+        if (m_size - m_pos < 4) return false;
+        const uint32_t n = uint32_t(m_data[m_pos]) | uint32_t(m_data[m_pos + 1]) << 8 |
+                           uint32_t(m_data[m_pos + 2]) << 16 | uint32_t(m_data[m_pos + 3]) << 24;
+        if (m_size - m_pos - 4 < n) return false;
+        start = m_pos + 4;
+        end = start + n;
+        m_pos = end;
+        return true;
+    }
+
+private:
+    const unsigned char* m_data;
+    size_t m_size;
+    size_t m_pos = 1; // past the flags byte
+};
+
+// A LIKE pattern made ready for many packed blobs. A '%word%' pattern is answered by a
+// byte search for the folded word; any other by LikeMatch on each stanza.
+struct CStanzaPattern {
+    std::string pattern;
+    std::string needle;
+    bool literal = false;
+    bool asciiNeedle = false;
+
+    explicit CStanzaPattern(std::string_view p) : pattern(p)
+    {
+        const size_t first = p.find_first_not_of('%');
+        const size_t last = p.find_last_not_of('%');
+        if (first == 0 || first == std::string_view::npos || last == p.size() - 1) return;
+        const std::string_view word = p.substr(first, last - first + 1);
+        if (word.find_first_of("%_") != std::string_view::npos || !IsCanonicalUtf8(word)) return;
+        literal = true;
+        asciiNeedle = IsAscii(word);
+        needle = FoldText(word);
+    }
+
+    bool Matches(const unsigned char* data, size_t size) const
+    {
+        if (size == 0) return false;
+        CStanzaReader stanzas(data, size);
+        size_t start = 0, end = 0;
+        // Byte search agrees with LikeMatch for an ASCII word in any text, and for any
+        // word in text of shortest-form characters.
+        if (literal && (asciiNeedle || (data[0] & kStanzasCanonical))) {
+            size_t pos = 1;
+            while (pos < size) {
+                const void* hit = memmem(data + pos, size - pos, needle.data(), needle.size());
+                if (!hit) return false;
+                const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - data);
+                while (end <= at)
+                    if (!stanzas.Next(start, end)) return false;
+                // A hit that runs into a length or the next stanza does not count.
+                if (at >= start && at + needle.size() <= end) return true;
+                pos = at < start ? start : end;
+            }
+            return false;
+        }
+        while (stanzas.Next(start, end))
+            if (LikeMatch(pattern, std::string_view(reinterpret_cast<const char*>(data) + start, end - start)))
+                return true;
+        return false;
+    }
+};
+
+void FoldedStanzasStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto** packed = static_cast<std::string**>(sqlite3_aggregate_context(ctx, sizeof(std::string*)));
+    if (!packed) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    // Text up to its first NUL, as LIKE reads it; a NULL stanza is no stanza.
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    try {
+        if (!*packed) *packed = new std::string(1, char(kStanzasCanonical));
+        if (text) AppendStanza(**packed, text);
+    } catch (const std::bad_alloc&) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
+void FoldedStanzasFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<std::string**>(sqlite3_aggregate_context(ctx, 0));
+    std::unique_ptr<std::string> packed(slot ? *slot : nullptr);
+    if (!packed) {
+        sqlite3_result_blob(ctx, &kStanzasCanonical, 1, SQLITE_TRANSIENT);
+        return;
+    }
+    sqlite3_result_blob64(ctx, packed->data(), packed->size(), SQLITE_TRANSIENT);
+}
+
+void FoldedStanzasLikeFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* pat = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    if (!pat || sqlite3_value_type(argv[1]) == SQLITE_NULL) return; // NULL
+    // The pattern is the same for every row of a search: prepared once and kept with it.
+    const auto* prepared = static_cast<const CStanzaPattern*>(sqlite3_get_auxdata(ctx, 0));
+    std::unique_ptr<CStanzaPattern> fresh;
+    if (!prepared) {
+        try {
+            fresh = std::make_unique<CStanzaPattern>(pat);
+        } catch (const std::bad_alloc&) {
+            sqlite3_result_error_nomem(ctx);
+            return;
+        }
+        prepared = fresh.get();
+    }
+    const auto* data = static_cast<const unsigned char*>(sqlite3_value_blob(argv[1]));
+    const auto size = static_cast<size_t>(sqlite3_value_bytes(argv[1]));
+    const bool match = prepared->Matches(data, size);
+    sqlite3_result_int(ctx, match ? 1 : 0);
+    // Last: SQLite may free it at once.
+    if (fresh) sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<CStanzaPattern*>(p); });
+}
+
 int CollationFunction(void*, int n1, const void* s1, int n2, const void* s2)
 {
     return CompareTextNoCase(std::string_view(static_cast<const char*>(s1), size_t(n1)),
@@ -190,10 +345,39 @@ bool LikeMatch(std::string_view pattern, std::string_view text, char32_t escape)
     return MatchWildcards(pat, txt);
 }
 
+std::string FoldText(std::string_view text)
+{
+    std::string folded(text);
+    for (size_t i = 0; i < text.size();) {
+        const size_t start = i;
+        const char32_t c = NextChar(text, i);
+        char32_t f = FoldCase(c);
+        if (f == c) continue;
+        // Folding never needs more bytes than the character had; a stray byte stays one byte.
+        const size_t len = i - start;
+        if (len == 1) {
+            folded[start] = char(f);
+            continue;
+        }
+        for (size_t k = len - 1; k > 0; --k) {
+            folded[start + k] = char(0x80 | (f & 0x3F));
+            f >>= 6;
+        }
+        static constexpr unsigned char kLead[] = {0, 0, 0xC0, 0xE0, 0xF0};
+        folded[start] = char(kLead[len] | f);
+    }
+    return folded;
+}
+
 bool RegisterTextFunctions(sqlite3* db)
 {
-    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    // Innocuous: the triggers of the library file call them.
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     return sqlite3_create_collation(db, kLibraryCollation, SQLITE_UTF8, nullptr, CollationFunction) == SQLITE_OK &&
            sqlite3_create_function(db, "like", 2, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK &&
-           sqlite3_create_function(db, "like", 3, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK;
+           sqlite3_create_function(db, "like", 3, flags, nullptr, LikeFunction, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function(db, "FoldedStanzas", 1, flags, nullptr, nullptr, FoldedStanzasStep,
+                                   FoldedStanzasFinal) == SQLITE_OK &&
+           sqlite3_create_function(db, "FoldedStanzasLike", 2, flags, nullptr, FoldedStanzasLikeFunction, nullptr,
+                                   nullptr) == SQLITE_OK;
 }

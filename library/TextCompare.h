@@ -3,6 +3,7 @@
 // the search index, so searches and uniqueness agree.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 struct sqlite3;
@@ -19,5 +20,12 @@ int CompareTextNoCase(std::string_view a, std::string_view b);
 // SQL LIKE on UTF-8 texts: '%' any run, '_' one character, case ignored; escape 0 = none.
 bool LikeMatch(std::string_view pattern, std::string_view text, char32_t escape = 0);
 
-// Registers the collation and replaces LIKE on a connection.
+// The text with every character folded to lower case, each in as many bytes as before, so
+// character boundaries stay where they were: LikeMatch(p, FoldText(t)) == LikeMatch(p, t)
+// for every pattern, and a folded word is found in folded text by a plain byte search.
+std::string FoldText(std::string_view text);
+
+// Registers on a connection: the collation; LIKE replaced; the aggregate
+// FoldedStanzas(text), which packs the folded texts of a song's stanzas into one blob; and
+// FoldedStanzasLike(pattern, blob), true when one of the packed stanzas is LIKE the pattern.
 bool RegisterTextFunctions(sqlite3* db);

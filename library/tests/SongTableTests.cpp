@@ -203,8 +203,8 @@ TEST_F(SongTableTest, SearchIndexGivesTheSameSongsAsPlainLike)
     DeleteVerseRow(holy, 0, 1);
     UpdateSongRecord("U-1", "Holy Night", "Heber", "", "", "", "", holy);
 
-    auto run = [&](const wxString& text, unsigned fields, bool indexed, bool withStanzas) {
-        const CSongSearchQuery q = BuildSongSearchQuery(text, fields, -1, withStanzas, indexed);
+    auto run = [&](const wxString& text, unsigned fields, bool indexed, bool withStanzas, bool common = false) {
+        const CSongSearchQuery q = BuildSongSearchQuery(text, fields, -1, withStanzas, indexed, common);
         CSongTitleQuery query;
         query.Open(Lib(), q.sql, q.params);
         std::set<wxString> titles;
@@ -219,8 +219,10 @@ TEST_F(SongTableTest, SearchIndexGivesTheSameSongsAsPlainLike)
         for (unsigned fields : {all, unsigned(SONG_SEARCH_LYRICS), unsigned(SONG_SEARCH_TITLE | SONG_SEARCH_AUTHOR)})
             for (bool withStanzas : {true, false}) {
                 const wxString text = wxString::FromUTF8(t);
-                EXPECT_EQ(run(text, fields, true, withStanzas), run(text, fields, false, withStanzas))
-                    << t << " fields " << fields;
+                const auto plain = run(text, fields, false, withStanzas);
+                // Both ways of the index: narrowed by trigrams, and every song's lyrics read.
+                EXPECT_EQ(run(text, fields, true, withStanzas), plain) << t << " fields " << fields;
+                EXPECT_EQ(run(text, fields, true, withStanzas, true), plain) << t << " fields " << fields << " common";
             }
     EXPECT_EQ(run("grace", SONG_SEARCH_LYRICS, true, true), (std::set<wxString>{"Amazing Grace"}));
     EXPECT_EQ(run("MAÑANA", SONG_SEARCH_TITLE, true, true), (std::set<wxString>{wxString::FromUTF8("CANCIÓN DE LA MAÑANA")}));
