@@ -273,9 +273,8 @@ void AbortTransaction(CDbSession& session)
     if (!session.IsOpen() || session.m_transactionDepth == 0) return;
     const int depth = session.m_transactionDepth - 1;
     if (depth > 0) {
-        const std::string name = "t" + std::to_string(depth);
-        sqlite3_exec(session.Handle(), ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr,
-                     nullptr);
+        const wxString sql = wxString::Format("ROLLBACK TO t%d; RELEASE t%d", depth, depth);
+        sqlite3_exec(session.Handle(), sql.utf8_str(), nullptr, nullptr, nullptr);
     } else {
         sqlite3_exec(session.Handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     }

@@ -8,8 +8,9 @@
 #include "app/ProfileAccess.h"
 #include "app/Services.h"
 #include "app/Startup.h"
+#include "app/Wiring.h"
 #include "app/gui/MainFrame.h"
-#include "decks/BibleVersions.h"
+#include "app/gui/WiringGui.h"
 #include "media/CaptureDevices.h"
 #include "media/MediaEnvironment.h"
 #include "model/gui/QuilletDoc.h"
@@ -214,10 +215,7 @@ void CQuilletApp::InstallOptionsStorageHooks()
     COptionsStorageHooks& hooks = GetOptionsStorageHooks();
     // The toolkit tells no left from right Ctrl; either one held counts.
     hooks.IsRightCtrlDown = [] { return wxGetKeyState(WXK_CONTROL); };
-    hooks.RefreshBibleVersions = [] {
-        const CProfileFile profile(GetSettingsIniPath());
-        LoadBibleVersions(GetAppOptions().BiblesLibraryFolder, profile, "Bibles");
-    };
+    // The Bible version refresh is one of the subsystem connections.
     SetFlashGrabSettingsSource([] {
         FlashGrabSettings settings;
         settings.FlashGrabMode = GetAppOptions().FlashGrabMode;
@@ -269,7 +267,9 @@ bool CQuilletApp::InitInstance()
     m_cdDriveCount = CountOpticalDrives();
 
     InstallOptionsStorageHooks();
+    InstallSubsystemConnectionsGui();
     LoadSettings();
+    ApplyOptionsToSubsystems();
     LoadTransitionPlugins(m_videoTransitions, GetTransitionPluginFolder(), LoadText);
 
     RegisterOwnVideoModule(m_programFolder);

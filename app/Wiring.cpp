@@ -1,0 +1,330 @@
+#include "app/Wiring.h"
+
+#include "app/AppOptions.h"
+#include "app/Globals.h"
+#include "app/OptionsStorage.h"
+#include "app/ProfileAccess.h"
+#include "app/Services.h"
+#include "app/Startup.h"
+#include "decks/BibleDatabase.h"
+#include "decks/BiblePassage.h"
+#include "decks/BibleVersions.h"
+#include "editor/TextControl.h"
+#include "library/LyricArchive.h"
+#include "library/OleDb.h"
+#include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
+#include "library/SongLoadSave.h"
+#include "media/MediaEnvironment.h"
+#include "model/BibleItem.h"
+#include "model/TextItem.h"
+#include "model/TextLayout.h"
+#include "model/Verse.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+
+#include <wx/app.h>
+#include <wx/thread.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// ---------------------------------------------------------------- shared state
+
+struct WiringState {
+    std::mutex lock;
+    // The main output starts at the size every part assumes without being told.
+    int outputWidth = 800;
+    int outputHeight = 600;
+    SubsystemWindowParts windowParts;
+};
+
+WiringState& State()
+{
+    static WiringState state;
+    return state;
+}
+
+int DpiOf(const std::function<int()>& source)
+{
+    const int dpi = source ? source() : 0;
+    return dpi > 0 ? dpi : 96;
+}
+
+// ---------------------------------------------------------------- Bible cue
+
+// The Bible engine works on its own passage record; the cue is copied in and out so
+// that neither library depends on the other.
+CBiblePassage PassageOfCue(const CBibleItem& cue)
+{
+    CBiblePassage passage;
+    passage.Book = cue.Book;
+    passage.BookNumber = cue.BookNumber;
+    passage.Abbrev = cue.Abbreviation;
+    passage.FirstChapter = cue.FirstChapter;
+    passage.LastChapter = cue.LastChapter;
+    passage.FirstVerse = cue.FirstVerse;
+    passage.LastVerse = cue.LastVerse;
+    passage.PageRange = cue.PageRange;
+    passage.SplitMode = cue.SplitMode;
+    passage.IncludeTitleScreen = cue.IncludeTitleScreen != 0;
+    passage.IncludeBlankScreen = cue.IncludeBlankScreen != 0;
+    passage.IncludeBlankScreenTop = cue.IncludeBlankScreenTop != 0;
+    passage.currentPage = cue.CurrentPage;
+    for (const CVerse& s : cue.Slides) {
+        CBibleVerseSlide slide;
+        slide.type = s.SlideType;
+        slide.chapter = s.GetChapter();
+        slide.verse = s.GetVerse();
+        slide.startVerseOffset = s.StartVerseOffset;
+        slide.text = s.Text;
+        slide.pageNumber = s.PageNumber;
+        slide.sub = s.Sub;
+        passage.slides.push_back(slide);
+    }
+    return passage;
+}
+
+// A title or blank page of the new passage keeps the old page of its place (with its
+// background and notes) when there was one of that kind.
+CVerse PageSlide(const CVerseArray& old, int oldIndex, const CBibleVerseSlide& slide)
+{
+    if (oldIndex >= 0 && oldIndex < old.GetSize() && old[oldIndex].SlideType == slide.type &&
+        old[oldIndex].Sub == slide.sub)
+        return old[oldIndex];
+    CVerse page(static_cast<uint8_t>(slide.type));
+    page.Sub = slide.sub;
+    page.Background.SourceType = kSourceInheritCue;
+    return page;
+}
+
+void CopyPassageToCue(const CBiblePassage& passage, CBibleItem& cue)
+{
+    const CVerseArray old = cue.Slides;
+    CVerseArray slides;
+    const int count = static_cast<int>(passage.slides.size());
+    for (int i = 0; i < count; ++i) {
+        const CBibleVerseSlide& s = passage.slides[static_cast<size_t>(i)];
+        if (s.type == BibleSlideVerse) {
+            CVerse verse(s.chapter, s.verse, s.startVerseOffset, s.text, s.sub);
+            verse.PageNumber = s.pageNumber;
+            slides.Add(verse);
+        } else {
+            const int oldIndex = i == 0 ? 0 : (i == count - 1 ? old.GetSize() - 1 : -1);
+            slides.Add(PageSlide(old, oldIndex, s));
+        }
+    }
+    slides.NumberTitleAndBlankPages();
+    cue.Slides = slides;
+    cue.Version = passage.Version;
+    cue.Abbreviation = passage.Abbrev;
+    cue.Book = passage.Book;
+    cue.BookNumber = static_cast<int16_t>(passage.BookNumber);
+    cue.FirstChapter = passage.FirstChapter;
+    cue.LastChapter = passage.LastChapter;
+    cue.FirstVerse = passage.FirstVerse;
+    cue.LastVerse = passage.LastVerse;
+    cue.PageRange = passage.PageRange;
+    cue.CurrentPage = passage.currentPage;
+}
+
+// The cue names its book; the engine reads by number. The name is looked up in the
+// version's own book list; a name the version does not know (another language's, after
+// a change of version) leaves the cue's stored number.
+int BookNumberInVersion(const wxString& version, const wxString& book, int storedNumber)
+{
+    CBibleBookList books;
+    wxString name = version;
+    if (!books.LoadBooks(name) || !name.IsSameAs(version, false))
+        return storedNumber;
+    wxString wanted = book;
+    wanted.Replace(" ", "");
+    const int index = books.FindBook(wanted);
+    return index < 0 ? storedNumber : books.GetNumbers()[static_cast<size_t>(index)];
+}
+
+bool LoadBibleCuePassage(CBibleItem& cue, const wxString& version, const wxString& book, int firstChapter,
+                         int lastChapter, int firstVerse, int lastVerse, int unused, bool reload)
+{
+    CBiblePassage passage = PassageOfCue(cue);
+    // The engine names the version only once it has opened it.
+    passage.Version.clear();
+    LoadBiblePassage(passage, version, BookNumberInVersion(version, book, cue.BookNumber), firstChapter,
+                     lastChapter, firstVerse, lastVerse, unused, reload);
+    const bool hasVerse = std::any_of(passage.slides.begin(), passage.slides.end(),
+                                      [](const CBibleVerseSlide& s) { return s.type == BibleSlideVerse; });
+    if (passage.Version.empty() || !hasVerse)
+        return false;
+    CopyPassageToCue(passage, cue);
+    return true;
+}
+
+wxString InstalledBibleAbbreviation(const wxString& versionName)
+{
+    const auto versions = GetBibleVersions();
+    const int index = versions->FindAvailableByName(versionName);
+    return index < 0 ? wxString() : (*versions)[static_cast<size_t>(index)].abbreviation;
+}
+
+void RefreshBibleVersionList()
+{
+    const CProfileFile profile(GetSettingsIniPath());
+    LoadBibleVersions(GetAppOptions().BiblesLibraryFolder, profile, "Bibles");
+}
+
+// ---------------------------------------------------------------- rich text
+
+// Slide texts are read back through the text control, so plain text matches what the
+// pages show. The shared control belongs to the user-interface thread; another thread
+// reads through a control of its own.
+CTextControl& ConversionControl()
+{
+    if (wxThread::IsMain())
+        return GetSharedTextControl();
+    thread_local std::unique_ptr<CTextControl> own;
+    if (!own) {
+        own = std::make_unique<CTextControl>();
+        own->Create(true, false);
+    }
+    return *own;
+}
+
+wxString TextControlRichTextToPlain(const wxString& rtf, int32_t lastBreak, int32_t firstBlank)
+{
+    CTextControl& control = ConversionControl();
+    // Margins would wrap nothing here, but the caller's page keeps its own.
+    const PageMargins margins = control.GetPageMargins();
+    control.SetPageMargins(PageMargins{});
+    control.AddText(rtf, false, lastBreak != 0, 0, firstBlank != 0);
+    wxString plain = control.GetText(FileTypeWideText, false);
+    control.SetPageMargins(margins);
+    return plain;
+}
+
+// ---------------------------------------------------------------- song library
+
+void InstallSongLibraryConnections(const SubsystemWindowParts& windowParts)
+{
+    InstallLyricLibraryHooks();
+    SetLibraryErrorsHandler(&ShowDatabaseErrorRecords);
+
+    SongLibraryServices services;
+    // The main window's song update, the song lists and the default lyric template are
+    // not part of the program yet; without them those steps are left out.
+    services.ShowBusy = windowParts.showBusy;
+    SetSongLibraryServices(std::move(services));
+
+    CAppServices& app = GetAppServices();
+    app.OpenSongLibrary = [](const wxString& path) {
+        CSongLibraryState& library = TheSongLibrary();
+        library.SongLibraryPath = path;
+        // At start-up the library opens without error boxes; the caller offers another file.
+        UpgradeSongLibrarySchema(false);
+        if (!library.SongLibrarySession.IsOpen())
+            return ServiceStatus::Failed;
+        // An old library is converted into a file beside it, which is the library from now on.
+        SongLibraryPath = library.SongLibraryPath;
+        return ServiceStatus::Done;
+    };
+    app.CloseSongLibrary = [] {
+        TheSongLibrary().Close();
+        return ServiceStatus::Done;
+    };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- public
+
+void SetMainOutputSizeForSubsystems(int width, int height)
+{
+    // A size without area keeps the last good one: every reader divides by it.
+    if (width <= 0 || height <= 0)
+        return;
+    int dpi = 96;
+    {
+        WiringState& state = State();
+        std::lock_guard guard(state.lock);
+        state.outputWidth = width;
+        state.outputHeight = height;
+        dpi = DpiOf(state.windowParts.outputDpi);
+    }
+    SetMainOutputSize(width, height);
+    SetMainOutputMetrics(width, height, dpi, dpi);
+}
+
+std::pair<int, int> GetMainOutputSizeForSubsystems()
+{
+    WiringState& state = State();
+    std::lock_guard guard(state.lock);
+    return {state.outputWidth, state.outputHeight};
+}
+
+wxString FormatDatabaseErrorRecords(const COLEDBException& error)
+{
+    const std::vector<CErrorRecord>& records = error.GetErrorRecords();
+    if (records.empty())
+        return StartupText(32833, "Unspecified error") + "\n\n" +
+               StartupText(32832, "An error occurred. However, no specific error information was available.");
+    wxString text;
+    for (const CErrorRecord& r : records) {
+        if (!text.empty())
+            text += "\n\n";
+        text += "Source: " + r.source + "\nDescription: " + r.description;
+        if (!r.guid.empty())
+            text += "\nGUID: " + r.guid;
+    }
+    return text;
+}
+
+void ShowDatabaseErrorRecords(const COLEDBException& error)
+{
+    MessageBoxRequest request;
+    request.text = FormatDatabaseErrorRecords(error);
+    request.caption = "OLE DB Errors";
+    request.type = MB_OK | MB_ICONERROR;
+    // Boxes are shown on the user-interface thread only.
+    if (!wxThread::IsMain() && wxTheApp) {
+        wxTheApp->CallAfter([request] { PlatformMessageBox(request); });
+        return;
+    }
+    PlatformMessageBox(request);
+}
+
+void InstallSubsystemConnections(SubsystemWindowParts windowParts)
+{
+    {
+        WiringState& state = State();
+        std::lock_guard guard(state.lock);
+        state.windowParts = windowParts;
+    }
+
+    InstallSongLibraryConnections(windowParts);
+
+    SetBiblePassageLoader(&LoadBibleCuePassage);
+    SetBibleAbbreviationLookup(&InstalledBibleAbbreviation);
+    SetBibleDatabaseErrorHandler(&ShowDatabaseErrorRecords);
+    GetOptionsStorageHooks().RefreshBibleVersions = &RefreshBibleVersionList;
+
+    CTextControl::SetMainOutputSizeProvider([] { return GetMainOutputSizeForSubsystems(); });
+    SetRichTextToPlainConverter(&TextControlRichTextToPlain);
+    // No part finds a song's accompaniment track yet (SetBookBackFinder stays unset).
+}
+
+void ApplyOptionsToSubsystems()
+{
+    const CAppOptions& options = GetAppOptions();
+    TheSongLibrary().SetLocked(options.LockSongLibrary != 0);
+    SetMainOutputSizeForSubsystems(options.MainDisplayCx, options.MainDisplayCy);
+
+    std::function<int()> controlDpi;
+    {
+        WiringState& state = State();
+        std::lock_guard guard(state.lock);
+        controlDpi = state.windowParts.controlDisplayDpi;
+    }
+    GetSharedTextControl().SetControlDisplayDpi(DpiOf(controlDpi));
+}

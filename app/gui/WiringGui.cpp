@@ -1,0 +1,52 @@
+#include "app/gui/WiringGui.h"
+
+#include "app/Wiring.h"
+
+#include <wx/app.h>
+#include <wx/display.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+// The resolution the program draws with on a display: the toolkit's standard one
+// scaled as the desktop scales, as Windows reports its logical resolution.
+int LogicalDpiOf(const wxDisplay& display)
+{
+    return static_cast<int>(std::lround(wxDisplay::GetStdPPIValue() * display.GetScaleFactor()));
+}
+
+int ControlDisplayDpi()
+{
+    const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    const int index = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
+    return LogicalDpiOf(index == wxNOT_FOUND ? wxDisplay() : wxDisplay(static_cast<unsigned>(index)));
+}
+
+// Until the monitor configuration picks the output display, the primary one stands in.
+int OutputDpi() { return LogicalDpiOf(wxDisplay()); }
+
+// The library brackets each long load with a pair of calls; the cursors nest.
+void ShowBusy(bool busy)
+{
+    static std::vector<std::unique_ptr<wxBusyCursor>> cursors;
+    if (!wxIsMainThread())
+        return;
+    if (busy)
+        cursors.push_back(std::make_unique<wxBusyCursor>());
+    else if (!cursors.empty())
+        cursors.pop_back();
+}
+} // namespace
+
+void InstallSubsystemConnectionsGui()
+{
+    SubsystemWindowParts parts;
+    parts.showBusy = &ShowBusy;
+    parts.outputDpi = &OutputDpi;
+    parts.controlDisplayDpi = &ControlDisplayDpi;
+    InstallSubsystemConnections(std::move(parts));
+}
