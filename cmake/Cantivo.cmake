@@ -28,7 +28,9 @@ target_precompile_headers(cantivo_pch_gui PUBLIC ${CMAKE_SOURCE_DIR}/cmake/pch_g
 function(cantivo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(CANTIVO_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    # GCC 12 reports std::string copies as overflows at -O2 and above (a known false
+    # positive inside the standard library); it stays a warning.
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=stringop-overflow)
   endif()
 endfunction()
 
