@@ -18,6 +18,7 @@ target_link_libraries(wx::base INTERFACE wx_baseu-3.2 wx_baseu_xml-3.2)
 pkg_check_modules(GST REQUIRED IMPORTED_TARGET gstreamer-1.0>=1.22 gstreamer-app-1.0 gstreamer-video-1.0
                   gstreamer-audio-1.0 gstreamer-pbutils-1.0)
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo pangoft2 fontconfig)
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(MDB REQUIRED IMPORTED_TARGET libmdb)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)

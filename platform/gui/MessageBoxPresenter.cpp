@@ -1,5 +1,10 @@
 #include "platform/gui/MessageBoxPresenter.h"
 
+#include <wx/thread.h>
+
+#include <future>
+#include <memory>
+
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
@@ -106,6 +111,16 @@ void ApplyLabels(wxMessageDialog& dialog, unsigned type, const MessageBoxButtonL
 
 int ShowMessageBoxDialog(const MessageBoxRequest& request)
 {
+    // Windows are drawn on the user-interface thread only: a box asked for by another
+    // thread is shown there, and the asking thread waits for the answer.
+    if (!wxThread::IsMain()) {
+        if (!wxTheApp)
+            return DefaultMessageBoxAnswer(request.type);
+        auto answer = std::make_shared<std::promise<int>>();
+        std::future<int> result = answer->get_future();
+        wxTheApp->CallAfter([request, answer] { answer->set_value(ShowMessageBoxDialog(request)); });
+        return result.get();
+    }
     const ButtonPlan plan = PlanFor(request.type);
     wxString caption = request.caption;
     if (caption.empty() && wxTheApp)

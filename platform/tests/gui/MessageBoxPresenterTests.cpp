@@ -2,6 +2,14 @@
 #include "platform/gui/MessageBoxPresenter.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <wx/app.h>
+#include <wx/thread.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <atomic>
+#include <thread>
 
 TEST(MessageBoxPresenter, InstalledButTestModeAnswers)
 {
@@ -25,4 +33,44 @@ TEST(MessageBoxPresenter, InstalledButTestModeAnswers)
     EXPECT_EQ(PlatformMessageBox(request), IDNO);
     EXPECT_EQ(MessageBoxTestMode::Shown().size(), 2u);
     SetMessageBoxPresenter(nullptr);
+}
+
+// A box asked for by a worker thread is shown by the user-interface thread, and the
+// worker gets the answer the user gave there.
+TEST(MessageBoxPresenter, BoxFromAWorkerThreadIsShownOnTheUserInterfaceThread)
+{
+    std::atomic<int> answer{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        MessageBoxRequest request;
+        request.caption = "Cantivo";
+        request.text = "Asked from a worker thread.";
+        request.type = MB_OKCANCEL;
+        answer = ShowMessageBoxDialog(request);
+        done = true;
+    });
+    // Press OK on the box as soon as the user-interface thread shows it.
+    wxTimer press;
+    bool shownOnMainThread = false;
+    press.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next) {
+            if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data))) {
+                shownOnMainThread = wxThread::IsMain();
+                gtk_dialog_response(GTK_DIALOG(w->data), GTK_RESPONSE_OK);
+            }
+        }
+        g_list_free(windows);
+    });
+    press.Start(50);
+    const wxLongLong start = wxGetLocalTimeMillis();
+    while (!done && wxGetLocalTimeMillis() - start < 10000) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    press.Stop();
+    worker.join();
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(shownOnMainThread);
+    EXPECT_EQ(answer, IDOK);
 }
