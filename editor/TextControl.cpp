@@ -188,6 +188,45 @@ ParaStyle ApplyParaFormat(ParaStyle ps, const ParaFormatRecord& pf)
     return ps;
 }
 
+// Straight colour channel of a premultiplied one: kUnpremultiply.of[alpha][channel].
+// Fully transparent pixels keep their channels as they are.
+struct UnpremultiplyTable {
+    uint8_t of[256][256];
+};
+constexpr UnpremultiplyTable kUnpremultiply = [] {
+    UnpremultiplyTable table{};
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c)
+            table.of[a][c] = uint8_t(a == 0 ? c : std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+    return table;
+}();
+
+// Cairo's native-endian premultiplied ARGB32 to RGBA bytes, in place. Most of a page is
+// untouched background, zero in both forms: chunks of it are only compared, with libc's
+// memcmp, which is fast in every build.
+void UnpremultiplyInPlace(uint8_t* pixels, size_t count)
+{
+    constexpr size_t kChunk = 64;
+    static constexpr uint8_t kZeros[kChunk * 4] = {};
+    for (size_t i = 0; i < count; i += kChunk) {
+        const size_t n = std::min(kChunk, count - i);
+        uint8_t* chunk = pixels + i * 4;
+        if (std::memcmp(chunk, kZeros, n * 4) == 0)
+            continue;
+        for (uint8_t* p = chunk; p < chunk + n * 4; p += 4) {
+            uint32_t v;
+            std::memcpy(&v, p, 4);
+            if (v == 0)
+                continue;
+            const uint8_t* straight = kUnpremultiply.of[v >> 24];
+            p[0] = straight[(v >> 16) & 0xFF];
+            p[1] = straight[(v >> 8) & 0xFF];
+            p[2] = straight[v & 0xFF];
+            p[3] = uint8_t(v >> 24);
+        }
+    }
+}
+
 } // namespace
 
 CTextControl::CTextControl() : m_doc(std::make_unique<CTextDocument>()), m_layout(std::make_unique<CTextLayout>())
@@ -1141,33 +1180,18 @@ RgbaImage CTextControl::RenderPage(int widthPixels, int page, bool ownPageSize)
     const int pageHeight = ownPageSize ? m_pageHeight : ScreenAspectPageHeight();
     image.width = widthPixels;
     image.height = std::max(1, MulDiv(pageHeight, widthPixels, pageWidth));
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+    // Cairo draws straight into the picture's buffer: it comes zeroed, which is the
+    // transparent page, so a full-screen page costs no second buffer and no copy.
+    // ARGB32 rows are whole 32-bit pixels, so the stride is the row's width.
+    const int stride = image.width * 4;
+    image.pixels.resize(size_t(stride) * size_t(image.height));
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(image.pixels.data(), CAIRO_FORMAT_ARGB32,
+                                                                   image.width, image.height, stride);
     cairo_t* cr = cairo_create(surface);
     PrintPageToDC(cr, widthPixels, page, ownPageSize);
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-
-    image.pixels.resize(size_t(image.width) * size_t(image.height) * 4);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < image.height; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-        uint8_t* out = image.pixels.data() + size_t(y) * size_t(image.width) * 4;
-        for (int x = 0; x < image.width; ++x) {
-            const uint32_t p = row[x];
-            const uint32_t a = p >> 24;
-            uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-            if (a != 0 && a != 255) {
-                r = std::min<uint32_t>(255, (r * 255 + a / 2) / a);
-                g = std::min<uint32_t>(255, (g * 255 + a / 2) / a);
-                b = std::min<uint32_t>(255, (b * 255 + a / 2) / a);
-            }
-            out[x * 4 + 0] = uint8_t(r);
-            out[x * 4 + 1] = uint8_t(g);
-            out[x * 4 + 2] = uint8_t(b);
-            out[x * 4 + 3] = uint8_t(a);
-        }
-    }
     cairo_surface_destroy(surface);
+    UnpremultiplyInPlace(image.pixels.data(), image.pixels.size() / 4);
     return image;
 }
