@@ -451,6 +451,34 @@ TEST_F(TextControlTest, FitFontToPage)
     EXPECT_EQ(RunAt(tc, 0).height, 119);
 }
 
+// Pictures are straight (not premultiplied) RGBA: red text keeps full red at every
+// covered pixel, its edges are only partly opaque, and the page around it is clear.
+TEST_F(TextControlTest, RenderedPixelsAreStraightRgba)
+{
+    CHARFORMAT2W red = TestFormat(1440);
+    red.crTextColor = MakeColorRef(255, 0, 0);
+    red.dwMask |= CFM_COLOR;
+    red.dwEffects &= ~CFE_AUTOCOLOR;
+    tc.SetFormattedText(wxS("Gloria"), red, LeftPara());
+    const RgbaImage image = tc.RenderPage(640, 0, false);
+    size_t covered = 0, partial = 0, clear = 0;
+    for (size_t i = 0; i < image.pixels.size(); i += 4) {
+        const uint8_t r = image.pixels[i], g = image.pixels[i + 1], b = image.pixels[i + 2], a = image.pixels[i + 3];
+        if (a == 0) {
+            ++clear;
+            continue;
+        }
+        ++covered;
+        partial += a < 255;
+        ASSERT_EQ(r, 255) << "pixel " << i / 4;
+        ASSERT_EQ(g, 0) << "pixel " << i / 4;
+        ASSERT_EQ(b, 0) << "pixel " << i / 4;
+    }
+    EXPECT_GT(covered, 100u);
+    EXPECT_GT(partial, 0u);
+    EXPECT_GT(clear, covered);
+}
+
 TEST_F(TextControlTest, RendersPagesWithoutADisplayOnAnyThread)
 {
     tc.SetFormattedText(Lines(3), TestFormat(), LeftPara());
