@@ -152,12 +152,15 @@ int main()
         stats.totalMs -= before.totalMs;
         stats.shown -= before.shown;
         stats.skipped -= before.skipped;
+        stats.superseded -= before.superseded;
         std::printf("two 1080p sources: %llu pictures in %.2f s (%.1f/s), compose mean %.1f ms worst %.1f ms\n",
                     static_cast<unsigned long long>(stats.composed), wall, stats.composed / wall,
                     stats.composed ? stats.totalMs / stats.composed : 0.0, stats.worstMs);
-        std::printf("  decoded frames shown %llu, skipped by the mixer %llu; %llu of %llu 30-fps ticks without a "
-                    "new picture, longest gap %.1f ms; CPU %.0f%% of one core  [target: 0 skipped on 2 cores] %s\n",
+        std::printf("  decoded frames shown %llu, skipped by the mixer %llu (passed over on purpose %llu, at most %llu "
+                    "waiting); %llu of %llu 30-fps ticks without a new picture, longest gap %.1f ms; CPU %.0f%% of one "
+                    "core  [target: 0 skipped on 2 cores] %s\n",
                     static_cast<unsigned long long>(stats.shown), static_cast<unsigned long long>(stats.skipped),
+                    static_cast<unsigned long long>(stats.superseded), static_cast<unsigned long long>(stats.deepestQueue),
                     static_cast<unsigned long long>(late), static_cast<unsigned long long>(ticks),
                     target.LongestGapMs(), 100 * cpu / wall, stats.skipped == 0 ? "OK" : "DROPPED");
     }

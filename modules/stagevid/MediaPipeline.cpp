@@ -15,6 +15,7 @@ namespace {
 constexpr char kSoundFont[] = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
 constexpr int kOpenTimeoutMs = 10000;
 constexpr int kSeekTimeoutMs = 5000;
+constexpr int kFramesAhead = 3;
 
 // Tests and benchmarks decode as fast as they can with CANTIVO_MEDIA_SYNC=0.
 bool MediaSync()
@@ -257,7 +258,13 @@ void CMediaPipeline::LinkPad(GstPad* pad)
         gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
         GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
         GstElement* scale = gst_element_factory_make("videoscale", nullptr);
-        if (AddChain(m_pipeline, pad, {convert, scale, sink}))
+        // Decoding and converting run a few frames ahead on a thread of their own, so a
+        // slow frame (a key frame, a busy CPU) is absorbed before the sink's clock needs it.
+        GstElement* ahead = gst_element_factory_make("queue", nullptr);
+        if (ahead)
+            g_object_set(ahead, "max-size-buffers", guint(kFramesAhead), "max-size-bytes", guint(0),
+                         "max-size-time", guint64(0), nullptr);
+        if (AddChain(m_pipeline, pad, {convert, scale, ahead, sink}))
             m_videoSink = sink;
         return;
     }

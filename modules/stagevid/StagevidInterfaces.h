@@ -58,8 +58,8 @@ class IRenderTarget {
 public:
     // The picture size in pixels (the window's client size).
     virtual void GetRenderSize(LONG* width, LONG* height) = 0;
-    // The lock the mixer holds while it composes and hands over a frame (the output's
-    // drawing lock); null when the window has none.
+    // The lock the mixer holds while it hands over a frame (the output's drawing lock);
+    // null when the window has none. Pictures are composed before it is taken.
     virtual std::mutex* GetDrawingLock() = 0;
     // A finished picture; the window keeps the reference until it is replaced.
     virtual void PresentFrame(std::shared_ptr<const CVideoFrame> frame) = 0;

@@ -65,7 +65,7 @@ HRESULT CVideoMixer::Attach(IFrameSource* source, DWORD* streamId)
         m_layers.insert(at, layer);
         *streamId = layer.id;
     }
-    source->SetFrameListener([this] { Invalidate(); });
+    source->SetFrameListener([this, source] { OnSourceFrame(source); });
     Invalidate();
     return S_OK;
 }
@@ -157,8 +157,16 @@ HRESULT CVideoMixer::DeleteImage(DWORD id)
 HRESULT CVideoMixer::Enable(bool on)
 {
     m_enabled = on;
-    if (on)
+    if (on) {
         Invalidate();
+        return S_OK;
+    }
+    // Frames that waited would show stale once enabled again.
+    std::lock_guard lock(m_mutex);
+    for (Layer& l : m_layers) {
+        l.passedOver += l.waiting.size();
+        l.waiting.clear();
+    }
     return S_OK;
 }
 
@@ -214,6 +222,32 @@ HRESULT CVideoMixer::Reset()
     return S_OK;
 }
 
+void CVideoMixer::OnSourceFrame(IFrameSource* source)
+{
+    // Called on the source's thread right after it stored the frame, so this is that frame.
+    auto frame = source->CurrentFrame();
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = std::find_if(m_layers.begin(), m_layers.end(),
+                               [&](const Layer& l) { return !l.image && l.source == source; });
+        if (it == m_layers.end() || !frame || !frame->sequence)
+            return;
+        Layer& l = *it;
+        const uint64_t newest = l.waiting.empty() ? l.lastSequence : l.waiting.back()->sequence;
+        if (!m_enabled) {
+            // A disabled mixer keeps its picture: the frame is not wanted.
+            ++l.passedOver;
+        } else if (frame->sequence > newest) {
+            l.waiting.push_back(std::move(frame));
+            // Far behind: the oldest frame is lost, and counted so when the next one shows.
+            if (l.waiting.size() > kFrameQueue)
+                l.waiting.pop_front();
+            m_stats.deepestQueue = std::max<uint64_t>(m_stats.deepestQueue, l.waiting.size());
+        }
+    }
+    Invalidate();
+}
+
 void CVideoMixer::Invalidate()
 {
     {
@@ -229,22 +263,72 @@ void CVideoMixer::Invalidate()
 
 void CVideoMixer::ThreadProc()
 {
+    std::chrono::steady_clock::time_point previous;
     for (;;) {
         {
             std::unique_lock lock(m_wakeMutex);
             m_wake.wait(lock, [this] { return m_dirty || m_quit; });
+            if (m_backlog)
+                m_wake.wait_until(lock, previous + kCatchUpSpacing, [this] { return m_quit; });
             if (m_quit)
                 return;
             m_dirty = false;
+            m_backlog = false;
         }
-        if (m_enabled)
-            Compose();
+        if (!m_enabled)
+            continue;
+        previous = std::chrono::steady_clock::now();
+        Compose(true);
+        bool backlog = false;
+        {
+            std::lock_guard lock(m_mutex);
+            for (const Layer& l : m_layers)
+                backlog = backlog || !l.waiting.empty();
+        }
+        if (backlog) {
+            std::lock_guard lock(m_wakeMutex);
+            m_dirty = m_backlog = true;
+        }
     }
 }
 
 std::shared_ptr<const CVideoFrame> CVideoMixer::ComposeNow()
 {
-    return Compose();
+    return Compose(false);
+}
+
+std::shared_ptr<const CVideoFrame> CVideoMixer::TakeStreamFrame(Layer& l, bool next)
+{
+    std::shared_ptr<const CVideoFrame> frame;
+    // Frames the last picture already showed (or older) are stale in the queue.
+    while (!l.waiting.empty() && l.waiting.front()->sequence <= l.lastSequence)
+        l.waiting.pop_front();
+    if (next && !l.waiting.empty()) {
+        frame = std::move(l.waiting.front());
+        l.waiting.pop_front();
+    } else {
+        // A source without a listener, a repaint, or a frame stored before its
+        // listener ran: the newest frame, and whatever waited before it is passed over.
+        frame = l.source->CurrentFrame();
+        if (frame)
+            while (!l.waiting.empty() && l.waiting.front()->sequence <= frame->sequence) {
+                if (l.waiting.front()->sequence < frame->sequence)
+                    ++l.passedOver;
+                l.waiting.pop_front();
+            }
+    }
+    if (frame && frame->sequence && frame->sequence != l.lastSequence) {
+        if (l.lastSequence && frame->sequence > l.lastSequence) {
+            const uint64_t unseen = frame->sequence - l.lastSequence - 1;
+            const uint64_t intended = std::min(unseen, l.passedOver);
+            m_stats.superseded += intended;
+            m_stats.skipped += unseen - intended;
+        }
+        ++m_stats.shown;
+        l.lastSequence = frame->sequence;
+        l.passedOver = 0;
+    }
+    return frame;
 }
 
 namespace {
@@ -419,7 +503,7 @@ std::shared_ptr<CVideoFrame> CVideoMixer::TakePicture(int width, int height)
     return picture;
 }
 
-std::shared_ptr<const CVideoFrame> CVideoMixer::Compose()
+std::shared_ptr<const CVideoFrame> CVideoMixer::Compose(bool next)
 {
     if (!m_target)
         return nullptr;
@@ -434,13 +518,7 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::Compose()
         std::lock_guard lock(m_mutex);
         drawn.reserve(m_layers.size());
         for (Layer& l : m_layers) {
-            auto frame = l.image ? l.still : l.source->CurrentFrame();
-            if (frame && frame->sequence && frame->sequence != l.lastSequence) {
-                if (l.lastSequence && frame->sequence > l.lastSequence)
-                    m_stats.skipped += frame->sequence - l.lastSequence - 1;
-                ++m_stats.shown;
-                l.lastSequence = frame->sequence;
-            }
+            auto frame = l.image ? l.still : TakeStreamFrame(l, next);
             if (frame && l.alpha && frame->HasPixels())
                 drawn.push_back({std::move(frame),
                                  {int(std::lround(l.rect[0] * width)), int(std::lround(l.rect[1] * height)),
@@ -454,10 +532,6 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::Compose()
     uint32_t fill;
     std::memcpy(&fill, margin, 4);
 
-    std::mutex* drawingLock = m_target->GetDrawingLock();
-    std::unique_lock<std::mutex> drawing;
-    if (drawingLock)
-        drawing = std::unique_lock(*drawingLock);
     // Only the margin around a bottom layer that covers its rectangle needs the fill.
     int cover[4] = {0, 0, 0, 0};
     if (!drawn.empty() && drawn.front().frame->opaque && drawn.front().alpha == 255) {
@@ -477,9 +551,14 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::Compose()
     drawn.clear();
     std::shared_ptr<const CVideoFrame> finished = picture;
     picture.reset();
-    m_target->PresentFrame(finished);
-    if (drawing.owns_lock())
-        drawing.unlock();
+    {
+        // The picture is the mixer's own until handed over: the window waits only for that.
+        std::mutex* drawingLock = m_target->GetDrawingLock();
+        std::unique_lock<std::mutex> drawing;
+        if (drawingLock)
+            drawing = std::unique_lock(*drawingLock);
+        m_target->PresentFrame(finished);
+    }
 
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::lock_guard lock(m_mutex);

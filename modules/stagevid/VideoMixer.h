@@ -1,6 +1,8 @@
-// The multi-source mixer: composes the latest frames of its streams and its still
-// images into the render window's picture on a worker thread of its own, under the
-// window's drawing lock, and hands the finished picture to the render target.
+// The multi-source mixer: composes the frames of its streams and its still images into
+// a picture of its own on a worker thread of its own, and hands the finished picture to
+// the render target under the window's drawing lock. Each stream's new frames
+// wait in a short queue, so a composition that runs late shows every frame in turn
+// instead of only the newest.
 // Streams and images share one id space; later layers draw over earlier ones and
 // images draw over every stream.
 #pragma once
@@ -11,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,11 +31,17 @@ struct MixerStatistics {
     double worstMs = 0;      // slowest composition
     double totalMs = 0;      // time spent composing
     uint64_t shown = 0;      // stream frames that made it into a picture
-    uint64_t skipped = 0;    // stream frames replaced by a newer one before any picture showed them
+    uint64_t skipped = 0;    // stream frames lost before any picture showed them
+    uint64_t superseded = 0; // stream frames passed over on purpose (repaint, mixer disabled)
+    uint64_t deepestQueue = 0; // most frames one stream had waiting for a picture
 };
 
 class CVideoMixer {
 public:
+    // Frames a stream may have waiting: a composition may run this many frame periods
+    // late (the process starved of CPU, a key frame) before a frame is lost.
+    static constexpr size_t kFrameQueue = 8;
+
     // rcImage (may be null) is where streams go by default; margin is the COLORREF
     // (0x00BBGGRR) of the picture outside the drawn layers.
     CVideoMixer(IRenderTarget* target, const RECT* rcImage, ULONG margin);
@@ -63,7 +72,8 @@ public:
                      BYTE alpha);
     HRESULT Reset();
 
-    // Composes one picture now on the caller's thread (tests, repaint).
+    // Composes one picture now on the caller's thread (tests, repaint) with the newest
+    // frame of each stream.
     std::shared_ptr<const CVideoFrame> ComposeNow();
     void Invalidate();
     std::shared_ptr<const CVideoFrame> LastPicture() const;
@@ -82,6 +92,8 @@ private:
         float rect[4] = {0, 0, 1, 1};
         BYTE alpha = 255;
         uint64_t lastSequence = 0; // the stream frame the last picture showed
+        std::deque<std::shared_ptr<const CVideoFrame>> waiting; // new frames, oldest first
+        uint64_t passedOver = 0; // frames dropped on purpose since the last one shown
     };
     struct Drawn {
         std::shared_ptr<const CVideoFrame> frame;
@@ -94,8 +106,13 @@ private:
     static void BlendClipped(CVideoFrame& picture, const CVideoFrame& layer, int x0, int y0, int x1, int y1,
                              BYTE layerAlpha, const int clip[4]);
     Layer* FindLayer(DWORD id);
+    void OnSourceFrame(IFrameSource* source);
     void ThreadProc();
-    std::shared_ptr<const CVideoFrame> Compose();
+    // next: each stream shows its oldest waiting frame; otherwise its newest.
+    std::shared_ptr<const CVideoFrame> Compose(bool next);
+    // The frame a stream layer shows in this picture, and the bookkeeping of what it
+    // passes over; under m_mutex.
+    std::shared_ptr<const CVideoFrame> TakeStreamFrame(Layer& layer, bool next);
     std::shared_ptr<CVideoFrame> TakePicture(int width, int height);
 
     IRenderTarget* m_target;
@@ -118,9 +135,14 @@ private:
     std::vector<std::shared_ptr<CVideoFrame>> m_pictures;
     size_t m_nextPicture = 0;
 
+    // Frames that waited are shown no faster than a display refreshes, so each one
+    // reaches the screen.
+    static constexpr std::chrono::milliseconds kCatchUpSpacing{16};
+
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
     bool m_dirty = false;
+    bool m_backlog = false; // a stream still has waiting frames after the last picture
     bool m_quit = false;
     std::thread m_thread;
 };

@@ -42,11 +42,14 @@ bool RunProgram(std::vector<std::string> args)
 // A 2-second VP8/Vorbis clip, 25 frames a second.
 bool MakeClip(const std::string& path, const std::string& pattern, int frames = 50, int width = 320, int height = 240)
 {
+    // Appended piece by piece: GCC 12 warns falsely about a chain of + on temporaries.
+    std::string caps = "video/x-raw,width=";
+    caps += std::to_string(width);
+    caps += ",height=";
+    caps += std::to_string(height);
+    caps += ",framerate=25/1";
     return RunProgram({"gst-launch-1.0", "-q", "-e", "videotestsrc", "num-buffers=" + std::to_string(frames),
-                       "pattern=" + pattern, "!",
-                       "video/x-raw,width=" + std::to_string(width) + ",height=" + std::to_string(height) +
-                           ",framerate=25/1",
-                       "!", "vp8enc", "deadline=1", "!", "queue", "!", "webmmux", "name=mux", "!", "filesink",
+                       "pattern=" + pattern, "!", caps, "!", "vp8enc", "deadline=1", "!", "queue", "!", "webmmux", "name=mux", "!", "filesink",
                        "location=" + path, "audiotestsrc", "num-buffers=" + std::to_string(frames * 94 / 50), "!",
                        "audio/x-raw,rate=48000", "!", "audioconvert", "!", "vorbisenc", "!", "queue", "!", "mux."});
 }
@@ -531,6 +534,126 @@ TEST(StagevidMixer, PlacesStreamsAndKeysImagesOverThem)
     out = mixer.ComposeNow();
     EXPECT_EQ(at(30, 10)[0], 0);
     EXPECT_EQ(at(30, 10)[1], 255);
+}
+
+// A stream whose frames the test hands in one at a time, as a decoder would.
+class SteppingSource : public IFrameSource {
+public:
+    // A 2x2 frame whose red level is the sequence number.
+    void Push(uint64_t sequence)
+    {
+        auto f = std::make_shared<CVideoFrame>();
+        f->width = f->height = 2;
+        f->opaque = true;
+        f->sequence = sequence;
+        f->pixels.assign(16, 255);
+        for (int i = 0; i < 4; ++i)
+            f->pixels[size_t(i) * 4] = uint8_t(sequence);
+        {
+            std::lock_guard lock(m_mutex);
+            m_frame = std::move(f);
+        }
+        std::lock_guard lock(m_listenerMutex);
+        if (m_listener)
+            m_listener();
+    }
+    std::shared_ptr<const CVideoFrame> CurrentFrame() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_frame;
+    }
+    void SetFrameListener(std::function<void()> listener) override
+    {
+        std::lock_guard lock(m_listenerMutex);
+        m_listener = std::move(listener);
+    }
+
+private:
+    std::mutex m_mutex, m_listenerMutex;
+    std::shared_ptr<const CVideoFrame> m_frame;
+    std::function<void()> m_listener;
+};
+
+// Keeps the red level of every picture's first pixel.
+class RecordingTarget : public CHeadlessRenderTarget {
+public:
+    using CHeadlessRenderTarget::CHeadlessRenderTarget;
+    void PresentFrame(std::shared_ptr<const CVideoFrame> frame) override
+    {
+        {
+            std::lock_guard lock(m_reds);
+            m_red.push_back(frame->pixels[0]);
+        }
+        CHeadlessRenderTarget::PresentFrame(std::move(frame));
+    }
+    std::vector<int> Reds()
+    {
+        std::lock_guard lock(m_reds);
+        return m_red;
+    }
+
+private:
+    std::mutex m_reds;
+    std::vector<int> m_red;
+};
+
+TEST(StagevidMixer, FramesArrivingWhileAPictureIsLateAreEachShownInTurn)
+{
+    SteppingSource source;
+    RecordingTarget target(4, 4);
+    CVideoMixer mixer(&target, nullptr, 0);
+    DWORD id = 0;
+    ASSERT_EQ(mixer.Attach(&source, &id), S_OK);
+    const auto showsFrame = [&](uint64_t seq) {
+        for (const auto deadline = Clock::now() + 2s; Clock::now() < deadline; std::this_thread::sleep_for(2ms))
+            if (auto last = target.LastFrame(); last && last->pixels[0] == seq)
+                return true;
+        return false;
+    };
+    source.Push(1);
+    ASSERT_TRUE(showsFrame(1));
+    // The window holds its drawing lock: the picture of frame 2 cannot be handed over
+    // while frames 3 and 4 arrive.
+    {
+        std::lock_guard drawing(*target.GetDrawingLock());
+        for (uint64_t seq : {2, 3, 4}) {
+            source.Push(seq);
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+    ASSERT_TRUE(showsFrame(4));
+    std::vector<int> shown;
+    for (int red : target.Reds())
+        if (red && (shown.empty() || shown.back() != red))
+            shown.push_back(red);
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 4}));
+    const MixerStatistics stats = mixer.Statistics();
+    EXPECT_EQ(stats.shown, 4u);
+    EXPECT_EQ(stats.skipped, 0u);
+
+    // Falling further behind than the queue holds loses the oldest frames, and says so.
+    const uint64_t pushed = CVideoMixer::kFrameQueue + 3;
+    {
+        std::lock_guard drawing(*target.GetDrawingLock());
+        source.Push(5);
+        std::this_thread::sleep_for(20ms);
+        for (uint64_t seq = 6; seq < 6 + pushed; ++seq)
+            source.Push(seq);
+    }
+    uint64_t last = 5 + pushed;
+    ASSERT_TRUE(showsFrame(last));
+    EXPECT_EQ(mixer.Statistics().skipped, pushed - CVideoMixer::kFrameQueue);
+    EXPECT_EQ(mixer.Statistics().shown, 5 + CVideoMixer::kFrameQueue);
+
+    // Frames while the mixer is disabled are passed over on purpose, not lost.
+    ASSERT_EQ(mixer.Enable(false), S_OK);
+    source.Push(++last);
+    source.Push(++last);
+    ASSERT_EQ(mixer.Enable(true), S_OK);
+    ASSERT_TRUE(showsFrame(last));
+    EXPECT_EQ(mixer.Statistics().skipped, pushed - CVideoMixer::kFrameQueue);
+    EXPECT_EQ(mixer.Statistics().superseded, 1u);
+    EXPECT_EQ(mixer.Detach(id), S_OK);
 }
 
 TEST(StagevidDib, ReadsHandMadeBitmapAndRoundTrips)
