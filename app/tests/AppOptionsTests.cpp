@@ -174,6 +174,19 @@ TEST_F(OptionsStorageTest, FlashGrabListStopsAtTheFirstEmptyKey)
     EXPECT_EQ(again.BrokenSWF.size(), 2u);
 }
 
+TEST_F(OptionsStorageTest, AnOlderGrabListKeyBeyondTheSavedOnesIsReadAgain)
+{
+    ini->WriteString("Options", "BrokenSWF3", "older.swf");
+    CAppOptions o;
+    o.BrokenSWF.push_back("third.swf");   // two defaults and one more: keys 0 to 2
+    o.Save(OPTGROUP_CONTROL);
+    CAppOptions back;
+    back.Load(OPTGROUP_CONTROL);
+    ASSERT_EQ(back.BrokenSWF.size(), 4u);
+    EXPECT_EQ(back.BrokenSWF[2], "third.swf");
+    EXPECT_EQ(back.BrokenSWF[3], "older.swf");
+}
+
 TEST_F(OptionsStorageTest, SavingOneGroupWritesOnlyItsKeys)
 {
     CAppOptions o;
