@@ -17,6 +17,7 @@
 #include "library/SongLoadSave.h"
 #include "media/MediaEnvironment.h"
 #include "model/BibleItem.h"
+#include "model/Item.h"
 #include "model/TextItem.h"
 #include "model/TextLayout.h"
 #include "model/Verse.h"
@@ -318,6 +319,15 @@ void ApplyOptionsToSubsystems()
 {
     const CAppOptions& options = GetAppOptions();
     TheSongLibrary().SetLocked(options.LockSongLibrary != 0);
+    // The cues colour and skip themselves from the model's copy of these options.
+    CueListColors& colors = GetCueListColors();
+    for (int t = 0; t < CueTypeCount && t < kCueTypeCount; ++t) {
+        colors.CueColor[t] = options.CueColor[t];
+        colors.CueSkip[t] = options.CueSkip[t];
+    }
+    colors.SkippedCueColor = options.SkippedCueColor;
+    colors.FaultCueColor = options.FaultCueColor;
+    colors.FiredCueColor = options.FiredCueColor;
     SetMainOutputSizeForSubsystems(options.MainDisplayCx, options.MainDisplayCy);
 
     std::function<int()> controlDpi;

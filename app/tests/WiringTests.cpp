@@ -391,3 +391,19 @@ TEST_F(WiringTest, LibraryLoadsShowTheWaitCursorInPairs)
 }
 
 } // namespace
+
+TEST(WiringOptions, CueListColoursFollowTheOptions)
+{
+    CAppOptions& options = GetAppOptions();
+    const CAppOptions saved(options);
+    options.CueColor[3] = 0x123456;
+    options.CueSkip[4] = 1;
+    options.FiredCueColor = 0x00FF00;
+    ApplyOptionsToSubsystems();
+    EXPECT_EQ(GetCueListColors().TypeColor(3), 0x123456u);
+    EXPECT_TRUE(GetCueListColors().SkipsType(4));
+    EXPECT_EQ(GetCueListColors().FiredCueColor, 0x00FF00u);
+    options.CopyGroups(saved, OPTGROUP_APPEARANCE);
+    ApplyOptionsToSubsystems();
+    EXPECT_FALSE(GetCueListColors().SkipsType(4));
+}
