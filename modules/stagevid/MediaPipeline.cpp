@@ -93,6 +93,8 @@ void CMediaPipeline::Close()
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
         gst_object_unref(m_pipeline);
     }
+    // After the streaming threads are gone: nothing of this file is shown any more.
+    NewGeneration();
     m_pipeline = m_decoder = m_videoSink = m_volume = nullptr;
     m_videoOpaque = false;
     m_state = 0;
@@ -245,17 +247,33 @@ void CMediaPipeline::LinkPad(GstPad* pad)
                      "enable-last-sample", FALSE, nullptr);
         gst_caps_unref(rgba);
         GstAppSinkCallbacks callbacks{};
+        // The generation is read before the sample is taken: a sample decoded before a
+        // flush but taken after it still counts as the old position's.
         callbacks.new_preroll = [](GstAppSink* s, gpointer self) {
-            GstSample* sample = gst_app_sink_pull_preroll(s);
-            static_cast<CMediaPipeline*>(self)->StoreFrame(sample);
+            auto* pipeline = static_cast<CMediaPipeline*>(self);
+            const uint64_t generation = pipeline->m_generation;
+            pipeline->StoreFrame(gst_app_sink_pull_preroll(s), generation);
             return GST_FLOW_OK;
         };
         callbacks.new_sample = [](GstAppSink* s, gpointer self) {
-            GstSample* sample = gst_app_sink_pull_sample(s);
-            static_cast<CMediaPipeline*>(self)->StoreFrame(sample);
+            auto* pipeline = static_cast<CMediaPipeline*>(self);
+            const uint64_t generation = pipeline->m_generation;
+            pipeline->StoreFrame(gst_app_sink_pull_sample(s), generation);
             return GST_FLOW_OK;
         };
         gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+        // A flush reaches the sink once the thread feeding it has stopped: every frame
+        // taken before then is of the old position, every one after of the new.
+        GstPad* sinkPad = gst_element_get_static_pad(sink, "sink");
+        gst_pad_add_probe(
+            sinkPad, GST_PAD_PROBE_TYPE_EVENT_FLUSH,
+            [](GstPad*, GstPadProbeInfo* probe, gpointer self) {
+                if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(probe)) == GST_EVENT_FLUSH_STOP)
+                    static_cast<CMediaPipeline*>(self)->NewGeneration();
+                return GST_PAD_PROBE_OK;
+            },
+            this, nullptr);
+        gst_object_unref(sinkPad);
         GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
         GstElement* scale = gst_element_factory_make("videoscale", nullptr);
         // Decoding and converting run a few frames ahead on a thread of their own, so a
@@ -296,7 +314,7 @@ struct MappedSample {
 };
 } // namespace
 
-void CMediaPipeline::StoreFrame(void* sampleHandle)
+void CMediaPipeline::StoreFrame(void* sampleHandle, uint64_t generation)
 {
     auto* sample = static_cast<GstSample*>(sampleHandle);
     if (!sample)
@@ -320,6 +338,7 @@ void CMediaPipeline::StoreFrame(void* sampleHandle)
     frame->stride = size_t(GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0));
     frame->opaque = m_videoOpaque;
     frame->sequence = ++m_frameCount;
+    frame->generation = generation;
     frame->mapping = std::move(mapped);
     std::shared_ptr<const CVideoFrame> previous = std::move(frame);
     {
@@ -444,8 +463,18 @@ HRESULT CMediaPipeline::Pause()
 HRESULT CMediaPipeline::Stop()
 {
     const HRESULT hr = Pause();
-    if (SUCCEEDED(hr))
-        m_state = 0;
+    if (FAILED(hr))
+        return hr;
+    m_state = 0;
+    // Frames still waiting to be shown are dropped; the one the pipeline stopped on
+    // stays its picture.
+    NewGeneration();
+    std::lock_guard lock(m_frameMutex);
+    if (m_frame && m_frame->generation != m_generation) {
+        auto current = std::make_shared<CVideoFrame>(*m_frame);
+        current->generation = m_generation;
+        m_frame = std::move(current);
+    }
     return hr;
 }
 
@@ -453,6 +482,9 @@ HRESULT CMediaPipeline::Seek(int64_t position)
 {
     if (!m_pipeline)
         return E_UNEXPECTED;
+    // Waiting frames are dropped at once; the flush reaching the sink starts the
+    // generation of the new position.
+    NewGeneration();
     if (!gst_element_seek(m_pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                           GST_SEEK_TYPE_SET, std::max<int64_t>(position, 0) * 100, GST_SEEK_TYPE_NONE, -1))
         return E_FAIL;
@@ -466,6 +498,7 @@ HRESULT CMediaPipeline::SetPositions(int64_t start, int64_t stop)
     if (!m_pipeline)
         return E_UNEXPECTED;
     const gint64 stopNs = stop < 0 ? gint64(GST_CLOCK_TIME_NONE) : stop * 100;
+    NewGeneration();
     if (!gst_element_seek(m_pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                           GST_SEEK_TYPE_SET, std::max<int64_t>(start, 0) * 100, GST_SEEK_TYPE_SET, stopNs))
         return E_FAIL;

@@ -5,6 +5,7 @@
 
 #include "modules/stagevid/StagevidInterfaces.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -34,6 +35,9 @@ public:
     virtual std::shared_ptr<const CVideoFrame> CurrentFrame() = 0;
     // Called on any thread when a new frame is there; an empty function disconnects.
     virtual void SetFrameListener(std::function<void()> listener) = 0;
+    // Counts the flushes (seeks, stops, new files); frames stamped with an older count
+    // are not to be shown. A source that never flushes stays at 0.
+    virtual uint64_t FlushGeneration() { return 0; }
 
 protected:
     ~IFrameSource() = default;
@@ -93,6 +97,7 @@ public:
 
     std::shared_ptr<const CVideoFrame> CurrentFrame() override;
     void SetFrameListener(std::function<void()> listener) override;
+    uint64_t FlushGeneration() override { return m_generation; }
 
     // Events of the pipeline (end of stream, errors) are queued until taken; notify is
     // called on a GStreamer thread whenever one arrives, and at once when it is set
@@ -110,7 +115,10 @@ private:
     static int OnBusMessage(GstBus* bus, GstMessage* message, void* self);
     static void OnElementSetup(GstElement* bin, GstElement* element, void* self);
     void LinkPad(GstPad* pad);
-    void StoreFrame(void* sample);
+    // generation: the flush generation read before the sample was taken from the sink.
+    void StoreFrame(void* sample, uint64_t generation);
+    // Frames decoded so far belong to the old position from now on.
+    void NewGeneration() { ++m_generation; }
     bool WaitForState(int targetState, int timeoutMs);
     void PostEvent(LONG code);
 
@@ -128,6 +136,7 @@ private:
     std::atomic<bool> m_failed{false};
     std::atomic<bool> m_videoOpaque{false};
     uint64_t m_frameCount = 0; // frames stored, on the streaming thread
+    std::atomic<uint64_t> m_generation{0};
 
     std::mutex m_frameMutex;
     std::shared_ptr<const CVideoFrame> m_frame;

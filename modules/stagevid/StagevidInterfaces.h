@@ -37,6 +37,9 @@ struct CVideoFrame {
     bool opaque = false;
     // Decoded frames count up from 1 per source; 0 for pictures that are not a stream's.
     uint64_t sequence = 0;
+    // The source's flush generation when the frame was decoded: a seek, stop or new file
+    // starts a new one, and frames of an older one belong to the old position.
+    uint64_t generation = 0;
     const uint8_t* mapped = nullptr;
     size_t stride = 0;
     std::shared_ptr<const void> mapping;

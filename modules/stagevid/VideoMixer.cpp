@@ -234,8 +234,9 @@ void CVideoMixer::OnSourceFrame(IFrameSource* source)
             return;
         Layer& l = *it;
         const uint64_t newest = l.waiting.empty() ? l.lastSequence : l.waiting.back()->sequence;
-        if (!m_enabled) {
-            // A disabled mixer keeps its picture: the frame is not wanted.
+        if (!m_enabled || frame->generation < source->FlushGeneration()) {
+            // A disabled mixer keeps its picture, and a frame of the position before a
+            // flush is never shown: the frame is not wanted.
             ++l.passedOver;
         } else if (frame->sequence > newest) {
             l.waiting.push_back(std::move(frame));
@@ -300,9 +301,17 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::ComposeNow()
 std::shared_ptr<const CVideoFrame> CVideoMixer::TakeStreamFrame(Layer& l, bool next)
 {
     std::shared_ptr<const CVideoFrame> frame;
-    // Frames the last picture already showed (or older) are stale in the queue.
-    while (!l.waiting.empty() && l.waiting.front()->sequence <= l.lastSequence)
-        l.waiting.pop_front();
+    // Frames the last picture already showed (or older) are stale in the queue, and so
+    // are those from before a flush of the stream.
+    const uint64_t generation = l.source->FlushGeneration();
+    std::erase_if(l.waiting, [&](const std::shared_ptr<const CVideoFrame>& f) {
+        if (f->sequence <= l.lastSequence)
+            return true;
+        if (f->generation >= generation)
+            return false;
+        ++l.passedOver;
+        return true;
+    });
     if (next && !l.waiting.empty()) {
         frame = std::move(l.waiting.front());
         l.waiting.pop_front();
@@ -310,7 +319,10 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::TakeStreamFrame(Layer& l, bool n
         // A source without a listener, a repaint, or a frame stored before its
         // listener ran: the newest frame, and whatever waited before it is passed over.
         frame = l.source->CurrentFrame();
-        if (frame)
+        // Nothing decoded since the flush yet: the picture stays as it was.
+        if (frame && frame->generation < generation && l.shown)
+            frame = l.shown;
+        else if (frame)
             while (!l.waiting.empty() && l.waiting.front()->sequence <= frame->sequence) {
                 if (l.waiting.front()->sequence < frame->sequence)
                     ++l.passedOver;
@@ -328,6 +340,8 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::TakeStreamFrame(Layer& l, bool n
         l.lastSequence = frame->sequence;
         l.passedOver = 0;
     }
+    if (frame)
+        l.shown = frame;
     return frame;
 }
 

@@ -2,7 +2,8 @@
 // a picture of its own on a worker thread of its own, and hands the finished picture to
 // the render target under the window's drawing lock. Each stream's new frames
 // wait in a short queue, so a composition that runs late shows every frame in turn
-// instead of only the newest.
+// instead of only the newest. A flush of the stream (a seek, a stop, a new file) drops
+// the frames still waiting.
 // Streams and images share one id space; later layers draw over earlier ones and
 // images draw over every stream.
 #pragma once
@@ -32,7 +33,7 @@ struct MixerStatistics {
     double totalMs = 0;      // time spent composing
     uint64_t shown = 0;      // stream frames that made it into a picture
     uint64_t skipped = 0;    // stream frames lost before any picture showed them
-    uint64_t superseded = 0; // stream frames passed over on purpose (repaint, mixer disabled)
+    uint64_t superseded = 0; // stream frames passed over on purpose (repaint, mixer disabled, flush)
     uint64_t deepestQueue = 0; // most frames one stream had waiting for a picture
 };
 
@@ -92,6 +93,7 @@ private:
         float rect[4] = {0, 0, 1, 1};
         BYTE alpha = 255;
         uint64_t lastSequence = 0; // the stream frame the last picture showed
+        std::shared_ptr<const CVideoFrame> shown; // and the frame itself
         std::deque<std::shared_ptr<const CVideoFrame>> waiting; // new frames, oldest first
         uint64_t passedOver = 0; // frames dropped on purpose since the last one shown
     };
