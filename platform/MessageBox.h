@@ -12,7 +12,8 @@
 
 class wxWindow;
 
-// Box types and results: the values of the Windows message box flags the design uses.
+// Box types and results: the values of the Windows message box flags, kept so stored
+// settings and callers read the same.
 enum : unsigned {
     MB_OK = 0x0, MB_OKCANCEL = 0x1, MB_ABORTRETRYIGNORE = 0x2, MB_YESNOCANCEL = 0x3,
     MB_YESNO = 0x4, MB_RETRYCANCEL = 0x5,
