@@ -1,5 +1,6 @@
 // Times the text control on a full-HD output: cutting a 40-line stanza into pages, and
-// laying out and drawing one full-screen page.
+// laying out and drawing one full-screen page. Pagination is timed twice: again over the
+// same text, as when a cue is shown once more, and over text not laid out before.
 #include "editor/TextControl.h"
 
 #include <chrono>
@@ -14,11 +15,13 @@ double Milliseconds(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-wxString Stanza()
+// Verse 0 is the stanza timed again and again; other verses differ in every line.
+wxString Stanza(int verse = 0)
 {
+    const wxString name = verse ? wxString::Format("stanza %d", verse) : wxString("the stanza");
     wxString text;
     for (int i = 1; i <= 40; ++i)
-        text += wxString::Format("Line %d of the stanza: Amazing grace, how sweet the sound%s", i, i < 40 ? "\n" : "");
+        text += wxString::Format("Line %d of %s: Amazing grace, how sweet the sound%s", i, name, i < 40 ? "\n" : "");
     return text;
 }
 
@@ -72,6 +75,14 @@ int main()
         paginate += Clock::now() - start;
     }
 
+    Clock::duration paginateNew{};
+    for (int i = 0; i < kRuns; ++i) {
+        Prepare(tc, Stanza(i + 1));
+        const auto start = Clock::now();
+        Paginate(tc);
+        paginateNew += Clock::now() - start;
+    }
+
     Clock::duration draw{};
     size_t checksum = 0;
     for (int i = 0; i < kRuns; ++i) {
@@ -84,6 +95,7 @@ int main()
 
     std::printf("paginate 40-line stanza into %d pages (1920x1080): %.3f ms (target < 2 ms)\n", pages,
                 Milliseconds(paginate) / kRuns);
+    std::printf("paginate a stanza not laid out before: %.3f ms\n", Milliseconds(paginateNew) / kRuns);
     std::printf("lay out and draw one 1920x1080 page: %.3f ms (target < 10 ms)%s\n", Milliseconds(draw) / kRuns,
                 checksum ? "" : " (no picture)");
     return 0;

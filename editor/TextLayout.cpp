@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -135,7 +138,14 @@ struct CTextLayout::Impl {
     GPtr<PangoFontMap> fontMap;
     GPtr<PangoContext> context;
     std::vector<Segment> segments;
-    std::unordered_multimap<std::string, Segment>* cache = nullptr;
+    // Paragraph layouts not in use, most recently used first. Cutting pages off a text
+    // and then setting the whole text again would otherwise shape again every paragraph
+    // that is not on the last page. Bounded in count and in text size.
+    std::list<Segment> spare;
+    std::unordered_multimap<std::string_view, std::list<Segment>::iterator> spareByKey;  // views into spare's keys
+    size_t spareBytes = 0;
+    static constexpr size_t kMaxSpare = 256;
+    static constexpr size_t kMaxSpareBytes = size_t(1) << 20;
     std::vector<Line> lines;
     std::vector<long> pageStarts;
     int64_t textHeight = 0;
@@ -166,10 +176,8 @@ struct CTextLayout::Impl {
     {
         // Paragraphs that did not change keep their layouts: cutting pages off a text
         // lays the same paragraphs out again and again.
-        std::unordered_multimap<std::string, Segment> previous;
-        for (Segment& seg : segments)
-            previous.emplace(seg.key, std::move(seg));
-        cache = &previous;
+        for (auto it = segments.rbegin(); it != segments.rend(); ++it)
+            AddSpare(std::move(*it));
         segments.clear();
         lines.clear();
         textLength = d.Length();
@@ -231,7 +239,46 @@ struct CTextLayout::Impl {
             pango_layout_iter_free(iter);
         }
         textHeight = y;
-        cache = nullptr;
+        TrimSpare();
+    }
+
+    void AddSpare(Segment&& seg)
+    {
+        if (!seg.layout)
+            return;
+        spareBytes += seg.key.size();
+        spare.push_front(std::move(seg));
+        spareByKey.emplace(std::string_view(spare.front().key), spare.begin());
+    }
+
+    GPtr<PangoLayout> TakeSpare(const std::string& key, int& left)
+    {
+        auto found = spareByKey.find(std::string_view(key));
+        if (found == spareByKey.end())
+            return nullptr;
+        const auto node = found->second;
+        spareByKey.erase(found);
+        GPtr<PangoLayout> layout = std::move(node->layout);
+        left = node->left;
+        spareBytes -= node->key.size();
+        spare.erase(node);
+        return layout;
+    }
+
+    void TrimSpare()
+    {
+        while (!spare.empty() && (spare.size() > kMaxSpare || spareBytes > kMaxSpareBytes)) {
+            const auto node = std::prev(spare.end());
+            auto [first, last] = spareByKey.equal_range(std::string_view(node->key));
+            for (auto it = first; it != last; ++it) {
+                if (it->second == node) {
+                    spareByKey.erase(it);
+                    break;
+                }
+            }
+            spareBytes -= node->key.size();
+            spare.erase(node);
+        }
     }
 
     static long CharOfByte(const Segment& seg, int byte)
@@ -269,15 +316,10 @@ struct CTextLayout::Impl {
             key.append(reinterpret_cast<const char*>(&at), sizeof at);
             AppendKey(key, d.Run(r));
         }
-        if (cache) {
-            auto it = cache->find(key);
-            if (it != cache->end()) {
-                seg.layout = std::move(it->second.layout);
-                seg.left = it->second.left;
-                seg.key = std::move(key);
-                cache->erase(it);
-                return;
-            }
+        seg.layout = TakeSpare(key, seg.left);
+        if (seg.layout) {
+            seg.key = std::move(key);
+            return;
         }
         seg.key = std::move(key);
         seg.layout.reset(pango_layout_new(context.get()));
