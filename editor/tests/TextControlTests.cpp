@@ -451,6 +451,36 @@ TEST_F(TextControlTest, FitFontToPage)
     EXPECT_EQ(RunAt(tc, 0).height, 119);
 }
 
+// A control that laid out text before gives the same pages as a fresh one after the
+// text, its format or the page width change, and after going back to earlier settings.
+TEST_F(TextControlTest, LayoutsLaidOutBeforeNeverOutliveTheirText)
+{
+    struct Step {
+        wxString text;
+        int height;
+        int sideMargin;
+    };
+    const Step steps[] = {
+        {Lines(40), 720, 600},  {Lines(40), 880, 600},          {Lines(40), 880, 2400},
+        {Lines(12, wxS("Words that wrap onto a second line")), 720, 600},
+        {Lines(12, wxS("Words that wrap onto a second line")), 720, 2400},
+        {Lines(40), 720, 600},  {Lines(39) + "\nLine forty, now a much longer line that has to wrap", 720, 600},
+        {Lines(40), 720, 2400}, {Lines(40, wxS("Verse")), 720, 600},
+    };
+    for (const Step& step : steps) {
+        tc.SetPageToScreenAspect(PageMargins{step.sideMargin, 375, step.sideMargin, 375});
+        tc.SetFormattedText(step.text, TestFormat(step.height), LeftPara());
+        CTextControl fresh;
+        fresh.Create(true, false);
+        fresh.SetPageToScreenAspect(PageMargins{step.sideMargin, 375, step.sideMargin, 375});
+        fresh.SetFormattedText(step.text, TestFormat(step.height), LeftPara());
+        EXPECT_EQ(tc.GetPageCount(), fresh.GetPageCount()) << step.height << " " << step.sideMargin;
+        const RgbaImage mine = tc.RenderPage(480, 0, false);
+        const RgbaImage theirs = fresh.RenderPage(480, 0, false);
+        EXPECT_TRUE(mine.pixels == theirs.pixels) << step.height << " " << step.sideMargin;
+    }
+}
+
 // Pictures are straight (not premultiplied) RGBA: red text keeps full red at every
 // covered pixel, its edges are only partly opaque, and the page around it is clear.
 TEST_F(TextControlTest, RenderedPixelsAreStraightRgba)
