@@ -283,6 +283,20 @@ wxString FormatDatabaseErrorRecords(const COLEDBException& error)
 
 void ShowDatabaseErrorRecords(const COLEDBException& error)
 {
+    std::function<void(const COLEDBException&)> dialog;
+    {
+        WiringState& state = State();
+        std::lock_guard guard(state.lock);
+        dialog = state.windowParts.showDatabaseErrors;
+    }
+    // Test runs answer message boxes themselves; a dialog would wait for a user.
+    if (dialog && !MessageBoxTestMode::IsEnabled()) {
+        if (!wxThread::IsMain() && wxTheApp)
+            wxTheApp->CallAfter([dialog, error] { dialog(error); });
+        else
+            dialog(error);
+        return;
+    }
     MessageBoxRequest request;
     request.text = FormatDatabaseErrorRecords(error);
     request.caption = "OLE DB Errors";

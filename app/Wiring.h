@@ -19,6 +19,9 @@ struct SubsystemWindowParts {
     // Dots per inch of the main output and of the control display.
     std::function<int()> outputDpi;
     std::function<int()> controlDisplayDpi;
+    // Shows a database failure's error records ("OLE DB Errors"); on the user-interface
+    // thread. Without it the records go to a message box.
+    std::function<void(const COLEDBException&)> showDatabaseErrors;
 };
 
 // Installs every connection. Runs before the options are loaded: loading them already

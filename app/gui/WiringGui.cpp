@@ -1,6 +1,7 @@
 #include "app/gui/WiringGui.h"
 
 #include "app/Wiring.h"
+#include "library/gui/ErrorsDialog.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -48,5 +49,9 @@ void InstallSubsystemConnectionsGui()
     parts.showBusy = &ShowBusy;
     parts.outputDpi = &OutputDpi;
     parts.controlDisplayDpi = &ControlDisplayDpi;
+    parts.showDatabaseErrors = [](const COLEDBException& error) {
+        CErrorsDialog dialog(error, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        dialog.ShowModal();
+    };
     InstallSubsystemConnections(std::move(parts));
 }

@@ -1,0 +1,31 @@
+// The "OLE DB Errors" dialog: the error records a failed database call carries, one
+// source per line; the selected record's description and GUID below.
+#pragma once
+
+#include "library/OleDb.h"
+
+#include <wx/dialog.h>
+
+#include <vector>
+
+class wxListBox;
+class wxTextCtrl;
+
+class CErrorsDialog : public wxDialog {
+public:
+    // The toolkit takes window ids below 32767 only, so Help is its own help id.
+    enum { IDC_SOURCE_LIST = 1007, IDC_DESCRIPTION = 1006, IDC_GUID = 1008 };
+
+    CErrorsDialog(const COLEDBException& error, wxWindow* parent);
+
+    // The record shown in the description and GUID fields.
+    void ShowRecord(int index);
+    int GetSelection() const { return m_selection; }
+
+private:
+    std::vector<CErrorRecord> m_records;
+    int m_selection = -1;
+    wxListBox* m_sources = nullptr;
+    wxTextCtrl* m_description = nullptr;
+    wxTextCtrl* m_guid = nullptr;
+};
