@@ -12,12 +12,6 @@
 
 #include <filesystem>
 
-wxString StartupText(unsigned id, const char* english)
-{
-    const wxString text = StringTable::Has(id) ? LoadResString(id) : wxString();
-    return text.empty() ? wxString::FromUTF8(english) : text;
-}
-
 // ---------------------------------------------------------------- command line
 
 wxString JoinCommandLine(const std::vector<wxString>& arguments)
@@ -165,8 +159,7 @@ HRESULT ProbeVideoControl()
             VideoProbeInstance() = nullptr;
     }
     if (FAILED(hr))
-        ShowMessageBox(StartupText(51778, "ERROR: The video library is not working properly. It is either "
-                                          "missing, or it is not registered."),
+        ShowMessageBox(StringTable::Load(51778),
                        MB_OK | MB_ICONERROR);
     return hr;
 }

@@ -13,11 +13,6 @@
 #include <mutex>
 #include <vector>
 
-// ---------------------------------------------------------------- texts
-
-// The text of a string id, or the English text when the tables lack the id.
-wxString StartupText(unsigned id, const char* english);
-
 // ---------------------------------------------------------------- command line
 
 // Every argument, each followed by one blank except the last: an unquoted path with

@@ -23,6 +23,7 @@
 #include "model/Verse.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/StringTable.h"
 
 #include <wx/app.h>
 #include <wx/thread.h>
@@ -268,8 +269,8 @@ wxString FormatDatabaseErrorRecords(const COLEDBException& error)
 {
     const std::vector<CErrorRecord>& records = error.GetErrorRecords();
     if (records.empty())
-        return StartupText(32833, "Unspecified error") + "\n\n" +
-               StartupText(32832, "An error occurred. However, no specific error information was available.");
+        return StringTable::Load(32833) + "\n\n" +
+               StringTable::Load(32832);
     wxString text;
     for (const CErrorRecord& r : records) {
         if (!text.empty())

@@ -1,10 +1,10 @@
 #include "model/CommentItem.h"
 
-#include "model/ScriptStrings.h"
+#include "platform/StringTable.h"
 
 wxString CCommentItem::GetDefaultName() const
 {
-    return ScriptText(50213, "New Comment");
+    return StringTable::Load(50213);
 }
 
 void CCommentItem::Store(CArchive& ar, int version) const

@@ -1,6 +1,6 @@
 #include "model/EndSectionItem.h"
 
-#include "model/ScriptStrings.h"
+#include "platform/StringTable.h"
 
 COLORREF CEndSectionItem::GetStateColor() const
 {
@@ -9,5 +9,5 @@ COLORREF CEndSectionItem::GetStateColor() const
 
 wxString CEndSectionItem::GetCaption() const
 {
-    return ScriptText(123, "End of Section: ") + (Parent ? Parent->GetName() : wxString());
+    return StringTable::Load(123) + (Parent ? Parent->GetName() : wxString());
 }

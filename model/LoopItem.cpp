@@ -1,6 +1,6 @@
 #include "model/LoopItem.h"
 
-#include "model/ScriptStrings.h"
+#include "platform/StringTable.h"
 
 CLoopItem::CLoopItem(int32_t controlType) : ControlType(controlType)
 {
@@ -10,7 +10,7 @@ CLoopItem::CLoopItem(int32_t controlType) : ControlType(controlType)
 
 wxString CLoopItem::GetDefaultName() const
 {
-    return ControlType != ControlScript ? ScriptText(178, "Sound control") : ScriptText(177, "Script control");
+    return ControlType != ControlScript ? StringTable::Load(178) : StringTable::Load(177);
 }
 
 wxString CLoopItem::GetDescription() const

@@ -4,11 +4,11 @@
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
 #include "model/ScriptFile.h"
-#include "model/ScriptStrings.h"
 #include "model/SectionItem.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "platform/StringTable.h"
 
 #include <wx/filefn.h>
 
@@ -60,7 +60,7 @@ int64_t FileModificationTime(const wxString& path)
 
 wxString NewScriptTitle()
 {
-    return ScriptText(50226, "New Script");
+    return StringTable::Load(50226);
 }
 
 CScriptDoc::CScriptDoc(bool quiet) : Quiet(quiet ? 1 : 0) {}
@@ -92,9 +92,9 @@ void CScriptDoc::SetTitle(const wxString& title)
 {
     wxString shown = title;
     if (ReadOnly)
-        shown += ScriptText(50231, " (read only)");
+        shown += StringTable::Load(50231);
     if (Locked)
-        shown += ScriptText(60164, " (Locked)");
+        shown += StringTable::Load(60164);
     m_title = shown;
 }
 
@@ -124,10 +124,10 @@ void CScriptDoc::ReportSaveLoadException(const wxString& path, bool saving, cons
         return;
     MessageBoxRequest box;
     box.text = !message.empty() ? message
-                                : FormatArg(saving ? ScriptText(61698, "Failed to save document: %1")
-                                                   : ScriptText(61697, "Failed to open document: %1"),
+                                : FormatArg(saving ? StringTable::Load(61698)
+                                                   : StringTable::Load(61697),
                                             path);
-    box.caption = ScriptText(57344, "Cantivo");
+    box.caption = StringTable::Load(57344);
     box.type = MB_OK | MB_ICONEXCLAMATION;
     PlatformMessageBox(box);
 }
@@ -223,8 +223,8 @@ bool CScriptDoc::SaveModified()
         name = "Untitled";
     const wxString where = IsMainScript() ? "Script pane" : "Cue Deck";
     MessageBoxRequest box;
-    box.text = FormatArg(ScriptText(61699, "Save changes to %2: %1?"), name, where);
-    box.caption = ScriptText(57344, "Cantivo");
+    box.text = FormatArg(StringTable::Load(61699), name, where);
+    box.caption = StringTable::Load(57344);
     box.type = MB_YESNOCANCEL | MB_ICONEXCLAMATION;
     switch (PlatformMessageBox(box)) {
     case IDCANCEL:
@@ -266,11 +266,9 @@ bool CScriptDoc::DoSave(const wxString& path, bool replace)
             if (Version < 40) {
                 const wxString versionText = "3.5";
                 MessageBoxRequest box;
-                box.text = wxString::Format(ScriptText(51748, "Saving a file in this format will remove properties "
-                                                              "and settings not compatible with Cantivo %s. Are you "
-                                                              "sure you want to proceed? "),
+                box.text = wxString::Format(StringTable::Load(51748),
                                             versionText);
-                box.caption = wxString::Format(ScriptText(51749, "Save in Cantivo %s Format?"), versionText);
+                box.caption = wxString::Format(StringTable::Load(51749), versionText);
                 box.type = MB_YESNO | MB_ICONWARNING;
                 if (PlatformMessageBox(box) != IDYES)
                     continue;
@@ -643,7 +641,7 @@ std::unique_ptr<CMainItem> CMainScriptDoc::CreateColorCue(int commandId)
     media.TemplateModified = 0;
     if (commandId == 33315 || commandId == 33316) {
         const bool black = commandId == 33315;
-        media.SetTitle(black ? ScriptText(125, "Black") : ScriptText(124, "White"));
+        media.SetTitle(black ? StringTable::Load(125) : StringTable::Load(124));
         const int32_t color = black ? 0 : 0xFFFFFF;
         media.Foreground.BackgroundColor = color;
         media.Background.BackgroundColor = color;

@@ -1,8 +1,8 @@
 #include "model/SectionItem.h"
 
 #include "model/ItemFactory.h"
-#include "model/ScriptStrings.h"
 #include "model/XmlExchange.h"
+#include "platform/StringTable.h"
 
 CSectionItem::CSectionItem()
 {
@@ -25,7 +25,7 @@ CSectionItem* ParentSection(const CItem* item)
 
 wxString CSectionItem::GetDefaultName() const
 {
-    return ScriptText(51957, "Section");
+    return StringTable::Load(51957);
 }
 
 bool CSectionItem::CanFire() const
@@ -54,7 +54,7 @@ wxString CSectionItem::GetDescription(int page) const
 {
     if (page >= 0 && page < Children.GetSize())
         return Children[page]->GetName();
-    return ScriptText(123, "End of Section: ") + GetName();
+    return StringTable::Load(123) + GetName();
 }
 
 void CSectionItem::PlaceChild(CMainItem* child)

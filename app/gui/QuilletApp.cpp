@@ -15,6 +15,7 @@
 #include "media/MediaEnvironment.h"
 #include "model/gui/QuilletDoc.h"
 #include "platform/Profile.h"
+#include "platform/StringTable.h"
 #include "platform/gui/MessageBoxPresenter.h"
 
 #include <wx/docview.h>
@@ -294,8 +295,7 @@ bool CQuilletApp::InitInstance()
     CallService(services.CreateScreenCopyThread);
 
     if (CallService(services.CreateTextControlWindow, static_cast<wxWindow*>(m_mainFrame)) == ServiceStatus::Failed) {
-        ShowMessageBox(StartupText(51779, "ERROR: TextControl is not working properly. It is either missing, "
-                                          "or it is not registered."),
+        ShowMessageBox(StringTable::Load(51779),
                        MB_OK | MB_ICONERROR);
         m_started = false;
         CloseSplash();

@@ -1,7 +1,7 @@
 #include "model/gui/QuilletDoc.h"
 
-#include "model/ScriptStrings.h"
 #include "platform/Paths.h"
+#include "platform/StringTable.h"
 
 #include <wx/filedlg.h>
 #include <wx/filehistory.h>
@@ -81,7 +81,7 @@ bool CQuilletDoc::SaveAs()
 
 bool CQuilletDoc::AskSaveName(wxString& name, int& filter)
 {
-    const wxString filters = ScriptText(41819, "Cantivo 4 Script (*.cvk)|*.cvk|Cantivo 3.5 Script (*.cvk)|*.cvk");
+    const wxString filters = StringTable::Load(41819);
     wxFileDialog dialog(GetDocumentWindow(), wxString(), Paths::FolderOf(name), Paths::FileNameOf(name), filters,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
