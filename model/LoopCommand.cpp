@@ -1,5 +1,6 @@
 #include "model/LoopCommand.h"
 
+#include "model/ControlFieldsXml.h"
 #include "model/XmlExchange.h"
 #include "platform/Archive.h"
 
@@ -79,28 +80,14 @@ void CLoopCommand::ExchangeXml(const char* name, bool save, pugi::xml_node cueEl
         ExchangeCueReference(ref, save, cueElement, version);
         UID = ref.UniqueNumber;
         Page = ref.Page;
-        ExchangeIntProperty(Volume, "Volume", save, node);
-        ExchangeIntProperty(bIsFade, "bIsFade", save, node);
-        ExchangeIntProperty(FadeTime, "FadeTime", save, node);
+        ExchangeSoundLevelXml(*this, save, node);
     }
-    if (save || ControlType == ControlFile) {
-        ExchangeIntProperty(TypeFileAction, "TypeFileAction", save, node);
-        ExchangeIntProperty(bAskMeFirst, "bAskMeFirst", save, node);
-        ExchangeIntProperty(bAutoSave, "bAutoSave", save, node);
-    }
-    if (save || ControlType == ControlDialog) {
-        ExchangeXmlString(Message, "Message", save, node);
-        ExchangeXmlString(FilePath, "FilePath", save, node);
-        ExchangeIntProperty(CloseToEnd, "CloseToEnd", save, node);
-        ExchangeIntProperty(TimeCloseAfter, "TimeCloseAfter", save, node);
-        ExchangeIntProperty(MessageMode, "MessageMode", save, node);
-    }
-    if (save || ControlType == ControlKeyOut) {
-        ExchangeIntProperty(TransNumber, "TransNumber", save, node);
-        ExchangeIntProperty(SubTrans, "SubTrans", save, node);
-        ExchangeIntProperty(Grain, "Grain", save, node);
-        ExchangeIntProperty(StepDelay, "StepDelay", save, node);
-    }
+    if (save || ControlType == ControlFile)
+        ExchangeFileControlXml(*this, save, node);
+    if (save || ControlType == ControlDialog)
+        ExchangeDialogControlXml(*this, save, node);
+    if (save || ControlType == ControlKeyOut)
+        ExchangeKeyOutXml(*this, save, node);
     TBMTrigger.ExchangeXml("TBMTrigger", save, node);
 }
 

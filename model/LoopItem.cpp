@@ -1,5 +1,6 @@
 #include "model/LoopItem.h"
 
+#include "model/ControlFieldsXml.h"
 #include "platform/StringTable.h"
 
 CLoopItem::CLoopItem(int32_t controlType) : ControlType(controlType)
@@ -176,25 +177,14 @@ pugi::xml_node CLoopItem::ExchangeXml(const std::string& name, bool save, pugi::
             if (old)
                 SoundReference.UniqueNumber = ordinal;
         }
-        ExchangeIntProperty(Volume, "Volume", save, node);
-        ExchangeIntProperty(bIsFade, "bIsFade", save, node);
-        ExchangeIntProperty(FadeTime, "FadeTime", save, node);
+        ExchangeSoundLevelXml(*this, save, node);
     }
-    if (save || ControlType == ControlFile) {
-        ExchangeIntProperty(TypeFileAction, "TypeFileAction", save, node);
-        ExchangeIntProperty(bAskMeFirst, "bAskMeFirst", save, node);
-        ExchangeIntProperty(bAutoSave, "bAutoSave", save, node);
-    }
+    if (save || ControlType == ControlFile)
+        ExchangeFileControlXml(*this, save, node);
+    // Here the key-out fields travel with the dialog group.
     if (save || ControlType == ControlDialog) {
-        ExchangeXmlString(Message, "Message", save, node);
-        ExchangeXmlString(FilePath, "FilePath", save, node);
-        ExchangeIntProperty(CloseToEnd, "CloseToEnd", save, node);
-        ExchangeIntProperty(TimeCloseAfter, "TimeCloseAfter", save, node);
-        ExchangeIntProperty(MessageMode, "MessageMode", save, node);
-        ExchangeIntProperty(TransNumber, "TransNumber", save, node);
-        ExchangeIntProperty(SubTrans, "SubTrans", save, node);
-        ExchangeIntProperty(Grain, "Grain", save, node);
-        ExchangeIntProperty(StepDelay, "StepDelay", save, node);
+        ExchangeDialogControlXml(*this, save, node);
+        ExchangeKeyOutXml(*this, save, node);
     }
     return node;
 }
