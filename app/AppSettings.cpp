@@ -1,11 +1,11 @@
 #include "app/AppSettings.h"
 
 #include "app/AppOptions.h"
-#include "app/GlobalHelpers.h"
-#include "app/Globals.h"
+#include "base/GlobalHelpers.h"
+#include "base/Globals.h"
 #include "app/OptionsStorage.h"
 #include "app/ProfileAccess.h"
-#include "output/TransitionTable.h"
+#include "media/TransitionTable.h"
 #include "platform/Archive.h"
 
 #include <wx/filename.h>

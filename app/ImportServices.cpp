@@ -1,6 +1,6 @@
 #include "app/ImportServices.h"
 
-#include "app/GlobalHelpers.h"
+#include "base/GlobalHelpers.h"
 
 void RunSlideImport(const wxString& /*path*/)
 {

@@ -1,12 +1,12 @@
 #include "app/OptionsStorage.h"
 
 #include "app/AppOptions.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "app/PasswordHash.h"
 #include "app/ProfileAccess.h"
 #include "model/TextFormat.h"
 #include "platform/MessageBox.h"
-#include "app/GlobalHelpers.h"
+#include "base/GlobalHelpers.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>

@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 
-#include "app/GlobalHelpers.h"
+#include "base/GlobalHelpers.h"
 #include "platform/SpecialFolders.h"
 #include "platform/StringTable.h"
 

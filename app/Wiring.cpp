@@ -1,7 +1,7 @@
 #include "app/Wiring.h"
 
 #include "app/AppOptions.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "app/OptionsStorage.h"
 #include "app/ProfileAccess.h"
 #include "app/Services.h"

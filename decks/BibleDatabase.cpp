@@ -83,13 +83,6 @@ void CBibleSearchQuery::ReadRecord(const CDbStatement& row)
 // ---------------------------------------------------------------------------
 // Schema questions
 
-std::string QuoteSqlName(const wxString& name)
-{
-    wxString quoted = name;
-    quoted.Replace(wxT("\""), wxT("\"\""));
-    return ("\"" + quoted + "\"").utf8_string();
-}
-
 bool DbColumnExists(CDbSession& session, const wxString& table, const wxString& column)
 {
     try {

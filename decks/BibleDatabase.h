@@ -78,8 +78,6 @@ inline wxString BibleVerseTable(const wxString& versionName, bool hasDetails)
 {
     return hasDetails ? wxString(wxT("Bible")) : versionName;
 }
-// A table name as an SQL identifier; names come from the database, never run as SQL.
-std::string QuoteSqlName(const wxString& name);
 
 // Fills desc from the file; false when the file is not a readable Bible database with
 // a version name.

@@ -1,7 +1,7 @@
 #include "media/CaptureDevices.h"
 
 #include "media/MediaEnvironment.h"
-#include "model/TextFormat.h"
+#include "base/GlobalHelpers.h"
 
 #include <gst/gst.h>
 

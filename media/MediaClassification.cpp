@@ -1,6 +1,6 @@
 #include "media/MediaClassification.h"
 
-#include "app/GlobalHelpers.h"
+#include "base/GlobalHelpers.h"
 #include "media/MediaEnvironment.h"
 
 #include <gst/gst.h>

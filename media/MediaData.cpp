@@ -1,11 +1,11 @@
 #include "media/MediaData.h"
 
 #include "media/MediaClassification.h"
-#include "app/GlobalHelpers.h"
+#include "media/MediaOwner.h"
+#include "base/GlobalHelpers.h"
 #include "media/MediaEnvironment.h"
-#include "model/Item.h"
-#include "model/XmlExchange.h"
-#include "output/TransitionTable.h"
+#include "base/XmlExchange.h"
+#include "media/TransitionTable.h"
 #include "platform/Archive.h"
 
 #include <wx/filename.h>
@@ -32,7 +32,7 @@ BookBackFinder& TheBookBackFinder()
 // ---------------------------------------------------------------------------------
 // Owner facts
 
-CMediaData::OwnerFacts FactsOf(const CItem* item)
+CMediaData::OwnerFacts FactsOf(const IMediaOwner* item)
 {
     CMediaData::OwnerFacts facts;
     if (item) {
@@ -254,7 +254,7 @@ void CMediaData::RefreshMediaTypeFromPath(const wxString& resolvedSourcePath)
     }
 }
 
-void CMediaData::RefreshMediaType(const CItem* item)
+void CMediaData::RefreshMediaType(const IMediaOwner* item)
 {
     const bool bookBack = SourceType == kSourceObsolete || SourceType == kSourceBookBack;
     RefreshMediaTypeFromPath(bookBack ? GetSourcePath(item) : wxString());
@@ -277,7 +277,7 @@ void CMediaData::ApplySourceForCueType(int itemCueType, const wxString& path, in
         AdjustLayoutForCueType(GetCueTypeForLayer(itemCueType, kLayerBackground), oldType);
 }
 
-void CMediaData::ApplySource(CItem* item, const wxString& path, int32_t type, int layer)
+void CMediaData::ApplySource(IMediaOwner* item, const wxString& path, int32_t type, int layer)
 {
     const OwnerFacts facts = FactsOf(item);
     int oldType = kNoCueType;
@@ -294,7 +294,7 @@ void CMediaData::ApplySource(CItem* item, const wxString& path, int32_t type, in
         AdjustLayoutForCueType(GetCueTypeForLayer(facts.CueType, kLayerBackground), oldType);
 }
 
-void CMediaData::SetSource(const wxString& path, int32_t type, CItem* item, int layer)
+void CMediaData::SetSource(const wxString& path, int32_t type, IMediaOwner* item, int layer)
 {
     const OwnerFacts facts = FactsOf(item);
     if (type == kSourceFile && facts.CueType == 3 && IsDVDPath(path)) {
@@ -335,7 +335,7 @@ void CMediaData::SetSource(const wxString& path, int32_t type, CItem* item, int 
     }
 }
 
-void CMediaData::ProbeSource(CItem* item, int layer)
+void CMediaData::ProbeSource(IMediaOwner* item, int layer)
 {
     const OwnerFacts facts = FactsOf(item);
     const wxString path = GetSourcePath(item);
@@ -406,7 +406,7 @@ void CMediaData::ProbeSource(CItem* item, int layer)
 // ---------------------------------------------------------------------------------
 // Texts
 
-wxString CMediaData::GetSourcePath(const CItem* item) const
+wxString CMediaData::GetSourcePath(const IMediaOwner* item) const
 {
     switch (SourceType) {
     case kSourceFile:
@@ -461,7 +461,7 @@ wxString CMediaData::GetThumbnailKey() const
 // ---------------------------------------------------------------------------------
 // Availability
 
-bool CMediaData::IsSourceAvailable(const CItem* item, int cueType, int layer) const
+bool CMediaData::IsSourceAvailable(const IMediaOwner* item, int cueType, int layer) const
 {
     wxString name = GetSourceDisplayName();
     if (name.empty())
@@ -492,12 +492,12 @@ bool CMediaData::IsSourceAvailable(const CItem* item, int cueType, int layer) co
     return false;
 }
 
-bool CMediaData::IsForegroundSourceAvailable(const CItem* item) const
+bool CMediaData::IsForegroundSourceAvailable(const IMediaOwner* item) const
 {
     return IsSourceAvailable(item, item ? item->GetCueType() : kNoCueType, kLayerForeground);
 }
 
-bool CMediaData::CheckSourceAvailable(const CItem* item, int layer, bool checkDevice) const
+bool CMediaData::CheckSourceAvailable(const IMediaOwner* item, int layer, bool checkDevice) const
 {
     const int cueType = item ? item->GetCueType() : kNoCueType;
     switch (SourceType) {
@@ -572,7 +572,7 @@ void CMediaData::CopyFrom(const CMediaData& source)
     WinLottery = lottery;
 }
 
-void CMediaData::ApplyTemplateSettings(int32_t flags, const CMediaData& source, CItem* item, bool withTransition,
+void CMediaData::ApplyTemplateSettings(int32_t flags, const CMediaData& source, IMediaOwner* item, bool withTransition,
                                        int layer)
 {
     TemplateFlags = flags;
@@ -620,7 +620,7 @@ void CMediaData::ApplyTemplateSettings(int32_t flags, const CMediaData& source, 
     }
 }
 
-bool CMediaData::MergeForMultiSelection(CMediaData& other, bool collect, CItem* item, int layer)
+bool CMediaData::MergeForMultiSelection(CMediaData& other, bool collect, IMediaOwner* item, int layer)
 {
     const _MediaData before = collect ? static_cast<const _MediaData&>(*this) : static_cast<const _MediaData&>(other);
     if (collect) {
@@ -743,7 +743,7 @@ void CMediaData::Load(CArchive& ar)
     }
 }
 
-void CMediaData::SerializeSourcePath(CArchive& ar, CItem* item, int layer)
+void CMediaData::SerializeSourcePath(CArchive& ar, IMediaOwner* item, int layer)
 {
     if (ar.IsStoring()) {
         ar << (SourceType == kSourceFile ? Path : wxString());
@@ -764,7 +764,7 @@ void CMediaData::SerializeSourcePath(CArchive& ar, CItem* item, int layer)
 // ---------------------------------------------------------------------------------
 // XML form
 
-void CMediaData::ExchangeXml(CItem* item, CMDAdvance* advance, const char* elementName, bool save,
+void CMediaData::ExchangeXml(IMediaOwner* item, CMDAdvance* advance, const char* elementName, bool save,
                              pugi::xml_node parent, const wxString& baseFolder, int version, bool slideBackground)
 {
     const OwnerFacts facts = FactsOf(item);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "media/MediaSettingsRecord.h"
-#include "output/Observer.h"
+#include "media/Observer.h"
 
 #include <wx/string.h>
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 class CArchive;
-class CItem;
+class IMediaOwner;
 namespace pugi { class xml_node; }
 
 // Layer kinds; the same numbers are the "layer" argument of the operations below.
@@ -159,10 +159,10 @@ public:
 
     // --- Assigning and classifying a source ---------------------------------------
     void SetSourceType(int32_t type);   // also empties Path
-    void SetSource(const wxString& path, int32_t type, CItem* item, int layer);
-    void ApplySource(CItem* item, const wxString& path, int32_t type, int layer);
-    void RefreshMediaType(const CItem* item);
-    void ProbeSource(CItem* item, int layer);
+    void SetSource(const wxString& path, int32_t type, IMediaOwner* item, int layer);
+    void ApplySource(IMediaOwner* item, const wxString& path, int32_t type, int layer);
+    void RefreshMediaType(const IMediaOwner* item);
+    void ProbeSource(IMediaOwner* item, int layer);
 
     // The same without an item: the owner's cue type is given (kNoCueType: no item).
     void ApplySourceForCueType(int itemCueType, const wxString& path, int32_t type, int layer);
@@ -184,32 +184,32 @@ public:
     static int ConvertLegacyLayoutKind(int oldKind, int cueType);
 
     // --- Texts ----------------------------------------------------------------------
-    wxString GetSourcePath(const CItem* item) const;
+    wxString GetSourcePath(const IMediaOwner* item) const;
     wxString GetSourceDisplayName() const;
     wxString GetSourceDescription() const;
     wxString GetThumbnailKey() const;
 
     // --- Availability ---------------------------------------------------------------
     // Reports a missing or unfit source to the user.
-    bool IsSourceAvailable(const CItem* item, int cueType, int layer) const;
-    bool IsForegroundSourceAvailable(const CItem* item) const;
+    bool IsSourceAvailable(const IMediaOwner* item, int cueType, int layer) const;
+    bool IsForegroundSourceAvailable(const IMediaOwner* item) const;
     // The same question without any message.
-    bool CheckSourceAvailable(const CItem* item, int layer, bool checkDevice) const;
+    bool CheckSourceAvailable(const IMediaOwner* item, int layer, bool checkDevice) const;
 
     // --- Copies and merges ----------------------------------------------------------
     void CopyFrom(const CMediaData& source);
-    void ApplyTemplateSettings(int32_t flags, const CMediaData& source, CItem* item,
+    void ApplyTemplateSettings(int32_t flags, const CMediaData& source, IMediaOwner* item,
                                bool withTransition, int layer);
     // collect: this record gathers the summary of `other`; otherwise this summary is
     // written into `other`. Returns whether anything differed (collect) or changed.
-    bool MergeForMultiSelection(CMediaData& other, bool collect, CItem* item, int layer);
+    bool MergeForMultiSelection(CMediaData& other, bool collect, IMediaOwner* item, int layer);
 
     // --- Persistence ----------------------------------------------------------------
     // XML: the child element `elementName` ("Foreground", "Background", "Soundtrack") of
     // `parent`. advance: the advance settings of the block that holds the record (may
     // be null). baseFolder completes bare file names on load. slideBackground: the
     // owner is a slide and this is its background.
-    void ExchangeXml(CItem* item, CMDAdvance* advance, const char* elementName, bool save,
+    void ExchangeXml(IMediaOwner* item, CMDAdvance* advance, const char* elementName, bool save,
                      pugi::xml_node parent, const wxString& baseFolder, int version,
                      bool slideBackground);
     // The same with the owner's facts given instead of the item (used by ExchangeXml).
@@ -227,7 +227,7 @@ public:
     void Store(CArchive& ar) const;
     void Load(CArchive& ar);
     // Path-only form of the oldest files, stored or loaded by the archive's direction.
-    void SerializeSourcePath(CArchive& ar, CItem* item, int layer);
+    void SerializeSourcePath(CArchive& ar, IMediaOwner* item, int layer);
 
 private:
     friend struct CCueData;
@@ -272,7 +272,7 @@ private:
 
 // Finds the accompaniment file of the cue's song (source types 5 and 6); the song
 // library installs it. Without one the accompaniment is not found.
-using BookBackFinder = std::function<wxString(const CItem* item, const CMediaData& data)>;
+using BookBackFinder = std::function<wxString(const IMediaOwner* item, const CMediaData& data)>;
 void SetBookBackFinder(BookBackFinder finder);
 
 // The bytes of a BMP file for a packed device-independent bitmap (header, colour

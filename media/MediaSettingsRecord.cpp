@@ -1,6 +1,6 @@
 #include "media/MediaSettingsRecord.h"
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 
 void MediaSettingsRecord::Store(CArchive& ar, int version) const

@@ -1,7 +1,7 @@
 #include "model/BibleItem.h"
 
 #include "editor/TextControl.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // the same fields under the same element names.
 #pragma once
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 
 template <class Record> void ExchangeSoundLevelXml(Record& r, bool save, pugi::xml_node node)
 {

@@ -2,7 +2,7 @@
 
 #include "editor/TextControl.h"
 #include "model/ItemFactory.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 #include "platform/Profile.h"
 

@@ -1,7 +1,7 @@
 #include "model/Item.h"
 
 #include "model/ItemFactory.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 
 #include <ctime>
 #include <memory>

@@ -2,6 +2,7 @@
 // CMainItem (a cue of a script), with the owning cue list CMainItemArray.
 #pragma once
 
+#include "media/MediaOwner.h"
 #include "model/LoopCommand.h"
 #include "platform/Archive.h"
 
@@ -72,7 +73,7 @@ struct XmlExchangeContext {
     wxString mediaFolder;
 };
 
-class CItem : public CObject {
+class CItem : public CObject, public IMediaOwner {
 public:
     CItem() = default;
     CItem(const CItem& other);
@@ -85,11 +86,11 @@ public:
     virtual void DetachChildren() {}
     virtual wxString GetName() const { return wxString(); }
     virtual wxString GetNotesText() const { return wxString(); }
-    virtual int GetCueType() const = 0;
+    int GetCueType() const override = 0;
     virtual bool CanFire() const { return false; }
-    virtual bool IsMediaItem() const { return false; }
+    bool IsMediaItem() const override { return false; }
     virtual bool IsVideo() const { return false; }
-    virtual bool IsTextItem() const { return false; }
+    bool IsTextItem() const override { return false; }
     virtual bool IsPresentation() const { return false; }
     virtual bool IsMultiPage() const { return false; }
     virtual bool IsDBItem() const { return false; }
@@ -106,7 +107,7 @@ public:
     virtual void Load(CArchive& ar, int version);
     virtual bool HasCueData() const { return false; }
     virtual bool IsPreNotesItem() const { return false; }
-    virtual bool IsScriptControl() const { return false; }
+    bool IsScriptControl() const override { return false; }
     virtual int32_t GetUniqueNumber() const { return 0; }
     virtual void SetCurrentPage(int32_t) {}
 

@@ -7,7 +7,7 @@
 #include "model/MediaItem.h"
 #include "model/LoopItem.h"
 #include "model/SectionItem.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 
 #include <map>
 

@@ -1,6 +1,6 @@
 #include "model/KeyItem.h"
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 
 CKeyItem::CKeyItem() : CTextItem(CueTypeKey)

@@ -1,7 +1,7 @@
 #include "model/LoopCommand.h"
 
 #include "model/ControlFieldsXml.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 
 #include <ctime>

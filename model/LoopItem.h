@@ -5,7 +5,7 @@
 
 #include "media/MediaData.h"
 #include "model/PreNotesItem.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 
 class CLoopItem : public CPreNotesItem, public CMDAdvance {
 public:

@@ -2,7 +2,7 @@
 
 #include "model/ItemFactory.h"
 #include "model/ScriptFile.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "model/MediaItem.h"
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 
 #include <wx/filename.h>

@@ -1,6 +1,6 @@
 #include "model/PreNotesItem.h"
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 
 wxString CPreNotesItem::GetNotesText() const
 {

@@ -2,8 +2,8 @@
 
 #include "model/ItemFactory.h"
 #include "model/SectionItem.h"
-#include "model/XmlExchange.h"
-#include "model/XmlReadIndex.h"
+#include "base/XmlExchange.h"
+#include "base/XmlReadIndex.h"
 #include "platform/CodePage.h"
 
 #include <cstring>

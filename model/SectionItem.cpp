@@ -1,7 +1,7 @@
 #include "model/SectionItem.h"
 
 #include "model/ItemFactory.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/StringTable.h"
 
 CSectionItem::CSectionItem()

@@ -1,6 +1,6 @@
 #include "model/StageTextData.h"
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 
 void CStageTextData::Store(CArchive& ar, int version) const

@@ -1,6 +1,6 @@
 #include "model/TextFormat.h"
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 #include "platform/Profile.h"
 
@@ -322,14 +322,6 @@ void SerializeString(CArchive& ar, wxString& value)
         ar << value;
     else
         ar >> value;
-}
-
-bool HasCopyNumberSuffix(const wxString& text)
-{
-    const size_t n = text.length();
-    if (n < 5)
-        return false;
-    return text[n - 4] == ' ' && text[n - 3] == '(' && wxIsdigit(text[n - 2]) && text[n - 1] == ')';
 }
 
 // ---------------------------------------------------------------------------

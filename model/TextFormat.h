@@ -56,8 +56,6 @@ void ExchangeTextEffect(TextEffect& te, const std::string& name, bool save, pugi
 void SerializeDword(CArchive& ar, uint32_t& value);
 void SerializeString(CArchive& ar, wxString& value);
 
-// True for a name that ends with a blank, "(", one digit and ")" (a copy number).
-bool HasCopyNumberSuffix(const wxString& text);
 
 class IProfileValues;
 

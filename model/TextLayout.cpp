@@ -1,6 +1,6 @@
 #include "model/TextLayout.h"
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 
 #include <cmath>

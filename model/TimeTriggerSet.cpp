@@ -1,6 +1,6 @@
 #include "model/TimeTriggerSet.h"
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 
 int TimeBaseToLayer(int32_t timeBase)

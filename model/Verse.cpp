@@ -1,6 +1,7 @@
 #include "model/Verse.h"
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
+#include "model/Item.h"
 #include "platform/Archive.h"
 
 #include <algorithm>

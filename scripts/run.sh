@@ -3,7 +3,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
-CANTIVO_BUILD_TYPE=${CANTIVO_BUILD_TYPE:-RelWithDebInfo} CANTIVO_BUILD_DIR=${CANTIVO_BUILD_DIR:-$top/build-run} \
+# Only the program and the modules it loads: tests and benchmarks are for developers.
+CANTIVO_TARGETS=${CANTIVO_TARGETS:-cantivo} CANTIVO_BUILD_TYPE=${CANTIVO_BUILD_TYPE:-RelWithDebInfo} CANTIVO_BUILD_DIR=${CANTIVO_BUILD_DIR:-$top/build-run} \
   "$top/scripts/build.sh"
 build=${CANTIVO_BUILD_DIR:-$top/build-run}
 # First run: create the shared settings file, as an installer would.

@@ -4,6 +4,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
+# No folder may include a header of a folder above it.
+python3 "$top/scripts/check-layers.py" "$top"
 CANTIVO_BUILD_TYPE=${CANTIVO_BUILD_TYPE:-Debug} "$top/scripts/build.sh" -DCANTIVO_WERROR=ON
 build=${CANTIVO_BUILD_DIR:-$top/build}
 cd "$build"

@@ -3,7 +3,7 @@
 // window capture. The window-free helpers are in app/GlobalHelpers.h.
 #pragma once
 
-#include "app/GlobalHelpers.h"
+#include "base/GlobalHelpers.h"
 
 #include <wx/bitmap.h>
 #include <wx/colordlg.h>

@@ -2,8 +2,8 @@
 
 #include "app/AppOptions.h"
 #include "app/AppSettings.h"
-#include "app/GlobalHelpers.h"
-#include "app/Globals.h"
+#include "base/GlobalHelpers.h"
+#include "base/Globals.h"
 #include "app/OptionsStorage.h"
 #include "app/ProfileAccess.h"
 #include "app/Services.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/StartupInstance.h"
-#include "output/TransitionTable.h"
+#include "media/TransitionTable.h"
 
 #include <wx/app.h>
 #include <wx/timer.h>

@@ -1,4 +1,4 @@
-#include "app/GlobalHelpers.h"
+#include "base/GlobalHelpers.h"
 #include "app/ImportServices.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // part that uses the connection.
 #include "app/AppOptions.h"
 #include "app/AppSettings.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "app/OptionsStorage.h"
 #include "app/ProfileAccess.h"
 #include "app/Services.h"

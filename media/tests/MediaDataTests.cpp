@@ -1,6 +1,6 @@
 #include "media/MediaClassification.h"
 #include "media/MediaData.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"

@@ -2,7 +2,7 @@
 #include "model/ItemFactory.h"
 #include "model/LoopCommand.h"
 #include "model/MediaItem.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "model/ScriptDoc.h"
 #include "model/ScriptFile.h"
 #include "model/SectionItem.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"

@@ -10,7 +10,7 @@
 #include "model/ScriptFile.h"
 #include "model/SectionItem.h"
 #include "model/UndoManager.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>

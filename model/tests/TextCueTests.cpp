@@ -4,7 +4,7 @@
 #include "model/KeyItem.h"
 #include "model/LyricItem.h"
 #include "model/TextTags.h"
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 #include "testsupport/TestEnvironment.h"
 

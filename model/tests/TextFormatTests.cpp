@@ -1,6 +1,7 @@
 #include "model/TextFormat.h"
+#include "base/GlobalHelpers.h"
 
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 #include "platform/Archive.h"
 #include "platform/Profile.h"
 #include "testsupport/TestEnvironment.h"

@@ -3,7 +3,7 @@
 // the like) are declared beside their owners.
 #pragma once
 
-#include "app/GlobalHelpers.h"
+#include "base/GlobalHelpers.h"
 
 #include <wx/string.h>
 

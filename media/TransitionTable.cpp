@@ -1,4 +1,4 @@
-#include "output/TransitionTable.h"
+#include "media/TransitionTable.h"
 
 #include "platform/Archive.h"
 #include "platform/CodePage.h"

@@ -1,4 +1,4 @@
-#include "app/GlobalHelpers.h"
+#include "base/GlobalHelpers.h"
 
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
@@ -296,6 +296,14 @@ wxString MakeTempFileName()
     if (folder.empty())
         return wxString();
     return wxFileName::CreateTempFileName(Paths::Join(folder, "cv"));
+}
+
+bool HasCopyNumberSuffix(const wxString& text)
+{
+    const size_t n = text.length();
+    if (n < 5)
+        return false;
+    return text[n - 4] == ' ' && text[n - 3] == '(' && wxIsdigit(text[n - 2]) && text[n - 1] == ')';
 }
 
 wxString MakeNextNumberedFileName(const wxString& path)

@@ -1,5 +1,5 @@
-#include "output/Observer.h"
-#include "output/TransitionTable.h"
+#include "media/Observer.h"
+#include "media/TransitionTable.h"
 #include "platform/Archive.h"
 #include "testsupport/TestEnvironment.h"
 

@@ -126,6 +126,8 @@ wxString MakeSafeFileName(const wxString& name);
 wxString MakeTempFileName();
 // The first numbered name after the given one that names no existing file.
 wxString MakeNextNumberedFileName(const wxString& path);
+// True for a name that ends with a blank, "(", one digit and ")" (a copy number).
+bool HasCopyNumberSuffix(const wxString& text);
 // One file-dialog filter entry: "description (list)|pattern;pattern".
 wxString MakeFileFilterEntry(unsigned descriptionId, const wxString& extensions);
 

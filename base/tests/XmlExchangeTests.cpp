@@ -1,5 +1,5 @@
-#include "model/XmlExchange.h"
-#include "model/XmlReadIndex.h"
+#include "base/XmlExchange.h"
+#include "base/XmlReadIndex.h"
 #include "platform/Archive.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/GlobalHelpers.h"
+#include "base/GlobalHelpers.h"
 
 #include "platform/StringTable.h"
 #include "testsupport/TestEnvironment.h"

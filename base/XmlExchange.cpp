@@ -1,6 +1,6 @@
-#include "model/XmlExchange.h"
+#include "base/XmlExchange.h"
 
-#include "model/XmlReadIndex.h"
+#include "base/XmlReadIndex.h"
 #include "platform/Archive.h"
 
 #include <array>

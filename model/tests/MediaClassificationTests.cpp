@@ -1,5 +1,5 @@
 #include "media/CaptureDevices.h"
-#include "model/TextFormat.h"
+#include "base/GlobalHelpers.h"
 #include "media/MediaClassification.h"
 #include "media/MediaData.h"
 #include "media/MediaEnvironment.h"

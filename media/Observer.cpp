@@ -1,4 +1,4 @@
-#include "output/Observer.h"
+#include "media/Observer.h"
 
 #include <algorithm>
 

@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes a header of a folder above its own.
+
+The order is the one docs/architecture.md describes; a folder may include its own
+headers and those of any folder of a lower rank. Test sources count as their folder's.
+"""
+import re
+import sys
+from pathlib import Path
+
+# Rank of each folder: higher ranks build on lower ones.
+RANKS = {
+    "modules": 0,
+    "resources": 1,
+    "platform": 2,
+    "base": 3,
+    "media": 4, "editor": 4,
+    "model": 5,
+    "output": 6, "firing": 6, "library": 6,
+    "controls": 7,
+    "frame": 8, "editor/gui": 8, "decks": 8, "impex": 8, "online": 8, "setup": 8,
+    "app": 9,
+}
+# The shared libraries of modules/ know our platform layer and nothing else of ours.
+ALSO_ALLOWED = {("modules", "platform")}
+# Test helpers and programs outside the layers may include anything below app/.
+FREE = {"testsupport", "bench", "tools"}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([A-Za-z0-9_./-]+)[>"]')
+
+
+def folder_of(relative: str):
+    """The layer a path belongs to: editor/gui is a layer of its own."""
+    parts = relative.split("/")
+    if parts[0] == "editor" and len(parts) > 1 and parts[1] == "gui":
+        return "editor/gui"
+    if parts[0] == "modules":
+        return "modules"
+    return parts[0]
+
+
+def main() -> int:
+    top = Path(sys.argv[1] if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent)
+    faults = []
+    for path in sorted(top.rglob("*")):
+        if path.suffix not in (".h", ".hpp", ".cpp", ".c") or not path.is_file():
+            continue
+        relative = path.relative_to(top).as_posix()
+        if relative.startswith("build") or relative.startswith("."):
+            continue
+        own = folder_of(relative)
+        if own in FREE or own not in RANKS:
+            continue
+        for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = folder_of(match.group(1))
+            if target == own or target not in RANKS:
+                continue
+            if (own, target) in ALSO_ALLOWED:
+                continue
+            if RANKS[target] >= RANKS[own]:
+                faults.append(f"{relative}:{number}: {own}/ includes {match.group(1)} of a folder not below it")
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} upward include(s); see docs/architecture.md for the folder order")
+        return 1
+    print("Layer check: every include runs downward")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
