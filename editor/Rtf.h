@@ -18,8 +18,10 @@ struct RtfPageSettings {
 // Reads RTF text (control words in ASCII; bytes given as \'hh are decoded in the
 // document's or the font's code page) into a fresh document. Like the control, the
 // reader closes the content with one paragraph mark of its own that carries the last
-// paragraph's format. False when the text does not begin with "{\rtf".
-bool ReadRtf(const wxString& rtf, CTextDocument& doc, RtfPageSettings* page = nullptr);
+// paragraph's format. False, with the reason in error, when the text does not begin
+// with "{\rtf" or nests its groups deeper than the reader accepts; the document is then
+// incomplete and must not be used.
+bool ReadRtf(const wxString& rtf, CTextDocument& doc, RtfPageSettings* page = nullptr, wxString* error = nullptr);
 
 // Writes [start, end) of the document as RTF (Windows-1252 with \'hh and \u escapes).
 // No paragraph mark is written after the last paragraph, so reading the result back

@@ -11,6 +11,10 @@
 
 namespace {
 
+// Deeper nesting than any editor writes; a file beyond it is refused rather than
+// growing the group stack without bound.
+constexpr size_t kMaxGroupDepth = 1000;
+
 enum class Dest { Text, Skip, FontTable, ColorTable, FieldInst };
 
 struct FontEntry {
@@ -82,7 +86,8 @@ public:
     RtfReader(const std::u32string& src, CTextDocument& doc, RtfPageSettings* page)
         : m_src(src), m_doc(doc), m_page(page) {}
 
-    void Run()
+    // False, with the reason, when the text is refused.
+    bool Run(wxString* error)
     {
         m_stack.push_back(State{});
         m_stack.back().rf = DefaultRun();
@@ -92,6 +97,13 @@ public:
         while (i < n) {
             const char32_t c = m_src[i];
             if (c == U'{') {
+                // The first entry is the state outside every group.
+                if (m_stack.size() > kMaxGroupDepth) {
+                    if (error)
+                        *error = wxString::Format("RTF groups nested deeper than %zu levels at character %zu",
+                                                  kMaxGroupDepth, i);
+                    return false;
+                }
                 FlushBytes();
                 m_stack.push_back(m_stack.back());
                 ++i;
@@ -123,6 +135,7 @@ public:
         m_doc.SetParaIndexOfParagraph(pos, para);
         m_doc.SetParaIndexOfParagraph(m_doc.Length(), para);
         m_doc.SetCaretFormat(m_doc.InternRun(m_lastRun));
+        return true;
     }
 
 private:
@@ -579,12 +592,14 @@ private:
 
 } // namespace
 
-bool ReadRtf(const wxString& rtf, CTextDocument& doc, RtfPageSettings* page)
+bool ReadRtf(const wxString& rtf, CTextDocument& doc, RtfPageSettings* page, wxString* error)
 {
-    if (!rtf.StartsWith(wxS("{\\rtf")))
+    if (!rtf.StartsWith(wxS("{\\rtf"))) {
+        if (error)
+            *error = "the text does not begin with {\\rtf";
         return false;
+    }
     const std::u32string src = ToU32(rtf);
     RtfReader reader(src, doc, page);
-    reader.Run();
-    return true;
+    return reader.Run(error);
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -38,26 +39,18 @@ int MulDiv(int a, int b, int c)
 // Font sizes (points) the size steps go through; above the last, steps of 10 points.
 constexpr std::array<int, 17> kFontSteps = {6, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
-bool IsValidUtf8(const std::string& s)
+// A text the readers refuse is left out of the document; the reason goes to the error
+// output, where a refused file can be diagnosed without a box in the user's way.
+void ReportRefusedText(const wxString& reason)
 {
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : 99;
-        if (n == 99 || i + n >= s.size() + (n ? 0 : 1))
-            return false;
-        for (size_t k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-                return false;
-        i += n + 1;
-    }
-    return true;
+    std::fprintf(stderr, "cantivo: text not loaded: %s\n", static_cast<const char*>(reason.utf8_str()));
 }
 
-// Texts of 8-bit files: UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+// Texts of 8-bit files: UTF-8 when the bytes are strictly UTF-8 (anything looser the
+// decoder would turn into an empty text), else Windows-1252.
 wxString Decode8Bit(const std::string& bytes)
 {
-    if (IsValidUtf8(bytes))
+    if (IsStrictUtf8(bytes))
         return wxString::FromUTF8(bytes.data(), bytes.size());
     return DecodeWindows1252(bytes);
 }
@@ -393,7 +386,13 @@ void CTextControl::InsertPlain(long pos, const std::u32string& text)
 void CTextControl::LoadText(const wxString& text, int type, bool selectionOnly)
 {
     CTextDocument rich;
-    const bool isRich = type == FileTypeRtf && ReadRtf(text, rich);
+    wxString refused;
+    const bool isRich = type == FileTypeRtf && ReadRtf(text, rich, nullptr, &refused);
+    if (type == FileTypeRtf && !isRich && text.StartsWith(wxS("{\\rtf"))) {
+        // RTF the reader refuses loads nothing rather than its source as plain text.
+        ReportRefusedText(refused);
+        return;
+    }
     const auto [start, end] = ContentRange(selectionOnly);
     if (isRich) {
         m_doc->Erase(start, end);
@@ -673,8 +672,12 @@ void CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
     switch (type) {
     case FileTypeRtf: {
         CTextDocument rich;
-        if (!ReadRtf(DecodeWindows1252(bytes), rich, &page))
+        wxString refused;
+        if (!ReadRtf(DecodeWindows1252(bytes), rich, &page, &refused)) {
+            m_fileType = FileTypeUnknown;
+            ReportRefusedText(path + ": " + refused);
             return;
+        }
         m_doc->Clear();
         m_doc->InsertDocument(0, rich);
         SetSel(0, 0);

@@ -13,3 +13,8 @@ wxString DecodeWindows1252(std::string_view bytes);
 
 // Text to Windows-1252 bytes; characters outside the code page become '?'.
 std::string EncodeWindows1252(const wxString& text);
+
+// True when the bytes are well-formed UTF-8 in the strict sense: no overlong form (so no
+// encoded NUL), no surrogate, nothing above U+10FFFF and no sequence cut off at the end.
+// The framework's decoder is looser, so bytes from outside are checked here first.
+bool IsStrictUtf8(std::string_view bytes);

@@ -317,6 +317,47 @@ TEST_F(TextControlTest, FieldsSurviveRtfAndTakeNewText)
     EXPECT_EQ(ParaAt(back, 0).alignment, PFA_CENTER);
     EXPECT_EQ(ParaAt(back, 10).alignment, PFA_RIGHT);
 }
+namespace {
+// An RTF text whose innermost word sits inside depth groups, the outer one included.
+wxString NestedRtf(size_t depth)
+{
+    return wxS("{\\rtf1 ") + wxString(wxS('{'), depth - 1) + wxS("deep") + wxString(wxS('}'), depth - 1) + wxS("}");
+}
+} // namespace
+
+// Deep nesting is refused with a reason instead of growing the reader's state without
+// bound; nesting up to the limit still reads.
+TEST(RtfReader, GroupNestingIsLimited)
+{
+    CTextDocument doc;
+    wxString error;
+    ASSERT_TRUE(ReadRtf(NestedRtf(1000), doc, nullptr, &error)) << error;
+    EXPECT_EQ(FromU32(doc.Text()), wxS("deep\n"));
+    for (size_t depth : {size_t(1001), size_t(200000)}) {
+        CTextDocument refused;
+        error.clear();
+        EXPECT_FALSE(ReadRtf(NestedRtf(depth), refused, nullptr, &error)) << depth;
+        EXPECT_TRUE(error.Contains(wxS("nested deeper than 1000"))) << error;
+    }
+}
+
+TEST_F(TextControlTest, TooDeeplyNestedRtfLoadsNothing)
+{
+    tc.LoadText(wxS("kept"), FileTypeWideText, false);
+    testing::internal::CaptureStderr();
+    tc.LoadText(NestedRtf(5000), FileTypeRtf, false);
+    EXPECT_EQ(tc.GetText(FileTypeWideText, false), wxS("kept"));
+
+    const std::string dir = testsupport::MakeTempDir("nested");
+    const std::string path = dir + "/deep.rtf";
+    std::ofstream(path, std::ios::binary) << NestedRtf(5000).ToStdString();
+    tc.LoadFile(wxString::FromUTF8(path));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(tc.GetFileType(), FileTypeUnknown);
+    EXPECT_EQ(tc.GetText(FileTypeWideText, false), wxS("kept"));
+    EXPECT_NE(err.find("deep.rtf: RTF groups nested deeper than 1000"), std::string::npos) << err;
+}
+
 
 // ---------------------------------------------------------------------------
 // Files
@@ -343,6 +384,38 @@ TEST(TextControlFiles, DetectsTypesByExtensionAndContent)
     EXPECT_EQ(CTextControl::DetectFileType(wxString::FromUTF8(dir + "/missing.doc"), 0), FileTypeWordDocument);
     EXPECT_EQ(CTextControl::FileTypeFromExtension(wxS("a.HTML")), FileTypeHtml);
     EXPECT_EQ(CTextControl::StreamFormatForFileType(FileTypeWideText), 7);
+}
+
+// 8-bit files are UTF-8 only when every sequence is well-formed; anything else, overlong
+// forms, surrogates and code points past U+10FFFF included, reads as Windows-1252
+// instead of as an empty text.
+TEST(TextControlFiles, EightBitTextIsUtf8OnlyWhenStrictlyWellFormed)
+{
+    const std::string dir = testsupport::MakeTempDir("utf8");
+    const struct {
+        std::string bytes;
+        const char* text;   // UTF-8 of the expected text
+    } cases[] = {
+        {"Se\xC3\xB1or m\xC3\xADo", "Señor mío"},
+        {"\xF0\x9F\x8E\xB5 \xEF\xBF\xBD \xF4\x8F\xBF\xBF", "\xF0\x9F\x8E\xB5 \xEF\xBF\xBD \xF4\x8F\xBF\xBF"},
+        {"Se\xC0\xAFor mio", "SeÀ¯or mio"},                  // overlong '/'
+        {"a\xE0\x80\xAF", "aà€¯"},                          // overlong, three bytes
+        {"a\xF0\x80\x80\xAF", "að€€¯"},                    // overlong, four bytes
+        {"a\xED\xA0\x80", "aí\xC2\xA0€"},                   // a surrogate
+        {"a\xF4\x90\x80\x80", "aô\xC2\x90€€"},              // above U+10FFFF
+        {"a\xF8\x88\x80\x80\x80", "aø\xCB\x86€€€"},          // five-byte form
+        {"caf\xE9", "café"},                                  // plain Windows-1252
+        {"Se\xC3", "SeÃ"},                                    // cut off at the end
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string path = dir + "/" + std::to_string(++n) + ".txt";
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        CTextControl tc;
+        tc.LoadFile(wxString::FromUTF8(path));
+        EXPECT_EQ(tc.GetFileType(), FileTypeTextByExtension) << n;
+        EXPECT_EQ(tc.GetText(FileTypeWideText, false), wxString::FromUTF8(c.text)) << n;
+    }
 }
 
 TEST_F(TextControlTest, SaveAndLoadFiles)
