@@ -60,9 +60,9 @@ void CopyTable(CDbSession& target, MdbCatalogEntry* entry, const wxString& name,
     mdb_read_columns(table.get());
     mdb_rewind_table(table.get());
 
-    struct Column { int number; Kind kind; wxString name; std::vector<char> buffer; int length = 0; };
+    struct Column { int number; Kind kind; wxString name; std::vector<char> buffer; int length = 0; bool cue = false; };
     std::vector<Column> columns;
-    wxString defs, names, marks;
+    std::string defs, names, marks;
     bool hasRecord = false, hasGroupId = false;
     for (unsigned c = 0; c < table->num_cols; ++c) {
         auto* col = static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c));
@@ -75,21 +75,23 @@ void CopyTable(CDbSession& target, MdbCatalogEntry* entry, const wxString& name,
         if (def.empty()) def = kind == Kind::Integer ? "INTEGER" : kind == Kind::Real ? "REAL" : "TEXT COLLATE UNOCASE";
         hasRecord |= colName.CmpNoCase("Record") == 0;
         hasGroupId |= colName.CmpNoCase("GroupID") == 0;
-        const wxString quoted = "\"" + colName + "\"";
-        defs += (defs.empty() ? "" : ",") + quoted + " " + def;
+        // The names come from the file: quoted, they can only ever be names.
+        const std::string quoted = QuoteSqlName(colName);
+        defs += (defs.empty() ? "" : ",") + quoted + " " + std::string(def.utf8_str());
         names += (names.empty() ? "" : ",") + quoted;
         marks += marks.empty() ? "?" : ",?";
-        columns.push_back({int(c) + 1, kind, colName, {}, 0});
+        const bool cue = name == "Songs" && colName.CmpNoCase("Cue") == 0 && kind == Kind::Text;
+        columns.push_back({int(c) + 1, kind, colName, {}, 0, cue});
     }
     if (columns.empty()) return;
     if (name == "SongGroups" && hasRecord && hasGroupId) defs += ",PRIMARY KEY(Record,GroupID)";
-    ExecuteSql(target, std::string(("CREATE TABLE \"" + name + "\"(" + defs + ")").utf8_str()));
+    ExecuteSql(target, "CREATE TABLE " + QuoteSqlName(name) + "(" + defs + ")");
 
     for (auto& col : columns) {
         col.buffer.assign(0x10000, 0);
         mdb_bind_column(table.get(), col.number, col.buffer.data(), &col.length);
     }
-    CDbStatement insert(target, std::string(("INSERT INTO \"" + name + "\"(" + names + ") VALUES(" + marks + ")").utf8_str()));
+    CDbStatement insert(target, "INSERT INTO " + QuoteSqlName(name) + "(" + names + ") VALUES(" + marks + ")");
     while (mdb_fetch_row(table.get())) {
         insert.Reset();
         for (size_t i = 0; i < columns.size(); ++i) {
@@ -104,6 +106,9 @@ void CopyTable(CDbSession& target, MdbCatalogEntry* entry, const wxString& name,
                 insert.Bind(int(i) + 1, (long long)std::strtoll(text.c_str(), nullptr, 10));
             else if (col.kind == Kind::Real)
                 insert.Bind(int(i) + 1, std::strtod(text.c_str(), nullptr));
+            else if (col.cue)
+                // Stored the way the library keeps every song document.
+                insert.Bind(int(i) + 1, CDbBlob{CompressCueDocument(wxString::FromUTF8(text.data(), text.size()))});
             else
                 insert.Bind(int(i) + 1, wxString::FromUTF8(text.data(), text.size()));
         }

@@ -2,6 +2,7 @@
 
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
+#include "library/SongLoadSave.h"
 #include "library/SongTable.h"
 #include "model/LyricItem.h"
 #include "platform/Profile.h"
@@ -201,7 +202,7 @@ wxString GetSongCueName(int record)
         return wxString();
     try {
         CCueHeadQuery q;
-        q.Open(session, "SELECT substr(Cue,1,300) FROM Songs WHERE Record=?", {record});
+        q.Open(session, std::string(GetCueHeadSelectSql()) + " WHERE Record=?", {record});
         return q.MoveFirst() ? GetTitleFromCueXml(q.CueHead) : wxString();
     } catch (const COLEDBException& e) {
         ReportLibraryErrors(e);

@@ -6,9 +6,11 @@
 #include <sqlite3.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -176,6 +178,8 @@ void CDbStatement::Bind(int index, const CDbValue& value)
         rc = sqlite3_bind_int64(m_stmt, index, *i);
     else if (auto* d = std::get_if<double>(&v))
         rc = sqlite3_bind_double(m_stmt, index, *d);
+    else if (auto* b = std::get_if<CDbBlob>(&v))
+        rc = sqlite3_bind_blob64(m_stmt, index, b->bytes.data(), b->bytes.size(), SQLITE_TRANSIENT);
     else {
         const std::string text = ToUtf8(std::get<wxString>(v));
         rc = sqlite3_bind_text(m_stmt, index, text.data(), int(text.size()), SQLITE_TRANSIENT);
@@ -201,6 +205,14 @@ bool CDbStatement::Step()
 void CDbStatement::Reset() { sqlite3_reset(m_stmt); }
 int CDbStatement::ColumnCount() const { return sqlite3_column_count(m_stmt); }
 bool CDbStatement::IsNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
+bool CDbStatement::IsBlob(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_BLOB; }
+
+std::string_view CDbStatement::ColumnBytes(int col) const
+{
+    // Asking for the blob first keeps a text value's bytes as they are stored.
+    const auto* p = static_cast<const char*>(sqlite3_column_blob(m_stmt, col));
+    return p ? std::string_view(p, size_t(sqlite3_column_bytes(m_stmt, col))) : std::string_view();
+}
 int64_t CDbStatement::ColumnInt64(int col) const { return sqlite3_column_int64(m_stmt, col); }
 double CDbStatement::ColumnDouble(int col) const { return sqlite3_column_double(m_stmt, col); }
 
@@ -292,6 +304,13 @@ void CLocalTransaction::Commit()
 {
     CommitTransactionOrThrow(m_session);
     m_active = false;
+}
+
+std::string QuoteSqlName(const wxString& name)
+{
+    wxString quoted = name;
+    quoted.Replace("\"", "\"\"");
+    return ToUtf8("\"" + quoted + "\"");
 }
 
 // --- compaction ---------------------------------------------------------------
@@ -496,21 +515,112 @@ void CStanzaKeyQuery::ReadRecord(const CDbStatement& r)
     Type = uint8_t(r.ColumnInt(1));
 }
 
-const char* CCueHeadQuery::DefaultSql() const { return "SELECT substr(Cue,1,300) FROM Songs"; }
+// The whole value is read: a compressed document has no character positions in SQL.
+const char* CCueHeadQuery::DefaultSql() const { return "SELECT Cue FROM Songs"; }
 void CCueHeadQuery::ClearRecord() { CueHead.clear(); }
-void CCueHeadQuery::ReadRecord(const CDbStatement& r) { CueHead = r.ColumnText(0, 300); }
+void CCueHeadQuery::ReadRecord(const CDbStatement& r) { CueHead = ReadCueColumn(r, 0, 300); }
 
 const char* CCueQuery::DefaultSql() const { return "SELECT Record,Cue FROM Songs"; }
 void CCueQuery::ClearRecord() { Record = 0; Cue.clear(); }
 void CCueQuery::ReadRecord(const CDbStatement& r)
 {
     Record = r.ColumnInt(0);
-    Cue = r.ColumnText(1);
+    Cue = ReadCueColumn(r, 1, wxString::npos, Record);
+}
+
+namespace {
+
+constexpr char kCueMagic[4] = {'\0', 'C', 'Z', '\1'};
+constexpr size_t kCueHeaderSize = 8;
+// Far above any song's document; a larger length can only come from a damaged value.
+constexpr uint32_t kCueMaxLength = 64u << 20;
+
+[[noreturn]] void ThrowDamagedCue(int record, const char* reason)
+{
+    const wxString what = record >= 0 ? wxString::Format("The stored document of song record %d is damaged", record)
+                                      : wxString("A stored song document is damaged");
+    throw COLEDBException(SQLITE_CORRUPT, {CErrorRecord{"Song library", what + " (" + reason + ").", SQLITE_CORRUPT,
+                                                        {}, {}}});
+}
+
+// Cuts a UTF-8 text that was stopped at a byte count back to its last whole character.
+void TrimPartialCharacter(std::string& text)
+{
+    size_t keep = text.size();
+    size_t back = 0;
+    while (keep > 0 && back < 4 && (static_cast<unsigned char>(text[keep - 1]) & 0xC0) == 0x80) {
+        --keep;
+        ++back;
+    }
+    if (keep == 0) return;
+    const auto lead = static_cast<unsigned char>(text[keep - 1]);
+    const size_t need = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (back < need) text.resize(keep - 1);
+}
+
+} // namespace
+
+std::string CompressCueDocument(const wxString& document)
+{
+    const std::string text = ToUtf8(document);
+    if (text.size() > kCueMaxLength) throw COLEDBException(SQLITE_TOOBIG, {CErrorRecord{"Song library",
+                                                             "The song document is too large to store.", 0, {}, {}}});
+    uLongf packedSize = compressBound(uLong(text.size()));
+    std::string out(kCueHeaderSize + packedSize, '\0');
+    std::memcpy(out.data(), kCueMagic, 4);
+    const auto length = uint32_t(text.size());
+    for (int i = 0; i < 4; ++i) out[size_t(4 + i)] = char((length >> (8 * i)) & 0xFF);
+    // The fastest level: the documents repeat their formatting so much that it already
+    // keeps about a tenth, and a large import spends its time elsewhere.
+    const int rc = compress2(reinterpret_cast<Bytef*>(out.data() + kCueHeaderSize), &packedSize,
+                             reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), Z_BEST_SPEED);
+    if (rc != Z_OK) throw COLEDBException(SQLITE_NOMEM, {CErrorRecord{"Song library", "Out of memory.", 0, {}, {}}});
+    out.resize(kCueHeaderSize + packedSize);
+    return out;
+}
+
+wxString ReadCueColumn(const CDbStatement& row, int col, size_t maxChars, int record)
+{
+    const std::string_view bytes = row.ColumnBytes(col);
+    const bool packed = row.IsBlob(col) && bytes.size() >= kCueHeaderSize && bytes.substr(0, 4) == std::string_view(kCueMagic, 4);
+    if (!packed) return row.ColumnText(col, maxChars);
+
+    uint32_t length = 0;
+    for (int i = 3; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(bytes[size_t(4 + i)]);
+    if (length > kCueMaxLength) ThrowDamagedCue(record, "impossible length");
+    // A head needs no more than four bytes per character.
+    const bool head = maxChars != wxString::npos && maxChars < length / 4;
+    const size_t want = head ? maxChars * 4 : length;
+
+    std::string text(want, '\0');
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) ThrowDamagedCue(record, "out of memory");
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + kCueHeaderSize));
+    z.avail_in = uInt(bytes.size() - kCueHeaderSize);
+    z.next_out = reinterpret_cast<Bytef*>(text.data());
+    z.avail_out = uInt(want);
+    const int rc = inflate(&z, Z_FINISH);
+    const size_t produced = want - z.avail_out;
+    const char* reason = z.msg ? z.msg : "bad data";
+    inflateEnd(&z);
+    if (head) {
+        // A head stops early by design; only a broken stream is an error.
+        if (rc != Z_STREAM_END && rc != Z_BUF_ERROR && rc != Z_OK) ThrowDamagedCue(record, reason);
+        if (produced != want && rc != Z_STREAM_END) ThrowDamagedCue(record, "truncated");
+        text.resize(produced);
+        TrimPartialCharacter(text);
+    } else if (rc != Z_STREAM_END || produced != length) {
+        ThrowDamagedCue(record, rc == Z_DATA_ERROR ? reason : "truncated or wrong length");
+    }
+    wxString document = wxString::FromUTF8(text.data(), text.size());
+    if (document.empty() && !text.empty()) ThrowDamagedCue(record, "not UTF-8 text");
+    if (maxChars != wxString::npos && document.length() > maxChars) document.Truncate(maxChars);
+    return document;
 }
 
 void CCueUpdateQuery::Update(CDbSession& session, int record, const wxString& cue)
 {
-    ExecuteSql(session, "UPDATE Songs SET Cue=? WHERE Record=?", {cue, record});
+    ExecuteSql(session, "UPDATE Songs SET Cue=? WHERE Record=?", {CDbBlob{CompressCueDocument(cue)}, record});
 }
 
 const char* CGroupsQuery::DefaultSql() const { return "SELECT GroupID,Name FROM Groups ORDER BY Name"; }

@@ -41,6 +41,11 @@ private:
     std::vector<CErrorRecord> m_records;
 };
 
+// Bytes bound as a blob (not as text).
+struct CDbBlob {
+    std::string bytes;
+};
+
 // A value bound to a statement parameter.
 class CDbValue {
 public:
@@ -54,11 +59,12 @@ public:
     CDbValue(const wxString& v) : m_value(v) {}
     CDbValue(const char* v) : m_value(wxString::FromUTF8(v)) {}
     CDbValue(const wchar_t* v) : m_value(wxString(v)) {}
+    CDbValue(CDbBlob v) : m_value(std::move(v)) {}
 
-    const std::variant<std::monostate, int64_t, double, wxString>& Get() const { return m_value; }
+    const std::variant<std::monostate, int64_t, double, wxString, CDbBlob>& Get() const { return m_value; }
 
 private:
-    std::variant<std::monostate, int64_t, double, wxString> m_value;
+    std::variant<std::monostate, int64_t, double, wxString, CDbBlob> m_value;
 };
 
 using CDbParams = std::vector<CDbValue>;
@@ -115,6 +121,9 @@ public:
 
     int ColumnCount() const;
     bool IsNull(int col) const;
+    bool IsBlob(int col) const;
+    // The column's bytes as stored (a text column's UTF-8).
+    std::string_view ColumnBytes(int col) const;
     int64_t ColumnInt64(int col) const;
     int ColumnInt(int col) const { return int(ColumnInt64(col)); }
     double ColumnDouble(int col) const;
@@ -174,6 +183,10 @@ private:
 };
 
 [[noreturn]] void ThrowOLEDBException(sqlite3* db, int code, std::string_view sql = {});
+
+// A table or column name as an SQL identifier, for names that come from a file and
+// cannot be bound: quoted, with its own quotes doubled, so it can never end the name.
+std::string QuoteSqlName(const wxString& name);
 
 // Compacts a library file into a new file (the destination is replaced).
 bool CompactJetDatabase(const wxString& sourcePath, const wxString& destinationPath);
@@ -309,6 +322,15 @@ protected:
     void ClearRecord() override;
     void ReadRecord(const CDbStatement& row) override;
 };
+
+// The Cue column keeps each song's document compressed: a blob of the four bytes
+// 00 'C' 'Z' 01, the document's UTF-8 length (32-bit little-endian) and its zlib stream.
+// A document stored as plain text (by older versions, or converted from them) reads
+// back unchanged.
+std::string CompressCueDocument(const wxString& document);
+// The document of a Cue value, at most maxChars characters of it. A compressed value that
+// cannot be read throws COLEDBException (SQLITE_CORRUPT) naming the record when given.
+wxString ReadCueColumn(const CDbStatement& row, int col, size_t maxChars = wxString::npos, int record = -1);
 
 // Writes the stored cue of one song.
 class CCueUpdateQuery {

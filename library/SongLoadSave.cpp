@@ -189,7 +189,8 @@ void SetSongLibraryServices(SongLibraryServices services)
 
 const char* GetSongsSelectSql() { return "SELECT Record,SongID,Title,Author,Copyright,CCLI,Notes,Hymnal FROM Songs"; }
 const char* GetCueSelectSql() { return "SELECT Record,Cue FROM Songs"; }
-const char* GetCueHeadSelectSql() { return "SELECT substr(Cue,1,300) FROM Songs"; }
+// The head is cut when read: a compressed document has no character positions in SQL.
+const char* GetCueHeadSelectSql() { return "SELECT Cue FROM Songs"; }
 
 int FindSongRecordInLibrary(const wxString& title, const wxString& songId)
 {
@@ -272,7 +273,8 @@ bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool
 
 bool WriteCueToSongRecord(const CLyricItem& song, CDbSession& session, int record, int version)
 {
-    return ExecuteSql(session, "UPDATE Songs SET Cue=? WHERE Record=?", {song.GetCueXml(version), record}) > 0;
+    return ExecuteSql(session, "UPDATE Songs SET Cue=? WHERE Record=?",
+                      {CDbBlob{CompressCueDocument(song.GetCueXml(version))}, record}) > 0;
 }
 
 bool SaveSongToLibrary(CLyricItem& song, bool asNew)
@@ -309,6 +311,26 @@ bool SaveSongToLibrary(CLyricItem& song, bool asNew)
         return false;
     }
     return true;
+}
+
+std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool asNew)
+{
+    std::vector<bool> saved(songs.size(), false);
+    CSongLibraryState& library = TheSongLibrary();
+    if (library.IsLocked() || (!library.SongLibraryReady && !library.SongLibrarySession.IsOpen()))
+        return saved;
+    // Each song's own transaction becomes a savepoint of this one: a failed song is undone
+    // alone, and the file is written once at the end instead of once per song.
+    CLocalTransaction transaction(library.SongLibrarySession);
+    for (size_t i = 0; i < songs.size(); ++i)
+        saved[i] = SaveSongToLibrary(*songs[i], asNew);
+    try {
+        transaction.Commit();
+    } catch (const COLEDBException&) {
+        ShowDatabaseErrorBox();
+        saved.assign(songs.size(), false);
+    }
+    return saved;
 }
 
 void UpdateSongLibraryRecord(CLyricItem& song)

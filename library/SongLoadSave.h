@@ -27,7 +27,8 @@ struct SongLibraryServices {
 };
 void SetSongLibraryServices(SongLibraryServices services);
 
-// The statements that every reader of the Songs rows shares.
+// The statements that every reader of the Songs rows shares. The Cue column is read with
+// CCueQuery / CCueHeadQuery (or ReadCueColumn), which undo its compression.
 const char* GetSongsSelectSql();
 const char* GetCueSelectSql();
 const char* GetCueHeadSelectSql();
@@ -63,6 +64,13 @@ bool WriteCueToSongRecord(const CLyricItem& song, CDbSession& session, int recor
 // its play order. Anything that fails undoes the whole save and gives false; nothing is
 // written while the library is locked or not open.
 bool SaveSongToLibrary(CLyricItem& song, bool asNew);
+
+// Saves many songs, each as SaveSongToLibrary does, inside one transaction, so an import
+// writes the file once rather than once per song. A song whose save fails is undone alone;
+// the others are kept. Whether each song was saved: all false when the final commit
+// failed ("Database error." shown) or the library is locked or not open. A database
+// exception from a song's save undoes the whole batch and passes to the caller.
+std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool asNew);
 
 // Stamps the modification time and saves a song that is in the library, then tells the
 // main window. A song that is not in the library is left alone.
