@@ -76,8 +76,13 @@ void CMemFile::Write(const void* buffer, size_t count)
     if (!count)
         return;
     if (m_pos + count > m_data.size()) {
-        if (m_pos + count > m_data.capacity())
-            m_data.reserve(std::max(m_pos + count, m_data.capacity() + m_grow));
+        if (m_pos + count > m_data.capacity()) {
+            // Whole steps of the grow size, as before, but at least half again the
+            // present size: fixed steps made writing a large file quadratic.
+            size_t wanted = std::max(m_pos + count, m_data.capacity() + std::max(m_grow, m_data.capacity() / 2));
+            wanted = (wanted + m_grow - 1) / m_grow * m_grow;
+            m_data.reserve(wanted);
+        }
         m_data.resize(m_pos + count);
     }
     std::memcpy(m_data.data() + m_pos, buffer, count);

@@ -253,4 +253,38 @@ TEST(Archive, DiskFileRoundTripAndMissingFile)
     EXPECT_THROW(CStdioFile(path + ".missing", CStdioFile::modeRead), CArchiveException);
 }
 
+// Copying a large cue stores it into a memory file in many small writes. Fixed 1 KB
+// steps moved the whole buffer every kilobyte (thousands of copies of megabytes).
+TEST(Archive, MemoryFileGrowsGeometrically)
+{
+    CMemFile file(1024);
+    CArchive ar(&file, CArchive::store);
+    const size_t total = 12'500'000;
+    std::vector<uint8_t> piece(100);
+    const uint8_t* buffer = nullptr;
+    int moves = 0;
+    for (size_t written = 0; written < total; written += piece.size()) {
+        piece[0] = static_cast<uint8_t>(written / piece.size());
+        ar.Write(piece.data(), piece.size());
+        if (file.Data().data() != buffer) {
+            buffer = file.Data().data();
+            ++moves;
+        }
+    }
+    EXPECT_LT(moves, 60);
+    ASSERT_EQ(file.GetLength(), total);
+    EXPECT_EQ(file.Data()[0], 0);
+    EXPECT_EQ(file.Data()[total - 100], static_cast<uint8_t>((total - 100) / 100));
+
+    // Writing in place and past a gap behaves as before.
+    file.Seek(10);
+    ar << static_cast<uint8_t>(0xAB);
+    EXPECT_EQ(file.GetLength(), total);
+    EXPECT_EQ(file.Data()[10], 0xAB);
+    file.Seek(total + 5);
+    ar << static_cast<uint8_t>(1);
+    EXPECT_EQ(file.GetLength(), total + 6);
+    EXPECT_EQ(file.Data()[total + 2], 0);
+}
+
 } // namespace
