@@ -1,8 +1,11 @@
 #include "platform/AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,9 +30,12 @@ private:
     int m_fd;
 };
 
-wxString SystemError(const wxString& what, const wxString& path)
+const char kTempMarker[] = ".cantivo-tmp-";
+const size_t kTempRandomChars = 6;   // the XXXXXX of mkstemp
+
+wxString SystemError(const wxString& what, const wxString& path, int error)
 {
-    return wxString::Format("%s %s: %s", what, path, wxString::FromUTF8(std::strerror(errno)));
+    return wxString::Format("%s %s: %s", what, path, wxString::FromUTF8(std::strerror(error)));
 }
 
 bool WriteAll(int fd, std::string_view bytes)
@@ -51,6 +57,97 @@ mode_t NewFileMode()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path finally names, its symbolic links followed (a relative link from the
+// link's own folder). A missing file is named by the path itself.
+bool ResolveLinks(std::string path, std::string& resolved)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            resolved = path;
+            return true;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0)
+            return false;
+        target.resize(static_cast<size_t>(n));
+        path = target.starts_with('/') ? target : FolderOf(path) + "/" + target;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Temporary names must fit the file system's name limit: a long name is cut (on a
+// character boundary), the same way every time, so leftovers are still recognised.
+std::string TempPrefixForName(std::string name)
+{
+    const size_t limit = NAME_MAX - 1 - (sizeof kTempMarker - 1) - kTempRandomChars;
+    if (name.size() > limit) {
+        size_t cut = limit;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.resize(cut);
+    }
+    return "." + name + kTempMarker;
+}
+
+// A file another process may not write must not be replaced behind its back. The mode
+// bits decide first, as the super-user may write anything.
+bool IsReadOnly(const std::string& path, const struct stat& st)
+{
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    if (st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0)
+        return true;
+    return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+// Temporary files of this target that no save holds any more: every writer keeps its
+// temporary file locked until it is renamed, and a killed writer's lock goes with it.
+void RemoveLeftovers(const std::string& folder, const std::string& prefix)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.size() != prefix.size() + kTempRandomChars || !name.starts_with(prefix))
+            continue;
+        const std::string path = folder + "/" + std::string(name);
+        FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {}, named {};
+        if (fd.Get() < 0 || ::fstat(fd.Get(), &opened) != 0 || !S_ISREG(opened.st_mode))
+            continue;
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue;   // a save in progress
+        if (::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+void SyncFolder(const std::string& folder)
+{
+    FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.Get() >= 0)
+        ::fsync(fd.Get());
 }
 } // namespace
 
@@ -74,26 +171,53 @@ bool ReadWholeFile(const wxString& path, std::string& bytes)
     }
 }
 
+std::string AtomicTempNamePrefix(const wxString& path)
+{
+    std::string target;
+    if (!ResolveLinks(path.utf8_string(), target))
+        target = path.utf8_string();
+    return TempPrefixForName(NameOf(target));
+}
+
 bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString* error)
 {
-    const std::string target(path.utf8_str());
-    std::string temp = target + ".XXXXXX";
-    FileDescriptor fd(::mkstemp(temp.data()));
-    if (fd.Get() < 0) {
+    const auto fail = [&](const wxString& what, int code) {
         if (error)
-            *error = SystemError("Cannot create a temporary file beside", path);
+            *error = SystemError(what, path, code);
         return false;
-    }
+    };
+    std::string target;
+    if (!ResolveLinks(path.utf8_string(), target))
+        return fail("Cannot write", errno);
+
     struct stat old {};
-    const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : NewFileMode();
-    const bool written = ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), bytes) &&
-                         ::fsync(fd.Get()) == 0;
-    const bool closed = fd.Close();
-    if (!written || !closed || ::rename(temp.c_str(), target.c_str()) != 0) {
-        if (error)
-            *error = SystemError("Cannot write", path);
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && !S_ISREG(old.st_mode))
+        return fail("Cannot write", S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+    if (exists && IsReadOnly(target, old))
+        return fail("Cannot write", EACCES);
+
+    const std::string folder = FolderOf(target);
+    const std::string prefix = TempPrefixForName(NameOf(target));
+    std::string temp = folder + "/" + prefix + std::string(kTempRandomChars, 'X');
+    FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.Get() < 0)
+        return fail("Cannot create a temporary file beside", errno);
+    ::flock(fd.Get(), LOCK_EX);   // held until the rename; see RemoveLeftovers
+
+    const mode_t mode = exists ? (old.st_mode & 07777) : NewFileMode();
+    bool written = true;
+    if (exists && ::fchown(fd.Get(), old.st_uid, old.st_gid) != 0)
+        written = errno == EPERM;   // a file of another owner becomes ours, as any copy would
+    written = written && ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
+    const int writeError = errno;
+    if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
+        const int code = written ? errno : writeError;
         ::unlink(temp.c_str());
-        return false;
+        return fail("Cannot write", code);
     }
+    fd.Close();
+    SyncFolder(folder);
+    RemoveLeftovers(folder, prefix);
     return true;
 }

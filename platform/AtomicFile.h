@@ -12,6 +12,16 @@
 bool ReadWholeFile(const wxString& path, std::string& bytes);
 
 // Replaces the file with bytes. The folder must exist. A new file gets the usual
-// permissions (0666 less the umask), a replaced one keeps its own. On failure the old
-// file is untouched, no temporary file is left and error (when given) says why.
+// permissions (0666 less the umask), a replaced one keeps its own mode and owner.
+// - A symbolic link is followed: the file it finally names is replaced, the link stays.
+// - A read-only file (no write permission in its mode for its owner or for anyone, or
+//   one this process may not write) is refused, as is anything but a regular file.
+// - The temporary file is ".<name>.cantivo-tmp-XXXXXX" beside the target. Temporary
+//   files of that name left by saves that were killed are removed after the next
+//   successful save of the same file; files of other names are never touched.
+// On failure the old file is untouched, no temporary file is left and error (when
+// given) says why.
 bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString* error = nullptr);
+
+// The start of the names of the temporary files written for path (no folder).
+std::string AtomicTempNamePrefix(const wxString& path);
