@@ -1,5 +1,7 @@
 #include "app/StartupInstance.h"
 
+#include "platform/CodePage.h"
+
 #include <wx/utils.h>
 
 #include <fcntl.h>
@@ -12,11 +14,17 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
-constexpr int kClientReadTimeoutMs = 2000;
+// A second start sends its few bytes at once; a client still silent after this is not
+// handing anything over.
+constexpr int kClientReadTimeoutMs = 500;
+constexpr size_t kMaxOpenClients = 16;
 const char kAck[] = "OK";
 
 // Closes a descriptor when it goes.
@@ -69,10 +77,6 @@ int MillisecondsLeft(std::chrono::steady_clock::time_point deadline)
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-bool IsValidUtf8(const std::string& bytes)
-{
-    return bytes.empty() || !wxString::FromUTF8(bytes.data(), bytes.size()).empty();
-}
 } // namespace
 
 bool IsPrivateFolder(const wxString& folder)
@@ -168,58 +172,88 @@ void CInstanceServer::Stop()
     CloseFd(m_wakeWrite);
 }
 
+struct CInstanceServer::Connection {
+    explicit Connection(int fd)
+        : socket(fd), deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientReadTimeoutMs))
+    {
+    }
+    FdHolder socket;
+    std::string message;
+    std::chrono::steady_clock::time_point deadline;
+};
+
 void CInstanceServer::Run()
 {
+    std::vector<std::unique_ptr<Connection>> clients;
     for (;;) {
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        std::vector<pollfd> fds = {{m_listenFd, POLLIN, 0}, {m_wakeRead, POLLIN, 0}};
+        int timeout = -1;
+        for (const auto& client : clients) {
+            fds.push_back({client->socket.Get(), POLLIN, 0});
+            const int left = MillisecondsLeft(client->deadline);
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        if (::poll(fds.data(), fds.size(), timeout) < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
         if (fds[1].revents)
             return;
+        // Readable clients first, then the ones out of time: a client that does not
+        // finish sending within its time is dropped.
+        std::vector<std::unique_ptr<Connection>> open;
+        for (size_t i = 0; i < clients.size(); ++i) {
+            Connection& client = *clients[i];
+            if (fds[i + 2].revents && !Receive(client))
+                continue;
+            if (MillisecondsLeft(client.deadline) == 0)
+                continue;
+            open.push_back(std::move(clients[i]));
+        }
+        clients = std::move(open);
         if (!(fds[0].revents & POLLIN))
             continue;
-        FdHolder client(::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC));
-        if (client.Get() >= 0)
-            Serve(client.Get());
+        for (;;) {
+            FdHolder accepted(::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (accepted.Get() < 0)
+                break;
+            // Only programs of the same user may hand over files.
+            ucred peer{};
+            socklen_t length = sizeof peer;
+            if (::getsockopt(accepted.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid())
+                continue;
+            // Too many silent clients at once: the oldest makes room for the newcomer.
+            if (clients.size() >= kMaxOpenClients)
+                clients.erase(clients.begin());
+            clients.push_back(std::make_unique<Connection>(accepted.Release()));
+        }
     }
 }
 
-void CInstanceServer::Serve(int client)
+bool CInstanceServer::Receive(Connection& connection)
 {
-    // Only programs of the same user may hand over files.
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid())
-        return;
-
-    std::string message;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClientReadTimeoutMs);
+    const int client = connection.socket.Get();
+    std::string& message = connection.message;
     for (;;) {
-        pollfd fd{client, POLLIN, 0};
-        const int left = MillisecondsLeft(deadline);
-        if (left == 0 || ::poll(&fd, 1, left) <= 0)
-            return;   // a client that does not finish in time is dropped
         char buffer[4096];
         const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
-        if (n < 0) {
-            if (errno == EINTR || errno == EAGAIN)
-                continue;
-            return;
-        }
+        if (n < 0)
+            return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
         if (n == 0)
             break;
         message.append(buffer, static_cast<size_t>(n));
         if (message.size() > kMaxHandoverBytes)
-            return;
+            return false;
     }
-    if (message.find('\0') != std::string::npos || !IsValidUtf8(message))
-        return;
+    // Only well-formed text names a file: an encoded NUL or other malformed UTF-8
+    // would reach the file functions as something else than was sent.
+    if (message.find('\0') != std::string::npos || !IsStrictUtf8(message))
+        return false;
     [[maybe_unused]] const ssize_t sent = ::send(client, kAck, sizeof kAck - 1, MSG_NOSIGNAL);
     if (m_handler)
         m_handler(wxString::FromUTF8(message.data(), message.size()));
+    return false;
 }
 
 // ---------------------------------------------------------------- client

@@ -25,7 +25,9 @@ wxString GetInstanceSocketPath(const wxString& folder);
 wxString GetInstanceLockName();
 
 // The receiving side. The handler runs on the server's own thread with each accepted
-// message (an empty text: only bring the window to the front).
+// message (an empty text: only bring the window to the front). Clients are served side
+// by side, each given a short time to send, so one that connects and stays silent
+// never holds up a real hand-over.
 class CInstanceServer {
 public:
     using Handler = std::function<void(const wxString& fileName)>;
@@ -41,8 +43,11 @@ public:
     bool IsRunning() const { return m_listenFd >= 0; }
 
 private:
+    struct Connection;
     void Run();
-    void Serve(int client);
+    // Reads what the client has sent so far; false when the connection is done with
+    // (answered, refused or gone).
+    bool Receive(Connection& connection);
 
     int m_listenFd = -1;
     int m_wakeRead = -1;

@@ -370,6 +370,27 @@ protected:
             arrived.notify_all();
         }));
     }
+    // Sends the bytes as a raw client; true when the server answered.
+    bool RawSend(const std::string& bytes)
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.utf8_str());
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += size_t(n);
+        }
+        ::shutdown(fd, SHUT_WR);
+        char reply[4];
+        const ssize_t n = ::recv(fd, reply, sizeof reply, 0);
+        ::close(fd);
+        return n > 0;
+    }
     bool WaitFor(size_t count)
     {
         std::unique_lock lock(mutex);
@@ -405,32 +426,60 @@ TEST_F(InstanceChannelTest, OversizedOrBinaryMessagesAreDropped)
     EXPECT_FALSE(SendToRunningInstance(socket, wxString('a', kMaxHandoverBytes + 1)));
 
     // A raw client that sends more than the limit gets no answer, and nothing opens.
-    const auto rawSend = [&](const std::string& bytes) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, socket.utf8_str());
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            sent += size_t(n);
-        }
-        ::shutdown(fd, SHUT_WR);
-        char reply[4];
-        const ssize_t n = ::recv(fd, reply, sizeof reply, 0);
-        ::close(fd);
-        return n > 0;
-    };
-    EXPECT_FALSE(rawSend(std::string(kMaxHandoverBytes + 10, 'x')));
-    EXPECT_FALSE(rawSend(std::string("/a\0b.cvk", 8)));
-    EXPECT_FALSE(rawSend("\xff\xfe bad"));
+    EXPECT_FALSE(RawSend(std::string(kMaxHandoverBytes + 10, 'x')));
+    EXPECT_FALSE(RawSend(std::string("/a\0b.cvk", 8)));
+    EXPECT_FALSE(RawSend("\xff\xfe bad"));
     EXPECT_TRUE(SendToRunningInstance(socket, wxString('a', kMaxHandoverBytes)));
     ASSERT_TRUE(WaitFor(1));
     EXPECT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].length(), kMaxHandoverBytes);
+}
+
+// Only strictly well-formed UTF-8 names a file: overlong forms (an encoded NUL among
+// them), surrogates and code points past U+10FFFF are refused, not decoded loosely.
+TEST_F(InstanceChannelTest, MalformedUtf8IsRefused)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+    } refused[] = {
+        {"two-byte NUL", "/a\xC0\x80.cvk"},
+        {"three-byte NUL", "/a\xE0\x80\x80.cvk"},
+        {"four-byte NUL", "/a\xF0\x80\x80\x80.cvk"},
+        {"overlong slash", "/a\xC0\xAF..\xC0\xAF" "b.cvk"},
+        {"high surrogate", "/a\xED\xA0\x80.cvk"},
+        {"low surrogate", "/a\xED\xBF\xBF.cvk"},
+        {"above U+10FFFF", "/a\xF4\x90\x80\x80.cvk"},
+        {"five-byte form", "/a\xF8\x88\x80\x80\x80.cvk"},
+        {"cut off", "/a.cvk\xE2\x82"},
+        {"stray continuation", "/a\x80" ".cvk"},
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE(RawSend(c.bytes)) << c.what;
+    EXPECT_TRUE(RawSend("/a\xF4\x8F\xBF\xBF\xEF\xBF\xBD\xF0\x9F\x8E\xB5" ".cvk"));
+    ASSERT_TRUE(WaitFor(1));
+    EXPECT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], wxString::FromUTF8("/a\xF4\x8F\xBF\xBF\xEF\xBF\xBD\xF0\x9F\x8E\xB5" ".cvk"));
+}
+
+// Clients that connect and never send do not hold up a real hand-over: it arrives
+// within the time a second start waits.
+TEST_F(InstanceChannelTest, SilentClientsDoNotDelayAHandOver)
+{
+    std::vector<int> silent;
+    for (int i = 0; i < 8; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.utf8_str());
+        [[maybe_unused]] const int connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        silent.push_back(fd);
+    }
+    EXPECT_TRUE(SendToRunningInstance(socket, "/home/ana/real.cvk", 5000));
+    ASSERT_TRUE(WaitFor(1));
+    EXPECT_EQ(received[0], "/home/ana/real.cvk");
+    for (int fd : silent)
+        ::close(fd);
 }
 
 TEST(InstanceFolder, OnlyPrivateFoldersAreUsed)
