@@ -90,25 +90,16 @@ bool WriteString(const char* section, const wxString& key, const wxString& value
     return P().WriteProfileString(section, key, value);
 }
 
-// Which program a command line starts: the quoted first part, or the text up to the
-// first blank.
-wxString CommandProgram(const wxString& command)
-{
-    wxString c = command;
-    c.Trim(false);
-    if (c.StartsWith("\"")) {
-        const int end = c.find('"', 1);
-        return end == wxNOT_FOUND ? c.Mid(1) : c.Mid(1, end - 1);
-    }
-    return c.BeforeFirst(' ');
-}
 } // namespace
 
 wxString CheckEditorEntry(const wxString& entry)
 {
     if (entry.empty())
         return entry;
-    const wxString program = CommandProgram(entry.BeforeFirst('\t'));
+    // The program-wide split of command lines: an unquoted folder with blanks still names
+    // its program.
+    wxString program, arguments;
+    SplitCommandLine(entry.BeforeFirst('\t'), program, arguments);
     if (program.empty())
         return wxString();
     if (wxFileName(program).IsAbsolute())
