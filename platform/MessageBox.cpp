@@ -1,17 +1,33 @@
 #include "platform/MessageBox.h"
 
+#include <wx/app.h>
+#include <wx/thread.h>
+
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 namespace {
+// A box a worker thread waits for while the user-interface thread shows it.
+struct PendingBox {
+    unsigned type = MB_OK;
+    bool done = false;
+    int answer = IDOK;
+};
+
 struct MessageBoxState {
     std::mutex mutex;
     MessageBoxPresenter presenter;
+    std::function<void()> closer;
     int testMode = -1;   // -1: decided by the environment
     std::deque<int> answers;
     std::vector<MessageBoxRequest> shown;
+    bool closed = false;
+    std::vector<std::shared_ptr<PendingBox>> pending;
+    std::condition_variable answered;
 };
 
 MessageBoxState& State()
@@ -37,6 +53,42 @@ std::vector<int> ButtonsOf(unsigned type)
     default:
         return {IDOK};
     }
+}
+
+// Only the user-interface thread shows windows: a worker's box is shown there and the
+// worker waits for the answer, or for the shutdown, which answers with the default.
+int AskOnUserInterfaceThread(const MessageBoxRequest& request)
+{
+    MessageBoxState& state = State();
+    auto box = std::make_shared<PendingBox>();
+    box->type = request.type;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.closed)
+            return DefaultMessageBoxAnswer(request.type);
+        state.pending.push_back(box);
+    }
+    wxTheApp->CallAfter([box, request] {
+        MessageBoxState& state = State();
+        MessageBoxPresenter presenter;
+        {
+            std::lock_guard lock(state.mutex);
+            if (box->done)
+                return;
+            presenter = state.presenter;
+        }
+        const int answer = presenter ? presenter(request) : DefaultMessageBoxAnswer(request.type);
+        std::lock_guard lock(state.mutex);
+        if (!box->done) {
+            box->done = true;
+            box->answer = answer;
+            state.answered.notify_all();
+        }
+    });
+    std::unique_lock lock(state.mutex);
+    state.answered.wait(lock, [&] { return box->done; });
+    std::erase(state.pending, box);
+    return box->answer;
 }
 
 void PrintToStderr(const wxString& line)
@@ -70,7 +122,11 @@ int PlatformMessageBox(const MessageBoxRequest& request)
             return answer;
         }
         presenter = state.presenter;
+        if (state.closed && !wxThread::IsMain())
+            return DefaultMessageBoxAnswer(request.type);
     }
+    if (presenter && !wxThread::IsMain() && wxTheApp)
+        return AskOnUserInterfaceThread(request);
     // Shown outside the lock: the box runs a modal loop that may show boxes of its own.
     if (presenter)
         return presenter(request);
@@ -84,6 +140,41 @@ MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter)
     std::lock_guard lock(state.mutex);
     std::swap(state.presenter, presenter);
     return presenter;
+}
+
+void CloseMessageBoxes()
+{
+    MessageBoxState& state = State();
+    std::function<void()> closer;
+    {
+        std::lock_guard lock(state.mutex);
+        state.closed = true;
+        for (const auto& box : state.pending) {
+            if (!box->done) {
+                box->done = true;
+                box->answer = DefaultMessageBoxAnswer(box->type);
+            }
+        }
+        state.answered.notify_all();
+        closer = state.closer;
+    }
+    if (closer)
+        closer();
+}
+
+bool MessageBoxesClosed()
+{
+    MessageBoxState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.closed;
+}
+
+std::function<void()> SetMessageBoxCloser(std::function<void()> closer)
+{
+    MessageBoxState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::swap(state.closer, closer);
+    return closer;
 }
 
 namespace MessageBoxTestMode {
@@ -119,5 +210,6 @@ void Clear()
     std::lock_guard lock(state.mutex);
     state.shown.clear();
     state.answers.clear();
+    state.closed = false;
 }
 } // namespace MessageBoxTestMode

@@ -40,7 +40,8 @@ struct MessageBoxRequest {
     MessageBoxButtonLabels labels;
 };
 
-// Shows a box and returns the id of the pressed button.
+// Shows a box and returns the id of the pressed button. A box asked for by a worker
+// thread is shown by the user-interface thread while the worker waits.
 int PlatformMessageBox(const MessageBoxRequest& request);
 
 // The button that answers when nobody can: the default button of the box type.
@@ -50,6 +51,15 @@ using MessageBoxPresenter = std::function<int(const MessageBoxRequest&)>;
 // Installed by the window layer at start-up; returns the previous presenter.
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
+// Shutdown: from now on a box asked for by a worker thread answers its default button at
+// once, and workers still waiting for an answer get that default, since the
+// user-interface thread will not show their boxes any more. The closer, when one is
+// installed, is then called on the calling thread to close the boxes on screen.
+void CloseMessageBoxes();
+bool MessageBoxesClosed();
+// Installed by the window layer; returns the previous closer.
+std::function<void()> SetMessageBoxCloser(std::function<void()> closer);
+
 namespace MessageBoxTestMode {
 // On when the environment variable CANTIVO_TEST_MODE is set, or after Enable(true).
 void Enable(bool on);
@@ -58,5 +68,6 @@ bool IsEnabled();
 void QueueAnswer(int buttonId);
 // Every box shown since the last Clear, in order.
 const std::vector<MessageBoxRequest>& Shown();
+// Forgets the boxes and answers, and opens the boxes again after CloseMessageBoxes.
 void Clear();
 } // namespace MessageBoxTestMode

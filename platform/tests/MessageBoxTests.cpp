@@ -1,6 +1,12 @@
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/thread.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 MessageBoxRequest Box(const wxString& text, unsigned type)
@@ -83,4 +89,73 @@ TEST_F(MessageBoxTest, OutsideTestModeThePresenterOrStderrAnswers)
     EXPECT_EQ(PlatformMessageBox(Box("Disc not ready", MB_RETRYCANCEL)), IDRETRY);
     EXPECT_EQ(seen, "Disc not ready");
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+}
+
+namespace {
+// Lets the user-interface thread answer the boxes posted to it until done is set.
+void PumpUntil(const std::atomic<bool>& done)
+{
+    for (int i = 0; i < 5000 && !done; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+} // namespace
+
+// A worker's box is shown by the user-interface thread, and the worker gets its answer.
+TEST_F(MessageBoxTest, WorkerBoxesAreShownOnTheUserInterfaceThread)
+{
+    MessageBoxTestMode::Enable(false);
+    std::atomic<bool> shownOnMainThread{false};
+    SetMessageBoxPresenter([&](const MessageBoxRequest&) {
+        shownOnMainThread = wxThread::IsMain();
+        return IDRETRY;
+    });
+    std::atomic<int> answer{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        answer = PlatformMessageBox(Box("Disc not ready", MB_RETRYCANCEL | MB_DEFBUTTON2));
+        done = true;
+    });
+    PumpUntil(done);
+    worker.join();
+    EXPECT_TRUE(shownOnMainThread);
+    EXPECT_EQ(answer, IDRETRY);
+}
+
+// Once shutdown closes the boxes, a worker waiting for the user-interface thread (which
+// will not show its box any more) and every later worker box get the default button.
+TEST_F(MessageBoxTest, ShutdownAnswersWorkerBoxesWithTheirDefault)
+{
+    MessageBoxTestMode::Enable(false);
+    std::atomic<int> presented{0};
+    SetMessageBoxPresenter([&](const MessageBoxRequest&) {
+        ++presented;
+        return IDYES;
+    });
+    bool closerCalled = false;
+    SetMessageBoxCloser([&] { closerCalled = true; });
+
+    std::atomic<int> waiting{0}, later{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        waiting = PlatformMessageBox(Box("Replace the file?", MB_YESNO | MB_DEFBUTTON2));
+        done = true;
+    });
+    // The user-interface thread pumps no events here, as after its main loop ended.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(done);
+    CloseMessageBoxes();
+    worker.join();
+    EXPECT_EQ(waiting, IDNO);
+    EXPECT_TRUE(closerCalled);
+    EXPECT_TRUE(MessageBoxesClosed());
+
+    std::thread afterwards([&] { later = PlatformMessageBox(Box("Retry?", MB_RETRYCANCEL)); });
+    afterwards.join();
+    EXPECT_EQ(later, IDRETRY);
+    // The box posted before the shutdown is not shown late either.
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(presented, 0);
+    SetMessageBoxCloser(nullptr);
 }
