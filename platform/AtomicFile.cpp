@@ -179,6 +179,41 @@ std::string AtomicTempNamePrefix(const wxString& path)
     return TempPrefixForName(NameOf(target));
 }
 
+namespace {
+// The checks that come before writing: the final target of path, its state now, and
+// whether it may be replaced at all (error set when not).
+bool CheckTarget(const wxString& path, std::string& target, struct stat& old, bool& exists, wxString* error)
+{
+    const auto fail = [&](int code) {
+        if (error)
+            *error = SystemError("Cannot write", path, code);
+        return false;
+    };
+    if (!ResolveLinks(path.utf8_string(), target))
+        return fail(errno);
+    exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists) {
+        struct stat folder {};
+        if (::stat(FolderOf(target).c_str(), &folder) != 0)
+            return fail(errno);
+        return S_ISDIR(folder.st_mode) || fail(ENOTDIR);
+    }
+    if (!S_ISREG(old.st_mode))
+        return fail(S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
+    if (IsReadOnly(target, old))
+        return fail(EACCES);
+    return true;
+}
+} // namespace
+
+bool CanReplaceFile(const wxString& path, wxString* error)
+{
+    std::string target;
+    struct stat old {};
+    bool exists = false;
+    return CheckTarget(path, target, old, exists, error);
+}
+
 bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString* error)
 {
     const auto fail = [&](const wxString& what, int code) {
@@ -187,15 +222,10 @@ bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString*
         return false;
     };
     std::string target;
-    if (!ResolveLinks(path.utf8_string(), target))
-        return fail("Cannot write", errno);
-
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && !S_ISREG(old.st_mode))
-        return fail("Cannot write", S_ISDIR(old.st_mode) ? EISDIR : EINVAL);
-    if (exists && IsReadOnly(target, old))
-        return fail("Cannot write", EACCES);
+    bool exists = false;
+    if (!CheckTarget(path, target, old, exists, error))
+        return false;
 
     const std::string folder = FolderOf(target);
     const std::string prefix = TempPrefixForName(NameOf(target));

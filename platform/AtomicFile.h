@@ -23,5 +23,10 @@ bool ReadWholeFile(const wxString& path, std::string& bytes);
 // given) says why.
 bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString* error = nullptr);
 
+// False, with the reason in error, when WriteFileAtomically would refuse path whatever
+// the bytes: a read-only file, one that is not a regular file, a loop of links, a
+// missing folder. Lets a caller that holds changes back say so when they are made.
+bool CanReplaceFile(const wxString& path, wxString* error = nullptr);
+
 // The start of the names of the temporary files written for path (no folder).
 std::string AtomicTempNamePrefix(const wxString& path);

@@ -5,6 +5,8 @@
 
 #include <wx/strconv.h>
 
+#include <algorithm>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -39,9 +41,82 @@ wxString QuotedForWrite(const wxString& value)
 }
 
 bool HasLineBreak(const wxString& text) { return text.find_first_of("\r\n") != wxString::npos; }
+
+// All of the text: a zero character must not end the file early.
+std::string Utf8Bytes(const wxString& text)
+{
+    const wxScopedCharBuffer buffer = text.utf8_str();
+    return std::string(buffer.data(), buffer.length());
+}
+
+// Nothing when the bytes are not UTF-8.
+std::optional<wxString> DecodeUtf8(const char* bytes, size_t size)
+{
+    if (size == 0)
+        return wxString();
+    wxString text = wxString::FromUTF8(bytes, size);
+    if (text.empty())
+        return std::nullopt;
+    return text;
+}
+
+// Paths whose profile files save only when the last batch on them ends, and the files
+// holding changes meanwhile.
+struct PathHold {
+    wxString path;
+    int depth = 0;
+    bool failed = false;
+};
+std::mutex g_holdMutex;
+std::vector<PathHold> g_pathHolds;
+std::vector<CProfileFile*> g_waiting;
+
+PathHold* FindHold(const wxString& path)
+{
+    for (PathHold& hold : g_pathHolds)
+        if (hold.path == path)
+            return &hold;
+    return nullptr;
+}
+
+void StopWaiting(CProfileFile* file)
+{
+    std::lock_guard lock(g_holdMutex);
+    g_waiting.erase(std::remove(g_waiting.begin(), g_waiting.end(), file), g_waiting.end());
+}
+
+void NotePathFailure(const wxString& path)
+{
+    std::lock_guard lock(g_holdMutex);
+    if (PathHold* hold = FindHold(path))
+        hold->failed = true;
+}
+
+bool IsPathHeld(const wxString& path)
+{
+    std::lock_guard lock(g_holdMutex);
+    return FindHold(path) != nullptr;
+}
+
+std::vector<CProfileFile*> WaitingFor(const wxString& path)
+{
+    std::lock_guard lock(g_holdMutex);
+    std::vector<CProfileFile*> files;
+    for (CProfileFile* file : g_waiting)
+        if (file->GetPath() == path)
+            files.push_back(file);
+    return files;
+}
 } // namespace
 
 CProfileFile::CProfileFile(const wxString& path) : m_path(path) {}
+
+CProfileFile::~CProfileFile()
+{
+    if (m_dirty)
+        Flush();
+    StopWaiting(this);
+}
 
 bool CProfileFile::Exists() const { return Stamp().exists; }
 
@@ -79,19 +154,27 @@ void CProfileFile::Parse(const std::string& bytes) const
     wxString text;
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         m_encoding = Encoding::Utf8Bom;
-        text = wxString::FromUTF8(bytes.data() + 3, bytes.size() - 3);
+        text = DecodeUtf8(bytes.data() + 3, bytes.size() - 3).value_or(wxString());
     } else if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) {
         m_encoding = Encoding::Utf16LE;
         text = wxString(bytes.data() + 2, wxMBConvUTF16LE(), bytes.size() - 2);
     } else {
-        m_encoding = Encoding::Utf8;
-        text = wxString::FromUTF8(bytes.data(), bytes.size());
-        if (text.empty() && !bytes.empty()) {
-            // Not UTF-8: a file written by the Windows program in its ANSI code page.
+        // Windows-1252 text can also be valid UTF-8, so the bytes alone do not always
+        // tell. A file first read as Windows-1252 (the Windows program's ANSI code page)
+        // stays so; otherwise it is UTF-8 as long as its bytes can be.
+        const bool keepWindows1252 = m_encodingDecided && m_encoding == Encoding::Windows1252;
+        const std::optional<wxString> utf8 =
+            keepWindows1252 ? std::nullopt : DecodeUtf8(bytes.data(), bytes.size());
+        if (utf8) {
+            m_encoding = Encoding::Utf8;
+            text = *utf8;
+        } else {
             m_encoding = Encoding::Windows1252;
             text = DecodeWindows1252(bytes);
         }
     }
+    if (!bytes.empty())
+        m_encodingDecided = true;
 
     m_lines.clear();
     m_crlf = false;
@@ -138,9 +221,13 @@ std::string CProfileFile::Serialize() const
     switch (m_encoding) {
     case Encoding::Windows1252: {
         std::string bytes = EncodeWindows1252(text);
-        if (DecodeWindows1252(bytes) == text)
+        // Text the old code page cannot hold, or bytes that the next start would take
+        // for UTF-8 and so read as other text: the file becomes UTF-8 rather than lose
+        // or change text.
+        const bool readsAsUtf8 = std::any_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; }) &&
+                                 DecodeUtf8(bytes.data(), bytes.size());
+        if (DecodeWindows1252(bytes) == text && !readsAsUtf8)
             return bytes;
-        // Text the old code page cannot hold: the file becomes UTF-8 rather than lose it.
         m_encoding = Encoding::Utf8;
         break;
     }
@@ -149,27 +236,58 @@ std::string CProfileFile::Serialize() const
         return std::string("\xFF\xFE", 2) + std::string(buffer.data(), buffer.length());
     }
     case Encoding::Utf8Bom:
-        return "\xEF\xBB\xBF" + std::string(text.utf8_str());
+        return "\xEF\xBB\xBF" + Utf8Bytes(text);
     case Encoding::Utf8:
         break;
     }
-    return std::string(text.utf8_str());
+    return Utf8Bytes(text);
+}
+
+bool CProfileFile::IsHeld() const
+{
+    return m_batchDepth > 0 || IsPathHeld(m_path);
 }
 
 bool CProfileFile::Save()
 {
-    if (m_batchDepth > 0) {
-        m_dirty = true;
-        return true;
+    if (!IsHeld())
+        return Flush();
+    // A file that will refuse the changes says so now, while the caller can still tell
+    // the user, not only when the batch ends.
+    if (!CanReplaceFile(m_path, &m_lastError)) {
+        DropHeldChanges();
+        m_batchFailed = true;
+        NotePathFailure(m_path);
+        return false;
     }
+    if (!m_dirty) {
+        m_dirty = true;
+        std::lock_guard lock(g_holdMutex);
+        g_waiting.push_back(this);
+    }
+    return true;
+}
+
+bool CProfileFile::Flush()
+{
     m_dirty = false;
+    StopWaiting(this);
     m_lastError.clear();
     if (!WriteFileAtomically(m_path, Serialize(), &m_lastError)) {
-        m_loaded = false;   // forget the change that never reached the disk
+        m_loaded = false;   // forget the changes that never reached the disk
+        m_batchFailed = true;
+        NotePathFailure(m_path);
         return false;
     }
     m_stamp = Stamp();
     return true;
+}
+
+void CProfileFile::DropHeldChanges()
+{
+    m_dirty = false;
+    m_loaded = false;
+    StopWaiting(this);
 }
 
 size_t CProfileFile::FindSection(const wxString& section) const
@@ -409,21 +527,61 @@ std::vector<std::pair<wxString, wxString>> CProfileFile::GetEntries(const wxStri
     return entries;
 }
 
-CProfileFile::Batch::Batch(CProfileFile& file) : m_file(file) { ++m_file.m_batchDepth; }
+CProfileFile::Batch::Batch(CProfileFile& file) : m_file(&file)
+{
+    if (m_file->m_batchDepth++ == 0)
+        m_file->m_batchFailed = false;
+}
+
+CProfileFile::Batch::Batch(const wxString& path) : m_path(path)
+{
+    std::lock_guard lock(g_holdMutex);
+    if (PathHold* hold = FindHold(path))
+        ++hold->depth;
+    else
+        g_pathHolds.push_back(PathHold{path, 1, false});
+}
 
 CProfileFile::Batch::~Batch()
 {
-    if (--m_file.m_batchDepth == 0 && m_file.m_dirty)
-        m_file.Save();
+    if (m_file) {
+        if (--m_file->m_batchDepth == 0 && m_file->m_dirty && !m_file->IsHeld())
+            m_file->Flush();
+        return;
+    }
+    {
+        std::lock_guard lock(g_holdMutex);
+        PathHold* hold = FindHold(m_path);
+        if (!hold || --hold->depth > 0)
+            return;
+        g_pathHolds.erase(g_pathHolds.begin() + (hold - g_pathHolds.data()));
+    }
+    for (CProfileFile* file : WaitingFor(m_path))
+        if (file->m_batchDepth == 0)
+            file->Flush();
 }
 
 bool CProfileFile::Batch::Commit()
 {
-    if (!m_file.m_dirty)
-        return true;
-    const int depth = m_file.m_batchDepth;
-    m_file.m_batchDepth = 0;
-    const bool ok = m_file.Save();
-    m_file.m_batchDepth = depth;
-    return ok;
+    if (m_file) {
+        if (m_file->m_batchDepth > 1 || IsPathHeld(m_file->m_path))
+            return !m_file->m_batchFailed;
+        if (m_file->m_dirty && !m_file->Flush())
+            return false;
+        return !m_file->m_batchFailed;
+    }
+    {
+        std::lock_guard lock(g_holdMutex);
+        const PathHold* hold = FindHold(m_path);
+        if (!hold)
+            return true;
+        if (hold->depth > 1)
+            return !hold->failed;
+    }
+    for (CProfileFile* file : WaitingFor(m_path))
+        if (file->m_batchDepth == 0)
+            file->Flush();
+    std::lock_guard lock(g_holdMutex);
+    const PathHold* hold = FindHold(m_path);
+    return !hold || !hold->failed;
 }

@@ -5,8 +5,11 @@
 //   quotes reads without them; nothing is escaped;
 // - CRLF and LF line ends both read, and a rewrite keeps the file's own style;
 // - comments and lines that are not key=value survive every rewrite untouched.
-// Every change is saved at once through a temporary file renamed over the old one.
-// The file is read again whenever it changed on the disk since the last read.
+// Every change is saved at once through a temporary file renamed over the old one,
+// unless a Batch holds the saving back: then the held changes go to the disk together,
+// in one replacement of the file. The file is read again whenever it changed on the
+// disk since the last read. Its encoding (UTF-8, Windows-1252, UTF-16) is decided when
+// it is first read and kept from then on.
 #pragma once
 
 #include <wx/string.h>
@@ -31,6 +34,9 @@ public:
 class CProfileFile : public IProfileValues {
 public:
     explicit CProfileFile(const wxString& path);
+    ~CProfileFile() override;   // saves changes a batch still holds
+    CProfileFile(const CProfileFile&) = delete;
+    CProfileFile& operator=(const CProfileFile&) = delete;
 
     const wxString& GetPath() const { return m_path; }
     bool Exists() const;
@@ -82,17 +88,26 @@ public:
     std::vector<std::pair<wxString, wxString>> GetEntries(const wxString& section) const;
 
     // Holds the saving back while several changes are made; the last holder to go saves
-    // once. Reads inside see the pending changes.
+    // once, so a crash leaves either all old or all new values. Reads inside see the
+    // pending changes. A change the file cannot take (a read-only file) still fails at
+    // once, and the changes held so far are dropped with it.
     class Batch {
     public:
         explicit Batch(CProfileFile& file);
+        // Holds every profile file object of that path (the settings file, whichever
+        // object reaches it), for callers that do not own the object.
+        explicit Batch(const wxString& path);
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
-        bool Commit();   // saves now; false when that failed
+        // The outermost holder saves now; false when that or an earlier held change
+        // failed. Inside another batch it only reports earlier failures: the outer
+        // one saves.
+        bool Commit();
 
     private:
-        CProfileFile& m_file;
+        CProfileFile* m_file = nullptr;
+        wxString m_path;
     };
 
     // Why the last save failed (empty after a successful one).
@@ -123,7 +138,11 @@ private:
     void Parse(const std::string& bytes) const;
     std::string Serialize() const;
     FileStamp Stamp() const;
+    // Saves now, or holds the change while a batch is open.
     bool Save();
+    bool IsHeld() const;
+    bool Flush();
+    void DropHeldChanges();
     // Index of the section's header line (npos when absent), then of the key's line.
     size_t FindSection(const wxString& section) const;
     size_t SectionEnd(size_t header) const;
@@ -135,7 +154,9 @@ private:
     mutable bool m_crlf = false;
     mutable FileStamp m_stamp;
     mutable bool m_loaded = false;
+    mutable bool m_encodingDecided = false;
     int m_batchDepth = 0;
+    bool m_batchFailed = false;
     bool m_dirty = false;
     wxString m_lastError;
 };

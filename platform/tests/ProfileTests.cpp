@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 namespace fs = std::filesystem;
@@ -27,6 +28,20 @@ void WriteBytes(const wxString& path, const std::string& bytes)
 }
 
 wxString NewPath(const char* name) { return wxString::FromUTF8(testsupport::MakeTempDir("profile") + "/" + name); }
+
+// A copy of a hand-made settings file in a fresh folder.
+wxString CopyOfFixture(const char* name)
+{
+    const wxString path = NewPath(name);
+    fs::copy_file(std::string(CANTIVO_TEST_DATA "/") + name, path.utf8_string());
+    return path;
+}
+
+uint64_t InodeOf(const wxString& path)
+{
+    struct stat st {};
+    return ::stat(path.utf8_str(), &st) == 0 ? st.st_ino : 0;
+}
 
 // A settings file as Windows and a text editor on it leave it: CRLF, mixed case,
 // blanks around '=', quotes, a comment, a stray line, a duplicated section and a
@@ -261,4 +276,133 @@ TEST(ProfileFile, ASavedFileKeepsItsPermissions)
     EXPECT_EQ(fs::status(path.utf8_string()).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(ReadBytes(path), "[A]\nk=2\n");
+}
+
+// Everything after a zero byte was lost at the next write, which reported success.
+TEST(ProfileFile, AZeroByteLosesNothing)
+{
+    const wxString path = CopyOfFixture("settings_with_nul.ini");
+    const std::string before = ReadBytes(path);
+    CProfileFile ini(path);
+    EXPECT_EQ(ini.GetString("Options", "Name"), wxString("first\0hidden", 12));
+    ASSERT_TRUE(ini.WriteInt("Display", "MainEnable", 0));
+    std::string expected = before;
+    expected.replace(expected.find("MainEnable=1"), 12, "MainEnable=0");
+    EXPECT_EQ(ReadBytes(path), expected);
+
+    // A value holding a zero keeps it, and so does every line after it.
+    ASSERT_TRUE(ini.WriteString("Options", "Language", wxString("a\0b", 3)));
+    const CProfileFile again(path);
+    EXPECT_EQ(again.GetString("Options", "Language"), wxString("a\0b", 3));
+    EXPECT_EQ(again.GetInt("Display", "MainEnable", 7), 0);
+    EXPECT_EQ(again.GetString("Options", "Name"), wxString("first\0hidden", 12));
+}
+
+// A Windows-1252 file whose only non-UTF-8 byte went away with a write was read as
+// UTF-8 afterwards: the key "NameÃ©" (bytes C3 A9) became "Nameé" and was lost.
+TEST(ProfileFile, AWindows1252FileStaysWindows1252)
+{
+    const wxString path = CopyOfFixture("settings_1252_ambiguous.ini");
+    const wxString key = wxString::FromUTF8("Name\u00C3\u00A9");
+    CProfileFile ini(path);
+    ASSERT_EQ(ini.GetString("Fonts", key), "Arial");
+    ASSERT_EQ(ini.GetString("Fonts", "Last"), wxString::FromUTF8("Jos\u00E9"));
+    ASSERT_TRUE(ini.WriteString("Fonts", "Last", "Jose"));
+    ASSERT_TRUE(ini.WriteString("Fonts", key, "Tahoma"));
+    EXPECT_EQ(ini.GetString("Fonts", key), "Tahoma");
+    const CProfileFile fresh(path);
+    EXPECT_EQ(fresh.GetString("Fonts", key), "Tahoma");
+    EXPECT_EQ(fresh.GetString("Fonts", "Last"), "Jose");
+    EXPECT_EQ(fresh.GetKeyNames("Fonts").size(), 2u);
+
+    // An object that read the file as Windows-1252 keeps reading it so when another
+    // program rewrites it in that code page.
+    const wxString other = CopyOfFixture("settings_1252_ambiguous.ini");
+    CProfileFile first(other);
+    ASSERT_EQ(first.GetString("Fonts", key), "Arial");
+    WriteBytes(other, "[Fonts]\r\nName\xC3\xA9=Verdana\r\nLast=Jose\r\n");
+    EXPECT_EQ(first.GetString("Fonts", key), "Verdana");
+    ASSERT_TRUE(first.WriteString("Fonts", "Last", wxString::FromUTF8("Jos\u00E9")));
+    EXPECT_EQ(CProfileFile(other).GetString("Fonts", key), "Verdana");
+}
+
+// Loading and saving the options rewrote and flushed the whole file once per key.
+TEST(ProfileFile, ABatchOnThePathSavesOnceAndAllTogether)
+{
+    const wxString path = NewPath("settings.ini");
+    WriteBytes(path, "[Options]\r\nLanguage=9\r\n");
+    auto ini = std::make_unique<CProfileFile>(path);
+    const uint64_t inode = InodeOf(path);
+    {
+        CProfileFile::Batch outer(path);
+        {
+            CProfileFile::Batch inner(path);
+            for (int i = 0; i < 200; ++i)
+                ASSERT_TRUE(ini->WriteInt("Display", wxString::Format("Key%d", i), i));
+            EXPECT_TRUE(inner.Commit());   // the outer batch saves
+        }
+        ASSERT_TRUE(ini->WriteInt("Options", "Language", 10));
+        EXPECT_EQ(ini->GetInt("Display", "Key199", 0), 199);    // reads see the held changes
+        EXPECT_EQ(InodeOf(path), inode);                        // nothing on the disk yet
+        EXPECT_EQ(ReadBytes(path), "[Options]\r\nLanguage=9\r\n");
+    }
+    EXPECT_NE(InodeOf(path), inode);
+    const CProfileFile again(path);
+    EXPECT_EQ(again.GetInt("Options", "Language", 0), 10);
+    EXPECT_EQ(again.GetKeyNames("Display").size(), 200u);
+
+    // An object that goes away inside the batch saves what it holds.
+    {
+        CProfileFile::Batch batch(path);
+        ASSERT_TRUE(ini->WriteInt("Options", "Language", 11));
+        ini.reset();
+        EXPECT_EQ(CProfileFile(path).GetInt("Options", "Language", 0), 11);
+    }
+    // Other files are not held.
+    const wxString elsewhere = NewPath("other.ini");
+    CProfileFile::Batch batch(path);
+    ASSERT_TRUE(CProfileFile(elsewhere).WriteInt("A", "b", 1));
+    EXPECT_EQ(ReadBytes(elsewhere), "[A]\nb=1\n");
+}
+
+// A read-only settings file was replaced and the write reported success.
+TEST(ProfileFile, AReadOnlyFileIsRefusedAndKept)
+{
+    const wxString path = NewPath("locked.ini");
+    WriteBytes(path, "[Options]\r\nLanguage=9\r\n");
+    fs::permissions(path.utf8_string(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                    fs::perm_options::replace);
+    CProfileFile ini(path);
+    EXPECT_FALSE(ini.WriteInt("Options", "Language", 10));
+    EXPECT_TRUE(ini.GetLastError().Contains(path)) << ini.GetLastError();
+    EXPECT_EQ(ini.GetInt("Options", "Language", 0), 9);
+    {
+        // Inside a batch the refusal comes with the write, not only at the end.
+        CProfileFile::Batch batch(path);
+        EXPECT_FALSE(ini.WriteInt("Options", "Language", 10));
+        EXPECT_FALSE(ini.WriteInt("Options", "Other", 1));
+        EXPECT_FALSE(batch.Commit());
+        EXPECT_EQ(ini.GetInt("Options", "Language", 0), 9);
+    }
+    EXPECT_EQ(ReadBytes(path), "[Options]\r\nLanguage=9\r\n");
+    EXPECT_EQ(fs::status(path.utf8_string()).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(fs::path(path.utf8_string()).parent_path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+}
+
+// A settings file kept elsewhere by a dotfile manager became a plain copy.
+TEST(ProfileFile, SavesThroughASymbolicLink)
+{
+    const wxString real = NewPath("real.ini");
+    WriteBytes(real, "[Options]\nLanguage=9\n");
+    const fs::path link = fs::path(testsupport::MakeTempDir("profile")) / "Cantivo.ini";
+    fs::create_symlink(real.utf8_string(), link);
+    CProfileFile ini(wxString::FromUTF8(link.string()));
+    ASSERT_TRUE(ini.WriteInt("Options", "Language", 10));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), "[Options]\nLanguage=10\n");
+    EXPECT_EQ(ini.GetInt("Options", "Language", 0), 10);
 }
