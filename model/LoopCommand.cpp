@@ -3,6 +3,7 @@
 #include "model/ControlFieldsXml.h"
 #include "base/XmlExchange.h"
 #include "platform/Archive.h"
+#include "platform/StringTable.h"
 
 #include <ctime>
 
@@ -112,12 +113,12 @@ wxString GetControlTypeName(const CLoopCommand& record)
 {
     switch (record.ControlType) {
     case ControlNone: return "none";
-    case ControlScript: return "Script control";
-    case ControlSound: return "Sound control";
-    case ControlKeyOut: return "Key out control";
-    case ControlFile: return "File control";
-    case ControlDialog: return "Dialog control";
-    case ControlTimeTrigger: return "Time Trigger";
+    case ControlScript: return StringTable::Load(177);
+    case ControlSound: return StringTable::Load(178);
+    case ControlKeyOut: return StringTable::Load(60086);
+    case ControlFile: return StringTable::Load(60087);
+    case ControlDialog: return StringTable::Load(60088);
+    case ControlTimeTrigger: return StringTable::Load(60089);
     default: return wxString();
     }
 }

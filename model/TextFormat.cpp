@@ -1,9 +1,12 @@
 #include "model/TextFormat.h"
 
 #include "base/XmlExchange.h"
+#include "media/MediaData.h"
 #include "platform/Archive.h"
 #include "platform/Profile.h"
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -350,4 +353,52 @@ void WriteProfileFont(const CHARFORMAT2W& cf, IProfileValues& profile, const wxS
     profile.WriteProfileInt(section, wxS("Color"), int(cf.crTextColor));
     profile.WriteProfileInt(section, wxS("CharSet"), cf.bCharSet);
     profile.WriteProfileInt(section, wxS("PitchAndFamily"), cf.bPitchAndFamily);
+}
+
+// ---------------------------------------------------------------- small helpers of the records
+
+namespace {
+
+int32_t MulDivEdge(int32_t number, int32_t numerator, int32_t denominator)
+{
+    if (denominator == 0)
+        return -1;
+    const int64_t product = int64_t(number) * numerator;
+    const int64_t d = denominator;
+    // Round half away from zero: add half the divisor's size in the direction of the sign.
+    const bool negative = (product < 0) != (d < 0);
+    const int64_t magnitude = (std::llabs(product) + std::llabs(d) / 2) / std::llabs(d);
+    const int64_t result = negative ? -magnitude : magnitude;
+    if (result > INT32_MAX || result < INT32_MIN)
+        return -1;
+    return static_cast<int32_t>(result);
+}
+
+} // namespace
+
+EdgeRect MulDivRect(const EdgeRect& rect, int32_t numerator, int32_t denominator)
+{
+    return {MulDivEdge(rect.left, numerator, denominator), MulDivEdge(rect.top, numerator, denominator),
+            MulDivEdge(rect.right, numerator, denominator), MulDivEdge(rect.bottom, numerator, denominator)};
+}
+
+int32_t GetEffectiveBackgroundColor(const CMediaData& data)
+{
+    return data.SourceType == kSourceNone ? 0 : data.BackgroundColor;
+}
+
+bool ExchangeEmptyInt(bool save, wxString& text, int32_t& value)
+{
+    if (!save) {
+        if (value != kEmptyNumber)
+            return false;
+        text.clear();
+        return true;
+    }
+    const wxString read = text.Left(63);
+    for (wxUniChar c : read)
+        if (c != ' ' && c != '\t')
+            return false;
+    value = kEmptyNumber;
+    return true;
 }

@@ -64,3 +64,28 @@ class IProfileValues;
 void ReadProfileFont(CHARFORMAT2W& cf, IProfileValues& profile, const wxString& sectionPrefix,
                      const wxString& defaultFace, int defaultHeightPoints, uint32_t defaultColor);
 void WriteProfileFont(const CHARFORMAT2W& cf, IProfileValues& profile, const wxString& sectionPrefix);
+
+// ---------------------------------------------------------------- small helpers of the records
+
+class CMediaData;
+
+// A rectangle by its edges, as the text layout and the output keep them.
+struct EdgeRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const EdgeRect&) const = default;
+};
+
+// Each edge × numerator / denominator, computed in 64 bits with halves rounded away from
+// zero; an edge becomes -1 when the denominator is 0 or its result does not fit in 32 bits.
+EdgeRect MulDivRect(const EdgeRect& rect, int32_t numerator, int32_t denominator);
+
+// The colour behind a layer: 0 when the record has no source (-1), else its BackgroundColor.
+int32_t GetEffectiveBackgroundColor(const CMediaData& data);
+
+// The empty-number rule of the numeric edit fields: 0x7FFFFFFF stands for an empty field.
+// Saving reads at most the first 63 characters of `text`: blanks and tabs only (or
+// nothing) give value 0x7FFFFFFF and true; any other text gives false and the value is
+// left alone (the ordinary number exchange then runs). Loading: 0x7FFFFFFF empties the
+// text and gives true; any other value gives false.
+constexpr int32_t kEmptyNumber = 0x7FFFFFFF;
+bool ExchangeEmptyInt(bool save, wxString& text, int32_t& value);

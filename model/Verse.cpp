@@ -2,7 +2,9 @@
 
 #include "base/XmlExchange.h"
 #include "model/Item.h"
+#include "model/LoadBudget.h"
 #include "platform/Archive.h"
+#include "platform/StringTable.h"
 
 #include <algorithm>
 
@@ -133,13 +135,13 @@ bool IsKnownSlideType(const CVerse10& ref)
 
 wxString CVerse10::GetName() const
 {
-    static const char* const kStanzaNames[] = {"Verse", "Chorus", "Bridge", "Ending", "Pre-Chorus", "Tag",
-                                               "Intro", "Alt Ending", "Refrain", "Reprise", "Reading",
-                                               "Interlude"};
+    // Names come from the string table, so the Spanish interface shows its own.
+    static const unsigned kStanzaNameIds[] = {41741, 41742, 41743, 41744, 42798, 42799,
+                                              42800, 34901, 34902, 34903, 57682, 736};
     if (SlideType <= 11)
-        return wxString::Format("%s%s%d", kStanzaNames[SlideType], " ", Number);
+        return wxString::Format("%s%s%d", StringTable::Load(kStanzaNameIds[SlideType]), " ", Number);
     if (SlideType == SlideTitle || SlideType == SlideBlank) {
-        wxString name = SlideType == SlideTitle ? "[Title]" : "[Blank]";
+        wxString name = StringTable::Load(SlideType == SlideTitle ? 41740 : 41739);
         if (Number != 0)
             name += wxString::Format(" %d", Number);
         return name;
@@ -596,6 +598,7 @@ void CVerseArray::Serialize(CArchive& ar, int version)
         ThrowBadRecord();
     // The smallest slide record (versions 20 to 29, empty text) is 12 bytes.
     ar.EnsureAvailable(static_cast<uint64_t>(count) * 12);
+    CLoadBudget::Charge(static_cast<uint64_t>(count));
     std::vector<CVerse> slides(static_cast<size_t>(count));
     for (CVerse& s : slides)
         s.Serialize(ar, version);
