@@ -606,6 +606,38 @@ bool ComputeAutoCompletion(const wxString& typed, const wxString& completion, Au
     return true;
 }
 
+namespace {
+ReferenceCompleter g_referenceCompleter;
+}
+
+void SetReferenceCompleter(ReferenceCompleter completer)
+{
+    g_referenceCompleter = std::move(completer);
+}
+
+const ReferenceCompleter& GetReferenceCompleter()
+{
+    return g_referenceCompleter;
+}
+
+bool AutoCompleteComboText(const ComboAutoCompleteInput& input, bool& lastKeyWasDeletion,
+                           const ReferenceCompleter& complete, AutoCompletion& result)
+{
+    if (!input.autoComplete)
+        return false;
+    if (lastKeyWasDeletion || !complete) {
+        // After Delete or Backspace the text stays as the user left it, once.
+        lastKeyWasDeletion = false;
+        return false;
+    }
+    lastKeyWasDeletion = false;
+    const wxString completion = complete(input.text, input.bookNames);
+    if (!ComputeAutoCompletion(input.text, completion, result))
+        return false;
+    result.selectFrom = input.selectionStart;
+    return true;
+}
+
 // ---------------------------------------------------------------- processes
 
 HiddenProcess::~HiddenProcess()
@@ -745,34 +777,20 @@ wxString GetProgramFileVersion()
 bool CFileVersionInfo::Load(const wxString& path)
 {
     Free();
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec || path.empty() || !fs::equivalent(ToFsPath(path), exe, ec) || ec)
-        return false;
-    // US English, Unicode: the pair the program's own version block has always carried.
-    m_translation = 0x040904B0;
-    m_values["FileVersion"] = GetProgramFileVersion();
-    m_values["ProductVersion"] = GetProgramFileVersion();
-    m_values["FileDescription"] = "Cantivo 4";
-    m_values["ProductName"] = "Cantivo 4";
-    m_values["CompanyName"] = LoadResString(32831);
-    m_values["OriginalFilename"] = wxString::FromUTF8(exe.filename().string());
-    return true;
+    // A version resource is a part of Windows program files. The programs of this
+    // system are ELF files, which carry none, so no file reports one; the program's own
+    // version comes from GetProgramFileVersion.
+    (void)path;
+    return false;
 }
 
-wxString CFileVersionInfo::QueryValue(const wxString& name, uint32_t languageCodePage) const
+wxString CFileVersionInfo::QueryValue(const wxString& /*name*/, uint32_t /*languageCodePage*/) const
 {
-    if (m_values.empty())
-        return wxString();
-    if (languageCodePage != 0 && languageCodePage != m_translation)
-        return wxString();
-    auto it = m_values.find(name);
-    return it == m_values.end() ? wxString() : it->second;
+    return wxString(); // nothing is ever loaded
 }
 
 void CFileVersionInfo::Free()
 {
-    m_values.clear();
     m_translation = 0;
 }
 

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -180,6 +181,27 @@ struct AutoCompletion {
 };
 bool ComputeAutoCompletion(const wxString& typed, const wxString& completion, AutoCompletion& result);
 
+// Completes a typed passage reference from a list of book names (the typed text itself
+// when nothing completes). The Bible passage parser installs it at start-up.
+using ReferenceCompleter = std::function<wxString(const wxString& typed, const wxArrayString& bookNames)>;
+void SetReferenceCompleter(ReferenceCompleter completer);
+const ReferenceCompleter& GetReferenceCompleter();
+
+// What the auto-completing combo box knows when its edit text changes.
+struct ComboAutoCompleteInput {
+    wxString text;              // the edit text as typed
+    long selectionStart = 0;    // start of the edit selection
+    bool autoComplete = false;  // the box's auto-completion style (4) is set
+    wxArrayString bookNames;
+};
+// The completion rule of the combo box's edit changes: with auto-completion on and the
+// last key not a deletion, the completion of the typed text replaces it when it is
+// longer and begins with it (ignoring case); the selection then runs from the old
+// selection start to the end. The deletion flag is cleared whenever auto-completion is
+// on, so a deletion skips the completion once. True when the text is to change.
+bool AutoCompleteComboText(const ComboAutoCompleteInput& input, bool& lastKeyWasDeletion,
+                           const ReferenceCompleter& complete, AutoCompletion& result);
+
 // ---------------------------------------------------------------- processes
 
 // A started process. Dropping the object does not stop the process; a background
@@ -218,8 +240,8 @@ wxString GetXmlNodeText(const pugi::xml_node& node, const wxString& xpath);
 
 // ---------------------------------------------------------------- version information
 
-// Version information of a file. Only the program itself carries it on this system;
-// every other file reports none.
+// Version information of a file (its Windows version resource). No file of this system
+// carries one, so Load answers false; the program's own version is GetProgramFileVersion.
 class CFileVersionInfo {
 public:
     bool Load(const wxString& path);
@@ -230,8 +252,7 @@ public:
     void Free();
 
 private:
-    std::map<wxString, wxString> m_values;
-    uint32_t m_translation = 0;
+    uint32_t m_translation = 0;   // language (high word) and code page of the loaded block
 };
 
 // The program's file version, "4, 0, 0, 0" style.

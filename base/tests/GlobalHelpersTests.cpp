@@ -313,21 +313,18 @@ TEST(Xml, LoadsAndQueries)
     EXPECT_FALSE(LoadXmlFromString(""));
 }
 
-TEST(VersionInfo, OwnProgramOnly)
+TEST(VersionInfo, NoFileCarriesAVersionResource)
 {
     CFileVersionInfo info;
-    ASSERT_TRUE(info.Load(wxString::FromUTF8(fs::read_symlink("/proc/self/exe").string())));
-    EXPECT_EQ(info.QueryValue("FileVersion"), "4, 0, 0, 0");
-    EXPECT_EQ(info.GetFileDescription(), "Cantivo 4");
-    EXPECT_EQ(info.GetTranslation(), 0x040904B0u);
-    EXPECT_EQ(info.QueryValue("FileVersion", 0x040904B0), "4, 0, 0, 0");
-    EXPECT_EQ(info.QueryValue("FileVersion", 0x0C0A04B0), "");
-    EXPECT_EQ(info.QueryValue("NoSuchValue"), "");
-
-    EXPECT_FALSE(info.Load("/bin/sh"));
-    EXPECT_EQ(info.GetTranslation(), 0u);
-    EXPECT_EQ(info.GetFileDescription(), "");
-    EXPECT_FALSE(info.Load("/nonexistent"));
+    // ELF programs, the program itself included, have no version resource.
+    for (const std::string& path : {fs::read_symlink("/proc/self/exe").string(), std::string("/bin/sh"),
+                                    std::string("/nonexistent"), std::string()}) {
+        EXPECT_FALSE(info.Load(wxString::FromUTF8(path))) << path;
+        EXPECT_EQ(info.GetTranslation(), 0u);
+        EXPECT_EQ(info.GetFileDescription(), "");
+        EXPECT_EQ(info.QueryValue("FileVersion"), "");
+    }
+    EXPECT_EQ(GetProgramFileVersion(), "4, 0, 0, 0");
 }
 
 TEST(ResourceStrings, ArrayLoadsOnFirstUseAndChecksIndex)
