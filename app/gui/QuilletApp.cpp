@@ -109,6 +109,8 @@ bool CQuilletApp::OnInit()
 
 int CQuilletApp::OnExit()
 {
+    // The main loop has ended: a box a worker thread asks for now would never be shown.
+    CloseMessageBoxes();
     const int code = ExitInstance();
     m_terminationTimer.Stop();
     SetMessageBoxPresenter(nullptr);
@@ -375,8 +377,14 @@ void CQuilletApp::OpenOrInsertFile(const wxString& path, int flags)
     if (!IsScriptFile(path) &&
         CallService(GetAppServices().InsertMediaFile, path) != ServiceStatus::NotAvailable)
         return;
-    if (manager->CreateDocument(path, wxDOC_SILENT))
+    if (!manager->FindTemplateForPath(path)) {
+        // The document manager would say so in a box of the toolkit's own, outside the
+        // program's message boxes; the program's message for a file it cannot open
+        // goes through them instead.
+        ShowMessageBox(FormatResString(61697, {path}), MB_OK | MB_ICONEXCLAMATION);
+    } else if (manager->CreateDocument(path, wxDOC_SILENT)) {
         return;
+    }
     if (flags & OPEN_DROP_RECENT_ON_FAILURE) {
         wxFileHistory* history = manager->GetFileHistory();
         if (history && history->GetCount() > 0)

@@ -1,0 +1,45 @@
+// A file handed to the running program that it cannot open is reported through the
+// program's own message boxes, and the program still ends promptly when asked to.
+#include "app/tests/ChildProcess.h"
+
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace {
+namespace fs = std::filesystem;
+
+TEST(HandOverGui, AFileOfNoScriptTypeGetsTheProgramsMessage)
+{
+    ASSERT_TRUE(fs::exists(testchild::ProgramPath())) << "build the cantivo target first";
+    const std::string root = testsupport::MakeTempDir("handover");
+    fs::create_directories(root + "/run");
+    ::chmod((root + "/run").c_str(), 0700);
+    const auto env = testchild::Environment({{"CANTIVO_COMMON_APPDATA", (root + "/common").c_str()},
+                                             {"XDG_RUNTIME_DIR", (root + "/run").c_str()},
+                                             {"XDG_CONFIG_HOME", (root + "/config").c_str()}});
+    ASSERT_EQ(testchild::Run({"--prepare-settings"}, env).exitCode, 0);
+    const std::string notes = root + "/notes.txt";
+    std::ofstream(notes) << "Not a script.\n";
+
+    testchild::Child first = testchild::Start({}, env);
+    ASSERT_GT(first.pid, 0);
+    for (int i = 0; i < 200 && !fs::exists(root + "/run/Cantivo30.sock"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(fs::exists(root + "/run/Cantivo30.sock"));
+    const auto second = testchild::Run({notes}, env, std::chrono::seconds(15));
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+
+    const auto r = testchild::Finish(first, std::chrono::seconds(20), std::chrono::seconds(2));
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("MessageBox: Cantivo: Failed to open document: " + notes), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("couldn't be determined"), std::string::npos) << r.err;
+}
+} // namespace
