@@ -126,6 +126,8 @@ wxString ResolveSongLibraryPath(const wxString& stored, const wxString& defaultP
 void LoadAppSettings(CAppSettings& s, const LoadSettingsSteps& steps)
 {
     CIniFileInitializer ini(true);
+    // Whatever the load writes back reaches the settings file in one replacement.
+    CProfileFile::Batch settingsBatch(GetSettingsIniPath());
     CAppProfile& p = Profile();
     CAppOptions& options = GetAppOptions();
 
@@ -191,6 +193,8 @@ void LoadAppSettings(CAppSettings& s, const LoadSettingsSteps& steps)
 
 void SaveAppSettingsOnExit(const CAppSettings& s, const std::function<void()>& saveRecentValueLists)
 {
+    // The whole exit save is one replacement of the settings file.
+    CProfileFile::Batch settingsBatch(GetSettingsIniPath());
     {
         CIniFileInitializer ini(true);
         CAppProfile& p = Profile();

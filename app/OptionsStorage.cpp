@@ -127,6 +127,8 @@ wxString GetDefaultPdfEditor() { return InstalledEditor("evince", "Document View
 void CAppOptions::Load(int flags)
 {
     CIniFileInitializer ini(true);
+    // The few values the load writes back go to the disk together, once.
+    CProfileFile::Batch settingsBatch(GetSettingsIniPath());
     const auto selected = [flags](int group) { return (flags & group) != 0; };
     const auto reset = [&](int group) {
         if (flags != OPTGROUP_ALL)
@@ -320,15 +322,22 @@ void CAppOptions::Load(int flags)
 void CAppOptions::Save(int flags)
 {
     CIniFileInitializer ini(true);
+    // One replacement of the settings file for all the values below: a crash leaves
+    // either all old or all new ones.
+    CProfileFile::Batch settingsBatch(GetSettingsIniPath());
     const auto selected = [flags](int group) { return (flags & group) != 0; };
+    bool reported = false;
+    const auto reportFailure = [&reported] {
+        reported = true;
+        MessageBoxRequest box;
+        box.text = LoadResString(136) + GetSettingsIniPath();
+        box.caption = "Cantivo";
+        box.type = MB_OK | MB_ICONERROR;
+        PlatformMessageBox(box);
+    };
     if (selected(OPTGROUP_FILES)) {
-        if (!WriteInt("Scripts", "OpenType", OpenType)) {
-            MessageBoxRequest box;
-            box.text = LoadResString(136) + GetSettingsIniPath();
-            box.caption = "Cantivo";
-            box.type = MB_OK | MB_ICONERROR;
-            PlatformMessageBox(box);
-        }
+        if (!WriteInt("Scripts", "OpenType", OpenType))
+            reportFailure();
         WriteString("Options", "MyCantaFolder", MyCantaFolder);
         WriteInt("Scripts", "FirstRun", FirstRun);
         WriteInt("Scripts", "ShowStartPage", ShowStartPage);
@@ -446,4 +455,8 @@ void CAppOptions::Save(int flags)
         WriteInt("SettingsRemotes", "SSL", SSL);
         WriteInt("SettingsRemotes", "Port", Port);
     }
+    // The writes above only collected the values; the file is written here (or by an
+    // enclosing save), and a failure then is the same failure as a refused first value.
+    if (!settingsBatch.Commit() && selected(OPTGROUP_FILES) && !reported)
+        reportFailure();
 }
