@@ -1,5 +1,6 @@
 #include "decks/BiblePassage.h"
 
+#include "base/TextFolding.h"
 #include "decks/BibleDatabaseWriter.h"
 #include "decks/BibleStrings.h"
 #include "decks/PassageParser.h"
@@ -110,7 +111,7 @@ void FoldTextInto(const char* utf8, size_t bytes, std::u32string& out)
             ++p;
             continue;
         }
-        out.push_back(g_unichar_tolower(u));
+        out.push_back(FoldQuoteMark(g_unichar_tolower(u)));
         p = g_utf8_next_char(p);
     }
 }
@@ -360,7 +361,7 @@ private:
 };
 
 // The trigram query that finds every verse the pattern can match: each literal piece of
-// three or more characters as a quoted phrase. Empty when no piece is long enough.
+// three or more characters (between wildcards and quote marks) as a quoted phrase. Empty when no piece is long enough.
 wxString TrigramQuery(const wxString& pattern)
 {
     wxString query, piece;
@@ -374,7 +375,9 @@ wxString TrigramQuery(const wxString& pattern)
         piece.clear();
     };
     for (wxUniChar c : pattern) {
-        if (c == '%' || c == '_')
+        // Quote marks end a piece too: the index holds them as the text has them, and the
+        // verse may have a typographic mark where the pattern has a plain one.
+        if (c == '%' || c == '_' || IsQuoteMark(c.GetValue()))
             flush();
         else
             piece += c;
@@ -568,7 +571,7 @@ void CBibleBookList::ClampRange(int bookNumber, int& firstChapter, int& lastChap
 }
 
 bool CBibleBookList::ParseReference(CBiblePassage& cue, wxString& text, const wxString& comboVersion,
-                                    bool& versionChanged)
+                                    bool& versionChanged, CReferenceBook* taken)
 {
     CPassageParser parser(text);
     if (names.empty() && text.EndsWith(wxT(")"))) {
@@ -610,6 +613,8 @@ bool CBibleBookList::ParseReference(CBiblePassage& cue, wxString& text, const wx
 
     if (!numbers.empty()) {
         int book = numbers.front();
+        bool guessed = parser.bookSource == CPassageParser::BookSource::FirstLetter
+            || parser.bookSource == CPassageParser::BookSource::AsTyped;
         if (!parser.book.empty()) {
             wxString name = parser.book;
             const int found = FindBook(name);
@@ -617,6 +622,10 @@ bool CBibleBookList::ParseReference(CBiblePassage& cue, wxString& text, const wx
                 book = numbers[static_cast<size_t>(found)];
             else if (oldNumber >= 0 && HasBook(oldNumber))
                 book = oldNumber;
+            else
+                guessed = true;
+        } else {
+            guessed = true;
         }
         int firstChapter = parser.startChapter, lastChapter = parser.endChapter;
         int firstVerse = parser.startVerse, lastVerse = parser.endVerse;
@@ -631,6 +640,11 @@ bool CBibleBookList::ParseReference(CBiblePassage& cue, wxString& text, const wx
         ClampRange(book, firstChapter, lastChapter, firstVerse, lastVerse);
         LoadBiblePassage(cue, versionName, book, firstChapter, lastChapter, firstVerse, lastVerse, 1, true);
         text = cue.FormatReference(23);
+        if (taken) {
+            taken->typed = parser.typedBook;
+            taken->book = cue.Book;
+            taken->guessed = guessed;
+        }
     }
     return true;
 }

@@ -47,6 +47,15 @@ struct CBiblePassage {
     wxString GetPageRange() const;
 };
 
+// Which book a typed reference was taken to, for the caller to show.
+struct CReferenceBook {
+    wxString typed; // the book as typed ("Juan")
+    wxString book;  // the book loaded, as the version names it ("Joshua")
+    // The typed book is no book of the version: the book was taken by its first letter,
+    // or is the version's first book.
+    bool guessed = false;
+};
+
 // The books of one version with that version's open database.
 class CBibleBookList {
 public:
@@ -65,7 +74,9 @@ public:
     int GetLastVerse(int bookNumber, int chapter);
     void ClampRange(int bookNumber, int& firstChapter, int& lastChapter, int& firstVerse, int& lastVerse);
     // comboVersion: the version combo box's selected text. text becomes the cue's reference.
-    bool ParseReference(CBiblePassage& cue, wxString& text, const wxString& comboVersion, bool& versionChanged);
+    // taken, when given, says which book was loaded and whether it was a guess.
+    bool ParseReference(CBiblePassage& cue, wxString& text, const wxString& comboVersion, bool& versionChanged,
+                        CReferenceBook* taken = nullptr);
 
     const std::vector<int>& GetNumbers() const { return numbers; }
     const wxArrayString& GetNames() const { return names; }
@@ -109,11 +120,12 @@ struct CExcerpt {
 
 enum BibleSearchScope : int { SearchEntireBible = 0, SearchOldTestament = 1, SearchNewTestament = 2, SearchBookRange = 3 };
 
-// Finds the verses that contain the text (case ignored; '%' and '_' match any text and
-// any one character). rangeFirst and rangeLast give the books of SearchBookRange.
+// Finds the verses that contain the text (case ignored, typographic quote marks match
+// plain ones; '%' and '_' match any text and any one character). rangeFirst and rangeLast give the books of SearchBookRange.
 // message receives "Found %u matches". Returns the number of hits.
 unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scope, int rangeFirst, int rangeLast,
                      std::vector<CExcerpt>& excerpts, wxString& message);
 
-// True when text matches "%pattern%" as the search compares (Unicode case folding).
+// True when text matches "%pattern%" as the search compares (Unicode case folding,
+// quote marks folded).
 bool BibleTextContains(const wxString& pattern, const wxString& text);

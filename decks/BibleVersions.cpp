@@ -8,6 +8,8 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -34,14 +36,21 @@ std::shared_ptr<const CBibleDescArray> g_versions = std::make_shared<const CBibl
 
 void CBibleDescArray::AddFolder(const wxString& folder, bool /*unused*/)
 {
-    AddFolderEntries(folder);
+    std::set<std::pair<dev_t, ino_t>> visited;
+    AddFolderEntries(folder, visited);
     SortByName();
 }
 
-void CBibleDescArray::AddFolderEntries(const wxString& folder)
+void CBibleDescArray::AddFolderEntries(const wxString& folder, std::set<std::pair<dev_t, ino_t>>& visited)
 {
+    // Each real folder once: a symbolic link back up the tree (or two links to one
+    // folder) would otherwise list its versions again and again.
+    struct stat info {};
+    if (::stat(folder.utf8_str(), &info) != 0 || !S_ISDIR(info.st_mode)
+        || !visited.insert({info.st_dev, info.st_ino}).second)
+        return;
     wxDir dir;
-    if (!wxDir::Exists(folder) || !dir.Open(folder))
+    if (!dir.Open(folder))
         return;
     // Files first, sorted so that the order of equal names does not hang on the disk.
     std::vector<wxString> files, folders;
@@ -74,7 +83,7 @@ void CBibleDescArray::AddFolderEntries(const wxString& folder)
         }
     }
     for (const wxString& sub : folders)
-        AddFolderEntries(Paths::Join(folder, sub));
+        AddFolderEntries(Paths::Join(folder, sub), visited);
 }
 
 void CBibleDescArray::SortByName()

@@ -8,7 +8,11 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <sys/types.h>
+
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class CProfileFile;
@@ -36,7 +40,7 @@ public:
     wxArrayString GetComboEntries() const;
 
 private:
-    void AddFolderEntries(const wxString& folder);
+    void AddFolderEntries(const wxString& folder, std::set<std::pair<dev_t, ino_t>>& visited);
     void SortByName();
 };
 

@@ -165,6 +165,29 @@ void ReplaceOrdinalPrefix(wxString& s, wxUniChar first)
     }
 }
 
+// A numbered book written with a number word and a blank ("I Samuel", "ii kings",
+// "First Peter", "3rd John", in any case): the word becomes its digit. The blank tells a
+// roman one from the letter I that begins "Isaiah"; forms without a blank are left to
+// ReplaceOrdinalPrefix.
+void ReplaceNumberWord(wxString& text)
+{
+    static const struct {
+        const wchar_t* word;
+        const wchar_t* digit;
+    } kWords[] = {
+        {L"i ", L"1 "},      {L"ii ", L"2 "},      {L"iii ", L"3 "},    {L"iv ", L"4 "},
+        {L"1st ", L"1 "},    {L"2nd ", L"2 "},     {L"3rd ", L"3 "},    {L"4th ", L"4 "},
+        {L"first ", L"1 "},  {L"second ", L"2 "},  {L"third ", L"3 "},  {L"fourth ", L"4 "},
+    };
+    const wxString lower = BibleLower(text.Left(8));
+    for (const auto& w : kWords) {
+        if (lower.StartsWith(w.word) && text.length() > wxStrlen(w.word)) {
+            text.replace(0, wxStrlen(w.word), w.digit);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 wxString BibleLower(const wxString& text)
@@ -198,6 +221,16 @@ bool CPassageParser::Parse(const wxArrayString& bookNames)
 
 void CPassageParser::ParseBook(const wxArrayString& bookNames)
 {
+    {
+        // The book as typed: up to the first digit after the first character, or up to a
+        // translation in parentheses.
+        size_t end = 1;
+        while (end < text.length() && !IsDigit(text[end]) && text[end] != '(')
+            ++end;
+        typedBook = text.Left(end);
+        typedBook.Trim(true);
+    }
+    ReplaceNumberWord(text);
     wxUniChar first = text[0];
     wxString kept = text;
     RemoveChar(text, ' ');
@@ -228,6 +261,7 @@ void CPassageParser::ParseBook(const wxArrayString& bookNames)
         if ((IsShortFormPresent(row.shortForm1) && text == row.shortForm1)
             || (IsShortFormPresent(row.shortForm2) && text == row.shortForm2)) {
             book = row.fullName;
+            bookSource = BookSource::ShortForm;
             found = true;
             break;
         }
@@ -243,6 +277,7 @@ void CPassageParser::ParseBook(const wxArrayString& bookNames)
             if (bookPart.StartsWith(s)) {
                 book = name;
                 RemoveChar(book, ' ');
+                bookSource = BookSource::VersionName;
                 found = true;
                 break;
             }
@@ -253,6 +288,7 @@ void CPassageParser::ParseBook(const wxArrayString& bookNames)
         for (const BookNameRow& row : BookNameTable) {
             if (row.fullName[0] == static_cast<wchar_t>(text[0].GetValue())) {
                 book = row.fullName;
+                bookSource = BookSource::FirstLetter;
                 found = true;
                 break;
             }
@@ -269,6 +305,7 @@ void CPassageParser::ParseBook(const wxArrayString& bookNames)
         if (bookEnd <= 0)
             bookEnd = static_cast<int>(length);
         book = text.Left(static_cast<size_t>(bookEnd));
+        bookSource = BookSource::AsTyped;
     }
 
     position = static_cast<size_t>(bookEnd);

@@ -1,5 +1,5 @@
-// Reads a typed Bible reference ("John 3:16", "1st John 1.9", "II Kings 2",
-// "Ps 23 (KJV)", "John 3:16–18") into a book name, a chapter range, a verse range
+// Reads a typed Bible reference ("John 3:16", "1st John 1.9", "II Kings 2", "first peter 1",
+// "iii john 4", "Ps 23 (KJV)", "John 3:16–18") into a book name, a chapter range, a verse range
 // and an optional translation. It only reads text: finding the book number, clamping
 // the numbers and loading verses is done by the book list.
 #pragma once
@@ -9,6 +9,15 @@
 
 class CPassageParser {
 public:
+    // How the book was found; callers tell the operator when it was only guessed.
+    enum class BookSource {
+        None,        // not parsed (empty text)
+        VersionName, // a book name of the version
+        ShortForm,   // a short form of the built-in table ("jn", "dt")
+        FirstLetter, // no name matched: the first table book with the same first letter
+        AsTyped,     // a first letter that begins no known book: the typed letters
+    };
+
     // Tabs become blanks, outer blanks are cut and runs of blanks become one.
     explicit CPassageParser(const wxString& text);
 
@@ -21,6 +30,9 @@ public:
     const wxString& GetText() const { return text; }
 
     wxString book;
+    // The book as the operator typed it, blanks and case kept ("Juan", "II Kings").
+    wxString typedBook;
+    BookSource bookSource = BookSource::None;
     wxString translation;
     int startChapter = 1;
     int endChapter = 0;

@@ -10,8 +10,11 @@
 #include <wx/filename.h>
 #include <wx/utils.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,8 +53,8 @@ void WriteTestBible(const wxString& path, const wxString& name, const wxString& 
 // Runs the Jet fixture writer with the given Python table description.
 void WriteJetFile(const wxString& path, const wxString& tables)
 {
-    const std::string tools = testsupport::SharedToolsDir();
-    ASSERT_FALSE(tools.empty()) << "make_mdb.py not found";
+    std::string tools;
+    ASSERT_TRUE(testsupport::FindSharedTools(tools));
     const wxString script = wxT("import sys\nsys.path.insert(0, '") + wxString::FromUTF8(tools) + wxT("')\nfrom make_mdb import *\n")
         + tables + wxT("\nwrite_mdb(sys.argv[1], TABLES)\n");
     const wxScopedCharBuffer s = script.utf8_str();
@@ -367,6 +370,114 @@ TEST(BibleVersionList, ScansFoldersAndKeepsSwitchedOffVersions)
     EXPECT_FALSE(none.HasAvailable());
 }
 
+TEST(BibleVersionList, SymbolicLinkLoopsAreScannedOnce)
+{
+    const wxString root = Dir("loops");
+    ASSERT_TRUE(wxFileName::Mkdir(Paths::Join(root, wxT("sub")), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    WriteTestBible(Paths::Join(root, wxT("t.msb")), wxT("Test Bible"), wxT("TB"));
+    WriteTestBible(Paths::Join(root, wxT("sub/s.msb")), wxT("Sub Bible"), wxT("SB"));
+    // A link to the folder itself, one back up from the subfolder, and a second way into it.
+    ASSERT_EQ(symlink(".", Paths::Join(root, wxT("self")).utf8_str()), 0);
+    ASSERT_EQ(symlink("..", Paths::Join(root, wxT("sub/up")).utf8_str()), 0);
+    ASSERT_EQ(symlink(Paths::Join(root, wxT("sub")).utf8_str(), Paths::Join(root, wxT("again")).utf8_str()), 0);
+    CBibleDescArray list;
+    list.AddFolder(root);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, wxT("Sub Bible"));
+    EXPECT_EQ(list[1].name, wxT("Test Bible"));
+    // Scanning the library through a link to it still finds its versions.
+    const wxString link = Paths::Join(Dir("linked"), wxT("library"));
+    ASSERT_EQ(symlink(root.utf8_str(), link.utf8_str()), 0);
+    CBibleDescArray viaLink;
+    viaLink.AddFolder(link);
+    EXPECT_EQ(viaLink.size(), 2u);
+}
+
+TEST(BibleSearch, TypographicAndPlainQuoteMarksFindEachOther)
+{
+    const wxString root = Dir("quotes");
+    const wxString path = Paths::Join(root, wxT("q.msb"));
+    {
+        CBibleDatabaseWriter w(path, wxT("Quote Bible"), wxT("QB"));
+        ASSERT_TRUE(w.IsOk());
+        w.AddBook(100, wxT("Genesis"), 1);
+        w.AddVerse(100, 1, 1, wxString::FromUTF8("It is the Lord\xE2\x80\x99s day."));
+        w.AddVerse(100, 1, 2, wxT("It is the Lord's house."));
+        w.AddVerse(100, 1, 3, wxString::FromUTF8("He said, \xE2\x80\x9CHoly\xE2\x80\x9D."));
+        w.AddVerse(100, 1, 4, wxT("He said, \"Holy\"."));
+        w.AddVerse(100, 1, 5, wxT("The Lords of the land."));
+        ASSERT_TRUE(w.Commit());
+    }
+    const wxString copy = Paths::Join(Dir("quotes-noindex"), wxT("q.msb"));
+    ASSERT_TRUE(wxCopyFile(path, copy));
+    {
+        CDbSession rw;
+        ASSERT_TRUE(OpenJetDatabase(rw, copy, false));
+        ExecuteSql(rw, "DROP TABLE " + QuoteSqlName(BibleSearchTableName(wxT("Bible"))));
+    }
+    struct Case {
+        const char* text;
+        std::vector<int> verses;
+    } cases[] = {
+        {"Lord's", {1, 2}},
+        {"lord\xE2\x80\x99s", {1, 2}},
+        {"LORD\xE2\x80\x98S", {1, 2}},
+        {"the lord's d", {1}},
+        {"\"holy\"", {3, 4}},
+        {"\xE2\x80\x9Choly\xE2\x80\x9D", {3, 4}},
+        {"\xE2\x80\x9EHoly", {3, 4}},
+        {"lords", {5}},
+    };
+    for (const wxString& file : {path, copy}) {
+        CBibleDescArray list;
+        list.AddFolder(Paths::FolderOf(file));
+        PublishBibleVersions(list);
+        CBibleBookList books;
+        wxString version = wxT("Quote Bible");
+        ASSERT_TRUE(books.LoadBooks(version));
+        for (const Case& c : cases) {
+            std::vector<CExcerpt> excerpts;
+            wxString message;
+            SearchBible(books, wxString::FromUTF8(c.text), SearchEntireBible, 0, 0, excerpts, message);
+            std::vector<int> verses;
+            for (const CExcerpt& e : excerpts)
+                verses.push_back(e.verse);
+            EXPECT_EQ(verses, c.verses) << c.text << (file == copy ? " without the index" : "");
+        }
+    }
+    PublishBibleVersions({});
+}
+
+TEST_F(BibleFixture, ReferenceSaysWhichBookItTook)
+{
+    struct Case {
+        const char* typed;
+        const char* typedBook;
+        const char* book;
+        bool guessed;
+    } cases[] = {
+        {"John 3:16", "John", "John", false},
+        {"jn", "jn", "John", false},
+        {"Ps 23", "Ps", "Psalms", false},
+        // No such book here: the first-letter rule still applies, but it is said.
+        {"Juan 3:16", "Juan", "Genesis", true},
+        {"Rut 1:1", "Rut", "Genesis", true},
+        {"Xyz 1:1", "Xyz", "Genesis", true},
+    };
+    for (const Case& c : cases) {
+        CBiblePassage cue;
+        CBibleBookList books;
+        wxString text = wxString::FromUTF8(c.typed);
+        bool changed = false;
+        CReferenceBook taken;
+        ASSERT_TRUE(books.ParseReference(cue, text, wxT("Test Bible"), changed, &taken));
+        EXPECT_EQ(taken.typed.utf8_string(), c.typedBook) << c.typed;
+        EXPECT_EQ(taken.book.utf8_string(), c.book) << c.typed;
+        EXPECT_EQ(cue.Book.utf8_string(), c.book) << c.typed;
+        EXPECT_EQ(taken.guessed, c.guessed) << c.typed;
+    }
+}
+
 TEST(BibleVersionList, RebuildOnAWorkerNeverDisturbsReaders)
 {
     const wxString root = Dir("rebuild");
@@ -396,13 +507,13 @@ TEST(JetBibles, LegacyAndCurrentLayoutsReadThroughTheirCopy)
     const wxString root = Dir("jet");
     SetBibleLibraryFolder(Paths::Join(root, wxT("library")));
     ASSERT_TRUE(wxFileName::Mkdir(Paths::Join(root, wxT("library")), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
-    WriteJetFile(Paths::Join(root, wxT("library/Old.mdb")),
+    ASSERT_NO_FATAL_FAILURE(WriteJetFile(Paths::Join(root, wxT("library/Old.mdb")),
                  wxT("TABLES = [Table('Books', [Column('Book Number', T_INT), Column('Book Name', T_TEXT, 100)],"
                      " [[303, 'John'], [100, 'Genesis']]),"
                      " Table('Reina Antigua', [Column('Book Number', T_INT), Column('Chapter', T_INT),"
                      " Column('Verse Number', T_INT), Column('Verse Text', T_MEMO)],"
-                     " [[303, 3, 16, 'Porque de tal manera am\\u00f3 Dios al mundo\\r\\n'], [100, 1, 1, 'En el principio']])]"));
-    WriteJetFile(Paths::Join(root, wxT("library/New.mmb")),
+                     " [[303, 3, 16, 'Porque de tal manera am\\u00f3 Dios al mundo\\r\\n'], [100, 1, 1, 'En el principio']])]")));
+    ASSERT_NO_FATAL_FAILURE(WriteJetFile(Paths::Join(root, wxT("library/New.mmb")),
                  wxT("TABLES = [Table('Details', [Column('version', T_TEXT, 200), Column('abbreviation', T_TEXT, 40)],"
                      " [['Merged Bible', 'MB']]),"
                      " Table('Books', [Column('Book Number', T_INT), Column('Book Name', T_TEXT, 100), Column('Book ID', T_INT)],"
@@ -410,7 +521,7 @@ TEST(JetBibles, LegacyAndCurrentLayoutsReadThroughTheirCopy)
                      " Table('Bible', [Column('Book Number', T_INT), Column('Chapter', T_INT), Column('Verse Number', T_INT),"
                      " Column('Verse Text', T_MEMO), Column('Page Number', T_TEXT, 98), Column('Start Verse Number', T_INT)],"
                      " [[100, 1, 1, 'one', '7', 1], [100, 1, 2, 'two', '7', 2], [100, 1, 5, 'three to five', '8', 3],"
-                     " [100, 1, 6, 'six', '8', 6]])]"));
+                     " [100, 1, 6, 'six', '8', 6]])]")));
     CProfileFile profile(Paths::Join(Dir("profile"), wxT("settings.ini")));
     LoadBibleVersions(Paths::Join(root, wxT("library")), profile, wxT("Bibles"));
     const auto versions = GetBibleVersions();

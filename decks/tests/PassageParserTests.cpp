@@ -82,9 +82,29 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"jn", "john", 1, 0, 0, 1, ""},
         // Short forms match only the whole text; "jn" with numbers falls to the first letter.
         ParseCase{"jn 3:16", "joshua", 3, 0, 16, 1, ""},
-        // A capital I before "sa" is not a roman one.
-        ParseCase{"I Samuel 3", "isaiah", 3, 0, 0, 1, ""},
+        // A roman one with its blank is a number, also before "Sa"; without one, "Isa" is Isaiah.
+        ParseCase{"I Samuel 3", "1Samuel", 3, 0, 0, 1, ""},
+        ParseCase{"I Sam 3:10", "1Samuel", 3, 0, 10, 1, ""},
         ParseCase{"Isaiah 53", "Isaiah", 53, 0, 0, 1, ""},
+        ParseCase{"ISAIAH 53", "Isaiah", 53, 0, 0, 1, ""},
+        ParseCase{"isa 53:5", "Isaiah", 53, 0, 5, 1, ""},
+        // Numbered books in every usual form and letter case.
+        ParseCase{"i john 2:1", "1John", 2, 0, 1, 1, ""},
+        ParseCase{"ii kings 2:11", "2Kings", 2, 0, 11, 1, ""},
+        ParseCase{"II KINGS 2:11", "2Kings", 2, 0, 11, 1, ""},
+        ParseCase{"Ii Kings 2:11", "2Kings", 2, 0, 11, 1, ""},
+        ParseCase{"iii john 4", "3John", 4, 0, 0, 1, ""},
+        ParseCase{"IIKings 2", "2Kings", 2, 0, 0, 1, ""},
+        ParseCase{"1ST JOHN 1:9", "1John", 1, 0, 9, 1, ""},
+        ParseCase{"2nd kings 2:11", "2Kings", 2, 0, 11, 1, ""},
+        ParseCase{"3rd John 1:4", "3John", 1, 0, 4, 1, ""},
+        ParseCase{"FIRST PETER 1:3", "1Peter", 1, 0, 3, 1, ""},
+        ParseCase{"first peter 1:3", "1Peter", 1, 0, 3, 1, ""},
+        ParseCase{"SECOND Samuel 7", "2Samuel", 7, 0, 0, 1, ""},
+        ParseCase{"third john", "3John", 1, 0, 0, 1, ""},
+        ParseCase{"1 JOHN 1:9", "1John", 1, 0, 9, 1, ""},
+        ParseCase{"2 kings 2:11", "2Kings", 2, 0, 11, 1, ""},
+        ParseCase{"1John 1:9", "1John", 1, 0, 9, 1, ""},
         ParseCase{"Ioan 3:16", "isaiah", 3, 0, 16, 1, ""},
         ParseCase{"III John 1", "3John", 1, 0, 0, 1, ""},
         ParseCase{"IV Kings 1", "4maccabees", 1, 0, 0, 1, ""},
@@ -131,6 +151,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"1 Co 13", "1Corintios", 13, 0, 0, 1, ""},
                       ParseCase{"Apoc 21", "Apocalipsis", 21, 0, 0, 1, ""},
                       ParseCase{"1 Ju 1:9", "1Juan", 1, 0, 9, 1, ""},
+                      ParseCase{"I Juan 1:9", "1Juan", 1, 0, 9, 1, ""},
+                      ParseCase{"ii reyes 2:11", "2Reyes", 2, 0, 11, 1, ""},
+                      ParseCase{"III JUAN 4", "3Juan", 4, 0, 0, 1, ""},
+                      ParseCase{"1 REYES 1", "1Reyes", 1, 0, 0, 1, ""},
+                      ParseCase{"isaías 53", "Isaías", 53, 0, 0, 1, ""},
                       // An abbreviation that is no prefix of the name falls to the first-letter rule.
                       ParseCase{"Hch 2:38", "hosea", 2, 0, 38, 1, ""}));
 
@@ -145,6 +170,35 @@ TEST(PassageParser, EmptyOrBlankTextIsRefused)
         EXPECT_EQ(parser.startVerse, 0);
         EXPECT_EQ(parser.endVerse, 1);
     }
+}
+
+TEST(PassageParser, SaysHowItFoundTheBook)
+{
+    using Source = CPassageParser::BookSource;
+    struct Case {
+        const char* typed;
+        const char* typedBook;
+        const char* book;
+        Source source;
+    } cases[] = {
+        {"John 3:16", "John", "John", Source::VersionName},
+        {"II Kings 2:11 (KJV)", "II Kings", "2Kings", Source::VersionName},
+        {"Psalms (KJV)", "Psalms", "psalms", Source::FirstLetter},
+        {"jn", "jn", "john", Source::ShortForm},
+        // A Spanish name against English books: taken by its first letter, and said so.
+        {"Juan 3:16", "Juan", "joshua", Source::FirstLetter},
+        {"Xyz 2:3", "Xyz", "Xyz", Source::AsTyped},
+    };
+    for (const Case& c : cases) {
+        CPassageParser parser(wxString::FromUTF8(c.typed));
+        ASSERT_TRUE(parser.Parse(EnglishBooks()));
+        EXPECT_EQ(parser.typedBook.utf8_string(), c.typedBook) << c.typed;
+        EXPECT_EQ(parser.book.utf8_string(), c.book) << c.typed;
+        EXPECT_EQ(parser.bookSource, c.source) << c.typed;
+    }
+    CPassageParser empty(wxT(" "));
+    EXPECT_FALSE(empty.Parse(EnglishBooks()));
+    EXPECT_EQ(empty.bookSource, Source::None);
 }
 
 TEST(PassageParser, WithoutVersionBooksTheBuiltInTableAnswers)

@@ -23,6 +23,36 @@ wxString FromSword(const char* text)
     return text ? wxString::FromUTF8(text) : wxString();
 }
 
+// English names that differ from libsword's: the names the passage parser's book table
+// and the operators use.
+const struct {
+    const char* osis;
+    const wchar_t* name;
+} kEnglishBookNames[] = {{"Rev", L"Revelation"}};
+
+// What libsword's plain rendering leaves of the markup. Some modules write several
+// Strong's numbers in one attribute ("strong:H5315 H2416"); the rendering then keeps all
+// but the first in the text ("hay vida <H2416>, toda"). A tag goes with the blank before it.
+wxString WithoutMarkup(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length());
+    for (size_t i = 0; i < text.length(); ++i) {
+        if (text[i] == '<') {
+            const size_t close = text.find('>', i);
+            if (close != wxString::npos) {
+                if (!out.empty() && out.Last() == ' ')
+                    out.RemoveLast();
+                i = close;
+                continue;
+            }
+        }
+        if (text[i] != '>')
+            out += text[i];
+    }
+    return out;
+}
+
 } // namespace
 
 int BookNumberForOsis(const wxString& osisName, int testament, int indexInTestament, int& extraCounter)
@@ -36,9 +66,27 @@ int BookNumberForOsis(const wxString& osisName, int testament, int indexInTestam
     return 200 + extraCounter++;
 }
 
+wxString SwordBookName(const wxString& swordName, const wxString& osisName, bool english)
+{
+    if (english) {
+        for (const auto& row : kEnglishBookNames) {
+            if (osisName == row.osis)
+                return row.name;
+        }
+    }
+    // "I Samuel", "III John", "IV Maccabees": the digit, as the book tables and the
+    // operators write them.
+    static const wchar_t* const kRoman[] = {L"I ", L"II ", L"III ", L"IV "};
+    for (int n = 4; n >= 1; --n) {
+        if (swordName.StartsWith(kRoman[n - 1]))
+            return wxString::Format(wxT("%d "), n) + swordName.Mid(wxStrlen(kRoman[n - 1]));
+    }
+    return swordName;
+}
+
 wxString CleanSwordText(const wxString& text)
 {
-    wxString s = text;
+    wxString s = WithoutMarkup(text);
     s.Replace(wxString(wxUniChar(0x00B6)), wxT(" "));
     s.Replace(wxT("\t"), wxT(" "));
     s.Replace(wxT("\r"), wxT(" "));
@@ -77,8 +125,11 @@ SwordConvertResult ConvertSwordModule(const SwordConvertOptions& options)
     const wxString language = FromSword(module->getLanguage());
     sword::LocaleMgr* locales = sword::LocaleMgr::getSystemLocaleMgr();
     const wxString previousLocale = FromSword(locales->getDefaultLocaleName());
-    if (!language.empty() && locales->getLocale(language.utf8_str()))
+    bool englishNames = true;
+    if (!language.empty() && locales->getLocale(language.utf8_str())) {
         locales->setDefaultLocaleName(language.utf8_str());
+        englishNames = language.StartsWith(wxT("en"));
+    }
 
     wxString version = options.versionName;
     if (version.empty())
@@ -109,6 +160,8 @@ SwordConvertResult ConvertSwordModule(const SwordConvertOptions& options)
     int lastBookKey = -1;
     int bookNumber = 0;
     bool bookWanted = false;
+    bool bookAdded = false;
+    wxString bookName;
     try {
         for ((*module) = sword::TOP; !module->popError(); (*module)++) {
             const auto* vk = static_cast<const sword::VerseKey*>(module->getKey());
@@ -120,19 +173,24 @@ SwordConvertResult ConvertSwordModule(const SwordConvertOptions& options)
             if (bookKey != lastBookKey) {
                 lastBookKey = bookKey;
                 const wxString osis = FromSword(vk->getOSISBookName());
-                const wxString english = FromSword(vk->getBookName());
-                bookWanted = wanted.empty() || wanted.count(osis.Lower()) || wanted.count(english.Lower());
+                const wxString name = SwordBookName(FromSword(vk->getBookName()), osis, englishNames);
+                bookWanted = wanted.empty() || wanted.count(osis.Lower()) || wanted.count(name.Lower());
                 bookNumber = BookNumberForOsis(osis, vk->getTestament(), vk->getBook(), extra);
-                if (bookWanted) {
-                    ++result.books;
-                    writer.AddBook(bookNumber, english, result.books);
-                }
+                bookName = name;
+                bookAdded = false;
             }
             if (!bookWanted)
                 continue;
             const wxString text = CleanSwordText(FromSword(module->stripText()));
             if (text.empty())
                 continue;
+            // A book is listed with its first verse: some modules carry books of their
+            // versification without any text, which would load nothing.
+            if (!bookAdded) {
+                ++result.books;
+                writer.AddBook(bookNumber, bookName, result.books);
+                bookAdded = true;
+            }
             writer.AddVerse(bookNumber, chapter, verse, text);
             ++result.verses;
         }

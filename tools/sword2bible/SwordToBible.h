@@ -28,5 +28,10 @@ SwordConvertResult ConvertSwordModule(const SwordConvertOptions& options);
 // (Matthew) to 326 (Revelation).
 int BookNumberForOsis(const wxString& osisName, int testament, int indexInTestament, int& extraCounter);
 
-// Verse text as slides show it: paragraph marks dropped, blanks collapsed and trimmed.
+// The name a book is stored under: libsword's name in the module's language, with a
+// leading roman number as its digit ("I Samuel" becomes "1 Samuel"); english gives the
+// English names of our book table ("Revelation").
+wxString SwordBookName(const wxString& swordName, const wxString& osisName, bool english);
+
+// Verse text as slides show it: markup and paragraph marks dropped, blanks collapsed and trimmed.
 wxString CleanSwordText(const wxString& text);
