@@ -252,9 +252,9 @@ bool CProfileFile::Save()
 {
     if (!IsHeld())
         return Flush();
-    // A file that will refuse the changes says so now, while the caller can still tell
-    // the user, not only when the batch ends.
-    if (!CanReplaceFile(m_path, &m_lastError)) {
+    // A file that will refuse the changes says so with the first of them, while the
+    // caller can still tell the user, not only when the batch ends.
+    if (!m_dirty && !CanReplaceFile(m_path, &m_lastError)) {
         DropHeldChanges();
         m_batchFailed = true;
         NotePathFailure(m_path);
