@@ -3,6 +3,7 @@
 #include "model/BibleItem.h"
 #include "model/CommentItem.h"
 #include "model/KeyItem.h"
+#include "model/LoadBudget.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/LoopItem.h"
@@ -210,6 +211,7 @@ std::unique_ptr<CMainItem> ReadItem(CArchive& ar, int version)
 {
     int32_t cueType = 0;
     ar >> cueType;
+    CLoadBudget::Charge(1);
     std::unique_ptr<CMainItem> item = CreateItemByCueType(cueType, false);
     if (!item)
         throw CArchiveException(CArchiveException::genericException);

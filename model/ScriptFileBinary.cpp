@@ -1,6 +1,7 @@
 #include "model/ScriptFile.h"
 
 #include "model/ItemFactory.h"
+#include "model/LoadBudget.h"
 #include "model/MediaItem.h"
 #include "platform/Paths.h"
 
@@ -42,6 +43,8 @@ void ExchangeCueListArchive(CArchive& ar, CMainItemArray& cues, int32_t& version
             item->Store(ar, version);
         return;
     }
+    // Cues and slides made from the file are bounded by its size.
+    CLoadBudget budget(ar.Remaining());
     char tag[4];
     ar.Read(tag, 4);
     const TagEntry* found = nullptr;

@@ -2,6 +2,7 @@
 
 #include "editor/TextControl.h"
 #include "model/DBItem.h"
+#include "model/LoadBudget.h"
 #include "platform/Archive.h"
 
 #include <wx/filename.h>
@@ -652,6 +653,7 @@ void CTextItem::LoadTextPart(CArchive& ar, int version)
             if (count > uint64_t(CVerseArray::kMaxStoredSlides))
                 throw CArchiveException(CArchiveException::genericException);
             ar.EnsureAvailable(count);   // every caption is at least its length byte
+            CLoadBudget::Charge(count);
             for (uint64_t i = 0; i < count; ++i) {
                 CVerse slide(SlideText);
                 slide.Background.SourceType = kSourceInheritCue;
@@ -663,6 +665,8 @@ void CTextItem::LoadTextPart(CArchive& ar, int version)
             ar >> pages >> unused >> unused >> unused;
             if (pages < 0 || pages > CVerseArray::kMaxStoredSlides)
                 throw CArchiveException(CArchiveException::genericException);
+            // The pages take no bytes of the file: the file's budget bounds them.
+            CLoadBudget::Charge(uint64_t(std::max(pages, 1)));
             for (int i = 0; i < std::max(pages, 1); ++i) {
                 CVerse slide(SlideText);
                 slide.Background.SourceType = kSourceInheritCue;

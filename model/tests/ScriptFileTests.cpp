@@ -606,3 +606,120 @@ TEST(ScriptFiles, Corpus)
     }
     EXPECT_GE(opened, 5);
 }
+
+// ---------------------------------------------------------------------------
+// What an old binary script may make
+
+namespace {
+
+// Little-endian bytes of the framework archive, written by hand.
+struct Bytes {
+    std::string out;
+    Bytes& I32(int32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            out += static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    Bytes& U16(uint16_t v)
+    {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>(v >> 8);
+        return *this;
+    }
+    Bytes& U8(uint8_t v)
+    {
+        out += static_cast<char>(v);
+        return *this;
+    }
+    // The 8-bit string form: one length byte below 255, then the bytes.
+    Bytes& Str(const std::string& s)
+    {
+        U8(static_cast<uint8_t>(s.size()));
+        out += s;
+        return *this;
+    }
+    Bytes& Zeros(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            I32(0);
+        return *this;
+    }
+};
+
+// One text cue record of a version 1.0/1.1 script (archive version 10 or 11): the old
+// media record, the old text part and a page count, with no page text at all.
+void AppendOldTextCue(Bytes& b, const std::string& title, int32_t pages)
+{
+    b.I32(CueTypeText);
+    b.Str(title);                 // pre-notes part: the title only
+    b.Str("");                    // foreground path
+    b.I32(0).I32(5000).I32(0).I32(1).I32(-1).I32(0).I32(0);   // advance, time, skip, play times, unique, loop, reserved
+    b.U16(0).U16(0);              // volume, mute
+    b.Str("");                    // notes
+    b.I32(0);                     // background layout kind
+    b.I32(1).Zeros(2).I32(1).I32(1).I32(0).I32(0).I32(0).I32(0);   // picture layout with two old values
+    b.I32(0);                     // background colour
+    b.Zeros(4);                   // play, reserved, no soundtrack file, reserved
+    b.I32(0).I32(0);              // transition, grain
+    b.Str("");                    // soundtrack path
+    b.Zeros(5);                   // loop, step delay, sub-transition, two reserved
+    b.Str("");                    // background path
+    b.I32(0);                     // top indent
+    b.Str("Arial").I32(0).I32(480).I32(0).I32(0).U8(0).U8(0);   // character format, old form
+    b.U16(0).I32(0).I32(0).I32(0).U16(1);                         // paragraph format, old form
+    b.I32(pages).Zeros(3);        // page count and three ignored values
+    b.I32(0).I32(35 | (35 << 16)).Zeros(3);                       // text effect, old form
+}
+
+std::string OldTextScript(const char* tag, int cues, int32_t pages)
+{
+    Bytes b;
+    b.out = tag;
+    if (tag[2] == 'S')
+        b.Str("");
+    b.I32(cues);
+    for (int i = 0; i < cues; ++i)
+        AppendOldTextCue(b, "Page " + std::to_string(i), pages);
+    return b.out;
+}
+
+} // namespace
+
+TEST(ScriptBinary, OldTextCuesMakeTheirPages)
+{
+    const fs::path dir = testsupport::MakeTempDir("oldtext");
+    // The last case is the largest single record: one cue of the most pages allowed.
+    struct Case { const char* tag; const char* file; int cues; int32_t pages; int made; };
+    for (Case c : {Case{"QLS1", "a.cvm", 2, 3, 3}, Case{"QLB2", "b.box", 2, 0, 1},
+                   Case{"QLS2", "c.cvm", 1, 10000, 10000}}) {
+        const fs::path p = dir / c.file;
+        WriteBytes(p, OldTextScript(c.tag, c.cues, c.pages));
+        CMainScriptDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(p.string())) << c.file;
+        ASSERT_EQ(doc.Cues.GetSize(), c.cues);
+        EXPECT_EQ(doc.CueAt(c.cues - 1)->Title, "Page " + std::to_string(c.cues - 1));
+        EXPECT_EQ(doc.CueAt(c.cues - 1)->GetPageCount(), c.made) << c.file;
+        EXPECT_EQ(doc.Version, c.tag[3] == '1' ? 10 : 11);
+    }
+}
+
+// Every cue of a small file claims the most pages an old record may: the file is
+// refused as a whole before it can grow into a million slides.
+TEST(ScriptBinary, PageClaimsBeyondTheFileRefused)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("amplify");
+    for (const char* tag : {"QLB1", "QLS2"}) {
+        const fs::path p = dir / (std::string(tag) + ".box");
+        const std::string bytes = OldTextScript(tag, 120, 10000);
+        ASSERT_LT(bytes.size(), 30000u);
+        WriteBytes(p, bytes);
+        CMainScriptDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(p.string())) << tag;
+        EXPECT_EQ(doc.Cues.GetSize(), 0);
+    }
+    ASSERT_EQ(boxes.Texts().size(), 2u);
+    for (const wxString& text : boxes.Texts())
+        EXPECT_TRUE(text.StartsWith("Failed to open document: ")) << text;
+}
