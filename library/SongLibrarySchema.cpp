@@ -115,6 +115,27 @@ void RunGuarded(CDbSession& session, std::initializer_list<const char*> statemen
     }
 }
 
+// Files written before the lyric search folded quote marks hold packed stanzas without
+// the flag 0x2 of the first byte: they are packed again, so a search for "Lord's" finds
+// "Lord’s" by the fast byte search too. Silent; a failure leaves the old rows, which the
+// search still reads correctly, only slower.
+void RefoldOlderLyrics(CDbSession& session)
+{
+    try {
+        {
+            CDbStatement older(session, "SELECT 1 FROM SongFoldedLyrics WHERE hex(substr(Stanzas,1,1)) IN ('00','01') "
+                                        "LIMIT 1");
+            if (!older.Step()) return;
+        }
+        CLocalTransaction transaction(session);
+        ExecuteSql(session, "DELETE FROM SongFoldedLyrics");
+        ExecuteSql(session, "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
+                            "WHERE Record IS NOT NULL GROUP BY Record");
+        transaction.Commit();
+    } catch (const COLEDBException&) {
+    }
+}
+
 void ShowInaccessible(bool showErrors)
 {
     if (showErrors) ShowLibraryMessageBoxId(IDS_INACCESSIBLE_LIBRARY, MB_OK | MB_ICONEXCLAMATION);
@@ -170,6 +191,7 @@ void EnsureSongLibraryIndexes(CDbSession& session)
     };
     ensure("SongFieldSearch", kSearchIndex);
     ensure("SongFoldedLyrics", kFoldedLyrics);
+    RefoldOlderLyrics(session);
 }
 
 void UpgradeSongLibrarySchema(bool showErrors)

@@ -1,5 +1,7 @@
 #include "library/SongSearch.h"
 
+#include "base/TextFolding.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -16,9 +18,11 @@ const FieldColumn kFields[] = {
     {SONG_SEARCH_HYMNAL, "Hymnal"},       {SONG_SEARCH_NOTES, "Notes"},
 };
 
-// A full-text query of the runs of three or more characters between the wildcards of the
-// text: every song LIKE the text holds them all, so it narrows without losing a match.
-// Empty when no run is that long and the index cannot narrow.
+// A full-text query of the runs of three or more characters between the wildcards and
+// quote marks of the text: every song LIKE the text holds them all, so it narrows without
+// losing a match. The index holds the quote marks as typed, and LIKE takes a typographic
+// mark for a plain one, so no run holds a mark. Empty when no run is that long and the
+// index cannot narrow.
 std::string TrigramQuery(const std::string& text)
 {
     std::string query, run;
@@ -28,17 +32,21 @@ std::string TrigramQuery(const std::string& text)
         run.clear();
         chars = 0;
     };
-    for (const char c : text) {
-        if (c == '%' || c == '_') {
+    for (const char c : FoldQuoteMarks(text)) {
+        if (c == '%' || c == '_' || c == '\'' || c == '"') {
             endRun();
             continue;
         }
         run += c;
-        if (c == '"') run += c;
         if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
     }
     endRun();
     return query;
+}
+
+bool HasQuoteMark(const wxString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](wxUniChar c) { return IsQuoteMark(c.GetValue()); });
 }
 
 constexpr unsigned kAllFields = SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS | SONG_SEARCH_AUTHOR |
@@ -95,13 +103,22 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
             where.push_back("(" + parts + ")");
         } else {
             // The trigram index narrows the rows and LIKE decides. Lyrics are decided on each
-            // song's folded stanzas, stanza by stanza, so a match never spans two.
+            // song's folded stanzas, stanza by stanza, so a match never spans two. The field
+            // index holds quote marks as typed and would drop a title with a typographic
+            // mark, so a text with a quote mark compares the fields themselves.
+            const bool directFields = HasQuoteMark(text);
+            std::string likes;
             for (const FieldColumn& f : kFields) {
                 if (!(fields & f.bit) || !f.column) continue;
+                if (directFields) {
+                    likes += (likes.empty() ? "Songs." : " OR Songs.") + std::string(f.column) + " LIKE ?1";
+                    continue;
+                }
                 if (!parts.empty()) parts += " UNION ";
                 parts += std::string("SELECT rowid FROM SongFieldSearch WHERE ") + f.column + " LIKE ?1";
             }
-            const std::string fieldsMatch = parts.empty() ? "" : "Songs.Record IN (" + parts + ")";
+            const std::string fieldsMatch = directFields ? (likes.empty() ? "" : "(" + likes + ")")
+                                                         : (parts.empty() ? "" : "Songs.Record IN (" + parts + ")");
             if (!(fields & SONG_SEARCH_LYRICS)) {
                 where.push_back(fieldsMatch);
             } else if (!commonLyricText) {
@@ -112,14 +129,17 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
                     lyrics += "Record IN (SELECT rowid FROM SongLyricSearch WHERE Lyrics MATCH ?2) AND ";
                 }
                 lyrics += "FoldedStanzasLike(?1,Stanzas)";
-                where.push_back("Songs.Record IN (" + lyrics + (parts.empty() ? "" : " UNION " + parts) + ")");
-                hasStanzas = parts.empty();
-            } else if (onlyWithStanzas || parts.empty()) {
+                if (directFields && !fieldsMatch.empty())
+                    where.push_back("(Songs.Record IN (" + lyrics + ") OR " + fieldsMatch + ")");
+                else
+                    where.push_back("Songs.Record IN (" + lyrics + (parts.empty() ? "" : " UNION " + parts) + ")");
+                hasStanzas = fieldsMatch.empty();
+            } else if (onlyWithStanzas || fieldsMatch.empty()) {
                 // Most songs hold the text: one pass over the songs in record order (their
                 // list columns come from a small index), each with its folded lyrics.
                 from = "Songs CROSS JOIN SongFoldedLyrics ON SongFoldedLyrics.Record=Songs.Record";
                 const std::string lyrics = "FoldedStanzasLike(?1,SongFoldedLyrics.Stanzas)";
-                where.push_back(parts.empty() ? lyrics : "(" + lyrics + " OR " + fieldsMatch + ")");
+                where.push_back(fieldsMatch.empty() ? lyrics : "(" + lyrics + " OR " + fieldsMatch + ")");
                 hasStanzas = true;
             } else {
                 // Songs without stanzas may match by their fields: every song is looked at.
@@ -164,27 +184,25 @@ std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxStrin
     std::vector<CSongSearchRow> rows;
     const bool common = !text.empty() && (fields & SONG_SEARCH_LYRICS) && IsCommonLyricText(session, text);
     // A file whose search index could not be built (read-only) is searched row by row.
+    std::unique_ptr<CDbStatement> query;
     for (const bool indexed : {true, false}) {
-        std::unique_ptr<CDbStatement> query;
         try {
             const CSongSearchQuery q = BuildSongSearchQuery(text, fields, groupId, onlyWithStanzas, indexed, common);
             query = std::make_unique<CDbStatement>(session, q.sql);
             query->BindAll(q.params);
+            break;
         } catch (const COLEDBException&) {
-            continue;
+            if (!indexed) throw;
         }
-        try {
-            // The fields as CSongTitleQuery reads them.
-            while (query->Step()) {
-                CSongSearchRow& row = rows.emplace_back();
-                ResultText(*query, 0, kMaxResultChars).swap(row.Title);
-                row.Record = uint32_t(query->ColumnInt64(1));
-                ResultText(*query, 2, 50).swap(row.SongID);
-                ResultText(*query, 3, 49).swap(row.ModificationTime);
-            }
-        } catch (const COLEDBException&) {
-        }
-        break;
+    }
+    // The fields as CSongTitleQuery reads them. A failure on the way raises: the songs read
+    // so far are no answer to the search.
+    while (query->Step()) {
+        CSongSearchRow& row = rows.emplace_back();
+        ResultText(*query, 0, kMaxResultChars).swap(row.Title);
+        row.Record = uint32_t(query->ColumnInt64(1));
+        ResultText(*query, 2, 50).swap(row.SongID);
+        ResultText(*query, 3, 49).swap(row.ModificationTime);
     }
     return rows;
 }

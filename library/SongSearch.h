@@ -66,6 +66,8 @@ struct CSongSearchRow {
     }
 };
 
-// Runs the search; a database failure ends it with the rows read so far.
+// Runs the search. Case is ignored and typographic quote marks match plain ones. A
+// database failure raises COLEDBException (the caller shows the "OLE DB Errors" dialog,
+// ReportLibraryErrors); a failed search never passes for a shorter result.
 std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxString& text, unsigned fields,
                                               int groupId, bool onlyWithStanzas);

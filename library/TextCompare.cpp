@@ -1,5 +1,7 @@
 #include "library/TextCompare.h"
 
+#include "base/TextFolding.h"
+
 #include <sqlite3.h>
 
 #include <cstdint>
@@ -146,16 +148,26 @@ bool IsCanonicalUtf8(std::string_view s)
 
 // The packed stanzas of a song: a flags byte, then each folded stanza as a 4-byte
 // little-endian length and its bytes. Lengths rather than a separator, since no byte is
-// sure never to occur in a stanza.
+// sure never to occur in a stanza. Blobs of older files lack kStanzasQuotesFolded: their
+// stanzas still hold typographic quote marks.
 constexpr unsigned char kStanzasCanonical = 0x1;
+constexpr unsigned char kStanzasQuotesFolded = 0x2;
 
 void AppendStanza(std::string& packed, std::string_view text)
 {
-    const auto n = static_cast<uint32_t>(text.size());
+    const std::string folded = FoldSearchText(text);
+    const auto n = static_cast<uint32_t>(folded.size());
     const char len[4] = {char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
     packed.append(len, 4);
-    packed += FoldText(text);
+    packed += folded;
     if (!IsCanonicalUtf8(text)) packed[0] = char(packed[0] & ~kStanzasCanonical);
+}
+
+bool HasQuoteMark(std::string_view s)
+{
+    for (size_t i = 0; i < s.size();)
+        if (IsQuoteMark(NextChar(s, i))) return true;
+    return false;
 }
 
 // Walks the stanzas of a packed blob; a truncated blob ends the walk.
@@ -187,6 +199,7 @@ struct CStanzaPattern {
     std::string needle;
     bool literal = false;
     bool asciiNeedle = false;
+    bool quoteNeedle = false;
 
     explicit CStanzaPattern(std::string_view p) : pattern(p)
     {
@@ -197,7 +210,8 @@ struct CStanzaPattern {
         if (word.find_first_of("%_") != std::string_view::npos || !IsCanonicalUtf8(word)) return;
         literal = true;
         asciiNeedle = IsAscii(word);
-        needle = FoldText(word);
+        quoteNeedle = HasQuoteMark(word);
+        needle = FoldSearchText(word);
     }
 
     bool Matches(const unsigned char* data, size_t size) const
@@ -207,7 +221,10 @@ struct CStanzaPattern {
         size_t start = 0, end = 0;
         // Byte search agrees with LikeMatch for an ASCII word in any text, and for any
         // word in text of shortest-form characters.
-        if (literal && (asciiNeedle || (data[0] & kStanzasCanonical))) {
+        // A needle with a quote mark finds its folded form only in stanzas whose marks
+        // were folded too; in an older blob LikeMatch folds them on both sides.
+        const bool canonical = data[0] & kStanzasCanonical, quotesFolded = data[0] & kStanzasQuotesFolded;
+        if (literal && (quoteNeedle ? canonical && quotesFolded : asciiNeedle || canonical)) {
             size_t pos = 1;
             while (pos < size) {
                 const void* hit = memmem(data + pos, size - pos, needle.data(), needle.size());
@@ -238,7 +255,7 @@ void FoldedStanzasStep(sqlite3_context* ctx, int, sqlite3_value** argv)
     // Text up to its first NUL, as LIKE reads it; a NULL stanza is no stanza.
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     try {
-        if (!*packed) *packed = new std::string(1, char(kStanzasCanonical));
+        if (!*packed) *packed = new std::string(1, char(kStanzasCanonical | kStanzasQuotesFolded));
         if (text) AppendStanza(**packed, text);
     } catch (const std::bad_alloc&) {
         sqlite3_result_error_nomem(ctx);
@@ -250,7 +267,8 @@ void FoldedStanzasFinal(sqlite3_context* ctx)
     auto** slot = static_cast<std::string**>(sqlite3_aggregate_context(ctx, 0));
     std::unique_ptr<std::string> packed(slot ? *slot : nullptr);
     if (!packed) {
-        sqlite3_result_blob(ctx, &kStanzasCanonical, 1, SQLITE_TRANSIENT);
+        static constexpr unsigned char kEmpty = kStanzasCanonical | kStanzasQuotesFolded;
+        sqlite3_result_blob(ctx, &kEmpty, 1, SQLITE_TRANSIENT);
         return;
     }
     sqlite3_result_blob64(ctx, packed->data(), packed->size(), SQLITE_TRANSIENT);
@@ -324,7 +342,10 @@ int CompareTextNoCase(std::string_view a, std::string_view b)
 
 bool LikeMatch(std::string_view pattern, std::string_view text, char32_t escape)
 {
-    if (escape == 0 && IsAscii(pattern)) return MatchWildcards(AsciiPattern{pattern}, ByteText{text});
+    // A plain quote in the pattern also matches a typographic one, which the byte-wise
+    // comparison cannot see.
+    if (escape == 0 && IsAscii(pattern) && pattern.find_first_of("'\"") == std::string_view::npos)
+        return MatchWildcards(AsciiPattern{pattern}, ByteText{text});
 
     WidePattern pat;
     for (size_t i = 0; i < pattern.size();) {
@@ -336,12 +357,12 @@ bool LikeMatch(std::string_view pattern, std::string_view text, char32_t escape)
             kind = 1;
         else if (c == '_')
             kind = 2;
-        pat.c.push_back(FoldCase(c));
+        pat.c.push_back(FoldQuoteMark(FoldCase(c)));
         pat.kind.push_back(kind);
     }
     WideText txt;
     txt.c.reserve(text.size());
-    for (size_t i = 0; i < text.size();) txt.c.push_back(FoldCase(NextChar(text, i)));
+    for (size_t i = 0; i < text.size();) txt.c.push_back(FoldQuoteMark(FoldCase(NextChar(text, i))));
     return MatchWildcards(pat, txt);
 }
 
@@ -367,6 +388,11 @@ std::string FoldText(std::string_view text)
         folded[start] = char(kLead[len] | f);
     }
     return folded;
+}
+
+std::string FoldSearchText(std::string_view text)
+{
+    return FoldQuoteMarks(FoldText(text));
 }
 
 bool RegisterTextFunctions(sqlite3* db)

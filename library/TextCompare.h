@@ -17,7 +17,8 @@ char32_t FoldCase(char32_t c);
 // Compares two UTF-8 texts ignoring case: <0, 0 or >0.
 int CompareTextNoCase(std::string_view a, std::string_view b);
 
-// SQL LIKE on UTF-8 texts: '%' any run, '_' one character, case ignored; escape 0 = none.
+// SQL LIKE on UTF-8 texts: '%' any run, '_' one character, case ignored, typographic
+// quote marks equal to plain ones (’ to ', “ ” to "); escape 0 = none.
 bool LikeMatch(std::string_view pattern, std::string_view text, char32_t escape = 0);
 
 // The text with every character folded to lower case, each in as many bytes as before, so
@@ -25,7 +26,12 @@ bool LikeMatch(std::string_view pattern, std::string_view text, char32_t escape 
 // for every pattern, and a folded word is found in folded text by a plain byte search.
 std::string FoldText(std::string_view text);
 
+// FoldText, then the quote marks folded (base/TextFolding.h): what the packed stanzas of
+// the lyric search hold. Shorter than the text where a mark was folded.
+std::string FoldSearchText(std::string_view text);
+
 // Registers on a connection: the collation; LIKE replaced; the aggregate
-// FoldedStanzas(text), which packs the folded texts of a song's stanzas into one blob; and
-// FoldedStanzasLike(pattern, blob), true when one of the packed stanzas is LIKE the pattern.
+// FoldedStanzas(text), which packs a song's stanzas, each folded by FoldSearchText, into
+// one blob; and FoldedStanzasLike(pattern, blob), true when one of the packed stanzas is
+// LIKE the pattern.
 bool RegisterTextFunctions(sqlite3* db);
