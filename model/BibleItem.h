@@ -30,6 +30,7 @@ public:
 
     CBibleItem();
     CBibleItem(const CBibleItem& other) = default;
+    std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CBibleItem>(*this); }
 
     pugi::xml_node ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
                                const XmlExchangeContext& ctx) override;

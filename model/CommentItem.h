@@ -10,6 +10,7 @@ public:
     CCommentItem(const CCommentItem&) = default;
     // A copy of any cue's common part, standing in for cues of unknown type.
     explicit CCommentItem(const CMainItem& other) : CMainItem(other) {}
+    std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CCommentItem>(*this); }
 
     int GetCueType() const override { return CueTypeComment; }
     wxString GetDefaultName() const override;

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,10 @@ public:
     void SetCurrentPage(int32_t page) override { CurrentPage = page; }
 
     virtual wxString GetDefaultName() const = 0;
+    // A copy by the class's copy constructor (every field of the class, Parent null);
+    // null for a class without a copy of its own, which CloneItem then copies through
+    // its binary record.
+    virtual std::unique_ptr<CMainItem> Clone() const { return nullptr; }
     virtual bool UsesMediaFile() const { return false; }
     // Copies the parts of `templ` selected by the flags; see ApplyTemplateToItem.
     virtual void ApplyTemplate(uint32_t flags, uint32_t foregroundFlags, uint32_t backgroundFlags,

@@ -11,6 +11,7 @@
 #include "base/XmlExchange.h"
 
 #include <map>
+#include <typeinfo>
 
 namespace {
 DefaultTemplateLookupFn g_defaultTemplate = nullptr;
@@ -237,7 +238,9 @@ std::unique_ptr<CMainItem> ReadItemXml(const std::string& name, pugi::xml_node p
     return item;
 }
 
-std::unique_ptr<CMainItem> CloneItem(const CMainItem& item)
+namespace {
+
+std::unique_ptr<CMainItem> CopyThroughRecord(const CMainItem& item)
 {
     CMemFile file(1024);
     {
@@ -246,7 +249,28 @@ std::unique_ptr<CMainItem> CloneItem(const CMainItem& item)
     }
     file.Seek(0);
     CArchive ar(&file, CArchive::load);
-    std::unique_ptr<CMainItem> copy = ReadItem(ar, kCurrentItemVersion);
+    return ReadItem(ar, kCurrentItemVersion);
+}
+
+} // namespace
+
+std::unique_ptr<CMainItem> CopyItemByClass(const CMainItem& item)
+{
+    std::unique_ptr<CMainItem> copy = item.Clone();
+    // A class that brings no copy of its own would come back as its base class.
+    if (!copy || typeid(*copy) != typeid(item))
+        return nullptr;
+    return copy;
+}
+
+std::unique_ptr<CMainItem> CloneItem(const CMainItem& item)
+{
+    // A section's record carries its children, so the copy takes them along.
+    if (item.GetCueType() != CueTypeSection) {
+        if (std::unique_ptr<CMainItem> copy = CopyItemByClass(item))
+            return copy;
+    }
+    std::unique_ptr<CMainItem> copy = CopyThroughRecord(item);
     copy->Index = item.Index;
     copy->Expanded = item.Expanded;
     return copy;

@@ -25,7 +25,11 @@ std::unique_ptr<CMainItem> ReadItem(CArchive& ar, int version);
 std::unique_ptr<CMainItem> ReadItemXml(const std::string& name, pugi::xml_node parent,
                                        const XmlExchangeContext& ctx);
 
-// A deep copy through the item's binary record at version 40.
+// A copy by the item's class: every field of the class, Parent null; null when the
+// class brings no copy of its own.
+std::unique_ptr<CMainItem> CopyItemByClass(const CMainItem& item);
+// A deep copy: by class, and through the binary record at version 40 for sections
+// (which bring their children along) and classes without a copy of their own.
 std::unique_ptr<CMainItem> CloneItem(const CMainItem& item);
 // Copies the content of `source` into the existing item `dest` through the record.
 void CloneByArchive(const CMainItem& source, CMainItem& dest);

@@ -8,6 +8,7 @@ class CKeyItem : public CTextItem {
 public:
     CKeyItem();
     CKeyItem(const CKeyItem& other) = default;
+    std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CKeyItem>(*this); }
 
     bool HasSubItems() const override { return false; }
     pugi::xml_node ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,

@@ -11,6 +11,7 @@ class CLoopItem : public CPreNotesItem, public CMDAdvance {
 public:
     explicit CLoopItem(int32_t controlType = ControlScript);
     CLoopItem(const CLoopItem& other) = default;
+    std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CLoopItem>(*this); }
 
     pugi::xml_node ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
                                const XmlExchangeContext& ctx) override;

@@ -36,6 +36,7 @@ public:
 
     CLyricItem();
     CLyricItem(const CLyricItem& other) = default;
+    std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CLyricItem>(*this); }
 
     pugi::xml_node ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
                                const XmlExchangeContext& ctx) override;

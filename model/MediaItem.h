@@ -21,6 +21,7 @@ class CMediaItem : public CMediaCue, public CPreNotesItem {
 public:
     explicit CMediaItem(int cueType);
     CMediaItem(const CMediaItem& other);
+    std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CMediaItem>(*this); }
 
     int GetCueType() const override { return StoredCueType; }
     bool CanFire() const override { return HasValidMedia(1); }
@@ -95,6 +96,7 @@ class CPresentationItem : public CMediaItem {
 public:
     explicit CPresentationItem(int cueType);
     CPresentationItem(const CPresentationItem& other) = default;
+    std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CPresentationItem>(*this); }
     bool IsPresentation() const override { return true; }
     bool IsMultiPage() const override { return true; }
     bool HasSubItems() const override { return true; }
@@ -114,11 +116,13 @@ protected:
 class CPDFItem : public CPresentationItem {
 public:
     CPDFItem() : CPresentationItem(CueTypePDF) {}
+    std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CPDFItem>(*this); }
 };
 
 class CPowerPointItem : public CPresentationItem {
 public:
     CPowerPointItem() : CPresentationItem(CueTypePowerPoint) {}
+    std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CPowerPointItem>(*this); }
 };
 
 // Every field of two media cues equal (thumbnails aside); used by tests and the editor.

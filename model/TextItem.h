@@ -40,6 +40,7 @@ class CTextItem : public CMediaItem {
 public:
     CTextItem();
     CTextItem(const CTextItem& other) = default;
+    std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CTextItem>(*this); }
 
     int GetCueType() const override { return m_cueType; }
     bool IsTextItem() const override { return true; }

@@ -177,11 +177,11 @@ TEST_F(SongLoadSaveTest, CueDocumentAndArchiveKeepTheSong)
     EXPECT_FALSE(fromXml.LoadFromCueXml("<Cantivo_Document><Version>20</Version></Cantivo_Document>"));
     EXPECT_FALSE(fromXml.LoadFromCueXml("not a document"));
 
-    // The binary record carries the eleven texts, stanzas and groups, not the planning ids.
+    // A copy (undo, decks, previews) keeps the song and its planning ids.
     std::unique_ptr<CMainItem> copy = CloneItem(*song);
-    auto& archived = dynamic_cast<CLyricItem&>(*copy);
-    EXPECT_TRUE(SameSong(*song, archived));
-    EXPECT_EQ(archived.TLSongID, 0);
+    auto& copied = dynamic_cast<CLyricItem&>(*copy);
+    EXPECT_TRUE(SameSong(*song, copied));
+    EXPECT_EQ(copied.TLSongID, 5);
 }
 
 TEST_F(SongLoadSaveTest, QuotesAreStoredAndReadBackExactly)

@@ -1,10 +1,13 @@
 // Sections, comments, page rows, control cues, the factory, the clipboard bytes and
 // undo and redo of script edits.
+#include "model/BibleItem.h"
 #include "model/CommentItem.h"
 #include "model/EndSectionItem.h"
 #include "model/ItemClipboard.h"
 #include "model/ItemFactory.h"
+#include "model/KeyItem.h"
 #include "model/LoopItem.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 #include "model/ScriptFile.h"
@@ -16,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
+#include <typeinfo>
 
 namespace fs = std::filesystem;
 
@@ -287,6 +292,138 @@ TEST(Factory, InsertCommands)
     list.DeleteAll();
     EXPECT_EQ(CreateEmptyItemOfType(CueTypeSection, wxString(), 4), nullptr);
     EXPECT_EQ(CreateEmptyItemOfType(CueTypeImage, wxString(), 4)->UniqueNumber, 4);
+}
+
+namespace {
+
+std::string XmlOf(CMainItem& item)
+{
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("R");
+    item.ExchangeXml("CueN0", true, root, XmlExchangeContext{40, wxString()});
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw);
+    return out.str();
+}
+
+// Fields every cue has, set away from their defaults.
+void FillMainFields(CMainItem& cue, int n)
+{
+    cue.SetTitle(wxString::Format("Cue %d", n));
+    cue.UniqueNumber = 40 + n;
+    cue.Index = 7;
+    cue.Expanded = 1;
+    cue.AutoCollapse = 0;
+    cue.HideThumbnails = 1;
+    cue.CurrentPage = 0;
+    cue.Template = "Evening";
+    cue.TemplateFlags = 5;
+    cue.CreateTime = 1600000000;
+    cue.ModificationTime = 1700000000;
+    cue.ParentUniqueNumber = 3;
+    if (auto* notes = dynamic_cast<CPreNotesItem*>(&cue)) {
+        notes->Skip = 1;
+        notes->SetNotesText("a note");
+    }
+}
+
+void FillMediaFields(CMediaItem& cue)
+{
+    cue.Background.SourceType = kSourceColor;
+    cue.Background.BackgroundColor = 0x123456;
+    cue.Soundtrack.PlayTimes = 3;
+    cue.BuiltInKeyItem = 1;
+    cue.StageLayoutType = 2;
+    cue.StageTextData.TopIndent = 321;
+    cue.StageData.StageText = "stage body";
+    cue.StageLayout.X = 17;
+    CVerse slide(SlideText);
+    slide.Text = "page one";
+    slide.Note = "slide note";
+    slide.StageData.StageText = "stage words";
+    cue.Slides.Add(slide);
+    cue.Thumbnails.push_back({1, 2, 3});
+}
+
+} // namespace
+
+// A copy of every class keeps what either of its records holds and the fields that
+// neither holds (planning ids, the place in the list); a section copies its children.
+TEST(Factory, CloneKeepsEveryFieldOfEveryClass)
+{
+    std::vector<std::unique_ptr<CMainItem>> cues;
+    for (int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 13, 14, 15, 17}) {
+        std::unique_ptr<CMainItem> cue = CreateItemByCueType(type, false);
+        ASSERT_NE(cue, nullptr) << type;
+        FillMainFields(*cue, type);
+        if (cue->IsMediaItem())
+            FillMediaFields(static_cast<CMediaItem&>(*cue));
+        cues.push_back(std::move(cue));
+    }
+    for (auto& cue : cues) {
+        if (auto* song = dynamic_cast<CLyricItem*>(cue.get())) {
+            song->SongTitle = "Holy";
+            song->TLSongID = 77;
+            song->TLSongViewID = 12;
+            song->SynchoraSongGUID = "guid";
+            song->Content = {CVerse10WithText(1, SlideVerse)};
+            song->Groups = {"Easter"};
+            song->Header.Placement = 2;
+            song->SplitMode = SplitWrap;
+        } else if (auto* bible = dynamic_cast<CBibleItem*>(cue.get())) {
+            bible->Book = "John";
+            bible->BookNumber = 43;
+            bible->LastVerse = 16;
+            bible->IncludeTitleScreen = 1;
+        } else if (auto* key = dynamic_cast<CKeyItem*>(cue.get())) {
+            key->KeyType = 2;
+            key->Reserved = 9;
+            key->StartAt = 0xFFFFFFFF00000001ull;
+        } else if (auto* loop = dynamic_cast<CLoopItem*>(cue.get())) {
+            loop->Go = 4;
+            loop->PlayTimes = 3;
+            loop->Message = "hello";
+            loop->AdvanceTime = 1234;
+        } else if (auto* show = dynamic_cast<CPresentationItem*>(cue.get())) {
+            show->SlideIn = 0;
+            show->OriginalFileLastModifiedTime = 99;
+        }
+    }
+    auto section = std::make_unique<CSectionItem>();
+    FillMainFields(*section, 10);
+    auto child = Comment("inside", 90);
+    child->Index = section->Index + 1;   // as the document numbers it
+    section->InsertChild(child.release());
+    cues.push_back(std::move(section));
+
+    for (auto& cue : cues) {
+        SCOPED_TRACE(cue->GetCueType());
+        std::unique_ptr<CMainItem> copy = CloneItem(*cue);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(typeid(*copy), typeid(*cue));
+        EXPECT_EQ(Store(*copy, 40), Store(*cue, 40));
+        EXPECT_EQ(XmlOf(*copy), XmlOf(*cue));
+        EXPECT_EQ(copy->Index, 7);
+        EXPECT_EQ(copy->Expanded, 1);
+        EXPECT_EQ(copy->Parent, nullptr);
+        if (auto* media = dynamic_cast<CMediaItem*>(copy.get())) {
+            EXPECT_TRUE(SameMediaCue(static_cast<CMediaItem&>(*cue), *media));
+            EXPECT_TRUE(media->Thumbnails.empty());   // pictures are made again on demand
+        }
+        if (auto* song = dynamic_cast<CLyricItem*>(copy.get())) {
+            EXPECT_EQ(song->TLSongID, 77);
+            EXPECT_EQ(song->TLSongViewID, 12);
+            EXPECT_TRUE(SameSong(static_cast<CLyricItem&>(*cue), *song));
+        }
+        if (auto* loop = dynamic_cast<CLoopItem*>(copy.get())) {
+            EXPECT_TRUE(SameLoopCue(static_cast<CLoopItem&>(*cue), *loop));
+        }
+        if (auto* s = dynamic_cast<CSectionItem*>(copy.get())) {
+            ASSERT_EQ(s->Children.GetSize(), 1);
+            EXPECT_NE(s->Children[0], static_cast<CSectionItem&>(*cue).Children[0]);
+            EXPECT_EQ(s->Children[0]->Parent, s);
+        }
+    }
 }
 
 TEST(Factory, CloneByArchiveTakesMediaType)
