@@ -197,16 +197,20 @@ std::vector<ComPtr<_ICVOVideoplaybackControlEvents>> CCoCVOStagevid::Sinks()
     return sinks;
 }
 
+// Each sink is held while it is called; one that lets the object's last reference go
+// ends the event there.
 void CCoCVOStagevid::FireEndOfClip(LONG nFG)
 {
     for (auto& sink : Sinks())
-        sink->OnEndOfClip(VARIANT_FALSE, 1, nFG);
+        if (StillWanted())
+            sink->OnEndOfClip(VARIANT_FALSE, 1, nFG);
 }
 
 void CCoCVOStagevid::FireError()
 {
     for (auto& sink : Sinks())
-        sink->OnError(-1);
+        if (StillWanted())
+            sink->OnError(-1);
 }
 
 void CCoCVOStagevid::RequestPump()
@@ -218,11 +222,31 @@ void CCoCVOStagevid::RequestPump()
     m_listener->wake.notify_one();
 }
 
+bool CCoCVOStagevid::StillWanted()
+{
+    if (m_listener->releasedInPump)
+        return false;
+    std::lock_guard lock(m_listener->mutex);
+    return !m_listener->quit;
+}
+
 void CCoCVOStagevid::Pump()
 {
     std::lock_guard lock(m_objectLock);
-    if (m_movie)
-        m_movie->PumpEvents();
+    // A sink may close the clip, load another, remove the render window or let the
+    // object go from inside a handler (the lock is recursive): so every event is fired
+    // with no call of the movie window on the stack, and the window is looked up again
+    // before the next event is taken.
+    int stage = 0;
+    std::vector<MovieEvent> fired;
+    while (StillWanted() && m_movie && m_movie->TakeNextEvent(stage, fired)) {
+        for (const MovieEvent& e : fired) {
+            if (e.code == EC_COMPLETE)
+                FireEndOfClip(e.nFG);
+            else if (e.code == EC_ERROR_STILLPLAYING)
+                FireError();
+        }
+    }
 }
 
 // ---- Error information -------------------------------------------------------------------
@@ -367,7 +391,15 @@ HRESULT CCoCVOStagevid::GetPosition(LONG nFG, LONG* pVal)
 {
     if (!pVal)
         return E_POINTER;
-    return WithMovie([&](CMovieWindow& movie) { return movie.GetPosition(nFG, pVal); });
+    bool gifEnded = false;
+    const HRESULT hr = WithMovie([&](CMovieWindow& movie) { return movie.GetPosition(nFG, pVal, &gifEnded); });
+    if (gifEnded) {
+        // Fired after the window's call returned, holding the object: a sink may close
+        // the clip or let its last reference go from the handler.
+        ComPtr<ICVOVideoplaybackControl> keepAlive(this);
+        FireEndOfClip(nFG);
+    }
+    return hr;
 }
 
 HRESULT CCoCVOStagevid::PutPosition(LONG nFG, LONG newVal)

@@ -5,6 +5,7 @@
 #include "modules/stagevid/MovieWindow.h"
 #include "modules/stagevid/StagevidInterfaces.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -87,9 +88,12 @@ private:
     ~CCoCVOStagevid();
 
     // IMovieWindowOwner
-    void FireEndOfClip(LONG nFG) override;
-    void FireError() override;
     void RequestPump() override;
+
+    void FireEndOfClip(LONG nFG);
+    void FireError();
+    // False once the object's last reference has gone: no more events go to the sinks.
+    bool StillWanted();
 
     void ListenerProc();
     void Pump();
@@ -115,7 +119,7 @@ private:
         std::condition_variable wake;
         bool pending = false;
         bool quit = false;
-        bool releasedInPump = false; // listener thread only
+        std::atomic<bool> releasedInPump{false}; // set on the listener thread
     };
     std::shared_ptr<ListenerState> m_listener = std::make_shared<ListenerState>();
     std::thread m_listenerThread;

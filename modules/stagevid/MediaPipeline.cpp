@@ -97,6 +97,7 @@ void CMediaPipeline::Close()
     NewGeneration();
     m_pipeline = m_decoder = m_videoSink = m_volume = nullptr;
     m_videoOpaque = false;
+    m_streamFailed = false;
     m_state = 0;
     {
         std::lock_guard lock(m_frameMutex);
@@ -171,7 +172,7 @@ HRESULT CMediaPipeline::Open(const wxString& path, const Options& options)
 bool CMediaPipeline::WaitForState(int targetState, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!m_failed) {
+    while (!m_failed && !m_streamFailed) {
         GstState current = GST_STATE_VOID_PENDING;
         const GstStateChangeReturn r = gst_element_get_state(m_pipeline, &current, nullptr, 50 * GST_MSECOND);
         if (r == GST_STATE_CHANGE_FAILURE)
@@ -375,6 +376,7 @@ int CMediaPipeline::OnBusMessage(GstBus*, GstMessage* message, void* selfPtr)
                 self->m_failed = true;
             }
         } else {
+            self->m_streamFailed = true;
             std::fprintf(stderr, "stagevid: %s: %s\n", static_cast<const char*>(self->m_path.utf8_str()),
                          static_cast<const char*>(text.utf8_str()));
             self->PostEvent(EC_ERROR_STILLPLAYING);
@@ -485,6 +487,8 @@ HRESULT CMediaPipeline::Seek(int64_t position)
     // Waiting frames are dropped at once; the flush reaching the sink starts the
     // generation of the new position.
     NewGeneration();
+    // The flush restarts failed streams.
+    m_streamFailed = false;
     if (!gst_element_seek(m_pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                           GST_SEEK_TYPE_SET, std::max<int64_t>(position, 0) * 100, GST_SEEK_TYPE_NONE, -1))
         return E_FAIL;

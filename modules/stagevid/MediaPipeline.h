@@ -134,6 +134,9 @@ private:
     std::atomic<bool> m_opening{false};
     std::atomic<bool> m_live{false}; // open and able to report events
     std::atomic<bool> m_failed{false};
+    // The stream failed while playing: the pipeline cannot preroll again until it is
+    // flushed, so no state wait may hold a caller for its whole timeout.
+    std::atomic<bool> m_streamFailed{false};
     std::atomic<bool> m_videoOpaque{false};
     uint64_t m_frameCount = 0; // frames stored, on the streaming thread
     std::atomic<uint64_t> m_generation{0};

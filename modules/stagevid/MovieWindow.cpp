@@ -490,24 +490,20 @@ HRESULT CMovieWindow::Stop(LONG fade)
     return S_OK;
 }
 
-HRESULT CMovieWindow::GetPosition(LONG nFG, LONG* ms)
+HRESULT CMovieWindow::GetPosition(LONG nFG, LONG* ms, bool* gifEnded)
 {
     *ms = 0;
+    *gifEnded = false;
     int64_t current = 0;
     if (nFG == 0 && Current(0).state == 1) {
         m_audio.Pipeline().GetPositions(&current, nullptr);
     } else if (SingleGraphMode()) {
         current = m_player ? m_player->CurrentPosition() : 0;
     } else {
-        bool gifEnded = false;
-        {
-            std::lock_guard lock(m_movieLock);
-            CVMR9Subgraph* s = Current(nFG).source;
-            if (s && SUCCEEDED(s->GetPositions(&current, nullptr)))
-                gifEnded = s->CheckGifEnd(current);
-        }
-        if (gifEnded)
-            m_owner->FireEndOfClip(nFG);
+        std::lock_guard lock(m_movieLock);
+        CVMR9Subgraph* s = Current(nFG).source;
+        if (s && SUCCEEDED(s->GetPositions(&current, nullptr)))
+            *gifEnded = s->CheckGifEnd(current);
     }
     *ms = LONG(current / 10000);
     return S_OK;
@@ -795,47 +791,44 @@ HRESULT CMovieWindow::StopFade(int timeoutMs)
     return S_OK;
 }
 
-void CMovieWindow::PumpEvents()
+bool CMovieWindow::TakeNextEvent(int& stage, std::vector<MovieEvent>& fired)
 {
-    struct Fired {
-        LONG nFG;
-        LONG code;
-    };
-    std::vector<Fired> fired;
+    fired.clear();
     GraphEvent e;
     // Every source is drained on every pump: an end of one source is never held back
     // behind another's.
-    while (m_audio.Pipeline().TakeEvent(e))
-        fired.push_back({0, e.code});
-    if (m_player)
-        m_player->DrainEvents([&](const GraphEvent& ev) {
-            if (ev.code == EC_COMPLETE) {
-                fired.push_back({1, ev.code});
-                fired.push_back({0, ev.code});
-            } else {
-                fired.push_back({0, ev.code});
+    for (; stage < 4; ++stage) {
+        switch (stage) {
+        case 0:
+            if (m_audio.Pipeline().TakeEvent(e)) {
+                fired.push_back({0, e.code});
+                return true;
             }
-        });
-    {
-        std::lock_guard lock(m_movieLock);
-        for (LONG slot = 0; slot < 2; ++slot) {
+            break;
+        case 1:
+            if (m_player && m_player->TakeEvent(e)) {
+                if (e.code == EC_COMPLETE)
+                    fired.push_back({1, e.code});
+                fired.push_back({0, e.code});
+                return true;
+            }
+            break;
+        default: {
+            const LONG slot = stage - 2;
+            std::lock_guard lock(m_movieLock);
             CVMR9Subgraph* s = Current(slot).source;
-            if (!s)
-                continue;
-            const bool spanEnd = s->IsPlaySpanEnd();
-            while (s->Pipeline().TakeEvent(e)) {
-                if (spanEnd) {
-                    fired.push_back({slot, EC_COMPLETE});
-                    break;
-                }
+            if (!s || !s->Pipeline().TakeEvent(e))
+                break;
+            // At the end of its play span a source ends there; its other events wait.
+            if (s->IsPlaySpanEnd()) {
+                fired.push_back({slot, EC_COMPLETE});
+                ++stage;
+            } else {
                 fired.push_back({slot, e.code});
             }
+            return true;
+        }
         }
     }
-    for (const Fired& f : fired) {
-        if (f.code == EC_COMPLETE)
-            m_owner->FireEndOfClip(f.nFG);
-        else if (f.code == EC_ERROR_STILLPLAYING)
-            m_owner->FireError();
-    }
+    return false;
 }

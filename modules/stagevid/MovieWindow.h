@@ -13,17 +13,24 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
-// What the movie window needs of the object that owns it.
+// What the movie window needs of the object that owns it. The window never fires events
+// itself: it hands them to its owner, which fires them once the window's call has
+// returned, so a sink may close or destroy the window from its handler.
 class IMovieWindowOwner {
 public:
-    virtual void FireEndOfClip(LONG nFG) = 0;
-    virtual void FireError() = 0;
     // A source has graph events waiting for the listener.
     virtual void RequestPump() = 0;
 
 protected:
     ~IMovieWindowOwner() = default;
+};
+
+// An event to fire: OnEndOfClip for the slot (EC_COMPLETE) or OnError (EC_ERROR_STILLPLAYING).
+struct MovieEvent {
+    LONG nFG = 0;
+    LONG code = 0;
 };
 
 struct SlotRecord {
@@ -94,7 +101,9 @@ public:
     HRESULT Stop(LONG fade);
     HRESULT Pause(LONG nFG, LONG fade);
 
-    HRESULT GetPosition(LONG nFG, LONG* ms);
+    // gifEnded: set when an animated GIF in the slot was read at its end (the caller
+    // fires the end of the clip).
+    HRESULT GetPosition(LONG nFG, LONG* ms, bool* gifEnded);
     HRESULT PutPosition(LONG nFG, LONG ms);
     HRESULT GetDuration(LONG nFG, LONG* ms);
     LONG GetPlaybackState(LONG nFG);
@@ -120,8 +129,13 @@ public:
     void StopPictureFade();
     void ClearAllSlots();
 
-    // Takes the waiting graph events and fires them (the listener's pump).
-    void PumpEvents();
+    // The listener's pump takes the waiting graph events one at a time, walking the
+    // sources in turn from stage (0 at the start of a pump): the audio-only player, the
+    // single-graph player, slot 0, slot 1. Fills fired with what the event fires (a
+    // complete of the single graph is told for slot 1, then slot 0); false when no event
+    // is left. The caller fires after this returns and asks again afterwards, so events
+    // of a source a handler closed or replaced are never taken.
+    bool TakeNextEvent(int& stage, std::vector<MovieEvent>& fired);
     // The mixer, for tests and benchmarks; null in single-graph mode.
     CVideoMixer* Mixer() const { return m_session ? m_session->Mixer() : nullptr; }
 

@@ -165,15 +165,8 @@ void CSingleGraphPlayer::SetEventNotify(std::function<void()> notify)
         m_pipeline->SetEventNotify(notify);
 }
 
-void CSingleGraphPlayer::DrainEvents(const std::function<void(const GraphEvent&)>& callback)
+bool CSingleGraphPlayer::TakeEvent(GraphEvent& event)
 {
-    std::vector<GraphEvent> events;
-    {
-        std::lock_guard lock(m_lock);
-        GraphEvent e;
-        while (m_pipeline && m_pipeline->TakeEvent(e))
-            events.push_back(e);
-    }
-    for (const GraphEvent& e : events)
-        callback(e);
+    std::lock_guard lock(m_lock);
+    return m_pipeline && m_pipeline->TakeEvent(event);
 }

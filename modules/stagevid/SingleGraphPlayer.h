@@ -33,7 +33,8 @@ public:
     HRESULT GetNativeVideoSize(LONG* width, LONG* height);
     HRESULT Repaint();
     void SetEventNotify(std::function<void()> notify);
-    void DrainEvents(const std::function<void(const GraphEvent&)>& callback);
+    // The oldest waiting event of the graph; false when none waits.
+    bool TakeEvent(GraphEvent& event);
     void Release();
     bool HasMedia() const { return m_state != 3; }
 

@@ -1,0 +1,43 @@
+// Short media files the stagevid tests generate with gst-launch-1.0.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace stagevidtest {
+
+inline bool RunProgram(std::vector<std::string> args)
+{
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A VP8/Vorbis clip of that many frames at 25 a second (50: 2 seconds).
+inline bool MakeClip(const std::string& path, const std::string& pattern, int frames = 50, int width = 320,
+                     int height = 240)
+{
+    // Appended piece by piece: GCC 12 warns falsely about a chain of + on temporaries.
+    std::string caps = "video/x-raw,width=";
+    caps += std::to_string(width);
+    caps += ",height=";
+    caps += std::to_string(height);
+    caps += ",framerate=25/1";
+    return RunProgram({"gst-launch-1.0", "-q", "-e", "videotestsrc", "num-buffers=" + std::to_string(frames),
+                       "pattern=" + pattern, "!", caps, "!", "vp8enc", "deadline=1", "!", "queue", "!", "webmmux", "name=mux", "!", "filesink",
+                       "location=" + path, "audiotestsrc", "num-buffers=" + std::to_string(frames * 94 / 50), "!",
+                       "audio/x-raw,rate=48000", "!", "audioconvert", "!", "vorbisenc", "!", "queue", "!", "mux."});
+}
+
+} // namespace stagevidtest
