@@ -5,6 +5,7 @@
 #include "model/MediaItem.h"
 #include "model/ScriptFile.h"
 #include "model/SectionItem.h"
+#include "model/UndoManager.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -464,10 +465,35 @@ void CMainScriptDoc::SetTitle(const wxString& title)
     CScriptDoc::SetTitle(title.empty() || title == UntitledText() ? NewScriptTitle() : title);
 }
 
+CMainScriptDoc::~CMainScriptDoc()
+{
+    SetUndoHistory(nullptr);
+}
+
+void CMainScriptDoc::SetUndoHistory(CCommandManager* history)
+{
+    if (m_undoHistory == history)
+        return;
+    if (m_undoHistory)
+        m_undoHistory->m_document = nullptr;
+    if (history && history->m_document)
+        history->m_document->m_undoHistory = nullptr;
+    m_undoHistory = history;
+    if (history)
+        history->m_document = this;
+}
+
+void CMainScriptDoc::ClearUndoHistory()
+{
+    if (m_undoHistory)
+        m_undoHistory->Clear();
+}
+
 bool CMainScriptDoc::OnNewDocument()
 {
     ResetFileInfo();
     DeleteContents();
+    ClearUndoHistory();
     m_pathName.clear();
     SetModifiedFlag(false);
     if (ScriptReset)
@@ -479,8 +505,10 @@ bool CMainScriptDoc::OnNewDocument()
 bool CMainScriptDoc::OnOpenDocument(const wxString& path)
 {
     ResetFileInfo();
-    // The previous script's cues go with it (the base reader empties the list again).
+    // The previous script's cues go with it (the base reader empties the list again),
+    // and so does every step that could be undone in it.
     DeleteContents();
+    ClearUndoHistory();
     if (!CScriptDoc::OnOpenDocument(path))
         return false;
     SetPathName(path, true);
@@ -496,6 +524,8 @@ bool CMainScriptDoc::OnSaveDocument(const wxString& path)
     if (path.empty() || Paths::ExtensionOf(path).empty())
         return false;
     const bool ok = CScriptDoc::OnSaveDocument(path);
+    if (ok)
+        ClearUndoHistory();
     if (ok && ScriptReset)
         ScriptReset(false, Paths::FileNameOf(path));
     AddToRecentFileList(path);

@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+class CCommandManager;
 class CSectionItem;
 
 class CScriptDoc {
@@ -105,6 +106,7 @@ protected:
 class CMainScriptDoc : public CScriptDoc {
 public:
     CMainScriptDoc() = default;
+    ~CMainScriptDoc() override;
 
     bool IsMainScript() const override { return true; }
     int ResetFileInfo() override;
@@ -134,13 +136,24 @@ public:
     int32_t NextUniqueNumber = 0;
     int32_t MissingMediaCount = 0;
 
-    // Told when a script was created, opened or saved: the script view clears its undo
-    // history and refreshes the remote-control script (rebuild: a new script).
+    // Told when a script was created, opened or saved: the script view refreshes the
+    // remote-control script (rebuild: a new script).
     std::function<void(bool rebuild, const wxString& name)> ScriptReset;
+
+    // The undo history of the script view, emptied when a script is created or opened
+    // and after every successful save (null when there is none). The history attaches
+    // itself (CCommandManager::AttachToDocument).
+    void SetUndoHistory(CCommandManager* history);
+    CCommandManager* GetUndoHistory() const { return m_undoHistory; }
 
 protected:
     // The text the framework gives an untitled document.
     virtual wxString UntitledText() const { return "Untitled"; }
+
+private:
+    void ClearUndoHistory();
+
+    CCommandManager* m_undoHistory = nullptr;
 };
 
 // The name of the untitled script.

@@ -36,18 +36,33 @@ void CCueCommand::AddClone(const CItem* cue, bool keepParent)
     Add(copy.release());
 }
 
+CCommandManager::~CCommandManager()
+{
+    DetachFromDocument();
+    Clear();
+}
+
+void CCommandManager::AttachToDocument(CMainScriptDoc& doc)
+{
+    DetachFromDocument();
+    doc.SetUndoHistory(this);
+}
+
+void CCommandManager::DetachFromDocument()
+{
+    if (m_document)
+        m_document->SetUndoHistory(nullptr);
+}
+
 void CCommandManager::AddCommand(std::unique_ptr<CCueCommand> command)
 {
-    while (!m_redo.empty()) {
-        if (m_redo.back().get() == m_savedTop)
-            m_savedReachable = false;
+    while (!m_redo.empty())
         m_redo.pop_back();
-    }
     RememberParents(*command);
     if (command->FollowUp)
         RememberParents(*command->FollowUp);
     m_undo.push_back(std::move(command));
-    UpdateModified();
+    MarkModified();
 }
 
 bool CCommandManager::CanUndo() const
@@ -69,7 +84,7 @@ void CCommandManager::Undo()
     m_undo.pop_back();
     ApplyCommand(*command, true);
     m_redo.push_back(std::move(command));
-    UpdateModified();
+    MarkModified();
 }
 
 void CCommandManager::Redo()
@@ -81,7 +96,7 @@ void CCommandManager::Redo()
     m_redo.pop_back();
     ApplyCommand(*command, true);
     m_undo.push_back(std::move(command));
-    UpdateModified();
+    MarkModified();
 }
 
 void CCommandManager::Clear()
@@ -90,24 +105,11 @@ void CCommandManager::Clear()
         m_undo.pop_back();
     while (!m_redo.empty())
         m_redo.pop_back();
-    m_savedTop = nullptr;
-    m_savedReachable = true;
 }
 
-void CCommandManager::MarkSaved()
+void CCommandManager::MarkModified()
 {
-    m_savedTop = m_undo.empty() ? nullptr : m_undo.back().get();
-    m_savedReachable = true;
-}
-
-bool CCommandManager::IsAtSavedState() const
-{
-    return m_savedReachable && (m_undo.empty() ? nullptr : m_undo.back().get()) == m_savedTop;
-}
-
-void CCommandManager::UpdateModified()
-{
-    m_owner.GetScriptDocument().SetModifiedFlag(!IsAtSavedState());
+    m_owner.GetScriptDocument().SetModifiedFlag(true);
 }
 
 void CCommandManager::RememberParents(CCueCommand& command)

@@ -49,26 +49,31 @@ public:
 // True for entries that are cues (not page or section-end rows).
 bool IsCue(const CItem* item);
 
+class CMainScriptDoc;
+
 class CCommandManager {
 public:
     explicit CCommandManager(ICueCommandOwner& owner) : m_owner(owner) {}
-    ~CCommandManager() { Clear(); }
+    ~CCommandManager();
     CCommandManager(const CCommandManager&) = delete;
     CCommandManager& operator=(const CCommandManager&) = delete;
 
     // Records a new edit (already applied to the script); the redo history is dropped.
     void AddCommand(std::unique_ptr<CCueCommand> command);
+    // A step back or forward is an edit of its own: the script counts as modified
+    // until it is saved again.
     void Undo();
     void Redo();
     bool CanUndo() const;
     bool CanRedo() const;
+    // Destroys every command of both stacks, the most recent first.
     void Clear();
     void ApplyCommand(CCueCommand& command, bool resolveParents);
 
-    // The saved-state mark: the script is unmodified exactly when the history stands
-    // where it stood at the last save (or open).
-    void MarkSaved();
-    bool IsAtSavedState() const;
+    // Makes this the history of the program's script: creating, opening or saving a
+    // script empties both stacks, so nothing can be undone past those points.
+    void AttachToDocument(CMainScriptDoc& doc);
+    void DetachFromDocument();
 
     size_t UndoCount() const { return m_undo.size(); }
     size_t RedoCount() const { return m_redo.size(); }
@@ -81,11 +86,12 @@ private:
     void SwapChanged(CCueCommand& command);
     void MoveBack(CCueCommand& command);
     CMainItem* SectionByUnique(int32_t unique);
-    void UpdateModified();
+    void MarkModified();
 
     ICueCommandOwner& m_owner;
     std::deque<std::unique_ptr<CCueCommand>> m_undo;
     std::deque<std::unique_ptr<CCueCommand>> m_redo;
-    const CCueCommand* m_savedTop = nullptr;   // the back of the undo stack when saved
-    bool m_savedReachable = true;
+    CMainScriptDoc* m_document = nullptr;   // the script whose resets empty the stacks
+
+    friend class CMainScriptDoc;
 };

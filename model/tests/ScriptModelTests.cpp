@@ -555,7 +555,6 @@ TEST(Undo, InsertRemoveChangeMoveBackToSavedBytes)
     ASSERT_TRUE(doc.OnOpenDocument(CANTIVO_TEST_DATA "/scripts/sections_v40.cvk"));
     TestOwner owner(doc);
     CCommandManager manager(owner);
-    manager.MarkSaved();
     const std::string opened = SavedBytes(doc);
     Editor edit{doc, manager};
 
@@ -573,7 +572,7 @@ TEST(Undo, InsertRemoveChangeMoveBackToSavedBytes)
     EXPECT_EQ(doc.Cues.GetSize(), 3);
     ASSERT_EQ(owner.selection.size(), 1u);
     EXPECT_EQ(owner.selection[0], doc.FindItem(3, false)->UniqueNumber);
-    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(doc.IsModified());   // a step back is an edit until the script is saved
     manager.Redo();
     EXPECT_EQ(doc.Cues.GetSize(), 6);
     EXPECT_EQ(doc.FindItem(4, false)->Title, "new 1");
@@ -616,7 +615,7 @@ TEST(Undo, InsertRemoveChangeMoveBackToSavedBytes)
 
     while (manager.CanUndo())
         manager.Undo();
-    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(SavedBytes(doc), opened);
 
     // A locked script offers neither step, though the history stays.
@@ -625,27 +624,92 @@ TEST(Undo, InsertRemoveChangeMoveBackToSavedBytes)
     EXPECT_GT(manager.RedoCount(), 0u);
 }
 
-TEST(Undo, SavedMarkFollowsHistory)
+// The history starts again with every new, opened and saved script: nothing can be
+// undone past those points, and only a save clears the modified mark.
+TEST(Undo, NewOpenAndSaveEmptyTheHistory)
+{
+    const fs::path dir = testsupport::MakeTempDir("undo");
+    CMainScriptDoc doc;
+    doc.OnNewDocument();
+    TestOwner owner(doc);
+    CCommandManager manager(owner);
+    manager.AttachToDocument(doc);
+    Editor edit{doc, manager};
+    auto insertOne = [&](int32_t unique) {
+        std::vector<std::unique_ptr<CMainItem>> one;
+        one.push_back(Comment("a", unique));
+        edit.Insert(std::move(one));
+    };
+    auto expectEmpty = [&](const char* after) {
+        EXPECT_EQ(manager.UndoCount(), 0u) << after;
+        EXPECT_EQ(manager.RedoCount(), 0u) << after;
+        EXPECT_FALSE(manager.CanUndo()) << after;
+        EXPECT_FALSE(manager.CanRedo()) << after;
+    };
+
+    insertOne(1);
+    insertOne(2);
+    manager.Undo();
+    ASSERT_TRUE(manager.CanUndo() && manager.CanRedo());
+    const fs::path saved = dir / "saved.cvk";
+    ASSERT_TRUE(doc.OnSaveDocument(saved.string()));
+    expectEmpty("save");
+    EXPECT_FALSE(doc.IsModified());
+
+    insertOne(3);
+    manager.Undo();
+    EXPECT_TRUE(doc.IsModified());
+    // A failed save keeps the history.
+    EXPECT_FALSE(doc.OnSaveDocument((dir / "no-extension").string()));
+    EXPECT_EQ(manager.RedoCount(), 1u);
+
+    ASSERT_TRUE(doc.OnOpenDocument(saved.string()));
+    expectEmpty("open");
+    EXPECT_FALSE(doc.IsModified());
+
+    insertOne(4);
+    ASSERT_TRUE(doc.OnNewDocument());
+    expectEmpty("new");
+
+    // A history that is gone leaves the script alone.
+    insertOne(5);
+    {
+        CCommandManager other(owner);
+        other.AttachToDocument(doc);
+        EXPECT_EQ(doc.GetUndoHistory(), &other);
+    }
+    EXPECT_EQ(doc.GetUndoHistory(), nullptr);
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(manager.UndoCount(), 1u);
+}
+
+// Undo puts back a copy of the cue with everything it carried, its planning ids too.
+TEST(Undo, ChangedLyricCueKeepsItsPlanningIds)
 {
     CMainScriptDoc doc;
     doc.OnNewDocument();
     TestOwner owner(doc);
     CCommandManager manager(owner);
+    manager.AttachToDocument(doc);
     Editor edit{doc, manager};
+    auto song = std::make_unique<CLyricItem>();
+    song->SongTitle = "Holy";
+    song->TLSongID = 77;
+    song->TLSongViewID = 12;
     std::vector<std::unique_ptr<CMainItem>> one;
-    one.push_back(Comment("a", 1));
+    one.push_back(std::move(song));
+    one.back()->UniqueNumber = 5;
     edit.Insert(std::move(one));
-    manager.MarkSaved();
-    EXPECT_TRUE(manager.IsAtSavedState());
-    manager.Undo();
-    EXPECT_TRUE(doc.IsModified());
-    manager.Redo();
-    EXPECT_FALSE(doc.IsModified());
-    manager.Undo();
-    std::vector<std::unique_ptr<CMainItem>> other;
-    other.push_back(Comment("b", 2));
-    edit.Insert(std::move(other));   // the saved state can no longer be reached
-    EXPECT_TRUE(doc.IsModified());
-    manager.Undo();
-    EXPECT_TRUE(doc.IsModified());
+    edit.Rename(doc.FindItem(5, true), "Renamed");
+    for (int step = 0; step < 3; ++step) {
+        if (step % 2 == 0)
+            manager.Undo();
+        else
+            manager.Redo();
+        auto* cue = dynamic_cast<CLyricItem*>(doc.FindItem(5, true));
+        ASSERT_NE(cue, nullptr);
+        EXPECT_EQ(cue->GetName(), step % 2 == 0 ? "Holy" : "Renamed") << step;
+        EXPECT_EQ(cue->TLSongID, 77) << step;
+        EXPECT_EQ(cue->TLSongViewID, 12) << step;
+    }
 }
