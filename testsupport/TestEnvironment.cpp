@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
-#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -77,18 +76,22 @@ std::string MakeTempDir(const std::string& hint)
     return p.string();
 }
 
-std::string SharedToolsDir()
+::testing::AssertionResult FindSharedTools(std::string& dir)
 {
-    std::vector<fs::path> candidates;
-    if (const char* env = std::getenv("CANTIVO_SHARED_TOOLS"))
-        candidates.emplace_back(env);
-    candidates.push_back(fs::path(CANTIVO_SOURCE_DIR) / ".." / "shared" / "tools");
-    for (const fs::path& dir : candidates) {
-        std::error_code ec;
-        if (fs::exists(dir / "make_mdb.py", ec))
-            return fs::weakly_canonical(dir, ec).string();
-    }
-    return {};
+    dir.clear();
+    const char* env = std::getenv("CANTIVO_SHARED_TOOLS");
+    const bool overridden = env && *env;
+    const fs::path folder = overridden ? fs::path(env) : fs::path(CANTIVO_SOURCE_DIR) / ".." / "shared" / "tools";
+    std::error_code ec;
+    if (!fs::is_regular_file(folder / "make_mdb.py", ec))
+        return ::testing::AssertionFailure()
+               << "make_mdb.py not found in " << folder.lexically_normal().string()
+               << (overridden ? " (from CANTIVO_SHARED_TOOLS)"
+                              : "; keep shared/tools beside the source tree or set CANTIVO_SHARED_TOOLS");
+    dir = fs::weakly_canonical(folder, ec).string();
+    if (ec)
+        dir = folder.lexically_normal().string();
+    return ::testing::AssertionSuccess();
 }
 
 void InstallWxTestHooks()

@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace testsupport {
@@ -14,9 +16,12 @@ const std::string& TempRoot();
 // A new empty folder below the temporary root, for one test.
 std::string MakeTempDir(const std::string& hint = "t");
 
-// The folder of the shared fixture tools (make_mdb.py): $CANTIVO_SHARED_TOOLS, else
-// shared/tools beside the source tree; empty when neither exists.
-std::string SharedToolsDir();
+// Finds the folder of the shared fixture tools (make_mdb.py) and puts it in dir:
+// $CANTIVO_SHARED_TOOLS when set, else shared/tools beside the source tree
+// (<source>/../shared/tools), where CI always keeps it. Tests that need the tools assert
+// on the result, so a missing tool fails them with a message naming the folder tried
+// instead of letting them pass unrun.
+::testing::AssertionResult FindSharedTools(std::string& dir);
 
 // Routes wx asserts into test failures and wx logging to stderr.
 void InstallWxTestHooks();

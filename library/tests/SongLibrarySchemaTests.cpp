@@ -228,9 +228,8 @@ bool RunPython(const std::string& script)
 
 TEST_F(SchemaTest, JetLibraryIsConvertedBesideItAndUpgraded)
 {
-    const std::string tools = testsupport::SharedToolsDir();
-    if (tools.empty())
-        GTEST_SKIP() << "make_mdb.py not found";
+    std::string tools;
+    ASSERT_TRUE(testsupport::FindSharedTools(tools));
     const wxString jet = dir + "/Songs4.mdb";
     const std::string script = std::string(dir.utf8_str()) + "/make.py";
     wxFFile(wxString::FromUTF8(script), "w").Write(wxString::FromUTF8(R"PY(
