@@ -3,6 +3,7 @@
 #include "editor/TextControl.h"
 #include "model/DBItem.h"
 #include "model/LoadBudget.h"
+#include "base/GlobalHelpers.h"
 #include "platform/Archive.h"
 
 #include <wx/filename.h>
@@ -10,6 +11,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,22 +25,29 @@ int MulDivRound(int64_t a, int64_t b, int64_t c)
     return static_cast<int>(std::lround(v));
 }
 
-// Characters that cannot stand in a file name on any of the systems scripts travel to.
-wxString SafeFileName(const wxString& name)
+// Takes the name of the text file that goes beside an old script: the cue's name made
+// safe, with ".rtf", numbered on while that name is in use. The name is taken by
+// creating the file exclusively, so a file that appears meanwhile is never written
+// over. Empty when no name can be taken.
+wxString ClaimRtfFileName(const wxString& folder, const wxString& cueName)
 {
-    wxString out;
-    for (wxUniChar c : name)
-        out += (wxString("\\/:*?\"<>|").Find(c) != wxNOT_FOUND || c < 32) ? wxUniChar('_') : c;
-    out.Trim(true).Trim(false);
-    return out.empty() ? wxString("Text") : out;
-}
-
-wxString FreeFileName(const wxString& folder, const wxString& base, const wxString& ext)
-{
-    wxFileName fn(folder, base + ext);
-    for (int n = 1; fn.FileExists() && n < 10000; ++n)
-        fn.SetFullName(wxString::Format("%s (%d)%s", base, n, ext));
-    return fn.GetFullPath();
+    wxString base = MakeSafeFileName(cueName);
+    if (base.empty())
+        base = "Text";
+    wxString path = wxFileName(folder, base + ".rtf").GetFullPath();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        if (!FileExists(path)) {
+            const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                ::close(fd);
+                return path;
+            }
+            if (errno != EEXIST)
+                return wxString();
+        }
+        path = MakeNextNumberedFileName(path);
+    }
+    return wxString();
 }
 
 // Puts the old values of a member back when the scope ends (the record writers change
@@ -696,10 +707,14 @@ void CTextItem::Store(CArchive& ar, int version) const
         const wxString scriptPath = ar.GetFile()->GetFilePath();
         if (!scriptPath.empty()) {
             const wxString folder = wxFileName(scriptPath).GetPath();
-            const wxString path = FreeFileName(folder, SafeFileName(GetName()), ".rtf");
-            if (self.SaveTextAsRtf(path, FileTypeRtf)) {
-                self.Foreground.Path = path;
-                self.Foreground.SourceType = kSourceFile;
+            const wxString path = ClaimRtfFileName(folder, GetName());
+            if (!path.empty()) {
+                if (self.SaveTextAsRtf(path, FileTypeRtf)) {
+                    self.Foreground.Path = path;
+                    self.Foreground.SourceType = kSourceFile;
+                } else {
+                    ::unlink(path.fn_str());   // only the empty file claimed above
+                }
             }
         }
     }

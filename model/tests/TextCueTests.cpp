@@ -6,6 +6,7 @@
 #include "model/TextTags.h"
 #include "base/XmlExchange.h"
 #include "platform/Archive.h"
+#include "platform/AtomicFile.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -571,18 +572,49 @@ TEST_F(TextCues, OldStoreWritesTextFileBesideScript)
 {
     const wxString dir = testsupport::MakeTempDir();
     const wxString script = wxFileName(dir, "script.cvm").GetFullPath();
-    CTextItem text;
-    PinFont(text.TextData, 880);
-    text.SetContent("Welcome", 1);
-    text.SetTitle("Welcome/Intro");
-    {
+    auto at = [&](const char* name) { return wxFileName(dir, name).GetFullPath(); };
+    auto store = [&](CTextItem& text) {
         CStdioFile file(script, CStdioFile::modeWrite);
         CArchive ar(&file, CArchive::store);
         text.Store(ar, 25);
-    }
-    EXPECT_TRUE(wxFileName::FileExists(wxFileName(dir, "Welcome_Intro.rtf").GetFullPath()));
+    };
+    auto contents = [](const wxString& path) {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+        return bytes;
+    };
+    CTextItem text;
+    PinFont(text.TextData, 880);
+    text.SetContent("Welcome", 1);
+    text.SetTitle("Welcome/Intro: Part?");
+    store(text);
+    EXPECT_TRUE(wxFileName::FileExists(at("Welcome-Intro# Part$.rtf")));
     EXPECT_EQ(text.Foreground.SourceType, kSourceEmbeddedText);
     EXPECT_TRUE(text.Foreground.Path.empty());
+
+    // Files of that name are never written over: the next free numbered name is taken.
+    WriteFileAtomically(at("Welcome-Intro# Part$1.rtf"), "keep me");
+    store(text);
+    store(text);
+    EXPECT_EQ(contents(at("Welcome-Intro# Part$1.rtf")), "keep me");
+    EXPECT_TRUE(contents(at("Welcome-Intro# Part$2.rtf")).starts_with("{\\rtf1"));
+    EXPECT_TRUE(contents(at("Welcome-Intro# Part$3.rtf")).starts_with("{\\rtf1"));
+
+    // The record names the file it wrote.
+    text.SetTitle("Second");
+    {
+        CStdioFile onDisk(script, CStdioFile::modeWrite);
+        CArchive ar(&onDisk, CArchive::store);
+        text.Store(ar, 25);
+    }
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(script, bytes));
+    CMemFile back(bytes.data(), bytes.size());
+    CArchive ar(&back, CArchive::load);
+    std::unique_ptr<CMainItem> read = ReadItem(ar, 25);
+    auto& t = dynamic_cast<CTextItem&>(*read);
+    EXPECT_EQ(t.Foreground.SourceType, kSourceFile);
+    EXPECT_EQ(t.Foreground.Path, at("Second.rtf"));
 }
 
 TEST_F(TextCues, HandMadeRecords)
