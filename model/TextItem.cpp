@@ -584,12 +584,10 @@ void CTextItem::ApplyTemplate(uint32_t flags, uint32_t foregroundFlags, uint32_t
         const auto& t = static_cast<const CMediaItem&>(*templ);
         ApplyTextLayoutTemplate(TextData, foregroundFlags, t.TextData);
     }
-    if (foregroundFlags & 4) {
-        if (!IsDBItem() || Foreground.SourceType != kSourceEmbeddedText) {
-            if (!IsDBItem() && fromTemplateRun && applyNow)
-                Repaginate(2, 1);
-        }
-    }
+    // Only text held in the cue is cut into pages here; a text file keeps its own.
+    if ((foregroundFlags & 4) && !IsDBItem() && Foreground.SourceType == kSourceEmbeddedText && fromTemplateRun &&
+        applyNow)
+        Repaginate(2, 1);
     CMediaItem::ApplyTemplate(flags, foregroundFlags, backgroundFlags, soundtrackFlags, templ, applyNow,
                               fromTemplateRun);
 }

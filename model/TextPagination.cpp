@@ -106,9 +106,9 @@ int CTextItem::PaginateStanza(int& index, int flags, int mode)
         if (mode == SplitOneVersePerPage && separator == 12)
             separator = 10;
         const long from = control.GetTextLength();
-        // A verse that starts its own paragraph needs no blank before it.
-        control.AddText(part.Text, true, part.LastBreak != 0, separator,
-                        part.FirstBlank != 0 && mode != SplitVersePerParagraph);
+        // The blank that a page split took from the part's start goes back in every
+        // mode, so joining and cutting again gives the same text.
+        control.AddText(part.Text, true, part.LastBreak != 0, separator, part.FirstBlank != 0);
         if (verseNumbers && !isRtf)
             FormatVerseNumber(control, j, from);
         removed.Add(part);

@@ -164,7 +164,7 @@ TEST_F(TextCues, SplitModesJoinAcrossStanzasOrNot)
     } cases[] = {
         {SplitAllow, 2, "One"},
         {SplitWrap, 1, "One Two"},
-        {SplitVersePerParagraph, 1, "One\nTwo"},
+        {SplitVersePerParagraph, 1, "One\n Two"},   // the part's leading blank comes back
     };
     for (const Case& c : cases) {
         CLyricItem song;
@@ -615,6 +615,24 @@ TEST_F(TextCues, OldStoreWritesTextFileBesideScript)
     auto& t = dynamic_cast<CTextItem&>(*read);
     EXPECT_EQ(t.Foreground.SourceType, kSourceFile);
     EXPECT_EQ(t.Foreground.Path, at("Second.rtf"));
+}
+
+TEST_F(TextCues, TemplateRepaginatesOnlyTextHeldInTheCue)
+{
+    CTextItem templ;
+    templ.Foreground.TemplateFlags = 4;   // the text layout
+    PinFont(templ.TextData, 880);
+    for (int kind : {kSourceEmbeddedText, kSourceFile}) {
+        CTextItem cue;
+        PinFont(cue.TextData, 880);
+        cue.Foreground.SourceType = kind;
+        cue.Slides.RemoveAll();
+        for (const char* page : {"One", "Two", "Three"})
+            cue.Slides.Add(Stanza(SlideText, 0, page));
+        ApplyTemplateToItem(&cue, &templ, true);
+        // Held text joins into the one page it fits on; a file's pages stay as they are.
+        EXPECT_EQ(cue.Slides.GetSize(), kind == kSourceEmbeddedText ? 1 : 3) << kind;
+    }
 }
 
 TEST_F(TextCues, HandMadeRecords)
