@@ -57,3 +57,26 @@ wxString CPageItem::GetCaption() const
     const auto* media = dynamic_cast<const CMediaItem*>(Parent);
     return media ? media->GetPageTitle(Index) : wxString();
 }
+
+namespace {
+
+VerseThumbnailProvider& ThumbnailProvider()
+{
+    static VerseThumbnailProvider provider;
+    return provider;
+}
+
+} // namespace
+
+void SetVerseThumbnailProvider(VerseThumbnailProvider provider)
+{
+    ThumbnailProvider() = std::move(provider);
+}
+
+const wxBitmap* CPageItem::GetThumbnail(wxWindow* window, int width, int height, bool synchronous) const
+{
+    auto* media = dynamic_cast<CMediaItem*>(Parent);
+    if (!media || !ThumbnailProvider())
+        return nullptr;
+    return ThumbnailProvider()(*media, window, width, height, Index, synchronous, false);
+}

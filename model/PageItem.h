@@ -4,6 +4,19 @@
 
 #include "model/Item.h"
 
+#include <functional>
+
+class CMediaItem;
+class wxBitmap;
+class wxWindow;
+
+// Makes or finds the thumbnail of one slide of a cue (kept by the cue); synchronous draws
+// it at once, otherwise it is requested and what the cue has meanwhile is returned. The
+// picture cache installs it; without one there are no thumbnails.
+using VerseThumbnailProvider = std::function<const wxBitmap*(CMediaItem& cue, wxWindow* window, int width,
+                                                             int height, int slide, bool synchronous, bool force)>;
+void SetVerseThumbnailProvider(VerseThumbnailProvider provider);
+
 class CPageItem : public CItem {
 public:
     // Index: the page (0-based slide index); Parent: the cue whose page it shows.
@@ -16,4 +29,7 @@ public:
     COLORREF GetTypeColor() const override;
     // The text of the row: the cue's page title.
     virtual wxString GetCaption() const;
+    // The thumbnail of the cue's slide `Index` (the script view asks for 240 by 180);
+    // null for a cue without slides of its own or while no picture cache is installed.
+    const wxBitmap* GetThumbnail(wxWindow* window, int width, int height, bool synchronous) const;
 };

@@ -5,7 +5,10 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-#include <wx/dirdlg.h>
+#include <wx/button.h>
+#include <wx/dirctrl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/listbox.h>
@@ -81,8 +84,7 @@ int CSPPrintDialog::DoModal()
 
 int CFolderBrowser::Browse()
 {
-    wxDirDialog dialog(m_owner, m_strTitle.empty() ? wxString(wxDirSelectorPromptStr) : m_strTitle,
-                       m_strStartFolder, wxDD_DEFAULT_STYLE | wxDD_DIR_MUST_EXIST);
+    CFolderBrowserDialog dialog(m_owner, m_strTitle, m_strStartFolder);
     if (!m_strStartFolder.empty())
         TranslateFolderBrowserDialog(&dialog);
     if (dialog.ShowModal() != wxID_OK)
@@ -94,10 +96,108 @@ int CFolderBrowser::Browse()
     return 1;
 }
 
-void TranslateFolderBrowserDialog(wxDirDialog* dialog)
+const char* const kMakeNewFolderLabel = "&Make New Folder";
+
+CFolderBrowserDialog::CFolderBrowserDialog(wxWindow* parent, const wxString& prompt, const wxString& startFolder)
+    : wxDialog(parent, wxID_ANY, "Browse For Folder", wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
-    if (dialog && GetProgramLanguage() == LANGUAGE_SPANISH)
-        dialog->SetTitle(LoadResString(60103));
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    if (!prompt.empty())
+        top->Add(new wxStaticText(this, wxID_ANY, prompt), wxSizerFlags().Expand().Border(wxALL, FromDIP(8)));
+    m_tree = new wxGenericDirCtrl(this, wxID_ANY, startFolder.empty() ? wxString("/") : startFolder,
+                                  wxDefaultPosition, FromDIP(wxSize(320, 360)),
+                                  wxDIRCTRL_DIR_ONLY | wxDIRCTRL_EDIT_LABELS);
+    top->Add(m_tree, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT, FromDIP(8)));
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* makeFolder = new wxButton(this, wxID_ANY, kMakeNewFolderLabel);
+    buttons->Add(makeFolder, wxSizerFlags().Border(wxRIGHT, FromDIP(16)));
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(this, wxID_OK, "OK"), wxSizerFlags().Border(wxRIGHT, FromDIP(4)));
+    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
+    top->Add(buttons, wxSizerFlags().Expand().Border(wxALL, FromDIP(8)));
+    SetSizerAndFit(top);
+
+    makeFolder->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { MakeNewFolder(); });
+    m_tree->Bind(wxEVT_DIRCTRL_SELECTIONCHANGED, [this](wxTreeEvent& event) {
+        OnSelectionChanged();
+        event.Skip();
+    });
+    if (!startFolder.empty())
+        SetPath(startFolder);
+    OnSelectionChanged();
+}
+
+wxString CFolderBrowserDialog::GetPath() const
+{
+    return m_tree->GetPath();
+}
+
+void CFolderBrowserDialog::SetPath(const wxString& path)
+{
+    m_tree->SetPath(path);
+    OnSelectionChanged();
+}
+
+void CFolderBrowserDialog::OnSelectionChanged()
+{
+    // Only a folder of the file system can be chosen.
+    if (wxWindow* ok = FindWindow(wxID_OK))
+        ok->Enable(FolderExists(GetPath()));
+}
+
+bool CFolderBrowserDialog::MakeNewFolder()
+{
+    const wxString parent = GetPath();
+    if (!FolderExists(parent))
+        return false;
+    const wxString base = GetProgramLanguage() == LANGUAGE_SPANISH ? wxString("Nueva carpeta") : wxString("New Folder");
+    wxString name = base;
+    for (int n = 2; wxFileName::DirExists(wxFileName(parent, "").GetPathWithSep() + name); ++n) {
+        if (n > 999)
+            return false;
+        name = wxString::Format("%s (%d)", base, n);
+    }
+    const wxString path = wxFileName(parent, "").GetPathWithSep() + name;
+    if (!wxFileName::Mkdir(path))
+        return false;
+    m_tree->ReCreateTree();
+    m_tree->SetPath(path);
+    OnSelectionChanged();
+    const wxTreeItemId item = m_tree->GetTreeCtrl()->GetSelection();
+    if (item.IsOk() && IsShownOnScreen())
+        m_tree->GetTreeCtrl()->EditLabel(item);
+    return true;
+}
+
+namespace {
+
+wxWindow* FindChildByLabel(wxWindow* window, const wxString& label)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (child->GetLabel() == label)
+            return child;
+        if (wxWindow* found = FindChildByLabel(child, label))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void TranslateFolderBrowserDialog(wxDialog* dialog)
+{
+    if (!dialog || GetProgramLanguage() != LANGUAGE_SPANISH)
+        return;
+    dialog->SetTitle(LoadResString(60103));
+    if (wxWindow* ok = dialog->FindWindow(wxID_OK))
+        ok->SetLabel(LoadResString(42764));
+    if (wxWindow* cancel = dialog->FindWindow(wxID_CANCEL))
+        cancel->SetLabel(LoadResString(42765));
+    if (wxWindow* makeFolder = FindChildByLabel(dialog, kMakeNewFolderLabel))
+        makeFolder->SetLabel("Nueva carpeta");
+    dialog->Layout();
 }
 
 // ---------------------------------------------------------------- dialog items

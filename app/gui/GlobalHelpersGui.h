@@ -7,6 +7,7 @@
 
 #include <wx/bitmap.h>
 #include <wx/colordlg.h>
+#include <wx/dialog.h>
 #include <wx/fontdlg.h>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
@@ -17,7 +18,6 @@
 #include <memory>
 
 class wxBitmapButton;
-class wxDirDialog;
 class wxImageList;
 class wxListBox;
 class wxMenu;
@@ -67,11 +67,12 @@ public:
     CSPColorDialog(wxWindow* parent, wxColourData* data = nullptr) : wxColourDialog(parent, data) {}
 };
 
-// Folder browsing over the toolkit's folder chooser.
+// Folder browsing through the program's own folder dialog.
 class CFolderBrowser {
 public:
     explicit CFolderBrowser(wxWindow* owner) : m_owner(owner) {}
-    // 1 with the chosen folder in m_strPath, 0 when cancelled.
+    // 1 with the chosen folder in m_strPath, 0 when cancelled or when the choice is no
+    // existing folder.
     int Browse();
 
     wxString m_strPath;
@@ -80,9 +81,34 @@ public:
     wxWindow* m_owner;
 };
 
-// Spanish title of the folder chooser (language 10 only; called when a start folder
-// is set). Button labels follow the toolkit's own language.
-void TranslateFolderBrowserDialog(wxDirDialog* dialog);
+class wxGenericDirCtrl;
+
+// The folder dialog: the prompt, the folder tree (folders only, names editable), and the
+// buttons "Make New Folder", OK and Cancel. The toolkit's own chooser cannot have its
+// buttons renamed, which the Spanish interface needs.
+class CFolderBrowserDialog : public wxDialog {
+public:
+    CFolderBrowserDialog(wxWindow* parent, const wxString& prompt, const wxString& startFolder);
+
+    wxString GetPath() const;
+    void SetPath(const wxString& path);
+    // Makes a folder "New Folder" (or "New Folder (2)" ...) in the selected folder,
+    // selects it and starts editing its name; false when it cannot be made.
+    bool MakeNewFolder();
+    wxGenericDirCtrl* GetDirCtrl() const { return m_tree; }
+
+private:
+    void OnSelectionChanged();
+
+    wxGenericDirCtrl* m_tree = nullptr;
+};
+
+// The label of the dialog's make-new-folder button.
+extern const char* const kMakeNewFolderLabel;
+
+// Language 10 only (the translation flag is not asked): the title becomes string 60103,
+// OK and Cancel 42764 and 42765, and the "&Make New Folder" button "Nueva carpeta".
+void TranslateFolderBrowserDialog(wxDialog* dialog);
 
 // ---------------------------------------------------------------- dialog items
 
