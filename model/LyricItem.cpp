@@ -29,9 +29,16 @@ void SerializeStringList(CArchive& ar, std::vector<wxString>& list)
     }
     const uint64_t count = ar.ReadCount();
     ar.EnsureAvailable(count);   // every string is at least its length byte
-    std::vector<wxString> read(static_cast<size_t>(count));
-    for (wxString& s : read)
+    // A string object is many times its smallest record: the list grows with the strings
+    // actually read, from a first reservation that a damaged count cannot inflate.
+    constexpr uint64_t kFirstReservation = 64;
+    std::vector<wxString> read;
+    read.reserve(static_cast<size_t>(std::min(count, kFirstReservation)));
+    for (uint64_t i = 0; i < count; ++i) {
+        wxString s;
         ar >> s;
+        read.push_back(std::move(s));
+    }
     list = std::move(read);
 }
 

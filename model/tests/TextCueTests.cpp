@@ -13,6 +13,13 @@
 
 #include <wx/filename.h>
 
+#include <fstream>
+#include <string>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 std::pair<int, int> g_outputSize{1920, 1080};
@@ -633,6 +640,64 @@ TEST_F(TextCues, TemplateRepaginatesOnlyTextHeldInTheCue)
         // Held text joins into the one page it fits on; a file's pages stay as they are.
         EXPECT_EQ(cue.Slides.GetSize(), kind == kSourceEmbeddedText ? 1 : 3) << kind;
     }
+}
+
+TEST_F(TextCues, StringListCountDoesNotReserveAhead)
+{
+    // A lyric record whose group list claims as many strings as bytes remain, but
+    // whose first string is damaged.
+    CLyricItem song;
+    song.SongTitle = "Holy";
+    song.Groups = {"x"};
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        song.Store(ar, 40);
+    }
+    std::string bytes(file.Data().begin(), file.Data().end());
+    const std::string tail = std::string("\x01\x00\xFF\xFE\xFF\x01x\x00", 8);
+    ASSERT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+    bytes.resize(bytes.size() - tail.size());
+    constexpr uint32_t kClaimed = 8u << 20;
+    bytes += std::string("\xFF\xFF", 2);
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((kClaimed >> (8 * i)) & 0xFF);
+    bytes += std::string("\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 7);   // a string longer than the file
+    bytes.resize(bytes.size() + kClaimed, '\0');
+
+    // Reading it in a child whose address space has little room left: the damaged
+    // string is reported as such, without first making millions of empty strings.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        rlim_t used = 0;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0)
+                used = std::stoull(line.substr(7)) * 1024;
+        limit.rlim_cur = used + (128u << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            CMemFile in(bytes.data(), bytes.size());
+            CArchive ar(&in, CArchive::load);
+            CLyricItem read;
+            int32_t type = 0;
+            ar >> type;
+            read.Load(ar, 40);
+        } catch (const CArchiveException&) {
+            _exit(0);
+        } catch (...) {
+            _exit(2);
+        }
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(TextCues, HandMadeRecords)
