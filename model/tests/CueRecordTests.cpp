@@ -381,7 +381,10 @@ TEST(ItemReader, UnknownTypesBecomeComments)
 }
 
 // Every record fixture ("*.rec": one cue record at version 40, starting with its cue
-// type) reads without a crash and stores back byte for byte.
+// type) reads without leftover bytes and stores back byte for byte. A fixture named
+// "*.bad.rec" is damaged on purpose and must fail with the archive exception. A fixture
+// that cannot be opened or read, or a fixture folder that is missing, fails the test: a
+// corpus that quietly shrinks proves nothing.
 TEST(RecordCorpus, FixturesReadAndStoreIdentically)
 {
     std::vector<std::filesystem::path> folders = {std::filesystem::path(CANTIVO_TEST_DATA) / "records"};
@@ -393,30 +396,49 @@ TEST(RecordCorpus, FixturesReadAndStoreIdentically)
                 folders.emplace_back(folder);
     }
     for (const auto& folder : folders) {
-        if (!std::filesystem::is_directory(folder))
+        std::error_code ec;
+        if (!std::filesystem::is_directory(folder, ec)) {
+            ADD_FAILURE() << "fixture folder missing: " << folder;
             continue;
+        }
+        int count = 0;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            if (entry.path().extension() != ".rec")
+            if (entry.path().extension() != ".rec" || entry.is_directory(ec))
                 continue;
+            ++count;
+            SCOPED_TRACE(entry.path().string());
+            if (!entry.is_regular_file(ec)) {
+                ADD_FAILURE() << "fixture is not a readable file";
+                continue;
+            }
             std::ifstream in(entry.path(), std::ios::binary);
-            std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::vector<uint8_t> bytes;
+            if (in)
+                bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!in && !in.eof()) {
+                ADD_FAILURE() << "fixture cannot be read";
+                continue;
+            }
+            EXPECT_FALSE(bytes.empty()) << "empty fixture";
+            const bool damaged = entry.path().stem().extension() == ".bad";
             CMemFile file(bytes.data(), bytes.size());
             CArchive ar(&file, CArchive::load);
             std::unique_ptr<CMainItem> item;
             try {
                 item = ReadItem(ar, 40);
-            } catch (const CArchiveException&) {
-                continue;   // a damaged fixture must fail cleanly, which it did
+            } catch (const CArchiveException& e) {
+                EXPECT_TRUE(damaged) << "fixture does not read: archive exception " << e.m_cause;
+                continue;
             }
+            if (damaged) {
+                ADD_FAILURE() << "damaged fixture was read without an error";
+                continue;
+            }
+            ASSERT_TRUE(item);
+            EXPECT_EQ(file.Remaining(), 0u) << "bytes left after the record";
             auto again = StoreToBytes([&](CArchive& out) { item->Store(out, 40); });
-            bytes.resize(static_cast<size_t>(file.GetPosition()));
-            EXPECT_EQ(again, bytes) << entry.path();
+            EXPECT_EQ(again, bytes);
         }
-    }
-    // Writes the sample record when asked, to refresh the fixture folder.
-    if (const char* out = std::getenv("CANTIVO_WRITE_RECORD_FIXTURE")) {
-        auto bytes = StoreToBytes([](CArchive& ar) { SampleImageCue()->Store(ar, 40); });
-        std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        EXPECT_GT(count, 0) << "no fixtures in " << folder;
     }
 }
