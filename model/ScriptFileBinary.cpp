@@ -3,8 +3,11 @@
 #include "model/ItemFactory.h"
 #include "model/LoadBudget.h"
 #include "model/MediaItem.h"
+#include "model/StatusProgress.h"
 #include "platform/Paths.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 bool CountsTwiceInBinaryScript(const CItem* item)
@@ -39,8 +42,12 @@ void ExchangeCueListArchive(CArchive& ar, CMainItemArray& cues, int32_t& version
         for (CItem* item : cues)
             count += CountsTwiceInBinaryScript(item) ? 2 : 1;
         ar << count;
-        for (CItem* item : cues)
+        CStatusProgressScope progress(0, static_cast<int>(count) - 1, "Save cues");
+        int position = 0;
+        for (CItem* item : cues) {
+            progress.Step(position++);
             item->Store(ar, version);
+        }
         return;
     }
     // Cues and slides made from the file are bounded by its size.
@@ -60,10 +67,12 @@ void ExchangeCueListArchive(CArchive& ar, CMainItemArray& cues, int32_t& version
     }
     uint32_t count = 0;
     ar >> count;
+    CStatusProgressScope progress(0, static_cast<int>(std::min<uint32_t>(count, INT32_MAX)) - 1, "Load cues");
     CMainItemArray read;
     try {
         // Every record is at least its cue type, so a damaged count ends at the file's end.
         for (uint32_t n = 0; n < count; ++n) {
+            progress.Step(static_cast<int>(n));
             std::unique_ptr<CMainItem> cue = ReadItem(ar, version);
             if (CountsTwiceInBinaryScript(cue.get()))
                 --count;

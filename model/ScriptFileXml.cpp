@@ -2,6 +2,7 @@
 
 #include "model/ItemFactory.h"
 #include "model/SectionItem.h"
+#include "model/StatusProgress.h"
 #include "base/XmlExchange.h"
 #include "base/XmlReadIndex.h"
 #include "platform/CodePage.h"
@@ -105,8 +106,11 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
         }
         ExchangeIntProperty(total, "TotalCues", true, root);
         XmlExchangeContext ctx{version, wxString()};
+        CStatusProgressScope progress(0, total - 1, "Save cues", total > 1);
         int n = 0;
+        int position = 0;
         for (CItem* item : cues) {
+            progress.Step(position++);
             if (!item || item->GetCueType() < 0)
                 continue;
             auto* cue = static_cast<CMainItem*>(item);
@@ -129,8 +133,10 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
     CMainItemArray read;
     // The document stays as it is while the cues are read from it.
     XmlReadIndexScope indexed;
+    CStatusProgressScope progress(0, total - 1, "Load cues", total > 1);
     try {
         for (int32_t i = 0; i < total; ++i) {
+            progress.Step(i);
             // A missing element ends the load inside the reader.
             std::unique_ptr<CMainItem> cue = ReadItemXml("CueN" + std::to_string(i), root, ctx);
             read.Add(cue.release());

@@ -6,6 +6,7 @@
 #include "model/ScriptDoc.h"
 #include "model/ScriptFile.h"
 #include "model/SectionItem.h"
+#include "model/StatusProgress.h"
 #include "base/XmlExchange.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -722,4 +724,86 @@ TEST(ScriptBinary, PageClaimsBeyondTheFileRefused)
     ASSERT_EQ(boxes.Texts().size(), 2u);
     for (const wxString& text : boxes.Texts())
         EXPECT_TRUE(text.StartsWith("Failed to open document: ")) << text;
+}
+
+// ---------------------------------------------------------------------------
+// Status progress of the cue-list exchanges
+
+namespace {
+
+class RecordingProgress : public IStatusProgress {
+public:
+    RecordingProgress() : m_previous(SetStatusProgress(this)) {}
+    ~RecordingProgress() override { SetStatusProgress(m_previous); }
+    void Begin(int lower, int upper, const wxString& title) override
+    {
+        events.push_back(wxString::Format("Begin %d %d %s", lower, upper, title).ToStdString());
+    }
+    void Step(int position) override { events.push_back("Step " + std::to_string(position)); }
+    void End() override { events.push_back("End"); }
+    // The events since the last call.
+    std::vector<std::string> Take() { return std::exchange(events, {}); }
+
+    std::vector<std::string> events;
+
+private:
+    IStatusProgress* m_previous;
+};
+
+std::vector<std::string> ProgressRun(const char* title, int count, int steps)
+{
+    std::vector<std::string> out = {std::string("Begin 0 ") + std::to_string(count - 1) + " " + title};
+    for (int i = 0; i < steps; ++i)
+        out.push_back("Step " + std::to_string(i));
+    out.push_back("End");
+    return out;
+}
+
+} // namespace
+
+TEST(ScriptFiles, CueListExchangesShowTheStatusProgress)
+{
+    const fs::path dir = testsupport::MakeTempDir("progress");
+    RecordingProgress progress;
+
+    // XML: five cue elements from three top-level entries (a section with two children).
+    CScriptDoc doc;
+    AddCue(doc.Cues, Comment("first", 1));
+    auto* section = AddSectionWithTwoChildren(doc);
+    ASSERT_EQ(section->Children.GetSize(), 2);
+    AddCue(doc.Cues, Comment("last", 9));
+    ASSERT_EQ(doc.Cues.GetSize(), 3);
+    const fs::path xml = dir / "five.cvk";
+    ASSERT_TRUE(doc.OnSaveDocument(xml.string()));
+    EXPECT_EQ(progress.Take(), ProgressRun("Save cues", 5, 3));
+    CScriptDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(xml.string()));
+    EXPECT_EQ(progress.Take(), ProgressRun("Load cues", 5, 5));
+
+    // A single cue element shows no progress.
+    CScriptDoc single;
+    AddCue(single.Cues, Comment("only", 1));
+    const fs::path one = dir / "one.cvk";
+    ASSERT_TRUE(single.OnSaveDocument(one.string()));
+    ASSERT_TRUE(back.OnOpenDocument(one.string()));
+    EXPECT_TRUE(progress.Take().empty());
+
+    // Binary: one step per top-level record, in both directions.
+    CScriptDoc old;
+    ASSERT_TRUE(old.OnOpenDocument(CANTIVO_TEST_DATA "/scripts/old_binary.cvm"));
+    EXPECT_EQ(progress.Take(), ProgressRun("Load cues", 3, 3));
+    const fs::path cvm = dir / "old.cvm";
+    ASSERT_TRUE(old.OnSaveDocument(cvm.string()));
+    EXPECT_EQ(progress.Take(), ProgressRun("Save cues", 3, 3));
+
+    // A file refused part-way still closes the progress.
+    MessageBoxes boxes;
+    const fs::path cut = dir / "cut.cvm";
+    const std::string bytes = ReadBytes(cvm);
+    WriteBytes(cut, bytes.substr(0, bytes.size() - 10));
+    EXPECT_FALSE(back.OnOpenDocument(cut.string()));
+    const std::vector<std::string> refused = progress.Take();
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.front(), "Begin 0 2 Load cues");
+    EXPECT_EQ(refused.back(), "End");
 }
