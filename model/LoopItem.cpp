@@ -158,7 +158,7 @@ pugi::xml_node CLoopItem::ExchangeXml(const std::string& name, bool save, pugi::
     if (save) {
         CMediaDataST soundtrack;
         soundtrack.PlayTimes = 1;
-        soundtrack.ExchangeXml(this, nullptr, "Soundtrack", true, node, ctx.mediaFolder, ctx.version, false);
+        soundtrack.ExchangeXml(this, this, "Soundtrack", true, node, ctx.mediaFolder, ctx.version, false);
     }
     ExchangePreNotesXml(node, save);
     ExchangeIntProperty(ControlType, "ControlType", save, node);

@@ -391,8 +391,8 @@ void CMediaItem::Load(CArchive& ar, int version)
 
 void CMediaItem::ExchangeMediaXml(pugi::xml_node node, bool save, const XmlExchangeContext& ctx)
 {
-    Background.ExchangeXml(this, nullptr, "Background", save, node, ctx.mediaFolder, ctx.version, false);
-    Soundtrack.ExchangeXml(this, nullptr, "Soundtrack", save, node, ctx.mediaFolder, ctx.version, false);
+    Background.ExchangeXml(this, this, "Background", save, node, ctx.mediaFolder, ctx.version, false);
+    Soundtrack.ExchangeXml(this, this, "Soundtrack", save, node, ctx.mediaFolder, ctx.version, false);
     ExchangePreNotesXml(node, save);
 }
 

@@ -7,14 +7,14 @@ void CStageTextData::Store(CArchive& ar, int version) const
 {
     if (version < 40)
         return;
-    ar << Header << Footer << Body << HFFontSize << StageText;
+    ar << Header << Footer << Body << StageText << HFFontSize;
 }
 
 void CStageTextData::Load(CArchive& ar, int version)
 {
     if (version < 40)
         return;
-    ar >> Header >> Footer >> Body >> HFFontSize >> StageText;
+    ar >> Header >> Footer >> Body >> StageText >> HFFontSize;
 }
 
 void CStageTextData::ExchangeXml(const char* name, bool save, pugi::xml_node parent, int version)
@@ -27,6 +27,6 @@ void CStageTextData::ExchangeXml(const char* name, bool save, pugi::xml_node par
     ExchangeIntProperty(Header, "Header", save, node);
     ExchangeIntProperty(Footer, "Footer", save, node);
     ExchangeIntProperty(Body, "Body", save, node);
-    ExchangeIntProperty(HFFontSize, "HFFontSize", save, node);
     ExchangeXmlString(StageText, "StageText", save, node, true);
+    ExchangeIntProperty(HFFontSize, "HFFontSize", save, node);
 }

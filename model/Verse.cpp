@@ -474,8 +474,8 @@ void CVerse::ExchangeXml(CItem* cue, const char* name, bool save, pugi::xml_node
     if (!save && Text.StartsWith("{\\rtf1"))
         Text.Replace("\\line", "\n");
     Foreground.ExchangeXml(cue, this, "Foreground", save, node, mediaFolder, version, false);
-    Background.ExchangeXml(cue, nullptr, "Background", save, node, mediaFolder, version, true);
-    Soundtrack.ExchangeXml(cue, nullptr, "Soundtrack", save, node, mediaFolder, version, false);
+    Background.ExchangeXml(cue, this, "Background", save, node, mediaFolder, version, true);
+    Soundtrack.ExchangeXml(cue, this, "Soundtrack", save, node, mediaFolder, version, false);
     StageData.ExchangeXml("StageData", save, node, version);
     ExchangeXmlString(PageNumber, "PageNumber", save, node, true);
 }
