@@ -83,6 +83,18 @@ int main(int argc, char** argv)
     std::printf("search whole Bible for \"Melchisedec\" (%u verses): %.2f ms (target < 5 ms)\n", hits, rare);
     const double phrase = Millis([&] { hits = SearchBible(books, wxT("so loved the world"), SearchEntireBible, 0, 0, excerpts, message); }, 50);
     std::printf("search whole Bible for \"so loved the world\" (%u verses): %.2f ms (target < 5 ms)\n", hits, phrase);
+    // The module sets its apostrophes as U+2019: the plain one typed must fold to match.
+    const double apostrophe = Millis([&] { hits = SearchBible(books, wxT("Lord's"), SearchEntireBible, 0, 0, excerpts, message); }, 20);
+    std::printf("search whole Bible for \"Lord's\" (%u verses): %.2f ms (target < 10 ms)\n", hits, apostrophe);
+    CBiblePassage numbered;
+    wxString reference = wxT("II Kings 2:11");
+    bool changed = false;
+    const double parse = Millis([&] {
+        CBibleBookList list;
+        wxString typed = reference;
+        list.ParseReference(numbered, typed, wxT("King James Version"), changed);
+    }, 100);
+    std::printf("parse and load \"II Kings 2:11\" (%zu verse): %.3f ms (target < 2 ms)\n", numbered.slides.size(), parse);
 
     PublishBibleVersions({});
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
