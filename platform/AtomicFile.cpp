@@ -241,6 +241,11 @@ bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString*
         written = errno == EPERM;   // a file of another owner becomes ours, as any copy would
     written = written && ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
     const int writeError = errno;
+    // Leftovers of killed saves go once the new contents are safe on the disk, and
+    // before they replace the old: a kill after the rename then leaves nothing older
+    // than the saved file. Our own temporary file is locked, so it stays.
+    if (written)
+        RemoveLeftovers(folder, prefix);
     if (!written || ::rename(temp.c_str(), target.c_str()) != 0) {
         const int code = written ? errno : writeError;
         ::unlink(temp.c_str());
@@ -248,6 +253,5 @@ bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString*
     }
     fd.Close();
     SyncFolder(folder);
-    RemoveLeftovers(folder, prefix);
     return true;
 }

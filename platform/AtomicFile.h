@@ -17,8 +17,9 @@ bool ReadWholeFile(const wxString& path, std::string& bytes);
 // - A read-only file (no write permission in its mode for its owner or for anyone, or
 //   one this process may not write) is refused, as is anything but a regular file.
 // - The temporary file is ".<name>.cantivo-tmp-XXXXXX" beside the target. Temporary
-//   files of that name left by saves that were killed are removed after the next
-//   successful save of the same file; files of other names are never touched.
+//   files of that name left by saves that were killed are removed by the next save of
+//   the same file that gets its contents onto the disk; files of other names, and those
+//   of saves still under way, are never touched.
 // On failure the old file is untouched, no temporary file is left and error (when
 // given) says why.
 bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString* error = nullptr);
