@@ -7,7 +7,7 @@ namespace {
 thread_local CLoadBudget* t_open = nullptr;
 } // namespace
 
-CLoadBudget::CLoadBudget(uint64_t fileBytes) : m_left(kFloor + fileBytes), m_outer(t_open)
+CLoadBudget::CLoadBudget(uint64_t fileBytes) : m_left(kFloor + fileBytes / kBytesPerUnit), m_outer(t_open)
 {
     t_open = this;
 }

@@ -2,7 +2,8 @@
 // their own, but some claim slides that take none (the page count of the oldest text
 // cues), so a few hundred bytes could ask for thousands of slides. While a budget is
 // open, the cues and slides that the readers make are counted against a floor plus
-// one per byte of the file, and a file that asks for more is refused as damaged.
+// one for every four bytes of the file (no real record holds a cue or slide in fewer),
+// and a file that asks for more is refused as damaged.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@ class CLoadBudget {
 public:
     // Room for the largest single record that a file may hold on its own.
     static constexpr uint64_t kFloor = 10000;
+    static constexpr uint64_t kBytesPerUnit = 4;
 
     explicit CLoadBudget(uint64_t fileBytes);
     ~CLoadBudget();
