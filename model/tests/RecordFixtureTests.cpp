@@ -732,3 +732,99 @@ TEST(XmlFixtures, CommentSectionAndScriptControl)
     loop->UniqueGoLast = -1;
     ExpectSavesBack(*loop, *loopXml);
 }
+
+TEST(XmlFixtures, VideoAndSoundCues)
+{
+    auto videoXml = LoadXmlFixture("video-cue.v40.xml");
+    auto video = ReadXmlFixture<CMediaItem>(*videoXml, CueTypeVideo);
+    ASSERT_TRUE(video);
+    ExpectCommonXmlHead(*video, "Clip", 43);
+    const CMediaData& fg = video->Foreground;
+    EXPECT_EQ(fg.SourceType, 3);
+    EXPECT_EQ(fg.Path, "D:\\VIDEO_TS\\CHOIR");
+    EXPECT_EQ(fg.DVDTitle, 2);
+    EXPECT_EQ(fg.DVDChapter, 5);
+    EXPECT_EQ(fg.AudioStream, 1);
+    EXPECT_EQ(fg.InBookmark, "00ff");
+    EXPECT_EQ(fg.ThumbBookmark, "a1");
+    EXPECT_EQ(fg.Subtitles, 3);
+    EXPECT_EQ(fg.PlayTo, 9000);
+    EXPECT_EQ(video->LoopCommand.ControlType, 1);
+    EXPECT_EQ(video->LoopCommand.UID, 77);   // from "UID", not the combined "SoundUID"
+    EXPECT_EQ(video->LoopCommand.Page, 2);
+    EXPECT_EQ(video->LoopCommand.FadeTime, 1200);
+    ExpectSavesBack(*video, *videoXml);
+
+    auto soundXml = LoadXmlFixture("sound-cue.v40.xml");
+    auto sound = ReadXmlFixture<CMediaItem>(*soundXml, CueTypeSound);
+    ASSERT_TRUE(sound);
+    ExpectCommonXmlHead(*sound, "Prelude", 44);
+    EXPECT_EQ(sound->Soundtrack.Path, "/media/prelude.mp3");
+    EXPECT_EQ(sound->Soundtrack.SoundVolume, 9);
+    EXPECT_EQ(sound->Soundtrack.Duration, 180000);
+    EXPECT_EQ(sound->LoopCommand.TypeFileAction, 2);
+    ExpectSavesBack(*sound, *soundXml);
+}
+
+TEST(XmlFixtures, KeyCue)
+{
+    auto fixture = LoadXmlFixture("key-cue.v40.xml");
+    auto cue = ReadXmlFixture<CKeyItem>(*fixture, CueTypeKey);
+    ASSERT_TRUE(cue);
+    ExpectCommonXmlHead(*cue, "Clock", 46);
+    EXPECT_EQ(cue->KeyType, 1);
+    EXPECT_EQ(cue->ClockType, 2);
+    EXPECT_EQ(cue->TimeFormat, 3);
+    EXPECT_EQ(cue->StartAt, 0x01D9A0B0C0D0E0F0u);
+    EXPECT_EQ(cue->StopAt, 0x01D9A0B1C2D3E4F5u);
+    EXPECT_EQ(cue->AnimationEffect, 4);
+    EXPECT_EQ(cue->TextOnMainDisplay, 0);
+    EXPECT_EQ(cue->TextOnStageDisplay, 1);
+    EXPECT_EQ(cue->Background.SourceType, 7);
+    EXPECT_EQ(cue->Background.LayoutType2, 1);
+    ASSERT_EQ(cue->Slides.GetSize(), 1);
+    EXPECT_EQ(cue->Slides[0].Background.SourceType, 7);
+    ExpectSavesBack(*cue, *fixture);
+}
+
+TEST(XmlFixtures, BibleAndLyricCues)
+{
+    auto bibleXml = LoadXmlFixture("bible-cue.v40.xml");
+    auto bible = ReadXmlFixture<CBibleItem>(*bibleXml, CueTypeBible);
+    ASSERT_TRUE(bible);
+    ExpectCommonXmlHead(*bible, "John 3:16-17", 47);
+    EXPECT_EQ(bible->SplitMode, 2);
+    EXPECT_EQ(bible->Header.RTFText, "{\\rtf1 head}");
+    EXPECT_EQ(bible->Header.Placement, 1);
+    EXPECT_EQ(bible->Footer.BreakOnLastPos, 1);
+    EXPECT_EQ(bible->IncludeTitleScreen, 1);
+    EXPECT_EQ(bible->IncludeBlankScreenTop, 1);
+    EXPECT_EQ(bible->Book, "John");
+    EXPECT_EQ(bible->BookNumber, 303);
+    EXPECT_EQ(bible->Version, "King James Version");
+    EXPECT_EQ(bible->LastVerse, 17);
+    EXPECT_EQ(bible->PageRange, "1650-1651");
+    ASSERT_EQ(bible->Slides.GetSize(), 2);
+    EXPECT_EQ(bible->Slides[1].GetName(), "3:17");
+    ExpectSavesBack(*bible, *bibleXml);
+
+    auto lyricXml = LoadXmlFixture("lyric-cue.v40.xml");
+    auto lyric = ReadXmlFixture<CLyricItem>(*lyricXml, CueTypeLyric);
+    ASSERT_TRUE(lyric);
+    ExpectCommonXmlHead(*lyric, "Amazing Grace", 48);
+    EXPECT_EQ(lyric->SplitMode, 1);
+    EXPECT_EQ(lyric->Footer.RTFText, "{\\rtf1 \\u169? foot}");
+    EXPECT_EQ(lyric->SongTitle, "Amazing Grace");
+    EXPECT_EQ(lyric->SongID, "U-0042");
+    EXPECT_EQ(lyric->Info, "info\r\nline");
+    EXPECT_EQ(lyric->TLSongID, 901);
+    EXPECT_EQ(lyric->TLSongViewID, 902);
+    EXPECT_EQ(lyric->SynchoraModified, "2021-02-02");
+    ASSERT_EQ(lyric->Content.size(), 2u);
+    EXPECT_EQ(lyric->Content[1].SlideType, SlideChorus);
+    EXPECT_EQ(lyric->Content[1].Text, "Chorus line one\fChorus line two");
+    EXPECT_EQ(lyric->Groups, (std::vector<wxString>{"Easter", "Classic"}));
+    ASSERT_EQ(lyric->Slides.GetSize(), 4);
+    EXPECT_EQ(lyric->Slides[3].Sub, 2);
+    ExpectSavesBack(*lyric, *lyricXml);
+}

@@ -420,6 +420,7 @@ def main():
     bib = media_cue(1, c, FG=media_data(1, SourceType=1), Slides=verses, Stage=(1, 3, 0, '', 640))
     db = dict(SplitMode=2, Parts=[('{\\rtf1 head}', 360, 1, 0), ('', 400, 2, 1), ('', 360, 0, 0)],
               Include=(1, 0, 1))
+    bible_db = db
     w = W()
     store_db_part(w, bib, db)
     w.string('John').i16(303)
@@ -437,6 +438,7 @@ def main():
     lyr = media_cue(5, c, FG=media_data(1, SourceType=1), Slides=pages, Stage=(1, 3, 0, '', 640))
     db = dict(SplitMode=1, Parts=[('', 360, 0, 0), ('{\\rtf1 \\u169? foot}', 360, 3, 0), ('', 360, 0, 0)],
               Include=(1, 1, 0))
+    lyric_db = db
     w = W()
     store_db_part(w, lyr, db)
     for text in ('Amazing Grace', 'U-0042', 'John Newton', 'Public Domain', '22025', 'info\r\nline',
@@ -500,7 +502,7 @@ def main():
     w.b = w.b[:len(w.b) - 200]
     write('image-cue-truncated.bad.rec', w)
 
-    main_xml(img, text_cue)
+    main_xml(img, text_cue, vid, snd, key, bib, bible_db, lyr, lyric_db)
 
 
 # --- XML element form ------------------------------------------------------------------
@@ -729,9 +731,58 @@ def x_loop_item(c, l, advance):
     return E('CueN0', ch)
 
 
-def main_xml(img, txt):
+def x_db_part(db):
+    ch = [E('SplitMode', db['SplitMode'])]
+    for name, (rtf, _height, placement, brk) in zip(('Header', 'Footer', 'TitleScreen'), db['Parts']):
+        ch.append(E(name, [E('RTFText', rtf), E('Placement', placement), E('BreakOnLastPos', brk)]))
+    title, blank, blank_top = db['Include']
+    return ch + [E('IncludeTitleScreen', title), E('IncludeBlankScreen', blank),
+                 E('IncludeBlankScreenTop', blank_top)]
+
+
+def x_file_time(name, value):
+    low, high = value & 0xFFFFFFFF, value >> 32
+    signed = lambda v: v - (1 << 32) if v >= 1 << 31 else v
+    return E(name, [E('LowDateTime', signed(low)), E('HighDateTime', signed(high))])
+
+
+def x_string_array(name, items):
+    return E(name, [E('ArraySize', len(items))] + [E(f'Element{i}', t) for i, t in enumerate(items)])
+
+
+def main_xml(img, txt, vid, snd, key, bib, bible_db, lyr, lyric_db):
     write_xml('image-cue.v40.xml', x_media_cue(img))
     write_xml('text-cue.v40.xml', x_media_cue(txt))
+    write_xml('video-cue.v40.xml', x_media_cue(vid))
+    write_xml('sound-cue.v40.xml', x_media_cue(snd))
+
+    name, ch = x_media_cue(key)
+    ch += [E('KeyType', 1), E('ClockType', 2), E('TimeFormat', 3),
+           x_file_time('StartAt', 0x01D9A0B0C0D0E0F0), x_file_time('StopAt', 0x01D9A0B1C2D3E4F5),
+           E('AnimationEffect', 4), E('TextOnMainDisplay', 0), E('TextOnStageDisplay', 1)]
+    write_xml('key-cue.v40.xml', (name, ch))
+
+    # The version name goes into "Abbrev" too; the abbreviation itself is not in the element.
+    name, ch = x_media_cue(bib)
+    ch += x_db_part(bible_db) + [
+        E('Book', 'John'), E('BookNumber', 303), E('Abbrev', 'King James Version'),
+        E('Version', 'King James Version'), E('FirstChapter', 3), E('LastChapter', 3),
+        E('FirstVerse', 16), E('LastVerse', 17), E('PageRange', '1650-1651')]
+    write_xml('bible-cue.v40.xml', (name, ch))
+
+    name, ch = x_media_cue(lyr)
+    content = [(1, 0, 'Amazing grace how sweet'), (1, 1, 'Chorus line one\fChorus line two')]
+    ch += x_db_part(lyric_db) + [
+        E('SongTitle', 'Amazing Grace'), E('SongID', 'U-0042'), E('Author', 'John Newton'),
+        E('Copyright', 'Public Domain'), E('CCLI', '22025'), E('Info', 'info\r\nline'),
+        E('Hymnal', 'Hymnal 7'), E('TLSongID', 901), E('TLSongViewID', 902),
+        E('SynchoraSongGUID', 'guid-1'), E('SynchoraSongTitle', 'Sync title'),
+        E('SynchoraCreate', '2020-01-01'), E('SynchoraModified', '2021-02-02'),
+        E('Content', [E('ArraySize', len(content))] + [
+            E(f'Element{i}', [E('Number', number), E('Type', kind), E('strText', text)])
+            for i, (number, kind, text) in enumerate(content)]),
+        x_string_array('Groups', ['Easter', 'Classic'])]
+    write_xml('lyric-cue.v40.xml', (name, ch))
 
     c = common('Pray for the choir', 49)
     write_xml('comment.v40.xml', E('CueN0', x_main_item(6, c)))
