@@ -15,7 +15,7 @@ namespace {
 
 enum class Bg { None, Image, Video, Flash, Capture };
 
-struct CueSpec {
+struct CueSetup {
     int type;
     Bg background = Bg::None;
 };
@@ -36,12 +36,12 @@ struct Selection {
     std::vector<std::unique_ptr<CMainItem>> cues;
     CMainItemArray list;
 
-    explicit Selection(std::initializer_list<CueSpec> specs)
+    explicit Selection(std::initializer_list<CueSetup> setups)
     {
-        for (const CueSpec& spec : specs) {
-            std::unique_ptr<CMainItem> cue = CreateItemByCueType(spec.type, false);
+        for (const CueSetup& setup : setups) {
+            std::unique_ptr<CMainItem> cue = CreateItemByCueType(setup.type, false);
             if (auto* media = dynamic_cast<CMediaItem*>(cue.get()))
-                SetBackground(media->Background, spec.background);
+                SetBackground(media->Background, setup.background);
             list.Add(cue.get());
             cues.push_back(std::move(cue));
         }
@@ -55,7 +55,7 @@ TEST(MultiSelection, CommonCueTypeOfTheSelection)
 {
     struct Case {
         const char* what;
-        std::initializer_list<CueSpec> cues;
+        std::initializer_list<CueSetup> cues;
         int expected;
     };
     const Case cases[] = {
@@ -186,16 +186,16 @@ TEST(BackgroundInEffect, ResolvesStanzaAndCueInheritance)
     CMediaItem cue(CueTypeImage);
     // slide: 0 own picture, 1 stanza start inheriting the cue, 2 inherits the stanza,
     // 3 stanza start with a video, 4 inherits it, 5 own video
-    struct SlideSpec {
+    struct SlideSetup {
         int32_t sub;
         int32_t source;
     };
-    const SlideSpec slides[] = {{0, kSourceFile}, {1, kSourceInheritCue}, {2, kSourceInheritStanza},
+    const SlideSetup slides[] = {{0, kSourceFile}, {1, kSourceInheritCue}, {2, kSourceInheritStanza},
                                 {1, kSourceFile}, {2, kSourceInheritStanza}, {0, kSourceFile}};
-    for (const SlideSpec& spec : slides) {
+    for (const SlideSetup& setup : slides) {
         CVerse slide(SlideVerse);
-        slide.Sub = spec.sub;
-        slide.Background.SourceType = spec.source;
+        slide.Sub = setup.sub;
+        slide.Background.SourceType = setup.source;
         slide.Background.MediaTypeFlags = kMediaVideo;
         cue.Slides.Add(slide);
     }
