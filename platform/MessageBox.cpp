@@ -25,7 +25,8 @@ struct MessageBoxState {
     int testMode = -1;   // -1: decided by the environment
     std::deque<int> answers;
     std::vector<MessageBoxRequest> shown;
-    bool closed = false;
+    bool workerBoxesClosed = false;
+    bool allBoxesClosed = false;
     std::vector<std::shared_ptr<PendingBox>> pending;
     std::condition_variable answered;
 };
@@ -64,7 +65,7 @@ int AskOnUserInterfaceThread(const MessageBoxRequest& request)
     box->type = request.type;
     {
         std::lock_guard lock(state.mutex);
-        if (state.closed)
+        if (state.workerBoxesClosed)
             return DefaultMessageBoxAnswer(request.type);
         state.pending.push_back(box);
     }
@@ -122,8 +123,8 @@ int PlatformMessageBox(const MessageBoxRequest& request)
             return answer;
         }
         presenter = state.presenter;
-        if (state.closed && !wxThread::IsMain())
-            return DefaultMessageBoxAnswer(request.type);
+        if (state.allBoxesClosed || (state.workerBoxesClosed && !wxThread::IsMain()))
+            presenter = nullptr;   // nobody answers any more: the text goes to stderr
     }
     if (presenter && !wxThread::IsMain() && wxTheApp)
         return AskOnUserInterfaceThread(request);
@@ -142,13 +143,17 @@ MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter)
     return presenter;
 }
 
-void CloseMessageBoxes()
+void CloseMessageBoxes(MessageBoxClosing which)
 {
     MessageBoxState& state = State();
     std::function<void()> closer;
     {
         std::lock_guard lock(state.mutex);
-        state.closed = true;
+        state.workerBoxesClosed = true;
+        if (which == MessageBoxClosing::AllBoxes) {
+            state.allBoxesClosed = true;
+            closer = state.closer;
+        }
         for (const auto& box : state.pending) {
             if (!box->done) {
                 box->done = true;
@@ -156,17 +161,9 @@ void CloseMessageBoxes()
             }
         }
         state.answered.notify_all();
-        closer = state.closer;
     }
     if (closer)
         closer();
-}
-
-bool MessageBoxesClosed()
-{
-    MessageBoxState& state = State();
-    std::lock_guard lock(state.mutex);
-    return state.closed;
 }
 
 std::function<void()> SetMessageBoxCloser(std::function<void()> closer)
@@ -210,6 +207,7 @@ void Clear()
     std::lock_guard lock(state.mutex);
     state.shown.clear();
     state.answers.clear();
-    state.closed = false;
+    state.workerBoxesClosed = false;
+    state.allBoxesClosed = false;
 }
 } // namespace MessageBoxTestMode

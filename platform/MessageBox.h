@@ -51,12 +51,13 @@ using MessageBoxPresenter = std::function<int(const MessageBoxRequest&)>;
 // Installed by the window layer at start-up; returns the previous presenter.
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
-// Shutdown: from now on a box asked for by a worker thread answers its default button at
-// once, and workers still waiting for an answer get that default, since the
-// user-interface thread will not show their boxes any more. The closer, when one is
-// installed, is then called on the calling thread to close the boxes on screen.
-void CloseMessageBoxes();
-bool MessageBoxesClosed();
+// Shutdown. From then on a box asked for by a worker thread answers its default button
+// at once (its text goes to stderr), and workers still waiting for the user-interface
+// thread, which will not show their boxes any more, get that default too. AllBoxes
+// treats the boxes of the user-interface thread the same way and calls the closer, which
+// closes the boxes on screen; they answer their default as well.
+enum class MessageBoxClosing { WorkerBoxes, AllBoxes };
+void CloseMessageBoxes(MessageBoxClosing which);
 // Installed by the window layer; returns the previous closer.
 std::function<void()> SetMessageBoxCloser(std::function<void()> closer);
 

@@ -82,6 +82,9 @@ void CQuilletApp::WatchForTermination()
         if (!g_terminationRequested)
             return;
         g_terminationRequested = 0;
+        // A box on screen, or one asked for while closing, would hold the shutdown until
+        // somebody answers it.
+        CloseMessageBoxes(MessageBoxClosing::AllBoxes);
         if (wxWindow* top = wxTheApp->GetTopWindow())
             top->Close();
         else
@@ -110,7 +113,7 @@ bool CQuilletApp::OnInit()
 int CQuilletApp::OnExit()
 {
     // The main loop has ended: a box a worker thread asks for now would never be shown.
-    CloseMessageBoxes();
+    CloseMessageBoxes(MessageBoxClosing::WorkerBoxes);
     const int code = ExitInstance();
     m_terminationTimer.Stop();
     SetMessageBoxPresenter(nullptr);

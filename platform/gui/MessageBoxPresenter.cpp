@@ -4,11 +4,35 @@
 
 #include <future>
 #include <memory>
+#include <vector>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
 namespace {
+// A box on screen; the shutdown closes it and it answers its default button.
+struct ShownBox {
+    wxMessageDialog* dialog = nullptr;
+    bool closed = false;
+};
+// The boxes on screen, innermost last; user-interface thread only.
+std::vector<ShownBox*> g_shownBoxes;
+
+void CloseShownBoxes()
+{
+    if (!wxThread::IsMain()) {
+        if (wxTheApp)
+            wxTheApp->CallAfter(&CloseShownBoxes);
+        return;
+    }
+    for (ShownBox* box : g_shownBoxes) {
+        box->closed = true;
+        if (auto* widget = static_cast<GtkWidget*>(box->dialog->GetHandle()))
+            gtk_dialog_response(GTK_DIALOG(widget), GTK_RESPONSE_DELETE_EVENT);
+    }
+}
+
 // The toolkit's box offers at most Yes, No and Cancel (or OK and Cancel); the other
 // Windows button sets borrow those places with their own labels.
 struct ButtonPlan {
@@ -135,7 +159,13 @@ int ShowMessageBoxDialog(const MessageBoxRequest& request)
     }
     wxMessageDialog dialog(owner, request.text, caption, style);
     ApplyLabels(dialog, request.type, request.labels);
-    switch (dialog.ShowModal()) {
+    ShownBox shown{&dialog};
+    g_shownBoxes.push_back(&shown);
+    const int pressed = dialog.ShowModal();
+    std::erase(g_shownBoxes, &shown);
+    if (shown.closed)
+        return DefaultMessageBoxAnswer(request.type);
+    switch (pressed) {
     case wxID_YES:
         return plan.yes;
     case wxID_NO:
@@ -150,4 +180,8 @@ int ShowMessageBoxDialog(const MessageBoxRequest& request)
     }
 }
 
-void InstallMessageBoxPresenter() { SetMessageBoxPresenter(&ShowMessageBoxDialog); }
+void InstallMessageBoxPresenter()
+{
+    SetMessageBoxPresenter(&ShowMessageBoxDialog);
+    SetMessageBoxCloser(&CloseShownBoxes);
+}

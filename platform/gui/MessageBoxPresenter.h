@@ -6,5 +6,6 @@
 // Shows the box and returns the id of the pressed button (IDOK, IDCANCEL, ...).
 int ShowMessageBoxDialog(const MessageBoxRequest& request);
 
-// Makes PlatformMessageBox show its boxes as dialogs; called once the toolkit runs.
+// Makes PlatformMessageBox show its boxes as dialogs, and CloseMessageBoxes close the
+// ones on screen; called once the toolkit runs.
 void InstallMessageBoxPresenter();

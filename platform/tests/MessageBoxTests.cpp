@@ -123,9 +123,10 @@ TEST_F(MessageBoxTest, WorkerBoxesAreShownOnTheUserInterfaceThread)
     EXPECT_EQ(answer, IDRETRY);
 }
 
-// Once shutdown closes the boxes, a worker waiting for the user-interface thread (which
-// will not show its box any more) and every later worker box get the default button.
-TEST_F(MessageBoxTest, ShutdownAnswersWorkerBoxesWithTheirDefault)
+// Once the main loop has ended, a worker waiting for the user-interface thread (which
+// will not show its box any more) and every later worker box get the default button;
+// the user-interface thread's own boxes still show.
+TEST_F(MessageBoxTest, ClosingWorkerBoxesAnswersThemWithTheirDefault)
 {
     MessageBoxTestMode::Enable(false);
     std::atomic<int> presented{0};
@@ -145,17 +146,45 @@ TEST_F(MessageBoxTest, ShutdownAnswersWorkerBoxesWithTheirDefault)
     // The user-interface thread pumps no events here, as after its main loop ended.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(done);
-    CloseMessageBoxes();
+    CloseMessageBoxes(MessageBoxClosing::WorkerBoxes);
     worker.join();
     EXPECT_EQ(waiting, IDNO);
-    EXPECT_TRUE(closerCalled);
-    EXPECT_TRUE(MessageBoxesClosed());
+    EXPECT_FALSE(closerCalled);
 
-    std::thread afterwards([&] { later = PlatformMessageBox(Box("Retry?", MB_RETRYCANCEL)); });
+    testing::internal::CaptureStderr();
+    std::thread afterwards([&] { later = PlatformMessageBox(Box("Retry the disc?", MB_RETRYCANCEL)); });
     afterwards.join();
     EXPECT_EQ(later, IDRETRY);
-    // The box posted before the shutdown is not shown late either.
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Retry the disc?"), std::string::npos);
+    // The box posted before is not shown late either; the main thread's own box is.
     wxTheApp->ProcessPendingEvents();
     EXPECT_EQ(presented, 0);
+    EXPECT_EQ(PlatformMessageBox(Box("Save the settings?", MB_YESNO | MB_DEFBUTTON2)), IDYES);
+    EXPECT_EQ(presented, 1);
+    SetMessageBoxCloser(nullptr);
+}
+
+// When the program is asked to end, the boxes on screen are closed and every box after
+// answers its default at once, on any thread.
+TEST_F(MessageBoxTest, ClosingAllBoxesClosesTheOnesOnScreen)
+{
+    MessageBoxTestMode::Enable(false);
+    bool presenterCalled = false;
+    SetMessageBoxPresenter([&](const MessageBoxRequest&) {
+        presenterCalled = true;
+        return IDYES;
+    });
+    bool closerCalled = false;
+    SetMessageBoxCloser([&] { closerCalled = true; });
+    CloseMessageBoxes(MessageBoxClosing::AllBoxes);
+    EXPECT_TRUE(closerCalled);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PlatformMessageBox(Box("Save changes?", MB_YESNOCANCEL | MB_DEFBUTTON3)), IDCANCEL);
+    int fromWorker = 0;
+    std::thread worker([&] { fromWorker = PlatformMessageBox(Box("Retry?", MB_RETRYCANCEL)); });
+    worker.join();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fromWorker, IDRETRY);
+    EXPECT_FALSE(presenterCalled);
     SetMessageBoxCloser(nullptr);
 }

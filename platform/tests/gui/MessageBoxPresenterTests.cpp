@@ -74,3 +74,37 @@ TEST(MessageBoxPresenter, BoxFromAWorkerThreadIsShownOnTheUserInterfaceThread)
     EXPECT_TRUE(shownOnMainThread);
     EXPECT_EQ(answer, IDOK);
 }
+
+// A box on screen when the program is asked to end closes by itself and answers its
+// default button, so it does not hold the shutdown; boxes after it are not shown.
+TEST(MessageBoxPresenter, ClosingAllBoxesClosesTheOneOnScreen)
+{
+    MessageBoxTestMode::Enable(false);
+    InstallMessageBoxPresenter();
+    bool dialogSeen = false;
+    wxTimer close;
+    close.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+                dialogSeen = true;
+        g_list_free(windows);
+        if (dialogSeen)
+            CloseMessageBoxes(MessageBoxClosing::AllBoxes);
+    });
+    close.Start(50);
+    MessageBoxRequest request;
+    request.caption = "Cantivo";
+    request.text = "Save changes to Sunday.cvk?";
+    request.type = MB_YESNOCANCEL | MB_DEFBUTTON2;
+    EXPECT_EQ(PlatformMessageBox(request), IDNO);
+    close.Stop();
+    EXPECT_TRUE(dialogSeen);
+    request.type = MB_OKCANCEL | MB_DEFBUTTON2;
+    EXPECT_EQ(PlatformMessageBox(request), IDCANCEL);   // answered without a window
+
+    SetMessageBoxPresenter(nullptr);
+    SetMessageBoxCloser(nullptr);
+    MessageBoxTestMode::Clear();
+    MessageBoxTestMode::Enable(true);
+}
