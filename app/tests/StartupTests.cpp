@@ -370,6 +370,9 @@ protected:
             arrived.notify_all();
         }));
     }
+    // The server's thread calls the handler until it stops: stop it before the
+    // members the handler uses go.
+    void TearDown() override { server.Stop(); }
     // Sends the bytes as a raw client; true when the server answered.
     bool RawSend(const std::string& bytes)
     {
