@@ -307,12 +307,29 @@ def store_text_cue(w, m):
           1 if playtimes == 0 else 0, 0, 0, 0, 0)
 
 
+def tag_record(kind, face, height, color, effects, position_a, position_b):
+    """One text tag as its 128 bytes in memory: the kind, the rich-edit character format
+    record (116 bytes, size field first) and the two positions."""
+    b = struct.pack('<i', kind)
+    cf = struct.pack('<IIIiiIBB', 116, 0xE000000F, effects, height, 0, color, 0, 0)
+    cf += face.encode('utf-16-le').ljust(64, b'\0')          # 32 wide characters, offset 26
+    cf += struct.pack('<HhH', 0, 0, 0)                          # weight, spacing, alignment gap
+    cf += struct.pack('<III', 0, 0, 0)                          # back colour (offset 96), locale, reserved
+    cf += struct.pack('<hHBBBB', 0, 0, 255, 0, 0, 0)            # style, kerning, underline type (112), ...
+    assert len(cf) == 116
+    b += cf + struct.pack('<ii', position_a, position_b)
+    assert len(b) == 128
+    return b
+
+
 def store_db_part(w, m, db):
     store_text_cue(w, m)
     w.i32(db['SplitMode'])
-    for rtf, height, placement, brk in db['Parts']:
+    for (rtf, height, placement, brk), tags in zip(db['Parts'], db.get('Tags', ([], [], []))):
         w.string(rtf)
-        w.count(0)                          # no tags
+        w.count(len(tags))
+        for tag in tags:
+            w.b += tag_record(*tag)
         w.i32(height, placement, brk)
     w.i32(*db['Include'])
 
@@ -419,7 +436,9 @@ def main():
                     StartVerseOffset=0, PageNumber='1651')]
     bib = media_cue(1, c, FG=media_data(1, SourceType=1), Slides=verses, Stage=(1, 3, 0, '', 640))
     db = dict(SplitMode=2, Parts=[('{\\rtf1 head}', 360, 1, 0), ('', 400, 2, 1), ('', 360, 0, 0)],
-              Include=(1, 0, 1))
+              Include=(1, 0, 1),
+              Tags=([(0, 'Arial', 440, 0xFFFFFF, 0, -1, 0), (2, 'Times New Roman', 300, 0x00C0FFEE, 3, 2, 1)],
+                    [], []))
     bible_db = db
     w = W()
     store_db_part(w, bib, db)
