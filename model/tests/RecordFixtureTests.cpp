@@ -545,7 +545,7 @@ TEST(RecordFixtures, LyricCue)
     EXPECT_EQ(cue->Footer.RTFText, "{\\rtf1 \\u169? foot}");
     EXPECT_EQ(cue->Footer.Placement, 3);
     EXPECT_EQ(cue->IncludeBlankScreen, 1);
-    EXPECT_EQ(cue->SongTitle, "Amazing Grace");
+    EXPECT_EQ(cue->SongTitle, "Amazing Grace (1779)");
     EXPECT_EQ(cue->SongID, "U-0042");
     EXPECT_EQ(cue->Author, "John Newton");
     EXPECT_EQ(cue->Copyright, "Public Domain");
@@ -586,7 +586,7 @@ TEST(RecordFixtures, ScriptControlCue)
     EXPECT_EQ(cue->Go, 12);
     EXPECT_EQ(cue->PlayTimes, 3);
     EXPECT_EQ(cue->GoLast, -3);
-    EXPECT_EQ(cue->UniqueGo, 12);
+    EXPECT_EQ(cue->UniqueGo, 13);
     EXPECT_EQ(cue->UniqueGoLast, -1);
     EXPECT_EQ(cue->Infinity, 0);
     EXPECT_EQ(cue->ControlType, 0);
@@ -740,7 +740,7 @@ TEST(XmlFixtures, CommentSectionAndScriptControl)
     EXPECT_EQ(loop->AdvanceTime, 3000);
     // Not read back: a loaded cue keeps the constructor's values.
     EXPECT_EQ(loop->UniqueGo, 0);
-    loop->UniqueGo = 12;
+    loop->UniqueGo = 13;
     loop->UniqueGoLast = -1;
     ExpectSavesBack(*loop, *loopXml);
 }
@@ -826,7 +826,7 @@ TEST(XmlFixtures, BibleAndLyricCues)
     ExpectCommonXmlHead(*lyric, "Amazing Grace", 48);
     EXPECT_EQ(lyric->SplitMode, 1);
     EXPECT_EQ(lyric->Footer.RTFText, "{\\rtf1 \\u169? foot}");
-    EXPECT_EQ(lyric->SongTitle, "Amazing Grace");
+    EXPECT_EQ(lyric->SongTitle, "Amazing Grace (1779)");
     EXPECT_EQ(lyric->SongID, "U-0042");
     EXPECT_EQ(lyric->Info, "info\r\nline");
     EXPECT_EQ(lyric->TLSongID, 901);

@@ -460,7 +460,7 @@ def main():
     lyric_db = db
     w = W()
     store_db_part(w, lyr, db)
-    for text in ('Amazing Grace', 'U-0042', 'John Newton', 'Public Domain', '22025', 'info\r\nline',
+    for text in ('Amazing Grace (1779)', 'U-0042', 'John Newton', 'Public Domain', '22025', 'info\r\nline',
                  'Hymnal 7', 'guid-1', 'Sync title', '2020-01-01', '2021-02-02'):
         w.string(text)
     content = [(1, 0, 'Amazing grace how sweet'), (1, 1, 'Chorus line one\fChorus line two')]
@@ -486,7 +486,7 @@ def main():
     w = W()
     pre_notes_head(w, 7, c)
     w.i32(12, 3, -3)                      # Go, PlayTimes, GoLast
-    w.i32(c['UniqueNumber'], 12, -1)      # UniqueNumber again, UniqueGo, UniqueGoLast
+    w.i32(c['UniqueNumber'], 13, -1)      # UniqueNumber again, UniqueGo, UniqueGoLast
     notes(w, c['Notes'])
     w.i32(0, 0, 3600000, 7200000)          # Infinity, ControlType, StartActionAt, StartThrough
     w.i32(3, 10, 0, 2500)                  # Action, Volume, bIsFade, FadeTime
@@ -792,7 +792,7 @@ def main_xml(img, txt, vid, snd, key, bib, bible_db, lyr, lyric_db):
     name, ch = x_media_cue(lyr)
     content = [(1, 0, 'Amazing grace how sweet'), (1, 1, 'Chorus line one\fChorus line two')]
     ch += x_db_part(lyric_db) + [
-        E('SongTitle', 'Amazing Grace'), E('SongID', 'U-0042'), E('Author', 'John Newton'),
+        E('SongTitle', 'Amazing Grace (1779)'), E('SongID', 'U-0042'), E('Author', 'John Newton'),
         E('Copyright', 'Public Domain'), E('CCLI', '22025'), E('Info', 'info\r\nline'),
         E('Hymnal', 'Hymnal 7'), E('TLSongID', 901), E('TLSongViewID', 902),
         E('SynchoraSongGUID', 'guid-1'), E('SynchoraSongTitle', 'Sync title'),
@@ -810,7 +810,7 @@ def main_xml(img, txt, vid, snd, key, bib, bible_db, lyr, lyric_db):
     write_xml('section.v40.xml', E('CueN0', x_main_item(10, c) + [E('Skip', 1), E('ChildrenCount', 2)]))
 
     c = common('Loop intro', 50, Notes=['loop note'])
-    l = dict(Go=12, PlayTimes=3, Infinity=0, GoLast=-3, UniqueGo=12, UniqueGoLast=-1, ControlType=0,
+    l = dict(Go=12, PlayTimes=3, Infinity=0, GoLast=-3, UniqueGo=13, UniqueGoLast=-1, ControlType=0,
              StartActionAt=3600000, StartThrough=7200000, Action=3, UID=-1, Page=-1, SoundOrdinal=-1,
              Volume=10, bIsFade=0, FadeTime=2500, TypeFileAction=-1, bAskMeFirst=0, bAutoSave=0,
              Message='', FilePath='', CloseToEnd=0, TimeCloseAfter=0, MessageMode=0, TransNumber=0,
