@@ -500,10 +500,14 @@ bool CBibleBookList::LoadBooks(wxString& version, const wxString* comboText)
 
 int CBibleBookList::FindBook(wxString& name) const
 {
+    // The parser gives a version's own name without blanks ("IIKings") or a table name
+    // ("2kings"); both find "II Kings".
+    const wxString key = BibleBookKey(name);
+    const wxString lower = BibleLower(name);
     for (size_t i = 0; i < names.size(); ++i) {
         wxString s = names[i];
         RemoveChar(s, ' ');
-        if (BibleLower(s) == BibleLower(name)) {
+        if (BibleLower(s) == lower || BibleBookKey(names[i]) == key) {
             name = names[i];
             return static_cast<int>(i);
         }

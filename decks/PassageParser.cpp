@@ -199,6 +199,14 @@ wxString BibleLower(const wxString& text)
     return out;
 }
 
+wxString BibleBookKey(const wxString& name)
+{
+    wxString key = name;
+    ReplaceNumberWord(key);
+    RemoveChar(key, ' ');
+    return BibleLower(key);
+}
+
 void RemoveChar(wxString& text, wxUniChar ch)
 {
     text.Replace(wxString(ch), wxEmptyString);
@@ -269,9 +277,11 @@ void CPassageParser::ParseBook(const wxArrayString& bookNames)
 
     if (!found) {
         for (const wxString& name : bookNames) {
-            if (name.length() < static_cast<size_t>(bookEnd))
-                continue;
+            // A version may name its books "I Samuel", "II Kings": compared as "1samuel".
             wxString s = name;
+            ReplaceNumberWord(s);
+            if (s.length() < static_cast<size_t>(bookEnd))
+                continue;
             RemoveChar(s, ' ');
             s = BibleLower(s.Left(static_cast<size_t>(bookEnd)));
             if (bookPart.StartsWith(s)) {

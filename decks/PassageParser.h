@@ -59,6 +59,10 @@ private:
 // when the text parses against the given book names, else the typed text.
 wxString CompleteBibleReference(const wxString& typed, const wxArrayString& bookNames);
 
+// A book name as references are compared: a leading number word as its digit, no
+// blanks, lower case ("II Kings" and "2 Kings" both give "2kings").
+wxString BibleBookKey(const wxString& name);
+
 // Removes every occurrence of ch from text.
 void RemoveChar(wxString& text, wxUniChar ch);
 

@@ -478,6 +478,52 @@ TEST_F(BibleFixture, ReferenceSaysWhichBookItTook)
     }
 }
 
+// Bible files whose books carry roman numbers, as older conversions and other Bible
+// files name them, answer to every numbered form too.
+TEST(BibleBooks, RomanNumberedBookNamesAnswerToEveryForm)
+{
+    const wxString root = Dir("roman");
+    {
+        CBibleDatabaseWriter w(Paths::Join(root, wxT("r.msb")), wxT("Roman Bible"), wxT("RB"));
+        ASSERT_TRUE(w.IsOk());
+        w.AddBook(100, wxT("Genesis"), 1);
+        w.AddBook(108, wxT("I Samuel"), 2);
+        w.AddBook(111, wxT("II Kings"), 3);
+        w.AddBook(324, wxT("III John"), 4);
+        for (int book : {100, 108, 111, 324})
+            for (int verse = 1; verse <= 12; ++verse)
+                w.AddVerse(book, 2, verse, wxString::Format(wxT("%d 2:%d"), book, verse));
+        ASSERT_TRUE(w.Commit());
+    }
+    CBibleDescArray list;
+    list.AddFolder(root);
+    PublishBibleVersions(list);
+    struct Case {
+        const char* typed;
+        int book;
+        const char* reference;
+    } cases[] = {
+        {"1 Samuel 2:3", 108, "I Samuel 2:3 (RB)"},     {"I Samuel 2:3", 108, "I Samuel 2:3 (RB)"},
+        {"first samuel 2:3", 108, "I Samuel 2:3 (RB)"}, {"2 Kings 2:11", 111, "II Kings 2:11 (RB)"},
+        {"II Kings 2:11", 111, "II Kings 2:11 (RB)"},   {"2nd kings 2:11", 111, "II Kings 2:11 (RB)"},
+        {"3 John 2:4", 324, "III John 2:4 (RB)"},       {"Third John 2:4", 324, "III John 2:4 (RB)"},
+        {"iii JOHN 2:4", 324, "III John 2:4 (RB)"},       {"Genesis 2:1", 100, "Genesis 2:1 (RB)"},
+    };
+    for (const Case& c : cases) {
+        CBiblePassage cue;
+        CBibleBookList books;
+        wxString text = wxString::FromUTF8(c.typed);
+        bool changed = false;
+        CReferenceBook taken;
+        ASSERT_TRUE(books.ParseReference(cue, text, wxT("Roman Bible"), changed, &taken));
+        EXPECT_EQ(cue.BookNumber, c.book) << c.typed;
+        EXPECT_EQ(text.utf8_string(), c.reference) << c.typed;
+        EXPECT_EQ(cue.slides.size(), 1u) << c.typed;
+        EXPECT_FALSE(taken.guessed) << c.typed;
+    }
+    PublishBibleVersions({});
+}
+
 TEST(BibleVersionList, RebuildOnAWorkerNeverDisturbsReaders)
 {
     const wxString root = Dir("rebuild");
