@@ -722,7 +722,6 @@ TEST(XmlFixtures, CommentSectionAndScriptControl)
     EXPECT_EQ(section->Skip, 1);
     EXPECT_EQ(section->ChildrenCount, 2);
     EXPECT_EQ(section->Children.GetSize(), 0);   // children are cue elements of their own
-    section->ChildrenCount = 2;
     ExpectSavesBack(*section, *sectionXml);
 
     auto loopXml = LoadXmlFixture("loop-cue.v40.xml");
