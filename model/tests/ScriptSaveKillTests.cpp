@@ -113,7 +113,12 @@ TEST(ScriptSaveKill, KilledSavesKeepEveryCommittedChangeAndLeaveNoOldTemporaryFi
             SaveForever(script, committed + 1, fds[1]);
         }
         close(fds[1]);
-        usleep(std::uniform_int_distribution<useconds_t>(2000, 30000)(random));
+        // One save reported first, so every round moves on however slow the machine;
+        // then the kill lands at a random point of the saves that follow.
+        int first = 0;
+        ASSERT_EQ(read(fds[0], &first, sizeof first), ssize_t(sizeof first));
+        committed = std::max(committed, first);
+        usleep(std::uniform_int_distribution<useconds_t>(0, 8000)(random));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -138,7 +143,7 @@ TEST(ScriptSaveKill, KilledSavesKeepEveryCommittedChangeAndLeaveNoOldTemporaryFi
             ++killsDuringSaves;
         }
     }
-    EXPECT_GT(committed, 20);
+    EXPECT_GE(committed, 50);
     EXPECT_GT(killsDuringSaves, 0);   // the kills did land inside writes
 
     // The next successful save clears what the killed ones left.
