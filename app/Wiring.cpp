@@ -9,6 +9,7 @@
 #include "decks/BibleDatabase.h"
 #include "decks/BiblePassage.h"
 #include "decks/BibleVersions.h"
+#include "decks/PassageParser.h"
 #include "editor/TextControl.h"
 #include "library/LyricArchive.h"
 #include "library/OleDb.h"
@@ -324,6 +325,7 @@ void InstallSubsystemConnections(SubsystemWindowParts windowParts)
     SetBibleAbbreviationLookup(&InstalledBibleAbbreviation);
     SetBibleDatabaseErrorHandler(&ShowDatabaseErrorRecords);
     GetOptionsStorageHooks().RefreshBibleVersions = &RefreshBibleVersionList;
+    SetReferenceCompleter(&CompleteBibleReference);
 
     CTextControl::SetMainOutputSizeProvider([] { return GetMainOutputSizeForSubsystems(); });
     SetRichTextToPlainConverter(&TextControlRichTextToPlain);

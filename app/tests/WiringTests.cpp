@@ -8,6 +8,7 @@
 #include "app/ProfileAccess.h"
 #include "app/Services.h"
 #include "app/Wiring.h"
+#include "base/GlobalHelpers.h"
 #include "decks/BibleDatabase.h"
 #include "decks/BibleDatabaseWriter.h"
 #include "decks/BibleVersions.h"
@@ -182,6 +183,16 @@ TEST_F(WiringTest, BibleAbbreviationComesFromTheInstalledVersions)
     EXPECT_EQ(cue.FormatReference(RefAbbreviation, false), "WB");
     cue.Version = "Unknown";
     EXPECT_EQ(cue.FormatReference(RefAbbreviation, false), "");
+}
+
+TEST_F(WiringTest, ComboAutoCompletionUsesThePassageParser)
+{
+    wxArrayString books;
+    books.Add("Genesis");
+    books.Add("John");
+    books.Add("Jonah");
+    ASSERT_TRUE(GetReferenceCompleter());
+    EXPECT_EQ(GetReferenceCompleter()("Joh", books), "John");
 }
 
 TEST_F(WiringTest, BibleDatabaseErrorReachesTheErrorBoxAndTheCueKeepsItsSlides)
