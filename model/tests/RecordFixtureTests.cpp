@@ -31,14 +31,10 @@ std::vector<uint8_t> FixtureBytes(const char* name)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Reads the fixture as one item record; the whole file must be used.
+// The item as its class, or a failure naming what came instead.
 template <typename T>
-std::unique_ptr<T> ReadFixture(const std::vector<uint8_t>& bytes, int cueType)
+std::unique_ptr<T> TakeAs(std::unique_ptr<CMainItem> item, int cueType)
 {
-    CMemFile file(bytes.data(), bytes.size());
-    CArchive ar(&file, CArchive::load);
-    std::unique_ptr<CMainItem> item = ReadItem(ar, 40);
-    EXPECT_EQ(file.Remaining(), 0u) << "bytes left after the record";
     if (!item || item->GetCueType() != cueType) {
         ADD_FAILURE() << "cue type " << (item ? item->GetCueType() : -100) << ", wanted " << cueType;
         return nullptr;
@@ -50,6 +46,17 @@ std::unique_ptr<T> ReadFixture(const std::vector<uint8_t>& bytes, int cueType)
     }
     item.release();
     return std::unique_ptr<T>(typed);
+}
+
+// Reads the fixture as one item record; the whole file must be used.
+template <typename T>
+std::unique_ptr<T> ReadFixture(const std::vector<uint8_t>& bytes, int cueType)
+{
+    CMemFile file(bytes.data(), bytes.size());
+    CArchive ar(&file, CArchive::load);
+    std::unique_ptr<CMainItem> item = ReadItem(ar, 40);
+    EXPECT_EQ(file.Remaining(), 0u) << "bytes left after the record";
+    return TakeAs<T>(std::move(item), cueType);
 }
 
 void ExpectStoresBack(const CMainItem& item, const std::vector<uint8_t>& bytes)
@@ -137,17 +144,7 @@ std::unique_ptr<T> ReadXmlFixture(const XmlFixture& fixture, int cueType)
     XmlExchangeContext ctx;
     ctx.version = 40;
     std::unique_ptr<CMainItem> item = ReadItemXml("CueN0", fixture.doc.child("Cantivo_Document"), ctx);
-    if (!item || item->GetCueType() != cueType) {
-        ADD_FAILURE() << "cue type " << (item ? item->GetCueType() : -100) << ", wanted " << cueType;
-        return nullptr;
-    }
-    T* typed = dynamic_cast<T*>(item.get());
-    if (!typed) {
-        ADD_FAILURE() << "item of an unexpected class";
-        return nullptr;
-    }
-    item.release();
-    return std::unique_ptr<T>(typed);
+    return TakeAs<T>(std::move(item), cueType);
 }
 
 // The program keeps the picture effects of a media layer in current files too (so a
