@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 #include "app/ProfileAccess.h"
 #include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <wx/init.h>
 
@@ -18,31 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace {
 namespace fs = std::filesystem;
-
-fs::path IsolateFolders()
-{
-    std::string pattern = (fs::temp_directory_path() / "cantivo-settings-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::exit(1);
-    const fs::path root(pattern);
-    const std::pair<const char*, const char*> folders[] = {
-        {"HOME", "home"},
-        {"XDG_CONFIG_HOME", "home/.config"},
-        {"XDG_DATA_HOME", "home/.local/share"},
-        {"XDG_CACHE_HOME", "home/.cache"},
-        {"XDG_DOCUMENTS_DIR", "home/Documents"},
-        {"CANTIVO_COMMON_APPDATA", "common"},
-        {"CANTIVO_PUBLIC_DOCUMENTS", "public/Documents"},
-    };
-    for (const auto& [var, sub] : folders) {
-        fs::create_directories(root / sub);
-        setenv(var, (root / sub).c_str(), 1);
-    }
-    return root;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -55,7 +32,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const fs::path root = IsolateFolders();
+    testsupport::IsolateFolders();
     wxInitializer init(argc, argv);
     MessageBoxTestMode::Enable(true);
 
@@ -88,7 +65,5 @@ int main(int argc, char** argv)
     std::printf("options load + save: median %.2f ms, best %.2f ms (%d rounds)\n", times[times.size() / 2], times[0],
                 rounds);
     std::printf("  load: median %.2f ms; save: median %.2f ms\n", loads[loads.size() / 2], saves[saves.size() / 2]);
-    std::error_code ec;
-    fs::remove_all(root, ec);
     return 0;
 }
