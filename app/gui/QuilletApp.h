@@ -6,7 +6,9 @@
 #include "media/TransitionTable.h"
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
@@ -68,7 +70,9 @@ private:
     int m_powerPointVersion = 0;
     CVideoEffectArray m_videoTransitions;
     CMainFrame* m_mainFrame = nullptr;
-    wxFrame* m_splash = nullptr;
+    // Cleared by the toolkit when the splash goes, also when a termination request
+    // closes it as the top window during start-up.
+    wxWeakRef<wxFrame> m_splash;
     wxTimer m_terminationTimer;
 };
 
