@@ -1,17 +1,23 @@
-// Song library searches on a library of 10,000 generated songs.
-// Targets: title search and rare-word lyric search under 5 ms each; a common-word lyric
-// search that matches most songs under 20 ms, result records included.
+// Song library import and searches on a library of 10,000 generated songs (5 to 8
+// stanzas of four lines, about 900 characters of lyrics each).
+// Targets: the 10,000 songs saved whole (rows and cue document) in under 5 s into a file
+// under 60 MB; title search and rare-word lyric search under 5 ms each; a common-word
+// lyric search that matches most songs under 20 ms, result records included.
+// SONG_BENCH_ONE_BY_ONE=1 also times 500 songs saved each in its own transaction.
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
+#include "library/SongLoadSave.h"
 #include "library/SongSearch.h"
 #include "library/SongTable.h"
+#include "model/LyricItem.h"
 
 #include <wx/filename.h>
 #include <wx/init.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -61,36 +67,52 @@ int main(int argc, char** argv)
     const int songCount = 10000;
     std::mt19937 rng(42);
     auto word = [&] { return wxString::FromUTF8(kWords[rng() % (sizeof kWords / sizeof *kWords)]); };
-    const auto fillStart = std::chrono::steady_clock::now();
-    {
-        CLocalTransaction t(lib.SongLibrarySession);
-        for (int i = 0; i < songCount; ++i) {
-            const wxString title = word() + " " + word() + wxString::Format(" %d", i);
-            const wxString id = wxString::Format("U-%05d", i);
-            const int record = InsertSongRecord(id, title, "Author " + word(), "Public Domain", "", "", "", 0, 0, 0, "");
-            const int stanzas = 5 + int(rng() % 4);
-            wxString cue = "<Cantivo_Document><Lyric Title=\"" + title + "\">";
-            for (int n = 1; n <= stanzas; ++n) {
-                wxString text;
-                for (int line = 0; line < 4; ++line) {
-                    wxString l = "the " + word() + " of " + word() + " " + word() + " " + word() + " " + word();
-                    // Most songs praise the lord; a rare word sits in 3 songs.
-                    if (line == 0 && n == 1 && i % 10 != 0) l += " lord";
-                    if (line == 2 && n == 3 && i % 3333 == 7) l += " zephyrine";
-                    text += l + (line < 3 ? "\n" : "");
-                }
-                InsertVerseRow(nullptr, record, n == 2 ? 1 : 0, n, text, false);
-                InsertPlayOrderRow(record, n == 2 ? 1 : 0, n, n - 1);
-                cue += "<Stanza>" + text + "</Stanza>";
+    auto makeSong = [&](int i, const wxString& idPrefix) {
+        auto song = std::make_unique<CLyricItem>();
+        song->SongTitle = word() + " " + word() + wxString::Format(" %d", i);
+        song->SetTitle(song->SongTitle);
+        song->SongID = wxString::Format("%s%05d", idPrefix, i);
+        song->Author = "Author " + word();
+        song->Copyright = "Public Domain";
+        const int stanzas = 5 + int(rng() % 4);
+        for (int n = 1; n <= stanzas; ++n) {
+            wxString text;
+            for (int line = 0; line < 4; ++line) {
+                wxString l = "the " + word() + " of " + word() + " " + word() + " " + word() + " " + word();
+                // Most songs praise the lord; a rare word sits in 3 songs.
+                if (line == 0 && n == 1 && i % 10 != 0) l += " lord";
+                if (line == 2 && n == 3 && i % 3333 == 7) l += " zephyrine";
+                text += l + (line < 3 ? "\n" : "");
             }
-            CCueUpdateQuery::Update(lib.SongLibrarySession, record, cue + "</Lyric></Cantivo_Document>");
+            const uint8_t type = n == 2 ? SlideChorus : SlideVerse;
+            CVerse10WithText stanza(n, type);
+            stanza.Text = text;
+            int position = 0;
+            FindVerse10Position(song->Content, stanza, position);
+            song->Content.insert(song->Content.begin() + position, stanza);
+            CVerse slide(type);
+            slide.Number = n;
+            slide.Text = text;
+            song->Slides.Add(slide);
         }
-        t.Commit();
-    }
+        return song;
+    };
+
+    std::vector<std::unique_ptr<CLyricItem>> songs;
+    for (int i = 0; i < songCount; ++i) songs.push_back(makeSong(i, "U-"));
+    std::vector<CLyricItem*> batch;
+    for (auto& song : songs) batch.push_back(song.get());
+    const size_t cueBytes = songs.front()->GetCueXml().utf8_str().length();
+
+    const auto fillStart = std::chrono::steady_clock::now();
+    const std::vector<bool> saved = SaveSongsToLibrary(batch, true);
     const double fillSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - fillStart).count();
-    std::printf("library of %d songs built in %.1f s (%.1f MB)\n", songCount, fillSeconds,
-                wxFileName::GetSize(path).ToDouble() / 1e6);
+    if (std::count(saved.begin(), saved.end(), true) != songCount) return 1;
+    const double megabytes = wxFileName::GetSize(path).ToDouble() / 1e6;
+    const bool importOk = fillSeconds < 5 && megabytes < 60;
+    std::printf("%d songs (cue document %zu bytes each) saved in one transaction in %.2f s, library %.1f MB %s\n",
+                songCount, cueBytes, fillSeconds, megabytes, importOk ? "(target met)" : "(TARGET MISSED)");
 
     CDbSession& s = lib.SongLibrarySession;
     const unsigned all = SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS | SONG_SEARCH_AUTHOR | SONG_SEARCH_COPYRIGHT |
@@ -106,13 +128,24 @@ int main(int argc, char** argv)
         {"common-word lyric search \"lord\"", "lord", SONG_SEARCH_LYRICS, 20},
         {"all fields \"canción\"", "canción", all, 0},
     };
-    bool ok = true;
+    bool ok = importOk;
     for (const Case& c : cases) {
         const Timing t = Measure([&] { return SearchSongLibrary(s, wxString::FromUTF8(c.text), c.fields, -1, true).size(); });
         const bool pass = c.targetMs == 0 || t.median < c.targetMs;
         ok &= pass;
         std::printf("%-42s %6zu songs  median %7.2f ms  best %7.2f ms  %s\n", c.name, t.rows, t.median, t.best,
                     c.targetMs == 0 ? "" : pass ? "(target met)" : "(TARGET MISSED)");
+    }
+    // After the searches, so their figures are of the 10,000 songs alone.
+    if (getenv("SONG_BENCH_ONE_BY_ONE")) {
+        const int count = 500;
+        std::vector<std::unique_ptr<CLyricItem>> more;
+        for (int i = 0; i < count; ++i) more.push_back(makeSong(i, "W-"));
+        const auto start = std::chrono::steady_clock::now();
+        for (auto& song : more)
+            if (!SaveSongToLibrary(*song, true)) return 1;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%d songs saved one by one in %.2f s (%.2f ms a song)\n", count, seconds, seconds * 1000 / count);
     }
     lib.Close();
     if (getenv("SONG_BENCH_KEEP")) {

@@ -1,6 +1,7 @@
 #include "library/JetLibraryImport.h"
 
 #include "library/OleDb.h"
+#include "library/SongLibrarySchema.h"
 
 #include <glib.h> // before mdbtools.h, which includes it inside extern "C"
 #include <mdbtools.h>
@@ -140,6 +141,7 @@ bool ConvertJetLibrary(const wxString& jetPath, const wxString& targetPath)
         CDbSession target;
         if (!CreateDatabaseFile(target, temp)) return false;
         try {
+            SetSongLibraryPageSize(target);
             CLocalTransaction transaction(target);
             for (unsigned i = 0; i < mdb->num_catalog; ++i) {
                 auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));

@@ -1,5 +1,6 @@
 #include "library/OleDb.h"
 
+#include "library/CueDocumentDictionary.h"
 #include "library/LibraryMessages.h"
 #include "library/TextCompare.h"
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,8 +40,39 @@ std::vector<CErrorRecord> MakeErrorRecords(sqlite3* db, int code, std::string_vi
     return records;
 }
 
+// wxWidgets' own conversion makes two passes through a converter object; a song document
+// of some ten thousand characters is converted on every save, so the common case is
+// done here in one pass. Text that is not valid Unicode goes the old way.
 std::string ToUtf8(const wxString& s)
 {
+#if !wxUSE_UNICODE_UTF8 && SIZEOF_WCHAR_T == 4
+    const wchar_t* p = s.wc_str();
+    const size_t n = s.length();
+    std::string out;
+    out.reserve(n + n / 4);
+    bool valid = true;
+    for (size_t i = 0; i < n && valid; ++i) {
+        const auto c = static_cast<uint32_t>(p[i]);
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000 && (c < 0xD800 || c > 0xDFFF)) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c >= 0x10000 && c <= 0x10FFFF) {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            valid = false;
+        }
+    }
+    if (valid) return out;
+#endif
     const wxScopedCharBuffer buf = s.utf8_str();
     return std::string(buf.data(), buf.length());
 }
@@ -54,6 +87,43 @@ bool SyncFile(const std::string& path, int flags)
 }
 
 } // namespace
+
+// Prepared statements kept for reuse by their text: a song save runs the same few dozen
+// statements, and an import runs them thousands of times. Only reset statements are kept.
+struct CDbStatementCache {
+    // Enough for every statement the program runs repeatedly; texts built with values in
+    // them are not kept beyond this.
+    static constexpr size_t kMaxSize = 96;
+
+    sqlite3* db = nullptr;   // null once the connection is closed
+    std::unordered_multimap<std::string, sqlite3_stmt*> idle;
+
+    sqlite3_stmt* Take(const std::string& sql)
+    {
+        const auto it = idle.find(sql);
+        if (it == idle.end()) return nullptr;
+        sqlite3_stmt* stmt = it->second;
+        idle.erase(it);
+        return stmt;
+    }
+    void Return(const std::string& sql, sqlite3_stmt* stmt)
+    {
+        if (!db || idle.size() >= kMaxSize) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        // A kept statement holds no read lock and no values of its last use.
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        idle.emplace(sql, stmt);
+    }
+    void Clear()
+    {
+        for (auto& entry : idle) sqlite3_finalize(entry.second);
+        idle.clear();
+        db = nullptr;
+    }
+};
 
 COLEDBException::COLEDBException() : std::runtime_error("Unspecified error") {}
 
@@ -75,6 +145,10 @@ CDbSession::~CDbSession() { Close(); }
 
 void CDbSession::Close()
 {
+    if (m_statements) {
+        m_statements->Clear();
+        m_statements.reset();
+    }
     if (m_db) {
         if (m_transactionDepth > 0) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         sqlite3_close_v2(m_db);
@@ -106,6 +180,8 @@ bool CDbSession::Attach(sqlite3* db, const wxString& path, bool readOnly, int* r
     m_db = db;
     m_path = path;
     m_readOnly = readOnly;
+    m_statements = std::make_shared<CDbStatementCache>();
+    m_statements->db = db;
     return true;
 }
 
@@ -144,9 +220,12 @@ bool OpenJetDatabase(CDbSession& session, const wxString& path, bool readOnly)
 
 // --- statements -------------------------------------------------------------
 
-CDbStatement::CDbStatement(CDbSession& session, std::string_view sql) : m_session(session), m_sql(sql)
+CDbStatement::CDbStatement(CDbSession& session, std::string_view sql)
+    : m_session(session), m_sql(sql), m_cache(session.m_statements)
 {
-    if (!session.IsOpen()) throw COLEDBException();
+    if (!session.IsOpen() || !m_cache) throw COLEDBException();
+    m_stmt = m_cache->Take(m_sql);
+    if (m_stmt) return;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(session.Handle(), m_sql.data(), int(m_sql.size()), &m_stmt, &tail);
     if (rc != SQLITE_OK) Fail(rc);
@@ -163,7 +242,7 @@ CDbStatement::CDbStatement(CDbSession& session, std::string_view sql) : m_sessio
 
 CDbStatement::~CDbStatement()
 {
-    if (m_stmt) sqlite3_finalize(m_stmt);
+    if (m_stmt) m_cache->Return(m_sql, m_stmt);
 }
 
 void CDbStatement::Fail(int code) const { ThrowOLEDBException(m_session.Handle(), code, m_sql); }
@@ -530,10 +609,31 @@ void CCueQuery::ReadRecord(const CDbStatement& r)
 
 namespace {
 
-constexpr char kCueMagic[4] = {'\0', 'C', 'Z', '\1'};
+// The version byte names the preset dictionary the zlib stream was made with.
+constexpr char kCueMagic[3] = {'\0', 'C', 'Z'};
+constexpr char kCueVersion = '\2';
 constexpr size_t kCueHeaderSize = 8;
 // Far above any song's document; a larger length can only come from a damaged value.
 constexpr uint32_t kCueMaxLength = 64u << 20;
+// Level 3 keeps documents as small as the slower levels do once the dictionary has given
+// the repeated formatting, at the speed of level 1.
+constexpr int kCueLevel = 3;
+
+const Bytef* DictionaryBytes() { return reinterpret_cast<const Bytef*>(kCueDocumentDictionary.data()); }
+uInt DictionarySize() { return uInt(kCueDocumentDictionary.size()); }
+
+// One compressor and one decompressor per thread, reset for each document: setting them
+// up costs more than a document.
+struct CueDeflater {
+    z_stream z{};
+    bool ready = deflateInit2(&z, kCueLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    ~CueDeflater() { if (ready) deflateEnd(&z); }
+};
+struct CueInflater {
+    z_stream z{};
+    bool ready = inflateInit(&z) == Z_OK;
+    ~CueInflater() { if (ready) inflateEnd(&z); }
+};
 
 [[noreturn]] void ThrowDamagedCue(int record, const char* reason)
 {
@@ -541,6 +641,11 @@ constexpr uint32_t kCueMaxLength = 64u << 20;
                                       : wxString("A stored song document is damaged");
     throw COLEDBException(SQLITE_CORRUPT, {CErrorRecord{"Song library", what + " (" + reason + ").", SQLITE_CORRUPT,
                                                         {}, {}}});
+}
+
+[[noreturn]] void ThrowCueWriteError(int code, const char* text)
+{
+    throw COLEDBException(code, {CErrorRecord{"Song library", text, uint32_t(code), {}, {}}});
 }
 
 // Cuts a UTF-8 text that was stopped at a byte count back to its last whole character.
@@ -563,27 +668,31 @@ void TrimPartialCharacter(std::string& text)
 std::string CompressCueDocument(const wxString& document)
 {
     const std::string text = ToUtf8(document);
-    if (text.size() > kCueMaxLength) throw COLEDBException(SQLITE_TOOBIG, {CErrorRecord{"Song library",
-                                                             "The song document is too large to store.", 0, {}, {}}});
-    uLongf packedSize = compressBound(uLong(text.size()));
-    std::string out(kCueHeaderSize + packedSize, '\0');
-    std::memcpy(out.data(), kCueMagic, 4);
+    if (text.size() > kCueMaxLength) ThrowCueWriteError(SQLITE_TOOBIG, "The song document is too large to store.");
+    thread_local CueDeflater deflater;
+    z_stream& z = deflater.z;
+    if (!deflater.ready || deflateReset(&z) != Z_OK || deflateSetDictionary(&z, DictionaryBytes(), DictionarySize()) != Z_OK)
+        ThrowCueWriteError(SQLITE_NOMEM, "Out of memory.");
+    std::string out(kCueHeaderSize + deflateBound(&z, uLong(text.size())), '\0');
+    std::memcpy(out.data(), kCueMagic, 3);
+    out[3] = kCueVersion;
     const auto length = uint32_t(text.size());
     for (int i = 0; i < 4; ++i) out[size_t(4 + i)] = char((length >> (8 * i)) & 0xFF);
-    // The fastest level: the documents repeat their formatting so much that it already
-    // keeps about a tenth, and a large import spends its time elsewhere.
-    const int rc = compress2(reinterpret_cast<Bytef*>(out.data() + kCueHeaderSize), &packedSize,
-                             reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), Z_BEST_SPEED);
-    if (rc != Z_OK) throw COLEDBException(SQLITE_NOMEM, {CErrorRecord{"Song library", "Out of memory.", 0, {}, {}}});
-    out.resize(kCueHeaderSize + packedSize);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = uInt(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + kCueHeaderSize);
+    z.avail_out = uInt(out.size() - kCueHeaderSize);
+    if (deflate(&z, Z_FINISH) != Z_STREAM_END) ThrowCueWriteError(SQLITE_NOMEM, "Out of memory.");
+    out.resize(kCueHeaderSize + z.total_out);
     return out;
 }
 
 wxString ReadCueColumn(const CDbStatement& row, int col, size_t maxChars, int record)
 {
     const std::string_view bytes = row.ColumnBytes(col);
-    const bool packed = row.IsBlob(col) && bytes.size() >= kCueHeaderSize && bytes.substr(0, 4) == std::string_view(kCueMagic, 4);
+    const bool packed = row.IsBlob(col) && bytes.size() >= kCueHeaderSize && bytes.substr(0, 3) == std::string_view(kCueMagic, 3);
     if (!packed) return row.ColumnText(col, maxChars);
+    if (bytes[3] != kCueVersion) ThrowDamagedCue(record, "unknown format version");
 
     uint32_t length = 0;
     for (int i = 3; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(bytes[size_t(4 + i)]);
@@ -592,17 +701,24 @@ wxString ReadCueColumn(const CDbStatement& row, int col, size_t maxChars, int re
     const bool head = maxChars != wxString::npos && maxChars < length / 4;
     const size_t want = head ? maxChars * 4 : length;
 
+    thread_local CueInflater inflater;
+    z_stream& z = inflater.z;
+    if (!inflater.ready || inflateReset(&z) != Z_OK) ThrowDamagedCue(record, "out of memory");
     std::string text(want, '\0');
-    z_stream z{};
-    if (inflateInit(&z) != Z_OK) ThrowDamagedCue(record, "out of memory");
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + kCueHeaderSize));
     z.avail_in = uInt(bytes.size() - kCueHeaderSize);
     z.next_out = reinterpret_cast<Bytef*>(text.data());
     z.avail_out = uInt(want);
-    const int rc = inflate(&z, Z_FINISH);
+    int rc = inflate(&z, Z_FINISH);
+    if (rc == Z_NEED_DICT) {
+        // The stream names its dictionary by checksum; ours is the only one there is.
+        static const uLong dictionaryId = adler32(adler32(0, nullptr, 0), DictionaryBytes(), DictionarySize());
+        if (z.adler != dictionaryId) ThrowDamagedCue(record, "unknown dictionary");
+        if (inflateSetDictionary(&z, DictionaryBytes(), DictionarySize()) != Z_OK) ThrowDamagedCue(record, "bad dictionary");
+        rc = inflate(&z, Z_FINISH);
+    }
     const size_t produced = want - z.avail_out;
     const char* reason = z.msg ? z.msg : "bad data";
-    inflateEnd(&z);
     if (head) {
         // A head stops early by design; only a broken stream is an error.
         if (rc != Z_STREAM_END && rc != Z_BUF_ERROR && rc != Z_OK) ThrowDamagedCue(record, reason);

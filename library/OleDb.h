@@ -16,6 +16,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct CDbStatementCache;
 
 // One error record of the database engine, as the "OLE DB Errors" dialog lists them.
 struct CErrorRecord {
@@ -90,6 +91,8 @@ public:
     int TransactionDepth() const { return m_transactionDepth; }
 
 private:
+    friend class CDbStatement;
+
     friend bool OpenJetDatabase(CDbSession&, const wxString&, bool);
     friend int OpenJetDataSource(CDbSession&, const wxString&, bool, COLEDBException*);
     friend bool CreateDatabaseFile(CDbSession&, const wxString&);
@@ -103,6 +106,9 @@ private:
     bool m_readOnly = false;
     bool m_writeLocked = false;
     int m_transactionDepth = 0;
+    // Prepared statements of this connection kept for reuse; shared with the statements so
+    // one that outlives the connection (or the session object) finalizes itself instead.
+    std::shared_ptr<CDbStatementCache> m_statements;
 };
 
 // A prepared statement. Text is bound and read as UTF-8.
@@ -137,6 +143,7 @@ private:
     CDbSession& m_session;
     sqlite3_stmt* m_stmt = nullptr;
     std::string m_sql;
+    std::shared_ptr<CDbStatementCache> m_cache;
 };
 
 // Opens a library file into the session: read-only, or read-write shared with other
@@ -324,7 +331,8 @@ protected:
 };
 
 // The Cue column keeps each song's document compressed: a blob of the four bytes
-// 00 'C' 'Z' 01, the document's UTF-8 length (32-bit little-endian) and its zlib stream.
+// 00 'C' 'Z' 02, the document's UTF-8 length (32-bit little-endian) and its zlib stream
+// made with the preset dictionary of CueDocumentDictionary.h.
 // A document stored as plain text (by older versions, or converted from them) reads
 // back unchanged.
 std::string CompressCueDocument(const wxString& document);

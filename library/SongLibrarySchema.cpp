@@ -154,6 +154,13 @@ void CreateSongLibraryTables(CDbSession& session)
     transaction.Commit();
 }
 
+void SetSongLibraryPageSize(CDbSession& session)
+{
+    // A song row with its compressed document is one to two kilobytes: pages of 4 KB
+    // hold one such row where 8 KB pages hold four or five.
+    ExecuteSql(session, "PRAGMA page_size=8192");
+}
+
 bool CreateSongLibraryFile(const wxString& path)
 {
     const wxFileName fn(path);
@@ -162,6 +169,7 @@ bool CreateSongLibraryFile(const wxString& path)
         CDbSession session;
         if (!CreateDatabaseFile(session, temp)) return false;
         try {
+            SetSongLibraryPageSize(session);
             CreateSongLibraryTables(session);
         } catch (const COLEDBException&) {
             session.Close();

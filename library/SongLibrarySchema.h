@@ -10,6 +10,9 @@ class CDbSession;
 // beside it, then renamed). False when the file cannot be written.
 bool CreateSongLibraryFile(const wxString& path);
 
+// Sets the page size of a new, still empty library file.
+void SetSongLibraryPageSize(CDbSession& session);
+
 // Creates the current tables in an open, empty database.
 void CreateSongLibraryTables(CDbSession& session);
 

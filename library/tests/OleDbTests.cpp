@@ -6,6 +6,8 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <memory>
+
 namespace {
 
 class OleDbTest : public LibraryTest {
@@ -211,4 +213,71 @@ TEST(JetFile, RecognisedByHeader)
     f.Close();
     EXPECT_TRUE(IsJetDatabaseFile(jet));
     EXPECT_FALSE(IsJetDatabaseFile(dir + "/none.mdb"));
+}
+
+// Prepared statements are kept for reuse: a kept statement carries nothing of its last
+// use (values, read lock), never runs on another connection than its own, and one that
+// outlives its session goes away cleanly.
+TEST_F(OleDbTest, ReusedStatementsCarryNothingOver)
+{
+    const wxString other = dir + "/other.db";
+    {
+        CDbSession s;
+        ASSERT_TRUE(CreateDatabaseFile(s, other));
+        ExecuteSql(s, "CREATE TABLE T(Id INTEGER PRIMARY KEY, Name TEXT)");
+        ExecuteSql(s, "INSERT INTO T(Name) VALUES('other file')");
+    }
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, path, false));
+    ExecuteSql(s, "INSERT INTO T(Name) VALUES('a')");
+    ExecuteSql(s, "INSERT INTO T(Name) VALUES('b')");
+    const char* byId = "SELECT Name FROM T WHERE Id IS ?";
+    {
+        CDbStatement q(s, byId);
+        q.Bind(1, 1);
+        ASSERT_TRUE(q.Step());
+        EXPECT_EQ(q.ColumnText(0), "a");
+    }
+    {
+        // Unbound, the parameter is NULL again, not the 1 of the last use.
+        CDbStatement q(s, byId);
+        EXPECT_FALSE(q.Step());
+    }
+    {
+        // The same text twice at once: two statements.
+        CDbStatement outer(s, "SELECT Name FROM T ORDER BY Id");
+        ASSERT_TRUE(outer.Step());
+        CDbStatement inner(s, "SELECT Name FROM T ORDER BY Id");
+        ASSERT_TRUE(inner.Step());
+        ASSERT_TRUE(inner.Step());
+        EXPECT_EQ(outer.ColumnText(0), "a");
+        EXPECT_EQ(inner.ColumnText(0), "b");
+    }
+    {
+        // A statement left in the middle of its rows holds no lock once it is gone.
+        CDbStatement q(s, "SELECT Name FROM T ORDER BY Id");
+        ASSERT_TRUE(q.Step());
+    }
+    {
+        CDbSession writer;
+        ASSERT_TRUE(OpenJetDatabase(writer, path, false));
+        CLocalTransaction t(writer);
+        ExecuteSql(writer, "INSERT INTO T(Name) VALUES('c')");
+        EXPECT_NO_THROW(t.Commit());
+    }
+    // After the session moves to another file the same text reads that file.
+    auto outlives = std::make_unique<CDbStatement>(s, "SELECT Name FROM T ORDER BY Id");
+    ASSERT_TRUE(OpenJetDatabase(s, other, false));
+    {
+        CDbStatement q(s, "SELECT Name FROM T ORDER BY Id");
+        ASSERT_TRUE(q.Step());
+        EXPECT_EQ(q.ColumnText(0), "other file");
+    }
+    outlives.reset();
+    auto afterSession = std::make_unique<CDbSession>();
+    ASSERT_TRUE(OpenJetDatabase(*afterSession, path, true));
+    auto orphan = std::make_unique<CDbStatement>(*afterSession, "SELECT Name FROM T ORDER BY Id");
+    ASSERT_TRUE(orphan->Step());
+    afterSession.reset();
+    orphan.reset();
 }

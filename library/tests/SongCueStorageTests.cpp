@@ -82,6 +82,8 @@ TEST_F(CueStorageTest, SavedSongIsStoredCompressedAndReadsBackIdentical)
         wxString::FromUTF8("賛美歌 ") + wxString('x', 250) + wxString::FromUTF8("終わり"),
         wxString::FromUTF8("Praise \xF0\x9F\x8E\xB5 ") + wxString(wxUniChar(0x00E9), 240),
     };
+    // Rows of one to two kilobytes fill pages of 8 KB, where 4 KB pages would hold one.
+    EXPECT_EQ(CountRows(Lib(), "PRAGMA page_size"), 8192);
     int n = 0;
     for (const wxString& title : titles) {
         SCOPED_TRACE(std::string(title.utf8_str()).substr(0, 40));
@@ -93,7 +95,7 @@ TEST_F(CueStorageTest, SavedSongIsStoredCompressedAndReadsBackIdentical)
         const std::string stored = StoredCue(Lib(), record, &type);
         EXPECT_EQ(type, "blob");
         ASSERT_GE(stored.size(), 8u);
-        EXPECT_EQ(stored.substr(0, 4), std::string("\0CZ\1", 4));
+        EXPECT_EQ(stored.substr(0, 4), std::string("\0CZ\2", 4));
         const std::string document(song->GetCueXml().utf8_str());
         uint32_t length = 0;
         for (int i = 3; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(stored[size_t(4 + i)]);
@@ -181,7 +183,8 @@ TEST_F(CueStorageTest, DamagedCompressedValueIsReportedAsDatabaseError)
         {"length too large", longer},
         {"impossible length", huge},
         {"checksum wrong", badChecksum},
-        {"no stream at all", std::string("\0CZ\1\x10\0\0\0garbage!", 16)},
+        {"no stream at all", std::string("\0CZ\2\x10\0\0\0garbage!", 16)},
+        {"unknown version", std::string("\0CZ\7", 4) + good.substr(4)},
     };
     std::vector<std::string> reported;
     const LibraryErrorsHandler previous =
@@ -208,7 +211,7 @@ TEST_F(CueStorageTest, DamagedCompressedValueIsReportedAsDatabaseError)
     SetLibraryErrorsHandler(previous);
 
     // A value that merely looks like neither stays what it always was: text.
-    StoreBlob(Lib(), record, "\0CZ");
+    StoreBlob(Lib(), record, std::string("\0CZ", 3));
     CLyricItem loaded;
     EXPECT_FALSE(ReadCueFromSongRecord(loaded, Lib(), record));
 }
@@ -269,6 +272,45 @@ bool RunPython(const std::string& script)
 
 } // namespace
 
+// The stored form is a plain zlib stream over the published dictionary: another zlib
+// reads what we store, and what another zlib stores (at its own level) loads.
+TEST_F(CueStorageTest, StoredFormatIsZlibWithTheDictionary)
+{
+    auto song = MakeSong(wxString::FromUTF8("Señor"), "Z-0001", 4);
+    const int record = Save(*song);
+    const std::string ours = StoredCue(Lib(), record);
+    const std::string folder(dir.utf8_str());
+    wxFFile(wxString::FromUTF8(folder + "/ours.bin"), "wb").Write(ours.data(), ours.size());
+    const std::string expected(song->GetCueXml().utf8_str());
+    wxFFile(wxString::FromUTF8(folder + "/expected.xml"), "wb").Write(expected.data(), expected.size());
+    const std::string script = folder + "/zlib_check.py";
+    wxFFile(wxString::FromUTF8(script), "w").Write(wxString::FromUTF8(R"PY(
+import struct, zlib
+src = open(')PY" CANTIVO_SOURCE_DIR R"PY(/library/CueDocumentDictionary.h', encoding='utf-8').read()
+dictionary = src[src.index('R"DICT(') + 7:src.index(')DICT"')].encode('utf-8')
+folder = ')PY" + folder + R"PY('
+ours = open(folder + '/ours.bin', 'rb').read()
+expected = open(folder + '/expected.xml', 'rb').read()
+assert ours[:4] == b'\0CZ\2', ours[:4]
+assert struct.unpack('<I', ours[4:8])[0] == len(expected)
+d = zlib.decompressobj(15, zdict=dictionary)
+assert d.decompress(ours[8:]) + d.flush() == expected
+doc = open(')PY" CANTIVO_TEST_DATA R"PY(/plain_cue_v40.xml', 'rb').read().strip()
+c = zlib.compressobj(9, zlib.DEFLATED, 15, 9, zlib.Z_DEFAULT_STRATEGY, zdict=dictionary)
+open(folder + '/theirs.bin', 'wb').write(b'\0CZ\2' + struct.pack('<I', len(doc)) + c.compress(doc) + c.flush())
+)PY"));
+    ASSERT_TRUE(RunPython(script));
+
+    wxFFile theirsFile(wxString::FromUTF8(folder + "/theirs.bin"), "rb");
+    std::string theirs(size_t(theirsFile.Length()), '\0');
+    ASSERT_EQ(theirsFile.Read(theirs.data(), theirs.size()), theirs.size());
+    StoreBlob(Lib(), record, theirs);
+    CLyricItem loaded;
+    ASSERT_TRUE(ReadCueFromSongRecord(loaded, Lib(), record));
+    EXPECT_EQ(loaded.SongTitle, wxString::FromUTF8("Señor, Old Song"));
+    EXPECT_EQ(loaded.Author, "Pat Writer");
+}
+
 // Column names of an old library come from the file: quotes and brackets in them stay part
 // of the name and never change the statements of the conversion. Its documents are stored
 // the way the library keeps them.
@@ -303,6 +345,7 @@ write_mdb(')PY" + std::string(jet.utf8_str()) + R"PY(', [songs, verses])
     for (const char* expected : {"Odd\"Name] TEXT", "x\" TEXT); DROP TABLE Verses; -- TEXT", "[Bracket] INTEGER"})
         EXPECT_NE(std::find(cols.begin(), cols.end(), expected), cols.end()) << expected;
     EXPECT_EQ(CountRows(s, "SELECT COUNT(*) FROM Verses"), 1);
+    EXPECT_EQ(CountRows(s, "PRAGMA page_size"), 8192);
     EXPECT_EQ(CountRows(s, "SELECT COUNT(*) FROM Songs WHERE \"Odd\"\"Name]\"='quoted' AND \"[Bracket]\"=42"), 1);
     std::string type;
     StoredCue(s, 3, &type);
