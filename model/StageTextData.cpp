@@ -24,9 +24,10 @@ void CStageTextData::ExchangeXml(const char* name, bool save, pugi::xml_node par
     pugi::xml_node node = ExchangeXmlNode(name, save, parent);
     if (!node)
         return;
-    ExchangeIntProperty(Header, "Header", save, node);
-    ExchangeIntProperty(Footer, "Footer", save, node);
-    ExchangeIntProperty(Body, "Body", save, node);
+    // Every child is optional: records written by other versions may leave any out.
+    ExchangeIntProperty(Header, "Header", save, node, true);
+    ExchangeIntProperty(Footer, "Footer", save, node, true);
+    ExchangeIntProperty(Body, "Body", save, node, true);
     ExchangeXmlString(StageText, "StageText", save, node, true);
-    ExchangeIntProperty(HFFontSize, "HFFontSize", save, node);
+    ExchangeIntProperty(HFFontSize, "HFFontSize", save, node, true);
 }

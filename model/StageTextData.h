@@ -11,8 +11,8 @@ class CArchive;
 
 struct CStageTextData {
     int32_t Header = 1;
-    int32_t Footer = 1;
-    int32_t Body = 1;
+    int32_t Footer = 3;
+    int32_t Body = 0;
     int32_t HFFontSize = 640;
     wxString StageText;
 
@@ -24,6 +24,7 @@ struct CStageTextData {
     // Binary form from version 40; older records hold nothing.
     void Store(CArchive& ar, int version) const;
     void Load(CArchive& ar, int version);
-    // The element `name`; on load a missing element keeps the values.
+    // The element `name`; on load a missing element keeps the values, and a missing
+    // number in it reads as 0 (a missing text keeps its value).
     void ExchangeXml(const char* name, bool save, pugi::xml_node parent, int version);
 };
