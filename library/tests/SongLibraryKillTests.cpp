@@ -101,11 +101,12 @@ bool WriteAll(int fd, const void* data, size_t size)
     }
 }
 
-std::vector<CommitReport> ReadReports(int fd)
+// Reads reports until the pipe is closed, or until count reports arrived.
+std::vector<CommitReport> ReadReports(int fd, size_t count = SIZE_MAX)
 {
     std::vector<CommitReport> reports;
     CommitReport r{};
-    for (;;) {
+    while (reports.size() < count) {
         const ssize_t n = ::read(fd, &r, sizeof r);
         if (n == ssize_t(sizeof r))
             reports.push_back(r);
@@ -171,6 +172,10 @@ TEST_F(KillLoopTest, CommittedSongsSurviveAKillAtAnyPoint)
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const bool batches = round % 2 == 1;
+        // Half the rounds kill at a random time, which may fall before the first save; the
+        // others first wait for some saves, so kills after commits happen however slow the
+        // machine is.
+        const bool afterSaves = round % 4 >= 2;
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t child = fork();
@@ -180,14 +185,17 @@ TEST_F(KillLoopTest, CommittedSongsSurviveAKillAtAnyPoint)
             SaveSongsUntilKilled(path, nextId, batches, fds[1]);
         }
         close(fds[1]);
-        // Anywhere from before the child opened the file to some saves in.
-        usleep(useconds_t(std::uniform_int_distribution<int>(0, 60000)(rng)));
+        std::vector<CommitReport> reports;
+        if (afterSaves)
+            reports = ReadReports(fds[0], std::uniform_int_distribution<size_t>(1, 4)(rng));
+        usleep(useconds_t(std::uniform_int_distribution<int>(0, afterSaves ? 5000 : 40000)(rng)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         // A child that stopped by itself failed a save or could not open the library.
         ASSERT_TRUE(WIFSIGNALED(status)) << "child exit code " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        const std::vector<CommitReport> reports = ReadReports(fds[0]);
+        for (const CommitReport& r : ReadReports(fds[0]))
+            reports.push_back(r);
         close(fds[0]);
 
         int64_t lastCommit = 0;
@@ -257,7 +265,5 @@ TEST_F(KillLoopTest, CommittedSongsSurviveAKillAtAnyPoint)
         // zero) never touched the file and waits for the next write to be reused.
         EXPECT_FALSE(HasHotJournal(folder + "/Songs4.db-journal"));
     }
-    // The kills fell at many points, also after some saves.
-    EXPECT_GT(roundsWithCommits, 10);
-    EXPECT_GT(committed.size(), 30u);
+    EXPECT_GE(roundsWithCommits, 25);
 }
