@@ -1,0 +1,175 @@
+// The media handle and the probes over the real video control module, with clips that
+// GStreamer makes when the tests start.
+#include "media/MediaHandle.h"
+#include "modules/stagevid/tests/StagevidTestMedia.h"
+
+#include "testsupport/TestEnvironment.h"
+
+#include <wx/app.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
+
+class RecordingOwner : public wxEvtHandler {
+public:
+    RecordingOwner() { Bind(EVT_MEDIA_CLIP_ENDED, [this](CClipEndedEvent& e) { slots.push_back(e.GetSlot()); }); }
+    std::vector<LONG> slots;
+};
+
+// Delivers queued events until the condition holds or the wait runs out.
+template <class Condition>
+bool PumpUntil(Condition done, std::chrono::milliseconds limit = 10s)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        wxTheApp->ProcessPendingEvents();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+class RenderTarget final : public IRenderTarget {
+public:
+    void GetRenderSize(LONG* w, LONG* h) override
+    {
+        *w = 320;
+        *h = 240;
+    }
+    std::mutex* GetDrawingLock() override { return &m_lock; }
+    void PresentFrame(std::shared_ptr<const CVideoFrame>) override {}
+
+private:
+    std::mutex m_lock;
+};
+
+class MediaHandleStagevid : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+        setenv("CANTIVO_MEDIA_SYNC", "0", 1);
+        s_folder = testsupport::MakeTempDir("mediahandle");
+        setenv("CANTIVO_COM_REGISTRY", (s_folder + "/registry.ini").c_str(), 1);
+        s_clip = s_folder + "/clip.webm";
+        ASSERT_TRUE(stagevidtest::MakeClip(s_clip, "ball", 50, 320, 240));
+        void* module = dlopen(kModule.c_str(), RTLD_NOW);
+        ASSERT_NE(module, nullptr) << dlerror();
+        auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
+        ASSERT_TRUE(reg);
+        ASSERT_EQ(reg(), S_OK);
+    }
+    void TearDown() override { SetVideoProbeAccess(nullptr, nullptr); }
+
+    static inline std::string s_folder, s_clip;
+    RenderTarget m_target;
+};
+
+TEST_F(MediaHandleStagevid, ControlIsMadeOnFirstUseAndLoopsThenReportsOnce)
+{
+    RecordingOwner owner;
+    CMediaHandle handle;
+    EXPECT_FALSE(handle.HasControl());
+    ASSERT_TRUE(handle.AddRenderWindow(&m_target, nullptr, 0));
+    ASSERT_TRUE(handle.HasControl());
+    ASSERT_TRUE(handle.LoadSource(wxString::FromUTF8(s_clip), nullptr, 0, &owner));
+    EXPECT_TRUE(handle.IsVideoLoaded(0));
+    EXPECT_NEAR(handle.GetClipLength(0), 2000, 40);
+    LONG w = 0, h = 0;
+    handle.GetVideoClipDimension(0, w, h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    handle.SetSlotEntry(0, 2);
+    handle.Play(0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !owner.slots.empty(); }));
+    EXPECT_EQ(owner.slots, std::vector<LONG>{0});
+    EXPECT_EQ(handle.GetLayerPlayCount(0), 0);
+    // Paused at its end, not stopped, so the last frame stays.
+    EXPECT_EQ(handle.GetPlaybackState(0), 1);
+}
+
+TEST_F(MediaHandleStagevid, OwnerDestroyedBeforeTheEndArrivesGetsNothing)
+{
+    auto owner = std::make_unique<RecordingOwner>();
+    CMediaHandle handle;
+    ASSERT_TRUE(handle.AddRenderWindow(&m_target, nullptr, 0));
+    ASSERT_TRUE(handle.LoadSource(wxString::FromUTF8(s_clip), nullptr, 0, owner.get()));
+    handle.PutPosition(0, 1900);
+    handle.Play(0, 0);
+    // Wait for the listener to finish with the clip without delivering its event.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (handle.GetPlaybackState(0) == 2 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(5ms);
+    ASSERT_NE(handle.GetPlaybackState(0), 2);
+    owner.reset();
+    PumpUntil([] { return false; }, 200ms);
+    SUCCEED(); // no delivery to freed memory (the sanitiser and valgrind runs check it)
+}
+
+TEST_F(MediaHandleStagevid, HandleDestroyedWhileItsClipEndsIsSafe)
+{
+    RecordingOwner owner;
+    for (int round = 0; round < 5; ++round) {
+        CMediaHandle handle;
+        ASSERT_TRUE(handle.AddRenderWindow(&m_target, nullptr, 0));
+        ASSERT_TRUE(handle.LoadSource(wxString::FromUTF8(s_clip), nullptr, 0, &owner));
+        handle.SetSlotEntry(0, -1);
+        handle.PutPosition(0, 1950);
+        handle.Play(0, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10 * round));
+    }
+    PumpUntil([] { return false; }, 100ms);
+    EXPECT_TRUE(owner.slots.empty()); // endless loops never report
+}
+
+TEST_F(MediaHandleStagevid, ProbeGivesLengthAndAPictureOfTheClipsSize)
+{
+    ComPtr<ICVOVideoplaybackControl> probe;
+    ASSERT_EQ(CreateStagevidByProgId("Stagevid.CoCVOStagevid.2", probe), S_OK);
+    std::mutex lock;
+
+    CDibPicture picture;
+    LONG length = -1;
+    EXPECT_FALSE(ProbeMediaWithStagevid(picture, wxString::FromUTF8(s_clip), 1000, length)); // no probe object yet
+
+    SetVideoProbeAccess([&] { return probe; }, &lock);
+    EXPECT_EQ(&MediaProbeLock(), &lock);
+    ASSERT_TRUE(ProbeMediaWithStagevid(picture, wxString::FromUTF8(s_clip), 1000, length));
+    EXPECT_NEAR(length, 2000, 40);
+    EXPECT_EQ(picture.GetWidth(), 320);
+    EXPECT_EQ(picture.GetHeight(), 240);
+
+    // The probe object stays usable after a failure.
+    EXPECT_FALSE(ProbeMediaWithStagevid(picture, wxString::FromUTF8(s_folder + "/absent.webm"), 0, length));
+    EXPECT_FALSE(ProbeDvdWithStagevid(picture, wxString::FromUTF8(s_folder + "/no-disc"), 1, 0, "", length));
+    length = -1;
+    ASSERT_TRUE(ProbeMediaWithStagevid(picture, wxString::FromUTF8(s_clip), 0, length));
+    EXPECT_NEAR(length, 2000, 40);
+}
+
+TEST_F(MediaHandleStagevid, CaptureFrameOfAPausedSlotGivesAPicture)
+{
+    CMediaHandle handle;
+    ASSERT_TRUE(handle.AddRenderWindow(&m_target, nullptr, 0));
+    ASSERT_TRUE(handle.LoadSource(wxString::FromUTF8(s_clip), nullptr, 0, nullptr));
+    handle.Pause(0, 0);
+    CDibPicture picture;
+    ASSERT_TRUE(handle.CaptureFrame(0, picture));
+    EXPECT_EQ(picture.GetWidth(), 320);
+    EXPECT_EQ(picture.GetHeight(), 240);
+    EXPECT_EQ(handle.GetPlaybackState(0), 0);
+}
+
+} // namespace
