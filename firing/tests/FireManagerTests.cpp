@@ -201,6 +201,22 @@ const std::vector<NavCase>& NavigationCases()
              s.Image(3);
          },
          {"N", "N", "N", "N"}, {{1, -2}, {1, -1}, {1, -1}, {3, -2}}},
+        {"a paged media loop starts again at its first visible page", 0, 1,
+         [](Script& s) {
+             CTextItem* text = s.Text(1, 2, true);
+             text->LoopCommand.ControlType = ControlScript;
+             text->LoopCommand.PlayTimes = 2;
+             text->LoopCommand.Go = -3;
+             s.Image(2);
+         },
+         {"N", "N", "N", "N", "N"}, {{1, 1}, {1, 2}, {1, 1}, {1, 2}, {2, -2}}},
+        {"the output's advance counts a media loop's repetitions", 0, 1,
+         [](Script& s) {
+             LoopingImage(s, 1, 2, -3);
+             s.Image(2);
+         },
+         {"N", "G-3", "G-3"}, {{1, -2}, {1, -1}, {2, -2}}},
+        {"fire again keeps the cue and page", 0, 1, [](Script& s) { s.Text(1, 3); }, {"F1:2", "R"}, {{1, 2}, {1, 2}}},
         {"a media loop's Go naming a cue by a large unique number is followed", 0, 1,
          [](Script& s) {
              LoopingImage(s, 1, 1, 500);
@@ -559,10 +575,13 @@ struct CountingView : IFireManagerVewCallBack {
 
 struct CountingFireHandler : IFireNotifyHandler {
     int calls = 0;
+    int* outside = nullptr;   // counts calls beyond the handler's life
     std::function<void()> during;
     void OnItemFired(int, int32_t, int32_t) override
     {
         ++calls;
+        if (outside)
+            ++*outside;
         if (during)
             during();
     }
@@ -629,10 +648,13 @@ TEST(FireNotifications, ListedOnceAndSkippedOnceRemovedOrDestroyed)
     EXPECT_EQ(b->calls, 1);
 
     // A handler that destroys another during the broadcast: the destroyed one is not called.
+    int bCalls = 0;
+    b->outside = &bCalls;
     CountingFireHandler* raw = b.get();
     a.during = [&] { b.reset(); };
     NotifyItemFired(5, 1, 0);
     EXPECT_EQ(a.calls, 2);
+    EXPECT_EQ(bCalls, 0);
     EXPECT_FALSE(IsFireNotifyHandlerListed(raw));
 
     // A handler that unregisters itself is not called on the next broadcast.
@@ -733,4 +755,34 @@ TEST_F(FireManagerTest, OutputLayerOfTheSoundtrackFallsBackToTheExtraLayer)
     EXPECT_TRUE(host.lastExtraFromEnd);
     EXPECT_EQ(m.GetOutputLayer({9, -1}, 0, true), &background);
     EXPECT_EQ(m.GetOutputLayer({11, -1}, 2, false), nullptr);
+}
+
+namespace {
+
+struct TargetRecorder : IPreviewCallback {
+    std::vector<std::pair<int32_t, long>> calls;
+    void GoToTarget(int32_t target) override { calls.emplace_back(target, -1); }
+    void SetPage(int32_t page, long extra) override { calls.emplace_back(page, extra); }
+};
+
+} // namespace
+
+TEST(PreviewCallbackWnd, TheFirstCallbackKeepsTheMessages)
+{
+    CPreviewCallbackWnd window;
+    PostAdvanceDue(&window, -3);   // no callback yet: nothing happens
+    wxTheApp->ProcessPendingEvents();
+    TargetRecorder first, second;
+    window.SetCallback(&first);
+    window.SetCallback(&second);
+    EXPECT_EQ(window.GetFirstCallback(), &first);
+    EXPECT_EQ(window.GetLatestCallback(), &second);
+    EXPECT_EQ(window.GetSourceId(), 0);
+    EXPECT_EQ(window.GetCurrentItem(), nullptr);
+    PostAdvanceDue(&window, 42);
+    PostSlideChanged(&window, 3, 7);
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(first.calls, (std::vector<std::pair<int32_t, long>>{{42, -1}, {2, 7}}));
+    EXPECT_TRUE(second.calls.empty());
+    PostAdvanceDue(&window, 1);   // still queued when the window goes: dropped with it
 }

@@ -402,3 +402,16 @@ TEST_F(TimeTriggerTest, HandlerEndingItsOwnPassDuringTheTick)
     EXPECT_EQ(host.fires[1].item, 11);
     EXPECT_EQ(host.fires[2].item, 12);
 }
+
+TEST_F(TimeTriggerTest, DestroyedFireManagerEndsItsPass)
+{
+    TriggeredImage(10, {5000});
+    Manager().PlayNext();
+    CTimeTriggerManager* runner = &Runner();
+    ASSERT_TRUE(IsTimeTriggerTimerHandlerListed(runner));
+    manager.reset();
+    EXPECT_FALSE(IsTimeTriggerTimerHandlerListed(runner));
+    EXPECT_FALSE(IsMediaFinishedHandlerListed(runner));
+    EXPECT_FALSE(IsTimeTriggerTimerRunning());
+    NotifyMediaFinished(-1, 0);
+}
