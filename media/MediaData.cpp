@@ -13,6 +13,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -22,6 +24,12 @@ namespace {
 
 // The source-type texts of the string table, in the user-interface language.
 wxString SourceText(int id) { return LoadResString(unsigned(id)); }
+
+DvdLengthProbe& TheDvdLengthProbe()
+{
+    static DvdLengthProbe probe;
+    return probe;
+}
 
 BookBackFinder& TheBookBackFinder()
 {
@@ -85,6 +93,19 @@ const IntField kCommonFlagFields[] = {
     &_MediaData::Invert,   &_MediaData::Emboss,     &_MediaData::BW};
 
 } // namespace
+
+void SetDvdLengthProbe(DvdLengthProbe probe)
+{
+    TheDvdLengthProbe() = std::move(probe);
+}
+
+void CMediaData::GetLayoutValues(int32_t& layoutKind, int32_t& keepRatio, int32_t& horzPos, int32_t& vertPos) const
+{
+    layoutKind = LayoutType2;
+    keepRatio = Layout.KeepRatio;
+    horzPos = Layout.HorzPos;
+    vertPos = Layout.VertPos;
+}
 
 void SetBookBackFinder(BookBackFinder finder)
 {
@@ -363,9 +384,16 @@ void CMediaData::ProbeSource(IMediaOwner* item, int layer)
         PlayFrom = 0;
         if (SourceType != kSourceDvd && SourceType != kSourceCapture)
             PiconMark = 1000;
-        MediaStreamInfo info;
-        const bool known = IsFileLike(SourceType) && DiscoverMediaFile(path, info);
-        PlayTo = Duration = known ? static_cast<int32_t>(info.DurationMs) : 0;
+        if (SourceType == kSourceDvd) {
+            // The disc's title length; a live input has none.
+            const DvdLengthProbe& probe = TheDvdLengthProbe();
+            const int64_t length = probe && !Path.empty() ? probe(Path, DVDTitle) : 0;
+            PlayTo = Duration = static_cast<int32_t>(std::clamp<int64_t>(length, 0, INT32_MAX));
+        } else {
+            MediaStreamInfo info;
+            const bool known = IsFileLike(SourceType) && DiscoverMediaFile(path, info);
+            PlayTo = Duration = known ? static_cast<int32_t>(info.DurationMs) : 0;
+        }
         if (LayoutType2 != 4)
             sizeToLayout();
         break;

@@ -177,6 +177,10 @@ public:
     bool IsPlayableForLayer(int cueType, int layer) const;
     bool IsTimedMediaAt(int cueType) const { return IsPlayableForLayer(cueType, kLayerForeground); }
     bool IsPlayable() const { return IsPlayableForLayer(0, kLayerBackground); }
+    // The cue type this record implies on the background layer.
+    int GetBackgroundCueType() const { return GetCueTypeForLayer(0, kLayerBackground); }
+    // LayoutType2, KeepRatio, HorzPos, VertPos.
+    void GetLayoutValues(int32_t& layoutKind, int32_t& keepRatio, int32_t& horzPos, int32_t& vertPos) const;
 
     // --- Layout kinds ---------------------------------------------------------------
     static bool IsDefaultLayoutForCueType(int layoutKind, int cueType);
@@ -269,6 +273,12 @@ struct CCueData : CFGTransition, CMDAdvance {
 private:
     void AdoptRecords() { Foreground.m_block = Background.m_block = Soundtrack.m_block = this; }
 };
+
+// Length in milliseconds of a title of the disc that a DVD source names (path and
+// title number); 0 when unknown. The media handle's disc probe installs it; without
+// one a DVD source has no length.
+using DvdLengthProbe = std::function<int64_t(const wxString& path, int32_t title)>;
+void SetDvdLengthProbe(DvdLengthProbe probe);
 
 // Finds the accompaniment file of the cue's song (source types 5 and 6); the song
 // library installs it. Without one the accompaniment is not found.

@@ -78,43 +78,6 @@ int CMediaItem::GetIconType() const
     return GetCueType();
 }
 
-wxString CMediaItem::GetDefaultName() const
-{
-    const CMediaData& source = GetCueType() == CueTypeSound ? static_cast<const CMediaData&>(Soundtrack)
-                                                             : static_cast<const CMediaData&>(Foreground);
-    if (source.SourceType == kSourceFile && !source.Path.empty()) {
-        // Paths written on Windows keep their backslashes.
-        wxString name = wxFileName(source.Path, source.Path.Contains("\\") ? wxPATH_DOS : wxPATH_NATIVE).GetName();
-        return name.empty() ? source.Path : name;
-    }
-    return source.GetSourceDisplayName();
-}
-
-bool CMediaItem::HasValidMedia(int) const
-{
-    auto fileOk = [this](const CMediaData& data, int layer) {
-        if (data.SourceType != kSourceFile)
-            return true;
-        return data.Path.empty() || data.CheckSourceAvailable(this, layer, false);
-    };
-    if (GetCueType() == CueTypeSound)
-        return fileOk(Soundtrack, kLayerSoundtrack);
-    return fileOk(Foreground, kLayerForeground) && fileOk(Background, kLayerBackground);
-}
-
-bool CMediaItem::UsesMediaFile() const
-{
-    if (!HasValidMedia(0))
-        return false;
-    auto own = [](const CMediaData& d) {
-        return d.SourceType == kSourceFile || d.SourceType == kSourceCapture || d.SourceType == kSourceDvd ||
-               d.SourceType == kSourceWeb || d.SourceType == kSourceBookBack;
-    };
-    if (GetCueType() == CueTypeSound)
-        return own(Soundtrack);
-    return own(Foreground) || own(Background);
-}
-
 int CMediaItem::IsCurrentPageContinuation() const
 {
     if (CurrentPage < 0 || CurrentPage >= Slides.GetSize())
@@ -184,19 +147,6 @@ wxString CMediaItem::FormatDuration() const
         return hundredths ? wxString::Format("%02d:%02d.%02d", minutes, seconds, hundredths)
                           : wxString::Format("%02d:%02d", minutes, seconds);
     return hundredths ? wxString::Format(":%02d.%02d", seconds, hundredths) : wxString::Format(":%02d", seconds);
-}
-
-void CMediaItem::SetContent(const wxString& source, int32_t sourceType)
-{
-    const int layer = GetCueType() == CueTypeSound ? kLayerSoundtrack : kLayerForeground;
-    CMediaData& data = layer == kLayerSoundtrack ? static_cast<CMediaData&>(Soundtrack)
-                                                 : static_cast<CMediaData&>(Foreground);
-    data.ApplySource(this, source, sourceType, layer);
-}
-
-wxString CMediaItem::GetPageLabel(int page, bool) const
-{
-    return wxString("page") + wxString::Format(" %02d", page + 1);
 }
 
 wxString CMediaItem::GetPageTitle(int page) const

@@ -44,6 +44,7 @@ public:
 
     int GetCueType() const override { return m_cueType; }
     bool IsTextItem() const override { return true; }
+    bool HasSubItems() const override { return true; }
     bool IsVisual() const override { return false; }
     pugi::xml_node ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
                                const XmlExchangeContext& ctx) override;

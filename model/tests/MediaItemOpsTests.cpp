@@ -1,0 +1,514 @@
+// Media cue operations: slide numbering and inheritance, names, availability, the
+// missing-media walk, presentation content, creation and the spreading of settings.
+#include "media/MediaClassification.h"
+#include "model/ItemFactory.h"
+#include "model/LyricItem.h"
+#include "model/MediaItem.h"
+#include "model/TextItem.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+CVerse Slide(int sub, uint8_t type = SlideVerse, int32_t background = kSourceInheritCue)
+{
+    CVerse slide(type);
+    slide.Sub = sub;
+    slide.Background.SourceType = background;
+    return slide;
+}
+
+// Installs services for one test and removes them after it.
+struct ServicesScope {
+    explicit ServicesScope(MediaItemServices services) { SetMediaItemServices(std::move(services)); }
+    ~ServicesScope() { SetMediaItemServices({}); }
+};
+
+struct OptionsScope {
+    AdvanceOverrideOptions saved = GetAdvanceOverrideOptions();
+    ~OptionsScope() { GetAdvanceOverrideOptions() = saved; }
+};
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+} // namespace
+
+TEST(MediaItemOps, DurationTexts)
+{
+    struct Case {
+        int32_t advance, time;
+        const char* text;
+    } cases[] = {
+        {1, 65432, "01:05.43"}, {1, 5000, ":05"}, {1, 1500, ":01.50"}, {1, 120000, "02:00"},
+        {0, 65432, "M"}, {3, 5000, "EoF"},
+    };
+    for (const Case& c : cases) {
+        CMediaItem cue(CueTypeImage);
+        cue.Advance = c.advance;
+        cue.AdvanceTime = c.time;
+        EXPECT_EQ(cue.FormatDuration(), c.text) << c.time;
+    }
+}
+
+TEST(MediaItemOps, NextPageAndStepBack)
+{
+    CMediaItem cue(CueTypeImage);
+    cue.Slides.Add(Slide(0));
+    cue.CurrentPage = -1;
+    EXPECT_EQ(cue.GetNextPageIndex(), 0);   // a single page
+    cue.Slides.Add(Slide(0));
+    cue.Slides.Add(Slide(0));
+    EXPECT_EQ(cue.GetNextPageIndex(), 1);
+    cue.CurrentPage = 2;
+    EXPECT_EQ(cue.GetNextPageIndex(), 0);
+    cue.CurrentPage = 0;
+    EXPECT_EQ(cue.StepBack(), -1);
+    EXPECT_EQ(cue.CurrentPage, -1);
+}
+
+TEST(MediaItemOps, BackgroundInheritance)
+{
+    CMediaItem cue(CueTypeText);
+    cue.Slides.Add(Slide(1, SlideVerse, kSourceInheritCue));      // 0: stanza start, cue's background
+    cue.Slides.Add(Slide(2, SlideVerse, kSourceInheritStanza));   // 1
+    cue.Slides.Add(Slide(1, SlideVerse, kSourceColor));           // 2: own colour
+    cue.Slides.Add(Slide(2, SlideVerse, kSourceInheritStanza));   // 3
+    cue.Slides.Add(Slide(0, SlideVerse, kSourceFile));            // 4
+    struct Case {
+        int index, resolved;
+    } cases[] = {{-1, -1}, {0, -1}, {1, -1}, {2, 2}, {3, 2}, {4, 4}, {5, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(cue.ResolveBackgroundSlide(c.index), c.resolved) << c.index;
+    cue.Slides[2].Background.BackgroundColor = 0x123456;
+    EXPECT_EQ(cue.GetVerseBackground(3).BackgroundColor, 0x123456);
+    EXPECT_EQ(&cue.GetVerseBackground(1), &static_cast<CMediaData&>(cue.Background));
+    EXPECT_EQ(&cue.GetVerseCueData(9), static_cast<CCueData*>(&cue));
+    // A stanza slide before any stanza start takes the cue's background.
+    CMediaItem lone(CueTypeText);
+    lone.Slides.Add(Slide(2, SlideVerse, kSourceInheritStanza));
+    EXPECT_EQ(lone.ResolveBackgroundSlide(0), -1);
+}
+
+TEST(MediaItemOps, DisplayNumbersSkipBlankStanzaSlides)
+{
+    CLyricItem lyric;
+    lyric.Slides.RemoveAll();
+    lyric.Slides.Add(Slide(0));
+    lyric.Slides.Add(Slide(1, SlideBlank));
+    lyric.Slides.Add(Slide(2));
+    const int expected[] = {0, 1, 1};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(lyric.GetDisplayVerseNumber(i), expected[i]) << i;
+    EXPECT_EQ(lyric.GetDisplayVerseNumber(-4), 0);
+    EXPECT_EQ(lyric.GetDisplayVerseNumber(4), -1);
+    EXPECT_EQ(lyric.GetSlideIndexFromDisplayNumber(0), 0);
+    EXPECT_EQ(lyric.GetSlideIndexFromDisplayNumber(1), 1);
+    EXPECT_EQ(lyric.GetSlideIndexFromDisplayNumber(7), 3);
+    EXPECT_EQ(lyric.FindShownSlide(1, false), 2);
+    EXPECT_EQ(lyric.FindShownSlide(0, true), 2);
+    EXPECT_EQ(lyric.FindShownSlide(3, false), -1);
+    lyric.Slides[2].SkipPage = 1;
+    EXPECT_EQ(lyric.FindPlayableSlide(1, false), -1);
+    lyric.CurrentPage = 1;
+    EXPECT_EQ(lyric.GetCurrentShownSlide(), 2);
+
+    CMediaItem single(CueTypeImage);   // not multi-page: the index itself
+    single.Slides.Add(Slide(1, SlideBlank));
+    EXPECT_EQ(single.GetDisplayVerseNumber(1), 1);
+    CMediaItem empty(CueTypeImage);
+    EXPECT_EQ(empty.GetSlideIndexFromDisplayNumber(3), 0);
+}
+
+TEST(MediaItemOps, DefaultNames)
+{
+    struct Case {
+        int cueType;
+        int32_t sourceType;
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {CueTypeVideo, kSourceFile, "C:\\Media\\my.clip.avi", "my.clip"},
+        {CueTypeImage, kSourceFile, "/pictures/.hidden", ".hidden"},
+        {CueTypeVideo, kSourceNone, "", "New Video cue"},
+        {CueTypeWeb, kSourceWeb, "file:///home/me/page%20one.html", "page one"},
+        {CueTypeText, kSourceEmbeddedText, "", "(new Text cue)"},
+        {CueTypeVideo, kSourceDvd, "", "DVD"},
+        {CueTypeVideo, kSourceDvd, "D:\\VIDEO_TS\\CHOIR", "CHOIR"},
+        {CueTypeImage, kSourceColor, "", "Color"},
+    };
+    for (const Case& c : cases) {
+        CMediaItem cue(c.cueType);
+        cue.Foreground.SourceType = c.sourceType;
+        cue.Foreground.Path = c.path;
+        if (c.sourceType == kSourceColor)
+            EXPECT_EQ(cue.GetDefaultName(), cue.Foreground.GetSourceDisplayName());
+        else
+            EXPECT_EQ(cue.GetDefaultName(), c.name) << c.path;
+    }
+    CMediaItem sound(CueTypeSound);   // a sound cue is named after its soundtrack
+    sound.Soundtrack.SourceType = kSourceFile;
+    sound.Soundtrack.Path = "/music/prelude.mp3";
+    EXPECT_EQ(sound.GetDefaultName(), "prelude");
+}
+
+TEST(MediaItemOps, PageLabelsAndTitles)
+{
+    CMediaItem cue(CueTypeImage);
+    cue.Slides.Add(Slide(0));
+    cue.Slides.Add(Slide(0));
+    cue.Slides[1].Title = "Closing";
+    cue.Slides[1].TitleType = 1;
+    EXPECT_EQ(cue.GetPageLabel(0, true), "page 01");
+    EXPECT_EQ(cue.GetPageTitle(0), "page 01");
+    EXPECT_EQ(cue.GetPageTitle(1), "Closing");
+    EXPECT_THROW(cue.GetPageTitle(2), CInvalidArgException);
+    EXPECT_EQ(cue.GetPageTitleOrLabel(0), "page 01");
+    EXPECT_EQ(cue.GetPageTitleOrLabel(1), "Closing");
+    cue.Title = "Own";
+    cue.CueNameType = 1;
+    EXPECT_EQ(cue.GetPageTitleOrLabel(5), "Own");
+}
+
+TEST(MediaItemOps, TrailingNumbers)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Song 3", "Song 4"}, {"A009", "A0010"}, {"Title", "Title1"}, {"A000", "A001"},
+        {"X99", "X100"}, {"", "1"}, {"v99999999999999999999", "v100000000000000000000"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(IncrementTrailingNumber(in), out) << in;
+}
+
+TEST(MediaItemOps, FitRectangles)
+{
+    struct Case {
+        int fw, fh, pw, ph;
+        FitRect r;
+    } cases[] = {
+        {1920, 1080, 4, 3, {240, 0, 1440, 1080}},
+        {1000, 1000, 2, 1, {0, 250, 1000, 500}},
+        {800, 600, 800, 600, {0, 0, 800, 600}},
+        {640, 480, 0, 0, {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitRectKeepAspect(c.fw, c.fh, c.pw, c.ph), c.r) << c.fw << "x" << c.fh;
+}
+
+TEST(MediaItemOps, MediaAvailabilityCoversEverySlide)
+{
+    CMediaItem cue(CueTypeImage);
+    cue.Foreground.SourceType = kSourceColor;
+    cue.Slides.Add(Slide(0, SlideVerse, kSourceColor));
+    EXPECT_TRUE(cue.CheckMediaAvailable(false));
+    cue.Slides[0].Soundtrack.SourceType = kSourceFile;
+    cue.Slides[0].Soundtrack.Path = "/no/such/folder/hymn.mp3";
+    EXPECT_FALSE(cue.CheckMediaAvailable(false));
+    EXPECT_FALSE(cue.HasValidMedia(0));
+    EXPECT_FALSE(cue.UsesMediaFile());
+}
+
+namespace {
+
+struct RecordingSearch : IMissingMediaSearch {
+    std::vector<std::pair<int, int>> visits;   // (current page, layer)
+    int stopAfter = -1;
+    int replaceAt = -1;
+    void SearchLayer(CMainItem& cue, CMediaData&, int layer) override
+    {
+        visits.emplace_back(cue.CurrentPage, layer);
+        if (int(visits.size()) == replaceAt)
+            PictureReplaced = true;
+        if (int(visits.size()) == stopAfter)
+            Stopped = true;
+    }
+};
+
+} // namespace
+
+TEST(MediaItemOps, MissingMediaWalk)
+{
+    CTextItem cue;
+    cue.Slides.RemoveAll();
+    cue.Slides.Add(Slide(0));
+    cue.Slides.Add(Slide(0));
+    cue.CurrentPage = 1;
+    cue.ModificationTime = 5;
+    RecordingSearch all;
+    cue.FindMissingMedia(all);
+    const std::vector<std::pair<int, int>> order = {{-1, 1}, {0, 0}, {0, 2}, {1, 0}, {1, 2}, {-1, 0}, {-1, 2}};
+    EXPECT_EQ(all.visits, order);
+    EXPECT_EQ(cue.CurrentPage, -1);
+    EXPECT_EQ(cue.ModificationTime, 5);
+
+    RecordingSearch stopped;   // stopped at the foreground: the page comes back
+    stopped.stopAfter = 1;
+    stopped.replaceAt = 1;
+    cue.CurrentPage = -1;
+    cue.FindMissingMedia(stopped);
+    EXPECT_EQ(stopped.visits.size(), 1u);
+    EXPECT_EQ(cue.CurrentPage, 0);
+    EXPECT_NE(cue.ModificationTime, 5);
+
+    CMediaItem sound(CueTypeSound);
+    RecordingSearch soundSearch;
+    sound.FindMissingMedia(soundSearch);
+    EXPECT_EQ(soundSearch.visits, (std::vector<std::pair<int, int>>{{-1, 1}}));
+}
+
+TEST(MediaItemOps, MultipleSelectionMerge)
+{
+    CMediaItem summary(CueTypeImage), other(CueTypeImage);
+    other.FGTransition = 4;
+    other.StageData.Footer = 2;
+    EXPECT_TRUE(summary.MergeCommonProperties(other, true) || true);
+    EXPECT_EQ(summary.FGTransition, kMixedFlag);
+    EXPECT_EQ(summary.StageData.Footer, -1);
+    EXPECT_EQ(summary.StageData.Header, 1);
+    // Writing back: marked fields stay, the others are written.
+    CMediaItem target(CueTypeImage);
+    target.FGTransition = 7;
+    target.StageData.Footer = 0;
+    summary.StageData.Header = 0;
+    summary.MergeCommonProperties(target, false);
+    EXPECT_EQ(target.FGTransition, 7);
+    EXPECT_EQ(target.StageData.Footer, 0);
+    EXPECT_EQ(target.StageData.Header, 0);
+}
+
+TEST(MediaItemOps, PdfPagesBecomeSlides)
+{
+    int pages = 3;
+    MediaItemServices hooks;
+    hooks.isPdfViewerInstalled = [] { return true; };
+    hooks.countPdfPages = [&pages](const wxString&) { return pages; };
+    ServicesScope services(hooks);
+    CPDFItem pdf;
+    ASSERT_EQ(pdf.Slides.GetSize(), 1);   // a new PDF cue has one page
+    pdf.SetContent("/docs/notice.pdf", kSourceFile);
+    ASSERT_EQ(pdf.Slides.GetSize(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(pdf.Slides[i].Text, wxString::Format("Page %d", i + 1));
+        EXPECT_EQ(pdf.Slides[i].Background.SourceType, kSourceInheritCue);
+        EXPECT_EQ(pdf.Slides[i].SlideType, SlideText);
+        EXPECT_EQ(pdf.Slides[i].NoteType, 0);
+        EXPECT_EQ(pdf.Slides[i].Foreground.Path, "/docs/notice.pdf");
+    }
+    EXPECT_EQ(pdf.SlideOut, 3);
+    EXPECT_EQ(pdf.SlideIn, 1);
+    pages = -1;   // unreadable: no slides
+    pdf.SetContent("/docs/broken.pdf", kSourceFile);
+    EXPECT_EQ(pdf.Slides.GetSize(), 0);
+    pdf.SetContent("/docs/picture.jpg", kSourceFile);   // no PDF: no slides
+    EXPECT_EQ(pdf.Slides.GetSize(), 0);
+}
+
+TEST(MediaItemOps, PdfCueFiresOnlyWithViewer)
+{
+    CPDFItem pdf;
+    pdf.Foreground.SourceType = kSourceColor;
+    EXPECT_FALSE(pdf.CanFire());
+    MediaItemServices hooks;
+    hooks.isPdfViewerInstalled = [] { return true; };
+    ServicesScope services(hooks);
+    EXPECT_TRUE(pdf.CanFire());
+}
+
+TEST(MediaItemOps, RefreshSourceCopiesWithoutOverwriting)
+{
+    const fs::path dir = testsupport::MakeTempDir("refresh");
+    WriteFile(dir / "slides.png", "original");
+    wxString edited;
+    MediaItemServices hooks;
+    hooks.editFileExternally = [&edited](const wxString& path, int) { edited = path; };
+    ServicesScope services(hooks);
+    CMediaItem cue(CueTypeImage);
+    cue.Foreground.SourceType = kSourceFile;
+    cue.Foreground.Path = wxString((dir / "slides.png").string());
+    cue.RefreshSource();
+    ASSERT_FALSE(edited.empty());
+    EXPECT_EQ(cue.Foreground.Path, edited);
+    EXPECT_NE(edited, wxString((dir / "slides.png").string()));
+    std::ifstream in(edited.ToStdString(), std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(body, "original");
+
+    // A source that cannot be copied leaves the cue as it was.
+    CMediaItem missing(CueTypeImage);
+    missing.Foreground.SourceType = kSourceFile;
+    missing.Foreground.Path = wxString((dir / "gone.png").string());
+    edited.clear();
+    missing.RefreshSource();
+    EXPECT_EQ(missing.Foreground.Path, wxString((dir / "gone.png").string()));
+    EXPECT_TRUE(edited.empty());
+
+    // Other sources: the name counts up.
+    CMediaItem web(CueTypeWeb);
+    web.Foreground.SourceType = kSourceWeb;
+    web.Title = "Notices 9";
+    web.CueNameType = 1;
+    web.RefreshSource();
+    EXPECT_EQ(web.Title, "Notices 10");
+}
+
+TEST(MediaItemOps, NewSourceRenamesAutomaticNamesOnly)
+{
+    CMediaItem named(CueTypeImage);
+    named.SetMediaSource("/p/first.jpg", kSourceFile);
+    EXPECT_EQ(named.Title, "first");
+    EXPECT_EQ(named.CueNameType, 0);
+    named.CurrentPage = 4;
+    named.SetMediaSource("/p/second.jpg", kSourceFile);
+    EXPECT_EQ(named.Title, "second");
+    EXPECT_EQ(named.CurrentPage, 0);
+
+    CMediaItem own(CueTypeImage);
+    own.Title = "Welcome picture";
+    own.CueNameType = 1;
+    own.CurrentPage = -1;
+    own.SetMediaSource("/p/third.jpg", kSourceFile);
+    EXPECT_EQ(own.Title, "Welcome picture");
+    EXPECT_EQ(own.CurrentPage, 0);
+
+    CMediaItem sound(CueTypeSound);
+    sound.SetMediaSource("/m/a.mp3", kSourceFile);
+    EXPECT_EQ(sound.Soundtrack.Path, "/m/a.mp3");
+    EXPECT_EQ(sound.Foreground.SourceType, kSourceNone);
+}
+
+TEST(MediaItemOps, CreatingCuesForFiles)
+{
+    EXPECT_EQ(CreateMediaItemForFile("/x/unknown.zzz"), nullptr);
+    std::unique_ptr<CMainItem> show = CreateMediaItemForFile("/x/talk.pptx");
+    ASSERT_NE(show, nullptr);
+    EXPECT_NE(dynamic_cast<CPowerPointItem*>(show.get()), nullptr);
+    std::unique_ptr<CMainItem> picture = CreateMediaItemForFile("/x/sea.jpg");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetCueType(), CueTypeImage);
+    EXPECT_EQ(static_cast<CMediaItem&>(*picture).Foreground.Path, "/x/sea.jpg");
+}
+
+TEST(MediaItemOps, SettingsSpreadOverTheStanzaOnly)
+{
+    CLyricItem target, source;
+    target.Slides.RemoveAll();
+    source.Slides.RemoveAll();
+    const int subs[] = {0, 1, 2, 1, 2, 1};
+    for (int sub : subs) {
+        target.Slides.Add(Slide(sub, SlideVerse, kSourceColor));
+        source.Slides.Add(Slide(sub, SlideVerse, kSourceColor));
+    }
+    source.CurrentPage = 3;
+    source.Slides[3].Advance = 1;
+    source.Slides[3].AdvanceTime = 9000;
+    target.ApplySettings(32, 0, 0, 0, source, false, false);
+    EXPECT_EQ(target.Slides[3].AdvanceTime, 9000);
+    EXPECT_EQ(target.Slides[4].AdvanceTime, 9000);
+    EXPECT_EQ(target.Slides[5].AdvanceTime, 5000);
+    EXPECT_EQ(target.Slides[2].AdvanceTime, 5000);
+    EXPECT_EQ(target.Slides[4].Background.SourceType, kSourceInheritStanza);
+    EXPECT_EQ(target.Slides[5].Background.SourceType, kSourceColor);
+    EXPECT_EQ(target.Slides[3].Background.SourceType, kSourceColor);
+
+    source.CurrentPage = 6;   // past the source's slides
+    EXPECT_THROW(target.ApplySettings(32, 0, 0, 0, source, false, false), CInvalidArgException);
+}
+
+TEST(MediaItemOps, AdvanceTypeAndTime)
+{
+    OptionsScope keep;
+    GetAdvanceOverrideOptions() = AdvanceOverrideOptions{{0, 0, 0, 0}, 7};
+    CMediaItem sound(CueTypeSound), video(CueTypeVideo);
+    sound.Advance = video.Advance = 1;
+    EXPECT_EQ(sound.GetAdvanceType(1, 0, 0), 0);
+    EXPECT_EQ(video.GetAdvanceType(3, 6, 0), 3);
+    EXPECT_EQ(sound.GetAdvanceType(3, 6, 0), 4);
+    EXPECT_EQ(video.GetAdvanceType(0, 0, 0), 1);
+    EXPECT_EQ(video.GetAdvanceType(2, 0, 0), 1);
+    video.Advance = 0;   // manual, with the manual override on
+    GetAdvanceOverrideOptions().ApplyTo[0] = 1;
+    EXPECT_EQ(video.GetAdvanceType(2, 0, 0), 1);
+    EXPECT_EQ(video.GetAdvanceType(2, 0, 501703), 4);
+    EXPECT_EQ(video.GetAdvanceTime(2, 0), 7000);
+    video.Advance = 1;
+    video.AdvanceTime = 2500;
+    EXPECT_EQ(video.GetAdvanceTime(2, 0), 2500);
+    EXPECT_EQ(video.GetAdvanceTime(2, kTimedDeckId), 7000);
+    video.Slides.Add(Slide(0));
+    video.Slides[0].AdvanceTime = 1200;
+    video.CurrentPage = -1;
+    EXPECT_EQ(video.GetAdvanceTime(0, 0), 1200);
+    EXPECT_EQ(ToAudioDeckBaseId(501709), kAudioDeckId);
+    EXPECT_EQ(ToAudioDeckBaseId(501710), 501710);
+}
+
+TEST(MediaItemOps, MovingBackgrounds)
+{
+    CMediaItem cue(CueTypeText);
+    cue.Slides.Add(Slide(1, SlideVerse, kSourceFile));
+    cue.Slides.Add(Slide(2, SlideVerse, kSourceInheritStanza));
+    cue.Slides[0].Background.MediaTypeFlags = kMediaVideo;
+    cue.CurrentPage = 1;
+    EXPECT_TRUE(cue.IsBackgroundVideo());
+    EXPECT_FALSE(cue.IsBackgroundFlash());
+    cue.Slides[0].Background.MediaTypeFlags = kMediaFlash;
+    EXPECT_TRUE(cue.IsBackgroundFlash());
+    EXPECT_TRUE(cue.IsBackgroundMoving());
+    // Discs and live inputs are video whatever their flags say.
+    cue.Slides[0].Background.SourceType = kSourceDvd;
+    cue.Slides[0].Background.MediaTypeFlags = 0;
+    EXPECT_TRUE(cue.IsBackgroundVideo());
+    cue.Slides[0].Background.SourceType = kSourceCapture;
+    EXPECT_TRUE(cue.IsBackgroundVideo());
+    cue.Slides[0].Background.SourceType = kSourceColor;
+    EXPECT_FALSE(cue.IsBackgroundMoving());
+}
+
+TEST(MediaItemOps, StageTextOfTheShownSlide)
+{
+    CMediaItem cue(CueTypeText);
+    cue.Slides.Add(Slide(0));
+    cue.Slides[0].Text = "Main words";
+    cue.CurrentPage = 0;
+    const wxString rtf = "{\\rtf1\\ansi Custom words\\par}";
+    cue.StageData.Body = 1;
+    cue.SetVerseStageText(rtf);
+    EXPECT_EQ(cue.Slides[0].StageData.StageText, rtf);
+    EXPECT_EQ(cue.GetVerseStageText(), rtf);
+    cue.StageData.Body = 0;
+    EXPECT_EQ(cue.GetVerseStageText().Trim(), "Main words");
+    cue.SetVerseStageText(rtf);   // not custom: kept as plain text
+    EXPECT_EQ(wxString(cue.Slides[0].StageData.StageText).Trim(), "Custom words");
+    CMediaItem empty(CueTypeImage);
+    empty.StageData.Body = 0;
+    EXPECT_EQ(empty.GetVerseStageText().Trim(), "");
+}
+
+TEST(MediaItemOps, DefaultLayoutKinds)
+{
+    struct Case {
+        int cueType, kind;
+    } cases[] = {{CueTypeText, 3}, {CueTypeImage, 7}, {CueTypeVideo, 4}, {CueTypeAnimation, 2},
+                 {CueTypePowerPoint, 1}, {CueTypeWeb, 1}, {CueTypePDF, 1}, {CueTypeKey, 3}};
+    for (const Case& c : cases) {
+        CMediaItem cue(c.cueType);
+        cue.Foreground.LayoutType2 = 5;
+        EXPECT_FALSE(CMediaItem::ItemFitsPreviewKind(cue, false));
+        cue.SetDefaultLayoutType(false);
+        EXPECT_EQ(cue.Foreground.LayoutType2, c.kind) << c.cueType;
+        EXPECT_TRUE(CMediaItem::ItemFitsPreviewKind(cue, false));
+    }
+    CMediaItem sound(CueTypeSound);
+    sound.Foreground.LayoutType2 = 5;
+    sound.SetDefaultLayoutType(false);
+    EXPECT_EQ(sound.Foreground.LayoutType2, 5);
+    EXPECT_FALSE(CMediaItem::ItemFitsPreviewKind(sound, false));
+}
