@@ -689,8 +689,10 @@ std::string CompressCueDocument(const wxString& document)
 
 wxString ReadCueColumn(const CDbStatement& row, int col, size_t maxChars, int record)
 {
+    // The storage class is asked first: reading a value may convert it.
+    if (!row.IsBlob(col)) return row.ColumnText(col, maxChars);
     const std::string_view bytes = row.ColumnBytes(col);
-    const bool packed = row.IsBlob(col) && bytes.size() >= kCueHeaderSize && bytes.substr(0, 3) == std::string_view(kCueMagic, 3);
+    const bool packed = bytes.size() >= kCueHeaderSize && bytes.substr(0, 3) == std::string_view(kCueMagic, 3);
     if (!packed) return row.ColumnText(col, maxChars);
     if (bytes[3] != kCueVersion) ThrowDamagedCue(record, "unknown format version");
 
