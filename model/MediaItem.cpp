@@ -261,6 +261,7 @@ int CMediaItem::MergeSettings(CMainItem& other, bool collect, int reserved)
     auto& o = static_cast<CMediaItem&>(other);
     int result = MergeMediaSettings(o, collect);
     result |= MergeTextLayout(TextData, o.TextData, collect);
+    MergeOwnFields(o, collect);
     return result;
 }
 

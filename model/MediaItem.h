@@ -201,6 +201,9 @@ public:
     std::vector<std::vector<uint8_t>> Thumbnails;   // cached page pictures; never copied or stored
 
 protected:
+    // The merge of the transition, foreground and stage fields; true when the stage
+    // text layout or stage layout differed or changed.
+    bool MergeOwnFields(CMediaItem& other, bool collect);
     // Type-specific data that follows the common record (presentation cues).
     virtual void StoreTypePart(CArchive&, int) const {}
     virtual void LoadTypePart(CArchive&, int) {}

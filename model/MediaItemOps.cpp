@@ -493,20 +493,26 @@ void CMediaItem::FindMissingMedia(IMissingMediaSearch& search)
         ModificationTime = Now();
 }
 
-bool CMediaItem::MergeCommonProperties(CMediaItem& other, bool collect)
+bool CMediaItem::MergeOwnFields(CMediaItem& other, bool collect)
 {
     MergeSelectionField(FGTransition, other.FGTransition, kMixedFlag, collect);
     MergeSelectionField(FGTransitionSpeed, other.FGTransitionSpeed, kMixedInt, collect);
-    bool changed = MergeTextLayout(TextData, other.TextData, collect) != 0;
     Foreground.MergeForMultiSelection(other.Foreground, collect, &other, kLayerForeground);
-    changed |= MergeMediaSettings(other, collect) != 0;
-    changed |= MergeTextLayout(StageTextData, other.StageTextData, collect) != 0;
+    bool changed = MergeTextLayout(StageTextData, other.StageTextData, collect) != 0;
     MergeSelectionField(StageData.Header, other.StageData.Header, -1, collect);
     MergeSelectionField(StageData.Footer, other.StageData.Footer, -1, collect);
     MergeSelectionField(StageData.Body, other.StageData.Body, -1, collect);
     MergeSelectionField(StageData.HFFontSize, other.StageData.HFFontSize, -1, collect);
     MergeSelectionField(StageLayoutType, other.StageLayoutType, -1, collect);
     changed |= StageLayout.Merge(other.StageLayout, collect);
+    return changed;
+}
+
+bool CMediaItem::MergeCommonProperties(CMediaItem& other, bool collect)
+{
+    bool changed = MergeTextLayout(TextData, other.TextData, collect) != 0;
+    changed |= MergeMediaSettings(other, collect) != 0;
+    changed |= MergeOwnFields(other, collect);
     return changed;
 }
 

@@ -269,7 +269,7 @@ TEST(MediaItemOps, MultipleSelectionMerge)
     CMediaItem summary(CueTypeImage), other(CueTypeImage);
     other.FGTransition = 4;
     other.StageData.Footer = 2;
-    EXPECT_TRUE(summary.MergeCommonProperties(other, true) || true);
+    summary.MergeCommonProperties(other, true);
     EXPECT_EQ(summary.FGTransition, kMixedFlag);
     EXPECT_EQ(summary.StageData.Footer, -1);
     EXPECT_EQ(summary.StageData.Header, 1);
@@ -282,6 +282,11 @@ TEST(MediaItemOps, MultipleSelectionMerge)
     EXPECT_EQ(target.FGTransition, 7);
     EXPECT_EQ(target.StageData.Footer, 0);
     EXPECT_EQ(target.StageData.Header, 0);
+    // The script's multiple-selection merge takes the same fields.
+    CMediaItem viaScript(CueTypeImage);
+    viaScript.MergeSettings(other, true);
+    EXPECT_EQ(viaScript.FGTransition, kMixedFlag);
+    EXPECT_EQ(viaScript.StageData.Footer, -1);
 }
 
 TEST(MediaItemOps, PdfPagesBecomeSlides)
