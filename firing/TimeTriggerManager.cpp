@@ -50,11 +50,18 @@ struct TimerRegistry {
         if (timer && !timer->IsRunning())
             timer->Start(kTimeTriggerTickMs, [] { TimeTriggerTimerProc(); });
     }
+    // An idle timer is stopped; outside a tick it is also destroyed, so none outlives the
+    // toolkit at exit (a timer must not be destroyed inside its own notification).
     void StopTimerWhenIdle()
     {
-        if (timer && handlers.IsEmpty() && timer->IsRunning())
+        if (!timer || !handlers.IsEmpty())
+            return;
+        if (timer->IsRunning())
             timer->Stop();
+        if (tickDepth == 0 && !timer->IsRunning())
+            timer.reset();
     }
+    int tickDepth = 0;
 };
 
 TimerRegistry& Registry()
@@ -109,8 +116,12 @@ bool IsTimeTriggerTimerRunning()
 void TimeTriggerTimerProc()
 {
     TimerRegistry& registry = Registry();
+    ++registry.tickDepth;
     registry.handlers.ForEach([](ITimeTriggerTimerHandler* handler) { handler->OnTimer(); });
-    registry.StopTimerWhenIdle();
+    --registry.tickDepth;
+    // Still inside the timer's own notification: stop it, but let it live.
+    if (registry.timer && registry.handlers.IsEmpty() && registry.timer->IsRunning())
+        registry.timer->Stop();
 }
 
 // ---------------------------------------------------------------- CTimeTriggerManager

@@ -24,12 +24,14 @@ protected:
     void SetUp() override
     {
         SetFiringHost(&host);
+        SetTimeTriggerTimerFactory([this] { return std::make_unique<ManualTimer>(&timerStarts); });
         savedColors = GetCueListColors();
     }
     void TearDown() override
     {
         manager.reset();
         SetFiringHost(nullptr);
+        SetTimeTriggerTimerFactory(nullptr);
         GetCueListColors() = savedColors;
     }
     CCueFireManager& Manager()
@@ -83,6 +85,7 @@ protected:
     RecordingHost host;
     std::unique_ptr<CCueFireManager> manager;
     CueListColors savedColors;
+    int timerStarts = 0;
 };
 
 struct NavCase {

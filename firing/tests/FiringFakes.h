@@ -140,7 +140,12 @@ public:
 
 class ManualTimer : public ITimeTriggerTimer {
 public:
-    explicit ManualTimer(int* starts) : m_starts(starts) {}
+    explicit ManualTimer(int* starts, int* destroyed = nullptr) : m_starts(starts), m_destroyed(destroyed) {}
+    ~ManualTimer() override
+    {
+        if (m_destroyed)
+            ++*m_destroyed;
+    }
     void Start(int ms, std::function<void()>) override
     {
         interval = ms;
@@ -154,6 +159,7 @@ public:
 
 private:
     int* m_starts;
+    int* m_destroyed;
 };
 
 // A script built cue by cue; unique numbers are given by the test.

@@ -14,7 +14,7 @@ protected:
     {
         SetFiringHost(&host);
         SetTimeTriggerTimerFactory([this] {
-            auto timer = std::make_unique<ManualTimer>(&timerStarts);
+            auto timer = std::make_unique<ManualTimer>(&timerStarts, &timersDestroyed);
             lastTimer = timer.get();
             return timer;
         });
@@ -57,6 +57,7 @@ protected:
     RecordingHost host;
     std::unique_ptr<CCueFireManager> manager;
     int timerStarts = 0;
+    int timersDestroyed = 0;
     ManualTimer* lastTimer = nullptr;
 };
 
@@ -414,4 +415,20 @@ TEST_F(TimeTriggerTest, DestroyedFireManagerEndsItsPass)
     EXPECT_FALSE(IsMediaFinishedHandlerListed(runner));
     EXPECT_FALSE(IsTimeTriggerTimerRunning());
     NotifyMediaFinished(-1, 0);
+}
+
+TEST_F(TimeTriggerTest, TimerIsNeverDestroyedInsideItsOwnTick)
+{
+    TickHandler a;
+    a.during = [&] { UnregisterTimeTriggerTimerHandler(&a); };
+    RegisterTimeTriggerTimerHandler(&a);
+    TimeTriggerTimerProc();
+    EXPECT_FALSE(IsTimeTriggerTimerRunning());
+    EXPECT_EQ(timersDestroyed, 0);
+    RegisterTimeTriggerTimerHandler(&a);   // the stopped timer serves again
+    EXPECT_EQ(timerStarts, 2);
+    EXPECT_EQ(timersDestroyed, 0);
+    a.during = nullptr;
+    UnregisterTimeTriggerTimerHandler(&a);   // outside a tick: gone
+    EXPECT_EQ(timersDestroyed, 1);
 }
