@@ -129,6 +129,20 @@ const std::vector<NavCase>& NavigationCases()
              s.Image(20);
          },
          {"N", "N", "N", "N"}, {{10, 1}, {10, 2}, {20, -2}, {10, 1}}},
+        {"previous at the start in Loop wraps to the last cue's last page", 3, 1,
+         [](Script& s) {
+             s.Image(1);
+             s.Text(2, 3);
+             s.Comment(3);
+         },
+         {"N", "P"}, {{1, -2}, {2, 2}}},
+        {"Manual is plain order", 1, 1,
+         [](Script& s) {
+             GetCueListColors().CueSkip[CueTypeImage] = 1;
+             s.Image(1);
+             s.Image(2);
+         },
+         {"N", "N", "N"}, {{1, -2}, {2, -2}, kCleared}},
         {"previous from page 0 enters the previous cue at its last page", 0, 1,
          [](Script& s) {
              s.Text(10, 3);
