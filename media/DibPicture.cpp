@@ -121,3 +121,29 @@ CDibPicture CDibPicture::ToPowerOfTwoSquare() const
         std::memcpy(square.Pixel(0, y), Pixel(0, y), size_t(m_width) * 4);
     return square;
 }
+
+CDibPicture CDibPicture::Resized(int width, int height) const
+{
+    if (!IsOk() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return {};
+    CDibPicture out(width, height);
+    for (int y = 0; y < height; ++y) {
+        const double sy = std::max(0.0, (y + 0.5) * m_height / height - 0.5);
+        const int y0 = std::min(int(sy), m_height - 1);
+        const int y1 = std::min(y0 + 1, m_height - 1);
+        const double fy = sy - y0;
+        for (int x = 0; x < width; ++x) {
+            const double sx = std::max(0.0, (x + 0.5) * m_width / width - 0.5);
+            const int x0 = std::min(int(sx), m_width - 1);
+            const int x1 = std::min(x0 + 1, m_width - 1);
+            const double fx = sx - x0;
+            uint8_t* px = out.Pixel(x, y);
+            for (int c = 0; c < 4; ++c) {
+                const double top = Pixel(x0, y0)[c] * (1 - fx) + Pixel(x1, y0)[c] * fx;
+                const double bottom = Pixel(x0, y1)[c] * (1 - fx) + Pixel(x1, y1)[c] * fx;
+                px[c] = uint8_t(top * (1 - fy) + bottom * fy + 0.5);
+            }
+        }
+    }
+    return out;
+}

@@ -32,6 +32,8 @@ public:
     // The picture drawn at the top left of a black square whose side is the smallest power
     // of two, at least 2, that holds it (textures of some video cards must be square).
     CDibPicture ToPowerOfTwoSquare() const;
+    // The picture scaled to the size (bilinear); an empty picture for an empty size.
+    CDibPicture Resized(int width, int height) const;
 
 private:
     int m_width = 0;

@@ -548,16 +548,14 @@ void CMediaHandle::Play(LONG slot, LONG fade)
         m_control->Play(slot, fade);
 }
 
-void CMediaHandle::Pause(LONG slot, LONG fade)
+HRESULT CMediaHandle::Pause(LONG slot, LONG fade)
 {
-    if (m_control)
-        m_control->Pause(slot, fade);
+    return m_control ? m_control->Pause(slot, fade) : S_OK;
 }
 
-void CMediaHandle::Stop(LONG slot, LONG fade)
+HRESULT CMediaHandle::Stop(LONG slot, LONG fade)
 {
-    if (m_control)
-        m_control->Stop(slot, fade);
+    return m_control ? m_control->Stop(slot, fade) : S_OK;
 }
 
 void CMediaHandle::NewSource()

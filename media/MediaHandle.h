@@ -100,8 +100,9 @@ public:
 
     // Forwarding.
     void Play(LONG slot, LONG fade);
-    void Pause(LONG slot, LONG fade);
-    void Stop(LONG slot, LONG fade);
+    // The control's answer (S_OK without a control).
+    HRESULT Pause(LONG slot, LONG fade);
+    HRESULT Stop(LONG slot, LONG fade);
     void NewSource();
     HRESULT SetPicturePosition(LONG slot, const RECT* rect);
     void GetVideoClipDimension(LONG slot, LONG& width, LONG& height);

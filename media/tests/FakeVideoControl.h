@@ -4,6 +4,7 @@
 // call by call.
 #pragma once
 
+#include "media/DibPicture.h"
 #include "modules/stagevid/StagevidInterfaces.h"
 
 #include <wx/string.h>
@@ -27,6 +28,7 @@ public:
     HRESULT bookmarkAnswer = S_OK;
     HRESULT stateAnswer = S_OK;   // what GetPlaybackState answers
     LONG fadeFinished = 1;
+    CDibPicture image; // what GetImageAt answers; none fails
     std::vector<wxString> bookmarkFiles; // the files GoToBookmark was given, read at once
     std::vector<std::string> bookmarkBytes;
 
@@ -110,7 +112,12 @@ public:
     {
         Log("GetImageAt", nFG, pos);
         *dib = nullptr;
-        return E_FAIL;
+        if (!image.IsOk())
+            return E_FAIL;
+        const std::vector<uint8_t> bytes = image.ToBmpFileImage();
+        *dib = static_cast<BYTE*>(CoTaskMemAlloc(bytes.size()));
+        std::copy(bytes.begin(), bytes.end(), *dib);
+        return S_OK;
     }
     HRESULT GetVolume(LONG nFG, LONG* v) override { return *v = slot(nFG).volume, S_OK; }
     HRESULT PutVolume(LONG nFG, LONG v, LONG fade) override
