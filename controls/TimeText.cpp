@@ -215,3 +215,18 @@ bool ParseDayTimeText(const wxString& text, int deltaSeconds, int& ms)
     ms = (hours * 3600 + minutes * 60 + seconds + deltaSeconds) * 1000;
     return true;
 }
+
+void CGridCellTime::SetTime(int ms)
+{
+    m_time = ms;
+    m_text = FormatTimeCtrlText(ms);
+}
+
+void CGridCellTime::SetText(const wxString& text)
+{
+    int ms = 0;
+    if (GridTimeCellTextToMs(text, ms))
+        SetTime(ms);
+    else
+        m_text = text;
+}

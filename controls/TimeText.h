@@ -51,3 +51,18 @@ DayTimeValue MakeDayTime(int ms, bool twelveHour, bool clampToSpin);
 // Reads "hh:mm:ss" by character positions, plus deltaSeconds. False when the text is
 // too short or holds no digits there.
 bool ParseDayTimeText(const wxString& text, int deltaSeconds, int& ms);
+
+// The grid's time cell: a time in milliseconds shown as "hh:mm:ss". A text given to the
+// cell that reads as milliseconds becomes its time; any other text is kept as it is and
+// the time stays.
+class CGridCellTime {
+public:
+    void SetTime(int ms);
+    int GetTime() const { return m_time; }
+    void SetText(const wxString& text);
+    const wxString& GetText() const { return m_text; }
+
+private:
+    int m_time = 0;
+    wxString m_text;
+};

@@ -134,3 +134,19 @@ TEST(DayTimeItem, TwelveHourModeAndSpinClamp)
     EXPECT_FALSE(ParseDayTimeText("1", 0, ms));
     EXPECT_EQ(ms, 3);
 }
+
+TEST(GridTimeCell, TheCellKeepsItsTimeForTextsThatAreNotTimes)
+{
+    CGridCellTime cell;
+    EXPECT_EQ(cell.GetTime(), 0);
+    cell.SetText("60000");
+    EXPECT_EQ(cell.GetTime(), 60000);
+    EXPECT_EQ(cell.GetText(), "00:01:00");
+    cell.SetText("1:30");
+    EXPECT_EQ(cell.GetTime(), 60000);
+    EXPECT_EQ(cell.GetText(), "1:30");
+    cell.SetText(":15");
+    EXPECT_EQ(cell.GetTime(), 0);
+    cell.SetTime(360000000);
+    EXPECT_EQ(cell.GetText(), "100:00:00");
+}

@@ -1,0 +1,147 @@
+// The dialog base of the program's dialogs, deck parts and docked forms, and the base of
+// its property pages. Every one of them:
+// - hands keys first to the application's function keys, so the firing keys work while
+//   it has the focus; F10 fires the next cue; Enter and Escape go to the focused control
+//   and never close the dialog or press a default button;
+// - has its update-UI handlers run while the program is idle (an exception thrown by
+//   one is logged and dropped) and disables popup menu items that no handler enables;
+// - keeps its child controls anchored through a resize engine: the form is laid out
+//   once at its creation size (sizers included), then the anchors move the controls;
+// - offers the five drag-and-drop operations that drop targets forward to.
+// CBaseDialog is a top-level dialog; CBaseForm the same behaviour as a panel hosted in
+// another window, which takes its host's background.
+#pragma once
+
+#include "controls/gui/WindowResizeEngine.h"
+
+#include <wx/dialog.h>
+#include <wx/dnd.h>
+#include <wx/panel.h>
+
+#include <memory>
+
+class wxMenu;
+
+// The drag-and-drop operations of a window that drop targets forward to, in the order
+// enter, over, drop, drop-ex, leave. Key states are the mouse key bits below.
+class CDragDropOwner {
+public:
+    virtual ~CDragDropOwner() = default;
+    virtual wxDragResult OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point);
+    virtual wxDragResult OnDragOver(wxDataObject* data, int keyState, const wxPoint& point);
+    virtual bool OnDrop(wxDataObject* data, wxDragResult effect, const wxPoint& point);
+    // DROPEX_USE_DROP hands the drop on to OnDrop; the default does not.
+    virtual wxDragResult OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult dropList,
+                                  const wxPoint& point);
+    virtual void OnDragLeave();
+};
+constexpr wxDragResult DROPEX_USE_DROP = static_cast<wxDragResult>(-1);
+
+// Mouse and key state bits of a drag.
+enum : int { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, MK_MBUTTON = 0x10, MK_ALT = 0x20 };
+int CurrentDragKeyState();
+
+// A drop target that forwards every notification to its window's operation of the same
+// name. It takes files and cues ("Cantivo Script").
+class CDragDropForwarder : public wxDropTarget {
+public:
+    explicit CDragDropForwarder(CDragDropOwner* owner);
+    wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
+    bool OnDrop(wxCoord x, wxCoord y) override;
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
+    void OnLeave() override;
+
+private:
+    CDragDropOwner* m_owner;
+};
+
+// The template form of the forwarder, for a window class with the five operations.
+template <class T>
+class CCVOleDropTarget : public CDragDropForwarder {
+public:
+    explicit CCVOleDropTarget(T* window) : CDragDropForwarder(window) {}
+};
+
+// Templates that keep the system's colours.
+bool TemplateKeepsDefaultColors(unsigned templateId);
+
+// Menu items without an update handler that enables them are disabled.
+void UpdatePopupMenuItems(wxEvtHandler* target, wxMenu& menu);
+
+// What CBaseDialog and CBaseForm share: hooks their window's events.
+template <class Window>
+class CBaseDialogT : public Window, public CDragDropOwner {
+public:
+    unsigned GetTemplateId() const { return m_resize.GetTemplateId(); }
+    bool HasDefaultColors() const { return m_bDefaultColors; }
+    CWindowResizeEngine& GetResizeEngine() { return m_resize; }
+
+    // Runs once, when the form is initialised: derived forms register their anchors
+    // here after calling the base.
+    virtual bool OnInitDialog();
+    // Lays the form out once at its present size and starts the anchor layout; hosts of
+    // a panel form call it (a dialog runs it when it is first shown).
+    void InitForm();
+
+protected:
+    CBaseDialogT(unsigned templateId);
+    void BindBaseEvents();
+
+    bool ProcessEvent(wxEvent& event) override;
+    bool DoPopupMenu(wxMenu* menu, int x, int y) override;
+
+    bool m_bDefaultColors;
+    CWindowResizeEngine m_resize;
+    bool m_formInitialised = false;
+
+private:
+    void OnCharHook(wxKeyEvent& event);
+    void OnInitDialogEvent(wxInitDialogEvent& event);
+    void OnSizeEvent(wxSizeEvent& event);
+    void OnDestroyEvent(wxWindowDestroyEvent& event);
+};
+
+class CBaseDialog : public CBaseDialogT<wxDialog> {
+public:
+    CBaseDialog(unsigned templateId, wxWindow* parent, const wxString& title = wxString(),
+                const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+};
+
+class CBaseForm : public CBaseDialogT<wxPanel> {
+public:
+    CBaseForm(unsigned templateId, wxWindow* parent, wxWindowID id = wxID_ANY,
+              const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+              long style = wxTAB_TRAVERSAL);
+};
+
+// The owner (of a combo or button) as a base dialog or form, or null.
+CDragDropOwner* AsDragDropOwner(wxWindow* window);
+
+// A property page: function keys first, idle update, tips of the list-editing buttons
+// (1279 Add, 1281 Remove, 1874 Remove all), and marked modified by unhandled clicks,
+// combo selections, text changes and list check toggles of its controls with ids above
+// 9, and by colours chosen in colour pickers.
+class CBasePage : public wxPanel {
+public:
+    CBasePage(unsigned templateId, wxWindow* parent, wxWindowID id = wxID_ANY);
+
+    bool IsModified() const { return m_modified; }
+    virtual void SetModified(bool modified = true) { m_modified = modified; }
+    // A colour picker on the page reported a colour.
+    virtual void OnColorPickerChange() { SetModified(true); }
+    // Gives the list-editing buttons their tips; call after the controls exist.
+    void SetListButtonTips();
+    unsigned GetTemplateId() const { return m_templateId; }
+
+protected:
+    bool TryAfter(wxEvent& event) override;
+    bool DoPopupMenu(wxMenu* menu, int x, int y) override;
+
+private:
+    void OnCharHook(wxKeyEvent& event);
+
+    unsigned m_templateId;
+    bool m_modified = false;
+};

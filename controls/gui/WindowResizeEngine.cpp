@@ -1,0 +1,74 @@
+#include "controls/gui/WindowResizeEngine.h"
+
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+ResizeRect ToResizeRect(const wxRect& rect)
+{
+    return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+}
+
+wxRect ToWxRect(const ResizeRect& rect)
+{
+    return wxRect(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+wxWindow* CWindowResizeHost::ChildOf(const CResizeInfo& entry) const
+{
+    if (entry.nID == 0)
+        return static_cast<wxWindow*>(entry.pWnd);
+    for (wxWindow* child : m_owner->GetChildren())
+        if (child->GetId() == entry.nID)
+            return child;
+    return nullptr;
+}
+
+bool CWindowResizeHost::FindChild(const CResizeInfo& entry, ResizeRect& windowRect, ResizeRect& clientRect)
+{
+    wxWindow* child = ChildOf(entry);
+    // A window entry whose child has gone is skipped: only live children of the owner count.
+    if (!child || child->GetParent() != m_owner || child->IsBeingDeleted())
+        return false;
+    windowRect = ToResizeRect(child->GetRect());
+    clientRect = ToResizeRect(wxRect(child->GetClientSize()));
+    return true;
+}
+
+void CWindowResizeHost::MoveChild(const CResizeInfo& entry, const ResizeRect& newRect, const ResizeRect& oldRect)
+{
+    wxWindow* child = ChildOf(entry);
+    child->SetSize(ToWxRect(newRect));
+    child->Refresh();
+    child->Update();
+    m_owner->RefreshRect(ToWxRect(oldRect));
+}
+
+CWindowResizeEngine::CWindowResizeEngine(unsigned templateId, wxWindow* owner)
+    : CResizeEngine(templateId), m_window(owner), m_host(owner)
+{
+    SetHost(&m_host);
+}
+
+void CWindowResizeEngine::InitFromOwner()
+{
+    const wxSize size = m_window->GetClientSize();
+    InitOriginalSize(size.x, size.y);
+}
+
+void CWindowResizeEngine::AddWindow(wxWindow* window, uint16_t anchor, const wxRect& rect)
+{
+    CResizeEngine::AddWindow(window, anchor, rect.IsEmpty() ? ResizeRect{} : ToResizeRect(rect));
+}
+
+void CWindowResizeEngine::LayOut()
+{
+    unsigned kind = RESIZE_RESTORED;
+    if (auto* frame = wxDynamicCast(m_window, wxTopLevelWindow)) {
+        if (frame->IsIconized())
+            kind = RESIZE_MINIMIZED;
+        else if (frame->IsMaximized())
+            kind = RESIZE_MAXIMIZED;
+    }
+    const wxSize size = m_window->GetClientSize();
+    OnSize(kind, size.x, size.y);
+}

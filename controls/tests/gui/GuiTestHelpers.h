@@ -1,0 +1,40 @@
+// Small helpers of the window tests: letting the event loop run, and a main window that
+// counts the commands posted to it.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include <functional>
+#include <map>
+
+inline void PumpEvents(int milliseconds = 100)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+    do {
+        // No main loop runs in the tests; a yield runs a temporary one.
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(5);
+    } while (wxGetLocalTimeMillis() < end);
+}
+
+// Runs the loop until the condition holds or the limit passes; the condition's value.
+inline bool PumpUntil(const std::function<bool()>& condition, int limitMs = 3000)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + limitMs;
+    while (!condition() && wxGetLocalTimeMillis() < end)
+        PumpEvents(20);
+    return condition();
+}
+
+class CountingFrame : public wxFrame {
+public:
+    CountingFrame() : wxFrame(nullptr, wxID_ANY, "main")
+    {
+        Bind(wxEVT_MENU, [this](wxCommandEvent& e) { ++commands[e.GetId()]; });
+    }
+    std::map<int, int> commands;
+};

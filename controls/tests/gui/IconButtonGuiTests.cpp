@@ -1,0 +1,158 @@
+// Icon buttons on screen: radio groups, check toggles, the indeterminate overlay and
+// the small default button's black frame, by pixels.
+#include "controls/gui/IconButton.h"
+#include "controls/gui/ControlHooks.h"
+#include "GuiTestHelpers.h"
+
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+wxBitmap SolidIcon(const wxColour& colour, int size = 16)
+{
+    wxImage image(size, size);
+    image.SetRGB(wxRect(0, 0, size, size), colour.Red(), colour.Green(), colour.Blue());
+    return wxBitmap(image);
+}
+
+wxImage Render(CIconButton* button)
+{
+    const wxSize size = button->GetClientSize();
+    wxBitmap bitmap(size);
+    {
+        wxMemoryDC dc(bitmap);
+        button->PaintTo(dc);
+    }
+    return bitmap.ConvertToImage();
+}
+
+wxColour PixelAt(const wxImage& image, int x, int y)
+{
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+struct IconButtonFixture : ::testing::Test {
+    void SetUp() override
+    {
+        SetScreenDpiForScaling(96);
+        frame = new wxFrame(nullptr, wxID_ANY, "buttons", wxPoint(50, 50), wxSize(400, 300));
+        panel = new wxPanel(frame);
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        PumpEvents(30);
+    }
+    wxFrame* frame = nullptr;
+    wxPanel* panel = nullptr;
+};
+
+} // namespace
+
+TEST_F(IconButtonFixture, CheckingARadioButtonClearsItsGroupOnly)
+{
+    auto* a = new CIconButton(panel, 101, "a", BUTTON_TYPE_RADIO, wxPoint(0, 0), wxSize(30, 30), true);
+    auto* b = new CIconButton(panel, 102, "b", BUTTON_TYPE_RADIO, wxPoint(40, 0), wxSize(30, 30));
+    auto* hidden = new CIconButton(panel, 103, "h", BUTTON_TYPE_RADIO, wxPoint(80, 0), wxSize(30, 30));
+    auto* other = new CIconButton(panel, 104, "o", BUTTON_TYPE_RADIO, wxPoint(120, 0), wxSize(30, 30), true);
+    hidden->SetCheck(CHECK_SET);
+    hidden->Hide();
+    other->SetCheck(CHECK_SET);
+    a->SetCheck(CHECK_SET);
+    EXPECT_EQ(a->GetCheck(), CHECK_SET);
+    EXPECT_EQ(hidden->GetCheck(), CHECK_SET);   // the walk never reaches a hidden button
+    EXPECT_EQ(other->GetCheck(), CHECK_SET);    // another group
+
+    frame->Show();
+    PumpUntil([&] { return b->IsShownOnScreen(); });
+    int clicks = 0;
+    panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    wxUIActionSimulator sim;
+    sim.MouseMove(b->GetScreenRect().GetPosition() + wxPoint(15, 15));
+    PumpEvents(50);
+    // A radio button's click requests nothing by itself; its owner checks it.
+    sim.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+    EXPECT_EQ(b->GetCheck(), CHECK_CLEAR);
+    b->SetCheck(CHECK_SET);
+    EXPECT_EQ(a->GetCheck(), CHECK_CLEAR);
+    EXPECT_EQ(b->GetCheck(), CHECK_SET);
+    EXPECT_TRUE(b->IsHot());
+}
+
+TEST_F(IconButtonFixture, CheckBoxesToggleOnClick)
+{
+    auto* box = new CIconButton(panel, 201, "c", BUTTON_TYPE_AUTO_CHECKBOX, wxPoint(0, 0), wxSize(30, 30));
+    frame->Show();
+    PumpUntil([&] { return box->IsShownOnScreen(); });
+    wxUIActionSimulator sim;
+    sim.MouseMove(box->GetScreenRect().GetPosition() + wxPoint(10, 10));
+    PumpEvents(50);
+    sim.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] { return box->GetCheck() == CHECK_SET; }));
+    sim.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] { return box->GetCheck() == CHECK_CLEAR; }));
+}
+
+TEST_F(IconButtonFixture, IndeterminateOverlayShowsOverTheIcon)
+{
+    auto* push = new CIconButton(panel, 301, "p", BUTTON_TYPE_PUSH, wxPoint(0, 0), wxSize(40, 40));
+    push->SetIcon(SolidIcon(*wxRED));
+    push->SetCheck(CHECK_INDETERMINATE);   // a push button keeps state 2 only when it was 2
+    EXPECT_EQ(push->GetCheck(), CHECK_CLEAR);
+    const wxImage plain = Render(push);
+
+    auto* box = new CIconButton(panel, 302, "b", BUTTON_TYPE_3STATE, wxPoint(50, 0), wxSize(40, 40));
+    box->SetIcon(SolidIcon(*wxRED));
+    box->SetCheck(CHECK_INDETERMINATE);
+    ASSERT_EQ(box->GetCheck(), CHECK_INDETERMINATE);
+    const wxImage mixed = Render(box);
+
+    const CIconButton::Layout layout = box->ComputeLayout(box->GetClientSize(), true, false);
+    const wxPoint centre = layout.icon + wxPoint(8, 8);
+    EXPECT_EQ(PixelAt(mixed, centre.x, centre.y), wxColour(0, 0, 128));
+    EXPECT_EQ(PixelAt(mixed, layout.icon.x + 8, layout.icon.y + 1), *wxRED);   // the icon outside the bar
+    const CIconButton::Layout plainLayout = push->ComputeLayout(push->GetClientSize(), false, false);
+    EXPECT_EQ(PixelAt(plain, plainLayout.icon.x + 8, plainLayout.icon.y + 8), *wxRED);
+}
+
+TEST_F(IconButtonFixture, SmallDefaultButtonGetsABlackFrameAndOnePixelMargin)
+{
+    auto* small = new CIconButton(panel, 401, "s", BUTTON_TYPE_PUSH, wxPoint(0, 0), wxSize(20, 20));
+    small->SetIcon(SolidIcon(*wxGREEN));
+    auto* large = new CIconButton(panel, 402, "l", BUTTON_TYPE_PUSH, wxPoint(50, 0), wxSize(40, 40));
+    large->SetIcon(SolidIcon(*wxGREEN));
+    small->SetDefaultButton(true);
+    large->SetDefaultButton(true);
+
+    const wxImage smallImage = Render(small);
+    EXPECT_EQ(PixelAt(smallImage, 0, 10), *wxBLACK);
+    EXPECT_EQ(PixelAt(smallImage, 10, 0), *wxBLACK);
+    EXPECT_EQ(small->ComputeLayout(small->GetClientSize(), false, false).margin, 1);
+    EXPECT_TRUE(small->ComputeLayout(small->GetClientSize(), false, false).blackFrame);
+
+    const wxImage largeImage = Render(large);
+    EXPECT_NE(PixelAt(largeImage, 0, 20), *wxBLACK);
+    EXPECT_EQ(large->ComputeLayout(large->GetClientSize(), false, false).margin, 3);
+
+    small->SetDefaultButton(false);
+    EXPECT_NE(PixelAt(Render(small), 0, 10), *wxBLACK);
+}
+
+TEST_F(IconButtonFixture, NullIconChangesNothingAndDisabledIconsBlend)
+{
+    auto* button = new CIconButton(panel, 501, "x", BUTTON_TYPE_PUSH, wxPoint(0, 0), wxSize(40, 40));
+    EXPECT_FALSE(button->SetIcon(wxNullBitmap));
+    EXPECT_FALSE(SetButtonIcon(button, wxNullBitmap));
+    EXPECT_TRUE(SetButtonIcon(button, SolidIcon(*wxBLUE)));
+    button->Disable();
+    const wxImage image = Render(button);
+    const CIconButton::Layout layout = button->ComputeLayout(button->GetClientSize(), false, false);
+    const wxColour pixel = PixelAt(image, layout.icon.x + 8, layout.icon.y + 8);
+    EXPECT_NE(pixel, *wxBLUE);
+    EXPECT_GT(pixel.Blue(), pixel.Red());
+}
