@@ -138,7 +138,7 @@ CTimeTriggerManager::~CTimeTriggerManager()
 
 int CTimeTriggerManager::Layer() const
 {
-    return m_set ? TimeBaseToLayer(m_set->TimeBase) : -1;
+    return m_set ? TimeBaseToLayer(m_timeBase) : -1;
 }
 
 TimeTriggerSet* CTimeTriggerManager::GetRunningSet(int32_t* cue) const
@@ -185,6 +185,7 @@ bool CTimeTriggerManager::StartForItem(CMainItem* item)
     if (set->IsEmpty())
         return false;
     m_set = set;
+    m_timeBase = set->TimeBase;
     m_cue = item->GetUniqueNumber();
     m_clock = 0;
     m_recording = false;
@@ -220,22 +221,21 @@ void CTimeTriggerManager::Stop(bool pause)
 // The set of a pass belongs to its cue; a cue deleted or replaced meanwhile ends the pass.
 bool CTimeTriggerManager::SetStillBelongsToCue()
 {
-    if (m_recording)
-        return m_set != nullptr;
-    if (!m_set)
-        return false;
     CMainItem* item = m_fireManager->ItemAt(m_fireManager->BuildCueList(nullptr, true, m_cue));
     return item && &item->LoopCommand.TBMTrigger == m_set;
 }
 
 void CTimeTriggerManager::OnTimer()
 {
+    // A pass whose cue was deleted or replaced meanwhile must not read its set.
+    if (!m_recording && m_set && !SetStillBelongsToCue())
+        m_set = nullptr;
     const int32_t elapsed = GetElapsed();
     if (m_view)
         m_view->OnElapsed(std::max(0, elapsed));
     if (m_recording)
         return;
-    if (!SetStillBelongsToCue()) {
+    if (!m_set) {
         Stop(false);
         return;
     }
@@ -290,6 +290,7 @@ void CTimeTriggerManager::AttachRecording(TimeTriggerSet* set, int32_t cue)
 {
     Stop(false);
     m_set = set;
+    m_timeBase = set ? set->TimeBase : TimeBaseClock;
     m_cue = cue;
     m_nextPoint = set ? set->GetCount() : 0;
     if (m_view)
@@ -300,6 +301,7 @@ void CTimeTriggerManager::StartRecording(int32_t target, int32_t page, bool clea
 {
     if (!m_set)
         return;
+    m_timeBase = m_set->TimeBase;
     uint32_t flags = 0;
     if (clear) {
         const int32_t base = m_set->TimeBase;

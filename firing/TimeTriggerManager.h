@@ -94,6 +94,7 @@ private:
 
     CCueFireManager* m_fireManager;
     TimeTriggerSet* m_set = nullptr;
+    int32_t m_timeBase = TimeBaseClock;   // the set's, read when the pass starts
     int32_t m_cue = -1;
     ITimeTriggerViewCallBack* m_view = nullptr;
     int64_t m_clock = 0;

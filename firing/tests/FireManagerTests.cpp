@@ -7,7 +7,7 @@
 #include "firing/ShuffleRandom.h"
 
 #include <gtest/gtest.h>
-#include <wx/app.h>
+#include <wx/app.h>   // wxAppConsole: the console test main has one
 
 #include <functional>
 #include <set>
@@ -719,7 +719,7 @@ TEST_F(FireManagerTest, DestroyedManagerLeavesTheFireList)
 
 TEST_F(FireManagerTest, AdvanceEventFromAnotherThreadActsOnTheMainThread)
 {
-    ASSERT_NE(wxTheApp, nullptr);
+    ASSERT_NE(wxAppConsole::GetInstance(), nullptr);
     script.Image(1);
     script.Image(2);
     CCueFireManager& m = Manager();
@@ -727,7 +727,7 @@ TEST_F(FireManagerTest, AdvanceEventFromAnotherThreadActsOnTheMainThread)
     std::thread output([&] { PostAdvanceDue(&m.GetNotifyWindow(), TargetNext); });
     output.join();
     EXPECT_EQ(host.fires.size(), 1u);   // nothing happens until the main thread handles it
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     ASSERT_EQ(Fired(), (std::vector<Fire>{{1, -2}, {2, -2}}));
     EXPECT_EQ(host.fires[1].thread, std::this_thread::get_id());
     EXPECT_EQ(host.fires[1].flags, 0x4400u);
@@ -744,7 +744,7 @@ TEST_F(FireManagerTest, SlideShowMovingOnByItself)
     ASSERT_EQ(m.GetCurrentPage(), 1);
     std::thread host_thread([&] { PostSlideChanged(&m.GetNotifyWindow(), 3, 0); });
     host_thread.join();
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     EXPECT_EQ(m.GetCurrentPage(), 2);
     EXPECT_EQ(show->CurrentPage, 2);
     EXPECT_EQ(host.previewUpdates, 1);
@@ -788,7 +788,7 @@ TEST(PreviewCallbackWnd, TheFirstCallbackKeepsTheMessages)
 {
     CPreviewCallbackWnd window;
     PostAdvanceDue(&window, -3);   // no callback yet: nothing happens
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     TargetRecorder first, second;
     window.SetCallback(&first);
     window.SetCallback(&second);
@@ -798,7 +798,7 @@ TEST(PreviewCallbackWnd, TheFirstCallbackKeepsTheMessages)
     EXPECT_EQ(window.GetCurrentItem(), nullptr);
     PostAdvanceDue(&window, 42);
     PostSlideChanged(&window, 3, 7);
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     EXPECT_EQ(first.calls, (std::vector<std::pair<int32_t, long>>{{42, -1}, {2, 7}}));
     EXPECT_TRUE(second.calls.empty());
     PostAdvanceDue(&window, 1);   // still queued when the window goes: dropped with it
