@@ -290,9 +290,11 @@ void CMediaItem::LoadMediaPart(CArchive& ar, int version)
 
 void CMediaItem::Store(CArchive& ar, int version) const
 {
-    // The record of the binary script files of version 2.5 and before is not written.
-    if (version < 30)
-        throw CArchiveException(CArchiveException::badSchema);
+    if (version < 30) {
+        StoreLegacyRecord(ar, version);
+        StoreTypePart(ar, version);
+        return;
+    }
     StoreMediaPart(ar, version);
     ar << UniqueNumber;
     LoopCommand.Store(ar, version);
@@ -314,10 +316,11 @@ void CMediaItem::Store(CArchive& ar, int version) const
 
 void CMediaItem::Load(CArchive& ar, int version)
 {
-    // Media cues of the binary script files of version 2.5 and before are read by the
-    // old-script importer, not by this record.
-    if (version < 30)
-        throw CArchiveException(CArchiveException::badSchema);
+    if (version < 30) {
+        LoadLegacyRecord(ar, version);
+        LoadTypePart(ar, version);
+        return;
+    }
     LoadMediaPart(ar, version);
     ar >> UniqueNumber;
     LoopCommand.Load(ar, version);

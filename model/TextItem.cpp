@@ -716,19 +716,13 @@ void CTextItem::Store(CArchive& ar, int version) const
             }
         }
     }
-    if (version >= 30)
-        CMediaItem::Store(ar, version);
-    else
-        StoreLegacyMediaRecord(*this, ar, version);
+    CMediaItem::Store(ar, version);
     StoreTextPart(ar, version);
 }
 
 void CTextItem::Load(CArchive& ar, int version)
 {
-    if (version >= 30)
-        CMediaItem::Load(ar, version);
-    else
-        LoadLegacyMediaRecord(*this, ar, version);
+    CMediaItem::Load(ar, version);
     LoadTextPart(ar, version);
     StoredCueType = TextSourceKindOf(Foreground);
 }
@@ -740,116 +734,4 @@ pugi::xml_node CTextItem::ExchangeXml(const std::string& name, bool save, pugi::
     if (!save)
         StoredCueType = TextSourceKindOf(Foreground);
     return node;
-}
-
-// ---------------------------------------------------------------------------
-// Media cue record of the oldest files
-
-namespace {
-
-int ToLegacyLayoutKind(int kind)
-{
-    switch (kind) {
-    case 7: return 3;
-    case 5: return 4;
-    case 6: return 5;
-    default: return kind;
-    }
-}
-
-void StoreLegacyCore(const CMediaItem& item, CArchive& ar, int version, const CMediaData& data, int layer)
-{
-    auto& self = const_cast<CMediaItem&>(item);
-    self.StoreMediaPart(ar, version);
-    const_cast<CMediaData&>(data).SerializeSourcePath(ar, &self, layer);
-    ar << int32_t(std::min(item.Advance, 2)) << item.AdvanceTime << item.Skip << data.PlayTimes << item.UniqueNumber;
-    ar << int32_t(item.Soundtrack.EndsWithCue == 0 ? 1 : 0) << int32_t{0};
-    ar << uint16_t(int16_t((data.SoundVolume - 10) * 500)) << uint16_t(data.Mute);
-    item.WriteNotesText(ar);
-}
-
-void LoadLegacyCore(CMediaItem& item, CArchive& ar, int version, CMediaData& data, int layer)
-{
-    item.LoadMediaPart(ar, version);
-    data.SerializeSourcePath(ar, &item, layer);
-    int32_t loop = 0, reserved = 0;
-    ar >> item.Advance >> item.AdvanceTime >> item.Skip >> data.PlayTimes >> item.UniqueNumber >> loop >> reserved;
-    if (item.Advance >= 2)
-        item.Advance = 3;
-    item.Soundtrack.EndsWithCue = loop == 0 ? 1 : 0;
-    uint16_t volume = 0, mute = 0;
-    ar >> volume >> mute;
-    data.SoundVolume = std::clamp(int16_t(volume) / 500 + 10, 0, 10);
-    data.Mute = mute;
-    item.ReadNotesText(ar);
-}
-
-int32_t AdjustOldColor(int32_t color)
-{
-    const int red = color & 0xFF;
-    int newRed = red;
-    if (red == 0) newRed = 1;
-    else if (red == 128) newRed = 129;
-    else if (red == 192) newRed = 193;
-    else if (red == 255) newRed = 254;
-    return (color & ~0xFF) | newRed;
-}
-
-} // namespace
-
-void StoreLegacyMediaRecord(const CMediaItem& item, CArchive& ar, int version)
-{
-    auto& self = const_cast<CMediaItem&>(item);
-    StoreLegacyCore(item, ar, version, item.Foreground, kLayerForeground);
-    // Layout kind of the background (text-bearing cues), in the old numbering.
-    ar << int32_t(ToLegacyLayoutKind(item.Background.LayoutType2));
-    item.Background.Layout.Store(ar, version);
-    ar << item.Background.BackgroundColor;
-    ar << int32_t(item.Foreground.PlayTimes == 0 ? 1 : 0) << int32_t{0};
-    const bool soundFile = item.Soundtrack.SourceType == kSourceFile;
-    ar << int32_t(soundFile ? 1 : 0) << int32_t{0};
-    if (soundFile) {
-        // The soundtrack travels as a sound cue of its own, cue type first.
-        CMediaItem sound(CueTypeSound);
-        sound.Soundtrack.CopyFrom(item.Soundtrack);
-        sound.Title = item.Title;
-        StoreLegacyCore(sound, ar, version, sound.Soundtrack, kLayerSoundtrack);
-    }
-    ar << item.Foreground.TransNumber1 << item.Foreground.Grain;
-    self.Soundtrack.SerializeSourcePath(ar, &self, kLayerSoundtrack);
-    ar << int32_t(item.Soundtrack.EndsWithCue == 0 ? 1 : 0) << item.Foreground.StepDelay << item.Foreground.SubTrans;
-    ar << int32_t{0} << int32_t{0};
-}
-
-void LoadLegacyMediaRecord(CMediaItem& item, CArchive& ar, int version)
-{
-    LoadLegacyCore(item, ar, version, item.Foreground, kLayerForeground);
-    int32_t kind = 0;
-    ar >> kind;
-    item.Background.LayoutType2 = CMediaData::ConvertLegacyLayoutKind(kind, item.GetCueType());
-    item.Background.Layout.Load(ar, version);
-    int32_t color = 0;
-    ar >> color;
-    item.Background.BackgroundColor = AdjustOldColor(color);
-    if (item.Background.SourceType == kSourceNone)
-        item.Background.SourceType = kSourceColor;
-    int32_t play = 0, reserved = 0, soundFile = 0;
-    ar >> play >> reserved >> soundFile >> reserved;
-    if (play != 0)
-        item.Foreground.PlayTimes = 0;
-    if (soundFile == 1) {
-        int32_t cueType = 0;
-        ar >> cueType;
-        if (cueType != CueTypeSound)
-            throw CArchiveException(CArchiveException::genericException);
-        CMediaItem sound(CueTypeSound);
-        LoadLegacyCore(sound, ar, version, sound.Soundtrack, kLayerSoundtrack);
-        item.Soundtrack.CopyFrom(sound.Soundtrack);
-    }
-    // Transition numbers of old files are kept as stored; the transition table maps them.
-    ar >> item.Foreground.TransNumber1 >> item.Foreground.Grain;
-    item.Soundtrack.SerializeSourcePath(ar, &item, kLayerSoundtrack);
-    int32_t loop = 0;
-    ar >> loop >> item.Foreground.StepDelay >> item.Foreground.SubTrans >> reserved >> reserved;
-    item.Soundtrack.EndsWithCue = loop == 0 ? 1 : 0;
 }

@@ -119,10 +119,6 @@ private:
     int m_cueType = CueTypeText;
 };
 
-// Media cue record of the binary script files below version 30, for text-bearing cues.
-void StoreLegacyMediaRecord(const CMediaItem& item, CArchive& ar, int version);
-void LoadLegacyMediaRecord(CMediaItem& item, CArchive& ar, int version);
-
 // A slide caption of the old records: plain text, trimmed, line ends as " / ", at most
 // 80 characters followed by " ... ".
 wxString MakeOldPageCaption(const CVerse& slide);

@@ -380,11 +380,28 @@ TEST(ItemReader, UnknownTypesBecomeComments)
     EXPECT_EQ(oldItem->CueNameType, 1);
 }
 
-// Every record fixture ("*.rec": one cue record at version 40, starting with its cue
-// type) reads without leftover bytes and stores back byte for byte. A fixture named
-// "*.bad.rec" is damaged on purpose and must fail with the archive exception. A fixture
+// Every record fixture ("*.rec": one cue record at version 40, or at version NN when its
+// name holds ".vNN.", starting with its cue type) reads without leftover bytes and
+// stores back byte for byte (a record below version 30 stores back into a record that
+// reads again). A fixture named "*.bad.rec" is damaged on purpose and must fail with the archive exception. A fixture
 // that cannot be opened or read, or a fixture folder that is missing, fails the test: a
 // corpus that quietly shrinks proves nothing.
+namespace {
+
+int RecordVersionOfName(const std::string& name)
+{
+    for (size_t at = name.find(".v"); at != std::string::npos; at = name.find(".v", at + 1)) {
+        size_t end = at + 2;
+        while (end < name.size() && std::isdigit(static_cast<unsigned char>(name[end])))
+            ++end;
+        if (end > at + 2 && end < name.size() && name[end] == '.')
+            return std::stoi(name.substr(at + 2, end - at - 2));
+    }
+    return 40;
+}
+
+} // namespace
+
 TEST(RecordCorpus, FixturesReadAndStoreIdentically)
 {
     std::vector<std::filesystem::path> folders = {std::filesystem::path(CANTIVO_TEST_DATA) / "records"};
@@ -421,11 +438,12 @@ TEST(RecordCorpus, FixturesReadAndStoreIdentically)
             }
             EXPECT_FALSE(bytes.empty()) << "empty fixture";
             const bool damaged = entry.path().stem().extension() == ".bad";
+            const int version = RecordVersionOfName(entry.path().filename().string());
             CMemFile file(bytes.data(), bytes.size());
             CArchive ar(&file, CArchive::load);
             std::unique_ptr<CMainItem> item;
             try {
-                item = ReadItem(ar, 40);
+                item = ReadItem(ar, version);
             } catch (const CArchiveException& e) {
                 EXPECT_TRUE(damaged) << "fixture does not read: archive exception " << e.m_cause;
                 continue;
@@ -436,8 +454,17 @@ TEST(RecordCorpus, FixturesReadAndStoreIdentically)
             }
             ASSERT_TRUE(item);
             EXPECT_EQ(file.Remaining(), 0u) << "bytes left after the record";
-            auto again = StoreToBytes([&](CArchive& out) { item->Store(out, 40); });
-            EXPECT_EQ(again, bytes);
+            auto again = StoreToBytes([&](CArchive& out) { item->Store(out, version); });
+            if (version >= 30) {
+                EXPECT_EQ(again, bytes);
+            } else {
+                // Loading the oldest form converts some values one way (colours, the
+                // layout of older writers): the record written back must read again.
+                CMemFile back(again.data(), again.size());
+                CArchive backAr(&back, CArchive::load);
+                EXPECT_NO_THROW(ReadItem(backAr, version));
+                EXPECT_EQ(back.Remaining(), 0u);
+            }
         }
         EXPECT_GT(count, 0) << "no fixtures in " << folder;
     }
