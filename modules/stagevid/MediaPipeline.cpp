@@ -169,6 +169,71 @@ HRESULT CMediaPipeline::Open(const wxString& path, const Options& options)
     return S_OK;
 }
 
+HRESULT CMediaPipeline::OpenLive(GstElement* videoSource, GstElement* audioSource, const wxString& name)
+{
+    Close();
+    m_path = name;
+    m_options = Options{};
+    m_lastError.clear();
+    if (!videoSource || !EnsureGStreamer()) {
+        if (videoSource)
+            gst_object_unref(videoSource);
+        if (audioSource)
+            gst_object_unref(audioSource);
+        return E_FAIL;
+    }
+    m_pipeline = gst_pipeline_new(nullptr);
+    // The device may give compressed pictures (many cameras send JPEG): decodebin hands
+    // on raw video either way.
+    m_decoder = gst_element_factory_make("decodebin", nullptr);
+    if (!m_pipeline || !m_decoder) {
+        gst_object_unref(videoSource);
+        if (audioSource)
+            gst_object_unref(audioSource);
+        if (m_decoder)
+            gst_object_unref(m_decoder);
+        m_decoder = nullptr;
+        Close();
+        return E_FAIL;
+    }
+    gst_bin_add_many(GST_BIN(m_pipeline), videoSource, m_decoder, nullptr);
+    g_signal_connect(m_decoder, "pad-added", G_CALLBACK(&CMediaPipeline::OnPadAdded), this);
+    if (!gst_element_link(videoSource, m_decoder)) {
+        if (audioSource)
+            gst_object_unref(audioSource);
+        Close();
+        return E_FAIL;
+    }
+    if (audioSource) {
+        gst_bin_add(GST_BIN(m_pipeline), audioSource);
+        GstPad* pad = gst_element_get_static_pad(audioSource, "src");
+        if (pad) {
+            LinkPad(pad);
+            gst_object_unref(pad);
+        }
+    }
+    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
+    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&CMediaPipeline::OnBusMessage), this, nullptr);
+    gst_object_unref(bus);
+
+    m_failed = false;
+    m_opening = true;
+    const bool paused = gst_element_set_state(m_pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE
+                     && WaitForState(GST_STATE_PAUSED, kOpenTimeoutMs);
+    m_opening = false;
+    if (!paused || m_failed) {
+        const wxString error = m_lastError;
+        Close();
+        m_lastError = error;
+        return E_FAIL;
+    }
+    ClearEvents();
+    m_state = 0;
+    PutVolume(m_volumeValue);
+    m_live = true;
+    return S_OK;
+}
+
 bool CMediaPipeline::WaitForState(int targetState, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);

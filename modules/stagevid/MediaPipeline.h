@@ -70,6 +70,10 @@ public:
     // VFW_E_CANNOT_RENDER when nothing could be played, E_FAIL when a required picture
     // is missing.
     HRESULT Open(const wxString& path, const Options& options);
+    // Builds a live pipeline from a video source element and an optional sound source
+    // element (both taken over) and leaves it paused: a live source gives its first
+    // picture once it runs. name is kept as the path.
+    HRESULT OpenLive(GstElement* videoSource, GstElement* audioSource, const wxString& name);
     void Close();
     bool IsOpen() const { return m_pipeline != nullptr; }
 

@@ -1,5 +1,6 @@
 #include "modules/stagevid/MultigraphSession.h"
 
+#include "modules/stagevid/CaptureSubgraph.h"
 #include "modules/stagevid/DibImage.h"
 
 #include <sys/stat.h>
@@ -148,11 +149,16 @@ HRESULT CMultigraphSession::AddSource(const wxString& path, DWORD* streamId)
     if (!streamId)
         return E_POINTER;
     const SourceKind kind = Classify(path);
-    if (kind != SourceKind::File)
-        return E_NOTIMPL; // capture and disc sources are not available yet
-    if (!PathExists(path))
-        return VFW_E_NOT_FOUND;
-    auto source = std::make_unique<CVMR9Subgraph>();
+    if (kind == SourceKind::DVD)
+        return E_NOTIMPL; // disc sources are not available yet
+    std::unique_ptr<CVMR9Subgraph> source;
+    if (kind == SourceKind::Capture) {
+        source = std::make_unique<CCaptureSubgraph>();
+    } else {
+        if (!PathExists(path))
+            return VFW_E_NOT_FOUND;
+        source = std::make_unique<CVMR9Subgraph>();
+    }
     const HRESULT hr = source->BuildAndRender(path, m_mixer.get());
     if (FAILED(hr))
         return hr;
