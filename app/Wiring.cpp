@@ -11,6 +11,7 @@
 #include "decks/BibleVersions.h"
 #include "decks/PassageParser.h"
 #include "editor/TextControl.h"
+#include "firing/ScriptFireManager.h"
 #include "library/LyricArchive.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
@@ -326,6 +327,7 @@ void InstallSubsystemConnections(SubsystemWindowParts windowParts)
     SetBibleDatabaseErrorHandler(&ShowDatabaseErrorRecords);
     GetOptionsStorageHooks().RefreshBibleVersions = &RefreshBibleVersionList;
     SetReferenceCompleter(&CompleteBibleReference);
+    InstallScriptFireManagers();
 
     CTextControl::SetMainOutputSizeProvider([] { return GetMainOutputSizeForSubsystems(); });
     SetRichTextToPlainConverter(&TextControlRichTextToPlain);

@@ -465,9 +465,37 @@ void CMainScriptDoc::SetTitle(const wxString& title)
     CScriptDoc::SetTitle(title.empty() || title == UntitledText() ? NewScriptTitle() : title);
 }
 
+namespace {
+ScriptCompanionFactory& CompanionFactory()
+{
+    static ScriptCompanionFactory factory;
+    return factory;
+}
+} // namespace
+
+void SetScriptCompanionFactory(ScriptCompanionFactory factory)
+{
+    CompanionFactory() = std::move(factory);
+}
+
 CMainScriptDoc::~CMainScriptDoc()
 {
     SetUndoHistory(nullptr);
+    // The companion goes first: it may still look at the cues.
+    m_companion.reset();
+}
+
+void CMainScriptDoc::CreateCompanion()
+{
+    if (!m_companion && CompanionFactory())
+        m_companion = CompanionFactory()(*this);
+}
+
+bool CMainScriptDoc::DeleteContents()
+{
+    if (m_companion)
+        m_companion->OnContentsDeleted();
+    return CScriptDoc::DeleteContents();
 }
 
 void CMainScriptDoc::SetUndoHistory(CCommandManager* history)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -103,10 +104,29 @@ protected:
 };
 
 // The program's open script, without its window ties.
+// A service that a higher part keeps beside the open script for the script's whole life
+// (the fire manager). It goes before the script's cues do, and hears when they are
+// deleted.
+class IScriptCompanion {
+public:
+    virtual ~IScriptCompanion() = default;
+    virtual void OnContentsDeleted() {}
+};
+
+class CMainScriptDoc;
+using ScriptCompanionFactory = std::function<std::unique_ptr<IScriptCompanion>(CMainScriptDoc& script)>;
+// Installed at start-up; without one, scripts have no companion.
+void SetScriptCompanionFactory(ScriptCompanionFactory factory);
+
 class CMainScriptDoc : public CScriptDoc {
 public:
     CMainScriptDoc() = default;
     ~CMainScriptDoc() override;
+
+    // Makes the companion through the installed factory (the program's open script does).
+    void CreateCompanion();
+    IScriptCompanion* GetCompanion() const { return m_companion.get(); }
+    bool DeleteContents() override;
 
     bool IsMainScript() const override { return true; }
     int ResetFileInfo() override;
@@ -154,6 +174,7 @@ private:
     void ClearUndoHistory();
 
     CCommandManager* m_undoHistory = nullptr;
+    std::unique_ptr<IScriptCompanion> m_companion;
 };
 
 // The name of the untitled script.

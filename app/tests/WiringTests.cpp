@@ -3,6 +3,9 @@
 // part that uses the connection.
 #include "app/AppOptions.h"
 #include "app/AppSettings.h"
+#include "firing/CueFireManager.h"
+#include "firing/ScriptFireManager.h"
+#include "model/ScriptDoc.h"
 #include "base/Globals.h"
 #include "app/OptionsStorage.h"
 #include "app/ProfileAccess.h"
@@ -193,6 +196,14 @@ TEST_F(WiringTest, ComboAutoCompletionUsesThePassageParser)
     books.Add("Jonah");
     ASSERT_TRUE(GetReferenceCompleter());
     EXPECT_EQ(GetReferenceCompleter()("Joh", books), "John");
+}
+
+TEST_F(WiringTest, TheOpenScriptGetsItsFireManager)
+{
+    CMainScriptDoc script;
+    script.CreateCompanion();
+    ASSERT_NE(GetScriptFireManager(script), nullptr);
+    EXPECT_EQ(GetScriptFireManager(script)->GetDocument(), &script);
 }
 
 TEST_F(WiringTest, BibleDatabaseErrorReachesTheErrorBoxAndTheCueKeepsItsSlides)

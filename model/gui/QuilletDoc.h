@@ -10,7 +10,8 @@ class CQuilletDoc : public wxDocument, public CMainScriptDoc {
     wxDECLARE_DYNAMIC_CLASS(CQuilletDoc);
 
 public:
-    CQuilletDoc() = default;
+    // The program's open script keeps its fire manager for its whole life.
+    CQuilletDoc() { CreateCompanion(); }
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const wxString& path) override;

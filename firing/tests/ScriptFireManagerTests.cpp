@@ -1,0 +1,33 @@
+// The open script's fire manager lives and dies with the script.
+#include "firing/ScriptFireManager.h"
+
+#include "firing/CueFireManager.h"
+#include "model/ScriptDoc.h"
+#include "model/TextItem.h"
+
+#include <gtest/gtest.h>
+
+TEST(ScriptFireManager, OnlyScriptsThatAskGetOneAndItFollowsTheirCues)
+{
+    CMainScriptDoc before;
+    before.CreateCompanion();
+    EXPECT_EQ(GetScriptFireManager(before), nullptr);   // nothing installed yet
+
+    InstallScriptFireManagers();
+    CMainScriptDoc plain;   // decks and templates never ask
+    EXPECT_EQ(GetScriptFireManager(plain), nullptr);
+
+    CMainScriptDoc script;
+    script.CreateCompanion();
+    CCueFireManager* manager = GetScriptFireManager(script);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->GetDocument(), &script);
+    script.CreateCompanion();   // a second call keeps the same manager
+    EXPECT_EQ(GetScriptFireManager(script), manager);
+
+    script.Cues.Add(new CTextItem());   // the list owns its cues
+    EXPECT_TRUE(script.DeleteContents());
+    EXPECT_EQ(script.Cues.GetSize(), 0);
+    EXPECT_EQ(GetScriptFireManager(script), manager);
+    SetScriptCompanionFactory(nullptr);
+}
