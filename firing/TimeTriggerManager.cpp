@@ -357,16 +357,6 @@ void CTimeTriggerManager::RecordTimePoint(int32_t command, int32_t page)
     RefreshView();
 }
 
-namespace {
-
-wxString TextOr(unsigned id, const char* english)
-{
-    const wxString text = LoadResString(id);
-    return text.empty() ? wxString(english) : text;
-}
-
-} // namespace
-
 wxString CTimeTriggerManager::GetCommandText(int32_t target, int32_t page)
 {
     if (target >= 0) {
@@ -374,22 +364,22 @@ wxString CTimeTriggerManager::GetCommandText(int32_t target, int32_t page)
         if (item) {
             wxString text = item->GetName();
             if (CueHasPages(item) && page >= 0)
-                text += wxString::Format(" (%s %d)", TextOr(60118, "Page"), page + 1);
+                text += wxString::Format(" (%s %d)", LoadResString(60118), page + 1);
             return text;
         }
-        return TextOr(32833, "Unspecified error");
+        return LoadResString(32833);
     }
     switch (target) {
     case TargetLast:
-        return TextOr(32966, "Last Cue");
+        return LoadResString(32966);
     case TargetPrevious:
-        return TextOr(32951, "Previous Cue");
+        return LoadResString(32951);
     case TargetNext:
-        return TextOr(32965, "Next Cue");
+        return LoadResString(32965);
     case TargetFirst:
-        return TextOr(32935, "First Cue");
+        return LoadResString(32935);
     default:
-        return TextOr(32833, "Unspecified error");
+        return LoadResString(32833);
     }
 }
 
