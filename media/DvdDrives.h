@@ -1,0 +1,66 @@
+// Optical drives that hold a video DVD, whether the disc a DVD source names is present,
+// the text forms of a DVD source path, DVD time codes and the hexadecimal text in which
+// a DVD bookmark file is kept inside media data.
+//
+// A DVD source path is "DVD" (any drive with a video DVD) or a drive followed by
+// "VIDEO_TS" and the disc's label: this program writes "<device node>/VIDEO_TS/<label>"
+// ("/dev/sr0/VIDEO_TS/MOVIE"); a path from the Windows program ("E:\VIDEO_TS\MOVIE")
+// names its disc by the label alone and matches it in any drive.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+// What the program asks of the system about its optical drives; tests install a fake.
+class IDvdDriveSystem {
+public:
+    virtual ~IDvdDriveSystem() = default;
+    // Device nodes of the optical drives, in the system's order.
+    virtual std::vector<wxString> ListOpticalDrives() = 0;
+    // The drive holds a video DVD: its VIDEO_TS.IFO opens (mounted or not).
+    virtual bool HasVideoDvd(const wxString& device) = 0;
+    // The disc's volume label; false when it cannot be read.
+    virtual bool ReadLabel(const wxString& device, wxString& label) = 0;
+    // Where the disc is mounted; empty when it is not.
+    virtual wxString MountPoint(const wxString& device) = 0;
+};
+
+// The system's drives through libudev, libdvdread, libblkid and the mount table.
+IDvdDriveSystem& SystemDvdDrives();
+// Installs a drive system (null: the real one again).
+void SetDvdDriveSystem(IDvdDriveSystem* system);
+
+// The label that stands for a disc whose label cannot be read.
+inline constexpr char kUnknownDiskLabel[] = "Unknown disk";
+
+// Fills the drives that hold a video DVD and their labels, index for index; the count.
+int FindDvdDrives(std::vector<wxString>& drives, std::vector<wxString>& labels);
+// Whether the disc a DVD source path names is in a drive ("DVD": any video DVD).
+bool IsDvdPresent(const wxString& path);
+// The device node of the drive that holds the disc of a DVD source path; empty when
+// none does. "DVD" answers the first drive found.
+wxString FindDriveForDvdPath(const wxString& path);
+// "<device>/VIDEO_TS/<label>".
+wxString MakeDvdSourcePath(const wxString& device, const wxString& label);
+// Either form of a DVD source path, or "DVD".
+bool IsDvdSourcePathForm(const wxString& path);
+// A file inside the VIDEO_TS folder of a mounted video DVD: that disc's source path;
+// otherwise empty.
+wxString DvdSourcePathForFile(const wxString& file);
+// True when libdvdread opens the video manager information (VIDEO_TS.IFO) of a device,
+// an image or a folder holding VIDEO_TS.
+bool OpenVideoDvdInformation(const wxString& deviceOrFolder);
+
+// Packed time codes: hours in the lowest byte, then minutes, seconds, frames.
+uint32_t DvdTimeCodeToMs(uint32_t packed);
+uint32_t MsToDvdTimeCode(uint32_t ms);
+
+// The bytes of a file as two lower-case hexadecimal digits each; empty when the file
+// cannot be read or is larger than a bookmark can be (1 MiB).
+wxString FileToHexString(const wxString& path);
+// Writes the bytes a text of hexadecimal digit pairs encodes into a new file (replacing
+// one). False, writing nothing, for an odd or non-hexadecimal text or when the file
+// cannot be written.
+bool HexStringToFile(const wxString& text, const wxString& path);
