@@ -1,6 +1,7 @@
 #include "model/MediaItem.h"
 
 #include "base/XmlExchange.h"
+#include "media/MediaClassification.h"
 #include "platform/Archive.h"
 
 #include <wx/filename.h>
@@ -350,14 +351,106 @@ void CMediaItem::ExchangeMediaXml(pugi::xml_node node, bool save, const XmlExcha
     ExchangePreNotesXml(node, save);
 }
 
+namespace {
+
+// A background that plays: a live input or disc, or a file of video, animation or sound.
+bool IsTimedBackground(const CMediaData& data)
+{
+    switch (data.SourceType) {
+    case kSourceCapture:
+    case kSourceDvd:
+        return true;
+    case kSourceFile:
+    case kSourceBookBack: {
+        const int type = data.GetBackgroundCueType();
+        return type == CueTypeVideo || type == CueTypeAnimation || type == CueTypeSound;
+    }
+    default:
+        return false;
+    }
+}
+
+// Files before version 40 hold no blank slide before a stanza: the slides without them,
+// continuation numbers lowered by one. The stanza's background, which the blank slide
+// carried, goes to the stanza's first page when that page inherits it, so the file
+// keeps it.
+CVerseArray WithoutBlankStanzaSlides(const CVerseArray& slides)
+{
+    CVerseArray out;
+    const CVerse* blank = nullptr;
+    bool afterBlank = false;
+    for (const CVerse& slide : slides) {
+        if (slide.IsBlankSub1()) {
+            blank = &slide;
+            afterBlank = true;
+            continue;
+        }
+        CVerse copy = slide;
+        if (slide.Sub <= 1) {
+            afterBlank = false;
+        } else if (afterBlank) {
+            --copy.Sub;
+            if (blank && copy.Sub == 1 && copy.Background.SourceType == kSourceInheritStanza)
+                copy.Background.CopyFrom(blank->Background);
+        }
+        blank = nullptr;
+        out.Add(copy);
+    }
+    return out;
+}
+
+// The reverse on load: a blank slide that carries the stanza's background before every
+// stanza start, the stanza's slides inheriting from it.
+void InsertBlankStanzaSlides(CVerseArray& slides)
+{
+    for (int i = 0; i < slides.GetSize(); ++i) {
+        if (slides[i].Sub != 1 || slides[i].SlideType == SlideBlank)
+            continue;
+        CVerse blank = slides[i];
+        blank.SlideType = SlideBlank;
+        blank.Sub = 1;
+        const bool fromCue = slides[i].Background.SourceType == kSourceInheritCue;
+        slides.InsertAt(i, blank);
+        int j = i + 1;
+        for (; j < slides.GetSize(); ++j) {
+            CVerse& slide = slides[j];
+            if (j > i + 1 && slide.Sub <= 1)
+                break;
+            ++slide.Sub;
+            if (!fromCue)
+                slide.Background.SourceType = kSourceInheritStanza;
+        }
+        i = j - 1;
+    }
+}
+
+} // namespace
+
 pugi::xml_node CMediaItem::ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
                                        const XmlExchangeContext& ctx)
 {
     pugi::xml_node node = CPreNotesItem::ExchangeXml(name, save, parent, ctx);
     LoopCommand.ExchangeXml("LoopCommand", save, node, ctx.version);
     Foreground.ExchangeXml(this, this, "Foreground", save, node, ctx.mediaFolder, ctx.version, false);
+    if (!save && StoredCueType == CueTypeImage && GetCueType() == CueTypeImage &&
+        Foreground.MediaTypeFlags == kMediaVideo) {
+        // A picture that moves (an animated GIF) plays as a video.
+        StoredCueType = CueTypeVideo;
+        Foreground.AdjustLayoutForCueType(CueTypeVideo, CueTypeImage);
+    }
     ExchangeTextFormat(TextData, "TextData", save, node);
-    Slides.ExchangeXml(this, "PlayOrder", save, node, ctx.mediaFolder, ctx.version);
+    if (save && ctx.version < 40 && IsDBItem()) {
+        // The cue keeps its own slides whatever happens while the copy is written.
+        struct KeepSlides {
+            CVerseArray& slides;
+            CVerseArray kept;
+            ~KeepSlides() { slides = kept; }
+        } keep{Slides, Slides};
+        Slides = WithoutBlankStanzaSlides(keep.kept);
+        Slides.ExchangeXml(this, "PlayOrder", save, node, ctx.mediaFolder, ctx.version);
+    } else {
+        Slides.ExchangeXml(this, "PlayOrder", save, node, ctx.mediaFolder, ctx.version);
+    }
     ExchangeIntProperty(FGTransition, "FGTransition", save, node, true);
     ExchangeIntProperty(FGTransitionSpeed, "FGTransitionSpeed", save, node, true);
     if (!save && ctx.version < 40) {
@@ -372,11 +465,23 @@ pugi::xml_node CMediaItem::ExchangeXml(const std::string& name, bool save, pugi:
             }
             slide.FGTransition = FGTransition;
             slide.FGTransitionSpeed = FGTransitionSpeed;
+        }
+        if (IsDBItem())
+            InsertBlankStanzaSlides(Slides);
+        for (CVerse& slide : Slides) {
+            if (Foreground.TransNumber1 > 0 && IsTimedBackground(slide.Background))
+                slide.Background.TransNumber1 = 1;
             if (GetCueType() == CueTypeText)
                 slide.SlideType = SlideText;
         }
     }
     ExchangeMediaXml(node, save, ctx);
+    if (!save && ctx.version < 40 && IsTimedBackground(Background)) {
+        // A playing background takes the cue's transition.
+        Background.TransNumber1 = Foreground.TransNumber1;
+        for (CVerse& slide : Slides)
+            slide.Background.TransNumber1 = Foreground.TransNumber1;
+    }
     if (ctx.version >= 40 && (save || node.child("StageTextData"))) {
         int32_t layoutType = StageLayoutType;
         if (ExchangeIntProperty(layoutType, "StageLayoutType", save, node, true) || save)
