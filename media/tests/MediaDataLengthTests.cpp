@@ -1,0 +1,74 @@
+// Clip lengths that a source's probe gives: a DVD title through the installed disc
+// probe, none for live inputs and animations.
+#include "media/MediaData.h"
+#include "media/MediaOwner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Owner : public IMediaOwner {
+public:
+    explicit Owner(int cueType) : m_cueType(cueType) {}
+    int GetCueType() const override { return m_cueType; }
+    bool IsMediaItem() const override { return true; }
+    bool IsTextItem() const override { return false; }
+    bool IsScriptControl() const override { return false; }
+
+private:
+    int m_cueType;
+};
+
+struct ProbeScope {
+    explicit ProbeScope(DvdLengthProbe probe) { SetDvdLengthProbe(std::move(probe)); }
+    ~ProbeScope() { SetDvdLengthProbe({}); }
+};
+
+} // namespace
+
+TEST(MediaDataLength, DvdTitleLengthComesFromTheDiscProbe)
+{
+    wxString askedPath;
+    int32_t askedTitle = 0;
+    ProbeScope probe([&](const wxString& path, int32_t title) -> int64_t {
+        askedPath = path;
+        askedTitle = title;
+        return title == 2 ? 754321 : 0;
+    });
+    Owner video(3);
+    CMediaDataFG data;
+    data.DVDTitle = 2;
+    data.SetSource(wxS("/media/disc/CHOIR"), kSourceDvd, &video, kLayerForeground);
+    EXPECT_EQ(askedPath, wxS("/media/disc/CHOIR"));
+    EXPECT_EQ(askedTitle, 2);
+    EXPECT_EQ(data.Duration, 754321);
+    EXPECT_EQ(data.PlayTo, 754321);
+    EXPECT_EQ(data.PlayFrom, 0);
+
+    // A source that names no disc is not probed.
+    askedPath.clear();
+    CMediaDataFG empty;
+    empty.SetSource(wxString(), kSourceDvd, &video, kLayerForeground);
+    EXPECT_TRUE(askedPath.empty());
+    EXPECT_EQ(empty.Duration, 0);
+}
+
+TEST(MediaDataLength, LiveInputsAndAnimationsHaveNoLength)
+{
+    ProbeScope probe([](const wxString&, int32_t) -> int64_t { return 99999; });
+    Owner video(3), flash(8);
+    CMediaDataFG capture;
+    capture.Duration = 5;
+    capture.SetSource(wxS("Camera 1"), kSourceCapture, &video, kLayerForeground);
+    EXPECT_EQ(capture.Duration, 0);
+    EXPECT_EQ(capture.PlayTo, 0);
+    CMediaDataFG movie;
+    movie.Duration = 5;
+    movie.SetSource(wxS("/media/intro.swf"), kSourceFile, &flash, kLayerForeground);
+    EXPECT_EQ(movie.Duration, 0);
+    // Without a probe a disc has no length either.
+    SetDvdLengthProbe({});
+    CMediaDataFG disc;
+    disc.SetSource(wxS("/media/disc/CHOIR"), kSourceDvd, &video, kLayerForeground);
+    EXPECT_EQ(disc.Duration, 0);
+}
