@@ -1,7 +1,7 @@
 #include "media/MediaHandle.h"
 
+#include "media/DvdDrives.h"
 #include "media/MediaData.h"
-#include "media/MediaEnvironment.h"
 
 #include <wx/filename.h>
 #include <wx/weakref.h>
@@ -56,7 +56,6 @@ std::atomic<bool> g_powerOfTwo{false};
 
 std::function<ComPtr<ICVOVideoplaybackControl>()> g_probeAccessor;
 std::mutex* g_probeLock = nullptr;
-std::function<bool(const wxString&)> g_dvdPresent;
 
 ComPtr<ICVOVideoplaybackControl> ProbeObject()
 {
@@ -230,11 +229,6 @@ std::mutex& MediaProbeLock()
     return g_probeLock ? *g_probeLock : own;
 }
 
-void SetDvdPresenceCheck(std::function<bool(const wxString& path)> check)
-{
-    g_dvdPresent = std::move(check);
-}
-
 bool ProbeMediaWithStagevid(CDibPicture& bitmap, const wxString& path, LONG positionMs, LONG& lengthMs)
 {
     ComPtr<ICVOVideoplaybackControl> probe = ProbeObject();
@@ -274,7 +268,7 @@ bool ProbeDvdWithStagevid(CDibPicture& bitmap, const wxString& dvdPath, LONG tit
     ComPtr<ICVOVideoplaybackControl> probe = ProbeObject();
     if (!probe)
         return false;
-    const bool present = g_dvdPresent ? g_dvdPresent(dvdPath) : wxFileName::DirExists(dvdPath);
+    const bool present = IsDvdPresent(dvdPath) || wxFileName::DirExists(dvdPath);
     if (!present)
         return false;
     std::lock_guard lock(MediaProbeLock());
@@ -758,7 +752,7 @@ HRESULT CMediaHandle::OnEndOfClip(VARIANT_BOOL, LONG nMovie, LONG nFG)
         m_loopCount[s] = 0;
         link = m_owner;
         // A DVD reports its end once: later ends are the disc's menus and stills.
-        if (link && IsDVDPath(m_mediaName[s]))
+        if (link && IsDvdSourcePathForm(m_mediaName[s]))
             m_owner.reset();
     }
     if (link) {

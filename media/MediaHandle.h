@@ -58,12 +58,10 @@ std::mutex& MediaProbeLock();
 
 // Reads the length (ms) and a picture at a position of a file or "Capture://" device.
 bool ProbeMediaWithStagevid(CDibPicture& bitmap, const wxString& path, LONG positionMs, LONG& lengthMs);
-// The same for a DVD title (or a bookmark text, when not empty).
+// The same for a DVD title (or a bookmark text, when not empty): the disc must be in its
+// drive, or the path must name a VIDEO_TS folder.
 bool ProbeDvdWithStagevid(CDibPicture& bitmap, const wxString& dvdPath, LONG title, LONG positionMs,
                           const wxString& bookmark, LONG& lengthMs);
-// Whether the disc a DVD path names is present; installed by the DVD drive code. Without
-// one, a DVD path is present when it names an existing folder.
-void SetDvdPresenceCheck(std::function<bool(const wxString& path)> check);
 
 // The layout kind of a foreground or background media data in the legacy numbering.
 int ConvertToLegacyLayoutKind(int layoutKind, int cueType);

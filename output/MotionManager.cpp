@@ -1,7 +1,7 @@
 #include "output/MotionManager.h"
 
 #include "base/GlobalHelpers.h"
-#include "media/MediaEnvironment.h"
+#include "media/DvdDrives.h"
 #include "platform/MessageBox.h"
 
 #include <wx/filename.h>
@@ -217,7 +217,7 @@ bool CMotionManager::IsPlayingDvd()
         handle = followed;
         slot = 1;
     }
-    return handle->IsVideoLoaded(slot) && handle->GetPlaybackState(slot) == 2 && IsDVDPath(handle->GetMediaName(slot));
+    return handle->IsVideoLoaded(slot) && handle->GetPlaybackState(slot) == 2 && IsDvdSourcePathForm(handle->GetMediaName(slot));
 }
 
 void CMotionManager::SetVolumeStep(int step, LONG fade)

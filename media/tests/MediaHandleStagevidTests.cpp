@@ -159,6 +159,22 @@ TEST_F(MediaHandleStagevid, ProbeGivesLengthAndAPictureOfTheClipsSize)
     EXPECT_NEAR(length, 2000, 40);
 }
 
+TEST_F(MediaHandleStagevid, ProbeOfACaptureDevicePlaysItAndGrabsItsPicture)
+{
+    setenv("CANTIVO_FAKE_CAPTURE_DEVICES", "video:Probe Cam:snow", 1);
+    ComPtr<ICVOVideoplaybackControl> probe;
+    ASSERT_EQ(CreateStagevidByProgId("Stagevid.CoCVOStagevid.2", probe), S_OK);
+    SetVideoProbeAccess([&] { return probe; }, nullptr);
+    CDibPicture picture;
+    LONG length = -7;
+    EXPECT_TRUE(ProbeMediaWithStagevid(picture, "capture://Probe Cam", 5000, length));
+    EXPECT_EQ(picture.GetWidth(), 320);
+    EXPECT_EQ(length, -7); // a live input has no length to give
+    EXPECT_FALSE(ProbeMediaWithStagevid(picture, "CAPTURE://", 0, length));
+    EXPECT_FALSE(ProbeMediaWithStagevid(picture, "CAPTURE://Gone Cam", 0, length));
+    unsetenv("CANTIVO_FAKE_CAPTURE_DEVICES");
+}
+
 TEST_F(MediaHandleStagevid, CaptureFrameOfAPausedSlotGivesAPicture)
 {
     CMediaHandle handle;

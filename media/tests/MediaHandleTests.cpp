@@ -161,7 +161,7 @@ TEST_F(MediaHandleFake, EndOfThePreviousMovieDoesNothing)
 
 TEST_F(MediaHandleFake, DvdEndIsReportedOnceAndLoopsThroughItsBookmark)
 {
-    ASSERT_TRUE(m_handle.LoadSource("E:\\VIDEO_TS\\MOVIE", nullptr, 1, &m_owner));
+    ASSERT_TRUE(m_handle.LoadSource("/dev/sr0/VIDEO_TS/MOVIE", nullptr, 1, &m_owner));
     m_handle.SetPlaySpan(1, 0, 0, "00ab10");
     m_handle.SetSlotEntry(1, 2);
     m_control->Take();
