@@ -3,7 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/ControlRules.h"
 #include "controls/gui/ControlHooks.h"
-#include "model/ItemClipboard.h"
+#include "model/gui/ItemClipboardGui.h"
 
 #include <wx/anybutton.h>
 #include <wx/checkbox.h>
@@ -68,7 +68,7 @@ int CurrentDragKeyState()
 CDragDropForwarder::CDragDropForwarder(CDragDropOwner* owner) : m_owner(owner)
 {
     auto* data = new wxDataObjectComposite;
-    data->Add(new wxCustomDataObject(wxDataFormat(kScriptClipboardFormat)), true);
+    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
     data->Add(new wxFileDataObject);
     SetDataObject(data);
 }

@@ -1,0 +1,308 @@
+#include "controls/gui/OtherListControls.h"
+
+#include "base/GlobalHelpers.h"
+#include "controls/PathHistory.h"
+#include "controls/gui/ControlHooks.h"
+
+#include <wx/dc.h>
+#include <wx/mimetype.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+#include <wx/uri.h>
+#include <wx/utils.h>
+
+// ---------------------------------------------------------------- separator combo
+
+CSeparatorComboBox::CSeparatorComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                       long style)
+    : wxOwnerDrawnComboBox(parent, id, wxString(), pos, size, 0, nullptr, style)
+{
+}
+
+void CSeparatorComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
+{
+    if (item < 0)
+        return;
+    dc.DrawText(GetString(item), rect.x + 2, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+    if (flags & wxODCB_PAINTING_CONTROL)
+        return;
+    for (int row : SeparatorRows(m_marks, static_cast<int>(GetCount()))) {
+        if (row != item)
+            continue;
+        // On the entry's last pixel row, which the next entry does not paint over.
+        dc.SetPen(*wxBLACK_PEN);
+        const int y = rect.GetBottom();
+        dc.DrawLine(rect.x + m_margin, y, rect.GetRight() + 1 - m_margin, y);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- sorted list
+
+CSortedListCtrl::CSortedListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxListCtrl(parent, id, pos, size, style | wxLC_REPORT)
+{
+    Bind(wxEVT_LIST_COL_CLICK, &CSortedListCtrl::OnColumnClick, this);
+}
+
+void CSortedListCtrl::Initialize(wxListCtrlCompare compare)
+{
+    m_compare = compare;
+    SetWindowStyleFlag(GetWindowStyleFlag() | wxLC_HRULES | wxLC_VRULES);
+}
+
+void CSortedListCtrl::SortColumn(int column)
+{
+    const long param = m_sort.Next(column);
+    if (m_compare)
+        SortItems(m_compare, param);
+    SetSortArrow(column, m_sort.reverse);
+}
+
+int CSortedListCtrl::SetSortArrow(int column, bool reverse)
+{
+    const int previous = GetSortIndicator();
+    m_sort.column = column;
+    m_sort.reverse = reverse;
+    // The arrow points up for the reverse order.
+    ShowSortIndicator(column, reverse);
+    Refresh();
+    return previous;
+}
+
+void CSortedListCtrl::OnColumnClick(wxListEvent& event)
+{
+    SortColumn(event.GetColumn());
+}
+
+// ---------------------------------------------------------------- storing combo
+
+CStoringCombo::CStoringCombo(wxWindow* parent, wxWindowID id, const wxString& entryPrefix, const wxString& section,
+                             const wxPoint& pos, const wxSize& size, long style)
+    : CFilePathComboBox(parent, id, TOOLTIPCOMBO_ITEMTIPS, pos, size, style), m_prefix(entryPrefix),
+      m_section(section)
+{
+}
+
+void CStoringCombo::SaveHistory(IProfileValues* profile)
+{
+    if (!profile)
+        profile = GetControlsProfile();
+    if (!profile)
+        return;
+    std::vector<HistoryEntry> entries;
+    for (int i = 0; i < static_cast<int>(GetCount()); ++i)
+        entries.push_back({GetString(i), GetFullPath(i)});
+    SaveHistoryEntries(*profile, m_section, m_prefix, entries);
+}
+
+void CStoringCombo::LoadHistory(IProfileValues* profile)
+{
+    if (!profile)
+        profile = GetControlsProfile();
+    ResetContent();
+    if (!profile)
+        return;
+    for (const HistoryEntry& entry : LoadHistoryEntries(*profile, m_section, m_prefix)) {
+        const int index = InsertItem(GetCount(), entry.text);
+        SetItemTooltip(index, entry.path);
+    }
+}
+
+int CStoringCombo::AddHistoryEntry(const wxString& entry)
+{
+    const HistoryEntry split = SplitHistoryValue(entry);
+    const int index = InsertItem(GetCount(), split.text);
+    SetItemTooltip(index, split.path);
+    return index;
+}
+
+wxString CStoringCombo::GetFullPath(int index) const
+{
+    const ItemInfo* info = Info(index);
+    return info && info->hasTip ? info->tip : wxString();
+}
+
+CStoringCombo* CreateFastFolderCombo(wxWindow* parent, wxWindowID id)
+{
+    return new CStoringCombo(parent, id, FastFolderHistoryPrefix, FastFolderHistorySection);
+}
+
+// ---------------------------------------------------------------- tab check list
+
+namespace {
+constexpr unsigned SlideLabelStringId = 50248;
+constexpr int CheckBoxLeft = 2;
+}
+
+CTabCheckListBox::CTabCheckListBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxVListBox(parent, id, pos, size)
+{
+    Bind(wxEVT_LEFT_DOWN, &CTabCheckListBox::OnLeftDown, this);
+    Bind(wxEVT_KEY_DOWN, &CTabCheckListBox::OnKeyDown, this);
+}
+
+wxString CTabCheckListBox::SlideLabel(int index)
+{
+    wxString format = LoadResString(SlideLabelStringId);
+    if (format.empty())
+        format = "Slide %d";
+    return wxString::Format(format, index + 1);
+}
+
+int CTabCheckListBox::AddSlide(const wxBitmap& picture)
+{
+    m_slides.push_back({picture, false});
+    SetItemCount(m_slides.size());
+    Refresh();
+    return static_cast<int>(m_slides.size()) - 1;
+}
+
+void CTabCheckListBox::DeleteSlide(int index)
+{
+    if (index < 0 || index >= GetSlideCount())
+        return;
+    m_slides.erase(m_slides.begin() + index);
+    SetItemCount(m_slides.size());
+    Refresh();
+}
+
+void CTabCheckListBox::ClearSlides()
+{
+    m_slides.clear();
+    SetItemCount(0);
+    Refresh();
+}
+
+bool CTabCheckListBox::IsChecked(int index) const
+{
+    return index >= 0 && index < GetSlideCount() && m_slides[index].checked;
+}
+
+void CTabCheckListBox::Check(int index, bool check)
+{
+    if (index < 0 || index >= GetSlideCount())
+        return;
+    m_slides[index].checked = check;
+    RefreshRow(index);
+}
+
+void CTabCheckListBox::Toggle(int index)
+{
+    if (index < 0 || index >= GetSlideCount())
+        return;
+    Check(index, !m_slides[index].checked);
+    wxCommandEvent event(wxEVT_CHECKLISTBOX, GetId());
+    event.SetEventObject(this);
+    event.SetInt(index);
+    ProcessWindowEvent(event);
+}
+
+wxCoord CTabCheckListBox::OnMeasureItem(size_t n) const
+{
+    const wxBitmap& picture = m_slides[n].picture;
+    return std::max(picture.IsOk() ? picture.GetHeight() + 16 : 0, GetCharHeight() + 20);
+}
+
+void CTabCheckListBox::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const
+{
+    const Slide& slide = m_slides[n];
+    const bool selected = IsSelected(n) && IsEnabled();
+    dc.SetTextForeground(!IsEnabled() ? wxColour(128, 128, 128)
+                         : selected   ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                      : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    const wxSize box = wxRendererNative::Get().GetCheckBoxSize(const_cast<CTabCheckListBox*>(this));
+    wxRendererNative::Get().DrawCheckBox(const_cast<CTabCheckListBox*>(this), dc,
+                                         wxRect(wxPoint(rect.x + CheckBoxLeft, rect.y + 10), box),
+                                         slide.checked ? static_cast<int>(wxCONTROL_CHECKED) : 0);
+    if (slide.picture.IsOk())
+        dc.DrawBitmap(slide.picture, rect.x + 90, rect.y + 8, false);
+    dc.DrawText(SlideLabel(static_cast<int>(n)), rect.x + 20, rect.y + 10);
+}
+
+void CTabCheckListBox::OnLeftDown(wxMouseEvent& event)
+{
+    const int item = VirtualHitTest(event.GetPosition().y);
+    event.Skip();
+    if (item == wxNOT_FOUND)
+        return;
+    const wxSize box = wxRendererNative::Get().GetCheckBoxSize(this);
+    if (event.GetPosition().x >= CheckBoxLeft && event.GetPosition().x < CheckBoxLeft + box.x)
+        Toggle(item);
+}
+
+void CTabCheckListBox::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_SPACE && GetSelection() != wxNOT_FOUND) {
+        Toggle(GetSelection());
+        return;
+    }
+    event.Skip();
+}
+
+// ---------------------------------------------------------------- static link
+
+const wxColour CStaticLink::UnvisitedColour(0, 0, 255);
+const wxColour CStaticLink::VisitedColour(128, 0, 128);
+
+namespace {
+
+bool OpenWithSystem(const wxString& link)
+{
+    if (link.Contains("://") || link.StartsWith("mailto:"))
+        return wxLaunchDefaultBrowser(link);
+    return wxLaunchDefaultApplication(link);
+}
+
+CStaticLink::Opener& LinkOpener()
+{
+    static CStaticLink::Opener opener = &OpenWithSystem;
+    return opener;
+}
+
+} // namespace
+
+void CStaticLink::SetOpener(Opener opener)
+{
+    LinkOpener() = opener ? std::move(opener) : Opener(&OpenWithSystem);
+}
+
+CStaticLink::CStaticLink(wxWindow* parent, wxWindowID id, const wxString& label, const wxString& link,
+                         const wxPoint& pos, const wxSize& size, long style)
+    : wxStaticText(parent, id, label, pos, size, style), m_link(link)
+{
+    wxFont font = GetFont();
+    font.SetUnderlined(true);
+    SetFont(font);
+    SetForegroundColour(UnvisitedColour);
+    SetCursor(wxCursor(wxCURSOR_HAND));
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { Open(); });
+}
+
+bool CStaticLink::Open()
+{
+    if (m_link.empty() || !LinkOpener()(m_link)) {
+        wxBell();
+        return false;
+    }
+    m_visited = true;
+    SetForegroundColour(VisitedColour);
+    Refresh();
+    return true;
+}
+
+// ---------------------------------------------------------------- painter
+
+CSmartWindowPainter::CSmartWindowPainter(wxWindow* window) : m_window(window)
+{
+    if (m_window)
+        m_window->Freeze();
+}
+
+CSmartWindowPainter::~CSmartWindowPainter()
+{
+    if (!m_window)
+        return;
+    m_window->Thaw();
+    m_window->Refresh(true);
+}

@@ -1,0 +1,361 @@
+// Tooltip combos and lists, drag-and-drop combos and buttons, and the other list and
+// combo controls on a real display.
+#include "controls/gui/OtherListControls.h"
+#include "controls/gui/TooltipControls.h"
+#include "GuiTestHelpers.h"
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/panel.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+struct Frame : ::testing::Test {
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "lists", wxPoint(40, 40), wxSize(400, 300));
+        outer = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+        inner = new wxPanel(outer, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        PumpEvents(30);
+    }
+    void ShowAndPoint()
+    {
+        frame->Show();
+        PumpUntil([&] { return frame->IsShownOnScreen(); });
+        wxUIActionSimulator().MouseMove(frame->GetScreenPosition() + wxPoint(5, 5));
+        PumpEvents(80);
+    }
+    wxFrame* frame = nullptr;
+    wxPanel* outer = nullptr;
+    wxPanel* inner = nullptr;
+};
+
+// A parent panel that records the drags forwarded to it.
+class DropPanel : public CBaseForm {
+public:
+    explicit DropPanel(wxWindow* parent) : CBaseForm(4100, parent, wxID_ANY, wxPoint(0, 0), wxSize(400, 300)) {}
+    wxDragResult OnDragEnter(wxDataObject*, int, const wxPoint&) override
+    {
+        ++enters;
+        return wxDragCopy;
+    }
+    wxDragResult OnDragOver(wxDataObject*, int, const wxPoint&) override
+    {
+        ++overs;
+        return wxDragCopy;
+    }
+    void OnDragLeave() override { ++leaves; }
+    int enters = 0, overs = 0, leaves = 0;
+};
+
+} // namespace
+
+using TooltipCombo = Frame;
+
+TEST_F(TooltipCombo, NoneEntryValueTextAndItemTips)
+{
+    auto* combo = new CTooltipComboBox(inner, 2001, TOOLTIPCOMBO_ITEMTIPS | TOOLTIPCOMBO_NONE, -1, false,
+                                       wxPoint(10, 10), wxSize(150, -1), wxCB_READONLY);
+    EXPECT_EQ(combo->SelectOrAddString("", true), 0);
+    EXPECT_EQ(combo->GetCount(), 1u);
+    EXPECT_EQ(combo->GetString(0), "(none)");
+    EXPECT_EQ(combo->GetValueText(), "");
+
+    const int index = combo->SelectOrAddString("Amazing Grace", true);
+    combo->SetItemTooltip(index, "/songs/Amazing Grace.sng");
+    EXPECT_EQ(combo->GetValueText(), "Amazing Grace");
+    EXPECT_EQ(combo->GetDisplayText(), "/songs/Amazing Grace.sng");
+    EXPECT_EQ(combo->GetItemTipText(0), "");   // an item without a tip
+
+    combo->ResetContent();
+    EXPECT_EQ(combo->GetCount(), 0u);
+    combo->InsertItem(0, "fresh");
+    EXPECT_EQ(combo->GetItemTipText(0), "");   // no tip left over from the old items
+
+    // Without item tips the item text is the tip.
+    auto* plain = new CTooltipComboBox(inner, 2002, 0, -1, false, wxPoint(10, 50), wxSize(150, -1));
+    plain->InsertItem(0, "John 3:16");
+    EXPECT_EQ(plain->GetItemTipText(0), "John 3:16");
+    plain->SetItemData(0, 77);
+    EXPECT_EQ(plain->GetItemData(0), 77u);
+    EXPECT_EQ(plain->GetItemData(-1), 0u);
+    EXPECT_EQ(plain->FindStringExact(-3, "John 3:16"), 0);
+    EXPECT_EQ(plain->FindStringExact(0, "john 3:16"), -1);
+}
+
+TEST_F(TooltipCombo, DropDownEndsAtTheEdgeOfTheWindowThreeLevelsUp)
+{
+    auto* combo = new CTooltipComboBox(inner, 2003, 0, -1, false, wxPoint(250, 10), wxSize(100, -1), wxCB_READONLY);
+    combo->InsertItem(0, wxString('W', 120));
+    combo->InsertItem(1, "short");
+    ShowAndPoint();
+    const int edge = frame->GetScreenRect().GetRight() + 1;
+    EXPECT_EQ(combo->ComputeDropDownWidth(), edge - combo->GetScreenPosition().x);
+
+    auto* narrow = new CTooltipComboBox(inner, 2004, 0, -1, false, wxPoint(10, 60), wxSize(100, -1), wxCB_READONLY);
+    narrow->InsertItem(0, "ab");
+    wxClientDC dc(narrow);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    EXPECT_EQ(narrow->ComputeDropDownWidth(), dc.GetTextExtent("ab").x);
+}
+
+TEST_F(TooltipCombo, EnterGoesToTheParentAndThreeLevelsUpOnce)
+{
+    auto* combo = new CTooltipComboBox(inner, 2005, 0, -1, false, wxPoint(10, 10), wxSize(150, -1));
+    int innerCount = 0, frameCount = 0, outerCount = 0;
+    inner->Bind(EVT_ENTER_COMBO, [&](wxCommandEvent& e) {
+        EXPECT_EQ(e.GetEventObject(), combo);
+        ++innerCount;
+    });
+    outer->Bind(EVT_ENTER_COMBO, [&](wxCommandEvent&) { ++outerCount; });
+    frame->Bind(EVT_ENTER_COMBO, [&](wxCommandEvent&) { ++frameCount; });
+    ShowAndPoint();
+    combo->GetTextCtrl()->SetFocus();
+    PumpEvents(80);
+    wxUIActionSimulator sim;
+    sim.Char(WXK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return innerCount == 1 && frameCount == 1; }));
+    PumpEvents(50);
+    EXPECT_EQ(innerCount, 1);
+    EXPECT_EQ(outerCount, 0);
+    EXPECT_EQ(frameCount, 1);
+}
+
+TEST_F(TooltipCombo, CtrlZWithoutAnEditFieldDoesNothing)
+{
+    auto* combo = new CTooltipComboBox(inner, 2006, 0, -1, false, wxPoint(10, 10), wxSize(150, -1), wxCB_READONLY);
+    combo->InsertItem(0, "a");
+    combo->SetSelection(0);
+    ShowAndPoint();
+    combo->SetFocus();
+    PumpEvents(50);
+    wxUIActionSimulator sim;
+    sim.Char('z', wxMOD_CONTROL);
+    PumpEvents(100);
+    EXPECT_EQ(combo->GetSelection(), 0);
+    EXPECT_EQ(combo->GetString(0), "a");
+}
+
+TEST_F(TooltipCombo, ListRowsAndChildrenUnderAPoint)
+{
+    class TipList : public CTooltipListCtrl {
+    public:
+        using CTooltipListCtrl::CTooltipListCtrl;
+        wxString GetRowTipText(long row) const override { return wxString::Format("row %ld", row); }
+    };
+    auto* list = new TipList(inner, 2100, wxPoint(0, 0), wxSize(200, 150));
+    list->AppendColumn("c");
+    list->InsertItem(0, "one");
+    list->InsertItem(1, "two");
+    ShowAndPoint();
+    wxRect second;
+    ASSERT_TRUE(list->GetItemRect(1, second));
+    // Points of the rows' window, below the header.
+    list->ShowTipAt(second.GetPosition() + wxPoint(5, 2) - ListRowsWindow(list)->GetPosition());
+    EXPECT_EQ(list->GetTipRow(), 1);
+    EXPECT_EQ(ListRowsWindow(list)->GetToolTipText(), "row 1");
+
+    auto* box = new wxStaticBox(inner, 2200, "group", wxPoint(220, 0), wxSize(150, 150));
+    auto* edit = new wxTextCtrl(inner, 2201, "", wxPoint(230, 30), wxSize(100, -1));
+    auto* hidden = new wxTextCtrl(inner, 2202, "", wxPoint(230, 80), wxSize(100, -1));
+    hidden->Hide();
+    EXPECT_EQ(ChildWindowAtPoint(inner, wxPoint(235, 35)), edit);
+    EXPECT_EQ(ToolHitTestChildren(inner, wxPoint(225, 5)), -1);   // only the group box there
+    EXPECT_EQ(ToolHitTestChildren(inner, wxPoint(235, 85)), -1);  // a hidden child
+    (void)box;
+
+    wxString tip = WrapTooltipText(list, wxString("word ") + wxString('x', 10) + " " + wxString('y', 200), 300);
+    EXPECT_TRUE(tip.Contains("\n"));
+}
+
+TEST_F(TooltipCombo, MarkingTheSelectionModified)
+{
+    auto* combo = new CTooltipComboBox(inner, 2007, 0, -1, false, wxPoint(10, 10), wxSize(150, -1), wxCB_READONLY);
+    combo->InsertItem(0, "deck.cvd");
+    combo->SetSelection(0);
+    MarkComboSelectionModified(combo, " *", true);
+    MarkComboSelectionModified(combo, " *", true);
+    EXPECT_EQ(combo->GetString(0), "deck.cvd *");
+    MarkComboSelectionModified(combo, " *", false);
+    EXPECT_EQ(combo->GetString(0), "deck.cvd");
+}
+
+using DragDrop = Frame;
+
+TEST_F(DragDrop, PathsAndTheComboRefusingItsOwnDrag)
+{
+    auto* host = new DropPanel(inner);
+    auto* combo = new CDragDropComboBox(host, 2300, TOOLTIPCOMBO_ITEMTIPS | TOOLTIPCOMBO_NONE, -1, wxPoint(10, 10),
+                                        wxSize(180, -1), wxCB_READONLY);
+    EXPECT_EQ(combo->SelectPath("/media/songs/intro.mp3"), 1);
+    EXPECT_EQ(combo->GetString(1), "intro.mp3");
+    EXPECT_EQ(combo->GetSelectedPath(), "/media/songs/intro.mp3");
+    combo->SetSelection(0);
+    EXPECT_EQ(combo->GetSelectedPath(), "");
+
+    auto* target = static_cast<CComboDropTarget*>(combo->GetDropTarget());
+    combo->SetInternalDrag(true);
+    EXPECT_TRUE(target->Refuses(combo));
+    EXPECT_TRUE(target->Refuses(host));
+    combo->SetInternalDrag(false);
+    EXPECT_FALSE(target->Refuses(combo));
+
+    // A drag of its own entry over the combo: refused, and the owner hears nothing.
+    ShowAndPoint();
+    wxUIActionSimulator().MouseMove(combo->GetScreenRect().GetPosition() + wxPoint(20, 8));
+    PumpEvents(80);
+    combo->SetInternalDrag(true);
+    EXPECT_EQ(target->OnEnter(20, 8, wxDragCopy), wxDragNone);
+    EXPECT_TRUE(combo->IsDragOver());
+    EXPECT_EQ(host->enters, 0);
+    combo->SetInternalDrag(false);
+    EXPECT_EQ(target->OnEnter(20, 8, wxDragCopy), wxDragCopy);
+    EXPECT_EQ(host->enters, 1);
+    target->OnLeave();
+    EXPECT_FALSE(combo->IsDragOver());
+    EXPECT_EQ(host->leaves, 1);
+}
+
+TEST_F(DragDrop, ParentsWithoutTheOperationsRefuseEveryDrop)
+{
+    auto* combo = new CDragDropComboBox(inner, 2301, 0, -1, wxPoint(10, 10), wxSize(180, -1), wxCB_READONLY);
+    auto* target = static_cast<CComboDropTarget*>(combo->GetDropTarget());
+    EXPECT_EQ(target->OnEnter(5, 5, wxDragCopy), wxDragNone);
+    EXPECT_EQ(target->OnDragOver(5, 5, wxDragCopy), wxDragNone);
+
+    auto* button = new CXTDragDropButton(inner, 2302, "page", wxPoint(10, 60));
+    int clicks = 0;
+    inner->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    EXPECT_EQ(button->GetDropTarget()->OnEnter(5, 5, wxDragCopy), wxDragNone);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(DragDrop, AFileOverADragDropButtonClicksItOnce)
+{
+    auto* host = new DropPanel(inner);
+    auto* button = new CXTDragDropButton(host, 2303, "page", wxPoint(10, 60));
+    int clicks = 0;
+    host->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    wxDropTarget* target = button->GetDropTarget();
+    EXPECT_EQ(target->OnEnter(5, 5, wxDragCopy), wxDragCopy);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(target->OnDragOver(5 + i, 5, wxDragCopy), wxDragCopy);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(button->IsDragOver());
+    EXPECT_EQ(host->enters, 1);
+    EXPECT_EQ(host->overs, 5);
+    target->OnLeave();
+    EXPECT_FALSE(button->IsDragOver());
+}
+
+using OtherLists = Frame;
+
+namespace {
+int wxCALLBACK CompareByData(wxIntPtr a, wxIntPtr b, wxIntPtr param)
+{
+    const int natural = a < b ? -1 : (a > b ? 1 : 0);
+    return ApplySortDirection(natural, static_cast<long>(param));
+}
+
+std::vector<long> RowData(wxListCtrl* list)
+{
+    std::vector<long> data;
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        data.push_back(static_cast<long>(list->GetItemData(i)));
+    return data;
+}
+} // namespace
+
+TEST_F(OtherLists, SortedListTurnsTheDirectionAndShowsTheArrow)
+{
+    auto* list = new CSortedListCtrl(inner, 2400, wxPoint(0, 0), wxSize(300, 200));
+    list->AppendColumn("a");
+    list->AppendColumn("b");
+    for (long v : {3L, 1L, 2L}) {
+        const long row = list->InsertItem(list->GetItemCount(), wxString::Format("%ld", v));
+        list->SetItemData(row, v);
+    }
+    list->Initialize(&CompareByData);
+    list->SortColumn(0);
+    EXPECT_EQ(RowData(list), (std::vector<long>{3, 2, 1}));   // the first sort is reverse
+    EXPECT_EQ(list->GetSortIndicator(), 0);
+    EXPECT_TRUE(list->IsAscendingSortIndicator());           // the arrow points up for reverse
+    list->SortColumn(0);
+    EXPECT_EQ(RowData(list), (std::vector<long>{1, 2, 3}));
+    EXPECT_FALSE(list->IsAscendingSortIndicator());
+    list->SortColumn(0);
+    list->SortColumn(1);                                      // another column after a reverse sort
+    EXPECT_FALSE(list->GetSortState().reverse);
+    EXPECT_EQ(list->GetSortIndicator(), 1);
+}
+
+TEST_F(OtherLists, StoringComboSavesAndLoadsItsHistory)
+{
+    const wxString path = wxFileName::CreateTempFileName("combo");
+    {
+        wxFFile file(path, "wb");
+        file.Write(wxString("[Folder]\nFastFolder List0=Songs\t/home/u/Songs\nFastFolder List1=/srv\n"
+                            "FastFolder List2=\nFastFolder List3=Old\t/old\n"));
+    }
+    CProfileFile profile(path);
+    CStoringCombo* combo = CreateFastFolderCombo(inner, 2500);
+    combo->LoadHistory(&profile);
+    ASSERT_EQ(combo->GetCount(), 2u);
+    EXPECT_EQ(combo->GetString(0), "Songs");
+    EXPECT_EQ(combo->GetFullPath(0), "/home/u/Songs");
+    EXPECT_EQ(combo->GetFullPath(1), "/srv");
+    EXPECT_EQ(combo->GetFullPath(7), "");
+    EXPECT_EQ(combo->AddHistoryEntry("Media\t/media"), 2);
+    combo->SaveHistory(&profile);
+    EXPECT_EQ(profile.GetString("Folder", "FastFolder List2"), "Media\t/media");
+    EXPECT_EQ(profile.GetString("Folder", "FastFolder List3"), "");
+    wxRemoveFile(path);
+}
+
+TEST_F(OtherLists, StaticLinkVisitedOnlyAfterASuccessfulOpen)
+{
+    auto* link = new CStaticLink(inner, 2600, "site", "https://example.invalid/");
+    wxString opened;
+    bool answer = false;
+    CStaticLink::SetOpener([&](const wxString& target) {
+        opened = target;
+        return answer;
+    });
+    EXPECT_FALSE(link->Open());
+    EXPECT_FALSE(link->IsVisited());
+    EXPECT_EQ(link->GetForegroundColour(), CStaticLink::UnvisitedColour);
+    answer = true;
+    EXPECT_TRUE(link->Open());
+    EXPECT_EQ(opened, "https://example.invalid/");
+    EXPECT_EQ(link->GetForegroundColour(), CStaticLink::VisitedColour);
+    CStaticLink::SetOpener(nullptr);
+}
+
+TEST_F(OtherLists, CheckListSlidesAndThePainterScope)
+{
+    auto* list = new CTabCheckListBox(inner, 2700, wxPoint(0, 0), wxSize(300, 200));
+    list->AddSlide(wxBitmap(40, 30));
+    list->AddSlide(wxBitmap(40, 30));
+    EXPECT_EQ(CTabCheckListBox::SlideLabel(2), "Slide 3");
+    list->Check(1);
+    EXPECT_TRUE(list->IsChecked(1));
+    EXPECT_FALSE(list->IsChecked(0));
+    list->DeleteSlide(0);
+    EXPECT_TRUE(list->IsChecked(0));
+    EXPECT_EQ(list->GetSlideCount(), 1);
+    {
+        CSmartWindowPainter painter(list);
+        EXPECT_TRUE(list->IsFrozen());
+    }
+    EXPECT_FALSE(list->IsFrozen());
+    CSmartWindowPainter none(nullptr);
+}
