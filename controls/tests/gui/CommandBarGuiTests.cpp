@@ -1,0 +1,128 @@
+// Tool-bar controls: one window per command id shared by every control of that id,
+// hiding, enabling, moving and widths.
+#include "controls/gui/CommandBarControls.h"
+#include "controls/gui/OtherListControls.h"
+#include "GuiTestHelpers.h"
+
+#include <gtest/gtest.h>
+#include <wx/slider.h>
+
+namespace {
+
+struct BarFixture : ::testing::Test {
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "bars", wxPoint(30, 30), wxSize(600, 200));
+        bar = new wxAuiToolBar(frame, wxID_ANY);
+        frame->Show();
+        PumpUntil([&] { return frame->IsShownOnScreen(); });
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        PumpEvents(30);
+        SliderWindows().Clear();
+        RecentComboWindows().Clear();
+        FilePathComboWindows().Clear();
+    }
+    wxFrame* frame = nullptr;
+    wxAuiToolBar* bar = nullptr;
+};
+
+} // namespace
+
+TEST_F(BarFixture, TwoControlsOfOneIdShareOneWindow)
+{
+    CXTPControlFilepPathCombo first(40500);
+    first.AddToBar(bar);
+    std::unique_ptr<CCommandBarControl> copy = first.Clone();
+    copy->SetParent(bar);
+    ASSERT_NE(first.GetWindow(), nullptr);
+    EXPECT_EQ(copy->GetWindow(), first.GetWindow());
+    EXPECT_EQ(FilePathComboWindows().Size(), 1u);
+
+    // Hiding one hides the shared window.
+    copy->SetHideFlags(1);
+    EXPECT_FALSE(first.GetWindow()->IsShown());
+    copy->SetHideFlags(0);
+    EXPECT_TRUE(first.GetWindow()->IsShown());
+
+    // Removing a control leaves the window.
+    wxWindow* window = first.GetWindow();
+    copy.reset();
+    EXPECT_EQ(FilePathComboWindows().Find(40500), window);
+
+    // A forgotten registry gives the next control a new window; the old one stays alive.
+    FilePathComboWindows().Clear();
+    CXTPControlFilepPathCombo fresh(40500);
+    fresh.SetParent(bar);
+    EXPECT_NE(fresh.GetWindow(), window);
+    EXPECT_NE(first.GetWindow(), nullptr);
+}
+
+TEST_F(BarFixture, NoWindowWithoutABarAndTheFirstCallWithOneMakesIt)
+{
+    CXTPControlSlider_ slider(34789);
+    slider.Draw();
+    slider.SetEnabled(true);
+    EXPECT_EQ(slider.GetWindow(), nullptr);
+    slider.SetParent(bar);
+    ASSERT_NE(slider.GetWindow(), nullptr);
+    // The new track bar starts hidden and shows at the next look-up.
+    slider.Draw();
+    EXPECT_TRUE(slider.GetWindow()->IsShown());
+    slider.SetWidth(70);
+    EXPECT_EQ(slider.GetSize().x, 70);
+}
+
+TEST_F(BarFixture, DisablingKeepsWindowsAsTheyWere)
+{
+    CXTPControlSlider_ slider(34790);
+    slider.SetParent(bar);
+    slider.GetWindow()->Disable();
+    slider.SetEnabled(true);
+    EXPECT_FALSE(slider.GetWindow()->IsEnabled());   // the track bar is left as it was
+    slider.GetWindow()->Enable();
+    slider.SetEnabled(false);
+    EXPECT_TRUE(slider.GetWindow()->IsEnabled());
+    EXPECT_FALSE(slider.IsEnabled());
+
+    CXTPControlMRUCombo recent(40600);
+    recent.SetParent(bar);
+    recent.GetWindow()->Disable();
+    recent.SetEnabled(false);
+    EXPECT_TRUE(recent.GetWindow()->IsEnabled());
+
+    CXTPControlFilepPathCombo path(40601);
+    path.SetParent(bar);
+    path.SetEnabled(false);
+    EXPECT_TRUE(path.GetWindow()->IsEnabled());
+}
+
+TEST_F(BarFixture, AHiddenFilePathComboMovesOnlyItsRectangle)
+{
+    CXTPControlFilepPathCombo path(40700);
+    path.SetParent(bar);
+    path.SetRect(wxRect(10, 2, 120, 22));
+    const wxPoint placed = path.GetWindow()->GetPosition();
+    path.SetHideFlags(2);
+    path.SetRect(wxRect(200, 2, 120, 22));
+    EXPECT_EQ(path.GetRect().x, 200);
+    EXPECT_EQ(path.GetWindow()->GetPosition(), placed);
+    path.SetHideFlags(0);
+    path.SetRect(wxRect(210, 2, 120, 22));
+    EXPECT_EQ(path.GetWindow()->GetPosition().x, 210);
+}
+
+TEST_F(BarFixture, TextControlKeepsItsTextInCopies)
+{
+    CXTPControlText text(33314);
+    text.SetWidth(80);
+    text.SetText("Now Playing:");
+    text.AddToBar(bar);
+    ASSERT_NE(text.GetWindow(), nullptr);
+    EXPECT_EQ(text.GetWindow()->GetLabel(), "Now Playing:");
+    auto copy = text.Clone();
+    EXPECT_EQ(static_cast<CXTPControlText*>(copy.get())->GetText(), "Now Playing:");
+    EXPECT_EQ(copy->GetRect().width, 80);
+}
