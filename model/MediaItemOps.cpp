@@ -313,7 +313,9 @@ wxString CMediaItem::GetSlideFirstLine(int index) const
     CTextControl& control = GetSharedTextControl();
     control.SetPageMargins(PageMargins{});
     LoadIntoControl(control, text);
-    long end = control.GetLineCount() > 1 ? control.GetLineIndex(1) : -1;
+    // The text up to the start of the second line (lines count from 1 here); a text
+    // of one line is taken whole.
+    long end = control.GetLineIndex(2);
     if (end < 1)
         end = -1;
     control.SetSel(0, end);

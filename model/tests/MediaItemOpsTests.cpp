@@ -2,6 +2,7 @@
 // missing-media walk, presentation content, creation and the spreading of settings.
 #include "media/MediaClassification.h"
 #include "model/ItemFactory.h"
+#include "model/KeyItem.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
@@ -154,6 +155,11 @@ TEST(MediaItemOps, DefaultNames)
         else
             EXPECT_EQ(cue.GetDefaultName(), c.name) << c.path;
     }
+    CKeyItem key;   // a key cue: its clock or the keyed message
+    key.Foreground.SourceType = kSourceEmbeddedText;
+    EXPECT_EQ(key.GetDefaultName(), "Notik");
+    key.ClockType = 1;
+    EXPECT_EQ(key.GetDefaultName(), "Countdown Clock");
     CMediaItem sound(CueTypeSound);   // a sound cue is named after its soundtrack
     sound.Soundtrack.SourceType = kSourceFile;
     sound.Soundtrack.Path = "/music/prelude.mp3";
@@ -516,4 +522,196 @@ TEST(MediaItemOps, DefaultLayoutKinds)
     sound.SetDefaultLayoutType(false);
     EXPECT_EQ(sound.Foreground.LayoutType2, 5);
     EXPECT_FALSE(CMediaItem::ItemFitsPreviewKind(sound, false));
+}
+
+TEST(MediaItemOps, PropagatingSlideSettings)
+{
+    // Whole cue: every slide takes the cue's transition and background inheritance.
+    CTextItem text;
+    text.Slides.RemoveAll();
+    text.Slides.Add(Slide(0, SlideText, kSourceColor));
+    text.Slides.Add(Slide(0, SlideText, kSourceFile));
+    text.FGTransition = 9;
+    text.Background.TransNumber1 = 12;
+    text.Background.Grain = 3;
+    text.CurrentPage = -1;
+    text.PropagateVerseSettings(false);
+    for (const CVerse& slide : text.Slides) {
+        EXPECT_EQ(slide.FGTransition, 9);
+        EXPECT_EQ(slide.Background.SourceType, kSourceInheritCue);
+        EXPECT_EQ(slide.Background.TransNumber1, 12);
+        EXPECT_EQ(slide.Background.Grain, 3);
+    }
+    // Keeping transitions leaves an own background alone.
+    text.Slides[0].Background.SourceType = kSourceColor;
+    text.Slides[0].FGTransition = 2;
+    text.PropagateVerseSettings(true);
+    EXPECT_EQ(text.Slides[0].FGTransition, 2);
+    EXPECT_EQ(text.Slides[0].Background.SourceType, kSourceColor);
+
+    // A stanza start of a multi-page cue: its continuations, up to the next stanza.
+    CLyricItem lyric;
+    lyric.Slides.RemoveAll();
+    const int subs[] = {1, 2, 3, 1};
+    for (int sub : subs)
+        lyric.Slides.Add(Slide(sub, SlideVerse, kSourceColor));
+    lyric.Slides[0].FGTransition = 5;
+    lyric.Slides[0].Background.TransNumber1 = 7;
+    lyric.CurrentPage = 0;
+    lyric.PropagateVerseSettings(false);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(lyric.Slides[i].FGTransition, 5) << i;
+        EXPECT_EQ(lyric.Slides[i].Background.SourceType, kSourceInheritStanza) << i;
+        EXPECT_EQ(lyric.Slides[i].Background.TransNumber1, 7) << i;
+    }
+    EXPECT_EQ(lyric.Slides[3].Background.SourceType, kSourceColor);
+    // A continuation page changes nothing; other cues are left alone.
+    lyric.CurrentPage = 1;
+    lyric.Slides[2].FGTransition = 1;
+    lyric.PropagateVerseSettings(false);
+    EXPECT_EQ(lyric.Slides[2].FGTransition, 1);
+    CMediaItem picture(CueTypeImage);
+    picture.Slides.Add(Slide(0, SlideVerse, kSourceColor));
+    picture.PropagateVerseSettings(false);
+    EXPECT_EQ(picture.Slides[0].Background.SourceType, kSourceColor);
+}
+
+TEST(MediaItemOps, BackgroundTransitionOfTheCurrentSlide)
+{
+    CMediaItem cue(CueTypeText);
+    cue.Slides.Add(Slide(1, SlideVerse, kSourceColor));
+    cue.Slides.Add(Slide(2, SlideVerse, kSourceInheritStanza));
+    cue.Slides[0].Foreground.TransNumber1 = 8;
+    cue.Slides[0].Foreground.TransitionName = "Fade";
+    cue.Foreground.TransNumber1 = 2;
+    cue.CurrentPage = 1;
+    CMDTransition out;
+    cue.GetBackgroundSlideTransition(out);
+    EXPECT_EQ(out.TransNumber1, 8);
+    EXPECT_EQ(out.TransitionName, "Fade");
+    cue.CurrentPage = 7;
+    cue.GetBackgroundSlideTransition(out);
+    EXPECT_EQ(out.TransNumber1, 2);
+}
+
+TEST(MediaItemOps, SourceFileTimeOfPresentations)
+{
+    const fs::path dir = testsupport::MakeTempDir("ppt");
+    const fs::path file = dir / "talk.ppt";
+    WriteFile(file, "deck");
+    CPowerPointItem show;
+    show.Foreground.SourceType = kSourceFile;
+    show.Foreground.Path = wxString(file.string());
+    EXPECT_TRUE(show.HasSourceFileChanged());   // never recorded
+    show.UpdateSourceFileTime();
+    EXPECT_NE(show.OriginalFileLastModifiedTime, 0);
+    EXPECT_FALSE(show.HasSourceFileChanged());
+    show.OriginalFileLastModifiedTime -= 60;
+    EXPECT_TRUE(show.HasSourceFileChanged());
+    show.Foreground.Path = wxString((dir / "gone.ppt").string());
+    const int64_t before = show.OriginalFileLastModifiedTime;
+    EXPECT_FALSE(show.HasSourceFileChanged());   // no status: no change
+    show.UpdateSourceFileTime();
+    EXPECT_EQ(show.OriginalFileLastModifiedTime, before);
+}
+
+TEST(MediaItemOps, CuesMadeFromLayers)
+{
+    CMediaItem video(CueTypeVideo);
+    video.Foreground.SourceType = kSourceFile;
+    video.Foreground.Path = "/clips/river.mpg";
+    video.Foreground.PlayTimes = 4;
+    video.Index = 11;
+    std::unique_ptr<CMainItem> made = CreateCueWithBackgroundFrom(video, CueTypeText);
+    auto* text = dynamic_cast<CMediaItem*>(made.get());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->Background.Path, "/clips/river.mpg");
+    EXPECT_EQ(text->Background.PlayTimes, 4);
+    EXPECT_EQ(text->TemplateModified, 0);
+    EXPECT_EQ(text->Index, 11);
+
+    // A slide's background in effect becomes the foreground of a cue of its own.
+    CMediaItem lyricLike(CueTypeText);
+    lyricLike.Slides.Add(Slide(1, SlideVerse, kSourceFile));
+    lyricLike.Slides[0].Background.Path = "/pictures/hills.jpg";
+    lyricLike.CurrentPage = 0;
+    std::unique_ptr<CMainItem> picture = lyricLike.CreateItemFromBackground(CueTypeImage);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetCueType(), CueTypeImage);
+    EXPECT_EQ(static_cast<CMediaItem&>(*picture).Foreground.Path, "/pictures/hills.jpg");
+    // Without a usable file: a cue of the given type.
+    CMediaItem plain(CueTypeText);
+    plain.Background.SourceType = kSourceColor;
+    std::unique_ptr<CMainItem> fallback = plain.CreateItemFromBackground(CueTypeImage);
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->GetCueType(), CueTypeImage);
+    EXPECT_EQ(static_cast<CMediaItem&>(*fallback).Foreground.SourceType, kSourceColor);
+}
+
+TEST(MediaItemOps, SlideTextsForTheStage)
+{
+    CMediaItem cue(CueTypeText);
+    cue.Slides.Add(Slide(0, SlideText));
+    cue.Slides.Add(Slide(1, SlideBlank));
+    cue.Slides[0].Text = "First line\nSecond line";
+    cue.Slides[1].Text = "blank";
+    cue.CopySlideTextsToStageTexts();
+    EXPECT_EQ(cue.Slides[0].StageData.StageText, "First line\nSecond line");
+    EXPECT_EQ(cue.Slides[1].StageData.StageText, "");
+    cue.StageData.Body = 0;
+    EXPECT_EQ(cue.GetSlideFirstLine(0), "First line");
+    EXPECT_EQ(cue.GetSlideFirstLine(2), "");
+    EXPECT_EQ(cue.GetSlideFirstLine(-1), "");
+    cue.StageData.Body = 1;
+    cue.Slides[0].StageData.StageText = "Only one";
+    EXPECT_EQ(cue.GetSlideFirstLine(0), "Only one");
+}
+
+TEST(MediaItemOps, ReplacementMediaThroughTheChooser)
+{
+    CMediaItem cue(CueTypeImage);
+    cue.Title = "Old";
+    cue.CueNameType = 1;
+    EXPECT_FALSE(cue.SelectReplacementMedia(true, true, true, true, true, true));   // no chooser yet
+    int askedPage = -1;
+    int count = 1;
+    MediaItemServices hooks;
+    hooks.chooseMedia = [&](int page, CMainItemArray& chosen) {
+        askedPage = page;
+        for (int i = 0; i < count; ++i) {
+            auto made = std::make_unique<CMediaItem>(CueTypeImage);
+            made->Title = "New";
+            made->CueNameType = 1;
+            made->Foreground.SourceType = kSourceFile;
+            made->Foreground.Path = "/pictures/new.jpg";
+            chosen.Add(made.release());
+        }
+    };
+    ServicesScope services(hooks);
+    EXPECT_FALSE(cue.SelectReplacementMedia(true, true, true, true, false, true));   // images not offered
+    EXPECT_TRUE(cue.SelectReplacementMedia(false, false, false, false, true, false));
+    EXPECT_EQ(askedPage, 2);
+    EXPECT_EQ(cue.Foreground.Path, "/pictures/new.jpg");
+    EXPECT_EQ(cue.Title, "New");
+    count = 2;   // more than one cue: nothing is replaced
+    cue.Title = "Kept";
+    EXPECT_FALSE(cue.SelectReplacementMedia(false, false, false, false, true, false));
+    EXPECT_EQ(cue.Title, "Kept");
+}
+
+TEST(MediaItemOps, UsesMediaFileByLayoutKind)
+{
+    const fs::path dir = testsupport::MakeTempDir("layout");
+    WriteFile(dir / "pic.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(32, '\0'));
+    struct Case {
+        int kind;
+        bool uses;
+    } cases[] = {{7, true}, {0, true}, {1, true}, {3, false}, {5, false}};
+    for (const Case& c : cases) {
+        CMediaItem cue(CueTypeImage);
+        cue.Foreground.SetSource(wxString((dir / "pic.png").string()), kSourceFile, &cue, kLayerForeground);
+        cue.Foreground.LayoutType2 = c.kind;
+        ASSERT_TRUE(cue.CheckMediaAvailable(false));
+        EXPECT_EQ(cue.UsesMediaFile(), c.uses) << c.kind;
+    }
 }
