@@ -14,10 +14,17 @@ void CMediaItem::FillPageList(wxControlWithItems& list) const
     if (listBox)
         listBox->Freeze();
     list.Clear();
-    for (int i = 0; i < GetPageCount() && i < Slides.GetSize(); ++i)
-        if (!Slides[i].IsBlankSub1())
-            list.Append(GetPageLabel(i, true));
-    const int selection = std::max<int32_t>(CurrentPage, 0);
+    // The current page's own entry: blank stanza slides have none, so the entry of a
+    // page is the count of listed pages before it.
+    const int current = std::max<int32_t>(CurrentPage, 0);
+    int selection = 0;
+    for (int i = 0; i < GetPageCount() && i < Slides.GetSize(); ++i) {
+        if (Slides[i].IsBlankSub1())
+            continue;
+        list.Append(GetPageLabel(i, true));
+        if (i < current)
+            ++selection;
+    }
     if (selection < static_cast<int>(list.GetCount()))
         list.SetSelection(selection);
     if (listBox) {
