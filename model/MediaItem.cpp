@@ -516,7 +516,12 @@ bool SameMediaCue(const CMediaItem& a, const CMediaItem& b)
 // ---------------------------------------------------------------------------
 // Presentation cues
 
-CPresentationItem::CPresentationItem(int cueType) : CMediaItem(cueType) {}
+CPresentationItem::CPresentationItem(int cueType) : CMediaItem(cueType)
+{
+    // A document fills the output; behind it a plain colour.
+    Foreground.LayoutType2 = 0;
+    Background.SetSourceType(kSourceColor);
+}
 
 pugi::xml_node CPresentationItem::ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
                                               const XmlExchangeContext& ctx)

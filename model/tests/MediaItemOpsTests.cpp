@@ -304,6 +304,8 @@ TEST(MediaItemOps, PdfPagesBecomeSlides)
     ServicesScope services(hooks);
     CPDFItem pdf;
     ASSERT_EQ(pdf.Slides.GetSize(), 1);   // a new PDF cue has one page
+    EXPECT_EQ(pdf.Foreground.LayoutType2, 0);
+    EXPECT_EQ(pdf.Background.SourceType, kSourceColor);
     pdf.SetContent("/docs/notice.pdf", kSourceFile);
     ASSERT_EQ(pdf.Slides.GetSize(), 3);
     for (int i = 0; i < 3; ++i) {
