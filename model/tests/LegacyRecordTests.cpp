@@ -66,7 +66,7 @@ const Expected kCues[] = {
     {"powerpoint-cue", CueTypePowerPoint, "Talk", 1, 8000, 0, 109, "/media/talk.ppt", 1, 10, 0, 1, 0x00302010, true},
     {"web-cue", CueTypeWeb, "Notices", 1, 8000, 1, 113, "/media/notices.htm", 1, 10, 0, 1, 0x00302010, true},
     {"pdf-cue", CueTypePDF, "Order of service", 1, 8000, 0, 117, "/media/order.pdf", 1, 10, 0, 1, 0x00302010, true},
-    {"text-cue", CueTypeText, "Welcome", 1, 8000, 0, 100, "", 1, 10, 0, 7, 0x00402011, true},
+    {"text-cue", CueTypeText, "Welcome", 1, 8000, 0, 100, "", 1, 10, 0, 5, 0x00402011, true},
     {"key-cue", CueTypeKey, "Clock", 1, 8000, 0, 115, "", 1, 10, 0, 1, 0x00402011, true},
 };
 

@@ -153,7 +153,7 @@ def cues():
                                  auto_collapse=1, not_show_one=1)
     out['web-cue'] = base(13, 'Notices', '/media/notices.htm', kind=1, skip=1)
     out['pdf-cue'] = base(17, 'Order of service', '/media/order.pdf', kind=1, grain=2)
-    out['text-cue'] = base(0, 'Welcome', '', kind=3, color=0x00402011, bg_path='', top=375,
+    out['text-cue'] = base(0, 'Welcome', '', kind=4, color=0x00402011, bg_path='', top=375,
                            captions=['Welcome all', 'Please be seated'], auto_expand=1,
                            auto_collapse=0, not_show_one=1, bg_playtimes=2)
     out['key-cue'] = base(15, 'Clock', '', kind=1, color=0x00402011, bg_path='', top=200,
