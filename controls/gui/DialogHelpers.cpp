@@ -192,6 +192,11 @@ void SetCommandIconProvider(CommandIconProvider provider)
     IconProvider() = std::move(provider);
 }
 
+const CommandIconProvider& GetCommandIconProviderForControls()
+{
+    return IconProvider();
+}
+
 bool AddCommandBarButtons(wxAuiToolBar* bar, const CommandBarButtonEntry* table, bool hidden)
 {
     if (!bar || !table)

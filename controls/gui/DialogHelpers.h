@@ -72,6 +72,7 @@ struct CommandBarButtonEntry {
 // The pictures of icon ids, installed by the application.
 using CommandIconProvider = std::function<wxBitmap(unsigned iconId, int size)>;
 void SetCommandIconProvider(CommandIconProvider provider);
+const CommandIconProvider& GetCommandIconProviderForControls();
 // Adds a button per row; hidden buttons are left off the bar (they exist for keys and
 // command routing only, which the menus and accelerators carry). True when every row
 // was handled.
