@@ -20,6 +20,7 @@
 #include "media/MediaEnvironment.h"
 #include "model/BibleItem.h"
 #include "model/Item.h"
+#include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "model/TextLayout.h"
 #include "model/Verse.h"
@@ -347,6 +348,13 @@ void ApplyOptionsToSubsystems()
     colors.SkippedCueColor = options.SkippedCueColor;
     colors.FaultCueColor = options.FaultCueColor;
     colors.FiredCueColor = options.FiredCueColor;
+    // The timed-advance overrides of media cues, by advance category.
+    AdvanceOverrideOptions& overrides = GetAdvanceOverrideOptions();
+    overrides.ApplyTo[0] = options.ApplyToManualCues;
+    overrides.ApplyTo[1] = options.ApplyToTimedCues;
+    overrides.ApplyTo[2] = options.ApplyToEndOfCues;
+    overrides.ApplyTo[3] = options.ApplyToImmediate;
+    overrides.CuesDuration = options.CuesDuration;
     SetMainOutputSizeForSubsystems(options.MainDisplayCx, options.MainDisplayCy);
 
     std::function<int()> controlDpi;

@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "firing/CueFireManager.h"
 #include "firing/ScriptFireManager.h"
+#include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 #include "base/Globals.h"
 #include "app/OptionsStorage.h"
@@ -413,6 +414,30 @@ TEST_F(WiringTest, LibraryLoadsShowTheWaitCursorInPairs)
 }
 
 } // namespace
+
+TEST(WiringOptions, MediaCueAdvanceOverridesFollowTheOptions)
+{
+    CAppOptions& options = GetAppOptions();
+    const CAppOptions saved(options);
+    options.ApplyToManualCues = 0;
+    options.ApplyToTimedCues = 1;
+    options.ApplyToEndOfCues = 1;
+    options.ApplyToImmediate = 0;
+    options.CuesDuration = 12;
+    ApplyOptionsToSubsystems();
+    const AdvanceOverrideOptions& overrides = GetAdvanceOverrideOptions();
+    EXPECT_EQ(overrides.ApplyTo[0], 0);
+    EXPECT_EQ(overrides.ApplyTo[1], 1);
+    EXPECT_EQ(overrides.ApplyTo[2], 1);
+    EXPECT_EQ(overrides.ApplyTo[3], 0);
+    EXPECT_EQ(overrides.CuesDuration, 12);
+    options.ApplyToManualCues = saved.ApplyToManualCues;
+    options.ApplyToTimedCues = saved.ApplyToTimedCues;
+    options.ApplyToEndOfCues = saved.ApplyToEndOfCues;
+    options.ApplyToImmediate = saved.ApplyToImmediate;
+    options.CuesDuration = saved.CuesDuration;
+    ApplyOptionsToSubsystems();
+}
 
 TEST(WiringOptions, CueListColoursFollowTheOptions)
 {
