@@ -316,6 +316,18 @@ CDragDropOwner* AsDragDropOwner(wxWindow* window)
 
 // ---------------------------------------------------------------- property page
 
+wxDEFINE_EVENT(EVT_PAGE_MODIFIED, wxCommandEvent);
+
+void CBasePage::SendPageModified(int flag)
+{
+    if (!m_owner)
+        return;
+    auto* event = new wxCommandEvent(EVT_PAGE_MODIFIED, ID_PAGE_MODIFIED_MESSAGE);
+    event->SetEventObject(this);
+    event->SetInt(flag);
+    wxQueueEvent(m_owner->GetEventHandler(), event);
+}
+
 CBasePage::CBasePage(unsigned templateId, wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id), m_templateId(templateId)
 {

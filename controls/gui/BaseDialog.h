@@ -129,8 +129,15 @@ public:
 
     bool IsModified() const { return m_modified; }
     virtual void SetModified(bool modified = true) { m_modified = modified; }
-    // A colour picker on the page reported a colour.
-    virtual void OnColorPickerChange() { SetModified(true); }
+    // A colour picker on the page reported a colour; the settings pages mark themselves
+    // modified and tell their owner.
+    virtual void OnColorPickerChange() { SetPageModified(); }
+    virtual void SetPageModified() { SetModified(true); }
+    // The window that hears EVT_PAGE_MODIFIED (the settings dialog).
+    void SetOwnerWindow(wxWindow* owner) { m_owner = owner; }
+    wxWindow* GetOwnerWindow() const { return m_owner; }
+    // Tells the owner that the page changed (the event's int is the flag, 1 normally).
+    void SendPageModified(int flag = 1);
     // Gives the list-editing buttons their tips; call after the controls exist.
     void SetListButtonTips();
     unsigned GetTemplateId() const { return m_templateId; }
@@ -144,4 +151,9 @@ private:
 
     unsigned m_templateId;
     bool m_modified = false;
+    wxWindow* m_owner = nullptr;
 };
+
+// A page's "modified" message to its owner.
+wxDECLARE_EVENT(EVT_PAGE_MODIFIED, wxCommandEvent);
+constexpr int ID_PAGE_MODIFIED_MESSAGE = 0x8003;

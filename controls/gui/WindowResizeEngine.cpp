@@ -1,5 +1,6 @@
 #include "controls/gui/WindowResizeEngine.h"
 
+#include <wx/sizer.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -71,4 +72,34 @@ void CWindowResizeEngine::LayOut()
     }
     const wxSize size = m_window->GetClientSize();
     OnSize(kind, size.x, size.y);
+}
+
+CResizingFormView::CResizingFormView(unsigned templateId, wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                     const wxSize& size)
+    : wxScrolledWindow(parent, id, pos, size, wxTAB_TRAVERSAL), m_resize(templateId, this)
+{
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        // The anchors first, then the scrolling of the view.
+        if (m_initialised)
+            m_resize.LayOut();
+        event.Skip();
+    });
+    Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == this)
+            m_resize.Reset();
+        event.Skip();
+    });
+}
+
+void CResizingFormView::InitForm()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+    if (GetSizer()) {
+        Layout();
+        SetSizer(nullptr, true);
+    }
+    m_resize.InitFromOwner();
+    m_resize.LayOut();
 }

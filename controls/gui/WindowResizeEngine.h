@@ -6,6 +6,8 @@
 
 #include <wx/gdicmn.h>
 
+#include <wx/scrolwin.h>
+
 class wxWindow;
 class wxSizeEvent;
 
@@ -37,4 +39,21 @@ public:
 private:
     wxWindow* m_window;
     CWindowResizeHost m_host;
+};
+
+// A docked form (the cue panes, viewer panes, deck panes): its children follow its size
+// by their anchors. The form calls InitForm once its controls exist.
+class CResizingFormView : public wxScrolledWindow {
+public:
+    CResizingFormView(unsigned templateId, wxWindow* parent, wxWindowID id = wxID_ANY,
+                      const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
+    CWindowResizeEngine& GetResizeEngine() { return m_resize; }
+    // Lays the form out once at its present size (sizers included) and starts the anchors.
+    void InitForm();
+
+protected:
+    CWindowResizeEngine m_resize;
+
+private:
+    bool m_initialised = false;
 };

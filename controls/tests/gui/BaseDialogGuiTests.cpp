@@ -249,3 +249,33 @@ TEST(BasePage, HiddenPagesAreNotMarked)
     EXPECT_FALSE(page->IsModified());
     frame->Destroy();
 }
+
+TEST(BasePage, TellsItsOwnerWhenModified)
+{
+    auto* frame = new CountingFrame;
+    auto* page = new TestPage(frame);
+    int flag = -1;
+    frame->Bind(EVT_PAGE_MODIFIED, [&](wxCommandEvent& e) { flag = e.GetInt(); });
+    page->SendPageModified();   // no owner yet: nothing
+    PumpEvents(30);
+    EXPECT_EQ(flag, -1);
+    page->SetOwnerWindow(frame);
+    page->SendPageModified(1);
+    EXPECT_TRUE(PumpUntil([&] { return flag == 1; }));
+    page->OnColorPickerChange();
+    EXPECT_TRUE(page->IsModified());
+    frame->Destroy();
+}
+
+TEST(ResizingFormView, AnchorsFollowTheViewsSize)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(400, 300));
+    auto* view = new CResizingFormView(6000, frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 200));
+    auto* button = new wxButton(view, 6001, "go", wxPoint(10, 10), wxSize(60, 24));
+    view->InitForm();
+    view->GetResizeEngine().AddControl(6001, ANCHOR_MOVE_RIGHT);
+    view->SetSize(340, 200);
+    PumpEvents(50);
+    EXPECT_EQ(button->GetPosition().x, 50);
+    frame->Destroy();
+}

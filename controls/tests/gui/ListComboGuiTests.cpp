@@ -1,6 +1,7 @@
 // Tooltip combos and lists, drag-and-drop combos and buttons, and the other list and
 // combo controls on a real display.
 #include "controls/gui/OtherListControls.h"
+#include "base/GlobalHelpers.h"
 #include "controls/gui/TooltipControls.h"
 #include "GuiTestHelpers.h"
 #include "platform/Profile.h"
@@ -358,4 +359,42 @@ TEST_F(OtherLists, CheckListSlidesAndThePainterScope)
     }
     EXPECT_FALSE(list->IsFrozen());
     CSmartWindowPainter none(nullptr);
+}
+
+TEST_F(TooltipCombo, AutoCompletionCompletesTypedReferencesButNotAfterDeleting)
+{
+    auto* combo = new CTooltipComboBox(inner, 2008, TOOLTIPCOMBO_AUTOCOMPLETE, -1, true, wxPoint(10, 10),
+                                       wxSize(200, -1));
+    combo->SetCompletionBookNames(wxArrayString(1, "John"));
+    SetReferenceCompleter([](const wxString& typed, const wxArrayString& books) {
+        for (const wxString& book : books)
+            if (book.length() > typed.length() && book.Left(typed.length()).CmpNoCase(typed) == 0)
+                return book;
+        return typed;
+    });
+    ShowAndPoint();
+    wxTextCtrl* edit = combo->GetTextCtrl();
+    edit->SetFocus();
+    PumpEvents(80);
+    wxUIActionSimulator sim;
+    sim.Text("jo");
+    EXPECT_TRUE(PumpUntil([&] { return edit->GetValue() == "John"; }));
+    long from = 0, to = 0;
+    edit->GetSelection(&from, &to);
+    EXPECT_EQ(from, 2);
+    EXPECT_EQ(to, 4);
+
+    // After Backspace the text stays as the user left it.
+    edit->ChangeValue("Jo");
+    edit->SetInsertionPointEnd();
+    sim.Char(WXK_BACK);
+    PumpEvents(150);
+    EXPECT_EQ(edit->GetValue(), "J");
+
+    // Ctrl+X and Ctrl+V go to the edit field.
+    edit->ChangeValue("Romans");
+    edit->SetSelection(0, 3);
+    sim.Char('x', wxMOD_CONTROL);
+    EXPECT_TRUE(PumpUntil([&] { return edit->GetValue() == "ans"; }));
+    SetReferenceCompleter(nullptr);
 }
