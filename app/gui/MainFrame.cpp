@@ -5,6 +5,9 @@
 
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/statusbr.h>
+
+#include <algorithm>
 
 wxDEFINE_EVENT(EVT_OPEN_SCRIPT, wxCommandEvent);
 
@@ -35,6 +38,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     bar->Append(file, wxGetStockLabel(wxID_FILE));
     SetMenuBar(bar);
 
+    m_statusPanes = {0, 1001};
+    CreateStatusBar(static_cast<int>(m_statusPanes.size()));
+    const int widths[] = {-1, FromDIP(160)};
+    SetStatusWidths(2, widths);
+
     Bind(EVT_OPEN_SCRIPT, &CMainFrame::OnOpenScript, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
 }
@@ -55,6 +63,12 @@ void CMainFrame::BringToFront()
         Show();
     Raise();
     RequestUserAttention();
+}
+
+int CMainFrame::FindStatusPane(int paneId) const
+{
+    const auto it = std::find(m_statusPanes.begin(), m_statusPanes.end(), paneId);
+    return it == m_statusPanes.end() || !GetStatusBar() ? -1 : static_cast<int>(it - m_statusPanes.begin());
 }
 
 void CMainFrame::OnOpenScript(wxCommandEvent& event)

@@ -5,6 +5,8 @@
 
 #include <wx/docview.h>
 
+#include <vector>
+
 class wxFileHistory;
 
 // Opens a script or file in the main window (path and open flags); posted by the
@@ -27,10 +29,15 @@ public:
     void PostOpenScript(const wxString& path, int flags);
     // Restores the window when minimised and brings it to the front.
     void BringToFront();
+    // The status-bar field of a pane id, -1 when the bar has no such pane.
+    int FindStatusPane(int paneId) const;
 
 private:
     void OnOpenScript(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);
+
+    // Pane ids of the status bar's fields: the message, then the progress.
+    std::vector<int> m_statusPanes;
 };
 
 // The script view: empty for now; the cue list takes its place.

@@ -5,12 +5,15 @@
 #include "base/GlobalHelpers.h"
 #include "base/Globals.h"
 #include "app/OptionsStorage.h"
+#include "app/OutsideEditors.h"
 #include "app/ProfileAccess.h"
 #include "app/Services.h"
 #include "app/Startup.h"
 #include "app/Wiring.h"
+#include "app/gui/AppServicesGui.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/WiringGui.h"
+#include "controls/gui/ControlHooks.h"
 #include "media/CaptureDevices.h"
 #include "media/MediaEnvironment.h"
 #include "model/gui/QuilletDoc.h"
@@ -18,6 +21,7 @@
 #include "platform/StringTable.h"
 #include "platform/gui/MessageBoxPresenter.h"
 
+#include <wx/display.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
@@ -27,6 +31,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
@@ -93,8 +98,18 @@ void CQuilletApp::WatchForTermination()
     m_terminationTimer.Start(200);
 }
 
+// The resolution the program draws with: the toolkit's standard one scaled as the
+// desktop scales, as Windows reports its logical resolution.
+static int ReadScreenDpi()
+{
+    const int dpi = static_cast<int>(std::lround(wxDisplay::GetStdPPIValue() * wxDisplay().GetScaleFactor()));
+    return dpi > 0 ? dpi : 96;
+}
+
 bool CQuilletApp::OnInit()
 {
+    m_screenDpi = ReadScreenDpi();
+    SetScreenDpiForScaling(m_screenDpi);
     // wxApp::OnInit is left out: its command-line parser would refuse the script file
     // names the program accepts.
     SetAppName("Cantivo");
@@ -287,6 +302,13 @@ bool CQuilletApp::InitInstance()
     // The main window starts hidden with an empty script.
     m_mainFrame = new CMainFrame(docManager, "Cantivo");
     SetTopWindow(m_mainFrame);
+    SetMainFrameWindow(m_mainFrame);
+    m_statusView = std::make_unique<CStatusBarProgressView>(
+        [this] { return m_mainFrame ? m_mainFrame->GetStatusBar() : nullptr; },
+        [this](int paneId) { return m_mainFrame ? m_mainFrame->FindStatusPane(paneId) : -1; });
+    m_statusProgress.SetViewSource([this] { return m_mainFrame ? m_statusView.get() : nullptr; });
+    m_modelProgress = std::make_unique<CModelStatusProgress>(m_statusProgress);
+    SetStatusProgress(m_modelProgress.get());
     if (!docManager->CreateNewDocument()) {
         CloseSplash();
         return false;
@@ -493,11 +515,32 @@ void CQuilletApp::RefreshCaptureDevices()
     SetPresentCaptureDevices(present);
 }
 
+// ---------------------------------------------------------------- status progress
+
+int CQuilletApp::BeginStatusProgress(int lower, int upper, const wxString& text)
+{
+    return m_statusProgress.BeginStatusProgress(lower, upper, text);
+}
+
+void CQuilletApp::StepStatusProgress(int position, bool set)
+{
+    m_statusProgress.StepStatusProgress(position, set);
+}
+
+void CQuilletApp::EndStatusProgress(bool reset)
+{
+    m_statusProgress.EndStatusProgress(reset);
+}
+
 // ---------------------------------------------------------------- shutdown
 
 int CQuilletApp::ExitInstance()
 {
     m_instanceServer.Stop();
+    if (GetStatusProgress() == m_modelProgress.get())
+        SetStatusProgress(nullptr);
+    SetMainFrameWindow(nullptr);
+    m_mainFrame = nullptr;
     CAppServices& services = GetAppServices();
     if (m_started) {
         CallService(services.NotifyPowerPointHelperOfExit);
@@ -510,7 +553,7 @@ int CQuilletApp::ExitInstance()
         CallService(services.QuitWordAutomation);
     }
     if (m_started)
-        CleanThumbnailsFolder(GetAppOptions().MyCantaFolder + "V4/Thumbnails", std::time(nullptr));
+        CleanThumbnailsFolder(GetThumbnailsFolder(GetAppOptions().MyCantaFolder), std::time(nullptr));
     CallService(services.StopRemoteServer);
     {
         std::lock_guard lock(VideoProbeLock());

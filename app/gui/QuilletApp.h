@@ -2,6 +2,7 @@
 // second start, the first script, and the settings load and save.
 #pragma once
 
+#include "app/ApplicationServices.h"
 #include "app/StartupInstance.h"
 #include "media/TransitionTable.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 
 class CMainFrame;
+class IStatusProgress;
 class wxFrame;
 class wxSingleInstanceChecker;
 
@@ -49,6 +51,17 @@ public:
     // The splash window: hidden before every message box of start-up.
     void HideSplash();
 
+    // The status progress of the main window; nested runs share the outer one's gauge.
+    int BeginStatusProgress(int lower, int upper, const wxString& text);
+    void StepStatusProgress(int position, bool set);
+    void EndStatusProgress(bool reset);
+    int GetStatusProgressDepth() const { return m_statusProgress.GetDepth(); }
+
+    // Vertical pixels per logical inch of the screen, read once at start.
+    int GetScreenDpi() const { return m_screenDpi; }
+    const PrintMargins& GetPrintMargins() const { return m_printMargins; }
+    void SetPrintMargins(const PrintMargins& margins) { m_printMargins = margins; }
+
 private:
     bool CheckSingleInstance();
     void ShowSplash();
@@ -70,6 +83,11 @@ private:
     int m_powerPointVersion = 0;
     CVideoEffectArray m_videoTransitions;
     CMainFrame* m_mainFrame = nullptr;
+    CStatusProgressCounter m_statusProgress;
+    std::unique_ptr<IStatusProgressView> m_statusView;
+    std::unique_ptr<IStatusProgress> m_modelProgress;
+    int m_screenDpi = 96;
+    PrintMargins m_printMargins;
     // Cleared by the toolkit when the splash goes, also when a termination request
     // closes it as the top window during start-up.
     wxWeakRef<wxFrame> m_splash;

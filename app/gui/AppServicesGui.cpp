@@ -1,0 +1,117 @@
+#include "app/gui/AppServicesGui.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/gauge.h>
+#include <wx/prntbase.h>
+#include <wx/statusbr.h>
+
+#include <algorithm>
+
+CStatusBarProgressView::CStatusBarProgressView(std::function<wxStatusBar*()> bar,
+                                               std::function<int(int paneId)> paneIndex)
+    : m_bar(std::move(bar)), m_paneIndex(std::move(paneIndex))
+{
+}
+
+wxGauge* CStatusBarProgressView::GetGauge()
+{
+    wxStatusBar* bar = m_bar ? m_bar() : nullptr;
+    return bar && bar == m_gaugeBar ? m_gauge : nullptr;
+}
+
+wxGauge* CStatusBarProgressView::EnsureGauge()
+{
+    wxStatusBar* bar = m_bar ? m_bar() : nullptr;
+    const int field = bar && m_paneIndex ? m_paneIndex(ID_STATUS_PROGRESS_PANE) : -1;
+    if (!bar || field < 0 || field >= bar->GetFieldsCount())
+        return nullptr;
+    if (bar != m_gaugeBar) {
+        // A new bar (the window was rebuilt): the old gauge went with the old bar.
+        m_gaugeBar = bar;
+        m_gauge = nullptr;
+    }
+    wxRect rect;
+    if (!bar->GetFieldRect(field, rect))
+        return nullptr;
+    if (!m_gauge)
+        m_gauge = new wxGauge(bar, wxID_ANY, 100, rect.GetPosition(), rect.GetSize(), wxGA_HORIZONTAL | wxGA_SMOOTH);
+    else
+        m_gauge->SetSize(rect);
+    return m_gauge;
+}
+
+void CStatusBarProgressView::SetRange(int lower, int upper)
+{
+    wxGauge* gauge = EnsureGauge();
+    if (!gauge)
+        return;
+    m_lower = lower;
+    // The gauge counts from 0; an empty or reversed range still shows a bar.
+    gauge->SetRange(std::max(1, upper - lower));
+    gauge->SetValue(0);
+}
+
+void CStatusBarProgressView::SetPosition(int position)
+{
+    wxGauge* gauge = EnsureGauge();
+    if (!gauge)
+        return;
+    gauge->SetValue(std::clamp(position - m_lower, 0, gauge->GetRange()));
+}
+
+void CStatusBarProgressView::SetStatusText(const wxString& text)
+{
+    if (wxStatusBar* bar = m_bar ? m_bar() : nullptr)
+        bar->SetStatusText(text, 0);
+}
+
+void CStatusBarProgressView::PaintPending()
+{
+    // Paints the bar now; no input is handled, so a long loop stays uninterrupted.
+    if (wxStatusBar* bar = m_bar ? m_bar() : nullptr)
+        bar->Update();
+}
+
+void CModelStatusProgress::Begin(int lower, int upper, const wxString& title)
+{
+    m_counter.BeginStatusProgress(lower, upper, title);
+}
+
+void CModelStatusProgress::Step(int position)
+{
+    m_counter.StepStatusProgress(position, true);
+}
+
+void CModelStatusProgress::End()
+{
+    m_counter.EndStatusProgress(true);
+}
+
+bool CopyTextToClipboard(const wxString& text)
+{
+    wxClipboardLocker lock;
+    if (!lock)
+        return false;
+    wxTheClipboard->Clear();
+    // The toolkit offers the text as UTF-8 to other programs, whatever its length in bytes.
+    return wxTheClipboard->SetData(new wxTextDataObject(text));
+}
+
+MonitorRect GetPrintMarginRect(const wxPrintout& printout, const PrintMargins& margins)
+{
+    int dpiX = 0;
+    int dpiY = 0;
+    printout.GetPPIPrinter(&dpiX, &dpiY);
+    // The paper rectangle is given relative to the printable area, so its origin is
+    // minus the printing offset.
+    const wxRect paper = printout.GetPaperRectPixels();
+    PrintDeviceMetrics device;
+    device.dpiX = dpiX;
+    device.dpiY = dpiY;
+    device.paperWidth = paper.width;
+    device.paperHeight = paper.height;
+    device.offsetX = -paper.x;
+    device.offsetY = -paper.y;
+    return GetPrintMarginRect(device, margins);
+}

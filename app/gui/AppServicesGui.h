@@ -1,0 +1,59 @@
+// The window side of the application services: the status-bar gauge of the progress,
+// the model's status progress, the clipboard text and the printer's margin rectangle.
+#pragma once
+
+#include "app/ApplicationServices.h"
+#include "model/StatusProgress.h"
+
+#include <functional>
+
+class wxGauge;
+class wxPrintout;
+class wxStatusBar;
+
+// The status bar's progress pane (id 1001) of the main window.
+inline constexpr int ID_STATUS_PROGRESS_PANE = 1001;
+
+// Shows the progress as a gauge laid over the progress pane of a status bar; the status
+// text goes to the bar's first pane. Without a bar or without the pane nothing shows.
+class CStatusBarProgressView : public IStatusProgressView {
+public:
+    // The bar of the moment and the field index of a pane id (-1 when there is none).
+    CStatusBarProgressView(std::function<wxStatusBar*()> bar, std::function<int(int paneId)> paneIndex);
+
+    void SetRange(int lower, int upper) override;
+    void SetPosition(int position) override;
+    void SetStatusText(const wxString& text) override;
+    void PaintPending() override;
+
+    // The gauge while it exists (tests).
+    wxGauge* GetGauge();
+
+private:
+    wxGauge* EnsureGauge();
+
+    std::function<wxStatusBar*()> m_bar;
+    std::function<int(int)> m_paneIndex;
+    wxStatusBar* m_gaugeBar = nullptr;
+    wxGauge* m_gauge = nullptr;
+    int m_lower = 0;
+};
+
+// The model's runs (loading and saving scripts, the media check) under the
+// application's status progress.
+class CModelStatusProgress : public IStatusProgress {
+public:
+    explicit CModelStatusProgress(CStatusProgressCounter& counter) : m_counter(counter) {}
+    void Begin(int lower, int upper, const wxString& title) override;
+    void Step(int position) override;
+    void End() override;
+
+private:
+    CStatusProgressCounter& m_counter;
+};
+
+// Puts plain text on the clipboard, as UTF-8 for other programs.
+bool CopyTextToClipboard(const wxString& text);
+
+// The printable rectangle inside the margins for a printout's device.
+MonitorRect GetPrintMarginRect(const wxPrintout& printout, const PrintMargins& margins);

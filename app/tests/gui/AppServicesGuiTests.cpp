@@ -1,0 +1,160 @@
+#include "app/gui/AppServicesGui.h"
+
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/ffile.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/prntbase.h>
+#include <wx/process.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+class StatusBarProgress : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "progress", wxDefaultPosition, wxSize(600, 300));
+        frame->CreateStatusBar(2);
+        frame->Show();
+        view = std::make_unique<CStatusBarProgressView>([this] { return frame->GetStatusBar(); },
+                                                        [this](int id) { return id == 1001 && hasPane ? 1 : -1; });
+        counter.SetViewSource([this] { return view.get(); });
+    }
+    void TearDown() override { frame->Destroy(); }
+
+    wxFrame* frame = nullptr;
+    bool hasPane = true;
+    std::unique_ptr<CStatusBarProgressView> view;
+    CStatusProgressCounter counter;
+};
+
+TEST_F(StatusBarProgress, NestedRunsShareTheOuterGaugeAndTheInnerEndClearsTheText)
+{
+    counter.BeginStatusProgress(10, 110, "Load cues");
+    wxGauge* gauge = view->GetGauge();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->GetParent(), frame->GetStatusBar());
+    EXPECT_EQ(gauge->GetRange(), 100);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Load cues");
+
+    counter.BeginStatusProgress(0, 5, "Inner");   // neither range nor text change
+    EXPECT_EQ(gauge->GetRange(), 100);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Load cues");
+    counter.StepStatusProgress(60, true);
+    EXPECT_EQ(gauge->GetValue(), 50);
+    counter.StepStatusProgress(90, false);
+    EXPECT_EQ(gauge->GetValue(), 50);
+    counter.EndStatusProgress(false);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "");
+    EXPECT_EQ(gauge->GetValue(), 50);
+    counter.EndStatusProgress(true);
+    EXPECT_EQ(gauge->GetValue(), 0);
+    EXPECT_EQ(counter.GetDepth(), 0);
+}
+
+TEST_F(StatusBarProgress, WithoutTheProgressPaneNothingShowsButTheText)
+{
+    hasPane = false;
+    counter.BeginStatusProgress(0, 10, "Check media");
+    counter.StepStatusProgress(5, true);
+    EXPECT_EQ(view->GetGauge(), nullptr);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0), "Check media");
+    counter.EndStatusProgress(true);
+}
+
+TEST_F(StatusBarProgress, ModelRunsGoThroughTheInstalledProgress)
+{
+    CModelStatusProgress model(counter);
+    IStatusProgress* previous = SetStatusProgress(&model);
+    {
+        CStatusProgressScope outer(0, 3, "Save cues");
+        outer.Step(2);
+        ASSERT_NE(view->GetGauge(), nullptr);
+        EXPECT_EQ(view->GetGauge()->GetValue(), 2);
+        EXPECT_EQ(counter.GetDepth(), 1);
+    }
+    EXPECT_EQ(counter.GetDepth(), 0);
+    EXPECT_EQ(view->GetGauge()->GetValue(), 0);
+    SetStatusProgress(previous);
+}
+
+// A second process reads the clipboard through the toolkit and writes what it got.
+TEST(ClipboardChild, WritesTheClipboardText)
+{
+    const char* out = std::getenv("CANTIVO_CLIPBOARD_OUT");
+    if (!out)
+        GTEST_SKIP() << "run by ClipboardText only";
+    wxString text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText();
+        wxTheClipboard->Close();
+    }
+    wxFFile file(wxString::FromUTF8(out), "wb");
+    ASSERT_TRUE(file.IsOpened());
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    file.Write(utf8.data(), utf8.length());
+}
+
+TEST(ClipboardText, MultiByteTextReachesAnotherProgramWhole)
+{
+    // Every character here takes two to four bytes in UTF-8: one byte per character
+    // would cut it off.
+    const wxString text = wxString::FromUTF8("Señor, ¡qué grande eres! Ω ✝ 𝄞");
+    ASSERT_TRUE(CopyTextToClipboard(text));
+
+    const std::string outPath = testsupport::MakeTempDir("clip") + "/out.txt";
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    wxExecuteEnv env;
+    wxGetEnvMap(&env.env);
+    env.env["CANTIVO_CLIPBOARD_OUT"] = wxString::FromUTF8(outPath);
+    const wxString argv0 = wxString::FromUTF8(self);
+    const wchar_t* args[] = {argv0.wc_str(), L"--gtest_filter=ClipboardChild.*", nullptr};
+    // Asynchronous, so this process keeps answering the other's request for the text.
+    wxProcess process;
+    bool ended = false;
+    process.Bind(wxEVT_END_PROCESS, [&](wxProcessEvent&) { ended = true; });
+    ASSERT_GT(wxExecute(args, wxEXEC_ASYNC, &process, &env), 0);
+    for (int i = 0; i < 3000 && !ended; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    ASSERT_TRUE(ended);
+    wxFFile file(wxString::FromUTF8(outPath), "rb");
+    ASSERT_TRUE(file.IsOpened());
+    wxString read;
+    ASSERT_TRUE(file.ReadAll(&read, wxConvUTF8));
+    EXPECT_EQ(read, text);
+}
+
+class FixedPrintout : public wxPrintout {
+public:
+    FixedPrintout() : wxPrintout("margins") {}
+    bool OnPrintPage(int) override { return true; }
+};
+
+TEST(PrintMarginRect, FromThePrintoutsPaperAndResolution)
+{
+    FixedPrintout printout;
+    printout.SetPPIPrinter(600, 600);
+    // The printable area starts 100 pixels into the paper on both axes.
+    printout.SetPaperRectPixels(wxRect(-100, -100, 5100, 6600));
+    const MonitorRect rect = GetPrintMarginRect(printout, PrintMargins{});
+    EXPECT_EQ(rect.left, 200);
+    EXPECT_EQ(rect.top, 200);
+    EXPECT_EQ(rect.right, 200 + 5100 - 300 - 300);
+    EXPECT_EQ(rect.bottom, 200 + 6600 - 300 - 300);
+}
+
+} // namespace
