@@ -236,8 +236,13 @@ std::vector<wxString> ReadRecentFileEntries(int count)
 void WriteRecentFileEntries(const std::vector<wxString>& entries)
 {
     CRegistryInitializer registry(true);
-    for (size_t i = 0; i < entries.size() && !entries[i].empty(); ++i)
-        Profile().WriteProfileString("Recent File List", wxString::Format("File%zu", i), entries[i]);
+    size_t written = 0;
+    for (; written < entries.size() && !entries[written].empty(); ++written)
+        Profile().WriteProfileString("Recent File List", wxString::Format("File%zu", written), entries[written]);
+    // Keys above the last entry are left from a longer list of an earlier run; kept,
+    // they would bring files back that were taken off the list.
+    for (size_t i = written; i < kRecentFileKeyCount; ++i)
+        Profile().DeleteProfileValue("Recent File List", wxString::Format("File%zu", i));
 }
 
 void ExchangeProfileInt(bool save, const wxString& section, const wxString& key, int& value, int defaultValue)

@@ -94,8 +94,9 @@ bool IsPathVolumePresent(const wxString& path, const std::vector<wxString>& moun
 // Recent-file entries under the registry profile ("Recent File List", "File0".."File9";
 // index 0 the most recent). Reading gives them most recent first, empty ones dropped.
 std::vector<wxString> ReadRecentFileEntries(int count);
-// Writes entries from index 0 until the first empty one; older keys of higher
-// indexes stay.
+// Writes entries from index 0 until the first empty one and removes the keys above
+// the last one written, up to the list's size.
+inline constexpr size_t kRecentFileKeyCount = 10;
 void WriteRecentFileEntries(const std::vector<wxString>& entries);
 
 // Profile exchange: saving writes the value, loading reads it (with the default).

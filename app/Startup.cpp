@@ -208,26 +208,3 @@ FirstScriptChoice ChooseFirstScript(const FirstScriptInputs& in)
     return choice;
 }
 
-// ---------------------------------------------------------------- thumbnails
-
-int CleanThumbnailsFolder(const wxString& folder, std::time_t now)
-{
-    namespace fs = std::filesystem;
-    constexpr std::time_t kMaxAge = 91 * 86400;
-    int removed = 0;
-    std::error_code error;
-    for (fs::directory_iterator it(fs::path(folder.utf8_string()), error), end; !error && it != end;
-         it.increment(error)) {
-        struct stat info {};
-        // Folders only, never through a link; the change time stands in for the
-        // creation time, which not every file system keeps.
-        if (::lstat(it->path().c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            continue;
-        if (now - info.st_mtime < kMaxAge)
-            continue;
-        std::error_code removeError;
-        if (fs::remove_all(it->path(), removeError) != static_cast<std::uintmax_t>(-1) && !removeError)
-            ++removed;
-    }
-    return removed;
-}

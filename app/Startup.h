@@ -94,7 +94,3 @@ struct FirstScriptChoice {
 FirstScriptChoice ChooseFirstScript(const FirstScriptInputs& inputs);
 
 // ---------------------------------------------------------------- thumbnails
-
-// Removes every sub-folder of the thumbnails folder last changed 91 days or more
-// before now, with its content; silent. Returns how many were removed.
-int CleanThumbnailsFolder(const wxString& folder, std::time_t now);

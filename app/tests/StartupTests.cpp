@@ -350,9 +350,12 @@ TEST(RecentFiles, IndexZeroIsTheMostRecentAndGapsEndTheSave)
 {
     WriteRecentFileEntries({"/a.cvk", "/b.cvk", "/c.cvk"});
     EXPECT_EQ(ReadRecentFileEntries(10), (std::vector<wxString>{"/a.cvk", "/b.cvk", "/c.cvk"}));
-    // A shorter list leaves the higher keys of the earlier one.
+    // A shorter list removes the higher keys of the earlier one, so files taken off the
+    // list do not come back at the next start.
     WriteRecentFileEntries({"/d.cvk", "", "/e.cvk"});
-    EXPECT_EQ(ReadRecentFileEntries(10), (std::vector<wxString>{"/d.cvk", "/b.cvk", "/c.cvk"}));
+    EXPECT_EQ(ReadRecentFileEntries(10), (std::vector<wxString>{"/d.cvk"}));
+    WriteRecentFileEntries({});
+    EXPECT_TRUE(ReadRecentFileEntries(10).empty());
 }
 
 // ---------------------------------------------------------------- hand-over channel
@@ -495,29 +498,4 @@ TEST(InstanceFolder, OnlyPrivateFoldersAreUsed)
     EXPECT_FALSE(IsPrivateFolder(wxString::FromUTF8(folder) + "/missing"));
 }
 
-// ---------------------------------------------------------------- thumbnails
-
-TEST(Thumbnails, OnlyFoldersOlderThanNinetyOneDaysGo)
-{
-    const std::string root = testsupport::MakeTempDir("thumbs");
-    const std::time_t now = std::time(nullptr);
-    const auto make = [&](const std::string& name, int days, bool folder) {
-        const std::string path = root + "/" + name;
-        if (folder)
-            WriteFile(path + "/t.png", "png");
-        else
-            WriteFile(path, "png");
-        utimbuf times{now - days * 86400L, now - days * 86400L};
-        ::utime(path.c_str(), &times);
-    };
-    make("old", 92, true);
-    make("edge", 91, true);
-    make("young", 90, true);
-    make("oldfile.png", 200, false);
-    EXPECT_EQ(CleanThumbnailsFolder(wxString::FromUTF8(root), now), 2);
-    EXPECT_FALSE(fs::exists(root + "/old"));
-    EXPECT_FALSE(fs::exists(root + "/edge"));
-    EXPECT_TRUE(fs::exists(root + "/young/t.png"));
-    EXPECT_TRUE(fs::exists(root + "/oldfile.png"));
-}
 } // namespace
