@@ -575,12 +575,11 @@ HRESULT CCoCVOStagevid::StopRunningFade()
 }
 
 // ---- ICVODvdNavigator ------------------------------------------------------------------------
-// Disc sources are not available yet: no slot ever holds one, so the calls answer as
-// they do for a source that is not a disc.
+// A slot that holds no disc answers E_FAIL.
 
-HRESULT CCoCVOStagevid::PlayTitle(LONG, LONG, LONG, LONG)
+HRESULT CCoCVOStagevid::PlayTitle(LONG nFG, LONG Title, LONG nAudioStream, LONG nSubpictureStream)
 {
-    return E_FAIL;
+    return WithMovie([&](CMovieWindow& movie) { return movie.PlayDvdTitle(nFG, Title, nAudioStream, nSubpictureStream); });
 }
 
 HRESULT CCoCVOStagevid::GetCurrentBookmark(BSTR*)
@@ -588,7 +587,10 @@ HRESULT CCoCVOStagevid::GetCurrentBookmark(BSTR*)
     return E_NOTIMPL;
 }
 
-HRESULT CCoCVOStagevid::GoToBookmark(LONG, BSTR)
+HRESULT CCoCVOStagevid::GoToBookmark(LONG nFG, BSTR bookmark_file)
 {
-    return E_FAIL;
+    const wxString file = StringFromBstr(bookmark_file);
+    if (file.empty())
+        return E_FAIL;
+    return WithMovie([&](CMovieWindow& movie) { return movie.GoToDvdBookmark(nFG, file); });
 }

@@ -1,6 +1,7 @@
 #include "modules/stagevid/MediaPipeline.h"
 
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 #include <gst/video/video.h>
 #include <sys/stat.h>
@@ -36,6 +37,9 @@ GstElement* MakeAudioSink()
         g_object_set(sink, "sync", MediaSync() ? TRUE : FALSE, nullptr);
     return sink;
 }
+
+// Adds the elements to the bin, links them in a chain from pad and starts them.
+bool AddChain(GstElement* bin, GstPad* pad, std::initializer_list<GstElement*> chain);
 
 } // namespace
 
@@ -96,6 +100,7 @@ void CMediaPipeline::Close()
     // After the streaming threads are gone: nothing of this file is shown any more.
     NewGeneration();
     m_pipeline = m_decoder = m_videoSink = m_volume = nullptr;
+    m_videoSinkReady = false;
     m_videoOpaque = false;
     m_streamFailed = false;
     m_state = 0;
@@ -234,6 +239,103 @@ HRESULT CMediaPipeline::OpenLive(GstElement* videoSource, GstElement* audioSourc
     return S_OK;
 }
 
+HRESULT CMediaPipeline::OpenStream(const StreamSource& source, const wxString& name)
+{
+    Close();
+    m_path = name;
+    m_options = Options{};
+    m_stream = source;
+    m_lastError.clear();
+    if (!EnsureGStreamer() || !m_stream.reader)
+        return E_FAIL;
+    m_pipeline = gst_pipeline_new(nullptr);
+    GstElement* appsrc = gst_element_factory_make("appsrc", nullptr);
+    GstElement* demuxer = gst_element_factory_make(m_stream.demuxer.c_str(), nullptr);
+    if (!m_pipeline || !appsrc || !demuxer) {
+        if (appsrc)
+            gst_object_unref(appsrc);
+        if (demuxer)
+            gst_object_unref(demuxer);
+        Close();
+        return VFW_E_CANNOT_RENDER;
+    }
+    GstCaps* caps = gst_caps_from_string(m_stream.caps.c_str());
+    g_object_set(appsrc, "caps", caps, "format", GST_FORMAT_BYTES, "stream-type", 0 /* stream */,
+                 "max-bytes", guint64(512 * 1024), nullptr);
+    gst_caps_unref(caps);
+    GstAppSrcCallbacks callbacks{};
+    callbacks.need_data = [](GstAppSrc* src, guint, gpointer self) {
+        auto* pipeline = static_cast<CMediaPipeline*>(self);
+        std::vector<uint8_t> data;
+        if (!pipeline->m_stream.reader(data) || data.empty()) {
+            gst_app_src_end_of_stream(src);
+            return;
+        }
+        GstBuffer* buffer = gst_buffer_new_allocate(nullptr, data.size(), nullptr);
+        gst_buffer_fill(buffer, 0, data.data(), data.size());
+        gst_app_src_push_buffer(src, buffer);
+    };
+    gst_app_src_set_callbacks(GST_APP_SRC(appsrc), &callbacks, this, nullptr);
+    gst_bin_add_many(GST_BIN(m_pipeline), appsrc, demuxer, nullptr);
+    gst_element_link(appsrc, demuxer);
+    g_signal_connect(demuxer, "pad-added", G_CALLBACK(&CMediaPipeline::OnDemuxPadAdded), this);
+    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
+    gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&CMediaPipeline::OnBusMessage), this, nullptr);
+    gst_object_unref(bus);
+
+    m_failed = false;
+    m_opening = true;
+    // The demuxer's streams appear only once data flows, so the pipeline reaches paused
+    // before it has a sink; it has prerolled when the picture's sink has too.
+    bool prerolled = gst_element_set_state(m_pipeline, GST_STATE_PAUSED) != GST_STATE_CHANGE_FAILURE
+                  && WaitForState(GST_STATE_PAUSED, kOpenTimeoutMs);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOpenTimeoutMs);
+    while (prerolled && !m_videoSinkReady && !m_failed && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    prerolled = prerolled && m_videoSinkReady && WaitForState(GST_STATE_PAUSED, kOpenTimeoutMs);
+    m_opening = false;
+    HRESULT hr = S_OK;
+    if (m_failed)
+        hr = E_RENDER_FAILED;
+    else if (!prerolled || !m_videoSink)
+        hr = VFW_E_CANNOT_RENDER;
+    if (FAILED(hr)) {
+        const wxString error = m_lastError;
+        Close();
+        m_lastError = error;
+        return hr;
+    }
+    ClearEvents();
+    m_state = 0;
+    PutVolume(m_volumeValue);
+    m_live = true;
+    return S_OK;
+}
+
+void CMediaPipeline::OnDemuxPadAdded(GstElement*, GstPad* pad, void* selfPtr)
+{
+    auto* self = static_cast<CMediaPipeline*>(selfPtr);
+    gchar* padName = gst_pad_get_name(pad);
+    const std::string name = padName ? padName : "";
+    g_free(padName);
+    if (self->m_stream.wantPad && self->m_stream.wantPad(name)) {
+        // Each stream gets a thread of its own: one stream's sink waiting to preroll must
+        // not hold the demuxer, which feeds them all from one thread.
+        GstElement* queue = gst_element_factory_make("queue", nullptr);
+        GstElement* decoder = gst_element_factory_make("decodebin", nullptr);
+        if (decoder)
+            g_signal_connect(decoder, "pad-added", G_CALLBACK(&CMediaPipeline::OnPadAdded), self);
+        if (AddChain(self->m_pipeline, pad, {queue, decoder}))
+            return;
+    }
+    // A stream not played is dropped, behind a queue too: a sink waits in paused for its
+    // first buffer, and must not hold the demuxer while it does.
+    GstElement* drop = gst_element_factory_make("fakesink", nullptr);
+    if (drop)
+        g_object_set(drop, "sync", FALSE, "async", FALSE, nullptr);
+    AddChain(self->m_pipeline, pad, {gst_element_factory_make("queue", nullptr), drop});
+}
+
 bool CMediaPipeline::WaitForState(int targetState, int timeoutMs)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -348,8 +450,10 @@ void CMediaPipeline::LinkPad(GstPad* pad)
         if (ahead)
             g_object_set(ahead, "max-size-buffers", guint(kFramesAhead), "max-size-bytes", guint(0),
                          "max-size-time", guint64(0), nullptr);
-        if (AddChain(m_pipeline, pad, {convert, scale, ahead, sink}))
+        if (AddChain(m_pipeline, pad, {convert, scale, ahead, sink})) {
             m_videoSink = sink;
+            m_videoSinkReady = true;
+        }
         return;
     }
     if (kind.starts_with("audio/") && m_options.audio && !m_volume) {

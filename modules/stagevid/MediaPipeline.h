@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 typedef struct _GstElement GstElement;
 typedef struct _GstPad GstPad;
@@ -74,6 +76,17 @@ public:
     // element (both taken over) and leaves it paused: a live source gives its first
     // picture once it runs. name is kept as the path.
     HRESULT OpenLive(GstElement* videoSource, GstElement* audioSource, const wxString& name);
+
+    // A multiplexed stream fed block by block (a disc): reader fills the next data (false
+    // at its end), on the pipeline's thread; demuxer splits it, and only pads that
+    // wantPad accepts are decoded. Prerolled like a file.
+    struct StreamSource {
+        std::string caps;
+        std::string demuxer;
+        std::function<bool(const std::string& padName)> wantPad;
+        std::function<bool(std::vector<uint8_t>& data)> reader;
+    };
+    HRESULT OpenStream(const StreamSource& source, const wxString& name);
     void Close();
     bool IsOpen() const { return m_pipeline != nullptr; }
 
@@ -116,6 +129,7 @@ public:
 
 private:
     static void OnPadAdded(GstElement* decoder, GstPad* pad, void* self);
+    static void OnDemuxPadAdded(GstElement* demuxer, GstPad* pad, void* self);
     static int OnBusMessage(GstBus* bus, GstMessage* message, void* self);
     static void OnElementSetup(GstElement* bin, GstElement* element, void* self);
     void LinkPad(GstPad* pad);
@@ -130,6 +144,7 @@ private:
     GstElement* m_decoder = nullptr;
     GstElement* m_videoSink = nullptr;
     GstElement* m_volume = nullptr;
+    StreamSource m_stream;
     Options m_options;
     wxString m_path;
     wxString m_lastError;
@@ -142,6 +157,7 @@ private:
     // flushed, so no state wait may hold a caller for its whole timeout.
     std::atomic<bool> m_streamFailed{false};
     std::atomic<bool> m_videoOpaque{false};
+    std::atomic<bool> m_videoSinkReady{false}; // the picture's sink is linked (set on a streaming thread)
     uint64_t m_frameCount = 0; // frames stored, on the streaming thread
     std::atomic<uint64_t> m_generation{0};
 

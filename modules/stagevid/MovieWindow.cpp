@@ -759,6 +759,24 @@ HRESULT CMovieWindow::GetImageAt(LONG nFG, LONG ms, BYTE** image)
     return s && s->GetImageAt(ms, image) ? S_OK : E_FAIL;
 }
 
+HRESULT CMovieWindow::PlayDvdTitle(LONG nFG, LONG title, LONG audioStream, LONG subpictureStream)
+{
+    if (SingleGraphMode())
+        return E_FAIL;
+    std::lock_guard lock(m_movieLock);
+    CVMR9Subgraph* s = Current(nFG).source;
+    return s && s->IsDVD() ? s->PlayDVDTitle(title, audioStream, subpictureStream) : E_FAIL;
+}
+
+HRESULT CMovieWindow::GoToDvdBookmark(LONG nFG, const wxString& file)
+{
+    if (SingleGraphMode())
+        return E_FAIL;
+    std::lock_guard lock(m_movieLock);
+    CVMR9Subgraph* s = Current(nFG).source;
+    return s && s->IsDVD() && s->LoadDVDBookmark(file) ? S_OK : E_FAIL;
+}
+
 LONG CMovieWindow::GetForegroundFlag()
 {
     return Mixer() ? Mixer()->GetForegroundFlag() : 0;

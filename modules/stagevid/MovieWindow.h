@@ -118,6 +118,9 @@ public:
     bool SetBitmap(LONG nMovie, LONG nFG, const BYTE* picture, LONG size, bool useColourKey, ULONG colourKey,
                    const RECT* rect);
     HRESULT GetImageAt(LONG nFG, LONG ms, BYTE** image);
+    // Disc slots: play a title with chosen streams; restore a bookmark file's position.
+    HRESULT PlayDvdTitle(LONG nFG, LONG title, LONG audioStream, LONG subpictureStream);
+    HRESULT GoToDvdBookmark(LONG nFG, const wxString& file);
     LONG GetForegroundFlag();
     HRESULT SetForegroundFlag(LONG on);
     HRESULT Repaint();

@@ -2,6 +2,7 @@
 
 #include "modules/stagevid/CaptureSubgraph.h"
 #include "modules/stagevid/DibImage.h"
+#include "modules/stagevid/DvdSubgraph.h"
 
 #include <sys/stat.h>
 
@@ -149,10 +150,10 @@ HRESULT CMultigraphSession::AddSource(const wxString& path, DWORD* streamId)
     if (!streamId)
         return E_POINTER;
     const SourceKind kind = Classify(path);
-    if (kind == SourceKind::DVD)
-        return E_NOTIMPL; // disc sources are not available yet
     std::unique_ptr<CVMR9Subgraph> source;
-    if (kind == SourceKind::Capture) {
+    if (kind == SourceKind::DVD) {
+        source = std::make_unique<CDvdSubgraph>();
+    } else if (kind == SourceKind::Capture) {
         source = std::make_unique<CCaptureSubgraph>();
     } else {
         if (!PathExists(path))

@@ -1,0 +1,69 @@
+// A DVD video volume (a drive or a VIDEO_TS folder) as a stream of the mixer. libdvdnav
+// walks the disc's programme chains and hands its blocks to the pipeline, which demuxes
+// the programme stream and decodes the video and the chosen audio stream. libdvdnav
+// cannot switch its own streams, so the choice of audio is made at the demuxer; every
+// repositioning (title, time, bookmark) restarts the pipeline at the new place. Each
+// source has its own navigator.
+#pragma once
+
+#include "modules/stagevid/DvdBookmark.h"
+#include "modules/stagevid/MultigraphSession.h"
+
+#include <mutex>
+
+typedef struct dvdnav_s dvdnav_t;
+
+// Packed time code of a position in 100-ns units: hours (only from one hour on), then
+// minutes (only from one minute on), seconds, frames 0; bytes hours, minutes, seconds,
+// frames from the lowest.
+uint32_t MakeDvdTimecode(int64_t position);
+
+// The device node of the first optical drive whose disc libdvdread opens; empty when none.
+wxString FindFirstDvdDrive();
+
+// What a DVD source path opens: "DVD" the first drive, "<device>/VIDEO_TS/<label>" the
+// device, anything else the folder itself. Empty for "DVD" without a drive.
+wxString ResolveDvdSource(const wxString& path);
+
+class CDvdSubgraph : public CVMR9Subgraph {
+public:
+    ~CDvdSubgraph() override;
+    bool IsDVD() const override { return true; }
+    HRESULT BuildAndRender(const wxString& path, CVideoMixer* wizard) override;
+    HRESULT Stop() override;
+    HRESULT Seek(int64_t position) override;
+    HRESULT GetPositions(int64_t* current, int64_t* stop) override;
+    int64_t GetDuration() override;
+    HRESULT SetPlaySpan(int64_t start, int64_t finish) override;
+    bool IsPlaySpanEnd() override;
+    bool GetImageAt(LONG positionMs, BYTE** image) override;
+    HRESULT PlayDVDTitle(LONG title, LONG audioStream, LONG subpictureStream) override;
+    bool LoadDVDBookmark(const wxString& path) override;
+
+    // The position as a bookmark would keep it.
+    bool SaveState(CDvdBookmarkState& state);
+    // The audio stream the demuxer plays (after the >7 rule) and whether subpictures show.
+    LONG SelectedAudioStream() const { return m_audioStream; }
+    bool SubpicturesOn() const { return m_subpictureOn; }
+    LONG SelectedSubpictureStream() const { return m_subpictureStream; }
+    uint32_t LastSeekTimecode() const { return m_lastTimecode; }
+
+private:
+    bool ReadBlocks(std::vector<uint8_t>& data);
+    CMediaPipeline::StreamSource DiscStream();
+    // Restarts the pipeline at the navigator's new place, keeping the running state.
+    HRESULT Restart();
+    // Repositions under the navigator lock with the pipeline closed, then restarts.
+    template <class Move>
+    HRESULT Reposition(Move move);
+    bool WantPad(const std::string& padName) const;
+
+    std::mutex m_navLock;
+    dvdnav_t* m_nav = nullptr;
+    wxString m_source;
+    LONG m_audioStream = 0;
+    LONG m_subpictureStream = -1;
+    bool m_subpictureOn = false;
+    uint32_t m_lastTimecode = 0;
+    bool m_ended = false;
+};
