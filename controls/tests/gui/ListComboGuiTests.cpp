@@ -398,3 +398,46 @@ TEST_F(TooltipCombo, AutoCompletionCompletesTypedReferencesButNotAfterDeleting)
     EXPECT_TRUE(PumpUntil([&] { return edit->GetValue() == "ans"; }));
     SetReferenceCompleter(nullptr);
 }
+
+// A real drag from another program: a file dragged over a drag-drop button clicks it
+// once on entry, and its moves reach the owner.
+TEST_F(DragDrop, AFileDraggedFromAnotherProgramClicksTheButtonOnce)
+{
+    frame->SetPosition(wxPoint(400, 300));
+    auto* host = new DropPanel(inner);
+    auto* button = new CXTDragDropButton(host, 2304, "page", wxPoint(40, 40), wxSize(120, 40));
+    int clicks = 0;
+    host->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    frame->Show();
+    PumpUntil([&] { return button->IsShownOnScreen(); });
+
+    wxExecuteEnv env;
+    const wxString file = wxString(CANTIVO_TEST_DATA) + "/drag.txt";
+    const long pid = wxExecute(wxString::Format("\"%s\" \"%s\"", CONTROLS_DRAG_SOURCE, file), wxEXEC_ASYNC,
+                               nullptr, &env);
+    ASSERT_GT(pid, 0);
+    PumpEvents(1500);   // the other program shows its window at the screen's corner
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(100, 100);
+    PumpEvents(100);
+    sim.MouseDown();
+    PumpEvents(100);
+    const wxPoint target = button->GetScreenRect().GetPosition() + wxPoint(60, 20);
+    for (int step = 1; step <= 20; ++step) {
+        sim.MouseMove(100 + (target.x - 100) * step / 20, 100 + (target.y - 100) * step / 20);
+        PumpEvents(40);
+    }
+    for (int wiggle = 0; wiggle < 5; ++wiggle) {
+        sim.MouseMove(target.x + wiggle, target.y);
+        PumpEvents(40);
+    }
+    sim.MouseUp();
+    PumpUntil([&] { return host->leaves > 0 || !button->IsDragOver(); }, 2000);
+    PumpEvents(200);
+    wxKill(pid, wxSIGTERM);
+
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(host->enters, 1);
+    EXPECT_GE(host->overs, 2);
+}
