@@ -175,6 +175,29 @@ TEST_F(MediaHandleStagevid, ProbeOfACaptureDevicePlaysItAndGrabsItsPicture)
     unsetenv("CANTIVO_FAKE_CAPTURE_DEVICES");
 }
 
+TEST_F(MediaHandleStagevid, DvdProbeOfAFolderGivesTheTitleLengthAndAPicture)
+{
+    // A 3-second PAL title made with ffmpeg and dvdauthor.
+    const std::string mpg = s_folder + "/title.mpg";
+    ASSERT_TRUE(stagevidtest::RunProgram({"ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                          "testsrc=size=720x576:rate=25", "-t", "3", "-target", "pal-dvd", mpg}));
+    setenv("VIDEO_FORMAT", "PAL", 1);
+    ASSERT_TRUE(stagevidtest::RunProgram({"sh", "-c", "dvdauthor -o '" + s_folder + "/disc' -t '" + mpg +
+                                                          "' >/dev/null 2>&1 && dvdauthor -o '" + s_folder +
+                                                          "/disc' -T >/dev/null 2>&1"}));
+    ComPtr<ICVOVideoplaybackControl> probe;
+    ASSERT_EQ(CreateStagevidByProgId("Stagevid.CoCVOStagevid.2", probe), S_OK);
+    SetVideoProbeAccess([&] { return probe; }, nullptr);
+    CDibPicture picture;
+    LONG length = 0;
+    ASSERT_TRUE(ProbeDvdWithStagevid(picture, wxString::FromUTF8(s_folder + "/disc/VIDEO_TS"), 1, 1000, "", length));
+    EXPECT_EQ(length, 3000);
+    EXPECT_EQ(picture.GetHeight(), 576);
+    // A folder that is no disc, and an unreadable bookmark.
+    EXPECT_FALSE(ProbeDvdWithStagevid(picture, wxString::FromUTF8(s_folder), 1, 0, "", length));
+    EXPECT_FALSE(ProbeDvdWithStagevid(picture, wxString::FromUTF8(s_folder + "/disc/VIDEO_TS"), 1, 0, "00ff", length));
+}
+
 TEST_F(MediaHandleStagevid, CaptureFrameOfAPausedSlotGivesAPicture)
 {
     CMediaHandle handle;
