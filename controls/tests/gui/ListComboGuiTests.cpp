@@ -7,6 +7,7 @@
 #include "platform/Profile.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/panel.h>
@@ -440,4 +441,49 @@ TEST_F(DragDrop, AFileDraggedFromAnotherProgramClicksTheButtonOnce)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(host->enters, 1);
     EXPECT_GE(host->overs, 2);
+}
+
+namespace {
+class DrawnSeparators : public CSeparatorComboBox {
+public:
+    using CSeparatorComboBox::CSeparatorComboBox;
+    wxImage DrawEntry(int item)
+    {
+        wxBitmap bitmap(100, 20);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            dc.SetTextForeground(*wxWHITE);
+            OnDrawItem(dc, wxRect(0, 0, 100, 20), item, 0);
+        }
+        return bitmap.ConvertToImage();
+    }
+};
+bool IsBlack(const wxImage& image, int x, int y)
+{
+    return image.GetRed(x, y) == 0 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0;
+}
+} // namespace
+
+TEST_F(OtherLists, SeparatorLinesUnderTheMarkedEntriesInsideTheMargins)
+{
+    auto* combo = new DrawnSeparators(inner, 2800);
+    for (const char* text : {"Manual", "Timed", "End of background", "End of foreground", "Immediate"})
+        combo->Append(text);
+    combo->AddSeparator(0);
+    combo->AddSeparator(-1);
+    combo->AddSeparator(4);   // the last entry never gets a line
+    const wxImage first = combo->DrawEntry(0);
+    EXPECT_TRUE(IsBlack(first, 50, 19));
+    EXPECT_TRUE(IsBlack(first, 4, 19));
+    EXPECT_TRUE(IsBlack(first, 96, 19));
+    EXPECT_FALSE(IsBlack(first, 0, 19));     // the margins stay clear
+    EXPECT_FALSE(IsBlack(first, 99, 19));
+    EXPECT_FALSE(IsBlack(first, 50, 10));
+    EXPECT_TRUE(IsBlack(combo->DrawEntry(3), 50, 19));
+    EXPECT_FALSE(IsBlack(combo->DrawEntry(1), 50, 19));
+    EXPECT_FALSE(IsBlack(combo->DrawEntry(4), 50, 19));
+    combo->ClearSeparators();
+    EXPECT_FALSE(IsBlack(combo->DrawEntry(0), 50, 19));
 }
