@@ -1,9 +1,11 @@
 #include "modules/stagevid/DvdSubgraph.h"
 
+#include "modules/stagevid/CoCVOStagevid.h"
 #include "modules/stagevid/DibImage.h"
 
 #include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
+#include <gst/gst.h>
 #include <libudev.h>
 
 #include <chrono>
@@ -26,6 +28,31 @@ bool IsOpticalDiscReadable(const char* node)
 }
 
 } // namespace
+
+bool DvdDecodersPresent(const std::vector<std::vector<std::string>>& needs)
+{
+    if (!EnsureGStreamer())
+        return false;
+    for (const auto& alternatives : needs) {
+        bool found = false;
+        for (const std::string& name : alternatives) {
+            if (GstElementFactory* factory = gst_element_factory_find(name.c_str())) {
+                gst_object_unref(factory);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+const std::vector<std::vector<std::string>>& DvdDecoderNeeds()
+{
+    static const std::vector<std::vector<std::string>> needs{{"mpegpsdemux"}, {"avdec_mpeg2video", "mpeg2dec"}};
+    return needs;
+}
 
 uint32_t MakeDvdTimecode(int64_t position)
 {
@@ -148,6 +175,10 @@ HRESULT CDvdSubgraph::BuildAndRender(const wxString& path, CVideoMixer* wizard)
     m_source = ResolveDvdSource(path);
     if (m_source.empty())
         return E_FAIL;
+    if (!DvdDecodersPresent(DvdDecoderNeeds())) {
+        StagevidMessageBox("DVD decoder is not installed", "Cannot initialize", 0);
+        return VFW_E_DVD_DECNOTENOUGH;
+    }
     {
         std::lock_guard lock(m_navLock);
         if (dvdnav_open(&m_nav, m_source.utf8_str()) != DVDNAV_STATUS_OK) {

@@ -18,6 +18,12 @@ typedef struct dvdnav_s dvdnav_t;
 // frames from the lowest.
 uint32_t MakeDvdTimecode(int64_t position);
 
+// Whether GStreamer has an element for each need (a need lists alternatives by factory
+// name). A disc needs the programme-stream demuxer and an MPEG-2 video decoder.
+bool DvdDecodersPresent(const std::vector<std::vector<std::string>>& needs);
+const std::vector<std::vector<std::string>>& DvdDecoderNeeds();
+constexpr HRESULT VFW_E_DVD_DECNOTENOUGH = MakeHResult(0x8004027B);
+
 // The device node of the first optical drive whose disc libdvdread opens; empty when none.
 wxString FindFirstDvdDrive();
 

@@ -112,6 +112,9 @@ TEST(DvdTimecode, SecondsBecomeHoursMinutesSeconds)
     EXPECT_EQ(MakeDvdTimecode(0), 0u);
     EXPECT_EQ(ResolveDvdSource("/dev/sr1/VIDEO_TS/MOVIE"), "/dev/sr1");
     EXPECT_EQ(ResolveDvdSource("/media/x/VIDEO_TS"), "/media/x/VIDEO_TS");
+    EXPECT_TRUE(DvdDecodersPresent(DvdDecoderNeeds()));
+    EXPECT_TRUE(DvdDecodersPresent({{"no-such-decoder", "mpegpsdemux"}}));
+    EXPECT_FALSE(DvdDecodersPresent({{"mpegpsdemux"}, {"no-such-decoder"}}));
 }
 
 TEST_F(StagevidDvd, FolderTitlePlaysToItsEnd)
