@@ -203,6 +203,15 @@ wxString MakeDvdSourcePath(const wxString& device, const wxString& label)
     return device + wxS("/VIDEO_TS/") + label;
 }
 
+wxString ToLocalDvdSourcePath(const wxString& path)
+{
+    wxString device, label;
+    if (!SplitDvdSourcePath(path, device, label) || !device.empty())
+        return path;
+    const wxString drive = FindDriveForDvdPath(path);
+    return drive.empty() ? path : MakeDvdSourcePath(drive, label);
+}
+
 bool IsDvdSourcePathForm(const wxString& path)
 {
     wxString device, label;

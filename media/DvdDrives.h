@@ -44,6 +44,9 @@ bool IsDvdPresent(const wxString& path);
 wxString FindDriveForDvdPath(const wxString& path);
 // "<device>/VIDEO_TS/<label>".
 wxString MakeDvdSourcePath(const wxString& device, const wxString& label);
+// A Windows program's path ("E:\VIDEO_TS\MOVIE") as this program's form for the drive
+// that holds the disc now; other paths, and a disc in no drive, unchanged.
+wxString ToLocalDvdSourcePath(const wxString& path);
 // Either form of a DVD source path, or "DVD".
 bool IsDvdSourcePathForm(const wxString& path);
 // A file inside the VIDEO_TS folder of a mounted video DVD: that disc's source path;

@@ -278,7 +278,7 @@ bool ProbeDvdWithStagevid(CDibPicture& bitmap, const wxString& dvdPath, LONG tit
     if (probe->AddRenderWindow(&target, nullptr, 0, g_renderFlags) != S_OK)
         return false;
     bool ok = false;
-    ComBSTR media(dvdPath);
+    ComBSTR media(ToLocalDvdSourcePath(dvdPath));
     if (SUCCEEDED(probe->PreLoadSource(0, media.Get()))) {
         probe->PutVolume(0, -10000, 0);
         ComPtr<ICVODvdNavigator> navigator;
@@ -391,7 +391,9 @@ bool CMediaHandle::LoadSource(const wxString& path, const RECT* rect, LONG slot,
     }
     if (!m_control)
         return false;
-    ComBSTR media(path);
+    // The module opens drives by their device: a Windows program's disc path is found by
+    // its label first.
+    ComBSTR media(ToLocalDvdSourcePath(path));
     if (FAILED(m_control->PreLoadSource(slot, media.Get())))
         return false;
     {

@@ -109,6 +109,10 @@ TEST_F(DvdDrivesTest, PresenceFollowsTheDriveAndTheLabel)
         EXPECT_EQ(FindDriveForDvdPath(c.path), c.drive) << c.path;
         EXPECT_EQ(IsDvdPresent(c.path), *c.drive != 0) << c.path;
     }
+    EXPECT_EQ(ToLocalDvdSourcePath("E:\\VIDEO_TS\\MOVIE"), "/dev/sr1/VIDEO_TS/MOVIE");
+    EXPECT_EQ(ToLocalDvdSourcePath("E:\\VIDEO_TS\\NOPE"), "E:\\VIDEO_TS\\NOPE");
+    EXPECT_EQ(ToLocalDvdSourcePath("/dev/sr0/VIDEO_TS/OTHER"), "/dev/sr0/VIDEO_TS/OTHER");
+    EXPECT_EQ(ToLocalDvdSourcePath("DVD"), "DVD");
     // Another disc in the drive: the path's disc is gone.
     m_drives.drives[1].second.label = "SERMON";
     EXPECT_FALSE(IsDvdPresent("/dev/sr1/VIDEO_TS/MOVIE"));

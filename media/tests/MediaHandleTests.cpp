@@ -1,3 +1,4 @@
+#include "media/DvdDrives.h"
 #include "media/MediaHandle.h"
 #include "media/tests/FakeVideoControl.h"
 
@@ -187,6 +188,29 @@ TEST_F(MediaHandleFake, DvdEndIsReportedOnceAndLoopsThroughItsBookmark)
     m_control->Take();
     m_handle.OnEndOfClip(VARIANT_FALSE, 1, 1);
     EXPECT_EQ(m_control->Take(), (Calls{"Pause(1,0)", "GoToBookmark(1)", "PutPosition(1,250)", "Play(1,0)"}));
+}
+
+// One drive, /dev/sr1, with the disc MOVIE.
+class OneDiscDrive final : public IDvdDriveSystem {
+public:
+    std::vector<wxString> ListOpticalDrives() override { return {"/dev/sr1"}; }
+    bool HasVideoDvd(const wxString&) override { return true; }
+    bool ReadLabel(const wxString&, wxString& label) override
+    {
+        label = "MOVIE";
+        return true;
+    }
+    wxString MountPoint(const wxString&) override { return {}; }
+};
+
+TEST_F(MediaHandleFake, WindowsDiscPathIsLoadedFromTheDriveHoldingTheDisc)
+{
+    OneDiscDrive drives;
+    SetDvdDriveSystem(&drives);
+    ASSERT_TRUE(m_handle.LoadSource("E:\\VIDEO_TS\\MOVIE", nullptr, 0, &m_owner));
+    SetDvdDriveSystem(nullptr);
+    EXPECT_EQ(m_control->Take(), (Calls{"PreLoadSource(0,/dev/sr1/VIDEO_TS/MOVIE)"}));
+    EXPECT_EQ(m_handle.GetMediaName(0), "E:\\VIDEO_TS\\MOVIE");
 }
 
 TEST_F(MediaHandleFake, DestroyedOwnerGetsNothing)
