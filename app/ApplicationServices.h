@@ -143,6 +143,10 @@ public:
     virtual bool IsAudioFadeRunning(bool withFade) const = 0;
     virtual bool IsPlaying() const = 0;
     virtual bool IsPlayingDvd() const = 0;
+    // Finished: not running; with the fade flag also no fade left.
+    virtual bool IsFinished(bool withFade) const = 0;
+    // The layer's media holds sound only.
+    virtual bool IsAudioLoaded() const = 0;
 };
 
 // True while a layer has made progress worth stopping: a live capture always; not

@@ -136,6 +136,8 @@ struct FakeLayer : IMediaLayerState {
     bool IsAudioFadeRunning(bool withFade) const override { return withFade && fading; }
     bool IsPlaying() const override { return playing; }
     bool IsPlayingDvd() const override { return dvd; }
+    bool IsFinished(bool) const override { return !playing; }
+    bool IsAudioLoaded() const override { return false; }
 };
 
 TEST(MediaLayers, ProgressAndDvdQuestions)
