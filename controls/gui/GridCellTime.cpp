@@ -101,6 +101,9 @@ CInPlaceTimeCtrl::CInPlaceTimeCtrl(wxWindow* parent, wxWindowID id, CGridCellTim
     : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxWANTS_CHARS), m_editor(editor)
 {
     m_time = new CTimeCtrl(this, wxID_ANY);
+    m_time->ShowSpinButton(false);
+    // The focus given to the editor goes to its field.
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_time->GetEdit()->SetFocus(); });
     // Bound after the control's own key handler, so it is asked first.
     m_time->GetEdit()->Bind(wxEVT_KEY_DOWN, &CInPlaceTimeCtrl::OnKey, this);
     m_time->GetEdit()->Bind(wxEVT_KILL_FOCUS, &CInPlaceTimeCtrl::OnKillFocus, this);
@@ -189,7 +192,12 @@ void CInPlaceTimeCtrl::OnKillFocus(wxFocusEvent& event)
         to = to->GetParent();
     if (to == this || m_lastKey != 0)
         return;
+    // Checked again once the focus has settled: a click that begins an edit moves the
+    // focus through the grid for a moment.
     CallAfter([this] {
+        for (wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
+            if (focus == this)
+                return;
         auto* grid = wxDynamicCast(GetParent() ? GetParent()->GetParent() : nullptr, wxGrid);
         if (grid && grid->IsCellEditControlEnabled())
             grid->DisableCellEditControl();

@@ -37,6 +37,12 @@ bool CTimeCtrl::SetFont(const wxFont& font)
     return changed;
 }
 
+void CTimeCtrl::ShowSpinButton(bool show)
+{
+    m_spin->Show(show);
+    Layout();
+}
+
 void CTimeCtrl::SetValue(int value)
 {
     m_value = IsCounting() ? (value < 1 ? 1 : value) : (value < 0 ? 0 : value);

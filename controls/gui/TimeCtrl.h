@@ -28,6 +28,10 @@ public:
     wxTextCtrl* GetEdit() const { return m_edit; }
     bool SetFont(const wxFont& font) override;
 
+    // The spin arrows beside the field; an in-place editor of a narrow cell goes without
+    // them (the arrow keys still step).
+    void ShowSpinButton(bool show);
+
     // One step of the field under the caret (hours, minutes or seconds).
     void StepField(int delta);
 

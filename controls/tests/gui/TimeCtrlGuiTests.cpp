@@ -161,3 +161,26 @@ TEST_F(GridFixture, EscapeRestoresTheStartTime)
     EXPECT_TRUE(PumpUntil([&] { return !grid->IsCellEditControlEnabled(); }));
     EXPECT_EQ(grid->GetCellValue(1, 0), "60000");
 }
+
+TEST_F(GridFixture, AClickOnTheCurrentCellBeginsAnEditThatKeepsTheArrows)
+{
+    const wxRect cell = grid->CellToRect(1, 0);
+    const wxPoint onCell =
+        grid->GetGridWindow()->ClientToScreen(grid->CalcScrolledPosition(cell.GetPosition()) + wxPoint(10, cell.height / 2));
+    wxUIActionSimulator sim;
+    sim.MouseMove(onCell);
+    PumpEvents(50);
+    sim.MouseClick();
+    PumpEvents(700);   // a second, slow click on the current cell begins the edit
+    sim.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return grid->IsCellEditControlEnabled(); }));
+    EXPECT_FALSE(Editor()->ExitsOnArrows());
+    CTimeCtrl* time = Editor()->GetTimeCtrl()->GetTimeCtrl();
+    EXPECT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == time->GetEdit(); }));
+    PumpEvents(300);
+    time->GetEdit()->SetInsertionPointEnd();
+    sim.Char(WXK_DOWN);
+    PumpEvents(150);
+    EXPECT_TRUE(grid->IsCellEditControlEnabled());
+    EXPECT_EQ(time->GetValue(), 59000);
+}
