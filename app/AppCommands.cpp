@@ -359,3 +359,200 @@ bool FilterAppKey(const KeyInput& key, bool hotKeyEscape, const KeyFilterParts& 
     }
     return false;
 }
+
+// ---------------------------------------------------------------- handlers
+
+namespace {
+template <class R, class F>
+R Ask(const F& hook, R fallback)
+{
+    return hook ? hook() : fallback;
+}
+} // namespace
+
+CommandContext CAppCommands::GatherContext(CommandContext c) const
+{
+    c.scriptView = View();
+    c.playbackMode = m_playbackMode;
+    c.autoScroll = m_autoScroll != 0;
+    c.fullView = m_fullView != 0;
+    c.displayMode = Ask(m_hooks.displayMode, 0);
+    c.monitorCount = Ask(m_hooks.monitorCount, 1);
+    c.role2Exists = Ask(m_hooks.role2Exists, false);
+    c.role2IsPrimary = Ask(m_hooks.role2IsPrimary, false);
+    c.outputSource = Ask(m_hooks.outputSource, 0);
+    c.cueBoxVisible = Ask(m_hooks.cueBoxVisible, false);
+    c.nowPlaying = Ask(m_hooks.nowPlaying, static_cast<const IMediaLayerState*>(nullptr));
+    c.hasCurrentViewer = Ask(m_hooks.hasCurrentViewer, false);
+    c.viewerAppliesFades = Ask(m_hooks.viewerAppliesFades, false);
+    c.songLibraryWritable = Ask(m_hooks.songLibraryWritable, false);
+    c.powerPointInstalled = Ask(m_hooks.powerPointInstalled, false);
+    return c;
+}
+
+int FadeTimeForCommand(int commandId, int playFadeTenths, int stopFadeTenths)
+{
+    switch (commandId) {
+    case ID_FADE_PLAY: return playFadeTenths * 100;
+    case ID_FADE_PAUSE:
+    case ID_FADE_STOP: return stopFadeTenths * 100;
+    default: return 0;
+    }
+}
+
+void CAppCommands::ChangeDisplayMode(int mode)
+{
+    if (m_hooks.stopAll)
+        m_hooks.stopAll();
+    if (m_hooks.setDisplayMode)
+        m_hooks.setDisplayMode(mode);
+}
+
+void CAppCommands::SetPlaybackMode(int mode)
+{
+    if (mode == m_playbackMode)
+        return;
+    m_playbackMode = mode;
+    IScriptViewCommands* view = View();
+    if (!view)
+        return;
+    if (mode <= 4) {
+        if (m_hooks.selectPlaybackCombo)
+            m_hooks.selectPlaybackCombo(mode);
+        view->SetMouseCapture(false);
+    } else {
+        view->SetMouseCapture(true);
+    }
+}
+
+void CAppCommands::LeavePlaybackMode()
+{
+    if (m_playbackMode != 0) {
+        m_playbackMode = 0;
+        if (m_hooks.selectPlaybackCombo)
+            m_hooks.selectPlaybackCombo(0);
+        if (IScriptViewCommands* view = View())
+            view->SetMouseCapture(false);
+    }
+    if (m_hooks.playBoxSelectSource)
+        m_hooks.playBoxSelectSource(m_playbackMode);
+}
+
+void CAppCommands::EnterMousePlaybackMode()
+{
+    if (m_playbackMode != 5) {
+        m_playbackMode = 5;
+        if (IScriptViewCommands* view = View())
+            view->SetMouseCapture(true);
+    }
+    if (m_hooks.playBoxSelectSource)
+        m_hooks.playBoxSelectSource(m_playbackMode);
+}
+
+void CAppCommands::Execute(int id)
+{
+    IScriptViewCommands* view = View();
+    switch (id) {
+    case ID_PLAY_LOGO:
+    case ID_PLAY_BLACK:
+    case ID_PLAY_BARS:
+    case ID_PLAY_LOGO_KEY:
+    case ID_PLAY_BLACK_KEY:
+    case ID_PLAY_BARS_KEY:
+        if (m_hooks.logoBlackBars)
+            m_hooks.logoBlackBars(id);
+        return;
+    case ID_STOP_ALL:
+        if (m_hooks.stopAll)
+            m_hooks.stopAll();
+        return;
+    case ID_PLAY_NEXT:
+        if (view)
+            view->FireNextCue();
+        return;
+    case ID_PLAY_PREVIOUS:
+        if (view)
+            view->FireRelativeCue(-1);
+        return;
+    case ID_PLAY_SELECTED:
+        if (view)
+            view->OnPlaySelected();
+        return;
+    case ID_PLAY_TEXT:
+        if (m_hooks.playText)
+            m_hooks.playText();
+        return;
+    case ID_MEDIA_PLAY:
+    case ID_MEDIA_PAUSE:
+    case ID_MEDIA_STOP:
+    case ID_FADE_PLAY:
+    case ID_FADE_PAUSE:
+    case ID_FADE_STOP:
+        // The fade time is the application's to add; it knows the options.
+        if (m_hooks.applicationCommand)
+            m_hooks.applicationCommand(id);
+        return;
+    case ID_SINGLE_SCREEN: ChangeDisplayMode(0); return;
+    case ID_DUAL_SCREEN: ChangeDisplayMode(2); return;
+    case ID_TRIPLE_SCREEN: ChangeDisplayMode(3); return;
+    case ID_OVERLAY_DISPLAY: ChangeDisplayMode(Ask(m_hooks.displayMode, 0) == 1 ? 0 : 1); return;
+    case ID_DISPLAY_ON_PRIMARY:
+    case ID_DISPLAY_ON_SECONDARY:
+        if (m_hooks.swapControlAndMainRoles)
+            m_hooks.swapControlAndMainRoles();
+        return;
+    case ID_AUTO_SCROLL: m_autoScroll = m_autoScroll ? 0 : 1; return;
+    case ID_PLAYBACK_NORMAL: LeavePlaybackMode(); return;
+    case ID_PLAYBACK_MANUAL:
+    case ID_PLAYBACK_AUTO:
+    case ID_PLAYBACK_LOOP:
+    case ID_PLAYBACK_SHUFFLE: SetPlaybackMode(id - ID_PLAYBACK_NORMAL); return;
+    case ID_PLAYBACK_SLIDE_SHOW: EnterMousePlaybackMode(); return;
+    case ID_FULL_SCRIPT:
+    case ID_COMPACT_SCRIPT:
+        if (view) {
+            m_fullView = id == ID_FULL_SCRIPT ? 1 : 0;
+            view->RunCommand(id);
+        }
+        return;
+    case ID_SCRIPT_PROPERTIES:
+    case ID_CHECK_MEDIA_FILES:
+    case ID_PACKER:
+    case ID_COLLAPSE_ALL:
+    case ID_EXPAND_ALL:
+    case ID_CONVERT_BG_GRAPHIC:
+    case ID_CONVERT_BG_VIDEO:
+    case ID_CONVERT_BG_ANIMATION:
+    case ID_CONVERT_FG_BIBLE:
+    case ID_CONVERT_FG_TEXT:
+    case ID_EXPORT_TEXT_RTF:
+    case ID_TEXT_TO_SONG_LIBRARY:
+    case ID_EXPORT_CUE_GRAPHIC:
+        if (view)
+            view->RunCommand(id);
+        return;
+    case ID_APPLY_FADES:
+        if (m_hooks.viewerCommand)
+            m_hooks.viewerCommand(id);
+        return;
+    case ID_F12_COMMAND: return;   // the panes handle it; nothing here
+    default: break;
+    }
+    if (std::find(std::begin(kSelectCuesCommands), std::end(kSelectCuesCommands), id) != std::end(kSelectCuesCommands)) {
+        if (view)
+            view->RunCommand(id);
+        return;
+    }
+    if (std::find(std::begin(kBuiltInEditCommands), std::end(kBuiltInEditCommands), id) != std::end(kBuiltInEditCommands)) {
+        if (m_hooks.editBuiltInItem)
+            m_hooks.editBuiltInItem(id);
+        return;
+    }
+    if (id > ID_APPLY_FADES && id <= 41000) {
+        if (m_hooks.viewerCommand)
+            m_hooks.viewerCommand(id);
+        return;
+    }
+    if (m_hooks.applicationCommand)
+        m_hooks.applicationCommand(id);
+}

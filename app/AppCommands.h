@@ -218,3 +218,70 @@ struct KeyFilterParts {
 // True when the key was taken. `hotKeyEscape`: the key came from the Escape hot key.
 bool FilterAppKey(const KeyInput& key, bool hotKeyEscape, const KeyFilterParts& parts,
                   CFunctionKeyTranslator& translator, CFunctionKeyTranslator::Clock::time_point now);
+
+// ---------------------------------------------------------------- handlers
+
+// What the handlers drive in other parts of the program; each is installed by its part
+// and a command whose part is missing does nothing.
+struct CAppCommandHooks {
+    std::function<IScriptViewCommands*()> scriptView;
+    std::function<int()> displayMode;
+    std::function<void(int mode)> setDisplayMode;
+    std::function<int()> monitorCount;
+    // The monitors of roles 1 and 2 exchange roles and the layout is applied again.
+    std::function<void()> swapControlAndMainRoles;
+    std::function<bool()> role2Exists;
+    std::function<bool()> role2IsPrimary;
+    std::function<int()> outputSource;
+    std::function<void()> stopAll;
+    std::function<void(int commandId)> logoBlackBars;
+    std::function<bool()> cueBoxVisible;
+    std::function<const IMediaLayerState*()> nowPlaying;
+    // Play, pause or stop the "Now Playing" layer with a fade time (0: none).
+    std::function<void(int commandId, int fadeTime)> mediaTransport;
+    std::function<void(int mode)> selectPlaybackCombo;
+    std::function<void(int mode)> playBoxSelectSource;
+    // Message 0x43C to the main window: open a built-in item in the cue box.
+    std::function<void(int commandId)> editBuiltInItem;
+    // Command 1023 to the named cue pane (5005).
+    std::function<void()> playText;
+    std::function<bool()> hasCurrentViewer;
+    std::function<bool()> viewerAppliesFades;
+    std::function<void(int commandId)> viewerCommand;
+    std::function<bool()> songLibraryWritable;
+    std::function<bool()> powerPointInstalled;
+    // Everything else the application itself does (About, help, links, editors, ...).
+    std::function<void(int commandId)> applicationCommand;
+};
+
+class CAppCommands {
+public:
+    CAppCommands(int& playbackMode, int& autoScroll, int& fullView)
+        : m_playbackMode(playbackMode), m_autoScroll(autoScroll), m_fullView(fullView)
+    {
+    }
+    CAppCommandHooks& Hooks() { return m_hooks; }
+
+    // The state the enabling rules read now. `base` brings what the application knows
+    // itself (help book, editors, settings).
+    CommandContext GatherContext(CommandContext base) const;
+    void Execute(int commandId);
+
+    void SetPlaybackMode(int mode);
+    void LeavePlaybackMode();
+    void EnterMousePlaybackMode();
+    int GetPlaybackMode() const { return m_playbackMode; }
+
+private:
+    IScriptViewCommands* View() const { return m_hooks.scriptView ? m_hooks.scriptView() : nullptr; }
+    void ChangeDisplayMode(int mode);
+
+    CAppCommandHooks m_hooks;
+    int& m_playbackMode;
+    int& m_autoScroll;
+    int& m_fullView;
+};
+
+// The fade times of the options (tenths of a second) for the fade commands, in
+// milliseconds: the play fade for Fade Play, the pause/stop fade for the others.
+int FadeTimeForCommand(int commandId, int playFadeTenths, int stopFadeTenths);

@@ -228,4 +228,69 @@ TEST(KeyFilter, OverlayKeysAndMouseMode)
     EXPECT_FALSE(FilterAppKey(key(WXK_ESCAPE), false, parts, translator, now));
 }
 
+TEST(CommandHandlers, PlaybackModesFromTheMenu)
+{
+    FakeScriptView view;
+    int mode = 0, autoScroll = 0, fullView = 1;
+    std::vector<std::string> log;
+    CAppCommands commands(mode, autoScroll, fullView);
+    IScriptViewCommands* current = &view;
+    commands.Hooks().scriptView = [&] { return current; };
+    commands.Hooks().selectPlaybackCombo = [&](int m) { log.push_back("combo " + std::to_string(m)); };
+    commands.Hooks().playBoxSelectSource = [&](int m) { log.push_back("play box " + std::to_string(m)); };
+
+    commands.Execute(ID_PLAYBACK_AUTO);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"combo 2"}));
+    EXPECT_EQ(view.log, (std::vector<std::string>{"release"}));
+    commands.Execute(ID_PLAYBACK_AUTO);   // unchanged: nothing again
+    EXPECT_EQ(log.size(), 1u);
+
+    commands.Execute(ID_PLAYBACK_SLIDE_SHOW);
+    EXPECT_EQ(mode, 5);
+    EXPECT_EQ(view.log.back(), "capture");
+    commands.Execute(ID_PLAYBACK_NORMAL);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(log.back(), "play box 0");
+    EXPECT_EQ(view.log.back(), "release");
+
+    // Without a script view the mode is still stored, nothing else happens.
+    current = nullptr;
+    log.clear();
+    commands.Execute(ID_PLAYBACK_LOOP);
+    EXPECT_EQ(mode, 3);
+    EXPECT_TRUE(log.empty());
+    commands.Execute(ID_PLAY_NEXT);
+    commands.Execute(40160);
+    commands.Execute(ID_CHECK_MEDIA_FILES);
+    commands.Execute(ID_AUTO_SCROLL);
+    EXPECT_EQ(autoScroll, 1);
+}
+
+TEST(CommandHandlers, DisplayModesStopEverythingFirst)
+{
+    int mode = 0, autoScroll = 0, fullView = 0, display = 0;
+    std::vector<std::string> log;
+    CAppCommands commands(mode, autoScroll, fullView);
+    commands.Hooks().displayMode = [&] { return display; };
+    commands.Hooks().stopAll = [&] { log.push_back("stop all"); };
+    commands.Hooks().setDisplayMode = [&](int m) {
+        display = m;
+        log.push_back("display " + std::to_string(m));
+    };
+    commands.Execute(ID_OVERLAY_DISPLAY);
+    commands.Execute(ID_OVERLAY_DISPLAY);
+    commands.Execute(ID_DUAL_SCREEN);
+    commands.Execute(ID_SINGLE_SCREEN);
+    EXPECT_EQ(log, (std::vector<std::string>{"stop all", "display 1", "stop all", "display 0", "stop all", "display 2",
+                                             "stop all", "display 0"}));
+    // Stop All, panic and viewer commands whose parts are missing do nothing.
+    commands.Hooks() = {};
+    commands.Execute(ID_STOP_ALL);
+    commands.Execute(ID_PLAY_LOGO);
+    commands.Execute(40300);
+    EXPECT_EQ(FadeTimeForCommand(ID_FADE_PLAY, 30, 20), 3000);
+    EXPECT_EQ(FadeTimeForCommand(ID_FADE_STOP, 30, 20), 2000);
+}
+
 } // namespace
