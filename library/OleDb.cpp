@@ -665,9 +665,10 @@ void TrimPartialCharacter(std::string& text)
 
 } // namespace
 
-std::string CompressCueDocument(const wxString& document)
+std::string CompressCueDocument(const wxString& document) { return CompressCueDocumentUtf8(ToUtf8(document)); }
+
+std::string CompressCueDocumentUtf8(std::string_view text)
 {
-    const std::string text = ToUtf8(document);
     if (text.size() > kCueMaxLength) ThrowCueWriteError(SQLITE_TOOBIG, "The song document is too large to store.");
     thread_local CueDeflater deflater;
     z_stream& z = deflater.z;

@@ -336,6 +336,8 @@ protected:
 // A document stored as plain text (by older versions, or converted from them) reads
 // back unchanged.
 std::string CompressCueDocument(const wxString& document);
+// The same for a document that is UTF-8 already.
+std::string CompressCueDocumentUtf8(std::string_view document);
 // The document of a Cue value, at most maxChars characters of it. A compressed value that
 // cannot be read throws COLEDBException (SQLITE_CORRUPT) naming the record when given.
 wxString ReadCueColumn(const CDbStatement& row, int col, size_t maxChars = wxString::npos, int record = -1);

@@ -348,6 +348,12 @@ void CLyricItem::LoadOldArchive(CArchive& ar, int version)
 
 wxString CLyricItem::GetCueXml(int version) const
 {
+    const std::string utf8 = GetCueXmlUtf8(version);
+    return wxString::FromUTF8(utf8.data(), utf8.size());
+}
+
+std::string CLyricItem::GetCueXmlUtf8(int version) const
+{
     pugi::xml_document doc;
     doc.append_child("Cantivo_Document");
     CMainItemArray list;
@@ -365,7 +371,7 @@ wxString CLyricItem::GetCueXml(int version) const
         void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
     } writer;
     doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return wxString::FromUTF8(writer.out.data(), writer.out.size());
+    return std::move(writer.out);
 }
 
 bool CLyricItem::LoadFromCueXml(const wxString& text, int /*version*/)

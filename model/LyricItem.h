@@ -7,6 +7,7 @@
 #include "model/DBItem.h"
 
 #include <functional>
+#include <string>
 
 class CLyricItem;
 
@@ -60,6 +61,8 @@ public:
     // alone. Loading takes the first cue of such a document; false when the text is no
     // readable document or holds no lyric cue.
     wxString GetCueXml(int version = 40) const;
+    // The same document as UTF-8 bytes, as it is written; no round through wxString.
+    std::string GetCueXmlUtf8(int version = 40) const;
     bool LoadFromCueXml(const wxString& text, int version = 40);
 
     // The user's CCLI licence number, for tag 12; the options record sets it.

@@ -182,6 +182,11 @@ TEST_F(SongLoadSaveTest, CueDocumentAndArchiveKeepTheSong)
     auto& copied = dynamic_cast<CLyricItem&>(*copy);
     EXPECT_TRUE(SameSong(*song, copied));
     EXPECT_EQ(copied.TLSongID, 5);
+
+    // The library stores the UTF-8 form directly: the same document, byte for byte.
+    song->Content[0].Text = wxString::FromUTF8("Señor, “canción” ✝ 𝄞");
+    EXPECT_EQ(song->GetCueXmlUtf8(), std::string(song->GetCueXml().utf8_str()));
+    EXPECT_NE(song->GetCueXmlUtf8().find("Señor, “canción” ✝ 𝄞"), std::string::npos);
 }
 
 TEST_F(SongLoadSaveTest, QuotesAreStoredAndReadBackExactly)
