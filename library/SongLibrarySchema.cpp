@@ -8,7 +8,10 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -50,59 +53,118 @@ const char* const kIndexes[] = {
 const char* const kSearchIndex[] = {
     "CREATE VIRTUAL TABLE SongFieldSearch USING fts5(Title,Author,Copyright,SongID,CCLI,Hymnal,Notes,"
     "tokenize='trigram')",
-    "CREATE VIRTUAL TABLE SongLyricSearch USING fts5(Lyrics,tokenize='trigram')",
-    "CREATE TRIGGER SongFieldSearchInsert AFTER INSERT ON Songs BEGIN "
+    "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
+    "SELECT Record,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes FROM Songs",
+};
+
+// The lyric trigrams of each song, for narrowing only. The index keeps neither positions
+// (detail=none) nor a copy of the text: it reads each song's stanzas through the view
+// SongLyricSearchText when it needs them, which is when a song's rows leave it, so they
+// must leave before its stanzas change. A query asks for every trigram of the text
+// instead of the phrase, which passes a few more songs for LIKE to decide.
+const char* const kLyricSearch[] = {
+    "CREATE VIEW IF NOT EXISTS SongLyricSearchText AS SELECT Record,group_concat(Text,char(10)) AS Lyrics "
+    "FROM Verses WHERE Record IS NOT NULL GROUP BY Record",
+    "CREATE VIRTUAL TABLE SongLyricSearch USING fts5(Lyrics,tokenize='trigram',detail=none,columnsize=0,"
+    "content='SongLyricSearchText',content_rowid='Record')",
+    "INSERT INTO SongLyricSearch(SongLyricSearch) VALUES('rebuild')",
+};
+// What marks a lyric search index of the current form.
+const char* const kLyricSearchForm = "content='SongLyricSearchText'";
+
+// Each song's stanzas folded to lower case and packed into one blob (FoldedStanzas), so a
+// lyric search checks a song in one pass instead of matching every stanza row. One row
+// per song that has stanzas.
+const char* const kFoldedLyrics[] = {
+    "CREATE TABLE SongFoldedLyrics(Record INTEGER PRIMARY KEY,Stanzas BLOB)",
+    "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
+    "WHERE Record IS NOT NULL GROUP BY Record",
+};
+
+// The search rows of the songs whose records ?1 lists (a JSON array) rebuilt from their
+// Songs and Verses rows; their lyric index rows have left already (ForgetLyrics). A song
+// without stanzas has no lyric rows.
+const char* const kRebuildSongSearch[] = {
+    "DELETE FROM SongFieldSearch WHERE rowid IN (SELECT value FROM json_each(?1))",
+    "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
+    "SELECT Record,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes FROM Songs "
+    "WHERE Record IN (SELECT value FROM json_each(?1))",
+    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
+    "WHERE Record IN (SELECT value FROM json_each(?1))",
+    "DELETE FROM SongFoldedLyrics WHERE Record IN (SELECT value FROM json_each(?1))",
+    "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
+    "WHERE Record IN (SELECT value FROM json_each(?1)) GROUP BY Record",
+};
+// The table each of them writes.
+const char* const kRebuildTables[] = {"SongFieldSearch", "SongFieldSearch", "SongLyricSearch", "SongFoldedLyrics",
+                                      "SongFoldedLyrics"};
+
+// Triggers keep the search rows in step with every write of the Songs and Verses rows,
+// except while a save has paused them (SongSearchPaused()): it writes its songs first and
+// rebuilds their rows once (CSongSearchPause), where a rebuild after each stanza would
+// redo the song's rows as many times as it has stanzas. A deleted song always leaves the
+// index at once. Older files have these triggers without the pause and get them replaced.
+const char* const kSearchTriggerNames[] = {
+    "SongFieldSearchInsert",  "SongFieldSearchUpdate",  "SongLyricSearchForgetInsert", "SongLyricSearchForgetUpdate",
+    "SongLyricSearchForgetDelete", "SongLyricSearchInsert", "SongLyricSearchUpdate", "SongLyricSearchDelete",
+    "SongFoldedLyricsInsert", "SongFoldedLyricsUpdate", "SongFoldedLyricsDelete",
+};
+const char* const kSearchTriggers[] = {
+    "CREATE TRIGGER SongFieldSearchInsert AFTER INSERT ON Songs WHEN NOT SongSearchPaused() BEGIN "
     "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
     "VALUES(NEW.Record,NEW.Title,NEW.Author,NEW.Copyright,NEW.SongID,NEW.CCLI,NEW.Hymnal,NEW.Notes); END",
     "CREATE TRIGGER SongFieldSearchUpdate AFTER UPDATE OF Record,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes "
-    "ON Songs BEGIN DELETE FROM SongFieldSearch WHERE rowid=OLD.Record; "
+    "ON Songs WHEN NOT SongSearchPaused() BEGIN DELETE FROM SongFieldSearch WHERE rowid=OLD.Record; "
     "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
     "VALUES(NEW.Record,NEW.Title,NEW.Author,NEW.Copyright,NEW.SongID,NEW.CCLI,NEW.Hymnal,NEW.Notes); END",
     "CREATE TRIGGER SongFieldSearchDelete AFTER DELETE ON Songs BEGIN "
     "DELETE FROM SongFieldSearch WHERE rowid=OLD.Record; END",
-    "CREATE TRIGGER SongLyricSearchInsert AFTER INSERT ON Verses BEGIN "
-    "DELETE FROM SongLyricSearch WHERE rowid=NEW.Record; "
-    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT NEW.Record,group_concat(Text,char(10)) FROM Verses "
+    // The lyric index reads the stanzas a song had when its rows leave: before the change.
+    "CREATE TRIGGER SongLyricSearchForgetInsert BEFORE INSERT ON Verses WHEN NOT SongSearchPaused() BEGIN "
+    "DELETE FROM SongLyricSearch WHERE rowid=NEW.Record; END",
+    "CREATE TRIGGER SongLyricSearchForgetUpdate BEFORE UPDATE OF Record,Text ON Verses WHEN NOT SongSearchPaused() "
+    "BEGIN DELETE FROM SongLyricSearch WHERE rowid IN (OLD.Record,NEW.Record); END",
+    "CREATE TRIGGER SongLyricSearchForgetDelete BEFORE DELETE ON Verses WHEN NOT SongSearchPaused() BEGIN "
+    "DELETE FROM SongLyricSearch WHERE rowid=OLD.Record; END",
+    "CREATE TRIGGER SongLyricSearchInsert AFTER INSERT ON Verses WHEN NOT SongSearchPaused() BEGIN "
+    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
     "WHERE Record=NEW.Record; END",
-    "CREATE TRIGGER SongLyricSearchUpdate AFTER UPDATE OF Record,Text ON Verses BEGIN "
-    "DELETE FROM SongLyricSearch WHERE rowid IN (OLD.Record,NEW.Record); "
-    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,group_concat(Text,char(10)) FROM Verses "
-    "WHERE Record IN (OLD.Record,NEW.Record) GROUP BY Record; END",
-    "CREATE TRIGGER SongLyricSearchDelete AFTER DELETE ON Verses BEGIN "
-    "DELETE FROM SongLyricSearch WHERE rowid=OLD.Record; "
-    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,group_concat(Text,char(10)) FROM Verses "
-    "WHERE Record=OLD.Record GROUP BY Record; END",
-    "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
-    "SELECT Record,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes FROM Songs",
-    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,group_concat(Text,char(10)) FROM Verses "
-    "GROUP BY Record",
-};
-
-// Each song's stanzas folded to lower case and packed into one blob (FoldedStanzas), so a
-// lyric search checks a song in one pass instead of matching every stanza row. One row
-// per song that has stanzas; triggers keep it in step with Verses.
-const char* const kFoldedLyrics[] = {
-    "CREATE TABLE SongFoldedLyrics(Record INTEGER PRIMARY KEY,Stanzas BLOB)",
-    "CREATE TRIGGER SongFoldedLyricsInsert AFTER INSERT ON Verses BEGIN "
+    "CREATE TRIGGER SongLyricSearchUpdate AFTER UPDATE OF Record,Text ON Verses WHEN NOT SongSearchPaused() BEGIN "
+    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
+    "WHERE Record IN (OLD.Record,NEW.Record); END",
+    "CREATE TRIGGER SongLyricSearchDelete AFTER DELETE ON Verses WHEN NOT SongSearchPaused() BEGIN "
+    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
+    "WHERE Record=OLD.Record; END",
+    "CREATE TRIGGER SongFoldedLyricsInsert AFTER INSERT ON Verses WHEN NOT SongSearchPaused() BEGIN "
     "DELETE FROM SongFoldedLyrics WHERE Record=NEW.Record; "
     "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
     "WHERE Record=NEW.Record GROUP BY Record; END",
-    "CREATE TRIGGER SongFoldedLyricsUpdate AFTER UPDATE OF Record,Text ON Verses BEGIN "
+    "CREATE TRIGGER SongFoldedLyricsUpdate AFTER UPDATE OF Record,Text ON Verses WHEN NOT SongSearchPaused() BEGIN "
     "DELETE FROM SongFoldedLyrics WHERE Record IN (OLD.Record,NEW.Record); "
     "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
     "WHERE Record IN (OLD.Record,NEW.Record) GROUP BY Record; END",
-    "CREATE TRIGGER SongFoldedLyricsDelete AFTER DELETE ON Verses BEGIN "
+    "CREATE TRIGGER SongFoldedLyricsDelete AFTER DELETE ON Verses WHEN NOT SongSearchPaused() BEGIN "
     "DELETE FROM SongFoldedLyrics WHERE Record=OLD.Record; "
     "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
     "WHERE Record=OLD.Record GROUP BY Record; END",
-    "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
-    "WHERE Record IS NOT NULL GROUP BY Record",
 };
+// What marks a trigger of the current form.
+const char* const kSearchTriggerForm = "SongSearchPaused()";
 
 bool HasTable(CDbSession& session, const char* name)
 {
     CDbStatement q(session, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE");
     q.Bind(1, name);
+    return q.Step();
+}
+
+// True when the schema object exists and its statement holds the mark of the current form.
+bool HasCurrentForm(CDbSession& session, const char* type, const char* name, const char* mark)
+{
+    CDbStatement q(session, "SELECT 1 FROM sqlite_master WHERE type=? AND name=? COLLATE NOCASE AND instr(sql,?)>0");
+    q.Bind(1, type);
+    q.Bind(2, name);
+    q.Bind(3, mark);
     return q.Step();
 }
 
@@ -150,7 +212,9 @@ void CreateSongLibraryTables(CDbSession& session)
     for (const char* sql : kCreateTables) ExecuteSql(session, sql);
     for (const char* sql : kIndexes) ExecuteSql(session, sql);
     for (const char* sql : kSearchIndex) ExecuteSql(session, sql);
+    for (const char* sql : kLyricSearch) ExecuteSql(session, sql);
     for (const char* sql : kFoldedLyrics) ExecuteSql(session, sql);
+    for (const char* sql : kSearchTriggers) ExecuteSql(session, sql);
     transaction.Commit();
 }
 
@@ -198,8 +262,74 @@ void EnsureSongLibraryIndexes(CDbSession& session)
         }
     };
     ensure("SongFieldSearch", kSearchIndex);
+    // An older lyric index (with positions) is built again in the current form.
+    try {
+        if (!HasCurrentForm(session, "table", "SongLyricSearch", kLyricSearchForm)) {
+            CLocalTransaction transaction(session);
+            // Its triggers go too: the old ones would write the new table the old way.
+            for (const char* name : kSearchTriggerNames)
+                ExecuteSql(session, std::string("DROP TRIGGER IF EXISTS ") + name);
+            ExecuteSql(session, "DROP TABLE IF EXISTS SongLyricSearch");
+            for (const char* sql : kLyricSearch) ExecuteSql(session, sql);
+            transaction.Commit();
+        }
+    } catch (const COLEDBException&) {
+    }
     ensure("SongFoldedLyrics", kFoldedLyrics);
+    try {
+        const bool current = std::all_of(std::begin(kSearchTriggerNames), std::end(kSearchTriggerNames),
+                                         [&](const char* name) {
+                                             return HasCurrentForm(session, "trigger", name, kSearchTriggerForm);
+                                         });
+        // Triggers on a missing table would make every write of a song fail.
+        const bool tables = HasTable(session, "SongFieldSearch") && HasTable(session, "SongLyricSearch") &&
+                            HasTable(session, "SongFoldedLyrics");
+        if (!current && tables) {
+            CLocalTransaction transaction(session);
+            for (const char* name : kSearchTriggerNames)
+                ExecuteSql(session, std::string("DROP TRIGGER IF EXISTS ") + name);
+            ExecuteSql(session, "DROP TRIGGER IF EXISTS SongFieldSearchDelete");
+            for (const char* sql : kSearchTriggers) ExecuteSql(session, sql);
+            transaction.Commit();
+        }
+    } catch (const COLEDBException&) {
+    }
     RefoldOlderLyrics(session);
+}
+
+CSongSearchPause::CSongSearchPause(CDbSession& session) : m_session(session)
+{
+    CDbStatement pause(session, "SELECT PauseSongSearch(1)");
+    m_wasPaused = pause.Step() && pause.ColumnInt(0) != 0;
+}
+
+CSongSearchPause::~CSongSearchPause()
+{
+    try {
+        CDbStatement resume(m_session, "SELECT PauseSongSearch(?)");
+        resume.Bind(1, m_wasPaused ? 1 : 0);
+        resume.Step();
+    } catch (const COLEDBException&) {
+    }
+}
+
+void CSongSearchPause::ForgetLyrics(CDbSession& session, int record)
+{
+    if (HasTable(session, "SongLyricSearch")) ExecuteSql(session, "DELETE FROM SongLyricSearch WHERE rowid=?", {record});
+}
+
+void CSongSearchPause::Rebuild(const std::vector<int>& records)
+{
+    if (records.empty()) return;
+    std::string list = "[";
+    for (const int record : records) {
+        if (list.size() > 1) list += ',';
+        list += std::to_string(record);
+    }
+    list += ']';
+    for (size_t i = 0; i < std::size(kRebuildSongSearch); ++i)
+        // A file whose search tables could not be made has nothing to keep up.
+        if (HasTable(m_session, kRebuildTables[i])) ExecuteSql(m_session, kRebuildSongSearch[i], {wxString(list)});
 }
 
 void UpgradeSongLibrarySchema(bool showErrors)

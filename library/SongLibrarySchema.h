@@ -4,6 +4,8 @@
 
 #include <wx/string.h>
 
+#include <vector>
+
 class CDbSession;
 
 // Writes a new empty library of the current form (atomically: a temporary file
@@ -24,6 +26,28 @@ void UpgradeSongLibrarySchema(bool showErrors);
 
 // Builds the search index and the lookup indexes when the file lacks them. Silent.
 void EnsureSongLibraryIndexes(CDbSession& session);
+
+// For as long as it lives, writes of Songs and Verses rows on the session leave the
+// search rows of their songs alone (the triggers rebuild them after every write
+// otherwise); Rebuild then brings the rows of the songs written up to date, once for
+// each song however many rows it wrote. For saves, inside their transaction, so a failure
+// undoes the rows and the search rows alike. Database errors raise COLEDBException.
+class CSongSearchPause {
+public:
+    explicit CSongSearchPause(CDbSession& session);
+    ~CSongSearchPause();
+    CSongSearchPause(const CSongSearchPause&) = delete;
+    CSongSearchPause& operator=(const CSongSearchPause&) = delete;
+
+    // Takes a song's rows out of the lyric index, which reads the song's stanzas to find
+    // them: before a paused write changes the stanzas of a song that has some.
+    static void ForgetLyrics(CDbSession& session, int record);
+    void Rebuild(const std::vector<int>& records);
+
+private:
+    CDbSession& m_session;
+    bool m_wasPaused = false;
+};
 
 // Deletes the Songs row of the song with that title and song id and its SongGroups
 // rows. "Database error." and false on a database failure.

@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -24,6 +25,24 @@ SongLibraryServices& Services()
 }
 
 CDbSession& Library() { return TheSongLibrary().SongLibrarySession; }
+
+// The records saved so far by the batch save in progress; null outside one.
+std::vector<int>*& BatchRecords()
+{
+    static std::vector<int>* records = nullptr;
+    return records;
+}
+
+class CBatchScope {
+public:
+    explicit CBatchScope(std::vector<int>& records) : m_outer(BatchRecords()) { BatchRecords() = &records; }
+    ~CBatchScope() { BatchRecords() = m_outer; }
+    CBatchScope(const CBatchScope&) = delete;
+    CBatchScope& operator=(const CBatchScope&) = delete;
+
+private:
+    std::vector<int>* m_outer;
+};
 
 // Shows the wait cursor for as long as it lives.
 class CBusyScope {
@@ -64,14 +83,17 @@ int InsertSongRow(const CLyricItem& song, bool withPlanningIds)
     return record;
 }
 
-// The Songs row of the save; the record, or -1 when the step failed.
-int SaveSongRow(const CLyricItem& song, bool asNew)
+// The Songs row of the save; the record, or -1 when the step failed. existed: the song
+// was in the library already.
+int SaveSongRow(const CLyricItem& song, bool asNew, bool& existed)
 {
+    existed = false;
     if (asNew)
         return InsertSongRow(song, true);
     const int record = FindSongRecordInLibrary(song.SongTitle, song.SongID);
     if (record < 0)
         return InsertSongRow(song, false);
+    existed = true;
     if (!TheSongLibrary().SongLibraryReady)
         return UpdateSongTitleAndId(song.SongID, song.SongTitle, record) ? record : -1;
     const wxString time = FormatSongTime(song.ModificationTime);
@@ -274,7 +296,7 @@ bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool
 bool WriteCueToSongRecord(const CLyricItem& song, CDbSession& session, int record, int version)
 {
     return ExecuteSql(session, "UPDATE Songs SET Cue=? WHERE Record=?",
-                      {CDbBlob{CompressCueDocument(song.GetCueXml(version))}, record}) > 0;
+                      {CDbBlob{CompressCueDocumentUtf8(song.GetCueXmlUtf8(version))}, record}) > 0;
 }
 
 bool SaveSongToLibrary(CLyricItem& song, bool asNew)
@@ -284,9 +306,32 @@ bool SaveSongToLibrary(CLyricItem& song, bool asNew)
         return false;
     // Any failure, or an exception on its way out, leaves the library as it was.
     CLocalTransaction transaction(library.SongLibrarySession);
-    const int record = SaveSongRow(song, asNew);
+    // The song's search rows are rebuilt once when it is written, not after each row:
+    // at the end of this save, or at the end of the batch it is part of.
+    std::optional<CSongSearchPause> pause;
+    try {
+        if (!BatchRecords())
+            pause.emplace(library.SongLibrarySession);
+    } catch (const COLEDBException&) {
+        ShowDatabaseErrorBox();
+        return false;
+    }
+    bool existed = false;
+    const int record = SaveSongRow(song, asNew, existed);
     if (record < 0)
         return false;
+    // The lyric index finds a song's rows through its stanzas as they are: they leave before
+    // the stanzas change, unless this batch changed them already (then they left then).
+    std::vector<int>* batch = BatchRecords();
+    const bool forget = existed && library.SongLibraryReady &&
+                        (!batch || std::find(batch->begin(), batch->end(), record) == batch->end());
+    try {
+        if (forget)
+            CSongSearchPause::ForgetLyrics(library.SongLibrarySession, record);
+    } catch (const COLEDBException&) {
+        ShowDatabaseErrorBox();
+        return false;
+    }
     if (library.SongLibraryReady && !SaveStanzaRows(song, record))
         return false;
     try {
@@ -305,11 +350,15 @@ bool SaveSongToLibrary(CLyricItem& song, bool asNew)
         return false;
     }
     try {
+        if (pause)
+            pause->Rebuild({record});
         transaction.Commit();
     } catch (const COLEDBException&) {
         ShowDatabaseErrorBox();
         return false;
     }
+    if (batch)
+        batch->push_back(record);
     return true;
 }
 
@@ -322,9 +371,23 @@ std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool
     // Each song's own transaction becomes a savepoint of this one: a failed song is undone
     // alone, and the file is written once at the end instead of once per song.
     CLocalTransaction transaction(library.SongLibrarySession);
-    for (size_t i = 0; i < songs.size(); ++i)
-        saved[i] = SaveSongToLibrary(*songs[i], asNew);
+    // The search rows of all the songs are rebuilt together at the end: a rebuild inside
+    // each song's savepoint would write a small piece of the full-text index per song.
+    std::optional<CSongSearchPause> pause;
     try {
+        pause.emplace(library.SongLibrarySession);
+    } catch (const COLEDBException&) {
+        ShowDatabaseErrorBox();
+        return saved;
+    }
+    std::vector<int> records;
+    {
+        CBatchScope batch(records);
+        for (size_t i = 0; i < songs.size(); ++i)
+            saved[i] = SaveSongToLibrary(*songs[i], asNew);
+    }
+    try {
+        pause->Rebuild(records);
         transaction.Commit();
     } catch (const COLEDBException&) {
         ShowDatabaseErrorBox();

@@ -3,7 +3,9 @@
 #include "base/TextFolding.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,29 +20,38 @@ const FieldColumn kFields[] = {
     {SONG_SEARCH_HYMNAL, "Hymnal"},       {SONG_SEARCH_NOTES, "Notes"},
 };
 
-// A full-text query of the runs of three or more characters between the wildcards and
-// quote marks of the text: every song LIKE the text holds them all, so it narrows without
-// losing a match. The index holds the quote marks as typed, and LIKE takes a typographic
-// mark for a plain one, so no run holds a mark. Empty when no run is that long and the
-// index cannot narrow.
+// A full-text query of every trigram of the runs of three or more characters between the
+// wildcards and quote marks of the text: every song LIKE the text holds them all, so it
+// narrows without losing a match. The lyric index keeps no positions, so it is asked for
+// the trigrams rather than the runs. The index holds the quote marks as typed, and LIKE
+// takes a typographic mark for a plain one, so no run holds a mark. Empty when no run is
+// that long and the index cannot narrow.
 std::string TrigramQuery(const std::string& text)
 {
-    std::string query, run;
-    size_t chars = 0;
+    std::vector<std::string> trigrams;
+    std::vector<size_t> starts; // of the characters of the current run
+    std::string run;
     auto endRun = [&] {
-        if (chars >= 3) query += (query.empty() ? "\"" : " AND \"") + run + "\"";
+        for (size_t i = 0; i + 3 <= starts.size(); ++i) {
+            const size_t end = i + 3 < starts.size() ? starts[i + 3] : run.size();
+            trigrams.push_back(run.substr(starts[i], end - starts[i]));
+        }
         run.clear();
-        chars = 0;
+        starts.clear();
     };
     for (const char c : FoldQuoteMarks(text)) {
         if (c == '%' || c == '_' || c == '\'' || c == '"') {
             endRun();
             continue;
         }
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) starts.push_back(run.size());
         run += c;
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
     }
     endRun();
+    std::sort(trigrams.begin(), trigrams.end());
+    trigrams.erase(std::unique(trigrams.begin(), trigrams.end()), trigrams.end());
+    std::string query;
+    for (const std::string& t : trigrams) query += (query.empty() ? "\"" : " AND \"") + t + "\"";
     return query;
 }
 
@@ -68,10 +79,12 @@ wxString ResultText(const CDbStatement& row, int col, size_t maxChars)
     const std::string utf8 = row.ColumnUtf8(col);
     if (maxChars <= kMaxResultChars &&
         std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        wchar_t wide[kMaxResultChars];
-        const size_t n = std::min(utf8.size(), maxChars);
-        std::copy_n(utf8.begin(), n, wide);
-        return wxString(wide, n);
+        // Bounded by the buffer itself too, so the compiler sees the copy stay inside it
+        // wherever this is inlined.
+        std::array<wchar_t, kMaxResultChars> wide;
+        const size_t n = std::min({utf8.size(), maxChars, wide.size()});
+        std::copy_n(utf8.begin(), n, wide.begin());
+        return wxString(wide.data(), n);
     }
     wxString s = wxString::FromUTF8(utf8.data(), utf8.size());
     if (s.length() > maxChars) s.Truncate(maxChars);
@@ -126,7 +139,7 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
                 const std::string trigrams = TrigramQuery(text.utf8_string());
                 if (!trigrams.empty()) {
                     q.params.push_back(wxString::FromUTF8(trigrams));
-                    lyrics += "Record IN (SELECT rowid FROM SongLyricSearch WHERE Lyrics MATCH ?2) AND ";
+                    lyrics += "Record IN (SELECT rowid FROM SongLyricSearch WHERE SongLyricSearch MATCH ?2) AND ";
                 }
                 lyrics += "FoldedStanzasLike(?1,Stanzas)";
                 if (directFields && !fieldsMatch.empty())
@@ -169,7 +182,7 @@ bool IsCommonLyricText(CDbSession& session, const wxString& text)
         // stands in for the number of songs.
         CDbStatement highest(session, "SELECT max(Record) FROM SongFoldedLyrics");
         const int64_t limit = std::max<int64_t>(1, (highest.Step() ? highest.ColumnInt64(0) : 0) / 8);
-        CDbStatement count(session, "SELECT count(*) FROM (SELECT 1 FROM SongLyricSearch WHERE Lyrics MATCH ? LIMIT ?)");
+        CDbStatement count(session, "SELECT count(*) FROM (SELECT 1 FROM SongLyricSearch WHERE SongLyricSearch MATCH ? LIMIT ?)");
         count.Bind(1, wxString::FromUTF8(trigrams));
         count.Bind(2, static_cast<long long>(limit));
         return count.Step() && count.ColumnInt64(0) >= limit;

@@ -395,8 +395,36 @@ std::string FoldSearchText(std::string_view text)
     return FoldQuoteMarks(FoldText(text));
 }
 
+namespace {
+
+// SongSearchPaused(): the flag of the connection, read by the search index triggers.
+void SongSearchPausedFunction(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    sqlite3_result_int(ctx, *static_cast<const int*>(sqlite3_user_data(ctx)));
+}
+
+// PauseSongSearch(on): sets the flag and gives its previous value.
+void PauseSongSearchFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    int& paused = *static_cast<int*>(sqlite3_user_data(ctx));
+    sqlite3_result_int(ctx, paused);
+    paused = sqlite3_value_int(argv[0]) != 0 ? 1 : 0;
+}
+
+} // namespace
+
 bool RegisterTextFunctions(sqlite3* db)
 {
+    // One flag per connection, freed with the reading function when the connection closes.
+    auto* paused = new int(0);
+    if (sqlite3_create_function_v2(db, "SongSearchPaused", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, paused,
+                                   SongSearchPausedFunction, nullptr, nullptr,
+                                   [](void* p) { delete static_cast<int*>(p); }) != SQLITE_OK)
+        return false;   // SQLite has called the destructor
+    // Only from the program's own statements: a trigger or view of the file cannot set it.
+    if (sqlite3_create_function(db, "PauseSongSearch", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, paused,
+                                PauseSongSearchFunction, nullptr, nullptr) != SQLITE_OK)
+        return false;
     // Innocuous: the triggers of the library file call them.
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     return sqlite3_create_collation(db, kLibraryCollation, SQLITE_UTF8, nullptr, CollationFunction) == SQLITE_OK &&

@@ -33,5 +33,7 @@ std::string FoldSearchText(std::string_view text);
 // Registers on a connection: the collation; LIKE replaced; the aggregate
 // FoldedStanzas(text), which packs a song's stanzas, each folded by FoldSearchText, into
 // one blob; and FoldedStanzasLike(pattern, blob), true when one of the packed stanzas is
-// LIKE the pattern.
+// LIKE the pattern. Also the per-connection flag of the search index triggers:
+// SongSearchPaused() reads it, PauseSongSearch(on) sets it (program statements only) and
+// gives the old value.
 bool RegisterTextFunctions(sqlite3* db);

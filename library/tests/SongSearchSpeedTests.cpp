@@ -171,7 +171,7 @@ TEST(FoldedStanzas, TrigramIndexFoldsEveryLetterTheCollationFolds)
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &raw), SQLITE_OK);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    ASSERT_EQ(sqlite3_exec(raw, "CREATE VIRTUAL TABLE t USING fts5(x,tokenize='trigram')", nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(raw, "CREATE VIRTUAL TABLE t USING fts5(x,tokenize='trigram',detail=none)", nullptr, nullptr, nullptr),
               SQLITE_OK);
     int checked = 0;
     for (char32_t c = 0x41; c < 0x800; ++c) {
