@@ -12,6 +12,7 @@ cd "$build"
 jobs=$(nproc)
 status=0
 ctest -L core --output-on-failure --no-tests=ignore -j"$jobs" || status=1
+# Window tests share one display, its keyboard focus and its pointer: one at a time.
 timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest -L gui --output-on-failure --no-tests=ignore -j"$jobs" || status=1
+  ctest -L gui --output-on-failure --no-tests=ignore -j1 || status=1
 exit $status
