@@ -311,6 +311,15 @@ bool ProbeDvdWithStagevid(CDibPicture& bitmap, const wxString& dvdPath, LONG tit
     return ok;
 }
 
+void InstallDvdLengthProbe()
+{
+    SetDvdLengthProbe([](const wxString& path, int32_t title) -> int64_t {
+        CDibPicture picture;
+        LONG length = 0;
+        return ProbeDvdWithStagevid(picture, path, title, 0, wxString(), length) ? length : 0;
+    });
+}
+
 int ConvertToLegacyLayoutKind(int layoutKind, int cueType)
 {
     if (cueType == 3)

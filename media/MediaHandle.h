@@ -63,6 +63,9 @@ bool ProbeMediaWithStagevid(CDibPicture& bitmap, const wxString& path, LONG posi
 bool ProbeDvdWithStagevid(CDibPicture& bitmap, const wxString& dvdPath, LONG title, LONG positionMs,
                           const wxString& bookmark, LONG& lengthMs);
 
+// Makes the DVD probe answer the media data's question for a title's length.
+void InstallDvdLengthProbe();
+
 // The layout kind of a foreground or background media data in the legacy numbering.
 int ConvertToLegacyLayoutKind(int layoutKind, int cueType);
 
