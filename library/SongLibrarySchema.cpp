@@ -95,10 +95,6 @@ const char* const kRebuildSongSearch[] = {
     "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
     "WHERE Record IN (SELECT value FROM json_each(?1)) GROUP BY Record",
 };
-// The table each of them writes.
-const char* const kRebuildTables[] = {"SongFieldSearch", "SongFieldSearch", "SongLyricSearch", "SongFoldedLyrics",
-                                      "SongFoldedLyrics"};
-
 // Triggers keep the search rows in step with every write of the Songs and Verses rows,
 // except while a save has paused them (SongSearchPaused()): it writes its songs first and
 // rebuilds their rows once (CSongSearchPause), where a rebuild after each stanza would
@@ -166,6 +162,14 @@ bool HasCurrentForm(CDbSession& session, const char* type, const char* name, con
     q.Bind(2, name);
     q.Bind(3, mark);
     return q.Step();
+}
+
+// True when every search trigger of the file heeds the pause of the saves.
+bool HasCurrentTriggers(CDbSession& session)
+{
+    return std::all_of(std::begin(kSearchTriggerNames), std::end(kSearchTriggerNames), [&](const char* name) {
+        return HasCurrentForm(session, "trigger", name, kSearchTriggerForm);
+    });
 }
 
 // Runs the statements in order; the first failure skips the rest, as one guarded step.
@@ -277,10 +281,7 @@ void EnsureSongLibraryIndexes(CDbSession& session)
     }
     ensure("SongFoldedLyrics", kFoldedLyrics);
     try {
-        const bool current = std::all_of(std::begin(kSearchTriggerNames), std::end(kSearchTriggerNames),
-                                         [&](const char* name) {
-                                             return HasCurrentForm(session, "trigger", name, kSearchTriggerForm);
-                                         });
+        const bool current = HasCurrentTriggers(session);
         // Triggers on a missing table would make every write of a song fail.
         const bool tables = HasTable(session, "SongFieldSearch") && HasTable(session, "SongLyricSearch") &&
                             HasTable(session, "SongFoldedLyrics");
@@ -299,12 +300,16 @@ void EnsureSongLibraryIndexes(CDbSession& session)
 
 CSongSearchPause::CSongSearchPause(CDbSession& session) : m_session(session)
 {
+    // With only some of the triggers current, none is paused: those are left to do it all.
+    m_heeded = HasCurrentTriggers(session);
+    if (!m_heeded) return;
     CDbStatement pause(session, "SELECT PauseSongSearch(1)");
     m_wasPaused = pause.Step() && pause.ColumnInt(0) != 0;
 }
 
 CSongSearchPause::~CSongSearchPause()
 {
+    if (!m_heeded) return;
     try {
         CDbStatement resume(m_session, "SELECT PauseSongSearch(?)");
         resume.Bind(1, m_wasPaused ? 1 : 0);
@@ -313,23 +318,21 @@ CSongSearchPause::~CSongSearchPause()
     }
 }
 
-void CSongSearchPause::ForgetLyrics(CDbSession& session, int record)
+void CSongSearchPause::ForgetLyrics(int record)
 {
-    if (HasTable(session, "SongLyricSearch")) ExecuteSql(session, "DELETE FROM SongLyricSearch WHERE rowid=?", {record});
+    if (m_heeded) ExecuteSql(m_session, "DELETE FROM SongLyricSearch WHERE rowid=?", {record});
 }
 
 void CSongSearchPause::Rebuild(const std::vector<int>& records)
 {
-    if (records.empty()) return;
+    if (!m_heeded || records.empty()) return;
     std::string list = "[";
     for (const int record : records) {
         if (list.size() > 1) list += ',';
         list += std::to_string(record);
     }
     list += ']';
-    for (size_t i = 0; i < std::size(kRebuildSongSearch); ++i)
-        // A file whose search tables could not be made has nothing to keep up.
-        if (HasTable(m_session, kRebuildTables[i])) ExecuteSql(m_session, kRebuildSongSearch[i], {wxString(list)});
+    for (const char* sql : kRebuildSongSearch) ExecuteSql(m_session, sql, {wxString(list)});
 }
 
 void UpgradeSongLibrarySchema(bool showErrors)

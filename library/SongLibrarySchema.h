@@ -41,12 +41,16 @@ public:
 
     // Takes a song's rows out of the lyric index, which reads the song's stanzas to find
     // them: before a paused write changes the stanzas of a song that has some.
-    static void ForgetLyrics(CDbSession& session, int record);
+    void ForgetLyrics(int record);
     void Rebuild(const std::vector<int>& records);
 
 private:
     CDbSession& m_session;
     bool m_wasPaused = false;
+    // The file's triggers heed the pause. When they do not all do (the file could not be
+    // brought to the current form), nothing is paused: the triggers keep the search rows up
+    // by themselves, as they always did.
+    bool m_heeded = false;
 };
 
 // Deletes the Songs row of the song with that title and song id and its SongGroups

@@ -26,22 +26,28 @@ SongLibraryServices& Services()
 
 CDbSession& Library() { return TheSongLibrary().SongLibrarySession; }
 
-// The records saved so far by the batch save in progress; null outside one.
-std::vector<int>*& BatchRecords()
+// The batch save in progress (SaveSongsToLibrary): its pause of the search upkeep and the
+// records saved so far, whose search rows it rebuilds at its end.
+struct CSaveBatch {
+    CSongSearchPause& pause;
+    std::vector<int> records;
+};
+
+CSaveBatch*& CurrentBatch()
 {
-    static std::vector<int>* records = nullptr;
-    return records;
+    static CSaveBatch* batch = nullptr;
+    return batch;
 }
 
 class CBatchScope {
 public:
-    explicit CBatchScope(std::vector<int>& records) : m_outer(BatchRecords()) { BatchRecords() = &records; }
-    ~CBatchScope() { BatchRecords() = m_outer; }
+    explicit CBatchScope(CSaveBatch& batch) : m_outer(CurrentBatch()) { CurrentBatch() = &batch; }
+    ~CBatchScope() { CurrentBatch() = m_outer; }
     CBatchScope(const CBatchScope&) = delete;
     CBatchScope& operator=(const CBatchScope&) = delete;
 
 private:
-    std::vector<int>* m_outer;
+    CSaveBatch* m_outer;
 };
 
 // Shows the wait cursor for as long as it lives.
@@ -308,26 +314,28 @@ bool SaveSongToLibrary(CLyricItem& song, bool asNew)
     CLocalTransaction transaction(library.SongLibrarySession);
     // The song's search rows are rebuilt once when it is written, not after each row:
     // at the end of this save, or at the end of the batch it is part of.
-    std::optional<CSongSearchPause> pause;
+    CSaveBatch* batch = CurrentBatch();
+    std::optional<CSongSearchPause> ownPause;
     try {
-        if (!BatchRecords())
-            pause.emplace(library.SongLibrarySession);
+        if (!batch)
+            ownPause.emplace(library.SongLibrarySession);
     } catch (const COLEDBException&) {
         ShowDatabaseErrorBox();
         return false;
     }
+    CSongSearchPause& pause = batch ? batch->pause : *ownPause;
     bool existed = false;
     const int record = SaveSongRow(song, asNew, existed);
     if (record < 0)
         return false;
     // The lyric index finds a song's rows through its stanzas as they are: they leave before
     // the stanzas change, unless this batch changed them already (then they left then).
-    std::vector<int>* batch = BatchRecords();
-    const bool forget = existed && library.SongLibraryReady &&
-                        (!batch || std::find(batch->begin(), batch->end(), record) == batch->end());
+    const bool forget =
+        existed && library.SongLibraryReady &&
+        (!batch || std::find(batch->records.begin(), batch->records.end(), record) == batch->records.end());
     try {
         if (forget)
-            CSongSearchPause::ForgetLyrics(library.SongLibrarySession, record);
+            pause.ForgetLyrics(record);
     } catch (const COLEDBException&) {
         ShowDatabaseErrorBox();
         return false;
@@ -350,15 +358,15 @@ bool SaveSongToLibrary(CLyricItem& song, bool asNew)
         return false;
     }
     try {
-        if (pause)
-            pause->Rebuild({record});
+        if (!batch)
+            pause.Rebuild({record});
         transaction.Commit();
     } catch (const COLEDBException&) {
         ShowDatabaseErrorBox();
         return false;
     }
     if (batch)
-        batch->push_back(record);
+        batch->records.push_back(record);
     return true;
 }
 
@@ -380,14 +388,14 @@ std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool
         ShowDatabaseErrorBox();
         return saved;
     }
-    std::vector<int> records;
+    CSaveBatch batch{*pause, {}};
     {
-        CBatchScope batch(records);
+        CBatchScope scope(batch);
         for (size_t i = 0; i < songs.size(); ++i)
             saved[i] = SaveSongToLibrary(*songs[i], asNew);
     }
     try {
-        pause->Rebuild(records);
+        pause->Rebuild(batch.records);
         transaction.Commit();
     } catch (const COLEDBException&) {
         ShowDatabaseErrorBox();

@@ -370,6 +370,9 @@ std::string CLyricItem::GetCueXmlUtf8(int version) const
         std::string out;
         void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
     } writer;
+    // A song's document is some tens of kilobytes: grown step by step it would be copied
+    // several times over.
+    writer.out.reserve(64 * 1024);
     doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return std::move(writer.out);
 }

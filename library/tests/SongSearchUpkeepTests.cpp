@@ -234,3 +234,17 @@ TEST_F(SearchUpkeepTest, OlderSearchIndexIsReplacedOnOpening)
     ExpectSearchRowsAgree("written after opening");
     EXPECT_EQ(LyricSongs("river"), (std::set<wxString>{"Newer"}));
 }
+
+// A file whose triggers are only partly current (it could not be brought to the current
+// form) is not paused at all: the triggers there keep the rows up as they always did.
+TEST_F(SearchUpkeepTest, PartlyCurrentTriggersAreNotPaused)
+{
+    ExecuteSql(Lib(), "DROP TRIGGER SongFieldSearchUpdate");
+    auto one = MakeSong("One", "P-1", {"river of glory"});
+    ASSERT_TRUE(SaveSongToLibrary(*one, true));
+    auto two = MakeSong("Two", "P-2", {"morning", "evening shepherd"});
+    auto three = MakeSong("Three", "P-3", {"mountain valley"});
+    EXPECT_EQ(SaveSongsToLibrary({two.get(), three.get()}, true), (std::vector<bool>{true, true}));
+    ExpectSearchRowsAgree("saved without every trigger current");
+    EXPECT_EQ(LyricSongs("shepherd"), (std::set<wxString>{"Two"}));
+}
