@@ -3,6 +3,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/OtherListControls.h"
 
+#include <wx/choice.h>
 #include <wx/dcbuffer.h>
 #include <wx/slider.h>
 
@@ -311,4 +312,161 @@ std::unique_ptr<CCommandBarControl> CXTPControlText::Clone() const
     CopySettingsTo(*copy);
     copy->m_text = m_text;
     return copy;
+}
+
+// ---------------------------------------------------------------- media combo
+
+CMediaComboBox::~CMediaComboBox()
+{
+    // The window belongs to this control alone (unlike the shared kinds); a window alive
+    // still has its bar, which must drop it first.
+    if (m_window && m_window->GetParent() == m_bar)
+        m_bar->DeleteTool(m_window->GetId());
+    if (m_window)
+        m_window->Destroy();
+}
+
+wxWindow* CMediaComboBox::GetWindow() const
+{
+    return m_window;
+}
+
+void CMediaComboBox::EnsureWindow()
+{
+    if (m_window || !m_bar)
+        return;
+    m_window = new wxChoice(m_bar, wxID_ANY, m_rect.GetPosition(), m_rect.GetSize());
+    m_window->Bind(wxEVT_CHOICE, &CMediaComboBox::OnChoice, this);
+    FillWindow();
+    m_window->Enable(m_enabled);
+    m_window->Show(m_hideFlags == 0);
+}
+
+void CMediaComboBox::FillWindow()
+{
+    if (!m_window)
+        return;
+    wxArrayString texts;
+    for (const Entry& entry : m_entries)
+        texts.Add(entry.text);
+    m_window->Set(texts);
+    m_window->SetSelection(m_selection);
+}
+
+void CMediaComboBox::OnChoice(wxCommandEvent& event)
+{
+    m_selection = event.GetSelection();
+    // The bar's owner hears the selection under the control's command id.
+    wxCommandEvent changed(wxEVT_CHOICE, static_cast<int>(m_id));
+    changed.SetEventObject(m_window);
+    changed.SetInt(m_selection);
+    if (m_bar)
+        m_bar->GetEventHandler()->ProcessEvent(changed);
+}
+
+void CMediaComboBox::SetParent(wxAuiToolBar* bar)
+{
+    if (m_window && bar && m_window->GetParent() != bar)
+        m_window->Reparent(bar);
+    CCommandBarControl::SetParent(bar);
+    EnsureWindow();
+}
+
+void CMediaComboBox::SetEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    EnsureWindow();
+    if (m_window)
+        m_window->Enable(enabled);
+}
+
+void CMediaComboBox::SetHideFlags(unsigned flags)
+{
+    m_hideFlags = flags;
+    EnsureWindow();
+    if (m_window)
+        m_window->Show(flags == 0);
+}
+
+void CMediaComboBox::SetRect(const wxRect& rect)
+{
+    m_rect = rect;
+    EnsureWindow();
+    if (m_window)
+        m_window->SetSize(rect);
+}
+
+void CMediaComboBox::Draw()
+{
+    EnsureWindow();
+    if (m_window)
+        m_window->Refresh(false);
+}
+
+std::unique_ptr<CCommandBarControl> CMediaComboBox::Clone() const
+{
+    auto copy = std::make_unique<CMediaComboBox>(m_id);
+    CopySettingsTo(*copy);
+    copy->m_entries = m_entries;
+    copy->m_selection = m_selection;
+    return copy;
+}
+
+int CMediaComboBox::AddString(const wxString& text, void* data)
+{
+    return InsertString(GetCount(), text, data);
+}
+
+int CMediaComboBox::InsertString(int index, const wxString& text, void* data)
+{
+    if (index < 0 || index > GetCount())
+        index = GetCount();
+    m_entries.insert(m_entries.begin() + index, Entry{text, data});
+    if (m_selection >= index)
+        ++m_selection;
+    if (m_window) {
+        m_window->Insert(text, static_cast<unsigned>(index));
+        m_window->SetSelection(m_selection);
+    }
+    return index;
+}
+
+void CMediaComboBox::DeleteItem(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    m_entries.erase(m_entries.begin() + index);
+    if (m_selection == index)
+        m_selection = -1;
+    else if (m_selection > index)
+        --m_selection;
+    if (m_window) {
+        m_window->Delete(static_cast<unsigned>(index));
+        m_window->SetSelection(m_selection);
+    }
+}
+
+void CMediaComboBox::ResetContent()
+{
+    m_entries.clear();
+    m_selection = -1;
+    if (m_window)
+        m_window->Clear();
+}
+
+wxString CMediaComboBox::GetLBText(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_entries[static_cast<size_t>(index)].text : wxString();
+}
+
+void* CMediaComboBox::GetItemData(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_entries[static_cast<size_t>(index)].data : nullptr;
+}
+
+void CMediaComboBox::SetCurSel(int index)
+{
+    m_selection = index >= 0 && index < GetCount() ? index : -1;
+    if (m_window)
+        m_window->SetSelection(m_selection);
 }

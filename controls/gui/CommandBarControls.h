@@ -11,7 +11,9 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
+class wxChoice;
 class wxSlider;
 class CFilePathComboBox;
 class CDragDropComboBox;
@@ -111,10 +113,21 @@ protected:
     wxWeakRef<Combo> m_window;
 };
 
-// Recent entries (profile section "Notik Recent String List", "File%d", 10 entries);
-// until the recent-file combo exists this hosts a drag-and-drop combo.
+// Recent entries kept in the profile: section "Notik Recent String List", entries
+// "File1".."File10", shown in display mode 2. Until the recent-entries combo exists
+// this hosts a drag-and-drop combo, which keeps no list of its own.
 class CXTPControlMRUCombo : public CHostedComboControl<CDragDropComboBox> {
 public:
+    static constexpr const char* RecentSection = "Notik Recent String List";
+    static constexpr const char* RecentEntryFormat = "File%d";
+    static constexpr int RecentEntryCount = 10;
+    static constexpr int RecentDisplayMode = 2;
+    // Style of the window made for a bar: child, clip children, tab stop, automatic
+    // horizontal scroll and drop-down (an editable field).
+    static constexpr unsigned long WindowStyleBits = 0x42010042;
+    // Height of the drop-down list in pixels.
+    static constexpr int DropDownHeight = 200;
+
     explicit CXTPControlMRUCombo(unsigned id) : CHostedComboControl(id) {}
     void SetRect(const wxRect& rect) override;
     std::unique_ptr<CCommandBarControl> Clone() const override;
@@ -151,4 +164,45 @@ public:
 private:
     wxString m_text;
     wxWeakRef<wxWindow> m_label;
+};
+
+// The tool-bar combo of the media playing (the deck tool bars'): a drop-down list of
+// its own on the bar. Entries carry the layer they stand for as data. A copy takes
+// the entries, the selection and the settings, and gets a window of its own.
+class CMediaComboBox : public CCommandBarControl {
+public:
+    explicit CMediaComboBox(unsigned id) : CCommandBarControl(id) {}
+    ~CMediaComboBox() override;
+
+    void SetParent(wxAuiToolBar* bar) override;
+    void SetEnabled(bool enabled) override;
+    void SetHideFlags(unsigned flags) override;
+    void SetRect(const wxRect& rect) override;
+    void Draw() override;
+    std::unique_ptr<CCommandBarControl> Clone() const override;
+    wxWindow* GetWindow() const override;
+
+    int AddString(const wxString& text, void* data = nullptr);
+    int InsertString(int index, const wxString& text, void* data = nullptr);
+    void DeleteItem(int index);
+    void ResetContent();
+    int GetCount() const { return static_cast<int>(m_entries.size()); }
+    wxString GetLBText(int index) const;
+    void* GetItemData(int index) const;
+    // -1: nothing selected.
+    int GetCurSel() const { return m_selection; }
+    void SetCurSel(int index);
+
+private:
+    struct Entry {
+        wxString text;
+        void* data = nullptr;
+    };
+    void EnsureWindow();
+    void FillWindow();
+    void OnChoice(wxCommandEvent& event);
+
+    std::vector<Entry> m_entries;
+    int m_selection = -1;
+    wxWeakRef<wxChoice> m_window;
 };

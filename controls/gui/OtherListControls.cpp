@@ -144,10 +144,7 @@ CTabCheckListBox::CTabCheckListBox(wxWindow* parent, wxWindowID id, const wxPoin
 
 wxString CTabCheckListBox::SlideLabel(int index)
 {
-    wxString format = LoadResString(SlideLabelStringId);
-    if (format.empty())
-        format = "Slide %d";
-    return wxString::Format(format, index + 1);
+    return wxString::Format(LoadResString(SlideLabelStringId), index + 1);
 }
 
 int CTabCheckListBox::AddSlide(const wxBitmap& picture)

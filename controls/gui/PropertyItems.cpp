@@ -320,8 +320,7 @@ CCustomItemFontCombo::CCustomItemFontCombo(const wxString& label, wxString* boun
     if (index == wxNOT_FOUND) {
         // Several faces in the selection: no value.
         SetValueToUnspecified();
-        const wxString multiple = LoadResString(MultipleFacesStringId);
-        SetHelpString(multiple.empty() ? wxString("Multiple") : multiple);
+        SetHelpString(LoadResString(MultipleFacesStringId));
     } else {
         SetChoiceSelection(index);
         SetHelpString(face);

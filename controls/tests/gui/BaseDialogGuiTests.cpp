@@ -190,6 +190,8 @@ public:
         standard = new wxButton(this, 5, "standard", wxPoint(0, 160));
         handled = new wxButton(this, 1400, "handled", wxPoint(100, 160));
         add = new wxButton(this, 1279, "+", wxPoint(0, 200));
+        remove = new wxButton(this, 1281, "-", wxPoint(40, 200));
+        removeAll = new wxButton(this, 1874, "--", wxPoint(80, 200));
         Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, 1400);
         SetListButtonTips();
     }
@@ -198,6 +200,8 @@ public:
     wxButton* standard;
     wxButton* handled;
     wxButton* add;
+    wxButton* remove;
+    wxButton* removeAll;
 };
 
 void Send(wxWindow* control, wxEventType type)
@@ -212,9 +216,7 @@ void Send(wxWindow* control, wxEventType type)
 TEST(BasePage, CheckTogglesMarkSelectionsDoNot)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "sheet", wxDefaultPosition, wxSize(400, 300));
-    StringTable::SetCurrentModule(ResourceModule::FromEntries({{42758, "Add"}}, "test"));
     auto* page = new TestPage(frame);
-    StringTable::SetCurrentModule(nullptr);
     frame->Show();
     PumpUntil([&] { return page->IsShownOnScreen(); });
 
@@ -237,7 +239,17 @@ TEST(BasePage, CheckTogglesMarkSelectionsDoNot)
     sim.MouseClick();
     EXPECT_TRUE(PumpUntil([&] { return page->IsModified(); }));
 
+    // The list buttons' tips come from the string table of the interface language.
     EXPECT_EQ(page->add->GetToolTipText(), "Add");
+    EXPECT_EQ(page->remove->GetToolTipText(), "Remove");
+    EXPECT_EQ(page->removeAll->GetToolTipText(), "Remove all");
+    wxString error;
+    ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
+    page->SetListButtonTips();
+    StringTable::SetCurrentModule(nullptr);
+    EXPECT_EQ(page->add->GetToolTipText(), "Agregar");
+    EXPECT_EQ(page->remove->GetToolTipText(), "Quitar");
+    EXPECT_EQ(page->removeAll->GetToolTipText(), "Quitar todo");
     frame->Destroy();
 }
 

@@ -5,7 +5,9 @@
 #include "GuiTestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/slider.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -125,4 +127,60 @@ TEST_F(BarFixture, TextControlKeepsItsTextInCopies)
     auto copy = text.Clone();
     EXPECT_EQ(static_cast<CXTPControlText*>(copy.get())->GetText(), "Now Playing:");
     EXPECT_EQ(copy->GetRect().width, 80);
+}
+
+TEST_F(BarFixture, MediaComboCopiesItsEntriesAndTellsTheBarOfASelection)
+{
+    int layers[2] = {1, 2};
+    auto media = std::make_unique<CMediaComboBox>(6745);
+    media->AddString("Song.mp3", &layers[0]);
+    media->AddString("Clip.mp4", &layers[1]);
+    media->SetCurSel(1);
+    media->SetWidth(100);
+    media->AddToBar(bar);
+    auto* choice = wxDynamicCast(media->GetWindow(), wxChoice);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->GetCount(), 2u);
+    EXPECT_EQ(choice->GetSelection(), 1);
+
+    // A copy has the same entries and selection in a window of its own.
+    auto copy = media->Clone();
+    auto* copied = static_cast<CMediaComboBox*>(copy.get());
+    copied->SetParent(bar);
+    ASSERT_NE(copied->GetWindow(), nullptr);
+    EXPECT_NE(copied->GetWindow(), media->GetWindow());
+    EXPECT_EQ(copied->GetCount(), 2);
+    EXPECT_EQ(copied->GetCurSel(), 1);
+    EXPECT_EQ(copied->GetItemData(0), &layers[0]);
+    EXPECT_EQ(wxDynamicCast(copied->GetWindow(), wxChoice)->GetString(0), "Song.mp3");
+
+    // Disabled through the bar, the list is disabled; hidden, it is hidden.
+    media->SetEnabled(false);
+    EXPECT_FALSE(choice->IsEnabled());
+    media->SetEnabled(true);
+    media->SetHideFlags(1);
+    EXPECT_FALSE(choice->IsShown());
+    media->SetHideFlags(0);
+
+    // A selection made by the keyboard reaches the frame under the command id.
+    int heard = -1;
+    frame->Bind(wxEVT_CHOICE, [&](wxCommandEvent& event) { heard = event.GetInt(); }, 6745);
+    bar->Realize();
+    choice->SetFocus();
+    PumpUntil([&] { return choice->HasFocus(); });
+    wxUIActionSimulator sim;
+    sim.Char(WXK_UP);
+    EXPECT_TRUE(PumpUntil([&] { return heard >= 0; }));
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(media->GetCurSel(), 0);
+    EXPECT_EQ(media->GetItemData(media->GetCurSel()), &layers[0]);
+
+    // Emptying and removing: the control's own window goes with it, and the bar drops it.
+    media->ResetContent();
+    EXPECT_EQ(choice->GetCount(), 0u);
+    EXPECT_EQ(media->GetCurSel(), -1);
+    const int toolId = choice->GetId();
+    media.reset();
+    PumpEvents(30);
+    EXPECT_EQ(bar->FindTool(toolId), nullptr);
 }

@@ -5,6 +5,7 @@
 #include "controls/gui/TooltipControls.h"
 #include "GuiTestHelpers.h"
 #include "platform/Profile.h"
+#include "platform/StringTable.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
@@ -348,6 +349,10 @@ TEST_F(OtherLists, CheckListSlidesAndThePainterScope)
     list->AddSlide(wxBitmap(40, 30));
     list->AddSlide(wxBitmap(40, 30));
     EXPECT_EQ(CTabCheckListBox::SlideLabel(2), "Slide 3");
+    wxString error;
+    ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
+    EXPECT_EQ(CTabCheckListBox::SlideLabel(0), "Diapositiva 1");
+    StringTable::SetCurrentModule(nullptr);
     list->Check(1);
     EXPECT_TRUE(list->IsChecked(1));
     EXPECT_FALSE(list->IsChecked(0));
