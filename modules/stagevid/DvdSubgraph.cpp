@@ -9,6 +9,7 @@
 #include <libudev.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -154,6 +155,12 @@ bool CDvdSubgraph::ReadBlocks(std::vector<uint8_t>& data)
         case DVDNAV_STOP:
             m_ended = true;
             break;
+        case DVDNAV_SPU_CLUT_CHANGE:
+            if (length >= int32_t(sizeof(uint32_t) * 16)) {
+                std::memcpy(m_clut.data(), block, sizeof(uint32_t) * 16);
+                m_haveClut = true;
+            }
+            break;
         default:
             break;
         }
@@ -205,6 +212,29 @@ CMediaPipeline::StreamSource CDvdSubgraph::DiscStream()
     source.demuxer = "mpegpsdemux";
     source.wantPad = [this](const std::string& name) { return WantPad(name); };
     source.reader = [this](std::vector<uint8_t>& data) { return ReadBlocks(data); };
+    if (m_subpictureOn) {
+        // Subpicture stream n is 0x20 + n.
+        source.isSubpicture = [this](const std::string& name) {
+            return name.rfind("subpicture_", 0) == 0 &&
+                   std::strtol(name.c_str() + 11, nullptr, 16) == 0x20 + m_subpictureStream;
+        };
+        source.subpictureLinked = [this](GstPad* sink) {
+            std::array<uint32_t, 16> clut;
+            {
+                std::lock_guard lock(m_navLock);
+                if (!m_haveClut)
+                    return;
+                clut = m_clut;
+            }
+            GstStructure* s = gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING, "dvd-spu-clut-change", nullptr);
+            for (int i = 0; i < 16; ++i) {
+                char field[8];
+                std::snprintf(field, sizeof field, "clut%02d", i);
+                gst_structure_set(s, field, G_TYPE_INT, int(clut[size_t(i)]), nullptr);
+            }
+            gst_pad_send_event(sink, gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM_OOB, s));
+        };
+    }
     return source;
 }
 

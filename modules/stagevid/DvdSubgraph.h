@@ -9,6 +9,7 @@
 #include "modules/stagevid/DvdBookmark.h"
 #include "modules/stagevid/MultigraphSession.h"
 
+#include <array>
 #include <mutex>
 
 typedef struct dvdnav_s dvdnav_t;
@@ -71,5 +72,8 @@ private:
     LONG m_subpictureStream = -1;
     bool m_subpictureOn = false;
     uint32_t m_lastTimecode = 0;
+    // The subpicture palette of the current programme chain (YUV entries), once known.
+    std::array<uint32_t, 16> m_clut{};
+    bool m_haveClut = false;
     bool m_ended = false;
 };

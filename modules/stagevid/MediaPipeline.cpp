@@ -99,7 +99,7 @@ void CMediaPipeline::Close()
     }
     // After the streaming threads are gone: nothing of this file is shown any more.
     NewGeneration();
-    m_pipeline = m_decoder = m_videoSink = m_volume = nullptr;
+    m_pipeline = m_decoder = m_videoSink = m_volume = m_overlay = nullptr;
     m_videoSinkReady = false;
     m_videoOpaque = false;
     m_streamFailed = false;
@@ -278,6 +278,11 @@ HRESULT CMediaPipeline::OpenStream(const StreamSource& source, const wxString& n
     gst_app_src_set_callbacks(GST_APP_SRC(appsrc), &callbacks, this, nullptr);
     gst_bin_add_many(GST_BIN(m_pipeline), appsrc, demuxer, nullptr);
     gst_element_link(appsrc, demuxer);
+    if (m_stream.isSubpicture) {
+        m_overlay = gst_element_factory_make("dvdspu", nullptr);
+        if (m_overlay)
+            gst_bin_add(GST_BIN(m_pipeline), m_overlay);
+    }
     g_signal_connect(demuxer, "pad-added", G_CALLBACK(&CMediaPipeline::OnDemuxPadAdded), this);
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
     gst_bus_set_sync_handler(bus, reinterpret_cast<GstBusSyncHandler>(&CMediaPipeline::OnBusMessage), this, nullptr);
@@ -318,6 +323,27 @@ void CMediaPipeline::OnDemuxPadAdded(GstElement*, GstPad* pad, void* selfPtr)
     gchar* padName = gst_pad_get_name(pad);
     const std::string name = padName ? padName : "";
     g_free(padName);
+    if (self->m_overlay && self->m_stream.isSubpicture && self->m_stream.isSubpicture(name)) {
+        GstPad* sink = gst_element_get_static_pad(self->m_overlay, "subpicture");
+        if (sink && !gst_pad_is_linked(sink)) {
+            GstElement* queue = gst_element_factory_make("queue", nullptr);
+            gst_bin_add(GST_BIN(self->m_pipeline), queue);
+            GstPad* queueIn = gst_element_get_static_pad(queue, "sink");
+            GstPad* queueOut = gst_element_get_static_pad(queue, "src");
+            const bool linked = gst_pad_link(queueOut, sink) == GST_PAD_LINK_OK;
+            if (linked && self->m_stream.subpictureLinked)
+                self->m_stream.subpictureLinked(sink);
+            gst_element_sync_state_with_parent(queue);
+            const bool fed = linked && gst_pad_link(pad, queueIn) == GST_PAD_LINK_OK;
+            gst_object_unref(queueIn);
+            gst_object_unref(queueOut);
+            gst_object_unref(sink);
+            if (fed)
+                return;
+        } else if (sink) {
+            gst_object_unref(sink);
+        }
+    }
     if (self->m_stream.wantPad && self->m_stream.wantPad(name)) {
         // Each stream gets a thread of its own: one stream's sink waiting to preroll must
         // not hold the demuxer, which feeds them all from one thread.
@@ -359,9 +385,31 @@ void CMediaPipeline::OnElementSetup(GstElement*, GstElement* element, void*)
         g_object_set(element, "soundfont", kSoundFont, nullptr);
 }
 
-void CMediaPipeline::OnPadAdded(GstElement*, GstPad* pad, void* self)
+void CMediaPipeline::OnPadAdded(GstElement*, GstPad* pad, void* selfPtr)
 {
-    static_cast<CMediaPipeline*>(self)->LinkPad(pad);
+    auto* self = static_cast<CMediaPipeline*>(selfPtr);
+    if (self->m_overlay) {
+        // The decoded picture goes through the subpicture overlay, and the overlay's
+        // output to the picture's sink.
+        GstCaps* caps = gst_pad_get_current_caps(pad);
+        if (!caps)
+            caps = gst_pad_query_caps(pad, nullptr);
+        const bool video = caps && gst_caps_get_size(caps) > 0
+                        && std::string(gst_structure_get_name(gst_caps_get_structure(caps, 0))).starts_with("video/");
+        if (caps)
+            gst_caps_unref(caps);
+        GstPad* videoSink = video ? gst_element_get_static_pad(self->m_overlay, "video") : nullptr;
+        if (videoSink && !gst_pad_is_linked(videoSink) && gst_pad_link(pad, videoSink) == GST_PAD_LINK_OK) {
+            gst_object_unref(videoSink);
+            GstPad* out = gst_element_get_static_pad(self->m_overlay, "src");
+            self->LinkPad(out);
+            gst_object_unref(out);
+            return;
+        }
+        if (videoSink)
+            gst_object_unref(videoSink);
+    }
+    self->LinkPad(pad);
 }
 
 namespace {

@@ -85,6 +85,11 @@ public:
         std::string demuxer;
         std::function<bool(const std::string& padName)> wantPad;
         std::function<bool(std::vector<uint8_t>& data)> reader;
+        // Subpictures: pads that isSubpicture accepts are drawn over the picture by a
+        // "dvdspu" overlay; subpictureLinked is called with the overlay's subpicture pad
+        // before any subpicture reaches it (to hand it the palette).
+        std::function<bool(const std::string& padName)> isSubpicture;
+        std::function<void(GstPad* subpictureSink)> subpictureLinked;
     };
     HRESULT OpenStream(const StreamSource& source, const wxString& name);
     void Close();
@@ -145,6 +150,7 @@ private:
     GstElement* m_videoSink = nullptr;
     GstElement* m_volume = nullptr;
     StreamSource m_stream;
+    GstElement* m_overlay = nullptr; // the subpicture overlay of a stream source, or null
     Options m_options;
     wxString m_path;
     wxString m_lastError;

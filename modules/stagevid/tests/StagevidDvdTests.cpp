@@ -33,8 +33,21 @@ bool MakeDvdFolder(const std::string& folder)
                      "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "8", "-target", "pal-dvd", mpg}))
         return false;
     setenv("VIDEO_FORMAT", "PAL", 1);
-    return RunProgram({"sh", "-c", "dvdauthor -o '" + folder + "/disc' -t '" + mpg + "' >/dev/null 2>&1"}) &&
-           RunProgram({"sh", "-c", "dvdauthor -o '" + folder + "/disc' -T >/dev/null 2>&1"});
+    if (!RunProgram({"sh", "-c", "dvdauthor -o '" + folder + "/disc' -t '" + mpg + "' >/dev/null 2>&1"}) ||
+        !RunProgram({"sh", "-c", "dvdauthor -o '" + folder + "/disc' -T >/dev/null 2>&1"}))
+        return false;
+    // The same title with a white subpicture (stream 0) over 260,400 to 460,460 for 7 s.
+    if (!RunProgram({"gst-launch-1.0", "-q", "videotestsrc", "pattern=white", "num-buffers=1", "!",
+                     "video/x-raw,width=200,height=60,format=RGB", "!", "pngenc", "!", "filesink",
+                     "location=" + folder + "/sub.png"}))
+        return false;
+    std::ofstream(folder + "/sub.xml") << "<subpictures><stream><spu start=\"00:00:00.00\" end=\"00:00:07.00\" image=\""
+                                       << folder << "/sub.png\" xoffset=\"260\" yoffset=\"400\" force=\"yes\"/>"
+                                       << "</stream></subpictures>";
+    return RunProgram({"sh", "-c", "spumux -s 0 '" + folder + "/sub.xml' < '" + mpg + "' > '" + folder +
+                                       "/sub.mpg' 2>/dev/null && dvdauthor -o '" + folder + "/subdisc' -t '" + folder +
+                                       "/sub.mpg' >/dev/null 2>&1 && dvdauthor -o '" + folder +
+                                       "/subdisc' -T >/dev/null 2>&1"});
 }
 
 bool WaitForEnd(CMediaPipeline& pipeline, std::chrono::seconds limit)
@@ -77,6 +90,7 @@ protected:
         s_folder = testsupport::MakeTempDir("dvd");
         ASSERT_TRUE(MakeDvdFolder(s_folder)) << "ffmpeg and dvdauthor make the test disc";
         s_disc = wxString::FromUTF8(s_folder + "/disc/VIDEO_TS");
+        s_subDisc = wxString::FromUTF8(s_folder + "/subdisc/VIDEO_TS");
     }
     void SetUp() override
     {
@@ -100,6 +114,7 @@ protected:
 
     static inline std::string s_folder;
     static inline wxString s_disc;
+    static inline wxString s_subDisc;
     CHeadlessRenderTarget m_target{720, 576};
     CMultigraphSession m_session{&m_target};
 };
@@ -215,6 +230,43 @@ TEST_F(StagevidDvd, ImageAtAnEarlyPositionIsTakenWithoutSeeking)
     EXPECT_EQ(frame.height, 576);
     EXPECT_TRUE(frame.width == 768 || frame.width == 1024) << frame.width;
     EXPECT_EQ(dvd->LastSeekTimecode(), 0u);
+}
+
+// The picture 2 s into title 1 with the subpicture choice, as a frame.
+std::shared_ptr<CVideoFrame> GrabWithSubpicture(CDvdSubgraph* dvd, LONG subpicture)
+{
+    if (FAILED(dvd->PlayDVDTitle(1, 0, subpicture)) || FAILED(dvd->Run()))
+        return nullptr;
+    BYTE* image = nullptr;
+    if (!dvd->GetImageAt(1500, &image))
+        return nullptr;
+    auto frame = std::make_shared<CVideoFrame>();
+    const uint32_t size = uint32_t(image[2]) | uint32_t(image[3]) << 8 | uint32_t(image[4]) << 16;
+    const bool ok = DecodeDib(image, size, *frame);
+    CoTaskMemFree(image);
+    return ok ? frame : nullptr;
+}
+
+TEST_F(StagevidDvd, ChosenSubpictureIsDrawnOverThePicture)
+{
+    setenv("CANTIVO_MEDIA_SYNC", "1", 1);
+    CDvdSubgraph* dvd = Open(s_subDisc);
+    ASSERT_NE(dvd, nullptr);
+    auto off = GrabWithSubpicture(dvd, 40);
+    auto on = GrabWithSubpicture(dvd, 0);
+    ASSERT_TRUE(off && on);
+    ASSERT_EQ(on->width, off->width);
+    // The middle of the subpicture (360,430 of 720 x 576) at the picture's width.
+    const int x = 360 * on->width / 720, y = 430 * on->height / 576;
+    const uint8_t* a = off->Row(y) + size_t(x) * 4;
+    const uint8_t* b = on->Row(y) + size_t(x) * 4;
+    EXPECT_NE(std::vector<uint8_t>(a, a + 3), std::vector<uint8_t>(b, b + 3));
+    // White, in the disc's own palette.
+    EXPECT_GE(std::min({b[0], b[1], b[2]}), 230);
+    // Outside it both pictures agree.
+    const uint8_t* c = off->Row(100) + size_t(100) * 4;
+    const uint8_t* d = on->Row(100) + size_t(100) * 4;
+    EXPECT_EQ(std::vector<uint8_t>(c, c + 3), std::vector<uint8_t>(d, d + 3));
 }
 
 // The end of the title reaches a sink through the control, as the media handle sees it.
