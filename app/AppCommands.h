@@ -13,8 +13,6 @@
 // Command ids of the application's table.
 enum AppCommandId : int {
     ID_APP_ABOUT = 57664,
-    ID_FILE_NEW = 57600,
-    ID_FILE_OPEN = 57601,
     ID_FILE_CLOSE = 57602,
     ID_FILE_PRINT_SETUP = 57606,
     ID_HELP = 57670,

@@ -3,7 +3,10 @@
 #include "app/AppOptions.h"
 #include "media/MediaClassification.h"
 
+#include <wx/arrstr.h>
+
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -190,4 +193,42 @@ int CleanThumbnailsFolder(const wxString& folder, std::time_t now)
             ++removed;
     }
     return removed;
+}
+
+namespace {
+wxString FindOnPath(const wxString& searchPath, const wxString& program)
+{
+    for (const wxString& folder : wxSplit(searchPath, ':', '\0')) {
+        if (folder.empty())
+            continue;   // the working folder is never searched
+        const fs::path candidate = ToPath(folder) / program.utf8_string();
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0)
+            return FromPath(candidate);
+    }
+    return wxString();
+}
+} // namespace
+
+std::vector<wxString> FindDisplaySettingsCommand(const wxString& searchPath)
+{
+    const std::vector<std::vector<wxString>> candidates{
+        {"gnome-control-center", "display"}, {"xfce4-display-settings"}, {"arandr"}};
+    for (const auto& candidate : candidates) {
+        const wxString program = FindOnPath(searchPath, candidate.front());
+        if (!program.empty()) {
+            std::vector<wxString> command = candidate;
+            command.front() = program;
+            return command;
+        }
+    }
+    return {};
+}
+
+std::vector<wxString> FindImpressCommand(const wxString& searchPath)
+{
+    const wxString program = FindOnPath(searchPath, "soffice");
+    if (program.empty())
+        return {};
+    return {program, "--impress"};
 }

@@ -49,3 +49,11 @@ std::vector<wxString> LoadPlaceholderFolders(const wxString& bookBacksParentFold
 // Removes every folder of the thumbnails folder made at least 91 days before `now`;
 // links are removed as links. Returns the number removed.
 int CleanThumbnailsFolder(const wxString& folder, std::time_t now);
+
+// The first display-settings program found on the search path (a colon-separated list
+// of folders): GNOME's display panel, Xfce's display settings or ARandR, as an argument
+// vector; empty when none is installed.
+std::vector<wxString> FindDisplaySettingsCommand(const wxString& searchPath);
+// The presentation program that stands in for the slide-show editor: LibreOffice Impress
+// when "soffice" is on the search path; empty otherwise.
+std::vector<wxString> FindImpressCommand(const wxString& searchPath);

@@ -38,6 +38,8 @@ struct CAppServices {
 
     // ---- Set-up assistant (asks first at start-up); Done when it finished.
     std::function<ServiceStatus(bool atStartup)> RunSetupAssistantPrompted;
+    // Done when the assistant's changes need the program to start again.
+    std::function<ServiceStatus()> SetupAssistantRestartRequested;
 
     // ---- Cue editor and text editing
     // The shared hidden text control's window, a child of the main window. Failed stops
@@ -92,6 +94,12 @@ struct CAppServices {
     std::function<ServiceStatus()> NotifyPowerPointHelperOfExit;
     std::function<ServiceStatus()> DetectWordAutomation;
     std::function<ServiceStatus()> QuitWordAutomation;
+    // Starts a configured program line with a file, falling back to the desktop's
+    // handlers for the file.
+    std::function<ServiceStatus(const wxString& program, const wxString& file)> ShellOpenWithProgram;
+
+    // ---- Set-up assistant and resource packs
+    std::function<ServiceStatus(const wxString& userDataFolder)> ShowResourceManager;
 };
 
 // The program's one set of services.

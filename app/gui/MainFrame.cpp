@@ -44,6 +44,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     SetStatusWidths(2, widths);
 
     Bind(EVT_OPEN_SCRIPT, &CMainFrame::OnOpenScript, this);
+    // The firing keys work wherever the focus is inside the main window.
+    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+        if (!wxGetApp().TranslateFunctionKey(event))
+            event.Skip();
+    });
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
 }
 

@@ -10,7 +10,10 @@
 #include "app/Services.h"
 #include "app/Startup.h"
 #include "app/Wiring.h"
+#include "app/gui/AppKeyboard.h"
 #include "app/gui/AppServicesGui.h"
+#include "app/gui/DisplaySettingsGui.h"
+#include "app/gui/EscapeHotKey.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/WiringGui.h"
 #include "controls/gui/ControlHooks.h"
@@ -25,6 +28,7 @@
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
+#include <wx/html/helpctrl.h>
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/snglinst.h>
@@ -70,7 +74,10 @@ bool IsScriptFile(const wxString& path)
 }
 } // namespace
 
-CQuilletApp::CQuilletApp() = default;
+CQuilletApp::CQuilletApp()
+    : m_commands(GetAppOptions().PlayBackMode, GetAppSettings().EnableAutoScroll, GetAppSettings().FullViewMode)
+{
+}
 
 CQuilletApp::~CQuilletApp() = default;
 
@@ -289,6 +296,7 @@ bool CQuilletApp::InitInstance()
 
     InstallOptionsStorageHooks();
     InstallSubsystemConnectionsGui();
+    InstallCommandParts();
     LoadSettings();
     ApplyOptionsToSubsystems();
     LoadTransitionPlugins(m_videoTransitions, GetTransitionPluginFolder(), LoadText);
@@ -540,6 +548,10 @@ int CQuilletApp::ExitInstance()
     if (GetStatusProgress() == m_modelProgress.get())
         SetStatusProgress(nullptr);
     SetMainFrameWindow(nullptr);
+    SetFunctionKeyTranslator(nullptr);
+    m_hotKeyRequests.SetGrab(nullptr);
+    m_escapeGrab.reset();
+    m_help.reset();
     m_mainFrame = nullptr;
     CAppServices& services = GetAppServices();
     if (m_started) {

@@ -2,7 +2,9 @@
 // second start, the first script, and the settings load and save.
 #pragma once
 
+#include "app/AppCommands.h"
 #include "app/ApplicationServices.h"
+#include "app/SongSync.h"
 #include "app/StartupInstance.h"
 #include "media/TransitionTable.h"
 
@@ -12,9 +14,15 @@
 #include <wx/weakref.h>
 
 #include <memory>
+#include <vector>
 
+class CAppKeyboard;
+class CDisplaySettingsLauncher;
 class CMainFrame;
+class CX11EscapeGrab;
 class IStatusProgress;
+class wxHtmlHelpController;
+class wxUpdateUIEvent;
 class wxFrame;
 class wxSingleInstanceChecker;
 
@@ -62,7 +70,49 @@ public:
     const PrintMargins& GetPrintMargins() const { return m_printMargins; }
     void SetPrintMargins(const PrintMargins& margins) { m_printMargins = margins; }
 
+    // ---- Commands and keys
+    // Where the commands' targets are reached; each part installs its own.
+    CAppCommandHooks& CommandHooks() { return m_commands.Hooks(); }
+    void SetPlaybackMode(int mode) { m_commands.SetPlaybackMode(mode); }
+    void LeavePlaybackMode() { m_commands.LeavePlaybackMode(); }
+    void EnterMousePlaybackMode() { m_commands.EnterMousePlaybackMode(); }
+    bool TranslateFunctionKey(const wxKeyEvent& event);
+    // The Escape hot key's requests (each requester a bit; 8 suspends and restores).
+    void EnableEscapeHotKey(bool enable, unsigned request);
+    // Gives the keyboard and the screen back to the program's windows.
+    void ActivateControlWindow();
+    // Shows a topic of the help book; nothing without a book.
+    void WinHelp(uint32_t context, unsigned command);
+    bool HasHelpBook() const;
+    // Posts a command to the main window, through the program's id mapping.
+    bool PostCommandToMainWindow(int commandId);
+
+    // ---- Song cue synchronisation
+    CSongSynchronizer& SongSync() { return m_songSync; }
+    bool CanUpdateSongCues() const { return m_songSync.CanUpdateSongCues(); }
+    void UpdateSongEverywhere(const CLyricItem* song, int flag, int* answer)
+    {
+        m_songSync.UpdateSongEverywhere(song, flag, answer);
+    }
+    void ReconcileSongs(const std::vector<CMainItem*>& cues, bool ask) { m_songSync.ReconcileSongs(cues, ask); }
+
+    // ---- Files and outside programs
+    void EditFileExternally(const wxString& path, int cueType);
+    void LoadPlaceholderFolders();
+    const std::vector<wxString>& GetPlaceholderFolders() const { return m_placeholderFolders; }
+
+    int FilterEvent(wxEvent& event) override;
+
 private:
+    void OnAppCommand(wxCommandEvent& event);
+    void OnUpdateAppCommand(wxUpdateUIEvent& event);
+    void RunApplicationCommand(int commandId);
+    void InstallCommandParts();
+    KeyFilterParts GetKeyFilterParts();
+    void OpenDisplaySettings();
+    void ShowAboutBox();
+    void RunSetupAssistant();
+
     bool CheckSingleInstance();
     void ShowSplash();
     void CloseSplash();
@@ -88,6 +138,16 @@ private:
     std::unique_ptr<IStatusProgress> m_modelProgress;
     int m_screenDpi = 96;
     PrintMargins m_printMargins;
+    CAppCommands m_commands;
+    std::unique_ptr<CAppKeyboard> m_keyboard;
+    std::unique_ptr<CX11EscapeGrab> m_escapeGrab;
+    CEscapeHotKeyRequests m_hotKeyRequests;
+    CSongSynchronizer m_songSync;
+    std::vector<wxString> m_placeholderFolders;
+    std::unique_ptr<wxHtmlHelpController> m_help;
+    std::unique_ptr<CDisplaySettingsLauncher> m_displaySettings;
+
+    wxDECLARE_EVENT_TABLE();
     // Cleared by the toolkit when the splash goes, also when a termination request
     // closes it as the top window during start-up.
     wxWeakRef<wxFrame> m_splash;

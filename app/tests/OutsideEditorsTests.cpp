@@ -201,3 +201,37 @@ TEST(CueChangeRecords, UnknownKindDisappears)
 }
 
 } // namespace
+
+namespace {
+
+void MakeProgram(const std::string& path)
+{
+    std::ofstream(path) << "#!/bin/sh\n";
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+TEST(OutsidePrograms, DisplaySettingsProgramsInTheirOrderOnThePath)
+{
+    const std::string a = testsupport::MakeTempDir("bin-a");
+    const std::string b = testsupport::MakeTempDir("bin-b");
+    const wxString path = wxString::FromUTF8(a + ":" + b);
+    EXPECT_TRUE(FindDisplaySettingsCommand(path).empty());
+    MakeProgram(b + "/arandr");
+    EXPECT_EQ(FindDisplaySettingsCommand(path), (std::vector<wxString>{wxString::FromUTF8(b + "/arandr")}));
+    MakeProgram(b + "/gnome-control-center");
+    EXPECT_EQ(FindDisplaySettingsCommand(path),
+              (std::vector<wxString>{wxString::FromUTF8(b + "/gnome-control-center"), "display"}));
+    // A file that may not run is no program.
+    std::ofstream(a + "/soffice") << "x";
+    fs::permissions(a + "/soffice", fs::perms::owner_read);
+    EXPECT_TRUE(FindImpressCommand(path).empty());
+    MakeProgram(b + "/soffice");
+    EXPECT_EQ(FindImpressCommand(path), (std::vector<wxString>{wxString::FromUTF8(b + "/soffice"), "--impress"}));
+    // An empty entry (the working folder) is never searched.
+    const fs::path before = fs::current_path();
+    fs::current_path(b);
+    EXPECT_TRUE(FindDisplaySettingsCommand(":").empty());
+    fs::current_path(before);
+}
+
+} // namespace

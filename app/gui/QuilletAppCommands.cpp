@@ -1,0 +1,393 @@
+// The application's command table, its keyboard, help, the About box and the outside
+// programs it opens.
+#include "app/gui/QuilletApp.h"
+
+#include "app/AppOptions.h"
+#include "app/AppSettings.h"
+#include "app/ImportServices.h"
+#include "app/OutsideEditors.h"
+#include "app/ProfileAccess.h"
+#include "app/Services.h"
+#include "app/WebAddresses.h"
+#include "app/gui/AboutDlg.h"
+#include "app/gui/AppKeyboard.h"
+#include "app/gui/DisplaySettingsGui.h"
+#include "app/gui/EscapeHotKey.h"
+#include "app/gui/MainFrame.h"
+#include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
+#include "base/Globals.h"
+#include "controls/gui/ControlHooks.h"
+#include "library/SongLibrary.h"
+
+#include <wx/display.h>
+#include <wx/docview.h>
+#include <wx/filename.h>
+#include <wx/html/helpctrl.h>
+#include <wx/utils.h>
+
+#include <thread>
+
+namespace {
+constexpr unsigned kOverlayHotKeyRequest = 1;
+} // namespace
+
+// Every command of the table goes to one handler that hands it on by its own id; the
+// update handler asks the rule of that command. The toolkit takes ids below 32767
+// only, so each entry carries the mapped id.
+#define APP_COMMAND(id)                                                                                             \
+    EVT_MENU(MapCommandId(id), CQuilletApp::OnAppCommand)                                                           \
+    EVT_UPDATE_UI(MapCommandId(id), CQuilletApp::OnUpdateAppCommand)
+
+wxBEGIN_EVENT_TABLE(CQuilletApp, wxApp)
+    APP_COMMAND(ID_APP_ABOUT)
+    APP_COMMAND(ID_FILE_PRINT_SETUP)
+    APP_COMMAND(ID_HELP)
+    APP_COMMAND(ID_FILE_CLOSE)
+    APP_COMMAND(ID_SCRIPT_PROPERTIES)
+    APP_COMMAND(ID_CHECK_MEDIA_FILES)
+    APP_COMMAND(ID_PACKER)
+    APP_COMMAND(ID_SETTINGS)
+    APP_COMMAND(ID_SETUP_ASSISTANT)
+    APP_COMMAND(ID_RESOURCE_MANAGER)
+    APP_COMMAND(ID_START_PAGE)
+    APP_COMMAND(ID_RECONCILE)
+    APP_COMMAND(ID_TUTORIALS)
+    APP_COMMAND(ID_ONLINE_SUPPORT)
+    APP_COMMAND(ID_GET_NEW_MEDIA)
+    APP_COMMAND(ID_CHECK_FOR_UPDATES)
+    APP_COMMAND(ID_PLAY_LOGO)
+    APP_COMMAND(ID_PLAY_BLACK)
+    APP_COMMAND(ID_PLAY_BARS)
+    APP_COMMAND(ID_PLAY_LOGO_KEY)
+    APP_COMMAND(ID_PLAY_BLACK_KEY)
+    APP_COMMAND(ID_PLAY_BARS_KEY)
+    APP_COMMAND(ID_STOP_ALL)
+    APP_COMMAND(ID_PLAY_NEXT)
+    APP_COMMAND(ID_PLAY_PREVIOUS)
+    APP_COMMAND(ID_PLAY_SELECTED)
+    APP_COMMAND(ID_PLAY_TEXT)
+    APP_COMMAND(ID_MEDIA_PLAY)
+    APP_COMMAND(ID_MEDIA_PAUSE)
+    APP_COMMAND(ID_MEDIA_STOP)
+    APP_COMMAND(ID_FADE_PLAY)
+    APP_COMMAND(ID_FADE_PAUSE)
+    APP_COMMAND(ID_FADE_STOP)
+    APP_COMMAND(ID_SINGLE_SCREEN)
+    APP_COMMAND(ID_DUAL_SCREEN)
+    APP_COMMAND(ID_TRIPLE_SCREEN)
+    APP_COMMAND(ID_OVERLAY_DISPLAY)
+    APP_COMMAND(ID_DISPLAY_ON_PRIMARY)
+    APP_COMMAND(ID_DISPLAY_ON_SECONDARY)
+    APP_COMMAND(ID_DISPLAY_PROPERTIES)
+    APP_COMMAND(ID_AUTO_SCROLL)
+    APP_COMMAND(ID_PLAYBACK_NORMAL)
+    APP_COMMAND(ID_PLAYBACK_MANUAL)
+    APP_COMMAND(ID_PLAYBACK_AUTO)
+    APP_COMMAND(ID_PLAYBACK_LOOP)
+    APP_COMMAND(ID_PLAYBACK_SHUFFLE)
+    APP_COMMAND(ID_PLAYBACK_SLIDE_SHOW)
+    APP_COMMAND(ID_FULL_SCRIPT)
+    APP_COMMAND(ID_COMPACT_SCRIPT)
+    APP_COMMAND(ID_COLLAPSE_ALL)
+    APP_COMMAND(ID_EXPAND_ALL)
+    APP_COMMAND(ID_CONVERT_BG_GRAPHIC)
+    APP_COMMAND(ID_CONVERT_BG_VIDEO)
+    APP_COMMAND(ID_CONVERT_BG_ANIMATION)
+    APP_COMMAND(ID_CONVERT_FG_BIBLE)
+    APP_COMMAND(ID_CONVERT_FG_TEXT)
+    APP_COMMAND(ID_EXPORT_TEXT_RTF)
+    APP_COMMAND(ID_TEXT_TO_SONG_LIBRARY)
+    APP_COMMAND(ID_EXPORT_CUE_GRAPHIC)
+    APP_COMMAND(ID_IMPORT_SLIDES)
+    APP_COMMAND(ID_F12_COMMAND)
+    // The outside editors.
+    EVT_MENU_RANGE(MapCommandId(40178), MapCommandId(40185), CQuilletApp::OnAppCommand)
+    EVT_UPDATE_UI_RANGE(MapCommandId(40178), MapCommandId(40185), CQuilletApp::OnUpdateAppCommand)
+    // Select Cues of a kind.
+    APP_COMMAND(40160) APP_COMMAND(40161) APP_COMMAND(40162) APP_COMMAND(40048) APP_COMMAND(40025)
+    APP_COMMAND(40026) APP_COMMAND(40027) APP_COMMAND(40029) APP_COMMAND(40163) APP_COMMAND(40031)
+    APP_COMMAND(40032) APP_COMMAND(40038) APP_COMMAND(40040) APP_COMMAND(40069)
+    // Edit or properties of the built-in items.
+    APP_COMMAND(33236) APP_COMMAND(32817) APP_COMMAND(32819) APP_COMMAND(33232) APP_COMMAND(33233)
+    APP_COMMAND(33234) APP_COMMAND(33235)
+    // The viewer menu: Apply Fades, then the entries handed to the current viewer.
+    EVT_MENU_RANGE(MapCommandId(ID_APPLY_FADES), MapCommandId(41000), CQuilletApp::OnAppCommand)
+    EVT_UPDATE_UI(MapCommandId(ID_APPLY_FADES), CQuilletApp::OnUpdateAppCommand)
+wxEND_EVENT_TABLE()
+
+#undef APP_COMMAND
+
+void CQuilletApp::OnAppCommand(wxCommandEvent& event)
+{
+    m_commands.Execute(UnmapCommandId(event.GetId()));
+}
+
+void CQuilletApp::OnUpdateAppCommand(wxUpdateUIEvent& event)
+{
+    CommandContext base;
+    base.helpAvailable = HasHelpBook();
+    base.displaySettingsAvailable = m_mainFrame && !FindDisplaySettingsCommand(wxGetenv("PATH")).empty();
+    // The Settings dialog has not joined the program yet.
+    base.settingsAvailable = false;
+    OutsideProgramHooks programs;
+    programs.isPowerPointInstalled = [] { return !FindImpressCommand(wxGetenv("PATH")).empty(); };
+    base.editorConfigured = [programs](int id) { return IsEditorCommandEnabled(id, GetAppOptions(), programs); };
+    const CommandUi ui = GetCommandUi(UnmapCommandId(event.GetId()), m_commands.GatherContext(base));
+    event.Enable(ui.enabled);
+    if (ui.check >= 0)
+        event.Check(ui.check != 0);
+}
+
+bool CQuilletApp::PostCommandToMainWindow(int commandId)
+{
+    if (!m_mainFrame)
+        return false;
+    auto* event = new wxCommandEvent(wxEVT_MENU, MapCommandId(commandId));
+    event->SetEventObject(m_mainFrame);
+    wxQueueEvent(m_mainFrame->GetEventHandler(), event);
+    return true;
+}
+
+// ---------------------------------------------------------------- outside programs
+
+namespace {
+
+OutsideProgramHooks ProgramHooks()
+{
+    OutsideProgramHooks hooks;
+    hooks.shellOpenWithProgram = [](const wxString& program, const wxString& file) {
+        CallService(GetAppServices().ShellOpenWithProgram, program, file);
+    };
+    hooks.isPowerPointInstalled = [] { return !FindImpressCommand(wxGetenv("PATH")).empty(); };
+    hooks.openInPowerPoint = [](const wxString& file) {
+        std::vector<wxString> command = FindImpressCommand(wxGetenv("PATH"));
+        if (command.empty())
+            return;
+        if (!file.empty())
+            command.push_back(file);
+        std::vector<const wchar_t*> argv;
+        for (const wxString& argument : command)
+            argv.push_back(argument.wc_str());
+        argv.push_back(nullptr);
+        wxExecute(argv.data(), wxEXEC_ASYNC);
+    };
+    return hooks;
+}
+
+void OpenAddress(const wxString& address)
+{
+    wxLaunchDefaultBrowser(address);
+}
+
+} // namespace
+
+void CQuilletApp::EditFileExternally(const wxString& path, int cueType)
+{
+    ::EditFileExternally(path, cueType, GetAppOptions(), ProgramHooks());
+}
+
+void CQuilletApp::LoadPlaceholderFolders()
+{
+    m_placeholderFolders = ::LoadPlaceholderFolders(GetAppOptions().BookBacksParentFolder);
+}
+
+void CQuilletApp::OpenDisplaySettings()
+{
+    if (!m_mainFrame)
+        return;
+    const std::vector<wxString> command = FindDisplaySettingsCommand(wxGetenv("PATH"));
+    // The control screen is the one the main window is on.
+    const int index = wxDisplay::GetFromWindow(m_mainFrame);
+    const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+    if (!m_displaySettings)
+        m_displaySettings = std::make_unique<CDisplaySettingsLauncher>();
+    m_displaySettings->Launch(command, screen);
+}
+
+void CQuilletApp::ShowAboutBox()
+{
+    CAppProfile& profile = GetAppProfile();
+    CAboutDlg dialog(m_mainFrame, m_programFolder, profile.GetProfileString("User Info", "Name"),
+                     profile.GetProfileString("User Info", "Company"),
+                     GetOnlineSupportUrl(profile.GetProfileString("Help", "OnlineHelpUrl")));
+    dialog.ShowModal();
+}
+
+void CQuilletApp::RunSetupAssistant()
+{
+    if (CallService(GetAppServices().RunSetupAssistantPrompted, false) != ServiceStatus::Done)
+        return;
+    if (m_mainFrame)
+        m_mainFrame->Refresh(true);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    GetAppOptions().Load(-1);
+    if (CallService(GetAppServices().SetupAssistantRestartRequested) == ServiceStatus::Done &&
+        ShowMessageBoxId(841, MB_OKCANCEL | MB_ICONQUESTION) == IDOK && m_mainFrame)
+        m_mainFrame->Close();
+}
+
+void CQuilletApp::RunApplicationCommand(int id)
+{
+    CAppServices& services = GetAppServices();
+    switch (id) {
+    case ID_APP_ABOUT: ShowAboutBox(); return;
+    case ID_HELP: WinHelp(0x20000, 15); return;
+    case ID_SETUP_ASSISTANT: RunSetupAssistant(); return;
+    case ID_RESOURCE_MANAGER: CallService(services.ShowResourceManager, GetAppOptions().MyCantaFolder); return;
+    case ID_START_PAGE: {
+        int result = 0;
+        wxString path;
+        if (CallService(services.RunStartPage, static_cast<wxWindow*>(m_mainFrame), result, path) !=
+            ServiceStatus::Done)
+            return;
+        if (result == 57616 && m_mainFrame)
+            m_mainFrame->PostOpenScript(path, 0);
+        else if (result != 1 && result != 2 && result != 8)
+            PostCommandToMainWindow(result);
+        return;
+    }
+    case ID_RECONCILE: m_songSync.OnReconcile(); return;
+    case ID_TUTORIALS: {
+        wxDocManager* manager = wxDocManager::GetDocumentManager();
+        if (!manager)
+            return;
+        const wxString previous = manager->GetLastDirectory();
+        manager->SetLastDirectory(GetAppOptions().MyCantaFolder + "V4/Tutorials/");
+        wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
+        manager->ProcessEvent(open);
+        manager->SetLastDirectory(previous);
+        return;
+    }
+    case ID_ONLINE_SUPPORT:
+        OpenAddress(GetOnlineSupportUrl(GetAppProfile().GetProfileString("Help", "OnlineHelpUrl")));
+        return;
+    case ID_GET_NEW_MEDIA: OpenAddress(kMediaPageUrl); return;
+    case ID_CHECK_FOR_UPDATES: {
+        long build = 0;
+        ProgramVersionParts[3].ToLong(&build);
+        OpenAddress(GetUpdateCheckUrl(static_cast<int>(build)));
+        return;
+    }
+    case ID_DISPLAY_PROPERTIES: OpenDisplaySettings(); return;
+    case ID_IMPORT_SLIDES: RunSlideImport(wxString()); return;
+    case ID_MEDIA_PLAY:
+    case ID_MEDIA_PAUSE:
+    case ID_MEDIA_STOP:
+    case ID_FADE_PLAY:
+    case ID_FADE_PAUSE:
+    case ID_FADE_STOP:
+        if (m_commands.Hooks().mediaTransport) {
+            const CAppOptions& options = GetAppOptions();
+            m_commands.Hooks().mediaTransport(id, FadeTimeForCommand(id, options.FadeTimes[0], options.FadeTimes[1]));
+        }
+        return;
+    default: break;
+    }
+    if (EditorKindOfCommand(id) != EditorKind::None)
+        RunEditorCommand(id, GetAppOptions(), ProgramHooks());
+    // Print setup, Settings and the rest wait for their parts.
+}
+
+// ---------------------------------------------------------------- keys
+
+KeyFilterParts CQuilletApp::GetKeyFilterParts()
+{
+    const CAppCommandHooks& hooks = m_commands.Hooks();
+    KeyFilterParts parts;
+    parts.scriptView = hooks.scriptView ? hooks.scriptView() : nullptr;
+    parts.playbackMode = m_commands.GetPlaybackMode();
+    parts.displayMode = hooks.displayMode ? hooks.displayMode() : 0;
+    parts.remoteSet = GetAppOptions().RemouteControlDevice;
+    parts.intervalMs = GetAppOptions().DurationApart;
+    parts.postCommand = [this](int id) { PostCommandToMainWindow(id); };
+    parts.leavePlaybackMode = [this] { m_commands.LeavePlaybackMode(); };
+    parts.setDisplayMode = hooks.setDisplayMode;
+    return parts;
+}
+
+void CQuilletApp::InstallCommandParts()
+{
+    m_commands.Hooks().applicationCommand = [this](int id) { RunApplicationCommand(id); };
+    m_commands.Hooks().songLibraryWritable = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_WRITABLE); };
+    m_commands.Hooks().powerPointInstalled = [] { return !FindImpressCommand(wxGetenv("PATH")).empty(); };
+    m_keyboard = std::make_unique<CAppKeyboard>([this] { return GetKeyFilterParts(); });
+    SetFunctionKeyTranslator([this](const wxKeyEvent& event) { return TranslateFunctionKey(event); });
+    m_escapeGrab = std::make_unique<CX11EscapeGrab>([this] {
+        if (m_keyboard)
+            m_keyboard->OnHotKeyEscape();
+    });
+    m_hotKeyRequests.SetGrab([this](bool grab) { return m_escapeGrab && m_escapeGrab->Grab(grab); });
+
+    CSongSyncParts& sync = m_songSync.Parts();
+    sync.isLibraryOpen = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN); };
+    sync.synchronizeOption = [] { return GetAppOptions().Synchronize; };
+    sync.hasMainWindow = [this] { return m_mainFrame != nullptr; };
+    sync.waitCursor = [](bool on) {
+        if (on)
+            wxBeginBusyCursor();
+        else
+            wxEndBusyCursor();
+    };
+
+    CallService(GetAppServices().LoadPlaceholderFolders);
+    GetAppServices().LoadPlaceholderFolders = [this] {
+        LoadPlaceholderFolders();
+        return ServiceStatus::Done;
+    };
+}
+
+bool CQuilletApp::TranslateFunctionKey(const wxKeyEvent& event)
+{
+    return m_keyboard && m_keyboard->TranslateFunctionKey(event);
+}
+
+int CQuilletApp::FilterEvent(wxEvent& event)
+{
+    // Commands posted by their own ids (above the toolkit's limit) take the mapped id
+    // before any table sees them.
+    if (event.GetEventType() == wxEVT_MENU && event.GetId() >= 32767 && MapCommandId(event.GetId()) != event.GetId())
+        event.SetId(MapCommandId(event.GetId()));
+    if (m_keyboard)
+        return m_keyboard->FilterEvent(event);
+    return wxApp::FilterEvent(event);
+}
+
+void CQuilletApp::EnableEscapeHotKey(bool enable, unsigned request)
+{
+    m_hotKeyRequests.EnableEscapeHotKey(enable, request);
+}
+
+void CQuilletApp::ActivateControlWindow()
+{
+    m_hotKeyRequests.ReleaseOverlayRequest();
+    const int mode = m_commands.Hooks().displayMode ? m_commands.Hooks().displayMode() : 0;
+    // With one screen the output window comes forward; it belongs to the output part.
+    if (mode >= 2 && m_mainFrame) {
+        m_mainFrame->Raise();
+        m_mainFrame->SetFocus();
+    }
+}
+
+// ---------------------------------------------------------------- help
+
+bool CQuilletApp::HasHelpBook() const
+{
+    return !m_helpFilePath.empty() && wxFileName::FileExists(GetHelpBookPath(m_helpFilePath));
+}
+
+void CQuilletApp::WinHelp(uint32_t context, unsigned command)
+{
+    if (!HasHelpBook())
+        return;
+    if (!m_help) {
+        m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+        if (!m_help->AddBook(wxFileName(GetHelpBookPath(m_helpFilePath)))) {
+            m_help.reset();
+            return;
+        }
+    }
+    const uint32_t topic = ResolveHelpContext(context, command);
+    if (topic == 0 || !m_help->Display(static_cast<int>(topic)))
+        m_help->DisplayContents();
+}

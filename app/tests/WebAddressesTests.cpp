@@ -1,0 +1,63 @@
+#include "app/WebAddresses.h"
+
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+TEST(WebAddresses, SupportPageAndUpdateQuery)
+{
+    EXPECT_EQ(GetOnlineSupportUrl(""), kSupportPageUrl);
+    EXPECT_EQ(GetOnlineSupportUrl("https://intranet.local/help"), "https://intranet.local/help");
+    EXPECT_TRUE(GetUpdateCheckUrl(7).EndsWith("v4/UpdateCheck.php?build=07"));
+    EXPECT_TRUE(GetUpdateCheckUrl(123).EndsWith("?build=123"));
+}
+
+TEST(CopyrightText, EncodingsAndTheBuiltInLine)
+{
+    const wxString expected = wxString::FromUTF8("© 2024 Iglesia Año");
+    struct Case {
+        const char* what;
+        std::string bytes;
+        wxString text;
+    };
+    std::string le("\xFF\xFE", 2), be("\xFE\xFF", 2);
+    const wxString plain = wxString::FromUTF8("© 2024 Iglesia Año");
+    for (wxUniChar c : plain) {
+        const unsigned u = c.GetValue();
+        le += static_cast<char>(u & 0xFF);
+        le += static_cast<char>(u >> 8);
+        be += static_cast<char>(u >> 8);
+        be += static_cast<char>(u & 0xFF);
+    }
+    const Case cases[] = {
+        {"UTF-16 little endian with its mark", le, expected},
+        {"UTF-16 big endian with its mark", be, expected},
+        {"UTF-8", "\xC2\xA9 2024 Iglesia A\xC3\xB1o", expected},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF\xC2\xA9 2024 Iglesia A\xC3\xB1o\r\n", expected},
+        {"empty", "", wxString::FromUTF8(kBuiltInCopyrightLine)},
+        {"only a mark", "\xFF\xFE", wxString::FromUTF8(kBuiltInCopyrightLine)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodeCopyrightText(c.bytes), c.text) << c.what;
+
+    const std::string folder = testsupport::MakeTempDir("about");
+    EXPECT_EQ(ReadCopyrightFile(wxString::FromUTF8(folder + "/copyright.txt")), wxString::FromUTF8(kBuiltInCopyrightLine));
+    std::ofstream(folder + "/copyright.txt", std::ios::binary) << le;
+    EXPECT_EQ(ReadCopyrightFile(wxString::FromUTF8(folder + "/copyright.txt")), expected);
+}
+
+TEST(HelpBook, ContextRulesAndTheBookBesideTheHelpFile)
+{
+    EXPECT_EQ(GetHelpBookPath("/opt/cantivo/Cantivo 4.chm"), "/opt/cantivo/Cantivo 4.htb");
+    EXPECT_EQ(ResolveHelpContext(0x20000, 15), 0x20080u);
+    EXPECT_EQ(ResolveHelpContext(0x20000, 1), 0u);
+    EXPECT_EQ(ResolveHelpContext(0x20080, 1), 0u);
+    EXPECT_EQ(ResolveHelpContext(0x20081, 1), 0x20081u);
+    EXPECT_EQ(ResolveHelpContext(1234, 15), 1234u);
+}
+
+} // namespace
