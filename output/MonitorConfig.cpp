@@ -243,7 +243,12 @@ void CMonitorConfig::Apply()
     // The main output's size and resolution, for the media records' twips.
     const MonitorSize main = GetMonitorSizeByRole(ROLE_MAIN);
     const CMonitorInfo* mainInfo = GetMonitorByRole(ROLE_MAIN);
-    SetMainOutputMetrics(main.cx, main.cy, mainInfo ? mainInfo->m_dpiX : 96, mainInfo ? mainInfo->m_dpiY : 96);
+    const int dpiX = mainInfo ? mainInfo->m_dpiX : 96;
+    const int dpiY = mainInfo ? mainInfo->m_dpiY : 96;
+    if (m_hooks.mainOutputMetrics)
+        m_hooks.mainOutputMetrics(main.cx, main.cy, dpiX, dpiY);
+    else
+        SetMainOutputMetrics(main.cx, main.cy, dpiX, dpiY);
 
     if (m_hooks.optionsChanged)
         m_hooks.optionsChanged(m_options);

@@ -130,6 +130,9 @@ struct CMonitorConfigHooks {
     std::function<void(CDisplayOptions&)> reloadOptions;
     // The configuration changed options (roles, enable flags, stored sizes).
     std::function<void(const CDisplayOptions&)> optionsChanged;
+    // The main output's size and resolution after every Apply; without a hook they go
+    // straight to the media records (SetMainOutputMetrics).
+    std::function<void(int width, int height, int dpiX, int dpiY)> mainOutputMetrics;
     // Keeps the main frame and its floating panes on visible monitors.
     std::function<void()> fitMainFrame;
     // Re-creates or re-lays the output windows for the mode.

@@ -387,6 +387,16 @@ TEST_F(MonitorConfigTest, SwapRolesExchangesPositionsAndFeedsTheMainMetrics)
     // A role nobody has: nothing changes, still true.
     EXPECT_TRUE(m_config.SwapRoles(ROLE_STAGE, ROLE_MAIN));
     EXPECT_EQ(m_config.Options().MonitorRole[0], ROLE_MAIN);
+
+    // An installed hook receives the metrics instead.
+    std::vector<int> metrics;
+    CMonitorConfigHooks hooks;
+    hooks.listDisplays = [this] { return m_displays; };
+    hooks.reloadOptions = [this](CDisplayOptions& o) { o = m_stored; };
+    hooks.mainOutputMetrics = [&](int cx, int cy, int dx, int dy) { metrics = {cx, cy, dx, dy}; };
+    m_config.SetHooks(hooks);
+    m_config.Refresh();
+    EXPECT_EQ(metrics, (std::vector<int>{1280, 720, 120, 96}));
 }
 
 TEST(DisplayOptions, OutOfRangeValuesAreNormalised)
