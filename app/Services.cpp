@@ -17,6 +17,7 @@ CAppServices::CAppServices()
       CreateScreenCopyThread(NotAvailableYet<>()),
       RegisterDeckKinds(NotAvailableYet<>()),
       RunSetupAssistantPrompted(NotAvailableYet<bool>()),
+      SetupAssistantRestartRequested(NotAvailableYet<>()),
       CreateTextControlWindow(NotAvailableYet<wxWindow*>()),
       CreateCuePropertiesBox(NotAvailableYet<wxWindow*>()),
       StartThumbnailThread(NotAvailableYet<>()),
@@ -45,7 +46,9 @@ CAppServices::CAppServices()
       StartPowerPointHelper(NotAvailableYet<>()),
       NotifyPowerPointHelperOfExit(NotAvailableYet<>()),
       DetectWordAutomation(NotAvailableYet<>()),
-      QuitWordAutomation(NotAvailableYet<>())
+      QuitWordAutomation(NotAvailableYet<>()),
+      ShellOpenWithProgram(NotAvailableYet<const wxString&, const wxString&>()),
+      ShowResourceManager(NotAvailableYet<const wxString&>())
 {
 }
 

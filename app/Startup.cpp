@@ -208,3 +208,15 @@ FirstScriptChoice ChooseFirstScript(const FirstScriptInputs& in)
     return choice;
 }
 
+bool InsertFileAsCue(const wxString& path, const InsertFileSteps& steps)
+{
+    if (!steps.makesCue || !steps.makesCue(path))
+        return false;
+    if (steps.hasScript && !steps.hasScript()) {
+        if (!steps.openNewScript || !steps.openNewScript())
+            return true;   // no script to take the cue; a media file is no document either
+    }
+    // Until the script view can take cues, the file goes the document way, which says
+    // that it cannot open it.
+    return CallService(steps.insertMediaFile, path) != ServiceStatus::NotAvailable;
+}

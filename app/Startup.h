@@ -73,6 +73,17 @@ enum : int {
 // 2 also drops the first recent entry (the one just tried).
 enum : int { OPEN_NEW_ON_FAILURE = 1, OPEN_DROP_RECENT_ON_FAILURE = 2 };
 
+// A media file handed to the program becomes a cue of the open script (a new script
+// first when none is open). False when the file makes no cue or no part takes cues
+// yet; then it is opened as a document.
+struct InsertFileSteps {
+    std::function<bool(const wxString& path)> makesCue;
+    std::function<bool()> hasScript;
+    std::function<bool()> openNewScript;
+    std::function<ServiceStatus(const wxString& path)> insertMediaFile;
+};
+bool InsertFileAsCue(const wxString& path, const InsertFileSteps& steps);
+
 struct FirstScriptInputs {
     wxString commandLineFile;
     bool showStartPage = false;

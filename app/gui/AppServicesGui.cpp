@@ -1,12 +1,17 @@
 #include "app/gui/AppServicesGui.h"
 
+#include "controls/gui/ControlHooks.h"
+
+#include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/display.h>
 #include <wx/dataobj.h>
 #include <wx/gauge.h>
 #include <wx/prntbase.h>
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <cmath>
 
 CStatusBarProgressView::CStatusBarProgressView(std::function<wxStatusBar*()> bar,
                                                std::function<int(int paneId)> paneIndex)
@@ -114,4 +119,18 @@ MonitorRect GetPrintMarginRect(const wxPrintout& printout, const PrintMargins& m
     device.offsetX = -paper.x;
     device.offsetY = -paper.y;
     return GetPrintMarginRect(device, margins);
+}
+
+int GetDpiIconSize(int value)
+{
+    return DpiIconSizeForScaled(ScaleByDpi(value));
+}
+
+ScreenDpi GetMainWindowDisplayDpi()
+{
+    const wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    const int index = top ? wxDisplay::GetFromWindow(top) : wxNOT_FOUND;
+    const wxDisplay display(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index));
+    const int dpi = static_cast<int>(std::lround(wxDisplay::GetStdPPIValue() * display.GetScaleFactor()));
+    return {dpi, dpi};
 }

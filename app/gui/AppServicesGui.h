@@ -52,6 +52,13 @@ private:
     CStatusProgressCounter& m_counter;
 };
 
+// The icon size (16, 20 or 24) for a size scaled by the screen's DPI.
+int GetDpiIconSize(int value);
+
+// The DPI of the display the main window is on, for the twips conversions until the
+// monitor configuration answers for the control screen.
+ScreenDpi GetMainWindowDisplayDpi();
+
 // Puts plain text on the clipboard, as UTF-8 for other programs.
 bool CopyTextToClipboard(const wxString& text);
 

@@ -19,6 +19,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "media/CaptureDevices.h"
 #include "media/MediaEnvironment.h"
+#include "model/MediaItem.h"
 #include "model/gui/QuilletDoc.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -117,6 +118,7 @@ bool CQuilletApp::OnInit()
 {
     m_screenDpi = ReadScreenDpi();
     SetScreenDpiForScaling(m_screenDpi);
+    SetControlScreenDpiSource(&GetMainWindowDisplayDpi);
     // wxApp::OnInit is left out: its command-line parser would refuse the script file
     // names the program accepts.
     SetAppName("Cantivo");
@@ -407,8 +409,12 @@ void CQuilletApp::OpenOrInsertFile(const wxString& path, int flags)
     if (path.empty() || !wxFileExists(path))
         return;
     wxDocManager* manager = wxDocManager::GetDocumentManager();
-    if (!IsScriptFile(path) &&
-        CallService(GetAppServices().InsertMediaFile, path) != ServiceStatus::NotAvailable)
+    InsertFileSteps insert;
+    insert.makesCue = [](const wxString& file) { return CreateMediaItemForFile(file) != nullptr; };
+    insert.hasScript = [manager] { return !manager->GetDocumentsVector().empty(); };
+    insert.openNewScript = [manager] { return manager->CreateNewDocument() != nullptr; };
+    insert.insertMediaFile = GetAppServices().InsertMediaFile;
+    if (!IsScriptFile(path) && InsertFileAsCue(path, insert))
         return;
     if (!manager->FindTemplateForPath(path)) {
         // The document manager would say so in a box of the toolkit's own, outside the

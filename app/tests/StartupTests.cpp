@@ -498,4 +498,36 @@ TEST(InstanceFolder, OnlyPrivateFoldersAreUsed)
     EXPECT_FALSE(IsPrivateFolder(wxString::FromUTF8(folder) + "/missing"));
 }
 
+// ---------------------------------------------------------------- files handed over
+
+TEST(InsertFile, DroppedPictureWithoutScriptOpensOneAndReachesTheInsertService)
+{
+    std::vector<std::string> log;
+    bool script = false;
+    InsertFileSteps steps;
+    steps.makesCue = [](const wxString& path) { return path.EndsWith(".png"); };
+    steps.hasScript = [&] { return script; };
+    steps.openNewScript = [&] {
+        log.push_back("new script");
+        script = true;
+        return true;
+    };
+    steps.insertMediaFile = [&](const wxString& path) {
+        log.push_back("insert " + path.ToStdString());
+        return ServiceStatus::Done;
+    };
+    EXPECT_TRUE(InsertFileAsCue("/p/dove.png", steps));
+    EXPECT_EQ(log, (std::vector<std::string>{"new script", "insert /p/dove.png"}));
+    // With a script open the cue goes straight in.
+    log.clear();
+    EXPECT_TRUE(InsertFileAsCue("/p/lamb.png", steps));
+    EXPECT_EQ(log, (std::vector<std::string>{"insert /p/lamb.png"}));
+    // A file that makes no cue is left to the document opening.
+    log.clear();
+    EXPECT_FALSE(InsertFileAsCue("/p/notes.cvk", steps));
+    EXPECT_TRUE(log.empty());
+    steps.insertMediaFile = [](const wxString&) { return ServiceStatus::NotAvailable; };
+    EXPECT_FALSE(InsertFileAsCue("/p/lamb.png", steps));
+}
+
 } // namespace

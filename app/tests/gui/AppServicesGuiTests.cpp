@@ -1,5 +1,6 @@
 #include "app/gui/AppServicesGui.h"
 
+#include "controls/gui/ControlHooks.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,19 @@ TEST(ClipboardText, MultiByteTextReachesAnotherProgramWhole)
     wxString read;
     ASSERT_TRUE(file.ReadAll(&read, wxConvUTF8));
     EXPECT_EQ(read, text);
+}
+
+TEST(DpiIcons, ScaledIconSizesAt120And144Dpi)
+{
+    const struct {
+        int dpi, scaled, icon;
+    } cases[] = {{96, 16, 16}, {120, 20, 20}, {144, 24, 24}};
+    for (const auto& c : cases) {
+        SetScreenDpiForScaling(c.dpi);
+        EXPECT_EQ(ScaleByDpi(16), c.scaled) << c.dpi;
+        EXPECT_EQ(GetDpiIconSize(16), c.icon) << c.dpi;
+    }
+    SetScreenDpiForScaling(0);
 }
 
 class FixedPrintout : public wxPrintout {
