@@ -19,6 +19,7 @@
 #include "base/Globals.h"
 #include "controls/gui/ControlHooks.h"
 #include "library/SongLibrary.h"
+#include "model/MediaItem.h"
 
 #include <wx/display.h>
 #include <wx/docview.h>
@@ -330,7 +331,11 @@ void CQuilletApp::InstallCommandParts()
             wxEndBusyCursor();
     };
 
-    CallService(GetAppServices().LoadPlaceholderFolders);
+    MediaItemServices media = GetMediaItemServices();
+    media.editFileExternally = [this](const wxString& path, int cueType) { EditFileExternally(path, cueType); };
+    SetMediaItemServices(std::move(media));
+
+    // Start-up reads the placeholder list with the settings.
     GetAppServices().LoadPlaceholderFolders = [this] {
         LoadPlaceholderFolders();
         return ServiceStatus::Done;
