@@ -20,10 +20,10 @@ const FieldColumn kFields[] = {
     {SONG_SEARCH_HYMNAL, "Hymnal"},       {SONG_SEARCH_NOTES, "Notes"},
 };
 
-// A full-text query of every trigram of the runs of three or more characters between the
+// A full-text query of trigrams of the runs of three or more characters between the
 // wildcards and quote marks of the text: every song LIKE the text holds them all, so it
 // narrows without losing a match. The lyric index keeps no positions, so it is asked for
-// the trigrams rather than the runs. The index holds the quote marks as typed, and LIKE
+// trigrams rather than the runs. The index holds the quote marks as typed, and LIKE
 // takes a typographic mark for a plain one, so no run holds a mark. Empty when no run is
 // that long and the index cannot narrow.
 std::string TrigramQuery(const std::string& text)
@@ -32,10 +32,15 @@ std::string TrigramQuery(const std::string& text)
     std::vector<size_t> starts; // of the characters of the current run
     std::string run;
     auto endRun = [&] {
-        for (size_t i = 0; i + 3 <= starts.size(); ++i) {
-            const size_t end = i + 3 < starts.size() ? starts[i + 3] : run.size();
+        // Trigrams side by side, and the last one: every character is in one, and fewer
+        // terms answer faster than all the overlapping ones, which narrow hardly better.
+        const size_t chars = starts.size();
+        auto add = [&](size_t i) {
+            const size_t end = i + 3 < chars ? starts[i + 3] : run.size();
             trigrams.push_back(run.substr(starts[i], end - starts[i]));
-        }
+        };
+        for (size_t i = 0; i + 3 <= chars; i += 3) add(i);
+        if (chars > 3 && chars % 3 != 0) add(chars - 3);
         run.clear();
         starts.clear();
     };

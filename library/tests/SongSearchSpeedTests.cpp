@@ -251,7 +251,7 @@ TEST_F(CommonWordSearchTest, EveryWayGivesTheSongsOfPlainLike)
     const unsigned all = SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS | SONG_SEARCH_AUTHOR | SONG_SEARCH_COPYRIGHT |
                          SONG_SEARCH_SONGID | SONG_SEARCH_CCLI | SONG_SEARCH_HYMNAL | SONG_SEARCH_NOTES;
     const char* texts[] = {"lord", "LORD", "lörd", "lo", "lord%lord", "l_rd", "lord lo", "zephyr", "song 1", "%",
-                           "_", "rd of", "xyz"};
+                           "_", "rd of", "xyz", "ÖRD lord", "e the LÖRD", "the lörd lord"};
     for (const char* t : texts) {
         const wxString text = wxString::FromUTF8(t);
         for (unsigned fields : {unsigned(SONG_SEARCH_LYRICS), all, unsigned(SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS)})
