@@ -76,6 +76,31 @@ int CMainFrame::FindStatusPane(int paneId) const
     return it == m_statusPanes.end() || !GetStatusBar() ? -1 : static_cast<int>(it - m_statusPanes.begin());
 }
 
+void CMainFrame::RegisterPane(int paneId, wxWindow* window)
+{
+    m_panes[paneId] = window;
+}
+
+void CMainFrame::UnregisterPane(int paneId)
+{
+    m_panes.erase(paneId);
+}
+
+wxWindow* CMainFrame::GetPane(int paneId) const
+{
+    const auto it = m_panes.find(paneId);
+    return it == m_panes.end() ? nullptr : it->second;
+}
+
+wxWindow* FindPaneWindowIn(int id, const CMainFrame* frame, wxWindow* scriptView, wxWindow* activeDeck)
+{
+    if (id == 62000)
+        return scriptView;
+    if (id == -1)
+        return activeDeck;
+    return frame ? frame->GetPane(id) : nullptr;
+}
+
 void CMainFrame::OnOpenScript(wxCommandEvent& event)
 {
     wxGetApp().OpenOrInsertFile(event.GetString(), event.GetInt());

@@ -5,6 +5,7 @@
 
 #include <wx/docview.h>
 
+#include <map>
 #include <vector>
 
 class wxFileHistory;
@@ -31,6 +32,11 @@ public:
     void BringToFront();
     // The status-bar field of a pane id, -1 when the bar has no such pane.
     int FindStatusPane(int paneId) const;
+    // Docking panes by id: each pane registers its window when it is made and leaves
+    // when it goes.
+    void RegisterPane(int paneId, wxWindow* window);
+    void UnregisterPane(int paneId);
+    wxWindow* GetPane(int paneId) const;
 
 private:
     void OnOpenScript(wxCommandEvent& event);
@@ -38,7 +44,12 @@ private:
 
     // Pane ids of the status bar's fields: the message, then the progress.
     std::vector<int> m_statusPanes;
+    std::map<int, wxWindow*> m_panes;
 };
+
+// 62000: the script view's window; -1: the active deck; any other id: the main window's
+// pane of that id. None when the window is not there.
+wxWindow* FindPaneWindowIn(int id, const CMainFrame* frame, wxWindow* scriptView, wxWindow* activeDeck);
 
 // The script view: empty for now; the cue list takes its place.
 class CReportView : public wxView {

@@ -529,6 +529,25 @@ void CQuilletApp::RefreshCaptureDevices()
     SetPresentCaptureDevices(present);
 }
 
+// ---------------------------------------------------------------- panes
+
+wxWindow* CQuilletApp::GetPaneWindow(int paneId) const
+{
+    return m_mainFrame ? m_mainFrame->GetPane(paneId) : nullptr;
+}
+
+wxWindow* CQuilletApp::FindPaneWindow(int id) const
+{
+    return FindPaneWindowIn(id, m_mainFrame, m_scriptViewWindow ? m_scriptViewWindow() : nullptr,
+                            m_activeDeck ? m_activeDeck() : nullptr);
+}
+
+wxFileHistory* CQuilletApp::GetRecentFileList() const
+{
+    wxDocManager* manager = wxDocManager::GetDocumentManager();
+    return manager ? manager->GetFileHistory() : nullptr;
+}
+
 // ---------------------------------------------------------------- status progress
 
 int CQuilletApp::BeginStatusProgress(int lower, int upper, const wxString& text)

@@ -13,6 +13,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,7 @@ class CDisplaySettingsLauncher;
 class CMainFrame;
 class CX11EscapeGrab;
 class IStatusProgress;
+class wxFileHistory;
 class wxHtmlHelpController;
 class wxUpdateUIEvent;
 class wxFrame;
@@ -69,6 +71,16 @@ public:
     int GetScreenDpi() const { return m_screenDpi; }
     const PrintMargins& GetPrintMargins() const { return m_printMargins; }
     void SetPrintMargins(const PrintMargins& margins) { m_printMargins = margins; }
+
+    // ---- Panes
+    // The pane window registered in the main window under the id, or none.
+    wxWindow* GetPaneWindow(int paneId) const;
+    // 62000: the script view's window; -1: the active deck; otherwise the pane's window.
+    wxWindow* FindPaneWindow(int id) const;
+    // The script view's window and the active deck; installed by their parts.
+    void SetScriptViewWindowSource(std::function<wxWindow*()> source) { m_scriptViewWindow = std::move(source); }
+    void SetActiveDeckSource(std::function<wxWindow*()> source) { m_activeDeck = std::move(source); }
+    wxFileHistory* GetRecentFileList() const;
 
     // ---- Commands and keys
     // Where the commands' targets are reached; each part installs its own.
@@ -146,6 +158,8 @@ private:
     std::vector<wxString> m_placeholderFolders;
     std::unique_ptr<wxHtmlHelpController> m_help;
     std::unique_ptr<CDisplaySettingsLauncher> m_displaySettings;
+    std::function<wxWindow*()> m_scriptViewWindow;
+    std::function<wxWindow*()> m_activeDeck;
 
     wxDECLARE_EVENT_TABLE();
     // Cleared by the toolkit when the splash goes, also when a termination request
