@@ -52,9 +52,14 @@ void CStatusBarProgressView::SetRange(int lower, int upper)
     if (!gauge)
         return;
     m_lower = lower;
-    // The gauge counts from 0; an empty or reversed range still shows a bar.
-    gauge->SetRange(std::max(1, upper - lower));
+    // An empty or reversed range still shows a bar. The gauge moves by whole pixels, so
+    // a long run repaints only when the bar visibly grows.
+    m_range = std::max(1, upper - lower);
+    m_gaugeRange = std::clamp(gauge->GetClientSize().GetWidth(), 1, m_range);
+    gauge->SetRange(m_gaugeRange);
     gauge->SetValue(0);
+    m_shown = 0;
+    m_dirty = true;
 }
 
 void CStatusBarProgressView::SetPosition(int position)
@@ -62,20 +67,33 @@ void CStatusBarProgressView::SetPosition(int position)
     wxGauge* gauge = EnsureGauge();
     if (!gauge)
         return;
-    gauge->SetValue(std::clamp(position - m_lower, 0, gauge->GetRange()));
+    const long long offset = std::clamp<long long>(static_cast<long long>(position) - m_lower, 0, m_range);
+    const int value = static_cast<int>(offset * m_gaugeRange / m_range);
+    if (value == m_shown)
+        return;
+    gauge->SetValue(value);
+    m_shown = value;
+    m_dirty = true;
 }
 
 void CStatusBarProgressView::SetStatusText(const wxString& text)
 {
-    if (wxStatusBar* bar = m_bar ? m_bar() : nullptr)
+    wxStatusBar* bar = m_bar ? m_bar() : nullptr;
+    if (bar && bar->GetStatusText(0) != text) {
         bar->SetStatusText(text, 0);
+        m_dirty = true;
+    }
 }
 
 void CStatusBarProgressView::PaintPending()
 {
-    // Paints the bar now; no input is handled, so a long loop stays uninterrupted.
-    if (wxStatusBar* bar = m_bar ? m_bar() : nullptr)
+    // Paints the bar now when it changed; no input is handled, so a long loop stays
+    // uninterrupted.
+    wxStatusBar* bar = m_bar ? m_bar() : nullptr;
+    if (bar && m_dirty) {
         bar->Update();
+        m_dirty = false;
+    }
 }
 
 void CModelStatusProgress::Begin(int lower, int upper, const wxString& title)

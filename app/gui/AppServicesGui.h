@@ -37,6 +37,10 @@ private:
     wxStatusBar* m_gaugeBar = nullptr;
     wxGauge* m_gauge = nullptr;
     int m_lower = 0;
+    int m_range = 1;       // upper - lower of the run
+    int m_gaugeRange = 1;  // at most one step per pixel of the gauge
+    int m_shown = -1;      // the gauge's value, -1 before the first
+    bool m_dirty = false;  // something changed since the last paint
 };
 
 // The model's runs (loading and saving scripts, the media check) under the

@@ -62,6 +62,24 @@ TEST_F(StatusBarProgress, NestedRunsShareTheOuterGaugeAndTheInnerEndClearsTheTex
     EXPECT_EQ(counter.GetDepth(), 0);
 }
 
+TEST_F(StatusBarProgress, LongRunsMoveTheGaugeByPixels)
+{
+    counter.BeginStatusProgress(0, 100000, "Check media");
+    wxGauge* gauge = view->GetGauge();
+    ASSERT_NE(gauge, nullptr);
+    // No more steps than the gauge has pixels, so most steps repaint nothing.
+    EXPECT_LE(gauge->GetRange(), gauge->GetClientSize().GetWidth());
+    EXPECT_GE(gauge->GetRange(), 1);
+    counter.StepStatusProgress(50000, true);
+    EXPECT_EQ(gauge->GetValue(), gauge->GetRange() / 2);
+    counter.StepStatusProgress(100000, true);
+    EXPECT_EQ(gauge->GetValue(), gauge->GetRange());
+    counter.StepStatusProgress(200000, true);   // past the end stays full
+    EXPECT_EQ(gauge->GetValue(), gauge->GetRange());
+    counter.EndStatusProgress(true);
+    EXPECT_EQ(gauge->GetValue(), 0);
+}
+
 TEST_F(StatusBarProgress, WithoutTheProgressPaneNothingShowsButTheText)
 {
     hasPane = false;
