@@ -4,7 +4,9 @@
 #include "base/GlobalHelpers.h"
 
 #include <gst/gst.h>
+#include <wx/tokenzr.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -15,11 +17,34 @@ bool IsDeviceModel(const wxString& name, const wchar_t* model)
     return base == model;
 }
 
+// Test devices: with CANTIVO_FAKE_CAPTURE_DEVICES set ("video:Name:pattern;audio:Name:wave;..."),
+// the same list the video module plays from, so the program and the module agree.
+bool FakeCaptureDevices(std::vector<wxString>& names, bool video)
+{
+    const char* spec = std::getenv("CANTIVO_FAKE_CAPTURE_DEVICES");
+    if (!spec)
+        return false;
+    wxStringTokenizer entries(wxString::FromUTF8(spec), wxS(";"), wxTOKEN_STRTOK);
+    while (entries.HasMoreTokens()) {
+        const wxString entry = entries.GetNextToken();
+        const int first = entry.Find(':');
+        const int last = entry.Find(':', true);
+        if (first == wxNOT_FOUND || last <= first)
+            continue;
+        const wxString kind = entry.Left(size_t(first)).Lower();
+        if (kind == (video ? wxS("video") : wxS("audio")))
+            names.push_back(entry.Mid(size_t(first) + 1, size_t(last - first - 1)));
+    }
+    return true;
+}
+
 } // namespace
 
 void EnumerateCaptureDevices(std::vector<wxString>& names, bool video)
 {
     names.clear();
+    if (FakeCaptureDevices(names, video))
+        return;
     if (!IsPlaybackEngineAvailable())
         return;
     std::unique_ptr<GstDeviceMonitor, decltype(&gst_object_unref)> monitor(gst_device_monitor_new(),

@@ -1,5 +1,6 @@
 #include "media/MediaData.h"
 
+#include "media/DvdDrives.h"
 #include "media/MediaClassification.h"
 #include "media/MediaOwner.h"
 #include "base/GlobalHelpers.h"
@@ -315,12 +316,17 @@ void CMediaData::ApplySource(IMediaOwner* item, const wxString& path, int32_t ty
         AdjustLayoutForCueType(GetCueTypeForLayer(facts.CueType, kLayerBackground), oldType);
 }
 
-void CMediaData::SetSource(const wxString& path, int32_t type, IMediaOwner* item, int layer)
+void CMediaData::SetSource(const wxString& givenPath, int32_t type, IMediaOwner* item, int layer)
 {
     const OwnerFacts facts = FactsOf(item);
+    wxString path = givenPath;
     if (type == kSourceFile && facts.CueType == 3 && IsDVDPath(path)) {
-        // A file inside a disc's VIDEO_TS folder plays the disc. Which volume label the
-        // drive holds is not known yet here, so the path stays as given.
+        // A file inside a disc's VIDEO_TS folder plays the disc: the path becomes the
+        // drive and label of the mounted disc that holds it. A folder on no disc keeps
+        // its path and still becomes a DVD source.
+        const wxString discPath = DvdSourcePathForFile(path);
+        if (!discPath.empty())
+            path = discPath;
         type = kSourceDvd;
         DVDTitle = 1;
         DVDChapter = 1;
@@ -504,7 +510,7 @@ bool CMediaData::IsSourceAvailable(const IMediaOwner* item, int cueType, int lay
             available = false, unfit = true;
         break;
     case kSourceCapture: available = IsCaptureDevicePresent(Path); break;
-    case kSourceDvd: available = false; break;   // no disc drive access yet: the disc is not found
+    case kSourceDvd: available = IsDvdPresent(Path); break;
     case kSourceBookBack: {
         const wxString found = GetSourcePath(item);
         available = FileExists(found);
@@ -542,7 +548,7 @@ bool CMediaData::CheckSourceAvailable(const IMediaOwner* item, int layer, bool c
         if (!IsPlaybackEngineAvailable())
             return false;
         return !checkDevice || IsCaptureDevicePresent(Path);
-    case kSourceDvd: return false;   // no disc drive access yet: the disc is not found
+    case kSourceDvd: return IsPlaybackEngineAvailable() && IsDvdPresent(Path);
     default: return true;
     }
 }

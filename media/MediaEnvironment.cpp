@@ -1,5 +1,7 @@
 #include "media/MediaEnvironment.h"
 
+#include "media/DvdDrives.h"
+
 #include <gst/gst.h>
 
 #include <mutex>
@@ -78,5 +80,5 @@ bool IsPlaybackEngineAvailable()
 
 bool IsDVDPath(const wxString& path)
 {
-    return path == wxS("DVD") || path.Upper().Contains(wxS(":\\VIDEO_TS\\"));
+    return IsDvdSourcePathForm(path);
 }

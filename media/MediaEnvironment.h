@@ -25,5 +25,6 @@ void OutputPixelsToTwips(int& cx, int& cy);
 // Whether the playback engine works in this process (probing needs it).
 bool IsPlaybackEngineAvailable();
 
-// A DVD path: the drive's VIDEO_TS folder ("X:\VIDEO_TS\...") or the generic "DVD".
+// A DVD source path in either form ("<device>/VIDEO_TS/<label>", "X:\VIDEO_TS\<label>")
+// or the generic "DVD".
 bool IsDVDPath(const wxString& path);

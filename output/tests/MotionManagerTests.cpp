@@ -279,7 +279,7 @@ TEST_F(MotionManagerTest, LiveCaptureShownByTheLiveOutputCannotPlayElsewhere)
     m_bg.layer.m_liveCapture = 1;
     m_bg.layer.Play(0);
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
-    EXPECT_TRUE(MessageBoxTestMode::Shown()[0].text.StartsWith("Cam 1"));
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, wxS("Cam 1 is playing in the main window and could not be loaded."));
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].type, unsigned(MB_OK));
     EXPECT_TRUE(m_bg.control->Take().empty());
 
