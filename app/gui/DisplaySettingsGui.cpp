@@ -15,6 +15,12 @@ Display* XDisplayOrNull()
     return display && GDK_IS_X11_DISPLAY(display) ? GDK_DISPLAY_XDISPLAY(display) : nullptr;
 }
 
+bool IsShown(Display* x, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 long WindowPid(Display* x, Window window, Atom pidAtom)
 {
     Atom type = 0;
@@ -48,8 +54,11 @@ unsigned long FindTopLevelWindowOfProcess(long pid)
     if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
         return 0;
     unsigned long found = 0;
-    // A window manager puts each client inside a frame of its own: the frame is what moves.
+    // A window manager puts each client inside a frame of its own: the frame is what
+    // moves. Hidden windows (a toolkit's leader window) are passed over.
     for (unsigned i = 0; i < count && !found; ++i) {
+        if (!IsShown(x, children[i]))
+            continue;
         if (WindowPid(x, children[i], pidAtom) == pid) {
             found = children[i];
             break;

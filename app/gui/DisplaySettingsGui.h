@@ -23,5 +23,5 @@ private:
     int m_tries = 0;
 };
 
-// The top-level X window of a process (by its _NET_WM_PID), 0 when none shows.
+// The shown top-level X window of a process (by its _NET_WM_PID), 0 when none shows.
 unsigned long FindTopLevelWindowOfProcess(long pid);

@@ -2,11 +2,14 @@
 #include "app/WebAddresses.h"
 #include "app/gui/AboutDlg.h"
 #include "app/gui/AppKeyboard.h"
+#include "app/gui/DisplaySettingsGui.h"
 #include "app/gui/EscapeHotKey.h"
 
 #include "testsupport/TestEnvironment.h"
 
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
@@ -243,6 +246,22 @@ TEST_F(AppKeys, EscapeHotKeyReachesUsWhileAnotherClientHasTheFocus)
 
     XDestroyWindow(other, window);
     XCloseDisplay(other);
+}
+
+TEST(DisplaySettingsWindow, TopLevelWindowFoundByItsProcess)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "settings stand-in", wxPoint(10, 10), wxSize(200, 100));
+    frame->Show();
+    Pump(300);
+    const unsigned long found = FindTopLevelWindowOfProcess(static_cast<long>(getpid()));
+    ASSERT_NE(found, 0u);
+    // The window found is the frame's own top-level X window (there is no window
+    // manager frame under the test server).
+    EXPECT_EQ(found, GDK_WINDOW_XID(gtk_widget_get_window(frame->GetHandle())));
+    EXPECT_EQ(FindTopLevelWindowOfProcess(999999), 0u);
+    EXPECT_EQ(FindTopLevelWindowOfProcess(0), 0u);
+    frame->Destroy();
+    Pump(100);
 }
 
 TEST(AboutBox, WithoutCopyrightFileShowsTheBuiltInLine)
