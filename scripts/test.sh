@@ -15,4 +15,14 @@ ctest -L core --output-on-failure --no-tests=ignore -j"$jobs" || status=1
 # Window tests share one display, its keyboard focus and its pointer: one at a time.
 timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24" \
   ctest -L gui --output-on-failure --no-tests=ignore -j1 || status=1
+# Tests that need two monitors run under Xorg's dummy driver (as root). A machine where
+# that server cannot start skips them with a warning; failing tests fail the run.
+multi=0
+timeout 300 "$top/output/tests/xdummy-run.sh" \
+  ctest -L multimonitor --output-on-failure --no-tests=error -j1 || multi=$?
+case $multi in
+  0) ;;
+  77) echo "warning: the two-monitor tests were skipped: no dummy X server" >&2 ;;
+  *) echo "the two-monitor tests failed (status $multi)" >&2; status=1 ;;
+esac
 exit $status
