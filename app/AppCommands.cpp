@@ -228,8 +228,6 @@ CFunctionKeyTranslator::Result CFunctionKeyTranslator::Translate(const KeyInput&
     int previous = 0;
     int next = 0;
     const bool remote = playbackMode == 5 && GetRemoteKeys(remoteSet, previous, next);
-    // A remote key with a modifier is a different key (Ctrl+B, Shift+Down).
-    const bool plain = !key.ctrl && !key.shift;
     const auto remoteKey = [&](bool accepted, int id) {
         if (!accepted)
             return Result::Swallowed;
@@ -246,13 +244,13 @@ CFunctionKeyTranslator::Result CFunctionKeyTranslator::Translate(const KeyInput&
     case WXK_F9: command = ID_PLAY_PREVIOUS; return Result::Posted;
     default: break;
     }
-    if (remote && plain && key.keyCode == previous)
+    if (remote && key.keyCode == previous)
         return remoteKey(Accept(m_lastPrevious, m_seenPrevious, now, intervalMs), ID_PLAY_PREVIOUS);
     if (key.keyCode == WXK_F10) {
         command = ID_PLAY_NEXT;
         return Result::Posted;
     }
-    if (remote && plain && key.keyCode == next)
+    if (remote && key.keyCode == next)
         return remoteKey(Accept(m_lastNext, m_seenNext, now, intervalMs), ID_PLAY_NEXT);
     if (key.keyCode == WXK_F11) {
         command = ID_PLAY_SELECTED;

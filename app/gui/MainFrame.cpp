@@ -10,6 +10,7 @@
 #include <algorithm>
 
 wxDEFINE_EVENT(EVT_OPEN_SCRIPT, wxCommandEvent);
+wxDEFINE_EVENT(EVT_EDIT_BUILT_IN_ITEM, wxCommandEvent);
 
 CMyDocManager::CMyDocManager()
 {

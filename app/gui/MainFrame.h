@@ -14,6 +14,9 @@ class wxFileHistory;
 // first-script rules and by the hand-over from a second start.
 wxDECLARE_EVENT(EVT_OPEN_SCRIPT, wxCommandEvent);
 inline constexpr int ID_OPEN_SCRIPT_MESSAGE = 0x5F6;
+// Opens a built-in item in the cue properties box; the event's id is the edit command.
+wxDECLARE_EVENT(EVT_EDIT_BUILT_IN_ITEM, wxCommandEvent);
+inline constexpr int ID_EDIT_BUILT_IN_ITEM_MESSAGE = 0x43C;
 
 // The document manager of the program: one script at a time, ten recent files.
 class CMyDocManager : public wxDocManager {

@@ -9,6 +9,7 @@
 #include "media/TransitionTable.h"
 
 #include <wx/app.h>
+#include <wx/cmndata.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/weakref.h>
@@ -158,6 +159,7 @@ private:
     std::vector<wxString> m_placeholderFolders;
     std::unique_ptr<wxHtmlHelpController> m_help;
     std::unique_ptr<CDisplaySettingsLauncher> m_displaySettings;
+    wxPrintData m_printData;
     std::function<wxWindow*()> m_scriptViewWindow;
     std::function<wxWindow*()> m_activeDeck;
 

@@ -13,6 +13,7 @@
 #include "app/gui/AppKeyboard.h"
 #include "app/gui/DisplaySettingsGui.h"
 #include "app/gui/EscapeHotKey.h"
+#include "app/gui/GlobalHelpersGui.h"
 #include "app/gui/MainFrame.h"
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
@@ -233,6 +234,11 @@ void CQuilletApp::RunApplicationCommand(int id)
     CAppServices& services = GetAppServices();
     switch (id) {
     case ID_APP_ABOUT: ShowAboutBox(); return;
+    case ID_FILE_PRINT_SETUP: {
+        CSPPrintDialog dialog(true, m_printData, m_mainFrame);
+        dialog.DoModal();
+        return;
+    }
     case ID_HELP: WinHelp(0x20000, 15); return;
     case ID_SETUP_ASSISTANT: RunSetupAssistant(); return;
     case ID_RESOURCE_MANAGER: CallService(services.ShowResourceManager, GetAppOptions().MyCantaFolder); return;
@@ -287,7 +293,7 @@ void CQuilletApp::RunApplicationCommand(int id)
     }
     if (EditorKindOfCommand(id) != EditorKind::None)
         RunEditorCommand(id, GetAppOptions(), ProgramHooks());
-    // Print setup, Settings and the rest wait for their parts.
+    // Settings and the rest wait for their parts.
 }
 
 // ---------------------------------------------------------------- keys
@@ -310,6 +316,18 @@ KeyFilterParts CQuilletApp::GetKeyFilterParts()
 void CQuilletApp::InstallCommandParts()
 {
     m_commands.Hooks().applicationCommand = [this](int id) { RunApplicationCommand(id); };
+    m_commands.Hooks().playText = [this] {
+        // The named cue pane plays its text on its own command 1023.
+        if (wxWindow* pane = GetPaneWindow(5005))
+            wxQueueEvent(pane->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, 1023));
+    };
+    m_commands.Hooks().editBuiltInItem = [this](int id) {
+        if (m_mainFrame) {
+            auto* event = new wxCommandEvent(EVT_EDIT_BUILT_IN_ITEM, MapCommandId(id));
+            event->SetInt(ID_EDIT_BUILT_IN_ITEM_MESSAGE);
+            wxQueueEvent(m_mainFrame->GetEventHandler(), event);
+        }
+    };
     m_commands.Hooks().songLibraryWritable = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_WRITABLE); };
     m_commands.Hooks().powerPointInstalled = [] { return !FindImpressCommand(wxGetenv("PATH")).empty(); };
     m_keyboard = std::make_unique<CAppKeyboard>([this] { return GetKeyFilterParts(); });
