@@ -278,7 +278,7 @@ void CBibleItem::FormatVerseNumber(CTextControl& control, int page, long from)
     control.SetSel(end, end);
 }
 
-void CBibleItem::RaiseVerseFields(CTextControl& control, int height)
+void CBibleItem::RaiseVerseFields(CTextControl& control, int height) const
 {
     if (!ShowsVerseNumbers())
         return;

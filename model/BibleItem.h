@@ -46,7 +46,7 @@ public:
 
     bool ShowsVerseNumbers() const override { return (TextData.Flags & 1) != 0; }
     void FormatVerseNumber(CTextControl& control, int page, long from) override;
-    void RaiseVerseFields(CTextControl& control, int height) override;
+    void RaiseVerseFields(CTextControl& control, int height) const override;
     void FlattenVerseFields(CTextControl& control) override;
 
     wxString FormatReference(int flags, bool currentPageOnly) const;

@@ -143,11 +143,12 @@ wxString CMediaItem::FormatDuration() const
     int32_t t = AdvanceTime;
     int minutes = t / 60000;
     int seconds = (t / 1000) % 60;
-    int hundredths = (t % 1000) / 10;
+    int milliseconds = t % 1000;
+    int hundredths = milliseconds / 10;
     if (minutes > 0)
-        return hundredths ? wxString::Format("%02d:%02d.%02d", minutes, seconds, hundredths)
-                          : wxString::Format("%02d:%02d", minutes, seconds);
-    return hundredths ? wxString::Format(":%02d.%02d", seconds, hundredths) : wxString::Format(":%02d", seconds);
+        return milliseconds ? wxString::Format("%02d:%02d.%02d", minutes, seconds, hundredths)
+                            : wxString::Format("%02d:%02d", minutes, seconds);
+    return milliseconds ? wxString::Format(":%02d.%02d", seconds, hundredths) : wxString::Format(":%02d", seconds);
 }
 
 wxString CMediaItem::GetPageTitle(int page) const

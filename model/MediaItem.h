@@ -13,6 +13,7 @@
 #include <functional>
 
 class CMainItemArray;
+class CTextControl;
 class wxControlWithItems;
 
 // The media part of a media cue, without virtual operations.
@@ -259,6 +260,8 @@ struct FitRect {
 };
 // The largest rectangle of the picture's aspect, centred in the frame.
 FitRect FitRectKeepAspect(int frameWidth, int frameHeight, int pictureWidth, int pictureHeight);
+// Where line `line` (counted from 0) of the control's text starts; -1 past the last line.
+long GetTextLineStart(CTextControl& control, int line);
 // "Song 3" -> "Song 4", "A009" -> "A0010", "Title" -> "Title1".
 wxString IncrementTrailingNumber(const wxString& name);
 

@@ -304,6 +304,12 @@ void LoadIntoControl(CTextControl& control, const wxString& text)
 
 } // namespace
 
+long GetTextLineStart(CTextControl& control, int line)
+{
+    // Callers count lines from 0; the control counts them from 1.
+    return line < 0 ? -1 : control.GetLineIndex(line + 1);
+}
+
 wxString CMediaItem::GetSlideFirstLine(int index) const
 {
     if (index < 0 || index >= Slides.GetSize())
@@ -313,9 +319,8 @@ wxString CMediaItem::GetSlideFirstLine(int index) const
     CTextControl& control = GetSharedTextControl();
     control.SetPageMargins(PageMargins{});
     LoadIntoControl(control, text);
-    // The text up to the start of the second line (lines count from 1 here); a text
-    // of one line is taken whole.
-    long end = control.GetLineIndex(2);
+    // The text up to the start of the next line; a text of one line is taken whole.
+    long end = GetTextLineStart(control, 1);
     if (end < 1)
         end = -1;
     control.SetSel(0, end);
@@ -337,6 +342,11 @@ void CMediaItem::FormatStageText(wxString& text) const
     CTextControl& control = GetSharedTextControl();
     LoadIntoControl(control, text);
     control.FormatRange(StageTextData.cf, StageTextData.pf, 0, -1);
+    // Verse numbers of a Bible text were raised for the main text's size; the stage
+    // size replaced theirs, so they are raised again for it.
+    if (GetCueType() == CueTypeBible)
+        if (const auto* bible = dynamic_cast<const CTextItem*>(this))
+            bible->RaiseVerseFields(control, StageTextData.cf.yHeight);
     text = control.GetText(FileTypeRtf, false);
 }
 

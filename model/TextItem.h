@@ -101,7 +101,7 @@ public:
     // Verse-number formatting hooks of the paginator; only the Bible cue gives them bodies.
     virtual bool ShowsVerseNumbers() const { return false; }
     virtual void FormatVerseNumber(CTextControl&, int /*page*/, long /*from*/) {}
-    virtual void RaiseVerseFields(CTextControl&, int /*height*/) {}
+    virtual void RaiseVerseFields(CTextControl&, int /*height*/) const {}
     virtual void FlattenVerseFields(CTextControl&) {}
 
 protected:

@@ -1,6 +1,8 @@
 // Media cue operations: slide numbering and inheritance, names, availability, the
 // missing-media walk, presentation content, creation and the spreading of settings.
+#include "editor/TextControl.h"
 #include "media/MediaClassification.h"
+#include "model/BibleItem.h"
 #include "model/ItemFactory.h"
 #include "model/KeyItem.h"
 #include "model/LyricItem.h"
@@ -50,6 +52,8 @@ TEST(MediaItemOps, DurationTexts)
         const char* text;
     } cases[] = {
         {1, 65432, "01:05.43"}, {1, 5000, ":05"}, {1, 1500, ":01.50"}, {1, 120000, "02:00"},
+        // Milliseconds below a hundredth still show the hundredths.
+        {1, 5005, ":05.00"}, {1, 60009, "01:00.00"},
         {0, 65432, "M"}, {3, 5000, "EoF"},
     };
     for (const Case& c : cases) {
@@ -667,6 +671,96 @@ TEST(MediaItemOps, SlideTextsForTheStage)
     cue.StageData.Body = 1;
     cue.Slides[0].StageData.StageText = "Only one";
     EXPECT_EQ(cue.GetSlideFirstLine(0), "Only one");
+}
+
+namespace {
+
+// A stage text whose verse number "16" is a field, as Bible pages carry it.
+wxString VerseText()
+{
+    CTextControl& control = GetSharedTextControl();
+    control.LoadText(wxString(), FileTypeWideText, false);
+    CHARFORMAT2W cf{};
+    cf.dwMask = CFM_SIZE;
+    cf.yHeight = 440;
+    control.InsertField(7, "16", cf, -1, 0);
+    control.SetSel(control.GetTextLength(), control.GetTextLength());
+    control.ReplaceSel(" For God so loved the world");
+    return control.GetText(FileTypeRtf, false);
+}
+
+// Offset and height of the first characters of a rich text.
+std::pair<long, long> LeadFormat(const wxString& rtf)
+{
+    CTextControl& control = GetSharedTextControl();
+    control.LoadText(rtf, FileTypeRtf, false);
+    control.SetSel(0, 2);
+    CHARFORMAT2W cf{};
+    control.GetCharFormat(cf);
+    return {cf.yOffset, cf.yHeight};
+}
+
+} // namespace
+
+TEST(MediaItemOps, StageTextsTakeTheStageFormatAndBibleVerseNumbers)
+{
+    struct Case {
+        int cueType;
+        int32_t textFlags;
+        bool raised;
+    } cases[] = {
+        {CueTypeBible, 1, true},    // verse numbers shown: raised for the stage size
+        {CueTypeBible, 0, false},   // verse numbers off
+        {CueTypeText, 1, false},    // no Bible formatting for other cues
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<CMediaItem> cue;
+        if (c.cueType == CueTypeBible)
+            cue = std::make_unique<CBibleItem>();
+        else
+            cue = std::make_unique<CMediaItem>(c.cueType);
+        cue->TextData.Flags = c.textFlags;
+        cue->StageTextData.cf.dwMask |= CFM_SIZE;
+        cue->StageTextData.cf.yHeight = 720;
+        cue->StageData.Body = 1;
+        cue->StageData.StageText = VerseText();
+        cue->ReformatPagesWithTextControl();
+        const wxString& result = cue->StageData.StageText;
+        EXPECT_TRUE(result.StartsWith("{\\rtf1")) << c.cueType;
+        const auto [offset, height] = LeadFormat(result);
+        if (c.raised) {
+            EXPECT_EQ(offset, 360) << c.cueType;
+            EXPECT_EQ(height, 360) << c.cueType;
+        } else {
+            EXPECT_EQ(offset, 0) << c.cueType << " " << c.textFlags;
+            EXPECT_EQ(height, 720) << c.cueType << " " << c.textFlags;
+        }
+        // The words themselves take the stage size.
+        CTextControl& control = GetSharedTextControl();
+        control.LoadText(result, FileTypeRtf, false);
+        control.SetSel(5, 8);
+        CHARFORMAT2W words{};
+        control.GetCharFormat(words);
+        EXPECT_EQ(words.yHeight, 720) << c.cueType;
+    }
+    // Not custom: the stage texts stay as they are.
+    CBibleItem untouched;
+    untouched.StageData.Body = 0;
+    untouched.StageData.StageText = "16 For God";
+    untouched.ReformatPagesWithTextControl();
+    EXPECT_EQ(untouched.StageData.StageText, "16 For God");
+}
+
+TEST(MediaItemOps, TextLineStartsCountFromZero)
+{
+    CTextControl& control = GetSharedTextControl();
+    control.SetPageMargins(PageMargins{});
+    control.LoadText("one\ntwo\nthree", FileTypeWideText, false);
+    EXPECT_EQ(GetTextLineStart(control, 0), 0);
+    EXPECT_EQ(GetTextLineStart(control, 1), 4);
+    EXPECT_EQ(GetTextLineStart(control, 2), 8);
+    EXPECT_EQ(GetTextLineStart(control, 3), -1);
+    EXPECT_EQ(GetTextLineStart(control, -1), -1);
 }
 
 TEST(MediaItemOps, ReplacementMediaThroughTheChooser)
