@@ -99,6 +99,7 @@ struct CAppServices {
     std::function<ServiceStatus(const wxString& program, const wxString& file)> ShellOpenWithProgram;
 
     // ---- Set-up assistant and resource packs
+    // Runs the resource manager on the user data folder; Failed when it cannot be made.
     std::function<ServiceStatus(const wxString& userDataFolder)> ShowResourceManager;
 };
 

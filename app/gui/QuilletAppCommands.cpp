@@ -241,7 +241,10 @@ void CQuilletApp::RunApplicationCommand(int id)
     }
     case ID_HELP: WinHelp(0x20000, 15); return;
     case ID_SETUP_ASSISTANT: RunSetupAssistant(); return;
-    case ID_RESOURCE_MANAGER: CallService(services.ShowResourceManager, GetAppOptions().MyCantaFolder); return;
+    case ID_RESOURCE_MANAGER:
+        if (CallService(services.ShowResourceManager, GetAppOptions().MyCantaFolder) == ServiceStatus::Failed)
+            ShowMessageBox("Error loading RM Dialog", MB_OK);
+        return;
     case ID_START_PAGE: {
         int result = 0;
         wxString path;
