@@ -89,8 +89,11 @@ const char* const kRebuildSongSearch[] = {
     "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
     "SELECT Record,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes FROM Songs "
     "WHERE Record IN (SELECT value FROM json_each(?1))",
-    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,Lyrics FROM SongLyricSearchText "
-    "WHERE Record IN (SELECT value FROM json_each(?1))",
+    // What the view SongLyricSearchText gives for these songs, read from Verses itself:
+    // a list from a subquery is not carried into the grouped view, which would join the
+    // stanzas of every song.
+    "INSERT INTO SongLyricSearch(rowid,Lyrics) SELECT Record,group_concat(Text,char(10)) FROM Verses "
+    "WHERE Record IN (SELECT value FROM json_each(?1)) GROUP BY Record",
     "DELETE FROM SongFoldedLyrics WHERE Record IN (SELECT value FROM json_each(?1))",
     "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
     "WHERE Record IN (SELECT value FROM json_each(?1)) GROUP BY Record",
