@@ -269,9 +269,9 @@ CFunctionKeyTranslator::Result CFunctionKeyTranslator::Translate(const KeyInput&
 
 void CEscapeHotKeyRequests::Grab(bool grab)
 {
-    if (m_grab)
-        m_grab(grab);
-    m_registered = grab;
+    // Another program may hold the key; then the program goes on without it.
+    const bool done = m_grab ? m_grab(grab) : true;
+    m_registered = grab && done;
 }
 
 void CEscapeHotKeyRequests::EnableEscapeHotKey(bool enable, unsigned request)
