@@ -170,9 +170,14 @@ bool HasCurrentForm(CDbSession& session, const char* type, const char* name, con
 // True when every search trigger of the file heeds the pause of the saves.
 bool HasCurrentTriggers(CDbSession& session)
 {
-    return std::all_of(std::begin(kSearchTriggerNames), std::end(kSearchTriggerNames), [&](const char* name) {
-        return HasCurrentForm(session, "trigger", name, kSearchTriggerForm);
-    });
+    // One look at the schema: a single save asks this too.
+    std::string sql = "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND instr(sql,?)>0 AND name IN (";
+    for (size_t i = 0; i < std::size(kSearchTriggerNames); ++i) sql += i == 0 ? "?" : ",?";
+    sql += ")";
+    CDbStatement q(session, sql);
+    q.Bind(1, kSearchTriggerForm);
+    for (size_t i = 0; i < std::size(kSearchTriggerNames); ++i) q.Bind(int(i) + 2, kSearchTriggerNames[i]);
+    return q.Step() && q.ColumnInt64(0) == int64_t(std::size(kSearchTriggerNames));
 }
 
 // Runs the statements in order; the first failure skips the rest, as one guarded step.
