@@ -4,6 +4,7 @@
 // type, the text layout of its foreground text, its slides and the stage settings.
 #pragma once
 
+#include "media/DibPicture.h"
 #include "media/MediaData.h"
 #include "model/PreNotesItem.h"
 #include "model/StageTextData.h"
@@ -11,10 +12,41 @@
 #include "model/Verse.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CMainItemArray;
 class CTextControl;
 class wxControlWithItems;
+
+// The pictures of a cue's slides, one slot per slide, empty until the slide's picture is
+// made. Pictures belong to the cue they were drawn for: a copy starts without any, and a
+// cue that takes another's content drops its own.
+class CThumbnailsArray {
+public:
+    CThumbnailsArray() = default;
+    CThumbnailsArray(const CThumbnailsArray&) {}
+    CThumbnailsArray& operator=(const CThumbnailsArray& other)
+    {
+        if (this != &other)
+            RemoveAll();
+        return *this;
+    }
+
+    int GetSize() const { return static_cast<int>(m_slots.size()); }
+    bool IsEmpty() const { return m_slots.empty(); }
+    // The slide's picture; null for an empty slot or a slide past the array.
+    CDibPicture* GetAt(int slide) const;
+    // Stores a picture for the slide, growing the array (new slots empty).
+    CDibPicture& SetAt(int slide, CDibPicture picture);
+    // Empties one slot; a slide outside the array raises the invalid-argument exception.
+    void Free(int slide);
+    // Frees every picture and the array's storage.
+    void RemoveAll();
+
+private:
+    std::vector<std::unique_ptr<CDibPicture>> m_slots;
+};
 
 // The media part of a media cue, without virtual operations.
 struct CMediaCue : CCueData {
@@ -199,7 +231,12 @@ public:
     TextFormat StageTextData;
     CStageTextData StageData;
     MediaSettingsRecord StageLayout;
-    std::vector<std::vector<uint8_t>> Thumbnails;   // cached page pictures; never copied or stored
+    CThumbnailsArray Thumbnails;   // pictures of the slides; never copied or stored
+
+    // Drop the picture of one slide (a slide outside the thumbnail array raises the
+    // invalid-argument exception) or of every slide; they are made again on demand.
+    void FreeVerseThumbnail(int slide) { Thumbnails.Free(slide); }
+    void FreeThumbnails() { Thumbnails.RemoveAll(); }
 
 protected:
     // The merge of the transition, foreground and stage fields; true when the stage

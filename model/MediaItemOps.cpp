@@ -167,6 +167,37 @@ wxString GetCueTypeName(int cueType)
 }
 
 // ---------------------------------------------------------------------------
+// Slide pictures
+
+CDibPicture* CThumbnailsArray::GetAt(int slide) const
+{
+    return slide >= 0 && slide < GetSize() ? m_slots[size_t(slide)].get() : nullptr;
+}
+
+CDibPicture& CThumbnailsArray::SetAt(int slide, CDibPicture picture)
+{
+    if (slide < 0)
+        throw CInvalidArgException();
+    if (slide >= GetSize())
+        m_slots.resize(size_t(slide) + 1);
+    auto& slot = m_slots[size_t(slide)];
+    slot = std::make_unique<CDibPicture>(std::move(picture));
+    return *slot;
+}
+
+void CThumbnailsArray::Free(int slide)
+{
+    if (slide < 0 || slide >= GetSize())
+        throw CInvalidArgException();
+    m_slots[size_t(slide)].reset();
+}
+
+void CThumbnailsArray::RemoveAll()
+{
+    std::vector<std::unique_ptr<CDibPicture>>().swap(m_slots);
+}
+
+// ---------------------------------------------------------------------------
 // Cue-data blocks in effect
 
 int CMediaCue::ResolveBackgroundSlide(int index) const
@@ -472,16 +503,21 @@ void CMediaItem::FindMissingMedia(IMissingMediaSearch& search)
     const int32_t remembered = CurrentPage;
     SetCurrentPage(-1);
     auto changed = [&search] { return search.PictureReplaced || search.SoundtrackReplaced; };
+    auto markChanged = [&] {
+        if (!changed())
+            return;
+        ModificationTime = Now();
+        // A replaced medium draws differently.
+        FreeThumbnails();
+    };
     if (GetCueType() == CueTypeSound) {
         search.SearchLayer(*this, Soundtrack, kLayerForeground);
-        if (changed())
-            ModificationTime = Now();
+        markChanged();
         return;
     }
     search.SearchLayer(*this, Foreground, kLayerForeground);
     if (search.Stopped) {
-        if (changed())
-            ModificationTime = Now();
+        markChanged();
         SetCurrentPage(std::max<int32_t>(remembered, 0));
         return;
     }
@@ -501,8 +537,7 @@ void CMediaItem::FindMissingMedia(IMissingMediaSearch& search)
             search.SearchLayer(*this, Soundtrack, kLayerSoundtrack);
     }
     SetCurrentPage(-1);
-    if (changed())
-        ModificationTime = Now();
+    markChanged();
 }
 
 bool CMediaItem::MergeOwnFields(CMediaItem& other, bool collect)
@@ -565,6 +600,7 @@ bool CMediaItem::SelectReplacementMedia(bool sound, bool video, bool flash, bool
     if (chosen.GetSize() == 1) {
         if (auto* cue = dynamic_cast<CMainItem*>(chosen.GetAt(0))) {
             CloneByArchive(*cue, *this);
+            FreeThumbnails();
             replaced = true;
         }
     }
@@ -582,6 +618,7 @@ void CMediaItem::SetMediaSource(const wxString& path, int32_t sourceType)
         Title = GetDefaultName();
         CueNameType = 0;
     }
+    FreeThumbnails();   // pictures of the old media
     SetCurrentPage(0);
 }
 
@@ -815,6 +852,7 @@ void CMediaItem::ApplySettings(uint32_t flags, uint32_t foregroundMask, uint32_t
             }
         }
     }
+    FreeThumbnails();   // the slides look different now
     if (!ownPage || (allSlides && (flags & 64))) {
         StageTextData = source.StageTextData;
         StageData = source.StageData;
@@ -832,6 +870,7 @@ void CMediaItem::PropagateVerseSettings(bool keepTransitions)
         return;
     const int continuation = IsCurrentPageContinuation();
     if (continuation == -1) {
+        FreeThumbnails();
         for (CVerse& slide : Slides) {
             if (!keepTransitions) {
                 static_cast<CFGTransition&>(slide) = static_cast<const CFGTransition&>(*this);
@@ -850,6 +889,7 @@ void CMediaItem::PropagateVerseSettings(bool keepTransitions)
         return;
     const CMDTransition inEffect = GetVerseBackground(CurrentPage);
     const CFGTransition fg = Slides[k];
+    FreeThumbnails();
     for (int j = k + 1; j < Slides.GetSize(); ++j) {
         CVerse& slide = Slides[j];
         if (slide.IsTitleOrBlank() || slide.Sub == 0 || slide.Sub == 1)

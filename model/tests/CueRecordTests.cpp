@@ -347,9 +347,10 @@ TEST(MediaCue, XmlRoundTripAtVersion40)
 TEST(MediaCue, CopiesAndClonesAreIndependent)
 {
     auto cue = SampleImageCue();
-    cue->Thumbnails.push_back({1, 2, 3});
+    cue->Thumbnails.SetAt(0, CDibPicture(2, 2));
     CMediaItem copy(*cue);
-    EXPECT_TRUE(copy.Thumbnails.empty());
+    EXPECT_TRUE(copy.Thumbnails.IsEmpty());
+    EXPECT_NE(cue->Thumbnails.GetAt(0), nullptr);
     copy.Slides[0].Text = "changed";
     EXPECT_NE(cue->Slides[0].Text, "changed");
     auto clone = CloneItem(*cue);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -411,6 +412,58 @@ TEST(MediaItemOps, CreatingCuesForFiles)
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetCueType(), CueTypeImage);
     EXPECT_EQ(static_cast<CMediaItem&>(*picture).Foreground.Path, "/x/sea.jpg");
+}
+
+TEST(MediaItemOps, SlidePicturesAreDroppedWhenTheSlidesChange)
+{
+    auto withPictures = [](CMediaItem& cue) {
+        for (int i = 0; i < 3; ++i)
+            cue.Thumbnails.SetAt(i, CDibPicture(4, 3));
+    };
+    // One slot or all of them.
+    CMediaItem cue(CueTypeText);
+    withPictures(cue);
+    cue.FreeVerseThumbnail(1);
+    EXPECT_EQ(cue.Thumbnails.GetAt(1), nullptr);
+    EXPECT_NE(cue.Thumbnails.GetAt(2), nullptr);
+    EXPECT_EQ(cue.Thumbnails.GetAt(5), nullptr);
+    EXPECT_THROW(cue.FreeVerseThumbnail(3), CInvalidArgException);
+    EXPECT_THROW(cue.FreeVerseThumbnail(-1), CInvalidArgException);
+    cue.FreeThumbnails();
+    EXPECT_EQ(cue.Thumbnails.GetSize(), 0);
+    // Pictures are never copied: a copy starts without them, an assigned array drops its own.
+    withPictures(cue);
+    CThumbnailsArray other;
+    other.SetAt(0, CDibPicture(1, 1));
+    other = cue.Thumbnails;
+    EXPECT_TRUE(other.IsEmpty());
+    EXPECT_TRUE(CThumbnailsArray(cue.Thumbnails).IsEmpty());
+
+    MediaItemServices hooks;
+    hooks.countPdfPages = [](const wxString&) { return 2; };
+    ServicesScope services(hooks);
+    struct Case {
+        const char* name;
+        std::function<void(CMediaItem&)> change;
+    } cases[] = {
+        {"new source", [](CMediaItem& c) { c.SetMediaSource("/pictures/new.jpg", kSourceFile); }},
+        {"PDF pages", [](CMediaItem& c) { c.SetContent("/docs/notice.pdf", kSourceFile); }},
+        {"settings", [](CMediaItem& c) {
+             CMediaItem source(CueTypeText);
+             c.ApplySettings(32, 0, 0, 0, source, true, true);
+         }},
+        {"whole cue settings", [](CMediaItem& c) {
+             c.CurrentPage = -1;
+             c.PropagateVerseSettings(false);
+         }},
+    };
+    for (const Case& c : cases) {
+        CPDFItem pdf;
+        pdf.Slides.Add(Slide(0));
+        withPictures(pdf);
+        c.change(pdf);
+        EXPECT_TRUE(pdf.Thumbnails.IsEmpty()) << c.name;
+    }
 }
 
 TEST(MediaItemOps, SettingsSpreadOverTheStanzaOnly)

@@ -342,7 +342,7 @@ void FillMediaFields(CMediaItem& cue)
     slide.Note = "slide note";
     slide.StageData.StageText = "stage words";
     cue.Slides.Add(slide);
-    cue.Thumbnails.push_back({1, 2, 3});
+    cue.Thumbnails.SetAt(0, CDibPicture(2, 2));
 }
 
 } // namespace
@@ -408,7 +408,7 @@ TEST(Factory, CloneKeepsEveryFieldOfEveryClass)
         EXPECT_EQ(copy->Parent, nullptr);
         if (auto* media = dynamic_cast<CMediaItem*>(copy.get())) {
             EXPECT_TRUE(SameMediaCue(static_cast<CMediaItem&>(*cue), *media));
-            EXPECT_TRUE(media->Thumbnails.empty());   // pictures are made again on demand
+            EXPECT_TRUE(media->Thumbnails.IsEmpty());   // pictures are made again on demand
         }
         if (auto* song = dynamic_cast<CLyricItem*>(copy.get())) {
             EXPECT_EQ(song->TLSongID, 77);
