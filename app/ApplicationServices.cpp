@@ -1,5 +1,8 @@
 #include "app/ApplicationServices.h"
 
+// Windows' MulDiv (64-bit product, halves away from zero) is the fire manager's.
+#include "firing/ShuffleRandom.h"
+
 #include <algorithm>
 
 // ---------------------------------------------------------------- status progress

@@ -31,7 +31,19 @@
 #include <thread>
 
 namespace {
-constexpr unsigned kOverlayHotKeyRequest = 1;
+// The outside programs found on the search path, looked for once: the enabling rules
+// ask for them whenever the menus update.
+const std::vector<wxString>& ImpressCommand()
+{
+    static const std::vector<wxString> command = FindImpressCommand(wxGetenv("PATH"));
+    return command;
+}
+
+const std::vector<wxString>& DisplaySettingsCommand()
+{
+    static const std::vector<wxString> command = FindDisplaySettingsCommand(wxGetenv("PATH"));
+    return command;
+}
 } // namespace
 
 // Every command of the table goes to one handler that hands it on by its own id; the
@@ -129,11 +141,11 @@ void CQuilletApp::OnUpdateAppCommand(wxUpdateUIEvent& event)
 {
     CommandContext base;
     base.helpAvailable = HasHelpBook();
-    base.displaySettingsAvailable = m_mainFrame && !FindDisplaySettingsCommand(wxGetenv("PATH")).empty();
+    base.displaySettingsAvailable = m_mainFrame && !DisplaySettingsCommand().empty();
     // The Settings dialog has not joined the program yet.
     base.settingsAvailable = false;
     OutsideProgramHooks programs;
-    programs.isPowerPointInstalled = [] { return !FindImpressCommand(wxGetenv("PATH")).empty(); };
+    programs.isPowerPointInstalled = [] { return !ImpressCommand().empty(); };
     base.editorConfigured = [programs](int id) { return IsEditorCommandEnabled(id, GetAppOptions(), programs); };
     const CommandUi ui = GetCommandUi(UnmapCommandId(event.GetId()), m_commands.GatherContext(base));
     event.Enable(ui.enabled);
@@ -161,9 +173,9 @@ OutsideProgramHooks ProgramHooks()
     hooks.shellOpenWithProgram = [](const wxString& program, const wxString& file) {
         CallService(GetAppServices().ShellOpenWithProgram, program, file);
     };
-    hooks.isPowerPointInstalled = [] { return !FindImpressCommand(wxGetenv("PATH")).empty(); };
+    hooks.isPowerPointInstalled = [] { return !ImpressCommand().empty(); };
     hooks.openInPowerPoint = [](const wxString& file) {
-        std::vector<wxString> command = FindImpressCommand(wxGetenv("PATH"));
+        std::vector<wxString> command = ImpressCommand();
         if (command.empty())
             return;
         if (!file.empty())
@@ -198,7 +210,7 @@ void CQuilletApp::OpenDisplaySettings()
 {
     if (!m_mainFrame)
         return;
-    const std::vector<wxString> command = FindDisplaySettingsCommand(wxGetenv("PATH"));
+    const std::vector<wxString>& command = DisplaySettingsCommand();
     // The control screen is the one the main window is on.
     const int index = wxDisplay::GetFromWindow(m_mainFrame);
     const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
@@ -332,7 +344,7 @@ void CQuilletApp::InstallCommandParts()
         }
     };
     m_commands.Hooks().songLibraryWritable = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_WRITABLE); };
-    m_commands.Hooks().powerPointInstalled = [] { return !FindImpressCommand(wxGetenv("PATH")).empty(); };
+    m_commands.Hooks().powerPointInstalled = [] { return !ImpressCommand().empty(); };
     m_keyboard = std::make_unique<CAppKeyboard>([this] { return GetKeyFilterParts(); });
     SetFunctionKeyTranslator([this](const wxKeyEvent& event) { return TranslateFunctionKey(event); });
     m_escapeGrab = std::make_unique<CX11EscapeGrab>([this] {
