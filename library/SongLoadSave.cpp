@@ -331,8 +331,7 @@ bool SaveSongToLibrary(CLyricItem& song, bool asNew)
     // The lyric index finds a song's rows through its stanzas as they are: they leave before
     // the stanzas change, unless this batch changed them already (then they left then).
     const bool forget =
-        existed && library.SongLibraryReady &&
-        (!batch || std::find(batch->records.begin(), batch->records.end(), record) == batch->records.end());
+        existed && (!batch || std::find(batch->records.begin(), batch->records.end(), record) == batch->records.end());
     try {
         if (forget)
             pause.ForgetLyrics(record);
