@@ -32,14 +32,8 @@ bool IsHiddenBlank(const CVerse& slide)
 
 } // namespace
 
-// Text cues have pages too; the key cue is the one text cue without page rows.
-bool CueHasPages(const CItem* item)
-{
-    if (!item)
-        return false;
-    return item->HasSubItems() || (item->IsTextItem() && item->GetCueType() != CueTypeKey);
-}
-
+// The cue model answers the paged test for slide shows only; text-bearing cues are
+// paged text too.
 bool CueIsPagedText(const CItem* item)
 {
     return item && (item->IsMultiPage() || item->IsTextItem());
@@ -255,7 +249,7 @@ bool CCueFireManager::StepPage(Node node, int32_t& page, bool forward, bool stop
     if (!item)
         return false;
     page += step;
-    if (!CueHasPages(item))
+    if (!item->HasSubItems())
         return false;
     const int32_t count = item->GetPageCount();
     int32_t end = count;
@@ -295,11 +289,14 @@ bool CCueFireManager::StepPage(Node node, int32_t& page, bool forward, bool stop
 int32_t CCueFireManager::GetStartPage(const CMainItem* item) const
 {
     const CMediaItem* media = AsMedia(item);
-    if (!media || !CueHasPages(item))
+    if (!media || !item->HasSubItems())
         return 0;
     if (item->IsPresentation()) {
         const auto* presentation = dynamic_cast<const CPresentationItem*>(item);
-        return presentation ? std::max(0, presentation->SlideIn - 1) : 0;
+        const int32_t first = presentation ? presentation->SlideIn - 1 : 0;
+        // A range that starts past the slides the cue holds starts at the first slide,
+        // as stepping into the cue does.
+        return first > 0 && first < item->GetPageCount() ? first : 0;
     }
     if (media->Slides.GetSize() > 0 && IsHiddenBlank(media->Slides[0]))
         return 1;
@@ -367,7 +364,7 @@ CCueFireManager::Node CCueFireManager::Navigate(Node node, int32_t& page, bool f
                 if (countLoops)
                     ++command.RuntimeValue;
                 p = -1;
-                if (!CueHasPages(item)) {
+                if (!item->HasSubItems()) {
                     page = -1;
                     return node;
                 }
@@ -393,7 +390,7 @@ CCueFireManager::Node CCueFireManager::Navigate(Node node, int32_t& page, bool f
         next = kNoNode;
     if (next != kNoNode) {
         p = -2;
-        if (CueHasPages(m_list[next])) {
+        if (m_list[next]->HasSubItems()) {
             int32_t entered = p;
             p = StepPage(next, entered, forward, true) ? entered : 0;
         }
@@ -426,7 +423,7 @@ CCueFireManager::Node CCueFireManager::ResolveTarget(Node node, int32_t& page, i
     default:
         if (target >= 0) {
             result = FindNodeById(target);
-            if (result != kNoNode && !exact && CueHasPages(m_list[result])) {
+            if (result != kNoNode && !exact && m_list[result]->HasSubItems()) {
                 page = -1;
                 if (!StepPage(result, page, true, true))
                     page = 0;
@@ -671,7 +668,7 @@ void CCueFireManager::ClearCurrentCue()
         CPreNotesItem* cue = AsPreNotes(item);
         if (!cue)
             continue;
-        if (item->IsMediaItem() && CueHasPages(item) && cue->Live)
+        if (item->IsMediaItem() && item->HasSubItems() && cue->Live)
             item->SetCurrentPage(0);
         if (item->IsMediaItem() || item->IsScriptControl())
             cue->Live = 0;
@@ -723,7 +720,7 @@ void CCueFireManager::FireCue(Node node, int32_t page, uint32_t flags)
     }
     if (item->GetUniqueNumber() != previous)
         flags |= FireFlagNewCue;
-    if (page == -1 && CueHasPages(item) && item->GetCueType() != CueTypeSection)
+    if (page == -1 && item->HasSubItems() && item->GetCueType() != CueTypeSection)
         page = GetStartPage(item);
     if (CueIsPagedText(item))
         item->SetCurrentPage(page);

@@ -164,8 +164,7 @@ private:
     int m_navigateDepth = 0;
 };
 
-// Page tests of the cue model as the fire manager reads them.
-bool CueHasPages(const CItem* item);
+// The paged-text test of the cue model as the fire manager reads it.
 bool CueIsPagedText(const CItem* item);
 // A section holds a cue with the unique number at any depth.
 bool SectionContainsItemId(const CItem* section, int32_t uniqueNumber);

@@ -363,7 +363,7 @@ wxString CTimeTriggerManager::GetCommandText(int32_t target, int32_t page)
         CMainItem* item = m_fireManager->ItemAt(m_fireManager->BuildCueList(nullptr, true, target));
         if (item) {
             wxString text = item->GetName();
-            if (CueHasPages(item) && page >= 0)
+            if (item->HasSubItems() && page >= 0)
                 text += wxString::Format(" (%s %d)", LoadResString(60118), page + 1);
             return text;
         }
@@ -415,7 +415,7 @@ bool CTimeTriggerManager::ConvertToAdvances(CMainItem* item)
         if (CMDAdvance* advance = CueAdvance(current)) {
             advance->Advance = 1;
             auto* media = dynamic_cast<CMediaItem*>(current);
-            if (media && CueHasPages(current) && page >= 0 && page < media->Slides.GetSize()) {
+            if (media && current->HasSubItems() && page >= 0 && page < media->Slides.GetSize()) {
                 media->Slides[page].Advance = 1;
                 media->Slides[page].AdvanceTime = duration;
             } else {

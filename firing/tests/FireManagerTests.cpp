@@ -175,6 +175,14 @@ const std::vector<NavCase>& NavigationCases()
              s.Image(40);
          },
          {"N", "N", "N", "N", "N"}, {{30, 2}, {30, 3}, {30, 4}, {30, 5}, {40, -2}}},
+        {"a slide show fired without a page starts at its range's first slide", 0, 1,
+         [](Script& s) { s.Show(30, 7, 3, 5); }, {"F30", "N", "N", "N"}, {{30, 2}, {30, 3}, {30, 4}, kCleared}},
+        {"a slide show fired without a page whose range starts past its slides starts at 0", 0, 1,
+         [](Script& s) {
+             s.Show(30, 3, 5, 9);
+             s.Image(40);
+         },
+         {"F30", "N"}, {{30, 0}, {40, -2}}},
         {"a slide range past the pages shows no slide outside the show", 0, 0,
          [](Script& s) {
              s.Show(30, 3, 5, 9);
@@ -204,6 +212,14 @@ const std::vector<NavCase>& NavigationCases()
              s.Image(3);
          },
          {"N"}, {{1, -2}}},
+        {"three Infinity cues in a ring fire the cue reached after 10 hops", 0, 1,
+         [](Script& s) {
+             s.Loop(1, 2, -3, 0, true);
+             s.Loop(2, 3, -3, 0, true);
+             s.Loop(3, 1, -3, 0, true);
+             s.Image(4);
+         },
+         {"N"}, {{2, -2}}},
         {"a script-control cue of another command stops the fire", 0, 1,
          [](Script& s) {
              s.Image(1);
@@ -310,6 +326,18 @@ const std::vector<NavCase>& NavigationCases()
          },
          {"F2:1", "G-3", "G-4", "G-2", "G-5", "G3", "G999", "G-7"},
          {{2, 1}, {2, 2}, {2, 1}, {1, -2}, {4, 0}, {3, 0}, {4, -2}, kCleared}},
+        {"Previous Cue at the first cue finds none and falls back to the next cue", 0, 1,
+         [](Script& s) {
+             s.Image(1);
+             s.Text(2, 2);
+         },
+         {"N", "G-4", "G-4", "G-4"}, {{1, -2}, {2, 0}, {1, -2}, {2, 0}}},
+        {"first and last cue of a script with nothing to fire clear the output", 0, 1,
+         [](Script& s) {
+             s.Comment(1);
+             s.Image(2)->Skip = 1;
+         },
+         {"G-2", "G-5"}, {kCleared, kCleared}},
         {"a target naming a text cue enters its first visible page", 0, 1,
          [](Script& s) {
              s.Image(1);
