@@ -352,6 +352,13 @@ void CQuilletApp::InstallCommandParts()
             m_keyboard->OnHotKeyEscape();
     });
     m_hotKeyRequests.SetGrab([this](bool grab) { return m_escapeGrab && m_escapeGrab->Grab(grab); });
+    // The main window holds the Escape hot key back while another program is active
+    // (request 8) and gives it back when the program is active again.
+    Bind(wxEVT_ACTIVATE_APP, [this](wxActivateEvent& event) {
+        if (m_mainFrame)
+            EnableEscapeHotKey(event.GetActive(), 8);
+        event.Skip();
+    });
 
     CSongSyncParts& sync = m_songSync.Parts();
     sync.isLibraryOpen = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN); };
