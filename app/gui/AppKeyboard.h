@@ -11,6 +11,10 @@
 
 class wxKeyEvent;
 
+// A menu command posted by its own id (above the toolkit's limit, as the common controls
+// post them) takes the toolkit's id, so the command tables keyed by mapped ids see it.
+void MapPostedCommandId(wxEvent& event);
+
 class CAppKeyboard : public wxEventFilter {
 public:
     // The state and targets of the moment, asked at every key.

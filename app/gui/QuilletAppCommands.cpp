@@ -389,10 +389,8 @@ bool CQuilletApp::TranslateFunctionKey(const wxKeyEvent& event)
 
 int CQuilletApp::FilterEvent(wxEvent& event)
 {
-    // Commands posted by their own ids (above the toolkit's limit) take the mapped id
-    // before any table sees them.
-    if (event.GetEventType() == wxEVT_MENU && event.GetId() >= 32767 && MapCommandId(event.GetId()) != event.GetId())
-        event.SetId(MapCommandId(event.GetId()));
+    // Before any table sees it.
+    MapPostedCommandId(event);
     if (m_keyboard)
         return m_keyboard->FilterEvent(event);
     return wxApp::FilterEvent(event);

@@ -1,4 +1,6 @@
+#include "app/gui/AppKeyboard.h"
 #include "app/gui/MainFrame.h"
+#include "base/CommandIds.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -43,6 +45,26 @@ TEST(PaneLookup, MainFramePanesAndStatusPanes)
     frame->Destroy();
     wxTheApp->Yield(true);
     delete manager;
+}
+
+TEST(PostedCommands, OwnIdsAboveTheLimitTakeTheToolkitsId)
+{
+    wxCommandEvent next(wxEVT_MENU, 32782);   // as the common controls post Play Next
+    MapPostedCommandId(next);
+    EXPECT_EQ(next.GetId(), MapCommandId(32782));
+    wxCommandEvent about(wxEVT_MENU, 57664);
+    MapPostedCommandId(about);
+    EXPECT_EQ(about.GetId(), wxID_ABOUT);
+    wxCommandEvent low(wxEVT_MENU, 991);
+    MapPostedCommandId(low);
+    EXPECT_EQ(low.GetId(), 991);
+    wxCommandEvent button(wxEVT_BUTTON, 32782);   // only menu commands
+    MapPostedCommandId(button);
+    EXPECT_EQ(button.GetId(), 32782);
+    // An id already mapped stays as it is.
+    wxCommandEvent mapped(wxEVT_MENU, MapCommandId(40064));
+    MapPostedCommandId(mapped);
+    EXPECT_EQ(mapped.GetId(), MapCommandId(40064));
 }
 
 } // namespace
