@@ -101,6 +101,9 @@ int32_t CMediaItem::StepBack()
 {
     if (GetPageCount() == 0)
         CurrentPage = -1;
+    // From past the slides (they were removed meanwhile) the step goes to the last one.
+    if (CurrentPage > Slides.GetSize())
+        CurrentPage = Slides.GetSize();
     while (CurrentPage >= 0) {
         --CurrentPage;
         if (CurrentPage < 0)

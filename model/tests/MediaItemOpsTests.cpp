@@ -79,6 +79,9 @@ TEST(MediaItemOps, NextPageAndStepBack)
     cue.CurrentPage = 0;
     EXPECT_EQ(cue.StepBack(), -1);
     EXPECT_EQ(cue.CurrentPage, -1);
+    cue.Slides[2].SkipPage = 1;
+    cue.CurrentPage = 7;   // past the slides (pages were removed): back to the last playable one
+    EXPECT_EQ(cue.StepBack(), 1);
 }
 
 TEST(MediaItemOps, BackgroundInheritance)
