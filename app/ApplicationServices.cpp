@@ -218,3 +218,35 @@ bool IsDvdPlayingOnOutput(const IMediaLayerState* backgroundLayer, const IMediaL
         return true;
     return ownLayer && ownLayer->IsPlayingDvd();
 }
+
+// ---------------------------------------------------------------- decks and panes
+
+void SelectPreviewDeck(int origin, IPreviewLinkDeck* cueDeck, IPreviewLinkDeck* fileDeck)
+{
+    if (cueDeck)
+        cueDeck->SetPreviewLink(true);
+    if (fileDeck)
+        fileDeck->SetPreviewLink(true);
+    if (origin == ORIGIN_FILE_DECK && fileDeck)
+        fileDeck->SetPreviewLink(false);
+    else if (origin == ORIGIN_CUE_DECK && cueDeck)
+        cueDeck->SetPreviewLink(false);
+}
+
+void RefreshVerselPanes(int cueType, const std::vector<IQuickLyricsPane*>& panes)
+{
+    if (cueType != 5)
+        return;
+    for (IQuickLyricsPane* pane : panes)
+        if (pane)
+            pane->RefreshSongList();
+}
+
+void SelectInVerselPanes(int cueType, const wxString& entry, const std::vector<IQuickLyricsPane*>& panes)
+{
+    if (cueType != 5)
+        return;
+    for (IQuickLyricsPane* pane : panes)
+        if (pane)
+            pane->SelectEntry(entry);
+}

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // A coordinate nobody has set; the twips conversions pass it through.
 inline constexpr int UnsetCoordinate = 0x7FFFFFFF;
@@ -155,3 +156,30 @@ public:
 bool CheckMediaLayerProgress(const IMediaLayerState& layer, bool fade);
 // The output's background layer (1), or else its own layer (0), plays a DVD.
 bool IsDvdPlayingOnOutput(const IMediaLayerState* backgroundLayer, const IMediaLayerState* ownLayer);
+
+// ---------------------------------------------------------------- decks and panes
+
+// A deck whose preview follows what the output shows (the cue deck, the file deck).
+class IPreviewLinkDeck {
+public:
+    virtual ~IPreviewLinkDeck() = default;
+    virtual void SetPreviewLink(bool on) = 0;
+};
+
+// Origins of shown items that come from a deck.
+enum : int { ORIGIN_FILE_DECK = 2003, ORIGIN_CUE_DECK = 2004 };
+
+// For every shown item: both decks follow the output, except the deck the item came from.
+void SelectPreviewDeck(int origin, IPreviewLinkDeck* cueDeck, IPreviewLinkDeck* fileDeck);
+
+// A quick-lyrics pane (nine of them).
+class IQuickLyricsPane {
+public:
+    virtual ~IQuickLyricsPane() = default;
+    virtual void RefreshSongList() = 0;
+    virtual void SelectEntry(const wxString& entry) = 0;
+};
+
+// Only lyric cues (type 5) concern the quick-lyrics panes; missing panes are null.
+void RefreshVerselPanes(int cueType, const std::vector<IQuickLyricsPane*>& panes);
+void SelectInVerselPanes(int cueType, const wxString& entry, const std::vector<IQuickLyricsPane*>& panes);

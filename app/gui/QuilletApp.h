@@ -82,6 +82,31 @@ public:
     void SetScriptViewWindowSource(std::function<wxWindow*()> source) { m_scriptViewWindow = std::move(source); }
     void SetActiveDeckSource(std::function<wxWindow*()> source) { m_activeDeck = std::move(source); }
     wxFileHistory* GetRecentFileList() const;
+    // The decks' preview links and the quick-lyrics panes; installed by the decks.
+    void SetPreviewDeckSources(std::function<IPreviewLinkDeck*()> cueDeck, std::function<IPreviewLinkDeck*()> fileDeck)
+    {
+        m_cueDeckLink = std::move(cueDeck);
+        m_fileDeckLink = std::move(fileDeck);
+    }
+    void SetQuickLyricsPaneSource(std::function<std::vector<IQuickLyricsPane*>()> panes)
+    {
+        m_quickLyricsPanes = std::move(panes);
+    }
+    // The output calls it for every shown item.
+    void SelectPreviewDeck(int origin)
+    {
+        ::SelectPreviewDeck(origin, m_cueDeckLink ? m_cueDeckLink() : nullptr,
+                            m_fileDeckLink ? m_fileDeckLink() : nullptr);
+    }
+    void RefreshVerselPanes(int cueType)
+    {
+        ::RefreshVerselPanes(cueType, m_quickLyricsPanes ? m_quickLyricsPanes() : std::vector<IQuickLyricsPane*>{});
+    }
+    void SelectInVerselPanes(int cueType, const wxString& entry)
+    {
+        ::SelectInVerselPanes(cueType, entry,
+                              m_quickLyricsPanes ? m_quickLyricsPanes() : std::vector<IQuickLyricsPane*>{});
+    }
 
     // ---- Commands and keys
     // Where the commands' targets are reached; each part installs its own.
@@ -162,6 +187,9 @@ private:
     wxPrintData m_printData;
     std::function<wxWindow*()> m_scriptViewWindow;
     std::function<wxWindow*()> m_activeDeck;
+    std::function<IPreviewLinkDeck*()> m_cueDeckLink;
+    std::function<IPreviewLinkDeck*()> m_fileDeckLink;
+    std::function<std::vector<IQuickLyricsPane*>()> m_quickLyricsPanes;
 
     wxDECLARE_EVENT_TABLE();
     // Cleared by the toolkit when the splash goes, also when a termination request

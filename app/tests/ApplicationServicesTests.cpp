@@ -168,3 +168,51 @@ TEST(MediaLayers, ProgressAndDvdQuestions)
 }
 
 } // namespace
+
+namespace {
+
+struct LinkDeck : IPreviewLinkDeck {
+    std::vector<bool> calls;
+    void SetPreviewLink(bool on) override { calls.push_back(on); }
+};
+
+TEST(PreviewDecks, TheDeckAnItemCameFromStopsFollowingTheOutput)
+{
+    struct Case {
+        int origin;
+        std::vector<bool> cue, file;
+    };
+    const Case cases[] = {{0, {true}, {true}}, {2003, {true}, {true, false}}, {2004, {true, false}, {true}}};
+    for (const Case& c : cases) {
+        LinkDeck cue, file;
+        SelectPreviewDeck(c.origin, &cue, &file);
+        EXPECT_EQ(cue.calls, c.cue) << c.origin;
+        EXPECT_EQ(file.calls, c.file) << c.origin;
+    }
+    LinkDeck file;
+    SelectPreviewDeck(2004, nullptr, &file);   // no cue deck: nothing breaks
+    EXPECT_EQ(file.calls, (std::vector<bool>{true}));
+}
+
+struct LyricsPane : IQuickLyricsPane {
+    int refreshed = 0;
+    std::vector<wxString> selected;
+    void RefreshSongList() override { ++refreshed; }
+    void SelectEntry(const wxString& entry) override { selected.push_back(entry); }
+};
+
+TEST(QuickLyricsPanes, OnlyLyricCuesReachThePanesThatExist)
+{
+    LyricsPane a, b;
+    const std::vector<IQuickLyricsPane*> panes{&a, nullptr, &b};
+    RefreshVerselPanes(0, panes);
+    SelectInVerselPanes(1, "x", panes);
+    EXPECT_EQ(a.refreshed + b.refreshed, 0);
+    RefreshVerselPanes(5, panes);
+    SelectInVerselPanes(5, "Amazing Grace", panes);
+    EXPECT_EQ(a.refreshed, 1);
+    EXPECT_EQ(b.refreshed, 1);
+    EXPECT_EQ(b.selected, (std::vector<wxString>{"Amazing Grace"}));
+}
+
+} // namespace
