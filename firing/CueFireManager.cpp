@@ -698,6 +698,9 @@ void CCueFireManager::FireCue(Node node, int32_t page, uint32_t flags)
 
     CMainItem* item = ItemAt(node);
     if (!item) {
+        // The show ends here: a pass of time triggers must not start it again from the
+        // first cue at its next point.
+        StopTimeTriggerPass();
         host.StopAndClearOutput();
         m_currentCue = -1;
         m_currentPage = 0;
@@ -706,7 +709,6 @@ void CCueFireManager::FireCue(Node node, int32_t page, uint32_t flags)
     }
 
     const int mode = host.GetPlaybackMode();
-    bool startedPass = false;
     if (!(flags & FireFlagRecording) && (mode == PlaybackNormal || mode == PlaybackSlideShow) &&
         item->IsMediaItem() && item->LoopCommand.ControlType == ControlTimeTrigger) {
         int32_t runningCue = -1;
@@ -716,7 +718,7 @@ void CCueFireManager::FireCue(Node node, int32_t page, uint32_t flags)
         const bool leadingBlank = media && item->IsDBItem() && media->Slides.GetSize() > 0 &&
                                   IsHiddenBlank(media->Slides[0]);
         if (!sameRunning && (page < 1 || (page == 1 && leadingBlank)))
-            startedPass = GetTimeTriggerManager()->StartForItem(item);
+            GetTimeTriggerManager()->StartForItem(item);
     }
     if (item->GetUniqueNumber() != previous)
         flags |= FireFlagNewCue;
@@ -734,9 +736,9 @@ void CCueFireManager::FireCue(Node node, int32_t page, uint32_t flags)
     m_currentPage = page;
 
     if (!host.FireItem(item, kFireSourceFireManager, &m_window, flags, mode, m_sourceId)) {
-        // Nothing of a refused cue stays live, its time triggers included.
-        if (startedPass)
-            m_timeTriggers->Stop(false);
+        // Nothing of a refused cue stays live. A pass of time triggers ends too: with no
+        // current cue its next point would fire from the first cue.
+        StopTimeTriggerPass();
         ClearCurrentCue();
         return;
     }

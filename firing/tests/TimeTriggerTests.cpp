@@ -147,6 +147,45 @@ TEST_F(TimeTriggerTest, OnlyAFireAtTheStartBeginsAPass)
     }
 }
 
+TEST_F(TimeTriggerTest, APassEndsWithTheShowOrARefusedFire)
+{
+    // Points every second, each firing the next cue; the output refuses the fire at the
+    // point `refuseAt` (0 none). Once nothing is live no later point may fire anything,
+    // least of all the first cue again.
+    struct Case {
+        const char* name;
+        int cues;
+        int refuseAt;
+        std::vector<int32_t> fired;
+        int attempts;
+    } cases[] = {
+        {"a point past the end of the script clears the output and ends the pass", 2, 0, {10, 11, -1}, 2},
+        {"a refused fire ends the pass", 4, 2, {10, 11}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.reset();
+        script.doc.Cues.DeleteAll();
+        host = RecordingHost();
+        SetFiringHost(&host);
+        TriggeredImage(10, {1000, 2000, 3000, 4000});
+        for (int i = 1; i < c.cues; ++i)
+            script.Image(10 + i);
+        Manager().PlayNext();
+        for (int point = 1; point <= 4; ++point) {
+            host.refuse = point == c.refuseAt;
+            RunFor(1000);
+        }
+        std::vector<int32_t> fired;
+        for (const FireRecord& r : host.fires)
+            fired.push_back(r.item);
+        EXPECT_EQ(fired, c.fired);
+        EXPECT_EQ(host.attempts, c.attempts);
+        EXPECT_FALSE(Runner().IsTriggerPending());
+        EXPECT_FALSE(IsTimeTriggerTimerRunning());
+    }
+}
+
 TEST_F(TimeTriggerTest, PlayNextEndsThePassAndAFireOfTheSameCueKeepsIt)
 {
     CMediaItem* item = TriggeredImage(10, {3000, 6000});
