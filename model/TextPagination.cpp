@@ -37,6 +37,7 @@ int CTextItem::PaginateStanza(int& index, int flags, int mode)
 {
     if (index < 0 || index >= Slides.GetSize())
         throw CInvalidArgException();
+    FreeThumbnails();   // the pages are cut anew; old pictures would show other pages
     CTextControl& control = GetSharedTextControl();
     const int pageH = GetOutputPageHeight();
     CDBItem* db = IsDBItem() ? static_cast<CDBItem*>(this) : nullptr;

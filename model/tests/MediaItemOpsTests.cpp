@@ -467,6 +467,15 @@ TEST(MediaItemOps, SlidePicturesAreDroppedWhenTheSlidesChange)
         c.change(pdf);
         EXPECT_TRUE(pdf.Thumbnails.IsEmpty()) << c.name;
     }
+    // Pages cut anew.
+    CTextItem text;
+    text.Slides.RemoveAll();
+    CVerse page(SlideText);
+    page.Text = "Welcome\nto the service";
+    text.Slides.Add(page);
+    withPictures(text);
+    text.Repaginate(0, 1);
+    EXPECT_TRUE(text.Thumbnails.IsEmpty());
 }
 
 TEST(MediaItemOps, SettingsSpreadOverTheStanzaOnly)
