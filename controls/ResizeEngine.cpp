@@ -134,6 +134,7 @@ void CResizeEngine::OnSize(unsigned type, int cx, int cy)
                 entry.rc = clientRect;
             m_pOwner->MoveChild(entry, ApplyResizeAnchor(windowRect, entry.wAnchor, dx, dy), windowRect);
         }
+        m_pOwner->EndLayout();
     }
     m_lastCx = width;
     m_lastCy = height;

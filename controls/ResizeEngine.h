@@ -61,9 +61,11 @@ public:
     // The child of the entry: its window rectangle in the owner's client coordinates and
     // its client rectangle. False when the child does not exist.
     virtual bool FindChild(const CResizeInfo& entry, ResizeRect& windowRect, ResizeRect& clientRect) = 0;
-    // Moves the child to the new rectangle and repaints it at once; the old rectangle is
-    // repainted in the owner.
+    // Moves the child to the new rectangle and marks it for repainting with its
+    // children; the old rectangle is marked in the owner.
     virtual void MoveChild(const CResizeInfo& entry, const ResizeRect& newRect, const ResizeRect& oldRect) = 0;
+    // After the last child of a layout: everything marked is repainted now.
+    virtual void EndLayout() {}
 };
 
 // Sizes of the forms the program builds, registered by template id at start-up (there

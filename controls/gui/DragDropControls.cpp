@@ -112,8 +112,10 @@ void CDragDropComboBox::OnButtonDown(wxMouseEvent& event)
     items.Add(cue);
     wxDataObject* data = CreateScriptDataObject(items);
     items.RemoveAll();   // the parent keeps its cue
-    // The drag runs after the press that began it has been handled.
-    CallAfter([this, data] { BeginDrag(data); });
+    // The drag starts while the press is handled and the press goes no further: the
+    // toolkit begins a drag only from the press it is delivering (a drag begun later,
+    // after the handler returned, ends at once without moving anything).
+    BeginDrag(data);
 }
 
 void CDragDropComboBox::BeginDrag(wxDataObject* data)
@@ -123,6 +125,9 @@ void CDragDropComboBox::BeginDrag(wxDataObject* data)
     m_internalDrag = true;
     source.DoDragDrop(wxDrag_CopyOnly);
     m_internalDrag = false;
+    // A drag of our own refused over this combo ends without the toolkit telling the
+    // combo that it left, which would leave it marked as under a drag.
+    m_dragOver = false;
 }
 
 // ---------------------------------------------------------------- button

@@ -163,9 +163,26 @@ void CEnterComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flag
     dc.DrawText(GetString(item), x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
 }
 
+int CEnterComboBox::ItemTextWidth(int index) const
+{
+    const wxString text = GetString(index);
+    const ItemInfo* info = Info(index);
+    if (info && info->textWidth >= 0 && info->measuredText == text)
+        return info->textWidth;
+    if (!m_measureFont.IsOk())
+        m_measureFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    int width = 0, height = 0;
+    GetTextExtent(text, &width, &height, nullptr, nullptr, &m_measureFont);
+    if (info) {
+        info->measuredText = text;
+        info->textWidth = width;
+    }
+    return width;
+}
+
 wxCoord CEnterComboBox::OnMeasureItemWidth(size_t item) const
 {
-    int width = GetTextExtent(GetString(item)).x + 4;
+    int width = ItemTextWidth(static_cast<int>(item)) + 4;
     if (m_images && GetItemImage(static_cast<int>(item)) >= 0) {
         int w = 0, h = 0;
         m_images->GetSize(0, w, h);
@@ -305,10 +322,8 @@ int CTooltipComboBox::SelectOrAddString(const wxString& text, bool withNone)
 int CTooltipComboBox::ComputeDropDownWidth() const
 {
     int widest = 0;
-    wxClientDC dc(const_cast<CTooltipComboBox*>(this));
-    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
-    for (unsigned i = 0; i < GetCount(); ++i)
-        widest = std::max(widest, dc.GetTextExtent(GetString(i)).x);
+    for (int i = 0; i < static_cast<int>(GetCount()); ++i)
+        widest = std::max(widest, ItemTextWidth(i));
     int scrollBar = 0;
     const int visibleRows = 10;
     if (static_cast<int>(GetCount()) > visibleRows)

@@ -63,8 +63,14 @@ protected:
         int image = -1;
         bool hasTip = false;
         wxString tip;
+        // The text's width in the default GUI font, kept while the text stays the same:
+        // the drop-down width and the list's own layout both need it at every opening.
+        mutable wxString measuredText;
+        mutable int textWidth = -1;
     };
     ItemInfo* Info(int index) const;
+    // Width of the item's text in the default GUI font.
+    int ItemTextWidth(int index) const;
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItemWidth(size_t item) const override;
     virtual void OnEnterKey();
@@ -72,6 +78,7 @@ protected:
 private:
     void OnCharHook(wxKeyEvent& event);
     wxImageList* m_images = nullptr;
+    mutable wxFont m_measureFont;
 };
 
 // Flags of a tooltip combo.

@@ -40,8 +40,14 @@ void CWindowResizeHost::MoveChild(const CResizeInfo& entry, const ResizeRect& ne
     wxWindow* child = ChildOf(entry);
     child->SetSize(ToWxRect(newRect));
     child->Refresh();
-    child->Update();
     m_owner->RefreshRect(ToWxRect(oldRect));
+}
+
+void CWindowResizeHost::EndLayout()
+{
+    // One repaint of the owner and every moved child: a flush per child costs a round
+    // trip to the display each and made a size change of a full form far too slow.
+    m_owner->Update();
 }
 
 CWindowResizeEngine::CWindowResizeEngine(unsigned templateId, wxWindow* owner)

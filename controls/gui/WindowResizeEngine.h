@@ -16,6 +16,7 @@ public:
     explicit CWindowResizeHost(wxWindow* owner) : m_owner(owner) {}
     bool FindChild(const CResizeInfo& entry, ResizeRect& windowRect, ResizeRect& clientRect) override;
     void MoveChild(const CResizeInfo& entry, const ResizeRect& newRect, const ResizeRect& oldRect) override;
+    void EndLayout() override;
 
 private:
     wxWindow* ChildOf(const CResizeInfo& entry) const;

@@ -4,10 +4,14 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/TooltipControls.h"
 #include "GuiTestHelpers.h"
+#include "PointerScript.h"
+#include "model/CommentItem.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <wx/imaglist.h>
 #include <wx/dcmemory.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -446,6 +450,141 @@ TEST_F(DragDrop, AFileDraggedFromAnotherProgramClicksTheButtonOnce)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(host->enters, 1);
     EXPECT_GE(host->overs, 2);
+}
+
+namespace {
+
+// A form that offers a cue for its combos to drag and records, in counters the pointer
+// script may read, what its drop targets forward to it.
+class CueHost : public CBaseForm, public ICueDragSource {
+public:
+    explicit CueHost(wxWindow* parent) : CBaseForm(4101, parent, wxID_ANY, wxPoint(0, 0), wxSize(400, 300))
+    {
+        images.Add(wxBitmap(16, 16));
+    }
+    CItem* GetCueToDrag(CDragDropComboBox*) override
+    {
+        ++dragsAsked;
+        return &cue;
+    }
+    wxDragResult OnDragEnter(wxDataObject*, int, const wxPoint&) override
+    {
+        ++enters;
+        return wxDragCopy;
+    }
+    wxDragResult OnDragOver(wxDataObject*, int, const wxPoint&) override
+    {
+        ++overs;
+        return wxDragCopy;
+    }
+    wxDragResult OnDropEx(wxDataObject*, wxDragResult, wxDragResult, const wxPoint&) override
+    {
+        ++dropExes;
+        return dropExAnswer;
+    }
+    bool OnDrop(wxDataObject*, wxDragResult, const wxPoint&) override
+    {
+        ++drops;
+        return true;
+    }
+    CDragDropComboBox* AddCombo(wxWindowID id, const wxPoint& pos)
+    {
+        auto* combo = new CDragDropComboBox(this, id, TOOLTIPCOMBO_ITEMTIPS, -1, pos, wxSize(200, -1), wxCB_READONLY);
+        combo->SetImageList(&images);
+        combo->InsertItem(0, "intro.mp3", 0);
+        combo->SetSelection(0);
+        return combo;
+    }
+    std::atomic<int> dragsAsked{0}, enters{0}, overs{0}, dropExes{0}, drops{0};
+    wxDragResult dropExAnswer = DROPEX_USE_DROP;
+    CCommentItem cue;
+    wxImageList images{16, 16};
+};
+
+wxPoint Middle(wxWindow* window)
+{
+    const wxRect rect = window->GetScreenRect();
+    return wxPoint(rect.x + 30, rect.y + rect.height / 2);
+}
+
+// Runs the script, with the drag it starts, until both have ended.
+bool RunDrag(PointerScript& script, CDragDropComboBox* source)
+{
+    script.Start();
+    return PumpUntil([&] { return script.Finished() && !source->IsInternalDrag(); }, 15000) && script.Succeeded();
+}
+
+} // namespace
+
+// A cue dragged out of a combo and back onto the same combo is refused there: the owner
+// hears no move over it and no drop, though the other combo of the form took the drag.
+TEST_F(DragDrop, AnEntryDraggedOntoItsOwnComboIsRefused)
+{
+    auto* host = new CueHost(inner);
+    auto* source = host->AddCombo(2310, wxPoint(10, 10));
+    auto* other = host->AddCombo(2311, wxPoint(10, 120));
+    ShowAndPoint();
+    PumpUntil([&] { return other->IsShownOnScreen(); });
+
+    std::atomic<int> oversOnSource{-1};
+    PointerScript script;
+    script.Jump(Middle(source))
+        .Press()
+        .WaitFor([&] { return host->dragsAsked.load() > 0; })
+        .MoveTo(Middle(other))
+        .NudgeUntil([&] { return host->overs.load() > 0; })
+        .MoveTo(Middle(source))
+        .Then([&] { oversOnSource = host->overs.load(); return true; });
+    for (int i = 0; i < 6; ++i)
+        script.MoveTo(Middle(source) + wxPoint(i * 3, 0), 1);
+    script.Release();
+    const bool ran = RunDrag(script, source);
+    ASSERT_TRUE(ran);
+
+    EXPECT_GT(oversOnSource.load(), 0);              // the drag was live over the other combo
+    EXPECT_EQ(host->overs.load(), oversOnSource.load());   // nothing forwarded over its own combo
+    EXPECT_EQ(host->dropExes.load(), 0);
+    EXPECT_EQ(host->drops.load(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return !source->IsDragOver(); }));   // the drag has left it
+}
+
+// A drop whose extended operation answers DROPEX_USE_DROP goes on to the plain drop;
+// any other answer ends it there.
+TEST_F(DragDrop, AnExtendedDropAnsweringUseDropHandsTheDropToOnDrop)
+{
+    struct Case {
+        wxDragResult answer;
+        int drops;
+    };
+    const Case cases[] = {{DROPEX_USE_DROP, 1}, {wxDragCopy, 0}};
+    auto* host = new CueHost(inner);
+    auto* source = host->AddCombo(2312, wxPoint(10, 10));
+    auto* target = host->AddCombo(2313, wxPoint(10, 120));
+    ShowAndPoint();
+    PumpUntil([&] { return target->IsShownOnScreen(); });
+    int pressX = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        // Each drag presses at a point of its own, so two drags do not make a double click.
+        pressX += 50;
+        host->dropExAnswer = c.answer;
+        host->dragsAsked = 0;
+        host->overs = 0;
+        host->dropExes = 0;
+        host->drops = 0;
+        PointerScript script;
+        script.Jump(Middle(source) + wxPoint(pressX - 50, 0))
+            .Press()
+            .WaitFor([&] { return host->dragsAsked.load() > 0; })
+            .MoveTo(Middle(target))
+            .NudgeUntil([&] { return host->overs.load() > 0; })
+            .MoveTo(Middle(target) + wxPoint(6, 0), 3)
+            .Release();
+        const bool ran = RunDrag(script, source);
+        ASSERT_TRUE(ran);
+        EXPECT_TRUE(PumpUntil([&] { return host->dropExes.load() == 1; }));
+        EXPECT_EQ(host->drops.load(), c.drops);
+    }
 }
 
 namespace {
