@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-int MulDiv(int a, int b, int c)
+int OutputMulDiv(int a, int b, int c)
 {
     if (c == 0)
         return -1;
@@ -148,7 +148,7 @@ MonitorSize CMonitorConfig::GetMonitorSizeByRole(int role) const
 MonitorSize CMonitorConfig::GetLayoutSizeByRole(int role) const
 {
     const MonitorSize size = GetMonitorSizeByRole(role);
-    return {12000, MulDiv(12000, size.cy * 10, size.cx * 10)};
+    return {12000, OutputMulDiv(12000, size.cy * 10, size.cx * 10)};
 }
 
 MonitorSize CMonitorConfig::ClampSizeToRoleMonitor(MonitorSize size, int role) const
@@ -177,17 +177,17 @@ MonitorRect FitPictureRect(int w, int h, MonitorSize monitor, int percent)
 {
     MonitorRect picture{0, 0, w, h};
     if (w != monitor.cx || h != monitor.cy) {
-        if (MulDiv(monitor.cx, h, monitor.cy) > w) {
-            const int ph = MulDiv(w, monitor.cy, monitor.cx);
+        if (OutputMulDiv(monitor.cx, h, monitor.cy) > w) {
+            const int ph = OutputMulDiv(w, monitor.cy, monitor.cx);
             picture = {0, (h - ph) / 2, w, (h - ph) / 2 + ph};
         } else {
-            const int pw = MulDiv(h, monitor.cx, monitor.cy);
+            const int pw = OutputMulDiv(h, monitor.cx, monitor.cy);
             picture = {(w - pw) / 2, 0, (w - pw) / 2 + pw, h};
         }
     }
     if (percent >= 1 && percent < 100) {
-        const int dx = MulDiv(picture.Width(), 50 - percent / 2, 100);
-        const int dy = MulDiv(picture.Height(), 50 - percent / 2, 100);
+        const int dx = OutputMulDiv(picture.Width(), 50 - percent / 2, 100);
+        const int dy = OutputMulDiv(picture.Height(), 50 - percent / 2, 100);
         picture = {picture.left + dx, picture.top + dy, picture.right - dx, picture.bottom - dy};
     }
     return picture;

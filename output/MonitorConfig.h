@@ -16,8 +16,9 @@
 #include <vector>
 
 // Windows' MulDiv: a * b / c rounded to the nearest integer, -1 for a zero divisor or
-// a result outside 32 bits.
-int MulDiv(int a, int b, int c);
+// a result outside 32 bits. Named apart from the fire manager's MulDiv so a program can
+// link both folders.
+int OutputMulDiv(int a, int b, int c);
 
 struct MonitorRect {
     int left = 0;

@@ -58,7 +58,7 @@ protected:
     CMonitorConfig m_config;
 };
 
-TEST(MulDiv, RoundsToNearestAndAnswersMinusOneForZeroDivisor)
+TEST(OutputMulDiv, RoundsToNearestAndAnswersMinusOneForZeroDivisor)
 {
     struct Case {
         int a, b, c, expected;
@@ -67,7 +67,7 @@ TEST(MulDiv, RoundsToNearestAndAnswersMinusOneForZeroDivisor)
         {7, 1, -2, -4},          {12000, 0, 0, -1},      {0x40000000, 8, 2, -1},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
+        EXPECT_EQ(OutputMulDiv(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
 }
 
 TEST(MonitorArray, PrimaryTakesPositionZeroAndOrdinalsFollowTheSystemOrder)

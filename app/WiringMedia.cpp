@@ -1,0 +1,110 @@
+#include "app/WiringMedia.h"
+
+#include "app/AppOptions.h"
+#include "app/AppSettings.h"
+#include "app/Services.h"
+#include "app/Startup.h"
+#include "app/Wiring.h"
+#include "media/MediaEnvironment.h"
+#include "media/MediaHandle.h"
+#include "output/MonitorConfig.h"
+#include "output/MotionManager.h"
+
+#include <map>
+
+namespace {
+
+// The window that shows each capture device, by device name. A map keeps the address of
+// an entry stable while others are added, so a layer may hold it.
+std::map<wxString, IMediaLayerOwner*>& CaptureWindows()
+{
+    static std::map<wxString, IMediaLayerOwner*> windows;
+    return windows;
+}
+
+// Both records hold the same fields under the same names.
+template <class From, class To>
+void CopyDisplayFields(const From& from, To& to)
+{
+    to.MonitorRole = from.MonitorRole;
+    to.MainEnable = from.MainEnable;
+    to.StageEnable = from.StageEnable;
+    to.MainDisplayCx = from.MainDisplayCx;
+    to.MainDisplayCy = from.MainDisplayCy;
+    to.StageDisplayCx = from.StageDisplayCx;
+    to.StageDisplayCy = from.StageDisplayCy;
+    to.OverlayFullScreen = from.OverlayFullScreen;
+    to.OverlaySizeCx = from.OverlaySizeCx;
+    to.OverlaySizeCy = from.OverlaySizeCy;
+    to.OverlayDisplayLayoutX = from.OverlayDisplayLayoutX;
+    to.OverlayDisplayLayoutY = from.OverlayDisplayLayoutY;
+    to.ReduceForTV_MD = from.ReduceForTV_MD;
+    to.ReducePercent_MD = from.ReducePercent_MD;
+    to.ReduceForTV_SD = from.ReduceForTV_SD;
+    to.ReducePercent_SD = from.ReducePercent_SD;
+    to.MouseMode = from.MouseMode;
+}
+
+} // namespace
+
+void InstallMediaConnections()
+{
+    SetVideoProbeAccess([] { return VideoProbeInstance(); }, &VideoProbeLock());
+    InstallDvdLengthProbe();
+    const CAppSettings& settings = GetAppSettings();
+    SetVideoRenderSettings(ULONG(settings.VideoRendering), ULONG(settings.VideoText), settings.VideoPow2 != 0);
+    SetCaptureDeviceLookup(&FindCaptureDeviceWindow);
+    // The MIDI owner is claimed and released by the layers themselves, and no thumbnail
+    // cache exists yet to write video thumbnails (SetVideoThumbnailWriter stays unset).
+}
+
+IMediaLayerOwner** FindCaptureDeviceWindow(const wxString& deviceName)
+{
+    const CDeviceInfoArray& devices = GetAppOptions().CaptureDevices;
+    for (const CDeviceInfo& device : devices)
+        if (device.m_strFriendlyName == deviceName)
+            return &CaptureWindows()[deviceName];
+    return nullptr;
+}
+
+void CopyDisplayOptions(const CAppOptions& from, CDisplayOptions& to)
+{
+    CopyDisplayFields(from, to);
+}
+
+void CopyDisplayOptions(const CDisplayOptions& from, CAppOptions& to)
+{
+    CopyDisplayFields(from, to);
+}
+
+CMonitorConfigHooks MakeMonitorConfigHooks()
+{
+    CMonitorConfigHooks hooks;
+    hooks.reloadOptions = [](CDisplayOptions& options) {
+        GetAppOptions().Load(OPTGROUP_DISPLAY);
+        CopyDisplayOptions(GetAppOptions(), options);
+    };
+    hooks.optionsChanged = [](const CDisplayOptions& options) { CopyDisplayOptions(options, GetAppOptions()); };
+    hooks.mainOutputMetrics = [](int width, int height, int dpiX, int dpiY) {
+        SetMainOutputSizeForSubsystems(width, height);
+        // The main output's own resolution, not the one the window side guesses.
+        if (width > 0 && height > 0)
+            SetMainOutputMetrics(width, height, dpiX, dpiY);
+    };
+    return hooks;
+}
+
+void InstallMonitorConfig(const CMonitorConfigHooks& hooks)
+{
+    TheMonitorConfig().SetHooks(hooks);
+    CAppServices& services = GetAppServices();
+    services.RefreshMonitorConfig = [](bool) {
+        // The display mode is derived from the roles and enable flags by every refresh.
+        TheMonitorConfig().Refresh();
+        return ServiceStatus::Done;
+    };
+    services.ApplyMonitorLayout = [] {
+        TheMonitorConfig().Apply();
+        return ServiceStatus::Done;
+    };
+}
