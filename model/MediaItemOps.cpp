@@ -456,10 +456,9 @@ wxString CMediaItem::GetDefaultName() const
             return LoadResString(key && key->ClockType != 0 ? 241 : 50239);
         }
         return LoadResString(51946);
-    case kSourceDvd: {
-        const wxString display = source.GetSourceDisplayName();
-        return display.empty() ? wxString("DVD") : GetFileNameFromPath(display);
-    }
+    case kSourceDvd:
+        // The disc's label ends the DVD path.
+        return source.Path.empty() ? wxString("DVD") : GetFileNameFromPath(source.Path);
     default:
         return source.GetSourceDisplayName();
     }
