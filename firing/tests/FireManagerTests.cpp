@@ -284,6 +284,21 @@ const std::vector<NavCase>& NavigationCases()
              s.Text(30, 1);
          },
          {"N", "N"}, {{10, 0}, {30, 0}}},
+        {"Loop skips the cue types switched off as Auto does", 3, 1,
+         [](Script& s) {
+             GetCueListColors().CueSkip[CueTypeImage] = 1;
+             s.Text(10, 1);
+             s.Image(20);
+             s.Text(30, 1);
+         },
+         {"N", "N", "N"}, {{10, 0}, {30, 0}, {10, 0}}},
+        {"Slide Show mode ignores the type switches", 5, 1,
+         [](Script& s) {
+             GetCueListColors().CueSkip[CueTypeImage] = 1;
+             s.Text(10, 1);
+             s.Image(20);
+         },
+         {"N", "N", "N"}, {{10, 0}, {20, -2}, kCleared}},
         {"Normal ignores the type switches", 0, 1,
          [](Script& s) {
              GetCueListColors().CueSkip[CueTypeImage] = 1;
@@ -338,6 +353,19 @@ const std::vector<NavCase>& NavigationCases()
              s.Image(2)->Skip = 1;
          },
          {"G-2", "G-5"}, {kCleared, kCleared}},
+        {"-10 leaves a slide show without holding its end screen; -3 holds it", 0, 0,
+         [](Script& s) {
+             s.Show(30, 7, 3, 5);
+             s.Image(40);
+         },
+         {"F30:4", "G-3", "F30:4", "G-10"}, {{30, 4}, {30, 5}, {30, 4}, {40, -2}}},
+        {"-1 and other codes go to the next cue, ignoring the cue's advance target", 0, 1,
+         [](Script& s) {
+             s.Image(1)->AdvanceTarget = 3;
+             s.Image(2);
+             s.Image(3);
+         },
+         {"F1", "G-1", "F1", "G-8", "F1", "G-3"}, {{1, -1}, {2, -2}, {1, -1}, {2, -2}, {1, -1}, {3, -2}}},
         {"a target naming a text cue enters its first visible page", 0, 1,
          [](Script& s) {
              s.Image(1);
