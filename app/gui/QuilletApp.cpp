@@ -118,7 +118,6 @@ bool CQuilletApp::OnInit()
 {
     m_screenDpi = ReadScreenDpi();
     SetScreenDpiForScaling(m_screenDpi);
-    SetControlScreenDpiSource(&GetMainWindowDisplayDpi);
     // wxApp::OnInit is left out: its command-line parser would refuse the script file
     // names the program accepts.
     SetAppName("Cantivo");

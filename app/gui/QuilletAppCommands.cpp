@@ -10,6 +10,7 @@
 #include "app/Services.h"
 #include "app/WebAddresses.h"
 #include "app/gui/AboutDlg.h"
+#include "app/gui/AppServicesGui.h"
 #include "app/gui/AppKeyboard.h"
 #include "app/gui/DisplaySettingsGui.h"
 #include "app/gui/EscapeHotKey.h"
@@ -21,6 +22,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "library/SongLibrary.h"
 #include "model/MediaItem.h"
+#include "output/MonitorConfig.h"
 
 #include <wx/display.h>
 #include <wx/docview.h>
@@ -331,6 +333,28 @@ KeyFilterParts CQuilletApp::GetKeyFilterParts()
 void CQuilletApp::InstallCommandParts()
 {
     m_commands.Hooks().applicationCommand = [this](int id) { RunApplicationCommand(id); };
+    // The display modes and monitor roles are the monitor configuration's.
+    CAppCommandHooks& hooks = m_commands.Hooks();
+    hooks.displayMode = [] { return TheMonitorConfig().GetDisplayMode(); };
+    hooks.setDisplayMode = [](int mode) { TheMonitorConfig().SetDisplayMode(mode); };
+    hooks.monitorCount = [] { return TheMonitorConfig().GetMonitorCount(); };
+    hooks.role2Exists = [] { return TheMonitorConfig().GetMonitorByRole(ROLE_MAIN) != nullptr; };
+    hooks.role2IsPrimary = [] {
+        const CMonitorInfo* main = TheMonitorConfig().GetMonitorByRole(ROLE_MAIN);
+        return main && main->m_primary != 0;
+    };
+    hooks.swapControlAndMainRoles = [] {
+        const CMonitorInfo* control = TheMonitorConfig().GetMonitorByRole(ROLE_CONTROL);
+        const CMonitorInfo* main = TheMonitorConfig().GetMonitorByRole(ROLE_MAIN);
+        if (control && main && control != main)
+            TheMonitorConfig().SwapRoles(ROLE_CONTROL, ROLE_MAIN);
+    };
+    // Twips go by the control screen's resolution; until the configuration has read the
+    // displays, by the display the main window is on.
+    SetControlScreenDpiSource([] {
+        const ScreenDpi dpi = GetControlScreenDpi(TheMonitorConfig());
+        return dpi.x > 0 && dpi.y > 0 ? dpi : GetMainWindowDisplayDpi();
+    });
     m_commands.Hooks().playText = [this] {
         // The named cue pane plays its text on its own command 1023.
         if (wxWindow* pane = GetPaneWindow(5005))
