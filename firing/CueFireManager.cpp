@@ -636,15 +636,13 @@ void CCueFireManager::SetPage(int32_t page, long)
     if (m_currentCue < 0)
         return;
     BuildCueList(nullptr, true, -1);
+    // Only slide shows move on by themselves; a word from a show that is no longer the
+    // current cue (the operator fired another cue meanwhile) is stale.
     CMainItem* item = ItemAt(CurrentNode());
-    if (!item)
+    const auto* presentation = dynamic_cast<const CPresentationItem*>(item);
+    if (!presentation)
         return;
-    int32_t last = item->GetPageCount();
-    if (item->IsPresentation()) {
-        if (const auto* presentation = dynamic_cast<const CPresentationItem*>(item))
-            last = presentation->SlideOut;
-    }
-    if (page >= 0 && page < last) {
+    if (page >= 0 && page < presentation->SlideOut) {
         if (page == m_currentPage)
             return;
         IFiringHost& host = Host();

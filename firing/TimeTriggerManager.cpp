@@ -132,6 +132,8 @@ CTimeTriggerManager::CTimeTriggerManager(CCueFireManager* fireManager) : m_fireM
 
 CTimeTriggerManager::~CTimeTriggerManager()
 {
+    // The view is not told: it may reach back through the fire manager for this runner
+    // while it is going.
     m_view = nullptr;
     Stop(false);
 }

@@ -815,6 +815,29 @@ TEST_F(FireManagerTest, SlideShowMovingOnByItself)
     EXPECT_EQ(Fired().back(), (Fire{40, -2}));
 }
 
+TEST_F(FireManagerTest, SlideWordArrivingAfterAnotherCueWasFiredIsIgnored)
+{
+    script.Show(30, 6, 1, 6);
+    CTextItem* text = script.Text(40, 3);
+    script.Image(50);
+    CCueFireManager& m = Manager();
+    m.PlayNext();
+    m.PlayNext();   // the operator moved on from the show
+    m.PlayNext();
+    ASSERT_EQ(Fired(), (std::vector<Fire>{{30, 0}, {30, 1}, {30, 2}}));
+    m.FireItemById(text, -1, FireFlagNewCue);
+    // The show's host had posted its moves before it was closed.
+    for (int32_t slide : {2, 9}) {
+        PostSlideChanged(&m.GetNotifyWindow(), slide, 0);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+    }
+    EXPECT_EQ(Fired().back(), (Fire{40, 0}));
+    EXPECT_EQ(host.fires.size(), 4u);
+    EXPECT_EQ(m.GetCurrentPage(), 0);
+    EXPECT_EQ(text->CurrentPage, 0);
+    EXPECT_EQ(host.previewUpdates, 0);
+}
+
 TEST_F(FireManagerTest, OutputLayerOfTheSoundtrackFallsBackToTheExtraLayer)
 {
     FakeLayer soundtrack(nullptr, "S", true, {5, -1}), extra(nullptr, "E", true, {9, -1}),
