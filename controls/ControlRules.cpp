@@ -25,6 +25,20 @@ IconButtonSetCheckResult IconButtonSetCheck(unsigned buttonType, int currentStat
     return result;
 }
 
+int IconButtonThemeState(bool pressed, bool disabled, bool focusedOrDefault, bool hot)
+{
+    int state = pressed ? 3 : 1;
+    if (disabled)
+        state = 4;
+    if (!pressed) {
+        if (focusedOrDefault)
+            state = 5;
+        if (hot)
+            state = 2;
+    }
+    return state;
+}
+
 wxString CutTooltipText(const wxString& text)
 {
     return text.Left(TooltipMaxChars);
@@ -39,8 +53,7 @@ wxString ValueTextToTip(const wxString& text)
 
 wxString NoneEntryText()
 {
-    const wxString text = LoadResString(NoneStringId);
-    return text.empty() ? wxString("(none)") : text;
+    return LoadResString(NoneStringId);
 }
 
 int SelectOrAddString(IComboEntries& combo, const wxString& text, bool withNone)

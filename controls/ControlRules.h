@@ -39,6 +39,11 @@ struct IconButtonSetCheckResult {
 };
 IconButtonSetCheckResult IconButtonSetCheck(unsigned buttonType, int currentState, int newState);
 
+// Face states of a themed icon button: 1 normal, 2 hot, 3 pressed, 4 disabled, 5 default.
+// A button that is not pressed shows its default look when focused or default, and the
+// hot look over both while the pointer is on it.
+int IconButtonThemeState(bool pressed, bool disabled, bool focusedOrDefault, bool hot);
+
 // Walks a window group from the item after `start`: `next` gives the following item
 // (wrapping to the group's first after its last, null-like `T{}` when there is none).
 // Every item met is visited until the walk comes back to `start` or to the first item

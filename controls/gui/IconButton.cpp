@@ -34,7 +34,8 @@ wxBitmap DisabledBlend(const wxBitmap& bitmap)
 
 CIconButton::CIconButton(wxWindow* parent, wxWindowID id, const wxString& label, unsigned buttonType,
                          const wxPoint& pos, const wxSize& size, bool groupStart)
-    : m_iconSize(ScaledIconSize(wxSize(-1, -1))), m_buttonType(buttonType & 0x0F), m_groupStart(groupStart)
+    : m_iconSize(ScaledIconSize(wxSize(-1, -1))), m_buttonType(buttonType & 0x0F),
+      m_default((buttonType & 0x01) != 0), m_groupStart(groupStart)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS);
@@ -235,16 +236,11 @@ void CIconButton::DrawBackground(wxDC& dc, wxRect& rect, bool pressed, bool focu
 {
     const bool isDefault = m_default;
     if (m_ownStyle & ICONBUTTON_THEMED) {
-        int flags = 0;
-        if (pressed)
-            flags |= wxCONTROL_PRESSED;
-        if (!IsEnabled())
-            flags |= wxCONTROL_DISABLED;
-        if (!pressed && (focused || isDefault))
-            flags |= wxCONTROL_ISDEFAULT;
-        if (!pressed && m_hot)
-            flags |= wxCONTROL_CURRENT;
-        wxRendererNative::Get().DrawPushButton(this, dc, rect, flags);
+        // The parent's background shows around the rounded face.
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        CXThemeHelper().DrawThemeBackground(this, dc, IconButtonThemeState(pressed, !IsEnabled(), focused || isDefault, m_hot),
+                                            rect);
         return;
     }
     dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));

@@ -54,6 +54,22 @@ TEST(IconButtonChecks, ClickAndSetCheckByButtonType)
     EXPECT_TRUE(IconButtonSetCheck(BUTTON_TYPE_PUSH, CHECK_INDETERMINATE, CHECK_INDETERMINATE).store);
 }
 
+TEST(IconButtonChecks, ThemedFaceStates)
+{
+    struct Case {
+        bool pressed, disabled, focusedOrDefault, hot;
+        int state;
+    } cases[] = {
+        {false, false, false, false, 1}, {true, false, false, false, 3}, {false, true, false, false, 4},
+        {true, true, false, false, 4},   {false, false, true, false, 5}, {false, false, true, true, 2},
+        {true, false, true, true, 3},    // pressed shows neither the default nor the hot look
+        {false, true, true, false, 5},   // a disabled default button keeps its default look
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IconButtonThemeState(c.pressed, c.disabled, c.focusedOrDefault, c.hot), c.state)
+            << c.pressed << c.disabled << c.focusedOrDefault << c.hot;
+}
+
 TEST(IconButtonChecks, GroupWalkEndsBackAtTheStartOrTheFirstVisited)
 {
     // A ring of five group members; the walk from 2 visits 3, 4, 0, 1.
