@@ -7,6 +7,7 @@
 #include "library/SongTable.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <sqlite3.h>
 #include <wx/ffile.h>
@@ -252,14 +253,6 @@ TEST_F(CueStorageTest, ManySongsAreSavedInOneTransaction)
 
 namespace {
 
-// $CANTIVO_SHARED_TOOLS, else the shared tools beside the source tree.
-std::string SharedToolsFolder()
-{
-    if (const char* env = std::getenv("CANTIVO_SHARED_TOOLS"))
-        return env;
-    return CANTIVO_SOURCE_DIR "/../shared/tools";
-}
-
 bool RunPython(const std::string& script)
 {
     std::vector<char*> argv = {const_cast<char*>("python3"), const_cast<char*>(script.c_str()), nullptr};
@@ -316,8 +309,8 @@ open(folder + '/theirs.bin', 'wb').write(b'\0CZ\2' + struct.pack('<I', len(doc))
 // the way the library keeps them.
 TEST_F(CueStorageTest, JetLibraryColumnNamesCannotChangeTheSql)
 {
-    const std::string tools = SharedToolsFolder();
-    ASSERT_TRUE(wxFileName::FileExists(wxString::FromUTF8(tools + "/make_mdb.py"))) << "make_mdb.py not in " << tools;
+    std::string tools;
+    ASSERT_TRUE(testsupport::FindSharedTools(tools));
     const wxString jet = dir + "/Old.mdb";
     const wxString converted = dir + "/Old.db";
     const std::string script = std::string(dir.utf8_str()) + "/make.py";

@@ -298,6 +298,31 @@ TEST(ProfileFile, AZeroByteLosesNothing)
     EXPECT_EQ(again.GetString("Options", "Name"), wxString("first\0hidden", 12));
 }
 
+// The other encodings a settings file may have keep a zero character and every line
+// after it through a write too.
+TEST(ProfileFile, AZeroByteLosesNothingInAnyEncoding)
+{
+    using namespace std::string_literals;
+    const struct {
+        const char* what;
+        std::string bytes, after;
+    } cases[] = {
+        {"Windows-1252", "[A]\r\nName=a\0\xE9\r\nKey=1\r\n"s, "[A]\r\nName=a\0\xE9\r\nKey=2\r\n"s},
+        {"UTF-8 with mark", "\xEF\xBB\xBF[A]\nName=a\0\xC3\xA9\nKey=1\n"s,
+         "\xEF\xBB\xBF[A]\nName=a\0\xC3\xA9\nKey=2\n"s},
+        {"UTF-16", "\xFF\xFE[\0A\0]\0\n\0N\0=\0a\0\0\0\xE9\0\n\0K\0e\0y\0=\0" "1\0\n\0"s,
+         "\xFF\xFE[\0A\0]\0\n\0N\0=\0a\0\0\0\xE9\0\n\0K\0e\0y\0=\0" "2\0\n\0"s},
+    };
+    for (const auto& c : cases) {
+        const wxString path = NewPath("zero.ini");
+        WriteBytes(path, c.bytes);
+        CProfileFile ini(path);
+        EXPECT_EQ(ini.GetInt("A", "Key", 0), 1) << c.what;
+        ASSERT_TRUE(ini.WriteInt("A", "Key", 2)) << c.what;
+        EXPECT_EQ(ReadBytes(path), c.after) << c.what;
+    }
+}
+
 // A Windows-1252 file whose only non-UTF-8 byte went away with a write was read as
 // UTF-8 afterwards: the key "NameÃ©" (bytes C3 A9) became "Nameé" and was lost.
 TEST(ProfileFile, AWindows1252FileStaysWindows1252)
