@@ -73,9 +73,11 @@ bool CDibPicture::LoadBmpFileImage(const uint8_t* data, size_t size)
     const int bytes = bits / 8;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = data + pixelOffset + size_t(topDown ? y : height - 1 - y) * stride;
-        for (int x = 0; x < width; ++x) {
-            uint8_t* px = picture.Pixel(x, y);
-            std::memcpy(px, row + size_t(x) * size_t(bytes), 3);
+        uint8_t* px = picture.Pixel(0, y);
+        for (int x = 0; x < width; ++x, px += 4, row += bytes) {
+            px[0] = row[0];
+            px[1] = row[1];
+            px[2] = row[2];
             px[3] = 255; // the module's frames carry no meaningful alpha
         }
     }
