@@ -293,6 +293,10 @@ HRESULT CDvdSubgraph::Seek(int64_t position)
 
 HRESULT CDvdSubgraph::GetPositions(int64_t* current, int64_t* stop)
 {
+    if (current)
+        *current = 0;
+    if (stop)
+        *stop = 0;
     int64_t now = 0;
     {
         std::lock_guard lock(m_navLock);
