@@ -676,6 +676,16 @@ void CCueFireManager::ClearCurrentCue()
     Unregister();
 }
 
+void CCueFireManager::ForgetScriptContents()
+{
+    if (m_timeTriggers)
+        m_timeTriggers->Stop(false);
+    m_list.clear();
+    m_currentCue = -1;
+    m_currentPage = -1;
+    Unregister();
+}
+
 void CCueFireManager::FireCue(Node node, int32_t page, uint32_t flags)
 {
     IFiringHost& host = Host();

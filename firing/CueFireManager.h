@@ -143,6 +143,10 @@ public:
     // and remove, 4 volume step.
     void ApplyMediaAction(const LayerSourceKey& key, int32_t action, bool fade, int32_t fadeTime, int32_t volume);
 
+    // The script's cues are about to go (a new or opened script): nothing of them stays
+    // current, and the flat list holds none of them.
+    void ForgetScriptContents();
+
 private:
     bool ExecuteControlCue(CLoopItem* item);
     void ClearCurrentCue();

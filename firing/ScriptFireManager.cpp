@@ -1,7 +1,6 @@
 #include "firing/ScriptFireManager.h"
 
 #include "firing/CueFireManager.h"
-#include "firing/TimeTriggerManager.h"
 #include "model/ScriptDoc.h"
 
 #include <memory>
@@ -12,8 +11,8 @@ class CScriptFireCompanion : public IScriptCompanion {
 public:
     explicit CScriptFireCompanion(CMainScriptDoc& script) : m_manager(&script) {}
 
-    // A pass must not go on reading cues that are about to be deleted.
-    void OnContentsDeleted() override { m_manager.GetTimeTriggerManager()->Stop(false); }
+    // Neither a pass nor the current cue may outlive the cues they name.
+    void OnContentsDeleted() override { m_manager.ForgetScriptContents(); }
 
     CCueFireManager& Manager() { return m_manager; }
 

@@ -26,7 +26,11 @@ TEST(ScriptFireManager, OnlyScriptsThatAskGetOneAndItFollowsTheirCues)
     EXPECT_EQ(GetScriptFireManager(script), manager);
 
     script.Cues.Add(new CTextItem());   // the list owns its cues
+    manager->BuildCueList(nullptr, true, -1);
+    EXPECT_EQ(manager->GetCueList().size(), 1u);
     EXPECT_TRUE(script.DeleteContents());
+    EXPECT_TRUE(manager->GetCueList().empty());
+    EXPECT_EQ(manager->GetCurrentCue(), -1);
     EXPECT_EQ(script.Cues.GetSize(), 0);
     EXPECT_EQ(GetScriptFireManager(script), manager);
     SetScriptCompanionFactory(nullptr);
