@@ -808,19 +808,16 @@ void CMediaItem::ApplySettings(uint32_t flags, uint32_t foregroundMask, uint32_t
     CCueData& target = GetVerseCueData(k);
     if (IsTextItem() && (foregroundMask & 4))
         static_cast<CFGTransition&>(target) = sourceBlock;
-    const bool fgFlag = (flags & 8) != 0;
-    if (foregroundMask)
-        target.Foreground.ApplyTemplateSettings(int32_t(foregroundMask), sourceBlock.Foreground, this, fgFlag,
-                                                kLayerForeground);
-    if (backgroundMask) {
-        const int resolved = source.ResolveBackgroundSlide(k);
-        const CCueData& bgBlock = resolved < 0 ? static_cast<const CCueData&>(source) : source.Slides[resolved];
-        target.Background.ApplyTemplateSettings(int32_t(backgroundMask), bgBlock.Background, this, fgFlag,
-                                                kLayerBackground);
-    }
-    if (soundtrackMask)
-        target.Soundtrack.ApplyTemplateSettings(int32_t(soundtrackMask), sourceBlock.Soundtrack, this, false,
-                                                kLayerSoundtrack);
+    // Every layer takes its mask, even an empty one, and with flag 8 the transitions.
+    const bool withTransition = (flags & 8) != 0;
+    target.Foreground.ApplyTemplateSettings(int32_t(foregroundMask), sourceBlock.Foreground, this, withTransition,
+                                            kLayerForeground);
+    const int resolved = source.ResolveBackgroundSlide(k);
+    const CCueData& bgBlock = resolved < 0 ? static_cast<const CCueData&>(source) : source.Slides[resolved];
+    target.Background.ApplyTemplateSettings(int32_t(backgroundMask), bgBlock.Background, this, withTransition,
+                                            kLayerBackground);
+    target.Soundtrack.ApplyTemplateSettings(int32_t(soundtrackMask), sourceBlock.Soundtrack, this, false,
+                                            kLayerSoundtrack);
     if (flags & 32) {
         const CMDAdvance& from = blankContinuation ? static_cast<const CMDAdvance&>(source)
                                                    : static_cast<const CMDAdvance&>(source.GetVerseCueData(k));

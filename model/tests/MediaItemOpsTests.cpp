@@ -502,6 +502,23 @@ TEST(MediaItemOps, SettingsSpreadOverTheStanzaOnly)
 
     source.CurrentPage = 6;   // past the source's slides
     EXPECT_THROW(target.ApplySettings(32, 0, 0, 0, source, false, false), CInvalidArgException);
+
+    // Flag 8 carries the transitions of the foreground and of the background in effect
+    // even when no group of settings is asked for; the layers take the (empty) masks.
+    source.CurrentPage = 4;   // continues the stanza of slide 3, whose background applies
+    source.Slides[4].Background.SourceType = kSourceInheritStanza;
+    source.Slides[4].Foreground.TransNumber1 = 6;
+    source.Slides[3].Background.TransNumber1 = 9;
+    source.Slides[3].Background.Grain = 3;
+    target.Slides[4].Foreground.TemplateFlags = 0x4;
+    target.ApplySettings(8, 0, 0, 0, source, false, false);
+    EXPECT_EQ(target.Slides[4].Foreground.TransNumber1, 6);
+    EXPECT_EQ(target.Slides[4].Background.TransNumber1, 9);
+    EXPECT_EQ(target.Slides[4].Background.Grain, 3);
+    EXPECT_EQ(target.Slides[4].Foreground.TemplateFlags, 0);
+    target.Slides[4].Foreground.TransNumber1 = 1;
+    target.ApplySettings(0, 0, 0, 0, source, false, false);   // without flag 8 they stay
+    EXPECT_EQ(target.Slides[4].Foreground.TransNumber1, 1);
 }
 
 TEST(MediaItemOps, AdvanceTypeAndTime)
