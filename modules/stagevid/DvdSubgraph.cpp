@@ -3,10 +3,8 @@
 #include "modules/stagevid/CoCVOStagevid.h"
 #include "modules/stagevid/DibImage.h"
 
-#include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
 #include <gst/gst.h>
-#include <libudev.h>
 
 #include <chrono>
 #include <cstring>
@@ -14,19 +12,8 @@
 
 namespace {
 
-constexpr int kBlocksPerRead = 16;
-// Reading stops after this many blocks without any picture or sound data (a disc that
-// loops in its menus or stills), so a read never spins for ever.
-constexpr int kMaxEmptyEvents = 20000;
-
-bool IsOpticalDiscReadable(const char* node)
-{
-    dvd_reader_t* dvd = DVDOpen(node);
-    if (!dvd)
-        return false;
-    DVDClose(dvd);
-    return true;
-}
+// What one read hands the pipeline: 16 blocks of 2048 bytes.
+constexpr size_t kBytesPerRead = 16 * DVD_VIDEO_LB_LEN;
 
 } // namespace
 
@@ -55,62 +42,10 @@ const std::vector<std::vector<std::string>>& DvdDecoderNeeds()
     return needs;
 }
 
-uint32_t MakeDvdTimecode(int64_t position)
-{
-    uint32_t seconds = uint32_t(position / 10000 / 1000);
-    uint32_t hours = 0, minutes = 0;
-    if (seconds >= 3600) {
-        hours = seconds / 3600;
-        seconds %= 3600;
-    }
-    if (seconds >= 60) {
-        minutes = seconds / 60;
-        seconds %= 60;
-    }
-    return (hours & 0xFF) | minutes << 8 | seconds << 16;
-}
-
-wxString FindFirstDvdDrive()
-{
-    wxString found;
-    udev* context = udev_new();
-    if (!context)
-        return found;
-    udev_enumerate* enumerate = udev_enumerate_new(context);
-    udev_enumerate_add_match_subsystem(enumerate, "block");
-    udev_enumerate_add_match_property(enumerate, "ID_CDROM", "1");
-    udev_enumerate_scan_devices(enumerate);
-    for (udev_list_entry* e = udev_enumerate_get_list_entry(enumerate); e && found.empty(); e = udev_list_entry_get_next(e)) {
-        udev_device* device = udev_device_new_from_syspath(context, udev_list_entry_get_name(e));
-        if (!device)
-            continue;
-        const char* node = udev_device_get_devnode(device);
-        if (node && IsOpticalDiscReadable(node))
-            found = wxString::FromUTF8(node);
-        udev_device_unref(device);
-    }
-    udev_enumerate_unref(enumerate);
-    udev_unref(context);
-    return found;
-}
-
-wxString ResolveDvdSource(const wxString& path)
-{
-    if (path == wxS("DVD"))
-        return FindFirstDvdDrive();
-    const int at = path.Upper().Find(wxS("/VIDEO_TS/"));
-    if (path.StartsWith(wxS("/dev/")) && at > 0)
-        return path.Left(size_t(at));
-    return path;
-}
-
 CDvdSubgraph::~CDvdSubgraph()
 {
     m_pipeline.Close();
-    std::lock_guard lock(m_navLock);
-    if (m_nav)
-        dvdnav_close(m_nav);
-    m_nav = nullptr;
+    m_reader.Close();
 }
 
 bool CDvdSubgraph::WantPad(const std::string& name) const
@@ -127,51 +62,6 @@ bool CDvdSubgraph::WantPad(const std::string& name) const
     return false;
 }
 
-bool CDvdSubgraph::ReadBlocks(std::vector<uint8_t>& data)
-{
-    std::lock_guard lock(m_navLock);
-    if (!m_nav || m_ended)
-        return false;
-    uint8_t block[DVD_VIDEO_LB_LEN];
-    int empty = 0;
-    while (data.size() < size_t(kBlocksPerRead) * DVD_VIDEO_LB_LEN) {
-        int32_t event = 0, length = 0;
-        if (dvdnav_get_next_block(m_nav, block, &event, &length) != DVDNAV_STATUS_OK) {
-            m_ended = true;
-            break;
-        }
-        switch (event) {
-        case DVDNAV_BLOCK_OK:
-            data.insert(data.end(), block, block + length);
-            empty = 0;
-            continue;
-        case DVDNAV_STILL_FRAME:
-            // Menus and stills are not waited on: playback goes on at once.
-            dvdnav_still_skip(m_nav);
-            break;
-        case DVDNAV_WAIT:
-            dvdnav_wait_skip(m_nav);
-            break;
-        case DVDNAV_STOP:
-            m_ended = true;
-            break;
-        case DVDNAV_SPU_CLUT_CHANGE:
-            if (length >= int32_t(sizeof(uint32_t) * 16)) {
-                std::memcpy(m_clut.data(), block, sizeof(uint32_t) * 16);
-                m_haveClut = true;
-            }
-            break;
-        default:
-            break;
-        }
-        if (m_ended || ++empty > kMaxEmptyEvents) {
-            m_ended = true;
-            break;
-        }
-    }
-    return !data.empty();
-}
-
 HRESULT CDvdSubgraph::BuildAndRender(const wxString& path, CVideoMixer* wizard)
 {
     if (path.empty())
@@ -186,18 +76,9 @@ HRESULT CDvdSubgraph::BuildAndRender(const wxString& path, CVideoMixer* wizard)
         StagevidMessageBox("DVD decoder is not installed", "Cannot initialize", 0);
         return VFW_E_DVD_DECNOTENOUGH;
     }
-    {
-        std::lock_guard lock(m_navLock);
-        if (dvdnav_open(&m_nav, m_source.utf8_str()) != DVDNAV_STATUS_OK) {
-            m_nav = nullptr;
-            return E_FAIL;
-        }
-        dvdnav_set_readahead_flag(m_nav, 1);
-        dvdnav_set_PGC_positioning_flag(m_nav, 1);
-        // The disc opens at its root menu, else its title menu, else its first play.
-        if (dvdnav_menu_call(m_nav, DVD_MENU_Root) != DVDNAV_STATUS_OK)
-            dvdnav_menu_call(m_nav, DVD_MENU_Title);
-    }
+    // The disc opens at its root menu, else its title menu, else its first play.
+    if (!m_reader.Open(m_source))
+        return E_FAIL;
     const HRESULT hr = Restart();
     if (FAILED(hr))
         return hr;
@@ -211,7 +92,7 @@ CMediaPipeline::StreamSource CDvdSubgraph::DiscStream()
     source.caps = "video/mpeg,mpegversion=2,systemstream=true";
     source.demuxer = "mpegpsdemux";
     source.wantPad = [this](const std::string& name) { return WantPad(name); };
-    source.reader = [this](std::vector<uint8_t>& data) { return ReadBlocks(data); };
+    source.reader = [this](std::vector<uint8_t>& data) { return m_reader.ReadBlocks(data, kBytesPerRead); };
     if (m_subpictureOn) {
         // Subpicture stream n is 0x20 + n.
         source.isSubpicture = [this](const std::string& name) {
@@ -220,12 +101,8 @@ CMediaPipeline::StreamSource CDvdSubgraph::DiscStream()
         };
         source.subpictureLinked = [this](GstPad* sink) {
             std::array<uint32_t, 16> clut;
-            {
-                std::lock_guard lock(m_navLock);
-                if (!m_haveClut)
-                    return;
-                clut = m_clut;
-            }
+            if (!m_reader.GetPalette(clut))
+                return;
             GstStructure* s = gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING, "dvd-spu-clut-change", nullptr);
             for (int i = 0; i < 16; ++i) {
                 char field[8];
@@ -252,15 +129,8 @@ HRESULT CDvdSubgraph::Reposition(Move move)
 {
     const bool running = m_pipeline.State() == 2;
     m_pipeline.Close();
-    {
-        std::lock_guard lock(m_navLock);
-        if (!m_nav)
-            return E_FAIL;
-        const HRESULT hr = move();
-        if (FAILED(hr))
-            return hr;
-        m_ended = false;
-    }
+    if (!m_reader.IsOpen() || !move())
+        return E_FAIL;
     const HRESULT hr = m_pipeline.OpenStream(DiscStream(), m_path);
     if (FAILED(hr))
         return hr == VFW_E_CANNOT_RENDER ? E_FAIL : hr;
@@ -276,19 +146,7 @@ HRESULT CDvdSubgraph::Seek(int64_t position)
 {
     m_lastTimecode = MakeDvdTimecode(position);
     const uint64_t seconds = (m_lastTimecode & 0xFF) * 3600 + ((m_lastTimecode >> 8) & 0xFF) * 60 + ((m_lastTimecode >> 16) & 0xFF);
-    return Reposition([&]() -> HRESULT {
-        uint64_t* times = nullptr;
-        uint64_t duration = 0;
-        int32_t title = 0, part = 0;
-        if (dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK || title < 1)
-            return E_FAIL;
-        const uint32_t parts = dvdnav_describe_title_chapters(m_nav, title, &times, &duration);
-        free(times);
-        // A time past the title's end is no place to play.
-        if (parts == 0 || seconds * 90000 >= duration)
-            return E_FAIL;
-        return dvdnav_time_search(m_nav, seconds * 90000) == DVDNAV_STATUS_OK ? S_OK : E_FAIL;
-    });
+    return Reposition([&] { return m_reader.SeekToSecond(seconds); });
 }
 
 HRESULT CDvdSubgraph::GetPositions(int64_t* current, int64_t* stop)
@@ -297,15 +155,11 @@ HRESULT CDvdSubgraph::GetPositions(int64_t* current, int64_t* stop)
         *current = 0;
     if (stop)
         *stop = 0;
-    int64_t now = 0;
-    {
-        std::lock_guard lock(m_navLock);
-        if (!m_nav)
-            return E_FAIL;
-        // The read position runs ahead of the picture by the pipeline's buffer: whole
-        // seconds are all the navigator's time codes give anyway.
-        now = dvdnav_get_current_time(m_nav);
-    }
+    if (!m_reader.IsOpen())
+        return E_FAIL;
+    // The read position runs ahead of the picture by the pipeline's buffer: whole
+    // seconds are all the navigator's time codes give anyway.
+    const int64_t now = m_reader.CurrentTime();
     const int64_t duration = GetDuration();
     if (current)
         *current = now > 0 ? now / 90000 * 10000000 : 0;
@@ -316,19 +170,7 @@ HRESULT CDvdSubgraph::GetPositions(int64_t* current, int64_t* stop)
 
 int64_t CDvdSubgraph::GetDuration()
 {
-    std::lock_guard lock(m_navLock);
-    if (!m_nav)
-        return 0;
-    int32_t title = 0, part = 0;
-    if (dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK || title < 1)
-        return 0;
-    uint64_t* times = nullptr;
-    uint64_t duration = 0;
-    const uint32_t parts = dvdnav_describe_title_chapters(m_nav, title, &times, &duration);
-    free(times);
-    if (parts == 0)
-        return 0;
-    return int64_t(duration / 90000) * 10000000;
+    return m_reader.TitleLength() / 90000 * 10000000;
 }
 
 HRESULT CDvdSubgraph::SetPlaySpan(int64_t start, int64_t finish)
@@ -371,9 +213,7 @@ HRESULT CDvdSubgraph::PlayDVDTitle(LONG title, LONG audioStream, LONG subpicture
     m_audioStream = audioStream > 7 ? 15 : audioStream;
     m_subpictureOn = subpictureStream <= 31;
     m_subpictureStream = m_subpictureOn ? subpictureStream : -1;
-    return Reposition([&]() -> HRESULT {
-        return dvdnav_title_play(m_nav, title) == DVDNAV_STATUS_OK ? S_OK : E_FAIL;
-    });
+    return Reposition([&] { return m_reader.PlayTitle(title); });
 }
 
 bool CDvdSubgraph::SaveState(CDvdBookmarkState& state)
@@ -381,21 +221,15 @@ bool CDvdSubgraph::SaveState(CDvdBookmarkState& state)
     CDvdBookmarkState s;
     if (!ReadDvdDiscId(m_source, s.discId))
         return false;
-    std::lock_guard lock(m_navLock);
-    if (!m_nav)
+    CDvdPosition position;
+    if (!m_reader.GetPosition(position))
         return false;
-    int32_t title = 0, part = 0;
-    if (dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK || title < 1)
-        return false;
-    s.title = uint32_t(title);
-    s.chapter = uint32_t(part);
-    const int64_t now = dvdnav_get_current_time(m_nav);
-    s.timeMs = now > 0 ? uint32_t(now / 90) : 0;
+    s.title = position.title;
+    s.chapter = position.chapter;
+    s.timeMs = position.timeMs;
+    s.angle = position.angle;
     s.audioStream = m_audioStream;
     s.subpictureStream = m_subpictureOn ? m_subpictureStream : -1;
-    int32_t angle = 1, angles = 1;
-    if (dvdnav_get_angle_info(m_nav, &angle, &angles) == DVDNAV_STATUS_OK)
-        s.angle = uint32_t(angle);
     state = s;
     return true;
 }
@@ -412,21 +246,10 @@ bool CDvdSubgraph::LoadDVDBookmark(const wxString& path)
     m_audioStream = state.audioStream > 7 ? 15 : std::max<int32_t>(state.audioStream, 0);
     m_subpictureOn = state.subpictureStream >= 0 && state.subpictureStream <= 31;
     m_subpictureStream = m_subpictureOn ? state.subpictureStream : -1;
-    return SUCCEEDED(Reposition([&]() -> HRESULT {
-        if (dvdnav_title_play(m_nav, int32_t(state.title)) != DVDNAV_STATUS_OK)
-            return E_FAIL;
-        if (state.angle > 1)
-            dvdnav_angle_change(m_nav, int32_t(state.angle));
-        // Time search needs the navigator inside the title's cells: read up to its first block.
-        uint8_t block[DVD_VIDEO_LB_LEN];
-        for (int i = 0; i < 1000; ++i) {
-            int32_t event = 0, length = 0;
-            if (dvdnav_get_next_block(m_nav, block, &event, &length) != DVDNAV_STATUS_OK)
-                return E_FAIL;
-            if (event == DVDNAV_NAV_PACKET || event == DVDNAV_BLOCK_OK)
-                break;
-        }
-        const uint64_t time = uint64_t(state.timeMs) * 90;
-        return state.timeMs == 0 || dvdnav_time_search(m_nav, time) == DVDNAV_STATUS_OK ? S_OK : E_FAIL;
-    }));
+    CDvdPosition position;
+    position.title = state.title;
+    position.chapter = state.chapter;
+    position.timeMs = state.timeMs;
+    position.angle = state.angle;
+    return SUCCEEDED(Reposition([&] { return m_reader.Restore(position); }));
 }

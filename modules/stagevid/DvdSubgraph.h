@@ -1,36 +1,22 @@
-// A DVD video volume (a drive or a VIDEO_TS folder) as a stream of the mixer. libdvdnav
-// walks the disc's programme chains and hands its blocks to the pipeline, which demuxes
+// A DVD video volume (a drive or a VIDEO_TS folder) as a stream of the mixer. The DVD
+// reader walks the disc's programme chains and hands its blocks to the pipeline, which demuxes
 // the programme stream and decodes the video and the chosen audio stream. libdvdnav
 // cannot switch its own streams, so the choice of audio is made at the demuxer; every
 // repositioning (title, time, bookmark) restarts the pipeline at the new place. Each
 // source has its own navigator.
 #pragma once
 
-#include "modules/stagevid/DvdBookmark.h"
+#include "modules/stagevid/dvdreader/DvdReader.h"
 #include "modules/stagevid/MultigraphSession.h"
 
 #include <array>
 #include <mutex>
-
-typedef struct dvdnav_s dvdnav_t;
-
-// Packed time code of a position in 100-ns units: hours (only from one hour on), then
-// minutes (only from one minute on), seconds, frames 0; bytes hours, minutes, seconds,
-// frames from the lowest.
-uint32_t MakeDvdTimecode(int64_t position);
 
 // Whether GStreamer has an element for each need (a need lists alternatives by factory
 // name). A disc needs the programme-stream demuxer and an MPEG-2 video decoder.
 bool DvdDecodersPresent(const std::vector<std::vector<std::string>>& needs);
 const std::vector<std::vector<std::string>>& DvdDecoderNeeds();
 constexpr HRESULT VFW_E_DVD_DECNOTENOUGH = MakeHResult(0x8004027B);
-
-// The device node of the first optical drive whose disc libdvdread opens; empty when none.
-wxString FindFirstDvdDrive();
-
-// What a DVD source path opens: "DVD" the first drive, "<device>/VIDEO_TS/<label>" the
-// device, anything else the folder itself. Empty for "DVD" without a drive.
-wxString ResolveDvdSource(const wxString& path);
 
 class CDvdSubgraph : public CVMR9Subgraph {
 public:
@@ -56,24 +42,18 @@ public:
     uint32_t LastSeekTimecode() const { return m_lastTimecode; }
 
 private:
-    bool ReadBlocks(std::vector<uint8_t>& data);
     CMediaPipeline::StreamSource DiscStream();
     // Restarts the pipeline at the navigator's new place, keeping the running state.
     HRESULT Restart();
-    // Repositions under the navigator lock with the pipeline closed, then restarts.
+    // Repositions with the pipeline closed, then restarts it.
     template <class Move>
     HRESULT Reposition(Move move);
     bool WantPad(const std::string& padName) const;
 
-    std::mutex m_navLock;
-    dvdnav_t* m_nav = nullptr;
+    CDvdReader m_reader;
     wxString m_source;
     LONG m_audioStream = 0;
     LONG m_subpictureStream = -1;
     bool m_subpictureOn = false;
     uint32_t m_lastTimecode = 0;
-    // The subpicture palette of the current programme chain (YUV entries), once known.
-    std::array<uint32_t, 16> m_clut{};
-    bool m_haveClut = false;
-    bool m_ended = false;
 };

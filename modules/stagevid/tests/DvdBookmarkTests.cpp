@@ -1,4 +1,4 @@
-#include "modules/stagevid/DvdBookmark.h"
+#include "modules/stagevid/dvdreader/DvdBookmark.h"
 
 #include "testsupport/TestEnvironment.h"
 

@@ -1,6 +1,7 @@
 // DVD sources over a VIDEO_TS folder that ffmpeg and dvdauthor make when the tests start.
 #include "modules/stagevid/DibImage.h"
-#include "modules/stagevid/DvdBookmark.h"
+#include "modules/stagevid/dvdreader/DvdBookmark.h"
+#include "modules/stagevid/dvdreader/DvdReader.h"
 #include "modules/stagevid/DvdSubgraph.h"
 #include "modules/stagevid/StagevidInterfaces.h"
 #include "modules/stagevid/VideoMixer.h"
@@ -130,6 +131,45 @@ TEST(DvdTimecode, SecondsBecomeHoursMinutesSeconds)
     EXPECT_TRUE(DvdDecodersPresent(DvdDecoderNeeds()));
     EXPECT_TRUE(DvdDecodersPresent({{"no-such-decoder", "mpegpsdemux"}}));
     EXPECT_FALSE(DvdDecodersPresent({{"mpegpsdemux"}, {"no-such-decoder"}}));
+}
+
+TEST_F(StagevidDvd, ReaderAloneMovesThroughATitleAndKeepsItsPlace)
+{
+    CDvdReader reader;
+    EXPECT_FALSE(reader.Open(wxString::FromUTF8(s_folder)));
+    EXPECT_FALSE(reader.PlayTitle(1));
+    std::vector<uint8_t> data;
+    EXPECT_FALSE(reader.ReadBlocks(data, 2048));
+    CDvdPosition position;
+    EXPECT_FALSE(reader.GetPosition(position));
+
+    ASSERT_TRUE(reader.Open(s_disc));
+    ASSERT_TRUE(reader.PlayTitle(1));
+    EXPECT_NEAR(double(reader.TitleLength()) / 90000, 8.0, 0.5);
+    EXPECT_FALSE(reader.SeekToSecond(8)); // past the title's end
+    ASSERT_TRUE(reader.SeekToSecond(5));
+    ASSERT_TRUE(reader.ReadBlocks(data, 16 * 2048));
+    EXPECT_LE(data.size(), size_t(16 * 2048));
+    EXPECT_EQ(data.size() % 2048, 0u);
+    ASSERT_TRUE(reader.GetPosition(position));
+    EXPECT_EQ(position.title, 1u);
+    EXPECT_NEAR(position.timeMs, 5000, 1000);
+
+    ASSERT_TRUE(reader.Restore({1, 1, 3000, 1}));
+    // The navigator learns its time from the first block it reads at the new place.
+    ASSERT_TRUE(reader.ReadBlocks(data, 2048));
+    EXPECT_NEAR(double(reader.CurrentTime()) / 90000, 3.0, 1.0);
+    // Read to the end: the reads stop, and stay stopped until the reader is moved again.
+    int reads = 0;
+    while (reader.ReadBlocks(data, 64 * 2048) && reads < 100000)
+        ++reads;
+    EXPECT_LT(reads, 100000);
+    EXPECT_FALSE(reader.ReadBlocks(data, 2048));
+    ASSERT_TRUE(reader.PlayTitle(1));
+    EXPECT_TRUE(reader.ReadBlocks(data, 2048));
+    reader.Close();
+    EXPECT_EQ(reader.TitleLength(), 0);
+    EXPECT_EQ(reader.CurrentTime(), 0);
 }
 
 TEST_F(StagevidDvd, FolderTitlePlaysToItsEnd)
