@@ -80,5 +80,6 @@ bool IsPlaybackEngineAvailable()
 
 bool IsDVDPath(const wxString& path)
 {
-    return IsDvdSourcePathForm(path);
+    // Scripts of the Windows program may hold any path with a drive's VIDEO_TS folder.
+    return IsDvdSourcePathForm(path) || path.Upper().Contains(wxS(":\\VIDEO_TS\\"));
 }

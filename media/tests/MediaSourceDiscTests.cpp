@@ -120,6 +120,28 @@ TEST_F(MediaSourceDisc, ADvdSourceIsAvailableWhileItsDiscIsIn)
     EXPECT_FALSE(data.CheckSourceAvailable(&video, kLayerForeground, true));
 }
 
+TEST(DvdPathForms, BothProgramsPathsAndTheGenericDriveAreDvdPaths)
+{
+    struct Case {
+        const char* path;
+        bool dvd;
+    } cases[] = {
+        {"DVD", true},
+        {"dvd", false},
+        {"", false},
+        {"/dev/sr0/VIDEO_TS/CHOIR", true},
+        {"/media/u/CHOIR/VIDEO_TS/VTS_01_1.VOB", true},
+        {"E:\\VIDEO_TS\\MOVIE", true},
+        {"e:\\video_ts\\movie", true},
+        {"E:\\VIDEO_TS\\", true},
+        {"/home/u/clip.mp4", false},
+        {"/home/u/VIDEO_TS", false},
+        {"Capture://Cam", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsDVDPath(wxString::FromUTF8(c.path)), c.dvd) << c.path;
+}
+
 TEST(CaptureDeviceList, TestDevicesAreTheVideoModulesOnes)
 {
     setenv("CANTIVO_FAKE_CAPTURE_DEVICES", "video:Cam A:snow;audio:Mic:ticks;video:Cam A:ball;bogus;video:Deck 2:smpte", 1);
