@@ -281,14 +281,13 @@ CListCtrlHiddenSB::CListCtrlHiddenSB(wxWindow* parent, wxWindowID id, const wxPo
 void CListCtrlHiddenSB::HideScrollBars(int mode, int bars)
 {
     if (mode == 2) {
+        // The bars go at the next change of the list's size (mode 1 makes it).
         m_bars = bars;
         m_pending = true;
         return;
     }
     if (mode != 1)
         return;
-    const bool hideHorizontal = m_bars == 0 || m_bars == 3;
-    const bool hideVertical = m_bars == 1 || m_bars == 3;
     wxSize size = GetClientSize();
     if (m_bars != 0)
         size.x += wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
@@ -296,13 +295,21 @@ void CListCtrlHiddenSB::HideScrollBars(int mode, int bars)
         size.y += wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this);
     if (m_bars == 0 || m_bars == 1 || m_bars == 3) {
         SetSize(size);
-        // The rows' window never shows the hidden bars.
-        for (wxWindow* child : GetChildren())
-            if (auto* scroller = dynamic_cast<wxScrollHelperBase*>(child))
-                scroller->ShowScrollbars(hideHorizontal ? wxSHOW_SB_NEVER : wxSHOW_SB_DEFAULT,
-                                         hideVertical ? wxSHOW_SB_NEVER : wxSHOW_SB_DEFAULT);
+        // The grown window keeps the bars out of sight.
+        ApplyHiddenBars();
     }
     m_pending = false;
+}
+
+void CListCtrlHiddenSB::ApplyHiddenBars()
+{
+    if (m_bars != 0 && m_bars != 1 && m_bars != 3)
+        return;
+    const bool hideHorizontal = m_bars == 0 || m_bars == 3;
+    const bool hideVertical = m_bars == 1 || m_bars == 3;
+    // The list itself scrolls its rows and owns the bars.
+    ShowScrollbars(hideHorizontal ? wxSHOW_SB_NEVER : wxSHOW_SB_DEFAULT,
+                   hideVertical ? wxSHOW_SB_NEVER : wxSHOW_SB_DEFAULT);
 }
 
 // ---------------------------------------------------------------- message window

@@ -146,6 +146,7 @@ public:
     int GetHiddenBars() const { return m_bars; }
 
 private:
+    void ApplyHiddenBars();
     bool m_pending = false;
     int m_bars = 3;
 };

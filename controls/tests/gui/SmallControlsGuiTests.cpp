@@ -181,6 +181,10 @@ TEST_F(Small, HiddenScrollBarsGrowTheListByTheirSizes)
     const wxSize size = list->GetSize();
     EXPECT_EQ(size.x, client.x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list));
     EXPECT_EQ(size.y, client.y + wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, list));
+    // Thirty rows and a 400-pixel column overflow the list, yet no bar shows.
+    PumpEvents(50);
+    EXPECT_FALSE(list->IsScrollbarShown(wxVERTICAL));
+    EXPECT_FALSE(list->IsScrollbarShown(wxHORIZONTAL));
 }
 
 TEST_F(Small, MessageWindowAndImageLists)
