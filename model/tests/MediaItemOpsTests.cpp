@@ -256,12 +256,14 @@ TEST(MediaItemOps, MissingMediaWalk)
     cue.Slides.Add(Slide(0));
     cue.CurrentPage = 1;
     cue.ModificationTime = 5;
+    cue.Thumbnails.SetAt(0, CDibPicture(2, 2));
     RecordingSearch all;
     cue.FindMissingMedia(all);
     const std::vector<std::pair<int, int>> order = {{-1, 1}, {0, 0}, {0, 2}, {1, 0}, {1, 2}, {-1, 0}, {-1, 2}};
     EXPECT_EQ(all.visits, order);
     EXPECT_EQ(cue.CurrentPage, -1);
     EXPECT_EQ(cue.ModificationTime, 5);
+    EXPECT_FALSE(cue.Thumbnails.IsEmpty());   // nothing replaced: the pictures stay
 
     RecordingSearch stopped;   // stopped at the foreground: the page comes back
     stopped.stopAfter = 1;
@@ -271,6 +273,7 @@ TEST(MediaItemOps, MissingMediaWalk)
     EXPECT_EQ(stopped.visits.size(), 1u);
     EXPECT_EQ(cue.CurrentPage, 0);
     EXPECT_NE(cue.ModificationTime, 5);
+    EXPECT_TRUE(cue.Thumbnails.IsEmpty());   // a replaced file draws anew
 
     CMediaItem sound(CueTypeSound);
     RecordingSearch soundSearch;
