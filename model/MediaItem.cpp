@@ -321,6 +321,7 @@ void CMediaItem::Store(CArchive& ar, int version) const
 
 void CMediaItem::Load(CArchive& ar, int version)
 {
+    FreeThumbnails();   // pictures of what the cue held before
     if (version < 30) {
         LoadLegacyRecord(ar, version);
         LoadTypePart(ar, version);
@@ -433,6 +434,8 @@ void InsertBlankStanzaSlides(CVerseArray& slides)
 pugi::xml_node CMediaItem::ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
                                        const XmlExchangeContext& ctx)
 {
+    if (!save)
+        FreeThumbnails();   // pictures of what the cue held before
     pugi::xml_node node = CPreNotesItem::ExchangeXml(name, save, parent, ctx);
     LoopCommand.ExchangeXml("LoopCommand", save, node, ctx.version);
     Foreground.ExchangeXml(this, this, "Foreground", save, node, ctx.mediaFolder, ctx.version, false);

@@ -599,7 +599,6 @@ bool CMediaItem::SelectReplacementMedia(bool sound, bool video, bool flash, bool
     if (chosen.GetSize() == 1) {
         if (auto* cue = dynamic_cast<CMainItem*>(chosen.GetAt(0))) {
             CloneByArchive(*cue, *this);
-            FreeThumbnails();
             replaced = true;
         }
     }

@@ -470,6 +470,11 @@ TEST(MediaItemOps, SlidePicturesAreDroppedWhenTheSlidesChange)
         c.change(pdf);
         EXPECT_TRUE(pdf.Thumbnails.IsEmpty()) << c.name;
     }
+    // Content loaded over the cue (a replacement through the archive).
+    CMediaItem loaded(CueTypeImage);
+    withPictures(loaded);
+    CloneByArchive(CMediaItem(CueTypeImage), loaded);
+    EXPECT_TRUE(loaded.Thumbnails.IsEmpty());
     // Pages cut anew.
     CTextItem text;
     text.Slides.RemoveAll();
