@@ -1,6 +1,10 @@
 #include "app/gui/WiringGui.h"
 
+#include "app/ApplicationServices.h"
+#include "app/ProfileAccess.h"
 #include "app/Wiring.h"
+#include "controls/PropertyItemRules.h"
+#include "controls/gui/ControlHooks.h"
 #include "library/gui/ErrorsDialog.h"
 
 #include <wx/app.h>
@@ -54,4 +58,10 @@ void InstallSubsystemConnectionsGui()
         dialog.ShowModal();
     };
     InstallSubsystemConnections(std::move(parts));
+
+    // Control histories live in the program's settings; twips items measure against
+    // the screens the options describe.
+    SetControlsProfile(&GetAppProfile());
+    SetTwipsConversions([](int twips) { return TwipsToOutputPixels(PixelPoint{twips, 0}).x; },
+                        [](int pixels) { return OutputPixelsToTwips(PixelPoint{pixels, 0}).x; });
 }

@@ -1,5 +1,8 @@
 #include "app/gui/AppServicesGui.h"
 
+#include "app/ProfileAccess.h"
+#include "app/gui/WiringGui.h"
+
 #include "controls/gui/ControlHooks.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -190,3 +193,9 @@ TEST(PrintMarginRect, FromThePrintoutsPaperAndResolution)
 }
 
 } // namespace
+
+TEST(WindowWiring, ControlsKeepTheirHistoriesInTheProgramsSettings)
+{
+    InstallSubsystemConnectionsGui();
+    EXPECT_EQ(GetControlsProfile(), &GetAppProfile());
+}
