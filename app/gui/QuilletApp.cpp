@@ -16,6 +16,7 @@
 #include "app/gui/EscapeHotKey.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/WiringGui.h"
+#include "library/gui/ErrorsDialog.h"
 #include "controls/gui/ControlHooks.h"
 #include "media/CaptureDevices.h"
 #include "media/MediaEnvironment.h"
@@ -283,6 +284,9 @@ bool CQuilletApp::InitInstance()
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     m_helpFilePath = ::GetHelpFilePath(m_programFolder, language);
+    // Dialog Help buttons open the book at the dialog's own context.
+    if (HasHelpBook())
+        SetErrorsDialogHelp([this](uint32_t context) { WinHelp(context, 1); });
     // The picture loaders of the toolkit stand in for the imaging library's.
     wxInitAllImageHandlers();
 

@@ -8,6 +8,19 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+namespace {
+DialogHelpHandler& HelpHandler()
+{
+    static DialogHelpHandler handler;
+    return handler;
+}
+} // namespace
+
+void SetErrorsDialogHelp(DialogHelpHandler handler)
+{
+    HelpHandler() = std::move(handler);
+}
+
 CErrorsDialog::CErrorsDialog(const COLEDBException& error, wxWindow* parent)
     : wxDialog(parent, wxID_ANY, "OLE DB Errors", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
@@ -26,9 +39,13 @@ CErrorsDialog::CErrorsDialog(const COLEDBException& error, wxWindow* parent)
     sizer->Add(m_guid, 0, wxEXPAND | wxALL, 8);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(new wxButton(this, wxID_OK, "Close"), 0, wxRIGHT, 8);
-    // There is no help file on this system to open.
+    // Without a help book there is nothing to open.
     auto* help = new wxButton(this, wxID_HELP, "Help");
-    help->Disable();
+    help->Enable(static_cast<bool>(HelpHandler()));
+    help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+        if (HelpHandler())
+            HelpHandler()(kHelpContext);
+    });
     buttons->Add(help);
     sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
     SetSizerAndFit(sizer);

@@ -6,15 +6,25 @@
 
 #include <wx/dialog.h>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 class wxListBox;
 class wxTextCtrl;
 
+// Opens the program's help at a context (the dialog's own, as other dialogs' Help
+// buttons do); installed at start-up only when a help book exists.
+using DialogHelpHandler = std::function<void(uint32_t context)>;
+void SetErrorsDialogHelp(DialogHelpHandler handler);
+
 class CErrorsDialog : public wxDialog {
 public:
     // The toolkit takes window ids below 32767 only, so Help is its own help id.
     enum { IDC_SOURCE_LIST = 1007, IDC_DESCRIPTION = 1006, IDC_GUID = 1008 };
+
+    // The help context of the dialog (resource 157), as the framework numbered it.
+    static constexpr uint32_t kHelpContext = 0x20000 + 157;
 
     CErrorsDialog(const COLEDBException& error, wxWindow* parent);
 

@@ -42,4 +42,24 @@ TEST(ErrorsDialog, WithoutRecordsItSaysSo)
     EXPECT_EQ(TextOf(dialog, CErrorsDialog::IDC_GUID), "");
 }
 
+TEST(ErrorsDialog, HelpOpensTheDialogsContextOnlyWhenThereIsHelp)
+{
+    {
+        CErrorsDialog dialog(COLEDBException(), nullptr);
+        EXPECT_FALSE(dialog.FindWindow(wxID_HELP)->IsEnabled());
+    }
+    std::vector<uint32_t> asked;
+    SetErrorsDialogHelp([&asked](uint32_t context) { asked.push_back(context); });
+    {
+        CErrorsDialog dialog(COLEDBException(), nullptr);
+        wxWindow* help = dialog.FindWindow(wxID_HELP);
+        ASSERT_TRUE(help->IsEnabled());
+        wxCommandEvent click(wxEVT_BUTTON, wxID_HELP);
+        click.SetEventObject(help);
+        help->GetEventHandler()->ProcessEvent(click);
+    }
+    SetErrorsDialogHelp(nullptr);
+    EXPECT_EQ(asked, std::vector<uint32_t>{0x20000 + 157});
+}
+
 } // namespace
