@@ -31,6 +31,12 @@ public:
         sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxALL, 10);
         SetSizerAndFit(sizer);
         Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { ++clicks[e.GetId()]; });
+        // Counts the keys that reached the dialog (before its own key step), so a test
+        // can wait for a key to have been handled.
+        Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+            ++keysSeen;
+            e.Skip();
+        });
     }
     bool OnInitDialog() override
     {
@@ -41,6 +47,7 @@ public:
     wxTextCtrl* edit;
     wxButton* anchored;
     std::map<int, int> clicks;
+    int keysSeen = 0;
 };
 
 struct MainFrameFixture : ::testing::Test {
@@ -82,14 +89,18 @@ TEST_F(BaseDialogKeys, EnterAndEscapeNeitherCloseNorPressTheDefaultButton)
     ASSERT_EQ(wxWindow::FindFocus(), dialog->edit);
     wxUIActionSimulator sim;
     sim.Char(WXK_RETURN);
-    PumpEvents(200);
     sim.Char(WXK_ESCAPE);
-    PumpEvents(200);
+    // A key typed after them arrives once they have been handled.
+    sim.Char('z');
+    EXPECT_TRUE(PumpUntil([&] { return dialog->edit->GetValue().Contains("z"); }));
     // The focused button gets neither key as a click either.
     dialog->FindWindow(wxID_OK)->SetFocus();
-    PumpEvents(50);
+    PumpUntil([&] { return wxWindow::FindFocus() == dialog->FindWindow(wxID_OK); });
+    const int keysBefore = dialog->keysSeen;
     sim.Char(WXK_RETURN);
-    PumpEvents(200);
+    sim.Char('z');
+    EXPECT_TRUE(PumpUntil([&] { return dialog->keysSeen >= keysBefore + 2; }));
+    PumpEvents(50);
     EXPECT_TRUE(dialog->IsShown());
     EXPECT_EQ(dialog->clicks[wxID_OK], 0);
     EXPECT_EQ(dialog->clicks[wxID_CANCEL], 0);
@@ -114,7 +125,8 @@ TEST_F(BaseDialogKeys, F10PostsPlayNextToTheMainWindowAndFunctionKeysComeFirst)
     sim.Char(WXK_F10);
     sim.Char(WXK_F5);
     sim.Char('a');
-    PumpEvents(300);
+    // 'a' comes last: once it is in the edit the function keys have been handled.
+    EXPECT_TRUE(PumpUntil([&] { return dialog->edit->GetValue().Contains("a"); }));
     EXPECT_EQ(frame->commands[ID_PLAY_NEXT_CUE], 1);
     EXPECT_NE(std::find(seen.begin(), seen.end(), WXK_F5), seen.end());
     // Other keys go on to the control.

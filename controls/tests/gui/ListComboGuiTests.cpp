@@ -426,7 +426,9 @@ TEST_F(DragDrop, AFileDraggedFromAnotherProgramClicksTheButtonOnce)
     const long pid = wxExecute(wxString::Format("\"%s\" \"%s\"", CONTROLS_DRAG_SOURCE, file), wxEXEC_ASYNC,
                                nullptr, &env);
     ASSERT_GT(pid, 0);
-    PumpEvents(1500);   // the other program shows its window at the screen's corner
+    // The other program shows its green window at the screen's corner.
+    EXPECT_TRUE(PumpUntil([] { return ScreenPixel(wxPoint(100, 100)) == *wxGREEN; }, 10000));
+    PumpEvents(100);
 
     wxUIActionSimulator sim;
     sim.MouseMove(100, 100);

@@ -1,6 +1,7 @@
 #include "PointerScript.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
@@ -56,4 +57,27 @@ void PointerScript::Run()
     }
     XCloseDisplay(display);
     m_finished = true;
+}
+
+wxColour ScreenPixel(const wxPoint& at)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return wxColour();
+    wxColour colour;
+    if (XImage* image = XGetImage(display, DefaultRootWindow(display), at.x, at.y, 1, 1, AllPlanes, ZPixmap)) {
+        const unsigned long pixel = XGetPixel(image, 0, 0);
+        auto channel = [&](unsigned long mask) {
+            int shift = 0;
+            while (mask && !(mask & 1)) {
+                mask >>= 1;
+                ++shift;
+            }
+            return static_cast<unsigned char>(((pixel >> shift) & mask) * 255 / (mask ? mask : 1));
+        };
+        colour = wxColour(channel(image->red_mask), channel(image->green_mask), channel(image->blue_mask));
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return colour;
 }

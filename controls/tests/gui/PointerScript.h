@@ -4,6 +4,7 @@
 // script goes on meanwhile and waits for what the program reports (atomic counters).
 #pragma once
 
+#include <wx/colour.h>
 #include <wx/gdicmn.h>
 
 #include <atomic>
@@ -85,3 +86,6 @@ private:
     std::atomic<bool> m_finished{false};
     std::atomic<bool> m_ok{true};
 };
+
+// The colour of one pixel of the screen as the display shows it (any program's window).
+wxColour ScreenPixel(const wxPoint& at);
