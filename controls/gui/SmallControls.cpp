@@ -49,12 +49,38 @@ CColorButton::CColorButton(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &CColorButton::OnPaint, this);
-    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+    Bind(wxEVT_LEFT_DOWN, &CColorButton::OnLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &CColorButton::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &CColorButton::OnLeftUp, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        m_pressed = false;
+        Refresh(false);
+    });
+}
+
+void CColorButton::OnLeftDown(wxMouseEvent& event)
+{
+    m_pressed = true;
+    if (!HasCapture())
+        CaptureMouse();
+    Refresh(false);
+    event.Skip();
+}
+
+void CColorButton::OnLeftUp(wxMouseEvent& event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (HasCapture())
+        ReleaseMouse();
+    Refresh(false);
+    // A click is a press and a release both on the button.
+    if (wasPressed && wxRect(GetClientSize()).Contains(event.GetPosition())) {
         wxCommandEvent click(wxEVT_BUTTON, GetId());
         click.SetEventObject(this);
         ProcessWindowEvent(click);
-        e.Skip();
-    });
+    }
+    event.Skip();
 }
 
 unsigned CColorButton::PictureId() const
@@ -68,7 +94,10 @@ void CColorButton::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
     const wxRect rect(GetClientSize());
-    wxRendererNative::Get().DrawPushButton(this, dc, rect, m_enabledFlag ? 0 : static_cast<int>(wxCONTROL_DISABLED));
+    int flags = m_enabledFlag ? 0 : static_cast<int>(wxCONTROL_DISABLED);
+    if (m_pressed)
+        flags |= wxCONTROL_PRESSED;
+    wxRendererNative::Get().DrawPushButton(this, dc, rect, flags);
     const CommandIconProvider& provider = GetCommandIconProviderForControls();
     if (provider) {
         const wxBitmap picture = provider(PictureId(), 16);

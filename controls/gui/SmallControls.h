@@ -45,10 +45,15 @@ public:
     // The picture id drawn now.
     unsigned PictureId() const;
 
+    bool IsPressed() const { return m_pressed; }
+
 private:
     void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
     bool m_state = true;
     bool m_enabledFlag = true;
+    bool m_pressed = false;
 };
 
 // Rows with a colour shown as the background of column 1.

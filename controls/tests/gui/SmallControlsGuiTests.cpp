@@ -5,6 +5,7 @@
 #include "GuiTestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
 #include <wx/aui/auibar.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
@@ -165,6 +166,45 @@ TEST_F(Small, ColourCellsBlinkingAndStatics)
     EXPECT_EQ(picture->PictureId(), 618u);
     picture->SetButtonEnabled(false);
     EXPECT_EQ(picture->PictureId(), 287u);
+}
+
+// The picture button clicks once for a press and release on it, shows itself pushed
+// while pressed, and does not click when the release is elsewhere.
+TEST_F(Small, PictureButtonClicksOnlyForAPressAndReleaseOnIt)
+{
+    auto* picture = new CColorButton(panel, 3023, wxPoint(20, 20), wxSize(30, 30));
+    int clicks = 0;
+    panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; }, 3023);
+    frame->Show();
+    PumpUntil([&] { return picture->IsShownOnScreen(); });
+    const wxPoint on = picture->GetScreenRect().GetPosition() + wxPoint(15, 15);
+
+    wxUIActionSimulator sim;
+    sim.MouseMove(on);
+    sim.MouseDown();
+    EXPECT_TRUE(PumpUntil([&] { return picture->IsPressed(); }));
+    sim.MouseUp();
+    EXPECT_TRUE(PumpUntil([&] { return clicks == 1; }));
+    EXPECT_FALSE(picture->IsPressed());
+
+    sim.MouseDown();
+    EXPECT_TRUE(PumpUntil([&] { return picture->IsPressed(); }));
+    sim.MouseMove(on + wxPoint(150, 100));
+    sim.MouseUp();
+    EXPECT_TRUE(PumpUntil([&] { return !picture->IsPressed(); }));
+    EXPECT_EQ(clicks, 1);
+
+    // Pressed elsewhere and released on it: no click either. The release that follows
+    // on the panel tells when the mouse has been handled.
+    int panelReleases = 0;
+    panel->Bind(wxEVT_LEFT_UP, [&](wxMouseEvent& e) { ++panelReleases; e.Skip(); });
+    sim.MouseDown();
+    sim.MouseMove(on);
+    sim.MouseUp();
+    sim.MouseMove(on + wxPoint(150, 100));
+    sim.MouseClick();
+    EXPECT_TRUE(PumpUntil([&] { return panelReleases >= 2; }));
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(Small, HiddenScrollBarsGrowTheListByTheirSizes)
