@@ -16,6 +16,8 @@
 #include "app/gui/EscapeHotKey.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/WiringGui.h"
+#include "app/gui/WiringMonitors.h"
+#include "app/WiringMedia.h"
 #include "library/gui/ErrorsDialog.h"
 #include "controls/gui/ControlHooks.h"
 #include "media/CaptureDevices.h"
@@ -139,6 +141,7 @@ int CQuilletApp::OnExit()
     // The main loop has ended: a box a worker thread asks for now would never be shown.
     CloseMessageBoxes(MessageBoxClosing::WorkerBoxes);
     const int code = ExitInstance();
+    RemoveMonitorConnections();
     m_terminationTimer.Stop();
     SetMessageBoxPresenter(nullptr);
     wxApp::OnExit();
@@ -276,6 +279,7 @@ bool CQuilletApp::InitInstance()
     CallService(services.CreateBuiltInItems);
     BuildTransitionTable(GetPictureTransitionTable(), LoadText);
     LoadRecentFileList(10);
+    InstallMonitorConnections();
     CallService(services.RefreshMonitorConfig, false);
     CallService(services.RunSetupAssistantPrompted, true);
     CallService(services.PrepareViewerNames);
@@ -308,6 +312,7 @@ bool CQuilletApp::InitInstance()
 
     RegisterOwnVideoModule(m_programFolder);
     ProbeVideoControl();
+    InstallMediaConnections();
 
     new wxDocTemplate(docManager, "Cantivo Script", "*.cvk", "", "cvk", "CQuilletDoc", "CReportView",
                       wxCLASSINFO(CQuilletDoc), wxCLASSINFO(CReportView));

@@ -2,6 +2,7 @@
 // starts, so the installer and scripts can call them on a machine without one.
 #include "app/ProfileAccess.h"
 #include "app/gui/QuilletApp.h"
+#include "app/gui/WiringMonitors.h"
 
 #include <wx/init.h>
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Windows are placed on chosen monitors, which only the X11 backend allows.
+    UseX11DisplayBackend();
     wxApp::SetInstance(new CQuilletApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cantivo could not open the graphical display.\n");
