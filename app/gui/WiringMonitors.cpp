@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "app/WiringMedia.h"
+#include "app/gui/QuilletApp.h"
 #include "output/gui/MonitorDisplays.h"
 
 #include <gdk/gdk.h>
@@ -26,6 +27,16 @@ void UseX11DisplayBackend()
 void InstallMonitorConnections()
 {
     CMonitorConfigHooks hooks = MakeMonitorConfigHooks();
+    // Entering the overlay takes the Escape hot key and, with "MouseMode", the mouse
+    // playback mode.
+    hooks.requestEscapeHotKey = [](int requester) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->EnableEscapeHotKey(true, static_cast<unsigned>(requester));
+    };
+    hooks.enterMousePlaybackMode = [] {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->EnterMousePlaybackMode();
+    };
     UseSystemDisplays(hooks);
     InstallMonitorConfig(hooks);
     Watcher() = std::make_unique<CMonitorChangeWatcher>(
