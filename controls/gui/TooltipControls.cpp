@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "base/gui/ContextMenuControls.h"
+#include "controls/gui/TextWidths.h"
 
 #include <wx/clipbrd.h>
 #include <wx/imaglist.h>
@@ -180,6 +181,33 @@ int CEnterComboBox::ItemTextWidth(int index) const
     return width;
 }
 
+void CEnterComboBox::MeasureItemTexts() const
+{
+    // Every item not measured yet, in one pass.
+    std::vector<int> indexes;
+    std::vector<wxString> texts;
+    for (int i = 0; i < static_cast<int>(GetCount()); ++i) {
+        const ItemInfo* info = Info(i);
+        if (!info)
+            continue;
+        wxString text = GetString(i);
+        if (info->textWidth >= 0 && info->measuredText == text)
+            continue;
+        indexes.push_back(i);
+        texts.push_back(std::move(text));
+    }
+    if (texts.empty())
+        return;
+    if (!m_measureFont.IsOk())
+        m_measureFont = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    const std::vector<int> widths = MeasureTextWidths(const_cast<CEnterComboBox*>(this), m_measureFont, texts);
+    for (size_t k = 0; k < indexes.size(); ++k) {
+        const ItemInfo* info = Info(indexes[k]);
+        info->measuredText = texts[k];
+        info->textWidth = widths[k];
+    }
+}
+
 wxCoord CEnterComboBox::OnMeasureItemWidth(size_t item) const
 {
     int width = ItemTextWidth(static_cast<int>(item)) + 4;
@@ -321,6 +349,7 @@ int CTooltipComboBox::SelectOrAddString(const wxString& text, bool withNone)
 
 int CTooltipComboBox::ComputeDropDownWidth() const
 {
+    MeasureItemTexts();
     int widest = 0;
     for (int i = 0; i < static_cast<int>(GetCount()); ++i)
         widest = std::max(widest, ItemTextWidth(i));

@@ -71,6 +71,8 @@ protected:
     ItemInfo* Info(int index) const;
     // Width of the item's text in the default GUI font.
     int ItemTextWidth(int index) const;
+    // Measures the texts of all items not measured yet.
+    void MeasureItemTexts() const;
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItemWidth(size_t item) const override;
     virtual void OnEnterKey();

@@ -2,6 +2,7 @@
 // combo controls on a real display.
 #include "controls/gui/OtherListControls.h"
 #include "base/GlobalHelpers.h"
+#include "controls/gui/TextWidths.h"
 #include "controls/gui/TooltipControls.h"
 #include "GuiTestHelpers.h"
 #include "PointerScript.h"
@@ -16,6 +17,7 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/statbox.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -182,6 +184,29 @@ TEST_F(TooltipCombo, ListRowsAndChildrenUnderAPoint)
 
     wxString tip = WrapTooltipText(list, wxString("word ") + wxString('x', 10) + " " + wxString('y', 200), 300);
     EXPECT_TRUE(tip.Contains("\n"));
+}
+
+// The quick measurement of many texts gives what the window's own measurement gives,
+// for kerning, ligatures, other scripts, right-to-left text, combining marks and tabs.
+TEST_F(TooltipCombo, BatchTextWidthsMatchTheWindowsMeasurement)
+{
+    const std::vector<wxString> texts = {
+        "Motion loop 0001.mp4", "AV Wolf To Ta", "office ffi fl", "", " ",
+        wxString::FromUTF8("Ελληνικά και русский"), wxString::FromUTF8("שלום עולם"),
+        wxString::FromUTF8("مرحبا بالعالم"), wxString::FromUTF8("e\u0301 n\u0303 Ünïcödé"),
+        wxString::FromUTF8("“quotes” — dash"), "tab\there", "two\nlines",
+    };
+    ShowAndPoint();
+    for (const wxFont& font : {wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT),
+                               wxFont(wxFontInfo(14).Bold().FaceName("DejaVu Serif"))}) {
+        const std::vector<int> widths = MeasureTextWidths(inner, font, texts);
+        ASSERT_EQ(widths.size(), texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            int width = 0, height = 0;
+            inner->GetTextExtent(texts[i], &width, &height, nullptr, nullptr, &font);
+            EXPECT_EQ(widths[i], width) << texts[i];
+        }
+    }
 }
 
 TEST_F(TooltipCombo, MarkingTheSelectionModified)
