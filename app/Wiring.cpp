@@ -364,4 +364,13 @@ void ApplyOptionsToSubsystems()
         controlDpi = state.windowParts.controlDisplayDpi;
     }
     GetSharedTextControl().SetControlDisplayDpi(DpiOf(controlDpi));
+
+    std::function<void(const CAppOptions&)> applyWindowOptions;
+    {
+        WiringState& state = State();
+        std::lock_guard guard(state.lock);
+        applyWindowOptions = state.windowParts.applyWindowOptions;
+    }
+    if (applyWindowOptions)
+        applyWindowOptions(options);
 }

@@ -13,6 +13,8 @@ class COLEDBException;
 
 // What only the window side can give: without it the wait cursor is not shown and
 // both displays count as 96 dots per inch.
+class CAppOptions;
+
 struct SubsystemWindowParts {
     // Shows (true) or ends (false) the wait cursor; the calls come in pairs.
     std::function<void(bool busy)> showBusy;
@@ -22,6 +24,9 @@ struct SubsystemWindowParts {
     // Shows a database failure's error records ("OLE DB Errors"); on the user-interface
     // thread. Without it the records go to a message box.
     std::function<void(const COLEDBException&)> showDatabaseErrors;
+    // Hands the options that window classes keep as their own state to them; last step
+    // of ApplyOptionsToSubsystems.
+    std::function<void(const CAppOptions&)> applyWindowOptions;
 };
 
 // Installs every connection. Runs before the options are loaded: loading them already

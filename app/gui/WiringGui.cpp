@@ -1,10 +1,12 @@
 #include "app/gui/WiringGui.h"
 
+#include "app/AppOptions.h"
 #include "app/ApplicationServices.h"
 #include "app/ProfileAccess.h"
 #include "app/Wiring.h"
 #include "controls/PropertyItemRules.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/SmallControls.h"
 #include "library/gui/ErrorsDialog.h"
 
 #include <wx/app.h>
@@ -53,6 +55,9 @@ void InstallSubsystemConnectionsGui()
     parts.showBusy = &ShowBusy;
     parts.outputDpi = &OutputDpi;
     parts.controlDisplayDpi = &ControlDisplayDpi;
+    parts.applyWindowOptions = [](const CAppOptions& options) {
+        CContentListBox::SetShowFullTextTips(options.ShowContentPageTooltip != 0);
+    };
     parts.showDatabaseErrors = [](const COLEDBException& error) {
         CErrorsDialog dialog(error, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
         dialog.ShowModal();

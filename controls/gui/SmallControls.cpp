@@ -181,6 +181,11 @@ void CContentListBox::SetShowFullTextTips(bool on)
     g_showFullTextTips = on;
 }
 
+bool CContentListBox::GetShowFullTextTips()
+{
+    return g_showFullTextTips;
+}
+
 int CContentListBox::FillEntries(const std::vector<SlideReference>& references, wxTextCtrl* edit,
                                  wxUniChar currentType, int currentNumber, bool matchFirst)
 {

@@ -129,6 +129,7 @@ public:
     wxString GetEntryTip(int index) const;
     // Whether the tips show the slides' full texts (the "ShowContentPageTooltip" option).
     static void SetShowFullTextTips(bool on);
+    static bool GetShowFullTextTips();
 
 private:
     void OnLeftDown(wxMouseEvent& event);

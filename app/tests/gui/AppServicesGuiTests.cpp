@@ -1,7 +1,10 @@
 #include "app/gui/AppServicesGui.h"
 
 #include "app/ProfileAccess.h"
+#include "app/AppOptions.h"
+#include "app/Wiring.h"
 #include "app/gui/WiringGui.h"
+#include "controls/gui/SmallControls.h"
 
 #include "controls/gui/ControlHooks.h"
 #include "testsupport/TestEnvironment.h"
@@ -198,4 +201,19 @@ TEST(WindowWiring, ControlsKeepTheirHistoriesInTheProgramsSettings)
 {
     InstallSubsystemConnectionsGui();
     EXPECT_EQ(GetControlsProfile(), &GetAppProfile());
+}
+
+TEST(WindowWiring, ContentListTipsFollowTheOption)
+{
+    InstallSubsystemConnectionsGui();
+    CAppOptions& options = GetAppOptions();
+    const int saved = options.ShowContentPageTooltip;
+    options.ShowContentPageTooltip = 0;
+    ApplyOptionsToSubsystems();
+    EXPECT_FALSE(CContentListBox::GetShowFullTextTips());
+    options.ShowContentPageTooltip = 1;
+    ApplyOptionsToSubsystems();
+    EXPECT_TRUE(CContentListBox::GetShowFullTextTips());
+    options.ShowContentPageTooltip = saved;
+    ApplyOptionsToSubsystems();
 }
