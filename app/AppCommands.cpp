@@ -1,5 +1,7 @@
 #include "app/AppCommands.h"
 
+#include "app/Startup.h"
+
 #include <wx/defs.h>
 
 #include <algorithm>
@@ -194,6 +196,25 @@ const std::vector<int>& GetAppCommandIds()
         return list;
     }();
     return ids;
+}
+
+StartPageOutcome GetStartPageOutcome(int result)
+{
+    StartPageOutcome outcome;
+    switch (result) {
+    case START_PAGE_OK:
+    case START_PAGE_CANCEL:
+    case START_PAGE_CLOSED: break;
+    case ID_FILE_MRU_FILE1:
+        outcome.action = StartPageOutcome::OpenPath;
+        outcome.openFlags = OPEN_NEW_ON_FAILURE;
+        break;
+    default:
+        outcome.action = StartPageOutcome::PostCommand;
+        outcome.command = result;
+        break;
+    }
+    return outcome;
 }
 
 // ---------------------------------------------------------------- keys

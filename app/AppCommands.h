@@ -148,6 +148,17 @@ CommandUi GetCommandUi(int commandId, const CommandContext& context);
 // The commands the application's table handles (without the viewer range).
 const std::vector<int>& GetAppCommandIds();
 
+// What the Start Page command does with the page's answer: OK, Cancel and closing end
+// it; the first recent-file command opens the chosen path (a new script when that
+// fails, as every open request from the page does); any other answer is posted to the
+// main window as a command.
+struct StartPageOutcome {
+    enum Action { Nothing, OpenPath, PostCommand } action = Nothing;
+    int openFlags = 0;
+    int command = 0;
+};
+StartPageOutcome GetStartPageOutcome(int result);
+
 // ---------------------------------------------------------------- keys
 
 struct KeyInput {

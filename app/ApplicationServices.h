@@ -74,6 +74,15 @@ inline ScreenDpi GetControlScreenDpi(const CMonitorConfig& config)
     const CMonitorInfo* monitor = config.GetMonitorByRole(ROLE_CONTROL);
     return monitor ? ScreenDpi{monitor->m_dpiX, monitor->m_dpiY} : ScreenDpi{};
 }
+// The screen of the monitor holding role 1; false when no monitor holds it.
+inline bool GetControlScreenRect(const CMonitorConfig& config, MonitorRect& rect)
+{
+    const CMonitorInfo* monitor = config.GetMonitorByRole(ROLE_CONTROL);
+    if (!monitor || monitor->m_rcMonitor.Width() <= 0 || monitor->m_rcMonitor.Height() <= 0)
+        return false;
+    rect = monitor->m_rcMonitor;
+    return true;
+}
 // Where the conversions without a DPI argument take the control screen's DPI; the
 // window layer installs the monitor configuration's answer.
 void SetControlScreenDpiSource(std::function<ScreenDpi()> source);

@@ -29,3 +29,7 @@ wxString GetHelpBookPath(const wxString& helpFilePath);
 // The topic for a context help request: 0x20000 is the main window's 0x20080; the main
 // window's context with command 1 is the start topic (0).
 uint32_t ResolveHelpContext(uint32_t context, unsigned command);
+// The main window's help context and the command of a context request; the Help
+// command (F1) asks with both, so it opens the start topic.
+inline constexpr uint32_t kMainWindowHelpContext = 0x20080;
+inline constexpr unsigned kHelpContextCommand = 1;

@@ -33,6 +33,9 @@
 #include <thread>
 
 namespace {
+// The clock pane is kept from input while Escape changes the display mode.
+constexpr int kClockPaneId = 5020;
+
 // The outside programs found on the search path, looked for once: the enabling rules
 // ask for them whenever the menus update.
 const std::vector<wxString>& ImpressCommand()
@@ -213,9 +216,15 @@ void CQuilletApp::OpenDisplaySettings()
     if (!m_mainFrame)
         return;
     const std::vector<wxString>& command = DisplaySettingsCommand();
-    // The control screen is the one the main window is on.
-    const int index = wxDisplay::GetFromWindow(m_mainFrame);
-    const wxRect screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+    // The program's window opens on the control screen; until the monitor configuration
+    // knows it, the screen the main window is on stands for it.
+    wxRect screen;
+    if (MonitorRect control; GetControlScreenRect(TheMonitorConfig(), control)) {
+        screen = wxRect(control.left, control.top, control.Width(), control.Height());
+    } else {
+        const int index = wxDisplay::GetFromWindow(m_mainFrame);
+        screen = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetGeometry();
+    }
     if (!m_displaySettings)
         m_displaySettings = std::make_unique<CDisplaySettingsLauncher>();
     m_displaySettings->Launch(command, screen);
@@ -253,7 +262,11 @@ void CQuilletApp::RunApplicationCommand(int id)
         dialog.DoModal();
         return;
     }
-    case ID_HELP: WinHelp(0x20000, 15); return;
+    case ID_HELP:
+        // Help asked over the main window: its context as a context request, which the
+        // help rules turn into the start topic.
+        WinHelp(kMainWindowHelpContext, kHelpContextCommand);
+        return;
     case ID_SETUP_ASSISTANT: RunSetupAssistant(); return;
     case ID_RESOURCE_MANAGER:
         if (CallService(services.ShowResourceManager, GetAppOptions().MyCantaFolder) == ServiceStatus::Failed)
@@ -265,10 +278,11 @@ void CQuilletApp::RunApplicationCommand(int id)
         if (CallService(services.RunStartPage, static_cast<wxWindow*>(m_mainFrame), result, path) !=
             ServiceStatus::Done)
             return;
-        if (result == 57616 && m_mainFrame)
-            m_mainFrame->PostOpenScript(path, 0);
-        else if (result != 1 && result != 2 && result != 8)
-            PostCommandToMainWindow(result);
+        const StartPageOutcome outcome = GetStartPageOutcome(result);
+        if (outcome.action == StartPageOutcome::OpenPath && m_mainFrame)
+            m_mainFrame->PostOpenScript(path, outcome.openFlags);
+        else if (outcome.action == StartPageOutcome::PostCommand)
+            PostCommandToMainWindow(outcome.command);
         return;
     }
     case ID_RECONCILE: m_songSync.OnReconcile(); return;
@@ -327,6 +341,10 @@ KeyFilterParts CQuilletApp::GetKeyFilterParts()
     parts.postCommand = [this](int id) { PostCommandToMainWindow(id); };
     parts.leavePlaybackMode = [this] { m_commands.LeavePlaybackMode(); };
     parts.setDisplayMode = hooks.setDisplayMode;
+    parts.enableOverlayPane = [this](bool enable) {
+        if (wxWindow* pane = GetPaneWindow(kClockPaneId))
+            pane->Enable(enable);
+    };
     return parts;
 }
 

@@ -293,4 +293,30 @@ TEST(CommandHandlers, DisplayModesStopEverythingFirst)
     EXPECT_EQ(FadeTimeForCommand(ID_FADE_STOP, 30, 20), 2000);
 }
 
+TEST(CommandHandlers, StartPageAnswers)
+{
+    struct Case {
+        int result;
+        StartPageOutcome::Action action;
+        int openFlags;
+        int command;
+    };
+    const Case cases[] = {
+        {1, StartPageOutcome::Nothing, 0, 0},
+        {2, StartPageOutcome::Nothing, 0, 0},
+        {8, StartPageOutcome::Nothing, 0, 0},
+        // The chosen script opens, and a new one stands in when it cannot.
+        {57616, StartPageOutcome::OpenPath, 1, 0},
+        {57600, StartPageOutcome::PostCommand, 0, 57600},
+        {ID_RESOURCE_MANAGER, StartPageOutcome::PostCommand, 0, ID_RESOURCE_MANAGER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        const StartPageOutcome outcome = GetStartPageOutcome(c.result);
+        EXPECT_EQ(outcome.action, c.action);
+        EXPECT_EQ(outcome.openFlags, c.openFlags);
+        EXPECT_EQ(outcome.command, c.command);
+    }
+}
+
 } // namespace

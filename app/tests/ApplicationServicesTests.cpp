@@ -95,6 +95,30 @@ TEST(Twips, ConversionsWithoutDpiAskTheInstalledControlScreen)
     EXPECT_EQ(OutputPixelsToTwips(PixelPoint{144, 120}), (PixelPoint{0, 0}));
 }
 
+TEST(ControlScreen, RectangleOfTheMonitorHoldingTheControlRole)
+{
+    // The control role on the second display: display settings open there, not on the
+    // primary display.
+    CMonitorConfig config;
+    CMonitorConfigHooks hooks;
+    hooks.listDisplays = [] {
+        std::vector<CDisplayDescription> list(2);
+        list[0].geometry = list[0].workArea = MonitorRect{0, 0, 1920, 1080};
+        list[0].primary = true;
+        list[1].geometry = list[1].workArea = MonitorRect{1920, 0, 3200, 1024};
+        return list;
+    };
+    hooks.reloadOptions = [](CDisplayOptions& options) {
+        options.MainEnable = 1;
+        options.MonitorRole = {2, 1, 0, 0, 0, 0, 0, 0, 0};
+    };
+    config.SetHooks(hooks);
+    config.Refresh();
+    MonitorRect rect;
+    ASSERT_TRUE(GetControlScreenRect(config, rect));
+    EXPECT_EQ(rect, (MonitorRect{1920, 0, 3200, 1024}));
+}
+
 TEST(PrintMargins, RectangleFromMarginsOffsetAndPaper)
 {
     struct Case {

@@ -58,6 +58,8 @@ TEST(HelpBook, ContextRulesAndTheBookBesideTheHelpFile)
     EXPECT_EQ(ResolveHelpContext(0x20080, 1), 0u);
     EXPECT_EQ(ResolveHelpContext(0x20081, 1), 0x20081u);
     EXPECT_EQ(ResolveHelpContext(1234, 15), 1234u);
+    // The Help command (F1) opens the start topic.
+    EXPECT_EQ(ResolveHelpContext(kMainWindowHelpContext, kHelpContextCommand), 0u);
 }
 
 } // namespace
