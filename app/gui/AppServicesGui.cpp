@@ -52,10 +52,11 @@ void CStatusBarProgressView::SetRange(int lower, int upper)
     if (!gauge)
         return;
     m_lower = lower;
-    // An empty or reversed range still shows a bar. The gauge moves by whole pixels, so
-    // a long run repaints only when the bar visibly grows.
+    // An empty or reversed range still shows a bar. The gauge moves by whole pixels and
+    // by hundredths at the finest, so a long run repaints only when the bar visibly
+    // grows, a hundred times at most.
     m_range = std::max(1, upper - lower);
-    m_gaugeRange = std::clamp(gauge->GetClientSize().GetWidth(), 1, m_range);
+    m_gaugeRange = std::clamp(std::min(gauge->GetClientSize().GetWidth(), kMostGaugeSteps), 1, m_range);
     gauge->SetRange(m_gaugeRange);
     gauge->SetValue(0);
     m_shown = 0;
@@ -64,12 +65,13 @@ void CStatusBarProgressView::SetRange(int lower, int upper)
 
 void CStatusBarProgressView::SetPosition(int position)
 {
-    wxGauge* gauge = EnsureGauge();
-    if (!gauge)
-        return;
     const long long offset = std::clamp<long long>(static_cast<long long>(position) - m_lower, 0, m_range);
     const int value = static_cast<int>(offset * m_gaugeRange / m_range);
-    if (value == m_shown)
+    // Most steps of a long run leave the bar where it is; they ask nothing of the toolkit.
+    if (value == m_shown && GetGauge())
+        return;
+    wxGauge* gauge = EnsureGauge();
+    if (!gauge)
         return;
     gauge->SetValue(value);
     m_shown = value;

@@ -13,6 +13,9 @@ class wxStatusBar;
 
 // The status bar's progress pane (id 1001) of the main window.
 inline constexpr int ID_STATUS_PROGRESS_PANE = 1001;
+// The most positions the progress gauge shows; finer steps would repaint the bar for
+// changes nobody can see.
+inline constexpr int kMostGaugeSteps = 100;
 
 // Shows the progress as a gauge laid over the progress pane of a status bar; the status
 // text goes to the bar's first pane. Without a bar or without the pane nothing shows.

@@ -73,8 +73,10 @@ TEST_F(StatusBarProgress, LongRunsMoveTheGaugeByPixels)
     counter.BeginStatusProgress(0, 100000, "Check media");
     wxGauge* gauge = view->GetGauge();
     ASSERT_NE(gauge, nullptr);
-    // No more steps than the gauge has pixels, so most steps repaint nothing.
+    // No more steps than the gauge has pixels, and a hundred at most, so most steps
+    // repaint nothing.
     EXPECT_LE(gauge->GetRange(), gauge->GetClientSize().GetWidth());
+    EXPECT_LE(gauge->GetRange(), kMostGaugeSteps);
     EXPECT_GE(gauge->GetRange(), 1);
     counter.StepStatusProgress(50000, true);
     EXPECT_EQ(gauge->GetValue(), gauge->GetRange() / 2);
