@@ -28,3 +28,16 @@ void CLoadBudget::Charge(uint64_t units)
     }
     budget->m_left -= units;
 }
+
+void CLoadBudget::ChargeUnbacked(uint64_t units)
+{
+    CLoadBudget* budget = t_open;
+    if (!budget)
+        return;
+    if (units > budget->m_unbackedLeft) {
+        budget->m_unbackedLeft = 0;
+        throw CArchiveException(CArchiveException::genericException);
+    }
+    Charge(units);
+    budget->m_unbackedLeft -= units;
+}

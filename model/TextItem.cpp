@@ -675,7 +675,7 @@ void CTextItem::LoadTextPart(CArchive& ar, int version)
             if (pages < 0 || pages > CVerseArray::kMaxStoredSlides)
                 throw CArchiveException(CArchiveException::genericException);
             // The pages take no bytes of the file: the file's budget bounds them.
-            CLoadBudget::Charge(uint64_t(std::max(pages, 1)));
+            CLoadBudget::ChargeUnbacked(uint64_t(std::max(pages, 1)));
             for (int i = 0; i < std::max(pages, 1); ++i) {
                 CVerse slide(SlideText);
                 slide.Background.SourceType = kSourceInheritCue;

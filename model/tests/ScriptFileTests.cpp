@@ -726,6 +726,32 @@ TEST(ScriptBinary, PageClaimsBeyondTheFileRefused)
         EXPECT_TRUE(text.StartsWith("Failed to open document: ")) << text;
 }
 
+// Pages that no bytes stand for are bounded per file however large the file is: a
+// megabyte of such claims made a quarter of a million slides. Both files are large
+// enough for their cues and pages by size; only the pages without bytes differ.
+TEST(ScriptBinary, PagesWithoutBytesHaveAFixedBoundPerFile)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("unbacked");
+    struct Case { int pagedCues; bool opens; };
+    for (Case c : {Case{400, true}, Case{600, false}}) {
+        Bytes b;
+        b.out = "QLS2";
+        b.Str("");
+        const int cues = 3000;
+        b.I32(cues);
+        for (int i = 0; i < cues; ++i)
+            AppendOldTextCue(b, "Page " + std::to_string(i), i < c.pagedCues ? 100 : 0);
+        ASSERT_GT(b.out.size(), 480000u);
+        const fs::path p = dir / ("old" + std::to_string(c.pagedCues) + ".box");
+        WriteBytes(p, b.out);
+        CMainScriptDoc doc;
+        EXPECT_EQ(doc.OnOpenDocument(p.string()), c.opens) << c.pagedCues;
+        EXPECT_EQ(doc.Cues.GetSize(), c.opens ? cues : 0);
+    }
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+}
+
 // ---------------------------------------------------------------------------
 // Status progress of the cue-list exchanges
 
