@@ -223,9 +223,17 @@ void CInstanceServer::Run()
             socklen_t length = sizeof peer;
             if (::getsockopt(accepted.Get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid())
                 continue;
-            // Too many silent clients at once: the oldest makes room for the newcomer.
-            if (clients.size() >= kMaxOpenClients)
-                clients.erase(clients.begin());
+            // Too many clients at once: what they sent is read first, then the oldest
+            // that sent nothing makes room for the newcomer (else the oldest), so a
+            // flood of silent connections never pushes out a real hand-over.
+            if (clients.size() >= kMaxOpenClients) {
+                std::erase_if(clients, [this](const std::unique_ptr<Connection>& client) { return !Receive(*client); });
+                if (clients.size() >= kMaxOpenClients) {
+                    auto silent = std::find_if(clients.begin(), clients.end(),
+                                               [](const std::unique_ptr<Connection>& client) { return client->message.empty(); });
+                    clients.erase(silent != clients.end() ? silent : clients.begin());
+                }
+            }
             clients.push_back(std::make_unique<Connection>(accepted.Release()));
         }
     }

@@ -488,6 +488,32 @@ TEST_F(InstanceChannelTest, SilentClientsDoNotDelayAHandOver)
         ::close(fd);
 }
 
+// A hand-over already sent when a flood of silent connections arrives is read before
+// any of them takes its place.
+TEST_F(InstanceChannelTest, AFloodOfSilentClientsNeverPushesOutASentHandOver)
+{
+    auto connectTo = [this] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.utf8_str());
+        [[maybe_unused]] const int connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        return fd;
+    };
+    const int real = connectTo();
+    const std::string name = "/home/ana/first.cvk";
+    ASSERT_EQ(::send(real, name.data(), name.size(), MSG_NOSIGNAL), ssize_t(name.size()));
+    ::shutdown(real, SHUT_WR);
+    std::vector<int> silent;
+    for (int i = 0; i < 40; ++i)
+        silent.push_back(connectTo());
+    ASSERT_TRUE(WaitFor(1));
+    EXPECT_EQ(received[0], name);
+    for (int fd : silent)
+        ::close(fd);
+    ::close(real);
+}
+
 TEST(InstanceFolder, OnlyPrivateFoldersAreUsed)
 {
     const std::string folder = testsupport::MakeTempDir("shared");
