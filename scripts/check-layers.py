@@ -55,13 +55,21 @@ def main() -> int:
             match = INCLUDE.match(line)
             if not match:
                 continue
-            target = folder_of(match.group(1))
+            included = match.group(1)
+            if included.startswith("."):
+                # A relative include names the file beside the includer, wherever that is.
+                resolved = (path.parent / included).resolve()
+                try:
+                    included = resolved.relative_to(top.resolve()).as_posix()
+                except ValueError:
+                    continue
+            target = folder_of(included)
             if target == own or target not in RANKS:
                 continue
             if (own, target) in ALSO_ALLOWED:
                 continue
             if RANKS[target] >= RANKS[own]:
-                faults.append(f"{relative}:{number}: {own}/ includes {match.group(1)} of a folder not below it")
+                faults.append(f"{relative}:{number}: {own}/ includes {included} of a folder not below it")
     for fault in faults:
         print(fault)
     if faults:
