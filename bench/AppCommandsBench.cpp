@@ -8,6 +8,7 @@
 #include "app/gui/AppServicesGui.h"
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
+#include "bench/WindowBenchMain.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/frame.h>
@@ -24,11 +25,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 struct Timing {
     double median = 0;
@@ -177,21 +173,5 @@ bool BenchReconcileGathering()
 
 int main(int argc, char** argv)
 {
-    testsupport::IsolateFolders();
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "No display: run the benchmark under xvfb-run.\n");
-        return 2;
-    }
-    int rc = 3;
-    if (wxTheApp->CallOnInit()) {
-        bool ok = true;
-        ok = BenchStatusProgress() && ok;
-        ok = BenchFunctionKey() && ok;
-        ok = BenchReconcileGathering() && ok;
-        rc = ok ? 0 : 1;
-        wxTheApp->OnExit();
-    }
-    wxEntryCleanup();
-    return rc;
+    return benchmain::RunWindowBenchmarks(argc, argv, {&BenchStatusProgress, &BenchFunctionKey, &BenchReconcileGathering});
 }

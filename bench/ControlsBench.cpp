@@ -7,6 +7,7 @@
 #include "controls/gui/PropertyItems.h"
 #include "controls/gui/TooltipControls.h"
 #include "controls/gui/WindowResizeEngine.h"
+#include "bench/WindowBenchMain.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/button.h>
@@ -28,11 +29,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-class BenchApp : public wxApp {
-public:
-    bool OnInit() override { return true; }
-};
 
 void Pump()
 {
@@ -277,22 +273,5 @@ bool BenchPropertyGrid()
 
 int main(int argc, char** argv)
 {
-    testsupport::IsolateFolders();
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "No display: run the benchmark under xvfb-run.\n");
-        return 2;
-    }
-    int rc = 3;
-    if (wxTheApp->CallOnInit()) {
-        bool ok = true;
-        ok = BenchFormResize() && ok;
-        ok = BenchTooltipCombo() && ok;
-        ok = BenchSortColumn() && ok;
-        ok = BenchPropertyGrid() && ok;
-        rc = ok ? 0 : 1;
-        wxTheApp->OnExit();
-    }
-    wxEntryCleanup();
-    return rc;
+    return benchmain::RunWindowBenchmarks(argc, argv, {&BenchFormResize, &BenchTooltipCombo, &BenchSortColumn, &BenchPropertyGrid});
 }

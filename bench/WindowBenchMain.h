@@ -1,0 +1,43 @@
+// The start of a benchmark program that needs the toolkit and a display: the program's
+// folders point at a fresh temporary folder, the toolkit starts, each benchmark runs in
+// turn. Exit codes: 0 every limit kept, 1 a limit missed, 2 no display, 3 no start.
+#pragma once
+
+#include "testsupport/TestEnvironment.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace benchmain {
+
+class BenchApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+using Benchmark = bool (*)();
+
+inline int RunWindowBenchmarks(int argc, char** argv, std::initializer_list<Benchmark> benchmarks)
+{
+    testsupport::IsolateFolders();
+    wxApp::SetInstance(new BenchApp);
+    if (!wxEntryStart(argc, argv)) {
+        std::fprintf(stderr, "No display: run the benchmark under xvfb-run.\n");
+        return 2;
+    }
+    int rc = 3;
+    if (wxTheApp->CallOnInit()) {
+        bool ok = true;
+        for (Benchmark benchmark : benchmarks)
+            ok = benchmark() && ok;
+        rc = ok ? 0 : 1;
+        wxTheApp->OnExit();
+    }
+    wxEntryCleanup();
+    return rc;
+}
+
+} // namespace benchmain
