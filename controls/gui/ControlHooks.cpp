@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include <atomic>
+#include <limits>
 
 namespace {
 
@@ -62,7 +63,13 @@ int ScaleByDpi(int n)
             dpi = 96;
         g_dpi = dpi;
     }
-    return static_cast<int>((static_cast<long long>(n) * dpi + 48) / 96);
+    // Rounded as Windows' MulDiv rounds: halves away from zero on both sides, -1 when
+    // the result leaves 32 bits.
+    const long long product = static_cast<long long>(n) * dpi;
+    const long long scaled = product >= 0 ? (product + 48) / 96 : (product - 48) / 96;
+    if (scaled > std::numeric_limits<int>::max() || scaled < std::numeric_limits<int>::min())
+        return -1;
+    return static_cast<int>(scaled);
 }
 
 void SetScreenDpiForScaling(int dpi)

@@ -178,6 +178,23 @@ TEST(DpiIcons, ScaledIconSizesAt120And144Dpi)
     SetScreenDpiForScaling(0);
 }
 
+// The controls scale by the screen's DPI as the application does: halves go away from
+// zero on both sides of it, as Windows' MulDiv rounds.
+TEST(DpiIcons, ControlsScaleNegativeValuesLikeTheApplication)
+{
+    const struct {
+        int value, dpi, scaled;
+    } cases[] = {{-1, 144, -2}, {-3, 144, -5}, {-3, 120, -4}, {-2, 120, -3}, {-4, 120, -5},
+                 {-8, 108, -9}, {1, 144, 2}, {3, 144, 5}, {-16, 144, -24}, {0, 120, 0},
+                 {0x7FFFFFFF, 144, -1} /* beyond 32 bits */};
+    for (const auto& c : cases) {
+        SetScreenDpiForScaling(c.dpi);
+        EXPECT_EQ(ScaleByDpi(c.value), c.scaled) << c.value << " at " << c.dpi;
+        EXPECT_EQ(ScaleByDpi(c.value), ScaleByDpiAt(c.value, c.dpi)) << c.value << " at " << c.dpi;
+    }
+    SetScreenDpiForScaling(0);
+}
+
 class FixedPrintout : public wxPrintout {
 public:
     FixedPrintout() : wxPrintout("margins") {}
