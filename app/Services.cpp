@@ -1,5 +1,7 @@
 #include "app/Services.h"
 
+#include "app/ShellOpen.h"
+
 namespace {
 // The answer of every service whose part of the program has not joined it yet.
 template <class... Args>
@@ -47,7 +49,9 @@ CAppServices::CAppServices()
       NotifyPowerPointHelperOfExit(NotAvailableYet<>()),
       DetectWordAutomation(NotAvailableYet<>()),
       QuitWordAutomation(NotAvailableYet<>()),
-      ShellOpenWithProgram(NotAvailableYet<const wxString&, const wxString&>()),
+      ShellOpenWithProgram([](const wxString& program, const wxString& file) {
+          return ::ShellOpenWithProgram(program, file) ? ServiceStatus::Done : ServiceStatus::Failed;
+      }),
       ShowResourceManager(NotAvailableYet<const wxString&>())
 {
 }
