@@ -1,0 +1,108 @@
+// Where media named by cues live: file addresses, local paths, the mounted volumes that
+// stand for drive letters, and the search for media files that moved.
+#pragma once
+
+#include "model/MediaItem.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CMainItem;
+class CMediaData;
+
+// Longer than 8 characters and starting with "file:///" (any case).
+bool IsFileUrl(const wxString& text);
+// The path of a file address: every %XX decoded as UTF-8; "file:///C:/x" gives "C:\x",
+// "file:///home/a" gives "/home/a".
+wxString FileUrlToPath(const wxString& url);
+// A name that is no local path: at least 2 characters, the second neither ':' nor '\',
+// not starting with '/' and not a file address.
+bool IsNotLocalPath(const wxString& text);
+// Extension "mid" or "midi", any case.
+bool IsMidiFile(const wxString& path);
+
+// Mount points (each ending in '/') of the real file systems in a mount table of the
+// /proc/self/mounts form; pseudo file systems are left out. These stand for the drive
+// letters of old scripts.
+std::vector<wxString> ParseMountedVolumes(const std::string& mountTable);
+std::vector<wxString> GetMountedVolumes();
+
+// A folder list in which no folder lies inside another. Adds nothing for a folder that
+// does not exist or that a listed folder holds; a new folder that holds listed folders
+// takes the place of the first of them and the others go. Folders end in '/'.
+void AddSearchFolder(std::vector<wxString>& folders, const wxString& folder);
+// The folder itself and the same folder below every other volume: a Windows folder
+// "D:\Media\" stands for "<mount>/Media/" on each volume, a local one keeps its path
+// below its own volume's mount point.
+void AddSearchFolderOnDrives(std::vector<wxString>& folders, const wxString& folder,
+                             const std::vector<wxString>& volumes);
+
+// File names below search folders. Each folder tree is walked once, on first use;
+// links to folders are not followed and unreadable folders are skipped. For a name
+// found more than once the first in walk order counts (a folder's own files before its
+// subfolders, subfolders depth first).
+class CMediaFileIndex {
+public:
+    // The path of the file below the folders, searched in list order; empty if none.
+    wxString Find(const std::vector<wxString>& folders, const wxString& fileName);
+    // Number of folder trees walked so far.
+    int WalkCount() const { return m_walks; }
+
+private:
+    using NameMap = std::unordered_map<std::string, std::string>;
+    const NameMap& Tree(const wxString& folder);
+    std::map<std::string, std::unique_ptr<NameMap>> m_trees;
+    int m_walks = 0;
+};
+
+// One missing-media search over a script.
+struct MissingMediaState {
+    bool cancelled = false;
+    bool changed = false;
+    bool soundtrackChanged = false;
+    bool silent = false;                  // no folder search, no dialog
+    // Asked first for a new path of a missing file; true when it found one.
+    std::function<bool(const wxString& missing, wxString& found)> callback;
+    bool ask = false;                     // a found file is offered instead of taken
+    std::vector<wxString> volumes;        // also searched: the same folders on these
+    std::vector<wxString> searchFolders;
+    std::map<wxString, wxString> replacements;  // missing path -> path that replaced it
+    CMediaFileIndex index;
+};
+
+// Looks for one layer's missing file and applies a replacement.
+void SearchMissingMedia(MissingMediaState& state, CMainItem& cue, CMediaData& data, int layer);
+
+// The folder list of a missing-media search: the folder of an extra file, the user data
+// folder and the default one (on its own volume only).
+class CDirArray : public MissingMediaState {
+public:
+    CDirArray(const wxString& extraPath, bool allDrives, int promptBeforeReplace, int searchKinds,
+              const wxString& userDataFolder, const wxString& defaultUserDataFolder);
+    int PromptBeforeReplace = 0;
+    int SearchKinds = 0;
+    // The content library folders: sounds, videos, animations, (unused), graphics, texts.
+    wxString LibraryFolders[6];
+};
+
+// The search that media cues walk their layers through.
+class CMissingMediaSearch : public IMissingMediaSearch {
+public:
+    explicit CMissingMediaSearch(MissingMediaState& state) : m_state(state) {}
+    void SearchLayer(CMainItem& cue, CMediaData& data, int layer) override;
+
+private:
+    MissingMediaState& m_state;
+};
+
+// The accompaniment file of a song: for a source named "<set>(BB)" (or "(BookBack)",
+// standing for the first placeholder) the first file of "<parent>/<set>/" whose name
+// holds the song number; empty otherwise.
+wxString FindBookbackFile(const CMediaData& data, long songNumber, const wxString& bookBacksParent,
+                          const std::vector<wxString>& placeholders);

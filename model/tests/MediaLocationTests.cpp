@@ -1,0 +1,292 @@
+#include "media/MediaData.h"
+#include "model/Item.h"
+#include "model/MediaItem.h"
+#include "model/MediaLocation.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+wxString Folder(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string()) + "/";
+}
+
+} // namespace
+
+TEST(MediaLocation, FileAddressesAndLocalPaths)
+{
+    struct UrlCase {
+        const char* url;
+        bool isUrl;
+        const char* path;
+    };
+    const UrlCase urls[] = {
+        {"file:///C:/My%20Songs/a.mp3", true, "C:\\My Songs\\a.mp3"},
+        {"FILE:///C:/x", true, "C:\\x"},
+        {"file:///home/a", true, "/home/a"},
+        {"file:///home/Caf%C3%A9%2Bx/%e2%82%ac.mp3", true, "/home/Caf\xC3\xA9+x/\xE2\x82\xAC.mp3"},
+        {"file:///home/100%/a%2", true, "/home/100%/a%2"},   // no hex after '%': kept
+        {"file:///", false, nullptr},
+    };
+    for (const UrlCase& c : urls) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(IsFileUrl(c.url), c.isUrl);
+        if (c.path) {
+            EXPECT_EQ(FileUrlToPath(c.url), wxString::FromUTF8(c.path));
+        }
+    }
+
+    struct LocalCase {
+        const char* name;
+        bool notLocal;
+    };
+    const LocalCase names[] = {
+        {"C:\\Media\\a.jpg", false}, {"\\\\server\\share", false}, {"/home/a/b.jpg", false},
+        {"file:///home/a", false},  {"a", false},                  {"ab", true},
+        {"www.example.org", true},  {"http://x/y", true},
+    };
+    for (const LocalCase& c : names) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsNotLocalPath(c.name), c.notLocal);
+    }
+    EXPECT_TRUE(IsMidiFile("/a/b.MID"));
+    EXPECT_TRUE(IsMidiFile("C:\\a.midi"));
+    EXPECT_FALSE(IsMidiFile("/a.mid/b"));
+}
+
+TEST(MediaLocation, RealFileSystemsAreTheVolumes)
+{
+    const std::string table =
+        "proc /proc proc rw 0 0\n"
+        "/dev/sda2 / ext4 rw 0 0\n"
+        "tmpfs /run tmpfs rw 0 0\n"
+        "/dev/sdb1 /media/usb\\040stick vfat rw 0 0\n"
+        "sysfs /sys sysfs rw 0 0\n"
+        "/dev/sda2 / ext4 rw 0 0\n"
+        "broken\n";
+    const std::vector<wxString> expected = {"/", "/media/usb stick/"};
+    EXPECT_EQ(ParseMountedVolumes(table), expected);
+}
+
+TEST(MediaLocation, AddSearchFolderOnLinuxPaths)
+{
+    const fs::path root = testsupport::MakeTempDir("addfolder");
+    fs::create_directories(root / "Media/Songs");
+    fs::create_directories(root / "Other");
+    fs::create_directories(root / "Third");
+
+    std::vector<wxString> list;
+    AddSearchFolder(list, Folder(root / "Missing"));
+    EXPECT_TRUE(list.empty());
+    AddSearchFolder(list, wxString::FromUTF8((root / "Media").string()));   // no trailing '/'
+    AddSearchFolder(list, Folder(root / "Media/Songs"));                     // inside Media
+    AddSearchFolder(list, Folder(root / "Media"));                           // again
+    AddSearchFolder(list, Folder(root / "Other"));
+    AddSearchFolder(list, Folder(root / "Third"));
+    EXPECT_EQ(list, (std::vector<wxString>{Folder(root / "Media"), Folder(root / "Other"), Folder(root / "Third")}));
+
+    list.insert(list.begin(), "/elsewhere/");
+    AddSearchFolder(list, Folder(root));   // holds all three: the first is replaced, the others go
+    EXPECT_EQ(list, (std::vector<wxString>{"/elsewhere/", Folder(root)}));
+
+    // Volumes stand for drive letters: a Windows folder is looked for below each of
+    // them, a local one below the others at the same place inside its own volume.
+    const fs::path v1 = root / "v1", v2 = root / "v2";
+    fs::create_directories(v1 / "Media");
+    fs::create_directories(v2 / "Media");
+    const std::vector<wxString> volumes = {Folder(v1), Folder(v2)};
+    std::vector<wxString> drives;
+    AddSearchFolderOnDrives(drives, "D:\\Media\\", volumes);
+    EXPECT_EQ(drives, (std::vector<wxString>{Folder(v1 / "Media"), Folder(v2 / "Media")}));
+    drives.clear();
+    AddSearchFolderOnDrives(drives, Folder(v2 / "Media"), volumes);
+    EXPECT_EQ(drives, (std::vector<wxString>{Folder(v2 / "Media"), Folder(v1 / "Media")}));
+    drives.clear();
+    AddSearchFolderOnDrives(drives, "", volumes);
+    EXPECT_TRUE(drives.empty());
+}
+
+TEST(MediaLocation, IndexWalksEachTreeOnceWithoutFollowingFolderLinks)
+{
+    const fs::path root = testsupport::MakeTempDir("index");
+    Touch(root / "a/deep/song.mp3");
+    Touch(root / "song.mp3");              // the tree's own file comes first
+    Touch(root / "b/only-in-b.jpg");
+    Touch(root / "locked/hidden.jpg");
+    fs::create_directory_symlink(root, root / "a/loop");    // a loop back to the top
+    fs::create_directory_symlink(root / "b", root / "c");
+    const fs::path outside = testsupport::MakeTempDir("outside");
+    Touch(outside / "outside.jpg");
+    fs::create_directory_symlink(outside, root / "b/out");   // a link leaving the tree
+    fs::create_symlink(root / "b/only-in-b.jpg", root / "linked.jpg");
+    fs::permissions(root / "locked", fs::perms::none);
+
+    CMediaFileIndex index;
+    const std::vector<wxString> folders = {Folder(root)};
+    EXPECT_EQ(index.Find(folders, "song.mp3"), Folder(root) + "song.mp3");
+    EXPECT_EQ(index.Find(folders, "only-in-b.jpg"), Folder(root / "b") + "only-in-b.jpg");
+    EXPECT_EQ(index.Find(folders, "linked.jpg"), Folder(root) + "linked.jpg");   // a link to a file counts
+    EXPECT_EQ(index.Find(folders, "nothing.jpg"), wxString());
+    EXPECT_EQ(index.Find(folders, "outside.jpg"), wxString());   // links to folders are not entered
+    if (geteuid() != 0) {
+        EXPECT_EQ(index.Find(folders, "hidden.jpg"), wxString());   // unreadable: skipped
+    }
+    EXPECT_EQ(index.WalkCount(), 1);
+
+    // Earlier folders of the list win.
+    const std::vector<wxString> deepFirst = {Folder(root / "a"), Folder(root / "b")};
+    EXPECT_EQ(index.Find(deepFirst, "song.mp3"), Folder(root / "a/deep") + "song.mp3");
+    fs::permissions(root / "locked", fs::perms::owner_all);
+}
+
+namespace {
+
+std::unique_ptr<CMediaItem> SoundCue(const wxString& path)
+{
+    auto cue = std::make_unique<CMediaItem>(CueTypeSound);
+    cue->Soundtrack.SourceType = kSourceFile;
+    cue->Soundtrack.Path = path;
+    return cue;
+}
+
+} // namespace
+
+TEST(MediaLocation, FileMissingFromThreeCuesIsAskedOnce)
+{
+    const fs::path root = testsupport::MakeTempDir("three");
+    Touch(root / "new/hymn.mp3");
+    const wxString missing = Folder(root / "old") + "hymn.mp3";
+    const wxString chosen = Folder(root / "new") + "hymn.mp3";
+
+    MissingMediaState state;
+    int asked = 0;
+    state.callback = [&](const wxString& path, wxString& found) {
+        ++asked;
+        EXPECT_EQ(path, missing);
+        found = chosen;
+        return true;
+    };
+    CMissingMediaSearch search(state);
+    std::vector<std::unique_ptr<CMediaItem>> cues;
+    for (int i = 0; i < 3; ++i)
+        cues.push_back(SoundCue(missing));
+    for (auto& cue : cues) {
+        cue->FindMissingMedia(search);
+        EXPECT_EQ(cue->Soundtrack.Path, chosen);
+        EXPECT_TRUE(search.PictureReplaced);   // a sound cue's foreground is its soundtrack
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(state.changed);
+}
+
+TEST(MediaLocation, SearchStatesDecideWhatHappens)
+{
+    const fs::path root = testsupport::MakeTempDir("states");
+    Touch(root / "lib/sub/bell.wav");
+    const wxString missing = "C:\\Old Media\\bell.wav";
+    const wxString inLibrary = Folder(root / "lib/sub") + "bell.wav";
+
+    struct Case {
+        const char* name;
+        bool cancelled, silent, ask;
+        const char* expectedPath;   // nullptr: unchanged
+    };
+    const Case cases[] = {
+        {"found and taken", false, false, false, nullptr},
+        {"found but ask set waits", false, false, true, "C:\\Old Media\\bell.wav"},
+        {"silent searches no folder", false, true, false, "C:\\Old Media\\bell.wav"},
+        {"cancelled touches nothing", true, false, false, "C:\\Old Media\\bell.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MissingMediaState state;
+        state.cancelled = c.cancelled;
+        state.silent = c.silent;
+        state.ask = c.ask;
+        AddSearchFolder(state.searchFolders, Folder(root / "lib"));
+        auto cue = SoundCue(missing);
+        CMissingMediaSearch search(state);
+        cue->FindMissingMedia(search);
+        const wxString expected = c.expectedPath ? wxString::FromUTF8(c.expectedPath) : inLibrary;
+        EXPECT_EQ(cue->Soundtrack.Path, expected);
+        EXPECT_EQ(state.changed, c.expectedPath == nullptr);
+        EXPECT_EQ(search.Stopped, c.cancelled);
+    }
+
+    // A Windows folder of a missing file is also looked for below the volumes.
+    fs::create_directories(root / "vol/Old Media");
+    Touch(root / "vol/Old Media/bell.wav");
+    MissingMediaState onDrives;
+    onDrives.volumes = {Folder(root / "vol")};
+    auto cue = SoundCue(missing);
+    CMissingMediaSearch search(onDrives);
+    cue->FindMissingMedia(search);
+    EXPECT_EQ(cue->Soundtrack.Path, Folder(root / "vol/Old Media") + "bell.wav");
+
+    // A present file is left alone.
+    MissingMediaState present;
+    present.callback = [](const wxString&, wxString&) -> bool { ADD_FAILURE(); return false; };
+    auto here = SoundCue(inLibrary);
+    CMissingMediaSearch presentSearch(present);
+    here->FindMissingMedia(presentSearch);
+    EXPECT_FALSE(present.changed);
+}
+
+TEST(MediaLocation, DirArrayHoldsOnlyExistingFolders)
+{
+    const fs::path root = testsupport::MakeTempDir("dirarray");
+    fs::create_directories(root / "My Canta");
+    fs::create_directories(root / "script");
+    CDirArray dirs(Folder(root / "script") + "a.cvs", false, 1, 7, Folder(root / "My Canta"),
+                   Folder(root / "missing default"));
+    EXPECT_EQ(dirs.searchFolders, (std::vector<wxString>{Folder(root / "script"), Folder(root / "My Canta")}));
+    EXPECT_TRUE(dirs.ask);
+    EXPECT_EQ(dirs.LibraryFolders[4], Folder(root / "My Canta") + "Cantable Library/Velmora/Graphics");
+    EXPECT_TRUE(dirs.LibraryFolders[3].empty());
+}
+
+TEST(MediaLocation, BookbackFileBySongNumber)
+{
+    const fs::path root = testsupport::MakeTempDir("bookback");
+    Touch(root / "Hymns/Hymn 125.mp3");
+    Touch(root / "Hymns/Hymn 12.mp3");
+    Touch(root / "Hymns/12");             // no extension: no match
+    Touch(root / "secret/12.mp3");
+
+    struct Case {
+        const char* source;
+        long number;
+        const char* expected;   // relative to root; "" for none
+    };
+    const Case cases[] = {
+        {"Hymns(BB)", 12, "Hymns/Hymn 12.mp3"},
+        {"Hymns(BB)", 125, "Hymns/Hymn 125.mp3"},
+        {"Hymns(BB)", 7, ""},
+        {"Hymns", 12, ""},
+        {"../secret(BB)", 12, ""},
+        {"Nothing(BB)", 12, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        CMediaData data(kLayerSoundtrack);
+        data.SourceType = kSourceBookBack;
+        data.Path = c.source;
+        const wxString expected = *c.expected ? Folder(root) + c.expected : wxString();
+        EXPECT_EQ(FindBookbackFile(data, c.number, Folder(root), {}), expected);
+    }
+}
