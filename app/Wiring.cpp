@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "base/Globals.h"
 #include "app/OptionsStorage.h"
+#include "app/OutsideEditors.h"
 #include "app/ProfileAccess.h"
 #include "app/Services.h"
 #include "app/Startup.h"
@@ -21,6 +22,7 @@
 #include "model/BibleItem.h"
 #include "model/Item.h"
 #include "model/MediaItem.h"
+#include "model/MediaLocation.h"
 #include "model/TextItem.h"
 #include "model/TextLayout.h"
 #include "model/Verse.h"
@@ -332,7 +334,10 @@ void InstallSubsystemConnections(SubsystemWindowParts windowParts)
 
     CTextControl::SetMainOutputSizeProvider([] { return GetMainOutputSizeForSubsystems(); });
     SetRichTextToPlainConverter(&TextControlRichTextToPlain);
-    // No part finds a song's accompaniment track yet (SetBookBackFinder stays unset).
+    SetBookBackFinder([](const IMediaOwner* item, const CMediaData& data) {
+        const wxString& parent = GetAppOptions().BookBacksParentFolder;
+        return FindBookbackFile(data, item, parent, [&parent] { return LoadPlaceholderFolders(parent); });
+    });
 }
 
 void ApplyOptionsToSubsystems()

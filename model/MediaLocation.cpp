@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "media/MediaData.h"
 #include "model/Item.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
 
 #include <dirent.h>
@@ -165,15 +166,6 @@ wxString FileUrlToPath(const wxString& url)
 bool IsNotLocalPath(const wxString& text)
 {
     return text.length() >= 2 && text[1] != ':' && text[1] != '\\' && text[0] != '/' && !IsFileUrl(text);
-}
-
-bool IsMidiFile(const wxString& path)
-{
-    const size_t dot = path.find_last_of('.');
-    if (dot == wxString::npos)
-        return false;
-    const wxString ext = path.Mid(dot + 1).Lower();
-    return ext == wxS("mid") || ext == wxS("midi");
 }
 
 std::vector<wxString> ParseMountedVolumes(const std::string& mountTable)
@@ -380,4 +372,17 @@ wxString FindBookbackFile(const CMediaData& data, long songNumber, const wxStrin
         return wxString();
     // The system gives no order; the smallest name makes the choice repeatable.
     return wxString::FromUTF8(folder + *std::min_element(matches.begin(), matches.end()));
+}
+
+wxString FindBookbackFile(const CMediaData& data, const IMediaOwner* cue, const wxString& bookBacksParent,
+                          const std::function<std::vector<wxString>()>& placeholders)
+{
+    const auto* lyric = dynamic_cast<const CLyricItem*>(cue);
+    long number = 0;
+    if (!lyric || !lyric->SongID.Strip(wxString::both).ToLong(&number))
+        return wxString();
+    std::vector<wxString> list;
+    if (data.GetSourceDisplayName() == wxS("(BookBack)") && placeholders)
+        list = placeholders();
+    return FindBookbackFile(data, number, bookBacksParent, list);
 }

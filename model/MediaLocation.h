@@ -15,6 +15,7 @@
 
 class CMainItem;
 class CMediaData;
+class IMediaOwner;
 
 // Longer than 8 characters and starting with "file:///" (any case).
 bool IsFileUrl(const wxString& text);
@@ -24,8 +25,6 @@ wxString FileUrlToPath(const wxString& url);
 // A name that is no local path: at least 2 characters, the second neither ':' nor '\',
 // not starting with '/' and not a file address.
 bool IsNotLocalPath(const wxString& text);
-// Extension "mid" or "midi", any case.
-bool IsMidiFile(const wxString& path);
 
 // Mount points (each ending in '/') of the real file systems in a mount table of the
 // /proc/self/mounts form; pseudo file systems are left out. These stand for the drive
@@ -106,3 +105,7 @@ private:
 // holds the song number; empty otherwise.
 wxString FindBookbackFile(const CMediaData& data, long songNumber, const wxString& bookBacksParent,
                           const std::vector<wxString>& placeholders);
+// The same for a cue: the song number of a lyric cue (its song id); the placeholder list
+// is only read for a "(BookBack)" source.
+wxString FindBookbackFile(const CMediaData& data, const IMediaOwner* cue, const wxString& bookBacksParent,
+                          const std::function<std::vector<wxString>()>& placeholders);

@@ -1,5 +1,6 @@
 #include "media/MediaData.h"
 #include "model/Item.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
 #include "testsupport/TestEnvironment.h"
@@ -64,9 +65,6 @@ TEST(MediaLocation, FileAddressesAndLocalPaths)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsNotLocalPath(c.name), c.notLocal);
     }
-    EXPECT_TRUE(IsMidiFile("/a/b.MID"));
-    EXPECT_TRUE(IsMidiFile("C:\\a.midi"));
-    EXPECT_FALSE(IsMidiFile("/a.mid/b"));
 }
 
 TEST(MediaLocation, RealFileSystemsAreTheVolumes)
@@ -289,4 +287,24 @@ TEST(MediaLocation, BookbackFileBySongNumber)
         const wxString expected = *c.expected ? Folder(root) + c.expected : wxString();
         EXPECT_EQ(FindBookbackFile(data, c.number, Folder(root), {}), expected);
     }
+}
+
+TEST(MediaLocation, BookbackFileOfALyricCue)
+{
+    const fs::path root = testsupport::MakeTempDir("bookbackcue");
+    Touch(root / "Choruses/Chorus 31.ogg");
+    CMediaData data(kLayerSoundtrack);
+    data.SourceType = kSourceBookBack;
+    data.Path = "Choruses(BB)";
+    int listed = 0;
+    auto placeholders = [&listed] { ++listed; return std::vector<wxString>{"Hymns(BB)"}; };
+
+    CLyricItem song;
+    song.SongID = " 31 ";
+    EXPECT_EQ(FindBookbackFile(data, &song, Folder(root), placeholders), Folder(root / "Choruses") + "Chorus 31.ogg");
+    EXPECT_EQ(listed, 0);   // a named set needs no placeholder list
+    song.SongID = "thirty-one";
+    EXPECT_EQ(FindBookbackFile(data, &song, Folder(root), placeholders), wxString());
+    CMediaItem notASong(CueTypeSound);
+    EXPECT_EQ(FindBookbackFile(data, &notASong, Folder(root), placeholders), wxString());
 }
