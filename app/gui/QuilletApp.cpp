@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/AppSettings.h"
+#include "app/BuiltInItems.h"
 #include "base/GlobalHelpers.h"
 #include "base/Globals.h"
 #include "app/OptionsStorage.h"
@@ -276,6 +277,8 @@ bool CQuilletApp::InitInstance()
     const int language = SelectStartupLanguage(requested, m_programFolder);
     // The grid control needs no window class registration here.
 
+    // The missing-media search of the media cues has not joined the program yet.
+    InstallBuiltInItemsServices();
     CallService(services.CreateBuiltInItems);
     BuildTransitionTable(GetPictureTransitionTable(), LoadText);
     LoadRecentFileList(10);
@@ -597,6 +600,7 @@ int CQuilletApp::ExitInstance()
         CallService(services.CloseSongLibrary);
         CallService(services.QuitWordAutomation);
     }
+    DestroyBuiltInItems();
     if (m_started)
         CleanThumbnailsFolder(GetThumbnailsFolder(GetAppOptions().MyCantaFolder), std::time(nullptr));
     CallService(services.StopRemoteServer);
