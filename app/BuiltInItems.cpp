@@ -9,6 +9,7 @@
 #include "model/ItemFactory.h"
 #include "model/KeyItem.h"
 #include "model/LyricItem.h"
+#include "model/MediaLocation.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 #include "model/TextItem.h"
@@ -301,7 +302,20 @@ void InstallBuiltInItemsServices(CBuiltInItems::MediaSearch search)
         CBuiltInItems* items = GetBuiltInItems();
         if (!items)
             return ServiceStatus::Failed;
-        items->CheckMedia(TheMediaSearch());
+        if (TheMediaSearch()) {
+            items->CheckMedia(TheMediaSearch());
+            return ServiceStatus::Done;
+        }
+        // One folder list for the whole check, so that each folder tree is walked once.
+        CDirArray folders(wxString(), false, GetAppOptions().PromptBeforeReplace, 7, UserDataFolder(),
+                          GetDefaultUserDataFolder());
+        CMissingMediaSearch search(folders);
+        items->CheckMedia([&](CMainItem& item, int kind) {
+            folders.SearchKinds = kind;
+            if (item.IsMediaItem())
+                static_cast<CMediaItem&>(item).FindMissingMedia(search);
+            return !folders.cancelled && !search.Stopped;
+        });
         return ServiceStatus::Done;
     };
     services.SaveBuiltInItems = [] {

@@ -88,6 +88,7 @@ int ItemsFileCommonStart(int version, int count, const std::function<int(int pos
 CBuiltInItems* GetBuiltInItems();
 // Deletes them at exit, after they were saved.
 void DestroyBuiltInItems();
-// Installs the start-up and exit services of the built-in items. The media search is the
-// missing-media search of the media cues; without one missing media stays as it is.
+// Installs the start-up and exit services of the built-in items. The media check uses
+// the given search, or else the missing-media search of the media cues over the user
+// data folders.
 void InstallBuiltInItemsServices(CBuiltInItems::MediaSearch search = {});

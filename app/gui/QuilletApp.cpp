@@ -277,7 +277,6 @@ bool CQuilletApp::InitInstance()
     const int language = SelectStartupLanguage(requested, m_programFolder);
     // The grid control needs no window class registration here.
 
-    // The missing-media search of the media cues has not joined the program yet.
     InstallBuiltInItemsServices();
     CallService(services.CreateBuiltInItems);
     BuildTransitionTable(GetPictureTransitionTable(), LoadText);

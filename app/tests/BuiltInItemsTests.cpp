@@ -277,7 +277,23 @@ TEST_F(BuiltInItems, UserFileWrittenAtExitAndReadNextStart)
     EXPECT_EQ(CallService(services.LoadBuiltInItems), ServiceStatus::Done);
     EXPECT_EQ(GetBuiltInItems()->TextItem(0).Title, "changed");
     EXPECT_EQ(GetBuiltInItems()->TextItem(1).Title, "file 1");
+}
+
+// The program's media check finds a moved panic picture below the user data folder.
+TEST_F(BuiltInItems, MediaCheckFindsAMovedPicture)
+{
+    GetAppOptions().MyCantaFolder = folder;
+    GetAppOptions().PromptBeforeReplace = 0;
+    fs::create_directories((folder + "Pictures").ToStdString());
+    std::ofstream((folder + "Pictures/Welcome Logo.jpg").ToStdString()) << "jpeg";
+    InstallBuiltInItemsServices();
+    CAppServices& services = GetAppServices();
+    EXPECT_EQ(CallService(services.CreateBuiltInItems), ServiceStatus::Done);
+    GetBuiltInItems()->PanicItem(0).SetContent("/gone/Welcome Logo.jpg", 0);
     EXPECT_EQ(CallService(services.CheckBuiltInItemMedia), ServiceStatus::Done);
+    EXPECT_EQ(GetBuiltInItems()->PanicItem(0).Foreground.Path, folder + "Pictures/Welcome Logo.jpg");
+    DestroyBuiltInItems();
+    EXPECT_EQ(GetBuiltInItems(), nullptr);
 }
 
 } // namespace
