@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "media/MediaData.h"
+#include "media/MediaEnvironment.h"
 #include "model/Item.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
@@ -166,6 +167,51 @@ wxString FileUrlToPath(const wxString& url)
 bool IsNotLocalPath(const wxString& text)
 {
     return text.length() >= 2 && text[1] != ':' && text[1] != '\\' && text[0] != '/' && !IsFileUrl(text);
+}
+
+int GetSourceTypeFromName(const wxString& name, const std::vector<wxString>& placeholders)
+{
+    auto text = [](unsigned id, const char* fallback) {
+        const wxString loaded = LoadResString(id);
+        return loaded.empty() ? wxString(fallback) : loaded;
+    };
+    if (name == wxS(" "))
+        return -2;
+    if (name.empty() || name == text(41802, "(none)") || name == text(101, "(Inherit from current)"))
+        return -1;
+    if (name == text(264, "(Inherit from stanza)"))
+        return kSourceInheritStanza;
+    if (name == text(263, "(Inherit from cue)"))
+        return kSourceInheritCue;
+    if (name == text(41785, "(embedded text)"))
+        return kSourceEmbeddedText;
+    if (name == text(32779, "(color)"))
+        return kSourceColor;
+    if (name == text(41902, "XXXXXXX - Need to delete it"))
+        return kSourceObsolete;
+    for (const wxString& placeholder : placeholders)
+        if (placeholder.CmpNoCase(name) == 0)
+            return kSourceBookBack;
+    if (IsLiveInputSource(name))
+        return kSourceCapture;
+    if (IsNotLocalPath(name))
+        return kSourceWeb;
+    return kSourceFile;
+}
+
+bool CanEditItem(const CMainItem* cue, bool hasImageEditor)
+{
+    if (!cue)
+        return false;
+    const int type = cue->GetCueType();
+    return type == CueTypeText || type == CueTypeBible || (type == CueTypeImage && hasImageEditor);
+}
+
+bool UsesDvd(const CMainItem* cue)
+{
+    const auto* media = dynamic_cast<const CMediaItem*>(cue);
+    return media && media->GetCueType() == CueTypeVideo &&
+           (media->Foreground.SourceType == kSourceDvd || media->Background.SourceType == kSourceDvd);
 }
 
 std::vector<wxString> ParseMountedVolumes(const std::string& mountTable)

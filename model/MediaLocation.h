@@ -26,6 +26,16 @@ wxString FileUrlToPath(const wxString& url);
 // not starting with '/' and not a file address.
 bool IsNotLocalPath(const wxString& text);
 
+// The source kind of a name chosen in the content tool bars: -2 for a single blank; -1
+// for empty, "(none)" and "(Inherit from current)"; 9, 8, 1, 7 and 5 for the stanza and
+// cue inheritance, embedded text, colour and obsolete names; 6 for a placeholder (any
+// case), 2 for a live input, 4 for a name that is no local path, else 0 (a file).
+int GetSourceTypeFromName(const wxString& name, const std::vector<wxString>& placeholders);
+// Text and Bible cues, and image cues when an outside picture editor is set.
+bool CanEditItem(const CMainItem* cue, bool hasImageEditor);
+// A video cue whose foreground or background is a disc.
+bool UsesDvd(const CMainItem* cue);
+
 // Mount points (each ending in '/') of the real file systems in a mount table of the
 // /proc/self/mounts form; pseudo file systems are left out. These stand for the drive
 // letters of old scripts.

@@ -3,6 +3,7 @@
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
+#include "model/TextItem.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -307,4 +308,51 @@ TEST(MediaLocation, BookbackFileOfALyricCue)
     EXPECT_EQ(FindBookbackFile(data, &song, Folder(root), placeholders), wxString());
     CMediaItem notASong(CueTypeSound);
     EXPECT_EQ(FindBookbackFile(data, &notASong, Folder(root), placeholders), wxString());
+}
+
+TEST(MediaLocation, SourceKindOfAChosenName)
+{
+    const std::vector<wxString> placeholders = {"Hymns(BB)"};
+    const std::pair<const char*, int> cases[] = {
+        {" ", -2},
+        {"", -1},
+        {"(none)", -1},
+        {"(Inherit from current)", -1},
+        {"(Inherit from stanza)", kSourceInheritStanza},
+        {"(Inherit from cue)", kSourceInheritCue},
+        {"(embedded text)", kSourceEmbeddedText},
+        {"(color)", kSourceColor},
+        {"(Color)", kSourceWeb},   // the fixed names compare with case
+        {"XXXXXXX - Need to delete it", kSourceObsolete},
+        {"hymns(bb)", kSourceBookBack},   // placeholders compare without case
+        {"*Camera 1", kSourceCapture},
+        {"www.example.org", kSourceWeb},
+        {"C:\\Media\\a.jpg", kSourceFile},
+        {"/home/a/b.jpg", kSourceFile},
+        {"file:///home/a/b.jpg", kSourceFile},
+    };
+    for (const auto& [name, kind] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(GetSourceTypeFromName(wxString::FromUTF8(name), placeholders), kind);
+    }
+}
+
+TEST(MediaLocation, EditableCuesAndDiscCues)
+{
+    CMediaItem image(CueTypeImage), video(CueTypeVideo), sound(CueTypeSound);
+    EXPECT_FALSE(CanEditItem(nullptr, true));
+    CTextItem text;
+    EXPECT_TRUE(CanEditItem(&text, false));
+    EXPECT_TRUE(CanEditItem(&image, true));
+    EXPECT_FALSE(CanEditItem(&image, false));
+    EXPECT_FALSE(CanEditItem(&sound, true));
+    CLyricItem song;   // a lyric cue is no text cue
+    EXPECT_FALSE(CanEditItem(&song, true));
+
+    EXPECT_FALSE(UsesDvd(nullptr));
+    EXPECT_FALSE(UsesDvd(&video));
+    video.Background.SourceType = kSourceDvd;
+    EXPECT_TRUE(UsesDvd(&video));
+    sound.Foreground.SourceType = kSourceDvd;
+    EXPECT_FALSE(UsesDvd(&sound));
 }
