@@ -96,7 +96,9 @@ bool IsFolderEntry(const std::string& path, const dirent* entry, bool& isFile)
     return type == DT_DIR;
 }
 
-void WalkTree(const std::string& folder, std::unordered_map<std::string, std::string>& names)
+// Stays on the file system it starts on: a mount point below a search folder (/proc and
+// /sys below "/" among them) is not entered; real volumes are search folders of their own.
+void WalkTree(const std::string& folder, dev_t device, std::unordered_map<std::string, std::string>& names)
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir)
@@ -108,14 +110,17 @@ void WalkTree(const std::string& folder, std::unordered_map<std::string, std::st
             continue;
         const std::string path = folder + name;
         bool isFile = false;
-        if (IsFolderEntry(path, entry, isFile))
-            subfolders.push_back(path + '/');
+        if (IsFolderEntry(path, entry, isFile)) {
+            struct stat st {};
+            if (lstat(path.c_str(), &st) == 0 && st.st_dev == device)
+                subfolders.push_back(path + '/');
+        }
         else if (isFile)
             names.emplace(name, path);
     }
     closedir(dir);
     for (const std::string& sub : subfolders)
-        WalkTree(sub, names);
+        WalkTree(sub, device, names);
 }
 
 void ApplyPath(MissingMediaState& state, CMainItem& cue, CMediaData& data, int layer, const wxString& path)
@@ -292,7 +297,9 @@ const CMediaFileIndex::NameMap& CMediaFileIndex::Tree(const wxString& folder)
     if (!slot) {
         slot = std::make_unique<NameMap>();
         ++m_walks;
-        WalkTree(key, *slot);
+        struct stat st {};
+        if (stat(key.c_str(), &st) == 0)
+            WalkTree(key, st.st_dev, *slot);
     }
     return *slot;
 }
