@@ -251,8 +251,9 @@ void AddSearchFolder(std::vector<wxString>& folders, const wxString& folder)
     if (folder.empty() || !FolderExists(folder))
         return;
     const wxString added = WithSlash(folder);
+    // Linux names differ by case: "Media/" and "media/" are two folders, both searched.
     for (const wxString& listed : folders)
-        if (listed.CmpNoCase(added) == 0 || added.StartsWith(listed))
+        if (added.StartsWith(listed))
             return;
     auto inside = [&added](const wxString& listed) { return listed.StartsWith(added); };
     auto first = std::find_if(folders.begin(), folders.end(), inside);

@@ -43,8 +43,9 @@ std::vector<wxString> ParseMountedVolumes(const std::string& mountTable);
 std::vector<wxString> GetMountedVolumes();
 
 // A folder list in which no folder lies inside another. Adds nothing for a folder that
-// does not exist or that a listed folder holds; a new folder that holds listed folders
-// takes the place of the first of them and the others go. Folders end in '/'.
+// does not exist or that a listed folder holds (names compare with case); a new folder
+// that holds listed folders takes the place of the first of them and the others go.
+// Folders end in '/'.
 void AddSearchFolder(std::vector<wxString>& folders, const wxString& folder);
 // The folder itself and the same folder below every other volume: a Windows folder
 // "D:\Media\" stands for "<mount>/Media/" on each volume, a local one keeps its path

@@ -99,6 +99,11 @@ TEST(MediaLocation, AddSearchFolderOnLinuxPaths)
     AddSearchFolder(list, Folder(root / "Third"));
     EXPECT_EQ(list, (std::vector<wxString>{Folder(root / "Media"), Folder(root / "Other"), Folder(root / "Third")}));
 
+    fs::create_directories(root / "media");
+    AddSearchFolder(list, Folder(root / "media"));   // another folder than Media
+    EXPECT_EQ(list.size(), 4u);
+    list.pop_back();
+
     list.insert(list.begin(), "/elsewhere/");
     AddSearchFolder(list, Folder(root));   // holds all three: the first is replaced, the others go
     EXPECT_EQ(list, (std::vector<wxString>{"/elsewhere/", Folder(root)}));
