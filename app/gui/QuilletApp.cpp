@@ -95,14 +95,16 @@ void CQuilletApp::WatchForTermination()
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
-    m_terminationTimer.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+    m_terminationTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (!g_terminationRequested)
             return;
         g_terminationRequested = 0;
         // A box on screen, or one asked for while closing, would hold the shutdown until
         // somebody answers it.
         CloseMessageBoxes(MessageBoxClosing::AllBoxes);
-        if (wxWindow* top = wxTheApp->GetTopWindow())
+        // The main window closes the program (the hidden splash may still count as the
+        // first top window).
+        if (wxWindow* top = m_mainFrame ? static_cast<wxWindow*>(m_mainFrame) : wxTheApp->GetTopWindow())
             top->Close();
         else
             wxTheApp->ExitMainLoop();
