@@ -1,23 +1,13 @@
 // Clip lengths that a source's probe gives: a DVD title through the installed disc
 // probe, none for live inputs and animations.
 #include "media/MediaData.h"
-#include "media/MediaOwner.h"
+#include "media/tests/FakeMediaOwner.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class Owner : public IMediaOwner {
-public:
-    explicit Owner(int cueType) : m_cueType(cueType) {}
-    int GetCueType() const override { return m_cueType; }
-    bool IsMediaItem() const override { return true; }
-    bool IsTextItem() const override { return false; }
-    bool IsScriptControl() const override { return false; }
-
-private:
-    int m_cueType;
-};
+using Owner = FakeMediaOwner;
 
 struct ProbeScope {
     explicit ProbeScope(DvdLengthProbe probe) { SetDvdLengthProbe(std::move(probe)); }

@@ -6,7 +6,7 @@
 #include "media/DvdDrives.h"
 #include "media/MediaData.h"
 #include "media/MediaEnvironment.h"
-#include "media/MediaOwner.h"
+#include "media/tests/FakeMediaOwner.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +15,7 @@
 
 namespace {
 
-class Owner : public IMediaOwner {
-public:
-    explicit Owner(int cueType) : m_cueType(cueType) {}
-    int GetCueType() const override { return m_cueType; }
-    bool IsMediaItem() const override { return true; }
-    bool IsTextItem() const override { return false; }
-    bool IsScriptControl() const override { return false; }
-
-private:
-    int m_cueType;
-};
+using Owner = FakeMediaOwner;
 
 // One drive, /dev/sr0, holding a video disc labelled CHOIR mounted at /media/u/CHOIR.
 class OneDisc final : public IDvdDriveSystem {
