@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 
 #include "app/AppOptions.h"
+#include "app/ApplicationServices.h"
 #include "base/GlobalHelpers.h"
 #include "base/Globals.h"
 #include "app/OptionsStorage.h"
@@ -153,7 +154,7 @@ void LoadAppSettings(CAppSettings& s, const LoadSettingsSteps& steps)
     s.UserName = p.GetProfileString("User Info", "Name");
     s.Company = p.GetProfileString("User Info", "Company");
 
-    const wxString thumbnails = options.MyCantaFolder + "V4/Thumbnails";
+    const wxString thumbnails = GetThumbnailsFolder(options.MyCantaFolder);
     if (!CreateFolderPath(thumbnails) && !FolderExists(thumbnails)) {
         wxString text = FormatResString(51775, {thumbnails});
         if (text.empty())
