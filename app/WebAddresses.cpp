@@ -21,8 +21,8 @@ wxString DecodeCopyrightText(const std::string& bytes)
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     if (bytes.size() >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
         const bool little = data[0] == 0xFF;
-        // The mark goes; an odd last byte is no character.
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        // The mark goes from a file of more than 4 bytes; an odd last byte is no character.
+        for (size_t i = bytes.size() > 4 ? 2 : 0; i + 1 < bytes.size(); i += 2) {
             const unsigned unit = little ? (data[i] | (data[i + 1] << 8)) : ((data[i] << 8) | data[i + 1]);
             if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
                 const unsigned low = little ? (data[i + 2] | (data[i + 3] << 8)) : ((data[i + 2] << 8) | data[i + 3]);

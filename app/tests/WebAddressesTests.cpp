@@ -39,7 +39,9 @@ TEST(CopyrightText, EncodingsAndTheBuiltInLine)
         {"UTF-8", "\xC2\xA9 2024 Iglesia A\xC3\xB1o", expected},
         {"UTF-8 with its mark", "\xEF\xBB\xBF\xC2\xA9 2024 Iglesia A\xC3\xB1o\r\n", expected},
         {"empty", "", wxString::FromUTF8(kBuiltInCopyrightLine)},
-        {"only a mark", "\xFF\xFE", wxString::FromUTF8(kBuiltInCopyrightLine)},
+        // A file of 4 bytes or less keeps its mark as a character.
+        {"only a mark", std::string("\xFF\xFE", 2), wxString(wxUniChar(0xFEFF))},
+        {"a mark and one character", std::string("\xFF\xFE" "A\0", 4), wxString(wxUniChar(0xFEFF)) + "A"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DecodeCopyrightText(c.bytes), c.text) << c.what;
