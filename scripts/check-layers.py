@@ -18,7 +18,7 @@ RANKS = {
     "model": 5,
     "output": 6, "firing": 6, "library": 6,
     "controls": 7,
-    "frame": 8, "editor/gui": 8, "decks": 8, "impex": 8, "online": 8, "setup": 8,
+    "frame": 8, "editor/gui": 8, "dialogs": 8, "decks": 8, "impex": 8, "online": 8, "setup": 8,
     "app": 9,
 }
 # The shared libraries of modules/ know our platform layer and nothing else of ours.
@@ -30,8 +30,10 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([A-Za-z0-9_./-]+)[>"]')
 
 
 def folder_of(relative: str):
-    """The layer a path belongs to: editor/gui is a layer of its own."""
+    """The layer a path belongs to: editor/gui and every <folder>/dialogs are layers of their own."""
     parts = relative.split("/")
+    if len(parts) > 2 and parts[1] == "dialogs":
+        return "dialogs"
     if parts[0] == "editor" and len(parts) > 1 and parts[1] == "gui":
         return "editor/gui"
     if parts[0] == "modules":
