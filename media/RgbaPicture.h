@@ -1,0 +1,54 @@
+// A picture in memory for drawing cues: 8-bit red-green-blue-alpha, top row first, rows
+// of width * 4 bytes (the layout of the video module's frames). Pictures made here are
+// opaque (alpha 255) unless a step says otherwise.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class CRgbaPicture {
+public:
+    CRgbaPicture() = default;
+    // A picture of the size filled with one colour (red, green, blue, alpha).
+    CRgbaPicture(int width, int height, uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 255)
+    {
+        Create(width, height, r, g, b, a);
+    }
+
+    void Create(int width, int height, uint8_t r = 0, uint8_t g = 0, uint8_t b = 0, uint8_t a = 255)
+    {
+        if (width <= 0 || height <= 0) {
+            m_width = m_height = 0;
+            m_pixels.clear();
+            return;
+        }
+        m_width = width;
+        m_height = height;
+        m_pixels.resize(size_t(width) * size_t(height) * 4);
+        for (size_t i = 0; i < m_pixels.size(); i += 4) {
+            m_pixels[i] = r;
+            m_pixels[i + 1] = g;
+            m_pixels[i + 2] = b;
+            m_pixels[i + 3] = a;
+        }
+    }
+
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    bool IsOk() const { return m_width > 0 && m_height > 0; }
+    size_t GetStride() const { return size_t(m_width) * 4; }
+
+    uint8_t* Row(int y) { return m_pixels.data() + size_t(y) * GetStride(); }
+    const uint8_t* Row(int y) const { return m_pixels.data() + size_t(y) * GetStride(); }
+    uint8_t* Pixel(int x, int y) { return Row(y) + size_t(x) * 4; }
+    const uint8_t* Pixel(int x, int y) const { return Row(y) + size_t(x) * 4; }
+
+    std::vector<uint8_t>& Pixels() { return m_pixels; }
+    const std::vector<uint8_t>& Pixels() const { return m_pixels; }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint8_t> m_pixels;
+};
