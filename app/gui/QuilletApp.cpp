@@ -102,14 +102,23 @@ void CQuilletApp::WatchForTermination()
         // A box on screen, or one asked for while closing, would hold the shutdown until
         // somebody answers it.
         CloseMessageBoxes(MessageBoxClosing::AllBoxes);
-        // The main window closes the program (the hidden splash may still count as the
-        // first top window).
-        if (wxWindow* top = m_mainFrame ? static_cast<wxWindow*>(m_mainFrame) : wxTheApp->GetTopWindow())
-            top->Close();
-        else
-            wxTheApp->ExitMainLoop();
+        if (!m_started) {
+            m_closeWhenStarted = true;
+            return;
+        }
+        CloseAfterTermination();
     });
     m_terminationTimer.Start(200);
+}
+
+void CQuilletApp::CloseAfterTermination()
+{
+    // The main window closes the program (the hidden splash may still count as the first
+    // top window).
+    if (wxWindow* top = m_mainFrame ? static_cast<wxWindow*>(m_mainFrame) : wxTheApp->GetTopWindow())
+        top->Close();
+    else
+        wxTheApp->ExitMainLoop();
 }
 
 // The resolution the program draws with: the toolkit's standard one scaled as the
@@ -136,7 +145,10 @@ bool CQuilletApp::OnInit()
         return shown ? shown(request) : DefaultMessageBoxAnswer(request.type);
     });
     WatchForTermination();
-    return InitInstance();
+    const bool started = InitInstance();
+    if (started && m_closeWhenStarted)
+        CallAfter([this] { CloseAfterTermination(); });
+    return started;
 }
 
 int CQuilletApp::OnExit()

@@ -159,6 +159,7 @@ private:
     void OpenFirstScript();
     void InstallOptionsStorageHooks();
     void WatchForTermination();
+    void CloseAfterTermination();
 
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
     CInstanceServer m_instanceServer;
@@ -196,6 +197,9 @@ private:
     // closes it as the top window during start-up.
     wxWeakRef<wxFrame> m_splash;
     wxTimer m_terminationTimer;
+    // A termination request during start-up closes the program once start-up has ended
+    // (it cannot be cut short halfway).
+    bool m_closeWhenStarted = false;
 };
 
 wxDECLARE_APP(CQuilletApp);
