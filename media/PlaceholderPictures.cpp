@@ -1,7 +1,12 @@
 #include "media/PlaceholderPictures.h"
 
-bool LoadPlaceholderPicture(int /*id*/, CRgbaPicture& /*picture*/)
+#include "media/PictureFile.h"
+#include "resources/pictures/BuiltInPictures.h"
+
+bool LoadPlaceholderPicture(int id, CRgbaPicture& picture)
 {
-    // No placeholder pictures are built in yet.
-    return false;
+    const std::span<const unsigned char> png = GetBuiltInPicturePng(id);
+    if (png.empty())
+        return false;
+    return DecodePictureBytes(png, picture) == PICTURE_FILE_OK;
 }

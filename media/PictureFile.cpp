@@ -1,0 +1,174 @@
+#include "media/PictureFile.h"
+
+#include "base/GlobalHelpers.h"
+#include "platform/AtomicFile.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct GObjectUnref {
+    void operator()(void* object) const
+    {
+        if (object)
+            g_object_unref(object);
+    }
+};
+using PixbufPtr = std::unique_ptr<GdkPixbuf, GObjectUnref>;
+using LoaderPtr = std::unique_ptr<GdkPixbufLoader, GObjectUnref>;
+
+bool TooLarge(int64_t width, int64_t height)
+{
+    return width <= 0 || height <= 0 || width * height > kMaxPicturePixels;
+}
+
+// Refuses a picture whose header announces too many pixels before any row is decoded.
+void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer refused)
+{
+    if (TooLarge(width, height)) {
+        *static_cast<bool*>(refused) = true;
+        gdk_pixbuf_loader_set_size(loader, 1, 1);
+    }
+}
+
+void CopyPixbuf(GdkPixbuf* pixbuf, CRgbaPicture& picture)
+{
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    picture.Create(width, height);
+    for (int y = 0; y < height; ++y) {
+        const guchar* src = pixels + size_t(y) * size_t(stride);
+        uint8_t* dst = picture.Row(y);
+        for (int x = 0; x < width; ++x, src += channels, dst += 4) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+            dst[3] = 255;
+        }
+    }
+}
+
+int DecodeWithLoader(std::span<const unsigned char> bytes, CRgbaPicture& picture)
+{
+    LoaderPtr loader(gdk_pixbuf_loader_new());
+    bool refused = false;
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &refused);
+    GError* error = nullptr;
+    bool ok = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &error);
+    if (error) {
+        g_error_free(error);
+        error = nullptr;
+    }
+    // Closing also reports a picture that ended early.
+    ok = gdk_pixbuf_loader_close(loader.get(), &error) && ok;
+    int code = PICTURE_FILE_OK;
+    if (error) {
+        code = error->domain == GDK_PIXBUF_ERROR && error->code == GDK_PIXBUF_ERROR_UNKNOWN_TYPE
+            ? IMAGE_ERROR_FORMAT : IMAGE_ERROR_READ;
+        g_error_free(error);
+    }
+    if (refused)
+        return IMAGE_ERROR_FORMAT;
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
+    if (!ok || !pixbuf)
+        return code != PICTURE_FILE_OK ? code : IMAGE_ERROR_READ;
+    CopyPixbuf(pixbuf, picture);
+    return PICTURE_FILE_OK;
+}
+
+} // namespace
+
+int ReadPictureFileInfo(const wxString& path, int& width, int& height)
+{
+    struct stat st;
+    if (stat(path.utf8_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return IMAGE_ERROR_NOT_FOUND;
+    width = height = 0;
+    if (!gdk_pixbuf_get_file_info(path.utf8_str(), &width, &height))
+        return IMAGE_ERROR_FORMAT;
+    return PICTURE_FILE_OK;
+}
+
+int LoadPictureFile(const wxString& path, CRgbaPicture& picture)
+{
+    int width = 0;
+    int height = 0;
+    const int info = ReadPictureFileInfo(path, width, height);
+    if (info != PICTURE_FILE_OK)
+        return info;
+    if (TooLarge(width, height))
+        return IMAGE_ERROR_FORMAT;
+    // The whole-file reader, unlike the incremental loader, reports a file cut short.
+    GError* error = nullptr;
+    PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path.utf8_str(), &error));
+    if (!pixbuf) {
+        int code = IMAGE_ERROR_READ;
+        if (error) {
+            if (error->domain == G_FILE_ERROR)
+                code = IMAGE_ERROR_OPEN;
+            else if (error->domain == GDK_PIXBUF_ERROR && error->code == GDK_PIXBUF_ERROR_UNKNOWN_TYPE)
+                code = IMAGE_ERROR_FORMAT;
+            g_error_free(error);
+        }
+        return code;
+    }
+    if (error)
+        g_error_free(error);
+    CopyPixbuf(pixbuf.get(), picture);
+    return PICTURE_FILE_OK;
+}
+
+int DecodePictureBytes(std::span<const unsigned char> bytes, CRgbaPicture& picture)
+{
+    if (bytes.empty())
+        return IMAGE_ERROR_READ;
+    return DecodeWithLoader(bytes, picture);
+}
+
+namespace {
+gboolean AppendBytes(const gchar* buffer, gsize count, GError** /*error*/, gpointer out)
+{
+    static_cast<std::string*>(out)->append(buffer, count);
+    return TRUE;
+}
+} // namespace
+
+int SavePictureJpeg(const wxString& path, const CRgbaPicture& picture, int quality)
+{
+    if (!picture.IsOk())
+        return IMAGE_ERROR_READ;
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    PixbufPtr pixbuf(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, width, height));
+    if (!pixbuf)
+        return IMAGE_ERROR_READ;
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf.get());
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = picture.Row(y);
+        guchar* dst = pixels + size_t(y) * size_t(stride);
+        for (int x = 0; x < width; ++x, src += 4, dst += 3) {
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+        }
+    }
+    std::string bytes;
+    const std::string q = std::to_string(quality);
+    GError* error = nullptr;
+    if (!gdk_pixbuf_save_to_callback(pixbuf.get(), AppendBytes, &bytes, "jpeg", &error, "quality", q.c_str(),
+                                     nullptr)) {
+        if (error)
+            g_error_free(error);
+        return IMAGE_ERROR_FORMAT;
+    }
+    return WriteFileAtomically(path, bytes) ? PICTURE_FILE_OK : IMAGE_ERROR_OPEN;
+}

@@ -1,0 +1,31 @@
+// Reading and writing picture files as RGBA pictures. Decoding runs through gdk-pixbuf,
+// which needs no display and may be used from any thread, so the thumbnail thread and
+// the user-interface thread share it.
+#pragma once
+
+#include "media/RgbaPicture.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <span>
+
+// Pictures above this many pixels are refused before decoding (IMAGE_ERROR_FORMAT): a
+// crafted header could otherwise ask for gigabytes.
+constexpr int64_t kMaxPicturePixels = 100000000;
+
+// The picture loaders answer 1 on success, else a picture load error code
+// (base/GlobalHelpers.h): -10 no such file, -14 the file cannot be opened, -9 not a
+// picture or too large, -7 the data is damaged.
+constexpr int PICTURE_FILE_OK = 1;
+
+// Width and height from the file's header, without decoding the pixels.
+int ReadPictureFileInfo(const wxString& path, int& width, int& height);
+// Decodes the file into picture (opaque: a transparent pixel keeps its colour).
+int LoadPictureFile(const wxString& path, CRgbaPicture& picture);
+// Decodes picture file bytes held in memory.
+int DecodePictureBytes(std::span<const unsigned char> bytes, CRgbaPicture& picture);
+// Writes the picture as a JPEG of quality 95 through a temporary file in the same folder
+// that is renamed over the target, so a reader on another thread never sees half a file.
+// 1 on success, else a negative code (-14 the folder cannot be written).
+int SavePictureJpeg(const wxString& path, const CRgbaPicture& picture, int quality = 95);

@@ -1,0 +1,111 @@
+#include "media/PictureFile.h"
+#include "media/PlaceholderPictures.h"
+#include "base/GlobalHelpers.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+wxString Fixture(const char* name)
+{
+    return wxString::FromUTF8(CANTIVO_TEST_DATA) + "/" + name;
+}
+
+TEST(PictureFile, ReadsPixelsOfAHandMadePng)
+{
+    CRgbaPicture picture;
+    ASSERT_EQ(LoadPictureFile(Fixture("picture-3x2.png"), picture), PICTURE_FILE_OK);
+    ASSERT_EQ(picture.GetWidth(), 3);
+    ASSERT_EQ(picture.GetHeight(), 2);
+    const uint8_t expected[2][3][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                                       {{255, 255, 255}, {0, 0, 0}, {128, 128, 128}}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const uint8_t* p = picture.Pixel(x, y);
+            EXPECT_EQ(p[0], expected[y][x][0]) << x << "," << y;
+            EXPECT_EQ(p[1], expected[y][x][1]) << x << "," << y;
+            EXPECT_EQ(p[2], expected[y][x][2]) << x << "," << y;
+            EXPECT_EQ(p[3], 255);
+        }
+}
+
+TEST(PictureFile, TransparentPixelsKeepTheirColourAndBecomeOpaque)
+{
+    CRgbaPicture picture;
+    ASSERT_EQ(LoadPictureFile(Fixture("picture-alpha-2x1.png"), picture), PICTURE_FILE_OK);
+    const uint8_t* p = picture.Pixel(1, 0);
+    EXPECT_EQ(p[0], 200);
+    EXPECT_EQ(p[1], 100);
+    EXPECT_EQ(p[2], 50);
+    EXPECT_EQ(p[3], 255);
+}
+
+TEST(PictureFile, BadFilesGiveTheirErrorCodes)
+{
+    struct Case {
+        const char* file;
+        int code;
+    } cases[] = {
+        {"no-such-picture.png", IMAGE_ERROR_NOT_FOUND},
+        {"not-a-picture.png", IMAGE_ERROR_FORMAT},
+        // 400 million pixels announced: refused from the header, nothing decoded.
+        {"picture-huge-header.png", IMAGE_ERROR_FORMAT},
+        {"picture-truncated.png", IMAGE_ERROR_READ},
+    };
+    for (const Case& c : cases) {
+        CRgbaPicture picture(1, 1);
+        EXPECT_EQ(LoadPictureFile(Fixture(c.file), picture), c.code) << c.file;
+    }
+    int w = 0, h = 0;
+    EXPECT_EQ(ReadPictureFileInfo(Fixture("picture-huge-header.png"), w, h), PICTURE_FILE_OK);
+    EXPECT_EQ(w, 20000);
+    EXPECT_EQ(h, 20000);
+}
+
+TEST(PictureFile, JpegRoundTripIsCloseAndLeavesNoTemporaryFile)
+{
+    const std::string dir = testsupport::MakeTempDir("jpeg");
+    const wxString path = wxString::FromUTF8(dir) + "/@0";
+    CRgbaPicture picture(16, 8, 40, 160, 220);
+    ASSERT_EQ(SavePictureJpeg(path, picture), PICTURE_FILE_OK);
+    CRgbaPicture back;
+    ASSERT_EQ(LoadPictureFile(path, back), PICTURE_FILE_OK);
+    ASSERT_EQ(back.GetWidth(), 16);
+    ASSERT_EQ(back.GetHeight(), 8);
+    const uint8_t* p = back.Pixel(5, 5);
+    EXPECT_NEAR(p[0], 40, 3);
+    EXPECT_NEAR(p[1], 160, 3);
+    EXPECT_NEAR(p[2], 220, 3);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+    EXPECT_NE(SavePictureJpeg(wxString::FromUTF8(dir) + "/missing-folder/@0", picture), PICTURE_FILE_OK);
+}
+
+TEST(PlaceholderPictures, EveryIdLoadsAtItsSize)
+{
+    struct Case {
+        int id;
+        int width;
+        int height;
+    } cases[] = {{232, 640, 480}, {233, 640, 480}, {234, 640, 480}, {235, 640, 480}, {533, 640, 480},
+                 {1018, 240, 180}, {2102, 640, 480}, {2105, 640, 480}, {2120, 640, 480}, {2121, 640, 480}};
+    for (const Case& c : cases) {
+        CRgbaPicture picture;
+        ASSERT_TRUE(LoadPlaceholderPicture(c.id, picture)) << c.id;
+        EXPECT_EQ(picture.GetWidth(), c.width) << c.id;
+        EXPECT_EQ(picture.GetHeight(), c.height) << c.id;
+        EXPECT_EQ(picture.Pixel(0, 0)[3], 255);
+    }
+    CRgbaPicture none(2, 2, 9, 9, 9);
+    EXPECT_FALSE(LoadPlaceholderPicture(-1, none));
+    EXPECT_FALSE(LoadPlaceholderPicture(1, none));
+}
+
+} // namespace
