@@ -7,6 +7,7 @@
 #include "app/ProfileAccess.h"
 #include "app/Services.h"
 #include "app/Startup.h"
+#include "app/WiringFileKinds.h"
 #include "decks/BibleDatabase.h"
 #include "decks/BiblePassage.h"
 #include "decks/BibleVersions.h"
@@ -331,6 +332,7 @@ void InstallSubsystemConnections(SubsystemWindowParts windowParts)
     GetOptionsStorageHooks().RefreshBibleVersions = &RefreshBibleVersionList;
     SetReferenceCompleter(&CompleteBibleReference);
     InstallScriptFireManagers();
+    InstallFileKinds();
 
     CTextControl::SetMainOutputSizeProvider([] { return GetMainOutputSizeForSubsystems(); });
     SetRichTextToPlainConverter(&TextControlRichTextToPlain);
