@@ -1,6 +1,7 @@
 #include "model/DBItem.h"
 
 #include "editor/TextControl.h"
+#include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
 #include "base/XmlExchange.h"
 #include "platform/Archive.h"
@@ -486,6 +487,9 @@ int CDBItem::MergeSettings(CMainItem& otherItem, bool collect, int applyPaginati
             other.Repaginate(result, other.SplitMode);
     }
     other.AddScreens();
+    // The template the cues now name is applied to each of them.
+    if ((result & 8) && GetPageCount() == 0)
+        ApplyTemplateByName(&other, Template, true);
     return 0;
 }
 
