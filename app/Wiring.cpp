@@ -1,6 +1,7 @@
 #include "app/Wiring.h"
 
 #include "app/AppOptions.h"
+#include "app/FiringEntry.h"
 #include "base/Globals.h"
 #include "app/OptionsStorage.h"
 #include "app/OutsideEditors.h"
@@ -332,6 +333,7 @@ void InstallSubsystemConnections(SubsystemWindowParts windowParts)
     GetOptionsStorageHooks().RefreshBibleVersions = &RefreshBibleVersionList;
     SetReferenceCompleter(&CompleteBibleReference);
     InstallScriptFireManagers();
+    InstallFiringEntry();
     InstallFileKinds();
 
     CTextControl::SetMainOutputSizeProvider([] { return GetMainOutputSizeForSubsystems(); });

@@ -1,6 +1,7 @@
 // The application's command table, its keyboard, help, the About box and the outside
 // programs it opens.
 #include "app/gui/QuilletApp.h"
+#include "app/gui/WiringFiring.h"
 
 #include "app/AppOptions.h"
 #include "app/AppSettings.h"
@@ -385,6 +386,8 @@ void CQuilletApp::InstallCommandParts()
             wxQueueEvent(m_mainFrame->GetEventHandler(), event);
         }
     };
+    InstallFiringEntryCommands(hooks, [this] { return static_cast<wxWindow*>(m_mainFrame); },
+                               [this] { return m_commands.GetPlaybackMode(); });
     m_commands.Hooks().songLibraryWritable = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_WRITABLE); };
     m_commands.Hooks().powerPointInstalled = [] { return !ImpressCommand().empty(); };
     m_keyboard = std::make_unique<CAppKeyboard>([this] { return GetKeyFilterParts(); });

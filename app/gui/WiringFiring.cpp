@@ -1,0 +1,33 @@
+#include "app/gui/WiringFiring.h"
+
+#include "app/AppCommands.h"
+#include "app/FiringEntry.h"
+#include "base/GlobalHelpers.h"
+#include "platform/MessageBox.h"
+
+#include <wx/docview.h>
+#include <wx/window.h>
+
+void InstallFiringEntryCommands(CAppCommandHooks& hooks, std::function<wxWindow*()> mainWindow,
+                                std::function<int()> playbackMode)
+{
+    CFiringEntry& entry = GetFiringEntry();
+    hooks.stopAll = [&entry] { entry.StopAndClearOutput(); };
+    hooks.logoBlackBars = [&entry](int commandId) { entry.OnLogoBlackBars(commandId); };
+    CFiringEntryHooks& parts = entry.Hooks();
+    parts.mainWindow = [mainWindow]() -> wxEvtHandler* {
+        wxWindow* window = mainWindow ? mainWindow() : nullptr;
+        return window ? window->GetEventHandler() : nullptr;
+    };
+    parts.playbackMode = std::move(playbackMode);
+    parts.openDocumentFile = [](const wxString& path) {
+        wxDocManager* manager = wxDocManager::GetDocumentManager();
+        if (!manager)
+            return;
+        // A file that is no script gets the program's own message, not the toolkit's.
+        if (!manager->FindTemplateForPath(path) || !wxFileExists(path))
+            ShowMessageBox(FormatResString(61697, {path}), MB_OK | MB_ICONEXCLAMATION);
+        else
+            manager->CreateDocument(path, wxDOC_SILENT);
+    };
+}

@@ -1,0 +1,198 @@
+// The firing entry against a recording output and recording windows around it.
+#include "app/FiringEntry.h"
+
+#include "firing/FireNotify.h"
+#include "model/KeyItem.h"
+#include "model/LoopItem.h"
+#include "model/MediaItem.h"
+#include "model/TextItem.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string> log;
+    CMainItem* shown = nullptr;
+    int shownSource = -99;
+    bool outputVisible = true;
+    bool notikVisible = false;
+    CMediaItem* panic[3] = {};
+    CKeyItem* keys[4] = {};
+
+    explicit Recorder(CFiringEntry& entry)
+    {
+        auto& h = entry.Hooks();
+        h.showItem = [this](CMainItem* item, int source, wxEvtHandler*, uint32_t, int mode, int) {
+            shown = item;
+            shownSource = source;
+            log.push_back("show " + std::to_string(source) + " mode " + std::to_string(mode) + (item ? "" : " none"));
+            return true;
+        };
+        h.outputVisible = [this] { return outputVisible; };
+        h.notikVisible = [this] { return notikVisible; };
+        h.showNotik = [this](CMediaItem& copy, CMediaItem* second) {
+            log.push_back("notik type " + std::to_string(copy.StoredCueType) + " key " + std::to_string(copy.BuiltInKeyItem) +
+                          (second ? " +second" : ""));
+            notikLast = &copy;
+        };
+        h.raiseNotik = [this] { log.push_back("raise notik"); };
+        h.hideNotik = [this] { log.push_back("hide notik"); };
+        h.refreshKeyedMessageDialogs = [this] { log.push_back("refresh dialogs"); };
+        h.broadcastToAudioDecks = [this](int code) { log.push_back("decks " + std::to_string(code)); };
+        h.focusScriptView = [this] { log.push_back("focus"); };
+        h.setCurrentCueIndex = [this](int index) { log.push_back("cue " + std::to_string(index)); };
+        h.openDocumentFile = [this](const wxString& path) { log.push_back("open " + path.ToStdString()); };
+        h.shellOpen = [this](const wxString& path) { log.push_back("shell " + path.ToStdString()); };
+        h.panicItem = [this](int rank) { return panic[rank]; };
+        h.keyItem = [this](int rank) { return keys[rank]; };
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+    }
+    ~Recorder() { MessageBoxTestMode::Clear(); }
+
+    CMediaItem* notikLast = nullptr;
+};
+
+struct FiringEntryTest : ::testing::Test {
+    CFiringEntry entry;
+    Recorder rec{entry};
+};
+
+} // namespace
+
+TEST_F(FiringEntryTest, KeyCueTouchesOnlyTheOverlay)
+{
+    CKeyItem textKey;
+    EXPECT_TRUE(entry.FireItem(&textKey, kFireSourceFireManager, nullptr, 0, 0, 2000));
+    CKeyItem mediaKey;
+    mediaKey.KeyType = 2;
+    EXPECT_TRUE(entry.FireItem(&mediaKey, kFireSourceFireManager, nullptr, 0, 0, 2000));
+    EXPECT_EQ(rec.shown, nullptr);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"notik type 0 key 1", "raise notik", "notik type 2 key 1", "raise notik"}));
+}
+
+TEST_F(FiringEntryTest, ScriptControlCuesActWithoutTheOutput)
+{
+    struct Case {
+        int32_t controlType, fileAction, ask, messageMode;
+        int answer;
+        std::vector<std::string> log;
+        size_t boxes;
+    } cases[] = {
+        {ControlDialog, 0, 0, 0, IDOK, {}, 1},                   // message shown
+        {ControlDialog, 0, 0, 1, IDOK, {}, 0},                   // other message modes show nothing here
+        {ControlFile, 0, 0, 0, IDOK, {"open /s/next.cnt"}, 0},   // a script opens as a document
+        {ControlFile, 1, 0, 0, IDOK, {"shell /s/next.cnt"}, 0},  // anything else through its program
+        {ControlFile, 1, 1, 0, IDNO, {}, 1},                     // asked first: No does nothing
+        {ControlFile, 1, 1, 0, IDYES, {"shell /s/next.cnt"}, 1},
+        {ControlScript, 0, 0, 0, IDOK, {}, 0},                   // a jump is the fire manager's
+    };
+    for (const Case& c : cases) {
+        rec.log.clear();
+        MessageBoxTestMode::Clear();
+        MessageBoxTestMode::QueueAnswer(c.answer);
+        CLoopItem cue(c.controlType);
+        cue.TypeFileAction = c.fileAction;
+        cue.bAskMeFirst = c.ask;
+        cue.MessageMode = c.messageMode;
+        cue.FilePath = "/s/next.cnt";
+        cue.Message = "Offering";
+        EXPECT_TRUE(entry.FireItem(&cue, kFireSourceFireManager, nullptr, 0, 0, 2000));
+        EXPECT_EQ(rec.log, c.log) << c.controlType << " " << c.ask;
+        EXPECT_EQ(MessageBoxTestMode::Shown().size(), c.boxes) << c.controlType << " " << c.ask;
+        EXPECT_EQ(rec.shown, nullptr);
+    }
+    // A file action naming nothing does nothing, and asks nothing.
+    rec.log.clear();
+    MessageBoxTestMode::Clear();
+    CLoopItem empty(ControlFile);
+    empty.bAskMeFirst = 1;
+    EXPECT_TRUE(entry.FireItem(&empty, kFireSourceFireManager, nullptr, 0, 0, 2000));
+    EXPECT_TRUE(rec.log.empty());
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+}
+
+TEST_F(FiringEntryTest, StopAllClearsAndResetsWithoutAScript)
+{
+    entry.SetNotikShown(true);
+    entry.StopAndClearOutput();
+    EXPECT_FALSE(entry.IsNotikShown());
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"decks 4", "hide notik", "refresh dialogs", "focus", "show 0 mode 0 none",
+                                                 "cue -1", "decks 8"}));
+}
+
+TEST_F(FiringEntryTest, PanicItemsFireWithTheirSourceAndMode)
+{
+    CTextItem logo, black, bars;
+    CMediaItem missing(CueTypeImage);
+    missing.SetContent("/nowhere/logo.png", kSourceFile);
+    rec.panic[0] = &missing;   // a Logo whose picture is missing does nothing
+    rec.panic[1] = &black;
+    rec.panic[2] = &bars;
+    black.SetCurrentPage(3);
+    EXPECT_TRUE(entry.OnLogoBlackBars(8976));
+    EXPECT_TRUE(rec.log.empty());
+    EXPECT_TRUE(entry.OnLogoBlackBars(225));
+    EXPECT_EQ(black.CurrentPage, 0);
+    EXPECT_TRUE(entry.OnLogoBlackBars(8978));
+    EXPECT_TRUE(entry.OnLogoBlackBars(1234));
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"focus", "show 1 mode 0", "focus", "show 3 mode 1"}));
+    rec.panic[0] = &logo;
+    rec.log.clear();
+    entry.ShowLogo();
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"focus", "show 2 mode 0"}));
+    EXPECT_EQ(rec.shown, &logo);
+}
+
+TEST_F(FiringEntryTest, WithoutAnOutputEveryItemIsRefused)
+{
+    entry.Hooks().showItem = nullptr;
+    CTextItem text;
+    EXPECT_FALSE(entry.FireItem(&text, kFireSourceFireManager, nullptr, 0, 0, 2000));
+    // Only the fire sources of the panic commands and Stop All take the focus.
+    EXPECT_TRUE(rec.log.empty());
+}
+
+TEST_F(FiringEntryTest, BothKeyedMessagesShowTheFirstThroughTheSecond)
+{
+    CKeyItem keys[4];
+    for (int i = 0; i < 4; ++i)
+        rec.keys[i] = &keys[i];
+    rec.notikVisible = true;
+    entry.SetNotikShown(true);
+    entry.SetNotikState(3);
+    entry.UpdateNotikDisplay();
+    entry.SetNotikState(2);
+    entry.UpdateNotikDisplay();
+    entry.SetNotikState(0);
+    entry.UpdateNotikDisplay();
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"notik type 0 key 1 +second", "notik type 0 key 1"}));
+}
+
+namespace {
+struct SelfRemovingHandler : IFireNotifyHandler {
+    int calls = 0;
+    void OnItemFired(int, int32_t, int32_t) override
+    {
+        ++calls;
+        Unregister();
+    }
+};
+} // namespace
+
+TEST_F(FiringEntryTest, NotificationStopsDeckTimersThenTellsHandlers)
+{
+    std::vector<int> stopped;
+    entry.Hooks().stopDeckPreviewTimers = [&](int origin) { stopped.push_back(origin); };
+    SelfRemovingHandler handler;
+    handler.Register();
+    entry.NotifyItemFired(2004, 17, 2);
+    entry.NotifyItemFired(2004, 17, 3);
+    EXPECT_EQ(handler.calls, 1);
+    EXPECT_EQ(stopped, (std::vector<int>{2004, 2004}));
+}
