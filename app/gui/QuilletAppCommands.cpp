@@ -21,6 +21,7 @@
 #include "base/GlobalHelpers.h"
 #include "base/Globals.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/FileDialogs.h"
 #include "library/SongLibrary.h"
 #include "model/MediaItem.h"
 #include "output/MonitorConfig.h"
@@ -49,6 +50,15 @@ const std::vector<wxString>& DisplaySettingsCommand()
 {
     static const std::vector<wxString> command = FindDisplaySettingsCommand(wxGetenv("PATH"));
     return command;
+}
+
+// File > Open: the script dialog over the given folder (the script folder moves with the
+// user's choice), then the chosen script opens.
+void OpenScriptThroughDialog(CQuilletApp& app, wxString* folder)
+{
+    CSelectScriptDialog dialog(wxString(), folder, app.GetMainFrame());
+    if (dialog.DoModal() == wxID_OK)
+        app.OpenOrInsertFile(dialog.GetPathName(), 0);
 }
 } // namespace
 
@@ -288,14 +298,9 @@ void CQuilletApp::RunApplicationCommand(int id)
     }
     case ID_RECONCILE: m_songSync.OnReconcile(); return;
     case ID_TUTORIALS: {
-        wxDocManager* manager = wxDocManager::GetDocumentManager();
-        if (!manager)
-            return;
-        const wxString previous = manager->GetLastDirectory();
-        manager->SetLastDirectory(GetAppOptions().MyCantaFolder + "V4/Tutorials/");
-        wxCommandEvent open(wxEVT_MENU, wxID_OPEN);
-        manager->ProcessEvent(open);
-        manager->SetLastDirectory(previous);
+        // The tutorials' folder is not remembered as the script folder.
+        wxString folder = GetAppOptions().MyCantaFolder + "V4/Tutorials";
+        OpenScriptThroughDialog(*this, &folder);
         return;
     }
     case ID_ONLINE_SUPPORT:
@@ -419,6 +424,18 @@ void CQuilletApp::InstallCommandParts()
     MediaItemServices media = GetMediaItemServices();
     media.editFileExternally = [this](const wxString& path, int cueType) { EditFileExternally(path, cueType); };
     SetMediaItemServices(std::move(media));
+
+    // The open and save dialogs start in the script folder and the last save folder;
+    // File > Open goes through the script dialog instead of the document manager's.
+    FileDialogFolders folders;
+    folders.scriptFolder = [] { return GetAppSettings().CurrentScriptFolder; };
+    folders.lastSaveFolder = [this] { return m_fileDialogFolder; };
+    folders.setLastSaveFolder = [this](const wxString& folder) { m_fileDialogFolder = folder; };
+    SetFileDialogFolders(std::move(folders));
+    if (wxDocManager* manager = wxDocManager::GetDocumentManager())
+        manager->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+            OpenScriptThroughDialog(*this, &GetAppSettings().CurrentScriptFolder);
+        }, wxID_OPEN);
 
     // Start-up reads the placeholder list with the settings.
     GetAppServices().LoadPlaceholderFolders = [this] {
