@@ -3,6 +3,7 @@
 #include "library/CueDocumentDictionary.h"
 #include "library/LibraryMessages.h"
 #include "library/TextCompare.h"
+#include "platform/AtomicFile.h"
 
 #include <sqlite3.h>
 #include <wx/datetime.h>
@@ -13,7 +14,9 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <climits>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -416,11 +419,20 @@ bool CompactJetDatabase(const wxString& sourcePath, const wxString& destinationP
 bool CompactDatabaseFile(const wxString& path)
 {
     if (!wxFileName::FileExists(path)) return false;
-    const wxFileName fn(path);
+    // A library reached through a link is compacted in place of the file the link names,
+    // so the link stays; a library the user made read-only is left alone.
+    if (!CanReplaceFile(path)) return false;
+    char resolved[PATH_MAX];
+    if (!::realpath(ToUtf8(path).c_str(), resolved)) return false;
+    const wxString target = wxString::FromUTF8(resolved);
+    struct stat before {};
+    if (::stat(resolved, &before) != 0) return false;
+    const wxFileName fn(target);
     const wxString temp = fn.GetPathWithSep() + wxString::Format("%lld.tmp", (long long)wxDateTime::Now().GetTicks());
-    if (!CompactJetDatabase(path, temp)) return false;
+    if (!CompactJetDatabase(target, temp)) return false;
+    ::chmod(ToUtf8(temp).c_str(), before.st_mode & 07777);
     // The rename replaces the file in one step: a crash leaves either the old or the new file.
-    if (std::rename(ToUtf8(temp).c_str(), ToUtf8(path).c_str()) != 0) {
+    if (std::rename(ToUtf8(temp).c_str(), resolved) != 0) {
         wxRemoveFile(temp);
         return false;
     }
