@@ -1,6 +1,7 @@
 #include "app/AppOptions.h"
 
 #include "app/OptionsStorage.h"
+#include "app/OutsidePrograms.h"
 #include "app/ProfileAccess.h"
 #include "library/LibraryFileNames.h"
 
@@ -167,7 +168,7 @@ void CAppOptions::SetDefaults(int flags)
         VideoEditor.clear();
         PDFEditor.clear();
         SoundEditor.clear();
-        SlideshowEditor = GetDefaultPresentationEditor();
+        SlideshowEditor = GetDefaultSlideshowEditor();
         Disable_DVD_Verification = 0;
     }
     if (Selected(flags, OPTGROUP_FOLDERS)) {

@@ -1,6 +1,7 @@
 #include "app/OptionsStorage.h"
 
 #include "app/AppOptions.h"
+#include "app/OutsidePrograms.h"
 #include "base/Globals.h"
 #include "app/PasswordHash.h"
 #include "app/ProfileAccess.h"
@@ -91,38 +92,6 @@ bool WriteString(const char* section, const wxString& key, const wxString& value
 }
 
 } // namespace
-
-wxString CheckEditorEntry(const wxString& entry)
-{
-    if (entry.empty())
-        return entry;
-    // The program-wide split of command lines: an unquoted folder with blanks still names
-    // its program.
-    wxString program, arguments;
-    SplitCommandLine(entry.BeforeFirst('\t'), program, arguments);
-    if (program.empty())
-        return wxString();
-    if (wxFileName(program).IsAbsolute())
-        return wxFileName::FileExists(program) ? entry : wxString();
-    // A bare program name is looked up on the search path.
-    wxPathList path;
-    path.AddEnvList("PATH");
-    return path.FindAbsoluteValidPath(program).empty() ? wxString() : entry;
-}
-
-namespace {
-wxString InstalledEditor(const char* program, const char* name)
-{
-    wxPathList path;
-    path.AddEnvList("PATH");
-    const wxString found = path.FindAbsoluteValidPath(program);
-    return found.empty() ? wxString() : found + "\t" + name;
-}
-} // namespace
-
-wxString GetDefaultPresentationEditor() { return InstalledEditor("libreoffice", "LibreOffice Impress"); }
-wxString GetDefaultWordProcessorEditor() { return InstalledEditor("libreoffice", "LibreOffice Writer"); }
-wxString GetDefaultPdfEditor() { return InstalledEditor("evince", "Document Viewer"); }
 
 void CAppOptions::Load(int flags)
 {
@@ -280,18 +249,21 @@ void CAppOptions::Load(int flags)
     }
     if (selected(OPTGROUP_PICTURES)) {
         reset(OPTGROUP_PICTURES);
-        CustomTextEditor = CheckEditorEntry(ReadString("Options", "CustomTextEditor", wxString()));
-        AnimationEditor = CheckEditorEntry(ReadString("SettingsPictures", "AnimationEditor", wxString()));
-        GraphicsEditor = CheckEditorEntry(ReadString("SettingsPictures", "GraphicsEditor", wxString()));
-        WebEditor = CheckEditorEntry(ReadString("SettingsPictures", "WebEditor", wxString()));
-        VideoEditor = CheckEditorEntry(ReadString("SettingsPictures", "VideoEditor", VideoEditor));
-        SlideshowEditor = CheckEditorEntry(ReadString("SettingsPictures", "SlideshowEditor", wxString()));
-        PDFEditor = CheckEditorEntry(ReadString("SettingsPictures", "PDFEditor", PDFEditor));
-        SoundEditor = CheckEditorEntry(ReadString("SettingsSound", "SoundEditor", SoundEditor));
+        CustomTextEditor = ReadString("Options", "CustomTextEditor", wxString());
+        AnimationEditor = ReadString("SettingsPictures", "AnimationEditor", wxString());
+        GraphicsEditor = ReadString("SettingsPictures", "GraphicsEditor", wxString());
+        WebEditor = ReadString("SettingsPictures", "WebEditor", wxString());
+        VideoEditor = ReadString("SettingsPictures", "VideoEditor", VideoEditor);
+        SlideshowEditor = ReadString("SettingsPictures", "SlideshowEditor", wxString());
+        PDFEditor = ReadString("SettingsPictures", "PDFEditor", PDFEditor);
+        SoundEditor = ReadString("SettingsSound", "SoundEditor", SoundEditor);
+        for (wxString* entry : {&CustomTextEditor, &AnimationEditor, &GraphicsEditor, &WebEditor, &VideoEditor,
+                                &SlideshowEditor, &PDFEditor, &SoundEditor})
+            ValidateEditorPath(*entry);
         if (CustomTextEditor.empty())
-            CustomTextEditor = GetDefaultWordProcessorEditor();
+            CustomTextEditor = GetDefaultTextEditor();
         if (SlideshowEditor.empty())
-            SlideshowEditor = GetDefaultPresentationEditor();
+            SlideshowEditor = GetDefaultSlideshowEditor();
         if (PDFEditor.empty())
             PDFEditor = GetDefaultPdfEditor();
         Disable_DVD_Verification = ReadInt("SettingsPictures", "Disable_DVD_Verification", Disable_DVD_Verification);

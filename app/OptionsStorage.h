@@ -21,11 +21,4 @@ COptionsStorageHooks& GetOptionsStorageHooks();
 // The cue type names used in profile keys, by cue type 0-17.
 extern const char* const CueTypeKeyNames[18];
 
-// Default editor entries ("command<TAB>display name") of installed programs; empty when
-// none is installed.
-wxString GetDefaultPresentationEditor();
-wxString GetDefaultWordProcessorEditor();
-wxString GetDefaultPdfEditor();
-
-// An editor entry whose program file does not exist becomes empty.
-wxString CheckEditorEntry(const wxString& entry);
+// The editor entries and their defaults: app/OutsidePrograms.h.

@@ -1,5 +1,6 @@
 #include "app/AppOptions.h"
 #include "app/OptionsStorage.h"
+#include "app/OutsidePrograms.h"
 #include "app/PasswordHash.h"
 #include "app/ProfileAccess.h"
 #include "platform/Profile.h"
@@ -277,6 +278,10 @@ TEST_F(OptionsStorageTest, ScriptFontSectionAndWhiteText)
 
 TEST(OptionsStorage, EditorEntriesNamingMissingProgramsAreEmptied)
 {
+    const auto CheckEditorEntry = [](wxString entry) {
+        ValidateEditorPath(entry);
+        return entry;
+    };
     EXPECT_EQ(CheckEditorEntry("/bin/sh\tShell"), "/bin/sh\tShell");
     EXPECT_EQ(CheckEditorEntry("\"/bin/sh\" -c x\tShell"), "\"/bin/sh\" -c x\tShell");
     EXPECT_EQ(CheckEditorEntry("/no/such/editor\tGone"), "");

@@ -1,5 +1,5 @@
 // Outside-editor entries ("command<TAB>name") are kept only while their program exists.
-#include "app/OptionsStorage.h"
+#include "app/OutsidePrograms.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +30,9 @@ TEST(EditorEntries, ProgramsInFoldersWithBlanksAreFound)
         {path + "er --new\tPaint", false},      // a name that is not there
         {wxString::FromUTF8(folder.string()) + "/gone %1\tGone", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CheckEditorEntry(c.entry), c.kept ? c.entry : wxString()) << c.entry;
+    for (const auto& c : cases) {
+        wxString entry = c.entry;
+        ValidateEditorPath(entry);
+        EXPECT_EQ(entry, c.kept ? c.entry : wxString()) << c.entry;
+    }
 }
