@@ -1,0 +1,591 @@
+#include "output/ItemPicture.h"
+
+#include "base/GlobalHelpers.h"
+#include "editor/TextControl.h"
+#include "media/ImageFilters.h"
+#include "media/MediaData.h"
+#include "media/MediaEnvironment.h"
+#include "media/MediaHandle.h"
+#include "media/PictureFile.h"
+#include "media/PlaceholderPictures.h"
+#include "media/ThumbnailCache.h"
+#include "model/DBItem.h"
+#include "model/MediaItem.h"
+#include "model/TextItem.h"
+#include "output/MonitorConfig.h"
+
+#include <cairo.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr int kTextEffectOutline = 1;   // bits of the text effect as the renderer reads them
+constexpr int kTextEffectShadow = 2;
+
+std::atomic<int> g_softenMoving{0};
+std::atomic<int> g_softenStill{0};
+
+PictureExtent MainOutputExtent()
+{
+    PictureExtent m;
+    GetMainOutputSize(m.cx, m.cy);
+    if (m.cx <= 0 || m.cy <= 0)
+        m = {800, 600};
+    return m;
+}
+
+// Twips of the layout record to pixels of the main output (its resolution).
+int TwipsToOutputPixels(int twips, bool horizontal)
+{
+    int cx = 1440, cy = 1440;
+    OutputPixelsToTwips(cx, cy);   // twips in 1440 pixels: 1440 * 1440 / dpi
+    const int per = horizontal ? cx : cy;
+    return per > 0 ? OutputMulDiv(twips, 1440, per) : 0;
+}
+
+void LoadPlaceholderInto(CRgbaPicture& target, int id)
+{
+    CRgbaPicture placeholder;
+    if (LoadPlaceholderPicture(id, placeholder))
+        target = std::move(placeholder);
+}
+
+// Places a still into the target by the layer's layout.
+void PlaceStill(CRgbaPicture& target, const CRgbaPicture& still, const CMediaData& data, int cueType,
+                ResizeQuality quality)
+{
+    PictureOffset offset;
+    PictureExtent placed{still.GetWidth(), still.GetHeight()};
+    ComputePicturePlacement(offset, {target.GetWidth(), target.GetHeight()}, placed, data.LayoutType2, data.Layout,
+                            cueType);
+    if (placed.cx == still.GetWidth() && placed.cy == still.GetHeight()) {
+        CombinePicture(target, offset.x, offset.y, still);
+    } else if (placed.cx > 0 && placed.cy > 0) {
+        CombinePicture(target, offset.x, offset.y, ResizePicture(still, placed.cx, placed.cy, quality));
+    }
+}
+
+// The page whose text is drawn; -1 when the item shows no text on it.
+int ResolveTextPage(const CMediaItem& item)
+{
+    int page = item.CurrentPage;
+    const auto* db = dynamic_cast<const CDBItem*>(&item);
+    if (!db) {
+        page = std::max(page, 0);
+    } else {
+        if (page < 0)
+            page = db->GetFirstNonBlankPage();
+        if (page >= 0 && page < item.Slides.GetSize() && item.Slides[page].IsBlankSub1())
+            ++page;
+    }
+    if (page < 0 || page >= item.Slides.GetSize())
+        return item.Slides.IsEmpty() ? -1 : std::clamp(page, 0, item.Slides.GetSize() - 1);
+    if (item.Slides[page].SlideType == SlideBlank)
+        return -1;
+    return page;
+}
+
+// A cairo surface the size of the target that collects the printed text parts.
+class TextLayer {
+public:
+    TextLayer(int width, int height)
+        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), m_cr(cairo_create(m_surface))
+    {
+    }
+    ~TextLayer()
+    {
+        cairo_destroy(m_cr);
+        cairo_surface_destroy(m_surface);
+    }
+    TextLayer(const TextLayer&) = delete;
+    TextLayer& operator=(const TextLayer&) = delete;
+
+    cairo_t* Context() { return m_cr; }
+    void Finish() { cairo_surface_flush(m_surface); }
+    // Premultiplied native-endian ARGB.
+    const uint32_t* Row(int y) const
+    {
+        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(m_surface) +
+                                                 size_t(y) * size_t(cairo_image_surface_get_stride(m_surface)));
+    }
+    int Width() const { return cairo_image_surface_get_width(m_surface); }
+    int Height() const { return cairo_image_surface_get_height(m_surface); }
+
+    CPixelRegion Region() const
+    {
+        CPixelRegion region(Width(), Height());
+        for (int y = 0; y < Height(); ++y) {
+            const uint32_t* p = Row(y);
+            uint8_t* r = region.Row(y);
+            for (int x = 0; x < Width(); ++x)
+                r[x] = (p[x] >> 24) != 0;
+        }
+        return region;
+    }
+
+    // The text laid over the target with its own coverage, so antialiased edges blend
+    // with what lies below rather than with a key colour.
+    void ComposeOnto(CRgbaPicture& target) const
+    {
+        const int w = std::min(Width(), target.GetWidth()), h = std::min(Height(), target.GetHeight());
+        for (int y = 0; y < h; ++y) {
+            const uint32_t* s = Row(y);
+            uint8_t* d = target.Row(y);
+            for (int x = 0; x < w; ++x, d += 4) {
+                const uint32_t p = s[x];
+                const uint32_t a = p >> 24;
+                if (!a)
+                    continue;
+                const uint32_t inv = 255 - a;
+                d[0] = uint8_t(((p >> 16) & 0xFF) + (d[0] * inv + 127) / 255);
+                d[1] = uint8_t(((p >> 8) & 0xFF) + (d[1] * inv + 127) / 255);
+                d[2] = uint8_t((p & 0xFF) + (d[2] * inv + 127) / 255);
+            }
+        }
+    }
+
+private:
+    cairo_surface_t* m_surface;
+    cairo_t* m_cr;
+};
+
+// Prints the header, footer and body of the page into cr at the width; 1 when the text
+// control reports that the body needs no softening.
+int PrintTextParts(CTextControl& control, CMediaItem& item, int page, int excludedPart, cairo_t* cr, int width,
+                   bool live)
+{
+    auto* text = dynamic_cast<CTextItem*>(&item);
+    if (!text)
+        return 0;
+    const bool dbItem = item.IsDBItem();
+    const bool embedded = item.GetCueType() == CueTypeText && item.Foreground.SourceType == kSourceEmbeddedText;
+    const int saved = item.CurrentPage;
+    item.CurrentPage = page;
+    for (int part = TextPartHeader; part <= TextPartPage; ++part) {
+        if (part == excludedPart)
+            continue;
+        if (part != TextPartPage && !text->IsPartShownOnPage(page, part))
+            continue;
+        control.DeleteText(0, -1);
+        text->LoadPageIntoControl(control, part, false, live ? 1 : 0);
+        control.PrintPageToDC(cr, width, dbItem || embedded || item.GetCueType() != CueTypeText ? 0 : page, false);
+    }
+    item.CurrentPage = saved;
+    // The text control has no inline objects that would forbid softening.
+    return 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- placement
+
+PictureOffset ComputePicturePlacement(PictureOffset& offset, PictureExtent target, PictureExtent& picture,
+                                      int layoutKind, const MediaSettingsRecord& layout, int cueType)
+{
+    const PictureExtent m = MainOutputExtent();
+    offset = {0, 0};
+    if (CMediaData::IsDefaultLayoutForCueType(layoutKind, cueType)) {
+        picture = {TwipsToOutputPixels(layout.Width, true), TwipsToOutputPixels(layout.Height, false)};
+        const int mx = TwipsToOutputPixels(layout.X, true), my = TwipsToOutputPixels(layout.Y, false);
+        auto place = [](int pos, int outer, int size, int margin) {
+            switch (pos) {
+            case 1: return (outer - size) / 2 + margin;
+            case 2: return outer - size - margin;
+            default: return margin;
+            }
+        };
+        offset = {place(layout.HorzPos, m.cx, picture.cx, mx), place(layout.VertPos, m.cy, picture.cy, my)};
+    } else {
+        if (cueType == 8 || cueType == 13 || cueType == 17) {
+            picture = m;
+        } else if (cueType == 9 || layoutKind == 2) {
+            if (picture.cx > 0 && picture.cy > 0) {
+                const int h = OutputMulDiv(m.cx, picture.cy, picture.cx);
+                picture = h < m.cy ? PictureExtent{m.cx, h} : PictureExtent{OutputMulDiv(m.cy, picture.cx, picture.cy), m.cy};
+            }
+        } else if (layoutKind == 1) {
+            picture = {picture.cx * 2, picture.cy * 2};
+        } else if (layoutKind == 3) {
+            picture = m;
+        }
+        offset = {(m.cx - picture.cx) / 2, (m.cy - picture.cy) / 2};
+    }
+    if (target != m && m.cx > 0) {
+        offset = {OutputMulDiv(offset.x, target.cx, m.cx), OutputMulDiv(offset.y, target.cx, m.cx)};
+        picture = {OutputMulDiv(picture.cx, target.cx, m.cx), OutputMulDiv(picture.cy, target.cx, m.cx)};
+    }
+    return offset;
+}
+
+// ---------------------------------------------------------------- pictures of layers
+
+void ApplyLayerPictureEffects(CRgbaPicture& picture, const CMediaData& d, uint32_t fillColour)
+{
+    if (d.IsSolar && d.Solar)
+        Solarize(picture, d.Solar * 255 / 100);
+    if (d.IsOil && d.Oil)
+        Oilify(picture, d.Oil);
+    if (d.IsPoster && d.Poster)
+        Posterize(picture, d.Poster + 1);
+    if (d.IsMosaic && d.Mosaic)
+        Mosaic(picture, d.Mosaic);
+    if (d.IsNoise && d.Noise)
+        AddNoise(picture, d.Noise * 10);
+    if (d.Invert)
+        InvertPicture(picture);
+    if (d.Emboss)
+        Emboss(picture, 0, 500);
+    if (d.BW)
+        ConvertToColoredGray(picture, 333, 333, 334);
+    if (d.Hue)
+        ChangeHue(picture, d.Hue);
+    if (d.Sat)
+        ChangeSaturation(picture, d.Sat);
+    if (d.Sharp)
+        Sharpen(picture, d.Sharp);
+    if (d.Contrast)
+        ChangeContrast(picture, d.Contrast);
+    if (d.FlipHorz)
+        ReversePicture(picture);
+    if (d.FlipVert)
+        FlipPicture(picture);
+    if (d.RotateAngle)
+        RotatePicture(picture, d.RotateAngle * 100, fillColour);
+    if (d.ShearAngle)
+        ShearPicture(picture, d.ShearAngle * 100, fillColour);
+}
+
+bool DrawLayerPicture(CRgbaPicture& target, CMediaData& data, const IMediaOwner* item, bool showErrors,
+                      uint32_t fillColour)
+{
+    if ((data.SourceType != kSourceFile && data.SourceType != kSourceBookBack) || data.LayoutType2 < 0)
+        return false;
+    const wxString path = data.GetSourcePath(item);
+    if (path.empty())
+        return false;
+    if (!FileExists(path)) {
+        if (showErrors)
+            ShowMediaImageLoadError(data.GetSourceDisplayName(), IMAGE_ERROR_FILENAME);
+        return false;
+    }
+    CRgbaPicture picture;
+    const int code = LoadPictureFile(path, picture);
+    if (code != PICTURE_FILE_OK) {
+        ShowMediaImageLoadError(path, code);
+        return false;
+    }
+    ApplyLayerPictureEffects(picture, data, fillColour);
+    data.sizeX = picture.GetWidth();
+    data.sizeY = picture.GetHeight();
+    switch (data.LayoutType2) {
+    case 5:
+        CombinePicture(target, 0, 0,
+                       ResizePicture(picture, target.GetWidth(), target.GetHeight(), ResizeQuality::Smooth));
+        break;
+    case 6:
+    case 4:
+        TilePicture(target, picture);
+        break;
+    default:
+        PlaceStill(target, picture, data, CueTypeImage, ResizeQuality::Smooth);
+        break;
+    }
+    return true;
+}
+
+CRgbaPicture RenderSlidePicture(const CMediaData& data, int index, int width, int height)
+{
+    CRgbaPicture picture;
+    const bool cached = (data.SourceType == kSourceFile && data.IsValidForLayer(CueTypePowerPoint, kLayerForeground)) ||
+        data.SourceType == kSourceWeb;
+    if (cached && LoadThumbnailImage(data.Path, wxString::Format("%d", index + 1), picture))
+        return picture;
+    picture.Create(cached ? 640 : width, cached ? 480 : height);
+    LoadPlaceholderInto(picture, 2105);
+    return picture;
+}
+
+CRgbaPicture RenderPdfPagePicture(const CMediaData& data, int page, bool showErrors)
+{
+    CRgbaPicture picture;
+    if ((data.SourceType == kSourceFile || data.SourceType == kSourceBookBack) &&
+        data.IsValidForLayer(CueTypePDF, kLayerForeground) && FileExists(data.Path)) {
+        if (LoadThumbnailImage(data.Path, wxString::Format("%d", page + 1), picture))
+            return picture;
+        if (showErrors)
+            ShowMediaImageLoadError(data.Path, -1);
+    }
+    LoadPlaceholderInto(picture, 2102);
+    return picture;
+}
+
+int RenderFlashStill(CRgbaPicture& picture, const CMediaData& data, bool showErrors)
+{
+    if ((data.SourceType == kSourceFile || data.SourceType == kSourceBookBack) &&
+        data.IsValidForLayer(CueTypeAnimation, kLayerForeground) && FileExists(data.Path)) {
+        CThumbInfo info;
+        const wxString key = wxString::Format("%d_%d", data.PiconMark, data.LayoutType2 != 0 ? 1 : 0);
+        if (LoadThumbnailInfo(info, data.Path) && LoadThumbnailImage(data.Path, key, picture))
+            return info.m_nPageCount;
+        // No Flash player here to draw a frame with.
+        if (showErrors)
+            ShowMediaImageLoadError(data.Path, -1);
+    }
+    LoadPlaceholderInto(picture, 232);
+    return 0;
+}
+
+int64_t RenderVideoStill(CRgbaPicture& picture, const wxString& path, CMediaData& data)
+{
+    int64_t length = 0;
+    bool have = false;
+    CDibPicture frame;
+    if (data.SourceType == kSourceCapture) {
+        const wxString mark = wxString::Format("%d", data.PiconMark);
+        if (data.PiconMark >= 1 && LoadThumbnailImage(path, mark, picture)) {
+            have = true;
+        } else if (IsCaptureDevicePresent(path)) {
+            LONG ms = 0;
+            if (ProbeMediaWithStagevid(frame, "Capture://" + path, 0, ms) && frame.IsOk()) {
+                picture = DibToRgba(frame);
+                have = true;
+                const int32_t now = int32_t(std::time(nullptr));
+                if (SaveThumbnailImage(path, wxString::Format("%d", now), picture, false))
+                    data.PiconMark = now;
+            }
+        }
+    } else if (path != "DVD") {
+        CThumbInfo info;
+        const wxString key = data.GetThumbnailKey();
+        if (LoadThumbnailInfo(info, path) && LoadThumbnailImage(path, key, picture)) {
+            have = true;
+            length = info.m_nPageCount;   // the clip length in milliseconds
+        } else {
+            LONG ms = 0;
+            const bool probed = IsDVDPath(path)
+                ? ProbeDvdWithStagevid(frame, path, data.DVDTitle, data.PiconMark, data.ThumbBookmark, ms)
+                : ProbeMediaWithStagevid(frame, path, data.PiconMark, ms);
+            if (probed && frame.IsOk()) {
+                picture = DibToRgba(frame);
+                have = true;
+                length = ms;
+                if (SaveThumbnailImage(path, key, picture, false)) {
+                    CThumbInfo written;
+                    written.m_nPageCount = int32_t(ms);
+                    SaveThumbnailInfo(written, path);
+                }
+            }
+        }
+    }
+    if (!have)
+        picture.Create(100, 80, 0, 0, 0);
+    data.sizeX = picture.GetWidth();
+    data.sizeY = picture.GetHeight();
+    return length;
+}
+
+void DrawMediaStill(CRgbaPicture& target, const IMediaOwner* item, CMediaData& data, int cueType, int page,
+                    bool showErrors, bool keepTargetSize)
+{
+    if (data.SourceType == kSourceMixed || data.SourceType == kSourceNone || data.Path.empty())
+        return;
+    CRgbaPicture still;
+    switch (cueType) {
+    case CueTypeAnimation:
+        RenderFlashStill(still, data, showErrors);
+        break;
+    case CueTypePDF:
+        still = RenderPdfPagePicture(data, page, showErrors);
+        break;
+    case CueTypePowerPoint:
+        still = RenderSlidePicture(data, page, keepTargetSize ? target.GetWidth() : 640,
+                                   keepTargetSize ? target.GetHeight() : 480);
+        break;
+    case CueTypeWeb:
+        still = RenderSlidePicture(data, -1, 640, 480);
+        break;
+    default:
+        RenderVideoStill(still, data.GetSourcePath(item), data);
+        break;
+    }
+    if (still.IsOk())
+        PlaceStill(target, still, data, cueType, ResizeQuality::Nearest);
+}
+
+// ---------------------------------------------------------------- text
+
+int ScaleToBitmapWidth(int length, const CRgbaPicture& picture)
+{
+    const PictureExtent m = MainOutputExtent();
+    const int v = OutputMulDiv(std::abs(length), picture.GetWidth(), m.cx);
+    return length < 0 ? -v : v;
+}
+
+int ScaleToBitmapHeight(int length, const CRgbaPicture& picture)
+{
+    const PictureExtent m = MainOutputExtent();
+    const int v = OutputMulDiv(std::abs(length), picture.GetHeight(), m.cy);
+    return length < 0 ? -v : v;
+}
+
+void SetTextEdgeSoftening(int movingBackground, int stillBackground)
+{
+    g_softenMoving = movingBackground;
+    g_softenStill = stillBackground;
+}
+
+void DrawItemText(CTextControl& control, CMediaItem& item, CRgbaPicture& target, int excludedPart,
+                  bool backgroundMoving, bool live)
+{
+    const int type = item.GetCueType();
+    if (!(item.Foreground.SourceType == kSourceEmbeddedText || type == CueTypeBible || type == CueTypeLyric ||
+          item.Foreground.SourceType != kSourceNone) ||
+        item.GetPageCount() == 0 || !target.IsOk())
+        return;
+    const int page = ResolveTextPage(item);
+    if (page < 0)
+        return;
+
+    const TextEffect& fx = item.TextData.Effect;
+    const int shadowX = ScaleToBitmapWidth(fx.ShadowX, target);
+    const int shadowY = ScaleToBitmapHeight(fx.ShadowY, target);
+    const int outlineWidth = ScaleToBitmapWidth(fx.OutlineWidth, target);
+    const bool shadow = (fx.TextEffectType & kTextEffectShadow) && (shadowX != 0 || shadowY != 0) && fx.ShadowOpacity > 0;
+    const bool outline = (fx.TextEffectType & kTextEffectOutline) && outlineWidth > 0 && fx.OutlineOpacity > 0;
+
+    TextLayer layer(target.GetWidth(), target.GetHeight());
+    const int printed = PrintTextParts(control, item, page, excludedPart, layer.Context(), target.GetWidth(), live);
+    layer.Finish();
+    if (!shadow && !outline) {
+        layer.ComposeOnto(target);
+        return;
+    }
+    const CPixelRegion text = layer.Region();
+    if (text.IsEmpty())
+        return;
+    auto opacity = [](int percent) { return 255 - OutputMulDiv(100 - percent, 255, 100); };
+    CPixelRegion outlineRegion(target.GetWidth(), target.GetHeight());
+    CPixelRegion shadowRegion(target.GetWidth(), target.GetHeight());
+    if (outline) {
+        outlineRegion = text;
+        WidenRegion(outlineRegion, outlineWidth);
+        if (shadow) {
+            shadowRegion = outlineRegion;
+            shadowRegion.Offset(shadowX, shadowY);
+            BlendColourInRegion(target, shadowRegion, fx.ShadowColor, opacity(fx.ShadowOpacity));
+        }
+        BlendColourInRegion(target, outlineRegion, fx.OutlineColor, opacity(fx.OutlineOpacity));
+    } else {
+        shadowRegion = text;
+        shadowRegion.Offset(shadowX, shadowY);
+        BlendColourInRegion(target, shadowRegion, fx.ShadowColor, opacity(fx.ShadowOpacity));
+    }
+    layer.ComposeOnto(target);
+
+    if (item.BuiltInKeyItem || printed)
+        return;
+    const int size = ScaleToBitmapWidth(backgroundMoving ? g_softenMoving.load() : g_softenStill.load(), target);
+    if (size > 0) {
+        CPixelRegion joined = text;
+        joined.Join(shadowRegion);
+        joined.Join(outlineRegion);
+        WidenRegion(joined, size);
+        AverageFilterInRegion(target, joined, size);
+    }
+}
+
+// ---------------------------------------------------------------- the whole item
+
+namespace {
+
+void DrawKeyedMessageBox(CMediaItem& item, CRgbaPicture& target, uint32_t colour)
+{
+    auto* text = dynamic_cast<CTextItem*>(&item);
+    if (!text)
+        return;
+    TextRect r = text->GetTextRect(target.GetWidth());
+    const int marginY = OutputMulDiv(r.bottom - r.top, 1, 10);
+    const bool empty = r.right <= r.left || r.bottom <= r.top;
+    if (!empty && item.GetVerseBackground(item.CurrentPage).LayoutType2 != 1) {
+        FillRectangle(target, 0, r.top - marginY, target.GetWidth(), r.bottom - r.top + 2 * marginY, colour);
+        return;
+    }
+    if (r.left > r.right)
+        std::swap(r.left, r.right);
+    if (r.top > r.bottom)
+        std::swap(r.top, r.bottom);
+    const int marginX = OutputMulDiv(r.right - r.left, 1, 10);
+    FillRoundRectangle(target, r.left - marginX, r.top - marginY, r.right + marginX, r.bottom + marginY, marginX,
+                       marginY, colour);
+}
+
+} // namespace
+
+void RenderItemPictureWith(CTextControl& control, CItem* item, CRgbaPicture& target, int page, bool drawBackground,
+                           bool drawForeground, int excludedPart, bool live, uint32_t flags)
+{
+    if (!item)
+        return;
+    auto* media = dynamic_cast<CMediaItem*>(item);
+    if (!item->IsMediaItem() || !media || item->GetCueType() == CueTypeSound) {
+        LoadPlaceholderInto(target, GetCueTypeBitmapId(item->GetCueType()));
+        return;
+    }
+    struct PageGuard {
+        CMediaItem& item;
+        int32_t saved;
+        ~PageGuard() { item.SetCurrentPage(saved); }
+    } guard{*media, media->CurrentPage};
+    media->SetCurrentPage(page);
+
+    CMediaData& background = media->GetVerseBackground(media->CurrentPage);
+    const uint32_t key = GetTransparentColorKey(background);
+    const bool errors = !(flags & RENDER_NO_ERRORS);
+    if (!drawBackground) {
+        FillPicture(target, key);
+    } else if (media->BuiltInKeyItem) {
+        FillPicture(target, kMaskColor);
+        if (background.LayoutType2 != 2)
+            DrawKeyedMessageBox(*media, target, key);
+    } else {
+        FillPicture(target, key);
+        if (background.SourceType != kSourceNone) {
+            if (!media->IsBackgroundMoving())
+                DrawLayerPicture(target, background, media, live && errors, key);
+            else
+                DrawMediaStill(target, media, background, media->IsBackgroundVideo() ? CueTypeVideo : CueTypeAnimation,
+                               0, errors && (flags & RENDER_BACKGROUND_MEDIA_ERRORS), false);
+        }
+    }
+    if (!drawForeground)
+        return;
+    const int type = media->GetCueType();
+    // A text cue is drawn once: a second pass would only darken its shadow and outline.
+    if ((media->Foreground.Path.empty() && media->IsTextItem()) || type == CueTypeText)
+        DrawItemText(control, *media, target, excludedPart, media->IsBackgroundMoving(), live);
+    switch (type) {
+    case CueTypeImage:
+        DrawLayerPicture(target, media->Foreground, media, live && errors, key);
+        break;
+    case CueTypeVideo:
+    case CueTypeAnimation:
+    case CueTypePowerPoint:
+    case CueTypeWeb:
+    case CueTypePDF:
+        DrawMediaStill(target, media, media->Foreground, type, page, errors && (flags & RENDER_FOREGROUND_MEDIA_ERRORS),
+                       false);
+        break;
+    default:
+        break;
+    }
+}
+
+void RenderItemPicture(CItem* item, CRgbaPicture& target, int page, bool drawBackground, bool drawForeground,
+                       int excludedPart, bool live, uint32_t flags, int /*unused*/)
+{
+    RenderItemPictureWith(GetSharedTextControl(), item, target, page, drawBackground, drawForeground, excludedPart,
+                          live, flags);
+}

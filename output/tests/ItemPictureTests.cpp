@@ -1,0 +1,315 @@
+#include "output/ItemPicture.h"
+
+#include "base/GlobalHelpers.h"
+#include "media/ImageFilters.h"
+#include "media/MediaEnvironment.h"
+#include "media/PlaceholderPictures.h"
+#include "media/ThumbnailCache.h"
+#include "model/CommentItem.h"
+#include "model/SectionItem.h"
+#include "model/TextItem.h"
+#include "model/TextLayout.h"
+#include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const wxString kWhiteText =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
+    "\\f0\\cf1\\fs200 HI\\par}";
+
+wxString Fixture(const char* name)
+{
+    return wxString::FromUTF8(CANTIVO_TEST_DATA) + "/" + name;
+}
+
+class ItemPicture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetMainOutputMetrics(800, 600, 96, 96);
+        SetMainOutputSize(800, 600);
+        SetTextEdgeSoftening(0, 0);
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+    }
+};
+
+// A text cue of one slide of white text on a blue colour background.
+std::unique_ptr<CTextItem> TextCue(uint8_t slideType = SlideText)
+{
+    auto cue = std::make_unique<CTextItem>();
+    cue->Slides.RemoveAll();
+    CVerse slide(slideType);
+    slide.Text = kWhiteText;
+    cue->Slides.Add(slide);
+    cue->Foreground.SourceType = kSourceEmbeddedText;
+    cue->Background.SourceType = kSourceColor;
+    cue->Background.BackgroundColor = 0xFF0000;   // blue
+    cue->Slides[0].Background.SourceType = kSourceColor;
+    cue->Slides[0].Background.BackgroundColor = 0xFF0000;
+    cue->CurrentPage = 0;
+    return cue;
+}
+
+bool Same(const CRgbaPicture& a, const CRgbaPicture& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.Pixels() == b.Pixels();
+}
+
+bool HasColour(const CRgbaPicture& p, int x, int y, uint32_t colour)
+{
+    return PixelHasColour(p.Pixel(x, y), colour);
+}
+
+TEST_F(ItemPicture, CuesWithoutPictureGetTheirTypePlaceholder)
+{
+    CCommentItem comment;
+    CSectionItem section;
+    CMediaItem sound(CueTypeSound);
+    const std::pair<CItem*, int> cases[] = {{&comment, 234}, {&section, 2120}, {&sound, 233}};
+    for (auto [item, id] : cases) {
+        CRgbaPicture target(32, 32);
+        RenderItemPicture(item, target, 0, true, true, -1, false, 0);
+        CRgbaPicture expected;
+        ASSERT_TRUE(LoadPlaceholderPicture(id, expected));
+        EXPECT_TRUE(Same(target, expected)) << id;
+    }
+}
+
+TEST_F(ItemPicture, PlacementOfLayerPictures)
+{
+    MediaSettingsRecord layout;
+    struct Case {
+        const char* what;
+        int cueType;
+        int kind;
+        PictureExtent target;
+        PictureExtent picture;
+        PictureOffset offset;
+        PictureExtent placed;
+    } cases[] = {
+        {"Flash kind 0 stretched", 8, 0, {800, 600}, {100, 50}, {0, 0}, {800, 600}},
+        {"PDF kind 0 stretched", 17, 0, {800, 600}, {100, 50}, {0, 0}, {800, 600}},
+        {"slide show kept in proportion", 9, 5, {800, 600}, {400, 100}, {0, 200}, {800, 200}},
+        {"tall picture fitted", 2, 2, {800, 600}, {100, 300}, {300, 0}, {200, 600}},
+        {"kind 1 doubles", 2, 1, {800, 600}, {100, 50}, {300, 250}, {200, 100}},
+        {"kind 3 stretches", 2, 3, {800, 600}, {10, 10}, {0, 0}, {800, 600}},
+        {"kind 0 keeps the size", 2, 0, {800, 600}, {101, 51}, {349, 274}, {101, 51}},
+        {"half-width preview scales both ways by a half", 2, 1, {400, 100}, {100, 50}, {150, 125}, {100, 50}},
+    };
+    for (const Case& c : cases) {
+        PictureOffset offset;
+        PictureExtent picture = c.picture;
+        ComputePicturePlacement(offset, c.target, picture, c.kind, layout, c.cueType);
+        EXPECT_EQ(offset, c.offset) << c.what;
+        EXPECT_EQ(picture, c.placed) << c.what;
+    }
+    // The default kind of a cue type places by the layout's twips (15 twips a pixel at 96 dpi).
+    layout.Width = 1500;
+    layout.Height = 750;
+    layout.X = 150;
+    layout.Y = 300;
+    layout.HorzPos = 2;
+    layout.VertPos = 0;
+    PictureOffset offset;
+    PictureExtent picture{1, 1};
+    ComputePicturePlacement(offset, {800, 600}, picture, 7, layout, 2);
+    EXPECT_EQ(picture, (PictureExtent{100, 50}));
+    EXPECT_EQ(offset, (PictureOffset{800 - 100 - 10, 20}));
+}
+
+TEST_F(ItemPicture, BlankSlideDrawsNoText)
+{
+    auto cue = TextCue(SlideBlank);
+    CRgbaPicture target(200, 150);
+    RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+    CRgbaPicture background(200, 150);
+    FillPicture(background, 0xFF0001);   // the colour key of blue
+    EXPECT_TRUE(Same(target, background));
+}
+
+TEST_F(ItemPicture, ShadowThatScalesToNothingIsOff)
+{
+    auto plain = TextCue();
+    CRgbaPicture expected(100, 75);
+    RenderItemPicture(plain.get(), expected, 0, true, true, -1, false, 0);
+    CRgbaPicture again(100, 75);
+    RenderItemPicture(plain.get(), again, 0, true, true, -1, false, 0);
+    ASSERT_TRUE(Same(again, expected));
+    auto shadowed = TextCue();
+    shadowed->TextData.Effect.TextEffectType = 2;   // shadow
+    shadowed->TextData.Effect.ShadowX = 3;          // 3 * 100 / 800 rounds to 0
+    shadowed->TextData.Effect.ShadowY = 3;          // 3 * 75 / 600 as well
+    shadowed->TextData.Effect.ShadowOpacity = 100;
+    shadowed->TextData.Effect.ShadowColor = 0x00FF00;
+    CRgbaPicture target(100, 75);
+    RenderItemPicture(shadowed.get(), target, 0, true, true, -1, false, 0);
+    EXPECT_TRUE(Same(target, expected));
+}
+
+TEST_F(ItemPicture, TextWithShadowAndOutlineOverAColour)
+{
+    const uint32_t background = 0xFF0001, white = 0xFFFFFF, red = 0x0000FF, green = 0x00FF00;
+    auto plain = TextCue();
+    CRgbaPicture bare(800, 600);
+    RenderItemPicture(plain.get(), bare, 0, true, true, -1, false, 0);
+    const CPixelRegion text = RegionNotOfColour(bare, background);
+    ASSERT_FALSE(text.IsEmpty());
+
+    auto cue = TextCue();
+    TextEffect& fx = cue->TextData.Effect;
+    fx.TextEffectType = 3;   // outline and shadow
+    fx.OutlineWidth = 2;
+    fx.OutlineOpacity = 100;
+    fx.OutlineColor = red;
+    fx.ShadowX = 8;
+    fx.ShadowY = 8;
+    fx.ShadowOpacity = 100;
+    fx.ShadowColor = green;
+    CRgbaPicture target(800, 600);
+    RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+
+    CPixelRegion outline = text;
+    WidenRegion(outline, 2);
+    CPixelRegion shadow = outline;
+    shadow.Offset(8, 8);
+    int textPixels = 0, outlinePixels = 0, shadowPixels = 0, backgroundPixels = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x) {
+            if (text.Contains(x, y)) {
+                if (HasColour(bare, x, y, white)) {   // solid text stays solid
+                    EXPECT_TRUE(HasColour(target, x, y, white)) << x << "," << y;
+                    ++textPixels;
+                }
+            } else if (outline.Contains(x, y)) {
+                EXPECT_TRUE(HasColour(target, x, y, red)) << x << "," << y;
+                ++outlinePixels;
+            } else if (shadow.Contains(x, y)) {
+                EXPECT_TRUE(HasColour(target, x, y, green)) << x << "," << y;
+                ++shadowPixels;
+            } else {
+                EXPECT_TRUE(HasColour(target, x, y, background)) << x << "," << y;
+                ++backgroundPixels;
+            }
+            if (::testing::Test::HasFailure())
+                return;
+        }
+    EXPECT_GT(textPixels, 100);
+    EXPECT_GT(outlinePixels, 100);
+    EXPECT_GT(shadowPixels, 100);
+}
+
+TEST_F(ItemPicture, HalfOpaqueShadowBlendsWithTruncation)
+{
+    auto cue = TextCue();
+    TextEffect& fx = cue->TextData.Effect;
+    fx.TextEffectType = 2;
+    fx.ShadowX = 40;
+    fx.ShadowY = 0;
+    fx.ShadowOpacity = 50;   // opacity 255 - MulDiv(50, 255, 100) = 127: percent 49
+    fx.ShadowColor = 0x0000FF;
+    CRgbaPicture bare(800, 600), target(800, 600);
+    auto plain = TextCue();
+    RenderItemPicture(plain.get(), bare, 0, true, true, -1, false, 0);
+    RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+    CPixelRegion text = RegionNotOfColour(bare, 0xFF0001);
+    CPixelRegion moved = text;
+    moved.Offset(40, 0);
+    int checked = 0;
+    for (int y = 0; y < 600 && checked < 50; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (moved.Contains(x, y) && !text.Contains(x, y)) {
+                // red: (255 - 1) * 49 / 100 + 1 = 125.46 -> 125; blue: (0 - 255) * 0.49 + 255 = 130.05 -> 130
+                const uint8_t* p = target.Pixel(x, y);
+                EXPECT_EQ(p[0], 125);
+                EXPECT_EQ(p[1], 0);
+                EXPECT_EQ(p[2], 130);
+                ++checked;
+            }
+    EXPECT_GT(checked, 0);
+}
+
+class PictureCue : public ItemPicture {
+protected:
+    std::unique_ptr<CMediaItem> ImageCue(const wxString& path, int kind)
+    {
+        auto cue = std::make_unique<CMediaItem>(CueTypeImage);
+        cue->Foreground.SourceType = kSourceFile;
+        cue->Foreground.Path = path;
+        cue->Foreground.LayoutType2 = kind;
+        cue->Background.SourceType = kSourceNone;
+        return cue;
+    }
+};
+
+TEST_F(PictureCue, StretchedPictureFillsTheTarget)
+{
+    auto cue = ImageCue(Fixture("picture-3x2.png"), 5);
+    CRgbaPicture target(30, 20);
+    RenderItemPicture(cue.get(), target, 0, true, true, -1, true, 0);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    EXPECT_EQ(cue->Foreground.sizeX, 3);
+    EXPECT_EQ(cue->Foreground.sizeY, 2);
+    EXPECT_GT(target.Pixel(1, 1)[0], 200);   // red corner
+    EXPECT_GT(target.Pixel(28, 1)[2], 200);  // blue corner
+}
+
+TEST_F(PictureCue, BadPicturesShowTheLoadErrorAndLeaveTheFillColour)
+{
+    struct Case {
+        wxString path;
+        bool live;
+        wxString shown;   // empty: no box
+    } cases[] = {
+        {Fixture("broken.jpg"), false, FormatImageLoadError(Fixture("broken.jpg"), IMAGE_ERROR_FORMAT)},
+        {Fixture("picture-huge-header.png"), false,
+         FormatImageLoadError(Fixture("picture-huge-header.png"), IMAGE_ERROR_FORMAT)},
+        {Fixture("missing.png"), false, ""},
+        // A missing file names the source as the cue shows it.
+        {Fixture("missing.png"), true, FormatImageLoadError(Fixture("missing.png"), IMAGE_ERROR_FILENAME)},
+    };
+    for (const Case& c : cases) {
+        MessageBoxTestMode::Clear();
+        auto cue = ImageCue(c.path, 5);
+        CRgbaPicture target(10, 10, 9, 9, 9);
+        RenderItemPicture(cue.get(), target, 0, true, true, -1, c.live, 0);
+        EXPECT_TRUE(HasColour(target, 5, 5, 1)) << c.path;   // the colour key of no background
+        if (c.shown.empty()) {
+            EXPECT_TRUE(MessageBoxTestMode::Shown().empty()) << c.path;
+        } else {
+            ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u) << c.path;
+            EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, c.shown);
+        }
+    }
+}
+
+TEST_F(ItemPicture, CaptureStillFromTheCacheIsNotCapturedAgain)
+{
+    SetThumbnailRootFolder(wxString::FromUTF8(testsupport::MakeTempDir("thumbs")));
+    SetPresentCaptureDevices({"Cam:1"});
+    CRgbaPicture cached(16, 9, 0, 200, 0);
+    ASSERT_TRUE(SaveThumbnailImage("Cam:1", "5", cached, true));
+    CMediaDataBG data;
+    data.SourceType = kSourceCapture;
+    data.Path = "Cam:1";
+    data.PiconMark = 5;
+    CRgbaPicture still;
+    EXPECT_EQ(RenderVideoStill(still, data.Path, data), 0);
+    EXPECT_EQ(still.GetWidth(), 16);
+    EXPECT_NEAR(still.Pixel(8, 4)[1], 200, 4);
+    EXPECT_EQ(data.PiconMark, 5);
+    EXPECT_EQ(data.sizeX, 16);
+    // Without a cached still or a probe there is a black 100 x 80 picture.
+    data.PiconMark = 6;
+    SetPresentCaptureDevices({});
+    EXPECT_EQ(RenderVideoStill(still, data.Path, data), 0);
+    EXPECT_EQ(still.GetWidth(), 100);
+    EXPECT_EQ(still.GetHeight(), 80);
+}
+
+} // namespace
