@@ -3,6 +3,7 @@
 #include "app/Services.h"
 #include "app/WiringMedia.h"
 #include "app/gui/QuilletApp.h"
+#include "app/gui/WiringStage.h"
 #include "output/gui/MonitorDisplays.h"
 
 #include <gdk/gdk.h>
@@ -37,6 +38,7 @@ void InstallMonitorConnections()
         if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
             app->EnterMousePlaybackMode();
     };
+    AddStageDisplay(hooks);
     UseSystemDisplays(hooks);
     InstallMonitorConfig(hooks);
     Watcher() = std::make_unique<CMonitorChangeWatcher>(

@@ -1,0 +1,54 @@
+#include "app/gui/WiringStage.h"
+
+#include "app/AppOptions.h"
+#include "app/BuiltInItems.h"
+#include "app/ProfileAccess.h"
+#include "model/KeyItem.h"
+#include "output/MonitorConfig.h"
+#include "output/gui/StageDisplayManager.h"
+
+namespace {
+
+// The remote-control server's folder, made when missing, and the stage picture in it.
+wxString StageSnapshotPath()
+{
+    const wxString product = GetLocalAppDataProductFolder();
+    if (product.empty())
+        return wxString();
+    const wxString folder = product + wxS("Server/");
+    if (!CreateFolderPath(folder))
+        return wxString();
+    return folder + wxS("stage.jpg");
+}
+
+} // namespace
+
+void AddStageDisplay(CMonitorConfigHooks& hooks)
+{
+    CStageDisplayHooks stage;
+    stage.settings = [] {
+        const CAppOptions& options = GetAppOptions();
+        CStageDisplaySettings settings;
+        settings.hideCursor = options.HideCursorSD != 0;
+        settings.alwaysOnTop = options.MonitorAlwaysOnTopSD > 0;
+        settings.serverOn = options.ServerOn != 0;
+        return settings;
+    };
+    stage.snapshotPath = &StageSnapshotPath;
+    TheStageDisplayManager().SetHooks(std::move(stage));
+
+    // The keyed messages are key items 2 and 3 of the built-in items.
+    CStageHooks keyed;
+    keyed.keyedMessageItem = [](int which) -> const CMainItem* {
+        CBuiltInItems* items = GetBuiltInItems();
+        return items && (which == 0 || which == 1) ? &items->KeyItem(2 + which) : nullptr;
+    };
+    SetStageHooks(std::move(keyed));
+
+    auto previous = std::move(hooks.layOutOutputWindows);
+    hooks.layOutOutputWindows = [previous](int mode) {
+        if (previous)
+            previous(mode);
+        TheStageDisplayManager().UpdateStageWindow();
+    };
+}
