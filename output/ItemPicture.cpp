@@ -53,6 +53,19 @@ void LoadPlaceholderInto(CRgbaPicture& target, int id)
         target = std::move(placeholder);
 }
 
+// A cue type's placeholder at the size asked for, so a thumbnail shows all of it rather
+// than its middle.
+void LoadPlaceholderScaled(CRgbaPicture& target, int id)
+{
+    CRgbaPicture placeholder;
+    if (!LoadPlaceholderPicture(id, placeholder))
+        return;
+    if (target.IsOk() && (target.GetWidth() != placeholder.GetWidth() || target.GetHeight() != placeholder.GetHeight()))
+        target = ResizePicture(placeholder, target.GetWidth(), target.GetHeight(), ResizeQuality::Smooth);
+    else
+        target = std::move(placeholder);
+}
+
 // Places a still into the target by the layer's layout.
 void PlaceStill(CRgbaPicture& target, const CRgbaPicture& still, const CMediaData& data, int cueType,
                 ResizeQuality quality)
@@ -179,6 +192,11 @@ int PrintTextParts(CTextControl& control, CMediaItem& item, int page, int exclud
 }
 
 } // namespace
+
+void DrawCueTypePlaceholder(CRgbaPicture& target, int cueType)
+{
+    LoadPlaceholderScaled(target, GetCueTypeBitmapId(cueType));
+}
 
 // ---------------------------------------------------------------- placement
 
@@ -531,7 +549,7 @@ void RenderItemPictureWith(CTextControl& control, CItem* item, CRgbaPicture& tar
         return;
     auto* media = dynamic_cast<CMediaItem*>(item);
     if (!item->IsMediaItem() || !media || item->GetCueType() == CueTypeSound) {
-        LoadPlaceholderInto(target, GetCueTypeBitmapId(item->GetCueType()));
+        LoadPlaceholderScaled(target, GetCueTypeBitmapId(item->GetCueType()));
         return;
     }
     struct PageGuard {

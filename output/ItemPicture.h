@@ -46,7 +46,9 @@ struct PictureExtent {
 PictureOffset ComputePicturePlacement(PictureOffset& offset, PictureExtent target, PictureExtent& picture,
                                       int layoutKind, const MediaSettingsRecord& layout, int cueType);
 
-// Draws slide `page` of the item into target (whose size the caller chose). excludedPart
+// Draws slide `page` of the item into target (whose size the caller chose). A cue without
+// a picture of its own (not a media cue, or a sound cue) gets its type's placeholder at
+// the target's size. excludedPart
 // leaves one text part out (0 header, 1 footer, 2 body, -1 none); live: the picture is
 // for the live output, so a picture that cannot be loaded says so. The item's current
 // page is restored afterwards. User-interface thread: the text goes through the shared
@@ -78,6 +80,10 @@ int RenderFlashStill(CRgbaPicture& picture, const CMediaData& data, bool showErr
 // A video, disc or capture frame from the cache or a probe; else a black 100 x 80
 // picture. Returns the clip length in milliseconds. sizeX and sizeY become the still's size.
 int64_t RenderVideoStill(CRgbaPicture& picture, const wxString& path, CMediaData& data);
+
+// A cue type's placeholder picture scaled to the target's size (its own size for an empty
+// target); nothing for a type without one.
+void DrawCueTypePlaceholder(CRgbaPicture& target, int cueType);
 
 // The item's text for its current page with shadow, outline and softening.
 void DrawItemText(CTextControl& control, CMediaItem& item, CRgbaPicture& target, int excludedPart,

@@ -73,11 +73,11 @@ TEST_F(ItemPicture, CuesWithoutPictureGetTheirTypePlaceholder)
     CMediaItem sound(CueTypeSound);
     const std::pair<CItem*, int> cases[] = {{&comment, 234}, {&section, 2120}, {&sound, 233}};
     for (auto [item, id] : cases) {
-        CRgbaPicture target(32, 32);
+        CRgbaPicture target(64, 48);
         RenderItemPicture(item, target, 0, true, true, -1, false, 0);
         CRgbaPicture expected;
         ASSERT_TRUE(LoadPlaceholderPicture(id, expected));
-        EXPECT_TRUE(Same(target, expected)) << id;
+        EXPECT_TRUE(Same(target, ResizePicture(expected, 64, 48, ResizeQuality::Smooth))) << id;
     }
 }
 
