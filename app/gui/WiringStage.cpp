@@ -7,6 +7,9 @@
 #include "output/MonitorConfig.h"
 #include "output/gui/StageDisplayManager.h"
 
+#include <wx/app.h>
+#include <wx/event.h>
+
 namespace {
 
 // The remote-control server's folder, made when missing, and the stage picture in it.
@@ -44,6 +47,20 @@ void AddStageDisplay(CMonitorConfigHooks& hooks)
         return items && (which == 0 || which == 1) ? &items->KeyItem(2 + which) : nullptr;
     };
     SetStageHooks(std::move(keyed));
+
+    // With "MinimizeDisplaySD" the stage display goes while the main window is
+    // minimised, and comes back when it is restored in the three-screen mode.
+    if (wxTheApp) {
+        wxTheApp->Bind(wxEVT_ICONIZE, [](wxIconizeEvent& event) {
+            event.Skip();
+            if (event.GetEventObject() != wxTheApp->GetTopWindow() || !GetAppOptions().MinimizeDisplaySD)
+                return;
+            if (event.IsIconized())
+                TheStageDisplayManager().ShowStageWindow(false);
+            else if (TheMonitorConfig().GetDisplayMode() == 3)
+                TheStageDisplayManager().ShowStageWindow(true);
+        });
+    }
 
     auto previous = std::move(hooks.layOutOutputWindows);
     hooks.layOutOutputWindows = [previous](int mode) {
