@@ -1,4 +1,5 @@
 #include "controls/gui/CommandBarControls.h"
+#include "controls/gui/MRUComboBox.h"
 
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/OtherListControls.h"
@@ -217,7 +218,10 @@ std::unique_ptr<CCommandBarControl> CXTPControlMRUCombo::Clone() const
 
 CDragDropComboBox* CXTPControlMRUCombo::CreateCombo(wxAuiToolBar* bar)
 {
-    return new CDragDropComboBox(bar, wxID_ANY, 0, -1, wxPoint(0, 0), wxSize(m_rect.width, -1));
+    auto* combo = new CMRUComboBox(bar, wxID_ANY, RecentDisplayMode, RecentSection, RecentEntryFormat,
+                                   RecentEntryCount, wxPoint(0, 0), wxSize(m_rect.width, -1));
+    combo->FillList(wxString());
+    return combo;
 }
 
 CXTPControlFilepPathCombo::CXTPControlFilepPathCombo(unsigned id) : CHostedComboControl(id)

@@ -114,8 +114,9 @@ protected:
 };
 
 // Recent entries kept in the profile: section "Notik Recent String List", entries
-// "File1".."File10", shown in display mode 2. Until the recent-entries combo exists
-// this hosts a drag-and-drop combo, which keeps no list of its own.
+// "File1".."File10", shown in display mode 2 (plain texts). The window is a recent-
+// entries combo (CMRUComboBox), which reads the list when made and writes it back
+// when it goes.
 class CXTPControlMRUCombo : public CHostedComboControl<CDragDropComboBox> {
 public:
     static constexpr const char* RecentSection = "Notik Recent String List";
