@@ -35,6 +35,9 @@ CStageWnd::CStageWnd() = default;
 
 CStageWnd::~CStageWnd()
 {
+    // The destroy handler needs this class whole: a plain delete would only send the
+    // event from the base class destructor.
+    SendDestroyEvent();
     Unregister();
 }
 
