@@ -17,6 +17,7 @@
 #include "app/gui/EscapeHotKey.h"
 #include "app/gui/GlobalHelpersGui.h"
 #include "app/gui/MainFrame.h"
+#include "app/gui/SettingsApp.h"
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "base/Globals.h"
@@ -158,8 +159,7 @@ void CQuilletApp::OnUpdateAppCommand(wxUpdateUIEvent& event)
     CommandContext base;
     base.helpAvailable = HasHelpBook();
     base.displaySettingsAvailable = m_mainFrame && !DisplaySettingsCommand().empty();
-    // The Settings dialog has not joined the program yet.
-    base.settingsAvailable = false;
+    base.settingsAvailable = true;
     OutsideProgramHooks programs;
     programs.isPowerPointInstalled = [] { return !ImpressCommand().empty(); };
     base.editorConfigured = [programs](int id) { return IsEditorCommandEnabled(id, GetAppOptions(), programs); };
@@ -314,6 +314,7 @@ void CQuilletApp::RunApplicationCommand(int id)
         return;
     }
     case ID_DISPLAY_PROPERTIES: OpenDisplaySettings(); return;
+    case ID_SETTINGS: RunSettingsDialog(*this, 0); return;
     case ID_IMPORT_SLIDES: RunSlideImport(wxString()); return;
     case ID_MEDIA_PLAY:
     case ID_MEDIA_PAUSE:
@@ -330,7 +331,7 @@ void CQuilletApp::RunApplicationCommand(int id)
     }
     if (EditorKindOfCommand(id) != EditorKind::None)
         RunEditorCommand(id, GetAppOptions(), ProgramHooks());
-    // Settings and the rest wait for their parts.
+    // The rest wait for their parts.
 }
 
 // ---------------------------------------------------------------- keys

@@ -1,0 +1,281 @@
+#include "app/gui/SettingsDlg.h"
+
+#include "app/AppOptions.h"
+#include "app/SettingsRules.h"
+#include "app/Wiring.h"
+#include "app/gui/BibleLibraryPage.h"
+#include "app/gui/OptionsPage.h"
+#include "app/gui/SettingsStrings.h"
+#include "app/gui/SongLibraryPage.h"
+#include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
+
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+
+namespace {
+struct CategoryRow {
+    unsigned stringId;   // 0: the text below
+    const char* text;
+    uint32_t helpContext;
+};
+constexpr std::array<CategoryRow, CSettingsDlg::PageCount> kCategories{{
+    {IDS_CATEGORY_FILES, "", 17},
+    {IDS_CATEGORY_SCREENS, "", 18},
+    {IDS_CATEGORY_CONTROLS, "", 19},
+    {IDS_CATEGORY_SCRIPT_PANE, "", 10029},
+    {IDS_CATEGORY_SONGS, "", 20},
+    {IDS_CATEGORY_BIBLES, "", 21},
+    {IDS_CATEGORY_APPLICATIONS, "", 22},
+    {0, "Remotes", 16},
+}};
+
+// The page of each restore group.
+constexpr std::array<int, 7> kRestorePage{CSettingsDlg::PageFiles,    CSettingsDlg::PageScreens,
+                                          CSettingsDlg::PageScriptPane, CSettingsDlg::PageControls,
+                                          CSettingsDlg::PageSongs,    CSettingsDlg::PageApplications,
+                                          CSettingsDlg::PageRemotes};
+
+wxString CategoryText(int index)
+{
+    const CategoryRow& row = kCategories[static_cast<size_t>(index)];
+    return row.stringId ? LoadResString(row.stringId) : wxString(row.text);
+}
+
+// Template ids of the pages.
+constexpr std::array<unsigned, CSettingsDlg::PageCount> kPageTemplates{353, 14623, 321, 326, 318, 60058, 14784, 25819};
+} // namespace
+
+SettingsHooks& GetSettingsHooks()
+{
+    static SettingsHooks hooks;
+    return hooks;
+}
+
+CSettingsDlg::CSettingsDlg(wxWindow* parent, CAppOptions& working)
+    : CBaseDialog(IDD_SETTINGS, parent, LoadResString(IDS_SETTINGS_TITLE), wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_DIALOG_STYLE),
+      m_working(working)
+{
+    BuildLayout();
+    Bind(wxEVT_LISTBOX, &CSettingsDlg::OnCategory, this, SettingsControlId(IDC_SETTINGS_CATEGORIES));
+    Bind(wxEVT_BUTTON, &CSettingsDlg::OnApply, this, SettingsControlId(IDC_SETTINGS_APPLY));
+    Bind(wxEVT_BUTTON, &CSettingsDlg::OnOK, this, wxID_OK);
+    Bind(wxEVT_BUTTON, &CSettingsDlg::OnCancel, this, wxID_CANCEL);
+    Bind(wxEVT_BUTTON, &CSettingsDlg::OnHelp, this, SettingsControlId(IDC_SETTINGS_HELP));
+    Bind(EVT_PAGE_MODIFIED, &CSettingsDlg::OnPageModified, this);
+    Bind(EVT_RESTORE_DEFAULTS, &CSettingsDlg::OnRestoreDefaults, this);
+}
+
+void CSettingsDlg::BuildLayout()
+{
+    const int gap = FromDIP(8);
+    m_categories = new wxListBox(this, SettingsControlId(IDC_SETTINGS_CATEGORIES), wxDefaultPosition,
+                                 wxSize(FromDIP(130), -1), 0, nullptr, wxLB_SINGLE);
+    for (int i = 0; i < PageCount; ++i)
+        m_categories->Append(CategoryText(i));
+
+    // The pages in the order they are made; the Bible page belongs to the song page.
+    for (int index : {PageFiles, PageScreens, PageControls, PageScriptPane}) {
+        if (index == PageControls) {
+            m_control = new CPageSettingsControl(this);
+            m_pages[PageControls] = m_control;
+        } else {
+            m_pages[static_cast<size_t>(index)] =
+                new CUnavailableSettingsPage(kPageTemplates[static_cast<size_t>(index)], this, CategoryText(index));
+        }
+    }
+    m_bibles = new CPageSettingsBibles(this);
+    m_pages[PageBibles] = m_bibles;
+    m_text = new CPageSettingsText(this, *m_bibles);
+    m_pages[PageSongs] = m_text;
+    for (int index : {PageApplications, PageRemotes})
+        m_pages[static_cast<size_t>(index)] =
+            new CUnavailableSettingsPage(kPageTemplates[static_cast<size_t>(index)], this, CategoryText(index));
+
+    for (int i = 0; i < PageCount; ++i) {
+        CSettingsPage* page = m_pages[static_cast<size_t>(i)];
+        page->SetOptions(&m_working);
+        if (i != PageRemotes)
+            page->SetOwnerWindow(this);
+    }
+    m_text->Init();
+    m_control->Init();
+
+    // The frame the pages are laid over: as large as the largest page.
+    wxSize largest(FromDIP(420), FromDIP(360));
+    for (CSettingsPage* page : m_pages)
+        largest.IncTo(page->GetBestSize());
+    m_frame = new wxPanel(this, SettingsControlId(IDC_SETTINGS_PAGE_FRAME), wxDefaultPosition, largest);
+    m_frame->SetMinSize(largest);
+    m_frame->Lower();
+
+    auto* top = new wxBoxSizer(wxHORIZONTAL);
+    top->Add(m_categories, wxSizerFlags().Expand().Border(wxALL, gap));
+    top->Add(m_frame, wxSizerFlags(1).Expand().Border(wxTOP | wxRIGHT | wxBOTTOM, gap));
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    auto* ok = new wxButton(this, wxID_OK, LoadResString(42764));
+    m_apply = new wxButton(this, SettingsControlId(IDC_SETTINGS_APPLY), LoadResString(42763));
+    auto* cancel = new wxButton(this, wxID_CANCEL, LoadResString(42765));
+    auto* help = new wxButton(this, SettingsControlId(IDC_SETTINGS_HELP), LoadResString(42735));
+    buttons->AddStretchSpacer();
+    for (wxButton* button : {ok, m_apply, cancel, help})
+        buttons->Add(button, wxSizerFlags().Border(wxLEFT, gap));
+    m_apply->Disable();
+    ok->SetDefault();
+
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(top, wxSizerFlags(1).Expand());
+    outer->Add(buttons, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, gap));
+    SetSizerAndFit(outer);
+
+    for (CSettingsPage* page : m_pages)
+        PlacePage(page);
+    ShowPage(m_current);
+}
+
+void CSettingsDlg::PlacePage(CSettingsPage* page)
+{
+    page->SetSize(m_frame->GetRect());
+    page->Raise();
+}
+
+void CSettingsDlg::ShowPage(int index)
+{
+    if (index < 0 || index >= PageCount)
+        return;
+    m_current = index;
+    for (int i = 0; i < PageCount; ++i)
+        m_pages[static_cast<size_t>(i)]->Show(i == index);
+    m_categories->SetSelection(index);
+}
+
+void CSettingsDlg::SetStartPage(int index)
+{
+    ShowPage(index);
+}
+
+CSettingsPage* CSettingsDlg::GetPage(int index) const
+{
+    return index >= 0 && index < PageCount ? m_pages[static_cast<size_t>(index)] : nullptr;
+}
+
+void CSettingsDlg::ReplacePage(int index, CSettingsPage* page)
+{
+    if (index < 0 || index >= PageCount || !page || index == PageSongs || index == PageBibles)
+        return;
+    CSettingsPage*& slot = m_pages[static_cast<size_t>(index)];
+    if (slot == m_control)
+        m_control = nullptr;
+    slot->Destroy();
+    slot = page;
+    page->SetOptions(&m_working);
+    if (index != PageRemotes)
+        page->SetOwnerWindow(this);
+    PlacePage(page);
+    page->Show(index == m_current);
+}
+
+uint32_t CSettingsDlg::HelpContextOf(int index)
+{
+    return index >= 0 && index < PageCount ? kCategories[static_cast<size_t>(index)].helpContext : 0;
+}
+
+bool CSettingsDlg::SongCuesNeedUpdating() const
+{
+    return m_text && m_text->SongCuesNeedUpdating();
+}
+
+bool CSettingsDlg::ApplyAll()
+{
+    // Values a page cannot take keep the dialog open before anything is applied.
+    for (CSettingsPage* page : m_pages)
+        if (!page->ValidatePage())
+            return false;
+    if (!m_pages[PageRemotes]->OnApply())
+        return false;
+    for (int index : {PageFiles, PageApplications, PageSongs, PageScreens, PageControls, PageScriptPane})
+        m_pages[static_cast<size_t>(index)]->OnApply();
+    m_apply->Disable();
+    if (m_resetUserSettings) {
+        m_resetUserSettings = 0;
+        if (GetSettingsHooks().resetUserSettings)
+            GetSettingsHooks().resetUserSettings();
+    }
+    ApplyOptionsToSubsystems();
+    return true;
+}
+
+void CSettingsDlg::OnCategory(wxCommandEvent& event)
+{
+    ShowPage(event.GetSelection());
+}
+
+void CSettingsDlg::OnApply(wxCommandEvent&)
+{
+    ApplyAll();
+}
+
+void CSettingsDlg::OnOK(wxCommandEvent&)
+{
+    if (ApplyAll())
+        EndDialog(wxID_OK);
+}
+
+void CSettingsDlg::OnCancel(wxCommandEvent&)
+{
+    EndDialog(wxID_CANCEL);
+}
+
+void CSettingsDlg::EndDialog(int code)
+{
+    if (IsModal()) {
+        EndModal(code);
+    } else {
+        SetReturnCode(code);
+        Hide();
+    }
+}
+
+void CSettingsDlg::OnHelp(wxCommandEvent&)
+{
+    if (GetSettingsHooks().winHelp)
+        GetSettingsHooks().winHelp(HelpContextOf(m_current));
+}
+
+void CSettingsDlg::OnPageModified(wxCommandEvent&)
+{
+    m_apply->Enable();
+}
+
+void CSettingsDlg::OnRestoreDefaults(wxCommandEvent& event)
+{
+    if (event.GetExtraLong() == kRestoreRefreshLibraryInfo) {
+        m_text->RefreshLibraryInfo();
+        return;
+    }
+    const int flags = event.GetInt() & 0xFF;
+    for (size_t i = 0; i < kRestoreGroupOrder.size(); ++i)
+        if (flags & kRestoreGroupOrder[i])
+            m_pages[static_cast<size_t>(kRestorePage[i])]->RestoreDefaults();
+    if (flags & kRestoreUserSettings)
+        m_resetUserSettings = 1;
+    m_apply->Enable();
+}
+
+void ShowSettingsDialog(wxWindow* parent, int page)
+{
+    CAppOptions working(GetAppOptions());
+    bool updateSongs = false;
+    {
+        CSettingsDlg dialog(parent, working);
+        dialog.SetStartPage(page);
+        dialog.ShowModal();
+        updateSongs = dialog.SongCuesNeedUpdating();
+    }
+    if (updateSongs && GetSettingsHooks().updateSongEverywhere)
+        GetSettingsHooks().updateSongEverywhere();
+}
