@@ -9,8 +9,9 @@
 
 #include <array>
 #include <cwctype>
+#include <atomic>
+#include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
 
 const char* const kFileFiltersSection = "FileFilters";
@@ -65,15 +66,29 @@ struct FilterState {
     // Per list: the first entry's patterns without their first "*", ended by ";", as the
     // kind tests search them (".eps;*.gif;...;*.xpm;"); empty for an empty list.
     std::array<std::wstring, kFileKindListCount> firstPatterns;
-    bool built = false;
 };
 
-std::shared_mutex g_lock;
+// The lists are read on every thread and rebuilt only at start-up and after the set-up
+// assistant: each build is published whole and earlier ones are kept, so readers never
+// lock and never see a list that goes away under them.
+std::mutex g_buildLock;
+std::atomic<const FilterState*> g_current{nullptr};
 
-FilterState& State()
+std::vector<std::unique_ptr<FilterState>>& Builds()
 {
-    static FilterState state;
-    return state;
+    static std::vector<std::unique_ptr<FilterState>> builds;
+    return builds;
+}
+
+const FilterState& Current()
+{
+    const FilterState* state = g_current.load(std::memory_order_acquire);
+    if (!state) {
+        // Read before start-up built them: the built-in lists.
+        BuildFileFilters();
+        state = g_current.load(std::memory_order_acquire);
+    }
+    return *state;
 }
 
 std::wstring SearchTextOf(const std::vector<wxString>& list)
@@ -92,18 +107,19 @@ std::wstring SearchTextOf(const std::vector<wxString>& list)
 // "." + ext + ";" in lower case; false for a text that no extension can be.
 bool MakeNeedle(const wxString& ext, std::wstring& needle)
 {
-    needle.clear();
-    needle.reserve(ext.length() + 2);
-    needle += L'.';
-    for (wxUniChar c : ext) {
-        const wchar_t w = static_cast<wchar_t>(c.GetValue());
+    const wchar_t* p = ext.wc_str();
+    const size_t n = ext.length();
+    needle.resize(n + 2);
+    needle[0] = L'.';
+    for (size_t i = 0; i < n; ++i) {
+        const wchar_t w = p[i];
         // A separator or wildcard would let the text match across two patterns.
         if (w == L';' || w == L'|' || w == L'*')
             return false;
-        needle += w < 128 ? static_cast<wchar_t>((w >= L'A' && w <= L'Z') ? w + 32 : w)
-                          : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(w)));
+        needle[i + 1] = w < 128 ? static_cast<wchar_t>((w >= L'A' && w <= L'Z') ? w + 32 : w)
+                                : static_cast<wchar_t>(std::towlower(static_cast<wint_t>(w)));
     }
-    needle += L';';
+    needle[n + 1] = L';';
     return true;
 }
 
@@ -112,15 +128,7 @@ bool SearchFirst(FileKindList list, const wxString& ext)
     thread_local std::wstring needle;
     if (!MakeNeedle(ext, needle))
         return false;
-    std::shared_lock guard(g_lock);
-    FilterState& state = State();
-    if (!state.built) {
-        // Read before start-up built them: the built-in lists.
-        guard.unlock();
-        BuildFileFilters();
-        guard.lock();
-    }
-    const std::wstring& text = state.firstPatterns[static_cast<size_t>(list)];
+    const std::wstring& text = Current().firstPatterns[static_cast<size_t>(list)];
     return !text.empty() && text.find(needle) != std::wstring::npos;
 }
 
@@ -194,22 +202,15 @@ void BuildFileFilters(const FileFilterValueReader& readValue)
 
     for (size_t i = 0; i < s.lists.size(); ++i)
         s.firstPatterns[i] = SearchTextOf(s.lists[i]);
-    s.built = true;
 
-    std::unique_lock guard(g_lock);
-    State() = std::move(s);
+    std::lock_guard guard(g_buildLock);
+    Builds().push_back(std::make_unique<FilterState>(std::move(s)));
+    g_current.store(Builds().back().get(), std::memory_order_release);
 }
 
 std::vector<wxString> GetFileFilterList(FileKindList list)
 {
-    {
-        std::shared_lock guard(g_lock);
-        if (State().built)
-            return State().lists[static_cast<size_t>(list)];
-    }
-    BuildFileFilters();
-    std::shared_lock guard(g_lock);
-    return State().lists[static_cast<size_t>(list)];
+    return Current().lists[static_cast<size_t>(list)];
 }
 
 bool GetKindList(unsigned kindId, FileKindList& list)

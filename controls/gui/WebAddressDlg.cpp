@@ -1,0 +1,325 @@
+#include "controls/gui/WebAddressDlg.h"
+
+#include "controls/FileKinds.h"
+#include "controls/gui/FileDialogs.h"
+
+#include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/webview.h>
+
+#include <webkit2/webkit2.h>
+
+namespace {
+
+constexpr int kRecentAddresses = 10;
+
+bool IsLocalPath(const wxString& source)
+{
+    return source.StartsWith("/") || source.StartsWith("file:") ||
+           (source.length() > 2 && source[1] == ':' && (source[2] == '\\' || source[2] == '/'));
+}
+
+// A snapshot of WebKit (premultiplied native-endian ARGB) as a picture.
+wxImage ImageFromSurface(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data || width <= 0 || height <= 0 || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
+        return wxImage();
+    wxImage image(width, height, false);
+    unsigned char* out = image.GetData();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            const unsigned a = p >> 24;
+            auto channel = [a](unsigned v) { return static_cast<unsigned char>(a == 0 ? 0 : std::min(255u, v * 255 / a)); };
+            *out++ = channel((p >> 16) & 0xff);
+            *out++ = channel((p >> 8) & 0xff);
+            *out++ = channel(p & 0xff);
+        }
+    }
+    return image;
+}
+
+struct SnapshotRequest {
+    std::shared_ptr<CSelectWebDlg*> alive;
+    wxString address;
+    std::function<void(const wxImage&, const wxString&)> save;
+    std::function<void()> then;
+};
+
+void OnSnapshotReady(GObject* source, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<SnapshotRequest> request(static_cast<SnapshotRequest*>(data));
+    GError* error = nullptr;
+    cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (error)
+        g_error_free(error);
+    if (!*request->alive) {
+        if (surface)
+            cairo_surface_destroy(surface);
+        return;
+    }
+    if (surface) {
+        const wxImage picture = ImageFromSurface(surface);
+        cairo_surface_destroy(surface);
+        if (picture.IsOk() && request->save)
+            request->save(picture, request->address);
+    }
+    if (request->then)
+        request->then();
+}
+
+} // namespace
+
+CSelectWebDlg::CSelectWebDlg(IWebAddressCue* cue, WebAddressDialogServices services, wxWindow* parent)
+    : CBaseDialog(IDD, parent, "Select Web"),
+      m_cue(cue),
+      m_services(std::move(services)),
+      m_recent("Recent URL List", "File%d", kRecentAddresses),
+      m_alive(std::make_shared<CSelectWebDlg*>(this))
+{
+    auto* area = new wxPanel(this, IDC_PREVIEW_AREA);
+    m_preview = wxWebView::New(area, wxID_ANY, wxWebViewDefaultURLStr, wxDefaultPosition, FromDIP(wxSize(480, 360)));
+    auto* areaSizer = new wxBoxSizer(wxVERTICAL);
+    // The preview sits at the top of its area, centred across it.
+    areaSizer->Add(m_preview, wxSizerFlags(1).Expand());
+    area->SetSizer(areaSizer);
+
+    m_comboAddress = new wxComboBox(this, IDC_ADDRESS, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                    wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+    auto* go = new wxBitmapButton(this, IDC_GO, wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_BUTTON));
+    auto* thumbnail = new wxBitmapButton(this, IDC_THUMBNAIL, wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_BUTTON));
+    auto* browse = new wxButton(this, IDC_BROWSE, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    auto* select = new wxButton(this, wxID_OK, "Select");
+    auto* close = new wxButton(this, wxID_CANCEL, "Close");
+
+    auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
+    addressRow->Add(m_comboAddress, wxSizerFlags(1).CenterVertical());
+    addressRow->Add(go, wxSizerFlags().Border(wxLEFT));
+    addressRow->Add(browse, wxSizerFlags().Border(wxLEFT));
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxStaticText(this, IDC_THUMBNAIL_LABEL, "Thumbnail:"), wxSizerFlags().CenterVertical());
+    buttons->Add(thumbnail, wxSizerFlags().Border(wxLEFT));
+    buttons->AddStretchSpacer();
+    buttons->Add(select, wxSizerFlags().Border(wxRIGHT));
+    buttons->Add(close);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    top->Add(new wxStaticText(this, 1229, "Preview"), wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP));
+    top->Add(area, wxSizerFlags(1).Expand().Border());
+    top->Add(addressRow, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT));
+    top->Add(buttons, wxSizerFlags().Expand().Border());
+    SetSizerAndFit(top);
+
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Navigate(); }, IDC_GO);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSelect(); }, wxID_OK);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, IDC_BROWSE);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TakeThumbnail(); }, IDC_THUMBNAIL);
+    m_comboAddress->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { Navigate(); });
+    m_comboAddress->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { Navigate(); });
+    m_comboAddress->Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        OnAddressEdited();
+        e.Skip();
+    });
+    m_preview->Bind(wxEVT_WEBVIEW_NAVIGATED, [this](wxWebViewEvent& e) { OnBrowserAddress(e.GetURL(), 2); });
+    m_preview->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent&) { OnPageLoaded(); });
+    // A failed load also ends the wait for the page.
+    m_preview->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent&) { OnPageLoaded(); });
+}
+
+CSelectWebDlg::~CSelectWebDlg()
+{
+    *m_alive = nullptr;
+}
+
+bool CSelectWebDlg::OnInitDialog()
+{
+    CBaseDialog::OnInitDialog();
+    if (m_services.profile)
+        m_recent.ReadList(*m_services.profile);
+    FillCombo();
+    m_comboAddress->SetSelection(wxNOT_FOUND);
+    if (m_cue && m_cue->GetForegroundSourceType() == WEB_SOURCE_ADDRESS && !m_cue->GetForegroundSource().empty())
+        m_strAddress = m_cue->GetForegroundSource();
+    ShowAddress();
+    Navigate();
+    return true;
+}
+
+wxString CSelectWebDlg::PreviewUrl(const wxString& address)
+{
+    if (address.StartsWith("/"))
+        return wxFileName::FileNameToURL(wxFileName(address));
+    if (address.Find("://") != wxNOT_FOUND || address.StartsWith("about:") || address.StartsWith("file:"))
+        return address;
+    return "http://" + address;
+}
+
+void CSelectWebDlg::ReadAddress()
+{
+    m_strAddress = m_comboAddress->GetValue();
+}
+
+void CSelectWebDlg::ShowAddress()
+{
+    m_comboAddress->ChangeValue(m_strAddress);
+    OnAddressEdited();
+}
+
+void CSelectWebDlg::OnAddressEdited()
+{
+    if (wxWindow* ok = FindWindow(wxID_OK))
+        ok->Enable(!m_comboAddress->GetValue().empty());
+}
+
+void CSelectWebDlg::FillCombo()
+{
+    const wxString text = m_comboAddress->GetValue();
+    m_comboAddress->Clear();
+    for (const RecentComboItem& item : ComputeRecentComboFill(m_recent, MRUCOMBO_TEXTS, wxString()).items)
+        m_comboAddress->Append(item.text);
+    m_comboAddress->ChangeValue(text);
+}
+
+void CSelectWebDlg::AddToRecent(const wxString& address)
+{
+    // One entry per address, whatever its case.
+    for (int i = 0; i < m_recent.GetSize(); ++i)
+        if (m_recent[i] != address && m_recent[i].CmpNoCase(address) == 0)
+            m_recent.Remove(m_recent[i--]);
+    m_recent.AddText(address);
+    if (m_services.profile)
+        m_recent.WriteList(*m_services.profile);
+    FillCombo();
+}
+
+void CSelectWebDlg::RefreshPreview()
+{
+    if (m_preview && !m_strAddress.empty())
+        m_preview->LoadURL(PreviewUrl(m_strAddress));
+}
+
+void CSelectWebDlg::Navigate()
+{
+    ReadAddress();
+    const wxString previous = m_cue ? m_cue->GetForegroundSource() : wxString();
+    if (!m_strAddress.empty() && m_cue && m_cue->IsMediaCue()) {
+        m_cue->SetForegroundSource(m_strAddress, WEB_SOURCE_ADDRESS);
+        RefreshPreview();
+    }
+    if (!m_strAddress.empty() && m_strAddress.CmpNoCase(previous) != 0) {
+        if (m_services.addRecentAddress)
+            m_services.addRecentAddress(m_strAddress);
+        AddToRecent(m_strAddress);
+        ShowAddress();
+    }
+}
+
+void CSelectWebDlg::OnSelect()
+{
+    ReadAddress();
+    if (m_strAddress.empty() || !m_cue || !m_cue->IsMediaCue())
+        return;
+    m_bFinishOnLoad = true;
+    m_cue->SetForegroundSource(m_strAddress, WEB_SOURCE_ADDRESS);
+    if (m_services.thumbnailExists && m_services.thumbnailExists(m_strAddress)) {
+        m_bFinishOnLoad = false;
+        EndModal(wxID_OK);
+        return;
+    }
+    RefreshPreview();
+}
+
+void CSelectWebDlg::OnPageLoaded()
+{
+    ++m_pagesLoaded;
+    Update();
+    if (!m_bFinishOnLoad || m_snapshotPending)
+        return;
+    auto finish = [this] {
+        m_bFinishOnLoad = false;
+        if (IsModal())
+            EndModal(wxID_OK);
+    };
+    const wxString address = m_cue && !m_cue->GetForegroundSource().empty() ? m_cue->GetForegroundSource()
+                                                                          : m_strAddress;
+    if (m_services.thumbnailExists && m_services.thumbnailExists(address)) {
+        finish();
+        return;
+    }
+    TakeThumbnail(finish);
+}
+
+void CSelectWebDlg::OnBrowserAddress(const wxString& address, int kind)
+{
+    if (kind != 2 || address.empty() || address == m_strAddress || address == "about:blank")
+        return;
+    m_strAddress = address;
+    AddToRecent(address);
+}
+
+void CSelectWebDlg::TakeThumbnail(std::function<void()> then)
+{
+    auto* view = m_preview ? static_cast<WebKitWebView*>(m_preview->GetNativeBackend()) : nullptr;
+    if (!view || !WEBKIT_IS_WEB_VIEW(view)) {
+        if (then)
+            then();
+        return;
+    }
+    auto* request = new SnapshotRequest;
+    request->alive = m_alive;
+    request->address = m_cue && !m_cue->GetForegroundSource().empty() ? m_cue->GetForegroundSource()
+                                                                       : m_comboAddress->GetValue();
+    request->save = m_services.saveThumbnail;
+    m_snapshotPending = true;
+    request->then = [this, then] {
+        m_snapshotPending = false;
+        if (then)
+            then();
+    };
+    // WebKit's own picture of the page, not a copy of the screen.
+    webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                                 &OnSnapshotReady, request);
+}
+
+void CSelectWebDlg::OnBrowse()
+{
+    ReadAddress();
+    if (m_cue && m_cue->IsMediaCue()) {
+        const wxString source = m_cue->GetForegroundSource();
+        if (!IsLocalPath(source)) {
+            m_cue->SetForegroundSource(wxString(), WEB_SOURCE_EMPTY);
+            m_cue->SetCueName(wxString());
+        } else {
+            m_cue->SetForegroundSource(source, WEB_SOURCE_FILE);
+        }
+    }
+    wxString chosen;
+    if (m_services.chooseFile) {
+        chosen = m_services.chooseFile();
+    } else {
+        wxString folder;
+        CSelectFileDialog dialog(wxString(), FILE_KIND_WEB, &folder, false, this);
+        if (dialog.DoModal() == wxID_OK)
+            chosen = dialog.GetPathName();
+    }
+    if (!chosen.empty()) {
+        if (m_services.addRecentFile)
+            m_services.addRecentFile(chosen);
+        m_strAddress = chosen;
+    }
+    if (m_cue && m_cue->IsMediaCue())
+        m_cue->SetForegroundSource(m_cue->GetForegroundSource(), WEB_SOURCE_ADDRESS);
+    ShowAddress();
+    Navigate();
+}

@@ -1,0 +1,188 @@
+// The web address dialog over local pages: Select closes at once when the thumbnail
+// exists and after the page has loaded (with a thumbnail made) when it does not; the
+// recent list never takes "about:blank" and keeps one entry per address whatever its case.
+#include "GuiTestHelpers.h"
+
+#include "controls/gui/WebAddressDlg.h"
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/webview.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace {
+
+class FakeCue : public IWebAddressCue {
+public:
+    bool media = true;
+    wxString source;
+    int sourceType = WEB_SOURCE_ADDRESS;
+    wxString name = "cue";
+    bool IsMediaCue() const override { return media; }
+    wxString GetForegroundSource() const override { return source; }
+    int GetForegroundSourceType() const override { return sourceType; }
+    void SetForegroundSource(const wxString& s, int type) override
+    {
+        source = s;
+        sourceType = type;
+    }
+    void SetCueName(const wxString& n) override { name = n; }
+};
+
+class MapProfile : public IProfileValues {
+public:
+    std::map<wxString, wxString> values;
+    wxString GetProfileString(const wxString& section, const wxString& key, const wxString& def) override
+    {
+        const auto it = values.find(section + "/" + key);
+        return it == values.end() ? def : it->second;
+    }
+    int GetProfileInt(const wxString&, const wxString&, int def) override { return def; }
+    bool WriteProfileString(const wxString& section, const wxString& key, const wxString& value) override
+    {
+        values[section + "/" + key] = value;
+        return true;
+    }
+    bool WriteProfileInt(const wxString&, const wxString&, int) override { return true; }
+};
+
+void Press(wxWindow* dialog, int id)
+{
+    wxWindow* button = dialog->FindWindow(id);
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->ProcessWindowEvent(click);
+}
+
+class WebAddressDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // WebKit's sandbox and compositing need more than the test display offers.
+        setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+        setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+        folder = wxFileName::CreateTempFileName(wxGetHomeDir() + "/web");
+        wxRemoveFile(folder);
+        ASSERT_TRUE(wxFileName::Mkdir(folder));
+        page = folder + "/page.html";
+        wxFFile(page, "w").Write("<html><body style='background:#c03030'><h1>Service</h1></body></html>");
+        pageUrl = wxFileName::FileNameToURL(wxFileName(page));
+        services.profile = &profile;
+        services.thumbnailExists = [this](const wxString& a) { return thumbnails.count(a) != 0; };
+        services.saveThumbnail = [this](const wxImage& picture, const wxString& a) {
+            thumbnails[a] = picture.GetSize();
+        };
+    }
+    void TearDown() override { wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE); }
+
+    // Runs the dialog with `drive` once it is up; ends it after `limitMs` if still open.
+    int Run(CSelectWebDlg& dialog, std::function<void()> drive, int limitMs = 15000)
+    {
+        wxTheApp->CallAfter([&, drive, limitMs] {
+            PumpUntil([&] { return dialog.IsModal(); });
+            drive();
+            PumpUntil([&] { return !dialog.IsModal(); }, limitMs);
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+        return dialog.ShowModal();
+    }
+
+    wxString folder, page, pageUrl;
+    MapProfile profile;
+    WebAddressDialogServices services;
+    std::map<wxString, wxSize> thumbnails;
+};
+
+} // namespace
+
+TEST_F(WebAddressDlgTest, SelectClosesAtOnceWhenTheThumbnailExists)
+{
+    FakeCue cue;
+    cue.source = pageUrl;
+    thumbnails[pageUrl] = wxSize(1, 1);
+    CSelectWebDlg dialog(&cue, services);
+    bool closedAtOnce = false;
+    const int result = Run(dialog, [&] {
+        EXPECT_EQ(dialog.GetAddressCombo()->GetValue(), pageUrl);
+        Press(&dialog, wxID_OK);
+        closedAtOnce = !dialog.IsModal();
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(closedAtOnce);
+    EXPECT_EQ(cue.source, pageUrl);
+    EXPECT_EQ(cue.sourceType, WEB_SOURCE_ADDRESS);
+}
+
+TEST_F(WebAddressDlgTest, SelectOfANewAddressWaitsForThePageAndMakesAThumbnail)
+{
+    FakeCue cue;
+    cue.source.clear();
+    CSelectWebDlg dialog(&cue, services);
+    bool waited = false;
+    const int result = Run(dialog, [&] {
+        dialog.GetAddressCombo()->SetValue(page);
+        Press(&dialog, wxID_OK);
+        waited = dialog.IsModal() && dialog.IsFinishingOnLoad();
+    });
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_TRUE(waited);
+    EXPECT_GE(dialog.GetPagesLoaded(), 1);
+    EXPECT_EQ(cue.source, page);
+    ASSERT_EQ(thumbnails.count(page), 1u);
+    EXPECT_GT(thumbnails[page].GetWidth(), 0);
+}
+
+TEST_F(WebAddressDlgTest, RecentListSkipsAboutBlankAndCaseCopies)
+{
+    FakeCue cue;
+    cue.source = pageUrl;
+    CSelectWebDlg dialog(&cue, services);
+    Run(dialog, [&] {
+        PumpUntil([&] { return dialog.GetPagesLoaded() >= 1; });
+        const CRecentStringList& recent = dialog.GetRecentAddresses();
+        // The cue's own address is where the dialog starts, not a new one.
+        EXPECT_EQ(recent[0], "");
+        // The preview going to a blank page adds nothing.
+        dialog.GetPreview()->LoadURL("about:blank");
+        PumpUntil([&] { return dialog.GetPagesLoaded() >= 2; });
+        dialog.OnBrowserAddress("about:blank", 2);
+        EXPECT_EQ(recent[0], "");
+        EXPECT_EQ(dialog.GetAddress(), pageUrl);
+
+        // The same address in other letters: no second entry.
+        cue.media = false;   // a cue that is not a media cue is never changed
+        dialog.GetAddressCombo()->SetValue("NEWS.EXAMPLE.TEST");
+        Press(&dialog, CSelectWebDlg::IDC_GO);
+        dialog.GetAddressCombo()->SetValue("news.example.test");
+        Press(&dialog, CSelectWebDlg::IDC_GO);
+        int copies = 0;
+        for (int i = 0; i < recent.GetSize(); ++i)
+            copies += recent[i].CmpNoCase("news.example.test") == 0;
+        EXPECT_EQ(copies, 1);
+        EXPECT_EQ(cue.source, pageUrl);
+
+        // An empty address disables Select, and Select then does nothing.
+        dialog.GetAddressCombo()->SetValue("");
+        EXPECT_FALSE(dialog.FindWindow(wxID_OK)->IsEnabled());
+        dialog.EndModal(wxID_CANCEL);
+    });
+    // The list is kept in the profile.
+    EXPECT_EQ(profile.values["Recent URL List/File1"].Lower(), "news.example.test");
+}
+
+TEST_F(WebAddressDlgTest, PreviewAddresses)
+{
+    EXPECT_EQ(CSelectWebDlg::PreviewUrl("www.example.test"), "http://www.example.test");
+    EXPECT_EQ(CSelectWebDlg::PreviewUrl("https://a.test/x"), "https://a.test/x");
+    EXPECT_EQ(CSelectWebDlg::PreviewUrl("about:blank"), "about:blank");
+    EXPECT_TRUE(CSelectWebDlg::PreviewUrl("/srv/pages/a b.html").StartsWith("file:///srv/pages/a%20b.html"));
+}
