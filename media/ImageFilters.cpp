@@ -67,13 +67,13 @@ CRgbaPicture DibToRgba(const CDibPicture& picture)
 
 void FillPicture(CRgbaPicture& picture, uint32_t colour)
 {
-    const uint8_t r = Red(colour), g = Green(colour), b = Blue(colour);
-    ForEachPixel(picture, [&](uint8_t* p) {
-        p[0] = r;
-        p[1] = g;
-        p[2] = b;
-        p[3] = 255;
-    });
+    const uint8_t pixel[4] = {Red(colour), Green(colour), Blue(colour), 255};
+    uint32_t word;
+    std::memcpy(&word, pixel, 4);
+    uint8_t* data = picture.Pixels().data();
+    const size_t n = size_t(picture.GetWidth()) * picture.GetHeight();
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(data + i * 4, &word, 4);
 }
 
 bool PixelHasColour(const uint8_t* pixel, uint32_t colour)
@@ -239,11 +239,19 @@ void TilePicture(CRgbaPicture& target, const CRgbaPicture& source)
 // ---------------------------------------------------------------- opacity blend
 
 namespace {
+// (int)((s - d) * percent / 100.0 + d): the value lies between d and s, so the truncation
+// is d plus the floor of the integer quotient.
+inline uint8_t BlendByte(int s, int d, int percent)
+{
+    const int n = (s - d) * percent;
+    const int q = n >= 0 ? n / 100 : -((-n + 99) / 100);
+    return uint8_t(d + q);
+}
 inline void BlendPixel(uint8_t* d, uint8_t r, uint8_t g, uint8_t b, int percent)
 {
-    d[0] = uint8_t(int((r - d[0]) * percent / 100.0 + d[0]));
-    d[1] = uint8_t(int((g - d[1]) * percent / 100.0 + d[1]));
-    d[2] = uint8_t(int((b - d[2]) * percent / 100.0 + d[2]));
+    d[0] = BlendByte(r, d[0], percent);
+    d[1] = BlendByte(g, d[1], percent);
+    d[2] = BlendByte(b, d[2], percent);
 }
 int OpacityPercent(int opacity) { return int(opacity / 255.0 * 100.0); }
 } // namespace
@@ -312,35 +320,57 @@ bool CPixelRegion::GetBounds(int& left, int& top, int& right, int& bottom) const
         top = std::min(top, y);
         bottom = y;
     }
-    return right >= 0;
+    if (right < 0)
+        return false;
+    left += m_originX;
+    right += m_originX;
+    top += m_originY;
+    bottom += m_originY;
+    return true;
 }
 
 void WidenRegion(CPixelRegion& region, int count)
 {
+    // Joining the region moved right, down, left and up by one pixel, count times, is the
+    // region grown by a square of count pixels each way: done as a pass along the rows
+    // (each run of pixels lengthened) and one down the columns (rows joined), whatever the
+    // count.
     const int w = region.GetWidth(), h = region.GetHeight();
-    for (int i = 0; i < count; ++i) {
-        // Right, down, left, up in turn, each joining the region moved by one pixel.
-        for (int y = 0; y < h; ++y) {
-            uint8_t* r = region.Row(y);
-            for (int x = w - 1; x > 0; --x)
-                r[x] |= r[x - 1];
+    if (count <= 0 || w == 0 || h == 0)
+        return;
+    std::vector<uint8_t> rows(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* r = region.Row(y);
+        uint8_t* o = rows.data() + size_t(y) * w;
+        int x = 0;
+        while (x < w) {
+            const uint8_t* run = static_cast<const uint8_t*>(std::memchr(r + x, 1, size_t(w - x)));
+            if (!run)
+                break;
+            const int start = int(run - r);
+            int end = start;
+            while (end < w && r[end])
+                ++end;
+            const int from = std::max(0, start - count), to = std::min(w, end + count);
+            std::memset(o + from, 1, size_t(to - from));
+            x = end;
         }
-        for (int y = h - 1; y > 0; --y) {
-            uint8_t* r = region.Row(y);
-            const uint8_t* above = region.Row(y - 1);
-            for (int x = 0; x < w; ++x)
-                r[x] |= above[x];
-        }
-        for (int y = 0; y < h; ++y) {
-            uint8_t* r = region.Row(y);
-            for (int x = 0; x + 1 < w; ++x)
-                r[x] |= r[x + 1];
-        }
-        for (int y = 0; y + 1 < h; ++y) {
-            uint8_t* r = region.Row(y);
-            const uint8_t* below = region.Row(y + 1);
-            for (int x = 0; x < w; ++x)
-                r[x] |= below[x];
+    }
+    const size_t words = size_t(w) / 8;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* o = region.Row(y);
+        std::memset(o, 0, size_t(w));
+        for (int k = std::max(0, y - count); k <= std::min(h - 1, y + count); ++k) {
+            const uint8_t* r = rows.data() + size_t(k) * w;
+            for (size_t i = 0; i < words; ++i) {
+                uint64_t a, b;
+                std::memcpy(&a, o + i * 8, 8);
+                std::memcpy(&b, r + i * 8, 8);
+                a |= b;
+                std::memcpy(o + i * 8, &a, 8);
+            }
+            for (size_t i = words * 8; i < size_t(w); ++i)
+                o[i] |= r[i];
         }
     }
 }
@@ -357,35 +387,64 @@ CPixelRegion RegionNotOfColour(const CRgbaPicture& picture, uint32_t colour)
     return region;
 }
 
+namespace {
+// Calls f(first target pixel, pixel count) for every run of region pixels inside the picture.
+template <typename F>
+void ForEachRegionRun(CRgbaPicture& target, const CPixelRegion& region, F f)
+{
+    const int ox = region.GetOriginX(), oy = region.GetOriginY();
+    const int y0 = std::max(0, -oy), y1 = std::min(region.GetHeight(), target.GetHeight() - oy);
+    const int x0 = std::max(0, -ox), x1 = std::min(region.GetWidth(), target.GetWidth() - ox);
+    for (int y = y0; y < y1; ++y) {
+        const uint8_t* r = region.Row(y);
+        int x = x0;
+        while (x < x1) {
+            const uint8_t* run = static_cast<const uint8_t*>(std::memchr(r + x, 1, size_t(x1 - x)));
+            if (!run)
+                break;
+            const int start = int(run - r);
+            int end = start;
+            while (end < x1 && r[end])
+                ++end;
+            f(target.Pixel(ox + start, oy + y), end - start);
+            x = end;
+        }
+    }
+}
+template <typename F>
+void ForEachRegionPixel(CRgbaPicture& target, const CPixelRegion& region, F f)
+{
+    ForEachRegionRun(target, region, [&](uint8_t* p, int n) {
+        for (int i = 0; i < n; ++i, p += 4)
+            f(p);
+    });
+}
+} // namespace
+
 void FillRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colour)
 {
-    const int w = std::min(target.GetWidth(), region.GetWidth());
-    const int h = std::min(target.GetHeight(), region.GetHeight());
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* r = region.Row(y);
-        uint8_t* p = target.Row(y);
-        for (int x = 0; x < w; ++x, p += 4)
-            if (r[x]) {
-                p[0] = Red(colour);
-                p[1] = Green(colour);
-                p[2] = Blue(colour);
-                p[3] = 255;
-            }
-    }
+    ForEachRegionPixel(target, region, [&](uint8_t* p) {
+        p[0] = Red(colour);
+        p[1] = Green(colour);
+        p[2] = Blue(colour);
+        p[3] = 255;
+    });
 }
 
 void BlendColourInRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colour, int opacity)
 {
+    // One colour over many pixels: each channel's results looked up by the old value.
     const int percent = OpacityPercent(opacity);
-    const int w = std::min(target.GetWidth(), region.GetWidth());
-    const int h = std::min(target.GetHeight(), region.GetHeight());
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* r = region.Row(y);
-        uint8_t* p = target.Row(y);
-        for (int x = 0; x < w; ++x, p += 4)
-            if (r[x])
-                BlendPixel(p, Red(colour), Green(colour), Blue(colour), percent);
-    }
+    uint8_t table[3][256];
+    const uint8_t source[3] = {Red(colour), Green(colour), Blue(colour)};
+    for (int c = 0; c < 3; ++c)
+        for (int d = 0; d < 256; ++d)
+            table[c][d] = BlendByte(source[c], d, percent);
+    ForEachRegionPixel(target, region, [&](uint8_t* p) {
+        p[0] = table[0][p[0]];
+        p[1] = table[1][p[1]];
+        p[2] = table[2][p[2]];
+    });
 }
 
 void AverageFilterInRegion(CRgbaPicture& picture, const CPixelRegion& region, int size)
@@ -394,6 +453,12 @@ void AverageFilterInRegion(CRgbaPicture& picture, const CPixelRegion& region, in
     if (size < 1 || !region.GetBounds(left, top, right, bottom))
         return;
     const int w = picture.GetWidth(), h = picture.GetHeight();
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, w - 1);
+    bottom = std::min(bottom, h - 1);
+    if (right < left || bottom < top)
+        return;
     const int before = (size - 1) / 2, after = size / 2;
     // Summed-area table over the region's box grown by the filter's reach.
     const int x0 = std::max(0, left - before), y0 = std::max(0, top - before);
@@ -407,21 +472,17 @@ void AverageFilterInRegion(CRgbaPicture& picture, const CPixelRegion& region, in
             for (int c = 0; c < 3; ++c)
                 at(x, y, c) = p[c] + at(x - 1, y, c) + at(x, y - 1, c) - at(x - 1, y - 1, c);
         }
-    CRgbaPicture out = picture;
-    for (int y = top; y <= bottom; ++y) {
-        const uint8_t* r = region.Row(y);
+    for (int y = top; y <= bottom; ++y)
         for (int x = left; x <= right; ++x) {
-            if (!r[x])
+            if (!region.Contains(x, y))
                 continue;
             const int ax = std::max(x0, x - before) - x0, bx = std::min(x1, x + after) - x0 + 1;
             const int ay = std::max(y0, y - before) - y0, by = std::min(y1, y + after) - y0 + 1;
             const uint32_t n = uint32_t((bx - ax) * (by - ay));
-            uint8_t* d = out.Pixel(x, y);
+            uint8_t* d = picture.Pixel(x, y);
             for (int c = 0; c < 3; ++c)
                 d[c] = uint8_t((at(bx, by, c) - at(ax, by, c) - at(bx, ay, c) + at(ax, ay, c)) / n);
         }
-    }
-    picture = std::move(out);
 }
 
 // ---------------------------------------------------------------- picture effects

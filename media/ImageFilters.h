@@ -5,6 +5,7 @@
 
 #include "media/RgbaPicture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -43,32 +44,45 @@ void BlendBitmapWithOpacity(const CRgbaPicture& source, CRgbaPicture& destinatio
 
 // ---------------------------------------------------------------- regions
 
-// A set of pixels of a picture's size, kept as one byte per pixel (0 out, 1 in).
+// A set of pixels of a picture, kept as one byte per pixel (0 out, 1 in) over a window of
+// the picture whose top-left corner is the origin; pixels outside the window are out.
+// Coordinates are the picture's.
 class CPixelRegion {
 public:
     CPixelRegion() = default;
-    CPixelRegion(int width, int height) : m_width(width), m_height(height), m_bits(size_t(width) * height) {}
+    CPixelRegion(int width, int height, int originX = 0, int originY = 0)
+        : m_width(std::max(0, width)), m_height(std::max(0, height)), m_originX(originX), m_originY(originY),
+          m_bits(size_t(m_width) * size_t(m_height))
+    {
+    }
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
+    int GetOriginX() const { return m_originX; }
+    int GetOriginY() const { return m_originY; }
     bool Contains(int x, int y) const
     {
+        x -= m_originX;
+        y -= m_originY;
         return x >= 0 && y >= 0 && x < m_width && y < m_height && m_bits[size_t(y) * m_width + x];
     }
-    void Set(int x, int y) { m_bits[size_t(y) * m_width + x] = 1; }
+    void Set(int x, int y) { m_bits[size_t(y - m_originY) * m_width + (x - m_originX)] = 1; }
     bool IsEmpty() const;
-    // Moves every pixel by (dx, dy); pixels moved outside are dropped.
+    // Moves every pixel by (dx, dy); pixels moved out of the window are dropped.
     void Offset(int dx, int dy);
-    // Adds the pixels of another region of the same size.
+    // Adds the pixels of another region of the same window.
     void Join(const CPixelRegion& other);
-    // Smallest rectangle holding every pixel; false when empty.
+    // Smallest rectangle holding every pixel (picture coordinates); false when empty.
     bool GetBounds(int& left, int& top, int& right, int& bottom) const;
+    // Rows of the window, from its top.
     uint8_t* Row(int y) { return m_bits.data() + size_t(y) * m_width; }
     const uint8_t* Row(int y) const { return m_bits.data() + size_t(y) * m_width; }
 
 private:
     int m_width = 0;
     int m_height = 0;
+    int m_originX = 0;
+    int m_originY = 0;
     std::vector<uint8_t> m_bits;
 };
 

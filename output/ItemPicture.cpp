@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -105,7 +106,9 @@ int ResolveTextPage(const CMediaItem& item)
 class TextLayer {
 public:
     TextLayer(int width, int height)
-        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), m_cr(cairo_create(m_surface))
+        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), m_cr(cairo_create(m_surface)),
+          m_width(cairo_image_surface_get_width(m_surface)), m_height(cairo_image_surface_get_height(m_surface)),
+          m_stride(size_t(cairo_image_surface_get_stride(m_surface)))
     {
     }
     ~TextLayer()
@@ -117,24 +120,58 @@ public:
     TextLayer& operator=(const TextLayer&) = delete;
 
     cairo_t* Context() { return m_cr; }
-    void Finish() { cairo_surface_flush(m_surface); }
-    // Premultiplied native-endian ARGB.
-    const uint32_t* Row(int y) const
+    void Finish()
     {
-        return reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(m_surface) +
-                                                 size_t(y) * size_t(cairo_image_surface_get_stride(m_surface)));
+        cairo_surface_flush(m_surface);
+        m_data = cairo_image_surface_get_data(m_surface);
     }
-    int Width() const { return cairo_image_surface_get_width(m_surface); }
-    int Height() const { return cairo_image_surface_get_height(m_surface); }
+    // Premultiplied native-endian ARGB.
+    const uint32_t* Row(int y) const { return reinterpret_cast<const uint32_t*>(m_data + size_t(y) * m_stride); }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
 
-    CPixelRegion Region() const
+    // The box of the printed pixels; false when nothing was printed. Most rows are
+    // empty, so they are skipped a pair of pixels at a time.
+    bool Bounds(int& left, int& top, int& right, int& bottom) const
     {
-        CPixelRegion region(Width(), Height());
+        left = Width();
+        top = Height();
+        right = bottom = -1;
+        const int pairs = Width() / 2;
         for (int y = 0; y < Height(); ++y) {
             const uint32_t* p = Row(y);
-            uint8_t* r = region.Row(y);
-            for (int x = 0; x < Width(); ++x)
-                r[x] = (p[x] >> 24) != 0;
+            int i = 0;
+            for (; i < pairs; ++i) {
+                uint64_t two;
+                std::memcpy(&two, p + 2 * i, 8);
+                if (two)
+                    break;
+            }
+            int first = 2 * i;
+            while (first < Width() && !p[first])
+                ++first;
+            if (first >= Width())
+                continue;
+            int last = Width() - 1;
+            while (!p[last])
+                --last;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+        return right >= 0;
+    }
+
+    // The printed pixels, over a window of the picture.
+    CPixelRegion Region(int left, int top, int right, int bottom) const
+    {
+        CPixelRegion region(right - left + 1, bottom - top + 1, left, top);
+        for (int y = top; y <= bottom; ++y) {
+            const uint32_t* p = Row(y);
+            uint8_t* r = region.Row(y - top);
+            for (int x = left; x <= right; ++x)
+                r[x - left] = (p[x] >> 24) != 0;
         }
         return region;
     }
@@ -143,11 +180,19 @@ public:
     // with what lies below rather than with a key colour.
     void ComposeOnto(CRgbaPicture& target) const
     {
-        const int w = std::min(Width(), target.GetWidth()), h = std::min(Height(), target.GetHeight());
-        for (int y = 0; y < h; ++y) {
+        int left, top, right, bottom;
+        if (!Bounds(left, top, right, bottom))
+            return;
+        ComposeOnto(target, left, top, right, bottom);
+    }
+    void ComposeOnto(CRgbaPicture& target, int left, int top, int right, int bottom) const
+    {
+        right = std::min(right, target.GetWidth() - 1);
+        bottom = std::min(bottom, target.GetHeight() - 1);
+        for (int y = top; y <= bottom; ++y) {
             const uint32_t* s = Row(y);
-            uint8_t* d = target.Row(y);
-            for (int x = 0; x < w; ++x, d += 4) {
+            uint8_t* d = target.Pixel(left, y);
+            for (int x = left; x <= right; ++x, d += 4) {
                 const uint32_t p = s[x];
                 const uint32_t a = p >> 24;
                 if (!a)
@@ -163,6 +208,10 @@ public:
 private:
     cairo_surface_t* m_surface;
     cairo_t* m_cr;
+    int m_width;
+    int m_height;
+    size_t m_stride;
+    const unsigned char* m_data = nullptr;
 };
 
 // Prints the header, footer and body of the page into cr at the width; 1 when the text
@@ -481,12 +530,23 @@ void DrawItemText(CTextControl& control, CMediaItem& item, CRgbaPicture& target,
         layer.ComposeOnto(target);
         return;
     }
-    const CPixelRegion text = layer.Region();
-    if (text.IsEmpty())
-        return;
+    int left, top, right, bottom;
+    if (!layer.Bounds(left, top, right, bottom))
+        return;   // the text covers no pixel
+    const int softening =
+        item.BuiltInKeyItem || printed
+        ? 0 : ScaleToBitmapWidth(backgroundMoving ? g_softenMoving.load() : g_softenStill.load(), target);
+    // Outline, shadow and softening all lie within this reach of the printed text, so the
+    // regions need only cover that window of the picture.
+    const int reach = (outline ? outlineWidth : 0) + (shadow ? std::max(std::abs(shadowX), std::abs(shadowY)) : 0) +
+        std::max(softening, 0) + 1;
+    const int wl = std::max(0, left - reach), wt = std::max(0, top - reach);
+    const int wr = std::min(target.GetWidth() - 1, right + reach), wb = std::min(target.GetHeight() - 1, bottom + reach);
+    const CPixelRegion text = layer.Region(wl, wt, wr, wb);
+
     auto opacity = [](int percent) { return 255 - OutputMulDiv(100 - percent, 255, 100); };
-    CPixelRegion outlineRegion(target.GetWidth(), target.GetHeight());
-    CPixelRegion shadowRegion(target.GetWidth(), target.GetHeight());
+    CPixelRegion outlineRegion(text.GetWidth(), text.GetHeight(), wl, wt);
+    CPixelRegion shadowRegion(text.GetWidth(), text.GetHeight(), wl, wt);
     if (outline) {
         outlineRegion = text;
         WidenRegion(outlineRegion, outlineWidth);
@@ -501,17 +561,14 @@ void DrawItemText(CTextControl& control, CMediaItem& item, CRgbaPicture& target,
         shadowRegion.Offset(shadowX, shadowY);
         BlendColourInRegion(target, shadowRegion, fx.ShadowColor, opacity(fx.ShadowOpacity));
     }
-    layer.ComposeOnto(target);
+    layer.ComposeOnto(target, left, top, right, bottom);
 
-    if (item.BuiltInKeyItem || printed)
-        return;
-    const int size = ScaleToBitmapWidth(backgroundMoving ? g_softenMoving.load() : g_softenStill.load(), target);
-    if (size > 0) {
+    if (softening > 0) {
         CPixelRegion joined = text;
         joined.Join(shadowRegion);
         joined.Join(outlineRegion);
-        WidenRegion(joined, size);
-        AverageFilterInRegion(target, joined, size);
+        WidenRegion(joined, softening);
+        AverageFilterInRegion(target, joined, softening);
     }
 }
 
