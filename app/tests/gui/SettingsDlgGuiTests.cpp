@@ -11,6 +11,8 @@
 #include "app/gui/SongLibraryPage.h"
 #include "base/CommandIds.h"
 #include "base/Globals.h"
+#include "decks/BibleDatabaseWriter.h"
+#include "decks/BibleVersions.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "platform/MessageBox.h"
@@ -289,6 +291,42 @@ TEST_F(SettingsDialogTest, TheLockOptionReachesTheOpenLibrary)
     EXPECT_EQ(CProfileFile(GetSettingsIniPath()).GetInt("SettingsText", "LockSongLibrary", -1), 1);
 }
 
+TEST_F(SettingsDialogTest, TheCommandRunsTheDialogOnAWorkingCopy)
+{
+    dialog->Destroy();
+    dialog = nullptr;
+    const struct {
+        int closeWith;
+        const char* liveCcli;
+        int songUpdates;
+    } cases[] = {{wxID_CANCEL, "", 0}, {wxID_OK, "4711", 1}};
+    for (const auto& c : cases) {
+        songUpdates = 0;
+        GetAppOptions().CCLI_License.clear();
+        GetAppOptions().Synchronize = 2;
+        bool ran = false;
+        wxTheApp->CallAfter([&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* shown = dynamic_cast<CSettingsDlg*>(window); shown && shown->IsModal()) {
+                    ran = true;
+                    EXPECT_EQ(shown->GetCurrentIndex(), CSettingsDlg::PageSongs);
+                    CPageSettingsText* songs = shown->GetSongLibraryPage();
+                    Type(Ctrl<wxTextCtrl>(songs, IDC_SONGS_CCLI), "4711");
+                    wxChoice* rule = Ctrl<wxChoice>(songs, IDC_SONGS_SYNCHRONIZE);
+                    rule->SetSelection(0);
+                    Send(rule, wxEVT_CHOICE, 0);
+                    EXPECT_EQ(GetAppOptions().CCLI_License, "") << "the live options changed before Apply";
+                    Click(shown, c.closeWith);
+                }
+        });
+        ShowSettingsDialog(frame, CSettingsDlg::PageSongs);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(GetAppOptions().CCLI_License, c.liveCcli);
+        // Rule 2 to 0 on OK: the song cues are brought up to date once the dialog closed.
+        EXPECT_EQ(songUpdates, c.songUpdates);
+    }
+}
+
 // ---------------------------------------------------------------- Songs page
 
 TEST_F(SettingsDialogTest, LibraryBoxShowsTheFileNameWithThePathAsTipUntilTyping)
@@ -514,6 +552,35 @@ TEST_F(SettingsDialogTest, BiblePageRequestsReachTheSongsPage)
     EXPECT_EQ(folder->GetToolTip()->GetTip(), dir + "/Chosen/");
     Type(folder, "/typed");
     EXPECT_EQ(folder->GetToolTip(), nullptr);
+}
+
+TEST_F(SettingsDialogTest, SwitchedOffBiblesAreWrittenToTheSettingsFileOnApply)
+{
+    for (const char* name : {"Alpha", "Beta"}) {
+        CBibleDatabaseWriter writer(dir + "/Bibles/" + name + ".msb", name, wxString(name).Left(2), false, true);
+        ASSERT_TRUE(writer.IsOk()) << writer.GetError();
+        writer.AddBook(100, "Genesis", 1);
+        writer.AddVerse(100, 1, 1, "In the beginning");
+        ASSERT_TRUE(writer.Commit()) << writer.GetError();
+    }
+    Click(Bibles(), IDC_BIBLES_REFRESH);
+    Pump();
+    ASSERT_EQ(Bibles()->GetRowCount(), 2);
+    wxStaticText* count = Ctrl<wxStaticText>(Bibles(), IDC_BIBLES_COUNT);
+    EXPECT_EQ(count->GetLabel(), " 2 Bibles in library;  2 available");
+    Bibles()->GetList()->CheckItem(1, false);
+    EXPECT_EQ(count->GetLabel(), " 2 Bibles in library;  1 available");
+    ASSERT_TRUE(dialog->ApplyAll());
+
+    const auto versions = GetBibleVersions();
+    ASSERT_EQ(versions->size(), 2u);
+    EXPECT_EQ((*versions)[1].name, "Beta");
+    EXPECT_EQ((*versions)[1].available, 0);
+    EXPECT_EQ((*versions)[0].available, 1);
+    CProfileFile ini(GetSettingsIniPath());
+    EXPECT_EQ(ini.GetInt("Bibles", "Versions", -1), 1);
+    EXPECT_EQ(ini.GetString("Bible Version 1", "Path"), (*versions)[1].path);
+    PublishBibleVersions({});
 }
 
 TEST(BibleLibraryPage, CountLineFollowsTheChecksOnceTheListIsKnown)
