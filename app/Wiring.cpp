@@ -9,6 +9,7 @@
 #include "app/Services.h"
 #include "app/Startup.h"
 #include "app/WiringFileKinds.h"
+#include "app/WiringPictures.h"
 #include "decks/BibleDatabase.h"
 #include "decks/BiblePassage.h"
 #include "decks/BibleVersions.h"
@@ -335,6 +336,7 @@ void InstallSubsystemConnections(SubsystemWindowParts windowParts)
     InstallScriptFireManagers();
     InstallFiringEntry();
     InstallFileKinds();
+    InstallPictureConnections();
 
     CTextControl::SetMainOutputSizeProvider([] { return GetMainOutputSizeForSubsystems(); });
     SetRichTextToPlainConverter(&TextControlRichTextToPlain);

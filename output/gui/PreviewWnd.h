@@ -1,0 +1,325 @@
+// The windows that show an item as the congregation would see it: the composed picture
+// of the current slide, with running media in layers. The live output window, the
+// previews of the panes and viewers, the edit-on-preview window, the keyed-message
+// window and the audio deck's playback window all derive from CPreviewWnd and keep the
+// order of its virtual operations.
+//
+// Pictures laid over a window's picture (the foreground window, the transparent layer,
+// the text transition windows) are not windows of their own: X11 without a compositor
+// has no per-window alpha or colour key, so they are layers that the window composes
+// when it paints.
+#pragma once
+
+#include "media/RgbaPicture.h"
+#include "output/MonitorConfig.h"
+#include "output/MotionManager.h"
+
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class CItem;
+class CMainItem;
+class CMediaData;
+class CTextControl;
+class IFontDialogData;
+class CPreviewWnd;
+class CPDFView;
+struct _cairo_surface;
+
+// ShowItem flag: compose the shown item again in place (after a size change).
+constexpr uint32_t kShowItemRecompose = 0x1000;
+
+// A picture held in the form Cairo paints from: 32-bit native words (0xAARRGGBB,
+// premultiplied), converted when the picture is set so that painting only copies.
+class CPaintSurface {
+public:
+    CPaintSurface() = default;
+    ~CPaintSurface();
+    CPaintSurface(const CPaintSurface&) = delete;
+    CPaintSurface& operator=(const CPaintSurface&) = delete;
+
+    // Opaque copy of the picture.
+    void Assign(const CRgbaPicture& picture);
+    // With transparency: a mask (one byte a pixel, 0 clear, 255 opaque), else the
+    // pixels of the colour key (0xRRGGBB) are clear, else the picture's own alpha.
+    void Assign(const CRgbaPicture& picture, const std::vector<uint8_t>* mask, std::optional<uint32_t> colourKey);
+    // Takes words already in the native form (opaque).
+    void AssignWords(int width, int height, std::vector<uint32_t>&& words);
+    void Clear();
+    bool IsOk() const { return m_width > 0 && m_height > 0; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    bool HasAlpha() const { return m_alpha; }
+    const std::vector<uint32_t>& Words() const { return m_words; }
+    // The Cairo surface over the words; null when there is no picture. Owned here.
+    _cairo_surface* GetCairoSurface();
+
+private:
+    void Resize(int width, int height, bool alpha);
+
+    int m_width = 0;
+    int m_height = 0;
+    bool m_alpha = false;
+    std::vector<uint32_t> m_words;
+    _cairo_surface* m_surface = nullptr;
+};
+
+// A picture laid over a preview window's picture: picture, mask or colour key,
+// opacity, place (in the window's client coordinates) and visibility. The window
+// composes its layers in the order they were attached. User-interface thread.
+class CPictureLayer {
+public:
+    CPictureLayer() = default;
+    virtual ~CPictureLayer();
+    CPictureLayer(const CPictureLayer&) = delete;
+    CPictureLayer& operator=(const CPictureLayer&) = delete;
+
+    void SetLayerPicture(const CRgbaPicture& picture);
+    void SetLayerMask(std::vector<uint8_t> mask);
+    void SetLayerColourKey(std::optional<uint32_t> key);
+    // 0 (clear) to 255 (opaque).
+    void SetLayerOpacity(int opacity);
+    void SetLayerPlace(const wxRect& place);
+    void ShowLayer(bool show);
+
+    bool IsLayerShown() const { return m_shown; }
+    const wxRect& GetLayerPlace() const { return m_place; }
+    int GetLayerOpacity() const { return m_opacity; }
+    const CRgbaPicture& GetLayerPicture() const { return m_picture; }
+    // Whether the layer adds anything when its window paints.
+    virtual bool IsLayerPainted() const { return m_shown && m_surface.IsOk() && m_opacity > 0; }
+    CPaintSurface& GetLayerSurface() { return m_surface; }
+
+    // The window that composes this layer (attaches and detaches it).
+    void AttachTo(CPreviewWnd* host);
+    CPreviewWnd* GetHost() const { return m_host; }
+
+protected:
+    void Changed();
+
+private:
+    void Rebuild();
+
+    CPreviewWnd* m_host = nullptr;
+    CRgbaPicture m_picture;
+    std::vector<uint8_t> m_mask;
+    std::optional<uint32_t> m_colourKey;
+    CPaintSurface m_surface;
+    int m_opacity = 255;
+    wxRect m_place;
+    bool m_shown = false;
+};
+
+// Operations shared with the stage windows; the base behaviour is the foreground
+// window's: nothing, or no answer.
+class CPreview : public wxWindow {
+public:
+    virtual void ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, int keepLayers, int keepBackground,
+                          int excludedPart, int senderId);
+    virtual bool CreatePreviewWindow(const wxRect& rect, wxWindow* parent);
+    virtual void ShowLiveItem(bool stageCheck);
+    virtual void Clear();
+    virtual void EditItem(const CItem* item, wxWindow* notify, uint32_t flags);
+    virtual void EnableTracker(bool enable);
+    virtual void EndEdit(bool save);
+    virtual void FocusEditor();
+    virtual void CommitEdit();
+    virtual bool IsFontSizeAllowed(int size);
+    virtual CMotionManager* GetLayer(int index);
+    virtual CMotionManager* GetLayerForDeck(int index, int deckId);
+    virtual CTextControl* GetEditControl();
+    virtual IFontDialogData* GetFontDialogData();
+    virtual void SetNotifyWindow(wxWindow* window);
+};
+
+// A window with one media layer. As the foreground window of a preview window it is a
+// picture layer of that window: shown where the foreground plays, and painted by it.
+class CFGWnd : public CPreview, public IMediaLayerOwner, public CPictureLayer {
+public:
+    CFGWnd();
+    ~CFGWnd() override;
+
+    // IMediaLayerOwner
+    bool IsPreviewWindow() const override { return false; }
+    bool IsLiveOutputWindow() const override { return false; }
+    bool GetStillFlash() const override { return m_stillFlash; }
+    void SetStillFlash(bool on) override { m_stillFlash = on; }
+    wxEvtHandler* GetParentHandler() override;
+
+    CMotionManager& GetOwnLayer() { return m_layer; }
+
+    // The foreground window of `parent`, at `place` in its client coordinates.
+    void CreateForegroundWindow(CPreviewWnd* parent, const wxRect& place);
+    bool IsForegroundWindowCreated() const { return GetHost() != nullptr; }
+    void DestroyForegroundWindow();
+
+    // Nothing is painted while a video plays in the layer (the video shows there).
+    bool IsLayerPainted() const override;
+
+protected:
+    bool m_stillFlash = false;
+    CMotionManager m_layer;
+};
+
+class CPreviewWnd : public CFGWnd {
+public:
+    CPreviewWnd();
+    ~CPreviewWnd() override;
+
+    // CPreview
+    void ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, int keepLayers, int keepBackground,
+                  int excludedPart, int senderId) override;
+    bool CreatePreviewWindow(const wxRect& rect, wxWindow* parent) override;
+    void ShowLiveItem(bool stageCheck) override;
+    void EditItem(const CItem* item, wxWindow* notify, uint32_t flags) override;
+    void EndEdit(bool save) override;
+    CMotionManager* GetLayer(int index) override;
+    CMotionManager* GetLayerForDeck(int index, int deckId) override;
+
+    // Operations of the picture windows, in this order.
+    virtual void Reposition();
+    virtual void Repaint();
+    virtual void CloseSoundtrack(int unused);
+    bool IsPreviewWindow() const override { return true; }
+    virtual bool IsNotikWindow() const { return false; }
+    virtual bool IsDropPreview() const { return false; }
+    // Opening media into layers comes with the composition of items; until then
+    // nothing opens.
+    virtual bool OpenLayerMedia(CMediaData& media, int layerIndex, CMotionManager* hostLayer, uint32_t flags,
+                                int deckId);
+    virtual void CloseLayer(int index);
+    virtual bool OpenSoundtrack(CMediaData& media, const CLayerKey& key);
+    virtual bool ShowFlashLayer(CMediaData& media, int layerIndex, uint32_t flags, int unused);
+    virtual void ClosePlayerWindow(int index);
+    virtual bool ShowPdfLayer(CMediaData& media, int layerIndex, uint32_t flags, int page, int unused);
+    virtual void ClosePdfView(int index);
+    virtual void Advance();
+    virtual int DrawEditOverlay(CRgbaPicture& picture);
+
+    // ---------------------------------------------------------------- state
+
+    const CMainItem* GetShownItem() const { return m_shownItem.get(); }
+    CFGWnd& GetForegroundWindow() { return *m_foreground; }
+    const COutputLayout& GetOutputLayout() const { return m_layout; }
+    wxRect GetPictureRect() const;
+
+    // The composed picture, the size of the picture rectangle. Draw into it, then
+    // CommitPicture; both under GetPictureLock when another thread may paint.
+    CRgbaPicture& GetPicture() { return m_picture; }
+    void CommitPicture();
+    // Replaces the picture (same size as the picture rectangle) from any thread and
+    // repaints on the user-interface thread.
+    void SetPicture(const CRgbaPicture& picture);
+    std::mutex& GetPictureLock() { return m_pictureLock; }
+
+    bool GetMirror() const { return m_mirror; }
+    void SetMirror(bool on);
+    uint8_t m_backgroundVideoRunning = 0;
+    int32_t m_advanceType = 0;
+    int32_t m_advanceTimerId = 0;
+    int32_t m_applyPlayRanges = 0;
+    int32_t m_pageGroup[3] = {0, 0, 0};
+    uint32_t m_storedFlags = 0;
+    int m_storedExcludedPart = 0;
+    wxWindow* GetNotifyWindow() const { return m_notifyWindow; }
+    CMotionManager& GetSoundtrackLayer() { return m_soundtrack; }
+    // The PDF view of layer 1 (foreground) or 0 (background), made when first asked.
+    CPDFView* GetPdfView(int index, bool create);
+    // Text fade start (milliseconds of the steady clock) and duration.
+    int64_t m_textFadeStart = 0;
+    int32_t m_textFadeDuration = 0;
+
+    // The live output's drawing lock; windows that paint under it (not a preview
+    // window, or mirroring) only try it: while another thread holds it the picture is
+    // left as it is and painted again once the lock is free.
+    void SetDrawingLock(std::mutex* lock) { m_drawingLock = lock; }
+    std::mutex* GetDrawingLock() const { return m_drawingLock; }
+    // Paints skipped because the drawing lock was busy (for the live output's checks).
+    int GetSkippedPaints() const { return m_skippedPaints; }
+
+    // Picture layers composed over the picture when the window paints.
+    void AttachLayer(CPictureLayer* layer);
+    void DetachLayer(CPictureLayer* layer);
+    void LayerChanged(CPictureLayer* layer);
+
+    // ---------------------------------------------------------------- process-wide
+
+    // Every created preview window, in creation order.
+    static const std::vector<CPreviewWnd*>& GetAllPreviews();
+    // The live output window: the picture of mirroring previews, the item of
+    // ShowLiveItem. Null while there is none.
+    static void SetLiveOutputWindow(CPreviewWnd* window);
+    static CPreviewWnd* GetLiveOutputWindow();
+    // Whether the stage display shows the item now (ShowLiveItem's stage check).
+    static void SetStageShowsItemCheck(std::function<bool(const CItem*)> check);
+    // The frame colour of the windows that take it from the current preview engine's
+    // pane; none when there is no preview engine.
+    static void SetPreviewEngineFrameColourSource(std::function<std::optional<wxColour>()> source);
+
+protected:
+    // The colour around the picture.
+    wxColour GetFrameColour() const;
+    // True when painting goes under the drawing lock.
+    bool PaintsUnderDrawingLock() const { return !IsPreviewWindow() || m_mirror; }
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnDoubleClick(wxMouseEvent& event);
+    void OnWindowDestroy(wxWindowDestroyEvent& event);
+    void OnRetryPaint(wxTimerEvent& event);
+    void ScheduleRetry();
+    void CloseEverything();
+
+    std::unique_ptr<CMainItem> m_shownItem;
+    std::unique_ptr<CFGWnd> m_foreground;
+    CRgbaPicture m_picture;
+    CPaintSurface m_surface;
+    std::mutex m_pictureLock;
+    bool m_mirror = false;
+    COutputLayout m_layout;
+    wxWindow* m_notifyWindow = nullptr;
+    CMotionManager m_soundtrack;
+    std::unique_ptr<CPDFView> m_pdfViews[2];
+    std::vector<CPictureLayer*> m_layers;
+    std::mutex* m_drawingLock = nullptr;
+    wxTimer m_retryTimer;
+    int m_skippedPaints = 0;
+    bool m_listed = false;
+    bool m_closed = false;
+};
+
+// The transparent layer and the text transition windows of the live output: a picture
+// laid over the live output window's picture rectangle.
+class CTransparentWnd : public CPictureLayer {
+public:
+    CTransparentWnd() = default;
+
+    // Stores the opacity (0 to 255); while the live output window shows an item it is
+    // applied to the layer.
+    void SetOpacity(int opacity);
+    int GetOpacity() const { return m_opacity; }
+    // Colour key (0xRRGGBB) and opacity together.
+    void SetLayeredAttributes(uint32_t colourKey, int alpha);
+    uint32_t GetColourKey() const { return m_colourKey; }
+    bool IsBlankSlide() const { return m_blankSlide != 0; }
+    void SetBlankSlide(bool on) { m_blankSlide = on ? 1 : 0; }
+    // Follows the live output window's picture rectangle.
+    void FollowPictureRect();
+
+private:
+    int32_t m_opacity = -1;
+    uint32_t m_colourKey = 0;
+    uint8_t m_blankSlide = 0;
+};
+
+// Repaints every created preview window that is a preview window; called after the
+// output windows were created or laid out again.
+void RepaintAllPreviews();
