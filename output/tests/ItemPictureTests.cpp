@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -310,6 +311,118 @@ TEST_F(ItemPicture, CaptureStillFromTheCacheIsNotCapturedAgain)
     EXPECT_EQ(RenderVideoStill(still, data.Path, data), 0);
     EXPECT_EQ(still.GetWidth(), 100);
     EXPECT_EQ(still.GetHeight(), 80);
+}
+
+} // namespace
+
+namespace {
+
+class MediaStills : public ItemPicture {
+protected:
+    void SetUp() override
+    {
+        ItemPicture::SetUp();
+        SetThumbnailRootFolder(wxString::FromUTF8(testsupport::MakeTempDir("thumbs")));
+        folder = wxString::FromUTF8(testsupport::MakeTempDir("media"));
+    }
+    wxString MakeFile(const char* name)
+    {
+        const wxString path = folder + "/" + name;
+        std::ofstream(path.utf8_str().data()) << "content";
+        return path;
+    }
+    static CMediaDataFG Source(const wxString& path)
+    {
+        CMediaDataFG data;
+        data.SourceType = kSourceFile;
+        data.Path = path;
+        return data;
+    }
+    static CRgbaPicture Placeholder(int id)
+    {
+        CRgbaPicture p;
+        LoadPlaceholderPicture(id, p);
+        return p;
+    }
+    wxString folder;
+};
+
+TEST_F(MediaStills, CachedPagesAndSlidesElsePlaceholders)
+{
+    const wxString pdf = MakeFile("talk.pdf");
+    const wxString show = MakeFile("talk.pptx");
+    CRgbaPicture page(80, 60, 10, 20, 30);
+    ASSERT_TRUE(SaveThumbnailImage(pdf, "3", page, true));     // the third page
+    ASSERT_TRUE(SaveThumbnailImage(show, "2", page, true));    // the second slide
+
+    EXPECT_EQ(RenderPdfPagePicture(Source(pdf), 2, true).GetWidth(), 80);
+    EXPECT_EQ(RenderSlidePicture(Source(show), 1, 640, 480).GetWidth(), 80);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+
+    // Missing pages: the placeholder, and with errors shown the load error box (-1).
+    EXPECT_TRUE(Same(RenderPdfPagePicture(Source(pdf), 5, false), Placeholder(2102)));
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    EXPECT_TRUE(Same(RenderPdfPagePicture(Source(pdf), 5, true), Placeholder(2102)));
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, FormatImageLoadError(pdf, -1));
+    EXPECT_TRUE(Same(RenderSlidePicture(Source(show), 7, 640, 480), Placeholder(2105)));
+}
+
+TEST_F(MediaStills, FlashWithoutACachedFrameShowsItsPlaceholder)
+{
+    const wxString movie = MakeFile("intro.swf");
+    CRgbaPicture still;
+    EXPECT_EQ(RenderFlashStill(still, Source(movie), false), 0);
+    EXPECT_TRUE(Same(still, Placeholder(232)));
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+
+    // A cached frame and its information give the frame and the movie's length.
+    CMediaDataFG data = Source(movie);
+    data.PiconMark = 12;
+    data.LayoutType2 = 2;
+    CRgbaPicture frame(64, 48, 1, 2, 3);
+    ASSERT_TRUE(SaveThumbnailImage(movie, "12_1", frame, true));
+    CThumbInfo info;
+    info.m_nPageCount = 240;
+    ASSERT_NE(SaveThumbnailInfo(info, movie), 0);
+    EXPECT_EQ(RenderFlashStill(still, data, true), 240);
+    EXPECT_EQ(still.GetWidth(), 64);
+}
+
+TEST_F(MediaStills, FlashForegroundIsStretchedOverTheTarget)
+{
+    auto cue = std::make_unique<CMediaItem>(CueTypeAnimation);
+    cue->Foreground = Source(MakeFile("loop.swf"));
+    cue->Foreground.LayoutType2 = 0;
+    cue->Background.SourceType = kSourceNone;
+    CRgbaPicture target(320, 240);
+    RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+    EXPECT_TRUE(Same(target, ResizePicture(Placeholder(232), 320, 240, ResizeQuality::Nearest)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemPicture, KeyedMessageBoxOnTheMaskColour)
+{
+    auto cue = TextCue();
+    cue->BuiltInKeyItem = 1;
+    CRgbaPicture target(800, 600);
+    RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+    const TextRect r = cue->GetTextRect(800);
+    const int margin = (r.bottom - r.top + 5) / 10;
+    ASSERT_LT(r.bottom + margin + 1, 599);
+    EXPECT_TRUE(HasColour(target, 0, 599, kMaskColor));
+    EXPECT_TRUE(HasColour(target, 0, std::max(0, r.top - margin + 1), 0xFF0001));   // the band, full width
+    EXPECT_TRUE(HasColour(target, 799, r.bottom + margin - 1, 0xFF0001));
+    EXPECT_TRUE(HasColour(target, 0, r.bottom + margin + 1, kMaskColor));
+
+    // Layout kind 2: no box at all.
+    cue->Slides[0].Background.LayoutType2 = 2;
+    cue->Background.LayoutType2 = 2;
+    RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+    EXPECT_TRUE(HasColour(target, 0, (r.top + r.bottom) / 2, kMaskColor));
 }
 
 } // namespace
