@@ -157,8 +157,14 @@ void CPageSettingsText::BuildControls()
     m_libraryOptions = MakeCheckList(this, IDC_SONGS_OPTIONS, LoadResString(IDS_TYPES_COLUMN), FromDIP(100));
     for (size_t row = 0; row < kOptionRowTexts.size(); ++row)
         m_libraryOptions->InsertItem(static_cast<long>(row), LoadResString(kOptionRowTexts[row]));
-    for (wxListCtrl* list : {m_searchFields, m_libraryOptions})
+    // The one column fills the list.
+    for (wxListCtrl* list : {m_searchFields, m_libraryOptions}) {
         list->SetColumnWidth(0, FromDIP(200));
+        list->Bind(wxEVT_SIZE, [list](wxSizeEvent& event) {
+            list->SetColumnWidth(0, std::max(list->GetClientSize().GetWidth() - 1, 40));
+            event.Skip();
+        });
+    }
 
     auto* services = new wxGridSizer(2, gap, gap);
     for (auto [id, text] : {std::pair{IDC_SONGS_SYNC_SERVICE, IDS_LABEL_SYNC_SERVICE},

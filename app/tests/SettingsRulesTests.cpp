@@ -212,6 +212,8 @@ TEST(SettingsServices, StageDisplayShowsMovingAndWebItemsOnlyWhileItIsUp)
     CMediaItem web(CueTypeText);
     web.Foreground.SourceType = kSourceWeb;
     CMediaItem slideshow(CueTypePowerPoint);
+    CMediaItem captureBehindText(CueTypeText);
+    captureBehindText.Background.SourceType = kSourceCapture;
 
     SetStageDisplayActiveSource({});
     for (const CMediaItem* item : {&video, &text, &web})
@@ -224,6 +226,7 @@ TEST(SettingsServices, StageDisplayShowsMovingAndWebItemsOnlyWhileItIsUp)
     EXPECT_TRUE(IsStageDisplayItem(&slideshow, false));
     EXPECT_TRUE(IsStageDisplayItem(&web, false));
     EXPECT_FALSE(IsStageDisplayItem(&text, false));
+    EXPECT_TRUE(IsStageDisplayItem(&captureBehindText, false)) << "a moving background counts";
     EXPECT_TRUE(IsStageDisplayItem(&text, true));
     EXPECT_FALSE(IsStageDisplayItem(nullptr, true));
     up = false;
