@@ -163,7 +163,8 @@ int LoadThumbnailInfo(CThumbInfo& info, const wxString& source)
     const wxString path = folder + "/@.@";
     if (!FileExists(path))
         return 0;
-    if (!IsLiveInputSource(source) && !IsDVDPath(source) && !IsNotLocalSource(source)) {
+    // A record whose media file is gone is stale (addresses have no file: never read).
+    if (!IsLiveInputSource(source) && !IsDVDPath(source)) {
         const wxString media = IsFileAddress(source) ? FileAddressToPath(source) : source;
         if (!FileExists(media))
             return 0;

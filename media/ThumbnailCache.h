@@ -50,8 +50,9 @@ public:
     int32_t m_nIndex = -1;
 };
 
-// Nonzero when the record was read. A missing "@.@", a removed media file (unless the
-// source is a live input or a DVD) and an unreadable or damaged record all read as absent.
+// Nonzero when the record was read. A missing "@.@", a media file that does not exist
+// (any source but a live input or a DVD, so a web address never has one) and an
+// unreadable or damaged record all read as absent.
 int LoadThumbnailInfo(CThumbInfo& info, const wxString& source);
 int SaveThumbnailInfo(CThumbInfo& info, const wxString& source);
 int HasThumbnailInfo(const wxString& source);
