@@ -1,4 +1,5 @@
 #include "output/ItemPicture.h"
+#include "output/ItemSnapshot.h"
 
 #include "base/GlobalHelpers.h"
 #include "media/ImageFilters.h"
@@ -423,6 +424,44 @@ TEST_F(ItemPicture, KeyedMessageBoxOnTheMaskColour)
     cue->Background.LayoutType2 = 2;
     RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
     EXPECT_TRUE(HasColour(target, 0, (r.top + r.bottom) / 2, kMaskColor));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ItemPicture, EdgeSofteningBlursOnlyAroundTheText)
+{
+    auto cue = TextCue();
+    cue->TextData.Effect.TextEffectType = 1;   // outline, so the effects path runs
+    cue->TextData.Effect.OutlineWidth = 2;
+    cue->TextData.Effect.OutlineColor = 0x0000FF;
+    CRgbaPicture sharp(800, 600);
+    RenderItemPicture(cue.get(), sharp, 0, true, true, -1, false, 0);
+    const CPixelRegion text = RegionNotOfColour(sharp, 0xFF0001);
+    int l, t, r, b;
+    ASSERT_TRUE(text.GetBounds(l, t, r, b));
+
+    SetTextEdgeSoftening(0, 6);   // still backgrounds only
+    CRgbaPicture soft(800, 600);
+    RenderItemPicture(cue.get(), soft, 0, true, true, -1, false, 0);
+    EXPECT_FALSE(Same(soft, sharp));
+    // Far from the text nothing changes.
+    EXPECT_TRUE(HasColour(soft, 799, 599, 0xFF0001));
+    EXPECT_TRUE(HasColour(soft, std::min(799, r + 20), std::min(599, b + 20), 0xFF0001));
+
+    // Over a still background only the still size counts.
+    SetTextEdgeSoftening(6, 0);
+    CRgbaPicture moving(800, 600);
+    RenderItemPicture(cue.get(), moving, 0, true, true, -1, false, 0);
+    EXPECT_TRUE(Same(moving, sharp));
+}
+
+TEST_F(ItemPicture, SnapshotOfAPagePastTheSlidesIsRefused)
+{
+    auto cue = TextCue();
+    cue->CurrentPage = 3;
+    EXPECT_THROW({ CItemSnapshot snapshot(*cue); }, CInvalidArgException);
 }
 
 } // namespace
