@@ -13,6 +13,26 @@ namespace {
 constexpr unsigned IDS_FLASH_PLAYER_MISSING = 63190;
 constexpr int kFlashPlaceholderId = 232;
 
+// Picture 232 fitted into the window, keeping its shape; invalid when it cannot be had.
+wxBitmap MakePlaceholder(const wxSize& size)
+{
+    CRgbaPicture placeholder;
+    if (!LoadPlaceholderPicture(kFlashPlaceholderId, placeholder) || !placeholder.IsOk())
+        return wxBitmap();
+    wxImage image(placeholder.GetWidth(), placeholder.GetHeight(), false);
+    unsigned char* rgb = image.GetData();
+    const uint8_t* src = placeholder.Pixels().data();
+    for (size_t i = 0, n = size_t(placeholder.GetWidth()) * size_t(placeholder.GetHeight()); i < n; ++i) {
+        rgb[i * 3] = src[i * 4];
+        rgb[i * 3 + 1] = src[i * 4 + 1];
+        rgb[i * 3 + 2] = src[i * 4 + 2];
+    }
+    const double scale = std::min(double(size.x) / image.GetWidth(), double(size.y) / image.GetHeight());
+    image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
+                  wxIMAGE_QUALITY_BILINEAR);
+    return wxBitmap(image);
+}
+
 } // namespace
 
 CFlashWnd::CFlashWnd() : m_rangeTimer(this, 1)
@@ -172,22 +192,12 @@ void CFlashWnd::OnPaint(wxPaintEvent&)
     const wxSize size = GetClientSize();
     if (size.x <= 0 || size.y <= 0)
         return;
-    CRgbaPicture placeholder;
-    if (LoadPlaceholderPicture(kFlashPlaceholderId, placeholder) && placeholder.IsOk()) {
-        wxImage image(placeholder.GetWidth(), placeholder.GetHeight(), false);
-        unsigned char* rgb = image.GetData();
-        const uint8_t* src = placeholder.Pixels().data();
-        for (size_t i = 0, n = size_t(placeholder.GetWidth()) * size_t(placeholder.GetHeight()); i < n; ++i) {
-            rgb[i * 3] = src[i * 4];
-            rgb[i * 3 + 1] = src[i * 4 + 1];
-            rgb[i * 3 + 2] = src[i * 4 + 2];
-        }
-        // Fitted into the window, keeping its shape.
-        const double scale = std::min(double(size.x) / image.GetWidth(), double(size.y) / image.GetHeight());
-        const int w = std::max(1, int(image.GetWidth() * scale));
-        const int h = std::max(1, int(image.GetHeight() * scale));
-        image.Rescale(w, h, wxIMAGE_QUALITY_BILINEAR);
-        dc.DrawBitmap(wxBitmap(image), (size.x - w) / 2, (size.y - h) / 2);
+    if (m_placeholderFor != size) {
+        m_placeholder = MakePlaceholder(size);
+        m_placeholderFor = size;
+    }
+    if (m_placeholder.IsOk()) {
+        dc.DrawBitmap(m_placeholder, (size.x - m_placeholder.GetWidth()) / 2, (size.y - m_placeholder.GetHeight()) / 2);
     } else {
         dc.SetBrush(wxBrush(wxColour(48, 48, 48)));
         dc.SetPen(*wxTRANSPARENT_PEN);

@@ -8,6 +8,7 @@
 
 #include "output/MotionManager.h"
 
+#include <wx/bitmap.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -73,4 +74,7 @@ private:
     uint32_t m_backgroundColour = 0;
     bool m_closed = false;
     wxTimer m_rangeTimer;
+    // The placeholder as last fitted to the window.
+    wxBitmap m_placeholder;
+    wxSize m_placeholderFor;
 };

@@ -379,7 +379,8 @@ void CPreviewWnd::Reposition()
     if (!GetHandle())
         return;
     const wxSize client = GetClientSize();
-    const wxPoint screen = ClientToScreen(wxPoint(0, 0));
+    // The display under the window is known once it is on the screen.
+    const wxPoint screen = IsShownOnScreen() ? ClientToScreen(wxPoint(0, 0)) : wxPoint(0, 0);
     TheMonitorConfig().ComputeOutputLayout(m_layout, ROLE_MAIN, MonitorRect{0, 0, client.x, client.y}, screen.x,
                                            screen.y);
     const MonitorRect& picture = m_layout.pictureRect;
@@ -481,12 +482,20 @@ void CPreviewWnd::CommitPicture()
     m_surface.Assign(m_picture);
 }
 
-void CPreviewWnd::SetPicture(const CRgbaPicture& picture)
+void CPreviewWnd::SetPicture(CRgbaPicture picture)
 {
+    // Converted before the lock is taken, so a paint waits only for the hand-over.
+    std::vector<uint32_t> words(picture.Pixels().size() / 4);
+    const uint8_t* src = picture.Pixels().data();
+    for (uint32_t& word : words) {
+        word = OpaqueWord(src);
+        src += 4;
+    }
     {
         std::lock_guard guard(m_pictureLock);
-        m_picture = picture;
-        m_surface.Assign(m_picture);
+        const int width = picture.GetWidth(), height = picture.GetHeight();
+        m_picture = std::move(picture);
+        m_surface.AssignWords(width, height, std::move(words));
     }
     if (wxThread::IsMain()) {
         if (GetHandle())

@@ -214,9 +214,10 @@ public:
     // CommitPicture; both under GetPictureLock when another thread may paint.
     CRgbaPicture& GetPicture() { return m_picture; }
     void CommitPicture();
-    // Replaces the picture (same size as the picture rectangle) from any thread and
-    // repaints on the user-interface thread.
-    void SetPicture(const CRgbaPicture& picture);
+    // Replaces the picture (same size as the picture rectangle) from any thread, the
+    // composing thread best (the conversion for painting happens here), and repaints
+    // on the user-interface thread.
+    void SetPicture(CRgbaPicture picture);
     std::mutex& GetPictureLock() { return m_pictureLock; }
 
     bool GetMirror() const { return m_mirror; }
