@@ -9,8 +9,8 @@
 
 namespace {
 
-// The stage display's frame: no border, no task-bar entry, and it never keeps the
-// program running once the main window has gone.
+// The stage display's frame: no border, no task-bar entry, never the parent of a dialog,
+// and it never keeps the program running once the main window has gone.
 class CStageDisplayFrame : public wxFrame {
 public:
     CStageDisplayFrame(const wxRect& rect, bool topmost)
@@ -18,6 +18,8 @@ public:
                   wxBORDER_NONE | wxFRAME_TOOL_WINDOW | wxFRAME_NO_TASKBAR | wxCLIP_CHILDREN |
                       (topmost ? wxSTAY_ON_TOP : 0))
     {
+        // Dialogs without a parent of their own must not open over the stage.
+        SetExtraStyle(GetExtraStyle() | wxWS_EX_TRANSIENT);
         SetBackgroundColour(*wxBLACK);
     }
     bool ShouldPreventAppExit() const override { return false; }

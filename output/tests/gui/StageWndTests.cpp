@@ -7,6 +7,7 @@
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/utils.h>
@@ -146,6 +147,11 @@ TEST(StageDisplayManager, CoversTheStageMonitorInModeThreeOnlyAndWritesTheSnapsh
     EXPECT_EQ(frame->GetTitle(), "Stage Display");
     EXPECT_EQ(frame->GetRect(), wxRect(1280, 0, 640, 360));
     EXPECT_TRUE(frame->HasFlag(wxSTAY_ON_TOP));
+    {
+        // A dialog without a parent of its own does not open over the stage.
+        wxDialog dialog(nullptr, wxID_ANY, "question");
+        EXPECT_NE(dialog.GetParentForModalDialog(), frame);
+    }
     ASSERT_NE(manager.GetStageWindow(), nullptr);
     EXPECT_EQ(manager.GetStageWindow()->GetPictureRect(), (MonitorRect{0, 0, 640, 360}));
 
