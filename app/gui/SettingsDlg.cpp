@@ -77,23 +77,26 @@ void CSettingsDlg::BuildLayout()
     for (int i = 0; i < PageCount; ++i)
         m_categories->Append(CategoryText(i));
 
+    // The frame the pages are shown in, one at a time.
+    m_frame = new wxPanel(this, SettingsControlId(IDC_SETTINGS_PAGE_FRAME));
+
     // The pages in the order they are made; the Bible page belongs to the song page.
     for (int index : {PageFiles, PageScreens, PageControls, PageScriptPane}) {
         if (index == PageControls) {
-            m_control = new CPageSettingsControl(this);
+            m_control = new CPageSettingsControl(m_frame);
             m_pages[PageControls] = m_control;
         } else {
             m_pages[static_cast<size_t>(index)] =
-                new CUnavailableSettingsPage(kPageTemplates[static_cast<size_t>(index)], this, CategoryText(index));
+                new CUnavailableSettingsPage(kPageTemplates[static_cast<size_t>(index)], m_frame, CategoryText(index));
         }
     }
-    m_bibles = new CPageSettingsBibles(this);
+    m_bibles = new CPageSettingsBibles(m_frame);
     m_pages[PageBibles] = m_bibles;
-    m_text = new CPageSettingsText(this, *m_bibles);
+    m_text = new CPageSettingsText(m_frame, *m_bibles);
     m_pages[PageSongs] = m_text;
     for (int index : {PageApplications, PageRemotes})
         m_pages[static_cast<size_t>(index)] =
-            new CUnavailableSettingsPage(kPageTemplates[static_cast<size_t>(index)], this, CategoryText(index));
+            new CUnavailableSettingsPage(kPageTemplates[static_cast<size_t>(index)], m_frame, CategoryText(index));
 
     for (int i = 0; i < PageCount; ++i) {
         CSettingsPage* page = m_pages[static_cast<size_t>(i)];
@@ -104,13 +107,11 @@ void CSettingsDlg::BuildLayout()
     m_text->Init();
     m_control->Init();
 
-    // The frame the pages are laid over: as large as the largest page.
+    // As large as the largest page.
     wxSize largest(FromDIP(420), FromDIP(360));
     for (CSettingsPage* page : m_pages)
         largest.IncTo(page->GetBestSize());
-    m_frame = new wxPanel(this, SettingsControlId(IDC_SETTINGS_PAGE_FRAME), wxDefaultPosition, largest);
     m_frame->SetMinSize(largest);
-    m_frame->Lower();
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(m_categories, wxSizerFlags().Expand().Border(wxALL, gap));
@@ -139,8 +140,7 @@ void CSettingsDlg::BuildLayout()
 
 void CSettingsDlg::PlacePage(CSettingsPage* page)
 {
-    page->SetSize(m_frame->GetRect());
-    page->Raise();
+    page->SetSize(wxRect(wxPoint(0, 0), m_frame->GetClientSize()));
 }
 
 void CSettingsDlg::ShowPage(int index)
@@ -177,6 +177,11 @@ void CSettingsDlg::ReplacePage(int index, CSettingsPage* page)
         page->SetOwnerWindow(this);
     PlacePage(page);
     page->Show(index == m_current);
+}
+
+wxWindow* CSettingsDlg::GetPageParent()
+{
+    return m_frame;
 }
 
 uint32_t CSettingsDlg::HelpContextOf(int index)

@@ -74,7 +74,7 @@ public:
     // pages that have not joined the program arrive this way.
     void ReplacePage(int index, CSettingsPage* page);
     // The parent that pages given to ReplacePage are made with.
-    wxWindow* GetPageParent() { return this; }
+    wxWindow* GetPageParent();
 
     // Applies every page; false when a page refused and nothing was applied.
     bool ApplyAll();

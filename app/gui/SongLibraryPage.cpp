@@ -151,10 +151,10 @@ void CPageSettingsText::BuildControls()
     left->Add(MakeInfoText(this, IDC_SONGS_BACKUP_INFO, IDS_BACKUP_INFO, wrap), wxSizerFlags().Border(wxTOP, gap));
 
     // Search fields, switches and the outside services at the right.
-    m_searchFields = MakeCheckList(this, IDC_SONGS_SEARCH_FIELDS, LoadResString(IDS_TYPES_COLUMN), FromDIP(150));
+    m_searchFields = MakeCheckList(this, IDC_SONGS_SEARCH_FIELDS, LoadResString(IDS_TYPES_COLUMN), FromDIP(200));
     for (size_t row = 0; row < kSearchRowTexts.size(); ++row)
         m_searchFields->InsertItem(static_cast<long>(row), LoadResString(kSearchRowTexts[row]));
-    m_libraryOptions = MakeCheckList(this, IDC_SONGS_OPTIONS, LoadResString(IDS_TYPES_COLUMN), FromDIP(100));
+    m_libraryOptions = MakeCheckList(this, IDC_SONGS_OPTIONS, LoadResString(IDS_TYPES_COLUMN), FromDIP(128));
     for (size_t row = 0; row < kOptionRowTexts.size(); ++row)
         m_libraryOptions->InsertItem(static_cast<long>(row), LoadResString(kOptionRowTexts[row]));
     // The one column fills the list.
