@@ -109,8 +109,8 @@ bool UserDataFolderNeedsChoice(const CMyCantaContents& contents, bool shiftDown)
 struct UserDataLayoutSteps {
     // Writes the three built-in pictures into the graphics folder.
     std::function<bool(const wxString& graphicsFolder)> writePictures;
-    // Writes the default templates into the template folder.
-    std::function<bool(const wxString& templatesFolder)> writeTemplates;
+    // Writes the default templates of the user data folder.
+    std::function<bool(const wxString& userDataFolder)> writeTemplates;
     wxString hunspellFolder = "/usr/share/hunspell";
     // The program that converts a SWORD module ("" skips the Bible).
     wxString swordConverter;

@@ -16,6 +16,8 @@
 #include "app/gui/DisplaySettingsGui.h"
 #include "app/gui/EscapeHotKey.h"
 #include "app/gui/MainFrame.h"
+#include "app/gui/Splash.h"
+#include "app/gui/StartPage.h"
 #include "app/gui/WiringGui.h"
 #include "app/gui/WiringMonitors.h"
 #include "app/WiringMedia.h"
@@ -100,8 +102,9 @@ void CQuilletApp::WatchForTermination()
             return;
         g_terminationRequested = 0;
         // A box on screen, or one asked for while closing, would hold the shutdown until
-        // somebody answers it.
+        // somebody answers it; so would the dialogs of start-up.
         CloseMessageBoxes(MessageBoxClosing::AllBoxes);
+        CloseStartupDialogs();
         if (!m_started) {
             m_closeWhenStarted = true;
             return;
@@ -221,26 +224,7 @@ void CQuilletApp::OnHandOver(const wxString& fileName)
 void CQuilletApp::ShowSplash()
 {
     // The splash lives on the user-interface thread: the toolkit draws only there.
-    m_splash = new wxFrame(nullptr, wxID_ANY, "Cantivo", wxDefaultPosition, wxSize(530, 330),
-                           wxFRAME_NO_TASKBAR | wxBORDER_SIMPLE | wxSTAY_ON_TOP);
-    m_splash->SetBackgroundColour(*wxWHITE);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* title = new wxStaticText(m_splash, wxID_ANY, "Cantivo 4");
-    title->SetFont(title->GetFont().Scale(3.0).Bold());
-    sizer->AddStretchSpacer();
-    sizer->Add(title, 0, wxALIGN_CENTER | wxALL, 10);
-    const wxString user = GetAppProfile().GetProfileString("User Info", "Name");
-    const wxString company = GetAppProfile().GetProfileString("User Info", "Company");
-    sizer->Add(new wxStaticText(m_splash, wxID_ANY, user + (company.empty() ? "" : "\n" + company)), 0,
-               wxALIGN_CENTER | wxALL, 5);
-    sizer->Add(new wxStaticText(m_splash, wxID_ANY, ProgramVersionParts[0] + "." + ProgramVersionParts[1] + "." +
-                                                        ProgramVersionParts[2] + "." + ProgramVersionParts[3]),
-               0, wxALIGN_CENTER | wxALL, 5);
-    sizer->AddStretchSpacer();
-    m_splash->SetSizer(sizer);
-    m_splash->CentreOnScreen();
-    m_splash->Show();
-    m_splash->Update();
+    m_splash = ShowSplashWindow();
 }
 
 void CQuilletApp::HideSplash()
@@ -322,6 +306,7 @@ bool CQuilletApp::InitInstance()
     InstallOptionsStorageHooks();
     InstallSubsystemConnectionsGui();
     InstallCommandParts();
+    InstallStartupWindowParts();
     LoadSettings();
     ApplyOptionsToSubsystems();
     LoadTransitionPlugins(m_videoTransitions, GetTransitionPluginFolder(), LoadText);
@@ -337,6 +322,8 @@ bool CQuilletApp::InitInstance()
     m_mainFrame = new CMainFrame(docManager, "Cantivo");
     SetTopWindow(m_mainFrame);
     SetMainFrameWindow(m_mainFrame);
+    if (auto* splash = dynamic_cast<CSplashDlg*>(m_splash.get()))
+        splash->SetMainWindow(m_mainFrame);
     m_statusView = std::make_unique<CStatusBarProgressView>(
         [this] { return m_mainFrame ? m_mainFrame->GetStatusBar() : nullptr; },
         [this](int paneId) { return m_mainFrame ? m_mainFrame->FindStatusPane(paneId) : -1; });

@@ -2,6 +2,7 @@
 // starts, so the installer and scripts can call them on a machine without one.
 #include "app/ProfileAccess.h"
 #include "app/gui/QuilletApp.h"
+#include "app/gui/UserDataFolderDlg.h"
 #include "app/gui/WiringMonitors.h"
 
 #include <wx/init.h>
@@ -25,6 +26,11 @@ int PrepareSettings()
     wxString error;
     if (!PrepareSettingsFile(&error)) {
         std::fprintf(stderr, "cantivo: the settings file could not be created: %s\n",
+                     static_cast<const char*>(error.utf8_str()));
+        return 1;
+    }
+    if (!PrepareUserDataFolder(&error)) {
+        std::fprintf(stderr, "cantivo: the user data folder could not be prepared: %s\n",
                      static_cast<const char*>(error.utf8_str()));
         return 1;
     }

@@ -1,0 +1,104 @@
+#include "app/gui/Splash.h"
+
+#include "app/ProfileAccess.h"
+#include "app/gui/SplashPictures.h"
+#include "base/Globals.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/settings.h>
+
+wxString FormatSplashVersion(const wxString (&parts)[4])
+{
+    long numbers[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        if (!parts[i].Strip(wxString::both).ToLong(&numbers[i]))
+            numbers[i] = 0;
+    return wxString::Format("%d.%d.%d.%03d", static_cast<int>(numbers[0]), static_cast<int>(numbers[1]),
+                            static_cast<int>(numbers[2]), static_cast<int>(numbers[3]));
+}
+
+wxString FormatSplashUserText(const wxString& userName, const wxString& company)
+{
+    return userName + "\n" + company + "\n";
+}
+
+CSplashDlg::CSplashDlg(const wxString (&versionParts)[4], const wxString& userName, const wxString& company)
+    : wxFrame(nullptr, wxID_ANY, "Cantivo", wxDefaultPosition, wxDefaultSize,
+              wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW)
+{
+    m_version = FormatSplashVersion(versionParts);
+    m_user = FormatSplashUserText(userName, company);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetClientSize(FromDIP(wxSize(kWidth, kHeight)));
+    m_picture = wxBitmap(DrawSplashPicture(GetClientSize()));
+    Bind(wxEVT_PAINT, &CSplashDlg::OnPaint, this);
+    // Brought forward by a click, it goes back behind the main window.
+    Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+        event.Skip();
+        if (event.GetActive())
+            KeepBehindMainWindow(true);
+    });
+    CentreOnScreen();
+}
+
+void CSplashDlg::SetMainWindow(wxWindow* main)
+{
+    m_main = main;
+    if (!m_main)
+        return;
+    // Whenever the main window comes up, the splash goes below it. Handlers bound to
+    // this window's methods are undone by the toolkit when the splash goes.
+    m_main->Bind(wxEVT_SHOW, &CSplashDlg::OnMainWindowShown, this);
+    m_main->Bind(wxEVT_ACTIVATE, &CSplashDlg::OnMainWindowActivated, this);
+    KeepBehindMainWindow(false);
+}
+
+void CSplashDlg::OnMainWindowShown(wxShowEvent& event)
+{
+    event.Skip();
+    KeepBehindMainWindow(false);
+}
+
+void CSplashDlg::OnMainWindowActivated(wxActivateEvent& event)
+{
+    event.Skip();
+    KeepBehindMainWindow(false);
+}
+
+void CSplashDlg::KeepBehindMainWindow(bool raiseMain)
+{
+    if (!m_main || !m_main->IsShown() || !IsShown())
+        return;
+    Lower();
+    if (raiseMain)
+        m_main->Raise();
+}
+
+void CSplashDlg::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize client = GetClientSize();
+    if (m_picture.IsOk() && m_picture.GetSize() != client)
+        m_picture = wxBitmap(DrawSplashPicture(client));
+    if (m_picture.IsOk())
+        dc.DrawBitmap(m_picture, 0, 0);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(*wxBLACK);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    // Places of the texts in the picture, as fractions of its size.
+    dc.DrawText(m_user, wxPoint(client.x * 217 / 353, client.y * 113 / 201));
+    dc.DrawText(m_version, wxPoint(client.x * 218 / 353, client.y * 141 / 201));
+}
+
+CSplashDlg* ShowSplashWindow()
+{
+    wxString parts[4];
+    for (int i = 0; i < 4; ++i)
+        parts[i] = ProgramVersionParts[static_cast<size_t>(i)];
+    auto* splash = new CSplashDlg(parts, GetAppProfile().GetProfileString("User Info", "Name"),
+                                  GetAppProfile().GetProfileString("User Info", "Company"));
+    splash->Show();
+    splash->Raise();
+    splash->Update();
+    return splash;
+}

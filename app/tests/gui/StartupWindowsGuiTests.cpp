@@ -1,0 +1,376 @@
+// The windows of start-up under the virtual display: the start page driven through its
+// controls, the user data folder dialog and the splash.
+#include "app/AppOptions.h"
+#include "app/ProfileAccess.h"
+#include "app/gui/Splash.h"
+#include "app/gui/StartPage.h"
+#include "app/gui/UserDataFolderDlg.h"
+#include "controls/gui/TooltipControls.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+namespace fs = std::filesystem;
+
+wxString W(const fs::path& path) { return wxString::FromUTF8(path.string()); }
+
+void Touch(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "x";
+}
+
+class StartPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        GetAppProfile().UseIniProfile();
+        wxRemoveFile(GetSettingsIniPath());
+        ASSERT_TRUE(PrepareSettingsFile());
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        GetAppOptions().ShowStartPage = 1;
+        GetAppOptions().FirstRun = 0;
+        folder = fs::path(testsupport::MakeTempDir("startpage")) / "My Canta";
+        Touch(folder / "V4/Tutorials/Getting Started.cvk");
+        Touch(folder / "V4/Tutorials/Songs.cvk");
+        Touch(folder / "V4/Tutorials/readme.txt");
+        Touch(folder / "V4/Tutorials/Videos/Firing cues.mp4");
+        Touch(folder / "V4/Tutorials/Videos/notes.txt");
+        inputs.userDataFolder = W(folder) + "/";
+        inputs.recentFiles = {"/scripts/Sunday.cvk", "", "/scripts/Easter.cvk", "/scripts/Youth night.cvk"};
+    }
+
+    // Runs the page; the step drives it once it is modal (the step must end it).
+    int Run(CStartPageDlg& page, const std::function<void()>& step)
+    {
+        page.playVideo = [this](const wxString& path) { played.push_back(path); };
+        page.openUrl = [this](const wxString& url) { opened.push_back(url); };
+        page.CallAfter(step);
+        return page.ShowModal();
+    }
+
+    static void Click(wxWindow* button)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    static void PressKey(wxWindow* window, int key)
+    {
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = key;
+        down.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(down);
+    }
+
+    static wxDataViewItem FindSample(wxDataViewTreeCtrl* tree, const wxDataViewItem& parent, const wxString& text)
+    {
+        for (int i = 0; i < tree->GetChildCount(parent); ++i) {
+            const wxDataViewItem child = tree->GetNthChild(parent, static_cast<unsigned>(i));
+            if (tree->GetItemText(child) == text)
+                return child;
+            if (tree->IsContainer(child))
+                if (wxDataViewItem found = FindSample(tree, child, text); found.IsOk())
+                    return found;
+        }
+        return wxDataViewItem();
+    }
+
+    fs::path folder;
+    StartPageInputs inputs;
+    std::vector<wxString> played;
+    std::vector<wxString> opened;
+};
+} // namespace
+
+TEST_F(StartPageTest, EachButtonEndsWithItsResult)
+{
+    struct Case {
+        int control;       // a button id, or 0 for the close box, -1 for Escape
+        int result;
+    };
+    const Case cases[] = {
+        {CStartPageDlg::IDC_NEW, START_PAGE_NEW},
+        {CStartPageDlg::IDC_OPEN, START_PAGE_OPEN},
+        {wxID_CANCEL, START_PAGE_RESULT_CLOSE},
+        {0, START_PAGE_RESULT_CLOSE},
+        {-1, START_PAGE_RESULT_CLOSE},
+    };
+    for (const Case& c : cases) {
+        CStartPageDlg page(nullptr, inputs);
+        wxWindow* ok = page.FindWindow(wxID_OK);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_FALSE(ok->IsShown());
+        EXPECT_FALSE(ok->IsEnabled());
+        const int result = Run(page, [&] {
+            if (c.control > 0) {
+                Click(page.FindWindow(c.control));
+            } else if (c.control == 0) {
+                page.Close();
+            } else {
+                wxKeyEvent escape(wxEVT_CHAR_HOOK);
+                escape.m_keyCode = WXK_ESCAPE;
+                escape.SetEventObject(&page);
+                page.GetEventHandler()->ProcessEvent(escape);
+            }
+        });
+        EXPECT_EQ(result, c.result) << c.control;
+        EXPECT_EQ(page.GetChosenFile(), "");
+    }
+}
+
+TEST_F(StartPageTest, RecentListNumbersTheShownScriptsWithoutGaps)
+{
+    CStartPageDlg page(nullptr, inputs);
+    wxListCtrl* list = page.GetRecentList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(0), "1. Sunday.cvk");
+    EXPECT_EQ(list->GetItemText(1), "2. Easter.cvk");
+    EXPECT_EQ(list->GetItemText(2), "3. Youth night.cvk");
+    EXPECT_EQ(list->GetItemTextColour(1), wxColour(0, 0, 255));
+    EXPECT_TRUE(list->GetItemFont(1).GetUnderlined());
+    EXPECT_TRUE(list->IsShown());
+    Click(page.FindWindow(CStartPageDlg::IDC_RECENT_BUTTON));
+    EXPECT_FALSE(list->IsShown());
+    Click(page.FindWindow(CStartPageDlg::IDC_RECENT_BUTTON));
+    EXPECT_TRUE(list->IsShown());
+}
+
+TEST_F(StartPageTest, SpaceAndEnterOpenTheFocusedRecentScript)
+{
+    struct Case {
+        int key;
+        long focused;
+        const char* chosen;
+    };
+    const Case cases[] = {{WXK_SPACE, 1, "/scripts/Easter.cvk"}, {WXK_RETURN, 2, "/scripts/Youth night.cvk"}};
+    for (const Case& c : cases) {
+        CStartPageDlg page(nullptr, inputs);
+        wxListCtrl* list = page.GetRecentList();
+        const int result = Run(page, [&] {
+            list->SetFocus();
+            list->SetItemState(c.focused, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                               wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+            PressKey(ListRowsWindow(list), 'A');   // other keys do nothing
+            EXPECT_TRUE(page.IsModal());
+            PressKey(ListRowsWindow(list), c.key);
+            if (page.IsModal())
+                page.EndWith(-5);
+        });
+        EXPECT_EQ(result, START_PAGE_RECENT) << c.key;
+        EXPECT_EQ(page.GetChosenFile(), c.chosen);
+    }
+}
+
+TEST_F(StartPageTest, AClickOutsideTheItemsDoesNothing)
+{
+    CStartPageDlg page(nullptr, inputs);
+    const int result = Run(page, [&] {
+        wxWindow* rows = ListRowsWindow(page.GetRecentList());
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetPosition(wxPoint(5, rows->GetClientSize().y - 3));
+        up.SetEventObject(rows);
+        rows->GetEventHandler()->ProcessEvent(up);
+        // A click lands after the events already queued.
+        page.CallAfter([&] {
+            EXPECT_TRUE(page.IsModal());
+            page.EndWith(START_PAGE_RESULT_CLOSE);
+        });
+    });
+    EXPECT_EQ(result, START_PAGE_RESULT_CLOSE);
+}
+
+TEST_F(StartPageTest, SamplesOpenLikeRecentScriptsAndPlayTheirVideos)
+{
+    CStartPageDlg page(nullptr, inputs);
+    wxDataViewTreeCtrl* tree = page.GetSamples();
+    const wxDataViewItem videos = FindSample(tree, wxDataViewItem(), "Video tutorials");
+    const wxDataViewItem scripts = FindSample(tree, wxDataViewItem(), "Hands-on tutorials");
+    ASSERT_TRUE(videos.IsOk());
+    ASSERT_TRUE(scripts.IsOk());
+    EXPECT_EQ(tree->GetChildCount(videos), 2);    // the video, then the online link
+    EXPECT_EQ(tree->GetChildCount(scripts), 2);   // the two scripts, no text file
+    const wxDataViewItem video = FindSample(tree, videos, "Firing cues");
+    const wxDataViewItem link = FindSample(tree, videos, "Online Videos");
+    const wxDataViewItem script = FindSample(tree, scripts, "Songs");
+    ASSERT_TRUE(video.IsOk() && link.IsOk() && script.IsOk());
+    EXPECT_EQ(tree->GetNthChild(videos, 1), link);
+    EXPECT_EQ(page.GetSampleKind(link), SAMPLE_LINK);
+
+    const auto activate = [&](const wxDataViewItem& item) {
+        wxDataViewEvent event(wxEVT_DATAVIEW_ITEM_ACTIVATED, tree, item);
+        tree->GetEventHandler()->ProcessEvent(event);
+    };
+    const int result = Run(page, [&] {
+        activate(video);
+        EXPECT_TRUE(page.IsModal());
+        activate(link);
+        activate(videos);
+        EXPECT_FALSE(tree->IsExpanded(videos));
+        activate(videos);
+        EXPECT_TRUE(tree->IsExpanded(videos));
+        activate(script);
+        if (page.IsModal())
+            page.EndWith(-5);
+    });
+    EXPECT_EQ(result, START_PAGE_RECENT);
+    EXPECT_EQ(page.GetChosenFile(), W(folder / "V4/Tutorials/Songs.cvk"));
+    EXPECT_EQ(played, (std::vector<wxString>{W(folder / "V4/Tutorials/Videos/Firing cues.mp4")}));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].StartsWith("http"));
+}
+
+TEST_F(StartPageTest, ShowAtStartupIsStoredOnEveryEnding)
+{
+    for (int control : {int(wxID_CANCEL), int(CStartPageDlg::IDC_NEW)}) {
+        GetAppOptions().ShowStartPage = 1;
+        CStartPageDlg page(nullptr, inputs);
+        EXPECT_TRUE(page.GetShowAtStartup()->GetValue());
+        Run(page, [&] {
+            page.GetShowAtStartup()->SetValue(false);
+            Click(page.FindWindow(control));
+        });
+        EXPECT_EQ(GetAppOptions().ShowStartPage, 0) << control;
+    }
+}
+
+TEST_F(StartPageTest, FirstRunPlaysTheIntroOnce)
+{
+    Touch(folder / "V4/intro.wmv");
+    GetAppOptions().FirstRun = 1;
+    for (int run = 0; run < 2; ++run) {
+        CStartPageDlg page(nullptr, inputs);
+        EXPECT_TRUE(page.GetIntroButton()->IsEnabled());
+        // The posted intro comes before this step.
+        Run(page, [&] { page.CallAfter([&] { Click(page.FindWindow(wxID_CANCEL)); }); });
+    }
+    EXPECT_EQ(played, (std::vector<wxString>{W(folder / "V4/intro.wmv")}));
+    EXPECT_EQ(GetAppOptions().FirstRun, 0);
+    CProfileFile ini(GetSettingsIniPath());
+    EXPECT_EQ(ini.GetInt("Scripts", "FirstRun", 1), 0);
+
+    fs::remove(folder / "V4/intro.wmv");
+    CStartPageDlg without(nullptr, inputs);
+    EXPECT_FALSE(without.GetIntroButton()->IsEnabled());
+}
+
+// ---------------------------------------------------------------- user data folder
+
+namespace {
+fs::path MakeFolder(const fs::path& parent, bool complete)
+{
+    const fs::path root = parent / "My Canta";
+    fs::create_directories(root / "V4");
+    if (complete) {
+        Touch(root / "V4/Song Library/Songs4.db");
+        Touch(root / "V4/Plugins/Cue Templates/Default.cvt");
+        Touch(root / "V4/Plugins/Dictionaries/en_US.dic");
+        Touch(root / "V4/Plugins/Dictionaries/en_US.aff");
+    }
+    return root;
+}
+
+std::vector<wxString> RowTexts(wxListCtrl* list, long row)
+{
+    std::vector<wxString> texts;
+    for (int column = 0; column < list->GetColumnCount(); ++column)
+        texts.push_back(list->GetItemText(row, column));
+    return texts;
+}
+} // namespace
+
+TEST(UserDataFolderDlg, RowsNamesSortingBrowseAndSelect)
+{
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    const fs::path base = testsupport::MakeTempDir("udf");
+    const fs::path current = MakeFolder(base / "current", true);
+    const fs::path defaultFolder = MakeFolder(base / "default", false);
+    const fs::path other = MakeFolder(base / "volume", false);
+    const std::vector<MountedVolume> volumes = {{W(base / "volume"), false, false}, {W(base / "usb"), true, false}};
+
+    CChangeMyCantaDialog dialog(nullptr, W(current) + "/", W(defaultFolder), volumes);
+    wxListCtrl* list = dialog.GetFolderList();
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetColumnCount(), 9);
+    const std::vector<wxString> first = RowTexts(list, 0);
+    EXPECT_EQ(first[0], W(current));
+    EXPECT_EQ(first[1], "Yes");
+    EXPECT_EQ(first[5], "Yes (1)");
+    EXPECT_EQ(first[3], "No");                // no Bible: not complete
+    EXPECT_EQ(first[8], "Unusable");
+    const std::vector<wxString> second = RowTexts(list, 1);
+    EXPECT_EQ(second, (std::vector<wxString>{W(defaultFolder), "No", "No", "No", "No", "No", "No", "No", "Unusable"}));
+    EXPECT_EQ(RowTexts(list, 2)[0], W(other));
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+    EXPECT_TRUE(dialog.GetSelectButton()->IsEnabled());
+
+    // Sorting by location, then the other way round.
+    dialog.SortByColumn(0);
+    EXPECT_EQ(dialog.GetRow(0).Path, W(current) + "/");
+    EXPECT_EQ(dialog.GetRow(2).Path, W(other) + "/");
+    dialog.SortByColumn(0);
+    EXPECT_EQ(dialog.GetRow(0).Path, W(other) + "/");
+
+    // Browsing: another name is refused; the same folder is selected, not added; the
+    // name in lower case is accepted.
+    const fs::path lower = base / "lower" / "my canta";
+    fs::create_directories(lower);
+    std::vector<wxString> answers = {W(base / "lower"), W(current), W(lower)};
+    size_t next = 0;
+    dialog.browseFolder = [&] { return answers[next++]; };
+    dialog.OnBrowse();
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "It is impossible to use a folder with a different name as My Canta.");
+    EXPECT_EQ(list->GetItemCount(), 3);
+    dialog.OnBrowse();
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(dialog.GetRow(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)).Path, W(current) + "/");
+    dialog.OnBrowse();
+    ASSERT_EQ(list->GetItemCount(), 4);
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 3);
+
+    // An incomplete folder is taken only when the user says Yes.
+    MessageBoxTestMode::Clear();
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    MessageBoxTestMode::QueueAnswer(IDYES);
+    int stayed = -1;
+    dialog.CallAfter([&] {
+        dialog.OnSelect();
+        stayed = dialog.IsModal() ? 1 : 0;
+        dialog.OnSelect();
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(stayed, 1);
+    EXPECT_EQ(MessageBoxTestMode::Shown().size(), 2u);
+    EXPECT_EQ(dialog.GetChosen().Path, W(lower) + "/");
+}
+
+// ---------------------------------------------------------------- splash
+
+TEST(Splash, VersionUserTextAndWindowKind)
+{
+    const wxString parts[4] = {"4", " 0", "12", "7"};
+    auto* splash = new CSplashDlg(parts, "Grace Church", "Worship team");
+    EXPECT_EQ(splash->GetVersionText(), "4.0.12.007");
+    EXPECT_EQ(splash->GetUserText(), "Grace Church\nWorship team\n");
+    EXPECT_TRUE(splash->HasFlag(wxFRAME_NO_TASKBAR));
+    EXPECT_TRUE(splash->HasFlag(wxBORDER_NONE));
+    EXPECT_FALSE(splash->HasFlag(wxCAPTION));
+    EXPECT_FALSE(splash->HasFlag(wxSTAY_ON_TOP));
+    splash->Destroy();
+    const wxString empty[4] = {"", "x", "1", "123"};
+    EXPECT_EQ(FormatSplashVersion(empty), "0.0.1.123");
+    EXPECT_EQ(FormatSplashUserText("", ""), "\n\n");
+}
