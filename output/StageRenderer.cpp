@@ -436,7 +436,7 @@ void CStageRenderer::PrepareBodyText(CTextControl* control, const CMainItem* cue
         control->SetCharFormat(stage);
         control->SetTextColor(false, stage.crTextColor);
     } else {
-        ApplyFaceAndStyle(*control, stage);
+        // A rich stage text keeps its own formats; only its uncoloured runs change.
         ColourUncoloured(*control, stage.crTextColor);
     }
     if (fit)

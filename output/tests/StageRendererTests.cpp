@@ -1,6 +1,7 @@
 #include "output/StageRenderer.h"
 
 #include "editor/TextControl.h"
+#include "editor/TextDocument.h"
 #include "model/CommentItem.h"
 #include "model/TextItem.h"
 
@@ -247,6 +248,31 @@ TEST(StageRenderer, PaintsBandsAndBodyInTheStageColour)
     renderer.SetItems(song.get(), StageNextItem{});
     renderer.PaintLayout(true);
     EXPECT_GT(renderer.GetLineHeight(), 3 * small);
+}
+
+TEST(StageRenderer, RtfStageTextKeepsItsColoursAndUncolouredTextTakesTheStageColour)
+{
+    auto custom = Cue("Custom", {Slide("V", "x")}, 1, 1);
+    custom->StageTextData.cf.crTextColor = MakeColorRef(255, 0, 0);
+    SetFaceName(custom->StageTextData.cf, "Liberation Serif");
+    custom->Slides[0].StageData.StageText =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red0\\green255\\blue0;}"
+        "\\f0\\fs48\\cf1 GREEN\\cf0  AUTO\\par}";
+    CTextControl control;
+    control.Create();
+    control.SetPageMargins(PageMargins{});
+    CStageRenderer::PrepareBodyText(&control, custom.get(), 10800, 4000, false, 0);
+    const CTextDocument& doc = control.Document();
+    ASSERT_EQ(control.GetText(FileTypeWideText, false).Left(10), "GREEN AUTO");
+    const RunFormat& green = doc.Run(doc.RunIndexAt(0));
+    const RunFormat& automatic = doc.Run(doc.RunIndexAt(7));
+    EXPECT_FALSE(green.autoColor);
+    EXPECT_EQ(green.color, MakeColorRef(0, 255, 0));
+    EXPECT_FALSE(automatic.autoColor);
+    EXPECT_EQ(automatic.color, MakeColorRef(255, 0, 0));
+    // Its own face and size stay: custom text is not shrunk.
+    EXPECT_EQ(control.GetLargestFontSize(), 24);
+    EXPECT_EQ(green.face, "Liberation Sans");
 }
 
 TEST(StageRenderer, NothingButBlackWithoutTextOrMediaCue)
