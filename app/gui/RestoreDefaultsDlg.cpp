@@ -74,7 +74,11 @@ void CRestoreDefaultSettingsDialog::OnOK(wxCommandEvent&)
 {
     const int flags = GetCheckedFlags();
     if (flags != 0) {
+        // The search fields follow the Songs page's list when it applies; the field the
+        // list does not show keeps its value.
+        const auto searchFields = m_options.SearchFields;
         m_options.SetDefaults(flags);
+        m_options.SearchFields = searchFields;
         if (m_notify) {
             wxCommandEvent notification(EVT_RESTORE_DEFAULTS, ID_RESTORE_DEFAULTS_MESSAGE);
             notification.SetInt(flags);

@@ -492,9 +492,7 @@ TEST_F(SettingsDialogTest, RestoringSongDefaultsLeavesUnshownSearchFieldsUntilAp
     live.Synchronize = 2;
     live.LockSongLibrary = 1;
     OpenDialog();
-    wxCommandEvent restore(EVT_RESTORE_DEFAULTS, 0x8064);
-    restore.SetInt(0x10);
-    dialog->GetEventHandler()->ProcessEvent(restore);
+    RestoreFromOptionsPage(0x10);
 
     wxListCtrl* search = Ctrl<wxListCtrl>(Songs(), IDC_SONGS_SEARCH_FIELDS);
     ASSERT_EQ(search->GetItemCount(), 7);
