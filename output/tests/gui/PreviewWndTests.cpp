@@ -316,6 +316,26 @@ TEST(PreviewWnd, PaintWhileTheDrawingLockIsHeldIsSkippedThenDoneOnRelease)
     held.unlock();
     EXPECT_TRUE(ShowsSoon(f.preview, f.Centre(), *wxRED));
 
+    // The foreground window of a preview only paints when the lock is free at once.
+    {
+        PreviewFixture g(true);
+        g.Show(*wxBLUE);
+        CFGWnd& foreground = g.preview->GetForegroundWindow();
+        const wxRect picture = g.Picture();
+        foreground.SetLayerPicture(CRgbaPicture(picture.width / 2, picture.height, 255, 255, 0));
+        g.preview->SetDrawingLock(&drawing);
+        held.lock();
+        foreground.CreateForegroundWindow(g.preview, wxRect(picture.GetPosition(), wxSize(picture.width / 2, picture.height)));
+        g.preview->Update();
+        Settle(5);
+        const wxPoint inside = picture.GetPosition() + wxPoint(20, 20);
+        EXPECT_TRUE(ColourIs(GrabWindow(g.preview), inside, *wxBLUE));
+        held.unlock();
+        EXPECT_TRUE(ShowsSoon(g.preview, inside, *wxYELLOW));
+        foreground.DestroyForegroundWindow();
+        EXPECT_TRUE(ShowsSoon(g.preview, inside, *wxBLUE));
+    }
+
     // A preview that does not mirror the live output does not wait for the lock.
     PreviewFixture p(true);
     p.preview->SetDrawingLock(&drawing);
@@ -400,6 +420,16 @@ TEST(PreviewWnd, LayersAreComposedWithColourKeyOpacityAndPlace)
         {"shown, key colour clear", [&] { layer.ShowLayer(true); }, *wxRED, *wxBLUE},
         {"half opaque", [&] { layer.SetLayeredAttributes(0x010203, 128); }, wxColour(128, 0, 127), *wxBLUE},
         {"clear", [&] { layer.SetLayerOpacity(0); }, *wxBLUE, *wxBLUE},
+        {"a mask clears the left half",
+         [&] {
+             layer.SetLayeredAttributes(0x010203, 255);
+             layer.SetLayerPicture(CRgbaPicture(picture.width, picture.height, 255, 0, 0));
+             std::vector<uint8_t> mask(size_t(picture.width) * size_t(picture.height), 255);
+             for (int y = 0; y < picture.height; ++y)
+                 std::fill_n(mask.begin() + ptrdiff_t(y) * picture.width, picture.width / 2, 0);
+             layer.SetLayerMask(std::move(mask));
+         },
+         *wxBLUE, *wxRED},
         {"moved off the left half",
          [&] {
              layer.SetLayerOpacity(255);
