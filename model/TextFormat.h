@@ -17,7 +17,7 @@ class CArchive;
 
 // Shadow and outline of a cue text.
 struct TextEffect {
-    int32_t TextEffectType = 0;   // bit set: 1 shadow, 2 outline
+    int32_t TextEffectType = 0;   // bit set: 1 outline, 2 shadow (as drawn and as the editor sets them)
     int32_t ShadowX = 2;
     int32_t ShadowY = -2;
     int32_t ShadowOpacity = 50;   // percent
@@ -27,8 +27,8 @@ struct TextEffect {
     uint32_t OutlineColor = 0;
     bool operator==(const TextEffect&) const = default;
 };
-constexpr int32_t TextEffectShadow = 1;
-constexpr int32_t TextEffectOutline = 2;
+constexpr int32_t TextEffectOutline = 1;
+constexpr int32_t TextEffectShadow = 2;
 
 // Binary archive forms. Below version 30 the character format stops after pitch and
 // family, and loading such a record keeps the mask, back colour and underline type the

@@ -11,6 +11,7 @@
 #include "media/ThumbnailCache.h"
 #include "model/DBItem.h"
 #include "model/MediaItem.h"
+#include "model/TextFormat.h"
 #include "model/TextItem.h"
 #include "output/MonitorConfig.h"
 
@@ -23,8 +24,6 @@
 
 namespace {
 
-constexpr int kTextEffectOutline = 1;   // bits of the text effect as the renderer reads them
-constexpr int kTextEffectShadow = 2;
 
 std::atomic<int> g_softenMoving{0};
 std::atomic<int> g_softenStill{0};
@@ -520,8 +519,8 @@ void DrawItemText(CTextControl& control, CMediaItem& item, CRgbaPicture& target,
     const int shadowX = ScaleToBitmapWidth(fx.ShadowX, target);
     const int shadowY = ScaleToBitmapHeight(fx.ShadowY, target);
     const int outlineWidth = ScaleToBitmapWidth(fx.OutlineWidth, target);
-    const bool shadow = (fx.TextEffectType & kTextEffectShadow) && (shadowX != 0 || shadowY != 0) && fx.ShadowOpacity > 0;
-    const bool outline = (fx.TextEffectType & kTextEffectOutline) && outlineWidth > 0 && fx.OutlineOpacity > 0;
+    const bool shadow = (fx.TextEffectType & TextEffectShadow) && (shadowX != 0 || shadowY != 0) && fx.ShadowOpacity > 0;
+    const bool outline = (fx.TextEffectType & TextEffectOutline) && outlineWidth > 0 && fx.OutlineOpacity > 0;
 
     TextLayer layer(target.GetWidth(), target.GetHeight());
     const int printed = PrintTextParts(control, item, page, excludedPart, layer.Context(), target.GetWidth(), live);
