@@ -2,6 +2,8 @@
 
 #include "app/AppSettings.h"
 #include "app/gui/QuilletApp.h"
+#include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
 
 #include <wx/filehistory.h>
 #include <wx/menu.h>
@@ -31,6 +33,9 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     file->Append(wxID_OPEN);
     file->Append(wxID_SAVE);
     file->Append(wxID_SAVEAS);
+    file->AppendSeparator();
+    // Until the main window has its Tools menu, the settings are reached from here.
+    file->Append(MapCommandId(ID_SETTINGS), LoadResString(ID_SETTINGS));
     file->AppendSeparator();
     file->Append(wxID_EXIT);
     manager->FileHistoryUseMenu(file);
