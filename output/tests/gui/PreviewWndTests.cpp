@@ -595,3 +595,63 @@ TEST(FlashWnd, RangeTimer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PreviewWnd, ShowLiveItemFollowsTheLiveOutputUnlessTheStageShowsIt)
+{
+    PreviewFixture live(false);
+    PreviewFixture preview(true);
+    CPreviewWnd::SetLiveOutputWindow(live.preview);
+    CMediaItem cue(CueTypePDF);
+    live.preview->ShowItem(&cue, nullptr, 0, 0, 0, -1, 0);
+
+    CPreviewWnd::SetStageShowsItemCheck([](const CItem*) { return true; });
+    preview.preview->ShowLiveItem(true);
+    EXPECT_EQ(preview.preview->GetShownItem(), nullptr);
+    preview.preview->ShowLiveItem(false);
+    ASSERT_NE(preview.preview->GetShownItem(), nullptr);
+    EXPECT_EQ(preview.preview->GetShownItem()->GetCueType(), CueTypePDF);
+    CPreviewWnd::SetStageShowsItemCheck({});
+
+    // Clear is ShowItem with no item.
+    preview.preview->Clear();
+    EXPECT_EQ(preview.preview->GetShownItem(), nullptr);
+    CPreviewWnd::SetLiveOutputWindow(nullptr);
+    preview.preview->ShowLiveItem(false);
+    EXPECT_EQ(preview.preview->GetShownItem(), nullptr);
+}
+
+TEST(PreviewWnd, PlayerWindowsAndPdfViewsAreClosedAndForgotten)
+{
+    PreviewFixture f;
+    CPreviewWnd& w = *f.preview;
+    for (int index : {0, 1}) {
+        CMotionManager& layer = *w.GetLayer(index);
+        auto* flash = new CFlashWnd();
+        ASSERT_TRUE(flash->CreateContainer(&w, wxRect(0, 0, 50, 40), "movie.swf", 0));
+        layer.m_playerWindow = flash;
+        layer.m_clipLength = 1234;
+        w.ClosePlayerWindow(index);
+        EXPECT_FALSE(flash->IsWindow()) << index;
+        EXPECT_EQ(layer.m_playerWindow, nullptr) << index;
+        EXPECT_EQ(layer.m_clipLength, -1) << index;
+
+        CPDFView* view = w.GetPdfView(index, true);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(layer.m_pPdfView, view) << index;
+        ASSERT_FALSE(view->Open(&w));
+        EXPECT_NE(view->GetWindow(), nullptr);
+        w.ClosePdfView(index);
+        EXPECT_EQ(layer.m_pPdfView, nullptr) << index;
+        EXPECT_EQ(w.GetPdfView(index, false), nullptr) << index;
+    }
+    Settle(3);
+    // Views still open when the window goes are closed with it.
+    ASSERT_FALSE(w.GetPdfView(1, true)->Open(&w));
+    auto* flash = new CFlashWnd();
+    ASSERT_TRUE(flash->CreateContainer(&w, wxRect(0, 0, 50, 40), "movie.swf", 0));
+    w.GetLayer(0)->m_playerWindow = flash;
+}
+
+} // namespace
