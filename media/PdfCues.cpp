@@ -1,6 +1,7 @@
 #include "media/PdfCues.h"
 
 #include "media/PictureFile.h"
+#include "media/ThumbnailCache.h"
 #include "platform/Archive.h"
 
 #include <poppler/cpp/poppler-document.h>
@@ -21,9 +22,6 @@
 #include <string>
 
 namespace {
-
-std::mutex g_sourceLock;
-PdfPageFolderSource g_folderSource;
 
 // The renderer reports every damaged object on stderr; a damaged file is an ordinary
 // case for us (it gets the header scan), so its complaints are dropped.
@@ -191,23 +189,11 @@ int CountPdfPages(const wxString& path)
 
 // ---------------------------------------------------------------- page pictures
 
-void SetPdfPageFolderSource(PdfPageFolderSource source)
-{
-    std::lock_guard guard(g_sourceLock);
-    g_folderSource = std::move(source);
-}
-
 bool RenderPdfPages(CPDFInfo& info, const wxString& path)
 {
-    PdfPageFolderSource source;
-    {
-        std::lock_guard guard(g_sourceLock);
-        source = g_folderSource;
-    }
-    const wxString folder = source ? source(path) : wxString();
-    if (folder.empty())
+    if (!CreateMediaThumbnailFolder(path))
         return false;
-    return RenderPdfPagesInFolder(info, path, folder);
+    return RenderPdfPagesInFolder(info, path, GetMediaThumbnailFolder(path));
 }
 
 bool RenderPdfPagesInFolder(CPDFInfo& info, const wxString& path, const wxString& folder)

@@ -8,7 +8,6 @@
 #include <wx/string.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -48,11 +47,6 @@ void ScanPdfHeader(const char* bytes, size_t count, CPDFInfo& info);
 bool RenderPdfPages(CPDFInfo& info, const wxString& path);
 // The same into a given folder.
 bool RenderPdfPagesInFolder(CPDFInfo& info, const wxString& path, const wxString& folder);
-
-// The thumbnail folder of a media file, created; empty when it cannot be made. Installed
-// by the thumbnail cache; without it RenderPdfPages finds no folder.
-using PdfPageFolderSource = std::function<wxString(const wxString& mediaPath)>;
-void SetPdfPageFolderSource(PdfPageFolderSource source);
 
 // Pages of a PDF file for the cue model: the scan's count; -1 when the file is missing.
 int CountPdfPages(const wxString& path);

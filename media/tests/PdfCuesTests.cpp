@@ -1,6 +1,7 @@
 #include "media/FlashCues.h"
 #include "media/PdfCues.h"
 #include "media/PictureFile.h"
+#include "media/ThumbnailCache.h"
 #include "media/tests/MakeTestPdf.h"
 #include "platform/Archive.h"
 #include "testsupport/TestEnvironment.h"
@@ -30,21 +31,23 @@ void WriteAll(const fs::path& path, const std::string& bytes)
     out << bytes;
 }
 
-// A PDF file, its page folder, and RenderPdfPages pointed at that folder.
+// A PDF file and the thumbnail cache it draws its pages into. The page folder is named
+// after the file's size and time, so it is asked for once the document is written.
 struct PdfFixture {
     fs::path root = testsupport::MakeTempDir("pdf");
     fs::path pdf = root / "slides.pdf";
-    fs::path folder = root / "pages";
+    fs::path folder;
 
-    PdfFixture()
-    {
-        fs::create_directories(folder);
-        const wxString pages = wxString::FromUTF8(folder.string());
-        SetPdfPageFolderSource([pages](const wxString&) { return pages; });
-    }
-    ~PdfFixture() { SetPdfPageFolderSource({}); }
+    PdfFixture() { SetThumbnailRootFolder(wxString::FromUTF8((root / "Thumbnails").string())); }
+    ~PdfFixture() { SetThumbnailRootFolder(wxString()); }
 
     wxString Pdf() const { return wxString::FromUTF8(pdf.string()); }
+    // Call after writing the document.
+    void FindFolder()
+    {
+        EXPECT_TRUE(CreateMediaThumbnailFolder(Pdf()));
+        folder = fs::path(GetMediaThumbnailFolder(Pdf()).utf8_string());
+    }
     fs::path Page(int n) const { return folder / ("@" + std::to_string(n)); }
 };
 
@@ -57,6 +60,7 @@ TEST(PdfPages, EveryPageBecomesAnEightHundredBySixHundredPicture)
 {
     PdfFixture f;
     ASSERT_TRUE(MakeTestPdf(f.pdf.string(), {{400, 300}, {612, 792}, {1000, 800}}));
+    f.FindFolder();
     CPDFInfo info;
     ASSERT_TRUE(RenderPdfPages(info, f.Pdf()));
     EXPECT_EQ(info.PageCount, 3);
@@ -78,6 +82,7 @@ TEST(PdfPages, AWidePageIsLetterboxedOnTheDarkFill)
 {
     PdfFixture f;
     ASSERT_TRUE(MakeTestPdf(f.pdf.string(), {{1000, 800, 1, 0, 0}}));
+    f.FindFolder();
     CPDFInfo info;
     ASSERT_TRUE(RenderPdfPages(info, f.Pdf()));
     CRgbaPicture picture;
@@ -129,6 +134,7 @@ TEST(PdfPages, AFullFolderIsKeptAndAPartialOneIsCompleted)
 {
     PdfFixture f;
     ASSERT_TRUE(MakeTestPdf(f.pdf.string(), {{400, 300}, {400, 300}, {400, 300}}));
+    f.FindFolder();
     CPDFInfo info;
     ASSERT_TRUE(RenderPdfPages(info, f.Pdf()));
     // Mark the pictures, so a second drawing would show.
@@ -160,6 +166,7 @@ TEST(PdfPages, PicturesOfAnUnreadableDocumentStillCount)
 {
     PdfFixture f;
     WriteAll(f.pdf, "not a document");
+    f.FindFolder();
     CPDFInfo info;
     EXPECT_FALSE(RenderPdfPages(info, f.Pdf()));
     WriteAll(f.Page(1), "a");
@@ -172,12 +179,11 @@ TEST(PdfPages, NoFolderNoPictures)
 {
     fs::path pdf = fs::path(testsupport::MakeTempDir("pdf")) / "a.pdf";
     ASSERT_TRUE(MakeTestPdf(pdf.string(), {{400, 300}, {400, 300}}));
-    SetPdfPageFolderSource({});
+    SetThumbnailRootFolder(wxString());
     CPDFInfo info;
     EXPECT_FALSE(RenderPdfPages(info, wxString::FromUTF8(pdf.string())));
-    SetPdfPageFolderSource([](const wxString&) { return wxString(); });
-    EXPECT_FALSE(RenderPdfPages(info, wxString::FromUTF8(pdf.string())));
-    SetPdfPageFolderSource({});
+    // Without pictures the scan answers (a file made by Cairo is not linearised).
+    EXPECT_EQ(CountPdfPages(wxString::FromUTF8(pdf.string())), 1);
     EXPECT_EQ(CountPdfPages(wxString::FromUTF8((pdf.parent_path() / "missing.pdf").string())), -1);
 }
 
@@ -241,6 +247,7 @@ TEST(PdfHeaderScan, FilesTheRendererCannotOpenAreScanned)
     };
     for (const Case& c : cases) {
         WriteAll(f.pdf, c.bytes);
+        f.FindFolder();
         CPDFInfo info;
         ScanPdfFile(info, f.Pdf());
         EXPECT_EQ(info.PageCount, c.pages) << c.bytes;
