@@ -169,6 +169,12 @@ void ScanPdfFile(CPDFInfo& info, const wxString& path)
     info.PageCount = 1;
     if (RenderPdfPages(info, path))
         return;
+    // Without a cache folder the renderer still knows the page count.
+    CPdfDocument document;
+    if (document.Open(path)) {
+        info.PageCount = document.GetPageCount();
+        return;
+    }
     wxFile file;
     if (!wxFile::Exists(path) || !file.Open(path, wxFile::read))
         return;

@@ -35,7 +35,8 @@ struct CPDFInfo {
 bool IsAcrobatInstalled();
 
 // Page count and tags: the page pictures when they exist or can be made, else the
-// scan of a linearised header (versions 1.0 to 1.4), else one page.
+// document's own count, else (a file the renderer cannot open) the scan of a linearised
+// header (versions 1.0 to 1.4), else one page.
 void ScanPdfFile(CPDFInfo& info, const wxString& path);
 
 // The header scan of the first bytes of a file; sets the page count and the tags.

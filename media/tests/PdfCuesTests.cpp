@@ -182,8 +182,8 @@ TEST(PdfPages, NoFolderNoPictures)
     SetThumbnailRootFolder(wxString());
     CPDFInfo info;
     EXPECT_FALSE(RenderPdfPages(info, wxString::FromUTF8(pdf.string())));
-    // Without pictures the scan answers (a file made by Cairo is not linearised).
-    EXPECT_EQ(CountPdfPages(wxString::FromUTF8(pdf.string())), 1);
+    // Without a folder the document still counts its pages.
+    EXPECT_EQ(CountPdfPages(wxString::FromUTF8(pdf.string())), 2);
     EXPECT_EQ(CountPdfPages(wxString::FromUTF8((pdf.parent_path() / "missing.pdf").string())), -1);
 }
 
