@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/FiringEntry.h"
 #include "base/GlobalHelpers.h"
+#include "output/gui/StageDisplayManager.h"
 #include "platform/MessageBox.h"
 
 #include <wx/docview.h>
@@ -20,6 +21,8 @@ void InstallFiringEntryCommands(CAppCommandHooks& hooks, std::function<wxWindow*
         return window ? window->GetEventHandler() : nullptr;
     };
     parts.playbackMode = std::move(playbackMode);
+    // The stage display lays the keyed messages over its body.
+    parts.refreshPreviewsAndStage = [] { TheStageDisplayManager().RepaintStageWindow(); };
     parts.openDocumentFile = [](const wxString& path) {
         wxDocManager* manager = wxDocManager::GetDocumentManager();
         if (!manager)

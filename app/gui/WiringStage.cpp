@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/BuiltInItems.h"
+#include "app/FiringEntry.h"
 #include "app/ProfileAccess.h"
 #include "model/KeyItem.h"
 #include "output/MonitorConfig.h"
@@ -40,11 +41,13 @@ void AddStageDisplay(CMonitorConfigHooks& hooks)
     stage.snapshotPath = &StageSnapshotPath;
     TheStageDisplayManager().SetHooks(std::move(stage));
 
-    // The keyed messages are key items 2 and 3 of the built-in items.
+    // The keyed messages are key items 3 (state bit 1) and 2 (state bit 2) of the
+    // built-in items; the firing entry keeps which are up.
     CStageHooks keyed;
+    keyed.keyedMessageState = [] { return static_cast<int>(GetFiringEntry().GetNotikState()); };
     keyed.keyedMessageItem = [](int which) -> const CMainItem* {
         CBuiltInItems* items = GetBuiltInItems();
-        return items && (which == 0 || which == 1) ? &items->KeyItem(2 + which) : nullptr;
+        return items && (which == 0 || which == 1) ? &items->KeyItem(3 - which) : nullptr;
     };
     SetStageHooks(std::move(keyed));
 
