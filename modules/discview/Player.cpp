@@ -1,0 +1,1240 @@
+#include "modules/discview/Player.h"
+
+#include <dvdnav/dvdnav.h>
+#include <dvdread/dvd_reader.h>
+#include <gst/gst.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// What one read hands the pipeline: at most 16 blocks of 2048 bytes.
+constexpr size_t kBytesPerRead = 16 * DVD_VIDEO_LB_LEN;
+// While the disc holds a still the reader feeds padding this often, so the pipeline
+// stays fed and a stop never waits long for the reader.
+constexpr auto kStillPoll = std::chrono::milliseconds(20);
+// Reading gives up after this many events without any data (a disc that loops without
+// pictures).
+constexpr int kMaxEmptyEvents = 20000;
+constexpr ULONG kNoChapterTime = 0xFFFFFFFF;
+// How far (90 kHz ticks) the reading may run ahead of the picture shown.
+constexpr int64_t kReadAhead = 90000 * 7 / 10;
+// How long one read waits for the picture to catch up before it hands over padding.
+constexpr auto kThrottleWait = std::chrono::milliseconds(200);
+
+// One MPEG programme-stream padding pack: a pack header and a padding packet.
+std::vector<uint8_t> PaddingPack()
+{
+    std::vector<uint8_t> pack(DVD_VIDEO_LB_LEN, 0xFF);
+    const uint8_t header[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01, 0x01, 0x89, 0xC3, 0xF8};
+    std::memcpy(pack.data(), header, sizeof header);
+    const size_t length = DVD_VIDEO_LB_LEN - sizeof header - 6;
+    const uint8_t padding[] = {0x00, 0x00, 0x01, 0xBE, uint8_t(length >> 8), uint8_t(length & 0xFF)};
+    std::memcpy(pack.data() + sizeof header, padding, sizeof padding);
+    return pack;
+}
+
+struct LanguageId {
+    char code[4];
+    uint16_t primary;
+};
+// ISO 639-1 codes of the languages the selector names, with their Windows primary ids.
+constexpr LanguageId kLanguages[] = {
+    {"ar", 1}, {"bg", 2}, {"ca", 3}, {"zh", 4}, {"cs", 5}, {"da", 6}, {"de", 7}, {"el", 8}, {"en", 9},
+    {"es", 10}, {"fi", 11}, {"fr", 12}, {"he", 13}, {"iw", 13}, {"hu", 14}, {"is", 15}, {"it", 16},
+    {"ja", 17}, {"ko", 18}, {"nl", 19}, {"no", 20}, {"nb", 20}, {"nn", 20}, {"pl", 21}, {"pt", 22},
+    {"ro", 24}, {"ru", 25}, {"sr", 26}, {"hr", 26}, {"sk", 27}, {"sq", 28}, {"sv", 29}, {"th", 30},
+    {"tr", 31}, {"ur", 32}, {"id", 33}, {"in", 33}, {"uk", 34}, {"be", 35}, {"sl", 36}, {"et", 37},
+    {"lv", 38}, {"lt", 39}, {"fa", 41}, {"vi", 42}, {"hy", 43}, {"az", 44}, {"eu", 45}, {"mk", 47},
+    {"af", 54}, {"ka", 55}, {"fo", 56}, {"hi", 57}, {"ms", 62}, {"kk", 63}, {"sw", 65}, {"uz", 67},
+    {"tt", 68}, {"bn", 69}, {"pa", 70}, {"gu", 71}, {"or", 72}, {"ta", 73}, {"te", 74}, {"kn", 75},
+    {"ml", 76}, {"as", 77}, {"mr", 78}, {"sa", 79}, {"kok", 87}, {"mni", 88}, {"sd", 89}, {"ks", 96},
+    {"ne", 97},
+};
+
+} // namespace
+
+wxString FindMissingDvdElement()
+{
+    if (!EnsureGStreamer())
+        return wxS("gstreamer");
+    static const std::vector<std::vector<const char*>> needs{
+        {"appsrc"}, {"mpegpsdemux"}, {"avdec_mpeg2video", "mpeg2dec"}, {"dvdspu"}, {"a52dec", "avdec_ac3"}};
+    for (const auto& alternatives : needs) {
+        bool found = false;
+        for (const char* name : alternatives) {
+            if (GstElementFactory* factory = gst_element_factory_find(name)) {
+                gst_object_unref(factory);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return wxString::FromUTF8(alternatives.front());
+    }
+    return wxString();
+}
+
+LCID DvdLanguageCodeToLcid(uint16_t code)
+{
+    const char text[3] = {char(code >> 8), char(code & 0xFF), 0};
+    for (const LanguageId& language : kLanguages)
+        if (std::strcmp(language.code, text) == 0)
+            return LCID(language.primary) | 0x400; // the language's main region
+    return 0;
+}
+
+uint32_t MsToHmsf(uint64_t ms)
+{
+    const uint64_t seconds = ms / 1000;
+    const uint32_t frames = uint32_t(ms % 1000 / 40);
+    return uint32_t(seconds / 3600 & 0xFF) | uint32_t(seconds / 60 % 60) << 8 | uint32_t(seconds % 60) << 16 |
+           frames << 24;
+}
+
+uint64_t HmsfToMs(uint32_t packed)
+{
+    const uint64_t hours = packed & 0xFF, minutes = packed >> 8 & 0xFF, seconds = packed >> 16 & 0xFF;
+    const uint64_t frames = packed >> 24 & 0xFF;
+    return ((hours * 60 + minutes) * 60 + seconds) * 1000 + frames * 1000 / 25;
+}
+
+CPlayer::CPlayer() = default;
+
+CPlayer::~CPlayer()
+{
+    std::lock_guard lock(m_lock);
+    Stop();
+    m_rate = 1.0;
+    m_state = 0;
+    FreeInterfaces();
+    m_title = 0;
+    m_chapter = 0;
+    m_state = 3;
+}
+
+void CPlayer::SetVideoWindow(IRenderTarget* target)
+{
+    std::lock_guard lock(m_targetLock);
+    m_target = target;
+}
+
+void CPlayer::SetEventSink(std::function<void(LONG, LONG)> sink)
+{
+    std::lock_guard lock(m_eventLock);
+    m_sink = std::move(sink);
+}
+
+bool CPlayer::SetNotifyWindow(std::function<void()> wake)
+{
+    std::lock_guard lock(m_lock);
+    std::lock_guard events(m_eventLock);
+    m_wake = std::move(wake);
+    if (m_wake && !m_events.empty())
+        m_wake();
+    return true;
+}
+
+void CPlayer::PostEvent(LONG code, LONG param1)
+{
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(m_eventLock);
+        m_events.push_back({code, param1});
+        wake = m_wake;
+    }
+    if (wake)
+        wake();
+}
+
+LONG CPlayer::HandleGraphEvents()
+{
+    // The engine reacts under its lock; the host is told outside it, so a host that is
+    // slow to take an event never holds a release or a transport call.
+    for (;;) {
+        Event event{};
+        std::function<void(LONG, LONG)> sink;
+        {
+            std::lock_guard events(m_eventLock);
+            if (m_events.empty())
+                break;
+            event = m_events.front();
+            m_events.pop_front();
+            sink = m_sink;
+        }
+        if (event.code == EC_DVD_DISC_EJECTED) {
+            Close();
+            {
+                std::lock_guard events(m_eventLock);
+                m_events.clear(); // the disc is gone: nothing after the ejection counts
+            }
+            if (sink)
+                sink(event.param1, event.code);
+            break;
+        }
+        {
+            std::lock_guard lock(m_lock);
+            OnDvdEvent(event.code, event.param1);
+        }
+        if (sink)
+            sink(event.param1, event.code);
+    }
+    return 0;
+}
+
+void CPlayer::OnDvdEvent(LONG code, LONG param1)
+{
+    switch (code) {
+    case EC_DVD_DOMAIN_CHANGE:
+    case EC_DVD_NO_FP_PGC:
+    case EC_DVD_PLAYBACK_STOPPED:
+        ResetRate();
+        break;
+    case EC_DVD_TITLE_CHANGE:
+        m_title = ULONG(param1);
+        m_chapterTimes.clear();
+        break;
+    case EC_DVD_CHAPTER_START:
+        m_chapter = ULONG(param1);
+        break;
+    case EC_DVD_STILL_ON:
+        ResetRate();
+        if (param1 == 1)
+            m_bStill = true;
+        break;
+    case EC_DVD_STILL_OFF:
+        ResetRate();
+        m_bStill = false;
+        break;
+    case EC_DVD_CURRENT_HMSF_TIME:
+        if (param1 == 0)
+            ResetRate();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPlayer::RenderDvd(const wxString& path)
+{
+    std::lock_guard lock(m_lock);
+    m_rate = 1.0;
+    m_state = 0;
+    m_volume = 0;
+    if (HasDisc())
+        CloseLocked();
+    if (FAILED(BuildDvdGraph(path)))
+        CloseLocked();
+}
+
+void CPlayer::CloseLocked()
+{
+    Stop();
+    m_rate = 1.0;
+    m_state = 0;
+    FreeInterfaces();
+    m_title = 0;
+    m_chapter = 0;
+    m_state = 3;
+}
+
+HRESULT CPlayer::BuildDvdGraph(const wxString& path)
+{
+    const wxString missing = FindMissingDvdElement();
+    if (!missing.empty()) {
+        DiscviewMessageBox(wxS("DVD decoder is not installed: ") + missing, wxS("Cannot initialize"), 0);
+        return E_FAIL;
+    }
+    // "DVD" leaves the choice of drive to the reader: the first drive holding a disc.
+    m_source = path.CmpNoCase(wxS("DVD")) == 0 ? FindFirstDvdDrive() : path;
+    dvdnav_t* nav = nullptr;
+    if (m_source.empty() || dvdnav_open(&nav, m_source.utf8_str()) != DVDNAV_STATUS_OK) {
+        PostEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected);
+        return E_FAIL;
+    }
+    dvdnav_set_readahead_flag(nav, 1);
+    dvdnav_set_PGC_positioning_flag(nav, 1);
+    {
+        std::lock_guard nl(m_navLock);
+        m_nav = nav;
+        m_lastDomain = kDomainFirstPlay;
+        m_lastTitle = m_lastPart = -1;
+        m_lastUops = 0;
+        m_lastSecond = -1;
+        m_inStill = false;
+        m_scrambledReported = false;
+        m_haveClut = false;
+        m_audioStream = 0;
+        m_subpictureOn = true;
+        m_subpictureStream = 0;
+    }
+    m_framesPresented = 0;
+    m_pipeline = std::make_unique<CMediaPipeline>();
+    const HRESULT hr = StartPipeline();
+    if (FAILED(hr)) {
+        // A disc that opens but gives nothing to play.
+        PostEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected);
+        return hr;
+    }
+    m_rate = 1.0;
+    Play();
+    return S_OK;
+}
+
+bool CPlayer::WantPad(const std::string& name) const
+{
+    if (name.rfind("video_", 0) == 0)
+        return true;
+    if (name.rfind("audio_", 0) != 0 || name.size() < 8)
+        return false;
+    // AC-3 streams are 0x80 + n, DTS 0x88 + n, LPCM 0xa0 + n, MPEG audio 0xc0 + n.
+    const long id = std::strtol(name.c_str() + 6, nullptr, 16);
+    const long stream = m_menuDomain ? 0 : long(m_audioStream);
+    for (long base : {0x80L, 0x88L, 0xa0L, 0xc0L})
+        if (id == base + stream)
+            return true;
+    return false;
+}
+
+bool CPlayer::IsSubpicturePad(const std::string& name) const
+{
+    if (name.rfind("subpicture_", 0) != 0)
+        return false;
+    const long id = std::strtol(name.c_str() + 11, nullptr, 16);
+    // A menu's buttons are its first subpicture stream.
+    if (m_menuDomain)
+        return id == 0x20;
+    return m_subpictureOn && id == 0x20 + long(m_subpictureStream);
+}
+
+void CPlayer::SendClut(GstPad* pad)
+{
+    if (!m_haveClut || !pad)
+        return;
+    GstStructure* s = gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING, "dvd-spu-clut-change", nullptr);
+    for (int i = 0; i < 16; ++i) {
+        char field[8];
+        std::snprintf(field, sizeof field, "clut%02d", i);
+        gst_structure_set(s, field, G_TYPE_INT, int(m_clut[size_t(i)]), nullptr);
+    }
+    gst_pad_send_event(pad, gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM_OOB, s));
+}
+
+void CPlayer::SendHighlight()
+{
+    if (!m_spuPad || !m_nav)
+        return;
+    int32_t button = 0;
+    pci_t* pci = dvdnav_get_current_nav_pci(m_nav);
+    dvdnav_highlight_area_t area{};
+    if (!pci || dvdnav_get_current_highlight(m_nav, &button) != DVDNAV_STATUS_OK || button <= 0 ||
+        dvdnav_get_highlight_area(pci, button, 0, &area) != DVDNAV_STATUS_OK) {
+        GstStructure* s = gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING,
+                                            "dvd-spu-reset-highlight", nullptr);
+        gst_pad_send_event(m_spuPad, gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM_OOB, s));
+        return;
+    }
+    GstStructure* s = gst_structure_new("application/x-gst-dvd", "event", G_TYPE_STRING, "dvd-spu-highlight",
+                                        "button", G_TYPE_INT, int(button), "palette", G_TYPE_INT, int(area.palette),
+                                        "sx", G_TYPE_INT, int(area.sx), "sy", G_TYPE_INT, int(area.sy), "ex",
+                                        G_TYPE_INT, int(area.ex), "ey", G_TYPE_INT, int(area.ey), nullptr);
+    gst_pad_send_event(m_spuPad, gst_event_new_custom(GST_EVENT_CUSTOM_DOWNSTREAM_OOB, s));
+}
+
+HRESULT CPlayer::StartPipeline()
+{
+    if (!m_pipeline)
+        return E_FAIL;
+    {
+        std::lock_guard nl(m_navLock);
+        m_menuDomain = m_nav && (dvdnav_is_domain_vmgm(m_nav) || dvdnav_is_domain_vtsm(m_nav) ||
+                                 dvdnav_is_domain_fp(m_nav));
+    }
+    CMediaPipeline::StreamSource source;
+    source.caps = "video/mpeg,mpegversion=2,systemstream=true";
+    source.demuxer = "mpegpsdemux";
+    source.wantPad = [this](const std::string& name) { return WantPad(name); };
+    source.reader = [this](std::vector<uint8_t>& data) { return ReadBlocks(data); };
+    source.isSubpicture = [this](const std::string& name) { return IsSubpicturePad(name); };
+    source.subpictureLinked = [this](GstPad* pad) {
+        std::lock_guard nl(m_navLock);
+        if (m_spuPad)
+            gst_object_unref(m_spuPad);
+        m_spuPad = GST_PAD(gst_object_ref(pad));
+        SendClut(pad);
+        if (m_menuDomain)
+            SendHighlight();
+    };
+    m_stopReading = false;
+    {
+        std::lock_guard nl(m_navLock);
+        m_anchorSet = false;
+        m_throttledAt = -1;
+        m_played = 0;
+        m_playingSince.reset();
+    }
+    const HRESULT hr = m_pipeline->OpenStream(source, m_source);
+    if (FAILED(hr))
+        return hr;
+    m_pipeline->PutVolume(m_muted ? -10000 : 0);
+    m_pipeline->SetFrameListener([this] {
+        std::shared_ptr<const CVideoFrame> frame = m_pipeline->CurrentFrame();
+        std::lock_guard lock(m_targetLock);
+        if (frame && m_target) {
+            m_target->PresentFrame(std::move(frame));
+            ++m_framesPresented;
+        }
+    });
+    // The picture the pipeline prerolled on is the first one shown.
+    if (auto frame = m_pipeline->CurrentFrame()) {
+        std::lock_guard lock(m_targetLock);
+        if (m_target) {
+            m_target->PresentFrame(std::move(frame));
+            ++m_framesPresented;
+        }
+    }
+    return S_OK;
+}
+
+void CPlayer::StopPipeline()
+{
+    if (!m_pipeline)
+        return;
+    m_stopReading = true;
+    m_pipeline->SetFrameListener(nullptr);
+    m_pipeline->Close();
+    std::lock_guard nl(m_navLock);
+    if (m_spuPad)
+        gst_object_unref(m_spuPad);
+    m_spuPad = nullptr;
+}
+
+template <class Move>
+HRESULT CPlayer::Reposition(Move move)
+{
+    if (!HasDisc())
+        return E_FAIL;
+    StopPipeline();
+    bool moved = false;
+    {
+        std::lock_guard nl(m_navLock);
+        // The navigator holds a still until told otherwise, whatever the new place is.
+        if (m_inStill)
+            dvdnav_still_skip(m_nav);
+        moved = move();
+        if (moved && m_inStill) {
+            m_inStill = false;
+            PostEvent(EC_DVD_STILL_OFF, 0);
+        }
+    }
+    const HRESULT hr = StartPipeline();
+    if (SUCCEEDED(hr) && m_state == 2)
+        RunPipeline();
+    if (!moved)
+        return E_FAIL;
+    return hr;
+}
+
+bool CPlayer::Scrambled(const uint8_t* block) const
+{
+    // Pack header (14 bytes plus stuffing), then the first packet; a PES packet of
+    // sound or picture with its scrambling bits set is encrypted.
+    size_t at = 14 + (block[13] & 0x07);
+    if (at + 7 > DVD_VIDEO_LB_LEN || block[at] != 0 || block[at + 1] != 0 || block[at + 2] != 1)
+        return false;
+    const uint8_t id = block[at + 3];
+    if (id != 0xE0 && id != 0xBD && (id & 0xE0) != 0xC0)
+        return false;
+    return (block[at + 6] & 0x30) != 0;
+}
+
+LONG CPlayer::DomainLocked() const
+{
+    if (!m_nav)
+        return kDomainStop;
+    if (dvdnav_is_domain_fp(m_nav))
+        return kDomainFirstPlay;
+    if (dvdnav_is_domain_vmgm(m_nav))
+        return kDomainVideoManagerMenu;
+    if (dvdnav_is_domain_vtsm(m_nav))
+        return kDomainTitleSetMenu;
+    if (dvdnav_is_domain_vts(m_nav))
+        return kDomainTitle;
+    return kDomainStop;
+}
+
+void CPlayer::CheckPosition()
+{
+    const LONG domain = DomainLocked();
+    if (domain != m_lastDomain) {
+        m_lastDomain = domain;
+        PostEvent(EC_DVD_DOMAIN_CHANGE, domain);
+    }
+    int32_t title = 0, part = 0;
+    if (domain == kDomainTitle && dvdnav_current_title_info(m_nav, &title, &part) == DVDNAV_STATUS_OK &&
+        title >= 1) {
+        if (title != m_lastTitle) {
+            m_lastTitle = title;
+            m_lastPart = -1;
+            m_lastSecond = -1;
+            PostEvent(EC_DVD_TITLE_CHANGE, title);
+        }
+        if (part != m_lastPart && part >= 1) {
+            m_lastPart = part;
+            PostEvent(EC_DVD_CHAPTER_START, part);
+        }
+    }
+    const ULONG uops = UopMaskFromUserOps(dvdnav_get_restrictions(m_nav));
+    if (uops != m_lastUops) {
+        m_lastUops = uops;
+        PostEvent(EC_DVD_VALID_UOPS_CHANGE, LONG(uops));
+    }
+}
+
+bool CPlayer::AfterNavPacket(std::unique_lock<std::mutex>& nl)
+{
+    // A folder can vanish under open files without any read failing.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastPresenceCheck > std::chrono::milliseconds(500)) {
+        m_lastPresenceCheck = now;
+        if (::access(m_source.utf8_str(), R_OK) != 0) {
+            nl.unlock();
+            PostEvent(EC_DVD_DISC_EJECTED, 0);
+            return false;
+        }
+    }
+    CheckPosition();
+    if (DomainLocked() == kDomainTitle) {
+        const int64_t time = dvdnav_get_current_time(m_nav);
+        const int64_t second = time > 0 ? time / 90000 : 0;
+        if (second != m_lastSecond) {
+            m_lastSecond = second;
+            PostEvent(EC_DVD_CURRENT_HMSF_TIME, LONG(MsToHmsf(uint64_t(second) * 1000)));
+        }
+        // Scanning: move on (or back) by the speed at each navigation packet.
+        if (m_rate != 1.0 && time >= 0) {
+            const int64_t step = int64_t(m_rate * 45000); // half a second a packet
+            int64_t target = time + step;
+            if (target <= 0) {
+                target = 0;
+                m_lastSecond = -1;
+            }
+            if ((m_rate > 1.0 || m_rate < 0) && dvdnav_time_search(m_nav, uint64_t(target)) == DVDNAV_STATUS_OK)
+                m_timeAnchor += target - time - 45000; // the jump is not played
+        }
+    }
+    return true;
+}
+
+bool CPlayer::ReadBlocks(std::vector<uint8_t>& data)
+{
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    int empty = 0;
+    while (!m_stopReading && data.size() < kBytesPerRead) {
+        std::unique_lock nl(m_navLock);
+        if (!m_nav)
+            return false;
+        if (m_throttledAt >= 0) {
+            if (!Throttle(nl, m_throttledAt)) {
+                nl.unlock();
+                // Still ahead of the picture: keep the stream fed without moving on.
+                if (data.empty()) {
+                    const std::vector<uint8_t> pad = PaddingPack();
+                    data.insert(data.end(), pad.begin(), pad.end());
+                }
+                return true;
+            }
+            m_throttledAt = -1;
+            if (!AfterNavPacket(nl))
+                return false;
+        }
+        if (m_inStill) {
+            // Hold the still: answer highlight changes and feed padding until it ends.
+            int32_t event = 0, length = 0;
+            if (dvdnav_get_next_block(m_nav, block, &event, &length) != DVDNAV_STATUS_OK)
+                return false;
+            if (event == DVDNAV_HIGHLIGHT) {
+                SendHighlight();
+                continue;
+            }
+            if (event == DVDNAV_STILL_FRAME) {
+                if (!m_stillInfinite && std::chrono::steady_clock::now() >= m_stillEnd) {
+                    dvdnav_still_skip(m_nav);
+                    m_inStill = false;
+                    PostEvent(EC_DVD_STILL_OFF, 0);
+                    continue;
+                }
+                nl.unlock();
+                std::this_thread::sleep_for(kStillPoll);
+                if (data.empty()) {
+                    const std::vector<uint8_t> pad = PaddingPack();
+                    data.insert(data.end(), pad.begin(), pad.end());
+                }
+                return true;
+            }
+            m_inStill = false;
+            PostEvent(EC_DVD_STILL_OFF, 0);
+            // The event is an ordinary one; handle it below on the next round.
+            if (event == DVDNAV_BLOCK_OK)
+                data.insert(data.end(), block, block + length);
+            continue;
+        }
+        int32_t event = 0, length = 0;
+        if (dvdnav_get_next_block(m_nav, block, &event, &length) != DVDNAV_STATUS_OK) {
+            const bool gone = ::access(m_source.utf8_str(), R_OK) != 0;
+            nl.unlock();
+            PostEvent(gone ? EC_DVD_DISC_EJECTED : EC_DVD_ERROR, gone ? 0 : DVD_ERROR_Unexpected);
+            return false;
+        }
+        switch (event) {
+        case DVDNAV_BLOCK_OK:
+            if (!m_scrambledReported && Scrambled(block)) {
+                // No decryption library: an encrypted disc cannot be shown.
+                m_scrambledReported = true;
+                nl.unlock();
+                PostEvent(EC_DVD_ERROR, DVD_ERROR_CopyProtectFail);
+                return false;
+            }
+            data.insert(data.end(), block, block + length);
+            empty = 0;
+            continue;
+        case DVDNAV_NAV_PACKET: {
+            // Keep the reading at most a little ahead of the picture, so the events
+            // and the position describe what is shown.
+            const int64_t navTime = dvdnav_get_current_time(m_nav);
+            if (navTime >= 0 && !Throttle(nl, navTime)) {
+                // Asked again on the next read, before anything further is read.
+                m_throttledAt = navTime;
+                break;
+            }
+            if (!AfterNavPacket(nl))
+                return false;
+            break;
+        }
+        case DVDNAV_STILL_FRAME: {
+            const auto* still = reinterpret_cast<const dvdnav_still_event_t*>(block);
+            m_inStill = true;
+            m_stillInfinite = still->length == 0xFF;
+            m_stillEnd = std::chrono::steady_clock::now() + std::chrono::seconds(m_stillInfinite ? 0 : still->length);
+            pci_t* pci = dvdnav_get_current_nav_pci(m_nav);
+            const bool buttons = pci && (pci->hli.hl_gi.btn_ns & 0x3F) > 0;
+            CheckPosition();
+            PostEvent(EC_DVD_STILL_ON, buttons ? 0 : 1);
+            break;
+        }
+        case DVDNAV_WAIT:
+            dvdnav_wait_skip(m_nav);
+            break;
+        case DVDNAV_STOP:
+            nl.unlock();
+            PostEvent(EC_DVD_PLAYBACK_STOPPED, 0);
+            return !data.empty();
+        case DVDNAV_SPU_CLUT_CHANGE:
+            if (length >= int32_t(sizeof(uint32_t) * 16)) {
+                std::memcpy(m_clut.data(), block, sizeof(uint32_t) * 16);
+                m_haveClut = true;
+                SendClut(m_spuPad);
+            }
+            break;
+        case DVDNAV_HIGHLIGHT:
+            SendHighlight();
+            break;
+        case DVDNAV_CELL_CHANGE:
+        case DVDNAV_VTS_CHANGE:
+            CheckPosition();
+            break;
+        default:
+            break;
+        }
+        if (m_throttledAt >= 0) {
+            nl.unlock();
+            if (data.empty()) {
+                const std::vector<uint8_t> pad = PaddingPack();
+                data.insert(data.end(), pad.begin(), pad.end());
+            }
+            return true;
+        }
+        if (++empty > kMaxEmptyEvents)
+            return !data.empty();
+    }
+    return !data.empty();
+}
+
+bool CPlayer::Throttle(std::unique_lock<std::mutex>& nl, int64_t time)
+{
+    if (!m_anchorSet) {
+        m_anchorSet = true;
+        m_timeAnchor = time;
+        return true;
+    }
+    const auto until = std::chrono::steady_clock::now() + kThrottleWait;
+    while (!m_stopReading && std::chrono::steady_clock::now() < until) {
+        if (time - m_timeAnchor <= PlayedLocked() + kReadAhead)
+            return true;
+        nl.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        nl.lock();
+    }
+    return false;
+}
+
+int64_t CPlayer::PlayedLocked() const
+{
+    int64_t played = m_played;
+    if (m_playingSince)
+        played += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - *m_playingSince).count() * 9 / 100;
+    return played;
+}
+
+void CPlayer::RunPipeline()
+{
+    if (!m_pipeline || !m_pipeline->IsOpen())
+        return;
+    m_pipeline->Run();
+    std::lock_guard nl(m_navLock);
+    if (!m_playingSince)
+        m_playingSince = std::chrono::steady_clock::now();
+}
+
+void CPlayer::PausePipeline()
+{
+    if (!m_pipeline || !m_pipeline->IsOpen())
+        return;
+    m_pipeline->Pause();
+    std::lock_guard nl(m_navLock);
+    m_played = PlayedLocked();
+    m_playingSince.reset();
+}
+
+int64_t CPlayer::ShownTime()
+{
+    if (!m_pipeline || !m_pipeline->IsOpen())
+        return -1;
+    std::lock_guard nl(m_navLock);
+    if (!m_anchorSet)
+        return -1;
+    return m_timeAnchor + PlayedLocked();
+}
+
+bool CPlayer::HasDisc() const
+{
+    std::lock_guard nl(m_navLock);
+    return m_nav != nullptr;
+}
+
+HRESULT CPlayer::Play()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_pipeline || !m_pipeline->IsOpen()) {
+        // A stop rewound the disc: it plays again from its start.
+        if (HasDisc() && m_state == 0 && m_pipeline) {
+            if (FAILED(StartPipeline()))
+                return S_OK;
+        } else {
+            return S_OK;
+        }
+    }
+    if (m_state == 2 && m_pipeline->State() == 2) {
+        ResetRate();
+        return S_OK;
+    }
+    RunPipeline();
+    m_state = 2;
+    if (m_bStill) {
+        std::lock_guard nl(m_navLock);
+        if (m_nav && dvdnav_still_skip(m_nav) == DVDNAV_STATUS_OK)
+            m_bStill = false;
+    }
+    return S_OK;
+}
+
+HRESULT CPlayer::Pause(bool)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_pipeline || !m_pipeline->IsOpen())
+        return S_OK;
+    PausePipeline();
+    m_state = 1;
+    return S_OK;
+}
+
+HRESULT CPlayer::Stop()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_pipeline || !m_pipeline->IsOpen())
+        return S_OK;
+    if (m_state == 2)
+        ResetRate();
+    if (m_state == 1 || m_state == 2) {
+        StopPipeline();
+        std::lock_guard nl(m_navLock);
+        if (m_nav)
+            dvdnav_reset(m_nav);
+        m_lastDomain = kDomainFirstPlay;
+        m_lastTitle = m_lastPart = -1;
+        m_inStill = false;
+        m_state = 0;
+    }
+    if (m_rate != 1.0)
+        SetRate(1.0);
+    return S_OK;
+}
+
+void CPlayer::Close()
+{
+    std::lock_guard lock(m_lock);
+    CloseLocked();
+}
+
+void CPlayer::EnsureRunning()
+{
+    std::lock_guard lock(m_lock);
+    if (!m_pipeline)
+        return;
+    if (!m_pipeline->IsOpen() && HasDisc())
+        StartPipeline();
+    if (m_pipeline->IsOpen() && m_pipeline->State() != 2)
+        RunPipeline();
+    m_state = 2;
+}
+
+HRESULT CPlayer::SetRate(double rate)
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return E_FAIL;
+    if (rate > 16.0 || rate < -16.0)
+        return E_UNEXPECTED;
+    EnsureRunning();
+    m_rate = rate;
+    return S_OK;
+}
+
+void CPlayer::ResetRate()
+{
+    if (m_rate != 1.0)
+        SetRate(1.0);
+}
+
+HRESULT CPlayer::PlayForwards(uint32_t speed)
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return E_FAIL;
+    EnsureRunning();
+    m_state = 2;
+    m_rate = double(speed);
+    return S_OK;
+}
+
+HRESULT CPlayer::PlayBackwards(uint32_t speed)
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return E_FAIL;
+    EnsureRunning();
+    m_state = 2;
+    m_rate = -double(speed);
+    return S_OK;
+}
+
+HRESULT CPlayer::ShowMenu(int menu)
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return E_FAIL;
+    EnsureRunning();
+    return Reposition([&] { return dvdnav_menu_call(m_nav, DVDMenuID_t(menu)) == DVDNAV_STATUS_OK; });
+}
+
+HRESULT CPlayer::Resume()
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return E_FAIL;
+    EnsureRunning();
+    return Reposition([&] {
+        if (!dvdnav_is_domain_vmgm(m_nav) && !dvdnav_is_domain_vtsm(m_nav))
+            return false;
+        return dvdnav_menu_call(m_nav, DVD_MENU_Escape) == DVDNAV_STATUS_OK;
+    });
+}
+
+uint32_t CPlayer::GetCurrentTimeCode()
+{
+    {
+        std::lock_guard nl(m_navLock);
+        if (!m_nav || !dvdnav_is_domain_vts(m_nav))
+            return 0;
+    }
+    const int64_t shown = ShownTime();
+    return shown > 0 ? MsToHmsf(uint64_t(shown) / 90) : 0;
+}
+
+HRESULT CPlayer::GetStartChapterTime(ULONG chapter, ULONG* ms)
+{
+    *ms = kNoChapterTime;
+    std::lock_guard lock(m_lock);
+    int32_t title = 0, part = 0;
+    {
+        std::lock_guard nl(m_navLock);
+        if (!m_nav || dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK || title < 1)
+            return E_FAIL;
+        if (m_chapterTimes.empty()) {
+            // The title's own tables give each chapter's end; a chapter starts where the
+            // one before it ends.
+            uint64_t* times = nullptr;
+            uint64_t duration = 0;
+            const uint32_t parts = dvdnav_describe_title_chapters(m_nav, title, &times, &duration);
+            if (parts > 0) {
+                m_chapterTimes.push_back(0);
+                for (uint32_t i = 0; i + 1 < parts; ++i)
+                    m_chapterTimes.push_back(ULONG(times[i] / 90));
+            }
+            free(times);
+        }
+    }
+    if (chapter - 1 >= m_chapterTimes.size())
+        return E_FAIL;
+    *ms = m_chapterTimes[chapter - 1];
+    return S_OK;
+}
+
+HRESULT CPlayer::SaveBookmark(wxString& path)
+{
+    std::lock_guard lock(m_lock);
+    path.clear();
+    CDvdBookmarkState state;
+    const int64_t shown = ShownTime();
+    {
+        std::lock_guard nl(m_navLock);
+        if (!m_nav)
+            return S_OK;
+        int32_t title = 0, part = 0;
+        if (dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK || title < 1)
+            return E_FAIL;
+        state.title = uint32_t(title);
+        state.chapter = uint32_t(part);
+        const int64_t now = shown >= 0 ? shown : dvdnav_get_current_time(m_nav);
+        state.timeMs = now > 0 ? uint32_t(now / 90) : 0;
+        int32_t angle = 1, angles = 1;
+        if (dvdnav_get_angle_info(m_nav, &angle, &angles) == DVDNAV_STATUS_OK)
+            state.angle = uint32_t(angle);
+        state.audioStream = int32_t(m_audioStream);
+        state.subpictureStream = m_subpictureOn ? int32_t(m_subpictureStream) : -1;
+    }
+    if (!ReadDvdDiscId(m_source, state.discId))
+        return E_FAIL;
+    return CreateDvdBookmarkTempFile(state, path);
+}
+
+bool CPlayer::RestoreBookmark(const wxString& path)
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return false;
+    CDvdBookmarkState state;
+    if (FAILED(ReadDvdBookmarkFile(path, state)))
+        return false;
+    std::array<uint8_t, 16> disc{};
+    // A bookmark of another disc is no place on this one.
+    if (!ReadDvdDiscId(m_source, disc) || disc != state.discId)
+        return false;
+    EnsureRunning();
+    return SUCCEEDED(Reposition([&] {
+        if (dvdnav_title_play(m_nav, int32_t(state.title)) != DVDNAV_STATUS_OK)
+            return false;
+        m_audioStream = state.audioStream >= 0 && state.audioStream <= 7 ? ULONG(state.audioStream) : 0;
+        m_subpictureOn = state.subpictureStream >= 0 && state.subpictureStream <= 31;
+        m_subpictureStream = m_subpictureOn ? ULONG(state.subpictureStream) : 0;
+        if (state.angle > 1)
+            dvdnav_angle_change(m_nav, int32_t(state.angle));
+        return state.timeMs == 0 || (EnterCells() && dvdnav_time_search(m_nav, uint64_t(state.timeMs) * 90) == DVDNAV_STATUS_OK);
+    }));
+}
+
+bool CPlayer::EnterCells()
+{
+    // A time search needs the navigator inside the title's cells: read up to the first
+    // navigation packet (the blocks are not played; the pipeline starts again).
+    uint8_t block[DVD_VIDEO_LB_LEN];
+    for (int i = 0; i < 1000; ++i) {
+        int32_t event = 0, length = 0;
+        if (dvdnav_get_next_block(m_nav, block, &event, &length) != DVDNAV_STATUS_OK)
+            return false;
+        if (event == DVDNAV_NAV_PACKET)
+            return true;
+        if (event == DVDNAV_STILL_FRAME)
+            dvdnav_still_skip(m_nav);
+        else if (event == DVDNAV_WAIT)
+            dvdnav_wait_skip(m_nav);
+        else if (event == DVDNAV_STOP)
+            return false;
+    }
+    return false;
+}
+
+HRESULT CPlayer::PlayTitle(LONG title)
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return E_FAIL;
+    return Reposition([&] { return title >= 1 && dvdnav_title_play(m_nav, title) == DVDNAV_STATUS_OK; });
+}
+
+HRESULT CPlayer::PlayChapterInTitle(LONG title, LONG chapter)
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return E_FAIL;
+    return Reposition(
+        [&] { return title >= 1 && chapter >= 1 && dvdnav_part_play(m_nav, title, chapter) == DVDNAV_STATUS_OK; });
+}
+
+HRESULT CPlayer::PlayAtTime(uint32_t packedTime)
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return E_FAIL;
+    return Reposition([&] {
+        if (!dvdnav_is_domain_vts(m_nav))
+            return false;
+        m_lastSecond = -1;
+        return dvdnav_time_search(m_nav, HmsfToMs(packedTime) * 90) == DVDNAV_STATUS_OK;
+    });
+}
+
+HRESULT CPlayer::SelectAtPosition(LONG x, LONG y)
+{
+    std::lock_guard nl(m_navLock);
+    if (!m_nav)
+        return E_FAIL;
+    pci_t* pci = dvdnav_get_current_nav_pci(m_nav);
+    if (!pci || (pci->hli.hl_gi.btn_ns & 0x3F) == 0)
+        return E_FAIL;
+    return dvdnav_mouse_select(m_nav, pci, x, y) == DVDNAV_STATUS_OK ? S_OK : E_FAIL;
+}
+
+HRESULT CPlayer::ActivateAtPosition(LONG x, LONG y)
+{
+    std::lock_guard lock(m_lock);
+    if (SelectAtPosition(x, y) != S_OK)
+        return E_FAIL;
+    EnsureRunning();
+    return Reposition([&] {
+        pci_t* pci = dvdnav_get_current_nav_pci(m_nav);
+        return pci && dvdnav_button_activate(m_nav, pci) == DVDNAV_STATUS_OK;
+    });
+}
+
+HRESULT CPlayer::SelectAudioStream(ULONG stream)
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return E_FAIL;
+    ULONG streams = 0, current = 0;
+    if (!GetCurrentAudio(streams, current) || stream >= streams)
+        return E_INVALIDARG;
+    EnsureRunning();
+    const int64_t now = [&] {
+        const int64_t shown = ShownTime();
+        std::lock_guard nl(m_navLock);
+        if (!dvdnav_is_domain_vts(m_nav))
+            return int64_t(-1);
+        return shown >= 0 ? shown : dvdnav_get_current_time(m_nav);
+    }();
+    return Reposition([&] {
+        m_audioStream = stream;
+        // The demuxer decides: the same place again, with the other stream taken.
+        return now < 0 || dvdnav_time_search(m_nav, uint64_t(now)) == DVDNAV_STATUS_OK;
+    });
+}
+
+HRESULT CPlayer::SetSubpicture(bool on, ULONG stream)
+{
+    std::lock_guard lock(m_lock);
+    if (!HasDisc())
+        return E_FAIL;
+    ULONG streams = 0, current = 0;
+    bool enabled = false;
+    GetCurrentSubpicture(streams, current, enabled);
+    if (on && stream >= streams)
+        return E_INVALIDARG;
+    EnsureRunning();
+    const int64_t now = [&] {
+        const int64_t shown = ShownTime();
+        std::lock_guard nl(m_navLock);
+        if (!dvdnav_is_domain_vts(m_nav))
+            return int64_t(-1);
+        return shown >= 0 ? shown : dvdnav_get_current_time(m_nav);
+    }();
+    return Reposition([&] {
+        m_subpictureOn = on;
+        if (on)
+            m_subpictureStream = stream;
+        return now < 0 || dvdnav_time_search(m_nav, uint64_t(now)) == DVDNAV_STATUS_OK;
+    });
+}
+
+bool CPlayer::GetTitlesCount(LONG& count)
+{
+    std::lock_guard nl(m_navLock);
+    int32_t titles = 0;
+    if (!m_nav || dvdnav_get_number_of_titles(m_nav, &titles) != DVDNAV_STATUS_OK)
+        return false;
+    count = titles;
+    return true;
+}
+
+bool CPlayer::GetChaptersCount(LONG title, LONG& count)
+{
+    std::lock_guard nl(m_navLock);
+    int32_t parts = 0;
+    if (!m_nav || dvdnav_get_number_of_parts(m_nav, title, &parts) != DVDNAV_STATUS_OK)
+        return false;
+    count = parts;
+    return true;
+}
+
+bool CPlayer::GetCurrentDomain(ULONG& domain)
+{
+    std::lock_guard nl(m_navLock);
+    if (!m_nav)
+        return false;
+    domain = ULONG(DomainLocked());
+    return true;
+}
+
+bool CPlayer::GetCurrentAudio(ULONG& streams, ULONG& current)
+{
+    std::lock_guard nl(m_navLock);
+    if (!m_nav)
+        return false;
+    ULONG count = 0;
+    for (uint8_t n = 0; n < 8; ++n)
+        if (dvdnav_audio_stream_to_lang(m_nav, n) != 0xFFFF || dvdnav_get_audio_logical_stream(m_nav, n) >= 0)
+            count = n + 1u;
+    streams = count;
+    current = m_audioStream;
+    return true;
+}
+
+bool CPlayer::GetAudioLanguage(ULONG stream, ULONG& lcid)
+{
+    std::lock_guard nl(m_navLock);
+    if (!m_nav || stream > 7)
+        return false;
+    const uint16_t code = dvdnav_audio_stream_to_lang(m_nav, uint8_t(stream));
+    if (code == 0xFFFF)
+        return false;
+    lcid = DvdLanguageCodeToLcid(code);
+    return true;
+}
+
+bool CPlayer::GetCurrentUops(ULONG& uops)
+{
+    std::lock_guard nl(m_navLock);
+    if (!m_nav)
+        return false;
+    uops = UopMaskFromUserOps(dvdnav_get_restrictions(m_nav));
+    return true;
+}
+
+bool CPlayer::GetTotalTitleTime(ULONG& packed)
+{
+    std::lock_guard nl(m_navLock);
+    int32_t title = 0, part = 0;
+    if (!m_nav || dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK || title < 1)
+        return false;
+    uint64_t* times = nullptr;
+    uint64_t duration = 0;
+    const uint32_t parts = dvdnav_describe_title_chapters(m_nav, title, &times, &duration);
+    free(times);
+    if (parts == 0)
+        return false;
+    packed = MsToHmsf(duration / 90);
+    return true;
+}
+
+bool CPlayer::GetCurrentSubpicture(ULONG& streams, ULONG& current, bool& enabled)
+{
+    std::lock_guard nl(m_navLock);
+    if (!m_nav)
+        return false;
+    ULONG count = 0;
+    for (uint8_t n = 0; n < 32; ++n)
+        if (dvdnav_spu_stream_to_lang(m_nav, n) != 0xFFFF || dvdnav_get_spu_logical_stream(m_nav, n) >= 0)
+            count = n + 1u;
+    streams = count;
+    current = m_subpictureStream;
+    enabled = m_subpictureOn && count > 0;
+    return true;
+}
+
+HRESULT CPlayer::GetTitleAttributes(ULONG, DVD_MenuAttributes* menu, DVD_TitleAttributes* attributes)
+{
+    std::lock_guard nl(m_navLock);
+    if (!m_nav)
+        return E_UNEXPECTED;
+    DVD_TitleAttributes t;
+    for (uint8_t n = 0; n < 8; ++n) {
+        audio_attr_t attr{};
+        if (dvdnav_get_audio_logical_stream(m_nav, n) < 0 && dvdnav_audio_stream_to_lang(m_nav, n) == 0xFFFF)
+            continue;
+        if (dvdnav_get_audio_attr(m_nav, n, &attr) != DVDNAV_STATUS_OK)
+            continue;
+        t.ulNumberOfAudioStreams = n + 1u;
+        DVD_AudioAttributes& a = t.AudioAttributes[n];
+        a.Language = DvdLanguageCodeToLcid(dvdnav_audio_stream_to_lang(m_nav, n));
+        a.LanguageExtension = attr.code_extension;
+        a.AudioFormat = attr.audio_format;
+        a.dwFrequency = 48000;
+        a.bNumberOfChannels = uint8_t(attr.channels + 1);
+    }
+    for (uint8_t n = 0; n < 32; ++n) {
+        subp_attr_t attr{};
+        if (dvdnav_get_spu_logical_stream(m_nav, n) < 0 && dvdnav_spu_stream_to_lang(m_nav, n) == 0xFFFF)
+            continue;
+        if (dvdnav_get_spu_attr(m_nav, n, &attr) != DVDNAV_STATUS_OK)
+            continue;
+        t.ulNumberOfSubpictureStreams = n + 1u;
+        DVD_SubpictureAttributes& s = t.SubpictureAttributes[n];
+        s.Type = attr.type == 1 ? DVD_SPType_Language : attr.type == 0 ? DVD_SPType_NotSpecified : DVD_SPType_Other;
+        s.Language = DvdLanguageCodeToLcid(dvdnav_spu_stream_to_lang(m_nav, n));
+        s.LanguageExtension = attr.code_extension;
+    }
+    *attributes = t;
+    DVD_MenuAttributes m;
+    // Menus of this engine carry their own sound and their buttons' subpicture.
+    m.fAudioPresent = 1;
+    m.fSubpicPresent = 1;
+    *menu = m;
+    return S_OK;
+}
+
+HRESULT CPlayer::SetMute(bool mute)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_pipeline || !m_pipeline->IsOpen() || !m_pipeline->HasAudio())
+        return S_OK;
+    m_muted = mute;
+    m_volume = mute ? -10000 : 0;
+    return m_pipeline->PutVolume(m_volume);
+}
+
+void CPlayer::FreeInterfaces()
+{
+    std::lock_guard lock(m_lock);
+    StopPipeline();
+    m_pipeline.reset();
+    std::lock_guard nl(m_navLock);
+    if (m_nav)
+        dvdnav_close(m_nav);
+    m_nav = nullptr;
+    m_chapterTimes.clear();
+    m_bStill = false;
+}

@@ -1,0 +1,227 @@
+// The playback engine of the DVD preview component. libdvdnav reads the disc (a device
+// node or a VIDEO_TS folder) and runs its navigation; the blocks it hands out go through
+// a GStreamer pipeline (programme-stream demuxer, decoders, subpicture overlay) into the
+// host's render target. The reader also turns what the navigator does into DVD events
+// (domain, title, chapter, prohibited operations, stills, time), which the listener
+// thread hands to the host in order. Every repositioning starts the pipeline again at
+// the new place, so timestamps never jump inside one pipeline. libdvdnav cannot switch
+// its own audio and subpicture streams: the choice is made at the demuxer.
+#pragma once
+
+#include "modules/discview/DiscviewInterfaces.h"
+#include "modules/stagevid/MediaPipeline.h"
+#include "modules/stagevid/dvdreader/DvdBookmark.h"
+#include "modules/stagevid/dvdreader/DvdReader.h"
+
+#include <wx/string.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+typedef struct dvdnav_s dvdnav_t;
+
+// Shows a message of the component through the host's presenter (stderr without one).
+int DiscviewMessageBox(const wxString& text, const wxString& caption, unsigned type);
+
+// The GStreamer elements a disc needs, with alternatives; the first missing one's name,
+// or empty when all are there.
+wxString FindMissingDvdElement();
+
+// ISO 639 language code of a disc (two letters packed high byte first) as a Windows
+// language id; 0 for a code without one.
+LCID DvdLanguageCodeToLcid(uint16_t code);
+
+// Packed time code (hours in the lowest byte, then minutes, seconds, frames at 25 a
+// second) of a position in milliseconds, and back.
+uint32_t MsToHmsf(uint64_t ms);
+uint64_t HmsfToMs(uint32_t packed);
+
+// A DVD user-operation record of the disc as the prohibited-operation mask.
+template <class UserOps>
+ULONG UopMaskFromUserOps(const UserOps& u)
+{
+    ULONG mask = 0;
+    const unsigned bits[] = {u.title_or_time_play, u.chapter_search_or_play, u.title_play, u.stop, u.go_up,
+                             u.time_or_chapter_search, u.prev_or_top_pg_search, u.next_pg_search, u.forward_scan,
+                             u.backward_scan, u.title_menu_call, u.root_menu_call, u.subpic_menu_call,
+                             u.audio_menu_call, u.angle_menu_call, u.chapter_menu_call, u.resume,
+                             u.button_select_or_activate, u.still_off, u.pause_on, u.audio_stream_change,
+                             u.subpic_stream_change, u.angle_change, u.karaoke_audio_pres_mode_change,
+                             u.video_pres_mode_change};
+    for (size_t i = 0; i < std::size(bits); ++i)
+        if (bits[i])
+            mask |= 1u << i;
+    return mask;
+}
+
+class CPlayer {
+public:
+    CPlayer();
+    ~CPlayer();
+    CPlayer(const CPlayer&) = delete;
+    CPlayer& operator=(const CPlayer&) = delete;
+
+    // The host's window: pictures go to target; events to notify (on the listener
+    // thread). Either may be null.
+    void SetVideoWindow(IRenderTarget* target);
+    // Where events are handed once drained (the host's notifier); null drops them.
+    void SetEventSink(std::function<void(LONG param1, LONG code)> sink);
+    // Called whenever events wait to be drained (the listener thread's wake-up); null
+    // when the listener is gone.
+    bool SetNotifyWindow(std::function<void()> wake);
+    // Drains the waiting events: the engine's own reaction first, then the host.
+    LONG HandleGraphEvents();
+
+    void RenderDvd(const wxString& path);
+    HRESULT Play();
+    HRESULT Pause(bool alsoNavigator);
+    HRESULT Stop();
+    void Close();
+    void EnsureRunning();
+    HRESULT SetRate(double rate);
+    void ResetRate();
+    HRESULT PlayForwards(uint32_t speed);
+    HRESULT PlayBackwards(uint32_t speed);
+    HRESULT ShowRootMenu() { return ShowMenu(3); }
+    HRESULT ShowTitleMenu() { return ShowMenu(2); }
+    HRESULT ShowChapterMenu() { return ShowMenu(7); }
+    HRESULT ShowAudioMenu() { return ShowMenu(5); }
+    // Any menu of the disc by its navigator id (2 title, 3 root, 4 subpicture, 5 audio,
+    // 7 chapter).
+    HRESULT ShowMenu(int menu);
+    HRESULT Resume();
+    uint32_t GetCurrentTimeCode();
+    HRESULT GetStartChapterTime(ULONG chapter, ULONG* ms);
+    // A new bookmark file; S_OK with an empty path without a disc.
+    HRESULT SaveBookmark(wxString& path);
+    bool RestoreBookmark(const wxString& path);
+
+    // Navigation of the open disc; E_FAIL without one.
+    bool HasDisc() const;
+    HRESULT PlayTitle(LONG title);
+    HRESULT PlayChapterInTitle(LONG title, LONG chapter);
+    HRESULT PlayAtTime(uint32_t packedTime);
+    HRESULT SelectAtPosition(LONG x, LONG y);
+    HRESULT ActivateAtPosition(LONG x, LONG y);
+    HRESULT SelectAudioStream(ULONG stream);
+    HRESULT SetSubpicture(bool on, ULONG stream);
+
+    // Questions about the open disc; false (or 0) without one.
+    bool GetTitlesCount(LONG& count);
+    bool GetChaptersCount(LONG title, LONG& count);
+    bool GetCurrentDomain(ULONG& domain);
+    bool GetCurrentAudio(ULONG& streams, ULONG& current);
+    bool GetAudioLanguage(ULONG stream, ULONG& lcid);
+    bool GetCurrentUops(ULONG& uops);
+    bool GetTotalTitleTime(ULONG& packed);
+    bool GetCurrentSubpicture(ULONG& streams, ULONG& current, bool& enabled);
+    HRESULT GetTitleAttributes(ULONG title, DVD_MenuAttributes* menu, DVD_TitleAttributes* attributes);
+    HRESULT SetMute(bool mute);
+
+    LONG State() const { return m_state; }
+    ULONG Title() const { return m_title; }
+    ULONG Chapter() const { return m_chapter; }
+    double Rate() const { return m_rate; }
+    LONG Volume() const { return m_volume; }
+    // Pictures handed to the render target since the disc was opened (for tests).
+    uint64_t FramesPresented() const { return m_framesPresented; }
+
+private:
+    struct Event {
+        LONG code;
+        LONG param1;
+    };
+    HRESULT BuildDvdGraph(const wxString& path);
+    void FreeInterfaces();
+    void CloseLocked();
+    // Stops the pipeline, runs move on the navigator, starts the pipeline again.
+    template <class Move>
+    HRESULT Reposition(Move move);
+    HRESULT StartPipeline();
+    void StopPipeline();
+    void OnDvdEvent(LONG code, LONG param1);
+    void PostEvent(LONG code, LONG param1);
+    // The pipeline's reader: next blocks of the disc (on a streaming thread).
+    bool ReadBlocks(std::vector<uint8_t>& data);
+    void CheckPosition(); // navLock held
+    // Position, presence, time events and scanning at a navigation packet (navLock
+    // held); false when the disc has gone.
+    bool AfterNavPacket(std::unique_lock<std::mutex>& nl);
+    LONG DomainLocked() const;
+    bool WantPad(const std::string& name) const;
+    bool IsSubpicturePad(const std::string& name) const;
+    void SendClut(GstPad* pad);
+    void SendHighlight();
+    bool Scrambled(const uint8_t* block) const;
+    // Waits while the reading is too far ahead of the picture (navLock held, released
+    // while waiting); false when reading is to stop.
+    bool Throttle(std::unique_lock<std::mutex>& nl, int64_t time);
+    // The disc time (90 kHz) of the picture shown; -1 when unknown. The pipeline runs
+    // on the clock from its first picture on, so the time played since the pipeline
+    // started is the running time counted here.
+    int64_t ShownTime();
+    int64_t PlayedLocked() const;
+    void RunPipeline();
+    void PausePipeline();
+    // Reads up to the first navigation packet of the new place (navLock held).
+    bool EnterCells();
+
+    std::recursive_mutex m_lock;
+    mutable std::mutex m_navLock;
+    dvdnav_t* m_nav = nullptr;
+    wxString m_source;
+    std::unique_ptr<CMediaPipeline> m_pipeline;
+    std::atomic<bool> m_stopReading{false};
+    IRenderTarget* m_target = nullptr;
+    std::mutex m_targetLock;
+
+    std::atomic<LONG> m_state{0};
+    std::atomic<double> m_rate{1.0};
+    bool m_bStill = false;
+    std::atomic<ULONG> m_chapter{0};
+    std::atomic<ULONG> m_title{0};
+    LONG m_volume = 0;
+    bool m_muted = false;
+    std::vector<ULONG> m_chapterTimes;
+    std::atomic<uint64_t> m_framesPresented{0};
+
+    // Stream choice made at the demuxer.
+    ULONG m_audioStream = 0;
+    bool m_subpictureOn = true;
+    ULONG m_subpictureStream = 0;
+
+    // What the reader last reported (navLock).
+    LONG m_lastDomain = kDomainFirstPlay;
+    int32_t m_lastTitle = -1;
+    int32_t m_lastPart = -1;
+    ULONG m_lastUops = 0;
+    int64_t m_lastSecond = -1;
+    bool m_inStill = false;
+    bool m_stillInfinite = false;
+    std::chrono::steady_clock::time_point m_stillEnd;
+    std::chrono::steady_clock::time_point m_lastPresenceCheck;
+    bool m_menuDomain = false;
+    bool m_scrambledReported = false;
+    std::array<uint32_t, 16> m_clut{};
+    bool m_haveClut = false;
+    GstPad* m_spuPad = nullptr; // the overlay's subpicture input (ref held), navLock
+    // Disc time at the start of the running pipeline (navLock).
+    int64_t m_timeAnchor = 0;
+    bool m_anchorSet = false;
+    int64_t m_throttledAt = -1; // a navigation packet's time still too far ahead
+    int64_t m_played = 0;       // 90 kHz played before the current run
+    std::optional<std::chrono::steady_clock::time_point> m_playingSince;
+
+    std::mutex m_eventLock;
+    std::deque<Event> m_events;
+    std::function<void()> m_wake;
+    std::function<void(LONG, LONG)> m_sink;
+};
