@@ -83,6 +83,13 @@ void CSplashDlg::OnPaint(wxPaintEvent&)
     if (m_picture.IsOk())
         dc.DrawBitmap(m_picture, 0, 0);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    // The program's name over the sky, above the light panel of the texts.
+    wxFont title = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    title.SetPixelSize(wxSize(0, client.y / 8));
+    title.MakeBold();
+    dc.SetFont(title);
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText("Cantivo 4", wxPoint(client.x * 217 / 353, client.y * 30 / 201));
     dc.SetTextForeground(*wxBLACK);
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     // Places of the texts in the picture, as fractions of its size.

@@ -158,7 +158,11 @@ void CStartPageDlg::BuildControls()
     leftSizer->Add(create, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
     leftSizer->Add(open, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
     leftSizer->Add(m_recentButton, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, border));
-    leftSizer->Add(m_recentList, wxSizerFlags(1).Expand().Border(wxLEFT, FromDIP(19)).Border(wxRIGHT | wxTOP, border));
+    // The list sits indented under its button.
+    auto* indented = new wxBoxSizer(wxHORIZONTAL);
+    indented->AddSpacer(FromDIP(19));
+    indented->Add(m_recentList, wxSizerFlags(1).Expand());
+    leftSizer->Add(indented, wxSizerFlags(1).Expand().Border(wxRIGHT | wxTOP, border));
     left->SetSizer(leftSizer);
     panels->Add(left, wxSizerFlags(209).Expand());
 

@@ -2,6 +2,10 @@
 
 #include "controls/gui/ControlHooks.h"
 
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+#include <wx/settings.h>
+
 CMRUComboBox::CMRUComboBox(wxWindow* parent, wxWindowID id, int displayMode, const wxString& section,
                            const wxString& entryFormat, int size, const wxPoint& pos, const wxSize& size_, long style)
     : CDragDropComboBox(parent, id, 0, -1, pos, size_, style), m_recent(section, entryFormat, size),
@@ -63,4 +67,30 @@ wxString CMRUComboBox::GetItemPath(int index) const
     if (slot < 0 || slot >= m_recent.GetSize())
         return wxString();
     return RecentEntryPath(m_recent[slot]);
+}
+
+void FillComboFromMRU(CTooltipComboBox* combo, const CMRUArray& list, int placeholderMode, bool verse)
+{
+    if (!combo)
+        return;
+    combo->Enable();
+    CComboItemsAdapter items(static_cast<CEnterComboBox*>(combo));
+    FillComboFromMRU(items, list, placeholderMode, verse);
+}
+
+void FillSingleColumnList(wxListCtrl* list, const CMRUArray& entries, wxImageList* images)
+{
+    if (!list)
+        return;
+    if (list->GetColumnCount() == 0)
+        list->InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT,
+                           list->GetClientSize().x - wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list) - 2);
+    list->Enable();
+    list->DeleteAllItems();
+    list->SetImageList(images, wxIMAGE_LIST_SMALL);
+    for (size_t i = 0; i < entries.size(); ++i)
+        list->InsertItem(static_cast<long>(i), entries[i]);
+    if (entries.CurrentIndex >= 0 && entries.CurrentIndex < list->GetItemCount())
+        list->SetItemState(entries.CurrentIndex, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }

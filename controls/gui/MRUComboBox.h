@@ -36,17 +36,28 @@ private:
     int m_displayMode;
 };
 
-// A combo box as the recent lists see it.
+// A combo box as the recent lists see it. Items of our own combo boxes are made with
+// their item record (data, image, tip).
 class CComboItemsAdapter : public IComboItems {
 public:
-    explicit CComboItemsAdapter(wxItemContainer* combo, CTooltipComboBox* tips = nullptr)
-        : m_combo(combo), m_tips(tips)
+    explicit CComboItemsAdapter(wxItemContainer* combo) : m_combo(combo) {}
+    explicit CComboItemsAdapter(CEnterComboBox* combo)
+        : m_combo(combo), m_enter(combo), m_tips(dynamic_cast<CTooltipComboBox*>(combo))
     {
     }
     int GetCount() const override { return static_cast<int>(m_combo->GetCount()); }
     wxString GetString(int index) const override { return m_combo->GetString(static_cast<unsigned>(index)); }
-    int Append(const wxString& text) override { return m_combo->Append(text); }
-    void Insert(int index, const wxString& text) override { m_combo->Insert(text, static_cast<unsigned>(index)); }
+    int Append(const wxString& text) override
+    {
+        return m_enter ? m_enter->InsertItem(GetCount(), text) : m_combo->Append(text);
+    }
+    void Insert(int index, const wxString& text) override
+    {
+        if (m_enter)
+            m_enter->InsertItem(index, text);
+        else
+            m_combo->Insert(text, static_cast<unsigned>(index));
+    }
     void Delete(int index) override { m_combo->Delete(static_cast<unsigned>(index)); }
     void Clear() override { m_combo->Clear(); }
     int GetSelection() const override { return m_combo->GetSelection(); }
@@ -59,5 +70,16 @@ public:
 
 private:
     wxItemContainer* m_combo;
-    CTooltipComboBox* m_tips;
+    CEnterComboBox* m_enter = nullptr;
+    CTooltipComboBox* m_tips = nullptr;
 };
+
+class wxListCtrl;
+class wxImageList;
+
+// Fills a source combo box from a recent list (see ComputeMRUComboFill); each item's
+// tip is its whole entry. Nothing happens without a box.
+void FillComboFromMRU(CTooltipComboBox* combo, const CMRUArray& list, int placeholderMode, bool verse);
+// Fills a one-column list with the entries and selects the current one; the column is
+// made, as wide as the list, when the list has none.
+void FillSingleColumnList(wxListCtrl* list, const CMRUArray& entries, wxImageList* images);

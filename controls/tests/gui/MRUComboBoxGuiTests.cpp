@@ -7,6 +7,7 @@
 #include "GuiTestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <wx/listctrl.h>
 
 #include <map>
 
@@ -113,4 +114,26 @@ TEST_F(ComboFixture, ToolBarControlHostsARecentEntriesCombo)
     std::unique_ptr<CCommandBarControl> copy = control.Clone();
     copy->SetParent(bar);
     EXPECT_EQ(copy->GetWindow(), combo);   // one window per command id
+}
+
+TEST_F(ComboFixture, SourceCombosAndListsFillFromARecentList)
+{
+    CMRUArray sounds;
+    sounds.Load(profile, MRU_SOUNDTRACK, "Properties MRU");
+    sounds.AddItem("/music/Prelude.mp3", MRU_SOURCE_FILE, false);
+    auto* combo = new CTooltipComboBox(frame, wxID_ANY, TOOLTIPCOMBO_ITEMTIPS);
+    combo->Disable();
+    FillComboFromMRU(combo, sounds, 0, false);
+    FillComboFromMRU(nullptr, sounds, 0, false);   // no box: nothing happens
+    EXPECT_TRUE(combo->IsEnabled());
+    EXPECT_EQ(Items(*combo), (std::vector<wxString>{"(none)", "Prelude.mp3"}));
+    EXPECT_EQ(combo->GetSelection(), 1);
+    EXPECT_EQ(combo->GetItemTipText(1), "/music/Prelude.mp3");
+
+    auto* list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(300, 120), wxLC_REPORT);
+    FillSingleColumnList(list, sounds, nullptr);
+    EXPECT_EQ(list->GetColumnCount(), 1);
+    ASSERT_EQ(list->GetItemCount(), 2);
+    EXPECT_EQ(list->GetItemText(1), "/music/Prelude.mp3");
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 1);
 }
