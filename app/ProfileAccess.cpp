@@ -57,6 +57,12 @@ wxString GetLocalAppDataProductFolder()
     return folder.empty() ? wxString() : folder + "/Cantivo/V4/";
 }
 
+wxString GetRemoteServerFolder()
+{
+    const wxString product = GetLocalAppDataProductFolder();
+    return product.empty() ? wxString() : product + "Server/";
+}
+
 wxString GetDefaultUserDataFolder()
 {
     const wxString shared = GetSharedDocumentsFolder();

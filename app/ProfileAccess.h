@@ -15,6 +15,9 @@
 wxString GetSettingsIniPath();
 // Local application data + "/Cantivo/V4/".
 wxString GetLocalAppDataProductFolder();
+// The remote-control server's folder ("Server/" in the one above): the snapshots of
+// the output and the stage display and the cue preview pictures.
+wxString GetRemoteServerFolder();
 // The parent of the shared documents folder + "/My Canta/".
 wxString GetDefaultUserDataFolder();
 // Each is empty when the folder it builds on cannot be obtained.

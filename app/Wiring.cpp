@@ -367,6 +367,7 @@ void ApplyOptionsToSubsystems()
     overrides.ApplyTo[3] = options.ApplyToImmediate;
     overrides.CuesDuration = options.CuesDuration;
     SetMainOutputSizeForSubsystems(options.MainDisplayCx, options.MainDisplayCy);
+    ApplyPictureOptions(options);
 
     std::function<int()> controlDpi;
     {

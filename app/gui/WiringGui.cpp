@@ -8,9 +8,11 @@
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
 #include "library/gui/ErrorsDialog.h"
+#include "output/ItemSnapshot.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
+#include <wx/settings.h>
 #include <wx/thread.h>
 #include <wx/utils.h>
 
@@ -63,6 +65,8 @@ void InstallSubsystemConnectionsGui()
         dialog.ShowModal();
     };
     InstallSubsystemConnections(std::move(parts));
+    // Thumbnails narrower than their slot sit on the window colour, as list rows do.
+    SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 
     // Control histories live in the program's settings; twips items measure against
     // the screens the options describe.

@@ -16,11 +16,8 @@ namespace {
 // The remote-control server's folder, made when missing, and the stage picture in it.
 wxString StageSnapshotPath()
 {
-    const wxString product = GetLocalAppDataProductFolder();
-    if (product.empty())
-        return wxString();
-    const wxString folder = product + wxS("Server/");
-    if (!CreateFolderPath(folder))
+    const wxString folder = GetRemoteServerFolder();
+    if (folder.empty() || !CreateFolderPath(folder))
         return wxString();
     return folder + wxS("stage.jpg");
 }
