@@ -206,6 +206,13 @@ void CPageSettingsText::BuildControls()
     m_backupSpin->Bind(wxEVT_SPIN, [this](wxSpinEvent& event) {
         m_backupCount->SetValue(wxString::Format("%d", event.GetPosition()));
     });
+    // The arrows step on from a typed count.
+    m_backupCount->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        long count = 0;
+        if (m_backupCount->GetValue().ToLong(&count) && IsBackupVersionCountValid(static_cast<int>(count)))
+            m_backupSpin->SetValue(static_cast<int>(count));
+        event.Skip();
+    });
     m_autoBackup->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { SetModified(true); });
     // Checks set while the controls are loaded are no change of the user's.
     auto searchClick = [this](wxListEvent& event) {
