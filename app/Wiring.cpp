@@ -10,6 +10,7 @@
 #include "app/Startup.h"
 #include "app/WiringFileKinds.h"
 #include "app/WiringPictures.h"
+#include "app/WiringTemplates.h"
 #include "decks/BibleDatabase.h"
 #include "decks/BiblePassage.h"
 #include "decks/BibleVersions.h"
@@ -222,9 +223,10 @@ void InstallSongLibraryConnections(const SubsystemWindowParts& windowParts)
     SetLibraryErrorsHandler(&ShowDatabaseErrorRecords);
 
     SongLibraryServices services;
-    // The main window's song update, the song lists and the default lyric template are
-    // not part of the program yet; without them those steps are left out.
+    // The main window's song update and the song lists are not part of the program yet;
+    // without them those steps are left out.
     services.ShowBusy = windowParts.showBusy;
+    InstallCueTemplateConnections(services);
     SetSongLibraryServices(std::move(services));
 
     CAppServices& app = GetAppServices();
