@@ -11,22 +11,24 @@
 #include "app/gui/SettingsPage.h"
 #include "app/gui/SettingsStrings.h"
 #include "base/GlobalHelpers.h"
+#include "controls/gui/FileDialogs.h"
 
-#include <wx/filedlg.h>
 #include <wx/filename.h>
 
-namespace {
-bool ChooseLibraryFile(wxWindow* parent, const wxString& start, wxString& chosen)
+bool ChooseSongLibraryFile(wxWindow* parent, const wxString& start, wxString& chosen)
 {
     const wxFileName current(start);
-    wxFileDialog dialog(parent, LoadResString(IDS_SELECT_DATABASE), current.GetPath(), current.GetFullName(),
-                        LoadResString(IDS_DATABASE_FILES) + " (*.db)|*.db", wxFD_OPEN);
-    if (dialog.ShowModal() != wxID_OK)
+    CSPFileDialog dialog(true, "db", current.GetFullName(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                         LoadResString(IDS_DATABASE_FILES) + " (*.db)|*.db||", parent);
+    dialog.SetDialogTitle(LoadResString(IDS_SELECT_DATABASE));
+    dialog.SetInitialFolder(current.GetPath());
+    if (dialog.DoModal() != wxID_OK)
         return false;
-    chosen = dialog.GetPath();
-    return true;
+    chosen = dialog.GetPathName();
+    return !chosen.empty();
 }
 
+namespace {
 bool ChooseFolder(wxWindow* parent, const wxString& start, wxString& chosen)
 {
     CFolderBrowser browser(parent);
@@ -54,7 +56,7 @@ void InstallSettingsHooks(CQuilletApp& app)
     hooks.updateSongEverywhere = [&app] { app.UpdateSongEverywhere(nullptr, 0, nullptr); };
     hooks.textSettingsApplied = [&app] { OnTextSettingsApplied(app); };
     hooks.reloadPlaceholderFolders = [&app] { app.LoadPlaceholderFolders(); };
-    hooks.chooseLibraryFile = &ChooseLibraryFile;
+    hooks.chooseLibraryFile = &ChooseSongLibraryFile;
     hooks.chooseFolder = &ChooseFolder;
 }
 

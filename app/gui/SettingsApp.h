@@ -2,7 +2,14 @@
 // dialog's pages reach in the running program.
 #pragma once
 
+#include <wx/string.h>
+
 class CQuilletApp;
+class wxWindow;
+
+// The song library file chooser: the program's open dialog over "*.db" libraries,
+// starting at the given library. True with the chosen file.
+bool ChooseSongLibraryFile(wxWindow* parent, const wxString& start, wxString& chosen);
 
 // Points the Settings dialog's hooks at the application's services.
 void InstallSettingsHooks(CQuilletApp& app);

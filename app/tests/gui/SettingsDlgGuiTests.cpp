@@ -7,9 +7,11 @@
 #include "app/gui/BibleLibraryPage.h"
 #include "app/gui/OptionsPage.h"
 #include "app/gui/RestoreDefaultsDlg.h"
+#include "app/gui/SettingsApp.h"
 #include "app/gui/SettingsDlg.h"
 #include "app/gui/SongLibraryPage.h"
 #include "base/CommandIds.h"
+#include "controls/gui/FileDialogs.h"
 #include "base/Globals.h"
 #include "decks/BibleDatabaseWriter.h"
 #include "decks/BibleVersions.h"
@@ -24,6 +26,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/ffile.h>
+#include <wx/filectrl.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -426,6 +429,24 @@ TEST_F(SettingsDialogTest, ABackupFileIsNeverTakenAsTheLibrary)
     EXPECT_EQ(Songs()->GetLibraryPath(), libraryB);
     EXPECT_EQ(Ctrl<wxTextCtrl>(Songs(), IDC_SONGS_LIBRARY)->GetValue(), "Church.db");
     ::chmod(backup.utf8_str(), 0644);
+}
+
+TEST_F(SettingsDialogTest, TheLibraryChooserOffersSongLibraries)
+{
+    bool ran = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* chooser = dynamic_cast<CSPFileDialog*>(window); chooser && chooser->IsModal()) {
+                ran = true;
+                EXPECT_EQ(chooser->GetTitle(), "Select Database");
+                EXPECT_EQ(chooser->GetFilterEntries(), (std::vector<wxString>{"Song libraries (*.db)|*.db"}));
+                EXPECT_EQ(chooser->GetFileCtrl()->GetDirectory(), dir);
+                Click(chooser, wxID_CANCEL);
+            }
+    });
+    wxString chosen;
+    EXPECT_FALSE(ChooseSongLibraryFile(dialog, libraryA, chosen));
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(SettingsDialogTest, SongRuleChangesMarkSongCuesForUpdating)
