@@ -479,7 +479,8 @@ void CReportViewCore::ClearSelectionIfNoRow(int rowIndexUnderPoint)
 
 void CReportViewCore::FireItem(CItem* entry, bool useStartPage)
 {
-    if (!entry || !entry->CanFire() || !m_fireManager)
+    // An end row answers for its section, but it marks a place, not something to show.
+    if (!entry || entry->GetCueType() == CueTypeEndSection || !entry->CanFire() || !m_fireManager)
         return;
     uint32_t flags = kFireFlagNewCue;
     int32_t page = 0;
