@@ -19,10 +19,19 @@ timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24" \
 # that server cannot start skips them with a warning; failing tests fail the run.
 multi=0
 timeout 300 "$top/output/tests/xdummy-run.sh" \
-  ctest -L multimonitor --output-on-failure --no-tests=error -j1 || multi=$?
+  ctest -L '^multimonitor$' --output-on-failure --no-tests=error -j1 || multi=$?
 case $multi in
   0) ;;
   77) echo "warning: the two-monitor tests were skipped: no dummy X server" >&2 ;;
   *) echo "the two-monitor tests failed (status $multi)" >&2; status=1 ;;
+esac
+# The stage display's own monitor: three displays.
+multi=0
+XDUMMY_DISPLAYS=3 timeout 300 "$top/output/tests/xdummy-run.sh" \
+  ctest -L '^multimonitor3$' --output-on-failure --no-tests=error -j1 || multi=$?
+case $multi in
+  0) ;;
+  77) echo "warning: the three-monitor tests were skipped: no dummy X server" >&2 ;;
+  *) echo "the three-monitor tests failed (status $multi)" >&2; status=1 ;;
 esac
 exit $status

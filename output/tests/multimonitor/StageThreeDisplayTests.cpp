@@ -1,4 +1,4 @@
-// Run under output/tests/StageThreeDisplayRun.sh: 1920x1080 at 0,0 (primary), 1280x720
+// Run under XDUMMY_DISPLAYS=3 output/tests/xdummy-run.sh: 1920x1080 at 0,0 (primary), 1280x720
 // at 1920,0 and 1024x768 at 3200,0.
 #include "output/gui/MonitorDisplays.h"
 #include "output/gui/StageDisplayManager.h"
@@ -55,7 +55,7 @@ int LitPixels(const wxRect& rect)
 TEST(StageThreeDisplays, InModeThreeTheStageDisplayCoversTheStageRoleDisplay)
 {
     if (wxDisplay::GetCount() < 3)
-        GTEST_SKIP() << "run under output/tests/StageThreeDisplayRun.sh";
+        GTEST_SKIP() << "run under XDUMMY_DISPLAYS=3 output/tests/xdummy-run.sh";
     CMonitorConfig& config = TheMonitorConfig();
     CMonitorConfigHooks hooks;
     UseSystemDisplays(hooks);
