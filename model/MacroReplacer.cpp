@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 
@@ -140,34 +141,40 @@ bool CMacroReplacer::RewriteFile(const wxString& path) const
     if (::fstat(::fileno(input.get()), &info) != 0)
         throw std::runtime_error("Can not open input file.");
 
+    // Most reads find nothing to replace: those leave the file alone, without a
+    // temporary file or a flush to the disk.
+    std::string bytes;
+    char block[kBlockSize];
+    for (size_t count; (count = std::fread(block, 1, sizeof block, input.get())) > 0;)
+        bytes.append(block, count);
+    if (std::ferror(input.get()))
+        throw std::runtime_error("Can not open input file.");
+    input.reset();
+    std::string replacedBytes;
+    if (!CopyReplacing(bytes, replacedBytes))
+        return true;
+
     // The new text goes beside the file, so the rename never crosses file systems.
     const size_t slash = target.rfind('/');
     std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".cvbXXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         throw std::runtime_error("Can not create output file.");
-    FilePtr output(::fdopen(fd, "wb"));
-    if (!output) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        throw std::runtime_error("Can not create output file.");
+    const char* data = replacedBytes.data();
+    size_t left = replacedBytes.size();
+    bool written = true;
+    while (left > 0 && written) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        if (written) {
+            data += n;
+            left -= static_cast<size_t>(n);
+        }
     }
-    bool replaced = false;
-    try {
-        replaced = CopyReplacing(input.get(), output.get());
-    } catch (...) {
-        output.reset();
-        ::unlink(temp.c_str());
-        throw;
-    }
-    input.reset();
-    const bool written = std::fflush(output.get()) == 0 && ::fchmod(fd, info.st_mode & 07777) == 0 &&
-                         ::fsync(fd) == 0;
-    output.reset();
-    if (!replaced) {
-        ::unlink(temp.c_str());
-        return true;
-    }
+    written = written && ::fchmod(fd, info.st_mode & 07777) == 0 && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
     if (!written) {
         ::unlink(temp.c_str());
         throw std::runtime_error("Can not create output file.");
