@@ -356,3 +356,26 @@ TEST(CueTemplates, DefaultTemplatesOfANewUserDataFolder)
     EXPECT_EQ(types, written);
     EXPECT_NE(store.GetDefaultTemplate(CueTypeLyric), nullptr);
 }
+
+TEST(CueTemplates, MergeAppliesTheChosenTemplateByName)
+{
+    StoreFixture f("templates-merge");
+    CCueTemplateStore& store = TheCueTemplates();
+    store.SetEnvironment({[&f] { return f.templatesFolder; }, {}, [&f] { return f.userData; }, {}, {}});
+    WriteScript(f.File("Lyric - Hymn.cvt"), {{CueTypeLyric, "Hymn", nullptr, 0, 1700000999}});
+    store.Clear();
+    store.ReadTemplates();
+
+    // The working cue of a multiple selection names the template the user picked.
+    std::unique_ptr<CMainItem> collector = CreateItemByCueType(CueTypeLyric, false);
+    std::unique_ptr<CMainItem> other = CreateItemByCueType(CueTypeLyric, false);
+    collector->Template = "Hymn";
+    other->Template = "Old";
+    other->TemplateModified = 5;
+    collector->MergeSettings(*other, false, 1);
+    EXPECT_EQ(other->Template, "Hymn");
+    EXPECT_EQ(other->TemplateModified, 1700000999);   // applied, not only renamed
+
+    store.Clear();
+    store.SetEnvironment({});
+}
