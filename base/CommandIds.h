@@ -14,9 +14,11 @@
 
 namespace command_ids_detail {
 // The framework's standard command ids and the toolkit's stock ids for them.
-inline constexpr std::array<std::pair<int, int>, 25> kStandard{{
+inline constexpr std::array<std::pair<int, int>, 30> kStandard{{
     {57600, wxID_NEW},        {57601, wxID_OPEN},       {57602, wxID_CLOSE},     {57603, wxID_SAVE},
-    {57604, wxID_SAVEAS},     {57606, wxID_PRINT_SETUP}, {57607, wxID_PRINT},    {57609, wxID_PREVIEW},
+    {57604, wxID_SAVEAS},     {57605, wxID_PAGE_SETUP}, {57606, wxID_PRINT_SETUP}, {57607, wxID_PRINT},
+    {57609, wxID_PREVIEW},    {57632, wxID_DELETE},     {57636, wxID_FIND},      {57667, wxID_HELP_CONTENTS},
+    {57671, wxID_HELP_INDEX},
     {57616, wxID_FILE1},      {57617, wxID_FILE2},      {57618, wxID_FILE3},     {57619, wxID_FILE4},
     {57620, wxID_FILE5},      {57621, wxID_FILE6},      {57622, wxID_FILE7},     {57623, wxID_FILE8},
     {57624, wxID_FILE9},      {57634, wxID_COPY},       {57635, wxID_CUT},       {57637, wxID_PASTE},
