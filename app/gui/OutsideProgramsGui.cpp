@@ -9,24 +9,29 @@
 
 #include <vector>
 
-bool ShowOpenWithMenu(const wxString& extension, wxString& out, int x, int y, wxWindow* owner)
+int FillOpenWithMenu(const std::vector<wxString>& entries, wxMenu& menu)
 {
-    std::vector<wxString> entries;
-    GetOpenWithList(extension, entries);
-    wxMenu menu;
     for (size_t i = 0; i < entries.size(); ++i) {
         const size_t tab = entries[i].find('\t');
-        const wxString name = tab == wxString::npos ? entries[i] : entries[i].Mid(tab + 1);
-        // Menu ids start at 1; an ampersand in a program's name is no accelerator.
-        wxString label = name;
+        // An ampersand in a program's name is no accelerator.
+        wxString label = tab == wxString::npos ? entries[i] : entries[i].Mid(tab + 1);
         label.Replace("&", "&&");
         menu.Append(static_cast<int>(i) + 1, label);
     }
     if (!entries.empty())
         menu.AppendSeparator();
     const int chooseId = static_cast<int>(entries.size()) + 1;
-    wxString choose = LoadResString(41930);
+    const wxString choose = LoadResString(41930);
     menu.Append(chooseId, choose.empty() ? wxString("Choose Program....") : choose);
+    return chooseId;
+}
+
+bool ShowOpenWithMenu(const wxString& extension, wxString& out, int x, int y, wxWindow* owner)
+{
+    std::vector<wxString> entries;
+    GetOpenWithList(extension, entries);
+    wxMenu menu;
+    const int chooseId = FillOpenWithMenu(entries, menu);
 
     const int chosen = owner ? owner->GetPopupMenuSelectionFromUser(menu, x, y) : wxID_NONE;
     if (chosen == wxID_NONE || chosen < 1 || chosen > chooseId)
