@@ -202,14 +202,20 @@ void CBaseRecord::BuildCueCells(const wxString& number, int typeIcon, int page)
     m_items[RecordItemComponents] = {RecordItemKind::Icon, IconComponentStrip,
                                      cue ? ComponentIcons(cue, lookPage) : std::vector<int>{}, {}, -1};
     m_items[RecordItemName] = {RecordItemKind::Edit, IconNone, {}, {}, page};
-    SetThumbnailCell(page, cue ? MustDrawAtOnce(cue, page) : false);
+    SetThumbnailCell(page);
 }
 
-void CBaseRecord::SetThumbnailCell(int page, bool atOnce)
+void CBaseRecord::SetThumbnailCell(int page)
 {
     m_items[RecordItemThumbnail] = {RecordItemKind::Thumbnail, IconNone, {}, {}, page};
     m_thumbnailPage = page;
-    m_thumbnailAtOnce = atOnce;
+}
+
+bool CBaseRecord::ThumbnailAtOnce() const
+{
+    // Looking for the media files takes the disk: only rows that are painted ask.
+    CMainItem* cue = GetCue();
+    return HasThumbnailCell() && cue && MustDrawAtOnce(cue, m_thumbnailPage);
 }
 
 void CBaseRecord::SetThumbnailSource(RecordThumbnailSource source)
@@ -226,7 +232,7 @@ const wxBitmap* CBaseRecord::GetThumbnail(wxWindow* window, int width, int heigh
         return nullptr;
     // The first paint asks; later paints ask again only while the picture is not made
     // (the cue keeps it once it is).
-    const bool atOnce = m_thumbnailAtOnce && !m_thumbnailAsked;
+    const bool atOnce = !m_thumbnailAsked && ThumbnailAtOnce();
     m_thumbnailAsked = true;
     if (ThumbnailSource())
         m_thumbnail = ThumbnailSource()(*cue, m_thumbnailPage, width, height, atOnce, window);

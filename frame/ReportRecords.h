@@ -128,7 +128,8 @@ public:
 
     // Thumbnail cell: asked for the first time it is painted, never at a rebuild.
     bool HasThumbnailCell() const { return m_items[RecordItemThumbnail].Kind == RecordItemKind::Thumbnail; }
-    bool ThumbnailAtOnce() const { return m_thumbnailAtOnce; }
+    // The picture cannot wait for the thumbnail thread: media missing or a live capture.
+    bool ThumbnailAtOnce() const;
     bool WasThumbnailAsked() const { return m_thumbnailAsked; }
     // The picture of the row (240 x 180 unless told); null without a thumbnail cell or
     // while the picture is not made yet. The first call asks the thumbnail source.
@@ -145,7 +146,7 @@ protected:
     CBaseRecord(RecordForm form, CItem* item, int page);
     // The cells of a cue or page form: number text, icon of item 4, the page.
     void BuildCueCells(const wxString& number, int typeIcon, int page);
-    void SetThumbnailCell(int page, bool atOnce);
+    void SetThumbnailCell(int page);
 
     RecordForm m_form;
     int m_page = -1;
@@ -154,7 +155,6 @@ protected:
     CBaseRecord* m_parent = nullptr;
     bool m_expanded = false;
     bool m_selected = false;
-    bool m_thumbnailAtOnce = false;
     bool m_thumbnailAsked = false;
     int m_thumbnailPage = 0;
     const wxBitmap* m_thumbnail = nullptr;
