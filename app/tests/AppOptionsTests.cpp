@@ -278,15 +278,15 @@ TEST_F(OptionsStorageTest, ScriptFontSectionAndWhiteText)
 
 TEST(OptionsStorage, EditorEntriesNamingMissingProgramsAreEmptied)
 {
-    const auto CheckEditorEntry = [](wxString entry) {
+    const auto Validated = [](wxString entry) {
         ValidateEditorPath(entry);
         return entry;
     };
-    EXPECT_EQ(CheckEditorEntry("/bin/sh\tShell"), "/bin/sh\tShell");
-    EXPECT_EQ(CheckEditorEntry("\"/bin/sh\" -c x\tShell"), "\"/bin/sh\" -c x\tShell");
-    EXPECT_EQ(CheckEditorEntry("/no/such/editor\tGone"), "");
-    EXPECT_EQ(CheckEditorEntry("sh\tShell"), "sh\tShell");
-    EXPECT_EQ(CheckEditorEntry(""), "");
+    EXPECT_EQ(Validated("/bin/sh\tShell"), "/bin/sh\tShell");
+    EXPECT_EQ(Validated("\"/bin/sh\" -c x\tShell"), "\"/bin/sh\" -c x\tShell");
+    EXPECT_EQ(Validated("/no/such/editor\tGone"), "");
+    EXPECT_EQ(Validated("sh\tShell"), "sh\tShell");
+    EXPECT_EQ(Validated(""), "");
 }
 
 } // namespace
