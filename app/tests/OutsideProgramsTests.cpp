@@ -1,6 +1,9 @@
 // Outside programs over a test desktop registry (hand-made desktop entries, MIME globs
 // and mimeapps.list) and a stand-in word processor on the search path.
+#include "app/AppOptions.h"
 #include "app/OutsidePrograms.h"
+#include "app/ProfileAccess.h"
+#include "platform/Profile.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +110,26 @@ TEST(OutsidePrograms, DefaultEditorsAreTheDesktopDefaults)
     EXPECT_EQ(GetDefaultPdfEditor(), "cat %1\tAlpha Editor");
     EXPECT_EQ(GetDefaultTextEditor(), "ls --color=never %1\tBeta Viewer");
     EXPECT_EQ(GetDefaultSlideshowEditor(), "");   // no default presentation program
+}
+
+TEST(OutsidePrograms, SettingsLoadEmptiesVanishedEditorsAndLooksUpTheDefaults)
+{
+    TestRegistry();
+    wxRemoveFile(GetSettingsIniPath());
+    ASSERT_TRUE(PrepareSettingsFile());
+    {
+        CProfileFile ini(GetSettingsIniPath());
+        ini.WriteString("SettingsPictures", "PDFEditor", "/no/such/reader %1\tGone Reader");
+        ini.WriteString("SettingsPictures", "GraphicsEditor", "/no/such/paint %1\tGone Paint");
+        ini.WriteString("SettingsPictures", "VideoEditor", "/bin/sh\tShell");
+        ini.WriteString("Options", "CustomTextEditor", "");
+    }
+    CAppOptions options;
+    options.Load(OPTGROUP_PICTURES);
+    EXPECT_EQ(options.PDFEditor, "cat %1\tAlpha Editor");             // the desktop's default
+    EXPECT_EQ(options.CustomTextEditor, "ls --color=never %1\tBeta Viewer");
+    EXPECT_EQ(options.GraphicsEditor, "");                             // no default is looked up
+    EXPECT_EQ(options.VideoEditor, "/bin/sh\tShell");
 }
 
 TEST(OutsidePrograms, WordProcessorConvertsToRichText)
