@@ -349,6 +349,66 @@ TEST_F(ReportViewCoreTest, PlaySelectedIsEnabledForOneFireableRowOnly)
     }
 }
 
+TEST_F(ReportViewCoreTest, SelectCuesOfTypeSelectsTheCuesAndTheirPageRowsOnly)
+{
+    CLyricItem* lyric = build.Lyric(1, Pages(2));
+    lyric->Expanded = 1;     // rows 0-2
+    build.Comment(2);        // row 3
+    build.Lyric(3, Pages(1));   // row 4, a single page: no page rows
+    core.RebuildRows();
+    core.Rows().SelectRow(3);
+
+    EXPECT_FALSE(core.SelectCuesOfType(12345));
+    EXPECT_EQ(core.Rows().GetSelectedRowIndexes(), (std::vector<int>{3}));
+    EXPECT_TRUE(core.SelectCuesOfType(40160));
+    EXPECT_EQ(core.Rows().GetSelectedRowIndexes(), (std::vector<int>{0, 1, 2, 4}));
+}
+
+TEST_F(ReportViewCoreTest, LastSelectedCueOfAnEndRowIsTheCueBeforeIt)
+{
+    CSectionItem* section = build.Section(1);
+    section->Expanded = 1;
+    CCommentItem* child = build.Comment(2, section);
+    core.RebuildRows();   // 0 section, 1 child, 2 end row
+    SelectRows({0, 2});
+    EXPECT_EQ(core.GetLastSelectedCue(), child);
+    EXPECT_EQ(core.GetCueOfRow(2), section);
+    EXPECT_EQ(core.GetCueOfRow(-1), nullptr);
+}
+
+TEST_F(ReportViewCoreTest, AdvanceIconsOfPagedAndControlRows)
+{
+    struct Case {
+        const char* name;
+        int32_t secondPageSub;
+        int32_t expectedIcon;
+    };
+    const Case cases[] = {
+        {"page 1 continues page 0: its advance", 2, IconTimedAdvance},
+        {"page 1 starts a stanza: page 0's advance", 0, IconManualAdvance},
+    };
+    for (const Case& c : cases) {
+        std::vector<CVerse> pages = Pages(3);
+        pages[0].Advance = 0;
+        pages[1].Advance = 1;
+        pages[1].Sub = c.secondPageSub;
+        CLyricItem* lyric = build.Lyric(static_cast<int32_t>(100 + c.secondPageSub), pages);
+        lyric->CurrentPage = 2;
+        auto record = CreateRecordForCue(1, lyric);
+        ASSERT_EQ(record->GetForm(), RecordForm::PagedCue);
+        EXPECT_EQ(record->GetRecordItem(RecordItemAdvance).Icon, c.expectedIcon) << c.name;
+        EXPECT_EQ(lyric->CurrentPage, 2) << c.name;
+        EXPECT_EQ(record->GetChild(1)->GetRecordItem(RecordItemAdvance).Icon, IconTimedAdvance) << c.name;
+    }
+    CLoopItem* control = build.SoundControl(200, -1);
+    control->Advance = 5;
+    EXPECT_EQ(CreateRecordForCue(1, control)->GetRecordItem(RecordItemAdvance).Icon, IconImmediateAdvance);
+    const int kinds[] = {0, 1, 2, 3, 4, 5, 6, -1};
+    const int icons[] = {25, 24, 31, 32, 33, 26, -1, -1};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(AdvanceKindToIcon(kinds[i]), icons[i]) << kinds[i];
+}
+
 // ---------------------------------------------------------------- columns
 
 TEST(ReportColumns, WidthsAtTheScreenDpiInFullAndCompactView)
