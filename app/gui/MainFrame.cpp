@@ -1,127 +1,103 @@
 #include "app/gui/MainFrame.h"
 
+#include "app/AppOptions.h"
 #include "app/AppSettings.h"
+#include "app/FiringEntry.h"
+#include "app/ProfileAccess.h"
 #include "app/gui/QuilletApp.h"
-#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "frame/gui/FrameHooks.h"
+#include "output/MonitorConfig.h"
 
-#include <wx/filehistory.h>
-#include <wx/menu.h>
-#include <wx/statusbr.h>
+namespace {
 
-#include <algorithm>
-
-wxDEFINE_EVENT(EVT_OPEN_SCRIPT, wxCommandEvent);
-wxDEFINE_EVENT(EVT_EDIT_BUILT_IN_ITEM, wxCommandEvent);
-
-CMyDocManager::CMyDocManager()
-{
-    SetMaxDocsOpen(1);
-}
-
-wxFileHistory* CMyDocManager::OnCreateFileHistory()
-{
-    return new wxFileHistory(10);
-}
-
-CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
-    : wxDocParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700), wxDEFAULT_FRAME_STYLE,
-                       "Cantivo30")
-{
-    auto* file = new wxMenu;
-    file->Append(wxID_NEW);
-    file->Append(wxID_OPEN);
-    file->Append(wxID_SAVE);
-    file->Append(wxID_SAVEAS);
-    file->AppendSeparator();
-    // Until the main window has its Tools menu, the settings are reached from here.
-    file->Append(MapCommandId(ID_SETTINGS), LoadResString(ID_SETTINGS));
-    file->AppendSeparator();
-    file->Append(wxID_EXIT);
-    manager->FileHistoryUseMenu(file);
-    manager->FileHistoryAddFilesToMenu(file);
-    auto* bar = new wxMenuBar;
-    bar->Append(file, wxGetStockLabel(wxID_FILE));
-    SetMenuBar(bar);
-
-    m_statusPanes = {0, 1001};
-    CreateStatusBar(static_cast<int>(m_statusPanes.size()));
-    const int widths[] = {-1, FromDIP(160)};
-    SetStatusWidths(2, widths);
-
-    Bind(EVT_OPEN_SCRIPT, &CMainFrame::OnOpenScript, this);
-    // The firing keys work wherever the focus is inside the main window.
-    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
-        if (!wxGetApp().TranslateFunctionKey(event))
-            event.Skip();
-    });
-    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
-}
-
-void CMainFrame::PostOpenScript(const wxString& path, int flags)
-{
-    auto* event = new wxCommandEvent(EVT_OPEN_SCRIPT, ID_OPEN_SCRIPT_MESSAGE);
-    event->SetString(path);
-    event->SetInt(flags);
-    wxQueueEvent(this, event);
-}
-
-void CMainFrame::BringToFront()
-{
-    if (IsIconized())
-        Iconize(false);
-    if (!IsShown())
-        Show();
-    Raise();
-    RequestUserAttention();
-}
-
-int CMainFrame::FindStatusPane(int paneId) const
-{
-    const auto it = std::find(m_statusPanes.begin(), m_statusPanes.end(), paneId);
-    return it == m_statusPanes.end() || !GetStatusBar() ? -1 : static_cast<int>(it - m_statusPanes.begin());
-}
-
-void CMainFrame::RegisterPane(int paneId, wxWindow* window)
-{
-    m_panes[paneId] = window;
-}
-
-void CMainFrame::UnregisterPane(int paneId)
-{
-    m_panes.erase(paneId);
-}
-
-wxWindow* CMainFrame::GetPane(int paneId) const
-{
-    const auto it = m_panes.find(paneId);
-    return it == m_panes.end() ? nullptr : it->second;
-}
-
-wxWindow* FindPaneWindowIn(int id, const CMainFrame* frame, wxWindow* scriptView, wxWindow* activeDeck)
-{
-    if (id == 62000)
-        return scriptView;
-    if (id == -1)
-        return activeDeck;
-    return frame ? frame->GetPane(id) : nullptr;
-}
-
-void CMainFrame::OnOpenScript(wxCommandEvent& event)
-{
-    wxGetApp().OpenOrInsertFile(event.GetString(), event.GetInt());
-}
-
-void CMainFrame::OnClose(wxCloseEvent& event)
-{
-    // The placement is kept while the window still has it.
-    CAppSettings& settings = GetAppSettings();
-    settings.Maximized = IsMaximized() ? 1 : 0;
-    if (!IsMaximized() && !IsIconized()) {
-        const wxRect r = GetRect();
-        settings.FrameRect = {r.x, r.y, r.x + r.width, r.y + r.height};
+// The application profile as the main window reads it: switched to the registry (or
+// to the settings file) for each call and back.
+template <class Switch>
+class CSwitchedProfile : public IFrameProfile {
+public:
+    wxString GetString(const wxString& section, const wxString& key, const wxString& defaultValue) override
+    {
+        Switch use;
+        return GetAppProfile().GetProfileString(section, key, defaultValue);
     }
-    event.Skip();   // the document frame asks to save and closes the script
+    int GetInt(const wxString& section, const wxString& key, int defaultValue) override
+    {
+        Switch use;
+        return GetAppProfile().GetProfileInt(section, key, defaultValue);
+    }
+    bool GetBinary(const wxString& section, const wxString& key, std::vector<uint8_t>& data) override
+    {
+        Switch use;
+        return GetAppProfile().GetProfileBinary(section, key, data);
+    }
+    bool WriteString(const wxString& section, const wxString& key, const wxString& value) override
+    {
+        Switch use;
+        return GetAppProfile().WriteProfileString(section, key, value);
+    }
+    bool WriteInt(const wxString& section, const wxString& key, int value) override
+    {
+        Switch use;
+        return GetAppProfile().WriteProfileInt(section, key, value);
+    }
+    bool WriteBinary(const wxString& section, const wxString& key, const std::vector<uint8_t>& data) override
+    {
+        Switch use;
+        return GetAppProfile().WriteProfileBinary(section, key, data.data(), data.size());
+    }
+};
+
+CSwitchedProfile<CRegistryInitializer> g_registryProfile;
+CSwitchedProfile<CIniFileInitializer> g_settingsProfile;
+
+} // namespace
+
+void InstallMainWindowHooks(CQuilletApp& app)
+{
+    CFrameHooks& hooks = GetFrameHooks();
+    hooks.registry = &g_registryProfile;
+    hooks.settings = &g_settingsProfile;
+    hooks.savedFrameRect = [] {
+        const AppRect& r = GetAppSettings().FrameRect;
+        return r.IsEmpty() ? wxRect() : wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    hooks.savedMaximized = [] { return GetAppSettings().Maximized != 0; };
+    hooks.storeFramePlacement = [](const wxRect& normal, bool maximized) {
+        CAppSettings& settings = GetAppSettings();
+        settings.Maximized = maximized ? 1 : 0;
+        if (!normal.IsEmpty())
+            settings.FrameRect = {normal.x, normal.y, normal.GetRight() + 1, normal.GetBottom() + 1};
+    };
+    hooks.controlDisplayRect = [] {
+        const CMonitorInfo* monitor = TheMonitorConfig().GetMonitorByRole(ROLE_CONTROL);
+        if (!monitor)
+            return wxRect();
+        const MonitorRect& r = monitor->m_rcMonitor;
+        return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    };
+    hooks.options = [] {
+        const CAppOptions& options = GetAppOptions();
+        const CAppSettings& settings = GetAppSettings();
+        CFrameOptions o;
+        o.EnableAutoScroll = settings.EnableAutoScroll != 0;
+        o.FullViewMode = settings.FullViewMode != 0;
+        o.ScrollFired = options.ScrollFired;
+        o.UseMouseAsRemote = options.UseMouseAsRemote != 0;
+        o.PlayBackMode = options.PlayBackMode;
+        o.EnableCueFire = options.EnableCueFire != 0;
+        o.EnableCueProperties = options.EnableCueProperties != 0;
+        o.ShowStatusBar = g_settingsProfile.GetInt("Options", "StatusBar", 1) != 0;
+        return o;
+    };
+    hooks.setFullViewMode = [](bool full) { GetAppSettings().FullViewMode = full ? 1 : 0; };
+    hooks.leavePlaybackMode = [&app] { app.LeavePlaybackMode(); };
+    hooks.enableEscapeHotKey = [&app](bool enable, unsigned request) { app.EnableEscapeHotKey(enable, request); };
+    hooks.logoBlackBars = [](int commandId) { GetFiringEntry().OnLogoBlackBars(commandId); };
+    hooks.stopAll = [] { GetFiringEntry().StopAndClearOutput(); };
+    hooks.clearOutput = [] { GetFiringEntry().FireItem(nullptr, 0, nullptr, 0, 0, 0); };
+    hooks.isStarted = [&app] { return app.IsStarted(); };
+    hooks.productTitle = wxString::Format("%s %d", LoadResString(57344), CANTIVO_VERSION_MAJOR);
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(CReportView, wxView);

@@ -319,7 +319,10 @@ bool CQuilletApp::InitInstance()
                       wxCLASSINFO(CQuilletDoc), wxCLASSINFO(CReportView));
 
     // The main window starts hidden with an empty script.
+    InstallMainWindowHooks(*this);
     m_mainFrame = new CMainFrame(docManager, "Cantivo");
+    m_mainFrame->Bind(EVT_OPEN_SCRIPT,
+                      [this](wxCommandEvent& event) { OpenOrInsertFile(event.GetString(), event.GetInt()); });
     SetTopWindow(m_mainFrame);
     SetMainFrameWindow(m_mainFrame);
     if (auto* splash = dynamic_cast<CSplashDlg*>(m_splash.get()))
@@ -336,10 +339,6 @@ bool CQuilletApp::InitInstance()
     }
     const CAppSettings& settings = GetAppSettings();
     const bool maximize = settings.Maximized && GetAppOptions().MonitorRole[0] == 1;
-    if (!settings.FrameRect.IsEmpty())
-        m_mainFrame->SetSize(settings.FrameRect.left, settings.FrameRect.top,
-                             settings.FrameRect.right - settings.FrameRect.left,
-                             settings.FrameRect.bottom - settings.FrameRect.top);
     CallService(services.CreateScreenCopyThread);
 
     if (CallService(services.CreateTextControlWindow, static_cast<wxWindow*>(m_mainFrame)) == ServiceStatus::Failed) {
@@ -362,6 +361,7 @@ bool CQuilletApp::InitInstance()
         m_mainFrame->Maximize();
     m_mainFrame->Show();
     m_mainFrame->Update();
+    wxQueueEvent(m_mainFrame, new wxCommandEvent(EVT_RESTORE_LAYOUT, ID_RESTORE_LAYOUT_MESSAGE));
     StartInstanceServer();
     // Sockets need no start-up call here.
 

@@ -39,7 +39,7 @@ TEST(PaneLookup, MainFramePanesAndStatusPanes)
     EXPECT_EQ(frame->GetPane(5005), pane);
     frame->UnregisterPane(5005);
     EXPECT_EQ(frame->GetPane(5005), nullptr);
-    EXPECT_EQ(frame->FindStatusPane(1001), 1);
+    EXPECT_EQ(frame->FindStatusPane(1001), 4);   // after CAPS, NUM and SCRL
     EXPECT_EQ(frame->FindStatusPane(0), 0);
     EXPECT_EQ(frame->FindStatusPane(1002), -1);
     frame->Destroy();

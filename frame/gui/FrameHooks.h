@@ -1,0 +1,98 @@
+// What the main window and the script view need of the application, installed by it at
+// start-up: the profile stores, the window placement, the options they read, and the
+// application's firing and playback-mode routines. Until something is installed the
+// windows keep their values in memory and the routines do nothing.
+#pragma once
+
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+struct CPreviewSourceKey;
+
+// A profile store by section and key: the registry or the settings file.
+class IFrameProfile {
+public:
+    virtual ~IFrameProfile() = default;
+    virtual wxString GetString(const wxString& section, const wxString& key, const wxString& defaultValue) = 0;
+    virtual int GetInt(const wxString& section, const wxString& key, int defaultValue) = 0;
+    // False (data emptied) when the value is absent or not binary.
+    virtual bool GetBinary(const wxString& section, const wxString& key, std::vector<uint8_t>& data) = 0;
+    virtual bool WriteString(const wxString& section, const wxString& key, const wxString& value) = 0;
+    virtual bool WriteInt(const wxString& section, const wxString& key, int value) = 0;
+    virtual bool WriteBinary(const wxString& section, const wxString& key, const std::vector<uint8_t>& data) = 0;
+};
+
+// A profile kept in memory (tests, and the default until the application installs its own).
+class CMemoryFrameProfile : public IFrameProfile {
+public:
+    wxString GetString(const wxString& section, const wxString& key, const wxString& defaultValue) override;
+    int GetInt(const wxString& section, const wxString& key, int defaultValue) override;
+    bool GetBinary(const wxString& section, const wxString& key, std::vector<uint8_t>& data) override;
+    bool WriteString(const wxString& section, const wxString& key, const wxString& value) override;
+    bool WriteInt(const wxString& section, const wxString& key, int value) override;
+    bool WriteBinary(const wxString& section, const wxString& key, const std::vector<uint8_t>& data) override;
+    void Clear() { m_strings.clear(); m_binaries.clear(); }
+
+private:
+    static wxString Key(const wxString& section, const wxString& key) { return section.Lower() + "\n" + key.Lower(); }
+    std::map<wxString, wxString> m_strings;
+    std::map<wxString, std::vector<uint8_t>> m_binaries;
+};
+
+// The options the windows read, as the application holds them at the moment.
+struct CFrameOptions {
+    bool EnableAutoScroll = true;     // "Scripts"/"EnableAutoScroll"
+    int ScrollFired = 2;              // 0, or the scroll mode 1-3
+    bool UseMouseAsRemote = false;
+    int PlayBackMode = 0;             // 5: slide show
+    bool EnableCueFire = true;
+    bool EnableCueProperties = true;
+    bool FullViewMode = true;
+    bool ShowStatusBar = true;        // "Options"/"StatusBar"
+};
+
+struct CFrameHooks {
+    // The registry side of the profile (layouts, command bars) and the settings file.
+    IFrameProfile* registry = nullptr;
+    IFrameProfile* settings = nullptr;
+    // The window placement kept by the application: normal rectangle (empty: none) and
+    // the maximised flag; stored back when the window goes.
+    std::function<wxRect()> savedFrameRect;
+    std::function<bool()> savedMaximized;
+    std::function<void(const wxRect& normal, bool maximized)> storeFramePlacement;
+    // The control display's rectangle (monitor role 1); the first screen when absent.
+    std::function<wxRect()> controlDisplayRect;
+    std::function<CFrameOptions()> options;
+    std::function<void(bool full)> setFullViewMode;
+    // The application's play mode change (the play bar's combo, 0-5).
+    std::function<void(int mode)> setPlaybackMode;
+    std::function<void()> leavePlaybackMode;
+    // Requester bits of the Escape hot key; the script view's mouse mode uses 4.
+    std::function<void(bool enable, unsigned request)> enableEscapeHotKey;
+    // Logo, Black, Bars by their panic-button menu ids (226, 225, 224) and Stop All.
+    std::function<void(int commandId)> logoBlackBars;
+    std::function<void()> stopAll;
+    // Preview engines showing a source redraw its item.
+    std::function<void(const CPreviewSourceKey& key)> refreshPreviewEngines;
+    // Closing: the cue properties box may refuse (false), the save-all step may refuse.
+    std::function<bool()> closeCueBox;
+    std::function<bool()> saveAll;
+    // The output is cleared as the window closes.
+    std::function<void()> clearOutput;
+    // True once the application finished starting; the saving steps of the window's
+    // destruction need it.
+    std::function<bool()> isStarted;
+    // The product name with its major version for the title ("Cantivo 4").
+    wxString productTitle = "Cantivo 4";
+};
+
+CFrameHooks& GetFrameHooks();
+// The stores in effect: the installed ones, else one shared memory store each.
+IFrameProfile& FrameRegistry();
+IFrameProfile& FrameSettings();
+CFrameOptions GetFrameOptions();

@@ -1,0 +1,850 @@
+#include "frame/gui/MainFrame.h"
+
+#include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainMenu.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/dcmemory.h>
+#include <wx/display.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+
+wxDEFINE_EVENT(EVT_OPEN_SCRIPT, wxCommandEvent);
+wxDEFINE_EVENT(EVT_EDIT_BUILT_IN_ITEM, wxCommandEvent);
+wxDEFINE_EVENT(EVT_RESTORE_LAYOUT, wxCommandEvent);
+
+namespace {
+
+struct PaneTableEntry {
+    int first;
+    int last;
+    int titleId;   // 0: no title
+};
+
+// The pane ids the window knows, with their titles.
+constexpr PaneTableEntry kPaneTable[] = {
+    {PaneElements, PaneElements, 375},        {PanePlayBox, PanePlayBox, 0},
+    {PaneRightHolder, PaneRightHolder, 0},    {PaneLeftHolder, PaneLeftHolder, 0},
+    {PaneFirstViewer, PaneLastViewer, 0},     {PaneText, PaneText, 41797},
+    {PaneSongs, PaneSongs, 41793},            {PaneBibles, PaneBibles, 41790},
+    {PaneFiles, PaneFiles, 41795},            {PaneCues, PaneCues, 6960},
+    {PaneWeb, PaneWeb, 5995},                 {PaneQuiver, PaneQuiver, 0},
+    {PaneTextMessage, PaneTextMessage, 0},
+};
+
+// The quick Bible decks take 5014 + 10k, k 0-8, all of one class.
+int PaneClassId(int id)
+{
+    return id >= PaneBibles && id <= PaneBibles + 80 && (id - PaneBibles) % 10 == 0 ? PaneBibles : id;
+}
+
+const PaneTableEntry* FindPaneEntry(int id)
+{
+    id = PaneClassId(id);
+    for (const PaneTableEntry& entry : kPaneTable)
+        if (id >= entry.first && id <= entry.last)
+            return &entry;
+    return nullptr;
+}
+
+std::map<int, PaneFactory>& PaneClasses()
+{
+    static std::map<int, PaneFactory> classes;
+    return classes;
+}
+
+bool IsViewerPane(int id)
+{
+    return id >= PaneFirstViewer && id <= PaneLastViewer;
+}
+
+wxString PaneName(int id)
+{
+    return wxString::Format("Pane%d", id);
+}
+
+// Layout names in the registry profile.
+wxString LayoutName(int layout)
+{
+    return layout == LayoutSimple ? "Simple" : "Standard";
+}
+
+constexpr int kLayoutMarkerSize = 16;
+constexpr int kFirstWorkspaceCommand = 40079;
+constexpr int kLastWorkspaceCommand = 40088;
+
+// Playback mode combo: the play menu's commands in the order of the modes 0-5.
+constexpr int kPlaybackCommands[] = {40064, 40065, 40066, 40067, 40068, 40070};
+
+// Pane commands of the View menu and the panes they show.
+constexpr std::pair<int, int> kPaneCommands[] = {
+    {40035, PaneElements}, {40100, PaneSongs}, {40101, PaneBibles}, {32908, PaneText},
+    {40102, PaneFiles},    {6965, PaneCues},   {40105, PaneWeb},    {40051, PaneQuiver},
+};
+
+constexpr int kStatusIndicators[] = {59137, 59138, 59139};
+constexpr int kStatusIndicatorTexts[] = {63610, 63611, 63612};
+
+wxRect ControlDisplayRect()
+{
+    if (GetFrameHooks().controlDisplayRect) {
+        const wxRect r = GetFrameHooks().controlDisplayRect();
+        if (!r.IsEmpty())
+            return r;
+    }
+    return wxDisplay(0u).GetGeometry();
+}
+
+std::vector<wxRect> MonitorRects()
+{
+    std::vector<wxRect> rects;
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+        rects.push_back(wxDisplay(i).GetGeometry());
+    return rects;
+}
+
+// A plain square picture for the panic buttons (the play bar draws its own later).
+wxBitmap PanicBitmap(const wxColour& fill, bool bars)
+{
+    const int size = ScaleByDpi(16);
+    wxBitmap bitmap(size, size);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    if (bars) {
+        const wxColour colours[] = {*wxWHITE, *wxYELLOW, *wxCYAN, *wxGREEN, wxColour(255, 0, 255), *wxRED, *wxBLUE};
+        const int n = static_cast<int>(std::size(colours));
+        for (int i = 0; i < n; ++i) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(colours[i]));
+            dc.DrawRectangle(1 + i * (size - 2) / n, 1, (size - 2) / n + 1, size - 2);
+        }
+    } else {
+        dc.SetPen(*wxBLACK_PEN);
+        dc.SetBrush(wxBrush(fill));
+        dc.DrawRectangle(1, 1, size - 2, size - 2);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+void ApplyPaneOptions(wxAuiPaneInfo& info, int options)
+{
+    info.CloseButton(!(options & PaneNoCloseable));
+    info.Floatable(!(options & PaneNoFloatable));
+    info.CaptionVisible(!(options & PaneNoCaption));
+    // 2 (auto-hide), 16 and 32 have no counterpart: every docked pane may dock again.
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- pane table
+
+void RegisterPaneClass(int firstId, int lastId, PaneFactory factory)
+{
+    for (int id = firstId; id <= lastId; ++id)
+        PaneClasses()[id] = factory;
+}
+
+void UnregisterPaneClass(int firstId, int lastId)
+{
+    for (int id = firstId; id <= lastId; ++id)
+        PaneClasses().erase(id);
+}
+
+const PaneFactory* GetPaneRuntimeClass(int paneId)
+{
+    if (!FindPaneEntry(paneId))
+        return nullptr;
+    const auto it = PaneClasses().find(PaneClassId(paneId));
+    return it == PaneClasses().end() || !it->second ? nullptr : &it->second;
+}
+
+bool GetPaneInfo(int paneId, int& titleId, wxSize& size, const wxRect& controlDisplay)
+{
+    const PaneTableEntry* entry = FindPaneEntry(paneId);
+    if (!entry || IsViewerPane(paneId))
+        return false;
+    titleId = entry->titleId;
+    if (entry->titleId == 0) {
+        // Only the placeholders and the play box answer without a title.
+        if (paneId != PaneRightHolder && paneId != PaneLeftHolder && paneId != PanePlayBox)
+            return false;
+        size = wxSize(0, 0);
+        return true;
+    }
+    size = wxSize(controlDisplay.width / 5, controlDisplay.height / 2);
+    return true;
+}
+
+wxRect PlaceFrameRect(const wxRect& saved, const wxRect& display)
+{
+    if (saved.IsEmpty() && saved.x == 0 && saved.y == 0)
+        return display;
+    wxRect r = saved;
+    if (r.width < display.width && r.height < display.height) {
+        if (!display.Contains(r.GetTopLeft()))
+            r.SetPosition(display.GetTopLeft());
+        if (!display.Contains(r.GetBottomRight()))
+            r.SetPosition(display.GetBottomRight() - wxSize(r.width - 1, r.height - 1));
+    }
+    return r;
+}
+
+wxPoint FitRectToTarget(const wxRect& rect, const std::vector<wxRect>& monitors, const wxRect& target)
+{
+    const wxPoint corner = rect.GetTopLeft();
+    if (target.Contains(corner))
+        return corner;
+    for (const wxRect& monitor : monitors)
+        if (monitor.Contains(corner))
+            return corner + (target.GetTopLeft() - monitor.GetTopLeft());
+    return target.GetBottomRight() - wxSize(rect.width - 1, rect.height - 1);
+}
+
+wxWindow* FindPaneWindowIn(int id, const CMainFrame* frame, wxWindow* scriptView, wxWindow* activeDeck)
+{
+    if (id == 62000)
+        return scriptView;
+    if (id == -1)
+        return activeDeck;
+    return frame ? frame->GetPane(id) : nullptr;
+}
+
+CMyDocManager::CMyDocManager()
+{
+    SetMaxDocsOpen(1);
+}
+
+wxFileHistory* CMyDocManager::OnCreateFileHistory()
+{
+    return new wxFileHistory(10);
+}
+
+// ---------------------------------------------------------------- creation
+
+CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700), wxDEFAULT_FRAME_STYLE,
+                       "Cantivo30")
+{
+    CFrameHooks& hooks = GetFrameHooks();
+    SetTitle(hooks.productTitle);
+    const wxRect display = ControlDisplayRect();
+    const wxRect saved = hooks.savedFrameRect ? hooks.savedFrameRect() : wxRect();
+    SetSize(PlaceFrameRect(saved, display));
+
+    // GTK opens the menu bar on F10, which is Play Next here.
+    g_object_set(gtk_settings_get_default(), "gtk-menu-bar-accel", "", nullptr);
+
+    m_manager.SetManagedWindow(this);
+    m_manager.SetFlags(wxAUI_MGR_DEFAULT | wxAUI_MGR_ALLOW_ACTIVE_PANE | wxAUI_MGR_LIVE_RESIZE);
+
+    BuildMenuBar(manager);
+    BuildToolBars();
+    BuildStatusBar();
+    if (!GetFrameOptions().ShowStatusBar)
+        GetStatusBar()->Hide();
+    m_manager.Update();
+
+    Bind(EVT_RESTORE_LAYOUT, &CMainFrame::OnRestoreLayoutEvent, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_IDLE, &CMainFrame::OnIdleIndicators, this);
+    Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnPaneClose, this);
+    // The firing keys work wherever the focus is inside the main window.
+    Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
+        if (!TranslateFunctionKey(event))
+            event.Skip();
+    });
+    for (const auto& [command, pane] : kPaneCommands) {
+        Bind(wxEVT_MENU, &CMainFrame::OnPaneCommand, this, MapCommandId(command));
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdatePaneCommand, this, MapCommandId(command));
+    }
+    for (int command : {40058, 40041}) {
+        Bind(wxEVT_MENU, &CMainFrame::OnLayoutCommand, this, MapCommandId(command));
+        Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateLayoutCommand, this, MapCommandId(command));
+    }
+    // Dialogs post the program's own ids; they go on under the toolkit's.
+    Bind(wxEVT_MENU, &CMainFrame::OnUnmappedCommand, this, command_ids_detail::kFirstShifted,
+         command_ids_detail::kLastShifted);
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_manager.UnInit();
+}
+
+void CMainFrame::BuildMenuBar(wxDocManager* manager)
+{
+    wxMenuBar* bar = BuildMainMenuBar(manager);
+    SetMenuBar(bar);
+}
+
+void CMainFrame::BuildToolBars()
+{
+    const long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT;
+    m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    const wxSize iconSize(ScaleByDpi(16), ScaleByDpi(16));
+    const auto addTool = [&](int command, const wxArtID& art) {
+        m_toolBar->AddTool(MapCommandId(command), wxMenuItem::GetLabelText(LoadResString(command)),
+                           wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, iconSize),
+                           wxMenuItem::GetLabelText(LoadResString(command)));
+    };
+    addTool(57600, wxART_NEW);
+    addTool(57601, wxART_FILE_OPEN);
+    addTool(57603, wxART_FILE_SAVE);
+    m_toolBar->AddSeparator();
+    addTool(57635, wxART_CUT);
+    addTool(57634, wxART_COPY);
+    addTool(57637, wxART_PASTE);
+    m_toolBar->AddSeparator();
+    addTool(57643, wxART_UNDO);
+    addTool(57644, wxART_REDO);
+    m_toolBar->Realize();
+    m_manager.AddPane(m_toolBar, wxAuiPaneInfo()
+                                     .Name("Standard")
+                                     .Caption(LoadResString(41917))
+                                     .ToolbarPane()
+                                     .Top()
+                                     .Row(0)
+                                     .Position(0));
+
+    m_playBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style | wxAUI_TB_TEXT);
+    const auto addPanic = [&](int command, const wxBitmap& bitmap) {
+        const wxString label = wxMenuItem::GetLabelText(LoadResString(command));
+        m_playBar->AddTool(MapCommandId(command), label, bitmap, label);
+    };
+    addPanic(8976, PanicBitmap(wxColour(40, 80, 200), false));
+    addPanic(8977, PanicBitmap(*wxBLACK, false));
+    addPanic(8978, PanicBitmap(*wxWHITE, true));
+    addPanic(8979, PanicBitmap(*wxRED, false));
+    m_playBar->AddSeparator();
+    m_playBar->AddControl(new wxStaticText(m_playBar, wxID_ANY, LoadResString(41916)));
+    m_nowPlaying = new wxComboBox(m_playBar, MapCommandId(33163), wxString(), wxDefaultPosition,
+                                  wxSize(FromDIP(150), -1), 0, nullptr, wxCB_READONLY);
+    m_playBar->AddControl(m_nowPlaying);
+    m_playbackMode = new wxChoice(m_playBar, MapCommandId(34783), wxDefaultPosition, wxSize(FromDIP(110), -1));
+    m_playBar->AddControl(m_playbackMode);
+    m_playbackMode->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+        const int mode = event.GetSelection();
+        if (mode >= 0 && mode < static_cast<int>(std::size(kPlaybackCommands))) {
+            auto* command = new wxCommandEvent(wxEVT_MENU, MapCommandId(kPlaybackCommands[mode]));
+            command->SetEventObject(this);
+            wxQueueEvent(GetEventHandler(), command);
+        }
+    });
+    m_playBar->Realize();
+    m_manager.AddPane(m_playBar, wxAuiPaneInfo()
+                                     .Name("PanicButtons")
+                                     .Caption(LoadResString(41918))
+                                     .ToolbarPane()
+                                     .Top()
+                                     .Row(0)
+                                     .Position(1)
+                                     .TopDockable()
+                                     .BottomDockable()
+                                     .LeftDockable(false)
+                                     .RightDockable(false));
+    FillPlaybackModes();
+}
+
+void CMainFrame::BuildStatusBar()
+{
+    m_statusPanes = {0, kStatusIndicators[0], kStatusIndicators[1], kStatusIndicators[2], 1001};
+    wxStatusBar* bar = CreateStatusBar(static_cast<int>(m_statusPanes.size()), wxSTB_DEFAULT_STYLE);
+    bar->SetMinHeight(25);
+    const int indicator = FromDIP(40);
+    const int widths[] = {-1, indicator, indicator, indicator + FromDIP(6), FromDIP(150)};
+    SetStatusWidths(static_cast<int>(std::size(widths)), widths);
+}
+
+void CMainFrame::FillPlaybackModes()
+{
+    m_playbackMode->Clear();
+    for (int command : kPlaybackCommands) {
+        wxString text = LoadResString(command).BeforeFirst('\t');
+        text.Replace("&", "");
+        m_playbackMode->Append(text);
+    }
+}
+
+void CMainFrame::SelectPlaybackMode(int mode)
+{
+    if (m_playbackMode)
+        m_playbackMode->SetSelection(mode < 0 || mode >= static_cast<int>(m_playbackMode->GetCount()) ? 0 : mode);
+}
+
+// ---------------------------------------------------------------- requests
+
+void CMainFrame::PostOpenScript(const wxString& path, int flags)
+{
+    auto* event = new wxCommandEvent(EVT_OPEN_SCRIPT, ID_OPEN_SCRIPT_MESSAGE);
+    event->SetString(path);
+    event->SetInt(flags);
+    wxQueueEvent(this, event);
+}
+
+void CMainFrame::BringToFront()
+{
+    if (IsIconized())
+        Iconize(false);
+    if (!IsShown())
+        Show();
+    Raise();
+    RequestUserAttention();
+}
+
+int CMainFrame::FindStatusPane(int paneId) const
+{
+    const auto it = std::find(m_statusPanes.begin(), m_statusPanes.end(), paneId);
+    return it == m_statusPanes.end() || !GetStatusBar() ? -1 : static_cast<int>(it - m_statusPanes.begin());
+}
+
+void CMainFrame::OnUnmappedCommand(wxCommandEvent& event)
+{
+    const int mapped = MapCommandId(event.GetId());
+    if (mapped == event.GetId()) {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent command(wxEVT_MENU, mapped);
+    command.SetEventObject(this);
+    ProcessWindowEvent(command);
+}
+
+void CMainFrame::OnIdleIndicators(wxIdleEvent& event)
+{
+    event.Skip();
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar || !bar->IsShown())
+        return;
+    const wxKeyCode keys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+    for (int i = 0; i < 3; ++i) {
+        const bool on = wxGetKeyState(keys[i]);
+        if (on != m_indicators[i] || bar->GetStatusText(i + 1).empty() == on) {
+            m_indicators[i] = on;
+            bar->SetStatusText(on ? LoadResString(kStatusIndicatorTexts[i]) : wxString(), i + 1);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- panes
+
+wxWindow* CMainFrame::CreatePaneObject(int paneId)
+{
+    if (wxWindow* existing = GetPane(paneId))
+        return existing;
+    const PaneFactory* factory = GetPaneRuntimeClass(paneId);
+    if (!factory)
+        return nullptr;
+    wxWindow* window = (*factory)(this, paneId);
+    if (!window)
+        return nullptr;
+    if (!IsViewerPane(paneId)) {
+        window->InitDialog();
+        m_panes[paneId] = window;
+    }
+    return window;
+}
+
+wxAuiPaneInfo* CMainFrame::FindDockingPane(int paneId)
+{
+    wxAuiPaneInfo& info = m_manager.GetPane(PaneName(paneId));
+    return info.IsOk() ? &info : nullptr;
+}
+
+wxAuiPaneInfo* CMainFrame::CreatePane(int paneId, int direction, int neighbour, int options)
+{
+    int titleId = 0;
+    wxSize size;
+    if (!GetPaneInfo(paneId, titleId, size, ControlDisplayRect()) && !IsViewerPane(paneId))
+        return nullptr;
+    if (FindDockingPane(paneId))
+        return nullptr;
+    wxWindow* window = CreatePaneObject(paneId);
+    if (!window)
+        return nullptr;
+    wxAuiPaneInfo info;
+    info.Name(PaneName(paneId)).Caption(titleId ? LoadResString(titleId) : wxString());
+    info.BestSize(size.x + 30, size.y + 70).MinSize(50, 50);
+    switch (direction) {
+    case DockRight: info.Right(); break;
+    case DockTop: info.Top(); break;
+    case DockBottom: info.Bottom(); break;
+    default: info.Left(); break;
+    }
+    if (wxAuiPaneInfo* next = neighbour > 0 ? FindDockingPane(neighbour) : nullptr)
+        info.Direction(next->dock_direction).Layer(next->dock_layer).Row(next->dock_row).Position(next->dock_pos + 1);
+    if (paneId == PaneFiles || paneId == PaneCues || paneId == PaneWeb || paneId == PaneText ||
+        paneId == PaneBibles || paneId == PaneSongs)
+        options |= PaneNoHideable | PaneNoDockable;
+    ApplyPaneOptions(info, options);
+    m_manager.AddPane(window, info);
+    return FindDockingPane(paneId);
+}
+
+wxWindow* CMainFrame::GetPane(int paneId) const
+{
+    const auto it = m_panes.find(paneId);
+    return it == m_panes.end() ? nullptr : it->second;
+}
+
+void CMainFrame::RegisterPane(int paneId, wxWindow* window)
+{
+    m_panes[paneId] = window;
+}
+
+void CMainFrame::UnregisterPane(int paneId)
+{
+    m_panes.erase(paneId);
+}
+
+bool CMainFrame::IsPaneOpen(int paneId) const
+{
+    if (paneId < 1)
+        return false;
+    const wxAuiPaneInfo& info = const_cast<wxAuiManager&>(m_manager).GetPane(PaneName(paneId));
+    return info.IsOk() && info.IsShown();
+}
+
+void CMainFrame::ShowPaneIfClosed(int paneId)
+{
+    wxAuiPaneInfo* info = FindDockingPane(paneId);
+    if (!info)
+        return;
+    if (!info->IsShown())
+        info->Show();
+    // A deck shown beside a placeholder takes the placeholder's place.
+    if (info->dock_direction == wxAUI_DOCK_RIGHT && paneId != PaneRightHolder && IsPaneOpen(PaneRightHolder))
+        ClosePane(PaneRightHolder);
+    if (info->dock_direction == wxAUI_DOCK_LEFT && paneId != PaneLeftHolder && IsPaneOpen(PaneLeftHolder))
+        ClosePane(PaneLeftHolder);
+    m_manager.Update();
+}
+
+void CMainFrame::ClosePane(int paneId)
+{
+    if (wxAuiPaneInfo* info = FindDockingPane(paneId)) {
+        info->Hide();
+        m_manager.Update();
+    }
+}
+
+void CMainFrame::AttachPaneTo(int paneId, int targetId)
+{
+    ShowPaneIfClosed(paneId);
+    wxAuiPaneInfo* info = FindDockingPane(paneId);
+    if (!info)
+        return;
+    info->Show();
+    wxAuiPaneInfo* target = targetId > 0 ? FindDockingPane(targetId) : nullptr;
+    if (!target) {
+        info->Float();
+    } else {
+        // Docked panes share the target's dock, one after the other.
+        info->Dock()
+            .Direction(target->dock_direction)
+            .Layer(target->dock_layer)
+            .Row(target->dock_row)
+            .Position(target->dock_pos + 1);
+    }
+    m_manager.Update();
+}
+
+void CMainFrame::CollapseHolder(int paneId)
+{
+    ShowPaneIfClosed(paneId);
+    if (wxAuiPaneInfo* info = FindDockingPane(paneId)) {
+        info->MinSize(20, 0).MaxSize(20, 0);
+        m_manager.Update();
+        info->MinSize(0, 0).MaxSize(32767, 32767);
+    }
+    ShowPaneIfClosed(paneId);
+}
+
+void CMainFrame::OnPaneClose(wxAuiManagerEvent& event)
+{
+    event.Skip();
+}
+
+// ---------------------------------------------------------------- layouts
+
+void CMainFrame::ApplyArrangement(int layout, bool saveCurrent)
+{
+    wxBusyCursor wait;
+    if (saveCurrent)
+        FrameRegistry().WriteString(LayoutName(m_activeLayout), "Layout", m_manager.SavePerspective());
+    m_activeLayout = layout == LayoutSimple ? LayoutSimple : LayoutStandard;
+
+    if (wxAuiPaneInfo* elements = FindDockingPane(PaneElements))
+        elements->Left().Show();
+    for (int pane : {PaneSongs, PaneBibles, PaneText, PaneFiles, PaneCues})
+        AttachPaneTo(pane, PaneElements);
+    ShowPaneIfClosed(PaneQuiver);
+    if (m_activeLayout == LayoutStandard) {
+        AttachPaneTo(PaneWeb, PaneElements);
+        ClosePane(PaneWeb);
+        ClosePane(PaneCues);
+        if (FindDockingPane(PaneTextMessage)) {
+            if (GetPane(PaneTextMessage))
+                ShowPaneIfClosed(PaneTextMessage);
+            else
+                ClosePane(PaneTextMessage);
+        }
+    } else {
+        AttachPaneTo(PaneWeb, PaneElements);
+        ClosePane(PaneTextMessage);
+        for (int pane : {PaneSongs, PaneBibles, PaneText, PaneFiles, PaneCues, PaneWeb})
+            ClosePane(pane);
+    }
+    ShowPaneIfClosed(PaneElements);
+    m_manager.Update();
+}
+
+wxString CMainFrame::GetCurrentWorkspaceName() const
+{
+    if (m_currentLayout == LayoutSimple)
+        return LoadResString(60165);
+    if (m_currentLayout == LayoutStandard)
+        return LoadResString(60166);
+    return wxString();
+}
+
+void CMainFrame::OnRestoreLayoutEvent(wxCommandEvent&)
+{
+    RestoreLayout();
+}
+
+void CMainFrame::CreateDefaultPanes()
+{
+    for (int pane : {PaneText, PaneSongs, PaneBibles, PaneFiles, PaneCues, PaneWeb, PaneElements, PaneLeftHolder,
+                     PaneRightHolder, PanePlayBox})
+        CreatePaneObject(pane);
+    if (wxAuiPaneInfo* box = CreatePane(PanePlayBox, DockBottom, 0, 47)) {
+        const wxWindow* window = GetPane(PanePlayBox);
+        const wxSize best = window ? window->GetBestSize() : wxSize(200, 60);
+        box->MinSize(best.x / 2, best.y).MaxSize(-1, best.y);
+    }
+    for (int holder : {PaneRightHolder, PaneLeftHolder}) {
+        if (FindDockingPane(holder))
+            m_manager.DetachPane(GetPane(holder));
+        if (wxAuiPaneInfo* info = CreatePane(holder, holder == PaneRightHolder ? DockRight : DockLeft, 0, 15)) {
+            info->Hide();
+            if (wxWindow* window = GetPane(holder))
+                window->Disable();
+        }
+    }
+    CreatePane(PaneElements, DockLeft, 0, 18);
+    for (int pane : {PaneSongs, PaneBibles, PaneText, PaneFiles, PaneCues})
+        CreatePane(pane, DockLeft, PaneElements, 2);
+    if (CreatePane(PaneWeb, DockRight, 0, 2)) {
+        AttachPaneTo(PaneWeb, PaneElements);
+        ClosePane(PaneWeb);
+    }
+    CreatePane(PaneQuiver, DockLeft, PaneElements, 2);
+    CreatePane(PaneTextMessage, DockLeft, PaneQuiver, 2);
+}
+
+bool CMainFrame::LoadSavedLayout(const wxString& name)
+{
+    std::vector<uint8_t> marker;
+    if (!FrameRegistry().GetBinary("Options", "CueViewRect" + name, marker) || marker.size() != kLayoutMarkerSize)
+        return false;
+    const wxString perspective = FrameRegistry().GetString(name, "Layout", wxString());
+    if (perspective.empty())
+        return false;
+    // The bars are named panes of the layout too; a layout that names none of ours is
+    // not one of this window's.
+    if (!perspective.Contains("name=Standard;"))
+        return false;
+    return m_manager.LoadPerspective(perspective, false);
+}
+
+void CMainFrame::RestoreLayout()
+{
+    wxBusyCursor wait;
+    SelectPlaybackMode(GetFrameOptions().PlayBackMode);
+    IFrameProfile& registry = FrameRegistry();
+    const int active = registry.GetInt("Layouts", "Active", LayoutStandard);
+    m_activeLayout = active == LayoutSimple ? LayoutSimple : LayoutStandard;
+    m_currentLayout = m_activeLayout;
+    CreateDefaultPanes();
+    const bool applied = LoadSavedLayout(LayoutName(m_activeLayout));
+    if (!applied)
+        ApplyArrangement(m_activeLayout, false);
+    FitToMonitors();
+    m_manager.Update();
+    SetStatusText(wxString(), 0);
+    m_layoutRestored = true;
+}
+
+void CMainFrame::SaveLayout()
+{
+    if (m_layoutSaved)
+        return;
+    m_layoutSaved = true;
+    IFrameProfile& registry = FrameRegistry();
+    registry.WriteInt("Layouts", "Active", m_activeLayout);
+    const wxString name = LayoutName(m_activeLayout);
+    registry.WriteString(name, "Layout", m_manager.SavePerspective());
+    registry.WriteBinary("Options", "CueViewRect" + name, std::vector<uint8_t>(kLayoutMarkerSize, 0));
+    registry.WriteInt("Options", "CueViewMode" + name, m_viewMode ? m_viewMode() : 1);
+    registry.WriteString("Workspaces", "UserWorkspace", name);
+}
+
+void CMainFrame::FitToMonitors()
+{
+    const wxRect target = ControlDisplayRect();
+    const std::vector<wxRect> monitors = MonitorRects();
+    wxRect frameRect = GetRect();
+    if (IsMaximized())
+        frameRect.Deflate(20);
+    if (!target.Contains(frameRect.GetTopLeft())) {
+        const wxPoint moved = FitRectToTarget(frameRect, monitors, target);
+        const wxPoint delta = moved - frameRect.GetTopLeft();
+        const bool maximized = IsMaximized();
+        if (maximized)
+            Maximize(false);
+        Move(GetPosition() + delta);
+        if (maximized)
+            Maximize(true);
+        for (size_t i = 0; i < m_manager.GetAllPanes().GetCount(); ++i) {
+            wxAuiPaneInfo& pane = m_manager.GetAllPanes()[i];
+            if (pane.IsFloating() && pane.frame)
+                pane.frame->Move(pane.frame->GetPosition() + delta);
+            else if (pane.IsFloating())
+                pane.FloatingPosition(pane.floating_pos + delta);
+        }
+        const wxPoint mouse = wxGetMousePosition();
+        if (std::none_of(monitors.begin(), monitors.end(), [&](const wxRect& m) { return m.Contains(mouse); }))
+            WarpPointer(target.x - GetScreenPosition().x, target.y - GetScreenPosition().y);
+    }
+}
+
+// ---------------------------------------------------------------- script view
+
+void CMainFrame::SetScriptViewWindow(wxWindow* window)
+{
+    if (m_scriptView == window)
+        return;
+    if (m_scriptView && m_manager.GetPane(m_scriptView).IsOk())
+        m_manager.DetachPane(m_scriptView);
+    m_scriptView = window;
+    if (window)
+        m_manager.AddPane(window, wxAuiPaneInfo().Name("ScriptView").CenterPane().PaneBorder(false));
+    m_manager.Update();
+}
+
+void CMainFrame::ShowScriptTitle(const wxString& scriptTitle)
+{
+    const wxString& product = GetFrameHooks().productTitle;
+    SetTitle(scriptTitle.empty() ? product : product + " - " + scriptTitle);
+}
+
+// ---------------------------------------------------------------- play bar
+
+void CMainFrame::UpdateNowPlaying(bool add, void* slot, const wxString& title)
+{
+    if (!m_playBar || !m_nowPlaying)
+        return;
+    for (unsigned i = 0; i < m_nowPlaying->GetCount(); ++i)
+        if (m_nowPlaying->GetClientData(i) == slot) {
+            m_nowPlaying->Delete(i);
+            break;
+        }
+    if (add) {
+        wxString name = title;
+        name = name.AfterLast('/');
+        m_nowPlaying->Insert(name, 0, slot);
+        m_nowPlaying->SetSelection(0);
+    } else if (m_nowPlaying->GetCount() > 0) {
+        m_nowPlaying->SetSelection(0);
+    }
+}
+
+void* CMainFrame::GetNowPlayingSelection() const
+{
+    if (!m_nowPlaying || m_nowPlaying->GetSelection() == wxNOT_FOUND)
+        return nullptr;
+    return m_nowPlaying->GetClientData(m_nowPlaying->GetSelection());
+}
+
+// ---------------------------------------------------------------- commands
+
+void CMainFrame::OnPaneCommand(wxCommandEvent& event)
+{
+    const int command = UnmapCommandId(event.GetId());
+    for (const auto& [id, pane] : kPaneCommands)
+        if (id == command)
+            ShowPaneIfClosed(pane);
+}
+
+void CMainFrame::OnUpdatePaneCommand(wxUpdateUIEvent& event)
+{
+    const int command = UnmapCommandId(event.GetId());
+    for (const auto& [id, pane] : kPaneCommands)
+        if (id == command) {
+            event.Enable(FindDockingPane(pane) != nullptr);
+            event.Check(IsPaneOpen(pane));
+        }
+}
+
+void CMainFrame::OnLayoutCommand(wxCommandEvent& event)
+{
+    const int layout = UnmapCommandId(event.GetId()) == 40058 ? LayoutSimple : LayoutStandard;
+    for (size_t i = 0; i < m_manager.GetAllPanes().GetCount(); ++i) {
+        wxAuiPaneInfo& pane = m_manager.GetAllPanes()[i];
+        long id = 0;
+        if (pane.name.StartsWith("Pane") && pane.name.Mid(4).ToLong(&id) && IsViewerPane(static_cast<int>(id)))
+            pane.Hide();
+    }
+    m_currentLayout = layout;
+    ApplyArrangement(layout, false);
+}
+
+void CMainFrame::OnUpdateLayoutCommand(wxUpdateUIEvent& event)
+{
+    const int layout = UnmapCommandId(event.GetId()) == 40058 ? LayoutSimple : LayoutStandard;
+    event.Check(m_currentLayout == layout);
+}
+
+// ---------------------------------------------------------------- closing
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    CFrameHooks& hooks = GetFrameHooks();
+    if (event.CanVeto() && hooks.closeCueBox && !hooks.closeCueBox()) {
+        event.Veto();
+        return;
+    }
+    if (event.CanVeto() && hooks.saveAll && !hooks.saveAll()) {
+        event.Veto();
+        return;
+    }
+    // The document manager asks to save the script and closes it.
+    if (m_docManager && !m_docManager->Clear(!event.CanVeto())) {
+        event.Veto();
+        return;
+    }
+    FrameSettings().WriteInt("Options", "StatusBar", GetStatusBar() && GetStatusBar()->IsShown() ? 1 : 0);
+    if (hooks.clearOutput)
+        hooks.clearOutput();
+    if (!hooks.isStarted || hooks.isStarted())
+        SaveLayout();
+    // A maximised or minimised window keeps the normal rectangle it had before.
+    if (hooks.storeFramePlacement)
+        hooks.storeFramePlacement(IsMaximized() || IsIconized() ? wxRect() : GetRect(), IsMaximized());
+    Destroy();
+}

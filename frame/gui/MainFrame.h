@@ -1,0 +1,188 @@
+// The program's one top-level window: menu bar, the "Standard" tool bar, the "Panic
+// Buttons" play bar, the status bar, and the docking panes around the script view.
+// Panes are made by id from the pane table; each pane class registers its maker when it
+// exists, and an id whose class is not there gives no pane.
+#pragma once
+
+#include <wx/aui/framemanager.h>
+#include <wx/docview.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class wxAuiToolBar;
+class wxComboBox;
+class wxChoice;
+
+// Opens a script or file in the main window (path and open flags); posted by the
+// first-script rules and by the hand-over from a second start. The application handles it.
+wxDECLARE_EVENT(EVT_OPEN_SCRIPT, wxCommandEvent);
+inline constexpr int ID_OPEN_SCRIPT_MESSAGE = 0x5F6;
+// Opens a built-in item in the cue properties box; the event's id is the edit command.
+wxDECLARE_EVENT(EVT_EDIT_BUILT_IN_ITEM, wxCommandEvent);
+inline constexpr int ID_EDIT_BUILT_IN_ITEM_MESSAGE = 0x43C;
+// Builds the panes and their layout; posted once start-up ended and after a monitor change.
+wxDECLARE_EVENT(EVT_RESTORE_LAYOUT, wxCommandEvent);
+inline constexpr int ID_RESTORE_LAYOUT_MESSAGE = 0x469;
+
+// Pane ids of the window.
+enum MainFramePaneId : int {
+    PaneElements = 273,
+    PanePlayBox = 289,
+    PaneRightHolder = 374,
+    PaneLeftHolder = 379,
+    PaneFirstViewer = 4900,
+    PaneLastViewer = 4999,
+    PaneText = 5005,
+    PaneSongs = 5013,
+    PaneBibles = 5014,
+    PaneFiles = 5015,
+    PaneCues = 5016,
+    PaneWeb = 5018,
+    PaneQuiver = 5020,
+    PaneTextMessage = 5021,
+};
+
+// Docking directions of CreatePane.
+enum PaneDirection : int { DockLeft = 0, DockRight = 1, DockTop = 2, DockBottom = 3 };
+
+// Pane options, as stored with layouts: 1 no close button, 2 no auto-hide, 4 not
+// floatable, 8 no caption, 16 not dockable once floating, 32 not shown on hover.
+enum PaneOption : int {
+    PaneNoCloseable = 1,
+    PaneNoHideable = 2,
+    PaneNoFloatable = 4,
+    PaneNoCaption = 8,
+    PaneNoDockable = 16,
+    PaneNoHoverShow = 32,
+};
+
+// The layouts: 0 "Simple", 1 "Standard"; user workspaces are 40079-40088.
+enum FrameLayout : int { LayoutSimple = 0, LayoutStandard = 1 };
+
+// Makes the window of a pane class as a child of the frame (id = pane id).
+using PaneFactory = std::function<wxWindow*(wxWindow* parent, int paneId)>;
+// A pane class takes the ids it serves; registering again replaces the maker.
+void RegisterPaneClass(int firstId, int lastId, PaneFactory factory);
+void UnregisterPaneClass(int firstId, int lastId);
+// The maker of an id's class, or null: ids outside the pane table and ids whose class
+// has not registered.
+const PaneFactory* GetPaneRuntimeClass(int paneId);
+// Title string id and default size of a pane; false for ids without a title entry (the
+// placeholders and the play box succeed with no title and size 0).
+bool GetPaneInfo(int paneId, int& titleId, wxSize& size, const wxRect& controlDisplay);
+
+// Where a saved window rectangle goes on the control display at start.
+wxRect PlaceFrameRect(const wxRect& saved, const wxRect& controlDisplay);
+// The top-left corner that keeps a rectangle on the target display: unchanged when its
+// corner lies on the target, moved by the difference of corners when it lies on another
+// monitor, its bottom-right corner on the target's when it lies on none.
+wxPoint FitRectToTarget(const wxRect& rect, const std::vector<wxRect>& monitors, const wxRect& target);
+
+class CMainFrame : public wxDocParentFrame {
+public:
+    CMainFrame(wxDocManager* manager, const wxString& title);
+    ~CMainFrame() override;
+
+    // Posts a request to open a file with the given flags.
+    void PostOpenScript(const wxString& path, int flags);
+    // Restores the window when minimised and brings it to the front.
+    void BringToFront();
+    // The status-bar field of a pane id, -1 when the bar has no such pane.
+    int FindStatusPane(int paneId) const;
+
+    // ---- Panes
+    wxWindow* CreatePaneObject(int paneId);
+    // The docking pane, made when it does not exist yet; null when the id has no
+    // class or the pane existed before.
+    wxAuiPaneInfo* CreatePane(int paneId, int direction, int neighbour, int options);
+    // The pane's window (also the windows registered by their parts), or null.
+    wxWindow* GetPane(int paneId) const;
+    void RegisterPane(int paneId, wxWindow* window);
+    void UnregisterPane(int paneId);
+    bool IsPaneOpen(int paneId) const;
+    void ShowPaneIfClosed(int paneId);
+    void ClosePane(int paneId);
+    // Shows the pane and docks it with the target pane (floats it without a target).
+    void AttachPaneTo(int paneId, int targetId);
+    void CollapseHolder(int paneId);
+    // The pane's docking record, or null.
+    wxAuiPaneInfo* FindDockingPane(int paneId);
+    wxAuiManager& GetDockingPaneManager() { return m_manager; }
+
+    // ---- Layouts
+    void ApplyArrangement(int layout, bool saveCurrent);
+    int GetActiveLayout() const { return m_activeLayout; }
+    int GetCurrentLayout() const { return m_currentLayout; }
+    wxString GetCurrentWorkspaceName() const;
+    // Builds the panes and restores the saved layout (message 0x469).
+    void RestoreLayout();
+    // Saves the layout and the bars to the registry profile (when the window goes).
+    void SaveLayout();
+    bool IsLayoutRestored() const { return m_layoutRestored; }
+    // Keeps the window and its floating panes on the control display.
+    void FitToMonitors();
+
+    // ---- The script view in the middle
+    void SetScriptViewWindow(wxWindow* window);
+    wxWindow* GetScriptViewWindow() const { return m_scriptView; }
+    // "Cantivo 4", or "Cantivo 4 - <script title>".
+    void ShowScriptTitle(const wxString& scriptTitle);
+    // The view mode saved with the layout (1 full, 0 compact); the script view answers.
+    void SetViewModeSource(std::function<int()> source) { m_viewMode = std::move(source); }
+
+    // ---- Play bar
+    // "Now Playing": a slot (any pointer) with its title moves to the top when added,
+    // leaves when removed.
+    void UpdateNowPlaying(bool add, void* slot, const wxString& title);
+    void* GetNowPlayingSelection() const;
+    wxChoice* FindPlaybackModeControl() const { return m_playbackMode; }
+    wxComboBox* GetNowPlayingControl() const { return m_nowPlaying; }
+    void SelectPlaybackMode(int mode);
+    wxAuiToolBar* GetPlayBar() const { return m_playBar; }
+    wxAuiToolBar* GetStandardBar() const { return m_toolBar; }
+
+private:
+    void BuildMenuBar(wxDocManager* manager);
+    void BuildToolBars();
+    void BuildStatusBar();
+    void FillPlaybackModes();
+    void CreateDefaultPanes();
+    bool LoadSavedLayout(const wxString& name);
+    void OnRestoreLayoutEvent(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnIdleIndicators(wxIdleEvent& event);
+    void OnPaneCommand(wxCommandEvent& event);
+    void OnUpdatePaneCommand(wxUpdateUIEvent& event);
+    void OnLayoutCommand(wxCommandEvent& event);
+    void OnUpdateLayoutCommand(wxUpdateUIEvent& event);
+    void OnUnmappedCommand(wxCommandEvent& event);
+    void OnPaneClose(wxAuiManagerEvent& event);
+
+    wxAuiManager m_manager;
+    std::map<int, wxWindow*> m_panes;
+    std::vector<int> m_statusPanes;
+    wxAuiToolBar* m_toolBar = nullptr;
+    wxAuiToolBar* m_playBar = nullptr;
+    wxComboBox* m_nowPlaying = nullptr;
+    wxChoice* m_playbackMode = nullptr;
+    wxWindow* m_scriptView = nullptr;
+    std::function<int()> m_viewMode;
+    int m_activeLayout = LayoutStandard;
+    int m_currentLayout = LayoutStandard;
+    bool m_layoutRestored = false;
+    bool m_layoutSaved = false;
+    bool m_indicators[3] = {false, false, false};
+};
+
+// 62000: the script view's window; -1: the active deck; any other id: the main window's
+// pane of that id. None when the window is not there.
+wxWindow* FindPaneWindowIn(int id, const CMainFrame* frame, wxWindow* scriptView, wxWindow* activeDeck);
+
+// The document manager of the program: one script at a time, ten recent files.
+class CMyDocManager : public wxDocManager {
+public:
+    CMyDocManager();
+    wxFileHistory* OnCreateFileHistory() override;
+};

@@ -1,0 +1,135 @@
+#include "frame/gui/MainMenu.h"
+
+#include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
+
+#include <wx/docview.h>
+#include <wx/menu.h>
+
+namespace {
+
+enum class Kind { Normal, Check, Radio };
+
+void Append(wxMenu* menu, int command, Kind kind = Kind::Normal)
+{
+    // A command without a toolkit id cannot carry a menu item.
+    if (MapCommandId(command) >= 32767)
+        return;
+    const wxString label = LoadResString(command);
+    const wxItemKind itemKind = kind == Kind::Check ? wxITEM_CHECK : kind == Kind::Radio ? wxITEM_RADIO : wxITEM_NORMAL;
+    menu->Append(MapCommandId(command), label.empty() ? wxString::Format("%d", command) : label, wxString(),
+                 itemKind);
+}
+
+wxMenu* FileMenu(wxDocManager* manager)
+{
+    auto* menu = new wxMenu;
+    for (int id : {57600, 57601})
+        Append(menu, id);
+    menu->AppendSeparator();
+    for (int id : {57603, 57604})
+        Append(menu, id);
+    menu->AppendSeparator();
+    for (int id : {33025, 32982, 40006})
+        Append(menu, id);
+    menu->AppendSeparator();
+    for (int id : {57606, 57607, 57609})
+        Append(menu, id);
+    menu->AppendSeparator();
+    if (manager) {
+        manager->FileHistoryUseMenu(menu);
+        manager->FileHistoryAddFilesToMenu(menu);
+        menu->AppendSeparator();
+    }
+    Append(menu, 57665);
+    return menu;
+}
+
+wxMenu* EditMenu()
+{
+    auto* menu = new wxMenu;
+    for (int id : {57643, 57644})
+        Append(menu, id);
+    menu->AppendSeparator();
+    for (int id : {57635, 57634, 57637, 57632})
+        Append(menu, id);
+    menu->AppendSeparator();
+    Append(menu, 57642);
+    auto* select = new wxMenu;
+    for (int id : {40162, 40161, 40160, 40048, 40025, 40026, 40027, 40029, 40163, 40032})
+        Append(select, id);
+    menu->AppendSubMenu(select, LoadResString(63606));
+    menu->AppendSeparator();
+    for (int id : {32792, 32771, 33339, 33345})
+        Append(menu, id);
+    menu->AppendSeparator();
+    for (int id : {40046, 40045})
+        Append(menu, id);
+    return menu;
+}
+
+wxMenu* ViewMenu()
+{
+    auto* menu = new wxMenu;
+    Append(menu, 40049, Kind::Radio);
+    Append(menu, 40050, Kind::Radio);
+    menu->AppendSeparator();
+    Append(menu, 33051, Kind::Check);
+    menu->AppendSeparator();
+    auto* decks = new wxMenu;
+    for (int id : {40035, 40100, 40101, 32908, 40102, 6965, 40105, 40051})
+        Append(decks, id, Kind::Check);
+    menu->AppendSubMenu(decks, LoadResString(63609));
+    auto* layouts = new wxMenu;
+    Append(layouts, 40058, Kind::Radio);
+    Append(layouts, 40041, Kind::Radio);
+    menu->AppendSubMenu(layouts, LoadResString(63607));
+    return menu;
+}
+
+wxMenu* PlayMenu()
+{
+    auto* menu = new wxMenu;
+    for (int id : {32782, 32783, 32791})
+        Append(menu, id);
+    menu->AppendSeparator();
+    for (int id : {8976, 8977, 8978, 8979})
+        Append(menu, id);
+    menu->AppendSeparator();
+    auto* modes = new wxMenu;
+    for (int id : {40064, 40065, 40066, 40067, 40068, 40070})
+        Append(modes, id, Kind::Radio);
+    menu->AppendSubMenu(modes, LoadResString(63608));
+    return menu;
+}
+
+wxMenu* ToolsMenu()
+{
+    auto* menu = new wxMenu;
+    for (int id : {32821, 32822, 40001, 991})
+        Append(menu, id);
+    return menu;
+}
+
+wxMenu* HelpMenu()
+{
+    auto* menu = new wxMenu;
+    Append(menu, 57670);
+    menu->AppendSeparator();
+    Append(menu, 57664);
+    return menu;
+}
+
+} // namespace
+
+wxMenuBar* BuildMainMenuBar(wxDocManager* manager)
+{
+    auto* bar = new wxMenuBar;
+    bar->Append(FileMenu(manager), LoadResString(63600));
+    bar->Append(EditMenu(), LoadResString(63601));
+    bar->Append(ViewMenu(), LoadResString(63602));
+    bar->Append(PlayMenu(), LoadResString(63603));
+    bar->Append(ToolsMenu(), LoadResString(63604));
+    bar->Append(HelpMenu(), LoadResString(63605));
+    return bar;
+}

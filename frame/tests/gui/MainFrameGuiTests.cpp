@@ -1,0 +1,213 @@
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
+
+#include <gtest/gtest.h>
+#include <wx/panel.h>
+#include <wx/statusbr.h>
+
+namespace {
+
+// Stand-ins for the deck classes, registered under their pane ids.
+struct PaneClasses {
+    PaneClasses()
+    {
+        const PaneFactory make = [](wxWindow* parent, int id) { return new wxPanel(parent, id); };
+        for (int id : {273, 5005, 5013, 5015, 5016, 5018})
+            RegisterPaneClass(id, id, make);
+        for (int k = 0; k <= 8; ++k)
+            RegisterPaneClass(5014 + 10 * k, 5014 + 10 * k, make);
+    }
+    ~PaneClasses()
+    {
+        for (int id : {273, 5005, 5013, 5015, 5016, 5018})
+            UnregisterPaneClass(id, id);
+        for (int k = 0; k <= 8; ++k)
+            UnregisterPaneClass(5014 + 10 * k, 5014 + 10 * k);
+    }
+};
+
+struct MainFrameTest : ::testing::Test {
+    void SetUp() override
+    {
+        GetFrameHooks() = CFrameHooks{};
+        GetFrameHooks().registry = &registry;
+        GetFrameHooks().settings = &settings;
+    }
+    void TearDown() override
+    {
+        GetFrameHooks() = CFrameHooks{};
+        wxTheApp->Yield(true);
+    }
+
+    // A window as the program makes it at start: created, then its layout restored.
+    CMainFrame* Start()
+    {
+        managers.push_back(std::make_unique<CMyDocManager>());
+        auto* frame = new CMainFrame(managers.back().get(), "main");
+        frame->RestoreLayout();
+        return frame;
+    }
+    void Close(CMainFrame* frame)
+    {
+        frame->Close(true);
+        wxTheApp->Yield(true);
+    }
+
+    CMemoryFrameProfile registry;
+    CMemoryFrameProfile settings;
+    std::vector<std::unique_ptr<CMyDocManager>> managers;
+};
+
+TEST_F(MainFrameTest, FirstStartGivesTheStandardArrangementAndAStatusBar)
+{
+    PaneClasses classes;
+    CMainFrame* frame = Start();
+    EXPECT_EQ(frame->GetActiveLayout(), LayoutStandard);
+    EXPECT_EQ(frame->GetCurrentLayout(), LayoutStandard);
+    ASSERT_NE(frame->GetStatusBar(), nullptr);
+    EXPECT_TRUE(frame->GetStatusBar()->IsShown());
+    EXPECT_EQ(frame->GetStatusBar()->GetFieldsCount(), 5);
+    EXPECT_EQ(frame->FindStatusPane(1001), 4);
+    EXPECT_EQ(frame->FindStatusPane(59137), 1);   // CAPS, NUM, SCRL follow the message
+    // Standard: the decks are open, the web and cue decks closed.
+    EXPECT_TRUE(frame->IsPaneOpen(273));
+    EXPECT_TRUE(frame->IsPaneOpen(5013));
+    EXPECT_TRUE(frame->IsPaneOpen(5014));
+    EXPECT_FALSE(frame->IsPaneOpen(5016));
+    EXPECT_FALSE(frame->IsPaneOpen(5018));
+    // Both bars are docked panes with their combos.
+    EXPECT_TRUE(frame->GetDockingPaneManager().GetPane("Standard").IsShown());
+    EXPECT_TRUE(frame->GetDockingPaneManager().GetPane("PanicButtons").IsShown());
+    ASSERT_NE(frame->FindPlaybackModeControl(), nullptr);
+    EXPECT_EQ(frame->FindPlaybackModeControl()->GetCount(), 6u);
+    EXPECT_EQ(frame->FindPlaybackModeControl()->GetString(5), "Slide Show");
+    Close(frame);
+    EXPECT_EQ(registry.GetInt("Layouts", "Active", -1), 1);
+    EXPECT_EQ(registry.GetString("Workspaces", "UserWorkspace", ""), "Standard");
+    EXPECT_EQ(settings.GetInt("Options", "StatusBar", -1), 1);
+}
+
+TEST_F(MainFrameTest, SimpleArrangementLeavesOnlyTheElementsDeck)
+{
+    PaneClasses classes;
+    CMainFrame* frame = Start();
+    frame->ApplyArrangement(LayoutSimple, true);
+    EXPECT_TRUE(frame->IsPaneOpen(273));
+    for (int id : {5013, 5014, 5005, 5015, 5016, 5018})
+        EXPECT_FALSE(frame->IsPaneOpen(id)) << id;
+    // The Standard layout shown before was kept under its name.
+    EXPECT_TRUE(registry.GetString("Standard", "Layout", "").Contains("Pane5013"));
+    Close(frame);
+}
+
+TEST_F(MainFrameTest, LayoutSurvivesARestart)
+{
+    PaneClasses classes;
+    CMainFrame* first = Start();
+    first->ClosePane(5013);
+    first->ShowPaneIfClosed(5018);
+    Close(first);
+
+    CMainFrame* second = Start();
+    EXPECT_FALSE(second->IsPaneOpen(5013));
+    EXPECT_TRUE(second->IsPaneOpen(5018));
+    EXPECT_TRUE(second->IsPaneOpen(273));
+    Close(second);
+}
+
+TEST_F(MainFrameTest, LayoutWithoutItsMarkerOrBrokenGivesTheStandardArrangement)
+{
+    PaneClasses classes;
+    CMainFrame* first = Start();
+    first->ClosePane(5013);
+    Close(first);
+
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Case cases[] = {
+        {"marker missing", [&] { registry.WriteString("Options", "CueViewRectStandard", "x"); }},
+        {"marker short", [&] { registry.WriteBinary("Options", "CueViewRectStandard", std::vector<uint8_t>(15, 0)); }},
+        {"layout garbage", [&] {
+             registry.WriteBinary("Options", "CueViewRectStandard", std::vector<uint8_t>(16, 0));
+             registry.WriteString("Standard", "Layout", "not a layout");
+         }},
+    };
+    for (const Case& c : cases) {
+        c.spoil();
+        CMainFrame* frame = Start();
+        EXPECT_TRUE(frame->IsPaneOpen(5013)) << c.name;   // the default arrangement
+        EXPECT_EQ(frame->GetActiveLayout(), LayoutStandard) << c.name;
+        frame->Destroy();
+        wxTheApp->Yield(true);
+    }
+}
+
+TEST_F(MainFrameTest, PanesComeOnlyFromRegisteredClasses)
+{
+    PaneClasses classes;
+    CMainFrame* frame = Start();
+    // The quick Bible decks share one class; ids between them have none.
+    EXPECT_NE(frame->CreatePaneObject(5024), nullptr);
+    EXPECT_NE(frame->CreatePaneObject(5094), nullptr);
+    EXPECT_EQ(frame->CreatePaneObject(5017), nullptr);
+    EXPECT_EQ(frame->CreatePaneObject(5019), nullptr);
+    EXPECT_EQ(frame->CreatePaneObject(5021), nullptr);   // class not there yet
+    EXPECT_EQ(frame->CreatePane(5019, DockLeft, 0, 2), nullptr);
+    EXPECT_EQ(frame->CreatePane(5013, DockLeft, 0, 2), nullptr);   // exists already
+    // Every created pane keeps a minimum of 50 x 50.
+    for (int id : {273, 5013, 5014}) {
+        const wxAuiPaneInfo* info = frame->FindDockingPane(id);
+        ASSERT_NE(info, nullptr) << id;
+        EXPECT_EQ(info->min_size, wxSize(50, 50)) << id;
+    }
+    Close(frame);
+}
+
+TEST_F(MainFrameTest, NowPlayingMovesARepeatedSlotToTheTop)
+{
+    CMainFrame* frame = Start();
+    int a = 0;
+    int b = 0;
+    frame->UpdateNowPlaying(true, &a, "/media/one.mp4");
+    frame->UpdateNowPlaying(true, &b, "/media/two.mp4");
+    frame->UpdateNowPlaying(true, &a, "/media/one.mp4");
+    ASSERT_EQ(frame->GetNowPlayingControl()->GetCount(), 2u);
+    EXPECT_EQ(frame->GetNowPlayingControl()->GetString(0), "one.mp4");
+    EXPECT_EQ(frame->GetNowPlayingSelection(), &a);
+    frame->UpdateNowPlaying(false, &a, wxString());
+    EXPECT_EQ(frame->GetNowPlayingSelection(), &b);
+    Close(frame);
+}
+
+TEST(MainFramePlacement, SavedRectanglesStayOnTheControlDisplay)
+{
+    const wxRect display(0, 0, 1920, 1080);
+    struct Case {
+        wxRect saved;
+        wxRect expected;
+    };
+    const Case cases[] = {
+        {wxRect(), display},                                                    // none saved: full display
+        {wxRect(100, 100, 800, 600), wxRect(100, 100, 800, 600)},                // on the display
+        {wxRect(-900, 50, 800, 600), wxRect(0, 0, 800, 600)},                    // corner off: to the top-left
+        {wxRect(1500, 900, 800, 600), wxRect(1120, 480, 800, 600)},              // hangs off: bottom-right
+        {wxRect(3000, 100, 2000, 600), wxRect(3000, 100, 2000, 600)},            // as wide as the display
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceFrameRect(c.saved, display), c.expected) << c.saved.x << "," << c.saved.y;
+}
+
+TEST(MainFramePlacement, FitToMonitorsMovesByCornerOrToTheBottomRight)
+{
+    const wxRect control(0, 0, 1920, 1080);
+    const wxRect second(1920, 0, 1280, 1024);
+    const std::vector<wxRect> monitors{control, second};
+    EXPECT_EQ(FitRectToTarget(wxRect(10, 10, 800, 600), monitors, control), wxPoint(10, 10));
+    EXPECT_EQ(FitRectToTarget(wxRect(2000, 100, 800, 600), monitors, control), wxPoint(80, 100));
+    // A vanished monitor: the rectangle's bottom-right meets the control display's.
+    EXPECT_EQ(FitRectToTarget(wxRect(5000, 100, 800, 600), monitors, control), wxPoint(1120, 480));
+}
+
+} // namespace
