@@ -66,10 +66,12 @@ void CReportViewCore::RebuildRows()
     m_rows.BeginUpdate();
     m_rows.ResetContent();
 
+    // The view mode again, without committing an in-place edit: a commit ends in a
+    // rebuild itself.
     if (m_options.Columns.FullViewMode)
-        ShowThumbnailColumn();
+        m_columns.ShowThumbnailColumn();
     else
-        HideThumbnailColumn();
+        m_columns.HideThumbnailColumn();
 
     const bool remote = m_options.RemoteControl && m_document;
     if (remote && m_hooks.beginRemoteScript)
