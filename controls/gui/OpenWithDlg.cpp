@@ -120,7 +120,6 @@ COpenWithDlg::COpenWithDlg(const wxString& extension, wxWindow* parent)
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DoOK(); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { DoBrowse(); }, IDC_BROWSE);
-    m_treePrograms->Bind(wxEVT_TREE_ITEM_ACTIVATED, [this](wxTreeEvent&) { DoOK(); });
 }
 
 void COpenWithDlg::FillProgramList()
