@@ -379,3 +379,54 @@ TEST(CueTemplates, MergeAppliesTheChosenTemplateByName)
     store.Clear();
     store.SetEnvironment({});
 }
+
+namespace {
+// Answers the media search of a read from a script: which templates it replaces media
+// of, which the user asks to leave out, and where the user stops the search.
+struct ScriptedMediaCheck : ITemplateMediaCheck {
+    std::vector<wxString>* seen = nullptr;
+    bool Check(CMediaItem& templ) override
+    {
+        seen->push_back(templ.Template);
+        if (templ.Template == "Moved") {
+            templ.Foreground.Path = "/found/again.png";
+            return true;
+        }
+        DeleteTemplate = templ.Template == "Drop";
+        Cancelled = templ.Template == "Stop";
+        return false;
+    }
+};
+} // namespace
+
+TEST(CueTemplates, MissingMediaSearchDuringARead)
+{
+    StoreFixture f("templates-media");
+    std::vector<wxString> seen;
+    wxString searchedFolder;
+    CueTemplateEnvironment env;
+    env.templatesFolder = [&f] { return f.templatesFolder; };
+    env.makeMediaCheck = [&](const wxString& folder) -> std::unique_ptr<ITemplateMediaCheck> {
+        searchedFolder = folder;
+        auto check = std::make_unique<ScriptedMediaCheck>();
+        check->seen = &seen;
+        return check;
+    };
+    f.store.SetEnvironment(std::move(env));
+    WriteScript(f.File("Graphic - A Moved.cvt"), {{CueTypeImage, "Moved", "/old/again.png"}});
+    WriteScript(f.File("Graphic - B Drop.cvt"), {{CueTypeImage, "Drop", "/old/drop.png"}});
+    WriteScript(f.File("Graphic - C Stop.cvt"), {{CueTypeImage, "Stop", "/old/stop.png"}});
+    WriteScript(f.File("Graphic - D After.cvt"), {{CueTypeImage, "After", "/old/after.png"}});
+    WriteScript(f.File("Script Control - Loop.cvt"), {{CueTypeScriptControl, "Loop"}});
+
+    f.store.ReadTemplates();
+    EXPECT_EQ(searchedFolder, U(f.folder) + "/");
+    // Once stopped, no further template is searched; control cues never are.
+    EXPECT_EQ(seen, (std::vector<wxString>{"Moved", "Drop", "Stop"}));
+    // A template the user chose to leave out is not listed; its file stays.
+    EXPECT_EQ(f.Names(CueTypeImage), (std::vector<wxString>{"Moved", "Stop", "After"}));
+    EXPECT_TRUE(fs::exists(f.File("Graphic - B Drop.cvt")));
+    // A replaced media path is saved back into the template's file.
+    EXPECT_NE(ReadBytes(f.File("Graphic - A Moved.cvt")).find("/found/again.png"), std::string::npos);
+    EXPECT_EQ(f.Names(CueTypeScriptControl), (std::vector<wxString>{"Loop"}));
+}
