@@ -70,6 +70,10 @@ def main() -> int:
                 continue
             if (own, target) in ALSO_ALLOWED:
                 continue
+            # A folder's tests may test that folder's own dialogs.
+            parts = relative.split("/")
+            if target == "dialogs" and len(parts) > 1 and parts[1] == "tests" and included.startswith(parts[0] + "/dialogs/"):
+                continue
             if RANKS[target] >= RANKS[own]:
                 faults.append(f"{relative}:{number}: {own}/ includes {included} of a folder not below it")
     for fault in faults:
