@@ -383,6 +383,8 @@ HRESULT CPlayer::StartPipeline()
     m_pipeline->PutVolume(m_muted ? -10000 : 0);
     m_pipeline->SetFrameListener([this] {
         std::shared_ptr<const CVideoFrame> frame = m_pipeline->CurrentFrame();
+        if (frame)
+            m_frameWidth = frame->width;
         std::lock_guard lock(m_targetLock);
         if (frame && m_target) {
             m_target->PresentFrame(std::move(frame));
@@ -391,6 +393,7 @@ HRESULT CPlayer::StartPipeline()
     });
     // The picture the pipeline prerolled on is the first one shown.
     if (auto frame = m_pipeline->CurrentFrame()) {
+        m_frameWidth = frame->width;
         std::lock_guard lock(m_targetLock);
         if (m_target) {
             m_target->PresentFrame(std::move(frame));
@@ -1016,6 +1019,12 @@ HRESULT CPlayer::SelectAtPosition(LONG x, LONG y)
     pci_t* pci = dvdnav_get_current_nav_pci(m_nav);
     if (!pci || (pci->hli.hl_gi.btn_ns & 0x3F) == 0)
         return E_FAIL;
+    // Pictures reach the host with square pixels: the rows are the disc's, the columns
+    // are stretched from the disc's width.
+    uint32_t width = 0, height = 0;
+    const LONG shownWidth = m_frameWidth;
+    if (shownWidth > 0 && dvdnav_get_video_resolution(m_nav, &width, &height) == DVDNAV_STATUS_OK && width > 0)
+        x = LONG(int64_t(x) * width / shownWidth);
     return dvdnav_mouse_select(m_nav, pci, x, y) == DVDNAV_STATUS_OK ? S_OK : E_FAIL;
 }
 
@@ -1116,7 +1125,7 @@ bool CPlayer::GetCurrentAudio(ULONG& streams, ULONG& current)
         return false;
     ULONG count = 0;
     for (uint8_t n = 0; n < 8; ++n)
-        if (dvdnav_audio_stream_to_lang(m_nav, n) != 0xFFFF || dvdnav_get_audio_logical_stream(m_nav, n) >= 0)
+        if (dvdnav_get_audio_logical_stream(m_nav, n) >= 0) // the programme chain has it
             count = n + 1u;
     streams = count;
     current = m_audioStream;
@@ -1167,7 +1176,7 @@ bool CPlayer::GetCurrentSubpicture(ULONG& streams, ULONG& current, bool& enabled
         return false;
     ULONG count = 0;
     for (uint8_t n = 0; n < 32; ++n)
-        if (dvdnav_spu_stream_to_lang(m_nav, n) != 0xFFFF || dvdnav_get_spu_logical_stream(m_nav, n) >= 0)
+        if (dvdnav_get_spu_logical_stream(m_nav, n) >= 0) // the programme chain has it
             count = n + 1u;
     streams = count;
     current = m_subpictureStream;
@@ -1183,7 +1192,7 @@ HRESULT CPlayer::GetTitleAttributes(ULONG, DVD_MenuAttributes* menu, DVD_TitleAt
     DVD_TitleAttributes t;
     for (uint8_t n = 0; n < 8; ++n) {
         audio_attr_t attr{};
-        if (dvdnav_get_audio_logical_stream(m_nav, n) < 0 && dvdnav_audio_stream_to_lang(m_nav, n) == 0xFFFF)
+        if (dvdnav_get_audio_logical_stream(m_nav, n) < 0)
             continue;
         if (dvdnav_get_audio_attr(m_nav, n, &attr) != DVDNAV_STATUS_OK)
             continue;
@@ -1197,7 +1206,7 @@ HRESULT CPlayer::GetTitleAttributes(ULONG, DVD_MenuAttributes* menu, DVD_TitleAt
     }
     for (uint8_t n = 0; n < 32; ++n) {
         subp_attr_t attr{};
-        if (dvdnav_get_spu_logical_stream(m_nav, n) < 0 && dvdnav_spu_stream_to_lang(m_nav, n) == 0xFFFF)
+        if (dvdnav_get_spu_logical_stream(m_nav, n) < 0)
             continue;
         if (dvdnav_get_spu_attr(m_nav, n, &attr) != DVDNAV_STATUS_OK)
             continue;

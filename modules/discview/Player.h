@@ -109,6 +109,7 @@ public:
     HRESULT PlayTitle(LONG title);
     HRESULT PlayChapterInTitle(LONG title, LONG chapter);
     HRESULT PlayAtTime(uint32_t packedTime);
+    // Positions are those of the pictures handed to the host.
     HRESULT SelectAtPosition(LONG x, LONG y);
     HRESULT ActivateAtPosition(LONG x, LONG y);
     HRESULT SelectAudioStream(ULONG stream);
@@ -192,6 +193,7 @@ private:
     bool m_muted = false;
     std::vector<ULONG> m_chapterTimes;
     std::atomic<uint64_t> m_framesPresented{0};
+    std::atomic<LONG> m_frameWidth{0}; // width of the pictures handed to the host
 
     // Stream choice made at the demuxer.
     ULONG m_audioStream = 0;

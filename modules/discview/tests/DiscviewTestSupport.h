@@ -112,6 +112,12 @@ public:
         std::lock_guard lock(m_lock);
         return notices.size();
     }
+    // Width of the latest picture (0 before one).
+    int FrameWidth()
+    {
+        std::lock_guard lock(m_lock);
+        return m_frame ? m_frame->width : 0;
+    }
     // The colour in the middle of the latest picture: 'r', 'g', 'b' or '?'.
     char CentreColour(int x = 176, int y = 60)
     {

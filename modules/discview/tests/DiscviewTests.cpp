@@ -195,12 +195,16 @@ TEST_F(Discview, MenuButtonsAreFoundAndActivatedByPicturePosition)
         LONG x, y;
         HRESULT hr;
     };
-    // Button 1 spans 40..152 x 100..180, button 2 200..312; the rest is no button.
+    // Button 1 spans 40..152 x 100..180, button 2 200..312 of the disc's 352 columns;
+    // the host gives positions in the picture it was handed (square pixels).
+    const int width = host.FrameWidth();
+    ASSERT_GT(width, 0);
+    const auto x = [&](LONG discX) { return LONG(discX * width / 352); };
     const Case cases[] = {{96, 140, S_OK}, {250, 140, S_OK}, {10, 10, E_FAIL}, {176, 140, E_FAIL}, {96, 200, E_FAIL}};
     for (const Case& c : cases)
-        EXPECT_EQ(dv->DVDSelectAtPosition(c.x, c.y), c.hr) << c.x << "," << c.y;
+        EXPECT_EQ(dv->DVDSelectAtPosition(x(c.x), c.y), c.hr) << c.x << "," << c.y;
     const size_t before = host.Count();
-    EXPECT_EQ(dv->DVDActivateAtPosition(250, 140), S_OK);
+    EXPECT_EQ(dv->DVDActivateAtPosition(x(250), 140), S_OK);
     ASSERT_TRUE(host.WaitForColour('b')) << "the second button plays the blue title";
     ASSERT_TRUE(host.WaitForNotice(EC_DVD_TITLE_CHANGE, 2, before));
     // Events in order: into the title domain, then the title, then its first chapter.
@@ -215,10 +219,10 @@ TEST_F(Discview, MenuButtonsAreFoundAndActivatedByPicturePosition)
     dv->get_curr_title(&current);
     EXPECT_EQ(current, 2);
     // Back to the menu; the first button plays the red title. No button in a title.
-    EXPECT_EQ(dv->DVDSelectAtPosition(96, 140), E_FAIL);
+    EXPECT_EQ(dv->DVDSelectAtPosition(x(96), 140), E_FAIL);
     EXPECT_EQ(dv->ShowMenu(3), S_OK);
     ASSERT_TRUE(host.WaitForColour('g'));
-    EXPECT_EQ(dv->DVDActivateAtPosition(96, 140), S_OK);
+    EXPECT_EQ(dv->DVDActivateAtPosition(x(96), 140), S_OK);
     EXPECT_TRUE(host.WaitForColour('r'));
 }
 

@@ -1,0 +1,578 @@
+#include "media/dialogs/DVDSelector.h"
+
+#include "controls/gui/IconButton.h"
+#include "controls/gui/TimeCtrl.h"
+#include "controls/gui/TooltipControls.h"
+#include "media/DvdDrives.h"
+
+#include <wx/artprov.h>
+#include <wx/busyinfo.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcbuffer.h>
+#include <wx/dirdlg.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <libudev.h>
+
+wxDEFINE_EVENT(EVT_DVD_NOTIFY, wxCommandEvent);
+
+namespace {
+constexpr int kPreviewId = 12342;
+constexpr int kDeferredStartId = 1127;
+} // namespace
+
+// ---- preview window ---------------------------------------------------------------------
+
+CCVOSimpleDiscview::CCVOSimpleDiscview(wxWindow* parent, wxWindowID id, ComPtr<IDiscviewHelper> helper)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE, wxS("Discview")),
+      CDiscviewControl(std::move(helper))
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &CCVOSimpleDiscview::OnPaint, this);
+    Bind(wxEVT_SIZE, &CCVOSimpleDiscview::OnSize, this);
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { MouseMoveTo(e.GetPosition()); });
+    Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { ClickAt(e.GetPosition()); });
+    const wxSize size = GetClientSize();
+    m_width = size.x;
+    m_height = size.y;
+    Helper()->Init(this, this);
+    ResetSpeedStep();
+}
+
+CCVOSimpleDiscview::~CCVOSimpleDiscview()
+{
+    *m_alive = false;
+    if (Helper()) {
+        Helper()->CloseDVDVolume();
+        Helper()->Init(nullptr, nullptr);
+    }
+}
+
+HRESULT CCVOSimpleDiscview::QueryInterface(REFIID iid, void** ppv)
+{
+    if (iid == IID_IUnknown || iid == IID_IDiscviewNotify) {
+        *ppv = static_cast<IDiscviewNotify*>(this);
+        return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+}
+
+void CCVOSimpleDiscview::GetRenderSize(LONG* width, LONG* height)
+{
+    *width = m_width;
+    *height = m_height;
+}
+
+void CCVOSimpleDiscview::PresentFrame(std::shared_ptr<const CVideoFrame> frame)
+{
+    {
+        std::lock_guard lock(m_frameLock);
+        m_frame = std::move(frame);
+    }
+    if (m_refreshPosted.exchange(true))
+        return;
+    auto alive = m_alive;
+    CallAfter([this, alive] {
+        if (!*alive)
+            return;
+        m_refreshPosted = false;
+        Refresh(false);
+    });
+}
+
+void CCVOSimpleDiscview::OnDvdNotify(LONG param1, LONG eventCode)
+{
+    // On the component's listener thread: queue it to the selector's thread in order.
+    if (!*m_alive)
+        return;
+    auto* event = new wxCommandEvent(EVT_DVD_NOTIFY, GetParent()->GetId());
+    event->SetInt(param1);
+    event->SetExtraLong(eventCode);
+    wxQueueEvent(GetParent(), event);
+}
+
+bool CCVOSimpleDiscview::ToPicture(const wxPoint& window, wxPoint& picture) const
+{
+    std::shared_ptr<const CVideoFrame> frame;
+    {
+        std::lock_guard lock(const_cast<std::mutex&>(m_frameLock));
+        frame = m_frame;
+    }
+    const wxSize size = GetClientSize();
+    if (!frame || frame->width <= 0 || size.x <= 0 || size.y <= 0)
+        return false;
+    picture.x = int(int64_t(window.x) * frame->width / size.x);
+    picture.y = int(int64_t(window.y) * frame->height / size.y);
+    return picture.x >= 0 && picture.y >= 0 && picture.x < frame->width && picture.y < frame->height;
+}
+
+void CCVOSimpleDiscview::MouseMoveTo(const wxPoint& position)
+{
+    wxPoint p;
+    m_hover = ToPicture(position, p) && Helper()->DVDSelectAtPosition(p.x, p.y) == S_OK;
+    SetCursor(m_hover ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+}
+
+void CCVOSimpleDiscview::ClickAt(const wxPoint& position)
+{
+    wxPoint p;
+    if (ToPicture(position, p))
+        Helper()->DVDActivateAtPosition(p.x, p.y);
+    m_hover = false;
+    SetCursor(wxNullCursor);
+}
+
+void CCVOSimpleDiscview::OnSize(wxSizeEvent& event)
+{
+    const wxSize size = GetClientSize();
+    m_width = size.x;
+    m_height = size.y;
+    event.Skip();
+}
+
+void CCVOSimpleDiscview::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    std::shared_ptr<const CVideoFrame> frame;
+    {
+        std::lock_guard lock(m_frameLock);
+        frame = m_frame;
+    }
+    const wxSize size = GetClientSize();
+    if (!frame || !frame->HasPixels() || size.x <= 0 || size.y <= 0) {
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        return;
+    }
+    wxImage image(frame->width, frame->height, false);
+    unsigned char* rgb = image.GetData();
+    for (int y = 0; y < frame->height; ++y, rgb += size_t(frame->width) * 3) {
+        const uint8_t* src = frame->Row(y);
+        for (int x = 0; x < frame->width; ++x) {
+            rgb[x * 3] = src[x * 4];
+            rgb[x * 3 + 1] = src[x * 4 + 1];
+            rgb[x * 3 + 2] = src[x * 4 + 2];
+        }
+    }
+    dc.DrawBitmap(wxBitmap(image.Scale(size.x, size.y, wxIMAGE_QUALITY_BILINEAR)), 0, 0);
+}
+
+// ---- selector -------------------------------------------------------------------------------
+
+CDVDSelector::CDVDSelector(wxWindow* parent, IDvdSelectorOwner& owner, ComPtr<IDiscviewHelper> helper)
+    : CBaseForm(365, parent), m_owner(owner)
+{
+    if (helper)
+        m_preview = new CCVOSimpleDiscview(this, kPreviewId, std::move(helper));
+    m_model = std::make_unique<CDvdSelectorModel>(*this, m_preview);
+    BuildControls();
+    Bind(EVT_DVD_NOTIFY, &CDVDSelector::OnDvdNotify, this);
+    Bind(wxEVT_BUTTON, &CDVDSelector::OnButton, this);
+    Bind(wxEVT_CHECKBOX, &CDVDSelector::OnButton, this);
+    Bind(wxEVT_RADIOBUTTON, &CDVDSelector::OnButton, this);
+    Bind(wxEVT_MENU, &CDVDSelector::OnMenuCommand, this);
+    Bind(wxEVT_SCROLL_CHANGED, &CDVDSelector::OnSlider, this);
+    Bind(wxEVT_SCROLL_THUMBTRACK, &CDVDSelector::OnSlider, this);
+    Bind(wxEVT_SCROLL_THUMBRELEASE, &CDVDSelector::OnSlider, this);
+    Bind(wxEVT_CHOICE, [this](wxCommandEvent& e) {
+        if (e.GetId() == IDC_DVD_TITLES)
+            m_model->OnTitleListSelect(e.GetSelection());
+        else if (e.GetId() == IDC_DVD_CHAPTERS)
+            m_model->OnChapterListSelect(e.GetSelection());
+        ShowState();
+    });
+    Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& e) {
+        if (e.GetId() != IDC_DVD_DRIVES)
+            return;
+        wxBusyCursor wait;
+        m_model->OnDriveChosen(m_drives->GetSelection());
+        ShowState();
+    });
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
+        if (m_showing)
+            return;
+        CTimeCtrl* field = e.GetId() == IDC_DVD_IN ? m_in : e.GetId() == IDC_DVD_OUT ? m_out
+                         : e.GetId() == IDC_DVD_THUMB ? m_thumb : nullptr;
+        if (!field)
+            return;
+        m_model->OnTypedMark(e.GetId(), field->GetValue());
+        ShowState();
+    });
+    OnInitDialog();
+    StartDiscMonitor();
+}
+
+CDVDSelector::~CDVDSelector()
+{
+    StopDiscMonitor();
+}
+
+bool CDVDSelector::Destroy()
+{
+    StopDiscMonitor();
+    if (m_preview) {
+        m_model = std::make_unique<CDvdSelectorModel>(*this, nullptr);
+        m_preview->Destroy();
+        m_preview = nullptr;
+    }
+    return CBaseForm::Destroy();
+}
+
+void CDVDSelector::BuildControls()
+{
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    const wxSizerFlags border = wxSizerFlags().Border(wxALL, FromDIP(3)).CentreVertical();
+    auto iconButton = [this](int id, const wxArtID& art, const wxString& label, unsigned type = BUTTON_TYPE_PUSH) {
+        auto* button = new CIconButton(this, id, label, type);
+        button->SetIcon(wxArtProvider::GetBitmap(art, wxART_BUTTON));
+        return button;
+    };
+
+    // Preview and its placeholder.
+    m_placeholder = new wxStaticText(this, IDC_DVD_PLACEHOLDER, wxString(), wxDefaultPosition, FromDIP(wxSize(352, 288)));
+    m_placeholder->SetBackgroundColour(*wxBLACK);
+    auto* picture = new wxBoxSizer(wxVERTICAL);
+    picture->Add(m_placeholder, wxSizerFlags(1).Expand());
+    if (m_preview) {
+        m_preview->SetMinSize(FromDIP(wxSize(352, 288)));
+        picture->Add(m_preview, wxSizerFlags(1).Expand());
+    }
+    top->Add(picture, wxSizerFlags(1).Expand().Border(wxALL, FromDIP(3)));
+
+    m_slider = new wxSlider(this, IDC_DVD_SLIDER, 0, 0, 200);
+    m_slider->SetPageSize(10);
+    top->Add(m_slider, wxSizerFlags().Expand());
+    auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
+    rangeRow->Add(new wxStaticText(this, wxID_ANY, "Range:"), border);
+    m_rangeTitle = new wxRadioButton(this, IDC_DVD_RANGE_TITLE, "Title", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+    m_rangeChapter = new wxRadioButton(this, IDC_DVD_RANGE_CHAPTER, "Chapter");
+    rangeRow->Add(m_rangeTitle, border);
+    rangeRow->Add(m_rangeChapter, border);
+    m_position = new wxStaticText(this, IDC_DVD_POSITION, "00:00:00");
+    m_position->SetFont(wxFont(wxFontInfo(wxSize(0, FromDIP(16))).Bold().FaceName("Arial")));
+    rangeRow->AddStretchSpacer();
+    rangeRow->Add(m_position, border);
+    top->Add(rangeRow, wxSizerFlags().Expand());
+
+    auto* transport = new wxBoxSizer(wxHORIZONTAL);
+    transport->Add(iconButton(IDC_DVD_PLAY, wxART_GO_FORWARD, "Play"), border);
+    transport->Add(iconButton(IDC_DVD_PAUSE, wxART_MINUS, "Pause"), border);
+    transport->Add(iconButton(IDC_DVD_STOP, wxART_CROSS_MARK, "Stop"), border);
+    transport->Add(iconButton(IDC_DVD_SCAN_BACK, wxART_GO_BACK, wxString()), border);
+    transport->Add(iconButton(IDC_DVD_SCAN_FORWARD, wxART_GO_FORWARD, wxString()), border);
+    m_mute = iconButton(IDC_DVD_MUTE, wxART_CLOSE, wxString(), BUTTON_TYPE_CHECKBOX);
+    transport->Add(m_mute, border);
+    transport->AddStretchSpacer();
+    transport->Add(new wxButton(this, IDC_DVD_MENUS, "Menus"), border);
+    top->Add(transport, wxSizerFlags().Expand());
+
+    auto* grid = new wxFlexGridSizer(4, FromDIP(wxSize(4, 4)));
+    grid->AddGrowableCol(1);
+    m_drives = new CTooltipComboBox(this, IDC_DVD_DRIVES);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Disk:"), border);
+    grid->Add(m_drives, wxSizerFlags().Expand());
+    grid->AddSpacer(0);
+    grid->Add(new wxButton(this, IDC_DVD_BROWSE, "Browse DVD Folder..."), border);
+    m_titles = new wxChoice(this, IDC_DVD_TITLES);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Title:"), border);
+    grid->Add(m_titles, wxSizerFlags().Expand());
+    grid->Add(iconButton(IDC_DVD_PREV_TITLE, wxART_GO_UP, wxString()), border);
+    grid->Add(iconButton(IDC_DVD_NEXT_TITLE, wxART_GO_DOWN, wxString()), border);
+    m_chapters = new wxChoice(this, IDC_DVD_CHAPTERS);
+    grid->Add(new wxStaticText(this, wxID_ANY, "Chapter:"), border);
+    grid->Add(m_chapters, wxSizerFlags().Expand());
+    grid->Add(iconButton(IDC_DVD_PREV_CHAPTER, wxART_GO_UP, wxString()), border);
+    grid->Add(iconButton(IDC_DVD_NEXT_CHAPTER, wxART_GO_DOWN, wxString()), border);
+    top->Add(grid, wxSizerFlags().Expand().Border(wxALL, FromDIP(3)));
+
+    auto* marks = new wxFlexGridSizer(6, FromDIP(wxSize(4, 4)));
+    m_in = new CTimeCtrl(this, IDC_DVD_IN);
+    m_out = new CTimeCtrl(this, IDC_DVD_OUT);
+    m_thumb = new CTimeCtrl(this, IDC_DVD_THUMB);
+    const std::tuple<const char*, CTimeCtrl*, int> rows[] = {
+        {"In:", m_in, IDC_DVD_SET_IN}, {"Out:", m_out, IDC_DVD_SET_OUT}, {"Thumb:", m_thumb, IDC_DVD_SET_THUMB}};
+    for (const auto& [label, field, setId] : rows) {
+        marks->Add(new wxStaticText(this, wxID_ANY, label), border);
+        marks->Add(field, border);
+        marks->Add(iconButton(setId, wxART_TICK_MARK, wxString()), border);
+    }
+    top->Add(marks, wxSizerFlags().Border(wxALL, FromDIP(3)));
+    m_alternative = new wxCheckBox(this, IDC_DVD_ALTERNATIVE, "Use alternative method for setting frame marks");
+    top->Add(m_alternative, wxSizerFlags().Border(wxALL, FromDIP(3)));
+
+    auto* typeBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Type");
+    const std::pair<int, const char*> types[] = {{IDC_TYPE_GRAPHIC, "Graphic"}, {IDC_TYPE_ANIMATION, "Animation"},
+                                                 {IDC_TYPE_VIDEO, "Video"},     {IDC_TYPE_DVD, "Video DVD"},
+                                                 {IDC_TYPE_FEED, "Video Feed"}};
+    bool first = true;
+    for (const auto& [id, label] : types) {
+        auto* radio = new wxRadioButton(typeBox->GetStaticBox(), id, label, wxDefaultPosition, wxDefaultSize,
+                                        first ? wxRB_GROUP : 0);
+        radio->SetValue(id == IDC_TYPE_DVD);
+        typeBox->Add(radio, border);
+        first = false;
+    }
+    top->Add(typeBox, wxSizerFlags().Expand().Border(wxALL, FromDIP(3)));
+    SetSizerAndFit(top);
+}
+
+bool CDVDSelector::OnInitDialog()
+{
+    wxBusyCursor wait;
+    CBaseForm::OnInitDialog();
+    m_model->OnInitDialog(m_preview != nullptr);
+    ShowState();
+    // The drives are looked at once the window is up (the deferred start).
+    CallAfter([this] {
+        wxBusyCursor busy;
+        long title = 0;
+        int32_t ms = 0;
+        const bool post = m_model->DeferredStart(title, ms);
+        ShowState();
+        if (post)
+            CallAfter([this, title, ms] {
+                m_model->GoToTitleAndTime(title, ms);
+                ShowState();
+            });
+    });
+    return true;
+}
+
+void CDVDSelector::ShowState()
+{
+    if (!m_model)
+        return;
+    m_showing = true;
+    CDvdSelectorModel& m = *m_model;
+    for (const auto& [id, on] : m.enabled)
+        if (wxWindow* w = FindWindow(id))
+            w->Enable(on);
+    if (m_preview) {
+        m_placeholder->Show(m.placeholderShown);
+        m_preview->Show(!m.placeholderShown);
+    }
+    // Lists are filled again only when they changed.
+    auto fill = [](wxChoice* choice, const std::vector<wxString>& items, int selection) {
+        bool same = choice->GetCount() == items.size();
+        for (size_t i = 0; same && i < items.size(); ++i)
+            same = choice->GetString(unsigned(i)) == items[i];
+        if (!same) {
+            choice->Clear();
+            for (const wxString& item : items)
+                choice->Append(item);
+        }
+        if (selection >= 0 && selection < int(items.size()))
+            choice->SetSelection(selection);
+    };
+    fill(m_titles, m.titleList, m.titleSelection);
+    fill(m_chapters, m.chapterList, m.chapterSelection);
+    if (m_drives->GetCount() != m.driveCombo.size()) {
+        m_drives->Clear();
+        for (size_t i = 0; i < m.driveCombo.size(); ++i) {
+            m_drives->InsertItem(int(i), m.driveCombo[i].text);
+            m_drives->SetItemData(int(i), wxUIntPtr(m.driveCombo[i].driveIndex));
+        }
+    }
+    m_drives->Enable(m.driveComboEnabled);
+    for (size_t i = 0; i < m.driveCombo.size(); ++i)
+        if (m.driveCombo[i].driveIndex == m.selectedDrive)
+            m_drives->SetSelection(int(i));
+    m_in->SetValue(m.markIn);
+    m_out->SetValue(m.markOut);
+    m_thumb->SetValue(m.markThumb);
+    m_alternative->SetValue(m.alternativeChecked);
+    m_rangeTitle->SetValue(m.range == 0);
+    m_rangeChapter->SetValue(m.range == 1);
+    m_position->SetLabel(m.positionText);
+    if (!m.sliderTracking)
+        m_slider->SetValue(std::clamp(m.sliderPosition, 0, 200));
+    m_mute->SetCheck(m.muteChecked ? 1 : 0);
+    Layout();
+    m_showing = false;
+}
+
+void CDVDSelector::OnDvdNotify(wxCommandEvent& event)
+{
+    // The event's number travels as the extra long, its first parameter as the int.
+    m_model->OnDvdEvent(LONG(event.GetExtraLong()), LONG(event.GetInt()));
+    ShowState();
+}
+
+void CDVDSelector::OnButton(wxCommandEvent& event)
+{
+    CDvdSelectorModel& m = *m_model;
+    switch (event.GetId()) {
+    case IDC_DVD_PLAY: m.OnPlay(); break;
+    case IDC_DVD_PAUSE: m.OnPause(); break;
+    case IDC_DVD_STOP: {
+        wxBusyCursor wait;
+        m.OnStop();
+        break;
+    }
+    case IDC_DVD_SCAN_BACK: m.OnScan(-2); break;
+    case IDC_DVD_SCAN_FORWARD: m.OnScan(2); break;
+    case IDC_DVD_MUTE: m.OnMute(m_mute->GetCheck() != 0); break;
+    case IDC_DVD_PREV_TITLE: m.OnPrevNextTitle(-1); break;
+    case IDC_DVD_NEXT_TITLE: m.OnPrevNextTitle(1); break;
+    case IDC_DVD_PREV_CHAPTER: m.OnPrevNextChapter(-1); break;
+    case IDC_DVD_NEXT_CHAPTER: m.OnPrevNextChapter(1); break;
+    case IDC_DVD_SET_IN: {
+        wxBusyCursor wait;
+        m.OnSetIn();
+        break;
+    }
+    case IDC_DVD_SET_OUT: m.OnSetOut(); break;
+    case IDC_DVD_SET_THUMB: m.OnSetThumb(); break;
+    case IDC_DVD_ALTERNATIVE: m.OnAlternativeMethod(m_alternative->GetValue()); break;
+    case IDC_DVD_RANGE_TITLE: m.OnRangeChange(0); break;
+    case IDC_DVD_RANGE_CHAPTER: m.OnRangeChange(1); break;
+    case IDC_DVD_MENUS: ShowMenusPopup(); break;
+    case IDC_DVD_BROWSE: {
+        wxDirDialog dialog(this, "Browse DVD Folder...", wxString(), wxDD_DIR_MUST_EXIST);
+        if (dialog.ShowModal() == wxID_OK) {
+            wxBusyCursor wait;
+            m.OnBrowseFolder(dialog.GetPath());
+        }
+        break;
+    }
+    case IDC_TYPE_GRAPHIC:
+    case IDC_TYPE_ANIMATION:
+    case IDC_TYPE_VIDEO:
+    case IDC_TYPE_FEED:
+        m.OnTypeButton(event.GetId());
+        return;
+    default:
+        event.Skip();
+        return;
+    }
+    ShowState();
+}
+
+bool CDVDSelector::ShowMenusPopup()
+{
+    wxBusyCursor wait;
+    const auto items = m_model->BuildMenusPopup();
+    if (!items)
+        return false;
+    wxMenu menu;
+    std::function<void(wxMenu&, const std::vector<DvdPopupItem>&)> add = [&](wxMenu& into, const std::vector<DvdPopupItem>& list) {
+        for (const DvdPopupItem& item : list) {
+            if (item.isSubmenu) {
+                auto* sub = new wxMenu;
+                add(*sub, item.submenu);
+                into.AppendSubMenu(sub, item.text);
+            } else if (item.id == 0) {
+                into.AppendSeparator();
+            } else {
+                const bool checkable = item.id == ID_DVD_SUBTITLES_ENABLED ||
+                                       (item.id >= ID_DVD_SUBTITLE_FIRST && item.id < ID_DVD_SUBTITLE_FIRST + 8) ||
+                                       (item.id >= ID_DVD_AUDIO_FIRST && item.id < ID_DVD_AUDIO_FIRST + 8);
+                wxMenuItem* entry = into.Append(item.id, item.text, wxString(), checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+                entry->Enable(item.enabled);
+                if (checkable)
+                    entry->Check(item.checked);
+            }
+        }
+    };
+    add(menu, *items);
+    if (wxWindow* button = FindWindow(IDC_DVD_MENUS)) {
+        const wxRect r = button->GetRect();
+        PopupMenu(&menu, r.GetLeft(), r.GetBottom() + 1);
+    }
+    return true;
+}
+
+void CDVDSelector::OnMenuCommand(wxCommandEvent& event)
+{
+    wxBusyCursor wait;
+    m_model->OnMenuCommand(event.GetId());
+    ShowState();
+}
+
+void CDVDSelector::OnSlider(wxScrollEvent& event)
+{
+    if (event.GetId() != IDC_DVD_SLIDER)
+        return;
+    const bool track = event.GetEventType() == wxEVT_SCROLL_THUMBTRACK;
+    const bool end = event.GetEventType() == wxEVT_SCROLL_CHANGED && m_model->sliderTracking;
+    if (end)
+        m_model->OnSliderScroll(false, true, 0);
+    m_model->OnSliderScroll(track, false, event.GetPosition());
+    ShowState();
+}
+
+void CDVDSelector::OnDeviceChange(bool arrival)
+{
+    m_model->OnDeviceChange(arrival);
+    ShowState();
+}
+
+void CDVDSelector::ApplySelection()
+{
+    wxBusyCursor wait;
+    // Typed marks count: the fields are read into the selector first.
+    m_model->OnTypedMark(IDC_DVD_IN, m_in->GetValue());
+    m_model->OnTypedMark(IDC_DVD_OUT, m_out->GetValue());
+    m_model->OnTypedMark(IDC_DVD_THUMB, m_thumb->GetValue());
+    m_model->ApplySelection();
+    Destroy();
+    wxMilliSleep(1000);
+}
+
+// ---- disc monitor ------------------------------------------------------------------------------
+
+void CDVDSelector::StartDiscMonitor()
+{
+    m_udev = udev_new();
+    if (!m_udev)
+        return;
+    m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
+    if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "block", nullptr) < 0 ||
+        udev_monitor_enable_receiving(m_monitor) < 0) {
+        StopDiscMonitor();
+        return;
+    }
+    // The monitor's socket is non-blocking; a timer looks at it on the window's thread.
+    m_monitorTimer = new wxTimer(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        while (m_monitor) {
+            udev_device* device = udev_monitor_receive_device(m_monitor);
+            if (!device)
+                break;
+            const char* media = udev_device_get_property_value(device, "ID_CDROM_MEDIA");
+            const char* action = udev_device_get_action(device);
+            const bool optical = udev_device_get_property_value(device, "ID_CDROM") != nullptr;
+            if (optical && action) {
+                const bool arrival = media && std::string(media) == "1";
+                OnDeviceChange(arrival);
+            }
+            udev_device_unref(device);
+        }
+    }, m_monitorTimer->GetId());
+    m_monitorTimer->Start(500);
+}
+
+void CDVDSelector::StopDiscMonitor()
+{
+    if (m_monitorTimer) {
+        m_monitorTimer->Stop();
+        delete m_monitorTimer;
+        m_monitorTimer = nullptr;
+    }
+    if (m_monitor)
+        udev_monitor_unref(m_monitor);
+    m_monitor = nullptr;
+    if (m_udev)
+        udev_unref(m_udev);
+    m_udev = nullptr;
+}

@@ -1,0 +1,123 @@
+// The DVD selector: the child form the media open dialog shows in place of its file
+// list for a video DVD. It hosts the DVD preview component in a CCVOSimpleDiscview and
+// shows the state of CDvdSelectorModel.
+#pragma once
+
+#include "controls/gui/BaseDialog.h"
+#include "media/DvdSelectorModel.h"
+
+#include <wx/window.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class wxChoice;
+class wxSlider;
+class wxStaticText;
+class wxRadioButton;
+class wxCheckBox;
+class wxButton;
+class CIconButton;
+class CTimeCtrl;
+class CTooltipComboBox;
+struct udev_monitor;
+struct udev;
+
+// A DVD event of the preview component, queued to the selector's thread (message 1324).
+wxDECLARE_EVENT(EVT_DVD_NOTIFY, wxCommandEvent);
+
+// The preview window: it shows the component's pictures scaled into itself, hands mouse
+// moves and clicks to the component in picture coordinates, shows the hand over a menu
+// button, and queues the component's events to its parent.
+class CCVOSimpleDiscview : public wxWindow, public IRenderTarget, public IDiscviewNotify, public CDiscviewControl {
+public:
+    CCVOSimpleDiscview(wxWindow* parent, wxWindowID id, ComPtr<IDiscviewHelper> helper);
+    ~CCVOSimpleDiscview() override;
+
+    // IRenderTarget
+    void GetRenderSize(LONG* width, LONG* height) override;
+    std::mutex* GetDrawingLock() override { return nullptr; }
+    void PresentFrame(std::shared_ptr<const CVideoFrame> frame) override;
+    // IDiscviewNotify
+    HRESULT QueryInterface(REFIID iid, void** ppv) override;
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; } // owned by its window parent
+    void OnDvdNotify(LONG param1, LONG eventCode) override;
+
+    // The picture position under a window position; false outside the picture.
+    bool ToPicture(const wxPoint& window, wxPoint& picture) const;
+    bool IsHovering() const { return m_hover; }
+    // Mouse input as the window gets it (tests call these with window positions).
+    void MouseMoveTo(const wxPoint& position);
+    void ClickAt(const wxPoint& position);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    std::mutex m_frameLock;
+    std::shared_ptr<const CVideoFrame> m_frame;
+    std::atomic<LONG> m_width{0}, m_height{0};
+    std::atomic<bool> m_refreshPosted{false};
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    bool m_hover = false;
+};
+
+class CDVDSelector : public CBaseForm, public IDvdSelectorOwner {
+public:
+    // helper may be null: the selector then runs without preview.
+    CDVDSelector(wxWindow* parent, IDvdSelectorOwner& owner, ComPtr<IDiscviewHelper> helper);
+    ~CDVDSelector() override;
+    bool Destroy() override;
+
+    CDvdSelectorModel& Model() { return *m_model; }
+    CCVOSimpleDiscview* Preview() const { return m_preview; }
+    wxString GetSelectionName() const { return m_model->GetSelectionName(); }
+    // Reads the typed marks, writes the result into the layer's media data, closes the
+    // preview; the caller ends the open dialog.
+    void ApplySelection();
+    // Shows the model's state in the controls.
+    void ShowState();
+    // The popup of the "Menus" button; false when none could be built.
+    bool ShowMenusPopup();
+    // Disc changes (what WM_DEVICECHANGE tells on Windows): arrival true.
+    void OnDeviceChange(bool arrival);
+
+    // IDvdSelectorOwner, forwarded to the open dialog.
+    CMediaData* GetLayerMedia() override { return m_owner.GetLayerMedia(); }
+    void EnableOk(bool enable) override { m_owner.EnableOk(enable); }
+    void SwitchMediaKind(int typeButtonId) override { m_owner.SwitchMediaKind(typeButtonId); }
+
+private:
+    void BuildControls();
+    bool OnInitDialog() override;
+    void OnDvdNotify(wxCommandEvent& event);
+    void OnButton(wxCommandEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+    void OnSlider(wxScrollEvent& event);
+    void StartDiscMonitor();
+    void StopDiscMonitor();
+
+    IDvdSelectorOwner& m_owner;
+    CCVOSimpleDiscview* m_preview = nullptr;
+    std::unique_ptr<CDvdSelectorModel> m_model;
+    wxStaticText* m_placeholder = nullptr;
+    wxSlider* m_slider = nullptr;
+    CTooltipComboBox* m_drives = nullptr;
+    wxChoice* m_titles = nullptr;
+    wxChoice* m_chapters = nullptr;
+    wxStaticText* m_position = nullptr;
+    CTimeCtrl* m_in = nullptr;
+    CTimeCtrl* m_out = nullptr;
+    CTimeCtrl* m_thumb = nullptr;
+    wxCheckBox* m_alternative = nullptr;
+    wxRadioButton* m_rangeTitle = nullptr;
+    wxRadioButton* m_rangeChapter = nullptr;
+    CIconButton* m_mute = nullptr;
+    bool m_showing = false;
+    // The disc monitor: a udev monitor of block devices watched on the idle loop.
+    udev* m_udev = nullptr;
+    udev_monitor* m_monitor = nullptr;
+    class wxTimer* m_monitorTimer = nullptr;
+};

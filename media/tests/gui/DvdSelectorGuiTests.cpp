@@ -1,0 +1,163 @@
+// The DVD selector in a window, hosted by a test dialog that plays the media open
+// dialog's part (its layer's media data, its OK button, the media-kind switch), once with
+// the real DVD preview component on the generated test disc and once without it.
+#include "media/DvdDrives.h"
+#include "media/MediaData.h"
+#include "media/dialogs/DVDSelector.h"
+#include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < until) {
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        if (done())
+            return true;
+        wxMilliSleep(10);
+    }
+    return done();
+}
+
+// Stands in for the media open dialog.
+class OpenDialog : public wxDialog, public IDvdSelectorOwner {
+public:
+    OpenDialog() : wxDialog(nullptr, wxID_ANY, "Open media")
+    {
+        ok = new wxButton(this, wxID_OK, "OK");
+    }
+    CMediaData* GetLayerMedia() override { return &data; }
+    void EnableOk(bool enable) override { ok->Enable(enable); }
+    void SwitchMediaKind(int typeButtonId) override { kinds.push_back(typeButtonId); }
+    void Host(CDVDSelector* selector)
+    {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(selector, wxSizerFlags(1).Expand());
+        sizer->Add(ok);
+        SetSizerAndFit(sizer);
+        Show();
+    }
+
+    CMediaDataFG data;
+    wxButton* ok;
+    std::vector<int> kinds;
+};
+
+// The generated disc stands in a drive of its own.
+class DiscDrive final : public IDvdDriveSystem {
+public:
+    wxString folder;
+    std::vector<wxString> ListOpticalDrives() override { return {folder}; }
+    bool HasVideoDvd(const wxString&) override { return true; }
+    bool ReadLabel(const wxString&, wxString& label) override
+    {
+        label = "CANTIVO";
+        return true;
+    }
+    wxString MountPoint(const wxString&) override { return wxString(); }
+};
+
+class DvdSelectorWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+        MessageBoxTestMode::Clear();
+        ASSERT_EQ(std::system("sh '" DVD_FIXTURE_SCRIPT "' '" DVD_FIXTURE_DIR "'"), 0);
+        drive.folder = DVD_FIXTURE_DIR "/VIDEO_TS";
+        SetDvdDriveSystem(&drive);
+        dialog = new OpenDialog;
+    }
+    void TearDown() override
+    {
+        dialog->Destroy();
+        PumpUntil([] { return false; }, 100);
+        SetDvdDriveSystem(nullptr);
+    }
+    // A place of the disc's 352 x 288 picture in the window (the picture fills it).
+    wxPoint ToWindow(CCVOSimpleDiscview* view, int x, int y)
+    {
+        const wxSize size = view->GetClientSize();
+        return wxPoint(x * size.x / 352 + 1, y * size.y / 288 + 1);
+    }
+
+    DiscDrive drive;
+    OpenDialog* dialog = nullptr;
+};
+
+TEST_F(DvdSelectorWindow, PlaysTheDiscsMenuAndWritesTheChosenTitle)
+{
+    // A cue of title 2 whose marks were never set: Out 0 means the whole title.
+    dialog->data.DVDTitle = 2;
+    dialog->data.PlayFrom = 0;
+    dialog->data.PlayTo = 0;
+    ComPtr<IDiscviewHelper> helper = CreateDiscviewComponent(CANTIVO_BINARY_DIR "/bin");
+    ASSERT_TRUE(helper) << "libdiscview.so is built beside the tests";
+    auto* selector = new CDVDSelector(dialog, *dialog, helper);
+    dialog->Host(selector);
+    CDvdSelectorModel& model = selector->Model();
+    // The disc opens in its root menu: OK stays disabled, the marks too.
+    ASSERT_TRUE(PumpUntil([&] { return model.domain == kDomainTitleSetMenu; }))
+        << "opened " << model.openedSource << ", drives " << model.drives.size() << ", domain " << model.domain
+        << ", boxes " << MessageBoxTestMode::Shown().size();
+    EXPECT_FALSE(dialog->ok->IsEnabled());
+    EXPECT_FALSE(selector->FindWindow(IDC_DVD_SET_IN)->IsEnabled());
+    EXPECT_EQ(model.driveCombo.size(), 1u);
+    EXPECT_EQ(model.GetSelectionName(), DVD_FIXTURE_DIR "/VIDEO_TS/VIDEO_TS/CANTIVO");
+    CCVOSimpleDiscview* preview = selector->Preview();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->IsShown());
+    wxPoint picture;
+    ASSERT_TRUE(PumpUntil([&] { return preview->ToPicture(wxPoint(1, 1), picture); })) << "a picture is shown";
+    // The hand over a button, the arrow elsewhere; a click plays the button's title.
+    preview->MouseMoveTo(ToWindow(preview, 250, 140));
+    EXPECT_TRUE(preview->IsHovering()) << "window " << preview->GetClientSize().x << "x" << preview->GetClientSize().y
+                                       << " picture " << (preview->ToPicture(ToWindow(preview, 250, 140), picture), picture.x)
+                                       << "," << picture.y;
+    preview->MouseMoveTo(ToWindow(preview, 176, 20));
+    EXPECT_FALSE(preview->IsHovering());
+    preview->ClickAt(ToWindow(preview, 250, 140));
+    ASSERT_TRUE(PumpUntil([&] { return model.domain == kDomainTitle && model.title == 2; }));
+    EXPECT_TRUE(dialog->ok->IsEnabled());
+    EXPECT_EQ(model.titleList.size(), 2u);
+    EXPECT_EQ(model.titleLength, 3000u);
+    EXPECT_FALSE(model.restorePending);
+    // The popup describes the title; the type buttons switch the open dialog's kind.
+    EXPECT_TRUE(model.BuildMenusPopup().has_value());
+    wxCommandEvent video(wxEVT_RADIOBUTTON, IDC_TYPE_VIDEO);
+    selector->GetEventHandler()->ProcessEvent(video);
+    EXPECT_EQ(dialog->kinds, std::vector<int>{IDC_TYPE_VIDEO});
+    selector->ApplySelection();
+    EXPECT_EQ(dialog->data.DVDTitle, 2);
+    EXPECT_EQ(dialog->data.Duration, 3000);
+    EXPECT_EQ(dialog->data.PlayTo, 3000);
+    EXPECT_EQ(dialog->data.Subtitles, -1); // title 2 has no subtitles
+}
+
+TEST_F(DvdSelectorWindow, WithoutTheComponentTheSelectorHasNoPreview)
+{
+    auto* selector = new CDVDSelector(dialog, *dialog, nullptr);
+    dialog->Host(selector);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(selector->Preview(), nullptr);
+    EXPECT_FALSE(dialog->ok->IsEnabled());
+    ASSERT_FALSE(MessageBoxTestMode::Shown().empty());
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "ERROR:libdiscview.so absent or not registered.");
+    EXPECT_FALSE(selector->ShowMenusPopup());
+}
+
+} // namespace
