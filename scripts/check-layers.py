@@ -70,9 +70,6 @@ def main() -> int:
                 continue
             if (own, target) in ALSO_ALLOWED:
                 continue
-            # A folder's window tests link its dialogs layer (<folder>/tests/gui).
-            if relative.startswith(own + "/tests/gui/") and included.startswith(own + "/dialogs/"):
-                continue
             # A folder's tests may test that folder's own dialogs.
             parts = relative.split("/")
             if target == "dialogs" and len(parts) > 1 and parts[1] == "tests" and included.startswith(parts[0] + "/dialogs/"):
