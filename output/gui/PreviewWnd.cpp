@@ -20,6 +20,7 @@ std::vector<CPreviewWnd*>& PreviewList()
 }
 
 CPreviewWnd* g_liveOutput = nullptr;
+CTransparentWnd* g_textWindows[2] = {nullptr, nullptr};
 std::function<bool(const CItem*)> g_stageShowsItem;
 std::function<std::optional<wxColour>()> g_engineFrameColour;
 
@@ -309,22 +310,7 @@ bool CPreviewWnd::CreatePreviewWindow(const wxRect& rect, wxWindow* parent)
     return true;
 }
 
-void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, int, int, int excludedPart, int)
-{
-    if (!(flags & kShowItemRecompose)) {
-        const auto* cue = dynamic_cast<const CMainItem*>(item);
-        if (cue != m_shownItem.get())
-            m_shownItem = cue ? CloneItem(*cue) : nullptr;
-        m_notifyWindow = notify;
-        m_storedFlags = flags;
-        m_storedExcludedPart = excludedPart;
-    }
-    m_mirror = false;
-    // Composing the item into the picture comes with the live output; until then the
-    // picture stays as Reposition left it.
-    if (GetHandle())
-        Refresh(false);
-}
+// ShowItem, the composition of an item, is in ItemComposition.cpp.
 
 void CPreviewWnd::ShowLiveItem(bool stageCheck)
 {
@@ -471,6 +457,20 @@ int CPreviewWnd::DrawEditOverlay(CRgbaPicture&)
     return 0;
 }
 
+bool CPreviewWnd::ShowWebLayer(CMediaItem&, wxWindow*)
+{
+    return false;
+}
+
+void CPreviewWnd::DeleteWebLayer() {}
+
+IRenderTarget* CPreviewWnd::GetRenderTarget()
+{
+    return nullptr;
+}
+
+void CPreviewWnd::StartTextFade() {}
+
 wxRect CPreviewWnd::GetPictureRect() const
 {
     const MonitorRect& r = m_layout.pictureRect;
@@ -559,6 +559,22 @@ void CPreviewWnd::SetStageShowsItemCheck(std::function<bool(const CItem*)> check
 void CPreviewWnd::SetPreviewEngineFrameColourSource(std::function<std::optional<wxColour>()> source)
 {
     g_engineFrameColour = std::move(source);
+}
+
+void CPreviewWnd::SetTextTransitionWindows(CTransparentWnd* in, CTransparentWnd* out)
+{
+    g_textWindows[0] = in;
+    g_textWindows[1] = out;
+}
+
+CTransparentWnd* CPreviewWnd::GetTextTransitionWindow(int index)
+{
+    return index == 0 || index == 1 ? g_textWindows[index] : nullptr;
+}
+
+bool CPreviewWnd::PaintComposed(_cairo*, const wxRect&, const wxRect&)
+{
+    return false;
 }
 
 void RepaintAllPreviews()
@@ -719,6 +735,9 @@ void CPreviewWnd::OnPaint(wxPaintEvent&)
             return;
         }
     }
+
+    if (PaintComposed(cr, picture, area))
+        return;
 
     CPreviewWnd* source = m_mirror && g_liveOutput ? g_liveOutput : this;
     {

@@ -27,11 +27,14 @@
 class CItem;
 class CMainItem;
 class CMediaData;
+class CMediaItem;
 class CTextControl;
 class IFontDialogData;
 class CPreviewWnd;
 class CPDFView;
 struct _cairo_surface;
+struct _cairo;
+class CTransparentWnd;
 
 // ShowItem flag: compose the shown item again in place (after a size change).
 constexpr uint32_t kShowItemRecompose = 0x1000;
@@ -202,6 +205,16 @@ public:
     virtual void ClosePdfView(int index);
     virtual void Advance();
     virtual int DrawEditOverlay(CRgbaPicture& picture);
+    // The web page of a web address cue (notifications to `notify`), and its removal;
+    // until the web layer exists nothing shows.
+    virtual bool ShowWebLayer(CMediaItem& item, wxWindow* notify);
+    virtual void DeleteWebLayer();
+    // What the video of the window's layers is drawn into; none for a window that
+    // shows no video.
+    virtual IRenderTarget* GetRenderTarget();
+    // The composition put text into the text transition windows and asks for their
+    // cross-fade (m_textFadeStart, m_textFadeDuration); the live output runs it.
+    virtual void StartTextFade();
 
     // ---------------------------------------------------------------- state
 
@@ -213,6 +226,8 @@ public:
     // The composed picture, the size of the picture rectangle. Draw into it, then
     // CommitPicture; both under GetPictureLock when another thread may paint.
     CRgbaPicture& GetPicture() { return m_picture; }
+    // The picture in the form painting copies from; under GetPictureLock.
+    CPaintSurface& GetPictureSurface() { return m_surface; }
     void CommitPicture();
     // Replaces the picture (same size as the picture rectangle) from any thread, the
     // composing thread best (the conversion for painting happens here), and repaints
@@ -249,6 +264,7 @@ public:
     void AttachLayer(CPictureLayer* layer);
     void DetachLayer(CPictureLayer* layer);
     void LayerChanged(CPictureLayer* layer);
+    const std::vector<CPictureLayer*>& GetLayers() const { return m_layers; }
 
     // ---------------------------------------------------------------- process-wide
 
@@ -263,8 +279,29 @@ public:
     // The frame colour of the windows that take it from the current preview engine's
     // pane; none when there is no preview engine.
     static void SetPreviewEngineFrameColourSource(std::function<std::optional<wxColour>()> source);
+    // The live output's two text transition windows ("TextIn", "TextOut"); the text
+    // fade over a Flash background swaps them.
+    static void SetTextTransitionWindows(CTransparentWnd* in, CTransparentWnd* out);
+    static CTransparentWnd* GetTextTransitionWindow(int index);
+    // The text settings' choice of putting text over video the Flash way (0: over the
+    // video itself).
+    static void SetTextWindowOption(int option);
+    // A cue type that the next composition uses instead of the item's (the file
+    // dialog's preview); reset once used.
+    static void SetOneShotCueType(int cueType);
+    // Whether video opens at all (the file dialog's preview turns it off for a still).
+    static void SetOpenVideos(bool open);
+    static bool GetOpenVideos();
 
 protected:
+    // Paints the picture area from something other than the picture (the live output's
+    // composed frame); called under the drawing lock. False: the picture and the
+    // layers are painted as usual.
+    virtual bool PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area);
+    // Where a layer's medium shows in the picture rectangle, in client coordinates:
+    // the picture rectangle when the medium has no size.
+    wxRect GetMediaRect(const CMediaItem& item, const CMediaData& data, int cueType) const;
+
     // The colour around the picture.
     wxColour GetFrameColour() const;
     // True when painting goes under the drawing lock.
@@ -278,6 +315,15 @@ private:
     void OnRetryPaint(wxTimerEvent& event);
     void ScheduleRetry();
     void CloseEverything();
+    // Steps of the composition.
+    void CloseUnusedMedia(const CMediaItem& item, int cueType, bool showBG, bool playFG, bool needsVideo,
+                          uint32_t flags);
+    void SetVideoOverlay(CMediaItem& item, int cueType, bool showBG, bool playFG, int keepBackground,
+                         uint32_t flags);
+    void ShowTextOverVideo(CMediaItem& item, bool fade);
+    void ShowTextOverFlash(CMediaItem& item, bool fade);
+    void ShowForeground(CPictureLayer& target, const wxRect& rect, CMediaItem& item);
+    uint32_t BackgroundKey(CMediaItem& item) const;
 
     std::unique_ptr<CMainItem> m_shownItem;
     std::unique_ptr<CFGWnd> m_foreground;

@@ -1,0 +1,888 @@
+#include "output/gui/MonitorWnd.h"
+
+#include "media/ImageFilters.h"
+#include "media/MediaHandle.h"
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "output/ItemPicture.h"
+#include "output/MonitorConfig.h"
+#include "output/StageSnapshot.h"
+#include "output/gui/StageDisplayManager.h"
+
+#include <wx/cursor.h>
+#include <wx/datetime.h>
+#include <wx/image.h>
+#include <wx/mstream.h>
+#include <wx/toplevel.h>
+#include <wx/utils.h>
+
+#include <cairo.h>
+
+#include <chrono>
+
+wxDEFINE_EVENT(EVT_OUTPUT_ENABLE, wxCommandEvent);
+wxDEFINE_EVENT(EVT_SCREEN_COPY_RESULT, wxCommandEvent);
+
+namespace {
+
+// Sender ids of audio decks start here (deck kind 5017 times 100).
+constexpr int kFirstAudioDeckId = 501700;
+// The file deck's sender id.
+constexpr int kFileDeckId = 2003;
+
+CMediaItem* AsMedia(const CMainItem* item)
+{
+    return dynamic_cast<CMediaItem*>(const_cast<CMainItem*>(item));
+}
+
+bool ShowsMotion(CMediaItem* item)
+{
+    return item && ((item->IsVideo() && !item->IsBackgroundFlash()) || item->IsBackgroundVideo());
+}
+
+bool OnLastPage(const CMainItem& item)
+{
+    const int count = item.GetPageCount();
+    return count >= 1 && item.GetCurrentPage(false) == count - 1;
+}
+
+int64_t NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+CReaderWriterLock& OwnRemoteFilesLock()
+{
+    static CReaderWriterLock lock;
+    return lock;
+}
+
+bool EncodeJpegBytes(const CRgbaPicture& picture, std::string& bytes)
+{
+    if (!picture.IsOk())
+        return false;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
+    wxImage image(picture.GetWidth(), picture.GetHeight(), false);
+    unsigned char* rgb = image.GetData();
+    const uint8_t* src = picture.Pixels().data();
+    for (size_t i = 0, n = size_t(picture.GetWidth()) * size_t(picture.GetHeight()); i < n; ++i, src += 4) {
+        *rgb++ = src[0];
+        *rgb++ = src[1];
+        *rgb++ = src[2];
+    }
+    image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
+    wxMemoryOutputStream stream;
+    if (!image.SaveFile(stream, wxBITMAP_TYPE_JPEG))
+        return false;
+    bytes.resize(stream.GetSize());
+    stream.CopyTo(bytes.data(), bytes.size());
+    return true;
+}
+
+} // namespace
+
+CMonitorWnd::CMonitorWnd() : m_advanceTimer(this, kAdvanceTimerId), m_textFadeTimer(this, kTextFadeTimerId)
+{
+    m_stillFlash = false;
+    m_pageGroup[0] = -1;
+    m_pageGroup[1] = -1;
+    m_pageGroup[2] = 0;
+    SetDrawingLock(&m_drawing);
+    Bind(wxEVT_TIMER, &CMonitorWnd::OnAdvanceTimer, this, kAdvanceTimerId);
+    Bind(wxEVT_TIMER, &CMonitorWnd::OnTextFadeTimer, this, kTextFadeTimerId);
+    Bind(EVT_MEDIA_CLIP_ENDED, [this](CClipEndedEvent& event) { OnClipEnded(event); });
+    Bind(EVT_OUTPUT_ENABLE, &CMonitorWnd::OnOutputEnable, this);
+    Bind(EVT_SCREEN_COPY_RESULT, &CMonitorWnd::OnScreenCopyResult, this);
+    Bind(wxEVT_SET_FOCUS, &CMonitorWnd::OnSetFocus, this);
+    Bind(wxEVT_MOTION, [](wxMouseEvent&) {});
+    Bind(wxEVT_SET_CURSOR, [this](wxSetCursorEvent& event) {
+        if (m_hooks.hideCursor && m_hooks.hideCursor())
+            event.SetCursor(wxCursor(wxCURSOR_BLANK));
+        else
+            event.Skip();
+    });
+}
+
+CMonitorWnd::~CMonitorWnd()
+{
+    m_advanceTimer.Stop();
+    m_textFadeTimer.Stop();
+    StopTransition();
+    // Each extra layer is closed and deleted once.
+    for (auto& layer : m_extraLayers)
+        layer->Close(this);
+    m_extraLayers.clear();
+    m_nowPlaying.clear();
+    {
+        std::lock_guard guard(m_shownLock);
+        m_shownPicture = CRgbaPicture();
+    }
+}
+
+// ---------------------------------------------------------------- firing
+
+bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* notify, uint32_t flags, int playMode,
+                           int senderId)
+{
+    if (m_hooks.selectPreviewDeck)
+        m_hooks.selectPreviewDeck(senderId);
+    if (m_hooks.itemFired)
+        m_hooks.itemFired(senderId, item ? item->GetUniqueNumber() : -1, item ? item->GetCurrentPage(false) : -1);
+
+    m_senderId = senderId;
+    m_flags = flags;
+    m_playMode = playMode;
+    if (!item)
+        m_lastItem.reset();
+    else if (item != m_lastItem.get())
+        m_lastItem = CloneItem(*item);
+    m_source = source;
+
+    const bool soundCue = item && item->GetCueType() == CueTypeSound;
+    if (item && !soundCue && TheMonitorConfig().GetDisplayMode() == 0 &&
+        !(m_hooks.viewerShowsLive && m_hooks.viewerShowsLive())) {
+        if (m_hooks.switchToOverlay)
+            m_hooks.switchToOverlay();
+        else
+            TheMonitorConfig().SetDisplayMode(1);
+    }
+
+    if (!(flags & OUTPUT_ONLY_BACKGROUND)) {
+        m_advanceTimer.Stop();
+        m_advanceTimerId = 0;
+    }
+    if (m_hooks.serverOn && m_hooks.serverOn())
+        WriteScreenSnapshot(item);
+
+    if (!item) {
+        ClearSteps();
+        return true;
+    }
+    CMediaItem* media = AsMedia(item);
+    if (!media) {
+        CPreviewWnd::ShowItem(item, dynamic_cast<wxWindow*>(notify), flags | 0x3, 0, 0, -1, senderId);
+        m_notify = notify;
+        Present();
+        EndOfFire(item, notify);
+        return true;
+    }
+
+    const bool continuation = IsContinuation(item, notify, (flags & OUTPUT_RESTART) != 0);
+
+    // Pages of the shown cue and the stanza they belong to.
+    const CMainItem* shown = GetShownItem();
+    if (item->HasSubItems() && !continuation && !shown)
+        m_pageGroup[1] = -1;
+    const int oldGroupStart = m_pageGroup[1];
+    const int oldPage = m_pageGroup[0];
+    m_pageGroup[0] = item->HasSubItems() ? item->GetCurrentPage(false) : 0;
+    if (item->IsDBItem()) {
+        const int page = m_pageGroup[0];
+        const int sub = page < media->Slides.GetSize() ? media->Slides[page].Sub : 0;
+        m_pageGroup[1] = sub > 1 ? page - sub + 1 : page;
+        m_pageGroup[2] = m_pageGroup[1] == oldGroupStart && continuation ? 1 : 0;
+    } else {
+        m_pageGroup[2] = 0;
+    }
+
+    wxEvtHandler* oldNotify = m_notify.get();
+    bool audioDeckLayer = false;
+    if (shown) {
+        const CLayerKey key{shown->GetUniqueNumber(), -1, oldNotify};
+        for (auto& layer : m_extraLayers)
+            if (layer->m_key == key && layer->m_deckId >= kFirstAudioDeckId)
+                audioDeckLayer = true;
+    }
+    if (senderId < kFirstAudioDeckId && !audioDeckLayer && !m_soundtrackGuardFlag)
+        CloseEndedSoundtracks(item, shown, oldNotify, continuation, oldGroupStart, oldPage);
+    m_notify = notify;
+
+    if (item->GetCueType() == CueTypeSoundControl)
+        ApplySoundControl(item);
+
+    bool restartSoundtrack = true;
+    if (flags & OUTPUT_RESHOW) {
+        CMediaHandle* handle = GetSoundtrackLayer().GetHandle();
+        const bool audioLoaded = handle && handle->HasControl() && handle->IsAudioLoaded();
+        if ((media->Soundtrack.EndsWithCue && audioLoaded) || (!media->Soundtrack.EndsWithCue && continuation))
+            restartSoundtrack = false;
+    }
+
+    if (soundCue || (!(flags & OUTPUT_ONLY_BACKGROUND) && media->Foreground.SourceType == kSourceNone &&
+                     media->GetCurrentBackgroundData().SourceType == kSourceNone)) {
+        SoundPath(item, notify, restartSoundtrack, source, senderId, flags, playMode);
+        return true;
+    }
+
+    StopTransition();
+    std::unique_ptr<CMainItem> copy;
+    CMediaItem* newItem = media;
+    if (item != shown) {
+        copy = CloneItem(*item);
+        newItem = static_cast<CMediaItem*>(copy.get());
+    }
+    CMediaItem* shownMedia = AsMedia(shown);
+
+    // What of the shown background keeps running.
+    bool keepBackground = false;
+    if (shownMedia) {
+        CMediaData& old = shownMedia->GetCurrentBackgroundData();
+        keepBackground = (shownMedia->IsBackgroundMoving() || old.SourceType != kSourceNone) && !old.EndsWithCue &&
+                         newItem->GetCurrentBackgroundData().SourceType == kSourceNone &&
+                         newItem->Foreground.SourceType != kSourceWeb;
+    }
+    if (!keepBackground &&
+        (continuation || newItem->GetCurrentBackgroundData().SourceType == kSourceCapture ||
+         newItem->Foreground.SourceType == kSourceCapture || m_soundtrackGuardFlag)) {
+        CMediaHandle* handle = m_layer.GetHandle();
+        const bool open = m_layer.m_playerWindow || (handle && handle->HasControl() && handle->IsSourceLoaded(0));
+        if (open)
+            keepBackground = m_layer.m_mediaName == newItem->GetCurrentBackgroundData().GetSourceDescription();
+    }
+    if (keepBackground && shownMedia && !(flags & OUTPUT_ONLY_BACKGROUND) && newItem != shownMedia)
+        newItem->GetCurrentBackgroundData() = shownMedia->GetCurrentBackgroundData();
+    if (m_backgroundOverride) {
+        if (!(flags & OUTPUT_ONLY_BACKGROUND))
+            keepBackground = m_backgroundOverride->GetBackgroundCueType() != CueTypeImage && shown && shown->IsVisual();
+        else
+            keepBackground = false;
+        newItem->GetCurrentBackgroundData() = *m_backgroundOverride;
+    }
+    const bool keepLayers = continuation && item->HasSubItems() && (flags & OUTPUT_RESHOW);
+    const bool newMoving = ShowsMotion(newItem);
+    const bool oldMoving = !shownMedia || ShowsMotion(shownMedia);
+
+    // The picture the change starts from.
+    if (shownMedia && !oldMoving) {
+        CMediaHandle* bg = m_layer.GetHandle();
+        CMediaHandle* fg = GetForegroundWindow().GetOwnLayer().GetHandle();
+        const bool active = (bg && bg->HasControl() && bg->IsSourceLoaded(0)) ||
+                            (fg && fg->HasControl() && fg->IsSourceLoaded(1)) || m_layer.m_playerWindow ||
+                            GetForegroundWindow().GetOwnLayer().m_playerWindow ||
+                            shownMedia->GetCueType() == CueTypePDF;
+        if (!keepBackground && !keepLayers && active) {
+            if (!m_backgroundOverride)
+                GetForegroundWindow().GetOwnLayer().Pause(0);
+            m_layer.Pause(0);
+            CaptureShownPicture();
+        } else {
+            std::lock_guard guard(m_shownLock);
+            m_shownPicture = GetPicture();
+        }
+    }
+
+    // The advance of the new cue.
+    m_advanceType = (flags & OUTPUT_NO_ADVANCE) ? 0 : newItem->GetAdvanceType(playMode, source, senderId);
+    if (m_advanceType == 1 && !(flags & OUTPUT_ONLY_BACKGROUND))
+        StartAdvanceTimer(newItem, playMode, senderId);
+
+    const wxRect pictureRect = GetPictureRect();
+    if (newMoving) {
+        CMotionManager& layer = m_layer.m_pFollow ? *m_layer.m_pFollow : m_layer;
+        if (CMediaHandle* handle = layer.GetHandle()) {
+            const RECT rect{pictureRect.x, pictureRect.y, pictureRect.GetRight() + 1, pictureRect.GetBottom() + 1};
+            if (!m_backgroundVideoRunning)
+                handle->AddRenderWindow(this, &rect, ULONG(newItem->GetCurrentBackgroundData().BackgroundColor));
+            if (!keepBackground && handle->HasControl()) {
+                UnlistLayer(&m_layer);
+                handle->NewSource();
+                if (!m_backgroundVideoRunning && !(flags & OUTPUT_ONLY_BACKGROUND)) {
+                    std::lock_guard guard(m_shownLock);
+                    if (m_shownPicture.IsOk()) {
+                        const CDibPicture still = RgbaToDib(m_shownPicture);
+                        handle->SetBitmap(1, 0, &still, 255, false, 0, &rect);
+                    }
+                }
+            }
+        }
+    }
+
+    CPreviewWnd::ShowItem(newItem, dynamic_cast<wxWindow*>(notify), flags | 0x3, keepLayers, keepBackground, -1,
+                          senderId);
+
+    // Video changes are cuts until the mixer's transitions join.
+    if (newMoving && !keepBackground) {
+        if (CMediaHandle* handle = m_layer.GetHandle(); handle && handle->HasControl())
+            handle->RunTransition(0, wxString(), 0);
+    } else if (CMediaHandle* handle = GetForegroundWindow().GetOwnLayer().GetHandle();
+               handle && handle->HasControl() && handle->IsVideoLoaded(1)) {
+        handle->RunTransition(0, wxString(), 0);
+    }
+    m_backgroundVideoRunning = newMoving ? 1 : 0;
+
+    // Picture changes are cuts as well: the new picture is shown at once.
+    {
+        std::lock_guard guard(m_shownLock);
+        m_shownPicture = GetPicture();
+    }
+    Present();
+    if (GetHandle())
+        Refresh(false);
+
+    // Soundtracks of the pages.
+    auto* now = AsMedia(GetShownItem());
+    if (now && now->HasSubItems()) {
+        const int32_t number = now->GetUniqueNumber();
+        if ((flags & OUTPUT_RESTART) && now->Soundtrack.SourceType == kSourceFile && m_soundtrackGuardValue < 0) {
+            if (m_soundtrackGuardFlag)
+                m_soundtrackGuardValue = 1;
+            OpenSoundtrackLayer(now->Soundtrack, CLayerKey{number, -1, notify}, senderId);
+        }
+        const int page = now->GetCurrentPage(false);
+        if (!(now->GetCueType() == CueTypePowerPoint && page >= now->GetPageCount())) {
+            CMediaData& pageTrack = now->GetVerseCueData(page).Soundtrack;
+            if (pageTrack.SourceType == kSourceFile && !m_soundtrackGuardFlag && m_soundtrackGuardValue < 0)
+                OpenSoundtrackLayer(pageTrack, CLayerKey{number, page, notify}, senderId);
+        }
+        if (now->IsDBItem() && page < now->Slides.GetSize() && now->Slides[page].Sub > 1 && !m_pageGroup[2] &&
+            m_pageGroup[1] >= 0) {
+            CMediaData& first = now->GetVerseCueData(m_pageGroup[1]).Soundtrack;
+            if (first.SourceType == kSourceFile)
+                OpenSoundtrackLayer(first, CLayerKey{number, m_pageGroup[1], notify}, senderId);
+        }
+    } else if (now && restartSoundtrack && now->Soundtrack.SourceType == kSourceFile) {
+        OpenSoundtrackLayer(now->Soundtrack, CLayerKey{now->GetUniqueNumber(), -1, notify}, senderId);
+    }
+
+    if ((source == FIRE_SOURCE_CUE_MANAGER || source == FIRE_SOURCE_DECK_ENGINE || source == 6) &&
+        m_advanceType == 5)
+        Advance();
+    EndOfFire(GetShownItem(), notify);
+    return true;
+}
+
+void CMonitorWnd::SoundPath(const CMainItem* item, wxEvtHandler* notify, bool restartSoundtrack, int source,
+                            int senderId, uint32_t flags, int playMode)
+{
+    CMediaItem* media = AsMedia(item);
+    if (restartSoundtrack && media->Soundtrack.SourceType == kSourceFile)
+        OpenSoundtrackLayer(media->Soundtrack, CLayerKey{item->GetUniqueNumber(), -1, notify}, senderId);
+    m_source = source;
+    m_notify = notify;
+    m_advanceType = media->GetAdvanceType(playMode, source, senderId);
+    if (!GetShownItem()) {
+        // The sound cue becomes the shown cue; the live window draws nothing for it.
+        CPreviewWnd::ShowItem(item, dynamic_cast<wxWindow*>(notify), flags | 0x3, 0, 0, -1, senderId);
+    } else if (CMediaItem* shown = AsMedia(GetShownItem())) {
+        shown->GetCurrentSoundtrackData() = media->Soundtrack;
+    }
+    if (m_advanceType == 1 && !(flags & OUTPUT_ONLY_BACKGROUND))
+        StartAdvanceTimer(media, playMode, senderId);
+    EndOfFire(GetShownItem(), notify);
+    if ((source == FIRE_SOURCE_CUE_MANAGER || source == FIRE_SOURCE_DECK_ENGINE || source == 6) &&
+        m_advanceType == 5)
+        Advance();
+}
+
+void CMonitorWnd::ClearSteps()
+{
+    StopTransition();
+    // Lets a screen copy in progress end before the pictures go.
+    wxMilliSleep(kClearPauseMs);
+    {
+        std::lock_guard guard(GetPictureLock());
+        CRgbaPicture& picture = GetPicture();
+        picture.Create(picture.GetWidth(), picture.GetHeight());
+        GetPictureSurface().Assign(picture);
+    }
+    {
+        std::lock_guard guard(m_shownLock);
+        m_shownPicture.Create(m_shownPicture.GetWidth(), m_shownPicture.GetHeight());
+    }
+    for (int i = 0; i < 2; ++i)
+        if (CTransparentWnd* text = GetTextTransitionWindow(i)) {
+            text->SetLayerPicture(CRgbaPicture());
+            text->ShowLayer(false);
+        }
+    CloseSoundtrack(-1);
+    while (!m_extraLayers.empty())
+        CloseSoundtrack(0);
+    CPreview::Clear();
+    m_pageGroup[0] = m_pageGroup[1] = -1;
+    m_pageGroup[2] = 0;
+    Present();
+    if (GetHandle()) {
+        Refresh(true);
+        Update();
+    }
+    EndOfFire(nullptr, m_notify.get());
+}
+
+void CMonitorWnd::EndOfFire(const CMainItem* item, wxEvtHandler*)
+{
+    StageNextItem next;
+    if (item && m_hooks.nextItem)
+        next = m_hooks.nextItem(item);
+    TheStageDisplayManager().ShowItem(item, next);
+    PublishLiveCue(item);
+}
+
+void CMonitorWnd::PublishLiveCue(const CMainItem* item)
+{
+    if (m_source != FIRE_SOURCE_CUE_MANAGER || !item || !m_hooks.publishLiveCue)
+        return;
+    const auto* media = dynamic_cast<const CMediaItem*>(item);
+    m_hooks.publishLiveCue(item->GetUniqueNumber(), media ? media->GetDisplayVerseNumber(media->GetCurrentPage(false))
+                                                          : item->GetCurrentPage(false));
+}
+
+void CMonitorWnd::WriteScreenSnapshot(const CMainItem* item)
+{
+    const wxString path = m_hooks.screenSnapshotPath ? m_hooks.screenSnapshotPath() : wxString();
+    if (path.empty())
+        return;
+    CReaderWriterLock* lock = m_hooks.remoteFilesLock ? m_hooks.remoteFilesLock() : nullptr;
+    if (!lock)
+        lock = &OwnRemoteFilesLock();
+    if (m_hooks.setScreenStamp)
+        m_hooks.setScreenStamp(wxDateTime::Now().Format("%d%H%M%S"));
+    const MonitorSize size = TheMonitorConfig().GetMonitorSizeByRole(ROLE_MAIN);
+    const int height = size.cx > 0 ? OutputMulDiv(kSnapshotWidth, size.cy * 10, size.cx * 10) : 0;
+    if (height <= 0)
+        return;
+    CRgbaPicture picture(kSnapshotWidth, height);
+    if (item)
+        RenderItemPicture(const_cast<CMainItem*>(item), picture, item->GetCurrentPage(false), true, true, -1, false, 0);
+    std::string bytes;
+    if (EncodeJpegBytes(picture, bytes))
+        WriteSnapshotUnderLock(*lock, path, bytes);
+}
+
+void CMonitorWnd::StartAdvanceTimer(const CMainItem* item, int playMode, int senderId)
+{
+    const auto* media = dynamic_cast<const CMediaItem*>(item);
+    if (!media)
+        return;
+    m_advanceTimeMs = media->GetAdvanceTime(playMode, senderId);
+    m_advanceTimer.StartOnce(std::max(1, int(m_advanceTimeMs)));
+    m_advanceTimerId = kAdvanceTimerId;
+}
+
+void CMonitorWnd::Reshow()
+{
+    const CMainItem* shown = GetShownItem();
+    if (!shown)
+        return;
+    const uint32_t flags = m_flags | (shown->HasSubItems() ? uint32_t(OUTPUT_RESHOW) : 0u);
+    ShowItem(shown, m_source, m_notify.get(), flags, 0, 0);
+}
+
+void CMonitorWnd::ClearOutput()
+{
+    ShowItem(nullptr, m_source, m_notify.get(), OUTPUT_RESHOW, 0, 0);
+}
+
+void CMonitorWnd::ShowItemBackground(const CMainItem* item, int senderId)
+{
+    const auto* media = dynamic_cast<const CMediaItem*>(item);
+    if (!media)
+        return;
+    m_overrideSender = senderId;
+    const CCueData& page = media->GetVerseCueData(media->GetCurrentPage(false));
+    m_backgroundOverride = std::make_unique<CMediaData>(kLayerBackground);
+    *m_backgroundOverride = page.Foreground;
+    static_cast<CMDTransition&>(*m_backgroundOverride) = static_cast<const CMDTransition&>(media->Foreground);
+    if (m_lastItem) {
+        const int type = m_backgroundOverride->GetBackgroundCueType();
+        if (senderId == kFileDeckId && (type == CueTypeAnimation || type == CueTypeVideo))
+            m_backgroundOverride->PlayTimes = 0;
+        if (m_lastItem->IsVisual()) {
+            std::unique_ptr<CMainItem> last = CloneItem(*m_lastItem);
+            ShowItem(last.get(), m_source, m_notify.get(), (m_flags & ~OUTPUT_RESHOW) | OUTPUT_ONLY_BACKGROUND,
+                     m_playMode, m_senderId);
+            if (last->IsTextItem() && AsMedia(last.get())->IsBackgroundVideo() && GetHandle())
+                Refresh(true);
+            return;
+        }
+    }
+    CMediaItem temporary(media->GetCueType());
+    static_cast<CMediaData&>(temporary.Background) = page.Foreground;
+    ShowItem(&temporary, m_source, m_notify.get(), (m_flags & ~OUTPUT_RESHOW) | OUTPUT_ONLY_BACKGROUND, m_playMode,
+             m_senderId);
+}
+
+bool CMonitorWnd::ClearBackgroundOverride(int senderId)
+{
+    if (!m_backgroundOverride || senderId != m_overrideSender)
+        return false;
+    m_backgroundOverride.reset();
+    return true;
+}
+
+void CMonitorWnd::HideOutput()
+{
+    wxWindow* outer = GetParent() && GetParent()->IsTopLevel() ? GetParent() : this;
+    m_savedRect = outer->GetRect();
+    outer->Move(-10000, -10000);
+    outer->Hide();
+}
+
+void CMonitorWnd::RestoreOutput()
+{
+    if (m_savedRect.IsEmpty())
+        return;
+    wxWindow* outer = GetParent() && GetParent()->IsTopLevel() ? GetParent() : this;
+    outer->Move(m_savedRect.GetPosition());
+    outer->Show();
+    m_savedRect = wxRect();
+}
+
+void CMonitorWnd::StopTransition()
+{
+    // No transition runs until picture transitions join: every change is a cut.
+}
+
+bool CMonitorWnd::IsShownOnStage() const
+{
+    return GetShownItem() && TheMonitorConfig().GetDisplayMode() == 3;
+}
+
+bool CMonitorWnd::HasEmbeddedPlayer()
+{
+    return m_layer.m_playerWindow || GetForegroundWindow().GetOwnLayer().m_playerWindow;
+}
+
+// ---------------------------------------------------------------- overrides
+
+void CMonitorWnd::Reposition()
+{
+    if (GetLiveOutputWindow() != this) {
+        const wxSize size = GetHandle() ? GetClientSize() : wxSize();
+        if (size.x <= 0 || size.y <= 0)
+            return;
+        CPreviewWnd::Reposition();
+        return;
+    }
+    StopTransition();
+    CPreviewWnd::Reposition();
+    std::lock_guard guard(m_shownLock);
+    m_shownPicture = GetPicture();
+}
+
+void CMonitorWnd::Repaint()
+{
+    CMotionManager* layers[3] = {GetLayer(2), GetLayer(0), GetLayer(1)};
+    LONG positions[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        CMediaHandle* handle = layers[i]->GetHandle();
+        positions[i] = handle && handle->HasControl() ? handle->GetPosition(i == 2 ? 0 : (i == 1 ? 0 : 1)) : -1;
+    }
+    CPreviewWnd::Repaint();
+    for (int i = 0; i < 3; ++i)
+        if (positions[i] >= 0)
+            layers[i]->Seek(positions[i]);
+    Present();
+    if (GetHandle())
+        Refresh(false);
+}
+
+void CMonitorWnd::CloseSoundtrack(int index)
+{
+    if (index < 0) {
+        UnlistLayer(&GetSoundtrackLayer());
+        GetSoundtrackLayer().Close(this);
+        return;
+    }
+    if (index >= int(m_extraLayers.size()))
+        return;
+    std::unique_ptr<CMotionManager> layer = std::move(m_extraLayers[size_t(index)]);
+    m_extraLayers.erase(m_extraLayers.begin() + index);
+    UnlistLayer(layer.get());
+    layer->Close(this);
+}
+
+bool CMonitorWnd::OpenLayerMedia(CMediaData& media, int layerIndex, CMotionManager* hostLayer, uint32_t flags,
+                                 int deckId)
+{
+    if (!CPreviewWnd::OpenLayerMedia(media, layerIndex, hostLayer, flags, deckId))
+        return false;
+    if (!(flags & OUTPUT_NOT_LISTED) && !((flags & OUTPUT_ONLY_BACKGROUND) && layerIndex == 1))
+        ListLayer(GetLayer(layerIndex));
+    if (GetHandle())
+        Update();
+    return true;
+}
+
+void CMonitorWnd::CloseLayer(int index)
+{
+    CMotionManager* layer = GetLayer(index == 1 ? 1 : 0);
+    CMotionManager& playing = layer->m_pFollow ? *layer->m_pFollow : *layer;
+    CMediaHandle* handle = playing.GetHandle();
+    const bool hadVideo = handle && handle->HasControl() && handle->IsVideoLoaded(layer->m_pFollow ? 1 : 0);
+    CPreviewWnd::CloseLayer(index);
+    if (hadVideo) {
+        if (m_hooks.mediaFinished)
+            m_hooks.mediaFinished(-1, index == 1 ? 1 : 0);
+        UnlistLayer(layer);
+    }
+}
+
+bool CMonitorWnd::ShowFlashLayer(CMediaData& media, int layerIndex, uint32_t flags, int unused)
+{
+    if (!CPreviewWnd::ShowFlashLayer(media, layerIndex, flags, unused))
+        return false;
+    if (!(flags & OUTPUT_NOT_LISTED) && !((flags & OUTPUT_ONLY_BACKGROUND) && layerIndex == 1)) {
+        ListLayer(GetLayer(layerIndex));
+        GetLayer(layerIndex)->Play(0);
+    }
+    return true;
+}
+
+void CMonitorWnd::ClosePlayerWindow(int index)
+{
+    CMotionManager* layer = GetLayer(index == 1 ? 1 : 0);
+    const bool existed = layer->m_playerWindow && layer->m_playerWindow->IsWindow();
+    if (existed)
+        UnlistLayer(layer);
+    CPreviewWnd::ClosePlayerWindow(index);
+    if (existed && m_hooks.mediaFinished)
+        m_hooks.mediaFinished(-1, index == 1 ? 1 : 0);
+}
+
+bool CMonitorWnd::OpenSoundtrackLayer(CMediaData& media, const CLayerKey& key, int)
+{
+    // The soundtrack part of the output chooses between the own layer and extra ones.
+    return OpenSoundtrack(media, key);
+}
+
+bool CMonitorWnd::IsContinuation(const CMainItem* item, wxEvtHandler* notify, bool restart)
+{
+    const CMainItem* shown = GetShownItem();
+    if (!shown || !item)
+        return false;
+    if (notify == m_notify.get() && m_source != FIRE_SOURCE_CUE_MANAGER && m_source != FIRE_SOURCE_DECK_ENGINE)
+        return true;
+    const bool sameNumber = item->GetUniqueNumber() == shown->GetUniqueNumber();
+    if (sameNumber && !restart)
+        return true;
+    if (sameNumber && item->GetCueType() == CueTypePowerPoint)
+        return true;
+    return false;
+}
+
+void CMonitorWnd::CloseEndedSoundtracks(const CMainItem*, const CMainItem*, wxEvtHandler*, bool, int, int) {}
+
+void CMonitorWnd::ApplySoundControl(const CMainItem*) {}
+
+void CMonitorWnd::Advance()
+{
+    CMainItem* shown = const_cast<CMainItem*>(GetShownItem());
+    if (m_source != FIRE_SOURCE_CUE_MANAGER && m_source != FIRE_SOURCE_DECK_ENGINE) {
+        if (shown && shown->HasSubItems()) {
+            const int count = shown->GetPageCount();
+            int page = shown->GetCurrentPage(false) + 1;
+            if (page >= count)
+                page = 0;
+            shown->SetCurrentPage(page);
+            if (page != 0) {
+                ShowItem(shown, m_source, m_notify.get(), OUTPUT_RESHOW, 0, 0);
+                return;
+            }
+        }
+        ShowItem(nullptr, m_source, m_notify.get(), OUTPUT_RESHOW, 0, 0);
+        return;
+    }
+    int32_t target = -3;
+    if (const auto* media = dynamic_cast<const CMediaItem*>(shown);
+        media && media->GetCueType() == CueTypeSoundControl && (!media->HasSubItems() || OnLastPage(*media)))
+        target = media->GetAdvanceTarget();
+    // A target destroyed meanwhile gets nothing.
+    if (wxEvtHandler* notify = m_notify.get(); notify && m_hooks.postAdvanceDue)
+        m_hooks.postAdvanceDue(notify, target);
+}
+
+void CMonitorWnd::StartTextFade()
+{
+    m_textFadeTimer.Start(kTextFadeIntervalMs);
+}
+
+// ---------------------------------------------------------------- messages
+
+void CMonitorWnd::OnAdvanceTimer(wxTimerEvent&)
+{
+    m_advanceTimer.Stop();
+    m_advanceTimerId = 0;
+    const CMainItem* shown = GetShownItem();
+    if (shown) {
+        if (!(shown->HasSubItems() && !OnLastPage(*shown))) {
+            if (const auto* media = dynamic_cast<const CMediaItem*>(shown); media && media->Soundtrack.EndsWithCue)
+                CloseSoundtrack(-1);
+        }
+    }
+    Advance();
+}
+
+void CMonitorWnd::OnTextFadeTimer(wxTimerEvent&)
+{
+    CTransparentWnd* first = GetTextTransitionWindow(0);
+    CTransparentWnd* second = GetTextTransitionWindow(1);
+    auto* shown = AsMedia(GetShownItem());
+    const bool text = shown && shown->IsTextItem();
+    const double duration = std::max<int32_t>(1, m_textFadeDuration);
+    const int alpha = int(double(NowMs() - m_textFadeStart) / duration * 255.0);
+    if (alpha < 255 && text) {
+        if (first)
+            first->SetLayeredAttributes(first->GetColourKey(), alpha);
+        if (second)
+            second->SetLayeredAttributes(second->GetColourKey(), 255 - alpha);
+        return;
+    }
+    m_textFadeTimer.Stop();
+    if (first)
+        first->SetLayeredAttributes(first->GetColourKey(), 255);
+    if (second)
+        second->SetLayeredAttributes(second->GetColourKey(), 0);
+    if (text && first && !first->GetLayerPicture().IsOk())
+        ShowItem(shown, GetNotifyWindow(), kShowItemRecompose, 0, 0, -1, 0);
+    if (text && GetForegroundWindow().IsForegroundWindowCreated()) {
+        // The text stays on the foreground layer once the fade is over.
+        GetForegroundWindow().SetLayerPicture(GetPicture());
+        GetForegroundWindow().ShowLayer(true);
+    }
+    if (first)
+        first->ShowLayer(false);
+    if (second)
+        second->ShowLayer(false);
+}
+
+void CMonitorWnd::OnClipEnded(wxEvent& event)
+{
+    auto& ended = static_cast<CClipEndedEvent&>(event);
+    CMediaHandle* handle = ended.GetHandle();
+    const auto report = [this](int32_t item, int kind) {
+        if (m_hooks.mediaFinished)
+            m_hooks.mediaFinished(item, kind);
+    };
+    if (handle && handle == GetSoundtrackLayer().GetHandle()) {
+        report(GetSoundtrackLayer().m_key.item, 2);
+        if (m_advanceType == 4) {
+            CloseSoundtrack(-1);
+            Advance();
+        }
+        return;
+    }
+    for (size_t i = 0; i < m_extraLayers.size(); ++i)
+        if (handle && handle == m_extraLayers[i]->GetHandle()) {
+            report(m_extraLayers[i]->m_key.item, 2);
+            if (m_advanceType == 4) {
+                CloseSoundtrack(int(i));
+                Advance();
+            }
+            return;
+        }
+    if (!(handle == m_layer.GetHandle() && ended.GetSlot() == 0)) {
+        report(-1, 1);
+        if (m_advanceType == 3)
+            Advance();
+        return;
+    }
+    report(-1, 0);
+    if (m_advanceType == 2) {
+        const CMainItem* shown = GetShownItem();
+        if (shown && shown->HasSubItems() && !OnLastPage(*shown)) {
+            m_layer.Seek(m_layer.m_playFrom);
+            m_layer.Play(0);
+        }
+        Advance();
+    }
+}
+
+void CMonitorWnd::OnOutputEnable(wxCommandEvent&)
+{
+    Enable(true);
+}
+
+void CMonitorWnd::OnScreenCopyResult(wxCommandEvent&)
+{
+    // The screen copy for the viewers joins with the preview engines.
+}
+
+void CMonitorWnd::OnSetFocus(wxFocusEvent& event)
+{
+    event.Skip();
+    if (!HasEmbeddedPlayer()) {
+        if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr; top && top != wxGetTopLevelParent(this))
+            top->SetFocus();
+    }
+}
+
+void CMonitorWnd::ListLayer(CMotionManager* layer)
+{
+    if (!layer || std::find(m_nowPlaying.begin(), m_nowPlaying.end(), layer) != m_nowPlaying.end())
+        return;
+    m_nowPlaying.push_back(layer);
+    if (m_hooks.listNowPlaying)
+        m_hooks.listNowPlaying(layer);
+}
+
+void CMonitorWnd::UnlistLayer(CMotionManager* layer)
+{
+    const auto it = std::find(m_nowPlaying.begin(), m_nowPlaying.end(), layer);
+    if (it == m_nowPlaying.end())
+        return;
+    m_nowPlaying.erase(it);
+    if (m_hooks.unlistNowPlaying)
+        m_hooks.unlistNowPlaying(layer);
+}
+
+void CMonitorWnd::CaptureShownPicture()
+{
+    // The presenter's last frame is what the screen shows; no screen grab.
+    std::lock_guard drawing(m_drawing);
+    std::lock_guard guard(m_shownLock);
+    m_shownPicture = m_presenter.GetLastFrame();
+}
+
+// ---------------------------------------------------------------- presenting
+
+void CMonitorWnd::GetRenderSize(LONG* width, LONG* height)
+{
+    const wxSize size = GetHandle() ? GetClientSize() : wxSize();
+    if (width)
+        *width = size.x;
+    if (height)
+        *height = size.y;
+}
+
+void CMonitorWnd::PresentFrame(std::shared_ptr<const CVideoFrame> frame)
+{
+    m_presenter.TakeFrame(std::move(frame));
+    CallAfter([this] {
+        if (GetHandle())
+            RefreshRect(GetPictureRect(), false);
+    });
+}
+
+void CMonitorWnd::Present()
+{
+    std::vector<CPictureLayer*> layers;
+    const auto& attached = GetLayers();
+    CPictureLayer* foreground = &GetForegroundWindow();
+    // The foreground window lies under the transparent layer, the text windows and
+    // the keyed message.
+    if (std::find(attached.begin(), attached.end(), foreground) != attached.end())
+        layers.push_back(foreground);
+    for (CPictureLayer* layer : attached)
+        if (layer != foreground)
+            layers.push_back(layer);
+    std::lock_guard guard(GetPictureLock());
+    m_presenter.Compose(GetPictureSurface(), m_backgroundVideoRunning != 0, GetPictureRect(), layers);
+}
+
+bool CMonitorWnd::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area)
+{
+    Present();
+    cairo_surface_t* surface = m_presenter.GetComposed().GetCairoSurface();
+    if (!surface)
+        return false;
+    cairo_save(cr);
+    cairo_rectangle(cr, area.x, area.y, area.width, area.height);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, surface, picture.x, picture.y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}

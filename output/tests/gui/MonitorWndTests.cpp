@@ -1,0 +1,373 @@
+#include "output/gui/MonitorWnd.h"
+#include "output/gui/OutputWindows.h"
+
+#include "model/TextItem.h"
+#include "media/ImageFilters.h"
+#include "output/ItemPicture.h"
+#include "output/MonitorConfig.h"
+#include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <gdk/gdk.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <filesystem>
+
+namespace {
+
+const wxString kWhiteText = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
+                            "\\f0\\cf1\\fs200 HI\\par}";
+
+void Settle(int rounds = 20)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+// What the X server shows at a rectangle of the root window.
+wxImage GrabRoot(const wxRect& rect)
+{
+    wxImage image(rect.width, rect.height);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width, rect.height);
+    if (!pixbuf)
+        return image;
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+bool Near(const unsigned char* p, int r, int g, int b, int tolerance = 8)
+{
+    return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+}
+
+// Share of the image's pixels near the colour.
+double ShareOf(const wxImage& image, int r, int g, int b)
+{
+    const unsigned char* p = image.GetData();
+    const size_t n = size_t(image.GetWidth()) * size_t(image.GetHeight());
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i, p += 3)
+        count += Near(p, r, g, b) ? 1 : 0;
+    return n ? double(count) / double(n) : 0;
+}
+
+// Waits (a bounded while) until the screen shows what the check wants.
+template <class Check>
+bool ScreenSoon(const wxRect& rect, Check check)
+{
+    for (int i = 0; i < 100; ++i) {
+        Settle(2);
+        if (check(GrabRoot(rect)))
+            return true;
+    }
+    return false;
+}
+
+// One slide of white text on a colour background (0x00BBGGRR).
+std::unique_ptr<CTextItem> TextCue(int32_t number, uint32_t colour, int pages = 1)
+{
+    auto cue = std::make_unique<CTextItem>();
+    cue->UniqueNumber = number;
+    cue->Slides.RemoveAll();
+    for (int i = 0; i < pages; ++i) {
+        CVerse slide(SlideText);
+        slide.Text = kWhiteText;
+        slide.Background.SourceType = i == 0 ? kSourceColor : kSourceNone;
+        slide.Background.BackgroundColor = int32_t(colour);
+        cue->Slides.Add(slide);
+    }
+    cue->Foreground.SourceType = kSourceEmbeddedText;
+    cue->Background.SourceType = kSourceColor;
+    cue->Background.BackgroundColor = int32_t(colour);
+    cue->CurrentPage = 0;
+    return cue;
+}
+
+constexpr uint32_t kBlue = 0xFF0000;
+
+// The program's monitor configuration over a list of displays of the test's choosing
+// (the first one is the Xvfb screen), with the output windows laid out by each apply.
+struct OutputFixture {
+    std::vector<CDisplayDescription> displays;
+    CDisplayOptions options;
+    int rectChanges = 0;
+    bool aspectChanged = false;
+    wxWindow* substitute = nullptr;
+    std::vector<std::pair<wxEvtHandler*, int32_t>> advances;
+    std::vector<int32_t> fired;
+    wxString snapshot;
+
+    explicit OutputFixture(int displayCount = 1)
+    {
+        MessageBoxTestMode::Enable(true);
+        SetTextEdgeSoftening(0, 0);
+        CDisplayDescription first;
+        first.geometry = first.workArea = {0, 0, 1920, 1080};
+        first.primary = true;
+        displays.push_back(first);
+        if (displayCount > 1) {
+            CDisplayDescription second;
+            second.geometry = second.workArea = {1920, 0, 3200, 720};
+            displays.push_back(second);
+        }
+        options.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
+        options.MainEnable = displayCount > 1 ? 1 : 0;
+        options.OverlayFullScreen = 0;
+        options.MouseMode = 0;
+        CMonitorConfigHooks hooks;
+        hooks.listDisplays = [this] { return displays; };
+        hooks.reloadOptions = [this](CDisplayOptions& o) { o = options; };
+        hooks.layOutOutputWindows = [](int) { TheOutputWindows().CreateOutputWindows(); };
+        TheMonitorConfig().SetHooks(hooks);
+
+        COutputWindowsHooks windows;
+        windows.substitutePreview = [this] { return substitute; };
+        windows.alwaysOnTop = [] { return true; };
+        windows.outputRectChanged = [this](bool aspect, int) {
+            ++rectChanges;
+            aspectChanged = aspect;
+        };
+        TheOutputWindows().SetHooks(windows);
+        TheMonitorConfig().Refresh();
+        Settle();
+
+        snapshot = wxString::FromUTF8(testsupport::MakeTempDir("screenjpg") + "/screen.jpg");
+        CMonitorHooks monitor;
+        monitor.postAdvanceDue = [this](wxEvtHandler* target, int32_t code) { advances.emplace_back(target, code); };
+        monitor.itemFired = [this](int, int32_t number, int32_t) { fired.push_back(number); };
+        monitor.screenSnapshotPath = [this] { return snapshot; };
+        Monitor()->SetHooks(monitor);
+    }
+    ~OutputFixture()
+    {
+        TheOutputWindows().DestroyWindows();
+        TheMonitorConfig().SetHooks({});
+        Settle(5);
+    }
+    CMonitorWnd* Monitor() const { return TheOutputWindows().GetMonitorWindow(); }
+    // The picture rectangle in screen coordinates.
+    wxRect ScreenPicture() const
+    {
+        wxRect r = Monitor()->GetPictureRect();
+        r.SetPosition(Monitor()->ClientToScreen(r.GetPosition()));
+        return r;
+    }
+};
+
+TEST(LiveOutput, AFiredTextCueShowsItsBackgroundAndTextAndSwitchesASingleScreenToTheOverlay)
+{
+    OutputFixture f;
+    TheMonitorConfig().SetDisplayMode(0);
+    Settle();
+    ASSERT_NE(f.Monitor(), nullptr);
+    EXPECT_FALSE(TheOutputWindows().GetOutputFrame()->IsShown()); // no preview to host it
+
+    // A sound cue leaves the single screen alone.
+    CMediaItem sound(CueTypeSound);
+    sound.UniqueNumber = 5;
+    f.Monitor()->ShowItem(&sound, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    EXPECT_EQ(TheMonitorConfig().GetDisplayMode(), 0);
+
+    auto cue = TextCue(7, kBlue);
+    f.Monitor()->ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    EXPECT_EQ(TheMonitorConfig().GetDisplayMode(), 1);
+    ASSERT_TRUE(TheOutputWindows().GetOutputFrame()->IsShown());
+    EXPECT_EQ(f.fired.back(), 7);
+    const wxRect picture = f.ScreenPicture();
+    ASSERT_FALSE(picture.IsEmpty());
+    EXPECT_TRUE(ScreenSoon(picture, [](const wxImage& grab) {
+        // Mostly the blue background, with some white text.
+        return ShareOf(grab, 0, 0, 255) > 0.5 && ShareOf(grab, 255, 255, 255) > 0.005;
+    }));
+}
+
+TEST(LiveOutput, AClearGivesBlackAndABlackSnapshotWhileTheServerIsOn)
+{
+    OutputFixture f;
+    TheMonitorConfig().SetDisplayMode(1);
+    Settle();
+    f.Monitor()->Hooks().serverOn = [] { return true; };
+    auto cue = TextCue(8, kBlue);
+    f.Monitor()->ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    wxImage jpg;
+    ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
+    EXPECT_EQ(jpg.GetWidth(), 1024);
+    EXPECT_EQ(jpg.GetHeight(), 768); // the main output's stored 800 x 600 (no second display)
+    EXPECT_GT(ShareOf(jpg, 0, 0, 255), 0.5);
+    const wxRect picture = f.ScreenPicture();
+    ASSERT_TRUE(ScreenSoon(picture, [](const wxImage& grab) { return ShareOf(grab, 0, 0, 255) > 0.5; }));
+
+    f.Monitor()->ShowItem(nullptr, 0, nullptr, 0, 0, 0);
+    EXPECT_EQ(f.Monitor()->GetShownItem(), nullptr);
+    EXPECT_EQ(f.fired.back(), -1);
+    ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
+    EXPECT_GT(ShareOf(jpg, 0, 0, 0), 0.99);
+    EXPECT_TRUE(ScreenSoon(picture, [](const wxImage& grab) { return ShareOf(grab, 0, 0, 0) > 0.99; }));
+}
+
+TEST(LiveOutput, EdgeCasesOfFiring)
+{
+    OutputFixture f;
+    TheMonitorConfig().SetDisplayMode(1);
+    Settle();
+    CMonitorWnd& w = *f.Monitor();
+    wxEvtHandler fireManager;
+
+    // A page step of the same lyric cue (0x10) is a continuation: the second page has
+    // no background of its own and keeps the first one's.
+    auto song = TextCue(20, kBlue, 2);
+    w.ShowItem(song.get(), FIRE_SOURCE_CUE_MANAGER, &fireManager, 0, 0, 0);
+    song->CurrentPage = 1;
+    EXPECT_TRUE(w.IsContinuation(song.get(), &fireManager, false));
+    EXPECT_FALSE(w.IsContinuation(song.get(), &fireManager, true)); // 0x4000 restarts
+    w.ShowItem(song.get(), FIRE_SOURCE_CUE_MANAGER, &fireManager, OUTPUT_RESHOW, 0, 0);
+    EXPECT_EQ(w.GetCurrentPage(), 1);
+    const CRgbaPicture& picture = w.GetPicture();
+    // Blue (the fill is the colour moved one step), not the near-black of no background.
+    EXPECT_TRUE(Near(picture.Pixel(2, 2), 0, 0, 255, 2));
+
+    struct Case {
+        const char* name;
+        int32_t advance;   // 1 after the time, 5 at once
+        uint32_t flags;
+        bool timer;
+        size_t advances;
+    } cases[] = {
+        {"a timed cue starts the timer", 1, 0, true, 0},
+        {"not when only the background changes", 1, OUTPUT_ONLY_BACKGROUND, false, 0},
+        {"an advance at once is posted to the fire manager", 5, 0, false, 1},
+        {"never with 0x8000", 5, OUTPUT_NO_ADVANCE, false, 0},
+        {"nor a timer with 0x8000", 1, OUTPUT_NO_ADVANCE, false, 0},
+    };
+    int32_t number = 30;
+    for (const Case& c : cases) {
+        w.ShowItem(nullptr, 0, nullptr, 0, 0, 0);
+        f.advances.clear();
+        auto cue = TextCue(++number, 0x00FF00);
+        cue->Advance = c.advance;
+        cue->Slides[0].Advance = c.advance;
+        cue->AdvanceTime = cue->Slides[0].AdvanceTime = 60000;
+        w.ShowItem(cue.get(), FIRE_SOURCE_CUE_MANAGER, &fireManager, c.flags, 0, 0);
+        EXPECT_EQ(w.IsAdvanceTimerRunning(), c.timer) << c.name;
+        ASSERT_EQ(f.advances.size(), c.advances) << c.name;
+        if (c.advances) {
+            EXPECT_EQ(f.advances[0].first, &fireManager) << c.name;
+            EXPECT_EQ(f.advances[0].second, -3) << c.name;
+        }
+    }
+
+    // Extra layers are closed and taken out of "Now Playing" once each by a clear.
+    std::vector<CMotionManager*> unlisted;
+    w.Hooks().unlistNowPlaying = [&](CMotionManager* layer) { unlisted.push_back(layer); };
+    for (int i = 0; i < 3; ++i)
+        w.GetExtraLayers().push_back(std::make_unique<CMotionManager>());
+    w.ShowItem(nullptr, 0, nullptr, 0, 0, 0);
+    EXPECT_TRUE(w.GetExtraLayers().empty());
+}
+
+TEST(OutputWindows, DualToSingleMakesTheSurfaceChild987OfThePreviewAndBack)
+{
+    OutputFixture f(2);
+    TheMonitorConfig().SetDisplayMode(2);
+    Settle();
+    CMonitorWnd* surface = f.Monitor();
+    wxFrame* frame = TheOutputWindows().GetOutputFrame();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->GetParent(), frame);
+    EXPECT_EQ(frame->GetRect(), wxRect(1920, 0, 1280, 720));
+    EXPECT_TRUE(frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+
+    // The same lay-out again moves nothing and asks nothing.
+    const int moves = TheOutputWindows().GetMoveCount();
+    const int changes = f.rectChanges;
+    TheOutputWindows().CreateOutputWindows();
+    EXPECT_EQ(TheOutputWindows().GetMoveCount(), moves);
+    EXPECT_EQ(f.rectChanges, changes);
+
+    auto* control = new wxFrame(nullptr, wxID_ANY, "control", wxPoint(0, 0), wxSize(640, 480), wxBORDER_NONE);
+    auto* pane = new wxWindow(control, wxID_ANY);
+    auto* preview = new wxWindow(pane, wxID_ANY, wxPoint(20, 20), wxSize(320, 180));
+    control->Show();
+    Settle();
+    f.substitute = preview;
+    TheMonitorConfig().SetDisplayMode(0);
+    Settle();
+    EXPECT_EQ(f.Monitor(), surface); // moved, not made again
+    EXPECT_EQ(surface->GetParent(), preview);
+    EXPECT_EQ(surface->GetId(), CMonitorWnd::kWindowId);
+    EXPECT_EQ(surface->GetSize(), wxSize(320, 180));
+    EXPECT_FALSE(frame->IsShown());
+
+    TheMonitorConfig().SetDisplayMode(2);
+    Settle();
+    EXPECT_EQ(f.Monitor(), surface);
+    EXPECT_EQ(surface->GetParent(), frame);
+    EXPECT_NE(surface->GetId(), CMonitorWnd::kWindowId);
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_TRUE(frame->GetWindowStyleFlag() & wxSTAY_ON_TOP);
+    EXPECT_EQ(surface->GetSize(), wxSize(1280, 720));
+    f.substitute = nullptr;
+    control->Destroy();
+}
+
+TEST(OutputWindows, AKeyedMessageCoversThePictureExceptWhereItHasTheKeyColour)
+{
+    OutputFixture f;
+    TheMonitorConfig().SetDisplayMode(1);
+    Settle();
+    CMonitorWnd& w = *f.Monitor();
+    auto cue = TextCue(40, kBlue);
+    w.ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+
+    auto message = TextCue(41, 0x0000FF); // a red box
+    message->BuiltInKeyItem = 1;
+    message->StoredCueType = CueTypeText;
+    CNotikLayer& notik = TheOutputWindows().GetNotik();
+    notik.ShowMessage(*message, nullptr);
+    ASSERT_TRUE(notik.IsVisible());
+    w.Present();
+    const CRgbaPicture frame = w.GetPresenter().GetLastFrame();
+    const CRgbaPicture& over = notik.GetLayerPicture();
+    const CRgbaPicture& under = w.GetPicture();
+    ASSERT_EQ(frame.GetWidth(), over.GetWidth());
+    ASSERT_EQ(frame.GetHeight(), over.GetHeight());
+    size_t keyed = 0, covered = 0, wrong = 0;
+    for (int y = 0; y < frame.GetHeight(); ++y)
+        for (int x = 0; x < frame.GetWidth(); ++x) {
+            const uint8_t* o = over.Pixel(x, y);
+            const bool key = o[0] == 31 && o[1] == 118 && o[2] == 201;
+            const uint8_t* expected = key ? under.Pixel(x, y) : o;
+            (key ? keyed : covered)++;
+            if (!std::equal(expected, expected + 3, frame.Pixel(x, y)))
+                ++wrong;
+        }
+    EXPECT_GT(keyed, 0u);
+    EXPECT_GT(covered, 0u);
+    EXPECT_EQ(wrong, 0u);
+
+    // The screen shows it too.
+    const wxRect picture = f.ScreenPicture();
+    EXPECT_TRUE(ScreenSoon(picture, [](const wxImage& grab) {
+        return ShareOf(grab, 0, 0, 255) > 0.1 && ShareOf(grab, 31, 118, 201) < 0.001;
+    }));
+    notik.ResetToKey();
+    EXPECT_FALSE(notik.IsVisible());
+}
+
+} // namespace
