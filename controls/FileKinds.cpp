@@ -7,12 +7,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <cwctype>
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 const char* const kFileFiltersSection = "FileFilters";
 
@@ -66,7 +68,29 @@ struct FilterState {
     // Per list: the first entry's patterns without their first "*", ended by ";", as the
     // kind tests search them (".eps;*.gif;...;*.xpm;"); empty for an empty list.
     std::array<std::wstring, kFileKindListCount> firstPatterns;
+    // The same text as a sorted list of every ending after a "." of each of its
+    // patterns ("eps", "gif", ..., and "tar.gz" and "gz" for "*.tar.gz"): an extension
+    // occurs as ".ext;" in the text exactly when it is one of them.
+    std::array<std::vector<std::wstring>, kFileKindListCount> firstEndings;
 };
+
+std::vector<std::wstring> EndingsOf(const std::wstring& text)
+{
+    std::vector<std::wstring> endings;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L';', start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        for (size_t dot = text.find(L'.', start); dot != std::wstring::npos && dot < end;
+             dot = text.find(L'.', dot + 1))
+            endings.push_back(text.substr(dot + 1, end - dot - 1));
+        start = end + 1;
+    }
+    std::sort(endings.begin(), endings.end());
+    endings.erase(std::unique(endings.begin(), endings.end()), endings.end());
+    return endings;
+}
 
 // The lists are read on every thread and rebuilt only at start-up and after the set-up
 // assistant: each build is published whole and earlier ones are kept, so readers never
@@ -128,8 +152,10 @@ bool SearchFirst(FileKindList list, const wxString& ext)
     thread_local std::wstring needle;
     if (!MakeNeedle(ext, needle))
         return false;
-    const std::wstring& text = Current().firstPatterns[static_cast<size_t>(list)];
-    return !text.empty() && text.find(needle) != std::wstring::npos;
+    const std::vector<std::wstring>& endings = Current().firstEndings[static_cast<size_t>(list)];
+    const std::wstring_view key(needle.data() + 1, needle.size() - 2);
+    return std::binary_search(endings.begin(), endings.end(), key,
+                              [](std::wstring_view a, std::wstring_view b) { return a < b; });
 }
 
 void AddEntry(std::vector<wxString>& list, unsigned id, const wxString& patterns)
@@ -200,8 +226,10 @@ void BuildFileFilters(const FileFilterValueReader& readValue)
     AddEntry(L(s, FileKindList::PowerPoint), 51936, "*.ppt, *.pps, *.pptx, *.ppsx, *.pptm, *.ppsm");
     AddEntry(L(s, FileKindList::Pdf), 39935, "*.pdf");
 
-    for (size_t i = 0; i < s.lists.size(); ++i)
+    for (size_t i = 0; i < s.lists.size(); ++i) {
         s.firstPatterns[i] = SearchTextOf(s.lists[i]);
+        s.firstEndings[i] = EndingsOf(s.firstPatterns[i]);
+    }
 
     std::lock_guard guard(g_buildLock);
     Builds().push_back(std::make_unique<FilterState>(std::move(s)));

@@ -215,3 +215,23 @@ TEST_F(FileKindsTest, PatternsMatchWithoutRegardToCase)
     for (const Case& c : cases)
         EXPECT_EQ(MatchesFilterPatterns(c.name, c.patterns), c.expected) << c.name << " " << c.patterns;
 }
+
+TEST_F(FileKindsTest, KindTestsAgreeWithTheFilterSearch)
+{
+    BuildFileFilters(SectionReader({{"VideoFileFilter0", "Archives (*.tar.gz, *.x)|*.tar.gz;*.x"}}));
+    EXPECT_TRUE(IsVideoFile("gz"));
+    EXPECT_TRUE(IsVideoFile("tar.gz"));
+    EXPECT_FALSE(IsVideoFile("tar"));
+    const wxString exts[] = {"", "x", "gz", "tar.gz", "ar.gz", "jpg", "JPEG", "peg", "pgm", "cvk", "cvm", "swf",
+                             "txt", "htm", "html", "pdf", "ppsm", "wav", "Wav", "é", "jpg;", "*"};
+    using Test = bool (*)(const wxString&);
+    const std::pair<Test, FileKindList> tests[] = {
+        {&IsGraphicFile, FileKindList::Graphics}, {&IsVideoFile, FileKindList::Video},
+        {&IsAudioFile, FileKindList::Audio},      {&IsFlashFile, FileKindList::Flash},
+        {&IsTextFile, FileKindList::Text},        {&IsHtmlFile, FileKindList::Web},
+        {&IsPowerPointFile, FileKindList::PowerPoint}, {&IsPdfFile, FileKindList::Pdf},
+    };
+    for (const auto& [test, list] : tests)
+        for (const wxString& ext : exts)
+            EXPECT_EQ(test(ext), IsFileOfFilter(GetFileFilterList(list), ext)) << ext;
+}
