@@ -54,15 +54,21 @@ CDiscviewHelper::CDiscviewHelper()
             state->pending = true;
             state->wake.notify_one();
         });
+        bool waiting = false;
         for (;;) {
             {
                 std::unique_lock lock(state->mutex);
-                state->wake.wait(lock, [&] { return state->pending || state->quit; });
+                // An event waiting for its picture is looked at again shortly.
+                const auto ready = [&] { return state->pending || state->quit; };
+                if (waiting)
+                    state->wake.wait_for(lock, std::chrono::milliseconds(20), ready);
+                else
+                    state->wake.wait(lock, ready);
                 if (state->quit)
                     break;
                 state->pending = false;
             }
-            player->HandleGraphEvents();
+            waiting = player->HandleGraphEvents() != 0;
         }
         player->SetNotifyWindow(nullptr);
         done.set_value();

@@ -22,7 +22,7 @@ constexpr auto kStillPoll = std::chrono::milliseconds(20);
 constexpr int kMaxEmptyEvents = 20000;
 constexpr ULONG kNoChapterTime = 0xFFFFFFFF;
 // How far (90 kHz ticks) the reading may run ahead of the picture shown.
-constexpr int64_t kReadAhead = 90000 * 7 / 10;
+constexpr int64_t kReadAhead = 90000 * 3;
 // How long one read waits for the picture to catch up before it hands over padding.
 constexpr auto kThrottleWait = std::chrono::milliseconds(200);
 
@@ -139,12 +139,21 @@ bool CPlayer::SetNotifyWindow(std::function<void()> wake)
     return true;
 }
 
-void CPlayer::PostEvent(LONG code, LONG param1)
+int64_t CPlayer::DueNow() const
+{
+    // Events of what was just read are due when that part of the disc is shown.
+    if (!m_nav || !m_anchorSet)
+        return -1;
+    const int64_t time = dvdnav_get_current_time(m_nav);
+    return time >= 0 ? time : -1;
+}
+
+void CPlayer::PostEvent(LONG code, LONG param1, int64_t due)
 {
     std::function<void()> wake;
     {
         std::lock_guard lock(m_eventLock);
-        m_events.push_back({code, param1});
+        m_events.push_back({code, param1, due});
         wake = m_wake;
     }
     if (wake)
@@ -154,14 +163,19 @@ void CPlayer::PostEvent(LONG code, LONG param1)
 LONG CPlayer::HandleGraphEvents()
 {
     // The engine reacts under its lock; the host is told outside it, so a host that is
-    // slow to take an event never holds a release or a transport call.
+    // slow to take an event never holds a release or a transport call. An event of a
+    // part of the disc not shown yet waits (and holds the ones after it, keeping the
+    // order); the answer is 1 while one waits.
     for (;;) {
+        const int64_t shown = ShownTime();
         Event event{};
         std::function<void(LONG, LONG)> sink;
         {
             std::lock_guard events(m_eventLock);
             if (m_events.empty())
                 break;
+            if (m_events.front().due >= 0 && shown >= 0 && m_events.front().due > shown)
+                return 1;
             event = m_events.front();
             m_events.pop_front();
             sink = m_sink;
@@ -180,6 +194,10 @@ LONG CPlayer::HandleGraphEvents()
             std::lock_guard lock(m_lock);
             OnDvdEvent(event.code, event.param1);
         }
+        if (event.code == EC_DVD_DOMAIN_CHANGE)
+            m_deliveredDomain = event.param1;
+        else if (event.code == EC_DVD_VALID_UOPS_CHANGE)
+            m_deliveredUops = ULONG(event.param1);
         if (sink)
             sink(event.param1, event.code);
     }
@@ -261,7 +279,8 @@ HRESULT CPlayer::BuildDvdGraph(const wxString& path)
     {
         std::lock_guard nl(m_navLock);
         m_nav = nav;
-        m_lastDomain = kDomainFirstPlay;
+        m_lastDomain = m_deliveredDomain = kDomainFirstPlay;
+        m_deliveredUops = 0;
         m_lastTitle = m_lastPart = -1;
         m_lastUops = 0;
         m_lastSecond = -1;
@@ -422,9 +441,19 @@ HRESULT CPlayer::Reposition(Move move)
     if (!HasDisc())
         return E_FAIL;
     StopPipeline();
+    {
+        // What was read but not shown never happened for the host.
+        std::lock_guard events(m_eventLock);
+        std::erase_if(m_events, [](const Event& e) { return e.due >= 0; });
+    }
     bool moved = false;
     {
         std::lock_guard nl(m_navLock);
+        m_lastDomain = m_deliveredDomain;
+        m_lastTitle = m_title > 0 ? int32_t(m_title.load()) : -1;
+        m_lastPart = m_chapter > 0 ? int32_t(m_chapter.load()) : -1;
+        m_lastUops = m_deliveredUops;
+        m_lastSecond = -1;
         // The navigator holds a still until told otherwise, whatever the new place is.
         if (m_inStill)
             dvdnav_still_skip(m_nav);
@@ -475,7 +504,7 @@ void CPlayer::CheckPosition()
     const LONG domain = DomainLocked();
     if (domain != m_lastDomain) {
         m_lastDomain = domain;
-        PostEvent(EC_DVD_DOMAIN_CHANGE, domain);
+        PostEvent(EC_DVD_DOMAIN_CHANGE, domain, DueNow());
     }
     int32_t title = 0, part = 0;
     if (domain == kDomainTitle && dvdnav_current_title_info(m_nav, &title, &part) == DVDNAV_STATUS_OK &&
@@ -484,17 +513,17 @@ void CPlayer::CheckPosition()
             m_lastTitle = title;
             m_lastPart = -1;
             m_lastSecond = -1;
-            PostEvent(EC_DVD_TITLE_CHANGE, title);
+            PostEvent(EC_DVD_TITLE_CHANGE, title, DueNow());
         }
         if (part != m_lastPart && part >= 1) {
             m_lastPart = part;
-            PostEvent(EC_DVD_CHAPTER_START, part);
+            PostEvent(EC_DVD_CHAPTER_START, part, DueNow());
         }
     }
     const ULONG uops = UopMaskFromUserOps(dvdnav_get_restrictions(m_nav));
     if (uops != m_lastUops) {
         m_lastUops = uops;
-        PostEvent(EC_DVD_VALID_UOPS_CHANGE, LONG(uops));
+        PostEvent(EC_DVD_VALID_UOPS_CHANGE, LONG(uops), DueNow());
     }
 }
 
@@ -516,7 +545,7 @@ bool CPlayer::AfterNavPacket(std::unique_lock<std::mutex>& nl)
         const int64_t second = time > 0 ? time / 90000 : 0;
         if (second != m_lastSecond) {
             m_lastSecond = second;
-            PostEvent(EC_DVD_CURRENT_HMSF_TIME, LONG(MsToHmsf(uint64_t(second) * 1000)));
+            PostEvent(EC_DVD_CURRENT_HMSF_TIME, LONG(MsToHmsf(uint64_t(second) * 1000)), DueNow());
         }
         // Scanning: move on (or back) by the speed at each navigation packet.
         if (m_rate != 1.0 && time >= 0) {
@@ -626,7 +655,7 @@ bool CPlayer::ReadBlocks(std::vector<uint8_t>& data)
             pci_t* pci = dvdnav_get_current_nav_pci(m_nav);
             const bool buttons = pci && (pci->hli.hl_gi.btn_ns & 0x3F) > 0;
             CheckPosition();
-            PostEvent(EC_DVD_STILL_ON, buttons ? 0 : 1);
+            PostEvent(EC_DVD_STILL_ON, buttons ? 0 : 1, DueNow());
             break;
         }
         case DVDNAV_WAIT:
@@ -777,7 +806,7 @@ HRESULT CPlayer::Stop()
         std::lock_guard nl(m_navLock);
         if (m_nav)
             dvdnav_reset(m_nav);
-        m_lastDomain = kDomainFirstPlay;
+        m_lastDomain = m_deliveredDomain = kDomainFirstPlay;
         m_lastTitle = m_lastPart = -1;
         m_inStill = false;
         m_state = 0;
@@ -920,8 +949,9 @@ HRESULT CPlayer::SaveBookmark(wxString& path)
         int32_t title = 0, part = 0;
         if (dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK || title < 1)
             return E_FAIL;
-        state.title = uint32_t(title);
-        state.chapter = uint32_t(part);
+        // The place shown, which the reading runs ahead of.
+        state.title = m_title > 0 ? m_title.load() : uint32_t(title);
+        state.chapter = m_chapter > 0 ? m_chapter.load() : uint32_t(part);
         const int64_t now = shown >= 0 ? shown : dvdnav_get_current_time(m_nav);
         state.timeMs = now > 0 ? uint32_t(now / 90) : 0;
         int32_t angle = 1, angles = 1;

@@ -77,7 +77,8 @@ public:
     // Called whenever events wait to be drained (the listener thread's wake-up); null
     // when the listener is gone.
     bool SetNotifyWindow(std::function<void()> wake);
-    // Drains the waiting events: the engine's own reaction first, then the host.
+    // Drains the waiting events: the engine's own reaction first, then the host. 1 when
+    // an event waits for its part of the disc to be shown (ask again shortly).
     LONG HandleGraphEvents();
 
     void RenderDvd(const wxString& path);
@@ -139,6 +140,7 @@ private:
     struct Event {
         LONG code;
         LONG param1;
+        int64_t due; // disc time (90 kHz) at which it is shown; -1 at once
     };
     HRESULT BuildDvdGraph(const wxString& path);
     void FreeInterfaces();
@@ -149,7 +151,8 @@ private:
     HRESULT StartPipeline();
     void StopPipeline();
     void OnDvdEvent(LONG code, LONG param1);
-    void PostEvent(LONG code, LONG param1);
+    void PostEvent(LONG code, LONG param1, int64_t due = -1);
+    int64_t DueNow() const; // navLock held
     // The pipeline's reader: next blocks of the disc (on a streaming thread).
     bool ReadBlocks(std::vector<uint8_t>& data);
     void CheckPosition(); // navLock held
@@ -218,6 +221,8 @@ private:
     // Disc time at the start of the running pipeline (navLock).
     int64_t m_timeAnchor = 0;
     bool m_anchorSet = false;
+    LONG m_deliveredDomain = kDomainFirstPlay; // as the host last heard them
+    ULONG m_deliveredUops = 0;
     int64_t m_throttledAt = -1; // a navigation packet's time still too far ahead
     int64_t m_played = 0;       // 90 kHz played before the current run
     std::optional<std::chrono::steady_clock::time_point> m_playingSince;

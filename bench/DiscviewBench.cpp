@@ -1,0 +1,93 @@
+// DVD preview engine on the generated test disc: opening the disc to its first picture,
+// a chapter to its first picture, and the start time of every chapter of a title.
+// Targets: 400 ms, 250 ms and 1 ms.
+#include "modules/discview/Player.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class CountingTarget final : public IRenderTarget {
+public:
+    void GetRenderSize(LONG* width, LONG* height) override
+    {
+        *width = 352;
+        *height = 288;
+    }
+    std::mutex* GetDrawingLock() override { return nullptr; }
+    void PresentFrame(std::shared_ptr<const CVideoFrame>) override { ++frames; }
+    std::atomic<uint64_t> frames{0};
+};
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Milliseconds until the target has more than `after` pictures (or 5 s).
+double WaitForPicture(CountingTarget& target, uint64_t after, Clock::time_point start)
+{
+    while (target.frames <= after && Clock::now() - start < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return Ms(Clock::now() - start);
+}
+
+void Report(const char* what, std::vector<double> times, double target)
+{
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2], worst = times.back();
+    std::printf("%-40s median %8.3f ms  worst %8.3f ms  target %6.1f ms  %s\n", what, median, worst, target,
+                worst <= target ? "ok" : "SLOW");
+}
+
+} // namespace
+
+int main()
+{
+    setenv("CANTIVO_AUDIO_SINK", "fakesink", 0);
+    if (std::system("sh '" DVD_FIXTURE_SCRIPT "' '" DVD_FIXTURE_DIR "'") != 0) {
+        std::fprintf(stderr, "the test disc could not be made (ffmpeg, spumux, dvdauthor)\n");
+        return 1;
+    }
+    const wxString disc = DVD_FIXTURE_DIR "/VIDEO_TS";
+    std::vector<double> open, chapter, chapterTimes;
+    for (int run = 0; run < 10; ++run) {
+        CountingTarget target;
+        CPlayer player;
+        player.SetVideoWindow(&target);
+        const auto start = Clock::now();
+        player.RenderDvd(disc);
+        open.push_back(WaitForPicture(target, 0, start));
+        if (player.State() != 2) {
+            std::fprintf(stderr, "the disc did not open\n");
+            return 1;
+        }
+        player.PlayTitle(1);
+        for (LONG c : {3, 2, 1}) {
+            const uint64_t before = target.frames;
+            const auto t = Clock::now();
+            player.PlayChapterInTitle(1, c);
+            chapter.push_back(WaitForPicture(target, before, t));
+        }
+        for (ULONG c = 1; c <= 3; ++c) {
+            ULONG ms = 0;
+            const auto t = Clock::now();
+            player.GetStartChapterTime(c, &ms);
+            chapterTimes.push_back(Ms(Clock::now() - t));
+        }
+        player.SetVideoWindow(nullptr);
+    }
+    Report("RenderDVD to the first picture", open, 400);
+    Report("PlayChapterInTitle to its first picture", chapter, 250);
+    Report("start time of a chapter", chapterTimes, 1);
+    return 0;
+}
