@@ -21,6 +21,7 @@ std::vector<CPreviewWnd*>& PreviewList()
 
 CPreviewWnd* g_liveOutput = nullptr;
 CTransparentWnd* g_textWindows[2] = {nullptr, nullptr};
+
 std::function<bool(const CItem*)> g_stageShowsItem;
 std::function<std::optional<wxColour>()> g_engineFrameColour;
 
@@ -394,41 +395,7 @@ void CPreviewWnd::CloseSoundtrack(int)
     m_soundtrack.Close(this);
 }
 
-bool CPreviewWnd::OpenLayerMedia(CMediaData&, int, CMotionManager*, uint32_t, int)
-{
-    return false;
-}
-
-void CPreviewWnd::CloseLayer(int index)
-{
-    (index == 1 ? m_foreground->GetOwnLayer() : m_layer).Close(this);
-}
-
-bool CPreviewWnd::OpenSoundtrack(CMediaData&, const CLayerKey&)
-{
-    return false;
-}
-
-bool CPreviewWnd::ShowFlashLayer(CMediaData&, int, uint32_t, int)
-{
-    return false;
-}
-
-void CPreviewWnd::ClosePlayerWindow(int index)
-{
-    CMotionManager& layer = index == 1 ? m_foreground->GetOwnLayer() : m_layer;
-    if (layer.m_playerWindow) {
-        if (layer.m_playerWindow->IsWindow())
-            layer.m_playerWindow->Send(WM_PLAYER_CLOSE, 0, 0);
-        layer.m_playerWindow = nullptr;
-    }
-    layer.m_clipLength = -1;
-}
-
-bool CPreviewWnd::ShowPdfLayer(CMediaData&, int, uint32_t, int, int)
-{
-    return false;
-}
+// Opening and closing layer media is in LayerMedia.cpp.
 
 CPDFView* CPreviewWnd::GetPdfView(int index, bool create)
 {
@@ -440,29 +407,12 @@ CPDFView* CPreviewWnd::GetPdfView(int index, bool create)
     return m_pdfViews[slot].get();
 }
 
-void CPreviewWnd::ClosePdfView(int index)
-{
-    const int slot = index == 1 ? 1 : 0;
-    if (m_pdfViews[slot]) {
-        m_pdfViews[slot]->Close();
-        m_pdfViews[slot].reset();
-    }
-    (slot == 1 ? m_foreground->GetOwnLayer() : m_layer).m_pPdfView = nullptr;
-}
-
 void CPreviewWnd::Advance() {}
 
 int CPreviewWnd::DrawEditOverlay(CRgbaPicture&)
 {
     return 0;
 }
-
-bool CPreviewWnd::ShowWebLayer(CMediaItem&, wxWindow*)
-{
-    return false;
-}
-
-void CPreviewWnd::DeleteWebLayer() {}
 
 IRenderTarget* CPreviewWnd::GetRenderTarget()
 {
