@@ -433,6 +433,10 @@ void CQuilletApp::InstallCommandParts()
     folders.lastSaveFolder = [this] { return m_fileDialogFolder; };
     folders.setLastSaveFolder = [this](const wxString& folder) { m_fileDialogFolder = folder; };
     SetFileDialogFolders(std::move(folders));
+    // The file chooser's own texts come from the toolkit's catalogues: in Spanish they
+    // follow the interface language, as the program's own buttons do.
+    if (GetProgramLanguage() == LANGUAGE_SPANISH && IsSpanishTranslationOn())
+        wxSetEnv("LANGUAGE", "es");
     if (wxDocManager* manager = wxDocManager::GetDocumentManager())
         manager->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
             OpenScriptThroughDialog(*this, &GetAppSettings().CurrentScriptFolder);
