@@ -916,6 +916,8 @@ HRESULT CPlayer::GetStartChapterTime(ULONG chapter, ULONG* ms)
         std::lock_guard nl(m_navLock);
         if (!m_nav || dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK || title < 1)
             return E_FAIL;
+        if (m_title > 0)
+            title = int32_t(m_title.load()); // the title shown; the reading may be past it
         if (m_chapterTimes.empty()) {
             // The title's own tables give each chapter's end; a chapter starts where the
             // one before it ends.
@@ -1189,6 +1191,8 @@ bool CPlayer::GetTotalTitleTime(ULONG& packed)
     int32_t title = 0, part = 0;
     if (!m_nav || dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK || title < 1)
         return false;
+    if (m_title > 0)
+        title = int32_t(m_title.load());
     uint64_t* times = nullptr;
     uint64_t duration = 0;
     const uint32_t parts = dvdnav_describe_title_chapters(m_nav, title, &times, &duration);
