@@ -7,6 +7,7 @@
 #include "output/LayerMedia.h"
 #include "output/gui/FlashWnd.h"
 #include "output/gui/PdfView.h"
+#include "output/gui/SoundtrackOutput.h"
 #include "output/gui/WebLayer.h"
 
 #include <wx/settings.h>
@@ -89,6 +90,12 @@ bool CPreviewWnd::OpenSoundtrack(CMediaData& media, const CLayerKey& key)
 {
     CLayerOpenWindow open = MakeOpenWindow(*this, nullptr);
     return OpenLayerSoundtrack(m_soundtrack, open, media, key);
+}
+
+bool OpenSoundtrackInLayer(CPreviewWnd& window, CMotionManager& layer, CMediaData& media, const CLayerKey& key)
+{
+    CLayerOpenWindow open = MakeOpenWindow(window, nullptr);
+    return OpenLayerSoundtrack(layer, open, media, key);
 }
 
 bool CPreviewWnd::ShowFlashLayer(CMediaData& media, int layerIndex, uint32_t flags, int)
