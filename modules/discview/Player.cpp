@@ -295,8 +295,14 @@ HRESULT CPlayer::BuildDvdGraph(const wxString& path)
     m_pipeline = std::make_unique<CMediaPipeline>();
     const HRESULT hr = StartPipeline();
     if (FAILED(hr)) {
-        // A disc that opens but gives nothing to play.
-        PostEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected);
+        // A disc that opens but gives nothing to play; an encrypted one has said so.
+        bool scrambled = false;
+        {
+            std::lock_guard nl(m_navLock);
+            scrambled = m_scrambledReported;
+        }
+        if (!scrambled)
+            PostEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected);
         return hr;
     }
     m_rate = 1.0;

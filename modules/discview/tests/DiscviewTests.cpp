@@ -421,6 +421,9 @@ TEST_F(Discview, UnreadableAndEncryptedDiscsGiveTheirErrors)
     const size_t before = host.Count();
     Open(copy);
     EXPECT_TRUE(host.WaitForNotice(EC_DVD_ERROR, DVD_ERROR_CopyProtectFail, before));
+    EXPECT_EQ(State(), 3);
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(host.Find(EC_DVD_ERROR, DVD_ERROR_Unexpected, before), -1) << "one message for one failure";
 }
 
 TEST_F(Discview, AMissingDecoderIsNamedToTheUser)
