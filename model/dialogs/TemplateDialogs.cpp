@@ -256,6 +256,11 @@ void CChildTemplateDialog::ShowRowImages()
     m_shownSelection = selection;
 }
 
+wxWindow* CChildTemplateDialog::GetOptionsButton() const
+{
+    return m_options;
+}
+
 wxString CChildTemplateDialog::GetText() const
 {
     return m_main->GetValue();

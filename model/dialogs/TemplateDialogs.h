@@ -97,7 +97,7 @@ public:
     // The typed or selected text of the main list.
     wxString GetText() const;
     wxBitmapComboBox* GetMainCombo() const { return m_main; }
-    CIconButton* GetOptionsButton() const { return m_options; }
+    wxWindow* GetOptionsButton() const;
 
     bool ApplyOnSelect = true;
     bool NameEntry = false;

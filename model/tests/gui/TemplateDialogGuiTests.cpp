@@ -5,7 +5,6 @@
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 #include "model/dialogs/ModelDialogHooks.h"
-#include "controls/gui/IconButton.h"
 #include "model/dialogs/TemplateDialogs.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
