@@ -44,27 +44,56 @@ CCVOSimpleDiscview::CCVOSimpleDiscview(wxWindow* parent, wxWindowID id, ComPtr<I
     const wxSize size = GetClientSize();
     m_width = size.x;
     m_height = size.y;
-    Helper()->Init(this, this);
+    // The selector (this window's parent) takes the component's events.
+    m_events = ComPtr<CDiscviewEventForwarder>(new CDiscviewEventForwarder(parent->GetEventHandler()));
+    Helper()->Init(this, m_events.Get());
     ResetSpeedStep();
 }
 
 CCVOSimpleDiscview::~CCVOSimpleDiscview()
 {
     *m_alive = false;
+    m_events->Detach();
     if (Helper()) {
         Helper()->CloseDVDVolume();
         Helper()->Init(nullptr, nullptr);
     }
 }
 
-HRESULT CCVOSimpleDiscview::QueryInterface(REFIID iid, void** ppv)
+HRESULT CDiscviewEventForwarder::QueryInterface(REFIID iid, void** ppv)
 {
     if (iid == IID_IUnknown || iid == IID_IDiscviewNotify) {
         *ppv = static_cast<IDiscviewNotify*>(this);
+        AddRef();
         return S_OK;
     }
     *ppv = nullptr;
     return E_NOINTERFACE;
+}
+
+ULONG CDiscviewEventForwarder::Release()
+{
+    const ULONG count = m_refs.Decrement();
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+void CDiscviewEventForwarder::OnDvdNotify(LONG param1, LONG eventCode)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_target)
+        return;
+    auto* event = new wxCommandEvent(EVT_DVD_NOTIFY);
+    event->SetInt(param1);
+    event->SetExtraLong(eventCode);
+    wxQueueEvent(m_target, event);
+}
+
+void CDiscviewEventForwarder::Detach()
+{
+    std::lock_guard lock(m_lock);
+    m_target = nullptr;
 }
 
 void CCVOSimpleDiscview::GetRenderSize(LONG* width, LONG* height)
@@ -88,17 +117,6 @@ void CCVOSimpleDiscview::PresentFrame(std::shared_ptr<const CVideoFrame> frame)
         m_refreshPosted = false;
         Refresh(false);
     });
-}
-
-void CCVOSimpleDiscview::OnDvdNotify(LONG param1, LONG eventCode)
-{
-    // On the component's listener thread: queue it to the selector's thread in order.
-    if (!*m_alive)
-        return;
-    auto* event = new wxCommandEvent(EVT_DVD_NOTIFY, GetParent()->GetId());
-    event->SetInt(param1);
-    event->SetExtraLong(eventCode);
-    wxQueueEvent(GetParent(), event);
 }
 
 bool CCVOSimpleDiscview::ToPicture(const wxPoint& window, wxPoint& picture) const

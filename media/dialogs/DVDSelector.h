@@ -27,10 +27,27 @@ struct udev;
 // A DVD event of the preview component, queued to the selector's thread (message 1324).
 wxDECLARE_EVENT(EVT_DVD_NOTIFY, wxCommandEvent);
 
+// Hands the component's events (on its listener thread) to a window's queue; the window
+// detaches it when it goes, so a late event finds no window instead of a freed one.
+class CDiscviewEventForwarder final : public IDiscviewNotify {
+public:
+    explicit CDiscviewEventForwarder(wxEvtHandler* target) : m_target(target) {}
+    HRESULT QueryInterface(REFIID iid, void** ppv) override;
+    ULONG AddRef() override { return m_refs.Increment(); }
+    ULONG Release() override;
+    void OnDvdNotify(LONG param1, LONG eventCode) override;
+    void Detach();
+
+private:
+    ComRefCount m_refs;
+    std::mutex m_lock;
+    wxEvtHandler* m_target;
+};
+
 // The preview window: it shows the component's pictures scaled into itself, hands mouse
 // moves and clicks to the component in picture coordinates, shows the hand over a menu
 // button, and queues the component's events to its parent.
-class CCVOSimpleDiscview : public wxWindow, public IRenderTarget, public IDiscviewNotify, public CDiscviewControl {
+class CCVOSimpleDiscview : public wxWindow, public IRenderTarget, public CDiscviewControl {
 public:
     CCVOSimpleDiscview(wxWindow* parent, wxWindowID id, ComPtr<IDiscviewHelper> helper);
     ~CCVOSimpleDiscview() override;
@@ -39,11 +56,6 @@ public:
     void GetRenderSize(LONG* width, LONG* height) override;
     std::mutex* GetDrawingLock() override { return nullptr; }
     void PresentFrame(std::shared_ptr<const CVideoFrame> frame) override;
-    // IDiscviewNotify
-    HRESULT QueryInterface(REFIID iid, void** ppv) override;
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; } // owned by its window parent
-    void OnDvdNotify(LONG param1, LONG eventCode) override;
 
     // The picture position under a window position; false outside the picture.
     bool ToPicture(const wxPoint& window, wxPoint& picture) const;
@@ -61,6 +73,7 @@ private:
     std::atomic<LONG> m_width{0}, m_height{0};
     std::atomic<bool> m_refreshPosted{false};
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
+    ComPtr<CDiscviewEventForwarder> m_events;
     bool m_hover = false;
 };
 
