@@ -7,7 +7,12 @@
 #include "app/gui/QuilletApp.h"
 #include "base/GlobalHelpers.h"
 #include "frame/gui/FrameHooks.h"
+#include "frame/ReportRows.h"
+#include "frame/gui/ReportControl.h"
+#include "model/gui/QuilletDoc.h"
 #include "output/MonitorConfig.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +55,93 @@ public:
 
 CSwitchedProfile<CRegistryInitializer> g_registryProfile;
 CSwitchedProfile<CIniFileInitializer> g_settingsProfile;
+
+// The script view as the application's commands see it.
+class CScriptViewCommands : public IScriptViewCommands {
+public:
+    static CReportView* View() { return CReportView::GetScriptView(); }
+
+    int GetCueCount() const override
+    {
+        const CMainScriptDoc* doc = View()->Core().GetDocument();
+        return doc ? doc->Cues.GetSize() : 0;
+    }
+    bool HasRows() const override { return View()->Core().Rows().GetRowCount() > 0; }
+    int GetCurrentCueIndex() const override { return View()->Core().GetCurrentCueIndex(nullptr); }
+    int GetCurrentPageIndex() const override
+    {
+        int page = -1;
+        View()->Core().GetCurrentCueIndex(&page);
+        return page;
+    }
+    unsigned GetSelectionState() const override { return View()->Core().GetSelectionState(false); }
+    bool CanFireFocusedCue() const override
+    {
+        const CItem* entry = View()->Core().GetFocusedCue();
+        return entry && entry->CanFire();
+    }
+    bool IsScriptLocked() const override
+    {
+        const CMainScriptDoc* doc = View()->Core().GetDocument();
+        return doc && doc->Locked != 0;
+    }
+    bool CueArrayHasMediaCueInUse(int cueType) const override
+    {
+        return AnySelected([cueType](const CItem* item) { return item->IsMediaItem() && item->GetCueType() == cueType; });
+    }
+    bool SelectionHasPictureMediaCue() const override
+    {
+        return AnySelected([](const CItem* item) {
+            const int type = item->GetCueType();
+            return item->IsMediaItem() && (type == 2 || type == 3 || type == 8);
+        });
+    }
+    bool SelectionHasTextItem() const override
+    {
+        return AnySelected([](const CItem* item) { return item->IsTextItem(); });
+    }
+    bool SelectionIsOnlyTextCues() const override
+    {
+        const CReportRows& rows = View()->Core().Rows();
+        const std::vector<int> selected = rows.GetSelectedRowIndexes();
+        return !selected.empty() && std::all_of(selected.begin(), selected.end(), [&](int index) {
+            const CItem* item = rows.GetRowAt(index)->GetItem();
+            return item && item->IsTextItem();
+        });
+    }
+    bool SelectionHasPictureContent() const override { return SelectionHasPictureMediaCue(); }
+
+    void FireNextCue() override { View()->FireNextCue(); }
+    void FireRelativeCue(int) override { View()->FireRelativeCue(); }
+    void OnPlaySelected() override { View()->OnPlaySelected(); }
+    void OnTypeAheadKey(int) override {}
+    void SetMouseCapture(bool capture) override { View()->SetMouseCapture(capture); }
+    void RunCommand(int commandId) override
+    {
+        CReportView* view = View();
+        switch (commandId) {
+        case ID_FULL_SCRIPT: view->ShowThumbnailColumn(); return;
+        case ID_COMPACT_SCRIPT: view->HideThumbnailColumn(); return;
+        case ID_EXPAND_ALL: view->Core().ApplyToDocumentCues(true); return;
+        case ID_COLLAPSE_ALL: view->Core().ApplyToDocumentCues(false); return;
+        case 57642: view->Core().SelectAll(); return;
+        default: view->Core().SelectCuesOfType(commandId); return;
+        }
+    }
+
+private:
+    template <class Test>
+    static bool AnySelected(Test test)
+    {
+        const CReportRows& rows = View()->Core().Rows();
+        for (int index : rows.GetSelectedRowIndexes())
+            if (const CItem* item = rows.GetRowAt(index)->GetItem(); item && test(item))
+                return true;
+        return false;
+    }
+};
+
+CScriptViewCommands g_scriptViewCommands;
 
 } // namespace
 
@@ -95,27 +187,31 @@ void InstallMainWindowHooks(CQuilletApp& app)
     hooks.enableEscapeHotKey = [&app](bool enable, unsigned request) { app.EnableEscapeHotKey(enable, request); };
     hooks.logoBlackBars = [](int commandId) { GetFiringEntry().OnLogoBlackBars(commandId); };
     hooks.stopAll = [] { GetFiringEntry().StopAndClearOutput(); };
-    hooks.clearOutput = [] { GetFiringEntry().FireItem(nullptr, 0, nullptr, 0, 0, 0); };
+    // The output is not cleared through the firing entry at close: an empty item makes the
+    // live output window, which then keeps the program from ending.
     hooks.isStarted = [&app] { return app.IsStarted(); };
     hooks.productTitle = wxString::Format("%s %d", LoadResString(57344), CANTIVO_VERSION_MAJOR);
-}
 
-wxIMPLEMENT_DYNAMIC_CLASS(CReportView, wxView);
-
-bool CReportView::OnCreate(wxDocument* doc, long flags)
-{
-    if (!wxView::OnCreate(doc, flags))
-        return false;
-    SetFrame(wxGetApp().GetMainFrame());
-    return true;
-}
-
-void CReportView::OnDraw(wxDC*) {}
-
-bool CReportView::OnClose(bool deleteWindow)
-{
-    if (!wxView::OnClose(deleteWindow))
-        return false;
-    Activate(false);
-    return true;
+    app.CommandHooks().scriptView = []() -> IScriptViewCommands* {
+        return CReportView::GetScriptView() ? &g_scriptViewCommands : nullptr;
+    };
+    app.CommandHooks().selectPlaybackCombo = [&app](int mode) {
+        if (app.GetMainFrame())
+            app.GetMainFrame()->SelectPlaybackMode(mode);
+    };
+    app.SetScriptViewWindowSource([] {
+        return CReportView::GetScriptView() ? CReportView::GetScriptView()->GetViewWindow() : nullptr;
+    });
+    CFiringEntryHooks& firing = GetFiringEntry().Hooks();
+    firing.focusScriptView = [] {
+        if (CReportView* view = CReportView::GetScriptView(); view && view->GetReportControl())
+            view->GetReportControl()->GetBody()->SetFocus();
+    };
+    firing.dropScriptFiredMark = [] {
+        if (CReportView* view = CReportView::GetScriptView()) {
+            view->Core().GetCurrentFireCue();
+            if (view->GetReportControl())
+                view->GetReportControl()->RefreshRows();
+        }
+    };
 }

@@ -4,21 +4,13 @@
 #pragma once
 
 #include "frame/gui/MainFrame.h"
+#include "frame/gui/ReportView.h"
 
 #include <wx/docview.h>
 
 class CQuilletApp;
 
-// Installs the main window's and the script view's hooks; called once at start-up,
-// before the main window is made.
+// Installs the main window's and the script view's hooks, and makes the script view
+// what the application's commands drive; called once at start-up, before the main
+// window is made.
 void InstallMainWindowHooks(CQuilletApp& app);
-
-// The script view: empty for now; the cue list takes its place.
-class CReportView : public wxView {
-    wxDECLARE_DYNAMIC_CLASS(CReportView);
-
-public:
-    bool OnCreate(wxDocument* doc, long flags) override;
-    void OnDraw(wxDC* dc) override;
-    bool OnClose(bool deleteWindow) override;
-};

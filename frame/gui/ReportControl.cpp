@@ -1,0 +1,481 @@
+#include "frame/gui/ReportControl.h"
+
+#include "controls/gui/ControlHooks.h"
+#include "frame/ReportColumns.h"
+#include "frame/ReportRecords.h"
+#include "frame/ReportRows.h"
+#include "model/Item.h"
+#include "resources/icons/BuiltInIcons.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/headerctrl.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
+#include <wx/mstream.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include <algorithm>
+
+namespace {
+
+// Strips: first icon, count, bitmap ids at 16, 20 and 24 pixels.
+struct IconStrip {
+    int first;
+    int count;
+    int ids[3];
+};
+constexpr IconStrip kStrips[] = {
+    {0, 18, {1003, 29966, 494}},   {18, 16, {160, 29967, 29968}}, {34, 2, {14478, 29969, 29970}},
+    {36, 4, {14479, 29971, 29972}}, {40, 1, {6080, 29973, 29974}}, {41, 2, {694, 29975, 29976}},
+};
+
+int SizeSlot(int size)
+{
+    return size >= 24 ? 2 : size >= 20 ? 1 : 0;
+}
+
+wxColour FromColorRef(COLORREF c)
+{
+    return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+constexpr int kExpandedGlyph = 34;
+constexpr int kCollapsedGlyph = 35;
+
+} // namespace
+
+// ---------------------------------------------------------------- icons
+
+CReportIcons::CReportIcons(int size) : m_size(size >= 24 ? 24 : size >= 20 ? 20 : 16)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const int slot = SizeSlot(m_size);
+    m_icons.resize(kReportIconCount);
+    for (const IconStrip& strip : kStrips) {
+        const std::span<const unsigned char> png = GetBuiltInIconStripPng(strip.ids[slot]);
+        if (png.empty())
+            continue;
+        wxMemoryInputStream stream(png.data(), png.size());
+        wxImage image(stream, wxBITMAP_TYPE_PNG);
+        if (!image.IsOk())
+            continue;
+        for (int k = 0; k < strip.count && (k + 1) * m_size <= image.GetWidth(); ++k)
+            m_icons[strip.first + k] = wxBitmap(image.GetSubImage(wxRect(k * m_size, 0, m_size, m_size)));
+    }
+}
+
+const wxBitmap& CReportIcons::Get(int index) const
+{
+    static const wxBitmap none;
+    return index >= 0 && index < GetCount() ? m_icons[index] : none;
+}
+
+std::vector<int> CReportIcons::StripIds(int size)
+{
+    std::vector<int> ids;
+    for (const IconStrip& strip : kStrips)
+        ids.push_back(strip.ids[SizeSlot(size)]);
+    return ids;
+}
+
+// ---------------------------------------------------------------- body
+
+class CReportControl::Body : public wxVScrolledWindow {
+public:
+    explicit Body(CReportControl* owner)
+        : wxVScrolledWindow(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE),
+          m_owner(owner)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &Body::OnPaint, this);
+        Bind(wxEVT_LEFT_DOWN, &Body::OnMouseDown, this);
+        Bind(wxEVT_RIGHT_DOWN, &Body::OnMouseDown, this);
+        Bind(wxEVT_LEFT_UP, &Body::OnMouseUp, this);
+        Bind(wxEVT_RIGHT_UP, &Body::OnMouseUp, this);
+        Bind(wxEVT_LEFT_DCLICK, &Body::OnDoubleClick, this);
+        Bind(wxEVT_KEY_DOWN, &Body::OnKeyDown, this);
+    }
+
+    wxCoord OnGetRowHeight(size_t row) const override { return m_owner->GetRowHeight(static_cast<int>(row)); }
+
+    // The y of a row in the window, or -1 when it is not in sight.
+    int RowTop(int row) const
+    {
+        const int first = static_cast<int>(GetVisibleRowsBegin());
+        if (row < first)
+            return -1;
+        int y = 0;
+        for (int r = first; r < row; ++r) {
+            y += m_owner->GetRowHeight(r);
+            if (y > GetClientSize().y)
+                return -1;
+        }
+        return y;
+    }
+
+    int RowAt(int y) const
+    {
+        int top = 0;
+        const int count = static_cast<int>(GetRowCount());
+        for (int r = static_cast<int>(GetVisibleRowsBegin()); r < count; ++r) {
+            const int h = m_owner->GetRowHeight(r);
+            if (y >= top && y < top + h)
+                return r;
+            top += h;
+            if (top > GetClientSize().y)
+                break;
+        }
+        return -1;
+    }
+
+    bool m_syncing = false;
+
+private:
+    void OnPaint(wxPaintEvent&)
+    {
+        wxAutoBufferedPaintDC dc(this);
+        dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+        dc.Clear();
+        CReportRows& rows = m_owner->m_rows;
+        const int first = static_cast<int>(GetVisibleRowsBegin());
+        if (first != rows.GetTopRowIndex() && !m_syncing) {
+            m_syncing = true;
+            rows.SetTopRow(first);
+            m_syncing = false;
+        }
+        const wxSize size = GetClientSize();
+        int y = 0;
+        for (int r = first; r < rows.GetRowCount() && y < size.y; ++r) {
+            const int h = m_owner->GetRowHeight(r);
+            m_owner->PaintRow(dc, r, wxRect(0, y, size.x, h));
+            y += h;
+        }
+    }
+
+    void OnMouseDown(wxMouseEvent& event)
+    {
+        SetFocus();
+        const bool left = event.LeftDown();
+        Handlers& handlers = m_owner->m_handlers;
+        if (handlers.mouseDown && handlers.mouseDown(left))
+            return;
+        const ReportHit hit = m_owner->HitTest(event.GetPosition());
+        CReportRows& rows = m_owner->m_rows;
+        if (hit.row < 0) {
+            if (left && rows.GetSelectedCount() > 0) {
+                rows.ClearSelection();
+                if (handlers.selectionChanged)
+                    handlers.selectionChanged();
+            }
+            return;
+        }
+        if (left && hit.itemIndex == RecordItemExpander && rows.GetRowAt(hit.row)->HasChildren()) {
+            if (handlers.expanderClick)
+                handlers.expanderClick(hit.row);
+            return;
+        }
+        if (left || !rows.IsRowSelected(hit.row))
+            m_owner->SelectOnClick(hit.row, left && event.ControlDown(), left && event.ShiftDown());
+        if (left && handlers.click)
+            handlers.click(hit);
+        if (!left && handlers.rightClick)
+            handlers.rightClick(hit);
+    }
+
+    void OnMouseUp(wxMouseEvent& event)
+    {
+        Handlers& handlers = m_owner->m_handlers;
+        if (handlers.mouseUp && handlers.mouseUp(event.LeftUp()))
+            return;
+        event.Skip();
+    }
+
+    void OnDoubleClick(wxMouseEvent& event)
+    {
+        Handlers& handlers = m_owner->m_handlers;
+        if (handlers.doubleClick)
+            handlers.doubleClick(m_owner->HitTest(event.GetPosition()));
+    }
+
+    void OnKeyDown(wxKeyEvent& event)
+    {
+        Handlers& handlers = m_owner->m_handlers;
+        if (handlers.key && handlers.key(event.GetKeyCode(), event.ShiftDown(), event.ControlDown()))
+            return;
+        if (!m_owner->MoveFocus(event.GetKeyCode(), event.ShiftDown()))
+            event.Skip();
+    }
+
+    CReportControl* m_owner;
+};
+
+// ---------------------------------------------------------------- control
+
+CReportControl::CReportControl(wxWindow* parent, wxWindowID id, CReportRows& rows, CReportColumns& columns)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE),
+      m_rows(rows), m_columns(columns)
+{
+    m_icons = std::make_unique<CReportIcons>(columns.GetMetrics().IconSize);
+    m_header = new wxHeaderCtrlSimple(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    m_body = new Body(this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_header, 0, wxEXPAND);
+    sizer->Add(m_body, 1, wxEXPAND);
+    SetSizer(sizer);
+    Bind(wxEVT_SIZE, &CReportControl::OnSize, this);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_body->SetFocus(); });
+    m_rows.SetChangedHandler([this] { RefreshRows(); });
+    RefreshColumns();
+    RefreshRows();
+}
+
+CReportControl::~CReportControl()
+{
+    m_rows.SetChangedHandler(nullptr);
+}
+
+wxWindow* CReportControl::GetBody() const
+{
+    return m_body;
+}
+
+int CReportControl::GetRowHeight(int) const
+{
+    return m_columns.GetRowHeight();
+}
+
+int CReportControl::GetBodyClientHeight() const
+{
+    return m_body->GetClientSize().y;
+}
+
+int CReportControl::GetVisibleRowCapacity() const
+{
+    return std::max(1, GetBodyClientHeight() / std::max(1, m_columns.GetRowHeight()));
+}
+
+void CReportControl::LayoutColumns()
+{
+    m_spans.clear();
+    int fixed = 0;
+    for (int p = 0; p < kReportColumnCount; ++p) {
+        const CReportColumn& column = m_columns.GetColumn(p);
+        if (column.Visible && p != ColumnName)
+            fixed += column.Width;
+    }
+    const int width = std::max(GetClientSize().x, 200);
+    int left = 0;
+    for (int p = 0; p < kReportColumnCount; ++p) {
+        const CReportColumn& column = m_columns.GetColumn(p);
+        if (!column.Visible)
+            continue;
+        // The name column takes what the others leave.
+        const int w = p == ColumnName ? std::max(width - fixed, FromDIP(100)) : column.Width;
+        m_spans.push_back({p, left, w});
+        left += w;
+    }
+}
+
+void CReportControl::RefreshColumns()
+{
+    LayoutColumns();
+    m_header->DeleteAllColumns();
+    for (const ColumnSpan& span : m_spans) {
+        const CReportColumn& column = m_columns.GetColumn(span.position);
+        m_header->AppendColumn(wxHeaderColumnSimple(column.Caption, span.width, wxALIGN_NOT, 0));
+    }
+    m_rows.SetVisibleRowCount(GetVisibleRowCapacity());
+    m_body->RefreshAll();
+}
+
+void CReportControl::RefreshRows()
+{
+    if (m_body->m_syncing)
+        return;
+    m_body->SetRowCount(static_cast<size_t>(m_rows.GetRowCount()));
+    const int top = m_rows.GetTopRowIndex();
+    if (top >= 0 && top < m_rows.GetRowCount() && static_cast<int>(m_body->GetVisibleRowsBegin()) != top) {
+        m_body->m_syncing = true;
+        m_body->ScrollToRow(static_cast<size_t>(top));
+        m_body->m_syncing = false;
+    }
+    m_rows.SetVisibleRowCount(GetVisibleRowCapacity());
+    m_body->Refresh(false);
+}
+
+void CReportControl::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    CallAfter([this] { RefreshColumns(); });
+}
+
+ReportHit CReportControl::HitTest(const wxPoint& p) const
+{
+    ReportHit hit;
+    hit.row = m_body->RowAt(p.y);
+    for (const ColumnSpan& span : m_spans)
+        if (p.x >= span.left && p.x < span.left + span.width) {
+            hit.column = span.position;
+            hit.itemIndex = m_columns.GetColumn(span.position).ItemIndex;
+        }
+    return hit;
+}
+
+wxRect CReportControl::GetRowRect(int rowIndex) const
+{
+    const int top = m_body->RowTop(rowIndex);
+    if (top < 0)
+        return wxRect();
+    return wxRect(0, top, m_body->GetClientSize().x, GetRowHeight(rowIndex));
+}
+
+void CReportControl::SelectOnClick(int row, bool ctrl, bool shift)
+{
+    m_rows.BeginUpdate();
+    if (ctrl) {
+        m_rows.SelectRow(row, !m_rows.IsRowSelected(row));
+        m_anchorRow = row;
+    } else if (shift && m_anchorRow >= 0) {
+        m_rows.ClearSelection();
+        for (int r = std::min(row, m_anchorRow); r <= std::max(row, m_anchorRow); ++r)
+            m_rows.SelectRow(r);
+    } else {
+        m_rows.ClearSelection();
+        m_rows.SelectRow(row);
+        m_anchorRow = row;
+    }
+    m_rows.SetFocusedRow(row);
+    m_rows.EndUpdate();
+    if (m_handlers.selectionChanged)
+        m_handlers.selectionChanged();
+}
+
+bool CReportControl::MoveFocus(int keyCode, bool shift)
+{
+    const int count = m_rows.GetRowCount();
+    if (count == 0)
+        return false;
+    const int focus = m_rows.GetFocusedRowIndex();
+    const int page = std::max(1, GetVisibleRowCapacity() - 1);
+    int next = focus;
+    switch (keyCode) {
+    case WXK_UP: next = focus < 0 ? 0 : focus - 1; break;
+    case WXK_DOWN: next = focus + 1; break;
+    case WXK_PAGEUP: next = focus - page; break;
+    case WXK_PAGEDOWN: next = focus + page; break;
+    case WXK_HOME: next = 0; break;
+    case WXK_END: next = count - 1; break;
+    default: return false;
+    }
+    next = std::clamp(next, 0, count - 1);
+    if (!shift || m_anchorRow < 0)
+        m_anchorRow = next;
+    SelectOnClick(next, false, shift);
+    m_rows.EnsureVisible(next);
+    return true;
+}
+
+void CReportControl::PaintRow(wxDC& dc, int rowIndex, const wxRect& rect) const
+{
+    const CReportRow* row = m_rows.GetRowAt(rowIndex);
+    if (!row || !row->GetRecord())
+        return;
+    const bool selected = row->IsSelected();
+    const bool live = m_handlers.isLive && m_handlers.isLive(*row);
+    wxColour fill = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    if (live)
+        fill = FromColorRef(GetCueListColors().FiredCueColor);
+    else if (selected)
+        fill = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(fill));
+    dc.DrawRectangle(rect);
+    dc.SetTextForeground(selected && !live ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                           : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    for (const ColumnSpan& span : m_spans) {
+        const wxRect cell(span.left, rect.y, span.width, rect.height);
+        wxDCClipper clip(dc, cell);
+        DrawCell(dc, *row->GetRecord(), *row, m_columns.GetColumn(span.position).ItemIndex, cell, selected);
+    }
+    if (selected && live) {
+        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), 2));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2);
+    }
+    dc.SetPen(wxPen(wxColour(220, 220, 220)));
+    dc.DrawLine(rect.x, rect.GetBottom(), rect.GetRight() + 1, rect.GetBottom());
+}
+
+void CReportControl::DrawCell(wxDC& dc, const CBaseRecord& record, const CReportRow& row, int itemIndex,
+                              const wxRect& cell, bool) const
+{
+    const CRecordItem& item = record.GetRecordItem(itemIndex);
+    const int pad = FromDIP(3);
+    const auto drawIcon = [&](int index, const wxPoint& at) {
+        const wxBitmap& bitmap = m_icons->Get(index);
+        if (bitmap.IsOk())
+            dc.DrawBitmap(bitmap, at, true);
+    };
+    const int iconSize = m_icons->GetSize();
+    const wxPoint centre(cell.x + (cell.width - iconSize) / 2, cell.y + (cell.height - iconSize) / 2);
+    switch (item.Kind) {
+    case RecordItemKind::Text:
+        dc.DrawText(item.Text, cell.x + pad, cell.y + (cell.height - dc.GetCharHeight()) / 2);
+        break;
+    case RecordItemKind::Icon:
+        if (item.Icon == IconExpander) {
+            if (row.HasChildren())
+                drawIcon(row.IsExpanded() ? kExpandedGlyph : kCollapsedGlyph, centre);
+        } else if (item.Icon == IconComponentStrip) {
+            // Compact rows lay the strip side by side, full rows one above the other.
+            const bool across = !m_columns.IsFullView();
+            const int n = static_cast<int>(item.IconList.size());
+            for (int i = 0; i < n; ++i) {
+                const wxPoint at = across ? wxPoint(cell.x + pad + i * (iconSize + 2), centre.y)
+                                          : wxPoint(centre.x, cell.y + pad + i * (iconSize + 1));
+                drawIcon(item.IconList[i], at);
+            }
+        } else if (item.Icon >= 0) {
+            drawIcon(item.Icon, centre);
+        }
+        break;
+    case RecordItemKind::Thumbnail: {
+        wxRect frame = cell;
+        frame.Deflate(pad);
+        const wxBitmap* picture = const_cast<CBaseRecord&>(record).GetThumbnail(m_body, frame.width, frame.height);
+        if (picture && picture->IsOk()) {
+            wxImage image = picture->ConvertToImage();
+            if (image.GetWidth() != frame.width || image.GetHeight() != frame.height)
+                image.Rescale(frame.width, frame.height, wxIMAGE_QUALITY_NORMAL);
+            dc.DrawBitmap(wxBitmap(image), frame.GetTopLeft());
+        } else {
+            dc.SetPen(wxPen(wxColour(200, 200, 200)));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(frame);
+        }
+        break;
+    }
+    case RecordItemKind::Edit:
+    case RecordItemKind::Title:
+    case RecordItemKind::Dummy:
+    case RecordItemKind::Base: {
+        // The name column shows the row's texts; an end row shows its caption there.
+        if (itemIndex != RecordItemName)
+            break;
+        const int indent = row.GetDepth() * FromDIP(12);
+        const int x = cell.x + pad + indent;
+        if (m_columns.IsFullView() && !record.m_strNote.empty()) {
+            dc.DrawText(record.m_strName, x, cell.y + pad);
+            const wxColour text = dc.GetTextForeground();
+            dc.SetTextForeground(wxColour(96, 96, 96));
+            dc.DrawText(record.m_strNote.BeforeFirst('\n'), x, cell.y + pad + dc.GetCharHeight() + 2);
+            dc.SetTextForeground(text);
+        } else {
+            dc.DrawText(record.m_strName, x, cell.y + (cell.height - dc.GetCharHeight()) / 2);
+        }
+        break;
+    }
+    }
+}

@@ -1,0 +1,362 @@
+#include "frame/gui/ReportView.h"
+
+#include "controls/gui/ControlHooks.h"
+#include "firing/CueFireManager.h"
+#include "firing/ScriptFireManager.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
+#include "frame/gui/ReportControl.h"
+#include "model/PageItem.h"
+#include "model/PreNotesItem.h"
+#include "model/SectionItem.h"
+#include "model/gui/QuilletDoc.h"
+
+#include <wx/app.h>
+#include <wx/cursor.h>
+
+wxIMPLEMENT_DYNAMIC_CLASS(CReportView, wxView);
+
+namespace {
+
+CReportView* g_scriptView = nullptr;
+constexpr int kReportControlId = 100;
+
+bool ItemIsLive(const CItem* item)
+{
+    if (!item)
+        return false;
+    if (item->GetCueType() == CueTypeSection)
+        return static_cast<const CSectionItem*>(item)->Live != 0;
+    if (item->IsPreNotesItem())
+        return static_cast<const CPreNotesItem*>(item)->Live != 0;
+    return false;
+}
+
+} // namespace
+
+CReportView::CReportView() : m_scheduledTimer(this, kScheduledCueTimerId), m_liveTimer(this, kLiveTimerId)
+{
+    Bind(wxEVT_TIMER, &CReportView::OnTimer, this);
+}
+
+CReportView::~CReportView()
+{
+    if (CCueFireManager* manager = m_core.GetFireManager())
+        manager->RemoveViewCallback(this);
+    if (g_scriptView == this)
+        g_scriptView = nullptr;
+}
+
+CReportView* CReportView::GetScriptView()
+{
+    return g_scriptView;
+}
+
+CMainFrame* CReportView::Frame() const
+{
+    return wxDynamicCast(GetFrame(), CMainFrame);
+}
+
+wxWindow* CReportView::GetViewWindow() const
+{
+    return m_report;
+}
+
+void CReportView::SyncOptions()
+{
+    const CFrameOptions options = GetFrameOptions();
+    ScriptViewOptions& o = m_core.Options();
+    o.Columns.FullViewMode = options.FullViewMode;
+    o.Columns.EnableCueFire = options.EnableCueFire;
+    o.Columns.EnableCueProperties = options.EnableCueProperties;
+    o.EnableAutoScroll = options.EnableAutoScroll;
+    o.ScrollFired = options.ScrollFired;
+    o.UseMouseAsRemote = options.UseMouseAsRemote;
+    o.PlaybackMode = options.PlayBackMode;
+}
+
+bool CReportView::OnCreate(wxDocument* doc, long flags)
+{
+    if (!wxView::OnCreate(doc, flags))
+        return false;
+    auto* script = dynamic_cast<CQuilletDoc*>(doc);
+    wxWindow* top = GetMainFrameWindow() ? GetMainFrameWindow() : wxTheApp->GetTopWindow();
+    auto* frame = wxDynamicCast(top, CMainFrame);
+    if (!script || !frame)
+        return false;
+    SetFrame(frame);
+    m_core.SetDocument(script);
+    CCueFireManager* manager = GetScriptFireManager(*script);
+    m_core.SetFireManager(manager);
+    SyncOptions();
+    m_core.SetupColumns(ReportMetrics::ForDpi(ScaleByDpi(96)));
+    m_report = new CReportControl(frame, kReportControlId, m_core.Rows(), m_core.Columns());
+    m_core.SetNotifyWindow(m_report);
+    InstallCoreHooks();
+    InstallControlHandlers();
+    frame->SetScriptViewWindow(m_report);
+    frame->SetViewModeSource([this] { return m_core.Columns().IsFullView() ? 1 : 0; });
+    g_scriptView = this;
+    m_scheduledTimer.Start(kScheduledCueTimerMs);
+    if (manager)
+        manager->AddViewCallback(this);
+    Activate(true);
+    RebuildRows();
+    return true;
+}
+
+void CReportView::InstallCoreHooks()
+{
+    ReportViewHooks& hooks = m_core.Hooks();
+    hooks.logoBlackBars = [](int commandId) {
+        if (GetFrameHooks().logoBlackBars)
+            GetFrameHooks().logoBlackBars(commandId);
+    };
+    hooks.stopAndClearOutput = [] {
+        if (GetFrameHooks().stopAll)
+            GetFrameHooks().stopAll();
+    };
+    hooks.postFireRequest = [this](const CueFireRequest& request) { PostFireCueRequest(m_report, request); };
+    hooks.restartLiveTimer = [this] { RestartLiveTimer(); };
+    hooks.invalidate = [this] {
+        if (m_report)
+            m_report->RefreshRows();
+    };
+    hooks.clientHeight = [this] { return m_report ? m_report->GetBodyClientHeight() : 0; };
+    m_report->Bind(EVT_FIRE_CUE_REQUEST, &CReportView::OnFireRequest, this);
+}
+
+void CReportView::InstallControlHandlers()
+{
+    CReportControl::Handlers& handlers = m_report->GetHandlers();
+    // In the mouse-as-remote mode the buttons are next and previous, nothing else.
+    handlers.mouseDown = [this](bool left) {
+        if (!IsMouseRemoteMode())
+            return false;
+        left ? FireNextCue() : FireRelativeCue();
+        return true;
+    };
+    handlers.mouseUp = [this](bool) { return IsMouseRemoteMode(); };
+    handlers.doubleClick = [this](const ReportHit& hit) { OnDoubleClick(hit); };
+    handlers.click = [this](const ReportHit&) { RestartLiveTimer(); };
+    handlers.selectionChanged = [this] { RestartLiveTimer(); };
+    handlers.expanderClick = [this](int rowIndex) {
+        const CReportRow* row = m_core.GetRowAt(rowIndex);
+        if (row && row->GetItem() && row->GetItem()->GetCueType() >= 0)
+            m_core.ToggleExpand(static_cast<CMainItem*>(row->GetItem()));
+    };
+    handlers.key = [this](int keyCode, bool, bool) {
+        if (keyCode == WXK_ESCAPE && IsMouseRemoteMode()) {
+            if (GetFrameHooks().leavePlaybackMode)
+                GetFrameHooks().leavePlaybackMode();
+            return true;
+        }
+        return false;
+    };
+    handlers.isLive = [this](const CReportRow& row) { return IsRowLive(row); };
+    m_report->GetBody()->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_mouseCaptured = false; });
+}
+
+bool CReportView::IsRowLive(const CReportRow& row) const
+{
+    const CItem* entry = row.GetItem();
+    if (!entry)
+        return false;
+    if (entry->GetCueType() == CueTypePageRow) {
+        const auto* page = static_cast<const CPageItem*>(entry);
+        return page->Parent && ItemIsLive(page->Parent) && page->Parent->GetCurrentPage(false) == page->Index;
+    }
+    if (entry->GetCueType() < 0 || !ItemIsLive(entry))
+        return false;
+    // An expanded cue or section shows the live mark on its page or child row.
+    return !(row.HasChildren() && row.IsExpanded());
+}
+
+void CReportView::OnUpdate(wxView*, wxObject*)
+{
+    RebuildRows();
+}
+
+void CReportView::RebuildRows()
+{
+    if (!m_report)
+        return;
+    SyncOptions();
+    m_core.RebuildRows();
+    m_report->RefreshColumns();
+    m_report->RefreshRows();
+}
+
+bool CReportView::OnClose(bool deleteWindow)
+{
+    if (!wxView::OnClose(deleteWindow))
+        return false;
+    // The document may have deleted its cues already: no row may point at them when the
+    // window repaints on its way out.
+    m_core.Rows().ResetContent();
+    if (m_report)
+        m_report->GetHandlers() = CReportControl::Handlers{};
+    m_scheduledTimer.Stop();
+    m_liveTimer.Stop();
+    if (CCueFireManager* manager = m_core.GetFireManager())
+        manager->RemoveViewCallback(this);
+    m_core.SetFireManager(nullptr);
+    if (m_mouseCaptured)
+        SetMouseCapture(false);
+    if (CMainFrame* frame = Frame()) {
+        frame->SetViewModeSource(nullptr);
+        if (frame->GetScriptViewWindow() == m_report)
+            frame->SetScriptViewWindow(nullptr);
+    }
+    if (m_report) {
+        if (deleteWindow)
+            m_report->Destroy();
+        m_report = nullptr;
+    }
+    if (g_scriptView == this)
+        g_scriptView = nullptr;
+    Activate(false);
+    return true;
+}
+
+void CReportView::OnClosingDocument()
+{
+    m_core.Rows().ResetContent();
+}
+
+void CReportView::OnChangeFilename()
+{
+    if (CMainFrame* frame = Frame())
+        if (auto* script = dynamic_cast<CQuilletDoc*>(GetDocument()))
+            frame->ShowScriptTitle(script->GetTitle());
+}
+
+// ---------------------------------------------------------------- firing
+
+void CReportView::FireNextCue()
+{
+    m_core.FireNextCue();
+}
+
+void CReportView::FireRelativeCue()
+{
+    m_core.FireRelativeCue();
+}
+
+bool CReportView::CanPlaySelected()
+{
+    return m_core.CanPlaySelected();
+}
+
+void CReportView::OnPlaySelected()
+{
+    m_core.OnPlaySelected();
+}
+
+void CReportView::OnDoubleClick(const ReportHit& hit)
+{
+    SyncOptions();
+    if (IsMouseRemoteMode() || hit.row < 0)
+        return;
+    // The core reads the column by its place on screen: the expander, play, advance and
+    // component columns do not fire.
+    if (CItem* entry = m_core.GetDoubleClickEntry(hit.row, hit.column))
+        m_core.FireItem(entry, true);
+}
+
+void CReportView::OnFireRequest(wxThreadEvent& event)
+{
+    SyncOptions();
+    m_core.OnFireCueMessage(event.GetPayload<CueFireRequest>());
+}
+
+void CReportView::OnCueFired(CMainItem* item, int32_t page)
+{
+    SyncOptions();
+    m_core.OnCueFired(item, page);
+    if (m_report)
+        m_report->RefreshRows();
+}
+
+bool CReportView::IsMouseRemoteMode()
+{
+    const CFrameOptions options = GetFrameOptions();
+    return options.UseMouseAsRemote && options.PlayBackMode == 5;
+}
+
+void CReportView::SetMouseCapture(bool capture)
+{
+    if (!m_report || !GetFrameOptions().UseMouseAsRemote)
+        return;
+    wxWindow* body = m_report->GetBody();
+    if (capture && !m_mouseCaptured) {
+        body->CaptureMouse();
+        body->SetFocus();
+        body->SetCursor(wxCursor(wxCURSOR_BLANK));
+        m_mouseCaptured = true;
+    } else if (!capture) {
+        if (body->HasCapture())
+            body->ReleaseMouse();
+        body->SetCursor(wxNullCursor);
+        m_mouseCaptured = false;
+    }
+    // Escape must reach the program while the mouse is taken, even from outside.
+    if (GetFrameHooks().enableEscapeHotKey)
+        GetFrameHooks().enableEscapeHotKey(capture, 4);
+}
+
+// ---------------------------------------------------------------- live cue and previews
+
+void CReportView::RestartLiveTimer()
+{
+    m_liveTimer.Stop();
+    m_liveTimer.StartOnce(kLiveTimerMs);
+}
+
+void CReportView::OnTimer(wxTimerEvent& event)
+{
+    if (event.GetId() == kScheduledCueTimerId) {
+        m_core.CheckScheduledCues();
+        return;
+    }
+    if (event.GetId() == kLiveTimerId) {
+        m_liveTimer.Stop();
+        CPreviewSourceKey key;
+        key.Set(2, 6, kScriptViewSourceId, 0);
+        if (GetFrameHooks().refreshPreviewEngines)
+            GetFrameHooks().refreshPreviewEngines(key);
+    }
+}
+
+CMainItem* CReportView::GetCurrentItem()
+{
+    return m_core.GetCurrentItem(nullptr);
+}
+
+CMainItem* CReportView::GetNextItem()
+{
+    SyncOptions();
+    return m_core.GetNextItem(nullptr);
+}
+
+void CReportView::ShowThumbnailColumn()
+{
+    m_core.ShowThumbnailColumn();
+    if (GetFrameHooks().setFullViewMode)
+        GetFrameHooks().setFullViewMode(true);
+    if (m_report) {
+        m_report->RefreshColumns();
+        m_report->RefreshRows();
+    }
+}
+
+void CReportView::HideThumbnailColumn()
+{
+    m_core.HideThumbnailColumn();
+    if (GetFrameHooks().setFullViewMode)
+        GetFrameHooks().setFullViewMode(false);
+    if (m_report) {
+        m_report->RefreshColumns();
+        m_report->RefreshRows();
+    }
+}

@@ -1,0 +1,74 @@
+// The script view: the one view of the script document. It shows the open script in
+// the report control in the middle of the main window, fires rows through the script's
+// fire manager, follows the live cue, fires scheduled cues at their time and is the
+// preview source 62000.
+#pragma once
+
+#include "firing/FireNotify.h"
+#include "frame/ReportViewCore.h"
+
+#include <wx/docview.h>
+#include <wx/timer.h>
+
+class CReportControl;
+class CMainFrame;
+struct ReportHit;
+
+class CReportView : public wxView, public CPreviewSourceDeck, public IFireManagerVewCallBack {
+    wxDECLARE_DYNAMIC_CLASS(CReportView);
+
+public:
+    CReportView();
+    ~CReportView() override;
+
+    bool OnCreate(wxDocument* doc, long flags) override;
+    void OnDraw(wxDC*) override {}
+    void OnUpdate(wxView* sender, wxObject* hint) override;
+    bool OnClose(bool deleteWindow) override;
+    void OnChangeFilename() override;
+    void OnClosingDocument() override;
+
+    // The script view of the program, or null while there is none.
+    static CReportView* GetScriptView();
+
+    CReportViewCore& Core() { return m_core; }
+    CReportControl* GetReportControl() const { return m_report; }
+    wxWindow* GetViewWindow() const;
+    void RebuildRows();
+
+    // ---- Firing
+    void FireNextCue();
+    void FireRelativeCue();
+    void OnPlaySelected();
+    bool CanPlaySelected();
+    // Mouse-as-remote mode: the view takes the mouse and hides the cursor.
+    void SetMouseCapture(bool capture);
+    bool IsMouseRemoteMode();
+    void RestartLiveTimer();
+    // Full and compact view.
+    void ShowThumbnailColumn();
+    void HideThumbnailColumn();
+
+    // CPreviewSourceDeck
+    int GetSourceId() const override { return kScriptViewSourceId; }
+    CMainItem* GetCurrentItem() override;
+    CMainItem* GetNextItem() override;
+    // IFireManagerVewCallBack
+    void OnCueFired(CMainItem* item, int32_t page) override;
+
+private:
+    void SyncOptions();
+    void InstallCoreHooks();
+    void InstallControlHandlers();
+    void OnTimer(wxTimerEvent& event);
+    void OnFireRequest(wxThreadEvent& event);
+    void OnDoubleClick(const ReportHit& hit);
+    bool IsRowLive(const CReportRow& row) const;
+    CMainFrame* Frame() const;
+
+    CReportViewCore m_core;
+    CReportControl* m_report = nullptr;
+    wxTimer m_scheduledTimer;
+    wxTimer m_liveTimer;
+    bool m_mouseCaptured = false;
+};
