@@ -4,7 +4,11 @@
 #include "app/SettingsRules.h"
 #include "app/Wiring.h"
 #include "app/gui/BibleLibraryPage.h"
+#include "app/gui/ControlScreenPage.h"
+#include "app/gui/FilesPage.h"
 #include "app/gui/OptionsPage.h"
+#include "app/gui/OutsideAppsPage.h"
+#include "app/gui/ScriptAppearancePage.h"
 #include "app/gui/SettingsStrings.h"
 #include "app/gui/SongLibraryPage.h"
 #include "base/CommandIds.h"
@@ -85,6 +89,12 @@ void CSettingsDlg::BuildLayout()
         if (index == PageControls) {
             m_control = new CPageSettingsControl(m_frame);
             m_pages[PageControls] = m_control;
+        } else if (index == PageFiles) {
+            m_pages[PageFiles] = new CPagePrefsFiles(m_frame);
+        } else if (index == PageScreens) {
+            m_pages[PageScreens] = new CPagePrefsDisplay(m_frame);
+        } else if (index == PageScriptPane) {
+            m_pages[PageScriptPane] = new CPagePrefsAppearance(m_frame);
         } else {
             m_pages[static_cast<size_t>(index)] =
                 new CUnavailableSettingsPage(kPageTemplates[static_cast<size_t>(index)], m_frame, CategoryText(index));
@@ -94,9 +104,9 @@ void CSettingsDlg::BuildLayout()
     m_pages[PageBibles] = m_bibles;
     m_text = new CPageSettingsText(m_frame, *m_bibles);
     m_pages[PageSongs] = m_text;
-    for (int index : {PageApplications, PageRemotes})
-        m_pages[static_cast<size_t>(index)] =
-            new CUnavailableSettingsPage(kPageTemplates[static_cast<size_t>(index)], m_frame, CategoryText(index));
+    m_pages[PageApplications] = new CPageSettingsPictures(m_frame);
+    m_pages[PageRemotes] =
+        new CUnavailableSettingsPage(kPageTemplates[static_cast<size_t>(PageRemotes)], m_frame, CategoryText(PageRemotes));
 
     for (int i = 0; i < PageCount; ++i) {
         CSettingsPage* page = m_pages[static_cast<size_t>(i)];
@@ -106,6 +116,16 @@ void CSettingsDlg::BuildLayout()
     }
     m_text->Init();
     m_control->Init();
+    if (auto* appearance = dynamic_cast<CPagePrefsAppearance*>(m_pages[PageScriptPane]))
+        appearance->Init();
+    if (auto* applications = dynamic_cast<CPageSettingsPictures*>(m_pages[PageApplications]))
+        applications->Init();
+    if (auto* screens = dynamic_cast<CPagePrefsDisplay*>(m_pages[PageScreens]))
+        screens->Init();
+    if (auto* files = dynamic_cast<CPagePrefsFiles*>(m_pages[PageFiles])) {
+        files->SetSongLibraryPathHandler([this](const wxString& path) { m_text->MoveToUserDataFolder(path); });
+        files->Init();
+    }
 
     // As large as the largest page.
     wxSize largest(FromDIP(420), FromDIP(360));

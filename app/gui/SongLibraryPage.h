@@ -60,6 +60,13 @@ public:
 
     bool SongCuesNeedUpdating() const { return m_songCuesNeedUpdating; }
     const wxString& GetLibraryPath() const { return m_libraryPath; }
+    // A new user data folder moved the library and its backup folder along.
+    void MoveToUserDataFolder(const wxString& libraryPath)
+    {
+        m_libraryPath = libraryPath;
+        LoadLibraryPathBox();
+        LoadBackupFolderBox();
+    }
     const CBibleDescArray& GetVersions() const { return m_versions; }
 
 private:

@@ -207,14 +207,14 @@ TEST_F(SettingsDialogTest, CategoriesPagesAndStartIndex)
     EXPECT_TRUE(Options()->IsShown());
     EXPECT_FALSE(Bibles()->IsShown());
     // A page that has not joined the program says so.
-    categories->SetSelection(0);
-    Send(categories, wxEVT_LISTBOX, 0);
+    categories->SetSelection(7);
+    Send(categories, wxEVT_LISTBOX, 7);
     wxStaticText* note = nullptr;
-    for (wxWindow* child : dialog->GetPage(0)->GetChildren())
+    for (wxWindow* child : dialog->GetPage(7)->GetChildren())
         if (auto* text = dynamic_cast<wxStaticText*>(child))
             note = text;
     ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->GetLabel(), "The Files settings are not available yet.");
+    EXPECT_EQ(note->GetLabel(), "The Remotes settings are not available yet.");
 }
 
 TEST_F(SettingsDialogTest, HelpOpensTheTopicOfTheShownPage)
