@@ -1,7 +1,7 @@
 // The open and save dialogs driven through their controls while they run modal: the
 // folder written back on OK and kept on Cancel, the filters offered, the Spanish
 // labels, and the process's current directory left alone.
-#include "GuiTestHelpers.h"
+#include "controls/tests/gui/GuiTestHelpers.h"
 
 #include "base/GlobalHelpers.h"
 #include "controls/FileKinds.h"
@@ -274,4 +274,51 @@ TEST_F(FileDialogsTest, ProgramDialogTakesOnlyExecutableFiles)
     ASSERT_EQ(result, wxID_OK);
     EXPECT_EQ(dialog.GetPathName(), root + "/scripts/run.sh");
     EXPECT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+}
+
+TEST_F(FileDialogsTest, SeveralFilesWriteTheirCommonFolderBack)
+{
+    wxFFile(root + "/pictures/second.png", "w").Write("x");
+    wxString folder = root + "/pictures";
+    CSelectFileDialog dialog("ignored.png", FILE_KIND_GRAPHIC, &folder, true);
+    const int result = RunDriven(dialog, [&](CSPFileDialog& d) {
+        EXPECT_TRUE(d.GetFileCtrl()->HasMultipleFileSelection());
+        GtkFileChooser* chooser = GTK_FILE_CHOOSER(d.GetFileCtrl()->GetHandle());
+        wxArrayString paths;
+        PumpUntil([&] {
+            // Both files of the folder, as a user selecting them all does.
+            gtk_file_chooser_select_all(chooser);
+            PumpEvents(30);
+            paths.clear();
+            d.GetFileCtrl()->GetPaths(paths);
+            return paths.size() == 2;
+        });
+        EXPECT_EQ(paths.size(), 2u);
+        Press(d.GetOkButton());
+    });
+    ASSERT_EQ(result, wxID_OK);
+    EXPECT_EQ(dialog.GetPathNames().size(), 2u);
+    EXPECT_EQ(folder, root + "/pictures");
+}
+
+TEST_F(FileDialogsTest, SavePromptAsksBeforeReplacingAFile)
+{
+    lastSave = root + "/scripts";
+    wxString name;
+    int format = 4;
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    MessageBoxTestMode::QueueAnswer(IDYES);
+    wxTheApp->CallAfter([&] {
+        PumpUntil([] { return RunningDialog() != nullptr; });
+        CSPFileDialog* d = RunningDialog();
+        ASSERT_NE(d, nullptr);
+        d->GetFileCtrl()->SetFilename("run.sh");
+        PumpEvents(100);
+        Press(d->GetOkButton());   // No: the dialog stays
+        EXPECT_TRUE(d->IsModal());
+        Press(d->GetOkButton());   // Yes
+    });
+    ASSERT_TRUE(PromptForSaveTextFile(name, FILE_KIND_TEXT, 0, &format));
+    EXPECT_EQ(name, root + "/scripts/run.sh");
+    EXPECT_EQ(MessageBoxTestMode::Shown().size(), 2u);
 }
