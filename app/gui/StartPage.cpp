@@ -410,15 +410,20 @@ void CStartPageDlg::OnBannerPaint(wxPaintEvent&)
 void InstallStartupWindowParts()
 {
     MRUListContext context;
-    context.opticalDriveCount = [] { return std::max(0, wxGetApp().GetCdDriveCount()); };
+    // The program's application object; other hosts (tests, tools) have none of its lists.
+    const auto app = [] { return dynamic_cast<CQuilletApp*>(wxTheApp); };
+    context.opticalDriveCount = [app] { return app() ? std::max(0, app()->GetCdDriveCount()) : 0; };
     context.captureDeviceNames = [] {
         std::vector<wxString> names;
         for (const CDeviceInfo& device : GetAppOptions().CaptureDevices)
             names.push_back(device.m_strFriendlyName);
         return names;
     };
-    context.bookBackPlaceholders = [] { return wxGetApp().GetPlaceholderFolders(); };
-    context.loadBookBackPlaceholders = [] { wxGetApp().LoadPlaceholderFolders(); };
+    context.bookBackPlaceholders = [app] { return app() ? app()->GetPlaceholderFolders() : std::vector<wxString>{}; };
+    context.loadBookBackPlaceholders = [app] {
+        if (app())
+            app()->LoadPlaceholderFolders();
+    };
     context.bookBacksParentFolder = [] {
         wxString folder = GetAppOptions().BookBacksParentFolder;
         AddTrailingBackslash(folder);

@@ -209,7 +209,8 @@ void InstallUserDataFolderCheck()
         contents.Scan(options.MyCantaFolder);
         if (AreStartupDialogsClosed() || !UserDataFolderNeedsChoice(contents, wxGetKeyState(WXK_SHIFT)))
             return ServiceStatus::Done;
-        wxGetApp().HideSplash();
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->HideSplash();
         CChangeMyCantaDialog dialog(nullptr, options.MyCantaFolder, GetDefaultUserDataFolder(), ListMountedVolumes());
         if (dialog.ShowModal() == wxID_OK)
             ApplyUserDataFolder(options, dialog.GetChosen(), SongLibraryPath);

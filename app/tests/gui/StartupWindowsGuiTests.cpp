@@ -2,6 +2,7 @@
 // controls, the user data folder dialog and the splash.
 #include "app/AppOptions.h"
 #include "app/ProfileAccess.h"
+#include "app/Services.h"
 #include "app/gui/Splash.h"
 #include "app/gui/StartPage.h"
 #include "app/gui/UserDataFolderDlg.h"
@@ -373,4 +374,62 @@ TEST(Splash, VersionUserTextAndWindowKind)
     const wxString empty[4] = {"", "x", "1", "123"};
     EXPECT_EQ(FormatSplashVersion(empty), "0.0.1.123");
     EXPECT_EQ(FormatSplashUserText("", ""), "\n\n");
+}
+
+// ---------------------------------------------------------------- start-up services
+
+namespace {
+CChangeMyCantaDialog* OpenFolderDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<CChangeMyCantaDialog*>(window); dialog && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+} // namespace
+
+TEST(StartupServices, FolderCheckAsksOnlyForAnIncompleteFolder)
+{
+    GetAppProfile().UseIniProfile();
+    MessageBoxTestMode::Enable(true);
+    InstallStartupWindowParts();
+    const fs::path base = testsupport::MakeTempDir("check");
+    const fs::path incomplete = MakeFolder(base / "incomplete", false);
+    const fs::path other = MakeFolder(base / "other", false);
+    CAppOptions& options = GetAppOptions();
+    options.MyCantaFolder = W(incomplete) + "/";
+
+    // The dialog comes; Cancel keeps the folder.
+    bool shown = false;
+    wxTheApp->CallAfter([&] {
+        if (CChangeMyCantaDialog* dialog = OpenFolderDialog()) {
+            shown = true;
+            dialog->EndModal(wxID_CANCEL);
+        }
+    });
+    EXPECT_EQ(CallService(GetAppServices().CheckUserDataFolder), ServiceStatus::Done);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(options.MyCantaFolder, W(incomplete) + "/");
+
+    // Another folder taken in the dialog becomes the options' folder.
+    MessageBoxTestMode::QueueAnswer(IDYES);   // it is incomplete too
+    wxTheApp->CallAfter([&] {
+        if (CChangeMyCantaDialog* dialog = OpenFolderDialog()) {
+            dialog->browseFolder = [&] { return W(other); };
+            dialog->OnBrowse();
+            dialog->OnSelect();
+        }
+    });
+    EXPECT_EQ(CallService(GetAppServices().CheckUserDataFolder), ServiceStatus::Done);
+    EXPECT_EQ(options.MyCantaFolder, W(other) + "/");
+
+    // Once the program is asked to end, neither start-up dialog waits for anybody.
+    CloseStartupDialogs();
+    EXPECT_EQ(CallService(GetAppServices().CheckUserDataFolder), ServiceStatus::Done);
+    int result = 0;
+    wxString chosen;
+    EXPECT_EQ(CallService(GetAppServices().RunStartPage, static_cast<wxWindow*>(nullptr), result, chosen),
+              ServiceStatus::Done);
+    EXPECT_EQ(result, START_PAGE_RESULT_CLOSE);
+    SetStartupDialogsClosed(false);
 }
