@@ -1,0 +1,153 @@
+// The script view in the main window on a real display (run under xvfb-run -s "-screen 0
+// 1920x1080x24"): the rows of 2,000 cues rebuilt and first painted, a full redraw of a
+// 1920x1080 view, and an F10 key event up to the fire it causes (the firing host is
+// reached after the fire manager's PlayNext, so the time is an upper bound of the way
+// to PlayNext).
+#include "WindowBenchMain.h"
+
+#include "base/CommandIds.h"
+#include "controls/gui/ControlHooks.h"
+#include "firing/FiringHost.h"
+#include "firing/ScriptFireManager.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
+#include "frame/gui/ReportControl.h"
+#include "frame/gui/ReportView.h"
+#include "model/LyricItem.h"
+#include "model/gui/QuilletDoc.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+class TimingHost : public IFiringHost {
+public:
+    bool FireItem(CMainItem* item, int, wxEvtHandler*, uint32_t, int, int) override
+    {
+        reached = Clock::now();
+        return item != nullptr;
+    }
+    void StopAndClearOutput() override {}
+    int GetPlaybackMode() const override { return 0; }
+    int GetSlideShowEndOption() const override { return 0; }
+    CMainItem* GetOutputItem() override { return nullptr; }
+    void KillOutputAdvanceTimer() override {}
+    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
+    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
+    void RemoveNowPlaying(IOutputLayer*) override {}
+    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
+    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
+    void UpdatePreviewEngineLiveStates() override {}
+    void ShowOnStageDisplay(CMainItem*, int) override {}
+    uint32_t GetTickCount() override { return 0; }
+
+    Clock::time_point reached{};
+};
+
+bool ScriptViewBench()
+{
+    InstallScriptFireManagers();
+    TimingHost host;
+    SetFiringHost(&host);
+    auto* manager = new CMyDocManager;
+    new wxDocTemplate(manager, "Cantivo Script", "*.cvk", "", "cvk", "CQuilletDoc", "CReportView",
+                      wxCLASSINFO(CQuilletDoc), wxCLASSINFO(CReportView));
+    auto* frame = new CMainFrame(manager, "bench");
+    frame->SetSize(0, 0, 1920, 1080);
+    SetMainFrameWindow(frame);
+    frame->Show();
+    auto* doc = dynamic_cast<CQuilletDoc*>(manager->CreateDocument(wxString(), wxDOC_NEW));
+    CReportView* view = CReportView::GetScriptView();
+    for (int i = 0; i < 2000; ++i) {
+        auto cue = std::make_unique<CLyricItem>();
+        cue->Slides.RemoveAll();
+        cue->Slides.Add(CVerse(SlideVerse));
+        cue->UniqueNumber = i;
+        cue->CueNameType = 1;
+        cue->Title = wxString::Format("Cue %d", i);
+        doc->Cues.Add(cue.release());
+    }
+    doc->RenumberCues();
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->Yield(true);
+    wxWindow* body = view->GetReportControl()->GetBody();
+    // The view itself gets 1920 x 1080; the bars and the header come on top.
+    const wxSize grow = wxSize(1920, 1080) - body->GetClientSize();
+    frame->SetSize(frame->GetSize() + grow);
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->Yield(true);
+    std::printf("script view: view of %dx%d pixels\n", body->GetClientSize().x, body->GetClientSize().y);
+
+    const Clock::time_point start = Clock::now();
+    view->RebuildRows();
+    body->Refresh(false);
+    body->Update();
+    const double firstPaint = Ms(Clock::now() - start);
+
+    std::vector<double> redraws;
+    for (int i = 0; i < 21; ++i) {
+        const Clock::time_point t = Clock::now();
+        body->Refresh(false);
+        body->Update();
+        redraws.push_back(Ms(Clock::now() - t));
+    }
+    const double redraw = Median(redraws);
+
+    SetFunctionKeyTranslator([frame](const wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_F10)
+            return false;
+        wxQueueEvent(frame->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, MapCommandId(32782)));
+        return true;
+    });
+    frame->Bind(wxEVT_MENU, [view](wxCommandEvent&) { view->FireNextCue(); }, MapCommandId(32782));
+    std::vector<double> keys;
+    for (int i = 0; i < 21; ++i) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_F10;
+        key.SetEventObject(body);
+        const Clock::time_point t = Clock::now();
+        frame->ProcessWindowEvent(key);
+        wxTheApp->ProcessPendingEvents();
+        keys.push_back(Ms(host.reached - t));
+        // The repaint of the live row belongs to the next frame, not to the key's way.
+        wxTheApp->Yield(true);
+    }
+    const double key = Median(keys);
+
+    std::printf("script view: rebuild of 2000 cues and first paint %.2f ms (limit 50)\n", firstPaint);
+    std::printf("script view: full redraw of 1920x1080 %.2f ms median (limit 16)\n", redraw);
+    std::printf("script view: F10 key to the fire %.3f ms median (limit 1)\n", key);
+
+    SetFunctionKeyTranslator(nullptr);
+    doc->Modify(false);
+    manager->CloseDocuments(true);
+    SetMainFrameWindow(nullptr);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    delete manager;
+    SetFiringHost(nullptr);
+    return firstPaint < 50 && redraw < 16 && key < 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchmain::RunWindowBenchmarks(argc, argv, {ScriptViewBench});
+}
