@@ -4,6 +4,7 @@
 #include "app/ApplicationServices.h"
 #include "app/ProfileAccess.h"
 #include "app/Wiring.h"
+#include "app/gui/WiringLayers.h"
 #include "controls/PropertyItemRules.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
@@ -65,6 +66,7 @@ void InstallSubsystemConnectionsGui()
         dialog.ShowModal();
     };
     InstallSubsystemConnections(std::move(parts));
+    InstallLayerConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

@@ -1,0 +1,16 @@
+// The media layers of the live output as the rest of the program sees them: the fire
+// managers drive the layers listed in "Now Playing" and the output's layers, the main
+// window lists them, and ended media reach the media-complete handlers.
+#pragma once
+
+#include <functional>
+
+#include <wx/string.h>
+
+// The main window's "Now Playing" list: an entry (the layer as its key, the title shown)
+// is added or removed. The main window installs it.
+void SetNowPlayingListener(std::function<void(bool add, void* layer, const wxString& title)> listener);
+
+// Connects the layers of the live output with the firing entry, the capture-device list
+// and the media-complete handlers. Start-up, after the output windows are added.
+void InstallLayerConnections();
