@@ -23,9 +23,11 @@
 #include "base/Globals.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/FileDialogs.h"
+#include "controls/gui/PageSetupDlg.h"
 #include "library/SongLibrary.h"
 #include "model/MediaItem.h"
 #include "output/MonitorConfig.h"
+#include "output/gui/PdfView.h"
 
 #include <wx/display.h>
 #include <wx/docview.h>
@@ -441,6 +443,17 @@ void CQuilletApp::InstallCommandParts()
         manager->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
             OpenScriptThroughDialog(*this, &GetAppSettings().CurrentScriptFolder);
         }, wxID_OPEN);
+
+    // The PDF host shows the output's page view of the document's first page.
+    SetPdfPageViewFactory([](wxWindow* parent, const wxString& path, const wxRect& rect) -> wxWindow* {
+        auto* view = new CPDFWnd;
+        if (!view->Create(parent, rect)) {
+            delete view;
+            return nullptr;
+        }
+        view->ShowDocumentPage(path, 1);
+        return view;
+    });
 
     // Start-up reads the placeholder list with the settings.
     GetAppServices().LoadPlaceholderFolders = [this] {
