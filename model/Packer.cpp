@@ -1,0 +1,395 @@
+#include "model/Packer.h"
+
+#include "base/GlobalHelpers.h"
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "model/SectionItem.h"
+
+#include <wx/filename.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path FsPath(const wxString& path)
+{
+    return fs::path(path.utf8_string());
+}
+
+wxString WxPath(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+// The last part of a path written with either separator (scripts made on Windows).
+wxString PlainFileName(const wxString& path)
+{
+    const size_t cut = path.find_last_of("/\\");
+    return cut == wxString::npos ? path : path.Mid(cut + 1);
+}
+
+bool ReadSize(const wxString& path, uintmax_t& size)
+{
+    std::error_code ec;
+    size = fs::file_size(FsPath(path), ec);
+    return !ec;
+}
+
+template <class Visit>
+void ForEachTopLevelCue(const CScriptDoc& script, Visit visit)
+{
+    for (CItem* item : script.Cues)
+        visit(*static_cast<CMainItem*>(item));
+}
+
+// An accompaniment track becomes the file it resolves to, while the song library is
+// still asked on the user-interface thread.
+void ResolveAccompaniment(CMainItem& cue, CMediaData& data, int layer)
+{
+    if (data.SourceType != kSourceBookBack)
+        return;
+    if (!data.CheckSourceAvailable(&cue, layer, false))
+        return;
+    data.ApplySource(&cue, data.GetSourcePath(&cue), kSourceFile, layer);
+}
+
+void ResolveCueAccompaniment(CMainItem& cue)
+{
+    if (!cue.IsMediaItem())
+        return;
+    auto& media = static_cast<CMediaItem&>(cue);
+    ResolveAccompaniment(cue, media.Background, kLayerBackground);
+}
+
+} // namespace
+
+PackerChoices& ThePackerChoices()
+{
+    static PackerChoices choices;
+    return choices;
+}
+
+PackerJob::PackerJob() : Document(false) {}
+
+void PackerJob::AddNotPacked(const wxString& path)
+{
+    std::lock_guard lock(m_lock);
+    for (const wxString& known : m_notPacked)
+        if (known.IsSameAs(path, false))
+            return;
+    m_notPacked.push_back(path);
+}
+
+std::vector<wxString> PackerJob::GetNotPacked() const
+{
+    std::lock_guard lock(m_lock);
+    return m_notPacked;
+}
+
+wxString PackerJob::TargetNameFor(const wxString& source)
+{
+    const wxString name = PlainFileName(source);
+    if (name.empty() || name == "." || name == "..")
+        return wxString();
+    std::lock_guard lock(m_lock);
+    if (auto known = m_targetOfSource.find(source); known != m_targetOfSource.end())
+        return known->second;
+    auto takenByOther = [&](const wxString& candidate) {
+        auto it = m_sourceOfTarget.find(candidate);
+        return it != m_sourceOfTarget.end() && it->second != source;
+    };
+    wxString target = name;
+    uintmax_t existingSize = 0;
+    uintmax_t sourceSize = 0;
+    const bool existing = ReadSize(Folder + name, existingSize);
+    const bool sourceRead = ReadSize(source, sourceSize);
+    const bool sizesDiffer = existing && sourceRead && existingSize != sourceSize;
+    if (takenByOther(name) || sizesDiffer) {
+        // The size of the file already there tells the two apart; a counter follows
+        // when even that name was given to another source of this run.
+        const uintmax_t size = existing ? existingSize : sourceSize;
+        const wxString extension = wxFileName(name).GetExt();
+        const wxString dotExtension = extension.empty() ? wxString() : "." + extension;
+        const wxString stem = name + "_" + wxString::Format("%llu", static_cast<unsigned long long>(size));
+        target = stem + dotExtension;
+        for (int n = 2; takenByOther(target); ++n)
+            target = stem + wxString::Format("_%d", n) + dotExtension;
+    }
+    m_sourceOfTarget[target] = source;
+    m_targetOfSource[source] = target;
+    return target;
+}
+
+int CountCuesWithMissingMedia(const CScriptDoc& script)
+{
+    int count = 0;
+    ForEachTopLevelCue(script, [&](CMainItem& cue) {
+        if (!cue.HasValidMedia(0))
+            ++count;
+    });
+    return count;
+}
+
+void PreparePackerJob(PackerJob& job, const CScriptDoc& script)
+{
+    job.Document.Cues.DeleteAll();
+    ForEachTopLevelCue(script, [&](CMainItem& cue) {
+        std::unique_ptr<CMainItem> clone = CloneItem(cue);
+        if (!clone)
+            return;
+        ResolveCueAccompaniment(*clone);
+        if (clone->GetCueType() == CueTypeSection)
+            for (CItem* child : static_cast<CSectionItem&>(*clone).Children)
+                ResolveCueAccompaniment(*static_cast<CMainItem*>(child));
+        job.Document.Cues.Add(clone.release());
+    });
+}
+
+void PackMedia(PackerJob& job, CMainItem& cue, CMediaData& media, int layer)
+{
+    if (media.SourceType != kSourceFile && media.SourceType != kSourceBookBack)
+        return;
+    if (!media.CheckSourceAvailable(&cue, layer, false))
+        return;
+    const wxString source = media.GetSourcePath(&cue);
+    const wxString name = job.TargetNameFor(source);
+    if (name.empty()) {
+        job.AddNotPacked(source);
+        return;
+    }
+    media.ApplySource(&cue, name, kSourceFile, layer);
+    if (!CopyIfNewer(source, job.Folder + name, &job.Cancel) && !job.Cancel)
+        job.AddNotPacked(source);
+}
+
+bool PackCueMedia(PackerJob& job, CMainItem& cue)
+{
+    auto& media = static_cast<CMediaItem&>(cue);
+    for (const CMediaData* data : {static_cast<const CMediaData*>(&media.Background), static_cast<const CMediaData*>(&media.Foreground)})
+        if (data->SourceType == kSourceCapture || data->SourceType == kSourceDvd)
+            job.UsesDevices = true;
+    PackMedia(job, cue, media.Foreground, kLayerForeground);
+    PackMedia(job, cue, media.Background, kLayerBackground);
+    PackMedia(job, cue, media.Soundtrack, kLayerSoundtrack);
+    for (int i = 0; i < media.Slides.GetSize() && !job.Cancel; ++i) {
+        CVerse& slide = media.Slides[i];
+        PackMedia(job, cue, slide.Background, kLayerBackground);
+        PackMedia(job, cue, slide.Soundtrack, kLayerSoundtrack);
+    }
+    return !job.Cancel;
+}
+
+namespace {
+
+// False when cancelled.
+bool PackOneCue(PackerJob& job, CMainItem& cue)
+{
+    if (cue.IsTextItem())
+        job.HasTextCues = true;
+    if (cue.IsMediaItem())
+        return PackCueMedia(job, cue);
+    if (cue.GetCueType() == CueTypeSection) {
+        for (CItem* child : static_cast<CSectionItem&>(cue).Children) {
+            auto& childCue = *static_cast<CMainItem*>(child);
+            if (childCue.IsTextItem())
+                job.HasTextCues = true;
+            if (childCue.IsMediaItem() && !PackCueMedia(job, childCue))
+                return false;
+        }
+    }
+    return true;
+}
+
+void PrepareFolder(PackerJob& job)
+{
+    std::error_code ec;
+    const fs::path folder = FsPath(job.Folder);
+    if (!fs::exists(folder, ec)) {
+        fs::create_directory(folder, ec);   // one level only
+        return;
+    }
+    if (job.ExistingFolderChoice != 2)
+        return;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        if (job.Cancel)
+            break;
+        const fs::file_status status = entry.symlink_status(ec);
+        // Subfolders stay; a link is removed itself, never what it points at.
+        if (fs::is_regular_file(status) || fs::is_symlink(status))
+            fs::remove(entry.path(), ec);
+    }
+}
+
+} // namespace
+
+void PackerThreadProc(std::shared_ptr<PackerJob> job)
+{
+    job->Running = true;
+    PrepareFolder(*job);
+    const int count = job->Document.Cues.GetSize();
+    const int range = count + 1;
+    if (job->OnProgress)
+        job->OnProgress(0, range);
+    for (int i = 0; i < count && !job->Cancel; ++i) {
+        if (!PackOneCue(*job, *job->Document.CueAt(i)))
+            break;
+        if (job->OnProgress)
+            job->OnProgress(i + 1, range);
+    }
+    if (!job->Cancel) {
+        CScriptDoc& doc = job->Document;
+        doc.SetModifiedFlag(true);
+        doc.Packed = 1;
+        doc.Locked = job->Locked;
+        doc.Version = 40;
+        job->Saved = doc.OnSaveDocument(job->Folder + job->ScriptName);
+    }
+    job->Running = false;
+    if (job->OnFinished)
+        job->OnFinished();
+}
+
+bool CopyIfNewer(const wxString& source, const wxString& target, const std::atomic<bool>* cancel)
+{
+    std::error_code ec;
+    const fs::path from = FsPath(source);
+    const fs::path to = FsPath(target);
+    const fs::file_time_type sourceTime = fs::last_write_time(from, ec);
+    if (ec)
+        return false;
+    if (fs::exists(to, ec)) {
+        const fs::file_time_type targetTime = fs::last_write_time(to, ec);
+        if (!ec && sourceTime <= targetTime)
+            return true;
+    }
+    std::ifstream in(from, std::ios::binary);
+    if (!in)
+        return false;
+    fs::path temp = to;
+    temp += ".part~";
+    bool ok = true;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        std::vector<char> piece(1 << 20);
+        while (in) {
+            if (cancel && cancel->load()) {
+                ok = false;
+                break;
+            }
+            in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+            const std::streamsize got = in.gcount();
+            if (got > 0 && !out.write(piece.data(), got)) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok && (in.bad() || !out.flush()))
+            ok = false;
+    }
+    if (ok) {
+        fs::last_write_time(temp, sourceTime, ec);
+        fs::rename(temp, to, ec);
+        ok = !ec;
+    }
+    if (!ok)
+        fs::remove(temp, ec);
+    return ok;
+}
+
+void CheckMissingMediaAfterPacking(PackerJob& job, const CScriptDoc& script)
+{
+    auto check = [&](const CMediaData& data) {
+        if (data.SourceType == kSourceFile && !FileExists(data.Path))
+            job.AddNotPacked(data.Path);
+    };
+    std::vector<CMainItem*> cues;
+    script.FillItemList(cues);
+    for (CMainItem* cue : cues) {
+        if (!cue->IsMediaItem())
+            continue;
+        const auto& media = static_cast<const CMediaItem&>(*cue);
+        if (cue->GetCueType() == CueTypeSound) {
+            check(media.Soundtrack);
+            continue;
+        }
+        check(media.Foreground);
+        if (media.Slides.GetSize() > 0) {
+            for (const CVerse& slide : media.Slides) {
+                check(slide.Background);
+                check(slide.Soundtrack);
+            }
+        } else {
+            check(media.Background);
+            check(media.Soundtrack);
+        }
+    }
+}
+
+wxString BuildPackerCompletionText(const PackerJob& job)
+{
+    wxString text;
+    const std::vector<wxString> notPacked = job.GetNotPacked();
+    if (notPacked.empty()) {
+        text = "All files used in this presentation were packed successfully.";
+    } else {
+        text = LoadResString(41909);
+        for (const wxString& path : notPacked)
+            text += "\n" + path;
+    }
+    if (job.HasTextCues)
+        text += "\n\n" + LoadResString(41912) + "\n";
+    if (job.UsesDevices)
+        text += "\n\n" + LoadResString(41910) + "\n" + LoadResString(41911) + "\n";
+    return text;
+}
+
+wxString DefaultPackedScriptName(const CScriptDoc& script)
+{
+    wxString name = script.GetPathName().empty() ? script.GetTitle() : wxFileName(script.GetPathName()).GetFullName();
+    if (!name.empty() && !wxFileName(name).HasExt())
+        name += ".cvk";
+    return name;
+}
+
+wxString WithTrailingSeparator(const wxString& folder)
+{
+    return folder.empty() || folder.EndsWith("/") ? folder : folder + "/";
+}
+
+bool IsSameFolder(const wxString& a, const wxString& b)
+{
+    std::error_code ec;
+    const fs::path pa = FsPath(a);
+    const fs::path pb = FsPath(b);
+    if (fs::equivalent(pa, pb, ec))
+        return true;
+    const fs::path ca = fs::weakly_canonical(pa, ec);
+    const fs::path cb = fs::weakly_canonical(pb, ec);
+    return !ec && WxPath(ca / "") == WxPath(cb / "");
+}
+
+bool IsProtectedPackerFolder(const wxString& folder, const std::vector<wxString>& protectedFolders)
+{
+    std::error_code ec;
+    const fs::path path = fs::weakly_canonical(FsPath(folder), ec);
+    if (path.empty() || path == path.root_path() || path.parent_path() == path)
+        return true;
+    for (const wxString& other : protectedFolders)
+        if (!other.empty() && IsSameFolder(folder, other))
+            return true;
+    return false;
+}
+
+bool FolderHasContents(const wxString& folder)
+{
+    std::error_code ec;
+    fs::directory_iterator it(FsPath(folder), ec);
+    return !ec && it != fs::directory_iterator();
+}

@@ -1,0 +1,267 @@
+// The packer over media files made in each test: names in the presentation folder, the
+// newer-only copy, the packed script, the completion text and a cancelled run.
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "model/Packer.h"
+#include "model/ScriptDoc.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wxString W(const fs::path& path)
+{
+    return wxString::FromUTF8(path.string());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+CMediaItem* AddPicture(CScriptDoc& doc, const fs::path& picture)
+{
+    auto cue = CreateItemByCueType(CueTypeImage, false);
+    auto* media = static_cast<CMediaItem*>(cue.get());
+    media->Foreground.ApplySource(media, W(picture), kSourceFile, kLayerForeground);
+    doc.Cues.Add(cue.release());
+    return media;
+}
+
+std::vector<std::string> FolderNames(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct PackRun {
+    fs::path root;
+    fs::path out;
+    CScriptDoc script{true};
+    std::shared_ptr<PackerJob> job = std::make_shared<PackerJob>();
+
+    explicit PackRun(const std::string& hint)
+    {
+        root = testsupport::MakeTempDir(hint);
+        out = root / "Packed";
+    }
+    void Pack(int existingChoice = 0)
+    {
+        job = std::make_shared<PackerJob>();
+        job->Folder = W(out) + "/";
+        job->ScriptName = "Sunday.cvk";
+        job->ExistingFolderChoice = existingChoice;
+        job->Locked = script.Locked;
+        PreparePackerJob(*job, script);
+        PackerThreadProc(job);
+    }
+    wxString PackedPath(int cue) const
+    {
+        return static_cast<CMediaItem*>(job->Document.CueAt(cue))->Foreground.Path;
+    }
+};
+
+} // namespace
+
+TEST(Packer, SourcesWithTheSameNameNeverShareATarget)
+{
+    PackRun run("pack-names");
+    const fs::path a = run.root / "a" / "pic.png";
+    const fs::path b = run.root / "b" / "pic.png";
+    const fs::path c = run.root / "c" / "pic.png";
+    WriteFile(a, "AAAA");
+    WriteFile(b, "BBBBBBBB");   // another size
+    WriteFile(c, "CCCC");       // the same size as the first, another picture
+    AddPicture(run.script, a);
+    AddPicture(run.script, b);
+    AddPicture(run.script, c);
+    AddPicture(run.script, a);   // the same file again: one copy
+    run.Pack();
+    EXPECT_TRUE(run.job->Saved);
+    EXPECT_EQ(FolderNames(run.out),
+              (std::vector<std::string>{"Sunday.cvk", "pic.png", "pic.png_4.png", "pic.png_4_2.png"}));
+    EXPECT_EQ(run.PackedPath(0), "pic.png");
+    EXPECT_EQ(run.PackedPath(1), "pic.png_4.png");
+    EXPECT_EQ(run.PackedPath(2), "pic.png_4_2.png");
+    EXPECT_EQ(run.PackedPath(3), "pic.png");
+    EXPECT_EQ(ReadFile(run.out / "pic.png"), "AAAA");
+    EXPECT_EQ(ReadFile(run.out / "pic.png_4.png"), "BBBBBBBB");
+    EXPECT_EQ(ReadFile(run.out / "pic.png_4_2.png"), "CCCC");
+    // The open script is not changed.
+    EXPECT_EQ(static_cast<CMediaItem*>(run.script.CueAt(0))->Foreground.Path, W(a));
+    EXPECT_TRUE(run.job->GetNotPacked().empty());
+}
+
+TEST(Packer, TargetNamesArePlainFileNames)
+{
+    PackerJob job;
+    job.Folder = W(testsupport::MakeTempDir("pack-plain")) + "/";
+    const struct {
+        const char* source;
+        const char* target;
+    } cases[] = {
+        {"/media/x/song.mp3", "song.mp3"},
+        {"C:\\Users\\ana\\pic.jpg", "pic.jpg"},
+        {"/media/x/..", ""},
+        {"/media/x/.", ""},
+        {"/media/x/", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(job.TargetNameFor(c.source), c.target) << c.source;
+}
+
+TEST(Packer, PackedScriptKeepsTheLockAndOpensWithItsMedia)
+{
+    PackRun run("pack-open");
+    const fs::path picture = run.root / "media" / "cross.png";
+    WriteFile(picture, "PNG");
+    AddPicture(run.script, picture);
+    run.script.Locked = 1;
+    run.Pack();
+    ASSERT_TRUE(run.job->Saved);
+    const std::string xml = ReadFile(run.out / "Sunday.cvk");
+    EXPECT_NE(xml.find("Packed"), std::string::npos);
+
+    CScriptDoc opened(true);
+    ASSERT_TRUE(opened.OnOpenDocument(W(run.out / "Sunday.cvk")));
+    EXPECT_EQ(opened.Locked, 1);
+    EXPECT_EQ(opened.Packed, 0);
+    ASSERT_EQ(opened.Cues.GetSize(), 1);
+    const wxString path = static_cast<CMediaItem*>(opened.CueAt(0))->Foreground.Path;
+    EXPECT_TRUE(fs::equivalent(fs::path(path.utf8_string()), run.out / "cross.png")) << path;
+}
+
+TEST(Packer, SecondRunWithModifiedFilesCopiesOnlyNewerSources)
+{
+    PackRun run("pack-twice");
+    const fs::path older = run.root / "m" / "older.png";
+    const fs::path newer = run.root / "m" / "newer.png";
+    WriteFile(older, "old-1");
+    WriteFile(newer, "new-1");
+    AddPicture(run.script, older);
+    AddPicture(run.script, newer);
+    run.Pack();
+    ASSERT_TRUE(run.job->Saved);
+    const auto copiedTime = fs::last_write_time(run.out / "older.png");
+
+    WriteFile(older, "old-2");
+    fs::last_write_time(older, copiedTime - std::chrono::hours(1));   // older than the copy
+    WriteFile(newer, "new-2");
+    fs::last_write_time(newer, copiedTime + std::chrono::hours(1));
+    run.Pack(1);
+    EXPECT_EQ(ReadFile(run.out / "older.png"), "old-1");
+    EXPECT_EQ(ReadFile(run.out / "newer.png"), "new-2");
+    EXPECT_TRUE(run.job->Saved);
+}
+
+TEST(Packer, ReplaceEverythingDeletesFilesButKeepsSubfolders)
+{
+    PackRun run("pack-replace");
+    WriteFile(run.out / "stale.png", "x");
+    WriteFile(run.out / "keep" / "inner.txt", "y");
+    const fs::path picture = run.root / "m" / "p.png";
+    WriteFile(picture, "p");
+    AddPicture(run.script, picture);
+    run.Pack(2);
+    EXPECT_EQ(FolderNames(run.out), (std::vector<std::string>{"Sunday.cvk", "keep", "p.png"}));
+    EXPECT_TRUE(fs::exists(run.out / "keep" / "inner.txt"));
+}
+
+TEST(Packer, CompletionTextListsMissingFilesTextCuesAndDevices)
+{
+    PackRun run("pack-text");
+    const fs::path gone = run.root / "gone.png";
+    WriteFile(gone, "x");
+    CMediaItem* cue = AddPicture(run.script, gone);
+    fs::remove(gone);
+    cue->Background.SourceType = kSourceCapture;
+    cue->Background.Path = "Camera 1";
+    run.script.Cues.Add(CreateItemByCueType(CueTypeText, false).release());
+    run.Pack();
+    CheckMissingMediaAfterPacking(*run.job, run.script);
+    EXPECT_EQ(run.job->GetNotPacked(), (std::vector<wxString>{W(gone)}));
+    EXPECT_TRUE(run.job->UsesDevices);
+    EXPECT_TRUE(run.job->HasTextCues);
+    const wxString text = BuildPackerCompletionText(*run.job);
+    EXPECT_TRUE(text.StartsWith("The following files used in this presentation were not packed\n")) << text;
+    EXPECT_NE(text.Find("\n" + W(gone) + "\n\nNote: Cues that rely on fonts"), wxNOT_FOUND) << text;
+    EXPECT_NE(text.Find("\n\nWarning: This presentation relies upon one or more external"), wxNOT_FOUND) << text;
+    EXPECT_TRUE(text.EndsWith("to will be disabled.\n")) << text;
+
+    PackerJob clean;
+    EXPECT_EQ(BuildPackerCompletionText(clean), "All files used in this presentation were packed successfully.");
+    clean.AddNotPacked("/a/B.png");
+    clean.AddNotPacked("/A/b.png");
+    EXPECT_EQ(clean.GetNotPacked().size(), 1u);
+}
+
+TEST(Packer, FoldersTheWizardRefuses)
+{
+    const fs::path root = testsupport::MakeTempDir("pack-folders");
+    fs::create_directories(root / "script");
+    fs::create_directory_symlink(root / "script", root / "link");
+    EXPECT_TRUE(IsSameFolder(W(root / "link"), W(root / "script") + "/"));
+    EXPECT_FALSE(IsSameFolder(W(root / "other"), W(root / "script")));
+    const std::vector<wxString> protectedFolders{W(root / "script")};
+    EXPECT_TRUE(IsProtectedPackerFolder("/", protectedFolders));
+    EXPECT_TRUE(IsProtectedPackerFolder(W(root / "link") + "/", protectedFolders));
+    EXPECT_FALSE(IsProtectedPackerFolder(W(root / "other"), protectedFolders));
+    EXPECT_FALSE(FolderHasContents(W(root / "script")));
+    EXPECT_TRUE(FolderHasContents(W(root)));
+
+    CScriptDoc doc(true);
+    doc.SetPathName(W(root / "script" / "Easter"), false);
+    EXPECT_EQ(DefaultPackedScriptName(doc), "Easter.cvk");
+}
+
+TEST(Packer, CancelDuringALargeCopyLeavesNoScriptAndNoPartialFile)
+{
+    PackRun run("pack-cancel");
+    const fs::path big = run.root / "m" / "big.png";
+    fs::create_directories(big.parent_path());
+    {
+        std::ofstream out(big, std::ios::binary);
+        out.seekp((512ll << 20) - 1);
+        out.put('x');
+    }
+    AddPicture(run.script, big);
+    auto job = std::make_shared<PackerJob>();
+    job->Folder = W(run.out) + "/";
+    job->ScriptName = "Sunday.cvk";
+    PreparePackerJob(*job, run.script);
+    std::thread worker(PackerThreadProc, job);
+    const fs::path part = run.out / "big.png.part~";
+    while (!fs::exists(part) && !fs::exists(run.out / "Sunday.cvk"))
+        std::this_thread::yield();
+    job->Cancel = true;
+    worker.join();
+    EXPECT_FALSE(job->Running);
+    EXPECT_FALSE(job->Saved);
+    EXPECT_FALSE(fs::exists(run.out / "Sunday.cvk"));
+    EXPECT_FALSE(fs::exists(part));
+    EXPECT_FALSE(fs::exists(run.out / "big.png"));
+
+    std::atomic<bool> cancelled{true};
+    EXPECT_FALSE(CopyIfNewer(W(big), W(run.out / "again.png"), &cancelled));
+    EXPECT_FALSE(fs::exists(run.out / "again.png"));
+}
