@@ -39,7 +39,11 @@ wxString ChooserWildcard(const std::vector<wxString>& entries)
     for (const wxString& entry : entries) {
         if (!wildcard.empty())
             wildcard << '|';
-        wildcard << entry.BeforeFirst('|') << '|' << MakeCaseInsensitivePatterns(FilterEntryPatterns(entry));
+        wxString patterns = FilterEntryPatterns(entry);
+        // "All files" means every file here, also those without a dot in their name.
+        if (patterns == "*.*")
+            patterns = "*";
+        wildcard << entry.BeforeFirst('|') << '|' << MakeCaseInsensitivePatterns(patterns);
     }
     return wildcard.empty() ? wxString(wxFileSelectorDefaultWildcardStr) : wildcard;
 }
@@ -262,7 +266,8 @@ CSelectExeDialog::CSelectExeDialog(const wxString& fileName, wxString* folder, w
     : CSelectFileDialog(fileName, FILE_KIND_PROGRAM, folder, false, parent)
 {
     // Programs carry no extension here: every file is offered and the choice is checked.
-    m_entries.clear();
+    m_entries = {LoadResString(41770)};
+    SetInitialFilterIndex(1);
 }
 
 bool CSelectExeDialog::AcceptSelection()

@@ -235,3 +235,11 @@ TEST_F(FileKindsTest, KindTestsAgreeWithTheFilterSearch)
         for (const wxString& ext : exts)
             EXPECT_EQ(test(ext), IsFileOfFilter(GetFileFilterList(list), ext)) << ext;
 }
+
+TEST(FileKinds, PathPresence)
+{
+    EXPECT_TRUE(IsPathPresent(CANTIVO_TEST_DATA));
+    EXPECT_TRUE(IsPathPresent(wxString(CANTIVO_SOURCE_DIR) + "/controls/FileKinds.h"));
+    EXPECT_FALSE(IsPathPresent(wxString(CANTIVO_SOURCE_DIR) + "/controls/NoSuchFile.h"));
+    EXPECT_FALSE(IsPathPresent(""));
+}

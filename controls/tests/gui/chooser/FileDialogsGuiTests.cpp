@@ -131,6 +131,10 @@ TEST_F(FileDialogsTest, GraphicKindOffersAllFilesFirstAndOpensOnItsOwnEntry)
         EXPECT_EQ(d.GetFilterEntries()[0], "All files (*.*)|*.*");
         EXPECT_TRUE(d.GetFilterEntries()[1].StartsWith("All graphics files"));
         EXPECT_EQ(d.GetFileCtrl()->GetFilterIndex(), 1);
+        // "All files" also shows names without a dot.
+        d.GetFileCtrl()->SetFilterIndex(0);
+        EXPECT_TRUE(CurrentFilterAccepts(d, "README"));
+        d.GetFileCtrl()->SetFilterIndex(1);
         // The toolkit's patterns are case-sensitive; ours are not.
         EXPECT_TRUE(CurrentFilterAccepts(d, "PHOTO.JPG"));
         EXPECT_TRUE(CurrentFilterAccepts(d, "photo.jpeg"));
@@ -265,6 +269,10 @@ TEST_F(FileDialogsTest, ProgramDialogTakesOnlyExecutableFiles)
     CSelectExeDialog dialog("", &folder);
     const int result = RunDriven(dialog, [&](CSPFileDialog& d) {
         EXPECT_TRUE(CurrentFilterAccepts(d, "run.sh"));
+        // Programs mostly have no dot in their names.
+        EXPECT_TRUE(CurrentFilterAccepts(d, "python3"));
+        ASSERT_EQ(d.GetFilterEntries().size(), 1u);
+        EXPECT_EQ(d.GetFilterEntries()[0], "All files (*.*)|*.*");
         EXPECT_TRUE(SelectPath(d, root + "/scripts/Sunday.cvk"));
         Press(d.GetOkButton());
         EXPECT_TRUE(d.IsModal());
