@@ -101,7 +101,7 @@ struct DictionaryEntry {
 // The Hunspell dictionaries of a folder (a ".dic" with its ".aff" beside it), sorted by
 // file name.
 std::vector<DictionaryEntry> ListDictionaries(const wxString& folder);
-// The language a dictionary's file stem names ("en_US" gives "English (U.S.)"); the stem
+// The language a dictionary's file stem names ("en_US" gives "English (United States)"); the stem
 // itself when no language matches.
 wxString DictionaryLanguageName(const wxString& stem);
 // The file name of the first dictionary of that language; empty when none.
