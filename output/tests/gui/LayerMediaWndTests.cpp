@@ -349,4 +349,24 @@ TEST_F(LayerMediaWnd, TheWebPageIsZoomedToItsWidthAndHomeIsBlank)
     EXPECT_EQ(FindWebBrowser(m_output), nullptr);
 }
 
+TEST_F(LayerMediaWnd, AFailingPageShowsTheBrowsersOwnPageAndTellsTheOwner)
+{
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+        GTEST_SKIP() << "no web view backend";
+    // A port nothing listens on (one the engine does not refuse outright).
+    CMediaItem cue(CueTypeWeb);
+    cue.Foreground.SourceType = kSourceWeb;
+    cue.Foreground.Path = wxS("http://127.0.0.1:47913/");
+    auto* owner = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 380), wxSize(10, 10));
+    int errors = 0;
+    owner->Bind(wxEVT_WEBVIEW_ERROR, [&](wxWebViewEvent&) { ++errors; });
+
+    ASSERT_TRUE(m_output->ShowWebLayer(cue, owner));
+    EXPECT_TRUE(SettleUntil([&] { return errors > 0; })) << "the owner hears of the failure";
+    wxWebView* browser = FindWebBrowser(m_output);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(browser->IsShown());
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty()) << "no box of our own";
+}
+
 } // namespace
