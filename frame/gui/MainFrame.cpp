@@ -358,6 +358,7 @@ void CMainFrame::BuildToolBars()
                                      .LeftDockable(false)
                                      .RightDockable(false));
     FillPlaybackModes();
+    SelectPlaybackMode(GetFrameOptions().PlayBackMode);
 }
 
 void CMainFrame::BuildStatusBar()
@@ -669,7 +670,12 @@ bool CMainFrame::LoadSavedLayout(const wxString& name)
     // not one of this window's.
     if (!perspective.Contains("name=Standard;"))
         return false;
-    return m_manager.LoadPerspective(perspective, false);
+    if (!m_manager.LoadPerspective(perspective, false))
+        return false;
+    // The script view is always in the middle, whatever the layout says of it.
+    if (wxAuiPaneInfo& view = m_manager.GetPane("ScriptView"); view.IsOk())
+        view.Show();
+    return true;
 }
 
 void CMainFrame::RestoreLayout()
@@ -690,7 +696,7 @@ void CMainFrame::RestoreLayout()
     m_layoutRestored = true;
 }
 
-void CMainFrame::SaveLayout()
+void CMainFrame::SaveLayout(const wxString& perspective)
 {
     if (m_layoutSaved)
         return;
@@ -698,7 +704,7 @@ void CMainFrame::SaveLayout()
     IFrameProfile& registry = FrameRegistry();
     registry.WriteInt("Layouts", "Active", m_activeLayout);
     const wxString name = LayoutName(m_activeLayout);
-    registry.WriteString(name, "Layout", m_manager.SavePerspective());
+    registry.WriteString(name, "Layout", perspective.empty() ? m_manager.SavePerspective() : perspective);
     registry.WriteBinary("Options", "CueViewRect" + name, std::vector<uint8_t>(kLayoutMarkerSize, 0));
     registry.WriteInt("Options", "CueViewMode" + name, m_viewMode ? m_viewMode() : 1);
     registry.WriteString("Workspaces", "UserWorkspace", name);
@@ -833,6 +839,9 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    // The layout is taken while the script view is still in it; closing the script
+    // takes the view out.
+    const wxString perspective = m_manager.SavePerspective();
     // The document manager asks to save the script and closes it.
     if (m_docManager && !m_docManager->Clear(!event.CanVeto())) {
         event.Veto();
@@ -842,7 +851,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     if (hooks.clearOutput)
         hooks.clearOutput();
     if (!hooks.isStarted || hooks.isStarted())
-        SaveLayout();
+        SaveLayout(perspective);
     // A maximised or minimised window keeps the normal rectangle it had before.
     if (hooks.storeFramePlacement)
         hooks.storeFramePlacement(IsMaximized() || IsIconized() ? wxRect() : GetRect(), IsMaximized());

@@ -118,8 +118,9 @@ public:
     wxString GetCurrentWorkspaceName() const;
     // Builds the panes and restores the saved layout (message 0x469).
     void RestoreLayout();
-    // Saves the layout and the bars to the registry profile (when the window goes).
-    void SaveLayout();
+    // Saves the layout (the one given, else the current one) and the bars to the
+    // registry profile when the window goes.
+    void SaveLayout(const wxString& perspective = wxString());
     bool IsLayoutRestored() const { return m_layoutRestored; }
     // Keeps the window and its floating panes on the control display.
     void FitToMonitors();

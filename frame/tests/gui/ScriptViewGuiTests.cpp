@@ -84,11 +84,13 @@ struct ScriptViewTest : ::testing::Test {
     void TearDown() override
     {
         SetFunctionKeyTranslator(nullptr);
-        if (doc)
-            doc->Modify(false);
-        manager->CloseDocuments(true);
+        if (!closed) {
+            if (doc)
+                doc->Modify(false);
+            manager->CloseDocuments(true);
+            frame->Destroy();
+        }
         SetMainFrameWindow(nullptr);
-        frame->Destroy();
         wxTheApp->Yield(true);
         delete manager;
         SetFiringHost(nullptr);
@@ -174,6 +176,7 @@ struct ScriptViewTest : ::testing::Test {
     CMainFrame* frame = nullptr;
     CQuilletDoc* doc = nullptr;
     CReportView* view = nullptr;
+    bool closed = false;
 };
 
 TEST_F(ScriptViewTest, F10FiresTheNextCueAndTheScreenShowsTheLiveRow)
@@ -294,6 +297,17 @@ TEST_F(ScriptViewTest, FiringIntoASectionExpandsItAndCollapsesThePrevious)
     EXPECT_EQ(second->Expanded, 1);
     EXPECT_EQ(Rows().GetRowCount(), 2 + 2);
     EXPECT_EQ(host.fired, (std::vector<int32_t>{201, 211}));
+}
+
+TEST_F(ScriptViewTest, TheLayoutSavedAtCloseKeepsTheScriptView)
+{
+    frame->RestoreLayout();
+    doc->Modify(false);
+    frame->Close(true);   // closing the script takes the view out of the window
+    wxTheApp->Yield(true);
+    closed = true;
+    doc = nullptr;
+    EXPECT_TRUE(registry.GetString("Standard", "Layout", "").Contains("name=ScriptView;"));
 }
 
 } // namespace
