@@ -1,0 +1,188 @@
+// The script view in a main window for window tests: a recording firing host stands in
+// for the live output, and small scripts are built by hand.
+#pragma once
+
+#include "base/CommandIds.h"
+#include "controls/gui/ControlHooks.h"
+#include "firing/FiringHost.h"
+#include "firing/ScriptFireManager.h"
+#include "frame/ReportRows.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
+#include "frame/gui/ReportControl.h"
+#include "frame/gui/ReportView.h"
+#include "model/CommentItem.h"
+#include "model/LyricItem.h"
+#include "model/SectionItem.h"
+#include "model/gui/QuilletDoc.h"
+
+#include <gdk/gdk.h>
+#include <gtest/gtest.h>
+
+namespace scriptviewtest {
+
+class RecordingHost : public IFiringHost {
+public:
+    bool FireItem(CMainItem* item, int, wxEvtHandler*, uint32_t, int, int) override
+    {
+        fired.push_back(item ? item->UniqueNumber : -1);
+        return item != nullptr;
+    }
+    void StopAndClearOutput() override {}
+    int GetPlaybackMode() const override { return 0; }
+    int GetSlideShowEndOption() const override { return 0; }
+    CMainItem* GetOutputItem() override { return nullptr; }
+    void KillOutputAdvanceTimer() override {}
+    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
+    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
+    void RemoveNowPlaying(IOutputLayer*) override {}
+    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
+    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
+    void UpdatePreviewEngineLiveStates() override {}
+    void ShowOnStageDisplay(CMainItem*, int) override {}
+    uint32_t GetTickCount() override { return 0; }
+
+    std::vector<int32_t> fired;
+};
+
+constexpr COLORREF kFiredColour = 0x0040C0E0;   // RGB(224, 192, 64)
+
+struct ScriptViewTest : ::testing::Test {
+    void SetUp() override
+    {
+        static const bool installed = (InstallScriptFireManagers(), true);
+        (void)installed;
+        GetFrameHooks() = CFrameHooks{};
+        GetFrameHooks().registry = &registry;
+        GetFrameHooks().settings = &settings;
+        GetFrameHooks().options = [this] { return options; };
+        GetCueListColors().FiredCueColor = kFiredColour;
+        SetFiringHost(&host);
+
+        manager = new CMyDocManager;
+        new wxDocTemplate(manager, "Cantivo Script", "*.cvk", "", "cvk", "CQuilletDoc", "CReportView",
+                          wxCLASSINFO(CQuilletDoc), wxCLASSINFO(CReportView));
+        frame = new CMainFrame(manager, "script view");
+        frame->SetSize(0, 0, 1024, 700);
+        SetMainFrameWindow(frame);
+        // The application turns F10 into Play Next for the main window; the view fires it.
+        SetFunctionKeyTranslator([this](const wxKeyEvent& event) {
+            if (event.GetKeyCode() != WXK_F10)
+                return false;
+            wxQueueEvent(frame->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, MapCommandId(32782)));
+            return true;
+        });
+        frame->Bind(
+            wxEVT_MENU,
+            [](wxCommandEvent&) {
+                if (CReportView* script = CReportView::GetScriptView())
+                    script->FireNextCue();
+            },
+            MapCommandId(32782));
+        frame->Show();
+        doc = dynamic_cast<CQuilletDoc*>(manager->CreateDocument(wxString(), wxDOC_NEW));
+        ASSERT_NE(doc, nullptr);
+        view = CReportView::GetScriptView();
+        ASSERT_NE(view, nullptr);
+        Settle();
+    }
+
+    void TearDown() override
+    {
+        SetFunctionKeyTranslator(nullptr);
+        if (!closed) {
+            if (doc)
+                doc->Modify(false);
+            manager->CloseDocuments(true);
+            frame->Destroy();
+        }
+        SetMainFrameWindow(nullptr);
+        wxTheApp->Yield(true);
+        delete manager;
+        SetFiringHost(nullptr);
+        GetFrameHooks() = CFrameHooks{};
+        GetCueListColors().FiredCueColor = 0x00FFFF;
+    }
+
+    void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->Yield(true);
+            frame->Update();
+        }
+    }
+
+    CLyricItem* Lyric(int32_t uid, CSectionItem* section = nullptr)
+    {
+        auto cue = std::make_unique<CLyricItem>();
+        cue->Slides.RemoveAll();
+        cue->Slides.Add(CVerse(SlideVerse));
+        cue->UniqueNumber = uid;
+        cue->CueNameType = 1;
+        cue->Title = wxString::Format("cue %d", uid);
+        CLyricItem* raw = cue.get();
+        if (section) {
+            raw->Index = section->Index + 1 + section->Children.GetSize();
+            section->InsertChild(cue.release());
+        } else {
+            doc->Cues.Add(cue.release());
+        }
+        doc->RenumberCues();
+        return raw;
+    }
+    CSectionItem* Section(int32_t uid)
+    {
+        auto section = std::make_unique<CSectionItem>();
+        section->UniqueNumber = uid;
+        section->Title = wxString::Format("section %d", uid);
+        CSectionItem* raw = section.get();
+        doc->Cues.Add(section.release());
+        doc->RenumberCues();
+        return raw;
+    }
+    void Rebuild()
+    {
+        view->RebuildRows();
+        Settle();
+    }
+    CReportControl& Report() { return *view->GetReportControl(); }
+    CReportRows& Rows() { return view->Core().Rows(); }
+
+    // A mouse event on the body at a row, in the name column.
+    void Mouse(wxEventType type, int rowIndex, bool ctrl = false)
+    {
+        const wxRect row = Report().GetRowRect(rowIndex);
+        ASSERT_FALSE(row.IsEmpty()) << "row " << rowIndex << " not in sight";
+        const auto& spans = Report().GetColumnSpans();
+        wxMouseEvent event(type);
+        event.SetPosition(wxPoint(spans.back().left + 20, row.y + row.height / 2));
+        event.SetControlDown(ctrl);
+        event.SetEventObject(Report().GetBody());
+        Report().GetBody()->GetEventHandler()->ProcessEvent(event);
+    }
+
+    // The screen's colour at a point of the body, read from the X server.
+    wxColour ScreenColour(const wxPoint& bodyPoint)
+    {
+        const wxPoint p = Report().GetBody()->ClientToScreen(bodyPoint);
+        GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), p.x, p.y, 1, 1);
+        if (!pixbuf)
+            return wxColour();
+        const guchar* px = gdk_pixbuf_get_pixels(pixbuf);
+        wxColour colour(px[0], px[1], px[2]);
+        g_object_unref(pixbuf);
+        return colour;
+    }
+
+    CMemoryFrameProfile registry;
+    CMemoryFrameProfile settings;
+    CFrameOptions options;
+    RecordingHost host;
+    CMyDocManager* manager = nullptr;
+    CMainFrame* frame = nullptr;
+    CQuilletDoc* doc = nullptr;
+    CReportView* view = nullptr;
+    bool closed = false;
+};
+
+} // namespace scriptviewtest
