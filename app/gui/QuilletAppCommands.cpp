@@ -2,6 +2,7 @@
 // programs it opens.
 #include "app/gui/QuilletApp.h"
 #include "app/gui/WiringFiring.h"
+#include "app/gui/WiringModelDialogs.h"
 
 #include "app/AppOptions.h"
 #include "app/AppSettings.h"
@@ -153,7 +154,10 @@ wxEND_EVENT_TABLE()
 
 void CQuilletApp::OnAppCommand(wxCommandEvent& event)
 {
-    m_commands.Execute(UnmapCommandId(event.GetId()));
+    const int id = UnmapCommandId(event.GetId());
+    if (RunModelDialogCommand(*this, id))
+        return;
+    m_commands.Execute(id);
 }
 
 void CQuilletApp::OnUpdateAppCommand(wxUpdateUIEvent& event)
@@ -360,6 +364,7 @@ KeyFilterParts CQuilletApp::GetKeyFilterParts()
 void CQuilletApp::InstallCommandParts()
 {
     m_commands.Hooks().applicationCommand = [this](int id) { RunApplicationCommand(id); };
+    InstallModelDialogHooks(*this);
     // The display modes and monitor roles are the monitor configuration's.
     CAppCommandHooks& hooks = m_commands.Hooks();
     hooks.displayMode = [] { return TheMonitorConfig().GetDisplayMode(); };
