@@ -9,6 +9,7 @@
 #include "app/gui/QuilletApp.h"
 #include "model/dialogs/ModelDialogHooks.h"
 #include "model/dialogs/PackerDialogs.h"
+#include "model/dialogs/PrintModeDlg.h"
 #include "model/dialogs/ScriptPropertiesDlg.h"
 #include "model/gui/QuilletDoc.h"
 
@@ -52,6 +53,14 @@ void InstallModelDialogHooks(CQuilletApp& app)
     hooks.writeProfileInt = [](const wxString& section, const wxString& key, int value) {
         GetAppProfile().WriteProfileInt(section, key, value);
     };
+    SongPrintSettings& songs = TheSongPrintSettings();
+    CAppProfile& profile = GetAppProfile();
+    songs.TopMargin = profile.GetProfileInt("CantaSinger", "Top margin", songs.TopMargin);
+    songs.BottomMargin = profile.GetProfileInt("CantaSinger", "Bottom margin", songs.BottomMargin);
+    songs.LeftMargin = profile.GetProfileInt("CantaSinger", "Left margin", songs.LeftMargin);
+    songs.RightMargin = profile.GetProfileInt("CantaSinger", "Right margin", songs.RightMargin);
+    songs.Orientation = static_cast<int16_t>(profile.GetProfileInt("CantaSinger", "Paper orientation", songs.Orientation));
+    songs.PaperSize = static_cast<int16_t>(profile.GetProfileInt("CantaSinger", "Paper size", songs.PaperSize));
     ThePackerChoices().MissingMediaChoice = GetAppProfile().GetProfileInt("Packer", "DisabledCues", 0);
     ThePackerChoices().ExistingFolderChoice = GetAppProfile().GetProfileInt("Packer", "ExistingFolder", 0);
 }
