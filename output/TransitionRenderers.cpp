@@ -1,0 +1,370 @@
+#include "output/TransitionRenderers.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+TransitionRect TransitionRect::Intersect(const TransitionRect& o) const
+{
+    TransitionRect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+                     std::min(bottom, o.bottom)};
+    if (r.IsEmpty())
+        r = TransitionRect{};
+    return r;
+}
+
+void CTransitionStopEvent::Set()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_set = true;
+    }
+    m_changed.notify_all();
+}
+
+void CTransitionStopEvent::Reset()
+{
+    std::lock_guard lock(m_mutex);
+    m_set = false;
+}
+
+bool CTransitionStopEvent::IsSet() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_set;
+}
+
+bool CTransitionStopEvent::WaitFor(int ms) const
+{
+    std::unique_lock lock(m_mutex);
+    if (ms <= 0)
+        return m_set;
+    return m_changed.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_set; });
+}
+
+void CTransitionSurface::Paint(const CRgbaPicture& picture, const TransitionRect& dst, const TransitionRect& clip)
+{
+    if (!picture.IsOk() || dst.IsEmpty())
+        return;
+    const TransitionRect all{0, 0, m_picture.GetWidth(), m_picture.GetHeight()};
+    const TransitionRect r = dst.Intersect(clip).Intersect(all);
+    if (r.IsEmpty())
+        return;
+    const int dw = dst.Width(), dh = dst.Height();
+    const int pw = picture.GetWidth(), ph = picture.GetHeight();
+    if (dw == pw && dh == ph) {
+        for (int y = r.top; y < r.bottom; ++y)
+            std::memcpy(m_picture.Pixel(r.left, y), picture.Pixel(r.left - dst.left, y - dst.top),
+                        size_t(r.Width()) * 4);
+        return;
+    }
+    std::vector<int> columns(size_t(r.Width()));
+    for (int x = r.left; x < r.right; ++x)
+        columns[size_t(x - r.left)] = int(int64_t(x - dst.left) * pw / dw);
+    for (int y = r.top; y < r.bottom; ++y) {
+        const uint8_t* src = picture.Row(int(int64_t(y - dst.top) * ph / dh));
+        uint8_t* out = m_picture.Pixel(r.left, y);
+        for (size_t i = 0; i < columns.size(); ++i)
+            std::memcpy(out + i * 4, src + size_t(columns[i]) * 4, 4);
+    }
+}
+
+int MulDivRound(int a, int b, int c)
+{
+    if (c == 0)
+        return -1;
+    const int64_t product = int64_t(a) * b;
+    const bool negative = (product < 0) != (c < 0);
+    const int64_t num = std::llabs(product), den = std::llabs(int64_t(c));
+    const int64_t q = (2 * num + den) / (2 * den);
+    return int(negative ? -q : q);
+}
+
+CRgbaPicture ResizeNearest(const CRgbaPicture& picture, int width, int height)
+{
+    CRgbaPicture out(width, height);
+    if (!out.IsOk() || !picture.IsOk())
+        return out;
+    std::vector<int> columns(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[size_t(x)] = int(int64_t(x) * picture.GetWidth() / width);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = picture.Row(int(int64_t(y) * picture.GetHeight() / height));
+        uint8_t* dst = out.Row(y);
+        for (int x = 0; x < width; ++x)
+            std::memcpy(dst + size_t(x) * 4, src + size_t(columns[size_t(x)]) * 4, 4);
+    }
+    return out;
+}
+
+namespace {
+
+// o + (n - o) * k / d with the division truncating toward zero.
+inline uint8_t Step(int o, int n, int k, int d)
+{
+    return uint8_t(o + (n - o) * k / d);
+}
+
+// The dissolve and the crossfades read both pictures at the old picture's size; a new
+// picture of another size is first brought to it, so no row is read past its end.
+const CRgbaPicture& MatchSize(const CRgbaPicture& newPicture, const CRgbaPicture& oldPicture, CRgbaPicture& scratch)
+{
+    if (newPicture.GetWidth() == oldPicture.GetWidth() && newPicture.GetHeight() == oldPicture.GetHeight())
+        return newPicture;
+    scratch = ResizeNearest(newPicture, oldPicture.GetWidth(), oldPicture.GetHeight());
+    return scratch;
+}
+
+} // namespace
+
+void RenderDissolve(ITransitionOutput& output, const CTransitionStopEvent& stop, CRgbaPicture& oldPicture,
+                    const CRgbaPicture& newPicture, const TransitionRect& rect, int grain)
+{
+    const int n = 36 - grain;
+    const int height = oldPicture.GetHeight();
+    const size_t bytes = oldPicture.GetStride();
+    CRgbaPicture scratch;
+    const CRgbaPicture& target = MatchSize(newPicture, oldPicture, scratch);
+    std::vector<uint8_t> kept(bytes * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        if (stop.IsSet())
+            break;
+        std::memcpy(kept.data() + bytes * size_t(y), oldPicture.Row(y), bytes);
+    }
+    output.Paint(oldPicture, rect, rect, true);
+    for (int k = 1; k <= n; ++k) {
+        output.Sleep(1);
+        if (stop.IsSet())
+            break;
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* nr = target.Row(y);
+            const uint8_t* orow = kept.data() + bytes * size_t(y);
+            uint8_t* out = oldPicture.Row(y);
+            for (size_t i = 0; i < bytes; ++i)
+                out[i] = Step(orow[i], nr[i], k, n);
+        }
+        output.Paint(oldPicture, rect, rect, true);
+    }
+    output.Paint(newPicture, rect, rect, true);
+}
+
+void RenderColorCrossfade(ITransitionOutput& output, const CTransitionStopEvent& stop, CRgbaPicture& oldPicture,
+                          const CRgbaPicture& newPicture, const TransitionRect& rect, int grain, int code)
+{
+    const int n = 36 - grain;
+    const int m = n / 2;
+    const int height = oldPicture.GetHeight();
+    const int width = oldPicture.GetWidth();
+    const size_t bytes = oldPicture.GetStride();
+    CRgbaPicture scratch;
+    const CRgbaPicture& target = MatchSize(newPicture, oldPicture, scratch);
+    // Which channels (red, green, blue) take the grey level; the others are 0.
+    static const bool kTint[7][3] = {
+        {false, false, true},  // 100001 blue
+        {false, true, false},  // 100002 green
+        {true, false, false},  // 100003 red
+        {true, true, false},   // 100004 yellow
+        {true, false, true},   // 100005 magenta
+        {false, true, true},   // 100006 cyan
+        {true, true, true},    // 100007 black & white
+    };
+    const bool* tint = kTint[std::clamp(code - 100001, 0, 6)];
+    std::vector<uint8_t> kept(bytes * size_t(height)), tinted(bytes * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        if (stop.IsSet())
+            break;
+        std::memcpy(kept.data() + bytes * size_t(y), oldPicture.Row(y), bytes);
+        const uint8_t* src = target.Row(y);
+        uint8_t* t = tinted.data() + bytes * size_t(y);
+        for (int x = 0; x < width; ++x, src += 4, t += 4) {
+            const uint8_t g = uint8_t((src[0] + src[1] + src[2]) / 3);
+            t[0] = tint[0] ? g : 0;
+            t[1] = tint[1] ? g : 0;
+            t[2] = tint[2] ? g : 0;
+            t[3] = src[3];
+        }
+    }
+    output.Paint(oldPicture, rect, rect, true);
+    // Grains 35 to 37 leave the first half nothing to divide by: like larger grains they
+    // get no blend step at all.
+    if (m > 0) {
+        bool stopped = false;
+        for (int k = 0; k <= m && !stopped; ++k) {
+            if (stop.IsSet()) {
+                stopped = true;
+                break;
+            }
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* o = kept.data() + bytes * size_t(y);
+                const uint8_t* t = tinted.data() + bytes * size_t(y);
+                uint8_t* out = oldPicture.Row(y);
+                for (size_t i = 0; i < bytes; ++i)
+                    out[i] = Step(o[i], t[i], k, m);
+            }
+            output.Paint(oldPicture, rect, rect, true);
+        }
+        for (int k = 1; k <= n - m && !stopped; ++k) {
+            if (stop.IsSet())
+                break;
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* t = tinted.data() + bytes * size_t(y);
+                const uint8_t* nr = target.Row(y);
+                uint8_t* out = oldPicture.Row(y);
+                for (size_t i = 0; i < bytes; ++i)
+                    out[i] = Step(t[i], nr[i], k, n - m);
+            }
+            output.Paint(oldPicture, rect, rect, true);
+        }
+    }
+    output.Paint(newPicture, rect, rect, true);
+}
+
+namespace {
+
+// Rows of a picture copied up front, testing the stop event before each row.
+std::vector<uint8_t> CopyRows(const CRgbaPicture& picture, const CTransitionStopEvent& stop)
+{
+    const size_t bytes = picture.GetStride();
+    std::vector<uint8_t> rows(bytes * size_t(picture.GetHeight()));
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        if (stop.IsSet())
+            break;
+        std::memcpy(rows.data() + bytes * size_t(y), picture.Row(y), bytes);
+    }
+    return rows;
+}
+
+// The horizontal wipes: rightwards the old share of band column k is k / B, leftwards
+// (B - 1 - k) / B.
+void HorizontalWipe(bool rightwards, ITransitionOutput& output, const CTransitionStopEvent& stop,
+                    const CRgbaPicture& oldPicture, const CRgbaPicture& newPicture, const TransitionRect& rect, int b,
+                    int stepDelay)
+{
+    const int w = oldPicture.GetWidth(), h = oldPicture.GetHeight();
+    const std::vector<uint8_t> oldRows = CopyRows(oldPicture, stop);
+    const std::vector<uint8_t> newRows = CopyRows(newPicture, stop);
+    const size_t bytes = oldPicture.GetStride();
+    CRgbaPicture band(b - 1, h);
+    for (int i = 0; i < w + b; ++i) {
+        const int x0 = rightwards ? -b + i : w - 1 - i;
+        if (stop.IsSet())
+            return;
+        for (int y = 0; y < h && band.IsOk(); ++y) {
+            if (stop.IsSet())
+                break; // the remaining rows keep what they showed; the band is still painted
+            const uint8_t* o = oldRows.data() + bytes * size_t(y);
+            const uint8_t* n = newRows.data() + bytes * size_t(y);
+            uint8_t* out = band.Row(y);
+            for (int j = 0; j <= b - 2; ++j) {
+                const int x = x0 + j;
+                if (x >= w)
+                    break;
+                if (x < 0)
+                    continue;
+                const int share = rightwards ? j : b - 1 - j;
+                for (int c = 0; c < 4; ++c)
+                    out[j * 4 + c] = Step(n[x * 4 + c], o[x * 4 + c], share, b);
+            }
+        }
+        output.Sleep(13 * stepDelay);
+        const TransitionRect r{rect.left + x0, rect.top, rect.left + x0 + b - 1, rect.bottom};
+        output.Paint(band, r, r.Intersect(rect), false);
+    }
+}
+
+// The vertical wipes read the rows straight from the pictures at each step. Downwards:
+// band B - 1 high, old share k / B; upwards: band B high, old share (B - k) / B and its
+// bottom row the new picture's row.
+void VerticalWipe(bool downwards, ITransitionOutput& output, const CTransitionStopEvent& stop,
+                  const CRgbaPicture& oldPicture, const CRgbaPicture& newPicture, const TransitionRect& rect, int b,
+                  int stepDelay)
+{
+    const int w = oldPicture.GetWidth(), h = oldPicture.GetHeight();
+    const size_t bytes = oldPicture.GetStride();
+    const int bandHeight = downwards ? b - 1 : b;
+    CRgbaPicture band(w, bandHeight);
+    const int steps = downwards ? h + b : h + b - 1;
+    for (int i = 0; i < steps; ++i) {
+        const int y0 = downwards ? -b + i : h - 1 - i;
+        if (stop.IsSet())
+            return;
+        for (int k = 0; k < bandHeight && band.IsOk(); ++k) {
+            const int y = y0 + k;
+            if (y < 0 || y >= h)
+                continue;
+            const uint8_t* o = oldPicture.Row(y);
+            const uint8_t* n = newPicture.Row(y);
+            uint8_t* out = band.Row(k);
+            if (!downwards && k == b - 1) {
+                std::memcpy(out, n, bytes);
+                continue;
+            }
+            const int share = downwards ? k : b - k;
+            for (size_t x = 0; x < bytes; ++x)
+                out[x] = Step(n[x], o[x], share, b);
+        }
+        output.Sleep(13 * stepDelay);
+        const TransitionRect r{rect.left, rect.top + y0, rect.right, rect.top + y0 + bandHeight};
+        output.Paint(band, r, r.Intersect(rect), false);
+    }
+}
+
+} // namespace
+
+void RenderBandWipeLeftToRight(ITransitionOutput& output, const CTransitionStopEvent& stop,
+                               const CRgbaPicture& oldPicture, const CRgbaPicture& newPicture,
+                               const TransitionRect& rect, int bandSize, int stepDelay)
+{
+    HorizontalWipe(true, output, stop, oldPicture, newPicture, rect, bandSize, stepDelay);
+}
+
+void RenderBandWipeRightToLeft(ITransitionOutput& output, const CTransitionStopEvent& stop,
+                               const CRgbaPicture& oldPicture, const CRgbaPicture& newPicture,
+                               const TransitionRect& rect, int bandSize, int stepDelay)
+{
+    HorizontalWipe(false, output, stop, oldPicture, newPicture, rect, bandSize, stepDelay);
+}
+
+void RenderBandWipeTopToBottom(ITransitionOutput& output, const CTransitionStopEvent& stop,
+                               const CRgbaPicture& oldPicture, const CRgbaPicture& newPicture,
+                               const TransitionRect& rect, int bandSize, int stepDelay)
+{
+    VerticalWipe(true, output, stop, oldPicture, newPicture, rect, bandSize, stepDelay);
+}
+
+void RenderBandWipeBottomToTop(ITransitionOutput& output, const CTransitionStopEvent& stop,
+                               const CRgbaPicture& oldPicture, const CRgbaPicture& newPicture,
+                               const TransitionRect& rect, int bandSize, int stepDelay)
+{
+    VerticalWipe(false, output, stop, oldPicture, newPicture, rect, bandSize, stepDelay);
+}
+
+void RenderBuiltInTransition(int code, ITransitionOutput& output, const CTransitionStopEvent& stop,
+                             CRgbaPicture& oldPicture, const CRgbaPicture& newPicture, const TransitionRect& rect,
+                             int grain, int delay)
+{
+    if (code == 100000) {
+        RenderDissolve(output, stop, oldPicture, newPicture, rect, grain);
+        return;
+    }
+    if (code >= 100001 && code <= 100007) {
+        RenderColorCrossfade(output, stop, oldPicture, newPicture, rect, grain, code);
+        return;
+    }
+    if (code < 100008 || code > 100015)
+        return;
+    const int stepDelay = std::max(delay - grain, 0);
+    const int base = code <= 100011 ? 40 : 80;
+    const int w = rect.Width(), h = rect.Height();
+    const int b = MulDivRound(w, base, oldPicture.GetWidth());
+    // One picture pixel is one screen pixel of the rectangle.
+    const CRgbaPicture from = ResizeNearest(oldPicture, w, h);
+    const CRgbaPicture to = ResizeNearest(newPicture, w, h);
+    switch ((code - 100008) % 4) {
+    case 0: RenderBandWipeLeftToRight(output, stop, from, to, rect, b, stepDelay); break;
+    case 1: RenderBandWipeRightToLeft(output, stop, from, to, rect, b, stepDelay); break;
+    case 2: RenderBandWipeTopToBottom(output, stop, from, to, rect, b, stepDelay); break;
+    default: RenderBandWipeBottomToTop(output, stop, from, to, rect, b, stepDelay); break;
+    }
+}
