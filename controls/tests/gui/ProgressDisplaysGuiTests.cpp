@@ -90,6 +90,12 @@ TEST(Progress, StopAnswersAtOnceAndTheNextStepClosesTheDialog)
         progress.SetProgress(3, 10);   // nothing further
     }
     EXPECT_TRUE(main.IsEnabled());
+
+    // The close box stops like the Stop button; the dialog waits for the caller.
+    CProgress closed("Import", 63001, true, &main);
+    closed.GetDialog()->Close();
+    EXPECT_FALSE(closed.CanContinue());
+    EXPECT_NE(closed.GetDialog(), nullptr);
 }
 
 TEST(Progress, WithoutStopNoCloseBoxAndCloseRequestsAreRefused)
