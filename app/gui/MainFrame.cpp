@@ -11,6 +11,7 @@
 #include "frame/gui/ReportControl.h"
 #include "model/gui/QuilletDoc.h"
 #include "output/MonitorConfig.h"
+#include "output/gui/OutputWindows.h"
 
 #include <algorithm>
 
@@ -189,6 +190,7 @@ void InstallMainWindowHooks(CQuilletApp& app)
     hooks.stopAll = [] { GetFiringEntry().StopAndClearOutput(); };
     // The output is not cleared through the firing entry at close: an empty item makes the
     // live output window, which then keeps the program from ending.
+    hooks.destroyOutputWindows = [] { TheOutputWindows().DestroyWindows(); };
     hooks.isStarted = [&app] { return app.IsStarted(); };
     hooks.productTitle = wxString::Format("%s %d", LoadResString(57344), CANTIVO_VERSION_MAJOR);
 

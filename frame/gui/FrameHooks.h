@@ -82,8 +82,9 @@ struct CFrameHooks {
     // Closing: the cue properties box may refuse (false), the save-all step may refuse.
     std::function<bool()> closeCueBox;
     std::function<bool()> saveAll;
-    // The output is cleared as the window closes.
+    // The output is cleared as the window closes; the output windows go with it.
     std::function<void()> clearOutput;
+    std::function<void()> destroyOutputWindows;
     // True once the application finished starting; the saving steps of the window's
     // destruction need it.
     std::function<bool()> isStarted;

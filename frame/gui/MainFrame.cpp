@@ -262,7 +262,6 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     Bind(EVT_RESTORE_LAYOUT, &CMainFrame::OnRestoreLayoutEvent, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdleIndicators, this);
-    Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnPaneClose, this);
     // The firing keys work wherever the focus is inside the main window.
     Bind(wxEVT_CHAR_HOOK, [](wxKeyEvent& event) {
         if (!TranslateFunctionKey(event))
@@ -575,11 +574,6 @@ void CMainFrame::CollapseHolder(int paneId)
     ShowPaneIfClosed(paneId);
 }
 
-void CMainFrame::OnPaneClose(wxAuiManagerEvent& event)
-{
-    event.Skip();
-}
-
 // ---------------------------------------------------------------- layouts
 
 void CMainFrame::ApplyArrangement(int layout, bool saveCurrent)
@@ -850,7 +844,12 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     FrameSettings().WriteInt("Options", "StatusBar", GetStatusBar() && GetStatusBar()->IsShown() ? 1 : 0);
     if (hooks.clearOutput)
         hooks.clearOutput();
-    if (!hooks.isStarted || hooks.isStarted())
+    const bool started = !hooks.isStarted || hooks.isStarted();
+    // The output windows are top-level windows too: while one is left the program
+    // would not end.
+    if (started && hooks.destroyOutputWindows)
+        hooks.destroyOutputWindows();
+    if (started)
         SaveLayout(perspective);
     // A maximised or minimised window keeps the normal rectangle it had before.
     if (hooks.storeFramePlacement)

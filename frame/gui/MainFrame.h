@@ -159,7 +159,6 @@ private:
     void OnLayoutCommand(wxCommandEvent& event);
     void OnUpdateLayoutCommand(wxUpdateUIEvent& event);
     void OnUnmappedCommand(wxCommandEvent& event);
-    void OnPaneClose(wxAuiManagerEvent& event);
 
     wxAuiManager m_manager;
     std::map<int, wxWindow*> m_panes;
