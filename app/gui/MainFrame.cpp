@@ -188,8 +188,7 @@ void InstallMainWindowHooks(CQuilletApp& app)
     hooks.enableEscapeHotKey = [&app](bool enable, unsigned request) { app.EnableEscapeHotKey(enable, request); };
     hooks.logoBlackBars = [](int commandId) { GetFiringEntry().OnLogoBlackBars(commandId); };
     hooks.stopAll = [] { GetFiringEntry().StopAndClearOutput(); };
-    // The output is not cleared through the firing entry at close: an empty item makes the
-    // live output window, which then keeps the program from ending.
+    hooks.clearOutput = [] { GetFiringEntry().FireItem(nullptr, 0, nullptr, 0, 0, 0); };
     hooks.destroyOutputWindows = [] { TheOutputWindows().DestroyWindows(); };
     hooks.isStarted = [&app] { return app.IsStarted(); };
     hooks.productTitle = wxString::Format("%s %d", LoadResString(57344), CANTIVO_VERSION_MAJOR);
