@@ -56,9 +56,14 @@ static CLayerOpenWindow MakeOpenWindow(CPreviewWnd& window, std::function<RECT(c
     open.separateRenderCoordinates = false;
     open.videoRect = std::move(rect);
     open.closeSoundtrackOf = [](IMediaLayerOwner* owner) {
-        // A live output with extra layers closes the one that plays MIDI.
-        if (auto* other = dynamic_cast<CPreviewWnd*>(owner))
-            other->CloseSoundtrack(-2);
+        auto* other = dynamic_cast<CPreviewWnd*>(owner);
+        if (!other)
+            return;
+        // A live output with extra layers closes the one that plays MIDI; when its own
+        // soundtrack layer plays it, that one.
+        other->CloseSoundtrack(-2);
+        if (GetMidiOwner() == owner)
+            other->CloseSoundtrack(-1);
     };
     return open;
 }
