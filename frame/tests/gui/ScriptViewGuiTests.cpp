@@ -110,4 +110,36 @@ TEST_F(ScriptViewTest, TheLayoutSavedAtCloseKeepsTheScriptView)
     EXPECT_TRUE(registry.GetString("Standard", "Layout", "").Contains("name=ScriptView;"));
 }
 
+TEST_F(ScriptViewTest, FireRequestsQueuedToTheViewWindowFire)
+{
+    for (int uid : {41, 42, 43})
+        Lyric(uid);
+    Rebuild();
+    // As the remote control sends them: cue 42 from its start page, then Play Next.
+    PostFireCueRequest(view->GetViewWindow(), CueFireRequest::FromRemoteWord(42));
+    PostFireCueRequest(view->GetViewWindow(), CueFireRequest::FromRemoteWord(-1));
+    // A cue nobody has fires nothing.
+    PostFireCueRequest(view->GetViewWindow(), CueFireRequest::FromRemoteWord(99));
+    Settle();
+    EXPECT_EQ(host.fired, (std::vector<int32_t>{42, 43}));
+}
+
+TEST_F(ScriptViewTest, MouseRemoteModeTakesTheMouseAndTheEscapeKey)
+{
+    std::vector<std::pair<bool, unsigned>> requests;
+    GetFrameHooks().enableEscapeHotKey = [&](bool enable, unsigned request) { requests.emplace_back(enable, request); };
+    options.UseMouseAsRemote = true;
+    options.PlayBackMode = 5;
+    view->SetMouseCapture(true);
+    EXPECT_TRUE(Report().GetBody()->HasCapture());
+    view->SetMouseCapture(false);
+    EXPECT_FALSE(Report().GetBody()->HasCapture());
+    EXPECT_EQ(requests, (std::vector<std::pair<bool, unsigned>>{{true, 4}, {false, 4}}));
+    // Without the option the view leaves the mouse alone.
+    options.UseMouseAsRemote = false;
+    view->SetMouseCapture(true);
+    EXPECT_FALSE(Report().GetBody()->HasCapture());
+    EXPECT_EQ(requests.size(), 2u);
+}
+
 } // namespace
