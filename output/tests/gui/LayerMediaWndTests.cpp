@@ -195,6 +195,29 @@ TEST_F(LayerMediaWnd, AMediumThatDoesNotOpenShowsTheBoxAndTheOtherLayersGoOn)
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
 }
 
+TEST_F(LayerMediaWnd, AHostedForegroundPlaysInSlotOneOfTheBackgroundsControl)
+{
+    CMediaData background = Video(s_clip, kLayerBackground);
+    ASSERT_TRUE(m_output->OpenLayerMedia(background, 0, nullptr, 0, 0));
+    CMotionManager* host = m_output->GetLayer(0);
+    host->m_playFrom = 250;
+    CMediaData foreground = Video(s_clip, kLayerForeground);
+    foreground.PlayFrom = 400;
+    ASSERT_TRUE(m_output->OpenLayerMedia(foreground, 1, host, 0, 0));
+    CMotionManager* fg = m_output->GetLayer(1);
+    EXPECT_EQ(fg->m_pFollow, host);
+    EXPECT_TRUE(host->GetHandle()->IsVideoLoaded(1));
+    EXPECT_FALSE(fg->GetHandle()->HasControl()) << "no control of its own";
+    EXPECT_EQ(fg->m_playFrom, 400);
+    EXPECT_EQ(host->m_playFrom, 250) << "the host keeps its own values";
+    fg->Play(0);
+    EXPECT_TRUE(SettleUntil([&] { return host->GetHandle()->GetPlaybackState(1) == 2; }));
+    m_output->CloseLayer(1);
+    EXPECT_EQ(fg->m_pFollow, nullptr);
+    EXPECT_FALSE(host->GetHandle()->IsVideoLoaded(1));
+    EXPECT_TRUE(host->GetHandle()->IsVideoLoaded(0));
+}
+
 TEST_F(LayerMediaWnd, APreviewShowsTheVideoPausedOnItsStart)
 {
     CMediaData background = Video(s_clip, kLayerBackground);
