@@ -210,11 +210,11 @@ wxString LanguageOfDictionary(const std::vector<DictionaryEntry>& dictionaries, 
 FilesChanges CompareFilesFolders(const CAppOptions& working, const CAppOptions& live)
 {
     // Linux file names are case-sensitive, so the comparisons are exact.
-    return {WithTrailingSeparator(working.MyCantaFolder) != WithTrailingSeparator(live.MyCantaFolder),
+    return {FolderWithSeparator(working.MyCantaFolder) != FolderWithSeparator(live.MyCantaFolder),
             working.TemplatesFolder != live.TemplatesFolder};
 }
 
-wxString WithTrailingSeparator(const wxString& folder)
+wxString FolderWithSeparator(const wxString& folder)
 {
     if (folder.empty() || folder.EndsWith("/"))
         return folder;

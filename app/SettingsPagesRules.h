@@ -116,7 +116,7 @@ struct FilesChanges {
 };
 FilesChanges CompareFilesFolders(const CAppOptions& working, const CAppOptions& live);
 // The user data folder always ends with a separator.
-wxString WithTrailingSeparator(const wxString& folder);
+wxString FolderWithSeparator(const wxString& folder);
 
 // ---------------------------------------------------------------- Applications page
 

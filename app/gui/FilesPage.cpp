@@ -175,7 +175,7 @@ void CPagePrefsFiles::BuildGeneralGrid()
     m_defaultPresentation =
         m_general->Append(new wxEnumProperty(LoadResString(IDS_DEFAULT_PRESENTATION), wxPG_LABEL, presentations));
 
-    m_dictionaries = ListDictionaries(GetDictionariesFolder(WithTrailingSeparator(m_options->MyCantaFolder)));
+    m_dictionaries = ListDictionaries(GetDictionariesFolder(FolderWithSeparator(m_options->MyCantaFolder)));
     wxPGChoices languages;
     for (const DictionaryEntry& entry : m_dictionaries)
         languages.Add(entry.language);
@@ -262,7 +262,7 @@ void CPagePrefsFiles::BrowseTemplateFolder()
     const bool ok = hooks.chooseFolder ? hooks.chooseFolder(this, m_options->TemplatesFolder, chosen)
                                        : ChooseFolderWithDialog(this, m_options->TemplatesFolder, chosen);
     if (ok)
-        m_options->TemplatesFolder = WithTrailingSeparator(chosen);
+        m_options->TemplatesFolder = FolderWithSeparator(chosen);
     m_templates->SetChoices(LabelChoices({LoadResString(IDS_BROWSE_FOLDER), m_options->TemplatesFolder}));
     m_templates->SetChoiceSelection(1);
     m_user->RefreshProperty(m_templates);
@@ -274,8 +274,8 @@ void CPagePrefsFiles::ChangeUserDataFolder()
     CMyCantaContents chosen;
     const bool ok = hooks.chooseUserDataFolder ? hooks.chooseUserDataFolder(this, m_options->MyCantaFolder, chosen)
                                                : ChooseUserDataFolderWithDialog(this, m_options->MyCantaFolder, chosen);
-    chosen.Path = WithTrailingSeparator(chosen.Path);
-    if (!ok || chosen.Path.empty() || chosen.Path == WithTrailingSeparator(m_options->MyCantaFolder)) {
+    chosen.Path = FolderWithSeparator(chosen.Path);
+    if (!ok || chosen.Path.empty() || chosen.Path == FolderWithSeparator(m_options->MyCantaFolder)) {
         m_userData->SetValue(m_options->MyCantaFolder);
         return;
     }
@@ -345,7 +345,7 @@ bool CPagePrefsFiles::OnApply()
     o.PromptBeforeReplace = m_promptReplace->GetValue() ? 1 : 0;
     CAppOptions& live = GetAppOptions();
     const FilesChanges changes = CompareFilesFolders(o, live);
-    o.MyCantaFolder = WithTrailingSeparator(o.MyCantaFolder);
+    o.MyCantaFolder = FolderWithSeparator(o.MyCantaFolder);
     live.CopyGroups(o, OPTGROUP_FILES);
 
     if (changes.userDataFolder) {

@@ -347,7 +347,6 @@ void CPagePrefsAppearance::FillColourList()
     for (size_t i = 0; i < kColourListCueTypes.size(); ++i) {
         const int type = kColourListCueTypes[i];
         rows.emplace_back(GetCueTypeName(type), RowColour(kStateColourRows + static_cast<int>(i), m_states, *m_options));
-        m_savedColours[static_cast<size_t>(type)] = m_options->CueColor[static_cast<size_t>(type)];
     }
     m_colourList->SetRows(std::move(rows));
 }
@@ -516,12 +515,4 @@ void CPagePrefsAppearance::SetPageModified()
         return;
     SetModified(true);
     SendPageModified(1);
-}
-
-void CPagePrefsAppearance::CancelColours()
-{
-    if (!m_options)
-        return;
-    for (int type : kColourListCueTypes)
-        m_options->CueColor[static_cast<size_t>(type)] = m_savedColours[static_cast<size_t>(type)];
 }

@@ -72,9 +72,6 @@ public:
     void RestoreDefaults() override;
     // Marks the page modified and tells the dialog.
     void SetPageModified() override;
-    // Puts the cue-type colours back as they were when the page was filled (the dialog
-    // was cancelled).
-    void CancelColours();
 
     const StateColours& GetStateColours() const { return m_states; }
 
@@ -92,7 +89,6 @@ private:
 
     bool m_loading = false;
     StateColours m_states;
-    std::array<uint32_t, CueTypeCount> m_savedColours{};
     wxStaticText* m_fontText = nullptr;
     wxCheckBox* m_highlight = nullptr;
     wxColourPickerCtrl* m_highlightColour = nullptr;
