@@ -20,6 +20,7 @@
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -50,6 +51,9 @@ void OpenWithSystemPlayer(const wxString& path)
 {
     const wxScopedCharBuffer file = path.utf8_str();
     const char* argv[] = {"xdg-open", file.data(), nullptr};
+    // Without a desktop opener nothing plays; the toolkit's own error box would only
+    // stand in the way of the start page.
+    wxLogNull quiet;
     wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
 }
 
@@ -340,7 +344,8 @@ void CStartPageDlg::ToggleRecentList()
 
 void CStartPageDlg::PlayIntro()
 {
-    if (playVideo)
+    // The first run asks for the intro even when it is not installed.
+    if (playVideo && FileExists(GetIntroVideoFile()))
         playVideo(GetIntroVideoFile());
 }
 

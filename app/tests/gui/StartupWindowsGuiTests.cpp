@@ -261,9 +261,14 @@ TEST_F(StartPageTest, FirstRunPlaysTheIntroOnce)
     CProfileFile ini(GetSettingsIniPath());
     EXPECT_EQ(ini.GetInt("Scripts", "FirstRun", 1), 0);
 
+    // Without the video the first run starts no player (which would only fail).
     fs::remove(folder / "V4/intro.wmv");
+    GetAppOptions().FirstRun = 1;
     CStartPageDlg without(nullptr, inputs);
     EXPECT_FALSE(without.GetIntroButton()->IsEnabled());
+    Run(without, [&] { without.CallAfter([&] { Click(without.FindWindow(wxID_CANCEL)); }); });
+    EXPECT_EQ(played.size(), 1u);
+    EXPECT_EQ(GetAppOptions().FirstRun, 0);
 }
 
 // ---------------------------------------------------------------- user data folder
