@@ -314,11 +314,14 @@ CLTransVideo BuiltInVideoEffect(const wxString& name)
 using GetTransitionNameFn = void (*)(char*);
 using GetSubTransCountFn = int32_t (*)();
 using GetSubTransNameFn = void (*)(int32_t, char*);
-constexpr size_t kPluginNameBuffer = 52;
+// Plug-ins were promised 52 bytes without a length to go by; a generous zeroed buffer
+// keeps a longer name from overrunning it, and names keep their first 51 characters.
+constexpr size_t kPluginNameBuffer = 4096;
+constexpr size_t kPluginNameLength = 51;
 
 wxString TakeName(const char (&buffer)[kPluginNameBuffer])
 {
-    const size_t length = strnlen(buffer, kPluginNameBuffer);
+    const size_t length = strnlen(buffer, kPluginNameLength);
     return DecodeWindows1252(std::string_view(buffer, length));
 }
 

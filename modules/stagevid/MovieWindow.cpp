@@ -128,14 +128,14 @@ void CMovieWindow::SetTransitionStep(bool current, LONG i, LONG n)
     for (LONG slot = 0; slot < 2; ++slot) {
         SlotRecord& r = current ? Current(slot) : Previous(slot);
         if (r.source) {
-            mixer->SetTransitionStep(r.source->StreamId(), i, n);
+            mixer->SetTransitionStep(r.source->StreamId(), i, n, current);
             if (r.source->HasAudio())
                 r.source->Pipeline().PutVolume(FadeVolume(r.volume, i, n));
         }
         if (r.imageB)
-            mixer->SetTransitionStep(r.imageB, i, n);
+            mixer->SetTransitionStep(r.imageB, i, n, current);
         if (r.imageA)
-            mixer->SetTransitionStep(r.imageA, i, n);
+            mixer->SetTransitionStep(r.imageA, i, n, current);
     }
 }
 
@@ -146,8 +146,9 @@ void CMovieWindow::CrossFade(CFadeExecutor& fade)
     const LONG duration = std::max<LONG>(fade.m_duration, 80);
     const bool transition = !fade.m_path.empty();
     LONG n = transition ? fade.m_description.words[5] : 255;
+    // A transition without steps is over at once: one step to the new clip.
     if (n < 1)
-        n = 255;
+        n = transition ? 1 : 255;
     const auto takesPart = [](LONG flags) { return (flags & 6) != 0; };
     const auto apply = [&](LONG i) {
         if (!transition) {
@@ -324,6 +325,8 @@ HRESULT CMovieWindow::Load(LONG nFG, const wxString& media)
         return hr;
     std::lock_guard lock(m_movieLock);
     slot.source = m_session->Find(streamId);
+    if (nFG & 1)
+        Mixer()->SetForegroundStream(streamId, true);
     slot.mediaName = media.Left(260);
     slot.state = 2;
     if (slot.source) {

@@ -2,9 +2,73 @@
 
 #include "modules/stagevid/DibImage.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace {
+
+std::mutex g_folderMutex;
+wxString g_transitionFolder;
+
+// Plug-in libraries stay loaded once opened, as the main program keeps them.
+std::mutex g_libraryMutex;
+std::map<std::string, void*> g_libraries;
+
+void* OpenTransitionLibrary(const std::string& path)
+{
+    std::lock_guard lock(g_libraryMutex);
+    auto it = g_libraries.find(path);
+    if (it != g_libraries.end())
+        return it->second;
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle)
+        g_libraries.emplace(path, handle);
+    return handle;
+}
+
+// The file, with links and ".." resolved, when it is a regular file directly inside the
+// folder; else empty. A name that leads outside the folder is refused.
+std::filesystem::path ResolveInsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder)
+{
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::canonical(folder, error);
+    if (error)
+        return {};
+    const std::filesystem::path resolved = std::filesystem::canonical(file, error);
+    if (error || !std::filesystem::is_regular_file(resolved, error) || error)
+        return {};
+    if (resolved.parent_path() != dir)
+        return {};
+    return resolved;
+}
+
+} // namespace
+
+void CVideoMixer::SetTransitionFolder(const wxString& folder)
+{
+    std::lock_guard lock(g_folderMutex);
+    g_transitionFolder = folder;
+}
+
+wxString CVideoMixer::GetTransitionFolder()
+{
+    {
+        std::lock_guard lock(g_folderMutex);
+        if (!g_transitionFolder.empty())
+            return g_transitionFolder;
+    }
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return wxString::FromUTF8((exe.parent_path() / "VideoTransitions").string());
+}
 
 CVideoMixer::CVideoMixer(IRenderTarget* target, const RECT* rcImage, ULONG margin)
     : m_target(target), m_margin(margin)
@@ -170,23 +234,131 @@ HRESULT CVideoMixer::Enable(bool on)
     return S_OK;
 }
 
-HRESULT CVideoMixer::LoadTransition(const wxString& path, LONG, TransitionDescription& description)
+HRESULT CVideoMixer::LoadTransition(const wxString& path, LONG subTransition, TransitionDescription& description)
 {
     description = TransitionDescription();
-    // Transition plug-ins are not available yet: the caller cross-fades plainly.
-    return path.empty() ? E_INVALIDARG : E_NOTIMPL;
+    {
+        std::lock_guard lock(m_mutex);
+        m_transition = LoadedTransition();
+    }
+    if (path.empty())
+        return E_INVALIDARG;
+    const wxString folder = GetTransitionFolder();
+    if (folder.empty())
+        return E_FAIL;
+    const std::filesystem::path file =
+        ResolveInsideFolder(std::filesystem::path(path.utf8_string()), std::filesystem::path(folder.utf8_string()));
+    if (file.empty())
+        return E_INVALIDARG;
+    void* handle = OpenTransitionLibrary(file.string());
+    if (!handle)
+        return E_FAIL;
+    auto describe = reinterpret_cast<GetTransitionDescriptionFn>(dlsym(handle, "GetTransitionDescription"));
+    auto render = reinterpret_cast<RenderTransitionMaskFn>(dlsym(handle, "RenderTransitionMask"));
+    if (!describe || !render)
+        return E_FAIL;
+    int32_t words[TRANSITION_WORDS] = {};
+    if (!describe(int32_t(subTransition), words))
+        return E_FAIL;
+    for (int i = 0; i < TRANSITION_WORDS; ++i)
+        description.words[i] = words[i];
+    std::lock_guard lock(m_mutex);
+    m_transition.active = true;
+    m_transition.failed = words[TRANSITION_WORD_STEPS] <= 0;
+    m_transition.subTransition = subTransition;
+    m_transition.describe = describe;
+    m_transition.render = render;
+    return S_OK;
 }
 
 HRESULT CVideoMixer::EndTransition()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_transition = LoadedTransition();
+        for (Layer& l : m_layers) {
+            if (!l.masked && !l.mask)
+                continue;
+            l.masked = false;
+            l.mask.reset();
+            l.madeStep = l.madeSteps = -1;
+            if (l.incoming)
+                l.alpha = 255;
+        }
+    }
+    Invalidate();
     return S_OK;
 }
 
-HRESULT CVideoMixer::SetTransitionStep(DWORD id, LONG step, LONG steps)
+HRESULT CVideoMixer::SetTransitionStep(DWORD id, LONG step, LONG steps, bool incoming)
 {
+    bool masked = false;
+    {
+        std::lock_guard lock(m_mutex);
+        masked = m_transition.active;
+        if (masked) {
+            Layer* l = FindLayer(id);
+            if (!l)
+                return E_INVALIDARG;
+            l->incoming = incoming;
+            if (m_transition.failed || steps <= 0) {
+                // The transition cannot run: the arriving clip is shown whole at once.
+                l->masked = false;
+                l->mask.reset();
+                l->alpha = incoming ? 255 : 0;
+            } else {
+                l->masked = true;
+                l->maskStep = step;
+                l->maskSteps = steps;
+                l->alpha = 255;
+            }
+        }
+    }
+    if (masked) {
+        Invalidate();
+        return S_OK;
+    }
     if (steps <= 0)
         return E_INVALIDARG;
     return SetAlpha(id, BYTE(std::clamp<int64_t>(int64_t(255) * step / steps, 0, 255)));
+}
+
+std::shared_ptr<const std::vector<uint8_t>> CVideoMixer::LayerMask(Layer& l, int width, int height)
+{
+    if (width <= 0 || height <= 0 || !m_transition.render)
+        return nullptr;
+    if (l.mask && l.madeStep == l.maskStep && l.madeSteps == l.maskSteps && l.maskWidth == width &&
+        l.maskHeight == height)
+        return l.mask;
+    auto mask = std::make_shared<std::vector<uint8_t>>(size_t(width) * size_t(height), uint8_t(0));
+    if (!m_transition.render(int32_t(m_transition.subTransition), int32_t(l.maskStep), int32_t(l.maskSteps),
+                             l.incoming ? 1 : 0, width, height, mask->data()))
+        return nullptr;
+    l.mask = mask;
+    l.maskWidth = width;
+    l.maskHeight = height;
+    l.madeStep = l.maskStep;
+    l.madeSteps = l.maskSteps;
+    return l.mask;
+}
+
+void CVideoMixer::SetForegroundFlag(bool on)
+{
+    m_foreground = on ? 1 : 0;
+    Invalidate();
+}
+
+HRESULT CVideoMixer::SetForegroundStream(DWORD streamId, bool foreground)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        Layer* l = FindLayer(streamId);
+        if (!l || l->image)
+            return E_INVALIDARG;
+        l->foregroundSlot = foreground;
+    }
+    Invalidate();
+    return S_OK;
 }
 
 HRESULT CVideoMixer::AddImage(DWORD* id, const BYTE* picture, LONG size, LONG, bool useColourKey, ULONG colourKey,
@@ -458,6 +630,35 @@ void CVideoMixer::BlendClipped(CVideoFrame& picture, const CVideoFrame& layer, i
     }
 }
 
+void CVideoMixer::BlendMasked(CVideoFrame& picture, const CVideoFrame& layer, int x0, int y0, int x1, int y1,
+                              BYTE layerAlpha, const int clip[4], const std::vector<uint8_t>& mask)
+{
+    const int mw = x1 - x0, mh = y1 - y0;
+    if (layerAlpha == 0 || mw <= 0 || mh <= 0 || !layer.HasPixels() || mask.size() < size_t(mw) * size_t(mh))
+        return;
+    const int cx0 = std::max({x0, clip[0], 0}), cy0 = std::max({y0, clip[1], 0});
+    const int cx1 = std::min({x1, clip[2], picture.width}), cy1 = std::min({y1, clip[3], picture.height});
+    for (int y = cy0; y < cy1; ++y) {
+        const uint8_t* source = layer.Row(int(int64_t(y - y0) * layer.height / mh));
+        const uint8_t* coverage = mask.data() + size_t(y - y0) * size_t(mw);
+        uint8_t* dst = picture.pixels.data() + (size_t(y) * picture.width + cx0) * 4;
+        for (int x = cx0; x < cx1; ++x, dst += 4) {
+            const uint8_t* src = source + size_t(int64_t(x - x0) * layer.width / mw) * 4;
+            uint32_t a = Mix(layer.opaque ? 255 : src[3], 0, layerAlpha);
+            a = Mix(a, 0, coverage[x - x0]);
+            if (a == 255) {
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+            } else if (a) {
+                dst[0] = Mix(src[0], dst[0], a);
+                dst[1] = Mix(src[1], dst[1], a);
+                dst[2] = Mix(src[2], dst[2], a);
+            }
+        }
+    }
+}
+
 // Drawing what an opaque layer above hides anyway only costs time: each layer loses the
 // bands along its sides that a later opaque layer covers, and all of it when covered whole.
 void CVideoMixer::HideCovered(std::vector<Drawn>& drawn, int width, int height)
@@ -472,7 +673,7 @@ void CVideoMixer::HideCovered(std::vector<Drawn>& drawn, int width, int height)
         int* v = drawn[i].visible;
         clipped(drawn[i].rect, v);
         for (size_t j = i + 1; j < drawn.size() && v[2] > v[0] && v[3] > v[1]; ++j) {
-            if (!drawn[j].frame->opaque || drawn[j].alpha != 255)
+            if (!drawn[j].frame->opaque || drawn[j].alpha != 255 || drawn[j].mask)
                 continue;
             int c[4];
             clipped(drawn[j].rect, c);
@@ -531,14 +732,47 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::Compose(bool next)
     {
         std::lock_guard lock(m_mutex);
         drawn.reserve(m_layers.size());
-        for (Layer& l : m_layers) {
-            auto frame = l.image ? l.still : TakeStreamFrame(l, next);
-            if (frame && l.alpha && frame->HasPixels())
-                drawn.push_back({std::move(frame),
-                                 {int(std::lround(l.rect[0] * width)), int(std::lround(l.rect[1] * height)),
-                                  int(std::lround(l.rect[2] * width)), int(std::lround(l.rect[3] * height))},
-                                 l.alpha, {}});
+        auto pixelRect = [&](const Layer& l, int* r) {
+            r[0] = int(std::lround(l.rect[0] * width));
+            r[1] = int(std::lround(l.rect[1] * height));
+            r[2] = int(std::lround(l.rect[2] * width));
+            r[3] = int(std::lround(l.rect[3] * height));
+        };
+        // Masks first: a plug-in that fails one ends the transition with the new clip.
+        if (m_transition.active && !m_transition.failed) {
+            for (Layer& l : m_layers) {
+                int r[4];
+                pixelRect(l, r);
+                if (l.masked && !LayerMask(l, r[2] - r[0], r[3] - r[1]) && r[2] > r[0] && r[3] > r[1]) {
+                    m_transition.failed = true;
+                    break;
+                }
+            }
+            if (m_transition.failed)
+                for (Layer& l : m_layers)
+                    if (l.masked) {
+                        l.masked = false;
+                        l.mask.reset();
+                        l.alpha = l.incoming ? 255 : 0;
+                    }
         }
+        auto collect = [&](Layer& l) {
+            auto frame = l.image ? l.still : TakeStreamFrame(l, next);
+            if (frame && l.alpha && frame->HasPixels()) {
+                Drawn d{std::move(frame), {}, l.alpha, {}, l.masked ? l.mask : nullptr};
+                pixelRect(l, d.rect);
+                drawn.push_back(std::move(d));
+            }
+        };
+        // With the foreground flag the foreground slot's streams go over the images.
+        const bool foreground = m_foreground != 0;
+        auto raised = [&](const Layer& l) { return foreground && l.foregroundSlot && !l.image; };
+        for (Layer& l : m_layers)
+            if (!raised(l))
+                collect(l);
+        for (Layer& l : m_layers)
+            if (raised(l))
+                collect(l);
     }
     HideCovered(drawn, width, height);
     auto picture = TakePicture(width, height);
@@ -548,7 +782,7 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::Compose(bool next)
 
     // Only the margin around a bottom layer that covers its rectangle needs the fill.
     int cover[4] = {0, 0, 0, 0};
-    if (!drawn.empty() && drawn.front().frame->opaque && drawn.front().alpha == 255) {
+    if (!drawn.empty() && drawn.front().frame->opaque && drawn.front().alpha == 255 && !drawn.front().mask) {
         const int* r = drawn.front().rect;
         cover[0] = std::clamp(r[0], 0, int(width));
         cover[1] = std::clamp(r[1], 0, int(height));
@@ -559,8 +793,12 @@ std::shared_ptr<const CVideoFrame> CVideoMixer::Compose(bool next)
     FillRect(*picture, 0, cover[1], cover[0], cover[3], fill);
     FillRect(*picture, cover[2], cover[1], width, cover[3], fill);
     FillRect(*picture, 0, cover[3], width, height, fill);
-    for (const Drawn& d : drawn)
-        BlendClipped(*picture, *d.frame, d.rect[0], d.rect[1], d.rect[2], d.rect[3], d.alpha, d.visible);
+    for (const Drawn& d : drawn) {
+        if (d.mask)
+            BlendMasked(*picture, *d.frame, d.rect[0], d.rect[1], d.rect[2], d.rect[3], d.alpha, d.visible, *d.mask);
+        else
+            BlendClipped(*picture, *d.frame, d.rect[0], d.rect[1], d.rect[2], d.rect[3], d.alpha, d.visible);
+    }
     // Sources go back to their decoders before the picture is handed on.
     drawn.clear();
     std::shared_ptr<const CVideoFrame> finished = picture;

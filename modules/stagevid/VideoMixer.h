@@ -5,11 +5,15 @@
 // instead of only the newest. A flush of the stream (a seek, a stop, a new file) drops
 // the frames still waiting.
 // Streams and images share one id space; later layers draw over earlier ones and
-// images draw over every stream.
+// images draw over every stream, except the foreground slot's streams while the
+// foreground flag is set: those draw over the images.
+// A transition plug-in, once loaded, gives each layer that takes part a coverage mask per
+// step, multiplied into the layer's alpha.
 #pragma once
 
 #include "modules/stagevid/MediaPipeline.h"
 #include "modules/stagevid/StagevidInterfaces.h"
+#include "modules/stagevid/TransitionPlugin.h"
 
 #include <atomic>
 #include <chrono>
@@ -56,7 +60,9 @@ public:
     HRESULT GetVideoSize(DWORD streamId, LONG* width, LONG* height);
     HRESULT GetFrame(DWORD streamId, std::shared_ptr<const CVideoFrame>& frame);
     LONG GetForegroundFlag() const { return m_foreground; }
-    void SetForegroundFlag(bool on) { m_foreground = on ? 1 : 0; }
+    void SetForegroundFlag(bool on);
+    // Marks a stream as one of the foreground slot's (slot 1).
+    HRESULT SetForegroundStream(DWORD streamId, bool foreground);
 
     // Mixer control.
     HRESULT SetOutputRect(DWORD id, float left, float top, float right, float bottom);
@@ -64,9 +70,18 @@ public:
     HRESULT DeleteImage(DWORD id);
     // A disabled mixer keeps showing its last picture.
     HRESULT Enable(bool on);
+    // Loads a transition plug-in: only a regular file directly inside the transition
+    // folder, exporting GetTransitionDescription and RenderTransitionMask; E_FAIL else.
     HRESULT LoadTransition(const wxString& path, LONG subTransition, TransitionDescription& description);
     HRESULT EndTransition();
-    HRESULT SetTransitionStep(DWORD id, LONG step, LONG steps);
+    // Without a loaded transition: the layer's alpha at step of steps. With one: the
+    // layer is drawn through the plug-in's mask for that step (incoming: the arriving clip).
+    HRESULT SetTransitionStep(DWORD id, LONG step, LONG steps, bool incoming = true);
+
+    // Where transition plug-ins may be loaded from: the program folder's VideoTransitions
+    // unless set (tests).
+    static void SetTransitionFolder(const wxString& folder);
+    static wxString GetTransitionFolder();
     // Adds the picture (a bitmap, see DecodeDib) as an image; *id 0 makes a new id,
     // an existing id is replaced in place.
     HRESULT AddImage(DWORD* id, const BYTE* picture, LONG size, LONG movieFlag, bool useColourKey, ULONG colourKey,
@@ -96,17 +111,31 @@ private:
         std::shared_ptr<const CVideoFrame> shown; // and the frame itself
         std::deque<std::shared_ptr<const CVideoFrame>> waiting; // new frames, oldest first
         uint64_t passedOver = 0; // frames dropped on purpose since the last one shown
+        bool foregroundSlot = false;
+        // Transition mask: wanted step, and the last mask made (for its size and step).
+        bool masked = false;
+        bool incoming = true;
+        LONG maskStep = 0, maskSteps = 0;
+        std::shared_ptr<const std::vector<uint8_t>> mask;
+        int maskWidth = 0, maskHeight = 0;
+        LONG madeStep = -1, madeSteps = -1;
     };
     struct Drawn {
         std::shared_ptr<const CVideoFrame> frame;
         int rect[4];
         BYTE alpha;
         int visible[4]; // the part of rect in the picture that no opaque layer above hides
+        std::shared_ptr<const std::vector<uint8_t>> mask; // coverage over rect, or none
     };
     static void HideCovered(std::vector<Drawn>& drawn, int width, int height);
     // Blend restricted to the clip rectangle, the layer still scaled into (x0, y0)-(x1, y1).
     static void BlendClipped(CVideoFrame& picture, const CVideoFrame& layer, int x0, int y0, int x1, int y1,
                              BYTE layerAlpha, const int clip[4]);
+    // The same through a coverage mask of (x1 - x0) x (y1 - y0) bytes.
+    static void BlendMasked(CVideoFrame& picture, const CVideoFrame& layer, int x0, int y0, int x1, int y1,
+                            BYTE layerAlpha, const int clip[4], const std::vector<uint8_t>& mask);
+    // The layer's mask at the size, made by the plug-in when its step changed; under m_mutex.
+    std::shared_ptr<const std::vector<uint8_t>> LayerMask(Layer& layer, int width, int height);
     Layer* FindLayer(DWORD id);
     void OnSourceFrame(IFrameSource* source);
     void ThreadProc();
@@ -128,6 +157,14 @@ private:
     std::shared_ptr<const CVideoFrame> m_last;
     MixerStatistics m_stats;
     std::atomic<LONG> m_foreground{0};
+    struct LoadedTransition {
+        bool active = false;
+        bool failed = false; // no steps, or a mask failed: the new clip is shown whole
+        LONG subTransition = 0;
+        GetTransitionDescriptionFn describe = nullptr;
+        RenderTransitionMaskFn render = nullptr;
+    };
+    LoadedTransition m_transition; // under m_mutex
     std::atomic<bool> m_enabled{true};
 
     // Compositions from the mixer thread and ComposeNow take turns; the pictures they
