@@ -2,6 +2,8 @@
 
 #include "app/FiringEntry.h"
 #include "app/WiringMedia.h"
+#include "app/gui/QuilletApp.h"
+#include "frame/gui/MainFrame.h"
 #include "firing/FireNotify.h"
 #include "firing/FiringHost.h"
 #include "output/LayerMedia.h"
@@ -152,6 +154,12 @@ void SetNowPlayingListener(std::function<void(bool add, void* layer, const wxStr
 void InstallLayerConnections()
 {
     SetLayerCaptureDeviceLookup(&FindCaptureDeviceWindow);
+    // The main window's "Now Playing" box lists the layers while the main window exists.
+    SetNowPlayingListener([](bool add, void* layer, const wxString& title) {
+        auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
+        if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
+            frame->UpdateNowPlaying(add, layer, title);
+    });
 
     CFiringEntryHooks& entry = GetFiringEntry().Hooks();
     auto show = std::move(entry.showItem);

@@ -7,8 +7,8 @@
 
 #include <wx/string.h>
 
-// The main window's "Now Playing" list: an entry (the layer as its key, the title shown)
-// is added or removed. The main window installs it.
+// Who hears that an entry of "Now Playing" (the layer as its key, the title shown) is
+// added or removed; start-up points it at the main window's box.
 void SetNowPlayingListener(std::function<void(bool add, void* layer, const wxString& title)> listener);
 
 // Connects the layers of the live output with the firing entry, the capture-device list
