@@ -1,6 +1,6 @@
 #include "output/StageSnapshot.h"
 
-#include "output/ReaderWriterLock.h"
+#include "base/ReaderWriterLock.h"
 #include "platform/AtomicFile.h"
 
 #include <wx/log.h>

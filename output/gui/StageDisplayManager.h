@@ -3,7 +3,7 @@
 // snapshot "stage.jpg" for the remote-control server.
 #pragma once
 
-#include "output/ReaderWriterLock.h"
+#include "base/ReaderWriterLock.h"
 #include "output/StageRenderer.h"
 
 #include <wx/string.h>

@@ -1,4 +1,4 @@
-#include "output/ReaderWriterLock.h"
+#include "base/ReaderWriterLock.h"
 #include "output/StageSnapshot.h"
 
 #include "platform/AtomicFile.h"
