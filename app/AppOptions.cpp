@@ -327,6 +327,34 @@ int FindStringFrom(const wxArrayString& array, const wxString& text, int start)
     return -1;
 }
 
+wxString CDeviceInfoArray::GetFirstPresentName() const
+{
+    for (const CDeviceInfo& device : *this)
+        if (device.m_bPresent)
+            return device.m_strFriendlyName;
+    return wxString();
+}
+
+int CDeviceInfoArray::FindByName(const wxString& name) const
+{
+    for (size_t i = 0; i < size(); ++i)
+        if ((*this)[i].m_strFriendlyName == name)
+            return static_cast<int>(i);
+    return -1;
+}
+
+IMediaLayerOwner* CDeviceInfoArray::GetValue(const wxString& name) const
+{
+    const int index = FindByName(name);
+    return index < 0 ? nullptr : (*this)[static_cast<size_t>(index)].m_pOwner;
+}
+
+bool CDeviceInfoArray::HasDifferentValue(const wxString& name, const IMediaLayerOwner* owner) const
+{
+    const IMediaLayerOwner* current = GetValue(name);
+    return current && current != owner;
+}
+
 bool IsCaptureDevicePresent(const CDeviceInfoArray& devices, const wxString& name)
 {
     for (const CDeviceInfo& d : devices)

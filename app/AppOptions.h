@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 enum : int {
@@ -26,13 +27,31 @@ enum : int {
 
 constexpr int CueTypeCount = 18;
 
+class IMediaLayerOwner;
+
 // One video capture device known to the program.
 struct CDeviceInfo {
     wxString m_strFriendlyName;
     bool m_bPresent = false;
-    wxString m_strOwner;
+    // The output or preview window that plays the device; none while it is free.
+    IMediaLayerOwner* m_pOwner = nullptr;
 };
-using CDeviceInfoArray = std::vector<CDeviceInfo>;
+
+// The video capture devices known to the program. Entries stay where they are while
+// devices are added, so a media layer may hold the address of an entry's owner.
+class CDeviceInfoArray : public std::deque<CDeviceInfo> {
+public:
+    using std::deque<CDeviceInfo>::deque;
+
+    // The name of the first present device; empty when none is.
+    wxString GetFirstPresentName() const;
+    // The position of the device of exactly that name (letter case counts); -1 when absent.
+    int FindByName(const wxString& name) const;
+    // The window that plays the named device; none when it is free or not listed.
+    IMediaLayerOwner* GetValue(const wxString& name) const;
+    // True when the named device is played by a window other than the given one.
+    bool HasDifferentValue(const wxString& name, const IMediaLayerOwner* owner) const;
+};
 
 // Browse folders per media kind, in the order the record keeps them.
 enum BrowseFolderKind { FolderTexts, FolderSounds, FolderVideos, FolderGraphics, FolderAnimations,

@@ -10,17 +10,8 @@
 #include "output/MonitorConfig.h"
 #include "output/MotionManager.h"
 
-#include <map>
 
 namespace {
-
-// The window that shows each capture device, by device name. A map keeps the address of
-// an entry stable while others are added, so a layer may hold it.
-std::map<wxString, IMediaLayerOwner*>& CaptureWindows()
-{
-    static std::map<wxString, IMediaLayerOwner*> windows;
-    return windows;
-}
 
 // Both records hold the same fields under the same names.
 template <class From, class To>
@@ -60,11 +51,9 @@ void InstallMediaConnections()
 
 IMediaLayerOwner** FindCaptureDeviceWindow(const wxString& deviceName)
 {
-    const CDeviceInfoArray& devices = GetAppOptions().CaptureDevices;
-    for (const CDeviceInfo& device : devices)
-        if (device.m_strFriendlyName == deviceName)
-            return &CaptureWindows()[deviceName];
-    return nullptr;
+    CDeviceInfoArray& devices = GetAppOptions().CaptureDevices;
+    const int index = devices.FindByName(deviceName);
+    return index < 0 ? nullptr : &devices[static_cast<size_t>(index)].m_pOwner;
 }
 
 void CopyDisplayOptions(const CAppOptions& from, CDisplayOptions& to)

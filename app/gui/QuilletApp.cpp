@@ -534,7 +534,7 @@ void CQuilletApp::RefreshCaptureDevices()
         if (known != devices.end())
             known->m_bPresent = true;
         else
-            devices.push_back(CDeviceInfo{name, true, wxString()});
+            devices.push_back(CDeviceInfo{name, true, nullptr});
         present.push_back(name);
     }
     SetPresentCaptureDevices(present);

@@ -54,7 +54,7 @@ TEST(AppOptions, CopyGroupsCopiesOnlyTheSelectedGroups)
     source.DictFileName = "es.lex";
     source.CustomDictFileName = "mine.dic";
     source.DoNotShowApplyTemplateDialog = 1;
-    source.CaptureDevices.push_back({"Camera", true, ""});
+    source.CaptureDevices.push_back({"Camera", true, nullptr});
     source.FirstRun = 0;
 
     CAppOptions text;
@@ -98,7 +98,7 @@ TEST(AppOptions, ResettingTheTextGroupKeepsTheUsersAccount)
 
 TEST(AppOptions, CaptureDeviceLookups)
 {
-    CDeviceInfoArray devices = {{"USB Camera", false, ""}, {"usb camera", true, ""}};
+    CDeviceInfoArray devices = {{"USB Camera", false, nullptr}, {"usb camera", true, nullptr}};
     EXPECT_TRUE(IsCaptureDevicePresent(devices, "USB CAMERA"));
     EXPECT_FALSE(IsCaptureDevicePresent(devices, "Other"));
     EXPECT_FALSE(IsCaptureDevicePresent({}, "USB Camera"));

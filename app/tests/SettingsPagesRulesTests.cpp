@@ -203,3 +203,44 @@ TEST(SettingsPagesRules, EditorRowsShowTheNameAfterTheTab)
     EXPECT_EQ(EditorRows()[5].field, &CAppOptions::PDFEditor);
     EXPECT_STREQ(EditorRows()[7].extension, "wav");
 }
+
+TEST(SettingsPagesRules, CaptureDeviceLookups)
+{
+    // Two windows stand for the owners; only their addresses matter.
+    auto* mainWindow = reinterpret_cast<IMediaLayerOwner*>(uintptr_t{0x1000});
+    auto* preview = reinterpret_cast<IMediaLayerOwner*>(uintptr_t{0x2000});
+    const CDeviceInfoArray empty;
+    EXPECT_EQ(empty.GetFirstPresentName(), "");
+    EXPECT_EQ(empty.FindByName("Camera"), -1);
+    EXPECT_EQ(empty.GetValue("Camera"), nullptr);
+    EXPECT_FALSE(empty.HasDifferentValue("Camera", mainWindow));
+
+    const CDeviceInfoArray devices{{"USB Camera", false, nullptr}, {"usb camera", true, mainWindow}, {"Capture", true, nullptr}};
+    EXPECT_EQ(devices.GetFirstPresentName(), "usb camera");
+    const struct {
+        const char* name;
+        int index;
+        IMediaLayerOwner* owner;
+        bool otherThanPreview;
+        bool otherThanMain;
+    } cases[] = {
+        {"USB Camera", 0, nullptr, false, false},   // free
+        {"usb camera", 1, mainWindow, true, false}, // letter case makes another device
+        {"USB CAMERA", -1, nullptr, false, false},
+        {"Capture", 2, nullptr, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(devices.FindByName(c.name), c.index) << c.name;
+        EXPECT_EQ(devices.GetValue(c.name), c.owner) << c.name;
+        EXPECT_EQ(devices.HasDifferentValue(c.name, preview), c.otherThanPreview) << c.name;
+        EXPECT_EQ(devices.HasDifferentValue(c.name, mainWindow), c.otherThanMain) << c.name;
+    }
+
+    // An entry's owner stays where a layer holds it while devices are added.
+    CDeviceInfoArray growing{{"Cam", true, nullptr}};
+    IMediaLayerOwner** held = &growing[0].m_pOwner;
+    for (int i = 0; i < 100; ++i)
+        growing.push_back({wxString::Format("Cam (%d)", i + 2), true, nullptr});
+    *held = preview;
+    EXPECT_EQ(growing.GetValue("Cam"), preview);
+}

@@ -158,7 +158,7 @@ TEST_F(WiringMediaTest, MediaConnectionsTakeTheVideoSettingsAndTheCaptureWindows
     GetAppSettings().VideoRendering = 2;
     GetAppSettings().VideoText = 1;
     GetAppSettings().VideoPow2 = 1;
-    GetAppOptions().CaptureDevices = {{"Cam A", true, ""}, {"Cam A (2)", true, ""}};
+    GetAppOptions().CaptureDevices = {{"Cam A", true, nullptr}, {"Cam A (2)", true, nullptr}};
     InstallMediaConnections();
     EXPECT_EQ(GetVideoRenderFlags(), 2u);
     EXPECT_EQ(GetVideoTextFlag(), 1u);
