@@ -355,6 +355,12 @@ TEST(CueTemplates, DefaultTemplatesOfANewUserDataFolder)
     }
     EXPECT_EQ(types, written);
     EXPECT_NE(store.GetDefaultTemplate(CueTypeLyric), nullptr);
+    // The PDF type has an empty name, so its file name begins with " - ", and it is read back.
+    EXPECT_TRUE(fs::exists(root / "V4/Plugins/Cue Templates/ - Default.cvt"));
+    ASSERT_NE(store.GetDefaultTemplate(CueTypePDF), nullptr);
+    EXPECT_EQ(store.GetDefaultTemplate(CueTypePDF)->GetCueType(), CueTypePDF);
+    for (int t : {int(CueTypeComment), int(CueTypeSection), int(CueTypeKey), 16})
+        EXPECT_TRUE(store.GetTemplates(t).IsEmpty()) << t;
 }
 
 TEST(CueTemplates, MergeAppliesTheChosenTemplateByName)
