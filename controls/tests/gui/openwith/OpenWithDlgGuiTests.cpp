@@ -1,5 +1,6 @@
 // The open-with dialog over the hand-made desktop registry of the platform tests,
-// driven through its buttons while it runs modally.
+// driven through its buttons while it runs modally. A program of its own: the data
+// folders point at the registry for the whole run, which other window tests cannot use.
 #include "controls/gui/OpenWithDlg.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,8 @@ TEST(OpenWithDlg, ListsTheDesktopsProgramsAndReturnsTheChosenEntry)
         }
         tree->SelectItem(second);
         dialog.DoOK();
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_ABORT);   // a failed choice ends the test, not the run
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(okWithoutSelection, 1);
