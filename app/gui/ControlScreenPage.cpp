@@ -76,6 +76,9 @@ CPagePrefsDisplay::CPagePrefsDisplay(wxWindow* parent) : CSettingsPage(IDD_CONTR
     auto bold = [this](unsigned text) {
         auto* caption = new wxStaticText(this, wxID_ANY, LoadResString(text));
         caption->SetFont(caption->GetFont().Bold());
+        // Sized again for the bold text.
+        caption->InvalidateBestSize();
+        caption->SetInitialSize();
         return caption;
     };
     const int monitorIds[3] = {IDC_SCREEN_CONTROL_MONITOR, IDC_SCREEN_MAIN_MONITOR, IDC_SCREEN_STAGE_MONITOR};

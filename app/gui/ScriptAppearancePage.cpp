@@ -10,6 +10,8 @@
 #include <wx/choice.h>
 #include <wx/clrpicker.h>
 #include <wx/fontdata.h>
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/spinbutt.h>
@@ -107,16 +109,23 @@ int ReadNumber(const wxTextCtrl* edit)
 
 } // namespace
 
-// The cue colour rows, each painted in its own colour in the second column.
+// The cue colour rows, each with a swatch of its colour in the second column.
 class CCueColourList : public wxListCtrl {
 public:
     CCueColourList(wxWindow* parent, wxWindowID id)
-        : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES)
+        : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+                     wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES),
+          m_swatchSize(FromDIP(wxSize(44, 14))),
+          m_swatches(m_swatchSize.x, m_swatchSize.y, false)
     {
+        SetImageList(&m_swatches, wxIMAGE_LIST_SMALL);
     }
     void SetRows(std::vector<std::pair<wxString, uint32_t>> rows)
     {
         m_rows = std::move(rows);
+        m_swatches.RemoveAll();
+        for (const auto& row : m_rows)
+            m_swatches.Add(Swatch(row.second));
         SetItemCount(static_cast<long>(m_rows.size()));
         Refresh();
     }
@@ -124,6 +133,7 @@ public:
     {
         if (row >= 0 && row < static_cast<long>(m_rows.size())) {
             m_rows[static_cast<size_t>(row)].second = colour;
+            m_swatches.Replace(static_cast<int>(row), Swatch(colour));
             RefreshItem(row);
         }
     }
@@ -141,17 +151,26 @@ protected:
     {
         return column == 0 ? GetRowText(item) : wxString();
     }
-    wxItemAttr* OnGetItemColumnAttr(long item, long column) const override
+    int OnGetItemImage(long) const override { return -1; }
+    int OnGetItemColumnImage(long item, long column) const override
     {
-        m_attr = wxItemAttr();
-        if (column == 1)
-            m_attr.SetBackgroundColour(ToColour(GetRowColour(item)));
-        return &m_attr;
+        return column == 1 ? static_cast<int>(item) : -1;
     }
 
 private:
+    wxBitmap Swatch(uint32_t colour) const
+    {
+        wxBitmap bitmap(m_swatchSize);
+        wxMemoryDC dc(bitmap);
+        dc.SetBrush(wxBrush(ToColour(colour)));
+        dc.SetPen(*wxGREY_PEN);
+        dc.DrawRectangle(wxPoint(0, 0), m_swatchSize);
+        return bitmap;
+    }
+
     std::vector<std::pair<wxString, uint32_t>> m_rows;
-    mutable wxItemAttr m_attr;
+    wxSize m_swatchSize;
+    wxImageList m_swatches;
 };
 
 ScriptViewHooks& GetScriptViewHooks()
@@ -177,7 +196,7 @@ CPagePrefsAppearance::CPagePrefsAppearance(wxWindow* parent) : CSettingsPage(IDD
         return texts;
     };
     auto checkList = [this, &id](int control) {
-        auto* list = new wxListCtrl(this, id(control), wxDefaultPosition, wxSize(FromDIP(170), FromDIP(96)),
+        auto* list = new wxListCtrl(this, id(control), wxDefaultPosition, wxSize(FromDIP(170), FromDIP(130)),
                                     wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
         list->EnableCheckBoxes();
         list->AppendColumn(LoadResString(IDS_CUE_TYPE_COLUMN));
