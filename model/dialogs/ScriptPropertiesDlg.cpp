@@ -7,7 +7,6 @@
 #include "model/ScriptDoc.h"
 #include "model/dialogs/ModelDialogHooks.h"
 
-#include <wx/artprov.h>
 #include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -47,16 +46,44 @@ wxListCtrl* MakeReportList(wxWindow* parent, int id, const wxSize& size, bool gr
     return new wxListCtrl(parent, id, wxDefaultPosition, parent->FromDIP(size), style);
 }
 
+// Small pictures of the two list buttons, drawn here so the sheet does not wait for the
+// icon theme: a printer and two sheets of paper.
+wxBitmap DrawListButtonIcon(bool printer)
+{
+    wxBitmap bitmap(16, 16, 32);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(70, 70, 70)));
+    if (printer) {
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(4, 1, 8, 6);
+        dc.SetBrush(wxBrush(wxColour(150, 150, 160)));
+        dc.DrawRectangle(1, 6, 14, 6);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(4, 10, 8, 5);
+    } else {
+        dc.SetBrush(wxBrush(wxColour(225, 230, 240)));
+        dc.DrawRectangle(1, 1, 9, 11);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(6, 4, 9, 11);
+    }
+    dc.SelectObject(wxNullBitmap);
+    wxImage image = bitmap.ConvertToImage();
+    image.SetMaskColour(255, 255, 255);
+    return wxBitmap(image);
+}
+
 // The two list buttons of a page: Print (1282) and Copy (1279).
 wxBoxSizer* MakeListButtons(CBasePage* page, const wxString& printTip, const wxString& copyTip,
                             std::function<void()> print, std::function<void()> copy)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     auto* printButton = new CIconButton(page, 1282, wxString());
-    printButton->SetIcon(wxArtProvider::GetBitmap(wxART_PRINT, wxART_BUTTON));
+    printButton->SetIcon(DrawListButtonIcon(true));
     printButton->SetToolTip(printTip);
     auto* copyButton = new CIconButton(page, 1279, wxString());
-    copyButton->SetIcon(wxArtProvider::GetBitmap(wxART_COPY, wxART_BUTTON));
+    copyButton->SetIcon(DrawListButtonIcon(false));
     copyButton->SetToolTip(copyTip);
     row->Add(printButton, wxSizerFlags().Border(wxRIGHT, page->FromDIP(4)));
     row->Add(copyButton);
@@ -238,10 +265,97 @@ bool CPageSummary::GetLocked() const
 
 // ------------------------------------------------------------------ media
 
+namespace {
+
+wxBitmap DrawCheckPicture(bool checked)
+{
+    wxBitmap bitmap(16, 16, 32);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX)));
+    dc.Clear();
+    dc.SetPen(wxPen(wxColour(110, 110, 110)));
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(2, 2, 12, 12);
+    if (checked) {
+        dc.SetPen(wxPen(wxColour(30, 30, 30), 2));
+        dc.DrawLine(4, 8, 7, 11);
+        dc.DrawLine(7, 11, 12, 4);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+} // namespace
+
+CCheckRowsList::CCheckRowsList(wxWindow* parent, int id, const wxSize& size)
+    : wxListCtrl(parent, id, wxDefaultPosition, parent->FromDIP(size),
+                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_NO_HEADER | wxLC_HRULES | wxLC_VRULES),
+      m_images(16, 16, false, 2)
+{
+    m_images.Add(DrawCheckPicture(false));
+    m_images.Add(DrawCheckPicture(true));
+    SetImageList(&m_images, wxIMAGE_LIST_SMALL);
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        int flags = 0;
+        const long row = HitTest(event.GetPosition(), flags);
+        if (row >= 0 && (flags & wxLIST_HITTEST_ONITEMICON))
+            Toggle(row);
+        event.Skip();
+    });
+    Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        const long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+        if (event.GetKeyCode() == WXK_SPACE && row >= 0)
+            Toggle(row);
+        else
+            event.Skip();
+    });
+}
+
+bool CCheckRowsList::IsChecked(long row) const
+{
+    wxListItem item;
+    item.SetId(row);
+    item.SetMask(wxLIST_MASK_IMAGE);
+    return GetItem(item) && item.GetImage() == 1;
+}
+
+void CCheckRowsList::Check(long row, bool checked)
+{
+    SetItemImage(row, checked ? 1 : 0);
+}
+
+void CCheckRowsList::Toggle(long row)
+{
+    const bool checked = !IsChecked(row);
+    Check(row, checked);
+    if (OnToggled)
+        OnToggled(row, checked);
+}
+
+CMediaFilesList::CMediaFilesList(wxWindow* parent, int id, const wxSize& size)
+    : wxListCtrl(parent, id, wxDefaultPosition, parent->FromDIP(size),
+                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES)
+{
+}
+
+void CMediaFilesList::SetRows(std::vector<std::array<wxString, 5>> rows)
+{
+    m_rows = std::move(rows);
+    SetItemCount(static_cast<long>(m_rows.size()));
+    Refresh();
+}
+
+wxString CMediaFilesList::OnGetItemText(long item, long column) const
+{
+    if (item < 0 || item >= static_cast<long>(m_rows.size()) || column < 0 || column >= 5)
+        return wxString();
+    return m_rows[static_cast<size_t>(item)][static_cast<size_t>(column)];
+}
+
 CPageMedia::CPageMedia(wxWindow* parent, const CFileDataArray& files) : CBasePage(210, parent), m_data(files)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
-    m_files = MakeReportList(this, 1240, wxSize(640, 260), true);
+    m_files = new CMediaFilesList(this, 1240, wxSize(640, 260));
     const struct {
         unsigned id;
         int width;
@@ -254,12 +368,10 @@ CPageMedia::CPageMedia(wxWindow* parent, const CFileDataArray& files) : CBasePag
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
     auto* filterColumn = new wxBoxSizer(wxVERTICAL);
     filterColumn->Add(new wxStaticText(this, wxID_ANY, "Show Files:"));
-    m_filter = MakeReportList(this, 1787, wxSize(160, 150), true);
-    m_filter->SetWindowStyleFlag(m_filter->GetWindowStyleFlag() | wxLC_NO_HEADER);
-    m_filter->EnableCheckBoxes(true);
+    m_filter = new CCheckRowsList(this, 1787, wxSize(160, 150));
     m_filter->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, FromDIP(140));
     for (const char* row : {"All types", "Text Doc", "Image", "Animation", "Video", "Sound", "Slideshow"})
-        m_filter->InsertItem(m_filter->GetItemCount(), row);
+        m_filter->InsertItem(m_filter->GetItemCount(), row, 1);
     ShowFilterChecks();
     filterColumn->Add(m_filter);
     bottom->Add(filterColumn, wxSizerFlags(1));
@@ -268,12 +380,10 @@ CPageMedia::CPageMedia(wxWindow* parent, const CFileDataArray& files) : CBasePag
     top->Add(bottom, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(10)));
     SetSizerAndFit(top);
 
-    auto onCheck = [this](wxListEvent& event) {
+    m_filter->OnToggled = [this](long row, bool checked) {
         if (!m_changingChecks)
-            SetFilterCheck(static_cast<int>(event.GetIndex()), m_filter->IsItemChecked(event.GetIndex()));
+            SetFilterCheck(static_cast<int>(row), checked);
     };
-    m_filter->Bind(wxEVT_LIST_ITEM_CHECKED, onCheck);
-    m_filter->Bind(wxEVT_LIST_ITEM_UNCHECKED, onCheck);
     m_files->Bind(wxEVT_LIST_COL_CLICK, [this](wxListEvent& event) { SortByColumn(event.GetColumn()); });
     FillFilesList();
 }
@@ -282,8 +392,8 @@ void CPageMedia::ShowFilterChecks()
 {
     m_changingChecks = true;
     for (int i = 0; i < kMediaFilterRows; ++i)
-        if (m_filter->IsItemChecked(i) != m_checks[static_cast<size_t>(i)])
-            m_filter->CheckItem(i, m_checks[static_cast<size_t>(i)]);
+        if (m_filter->IsChecked(i) != m_checks[static_cast<size_t>(i)])
+            m_filter->Check(i, m_checks[static_cast<size_t>(i)]);
     m_changingChecks = false;
 }
 
@@ -310,15 +420,11 @@ void CPageMedia::FillFilesList()
             return ascending ? order < 0 : order > 0;
         });
     }
-    m_files->Freeze();
-    m_files->DeleteAllItems();
-    for (const CFileData* file : m_shown) {
-        const std::array<wxString, 5> texts = MediaRowTexts(*file, FormatModified);
-        const long row = m_files->InsertItem(m_files->GetItemCount(), texts[0]);
-        for (int column = 1; column < 5; ++column)
-            m_files->SetItem(row, column, texts[static_cast<size_t>(column)]);
-    }
-    m_files->Thaw();
+    std::vector<std::array<wxString, 5>> rows;
+    rows.reserve(m_shown.size());
+    for (const CFileData* file : m_shown)
+        rows.push_back(MediaRowTexts(*file, FormatModified));
+    m_files->SetRows(std::move(rows));
 }
 
 void CPageMedia::SortByColumn(int column)
@@ -331,9 +437,21 @@ void CPageMedia::SortByColumn(int column)
     FillFilesList();
 }
 
+namespace {
+
+std::vector<std::vector<wxString>> MediaRows(const CMediaFilesList* list)
+{
+    std::vector<std::vector<wxString>> rows;
+    for (const auto& row : list->GetRows())
+        rows.emplace_back(row.begin(), row.end());
+    return rows;
+}
+
+} // namespace
+
 wxString CPageMedia::GetCopyText() const
 {
-    return JoinRowsForClipboard(ListRows(m_files));
+    return JoinRowsForClipboard(MediaRows(m_files));
 }
 
 void CPageMedia::OnCopy()
@@ -343,7 +461,7 @@ void CPageMedia::OnCopy()
 
 void CPageMedia::OnPrint()
 {
-    PrintList(this, ColumnNames(m_files), ColumnWidths(m_files), ListRows(m_files));
+    PrintList(this, ColumnNames(m_files), ColumnWidths(m_files), MediaRows(m_files));
 }
 
 // ------------------------------------------------------------------ songs

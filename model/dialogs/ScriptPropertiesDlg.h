@@ -6,6 +6,8 @@
 #include "model/ScriptProperties.h"
 
 #include <wx/print.h>
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
 #include <wx/propdlg.h>
 
 #include <functional>
@@ -50,6 +52,36 @@ private:
     wxListCtrl* m_counts = nullptr;
 };
 
+// The files list asks for its texts row by row: a script with a thousand files opens
+// without filling a thousand rows first.
+class CMediaFilesList : public wxListCtrl {
+public:
+    CMediaFilesList(wxWindow* parent, int id, const wxSize& size);
+    void SetRows(std::vector<std::array<wxString, 5>> rows);
+    const std::vector<std::array<wxString, 5>>& GetRows() const { return m_rows; }
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+
+private:
+    std::vector<std::array<wxString, 5>> m_rows;
+};
+
+// A list whose rows carry check pictures drawn here: the toolkit's themed check boxes
+// decode the theme's pictures at every paint, which made the sheet slow to appear.
+class CCheckRowsList : public wxListCtrl {
+public:
+    CCheckRowsList(wxWindow* parent, int id, const wxSize& size);
+    bool IsChecked(long row) const;
+    void Check(long row, bool checked);
+    // Told when the user toggles a row.
+    std::function<void(long row, bool checked)> OnToggled;
+
+private:
+    void Toggle(long row);
+    wxImageList m_images;
+};
+
 class CPageMedia : public CBasePage {
 public:
     CPageMedia(wxWindow* parent, const CFileDataArray& files);
@@ -60,16 +92,16 @@ public:
     wxString GetCopyText() const;
     void OnCopy();
     void OnPrint();
-    wxListCtrl* GetFilesList() const { return m_files; }
-    wxListCtrl* GetFilterList() const { return m_filter; }
+    CMediaFilesList* GetFilesList() const { return m_files; }
+    CCheckRowsList* GetFilterList() const { return m_filter; }
 
 private:
     void ShowFilterChecks();
     const CFileDataArray& m_data;
     std::vector<const CFileData*> m_shown;
     MediaFilterChecks m_checks{true, true, true, true, true, true, true};
-    wxListCtrl* m_files = nullptr;
-    wxListCtrl* m_filter = nullptr;
+    CMediaFilesList* m_files = nullptr;
+    CCheckRowsList* m_filter = nullptr;
     bool m_changingChecks = false;
     int m_sortColumn = -1;
     bool m_sortAscending = true;

@@ -187,8 +187,14 @@ void CChildTemplateDialog::FillTemplateCombo()
     m_rows = std::move(fill.rows);
     m_main->Freeze();
     m_main->Clear();
+    // One insertion of all rows, then their pictures: far quicker than row by row.
+    wxArrayString names;
+    names.reserve(m_rows.size());
     for (const TemplateGalleryRow& row : m_rows)
-        m_main->Append(row.name, GetTemplateImage(row.image));
+        names.push_back(row.name);
+    static_cast<wxItemContainer*>(m_main)->Append(names);
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_main->SetItemBitmap(static_cast<unsigned>(i), GetTemplateImage(m_rows[i].image));
     m_shownSelection = -1;
     SetSelection(fill.selection);
     m_main->Thaw();

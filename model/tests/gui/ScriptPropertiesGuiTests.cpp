@@ -64,10 +64,10 @@ TEST(ScriptPropertiesSheet, FilterChecksAndCopiedLists)
         ASSERT_GE(all, 1);
         media.SetFilterCheck(4, false);   // Video
         EXPECT_FALSE(media.GetFilterChecks()[0]);
-        EXPECT_FALSE(media.GetFilterList()->IsItemChecked(0));
+        EXPECT_FALSE(media.GetFilterList()->IsChecked(0));
         media.SetFilterCheck(4, true);
         EXPECT_TRUE(media.GetFilterChecks()[0]);
-        EXPECT_TRUE(media.GetFilterList()->IsItemChecked(0));
+        EXPECT_TRUE(media.GetFilterList()->IsChecked(0));
         media.SetFilterCheck(0, false);
         EXPECT_EQ(media.GetFilesList()->GetItemCount(), 0);
         media.SetFilterCheck(2, true);    // Image only
