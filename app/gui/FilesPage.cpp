@@ -312,10 +312,10 @@ void CPagePrefsFiles::OnGridChanged(wxPropertyGridEvent& event)
         if (choice == 0 || choice == 1)
             m_options->OpenType = choice;
         else if (choice == 2)
-            BrowseDefaultPresentation();
+            CallAfter(&CPagePrefsFiles::BrowseDefaultPresentation);   // after the grid's own handling
     } else if (item == m_templates) {
         if (item->GetChoiceSelection() == 0)
-            BrowseTemplateFolder();
+            CallAfter(&CPagePrefsFiles::BrowseTemplateFolder);
     } else if (item == m_spelling) {
         const wxString file = FindDictionaryByLanguage(m_dictionaries, item->GetValueAsString());
         if (!file.empty())

@@ -388,6 +388,7 @@ TEST_F(SettingsPagesTest, BrowsingForTheDefaultScriptKeepsOnePathChoice)
     wxPGProperty* item = page->GetDefaultPresentationItem();
     for (const char* expected : {"/scripts/a.cvs", "/scripts/b.cvs", "/scripts/b.cvs"}) {
         grid->ChangePropertyValue(item, 2L);   // "Browse for file..."
+        Pump();
         EXPECT_EQ(item->GetChoices().GetCount(), 4u);
         EXPECT_EQ(item->GetValueAsString(), expected);
         EXPECT_EQ(working->DefaultPath, expected);
@@ -482,6 +483,7 @@ TEST_F(SettingsPagesTest, SpellingAndTemplateFolderChoices)
     };
     wxPGProperty* templates = page->GetTemplatesItem();
     page->GetUserGrid()->ChangePropertyValue(templates, 0L);   // "Browse for folder..."
+    Pump();
     EXPECT_EQ(working->TemplatesFolder, folder);
     EXPECT_EQ(templates->GetChoiceSelection(), 1);
     EXPECT_EQ(templates->GetValueAsString(), folder);
