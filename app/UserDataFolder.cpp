@@ -446,8 +446,13 @@ bool LayOutUserDataFolder(const wxString& userFolder, const UserDataLayoutSteps&
     if (!steps.swordConverter.empty() && CountBibleLibraries(bibles) == 0) {
         const wxString output = bibles + steps.bibleFileName;
         // A failed conversion leaves no half-written Bible behind.
-        if (!RunProgram({steps.swordConverter.utf8_string(), steps.swordModule.utf8_string(), output.utf8_string(),
-                         "--abbrev", steps.bibleAbbreviation.utf8_string()}))
+        std::vector<std::string> command = {steps.swordConverter.utf8_string(), steps.swordModule.utf8_string(),
+                                            output.utf8_string(), "--abbrev", steps.bibleAbbreviation.utf8_string()};
+        if (!steps.bibleBooks.empty()) {
+            command.push_back("--books");
+            command.push_back(steps.bibleBooks.utf8_string());
+        }
+        if (!RunProgram(command))
             wxRemoveFile(output);
     }
 

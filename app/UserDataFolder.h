@@ -117,6 +117,8 @@ struct UserDataLayoutSteps {
     wxString swordModule = "engKJV2006eb";
     wxString bibleFileName = "KJV.msb";
     wxString bibleAbbreviation = "KJV";
+    // Only these books, comma-separated ("" converts the whole Bible).
+    wxString bibleBooks;
 };
 // False with the reason when a required part could not be made.
 bool LayOutUserDataFolder(const wxString& folder, const UserDataLayoutSteps& steps, wxString* error = nullptr);

@@ -62,6 +62,9 @@ void IsolateFolders()
     // test processes so the registry is scanned once per run.
     if (!std::getenv("GST_REGISTRY"))
         setenv("GST_REGISTRY", (fs::temp_directory_path() / "cantivo-test-gst-registry.bin").c_str(), 1);
+    // --prepare-settings converts one short book instead of the whole Bible, so the
+    // many tests that lay out a user data folder stay quick (see PrepareUserDataFolder).
+    setenv("CANTIVO_PREPARE_BIBLE_BOOKS", "Jude", 1);
     // Message boxes answer themselves in tests (see platform/MessageBox.h).
     setenv("CANTIVO_TEST_MODE", "1", 1);
 }

@@ -21,6 +21,8 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <cstdlib>
+
 namespace {
 wxString Text(unsigned id, const char* english)
 {
@@ -238,5 +240,9 @@ bool PrepareUserDataFolder(wxString* error)
     const wxString converter = GetProgramFolder() + "/sword2bible";
     if (wxFileName::IsFileExecutable(converter))
         steps.swordConverter = converter;
+    // The whole Bible takes seconds to convert; test runs, which lay out many folders,
+    // name a book or two here and still get a complete folder.
+    if (const char* books = std::getenv("CANTIVO_PREPARE_BIBLE_BOOKS"))
+        steps.bibleBooks = wxString::FromUTF8(books);
     return LayOutUserDataFolder(folder, steps, error);
 }

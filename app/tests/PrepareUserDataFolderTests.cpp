@@ -28,6 +28,7 @@ TEST(PrepareUserDataFolder, AFirstStartFindsTheFolderComplete)
     fs::create_directories(documents);
     const auto env = testchild::Environment({{"CANTIVO_COMMON_APPDATA", common.c_str()},
                                              {"CANTIVO_PUBLIC_DOCUMENTS", documents.c_str()},
+                                             {"CANTIVO_PREPARE_BIBLE_BOOKS", nullptr},   // the whole Bible
                                              {"DISPLAY", nullptr},
                                              {"WAYLAND_DISPLAY", nullptr}});
     auto r = testchild::Run({"--prepare-settings"}, env, std::chrono::seconds(100));
