@@ -445,7 +445,12 @@ TEST_F(SettingsPagesTest, FolderChangesAloneReloadWhatDependsOnThem)
     EXPECT_EQ(GetAppOptions().IncludeOtherDrives, 0);
     EXPECT_EQ(reloads, 0);
 
-    page->OnItemButton(IDC_FILES_USER_DATA_ITEM);
+    // The item's "..." button asks for the folder.
+    page->GetUserGrid()->SelectProperty(page->GetUserDataItem(), true);
+    wxWindow* button = page->GetUserGrid()->GetEditorControlSecondary();
+    ASSERT_NE(button, nullptr);
+    Send(button, wxEVT_BUTTON);
+    EXPECT_EQ(asked, 1u);
     EXPECT_EQ(working->MyCantaFolder, dir + "/");
     EXPECT_TRUE(movedLibrary.empty());
     page->OnItemButton(IDC_FILES_USER_DATA_ITEM);
@@ -512,8 +517,12 @@ TEST_F(SettingsPagesTest, EditorRowsShowNamesAndAChosenProgramWaitsForApply)
     EXPECT_EQ(page->GetPlayerItem(0)->GetValueAsString(), "(None)");   // no animation player
     EXPECT_EQ(page->GetPlayerItem(2)->GetValueAsString(), "(None)");   // no PDF player
 
-    // A cancelled chooser changes nothing and marks nothing.
-    page->ChooseProgram(1);
+    // A cancelled chooser changes nothing and marks nothing. The row's "..." button runs it.
+    wxPropertyGrid* grid = page->GetGrid();
+    grid->SelectProperty(page->GetEditorItem(1), true);
+    wxWindow* button = grid->GetEditorControlSecondary();
+    ASSERT_NE(button, nullptr);
+    Send(button, wxEVT_BUTTON);
     Pump();
     EXPECT_EQ(working->GraphicsEditor, "/usr/bin/gimp");
     EXPECT_EQ(modified, 0);
