@@ -1,0 +1,345 @@
+#include "online/RemoteRequests.h"
+
+#include "base/ReaderWriterLock.h"
+#include "platform/AtomicFile.h"
+
+#include <sys/random.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+constexpr uint32_t kReadLockMs = 1000;
+
+bool StartsWith(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+wxString FromBytes(const std::string& bytes)
+{
+    return wxString::From8BitData(bytes.data(), bytes.size());
+}
+
+// A redirect target goes into a header line: nothing that could end the line or the header.
+bool IsHeaderSafe(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x20 && u != 0x7F;
+    });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- form fields
+
+std::string GetUrlParamA(std::string_view text, std::string_view name)
+{
+    const std::string key = std::string(name) + "=";
+    const size_t at = text.find(key);
+    if (at == std::string_view::npos)
+        return std::string();
+    const size_t start = at + key.size();
+    const size_t end = text.find('&', start);
+    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+int32_t LeadingNumber(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    return static_cast<int32_t>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+CuePage ParseCuePage(std::string_view text)
+{
+    CuePage result;
+    result.cue = LeadingNumber(text);
+    const size_t underscore = text.find('_');
+    if (underscore != std::string_view::npos && underscore > 0)
+        result.page = LeadingNumber(text.substr(underscore + 1));
+    return result;
+}
+
+// ---------------------------------------------------------------- sessions
+
+CRemoteSessions::CRemoteSessions(std::chrono::seconds idleLimit) : m_idleLimit(idleLimit) {}
+
+std::string CRemoteSessions::Open(RemoteRole role)
+{
+    unsigned char random[16];
+    size_t got = 0;
+    while (got < sizeof random) {
+        const ssize_t n = getrandom(random + got, sizeof random - got, 0);
+        if (n <= 0)
+            return std::string();
+        got += static_cast<size_t>(n);
+    }
+    std::string token;
+    char hex[3];
+    for (unsigned char byte : random) {
+        std::snprintf(hex, sizeof hex, "%02x", byte);
+        token += hex;
+    }
+    std::lock_guard lock(m_mutex);
+    const auto now = Clock::now() + m_offset;
+    // Forget the expired ones now and then, so the table stays small.
+    std::erase_if(m_sessions, [&](const auto& entry) { return now - entry.second.lastUse > m_idleLimit; });
+    m_sessions[token] = Session{role, now};
+    return token;
+}
+
+RemoteRole CRemoteSessions::Find(std::string_view token)
+{
+    if (token.empty())
+        return RemoteRole::None;
+    std::lock_guard lock(m_mutex);
+    auto it = m_sessions.find(token);
+    if (it == m_sessions.end())
+        return RemoteRole::None;
+    const auto now = Clock::now() + m_offset;
+    if (now - it->second.lastUse > m_idleLimit) {
+        m_sessions.erase(it);
+        return RemoteRole::None;
+    }
+    it->second.lastUse = now;
+    return it->second.role;
+}
+
+void CRemoteSessions::Age(std::chrono::seconds by)
+{
+    std::lock_guard lock(m_mutex);
+    m_offset += by;
+}
+
+bool CLoginThrottle::IsRefused(const std::string& address)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_entries.find(address);
+    return it != m_entries.end() && Clock::now() + m_offset < it->second.until;
+}
+
+void CLoginThrottle::Failed(const std::string& address)
+{
+    std::lock_guard lock(m_mutex);
+    Entry& entry = m_entries[address];
+    ++entry.failures;
+    if (entry.failures >= kFreeFailures) {
+        const int doublings = std::min(entry.failures - kFreeFailures, 6);
+        entry.until = Clock::now() + m_offset + std::chrono::seconds(1) * (1 << doublings);
+    }
+    if (m_entries.size() > 4096)   // a flood of addresses: start over rather than grow
+        m_entries.clear();
+}
+
+void CLoginThrottle::Succeeded(const std::string& address)
+{
+    std::lock_guard lock(m_mutex);
+    m_entries.erase(address);
+}
+
+void CLoginThrottle::Age(std::chrono::milliseconds by)
+{
+    std::lock_guard lock(m_mutex);
+    m_offset += by;
+}
+
+std::string SessionFromCookie(std::string_view cookie)
+{
+    static constexpr std::string_view kName = "CantivoSessionID=";
+    size_t at = 0;
+    while ((at = cookie.find(kName, at)) != std::string_view::npos) {
+        if (at == 0 || cookie[at - 1] == ' ' || cookie[at - 1] == ';') {
+            const size_t start = at + kName.size();
+            const size_t end = cookie.find(';', start);
+            std::string_view value = cookie.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+            while (!value.empty() && value.back() == ' ')
+                value.remove_suffix(1);
+            return std::string(value);
+        }
+        at += kName.size();
+    }
+    return std::string();
+}
+
+// ---------------------------------------------------------------- replies
+
+std::string MakeRemoteReply(int kind, std::string_view body)
+{
+    static constexpr const char* kTypes[] = {"image/jpeg\r\n", "text/html\r\n", "text/xml\r\n"};
+    std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: ";
+    reply += kTypes[kind >= 0 && kind <= 2 ? kind : 1];
+    reply += "Connection: Keep-Alive\r\nCache-Control: no-cache\r\n";
+    reply += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    reply += body;
+    return reply;
+}
+
+std::string MakeForbiddenReply()
+{
+    return "HTTP/1.1 403 Forbidden\r\nConnection: Keep-Alive\r\nCache-Control: no-cache\r\nContent-Length: 0\r\n\r\n";
+}
+
+// ---------------------------------------------------------------- the handler
+
+CRemoteRequestHandler::CRemoteRequestHandler(RemoteServerConfig config, RemoteRequestHooks hooks)
+    : m_config(std::move(config)), m_hooks(std::move(hooks))
+{
+}
+
+std::string CRemoteRequestHandler::HandleRemoteRequest(const RemoteRequest& request)
+{
+    if (request.method != "GET" && request.method != "POST")
+        return MakeForbiddenReply();
+    if (request.uri == "/")
+        return HandleLogin(request);
+    const RemoteRole role = m_sessions.Find(SessionFromCookie(request.cookie));
+    if (role == RemoteRole::None)
+        return MakeForbiddenReply();
+    int kind = ReplyPage;
+    const std::optional<std::string> body = ServeRemoteGet(request, role, kind);
+    if (!body)
+        return MakeForbiddenReply();
+    return MakeRemoteReply(kind, *body);
+}
+
+std::string CRemoteRequestHandler::HandleLogin(const RemoteRequest& request)
+{
+    const std::string target = GetUrlParamA(request.body, "REQUEST_DATA");
+    const wxString typed = FromBytes(GetUrlParamA(request.body, "PW"));
+    if (m_throttle.IsRefused(request.address))
+        return MakeForbiddenReply();
+    const auto matches = [&](const wxString& stored) {
+        return m_config.checkPassword ? m_config.checkPassword(stored, typed) : stored == typed;
+    };
+    const bool presenter = m_config.presenterOn && !m_config.presenterPassword.empty() && matches(m_config.presenterPassword);
+    const bool viewerMatch = matches(m_config.viewerPassword);
+    const bool viewer = viewerMatch || m_config.viewerPassword.empty();
+    const RemoteRole role = presenter ? RemoteRole::Presenter : viewer ? RemoteRole::Viewer : RemoteRole::None;
+    if (role == RemoteRole::None)
+        m_throttle.Failed(request.address);
+    else
+        m_throttle.Succeeded(request.address);
+
+    if (target == "PW_CHK") {
+        const char* permission = presenter ? "Presenter" : viewer ? "Viewer" : "Fail";
+        return MakeRemoteReply(ReplyXml, std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?><Cantivo_Control><Permission>") +
+                                             permission + "</Permission></Cantivo_Control>");
+    }
+    if (role == RemoteRole::None || !IsHeaderSafe(target))
+        return MakeForbiddenReply();
+    std::string location = target;
+    if (target.empty() && presenter)
+        location = "/script";
+    else if (viewerMatch && !presenter && target == "/script.xml")
+        location.clear();
+    const std::string token = m_sessions.Open(role);
+    if (token.empty())
+        return MakeForbiddenReply();
+    std::string reply = "HTTP/1.1 302 Object moved\r\nLocation: " + location +
+                        "\r\nConnection: Keep-Alive\r\nCache-Control: no-cache\r\nContent-Type: text/html\r\n"
+                        "Set-Cookie: CantivoSessionID=" + token + "; path=/; HttpOnly; SameSite=Strict";
+    if (m_config.ssl)
+        reply += "; Secure";
+    // Without a length a kept-alive client would wait for a body until the connection ends.
+    reply += "\r\nContent-Length: 0\r\n\r\n";
+    return reply;
+}
+
+std::string CRemoteRequestHandler::ReadLocked(CReaderWriterLock* lock, const wxString& name)
+{
+    std::string bytes;
+    if (!lock || m_hooks.folder.empty())
+        return bytes;
+    CReaderLockScope scope(*lock, kReadLockMs);
+    if (scope.IsHeld() && !ReadWholeFile(m_hooks.folder + name, bytes))
+        bytes.clear();
+    return bytes;
+}
+
+std::optional<std::string> CRemoteRequestHandler::ServeRemoteGet(const RemoteRequest& request, RemoteRole role, int& kind)
+{
+    const std::string& uri = request.uri;
+    const bool presenter = role == RemoteRole::Presenter;
+    if (uri == "/script.xml") {
+        if (!presenter)
+            return std::nullopt;
+        kind = ReplyXml;
+        return ReadLocked(m_hooks.scriptLock, wxS("script.xml"));
+    }
+    if (uri == "/fire") {
+        if (!presenter)
+            return std::nullopt;
+        const std::string field = GetUrlParamA(request.body, "nm");
+        const CuePage target = ParseCuePage(field);
+        if (m_hooks.postFire) {
+            if (target.cue < 0) {
+                if (target.cue >= -6)   // the commands; other negative numbers name nothing
+                    m_hooks.postFire(target.cue, -1, 0);
+            } else
+                m_hooks.postFire(0, target.cue, target.page);
+        }
+        kind = ReplyPage;
+        return std::string();
+    }
+    if (uri == "/state") {
+        const RemoteState state = m_hooks.state ? m_hooks.state() : RemoteState{};
+        kind = ReplyPage;
+        return std::to_string(state.cue) + "_" + std::to_string(state.page) + ":" + state.stamp;
+    }
+    if (StartsWith(uri, "/screen")) {
+        kind = ReplyPicture;
+        return ReadLocked(m_hooks.screenLock, wxS("screen.jpg"));
+    }
+    if (StartsWith(uri, "/stage")) {
+        kind = ReplyPicture;
+        return ReadLocked(m_hooks.stageLock, wxS("stage.jpg"));
+    }
+    if (!EndsWith(uri, ".jpg")) {
+        kind = ReplyPage;
+        return std::string();
+    }
+    if (StartsWith(uri, "/CueType")) {
+        const int32_t type = LeadingNumber(std::string_view(uri).substr(8));
+        kind = ReplyPage;
+        if (type < 0 || type > 17 || !m_hooks.cueTypePicture)
+            return std::string();
+        return m_hooks.cueTypePicture(type);
+    }
+    // A cue preview: two numbers, never a name taken from the request.
+    if (!presenter)
+        return std::nullopt;
+    CuePage preview;
+    preview.cue = LeadingNumber(std::string_view(uri).substr(1));
+    if (const size_t underscore = uri.find('_'); underscore != std::string::npos && underscore > 0)
+        preview.page = LeadingNumber(std::string_view(uri).substr(underscore + 1));
+    kind = ReplyPicture;
+    if (preview.cue < 0 || preview.page < 0 || m_hooks.folder.empty())
+        return std::string();
+    const wxString name = wxString::Format("%d_%d.jpg", preview.cue, preview.page);
+    // Asked for before the read lock is taken: the user-interface thread that makes it
+    // may need the writer side meanwhile.
+    if (!wxFileExists(m_hooks.folder + name) && m_hooks.makePreview)
+        m_hooks.makePreview(preview.cue, preview.page);
+    return ReadLocked(m_hooks.scriptLock, name);
+}

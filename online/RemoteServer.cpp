@@ -1,0 +1,135 @@
+#include "online/RemoteServer.h"
+
+#include <civetweb.h>
+#include <wx/log.h>
+
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+std::once_flag g_libraryInit;
+
+// The server library tells why a start failed through its log callback only.
+thread_local wxString* t_startError = nullptr;
+
+int LogMessage(const mg_connection*, const char* message)
+{
+    if (t_startError && t_startError->empty())
+        *t_startError = wxString::FromUTF8(message);
+    wxLogDebug("Remote server: %s", message);
+    return 1;
+}
+
+void WriteAll(mg_connection* connection, const std::string& bytes)
+{
+    if (!bytes.empty())
+        mg_write(connection, bytes.data(), bytes.size());
+}
+
+} // namespace
+
+std::vector<std::string> RemoteServerOptionList(const RemoteServerOptions& options)
+{
+    std::string ports = std::to_string(options.port) + (options.ssl ? "s" : "");
+    if (!options.listenAddress.empty())
+        ports = options.listenAddress.ToStdString() + ":" + ports;
+    std::vector<std::string> list = {
+        "listening_ports", ports,
+        "num_threads", std::to_string(options.workers),
+        "enable_keep_alive", "yes",
+        "keep_alive_timeout_ms", "5000",
+        "request_timeout_ms", "10000",
+        // Request lines and headers; bodies are bounded by the handler.
+        "max_request_size", "8192",
+        "enable_directory_listing", "no",
+    };
+    if (options.ssl) {
+        list.insert(list.end(), {"ssl_certificate", options.certificatePath.utf8_string(), "ssl_protocol_version", "4"});
+    }
+    return list;
+}
+
+CRemoteServer::CRemoteServer() = default;
+
+CRemoteServer::~CRemoteServer() { Stop(); }
+
+bool CRemoteServer::Start(const RemoteServerOptions& options, RemoteServerConfig config, RemoteRequestHooks hooks,
+                          wxString* error)
+{
+    Stop();
+    std::call_once(g_libraryInit, [] { mg_init_library(MG_FEATURES_TLS); });
+    m_handler = std::make_unique<CRemoteRequestHandler>(std::move(config), std::move(hooks));
+
+    const std::vector<std::string> list = RemoteServerOptionList(options);
+    std::vector<const char*> pointers;
+    for (const std::string& item : list)
+        pointers.push_back(item.c_str());
+    pointers.push_back(nullptr);
+
+    mg_callbacks callbacks{};
+    callbacks.begin_request = &CRemoteServer::RemoteServerCallback;
+    callbacks.log_message = &LogMessage;
+    wxString reason;
+    t_startError = &reason;
+    m_context = mg_start(&callbacks, m_handler.get(), pointers.data());
+    t_startError = nullptr;
+    if (!m_context) {
+        m_handler.reset();
+        if (reason.empty())
+            reason = wxString::Format("port %d could not be opened", options.port);
+        if (error)
+            *error = reason;
+        return false;
+    }
+    return true;
+}
+
+void CRemoteServer::Stop()
+{
+    if (m_context) {
+        mg_stop(m_context);
+        m_context = nullptr;
+    }
+    m_handler.reset();
+}
+
+int CRemoteServer::RemoteServerCallback(mg_connection* connection)
+{
+    const mg_request_info* info = mg_get_request_info(connection);
+    auto* handler = static_cast<CRemoteRequestHandler*>(info ? info->user_data : nullptr);
+    if (!handler)
+        return 0;
+    RemoteRequest request;
+    request.method = info->request_method ? info->request_method : "";
+    request.uri = info->local_uri ? info->local_uri : "";
+    // The raw path decides: the library's cleaned-up form could turn "/x/../script.xml"
+    // into a name the client did not send.
+    if (info->local_uri_raw)
+        request.uri = info->local_uri_raw;
+    request.query = info->query_string ? info->query_string : "";
+    request.address = info->remote_addr;
+    if (const char* cookie = mg_get_header(connection, "Cookie"))
+        request.cookie = cookie;
+
+    // A declared body above the limit is refused before it is read; the connection ends.
+    if (info->content_length > static_cast<long long>(CRemoteRequestHandler::kMaxBody)) {
+        mg_send_http_error(connection, 413, "%s", "");
+        return 413;
+    }
+    char buffer[1024];
+    for (;;) {
+        const int n = mg_read(connection, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        request.body.append(buffer, static_cast<size_t>(n));
+        if (request.body.size() > CRemoteRequestHandler::kMaxBody) {   // a chunked body past the limit
+            mg_send_http_error(connection, 413, "%s", "");
+            return 413;
+        }
+    }
+    const std::string reply = handler->HandleRemoteRequest(request);
+    WriteAll(connection, reply);
+    const size_t space = reply.find(' ');
+    return space == std::string::npos ? 200 : std::atoi(reply.c_str() + space + 1);
+}

@@ -1,0 +1,540 @@
+// The remote-control server on 127.0.0.1, asked by a real HTTP client over HTTP and
+// HTTPS: logins and roles, the answers of each path, and requests that try to reach
+// files or break the server.
+#include "base/ReaderWriterLock.h"
+#include "online/RemoteCertificate.h"
+#include "online/RemoteServer.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+#include <wx/utils.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <mutex>
+#include <regex>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+int FreePort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+wxString TempFolder(const char* prefix)
+{
+    wxString folder = wxFileName::CreateTempFileName(prefix);
+    wxRemoveFile(folder);
+    wxMkdir(folder);
+    return folder + "/";
+}
+
+void WriteFile(const wxString& path, const std::string& bytes)
+{
+    std::ofstream(path.utf8_string(), std::ios::binary) << bytes;
+}
+
+struct Reply {
+    long status = 0;
+    std::string head;   // the raw status line and headers
+    std::string body;
+    std::string Header(const std::string& name) const
+    {
+        std::smatch m;
+        if (std::regex_search(head, m, std::regex("\r\n" + name + ": ([^\r]*)\r\n", std::regex::icase)))
+            return m[1];
+        return "<none>";
+    }
+};
+
+size_t Collect(char* data, size_t size, size_t count, void* target)
+{
+    static_cast<std::string*>(target)->append(data, size * count);
+    return size * count;
+}
+
+struct Fired {
+    int32_t command, cue, page;
+    bool operator==(const Fired&) const = default;
+};
+
+class RemoteServer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = TempFolder("remote");
+        WriteFile(m_folder + "script.xml", "<?xml version=\"1.0\"?><Cantivo_Control/>");
+        WriteFile(m_folder + "screen.jpg", "SCREEN");
+        WriteFile(m_folder + "stage.jpg", "STAGE");
+        WriteFile(m_folder + "9_0.jpg", "PREVIEW 9 0");
+        // Something outside the folder that no request may reach.
+        WriteFile(m_folder + "../secret.jpg", "SECRET");
+        WriteFile(m_folder + "../0_0.jpg", "SECRET");
+    }
+    void TearDown() override
+    {
+        m_server.Stop();
+        wxFileName::Rmdir(m_folder, wxPATH_RMDIR_RECURSIVE);
+    }
+
+    RemoteServerConfig Config(bool presenterOn, const char* presenter, const char* viewer)
+    {
+        RemoteServerConfig config;
+        config.presenterOn = presenterOn;
+        // Stored forms differ from the typed passwords, as the hashes do.
+        auto stored = [](const char* typed) { return *typed ? wxString("stored:") + typed : wxString(); };
+        config.presenterPassword = stored(presenter);
+        config.viewerPassword = stored(viewer);
+        config.checkPassword = [](const wxString& s, const wxString& typed) {
+            return s.empty() ? typed.empty() : s == "stored:" + typed;
+        };
+        return config;
+    }
+
+    RemoteRequestHooks Hooks()
+    {
+        RemoteRequestHooks hooks;
+        hooks.folder = m_folder;
+        hooks.scriptLock = &m_scriptLock;
+        hooks.screenLock = &m_screenLock;
+        hooks.stageLock = &m_stageLock;
+        hooks.postFire = [this](int32_t command, int32_t cue, int32_t page) {
+            std::lock_guard lock(m_mutex);
+            m_fired.push_back({command, cue, page});
+        };
+        hooks.state = [] { return RemoteState{}; };
+        hooks.makePreview = [this](int32_t cue, int32_t page) {
+            std::lock_guard lock(m_mutex);
+            m_previewsAsked.emplace_back(cue, page);
+            if (cue == 7)
+                WriteFile(m_folder + wxString::Format("%d_%d.jpg", cue, page), "MADE 7 2");
+        };
+        hooks.cueTypePicture = [](int type) { return "CUETYPE " + std::to_string(type); };
+        return hooks;
+    }
+
+    void Start(RemoteServerConfig config, bool ssl = false)
+    {
+        RemoteServerOptions options;
+        options.port = m_port = FreePort();
+        options.listenAddress = "127.0.0.1";
+        options.ssl = ssl;
+        m_ssl = ssl;
+        if (ssl) {
+            m_certificate = m_folder + "../remote-server.pem";
+            wxString error;
+            ASSERT_TRUE(EnsureRemoteCertificate(m_certificate, "testhost", {"127.0.0.1"}, &error)) << error;
+            options.certificatePath = m_certificate;
+        }
+        config.ssl = ssl;
+        wxString error;
+        ASSERT_TRUE(m_server.Start(options, std::move(config), Hooks(), &error)) << error;
+    }
+
+    Reply Ask(const std::string& path, const std::string* body = nullptr, const std::string& cookie = std::string())
+    {
+        Reply reply;
+        CURL* curl = curl_easy_init();
+        const std::string url = std::string(m_ssl ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Collect);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.head);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+        if (m_ssl)
+            curl_easy_setopt(curl, CURLOPT_CAINFO, m_certificate.utf8_string().c_str());
+        if (body) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->c_str());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body->size()));
+        }
+        if (!cookie.empty())
+            curl_easy_setopt(curl, CURLOPT_COOKIE, ("CantivoSessionID=" + cookie).c_str());
+        const CURLcode code = curl_easy_perform(curl);
+        EXPECT_EQ(code, CURLE_OK) << curl_easy_strerror(code) << " for " << path;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+        curl_easy_cleanup(curl);
+        return reply;
+    }
+
+    Reply Login(const std::string& target, const std::string& password)
+    {
+        const std::string form = "REQUEST_DATA=" + target + "&PW=" + password;
+        return Ask("/", &form);
+    }
+
+    std::string Session(const std::string& password)
+    {
+        const Reply reply = Login("/state", password);
+        std::smatch m;
+        if (!std::regex_search(reply.head, m, std::regex("CantivoSessionID=([0-9a-f]{32});")))
+            return std::string();
+        return m[1];
+    }
+
+    std::vector<Fired> TakeFired()
+    {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_fired, {});
+    }
+
+    wxString m_folder, m_certificate;
+    int m_port = 0;
+    bool m_ssl = false;
+    CReaderWriterLock m_scriptLock, m_screenLock, m_stageLock;
+    std::mutex m_mutex;
+    std::vector<Fired> m_fired;
+    std::vector<std::pair<int, int>> m_previewsAsked;
+    CRemoteServer m_server;
+};
+
+const std::regex kToken("CantivoSessionID=[0-9a-f]{32}; path=/; HttpOnly; SameSite=Strict");
+
+TEST_F(RemoteServer, LoginMatrix)
+{
+    struct Case {
+        bool presenterOn;
+        const char* presenter;
+        const char* viewer;
+        const char* target;
+        const char* typed;
+        const char* expect;   // a permission, "302 <location>" or "403"
+    };
+    const Case cases[] = {
+        // The password check.
+        {false, "pp", "vv", "PW_CHK", "pp", "Fail"},
+        {false, "pp", "pp", "PW_CHK", "pp", "Viewer"},
+        {false, "pp", "", "PW_CHK", "pp", "Viewer"},
+        {true, "pp", "vv", "PW_CHK", "pp", "Presenter"},
+        {true, "pp", "vv", "PW_CHK", "vv", "Viewer"},
+        {true, "pp", "vv", "PW_CHK", "xx", "Fail"},
+        {true, "pp", "vv", "PW_CHK", "PP", "Fail"},   // case-sensitive
+        // Redirects.
+        {true, "pp", "vv", "", "pp", "302 /script"},
+        {true, "pp", "vv", "/script.xml", "pp", "302 /script.xml"},
+        {true, "pp", "vv", "/script.xml", "vv", "302 "},
+        {true, "pp", "vv", "/state", "vv", "302 /state"},
+        {false, "pp", "", "/stage", "anything", "302 /stage"},
+        {false, "pp", "", "", "", "302 "},
+        // Refused: no bytes in the old program, 403 now.
+        {true, "pp", "vv", "/script", "wrong", "403"},
+        {true, "pp", "vv", "/stage", "wrong", "403"},   // an open target needs a role now
+        {false, "pp", "vv", "", "pp", "403"},           // presenter access off
+        {true, "pp", "vv", "/x\rSet-Cookie:%20a=b", "pp", "403"},
+    };
+    std::string running;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + " / " + c.typed);
+        const std::string settings = std::to_string(c.presenterOn) + c.presenter + "/" + c.viewer;
+        if (settings != running) {
+            m_server.Stop();
+            Start(Config(c.presenterOn, c.presenter, c.viewer));
+            running = settings;
+        }
+        const Reply reply = Login(c.target, c.typed);
+        const std::string expect = c.expect;
+        if (expect == "403") {
+            EXPECT_EQ(reply.status, 403);
+            EXPECT_EQ(reply.body, "");
+            EXPECT_EQ(reply.head.find("Set-Cookie"), std::string::npos);
+        } else if (expect.starts_with("302 ")) {
+            EXPECT_EQ(reply.status, 302);
+            const std::string head = std::regex_replace(reply.head, kToken, "COOKIE");
+            EXPECT_EQ(head, "HTTP/1.1 302 Object moved\r\nLocation: " + expect.substr(4) +
+                                "\r\nConnection: Keep-Alive\r\nCache-Control: no-cache\r\nContent-Type: text/html\r\n"
+                                "Set-Cookie: COOKIE\r\nContent-Length: 0\r\n\r\n");
+        } else {
+            EXPECT_EQ(reply.status, 200);
+            EXPECT_EQ(reply.Header("Content-Type"), "text/xml");
+            EXPECT_EQ(reply.body, "<?xml version=\"1.0\" encoding=\"utf-8\"?><Cantivo_Control><Permission>" + expect +
+                                      "</Permission></Cantivo_Control>");
+        }
+    }
+}
+
+TEST_F(RemoteServer, EveryPathButTheLoginNeedsASessionAndPresenterPathsAPresenter)
+{
+    Start(Config(true, "pp", "vv"));
+    const std::string presenter = Session("pp");
+    const std::string viewer = Session("vv");
+    ASSERT_EQ(presenter.size(), 32u);
+    ASSERT_EQ(viewer.size(), 32u);
+    EXPECT_NE(presenter, viewer);
+    const std::string fireForm = "nm=5";
+    struct Case {
+        const char* path;
+        bool post;
+        int anyone, asViewer, asPresenter;
+    };
+    const Case cases[] = {
+        {"/state", false, 403, 200, 200},       {"/screen", false, 403, 200, 200},
+        {"/stage.jpg", false, 403, 200, 200},   {"/CueType5.jpg", false, 403, 200, 200},
+        {"/script.xml", false, 403, 403, 200},  {"/fire", true, 403, 403, 200},
+        {"/9_0.jpg", false, 403, 403, 200},     {"/nothing", false, 403, 200, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string* body = c.post ? &fireForm : nullptr;
+        EXPECT_EQ(Ask(c.path, body).status, c.anyone);
+        EXPECT_EQ(Ask(c.path, body, "0123456789abcdef0123456789abcdef").status, c.anyone);
+        EXPECT_EQ(Ask(c.path, body, viewer).status, c.asViewer);
+        EXPECT_EQ(Ask(c.path, body, presenter).status, c.asPresenter);
+    }
+    EXPECT_EQ(TakeFired(), (std::vector<Fired>{{0, 5, 0}}));   // only the presenter's
+}
+
+TEST_F(RemoteServer, AnswersOfEachPath)
+{
+    Start(Config(true, "pp", ""));
+    const std::string s = Session("pp");
+    Reply reply = Ask("/state", nullptr, s);
+    EXPECT_EQ(reply.body, "-6_-1:");
+    EXPECT_EQ(reply.Header("Content-Type"), "text/html");
+    EXPECT_EQ(reply.Header("Content-Length"), "6");
+    EXPECT_EQ(reply.head, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: Keep-Alive\r\n"
+                          "Cache-Control: no-cache\r\nContent-Length: 6\r\n\r\n");
+
+    reply = Ask("/script.xml", nullptr, s);
+    EXPECT_EQ(reply.body, "<?xml version=\"1.0\"?><Cantivo_Control/>");
+    EXPECT_EQ(reply.Header("Content-Type"), "text/xml");
+    reply = Ask("/screenshot", nullptr, s);
+    EXPECT_EQ(reply.body, "SCREEN");
+    EXPECT_EQ(reply.Header("Content-Type"), "image/jpeg");
+    EXPECT_EQ(Ask("/stage", nullptr, s).body, "STAGE");
+
+    reply = Ask("/CueType5.jpg", nullptr, s);
+    EXPECT_EQ(reply.body, "CUETYPE 5");
+    EXPECT_EQ(reply.Header("Content-Type"), "text/html");
+    EXPECT_EQ(Ask("/CueType18.jpg", nullptr, s).body, "");
+    EXPECT_EQ(Ask("/CueType-1.jpg", nullptr, s).body, "");
+
+    reply = Ask("/9_0.jpg", nullptr, s);
+    EXPECT_EQ(reply.body, "PREVIEW 9 0");
+    EXPECT_EQ(reply.Header("Content-Type"), "image/jpeg");
+    reply = Ask("/7_2.jpg", nullptr, s);
+    EXPECT_EQ(reply.body, "MADE 7 2");
+    EXPECT_EQ(m_previewsAsked, (std::vector<std::pair<int, int>>{{7, 2}}));
+
+    // A file held by a writer longer than the reader waits: an empty answer of its kind.
+    std::thread writer([&] {
+        m_screenLock.AcquireWriterLock(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        m_screenLock.ReleaseWriterLock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    reply = Ask("/screen", nullptr, s);
+    writer.join();
+    EXPECT_EQ(reply.body, "");
+    EXPECT_EQ(reply.Header("Content-Type"), "image/jpeg");
+    EXPECT_EQ(reply.Header("Content-Length"), "0");
+}
+
+TEST_F(RemoteServer, FireOnlyPostsTheFullCueAndPage)
+{
+    Start(Config(true, "pp", ""));
+    const std::string s = Session("pp");
+    const std::pair<const char*, std::vector<Fired>> cases[] = {
+        {"nm=12_3", {{0, 12, 3}}},
+        {"nm=-1", {{-1, -1, 0}}},
+        {"nm=-6", {{-6, -1, 0}}},
+        {"nm=-7", {}},
+        {"x=1", {{0, 0, 0}}},
+        {"nm=_3", {{0, 0, 0}}},
+        {"nm=abc", {{0, 0, 0}}},
+        {"nm=70000_0", {{0, 70000, 0}}},
+        {"nm=99999999999_2", {{0, 2147483647, 2}}},
+        {"nm=4_5&other=1", {{0, 4, 5}}},
+    };
+    for (const auto& [form, expected] : cases) {
+        SCOPED_TRACE(form);
+        const std::string body = form;
+        const Reply reply = Ask("/fire", &body, s);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_EQ(reply.body, "");
+        EXPECT_EQ(TakeFired(), expected);
+    }
+}
+
+TEST_F(RemoteServer, NoRequestReachesAFileOutsideTheFolder)
+{
+    Start(Config(true, "pp", ""));
+    const std::string s = Session("pp");
+    const char* paths[] = {
+        "/../secret.jpg",          "/%2e%2e/secret.jpg",         "/..%2fsecret.jpg",
+        "/9_0.jpg/../../secret.jpg", "//etc/passwd.jpg",          "/%2Fetc%2Fpasswd.jpg",
+        "/screen/../../secret.jpg", "/CueType/../../secret.jpg", "/0_0.jpg",
+        "/etc/passwd",             "/script.xml/../../secret.jpg",
+    };
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        const Reply reply = Ask(path, nullptr, s);
+        EXPECT_EQ(reply.body.find("SECRET"), std::string::npos);
+        EXPECT_EQ(reply.body.find("root:"), std::string::npos);
+    }
+}
+
+// Raw bytes to the port; the answer's status line, or empty when the connection closed
+// without one.
+std::string RawExchange(int port, const std::string& request)
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    timeval timeout{5, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(s);
+        return "no connection";
+    }
+    send(s, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[256] = {};
+    const ssize_t n = recv(s, buffer, sizeof buffer - 1, 0);
+    close(s);
+    const std::string answer(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+TEST_F(RemoteServer, MalformedAndOversizedRequestsAreRefusedAndTheServerGoesOn)
+{
+    Start(Config(true, "pp", ""));
+    const std::string s = Session("pp");
+    const std::string longHeader = "GET /state HTTP/1.1\r\nX-Long: " + std::string(20000, 'a') + "\r\n\r\n";
+    const std::string requests[] = {
+        "GARBAGE\r\n\r\n",
+        "GET\r\n\r\n",
+        "GET /state HTTP/9.9\r\n\r\n",
+        "GET /state HTTP/1.1\r\nNo colon here\r\n\r\n",
+        "POST /fire HTTP/1.1\r\nContent-Length: -5\r\n\r\n",
+        "POST /fire HTTP/1.1\r\nContent-Length: abc\r\n\r\n",
+        "DELETE /state HTTP/1.1\r\nCookie: CantivoSessionID=" + s + "\r\n\r\n",
+        longHeader,
+    };
+    for (const std::string& request : requests) {
+        SCOPED_TRACE(request.substr(0, 40));
+        const std::string status = RawExchange(m_port, request);
+        EXPECT_TRUE(status.empty() || status.find(" 4") != std::string::npos || status.find(" 5") != std::string::npos)
+            << status;
+    }
+    // A declared body above 8 KB: 413, never read, never fired.
+    const std::string big = "nm=5&pad=" + std::string(9000, 'x');
+    const Reply reply = Ask("/fire", &big, s);
+    EXPECT_EQ(reply.status, 413);
+    const std::string chunked = "POST /fire HTTP/1.1\r\nCookie: CantivoSessionID=" + s +
+                                "\r\nTransfer-Encoding: chunked\r\n\r\n2400\r\n" + std::string(0x2400, 'x') + "\r\n0\r\n\r\n";
+    EXPECT_NE(RawExchange(m_port, chunked).find("413"), std::string::npos);
+    EXPECT_TRUE(TakeFired().empty());
+    EXPECT_EQ(Ask("/state", nullptr, s).body, "-6_-1:");
+}
+
+TEST_F(RemoteServer, RepeatedFailedLoginsAreSlowed)
+{
+    Start(Config(true, "pp", "vv"));
+    for (int i = 0; i < CLoginThrottle::kFreeFailures; ++i)
+        EXPECT_EQ(Login("", "wrong").status, 403);
+    // Now even the right password is refused for a while ...
+    EXPECT_EQ(Login("", "pp").status, 403);
+    EXPECT_EQ(Login("PW_CHK", "pp").status, 403);
+    // ... until the wait is over; a success forgets the failures.
+    m_server.Handler()->Throttle().Age(std::chrono::seconds(2));
+    EXPECT_EQ(Login("", "pp").status, 302);
+    EXPECT_EQ(Login("", "wrong").status, 403);
+    EXPECT_EQ(Login("", "pp").status, 302);
+}
+
+TEST_F(RemoteServer, SessionsExpireWhenIdle)
+{
+    Start(Config(true, "pp", ""));
+    const std::string s = Session("pp");
+    EXPECT_EQ(Ask("/state", nullptr, s).status, 200);
+    m_server.Handler()->Sessions().Age(std::chrono::hours(3));
+    EXPECT_EQ(Ask("/state", nullptr, s).status, 200);   // use starts the idle time again
+    m_server.Handler()->Sessions().Age(std::chrono::hours(5));
+    EXPECT_EQ(Ask("/state", nullptr, s).status, 403);
+}
+
+TEST_F(RemoteServer, HttpsWithTheCertificateMadeAtFirstStart)
+{
+    Start(Config(true, "pp", ""), true);
+    struct stat info{};
+    ASSERT_EQ(stat(m_certificate.utf8_string().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    std::ifstream in(m_certificate.utf8_string());
+    const std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(pem.find("BEGIN PRIVATE KEY"), std::string::npos);
+    EXPECT_NE(pem.find("BEGIN CERTIFICATE"), std::string::npos);
+
+    const Reply login = Login("", "pp");
+    EXPECT_EQ(login.status, 302);
+    EXPECT_NE(login.head.find("; HttpOnly; SameSite=Strict; Secure\r\n"), std::string::npos);
+    const std::string s = Session("pp");
+    EXPECT_EQ(Ask("/state", nullptr, s).body, "-6_-1:");
+
+    // A second start keeps the certificate.
+    m_server.Stop();
+    ASSERT_TRUE(EnsureRemoteCertificate(m_certificate, "otherhost", {}));
+    std::ifstream again(m_certificate.utf8_string());
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), pem);
+}
+
+TEST_F(RemoteServer, APortInUseFailsWithAReason)
+{
+    Start(Config(false, "", ""));
+    CRemoteServer second;
+    RemoteServerOptions options;
+    options.port = m_port;
+    options.listenAddress = "127.0.0.1";
+    wxString error;
+    EXPECT_FALSE(second.Start(options, Config(false, "", ""), Hooks(), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(second.IsRunning());
+}
+
+TEST(RemoteServerOptions, PortAndCertificateOfTheSettings)
+{
+    RemoteServerOptions options;
+    options.port = 8080;
+    options.ssl = true;
+    options.certificatePath = "/home/u/.config/cert.pem";
+    const std::vector<std::string> list = RemoteServerOptionList(options);
+    ASSERT_GE(list.size(), 4u);
+    EXPECT_EQ(list[0], "listening_ports");
+    EXPECT_EQ(list[1], "8080s");
+    const auto at = std::find(list.begin(), list.end(), "ssl_certificate");
+    ASSERT_NE(at, list.end());
+    EXPECT_EQ(*(at + 1), "/home/u/.config/cert.pem");
+}
+
+TEST(RemoteForms, FieldsNumbersAndCookies)
+{
+    EXPECT_EQ(GetUrlParamA("REQUEST_DATA=/state&PW=a%20b", "PW"), "a%20b");
+    EXPECT_EQ(GetUrlParamA("REQUEST_DATA=/state&PW=", "PW"), "");
+    EXPECT_EQ(GetUrlParamA("XPW=1&PW=2", "PW"), "1");   // the first occurrence, as before
+    EXPECT_EQ(LeadingNumber("  -12abc"), -12);
+    EXPECT_EQ(LeadingNumber("+7"), 7);
+    EXPECT_EQ(LeadingNumber("-99999999999"), INT32_MIN);
+    EXPECT_EQ(LeadingNumber(""), 0);
+    EXPECT_EQ(SessionFromCookie("a=b; CantivoSessionID=abc; c=d"), "abc");
+    EXPECT_EQ(SessionFromCookie("XCantivoSessionID=abc"), "");
+    EXPECT_EQ(SessionFromCookie("CantivoSessionID=abc"), "abc");
+}
+
+} // namespace
