@@ -5,6 +5,7 @@
 #include "app/ProfileAccess.h"
 #include "app/WebAddresses.h"
 #include "app/gui/AppServicesGui.h"
+#include "app/gui/GlobalHelpersGui.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/QuilletApp.h"
 #include "model/dialogs/ModelDialogHooks.h"
@@ -43,6 +44,7 @@ void InstallModelDialogHooks(CQuilletApp& app)
         const MonitorRect rect = GetPrintMarginRect(printout, app.GetPrintMargins());
         return wxRect(rect.left, rect.top, rect.Width(), rect.Height());
     };
+    hooks.relabelStandardButtons = [](wxWindow* dialog) { RelabelStandardButtons(dialog); };
     hooks.copyTextToClipboard = [](const wxString& text) { return CopyTextToClipboard(text); };
     hooks.getProfileString = [](const wxString& section, const wxString& key, const wxString& def) {
         return GetAppProfile().GetProfileString(section, key, def);

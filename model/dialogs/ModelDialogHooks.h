@@ -10,6 +10,7 @@
 #include <functional>
 
 class wxPrintout;
+class wxWindow;
 
 struct ModelDialogHooks {
     // The help topic of a context (the application's help).
@@ -28,6 +29,8 @@ struct ModelDialogHooks {
     std::function<wxRect(const wxPrintout& printout)> printMarginRect;
     // Puts text on the clipboard.
     std::function<bool(const wxString& text)> copyTextToClipboard;
+    // Gives a dialog's standard buttons the interface language's labels.
+    std::function<void(wxWindow* dialog)> relabelStandardButtons;
     // The profile (settings file) of the program.
     std::function<wxString(const wxString& section, const wxString& key, const wxString& def)> getProfileString;
     std::function<int(const wxString& section, const wxString& key, int def)> getProfileInt;

@@ -346,6 +346,8 @@ void RunPackerWizard(wxWindow* parent, const CScriptDoc& script)
         wxWizardPageSimple::Chain(intro, folder);
         wizard.GetPageAreaSizer()->Add(intro);
         wizard.GetPageAreaSizer()->Add(folder);
+        if (GetModelDialogHooks().relabelStandardButtons)
+            GetModelDialogHooks().relabelStandardButtons(&wizard);
         finished = wizard.RunWizard(intro);
     }
     if (finished) {

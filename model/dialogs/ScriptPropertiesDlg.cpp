@@ -516,6 +516,8 @@ CScriptPropertiesSheet::CScriptPropertiesSheet(wxWindow* parent, const CMainItem
     book->AddPage(Summary, "Summary", true);
     book->AddPage(Media, "Media");
     book->AddPage(Songs, "Songs");
+    if (GetModelDialogHooks().relabelStandardButtons)
+        GetModelDialogHooks().relabelStandardButtons(this);
     LayoutDialog();
 }
 
