@@ -191,6 +191,9 @@ void InstallMainWindowHooks(CQuilletApp& app)
     hooks.clearOutput = [] { GetFiringEntry().FireItem(nullptr, 0, nullptr, 0, 0, 0); };
     hooks.destroyOutputWindows = [] { TheOutputWindows().DestroyWindows(); };
     hooks.isStarted = [&app] { return app.IsStarted(); };
+    hooks.openScriptFile = [&app](const wxString& path) { app.OpenOrInsertFile(path, 0); };
+    hooks.lastScriptFolder = [] { return &GetAppSettings().CurrentScriptFolder; };
+    CMyDocManager::InstallSaveNamePrompt();
     hooks.productTitle = wxString::Format("%s %d", LoadResString(57344), CANTIVO_VERSION_MAJOR);
 
     app.CommandHooks().scriptView = []() -> IScriptViewCommands* {

@@ -434,7 +434,7 @@ void CQuilletApp::InstallCommandParts()
     SetMediaItemServices(std::move(media));
 
     // The open and save dialogs start in the script folder and the last save folder;
-    // File > Open goes through the script dialog instead of the document manager's.
+    // File > Open is the document manager's script dialog.
     FileDialogFolders folders;
     folders.scriptFolder = [] { return GetAppSettings().CurrentScriptFolder; };
     folders.lastSaveFolder = [this] { return m_fileDialogFolder; };
@@ -444,10 +444,6 @@ void CQuilletApp::InstallCommandParts()
     // follow the interface language, as the program's own buttons do.
     if (GetProgramLanguage() == LANGUAGE_SPANISH && IsSpanishTranslationOn())
         wxSetEnv("LANGUAGE", "es");
-    if (wxDocManager* manager = wxDocManager::GetDocumentManager())
-        manager->Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-            OpenScriptThroughDialog(*this, &GetAppSettings().CurrentScriptFolder);
-        }, wxID_OPEN);
 
     // The PDF host shows the output's page view of the document's first page.
     SetPdfPageViewFactory([](wxWindow* parent, const wxString& path, const wxRect& rect) -> wxWindow* {

@@ -81,6 +81,10 @@ struct CFrameHooks {
     std::function<void(const CPreviewSourceKey& key)> refreshPreviewEngines;
     // Closing: the cue properties box may refuse (false), the save-all step may refuse.
     std::function<bool()> closeCueBox;
+    // File Open hands the chosen script to the application.
+    std::function<void(const wxString& path)> openScriptFile;
+    // The folder the script file dialog starts in, updated after every confirmed choice.
+    std::function<wxString*()> lastScriptFolder;
     std::function<bool()> saveAll;
     // The output is cleared as the window closes; the output windows go with it.
     std::function<void()> clearOutput;

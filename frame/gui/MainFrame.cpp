@@ -227,6 +227,8 @@ wxWindow* FindPaneWindowIn(int id, const CMainFrame* frame, wxWindow* scriptView
 CMyDocManager::CMyDocManager()
 {
     SetMaxDocsOpen(1);
+    Bind(wxEVT_MENU, &CMyDocManager::OnFileNewCommand, this, wxID_NEW);
+    Bind(wxEVT_MENU, &CMyDocManager::OnFileOpenCommand, this, wxID_OPEN);
 }
 
 wxFileHistory* CMyDocManager::OnCreateFileHistory()

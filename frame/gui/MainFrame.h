@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 class wxAuiToolBar;
@@ -180,9 +181,27 @@ private:
 // pane of that id. None when the window is not there.
 wxWindow* FindPaneWindowIn(int id, const CMainFrame* frame, wxWindow* scriptView, wxWindow* activeDeck);
 
-// The document manager of the program: one script at a time, ten recent files.
+class CSPFileDialog;
+
+// The document manager of the program: one script at a time, ten recent files. File New
+// and File Open ask the cue properties box to close first; the file dialog is the
+// program's script dialog.
 class CMyDocManager : public wxDocManager {
 public:
     CMyDocManager();
     wxFileHistory* OnCreateFileHistory() override;
+
+    // The script file dialog: open or save, the title string, extra dialog flags. The
+    // file name goes in and comes out; true only for OK. The last script folder is the
+    // start folder and takes the chosen file's folder.
+    static bool DoPromptFileName(wxString& fileName, unsigned titleId, long flags, bool openDialog,
+                                 wxWindow* parent = nullptr);
+    // The dialog DoPromptFileName shows, not yet shown.
+    static std::unique_ptr<CSPFileDialog> MakeScriptFileDialog(const wxString& fileName, unsigned titleId, long flags,
+                                                               bool openDialog, wxWindow* parent);
+    // Installs the script dialog as the save-name prompt of every script document.
+    static void InstallSaveNamePrompt();
+
+    void OnFileNewCommand(wxCommandEvent& event);
+    void OnFileOpenCommand(wxCommandEvent& event);
 };

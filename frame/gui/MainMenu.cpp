@@ -10,12 +10,12 @@ namespace {
 
 enum class Kind { Normal, Check, Radio };
 
-void Append(wxMenu* menu, int command, Kind kind = Kind::Normal)
+void Append(wxMenu* menu, int command, Kind kind = Kind::Normal, unsigned labelId = 0)
 {
     // A command without a toolkit id cannot carry a menu item.
     if (MapCommandId(command) >= 32767)
         return;
-    const wxString label = LoadResString(command);
+    const wxString label = LoadResString(labelId ? labelId : command);
     const wxItemKind itemKind = kind == Kind::Check ? wxITEM_CHECK : kind == Kind::Radio ? wxITEM_RADIO : wxITEM_NORMAL;
     menu->Append(MapCommandId(command), label.empty() ? wxString::Format("%d", command) : label, wxString(),
                  itemKind);
@@ -62,9 +62,29 @@ wxMenu* EditMenu()
     menu->AppendSeparator();
     for (int id : {32792, 32771, 33339, 33345})
         Append(menu, id);
+    for (int id : {40187, 40186})
+        Append(menu, id, Kind::Check);
     menu->AppendSeparator();
     for (int id : {40046, 40045})
         Append(menu, id);
+    return menu;
+}
+
+wxMenu* InsertMenu()
+{
+    auto* menu = new wxMenu;
+    for (int id : {32772, 32773, 32775, 32774, 32776, 33357, 33358, 32997, 33052, 40091, 33428})
+        Append(menu, id);
+    menu->AppendSeparator();
+    for (int id : {32820, 33383})
+        Append(menu, id);
+    menu->AppendSeparator();
+    for (int id : {32777, 32778, 33055})
+        Append(menu, id);
+    menu->AppendSeparator();
+    // The colour cues carry no menu text of their own: the colour's name serves.
+    Append(menu, 33315, Kind::Normal, 125);
+    Append(menu, 33316, Kind::Normal, 124);
     return menu;
 }
 
@@ -128,6 +148,7 @@ wxMenuBar* BuildMainMenuBar(wxDocManager* manager)
     bar->Append(FileMenu(manager), LoadResString(63600));
     bar->Append(EditMenu(), LoadResString(63601));
     bar->Append(ViewMenu(), LoadResString(63602));
+    bar->Append(InsertMenu(), LoadResString(63613));
     bar->Append(PlayMenu(), LoadResString(63603));
     bar->Append(ToolsMenu(), LoadResString(63604));
     bar->Append(HelpMenu(), LoadResString(63605));

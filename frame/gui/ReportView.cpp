@@ -1,5 +1,6 @@
 #include "frame/gui/ReportView.h"
 
+#include "base/CommandIds.h"
 #include "controls/gui/ControlHooks.h"
 #include "firing/CueFireManager.h"
 #include "firing/ScriptFireManager.h"
@@ -94,6 +95,7 @@ bool CReportView::OnCreate(wxDocument* doc, long flags)
     m_core.SetNotifyWindow(m_report);
     InstallCoreHooks();
     InstallControlHandlers();
+    InstallEditingCommands(*script);
     frame->SetScriptViewWindow(m_report);
     frame->SetViewModeSource([this] { return m_core.Columns().IsFullView() ? 1 : 0; });
     g_scriptView = this;
@@ -146,6 +148,10 @@ void CReportView::InstallControlHandlers()
             m_core.ToggleExpand(static_cast<CMainItem*>(row->GetItem()));
     };
     handlers.key = [this](int keyCode, bool, bool) {
+        if (keyCode == WXK_DELETE || keyCode == WXK_NUMPAD_DELETE) {
+            m_editing.RunCommand(57632);
+            return true;
+        }
         if (keyCode == WXK_ESCAPE && IsMouseRemoteMode()) {
             if (GetFrameHooks().leavePlaybackMode)
                 GetFrameHooks().leavePlaybackMode();
@@ -155,6 +161,43 @@ void CReportView::InstallControlHandlers()
     };
     handlers.isLive = [this](const CReportRow& row) { return IsRowLive(row); };
     m_report->GetBody()->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_mouseCaptured = false; });
+}
+
+void CReportView::InstallEditingCommands(CQuilletDoc& script)
+{
+    EditingHooks& hooks = m_editing.Hooks();
+    hooks.rowsRebuilt = [this] {
+        if (m_report) {
+            m_report->RefreshColumns();
+            m_report->RefreshRows();
+        }
+    };
+    hooks.redraw = [this] {
+        if (m_report)
+            m_report->RefreshRows();
+    };
+    m_editing.GetCommandManager().AttachToDocument(script);
+    // Undo and redo come to the view before the document manager's own handlers.
+    for (int id : {32772, 32773, 32774, 32775, 32776, 32777, 32778, 32820, 32997, 33052, 33055, 33357, 33358, 33383,
+                   33428, 40091, 33315, 33316, 32771, 32792, 57632, 33345, 40187, 40186, 57643, 57644}) {
+        Bind(wxEVT_MENU, &CReportView::OnEditingCommand, this, MapCommandId(id));
+        Bind(wxEVT_UPDATE_UI, &CReportView::OnUpdateEditingCommand, this, MapCommandId(id));
+    }
+}
+
+void CReportView::OnEditingCommand(wxCommandEvent& event)
+{
+    SyncOptions();
+    m_editing.RunCommand(UnmapCommandId(event.GetId()));
+}
+
+void CReportView::OnUpdateEditingCommand(wxUpdateUIEvent& event)
+{
+    bool checked = false;
+    const std::optional<bool> enabled = m_editing.IsCommandEnabled(UnmapCommandId(event.GetId()), &checked);
+    event.Enable(enabled.value_or(false));
+    if (event.IsCheckable())
+        event.Check(checked);
 }
 
 bool CReportView::IsRowLive(const CReportRow& row) const
@@ -194,6 +237,8 @@ bool CReportView::OnClose(bool deleteWindow)
     // The document may have deleted its cues already: no row may point at them when the
     // window repaints on its way out.
     m_core.Rows().ResetContent();
+    m_editing.GetCommandManager().DetachFromDocument();
+    m_editing.GetCommandManager().Clear();
     if (m_report)
         m_report->GetHandlers() = CReportControl::Handlers{};
     m_scheduledTimer.Stop();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "firing/FireNotify.h"
+#include "frame/EditingCommands.h"
 #include "frame/ReportViewCore.h"
 
 #include <wx/docview.h>
@@ -12,6 +13,7 @@
 
 class CReportControl;
 class CMainFrame;
+class CQuilletDoc;
 struct ReportHit;
 
 class CReportView : public wxView, public CPreviewSourceDeck, public IFireManagerVewCallBack {
@@ -32,6 +34,8 @@ public:
     static CReportView* GetScriptView();
 
     CReportViewCore& Core() { return m_core; }
+    // The edits of the script with their undo history.
+    CEditingCommands& Editing() { return m_editing; }
     CReportControl* GetReportControl() const { return m_report; }
     wxWindow* GetViewWindow() const;
     void RebuildRows();
@@ -60,6 +64,9 @@ private:
     void SyncOptions();
     void InstallCoreHooks();
     void InstallControlHandlers();
+    void InstallEditingCommands(CQuilletDoc& script);
+    void OnEditingCommand(wxCommandEvent& event);
+    void OnUpdateEditingCommand(wxUpdateUIEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnFireRequest(wxThreadEvent& event);
     void OnDoubleClick(const ReportHit& hit);
@@ -67,6 +74,7 @@ private:
     CMainFrame* Frame() const;
 
     CReportViewCore m_core;
+    CEditingCommands m_editing{m_core};
     CReportControl* m_report = nullptr;
     wxTimer m_scheduledTimer;
     wxTimer m_liveTimer;

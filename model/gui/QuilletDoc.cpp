@@ -3,7 +3,6 @@
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
 
-#include <wx/filedlg.h>
 #include <wx/filehistory.h>
 #include <wx/utils.h>
 
@@ -77,18 +76,6 @@ bool CQuilletDoc::SaveAs()
     if (ok)
         SetFilename(GetPathName(), true);
     return ok;
-}
-
-bool CQuilletDoc::AskSaveName(wxString& name, int& filter)
-{
-    const wxString filters = StringTable::Load(41819);
-    wxFileDialog dialog(GetDocumentWindow(), wxString(), Paths::FolderOf(name), Paths::FileNameOf(name), filters,
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    name = dialog.GetPath();
-    filter = dialog.GetFilterIndex();
-    return true;
 }
 
 void CQuilletDoc::AddToRecentFileList(const wxString& path)

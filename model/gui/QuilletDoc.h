@@ -29,7 +29,6 @@ public:
     // Save and Save As end in DoSave, which asks for a name where the script needs one.
     bool Save() override;
     bool SaveAs() override;
-    bool AskSaveName(wxString& name, int& filter) override;
 
 protected:
     void AddToRecentFileList(const wxString& path) override;

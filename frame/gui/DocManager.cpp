@@ -1,0 +1,75 @@
+#include "base/GlobalHelpers.h"
+#include "controls/gui/FileDialogs.h"
+#include "frame/ScriptDocTemplate.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
+#include "platform/Paths.h"
+
+#include <wx/app.h>
+
+std::unique_ptr<CSPFileDialog> CMyDocManager::MakeScriptFileDialog(const wxString& fileName, unsigned titleId,
+                                                                   long flags, bool openDialog, wxWindow* parent)
+{
+    auto dialog = std::make_unique<CSPFileDialog>(openDialog, wxString(), fileName,
+                                                  OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | flags,
+                                                  BuildScriptFileFilter(openDialog), parent);
+    dialog->SetDialogTitle(LoadResString(titleId));
+    if (GetFrameHooks().lastScriptFolder)
+        if (const wxString* folder = GetFrameHooks().lastScriptFolder())
+            dialog->SetInitialFolder(*folder);
+    return dialog;
+}
+
+bool CMyDocManager::DoPromptFileName(wxString& fileName, unsigned titleId, long flags, bool openDialog,
+                                     wxWindow* parent)
+{
+    if (!parent)
+        parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    std::unique_ptr<CSPFileDialog> dialog = MakeScriptFileDialog(fileName, titleId, flags, openDialog, parent);
+    if (dialog->DoModal() != wxID_OK)
+        return false;
+    fileName = dialog->GetPathName();
+    if (GetFrameHooks().lastScriptFolder)
+        if (wxString* folder = GetFrameHooks().lastScriptFolder())
+            *folder = Paths::FolderOf(fileName);
+    return true;
+}
+
+void CMyDocManager::InstallSaveNamePrompt()
+{
+    CScriptDoc::SetSaveNameChooser([](wxString& name, int& filter) {
+        wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+        std::unique_ptr<CSPFileDialog> dialog = MakeScriptFileDialog(name, 61441, 0, false, parent);
+        dialog->SetDefaultExtension("cvk");
+        dialog->SetInitialFilterIndex(filter == 1 ? 2 : 1);
+        if (dialog->DoModal() != wxID_OK)
+            return false;
+        name = dialog->GetPathName();
+        filter = dialog->GetFilterIndex() == 2 ? 1 : 0;
+        if (GetFrameHooks().lastScriptFolder)
+            if (wxString* folder = GetFrameHooks().lastScriptFolder())
+                *folder = Paths::FolderOf(name);
+        return true;
+    });
+}
+
+void CMyDocManager::OnFileNewCommand(wxCommandEvent& event)
+{
+    // The cue properties box goes first: its apply question may cancel the new script.
+    if (GetFrameHooks().closeCueBox && !GetFrameHooks().closeCueBox())
+        return;
+    wxDocManager::OnFileNew(event);
+}
+
+void CMyDocManager::OnFileOpenCommand(wxCommandEvent&)
+{
+    wxString name;
+    if (!DoPromptFileName(name, 61440, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, true))
+        return;
+    if (GetFrameHooks().closeCueBox && !GetFrameHooks().closeCueBox())
+        return;
+    if (GetFrameHooks().openScriptFile)
+        GetFrameHooks().openScriptFile(name);
+    else
+        CreateDocument(name, wxDOC_SILENT);
+}

@@ -1,0 +1,109 @@
+// The edits through the main window: menu commands reach the script view, Delete on a
+// locked script does nothing, undo and redo go through the view's history; the title;
+// the script file dialog's filters; File New waits for the cue properties box.
+#include "ScriptViewFixture.h"
+
+#include "controls/gui/FileDialogs.h"
+
+#include <wx/uiaction.h>
+
+using namespace scriptviewtest;
+
+namespace {
+
+void SendCommand(wxWindow* frame, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, MapCommandId(id));
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+}
+
+bool CommandEnabled(wxWindow* frame, int id)
+{
+    wxUpdateUIEvent event(MapCommandId(id));
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+    return event.GetSetEnabled() && event.GetEnabled();
+}
+
+} // namespace
+
+TEST_F(ScriptViewTest, DeleteAndUndoThroughTheMenuCommands)
+{
+    Lyric(1);
+    Lyric(2);
+    Lyric(3);
+    Rebuild();
+    Rows().SelectRow(1);
+    ASSERT_TRUE(CommandEnabled(frame, 57632));
+    SendCommand(frame, 57632);
+    EXPECT_EQ(doc->Cues.GetSize(), 2);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(CommandEnabled(frame, 57643));
+    SendCommand(frame, 57643);
+    ASSERT_EQ(doc->Cues.GetSize(), 3);
+    EXPECT_EQ(static_cast<CMainItem*>(doc->Cues[1])->UniqueNumber, 2);
+    EXPECT_EQ(Rows().GetRowCount(), 3);
+    SendCommand(frame, 57644);
+    EXPECT_EQ(doc->Cues.GetSize(), 2);
+}
+
+TEST_F(ScriptViewTest, DeleteKeyDoesNothingOnALockedScript)
+{
+    Lyric(1);
+    Lyric(2);
+    Rebuild();
+    struct Case {
+        int locked;
+        int cuesAfter;
+    };
+    for (const Case& c : {Case{1, 2}, Case{0, 1}}) {
+        SCOPED_TRACE(c.locked);
+        doc->Locked = c.locked;
+        Rows().ClearSelection();
+        Rows().SelectRow(0);
+        Report().GetBody()->SetFocus();
+        Settle();
+        EXPECT_EQ(CommandEnabled(frame, 57632), c.locked == 0);
+        wxUIActionSimulator keys;
+        keys.Char(WXK_DELETE);
+        Settle();
+        EXPECT_EQ(doc->Cues.GetSize(), c.cuesAfter);
+    }
+}
+
+TEST_F(ScriptViewTest, TitleNamesTheScript)
+{
+    GetFrameHooks().productTitle = "Cantivo 4";
+    frame->ShowScriptTitle("Sunday");
+    EXPECT_EQ(frame->GetTitle(), "Cantivo 4 - Sunday");
+    frame->ShowScriptTitle(wxString());
+    EXPECT_EQ(frame->GetTitle(), "Cantivo 4");
+}
+
+TEST_F(ScriptViewTest, ScriptDialogOffersFourFiltersToOpenTwoToSave)
+{
+    wxString folder = "/tmp";
+    GetFrameHooks().lastScriptFolder = [&folder] { return &folder; };
+    std::unique_ptr<CSPFileDialog> open = CMyDocManager::MakeScriptFileDialog(wxString(), 61440, 0, true, frame);
+    ASSERT_EQ(open->GetFilterEntries().size(), 4u);
+    EXPECT_TRUE(open->GetFilterEntries()[0].Contains("*.cvk;*.cvm;*.box"));
+    EXPECT_TRUE(open->GetFilterEntries()[3].EndsWith("*.*"));
+    std::unique_ptr<CSPFileDialog> save = CMyDocManager::MakeScriptFileDialog(wxString(), 61441, 0, false, frame);
+    EXPECT_EQ(save->GetFilterEntries().size(), 2u);
+}
+
+TEST_F(ScriptViewTest, FileNewWaitsForTheCuePropertiesBox)
+{
+    Lyric(1);
+    Rebuild();
+    bool allow = false;
+    GetFrameHooks().closeCueBox = [&allow] { return allow; };
+    SendCommand(frame, 57600);
+    EXPECT_EQ(doc->Cues.GetSize(), 1);
+    allow = true;
+    doc->Modify(false);
+    SendCommand(frame, 57600);
+    Settle();
+    EXPECT_EQ(doc->Cues.GetSize(), 0);
+}
