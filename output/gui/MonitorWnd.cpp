@@ -7,6 +7,7 @@
 #include "output/ItemPicture.h"
 #include "output/MonitorConfig.h"
 #include "output/StageSnapshot.h"
+#include "output/gui/SoundtrackOutput.h"
 #include "output/gui/StageDisplayManager.h"
 
 #include <wx/cursor.h>
@@ -164,7 +165,6 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     if (!media) {
         CPreviewWnd::ShowItem(item, dynamic_cast<wxWindow*>(notify), flags | 0x3, 0, 0, -1, senderId);
         m_notify = notify;
-        Present();
         EndOfFire(item, notify);
         return true;
     }
@@ -268,8 +268,7 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
             m_layer.Pause(0);
             CaptureShownPicture();
         } else {
-            std::lock_guard guard(m_shownLock);
-            m_shownPicture = GetPicture();
+            ShownIsPicture();
         }
     }
 
@@ -289,9 +288,9 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
                 UnlistLayer(&m_layer);
                 handle->NewSource();
                 if (!m_backgroundVideoRunning && !(flags & OUTPUT_ONLY_BACKGROUND)) {
-                    std::lock_guard guard(m_shownLock);
-                    if (m_shownPicture.IsOk()) {
-                        const CDibPicture still = RgbaToDib(m_shownPicture);
+                    const CRgbaPicture shownPicture = GetShownPicture();
+                    if (shownPicture.IsOk()) {
+                        const CDibPicture still = RgbaToDib(shownPicture);
                         handle->SetBitmap(1, 0, &still, 255, false, 0, &rect);
                     }
                 }
@@ -313,11 +312,7 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     m_backgroundVideoRunning = newMoving ? 1 : 0;
 
     // Picture changes are cuts as well: the new picture is shown at once.
-    {
-        std::lock_guard guard(m_shownLock);
-        m_shownPicture = GetPicture();
-    }
-    Present();
+    ShownIsPicture();
     if (GetHandle())
         Refresh(false);
 
@@ -387,10 +382,7 @@ void CMonitorWnd::ClearSteps()
         picture.Create(picture.GetWidth(), picture.GetHeight());
         GetPictureSurface().Assign(picture);
     }
-    {
-        std::lock_guard guard(m_shownLock);
-        m_shownPicture.Create(m_shownPicture.GetWidth(), m_shownPicture.GetHeight());
-    }
+    ShownIsPicture();
     for (int i = 0; i < 2; ++i)
         if (CTransparentWnd* text = GetTextTransitionWindow(i)) {
             text->SetLayerPicture(CRgbaPicture());
@@ -402,7 +394,6 @@ void CMonitorWnd::ClearSteps()
     CPreview::Clear();
     m_pageGroup[0] = m_pageGroup[1] = -1;
     m_pageGroup[2] = 0;
-    Present();
     if (GetHandle()) {
         Refresh(true);
         Update();
@@ -458,6 +449,23 @@ void CMonitorWnd::StartAdvanceTimer(const CMainItem* item, int playMode, int sen
     m_advanceTimeMs = media->GetAdvanceTime(playMode, senderId);
     m_advanceTimer.StartOnce(std::max(1, int(m_advanceTimeMs)));
     m_advanceTimerId = kAdvanceTimerId;
+}
+
+void CMonitorWnd::KillAdvanceTimer()
+{
+    m_advanceTimer.Stop();
+    m_advanceTimerId = 0;
+}
+
+void CMonitorWnd::HandAdvance(int32_t advanceType, int32_t advanceTimeMs)
+{
+    KillAdvanceTimer();
+    m_advanceType = advanceType;
+    if (advanceType == 1 && GetShownItem()) {
+        m_advanceTimeMs = advanceTimeMs;
+        m_advanceTimer.StartOnce(std::max(1, int(advanceTimeMs)));
+        m_advanceTimerId = kAdvanceTimerId;
+    }
 }
 
 void CMonitorWnd::Reshow()
@@ -553,12 +561,17 @@ void CMonitorWnd::Reposition()
         if (size.x <= 0 || size.y <= 0)
             return;
         CPreviewWnd::Reposition();
+        std::lock_guard drawing(m_drawing);
+        m_frameRect = GetPictureRect();
         return;
     }
     StopTransition();
     CPreviewWnd::Reposition();
-    std::lock_guard guard(m_shownLock);
-    m_shownPicture = GetPicture();
+    {
+        std::lock_guard drawing(m_drawing);
+        m_frameRect = GetPictureRect();
+    }
+    ShownIsPicture();
 }
 
 void CMonitorWnd::Repaint()
@@ -573,13 +586,18 @@ void CMonitorWnd::Repaint()
     for (int i = 0; i < 3; ++i)
         if (positions[i] >= 0)
             layers[i]->Seek(positions[i]);
-    Present();
     if (GetHandle())
         Refresh(false);
 }
 
 void CMonitorWnd::CloseSoundtrack(int index)
 {
+    // -2: the extra layer that plays MIDI.
+    if (index == -2) {
+        index = FindMonitorMidiLayer(*this);
+        if (index < 0)
+            return;
+    }
     if (index < 0) {
         UnlistLayer(&GetSoundtrackLayer());
         GetSoundtrackLayer().Close(this);
@@ -641,10 +659,12 @@ void CMonitorWnd::ClosePlayerWindow(int index)
         m_hooks.mediaFinished(-1, index == 1 ? 1 : 0);
 }
 
-bool CMonitorWnd::OpenSoundtrackLayer(CMediaData& media, const CLayerKey& key, int)
+bool CMonitorWnd::OpenSoundtrackLayer(CMediaData& media, const CLayerKey& key, int senderId)
 {
-    // The soundtrack part of the output chooses between the own layer and extra ones.
-    return OpenSoundtrack(media, key);
+    CMotionManager* layer = OpenMonitorSoundtrack(*this, media, key, senderId);
+    if (layer && !(m_flags & OUTPUT_NOT_LISTED))
+        ListLayer(layer);
+    return layer != nullptr;
 }
 
 bool CMonitorWnd::IsContinuation(const CMainItem* item, wxEvtHandler* notify, bool restart)
@@ -662,9 +682,16 @@ bool CMonitorWnd::IsContinuation(const CMainItem* item, wxEvtHandler* notify, bo
     return false;
 }
 
-void CMonitorWnd::CloseEndedSoundtracks(const CMainItem*, const CMainItem*, wxEvtHandler*, bool, int, int) {}
+void CMonitorWnd::CloseEndedSoundtracks(const CMainItem* item, const CMainItem* shown, wxEvtHandler* oldNotify,
+                                        bool continuation, int oldGroupStart, int oldPage)
+{
+    CloseEndedMonitorSoundtracks(*this, item, shown, oldNotify, continuation, oldGroupStart, oldPage);
+}
 
-void CMonitorWnd::ApplySoundControl(const CMainItem*) {}
+void CMonitorWnd::ApplySoundControl(const CMainItem* item)
+{
+    ApplyMonitorSoundControl(*this, item);
+}
 
 void CMonitorWnd::Advance()
 {
@@ -829,10 +856,30 @@ void CMonitorWnd::UnlistLayer(CMotionManager* layer)
 
 void CMonitorWnd::CaptureShownPicture()
 {
-    // The presenter's last frame is what the screen shows; no screen grab.
+    // The presenter's frame is what the screen shows; no screen grab.
+    Present();
     std::lock_guard drawing(m_drawing);
     std::lock_guard guard(m_shownLock);
     m_shownPicture = m_presenter.GetLastFrame();
+    m_shownIsPicture = false;
+}
+
+void CMonitorWnd::ShownIsPicture()
+{
+    std::lock_guard guard(m_shownLock);
+    m_shownPicture = CRgbaPicture();
+    m_shownIsPicture = true;
+}
+
+CRgbaPicture CMonitorWnd::GetShownPicture()
+{
+    {
+        std::lock_guard guard(m_shownLock);
+        if (!m_shownIsPicture)
+            return m_shownPicture;
+    }
+    std::lock_guard guard(GetPictureLock());
+    return GetPicture();
 }
 
 // ---------------------------------------------------------------- presenting
@@ -848,14 +895,15 @@ void CMonitorWnd::GetRenderSize(LONG* width, LONG* height)
 
 void CMonitorWnd::PresentFrame(std::shared_ptr<const CVideoFrame> frame)
 {
-    m_presenter.TakeFrame(std::move(frame));
+    // The mixer holds the drawing lock here, which guards the rectangle.
+    m_presenter.TakeFrame(frame, m_frameRect);
     CallAfter([this] {
         if (GetHandle())
             RefreshRect(GetPictureRect(), false);
     });
 }
 
-void CMonitorWnd::Present()
+std::vector<CPictureLayer*> CMonitorWnd::OrderedLayers()
 {
     std::vector<CPictureLayer*> layers;
     const auto& attached = GetLayers();
@@ -867,22 +915,20 @@ void CMonitorWnd::Present()
     for (CPictureLayer* layer : attached)
         if (layer != foreground)
             layers.push_back(layer);
+    return layers;
+}
+
+void CMonitorWnd::Present()
+{
+    const std::vector<CPictureLayer*> layers = OrderedLayers();
     std::lock_guard guard(GetPictureLock());
     m_presenter.Compose(GetPictureSurface(), m_backgroundVideoRunning != 0, GetPictureRect(), layers);
 }
 
 bool CMonitorWnd::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area)
 {
-    Present();
-    cairo_surface_t* surface = m_presenter.GetComposed().GetCairoSurface();
-    if (!surface)
-        return false;
-    cairo_save(cr);
-    cairo_rectangle(cr, area.x, area.y, area.width, area.height);
-    cairo_clip(cr);
-    cairo_set_source_surface(cr, surface, picture.x, picture.y);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    const std::vector<CPictureLayer*> layers = OrderedLayers();
+    std::lock_guard guard(GetPictureLock());
+    m_presenter.Paint(cr, GetPictureSurface(), m_backgroundVideoRunning != 0, picture, area, layers);
     return true;
 }

@@ -115,6 +115,9 @@ public:
     bool IsShownOnStage() const;
     bool HasEmbeddedPlayer();
     void PublishLiveCue(const CMainItem* item);
+    // The fire managers take over or stop the shown cue's advance.
+    void KillAdvanceTimer();
+    void HandAdvance(int32_t advanceType, int32_t advanceTimeMs);
 
     // ---------------------------------------------------------------- overrides
 
@@ -147,12 +150,12 @@ public:
 
     // ---------------------------------------------------------------- state
 
-    // Composes the picture and layers into the presenter's frame (done for every
-    // paint, and at the end of each fire).
+    // Composes the picture and layers into the presenter's own frame, as the screen
+    // shows them (painting composes straight into the window).
     void Present();
     COutputPresenter& GetPresenter() { return m_presenter; }
-    // The picture the window shows now, under GetShownPictureLock.
-    const CRgbaPicture& GetShownPicture() const { return m_shownPicture; }
+    // A copy of the picture the window shows now (the picture a change starts from).
+    CRgbaPicture GetShownPicture();
     std::mutex& GetShownPictureLock() { return m_shownLock; }
     int GetSource() const { return m_source; }
     wxEvtHandler* GetNotifyTarget() const { return m_notify.get(); }
@@ -193,11 +196,17 @@ private:
     void ListLayer(CMotionManager* layer);
     void UnlistLayer(CMotionManager* layer);
     void CaptureShownPicture();
+    void ShownIsPicture();
+    std::vector<CPictureLayer*> OrderedLayers();
 
     CMonitorHooks m_hooks;
     std::mutex m_drawing;
     std::mutex m_shownLock;
     CRgbaPicture m_shownPicture;
+    // The shown picture is the window's picture (kept without a copy until one is asked).
+    bool m_shownIsPicture = false;
+    // The picture rectangle for the mixer's thread, written under the drawing lock.
+    wxRect m_frameRect;
     COutputPresenter m_presenter;
     wxRect m_savedRect;
     std::vector<std::unique_ptr<CMotionManager>> m_extraLayers;

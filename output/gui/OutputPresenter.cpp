@@ -4,73 +4,99 @@
 
 #include <algorithm>
 
-void COutputPresenter::TakeFrame(std::shared_ptr<const CVideoFrame> frame)
+void COutputPresenter::TakeFrame(const std::shared_ptr<const CVideoFrame>& frame, const wxRect& pictureRect)
 {
+    if (!frame || !frame->HasPixels() || pictureRect.IsEmpty()) {
+        std::lock_guard guard(m_frameLock);
+        m_frame.Clear();
+        return;
+    }
+    // Converted here, on the mixer's thread, so that painting only copies. A frame of
+    // the whole window holds the picture at the picture rectangle.
+    const int width = pictureRect.width, height = pictureRect.height;
+    const bool whole = frame->width == width && frame->height == height;
+    const int ox = whole ? 0 : pictureRect.x, oy = whole ? 0 : pictureRect.y;
+    std::vector<uint32_t> words(size_t(width) * size_t(height), 0xFF000000u);
+    const int rows = std::min(height, frame->height - oy), columns = std::min(width, frame->width - ox);
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* src = frame->Row(y + oy) + size_t(ox) * 4;
+        uint32_t* dst = words.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < columns; ++x, src += 4)
+            dst[x] = 0xFF000000u | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
+    }
     std::lock_guard guard(m_frameLock);
-    m_frame = std::move(frame);
+    m_frame.AssignWords(width, height, std::move(words));
 }
 
-std::shared_ptr<const CVideoFrame> COutputPresenter::GetFrame() const
+bool COutputPresenter::HasFrame() const
 {
     std::lock_guard guard(m_frameLock);
-    return m_frame;
+    return const_cast<CPaintSurface&>(m_frame).IsOk();
+}
+
+void COutputPresenter::Paint(_cairo* cr, CPaintSurface& picture, bool useFrame, const wxRect& pictureRect,
+                             const wxRect& area, const std::vector<CPictureLayer*>& layers)
+{
+    const wxRect clip = area.Intersect(pictureRect);
+    if (clip.IsEmpty())
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+    cairo_clip(cr);
+    {
+        std::unique_lock<std::mutex> frameGuard(m_frameLock, std::defer_lock);
+        CPaintSurface* base = &picture;
+        if (useFrame) {
+            frameGuard.lock();
+            if (m_frame.IsOk())
+                base = &m_frame;
+        }
+        if (cairo_surface_t* surface = base->GetCairoSurface()) {
+            cairo_set_source_surface(cr, surface, pictureRect.x, pictureRect.y);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        } else {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+        }
+    }
+    for (CPictureLayer* layer : layers) {
+        if (!layer->IsLayerPainted())
+            continue;
+        const wxRect place = layer->GetLayerPlace();
+        if (!place.Intersects(clip))
+            continue;
+        cairo_surface_t* surface = layer->GetLayerSurface().GetCairoSurface();
+        if (!surface)
+            continue;
+        cairo_set_source_surface(cr, surface, place.x, place.y);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        if (layer->GetLayerOpacity() >= 255)
+            cairo_paint(cr);
+        else
+            cairo_paint_with_alpha(cr, layer->GetLayerOpacity() / 255.0);
+    }
+    cairo_restore(cr);
+    ++m_paints;
 }
 
 void COutputPresenter::Compose(CPaintSurface& picture, bool useFrame, const wxRect& pictureRect,
                                const std::vector<CPictureLayer*>& layers)
 {
-    const int width = pictureRect.width, height = pictureRect.height;
-    if (width <= 0 || height <= 0) {
+    if (pictureRect.IsEmpty()) {
         m_composed.Clear();
         return;
     }
-    std::vector<uint32_t> words(size_t(width) * size_t(height), 0xFF000000u);
-    const std::shared_ptr<const CVideoFrame> frame = useFrame ? GetFrame() : nullptr;
-    if (frame && frame->HasPixels()) {
-        // A frame of the whole window holds the picture at the picture rectangle; a
-        // frame of the picture's size is the picture itself.
-        const bool whole = frame->width == width && frame->height == height;
-        const int ox = whole ? 0 : pictureRect.x, oy = whole ? 0 : pictureRect.y;
-        const int rows = std::min(height, frame->height - oy), columns = std::min(width, frame->width - ox);
-        for (int y = 0; y < rows; ++y) {
-            const uint8_t* src = frame->Row(y + oy) + size_t(ox) * 4;
-            uint32_t* dst = words.data() + size_t(y) * size_t(width);
-            for (int x = 0; x < columns; ++x, src += 4)
-                dst[x] = 0xFF000000u | uint32_t(src[0]) << 16 | uint32_t(src[1]) << 8 | src[2];
-        }
-    } else if (picture.IsOk()) {
-        const auto& source = picture.Words();
-        const int rows = std::min(height, picture.GetHeight()), columns = std::min(width, picture.GetWidth());
-        for (int y = 0; y < rows; ++y)
-            std::copy_n(source.data() + size_t(y) * size_t(picture.GetWidth()), columns,
-                        words.data() + size_t(y) * size_t(width));
-    }
-    m_composed.AssignWords(width, height, std::move(words));
-
+    m_composed.AssignWords(pictureRect.width, pictureRect.height,
+                           std::vector<uint32_t>(size_t(pictureRect.width) * size_t(pictureRect.height)));
     cairo_surface_t* target = m_composed.GetCairoSurface();
-    cairo_t* cr = nullptr;
-    for (CPictureLayer* layer : layers) {
-        if (!layer->IsLayerPainted())
-            continue;
-        const wxRect place = layer->GetLayerPlace();
-        if (!place.Intersects(pictureRect))
-            continue;
-        cairo_surface_t* surface = layer->GetLayerSurface().GetCairoSurface();
-        if (!surface)
-            continue;
-        if (!cr)
-            cr = cairo_create(target);
-        cairo_save(cr);
-        cairo_set_source_surface(cr, surface, place.x - pictureRect.x, place.y - pictureRect.y);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-        cairo_paint_with_alpha(cr, layer->GetLayerOpacity() / 255.0);
-        cairo_restore(cr);
-    }
-    if (cr) {
-        cairo_destroy(cr);
-        cairo_surface_flush(target);
-    }
-    ++m_count;
+    cairo_t* cr = cairo_create(target);
+    cairo_translate(cr, -pictureRect.x, -pictureRect.y);
+    Paint(cr, picture, useFrame, pictureRect, pictureRect, layers);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
 }
 
 CRgbaPicture COutputPresenter::GetLastFrame() const
@@ -79,9 +105,8 @@ CRgbaPicture COutputPresenter::GetLastFrame() const
     CRgbaPicture picture(composed.GetWidth(), composed.GetHeight());
     if (!picture.IsOk())
         return picture;
-    const auto& words = composed.Words();
     uint8_t* dst = picture.Pixels().data();
-    for (uint32_t word : words) {
+    for (uint32_t word : composed.Words()) {
         dst[0] = uint8_t(word >> 16);
         dst[1] = uint8_t(word >> 8);
         dst[2] = uint8_t(word);

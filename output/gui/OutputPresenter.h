@@ -1,8 +1,9 @@
 // The one place where the live output's picture is put together before it reaches the
 // screen: the current video frame of the mixer (or the window's own picture while no
 // video runs) with the picture layers over it (foreground window, transparent layer,
-// text transition windows, keyed message). Frames arrive on the mixer's thread; the
-// composition runs on the user-interface thread.
+// text transition windows, keyed message). Frames arrive on the mixer's thread and are
+// converted there; the composition runs on the user-interface thread, straight into
+// the window's paint, or into a frame of its own when the picture is captured.
 #pragma once
 
 #include "media/RgbaPicture.h"
@@ -16,32 +17,36 @@
 #include <mutex>
 #include <vector>
 
+struct _cairo;
+
 class COutputPresenter {
 public:
     COutputPresenter() = default;
     COutputPresenter(const COutputPresenter&) = delete;
     COutputPresenter& operator=(const COutputPresenter&) = delete;
 
-    // Any thread: the mixer's newest frame (the window's client size, or the picture
-    // rectangle's); null drops it.
-    void TakeFrame(std::shared_ptr<const CVideoFrame> frame);
-    std::shared_ptr<const CVideoFrame> GetFrame() const;
+    // Any thread (the mixer's): the newest frame, of the window's client size or of the
+    // picture rectangle's (`pictureRect`, client coordinates); null drops it.
+    void TakeFrame(const std::shared_ptr<const CVideoFrame>& frame, const wxRect& pictureRect);
+    bool HasFrame() const;
 
-    // User-interface thread: composes `picture` (or, with useFrame and a frame, the
-    // frame) and the shown layers in the order given, for a picture rectangle at
-    // `pictureRect` of the window's client area.
+    // User-interface thread: paints the picture (or, with useFrame and a frame, the
+    // frame) and the shown layers in the order given into `cr`, whose origin is the
+    // window's client origin, clipped to `area`.
+    void Paint(_cairo* cr, CPaintSurface& picture, bool useFrame, const wxRect& pictureRect, const wxRect& area,
+               const std::vector<CPictureLayer*>& layers);
+    // The same into a frame of the picture rectangle's size (what the screen shows).
     void Compose(CPaintSurface& picture, bool useFrame, const wxRect& pictureRect,
                  const std::vector<CPictureLayer*>& layers);
 
-    // The last composed frame, in the form painting copies from.
+    // The last composed frame, and a copy of it as a picture.
     CPaintSurface& GetComposed() { return m_composed; }
-    // A copy of the last composed frame (what the screen shows of the picture).
     CRgbaPicture GetLastFrame() const;
-    uint64_t GetComposedCount() const { return m_count; }
+    uint64_t GetPaintCount() const { return m_paints; }
 
 private:
     mutable std::mutex m_frameLock;
-    std::shared_ptr<const CVideoFrame> m_frame;
+    CPaintSurface m_frame;
     CPaintSurface m_composed;
-    uint64_t m_count = 0;
+    uint64_t m_paints = 0;
 };

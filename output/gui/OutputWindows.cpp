@@ -11,6 +11,13 @@ namespace {
 
 constexpr uint8_t kKeyRed = 31, kKeyGreen = 118, kKeyBlue = 201;
 
+// The output's own frame never keeps the program running once the main window is gone.
+class COutputFrame : public wxFrame {
+public:
+    using wxFrame::wxFrame;
+    bool ShouldPreventAppExit() const override { return false; }
+};
+
 wxRect ToWxRect(const MonitorRect& r)
 {
     return wxRect(r.left, r.top, r.Width(), r.Height());
@@ -90,7 +97,7 @@ bool COutputWindows::Create(const wxRect& rect, wxWindow* parent, bool child)
     const bool topmost = !child && m_hooks.alwaysOnTop && m_hooks.alwaysOnTop();
     // A borderless frame placed at the monitor's rectangle: full-screen requests are
     // misplaced without a window manager.
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "Monitor", child ? wxDefaultPosition : rect.GetPosition(),
+    auto* frame = new COutputFrame(nullptr, wxID_ANY, "Monitor", child ? wxDefaultPosition : rect.GetPosition(),
                               child ? wxSize(16, 16) : rect.GetSize(),
                               wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW | (topmost ? wxSTAY_ON_TOP : 0));
     frame->SetBackgroundColour(*wxBLACK);
@@ -215,7 +222,6 @@ void COutputWindows::CreateOutputWindows()
     } else {
         m_frame->Hide();
     }
-    m_monitor->Present();
     if (m_hooks.notikUp && m_hooks.notikUp() && m_hooks.reshowNotik)
         m_hooks.reshowNotik();
 

@@ -1,0 +1,147 @@
+// The live output on a real display (run under xvfb-run): a text cue fired into a
+// 1920 x 1080 output until its frame is handed to the presenter, the end of its paint,
+// and a page change (0x10) of a lyric cue; each once more with "ServerOn" (the
+// "screen.jpg" written as well). Limits: 16.7 ms for the fire and the page change.
+#include "bench/WindowBenchMain.h"
+
+#include "model/TextItem.h"
+#include "output/ItemPicture.h"
+#include "output/MonitorConfig.h"
+#include "output/gui/OutputWindows.h"
+#include "platform/MessageBox.h"
+
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr double kFrameLimitMs = 16.7;
+constexpr int kRounds = 30;
+
+const wxString kText = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
+                       "\\f0\\cf1\\fs96 Amazing grace, how sweet the sound\\par That saved a wretch like me\\par"
+                       " I once was lost, but now am found\\par Was blind, but now I see\\par}";
+
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+std::unique_ptr<CTextItem> Cue(int32_t number, int pages)
+{
+    auto cue = std::make_unique<CTextItem>();
+    cue->UniqueNumber = number;
+    cue->Slides.RemoveAll();
+    for (int i = 0; i < pages; ++i) {
+        CVerse slide(SlideText);
+        slide.Text = kText;
+        slide.Background.SourceType = kSourceColor;
+        slide.Background.BackgroundColor = 0x602010;
+        cue->Slides.Add(slide);
+    }
+    cue->Foreground.SourceType = kSourceEmbeddedText;
+    cue->Background.SourceType = kSourceColor;
+    cue->Background.BackgroundColor = 0x602010;
+    return cue;
+}
+
+void Settle()
+{
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->Yield(true);
+}
+
+bool Setup()
+{
+    MessageBoxTestMode::Enable(true);
+    std::vector<CDisplayDescription> displays(1);
+    displays[0].geometry = displays[0].workArea = {0, 0, 1920, 1080};
+    displays[0].primary = true;
+    CMonitorConfigHooks hooks;
+    hooks.listDisplays = [displays] { return displays; };
+    hooks.reloadOptions = [](CDisplayOptions& o) {
+        o.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
+        o.MainEnable = 0;
+        o.OverlayFullScreen = 0;
+        o.MouseMode = 0;
+    };
+    hooks.layOutOutputWindows = [](int) { TheOutputWindows().CreateOutputWindows(); };
+    TheMonitorConfig().SetHooks(hooks);
+    TheMonitorConfig().Refresh();
+    TheMonitorConfig().SetDisplayMode(1);
+    Settle();
+    return TheOutputWindows().GetMonitorWindow() != nullptr;
+}
+
+bool Run(bool serverOn)
+{
+    CMonitorWnd& w = *TheOutputWindows().GetMonitorWindow();
+    const wxString temporary = wxFileName::CreateTempFileName("screen");
+    const wxString snapshot = temporary + ".jpg";
+    w.Hooks().serverOn = [serverOn] { return serverOn; };
+    w.Hooks().screenSnapshotPath = [snapshot] { return snapshot; };
+    std::vector<double> fire, painted, page;
+    for (int i = 0; i < kRounds; ++i) {
+        auto cue = Cue(100 + i, 1);
+        auto start = Clock::now();
+        w.ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+        fire.push_back(Ms(Clock::now() - start));
+        w.Update();
+        painted.push_back(Ms(Clock::now() - start));
+
+        auto song = Cue(500 + i, 2);
+        w.ShowItem(song.get(), FIRE_SOURCE_CUE_MANAGER, nullptr, 0, 0, 0);
+        Settle();
+        song->CurrentPage = 1;
+        start = Clock::now();
+        w.ShowItem(song.get(), FIRE_SOURCE_CUE_MANAGER, nullptr, OUTPUT_RESHOW, 0, 0);
+        page.push_back(Ms(Clock::now() - start));
+        Settle();
+    }
+    wxRemoveFile(temporary);
+    if (serverOn)
+        wxRemoveFile(snapshot);
+    const char* label = serverOn ? " (ServerOn)" : "";
+    const double f = Median(fire), p = Median(page);
+    std::printf("text cue fired to its composed frame%s: %.2f ms (limit %.1f)\n", label, f, kFrameLimitMs);
+    std::printf("text cue fired to the end of its paint%s: %.2f ms\n", label, Median(painted));
+    std::printf("lyric page change (0x10)%s: %.2f ms (limit %.1f)\n", label, p, kFrameLimitMs);
+    std::fflush(stdout);
+    // The snapshot is an addition of the remote control; its limit is the fire's only
+    // without the server.
+    return serverOn || (f <= kFrameLimitMs && p <= kFrameLimitMs);
+}
+
+bool Benchmarks()
+{
+    // Messages go to the console, not to a box at the end.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    if (!Setup()) {
+        std::fprintf(stderr, "The output window was not made.\n");
+        return false;
+    }
+    const bool ok = Run(false);
+    Run(true);
+    TheOutputWindows().DestroyWindows();
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return benchmain::RunWindowBenchmarks(argc, argv, {&Benchmarks});
+}
