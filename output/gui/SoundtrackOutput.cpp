@@ -29,7 +29,8 @@ void CloseEndedMonitorSoundtracks(CMonitorWnd& window, const CMainItem* item, co
 
 void ApplyMonitorSoundControl(CMonitorWnd& window, const CMainItem* item)
 {
-    if (!item)
+    // Only a cue whose command is a sound-control command drives the layers.
+    if (!item || item->LoopCommand.ControlType != ControlSound)
         return;
     ApplySoundControl(window.GetNowPlaying(), item->LoopCommand, window.GetNotifyTarget());
 }

@@ -25,7 +25,8 @@ CMotionManager* OpenMonitorSoundtrack(CMonitorWnd& window, CMediaData& media, co
 void CloseEndedMonitorSoundtracks(CMonitorWnd& window, const CMainItem* item, const CMainItem* shown,
                                   const void* oldNotify, bool continuation, int oldGroupStart, int oldPage);
 
-// The sound-control command of `item` on the layers the window listed.
+// The sound-control command of `item` (its command record, when that is one) on the
+// layers the window listed.
 void ApplyMonitorSoundControl(CMonitorWnd& window, const CMainItem* item);
 
 // Look-ups over the own soundtrack layer and the extra layers.
