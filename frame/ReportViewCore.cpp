@@ -2,6 +2,7 @@
 
 #include "firing/CueFireManager.h"
 #include "firing/FiringHost.h"
+#include "frame/RemoteScript.h"
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
 #include "model/PageItem.h"
@@ -39,7 +40,10 @@ void ClearLive(CItem* item)
 
 } // namespace
 
-CReportViewCore::CReportViewCore() : m_clock([] { return std::chrono::system_clock::now(); }) {}
+CReportViewCore::CReportViewCore() : m_clock([] { return std::chrono::system_clock::now(); })
+{
+    TheRemoteScript().InstallHooks(m_hooks);
+}
 
 void CReportViewCore::SetupColumns(const ReportMetrics& metrics)
 {
@@ -73,6 +77,7 @@ void CReportViewCore::RebuildRows()
     else
         m_columns.HideThumbnailColumn();
 
+    m_options.RemoteControl = TheRemoteScript().IsServerOn();
     const bool remote = m_options.RemoteControl && m_document;
     if (remote && m_hooks.beginRemoteScript)
         m_hooks.beginRemoteScript(m_document->GetTitle());

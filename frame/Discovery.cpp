@@ -1,0 +1,106 @@
+#include "frame/Discovery.h"
+
+#include <wx/log.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kRequest[] = "Hello from Zephon!";
+
+// Problems go to the log on standard error, never to a box on the operator's screen.
+void LogProblem(const wxString& text)
+{
+    std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
+    wxLogDebug("%s", text);
+}
+
+std::string LocalHostName()
+{
+    char name[129] = {};
+    if (gethostname(name, 128) != 0)
+        return std::string();
+    return name;
+}
+
+} // namespace
+
+std::string CDiscoveryResponder::MakeReply(const std::string& hostName, int webPort)
+{
+    return "CVComputerName:" + hostName + ":" + std::to_string(webPort);
+}
+
+bool CDiscoveryResponder::StartDiscoveryListener(int port)
+{
+    if (m_socket >= 0)
+        return true;
+    const int s = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (s < 0) {
+        LogProblem(wxString::Format("Remote app discovery: no socket (%s)", strerror(errno)));
+        return false;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        LogProblem(wxString::Format("Remote app discovery: UDP port %d not available (%s)", port, strerror(errno)));
+        close(s);
+        return false;
+    }
+    m_socket = s;
+    return true;
+}
+
+void CDiscoveryResponder::CloseDiscoverySocket()
+{
+    if (m_socket >= 0)
+        close(m_socket);
+    m_socket = -1;
+}
+
+int CDiscoveryResponder::BoundPort() const
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (m_socket < 0 || getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        return 0;
+    return ntohs(address.sin_port);
+}
+
+void CDiscoveryResponder::PollDiscoverySocket()
+{
+    if (m_socket < 0)
+        return;
+    char buffer[1024];
+    sockaddr_in sender{};
+    socklen_t size = sizeof sender;
+    const ssize_t n = recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &size);
+    if (n <= 0)
+        return;   // nothing waiting (the socket never blocks), or an error
+    if (static_cast<size_t>(n) != sizeof kRequest - 1 || std::memcmp(buffer, kRequest, sizeof kRequest - 1) != 0)
+        return;
+    // A reply to a broadcast address or to port 0 could be turned against others.
+    const uint32_t to = ntohl(sender.sin_addr.s_addr);
+    if (size < sizeof sender || sender.sin_family != AF_INET || sender.sin_port == 0 || to == INADDR_BROADCAST ||
+        to == INADDR_ANY || (to >> 28) == 0xE)
+        return;
+    const wxString host = m_hostName ? m_hostName() : wxString::FromUTF8(LocalHostName());
+    const std::string reply = MakeReply(host.utf8_string(), m_webPort ? m_webPort() : 0);
+    if (sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&sender), size) < 0)
+        LogProblem(wxString::Format("Remote app discovery: reply to %s not sent (%s)", inet_ntoa(sender.sin_addr), strerror(errno)));
+}
+
+CDiscoveryResponder& TheDiscoveryResponder()
+{
+    static CDiscoveryResponder responder;
+    return responder;
+}

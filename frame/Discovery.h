@@ -1,0 +1,45 @@
+// The answer to the companion remote app's search for computers on the network: a UDP
+// socket on port 1818 of every address, polled by a frame timer every 100 ms, answers
+// the datagram "Hello from Zephon!" with this computer's name and the web server's
+// port. It runs exactly while the remote-control web server runs.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <functional>
+
+class CDiscoveryResponder {
+public:
+    static constexpr int kPort = 1818;
+    static constexpr int kTimerId = 11;
+    static constexpr int kTimerMs = 100;
+
+    CDiscoveryResponder() = default;
+    ~CDiscoveryResponder() { CloseDiscoverySocket(); }
+    CDiscoveryResponder(const CDiscoveryResponder&) = delete;
+    CDiscoveryResponder& operator=(const CDiscoveryResponder&) = delete;
+
+    // Opens the socket (non-blocking) when there is none; false with the reason logged
+    // when it could not be made or bound. port: tests pass another (0: any free port).
+    bool StartDiscoveryListener(int port = kPort);
+    void CloseDiscoverySocket();
+    bool IsOpen() const { return m_socket >= 0; }
+    int BoundPort() const;
+
+    // One datagram at most per call (the frame timer's tick). The reply's port is the
+    // web server's, read when the answer is sent.
+    void PollDiscoverySocket();
+    void SetWebPort(std::function<int()> webPort) { m_webPort = std::move(webPort); }
+    void SetHostName(std::function<wxString()> hostName) { m_hostName = std::move(hostName); }
+
+    static std::string MakeReply(const std::string& hostName, int webPort);
+
+private:
+    int m_socket = -1;
+    std::function<int()> m_webPort;
+    std::function<wxString()> m_hostName;
+};
+
+// The main frame's responder.
+CDiscoveryResponder& TheDiscoveryResponder();

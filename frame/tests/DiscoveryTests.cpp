@@ -1,0 +1,116 @@
+// The discovery responder from loopback: the exact request is answered to the sender's
+// address and port with the web server's port; anything else gets nothing; one
+// datagram per tick.
+#include "frame/Discovery.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+class Client {
+public:
+    explicit Client(int port = 0)
+    {
+        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        m_bound = bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        timeval timeout{0, 300000};
+        setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    }
+    ~Client() { close(m_socket); }
+    bool Bound() const { return m_bound; }
+    void Send(int port, const std::string& bytes)
+    {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        sendto(m_socket, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    std::string Receive()
+    {
+        char buffer[256];
+        const ssize_t n = recv(m_socket, buffer, sizeof buffer, 0);
+        return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+    }
+
+private:
+    int m_socket = -1;
+    bool m_bound = false;
+};
+
+void Settle() { usleep(20000); }
+
+class DiscoveryTest : public ::testing::Test {
+protected:
+    DiscoveryTest()
+    {
+        responder.SetWebPort([] { return 8080; });
+        responder.SetHostName([] { return wxString("choir-pc"); });
+        EXPECT_TRUE(responder.StartDiscoveryListener(0));
+        port = responder.BoundPort();
+    }
+    CDiscoveryResponder responder;
+    int port = 0;
+};
+
+TEST_F(DiscoveryTest, TheRequestIsAnsweredToTheSendersPortWithTheWebPort)
+{
+    Client client(50000);
+    if (!client.Bound())
+        GTEST_SKIP() << "port 50000 is taken on this machine";
+    client.Send(port, "Hello from Zephon!");
+    Settle();
+    responder.PollDiscoverySocket();
+    EXPECT_EQ(client.Receive(), "CVComputerName:choir-pc:8080");
+}
+
+TEST_F(DiscoveryTest, OtherDatagramsGetNothing)
+{
+    Client client;
+    for (const std::string& bytes : {std::string("Hello from Zephon!\n"), std::string("Hello from Zephon!", 19),
+                                     std::string("hello from zephon!"), std::string("Hello from Zephon"),
+                                     std::string(2000, 'H')}) {
+        client.Send(port, bytes);
+        Settle();
+        responder.PollDiscoverySocket();
+        EXPECT_EQ(client.Receive(), "") << bytes.size();
+    }
+}
+
+TEST_F(DiscoveryTest, TwoRequestsInOneTickTakeTwoTicks)
+{
+    Client first, second;
+    first.Send(port, "Hello from Zephon!");
+    second.Send(port, "Hello from Zephon!");
+    Settle();
+    responder.PollDiscoverySocket();
+    const std::string a = first.Receive(), b = second.Receive();
+    EXPECT_EQ((a.empty() ? 0 : 1) + (b.empty() ? 0 : 1), 1);
+    responder.PollDiscoverySocket();
+    EXPECT_EQ(a.empty() ? first.Receive() : second.Receive(), "CVComputerName:choir-pc:8080");
+    responder.PollDiscoverySocket();   // nothing left: returns at once
+}
+
+TEST_F(DiscoveryTest, ClosedSocketAnswersNothingAndATakenPortFails)
+{
+    CDiscoveryResponder other;
+    EXPECT_FALSE(other.StartDiscoveryListener(port));
+    EXPECT_FALSE(other.IsOpen());
+    responder.CloseDiscoverySocket();
+    EXPECT_FALSE(responder.IsOpen());
+    responder.PollDiscoverySocket();
+    EXPECT_EQ(CDiscoveryResponder::MakeReply("pc", 443), "CVComputerName:pc:443");
+}
+
+} // namespace
