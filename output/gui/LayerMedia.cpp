@@ -218,7 +218,8 @@ bool CPreviewWnd::ShowWebLayer(CMediaItem& item, wxWindow* notify)
 {
     wxRect rect = GetMediaRect(item, item.Foreground, kCueTypeWeb);
     // The browser's border and scroll bar lie outside the visible picture.
-    const int grow = wxSystemSettings::GetMetric(wxSYS_EDGE_X, this) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    const int grow =
+        wxSystemSettings::GetMetric(wxSYS_EDGE_X, this) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
     if (grow > 0) {
         rect.width += grow;
         rect.height += grow;

@@ -46,8 +46,9 @@ wxWebView* CreateBrowser(wxWindow* parent, const wxRect& rect)
     // The engine never shows script errors in a dialog; nothing else to switch off.
     browser->EnableContextMenu(false);
     browser->SetClientObject(new CWebNotifyTarget);
-    for (const wxEventTypeTag<wxWebViewEvent>& type : {wxEVT_WEBVIEW_NAVIGATING, wxEVT_WEBVIEW_NAVIGATED, wxEVT_WEBVIEW_LOADED,
-                                   wxEVT_WEBVIEW_ERROR, wxEVT_WEBVIEW_NEWWINDOW, wxEVT_WEBVIEW_TITLE_CHANGED})
+    for (const wxEventTypeTag<wxWebViewEvent>& type :
+         {wxEVT_WEBVIEW_NAVIGATING, wxEVT_WEBVIEW_NAVIGATED, wxEVT_WEBVIEW_LOADED, wxEVT_WEBVIEW_ERROR,
+          wxEVT_WEBVIEW_NEWWINDOW, wxEVT_WEBVIEW_TITLE_CHANGED})
         browser->Bind(type, &Forward);
     browser->Enable();
     return browser;

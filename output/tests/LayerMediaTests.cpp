@@ -57,7 +57,10 @@ public:
         sizes.pop_front();
         return S_OK;
     }
-    HRESULT AddRenderWindow(IRenderTarget* a, const RECT* b, ULONG c, ULONG d) override { return fake->AddRenderWindow(a, b, c, d); }
+    HRESULT AddRenderWindow(IRenderTarget* a, const RECT* b, ULONG c, ULONG d) override
+    {
+        return fake->AddRenderWindow(a, b, c, d);
+    }
     HRESULT RemoveRenderWindow(IRenderTarget* a) override { return fake->RemoveRenderWindow(a); }
     HRESULT Run(LONG a, BSTR b, LONG c) override { return fake->Run(a, b, c); }
     HRESULT Play(LONG a, LONG b) override { return fake->Play(a, b); }
@@ -339,7 +342,8 @@ TEST_F(LayerMediaTest, SpecialWebcamsAreFullHdWhateverTheControlSays)
         const bool special = std::string(name) != "Cam A";
         EXPECT_EQ(media.sizeX, special ? 1920 : 320) << name;
         EXPECT_EQ(media.sizeY, special ? 1080 : 240) << name;
-        EXPECT_TRUE(Has(bg.Take(), special ? "SetPicturePosition(0,10,20,1930,1100)" : "SetPicturePosition(0,10,20,330,260)"));
+        const char* placed = special ? "SetPicturePosition(0,10,20,1930,1100)" : "SetPicturePosition(0,10,20,330,260)";
+        EXPECT_TRUE(Has(bg.Take(), placed));
     }
 }
 
@@ -354,7 +358,8 @@ TEST_F(LayerMediaTest, AMediumThatDoesNotOpenShowsTheLoadErrorUnlessAskedNotTo)
     };
     const wxString missing = m_dir + wxS("/missing.mp4");
     const Case cases[] = {
-        {"missing file", missing, kMediaVideo, 0, wxS("File ") + missing + wxS(" cannot be loaded.\r\nFile not found.")},
+        {"missing file", missing, kMediaVideo, 0,
+         wxS("File ") + missing + wxS(" cannot be loaded.\r\nFile not found.")},
         {"missing file, no box", missing, kMediaVideo, LAYER_OPEN_NO_ERROR_BOX, wxString()},
         {"not a video", clip, kMediaImage, 0, wxS("File ") + clip + wxS(" cannot be loaded.\r\nInvalid file format.")},
         {"empty name", wxString(), kMediaVideo, 0, wxString()},

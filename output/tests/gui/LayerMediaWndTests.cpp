@@ -181,7 +181,8 @@ TEST_F(LayerMediaWnd, AMediumThatDoesNotOpenShowsTheBoxAndTheOtherLayersGoOn)
     CMediaData foreground = Video(missing, kLayerForeground);
     EXPECT_FALSE(m_output->OpenLayerMedia(foreground, 1, layer, 0, 0));
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
-    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, wxS("File ") + missing + wxS(" cannot be loaded.\r\nFile not found."));
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text,
+              wxS("File ") + missing + wxS(" cannot be loaded.\r\nFile not found."));
 
     // The background plays on.
     EXPECT_TRUE(layer->GetHandle()->IsVideoLoaded(0));
