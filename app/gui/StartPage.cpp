@@ -344,7 +344,7 @@ void CStartPageDlg::ToggleRecentList()
 
 void CStartPageDlg::PlayIntro()
 {
-    // The first run asks for the intro even when it is not installed.
+    // Also the first run's request: without the intro video no player starts.
     if (playVideo && FileExists(GetIntroVideoFile()))
         playVideo(GetIntroVideoFile());
 }
