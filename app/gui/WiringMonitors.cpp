@@ -3,6 +3,7 @@
 #include "app/Services.h"
 #include "app/WiringMedia.h"
 #include "app/gui/QuilletApp.h"
+#include "app/gui/WiringOutput.h"
 #include "app/gui/WiringStage.h"
 #include "output/gui/MonitorDisplays.h"
 
@@ -38,6 +39,7 @@ void InstallMonitorConnections()
         if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
             app->EnterMousePlaybackMode();
     };
+    AddOutputWindows(hooks);
     AddStageDisplay(hooks);
     UseSystemDisplays(hooks);
     InstallMonitorConfig(hooks);

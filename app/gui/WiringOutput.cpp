@@ -1,0 +1,110 @@
+#include "app/gui/WiringOutput.h"
+
+#include "app/AppOptions.h"
+#include "app/BuiltInItems.h"
+#include "app/FiringEntry.h"
+#include "app/ProfileAccess.h"
+#include "firing/FireNotify.h"
+#include "model/MediaItem.h"
+#include "model/TextItem.h"
+#include "output/MonitorConfig.h"
+#include "output/gui/OutputWindows.h"
+
+namespace {
+
+CMonitorWnd* Output()
+{
+    return TheOutputWindows().GetMonitorWindow();
+}
+
+// The remote-control server's folder, made when missing, and the output picture in it.
+wxString ScreenSnapshotPath()
+{
+    const wxString product = GetLocalAppDataProductFolder();
+    if (product.empty())
+        return wxString();
+    const wxString folder = product + wxS("Server/");
+    if (!CreateFolderPath(folder))
+        return wxString();
+    return folder + wxS("screen.jpg");
+}
+
+CMonitorHooks MakeMonitorHooks()
+{
+    CMonitorHooks hooks;
+    // The firing entry hears of every shown cue (the decks' preview timers, the handlers).
+    hooks.itemFired = [](int senderId, int32_t number, int32_t page) {
+        GetFiringEntry().NotifyItemFired(senderId, number, page);
+    };
+    hooks.postAdvanceDue = [](wxEvtHandler* target, int32_t code) { PostAdvanceDue(target, code); };
+    hooks.serverOn = [] { return GetAppOptions().ServerOn != 0; };
+    hooks.screenSnapshotPath = &ScreenSnapshotPath;
+    hooks.hideCursor = [] { return GetAppOptions().HideCursor != 0; };
+    return hooks;
+}
+
+COutputWindowsHooks MakeOutputWindowsHooks()
+{
+    COutputWindowsHooks hooks;
+    hooks.alwaysOnTop = [] { return GetAppOptions().MonitorAlwaysOnTop > 0; };
+    hooks.notikUp = [] { return GetFiringEntry().IsNotikShown(); };
+    hooks.reshowNotik = [] { GetFiringEntry().ReshowNotik(); };
+    // Text of the panic items is laid out again for an output of another shape.
+    hooks.outputRectChanged = [](bool aspectChanged, int) {
+        CBuiltInItems* items = GetBuiltInItems();
+        if (!aspectChanged || !items)
+            return;
+        for (int rank = 0; rank < 3; ++rank)
+            if (auto* text = dynamic_cast<CTextItem*>(&items->PanicItem(rank)); text && text->NeedsRepagination())
+                text->Repaginate(0, 1);
+    };
+    return hooks;
+}
+
+void InstallFiringParts()
+{
+    CFiringEntryHooks& entry = GetFiringEntry().Hooks();
+    entry.showItem = [](CMainItem* item, int source, wxEvtHandler* window, uint32_t flags, int mode, int origin) {
+        CMonitorWnd* output = Output();
+        return output && output->ShowItem(item, source, window, flags, mode, origin);
+    };
+    entry.outputVisible = [] {
+        CMonitorWnd* output = Output();
+        return output && output->IsShownOnScreen();
+    };
+    entry.showNotik = [](CMediaItem& copy, CMediaItem* second) { TheOutputWindows().GetNotik().ShowMessage(copy, second); };
+    entry.notikVisible = [] { return TheOutputWindows().GetNotik().IsVisible(); };
+    entry.raiseNotik = [] { TheOutputWindows().GetNotik().Raise(); };
+    entry.hideNotik = [] { TheOutputWindows().GetNotik().ResetToKey(); };
+
+    CAppFiringHost::OutputHooks& output = GetAppFiringHost().Output();
+    output.outputItem = []() -> CMainItem* {
+        CMonitorWnd* window = Output();
+        return window ? const_cast<CMainItem*>(window->GetShownItem()) : nullptr;
+    };
+    output.killAdvanceTimer = [] {
+        if (CMonitorWnd* window = Output())
+            window->KillAdvanceTimer();
+    };
+    output.handAdvance = [](int32_t advanceType, int32_t advanceTime) {
+        if (CMonitorWnd* window = Output())
+            window->HandAdvance(advanceType, advanceTime);
+    };
+}
+
+} // namespace
+
+void AddOutputWindows(CMonitorConfigHooks& hooks)
+{
+    TheOutputWindows().SetHooks(MakeOutputWindowsHooks());
+    auto previous = std::move(hooks.layOutOutputWindows);
+    hooks.layOutOutputWindows = [previous](int mode) {
+        if (previous)
+            previous(mode);
+        const bool first = Output() == nullptr;
+        TheOutputWindows().CreateOutputWindows();
+        if (first && Output())
+            Output()->SetHooks(MakeMonitorHooks());
+    };
+    InstallFiringParts();
+}
