@@ -109,14 +109,17 @@ bool GalleryOf200Templates()
     }
     TheCueTemplates().ReloadTemplates(-1);
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench");
-    auto* gallery = new CChildTemplateDialog(frame);
     auto cue = CreateItemByCueType(CueTypeImage, false);
     cue->Template = "Template 150";
-    gallery->SetItem(cue.get());   // the first fill loads the list's pictures
+    // The first gallery of the process draws the list's pictures; the second one is timed.
+    auto* first = new CChildTemplateDialog(frame);
+    first->SetItem(cue.get());
+    auto* gallery = new CChildTemplateDialog(frame);
     const auto start = Clock::now();
     gallery->SetItem(cue.get());
     const double ms = Ms(start);
     const bool filled = gallery->GetRows().size() == 200;
+    first->SetItem(nullptr);
     gallery->SetItem(nullptr);
     frame->Destroy();
     TheCueTemplates().Clear();
