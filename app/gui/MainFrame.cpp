@@ -181,6 +181,8 @@ void InstallMainWindowHooks(CQuilletApp& app)
         o.EnableCueFire = options.EnableCueFire != 0;
         o.EnableCueProperties = options.EnableCueProperties != 0;
         o.ShowStatusBar = g_settingsProfile.GetInt("Options", "StatusBar", 1) != 0;
+        o.RemoteControlDevice = options.RemouteControlDevice;
+        o.DurationApart = options.DurationApart;
         return o;
     };
     hooks.setFullViewMode = [](bool full) { GetAppSettings().FullViewMode = full ? 1 : 0; };

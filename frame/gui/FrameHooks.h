@@ -54,6 +54,8 @@ struct CFrameOptions {
     bool EnableCueProperties = true;
     bool FullViewMode = true;
     bool ShowStatusBar = true;        // "Options"/"StatusBar"
+    int RemoteControlDevice = 0;      // "RemoteControl"/"RemouteControlDevice": the remote's key pair
+    int DurationApart = 500;          // "Scripts"/"DurationApart": ms between two remote presses
 };
 
 struct CFrameHooks {

@@ -35,7 +35,9 @@ bool ItemIsLive(const CItem* item)
 
 } // namespace
 
-CReportView::CReportView() : m_scheduledTimer(this, kScheduledCueTimerId), m_liveTimer(this, kLiveTimerId)
+CReportView::CReportView()
+    : m_typeAheadTimer(this, kTypeAheadTimerId), m_scheduledTimer(this, kScheduledCueTimerId),
+      m_liveTimer(this, kLiveTimerId)
 {
     Bind(wxEVT_TIMER, &CReportView::OnTimer, this);
 }
@@ -96,6 +98,7 @@ bool CReportView::OnCreate(wxDocument* doc, long flags)
     InstallCoreHooks();
     InstallControlHandlers();
     InstallEditingCommands(*script);
+    InstallTypeAhead();
     frame->SetScriptViewWindow(m_report);
     frame->SetViewModeSource([this] { return m_core.Columns().IsFullView() ? 1 : 0; });
     g_scriptView = this;
@@ -147,17 +150,14 @@ void CReportView::InstallControlHandlers()
         if (row && row->GetItem() && row->GetItem()->GetCueType() >= 0)
             m_core.ToggleExpand(static_cast<CMainItem*>(row->GetItem()));
     };
-    handlers.key = [this](int keyCode, bool, bool) {
-        if (keyCode == WXK_DELETE || keyCode == WXK_NUMPAD_DELETE) {
-            m_editing.RunCommand(57632);
-            return true;
-        }
+    handlers.key = [this](int keyCode, bool shift, bool) {
         if (keyCode == WXK_ESCAPE && IsMouseRemoteMode()) {
             if (GetFrameHooks().leavePlaybackMode)
                 GetFrameHooks().leavePlaybackMode();
             return true;
         }
-        return false;
+        const int key = VirtualKeyFromToolkit(keyCode);
+        return key != 0 && OnTypeAheadKey(key, shift);
     };
     handlers.isLive = [this](const CReportRow& row) { return IsRowLive(row); };
     m_report->GetBody()->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_mouseCaptured = false; });
@@ -183,6 +183,56 @@ void CReportView::InstallEditingCommands(CQuilletDoc& script)
         Bind(wxEVT_MENU, &CReportView::OnEditingCommand, this, MapCommandId(id));
         Bind(wxEVT_UPDATE_UI, &CReportView::OnUpdateEditingCommand, this, MapCommandId(id));
     }
+}
+
+void CReportView::InstallTypeAhead()
+{
+    TypeAheadHooks& hooks = m_typeAhead.Hooks();
+    hooks.startTimer = [this] { m_typeAheadTimer.StartOnce(kTypeAheadTimerMs); };
+    hooks.killTimer = [this] { m_typeAheadTimer.Stop(); };
+    hooks.postCommand = [this](int commandId) {
+        if (CMainFrame* frame = Frame())
+            wxQueueEvent(frame->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, MapCommandId(commandId)));
+    };
+    hooks.deleteSelected = [this] { m_editing.DeleteSelectedCues(); };
+    hooks.postLeavePlayback = [this] {
+        CallAfter([] {
+            if (GetFrameHooks().leavePlaybackMode)
+                GetFrameHooks().leavePlaybackMode();
+        });
+    };
+    hooks.logoBlackBars = [](int commandId) {
+        if (GetFrameHooks().logoBlackBars)
+            GetFrameHooks().logoBlackBars(commandId);
+    };
+    hooks.stopAll = [] {
+        if (GetFrameHooks().stopAll)
+            GetFrameHooks().stopAll();
+    };
+    hooks.playNext = [this] {
+        if (CCueFireManager* manager = m_core.GetFireManager())
+            manager->PlayNext();
+    };
+    hooks.playPrevious = [this] {
+        if (CCueFireManager* manager = m_core.GetFireManager())
+            manager->PlayPrevious();
+    };
+    hooks.restartLiveTimer = [this] { RestartLiveTimer(); };
+    hooks.updateWindow = [this] {
+        if (m_report)
+            m_report->RefreshRows();
+    };
+}
+
+bool CReportView::OnTypeAheadKey(int virtualKey, bool shift)
+{
+    SyncOptions();
+    const CFrameOptions options = GetFrameOptions();
+    TypeAheadOptions& o = m_typeAhead.Options();
+    o.PlaybackMode = options.PlayBackMode;
+    o.RemoteControlDevice = options.RemoteControlDevice;
+    o.DurationApart = options.DurationApart;
+    return m_typeAhead.OnTypeAheadKey(virtualKey, shift);
 }
 
 void CReportView::OnEditingCommand(wxCommandEvent& event)
@@ -243,6 +293,7 @@ bool CReportView::OnClose(bool deleteWindow)
         m_report->GetHandlers() = CReportControl::Handlers{};
     m_scheduledTimer.Stop();
     m_liveTimer.Stop();
+    m_typeAheadTimer.Stop();
     if (CCueFireManager* manager = m_core.GetFireManager())
         manager->RemoveViewCallback(this);
     m_core.SetFireManager(nullptr);
@@ -362,6 +413,10 @@ void CReportView::OnTimer(wxTimerEvent& event)
 {
     if (event.GetId() == kScheduledCueTimerId) {
         m_core.CheckScheduledCues();
+        return;
+    }
+    if (event.GetId() == kTypeAheadTimerId) {
+        m_typeAhead.GoToTypedNumber();
         return;
     }
     if (event.GetId() == kLiveTimerId) {

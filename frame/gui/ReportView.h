@@ -7,6 +7,7 @@
 #include "firing/FireNotify.h"
 #include "frame/EditingCommands.h"
 #include "frame/ReportViewCore.h"
+#include "frame/TypeAhead.h"
 
 #include <wx/docview.h>
 #include <wx/timer.h>
@@ -36,6 +37,9 @@ public:
     CReportViewCore& Core() { return m_core; }
     // The edits of the script with their undo history.
     CEditingCommands& Editing() { return m_editing; }
+    // The view's keys: typed cue numbers, Enter, Space, Delete, the remote's keys.
+    CTypeAhead& TypeAhead() { return m_typeAhead; }
+    bool OnTypeAheadKey(int virtualKey, bool shift);
     CReportControl* GetReportControl() const { return m_report; }
     wxWindow* GetViewWindow() const;
     void RebuildRows();
@@ -65,6 +69,7 @@ private:
     void InstallCoreHooks();
     void InstallControlHandlers();
     void InstallEditingCommands(CQuilletDoc& script);
+    void InstallTypeAhead();
     void OnEditingCommand(wxCommandEvent& event);
     void OnUpdateEditingCommand(wxUpdateUIEvent& event);
     void OnTimer(wxTimerEvent& event);
@@ -75,6 +80,8 @@ private:
 
     CReportViewCore m_core;
     CEditingCommands m_editing{m_core};
+    CTypeAhead m_typeAhead{m_core};
+    wxTimer m_typeAheadTimer;
     CReportControl* m_report = nullptr;
     wxTimer m_scheduledTimer;
     wxTimer m_liveTimer;

@@ -107,3 +107,32 @@ TEST_F(ScriptViewTest, FileNewWaitsForTheCuePropertiesBox)
     Settle();
     EXPECT_EQ(doc->Cues.GetSize(), 0);
 }
+
+TEST_F(ScriptViewTest, TypedNumberSelectsAfterThePauseAndSpacePlaysNext)
+{
+    for (int uid = 1; uid <= 12; ++uid)
+        Lyric(uid);
+    Rebuild();
+    Report().GetBody()->SetFocus();
+    Settle();
+    wxUIActionSimulator keys;
+    keys.Char('1');
+    keys.Char('2');
+    Settle();
+    // Timer 8 ends the number a second after the last digit.
+    const wxLongLong until = wxGetLocalTimeMillis() + 3000;
+    while (wxGetLocalTimeMillis() < until &&
+           (!view->Core().GetFocusedCue() ||
+            static_cast<CMainItem*>(view->Core().GetFocusedCue())->UniqueNumber != 12)) {
+        wxMilliSleep(20);
+        Settle();
+    }
+    ASSERT_NE(view->Core().GetFocusedCue(), nullptr);
+    EXPECT_EQ(static_cast<CMainItem*>(view->Core().GetFocusedCue())->UniqueNumber, 12);
+
+    int posted = 0;
+    frame->Bind(wxEVT_MENU, [&posted](wxCommandEvent& event) { ++posted; event.Skip(); }, MapCommandId(32782));
+    keys.Char(WXK_SPACE);
+    Settle();
+    EXPECT_EQ(posted, 1);
+}
