@@ -1,0 +1,180 @@
+// The preview and media-control engine of every window that shows one cue before it goes
+// live (the cue panes, the pop-up video window, the media dialogs, the pickers). The host
+// window derives from it or keeps one, creates its controls with the engine's ids and
+// calls AttachToDialog once they exist; controls a host lacks are skipped. The engine
+// owns a preview window over the host's frame 1011, drives one media layer of the cue
+// (transport, fades, volume, mute, in and out points), steps through the cue's pages,
+// and fires the cue to the output as the select engine source.
+//
+// The engine never owns its item. Whoever deletes an item tells the item holders first
+// (ItemDeleting), so an engine that shows it forgets it and never reaches it again.
+#pragma once
+
+#include "firing/SelectEngineRules.h"
+
+#include <wx/event.h>
+#include <wx/string.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <memory>
+
+class CIconButton;
+class CMainItem;
+class CMediaData;
+class CMotionManager;
+class CPreviewWnd;
+class CStageWnd;
+class wxWindow;
+
+// The preview's in-place editor moves to the previous or next page (Page Up, Page Down,
+// the arrows at the first or last line); sent to the host.
+wxDECLARE_EVENT(EVT_SELECT_PREVIOUS_PAGE, wxCommandEvent);
+wxDECLARE_EVENT(EVT_SELECT_NEXT_PAGE, wxCommandEvent);
+// The engine selected a row of its page list (int: the row); sent to the host.
+wxDECLARE_EVENT(EVT_SELECT_PAGE_ROW, wxCommandEvent);
+// Commit the preview's in-place text edit before a fire, copy, save or reload; sent to
+// the preview window.
+wxDECLARE_EVENT(EVT_COMMIT_PREVIEW_EDIT, wxCommandEvent);
+
+class CSelectEngine : public IItemHolder {
+public:
+    CSelectEngine(bool withStage, bool editable, CMainItem* item);
+    virtual ~CSelectEngine();
+    CSelectEngine(const CSelectEngine&) = delete;
+    CSelectEngine& operator=(const CSelectEngine&) = delete;
+
+    // Operations hosts override, in this order.
+    virtual void ReleasePreview();
+    virtual void SetItem(CMainItem* item);
+    virtual CMainItem* GetItem();
+    virtual CStageWnd* GetStageWnd();
+    virtual void SetItemAndReload(CMainItem* item);
+    virtual bool CanFire();
+
+    // Binds the host's controls and creates the preview; true.
+    virtual bool AttachToDialog(wxWindow* host);
+    // Moves the values between the engine and the host's time fields.
+    void DataExchange(bool save);
+
+    void Reload();
+    void RefreshPreview(uint32_t extraFlags);
+    void UpdateControls();
+    void UpdatePosition();
+    void FireToOutput(int sourceArg);
+
+    void SetLayerMediaFile(const wxString& path, const wxString& audioDevice);
+    CMediaData* GetLayerMedia();
+    wxString GetLayerMediaName(wxString& audioDevice);
+    void SetPreviewVolume(int volume, int percent);
+    void HidePreview();
+
+    // Transport, points and pages.
+    void Play();
+    void Pause();
+    void Stop();
+    void PlayWithFade();
+    void PauseWithFade();
+    void StopWithFade();
+    void MarkStartPosition();
+    void MarkEndPosition();
+    void CaptureThumbnailPosition();
+    void ShowThumbnailPosition();
+    void GoToFirstPage();
+    void GoToLastPage();
+    void GoToNextPage();
+    void GoToPreviousPage();
+    void SelectPageRow(int row);
+    void OnPageListSelect();
+    void OnPreviewCheck();
+    void OnMute();
+    // An item-changed notice (1 pane reload, 2 reload, 4 refresh, 8 keep media, 16 keep
+    // edits, 32 commit only); passed on to the cue properties window.
+    int OnItemChanged(uint32_t flags, CMainItem* item);
+
+    // Command-update answers.
+    bool CanPlay(bool fade);
+    bool CanPause(bool fade);
+    bool CanStop(bool fade);
+    bool CanGoPrevious();
+    bool CanGoNext();
+
+    // Media-layer operations of the preview's layers.
+    bool IsMediaActive(int layer);
+    void MuteMedia(int layer, bool mute);
+    void SetMediaVolume(int layer, int volume, int fade);
+    bool HasMediaStream(int layer);
+    long GetMediaPosition(int layer);
+
+    // IItemHolder: the item is being deleted.
+    const CItem* GetHeldItem() const override;
+    void ForgetHeldItem() override;
+
+    // The cue properties window that hears item changes after the engine; none by default.
+    static void SetCuePropertiesWindow(wxEvtHandler* window);
+    // The preview setting shared with the media file dialog.
+    static bool GetProgramPreviewSetting();
+    static void SetProgramPreviewSetting(bool on);
+
+    wxWindow* GetHost() const { return m_host; }
+    CPreviewWnd* GetPreviewWnd() const { return m_preview; }
+    bool IsPositionTimerRunning() const { return m_positionTimer.IsRunning(); }
+    int GetElapsed() const { return m_elapsed; }
+    int GetRemaining() const { return m_remaining; }
+    bool IsPreviewOn() const { return m_previewOn; }
+    const CPreviewVolume& GetPreviewVolume() const { return m_volume; }
+
+    // Settings hosts change after construction.
+    int m_layer = 0;
+    uint32_t m_previewFlags = 3;
+    bool m_hideUnavailable = true;
+    bool m_reloadOnAttach = true;
+    int m_fadePreset = 0;
+
+protected:
+    CMotionManager* GetMotion(int layer);
+    void ClosePreviewMedia(bool commit);
+    void CommitPreviewEdit();
+    void StartPositionTimer();
+    void KillPositionTimer();
+    void FocusPreviewEditor();
+    CMediaItem* GetMediaItem();
+    bool HasControl(int id) const;
+    wxWindow* Control(int id) const;
+    void SwitchControl(int id, bool on);
+    void SetTimeField(int id, int value);
+
+    bool m_editable;
+    CMainItem* m_item = nullptr;
+    wxWindow* m_host = nullptr;
+
+private:
+    void BindHost();
+    void OnHostCommand(wxCommandEvent& event);
+    void OnHostUpdate(wxUpdateUIEvent& event);
+    void OnHostSlider(wxCommandEvent& event);
+    void OnPositionTimer(wxTimerEvent& event);
+    void OnPreviewDestroyed();
+
+    CPreviewWnd* m_preview = nullptr;
+    CStageWnd* m_stage = nullptr;
+    CIconButton* m_foregroundToggle = nullptr;
+    CIconButton* m_backgroundToggle = nullptr;
+    CPreviewVolume m_volume;
+    bool m_previewOn = true;
+    int m_elapsed = 0;
+    int m_remaining = 0;
+    int m_inPoint = 0, m_outPoint = 0, m_thumbPoint = 0;
+    wxTimer m_positionTimer;
+    // Cleared when the engine goes, so handlers bound on a longer-lived host do nothing.
+    std::shared_ptr<CSelectEngine*> m_self;
+};
+
+// The editable variant: its preview edits the cue's text in place. The base of the cue
+// panes and of the cue properties box. The text palette and operation bar come with the
+// cue editor; until then the frames 1877 and 1892 stay empty.
+class CSelectEngineEx : public CSelectEngine {
+public:
+    CSelectEngineEx(bool withStage, CMainItem* item);
+    void SetItemAndReload(CMainItem* item) override;
+};

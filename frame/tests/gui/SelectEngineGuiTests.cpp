@@ -1,0 +1,296 @@
+// The preview engine in a host window: controls bound by id (missing ones skipped), the
+// preview over frame 1011, fires through a recording firing host, the page list, the
+// volume bar, the Preview box, item-changed notices and the item lifetime rule.
+#include "frame/gui/SelectEngine.h"
+
+#include "controls/gui/IconButton.h"
+#include "controls/gui/TimeCtrl.h"
+#include "firing/FireNotify.h"
+#include "firing/FiringHost.h"
+#include "model/LyricItem.h"
+#include "model/TextItem.h"
+#include "output/MotionManager.h"
+#include "output/gui/PreviewWnd.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/panel.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+
+#include <memory>
+
+namespace {
+
+struct Fire {
+    CMainItem* item;
+    int source;
+    wxEvtHandler* window;
+    uint32_t flags;
+    int mode;
+    int sourceId;
+    int32_t page;
+};
+
+class RecordingHost : public IFiringHost {
+public:
+    std::vector<Fire> fires;
+    bool FireItem(CMainItem* item, int source, wxEvtHandler* window, uint32_t flags, int mode, int sourceId) override
+    {
+        fires.push_back({item, source, window, flags, mode, sourceId, item ? item->CurrentPage : -1});
+        return true;
+    }
+    void StopAndClearOutput() override {}
+    int GetPlaybackMode() const override { return 0; }
+    int GetSlideShowEndOption() const override { return 0; }
+    CMainItem* GetOutputItem() override { return nullptr; }
+    void KillOutputAdvanceTimer() override {}
+    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
+    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
+    void RemoveNowPlaying(IOutputLayer*) override {}
+    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
+    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
+    void UpdatePreviewEngineLiveStates() override {}
+    void ShowOnStageDisplay(CMainItem*, int) override {}
+    uint32_t GetTickCount() override { return 0; }
+};
+
+// A host with the controls a test asks for; the engine is kept apart so the test can
+// drop either first.
+struct Host {
+    wxFrame* frame;
+    wxPanel* panel;
+    explicit Host(std::initializer_list<int> ids, bool verticalVolume = false)
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "host", wxDefaultPosition, wxSize(640, 480));
+        panel = new wxPanel(frame, 100);
+        for (int id : ids) {
+            switch (id) {
+            case kSelPreviewFrame: new wxStaticText(panel, id, "", wxPoint(10, 10), wxSize(320, 180)); break;
+            case kSelPreviewCheck: case kSelMute: new wxCheckBox(panel, id, "x"); break;
+            case kSelPageList: new wxListBox(panel, id, wxPoint(340, 10), wxSize(200, 150)); break;
+            case kSelVolume:
+                new wxSlider(panel, id, 0, 0, 100, wxDefaultPosition, wxDefaultSize,
+                             verticalVolume ? wxSL_VERTICAL : wxSL_HORIZONTAL);
+                break;
+            case kSelPosition: new wxSlider(panel, id, 0, 0, 100); break;
+            case kSelElapsed: case kSelRemaining: case kSelInPoint: case kSelOutPoint: case kSelThumbPoint:
+                new CTimeCtrl(panel, id);
+                break;
+            default: new CIconButton(panel, id, "b"); break;
+            }
+        }
+        frame->Show();
+    }
+    ~Host() { frame->Destroy(); wxTheApp->Yield(true); }
+    template <class T> T* Get(int id) { return dynamic_cast<T*>(panel->FindWindow(id)); }
+    void Click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(panel->FindWindow(id));
+        panel->FindWindow(id)->ProcessWindowEvent(event);
+    }
+};
+
+std::unique_ptr<CLyricItem> Lyric(int pages, int blankAt = -1)
+{
+    auto lyric = std::make_unique<CLyricItem>();
+    lyric->Slides.SetSize(pages);
+    for (int i = 0; i < pages; ++i)
+        lyric->Slides[i].Text = wxString::Format("Line %d", i + 1);
+    if (blankAt >= 0) {
+        lyric->Slides[blankAt].SlideType = SlideBlank;
+        lyric->Slides[blankAt].Sub = 1;
+    }
+    lyric->CurrentPage = 0;
+    return lyric;
+}
+
+struct SelectEngineTest : ::testing::Test {
+    RecordingHost firing;
+    void SetUp() override { SetFiringHost(&firing); }
+    void TearDown() override { SetFiringHost(nullptr); }
+};
+
+TEST_F(SelectEngineTest, BindsOnlyTheControlsTheHostHas)
+{
+    auto lyric = Lyric(3);
+    Host host({kSelPreviewFrame, kSelPlay, kSelFire, kSelNextPage});
+    CSelectEngine engine(false, false, lyric.get());
+    ASSERT_TRUE(engine.AttachToDialog(host.panel));
+    ASSERT_NE(engine.GetPreviewWnd(), nullptr);
+    ASSERT_TRUE(engine.GetPreviewWnd()->GetHandle());
+    EXPECT_EQ(engine.GetPreviewWnd()->GetParent(), host.panel);
+    EXPECT_EQ(engine.GetPreviewWnd()->GetRect(), host.panel->FindWindow(kSelPreviewFrame)->GetRect());
+    // The page and transport work without list, time fields or Preview box.
+    host.Click(kSelNextPage);
+    EXPECT_EQ(lyric->CurrentPage, 1);
+    engine.UpdateControls();
+    engine.DataExchange(true);
+    // Without a preview frame there is no preview window, and nothing breaks.
+    Host bare({kSelFire});
+    CSelectEngine other(false, false, lyric.get());
+    other.AttachToDialog(bare.panel);
+    EXPECT_FALSE(other.GetPreviewWnd()->GetHandle());
+    other.RefreshPreview(0);
+    other.GoToFirstPage();
+    EXPECT_EQ(lyric->CurrentPage, 0);
+}
+
+TEST_F(SelectEngineTest, FireFlagsAndSource)
+{
+    auto lyric = Lyric(5);
+    Host host({kSelPreviewFrame, kSelFire});
+    CSelectEngine engine(false, false, lyric.get());
+    engine.AttachToDialog(host.panel);
+    int commits = 0;
+    engine.GetPreviewWnd()->Bind(EVT_COMMIT_PREVIEW_EDIT, [&](wxCommandEvent&) { ++commits; });
+
+    struct Case { int32_t page; uint32_t flags; int32_t firedPage; };
+    const Case cases[] = {{-1, 0x4000, 0}, {0, 0, 0}, {3, 16, 3}};
+    for (const Case& c : cases) {
+        firing.fires.clear();
+        lyric->CurrentPage = c.page;
+        host.Click(kSelFire);
+        ASSERT_EQ(firing.fires.size(), 1u) << c.page;
+        const Fire& f = firing.fires.front();
+        EXPECT_EQ(f.item, lyric.get());
+        EXPECT_EQ(f.source, kFireSourceSelect);
+        EXPECT_EQ(f.window, host.panel);
+        EXPECT_EQ(f.flags, c.flags) << c.page;
+        EXPECT_EQ(f.mode, 0);
+        EXPECT_EQ(f.page, c.firedPage);
+    }
+    EXPECT_EQ(commits, 3);   // the in-place edit is committed before every fire
+}
+
+TEST_F(SelectEngineTest, DeletingTheItemClearsEveryEngine)
+{
+    auto* lyric = Lyric(2).release();
+    Host host({kSelPreviewFrame, kSelFire});
+    CSelectEngine first(false, false, lyric);
+    CSelectEngine second(true, false, lyric);
+    first.AttachToDialog(host.panel);
+    second.AttachToDialog(host.panel);
+    EXPECT_EQ(ItemDeleting(lyric), 2);
+    delete lyric;
+    EXPECT_EQ(first.GetItem(), nullptr);
+    EXPECT_EQ(second.GetItem(), nullptr);
+    // Nothing stale reaches a fire or a reload.
+    host.Click(kSelFire);
+    first.Reload();
+    second.SetItemAndReload(nullptr);
+    EXPECT_TRUE(firing.fires.empty());
+}
+
+TEST_F(SelectEngineTest, PageListLeavesOutTheAutomaticBlank)
+{
+    auto lyric = Lyric(5, 2);
+    Host host({kSelPreviewFrame, kSelPageList, kSelFirstPage, kSelPreviousPage, kSelNextPage, kSelLastPage});
+    CSelectEngine engine(false, false, lyric.get());
+    int rowSeen = -1;
+    host.panel->Bind(EVT_SELECT_PAGE_ROW, [&](wxCommandEvent& e) { rowSeen = e.GetInt(); });
+    engine.AttachToDialog(host.panel);
+    auto* list = host.Get<wxListBox>(kSelPageList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 4u);
+    list->SetSelection(2);
+    wxCommandEvent select(wxEVT_LISTBOX, kSelPageList);
+    select.SetEventObject(list);
+    list->ProcessWindowEvent(select);
+    EXPECT_EQ(lyric->CurrentPage, 3);
+    EXPECT_EQ(rowSeen, 2);
+    host.Click(kSelLastPage);
+    EXPECT_EQ(lyric->CurrentPage, 4);
+    EXPECT_EQ(list->GetSelection(), 3);
+    EXPECT_FALSE(engine.CanGoNext());
+    host.Click(kSelFirstPage);
+    EXPECT_EQ(lyric->CurrentPage, 0);
+    EXPECT_FALSE(engine.CanGoPrevious());
+    // The in-place editor's page keys arrive as events.
+    wxCommandEvent next(EVT_SELECT_NEXT_PAGE, host.panel->GetId());
+    host.panel->ProcessWindowEvent(next);
+    EXPECT_EQ(lyric->CurrentPage, 1);
+}
+
+TEST_F(SelectEngineTest, VolumeBars)
+{
+    struct Case { bool vertical; int position; int volume; };
+    const Case cases[] = {{false, 100, 0}, {false, 0, -10000}, {true, 0, 0}, {true, 100, -10000}, {false, 80, -2000}};
+    for (const Case& c : cases) {
+        auto lyric = Lyric(1);
+        Host host({kSelVolume}, c.vertical);
+        CSelectEngine engine(false, false, lyric.get());
+        engine.AttachToDialog(host.panel);
+        auto* bar = host.Get<wxSlider>(kSelVolume);
+        EXPECT_EQ(bar->GetValue(), c.vertical ? 0 : 100);   // full volume on attach
+        bar->SetValue(c.position);
+        wxCommandEvent moved(wxEVT_SLIDER, kSelVolume);
+        moved.SetEventObject(bar);
+        bar->ProcessWindowEvent(moved);
+        EXPECT_EQ(engine.GetPreviewVolume().volume, c.volume) << c.vertical << " " << c.position;
+    }
+}
+
+TEST_F(SelectEngineTest, PreviewOffAndPositionTimer)
+{
+    auto lyric = Lyric(3);
+    Host host({kSelPreviewFrame, kSelPreviewCheck, kSelMute, kSelPlay, kSelFirstPage, kSelNextPage});
+    CSelectEngine engine(false, false, lyric.get());
+    engine.AttachToDialog(host.panel);
+    EXPECT_TRUE(host.Get<wxCheckBox>(kSelPreviewCheck)->GetValue());
+    host.Get<wxCheckBox>(kSelPreviewCheck)->SetValue(false);
+    wxCommandEvent toggled(wxEVT_CHECKBOX, kSelPreviewCheck);
+    host.panel->FindWindow(kSelPreviewCheck)->ProcessWindowEvent(toggled);
+    EXPECT_FALSE(engine.IsPreviewOn());
+    EXPECT_FALSE(CSelectEngine::GetProgramPreviewSetting());
+    EXPECT_FALSE(host.panel->FindWindow(kSelMute)->IsEnabled());
+    EXPECT_FALSE(host.panel->FindWindow(kSelNextPage)->IsEnabled());
+    EXPECT_FALSE(engine.GetPreviewWnd()->IsShown());
+    CSelectEngine::SetProgramPreviewSetting(true);
+
+    // Play starts the 300 ms timer; a position update that finds no media ends it.
+    engine.Play();
+    EXPECT_TRUE(engine.IsPositionTimerRunning());
+    engine.UpdatePosition();
+    EXPECT_FALSE(engine.IsPositionTimerRunning());
+    engine.Play();
+    engine.Pause();
+    EXPECT_TRUE(engine.IsPositionTimerRunning());   // Pause leaves it running
+    engine.StopWithFade();
+    EXPECT_FALSE(engine.IsPositionTimerRunning());
+    engine.m_layer = kSelNoLayer;
+    EXPECT_FALSE(engine.CanPlay(false));
+    EXPECT_FALSE(engine.CanStop(false));
+}
+
+TEST_F(SelectEngineTest, ItemChangedIsPassedToTheCuePropertiesWindow)
+{
+    auto lyric = Lyric(2);
+    Host host({kSelPreviewFrame});
+    CSelectEngine engine(false, false, lyric.get());
+    engine.AttachToDialog(host.panel);
+    int commits = 0;
+    engine.GetPreviewWnd()->Bind(EVT_COMMIT_PREVIEW_EDIT, [&](wxCommandEvent&) { ++commits; });
+    wxEvtHandler properties;
+    std::vector<std::pair<intptr_t, intptr_t>> seen;
+    properties.Bind(EVT_PREVIEW_ITEM_CHANGED, [&](CPreviewNotifyEvent& e) { seen.emplace_back(e.GetWParam(), e.GetLParam()); });
+    CSelectEngine::SetCuePropertiesWindow(&properties);
+    CMainItem* cue = lyric.get();
+    CPreviewNotifyEvent changed(EVT_PREVIEW_ITEM_CHANGED, 4, reinterpret_cast<intptr_t>(cue));
+    host.panel->ProcessWindowEvent(changed);
+    CPreviewNotifyEvent commitOnly(EVT_PREVIEW_ITEM_CHANGED, 32, 0);
+    host.panel->ProcessWindowEvent(commitOnly);
+    properties.ProcessPendingEvents();   // one queued event a call
+    properties.ProcessPendingEvents();
+    CSelectEngine::SetCuePropertiesWindow(nullptr);
+    EXPECT_EQ(commits, 2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].first, 4);
+    EXPECT_EQ(seen[0].second, reinterpret_cast<intptr_t>(cue));
+    EXPECT_EQ(seen[1].first, 32);
+}
+
+} // namespace
