@@ -66,15 +66,18 @@ void LoadPlaceholderScaled(CRgbaPicture& target, int id)
         target = std::move(placeholder);
 }
 
-// Places a still into the target by the layer's layout.
+// Places a still into the target by the layer's layout. A picture file whose layout
+// gives it no size (a custom size never filled in) is copied at its own size;
+// keepWhenEmpty says so.
 void PlaceStill(CRgbaPicture& target, const CRgbaPicture& still, const CMediaData& data, int cueType,
-                ResizeQuality quality)
+                ResizeQuality quality, bool keepWhenEmpty = false)
 {
     PictureOffset offset;
     PictureExtent placed{still.GetWidth(), still.GetHeight()};
     ComputePicturePlacement(offset, {target.GetWidth(), target.GetHeight()}, placed, data.LayoutType2, data.Layout,
                             cueType);
-    if (placed.cx == still.GetWidth() && placed.cy == still.GetHeight()) {
+    if ((placed.cx == still.GetWidth() && placed.cy == still.GetHeight()) ||
+        (keepWhenEmpty && (placed.cx <= 0 || placed.cy <= 0))) {
         CombinePicture(target, offset.x, offset.y, still);
     } else if (placed.cx > 0 && placed.cy > 0) {
         CombinePicture(target, offset.x, offset.y, ResizePicture(still, placed.cx, placed.cy, quality));
@@ -356,7 +359,7 @@ bool DrawLayerPicture(CRgbaPicture& target, CMediaData& data, const IMediaOwner*
         TilePicture(target, picture);
         break;
     default:
-        PlaceStill(target, picture, data, CueTypeImage, ResizeQuality::Smooth);
+        PlaceStill(target, picture, data, CueTypeImage, ResizeQuality::Smooth, true);
         break;
     }
     return true;

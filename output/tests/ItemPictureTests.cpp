@@ -261,6 +261,25 @@ TEST_F(PictureCue, StretchedPictureFillsTheTarget)
     EXPECT_GT(target.Pixel(28, 1)[2], 200);  // blue corner
 }
 
+TEST_F(PictureCue, CustomPlaceWithoutASizeKeepsThePicturesOwnSize)
+{
+    // The default layout of a picture cue with its size never filled in: the picture is
+    // copied at its own size to the layout's place (10, 20 pixels at 15 twips a pixel).
+    auto cue = ImageCue(Fixture("picture-3x2.png"), 7);
+    cue->Foreground.Layout.Width = 0;
+    cue->Foreground.Layout.Height = 0;
+    cue->Foreground.Layout.X = 150;
+    cue->Foreground.Layout.Y = 300;
+    cue->Foreground.Layout.HorzPos = 0;
+    cue->Foreground.Layout.VertPos = 0;
+    CRgbaPicture target(800, 600);
+    RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+    EXPECT_GT(target.Pixel(10, 20)[0], 200);   // red corner
+    EXPECT_GT(target.Pixel(12, 20)[2], 200);   // blue corner
+    EXPECT_TRUE(HasColour(target, 13, 20, 1)); // beside it the fill colour
+    EXPECT_TRUE(HasColour(target, 10, 22, 1));
+}
+
 TEST_F(PictureCue, BadPicturesShowTheLoadErrorAndLeaveTheFillColour)
 {
     struct Case {
