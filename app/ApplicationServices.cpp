@@ -1,5 +1,8 @@
 #include "app/ApplicationServices.h"
 
+#include "app/Services.h"
+#include "output/ScreenCopyThread.h"
+
 // Windows' MulDiv (64-bit product, halves away from zero) is the fire manager's.
 #include "firing/ShuffleRandom.h"
 
@@ -249,4 +252,13 @@ void SelectInVerselPanes(int cueType, const wxString& entry, const std::vector<I
     for (IQuickLyricsPane* pane : panes)
         if (pane)
             pane->SelectEntry(entry);
+}
+
+// ---------------------------------------------------------------- screen copy
+
+void InstallScreenCopyService(CAppServices& services)
+{
+    services.CreateScreenCopyThread = [] {
+        return GetScreenCopyThread().Start() ? ServiceStatus::Done : ServiceStatus::Failed;
+    };
 }

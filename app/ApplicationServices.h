@@ -192,3 +192,9 @@ public:
 // Only lyric cues (type 5) concern the quick-lyrics panes; missing panes are null.
 void RefreshVerselPanes(int cueType, const std::vector<IQuickLyricsPane*>& panes);
 void SelectInVerselPanes(int cueType, const wxString& entry, const std::vector<IQuickLyricsPane*>& panes);
+
+// ---------------------------------------------------------------- screen copy
+
+struct CAppServices;
+// Installs the start-up service that starts the screen copy (idle until enabled).
+void InstallScreenCopyService(CAppServices& services);

@@ -6,6 +6,7 @@
 #include "app/OptionsStorage.h"
 #include "app/OutsideEditors.h"
 #include "app/ProfileAccess.h"
+#include "app/ApplicationServices.h"
 #include "app/Services.h"
 #include "app/Startup.h"
 #include "app/WiringFileKinds.h"
@@ -339,6 +340,7 @@ void InstallSubsystemConnections(SubsystemWindowParts windowParts)
     InstallFiringEntry();
     InstallFileKinds();
     InstallPictureConnections();
+    InstallScreenCopyService(GetAppServices());
 
     CTextControl::SetMainOutputSizeProvider([] { return GetMainOutputSizeForSubsystems(); });
     SetRichTextToPlainConverter(&TextControlRichTextToPlain);

@@ -1,0 +1,140 @@
+#include "output/TransitionThread.h"
+
+// Where the renderers draw: the thread's client frame, handed to the window after each
+// paint.
+class CGDIThread::Output : public ITransitionOutput {
+public:
+    explicit Output(CGDIThread& owner) : m_owner(owner) {}
+
+    void Paint(const CRgbaPicture& picture, const TransitionRect& dst, const TransitionRect& clip,
+               bool shownEach) override
+    {
+        uint64_t sequence = 0;
+        {
+            std::lock_guard lock(m_owner.m_frameMutex);
+            m_owner.m_surface.Paint(picture, dst, clip);
+            sequence = ++m_owner.m_frameSequence;
+        }
+        if (m_owner.m_window)
+            m_owner.m_window->TransitionFrameReady();
+        if (!shownEach || !m_owner.m_window)
+            return;
+        // Not one frame of a dissolve or crossfade is skipped: wait for its paint.
+        std::unique_lock lock(m_owner.m_frameMutex);
+        m_owner.m_presented.wait(lock, [&] {
+            return m_owner.m_presentedSequence >= sequence || m_owner.m_stop.IsSet();
+        });
+    }
+
+    void Sleep(int ms) override
+    {
+        if (m_owner.m_sleeper)
+            m_owner.m_sleeper(ms);
+        else
+            m_owner.m_stop.WaitFor(ms);
+    }
+
+private:
+    CGDIThread& m_owner;
+};
+
+CGDIThread::CGDIThread(ITransitionWindow* window, const CRgbaPicture& next, const CRgbaPicture& shown,
+                       std::mutex& pictureLock, int clientWidth, int clientHeight, const TransitionRect& rect,
+                       int code, int grain, int delay)
+    : m_window(window), m_to(next), m_rect(rect), m_code(code), m_grain(grain), m_delay(delay),
+      m_surface(clientWidth, clientHeight)
+{
+    {
+        std::lock_guard lock(pictureLock);
+        m_from = shown;
+    }
+    // The frame starts as the window shows it: the old picture in its rectangle.
+    m_surface.Paint(m_from, m_rect, m_rect);
+    // The status callback's 1 ms yield also ends at once on a stop.
+    m_paint.Sleeper = [this](int ms) {
+        if (m_sleeper)
+            m_sleeper(ms);
+        else
+            m_stop.WaitFor(ms);
+    };
+}
+
+CGDIThread::~CGDIThread()
+{
+    Stop();
+}
+
+void CGDIThread::Resume()
+{
+    if (m_thread.joinable() || HasEnded())
+        return;
+    m_thread = std::thread([this] { Run(); });
+}
+
+void CGDIThread::Stop()
+{
+    m_stop.Set();
+    m_paint.Abort = true;
+    {
+        std::lock_guard lock(m_frameMutex);
+    }
+    m_presented.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool CGDIThread::IsRunning() const
+{
+    return m_thread.joinable() && !HasEnded();
+}
+
+bool CGDIThread::HasEnded() const
+{
+    std::lock_guard lock(m_frameMutex);
+    return m_ended;
+}
+
+bool CGDIThread::CopyFrame(CRgbaPicture& frame, uint64_t* sequence) const
+{
+    std::lock_guard lock(m_frameMutex);
+    if (!m_surface.Picture().IsOk())
+        return false;
+    frame = m_surface.Picture();
+    if (sequence)
+        *sequence = m_frameSequence;
+    return true;
+}
+
+void CGDIThread::FramePresented(uint64_t sequence)
+{
+    {
+        std::lock_guard lock(m_frameMutex);
+        if (sequence > m_presentedSequence)
+            m_presentedSequence = sequence;
+    }
+    m_presented.notify_all();
+}
+
+void CGDIThread::Run()
+{
+    Output output(*this);
+    {
+        std::mutex* drawing = m_window ? &m_window->GetDrawingLock() : nullptr;
+        std::unique_lock<std::mutex> lock;
+        if (drawing)
+            lock = std::unique_lock(*drawing);
+        if (IsBuiltInTransition(m_code)) {
+            RenderBuiltInTransition(m_code, output, m_stop, m_from, m_to, m_rect, m_grain, m_delay);
+        } else {
+            const PaintEffectParameters p = GetPaintEffectParameters(m_code, m_grain, m_delay);
+            // Its last step paints the new picture; an aborted one is left to the redraw.
+            RunPaintEffect(m_code, output, m_paint, m_from, m_to, m_rect, p.grain, p.delay, m_seed);
+        }
+    }
+    {
+        std::lock_guard lock(m_frameMutex);
+        m_ended = true;
+    }
+    if (m_window)
+        m_window->TransitionEnded();
+}

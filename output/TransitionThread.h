@@ -1,0 +1,88 @@
+// The transition thread: one std::thread per picture transition of the live output. It
+// draws the whole transition under the window's drawing lock into a frame of the
+// window's client area; the window paints that frame on the user-interface thread (it
+// cannot take the drawing lock meanwhile, the thread holds it). Each dissolve and
+// crossfade frame waits until the window presented the one before, so none is lost;
+// wipes and paint effects keep their own pace and the window shows their latest state.
+// Every wait also wakes on the stop event, so Stop returns within one step.
+#pragma once
+
+#include "output/TransitionEffects.h"
+#include "output/TransitionRenderers.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// What the thread needs of its window.
+class ITransitionWindow {
+public:
+    virtual ~ITransitionWindow() = default;
+    // The drawing lock shared with the window's painting and the screen copy.
+    virtual std::mutex& GetDrawingLock() = 0;
+    // Transition thread: a new frame is ready (CGDIThread::CopyFrame); the window asks
+    // for a paint and calls FramePresented once it is on the screen.
+    virtual void TransitionFrameReady() = 0;
+    // Transition thread, after the drawing lock was released: the window redraws itself
+    // and the screen copy is disabled.
+    virtual void TransitionEnded() = 0;
+};
+
+class CGDIThread {
+public:
+    // Copies the next picture, and the shown picture under the picture lock. client is
+    // the size of the window's client area; rect the picture rectangle in it.
+    CGDIThread(ITransitionWindow* window, const CRgbaPicture& next, const CRgbaPicture& shown, std::mutex& pictureLock,
+               int clientWidth, int clientHeight, const TransitionRect& rect, int code, int grain, int delay);
+    ~CGDIThread();
+    CGDIThread(const CGDIThread&) = delete;
+    CGDIThread& operator=(const CGDIThread&) = delete;
+
+    // Starts the drawing (the window does so once its own work for the fire is done).
+    void Resume();
+    // Signals the stop event and the paint effect's abort, then waits for the thread.
+    void Stop();
+    bool IsRunning() const;
+    bool HasEnded() const;
+
+    // User-interface thread: copies the newest frame; false when there is none yet.
+    bool CopyFrame(CRgbaPicture& frame, uint64_t* sequence = nullptr) const;
+    // User-interface thread: the frame handed over last is on the screen.
+    void FramePresented(uint64_t sequence);
+
+    // Thread priorities have no meaning here; kept so the window's calls read as before.
+    void SetThreadPriority(int) {}
+
+    // Tests: how the thread sleeps (default: waits on the stop event); the seed of the
+    // random effects.
+    void SetSleeper(std::function<void(int ms)> sleeper) { m_sleeper = std::move(sleeper); }
+    void SetSeed(uint32_t seed) { m_seed = seed; }
+    int GetCode() const { return m_code; }
+    int GetGrain() const { return m_grain; }
+
+private:
+    class Output;
+    void Run();
+
+    ITransitionWindow* m_window;
+    CRgbaPicture m_to;
+    CRgbaPicture m_from;
+    TransitionRect m_rect;
+    int m_code, m_grain, m_delay;
+    uint32_t m_seed = 1;
+    CTransitionStopEvent m_stop;
+    CCallbackPaint m_paint;
+    std::function<void(int)> m_sleeper;
+
+    mutable std::mutex m_frameMutex;
+    std::condition_variable m_presented;
+    CTransitionSurface m_surface;
+    uint64_t m_frameSequence = 0;
+    uint64_t m_presentedSequence = 0;
+    bool m_ended = false;
+
+    std::thread m_thread;
+};

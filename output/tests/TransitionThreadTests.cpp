@@ -1,0 +1,252 @@
+#include "output/ScreenCopyThread.h"
+#include "output/TransitionThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+CRgbaPicture Solid(int w, int h, uint8_t level)
+{
+    return CRgbaPicture(w, h, level, uint8_t(255 - level), 7);
+}
+
+// Waits up to 5 s for the condition, checking every 2 ms.
+template <class F>
+bool WaitFor(F condition)
+{
+    for (int i = 0; i < 2500; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(2ms);
+    }
+    return condition();
+}
+
+// The output window: a "user-interface" thread of its own presents the newest frame
+// whenever it changed, as the window's paint does.
+class Window : public ITransitionWindow {
+public:
+    explicit Window(bool presenting = true) : m_presenting(presenting) {}
+    ~Window() override { Detach(); }
+
+    void Attach(CGDIThread* thread)
+    {
+        Detach();
+        m_thread = thread;
+        m_quit = false;
+        m_ui = std::thread([this] { Loop(); });
+    }
+    void Detach()
+    {
+        m_quit = true;
+        if (m_ui.joinable())
+            m_ui.join();
+    }
+
+    std::mutex& GetDrawingLock() override { return drawing; }
+    void TransitionFrameReady() override { ++ready; }
+    void TransitionEnded() override { ++ended; }
+
+    std::mutex drawing;
+    std::atomic<int> ready{0}, ended{0};
+    std::mutex framesLock;
+    std::vector<CRgbaPicture> frames;
+
+private:
+    void Loop()
+    {
+        uint64_t last = 0;
+        while (!m_quit) {
+            CRgbaPicture frame;
+            uint64_t sequence = 0;
+            if (m_presenting && m_thread->CopyFrame(frame, &sequence) && sequence != last) {
+                {
+                    std::lock_guard lock(framesLock);
+                    frames.push_back(frame);
+                }
+                last = sequence;
+                m_thread->FramePresented(sequence);
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    bool m_presenting;
+    CGDIThread* m_thread = nullptr;
+    std::atomic<bool> m_quit{false};
+    std::thread m_ui;
+};
+
+} // namespace
+
+TEST(TransitionThread, EveryDissolveFrameIsPresentedInTurn)
+{
+    const CRgbaPicture from = Solid(12, 6, 30), to = Solid(12, 6, 210);
+    std::mutex pictureLock;
+    Window window;
+    // A 20 x 10 client area with the picture at (4, 2).
+    CGDIThread thread(&window, to, from, pictureLock, 20, 10, {4, 2, 16, 8}, 100000, 33, 0);
+    window.Attach(&thread);
+    thread.Resume();
+    ASSERT_TRUE(WaitFor([&] { return window.ended == 1; }));
+    window.Detach();
+    // Old, one third, two thirds, new, new: each presented.
+    const int expected[] = {30, 30 + (210 - 30) / 3, 30 + (210 - 30) * 2 / 3, 210, 210};
+    ASSERT_EQ(window.frames.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(window.frames[i].Pixel(4, 2)[0], expected[i]) << i;
+        EXPECT_EQ(window.frames[i].Pixel(15, 7)[0], expected[i]) << i;
+        EXPECT_EQ(window.frames[i].Pixel(0, 0)[0], 0) << "outside the picture rectangle";
+    }
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_TRUE(window.drawing.try_lock());
+    window.drawing.unlock();
+}
+
+TEST(TransitionThread, StopEndsAWaitingTransitionAndTheNextOneRuns)
+{
+    const CRgbaPicture a = Solid(8, 8, 10), b = Solid(8, 8, 100), c = Solid(8, 8, 250);
+    std::mutex pictureLock;
+    Window stuck(false);
+    {
+        // Nobody presents: the dissolve waits on its first frame, holding the drawing lock.
+        CGDIThread first(&stuck, b, a, pictureLock, 8, 8, {0, 0, 8, 8}, 100000, 0, 0);
+        stuck.Attach(&first);
+        first.Resume();
+        ASSERT_TRUE(WaitFor([&] { return stuck.ready >= 1; }));
+        EXPECT_FALSE(stuck.drawing.try_lock());
+        EXPECT_TRUE(first.IsRunning());
+        first.Stop();
+        EXPECT_EQ(stuck.ended, 1);   // redrawn by the window
+        EXPECT_TRUE(stuck.drawing.try_lock());
+        stuck.drawing.unlock();
+        stuck.Detach();
+    }
+    {
+        // A slow wipe (130 ms a step) stopped after two steps returns within a step and
+        // leaves the frame part way.
+        Window window;
+        CGDIThread wipe(&window, c, b, pictureLock, 8, 8, {0, 0, 8, 8}, 100008, 0, 10);
+        window.Attach(&wipe);
+        wipe.Resume();
+        ASSERT_TRUE(WaitFor([&] { return window.ready >= 2; }));
+        wipe.Stop();
+        EXPECT_EQ(window.ended, 1);
+        window.Detach();
+        CRgbaPicture frame;
+        ASSERT_TRUE(wipe.CopyFrame(frame));
+        EXPECT_NE(frame.Pixels(), c.Pixels());
+    }
+    {
+        Window window;
+        CGDIThread next(&window, c, b, pictureLock, 8, 8, {0, 0, 8, 8}, 100000, 33, 0);
+        window.Attach(&next);
+        next.Resume();
+        ASSERT_TRUE(WaitFor([&] { return window.ended == 1; }));
+        window.Detach();
+        ASSERT_FALSE(window.frames.empty());
+        EXPECT_EQ(window.frames.back().Pixels(), c.Pixels());
+    }
+}
+
+TEST(TransitionThread, PaintEffectsRunTheirStepsAndTheLaserClampsItsGrain)
+{
+    const CRgbaPicture from = Solid(16, 16, 10), to = Solid(16, 16, 240);
+    std::mutex pictureLock;
+    Window window;
+    CGDIThread thread(&window, to, from, pictureLock, 16, 16, {0, 0, 16, 16}, 22000, 7, 99);
+    std::vector<int> sleeps;
+    thread.SetSleeper([&](int ms) { sleeps.push_back(ms); });
+    window.Attach(&thread);
+    thread.Resume();
+    ASSERT_TRUE(WaitFor([&] { return window.ended == 1; }));
+    window.Detach();
+    EXPECT_EQ(thread.GetGrain(), 5);
+    // Parameter grain 10 over 1920 pixels: 192 steps, delay 0 (only the 1 ms yields).
+    EXPECT_EQ(window.ready, 192);
+    EXPECT_EQ(sleeps, std::vector<int>(192, 1));
+    CRgbaPicture frame;
+    ASSERT_TRUE(thread.CopyFrame(frame));
+    EXPECT_EQ(frame.Pixels(), to.Pixels());
+
+    // A code the table lacks is a cut: one frame, the new picture.
+    Window cut;
+    CGDIThread unknown(&cut, to, from, pictureLock, 16, 16, {0, 0, 16, 16}, 424242, 5, 5);
+    cut.Attach(&unknown);
+    unknown.Resume();
+    ASSERT_TRUE(WaitFor([&] { return cut.ended == 1; }));
+    cut.Detach();
+    EXPECT_EQ(cut.ready, 1);
+}
+
+// ---- Screen copy --------------------------------------------------------------------------
+
+namespace {
+// Takes the posted copies straight from the queue call (no event loop in these tests).
+struct CopyReceiver : wxEvtHandler {
+    void QueueEvent(wxEvent* event) override
+    {
+        auto* copy = static_cast<wxThreadEvent*>(event);
+        if (event->GetEventType() == EVT_SCREEN_COPY) {
+            std::lock_guard lock(mutex);
+            pictures.push_back(*copy->GetPayload<std::shared_ptr<const CRgbaPicture>>());
+        }
+        delete event;
+    }
+    std::mutex mutex;
+    std::vector<CRgbaPicture> pictures;
+};
+} // namespace
+
+TEST(ScreenCopy, CopiesTheShownFrameWhileEnabledAndParksWhenDisabled)
+{
+    std::mutex drawing;
+    std::atomic<int> level{1};
+    CopyReceiver receiver;
+    CScreenCopyThread copy;
+    ASSERT_TRUE(copy.Start());
+    copy.SetTarget(&receiver, &drawing, [&] { return CRgbaPicture(6, 4, uint8_t(level.load()), 0, 0); },
+                   ScreenCopyArea{1, 1, 5, 3});
+    // Disabled: nothing is copied.
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(copy.GetCopyCount(), 0u);
+    copy.Enable();
+    ASSERT_TRUE(WaitFor([&] { return copy.GetCopyCount() >= 1; }));
+    level = 99;
+    const uint64_t before = copy.GetCopyCount();
+    ASSERT_TRUE(WaitFor([&] { return copy.GetCopyCount() > before + 1; }));
+    {
+        std::lock_guard lock(receiver.mutex);
+        ASSERT_GE(receiver.pictures.size(), 2u);
+        EXPECT_EQ(receiver.pictures.front().GetWidth(), 4);   // the area of the frame
+        EXPECT_EQ(receiver.pictures.front().GetHeight(), 2);
+        EXPECT_EQ(receiver.pictures.back().Pixel(0, 0)[0], 99);   // follows what is shown
+    }
+
+    // A transition holds the drawing lock: no copy is made meanwhile.
+    {
+        std::lock_guard hold(drawing);
+        const uint64_t held = copy.GetCopyCount();
+        std::this_thread::sleep_for(250ms);
+        EXPECT_LE(copy.GetCopyCount(), held + 1);
+    }
+    copy.Disable();
+    std::this_thread::sleep_for(250ms);
+    const uint64_t parked = copy.GetCopyCount();
+    std::this_thread::sleep_for(250ms);
+    EXPECT_EQ(copy.GetCopyCount(), parked);
+    // Without a target nothing is posted; quitting ends the thread.
+    copy.SetTarget(nullptr, nullptr, {});
+    copy.Enable();
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(copy.GetCopyCount(), parked);
+    copy.Quit();
+    EXPECT_FALSE(copy.IsStarted());
+}
