@@ -224,8 +224,11 @@ int PrintTextParts(CTextControl& control, CMediaItem& item, int page, int exclud
     auto* text = dynamic_cast<CTextItem*>(&item);
     if (!text)
         return 0;
+    // Text of the cue's own slides prints page 0 of the output's page; text loaded from
+    // a file prints the slide's page of the file, on the file's own page.
     const bool dbItem = item.IsDBItem();
     const bool embedded = item.GetCueType() == CueTypeText && item.Foreground.SourceType == kSourceEmbeddedText;
+    const bool filePages = !dbItem && !embedded;
     const int saved = item.CurrentPage;
     item.CurrentPage = page;
     for (int part = TextPartHeader; part <= TextPartPage; ++part) {
@@ -235,7 +238,7 @@ int PrintTextParts(CTextControl& control, CMediaItem& item, int page, int exclud
             continue;
         control.DeleteText(0, -1);
         text->LoadPageIntoControl(control, part, false, live ? 1 : 0);
-        control.PrintPageToDC(cr, width, dbItem || embedded || item.GetCueType() != CueTypeText ? 0 : page, false);
+        control.PrintPageToDC(cr, width, filePages ? page : 0, filePages);
     }
     item.CurrentPage = saved;
     // The text control has no inline objects that would forbid softening.

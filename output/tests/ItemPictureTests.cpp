@@ -125,6 +125,31 @@ TEST_F(ItemPicture, PlacementOfLayerPictures)
     EXPECT_EQ(offset, (PictureOffset{800 - 100 - 10, 20}));
 }
 
+TEST_F(ItemPicture, TextFromAFileIsPrintedOnTheFilesOwnPage)
+{
+    // The same words from two documents whose pages are 12000 and 24000 twips wide: the
+    // wider page is scaled to the picture's width, so its text comes out half as wide.
+    const wxString dir = wxString::FromUTF8(testsupport::MakeTempDir("filepage"));
+    int widths[2] = {0, 0};
+    const int pageWidths[2] = {12000, 24000};
+    for (int i = 0; i < 2; ++i) {
+        const wxString file = dir + wxString::Format("/page%d.rtf", i);
+        std::ofstream(file.utf8_str().data())
+            << "{\\rtf1\\ansi\\paperw" << pageWidths[i] << "\\paperh" << pageWidths[i] * 3 / 4
+            << "\\margl0\\margr0\\margt0\\margb0{\\fonttbl{\\f0 Liberation Sans;}}"
+               "{\\colortbl;\\red255\\green255\\blue255;}\\f0\\cf1\\fs200 HI\\par}";
+        auto cue = TextCue();
+        cue->Foreground.SourceType = kSourceFile;
+        cue->Foreground.Path = file;
+        CRgbaPicture target(800, 600);
+        RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+        int left, top, right, bottom;
+        ASSERT_TRUE(RegionNotOfColour(target, 0xFF0001).GetBounds(left, top, right, bottom)) << i;
+        widths[i] = right - left + 1;
+    }
+    EXPECT_NEAR(widths[1] * 2, widths[0], widths[0] / 10);
+}
+
 TEST_F(ItemPicture, BlankSlideDrawsNoText)
 {
     auto cue = TextCue(SlideBlank);
