@@ -224,11 +224,10 @@ int PrintTextParts(CTextControl& control, CMediaItem& item, int page, int exclud
     auto* text = dynamic_cast<CTextItem*>(&item);
     if (!text)
         return 0;
-    // Text of the cue's own slides prints page 0 of the output's page; text loaded from
-    // a file prints the slide's page of the file, on the file's own page.
-    const bool dbItem = item.IsDBItem();
-    const bool embedded = item.GetCueType() == CueTypeText && item.Foreground.SourceType == kSourceEmbeddedText;
-    const bool filePages = !dbItem && !embedded;
+    // Text of the cue's own slides (one slide is loaded) prints page 0 of the output's
+    // page; text loaded from a file (all of it) prints the slide's page of the file, on
+    // the file's own page.
+    const bool filePages = !item.IsDBItem() && item.Foreground.SourceType != kSourceEmbeddedText;
     const int saved = item.CurrentPage;
     item.CurrentPage = page;
     for (int part = TextPartHeader; part <= TextPartPage; ++part) {
