@@ -371,3 +371,115 @@ TEST(OutputWindows, AKeyedMessageCoversThePictureExceptWhereItHasTheKeyColour)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LiveOutput, MixerFramesAreComposedUnderTheLayersAndTheCursorHidesOnRequest)
+{
+    OutputFixture f;
+    TheMonitorConfig().SetDisplayMode(1);
+    Settle();
+    CMonitorWnd& w = *f.Monitor();
+    auto cue = TextCue(50, kBlue);
+    w.ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    auto message = TextCue(51, 0x0000FF);
+    message->BuiltInKeyItem = 1;
+    TheOutputWindows().GetNotik().ShowMessage(*message, nullptr);
+
+    // A green frame of the window's size from the mixer, while the background video runs.
+    LONG width = 0, height = 0;
+    w.GetRenderSize(&width, &height);
+    auto frame = std::make_shared<CVideoFrame>();
+    frame->width = int(width);
+    frame->height = int(height);
+    frame->pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    for (size_t i = 0; i < frame->pixels.size(); i += 4)
+        frame->pixels[i + 1] = frame->pixels[i + 3] = 255;
+    {
+        std::lock_guard drawing(*w.GetDrawingLock());
+        w.PresentFrame(frame);
+    }
+    w.m_backgroundVideoRunning = 1;
+    w.Present();
+    CRgbaPicture composed = w.GetPresenter().GetLastFrame();
+    const CRgbaPicture& over = TheOutputWindows().GetNotik().GetLayerPicture();
+    size_t green = 0, message_ = 0, wrong = 0;
+    for (int y = 0; y < composed.GetHeight(); ++y)
+        for (int x = 0; x < composed.GetWidth(); ++x) {
+            const uint8_t* o = over.Pixel(x, y);
+            const bool key = o[0] == 31 && o[1] == 118 && o[2] == 201;
+            const uint8_t* c = composed.Pixel(x, y);
+            if (key)
+                (Near(c, 0, 255, 0, 0) ? green : wrong)++;
+            else
+                (std::equal(o, o + 3, c) ? message_ : wrong)++;
+        }
+    EXPECT_GT(green, 0u);
+    EXPECT_GT(message_, 0u);
+    EXPECT_EQ(wrong, 0u);
+    // Without the video the window's own picture is the base again.
+    w.m_backgroundVideoRunning = 0;
+    w.Present();
+    composed = w.GetPresenter().GetLastFrame();
+    EXPECT_FALSE(Near(composed.Pixel(0, 0), 0, 255, 0, 0));
+    TheOutputWindows().GetNotik().ResetToKey();
+
+    struct Case {
+        bool hide;
+        bool blank;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        w.Hooks().hideCursor = [c] { return c.hide; };
+        wxSetCursorEvent event(10, 10);
+        event.SetEventObject(&w);
+        w.GetEventHandler()->ProcessEvent(event);
+        EXPECT_EQ(event.HasCursor(), c.blank) << c.hide;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A window that composes as the live output does, without the output's own steps.
+class LiveComposer : public CPreviewWnd {
+public:
+    bool IsPreviewWindow() const override { return false; }
+};
+
+TEST(ItemComposition, AStillBackgroundCarriesOverToACueWithoutOneAVideoBackgroundDoesNot)
+{
+    SetTextEdgeSoftening(0, 0);
+    MessageBoxTestMode::Enable(true);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "compose", wxPoint(0, 0), wxSize(400, 300), wxBORDER_NONE);
+    auto* window = new LiveComposer();
+    ASSERT_TRUE(window->CreatePreviewWindow(wxRect(0, 0, 400, 300), frame));
+    frame->Show();
+    Settle(5);
+    window->Reposition();
+
+    auto still = TextCue(60, kBlue);
+    auto bare = TextCue(61, kBlue);
+    bare->Slides[0].Background.SourceType = kSourceNone;
+    auto video = TextCue(62, kBlue);
+    video->Slides[0].Background.ApplySourceForCueType(CueTypeText, "/nowhere/clip.mp4", kSourceFile, kLayerBackground);
+    ASSERT_TRUE(video->Slides[0].Background.IsPlayable());
+
+    window->ShowItem(still.get(), nullptr, 0, 0, 0, -1, 0);
+    window->ShowItem(bare.get(), nullptr, 0, 0, 0, -1, 0);
+    EXPECT_TRUE(Near(window->GetPicture().Pixel(1, 1), 0, 0, 255, 2)) << "carried over";
+
+    window->ShowItem(video.get(), nullptr, 0x800, 0, 0, -1, 0);
+    auto bare2 = TextCue(63, kBlue);
+    bare2->Slides[0].Background.SourceType = kSourceNone;
+    window->ShowItem(bare2.get(), nullptr, 0, 0, 0, -1, 0);
+    EXPECT_FALSE(Near(window->GetPicture().Pixel(1, 1), 0, 0, 255, 2)) << "not after a video";
+
+    // With no item everything closes and the stored copy goes.
+    window->ShowItem(nullptr, nullptr, 0, 0, 0, -1, 0);
+    EXPECT_EQ(window->GetShownItem(), nullptr);
+    frame->Destroy();
+    Settle(3);
+}
+
+} // namespace
