@@ -236,6 +236,25 @@ void TilePicture(CRgbaPicture& target, const CRgbaPicture& source)
             CombinePicture(target, x, y, source);
 }
 
+CFitRect FitLetterboxRect(int width, int height, double sourceWidth, double sourceHeight)
+{
+    CFitRect fit;
+    if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0)
+        return fit;
+    if (int64_t(double(width) * sourceHeight / sourceWidth) >= height) {
+        fit.height = height;
+        fit.width = int(double(height) * sourceWidth / sourceHeight);
+        fit.x = (width - fit.width) / 2;
+    } else {
+        fit.width = width;
+        fit.height = int(double(width) * sourceHeight / sourceWidth);
+        fit.y = (height - fit.height) / 2;
+    }
+    fit.width = std::max(fit.width, 1);
+    fit.height = std::max(fit.height, 1);
+    return fit;
+}
+
 // ---------------------------------------------------------------- opacity blend
 
 namespace {

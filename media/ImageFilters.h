@@ -34,6 +34,16 @@ CRgbaPicture ResizePicture(const CRgbaPicture& source, int width, int height, Re
 // The source repeated from the top-left corner at its own size until target is covered.
 void TilePicture(CRgbaPicture& target, const CRgbaPicture& source);
 
+// Where a source of sourceWidth x sourceHeight lies when fitted into width x height
+// keeping its aspect, centred: full height when width * sourceHeight / sourceWidth >=
+// height, else full width (integer halves toward zero); at least 1 x 1. Page pictures,
+// slide thumbnails of a wide output and the Flash placeholder are all fitted so.
+struct CFitRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const CFitRect&, const CFitRect&) = default;
+};
+CFitRect FitLetterboxRect(int width, int height, double sourceWidth, double sourceHeight);
+
 // ---------------------------------------------------------------- opacity blend
 
 // Blends source into destination (the same size; the smaller extent is used): pixels of

@@ -3,6 +3,7 @@
 // the renderer cannot open still gets its page count from a scan of its header.
 #pragma once
 
+#include "media/ImageFilters.h"
 #include "media/RgbaPicture.h"
 
 #include <wx/string.h>
@@ -56,14 +57,6 @@ int CountPdfPages(const wxString& path);
 constexpr uint8_t kPdfPageFill[3] = {64, 64, 64};
 constexpr int kPdfPageWidth = 800;
 constexpr int kPdfPageHeight = 600;
-
-// Where a source of srcW x srcH lies when fitted into W x H keeping its aspect, centred:
-// full height when W * srcH / srcW >= H, else full width (integer halves toward zero).
-struct CFitRect {
-    int x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const CFitRect&, const CFitRect&) = default;
-};
-CFitRect FitLetterboxRect(int width, int height, double sourceWidth, double sourceHeight);
 
 // An open PDF document. Not shared between threads.
 class CPdfDocument {

@@ -291,11 +291,10 @@ CDibPicture* GetVerseThumbnail(CMediaItem& item, wxEvtHandler* window, int width
         slot = &item.Thumbnails.SetAt(slide, CDibPicture(width, height));
 
     int fittedWidth = width, fittedHeight = height;
-    if (int64_t(outputWidth) * 3 != int64_t(outputHeight) * 4) {
-        if (int64_t(width) * outputHeight >= int64_t(height) * outputWidth)
-            fittedWidth = int(int64_t(height) * outputWidth / outputHeight);
-        else
-            fittedHeight = int(int64_t(width) * outputHeight / outputWidth);
+    if (int64_t(outputWidth) * 3 != int64_t(outputHeight) * 4 && width > 0 && height > 0) {
+        const CFitRect fit = FitLetterboxRect(width, height, outputWidth, outputHeight);
+        fittedWidth = fit.width;
+        fittedHeight = fit.height;
     }
     if (synchronous) {
         CRgbaPicture picture(fittedWidth, fittedHeight);

@@ -1,6 +1,7 @@
 #include "output/gui/FlashWnd.h"
 
 #include "base/GlobalHelpers.h"
+#include "media/ImageFilters.h"
 #include "media/PlaceholderPictures.h"
 
 #include <wx/app.h>
@@ -27,9 +28,8 @@ wxBitmap MakePlaceholder(const wxSize& size)
         rgb[i * 3 + 1] = src[i * 4 + 1];
         rgb[i * 3 + 2] = src[i * 4 + 2];
     }
-    const double scale = std::min(double(size.x) / image.GetWidth(), double(size.y) / image.GetHeight());
-    image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
-                  wxIMAGE_QUALITY_BILINEAR);
+    const CFitRect fit = FitLetterboxRect(size.x, size.y, image.GetWidth(), image.GetHeight());
+    image.Rescale(fit.width, fit.height, wxIMAGE_QUALITY_BILINEAR);
     return wxBitmap(image);
 }
 
