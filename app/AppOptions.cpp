@@ -182,7 +182,7 @@ void CAppOptions::SetDefaults(int flags)
         PresenterPassword.clear();
         ViewerPassword.clear();
         SSL = 0;
-        Port = 80;
+        Port = 8080;   // port 80 needs privileges here; a stored port is kept
     }
 }
 

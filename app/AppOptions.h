@@ -195,7 +195,7 @@ public:
     wxString PresenterPassword;
     wxString ViewerPassword;
     int SSL = 0;
-    int Port = 80;
+    int Port = 8080;
 };
 
 // Names of the fade-time keys, in the order of CAppOptions::FadeTimes.

@@ -8,6 +8,7 @@
 #include "app/gui/FilesPage.h"
 #include "app/gui/OptionsPage.h"
 #include "app/gui/OutsideAppsPage.h"
+#include "app/gui/RemotesPage.h"
 #include "app/gui/ScriptAppearancePage.h"
 #include "app/gui/SettingsStrings.h"
 #include "app/gui/SongLibraryPage.h"
@@ -105,8 +106,7 @@ void CSettingsDlg::BuildLayout()
     m_text = new CPageSettingsText(m_frame, *m_bibles);
     m_pages[PageSongs] = m_text;
     m_pages[PageApplications] = new CPageSettingsPictures(m_frame);
-    m_pages[PageRemotes] =
-        new CUnavailableSettingsPage(kPageTemplates[static_cast<size_t>(PageRemotes)], m_frame, CategoryText(PageRemotes));
+    m_pages[PageRemotes] = new CPageSettingsRemotes(m_frame);
 
     for (int i = 0; i < PageCount; ++i) {
         CSettingsPage* page = m_pages[static_cast<size_t>(i)];
@@ -120,6 +120,8 @@ void CSettingsDlg::BuildLayout()
         appearance->Init();
     if (auto* applications = dynamic_cast<CPageSettingsPictures*>(m_pages[PageApplications]))
         applications->Init();
+    if (auto* remotes = dynamic_cast<CPageSettingsRemotes*>(m_pages[PageRemotes]))
+        remotes->Init();
     if (auto* screens = dynamic_cast<CPagePrefsDisplay*>(m_pages[PageScreens]))
         screens->Init();
     if (auto* files = dynamic_cast<CPagePrefsFiles*>(m_pages[PageFiles])) {

@@ -129,7 +129,7 @@ TEST_F(OptionsStorageTest, AnEmptyProfileGivesTheDefaults)
     EXPECT_EQ(o.ScriptFont.crTextColor, 0u);
     EXPECT_EQ(o.CueColor, defaults.CueColor);
     EXPECT_EQ(o.MonitorRole, defaults.MonitorRole);
-    EXPECT_EQ(o.Port, 80);
+    EXPECT_EQ(o.Port, 8080);
     EXPECT_TRUE(wxFileName::DirExists(o.MyCantaFolder));   // created on load
 }
 

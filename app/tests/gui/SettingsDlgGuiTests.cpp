@@ -7,6 +7,7 @@
 #include "app/gui/BibleLibraryPage.h"
 #include "app/gui/OptionsPage.h"
 #include "app/gui/RestoreDefaultsDlg.h"
+#include "app/gui/RemotesPage.h"
 #include "app/gui/SettingsApp.h"
 #include "app/gui/SettingsDlg.h"
 #include "app/gui/SongLibraryPage.h"
@@ -206,15 +207,11 @@ TEST_F(SettingsDialogTest, CategoriesPagesAndStartIndex)
     Send(categories, wxEVT_LISTBOX, 2);
     EXPECT_TRUE(Options()->IsShown());
     EXPECT_FALSE(Bibles()->IsShown());
-    // A page that has not joined the program says so.
+    // The Remote Apps page.
     categories->SetSelection(7);
     Send(categories, wxEVT_LISTBOX, 7);
-    wxStaticText* note = nullptr;
-    for (wxWindow* child : dialog->GetPage(7)->GetChildren())
-        if (auto* text = dynamic_cast<wxStaticText*>(child))
-            note = text;
-    ASSERT_NE(note, nullptr);
-    EXPECT_EQ(note->GetLabel(), "The Remotes settings are not available yet.");
+    EXPECT_NE(dynamic_cast<CPageSettingsRemotes*>(dialog->GetPage(7)), nullptr);
+    EXPECT_TRUE(dialog->GetPage(7)->IsShown());
 }
 
 TEST_F(SettingsDialogTest, HelpOpensTheTopicOfTheShownPage)
