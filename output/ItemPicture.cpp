@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "editor/TextControl.h"
+#include "media/FlashCues.h"
 #include "media/ImageFilters.h"
 #include "media/MediaData.h"
 #include "media/MediaEnvironment.h"
@@ -398,7 +399,7 @@ int RenderFlashStill(CRgbaPicture& picture, const CMediaData& data, bool showErr
     if ((data.SourceType == kSourceFile || data.SourceType == kSourceBookBack) &&
         data.IsValidForLayer(CueTypeAnimation, kLayerForeground) && FileExists(data.Path)) {
         CThumbInfo info;
-        const wxString key = wxString::Format("%d_%d", data.PiconMark, data.LayoutType2 != 0 ? 1 : 0);
+        const wxString key = FlashThumbnailKey(data.PiconMark, data.LayoutType2);
         if (LoadThumbnailInfo(info, data.Path) && LoadThumbnailImage(data.Path, key, picture))
             return info.m_nPageCount;
         // No Flash player here to draw a frame with.
