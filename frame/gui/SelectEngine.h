@@ -89,8 +89,9 @@ public:
     void OnPreviewCheck();
     void OnMute();
     // An item-changed notice (1 pane reload, 2 reload, 4 refresh, 8 keep media, 16 keep
-    // edits, 32 commit only); passed on to the cue properties window.
-    int OnItemChanged(uint32_t flags, CMainItem* item);
+    // edits, 32 commit only; the event's lParam a CMainItem*); passed on to the cue
+    // properties window.
+    virtual int OnItemChanged(uint32_t flags, CMainItem* item);
 
     // Command-update answers.
     bool CanPlay(bool fade);

@@ -1,0 +1,315 @@
+#include "frame/gui/PaneCue.h"
+
+#include "base/GlobalHelpers.h"
+#include "frame/gui/ReportView.h"
+#include "model/ItemClipboard.h"
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "model/UndoManager.h"
+#include "model/gui/ItemClipboardGui.h"
+#include "output/MotionManager.h"
+#include "platform/Archive.h"
+
+#include <wx/dnd.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+
+#include <ctime>
+
+wxDEFINE_EVENT(EVT_PANE_COPY_CUE, wxCommandEvent);
+
+namespace {
+
+// The drag this program runs now, if any.
+const CMainItemArray* g_ownDragCues = nullptr;
+bool g_ownRightDrag = false;
+std::function<int()> g_dropMenuAnswer;
+
+// The dropped cues of a data object; a damaged block counts as no cue.
+void ReadDropped(wxDataObject* data, CMainItemArray& cues)
+{
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (!composite)
+        return;
+    try {
+        GetDroppedItems(*composite, cues);
+    } catch (const CArchiveException& error) {
+        wxLogDebug("Dropped cues unreadable: %s", error.what());
+        cues.DeleteAll();
+    }
+}
+
+struct DroppedCues {
+    CMainItemArray cues;
+    ~DroppedCues() { cues.DeleteAll(); }
+};
+
+} // namespace
+
+CPaneCue::CPaneCue(unsigned formId, wxWindow* parent, wxWindowID id, CMainItem* item)
+    : CPaneBase(formId, parent, id), CSelectEngineEx(false, item), m_paneItem(item)
+{
+    m_layer = kLayerForeground;
+    m_previewFlags = kSelShowForeground;
+    SetDropTarget(new CDragDropForwarder(this));
+    Bind(wxEVT_LEFT_DOWN, &CPaneCue::OnMouseDown, this);
+    Bind(wxEVT_RIGHT_DOWN, &CPaneCue::OnMouseDown, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyCueToScript(); }, kPaneCopyCueToScript);
+    Bind(wxEVT_UPDATE_UI, &CPaneCue::OnUpdateCopyToScript, this, kPaneCopyCueToScript);
+    // Editing the cue comes with the cue properties box.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, kPaneEditCue);
+    Bind(EVT_PANE_COPY_CUE, [this](wxCommandEvent& e) {
+        CopyItemInto(static_cast<const CMainItem*>(e.GetClientData()));
+        e.SetInt(1);
+    });
+}
+
+CPaneCue::~CPaneCue() = default;
+
+void CPaneCue::SetPaneItem()
+{
+    SetItem(m_paneItem);
+    Reload();
+}
+
+void CPaneCue::CopyItemInto(const CMainItem* source)
+{
+    if (!source || !m_paneItem || source == m_paneItem)
+        return;
+    CMemFile file;
+    {
+        CArchive out(&file, CArchive::store);
+        source->Store(out, 40);
+    }
+    const std::vector<uint8_t> bytes = file.Detach();
+    CMemFile in(bytes.data(), bytes.size());
+    CArchive ar(&in, CArchive::load);
+    int32_t cueType = 0;
+    ar >> cueType;   // the record's head; the pane keeps its own class
+    m_paneItem->Load(ar, 40);
+    SetPaneItem();
+}
+
+void CPaneCue::OnInitialUpdate()
+{
+    CPaneBase::OnInitialUpdate();
+    if (auto* media = dynamic_cast<CMediaItem*>(m_paneItem); media && media->IsTextItem())
+        media->ReformatPagesWithTextControl();
+    AttachToDialog(this);
+    SetPaneItem();
+}
+
+CMainItem* CPaneCue::GetCommittedItem()
+{
+    CommitPreviewEdit();
+    return m_paneItem;
+}
+
+void CPaneCue::OnUpdateCopyToScript(wxUpdateUIEvent& event)
+{
+    event.Enable(CanCopyCueToScript());
+}
+
+int CPaneCue::OnItemChanged(uint32_t flags, CMainItem*)
+{
+    if (flags & kItemChangedRefresh)
+        RefreshPreview(0);
+    else if (flags & (kItemChangedReload | kItemChangedPane))
+        SetPaneItem();
+    return 1;
+}
+
+void CPaneCue::CopyCueToScript()
+{
+    if (!m_paneItem)
+        return;
+    if (!m_paneItem->IsDBItem())
+        CommitPreviewEdit();
+    CReportView* view = CReportView::GetScriptView();
+    if (!view)
+        return;
+    auto command = std::make_unique<CCueCommand>(CCueCommand::Inserted);
+    command->AddClone(m_paneItem, false);
+    view->Editing().ExecuteCommand(std::move(command));
+}
+
+// ---------------------------------------------------------------- dragging out
+
+const CMainItemArray* CPaneCue::GetOwnDragCues()
+{
+    return g_ownDragCues;
+}
+
+bool CPaneCue::IsOwnRightButtonDrag()
+{
+    return g_ownRightDrag;
+}
+
+void CPaneCue::SetDropMenuAnswer(std::function<int()> answer)
+{
+    g_dropMenuAnswer = std::move(answer);
+}
+
+void CPaneCue::OnMouseDown(wxMouseEvent& event)
+{
+    event.Skip();
+    // Only the pane's background starts a drag; its controls keep their clicks.
+    if (event.GetEventObject() != this || !m_paneItem)
+        return;
+    const wxPoint start = event.GetPosition();
+    const bool right = event.RightDown();
+    // The drag starts once the mouse moved past the threshold with the button held.
+    const int dx = wxSystemSettings::GetMetric(wxSYS_DRAG_X, this), dy = wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this);
+    CaptureMouse();
+    bool moved = false;
+    while (wxGetMouseState().ButtonIsDown(right ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT)) {
+        const wxPoint now = ScreenToClient(wxGetMousePosition());
+        if (std::abs(now.x - start.x) > std::max(dx, 2) || std::abs(now.y - start.y) > std::max(dy, 2)) {
+            moved = true;
+            break;
+        }
+        wxMilliSleep(10);
+        wxYield();
+    }
+    if (HasCapture())
+        ReleaseMouse();
+    if (moved)
+        DragPaneCue(right);
+}
+
+void CPaneCue::DragPaneCue(bool rightButton)
+{
+    m_dragSource = true;
+    CMainItem* item = GetCommittedItem();
+    CMainItemArray cues;
+    cues.Add(item);
+    g_ownDragCues = &cues;
+    g_ownRightDrag = rightButton;
+    wxCustomDataObject* data = CreateScriptDataObject(cues);
+    wxDropSource source(*data, this);
+    source.DoDragDrop(wxDrag_CopyOnly);
+    delete data;
+    g_ownDragCues = nullptr;
+    g_ownRightDrag = false;
+    cues.RemoveAll();   // the pane's cue stays the pane's
+    m_dragSource = false;
+}
+
+// ---------------------------------------------------------------- dropping in
+
+wxDragResult CPaneCue::DropEffectFor(const CMainItemArray& cues)
+{
+    std::vector<const CMainItem*> list;
+    for (CItem* entry : cues)
+        list.push_back(dynamic_cast<const CMainItem*>(entry));
+    return PaneDropEffectFor(m_paneItem ? m_paneItem->GetCueType() : -1, list) == PaneDropEffect::Copy ? wxDragCopy
+                                                                                                       : wxDragNone;
+}
+
+wxDragResult CPaneCue::OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point)
+{
+    m_dropKeyState = keyState;
+    return OnDragOver(data, keyState, point);
+}
+
+wxDragResult CPaneCue::OnDragOver(wxDataObject* data, int, const wxPoint&)
+{
+    if (m_dragSource || RefusesDrop() || !m_paneItem)
+        return wxDragNone;
+    // A drag of this program is judged by its cues.
+    if (g_ownDragCues)
+        return DropEffectFor(*g_ownDragCues);
+    DroppedCues dropped;
+    ReadDropped(data, dropped.cues);
+    return DropEffectFor(dropped.cues);
+}
+
+wxDragResult CPaneCue::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult, const wxPoint& point)
+{
+    if (OnDragOver(data, m_dropKeyState, point) == wxDragNone)
+        return wxDragNone;
+    if (!g_ownRightDrag)
+        return DROPEX_USE_DROP;
+    int answer = kDropMenuCancel;
+    if (g_dropMenuAnswer) {
+        answer = g_dropMenuAnswer();
+    } else {
+        // Moving is not offered: the pane only copies.
+        wxMenu menu;
+        menu.Append(kDropMenuCopy, LoadResString(kDropMenuCopy));
+        menu.AppendSeparator();
+        menu.Append(kDropMenuCancel, LoadResString(kDropMenuCancel));
+        answer = GetPopupMenuSelectionFromUser(menu, point);
+    }
+    if (answer != kDropMenuCopy)
+        return wxDragNone;
+    return OnDrop(data, dropDefault, point) ? wxDragCopy : wxDragNone;
+}
+
+bool CPaneCue::OnDrop(wxDataObject* data, wxDragResult, const wxPoint&)
+{
+    DroppedCues dropped;
+    ReadDropped(data, dropped.cues);
+    if (dropped.cues.IsEmpty() && g_ownDragCues) {
+        for (CItem* entry : *g_ownDragCues) {
+            if (auto* cue = dynamic_cast<CMainItem*>(entry); cue && CloneItem(*cue))
+                dropped.cues.Add(CloneItem(*cue).release());
+        }
+    }
+    DropCues(dropped.cues);
+    return true;
+}
+
+bool CPaneCue::DropCues(CMainItemArray& cues)
+{
+    if (cues.IsEmpty() || DropEffectFor(cues) == wxDragNone)
+        return false;
+    auto* first = dynamic_cast<CMainItem*>(cues.GetAt(0));
+    if (!first)
+        return false;
+    if (PaneDropOffersMedia(first->GetCueType())) {
+        if (auto* media = dynamic_cast<CMediaItem*>(first))
+            return OfferMedia(*media);
+        return false;
+    }
+    CopyItemInto(first);
+    return true;
+}
+
+bool CPaneCue::OfferMedia(const CMediaItem& dropped)
+{
+    auto* pane = dynamic_cast<CMediaItem*>(m_paneItem);
+    if (!pane)
+        return false;
+    const bool sound = dropped.GetCueType() == CueTypeSound;
+    const CMediaData& media = sound ? static_cast<const CMediaData&>(dropped.Soundtrack)
+                                    : static_cast<const CMediaData&>(dropped.Foreground);
+    const wxString name = wxFileName(media.Path).GetFullName();
+    // The question's text has three "%s" places, filled in order.
+    wxString question = LoadResString(41799);
+    for (const wxString& part : {name, LoadResString(sound ? 41765 : 41764), GetCueTypeName(pane->GetCueType())}) {
+        const int at = question.Find("%s");
+        if (at == wxNOT_FOUND)
+            break;
+        question = question.Left(static_cast<size_t>(at)) + part + question.Mid(static_cast<size_t>(at) + 2);
+    }
+    if (ShowMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return false;
+    if (sound)
+        pane->GetCurrentSoundtrackData() = media;
+    else
+        pane->GetCurrentBackgroundData() = media;
+    pane->ModificationTime = static_cast<int64_t>(std::time(nullptr));
+    SetPaneItem();
+    // A lyric cue's song goes back to the song library with the song library's panes.
+    return true;
+}
+
+// ---------------------------------------------------------------- database cues
+
+void CPaneDBCue::OnInitialUpdate()
+{
+    CPaneCue::OnInitialUpdate();
+    if (wxWindow* gallery = FindWindow(kSelTemplateFrame))
+        GetResizeEngine().AddWindow(gallery, 2, gallery->GetRect());
+}

@@ -1,0 +1,212 @@
+// Cue panes: which drops they take, the media question and its answers, copying a cue
+// into the pane, Copy cue to Script left to the panes that offer it, the round options
+// button, Help, and the placeholder panes in the main frame's pane table.
+#include "frame/gui/MainFrame.h"
+#include "frame/gui/PaneCue.h"
+#include "frame/gui/PaneHolder.h"
+
+#include "model/ItemClipboard.h"
+#include "model/LyricItem.h"
+#include "model/MediaItem.h"
+#include "model/TextItem.h"
+#include "model/gui/ItemClipboardGui.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/stattext.h>
+
+#include <memory>
+
+namespace {
+
+class TestPane : public CPaneCue {
+public:
+    TestPane(wxWindow* parent, CMainItem* item) : CPaneCue(23000, parent, 5100, item)
+    {
+        new wxStaticText(this, kSelPreviewFrame, "", wxPoint(10, 40), wxSize(240, 135));
+        new wxButton(this, kPaneOptionsButton, "...", wxPoint(260, 4), wxSize(20, 20));
+    }
+    bool RefusesDrop() override { return refuses; }
+    void SetDragSource(bool on) { m_dragSource = on; }
+    bool refuses = false;
+};
+
+struct PaneFixture : ::testing::Test {
+    wxFrame* frame = nullptr;
+    TestPane* pane = nullptr;
+    std::unique_ptr<CMediaItem> paneItem;
+
+    void Open(std::unique_ptr<CMediaItem> item)
+    {
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        paneItem = std::move(item);
+        frame = new wxFrame(nullptr, wxID_ANY, "panes", wxDefaultPosition, wxSize(400, 300));
+        pane = new TestPane(frame, paneItem.get());
+        frame->Show();
+        pane->OnInitialUpdate();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        wxTheApp->Yield(true);
+        MessageBoxTestMode::Clear();
+    }
+};
+
+std::unique_ptr<CMediaItem> Cue(int type, int fgSource, const wxString& path = "/media/p.png")
+{
+    auto cue = std::make_unique<CMediaItem>(type);
+    cue->Foreground.SourceType = fgSource;
+    cue->Foreground.Path = path;
+    if (type == CueTypeSound) {
+        cue->Soundtrack.SourceType = fgSource;
+        cue->Soundtrack.Path = path;
+    }
+    return cue;
+}
+
+// A drag's data as the pane's drop target holds it.
+std::unique_ptr<wxDataObjectComposite> DragData(std::initializer_list<const CMainItem*> cues)
+{
+    CMainItemArray list;
+    for (const CMainItem* cue : cues)
+        list.Add(const_cast<CMainItem*>(cue));
+    auto data = std::make_unique<wxDataObjectComposite>();
+    data->Add(CreateScriptDataObject(list), true);
+    data->Add(new wxFileDataObject);
+    list.RemoveAll();
+    return data;
+}
+
+TEST_F(PaneFixture, DropRules)
+{
+    Open(std::make_unique<CTextItem>());
+    const auto pictureWeb = Cue(CueTypeImage, kSourceWeb, "http://example.invalid/p.png");
+    const auto pictureFile = Cue(CueTypeImage, kSourceFile);
+    const CTextItem text;
+    const CLyricItem lyric;
+    struct Case { const char* name; std::vector<const CMainItem*> cues; wxDragResult effect; };
+    const Case cases[] = {
+        {"picture from the web", {pictureWeb.get()}, wxDragNone},
+        {"picture file", {pictureFile.get()}, wxDragCopy},
+        {"same type", {&text}, wxDragCopy},
+        {"other text type", {&lyric}, wxDragNone},
+        {"two cues", {pictureFile.get(), &text}, wxDragNone},
+        {"no cue", {}, wxDragNone},
+    };
+    for (const Case& c : cases) {
+        auto data = std::make_unique<wxDataObjectComposite>();
+        CMainItemArray list;
+        for (const CMainItem* cue : c.cues)
+            list.Add(const_cast<CMainItem*>(cue));
+        data->Add(CreateScriptDataObject(list), true);
+        list.RemoveAll();
+        EXPECT_EQ(pane->OnDragEnter(data.get(), 0, wxPoint(5, 5)), c.effect) << c.name;
+    }
+    // Its own drag over itself, and a pane that refuses for now.
+    auto data = DragData({pictureFile.get()});
+    pane->SetDragSource(true);
+    EXPECT_EQ(pane->OnDragOver(data.get(), 0, wxPoint(5, 5)), wxDragNone);
+    pane->SetDragSource(false);
+    pane->refuses = true;
+    EXPECT_EQ(pane->OnDragOver(data.get(), 0, wxPoint(5, 5)), wxDragNone);
+}
+
+TEST_F(PaneFixture, LyricPaneRefusesLyricCues)
+{
+    Open(std::make_unique<CLyricItem>());
+    const CLyricItem lyric;
+    auto data = DragData({&lyric});
+    EXPECT_EQ(pane->OnDragOver(data.get(), 0, wxPoint(5, 5)), wxDragNone);
+}
+
+TEST_F(PaneFixture, DroppedPictureIsOfferedAsBackground)
+{
+    Open(std::make_unique<CTextItem>());
+    const auto picture = Cue(CueTypeImage, kSourceFile, "/media/sunrise.png");
+    paneItem->ModificationTime = 0;
+
+    MessageBoxTestMode::QueueAnswer(IDCANCEL);
+    auto data = DragData({picture.get()});
+    EXPECT_TRUE(pane->OnDrop(data.get(), wxDragCopy, wxPoint(5, 5)));
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].type & MB_TYPEMASK, static_cast<unsigned>(MB_OKCANCEL));
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].type & MB_ICONMASK, static_cast<unsigned>(MB_ICONQUESTION));
+    EXPECT_NE(paneItem->GetCurrentBackgroundData().Path, "/media/sunrise.png");   // Cancel changes nothing
+    EXPECT_EQ(paneItem->ModificationTime, 0);
+
+    MessageBoxTestMode::QueueAnswer(IDOK);
+    EXPECT_TRUE(pane->OnDrop(data.get(), wxDragCopy, wxPoint(5, 5)));
+    EXPECT_EQ(paneItem->GetCurrentBackgroundData().Path, "/media/sunrise.png");
+    EXPECT_EQ(paneItem->GetCurrentBackgroundData().SourceType, kSourceFile);
+    EXPECT_NE(paneItem->ModificationTime, 0);
+}
+
+TEST_F(PaneFixture, SameTypeDropCopiesTheCueIntoThePane)
+{
+    Open(std::make_unique<CTextItem>());
+    CMainItem* const before = paneItem.get();
+    CTextItem dropped;
+    dropped.Title = "Welcome";
+    auto data = DragData({&dropped});
+    EXPECT_TRUE(pane->OnDrop(data.get(), wxDragCopy, wxPoint(5, 5)));
+    EXPECT_EQ(pane->GetItem(), before);       // the pane keeps its own object
+    EXPECT_EQ(paneItem->Title, "Welcome");
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+
+    // The same through the copy event of the pane's controls.
+    CTextItem other;
+    other.Title = "Offering";
+    wxCommandEvent copy(EVT_PANE_COPY_CUE, pane->GetId());
+    copy.SetClientData(static_cast<CMainItem*>(&other));
+    pane->ProcessWindowEvent(copy);
+    EXPECT_EQ(paneItem->Title, "Offering");
+}
+
+TEST_F(PaneFixture, CommandsOptionsButtonAndHelp)
+{
+    Open(std::make_unique<CTextItem>());
+    wxUpdateUIEvent copyUpdate(kPaneCopyCueToScript);
+    copyUpdate.Enable(true);
+    pane->ProcessWindowEvent(copyUpdate);
+    EXPECT_FALSE(copyUpdate.GetEnabled());
+    wxUpdateUIEvent editUpdate(kPaneEditCue);
+    editUpdate.Enable(true);
+    pane->ProcessWindowEvent(editUpdate);
+    EXPECT_FALSE(editUpdate.GetEnabled());
+
+    auto* button = dynamic_cast<CRoundOptionsButton*>(pane->FindWindow(kPaneOptionsButton));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->HitsCircle(wxPoint(10, 10)));
+    EXPECT_FALSE(button->HitsCircle(wxPoint(0, 0)));
+
+    int context = 0;
+    CPaneBase::SetHelpHandler([&](int c) { context = c; });
+    wxCommandEvent help(wxEVT_MENU, kPaneHelpCommand);
+    pane->ProcessWindowEvent(help);
+    CPaneBase::SetHelpHandler(nullptr);
+    EXPECT_EQ(context, 0x20000 + 23000);
+}
+
+TEST(PaneHolder, RegistersThePlaceholderIds)
+{
+    RegisterPaneHolderClass();
+    for (int id : {374, 379}) {
+        const PaneFactory* make = GetPaneRuntimeClass(id);
+        ASSERT_NE(make, nullptr) << id;
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "holder");
+        wxWindow* pane = (*make)(frame, id);
+        EXPECT_NE(dynamic_cast<CPaneHolder*>(pane), nullptr);
+        EXPECT_EQ(pane->GetId(), id);
+        frame->Destroy();
+    }
+    UnregisterPaneClass(374, 374);
+    UnregisterPaneClass(379, 379);
+    wxTheApp->Yield(true);
+}
+
+} // namespace
