@@ -106,11 +106,11 @@ void FillRectangle(CRgbaPicture& target, int x, int y, int width, int height, ui
         }
 }
 
-void FillRoundRectangle(CRgbaPicture& target, int left, int top, int right, int bottom, int rx, int ry,
-                        uint32_t colour)
+void FillRoundRectangle(CRgbaPicture& target, int left, int top, int right, int bottom, int ellipseWidth,
+                        int ellipseHeight, uint32_t colour)
 {
-    rx = std::max(0, std::min(rx, (right - left) / 2));
-    ry = std::max(0, std::min(ry, (bottom - top) / 2));
+    const double rx = std::clamp(ellipseWidth / 2.0, 0.0, std::max(0, right - left) / 2.0);
+    const double ry = std::clamp(ellipseHeight / 2.0, 0.0, std::max(0, bottom - top) / 2.0);
     for (int y = std::max(0, top); y < std::min(target.GetHeight(), bottom); ++y)
         for (int x = std::max(0, left); x < std::min(target.GetWidth(), right); ++x) {
             // Distance into the corner ellipse, if the pixel lies in a corner box.

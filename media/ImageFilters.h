@@ -24,9 +24,10 @@ bool PixelHasColour(const uint8_t* pixel, uint32_t colour);
 void CombinePicture(CRgbaPicture& target, int x, int y, const CRgbaPicture& source);
 // The rectangle (x, y, width, height) of target filled with the colour, cut at the edges.
 void FillRectangle(CRgbaPicture& target, int x, int y, int width, int height, uint32_t colour);
-// A rounded rectangle whose corners are quarter ellipses of radii (rx, ry).
-void FillRoundRectangle(CRgbaPicture& target, int left, int top, int right, int bottom, int rx, int ry,
-                        uint32_t colour);
+// A rounded rectangle (right and bottom not included) whose corners are quarters of an
+// ellipse of ellipseWidth x ellipseHeight.
+void FillRoundRectangle(CRgbaPicture& target, int left, int top, int right, int bottom, int ellipseWidth,
+                        int ellipseHeight, uint32_t colour);
 
 enum class ResizeQuality { Nearest, Smooth };
 // A copy of the picture at the size (Smooth: bicubic); an empty picture for an empty size.

@@ -39,6 +39,20 @@ TEST(BlendBitmapWithOpacity, OpacityKeyAndTruncation)
     }
 }
 
+TEST(FillRoundRectangle, CornersAreQuartersOfTheGivenEllipse)
+{
+    // A 100 x 50 box whose corner ellipse is 40 x 20: corner radii 20 and 10.
+    CRgbaPicture picture(100, 50, 0, 0, 0);
+    FillRoundRectangle(picture, 0, 0, 100, 50, 40, 20, 0x0000FF);
+    auto red = [&](int x, int y) { return picture.Pixel(x, y)[0] == 255; };
+    EXPECT_TRUE(red(10, 2));     // inside an ellipse of radii 20 x 10, outside one of 40 x 20
+    EXPECT_FALSE(red(3, 3));     // the very corner is cut off
+    EXPECT_FALSE(red(96, 46));
+    EXPECT_TRUE(red(50, 0));     // straight edges between the corners
+    EXPECT_TRUE(red(0, 25));
+    EXPECT_TRUE(red(99, 25));
+}
+
 TEST(PixelRegion, OnePixelWidenedOnceIsAThreeByThreeSquare)
 {
     for (int count : {1, 2}) {
