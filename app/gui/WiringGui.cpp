@@ -5,6 +5,7 @@
 #include "app/ProfileAccess.h"
 #include "app/Wiring.h"
 #include "app/gui/WiringLayers.h"
+#include "app/gui/WiringPanes.h"
 #include "app/gui/WiringRemote.h"
 #include "controls/PropertyItemRules.h"
 #include "controls/gui/ControlHooks.h"
@@ -69,6 +70,7 @@ void InstallSubsystemConnectionsGui()
     InstallSubsystemConnections(std::move(parts));
     InstallLayerConnections();
     InstallRemoteControl();
+    InstallPaneConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 
