@@ -106,6 +106,26 @@ inline uint8_t Step(int o, int n, int k, int d)
     return uint8_t(o + (n - o) * k / d);
 }
 
+// The same for a whole picture: (n - o) * k / d looked up for every difference, so a
+// full-HD frame needs no division per byte.
+class StepTable {
+public:
+    StepTable(int k, int d)
+    {
+        for (int diff = -255; diff <= 255; ++diff)
+            m_table[diff + 255] = int16_t(diff * k / d);
+    }
+    uint8_t operator()(uint8_t o, uint8_t n) const { return uint8_t(o + m_table[n - o + 255]); }
+    void Row(uint8_t* __restrict out, const uint8_t* __restrict o, const uint8_t* __restrict n, size_t bytes) const
+    {
+        for (size_t i = 0; i < bytes; ++i)
+            out[i] = uint8_t(o[i] + m_table[n[i] - o[i] + 255]);
+    }
+
+private:
+    int16_t m_table[511];
+};
+
 // The dissolve and the crossfades read both pictures at the old picture's size; a new
 // picture of another size is first brought to it, so no row is read past its end.
 const CRgbaPicture& MatchSize(const CRgbaPicture& newPicture, const CRgbaPicture& oldPicture, CRgbaPicture& scratch)
@@ -137,13 +157,9 @@ void RenderDissolve(ITransitionOutput& output, const CTransitionStopEvent& stop,
         output.Sleep(1);
         if (stop.IsSet())
             break;
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* nr = target.Row(y);
-            const uint8_t* orow = kept.data() + bytes * size_t(y);
-            uint8_t* out = oldPicture.Row(y);
-            for (size_t i = 0; i < bytes; ++i)
-                out[i] = Step(orow[i], nr[i], k, n);
-        }
+        const StepTable step(k, n);
+        for (int y = 0; y < height; ++y)
+            step.Row(oldPicture.Row(y), kept.data() + bytes * size_t(y), target.Row(y), bytes);
         output.Paint(oldPicture, rect, rect, true);
     }
     output.Paint(newPicture, rect, rect, true);
@@ -195,25 +211,18 @@ void RenderColorCrossfade(ITransitionOutput& output, const CTransitionStopEvent&
                 stopped = true;
                 break;
             }
-            for (int y = 0; y < height; ++y) {
-                const uint8_t* o = kept.data() + bytes * size_t(y);
-                const uint8_t* t = tinted.data() + bytes * size_t(y);
-                uint8_t* out = oldPicture.Row(y);
-                for (size_t i = 0; i < bytes; ++i)
-                    out[i] = Step(o[i], t[i], k, m);
-            }
+            const StepTable step(k, m);
+            for (int y = 0; y < height; ++y)
+                step.Row(oldPicture.Row(y), kept.data() + bytes * size_t(y), tinted.data() + bytes * size_t(y),
+                         bytes);
             output.Paint(oldPicture, rect, rect, true);
         }
         for (int k = 1; k <= n - m && !stopped; ++k) {
             if (stop.IsSet())
                 break;
-            for (int y = 0; y < height; ++y) {
-                const uint8_t* t = tinted.data() + bytes * size_t(y);
-                const uint8_t* nr = target.Row(y);
-                uint8_t* out = oldPicture.Row(y);
-                for (size_t i = 0; i < bytes; ++i)
-                    out[i] = Step(t[i], nr[i], k, n - m);
-            }
+            const StepTable step(k, n - m);
+            for (int y = 0; y < height; ++y)
+                step.Row(oldPicture.Row(y), tinted.data() + bytes * size_t(y), target.Row(y), bytes);
             output.Paint(oldPicture, rect, rect, true);
         }
     }

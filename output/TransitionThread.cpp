@@ -30,6 +30,8 @@ public:
     {
         if (m_owner.m_sleeper)
             m_owner.m_sleeper(ms);
+        else if (ms <= 0)
+            std::this_thread::yield(); // a step without delay still gives up its time slice
         else
             m_owner.m_stop.WaitFor(ms);
     }
