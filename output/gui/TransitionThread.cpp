@@ -1,0 +1,79 @@
+#include "output/gui/TransitionThread.h"
+
+#include "output/ScreenCopyThread.h"
+
+#include <wx/window.h>
+
+CWindowTransition::CWindowTransition(wxWindow* window, std::mutex& drawingLock)
+    : m_window(window), m_drawing(drawingLock)
+{
+}
+
+CWindowTransition::~CWindowTransition()
+{
+    Stop();
+}
+
+void CWindowTransition::Start(const CRgbaPicture& next, const CRgbaPicture& shown, std::mutex& pictureLock,
+                              const TransitionRect& rect, int code, int grain, int delay)
+{
+    Stop();
+    const wxSize client = m_window->GetClientSize();
+    m_ended = false;
+    m_taken = 0;
+    m_thread = std::make_unique<CGDIThread>(this, next, shown, pictureLock, client.x, client.y, rect, code, grain,
+                                            delay);
+    m_thread->Resume();
+}
+
+void CWindowTransition::Stop()
+{
+    if (!m_thread)
+        return;
+    m_thread->Stop();
+    m_thread.reset();
+    m_window->Refresh(false);
+}
+
+bool CWindowTransition::IsRunning() const
+{
+    return m_thread && m_thread->IsRunning();
+}
+
+bool CWindowTransition::TakeFrame(CRgbaPicture& frame, uint64_t* taken)
+{
+    m_refreshQueued = false;
+    if (!m_thread)
+        return false;
+    uint64_t sequence = 0;
+    if (!m_thread->CopyFrame(frame, &sequence))
+        return false;
+    m_taken = sequence;
+    if (taken)
+        *taken = sequence;
+    return true;
+}
+
+void CWindowTransition::Presented()
+{
+    if (m_thread)
+        m_thread->FramePresented(m_taken);
+}
+
+void CWindowTransition::TransitionFrameReady()
+{
+    // Transition thread: one paint request at a time is enough, the paint takes the
+    // newest frame.
+    if (m_refreshQueued.exchange(true))
+        return;
+    wxWindow* window = m_window;
+    window->CallAfter([window] { window->Refresh(false); });
+}
+
+void CWindowTransition::TransitionEnded()
+{
+    m_ended = true;
+    GetScreenCopyThread().Disable();
+    wxWindow* window = m_window;
+    window->CallAfter([window] { window->Refresh(false); });
+}

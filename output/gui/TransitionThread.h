@@ -1,0 +1,47 @@
+// The live output's side of a picture transition: starts the transition thread for a
+// window, asks the window for a paint whenever the thread drew a frame, hands the
+// window the newest frame to paint (the window paints it without the drawing lock,
+// which the thread holds) and tells the thread once it is on the screen. At the end the
+// window redraws and the screen copy is disabled.
+#pragma once
+
+#include "output/TransitionThread.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class wxWindow;
+
+class CWindowTransition : public ITransitionWindow {
+public:
+    CWindowTransition(wxWindow* window, std::mutex& drawingLock);
+    ~CWindowTransition() override;
+
+    // Stops a running transition (it ends early and the window redraws), then starts the
+    // new one from the shown to the next picture. rect: the picture rectangle in the
+    // window's client area.
+    void Start(const CRgbaPicture& next, const CRgbaPicture& shown, std::mutex& pictureLock,
+               const TransitionRect& rect, int code, int grain, int delay);
+    // Stops and forgets the running transition; nothing when there is none.
+    void Stop();
+    bool IsRunning() const;
+    CGDIThread* GetThread() const { return m_thread.get(); }
+
+    // The window's paint: the newest frame of a running (or just ended, not yet
+    // redrawn) transition; false when there is none. Call Presented after drawing it.
+    bool TakeFrame(CRgbaPicture& frame, uint64_t* sequence = nullptr);
+    void Presented();
+
+    std::mutex& GetDrawingLock() override { return m_drawing; }
+    void TransitionFrameReady() override;
+    void TransitionEnded() override;
+
+private:
+    wxWindow* m_window;
+    std::mutex& m_drawing;
+    std::unique_ptr<CGDIThread> m_thread;
+    uint64_t m_taken = 0;
+    std::atomic<bool> m_refreshQueued{false};
+    std::atomic<bool> m_ended{false};
+};
