@@ -199,7 +199,8 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         CloseEndedSoundtracks(item, shown, oldNotify, continuation, oldGroupStart, oldPage);
     m_notify = notify;
 
-    if (item->GetCueType() == CueTypeSoundControl)
+    // A cue carrying a sound-control command (of any cue type) applies it.
+    if (item->LoopCommand.ControlType == ControlSound)
         ApplySoundControl(item);
 
     bool restartSoundtrack = true;
@@ -713,7 +714,7 @@ void CMonitorWnd::Advance()
     }
     int32_t target = -3;
     if (const auto* media = dynamic_cast<const CMediaItem*>(shown);
-        media && media->GetCueType() == CueTypeSoundControl && (!media->HasSubItems() || OnLastPage(*media)))
+        media && media->LoopCommand.ControlType > 0 && (!media->HasSubItems() || OnLastPage(*media)))
         target = media->GetAdvanceTarget();
     // A target destroyed meanwhile gets nothing.
     if (wxEvtHandler* notify = m_notify.get(); notify && m_hooks.postAdvanceDue)

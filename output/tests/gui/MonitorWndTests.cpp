@@ -248,12 +248,16 @@ TEST(LiveOutput, EdgeCasesOfFiring)
         uint32_t flags;
         bool timer;
         size_t advances;
+        int32_t command = ControlNone;   // the cue's command kind
+        int32_t target = -3;             // what the fire manager is told
     } cases[] = {
         {"a timed cue starts the timer", 1, 0, true, 0},
         {"not when only the background changes", 1, OUTPUT_ONLY_BACKGROUND, false, 0},
         {"an advance at once is posted to the fire manager", 5, 0, false, 1},
         {"never with 0x8000", 5, OUTPUT_NO_ADVANCE, false, 0},
         {"nor a timer with 0x8000", 1, OUTPUT_NO_ADVANCE, false, 0},
+        {"a cue with time triggers names its target", 5, 0, false, 1, ControlTimeTrigger, 7},
+        {"so does one with a sound-control command", 5, 0, false, 1, ControlSound, 7},
     };
     int32_t number = 30;
     for (const Case& c : cases) {
@@ -263,12 +267,14 @@ TEST(LiveOutput, EdgeCasesOfFiring)
         cue->Advance = c.advance;
         cue->Slides[0].Advance = c.advance;
         cue->AdvanceTime = cue->Slides[0].AdvanceTime = 60000;
+        cue->LoopCommand.ControlType = c.command;
+        cue->AdvanceTarget = 7;
         w.ShowItem(cue.get(), FIRE_SOURCE_CUE_MANAGER, &fireManager, c.flags, 0, 0);
         EXPECT_EQ(w.IsAdvanceTimerRunning(), c.timer) << c.name;
         ASSERT_EQ(f.advances.size(), c.advances) << c.name;
         if (c.advances) {
             EXPECT_EQ(f.advances[0].first, &fireManager) << c.name;
-            EXPECT_EQ(f.advances[0].second, -3) << c.name;
+            EXPECT_EQ(f.advances[0].second, c.target) << c.name;
         }
     }
 
