@@ -413,6 +413,30 @@ std::string RawExchange(int port, const std::string& request)
     return answer.substr(0, answer.find("\r\n"));
 }
 
+// True when the server answers 413 and then ends the connection.
+bool ClosedAfterReply(int port, const std::string& request)
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    timeval timeout{5, 0};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(s);
+        return false;
+    }
+    send(s, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char buffer[512];
+    ssize_t n;
+    while ((n = recv(s, buffer, sizeof buffer, 0)) > 0)
+        answer.append(buffer, static_cast<size_t>(n));
+    close(s);
+    return n == 0 && answer.find(" 413 ") != std::string::npos;
+}
+
 TEST_F(RemoteServer, MalformedAndOversizedRequestsAreRefusedAndTheServerGoesOn)
 {
     Start(Config(true, "pp", ""));
@@ -441,6 +465,12 @@ TEST_F(RemoteServer, MalformedAndOversizedRequestsAreRefusedAndTheServerGoesOn)
     const std::string chunked = "POST /fire HTTP/1.1\r\nCookie: CantivoSessionID=" + s +
                                 "\r\nTransfer-Encoding: chunked\r\n\r\n2400\r\n" + std::string(0x2400, 'x') + "\r\n0\r\n\r\n";
     EXPECT_NE(RawExchange(m_port, chunked).find("413"), std::string::npos);
+    // A huge declared body that never comes: answered at once and the connection ends,
+    // so no worker sits reading it.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ClosedAfterReply(m_port, "POST /fire HTTP/1.1\r\nCookie: CantivoSessionID=" + s +
+                                             "\r\nContent-Length: 100000000\r\n\r\n"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_TRUE(TakeFired().empty());
     EXPECT_EQ(Ask("/state", nullptr, s).body, "-6_-1:");
 }
