@@ -20,6 +20,8 @@
 
 #include <ctime>
 
+#include <gtk/gtk.h>
+
 wxDEFINE_EVENT(EVT_TEMPLATE_GALLERY_NOTIFY, wxCommandEvent);
 wxDEFINE_EVENT(EVT_TEMPLATE_PICKED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_DISPLAY_TEMPLATE_COMBO, wxCommandEvent);
@@ -76,6 +78,49 @@ wxBitmap DrawTemplateImage(int image)
     picture.SetMaskColour(255, 255, 255);
     return wxBitmap(picture);
 }
+
+// Keeps the rows of a combo from telling the combo's views of each change while a fill
+// runs; at the end the views take all the rows at once.
+class CQuietComboRows {
+public:
+    explicit CQuietComboRows(wxBitmapComboBox* combo)
+        : m_combo(combo), m_widget(GTK_COMBO_BOX(combo->GetHandle())), m_model(gtk_combo_box_get_model(m_widget))
+    {
+        if (!m_model)
+            return;
+        g_object_ref(m_model);
+        for (const char* name : kRowSignals) {
+            const guint signal = g_signal_lookup(name, GTK_TYPE_TREE_MODEL);
+            while (const gulong handler = g_signal_handler_find(
+                       m_model, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED), signal, 0, nullptr,
+                       nullptr, nullptr)) {
+                g_signal_handler_block(m_model, handler);
+                m_blocked.push_back(handler);
+            }
+        }
+    }
+    ~CQuietComboRows()
+    {
+        if (!m_model)
+            return;
+        for (const gulong handler : m_blocked)
+            g_signal_handler_unblock(m_model, handler);
+        m_combo->GTKDisableEvents();
+        gtk_combo_box_set_model(m_widget, nullptr);
+        gtk_combo_box_set_model(m_widget, m_model);
+        m_combo->GTKEnableEvents();
+        g_object_unref(m_model);
+    }
+    CQuietComboRows(const CQuietComboRows&) = delete;
+    CQuietComboRows& operator=(const CQuietComboRows&) = delete;
+
+private:
+    static constexpr const char* kRowSignals[] = {"row-inserted", "row-changed", "row-deleted"};
+    wxBitmapComboBox* m_combo;
+    GtkComboBox* m_widget;
+    GtkTreeModel* m_model;
+    std::vector<gulong> m_blocked;
+};
 
 // The galleries that exist, for refills by cue type (the store refills them all).
 std::vector<CChildTemplateDialog*>& OpenGalleries()
@@ -186,15 +231,20 @@ void CChildTemplateDialog::FillTemplateCombo()
     TemplateGalleryRows fill = BuildTemplateGalleryRows(m_item, m_store);
     m_rows = std::move(fill.rows);
     m_main->Freeze();
-    m_main->Clear();
-    // One insertion of all rows, then their pictures: far quicker than row by row.
-    wxArrayString names;
-    names.reserve(m_rows.size());
-    for (const TemplateGalleryRow& row : m_rows)
-        names.push_back(row.name);
-    static_cast<wxItemContainer*>(m_main)->Append(names);
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        m_main->SetItemBitmap(static_cast<unsigned>(i), GetTemplateImage(m_rows[i].image));
+    {
+        // The list's pop-up menu and every row's cell view follow each change of the rows
+        // as it happens, which made a fill of n rows cost n * n updates; they take the
+        // finished rows in one go instead.
+        CQuietComboRows quiet(m_main);
+        m_main->Clear();
+        wxArrayString names;
+        names.reserve(m_rows.size());
+        for (const TemplateGalleryRow& row : m_rows)
+            names.push_back(row.name);
+        static_cast<wxItemContainer*>(m_main)->Append(names);
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            m_main->SetItemBitmap(static_cast<unsigned>(i), GetTemplateImage(m_rows[i].image));
+    }
     m_shownSelection = -1;
     SetSelection(fill.selection);
     m_main->Thaw();

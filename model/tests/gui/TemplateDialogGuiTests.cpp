@@ -21,6 +21,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtk/gtk.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -146,6 +148,36 @@ TEST(TemplateGallery, RowsShowDefaultFirstOutdatedAndMissingTemplates)
         EXPECT_EQ(gallery.GetText(), c.rows[static_cast<size_t>(c.selection)]) << c.name;
     }
     dialog.SetItem(nullptr);
+    host->Destroy();
+}
+
+TEST(TemplateGallery, ARefilledListShowsEveryRowWithItsPictureAndStillReportsPicks)
+{
+    Fixture f;
+    Host* host = new Host;
+    auto* gallery = new CChildTemplateDialog(host);
+    host->Show();
+    wxBitmapComboBox* combo = gallery->GetMainCombo();
+    for (const char* own : {"Gamma", "Removed", "Alpha"}) {
+        f.cue->Template = own;
+        gallery->SetItem(f.cue.get());
+        ASSERT_EQ(combo->GetCount(), gallery->GetRows().size()) << own;
+        for (unsigned i = 0; i < combo->GetCount(); ++i) {
+            EXPECT_EQ(combo->GetString(i), gallery->GetRows()[i].name) << own;
+            EXPECT_TRUE(combo->GetItemBitmap(i).IsOk()) << own << " " << i;
+        }
+        EXPECT_EQ(combo->GetStringSelection(), own);
+    }
+    // Filling is no pick.
+    EXPECT_TRUE(host->notices.empty());
+
+    // A row picked in the native list still reaches the gallery.
+    f.cue->Template = "Gamma";
+    gallery->SetItem(f.cue.get());
+    gtk_combo_box_set_active(GTK_COMBO_BOX(combo->GetHandle()), 1);   // Alpha
+    EXPECT_EQ(f.cue->Template, "Alpha");
+    EXPECT_EQ(host->notices, (std::vector<int>{-1, kTemplateNotifyBeforeChange, kTemplateNotifyApplied}));
+    gallery->SetItem(nullptr);
     host->Destroy();
 }
 
