@@ -13,6 +13,7 @@
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 
 #include <ctime>
 
@@ -54,6 +55,7 @@ CPaneCue::CPaneCue(unsigned formId, wxWindow* parent, wxWindowID id, CMainItem* 
     SetDropTarget(new CDragDropForwarder(this));
     Bind(wxEVT_LEFT_DOWN, &CPaneCue::OnMouseDown, this);
     Bind(wxEVT_RIGHT_DOWN, &CPaneCue::OnMouseDown, this);
+    Bind(wxEVT_MOTION, &CPaneCue::OnMouseMove, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyCueToScript(); }, kPaneCopyCueToScript);
     Bind(wxEVT_UPDATE_UI, &CPaneCue::OnUpdateCopyToScript, this, kPaneCopyCueToScript);
     // Editing the cue comes with the cue properties box.
@@ -156,25 +158,27 @@ void CPaneCue::OnMouseDown(wxMouseEvent& event)
     // Only the pane's background starts a drag; its controls keep their clicks.
     if (event.GetEventObject() != this || !m_paneItem)
         return;
-    const wxPoint start = event.GetPosition();
-    const bool right = event.RightDown();
-    // The drag starts once the mouse moved past the threshold with the button held.
-    const int dx = wxSystemSettings::GetMetric(wxSYS_DRAG_X, this), dy = wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this);
-    CaptureMouse();
-    bool moved = false;
-    while (wxGetMouseState().ButtonIsDown(right ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT)) {
-        const wxPoint now = ScreenToClient(wxGetMousePosition());
-        if (std::abs(now.x - start.x) > std::max(dx, 2) || std::abs(now.y - start.y) > std::max(dy, 2)) {
-            moved = true;
-            break;
-        }
-        wxMilliSleep(10);
-        wxYield();
+    m_dragStart = event.GetPosition();
+    m_dragButton = event.RightDown() ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT;
+}
+
+void CPaneCue::OnMouseMove(wxMouseEvent& event)
+{
+    event.Skip();
+    if (m_dragButton == wxMOUSE_BTN_NONE)
+        return;
+    if (!event.ButtonIsDown(static_cast<wxMouseButton>(m_dragButton))) {
+        m_dragButton = wxMOUSE_BTN_NONE;
+        return;
     }
-    if (HasCapture())
-        ReleaseMouse();
-    if (moved)
-        DragPaneCue(right);
+    const int dx = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this));
+    const int dy = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this));
+    const wxPoint now = event.GetPosition();
+    if (std::abs(now.x - m_dragStart.x) <= dx && std::abs(now.y - m_dragStart.y) <= dy)
+        return;
+    const bool right = m_dragButton == wxMOUSE_BTN_RIGHT;
+    m_dragButton = wxMOUSE_BTN_NONE;
+    DragPaneCue(right);
 }
 
 void CPaneCue::DragPaneCue(bool rightButton)
@@ -219,6 +223,10 @@ wxDragResult CPaneCue::OnDragOver(wxDataObject* data, int, const wxPoint&)
     // A drag of this program is judged by its cues.
     if (g_ownDragCues)
         return DropEffectFor(*g_ownDragCues);
+    // Another program's data may not have arrived yet; it is judged when it is dropped.
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (composite && composite->GetReceivedFormat().GetType() == wxDF_INVALID)
+        return wxDragCopy;
     DroppedCues dropped;
     ReadDropped(data, dropped.cues);
     return DropEffectFor(dropped.cues);

@@ -74,11 +74,15 @@ public:
 
 protected:
     void OnMouseDown(wxMouseEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
     void OnUpdateCopyToScript(wxUpdateUIEvent& event);
 
     CMainItem* m_paneItem;
     bool m_dragSource = false;
     int m_dropKeyState = 0;
+    // The button held since a press on the pane's background, and where it was pressed.
+    int m_dragButton = wxMOUSE_BTN_NONE;
+    wxPoint m_dragStart;
 };
 
 // The cue pane of database cues: the template gallery moves with the pane's bottom edge.

@@ -228,6 +228,12 @@ bool CSelectEngine::AttachToDialog(wxWindow* host)
         if (m_stage && !m_stage->GetHandle()) {
             m_stage->CreatePreviewWindow(rect, host);
             m_stage->Hide();
+            auto self = m_self;
+            m_stage->Bind(wxEVT_DESTROY, [self](wxWindowDestroyEvent& event) {
+                if (*self && event.GetEventObject() == (*self)->m_stage)
+                    (*self)->m_stage = nullptr;
+                event.Skip();
+            });
         }
     }
     const wxSize iconSize = wxWindow::FromDIP(wxSize(16, 16), host);
@@ -644,30 +650,24 @@ void CSelectEngine::OnMute()
 
 // ---------------------------------------------------------------- media layers
 
-bool CSelectEngine::IsMediaActive(int layer)
+bool IsMotionActive(CMotionManager& motion)
 {
-    CMotionManager* motion = GetMotion(layer);
-    if (!motion)
-        return false;
-    if (motion->m_pFollow)
+    if (motion.m_pFollow)
         return true;
-    CMediaHandle* handle = motion->GetHandle();
+    CMediaHandle* handle = motion.GetHandle();
     if (handle && (handle->IsSourceLoaded(0) || handle->IsVideoLoaded(1)))
         return true;
-    return motion->m_playerWindow && motion->m_playerWindow->IsWindow();
+    return motion.m_playerWindow && motion.m_playerWindow->IsWindow();
 }
 
-void CSelectEngine::MuteMedia(int layer, bool mute)
+void MuteMotion(CMotionManager& motion, bool mute)
 {
-    CMotionManager* motion = GetMotion(layer);
-    if (!motion)
-        return;
-    if (motion->m_pFollow) {
-        if (CMediaHandle* followed = motion->m_pFollow->GetHandle())
+    if (motion.m_pFollow) {
+        if (CMediaHandle* followed = motion.m_pFollow->GetHandle())
             followed->SetMute(1, mute);
         return;
     }
-    CMediaHandle* handle = motion->GetHandle();
+    CMediaHandle* handle = motion.GetHandle();
     if (!handle)
         return;
     if (handle->IsSourceLoaded(0))
@@ -676,17 +676,14 @@ void CSelectEngine::MuteMedia(int layer, bool mute)
         handle->SetMute(1, mute);
 }
 
-void CSelectEngine::SetMediaVolume(int layer, int volume, int fade)
+void SetMotionVolume(CMotionManager& motion, int volume, int fade)
 {
-    CMotionManager* motion = GetMotion(layer);
-    if (!motion)
-        return;
-    if (motion->m_pFollow) {
-        if (CMediaHandle* followed = motion->m_pFollow->GetHandle())
+    if (motion.m_pFollow) {
+        if (CMediaHandle* followed = motion.m_pFollow->GetHandle())
             followed->SetVolume(1, volume, fade);
         return;
     }
-    CMediaHandle* handle = motion->GetHandle();
+    CMediaHandle* handle = motion.GetHandle();
     if (!handle)
         return;
     if (handle->IsSourceLoaded(0))
@@ -695,44 +692,121 @@ void CSelectEngine::SetMediaVolume(int layer, int volume, int fade)
         handle->SetVolume(1, volume, fade);
 }
 
-bool CSelectEngine::HasMediaStream(int layer)
+bool MotionHasStream(CMotionManager& motion)
 {
-    CMotionManager* motion = GetMotion(layer);
-    if (!motion)
-        return false;
-    if (motion->m_pFollow) {
-        CMediaHandle* followed = motion->m_pFollow->GetHandle();
+    if (motion.m_pFollow) {
+        CMediaHandle* followed = motion.m_pFollow->GetHandle();
         return followed && followed->IsVideoLoaded(1);
     }
-    CMediaHandle* handle = motion->GetHandle();
+    CMediaHandle* handle = motion.GetHandle();
     return handle && (handle->IsVideoLoaded(0) || handle->IsVideoLoaded(1));
 }
 
-long CSelectEngine::GetMediaPosition(int layer)
+long GetMotionPosition(CMotionManager& motion)
 {
-    CMotionManager* motion = GetMotion(layer);
-    if (!motion)
-        return 0;
-    if (motion->m_pFollow) {
-        CMediaHandle* followed = motion->m_pFollow->GetHandle();
+    if (motion.m_pFollow) {
+        CMediaHandle* followed = motion.m_pFollow->GetHandle();
         return followed ? followed->GetPosition(1) : 0;
     }
-    CMediaHandle* handle = motion->GetHandle();
+    CMediaHandle* handle = motion.GetHandle();
     if (handle && handle->IsSourceLoaded(0)) {
         const long position = handle->GetPosition(0);
         // Audio that ends with the layer's end fade starts fading this far before the end.
-        const long fade = motion->m_fadeOut;
-        if (fade > 0 && handle->IsAudioLoaded() && position >= motion->m_playTo - fade && !handle->IsFadeRunning() &&
-            motion->IsPlaying())
+        const long fade = motion.m_fadeOut;
+        if (fade > 0 && handle->IsAudioLoaded() && position >= motion.m_playTo - fade && !handle->IsFadeRunning() &&
+            motion.IsPlaying())
             handle->Pause(0, fade);
         return position;
     }
     if (handle && handle->IsVideoLoaded(1))
         return handle->GetPosition(1);
-    if (motion->m_playerWindow && motion->m_playerWindow->IsWindow())
-        return static_cast<long>(motion->m_playerWindow->Send(1052, 0, 0));
+    if (motion.m_playerWindow && motion.m_playerWindow->IsWindow())
+        return static_cast<long>(motion.m_playerWindow->Send(1052, 0, 0));
     return 0;
 }
+
+bool CSelectEngine::IsMediaActive(int layer)
+{
+    CMotionManager* motion = GetMotion(layer);
+    return motion && IsMotionActive(*motion);
+}
+
+void CSelectEngine::MuteMedia(int layer, bool mute)
+{
+    if (CMotionManager* motion = GetMotion(layer))
+        MuteMotion(*motion, mute);
+}
+
+void CSelectEngine::SetMediaVolume(int layer, int volume, int fade)
+{
+    if (CMotionManager* motion = GetMotion(layer))
+        SetMotionVolume(*motion, volume, fade);
+}
+
+bool CSelectEngine::HasMediaStream(int layer)
+{
+    CMotionManager* motion = GetMotion(layer);
+    return motion && MotionHasStream(*motion);
+}
+
+long CSelectEngine::GetMediaPosition(int layer)
+{
+    CMotionManager* motion = GetMotion(layer);
+    return motion ? GetMotionPosition(*motion) : 0;
+}
+
+// ---------------------------------------------------------------- play box link
+
+CMediaLayerMotion::CMediaLayerMotion(CMotionManager* layer) : m_motion(layer)
+{
+    if (m_motion)
+        m_motion->m_pPlayBox = this;
+}
+
+CMediaLayerMotion::~CMediaLayerMotion()
+{
+    if (m_back)
+        m_back->Detach();
+    if (m_motion && m_motion->m_pPlayBox == this)
+        m_motion->m_pPlayBox = nullptr;
+}
+
+void CMediaLayerMotion::Close()
+{
+    // The layer is going: neither this link nor its medium may reach it again.
+    m_motion = nullptr;
+    if (m_back)
+        m_back->Detach();
+    m_back = nullptr;
+}
+
+bool CMediaLayerMotion::IsPlaying() { return m_motion && m_motion->IsPlaying(); }
+void CMediaLayerMotion::Play(int fadeMs) { if (m_motion) m_motion->Play(fadeMs); }
+void CMediaLayerMotion::Pause(int fadeMs) { if (m_motion) m_motion->Pause(fadeMs); }
+void CMediaLayerMotion::Stop(int fadeMs) { if (m_motion) m_motion->Stop(fadeMs); }
+void CMediaLayerMotion::Seek(int32_t position) { if (m_motion) m_motion->Seek(position); }
+int32_t CMediaLayerMotion::GetMediaPosition() { return m_motion ? static_cast<int32_t>(GetMotionPosition(*m_motion)) : 0; }
+
+int32_t CMediaLayerMotion::GetMediaDuration()
+{
+    if (!m_motion)
+        return 0;
+    if (m_motion->m_clipLength < 0) {
+        CMediaHandle* handle = m_motion->m_pFollow ? m_motion->m_pFollow->GetHandle() : m_motion->GetHandle();
+        if (handle)
+            m_motion->m_clipLength = handle->GetClipLength(m_motion->m_pFollow || !handle->IsSourceLoaded(0) ? 1 : 0);
+    }
+    return std::max<int32_t>(0, m_motion->m_clipLength);
+}
+
+bool CMediaLayerMotion::HasPlayerWindow()
+{
+    return m_motion && m_motion->m_playerWindow && m_motion->m_playerWindow->IsWindow();
+}
+
+int32_t CMediaLayerMotion::GetPlayFrom() { return m_motion ? m_motion->m_playFrom : 0; }
+int32_t CMediaLayerMotion::GetPlayTo() { return m_motion ? m_motion->m_playTo : 0; }
+void CMediaLayerMotion::SetMediaVolume(int level, int fadeMs) { if (m_motion) SetMotionVolume(*m_motion, level, fadeMs); }
 
 // ---------------------------------------------------------------- points
 

@@ -10,7 +10,9 @@
 // (ItemDeleting), so an engine that shows it forgets it and never reaches it again.
 #pragma once
 
+#include "firing/MediaMotion.h"
 #include "firing/SelectEngineRules.h"
+#include "output/MotionManager.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -178,4 +180,45 @@ class CSelectEngineEx : public CSelectEngine {
 public:
     CSelectEngineEx(bool withStage, CMainItem* item);
     void SetItemAndReload(CMainItem* item) override;
+};
+
+// The media-layer operations on one layer of a window.
+bool IsMotionActive(CMotionManager& motion);
+void MuteMotion(CMotionManager& motion, bool mute);
+void SetMotionVolume(CMotionManager& motion, int volume, int fade);
+bool MotionHasStream(CMotionManager& motion);
+// The layer's position; audio with an end fade starts fading when its end comes near.
+long GetMotionPosition(CMotionManager& motion);
+
+// A window's media layer as the play box drives it: it stands in the layer's play box
+// place, so when the layer goes, the link and the play box medium attached to it forget
+// the layer; when the link goes, the layer forgets the link.
+class CMediaLayerMotion : public IMotionLayer, public IPlayBox {
+public:
+    explicit CMediaLayerMotion(CMotionManager* layer);
+    ~CMediaLayerMotion();
+    CMediaLayerMotion(const CMediaLayerMotion&) = delete;
+    CMediaLayerMotion& operator=(const CMediaLayerMotion&) = delete;
+    CMotionManager* GetMotionManager() const { return m_motion; }
+
+    // IPlayBox: the layer is being destroyed.
+    void Close() override;
+
+    bool IsPlaying() override;
+    void Play(int fadeMs) override;
+    void Pause(int fadeMs) override;
+    void Stop(int fadeMs) override;
+    void Seek(int32_t position) override;
+    int32_t GetMediaPosition() override;
+    int32_t GetMediaDuration() override;
+    bool HasPlayerWindow() override;
+    int32_t GetPlayFrom() override;
+    int32_t GetPlayTo() override;
+    void SetMediaVolume(int level, int fadeMs) override;
+    void SetMotionBackPointer(CCustomMedia* media) override { m_back = media; }
+    CCustomMedia* GetMotionBackPointer() const override { return m_back; }
+
+private:
+    CMotionManager* m_motion;
+    CCustomMedia* m_back = nullptr;
 };

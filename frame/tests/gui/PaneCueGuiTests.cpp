@@ -69,16 +69,18 @@ std::unique_ptr<CMediaItem> Cue(int type, int fgSource, const wxString& path = "
     return cue;
 }
 
-// A drag's data as the pane's drop target holds it.
-std::unique_ptr<wxDataObjectComposite> DragData(std::initializer_list<const CMainItem*> cues)
+// A drag's data as the pane's drop target holds it once the data arrived.
+std::unique_ptr<wxDataObjectComposite> DragData(const std::vector<const CMainItem*>& cues)
 {
     CMainItemArray list;
     for (const CMainItem* cue : cues)
         list.Add(const_cast<CMainItem*>(cue));
-    auto data = std::make_unique<wxDataObjectComposite>();
-    data->Add(CreateScriptDataObject(list), true);
-    data->Add(new wxFileDataObject);
+    const std::vector<uint8_t> block = CopyToSharedMemory(list);
     list.RemoveAll();
+    auto data = std::make_unique<wxDataObjectComposite>();
+    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+    data->Add(new wxFileDataObject);
+    data->SetData(GetScriptClipboardFormat(), block.size(), block.data());
     return data;
 }
 
@@ -99,14 +101,19 @@ TEST_F(PaneFixture, DropRules)
         {"no cue", {}, wxDragNone},
     };
     for (const Case& c : cases) {
-        auto data = std::make_unique<wxDataObjectComposite>();
-        CMainItemArray list;
-        for (const CMainItem* cue : c.cues)
-            list.Add(const_cast<CMainItem*>(cue));
-        data->Add(CreateScriptDataObject(list), true);
-        list.RemoveAll();
+        auto data = DragData(c.cues);
         EXPECT_EQ(pane->OnDragEnter(data.get(), 0, wxPoint(5, 5)), c.effect) << c.name;
     }
+    // Data that has not arrived yet is judged at the drop.
+    wxDataObjectComposite pending;
+    pending.Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+    EXPECT_EQ(pane->OnDragOver(&pending, 0, wxPoint(5, 5)), wxDragCopy);
+    // A damaged block is no cue.
+    wxDataObjectComposite damaged;
+    damaged.Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+    const uint8_t junk[] = {7, 0, 0, 0, 1, 2};
+    damaged.SetData(GetScriptClipboardFormat(), sizeof junk, junk);
+    EXPECT_EQ(pane->OnDragOver(&damaged, 0, wxPoint(5, 5)), wxDragNone);
     // Its own drag over itself, and a pane that refuses for now.
     auto data = DragData({pictureFile.get()});
     pane->SetDragSource(true);
@@ -136,6 +143,7 @@ TEST_F(PaneFixture, DroppedPictureIsOfferedAsBackground)
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].type & MB_TYPEMASK, static_cast<unsigned>(MB_OKCANCEL));
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].type & MB_ICONMASK, static_cast<unsigned>(MB_ICONQUESTION));
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Assign sunrise.png as Background for this Text cue?");
     EXPECT_NE(paneItem->GetCurrentBackgroundData().Path, "/media/sunrise.png");   // Cancel changes nothing
     EXPECT_EQ(paneItem->ModificationTime, 0);
 

@@ -294,3 +294,38 @@ TEST_F(SelectEngineTest, ItemChangedIsPassedToTheCuePropertiesWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(MediaLayerMotion, BackPointersAreClearedBothWays)
+{
+    {   // the layer goes first
+        auto layer = std::make_unique<CMotionManager>();
+        layer->m_playFrom = 1200;
+        layer->m_playTo = 5000;
+        CMediaLayerMotion link(layer.get());
+        CCustomMedia media;
+        media.Attach(&link);
+        EXPECT_EQ(layer->m_pPlayBox, &link);
+        EXPECT_EQ(media.GetStartPosition(), 1200);
+        EXPECT_EQ(media.GetEndPosition(), 5000);
+        EXPECT_EQ(media.GetPosition(), 0);   // nothing loaded
+        layer.reset();
+        EXPECT_FALSE(media.IsAttached());
+        EXPECT_EQ(link.GetMotionManager(), nullptr);
+        media.Play(0);   // reaches nothing
+        EXPECT_EQ(link.GetPlayTo(), 0);
+    }
+    {   // the link goes first
+        CMotionManager layer;
+        CCustomMedia media;
+        {
+            CMediaLayerMotion link(&layer);
+            media.Attach(&link);
+        }
+        EXPECT_EQ(layer.m_pPlayBox, nullptr);
+        EXPECT_FALSE(media.IsAttached());
+    }
+}
+
+} // namespace
