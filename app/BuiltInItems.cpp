@@ -131,6 +131,12 @@ CBuiltInItems::~CBuiltInItems() = default;
 
 CTextItem& CBuiltInItems::TextItem(int rank) const { return *m_text[rank]; }
 CMediaItem& CBuiltInItems::PanicItem(int rank) const { return *m_panic[rank]; }
+
+void CBuiltInItems::SetPanicItem(int rank, std::unique_ptr<CMediaItem> item)
+{
+    if (rank >= 0 && rank < kPanicCount && item)
+        m_panic[rank] = std::move(item);
+}
 CKeyItem& CBuiltInItems::KeyItem(int rank) const { return *m_key[rank]; }
 
 int CBuiltInItems::LoadFile(const wxString& path)

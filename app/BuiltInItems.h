@@ -36,6 +36,8 @@ public:
     CLyricItem& QuickLyricItem() const { return *m_lyric; }
     // Any media item: a file may replace the picture item by another kind of cue.
     CMediaItem& PanicItem(int rank) const;
+    // A panic button's insert command puts a new cue of another kind in the slot.
+    void SetPanicItem(int rank, std::unique_ptr<CMediaItem> item);
     CKeyItem& KeyItem(int rank) const;
 
     // 1 loaded, 0 rejected (not a script, wrong version, count or cue types), -1 no such

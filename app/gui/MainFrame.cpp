@@ -2,13 +2,18 @@
 
 #include "app/AppOptions.h"
 #include "app/AppSettings.h"
+#include "app/BuiltInItems.h"
 #include "app/FiringEntry.h"
 #include "app/ProfileAccess.h"
 #include "app/gui/QuilletApp.h"
 #include "base/GlobalHelpers.h"
+#include "decks/BibleVersions.h"
+#include "library/SongLibrary.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/ReportRows.h"
 #include "frame/gui/ReportControl.h"
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
 #include "model/gui/QuilletDoc.h"
 #include "output/MonitorConfig.h"
 #include "output/gui/OutputWindows.h"
@@ -115,7 +120,7 @@ public:
     void FireNextCue() override { View()->FireNextCue(); }
     void FireRelativeCue(int) override { View()->FireRelativeCue(); }
     void OnPlaySelected() override { View()->OnPlaySelected(); }
-    void OnTypeAheadKey(int) override {}
+    void OnTypeAheadKey(int key) override { View()->OnTypeAheadKey(key, false); }
     void SetMouseCapture(bool capture) override { View()->SetMouseCapture(capture); }
     void RunCommand(int commandId) override
     {
@@ -193,6 +198,38 @@ void InstallMainWindowHooks(CQuilletApp& app)
     hooks.clearOutput = [] { GetFiringEntry().FireItem(nullptr, 0, nullptr, 0, 0, 0); };
     hooks.destroyOutputWindows = [] { TheOutputWindows().DestroyWindows(); };
     hooks.isStarted = [&app] { return app.IsStarted(); };
+    hooks.insertBuiltInCue = [](int slot, int insertCommand) {
+        CBuiltInItems* items = GetBuiltInItems();
+        if (!items)
+            return;
+        CMainItemArray made;
+        CreateItemForCommand(insertCommand, made, false);
+        std::unique_ptr<CMainItem> cue(made.IsEmpty() ? nullptr : static_cast<CMainItem*>(made[0]));
+        for (int i = 1; i < made.GetSize(); ++i)
+            delete made[i];
+        made.RemoveAll();
+        // The slots hold media cues only: a cue of any other class is not taken.
+        if (auto* media = dynamic_cast<CMediaItem*>(cue.get())) {
+            cue.release();
+            items->SetPanicItem(slot, std::unique_ptr<CMediaItem>(media));
+        }
+    };
+    hooks.insertAvailable = [](int commandId) {
+        switch (commandId) {
+        case 32773: return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN);
+        case 32775: {
+            const auto versions = GetBibleVersions();
+            return versions && !versions->empty();
+        }
+        case 33052: return GetAppOptions().SlideshowEngine != 2;
+        case 33357: {
+            const CDeviceInfoArray& devices = GetAppOptions().CaptureDevices;
+            return std::any_of(devices.begin(), devices.end(), [](const CDeviceInfo& d) { return d.m_bPresent; });
+        }
+        default: return true;
+        }
+    };
+    hooks.displayChanged = [] { TheMonitorConfig().Refresh(); };
     hooks.openScriptFile = [&app](const wxString& path) { app.OpenOrInsertFile(path, 0); };
     hooks.lastScriptFolder = [] { return &GetAppSettings().CurrentScriptFolder; };
     CMyDocManager::InstallSaveNamePrompt();

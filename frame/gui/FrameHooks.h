@@ -83,6 +83,14 @@ struct CFrameHooks {
     std::function<void(const CPreviewSourceKey& key)> refreshPreviewEngines;
     // Closing: the cue properties box may refuse (false), the save-all step may refuse.
     std::function<bool()> closeCueBox;
+    // A panic button's slot (0 Logo, 1 Black, 2 Bars) gets a new cue made as the insert
+    // command of that kind makes it.
+    std::function<void(int slot, int insertCommand)> insertBuiltInCue;
+    // Further conditions of the script's insert commands (song library, Bibles, capture
+    // device, slide-show engine); without it every insert is allowed.
+    std::function<bool(int commandId)> insertAvailable;
+    // The displays changed: the monitor configuration is read again.
+    std::function<void()> displayChanged;
     // File Open hands the chosen script to the application.
     std::function<void(const wxString& path)> openScriptFile;
     // The folder the script file dialog starts in, updated after every confirmed choice.

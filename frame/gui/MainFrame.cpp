@@ -3,8 +3,10 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
+#include "frame/BuiltInCueCommands.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
+#include "frame/gui/ReportView.h"
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
@@ -277,6 +279,15 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
         Bind(wxEVT_MENU, &CMainFrame::OnLayoutCommand, this, MapCommandId(command));
         Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateLayoutCommand, this, MapCommandId(command));
     }
+    for (const auto& [first, last] : {std::pair{33171, 33197}, std::pair{33364, 33369}, std::pair{51980, 51982}})
+        Bind(wxEVT_MENU, &CMainFrame::OnInsertBuiltInCue, this, MapCommandId(first), MapCommandId(last));
+    Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivateFrame, this);
+    Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnContextMenuFrame, this);
+    Bind(wxEVT_DISPLAY_CHANGED, [](wxDisplayChangedEvent& event) {
+        event.Skip();
+        if (GetFrameHooks().displayChanged)
+            GetFrameHooks().displayChanged();
+    });
     // Dialogs post the program's own ids; they go on under the toolkit's.
     Bind(wxEVT_MENU, &CMainFrame::OnUnmappedCommand, this, command_ids_detail::kFirstShifted,
          command_ids_detail::kLastShifted);
@@ -331,6 +342,10 @@ void CMainFrame::BuildToolBars()
     addPanic(8977, PanicBitmap(*wxBLACK, false));
     addPanic(8978, PanicBitmap(*wxWHITE, true));
     addPanic(8979, PanicBitmap(*wxRED, false));
+    // Logo, Black and Bars carry the menu of the cues their slot can take.
+    for (int command : {8976, 8977, 8978})
+        m_playBar->SetToolDropDown(MapCommandId(command), true);
+    m_playBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnPanicDropDown, this);
     m_playBar->AddSeparator();
     m_playBar->AddControl(new wxStaticText(m_playBar, wxID_ANY, LoadResString(41916)));
     m_nowPlaying = new wxComboBox(m_playBar, MapCommandId(33163), wxString(), wxDefaultPosition,
@@ -424,6 +439,58 @@ void CMainFrame::OnUnmappedCommand(wxCommandEvent& event)
     wxCommandEvent command(wxEVT_MENU, mapped);
     command.SetEventObject(this);
     ProcessWindowEvent(command);
+}
+
+void CMainFrame::InsertBuiltInCue(int command)
+{
+    const PanicInsertEntry* entry = FindPanicInsertCommand(command);
+    if (entry && GetFrameHooks().insertBuiltInCue)
+        GetFrameHooks().insertBuiltInCue(entry->slot, entry->insertCommand);
+}
+
+void CMainFrame::OnInsertBuiltInCue(wxCommandEvent& event)
+{
+    InsertBuiltInCue(UnmapCommandId(event.GetId()));
+}
+
+void CMainFrame::OnPanicDropDown(wxAuiToolBarEvent& event)
+{
+    const int button = UnmapCommandId(event.GetId());
+    const int slot = button == 8976 ? 0 : button == 8977 ? 1 : button == 8978 ? 2 : -1;
+    if (!event.IsDropDownClicked() || slot < 0) {
+        event.Skip();
+        return;
+    }
+    // Menu items carry their place in the list: some of the commands have no toolkit id.
+    const std::vector<PanicInsertEntry> entries = PanicInsertCommandsOfSlot(slot);
+    wxMenu menu;
+    for (size_t i = 0; i < entries.size(); ++i)
+        menu.Append(static_cast<int>(i) + 1, LoadResString(static_cast<unsigned>(entries[i].insertCommand)));
+    const int chosen = m_playBar->GetPopupMenuSelectionFromUser(menu, m_playBar->GetToolRect(event.GetId()).GetBottomLeft());
+    if (chosen >= 1 && chosen <= static_cast<int>(entries.size()))
+        InsertBuiltInCue(entries[static_cast<size_t>(chosen) - 1].command);
+}
+
+void CMainFrame::OnActivateFrame(wxActivateEvent& event)
+{
+    event.Skip();
+    CFrameHooks& hooks = GetFrameHooks();
+    // Escape must reach the program while it is active, also in a full-screen output.
+    if (hooks.enableEscapeHotKey)
+        hooks.enableEscapeHotKey(event.GetActive(), 8);
+    const CFrameOptions options = GetFrameOptions();
+    if (event.GetActive() && options.UseMouseAsRemote && options.PlayBackMode == 5)
+        if (CReportView* view = CReportView::GetScriptView())
+            view->SetMouseCapture(true);
+}
+
+void CMainFrame::OnContextMenuFrame(wxContextMenuEvent& event)
+{
+    const CFrameOptions options = GetFrameOptions();
+    // The mouse is the presenter's remote: its right button plays, it opens no menu.
+    if (options.UseMouseAsRemote && options.PlayBackMode == 5)
+        return;
+    event.Skip();
 }
 
 void CMainFrame::OnIdleIndicators(wxIdleEvent& event)

@@ -13,6 +13,7 @@
 #include <vector>
 
 class wxAuiToolBar;
+class wxAuiToolBarEvent;
 class wxComboBox;
 class wxChoice;
 
@@ -144,6 +145,8 @@ public:
     void SelectPlaybackMode(int mode);
     wxAuiToolBar* GetPlayBar() const { return m_playBar; }
     wxAuiToolBar* GetStandardBar() const { return m_toolBar; }
+    // A panic button's insert command (33171-33197, 33364-33369, 51980-51982).
+    void InsertBuiltInCue(int command);
 
 private:
     void BuildMenuBar(wxDocManager* manager);
@@ -160,6 +163,10 @@ private:
     void OnLayoutCommand(wxCommandEvent& event);
     void OnUpdateLayoutCommand(wxUpdateUIEvent& event);
     void OnUnmappedCommand(wxCommandEvent& event);
+    void OnInsertBuiltInCue(wxCommandEvent& event);
+    void OnPanicDropDown(wxAuiToolBarEvent& event);
+    void OnActivateFrame(wxActivateEvent& event);
+    void OnContextMenuFrame(wxContextMenuEvent& event);
 
     wxAuiManager m_manager;
     std::map<int, wxWindow*> m_panes;

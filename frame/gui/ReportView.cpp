@@ -176,6 +176,9 @@ void CReportView::InstallEditingCommands(CQuilletDoc& script)
         if (m_report)
             m_report->RefreshRows();
     };
+    hooks.insertAvailable = [](int commandId) {
+        return !GetFrameHooks().insertAvailable || GetFrameHooks().insertAvailable(commandId);
+    };
     m_editing.GetCommandManager().AttachToDocument(script);
     // Undo and redo come to the view before the document manager's own handlers.
     for (int id : {32772, 32773, 32774, 32775, 32776, 32777, 32778, 32820, 32997, 33052, 33055, 33357, 33358, 33383,

@@ -136,3 +136,14 @@ TEST_F(ScriptViewTest, TypedNumberSelectsAfterThePauseAndSpacePlaysNext)
     Settle();
     EXPECT_EQ(posted, 1);
 }
+
+TEST_F(ScriptViewTest, PanicInsertCommandsReachTheirSlot)
+{
+    std::vector<std::pair<int, int>> filled;
+    GetFrameHooks().insertBuiltInCue = [&filled](int slot, int insertCommand) {
+        filled.emplace_back(slot, insertCommand);
+    };
+    SendCommand(frame, 33179);   // Black's PDF entry
+    SendCommand(frame, 51982);   // Logo's web entry, a command without a toolkit id
+    EXPECT_EQ(filled, (std::vector<std::pair<int, int>>{{1, 40091}, {0, 33428}}));
+}
