@@ -21,6 +21,14 @@ int MillimetresToThousandths(int millimetres);
 // A margin the user left as it was shown keeps its stored thousandths exactly.
 int MarginAfterPageSetup(int storedThousandths, int shownMillimetres, int chosenMillimetres);
 
+// The page setup numbers its papers its own way (A4 is 3 there, 9 in a device mode).
+// 0 when the other side has no such paper.
+int PaperSizeToToolkit(int deviceModePaper);
+int PaperSizeFromToolkit(int toolkitPaper);
+// The paper kept after the page setup: the stored number when the paper shown was left
+// as it was or has no device-mode number.
+int16_t PaperAfterPageSetup(int16_t storedPaper, int shownToolkitPaper, int chosenToolkitPaper);
+
 // The range part of the dialog: the count shown and whether OK is allowed.
 struct PrintRangeState {
     unsigned Count = 0;

@@ -99,7 +99,8 @@ void CPrintModeDlg::OnPageSetup()
     const wxPoint shownBottomRight(ThousandthsToMillimetres(s.RightMargin), ThousandthsToMillimetres(s.BottomMargin));
     wxPrintData print;
     print.SetOrientation(s.Orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
-    print.SetPaperId(static_cast<wxPaperSize>(s.PaperSize));
+    const int shownPaper = PaperSizeToToolkit(s.PaperSize);
+    print.SetPaperId(static_cast<wxPaperSize>(shownPaper));
     wxPageSetupDialogData data(print);
     data.SetMarginTopLeft(shownTopLeft);
     data.SetMarginBottomRight(shownBottomRight);
@@ -123,7 +124,7 @@ void CPrintModeDlg::OnPageSetup()
     s.RightMargin = MarginAfterPageSetup(s.RightMargin, shownBottomRight.x, bottomRight.x);
     s.BottomMargin = MarginAfterPageSetup(s.BottomMargin, shownBottomRight.y, bottomRight.y);
     s.Orientation = data.GetPrintData().GetOrientation() == wxLANDSCAPE ? 2 : 1;
-    s.PaperSize = static_cast<int16_t>(data.GetPrintData().GetPaperId());
+    s.PaperSize = PaperAfterPageSetup(s.PaperSize, shownPaper, data.GetPrintData().GetPaperId());
     if (const auto& write = GetModelDialogHooks().writeProfileInt) {
         write("CantaSinger", "Top margin", s.TopMargin);
         write("CantaSinger", "Bottom margin", s.BottomMargin);

@@ -52,7 +52,9 @@ TEST(PrintModeDlg, PageSetupKeepsUntouchedMarginsAndCancelChangesNothing)
     EXPECT_TRUE(profile.empty());
 
     wxPoint shownTopLeft, shownBottomRight;
+    wxPaperSize shownPaper = wxPAPER_NONE;
     dialog.RunPageSetup = [&](wxPageSetupDialogData& data) {
+        shownPaper = data.GetPrintData().GetPaperId();
         shownTopLeft = data.GetMarginTopLeft();
         shownBottomRight = data.GetMarginBottomRight();
         data.SetMarginBottomRight(wxPoint(shownBottomRight.x, 20));   // only the bottom margin
@@ -60,6 +62,7 @@ TEST(PrintModeDlg, PageSetupKeepsUntouchedMarginsAndCancelChangesNothing)
         return true;
     };
     dialog.OnPageSetup();
+    EXPECT_EQ(shownPaper, wxPAPER_A4);   // stored as 9, the device mode's A4
     EXPECT_EQ(shownTopLeft, wxPoint(19, 25));
     EXPECT_EQ(shownBottomRight, wxPoint(8, 32));
     EXPECT_EQ(settings.LeftMargin, 750);
@@ -73,5 +76,14 @@ TEST(PrintModeDlg, PageSetupKeepsUntouchedMarginsAndCancelChangesNothing)
     EXPECT_EQ(profile["CantaSinger/Paper orientation"], 2);
     EXPECT_EQ(profile["CantaSinger/Paper size"], 9);
     EXPECT_EQ(profile.size(), 6u);
+
+    // Another paper chosen is stored under its device-mode number.
+    dialog.RunPageSetup = [](wxPageSetupDialogData& data) {
+        data.GetPrintData().SetPaperId(wxPAPER_LEGAL);
+        return true;
+    };
+    dialog.OnPageSetup();
+    EXPECT_EQ(settings.PaperSize, 5);
+    EXPECT_EQ(profile["CantaSinger/Paper size"], 5);
     GetModelDialogHooks().writeProfileInt = nullptr;
 }
