@@ -135,6 +135,15 @@ bool Benchmarks()
     }
     const bool ok = Run(false);
     Run(true);
+    // A lay-out request with nothing changed moves nothing and asks nothing.
+    std::vector<double> layout;
+    for (int i = 0; i < kRounds; ++i) {
+        const auto start = Clock::now();
+        TheOutputWindows().CreateOutputWindows();
+        layout.push_back(Ms(Clock::now() - start));
+    }
+    const double l = Median(layout);
+    std::printf("output windows laid out again, layout unchanged: %.3f ms (limit 0.2)\n", l);
     TheOutputWindows().DestroyWindows();
     return ok;
 }

@@ -3,6 +3,7 @@
 // or destroyed during a broadcast is not called afterwards.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <utility>
@@ -28,6 +29,7 @@ public:
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
             if (it->first == handler) {
                 m_entries.erase(it);
+                ++m_removals;
                 return true;
             }
         }
@@ -58,12 +60,15 @@ public:
     void ForEach(Fn&& fn)
     {
         std::vector<std::pair<T*, uint64_t>> copy;
+        uint64_t removals;
         {
             std::lock_guard<std::recursive_mutex> lock(m_lock);
             copy = m_entries;
+            removals = m_removals;
         }
         for (const auto& entry : copy) {
-            if (StillListed(entry))
+            // Only a removal since the copy can have taken a handler out: look it up then.
+            if (m_removals.load() == removals || StillListed(entry))
                 fn(entry.first);
         }
     }
@@ -81,4 +86,5 @@ private:
     mutable std::recursive_mutex m_lock;
     std::vector<std::pair<T*, uint64_t>> m_entries;
     uint64_t m_serial = 0;
+    std::atomic<uint64_t> m_removals{0};
 };
