@@ -1,8 +1,9 @@
 // The script view in the main window on a real display (run under xvfb-run -s "-screen 0
 // 1920x1080x24"): the rows of 2,000 cues rebuilt and first painted, a full redraw of a
-// 1920x1080 view, and an F10 key event up to the fire it causes (the firing host is
-// reached after the fire manager's PlayNext, so the time is an upper bound of the way
-// to PlayNext).
+// 1920x1080 view, an F10 key event and a Space key on the view up to the fire they cause
+// (the firing host is reached after the fire manager's PlayNext, so the time is an upper
+// bound of the way to PlayNext), and the delete of one cue and its undo, each with the
+// rebuild of the rows and the repaint.
 #include "WindowBenchMain.h"
 
 #include "base/CommandIds.h"
@@ -130,9 +131,45 @@ bool ScriptViewBench()
     }
     const double key = Median(keys);
 
+    // Space on the view posts Play Next to the frame.
+    std::vector<double> spaces;
+    for (int i = 0; i < 21; ++i) {
+        wxKeyEvent space(wxEVT_KEY_DOWN);
+        space.m_keyCode = WXK_SPACE;
+        space.SetEventObject(body);
+        const Clock::time_point t = Clock::now();
+        body->GetEventHandler()->ProcessEvent(space);
+        wxTheApp->ProcessPendingEvents();
+        spaces.push_back(Ms(host.reached - t));
+        wxTheApp->Yield(true);
+    }
+    const double spaceKey = Median(spaces);
+
+    // One cue deleted and the delete undone, each drawn.
+    std::vector<double> deletes;
+    std::vector<double> undos;
+    for (int i = 0; i < 11; ++i) {
+        view->Core().Rows().ClearSelection();
+        view->Core().SelectCueRow(view->Core().GetCueAt(1000, false), 0, true);
+        Clock::time_point t = Clock::now();
+        view->Editing().DeleteSelectedCues();
+        body->Update();
+        deletes.push_back(Ms(Clock::now() - t));
+        t = Clock::now();
+        view->Editing().Undo();
+        body->Update();
+        undos.push_back(Ms(Clock::now() - t));
+    }
+    const double deleteMs = Median(deletes);
+    const double undoMs = Median(undos);
+
     std::printf("script view: rebuild of 2000 cues and first paint %.2f ms (limit 50)\n", firstPaint);
     std::printf("script view: full redraw of 1920x1080 %.2f ms median (limit 16)\n", redraw);
     std::printf("script view: F10 key to the fire %.3f ms median (limit 1)\n", key);
+    std::printf("script view: Space key to the fire %.3f ms median (limit 1)\n", spaceKey);
+    std::printf("script view: delete of one cue of 2000 with rebuild and repaint %.2f ms median (limit 20)\n",
+                deleteMs);
+    std::printf("script view: undo of that delete with rebuild and repaint %.2f ms median (limit 20)\n", undoMs);
 
     SetFunctionKeyTranslator(nullptr);
     doc->Modify(false);
@@ -142,7 +179,7 @@ bool ScriptViewBench()
     wxTheApp->Yield(true);
     delete manager;
     SetFiringHost(nullptr);
-    return firstPaint < 50 && redraw < 16 && key < 1;
+    return firstPaint < 50 && redraw < 16 && key < 1 && spaceKey < 1 && deleteMs < 20 && undoMs < 20;
 }
 
 } // namespace

@@ -166,11 +166,10 @@ void CReportView::InstallControlHandlers()
 void CReportView::InstallEditingCommands(CQuilletDoc& script)
 {
     EditingHooks& hooks = m_editing.Hooks();
+    // An edit changes rows, never the columns.
     hooks.rowsRebuilt = [this] {
-        if (m_report) {
-            m_report->RefreshColumns();
+        if (m_report)
             m_report->RefreshRows();
-        }
     };
     hooks.redraw = [this] {
         if (m_report)
