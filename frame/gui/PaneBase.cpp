@@ -1,5 +1,6 @@
 #include "frame/gui/PaneBase.h"
 
+#include "base/CommandIds.h"
 #include "frame/gui/MainFrame.h"
 
 #include <wx/dcbuffer.h>
@@ -89,8 +90,8 @@ void CRoundOptionsButton::OnLeftUp(wxMouseEvent& event)
 CPaneBase::CPaneBase(unsigned formId, wxWindow* parent, wxWindowID id)
     : CResizingFormView(formId, parent, id), m_formId(formId)
 {
-    Bind(wxEVT_MENU, &CPaneBase::OnHelpCommand, this, kPaneHelpCommand);
-    Bind(wxEVT_MENU, &CPaneBase::OnCloseCommand, this, kPaneCloseCommand);
+    Bind(wxEVT_MENU, &CPaneBase::OnHelpCommand, this, MapCommandId(kPaneHelpCommand));
+    Bind(wxEVT_MENU, &CPaneBase::OnCloseCommand, this, MapCommandId(kPaneCloseCommand));
     Bind(wxEVT_HELP, &CPaneBase::OnHelpRequest, this);
 }
 

@@ -1,5 +1,6 @@
 #include "frame/gui/PaneCue.h"
 
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "frame/gui/ReportView.h"
 #include "model/ItemClipboard.h"
@@ -56,10 +57,10 @@ CPaneCue::CPaneCue(unsigned formId, wxWindow* parent, wxWindowID id, CMainItem* 
     Bind(wxEVT_LEFT_DOWN, &CPaneCue::OnMouseDown, this);
     Bind(wxEVT_RIGHT_DOWN, &CPaneCue::OnMouseDown, this);
     Bind(wxEVT_MOTION, &CPaneCue::OnMouseMove, this);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyCueToScript(); }, kPaneCopyCueToScript);
-    Bind(wxEVT_UPDATE_UI, &CPaneCue::OnUpdateCopyToScript, this, kPaneCopyCueToScript);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyCueToScript(); }, MapCommandId(kPaneCopyCueToScript));
+    Bind(wxEVT_UPDATE_UI, &CPaneCue::OnUpdateCopyToScript, this, MapCommandId(kPaneCopyCueToScript));
     // Editing the cue comes with the cue properties box.
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, kPaneEditCue);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, MapCommandId(kPaneEditCue));
     Bind(EVT_PANE_COPY_CUE, [this](wxCommandEvent& e) {
         CopyItemInto(static_cast<const CMainItem*>(e.GetClientData()));
         e.SetInt(1);
@@ -137,6 +138,27 @@ void CPaneCue::CopyCueToScript()
 
 // ---------------------------------------------------------------- dragging out
 
+void CPaneCue::BeginOwnDrag(const CMainItemArray* cues, bool rightButton)
+{
+    g_ownDragCues = cues;
+    g_ownRightDrag = rightButton;
+}
+
+void CPaneCue::EndOwnDrag()
+{
+    g_ownDragCues = nullptr;
+    g_ownRightDrag = false;
+}
+
+std::unique_ptr<wxMenu> CPaneCue::BuildDropMenu()
+{
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(MapCommandId(kDropMenuCopy), LoadResString(kDropMenuCopy));
+    menu->AppendSeparator();
+    menu->Append(MapCommandId(kDropMenuCancel), LoadResString(kDropMenuCancel));
+    return menu;
+}
+
 const CMainItemArray* CPaneCue::GetOwnDragCues()
 {
     return g_ownDragCues;
@@ -187,14 +209,11 @@ void CPaneCue::DragPaneCue(bool rightButton)
     CMainItem* item = GetCommittedItem();
     CMainItemArray cues;
     cues.Add(item);
-    g_ownDragCues = &cues;
-    g_ownRightDrag = rightButton;
-    wxCustomDataObject* data = CreateScriptDataObject(cues);
+    BeginOwnDrag(&cues, rightButton);
+    std::unique_ptr<wxCustomDataObject> data(CreateScriptDataObject(cues));
     wxDropSource source(*data, this);
     source.DoDragDrop(wxDrag_CopyOnly);
-    delete data;
-    g_ownDragCues = nullptr;
-    g_ownRightDrag = false;
+    EndOwnDrag();
     cues.RemoveAll();   // the pane's cue stays the pane's
     m_dragSource = false;
 }
@@ -242,12 +261,8 @@ wxDragResult CPaneCue::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wx
     if (g_dropMenuAnswer) {
         answer = g_dropMenuAnswer();
     } else {
-        // Moving is not offered: the pane only copies.
-        wxMenu menu;
-        menu.Append(kDropMenuCopy, LoadResString(kDropMenuCopy));
-        menu.AppendSeparator();
-        menu.Append(kDropMenuCancel, LoadResString(kDropMenuCancel));
-        answer = GetPopupMenuSelectionFromUser(menu, point);
+        const std::unique_ptr<wxMenu> menu = BuildDropMenu();
+        answer = UnmapCommandId(GetPopupMenuSelectionFromUser(*menu, point));
     }
     if (answer != kDropMenuCopy)
         return wxDragNone;

@@ -12,9 +12,13 @@
 class CMainItemArray;
 class CMediaItem;
 class wxDataObject;
+class wxMenu;
+
+#include <memory>
 
 constexpr int kPaneCopyCueToScript = 33076;
 constexpr int kPaneEditCue = 33078;
+// Command ids as the program numbers them; menus and event tables take MapCommandId.
 // The drop menu's commands ("Copy Here", "Move Here", "Cancel").
 constexpr int kDropMenuCopy = 33198;
 constexpr int kDropMenuMove = 33199;
@@ -64,9 +68,14 @@ public:
     bool IsDragSource() const { return m_dragSource; }
 
     // The cue list of a drag this program began, while it runs, and whether the right
-    // button began it (the toolkit does not tell a target the button of a drag).
+    // button began it (the toolkit does not tell a target the button of a drag). Drag
+    // sources of the program announce their drags here.
+    static void BeginOwnDrag(const CMainItemArray* cues, bool rightButton);
+    static void EndOwnDrag();
     static const CMainItemArray* GetOwnDragCues();
     static bool IsOwnRightButtonDrag();
+    // The drop menu: Copy Here and Cancel (moving is not offered).
+    static std::unique_ptr<wxMenu> BuildDropMenu();
 
     // The drop menu of a right-button drag: Copy Here and Cancel; true for Copy. Tests
     // replace the menu by an answer.

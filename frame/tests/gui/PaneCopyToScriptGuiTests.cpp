@@ -2,6 +2,7 @@
 // the script as one step of the script view's undo history.
 #include "ScriptViewFixture.h"
 
+#include "base/CommandIds.h"
 #include "frame/gui/PaneCue.h"
 #include "model/TextItem.h"
 
@@ -31,12 +32,12 @@ TEST_F(ScriptViewTest, CopyCueToScriptIsOneUndoStep)
     auto* pane = new CopyingPane(holder, &paneCue);
     pane->OnInitialUpdate();
 
-    wxUpdateUIEvent update(kPaneCopyCueToScript);
+    wxUpdateUIEvent update(MapCommandId(kPaneCopyCueToScript));
     pane->ProcessWindowEvent(update);
     EXPECT_TRUE(update.GetEnabled());
 
     const size_t undoBefore = view->Editing().GetCommandManager().UndoCount();
-    wxCommandEvent copy(wxEVT_MENU, kPaneCopyCueToScript);
+    wxCommandEvent copy(wxEVT_MENU, MapCommandId(kPaneCopyCueToScript));
     pane->ProcessWindowEvent(copy);
     ASSERT_EQ(doc->Cues.GetSize(), 3);
     EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), undoBefore + 1);

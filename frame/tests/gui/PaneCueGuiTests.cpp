@@ -2,6 +2,7 @@
 // into the pane, Copy cue to Script left to the panes that offer it, the round options
 // button, Help, and the placeholder panes in the main frame's pane table.
 #include "frame/gui/MainFrame.h"
+#include "base/CommandIds.h"
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/PaneHolder.h"
 
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 
 #include <memory>
@@ -175,14 +177,42 @@ TEST_F(PaneFixture, SameTypeDropCopiesTheCueIntoThePane)
     EXPECT_EQ(paneItem->Title, "Offering");
 }
 
+TEST_F(PaneFixture, RightButtonDropAsksCopyOrCancel)
+{
+    Open(std::make_unique<CTextItem>());
+    const std::unique_ptr<wxMenu> menu = CPaneCue::BuildDropMenu();
+    EXPECT_NE(menu->FindItem(MapCommandId(kDropMenuCopy)), nullptr);
+    EXPECT_NE(menu->FindItem(MapCommandId(kDropMenuCancel)), nullptr);
+    EXPECT_EQ(menu->FindItem(MapCommandId(kDropMenuMove)), nullptr);
+
+    CTextItem dropped;
+    dropped.Title = "From the deck";
+    CMainItemArray dragged;
+    dragged.Add(&dropped);
+    auto data = DragData({&dropped});
+    CPaneCue::BeginOwnDrag(&dragged, true);
+    CPaneCue::SetDropMenuAnswer([] { return kDropMenuCancel; });
+    EXPECT_EQ(pane->OnDropEx(data.get(), wxDragCopy, wxDragCopy, wxPoint(5, 5)), wxDragNone);
+    EXPECT_NE(paneItem->Title, "From the deck");
+    CPaneCue::SetDropMenuAnswer([] { return kDropMenuCopy; });
+    EXPECT_EQ(pane->OnDropEx(data.get(), wxDragCopy, wxDragCopy, wxPoint(5, 5)), wxDragCopy);
+    EXPECT_EQ(paneItem->Title, "From the deck");
+    CPaneCue::EndOwnDrag();
+    CPaneCue::SetDropMenuAnswer(nullptr);
+    dragged.RemoveAll();
+    // A left-button drag drops at once.
+    paneItem->Title = "x";
+    EXPECT_EQ(pane->OnDropEx(data.get(), wxDragCopy, wxDragCopy, wxPoint(5, 5)), DROPEX_USE_DROP);
+}
+
 TEST_F(PaneFixture, CommandsOptionsButtonAndHelp)
 {
     Open(std::make_unique<CTextItem>());
-    wxUpdateUIEvent copyUpdate(kPaneCopyCueToScript);
+    wxUpdateUIEvent copyUpdate(MapCommandId(kPaneCopyCueToScript));
     copyUpdate.Enable(true);
     pane->ProcessWindowEvent(copyUpdate);
     EXPECT_FALSE(copyUpdate.GetEnabled());
-    wxUpdateUIEvent editUpdate(kPaneEditCue);
+    wxUpdateUIEvent editUpdate(MapCommandId(kPaneEditCue));
     editUpdate.Enable(true);
     pane->ProcessWindowEvent(editUpdate);
     EXPECT_FALSE(editUpdate.GetEnabled());
@@ -194,7 +224,7 @@ TEST_F(PaneFixture, CommandsOptionsButtonAndHelp)
 
     int context = 0;
     CPaneBase::SetHelpHandler([&](int c) { context = c; });
-    wxCommandEvent help(wxEVT_MENU, kPaneHelpCommand);
+    wxCommandEvent help(wxEVT_MENU, MapCommandId(kPaneHelpCommand));
     pane->ProcessWindowEvent(help);
     CPaneBase::SetHelpHandler(nullptr);
     EXPECT_EQ(context, 0x20000 + 23000);
