@@ -214,6 +214,23 @@ bool CEditingCommands::RunCommand(int id)
     return true;
 }
 
+bool CEditingCommands::RenameCue(int32_t uniqueNumber, const wxString& title)
+{
+    if (IsLocked())
+        return false;
+    CMainItem* cue = Doc().FindItem(uniqueNumber, true);
+    if (!cue || cue->Title == title)
+        return false;
+    auto command = std::make_unique<CCueCommand>(CCueCommand::Changed);
+    command->AddClone(cue, true);
+    cue->SetTitle(title);
+    m_core.SelectAfter().assign(1, uniqueNumber);
+    m_commands.AddCommand(std::move(command));
+    Doc().SetModifiedFlag(true);
+    RefreshRows();
+    return true;
+}
+
 void CEditingCommands::Undo()
 {
     m_commands.Undo();

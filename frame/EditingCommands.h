@@ -129,6 +129,10 @@ public:
     // copy), else updates it.
     void UpdateOrReplaceCue(CMainItem* cue, std::unique_ptr<CMainItem> copy);
 
+    // The in-place title edit's commit: one undo step; false when nothing changed or the
+    // cue is gone.
+    bool RenameCue(int32_t uniqueNumber, const wxString& title);
+
     void Undo();
     void Redo();
 

@@ -14,6 +14,7 @@
 
 #include <wx/app.h>
 #include <wx/cursor.h>
+#include <wx/textctrl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CReportView, wxView);
 
@@ -175,6 +176,9 @@ void CReportView::InstallEditingCommands(CQuilletDoc& script)
         if (m_report)
             m_report->RefreshRows();
     };
+    hooks.startTitleEdit = [this](int rowIndex) { CallAfter([this, rowIndex] { StartTitleEdit(rowIndex, 0); }); };
+    hooks.commitInPlaceEdit = [this] { CommitInPlaceEdit(); };
+    m_core.Hooks().commitInPlaceEdit = [this] { CommitInPlaceEdit(); };
     hooks.insertAvailable = [](int commandId) {
         return !GetFrameHooks().insertAvailable || GetFrameHooks().insertAvailable(commandId);
     };
@@ -220,6 +224,8 @@ void CReportView::InstallTypeAhead()
             manager->PlayPrevious();
     };
     hooks.restartLiveTimer = [this] { RestartLiveTimer(); };
+    hooks.isEditorVisible = [this] { return IsInPlaceEditVisible(); };
+    hooks.commitInPlaceEdit = [this] { CommitInPlaceEdit(); };
     hooks.updateWindow = [this] {
         if (m_report)
             m_report->RefreshRows();
@@ -235,6 +241,88 @@ bool CReportView::OnTypeAheadKey(int virtualKey, bool shift)
     o.RemoteControlDevice = options.RemoteControlDevice;
     o.DurationApart = options.DurationApart;
     return m_typeAhead.OnTypeAheadKey(virtualKey, shift);
+}
+
+// ---------------------------------------------------------------- in-place title
+
+namespace {
+// How often a title edit is tried again while its row is not laid out yet.
+constexpr int kTitleEditRetries = 5;
+} // namespace
+
+void CReportView::StartTitleEdit(int rowIndex, int attempt)
+{
+    if (!m_report)
+        return;
+    const CReportRow* row = m_core.GetRowAt(rowIndex);
+    CItem* entry = row ? row->GetItem() : nullptr;
+    const wxRect rect = m_report->GetRowRect(rowIndex);
+    if (!entry || entry->GetCueType() < 0 || rect.IsEmpty()) {
+        // A row just inserted may not be laid out yet: try again a little later.
+        if (attempt < kTitleEditRetries)
+            CallAfter([this, rowIndex, attempt] { StartTitleEdit(rowIndex, attempt + 1); });
+        return;
+    }
+    const CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc || doc->Locked)
+        return;
+    CommitInPlaceEdit();
+    auto* cue = static_cast<CMainItem*>(entry);
+    int left = 0;
+    int width = rect.width;
+    for (const auto& span : m_report->GetColumnSpans())
+        if (span.position == ColumnName) {
+            left = span.left;
+            width = span.width;
+        }
+    m_titleEditUid = cue->UniqueNumber;
+    m_titleEditor = new wxTextCtrl(m_report->GetBody(), wxID_ANY, cue->GetName(), wxPoint(left, rect.y),
+                                   wxSize(std::max(width, 40), rect.height), wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
+    m_titleEditor->SelectAll();
+    m_titleEditor->SetFocus();
+    m_titleEditor->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { CommitInPlaceEdit(); }); });
+    m_titleEditor->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE)
+            CallAfter([this] { CancelInPlaceEdit(); });
+        else
+            event.Skip();
+    });
+    m_titleEditor->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CallAfter([this] { CommitInPlaceEdit(); });
+    });
+}
+
+bool CReportView::IsInPlaceEditVisible() const
+{
+    return m_titleEditor && m_titleEditor->IsShown();
+}
+
+wxWindow* CReportView::GetInPlaceEditor() const
+{
+    return m_titleEditor;
+}
+
+void CReportView::CancelInPlaceEdit()
+{
+    if (!m_titleEditor)
+        return;
+    wxTextCtrl* editor = m_titleEditor;
+    m_titleEditor = nullptr;
+    m_titleEditUid = -1;
+    editor->Destroy();
+    if (m_report)
+        m_report->GetBody()->SetFocus();
+}
+
+void CReportView::CommitInPlaceEdit()
+{
+    if (!m_titleEditor)
+        return;
+    const wxString title = m_titleEditor->GetValue();
+    const int32_t uid = m_titleEditUid;
+    CancelInPlaceEdit();
+    m_editing.RenameCue(uid, title);
 }
 
 void CReportView::OnEditingCommand(wxCommandEvent& event)
@@ -289,6 +377,10 @@ bool CReportView::OnClose(bool deleteWindow)
     // The document may have deleted its cues already: no row may point at them when the
     // window repaints on its way out.
     m_core.Rows().ResetContent();
+    if (m_titleEditor) {
+        m_titleEditor->Destroy();
+        m_titleEditor = nullptr;
+    }
     m_editing.GetCommandManager().DetachFromDocument();
     m_editing.GetCommandManager().Clear();
     if (m_report)

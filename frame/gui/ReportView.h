@@ -40,6 +40,12 @@ public:
     // The view's keys: typed cue numbers, Enter, Space, Delete, the remote's keys.
     CTypeAhead& TypeAhead() { return m_typeAhead; }
     bool OnTypeAheadKey(int virtualKey, bool shift);
+    // The in-place title editor over a row's name cell; the commit is one undo step.
+    void StartTitleEdit(int rowIndex, int attempt = 0);
+    void CommitInPlaceEdit();
+    void CancelInPlaceEdit();
+    bool IsInPlaceEditVisible() const;
+    wxWindow* GetInPlaceEditor() const;
     CReportControl* GetReportControl() const { return m_report; }
     wxWindow* GetViewWindow() const;
     void RebuildRows();
@@ -82,6 +88,8 @@ private:
     CEditingCommands m_editing{m_core};
     CTypeAhead m_typeAhead{m_core};
     wxTimer m_typeAheadTimer;
+    class wxTextCtrl* m_titleEditor = nullptr;
+    int32_t m_titleEditUid = -1;
     CReportControl* m_report = nullptr;
     wxTimer m_scheduledTimer;
     wxTimer m_liveTimer;

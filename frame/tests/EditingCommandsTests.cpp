@@ -292,4 +292,19 @@ TEST_F(EditingTest, AutoExpandTogglesSelectedSections)
     EXPECT_EQ(ShapeNow(), "1 2[3 4] 5");
 }
 
+TEST_F(EditingTest, InPlaceRenameIsOneUndoStep)
+{
+    EXPECT_FALSE(editing.RenameCue(3, "cue 3"));   // unchanged: nothing recorded
+    EXPECT_EQ(editing.GetCommandManager().UndoCount(), 0u);
+    ASSERT_TRUE(editing.RenameCue(3, "Welcome"));
+    EXPECT_EQ(doc.FindItem(3, true)->Title, "Welcome");
+    editing.Undo();
+    EXPECT_EQ(doc.FindItem(3, true)->Title, "cue 3");
+    editing.Redo();
+    EXPECT_EQ(doc.FindItem(3, true)->Title, "Welcome");
+    EXPECT_EQ(ShapeNow(), "1 2[3 4] 5");
+    doc.Locked = 1;
+    EXPECT_FALSE(editing.RenameCue(3, "Locked"));
+}
+
 } // namespace

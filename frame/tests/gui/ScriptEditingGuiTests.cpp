@@ -147,3 +147,25 @@ TEST_F(ScriptViewTest, PanicInsertCommandsReachTheirSlot)
     SendCommand(frame, 51982);   // Logo's web entry, a command without a toolkit id
     EXPECT_EQ(filled, (std::vector<std::pair<int, int>>{{1, 40091}, {0, 33428}}));
 }
+
+TEST_F(ScriptViewTest, NewCommentOpensItsTitleEditorAndTheCommitIsOneUndoStep)
+{
+    Lyric(1);
+    Rebuild();
+    Rows().SelectRow(0);
+    SendCommand(frame, 32778);
+    Settle();
+    ASSERT_EQ(doc->Cues.GetSize(), 2);
+    auto* editor = dynamic_cast<wxTextCtrl*>(view->GetInPlaceEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(view->IsInPlaceEditVisible());
+    editor->ChangeValue("Welcome");
+    // Enter on the view commits the open editor.
+    EXPECT_TRUE(view->OnTypeAheadKey(VkEnter, false));
+    Settle();
+    EXPECT_EQ(view->GetInPlaceEditor(), nullptr);
+    EXPECT_EQ(static_cast<CMainItem*>(doc->Cues[1])->Title, "Welcome");
+    SendCommand(frame, 57643);
+    EXPECT_NE(static_cast<CMainItem*>(doc->Cues[1])->Title, "Welcome");
+    EXPECT_EQ(doc->Cues.GetSize(), 2);
+}
