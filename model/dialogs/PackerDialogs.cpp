@@ -180,6 +180,16 @@ CPackerPresentationFolder::CPackerPresentationFolder(wxWizard* parent, PackerJob
     top->Add(explanation, Spaced(this));
     SetSizerAndFit(top);
     browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
+    // The wizard reads a page also when it goes back; the folder's checks and questions
+    // belong to Finish only.
+    parent->Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent& event) {
+            m_goingBack = true;
+            CallAfter([this] { m_goingBack = false; });
+            event.Skip();
+        },
+        wxID_BACKWARD);
 
     const wxString name = DefaultPackedScriptName(script);
     const ModelDialogHooks& hooks = GetModelDialogHooks();
@@ -200,6 +210,8 @@ void CPackerPresentationFolder::OnBrowse()
 
 bool CPackerPresentationFolder::TransferDataFromWindow()
 {
+    if (m_goingBack)
+        return true;
     const wxString folder = WithTrailingSeparator(m_folder->GetValue().Strip(wxString::both));
     wxString name = m_script->GetValue().Strip(wxString::both);
     const wxString own = ScriptFolder(m_scriptDoc);

@@ -66,6 +66,7 @@ private:
     const CScriptDoc& m_scriptDoc;
     wxTextCtrl* m_folder = nullptr;
     wxTextCtrl* m_script = nullptr;
+    bool m_goingBack = false;   // while the wizard handles its Back button
 };
 
 // "Packing...": runs the worker and closes once it has ended, with OK when it finished

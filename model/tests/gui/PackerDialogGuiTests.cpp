@@ -123,6 +123,52 @@ TEST(PackerDialogs, ReplaceAllIsWithheldForTheHomeFolderAndChoiceZeroKeepsThePag
     fs::remove(home / "note.txt");
 }
 
+TEST(PackerDialogs, BackFromTheFolderPageAsksNothingAndFinishStillChecks)
+{
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    const fs::path root = testsupport::MakeTempDir("packer-back");
+    fs::create_directories(root / "used");
+    std::ofstream(root / "used" / "old.cvk") << "x";
+    CScriptDoc script(true);
+    PackerJob job;
+    wxWizard wizard(nullptr, wxID_ANY, "Packer");
+    auto* intro = new CPackerIntroductionDialog(&wizard);
+    auto* page = new CPackerPresentationFolder(&wizard, job, script);
+    wxWizardPageSimple::Chain(intro, page);
+    wizard.GetPageAreaSizer()->Add(intro);
+    wizard.GetPageAreaSizer()->Add(page);
+    bool asked = false;
+    wxWizardPage* shownAfterBack = nullptr;
+    wxTheApp->CallAfter([&] {
+        wizard.ShowPage(page);
+        page->GetFolderEdit()->SetValue(W(root / "used"));
+        page->GetScriptEdit()->SetValue(wxString());
+        // Were the folder questioned, this answers it (choice 0 keeps the page).
+        AnswerNextDialog<CPackerExistingFolderDialog>([&](CPackerExistingFolderDialog& d) {
+            asked = true;
+            d.EndModal(wxID_OK);
+        });
+        auto* back = wizard.FindWindow(wxID_BACKWARD);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_BACKWARD);
+        click.SetEventObject(back);
+        back->GetEventHandler()->ProcessEvent(click);
+        shownAfterBack = wizard.GetCurrentPage();
+        wizard.EndModal(wxID_CANCEL);
+    });
+    EXPECT_FALSE(wizard.RunWizard(intro));
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    EXPECT_EQ(shownAfterBack, intro);
+
+    // Finish checks again once the Back press is over.
+    wxTheApp->ProcessPendingEvents();
+    page->GetFolderEdit()->SetValue(W(root / "new"));
+    EXPECT_FALSE(page->TransferDataFromWindow());
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Script file name is empty");
+}
+
 TEST(PackerDialogs, MissingMediaWarningStopsOnlyForTheFirstChoice)
 {
     const fs::path root = testsupport::MakeTempDir("packer-missing");
