@@ -329,3 +329,52 @@ TEST(MediaLayerMotion, BackPointersAreClearedBothWays)
 }
 
 } // namespace
+
+#include "output/ItemPicture.h"
+
+#include <wx/filename.h>
+#include <wx/image.h>
+
+namespace {
+
+TEST_F(SelectEngineTest, PicturePreviewMatchesTheOutputRendering)
+{
+    wxInitAllImageHandlers();
+    // A picture made here: red left half, blue right half.
+    wxImage image(160, 90);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 160; ++x)
+            image.SetRGB(x, y, x < 80 ? 220 : 10, 20, x < 80 ? 10 : 230);
+    const wxString base = wxFileName::CreateTempFileName("preview");
+    const wxString path = base + ".png";
+    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+    CMediaItem cue(CueTypeImage);
+    cue.SetMediaSource(path, kSourceFile);
+
+    Host host({kSelPreviewFrame, kSelFire});
+    CSelectEngine engine(false, false, &cue);
+    engine.m_layer = 1;
+    engine.m_previewFlags = 1;
+    engine.AttachToDialog(host.panel);
+    wxTheApp->Yield(true);
+    CPreviewWnd* preview = engine.GetPreviewWnd();
+    ASSERT_NE(preview->GetShownItem(), nullptr);
+    const CRgbaPicture& shown = preview->GetPicture();
+    ASSERT_GT(shown.GetWidth(), 0);
+
+    CRgbaPicture rendered(shown.GetWidth(), shown.GetHeight());
+    RenderItemPicture(&cue, rendered, 0, true, true, -1, false, 1);
+    int differing = 0;
+    for (int y = 0; y < shown.GetHeight(); y += 7)
+        for (int x = 0; x < shown.GetWidth(); x += 7)
+            if (!std::equal(shown.Pixel(x, y), shown.Pixel(x, y) + 3, rendered.Pixel(x, y)))
+                ++differing;
+    EXPECT_EQ(differing, 0);
+    const uint8_t* left = shown.Pixel(shown.GetWidth() / 4, shown.GetHeight() / 2);
+    EXPECT_GT(left[0], 150);
+    EXPECT_LT(left[2], 80);
+    wxRemoveFile(path);
+    wxRemoveFile(base);
+}
+
+} // namespace
