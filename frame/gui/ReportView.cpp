@@ -7,6 +7,7 @@
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/ReportControl.h"
+#include "model/ItemFactory.h"
 #include "model/PageItem.h"
 #include "model/PreNotesItem.h"
 #include "model/SectionItem.h"
@@ -17,6 +18,23 @@
 #include <wx/textctrl.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CReportView, wxView);
+wxDEFINE_EVENT(EVT_UPDATE_CUE_FROM_COPY, wxThreadEvent);
+
+namespace {
+struct UpdateCueFromCopyPayload {
+    int32_t uniqueNumber = -1;
+    std::shared_ptr<CMainItem> copy;
+};
+} // namespace
+
+void PostUpdateCueFromCopy(wxEvtHandler* view, int32_t uniqueNumber, std::unique_ptr<CMainItem> copy)
+{
+    if (!view || !copy)
+        return;
+    auto* event = new wxThreadEvent(EVT_UPDATE_CUE_FROM_COPY);
+    event->SetPayload(UpdateCueFromCopyPayload{uniqueNumber, std::shared_ptr<CMainItem>(std::move(copy))});
+    wxQueueEvent(view, event);
+}
 
 namespace {
 
@@ -130,6 +148,7 @@ void CReportView::InstallCoreHooks()
     };
     hooks.clientHeight = [this] { return m_report ? m_report->GetBodyClientHeight() : 0; };
     m_report->Bind(EVT_FIRE_CUE_REQUEST, &CReportView::OnFireRequest, this);
+    m_report->Bind(EVT_UPDATE_CUE_FROM_COPY, &CReportView::OnUpdateCueFromCopy, this);
 }
 
 void CReportView::InstallControlHandlers()
@@ -458,6 +477,15 @@ void CReportView::OnFireRequest(wxThreadEvent& event)
 {
     SyncOptions();
     m_core.OnFireCueMessage(event.GetPayload<CueFireRequest>());
+}
+
+void CReportView::OnUpdateCueFromCopy(wxThreadEvent& event)
+{
+    const auto payload = event.GetPayload<UpdateCueFromCopyPayload>();
+    if (!payload.copy)
+        return;
+    // The copy stays the event's: the cue takes a clone of it.
+    m_editing.UpdateCueFromCopyMessage(payload.uniqueNumber, CloneItem(*payload.copy));
 }
 
 void CReportView::OnCueFired(CMainItem* item, int32_t page)

@@ -12,10 +12,18 @@
 #include <wx/docview.h>
 #include <wx/timer.h>
 
+#include <memory>
+
 class CReportControl;
 class CMainFrame;
 class CQuilletDoc;
 struct ReportHit;
+
+// The cue editor's apply: the script cue with the unique number takes the content of the
+// copy as one undo step. The event owns its copy; a cue no longer in the script leaves
+// the script as it is.
+wxDECLARE_EVENT(EVT_UPDATE_CUE_FROM_COPY, wxThreadEvent);
+void PostUpdateCueFromCopy(wxEvtHandler* view, int32_t uniqueNumber, std::unique_ptr<CMainItem> copy);
 
 class CReportView : public wxView, public CPreviewSourceDeck, public IFireManagerVewCallBack {
     wxDECLARE_DYNAMIC_CLASS(CReportView);
@@ -80,6 +88,7 @@ private:
     void OnUpdateEditingCommand(wxUpdateUIEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnFireRequest(wxThreadEvent& event);
+    void OnUpdateCueFromCopy(wxThreadEvent& event);
     void OnDoubleClick(const ReportHit& hit);
     bool IsRowLive(const CReportRow& row) const;
     CMainFrame* Frame() const;

@@ -169,3 +169,22 @@ TEST_F(ScriptViewTest, NewCommentOpensItsTitleEditorAndTheCommitIsOneUndoStep)
     EXPECT_NE(static_cast<CMainItem*>(doc->Cues[1])->Title, "Welcome");
     EXPECT_EQ(doc->Cues.GetSize(), 2);
 }
+
+TEST_F(ScriptViewTest, EditedCopyPostedToTheViewUpdatesItsCueOnly)
+{
+    Lyric(1);
+    Rebuild();
+    auto copy = std::make_unique<CLyricItem>();
+    copy->Slides.RemoveAll();
+    copy->Slides.Add(CVerse(SlideVerse));
+    copy->Title = "Edited";
+    PostUpdateCueFromCopy(view->GetReportControl(), 1, std::move(copy));
+    // A cue that is not in the script: nothing changes.
+    PostUpdateCueFromCopy(view->GetReportControl(), 77, std::make_unique<CLyricItem>());
+    Settle();
+    ASSERT_EQ(doc->Cues.GetSize(), 1);
+    EXPECT_EQ(static_cast<CMainItem*>(doc->Cues[0])->Title, "Edited");
+    EXPECT_EQ(static_cast<CMainItem*>(doc->Cues[0])->UniqueNumber, 1);
+    SendCommand(frame, 57643);
+    EXPECT_EQ(static_cast<CMainItem*>(doc->Cues[0])->Title, "cue 1");
+}
