@@ -7,6 +7,7 @@
 #include "app/gui/WiringLayers.h"
 #include "app/gui/WiringPanes.h"
 #include "app/gui/WiringRemote.h"
+#include "app/gui/WiringThumbnails.h"
 #include "controls/PropertyItemRules.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
@@ -71,6 +72,7 @@ void InstallSubsystemConnectionsGui()
     InstallLayerConnections();
     InstallRemoteControl();
     InstallPaneConnections();
+    InstallThumbnailConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 
