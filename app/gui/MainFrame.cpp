@@ -9,6 +9,7 @@
 #include "base/GlobalHelpers.h"
 #include "decks/BibleVersions.h"
 #include "library/SongLibrary.h"
+#include "media/MediaEnvironment.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/ReportRows.h"
 #include "frame/gui/ReportControl.h"
@@ -17,6 +18,10 @@
 #include "model/gui/QuilletDoc.h"
 #include "output/MonitorConfig.h"
 #include "output/gui/OutputWindows.h"
+
+#include <wx/utils.h>
+
+#include <gst/gst.h>
 
 #include <algorithm>
 
@@ -149,6 +154,47 @@ private:
 
 CScriptViewCommands g_scriptViewCommands;
 
+// Cameras and capture cards plugged in or out: the application's capture list is read
+// again (the Video Feed command and the options' device list follow it).
+class CCaptureDeviceWatch {
+public:
+    void Start(CQuilletApp& app)
+    {
+        if (m_monitor || !IsPlaybackEngineAvailable() || wxGetEnv("CANTIVO_FAKE_CAPTURE_DEVICES", nullptr))
+            return;
+        m_monitor = gst_device_monitor_new();
+        if (!m_monitor)
+            return;
+        gst_device_monitor_add_filter(m_monitor, "Video/Source", nullptr);
+        GstBus* bus = gst_device_monitor_get_bus(m_monitor);
+        gst_bus_add_watch(bus, &CCaptureDeviceWatch::OnBusMessage, &app);
+        gst_object_unref(bus);
+        if (!gst_device_monitor_start(m_monitor)) {
+            gst_object_unref(m_monitor);
+            m_monitor = nullptr;
+        }
+    }
+
+private:
+    static gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer data)
+    {
+        const GstMessageType type = GST_MESSAGE_TYPE(message);
+        if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED) {
+            auto* app = static_cast<CQuilletApp*>(data);
+            app->CallAfter([app] {
+                wxBusyCursor wait;
+                app->RefreshCaptureDevices();
+            });
+        }
+        return TRUE;
+    }
+
+    // Runs for the whole program; the process's end takes it down.
+    GstDeviceMonitor* m_monitor = nullptr;
+};
+
+CCaptureDeviceWatch g_captureDeviceWatch;
+
 } // namespace
 
 void InstallMainWindowHooks(CQuilletApp& app)
@@ -229,6 +275,7 @@ void InstallMainWindowHooks(CQuilletApp& app)
         default: return true;
         }
     };
+    g_captureDeviceWatch.Start(app);
     hooks.displayChanged = [] { TheMonitorConfig().Refresh(); };
     hooks.openScriptFile = [&app](const wxString& path) { app.OpenOrInsertFile(path, 0); };
     hooks.lastScriptFolder = [] { return &GetAppSettings().CurrentScriptFolder; };
