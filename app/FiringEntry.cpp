@@ -4,6 +4,7 @@
 #include "app/ShellOpen.h"
 #include "base/GlobalHelpers.h"
 #include "firing/FireNotify.h"
+#include "firing/SelectEngineRules.h"
 #include "model/KeyItem.h"
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
@@ -306,4 +307,6 @@ void InstallFiringEntry()
         return items ? &items->KeyItem(rank) : nullptr;
     };
     SetFiringHost(&GetAppFiringHost());
+    // Engines and panes showing a cue they do not own forget it before it goes.
+    SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });
 }

@@ -39,6 +39,25 @@ CueListColors& GetCueListColors()
 
 CItem::CItem(const CItem& other) : CObject(), Index(other.Index), Parent(nullptr) {}
 
+namespace {
+std::function<void(const CItem*)>& ItemDeletingHook()
+{
+    static std::function<void(const CItem*)> hook;
+    return hook;
+}
+} // namespace
+
+void SetItemDeletingHook(std::function<void(const CItem*)> hook)
+{
+    ItemDeletingHook() = std::move(hook);
+}
+
+CItem::~CItem()
+{
+    if (const auto& hook = ItemDeletingHook())
+        hook(this);
+}
+
 pugi::xml_node CItem::ExchangeXml(const std::string&, bool, pugi::xml_node, const XmlExchangeContext&)
 {
     return pugi::xml_node();

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,12 +75,19 @@ struct XmlExchangeContext {
     wxString mediaFolder;
 };
 
+class CItem;
+
+// Called with every item about to be deleted (before its memory goes); the application
+// installs it so windows showing an item they do not own forget it.
+void SetItemDeletingHook(std::function<void(const CItem*)> hook);
+
 class CItem : public CObject, public IMediaOwner {
 public:
     CItem() = default;
     CItem(const CItem& other);
     CItem& operator=(const CItem&) = delete;
-    ~CItem() override = default;
+    // Tells the item-deletion hook first, so nothing that shows the item keeps it.
+    ~CItem() override;
 
     // Two-way XML; returns the item's element (null for rows that are never stored).
     virtual pugi::xml_node ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,

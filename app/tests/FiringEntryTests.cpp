@@ -2,6 +2,7 @@
 #include "app/FiringEntry.h"
 
 #include "firing/FireNotify.h"
+#include "firing/SelectEngineRules.h"
 #include "model/KeyItem.h"
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
@@ -195,4 +196,32 @@ TEST_F(FiringEntryTest, NotificationStopsDeckTimersThenTellsHandlers)
     entry.NotifyItemFired(2004, 17, 3);
     EXPECT_EQ(handler.calls, 1);
     EXPECT_EQ(stopped, (std::vector<int>{2004, 2004}));
+}
+
+namespace {
+struct Holder : IItemHolder {
+    const CItem* held = nullptr;
+    const CItem* GetHeldItem() const override { return held; }
+    void ForgetHeldItem() override { held = nullptr; }
+};
+} // namespace
+
+// A window that shows a cue it does not own forgets it when the cue is deleted, however
+// the cue goes.
+TEST(ItemDeleting, HoldersForgetADeletedCue)
+{
+    InstallFiringEntry();
+    Holder holder, other;
+    RegisterItemHolder(&holder);
+    RegisterItemHolder(&other);
+    auto cue = std::make_unique<CTextItem>();
+    CTextItem kept;
+    holder.held = cue.get();
+    other.held = &kept;
+    cue.reset();
+    EXPECT_EQ(holder.held, nullptr);
+    EXPECT_EQ(other.held, &kept);
+    UnregisterItemHolder(&holder);
+    UnregisterItemHolder(&other);
+    SetFiringHost(nullptr);
 }
