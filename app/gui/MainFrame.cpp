@@ -231,6 +231,7 @@ void InstallMainWindowHooks(CQuilletApp& app)
         o.PlayBackMode = options.PlayBackMode;
         o.EnableCueFire = options.EnableCueFire != 0;
         o.EnableCueProperties = options.EnableCueProperties != 0;
+        o.EnableClickToEdit = options.EnableClickToEdit != 0;
         o.ShowStatusBar = g_settingsProfile.GetInt("Options", "StatusBar", 1) != 0;
         o.RemoteControlDevice = options.RemouteControlDevice;
         o.DurationApart = options.DurationApart;

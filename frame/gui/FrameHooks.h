@@ -52,6 +52,7 @@ struct CFrameOptions {
     int PlayBackMode = 0;             // 5: slide show
     bool EnableCueFire = true;
     bool EnableCueProperties = true;
+    bool EnableClickToEdit = true;    // "Scripts"/"EnableClickToEdit": a second click renames
     bool FullViewMode = true;
     bool ShowStatusBar = true;        // "Options"/"StatusBar"
     int RemoteControlDevice = 0;      // "RemoteControl"/"RemouteControlDevice": the remote's key pair

@@ -7,6 +7,7 @@
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/ReportControl.h"
+#include "frame/gui/ScriptClipboard.h"
 #include "model/ItemFactory.h"
 #include "model/PageItem.h"
 #include "model/PreNotesItem.h"
@@ -15,7 +16,10 @@
 
 #include <wx/app.h>
 #include <wx/cursor.h>
+#include <wx/settings.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CReportView, wxView);
 wxDEFINE_EVENT(EVT_UPDATE_CUE_FROM_COPY, wxThreadEvent);
@@ -39,6 +43,8 @@ void PostUpdateCueFromCopy(wxEvtHandler* view, int32_t uniqueNumber, std::unique
 namespace {
 
 CReportView* g_scriptView = nullptr;
+// A second click on a selected row's title renames it once the double-click time passed.
+constexpr int kClickEditTimerId = 2;
 constexpr int kReportControlId = 100;
 
 bool ItemIsLive(const CItem* item)
@@ -55,8 +61,8 @@ bool ItemIsLive(const CItem* item)
 } // namespace
 
 CReportView::CReportView()
-    : m_typeAheadTimer(this, kTypeAheadTimerId), m_scheduledTimer(this, kScheduledCueTimerId),
-      m_liveTimer(this, kLiveTimerId)
+    : m_typeAheadTimer(this, kTypeAheadTimerId), m_clickEditTimer(this, kClickEditTimerId),
+      m_scheduledTimer(this, kScheduledCueTimerId), m_liveTimer(this, kLiveTimerId)
 {
     Bind(wxEVT_TIMER, &CReportView::OnTimer, this);
 }
@@ -117,6 +123,7 @@ bool CReportView::OnCreate(wxDocument* doc, long flags)
     InstallCoreHooks();
     InstallControlHandlers();
     InstallEditingCommands(*script);
+    InstallScriptClipboard(*this);
     InstallTypeAhead();
     frame->SetScriptViewWindow(m_report);
     frame->SetViewModeSource([this] { return m_core.Columns().IsFullView() ? 1 : 0; });
@@ -156,14 +163,27 @@ void CReportView::InstallControlHandlers()
     CReportControl::Handlers& handlers = m_report->GetHandlers();
     // In the mouse-as-remote mode the buttons are next and previous, nothing else.
     handlers.mouseDown = [this](bool left) {
-        if (!IsMouseRemoteMode())
+        if (!IsMouseRemoteMode()) {
+            CommitInPlaceEdit();
+            m_clickEditTimer.Stop();
+            m_selectedBeforeClick = m_core.Rows().GetSelectedRowIndexes();
             return false;
+        }
         left ? FireNextCue() : FireRelativeCue();
         return true;
     };
     handlers.mouseUp = [this](bool) { return IsMouseRemoteMode(); };
-    handlers.doubleClick = [this](const ReportHit& hit) { OnDoubleClick(hit); };
-    handlers.click = [this](const ReportHit&) { RestartLiveTimer(); };
+    handlers.doubleClick = [this](const ReportHit& hit) {
+        m_clickEditTimer.Stop();
+        OnDoubleClick(hit);
+    };
+    handlers.click = [this](const ReportHit& hit) {
+        RestartLiveTimer();
+        const bool wasSelected = std::find(m_selectedBeforeClick.begin(), m_selectedBeforeClick.end(), hit.row) !=
+                                 m_selectedBeforeClick.end();
+        if (wasSelected && hit.column == ColumnName)
+            m_clickEditTimer.StartOnce(std::max(100, wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC)));
+    };
     handlers.selectionChanged = [this] { RestartLiveTimer(); };
     handlers.expanderClick = [this](int rowIndex) {
         const CReportRow* row = m_core.GetRowAt(rowIndex);
@@ -180,6 +200,11 @@ void CReportView::InstallControlHandlers()
         return key != 0 && OnTypeAheadKey(key, shift);
     };
     handlers.isLive = [this](const CReportRow& row) { return IsRowLive(row); };
+    // The editor sits over its row: the rows do not scroll under it.
+    m_report->GetBody()->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+        if (!IsInPlaceEditVisible())
+            event.Skip();
+    });
     m_report->GetBody()->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_mouseCaptured = false; });
 }
 
@@ -407,6 +432,7 @@ bool CReportView::OnClose(bool deleteWindow)
     m_scheduledTimer.Stop();
     m_liveTimer.Stop();
     m_typeAheadTimer.Stop();
+    m_clickEditTimer.Stop();
     if (CCueFireManager* manager = m_core.GetFireManager())
         manager->RemoveViewCallback(this);
     m_core.SetFireManager(nullptr);
@@ -535,6 +561,13 @@ void CReportView::OnTimer(wxTimerEvent& event)
 {
     if (event.GetId() == kScheduledCueTimerId) {
         m_core.CheckScheduledCues();
+        return;
+    }
+    if (event.GetId() == kClickEditTimerId) {
+        const CMainScriptDoc* doc = m_core.GetDocument();
+        const std::vector<int> selected = m_core.Rows().GetSelectedRowIndexes();
+        if (doc && !doc->Locked && GetFrameOptions().EnableClickToEdit && !selected.empty())
+            StartTitleEdit(selected.front());
         return;
     }
     if (event.GetId() == kTypeAheadTimerId) {

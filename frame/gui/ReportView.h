@@ -13,6 +13,7 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <vector>
 
 class CReportControl;
 class CMainFrame;
@@ -97,6 +98,8 @@ private:
     CEditingCommands m_editing{m_core};
     CTypeAhead m_typeAhead{m_core};
     wxTimer m_typeAheadTimer;
+    wxTimer m_clickEditTimer;
+    std::vector<int> m_selectedBeforeClick;
     class wxTextCtrl* m_titleEditor = nullptr;
     int32_t m_titleEditUid = -1;
     CReportControl* m_report = nullptr;

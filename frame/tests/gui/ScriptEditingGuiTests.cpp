@@ -105,6 +105,10 @@ TEST_F(ScriptViewTest, FileNewWaitsForTheCuePropertiesBox)
     doc->Modify(false);
     SendCommand(frame, 57600);
     Settle();
+    // The new script may be a new document with a new view.
+    doc = dynamic_cast<CQuilletDoc*>(manager->GetCurrentDocument());
+    view = CReportView::GetScriptView();
+    ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->Cues.GetSize(), 0);
 }
 
@@ -187,4 +191,40 @@ TEST_F(ScriptViewTest, EditedCopyPostedToTheViewUpdatesItsCueOnly)
     EXPECT_EQ(static_cast<CMainItem*>(doc->Cues[0])->UniqueNumber, 1);
     SendCommand(frame, 57643);
     EXPECT_EQ(static_cast<CMainItem*>(doc->Cues[0])->Title, "cue 1");
+}
+
+TEST_F(ScriptViewTest, SecondClickOnTheSelectedTitleRenamesOnlyWithClickToEdit)
+{
+    Lyric(1);
+    Lyric(2);
+    Rebuild();
+    struct Case {
+        const char* name;
+        bool clickToEdit;
+        bool doubleClick;
+        bool editorOpens;
+    };
+    const Case cases[] = {
+        {"second click with the option", true, false, true},
+        {"second click without it", false, false, false},
+        {"double click never", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.EnableClickToEdit = c.clickToEdit;
+        view->CancelInPlaceEdit();
+        Rows().ClearSelection();
+        Mouse(wxEVT_LEFT_DOWN, 0);
+        Settle();
+        Mouse(wxEVT_LEFT_DOWN, 0);
+        if (c.doubleClick)
+            Mouse(wxEVT_LEFT_DCLICK, 0);
+        const wxLongLong until = wxGetLocalTimeMillis() + 1500;
+        while (wxGetLocalTimeMillis() < until && !view->GetInPlaceEditor()) {
+            wxMilliSleep(20);
+            Settle();
+        }
+        EXPECT_EQ(view->GetInPlaceEditor() != nullptr, c.editorOpens);
+    }
+    view->CancelInPlaceEdit();
 }
