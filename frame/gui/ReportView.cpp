@@ -372,7 +372,13 @@ void CReportView::CommitInPlaceEdit()
 void CReportView::OnEditingCommand(wxCommandEvent& event)
 {
     SyncOptions();
-    m_editing.RunCommand(UnmapCommandId(event.GetId()));
+    const int command = UnmapCommandId(event.GetId());
+    if (command == 57643 || command == 57644) {
+        wxBusyCursor wait;
+        m_editing.RunCommand(command);
+        return;
+    }
+    m_editing.RunCommand(command);
 }
 
 void CReportView::OnUpdateEditingCommand(wxUpdateUIEvent& event)
