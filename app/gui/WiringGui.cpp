@@ -73,6 +73,7 @@ void InstallSubsystemConnectionsGui()
     InstallRemoteControl();
     InstallPaneConnections();
     InstallThumbnailConnections();
+    InstallMediaFileInsertion();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

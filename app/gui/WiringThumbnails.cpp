@@ -1,6 +1,7 @@
 #include "app/gui/WiringThumbnails.h"
 
 #include "app/Services.h"
+#include "frame/ScriptClipboard.h"
 #include "frame/ThumbThread.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ReportView.h"
@@ -8,6 +9,7 @@
 #include "media/gui/DibPictureImage.h"
 #include "model/MediaItem.h"
 #include "model/PageItem.h"
+#include "model/UndoManager.h"
 #include "output/ItemSnapshot.h"
 
 #include <wx/bitmap.h>
@@ -101,4 +103,20 @@ void InstallThumbnailConnections()
         return ServiceStatus::Done;
     };
     SetVerseThumbnailProvider(&VerseThumbnailBitmap);
+}
+
+void InstallMediaFileInsertion()
+{
+    GetAppServices().InsertMediaFile = [](const wxString& path) {
+        CReportView* view = CReportView::GetScriptView();
+        if (!view)
+            return ServiceStatus::Failed;
+        std::unique_ptr<CMainItem> cue = CreateMediaItemForFile(path);
+        if (!cue)
+            return ServiceStatus::Failed;
+        auto command = std::make_unique<CCueCommand>(CCueCommand::Inserted);
+        command->Add(cue.release());
+        return AppendCues(view->Core(), view->Editing(), std::move(command)) ? ServiceStatus::Done
+                                                                             : ServiceStatus::Failed;
+    };
 }

@@ -5,3 +5,7 @@
 
 // Installs the services and the script view's thumbnail source. Call once at start-up.
 void InstallThumbnailConnections();
+
+// A media file handed to the program (command line, a second start) becomes a cue at
+// the end of the open script, one undoable insert.
+void InstallMediaFileInsertion();

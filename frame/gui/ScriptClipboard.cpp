@@ -1,0 +1,150 @@
+#include "frame/gui/ScriptClipboard.h"
+
+#include "base/CommandIds.h"
+#include "frame/EditingCommands.h"
+#include "frame/ReportViewCore.h"
+#include "frame/ScriptClipboard.h"
+#include "frame/gui/ReportControl.h"
+#include "frame/gui/ReportView.h"
+#include "model/ItemClipboard.h"
+#include "model/UndoManager.h"
+#include "model/gui/ItemClipboardGui.h"
+#include "platform/Archive.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/log.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kCopyId = 57634;
+constexpr int kCutId = 57635;
+constexpr int kPasteId = 57637;
+
+// What the clipboard offers, asked once for a burst of enabling checks: the window
+// system answers each question with a round trip.
+struct ClipboardOffer {
+    bool cuesOrFiles = false;
+    bool text = false;
+};
+
+ClipboardOffer& CachedOffer(bool refresh)
+{
+    static ClipboardOffer offer;
+    static wxLongLong asked = 0;
+    const wxLongLong now = wxGetLocalTimeMillis();
+    if (refresh || now - asked > 500 || now < asked) {
+        asked = now;
+        offer.cuesOrFiles = wxTheClipboard->IsSupported(GetScriptClipboardFormat()) ||
+                            wxTheClipboard->IsSupported(wxDataFormat(wxDF_FILENAME));
+        offer.text = wxTheClipboard->IsSupported(wxDataFormat(wxDF_UNICODETEXT)) ||
+                     wxTheClipboard->IsSupported(wxDataFormat(wxDF_TEXT));
+    }
+    return offer;
+}
+
+// The file list of the clipboard; empty when it holds none.
+std::vector<wxString> ClipboardFiles()
+{
+    std::vector<wxString> paths;
+    wxClipboardLocker locker;
+    if (!locker || !wxTheClipboard->IsSupported(wxDataFormat(wxDF_FILENAME)))
+        return paths;
+    wxFileDataObject files;
+    if (wxTheClipboard->GetData(files))
+        for (const wxString& path : files.GetFilenames())
+            paths.push_back(path);
+    return paths;
+}
+
+} // namespace
+
+wxTextCtrl* GetOpenInPlaceEditor(CReportView& view)
+{
+    CReportControl* report = view.GetReportControl();
+    if (!report)
+        return nullptr;
+    for (wxWindow* child : report->GetBody()->GetChildren())
+        if (auto* editor = wxDynamicCast(child, wxTextCtrl); editor && editor->IsShown())
+            return editor;
+    return nullptr;
+}
+
+void ScriptViewCopy(CReportView& view)
+{
+    if (wxTextCtrl* editor = GetOpenInPlaceEditor(view)) {
+        editor->Copy();
+        return;
+    }
+    CMainItemArray cues;   // the script's own cues, not owned here
+    view.Editing().GetSelectedCues(cues);
+    if (!cues.IsEmpty())
+        CopyItemsToClipboard(cues);
+    cues.RemoveAll();
+    CachedOffer(true);
+}
+
+void ScriptViewCut(CReportView& view)
+{
+    if (wxTextCtrl* editor = GetOpenInPlaceEditor(view)) {
+        editor->Cut();
+        return;
+    }
+    ScriptViewCopy(view);
+    view.Editing().DeleteSelectedCues();
+}
+
+void ScriptViewPaste(CReportView& view)
+{
+    if (wxTextCtrl* editor = GetOpenInPlaceEditor(view)) {
+        editor->Paste();
+        return;
+    }
+    wxBusyCursor wait;
+    auto command = std::make_unique<CCueCommand>(CCueCommand::Inserted);
+    bool tookCues = false;
+    try {
+        tookCues = PasteItemsFromClipboard(*command);
+    } catch (const std::exception& error) {
+        // A damaged block inserts nothing.
+        wxLogWarning("The cues on the clipboard could not be read (%s).", error.what());
+        return;
+    }
+    if (!tookCues) {
+        const wxString scriptPath = ItemsFromDroppedFiles(ClipboardFiles(), *command);
+        // A script file among the files asks whether to open it or copy its cues; that
+        // question comes with the script view's drops, so nothing is pasted meanwhile.
+        if (!scriptPath.empty())
+            return;
+    }
+    PasteCues(view.Core(), view.Editing(), std::move(command));
+}
+
+bool CanScriptViewCopy(CReportView& view)
+{
+    return CanCopySelectedCues(view.Core());
+}
+
+bool CanScriptViewPaste(CReportView& view)
+{
+    const ClipboardOffer& offer = CachedOffer(false);
+    return CanPaste(view.Core(), offer.cuesOrFiles, GetOpenInPlaceEditor(view) != nullptr, offer.text);
+}
+
+void InstallScriptClipboard(CReportView& view)
+{
+    CReportView* target = &view;
+    view.Bind(wxEVT_MENU, [target](wxCommandEvent&) { ScriptViewCopy(*target); }, MapCommandId(kCopyId));
+    view.Bind(wxEVT_MENU, [target](wxCommandEvent&) { ScriptViewCut(*target); }, MapCommandId(kCutId));
+    view.Bind(wxEVT_MENU, [target](wxCommandEvent&) { ScriptViewPaste(*target); }, MapCommandId(kPasteId));
+    for (int id : {kCopyId, kCutId})
+        view.Bind(wxEVT_UPDATE_UI, [target](wxUpdateUIEvent& event) { event.Enable(CanScriptViewCopy(*target)); },
+                  MapCommandId(id));
+    view.Bind(wxEVT_UPDATE_UI, [target](wxUpdateUIEvent& event) { event.Enable(CanScriptViewPaste(*target)); },
+              MapCommandId(kPasteId));
+}
