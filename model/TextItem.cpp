@@ -573,6 +573,50 @@ void CTextItem::PastePagesFromClipboard(const std::vector<uint8_t>& block)
     CurrentPage = at;
 }
 
+namespace {
+
+struct PageClipboard {
+    CTextItem::PageClipboardPut put;
+    CTextItem::PageClipboardGet get;
+};
+PageClipboard& SystemPageClipboard()
+{
+    static PageClipboard clipboard;
+    return clipboard;
+}
+
+} // namespace
+
+void CTextItem::SetPageClipboard(PageClipboardPut put, PageClipboardGet get)
+{
+    SystemPageClipboard() = {std::move(put), std::move(get)};
+}
+
+bool CTextItem::CopyPagesToSystemClipboard() const
+{
+    const PageClipboard& clipboard = SystemPageClipboard();
+    return clipboard.put && clipboard.put(CopyPagesToClipboard());
+}
+
+bool CTextItem::CanPastePagesFromSystemClipboard() const
+{
+    const PageClipboard& clipboard = SystemPageClipboard();
+    return clipboard.get && CanPastePages(clipboard.get());
+}
+
+bool CTextItem::PastePagesFromSystemClipboard()
+{
+    const PageClipboard& clipboard = SystemPageClipboard();
+    if (!clipboard.get)
+        return false;
+    const std::vector<uint8_t> block = clipboard.get();
+    // A block this cue does not take (or a damaged one) pastes nothing.
+    if (!CanPastePages(block))
+        return false;
+    PastePagesFromClipboard(block);
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Templates and multiple selection
 

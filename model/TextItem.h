@@ -8,6 +8,7 @@
 #include "model/MediaItem.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CTextControl;
@@ -97,6 +98,17 @@ public:
     std::vector<uint8_t> CopyPagesToClipboard() const;
     bool CanPastePages(const std::vector<uint8_t>& clipboardBlock) const;
     void PastePagesFromClipboard(const std::vector<uint8_t>& clipboardBlock);
+    // The same through the system clipboard, once the window layer has installed its
+    // transport (put a block; the block on the clipboard, empty when none). Without one
+    // nothing is copied and nothing can be pasted.
+    using PageClipboardPut = std::function<bool(const std::vector<uint8_t>& block)>;
+    using PageClipboardGet = std::function<std::vector<uint8_t>()>;
+    static void SetPageClipboard(PageClipboardPut put, PageClipboardGet get);
+    bool CopyPagesToSystemClipboard() const;
+    bool CanPastePagesFromSystemClipboard() const;
+    // False when nothing was pasted (no slides on the clipboard, or slides of a kind
+    // this cue does not take).
+    bool PastePagesFromSystemClipboard();
 
     // Verse-number formatting hooks of the paginator; only the Bible cue gives them bodies.
     virtual bool ShowsVerseNumbers() const { return false; }

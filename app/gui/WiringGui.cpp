@@ -73,7 +73,7 @@ void InstallSubsystemConnectionsGui()
     InstallRemoteControl();
     InstallPaneConnections();
     InstallThumbnailConnections();
-    InstallMediaFileInsertion();
+    InstallScriptViewArrivals();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

@@ -5,6 +5,7 @@
 #include "frame/ThumbThread.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ReportView.h"
+#include "frame/gui/ScriptClipboard.h"
 #include "media/DibPicture.h"
 #include "media/gui/DibPictureImage.h"
 #include "model/MediaItem.h"
@@ -105,8 +106,9 @@ void InstallThumbnailConnections()
     SetVerseThumbnailProvider(&VerseThumbnailBitmap);
 }
 
-void InstallMediaFileInsertion()
+void InstallScriptViewArrivals()
 {
+    InstallSlideClipboard();
     GetAppServices().InsertMediaFile = [](const wxString& path) {
         CReportView* view = CReportView::GetScriptView();
         if (!view)

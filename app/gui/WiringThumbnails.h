@@ -7,5 +7,6 @@
 void InstallThumbnailConnections();
 
 // A media file handed to the program (command line, a second start) becomes a cue at
-// the end of the open script, one undoable insert.
-void InstallMediaFileInsertion();
+// the end of the open script, one undoable insert; the cues' page copy and paste use
+// the system clipboard.
+void InstallScriptViewArrivals();

@@ -7,7 +7,9 @@
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ReportView.h"
 #include "model/ItemClipboard.h"
+#include "model/TextItem.h"
 #include "model/UndoManager.h"
+#include "model/Verse.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "platform/Archive.h"
 
@@ -147,4 +149,32 @@ void InstallScriptClipboard(CReportView& view)
                   MapCommandId(id));
     view.Bind(wxEVT_UPDATE_UI, [target](wxUpdateUIEvent& event) { event.Enable(CanScriptViewPaste(*target)); },
               MapCommandId(kPasteId));
+}
+
+void InstallSlideClipboard()
+{
+    CTextItem::SetPageClipboard(
+        [](const std::vector<uint8_t>& block) {
+            CVerseArray slides;
+            int32_t sourceType = -1;
+            try {
+                ReadSlidesFromGlobal(block, slides, sourceType);
+            } catch (const std::exception& error) {
+                wxLogDebug("Pages not copied: %s", error.what());
+                return false;
+            }
+            return CopySlidesToClipboard(slides, sourceType);
+        },
+        [] {
+            CVerseArray slides;
+            int32_t sourceType = -1;
+            try {
+                if (!PasteSlidesFromClipboard(slides, sourceType))
+                    return std::vector<uint8_t>();
+            } catch (const std::exception& error) {
+                wxLogWarning("The pages on the clipboard could not be read (%s).", error.what());
+                return std::vector<uint8_t>();
+            }
+            return CopySlidesToGlobal(slides, sourceType);
+        });
 }

@@ -16,3 +16,6 @@ bool CanScriptViewCopy(CReportView& view);
 bool CanScriptViewPaste(CReportView& view);
 // The view's in-place editor when it is open and shown; null otherwise.
 wxTextCtrl* GetOpenInPlaceEditor(CReportView& view);
+
+// Gives the cues' page copy and paste the system clipboard under the slide format.
+void InstallSlideClipboard();

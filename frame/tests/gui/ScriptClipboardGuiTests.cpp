@@ -5,7 +5,9 @@
 #include "ScriptViewFixture.h"
 
 #include "frame/gui/ScriptClipboard.h"
+#include "model/TextItem.h"
 #include "model/UndoManager.h"
+#include "model/gui/ItemClipboardGui.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/clipbrd.h>
@@ -140,6 +142,44 @@ TEST_F(ScriptClipboardTest, AnOpenEditorTakesThePasteAndALockedScriptRefusesCues
     Command(57637);
     EXPECT_EQ(doc->Cues.GetSize(), 1);
     doc->Locked = 0;
+}
+
+TEST_F(ScriptClipboardTest, PagesOfALyricCuePasteIntoAnotherLyricCueThroughTheClipboard)
+{
+    InstallSlideClipboard();
+    CLyricItem* from = Lyric(1);
+    CLyricItem* into = Lyric(2);
+    from->Slides.RemoveAll();
+    for (const char* text : {"first", "second"}) {
+        CVerse slide(SlideVerse);
+        slide.Text = text;
+        from->Slides.Add(slide);
+    }
+    from->CurrentPage = 1;
+    into->CurrentPage = 0;
+    ASSERT_TRUE(from->CopyPagesToSystemClipboard());
+    Settle();
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        EXPECT_TRUE(wxTheClipboard->IsSupported(GetSubitemClipboardFormat()));
+    }
+    ASSERT_TRUE(into->CanPastePagesFromSystemClipboard());
+    ASSERT_TRUE(into->PastePagesFromSystemClipboard());
+    ASSERT_EQ(into->Slides.GetSize(), 2);
+    EXPECT_EQ(into->Slides[1].Text, "second");
+    EXPECT_EQ(into->CurrentPage, 1);
+
+    // A text on the clipboard is no slide: nothing to paste.
+    {
+        wxClipboardLocker locker;
+        wxTheClipboard->SetData(new wxTextDataObject("words"));
+    }
+    Settle();
+    EXPECT_FALSE(into->CanPastePagesFromSystemClipboard());
+    EXPECT_FALSE(into->PastePagesFromSystemClipboard());
+    EXPECT_EQ(into->Slides.GetSize(), 2);
+    CTextItem::SetPageClipboard(nullptr, nullptr);
 }
 
 } // namespace
