@@ -372,3 +372,12 @@ HRESULT CreateInstanceByProgID(const wxString& progId, REFIID iid, void** ppv)
         return CO_E_ERRORINDLL;
     return factory(&iid, ppv);
 }
+
+wxString ModuleFilePathOf(const void* addressInModule)
+{
+    Dl_info info{};
+    if (!::dladdr(addressInModule, &info) || !info.dli_fname)
+        return wxString();
+    char resolved[4096];
+    return wxString::FromUTF8(::realpath(info.dli_fname, resolved) ? resolved : info.dli_fname);
+}

@@ -338,6 +338,10 @@ struct ComServerRegistration {
 // $XDG_CONFIG_HOME/Velmora/com-registry.ini (~/.config when XDG_CONFIG_HOME is unset).
 wxString ComRegistryPath();
 
+// The absolute path of the shared library holding the address (links resolved); empty
+// when it cannot be told. A module passes one of its own functions.
+wxString ModuleFilePathOf(const void* addressInModule);
+
 // Writes the server's ProgIDs, replacing every earlier entry of its class.
 HRESULT RegisterServer(const ComServerRegistration& server);
 // Removes every entry of the class; S_FALSE when there was none.

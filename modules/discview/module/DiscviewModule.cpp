@@ -1,20 +1,7 @@
 // The exported entry points of libdiscview.so.
 #include "modules/discview/DiscviewHelper.h"
 
-#include <dlfcn.h>
-
 #define DISCVIEW_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
-wxString ModulePath()
-{
-    Dl_info info{};
-    if (!::dladdr(reinterpret_cast<void*>(&ModulePath), &info) || !info.dli_fname)
-        return wxString();
-    char resolved[4096];
-    return wxString::FromUTF8(::realpath(info.dli_fname, resolved) ? resolved : info.dli_fname);
-}
-} // namespace
 
 DISCVIEW_EXPORT HRESULT DiscviewCreateInstance(const IID* iid, void** ppv)
 {
@@ -31,7 +18,7 @@ DISCVIEW_EXPORT HRESULT DiscviewRegisterServer()
     server.versionIndependentProgId = kDiscviewVersionIndependentProgId;
     server.clsid = CLSID_DiscviewHelper;
     server.description = "DiscviewHelper Class";
-    server.libraryPath = ModulePath();
+    server.libraryPath = ModuleFilePathOf(reinterpret_cast<const void*>(&DiscviewRegisterServer));
     server.factoryName = kDiscviewFactoryName;
     if (server.libraryPath.empty())
         return E_FAIL;

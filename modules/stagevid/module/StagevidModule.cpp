@@ -1,20 +1,7 @@
 // The exported entry points of libstagevid.so.
 #include "modules/stagevid/CoCVOStagevid.h"
 
-#include <dlfcn.h>
-
 #define STAGEVID_EXPORT extern "C" __attribute__((visibility("default")))
-
-namespace {
-wxString ModulePath()
-{
-    Dl_info info{};
-    if (!::dladdr(reinterpret_cast<void*>(&ModulePath), &info) || !info.dli_fname)
-        return wxString();
-    char resolved[4096];
-    return wxString::FromUTF8(::realpath(info.dli_fname, resolved) ? resolved : info.dli_fname);
-}
-} // namespace
 
 STAGEVID_EXPORT HRESULT StagevidCreateInstance(const IID* iid, void** ppv)
 {
@@ -31,7 +18,7 @@ STAGEVID_EXPORT HRESULT StagevidRegisterServer()
     server.versionIndependentProgId = kStagevidVersionIndependentProgId;
     server.clsid = CLSID_CoCVOStagevid;
     server.description = "CoCVOStagevid 2.0 Class";
-    server.libraryPath = ModulePath();
+    server.libraryPath = ModuleFilePathOf(reinterpret_cast<const void*>(&StagevidRegisterServer));
     server.factoryName = kStagevidFactoryName;
     if (server.libraryPath.empty())
         return E_FAIL;
