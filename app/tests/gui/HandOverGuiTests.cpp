@@ -25,7 +25,8 @@ TEST(HandOverGui, AFileOfNoScriptTypeGetsTheProgramsMessage)
                                              {"XDG_RUNTIME_DIR", (root + "/run").c_str()},
                                              {"XDG_CONFIG_HOME", (root + "/config").c_str()}});
     ASSERT_EQ(testchild::Run({"--prepare-settings"}, env).exitCode, 0);
-    const std::string notes = root + "/notes.txt";
+    // Neither a script nor a file a cue can be made of (a text file would become a cue).
+    const std::string notes = root + "/notes.xyz";
     std::ofstream(notes) << "Not a script.\n";
 
     testchild::Child first = testchild::Start({}, env);
