@@ -1,6 +1,7 @@
 #include "app/gui/UserDataFolderDlg.h"
 
 #include "app/AppOptions.h"
+#include "app/ApplicationServices.h"
 #include "app/ProfileAccess.h"
 #include "app/Services.h"
 #include "app/gui/GlobalHelpersGui.h"
@@ -9,6 +10,7 @@
 #include "base/GlobalHelpers.h"
 #include "base/Globals.h"
 #include "controls/gui/ControlHooks.h"
+#include "frame/gui/MediaFileDlgState.h"
 #include "model/CueTemplates.h"
 #include "platform/Profile.h"
 #include "platform/SpecialFolders.h"
@@ -244,5 +246,10 @@ bool PrepareUserDataFolder(wxString* error)
     // name a book or two here and still get a complete folder.
     if (const char* books = std::getenv("CANTIVO_PREPARE_BIBLE_BOOKS"))
         steps.bibleBooks = wxString::FromUTF8(books);
-    return LayOutUserDataFolder(folder, steps, error);
+    if (!LayOutUserDataFolder(folder, steps, error))
+        return false;
+    // The media open dialog keeps its state only in files that exist: a new folder gets
+    // them empty, and one the user deletes stays deleted.
+    CreateMediaDialogStateFiles(GetUserSettingsFolder(folder.EndsWith("/") ? folder : folder + "/"));
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "app/ProfileAccess.h"
 #include "app/Wiring.h"
 #include "app/gui/WiringLayers.h"
+#include "app/gui/WiringMediaDialog.h"
 #include "app/gui/WiringPanes.h"
 #include "app/gui/WiringRemote.h"
 #include "app/gui/WiringThumbnails.h"
@@ -73,6 +74,7 @@ void InstallSubsystemConnectionsGui()
     InstallRemoteControl();
     InstallPaneConnections();
     InstallThumbnailConnections();
+    InstallMediaDialog();
     InstallScriptViewArrivals();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());

@@ -1,0 +1,67 @@
+#include "app/gui/WiringMediaDialog.h"
+
+#include "app/AppOptions.h"
+#include "app/ShellOpen.h"
+#include "app/Startup.h"
+#include "frame/gui/MediaFileDlg.h"
+#include "media/dialogs/DVDSelector.h"
+#include "model/MediaItem.h"
+
+#include <wx/app.h>
+
+namespace {
+
+wxString EditorFor(int source, int cueType)
+{
+    const CAppOptions& options = GetAppOptions();
+    switch (source) {
+    case kMediaSourcePicture: return options.GraphicsEditor;
+    case kMediaSourceAnimation:
+        if (cueType == CueTypePowerPoint)
+            return options.SlideshowEditor;
+        if (cueType == CueTypePDF)
+            return options.PDFEditor;
+        return options.AnimationEditor;
+    case kMediaSourceVideo: return options.VideoEditor;
+    case kMediaSourceSound: return options.SoundEditor;
+    case kMediaSourceText: return options.CustomTextEditor;
+    default: return wxString();
+    }
+}
+
+} // namespace
+
+void InstallMediaDialog()
+{
+    MediaFileDlgServices services;
+    services.userDataFolder = [] {
+        wxString folder = GetAppOptions().MyCantaFolder;
+        if (!folder.empty() && !folder.EndsWith("/"))
+            folder << '/';
+        return folder;
+    };
+    services.createDvdSelector = [](wxWindow* parent, IDvdSelectorOwner& owner) {
+        auto* selector = new CDVDSelector(parent, owner, CreateDiscviewComponent(GetProgramFolderWithSeparator()));
+        MediaSelectorWindow window;
+        window.window = selector;
+        window.apply = [selector] { selector->ApplySelection(); };
+        window.selectionName = [selector] { return selector->GetSelectionName(); };
+        return window;
+    };
+    services.editorProgram = &EditorFor;
+    services.startProgram = [](const wxString& program) { ShellOpenWithProgram(program, wxString()); };
+    services.openDefaultEditor = [] {
+        const wxString program = GetAppOptions().CustomTextEditor;
+        if (!program.empty())
+            ShellOpenWithProgram(program, wxString());
+    };
+    SetMediaFileDlgServices(std::move(services));
+
+    MediaItemServices media = GetMediaItemServices();
+    media.chooseMedia = [](int page, CMainItemArray& chosen) {
+        std::unique_ptr<CMainItem> cue = ChooseMediaForPage(page, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+        if (cue)
+            chosen.Add(cue.release());
+    };
+    SetMediaItemServices(std::move(media));
+}
