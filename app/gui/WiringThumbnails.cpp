@@ -99,8 +99,8 @@ void InstallThumbnailConnections()
     // At exit: no new requests, the waiting ones freed, the thread joined.
     services.SuspendThumbnailThread = [] {
         SetThumbnailPoster(nullptr);
-        if (Thread())
-            Thread()->Stop();
+        // Gone while the toolkit is still up: answers not yet delivered go with it.
+        Thread().reset();
         return ServiceStatus::Done;
     };
     SetVerseThumbnailProvider(&VerseThumbnailBitmap);

@@ -10,6 +10,8 @@
 #include "model/LyricItem.h"
 #include "model/ScriptDoc.h"
 #include "model/TextItem.h"
+#include "media/PictureFile.h"
+#include "testsupport/TestEnvironment.h"
 #include "output/MonitorConfig.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -196,6 +199,37 @@ TEST_F(ThumbThreadTest, DrawsTheSamePictureAsDrawingAtOnce)
     ASSERT_EQ(window.replies.size(), 1u);
     EXPECT_EQ(window.replies[0].picture.GetWidth(), 240);
     EXPECT_TRUE(window.replies[0].picture.Pixels() == expected.picture.Pixels());
+}
+
+TEST_F(ThumbThreadTest, RemoteRequestIsSavedAsAJpegFileWithoutAnAnswer)
+{
+    thread.Stop();
+    CThumbThread real;
+    real.Start();
+    const std::string folder = testsupport::MakeTempDir("remote");
+    auto file = std::make_unique<CThumbFileRequest>();
+    file->m_nUniqueNumber = 7;
+    file->m_strPath = wxString::FromUTF8(folder) + "/7_0.jpg";
+    auto cue = TextCue(7);
+    real.PostRequest(std::make_unique<CItemSnapshot>(*cue), nullptr, 400, 300, 0, std::move(file));
+    // A later request to a window: once it is answered, the file request was done.
+    RecordingWindow window;
+    real.PostRequest(std::make_unique<CItemSnapshot>(*cue), &window, 24, 18, 0, nullptr);
+    while (window.replies.empty())
+        real.DeliverReplies();
+    real.Stop();
+    EXPECT_EQ(window.replies.size(), 1u);
+    int w = 0, h = 0;
+    ASSERT_EQ(ReadPictureFileInfo(wxString::FromUTF8(folder) + "/7_0.jpg", w, h), PICTURE_FILE_OK);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
+    // Written under a temporary name and renamed: nothing else is left in the folder.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
 }
 
 // ---------------------------------------------------------------- the view's side
