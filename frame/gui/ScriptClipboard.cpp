@@ -1,6 +1,7 @@
 #include "frame/gui/ScriptClipboard.h"
 
 #include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
 #include "frame/EditingCommands.h"
 #include "frame/ReportViewCore.h"
 #include "frame/ScriptClipboard.h"
@@ -27,6 +28,7 @@ namespace {
 constexpr int kCopyId = 57634;
 constexpr int kCutId = 57635;
 constexpr int kPasteId = 57637;
+constexpr unsigned kClipboardUnreadableId = 63250;
 
 // What the clipboard offers, asked once for a burst of enabling checks: the window
 // system answers each question with a round trip.
@@ -114,7 +116,8 @@ void ScriptViewPaste(CReportView& view)
         tookCues = PasteItemsFromClipboard(*command);
     } catch (const std::exception& error) {
         // A damaged block inserts nothing.
-        wxLogWarning("The cues on the clipboard could not be read (%s).", error.what());
+        wxLogDebug("Clipboard cues not read: %s", error.what());
+        ShowMessageBoxId(kClipboardUnreadableId, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     if (!tookCues) {
@@ -172,7 +175,7 @@ void InstallSlideClipboard()
                 if (!PasteSlidesFromClipboard(slides, sourceType))
                     return std::vector<uint8_t>();
             } catch (const std::exception& error) {
-                wxLogWarning("The pages on the clipboard could not be read (%s).", error.what());
+                wxLogDebug("Clipboard pages not read: %s", error.what());
                 return std::vector<uint8_t>();
             }
             return CopySlidesToGlobal(slides, sourceType);

@@ -144,6 +144,25 @@ TEST_F(ScriptClipboardTest, AnOpenEditorTakesThePasteAndALockedScriptRefusesCues
     doc->Locked = 0;
 }
 
+TEST_F(ScriptClipboardTest, DamagedCueBlockInsertsNothing)
+{
+    Lyric(1);
+    Rebuild();
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        auto* block = new wxCustomDataObject(GetScriptClipboardFormat());
+        const char junk[] = "\x05\x00\x00\x00garbage";
+        block->SetData(sizeof junk, junk);
+        wxTheClipboard->SetData(block);
+    }
+    Settle();
+    SelectRow(0);
+    Command(57637);
+    EXPECT_EQ(doc->Cues.GetSize(), 1);
+    EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), 0u);
+}
+
 TEST_F(ScriptClipboardTest, PagesOfALyricCuePasteIntoAnotherLyricCueThroughTheClipboard)
 {
     InstallSlideClipboard();
