@@ -1,0 +1,527 @@
+#include "frame/gui/TimeTriggerEditor.h"
+
+#include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
+#include "controls/gui/GridCellTime.h"
+#include "firing/CueFireManager.h"
+#include "media/MediaData.h"
+#include "model/Item.h"
+#include "model/MediaItem.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
+#include <wx/combobox.h>
+#include <wx/filename.h>
+#include <wx/grid.h>
+#include <wx/statusbr.h>
+#include <wx/tokenzr.h>
+
+#include <map>
+
+wxDEFINE_EVENT(EVT_TIME_TRIGGER_NOTIFY, wxCommandEvent);
+wxDEFINE_EVENT(EVT_TIME_TRIGGER_TICK, wxCommandEvent);
+
+namespace {
+
+enum TriggerEditorText : unsigned {
+    TextAction = 211,
+    TextRecord = 63150,
+    TextPause = 63151,
+    TextStop = 63152,
+    TextPlayNextAction = 63153,
+    TextTimer = 63155,
+    TextCaption = 63159,
+    TextClearGrid = 63160,
+    TextBrowseAction = 63161,
+    TextSave = 63162,
+    TextPlayNext = 63163,
+    TextAt = 63164,
+    TextDur = 63165,
+    TextNoMoreCues = 63166,
+    TextNoCustomize = 63167,
+    TextFirstCueType = 63168,
+};
+
+const char* const kPlacementSection = "Time Trigger";
+const char* const kPlacementKey = "Placement";
+const wxSize kMinimumSize(420, 260);
+
+std::map<wxWindow*, CTBMTrigger*>& Registry()
+{
+    static std::map<wxWindow*, CTBMTrigger*> windows;
+    return windows;
+}
+CTBMTrigger* g_current = nullptr;   // the window last made current
+
+wxBitmap ThemeIcon(const char* name)
+{
+    return wxArtProvider::GetBitmap(wxString::FromAscii(name), wxART_TOOLBAR, wxSize(16, 16));
+}
+
+wxString CueTypeName(int type)
+{
+    if (type >= 0 && type <= 9)
+        return LoadResString(TextFirstCueType + static_cast<unsigned>(type));
+    if (type == CueTypeWeb)
+        return LoadResString(TextFirstCueType + 10);
+    return wxString();
+}
+
+// A time of day as the time cells hold it (milliseconds, hours modulo a day).
+wxString CellValue(int32_t ms)
+{
+    return wxString::Format("%d", TimeOfDayToMs(MsToTimeOfDay(ms)));
+}
+
+void ShowBox(wxWindow* owner, const wxString& text, unsigned icon)
+{
+    MessageBoxRequest request;
+    request.owner = owner;
+    request.text = text;
+    request.caption = LoadResString(TextCaption);
+    request.type = MB_OK | icon;
+    PlatformMessageBox(request);
+}
+
+} // namespace
+
+CTBMTrigger::~CTBMTrigger()
+{
+    auto& windows = Registry();
+    for (auto it = windows.begin(); it != windows.end(); ++it)
+        if (it->second == this) {
+            windows.erase(it);
+            break;
+        }
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+bool CTBMTrigger::Create(wxWindow* parent, CMainItem* item, CCueFireManager* fireManager)
+{
+    if (!wxFrame::Create(parent, wxID_ANY, LoadResString(TextCaption), wxDefaultPosition, wxSize(520, 360),
+                         wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT | wxFRAME_TOOL_WINDOW))
+        return false;
+    SetMinSize(kMinimumSize);
+
+    m_toolbar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_OVERFLOW);
+    m_toolbar->AddTool(IdTriggerClearGrid, LoadResString(TextClearGrid), ThemeIcon("edit-clear"), LoadResString(TextClearGrid));
+    m_toolbar->AddTool(IdTriggerBrowseAction, LoadResString(TextBrowseAction), ThemeIcon("document-open"),
+                       LoadResString(TextBrowseAction));
+    m_toolbar->AddTool(IdTriggerSave, LoadResString(TextSave), ThemeIcon("document-save"), LoadResString(TextSave));
+    m_toolbar->AddSeparator();
+    m_toolbar->AddTool(IdTriggerRecord, LoadResString(TextRecord), ThemeIcon("media-record"), LoadResString(TextRecord));
+    m_toolbar->AddTool(IdTriggerStop, LoadResString(TextStop), ThemeIcon("media-playback-stop"), LoadResString(TextStop));
+    m_toolbar->AddTool(IdTriggerPlayNext, LoadResString(TextPlayNext), ThemeIcon("media-skip-forward"),
+                       LoadResString(TextPlayNext));
+    m_toolbar->AddSeparator();
+    m_timeBase = new wxComboBox(m_toolbar, wxID_ANY, wxString(), wxDefaultPosition, wxSize(160, -1), 0, nullptr,
+                                wxCB_READONLY);
+    m_toolbar->AddControl(m_timeBase);
+    wxAuiToolBarItemArray none;
+    m_toolbar->SetCustomOverflowItems(none, none);
+    m_toolbar->Realize();
+    m_toolbar->SetOverflowVisible(true);
+
+    m_grid = new wxGrid(this, wxID_ANY);
+    m_grid->CreateGrid(0, 5);
+    m_grid->HideRowLabels();
+    m_grid->HideColLabels();
+    CreateStatusBar();
+
+    Bind(wxEVT_TOOL, &CTBMTrigger::OnTool, this);
+    Bind(wxEVT_AUITOOLBAR_OVERFLOW_CLICK, [this](wxAuiToolBarEvent&) {
+        wxCommandEvent customise(wxEVT_TOOL, IdTriggerCustomize);
+        OnTool(customise);
+    });
+    for (int id : { IdTriggerClearGrid, IdTriggerBrowseAction, IdTriggerSave, IdTriggerRecord, IdTriggerStop,
+                    IdTriggerPlayNext })
+        Bind(wxEVT_UPDATE_UI, &CTBMTrigger::OnUpdateTool, this, id);
+    m_grid->Bind(wxEVT_GRID_CELL_CHANGED, &CTBMTrigger::OnCellChanged, this);
+    m_grid->Bind(wxEVT_GRID_SELECT_CELL, &CTBMTrigger::OnSelectCell, this);
+    Bind(wxEVT_CLOSE_WINDOW, &CTBMTrigger::OnClose, this);
+    Bind(wxEVT_TIMER, &CTBMTrigger::OnTimer, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        LayoutChildren();
+        event.Skip();
+    });
+
+    if (IProfileValues* profile = GetControlsProfile()) {
+        wxStringTokenizer parts(profile->GetProfileString(kPlacementSection, kPlacementKey), ",");
+        long v[4] = {};
+        int n = 0;
+        while (parts.HasMoreTokens() && n < 4 && parts.GetNextToken().ToLong(&v[n]))
+            ++n;
+        if (n == 4 && v[2] >= kMinimumSize.x && v[3] >= kMinimumSize.y)
+            SetSize(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]), static_cast<int>(v[3]));
+    }
+    SetCue(item, fireManager);
+    LayoutChildren();
+    return true;
+}
+
+void CTBMTrigger::LayoutChildren()
+{
+    if (!m_toolbar || !m_grid)
+        return;
+    const wxSize client = GetClientSize();
+    const int bar = m_toolbar->GetBestSize().y;
+    m_toolbar->SetSize(0, 0, client.x, bar);
+    m_grid->SetSize(0, bar + 1, client.x, std::max(0, client.y - bar - 1));
+    const int wide = std::max(20, (m_grid->GetClientSize().x - 40) / 3);
+    m_grid->SetColSize(0, wide);
+    m_grid->SetColSize(1, 20);
+    m_grid->SetColSize(2, wide);
+    m_grid->SetColSize(3, 20);
+    m_grid->SetColSize(4, wide);
+}
+
+void CTBMTrigger::SetCue(CMainItem* item, CCueFireManager* fireManager)
+{
+    m_item = item;
+    m_fireManager = fireManager;
+    ClearGrid();
+    LoadGrid();
+}
+
+void CTBMTrigger::SetModified(bool modified)
+{
+    m_modified = modified;
+    m_toolbar->Refresh();
+    if (wxWindow* parent = GetParent()) {
+        wxCommandEvent notify(EVT_TIME_TRIGGER_NOTIFY, GetId());
+        notify.SetInt(0);
+        notify.SetEventObject(this);
+        parent->GetEventHandler()->ProcessEvent(notify);
+    }
+}
+
+void CTBMTrigger::InitGrid()
+{
+    if (m_grid->GetNumberRows() > 0)
+        m_grid->DeleteRows(0, m_grid->GetNumberRows());
+    m_grid->AppendRows(1);
+    const wxString headers[5] = { LoadResString(TextAt), wxString(), LoadResString(TextDur), wxString(),
+                                  LoadResString(TextAction) };
+    for (int col = 0; col < 5; ++col) {
+        m_grid->SetCellValue(0, col, headers[col]);
+        m_grid->SetCellBackgroundColour(0, col, wxColour(222, 222, 222));
+        m_grid->SetReadOnly(0, col);
+    }
+    m_pointRows = 0;
+    m_targets.clear();
+}
+
+void CTBMTrigger::ClearGrid()
+{
+    InitGrid();
+    m_timeline.Clear();
+    Elapsed = 0;
+    m_modified = false;
+    m_lastSelection = -1;
+    Saved = false;
+}
+
+void CTBMTrigger::FillTimeBase()
+{
+    m_timeBase->Clear();
+    m_timeBase->Append(LoadResString(TextTimer), reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
+    auto* media = dynamic_cast<CMediaItem*>(m_item);
+    if (media) {
+        struct Layer { CMediaData* data; intptr_t code; };
+        const Layer layers[] = { { &media->GetVerseForeground(0), 0 }, { &media->GetCurrentBackgroundData(), 2 } };
+        for (const auto& layer : layers) {
+            const int32_t kind = layer.data->SourceType;
+            if ((kind != 3 && kind != 4 && kind != 8) || layer.data->PlayTo - layer.data->PlayFrom < 1000)
+                continue;
+            // A medium that carries on into the next cue cannot time this cue alone.
+            const intptr_t code = kind == 8 ? -1 : layer.code;
+            m_timeBase->Append(wxFileName(layer.data->Path).GetFullName(), reinterpret_cast<void*>(code));
+        }
+    }
+    m_timeBase->SetSelection(0);
+}
+
+int CTBMTrigger::GetTimeBaseData() const
+{
+    const int sel = m_timeBase->GetSelection();
+    if (sel < 0)
+        return -1;
+    return static_cast<int>(reinterpret_cast<intptr_t>(m_timeBase->GetClientData(static_cast<unsigned>(sel))));
+}
+
+void CTBMTrigger::LoadGrid()
+{
+    if (m_loading || !m_item)
+        return;
+    InitGrid();
+    FillTimeBase();
+    if (m_timeline.IsEmpty())
+        return;
+    Saved = true;
+    const int32_t base = m_item->LoopCommand.TBMTrigger.TimeBase;
+    const int wanted = base == TimeBaseForeground ? 0 : base == TimeBaseBackground ? 2 : -1;
+    for (unsigned i = 0; i < m_timeBase->GetCount(); ++i)
+        if (reinterpret_cast<intptr_t>(m_timeBase->GetClientData(i)) == wanted) {
+            m_timeBase->SetSelection(static_cast<int>(i));
+            break;
+        }
+    for (size_t i = 0; i < m_timeline.GetCount(); ++i)
+        AddPointRow(true);
+}
+
+bool CTBMTrigger::AddPointRow(bool fromModel)
+{
+    int32_t cue = m_item ? m_item->GetUniqueNumber() : -1;
+    int32_t page = -1;
+    if (!fromModel) {
+        const int32_t lastPage = m_targets.empty() ? -1 : m_targets.back().second;
+        const int32_t lastCue = m_targets.empty() ? cue : m_targets.back().first;
+        CMainItem* next = m_fireManager ? m_fireManager->ResolveTargetItem(page, lastCue, lastPage, true) : nullptr;
+        if (!next) {
+            ShowBox(this, LoadResString(TextNoMoreCues), MB_ICONINFORMATION);
+            return false;
+        }
+        cue = next->GetUniqueNumber();
+        m_timeline.Durations.push_back(kMinTimepointDuration);
+    } else {
+        page = static_cast<int32_t>(m_targets.size());
+    }
+    const int row = m_grid->GetNumberRows();
+    m_grid->AppendRows(1);
+    ++m_pointRows;
+    m_targets.emplace_back(cue, page);
+    for (int col : { 0, 2 }) {
+        m_grid->SetCellRenderer(row, col, new CGridCellTimeRenderer);
+        m_grid->SetCellEditor(row, col, new CGridCellTimeEditor);
+    }
+    m_grid->SetReadOnly(row, 1);
+    m_grid->SetReadOnly(row, 3);
+    m_grid->SetCellValue(row, 4, LoadResString(TextPlayNextAction));
+    m_grid->SetReadOnly(row, 4);
+    WriteRow(row);
+    m_grid->MakeCellVisible(row, 0);
+    ShowTarget(cue, page);
+    return true;
+}
+
+void CTBMTrigger::WriteRow(int row)
+{
+    TimelineCursor cursor(m_timeline);
+    if (!cursor.MoveTo(static_cast<size_t>(row - 1)))
+        return;
+    m_grid->SetCellValue(row, 0, CellValue(cursor.GetStartTime()));
+    m_grid->SetCellValue(row, 2, CellValue(cursor.GetDuration()));
+}
+
+void CTBMTrigger::RefreshTimes()
+{
+    for (int row = 1; row < m_grid->GetNumberRows(); ++row)
+        WriteRow(row);
+}
+
+bool CTBMTrigger::ApplyCellEdit(int row, int col, int32_t ms)
+{
+    if (row < 1 || (col != 0 && col != 2))
+        return false;
+    TimelineCursor cursor(m_timeline);
+    cursor.MoveTo(static_cast<size_t>(row - 1));
+    try {
+        if (col == 0)
+            cursor.SetStartTime(ms);
+        else
+            cursor.SetDuration(ms);
+    } catch (const CTriggerException& e) {
+        ShowBox(this, wxString::FromUTF8(e.what()), MB_ICONEXCLAMATION);
+        RefreshTimes();
+        return false;
+    }
+    RefreshTimes();
+    return true;
+}
+
+void CTBMTrigger::OnCellChanged(wxGridEvent& event)
+{
+    long ms = 0;
+    m_grid->GetCellValue(event.GetRow(), event.GetCol()).ToLong(&ms);
+    ApplyCellEdit(event.GetRow(), event.GetCol(), TimeOfDayToMs(MsToTimeOfDay(static_cast<int32_t>(ms))));
+}
+
+void CTBMTrigger::OnSelectCell(wxGridEvent& event)
+{
+    event.Skip();
+    if (Recording)
+        return;
+    const int row = event.GetRow();
+    m_lastSelection = row;
+    if (row > 0 && static_cast<size_t>(row - 1) < m_targets.size())
+        ShowTarget(m_targets[row - 1].first, m_targets[row - 1].second);
+    else
+        SetStatusText(wxString());
+}
+
+void CTBMTrigger::ShowTarget(int32_t cue, int32_t page)
+{
+    CMainItem* item = nullptr;
+    if (m_fireManager) {
+        auto node = m_fireManager->FindNodeById(cue);
+        item = m_fireManager->ItemAt(node);
+    }
+    if (!item)
+        item = m_item && m_item->GetUniqueNumber() == cue ? m_item : nullptr;
+    if (!item) {
+        SetStatusText(wxString());
+        return;
+    }
+    wxString number = item->GetPageCount() >= 2 ? wxString::Format("%d.%d", item->Index + 1, std::max(page, 0) + 1)
+                                                 : wxString::Format("%d", item->Index + 1);
+    SetStatusText(number + " " + CueTypeName(item->GetCueType()));
+}
+
+wxString CTBMTrigger::GetStatusText() const
+{
+    return GetStatusBar() ? GetStatusBar()->GetStatusText() : wxString();
+}
+
+bool CTBMTrigger::IsCommandEnabled(int id) const
+{
+    const bool mediaBase = GetTimeBaseData() != -1;
+    switch (id) {
+    case IdTriggerClearGrid:
+    case IdTriggerSave: return !Recording;
+    case IdTriggerBrowseAction: return false;
+    case IdTriggerRecord: return !Saved && !(Recording && mediaBase);
+    case IdTriggerStop: return Recording && !Saved;
+    case IdTriggerCueCommand: return !Recording && !Saved;
+    case IdTriggerPlayNext: return Recording && !Paused && m_timeline.GetLastDuration() > 0;
+    case IdTriggerCustomize: return true;
+    default: return false;
+    }
+}
+
+void CTBMTrigger::UpdateRecordFace()
+{
+    const bool pauseFace = Recording && !Paused;
+    wxAuiToolBarItem* tool = m_toolbar->FindTool(IdTriggerRecord);
+    if (!tool)
+        return;
+    const wxString tip = LoadResString(pauseFace ? TextPause : TextRecord);
+    if (tool->GetShortHelp() != tip) {
+        tool->SetShortHelp(tip);
+        tool->SetBitmap(ThemeIcon(pauseFace ? "media-playback-pause" : "media-record"));
+        m_toolbar->Refresh();
+    }
+}
+
+void CTBMTrigger::OnUpdateTool(wxUpdateUIEvent& event)
+{
+    event.Enable(IsCommandEnabled(event.GetId()));
+    if (event.GetId() == IdTriggerRecord)
+        UpdateRecordFace();
+}
+
+void CTBMTrigger::OnTool(wxCommandEvent& event)
+{
+    if (event.GetId() == IdTriggerCustomize) {
+        ShowBox(this, LoadResString(TextNoCustomize), MB_ICONINFORMATION);
+        return;
+    }
+    // The commands belong to the cue editor that owns this window.
+    if (wxWindow* parent = GetParent()) {
+        wxCommandEvent forwarded(wxEVT_MENU, event.GetId());
+        forwarded.SetEventObject(this);
+        parent->GetEventHandler()->ProcessEvent(forwarded);
+    }
+}
+
+void CTBMTrigger::RecordingTick()
+{
+    Elapsed += 1000;
+    m_timeline.GrowLast(1000);
+    if (m_grid->GetNumberRows() > 1)
+        WriteRow(m_grid->GetNumberRows() - 1);
+    m_toolbar->UpdateWindowUI();
+}
+
+void CTBMTrigger::OnTimer(wxTimerEvent& event)
+{
+    if (event.GetId() == IdTriggerTickTimer) {
+        RecordingTick();
+    } else if (event.GetId() == IdTriggerForwardTimer && TickTarget) {
+        wxCommandEvent tick(EVT_TIME_TRIGGER_TICK, GetId());
+        tick.SetEventObject(this);
+        TickTarget->GetEventHandler()->ProcessEvent(tick);
+    }
+}
+
+void CTBMTrigger::OnClose(wxCloseEvent& event)
+{
+    if (IProfileValues* profile = GetControlsProfile()) {
+        const wxRect r = GetRect();
+        profile->WriteProfileString(kPlacementSection, kPlacementKey,
+                                    wxString::Format("%d,%d,%d,%d", r.x, r.y, r.width, r.height));
+    }
+    if (wxWindow* parent = GetParent()) {
+        wxCommandEvent notify(EVT_TIME_TRIGGER_NOTIFY, GetId());
+        notify.SetInt(2);
+        notify.SetEventObject(this);
+        parent->GetEventHandler()->ProcessEvent(notify);
+    }
+    m_tick.Stop();
+    m_forward.Stop();
+    // Leave the registry now: a new window may be asked for before this one is gone.
+    auto& windows = Registry();
+    auto it = windows.find(GetParent());
+    if (it != windows.end() && it->second == this)
+        windows.erase(it);
+    if (g_current == this)
+        g_current = nullptr;
+    event.Skip();
+}
+
+// ---------------------------------------------------------------- registry
+
+CTBMTrigger* GetTimeTriggerWindow(CMainItem* item, CCueFireManager* fireManager, wxWindow* parent, bool create)
+{
+    auto& windows = Registry();
+    auto it = windows.find(parent);
+    if (it != windows.end()) {
+        it->second->SetCue(item, fireManager);
+        g_current = it->second;
+        return it->second;
+    }
+    if (!create || !parent)
+        return nullptr;
+    auto* window = new CTBMTrigger;
+    if (!window->Create(parent, item, fireManager)) {
+        delete window;
+        return nullptr;
+    }
+    windows[parent] = window;
+    g_current = window;
+    return window;
+}
+
+CTBMTrigger* FindTimeTriggerWindow(wxWindow* parent)
+{
+    auto& windows = Registry();
+    auto it = windows.find(parent);
+    return it == windows.end() ? nullptr : it->second;
+}
+
+void CloseTimeTriggerWindow(CCueFireManager* fireManager, wxWindow* parent, bool keepModified)
+{
+    CTBMTrigger* window = g_current;
+    if (!window)
+        return;
+    if (fireManager && window->GetFireManager() != fireManager)
+        return;
+    if (window->GetParent() != parent)
+        return;
+    if (!keepModified)
+        window->SetModified(false);
+    window->Close();
+}

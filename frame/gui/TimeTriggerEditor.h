@@ -1,0 +1,112 @@
+// The Time Trigger window: a cue's time points as rows of start time, duration and
+// action, edited under the timeline's rules; its tool bar commands belong to the cue
+// editor that owns it, which also drives recording. One window per owner window.
+#pragma once
+
+#include "firing/TimeTriggerTimeline.h"
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+class CCueFireManager;
+class CMainItem;
+class wxAuiToolBar;
+class wxComboBox;
+class wxGrid;
+class wxGridEvent;
+
+enum TimeTriggerEditorId : int {
+    IdTriggerClearGrid = 30060,
+    IdTriggerBrowseAction = 30061,
+    IdTriggerSave = 30062,
+    IdTriggerRecord = 30063,
+    IdTriggerStop = 30064,
+    IdTriggerCueCommand = 30067,
+    IdTriggerPlayNext = 30068,
+    IdTriggerCustomize = 35001,
+    IdTriggerTickTimer = 200,
+    IdTriggerForwardTimer = 210,
+};
+
+// Sent to the owner window: GetInt() 0 after the modified flag changed, 2 when the
+// window closes.
+wxDECLARE_EVENT(EVT_TIME_TRIGGER_NOTIFY, wxCommandEvent);
+// Sent by timer 210 to the window held for it.
+wxDECLARE_EVENT(EVT_TIME_TRIGGER_TICK, wxCommandEvent);
+
+class CTBMTrigger : public wxFrame {
+public:
+    CTBMTrigger() = default;
+    ~CTBMTrigger() override;
+    bool Create(wxWindow* parent, CMainItem* item, CCueFireManager* fireManager);
+
+    void SetCue(CMainItem* item, CCueFireManager* fireManager);
+    CMainItem* GetCue() const { return m_item; }
+    CCueFireManager* GetFireManager() const { return m_fireManager; }
+
+    void SetModified(bool modified);
+    bool IsModified() const { return m_modified; }
+    void ClearGrid();
+    // Adds the row of the next point; fromModel rows take their times from the timeline.
+    bool AddPointRow(bool fromModel = false);
+    void LoadGrid();
+
+    TriggerTimeline& Timeline() { return m_timeline; }
+    void SetTimeline(const TriggerTimeline& timeline) { m_timeline = timeline; }
+    // Applies an edit of a start (column 0) or duration (column 2) cell; false and a
+    // message box with the rule's text when the timeline refuses it.
+    bool ApplyCellEdit(int row, int col, int32_t ms);
+    // One second of recording (timer 200).
+    void RecordingTick();
+
+    // Set by the cue editor.
+    bool Recording = false;
+    bool Paused = false;
+    bool Saved = false;
+    int32_t Elapsed = 0;
+    wxWindow* TickTarget = nullptr;   // receives EVT_TIME_TRIGGER_TICK from timer 210
+
+    // Whether a tool bar command is enabled in the current state.
+    bool IsCommandEnabled(int id) const;
+    int GetTimeBaseData() const;
+    wxGrid* GetGrid() const { return m_grid; }
+    wxAuiToolBar* GetTriggerToolBar() const { return m_toolbar; }
+    wxComboBox* GetTimeBaseCombo() const { return m_timeBase; }
+    wxString GetStatusText() const;
+    void StartTickTimer() { m_tick.Start(1000); }
+    void StopTickTimer() { m_tick.Stop(); }
+
+private:
+    void InitGrid();
+    void FillTimeBase();
+    void WriteRow(int row);
+    void RefreshTimes();
+    void ShowTarget(int32_t cue, int32_t page);
+    void UpdateRecordFace();
+    void LayoutChildren();
+    void OnTool(wxCommandEvent& event);
+    void OnUpdateTool(wxUpdateUIEvent& event);
+    void OnCellChanged(wxGridEvent& event);
+    void OnSelectCell(wxGridEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnTimer(wxTimerEvent& event);
+
+    CMainItem* m_item = nullptr;
+    CCueFireManager* m_fireManager = nullptr;
+    bool m_modified = false;
+    int m_lastSelection = -1;
+    wxGrid* m_grid = nullptr;
+    int m_pointRows = 0;
+    wxAuiToolBar* m_toolbar = nullptr;
+    wxComboBox* m_timeBase = nullptr;
+    bool m_loading = false;
+    TriggerTimeline m_timeline;
+    std::vector<std::pair<int32_t, int32_t>> m_targets;   // cue and page of each row
+    wxTimer m_tick{this, IdTriggerTickTimer};
+    wxTimer m_forward{this, IdTriggerForwardTimer};
+};
+
+// The registry of open windows, one per owner window.
+CTBMTrigger* GetTimeTriggerWindow(CMainItem* item, CCueFireManager* fireManager, wxWindow* parent, bool create);
+CTBMTrigger* FindTimeTriggerWindow(wxWindow* parent);
+void CloseTimeTriggerWindow(CCueFireManager* fireManager, wxWindow* parent, bool keepModified);

@@ -1,0 +1,184 @@
+// The Time Trigger window: one window per owner with retargeting and closing, rows
+// added up to the end of the script, cell edits under the timeline's rules with the
+// refused ones shown, the tool bar's enabling rules and its commands reaching the owner.
+#include "frame/gui/TimeTriggerEditor.h"
+
+#include "firing/tests/FiringFakes.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/combobox.h>
+#include <wx/grid.h>
+
+using namespace firingtest;
+
+namespace {
+
+class TimeTriggerEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        SetFiringHost(&host);
+        manager = std::make_unique<CCueFireManager>(&script.doc);
+        host.manager = manager.get();
+        for (auto*& owner : owners) {
+            owner = new wxFrame(nullptr, wxID_ANY, "owner");
+            owner->Bind(EVT_TIME_TRIGGER_NOTIFY, [this](wxCommandEvent& e) { notices.push_back(e.GetInt()); });
+            owner->Bind(wxEVT_MENU, [this](wxCommandEvent& e) { commands.push_back(e.GetId()); });
+            owner->Show();
+        }
+    }
+    void TearDown() override
+    {
+        for (auto* owner : owners)
+            owner->Destroy();
+        wxTheApp->ProcessIdle();
+        manager.reset();
+        SetFiringHost(nullptr);
+        MessageBoxTestMode::Clear();
+    }
+    wxString LastBox()
+    {
+        const auto& shown = MessageBoxTestMode::Shown();
+        return shown.empty() ? wxString() : shown.back().text;
+    }
+
+    Script script;
+    RecordingHost host;
+    std::unique_ptr<CCueFireManager> manager;
+    wxFrame* owners[2] = {};
+    std::vector<int> notices;
+    std::vector<int> commands;
+};
+
+TEST_F(TimeTriggerEditorTest, OneWindowPerOwnerRetargetedAndClosed)
+{
+    CMainItem* a = script.Text(10, 2);
+    CMainItem* b = script.Text(11, 2);
+    EXPECT_EQ(GetTimeTriggerWindow(a, manager.get(), owners[0], false), nullptr);
+    CTBMTrigger* first = GetTimeTriggerWindow(a, manager.get(), owners[0], true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetTitle(), "Time Trigger");
+    EXPECT_EQ(FindTimeTriggerWindow(owners[0]), first);
+    EXPECT_EQ(FindTimeTriggerWindow(owners[1]), nullptr);
+
+    ASSERT_TRUE(first->AddPointRow());
+    EXPECT_EQ(GetTimeTriggerWindow(b, manager.get(), owners[0], true), first);   // retargeted, not a second one
+    EXPECT_EQ(first->GetCue(), b);
+    EXPECT_EQ(first->GetGrid()->GetNumberRows(), 1);   // only the header row is left
+    EXPECT_TRUE(first->Timeline().IsEmpty());
+
+    CTBMTrigger* second = GetTimeTriggerWindow(a, manager.get(), owners[1], true);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+
+    // Only the window made current last is closed, and only for its own owner and runner.
+    CloseTimeTriggerWindow(manager.get(), owners[0], false);
+    EXPECT_EQ(FindTimeTriggerWindow(owners[0]), first);
+    CCueFireManager other(&script.doc);
+    CloseTimeTriggerWindow(&other, owners[1], false);
+    EXPECT_EQ(FindTimeTriggerWindow(owners[1]), second);
+    notices.clear();
+    CloseTimeTriggerWindow(manager.get(), owners[1], false);
+    EXPECT_EQ(FindTimeTriggerWindow(owners[1]), nullptr);
+    EXPECT_EQ(notices, (std::vector<int>{0, 2}));   // modified dropped, then closing
+    EXPECT_EQ(FindTimeTriggerWindow(owners[0]), first);
+}
+
+TEST_F(TimeTriggerEditorTest, RowsEndWithTheScriptAndEditsFollowTheRules)
+{
+    CMainItem* cue = script.Text(10, 3);
+    CTBMTrigger* window = GetTimeTriggerWindow(cue, manager.get(), owners[0], true);
+    ASSERT_NE(window, nullptr);
+    int added = 0;
+    while (added < 10 && window->AddPointRow())
+        ++added;
+    EXPECT_GT(added, 0);
+    EXPECT_LT(added, 10);
+    EXPECT_EQ(LastBox(), "There are no more cues/sub-cues left.");
+    EXPECT_EQ(window->GetGrid()->GetNumberRows(), added + 1);
+    EXPECT_EQ(window->GetGrid()->GetCellValue(added, 0), wxString::Format("%d", (added - 1) * 1000));
+    EXPECT_EQ(window->GetGrid()->GetCellValue(added, 2), "1000");
+    EXPECT_EQ(window->GetGrid()->GetCellValue(1, 4), "Play Next");
+
+    TriggerTimeline timeline;
+    timeline.Durations = { 5000, 3000, 4000 };
+    window->ClearGrid();
+    window->SetTimeline(timeline);
+    window->LoadGrid();
+    ASSERT_EQ(window->GetGrid()->GetNumberRows(), 4);
+    EXPECT_TRUE(window->Saved);
+    EXPECT_TRUE(window->ApplyCellEdit(3, 0, 6000));
+    EXPECT_EQ(window->Timeline().Durations, (std::vector<int32_t>{ 5000, 1000, 4000 }));
+    EXPECT_EQ(window->GetGrid()->GetCellValue(2, 2), "1000");
+    EXPECT_EQ(window->GetGrid()->GetCellValue(3, 0), "6000");
+
+    struct Refused { int row, col; int32_t ms; const char* text; };
+    const Refused refused[] = {
+        { 3, 0, 1500, "Timepoint start time is too small." },
+        { 1, 0, 500, "Invalid start time of first timepoint." },
+        { 2, 2, 999, "Invalid duration." },
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.text);
+        EXPECT_FALSE(window->ApplyCellEdit(r.row, r.col, r.ms));
+        EXPECT_EQ(LastBox(), r.text);
+        EXPECT_EQ(window->Timeline().Durations, (std::vector<int32_t>{ 5000, 1000, 4000 }));
+    }
+}
+
+TEST_F(TimeTriggerEditorTest, ToolBarRulesAndCommandsGoToTheOwner)
+{
+    CMainItem* cue = script.Text(10, 3);
+    CTBMTrigger* window = GetTimeTriggerWindow(cue, manager.get(), owners[0], true);
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* name;
+        bool recording, paused, saved;
+        bool clear, browse, save, record, stop, playNext;
+    };
+    const Case cases[] = {
+        { "idle", false, false, false, true, false, true, true, false, false },
+        { "saved", false, false, true, true, false, true, false, false, false },
+        { "recording", true, false, false, false, false, false, true, true, true },
+        { "paused", true, true, false, false, false, false, true, true, false },
+    };
+    window->Timeline().Durations = { 1000 };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->Recording = c.recording;
+        window->Paused = c.paused;
+        window->Saved = c.saved;
+        EXPECT_EQ(window->IsCommandEnabled(IdTriggerClearGrid), c.clear);
+        EXPECT_EQ(window->IsCommandEnabled(IdTriggerBrowseAction), c.browse);
+        EXPECT_EQ(window->IsCommandEnabled(IdTriggerSave), c.save);
+        EXPECT_EQ(window->IsCommandEnabled(IdTriggerRecord), c.record);
+        EXPECT_EQ(window->IsCommandEnabled(IdTriggerStop), c.stop);
+        EXPECT_EQ(window->IsCommandEnabled(IdTriggerPlayNext), c.playNext);
+    }
+    window->Timeline().Durations = { 0 };
+    window->Paused = false;
+    EXPECT_FALSE(window->IsCommandEnabled(IdTriggerPlayNext));
+
+    window->Timeline().Durations = { 1000 };
+    window->RecordingTick();
+    EXPECT_EQ(window->Elapsed, 1000);
+    EXPECT_EQ(window->Timeline().GetLastDuration(), 2000);
+
+    for (int id : { IdTriggerClearGrid, IdTriggerRecord, IdTriggerPlayNext }) {
+        wxCommandEvent tool(wxEVT_TOOL, id);
+        window->GetEventHandler()->ProcessEvent(tool);
+    }
+    EXPECT_EQ(commands, (std::vector<int>{ IdTriggerClearGrid, IdTriggerRecord, IdTriggerPlayNext }));
+    wxCommandEvent customise(wxEVT_TOOL, IdTriggerCustomize);
+    window->GetEventHandler()->ProcessEvent(customise);
+    EXPECT_EQ(commands.size(), 3u);
+    EXPECT_EQ(LastBox(), "Customising this tool bar is not supported.");
+    EXPECT_EQ(window->GetTimeBaseCombo()->GetCount(), 1u);   // a text cue is timed by the clock only
+    EXPECT_EQ(window->GetTimeBaseData(), -1);
+}
+
+} // namespace
