@@ -1,0 +1,200 @@
+#include "frame/gui/CueDropToolBar.h"
+
+#include "frame/gui/PaneCue.h"
+#include "base/CommandIds.h"
+#include "model/ItemClipboard.h"
+#include "model/ItemFactory.h"
+#include "model/gui/ItemClipboardGui.h"
+#include "platform/Archive.h"
+
+#include <wx/dnd.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+int CueBarSlot(int barKind, int buttonIndex)
+{
+    if (barKind != kCueBarPanicButtons)
+        return -1;
+    const int slot = buttonIndex - kCueBarFirstSlotButton;
+    return slot >= 0 && slot < kCueBarSlotCount ? slot : -1;
+}
+
+wxDragResult CueBarDropEffect(int slot, int dragSourceSlot, const CMainItemArray* cues,
+                              const std::vector<wxString>* files)
+{
+    if (slot < 0 || slot == dragSourceSlot)
+        return wxDragNone;
+    if (cues) {
+        if (cues->GetSize() != 1)
+            return wxDragNone;
+        const CItem* cue = cues->GetAt(0);
+        return cue && cue->IsMediaItem() ? wxDragCopy : wxDragNone;
+    }
+    if (files)
+        return CanAcceptDroppedFiles(*files, 1) ? wxDragCopy : wxDragNone;
+    return wxDragNone;
+}
+
+namespace {
+
+struct DroppedCues {
+    CMainItemArray cues;
+    ~DroppedCues() { cues.DeleteAll(); }
+};
+
+void ReadDropped(wxDataObject* data, CMainItemArray& cues)
+{
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (!composite)
+        return;
+    try {
+        GetDroppedItems(*composite, cues);
+    } catch (const CArchiveException& error) {
+        wxLogDebug("Dropped cues unreadable: %s", error.what());
+        cues.DeleteAll();
+    }
+}
+
+} // namespace
+
+CCVBar::CCVBar(wxWindow* parent, wxWindowID id, int barKind, long style)
+    : wxAuiToolBar(parent, id, wxDefaultPosition, wxDefaultSize, style), m_barKind(barKind)
+{
+    SetDropTarget(new CDragDropForwarder(this));
+    Bind(wxEVT_LEFT_DOWN, &CCVBar::OnMouseDown, this);
+    Bind(wxEVT_RIGHT_DOWN, &CCVBar::OnMouseDown, this);
+    Bind(wxEVT_MOTION, &CCVBar::OnMouseMove, this);
+}
+
+int CCVBar::SlotAt(const wxPoint& point) const
+{
+    wxAuiToolBarItem* item = const_cast<CCVBar*>(this)->FindToolByPosition(point.x, point.y);
+    if (!item)
+        return -1;
+    return CueBarSlot(m_barKind, const_cast<CCVBar*>(this)->GetToolPos(item->GetId()));
+}
+
+void CCVBar::OnMouseDown(wxMouseEvent& event)
+{
+    event.Skip();   // the button's own handling goes on until a drag begins
+    if (event.LeftDown() && !event.ControlDown())
+        return;
+    if (SlotAt(event.GetPosition()) < 0)
+        return;
+    m_dragStart = event.GetPosition();
+    m_dragButton = event.RightDown() ? wxMOUSE_BTN_RIGHT : wxMOUSE_BTN_LEFT;
+}
+
+void CCVBar::OnMouseMove(wxMouseEvent& event)
+{
+    event.Skip();
+    if (m_dragButton == wxMOUSE_BTN_NONE)
+        return;
+    if (!event.ButtonIsDown(static_cast<wxMouseButton>(m_dragButton))) {
+        m_dragButton = wxMOUSE_BTN_NONE;
+        return;
+    }
+    const int dx = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this));
+    const int dy = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this));
+    const wxPoint now = event.GetPosition();
+    if (std::abs(now.x - m_dragStart.x) <= dx && std::abs(now.y - m_dragStart.y) <= dy)
+        return;
+    const wxPoint start = m_dragStart;
+    m_dragButton = wxMOUSE_BTN_NONE;
+    BeginCueDrag(start);
+}
+
+bool CCVBar::BeginCueDrag(const wxPoint& point)
+{
+    const int slot = SlotAt(point);
+    CMainItem* cue = slot >= 0 && slotCue ? slotCue(slot) : nullptr;
+    if (!cue)
+        return false;
+    CMainItemArray cues;
+    cues.Add(cue);
+    const bool right = wxGetMouseState().RightIsDown();
+    CPaneCue::BeginOwnDrag(&cues, right);
+    std::unique_ptr<wxCustomDataObject> data(CreateScriptDataObject(cues));
+    m_dragSourceSlot = slot;
+    wxDropSource source(*data, this);
+    source.DoDragDrop(wxDrag_CopyOnly);
+    m_dragSourceSlot = -1;
+    CPaneCue::EndOwnDrag();
+    cues.RemoveAll();   // the slot's cue stays the slot's
+    return true;
+}
+
+wxDragResult CCVBar::OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point)
+{
+    m_keyStateAtEnter = keyState;
+    return OnDragOver(data, keyState, point);
+}
+
+wxDragResult CCVBar::OnDragOver(wxDataObject* data, int, const wxPoint& point)
+{
+    m_dropSlot = SlotAt(point);
+    if (m_dropSlot < 0)
+        return wxDragNone;
+    // A drag of this program is judged by its cues.
+    if (const CMainItemArray* own = CPaneCue::GetOwnDragCues())
+        return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, own, nullptr);
+    // Another program's data may not have arrived yet; it is judged when it is dropped.
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (composite && composite->GetReceivedFormat().GetType() == wxDF_INVALID)
+        return m_dropSlot == m_dragSourceSlot ? wxDragNone : wxDragCopy;
+    if (composite && composite->GetReceivedFormat() == wxDataFormat(wxDF_FILENAME)) {
+        auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDataFormat(wxDF_FILENAME)));
+        if (files) {
+            std::vector<wxString> paths(files->GetFilenames().begin(), files->GetFilenames().end());
+            return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, nullptr, &paths);
+        }
+    }
+    DroppedCues dropped;
+    ReadDropped(data, dropped.cues);
+    return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, &dropped.cues, nullptr);
+}
+
+wxDragResult CCVBar::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult, const wxPoint& point)
+{
+    if (!CPaneCue::IsOwnRightButtonDrag() && !(m_keyStateAtEnter & MK_RBUTTON))
+        return DROPEX_USE_DROP;
+    if (OnDragOver(data, m_keyStateAtEnter, point) == wxDragNone)
+        return wxDragNone;
+    const std::unique_ptr<wxMenu> menu = CPaneCue::BuildDropMenu();
+    const int answer = UnmapCommandId(GetPopupMenuSelectionFromUser(*menu, point));
+    if (answer != kDropMenuCopy)
+        return wxDragNone;
+    return OnDrop(data, dropDefault, point) ? wxDragCopy : wxDragNone;
+}
+
+bool CCVBar::OnDrop(wxDataObject* data, wxDragResult, const wxPoint& point)
+{
+    if (wxWindow* top = wxGetTopLevelParent(this))
+        top->Raise();
+    const int slot = SlotAt(point);
+    DroppedCues dropped;
+    ReadDropped(data, dropped.cues);
+    if (dropped.cues.IsEmpty()) {
+        if (const CMainItemArray* own = CPaneCue::GetOwnDragCues())
+            for (CItem* entry : *own)
+                if (auto* cue = dynamic_cast<CMainItem*>(entry))
+                    if (auto copy = CloneItem(*cue))
+                        dropped.cues.Add(copy.release());
+    }
+    return DropOnSlot(slot, dropped.cues);
+}
+
+bool CCVBar::DropOnSlot(int slot, CMainItemArray& cues)
+{
+    if (slot < 0 || cues.IsEmpty() || !replaceSlotCue)
+        return false;
+    auto* first = dynamic_cast<CMainItem*>(cues.GetAt(0));
+    if (!first)
+        return false;
+    std::unique_ptr<CMainItem> cue = CloneItem(*first);
+    if (!cue)
+        return false;
+    replaceSlotCue(slot, std::move(cue));
+    return true;
+}
