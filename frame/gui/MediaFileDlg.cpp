@@ -488,9 +488,9 @@ void CSelectFileDlg::OnFileNameChange()
     if (!IsDVDPath(path) && !IsCaptureDevicePresent(path) && !wxFileName::FileExists(path))
         return;
     wxBusyCursor wait;
+    // Loading the file reloads the preview.
     SetLayerMediaFile(path, wxString());
     m_strPreviewFile = path;
-    RefreshPreview(0);
 }
 
 bool CSelectFileDlg::AcceptSelection()
