@@ -231,13 +231,27 @@ void CTBMTrigger::FillTimeBase()
     m_timeBase->Append(LoadResString(TextTimer), reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
     auto* media = dynamic_cast<CMediaItem*>(m_item);
     if (media) {
-        struct Layer { CMediaData* data; intptr_t code; };
-        const Layer layers[] = { { &media->GetVerseForeground(0), 0 }, { &media->GetCurrentBackgroundData(), 2 } };
+        // The cue that follows in the script, for kind 8 media that run on into it.
+        CMediaItem* following = nullptr;
+        if (m_fireManager) {
+            const auto& list = m_fireManager->GetCueList();
+            for (size_t i = 0; i + 1 < list.size(); ++i)
+                if (list[i] == m_item) {
+                    following = dynamic_cast<CMediaItem*>(list[i + 1]);
+                    break;
+                }
+        }
+        struct Layer { CMediaData* data; CMediaData* next; intptr_t code; };
+        const Layer layers[] = {
+            { &media->GetVerseForeground(0), following ? &following->GetVerseForeground(0) : nullptr, 0 },
+            { &media->GetCurrentBackgroundData(), following ? &following->GetCurrentBackgroundData() : nullptr, 2 },
+        };
         for (const auto& layer : layers) {
             const int32_t kind = layer.data->SourceType;
             if ((kind != 3 && kind != 4 && kind != 8) || layer.data->PlayTo - layer.data->PlayFrom < 1000)
                 continue;
-            // A medium that carries on into the next cue cannot time this cue alone.
+            if (kind == 8 && layer.next && (layer.next->SourceType != 8 || layer.next->Path != layer.data->Path))
+                continue;
             const intptr_t code = kind == 8 ? -1 : layer.code;
             m_timeBase->Append(wxFileName(layer.data->Path).GetFullName(), reinterpret_cast<void*>(code));
         }

@@ -6,10 +6,13 @@
 #include "controls/gui/IconButton.h"
 #include "firing/CueFireManager.h"
 #include "frame/gui/ReportView.h"
+#include "media/MediaData.h"
 #include "model/Item.h"
+#include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 
 #include <wx/artprov.h>
+#include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -310,13 +313,17 @@ void CTBMStatusDlg::BuildTitle(int32_t cue)
         CScriptDoc* doc = view ? static_cast<CScriptDoc*>(view->Core().GetDocument()) : nullptr;
         CMainItem* item = doc ? doc->FindItem(cue, true) : nullptr;
         if (item && item->IsMediaItem()) {
+            auto* media = dynamic_cast<CMediaItem*>(item);
             unsigned name = TextTimer;
+            CMediaData* data = nullptr;
             switch (m_set->TimeBase) {
-            case TimeBaseForeground: name = TextForeground; break;
-            case TimeBaseBackground: name = TextBackground; break;
-            case TimeBaseSoundtrack: name = TextSoundtrack; break;
+            case TimeBaseForeground: name = TextForeground; data = media ? &media->GetVerseForeground(0) : nullptr; break;
+            case TimeBaseBackground: name = TextBackground; data = media ? &media->GetCurrentBackgroundData() : nullptr; break;
+            case TimeBaseSoundtrack: name = TextSoundtrack; data = media ? &media->GetCurrentSoundtrackData() : nullptr; break;
             default: break;
             }
+            if (data)
+                m_media = wxFileName(data->Path).GetFullName();
             m_title = wxString::Format("%d. %s", item->Index + 1, LoadResString(name));
         }
     }

@@ -4,6 +4,7 @@
 #include "frame/gui/TimeTriggerEditor.h"
 
 #include "firing/tests/FiringFakes.h"
+#include "media/MediaData.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,33 @@ TEST_F(TimeTriggerEditorTest, ToolBarRulesAndCommandsGoToTheOwner)
     EXPECT_EQ(LastBox(), "Customising this tool bar is not supported.");
     EXPECT_EQ(window->GetTimeBaseCombo()->GetCount(), 1u);   // a text cue is timed by the clock only
     EXPECT_EQ(window->GetTimeBaseData(), -1);
+}
+
+TEST_F(TimeTriggerEditorTest, TimeBaseOffersMediaLongEnoughToTimeTheCue)
+{
+    auto* cue = script.Add(std::make_unique<CMediaItem>(CueTypeVideo));
+    cue->UniqueNumber = 20;
+    CMediaData& fg = cue->GetVerseForeground(0);
+    fg.SourceType = 3;
+    fg.Path = "/media/clip.mp4";
+    fg.PlayFrom = 1000;
+    fg.PlayTo = 6000;
+    CMediaData& bg = cue->GetCurrentBackgroundData();
+    bg.SourceType = 4;
+    bg.Path = "/media/short.mp3";
+    bg.PlayFrom = 0;
+    bg.PlayTo = 999;   // under a second: cannot time the points
+    CTBMTrigger* window = GetTimeTriggerWindow(cue, manager.get(), owners[0], true);
+    ASSERT_NE(window, nullptr);
+    wxComboBox* combo = window->GetTimeBaseCombo();
+    ASSERT_EQ(combo->GetCount(), 2u);
+    EXPECT_EQ(combo->GetString(0), "Timer");
+    EXPECT_EQ(combo->GetString(1), "clip.mp4");
+    combo->SetSelection(1);
+    EXPECT_EQ(window->GetTimeBaseData(), 0);
+    // With a medium chosen as the time base, recording cannot be paused from here.
+    window->Recording = true;
+    EXPECT_FALSE(window->IsCommandEnabled(IdTriggerRecord));
 }
 
 } // namespace
