@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/ShellOpen.h"
 #include "app/Startup.h"
+#include "firing/FiringHost.h"
 #include "frame/gui/MediaFileDlg.h"
 #include "media/dialogs/DVDSelector.h"
 #include "model/MediaItem.h"
@@ -29,6 +30,24 @@ wxString EditorFor(int source, int cueType)
     }
 }
 
+// The output's cue plays a DVD on its background or its own layer.
+bool IsDvdPlayingOnTheOutput()
+{
+    IFiringHost& host = GetFiringHost();
+    auto* cue = dynamic_cast<CMediaItem*>(host.GetOutputItem());
+    if (!cue)
+        return false;
+    const std::pair<int, const CMediaData*> layers[] = {{kLayerBackground, &cue->GetCurrentBackgroundData()},
+                                                        {kLayerForeground, &cue->Foreground}};
+    for (const auto& [index, media] : layers) {
+        if (media->SourceType != kSourceDvd)
+            continue;
+        if (IOutputLayer* layer = host.GetOutputLayer(index); layer && layer->IsPlaying())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void InstallMediaDialog()
@@ -48,6 +67,7 @@ void InstallMediaDialog()
         window.selectionName = [selector] { return selector->GetSelectionName(); };
         return window;
     };
+    services.isDvdPlayingOnOutput = &IsDvdPlayingOnTheOutput;
     services.editorProgram = &EditorFor;
     services.startProgram = [](const wxString& program) { ShellOpenWithProgram(program, wxString()); };
     services.openDefaultEditor = [] {
