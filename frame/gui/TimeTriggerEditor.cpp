@@ -69,6 +69,20 @@ wxString CueTypeName(int type)
     return wxString();
 }
 
+// The 1-based number of `page` among the pages the operator sees (a hidden blank page
+// is not counted).
+int VisiblePageNumber(CMainItem* item, int32_t page)
+{
+    auto* media = dynamic_cast<CMediaItem*>(item);
+    if (!media)
+        return page + 1;
+    int number = 0;
+    for (int32_t i = 0; i <= page && i < media->Slides.GetSize(); ++i)
+        if (!media->Slides[i].IsBlankSub1())
+            ++number;
+    return std::max(number, 1);
+}
+
 // A time of day as the time cells hold it (milliseconds, hours modulo a day).
 wxString CellValue(int32_t ms)
 {
@@ -390,8 +404,9 @@ void CTBMTrigger::ShowTarget(int32_t cue, int32_t page)
         SetStatusText(wxString());
         return;
     }
-    wxString number = item->GetPageCount() >= 2 ? wxString::Format("%d.%d", item->Index + 1, std::max(page, 0) + 1)
-                                                 : wxString::Format("%d", item->Index + 1);
+    wxString number = item->GetPageCount() >= 2
+                          ? wxString::Format("%d.%d", item->Index + 1, VisiblePageNumber(item, std::max(page, 0)))
+                          : wxString::Format("%d", item->Index + 1);
     SetStatusText(number + " " + CueTypeName(item->GetCueType()));
 }
 

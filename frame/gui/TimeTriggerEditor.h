@@ -74,6 +74,11 @@ public:
     wxComboBox* GetTimeBaseCombo() const { return m_timeBase; }
     wxString GetStatusText() const;
     void StartTickTimer() { m_tick.Start(1000); }
+    void StartForwardTimer(wxWindow* target, int ms)
+    {
+        TickTarget = target;
+        m_forward.Start(ms);
+    }
     void StopTickTimer() { m_tick.Stop(); }
 
 private:

@@ -91,12 +91,18 @@ TEST_F(TimeTriggerEditorTest, OneWindowPerOwnerRetargetedAndClosed)
 
 TEST_F(TimeTriggerEditorTest, RowsEndWithTheScriptAndEditsFollowTheRules)
 {
-    CMainItem* cue = script.Text(10, 3);
+    CMainItem* cue = script.Text(10, 3, true);   // a hidden blank page, then three
+    script.Image(11)->Index = 1;
     CTBMTrigger* window = GetTimeTriggerWindow(cue, manager.get(), owners[0], true);
     ASSERT_NE(window, nullptr);
+    std::vector<wxString> status;
     int added = 0;
-    while (added < 10 && window->AddPointRow())
+    while (added < 10 && window->AddPointRow()) {
+        status.push_back(window->GetStatusText());
         ++added;
+    }
+    // Cue number and visible page (the hidden blank page is not counted), then the type.
+    EXPECT_EQ(status, (std::vector<wxString>{ "1.1 Text cue", "1.2 Text cue", "1.3 Text cue", "2 Graphic cue" }));
     EXPECT_GT(added, 0);
     EXPECT_LT(added, 10);
     EXPECT_EQ(LastBox(), "There are no more cues/sub-cues left.");
