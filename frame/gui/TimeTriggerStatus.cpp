@@ -122,7 +122,8 @@ CTBMStatusDlg::~CTBMStatusDlg()
 {
     if (GetScriptTimeTriggerRecorder() == this)
         SetScriptTimeTriggerRecorder(nullptr);
-    if (CTimeTriggerManager* manager = Source() ? Source()() : nullptr)
+    // The runner must not call a view that is gone.
+    if (CTimeTriggerManager* manager = GetManager())
         manager->SetView(nullptr);
     Unregister();
 }

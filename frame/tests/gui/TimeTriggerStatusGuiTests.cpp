@@ -10,6 +10,8 @@
 #include <wx/frame.h>
 #include <wx/grid.h>
 
+#include <algorithm>
+
 using namespace firingtest;
 
 namespace {
@@ -36,7 +38,8 @@ protected:
     }
     void TearDown() override
     {
-        frame->Destroy();
+        if (frame)
+            frame->Destroy();
         wxTheApp->ProcessIdle();
         manager.reset();
         CTBMStatusDlg::SetManagerSource(nullptr);
@@ -163,6 +166,25 @@ TEST_F(TimeTriggerStatusTest, RecordingThroughTheRecorderButtons)
     EXPECT_EQ(Times(set), (std::vector<int32_t>{2000}));
     panel->StopRecording();
     EXPECT_EQ(owner.ended, 2);
+}
+
+TEST_F(TimeTriggerStatusTest, APanelClosedDuringAPassIsNotCalledAgain)
+{
+    CMediaItem* item = script.Image(10);
+    item->LoopCommand.ControlType = ControlTimeTrigger;
+    for (int32_t t : {0, 2000, 4000})
+        item->LoopCommand.TBMTrigger.Add(t, -3, -2);
+    script.Image(11);
+    script.Image(12);
+    manager->FireItemById(item, -1, FireFlagNewCue);
+    RunFor(2100);
+    ASSERT_TRUE(panel->IsShown());
+    frame->Destroy();
+    frame = nullptr;
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(GetScriptTimeTriggerRecorder(), nullptr);
+    RunFor(3000);   // the pass runs on without its display
+    EXPECT_TRUE(std::any_of(host.fires.begin(), host.fires.end(), [](const FireRecord& f) { return f.item == 12; }));
 }
 
 TEST_F(TimeTriggerStatusTest, NoRecordingWithoutAnOwnerOrARunner)
