@@ -42,6 +42,11 @@ public:
     // Waits for a pass in progress, so no pass mixes an old target with a new area; a
     // null target stops the copies (the window is going).
     void SetTarget(wxEvtHandler* target, std::mutex* drawingLock, FrameSource source, ScreenCopyArea area = {});
+    wxEvtHandler* GetTarget()
+    {
+        std::lock_guard pass(m_passMutex);
+        return m_target;
+    }
     void Enable();
     // Clears the flag only: the thread parks after its current pass.
     void Disable();

@@ -2,13 +2,16 @@
 
 #include "media/ImageFilters.h"
 #include "media/MediaHandle.h"
+#include "media/TransitionTable.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "output/ItemPicture.h"
 #include "output/MonitorConfig.h"
+#include "output/ScreenCopyThread.h"
 #include "output/StageSnapshot.h"
 #include "output/gui/SoundtrackOutput.h"
 #include "output/gui/StageDisplayManager.h"
+#include "output/gui/WndCover.h"
 
 #include <wx/cursor.h>
 #include <wx/datetime.h>
@@ -39,6 +42,24 @@ CMediaItem* AsMedia(const CMainItem* item)
 bool ShowsMotion(CMediaItem* item)
 {
     return item && ((item->IsVideo() && !item->IsBackgroundFlash()) || item->IsBackgroundVideo());
+}
+
+// A text or image cue whose picture changes by a picture transition.
+bool ShowsPictureTransition(CMediaItem* item)
+{
+    return item && (item->GetCueType() == CueTypeImage || (item->IsTextItem() && !item->IsBackgroundMoving()));
+}
+
+// The video transitions when the program hands none: the plug-ins of the program's own
+// folder, looked for once.
+const CVideoEffectArray& OwnVideoTransitions()
+{
+    static const CVideoEffectArray table = [] {
+        CVideoEffectArray loaded;
+        LoadTransitionPlugins(loaded, GetTransitionPluginFolder());
+        return loaded;
+    }();
+    return table;
 }
 
 bool OnLastPage(const CMainItem& item)
@@ -97,6 +118,9 @@ CMonitorWnd::CMonitorWnd() : m_advanceTimer(this, kAdvanceTimerId), m_textFadeTi
     Bind(EVT_OUTPUT_ENABLE, &CMonitorWnd::OnOutputEnable, this);
     Bind(EVT_SCREEN_COPY_RESULT, &CMonitorWnd::OnScreenCopyResult, this);
     Bind(wxEVT_SET_FOCUS, &CMonitorWnd::OnSetFocus, this);
+    Bind(EVT_SCREEN_COPY, &CMonitorWnd::OnScreenCopy, this);
+    Bind(wxEVT_SIZE, &CMonitorWnd::OnSizeCover, this);
+    Bind(wxEVT_DESTROY, &CMonitorWnd::OnDestroyWindow, this);
     Bind(wxEVT_MOTION, [](wxMouseEvent&) {});
     Bind(wxEVT_SET_CURSOR, [this](wxSetCursorEvent& event) {
         if (m_hooks.hideCursor && m_hooks.hideCursor())
@@ -111,6 +135,9 @@ CMonitorWnd::~CMonitorWnd()
     m_advanceTimer.Stop();
     m_textFadeTimer.Stop();
     StopTransition();
+    // No copy may reach or read a window that is going.
+    if (GetScreenCopyThread().GetTarget() == this)
+        GetScreenCopyThread().SetTarget(nullptr, nullptr, {});
     // Each extra layer is closed and deleted once.
     for (auto& layer : m_extraLayers)
         layer->Close(this);
@@ -120,6 +147,16 @@ CMonitorWnd::~CMonitorWnd()
         std::lock_guard guard(m_shownLock);
         m_shownPicture = CRgbaPicture();
     }
+}
+
+bool CMonitorWnd::CreatePreviewWindow(const wxRect& rect, wxWindow* parent)
+{
+    if (!CPreviewWnd::CreatePreviewWindow(rect, parent))
+        return false;
+    // Bound after the base's paint, so it comes first: a transition's frames are
+    // painted without the drawing lock, which the transition thread holds.
+    Bind(wxEVT_PAINT, &CMonitorWnd::OnPaintTransition, this);
+    return true;
 }
 
 // ---------------------------------------------------------------- firing
@@ -142,6 +179,8 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     m_source = source;
 
     const bool soundCue = item && item->GetCueType() == CueTypeSound;
+    if (m_cover && m_cover->IsVisible() && item && item->GetCueType() != CueTypePowerPoint)
+        m_cover->FollowOutputWindow(1);
     if (item && !soundCue && TheMonitorConfig().GetDisplayMode() == 0 &&
         !(m_hooks.viewerShowsLive && m_hooks.viewerShowsLive())) {
         if (m_hooks.switchToOverlay)
@@ -252,6 +291,10 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         newItem->GetCurrentBackgroundData() = *m_backgroundOverride;
     }
     const bool keepLayers = continuation && item->HasSubItems() && (flags & OUTPUT_RESHOW);
+    // The screen copy runs only while the stage display shows the output's cue.
+    const bool onStage = TheMonitorConfig().GetDisplayMode() == 3;
+    if (!onStage)
+        GetScreenCopyThread().Disable();
     const bool newMoving = ShowsMotion(newItem);
     const bool oldMoving = !shownMedia || ShowsMotion(shownMedia);
 
@@ -272,6 +315,10 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
             ShownIsPicture();
         }
     }
+    // A picture transition starts from what is shown now, before the new picture is
+    // composed over it.
+    if (ShowsPictureTransition(newItem))
+        ShownIsCopyOfPicture();
 
     // The advance of the new cue.
     m_advanceType = (flags & OUTPUT_NO_ADVANCE) ? 0 : newItem->GetAdvanceType(playMode, source, senderId);
@@ -302,20 +349,30 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     CPreviewWnd::ShowItem(newItem, dynamic_cast<wxWindow*>(notify), flags | 0x3, keepLayers, keepBackground, -1,
                           senderId);
 
-    // Video changes are cuts until the mixer's transitions join.
+    const bool backgroundWasRunning = m_backgroundVideoRunning != 0;
     if (newMoving && !keepBackground) {
-        if (CMediaHandle* handle = m_layer.GetHandle(); handle && handle->HasControl())
-            handle->RunTransition(0, wxString(), 0);
+        RunVideoTransition(newItem, (flags & OUTPUT_ONLY_BACKGROUND) != 0, backgroundWasRunning);
     } else if (CMediaHandle* handle = GetForegroundWindow().GetOwnLayer().GetHandle();
                handle && handle->HasControl() && handle->IsVideoLoaded(1)) {
         handle->RunTransition(0, wxString(), 0);
     }
     m_backgroundVideoRunning = newMoving ? 1 : 0;
 
-    // Picture changes are cuts as well: the new picture is shown at once.
-    ShownIsPicture();
-    if (GetHandle())
-        Refresh(false);
+    if (newItem->GetCueType() == CueTypePowerPoint || newItem->GetCueType() == CueTypePDF) {
+        if (GetHandle())
+            Refresh(true);
+    }
+    UpdateCover();
+
+    // The picture changes by the cue's transition, or at once.
+    CMediaHandle* background = m_layer.GetHandle();
+    const bool backgroundStream = background && background->HasControl() && background->IsSourceLoaded(0);
+    if (!(ShowsPictureTransition(newItem) && !backgroundStream &&
+          StartPictureTransition(newItem, (flags & OUTPUT_ONLY_BACKGROUND) != 0))) {
+        ShownIsPicture();
+        if (GetHandle())
+            Refresh(false);
+    }
 
     // Soundtracks of the pages.
     auto* now = AsMedia(GetShownItem());
@@ -342,6 +399,11 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         OpenSoundtrackLayer(now->Soundtrack, CLayerKey{now->GetUniqueNumber(), -1, notify}, senderId);
     }
 
+    if (onStage) {
+        // The copy starts from the new picture; video frames replace it as they come.
+        Present();
+        GetScreenCopyThread().Enable();
+    }
     if ((source == FIRE_SOURCE_CUE_MANAGER || source == FIRE_SOURCE_DECK_ENGINE || source == 6) &&
         m_advanceType == 5)
         Advance();
@@ -375,6 +437,7 @@ void CMonitorWnd::SoundPath(const CMainItem* item, wxEvtHandler* notify, bool re
 void CMonitorWnd::ClearSteps()
 {
     StopTransition();
+    GetScreenCopyThread().Disable();
     // Lets a screen copy in progress end before the pictures go.
     wxMilliSleep(kClearPauseMs);
     {
@@ -399,6 +462,7 @@ void CMonitorWnd::ClearSteps()
         Refresh(true);
         Update();
     }
+    UpdateCover();
     EndOfFire(nullptr, m_notify.get());
 }
 
@@ -540,7 +604,79 @@ void CMonitorWnd::RestoreOutput()
 
 void CMonitorWnd::StopTransition()
 {
-    // No transition runs until picture transitions join: every change is a cut.
+    // The running transition ends at its next step and the window redraws.
+    m_transition.Stop();
+}
+
+bool CMonitorWnd::StartPictureTransition(CMediaItem* item, bool onlyBackground)
+{
+    if (item->Foreground.SubTrans < 0)
+        item->Foreground.SubTrans = 0;
+    const CMDTransition* settings = nullptr;
+    if (onlyBackground)
+        settings = item->GetCueType() == CueTypeVideo ? static_cast<const CMDTransition*>(&item->Foreground)
+                                                       : static_cast<const CMDTransition*>(&item->Background);
+    else
+        settings = &item->GetVerseCueData(item->GetCurrentPage(false)).Foreground;
+    // A code the table lacks is a cut.
+    const CLTrans2Gr* variant = GetPictureTransitionTable().GetVariant(settings->TransNumber1, settings->SubTrans);
+    const int code = variant ? variant->Code : 1000;
+    if (code == 1000)
+        return false;
+    const int grain = settings->Grain > 0 ? settings->Grain : 1;
+    const wxRect rect = GetPictureRect();
+    if (!GetHandle() || rect.IsEmpty())
+        return false;
+    StopTransition();
+    const TransitionRect area{rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
+    CRgbaPicture next;
+    {
+        std::lock_guard guard(GetPictureLock());
+        next = GetPicture();
+    }
+    if (!next.IsOk())
+        return false;
+    {
+        // Nothing shown yet (or of another size): the change starts from black.
+        std::lock_guard guard(m_shownLock);
+        if (m_shownIsPicture || m_shownPicture.GetWidth() != next.GetWidth() ||
+            m_shownPicture.GetHeight() != next.GetHeight()) {
+            m_shownPicture = CRgbaPicture(next.GetWidth(), next.GetHeight(), 0, 0, 0);
+            m_shownIsPicture = false;
+        }
+    }
+    // The thread copies the shown picture under its lock.
+    m_transition.Start(next, m_shownPicture, m_shownLock, area, code, grain, settings->StepDelay);
+    ShownIsPicture();
+    return true;
+}
+
+void CMonitorWnd::RunVideoTransition(CMediaItem* item, bool onlyBackground, bool backgroundWasRunning)
+{
+    CMediaHandle* handle = m_layer.GetHandle();
+    if (!handle || !handle->HasControl())
+        return;
+    // A still or text cue over a video takes the background's transition, anything else
+    // the page's foreground (for a video cue, its video).
+    const bool fromBackground = !item->IsVideo() && item->IsBackgroundVideo();
+    const int page = item->GetCurrentPage(false);
+    const CMediaData* record = fromBackground ? &item->GetCurrentBackgroundData()
+                                              : &item->GetVerseCueData(page).Foreground;
+    // A page that inherits from its stanza takes the transition of the nearest page
+    // before it that does not.
+    for (int p = page - 1; record->SourceType == kSourceInheritStanza && p >= 0; --p)
+        record = fromBackground ? &item->GetVerseBackground(p) : &item->GetVerseCueData(p).Foreground;
+    LONG duration = 0;
+    wxString path;
+    int subIndex = 0;
+    if (record->TransNumber1 != 0 && !(onlyBackground && !backgroundWasRunning)) {
+        const CVideoEffectArray* table = m_hooks.videoTransitions ? m_hooks.videoTransitions() : nullptr;
+        if (!table)
+            table = &OwnVideoTransitions();
+        path = table->FindEffect(record->TransitionName, record->SubTransitionName, subIndex);
+        duration = (1250 - record->Grain) * 4;
+    }
+    handle->RunTransition(duration, path, subIndex);
 }
 
 bool CMonitorWnd::IsShownOnStage() const
@@ -820,11 +956,119 @@ void CMonitorWnd::OnClipEnded(wxEvent& event)
 void CMonitorWnd::OnOutputEnable(wxCommandEvent&)
 {
     Enable(true);
+    UpdateCover();
 }
 
 void CMonitorWnd::OnScreenCopyResult(wxCommandEvent&)
 {
-    // The screen copy for the viewers joins with the preview engines.
+    // The screen copy arrives as EVT_SCREEN_COPY (OnScreenCopy).
+}
+
+void CMonitorWnd::OnScreenCopy(wxThreadEvent& event)
+{
+    const auto copy = event.GetPayload<std::shared_ptr<const CRgbaPicture>>();
+    // Dropped while the copy is off or the window draws (a transition, a capture).
+    if (!copy || !copy->IsOk() || !GetScreenCopyThread().IsEnabled())
+        return;
+    std::unique_lock drawing(m_drawing, std::try_to_lock);
+    if (!drawing.owns_lock())
+        return;
+    {
+        std::lock_guard guard(m_shownLock);
+        int width = m_shownPicture.GetWidth(), height = m_shownPicture.GetHeight();
+        if (m_shownIsPicture || width <= 0 || height <= 0) {
+            const wxRect rect = GetPictureRect();
+            width = rect.width;
+            height = rect.height;
+        }
+        if (width > 0 && height > 0 && (copy->GetWidth() != width || copy->GetHeight() != height))
+            m_shownPicture = ResizePicture(*copy, width, height, ResizeQuality::Smooth);
+        else
+            m_shownPicture = *copy;
+        m_shownIsPicture = false;
+    }
+    drawing.unlock();
+    if (m_hooks.screenCopied)
+        m_hooks.screenCopied();
+}
+
+void CMonitorWnd::TargetScreenCopy()
+{
+    GetScreenCopyThread().SetTarget(this, &m_drawing, [this] { return m_presenter.CopyShownFrame(); });
+}
+
+void CMonitorWnd::OnPaintTransition(wxPaintEvent& event)
+{
+    CGDIThread* thread = m_transition.GetThread();
+    // Once the thread ended its last frame is the picture: the ordinary paint.
+    if (!thread || thread->HasEnded() || !m_transition.TakeFrame(m_transitionFrame)) {
+        event.Skip();
+        return;
+    }
+    wxPaintDC dc(this);
+    auto* cr = static_cast<cairo_t*>(dc.GetImpl() ? dc.GetImpl()->GetCairoContext() : nullptr);
+    if (cr) {
+        std::vector<CPictureLayer*> layers = OrderedLayers();
+        // The foreground layer paints only with the drawing lock, as in the ordinary paint.
+        std::erase(layers, static_cast<CPictureLayer*>(&GetForegroundWindow()));
+        wxRect area = GetUpdateRegion().GetBox();
+        if (area.IsEmpty())
+            area = wxRect(GetClientSize());
+        std::lock_guard guard(GetPictureLock());
+        m_presenter.PaintTransition(cr, m_transitionFrame, GetPictureRect(), area, layers);
+    }
+    m_transition.Presented();
+}
+
+void CMonitorWnd::OnSizeCover(wxSizeEvent& event)
+{
+    event.Skip();
+    if (!m_cover)
+        return;
+    const wxWindow* top = wxGetTopLevelParent(this);
+    const auto* frame = dynamic_cast<const wxTopLevelWindow*>(top);
+    m_cover->FollowOutputWindow(frame && frame->IsIconized() ? 1 : 0);
+}
+
+void CMonitorWnd::OnDestroyWindow(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() == this)
+        GetScreenCopyThread().Disable();
+}
+
+CoverState CMonitorWnd::GetCoverState()
+{
+    const CMainItem* shown = GetShownItem();
+    CoverState state;
+    state.itemShown = shown != nullptr;
+    state.slideShow = shown && shown->GetCueType() == CueTypePowerPoint;
+    state.hideCursor = m_hooks.hideCursor && m_hooks.hideCursor();
+    state.showCursorOverAnimationAndWeb =
+        m_hooks.showCursorOverAnimationAndWeb && m_hooks.showCursorOverAnimationAndWeb();
+    state.hasPlayerOrHostedView = HasEmbeddedPlayer() || GetPdfView(0, false) || GetPdfView(1, false) ||
+                                  (shown && shown->GetCueType() == CueTypeWeb);
+    state.outputVisible = GetHandle() && IsShownOnScreen();
+    return state;
+}
+
+bool CMonitorWnd::IsCoverUnneeded()
+{
+    return ::IsCoverUnneeded(GetCoverState());
+}
+
+void CMonitorWnd::UpdateCover()
+{
+    const CoverState state = GetCoverState();
+    if (!state.outputVisible)
+        return;
+    if (m_cover) {
+        m_cover->SetHideCursor(state.hideCursor);
+        m_cover->UpdateCover(state);
+    } else {
+        // Without a cover the window itself stays enabled.
+        Enable(true);
+    }
 }
 
 void CMonitorWnd::OnSetFocus(wxFocusEvent& event)
@@ -862,6 +1106,23 @@ void CMonitorWnd::CaptureShownPicture()
     std::lock_guard drawing(m_drawing);
     std::lock_guard guard(m_shownLock);
     m_shownPicture = m_presenter.GetLastFrame();
+    m_shownIsPicture = false;
+}
+
+void CMonitorWnd::ShownIsCopyOfPicture()
+{
+    {
+        std::lock_guard guard(m_shownLock);
+        if (!m_shownIsPicture)
+            return;
+    }
+    CRgbaPicture copy;
+    {
+        std::lock_guard guard(GetPictureLock());
+        copy = GetPicture();
+    }
+    std::lock_guard guard(m_shownLock);
+    m_shownPicture = std::move(copy);
     m_shownIsPicture = false;
 }
 

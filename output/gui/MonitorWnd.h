@@ -13,6 +13,7 @@
 #include "output/StageRenderer.h"
 #include "output/gui/OutputPresenter.h"
 #include "output/gui/PreviewWnd.h"
+#include "output/gui/TransitionThread.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>
@@ -26,6 +27,9 @@
 
 class CMainItem;
 class CMediaItem;
+class CVideoEffectArray;
+class CWndCover;
+struct CoverState;
 
 // Enables the window and updates its cover (posted when a cover or copy ends).
 wxDECLARE_EVENT(EVT_OUTPUT_ENABLE, wxCommandEvent);
@@ -68,8 +72,14 @@ struct CMonitorHooks {
     std::function<wxString()> screenSnapshotPath;
     std::function<CReaderWriterLock*()> remoteFilesLock;
     std::function<void(const wxString& stamp)> setScreenStamp;
-    // "HideCursor".
+    // "HideCursor" and "ShowCursorCursorOverAnimationAndWeb".
     std::function<bool()> hideCursor;
+    std::function<bool()> showCursorOverAnimationAndWeb;
+    // The video transitions (the plug-ins of the program's VideoTransitions folder);
+    // when empty the output loads the table itself on first use.
+    std::function<const CVideoEffectArray*()> videoTransitions;
+    // The shown picture followed the screen copy: the previews of the program redraw.
+    std::function<void()> screenCopied;
     // The script view's live cue and page (cue manager fires only).
     std::function<void(int32_t number, int32_t page)> publishLiveCue;
     // What the stage display shows as next.
@@ -112,6 +122,7 @@ public:
     void HideOutput();
     void RestoreOutput();
     void StopTransition();
+    CWindowTransition& GetTransition() { return m_transition; }
     bool IsShownOnStage() const;
     bool HasEmbeddedPlayer();
     void PublishLiveCue(const CMainItem* item);
@@ -121,6 +132,7 @@ public:
 
     // ---------------------------------------------------------------- overrides
 
+    bool CreatePreviewWindow(const wxRect& rect, wxWindow* parent) override;
     bool IsPreviewWindow() const override { return false; }
     bool IsLiveOutputWindow() const override { return true; }
     void Reposition() override;
@@ -173,6 +185,15 @@ public:
     bool IsBeingLaidOut() const { return m_relayout; }
     void SetBeingLaidOut(bool on) { m_relayout = on; }
 
+    // The cover over the output (made with the output windows); null when none.
+    void SetCover(CWndCover* cover) { m_cover = cover; }
+    CWndCover* GetCover() const { return m_cover; }
+    bool IsCoverUnneeded();
+    void UpdateCover();
+    CoverState GetCoverState();
+    // Points the screen copy at this window (the output windows do so after a lay-out).
+    void TargetScreenCopy();
+
     // The soundtrack guard of the program (both cleared by Stop All).
     int m_soundtrackGuardValue = -1;
     int m_soundtrackGuardFlag = 0;
@@ -192,11 +213,18 @@ private:
     void OnClipEnded(wxEvent& event);
     void OnOutputEnable(wxCommandEvent& event);
     void OnScreenCopyResult(wxCommandEvent& event);
+    void OnScreenCopy(wxThreadEvent& event);
+    void OnPaintTransition(wxPaintEvent& event);
+    void OnSizeCover(wxSizeEvent& event);
+    void OnDestroyWindow(wxWindowDestroyEvent& event);
+    void RunVideoTransition(CMediaItem* item, bool onlyBackground, bool backgroundWasRunning);
+    bool StartPictureTransition(CMediaItem* item, bool onlyBackground);
     void OnSetFocus(wxFocusEvent& event);
     void ListLayer(CMotionManager* layer);
     void UnlistLayer(CMotionManager* layer);
     void CaptureShownPicture();
     void ShownIsPicture();
+    void ShownIsCopyOfPicture();
     std::vector<CPictureLayer*> OrderedLayers();
 
     CMonitorHooks m_hooks;
@@ -208,6 +236,10 @@ private:
     // The picture rectangle for the mixer's thread, written under the drawing lock.
     wxRect m_frameRect;
     COutputPresenter m_presenter;
+    // The running picture transition; its frames are painted in place of the picture.
+    CWindowTransition m_transition{this, m_drawing};
+    CRgbaPicture m_transitionFrame;
+    CWndCover* m_cover = nullptr;
     wxRect m_savedRect;
     std::vector<std::unique_ptr<CMotionManager>> m_extraLayers;
     std::vector<CMotionManager*> m_nowPlaying;

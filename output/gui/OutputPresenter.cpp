@@ -51,6 +51,7 @@ void COutputPresenter::Paint(_cairo* cr, CPaintSurface& picture, bool useFrame, 
             if (m_frame.IsOk())
                 base = &m_frame;
         }
+        m_paintedFrame = base == &m_frame;
         if (cairo_surface_t* surface = base->GetCairoSurface()) {
             cairo_set_source_surface(cr, surface, pictureRect.x, pictureRect.y);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -85,6 +86,7 @@ void COutputPresenter::Paint(_cairo* cr, CPaintSurface& picture, bool useFrame, 
 void COutputPresenter::Compose(CPaintSurface& picture, bool useFrame, const wxRect& pictureRect,
                                const std::vector<CPictureLayer*>& layers)
 {
+    std::lock_guard composed(m_composedLock);
     if (pictureRect.IsEmpty()) {
         m_composed.Clear();
         return;
@@ -101,6 +103,7 @@ void COutputPresenter::Compose(CPaintSurface& picture, bool useFrame, const wxRe
 
 CRgbaPicture COutputPresenter::GetLastFrame() const
 {
+    std::lock_guard guard(m_composedLock);
     const CPaintSurface& composed = m_composed;
     CRgbaPicture picture(composed.GetWidth(), composed.GetHeight());
     if (!picture.IsOk())
@@ -114,4 +117,49 @@ CRgbaPicture COutputPresenter::GetLastFrame() const
         dst += 4;
     }
     return picture;
+}
+
+namespace {
+CRgbaPicture WordsToPicture(const CPaintSurface& surface)
+{
+    CRgbaPicture picture(surface.GetWidth(), surface.GetHeight());
+    if (!picture.IsOk())
+        return picture;
+    uint8_t* dst = picture.Pixels().data();
+    for (uint32_t word : surface.Words()) {
+        dst[0] = uint8_t(word >> 16);
+        dst[1] = uint8_t(word >> 8);
+        dst[2] = uint8_t(word);
+        dst[3] = 255;
+        dst += 4;
+    }
+    return picture;
+}
+} // namespace
+
+CRgbaPicture COutputPresenter::CopyShownFrame() const
+{
+    if (m_paintedFrame) {
+        std::lock_guard guard(m_frameLock);
+        if (m_frame.IsOk())
+            return WordsToPicture(m_frame);
+    }
+    return GetLastFrame();
+}
+
+void COutputPresenter::PaintTransition(_cairo* cr, const CRgbaPicture& frame, const wxRect& pictureRect,
+                                       const wxRect& area, const std::vector<CPictureLayer*>& layers)
+{
+    const wxRect clip = area.Intersect(pictureRect);
+    if (clip.IsEmpty() || !frame.IsOk())
+        return;
+    // Only the picture rectangle of the frame is the transition's.
+    const wxRect inFrame = pictureRect.Intersect(wxRect(0, 0, frame.GetWidth(), frame.GetHeight()));
+    CRgbaPicture picture(pictureRect.width, pictureRect.height);
+    for (int y = 0; y < inFrame.height && picture.IsOk(); ++y)
+        std::copy_n(frame.Pixel(inFrame.x, inFrame.y + y), size_t(inFrame.width) * 4,
+                    picture.Pixel(inFrame.x - pictureRect.x, inFrame.y - pictureRect.y + y));
+    m_transitionFrame.Assign(picture);
+    Paint(cr, m_transitionFrame, false, pictureRect, area, layers);
+    m_paintedFrame = false;
 }

@@ -12,6 +12,7 @@
 
 #include <wx/gdicmn.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -39,14 +40,25 @@ public:
     void Compose(CPaintSurface& picture, bool useFrame, const wxRect& pictureRect,
                  const std::vector<CPictureLayer*>& layers);
 
+    // A transition's frame (the window's client size, the picture at pictureRect) in
+    // place of the picture, with the layers over it.
+    void PaintTransition(_cairo* cr, const CRgbaPicture& frame, const wxRect& pictureRect, const wxRect& area,
+                         const std::vector<CPictureLayer*>& layers);
+
     // The last composed frame, and a copy of it as a picture.
     CPaintSurface& GetComposed() { return m_composed; }
     CRgbaPicture GetLastFrame() const;
     uint64_t GetPaintCount() const { return m_paints; }
+    // Any thread: what the screen shows now, as far as the presenter knows it: the
+    // mixer's frame while the last paint showed it, else the last composed frame.
+    CRgbaPicture CopyShownFrame() const;
 
 private:
     mutable std::mutex m_frameLock;
     CPaintSurface m_frame;
+    mutable std::mutex m_composedLock;
     CPaintSurface m_composed;
+    CPaintSurface m_transitionFrame;
+    std::atomic<bool> m_paintedFrame{false};
     uint64_t m_paints = 0;
 };

@@ -3,6 +3,7 @@
 #include "model/MediaItem.h"
 #include "output/ItemPicture.h"
 #include "output/MonitorConfig.h"
+#include "output/ScreenCopyThread.h"
 #include "output/gui/StageDisplayManager.h"
 
 #include <wx/app.h>
@@ -151,6 +152,8 @@ void COutputWindows::CreateOutputWindows()
     }
     const bool topmost = !child && m_hooks.alwaysOnTop && m_hooks.alwaysOnTop();
 
+    // No copy while the output moves.
+    GetScreenCopyThread().Disable();
     if (m_monitor)
         m_monitor->SetBeingLaidOut(true);
     const wxSize oldPicture = m_monitor ? m_monitor->GetPicture().GetWidth() > 0
@@ -224,6 +227,7 @@ void COutputWindows::CreateOutputWindows()
     }
     if (m_hooks.notikUp && m_hooks.notikUp() && m_hooks.reshowNotik)
         m_hooks.reshowNotik();
+    LayCover(mode);
 
     if (previousRect != rect) {
         RepaintAllPreviews();
@@ -235,9 +239,36 @@ void COutputWindows::CreateOutputWindows()
     TheStageDisplayManager().UpdateStageWindow();
 }
 
+void COutputWindows::LayCover(int mode)
+{
+    // The cover lives in the output's top-level window: made again when the output
+    // moved into another one.
+    wxWindow* top = wxGetTopLevelParent(m_monitor.get());
+    if (!m_cover.IsWindow() || top != m_coverTop) {
+        m_cover.Create(m_monitor.get());
+        m_coverTop = top;
+        m_cover.SetClickHandler([] {
+            if (wxWindow* control = wxTheApp ? wxTheApp->GetTopWindow() : nullptr) {
+                control->Raise();
+                control->SetFocus();
+            }
+        });
+        m_monitor->SetCover(m_cover.IsWindow() ? &m_cover : nullptr);
+    }
+    if (mode == 0)
+        m_cover.FollowOutputWindow(-1);
+    m_monitor->TargetScreenCopy();
+    m_monitor->UpdateCover();
+    if (m_monitor->IsShownOnStage())
+        GetScreenCopyThread().Enable();
+}
+
 void COutputWindows::DestroyWindows()
 {
+    m_cover.Destroy();
+    m_coverTop = nullptr;
     if (m_monitor) {
+        m_monitor->SetCover(nullptr);
         for (CPictureLayer* layer : {static_cast<CPictureLayer*>(&m_notik), static_cast<CPictureLayer*>(&m_textOut),
                                      static_cast<CPictureLayer*>(&m_textIn),
                                      static_cast<CPictureLayer*>(&m_transparent)})

@@ -9,6 +9,7 @@
 
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/PreviewWnd.h"
+#include "output/gui/WndCover.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>
@@ -76,12 +77,15 @@ public:
     CTransparentWnd& GetTextIn() { return m_textIn; }
     CTransparentWnd& GetTextOut() { return m_textOut; }
     CNotikLayer& GetNotik() { return m_notik; }
+    // The cover over the output (it takes the clicks above embedded players).
+    CWndCover& GetCover() { return m_cover; }
     // How often a lay-out moved the output (for the checks of unchanged lay-outs).
     int GetMoveCount() const { return m_moves; }
 
 private:
     bool Create(const wxRect& rect, wxWindow* parent, bool child);
     void AttachLayers();
+    void LayCover(int mode);
 
     COutputWindowsHooks m_hooks;
     wxWeakRef<wxFrame> m_frame;
@@ -90,6 +94,8 @@ private:
     CTransparentWnd m_textIn;
     CTransparentWnd m_textOut;
     CNotikLayer m_notik;
+    CWndCover m_cover;
+    wxWindow* m_coverTop = nullptr;
     // The last lay-out: parent (null: the own frame), child style, screen rectangle.
     wxWindow* m_parent = nullptr;
     bool m_child = false;

@@ -88,6 +88,8 @@ std::unique_ptr<CTextItem> TextCue(int32_t number, uint32_t colour, int pages = 
     for (int i = 0; i < pages; ++i) {
         CVerse slide(SlideText);
         slide.Text = kWhiteText;
+        // A cut: these checks look at the new picture at once.
+        slide.Foreground.TransNumber1 = 0;
         slide.Background.SourceType = i == 0 ? kSourceColor : kSourceNone;
         slide.Background.BackgroundColor = int32_t(colour);
         cue->Slides.Add(slide);
