@@ -8,7 +8,9 @@
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "output/MonitorConfig.h"
+#include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
+#include "output/gui/StageDisplayManager.h"
 
 namespace {
 
@@ -89,6 +91,14 @@ void InstallFiringParts()
     output.handAdvance = [](int32_t advanceType, int32_t advanceTime) {
         if (CMonitorWnd* window = Output())
             window->HandAdvance(advanceType, advanceTime);
+    };
+    // A slide show stepping its own slides shows each on the stage display too.
+    output.showOnStageDisplay = [](CMainItem* item, int) {
+        StageNextItem next;
+        CMonitorWnd* window = Output();
+        if (item && window && window->Hooks().nextItem)
+            next = window->Hooks().nextItem(item);
+        TheStageDisplayManager().ShowItem(item, next);
     };
 }
 
