@@ -87,6 +87,13 @@ public:
             adapter = std::make_unique<COutputLayerAdapter>(layer);
         return adapter.get();
     }
+    CMotionManager* LayerOf(const IOutputLayer* adapter) const
+    {
+        for (const auto& [layer, own] : m_adapters)
+            if (own.get() == adapter)
+                return layer;
+        return nullptr;
+    }
     void Prune(CMonitorWnd* window)
     {
         for (auto it = m_adapters.begin(); it != m_adapters.end();) {
@@ -178,6 +185,11 @@ void InstallLayerConnections()
             for (CMotionManager* layer : window->GetNowPlaying())
                 layers.push_back(Adapters().Of(layer));
         return layers;
+    };
+    output.removeNowPlaying = [](IOutputLayer* entry) {
+        CMonitorWnd* window = Output();
+        if (CMotionManager* layer = window ? Adapters().LayerOf(entry) : nullptr)
+            window->RemoveFromNowPlaying(layer);
     };
     output.outputLayer = [](int layer) -> IOutputLayer* {
         CMonitorWnd* window = Output();

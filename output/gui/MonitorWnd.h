@@ -176,6 +176,8 @@ public:
     bool IsTextFadeRunning() const { return m_textFadeTimer.IsRunning(); }
     std::vector<std::unique_ptr<CMotionManager>>& GetExtraLayers() { return m_extraLayers; }
     const std::vector<CMotionManager*>& GetNowPlaying() const { return m_nowPlaying; }
+    // Takes a layer off "Now Playing" (the fire managers do, after stopping it).
+    void RemoveFromNowPlaying(CMotionManager* layer) { UnlistLayer(layer); }
     bool HasBackgroundOverride() const { return m_backgroundOverride != nullptr; }
     int GetCurrentPage() const { return m_pageGroup[0]; }
     int GetGroupStart() const { return m_pageGroup[1]; }
