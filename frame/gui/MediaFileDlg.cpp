@@ -510,6 +510,10 @@ bool CSelectFileDlg::AcceptSelection()
     // A DVD or live source without its selector has nothing to choose.
     if (m_templateId == kMediaTemplateVisual && (m_nSource == kMediaSourceDvd || m_nSource == kMediaSourceFeed))
         return false;
+    // A name typed without extension gets the chosen filter's.
+    const int filter = m_fileCtrl->GetFilterIndex();
+    if (filter >= 0 && filter < static_cast<int>(m_entries.size()))
+        m_defaultExt = FilterEntryFirstExtension(m_entries[static_cast<size_t>(filter)]);
     if (!CSelectFileDialog::AcceptSelection())
         return false;
     // The chosen file becomes the layer's medium even when the preview never showed it.
