@@ -5,7 +5,11 @@
 #include "model/gui/ItemClipboardGui.h"
 
 #include <wx/dnd.h>
+#include <wx/settings.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 // ---------------------------------------------------------------- combo
 
@@ -185,4 +189,11 @@ CXTDragDropButton::CXTDragDropButton(wxWindow* parent, wxWindowID id, const wxSt
     : wxButton(parent, id, label, pos, size, style)
 {
     SetDropTarget(new CXTButtonDropTarget(this));
+}
+
+bool IsDragDistanceReached(wxWindow* window, const wxPoint& start, const wxPoint& now)
+{
+    const int dx = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_X, window));
+    const int dy = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, window));
+    return std::abs(now.x - start.x) > dx || std::abs(now.y - start.y) > dy;
 }

@@ -16,6 +16,10 @@
 class CItem;
 class CDragDropComboBox;
 
+// True once the pointer has moved from where a button went down far enough to begin a
+// drag (the system's drag distance, at least 2 pixels either way).
+bool IsDragDistanceReached(wxWindow* window, const wxPoint& start, const wxPoint& now);
+
 // The parent's answer to "which cue does this combo drag?" (null: no drag).
 class ICueDragSource {
 public:

@@ -2,6 +2,7 @@
 
 #include "frame/gui/PaneCue.h"
 #include "base/CommandIds.h"
+#include "controls/gui/DragDropControls.h"
 #include "model/ItemClipboard.h"
 #include "model/ItemFactory.h"
 #include "model/gui/ItemClipboardGui.h"
@@ -95,10 +96,7 @@ void CCVBar::OnMouseMove(wxMouseEvent& event)
         m_dragButton = wxMOUSE_BTN_NONE;
         return;
     }
-    const int dx = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this));
-    const int dy = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this));
-    const wxPoint now = event.GetPosition();
-    if (std::abs(now.x - m_dragStart.x) <= dx && std::abs(now.y - m_dragStart.y) <= dy)
+    if (!IsDragDistanceReached(this, m_dragStart, event.GetPosition()))
         return;
     const wxPoint start = m_dragStart;
     m_dragButton = wxMOUSE_BTN_NONE;

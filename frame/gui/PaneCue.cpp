@@ -1,6 +1,7 @@
 #include "frame/gui/PaneCue.h"
 
 #include "base/CommandIds.h"
+#include "controls/gui/DragDropControls.h"
 #include "base/GlobalHelpers.h"
 #include "frame/gui/ReportView.h"
 #include "model/ItemClipboard.h"
@@ -193,10 +194,7 @@ void CPaneCue::OnMouseMove(wxMouseEvent& event)
         m_dragButton = wxMOUSE_BTN_NONE;
         return;
     }
-    const int dx = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_X, this));
-    const int dy = std::max(2, wxSystemSettings::GetMetric(wxSYS_DRAG_Y, this));
-    const wxPoint now = event.GetPosition();
-    if (std::abs(now.x - m_dragStart.x) <= dx && std::abs(now.y - m_dragStart.y) <= dy)
+    if (!IsDragDistanceReached(this, m_dragStart, event.GetPosition()))
         return;
     const bool right = m_dragButton == wxMOUSE_BTN_RIGHT;
     m_dragButton = wxMOUSE_BTN_NONE;
