@@ -6,6 +6,7 @@
 #include "app/FiringEntry.h"
 #include "app/ProfileAccess.h"
 #include "app/gui/QuilletApp.h"
+#include "app/gui/ScriptAppearancePage.h"
 #include "base/GlobalHelpers.h"
 #include "decks/BibleVersions.h"
 #include "library/SongLibrary.h"
@@ -293,6 +294,27 @@ void InstallMainWindowHooks(CQuilletApp& app)
     app.SetScriptViewWindowSource([] {
         return CReportView::GetScriptView() ? CReportView::GetScriptView()->GetViewWindow() : nullptr;
     });
+    // The Script Pane settings page reaches the script view's columns.
+    ScriptViewHooks& settings = GetScriptViewHooks();
+    settings.viewExists = [] { return CReportView::GetScriptView() != nullptr; };
+    settings.showCueFireColumn = [](bool show) {
+        if (CReportView* view = CReportView::GetScriptView()) {
+            view->Core().ShowCueFireColumn(show);
+            if (view->GetReportControl())
+                view->GetReportControl()->RefreshColumns();
+        }
+    };
+    settings.showCuePropertiesColumn = [](bool show) {
+        if (CReportView* view = CReportView::GetScriptView()) {
+            view->Core().ShowCuePropertiesColumn(show);
+            if (view->GetReportControl())
+                view->GetReportControl()->RefreshColumns();
+        }
+    };
+    settings.applyFont = [] {
+        if (CReportView* view = CReportView::GetScriptView(); view && view->GetReportControl())
+            view->GetReportControl()->RefreshRows();
+    };
     CFiringEntryHooks& firing = GetFiringEntry().Hooks();
     firing.focusScriptView = [] {
         if (CReportView* view = CReportView::GetScriptView(); view && view->GetReportControl())
