@@ -1,6 +1,8 @@
 // Run under XDUMMY_DISPLAYS=3 output/tests/xdummy-run.sh: 1920x1080 at 0,0 (primary), 1280x720
 // at 1920,0 and 1024x768 at 3200,0.
 #include "output/gui/MonitorDisplays.h"
+#include "output/gui/MonitorWnd.h"
+#include "output/gui/OutputWindows.h"
 #include "output/gui/StageDisplayManager.h"
 #include "output/gui/StageWnd.h"
 
@@ -52,7 +54,7 @@ int LitPixels(const wxRect& rect)
     return lit;
 }
 
-TEST(StageThreeDisplays, InModeThreeTheStageDisplayCoversTheStageRoleDisplay)
+TEST(StageThreeDisplays, InModeThreeTheOutputAndTheStageDisplayCoverTheirDisplays)
 {
     if (wxDisplay::GetCount() < 3)
         GTEST_SKIP() << "run under XDUMMY_DISPLAYS=3 output/tests/xdummy-run.sh";
@@ -64,7 +66,10 @@ TEST(StageThreeDisplays, InModeThreeTheStageDisplayCoversTheStageRoleDisplay)
     stored.StageEnable = 1;
     stored.MonitorRole = {1, 2, 4, 0, 0, 0, 0, 0, 0};
     hooks.reloadOptions = [&](CDisplayOptions& o) { o = stored; };
-    hooks.layOutOutputWindows = [](int) { TheStageDisplayManager().UpdateStageWindow(); };
+    hooks.layOutOutputWindows = [](int) {
+        TheOutputWindows().CreateOutputWindows();
+        TheStageDisplayManager().UpdateStageWindow();
+    };
     config.SetHooks(hooks);
     config.Refresh();
     config.SetDisplayMode(3);
@@ -72,6 +77,14 @@ TEST(StageThreeDisplays, InModeThreeTheStageDisplayCoversTheStageRoleDisplay)
     const CMonitorInfo* stage = config.GetMonitorByRole(ROLE_STAGE);
     ASSERT_NE(stage, nullptr);
     ASSERT_EQ(stage->m_rcMonitor, (MonitorRect{3200, 0, 4224, 768}));
+
+    // The live output covers the main output's display exactly.
+    wxFrame* output = TheOutputWindows().GetOutputFrame();
+    ASSERT_NE(output, nullptr);
+    ASSERT_TRUE(IterateUntil([&] { return output->IsShown() && output->GetScreenRect() == wxRect(1920, 0, 1280, 720); }))
+        << output->GetScreenRect().x << "," << output->GetScreenRect().y << " " << output->GetScreenRect().width
+        << "x" << output->GetScreenRect().height;
+    EXPECT_EQ(TheOutputWindows().GetMonitorWindow()->GetClientSize(), wxSize(1280, 720));
 
     CStageDisplayManager& manager = TheStageDisplayManager();
     wxFrame* frame = manager.GetStageFrame();
@@ -97,6 +110,7 @@ TEST(StageThreeDisplays, InModeThreeTheStageDisplayCoversTheStageRoleDisplay)
     config.SetDisplayMode(2);
     EXPECT_TRUE(IterateUntil([&] { return !frame->IsShown(); }));
     manager.DestroyWindow();
+    TheOutputWindows().DestroyWindows();
 }
 
 } // namespace
