@@ -28,6 +28,7 @@
 #include "library/SongLibrary.h"
 #include "model/MediaItem.h"
 #include "output/MonitorConfig.h"
+#include "output/gui/OutputWindows.h"
 #include "output/gui/PdfView.h"
 
 #include <wx/display.h>
@@ -486,8 +487,12 @@ void CQuilletApp::ActivateControlWindow()
 {
     m_hotKeyRequests.ReleaseOverlayRequest();
     const int mode = m_commands.Hooks().displayMode ? m_commands.Hooks().displayMode() : 0;
-    // With one screen the output window comes forward; it belongs to the output part.
-    if (mode >= 2 && m_mainFrame) {
+    // With one screen the output (over the control screen) comes forward; with two or
+    // three the main window does.
+    if (mode < 2) {
+        if (wxFrame* output = TheOutputWindows().GetOutputFrame(); output && output->IsShown())
+            output->Raise();
+    } else if (m_mainFrame) {
         m_mainFrame->Raise();
         m_mainFrame->SetFocus();
     }
