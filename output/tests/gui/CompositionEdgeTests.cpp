@@ -1,0 +1,216 @@
+// Composing a text cue over a background video in the live output, with a recording
+// video control in place of the real one.
+#include "output/gui/PreviewWnd.h"
+
+#include "media/MediaHandle.h"
+#include "media/tests/FakeVideoControl.h"
+#include "model/TextItem.h"
+#include "output/ItemPicture.h"
+#include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/file.h>
+#include <wx/frame.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+const wxString kWhiteText = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
+                            "\\f0\\cf1\\fs200 HI\\par}";
+
+void Settle(int rounds = 10)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+using Calls = std::vector<std::string>;
+
+// The calls whose text starts with `prefix`.
+Calls Starting(const Calls& calls, const std::string& prefix)
+{
+    Calls out;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(out),
+                 [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+    return out;
+}
+
+// A window composing as the live output does, drawing the video into itself.
+class LiveWindow : public CPreviewWnd, public IRenderTarget {
+public:
+    std::mutex drawing;
+    bool IsPreviewWindow() const override { return false; }
+    bool IsLiveOutputWindow() const override { return true; }
+    IRenderTarget* GetRenderTarget() override { return this; }
+    void GetRenderSize(LONG* w, LONG* h) override
+    {
+        *w = GetPictureRect().width;
+        *h = GetPictureRect().height;
+    }
+    std::mutex* GetDrawingLock() override { return &drawing; }
+    void PresentFrame(std::shared_ptr<const CVideoFrame>) override {}
+};
+
+class CompositionEdge : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        SetTextEdgeSoftening(0, 0);
+        m_folder = testsupport::MakeTempDir("compositionedge");
+        m_clip = wxString::FromUTF8(m_folder + "/clip.mp4");
+        wxFile(m_clip, wxFile::write).Write("a clip the recording control pretends to play");
+        CPreviewWnd::SetTextTransitionWindows(&m_textIn, &m_textOut);
+    }
+    void TearDown() override
+    {
+        CPreviewWnd::SetTextTransitionWindows(nullptr, nullptr);
+        CPreviewWnd::SetTextWindowOption(0);
+        m_textIn.AttachTo(nullptr);
+        m_textOut.AttachTo(nullptr);
+        if (m_frame) {
+            m_frame->Destroy();
+            Settle(3);
+        }
+    }
+    // The window is 400 x 300 (the clip's 4:3 fills it) or 640 x 360 (it does not).
+    LiveWindow* MakeWindow(wxSize size)
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, "compose", wxPoint(0, 0), size, wxBORDER_NONE);
+        auto* window = new LiveWindow();
+        EXPECT_TRUE(window->CreatePreviewWindow(wxRect(wxPoint(0, 0), size), m_frame));
+        m_frame->Show();
+        Settle(5);
+        window->Reposition();
+        m_control = new CFakeVideoControl;
+        window->GetOwnLayer().GetHandle()->AttachControl(ComPtr<ICVOVideoplaybackControl>(m_control));
+        return window;
+    }
+    // One slide of white text over the clip, faded in at the given speed (none when negative).
+    std::unique_ptr<CTextItem> TextOverVideo(int32_t number, int fadeSpeed)
+    {
+        auto cue = std::make_unique<CTextItem>();
+        cue->UniqueNumber = number;
+        cue->Slides.RemoveAll();
+        CVerse slide(SlideText);
+        slide.Text = kWhiteText;
+        slide.Foreground.TransNumber1 = 0;
+        slide.FGTransition = fadeSpeed < 0 ? 0 : 1;
+        slide.FGTransitionSpeed = fadeSpeed < 0 ? 0 : fadeSpeed;
+        slide.Background.ApplySourceForCueType(CueTypeText, m_clip, kSourceFile, kLayerBackground);
+        slide.Background.TransNumber1 = 0;
+        cue->Slides.Add(slide);
+        cue->Foreground.SourceType = kSourceEmbeddedText;
+        cue->Background = cue->Slides[0].Background;
+        cue->CurrentPage = 0;
+        return cue;
+    }
+
+    std::string m_folder;
+    wxString m_clip;
+    wxFrame* m_frame = nullptr;
+    CFakeVideoControl* m_control = nullptr;
+    CTransparentWnd m_textIn, m_textOut;
+};
+
+TEST_F(CompositionEdge, AVideoCoveringThePictureGetsNoOverlayOneThatDoesNotGetsOne)
+{
+    struct Case {
+        int width, height; // the video's placed size; none fills the picture
+        bool overlay;
+    } cases[] = {{0, 0, false}, {160, 120, true}};
+    LiveWindow* w = MakeWindow({640, 360});
+    int32_t number = 10;
+    for (const Case& c : cases) {
+        auto cue = TextOverVideo(++number, -1);
+        cue->Slides[0].Background.sizeX = c.width;
+        cue->Slides[0].Background.sizeY = c.height;
+        cue->Slides[0].Background.LayoutType2 = 0; // its own size, centred
+        cue->Background = cue->Slides[0].Background;
+        w->ShowItem(cue.get(), nullptr, 0x3, 0, 0, -1, 0);
+        const Calls calls = m_control->Take();
+        // Slot 0 of movie 1 is the overlay: an empty one clears it.
+        const Calls overlays = Starting(calls, "SetBitmap(1,0,");
+        ASSERT_FALSE(overlays.empty()) << c.width;
+        const bool withPicture = overlays.back().find(",1,255,") != std::string::npos;
+        EXPECT_EQ(withPicture, c.overlay) << c.width << " " << overlays.back();
+        w->ShowItem(nullptr, nullptr, 0, 0, 0, -1, 0);
+        m_control->Take();
+    }
+}
+
+TEST_F(CompositionEdge, RecomposingInPlaceRepositionsTheVideoWithoutOpeningItAgain)
+{
+    LiveWindow* w = MakeWindow({640, 360});
+    auto cue = TextOverVideo(20, -1);
+    w->ShowItem(cue.get(), nullptr, 0x3, 0, 0, -1, 0);
+    ASSERT_EQ(Starting(m_control->Take(), "PreLoadSource(0,").size(), 1u);
+    ASSERT_TRUE(w->GetOwnLayer().GetHandle()->IsVideoLoaded(0));
+
+    // The stored copy is used: the item given is ignored.
+    w->ShowItem(nullptr, nullptr, kShowItemRecompose, 0, 0, -1, 0);
+    const Calls calls = m_control->Take();
+    EXPECT_TRUE(Starting(calls, "PreLoadSource").empty());
+    EXPECT_TRUE(Starting(calls, "Close").empty());
+    EXPECT_FALSE(Starting(calls, "SetPicturePosition(0,").empty());
+    EXPECT_TRUE(w->GetOwnLayer().GetHandle()->IsVideoLoaded(0));
+    ASSERT_NE(w->GetShownItem(), nullptr);
+    EXPECT_EQ(w->GetShownItem()->GetUniqueNumber(), 20);
+}
+
+TEST_F(CompositionEdge, TextFadesOverVideoTakeOneSecondAtFullSpeedAndThreeAtNone)
+{
+    struct Case {
+        int speed;
+        int32_t duration;
+    } cases[] = {{100, 1000}, {0, 3000}};
+
+    // With the text windows option the two text windows cross-fade over the video.
+    CPreviewWnd::SetTextWindowOption(1);
+    LiveWindow* w = MakeWindow({640, 360});
+    int32_t number = 30;
+    for (const Case& c : cases) {
+        auto cue = TextOverVideo(++number, c.speed);
+        CTransparentWnd* incoming = CPreviewWnd::GetTextTransitionWindow(1);
+        w->m_textFadeDuration = 0;
+        w->ShowItem(cue.get(), nullptr, 0x3, 0, 0, -1, 0);
+        EXPECT_EQ(w->m_textFadeDuration, c.duration) << c.speed;
+        // The windows were swapped: the incoming one shows the new picture.
+        EXPECT_EQ(CPreviewWnd::GetTextTransitionWindow(0), incoming) << c.speed;
+        EXPECT_EQ(incoming->GetLayerPicture().GetWidth(), w->GetPicture().GetWidth()) << c.speed;
+        EXPECT_EQ(incoming->GetLayerPlace(), w->GetPictureRect()) << c.speed;
+    }
+
+    // Without it the picture goes onto the video, fading (flags 3) at the slide's speed.
+    CPreviewWnd::SetTextWindowOption(0);
+    for (const Case& c : cases) {
+        m_control->Take();
+        auto cue = TextOverVideo(++number, c.speed);
+        w->ShowItem(cue.get(), nullptr, 0x3, 0, 0, -1, 0);
+        const Calls onVideo = Starting(m_control->Take(), "SetPictureOnVideo(");
+        ASSERT_EQ(onVideo.size(), 1u) << c.speed;
+        // The control is given the inverse of the speed.
+        const std::string tail = ",3," + std::to_string(100 - c.speed) + ")";
+        EXPECT_TRUE(onVideo[0].size() > tail.size() &&
+                    onVideo[0].compare(onVideo[0].size() - tail.size(), tail.size(), tail) == 0)
+            << onVideo[0];
+    }
+
+    // No fade asked: the picture is put on at once (flags 2).
+    auto still = TextOverVideo(++number, -1);
+    m_control->Take();
+    w->ShowItem(still.get(), nullptr, 0x3, 0, 0, -1, 0);
+    const Calls onVideo = Starting(m_control->Take(), "SetPictureOnVideo(");
+    ASSERT_EQ(onVideo.size(), 1u);
+    EXPECT_NE(onVideo[0].find(",2,"), std::string::npos) << onVideo[0];
+}
+
+} // namespace
