@@ -1,5 +1,6 @@
 // Composing a text cue over a background video in the live output, with a recording
 // video control in place of the real one.
+#include "output/gui/MonitorWnd.h"
 #include "output/gui/PreviewWnd.h"
 
 #include "media/MediaHandle.h"
@@ -211,6 +212,44 @@ TEST_F(CompositionEdge, TextFadesOverVideoTakeOneSecondAtFullSpeedAndThreeAtNone
     const Calls onVideo = Starting(m_control->Take(), "SetPictureOnVideo(");
     ASSERT_EQ(onVideo.size(), 1u);
     EXPECT_NE(onVideo[0].find(",2,"), std::string::npos) << onVideo[0];
+}
+
+TEST_F(CompositionEdge, TheLiveOutputsFadeTimerCrossFadesTheTextWindowsAndEndsOnTheNewOne)
+{
+    CPreviewWnd::SetTextWindowOption(1);
+    m_frame = new wxFrame(nullptr, wxID_ANY, "output", wxPoint(0, 0), wxSize(640, 360), wxBORDER_NONE);
+    auto* w = new CMonitorWnd();
+    ASSERT_TRUE(w->CreatePreviewWindow(wxRect(0, 0, 640, 360), m_frame));
+    m_frame->Show();
+    Settle(5);
+    w->Reposition();
+    m_control = new CFakeVideoControl;
+    w->GetOwnLayer().GetHandle()->AttachControl(ComPtr<ICVOVideoplaybackControl>(m_control));
+
+    auto first = TextOverVideo(40, 100);
+    w->ShowItem(first.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    auto second = TextOverVideo(41, 0);
+    w->ShowItem(second.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    EXPECT_EQ(w->m_textFadeDuration, 3000);
+    ASSERT_TRUE(w->IsTextFadeRunning());
+    CTransparentWnd* incoming = CPreviewWnd::GetTextTransitionWindow(0);
+    CTransparentWnd* outgoing = CPreviewWnd::GetTextTransitionWindow(1);
+
+    // Early in a long fade the new text is nearly transparent and the old one nearly opaque.
+    w->m_textFadeDuration = 1000000000;
+    Settle(10);
+    EXPECT_GE(incoming->GetLayerOpacity(), 0);
+    EXPECT_LT(incoming->GetLayerOpacity(), 16);
+    EXPECT_GT(outgoing->GetLayerOpacity(), 239);
+
+    // Once the time is over the timer stops with only the new text showing.
+    w->m_textFadeDuration = 1;
+    for (int i = 0; i < 100 && w->IsTextFadeRunning(); ++i)
+        Settle(2);
+    EXPECT_FALSE(w->IsTextFadeRunning());
+    EXPECT_EQ(incoming->GetLayerOpacity(), 255);
+    EXPECT_EQ(outgoing->GetLayerOpacity(), 0);
+    w->ShowItem(nullptr, 0, nullptr, 0, 0, 0);
 }
 
 } // namespace
