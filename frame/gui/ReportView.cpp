@@ -4,6 +4,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "firing/CueFireManager.h"
 #include "firing/ScriptFireManager.h"
+#include "frame/RemoteScript.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/ReportControl.h"
@@ -467,9 +468,14 @@ void CReportView::OnClosingDocument()
 
 void CReportView::OnChangeFilename()
 {
+    auto* script = dynamic_cast<CQuilletDoc*>(GetDocument());
+    if (!script)
+        return;
     if (CMainFrame* frame = Frame())
-        if (auto* script = dynamic_cast<CQuilletDoc*>(GetDocument()))
-            frame->ShowScriptTitle(script->GetTitle());
+        frame->ShowScriptTitle(script->GetTitle());
+    // A save under a new name renames the script for the remote clients at once.
+    if (!script->GetFilename().empty())
+        TheRemoteScript().UpdateRemoteScriptName(false, script->GetFilename());
 }
 
 // ---------------------------------------------------------------- firing
