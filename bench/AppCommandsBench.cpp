@@ -3,6 +3,7 @@
 // without progress; a function key turned into its posted command; and the gathering of
 // a reconcile run over a 2,000-cue script with 500 lyric cues. Each prints its median
 // and worst run in milliseconds.
+#include "bench/BenchTiming.h"
 #include "app/AppCommands.h"
 #include "app/SongSync.h"
 #include "app/gui/AppServicesGui.h"
@@ -26,22 +27,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Timing {
-    double median = 0;
-    double worst = 0;
-};
-
-Timing Measure(int runs, const std::function<void()>& step)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        step();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
+using benchtiming::Measure;
+using benchtiming::Timing;
 
 bool Report(const char* what, double median, double worst, double limit)
 {

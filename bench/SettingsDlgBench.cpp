@@ -1,6 +1,7 @@
 // Times the Settings dialog on a real display (run under xvfb-run): the dialog with every
 // page built and shown (limit 200 ms), and Apply when the song library stays the same
 // (limit 20 ms). Prints the median and the worst run in milliseconds.
+#include "bench/BenchTiming.h"
 #include "app/AppOptions.h"
 #include "app/ProfileAccess.h"
 #include "app/gui/SettingsDlg.h"
@@ -32,22 +33,8 @@ void Pump()
     }
 }
 
-struct Timing {
-    double median = 0;
-    double worst = 0;
-};
-
-Timing Measure(int runs, const std::function<void()>& step)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        step();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
+using benchtiming::Measure;
+using benchtiming::Timing;
 
 bool Report(const char* name, const Timing& timing, double limit)
 {

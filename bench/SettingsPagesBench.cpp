@@ -3,6 +3,7 @@
 // dictionaries folder of 50 dictionaries (limit 30 ms), and the Screens page's Apply
 // without the output windows' re-layout (limit 10 ms). Prints the median and the worst
 // run in milliseconds.
+#include "bench/BenchTiming.h"
 #include "app/AppOptions.h"
 #include "app/ProfileAccess.h"
 #include "app/gui/ControlScreenPage.h"
@@ -35,22 +36,8 @@ void Pump()
     }
 }
 
-struct Timing {
-    double median = 0;
-    double worst = 0;
-};
-
-Timing Measure(int runs, const std::function<void()>& step)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        step();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
+using benchtiming::Measure;
+using benchtiming::Timing;
 
 bool Report(const char* name, const Timing& timing, double limit)
 {

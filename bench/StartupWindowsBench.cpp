@@ -1,6 +1,7 @@
 // Start-up windows on a real display (run under xvfb-run): the splash on screen after
 // the program starts, the start page shown with 10 recent scripts and 30 samples, and
 // the scan of a user data folder candidate of 5,000 files.
+#include "bench/BenchTiming.h"
 #include "WindowBenchMain.h"
 
 #include "app/AppOptions.h"
@@ -26,22 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-struct Timing {
-    double median = 0;
-    double worst = 0;
-};
-
-Timing Measure(int runs, const std::function<void()>& step)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        step();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
-}
+using benchtiming::Measure;
+using benchtiming::Timing;
 
 bool Report(const char* what, double median, double worst, double limit)
 {

@@ -1,0 +1,28 @@
+// Timing of a benchmark step: its median and worst of several runs, in milliseconds.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+namespace benchtiming {
+
+struct Timing {
+    double median = 0;
+    double worst = 0;
+};
+
+inline Timing Measure(int runs, const std::function<void()>& step)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+} // namespace benchtiming
