@@ -1078,6 +1078,20 @@ HRESULT CPlayer::ActivateAtPosition(LONG x, LONG y)
     });
 }
 
+int64_t CPlayer::StreamChangePlace()
+{
+    const int64_t shown = ShownTime();
+    std::lock_guard nl(m_navLock);
+    if (!dvdnav_is_domain_vts(m_nav))
+        return -1;
+    return shown >= 0 ? shown : dvdnav_get_current_time(m_nav);
+}
+
+bool CPlayer::ReturnToPlace(int64_t place)
+{
+    return place < 0 || dvdnav_time_search(m_nav, uint64_t(place)) == DVDNAV_STATUS_OK;
+}
+
 HRESULT CPlayer::SelectAudioStream(ULONG stream)
 {
     std::lock_guard lock(m_lock);
@@ -1087,17 +1101,11 @@ HRESULT CPlayer::SelectAudioStream(ULONG stream)
     if (!GetCurrentAudio(streams, current) || stream >= streams)
         return E_INVALIDARG;
     EnsureRunning();
-    const int64_t now = [&] {
-        const int64_t shown = ShownTime();
-        std::lock_guard nl(m_navLock);
-        if (!dvdnav_is_domain_vts(m_nav))
-            return int64_t(-1);
-        return shown >= 0 ? shown : dvdnav_get_current_time(m_nav);
-    }();
+    const int64_t now = StreamChangePlace();
     return Reposition([&] {
         m_audioStream = stream;
         // The demuxer decides: the same place again, with the other stream taken.
-        return now < 0 || dvdnav_time_search(m_nav, uint64_t(now)) == DVDNAV_STATUS_OK;
+        return ReturnToPlace(now);
     });
 }
 
@@ -1112,18 +1120,12 @@ HRESULT CPlayer::SetSubpicture(bool on, ULONG stream)
     if (on && stream >= streams)
         return E_INVALIDARG;
     EnsureRunning();
-    const int64_t now = [&] {
-        const int64_t shown = ShownTime();
-        std::lock_guard nl(m_navLock);
-        if (!dvdnav_is_domain_vts(m_nav))
-            return int64_t(-1);
-        return shown >= 0 ? shown : dvdnav_get_current_time(m_nav);
-    }();
+    const int64_t now = StreamChangePlace();
     return Reposition([&] {
         m_subpictureOn = on;
         if (on)
             m_subpictureStream = stream;
-        return now < 0 || dvdnav_time_search(m_nav, uint64_t(now)) == DVDNAV_STATUS_OK;
+        return ReturnToPlace(now);
     });
 }
 

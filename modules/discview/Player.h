@@ -172,6 +172,11 @@ private:
     // on the clock from its first picture on, so the time played since the pipeline
     // started is the running time counted here.
     int64_t ShownTime();
+    // The title time shown now, to come back to after another stream is chosen; -1
+    // outside a title.
+    int64_t StreamChangePlace();
+    // Back to that place (nothing outside a title); false when the disc refuses.
+    bool ReturnToPlace(int64_t place);
     int64_t PlayedLocked() const;
     void RunPipeline();
     void PausePipeline();
