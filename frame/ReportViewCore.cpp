@@ -482,6 +482,16 @@ void CReportViewCore::ClearSelectionIfNoRow(int rowIndexUnderPoint)
         m_hooks.invalidate();
 }
 
+int CReportViewCore::GetContextMenuId() const
+{
+    for (int index : m_rows.GetSelectedRowIndexes()) {
+        const CItem* entry = m_rows.GetRowAt(index)->GetItem();
+        if (!entry || entry->GetCueType() != CueTypeSection)
+            return 228;
+    }
+    return 31837;
+}
+
 // ---------------------------------------------------------------- firing
 
 void CReportViewCore::FireItem(CItem* entry, bool useStartPage)

@@ -168,6 +168,9 @@ public:
     void SelectAll() { m_rows.SelectAll(); }
     // Selection cleared when a click hits no row.
     void ClearSelectionIfNoRow(int rowIndexUnderPoint);
+    // The context menu for the selection: 31837 when only sections are selected (or
+    // nothing is), 228 as soon as a cue, page row or end row is.
+    int GetContextMenuId() const;
 
     // --- Firing ------------------------------------------------------------------
     void FireItem(CItem* entry, bool useStartPage);

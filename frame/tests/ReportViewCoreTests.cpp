@@ -327,6 +327,34 @@ TEST_F(ReportViewCoreTest, SelectionStateWords)
     }
 }
 
+TEST_F(ReportViewCoreTest, ContextMenuOfSectionsOnlyOrNothingElseOfCues)
+{
+    CLyricItem* lyric = build.Lyric(1, Pages(2));
+    lyric->Expanded = 1;                  // rows 0 cue, 1-2 pages
+    CSectionItem* a = build.Section(2);   // row 3
+    a->Expanded = 1;
+    build.Comment(3, a);                  // row 4, end row 5
+    build.Section(4);                     // row 6
+    core.RebuildRows();
+    ASSERT_EQ(core.Rows().GetRowCount(), 7);
+
+    struct Case {
+        std::vector<int> rows;
+        int menu;
+    };
+    const Case cases[] = {
+        {{}, 31837},      {{3}, 31837},    {{3, 6}, 31837},   // only sections, or nothing
+        {{3, 0}, 228},    {{1}, 228},      {{5}, 228},        // a cue, a page row, an end row
+        {{4, 6}, 228},
+    };
+    for (const Case& c : cases) {
+        core.Rows().ClearSelection();
+        for (int r : c.rows)
+            core.Rows().SelectRow(r);
+        EXPECT_EQ(core.GetContextMenuId(), c.menu) << "rows " << c.rows.size();
+    }
+}
+
 TEST_F(ReportViewCoreTest, PlaySelectedIsEnabledForOneFireableRowOnly)
 {
     CLyricItem* lyric = build.Lyric(1, Pages(3));
