@@ -214,7 +214,7 @@ bool CPageSettingsRemotes::OnApply()
 {
     if (!m_options)
         return true;
-    if (!ReadControls())
+    if (!ValidatePage() || !ReadControls())
         return false;
     CAppOptions& o = *m_options;
     const CAppOptions& live = GetAppOptions();

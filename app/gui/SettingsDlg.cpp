@@ -218,10 +218,9 @@ bool CSettingsDlg::SongCuesNeedUpdating() const
 
 bool CSettingsDlg::ApplyAll()
 {
-    // Values a page cannot take keep the dialog open before anything is applied.
-    for (CSettingsPage* page : m_pages)
-        if (!page->ValidatePage())
-            return false;
+    // The remote page goes first: a value it cannot take keeps the dialog open with nothing
+    // applied. Every other page applies on its own; one that refuses a value has said why
+    // and keeps its previous values, the others still apply.
     if (!m_pages[PageRemotes]->OnApply())
         return false;
     for (int index : {PageFiles, PageApplications, PageSongs, PageScreens, PageControls, PageScriptPane})

@@ -45,8 +45,7 @@ public:
     void SetOptions(CAppOptions* options) { m_options = options; }
     CAppOptions* GetOptions() const { return m_options; }
 
-    // Checks the controls' values before anything is applied; false (after saying why)
-    // keeps the dialog open.
+    // Checks the controls' values before the page applies them; false after saying why.
     virtual bool ValidatePage() { return true; }
     // Copies the page's groups into the live options; false refuses.
     virtual bool OnApply();

@@ -466,25 +466,27 @@ TEST_F(SettingsDialogTest, SongRuleChangesMarkSongCuesForUpdating)
     }
 }
 
-TEST_F(SettingsDialogTest, BackupCountOutsideOneToTenIsRefused)
+TEST_F(SettingsDialogTest, BackupCountOutsideOneToTenIsRefusedWhileTheOtherPagesApply)
 {
-    GetAppOptions().AutoBackUpSongVersion = 4;
-    OpenDialog();
-    for (const char* bad : {"11", "0", "many"}) {
+    struct Case {
+        const char* typed;
+        const char* message;
+    };
+    for (const Case& c : {Case{"11", "Please enter an integer between 1 and 10."},
+                          Case{"0", "Please enter an integer between 1 and 10."},
+                          Case{"many", "Please enter an integer."}}) {
+        GetAppOptions().AutoBackUpSongVersion = 4;
+        GetAppOptions().AutoOpenCueProperties = 0;
+        OpenDialog();
         MessageBoxTestMode::Clear();
-        Type(Ctrl<wxTextCtrl>(Songs(), IDC_SONGS_BACKUP_COUNT), bad);
+        Type(Ctrl<wxTextCtrl>(Songs(), IDC_SONGS_BACKUP_COUNT), c.typed);
         SetCheck(Ctrl<wxCheckBox>(Options(), IDC_OPTIONS_OPEN_IN_EDITOR), true);
-        Click(dialog, wxID_OK);
-        EXPECT_TRUE(dialog->IsShown()) << bad;
-        ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u) << bad;
-        EXPECT_EQ(GetAppOptions().AutoBackUpSongVersion, 4) << bad;
-        EXPECT_EQ(GetAppOptions().AutoOpenCueProperties, 0) << bad << ": another page applied";
+        ASSERT_TRUE(dialog->ApplyAll()) << c.typed;
+        ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u) << c.typed;
+        EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, c.message);
+        EXPECT_EQ(GetAppOptions().AutoBackUpSongVersion, 4) << c.typed << ": the refused count applied";
+        EXPECT_EQ(GetAppOptions().AutoOpenCueProperties, 1) << c.typed << ": the other pages did not apply";
     }
-    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Please enter an integer.");
-    MessageBoxTestMode::Clear();
-    Type(Ctrl<wxTextCtrl>(Songs(), IDC_SONGS_BACKUP_COUNT), "11");
-    Click(dialog, wxID_OK);
-    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Please enter an integer between 1 and 10.");
     Type(Ctrl<wxTextCtrl>(Songs(), IDC_SONGS_BACKUP_COUNT), "10");
     Click(dialog, wxID_OK);
     EXPECT_FALSE(dialog->IsShown());
