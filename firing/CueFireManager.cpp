@@ -490,7 +490,15 @@ bool CCueFireManager::ExecuteControlCue(CLoopItem* item)
     if (item->Advance == 5)
         return true;
     // The control cue stays current until the advance it hands to the shown item fires.
-    host.HandAdvanceToOutputItem(item->Advance, item->AdvanceTime);
+    // The shown item takes the control cue's advance; the output runs what that comes to
+    // in the playback mode (none in Manual).
+    if (auto* shown = dynamic_cast<CMediaItem*>(host.GetOutputItem())) {
+        shown->Advance = item->Advance;
+        shown->AdvanceTime = item->AdvanceTime;
+        const int mode = host.GetPlaybackMode();
+        const int32_t type = shown->GetAdvanceType(mode, kFireSourceFireManager, m_sourceId);
+        host.HandAdvanceToOutputItem(type, type == 1 ? shown->GetAdvanceTime(mode, m_sourceId) : 0);
+    }
     return false;
 }
 
@@ -662,11 +670,12 @@ void CCueFireManager::SetPage(int32_t page, long)
 
 void CCueFireManager::ClearCurrentCue()
 {
+    // Only live cues have anything to give back.
     for (CMainItem* item : m_list) {
         CPreNotesItem* cue = AsPreNotes(item);
-        if (!cue)
+        if (!cue || !cue->Live)
             continue;
-        if (item->IsMediaItem() && item->HasSubItems() && cue->Live)
+        if (item->IsMediaItem() && item->HasSubItems())
             item->SetCurrentPage(0);
         if (item->IsMediaItem() || item->IsScriptControl())
             cue->Live = 0;

@@ -58,10 +58,9 @@ public:
     virtual CMainItem* GetOutputItem() = 0;
     // The output's advance timer: killed and forgotten.
     virtual void KillOutputAdvanceTimer() = 0;
-    // A sound-control cue hands its advance to the item on the output: the item takes
-    // the advance type and time, the output takes the item's effective advance type for
-    // the playback mode and source 2000 and, for a timed one, starts its advance timer.
-    // Nothing when the output shows no item.
+    // A sound-control cue hands its advance to the item on the output (the fire manager
+    // has worked out what it comes to): the output keeps the advance type and, for a
+    // timed one (1), starts its advance timer with the time.
     virtual void HandAdvanceToOutputItem(int32_t advanceType, int32_t advanceTime) = 0;
 
     // The main window's "Now Playing" list, in order, and the removal of an entry.

@@ -553,14 +553,40 @@ TEST_F(FireManagerTest, SoundControlActionsOnNowPlaying)
 
 TEST_F(FireManagerTest, SoundControlWithTimedAdvanceStaysCurrent)
 {
-    script.Image(1);
-    script.SoundControl(2, 1, {-1, -1}, 1);
-    script.Image(3);
-    Press("N");
-    Press("N");
-    EXPECT_EQ(Fired(), (std::vector<Fire>{{1, -2}, {2, -2}}));
-    EXPECT_EQ(host.handedAdvance, (std::vector<std::pair<int32_t, int32_t>>{{1, 7000}}));
-    EXPECT_EQ(Manager().GetCurrentCue(), 2);
+    // The shown item takes the control cue's timed advance; the output runs what it comes
+    // to in the playback mode. With nothing shown there is nothing to hand it to.
+    struct Case {
+        const char* name;
+        int mode;
+        bool somethingShown;
+        std::vector<std::pair<int32_t, int32_t>> handed;
+    } cases[] = {
+        {"Normal: a timed advance of the control cue's time", 0, true, {{1, 7000}}},
+        {"Manual: no advance", 1, true, {{0, 0}}},
+        {"nothing on the output", 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.reset();
+        host = RecordingHost();
+        host.mode = c.mode;
+        script.doc.Cues.DeleteAll();
+        CMediaItem* image = script.Image(1);
+        script.SoundControl(2, 1, {-1, -1}, 1);
+        script.Image(3);
+        Press("N");
+        if (!c.somethingShown)
+            host.shown = nullptr;
+        Press("N");
+        EXPECT_EQ(Fired(), (std::vector<Fire>{{1, -2}, {2, -2}}));
+        EXPECT_EQ(host.handedAdvance, c.handed);
+        EXPECT_EQ(host.timerKills, 1);
+        EXPECT_EQ(Manager().GetCurrentCue(), 2);
+        if (c.somethingShown) {
+            EXPECT_EQ(image->Advance, 1);
+            EXPECT_EQ(image->AdvanceTime, 7000);
+        }
+    }
 }
 
 TEST_F(FireManagerTest, MediaCueWithSoundCommandActsWhenFired)
