@@ -545,12 +545,12 @@ void CReportViewCore::OnPlaySelected()
         FireItem(entry, true);
 }
 
-CItem* CReportViewCore::GetDoubleClickEntry(int rowIndex, int itemIndex) const
+CItem* CReportViewCore::GetDoubleClickEntry(int rowIndex, int column) const
 {
     if (m_options.UseMouseAsRemote && m_options.PlaybackMode == 5)
         return nullptr;
-    if (itemIndex == RecordItemNumber || itemIndex == RecordItemPlay || itemIndex == RecordItemAdvance ||
-        itemIndex == RecordItemComponents)
+    // The expander and the icons that act on a single click of their own.
+    if (column == ColumnExpander || column == ColumnPlay || column == ColumnAdvance || column == ColumnComponents)
         return nullptr;
     const CReportRow* row = m_rows.GetRowAt(rowIndex);
     CItem* entry = row ? row->GetItem() : nullptr;

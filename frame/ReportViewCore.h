@@ -179,9 +179,9 @@ public:
     // Play Selected: one row selected and its entry can fire.
     bool CanPlaySelected() const;
     void OnPlaySelected();
-    // The entry a double click on the row in the column of that item index fires; null
+    // The entry a double click on the row in the column at that position fires; null
     // when it fires nothing.
-    CItem* GetDoubleClickEntry(int rowIndex, int itemIndex) const;
+    CItem* GetDoubleClickEntry(int rowIndex, int column) const;
     // A fire request; false only for a cue-editor request without an entry.
     bool OnFireCueMessage(const CueFireRequest& request);
     // Index of the fire manager's current cue in the document; -1 when none.

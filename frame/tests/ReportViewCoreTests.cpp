@@ -600,12 +600,14 @@ TEST_F(ReportViewCoreTest, FiringRowsSectionsAndPages)
     core.FireItem(core.Rows().GetRowAt(3)->GetItem(), true);   // page row of slide 1
     EXPECT_EQ(manager.fired, (std::vector<Fired>{{2, 1, kFireFlagPageRow}}));
 
-    EXPECT_EQ(core.GetDoubleClickEntry(0, RecordItemName), nullptr);   // a section
-    EXPECT_EQ(core.GetDoubleClickEntry(1, RecordItemPlay), nullptr);
-    EXPECT_NE(core.GetDoubleClickEntry(1, RecordItemName), nullptr);
+    EXPECT_EQ(core.GetDoubleClickEntry(0, ColumnName), nullptr);   // a section
+    EXPECT_EQ(core.GetDoubleClickEntry(1, ColumnPlay), nullptr);
+    EXPECT_EQ(core.GetDoubleClickEntry(1, ColumnExpander), nullptr);
+    EXPECT_NE(core.GetDoubleClickEntry(1, ColumnNumber), nullptr);
+    EXPECT_NE(core.GetDoubleClickEntry(1, ColumnName), nullptr);
     core.Options().UseMouseAsRemote = true;
     core.Options().PlaybackMode = 5;
-    EXPECT_EQ(core.GetDoubleClickEntry(1, RecordItemName), nullptr);
+    EXPECT_EQ(core.GetDoubleClickEntry(1, ColumnName), nullptr);
 }
 
 // ---------------------------------------------------------------- scheduled cues
