@@ -263,6 +263,23 @@ void COutputWindows::LayCover(int mode)
         GetScreenCopyThread().Enable();
 }
 
+void COutputWindows::ReleaseOutput()
+{
+    if (!m_monitor || !m_frame || m_monitor->GetParent() == m_frame.get())
+        return;
+    // The cover lives in the box's top-level window, which may go with the box.
+    m_cover.Destroy();
+    m_coverTop = nullptr;
+    m_monitor->SetCover(nullptr);
+    m_monitor->HideOutput();
+    m_monitor->Reparent(m_frame.get());
+    m_monitor->SetId(wxID_ANY);
+    m_frame->Hide();
+    m_parent = nullptr;
+    m_child = false;
+    m_visible = false;
+}
+
 void COutputWindows::DestroyWindows()
 {
     m_cover.Destroy();

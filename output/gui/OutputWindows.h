@@ -70,6 +70,9 @@ public:
     void CreateOutputWindows();
     // Destroys the windows (at exit, before the toolkit goes).
     void DestroyWindows();
+    // A picture box that hosted the output goes or shows something else: the output
+    // goes back, hidden, into its own frame (never destroyed with the box).
+    void ReleaseOutput();
 
     CMonitorWnd* GetMonitorWindow() const { return m_monitor.get(); }
     wxFrame* GetOutputFrame() const { return m_frame.get(); }
