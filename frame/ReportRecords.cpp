@@ -266,8 +266,10 @@ CSimpleRecord::CSimpleRecord(RecordForm form, const wxString& number, CMainItem*
         m_items[RecordItemName] = {RecordItemKind::Title, IconNone, {}, {}, -1};
         break;
     default:
+        // A cue row takes the texts every row takes at first: in a section the cue's own
+        // name and notes, else a paged type's first page note.
         m_form = RecordForm::Cue;
-        RefreshTexts();
+        CBaseRecord::RefreshTexts();
         BuildCueCells(number, cue->GetIconType(), 0);
         break;
     }

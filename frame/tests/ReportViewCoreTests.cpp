@@ -327,6 +327,24 @@ TEST_F(ReportViewCoreTest, SelectionStateWords)
     }
 }
 
+TEST_F(ReportViewCoreTest, SinglePageCueRowsShowThePageNoteExceptInASection)
+{
+    const auto noted = [](CLyricItem* cue) {
+        cue->NotesLines = {"cue notes"};
+        cue->Slides[0].NoteType = 2;
+        cue->Slides[0].Note = "page note";
+    };
+    noted(build.Lyric(1, Pages(1)));
+    CSectionItem* section = build.Section(2);
+    section->Expanded = 1;
+    noted(build.Lyric(3, Pages(1), section));
+    core.RebuildRows();   // rows: cue, section, its cue, its end row
+    ASSERT_EQ(core.Rows().GetRowCount(), 4);
+    EXPECT_EQ(core.Rows().GetRowAt(0)->GetRecord()->m_strNote, "page note");
+    EXPECT_EQ(core.Rows().GetRowAt(2)->GetRecord()->m_strNote, "cue notes");
+    EXPECT_EQ(core.Rows().GetRowAt(2)->GetRecord()->m_strName, "cue 3");
+}
+
 TEST_F(ReportViewCoreTest, ContextMenuOfSectionsOnlyOrNothingElseOfCues)
 {
     CLyricItem* lyric = build.Lyric(1, Pages(2));
