@@ -2,7 +2,10 @@
 // for the output's presenter that wakes at 60 Hz like a display: the dissolve with grain 0
 // (36 blends) and the soft wipe left to right. Prints, for each, the frames presented,
 // the frames lost (none may be for the dissolve), the longest interval between two new
-// frames on the display, the display frames that found no new picture, the time to draw
+// frames on the display (a display shows a frame at its refresh instant, so the interval is
+// counted between the refresh instants that found a new picture; how late this stand-in woke
+// up for a refresh is printed apart), the display frames that found no new picture while
+// the transition ran, the time to draw
 // one frame and the CPU the process used. A wipe steps faster than the display: its
 // steps between two display frames are not shown, by design.
 // Run pinned to two cores: taskset -c 0,1 ./TransitionBench
@@ -61,24 +64,28 @@ public:
         const auto period = std::chrono::microseconds(16667);
         auto next = Clock::now();
         uint64_t last = 0;
+        uint64_t pendingEmpty = 0;
         Clock::time_point lastNew = Clock::now();
         CRgbaPicture frame;
         while (!ended) {
             next += period;
             std::this_thread::sleep_until(next);
+            worstWakeMs = std::max(worstWakeMs, std::chrono::duration<double, std::milli>(Clock::now() - next).count());
             uint64_t sequence = 0;
             if (!thread.CopyFrame(frame, &sequence) || sequence == last) {
-                // A display frame without a new picture: the transition stalled a frame.
+                // A display frame without a new picture: the transition stalled a frame,
+                // unless it had already drawn its last one.
                 if (last)
-                    ++emptyTicks;
+                    ++pendingEmpty;
                 continue;
             }
-            const auto now = Clock::now();
             if (last) {
                 lost += sequence - last - 1;
-                worstGapMs = std::max(worstGapMs, std::chrono::duration<double, std::milli>(now - lastNew).count());
+                worstGapMs = std::max(worstGapMs, std::chrono::duration<double, std::milli>(next - lastNew).count());
+                emptyTicks += pendingEmpty;
             }
-            lastNew = now;
+            pendingEmpty = 0;
+            lastNew = next;
             last = sequence;
             ++presented;
             {
@@ -101,6 +108,7 @@ public:
     uint64_t lost = 0;
     uint64_t emptyTicks = 0;
     double worstGapMs = 0;
+    double worstWakeMs = 0;
     std::vector<double> drawMs;
 
 private:
@@ -128,10 +136,11 @@ void Run(const char* name, int code, int grain, int delay)
     const double median = draw.empty() ? 0 : draw[draw.size() / 2];
     const double worst = draw.empty() ? 0 : draw.back();
     std::printf("%-24s drawn %5llu  presented %4llu  not shown %5llu  display frames without a new one %3llu  "
-                "longest gap %5.2f ms  "
+                "longest gap %5.2f ms (display stand-in woke up to %.2f ms late)  "
                 "draw per frame median %6.2f ms worst %6.2f ms  per step %.3f ms  %.2f s, CPU %.0f %%\n",
                 name, (unsigned long long)presenter.ready, (unsigned long long)presenter.presented,
-                (unsigned long long)presenter.lost, (unsigned long long)presenter.emptyTicks, presenter.worstGapMs, median, worst,
+                (unsigned long long)presenter.lost, (unsigned long long)presenter.emptyTicks, presenter.worstGapMs,
+                presenter.worstWakeMs, median, worst,
                 presenter.ready ? wall * 1000 / double(presenter.ready) : 0.0, wall, 100.0 * cpu / wall);
 }
 
