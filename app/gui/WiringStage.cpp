@@ -31,7 +31,7 @@ void AddStageDisplay(CMonitorConfigHooks& hooks)
         const CAppOptions& options = GetAppOptions();
         CStageDisplaySettings settings;
         settings.hideCursor = options.HideCursorSD != 0;
-        settings.alwaysOnTop = options.MonitorAlwaysOnTopSD > 0;
+        settings.alwaysOnTop = options.MonitorAlwaysOnTopSD != 0;
         settings.serverOn = options.ServerOn != 0;
         return settings;
     };

@@ -1,5 +1,6 @@
 #include "output/gui/StageDisplayManager.h"
 
+#include "model/Item.h"
 #include "output/StageSnapshot.h"
 #include "output/gui/StageWnd.h"
 
@@ -86,6 +87,13 @@ bool CStageDisplayManager::CreateFrame(const MonitorRect& rect, bool topmost)
         event.Skip();
         window->SetSize(frame->GetClientSize());
     });
+    // The live cue shown so far went to the off-screen picture; the window takes it over,
+    // so the stage shows it at once rather than at the next fire.
+    StageNextItem next;
+    if (const CMainItem* following = m_offscreen->GetNextItem())
+        next = StageNextItem{following, following->GetCurrentPage(true)};
+    window->SetItems(m_offscreen->GetCurrentItem(), next);
+    m_offscreen->SetItems(nullptr, StageNextItem{});
     m_frame = frame;
     m_window = window;
     frame->ShowWithoutActivating();

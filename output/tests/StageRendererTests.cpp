@@ -385,4 +385,27 @@ TEST(StageRenderer, KeepsCopiesOfTheCueAndNext)
     EXPECT_EQ(renderer.GetNextItem(), nullptr);
 }
 
+TEST(StageRenderer, ACueWithoutSlidesShowsItsOwnStageTextAndNothingElse)
+{
+    // A picture cue has no slides; its body is its own stage text, or nothing.
+    struct Case {
+        const char* what;
+        const char* stageText;
+        bool ink;
+    };
+    for (const Case& c : {Case{"no stage text", "", false}, Case{"stage text", "Welcome", true}}) {
+        CMediaItem picture(CueTypeImage);
+        picture.SetTitle("Picture");
+        picture.StageData.Header = 0;
+        picture.StageData.Footer = 0;
+        picture.StageData.StageText = wxString::FromUTF8(c.stageText);
+        SetFaceName(picture.StageTextData.cf, wxS("Liberation Sans"));
+        picture.StageTextData.cf.crTextColor = MakeColorRef(255, 255, 255);
+        TestRenderer renderer;
+        renderer.SetItems(&picture, StageNextItem{});
+        ASSERT_TRUE(renderer.PaintLayout(true)) << c.what;
+        EXPECT_EQ(InkIn(renderer.GetPicture(), {0, 0, 1920, 1080}).count > 0, c.ink) << c.what;
+    }
+}
+
 } // namespace

@@ -139,8 +139,15 @@ TEST(StageDisplayManager, CoversTheStageMonitorInModeThreeOnlyAndWritesTheSnapsh
     hooks.snapshotPath = [folder] { return folder + "/stage.jpg"; };
     manager.SetHooks(hooks);
 
+    // A cue that went live before the stage display existed shows as soon as it does.
+    auto song = RedSong();
+    manager.ShowItem(song.get(), StageNextItem{});
     manager.UpdateStageWindow();
     Settle();
+    EXPECT_GT(GrabScreen(wxRect(1280, 0, 640, 360)).red, 200);
+    manager.ShowItem(nullptr, StageNextItem{});
+    Settle();
+    EXPECT_EQ(GrabScreen(wxRect(1280, 0, 640, 360)).red, 0);
     wxFrame* frame = manager.GetStageFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->IsShown());
@@ -155,7 +162,6 @@ TEST(StageDisplayManager, CoversTheStageMonitorInModeThreeOnlyAndWritesTheSnapsh
     ASSERT_NE(manager.GetStageWindow(), nullptr);
     EXPECT_EQ(manager.GetStageWindow()->GetPictureRect(), (MonitorRect{0, 0, 640, 360}));
 
-    auto song = RedSong();
     manager.ShowItem(song.get(), StageNextItem{});
     Settle();
     EXPECT_GT(GrabScreen(wxRect(1280, 0, 640, 360)).red, 200);
