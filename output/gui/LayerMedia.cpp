@@ -12,6 +12,8 @@
 
 #include <wx/settings.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCueTypeVideo = 3;
@@ -218,8 +220,9 @@ bool CPreviewWnd::ShowWebLayer(CMediaItem& item, wxWindow* notify)
 {
     wxRect rect = GetMediaRect(item, item.Foreground, kCueTypeWeb);
     // The browser's border and scroll bar lie outside the visible picture.
-    const int grow =
-        wxSystemSettings::GetMetric(wxSYS_EDGE_X, this) + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    // A metric the toolkit does not know is -1: it adds nothing.
+    const int grow = std::max(0, wxSystemSettings::GetMetric(wxSYS_EDGE_X, this)) +
+                     std::max(0, wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this));
     if (grow > 0) {
         rect.width += grow;
         rect.height += grow;
