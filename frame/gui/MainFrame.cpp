@@ -143,6 +143,15 @@ wxBitmap PanicBitmap(const wxColour& fill, bool bars)
     return bitmap;
 }
 
+// The docked viewer with the highest id; 0 when there is none.
+int LastViewerPane(wxAuiManager& manager)
+{
+    for (int id = PaneLastViewer; id >= PaneFirstViewer; --id)
+        if (manager.GetPane(PaneName(id)).IsOk())
+            return id;
+    return 0;
+}
+
 void ApplyPaneOptions(wxAuiPaneInfo& info, int options)
 {
     info.CloseButton(!(options & PaneNoCloseable));
@@ -656,16 +665,21 @@ void CMainFrame::ApplyArrangement(int layout, bool saveCurrent)
         elements->Left().Show();
     for (int pane : {PaneSongs, PaneBibles, PaneText, PaneFiles, PaneCues})
         AttachPaneTo(pane, PaneElements);
-    ShowPaneIfClosed(PaneQuiver);
+    // The clock goes under the viewers, below the one with the highest id.
+    if (const int lastViewer = LastViewerPane(m_manager))
+        AttachPaneTo(PaneQuiver, lastViewer);
+    else
+        ShowPaneIfClosed(PaneQuiver);
     if (m_activeLayout == LayoutStandard) {
         AttachPaneTo(PaneWeb, PaneElements);
         ClosePane(PaneWeb);
         ClosePane(PaneCues);
+        // The message pane stays closed once its control is made; otherwise it shows.
         if (FindDockingPane(PaneTextMessage)) {
             if (GetPane(PaneTextMessage))
-                ShowPaneIfClosed(PaneTextMessage);
-            else
                 ClosePane(PaneTextMessage);
+            else
+                ShowPaneIfClosed(PaneTextMessage);
         }
     } else {
         AttachPaneTo(PaneWeb, PaneElements);
@@ -717,7 +731,8 @@ void CMainFrame::CreateDefaultPanes()
         AttachPaneTo(PaneWeb, PaneElements);
         ClosePane(PaneWeb);
     }
-    CreatePane(PaneQuiver, DockLeft, PaneElements, 2);
+    const int lastViewer = LastViewerPane(m_manager);
+    CreatePane(PaneQuiver, DockLeft, lastViewer ? lastViewer : PaneElements, 2);
     CreatePane(PaneTextMessage, DockLeft, PaneQuiver, 2);
 }
 
@@ -796,9 +811,17 @@ void CMainFrame::FitToMonitors()
             else if (pane.IsFloating())
                 pane.FloatingPosition(pane.floating_pos + delta);
         }
+        // The mouse comes along: from another monitor by the same corner difference,
+        // from outside every monitor to the target's top-left corner.
         const wxPoint mouse = wxGetMousePosition();
-        if (std::none_of(monitors.begin(), monitors.end(), [&](const wxRect& m) { return m.Contains(mouse); }))
-            WarpPointer(target.x - GetScreenPosition().x, target.y - GetScreenPosition().y);
+        if (!target.Contains(mouse)) {
+            const bool onMonitor =
+                std::any_of(monitors.begin(), monitors.end(), [&](const wxRect& m) { return m.Contains(mouse); });
+            const wxPoint to = onMonitor ? FitRectToTarget(wxRect(mouse, wxSize(1, 1)), monitors, target)
+                                         : target.GetTopLeft();
+            const wxPoint client = ScreenToClient(to);
+            WarpPointer(client.x, client.y);
+        }
     }
 }
 

@@ -58,6 +58,11 @@ wxMenu* EditMenu()
     auto* select = new wxMenu;
     for (int id : {40162, 40161, 40160, 40048, 40025, 40026, 40027, 40029, 40163, 40032})
         Append(select, id);
+    // Types whose commands carry no menu text of their own.
+    Append(select, 40031, Kind::Normal, 63477);
+    Append(select, 40038, Kind::Normal, 63476);
+    Append(select, 40069, Kind::Normal, 63478);
+    Append(select, 40040, Kind::Normal, 63475);
     menu->AppendSubMenu(select, LoadResString(63606));
     menu->AppendSeparator();
     for (int id : {32792, 32771, 33339, 33345})
@@ -141,6 +146,56 @@ wxMenu* HelpMenu()
 }
 
 } // namespace
+
+wxMenu* BuildScriptContextMenu(int menuId)
+{
+    auto* menu = new wxMenu;
+    Append(menu, 32791, Kind::Normal, 63470);
+    menu->AppendSeparator();
+    auto* insert = new wxMenu;
+    for (int id : {32773, 32775, 32772})
+        Append(insert, id);
+    insert->AppendSeparator();
+    for (int id : {32774, 32997})
+        Append(insert, id);
+    auto* video = new wxMenu;
+    for (int id : {32776, 33358, 33357})
+        Append(video, id);
+    insert->AppendSubMenu(video, LoadResString(63473));
+    for (int id : {33052, 33428, 40091})
+        Append(insert, id);
+    insert->AppendSeparator();
+    Append(insert, 32820);
+    insert->AppendSeparator();
+    Append(insert, 33055);
+    auto* control = new wxMenu;
+    for (int id : {32777, 33383})
+        Append(control, id);
+    insert->AppendSubMenu(control, LoadResString(63474));
+    Append(insert, 32778);
+    menu->AppendSubMenu(insert, LoadResString(63613));
+    menu->AppendSeparator();
+    Append(menu, 32771);
+    menu->AppendSeparator();
+    if (menuId == kScriptMenuSections) {
+        for (int id : {40187, 40186})
+            Append(menu, id, Kind::Check);
+        menu->AppendSeparator();
+    }
+    Append(menu, 33345);
+    menu->AppendSeparator();
+    for (int id : {57635, 57634, 57637})
+        Append(menu, id);
+    menu->AppendSeparator();
+    Append(menu, 57632);
+    menu->AppendSeparator();
+    Append(menu, 57642, Kind::Normal, 63471);
+    menu->AppendSeparator();
+    Append(menu, 33339);
+    menu->AppendSeparator();
+    Append(menu, 32792, Kind::Normal, 63472);
+    return menu;
+}
 
 wxMenuBar* BuildMainMenuBar(wxDocManager* manager)
 {

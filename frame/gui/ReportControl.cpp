@@ -169,6 +169,9 @@ private:
                 if (handlers.selectionChanged)
                     handlers.selectionChanged();
             }
+            // Below the rows the menu still offers the insert commands.
+            if (!left && handlers.rightClick)
+                handlers.rightClick(hit);
             return;
         }
         if (left && hit.itemIndex == RecordItemExpander && rows.GetRowAt(hit.row)->HasChildren()) {

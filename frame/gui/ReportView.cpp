@@ -7,6 +7,7 @@
 #include "frame/RemoteScript.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
+#include "frame/gui/MainMenu.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ScriptClipboard.h"
 #include "model/ItemFactory.h"
@@ -17,6 +18,7 @@
 
 #include <wx/app.h>
 #include <wx/cursor.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
 
@@ -47,6 +49,7 @@ CReportView* g_scriptView = nullptr;
 // A second click on a selected row's title renames it once the double-click time passed.
 constexpr int kClickEditTimerId = 2;
 constexpr int kReportControlId = 100;
+constexpr int kRenameCommand = 33339;
 
 bool ItemIsLive(const CItem* item)
 {
@@ -207,6 +210,56 @@ void CReportView::InstallControlHandlers()
             event.Skip();
     });
     m_report->GetBody()->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_mouseCaptured = false; });
+    handlers.rightClick = [this](const ReportHit&) { CallAfter([this] { ShowContextMenu(); }); };
+    // An open editor keeps its place and height; its right edge follows the window's.
+    m_report->GetBody()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (!IsInPlaceEditVisible())
+            return;
+        const wxRect rect = m_titleEditor->GetRect();
+        const int width = m_report->GetBody()->GetClientSize().x - rect.x;
+        if (width > 0) {
+            m_titleEditor->SetSize(rect.x, rect.y, width, rect.height);
+            m_titleEditor->Refresh();
+        }
+    });
+    // Select All selects the text of an open editor, else the rows (the application's).
+    Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            if (IsInPlaceEditVisible())
+                m_titleEditor->SelectAll();
+            else
+                event.Skip();
+        },
+        MapCommandId(57642));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnRename(); }, MapCommandId(kRenameCommand));
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanRename()); }, MapCommandId(kRenameCommand));
+}
+
+void CReportView::ShowContextMenu()
+{
+    if (!m_report || IsMouseRemoteMode())
+        return;
+    std::unique_ptr<wxMenu> menu(BuildScriptContextMenu(m_core.GetContextMenuId()));
+    m_report->GetBody()->PopupMenu(menu.get());
+}
+
+bool CReportView::CanRename() const
+{
+    const CMainScriptDoc* doc = m_core.GetDocument();
+    const std::vector<int> selected = m_core.Rows().GetSelectedRowIndexes();
+    if (!doc || doc->Locked || selected.empty())
+        return false;
+    const CItem* entry = m_core.GetRowAt(selected.front())->GetItem();
+    return entry && entry->GetCueType() != CueTypeEndSection;
+}
+
+void CReportView::OnRename()
+{
+    if (!CanRename())
+        return;
+    StartTitleEdit(m_core.Rows().GetSelectedRowIndexes().front());
 }
 
 void CReportView::InstallEditingCommands(CQuilletDoc& script)

@@ -91,6 +91,12 @@ private:
     void OnFireRequest(wxThreadEvent& event);
     void OnUpdateCueFromCopy(wxThreadEvent& event);
     void OnDoubleClick(const ReportHit& hit);
+    // The context menu of the selection at the mouse.
+    void ShowContextMenu();
+    // Rename: the first selected row's title, unless the script is locked or the row
+    // ends a section.
+    bool CanRename() const;
+    void OnRename();
     bool IsRowLive(const CReportRow& row) const;
     CMainFrame* Frame() const;
 

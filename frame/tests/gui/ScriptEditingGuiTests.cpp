@@ -4,7 +4,10 @@
 #include "ScriptViewFixture.h"
 
 #include "controls/gui/FileDialogs.h"
+#include "frame/gui/MainMenu.h"
 
+#include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 using namespace scriptviewtest;
@@ -227,4 +230,64 @@ TEST_F(ScriptViewTest, SecondClickOnTheSelectedTitleRenamesOnlyWithClickToEdit)
         EXPECT_EQ(view->GetInPlaceEditor() != nullptr, c.editorOpens);
     }
     view->CancelInPlaceEdit();
+}
+
+TEST_F(ScriptViewTest, RenameOpensTheTitleEditorWhichSelectAllAndResizingFollow)
+{
+    CSectionItem* section = Section(1);
+    section->Expanded = 1;
+    Lyric(2, section);
+    Rebuild();   // rows: section, its cue, its end row
+    ASSERT_EQ(Rows().GetRowCount(), 3);
+
+    Rows().SelectRow(2);
+    EXPECT_FALSE(CommandEnabled(frame, 33339)) << "an end row";
+    Rows().ClearSelection();
+    Rows().SelectRow(1);
+    doc->Locked = 1;
+    EXPECT_FALSE(CommandEnabled(frame, 33339)) << "a locked script";
+    doc->Locked = 0;
+    ASSERT_TRUE(CommandEnabled(frame, 33339));
+
+    SendCommand(frame, 33339);
+    Settle();
+    auto* editor = dynamic_cast<wxTextCtrl*>(view->GetInPlaceEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetValue(), "cue 2");
+
+    // Select All takes the editor's text, not the rows.
+    editor->SetSelection(0, 0);
+    SendCommand(frame, 57642);
+    long from = -1, to = -1;
+    editor->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, editor->GetLastPosition());
+    EXPECT_EQ(Rows().GetSelectedCount(), 1);
+
+    // A wider window: the editor keeps its left, top and height, its right edge follows.
+    const wxRect before = editor->GetRect();
+    frame->SetSize(frame->GetSize() + wxSize(200, 0));
+    Settle();
+    const wxRect after = editor->GetRect();
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_EQ(after.GetRight() + 1, Report().GetBody()->GetClientSize().x);
+    view->CancelInPlaceEdit();
+}
+
+TEST_F(ScriptViewTest, ContextMenusDifferOnlyInTheSectionCommands)
+{
+    std::unique_ptr<wxMenu> sections(BuildScriptContextMenu(31837));
+    std::unique_ptr<wxMenu> cues(BuildScriptContextMenu(228));
+    for (int id : {40187, 40186}) {
+        EXPECT_NE(sections->FindItem(MapCommandId(id)), nullptr) << id;
+        EXPECT_EQ(cues->FindItem(MapCommandId(id)), nullptr) << id;
+    }
+    // Commands in submenus are found too: Video Feed under Insert > Video.
+    for (int id : {32791, 33357, 33383, 57642, 33339, 32792}) {
+        EXPECT_NE(sections->FindItem(MapCommandId(id)), nullptr) << id;
+        EXPECT_NE(cues->FindItem(MapCommandId(id)), nullptr) << id;
+    }
+    EXPECT_EQ(cues->GetMenuItemCount() + 3, sections->GetMenuItemCount());
 }
