@@ -4,13 +4,20 @@
 #include "app/BuiltInItems.h"
 #include "app/FiringEntry.h"
 #include "app/ProfileAccess.h"
+#include "app/SettingsServices.h"
+#include "app/gui/QuilletApp.h"
+#include "app/gui/WiringViewers.h"
 #include "firing/FireNotify.h"
+#include "frame/gui/ReportControl.h"
+#include "frame/gui/ReportView.h"
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "output/MonitorConfig.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
 #include "output/gui/StageDisplayManager.h"
+
+#include <wx/frame.h>
 
 namespace {
 
@@ -39,9 +46,30 @@ CMonitorHooks MakeMonitorHooks()
         GetFiringEntry().NotifyItemFired(senderId, number, page);
     };
     hooks.postAdvanceDue = [](wxEvtHandler* target, int32_t code) { PostAdvanceDue(target, code); };
+    hooks.selectPreviewDeck = [](int senderId) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->SelectPreviewDeck(senderId);
+    };
+    // The stage display's next cue is what the firing window would fire next.
+    hooks.nextItem = [](const CMainItem*, wxEvtHandler* notify) {
+        StageNextItem next;
+        if (auto* deck = dynamic_cast<CPreviewSourceDeck*>(notify))
+            if (CMainItem* item = deck->GetNextItem()) {
+                next.item = item;
+                next.page = item->GetCurrentPage(false);
+            }
+        return next;
+    };
+    hooks.stageShowsItem = [](const CMainItem* item) { return IsStageDisplayItem(item, false); };
+    hooks.updatePreviewEngines = [] { GetAppFiringHost().UpdatePreviewEngineLiveStates(); };
+    hooks.redrawCurrentCue = [] {
+        if (CReportView* view = CReportView::GetScriptView(); view && view->GetReportControl())
+            view->GetReportControl()->Refresh();
+    };
     hooks.serverOn = [] { return GetAppOptions().ServerOn != 0; };
     hooks.screenSnapshotPath = &ScreenSnapshotPath;
     hooks.hideCursor = [] { return GetAppOptions().HideCursor != 0; };
+    AddViewerMonitorHooks(hooks);
     return hooks;
 }
 
@@ -97,7 +125,7 @@ void InstallFiringParts()
         StageNextItem next;
         CMonitorWnd* window = Output();
         if (item && window && window->Hooks().nextItem)
-            next = window->Hooks().nextItem(item);
+            next = window->Hooks().nextItem(item, window->GetNotifyTarget());
         TheStageDisplayManager().ShowItem(item, next);
     };
 }
@@ -107,6 +135,11 @@ void InstallFiringParts()
 void AddOutputWindows(CMonitorConfigHooks& hooks)
 {
     TheOutputWindows().SetHooks(MakeOutputWindowsHooks());
+    // The stage display takes cues while its window is up.
+    SetStageDisplayActiveSource([] {
+        const wxFrame* frame = TheStageDisplayManager().GetStageFrame();
+        return frame && frame->IsShown();
+    });
     auto previous = std::move(hooks.layOutOutputWindows);
     hooks.layOutOutputWindows = [previous](int mode) {
         if (previous)

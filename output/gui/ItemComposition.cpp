@@ -9,9 +9,11 @@
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "output/ItemPicture.h"
+#include "output/gui/WebLayer.h"
 #include "platform/StringTable.h"
 
 #include <wx/filename.h>
+#include <wx/webview.h>
 
 #include <chrono>
 
@@ -172,6 +174,19 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
     // picture.
     auto* source = dynamic_cast<CMediaItem*>(const_cast<CItem*>(item));
     if (!source) {
+        // Nothing of the last cue's media goes on under it.
+        if (!(flags & kShowItemRecompose)) {
+            CloseLayer(1);
+            ClosePlayerWindow(1);
+            if (!m_layer.m_pFollow && m_layer.GetHandle() && m_layer.GetHandle()->HasControl() &&
+                m_layer.GetHandle()->IsVideoLoaded(0))
+                CloseLayer(0);
+            ClosePlayerWindow(0);
+            ClosePdfView(1);
+            ClosePdfView(0);
+            DeleteWebLayer();
+            m_foreground->DestroyForegroundWindow();
+        }
         if (const auto* cue = dynamic_cast<const CMainItem*>(item); cue != m_shownItem.get())
             m_shownItem = cue ? CloneItem(*cue) : nullptr;
         RenderItemPicture(const_cast<CItem*>(item), m_picture, 0, true, true, excludedPart, live, flags);
@@ -309,6 +324,14 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
         }
     }
 
+    // A page shown again in place, or under a new background, only follows the picture.
+    if ((flags & (kShowItemRecompose | kOnlyBackground)) && shown->Foreground.SourceType == kSourceWeb) {
+        if (wxWebView* browser = FindWebBrowser(this)) {
+            browser->SetSize(GetPictureRect());
+            browser->Refresh(true);
+        }
+    }
+
     if ((live || (flags & kWebInPreview)) && cueType == CueTypeWeb &&
         !(flags & kNoForeground))
         ShowWebLayer(*shown, m_notifyWindow);
@@ -318,7 +341,8 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
         if (showBG && g_openVideos) {
             CMediaData& background = shown->GetCurrentBackgroundData();
             const bool layerStream = m_layer.GetHandle() && m_layer.GetHandle()->IsSourceLoaded(0);
-            if (bgVideo || layerStream) {
+            const bool videoCase = bgVideo || layerStream;
+            if (videoCase) {
                 bool reopen = !keepBackground;
                 if (reopen && live && (flags & kReshow) && m_layer.m_mediaName == background.GetSourceDisplayName()) {
                     const wxRect wanted = GetMediaRect(*shown, background, CueTypeVideo);
@@ -337,7 +361,7 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
                     ShowTextOverFlash(*shown, live && slide.FGTransition > 0);
                 }
             }
-            if (bgVideo && textItem) {
+            if (videoCase && textItem) {
                 const CCueData& slide = shown->GetVerseCueData(page);
                 bool fade = live && slide.FGTransition > 0;
                 if (!keepBackground && (background.TransitionName == StringTable::Load(kDissolveNameId) ||
@@ -439,14 +463,18 @@ void CPreviewWnd::SetVideoOverlay(CMediaItem& item, int cueType, bool showBG, bo
             margin = parent->GetBackgroundColour().IsOk() ? parent->GetBackgroundColour().GetRGB() : 0;
         handle->AddRenderWindow(target, &pictureRect, margin);
     }
-    if (keepBackground || !handle->HasControl())
+    if (!handle->HasControl())
         return;
+    // A kept background keeps its place: nothing is punched out for it, but the
+    // overlay is still laid anew, so no picture of the last cue stays over the video.
     wxRect fgRect, bgRect;
-    if (playFG || cueType == CueTypeImage || cueType == CueTypePowerPoint)
-        fgRect = GetMediaRect(item, item.Foreground, cueType);
     CMediaData& background = item.GetCurrentBackgroundData();
-    if (showBG && item.IsBackgroundVideo())
-        bgRect = GetMediaRect(item, background, CueTypeVideo);
+    if (!keepBackground) {
+        if (playFG || cueType == CueTypeImage || cueType == CueTypePowerPoint)
+            fgRect = GetMediaRect(item, item.Foreground, cueType);
+        if (showBG && item.IsBackgroundVideo())
+            bgRect = GetMediaRect(item, background, CueTypeVideo);
+    }
     if (fgRect == picture || bgRect == picture) {
         handle->SetBitmap(1, 0, nullptr, 255, false, 0, &pictureRect);
         return;

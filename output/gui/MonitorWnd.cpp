@@ -2,6 +2,7 @@
 
 #include "media/ImageFilters.h"
 #include "media/MediaHandle.h"
+#include "media/ThumbnailCache.h"
 #include "media/TransitionTable.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
@@ -11,6 +12,7 @@
 #include "output/StageSnapshot.h"
 #include "output/gui/SoundtrackOutput.h"
 #include "output/gui/StageDisplayManager.h"
+#include "output/gui/WebLayer.h"
 #include "output/gui/WndCover.h"
 
 #include <wx/cursor.h>
@@ -179,8 +181,6 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     m_source = source;
 
     const bool soundCue = item && item->GetCueType() == CueTypeSound;
-    if (m_cover && m_cover->IsVisible() && item && item->GetCueType() != CueTypePowerPoint)
-        m_cover->FollowOutputWindow(1);
     if (item && !soundCue && TheMonitorConfig().GetDisplayMode() == 0 &&
         !(m_hooks.viewerShowsLive && m_hooks.viewerShowsLive())) {
         if (m_hooks.switchToOverlay)
@@ -188,7 +188,12 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         else
             TheMonitorConfig().SetDisplayMode(1);
     }
+    if (m_cover && m_cover->IsVisible() && item && item->GetCueType() != CueTypePowerPoint)
+        m_cover->FollowOutputWindow(1);
 
+    // The window stays painted while the media of the cue open.
+    if (GetHandle())
+        Update();
     if (!(flags & OUTPUT_ONLY_BACKGROUND)) {
         m_advanceTimer.Stop();
         m_advanceTimerId = 0;
@@ -202,8 +207,14 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     }
     CMediaItem* media = AsMedia(item);
     if (!media) {
+        StopTransition();
         CPreviewWnd::ShowItem(item, dynamic_cast<wxWindow*>(notify), flags | 0x3, 0, 0, -1, senderId);
         m_notify = notify;
+        // Its picture replaces whatever moved before: the last video frame is not shown.
+        m_backgroundVideoRunning = 0;
+        ShownIsPicture();
+        if (GetHandle())
+            Refresh(false);
         EndOfFire(item, notify);
         return true;
     }
@@ -292,7 +303,7 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     }
     const bool keepLayers = continuation && item->HasSubItems() && (flags & OUTPUT_RESHOW);
     // The screen copy runs only while the stage display shows the output's cue.
-    const bool onStage = TheMonitorConfig().GetDisplayMode() == 3;
+    const bool onStage = ShownOnStage(newItem);
     if (!onStage)
         GetScreenCopyThread().Disable();
     const bool newMoving = ShowsMotion(newItem);
@@ -304,7 +315,7 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         CMediaHandle* fg = GetForegroundWindow().GetOwnLayer().GetHandle();
         const bool active = (bg && bg->HasControl() && bg->IsSourceLoaded(0)) ||
                             (fg && fg->HasControl() && fg->IsSourceLoaded(1)) || m_layer.m_playerWindow ||
-                            GetForegroundWindow().GetOwnLayer().m_playerWindow ||
+                            GetForegroundWindow().GetOwnLayer().m_playerWindow || FindWebBrowser(this) ||
                             shownMedia->GetCueType() == CueTypePDF;
         if (!keepBackground && !keepLayers && active) {
             if (!m_backgroundOverride)
@@ -331,7 +342,7 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         if (CMediaHandle* handle = layer.GetHandle()) {
             const RECT rect{pictureRect.x, pictureRect.y, pictureRect.GetRight() + 1, pictureRect.GetBottom() + 1};
             if (!m_backgroundVideoRunning)
-                handle->AddRenderWindow(this, &rect, ULONG(newItem->GetCurrentBackgroundData().BackgroundColor));
+                handle->AddRenderWindow(this, &rect, GetTransparentColorKey(newItem->GetCurrentBackgroundData()));
             if (!keepBackground && handle->HasControl()) {
                 UnlistLayer(&m_layer);
                 handle->NewSource();
@@ -404,10 +415,11 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         Present();
         GetScreenCopyThread().Enable();
     }
+    UpdatePreviewEngines();
     if ((source == FIRE_SOURCE_CUE_MANAGER || source == FIRE_SOURCE_DECK_ENGINE || source == 6) &&
         m_advanceType == 5)
         Advance();
-    EndOfFire(GetShownItem(), notify);
+    EndOfFire(item, notify);
     return true;
 }
 
@@ -428,7 +440,9 @@ void CMonitorWnd::SoundPath(const CMainItem* item, wxEvtHandler* notify, bool re
     }
     if (m_advanceType == 1 && !(flags & OUTPUT_ONLY_BACKGROUND))
         StartAdvanceTimer(media, playMode, senderId);
-    EndOfFire(GetShownItem(), notify);
+    UpdatePreviewEngines();
+    // The stage display and the script view's live cue follow the sound cue.
+    EndOfFire(item, notify);
     if ((source == FIRE_SOURCE_CUE_MANAGER || source == FIRE_SOURCE_DECK_ENGINE || source == 6) &&
         m_advanceType == 5)
         Advance();
@@ -463,14 +477,21 @@ void CMonitorWnd::ClearSteps()
         Update();
     }
     UpdateCover();
+    UpdatePreviewEngines();
     EndOfFire(nullptr, m_notify.get());
 }
 
-void CMonitorWnd::EndOfFire(const CMainItem* item, wxEvtHandler*)
+void CMonitorWnd::UpdatePreviewEngines()
+{
+    if (m_hooks.updatePreviewEngines)
+        m_hooks.updatePreviewEngines();
+}
+
+void CMonitorWnd::EndOfFire(const CMainItem* item, wxEvtHandler* notify)
 {
     StageNextItem next;
     if (item && m_hooks.nextItem)
-        next = m_hooks.nextItem(item);
+        next = m_hooks.nextItem(item, notify);
     TheStageDisplayManager().ShowItem(item, next);
     PublishLiveCue(item);
 }
@@ -567,6 +588,8 @@ void CMonitorWnd::ShowItemBackground(const CMainItem* item, int senderId)
                      m_playMode, m_senderId);
             if (last->IsTextItem() && AsMedia(last.get())->IsBackgroundVideo() && GetHandle())
                 Refresh(true);
+            if (m_hooks.redrawCurrentCue)
+                m_hooks.redrawCurrentCue();
             return;
         }
     }
@@ -574,6 +597,8 @@ void CMonitorWnd::ShowItemBackground(const CMainItem* item, int senderId)
     static_cast<CMediaData&>(temporary.Background) = page.Foreground;
     ShowItem(&temporary, m_source, m_notify.get(), (m_flags & ~OUTPUT_RESHOW) | OUTPUT_ONLY_BACKGROUND, m_playMode,
              m_senderId);
+    if (m_hooks.redrawCurrentCue)
+        m_hooks.redrawCurrentCue();
 }
 
 bool CMonitorWnd::ClearBackgroundOverride(int senderId)
@@ -653,7 +678,8 @@ bool CMonitorWnd::StartPictureTransition(CMediaItem* item, bool onlyBackground)
 
 void CMonitorWnd::RunVideoTransition(CMediaItem* item, bool onlyBackground, bool backgroundWasRunning)
 {
-    CMediaHandle* handle = m_layer.GetHandle();
+    // The handle the background plays in (the one it follows, when it follows one).
+    CMediaHandle* handle = m_layer.m_pFollow ? m_layer.m_pFollow->GetHandle() : m_layer.GetHandle();
     if (!handle || !handle->HasControl())
         return;
     // A still or text cue over a video takes the background's transition, anything else
@@ -679,9 +705,18 @@ void CMonitorWnd::RunVideoTransition(CMediaItem* item, bool onlyBackground, bool
     handle->RunTransition(duration, path, subIndex);
 }
 
+bool CMonitorWnd::ShownOnStage(const CMainItem* item) const
+{
+    if (!item)
+        return false;
+    if (m_hooks.stageShowsItem)
+        return m_hooks.stageShowsItem(item);
+    return TheMonitorConfig().GetDisplayMode() == 3;
+}
+
 bool CMonitorWnd::IsShownOnStage() const
 {
-    return GetShownItem() && TheMonitorConfig().GetDisplayMode() == 3;
+    return ShownOnStage(GetShownItem());
 }
 
 bool CMonitorWnd::HasEmbeddedPlayer()
@@ -715,16 +750,33 @@ void CMonitorWnd::Repaint()
 {
     CMotionManager* layers[3] = {GetLayer(2), GetLayer(0), GetLayer(1)};
     LONG positions[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        CMediaHandle* handle = layers[i]->GetHandle();
-        positions[i] = handle && handle->HasControl() ? handle->GetPosition(i == 2 ? 0 : (i == 1 ? 0 : 1)) : -1;
-    }
+    for (int i = 0; i < 3; ++i)
+        positions[i] = LayerPosition(*layers[i]);
     CPreviewWnd::Repaint();
     for (int i = 0; i < 3; ++i)
         if (positions[i] >= 0)
             layers[i]->Seek(positions[i]);
     if (GetHandle())
         Refresh(false);
+    UpdatePreviewEngines();
+}
+
+LONG CMonitorWnd::LayerPosition(CMotionManager& layer)
+{
+    // The slot the layer seeks in: the followed handle's slot 1, else its own slot 0,
+    // else its own slot 1. -1: nothing loaded.
+    if (CMotionManager* followed = layer.m_pFollow) {
+        CMediaHandle* handle = followed->GetHandle();
+        return handle && handle->HasControl() && handle->IsSourceLoaded(1) ? handle->GetPosition(1) : -1;
+    }
+    CMediaHandle* handle = layer.GetHandle();
+    if (!handle || !handle->HasControl())
+        return -1;
+    if (handle->IsSourceLoaded(0))
+        return handle->GetPosition(0);
+    if (handle->IsVideoLoaded(1))
+        return handle->GetPosition(1);
+    return -1;
 }
 
 void CMonitorWnd::CloseSoundtrack(int index)
@@ -1074,7 +1126,7 @@ void CMonitorWnd::UpdateCover()
 void CMonitorWnd::OnSetFocus(wxFocusEvent& event)
 {
     event.Skip();
-    if (!HasEmbeddedPlayer()) {
+    if (!HasEmbeddedPlayer() && !GetPdfView(0, false) && !GetPdfView(1, false) && !FindWebBrowser(this)) {
         if (wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr; top && top != wxGetTopLevelParent(this))
             top->SetFocus();
     }

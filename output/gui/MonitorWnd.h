@@ -82,8 +82,16 @@ struct CMonitorHooks {
     std::function<void()> screenCopied;
     // The script view's live cue and page (cue manager fires only).
     std::function<void(int32_t number, int32_t page)> publishLiveCue;
-    // What the stage display shows as next.
-    std::function<StageNextItem(const CMainItem* item)> nextItem;
+    // What the stage display shows as next: what the window that fired the cue
+    // reports as its next cue.
+    std::function<StageNextItem(const CMainItem* item, wxEvtHandler* notify)> nextItem;
+    // Whether the stage display shows this cue itself (then the screen copy runs); when
+    // empty, every cue in the display mode with a stage display.
+    std::function<bool(const CMainItem* item)> stageShowsItem;
+    // The script view redraws its current cue (its background changed).
+    std::function<void()> redrawCurrentCue;
+    // The preview engines that show the live program follow the output.
+    std::function<void()> updatePreviewEngines;
     // A medium of a layer finished (item number or -1, layer kind 0 background,
     // 1 foreground, 2 soundtrack).
     std::function<void(int32_t item, int kind)> mediaFinished;
@@ -205,6 +213,9 @@ protected:
 
 private:
     void ClearSteps();
+    bool ShownOnStage(const CMainItem* item) const;
+    void UpdatePreviewEngines();
+    static LONG LayerPosition(CMotionManager& layer);
     void SoundPath(const CMainItem* item, wxEvtHandler* notify, bool restartSoundtrack, int source, int senderId,
                    uint32_t flags, int playMode);
     void WriteScreenSnapshot(const CMainItem* item);

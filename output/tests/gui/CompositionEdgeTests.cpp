@@ -5,6 +5,7 @@
 
 #include "media/MediaHandle.h"
 #include "media/tests/FakeVideoControl.h"
+#include "model/CommentItem.h"
 #include "model/TextItem.h"
 #include "output/ItemPicture.h"
 #include "platform/MessageBox.h"
@@ -146,6 +147,30 @@ TEST_F(CompositionEdge, AVideoCoveringThePictureGetsNoOverlayOneThatDoesNotGetsO
         w->ShowItem(nullptr, nullptr, 0, 0, 0, -1, 0);
         m_control->Take();
     }
+}
+
+TEST_F(CompositionEdge, AKeptBackgroundStillGetsItsOverlayLaidAgainAndACueWithoutMediaClosesTheVideo)
+{
+    LiveWindow* w = MakeWindow({640, 360});
+    auto first = TextOverVideo(50, -1);
+    w->ShowItem(first.get(), nullptr, 0x3, 0, 0, -1, 0);
+    ASSERT_TRUE(w->GetOwnLayer().GetHandle()->IsVideoLoaded(0));
+    m_control->Take();
+
+    // The next cue over the same running video: what lay over the video for the last
+    // cue is replaced, not left on the kept background.
+    auto second = TextOverVideo(51, -1);
+    w->ShowItem(second.get(), nullptr, 0x3, 0, 1, -1, 0);
+    const Calls calls = m_control->Take();
+    EXPECT_TRUE(Starting(calls, "PreLoadSource").empty());
+    EXPECT_FALSE(Starting(calls, "SetBitmap(1,0,").empty());
+    EXPECT_TRUE(w->GetOwnLayer().GetHandle()->IsVideoLoaded(0));
+
+    // A cue of no media of its own does not show over the last cue's video.
+    CCommentItem comment;
+    comment.UniqueNumber = 52;
+    w->ShowItem(&comment, nullptr, 0x3, 0, 0, -1, 0);
+    EXPECT_FALSE(w->GetOwnLayer().GetHandle()->IsVideoLoaded(0));
 }
 
 TEST_F(CompositionEdge, RecomposingInPlaceRepositionsTheVideoWithoutOpeningItAgain)

@@ -289,6 +289,48 @@ TEST(LiveOutput, EdgeCasesOfFiring)
     EXPECT_TRUE(w.GetExtraLayers().empty());
 }
 
+TEST(LiveOutput, TheFiredCueGoesLiveEvenASoundCueThatLeavesThePictureAndABackgroundChangeRedrawsTheScript)
+{
+    OutputFixture f;
+    TheMonitorConfig().SetDisplayMode(1);
+    Settle();
+    CMonitorWnd& w = *f.Monitor();
+    wxEvtHandler fireManager;
+    std::vector<int32_t> live;
+    std::vector<wxEvtHandler*> askedNext;
+    int redraws = 0;
+    w.Hooks().publishLiveCue = [&](int32_t number, int32_t) { live.push_back(number); };
+    w.Hooks().nextItem = [&](const CMainItem*, wxEvtHandler* notify) {
+        askedNext.push_back(notify);
+        return StageNextItem{};
+    };
+    w.Hooks().redrawCurrentCue = [&] { ++redraws; };
+
+    auto cue = TextCue(60, kBlue);
+    w.ShowItem(cue.get(), FIRE_SOURCE_CUE_MANAGER, &fireManager, 0, 0, 0);
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live.back(), 60);
+    // The stage display's next cue is asked of the window that fired.
+    ASSERT_FALSE(askedNext.empty());
+    EXPECT_EQ(askedNext.back(), &fireManager);
+
+    CMediaItem sound(CueTypeSound);
+    sound.UniqueNumber = 61;
+    w.ShowItem(&sound, FIRE_SOURCE_CUE_MANAGER, &fireManager, 0, 0, 0);
+    ASSERT_NE(w.GetShownItem(), nullptr);
+    EXPECT_EQ(w.GetShownItem()->GetUniqueNumber(), 60); // the picture stays
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live.back(), 61);
+
+    // A deck puts another background under the shown cue.
+    auto other = TextCue(62, 0x00FF00);
+    w.ShowItemBackground(other.get(), 2003);
+    EXPECT_TRUE(w.HasBackgroundOverride());
+    EXPECT_EQ(redraws, 1);
+    EXPECT_TRUE(w.ClearBackgroundOverride(2003));
+    w.ShowItem(nullptr, 0, nullptr, 0, 0, 0);
+}
+
 TEST(OutputWindows, DualToSingleMakesTheSurfaceChild987OfThePreviewAndBack)
 {
     OutputFixture f(2);
