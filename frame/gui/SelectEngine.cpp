@@ -8,6 +8,7 @@
 #include "model/MediaItem.h"
 #include "output/MotionManager.h"
 #include "output/gui/PreviewWnd.h"
+#include "output/gui/VideoPreviewWnd.h"
 #include "output/gui/StageWnd.h"
 
 #include <wx/busyinfo.h>
@@ -81,7 +82,7 @@ CSelectEngine::CSelectEngine(bool withStage, bool editable, CMainItem* item)
 {
     // The editable engine's preview window comes with the edit-on-preview window; until
     // then it previews like the plain one.
-    m_preview = new CPreviewWnd();
+    m_preview = new CVideoPreviewWnd();
     if (withStage && !editable)
         m_stage = new CStageWnd();
     RegisterItemHolder(this);

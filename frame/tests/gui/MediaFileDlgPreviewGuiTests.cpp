@@ -9,6 +9,7 @@
 #include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "output/MotionManager.h"
 #include "output/gui/PreviewWnd.h"
+#include "output/gui/VideoPreviewWnd.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -69,8 +70,22 @@ TEST(MediaFileDlgPreview, AChosenClipBecomesThePreviewsMedium)
         EXPECT_EQ(cue.Foreground.SourceType, kSourceFile);
         EXPECT_EQ(cue.GetCueType(), CueTypeVideo);
         EXPECT_EQ(dialog.GetPreviewFile(), wxString::FromUTF8(clip));
-        // The preview window has no video drawing yet (no render target), so the frame
-        // itself is not checked here.
+        // The clip's first frame reaches the preview: a videotestsrc ball is white on
+        // black, so some pixel of the shown picture is bright.
+        auto* preview = dynamic_cast<CVideoPreviewWnd*>(dialog.GetPreviewWnd());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return preview->HasVideoFrame(); }));
+        preview->Refresh();
+        preview->Update();
+        bool bright = false;
+        EXPECT_TRUE(PumpUntil([&] {
+            const CRgbaPicture shown = preview->GetShownFrame();
+            for (int y = 0; y < shown.GetHeight() && !bright; ++y)
+                for (int x = 0; x < shown.GetWidth() && !bright; ++x)
+                    bright = shown.Pixel(x, y)[0] > 200 && shown.Pixel(x, y)[1] > 200;
+            return bright;
+        }));
+        EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
         dialog.EndModal(wxID_CANCEL);
     });
     dialog.DoModal();
