@@ -8,6 +8,7 @@
 #include "app/gui/QuilletApp.h"
 #include "app/gui/WiringViewers.h"
 #include "firing/FireNotify.h"
+#include "frame/RemoteScript.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ReportView.h"
 #include "model/MediaItem.h"
@@ -68,6 +69,11 @@ CMonitorHooks MakeMonitorHooks()
     };
     hooks.serverOn = [] { return GetAppOptions().ServerOn != 0; };
     hooks.screenSnapshotPath = &ScreenSnapshotPath;
+    // "screen.jpg" goes under the lock the server reads it under, with the script view's
+    // stamp; the cue manager's live cue becomes the script view's.
+    hooks.remoteFilesLock = [] { return &TheRemoteScript().ScreenLock(); };
+    hooks.setScreenStamp = [](const wxString& stamp) { TheRemoteScript().SetScreenStamp(stamp); };
+    hooks.publishLiveCue = [](int32_t number, int32_t page) { TheRemoteScript().SetLiveCue(number, page); };
     hooks.hideCursor = [] { return GetAppOptions().HideCursor != 0; };
     AddViewerMonitorHooks(hooks);
     return hooks;
@@ -140,6 +146,20 @@ void AddOutputWindows(CMonitorConfigHooks& hooks)
         const wxFrame* frame = TheStageDisplayManager().GetStageFrame();
         return frame && frame->IsShown();
     });
+    // With "MinimizeDisplay" the output goes while the main window is minimised and
+    // comes back where it was when it is restored.
+    if (wxTheApp) {
+        wxTheApp->Bind(wxEVT_ICONIZE, [](wxIconizeEvent& event) {
+            event.Skip();
+            CMonitorWnd* output = Output();
+            if (!output || event.GetEventObject() != wxTheApp->GetTopWindow() || !GetAppOptions().MinimizeDisplay)
+                return;
+            if (!event.IsIconized())
+                output->RestoreOutput();
+            else if (output->IsShownOnScreen())
+                output->HideOutput();
+        });
+    }
     auto previous = std::move(hooks.layOutOutputWindows);
     hooks.layOutOutputWindows = [previous](int mode) {
         if (previous)
