@@ -8,6 +8,8 @@
 #include <wx/webview.h>
 #include <wx/window.h>
 
+#include <glib-object.h>
+
 #include <chrono>
 
 namespace {
@@ -34,6 +36,14 @@ void Forward(wxWebViewEvent& event)
     target->notify->GetEventHandler()->ProcessEvent(*copy);
 }
 
+// A page's alert, confirm or prompt would draw its box over the picture and hold the
+// page's script until someone answered it: the browser is silent, so every such request
+// counts as handled (a confirm as "cancel", a prompt as empty) and the script goes on.
+gboolean SilenceScriptDialog(gpointer, gpointer, gpointer)
+{
+    return TRUE;
+}
+
 wxWebView* CreateBrowser(wxWindow* parent, const wxRect& rect)
 {
     if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
@@ -43,8 +53,10 @@ wxWebView* CreateBrowser(wxWindow* parent, const wxRect& rect)
                                         wxASCII_STR(kWebWindowName));
     if (!browser)
         return nullptr;
-    // The engine never shows script errors in a dialog; nothing else to switch off.
+    // The engine never shows script errors in a dialog; the pages' own dialogs go too.
     browser->EnableContextMenu(false);
+    if (void* native = browser->GetNativeBackend(); native && G_IS_OBJECT(native))
+        g_signal_connect(native, "script-dialog", G_CALLBACK(&SilenceScriptDialog), nullptr);
     browser->SetClientObject(new CWebNotifyTarget);
     for (const wxEventTypeTag<wxWebViewEvent>& type :
          {wxEVT_WEBVIEW_NAVIGATING, wxEVT_WEBVIEW_NAVIGATED, wxEVT_WEBVIEW_LOADED, wxEVT_WEBVIEW_ERROR,

@@ -20,6 +20,7 @@
 
 #include <wx/app.h>
 #include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/webview.h>
 
@@ -391,6 +392,30 @@ TEST_F(LayerMediaWnd, AFailingPageShowsTheBrowsersOwnPageAndTellsTheOwner)
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->IsShown());
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty()) << "no box of our own";
+}
+
+TEST_F(LayerMediaWnd, APagesScriptDialogsNeverShowAndItsScriptGoesOn)
+{
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+        GTEST_SKIP() << "no web view backend";
+    // An alert would stop the page's script until someone answered it on the output.
+    const wxString page = wxFileName::CreateTempFileName("alertpage") + ".html";
+    {
+        wxFile file(page, wxFile::write);
+        ASSERT_TRUE(file.IsOpened());
+        file.Write("<html><body><script>alert('hello'); confirm('sure?'); document.title = 'done';"
+                   "</script></body></html>");
+    }
+    CMediaItem cue(CueTypeWeb);
+    cue.Foreground.SourceType = kSourceWeb;
+    cue.Foreground.Path = wxS("file://") + page;
+    ASSERT_TRUE(m_output->ShowWebLayer(cue, nullptr));
+    wxWebView* browser = FindWebBrowser(m_output);
+    ASSERT_NE(browser, nullptr);
+    EXPECT_TRUE(SettleUntil([&] { return browser->GetCurrentTitle() == wxS("done"); }));
+    m_output->DeleteWebLayer();
+    Settle(3);
+    wxRemoveFile(page);
 }
 
 } // namespace
