@@ -1,8 +1,11 @@
-// The media open dialog's preview over the real video module: a clip chosen in the file
-// list becomes the medium of the cue's layer the preview shows.
+// Clip previews over the real video module: a clip chosen in the media open dialog
+// shows its first frame, and a cue pane plays and stops a clip.
 #include "frame/gui/MediaFileDlg.h"
 
 #include "controls/FileKinds.h"
+#include "controls/gui/TimeCtrl.h"
+#include "firing/SelectEngineRules.h"
+#include "frame/gui/SelectEngine.h"
 #include "media/MediaData.h"
 #include "model/MediaItem.h"
 #include "modules/stagevid/StagevidInterfaces.h"
@@ -16,6 +19,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filectrl.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/stattext.h>
 
 #include <dlfcn.h>
 
@@ -89,4 +95,51 @@ TEST(MediaFileDlgPreview, AChosenClipBecomesThePreviewsMedium)
         dialog.EndModal(wxID_CANCEL);
     });
     dialog.DoModal();
+}
+
+TEST(MediaFileDlgPreview, ACuePanePlaysAndStopsAClipWithTheElapsedFieldMoving)
+{
+    setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+    const std::string folder = testsupport::MakeTempDir("paneclip");
+    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
+    const std::string clip = folder + "/clip.webm";
+    ASSERT_TRUE(stagevidtest::MakeClip(clip, "smpte", 50, 320, 240));
+    void* module = dlopen(kModule.c_str(), RTLD_NOW);
+    ASSERT_NE(module, nullptr) << dlerror();
+    auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
+    ASSERT_TRUE(reg);
+    ASSERT_EQ(reg(), S_OK);
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+
+    CMediaItem cue(CueTypeVideo);
+    cue.Foreground.SourceType = kSourceFile;
+    cue.Foreground.Path = wxString::FromUTF8(clip);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "pane", wxDefaultPosition, wxSize(640, 480));
+    auto* panel = new wxPanel(frame, wxID_ANY);
+    new wxStaticText(panel, kSelPreviewFrame, "", wxPoint(10, 10), wxSize(320, 180));
+    auto* elapsed = new CTimeCtrl(panel, kSelElapsed);
+    elapsed->SetPosition(wxPoint(10, 200));
+    frame->Show();
+    {
+        CSelectEngine engine(false, false, &cue);
+        engine.AttachToDialog(panel);
+        auto* preview = dynamic_cast<CVideoPreviewWnd*>(engine.GetPreviewWnd());
+        ASSERT_NE(preview, nullptr);
+        // The clip waits on its first frame until Play.
+        EXPECT_TRUE(PumpUntil([&] { return preview->HasVideoFrame(); }));
+        EXPECT_EQ(engine.GetElapsed(), 0);
+        engine.Play();
+        EXPECT_TRUE(PumpUntil([&] { return engine.GetElapsed() >= 300 && elapsed->GetValue() > 0; }))
+            << engine.GetElapsed() << " " << elapsed->GetValue();
+        engine.Stop();
+        EXPECT_FALSE(engine.IsPositionTimerRunning());
+        const int stoppedAt = engine.GetElapsed();
+        PumpUntil([] { return false; }, std::chrono::milliseconds(400));
+        engine.UpdatePosition();
+        EXPECT_LE(engine.GetElapsed(), stoppedAt) << "the clip went on after Stop";
+        EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    }
+    frame->Destroy();
+    wxTheApp->Yield(true);
 }
