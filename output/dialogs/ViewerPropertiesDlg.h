@@ -51,7 +51,7 @@ private:
     void ShowLayoutTitles(int32_t layout);
     void LoadSource(const CViewerSource& source);
     void FillDeckList(int32_t sourceId, int32_t deckId);
-    void UpdateEnabling(int32_t sourceId, bool refreshDualPlay);
+    void UpdateEnabling(int32_t sourceId);
     void RefreshDefaultLabel(int32_t sourceId);
     CViewerSource ReadSource(int32_t sourceId) const;
     void LoadPreset(int preset);
