@@ -22,8 +22,6 @@ constexpr int kCueTypeWeb = 13;
 constexpr int kCueTypePdf = 17;
 // A preview's PDF page keeps this margin inside its rectangle.
 constexpr int kPreviewPdfInset = 3;
-// The longest path a PDF view takes.
-constexpr size_t kMaxPdfPath = 260;
 
 RECT ToRect(const wxRect& r)
 {
@@ -188,7 +186,8 @@ bool CPreviewWnd::ShowPdfLayer(CMediaData& media, int layerIndex, uint32_t flags
         if (!view->GetWindow())
             view->Open(this);
         if (CPDFWnd* wnd = view->GetWindow()) {
-            view->ShowPage(media.GetSourcePath(GetShownItem()).Left(kMaxPdfPath), page + 1);
+            // The whole path: a shortened one names another file, or none.
+            view->ShowPage(media.GetSourcePath(GetShownItem()), page + 1);
             wnd->SetSize(rect);
             wnd->Show();
         }

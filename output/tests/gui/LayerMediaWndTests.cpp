@@ -341,6 +341,22 @@ TEST_F(LayerMediaWnd, PdfViewsAreInsetAndOnlyEnabledInPreviews)
         window->ClosePdfView(1);
         EXPECT_EQ(window->GetPdfView(1, false), nullptr);
     }
+
+    // A document deep in folders opens whatever the length of its path.
+    std::string deep = s_folder;
+    for (int i = 0; deep.size() < 300; ++i) {
+        deep += "/a-long-folder-name-" + std::to_string(i);
+        ASSERT_TRUE(wxMkdir(wxString::FromUTF8(deep)));
+    }
+    const std::string far = deep + "/doc.pdf";
+    ASSERT_TRUE(MakeTestPdf(far, {{400, 300, 1, 0, 0}}));
+    media.Path = wxString::FromUTF8(far);
+    ASSERT_TRUE(m_output->ShowPdfLayer(media, 1, 0, 0, 0));
+    CPDFWnd* wnd = m_output->GetPdfView(1, false) ? m_output->GetPdfView(1, false)->GetWindow() : nullptr;
+    ASSERT_NE(wnd, nullptr);
+    EXPECT_TRUE(SettleUntil([&] { return wnd->HasDocument(); }));
+    EXPECT_EQ(wnd->GetDocumentPath(), media.Path);
+    m_output->ClosePdfView(1);
 }
 
 TEST_F(LayerMediaWnd, TheWebPageIsZoomedToItsWidthAndHomeIsBlank)
