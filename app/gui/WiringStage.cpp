@@ -55,9 +55,11 @@ void AddStageDisplay(CMonitorConfigHooks& hooks)
             event.Skip();
             if (event.GetEventObject() != wxTheApp->GetTopWindow() || !GetAppOptions().MinimizeDisplaySD)
                 return;
+            // Restored: shown again unless the stage monitor went away meanwhile.
+            const CMonitorConfig& config = TheMonitorConfig();
             if (event.IsIconized())
                 TheStageDisplayManager().ShowStageWindow(false);
-            else if (TheMonitorConfig().GetDisplayMode() == 3)
+            else if (config.GetDisplayMode() == 3 && config.GetMonitorByRole(ROLE_STAGE))
                 TheStageDisplayManager().ShowStageWindow(true);
         });
     }
