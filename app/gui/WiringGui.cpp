@@ -9,6 +9,7 @@
 #include "app/gui/WiringPanes.h"
 #include "app/gui/WiringRemote.h"
 #include "app/gui/WiringThumbnails.h"
+#include "app/gui/WiringViewers.h"
 #include "controls/PropertyItemRules.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
@@ -76,6 +77,7 @@ void InstallSubsystemConnectionsGui()
     InstallThumbnailConnections();
     InstallMediaDialog();
     InstallScriptViewArrivals();
+    InstallViewerConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

@@ -7,6 +7,7 @@
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
 #include "frame/gui/ReportView.h"
+#include "frame/gui/ViewerPanes.h"
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
@@ -300,6 +301,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     // Dialogs post the program's own ids; they go on under the toolkit's.
     Bind(wxEVT_MENU, &CMainFrame::OnUnmappedCommand, this, command_ids_detail::kFirstShifted,
          command_ids_detail::kLastShifted);
+    InstallViewerCommands(this);
 }
 
 CMainFrame::~CMainFrame()

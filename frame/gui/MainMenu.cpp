@@ -105,6 +105,11 @@ wxMenu* ViewMenu()
     for (int id : {40035, 40100, 40101, 32908, 40102, 6965, 40105, 40051})
         Append(decks, id, Kind::Check);
     menu->AppendSubMenu(decks, LoadResString(63609));
+    auto* viewers = new wxMenu;
+    Append(viewers, 33143, Kind::Normal, 41786);
+    Append(viewers, 33144, Kind::Normal, 41787);
+    Append(viewers, 33145, Kind::Normal, 41788);
+    menu->AppendSubMenu(viewers, LoadResString(63101));
     auto* layouts = new wxMenu;
     Append(layouts, 40058, Kind::Radio);
     Append(layouts, 40041, Kind::Radio);

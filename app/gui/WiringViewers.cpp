@@ -1,0 +1,102 @@
+#include "app/gui/WiringViewers.h"
+
+#include "app/FiringEntry.h"
+#include "app/SettingsServices.h"
+#include "app/gui/QuilletApp.h"
+#include "controls/gui/ControlHooks.h"
+#include "firing/FireNotify.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/ReportView.h"
+#include "frame/gui/ViewerPanes.h"
+#include "model/Item.h"
+#include "output/MonitorConfig.h"
+#include "output/gui/MonitorWnd.h"
+#include "output/gui/OutputWindows.h"
+#include "output/gui/PreviewEngine.h"
+#include "output/gui/Viewer.h"
+
+#include <wx/app.h>
+
+namespace {
+
+// The preview-source interface of a pane: the script view (62000), else the main
+// window's pane of that id.
+CPreviewSourceDeck* FindPreviewSourceDeck(int32_t paneId)
+{
+    if (paneId == 62000)
+        return CReportView::GetScriptView();
+    auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
+    return app ? dynamic_cast<CPreviewSourceDeck*>(app->FindPaneWindow(paneId)) : nullptr;
+}
+
+void InstallEngineHooks()
+{
+    CPreviewEngineHooks& hooks = PreviewEngineHooks();
+    hooks.paneItem = [](int32_t paneId, bool next, const CItem*& item) {
+        CPreviewSourceDeck* deck = FindPreviewSourceDeck(paneId);
+        if (!deck)
+            return false;
+        item = next ? deck->GetNextItem() : deck->GetCurrentItem();
+        return true;
+    };
+    // Only once the output exists: its first lay-out finds the current engine itself.
+    hooks.layOutOutputWindows = [] {
+        if (TheOutputWindows().GetMonitorWindow())
+            TheOutputWindows().CreateOutputWindows();
+    };
+    hooks.hideKeyedMessage = [] { TheOutputWindows().GetNotik().ResetToKey(); };
+    hooks.stageShowsItem = [](const CItem* item) {
+        const auto* main = dynamic_cast<const CMainItem*>(item);
+        return main && IsStageDisplayItem(main, false);
+    };
+    ViewerHooks().scaleByDpi = &ScaleByDpi;
+}
+
+void InstallOutputHooks()
+{
+    COutputWindowsHooks& windows = TheOutputWindows().Hooks();
+    // With one screen the current engine's box hosts the output; a program box is
+    // looked for when there is none yet.
+    windows.substitutePreview = []() -> wxWindow* {
+        if (TheMonitorConfig().GetDisplayMode() != 0)
+            return nullptr;
+        if (!GetCurrentPreviewEngine())
+            PickSubstituteEngine(nullptr, false);
+        return GetCurrentEngineChild();
+    };
+    windows.clearSubstituteOverlay = [] {
+        if (CPreviewEngine* engine = GetCurrentPreviewEngine())
+            engine->HideOverlay();
+    };
+    GetAppFiringHost().Output().updatePreviewEngineLiveStates = &UpdatePreviewEngineLiveStates;
+    CFiringEntryHooks& entry = GetFiringEntry().Hooks();
+    entry.showNotikInPreviews = &ShowOverlayOnProgramEngines;
+    entry.hideNotikInPreviews = &HideOverlayOnProgramEngines;
+}
+
+void InstallFrameHooks()
+{
+    GetFrameHooks().refreshPreviewEngines = [](const CPreviewSourceKey& key) {
+        CPreviewChange change;
+        change.Mask = key.Mask;
+        change.SourceId = key.SourceId;
+        change.Owner = key.Owner ? wxWindow::FindWindowById(key.Owner) : nullptr;
+        RefreshPreviewEnginesForItem(change);
+    };
+    RegisterViewerPaneClass();
+}
+
+} // namespace
+
+void InstallViewerConnections()
+{
+    InstallEngineHooks();
+    InstallOutputHooks();
+    InstallFrameHooks();
+}
+
+void AddViewerMonitorHooks(CMonitorHooks& hooks)
+{
+    hooks.viewerShowsLive = &IsProgramShownInViewer;
+    hooks.screenCopied = &RedrawProgramEngines;
+}
