@@ -29,8 +29,10 @@ public:
 
     bool Check(CMediaItem& templ) override
     {
+        m_folders.templateDeleted = false;
         templ.FindMissingMedia(m_search);
         Cancelled = m_folders.cancelled || m_search.Stopped;
+        DeleteTemplate = m_folders.templateDeleted;
         return m_search.PictureReplaced || m_search.SoundtrackReplaced;
     }
 

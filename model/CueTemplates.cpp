@@ -253,7 +253,8 @@ void CCueTemplateStore::ReadTypeTemplates(int t, const wxString& folder, const w
                     ApplyDefaultCandidateRule(candidate, cue->Template);
             }
         }
-        if (doc.IsModified())
+        // A template the user deleted during its check stays deleted.
+        if (doc.IsModified() && !(mediaCheck && mediaCheck->DeleteTemplate))
             doc.OnSaveDocument(path);
         if (keep) {
             doc.Cues.RemoveAt(0);

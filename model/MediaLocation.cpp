@@ -5,7 +5,9 @@
 #include "media/MediaEnvironment.h"
 #include "model/Item.h"
 #include "model/LyricItem.h"
+#include "model/ItemFactory.h"
 #include "model/MediaItem.h"
+#include "model/MissingMedia.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -133,6 +135,31 @@ void ApplyPath(MissingMediaState& state, CMainItem& cue, CMediaData& data, int l
     if (layer == kLayerSoundtrack)
         state.soundtrackChanged = true;
     state.changed = true;
+}
+
+// The dialog works on a copy of the cue, so that its preview can try the candidate; only
+// a replacement is written back.
+void AskForFile(MissingMediaState& state, CMainItem& cue, int layer, const wxString& candidate)
+{
+    auto* media = dynamic_cast<CMediaItem*>(&cue);
+    const auto& ask = GetMissingMediaHooks().askForFile;
+    if (!media || !ask)
+        return;
+    std::unique_ptr<CMainItem> copy = CloneItem(cue);
+    auto* work = dynamic_cast<CMediaItem*>(copy.get());
+    if (!work)
+        return;
+    work->Index = cue.Index;
+    work->SetCurrentPage(cue.CurrentPage);
+    // A sound cue's file is its soundtrack, whatever layer the walk calls it.
+    const int shown = cue.GetCueType() == CueTypeSound ? kLayerSoundtrack : layer;
+    const int result = ask(state, *work, shown, candidate);
+    if (result == kMissingFileReplaced)
+        CloneByArchive(*work, cue);
+    else if (result == kMissingFileTemplateDeleted)
+        state.templateDeleted = true;
+    else if (result == kMissingFileSearchCancelled)
+        state.cancelled = true;
 }
 
 }  // namespace
@@ -321,7 +348,8 @@ wxString CMediaFileIndex::Find(const std::vector<wxString>& folders, const wxStr
 
 void SearchMissingMedia(MissingMediaState& state, CMainItem& cue, CMediaData& data, int layer)
 {
-    if (state.cancelled)
+    // A deleted template's other layers are not asked for.
+    if (state.cancelled || state.templateDeleted)
         return;
     if (data.SourceType == kSourceDvd) {
         // Discs are looked for by the disc drives list, which is not here yet: the cue
@@ -347,18 +375,21 @@ void SearchMissingMedia(MissingMediaState& state, CMainItem& cue, CMediaData& da
         if (!state.silent)
             found = state.index.Find(state.searchFolders, GetFileNameFromPath(missing));
     }
-    // A file found with ask set waits for the "Replace Media File?" dialog, and a file
-    // not found for "Missing Media File": until they exist the cue keeps its path.
-    if (found.empty() || state.ask)
+    if (!found.empty() && !state.ask) {
+        state.replacements[missing] = found;
+        ApplyPath(state, cue, data, layer, found);
         return;
-    state.replacements[missing] = found;
-    ApplyPath(state, cue, data, layer, found);
+    }
+    if (found.empty() && state.silent)
+        return;
+    AskForFile(state, cue, layer, found);
 }
 
 CDirArray::CDirArray(const wxString& extraPath, bool allDrives, int promptBeforeReplace, int searchKinds,
                      const wxString& userDataFolder, const wxString& defaultUserDataFolder)
-    : PromptBeforeReplace(promptBeforeReplace), SearchKinds(searchKinds)
+    : PromptBeforeReplace(promptBeforeReplace)
 {
+    SearchKinds = searchKinds;
     ask = promptBeforeReplace != 0;
     if (!userDataFolder.empty()) {
         const wxString library = WithSlash(userDataFolder) + "Cantable Library/Velmora/";

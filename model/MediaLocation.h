@@ -84,9 +84,12 @@ struct MissingMediaState {
     std::vector<wxString> searchFolders;
     std::map<wxString, wxString> replacements;  // missing path -> path that replaced it
     CMediaFileIndex index;
+    int SearchKinds = 0;                  // the kind of place searched (the dialog's wording)
+    bool templateDeleted = false;         // the user deleted the template being searched
 };
 
-// Looks for one layer's missing file and applies a replacement.
+// Looks for one layer's missing file and applies a replacement. Where the state asks, or
+// nothing was found, the missing-file dialog decides over a working copy of the cue.
 void SearchMissingMedia(MissingMediaState& state, CMainItem& cue, CMediaData& data, int layer);
 
 // The folder list of a missing-media search: the folder of an extra file, the user data
@@ -96,7 +99,6 @@ public:
     CDirArray(const wxString& extraPath, bool allDrives, int promptBeforeReplace, int searchKinds,
               const wxString& userDataFolder, const wxString& defaultUserDataFolder);
     int PromptBeforeReplace = 0;
-    int SearchKinds = 0;
     // The content library folders: sounds, videos, animations, (unused), graphics, texts.
     wxString LibraryFolders[6];
 };

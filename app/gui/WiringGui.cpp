@@ -6,6 +6,7 @@
 #include "app/Wiring.h"
 #include "app/gui/WiringLayers.h"
 #include "app/gui/WiringMediaDialog.h"
+#include "app/gui/WiringMissingMedia.h"
 #include "app/gui/WiringPanes.h"
 #include "app/gui/WiringRemote.h"
 #include "app/gui/WiringThumbnails.h"
@@ -76,6 +77,7 @@ void InstallSubsystemConnectionsGui()
     InstallPaneConnections();
     InstallThumbnailConnections();
     InstallMediaDialog();
+    InstallMissingMediaDialogs();
     InstallScriptViewArrivals();
     InstallViewerConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.

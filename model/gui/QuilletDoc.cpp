@@ -1,5 +1,6 @@
 #include "model/gui/QuilletDoc.h"
 
+#include "model/MissingMedia.h"
 #include "platform/Paths.h"
 #include "platform/StringTable.h"
 
@@ -25,6 +26,7 @@ bool CQuilletDoc::OnOpenDocument(const wxString& path)
     SetFilename(path, true);
     wxDocument::SetTitle(CMainScriptDoc::GetTitle());
     UpdateAllViews();
+    NotifyScriptOpened(*this);
     return true;
 }
 
