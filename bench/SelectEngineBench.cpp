@@ -76,8 +76,20 @@ bool SelectEngineBench()
     engine.m_previewFlags = 1;
     engine.AttachToDialog(host);
 
-    const double lyric = MedianMs(15, [&](int) { engine.SetItemAndReload(&song); });
-    const double still = MedianMs(15, [&](int) { engine.SetItemAndReload(&picture); });
+    // Each cue is set after the other one, so every run composes its picture anew.
+    auto timedAfter = [&](CMainItem& before, CMainItem& timed) {
+        std::vector<double> times;
+        for (int i = 0; i < 15; ++i) {
+            engine.SetItemAndReload(&before);
+            const auto t = Clock::now();
+            engine.SetItemAndReload(&timed);
+            times.push_back(Ms(Clock::now() - t));
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double lyric = timedAfter(picture, song);
+    const double still = timedAfter(song, picture);
     engine.SetItemAndReload(&song);
     const double next = MedianMs(11, [&](int) { engine.GoToNextPage(); });
     const double position = MedianMs(101, [&](int) { engine.UpdatePosition(); });

@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <list>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -97,8 +99,89 @@ int ReadPictureFileInfo(const wxString& path, int& width, int& height)
     return PICTURE_FILE_OK;
 }
 
+namespace {
+
+// The last pictures decoded, so that a cue shown in a preview and then fired, or a
+// preview reloaded, does not decode the same file again. An entry counts only while the
+// file is the same file (a save through a rename makes a new one) with the same size and
+// times.
+class CDecodedPictures {
+public:
+    bool Find(const wxString& path, const struct stat& st, CRgbaPicture& picture)
+    {
+        std::lock_guard guard(m_lock);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->path != path)
+                continue;
+            if (!it->Matches(st)) {
+                m_bytes -= it->picture.Pixels().size();
+                m_entries.erase(it);
+                return false;
+            }
+            m_entries.splice(m_entries.begin(), m_entries, it);
+            picture = it->picture;
+            return true;
+        }
+        return false;
+    }
+    void Add(const wxString& path, const struct stat& st, const CRgbaPicture& picture)
+    {
+        const size_t bytes = picture.Pixels().size();
+        if (bytes > kMaxBytes / 2)
+            return;
+        std::lock_guard guard(m_lock);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (it->path == path) {
+                m_bytes -= it->picture.Pixels().size();
+                m_entries.erase(it);
+                break;
+            }
+        m_entries.push_front({path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, picture});
+        m_bytes += bytes;
+        while (m_bytes > kMaxBytes && !m_entries.empty()) {
+            m_bytes -= m_entries.back().picture.Pixels().size();
+            m_entries.pop_back();
+        }
+    }
+
+private:
+    // Six full-HD pictures.
+    static constexpr size_t kMaxBytes = size_t(6) * 1920 * 1080 * 4;
+    struct Entry {
+        wxString path;
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        timespec modified;
+        timespec changed;
+        CRgbaPicture picture;
+
+        bool Matches(const struct stat& st) const
+        {
+            return device == st.st_dev && inode == st.st_ino && size == st.st_size &&
+                   modified.tv_sec == st.st_mtim.tv_sec && modified.tv_nsec == st.st_mtim.tv_nsec &&
+                   changed.tv_sec == st.st_ctim.tv_sec && changed.tv_nsec == st.st_ctim.tv_nsec;
+        }
+    };
+    std::mutex m_lock;
+    std::list<Entry> m_entries;
+    size_t m_bytes = 0;
+};
+
+CDecodedPictures& DecodedPictures()
+{
+    static CDecodedPictures pictures;
+    return pictures;
+}
+
+} // namespace
+
 int LoadPictureFile(const wxString& path, CRgbaPicture& picture)
 {
+    struct stat st {};
+    const bool known = ::stat(path.utf8_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (known && DecodedPictures().Find(path, st, picture))
+        return PICTURE_FILE_OK;
     int width = 0;
     int height = 0;
     const int info = ReadPictureFileInfo(path, width, height);
@@ -123,6 +206,8 @@ int LoadPictureFile(const wxString& path, CRgbaPicture& picture)
     if (error)
         g_error_free(error);
     CopyPixbuf(pixbuf.get(), picture);
+    if (known)
+        DecodedPictures().Add(path, st, picture);
     return PICTURE_FILE_OK;
 }
 

@@ -88,6 +88,35 @@ TEST(PictureFile, JpegRoundTripIsCloseAndLeavesNoTemporaryFile)
     EXPECT_NE(SavePictureJpeg(wxString::FromUTF8(dir) + "/missing-folder/@0", picture), PICTURE_FILE_OK);
 }
 
+TEST(PictureFile, APictureChangedOnDiskIsReadAgain)
+{
+    // Each way the file can change under the same name: saved over through a rename,
+    // rewritten in place with the same size, or removed.
+    const std::string dir = testsupport::MakeTempDir("reread");
+    const wxString path = wxString::FromUTF8(dir) + "/still.jpg";
+    const std::filesystem::path file(path.utf8_string());
+    ASSERT_EQ(SavePictureJpeg(path, CRgbaPicture(64, 32, 200, 10, 10)), PICTURE_FILE_OK);
+    CRgbaPicture first;
+    ASSERT_EQ(LoadPictureFile(path, first), PICTURE_FILE_OK);
+    CRgbaPicture again;
+    ASSERT_EQ(LoadPictureFile(path, again), PICTURE_FILE_OK);
+    EXPECT_EQ(again.Pixels(), first.Pixels());
+
+    ASSERT_EQ(SavePictureJpeg(path, CRgbaPicture(64, 32, 10, 200, 10)), PICTURE_FILE_OK);
+    ASSERT_EQ(LoadPictureFile(path, again), PICTURE_FILE_OK);
+    EXPECT_NEAR(again.Pixel(3, 3)[1], 200, 3) << "saved through a rename";
+
+    // In place, same size: copy another picture's bytes over the file's own.
+    const wxString other = wxString::FromUTF8(dir) + "/other.jpg";
+    ASSERT_EQ(SavePictureJpeg(other, CRgbaPicture(64, 32, 10, 10, 200)), PICTURE_FILE_OK);
+    std::filesystem::copy_file(other.utf8_string(), file, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_EQ(LoadPictureFile(path, again), PICTURE_FILE_OK);
+    EXPECT_NEAR(again.Pixel(3, 3)[2], 200, 3) << "rewritten in place";
+
+    std::filesystem::remove(file);
+    EXPECT_NE(LoadPictureFile(path, again), PICTURE_FILE_OK) << "removed";
+}
+
 TEST(PlaceholderPictures, EveryIdLoadsAtItsSize)
 {
     struct Case {
