@@ -20,6 +20,7 @@
 #include "app/gui/StartPage.h"
 #include "app/gui/WiringGui.h"
 #include "app/gui/WiringMonitors.h"
+#include "app/gui/WiringViewerRecords.h"
 #include "app/WiringMedia.h"
 #include "library/gui/ErrorsDialog.h"
 #include "controls/gui/ControlHooks.h"
@@ -282,6 +283,7 @@ bool CQuilletApp::InitInstance()
     InstallMonitorConnections();
     CallService(services.RefreshMonitorConfig, false);
     CallService(services.RunSetupAssistantPrompted, true);
+    InstallViewerRecordWindowConnections(services);
     CallService(services.PrepareViewerNames);
     CallService(services.RegisterDeckKinds);
     // The Windows 8 taskbar adjustment has no counterpart here.
