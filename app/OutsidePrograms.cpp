@@ -1,26 +1,16 @@
 #include "app/OutsidePrograms.h"
 
 #include "base/GlobalHelpers.h"
+#include "platform/ChildProcess.h"
 #include "platform/DesktopApps.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -44,86 +34,6 @@ wxString DefaultEditorFor(std::initializer_list<const char*> contentTypes)
             return app.EditorEntry();
     }
     return wxString();
-}
-
-// Runs the argument vector in a process group of its own; false when it cannot start,
-// fails, or outlives the time limit (then the whole group is stopped).
-bool RunAndWait(const std::vector<std::string>& args, int timeoutMs)
-{
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (started != 0)
-        return false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int status = 0;
-    for (;;) {
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            break;
-        if (done < 0)
-            return false;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::kill(-pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// A folder of its own below the temporary folder, removed with its content.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "cantivo-word-XXXXXX").string();
-        if (::mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        if (!m_path.empty())
-            fs::remove_all(m_path, error);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-// "file://" address of a local folder, every byte outside the unreserved set escaped.
-std::string FileAddress(const fs::path& path)
-{
-    static const char* hex = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (const unsigned char c : path.string()) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 } // namespace
@@ -208,7 +118,7 @@ bool OpenFileInWord(const wxString& path, std::string& rtf, int timeoutMs)
         if (!probe)
             return false;   // missing or unreadable
     }
-    TempFolder temp;
+    CScratchFolder temp("word");
     if (temp.Path().empty())
         return false;
     const fs::path outFolder = temp.Path() / "out";
@@ -216,7 +126,7 @@ bool OpenFileInWord(const wxString& path, std::string& rtf, int timeoutMs)
     std::error_code error;
     fs::create_directories(outFolder, error);
     const std::vector<std::string> args{office.utf8_string(),
-                                        "-env:UserInstallation=" + FileAddress(profile),
+                                        "-env:UserInstallation=" + FileAddressOf(profile),
                                         "--headless",
                                         "--norestore",
                                         "--convert-to",
@@ -224,7 +134,7 @@ bool OpenFileInWord(const wxString& path, std::string& rtf, int timeoutMs)
                                         "--outdir",
                                         outFolder.string(),
                                         fs::absolute(document, error).string()};
-    if (!RunAndWait(args, timeoutMs))
+    if (RunChildProcess(args, timeoutMs) != ChildRunResult::Succeeded)
         return false;
     const fs::path result = outFolder / document.stem().concat(".rtf");
     std::ifstream in(result, std::ios::binary);

@@ -72,6 +72,18 @@ void OutputPixelsToTwips(int& cx, int& cy)
     cy = convert(cy, Env().dpiY);
 }
 
+void TwipsToOutputPixels(int& cx, int& cy)
+{
+    std::lock_guard guard(Env().lock);
+    auto convert = [](int twips, int dpi) {
+        if (twips == 0x7FFFFFFF)
+            return twips;
+        return static_cast<int>(static_cast<long long>(twips) * dpi / 1440);
+    };
+    cx = convert(cx, Env().dpiX);
+    cy = convert(cy, Env().dpiY);
+}
+
 bool IsPlaybackEngineAvailable()
 {
     static const bool available = gst_init_check(nullptr, nullptr, nullptr);

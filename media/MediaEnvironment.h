@@ -21,6 +21,8 @@ void GetMainOutputSize(int& width, int& height);
 // Pixels of the main output to twips (1/1440 inch); a zero resolution gives 0 and the
 // unset value 0x7FFFFFFF passes unchanged.
 void OutputPixelsToTwips(int& cx, int& cy);
+// Twips to pixels of the main output, the same rules the other way.
+void TwipsToOutputPixels(int& cx, int& cy);
 
 // Whether the playback engine works in this process (probing needs it).
 bool IsPlaybackEngineAvailable();

@@ -280,10 +280,16 @@ public:
     void SetContent(const wxString& source, int32_t sourceType) override;
 };
 
+// A presentation whose slides LibreOffice turns into slide records and pictures.
 class CPowerPointItem : public CPresentationItem {
 public:
     CPowerPointItem() : CPresentationItem(CueTypePowerPoint) {}
     std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CPowerPointItem>(*this); }
+    bool CanFire() const override;
+    // Slides from the cached record, else made from the file.
+    void SetContent(const wxString& source, int32_t sourceType) override;
+    // After a script or deck file was loaded: makes the pictures missing from the cache.
+    static void UpdateSlideImages(CPowerPointItem& item);
 };
 
 // A new cue for a media file (null when the file makes no cue this way).

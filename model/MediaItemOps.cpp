@@ -7,6 +7,8 @@
 #include "base/GlobalHelpers.h"
 #include "editor/TextControl.h"
 #include "media/MediaClassification.h"
+#include "media/ThumbnailCache.h"
+#include "media/office/PowerPointCues.h"
 #include "model/ItemFactory.h"
 #include "model/KeyItem.h"
 #include "model/TextItem.h"
@@ -688,6 +690,89 @@ void CPDFItem::SetContent(const wxString& source, int32_t sourceType)
         Slides.Add(slide);
     }
     SlideOut = pages;
+}
+
+// ---------------------------------------------------------------------------
+// PowerPoint cues
+
+namespace {
+
+CVerse MakePresentationSlide(const wxString& text)
+{
+    CVerse slide(SlideText);
+    slide.Background.SourceType = kSourceInheritCue;
+    slide.Text = text;
+    return slide;
+}
+
+} // namespace
+
+bool CPowerPointItem::CanFire() const
+{
+    const int mode = GetPowerPointMode();
+    if (mode == kNoPowerPointMode || !CPresentationItem::CanFire())
+        return false;
+    if (mode == kPowerPointMode)
+        return true;   // the converter reads the older and the newer kinds alike
+    return (Foreground.MediaTypeFlags & 0x200) == 0;
+}
+
+void CPowerPointItem::SetContent(const wxString& source, int32_t sourceType)
+{
+    CPresentationItem::SetContent(source, sourceType);
+    if (sourceType == -1 || Foreground.GetCueTypeForLayer(GetCueType(), kLayerForeground) != CueTypePowerPoint) {
+        Slides.RemoveAll();
+        return;
+    }
+    const int mode = GetPowerPointMode();
+    CPPThumbInfo2 info;
+    if (LoadPresentationInfo(info, source)) {
+        const int count = std::max(info.m_nPageCount, 0);
+        Slides.RemoveAll();
+        for (int i = 0; i < count; ++i)
+            Slides.Add(MakePresentationSlide(size_t(i) < info.m_Texts.size() ? info.m_Texts[size_t(i)] : wxString()));
+        SlideOut = count;
+        for (int i = 0; i < count && size_t(i) < info.m_Hidden.size(); ++i)
+            if (info.m_Hidden[size_t(i)] == kHiddenSlideWord)
+                Slides[i].SkipPage = 1;
+        while (SlideIn < SlideOut && SlideIn <= count && Slides[SlideIn - 1].SkipPage)
+            ++SlideIn;
+        while (SlideOut > SlideIn && Slides[SlideOut - 1].SkipPage)
+            --SlideOut;
+        if ((info.m_nVersion >= 3 && mode == kPowerPointMode) || mode == kPowerPointViewerMode)
+            return;
+    }
+    if (mode == kNoPowerPointMode || !FileExists(source) || !CanFire())
+        return;
+    CSlideRecordArray records;
+    RenderSlideImages(source, records, true, 640, 480);
+    Slides.RemoveAll();
+    for (const CSlideRecord& record : records) {
+        CVerse slide = MakePresentationSlide(record.Text);
+        slide.SkipPage = record.Skip ? 1 : 0;
+        Slides.Add(slide);
+    }
+    // Shown slides as a cached record gives them, the last one moved back past hidden ones.
+    SlideIn = 1;
+    SlideOut = Slides.GetSize();
+    while (SlideIn < SlideOut && Slides[SlideIn - 1].SkipPage)
+        ++SlideIn;
+    while (SlideOut > SlideIn && Slides[SlideOut - 1].SkipPage)
+        --SlideOut;
+}
+
+void CPowerPointItem::UpdateSlideImages(CPowerPointItem& item)
+{
+    if (GetPowerPointMode() == kNoPowerPointMode || item.HideThumbnails != 0 ||
+        item.Foreground.SourceType != kSourceFile || !item.Foreground.IsForegroundSourceAvailable(&item) ||
+        !item.CanFire())
+        return;
+    if (!HasThumbnailInfo(item.Foreground.Path)) {
+        CSlideRecordArray scratch;
+        RenderSlideImages(item.Foreground.Path, scratch, false, 640, 480);
+    }
+    if (item.Foreground.sizeX == 0)
+        item.Foreground.ProbeSource(&item, kLayerForeground);
 }
 
 // ---------------------------------------------------------------------------

@@ -542,6 +542,19 @@ bool CMainScriptDoc::OnOpenDocument(const wxString& path)
     SetPathName(path, true);
     if (ScriptReset)
         ScriptReset(true, Paths::FileNameOf(path));
+    // Presentation cues follow their documents: a changed file is read again, and
+    // slide pictures missing from the cache are made.
+    for (CItem* item : Cues) {
+        auto* presentation = dynamic_cast<CPresentationItem*>(item);
+        if (!presentation)
+            continue;
+        if (presentation->HasSourceFileChanged()) {
+            presentation->SetContent(presentation->Foreground.Path, presentation->Foreground.SourceType);
+            SetModifiedFlag(true);
+        }
+        if (auto* show = dynamic_cast<CPowerPointItem*>(presentation))
+            CPowerPointItem::UpdateSlideImages(*show);
+    }
     PrepareLoadedScript();
     ComputeNextUniqueNumber();
     return true;

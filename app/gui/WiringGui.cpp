@@ -9,6 +9,7 @@
 #include "app/gui/WiringMissingMedia.h"
 #include "app/gui/WiringPanes.h"
 #include "app/gui/WiringRemote.h"
+#include "app/gui/WiringSlideShow.h"
 #include "app/gui/WiringThumbnails.h"
 #include "app/gui/WiringViewers.h"
 #include "controls/PropertyItemRules.h"
@@ -78,6 +79,7 @@ void InstallSubsystemConnectionsGui()
     InstallThumbnailConnections();
     InstallMediaDialog();
     InstallMissingMediaDialogs();
+    InstallSlideShowConnections();
     InstallScriptViewArrivals();
     InstallViewerConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.

@@ -3,12 +3,14 @@
 // window, text over moving backgrounds, the soundtrack and the web page.
 #include "output/gui/PreviewWnd.h"
 
+#include "base/GlobalHelpers.h"
 #include "media/ImageFilters.h"
 #include "media/MediaHandle.h"
 #include "media/ThumbnailCache.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "output/ItemPicture.h"
+#include "output/gui/SlideShowLayer.h"
 #include "output/gui/WebLayer.h"
 #include "platform/StringTable.h"
 
@@ -32,6 +34,8 @@ constexpr uint32_t kWebInPreview = 0x40;
 constexpr uint32_t kNoInvalidate = 0x200;
 constexpr uint32_t kOnlyBackground = 0x10000;
 constexpr uint32_t kReshow = 0x10;
+constexpr uint32_t kAdvancingPage = 0x400;
+constexpr uint32_t kNoLoadErrorBox = 0x800;
 
 // "dissolve"
 constexpr unsigned kDissolveNameId = 51735;
@@ -150,6 +154,8 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
         ClosePdfView(1);
         ClosePdfView(0);
         DeleteWebLayer();
+        if (live)
+            HidePowerPointCue();
         m_shownItem.reset();
         m_foreground->DestroyForegroundWindow();
         if (IsPreviewWindow()) {
@@ -400,6 +406,18 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
                 }
             }
         }
+    }
+
+    // The live output runs a presentation cue as a slide show over its place; any
+    // other cue ends the show.
+    if (live && cueType == CueTypePowerPoint && shown->Foreground.SourceType == kSourceFile) {
+        const bool moveOnly = (flags & (kShowItemRecompose | kOnlyBackground)) != 0;
+        if (!ShowPowerPointCue(shown, this, GetMediaRect(*shown, shown->Foreground, CueTypePowerPoint),
+                               (flags & kAdvancingPage) != 0, m_notifyWindow, moveOnly) &&
+            !(flags & kNoLoadErrorBox))
+            ShowImageLoadError(shown->Foreground.GetSourceDisplayName(), -1);
+    } else if (live) {
+        HidePowerPointCue();
     }
 
     if (!IsPreviewWindow()) {

@@ -1,0 +1,181 @@
+#include "media/office/OfficeConverter.h"
+
+#include "platform/ChildProcess.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex& ConversionLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::atomic<bool> g_stopped{false};
+
+struct ProfileThread {
+    std::mutex lock;
+    std::thread thread;
+};
+
+ProfileThread& Preparation()
+{
+    static ProfileThread preparation;
+    return preparation;
+}
+
+// The part of the installation that opens and converts presentations. Debian ships it
+// as its own package beside the office core.
+bool HasPresentationComponent(const std::string& program)
+{
+    std::error_code error;
+    const fs::path real = fs::canonical(program, error);
+    if (error)
+        return false;
+    const fs::path folder = real.parent_path();
+    return fs::exists(folder / "libslideshowlo.so", error) || fs::exists(folder / "libsdlo.so.impress", error);
+}
+
+// Two instances of the office on one profile hand their work to each other, so the
+// program's instances (and test processes) take turns through a lock file.
+class ProfileLock {
+public:
+    ProfileLock()
+    {
+        const fs::path folder = GetPrivateTempFolder();
+        if (folder.empty())
+            return;
+        m_fd = ::open((folder / "office-profile.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~ProfileLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ProfileLock(const ProfileLock&) = delete;
+    ProfileLock& operator=(const ProfileLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
+std::vector<std::string> BaseArguments(const std::string& program)
+{
+    return {program, "-env:UserInstallation=" + FileAddressOf(GetOfficeProfileFolder()), "--headless",
+            "--invisible", "--nologo", "--norestore", "--nodefault", "--nolockcheck"};
+}
+
+} // namespace
+
+std::string FindOfficeProgram()
+{
+    const std::string program = FindProgramOnSearchPath("soffice");
+    if (program.empty() || !HasPresentationComponent(program))
+        return std::string();
+    return program;
+}
+
+bool ReadOfficeVersion(const std::string& program, wxString& productName, wxString& version, int& major)
+{
+    std::string output;
+    if (program.empty() || !RunChildProcessForOutput({program, "--version"}, 30000, output))
+        return false;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string word, name;
+        while (words >> word) {
+            if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) {
+                productName = wxString::FromUTF8(name);
+                version = wxString::FromUTF8(word);
+                major = std::atoi(word.c_str());
+                return major > 0;
+            }
+            name += name.empty() ? word : " " + word;
+        }
+    }
+    return false;
+}
+
+fs::path GetOfficeProfileFolder()
+{
+    const fs::path temp = GetPrivateTempFolder();
+    return temp.empty() ? fs::path() : temp / "office-profile";
+}
+
+OfficeResult ConvertWithOffice(const std::string& program, const fs::path& source, const std::string& filter,
+                               const fs::path& outFolder, const std::function<bool()>& keepGoing, int timeoutMs)
+{
+    if (program.empty() || GetOfficeProfileFolder().empty())
+        return OfficeResult::Failed;
+    {
+        // A preparation still running finishes first: two instances on one profile would
+        // hand the work to each other.
+        std::lock_guard guard(Preparation().lock);
+        if (Preparation().thread.joinable())
+            Preparation().thread.join();
+    }
+    std::lock_guard guard(ConversionLock());
+    if (g_stopped)
+        return OfficeResult::Cancelled;
+    ProfileLock profile;
+    std::vector<std::string> args = BaseArguments(program);
+    args.insert(args.end(), {"--convert-to", filter, "--outdir", outFolder.string(), FileAddressOf(source)});
+    bool cancelled = false;
+    const ChildRunResult result = RunChildProcess(args, timeoutMs, [&] {
+        if (g_stopped || (keepGoing && !keepGoing()))
+            cancelled = true;
+        return !cancelled;
+    });
+    switch (result) {
+    case ChildRunResult::Succeeded: return OfficeResult::Done;
+    case ChildRunResult::Stopped: return OfficeResult::Cancelled;
+    case ChildRunResult::TimedOut: return OfficeResult::TimedOut;
+    default: return OfficeResult::Failed;
+    }
+}
+
+void PrepareOfficeProfileInBackground(const std::string& program)
+{
+    if (program.empty() || g_stopped)
+        return;
+    std::lock_guard guard(Preparation().lock);
+    if (Preparation().thread.joinable())
+        return;
+    Preparation().thread = std::thread([program] {
+        std::lock_guard conversion(ConversionLock());
+        ProfileLock profile;
+        std::error_code error;
+        if (g_stopped || fs::exists(GetOfficeProfileFolder() / "user", error))
+            return;
+        std::vector<std::string> args = BaseArguments(program);
+        args.push_back("--terminate_after_init");
+        RunChildProcess(args, 120000, [] { return !g_stopped.load(); });
+    });
+}
+
+void StopOfficeConversions()
+{
+    g_stopped = true;
+    std::lock_guard guard(Preparation().lock);
+    if (Preparation().thread.joinable())
+        Preparation().thread.join();
+}
+
+void AllowOfficeConversions()
+{
+    g_stopped = false;
+}

@@ -1,0 +1,179 @@
+#include "model/MediaItem.h"
+
+#include "media/ThumbnailCache.h"
+#include "media/office/PowerPointCues.h"
+#include "media/office/tests/OfficeFixtures.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PowerPointItem : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetThumbnailRootFolder(wxString::FromUTF8(testsupport::MakeTempDir("thumbs")) + "/V4/Thumbnails");
+        media = testsupport::MakeTempDir("media");
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    }
+    void TearDown() override
+    {
+        setenv("PATH", savedPath.c_str(), 1);
+        ResetPowerPointConnection();
+        SetPowerPointMode(kPowerPointMode);
+        MessageBoxTestMode::Clear();
+    }
+
+    // No converter: the mode becomes "none", as on a machine without LibreOffice.
+    void HideOffice()
+    {
+        setenv("PATH", testsupport::MakeTempDir("emptypath").c_str(), 1);
+        ResetPowerPointConnection();
+        ASSERT_FALSE(ConnectPowerPoint());
+    }
+
+    // A presentation package by its first bytes (the slides come from the record).
+    wxString Package(const std::string& name)
+    {
+        const wxString path = wxString::FromUTF8((fs::path(media) / name).string());
+        EXPECT_TRUE(WriteFileAtomically(path, std::string("PK\x03\x04", 4) + "package"));
+        return path;
+    }
+
+    void WriteRecord(const wxString& path, int version, const std::vector<wxString>& texts,
+                     const std::vector<uint16_t>& words)
+    {
+        CPPThumbInfo2 info;
+        info.m_nVersion = version;
+        info.m_nPageCount = int32_t(texts.size());
+        info.m_Texts = texts;
+        info.m_Hidden = words;
+        ASSERT_TRUE(SaveThumbnailInfo(info, path));
+    }
+
+    std::string media;
+    std::string savedPath;
+};
+
+TEST_F(PowerPointItem, AVersionThreeRecordGivesSlidesWithoutLibreOffice)
+{
+    HideOffice();
+    const struct {
+        std::vector<uint16_t> words;
+        int slideIn, slideOut;
+    } cases[] = {
+        {{0xFFFF, 0xFFFF, 0, 0, 0}, 3, 5},
+        {{0xFFFF, 0xFFFF, 0, 0, 0xFFFF}, 3, 4},
+        {{0, 0, 0, 0, 0}, 1, 5},
+        {{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, 5, 5},   // the first shown slide never passes the last
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const wxString path = Package("talk" + std::to_string(n++) + ".pptx");
+        WriteRecord(path, 3, {"One", "Two", "Three\r\nlines", "Four", "Five"}, c.words);
+        CPowerPointItem show;
+        show.SetContent(path, kSourceFile);
+        ASSERT_EQ(show.Slides.GetSize(), 5);
+        EXPECT_EQ(show.SlideIn, c.slideIn);
+        EXPECT_EQ(show.SlideOut, c.slideOut);
+        EXPECT_EQ(show.Slides[2].Text, "Three\r\nlines");
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(show.Slides[i].SkipPage != 0, c.words[size_t(i)] == 0xFFFF) << i;
+            EXPECT_EQ(show.Slides[i].TitleType, 0);
+            EXPECT_EQ(show.Slides[i].Background.SourceType, kSourceInheritCue);
+        }
+        EXPECT_FALSE(show.CanFire());   // no converter: no show
+    }
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+}
+
+TEST_F(PowerPointItem, NoSourceOrAnotherKindLeavesNoSlides)
+{
+    HideOffice();
+    const wxString path = Package("talk.pptx");
+    WriteRecord(path, 3, {"One"}, {0});
+    CPowerPointItem show;
+    show.SetContent(path, -1);
+    EXPECT_EQ(show.Slides.GetSize(), 0);
+    const wxString picture = wxString::FromUTF8((fs::path(media) / "still.png").string());
+    ASSERT_TRUE(WriteFileAtomically(picture, std::string("\x89PNG\r\n\x1a\n", 8)));
+    show.SetContent(picture, kSourceFile);
+    EXPECT_EQ(show.Slides.GetSize(), 0);
+}
+
+class PowerPointConversion : public PowerPointItem {
+protected:
+    void SetUp() override
+    {
+        PowerPointItem::SetUp();
+        if (FindOfficeProgram().empty())
+            GTEST_SKIP() << "LibreOffice Impress (soffice with libreoffice-impress-nogui) is not installed";
+        ResetPowerPointConnection();
+        ASSERT_TRUE(ConnectPowerPoint());
+        std::string error;
+        const fs::path converted = officetest::ConvertedFixture("pptx", error);
+        ASSERT_FALSE(converted.empty()) << error;
+        path = wxString::FromUTF8((fs::path(media) / "five-slides.pptx").string());
+        fs::copy_file(converted, path.utf8_string());
+    }
+    wxString path;
+};
+
+TEST_F(PowerPointConversion, SetContentMakesTheSlidesAndTheShownRange)
+{
+    CPowerPointItem show;
+    show.SetContent(path, kSourceFile);
+    ASSERT_EQ(show.Slides.GetSize(), 5);
+    EXPECT_EQ(show.SlideIn, 3);
+    EXPECT_EQ(show.SlideOut, 5);
+    EXPECT_EQ(show.Slides[2].Text, "Amazing grace\r\nhow sweet\r\nVerse one");
+    EXPECT_EQ(show.Slides[4].Text, "The end");
+    EXPECT_TRUE(show.Slides[0].SkipPage && show.Slides[1].SkipPage && !show.Slides[2].SkipPage);
+    EXPECT_TRUE(show.CanFire());
+    CPPThumbInfo2 info;
+    ASSERT_TRUE(LoadPresentationInfo(info, path));
+    EXPECT_EQ(info.m_nVersion, 3);
+}
+
+TEST_F(PowerPointConversion, AVersionTwoRecordIsMadeAgain)
+{
+    WriteRecord(path, 2, {"a", "b", "c", "d", "e"}, {});
+    CPowerPointItem show;
+    show.SetContent(path, kSourceFile);
+    ASSERT_EQ(show.Slides.GetSize(), 5);
+    EXPECT_EQ(show.Slides[4].Text, "The end");
+    EXPECT_EQ(show.SlideIn, 3);
+    CPPThumbInfo2 info;
+    ASSERT_TRUE(LoadPresentationInfo(info, path));
+    EXPECT_EQ(info.m_nVersion, 3);
+    EXPECT_TRUE(ThumbnailFileExists(path, "5"));
+}
+
+TEST_F(PowerPointConversion, UpdateSlideImagesMakesMissingPicturesOnly)
+{
+    CPowerPointItem show;
+    show.Foreground.SetSource(path, kSourceFile, &show, kLayerForeground);
+    CPowerPointItem::UpdateSlideImages(show);
+    EXPECT_TRUE(HasThumbnailInfo(path));
+    EXPECT_TRUE(ThumbnailFileExists(path, "1"));
+    // A cue that hides its thumbnails makes none.
+    const wxString other = wxString::FromUTF8((fs::path(media) / "other.pptx").string());
+    fs::copy_file(path.utf8_string(), other.utf8_string());
+    CPowerPointItem hidden;
+    hidden.HideThumbnails = 1;
+    hidden.Foreground.SetSource(other, kSourceFile, &hidden, kLayerForeground);
+    CPowerPointItem::UpdateSlideImages(hidden);
+    EXPECT_FALSE(HasThumbnailInfo(other));
+}
+
+} // namespace

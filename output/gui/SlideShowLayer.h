@@ -1,0 +1,118 @@
+// The output window's slide-show layer: a presentation cue's slides shown one at a time
+// from the document's PDF (made when the cue's slides were made), each drawn at the size
+// of the host rectangle, the next one drawn in advance. It keeps the order of a slide
+// show: hidden slides are passed over, the file's own first slide number counts, passing
+// the last slide reports the advance (and keeps that slide on screen), and a looping file
+// starts again at its first shown slide. The presentation file itself is never changed.
+#pragma once
+
+#include "output/gui/PreviewWnd.h"
+
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CMainItem;
+class CPdfDocument;
+
+// What the layer needs of the program around it; the application installs them.
+struct SlideShowHooks {
+    // The fire managers' advance message (target -10: the show passed its last slide)
+    // and their slide message (the show is on slide n), queued to the notify target.
+    std::function<void(wxEvtHandler* target, int32_t code)> postAdvanceDue;
+    std::function<void(wxEvtHandler* target, int32_t slide, long extra)> postSlideChanged;
+    // Clicks and keys on the show act as the operator's input on the main window.
+    std::function<void(int commandId)> postMainCommand;
+    std::function<void(wxKeyEvent& event)> handleAppKey;
+    // The "HideCursor" option: the pointer is hidden over the show.
+    std::function<bool()> hideCursor;
+    // Gives the keyboard back to the control window after a show starts.
+    std::function<void()> activateControlWindow;
+};
+void SetSlideShowHooks(SlideShowHooks hooks);
+
+class CPPViewCtrl : public wxWindow {
+public:
+    static constexpr int kControlId = 1363;
+
+    CPPViewCtrl();
+    ~CPPViewCtrl() override;
+    // A child window named "PPSlideWindow" over the host rectangle.
+    bool Create(wxWindow* parent, const wxRect& rect);
+
+    // Opens the presentation's show on its first slide not hidden (the caller then moves
+    // it to slide index `slide`, from 0). hidden holds one entry per slide, not 0 for a
+    // slide to pass over. 0 when the presentation has no show files.
+    int StartSlideShow(const wxString& path, int slide, wxEvtHandler* notify, const std::vector<int>& hidden);
+    void StopSlideShow();
+    bool IsSlideShowActive() const;
+    // The slide's number as the file counts (first slide number + index - 1); -1 without
+    // a show.
+    int GetCurrentSlide() const;
+    // Moves to slide `slide` (from 1): one step forward or back moves as the show does
+    // (passing hidden slides), any other distance or a jump goes straight there. The
+    // slide reached (from 1); -1 without a show.
+    int GoToSlide(int slide, bool jump);
+    // The show's own step forward (a click on the show).
+    void NextSlide();
+    // The same file, unchanged since the show started.
+    bool IsSamePresentationFile(const wxString& path) const;
+
+    int GetSlideCount() const { return m_count; }
+    int GetFirstSlideOffset() const { return m_firstOffset; }
+    bool IsLooping() const { return m_loop; }
+    const wxString& GetPresentationPath() const { return m_path; }
+    // The host rectangle in the parent's client coordinates.
+    void SetHostRect(const wxRect& rect) { m_hostRect = rect; }
+    const wxRect& GetHostRect() const { return m_hostRect; }
+    // The slide as drawn now, the size of the client area.
+    const CPaintSurface& GetSlideSurface() const { return *m_shown; }
+    // The index (from 1) whose picture waits drawn in advance; 0 for none.
+    int GetPreparedSlide() const { return m_readySlide; }
+
+private:
+    void MoveTo(int index, bool report);
+    void ShowPicture(int index);
+    void PrepareNext();
+    bool Render(int index, CPaintSurface& surface);
+    int NextShown(int from) const;
+    int PreviousShown(int from) const;
+    int FirstShown() const;
+    void ReportSlide(int index);
+    void ReportEnd();
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+
+    std::unique_ptr<CPdfDocument> m_document;
+    wxString m_path;
+    int64_t m_fileTime = 0;
+    wxRect m_hostRect;
+    wxWeakRef<wxEvtHandler> m_notify;
+    std::vector<int> m_hidden;
+    int m_count = 0;
+    int m_current = 0;   // index from 1; 0 without a show
+    int m_firstOffset = 0;
+    bool m_loop = false;
+    std::unique_ptr<CPaintSurface> m_shown;
+    std::unique_ptr<CPaintSurface> m_ready;
+    int m_readySlide = 0;
+    bool m_preparePending = false;
+};
+
+// The one slide-show layer of the output windows; null before the first show.
+CPPViewCtrl* GetOutputSlideShow();
+
+// Shows a presentation cue's current page on the output: the layer goes over the
+// rectangle of the parent, starts the show when the cue's file is not running, or moves
+// the running show (advancing reports the slide; asking past the cue's last shown slide
+// reports the advance). 1, or 0 when the show cannot start.
+int ShowPowerPointCue(CMainItem* item, wxWindow* parent, const wxRect& rect, bool advance, wxEvtHandler* notify,
+                      bool repositionOnly);
+// Stops the show and hides the layer (another cue is shown).
+void HidePowerPointCue();

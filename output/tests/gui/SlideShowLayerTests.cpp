@@ -1,0 +1,249 @@
+#include "output/gui/SlideShowLayer.h"
+
+#include "media/PdfCues.h"
+#include "media/ThumbnailCache.h"
+#include "media/office/PowerPointCues.h"
+#include "media/office/PptxReader.h"
+#include "media/office/tests/OfficeFixtures.h"
+#include "model/MediaItem.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <gdk/gdk.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include <zip.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Settle(int rounds = 20)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+// What the X server shows at a point of the window.
+wxColour ScreenPixel(wxWindow* window, const wxPoint& point)
+{
+    const wxPoint origin = window->ClientToScreen(point);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x, origin.y, 1, 1);
+    if (!pixbuf)
+        return wxColour();
+    const guchar* p = gdk_pixbuf_get_pixels(pixbuf);
+    const wxColour colour(p[0], p[1], p[2]);
+    g_object_unref(pixbuf);
+    return colour;
+}
+
+// Each slide's page fill (slides 1 and 2 are hidden in the file).
+const wxColour kFills[5] = {wxColour(0xc0, 0, 0), wxColour(0, 0xa0, 0), wxColour(0, 0, 0xc0),
+                            wxColour(0xe0, 0xe0, 0), wxColour(0x80, 0x80, 0x80)};
+
+bool Near(const wxColour& a, const wxColour& b, int tolerance = 8)
+{
+    return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
+           std::abs(a.Blue() - b.Blue()) <= tolerance;
+}
+
+struct Posted {
+    std::vector<int32_t> advances;
+    std::vector<std::pair<int32_t, long>> slides;
+    std::vector<int> commands;
+};
+
+class SlideShowLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (FindOfficeProgram().empty())
+            GTEST_SKIP() << "LibreOffice Impress (soffice with libreoffice-impress-nogui) is not installed";
+        SetThumbnailRootFolder(wxString::FromUTF8(testsupport::MakeTempDir("thumbs")) + "/V4/Thumbnails");
+        media = testsupport::MakeTempDir("media");
+        ResetPowerPointConnection();
+        ASSERT_TRUE(ConnectPowerPoint());
+        SlideShowHooks hooks;
+        hooks.postAdvanceDue = [this](wxEvtHandler* target, int32_t code) {
+            EXPECT_EQ(target, notify.get());
+            posted.advances.push_back(code);
+        };
+        hooks.postSlideChanged = [this](wxEvtHandler*, int32_t slide, long extra) {
+            posted.slides.push_back({slide, extra});
+        };
+        hooks.postMainCommand = [this](int id) { posted.commands.push_back(id); };
+        SetSlideShowHooks(hooks);
+        frame = new wxFrame(nullptr, wxID_ANY, "output", wxPoint(0, 0), wxSize(800, 600));
+        frame->Show();
+        Settle();
+    }
+    void TearDown() override
+    {
+        SetSlideShowHooks({});
+        if (frame)
+            frame->Destroy();
+        Settle(5);
+    }
+
+    // The converted fixture, its slides made; optionally changed to loop.
+    wxString Presentation(bool loop)
+    {
+        std::string error;
+        const fs::path converted = officetest::ConvertedFixture("pptx", error);
+        EXPECT_FALSE(converted.empty()) << error;
+        const fs::path path = fs::path(media) / (loop ? "looping.pptx" : "five-slides.pptx");
+        fs::copy_file(converted, path);
+        if (loop) {
+            int code = 0;
+            zip_t* archive = zip_open(path.c_str(), 0, &code);
+            static const std::string props =
+                R"(<?xml version="1.0"?><p:presentationPr xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main"><p:showPr loop="1"/></p:presentationPr>)";
+            zip_source_t* source = zip_source_buffer(archive, props.data(), props.size(), 0);
+            EXPECT_GE(zip_file_add(archive, "ppt/presProps.xml", source, ZIP_FL_OVERWRITE), 0);
+            EXPECT_EQ(zip_close(archive), 0);
+        }
+        const wxString name = wxString::FromUTF8(path.string());
+        CSlideRecordArray slides;
+        EXPECT_TRUE(RenderSlideImages(name, slides, false));
+        return name;
+    }
+
+    // The layer shows slide `index` (from 1): its picture is the page drawn at the
+    // layer's size, and the screen shows that slide's colour.
+    void ExpectShown(CPPViewCtrl& layer, int index)
+    {
+        Settle(5);
+        CSlideShowFiles files;
+        ASSERT_TRUE(GetSlideShowFiles(layer.GetPresentationPath(), files));
+        CPdfDocument pdf;
+        ASSERT_TRUE(pdf.Open(files.PdfPath));
+        const wxSize size = layer.GetClientSize();
+        std::vector<uint32_t> expected;
+        const uint8_t black[3] = {0, 0, 0};
+        ASSERT_TRUE(pdf.RenderPageFittedNative(index, size.x, size.y, black, expected));
+        EXPECT_TRUE(layer.GetSlideSurface().Words() == expected) << "picture of slide " << index;
+        // Near the lower right corner of the page: its fill.
+        const wxColour seen = ScreenPixel(&layer, wxPoint(size.x / 2, size.y - 40));
+        EXPECT_TRUE(Near(seen, kFills[index - 1])) << "slide " << index << " shows " << seen.GetAsString().utf8_string();
+    }
+
+    std::string media;
+    wxFrame* frame = nullptr;
+    wxWeakRef<wxEvtHandler> notify;
+    Posted posted;
+};
+
+TEST_F(SlideShowLayer, GoToSlideShowsThatSlideAndPastTheLastReportsTheAdvance)
+{
+    const wxString path = Presentation(false);
+    auto* layer = new CPPViewCtrl();
+    ASSERT_TRUE(layer->Create(frame, wxRect(0, 0, 640, 480)));
+    EXPECT_EQ(layer->GetName(), "PPSlideWindow");
+    EXPECT_EQ(layer->GetId(), 1363);
+    notify = frame;
+    ASSERT_EQ(layer->StartSlideShow(path, 0, frame, {1, 1, 0, 0, 0}), 1);
+    EXPECT_TRUE(layer->IsSlideShowActive());
+    EXPECT_TRUE(layer->IsSamePresentationFile(path));
+    EXPECT_EQ(layer->GetCurrentSlide(), 3);   // the first slide not hidden
+    ExpectShown(*layer, 3);
+
+    EXPECT_EQ(layer->GoToSlide(4, false), 4);   // forward by one
+    ExpectShown(*layer, 4);
+    EXPECT_EQ(layer->GoToSlide(3, false), 3);   // back by one
+    ExpectShown(*layer, 3);
+    EXPECT_EQ(layer->GoToSlide(5, false), 5);   // a jump
+    ExpectShown(*layer, 5);
+    EXPECT_EQ(layer->GoToSlide(1, true), 1);    // straight to a hidden slide
+    ExpectShown(*layer, 1);
+    EXPECT_EQ(layer->GoToSlide(2, false), 3);   // a step passes the hidden slide
+    EXPECT_EQ((std::vector<std::pair<int32_t, long>>{{4, 0}, {3, 0}, {5, 0}, {1, 0}, {3, 0}}), posted.slides);
+
+    layer->GoToSlide(5, true);
+    Settle(5);
+    EXPECT_EQ(layer->GetPreparedSlide(), 0);   // nothing follows the last slide
+    posted = Posted();
+    layer->NextSlide();
+    EXPECT_EQ(posted.advances, std::vector<int32_t>{-10});
+    EXPECT_TRUE(posted.slides.empty());
+    EXPECT_EQ(layer->GetCurrentSlide(), 5);
+    ExpectShown(*layer, 5);
+
+    layer->StopSlideShow();
+    EXPECT_FALSE(layer->IsSlideShowActive());
+    EXPECT_EQ(layer->GoToSlide(3, false), -1);
+}
+
+TEST_F(SlideShowLayer, ALoopingFileReturnsToItsFirstShownSlide)
+{
+    const wxString path = Presentation(true);
+    auto* layer = new CPPViewCtrl();
+    ASSERT_TRUE(layer->Create(frame, wxRect(0, 0, 640, 480)));
+    notify = frame;
+    ASSERT_EQ(layer->StartSlideShow(path, 0, frame, {1, 1, 0, 0, 0}), 1);
+    EXPECT_TRUE(layer->IsLooping());
+    layer->GoToSlide(5, true);
+    Settle(5);
+    EXPECT_EQ(layer->GetPreparedSlide(), 3);   // drawn in advance
+    posted = Posted();
+    layer->NextSlide();
+    EXPECT_EQ(layer->GetCurrentSlide(), 3);
+    EXPECT_TRUE(posted.advances.empty());
+    EXPECT_EQ(posted.slides, (std::vector<std::pair<int32_t, long>>{{3, 0}}));
+    ExpectShown(*layer, 3);
+}
+
+TEST_F(SlideShowLayer, ShowingACueStartsMovesAndEndsTheShow)
+{
+    const wxString path = Presentation(false);
+    CPowerPointItem cue;
+    cue.SetContent(path, kSourceFile);
+    ASSERT_EQ(cue.Slides.GetSize(), 5);
+    cue.UniqueNumber = 77;
+    notify = frame;
+    cue.SetCurrentPage(3);
+    ASSERT_EQ(ShowPowerPointCue(&cue, frame, wxRect(10, 10, 400, 300), true, frame, false), 1);
+    CPPViewCtrl* layer = GetOutputSlideShow();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetRect(), wxRect(10, 10, 400, 300));
+    EXPECT_EQ(layer->GetCurrentSlide(), 4);
+    ExpectShown(*layer, 4);
+
+    posted = Posted();
+    cue.SetCurrentPage(4);
+    ASSERT_EQ(ShowPowerPointCue(&cue, frame, wxRect(10, 10, 400, 300), true, frame, false), 1);
+    EXPECT_EQ(layer->GetCurrentSlide(), 5);
+    EXPECT_EQ(posted.slides, (std::vector<std::pair<int32_t, long>>{{5, 0}, {5, 77}}));
+
+    // Asked past the cue's last shown slide: the advance, and slide 5 stays.
+    posted = Posted();
+    cue.SetCurrentPage(5);
+    ASSERT_EQ(ShowPowerPointCue(&cue, frame, wxRect(10, 10, 400, 300), true, frame, false), 1);
+    EXPECT_EQ(posted.advances, std::vector<int32_t>{-10});
+    EXPECT_EQ(layer->GetCurrentSlide(), 5);
+
+    // Moving only.
+    ASSERT_EQ(ShowPowerPointCue(&cue, frame, wxRect(0, 0, 320, 240), true, frame, true), 1);
+    EXPECT_EQ(layer->GetRect(), wxRect(0, 0, 320, 240));
+    EXPECT_EQ(layer->GetCurrentSlide(), 5);
+
+    // A click on the show is the main window's "next"; Shift+Space its other command.
+    posted = Posted();
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    layer->GetEventHandler()->ProcessEvent(click);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_SPACE;
+    key.m_shiftDown = true;
+    layer->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(posted.commands, (std::vector<int>{32782, 32783}));
+
+    HidePowerPointCue();
+    EXPECT_FALSE(layer->IsShown());
+    EXPECT_FALSE(layer->IsSlideShowActive());
+}
+
+} // namespace
