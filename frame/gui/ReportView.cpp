@@ -50,6 +50,7 @@ CReportView* g_scriptView = nullptr;
 constexpr int kClickEditTimerId = 2;
 constexpr int kReportControlId = 100;
 constexpr int kRenameCommand = 33339;
+constexpr int kSelectAllCommand = 57642;
 
 bool ItemIsLive(const CItem* item)
 {
@@ -223,18 +224,24 @@ void CReportView::InstallControlHandlers()
             m_titleEditor->Refresh();
         }
     });
-    // Select All selects the text of an open editor, else the rows (the application's).
+    // Select All selects the text of an open editor, else every row.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnSelectAll(); }, MapCommandId(kSelectAllCommand));
     Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent& event) {
-            if (IsInPlaceEditVisible())
-                m_titleEditor->SelectAll();
-            else
-                event.Skip();
-        },
-        MapCommandId(57642));
+        wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_core.Rows().GetRowCount() > 0); },
+        MapCommandId(kSelectAllCommand));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OnRename(); }, MapCommandId(kRenameCommand));
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanRename()); }, MapCommandId(kRenameCommand));
+}
+
+void CReportView::OnSelectAll()
+{
+    if (IsInPlaceEditVisible()) {
+        m_titleEditor->SelectAll();
+        return;
+    }
+    m_core.SelectAll();
+    if (m_report)
+        m_report->RefreshRows();
 }
 
 void CReportView::ShowContextMenu()

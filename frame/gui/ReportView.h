@@ -93,6 +93,7 @@ private:
     void OnDoubleClick(const ReportHit& hit);
     // The context menu of the selection at the mouse.
     void ShowContextMenu();
+    void OnSelectAll();
     // Rename: the first selected row's title, unless the script is locked or the row
     // ends a section.
     bool CanRename() const;

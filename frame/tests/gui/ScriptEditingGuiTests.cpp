@@ -234,6 +234,7 @@ TEST_F(ScriptViewTest, SecondClickOnTheSelectedTitleRenamesOnlyWithClickToEdit)
 
 TEST_F(ScriptViewTest, RenameOpensTheTitleEditorWhichSelectAllAndResizingFollow)
 {
+    EXPECT_FALSE(CommandEnabled(frame, 57642)) << "Select All without rows";
     CSectionItem* section = Section(1);
     section->Expanded = 1;
     Lyric(2, section);
@@ -274,6 +275,11 @@ TEST_F(ScriptViewTest, RenameOpensTheTitleEditorWhichSelectAllAndResizingFollow)
     EXPECT_EQ(after.height, before.height);
     EXPECT_EQ(after.GetRight() + 1, Report().GetBody()->GetClientSize().x);
     view->CancelInPlaceEdit();
+
+    // Without an editor Select All selects every row.
+    ASSERT_TRUE(CommandEnabled(frame, 57642));
+    SendCommand(frame, 57642);
+    EXPECT_EQ(Rows().GetSelectedCount(), 3);
 }
 
 TEST_F(ScriptViewTest, ContextMenusDifferOnlyInTheSectionCommands)
