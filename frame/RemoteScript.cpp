@@ -119,12 +119,16 @@ bool CRemoteScript::WriteNow()
 {
     const wxString folder = m_settings.folder ? m_settings.folder() : wxString();
     if (folder.empty()) {
-        m_pending = false;
+        m_pending = m_clearPending = false;
         return true;
     }
     CWriterLockScope scope(m_filesLock, 0);
     if (!scope.IsHeld())
         return false;   // a reader is at it: again at the next idle time
+    // A new script's folder is emptied before its first document goes in, so no
+    // picture of the old script is served under a number of the new one.
+    if (m_clearPending)
+        RemoveFolderFiles(folder);
     WriteFileAtomically(folder + wxS("script.xml"), m_document);
     m_pending = false;
     return true;
@@ -132,6 +136,8 @@ bool CRemoteScript::WriteNow()
 
 bool CRemoteScript::RetryPendingWrite()
 {
+    if (m_clearPending && !m_pending)
+        return ClearRemoteServerFolder();
     return !m_pending || WriteNow();
 }
 
@@ -158,18 +164,26 @@ void CRemoteScript::UpdateRemoteScriptName(bool clearFolder, const wxString& pat
     WriteRemoteScript();
 }
 
-void CRemoteScript::ClearRemoteServerFolder()
+bool CRemoteScript::ClearRemoteServerFolder()
 {
     const wxString folder = m_settings.folder ? m_settings.folder() : wxString();
     if (folder.empty())
-        return;
+        return true;
+    m_clearPending = true;
     CWriterLockScope scope(m_filesLock, 0);
     if (!scope.IsHeld())
-        return;
+        return false;   // a reader is at it: again at the next idle time
+    RemoveFolderFiles(folder);
+    return true;
+}
+
+void CRemoteScript::RemoveFolderFiles(const wxString& folder)
+{
     wxArrayString files;
     wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
     for (const wxString& file : files)
         wxRemoveFile(file);
+    m_clearPending = false;
 }
 
 void CRemoteScript::SetLiveCue(int32_t cue, int32_t page)

@@ -54,11 +54,12 @@ public:
     void WriteRemoteScript();
     // A new script empties the folder; a save under a new name replaces the script name.
     void UpdateRemoteScriptName(bool clearFolder, const wxString& path);
-    void ClearRemoteServerFolder();
-    // Writes a document left pending because a reader held the lock; true when none is
-    // pending any more.
+    // Empties the folder; false when a reader held the lock (the next retry does it).
+    bool ClearRemoteServerFolder();
+    // Empties the folder or writes a document left pending because a reader held the
+    // lock; true when nothing is pending any more.
     bool RetryPendingWrite();
-    bool IsWritePending() const { return m_pending; }
+    bool IsWritePending() const { return m_pending || m_clearPending; }
     const std::string& GetDocument() const { return m_document; }
 
     // The locks of "script.xml" with the cue previews, and of "screen.jpg" with the stamp.
@@ -74,10 +75,12 @@ public:
 
 private:
     bool WriteNow();
+    void RemoveFolderFiles(const wxString& folder);
 
     RemoteScriptSettings m_settings;
     std::string m_document;
     bool m_pending = false;
+    bool m_clearPending = false;
     CReaderWriterLock m_filesLock;
     CReaderWriterLock m_screenLock;
     mutable std::mutex m_stateMutex;

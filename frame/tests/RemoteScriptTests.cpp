@@ -170,6 +170,43 @@ TEST_F(RemoteScriptTest, AReaderHoldingTheFilesLeavesTheWritePendingWithoutWaiti
     EXPECT_NE(File().find("Second"), std::string::npos);
 }
 
+TEST_F(RemoteScriptTest, ANewScriptEmptiesTheFolderAtOnceOrOnceTheReaderHasGone)
+{
+    for (const bool readerHolds : {false, true}) {
+        SCOPED_TRACE(readerHolds ? "a reader holds the files" : "free");
+        Add(new CTextItem, 4, "Old");
+        core.RebuildRows();
+        ASSERT_TRUE(WriteFileAtomically(folder + "4_0.jpg", std::string("picture")));
+        std::atomic<bool> holding{!readerHolds}, release{false};
+        std::thread reader;
+        if (readerHolds)
+            reader = std::thread([&] {
+                TheRemoteScript().FilesLock().AcquireReaderLock(0);
+                holding = true;
+                while (!release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                TheRemoteScript().FilesLock().ReleaseReaderLock();
+            });
+        while (!holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        TheRemoteScript().UpdateRemoteScriptName(true, wxString());
+        EXPECT_EQ(wxFileExists(folder + "4_0.jpg"), readerHolds);
+        if (readerHolds) {
+            EXPECT_TRUE(TheRemoteScript().IsWritePending());
+            release = true;
+            reader.join();
+            EXPECT_TRUE(TheRemoteScript().RetryPendingWrite());
+        }
+        EXPECT_FALSE(wxFileExists(folder + "4_0.jpg"));
+        EXPECT_FALSE(wxFileExists(folder + "script.xml"));
+        EXPECT_FALSE(TheRemoteScript().IsWritePending());
+        // The next rebuild writes the new script's document.
+        doc.DeleteContents();
+        core.RebuildRows();
+        EXPECT_EQ(File(), Doc(""));
+    }
+}
+
 TEST_F(RemoteScriptTest, AReaderNeverSeesAPartialFileOverManyRewrites)
 {
     for (int i = 0; i < 40; ++i)
