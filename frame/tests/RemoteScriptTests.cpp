@@ -15,6 +15,7 @@
 #include <wx/filename.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -70,6 +71,34 @@ protected:
     wxString folder;
     CMainScriptDoc doc;
     CReportViewCore core;
+};
+
+// A reader that holds the files lock from its start until release() is called.
+class HoldingReader {
+public:
+    HoldingReader()
+        : m_thread([this] {
+              TheRemoteScript().FilesLock().AcquireReaderLock(0);
+              m_holding = true;
+              while (!m_release)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              TheRemoteScript().FilesLock().ReleaseReaderLock();
+          })
+    {
+        while (!m_holding)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~HoldingReader() { Release(); }
+    void Release()
+    {
+        m_release = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+private:
+    std::atomic<bool> m_holding{false}, m_release{false};
+    std::thread m_thread;
 };
 
 TEST_F(RemoteScriptTest, OneTextCue)
@@ -149,23 +178,13 @@ TEST_F(RemoteScriptTest, AReaderHoldingTheFilesLeavesTheWritePendingWithoutWaiti
     Add(new CTextItem, 4, "First");
     core.RebuildRows();
     const std::string first = File();
-    std::atomic<bool> holding{false}, release{false};
-    std::thread reader([&] {
-        TheRemoteScript().FilesLock().AcquireReaderLock(0);
-        holding = true;
-        while (!release)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        TheRemoteScript().FilesLock().ReleaseReaderLock();
-    });
-    while (!holding)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    HoldingReader reader;
     static_cast<CMainItem*>(doc.Cues.GetAt(0))->Title = "Second";
     core.RebuildRows();
     EXPECT_TRUE(TheRemoteScript().IsWritePending());
     EXPECT_FALSE(TheRemoteScript().RetryPendingWrite());
     EXPECT_EQ(File(), first);
-    release = true;
-    reader.join();
+    reader.Release();
     EXPECT_TRUE(TheRemoteScript().RetryPendingWrite());
     EXPECT_NE(File().find("Second"), std::string::npos);
 }
@@ -177,24 +196,14 @@ TEST_F(RemoteScriptTest, ANewScriptEmptiesTheFolderAtOnceOrOnceTheReaderHasGone)
         Add(new CTextItem, 4, "Old");
         core.RebuildRows();
         ASSERT_TRUE(WriteFileAtomically(folder + "4_0.jpg", std::string("picture")));
-        std::atomic<bool> holding{!readerHolds}, release{false};
-        std::thread reader;
+        std::optional<HoldingReader> reader;
         if (readerHolds)
-            reader = std::thread([&] {
-                TheRemoteScript().FilesLock().AcquireReaderLock(0);
-                holding = true;
-                while (!release)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                TheRemoteScript().FilesLock().ReleaseReaderLock();
-            });
-        while (!holding)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            reader.emplace();
         TheRemoteScript().UpdateRemoteScriptName(true, wxString());
         EXPECT_EQ(wxFileExists(folder + "4_0.jpg"), readerHolds);
         if (readerHolds) {
             EXPECT_TRUE(TheRemoteScript().IsWritePending());
-            release = true;
-            reader.join();
+            reader.reset();
             EXPECT_TRUE(TheRemoteScript().RetryPendingWrite());
         }
         EXPECT_FALSE(wxFileExists(folder + "4_0.jpg"));

@@ -45,23 +45,30 @@ template <class Condition> bool PumpUntil(Condition done, std::chrono::milliseco
     return done();
 }
 
+// A 2-second clip of the pattern in a fresh folder, with the real video module
+// registered in that folder's registry file. Empty when either fails.
+std::string ClipWithVideoModule(const char* name, const char* pattern)
+{
+    setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+    setenv("CANTIVO_MEDIA_SYNC", "0", 1);
+    const std::string folder = testsupport::MakeTempDir(name);
+    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
+    const std::string clip = folder + "/clip.webm";
+    void* module = dlopen(kModule.c_str(), RTLD_NOW);
+    auto reg = module ? reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName)) : nullptr;
+    if (!stagevidtest::MakeClip(clip, pattern, 50, 320, 240) || !reg || reg() != S_OK)
+        return std::string();
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    return clip;
+}
+
 } // namespace
 
 TEST(MediaFileDlgPreview, AChosenClipBecomesThePreviewsMedium)
 {
-    setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
-    setenv("CANTIVO_MEDIA_SYNC", "0", 1);
-    const std::string folder = testsupport::MakeTempDir("mediadlgclip");
-    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
-    const std::string clip = folder + "/clip.webm";
-    ASSERT_TRUE(stagevidtest::MakeClip(clip, "ball", 50, 320, 240));
-    void* module = dlopen(kModule.c_str(), RTLD_NOW);
-    ASSERT_NE(module, nullptr) << dlerror();
-    auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
-    ASSERT_TRUE(reg);
-    ASSERT_EQ(reg(), S_OK);
-    MessageBoxTestMode::Enable(true);
-    MessageBoxTestMode::Clear();
+    const std::string clip = ClipWithVideoModule("mediadlgclip", "ball");
+    ASSERT_FALSE(clip.empty());
     BuildFileFilters();
 
     CMediaItem cue(CueTypeVideo);
@@ -99,18 +106,8 @@ TEST(MediaFileDlgPreview, AChosenClipBecomesThePreviewsMedium)
 
 TEST(MediaFileDlgPreview, ACuePanePlaysAndStopsAClipWithTheElapsedFieldMoving)
 {
-    setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
-    const std::string folder = testsupport::MakeTempDir("paneclip");
-    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
-    const std::string clip = folder + "/clip.webm";
-    ASSERT_TRUE(stagevidtest::MakeClip(clip, "smpte", 50, 320, 240));
-    void* module = dlopen(kModule.c_str(), RTLD_NOW);
-    ASSERT_NE(module, nullptr) << dlerror();
-    auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
-    ASSERT_TRUE(reg);
-    ASSERT_EQ(reg(), S_OK);
-    MessageBoxTestMode::Enable(true);
-    MessageBoxTestMode::Clear();
+    const std::string clip = ClipWithVideoModule("paneclip", "smpte");
+    ASSERT_FALSE(clip.empty());
 
     CMediaItem cue(CueTypeVideo);
     cue.Foreground.SourceType = kSourceFile;
