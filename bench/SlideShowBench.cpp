@@ -104,12 +104,15 @@ bool NextSlideOnFullHd()
         return true;
     auto* frame = new wxFrame(nullptr, wxID_ANY, "output", wxPoint(0, 0), wxSize(1920, 1080), wxBORDER_NONE);
     frame->Show();
-    auto* layer = new CPPViewCtrl();
-    layer->Create(frame, wxRect(0, 0, 1920, 1080));
+    auto* output = new CPreviewWnd();
+    output->CreatePreviewWindow(wxRect(0, 0, 1920, 1080), frame);
+    auto layer = std::make_unique<CPPViewCtrl>();
+    layer->Create(output, wxRect(0, 0, 1920, 1080));
     for (int i = 0; i < 20; ++i)
         wxTheApp->Yield(true);
     if (!layer->StartSlideShow(g_presentation, 0, nullptr, std::vector<int>(20, 0))) {
         std::printf("next slide: the show did not start\n");
+        layer.reset();
         frame->Destroy();
         return false;
     }
@@ -120,7 +123,7 @@ bool NextSlideOnFullHd()
             wxTheApp->Yield(true);
         const auto start = std::chrono::steady_clock::now();
         layer->NextSlide();
-        layer->Update();
+        output->Update();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
@@ -128,6 +131,7 @@ bool NextSlideOnFullHd()
     const bool ok = median <= 16.7 && layer->GetCurrentSlide() == 20;
     std::printf("next slide on 1920x1080 (shown and painted): median %.2f ms, worst %.2f ms (limit 16.7 ms) %s\n",
                 median, times.back(), ok ? "ok" : "MISSED");
+    layer.reset();
     frame->Destroy();
     return ok;
 }

@@ -5,11 +5,9 @@
 #include "media/office/PowerPointCues.h"
 #include "model/MediaItem.h"
 
-#include <wx/app.h>
-#include <wx/dcclient.h>
+#include <wx/cursor.h>
 
-#include <cairo.h>
-
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -32,9 +30,9 @@ SlideShowHooks CopyHooks()
     return Hooks();
 }
 
-wxWindow*& OutputLayer()
+std::unique_ptr<CPPViewCtrl>& OutputLayer()
 {
-    static wxWindow* layer = nullptr;
+    static std::unique_ptr<CPPViewCtrl> layer;
     return layer;
 }
 
@@ -49,31 +47,71 @@ void SetSlideShowHooks(SlideShowHooks hooks)
     Hooks() = std::move(hooks);
 }
 
-CPPViewCtrl::CPPViewCtrl()
-    : m_document(std::make_unique<CPdfDocument>()),
-      m_shown(std::make_unique<CPaintSurface>()),
-      m_ready(std::make_unique<CPaintSurface>())
-{
-}
+CPPViewCtrl::CPPViewCtrl() : m_document(std::make_unique<CPdfDocument>()) {}
 
 CPPViewCtrl::~CPPViewCtrl()
 {
-    if (OutputLayer() == this)
-        OutputLayer() = nullptr;
+    BindHost(false);
+    AttachTo(nullptr);
 }
 
-bool CPPViewCtrl::Create(wxWindow* parent, const wxRect& rect)
+bool CPPViewCtrl::Create(CPreviewWnd* host, const wxRect& rect)
 {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxWindow::Create(parent, kControlId, rect.GetPosition(), rect.GetSize(), wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS,
-                          "PPSlideWindow"))
+    if (!host)
         return false;
-    m_hostRect = rect;
-    Bind(wxEVT_PAINT, &CPPViewCtrl::OnPaint, this);
-    Bind(wxEVT_SIZE, &CPPViewCtrl::OnSize, this);
-    Bind(wxEVT_LEFT_DOWN, &CPPViewCtrl::OnLeftDown, this);
-    Bind(wxEVT_KEY_DOWN, &CPPViewCtrl::OnKeyDown, this);
+    SetHost(host);
+    SetRect(rect);
+    ShowLayer(true);
     return true;
+}
+
+void CPPViewCtrl::SetHost(CPreviewWnd* host)
+{
+    if (host == GetHost())
+        return;
+    BindHost(false);
+    AttachTo(host);
+    BindHost(host != nullptr);
+}
+
+void CPPViewCtrl::SetRect(const wxRect& rect)
+{
+    m_hostRect = rect;
+    if (rect == GetLayerPlace())
+        return;
+    SetLayerPlace(rect);
+    m_ready.clear();
+    m_readySlide = 0;
+    if (m_current > 0)
+        ShowPicture(m_current);
+}
+
+void CPPViewCtrl::BindHost(bool bind)
+{
+    if (bind) {
+        m_boundHost = GetHost();
+        m_boundHost->Bind(wxEVT_LEFT_DOWN, &CPPViewCtrl::OnLeftDown, this);
+        m_boundHost->Bind(wxEVT_KEY_DOWN, &CPPViewCtrl::OnKeyDown, this);
+        m_boundHost->Bind(wxEVT_SET_CURSOR, &CPPViewCtrl::OnSetCursor, this);
+        m_boundHost->Bind(wxEVT_DESTROY, &CPPViewCtrl::OnHostDestroyed, this);
+    } else if (m_boundHost) {
+        m_boundHost->Unbind(wxEVT_LEFT_DOWN, &CPPViewCtrl::OnLeftDown, this);
+        m_boundHost->Unbind(wxEVT_KEY_DOWN, &CPPViewCtrl::OnKeyDown, this);
+        m_boundHost->Unbind(wxEVT_SET_CURSOR, &CPPViewCtrl::OnSetCursor, this);
+        m_boundHost->Unbind(wxEVT_DESTROY, &CPPViewCtrl::OnHostDestroyed, this);
+        m_boundHost = nullptr;
+    }
+}
+
+void CPPViewCtrl::OnHostDestroyed(wxWindowDestroyEvent& event)
+{
+    event.Skip();
+    if (event.GetEventObject() != m_boundHost)
+        return;
+    // The layer outlives an output window that is made again.
+    m_boundHost = nullptr;
+    StopSlideShow();
+    AttachTo(nullptr);
 }
 
 int CPPViewCtrl::StartSlideShow(const wxString& path, int, wxEvtHandler* notify, const std::vector<int>& hidden)
@@ -92,10 +130,6 @@ int CPPViewCtrl::StartSlideShow(const wxString& path, int, wxEvtHandler* notify,
     m_loop = files.Loop;
     // A show runs from its first slide that is not hidden; the caller moves it on.
     MoveTo(FirstShown(), false);
-    if (const auto hooks = CopyHooks(); hooks.hideCursor && hooks.hideCursor())
-        SetCursor(wxCursor(wxCURSOR_BLANK));
-    else
-        SetCursor(wxNullCursor);
     return 1;
 }
 
@@ -107,11 +141,11 @@ void CPPViewCtrl::StopSlideShow()
     m_count = 0;
     m_current = 0;
     m_hidden.clear();
-    m_shown->Clear();
-    m_ready->Clear();
+    GetLayerSurface().Clear();
+    m_ready.clear();
     m_readySlide = 0;
     m_notify = nullptr;
-    Refresh(false);
+    Changed();
 }
 
 bool CPPViewCtrl::IsSlideShowActive() const
@@ -135,8 +169,6 @@ int CPPViewCtrl::GoToSlide(int slide, bool jump)
         MoveTo(PreviousShown(m_current), true);
     else
         MoveTo(std::clamp(slide, 1, m_count), true);
-    if (const auto hooks = CopyHooks(); hooks.hideCursor && hooks.hideCursor())
-        SetCursor(wxCursor(wxCURSOR_BLANK));
     return GetCurrentSlide() - m_firstOffset;
 }
 
@@ -198,15 +230,19 @@ void CPPViewCtrl::MoveTo(int index, bool report)
 
 void CPPViewCtrl::ShowPicture(int index)
 {
-    if (m_readySlide == index && m_ready->IsOk() && m_ready->GetWidth() == GetClientSize().x &&
-        m_ready->GetHeight() == GetClientSize().y) {
-        std::swap(m_shown, m_ready);
+    const wxSize size = GetLayerPlace().GetSize();
+    if (m_readySlide == index && m_readySize == size && !m_ready.empty()) {
+        GetLayerSurface().AssignWords(size.x, size.y, std::move(m_ready));
     } else {
-        Render(index, *m_shown);
+        std::vector<uint32_t> words;
+        if (Render(index, words))
+            GetLayerSurface().AssignWords(size.x, size.y, std::move(words));
+        else
+            GetLayerSurface().Clear();
     }
-    m_ready->Clear();
+    m_ready.clear();
     m_readySlide = 0;
-    Refresh(false);
+    Changed();
     // The next slide is drawn once the screen has the current one.
     if (!m_preparePending) {
         m_preparePending = true;
@@ -226,21 +262,18 @@ void CPPViewCtrl::PrepareNext()
         next = FirstShown();
     if (next == 0 || next == m_current)
         return;
-    if (Render(next, *m_ready))
+    if (Render(next, m_ready)) {
         m_readySlide = next;
+        m_readySize = GetLayerPlace().GetSize();
+    }
 }
 
-bool CPPViewCtrl::Render(int index, CPaintSurface& surface)
+bool CPPViewCtrl::Render(int index, std::vector<uint32_t>& words)
 {
-    const wxSize size = GetClientSize();
-    std::vector<uint32_t> words;
-    if (!m_document->IsOpen() || size.x <= 0 || size.y <= 0 ||
-        !m_document->RenderPageFittedNative(index, size.x, size.y, kShowFill, words)) {
-        surface.Clear();
-        return false;
-    }
-    surface.AssignWords(size.x, size.y, std::move(words));
-    return true;
+    const wxSize size = GetLayerPlace().GetSize();
+    words.clear();
+    return m_document->IsOpen() && size.x > 0 && size.y > 0 &&
+           m_document->RenderPageFittedNative(index, size.x, size.y, kShowFill, words);
 }
 
 void CPPViewCtrl::ReportSlide(int index)
@@ -259,38 +292,33 @@ void CPPViewCtrl::ReportEnd()
         hooks.postAdvanceDue(notify, -10);
 }
 
-void CPPViewCtrl::OnPaint(wxPaintEvent&)
+void CPPViewCtrl::OnLeftDown(wxMouseEvent& event)
 {
-    wxPaintDC dc(this);
-    auto* cr = static_cast<cairo_t*>(dc.GetImpl() ? dc.GetImpl()->GetCairoContext() : nullptr);
-    if (!cr)
+    if (!IsSlideShowActive() || !IsLayerShown() || !GetLayerPlace().Contains(event.GetPosition())) {
+        event.Skip();
         return;
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_paint(cr);
-    if (cairo_surface_t* surface = m_shown->GetCairoSurface()) {
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_paint(cr);
     }
-}
-
-void CPPViewCtrl::OnSize(wxSizeEvent& event)
-{
-    event.Skip();
-    m_ready->Clear();
-    m_readySlide = 0;
-    if (m_current > 0)
-        ShowPicture(m_current);
-}
-
-void CPPViewCtrl::OnLeftDown(wxMouseEvent&)
-{
     // A click on the show is the operator's "next" on the main window.
     if (const auto hooks = CopyHooks(); hooks.postMainCommand)
         hooks.postMainCommand(32782);
 }
 
+void CPPViewCtrl::OnSetCursor(wxSetCursorEvent& event)
+{
+    const auto hooks = CopyHooks();
+    if (IsSlideShowActive() && IsLayerShown() && GetLayerPlace().Contains(event.GetX(), event.GetY()) &&
+        hooks.hideCursor && hooks.hideCursor())
+        event.SetCursor(wxCursor(wxCURSOR_BLANK));
+    else
+        event.Skip();
+}
+
 void CPPViewCtrl::OnKeyDown(wxKeyEvent& event)
 {
+    if (!IsSlideShowActive() || !IsLayerShown()) {
+        event.Skip();
+        return;
+    }
     const SlideShowHooks hooks = CopyHooks();
     if (event.GetKeyCode() == WXK_SPACE && event.GetModifiers() == wxMOD_SHIFT) {
         if (hooks.postMainCommand)
@@ -305,35 +333,27 @@ void CPPViewCtrl::OnKeyDown(wxKeyEvent& event)
 
 CPPViewCtrl* GetOutputSlideShow()
 {
-    return static_cast<CPPViewCtrl*>(OutputLayer());
+    return OutputLayer().get();
 }
 
 int ShowPowerPointCue(CMainItem* item, wxWindow* parent, const wxRect& rect, bool advance, wxEvtHandler* notify,
                       bool repositionOnly)
 {
     auto* cue = dynamic_cast<CPresentationItem*>(item);
-    if (!cue || !parent)
+    auto* host = dynamic_cast<CPreviewWnd*>(parent);
+    if (!cue || !host)
         return 0;
-    auto* layer = GetOutputSlideShow();
-    if (!layer) {
-        layer = new CPPViewCtrl();
-        if (!layer->Create(parent, rect)) {
-            delete layer;
-            return 0;
-        }
-        OutputLayer() = layer;
-    } else if (layer->GetParent() != parent) {
+    if (!OutputLayer())
+        OutputLayer() = std::make_unique<CPPViewCtrl>();
+    CPPViewCtrl* layer = OutputLayer().get();
+    if (layer->GetHost() != host) {
         layer->Hide();
-        layer->Reparent(parent);
+        layer->SetHost(host);
     }
-    layer->SetHostRect(rect);
+    layer->SetRect(rect);
     layer->Show();
-    layer->Raise();
-    if (layer->GetRect() != rect)
-        layer->SetSize(rect);
     if (repositionOnly)
         return 1;
-
     const int k = std::max(0, int(cue->GetCurrentPage(false)));
     const wxString& file = cue->Foreground.Path;
     const bool newShow = !layer->IsSamePresentationFile(file) || !layer->IsSlideShowActive();

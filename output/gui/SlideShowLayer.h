@@ -1,6 +1,8 @@
 // The output window's slide-show layer: a presentation cue's slides shown one at a time
 // from the document's PDF (made when the cue's slides were made), each drawn at the size
-// of the host rectangle, the next one drawn in advance. It keeps the order of a slide
+// of the host rectangle, the next one drawn in advance. The layer is one of the output
+// window's picture layers, so whatever shows or copies the composed output (the window,
+// its transitions, the screen copy) has the slide. It keeps the order of a slide
 // show: hidden slides are passed over, the file's own first slide number counts, passing
 // the last slide reports the advance (and keeps that slide on screen), and a looping file
 // starts again at its first shown slide. The presentation file itself is never changed.
@@ -8,8 +10,8 @@
 
 #include "output/gui/PreviewWnd.h"
 
+#include <wx/event.h>
 #include <wx/weakref.h>
-#include <wx/window.h>
 
 #include <cstdint>
 #include <functional>
@@ -35,14 +37,24 @@ struct SlideShowHooks {
 };
 void SetSlideShowHooks(SlideShowHooks hooks);
 
-class CPPViewCtrl : public wxWindow {
+class CPPViewCtrl : public wxEvtHandler, public CPictureLayer {
 public:
     static constexpr int kControlId = 1363;
 
     CPPViewCtrl();
     ~CPPViewCtrl() override;
-    // A child window named "PPSlideWindow" over the host rectangle.
-    bool Create(wxWindow* parent, const wxRect& rect);
+    // The layer "PPSlideWindow" over the host rectangle of an output window, which also
+    // hands it the clicks and keys inside that rectangle.
+    bool Create(CPreviewWnd* host, const wxRect& rect);
+    void SetHost(CPreviewWnd* host);
+    // Places the layer over the rectangle (window client coordinates); a new size draws
+    // the slide again.
+    void SetRect(const wxRect& rect);
+    wxRect GetRect() const { return GetLayerPlace(); }
+    bool IsShown() const { return IsLayerShown(); }
+    void Show(bool show = true) { ShowLayer(show); }
+    void Hide() { ShowLayer(false); }
+    static wxString GetName() { return "PPSlideWindow"; }
 
     // Opens the presentation's show on its first slide not hidden (the caller then moves
     // it to slide index `slide`, from 0). hidden holds one entry per slide, not 0 for a
@@ -69,8 +81,8 @@ public:
     // The host rectangle in the parent's client coordinates.
     void SetHostRect(const wxRect& rect) { m_hostRect = rect; }
     const wxRect& GetHostRect() const { return m_hostRect; }
-    // The slide as drawn now, the size of the client area.
-    const CPaintSurface& GetSlideSurface() const { return *m_shown; }
+    // The slide as drawn now, the size of the layer.
+    CPaintSurface& GetSlideSurface() { return GetLayerSurface(); }
     // The index (from 1) whose picture waits drawn in advance; 0 for none.
     int GetPreparedSlide() const { return m_readySlide; }
 
@@ -78,16 +90,17 @@ private:
     void MoveTo(int index, bool report);
     void ShowPicture(int index);
     void PrepareNext();
-    bool Render(int index, CPaintSurface& surface);
+    bool Render(int index, std::vector<uint32_t>& words);
     int NextShown(int from) const;
     int PreviousShown(int from) const;
     int FirstShown() const;
     void ReportSlide(int index);
     void ReportEnd();
-    void OnPaint(wxPaintEvent& event);
-    void OnSize(wxSizeEvent& event);
+    void BindHost(bool bind);
     void OnLeftDown(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    void OnSetCursor(wxSetCursorEvent& event);
+    void OnHostDestroyed(wxWindowDestroyEvent& event);
 
     std::unique_ptr<CPdfDocument> m_document;
     wxString m_path;
@@ -99,13 +112,16 @@ private:
     int m_current = 0;   // index from 1; 0 without a show
     int m_firstOffset = 0;
     bool m_loop = false;
-    std::unique_ptr<CPaintSurface> m_shown;
-    std::unique_ptr<CPaintSurface> m_ready;
+    CPreviewWnd* m_boundHost = nullptr;
+    // The next slide drawn in advance, in the surface's own words.
+    std::vector<uint32_t> m_ready;
+    wxSize m_readySize;
     int m_readySlide = 0;
     bool m_preparePending = false;
 };
 
 // The one slide-show layer of the output windows; null before the first show.
+// The layer stays for the process; its host is the last output window that showed a cue.
 CPPViewCtrl* GetOutputSlideShow();
 
 // Shows a presentation cue's current page on the output: the layer goes over the

@@ -79,6 +79,8 @@ protected:
         hooks.postMainCommand = [this](int id) { posted.commands.push_back(id); };
         SetSlideShowHooks(hooks);
         frame = new wxFrame(nullptr, wxID_ANY, "output", wxPoint(0, 0), wxSize(800, 600));
+        output = new CPreviewWnd();
+        ASSERT_TRUE(output->CreatePreviewWindow(wxRect(0, 0, 800, 600), frame));
         frame->Show();
         Settle();
     }
@@ -114,26 +116,29 @@ protected:
     }
 
     // The layer shows slide `index` (from 1): its picture is the page drawn at the
-    // layer's size, and the screen shows that slide's colour.
+    // layer's size, and the output window on the screen shows that slide's colour.
     void ExpectShown(CPPViewCtrl& layer, int index)
     {
+        output->Update();
         Settle(5);
         CSlideShowFiles files;
         ASSERT_TRUE(GetSlideShowFiles(layer.GetPresentationPath(), files));
         CPdfDocument pdf;
         ASSERT_TRUE(pdf.Open(files.PdfPath));
-        const wxSize size = layer.GetClientSize();
+        const wxSize size = layer.GetRect().GetSize();
         std::vector<uint32_t> expected;
         const uint8_t black[3] = {0, 0, 0};
         ASSERT_TRUE(pdf.RenderPageFittedNative(index, size.x, size.y, black, expected));
         EXPECT_TRUE(layer.GetSlideSurface().Words() == expected) << "picture of slide " << index;
         // Near the lower right corner of the page: its fill.
-        const wxColour seen = ScreenPixel(&layer, wxPoint(size.x / 2, size.y - 40));
+        const wxColour seen =
+            ScreenPixel(output, layer.GetRect().GetPosition() + wxPoint(size.x / 2, size.y - 40));
         EXPECT_TRUE(Near(seen, kFills[index - 1])) << "slide " << index << " shows " << seen.GetAsString().utf8_string();
     }
 
     std::string media;
     wxFrame* frame = nullptr;
+    CPreviewWnd* output = nullptr;
     wxWeakRef<wxEvtHandler> notify;
     Posted posted;
 };
@@ -141,10 +146,9 @@ protected:
 TEST_F(SlideShowLayer, GoToSlideShowsThatSlideAndPastTheLastReportsTheAdvance)
 {
     const wxString path = Presentation(false);
-    auto* layer = new CPPViewCtrl();
-    ASSERT_TRUE(layer->Create(frame, wxRect(0, 0, 640, 480)));
-    EXPECT_EQ(layer->GetName(), "PPSlideWindow");
-    EXPECT_EQ(layer->GetId(), 1363);
+    auto layer = std::make_unique<CPPViewCtrl>();
+    ASSERT_TRUE(layer->Create(output, wxRect(0, 0, 640, 480)));
+    EXPECT_EQ(layer->GetHost(), output);
     notify = frame;
     ASSERT_EQ(layer->StartSlideShow(path, 0, frame, {1, 1, 0, 0, 0}), 1);
     EXPECT_TRUE(layer->IsSlideShowActive());
@@ -181,8 +185,8 @@ TEST_F(SlideShowLayer, GoToSlideShowsThatSlideAndPastTheLastReportsTheAdvance)
 TEST_F(SlideShowLayer, ALoopingFileReturnsToItsFirstShownSlide)
 {
     const wxString path = Presentation(true);
-    auto* layer = new CPPViewCtrl();
-    ASSERT_TRUE(layer->Create(frame, wxRect(0, 0, 640, 480)));
+    auto layer = std::make_unique<CPPViewCtrl>();
+    ASSERT_TRUE(layer->Create(output, wxRect(0, 0, 640, 480)));
     notify = frame;
     ASSERT_EQ(layer->StartSlideShow(path, 0, frame, {1, 1, 0, 0, 0}), 1);
     EXPECT_TRUE(layer->IsLooping());
@@ -206,39 +210,50 @@ TEST_F(SlideShowLayer, ShowingACueStartsMovesAndEndsTheShow)
     cue.UniqueNumber = 77;
     notify = frame;
     cue.SetCurrentPage(3);
-    ASSERT_EQ(ShowPowerPointCue(&cue, frame, wxRect(10, 10, 400, 300), true, frame, false), 1);
+    EXPECT_EQ(ShowPowerPointCue(&cue, frame, wxRect(10, 10, 400, 300), true, frame, false), 0);   // no output window
+    ASSERT_EQ(ShowPowerPointCue(&cue, output, wxRect(10, 10, 400, 300), true, frame, false), 1);
     CPPViewCtrl* layer = GetOutputSlideShow();
     ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetName(), "PPSlideWindow");
+    EXPECT_EQ(layer->GetHost(), output);
     EXPECT_EQ(layer->GetRect(), wxRect(10, 10, 400, 300));
     EXPECT_EQ(layer->GetCurrentSlide(), 4);
     ExpectShown(*layer, 4);
 
     posted = Posted();
     cue.SetCurrentPage(4);
-    ASSERT_EQ(ShowPowerPointCue(&cue, frame, wxRect(10, 10, 400, 300), true, frame, false), 1);
+    ASSERT_EQ(ShowPowerPointCue(&cue, output, wxRect(10, 10, 400, 300), true, frame, false), 1);
     EXPECT_EQ(layer->GetCurrentSlide(), 5);
     EXPECT_EQ(posted.slides, (std::vector<std::pair<int32_t, long>>{{5, 0}, {5, 77}}));
 
     // Asked past the cue's last shown slide: the advance, and slide 5 stays.
     posted = Posted();
     cue.SetCurrentPage(5);
-    ASSERT_EQ(ShowPowerPointCue(&cue, frame, wxRect(10, 10, 400, 300), true, frame, false), 1);
+    ASSERT_EQ(ShowPowerPointCue(&cue, output, wxRect(10, 10, 400, 300), true, frame, false), 1);
     EXPECT_EQ(posted.advances, std::vector<int32_t>{-10});
     EXPECT_EQ(layer->GetCurrentSlide(), 5);
 
     // Moving only.
-    ASSERT_EQ(ShowPowerPointCue(&cue, frame, wxRect(0, 0, 320, 240), true, frame, true), 1);
+    ASSERT_EQ(ShowPowerPointCue(&cue, output, wxRect(0, 0, 320, 240), true, frame, true), 1);
     EXPECT_EQ(layer->GetRect(), wxRect(0, 0, 320, 240));
     EXPECT_EQ(layer->GetCurrentSlide(), 5);
 
-    // A click on the show is the main window's "next"; Shift+Space its other command.
+    ExpectShown(*layer, 5);
+
+    // A click on the show is the main window's "next" (outside it the output's own);
+    // Shift+Space the other command.
     posted = Posted();
     wxMouseEvent click(wxEVT_LEFT_DOWN);
-    layer->GetEventHandler()->ProcessEvent(click);
+    click.SetPosition(wxPoint(100, 100));
+    click.SetEventObject(output);
+    output->GetEventHandler()->ProcessEvent(click);
+    click.SetPosition(wxPoint(500, 500));
+    output->GetEventHandler()->ProcessEvent(click);
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = WXK_SPACE;
     key.m_shiftDown = true;
-    layer->GetEventHandler()->ProcessEvent(key);
+    key.SetEventObject(output);
+    output->GetEventHandler()->ProcessEvent(key);
     EXPECT_EQ(posted.commands, (std::vector<int>{32782, 32783}));
 
     HidePowerPointCue();
