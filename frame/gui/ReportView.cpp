@@ -466,8 +466,21 @@ bool CReportView::IsRowLive(const CReportRow& row) const
     return !(row.HasChildren() && row.IsExpanded());
 }
 
-void CReportView::OnUpdate(wxView*, wxObject*)
+void CReportView::OnUpdate(wxView*, wxObject* hint)
 {
+    if (auto* saved = dynamic_cast<CScriptSavedHint*>(hint)) {
+        // A saved script starts a new undo history; the remote clients see its name.
+        m_editing.GetCommandManager().Clear();
+        TheRemoteScript().UpdateRemoteScriptName(false, saved->path);
+        return;
+    }
+    if (dynamic_cast<CScriptStartedHint*>(hint)) {
+        // Nothing of the old script stays for the remote clients; the rebuild below
+        // writes the new one.
+        m_editing.GetCommandManager().Clear();
+        TheRemoteScript().UpdateRemoteScriptName(true, wxString());
+        RestartLiveTimer();
+    }
     RebuildRows();
 }
 

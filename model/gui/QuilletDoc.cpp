@@ -15,6 +15,8 @@ bool CQuilletDoc::OnNewDocument()
     SetFilename(wxString(), false);
     CMainScriptDoc::OnNewDocument();
     wxDocument::SetTitle(CMainScriptDoc::GetTitle());
+    CScriptStartedHint started;
+    UpdateAllViews(nullptr, &started);
     return true;
 }
 
@@ -33,7 +35,11 @@ bool CQuilletDoc::OnOpenDocument(const wxString& path)
 bool CQuilletDoc::OnSaveDocument(const wxString& path)
 {
     wxBusyCursor wait;
-    return CMainScriptDoc::OnSaveDocument(path);
+    if (!CMainScriptDoc::OnSaveDocument(path))
+        return false;
+    CScriptSavedHint saved(path);
+    UpdateAllViews(nullptr, &saved);
+    return true;
 }
 
 bool CQuilletDoc::SaveModified()

@@ -6,6 +6,15 @@
 
 #include <wx/docview.h>
 
+// What the script document tells its views besides a change of its cues: a new script
+// was started, or the script was saved.
+class CScriptStartedHint : public wxObject {};
+class CScriptSavedHint : public wxObject {
+public:
+    explicit CScriptSavedHint(const wxString& savedPath) : path(savedPath) {}
+    wxString path;
+};
+
 class CQuilletDoc : public wxDocument, public CMainScriptDoc {
     wxDECLARE_DYNAMIC_CLASS(CQuilletDoc);
 

@@ -1,10 +1,14 @@
 // The edits through the main window: menu commands reach the script view, Delete on a
 // locked script does nothing, undo and redo go through the view's history; the title;
-// the script file dialog's filters; File New waits for the cue properties box.
+// the script file dialog's filters; File New waits for the cue properties box; a new
+// script and a save as the remote clients and the undo history see them.
 #include "ScriptViewFixture.h"
 
 #include "controls/gui/FileDialogs.h"
+#include "frame/RemoteScript.h"
 #include "frame/gui/MainMenu.h"
+#include "platform/AtomicFile.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <wx/menu.h>
 #include <wx/textctrl.h>
@@ -296,4 +300,37 @@ TEST_F(ScriptViewTest, ContextMenusDifferOnlyInTheSectionCommands)
         EXPECT_NE(cues->FindItem(MapCommandId(id)), nullptr) << id;
     }
     EXPECT_EQ(cues->GetMenuItemCount() + 3, sections->GetMenuItemCount());
+}
+
+TEST_F(ScriptViewTest, ANewScriptEmptiesTheRemoteFolderAndASaveStartsANewUndoHistory)
+{
+    const wxString folder = wxString::FromUTF8(testsupport::MakeTempDir("remotefolder")) + "/";
+    TheRemoteScript().SetSettings({[] { return true; }, [folder] { return folder; }});
+    Lyric(1);
+    Lyric(2);
+    Rebuild();
+    ASSERT_TRUE(wxFileExists(folder + "script.xml"));
+    ASSERT_TRUE(WriteFileAtomically(folder + "1_0.jpg", std::string("picture")));
+
+    // A save: undo is gone and the remote document names the saved file.
+    Rows().SelectRow(1);
+    SendCommand(frame, 57632);
+    ASSERT_TRUE(CommandEnabled(frame, 57643));
+    const wxString path = folder + "../Evening.cvk";
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    EXPECT_FALSE(CommandEnabled(frame, 57643));
+    EXPECT_NE(TheRemoteScript().GetDocument().find("<ScriptName>Evening.cvk</ScriptName>"), std::string::npos);
+
+    // A new script: the old script's files go, and the new one is written at its rebuild.
+    Rows().SelectRow(0);
+    SendCommand(frame, 57632);
+    ASSERT_TRUE(CommandEnabled(frame, 57643));
+    doc->Modify(false);
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_FALSE(wxFileExists(folder + "1_0.jpg"));
+    EXPECT_FALSE(CommandEnabled(frame, 57643));
+    std::string written;
+    ASSERT_TRUE(ReadWholeFile(folder + "script.xml", written));
+    EXPECT_EQ(written.find("cue 2"), std::string::npos);
+    TheRemoteScript().SetSettings({});
 }
