@@ -240,10 +240,9 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     wxEvtHandler* oldNotify = m_notify.get();
     bool audioDeckLayer = false;
     if (shown) {
-        const CLayerKey key{shown->GetUniqueNumber(), -1, oldNotify};
-        for (auto& layer : m_extraLayers)
-            if (layer->m_key == key && layer->m_deckId >= kFirstAudioDeckId)
-                audioDeckLayer = true;
+        const CMotionManager* layer =
+            FindMonitorLayerByKey(*this, CLayerKey{shown->GetUniqueNumber(), -1, oldNotify});
+        audioDeckLayer = layer && layer->m_deckId >= kFirstAudioDeckId;
     }
     if (senderId < kFirstAudioDeckId && !audioDeckLayer && !m_soundtrackGuardFlag)
         CloseEndedSoundtracks(item, shown, oldNotify, continuation, oldGroupStart, oldPage);
@@ -513,8 +512,7 @@ void CMonitorWnd::WriteScreenSnapshot(const CMainItem* item)
     CReaderWriterLock* lock = m_hooks.remoteFilesLock ? m_hooks.remoteFilesLock() : nullptr;
     if (!lock)
         lock = &OwnRemoteFilesLock();
-    if (m_hooks.setScreenStamp)
-        m_hooks.setScreenStamp(wxDateTime::Now().Format("%d%H%M%S"));
+    const wxString stamp = wxDateTime::Now().Format("%d%H%M%S");
     const MonitorSize size = TheMonitorConfig().GetMonitorSizeByRole(ROLE_MAIN);
     const int height = size.cx > 0 ? OutputMulDiv(kSnapshotWidth, size.cy * 10, size.cx * 10) : 0;
     if (height <= 0)
@@ -522,9 +520,10 @@ void CMonitorWnd::WriteScreenSnapshot(const CMainItem* item)
     CRgbaPicture picture(kSnapshotWidth, height);
     if (item)
         RenderItemPicture(const_cast<CMainItem*>(item), picture, item->GetCurrentPage(false), true, true, -1, false, 0);
+    // The stamp tells the clients of a new picture: it changes only when one was written.
     std::string bytes;
-    if (EncodeJpegBytes(picture, bytes))
-        WriteSnapshotUnderLock(*lock, path, bytes);
+    if (EncodeJpegBytes(picture, bytes) && WriteSnapshotUnderLock(*lock, path, bytes) && m_hooks.setScreenStamp)
+        m_hooks.setScreenStamp(stamp);
 }
 
 void CMonitorWnd::StartAdvanceTimer(const CMainItem* item, int playMode, int senderId)
@@ -684,7 +683,8 @@ void CMonitorWnd::RunVideoTransition(CMediaItem* item, bool onlyBackground, bool
         return;
     // A still or text cue over a video takes the background's transition, anything else
     // the page's foreground (for a video cue, its video).
-    const bool fromBackground = !item->IsVideo() && item->IsBackgroundVideo();
+    const bool fromBackground =
+        (item->IsTextItem() || item->GetCueType() == CueTypeImage) && item->IsBackgroundVideo();
     const int page = item->GetCurrentPage(false);
     const CMediaData* record = fromBackground ? &item->GetCurrentBackgroundData()
                                               : &item->GetVerseCueData(page).Foreground;
