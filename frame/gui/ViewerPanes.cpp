@@ -12,6 +12,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
 
@@ -51,6 +52,8 @@ wxBitmap TitleIcon(int layout)
     const std::span<const unsigned char> png = GetBuiltInIconStripPng(id);
     if (png.empty())
         return wxBitmap();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     wxMemoryInputStream stream(png.data(), png.size());
     wxImage image(stream, wxBITMAP_TYPE_PNG);
     if (!image.IsOk())

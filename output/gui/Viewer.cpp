@@ -7,6 +7,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/mstream.h>
 
 #include <algorithm>
@@ -19,6 +20,8 @@ wxBitmap StageIcon(int size)
     const std::span<const unsigned char> png = GetBuiltInIconStripPng(CViewer::kStageIconId);
     if (png.empty())
         return wxBitmap();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     wxMemoryInputStream stream(png.data(), png.size());
     wxImage image(stream, wxBITMAP_TYPE_PNG);
     if (!image.IsOk())

@@ -1,0 +1,219 @@
+// Viewer panes on the main window: where new panes dock, finding panes by id, the New
+// Viewer commands, titles and icons, and closing.
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
+#include "frame/gui/PaneHolder.h"
+#include "frame/gui/ViewerPanes.h"
+
+#include "base/CommandIds.h"
+#include "controls/gui/ControlHooks.h"
+#include "output/ViewerProperties.h"
+#include "output/gui/Viewer.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/panel.h>
+
+namespace {
+
+struct ViewerPanesTest : ::testing::Test {
+    void SetUp() override
+    {
+        GetFrameHooks() = CFrameHooks{};
+        GetFrameHooks().registry = &registry;
+        GetFrameHooks().settings = &settings;
+        RegisterPaneHolderClass();
+        RegisterViewerPaneClass();
+        GetViewerManager().LoadNames();
+        manager = std::make_unique<CMyDocManager>();
+        frame = new CMainFrame(manager.get(), "main");
+        frame->RestoreLayout();
+        frame->Show();
+        SetMainFrameWindow(frame);
+        Settle();
+    }
+    void TearDown() override
+    {
+        SetMainFrameWindow(nullptr);
+        frame->Close(true);
+        Settle();
+        UnregisterPaneClass(kFirstViewerPaneId, kLastViewerPaneId);
+        UnregisterPaneClass(PaneRightHolder, PaneRightHolder);
+        UnregisterPaneClass(PaneLeftHolder, PaneLeftHolder);
+        GetFrameHooks() = CFrameHooks{};
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+    }
+    wxAuiPaneInfo& Pane(int id) { return frame->GetDockingPaneManager().GetPane(wxString::Format("Pane%d", id)); }
+    // Only a docking record, for the searches.
+    void AddBareViewerPane(int id)
+    {
+        frame->GetDockingPaneManager().AddPane(new wxPanel(frame, id),
+                                               wxAuiPaneInfo().Name(wxString::Format("Pane%d", id)).Right());
+    }
+
+    CMemoryFrameProfile registry;
+    CMemoryFrameProfile settings;
+    std::unique_ptr<CMyDocManager> manager;
+    CMainFrame* frame = nullptr;
+};
+
+TEST_F(ViewerPanesTest, TheFirstReplacesTheHolderTheSecondDocksBelowTheThirdJoinsTheLast)
+{
+    ASSERT_NE(frame->FindDockingPane(PaneRightHolder), nullptr);
+    ASSERT_EQ(CountViewerPanes(), 0);
+    ASSERT_EQ(FindFirstViewerPane(), nullptr);
+
+    ASSERT_NE(CreateViewerPane(3), nullptr);
+    const wxAuiPaneInfo& holder = Pane(PaneRightHolder);
+    EXPECT_FALSE(holder.IsShown());
+    const wxAuiPaneInfo& first = Pane(4900);
+    ASSERT_TRUE(first.IsOk());
+    EXPECT_TRUE(first.IsShown());
+    EXPECT_EQ(first.dock_direction, holder.dock_direction);
+    EXPECT_EQ(first.dock_row, holder.dock_row);
+    EXPECT_GE(first.min_size.x, 110);
+    // The pane form made its record from the preset and its one picture box.
+    auto* form = FindViewerPaneForm(4900);
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->GetViewer(), nullptr);
+    EXPECT_EQ(form->GetViewer()->GetId(), "Viewer1");
+    EXPECT_EQ(form->GetViewer()->GetType(), ViewerLayoutSolo);
+    EXPECT_EQ(form->GetPictureBoxes().size(), 1u);
+    EXPECT_EQ(GetViewerManager().GetPendingViewerType(), -1);
+
+    ASSERT_NE(CreateViewerPane(4), nullptr);
+    const wxAuiPaneInfo& second = Pane(4901);
+    const wxAuiPaneInfo& first2 = Pane(4900);
+    EXPECT_EQ(second.dock_direction, first2.dock_direction);
+    EXPECT_EQ(second.dock_layer, first2.dock_layer);
+    EXPECT_EQ(second.dock_row, first2.dock_row);
+    EXPECT_GT(second.dock_pos, first2.dock_pos);
+    EXPECT_EQ(FindViewerPaneForm(4901)->GetPictureBoxes().size(), 2u);
+
+    ASSERT_NE(CreateViewerPane(5), nullptr);
+    const wxAuiPaneInfo& third = Pane(4902);
+    const wxAuiPaneInfo& last = Pane(4901);
+    EXPECT_TRUE(third.IsShown());
+    EXPECT_EQ(third.dock_direction, last.dock_direction);
+    EXPECT_EQ(third.dock_row, last.dock_row);
+    EXPECT_EQ(FindViewerPaneForm(4902)->GetPictureBoxes().size(), 4u);
+    EXPECT_EQ(CountViewerPanes(), 3);
+    EXPECT_EQ(GetViewerPaneId(FindLastViewerPane()), 4902);
+    EXPECT_EQ(GetViewerPaneId(FindNextViewerPane(4900)), 4901);
+}
+
+TEST_F(ViewerPanesTest, WithTheClockPaneOpenTheFirstViewerDocksAboveIt)
+{
+    frame->GetDockingPaneManager().AddPane(new wxPanel(frame, PaneQuiver),
+                                           wxAuiPaneInfo().Name("Pane5020").Right().Row(0).Position(0));
+    frame->GetDockingPaneManager().Update();
+    ASSERT_TRUE(frame->IsPaneOpen(PaneQuiver));
+    ASSERT_NE(CreateViewerPane(3), nullptr);
+    const wxAuiPaneInfo& viewer = Pane(4900);
+    const wxAuiPaneInfo& clock = Pane(PaneQuiver);
+    EXPECT_EQ(viewer.dock_direction, clock.dock_direction);
+    EXPECT_EQ(viewer.dock_row, clock.dock_row);
+    EXPECT_LT(viewer.dock_pos, clock.dock_pos);
+}
+
+TEST_F(ViewerPanesTest, SearchesAtTheEndsOfTheIdRange)
+{
+    EXPECT_TRUE(IsViewerPaneId(4900));
+    EXPECT_TRUE(IsViewerPaneId(4999));
+    EXPECT_FALSE(IsViewerPaneId(4899));
+    EXPECT_FALSE(IsViewerPaneId(5000));
+    EXPECT_EQ(FindFreeViewerPaneId(), 4900);
+    for (int id = 4900; id <= 4999; ++id)
+        AddBareViewerPane(id);
+    EXPECT_EQ(CountViewerPanes(), 100);
+    EXPECT_EQ(FindFreeViewerPaneId(), 0);
+    EXPECT_EQ(FindNextViewerPane(4999), nullptr);
+    EXPECT_EQ(GetViewerPaneId(FindNextViewerPane(4998)), 4999);
+    EXPECT_EQ(GetViewerPaneId(FindLastViewerPane()), 4999);
+    EXPECT_EQ(GetViewerPaneId(FindFirstViewerPane()), 4900);
+    // Full: nothing is made, and the command is disabled.
+    EXPECT_EQ(CreateViewerPane(3), nullptr);
+    EXPECT_EQ(CountViewerPanes(), 100);
+    wxUpdateUIEvent update(MapCommandId(33143));
+    frame->ProcessWindowEvent(update);
+    EXPECT_FALSE(update.GetEnabled());
+    EXPECT_EQ(GetViewerPaneIndex(frame->FindDockingPane(4950)->window), 51);
+    EXPECT_EQ(GetViewerPaneIndex(nullptr), -1);
+}
+
+TEST_F(ViewerPanesTest, NewViewerCommandsMakePanesOfTheirLayout)
+{
+    const struct {
+        int command;
+        int layout;
+        size_t boxes;
+    } cases[] = {{33143, ViewerLayoutSolo, 1}, {33144, ViewerLayoutDeuce, 2}, {33145, ViewerLayoutQuad, 4}};
+    int id = 4900;
+    for (const auto& c : cases) {
+        wxUpdateUIEvent update(MapCommandId(c.command));
+        frame->ProcessWindowEvent(update);
+        EXPECT_TRUE(update.GetEnabled()) << c.command;
+        wxCommandEvent command(wxEVT_MENU, MapCommandId(c.command));
+        frame->ProcessWindowEvent(command);
+        CPaneViewer* form = FindViewerPaneForm(id);
+        ASSERT_NE(form, nullptr) << c.command;
+        EXPECT_EQ(form->GetViewer()->GetType(), c.layout) << c.command;
+        EXPECT_EQ(form->GetPictureBoxes().size(), c.boxes) << c.command;
+        ++id;
+    }
+}
+
+TEST_F(ViewerPanesTest, DefaultViewersTitlesProgramAndClosing)
+{
+    ShowDefaultViewers();
+    ASSERT_EQ(CountViewerPanes(), 2);
+    EXPECT_TRUE(IsProgramShownInViewer());
+    CPaneViewer* first = FindViewerPaneForm(4900);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsProgramShown());
+    EXPECT_FALSE(FindViewerPaneForm(4901)->IsProgramShown());
+    // Title and icon from the record.
+    EXPECT_EQ(Pane(4900).caption, first->GetViewer()->GetName());
+    EXPECT_EQ(Pane(4900).caption, "Viewer 1");
+    ASSERT_TRUE(Pane(4900).icon.IsOk());
+    EXPECT_EQ(Pane(4900).icon.GetDefaultSize(), wxSize(16, 16));
+    // Shown again, nothing new is made.
+    ShowDefaultViewers();
+    EXPECT_EQ(CountViewerPanes(), 2);
+
+    first->GetViewer()->SetName("Band");
+    RefreshViewerPanes();
+    EXPECT_EQ(Pane(4900).caption, "Band");
+
+    CloseViewerPane(frame->FindDockingPane(4900), false);
+    Settle();
+    EXPECT_EQ(frame->FindDockingPane(4900), nullptr);
+    EXPECT_FALSE(IsProgramShownInViewer());
+    EXPECT_EQ(FindFreeViewerPaneId(), 4900);
+    CloseAllViewerPanes();
+    Settle();
+    EXPECT_EQ(CountViewerPanes(), 0);
+}
+
+TEST_F(ViewerPanesTest, WithoutAMainWindowNothingIsFoundOrMade)
+{
+    SetMainFrameWindow(nullptr);
+    EXPECT_EQ(CreateViewerPane(3), nullptr);
+    EXPECT_EQ(FindFreeViewerPaneId(), 0);
+    EXPECT_EQ(CountViewerPanes(), 0);
+    EXPECT_EQ(FindFirstViewerPane(), nullptr);
+    EXPECT_FALSE(IsProgramShownInViewer());
+    ShowDefaultViewers();
+    CloseAllViewerPanes();
+    SetMainFrameWindow(frame);
+    EXPECT_EQ(CountViewerPanes(), 0);
+}
+
+} // namespace
