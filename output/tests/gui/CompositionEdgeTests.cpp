@@ -277,4 +277,43 @@ TEST_F(CompositionEdge, TheLiveOutputsFadeTimerCrossFadesTheTextWindowsAndEndsOn
     w->ShowItem(nullptr, 0, nullptr, 0, 0, 0);
 }
 
+TEST_F(CompositionEdge, ALiveOutputPageStepKeepsTheVideoAndTheCuesSoundtrackARestartOpensTheSoundtrackAgain)
+{
+    m_frame = new wxFrame(nullptr, wxID_ANY, "output", wxPoint(0, 0), wxSize(640, 360), wxBORDER_NONE);
+    auto* w = new CMonitorWnd();
+    ASSERT_TRUE(w->CreatePreviewWindow(wxRect(0, 0, 640, 360), m_frame));
+    m_frame->Show();
+    Settle(5);
+    w->Reposition();
+    m_control = new CFakeVideoControl;
+    w->GetOwnLayer().GetHandle()->AttachControl(ComPtr<ICVOVideoplaybackControl>(m_control));
+    auto* sound = new CFakeVideoControl;
+    w->GetSoundtrackLayer().GetHandle()->AttachControl(ComPtr<ICVOVideoplaybackControl>(sound));
+    const auto loads = [](CFakeVideoControl* control) {
+        const Calls calls = control->Take();
+        return Starting(calls, "PreLoadSource(0,").size() + Starting(calls, "LoadAudioSource(").size();
+    };
+
+    // Two pages over one video, with a soundtrack of the whole cue.
+    auto cue = TextOverVideo(70, -1);
+    cue->Slides.Add(cue->Slides[0]);
+    cue->Soundtrack.SourceType = kSourceFile;
+    cue->Soundtrack.Path = m_clip;
+    cue->Soundtrack.EndsWithCue = 1; // played in the output's own soundtrack layer
+    wxEvtHandler fireManager;
+    w->ShowItem(cue.get(), FIRE_SOURCE_CUE_MANAGER, &fireManager, OUTPUT_RESTART, 0, 0);
+    EXPECT_EQ(loads(m_control), 1u);
+    EXPECT_EQ(loads(sound), 1u);
+
+    cue->CurrentPage = 1;
+    w->ShowItem(cue.get(), FIRE_SOURCE_CUE_MANAGER, &fireManager, OUTPUT_RESHOW, 0, 0);
+    EXPECT_EQ(w->GetCurrentPage(), 1);
+    EXPECT_EQ(loads(m_control), 0u) << "the background video runs on";
+    EXPECT_EQ(loads(sound), 0u) << "the cue's soundtrack runs on";
+
+    w->ShowItem(cue.get(), FIRE_SOURCE_CUE_MANAGER, &fireManager, OUTPUT_RESHOW | OUTPUT_RESTART, 0, 0);
+    EXPECT_EQ(loads(sound), 1u) << "a restart opens the cue's soundtrack again";
+    w->ShowItem(nullptr, 0, nullptr, 0, 0, 0);
+}
+
 } // namespace

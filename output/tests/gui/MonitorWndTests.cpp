@@ -316,9 +316,14 @@ TEST(LiveOutput, TheFiredCueGoesLiveEvenASoundCueThatLeavesThePictureAndABackgro
 
     CMediaItem sound(CueTypeSound);
     sound.UniqueNumber = 61;
+    sound.Soundtrack.Path = wxS("/nowhere/hymn.ogg");
     w.ShowItem(&sound, FIRE_SOURCE_CUE_MANAGER, &fireManager, 0, 0, 0);
     ASSERT_NE(w.GetShownItem(), nullptr);
     EXPECT_EQ(w.GetShownItem()->GetUniqueNumber(), 60); // the picture stays
+    // ... and carries the sound cue's soundtrack settings.
+    auto* shown = dynamic_cast<CMediaItem*>(const_cast<CMainItem*>(w.GetShownItem()));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetCurrentSoundtrackData().Path, wxS("/nowhere/hymn.ogg"));
     ASSERT_EQ(live.size(), 2u);
     EXPECT_EQ(live.back(), 61);
 
