@@ -402,3 +402,20 @@ TEST_F(SlideConversion, AFileTheConverterCannotReadGivesTheMessageAndNoRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SlideConversion, ARecordThatCannotBeWrittenGivesTheMessage)
+{
+    const wxString path = Fixture("pptx");
+    ASSERT_TRUE(CreateMediaThumbnailFolder(path));
+    // A folder where the record belongs: the record cannot be put there.
+    ASSERT_TRUE(fs::create_directory(GetThumbnailInfoPath(path).utf8_string()));
+    CSlideRecordArray slides;
+    EXPECT_FALSE(RenderSlideImages(path, slides, true));
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Error writing thumbnails");
+    EXPECT_FALSE(ArePowerPointPicturesBeingMade());
+}
+
+} // namespace
