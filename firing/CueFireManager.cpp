@@ -203,12 +203,13 @@ CCueFireManager::Node CCueFireManager::BuildCueList(const CMainItemArray* array,
     }
     Node found = kNoNode;
     for (CItem* entry : *array) {
-        if (!entry || entry->GetCueType() < 0)
+        const int type = entry ? entry->GetCueType() : -1;
+        if (type < 0)
             continue;
         auto* item = static_cast<CMainItem*>(entry);
         const Node node = static_cast<Node>(m_list.size());
         m_list.push_back(item);
-        if (item->GetCueType() == CueTypeSection) {
+        if (type == CueTypeSection) {
             if (auto* section = dynamic_cast<CSectionItem*>(item)) {
                 const Node inner = BuildCueList(&section->Children, false, findId);
                 if (found == kNoNode)
@@ -218,7 +219,9 @@ CCueFireManager::Node CCueFireManager::BuildCueList(const CMainItemArray* array,
         }
         if (found != kNoNode)
             continue;
-        if ((findId >= 0 && item->GetUniqueNumber() == findId) || (findId == -2 && IsCurrentCue(item, -2)))
+        // -2 asks for the current cue (any page).
+        const int32_t wanted = findId == -2 ? m_currentCue : findId;
+        if (wanted >= 0 && item->GetUniqueNumber() == wanted)
             found = node;
     }
     return found;
