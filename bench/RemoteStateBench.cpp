@@ -1,7 +1,10 @@
 // "/state" requests per second against the remote-control server on loopback, each client
-// keeping its connection alive, with the process pinned to two cores.
+// keeping its connection alive, with the process pinned to two cores: alone, then while
+// the live output's transition thread cross-fades two full-HD pictures for a 60 Hz display
+// (no frame may be lost, no display frame may go without a new picture).
 // Usage: RemoteStateBench [seconds] [clients]
 #include "base/ReaderWriterLock.h"
+#include "bench/TransitionDisplay.h"
 #include "online/RemoteServer.h"
 
 #include <curl/curl.h>
@@ -17,6 +20,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <utility>
 #include <regex>
 #include <string>
 #include <thread>
@@ -41,6 +46,93 @@ size_t Collect(char* data, size_t size, size_t count, void* target)
 {
     static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
+}
+
+struct Load {
+    long done = 0;
+    long failed = 0;
+    long connections = 0;
+    double seconds = 0;
+};
+
+// Clients asking "/state" over kept-alive connections while `during` runs, as fast as they
+// can, or together `perSecond` requests a second when that is given.
+Load RunClients(const std::string& base, const std::string& cookie, int clients, const std::function<void()>& during,
+                int perSecond = 0)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<long> done{0}, failed{0}, connections{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&] {
+            CURL* curl = curl_easy_init();
+            std::string reply;
+            curl_easy_setopt(curl, CURLOPT_URL, (base + "/state").c_str());
+            curl_easy_setopt(curl, CURLOPT_COOKIE, cookie.c_str());
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+            const auto interval = std::chrono::nanoseconds(perSecond > 0 ? 1000000000LL * clients / perSecond : 0);
+            auto next = std::chrono::steady_clock::now();
+            while (!stop) {
+                if (perSecond > 0) {
+                    next += interval;
+                    std::this_thread::sleep_until(next);
+                }
+                reply.clear();
+                if (curl_easy_perform(curl) == CURLE_OK && reply == "12_3:12101112")
+                    ++done;
+                else
+                    ++failed;
+            }
+            long opened = 0;
+            curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &opened);
+            connections += opened;
+            curl_easy_cleanup(curl);
+        });
+    const auto start = std::chrono::steady_clock::now();
+    during();
+    stop = true;
+    for (auto& t : threads)
+        t.join();
+    Load load;
+    load.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    load.done = done;
+    load.failed = failed;
+    load.connections = connections;
+    return load;
+}
+
+struct CrossFades {
+    int count = 0;
+    uint64_t presented = 0;
+    uint64_t lost = 0;
+    uint64_t emptyTicks = 0;
+    double worstGapMs = 0;
+};
+
+// Dissolves between two full-HD pictures, one after the other, for that many seconds.
+CrossFades CrossFadeFor(int seconds)
+{
+    using namespace transitiondisplay;
+    const int w = 1920, h = 1080;
+    const CRgbaPicture a = Gradient(w, h, 0), b = Gradient(w, h, 97);
+    std::mutex pictureLock;
+    CrossFades fades;
+    const auto until = Clock::now() + std::chrono::seconds(seconds);
+    while (Clock::now() < until) {
+        Presenter presenter;
+        const bool toB = fades.count % 2 == 0;
+        CGDIThread thread(&presenter, toB ? b : a, toB ? a : b, pictureLock, w, h, {0, 0, w, h}, 100000, 0, 0);
+        thread.Resume();
+        presenter.Run(thread);
+        thread.Stop();
+        ++fades.count;
+        fades.presented += presenter.presented;
+        fades.lost += presenter.lost;
+        fades.emptyTicks += presenter.emptyTicks;
+        fades.worstGapMs = std::max(fades.worstGapMs, presenter.worstGapMs);
+    }
+    return fades;
 }
 
 } // namespace
@@ -96,40 +188,24 @@ int main(int argc, char** argv)
     }
     const std::string cookie = "CantivoSessionID=" + m[1].str();
 
-    std::atomic<bool> stop{false};
-    std::atomic<long> done{0}, failed{0}, connections{0};
-    std::vector<std::thread> threads;
-    for (int c = 0; c < clients; ++c)
-        threads.emplace_back([&] {
-            CURL* curl = curl_easy_init();
-            std::string reply;
-            curl_easy_setopt(curl, CURLOPT_URL, (base + "/state").c_str());
-            curl_easy_setopt(curl, CURLOPT_COOKIE, cookie.c_str());
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
-            while (!stop) {
-                reply.clear();
-                if (curl_easy_perform(curl) == CURLE_OK && reply == "12_3:12101112")
-                    ++done;
-                else
-                    ++failed;
-            }
-            long opened = 0;
-            curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &opened);
-            connections += opened;
-            curl_easy_cleanup(curl);
-        });
-    const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    stop = true;
-    for (auto& t : threads)
-        t.join();
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The requests alone as fast as they go, then 5,000 a second while the live output's
+    // transition thread cross-fades two full-HD pictures back and forth for a display at
+    // 60 Hz.
+    const Load alone = RunClients(base, cookie, clients, [&] { std::this_thread::sleep_for(std::chrono::seconds(seconds)); });
+    CrossFades fades;
+    const Load fading = RunClients(base, cookie, clients, [&] { fades = CrossFadeFor(seconds); }, 5050);
     server.Stop();
-    std::printf("/state over keep-alive: %ld requests in %.2f s by %d clients = %.0f per second (%ld failed, "
-                "%ld connections made in the last round, %s)\n",
-                done.load(), elapsed, clients, done / elapsed, failed.load(), connections.load(),
-                pinned ? "pinned to 2 cores" : "not pinned");
+    for (const auto& [name, load] : {std::pair{"alone", alone}, std::pair{"during cross-fades", fading}})
+        std::printf("/state over keep-alive, %s: %ld requests in %.2f s by %d clients = %.0f per second (limit 5000; "
+                    "%ld failed, %ld connections made in the last round, %s)\n",
+                    name, load.done, load.seconds, clients, double(load.done) / load.seconds, load.failed,
+                    load.connections, pinned ? "pinned to 2 cores" : "not pinned");
+    std::printf("cross-fades of two 1920x1080 pictures meanwhile: %d, frames presented %llu, lost %llu, display frames "
+                "without a new picture %llu, longest gap %.2f ms (limit 16.7)\n",
+                fades.count, (unsigned long long)fades.presented, (unsigned long long)fades.lost,
+                (unsigned long long)fades.emptyTicks, fades.worstGapMs);
+    const bool kept = fading.failed == 0 && alone.failed == 0 && double(fading.done) / fading.seconds >= 5000 &&
+                      fades.lost == 0 && fades.emptyTicks == 0;
     curl_global_cleanup();
-    return failed == 0 ? 0 : 2;
+    return kept ? 0 : 1;
 }

@@ -9,21 +9,20 @@ public:
     void Paint(const CRgbaPicture& picture, const TransitionRect& dst, const TransitionRect& clip,
                bool shownEach) override
     {
-        uint64_t sequence = 0;
+        // Not one frame of a dissolve or crossfade is skipped: a new frame replaces one of
+        // those only once the window has presented it. The thread draws the next frame
+        // while the window still waits to show the last one, so each frame has a whole
+        // display period to be drawn in.
+        m_owner.WaitForPendingFrame();
         {
             std::lock_guard lock(m_owner.m_frameMutex);
             m_owner.m_surface.Paint(picture, dst, clip);
-            sequence = ++m_owner.m_frameSequence;
+            ++m_owner.m_frameSequence;
+            if (shownEach && m_owner.m_window)
+                m_owner.m_pendingSequence = m_owner.m_frameSequence;
         }
         if (m_owner.m_window)
             m_owner.m_window->TransitionFrameReady();
-        if (!shownEach || !m_owner.m_window)
-            return;
-        // Not one frame of a dissolve or crossfade is skipped: wait for its paint.
-        std::unique_lock lock(m_owner.m_frameMutex);
-        m_owner.m_presented.wait(lock, [&] {
-            return m_owner.m_presentedSequence >= sequence || m_owner.m_stop.IsSet();
-        });
     }
 
     void Sleep(int ms) override
@@ -117,6 +116,12 @@ void CGDIThread::FramePresented(uint64_t sequence)
     m_presented.notify_all();
 }
 
+void CGDIThread::WaitForPendingFrame()
+{
+    std::unique_lock lock(m_frameMutex);
+    m_presented.wait(lock, [&] { return m_presentedSequence >= m_pendingSequence || m_stop.IsSet(); });
+}
+
 void CGDIThread::Run()
 {
     Output output(*this);
@@ -132,6 +137,8 @@ void CGDIThread::Run()
             // Its last step paints the new picture; an aborted one is left to the redraw.
             RunPaintEffect(m_code, output, m_paint, m_from, m_to, m_rect, p.grain, p.delay, m_seed);
         }
+        // The last dissolve frame is on the screen before the window takes over again.
+        WaitForPendingFrame();
     }
     {
         std::lock_guard lock(m_frameMutex);

@@ -1,9 +1,10 @@
 // The transition thread: one std::thread per picture transition of the live output. It
 // draws the whole transition under the window's drawing lock into a frame of the
 // window's client area; the window paints that frame on the user-interface thread (it
-// cannot take the drawing lock meanwhile, the thread holds it). Each dissolve and
-// crossfade frame waits until the window presented the one before, so none is lost;
-// wipes and paint effects keep their own pace and the window shows their latest state.
+// cannot take the drawing lock meanwhile, the thread holds it). A dissolve or crossfade
+// frame is handed over only once the window presented the one before, so none is lost,
+// and is drawn while that one still waits for the screen; wipes and paint effects keep
+// their own pace and the window shows their latest state.
 // Every wait also wakes on the stop event, so Stop returns within one step.
 #pragma once
 
@@ -66,6 +67,8 @@ public:
 private:
     class Output;
     void Run();
+    // Waits until the window presented the last frame that must be seen, or a stop.
+    void WaitForPendingFrame();
 
     ITransitionWindow* m_window;
     CRgbaPicture m_to;
@@ -82,6 +85,7 @@ private:
     CTransitionSurface m_surface;
     uint64_t m_frameSequence = 0;
     uint64_t m_presentedSequence = 0;
+    uint64_t m_pendingSequence = 0;   // the last frame that must be presented
     bool m_ended = false;
 
     std::thread m_thread;
