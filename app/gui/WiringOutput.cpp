@@ -5,6 +5,7 @@
 #include "app/FiringEntry.h"
 #include "app/ProfileAccess.h"
 #include "app/SettingsServices.h"
+#include "app/WiringMedia.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/WiringViewers.h"
 #include "firing/FireNotify.h"
@@ -141,6 +142,7 @@ void InstallFiringParts()
 void AddOutputWindows(CMonitorConfigHooks& hooks)
 {
     TheOutputWindows().SetHooks(MakeOutputWindowsHooks());
+    CPreviewWnd::SetCaptureDeviceWindows(&FindCaptureDeviceWindow);
     // The stage display takes cues while its window is up.
     SetStageDisplayActiveSource([] {
         const wxFrame* frame = TheStageDisplayManager().GetStageFrame();

@@ -24,6 +24,7 @@ namespace {
 int g_oneShotCueType = 0;
 int g_textWindowOption = 0;
 bool g_openVideos = true;
+CaptureDeviceLookup g_captureWindows;
 
 constexpr uint32_t kPlayForeground = 0x1;
 constexpr uint32_t kPlayBackground = 0x2;
@@ -110,6 +111,22 @@ void CPreviewWnd::SetOpenVideos(bool open)
 bool CPreviewWnd::GetOpenVideos()
 {
     return g_openVideos;
+}
+
+void CPreviewWnd::SetCaptureDeviceWindows(CaptureDeviceLookup lookup)
+{
+    g_captureWindows = std::move(lookup);
+}
+
+bool CPreviewWnd::IsDeviceShownElsewhere(CMediaItem& item, const CMediaData& media)
+{
+    if (media.SourceType != kSourceCapture || !g_captureWindows)
+        return false;
+    wxString name = media.GetSourcePath(&item);
+    if (name.StartsWith(wxS("*")))
+        name = name.Mid(1);
+    IMediaLayerOwner** entry = g_captureWindows(name);
+    return entry && *entry && *entry != static_cast<IMediaLayerOwner*>(this);
 }
 
 wxRect CPreviewWnd::GetMediaRect(const CMediaItem& item, const CMediaData& data, int cueType) const
@@ -234,10 +251,9 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
         if (cueType == CueTypeAnimation)
             playFG = false;
     }
-    // The capture-device list of the program does not tell another window's use yet:
-    // devices count as free.
-    const bool fgDeviceBusy = false;
-    const bool bgDeviceBusy = false;
+    // A device that another window shows is drawn as a picture here.
+    const bool fgDeviceBusy = playFG && IsDeviceShownElsewhere(*source, source->Foreground);
+    const bool bgDeviceBusy = showBG && IsDeviceShownElsewhere(*source, source->GetCurrentBackgroundData());
     const bool needsVideo = (cueType == CueTypeVideo && !bgFlash && playFG) || (bgVideo && showBG);
     const bool fgValid = (cueType == CueTypeVideo || cueType == CueTypeImage || cueType == CueTypePowerPoint) &&
                          source->Foreground.IsValidForLayer(cueType, kLayerForeground);

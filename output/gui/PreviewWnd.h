@@ -292,6 +292,9 @@ public:
     // Whether video opens at all (the file dialog's preview turns it off for a still).
     static void SetOpenVideos(bool open);
     static bool GetOpenVideos();
+    // The capture devices with the window that shows each: a device another window
+    // shows is drawn as a picture here. Installed by the application.
+    static void SetCaptureDeviceWindows(CaptureDeviceLookup lookup);
 
 protected:
     // Paints the picture area from something other than the picture (the live output's
@@ -324,6 +327,7 @@ private:
     void ShowTextOverFlash(CMediaItem& item, bool fade);
     void ShowForeground(CPictureLayer& target, const wxRect& rect, CMediaItem& item);
     uint32_t BackgroundKey(CMediaItem& item) const;
+    bool IsDeviceShownElsewhere(CMediaItem& item, const CMediaData& media);
 
     std::unique_ptr<CMainItem> m_shownItem;
     std::unique_ptr<CFGWnd> m_foreground;
