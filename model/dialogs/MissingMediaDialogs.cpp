@@ -181,6 +181,10 @@ void CMissingMediaFileDialog::InitializeDialog()
     if (m_templateId != IDD_MISSING_MEDIA_FILE && PreviewFactory())
         m_preview = PreviewFactory()(this, m_cue, m_layer);
     m_replace->Enable(!m_candidate.empty());
+    // Enter takes the offered file, or browses when none was found.
+    wxButton* primary = m_candidate.empty() ? wxDynamicCast(FindWindow(IDC_BROWSE), wxButton) : m_replace;
+    primary->SetDefault();
+    primary->SetFocus();
     if (!m_candidate.empty()) {
         // Tried on the working cue so that the preview shows it.
         AssignMissingMediaLayer(m_cue, m_layer, m_candidate);
