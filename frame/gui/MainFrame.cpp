@@ -699,7 +699,7 @@ wxString CMainFrame::GetCurrentWorkspaceName() const
         return LoadResString(60165);
     if (m_currentLayout == LayoutStandard)
         return LoadResString(60166);
-    return wxString();
+    return m_workspaces ? m_workspaces->GetName(m_currentLayout) : wxString();
 }
 
 void CMainFrame::OnRestoreLayoutEvent(wxCommandEvent&)
@@ -746,6 +746,11 @@ bool CMainFrame::LoadSavedLayout(const wxString& name)
     const wxString perspective = FrameRegistry().GetString(name, "Layout", wxString());
     if (perspective.empty())
         return false;
+    return ApplyPerspective(perspective);
+}
+
+bool CMainFrame::ApplyPerspective(const wxString& perspective)
+{
     // The bars are named panes of the layout too; a layout that names none of ours is
     // not one of this window's.
     if (!perspective.Contains("name=Standard;"))
@@ -767,7 +772,11 @@ void CMainFrame::RestoreLayout()
     m_activeLayout = active == LayoutSimple ? LayoutSimple : LayoutStandard;
     m_currentLayout = m_activeLayout;
     CreateDefaultPanes();
-    const bool applied = LoadSavedLayout(LayoutName(m_activeLayout));
+    // The user workspace in use at exit comes back in place of the built-in layout.
+    const wxString userWorkspace = registry.GetString("Workspaces", "UserWorkspace", wxString());
+    const int workspace = m_workspaces && !userWorkspace.empty() ? m_workspaces->FindId(userWorkspace) : -1;
+    const bool applied = workspace > 0 ? m_workspaces->LoadWorkspace(userWorkspace, workspace)
+                                       : LoadSavedLayout(LayoutName(m_activeLayout));
     if (!applied)
         ApplyArrangement(m_activeLayout, false);
     FitToMonitors();
@@ -783,6 +792,11 @@ void CMainFrame::SaveLayout(const wxString& perspective)
     m_layoutSaved = true;
     IFrameProfile& registry = FrameRegistry();
     registry.WriteInt("Layouts", "Active", m_activeLayout);
+    const wxString workspace = m_workspaces ? m_workspaces->GetName(m_currentLayout) : wxString();
+    if (!workspace.empty() && m_workspaces->SaveWorkspaceFile(workspace, perspective)) {
+        registry.WriteString("Workspaces", "UserWorkspace", workspace);
+        return;
+    }
     const wxString name = LayoutName(m_activeLayout);
     registry.WriteString(name, "Layout", perspective.empty() ? m_manager.SavePerspective() : perspective);
     registry.WriteBinary("Options", "CueViewRect" + name, std::vector<uint8_t>(kLayoutMarkerSize, 0));

@@ -82,6 +82,20 @@ wxRect PlaceFrameRect(const wxRect& saved, const wxRect& controlDisplay);
 // monitor, its bottom-right corner on the target's when it lies on none.
 wxPoint FitRectToTarget(const wxRect& rect, const std::vector<wxRect>& monitors, const wxRect& target);
 
+// The user workspaces as the window uses them; the workspace list installs itself.
+class IFrameWorkspaces {
+public:
+    virtual ~IFrameWorkspaces() = default;
+    // The name carried by a workspace command (40079-40088); empty when none.
+    virtual wxString GetName(int commandId) const = 0;
+    // The command carrying the name; -1 when none.
+    virtual int FindId(const wxString& name) const = 0;
+    // Loads the workspace's file; false, the docking layout unchanged, when it cannot.
+    virtual bool LoadWorkspace(const wxString& name, int commandId) = 0;
+    // Writes the layout (the current one when empty) to the workspace's file.
+    virtual bool SaveWorkspaceFile(const wxString& name, const wxString& perspective) = 0;
+};
+
 class CMainFrame : public wxDocParentFrame {
 public:
     CMainFrame(wxDocManager* manager, const wxString& title);
@@ -118,6 +132,12 @@ public:
     int GetActiveLayout() const { return m_activeLayout; }
     int GetCurrentLayout() const { return m_currentLayout; }
     wxString GetCurrentWorkspaceName() const;
+    // 0, 1 or the command id of the user workspace shown.
+    void SetCurrentLayout(int layout) { m_currentLayout = layout; }
+    // Applies a docking layout of this window; false when it is not one.
+    bool ApplyPerspective(const wxString& perspective);
+    void SetWorkspaces(std::unique_ptr<IFrameWorkspaces> workspaces) { m_workspaces = std::move(workspaces); }
+    IFrameWorkspaces* GetWorkspaces() const { return m_workspaces.get(); }
     // Builds the panes and restores the saved layout (message 0x469).
     void RestoreLayout();
     // Saves the layout (the one given, else the current one) and the bars to the
@@ -182,6 +202,7 @@ private:
     bool m_layoutRestored = false;
     bool m_layoutSaved = false;
     bool m_indicators[3] = {false, false, false};
+    std::unique_ptr<IFrameWorkspaces> m_workspaces;
 };
 
 // 62000: the script view's window; -1: the active deck; any other id: the main window's
