@@ -316,4 +316,32 @@ TEST_F(CompositionEdge, ALiveOutputPageStepKeepsTheVideoAndTheCuesSoundtrackARes
     w->ShowItem(nullptr, 0, nullptr, 0, 0, 0);
 }
 
+TEST_F(CompositionEdge, RepaintingTheLiveOutputPutsEachLayerBackWhereItWas)
+{
+    m_frame = new wxFrame(nullptr, wxID_ANY, "output", wxPoint(0, 0), wxSize(640, 360), wxBORDER_NONE);
+    auto* w = new CMonitorWnd();
+    ASSERT_TRUE(w->CreatePreviewWindow(wxRect(0, 0, 640, 360), m_frame));
+    m_frame->Show();
+    Settle(5);
+    w->Reposition();
+    struct Layer {
+        CMotionManager& layer;
+        LONG position;
+        CFakeVideoControl* control = nullptr;
+    } layers[] = {{w->GetSoundtrackLayer(), 4321}, {w->GetOwnLayer(), 1234}};
+    for (Layer& l : layers) {
+        l.control = new CFakeVideoControl;
+        l.layer.GetHandle()->AttachControl(ComPtr<ICVOVideoplaybackControl>(l.control));
+        l.control->slots[0].mediaType = &l.layer == &w->GetSoundtrackLayer() ? 2 : 1;
+        l.control->slots[0].state = 2;
+        l.control->slots[0].position = l.position;
+        l.control->Take();
+    }
+    w->Repaint();
+    for (Layer& l : layers)
+        EXPECT_EQ(Starting(l.control->Take(), "PutPosition("),
+                  Calls{"PutPosition(0," + std::to_string(l.position) + ")"})
+            << l.position;
+}
+
 } // namespace

@@ -336,6 +336,22 @@ TEST(LiveOutput, TheFiredCueGoesLiveEvenASoundCueThatLeavesThePictureAndABackgro
     w.ShowItem(nullptr, 0, nullptr, 0, 0, 0);
 }
 
+TEST(LiveOutput, ACueWithoutPagesShowsItsBackground)
+{
+    OutputFixture f;
+    TheMonitorConfig().SetDisplayMode(1);
+    Settle();
+    auto cue = TextCue(65, kBlue);
+    cue->Slides.RemoveAll();
+    cue->CurrentPage = -1;
+    f.Monitor()->ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    ASSERT_NE(f.Monitor()->GetShownItem(), nullptr);
+    const CRgbaPicture& picture = f.Monitor()->GetPicture();
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_TRUE(Near(picture.Pixel(picture.GetWidth() / 2, picture.GetHeight() / 2), 0, 0, 255, 2));
+    f.Monitor()->ShowItem(nullptr, 0, nullptr, 0, 0, 0);
+}
+
 TEST(OutputWindows, DualToSingleMakesTheSurfaceChild987OfThePreviewAndBack)
 {
     OutputFixture f(2);
