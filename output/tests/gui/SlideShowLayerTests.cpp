@@ -6,6 +6,11 @@
 #include "media/office/PptxReader.h"
 #include "media/office/tests/OfficeFixtures.h"
 #include "model/MediaItem.h"
+#include "model/TextItem.h"
+#include "output/MonitorConfig.h"
+#include "output/gui/MonitorWnd.h"
+#include "output/gui/OutputWindows.h"
+#include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -259,6 +264,60 @@ TEST_F(SlideShowLayer, ShowingACueStartsMovesAndEndsTheShow)
     HidePowerPointCue();
     EXPECT_FALSE(layer->IsShown());
     EXPECT_FALSE(layer->IsSlideShowActive());
+}
+
+// The live output: a fired presentation cue runs as the window's slide-show layer over
+// the picture, and the next cue of another kind ends the show.
+TEST_F(SlideShowLayer, TheLiveOutputRunsAPresentationCueAsItsSlideShow)
+{
+    const wxString path = Presentation(false);
+    MessageBoxTestMode::Enable(true);
+    std::vector<CDisplayDescription> displays(1);
+    displays[0].geometry = displays[0].workArea = {0, 0, 1920, 1080};
+    displays[0].primary = true;
+    CMonitorConfigHooks config;
+    config.listDisplays = [&] { return displays; };
+    config.reloadOptions = [](CDisplayOptions& o) {
+        o.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
+        o.MainEnable = 0;
+        o.OverlayFullScreen = 0;
+        o.MouseMode = 0;
+    };
+    config.layOutOutputWindows = [](int) { TheOutputWindows().CreateOutputWindows(); };
+    TheMonitorConfig().SetHooks(config);
+    TheOutputWindows().SetHooks({});
+    TheMonitorConfig().Refresh();
+    Settle();
+    CMonitorWnd* monitor = TheOutputWindows().GetMonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    TheMonitorConfig().SetDisplayMode(1);
+
+    CPowerPointItem cue;
+    cue.SetContent(path, kSourceFile);
+    cue.UniqueNumber = 12;
+    cue.SetCurrentPage(3);
+    monitor->ShowItem(&cue, FIRE_SOURCE_OTHER, frame, 0, 0, 0);
+    Settle();
+    CPPViewCtrl* layer = GetOutputSlideShow();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetHost(), monitor);
+    EXPECT_TRUE(layer->IsShown());
+    EXPECT_TRUE(layer->IsSamePresentationFile(path));
+    EXPECT_EQ(layer->GetCurrentSlide(), 4);
+    const wxRect place = layer->GetRect();
+    EXPECT_TRUE(monitor->GetPictureRect().Contains(place)) << place.x << "," << place.y;
+    output = monitor;
+    ExpectShown(*layer, 4);
+
+    auto text = std::make_unique<CTextItem>();
+    monitor->ShowItem(text.get(), FIRE_SOURCE_OTHER, frame, 0, 0, 0);
+    Settle();
+    EXPECT_FALSE(layer->IsShown());
+    EXPECT_FALSE(layer->IsSlideShowActive());
+    output = nullptr;
+    TheOutputWindows().DestroyWindows();
+    TheMonitorConfig().SetHooks({});
+    Settle(5);
 }
 
 } // namespace
