@@ -7,8 +7,10 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/listbox.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -19,7 +21,10 @@ enum : int {
     IDC_PROMPT = 1179, IDC_OTHER_DRIVES = 1180, IDC_PROMPT_REPLACE = 1181,
     IDC_MISSING_PATH = 1027, IDC_USAGE = 1185, IDC_CANDIDATE_FOLDER = 1028, IDC_NO_PROMPT = 1625,
     IDC_BROWSE = 1002, IDC_CANCEL_SEARCH = 1188, IDC_DELETE_TEMPLATE = 3,
-    IDC_PREVIEW_FRAME = 1011, IDC_PLAY = 1364, IDC_STOP = 1365, IDC_MUTE = 1368,
+    // The select engine's controls: it binds them by these ids.
+    IDC_PREVIEW_FRAME = 1011, IDC_PLAY = 1364, IDC_STOP = 1365, IDC_POSITION = 1367, IDC_MUTE = 1368,
+    IDC_PAUSE_FADE = 1858, IDC_STOP_FADE = 1859, IDC_VOLUME = 1868, IDC_MARK_IN = 1076, IDC_MARK_OUT = 1054,
+    IDC_MARK_THUMB = 1063, IDC_FIRST_PAGE = 1269, IDC_LAST_PAGE = 1272, IDC_PAGE_LIST = 1653,
 };
 
 wxString FolderPart(const wxString& path)
@@ -121,16 +126,8 @@ CMissingMediaFileDialog::CMissingMediaFileDialog(int templateId, CMediaItem& cue
     fields->Add(m_folderEdit, wxSizerFlags().Expand());
     top->Add(fields, wxSizerFlags().Expand().Border(wxALL, FromDIP(12)));
 
-    if (templateId != IDD_MISSING_MEDIA_FILE) {
-        // The select engine's preview takes the place of this frame.
-        auto* frame = new wxPanel(this, IDC_PREVIEW_FRAME, wxDefaultPosition, FromDIP(wxSize(320, 180)));
-        top->Add(frame, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT, FromDIP(12)));
-        auto* transport = new wxBoxSizer(wxHORIZONTAL);
-        transport->Add(new wxButton(this, IDC_PLAY, LoadResString(63272)), wxSizerFlags().Border(wxRIGHT, gap));
-        transport->Add(new wxButton(this, IDC_STOP, LoadResString(63273)), wxSizerFlags().Border(wxRIGHT, gap));
-        transport->Add(new wxCheckBox(this, IDC_MUTE, LoadResString(63274)), wxSizerFlags().CenterVertical());
-        top->Add(transport, wxSizerFlags().Border(wxALL, FromDIP(12)));
-    }
+    if (templateId != IDD_MISSING_MEDIA_FILE)
+        top->Add(BuildPreviewArea(), wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT | wxTOP, FromDIP(12)));
 
     m_noPrompt = new wxCheckBox(this, IDC_NO_PROMPT, LoadResString(63269));
     top->Add(m_noPrompt, wxSizerFlags().Border(wxLEFT | wxRIGHT, FromDIP(12)));
@@ -160,6 +157,35 @@ CMissingMediaFileDialog::CMissingMediaFileDialog(int templateId, CMediaItem& cue
         else
             event.Skip();
     });
+}
+
+// The preview of the candidate with the transport, points and pages of the media dialogs.
+wxSizer* CMissingMediaFileDialog::BuildPreviewArea()
+{
+    const int gap = FromDIP(4);
+    auto* area = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    left->Add(new wxPanel(this, IDC_PREVIEW_FRAME, wxDefaultPosition, FromDIP(wxSize(320, 180))),
+              wxSizerFlags(1).Expand());
+    left->Add(new wxSlider(this, IDC_POSITION, 0, 0, 1000), wxSizerFlags().Expand().Border(wxTOP, gap));
+    auto* transport = new wxBoxSizer(wxHORIZONTAL);
+    const std::pair<int, unsigned> buttons[] = {
+        {IDC_PLAY, 63272},      {IDC_STOP, 63273},      {IDC_PAUSE_FADE, 63275}, {IDC_STOP_FADE, 63276},
+        {IDC_FIRST_PAGE, 63277}, {IDC_LAST_PAGE, 63278}, {IDC_MARK_IN, 63279},   {IDC_MARK_OUT, 63280},
+        {IDC_MARK_THUMB, 63281},
+    };
+    for (const auto& [id, text] : buttons)
+        transport->Add(new wxButton(this, id, LoadResString(text), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT),
+                       wxSizerFlags().Border(wxRIGHT, gap));
+    transport->Add(new wxCheckBox(this, IDC_MUTE, LoadResString(63274)), wxSizerFlags().CenterVertical());
+    left->Add(transport, wxSizerFlags().Border(wxTOP, gap));
+    area->Add(left, wxSizerFlags(1).Expand());
+    area->Add(new wxListBox(this, IDC_PAGE_LIST, wxDefaultPosition, FromDIP(wxSize(110, -1))),
+              wxSizerFlags().Expand().Border(wxLEFT, gap));
+    area->Add(new wxSlider(this, IDC_VOLUME, 100, 0, 100, wxDefaultPosition, wxDefaultSize,
+                           wxSL_VERTICAL | wxSL_INVERSE),
+              wxSizerFlags().Expand().Border(wxLEFT, gap));
+    return area;
 }
 
 CMissingMediaFileDialog::~CMissingMediaFileDialog()

@@ -14,6 +14,7 @@
 class CMediaItem;
 class wxButton;
 class wxCheckBox;
+class wxSizer;
 class wxStaticText;
 class wxTextCtrl;
 struct MissingMediaState;
@@ -81,6 +82,7 @@ public:
     std::function<void(const wxString& reason)> ShowError;
 
 private:
+    wxSizer* BuildPreviewArea();
     void Finish(int result);
     void ShowCandidate();
     void UndoTentative();
