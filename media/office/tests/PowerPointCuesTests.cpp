@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -416,6 +418,28 @@ TEST_F(SlideConversion, ARecordThatCannotBeWrittenGivesTheMessage)
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Error writing thumbnails");
     EXPECT_FALSE(ArePowerPointPicturesBeingMade());
+}
+
+} // namespace
+
+namespace {
+
+// A show file and an OpenDocument presentation go through the same route.
+TEST_F(SlideConversion, ShowFilesAndOpenDocumentPresentationsGiveTheSameSlides)
+{
+    const wxString ppt = Fixture("ppt");
+    const wxString pps = media + "/five-slides.pps";
+    ASSERT_TRUE(wxCopyFile(ppt, pps));
+    for (const wxString& path : {pps, Fixture("odp")}) {
+        SCOPED_TRACE(path.utf8_string());
+        CSlideRecordArray slides;
+        ASSERT_TRUE(RenderSlideImages(path, slides, true));
+        ASSERT_EQ(slides.size(), 5u);
+        EXPECT_EQ(slides[2].Text, kTexts[2]);
+        EXPECT_TRUE(slides[1].Skip);
+        EXPECT_FALSE(slides[4].Skip);
+        EXPECT_TRUE(ThumbnailFileExists(path, "5"));
+    }
 }
 
 } // namespace
