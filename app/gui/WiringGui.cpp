@@ -12,6 +12,7 @@
 #include "app/gui/WiringSlideShow.h"
 #include "app/gui/WiringThumbnails.h"
 #include "app/gui/WiringViewers.h"
+#include "app/gui/WiringWorkspaces.h"
 #include "controls/PropertyItemRules.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
@@ -82,6 +83,7 @@ void InstallSubsystemConnectionsGui()
     InstallSlideShowConnections();
     InstallScriptViewArrivals();
     InstallViewerConnections();
+    InstallWorkspaceConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

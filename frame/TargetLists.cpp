@@ -1,0 +1,135 @@
+#include "frame/TargetLists.h"
+
+#include "base/GlobalHelpers.h"
+#include "model/Item.h"
+#include "model/MediaItem.h"
+#include "model/SectionItem.h"
+#include "model/Verse.h"
+
+namespace {
+
+constexpr unsigned kNextPageText = 41846;
+constexpr unsigned kFirstCueText = 32935;
+constexpr unsigned kPreviousCueText = 32951;
+constexpr unsigned kNextCueText = 32965;
+constexpr unsigned kLastCueText = 32966;
+constexpr unsigned kAllSoundsText = 847;
+
+const CSectionItem* AsSection(const CItem* item)
+{
+    return item && item->GetCueType() == CueTypeSection ? dynamic_cast<const CSectionItem*>(item) : nullptr;
+}
+
+void AppendCueEntry(TargetConstraints& list, const CItem& cue)
+{
+    list.push_back({wxString::Format("%d. %s", cue.Index + 1, cue.GetName()), cue.GetUniqueNumber()});
+}
+
+wxString SoundFileName(const CMediaData& soundtrack)
+{
+    return GetFileNameFromPath(soundtrack.Path);
+}
+
+} // namespace
+
+int CountTargetNumbers(const CMainItemArray& cues, bool topLevelOnly)
+{
+    int count = 0;
+    for (const CItem* item : cues) {
+        ++count;
+        if (topLevelOnly)
+            continue;
+        if (const CSectionItem* section = AsSection(item))
+            count += section->Children.GetSize();
+    }
+    return count;
+}
+
+void FillAdvanceTargetConstraints(TargetConstraints& list, const CMainItemArray& cues, int32_t ownIndex,
+                                  CMainItem* editedCue)
+{
+    list.clear();
+    const int count = CountTargetNumbers(cues, false);
+    if (editedCue) {
+        if (editedCue->HasSubItems() && editedCue->CurrentPage >= 0) {
+            list.push_back({LoadResString(kNextPageText), AdvanceTargetNext});
+            return;
+        }
+        if (editedCue->Index < 0)
+            editedCue->Index = 0;
+        const int32_t position = editedCue->Index;
+        if (position > 0) {
+            list.push_back({LoadResString(kFirstCueText), AdvanceTargetFirst});
+            list.push_back({LoadResString(kPreviousCueText), AdvanceTargetPrevious});
+        }
+        if (position >= count) {
+            editedCue->Index = count - 1;
+        } else if (position < count - 1) {
+            list.push_back({LoadResString(kNextCueText), AdvanceTargetNext});
+            list.push_back({LoadResString(kLastCueText), AdvanceTargetLast});
+        }
+    }
+    for (const CItem* item : cues) {
+        if (const CSectionItem* section = AsSection(item)) {
+            // Comments inside sections are listed; the section itself is not.
+            for (const CItem* child : section->Children)
+                if (child->Index != ownIndex)
+                    AppendCueEntry(list, *child);
+            continue;
+        }
+        if (item->Index == ownIndex || item->GetCueType() == CueTypeComment)
+            continue;
+        AppendCueEntry(list, *item);
+    }
+}
+
+void FillSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& cues, int32_t ownIndex)
+{
+    list.clear();
+    list.push_back({LoadResString(kAllSoundsText), 0});
+    AddSoundTargetConstraints(list, cues, ownIndex);
+}
+
+void AddSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& cues, int32_t ownIndex)
+{
+    for (const CItem* item : cues) {
+        if (item->Index == ownIndex)
+            continue;
+        if (const CSectionItem* section = AsSection(item)) {
+            AddSoundTargetConstraints(list, section->Children, ownIndex);
+            continue;
+        }
+        if (!item->IsMediaItem())
+            continue;
+        const auto* cue = dynamic_cast<const CMediaItem*>(item);
+        if (!cue)
+            continue;
+        // The low 16 bits carry the unique number + 1; a number that does not fit would
+        // name another cue (or every sound).
+        const int64_t key = static_cast<int64_t>(cue->GetUniqueNumber()) + 1;
+        if (key < 1 || key > 0xFFFF)
+            continue;
+        const int number = cue->Index + 1;
+        if (cue->Soundtrack.SourceType == kSourceFile)
+            list.push_back({wxString::Format("%d. %s", number, SoundFileName(cue->Soundtrack)),
+                            static_cast<int32_t>(key)});
+        if (!cue->HasSubItems() || cue->GetPageCount() <= 0)
+            continue;
+        for (int i = 0; i < cue->Slides.GetSize(); ++i) {
+            const CVerse& page = cue->Slides[i];
+            if (page.Soundtrack.SourceType != kSourceFile)
+                continue;
+            const uint32_t value = ((static_cast<uint32_t>(i + 1) & 0xFFFFu) << 16) | static_cast<uint32_t>(key);
+            list.push_back({SoundTargetPageLabel(number, i, page) + ". " + SoundFileName(page.Soundtrack),
+                            static_cast<int32_t>(value)});
+        }
+    }
+}
+
+wxString SoundTargetPageLabel(int cueNumber, int pageIndex, const CVerse& page)
+{
+    const int32_t sub = page.Sub;
+    if (sub == 0 || page.IsBlankSub1())
+        return wxString::Format("%d.%d", cueNumber, pageIndex + 1);
+    return wxString::Format("%d.%d.%d", cueNumber, pageIndex - sub + 1, sub - 1);
+}
