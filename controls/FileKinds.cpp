@@ -223,7 +223,7 @@ void BuildFileFilters(const FileFilterValueReader& readValue)
     AddEntry(L(s, FileKindList::OldScript), 51933, "*.cvm");
     AddEntry(L(s, FileKindList::Database), 51934, "*.mdb");
     AddEntry(L(s, FileKindList::Program), 51935, "*.exe");
-    AddEntry(L(s, FileKindList::PowerPoint), 51936, "*.ppt, *.pps, *.pptx, *.ppsx, *.pptm, *.ppsm");
+    AddEntry(L(s, FileKindList::PowerPoint), 51936, "*.ppt, *.pps, *.pptx, *.ppsx, *.pptm, *.ppsm, *.odp");
     AddEntry(L(s, FileKindList::Pdf), 39935, "*.pdf");
 
     for (size_t i = 0; i < s.lists.size(); ++i) {

@@ -38,7 +38,7 @@ std::map<MediaExtensionList, std::vector<wxString>>& Lists()
         {MediaExtensionList::Audio, Split("*.aif;*.aiff;*.mid;*.rmi;*.mp3;*.snd;*.au;*.wma;*.wav")},
         {MediaExtensionList::Flash, Split("*.swf")},
         {MediaExtensionList::Pdf, Split("*.pdf")},
-        {MediaExtensionList::PowerPoint, Split("*.ppt, *.pps, *.pptx, *.ppsx, *.pptm, *.ppsm")},
+        {MediaExtensionList::PowerPoint, Split("*.ppt, *.pps, *.pptx, *.ppsx, *.pptm, *.ppsm, *.odp")},
         {MediaExtensionList::Script, Split("*.cvk")},
         {MediaExtensionList::OldScript, Split("*.cvm")},
     };

@@ -46,7 +46,7 @@ TEST_F(FileKindsTest, KindTestsOverTheBuiltInLists)
         {&IsAudioFile, "rmi", true},   {&IsAudioFile, "wav", true},     {&IsAudioFile, "ogg", false},
         {&IsFlashFile, "swf", true},   {&IsTextFile, "doc", true},      {&IsTextFile, "docx", false},
         {&IsTextFile, "html", false},  {&IsHtmlFile, "html", true},     {&IsHtmlFile, "htm", true},
-        {&IsPowerPointFile, "ppsm", true}, {&IsPowerPointFile, "odp", false},
+        {&IsPowerPointFile, "ppsm", true}, {&IsPowerPointFile, "odp", true},
         {&IsPdfFile, "pdf", true},     {&IsPdfFile, "pd", false},
     };
     for (const Case& c : cases)
@@ -136,7 +136,8 @@ TEST_F(FileKindsTest, ListsHoldTheirEntriesInOrder)
     EXPECT_EQ(GetFileFilterList(FileKindList::OldScript)[0], "Cantivo Scripts (*.cvm)|*.cvm");
     EXPECT_EQ(GetFileFilterList(FileKindList::Pdf)[0], "PDF files (*.pdf)|*.pdf");
     EXPECT_EQ(GetFileFilterList(FileKindList::PowerPoint)[0],
-              "PowerPoint files (*.ppt, *.pps, *.pptx, *.ppsx, *.pptm, *.ppsm)|*.ppt;*.pps;*.pptx;*.ppsx;*.pptm;*.ppsm");
+              "PowerPoint files (*.ppt, *.pps, *.pptx, *.ppsx, *.pptm, *.ppsm, *.odp)|"
+              "*.ppt;*.pps;*.pptx;*.ppsx;*.pptm;*.ppsm;*.odp");
 }
 
 TEST_F(FileKindsTest, KindFilterPutsAllFilesFirstAndTheKindsListSecond)
@@ -165,7 +166,7 @@ TEST_F(FileKindsTest, KindPatternsByGroup)
     EXPECT_EQ(GetKindFilePatterns(3), "*.doc;*.rtf;*.htm;*.txt");
     EXPECT_EQ(GetKindFilePatterns(2), GetKindFilePatterns(4) + ";" + GetKindFilePatterns(6) + ";*.swf");
     EXPECT_TRUE(GetKindFilePatterns(1).StartsWith(GetKindFilePatterns(4) + ";*.aif;"));
-    EXPECT_TRUE(GetKindFilePatterns(1).EndsWith(";*.ppsm;*.pdf"));
+    EXPECT_TRUE(GetKindFilePatterns(1).EndsWith(";*.ppsm;*.odp;*.pdf"));
     EXPECT_EQ(GetKindFilePatterns(0), "");
     EXPECT_EQ(GetKindFilePatterns(11), "");
 }
