@@ -185,6 +185,7 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
                 Refresh(true);
         }
         m_backgroundVideoRunning = 0;
+        m_overlayForeground = m_overlayBackground = wxRect();
         return;
     }
 
@@ -499,16 +500,17 @@ void CPreviewWnd::SetVideoOverlay(CMediaItem& item, int cueType, bool showBG, bo
     }
     if (!handle->HasControl())
         return;
-    // A kept background keeps its place: nothing is punched out for it, but the
-    // overlay is still laid anew, so no picture of the last cue stays over the video.
-    wxRect fgRect, bgRect;
+    // A kept background runs on where it was: the places of the last composition stay,
+    // but the overlay is laid anew, so no picture of the last cue stays over the video.
     CMediaData& background = item.GetCurrentBackgroundData();
     if (!keepBackground) {
+        m_overlayForeground = m_overlayBackground = wxRect();
         if (playFG || cueType == CueTypeImage || cueType == CueTypePowerPoint)
-            fgRect = GetMediaRect(item, item.Foreground, cueType);
+            m_overlayForeground = GetMediaRect(item, item.Foreground, cueType);
         if (showBG && item.IsBackgroundVideo())
-            bgRect = GetMediaRect(item, background, CueTypeVideo);
+            m_overlayBackground = GetMediaRect(item, background, CueTypeVideo);
     }
+    const wxRect fgRect = m_overlayForeground, bgRect = m_overlayBackground;
     if (fgRect == picture || bgRect == picture) {
         handle->SetBitmap(1, 0, nullptr, 255, false, 0, &pictureRect);
         return;

@@ -345,6 +345,10 @@ private:
     int m_skippedPaints = 0;
     bool m_listed = false;
     bool m_closed = false;
+    // Where the foreground and the background video lie in the overlay laid over running
+    // video; kept while a kept background runs on.
+    wxRect m_overlayForeground;
+    wxRect m_overlayBackground;
 };
 
 // The transparent layer and the text transition windows of the live output: a picture

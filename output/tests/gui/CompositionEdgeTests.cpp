@@ -158,12 +158,15 @@ TEST_F(CompositionEdge, AKeptBackgroundStillGetsItsOverlayLaidAgainAndACueWithou
     m_control->Take();
 
     // The next cue over the same running video: what lay over the video for the last
-    // cue is replaced, not left on the kept background.
+    // cue is replaced, not left on the kept background; the video still covers the
+    // whole picture, so the overlay is empty rather than a picture hiding it.
     auto second = TextOverVideo(51, -1);
     w->ShowItem(second.get(), nullptr, 0x3, 0, 1, -1, 0);
     const Calls calls = m_control->Take();
     EXPECT_TRUE(Starting(calls, "PreLoadSource").empty());
-    EXPECT_FALSE(Starting(calls, "SetBitmap(1,0,").empty());
+    const Calls overlays = Starting(calls, "SetBitmap(1,0,");
+    ASSERT_FALSE(overlays.empty());
+    EXPECT_EQ(overlays.back().find(",1,255,"), std::string::npos) << overlays.back();
     EXPECT_TRUE(w->GetOwnLayer().GetHandle()->IsVideoLoaded(0));
 
     // A cue of no media of its own does not show over the last cue's video.
