@@ -105,7 +105,11 @@ CPreviewEngineHooks& PreviewEngineHooks()
 
 CPreviewWndWithDrop::CPreviewWndWithDrop(CPreviewEngine* engine) : m_engine(engine) {}
 
-CPreviewWndWithDrop::~CPreviewWndWithDrop() = default;
+CPreviewWndWithDrop::~CPreviewWndWithDrop()
+{
+    if (m_mirrorSurface)
+        cairo_surface_destroy(m_mirrorSurface);
+}
 
 bool CPreviewWndWithDrop::CreatePreviewWindow(const wxRect& rect, wxWindow* parent)
 {
@@ -131,25 +135,44 @@ bool CPreviewWndWithDrop::PaintComposed(_cairo* cr, const wxRect& picture, const
     CMonitorWnd* live = GetMirror() ? LiveOutput() : nullptr;
     if (!live || static_cast<CPreviewWnd*>(live) == this)
         return false;
-    // The output's composed picture (video frame and layers as its screen shows them),
-    // scaled into the box: no screen is read back.
-    CPaintSurface& composed = live->GetPresenter().GetComposed();
+    // The output's picture as its presenter composes it for the screen (video frame and
+    // layers), scaled into the box: no screen is read back.
+    const wxRect source = live->GetPictureRect();
+    if (source.IsEmpty() || picture.IsEmpty())
+        return false;
+    std::vector<CPictureLayer*> layers;
+    CPictureLayer* foreground = &live->GetForegroundWindow();
+    const auto& attached = live->GetLayers();
+    // The foreground window lies under the output's other layers.
+    if (std::find(attached.begin(), attached.end(), foreground) != attached.end())
+        layers.push_back(foreground);
+    for (CPictureLayer* layer : attached)
+        if (layer != foreground)
+            layers.push_back(layer);
+    // Scaled here into a picture of the box's size: the window's surface lives in the X
+    // server, and handing it the full-size picture for every box costs far more.
+    if (!m_mirrorSurface || cairo_image_surface_get_width(m_mirrorSurface) != picture.width ||
+        cairo_image_surface_get_height(m_mirrorSurface) != picture.height) {
+        if (m_mirrorSurface)
+            cairo_surface_destroy(m_mirrorSurface);
+        m_mirrorSurface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture.width, picture.height);
+    }
+    cairo_t* scaled = cairo_create(m_mirrorSurface);
+    cairo_scale(scaled, double(picture.width) / source.width, double(picture.height) / source.height);
+    cairo_translate(scaled, -source.x, -source.y);
+    {
+        std::lock_guard guard(live->GetPictureLock());
+        live->GetPresenter().Paint(scaled, live->GetPictureSurface(), live->m_backgroundVideoRunning != 0, source,
+                                   source, layers);
+    }
+    cairo_destroy(scaled);
+    cairo_surface_flush(m_mirrorSurface);
     cairo_save(cr);
     cairo_rectangle(cr, area.x, area.y, area.width, area.height);
     cairo_clip(cr);
-    cairo_surface_t* surface = composed.GetCairoSurface();
-    if (!surface) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-    } else {
-        cairo_translate(cr, picture.x, picture.y);
-        cairo_scale(cr, double(picture.width) / composed.GetWidth(), double(picture.height) / composed.GetHeight());
-        cairo_set_source_surface(cr, surface, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(cr);
-    }
+    cairo_set_source_surface(cr, m_mirrorSurface, picture.x, picture.y);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
     cairo_restore(cr);
     PaintLayers(cr, GetLayers(), area);
     return true;
@@ -473,12 +496,11 @@ void RedrawProgramEngines()
     CMonitorWnd* live = LiveOutput();
     if (mirrors.empty() || !live)
         return;
-    // One composition of the output's picture serves every box.
-    live->Present();
     for (CPreviewWndWithDrop* preview : mirrors) {
         preview->SetDrawingLock(live->GetDrawingLock());
-        preview->SetMirror(true);
-        preview->Refresh(true);
+        if (!preview->GetMirror())
+            preview->SetMirror(true);
+        preview->RefreshRect(preview->GetPictureRect(), false);
         preview->Update();
     }
 }

@@ -76,6 +76,8 @@ protected:
 
 private:
     CPreviewEngine* m_engine;
+    // The output's picture at the box's size, while mirroring.
+    struct _cairo_surface* m_mirrorSurface = nullptr;
 };
 
 class CPreviewEngine {

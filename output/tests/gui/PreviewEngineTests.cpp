@@ -12,6 +12,7 @@
 #include "output/ViewerProperties.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
+#include "output/gui/StageDisplayManager.h"
 #include "output/gui/StageWnd.h"
 #include "platform/MessageBox.h"
 
@@ -149,6 +150,7 @@ struct EngineFixture {
         frame->Destroy();
         Settle(5);
         TheOutputWindows().DestroyWindows();
+        TheStageDisplayManager().DestroyWindow();
         TheOutputWindows().SetHooks({});
         // The next tests find the configuration as the program starts: no monitors.
         TheMonitorConfig().SetHooks({});
