@@ -3,6 +3,7 @@
 #include "app/AppCommands.h"
 #include "app/FiringEntry.h"
 #include "base/GlobalHelpers.h"
+#include "output/gui/PreviewEngine.h"
 #include "output/gui/StageDisplayManager.h"
 #include "platform/MessageBox.h"
 
@@ -21,6 +22,9 @@ void InstallFiringEntryCommands(CAppCommandHooks& hooks, std::function<wxWindow*
         return window ? window->GetEventHandler() : nullptr;
     };
     parts.playbackMode = std::move(playbackMode);
+    // The picture boxes that mirror the program show the output's item again when a slide
+    // show moves on by itself or the script view asks.
+    GetAppFiringHost().Output().updatePreviewEngineLiveStates = [] { UpdatePreviewEngineLiveStates(); };
     // The stage display lays the keyed messages over its body.
     parts.refreshPreviewsAndStage = [] { TheStageDisplayManager().RepaintStageWindow(); };
     parts.openDocumentFile = [](const wxString& path) {
