@@ -26,6 +26,7 @@
 #include "controls/gui/FileDialogs.h"
 #include "controls/gui/PageSetupDlg.h"
 #include "library/SongLibrary.h"
+#include "media/office/PowerPointCues.h"
 #include "model/MediaItem.h"
 #include "output/MonitorConfig.h"
 #include "output/gui/OutputWindows.h"
@@ -197,18 +198,7 @@ OutsideProgramHooks ProgramHooks()
         CallService(GetAppServices().ShellOpenWithProgram, program, file);
     };
     hooks.isPowerPointInstalled = [] { return !ImpressCommand().empty(); };
-    hooks.openInPowerPoint = [](const wxString& file) {
-        std::vector<wxString> command = ImpressCommand();
-        if (command.empty())
-            return;
-        if (!file.empty())
-            command.push_back(file);
-        std::vector<const wchar_t*> argv;
-        for (const wxString& argument : command)
-            argv.push_back(argument.wc_str());
-        argv.push_back(nullptr);
-        wxExecute(argv.data(), wxEXEC_ASYNC);
-    };
+    hooks.openInPowerPoint = [](const wxString& file) { OpenInPowerPoint(file); };
     return hooks;
 }
 

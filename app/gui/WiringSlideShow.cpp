@@ -6,6 +6,7 @@
 #include "app/gui/QuilletApp.h"
 #include "controls/gui/ProgressDisplays.h"
 #include "firing/FireNotify.h"
+#include "media/office/OfficeConverter.h"
 #include "media/office/PowerPointCues.h"
 #include "output/gui/SlideShowLayer.h"
 
@@ -35,7 +36,9 @@ bool StartPresentationEditor(const wxString& path)
     const wxString program = GetEditorProgram(GetAppOptions(), EditorKind::Slideshow);
     if (!program.empty())
         return CallService(GetAppServices().ShellOpenWithProgram, program, path) == ServiceStatus::Done;
-    const std::string office = GetPowerPointProgram();
+    std::string office = GetPowerPointProgram();
+    if (office.empty())
+        office = FindOfficeProgram();
     if (office.empty())
         return false;
     const wxString impress = wxString::FromUTF8(office);
