@@ -118,7 +118,14 @@ int CPPViewCtrl::StartSlideShow(const wxString& path, int, wxEvtHandler* notify,
 {
     StopSlideShow();
     CSlideShowFiles files;
-    if (!GetSlideShowFiles(path, files) || !m_document->Open(files.PdfPath))
+    if (!GetSlideShowFiles(path, files)) {
+        // Slides cached without the show's document (it was removed): made again.
+        CSlideRecordArray slides;
+        if (GetPowerPointMode() != kPowerPointMode || !RenderSlideImages(path, slides, false) ||
+            !GetSlideShowFiles(path, files))
+            return 0;
+    }
+    if (!m_document->Open(files.PdfPath))
         return 0;
     m_path = path;
     m_fileTime = GetFileModifiedTime64(path);

@@ -185,6 +185,11 @@ TEST_F(SlideShowLayer, GoToSlideShowsThatSlideAndPastTheLastReportsTheAdvance)
     layer->StopSlideShow();
     EXPECT_FALSE(layer->IsSlideShowActive());
     EXPECT_EQ(layer->GoToSlide(3, false), -1);
+
+    // The show's document gone from the cache: made again when a show starts.
+    ASSERT_TRUE(wxRemoveFile(GetSlideShowPdfPath(path)));
+    ASSERT_EQ(layer->StartSlideShow(path, 0, frame, {1, 1, 0, 0, 0}), 1);
+    ExpectShown(*layer, 3);
 }
 
 TEST_F(SlideShowLayer, ALoopingFileReturnsToItsFirstShownSlide)
