@@ -43,7 +43,7 @@ bool HasPresentationComponent(const std::string& program)
     if (error)
         return false;
     const fs::path folder = real.parent_path();
-    return fs::exists(folder / "libslideshowlo.so", error) || fs::exists(folder / "libsdlo.so.impress", error);
+    return fs::exists(folder / "libslideshowlo.so", error);
 }
 
 // Two instances of the office on one profile hand their work to each other, so the
