@@ -137,13 +137,12 @@ void CWorkspaceList::Init(wxMenuBar* menuBar, CMainFrame* frame)
         // The folder watcher needs a running event loop; it starts at the first idle time.
         frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
             event.Skip();
-            if (!m_watchedFolder.empty() || !m_enumeratePending)
+            if (!m_watchPending || !wxEventLoopBase::GetActive())
                 return;
-            m_enumeratePending = false;
+            m_watchPending = false;
             Enumerate();
         });
     }
-    m_enumeratePending = true;
     Enumerate();
 }
 
@@ -172,7 +171,7 @@ void CWorkspaceList::Watch(const wxString& folder)
         return;
     if (!wxEventLoopBase::GetActive()) {
         // Asked again at the first idle time.
-        m_enumeratePending = true;
+        m_watchPending = true;
         return;
     }
     if (!m_watchOwner) {

@@ -71,6 +71,7 @@ private:
     std::unique_ptr<wxEvtHandler> m_watchOwner;
     std::unique_ptr<wxFileSystemWatcherBase> m_watcher;
     wxString m_watchedFolder;
+    bool m_watchPending = false;
     bool m_enumeratePending = false;
 };
 

@@ -1,0 +1,362 @@
+// User workspaces on the main window: saved, loaded after a restart with the panes where
+// they were, deleted with their viewer settings; the Save and Delete dialogs' checks and
+// questions; the menu's ten workspace commands, a new user's common files, a damaged
+// file that changes nothing, and a file added from outside showing up in the menu.
+#include "frame/WorkspaceFiles.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
+#include "frame/gui/PaneHolder.h"
+#include "frame/gui/ViewerPanes.h"
+#include "frame/gui/WorkspaceDialogs.h"
+#include "frame/gui/Workspaces.h"
+
+#include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
+#include "output/ViewerProperties.h"
+#include "platform/AtomicFile.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The deck panes of the window stand in as plain panels.
+constexpr int kDeckPanes[] = {PaneElements, PaneSongs, PaneBibles, PaneText, PaneFiles, PaneCues, PaneWeb, PaneQuiver};
+
+struct PanePlace {
+    int direction, layer, row, position;
+    bool shown, floating;
+    bool operator==(const PanePlace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const PanePlace& p)
+{
+    return os << "{dir " << p.direction << " layer " << p.layer << " row " << p.row << " pos " << p.position
+              << (p.shown ? " shown" : " hidden") << (p.floating ? " floating}" : "}");
+}
+
+struct WorkspacesTest : ::testing::Test {
+    void SetUp() override
+    {
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        data = wxFileName::CreateTempFileName("workspacesgui");
+        wxRemoveFile(data);
+        wxFileName::Mkdir(data, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        data += "/";
+        GetWorkspaceHooks() = CWorkspaceHooks{};
+        GetWorkspaceHooks().dataFolder = [this] { return data; };
+        GetWorkspaceHooks().loginName = [this] { return login; };
+        GetWorkspaceHooks().deleteSettings = [this](const wxString& name) { deleted.push_back(name.ToStdString()); };
+        GetFrameHooks() = CFrameHooks{};
+        GetFrameHooks().registry = &registry;
+        GetFrameHooks().settings = &settings;
+        RegisterPaneHolderClass();
+        RegisterViewerPaneClass();
+        for (int id : kDeckPanes)
+            RegisterPaneClass(id, id, [](wxWindow* parent, int paneId) -> wxWindow* {
+                return new wxPanel(parent, paneId, wxDefaultPosition, wxSize(120, 80));
+            });
+        GetViewerManager().LoadNames();
+        manager = std::make_unique<CMyDocManager>();
+        Start();
+    }
+    void TearDown() override
+    {
+        Stop();
+        for (int id : kDeckPanes)
+            UnregisterPaneClass(id, id);
+        UnregisterPaneClass(kFirstViewerPaneId, kLastViewerPaneId);
+        UnregisterPaneClass(PaneRightHolder, PaneRightHolder);
+        UnregisterPaneClass(PaneLeftHolder, PaneLeftHolder);
+        GetFrameHooks() = CFrameHooks{};
+        GetWorkspaceHooks() = CWorkspaceHooks{};
+        MessageBoxTestMode::Clear();
+        wxFileName::Rmdir(data, wxPATH_RMDIR_RECURSIVE);
+    }
+    // As the program starts: the workspace list binds before the layout is restored.
+    void Start()
+    {
+        frame = new CMainFrame(manager.get(), "main");
+        SetMainFrameWindow(frame);
+        list = InstallWorkspaces(frame);
+        frame->RestoreLayout();
+        frame->Show();
+        Settle();
+    }
+    void Stop()
+    {
+        if (!frame)
+            return;
+        SetMainFrameWindow(nullptr);
+        frame->Close(true);
+        frame = nullptr;
+        list = nullptr;
+        Settle();
+    }
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+    }
+    wxString UserFolder() const { return GetWorkspaceUserFolder(data, login); }
+    wxString CommonFolder() const { return GetWorkspaceCommonFolder(data); }
+    wxAuiPaneInfo& Pane(int id) { return frame->GetDockingPaneManager().GetPane(wxString::Format("Pane%d", id)); }
+    std::map<int, PanePlace> Places()
+    {
+        std::map<int, PanePlace> places;
+        wxAuiPaneInfoArray& panes = frame->GetDockingPaneManager().GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i) {
+            long id = 0;
+            if (panes[i].name.StartsWith("Pane") && panes[i].name.Mid(4).ToLong(&id))
+                places[static_cast<int>(id)] = {panes[i].dock_direction, panes[i].dock_layer, panes[i].dock_row,
+                                                panes[i].dock_pos,       panes[i].IsShown(),   panes[i].IsFloating()};
+        }
+        return places;
+    }
+    std::vector<std::string> MenuNames() const
+    {
+        wxArrayString names;
+        list->GetNames(names);
+        std::vector<std::string> out;
+        for (const wxString& name : names)
+            out.push_back(name.ToStdString());
+        return out;
+    }
+    int ShownWorkspaceCommands() const
+    {
+        int shown = 0;
+        for (int id = kWorkspaceFirstCommand; id <= kWorkspaceLastCommand; ++id)
+            shown += frame->GetMenuBar()->FindItem(MapCommandId(id)) != nullptr;
+        return shown;
+    }
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, MapCommandId(id));
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
+    }
+    // A layout unlike the built-in one: the Songs deck on the right in a row of its own,
+    // the Files deck shown.
+    void Rearrange()
+    {
+        Pane(PaneSongs).Show().Right().Row(1).Position(0);
+        Pane(PaneFiles).Show();
+        Pane(PaneText).Hide();
+        frame->GetDockingPaneManager().Update();
+    }
+
+    wxString data;
+    wxString login = "tester";
+    std::vector<std::string> deleted;
+    CMemoryFrameProfile registry;
+    CMemoryFrameProfile settings;
+    std::unique_ptr<CMyDocManager> manager;
+    CMainFrame* frame = nullptr;
+    CWorkspaceList* list = nullptr;
+};
+
+TEST_F(WorkspacesTest, SavedLoadedAfterARestartWithThePanesInPlaceThenDeleted)
+{
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ShownWorkspaceCommands(), 0);
+    ASSERT_NE(CreateViewerPane(3), nullptr);
+    Rearrange();
+    const std::map<int, PanePlace> saved = Places();
+    ASSERT_TRUE(saved.count(4900));
+    ASSERT_TRUE(saved.count(PaneSongs));
+
+    const int id = list->SaveAs("Sunday Service");
+    EXPECT_EQ(id, kWorkspaceFirstCommand);
+    EXPECT_TRUE(wxFileName::FileExists(UserFolder() + "Sunday Service.xml"));
+    EXPECT_EQ(MenuNames(), (std::vector<std::string>{"Sunday Service"}));
+    frame->SetCurrentLayout(id);
+    EXPECT_EQ(frame->GetCurrentWorkspaceName(), "Sunday Service");
+
+    // Restart: the workspace in use at exit comes back with its panes where they were.
+    Stop();
+    EXPECT_EQ(registry.GetString("Workspaces", "UserWorkspace", ""), "Sunday Service");
+    Start();
+    EXPECT_EQ(frame->GetCurrentLayout(), kWorkspaceFirstCommand);
+    const std::map<int, PanePlace> loaded = Places();
+    for (const auto& [pane, place] : saved) {
+        ASSERT_TRUE(loaded.count(pane)) << pane;
+        EXPECT_EQ(loaded.at(pane), place) << pane;
+    }
+    ASSERT_NE(FindViewerPaneForm(4900), nullptr);
+    EXPECT_NE(FindViewerPaneForm(4900)->GetViewer(), nullptr);
+    // The placeholders are made when the layout had none.
+    EXPECT_NE(frame->FindDockingPane(PaneRightHolder), nullptr);
+    EXPECT_NE(frame->FindDockingPane(PaneLeftHolder), nullptr);
+
+    // Delete: asked first; No keeps it.
+    {
+        CWorkspaceDeleteDialog dialog(list, UserFolder(), frame);
+        EXPECT_EQ(dialog.GetChosenName(), "Sunday Service");
+        EXPECT_EQ(dialog.GetChosenIndex(), 0);
+        MessageBoxTestMode::QueueAnswer(IDNO);
+        EXPECT_FALSE(dialog.ConfirmDelete());
+        ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+        EXPECT_EQ(MessageBoxTestMode::Shown()[0].text,
+                  wxString::Format(LoadResString(843), "Sunday Service"));
+        EXPECT_TRUE(wxFileName::FileExists(UserFolder() + "Sunday Service.xml"));
+        MessageBoxTestMode::QueueAnswer(IDYES);
+        EXPECT_TRUE(dialog.ConfirmDelete());
+    }
+    EXPECT_FALSE(wxFileName::FileExists(UserFolder() + "Sunday Service.xml"));
+    // The only workspace gone: all ten commands are hidden; its viewer settings go too.
+    EXPECT_EQ(ShownWorkspaceCommands(), 0);
+    EXPECT_EQ(deleted, (std::vector<std::string>{"Sunday Service"}));
+    // It stays the current layout until another is chosen.
+    EXPECT_EQ(frame->GetCurrentLayout(), kWorkspaceFirstCommand);
+}
+
+TEST_F(WorkspacesTest, TheWorkspaceCommandLoadsItsLayout)
+{
+    Rearrange();
+    const std::map<int, PanePlace> arranged = Places();
+    ASSERT_EQ(list->SaveAs("Evening"), kWorkspaceFirstCommand);
+    // Back to the built-in arrangement, then the command.
+    Command(40041);
+    ASSERT_NE(Places(), arranged);
+    Command(kWorkspaceFirstCommand);
+    EXPECT_EQ(frame->GetCurrentLayout(), kWorkspaceFirstCommand);
+    EXPECT_EQ(Places(), arranged);
+    wxUpdateUIEvent update(MapCommandId(kWorkspaceFirstCommand));
+    frame->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetChecked());
+}
+
+TEST_F(WorkspacesTest, SaveDialogRefusesForbiddenCharactersAndAsksBeforeReplacing)
+{
+    CWorkspaceSaveDialog dialog(UserFolder(), frame);
+    dialog.SetName("Morning/Evening");
+    EXPECT_FALSE(dialog.CheckName());
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, LoadResString(844));
+    EXPECT_TRUE(LoadResString(844).EndsWith("\\ / : * ? \" < > |"));
+    // The dialog keeps the name.
+    EXPECT_EQ(dialog.GetName(), "Morning/Evening");
+
+    // An empty name cannot be saved: the Save button is off.
+    dialog.SetName(wxString());
+    EXPECT_FALSE(dialog.CheckName());
+    wxUpdateUIEvent update(wxID_OK);
+    dialog.ProcessWindowEvent(update);
+    EXPECT_FALSE(update.GetEnabled());
+
+    ASSERT_TRUE(WriteFileAtomically(UserFolder() + "Sunday.xml", "keep me"));
+    MessageBoxTestMode::Clear();
+    dialog.SetName("Sunday");
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    EXPECT_FALSE(dialog.CheckName());
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, LoadResString(845));
+    std::string bytes;
+    ReadWholeFile(UserFolder() + "Sunday.xml", bytes);
+    EXPECT_EQ(bytes, "keep me");
+    MessageBoxTestMode::QueueAnswer(IDYES);
+    EXPECT_TRUE(dialog.CheckName());
+
+    dialog.SetName("Sunday 2");
+    EXPECT_TRUE(dialog.CheckName());
+}
+
+TEST_F(WorkspacesTest, ANewUserGetsTheCommonFilesAndOfElevenTheFirstTenByName)
+{
+    ASSERT_TRUE(wxFileName::Mkdir(CommonFolder(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    const char* const files[] = {"k.xml", "J.xml", "i.xml", "H.xml", "g.xml", "F.xml",
+                                 "e.xml", "D.xml", "c.xml", "B.xml", "Alpha.XML"};
+    for (const char* file : files)
+        ASSERT_TRUE(WriteFileAtomically(CommonFolder() + file, "x"));
+    login = "newcomer";
+    ASSERT_FALSE(wxFileName::DirExists(UserFolder()));
+    list->Enumerate();
+    EXPECT_TRUE(wxFileName::FileExists(UserFolder() + "k.xml"));
+    EXPECT_EQ(MenuNames(), (std::vector<std::string>{"Alpha", "B", "c", "D", "e", "F", "g", "H", "i", "J"}));
+    EXPECT_EQ(ShownWorkspaceCommands(), 10);
+    EXPECT_EQ(list->FindId("Alpha"), kWorkspaceFirstCommand);
+    EXPECT_EQ(list->FindId("J"), kWorkspaceLastCommand);
+    EXPECT_EQ(list->FindId("k"), -1);
+    EXPECT_EQ(list->FindId("alpha"), -1);
+    // The eleventh stays on disk.
+    EXPECT_TRUE(wxFileName::FileExists(UserFolder() + "k.xml"));
+}
+
+TEST_F(WorkspacesTest, ADamagedFileLeavesTheLayoutAsItWas)
+{
+    ASSERT_TRUE(WriteFileAtomically(UserFolder() + "Broken.xml", "<Workspace><Common><Perspective>la"));
+    ASSERT_TRUE(WriteFileAtomically(UserFolder() + "Foreign.xml",
+                                    "<Workspace><Common><Pane Id=\"5013\"/><Perspective>layout2|name=Other;state=0|"
+                                    "</Perspective></Common></Workspace>"));
+    list->Enumerate();
+    Rearrange();
+    const std::map<int, PanePlace> before = Places();
+    for (const char* name : {"Broken", "Foreign"}) {
+        const int id = list->FindId(name);
+        ASSERT_GT(id, 0) << name;
+        EXPECT_FALSE(list->LoadWorkspace(name, id)) << name;
+        EXPECT_EQ(Places(), before) << name;
+        EXPECT_EQ(frame->GetCurrentLayout(), id) << name;
+    }
+}
+
+TEST_F(WorkspacesTest, AFileAddedFromOutsideAppearsInTheMenu)
+{
+    // The folder watcher works inside a running event loop.
+    wxEventLoop loop;
+    wxEventLoopActivator active(&loop);
+    list->Enumerate();
+    ASSERT_EQ(list->GetWatchedFolder(), UserFolder());
+    ASSERT_TRUE(WriteFileAtomically(UserFolder() + "Added Later.xml", "x"));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (list->FindId("Added Later") < 0 && std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(list->FindId("Added Later"), kWorkspaceFirstCommand);
+    wxRemoveFile(UserFolder() + "Added Later.xml");
+    const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (list->FindId("Added Later") > 0 && std::chrono::steady_clock::now() < gone) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(ShownWorkspaceCommands(), 0);
+}
+
+TEST_F(WorkspacesTest, SaveAndDeleteCommandsAreInTheLayoutMenu)
+{
+    wxMenu* menu = nullptr;
+    ASSERT_NE(frame->GetMenuBar()->FindItem(MapCommandId(40058), &menu), nullptr);
+    EXPECT_NE(menu->FindChildItem(MapCommandId(34952)), nullptr);
+    EXPECT_NE(menu->FindChildItem(MapCommandId(34951)), nullptr);
+    wxUpdateUIEvent save(MapCommandId(34952));
+    frame->ProcessWindowEvent(save);
+    EXPECT_TRUE(save.GetEnabled());
+    // Nothing to delete yet.
+    wxUpdateUIEvent remove(MapCommandId(34951));
+    frame->ProcessWindowEvent(remove);
+    EXPECT_FALSE(remove.GetEnabled());
+    ASSERT_EQ(list->SaveAs("A & B"), kWorkspaceFirstCommand);
+    EXPECT_EQ(list->GetName(kWorkspaceFirstCommand), "A & B");
+    wxUpdateUIEvent again(MapCommandId(34951));
+    frame->ProcessWindowEvent(again);
+    EXPECT_TRUE(again.GetEnabled());
+}
+
+} // namespace
