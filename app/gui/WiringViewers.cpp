@@ -17,6 +17,8 @@
 
 #include <wx/app.h>
 
+#include <optional>
+
 namespace {
 
 // The preview-source interface of a pane: the script view (62000), else the main
@@ -50,6 +52,13 @@ void InstallEngineHooks()
         return main && IsStageDisplayItem(main, false);
     };
     ViewerHooks().scaleByDpi = &ScaleByDpi;
+    // Around the hosted output's picture: the colour of the box that hosts it.
+    CPreviewWnd::SetPreviewEngineFrameColourSource([]() -> std::optional<wxColour> {
+        CPreviewEngine* engine = GetCurrentPreviewEngine();
+        if (!engine || !engine->GetViewer())
+            return std::nullopt;
+        return engine->GetViewer()->GetBackgroundColour();
+    });
 }
 
 void InstallOutputHooks()
