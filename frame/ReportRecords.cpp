@@ -20,6 +20,47 @@ int AdvanceKindToIcon(int advanceKind)
     }
 }
 
+int32_t GetEntryAdvanceTime(const CItem* entry)
+{
+    if (!entry)
+        return 0;
+    if (entry->GetCueType() == CueTypePageRow) {
+        const auto* page = static_cast<const CPageItem*>(entry);
+        const auto* parent = dynamic_cast<const CMediaItem*>(page->Parent);
+        if (!parent)
+            return 0;
+        if (parent->IsPresentation() || page->Index < 0 || page->Index >= parent->Slides.GetSize())
+            return parent->AdvanceTime;
+        return parent->Slides[page->Index].AdvanceTime;
+    }
+    if (const auto* media = dynamic_cast<const CMediaItem*>(entry)) {
+        if (!media->IsPresentation() && media->Slides.GetSize() > 0)
+            return media->Slides[0].AdvanceTime;
+        return media->AdvanceTime;
+    }
+    if (entry->IsScriptControl())
+        if (const auto* advance = dynamic_cast<const CMDAdvance*>(entry))
+            return advance->AdvanceTime;
+    return 0;
+}
+
+wxString FormatAdvanceSeconds(int32_t ms)
+{
+    const int64_t value = ms < 0 ? -static_cast<int64_t>(ms) : ms;
+    wxString text = wxString::Format("%s%lld.%03lld", ms < 0 ? "-" : "", static_cast<long long>(value / 1000),
+                                     static_cast<long long>(value % 1000));
+    while (text.EndsWith("0"))
+        text.RemoveLast();
+    if (text.EndsWith("."))
+        text.RemoveLast();
+    return text.empty() ? wxString("0") : text;
+}
+
+bool AdvanceTextFitsCell(const wxString& text)
+{
+    return text.length() == 1 || text.length() == 2 || (text.length() == 3 && text[1] == '.');
+}
+
 namespace {
 
 RecordThumbnailSource& ThumbnailSource()

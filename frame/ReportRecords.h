@@ -58,6 +58,15 @@ constexpr int kReportIconCount = 43;
 // Advance kind of a cue's data (0 manual ... 5 immediate) to its icon; -1 for others.
 int AdvanceKindToIcon(int advanceKind);
 
+// The timed-advance duration of an entry in ms: a paged cue's first page, a cue's own
+// data, a script control's own field, a page row's page of its cue; 0 for others.
+int32_t GetEntryAdvanceTime(const CItem* entry);
+// Milliseconds as seconds with up to three decimals and no trailing zeros: 2500 "2.5",
+// 2050 "2.05", 5000 "5", 0 "0".
+wxString FormatAdvanceSeconds(int32_t ms);
+// The advance cell shows the duration as text only when it is this short ("15", "2.5").
+bool AdvanceTextFitsCell(const wxString& text);
+
 // What a cell is; the window layer draws and handles each kind.
 enum class RecordItemKind {
     Base,        // draws nothing

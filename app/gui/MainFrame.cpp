@@ -236,6 +236,17 @@ void InstallMainWindowHooks(CQuilletApp& app)
         o.ShowStatusBar = g_settingsProfile.GetInt("Options", "StatusBar", 1) != 0;
         o.RemoteControlDevice = options.RemouteControlDevice;
         o.DurationApart = options.DurationApart;
+        o.SetScriptFocus = options.SetScriptFocus != 0;
+        o.HighlightChorusNames = options.HighlightChorusNames != 0;
+        o.HighlightChorusNamesColor = options.HighlightChorusNamesColor;
+        o.ScriptFontFace = GetFaceName(options.ScriptFont);
+        if (o.ScriptFontFace.empty())
+            o.ScriptFontFace = "Arial";
+        o.ScriptFontPoints = std::max(1, options.ScriptFont.yHeight / 20);
+        o.ScriptFontBold = (options.ScriptFont.dwEffects & CFE_BOLD) != 0;
+        o.ScriptFontItalic = (options.ScriptFont.dwEffects & CFE_ITALIC) != 0;
+        o.ScriptFontColor = options.ScriptFont.crTextColor;
+        o.DisplayMode = TheMonitorConfig().GetDisplayMode();
         return o;
     };
     hooks.setFullViewMode = [](bool full) { GetAppSettings().FullViewMode = full ? 1 : 0; };

@@ -12,6 +12,7 @@
 #include <map>
 #include <vector>
 
+class CLyricItem;
 struct CPreviewSourceKey;
 
 // A profile store by section and key: the registry or the settings file.
@@ -57,6 +58,16 @@ struct CFrameOptions {
     bool ShowStatusBar = true;        // "Options"/"StatusBar"
     int RemoteControlDevice = 0;      // "RemoteControl"/"RemouteControlDevice": the remote's key pair
     int DurationApart = 500;          // "Scripts"/"DurationApart": ms between two remote presses
+    bool SetScriptFocus = false;      // "Scripts"/"SetScriptFocus": the view takes the focus under the mouse
+    bool HighlightChorusNames = false;           // "Script"/"HighlightChorusNames"
+    uint32_t HighlightChorusNamesColor = 0xFF0000;   // "Script"/"HighlightChorusNamesColor", 0x00BBGGRR
+    // "Script Font": face, height in points, bold and italic, colour (0x00BBGGRR).
+    wxString ScriptFontFace = "Arial";
+    int ScriptFontPoints = 12;
+    bool ScriptFontBold = false;
+    bool ScriptFontItalic = false;
+    uint32_t ScriptFontColor = 0;
+    int DisplayMode = 0;              // the output display mode (1: output on the control display)
 };
 
 struct CFrameHooks {
@@ -103,6 +114,18 @@ struct CFrameHooks {
     // True once the application finished starting; the saving steps of the window's
     // destruction need it.
     std::function<bool()> isStarted;
+    // A lyric cue's texts changed in the script: its song-library record follows.
+    std::function<void(CLyricItem& song)> updateSongLibraryRecord;
+    // A song of the library changed (its record id): the application's song-change pass.
+    std::function<void(int32_t songRecordId)> songRecordChanged;
+    // The main window was minimised (true) or restored: the output windows follow.
+    std::function<void(bool minimized)> frameIconized;
+    // The main window moved or changed size: the cover follows the output window.
+    std::function<void()> frameResized;
+    // Re-lays the panes after a display-mode change: the output windows are made again.
+    std::function<void()> recreateOutputWindows;
+    // Opens a built-in item in the cue properties box (command id, index).
+    std::function<void(int commandId, int index)> editBuiltInCue;
     // The product name with its major version for the title ("Cantivo 4").
     wxString productTitle = "Cantivo 4";
 };

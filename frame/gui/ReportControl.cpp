@@ -4,9 +4,12 @@
 #include "frame/ReportColumns.h"
 #include "frame/ReportRecords.h"
 #include "frame/ReportRows.h"
+#include "frame/gui/PaintManager.h"
+#include "frame/gui/ReportCells.h"
 #include "model/Item.h"
 #include "resources/icons/BuiltInIcons.h"
 
+#include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/headerctrl.h>
 #include <wx/image.h>
@@ -34,14 +37,6 @@ int SizeSlot(int size)
 {
     return size >= 24 ? 2 : size >= 20 ? 1 : 0;
 }
-
-wxColour FromColorRef(COLORREF c)
-{
-    return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-constexpr int kExpandedGlyph = 34;
-constexpr int kCollapsedGlyph = 35;
 
 } // namespace
 
@@ -96,6 +91,14 @@ public:
         Bind(wxEVT_RIGHT_UP, &Body::OnMouseUp, this);
         Bind(wxEVT_LEFT_DCLICK, &Body::OnDoubleClick, this);
         Bind(wxEVT_KEY_DOWN, &Body::OnKeyDown, this);
+        Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+            event.Skip();
+            m_owner->OnMotion(event.GetPosition());
+        });
+        Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
+            event.Skip();
+            m_owner->OnMotion(wxPoint(-1, -1));
+        });
     }
 
     wxCoord OnGetRowHeight(size_t row) const override { return m_owner->GetRowHeight(static_cast<int>(row)); }
@@ -146,6 +149,16 @@ private:
             m_syncing = false;
         }
         const wxSize size = GetClientSize();
+        if (rows.GetRowCount() == 0) {
+            // An empty script says how cues come in.
+            const CPaintManager& paint = m_owner->GetPaintManager();
+            dc.SetFont(paint.GetTextFont());
+            dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+            const wxRect text(FromDIP(10), FromDIP(10), std::max(0, size.x - FromDIP(20)), size.y);
+            dc.DrawLabel(wxControl::Ellipsize(paint.m_strNoItems, dc, wxELLIPSIZE_END, text.width),
+                         text, wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
+            return;
+        }
         int y = 0;
         for (int r = first; r < rows.GetRowCount() && y < size.y; ++r) {
             const int h = m_owner->GetRowHeight(r);
@@ -192,6 +205,8 @@ private:
         Handlers& handlers = m_owner->m_handlers;
         if (handlers.mouseUp && handlers.mouseUp(event.LeftUp()))
             return;
+        if (event.LeftUp() && handlers.leftUp)
+            handlers.leftUp(m_owner->HitTest(event.GetPosition()));
         event.Skip();
     }
 
@@ -221,6 +236,7 @@ CReportControl::CReportControl(wxWindow* parent, wxWindowID id, CReportRows& row
       m_rows(rows), m_columns(columns)
 {
     m_icons = std::make_unique<CReportIcons>(columns.GetMetrics().IconSize);
+    m_paint = std::make_unique<CPaintManager>(columns);
     m_header = new wxHeaderCtrlSimple(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
     m_body = new Body(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -244,9 +260,36 @@ wxWindow* CReportControl::GetBody() const
     return m_body;
 }
 
-int CReportControl::GetRowHeight(int) const
+int CReportControl::GetRowHeight(int rowIndex) const
 {
-    return m_columns.GetRowHeight();
+    return std::max(1, m_paint->GetRowHeight(m_rows.GetRowAt(rowIndex)));
+}
+
+wxRect CReportControl::GetCellRect(int rowIndex, int position) const
+{
+    const wxRect row = GetRowRect(rowIndex);
+    if (row.IsEmpty())
+        return row;
+    for (const ColumnSpan& span : m_spans)
+        if (span.position == position)
+            return wxRect(span.left, row.y, span.width, row.height);
+    return wxRect();
+}
+
+void CReportControl::OnMotion(const wxPoint& point)
+{
+    m_mouse = point;
+    const ReportHit hit = point.x < 0 ? ReportHit{} : HitTest(point);
+    // The play button under the mouse looks pressed.
+    const int hot = hit.column == ColumnPlay ? hit.row : -1;
+    if (hot != m_hotRow) {
+        for (int row : {m_hotRow, hot})
+            if (const wxRect rect = GetRowRect(row); !rect.IsEmpty())
+                m_body->RefreshRect(rect, false);
+        m_hotRow = hot;
+    }
+    if (m_handlers.mouseMove)
+        m_handlers.mouseMove(hit);
 }
 
 int CReportControl::GetBodyClientHeight() const
@@ -317,6 +360,7 @@ void CReportControl::OnSize(wxSizeEvent& event)
 ReportHit CReportControl::HitTest(const wxPoint& p) const
 {
     ReportHit hit;
+    hit.point = p;
     hit.row = m_body->RowAt(p.y);
     for (const ColumnSpan& span : m_spans)
         if (p.x >= span.left && p.x < span.left + span.width) {
@@ -385,100 +429,27 @@ void CReportControl::PaintRow(wxDC& dc, int rowIndex, const wxRect& rect) const
     const CReportRow* row = m_rows.GetRowAt(rowIndex);
     if (!row || !row->GetRecord())
         return;
-    const bool selected = row->IsSelected();
-    const bool live = m_handlers.isLive && m_handlers.isLive(*row);
-    wxColour fill = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    if (live)
-        fill = FromColorRef(GetCueListColors().FiredCueColor);
-    else if (selected)
-        fill = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(fill));
-    dc.DrawRectangle(rect);
-    dc.SetTextForeground(selected && !live ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
-                                           : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    ReportPaintContext ctx;
+    ctx.paint = m_paint.get();
+    ctx.icons = m_icons.get();
+    ctx.columns = &m_columns;
+    ctx.window = m_body;
+    ctx.isLive = m_handlers.isLive;
+    ctx.mouse = m_mouse;
     for (const ColumnSpan& span : m_spans) {
-        const wxRect cell(span.left, rect.y, span.width, rect.height);
-        wxDCClipper clip(dc, cell);
-        DrawCell(dc, *row->GetRecord(), *row, m_columns.GetColumn(span.position).ItemIndex, cell, selected);
+        ctx.columnLeft[span.position] = span.left;
+        ctx.columnWidth[span.position] = span.width;
     }
-    if (selected && live) {
-        dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT), 2));
-        dc.SetBrush(*wxTRANSPARENT_BRUSH);
-        dc.DrawRectangle(rect.x + 1, rect.y + 1, rect.width - 2, rect.height - 2);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    dc.DrawRectangle(rect);
+    // The grid line takes the row's last pixel line; the cells paint above it.
+    const wxRect cells(rect.x, rect.y, rect.width, std::max(0, rect.height - 1));
+    for (const ColumnSpan& span : m_spans) {
+        const wxRect cell(span.left, cells.y, span.width, cells.height);
+        wxDCClipper clip(dc, span.position == ColumnName ? cells : cell);
+        DrawReportCell(CellDrawArgs{dc, *row, *row->GetRecord(), span.position, cell, ctx});
     }
-    dc.SetPen(wxPen(wxColour(220, 220, 220)));
+    dc.SetPen(wxPen(m_paint->m_clrGrid));
     dc.DrawLine(rect.x, rect.GetBottom(), rect.GetRight() + 1, rect.GetBottom());
-}
-
-void CReportControl::DrawCell(wxDC& dc, const CBaseRecord& record, const CReportRow& row, int itemIndex,
-                              const wxRect& cell, bool) const
-{
-    const CRecordItem& item = record.GetRecordItem(itemIndex);
-    const int pad = FromDIP(3);
-    const auto drawIcon = [&](int index, const wxPoint& at) {
-        const wxBitmap& bitmap = m_icons->Get(index);
-        if (bitmap.IsOk())
-            dc.DrawBitmap(bitmap, at, true);
-    };
-    const int iconSize = m_icons->GetSize();
-    const wxPoint centre(cell.x + (cell.width - iconSize) / 2, cell.y + (cell.height - iconSize) / 2);
-    switch (item.Kind) {
-    case RecordItemKind::Text:
-        dc.DrawText(item.Text, cell.x + pad, cell.y + (cell.height - dc.GetCharHeight()) / 2);
-        break;
-    case RecordItemKind::Icon:
-        if (item.Icon == IconExpander) {
-            if (row.HasChildren())
-                drawIcon(row.IsExpanded() ? kExpandedGlyph : kCollapsedGlyph, centre);
-        } else if (item.Icon == IconComponentStrip) {
-            // Compact rows lay the strip side by side, full rows one above the other.
-            const bool across = !m_columns.IsFullView();
-            const int n = static_cast<int>(item.IconList.size());
-            for (int i = 0; i < n; ++i) {
-                const wxPoint at = across ? wxPoint(cell.x + pad + i * (iconSize + 2), centre.y)
-                                          : wxPoint(centre.x, cell.y + pad + i * (iconSize + 1));
-                drawIcon(item.IconList[i], at);
-            }
-        } else if (item.Icon >= 0) {
-            drawIcon(item.Icon, centre);
-        }
-        break;
-    case RecordItemKind::Thumbnail: {
-        wxRect frame = cell;
-        frame.Deflate(pad);
-        const wxBitmap* picture = const_cast<CBaseRecord&>(record).GetThumbnail(m_body, frame.width, frame.height);
-        if (picture && picture->IsOk()) {
-            wxImage image = picture->ConvertToImage();
-            if (image.GetWidth() != frame.width || image.GetHeight() != frame.height)
-                image.Rescale(frame.width, frame.height, wxIMAGE_QUALITY_NORMAL);
-            dc.DrawBitmap(wxBitmap(image), frame.GetTopLeft());
-        } else {
-            dc.SetPen(wxPen(wxColour(200, 200, 200)));
-            dc.SetBrush(*wxTRANSPARENT_BRUSH);
-            dc.DrawRectangle(frame);
-        }
-        break;
-    }
-    case RecordItemKind::Edit:
-    case RecordItemKind::Title:
-    case RecordItemKind::Dummy:
-    case RecordItemKind::Base: {
-        // The name column shows the row's texts; an end row shows its caption there.
-        if (itemIndex != RecordItemName)
-            break;
-        const int indent = row.GetDepth() * FromDIP(12);
-        const int x = cell.x + pad + indent;
-        if (m_columns.IsFullView() && !record.m_strNote.empty()) {
-            dc.DrawText(record.m_strName, x, cell.y + pad);
-            const wxColour text = dc.GetTextForeground();
-            dc.SetTextForeground(wxColour(96, 96, 96));
-            dc.DrawText(record.m_strNote.BeforeFirst('\n'), x, cell.y + pad + dc.GetCharHeight() + 2);
-            dc.SetTextForeground(text);
-        } else {
-            dc.DrawText(record.m_strName, x, cell.y + (cell.height - dc.GetCharHeight()) / 2);
-        }
-        break;
-    }
-    }
 }

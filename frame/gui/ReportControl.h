@@ -13,6 +13,7 @@
 #include <vector>
 
 class CBaseRecord;
+class CPaintManager;
 class CReportColumns;
 class CReportRows;
 class CReportRow;
@@ -40,6 +41,7 @@ struct ReportHit {
     int row = -1;        // row index, -1 for none
     int column = -1;     // column position, -1 for none
     int itemIndex = -1;  // the record item the column shows
+    wxPoint point;       // the point in the body
 };
 
 class CReportControl : public wxPanel {
@@ -51,6 +53,10 @@ public:
     struct Handlers {
         std::function<bool(bool left)> mouseDown;   // before selection handling
         std::function<bool(bool left)> mouseUp;
+        // A left button release the view did not take in mouseUp.
+        std::function<void(const ReportHit& hit)> leftUp;
+        // The mouse moved over the rows (tips, focus follows the mouse).
+        std::function<void(const ReportHit& hit)> mouseMove;
         std::function<void(const ReportHit& hit)> doubleClick;
         std::function<void(const ReportHit& hit)> click;
         std::function<void(const ReportHit& hit)> rightClick;
@@ -69,6 +75,9 @@ public:
     // Row rectangle in body coordinates (empty when not in sight).
     wxRect GetRowRect(int rowIndex) const;
     int GetRowHeight(int rowIndex) const;
+    CPaintManager& GetPaintManager() const { return *m_paint; }
+    // The cell of a row and column position in body coordinates (empty when not in sight).
+    wxRect GetCellRect(int rowIndex, int position) const;
     // The rows that fit the body at once.
     int GetVisibleRowCapacity() const;
     int GetBodyClientHeight() const;
@@ -92,14 +101,16 @@ private:
     void LayoutColumns();
     void OnSize(wxSizeEvent& event);
     void SelectOnClick(int row, bool ctrl, bool shift);
-    void DrawCell(wxDC& dc, const CBaseRecord& record, const CReportRow& row, int itemIndex, const wxRect& cell,
-                  bool selected) const;
+    void OnMotion(const wxPoint& point);
 
     CReportRows& m_rows;
     CReportColumns& m_columns;
     wxHeaderCtrlSimple* m_header = nullptr;
     Body* m_body = nullptr;
     std::unique_ptr<CReportIcons> m_icons;
+    std::unique_ptr<CPaintManager> m_paint;
+    wxPoint m_mouse{-1, -1};
+    int m_hotRow = -1;
     std::vector<ColumnSpan> m_spans;
     Handlers m_handlers;
     int m_anchorRow = -1;

@@ -4,12 +4,17 @@
 #include "controls/gui/ControlHooks.h"
 #include "firing/CueFireManager.h"
 #include "firing/ScriptFireManager.h"
+#include "frame/InPlaceEdit.h"
 #include "frame/RemoteScript.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/MainMenu.h"
+#include "frame/gui/PaintManager.h"
+#include "frame/gui/ReportCells.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ScriptClipboard.h"
+#include "frame/gui/ScriptPrinting.h"
+#include "frame/gui/CueConversions.h"
 #include "model/ItemFactory.h"
 #include "model/PageItem.h"
 #include "model/PreNotesItem.h"
@@ -18,6 +23,7 @@
 
 #include <wx/app.h>
 #include <wx/cursor.h>
+#include <wx/dcclient.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/textctrl.h>
@@ -48,9 +54,15 @@ namespace {
 CReportView* g_scriptView = nullptr;
 // A second click on a selected row's title renames it once the double-click time passed.
 constexpr int kClickEditTimerId = 2;
+// A second redraw a moment after a click.
+constexpr int kRedrawTimerId = 3;
+constexpr int kRedrawTimerMs = 1000;
+constexpr int kTitleEditorId = 1170;
+constexpr int kNotesEditorId = 1543;
 constexpr int kReportControlId = 100;
 constexpr int kRenameCommand = 33339;
 constexpr int kSelectAllCommand = 57642;
+constexpr int kSingleScreenCommand = 33027;
 
 bool ItemIsLive(const CItem* item)
 {
@@ -67,7 +79,8 @@ bool ItemIsLive(const CItem* item)
 
 CReportView::CReportView()
     : m_typeAheadTimer(this, kTypeAheadTimerId), m_clickEditTimer(this, kClickEditTimerId),
-      m_scheduledTimer(this, kScheduledCueTimerId), m_liveTimer(this, kLiveTimerId)
+      m_redrawTimer(this, kRedrawTimerId), m_scheduledTimer(this, kScheduledCueTimerId),
+      m_liveTimer(this, kLiveTimerId)
 {
     Bind(wxEVT_TIMER, &CReportView::OnTimer, this);
 }
@@ -129,7 +142,11 @@ bool CReportView::OnCreate(wxDocument* doc, long flags)
     InstallControlHandlers();
     InstallEditingCommands(*script);
     InstallScriptClipboard(*this);
+    InstallScriptPrinting(*this);
+    InstallCueConversions(*this);
     InstallTypeAhead();
+    CreateEditors();
+    ApplyFont();
     frame->SetScriptViewWindow(m_report);
     frame->SetViewModeSource([this] { return m_core.Columns().IsFullView() ? 1 : 0; });
     g_scriptView = this;
@@ -169,6 +186,7 @@ void CReportView::InstallControlHandlers()
     // In the mouse-as-remote mode the buttons are next and previous, nothing else.
     handlers.mouseDown = [this](bool left) {
         if (!IsMouseRemoteMode()) {
+            m_bEditPending = false;
             CommitInPlaceEdit();
             m_clickEditTimer.Stop();
             m_selectedBeforeClick = m_core.Rows().GetSelectedRowIndexes();
@@ -178,16 +196,23 @@ void CReportView::InstallControlHandlers()
         return true;
     };
     handlers.mouseUp = [this](bool) { return IsMouseRemoteMode(); };
+    handlers.leftUp = [this](const ReportHit& hit) { OnReportLeftUp(hit); };
+    handlers.mouseMove = [this](const ReportHit& hit) { OnReportMouseMove(hit); };
     handlers.doubleClick = [this](const ReportHit& hit) {
         m_clickEditTimer.Stop();
+        m_bEditPending = false;
         OnDoubleClick(hit);
     };
     handlers.click = [this](const ReportHit& hit) {
         RestartLiveTimer();
+        // A press on a row that was selected before, in its title or notes zone, may
+        // become an edit once the double-click time passed without a second press.
         const bool wasSelected = std::find(m_selectedBeforeClick.begin(), m_selectedBeforeClick.end(), hit.row) !=
                                  m_selectedBeforeClick.end();
-        if (wasSelected && hit.column == ColumnName)
+        if (wasSelected && (GetTitleEditRect(hit.row).Contains(hit.point) ||
+                            GetNotesEditRect(hit.row).Contains(hit.point)))
             m_clickEditTimer.StartOnce(std::max(100, wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC)));
+        m_redrawTimer.StartOnce(kRedrawTimerMs);
     };
     handlers.selectionChanged = [this] { RestartLiveTimer(); };
     handlers.expanderClick = [this](int rowIndex) {
@@ -206,22 +231,33 @@ void CReportView::InstallControlHandlers()
     };
     handlers.isLive = [this](const CReportRow& row) { return IsRowLive(row); };
     // The editor sits over its row: the rows do not scroll under it.
-    m_report->GetBody()->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
+    wxWindow* body = m_report->GetBody();
+    body->Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& event) {
         if (!IsInPlaceEditVisible())
             event.Skip();
     });
-    m_report->GetBody()->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_mouseCaptured = false; });
-    handlers.rightClick = [this](const ReportHit&) { CallAfter([this] { ShowContextMenu(); }); };
+    for (const wxEventTypeTag<wxScrollWinEvent>& type :
+         {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+          wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+        body->Bind(type, [this](wxScrollWinEvent& event) {
+            if (!IsInPlaceEditVisible())
+                event.Skip();
+        });
+    body->Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_mouseCaptured = false; });
+    handlers.rightClick = [this](const ReportHit&) {
+        m_bEditNotes = false;
+        CallAfter([this] { ShowContextMenu(); });
+    };
     // An open editor keeps its place and height; its right edge follows the window's.
-    m_report->GetBody()->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    body->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
         if (!IsInPlaceEditVisible())
             return;
-        const wxRect rect = m_titleEditor->GetRect();
+        const wxRect rect = m_pActiveEdit->GetRect();
         const int width = m_report->GetBody()->GetClientSize().x - rect.x;
         if (width > 0) {
-            m_titleEditor->SetSize(rect.x, rect.y, width, rect.height);
-            m_titleEditor->Refresh();
+            m_pActiveEdit->SetSize(rect.x, rect.y, width, rect.height);
+            m_pActiveEdit->Refresh();
         }
     });
     // Select All selects the text of an open editor, else every row.
@@ -233,10 +269,80 @@ void CReportView::InstallControlHandlers()
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanRename()); }, MapCommandId(kRenameCommand));
 }
 
+void CReportView::OnReportLeftUp(const ReportHit& hit)
+{
+    const CReportRow* row = m_core.GetRowAt(hit.row);
+    if (!row)
+        return;
+    m_report->GetBody()->Refresh(false);
+    if (GetTitleEditRect(hit.row).Contains(hit.point)) {
+        m_bEditNotes = false;
+        m_bEditPending = true;
+    } else if (GetNotesEditRect(hit.row).Contains(hit.point)) {
+        m_bEditNotes = true;
+        m_bEditPending = true;
+    } else if (hit.column == ColumnPlay && GetFrameOptions().EnableCueFire) {
+        CItem* entry = row->GetItem();
+        if (entry && entry->GetCueType() != CueTypeSection && entry->GetCueType() != CueTypeEndSection) {
+            SyncOptions();
+            m_core.OnFireCueMessage(CueFireRequest::ForEntry(entry));
+        }
+        return;
+    }
+    if (hit.column == ColumnExpander || hit.column == ColumnAdvance || hit.column == ColumnType ||
+        hit.column == ColumnComponents) {
+        ReportCellActions actions;
+        actions.isLocked = [this] { return m_core.GetDocument() && m_core.GetDocument()->Locked; };
+        actions.cuePropertiesEnabled = [] { return GetFrameOptions().EnableCueProperties; };
+        actions.editCue = [this](CItem* entry, int component) { m_editing.EditCue(entry, component, 0); };
+        // The expander was handled with the press.
+        if (hit.column == ColumnExpander)
+            return;
+        const wxRect cell = m_report->GetCellRect(hit.row, hit.column);
+        CRecordItemIcon::OnClick(*row, hit.column, hit.point - cell.GetTopLeft(), m_core.Columns().IsFullView(),
+                                 actions);
+    }
+}
+
+void CReportView::OnReportMouseMove(const ReportHit& hit)
+{
+    const CFrameOptions options = GetFrameOptions();
+    CMainFrame* frame = Frame();
+    wxWindow* body = m_report->GetBody();
+    // Focus follows the mouse while the program is in front, unless the output covers
+    // the control display.
+    if (options.SetScriptFocus && frame && frame->IsActive() && options.DisplayMode != 1) {
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focus != body && focus != m_report && (!m_pActiveEdit || focus != m_pActiveEdit)) {
+            body->SetFocus();
+            frame->Raise();
+        }
+    }
+    const CReportRow* row = m_core.GetRowAt(hit.row);
+    if (!row || hit.column < 0) {
+        CReportTipWindow::Hide();
+        return;
+    }
+    const wxRect cell = m_report->GetCellRect(hit.row, hit.column);
+    const bool full = m_core.Columns().IsFullView();
+    const wxPoint offset = hit.point - cell.GetTopLeft();
+    const wxString tip = CRecordItemIcon::GetTipTextAt(*row, hit.column, offset, full);
+    if (tip.empty()) {
+        CReportTipWindow::Hide();
+        return;
+    }
+    wxRect near = cell;
+    if (hit.column == ColumnComponents)
+        near = CRecordItemIcon::GetComponentIconRect(cell.GetTopLeft(), 4 + CRecordItemIcon::ComponentSlotAt(offset, full),
+                                                     full);
+    near.SetPosition(body->ClientToScreen(near.GetPosition()));
+    CReportTipWindow::Show(body, tip, near);
+}
+
 void CReportView::OnSelectAll()
 {
     if (IsInPlaceEditVisible()) {
-        m_titleEditor->SelectAll();
+        m_pActiveEdit->SelectAll();
         return;
     }
     m_core.SelectAll();
@@ -266,7 +372,20 @@ void CReportView::OnRename()
 {
     if (!CanRename())
         return;
-    StartTitleEdit(m_core.Rows().GetSelectedRowIndexes().front());
+    const int row = m_core.Rows().GetSelectedRowIndexes().front();
+    if (m_bEditNotes)
+        BeginNotesEdit(row);
+    else
+        BeginTitleEdit(row);
+}
+
+void CReportView::OnClickEditTimer()
+{
+    m_clickEditTimer.Stop();
+    const CMainScriptDoc* doc = m_core.GetDocument();
+    // A second click renames only with the option; the notes open on any second click.
+    if (m_bEditPending && doc && !doc->Locked && (GetFrameOptions().EnableClickToEdit || m_bEditNotes))
+        OnRename();
 }
 
 void CReportView::InstallEditingCommands(CQuilletDoc& script)
@@ -329,6 +448,12 @@ void CReportView::InstallTypeAhead()
             manager->PlayPrevious();
     };
     hooks.restartLiveTimer = [this] { RestartLiveTimer(); };
+    // Escape leaves the output on the control display (display mode 1) for single mode.
+    hooks.displayMode = [] { return GetFrameOptions().DisplayMode; };
+    hooks.setSingleDisplayMode = [this] {
+        if (CMainFrame* frame = Frame())
+            wxQueueEvent(frame->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, MapCommandId(kSingleScreenCommand)));
+    };
     hooks.isEditorVisible = [this] { return IsInPlaceEditVisible(); };
     hooks.commitInPlaceEdit = [this] { CommitInPlaceEdit(); };
     hooks.updateWindow = [this] {
@@ -348,86 +473,277 @@ bool CReportView::OnTypeAheadKey(int virtualKey, bool shift)
     return m_typeAhead.OnTypeAheadKey(virtualKey, shift);
 }
 
-// ---------------------------------------------------------------- in-place title
+// ---------------------------------------------------------------- in-place editors
 
 namespace {
 // How often a title edit is tried again while its row is not laid out yet.
-constexpr int kTitleEditRetries = 5;
+constexpr int kTitleEditRetries = 300;
+
+wxFont ScriptFont(const CFrameOptions& options)
+{
+    wxFontInfo info(std::max(1, options.ScriptFontPoints));
+    info.FaceName(options.ScriptFontFace).Bold(options.ScriptFontBold).Italic(options.ScriptFontItalic);
+    return wxFont(info);
+}
+
+wxColour FromColorRef(uint32_t c)
+{
+    return wxColour(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
 } // namespace
+
+void CReportView::CreateEditors()
+{
+    // Children of the control beside the rows' window, so they never take the rows'
+    // keyboard focus while hidden.
+    wxWindow* body = m_report;
+    m_editTitle = new wxTextCtrl(body, kTitleEditorId, wxString(), wxPoint(-10, -10), wxSize(1, 1),
+                                 wxTE_PROCESS_ENTER | wxBORDER_NONE);
+    m_editNotes = new wxTextCtrl(body, kNotesEditorId, wxString(), wxPoint(-10, -10), wxSize(1, 1),
+                                 wxTE_MULTILINE | wxVSCROLL | wxBORDER_NONE);
+    for (wxTextCtrl* editor : {m_editTitle, m_editNotes}) {
+        editor->Hide();
+        editor->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_ESCAPE)
+                CallAfter([this] { CancelInPlaceEdit(); });
+            else
+                event.Skip();
+        });
+        editor->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+            event.Skip();
+            CallAfter([this] { CommitInPlaceEdit(); });
+        });
+    }
+    m_editTitle->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { CommitInPlaceEdit(); }); });
+}
+
+void CReportView::ApplyFont()
+{
+    if (!m_report)
+        return;
+    const CFrameOptions options = GetFrameOptions();
+    const wxFont font = ScriptFont(options);
+    CPaintManager& paint = m_report->GetPaintManager();
+    wxClientDC dc(m_report->GetBody());
+    dc.SetFont(font);
+    wxCoord width = 0, height = 0, descent = 0, leading = 0;
+    dc.GetTextExtent("Ag", &width, &height, &descent, &leading);
+    paint.SetBaseRowHeight(height + leading);
+    paint.SetTextFont(font, FromColorRef(options.ScriptFontColor));
+    paint.SetChorusHighlight(options.HighlightChorusNames, FromColorRef(options.HighlightChorusNamesColor));
+    for (wxTextCtrl* editor : {m_editTitle, m_editNotes})
+        if (editor) {
+            editor->SetFont(font);
+            editor->Refresh();
+        }
+    m_report->RefreshRows();
+}
+
+int CReportView::GetEditZoneLeft() const
+{
+    int right4 = 0, right5 = -1, right6 = -1;
+    for (const auto& span : m_report->GetColumnSpans()) {
+        const int right = span.left + span.width;
+        if (span.position == ColumnType)
+            right4 = right;
+        else if (span.position == ColumnThumbnail)
+            right5 = right;
+        else if (span.position == ColumnComponents)
+            right6 = right;
+    }
+    if (right6 >= 0)
+        return right6 - 2;
+    if (right5 >= 0 && const_cast<CReportViewCore&>(m_core).Columns().IsFullView())
+        return right5 - 2;
+    return right4 - 2;
+}
+
+int CReportView::ZoneLeftOfType(int rowIndex, bool notes) const
+{
+    const CReportRow* row = m_core.GetRowAt(rowIndex);
+    const CItem* entry = row ? row->GetItem() : nullptr;
+    if (!entry || !m_report)
+        return -1;
+    int right4 = 0;
+    for (const auto& span : m_report->GetColumnSpans())
+        if (span.position == ColumnType)
+            right4 = span.left + span.width;
+    const int type = entry->GetCueType();
+    switch (type) {
+    case CueTypePageRow: return GetEditZoneLeft();
+    case CueTypeText:
+    case CueTypeBible:
+    case CueTypeLyric:
+    case CueTypePowerPoint:
+    case CueTypePDF: {
+        const bool paged = static_cast<const CMainItem*>(entry)->GetPageCount() > 1;
+        if (notes)
+            return paged || type == CueTypePDF ? -1 : GetEditZoneLeft();
+        return paged ? right4 : GetEditZoneLeft();
+    }
+    case CueTypeImage:
+    case CueTypeVideo:
+    case CueTypeAnimation:
+    case CueTypeWeb: return GetEditZoneLeft();
+    case CueTypeSound:
+    case CueTypeScriptControl:
+    case CueTypeSoundControl: return right4;
+    case CueTypeComment:
+    case CueTypeSection: return notes ? -1 : right4;
+    default: return -1;
+    }
+}
+
+wxRect CReportView::GetTitleEditRect(int rowIndex) const
+{
+    const int left = ZoneLeftOfType(rowIndex, false);
+    const wxRect row = left < 0 ? wxRect() : m_report->GetRowRect(rowIndex);
+    if (row.IsEmpty() || left >= row.GetRight())
+        return wxRect();
+    const int line = std::min(row.height, m_report->GetPaintManager().GetBaseRowHeight());
+    return wxRect(left, row.y, row.GetRight() + 1 - left, line);
+}
+
+wxRect CReportView::GetNotesEditRect(int rowIndex) const
+{
+    const int left = ZoneLeftOfType(rowIndex, true);
+    const wxRect row = left < 0 ? wxRect() : m_report->GetRowRect(rowIndex);
+    if (row.IsEmpty() || left >= row.GetRight())
+        return wxRect();
+    const int top = row.y + m_report->GetPaintManager().GetBaseRowHeight();
+    if (top > row.GetBottom())
+        return wxRect();
+    return wxRect(left, top, row.GetRight() + 1 - left, row.GetBottom() + 1 - top);
+}
 
 void CReportView::StartTitleEdit(int rowIndex, int attempt)
 {
     if (!m_report)
         return;
-    const CReportRow* row = m_core.GetRowAt(rowIndex);
-    CItem* entry = row ? row->GetItem() : nullptr;
-    const wxRect rect = m_report->GetRowRect(rowIndex);
-    if (!entry || entry->GetCueType() < 0 || rect.IsEmpty()) {
-        // A row just inserted may not be laid out yet: try again a little later.
-        if (attempt < kTitleEditRetries)
-            CallAfter([this, rowIndex, attempt] { StartTitleEdit(rowIndex, attempt + 1); });
-        return;
-    }
     const CMainScriptDoc* doc = m_core.GetDocument();
     if (!doc || doc->Locked)
         return;
-    CommitInPlaceEdit();
-    auto* cue = static_cast<CMainItem*>(entry);
-    int left = 0;
-    int width = rect.width;
-    for (const auto& span : m_report->GetColumnSpans())
-        if (span.position == ColumnName) {
-            left = span.left;
-            width = span.width;
-        }
-    m_titleEditUid = cue->UniqueNumber;
-    m_titleEditor = new wxTextCtrl(m_report->GetBody(), wxID_ANY, cue->GetName(), wxPoint(left, rect.y),
-                                   wxSize(std::max(width, 40), rect.height), wxTE_PROCESS_ENTER | wxBORDER_SIMPLE);
-    m_titleEditor->SelectAll();
-    m_titleEditor->SetFocus();
-    m_titleEditor->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { CommitInPlaceEdit(); }); });
-    m_titleEditor->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_ESCAPE)
-            CallAfter([this] { CancelInPlaceEdit(); });
-        else
-            event.Skip();
-    });
-    m_titleEditor->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
-        event.Skip();
-        CallAfter([this] { CommitInPlaceEdit(); });
-    });
+    if (BeginTitleEdit(rowIndex) || attempt >= kTitleEditRetries)
+        return;
+    // A row just inserted may not be laid out yet: draw now and try again.
+    m_report->GetBody()->Refresh();
+    m_report->GetBody()->Update();
+    CallAfter([this, rowIndex, attempt] { StartTitleEdit(rowIndex, attempt + 1); });
+}
+
+bool CReportView::BeginTitleEdit(int rowIndex)
+{
+    const CReportRow* row = m_core.GetRowAt(rowIndex);
+    CItem* entry = row ? row->GetItem() : nullptr;
+    if (!entry || entry->GetCueType() == CueTypeEndSection || !m_editTitle)
+        return false;
+    wxRect zone = GetTitleEditRect(rowIndex);
+    if (zone.IsEmpty())
+        return false;
+    if (m_pActiveEdit)
+        CommitInPlaceEdit();
+    zone.y += 1;
+    const bool pageRow = entry->GetCueType() == CueTypePageRow;
+    if (pageRow) {
+        // Past the page picture.
+        zone.x += 21;
+        zone.width -= 21;
+    }
+    const CMainItem* cue = row->GetRecord()->GetCue();
+    m_editUid = cue ? cue->UniqueNumber : -1;
+    m_editPage = pageRow ? row->GetRecord()->GetPage() : -1;
+    m_pActiveEdit = m_editTitle;
+    m_editOriginal = row->GetRecord()->m_strName;
+    m_editTitle->ChangeValue(m_editOriginal);
+    m_editTitle->SetSize(wxRect(zone.GetPosition() + m_report->GetBody()->GetPosition(), zone.GetSize()));
+    m_editTitle->Raise();
+    m_editTitle->SelectAll();
+    m_editTitle->ShowPosition(m_editTitle->GetLastPosition());
+    m_editTitle->Show();
+    m_editTitle->SetFocus();
+    m_bEditPending = false;
+    return true;
+}
+
+bool CReportView::BeginNotesEdit(int rowIndex)
+{
+    const CReportRow* row = m_core.GetRowAt(rowIndex);
+    if (!row || !m_bEditPending || !row->GetItem() || !m_editNotes)
+        return false;
+    wxRect zone = GetNotesEditRect(rowIndex);
+    if (zone.IsEmpty())
+        return false;
+    if (m_pActiveEdit)
+        CommitInPlaceEdit();
+    zone.y += 1;
+    zone.height -= 6;
+    const CMainItem* cue = row->GetRecord()->GetCue();
+    m_editUid = cue ? cue->UniqueNumber : -1;
+    m_editPage = row->GetItem()->GetCueType() == CueTypePageRow ? row->GetRecord()->GetPage() : -1;
+    m_pActiveEdit = m_editNotes;
+    m_editNotes->Hide();
+    m_editNotes->SetSize(wxRect(zone.GetPosition() + m_report->GetBody()->GetPosition(), zone.GetSize()));
+    m_editNotes->Raise();
+    // The toolkit's editor keeps line feeds as they are.
+    m_editOriginal = row->GetRecord()->m_strNote;
+    m_editNotes->ChangeValue(m_editOriginal);
+    m_editNotes->SetFocus();
+    m_editNotes->Show();
+    m_editNotes->SetFocus();
+    m_bEditPending = false;
+    return true;
 }
 
 bool CReportView::IsInPlaceEditVisible() const
 {
-    return m_titleEditor && m_titleEditor->IsShown();
+    return m_pActiveEdit && m_pActiveEdit->IsShown();
 }
 
 wxWindow* CReportView::GetInPlaceEditor() const
 {
-    return m_titleEditor;
+    return IsInPlaceEditVisible() ? m_pActiveEdit : nullptr;
 }
 
 void CReportView::CancelInPlaceEdit()
 {
-    if (!m_titleEditor)
+    if (!m_pActiveEdit)
         return;
-    wxTextCtrl* editor = m_titleEditor;
-    m_titleEditor = nullptr;
-    m_titleEditUid = -1;
-    editor->Destroy();
-    if (m_report)
+    wxTextCtrl* editor = m_pActiveEdit;
+    m_pActiveEdit = nullptr;
+    m_editUid = -1;
+    m_editPage = -1;
+    editor->Hide();
+    editor->Move(-10, -10);
+    if (m_report) {
         m_report->GetBody()->SetFocus();
+        m_report->GetBody()->Refresh(false);
+    }
 }
 
 void CReportView::CommitInPlaceEdit()
 {
-    if (!m_titleEditor)
+    if (!IsInPlaceEditVisible())
         return;
-    const wxString title = m_titleEditor->GetValue();
-    const int32_t uid = m_titleEditUid;
+    const bool notes = m_pActiveEdit == m_editNotes;
+    const wxString text = m_pActiveEdit->GetValue();
+    const wxString original = m_editOriginal;
+    const int32_t uid = m_editUid;
+    const int page = m_editPage;
     CancelInPlaceEdit();
-    m_editing.RenameCue(uid, title);
+    if (text == original)
+        return;
+    CMainItem* cue = m_core.GetCueAt(uid, true);
+    if (!cue)
+        return;
+    CItem* entry = cue;
+    if (page >= 0) {
+        CReportRow* row = m_core.FindRowOfCuePage(cue, page);
+        entry = row && row->GetItem() && row->GetItem()->GetCueType() == CueTypePageRow ? row->GetItem() : nullptr;
+    }
+    CommitInPlaceText(m_editing, InPlaceEditTarget{entry, notes}, text, [](CLyricItem& song) {
+        if (GetFrameHooks().updateSongLibraryRecord)
+            GetFrameHooks().updateSongLibraryRecord(song);
+    });
 }
 
 void CReportView::OnEditingCommand(wxCommandEvent& event)
@@ -481,6 +797,7 @@ void CReportView::OnUpdate(wxView*, wxObject* hint)
         TheRemoteScript().UpdateRemoteScriptName(true, wxString());
         RestartLiveTimer();
     }
+    ApplyFont();
     RebuildRows();
 }
 
@@ -501,10 +818,9 @@ bool CReportView::OnClose(bool deleteWindow)
     // The document may have deleted its cues already: no row may point at them when the
     // window repaints on its way out.
     m_core.Rows().ResetContent();
-    if (m_titleEditor) {
-        m_titleEditor->Destroy();
-        m_titleEditor = nullptr;
-    }
+    // The editors go with the report's window.
+    m_pActiveEdit = nullptr;
+    m_editTitle = m_editNotes = nullptr;
     m_editing.GetCommandManager().DetachFromDocument();
     m_editing.GetCommandManager().Clear();
     if (m_report)
@@ -513,6 +829,7 @@ bool CReportView::OnClose(bool deleteWindow)
     m_liveTimer.Stop();
     m_typeAheadTimer.Stop();
     m_clickEditTimer.Stop();
+    m_redrawTimer.Stop();
     if (CCueFireManager* manager = m_core.GetFireManager())
         manager->RemoveViewCallback(this);
     m_core.SetFireManager(nullptr);
@@ -649,10 +966,12 @@ void CReportView::OnTimer(wxTimerEvent& event)
         return;
     }
     if (event.GetId() == kClickEditTimerId) {
-        const CMainScriptDoc* doc = m_core.GetDocument();
-        const std::vector<int> selected = m_core.Rows().GetSelectedRowIndexes();
-        if (doc && !doc->Locked && GetFrameOptions().EnableClickToEdit && !selected.empty())
-            StartTitleEdit(selected.front());
+        OnClickEditTimer();
+        return;
+    }
+    if (event.GetId() == kRedrawTimerId) {
+        if (m_report)
+            m_report->GetBody()->Refresh(false);
         return;
     }
     if (event.GetId() == kTypeAheadTimerId) {

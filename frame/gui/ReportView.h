@@ -49,12 +49,25 @@ public:
     // The view's keys: typed cue numbers, Enter, Space, Delete, the remote's keys.
     CTypeAhead& TypeAhead() { return m_typeAhead; }
     bool OnTypeAheadKey(int virtualKey, bool shift);
-    // The in-place title editor over a row's name cell; the commit is one undo step.
+    // The in-place title editor of a row, tried again (up to 300 times) while the row
+    // is not laid out yet.
     void StartTitleEdit(int rowIndex, int attempt = 0);
+    // The title and notes editors over a row; false when the row has no such zone.
+    bool BeginTitleEdit(int rowIndex);
+    bool BeginNotesEdit(int rowIndex);
+    // The editors' zones in the body; empty when the row has none.
+    wxRect GetTitleEditRect(int rowIndex) const;
+    wxRect GetNotesEditRect(int rowIndex) const;
+    int GetEditZoneLeft() const;
+    // The open editor's text goes to the script as one undo step.
     void CommitInPlaceEdit();
+    // Closes the open editor without taking its text.
     void CancelInPlaceEdit();
     bool IsInPlaceEditVisible() const;
+    // The open editor, null while none is open.
     wxWindow* GetInPlaceEditor() const;
+    // The script font, the row height and the small font follow the options.
+    void ApplyFont();
     CReportControl* GetReportControl() const { return m_report; }
     wxWindow* GetViewWindow() const;
     void RebuildRows();
@@ -107,8 +120,22 @@ private:
     wxTimer m_typeAheadTimer;
     wxTimer m_clickEditTimer;
     std::vector<int> m_selectedBeforeClick;
-    class wxTextCtrl* m_titleEditor = nullptr;
-    int32_t m_titleEditUid = -1;
+    void CreateEditors();
+    void OnClickEditTimer();
+    void OnReportLeftUp(const ReportHit& hit);
+    void OnReportMouseMove(const ReportHit& hit);
+    int ZoneLeftOfType(int rowIndex, bool notes) const;
+    class wxTextCtrl* m_editTitle = nullptr;
+    class wxTextCtrl* m_editNotes = nullptr;
+    class wxTextCtrl* m_pActiveEdit = nullptr;
+    // The edited row by its cue and page (-1: the cue's own row); rows are rebuilt
+    // under an open editor.
+    int32_t m_editUid = -1;
+    int m_editPage = -1;
+    wxString m_editOriginal;
+    bool m_bEditPending = false;
+    bool m_bEditNotes = false;
+    wxTimer m_redrawTimer;
     CReportControl* m_report = nullptr;
     wxTimer m_scheduledTimer;
     wxTimer m_liveTimer;

@@ -221,11 +221,12 @@ TEST_F(ScriptViewTest, SecondClickOnTheSelectedTitleRenamesOnlyWithClickToEdit)
         options.EnableClickToEdit = c.clickToEdit;
         view->CancelInPlaceEdit();
         Rows().ClearSelection();
-        Mouse(wxEVT_LEFT_DOWN, 0);
+        // Clicks on the name, in the row's first line.
+        Click(0, 4);
         Settle();
-        Mouse(wxEVT_LEFT_DOWN, 0);
+        Click(0, 4);
         if (c.doubleClick)
-            Mouse(wxEVT_LEFT_DCLICK, 0);
+            Mouse(wxEVT_LEFT_DCLICK, 0, false, 4);
         const wxLongLong until = wxGetLocalTimeMillis() + 1500;
         while (wxGetLocalTimeMillis() < until && !view->GetInPlaceEditor()) {
             wxMilliSleep(20);

@@ -148,17 +148,24 @@ struct ScriptViewTest : ::testing::Test {
     CReportControl& Report() { return *view->GetReportControl(); }
     CReportRows& Rows() { return view->Core().Rows(); }
 
-    // A mouse event on the body at a row, in the name column.
-    void Mouse(wxEventType type, int rowIndex, bool ctrl = false)
+    // A mouse event on the body at a row, in the name column (at the row's middle, or
+    // that many pixels below its top).
+    void Mouse(wxEventType type, int rowIndex, bool ctrl = false, int below = -1)
     {
         const wxRect row = Report().GetRowRect(rowIndex);
         ASSERT_FALSE(row.IsEmpty()) << "row " << rowIndex << " not in sight";
         const auto& spans = Report().GetColumnSpans();
         wxMouseEvent event(type);
-        event.SetPosition(wxPoint(spans.back().left + 20, row.y + row.height / 2));
+        event.SetPosition(wxPoint(spans.back().left + 20, row.y + (below < 0 ? row.height / 2 : below)));
         event.SetControlDown(ctrl);
         event.SetEventObject(Report().GetBody());
         Report().GetBody()->GetEventHandler()->ProcessEvent(event);
+    }
+    // A press and release at a point of a row: below its top, in the name column.
+    void Click(int rowIndex, int below)
+    {
+        Mouse(wxEVT_LEFT_DOWN, rowIndex, false, below);
+        Mouse(wxEVT_LEFT_UP, rowIndex, false, below);
     }
 
     // The screen's colour at a point of the body, read from the X server.

@@ -31,7 +31,11 @@ TEST_F(ScriptViewTest, F10FiresTheNextCueAndTheScreenShowsTheLiveRow)
     const auto& spans = Report().GetColumnSpans();
     const wxRect live = Report().GetRowRect(0);
     const wxRect next = Report().GetRowRect(1);
-    const int x = spans.back().left + spans.back().width - 10;   // clear of any text
+    // The number cell, clear of its text; the name cell keeps its cue type's colour.
+    int x = 0;
+    for (const auto& span : spans)
+        if (span.position == ColumnNumber)
+            x = span.left + span.width - 3;
     EXPECT_EQ(ScreenColour(wxPoint(x, live.y + live.height / 2)), wxColour(224, 192, 64));
     EXPECT_NE(ScreenColour(wxPoint(x, next.y + next.height / 2)), wxColour(224, 192, 64));
 }
