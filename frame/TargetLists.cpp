@@ -6,6 +6,8 @@
 #include "model/SectionItem.h"
 #include "model/Verse.h"
 
+#include <charconv>
+
 namespace {
 
 constexpr unsigned kNextPageText = 41846;
@@ -20,9 +22,44 @@ const CSectionItem* AsSection(const CItem* item)
     return item && item->GetCueType() == CueTypeSection ? dynamic_cast<const CSectionItem*>(item) : nullptr;
 }
 
+// Lists of a few thousand entries are filled while the editor opens: the texts are put
+// together in one buffer each, without a format string.
+struct NumberText {
+    explicit NumberText(int number)
+    {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        for (const char* c = digits; c != end; ++c)
+            text[length++] = static_cast<wchar_t>(*c);
+    }
+    wchar_t text[16] = {};
+    size_t length = 0;
+};
+
+wxString EntryText(int number, const wxString& tail)
+{
+    const NumberText digits(number);
+    wxString text;
+    text.reserve(digits.length + 2 + tail.length());
+    text.append(digits.text, digits.length);
+    text.append(L". ", 2);
+    text.append(tail);
+    return text;
+}
+
+wxString EntryText(const wxString& label, const wxString& tail)
+{
+    wxString text;
+    text.reserve(label.length() + 2 + tail.length());
+    text.append(label);
+    text.append(L". ", 2);
+    text.append(tail);
+    return text;
+}
+
 void AppendCueEntry(TargetConstraints& list, const CItem& cue)
 {
-    list.push_back({wxString::Format("%d. %s", cue.Index + 1, cue.GetName()), cue.GetUniqueNumber()});
+    list.push_back({EntryText(cue.Index + 1, cue.GetName()), cue.GetUniqueNumber()});
 }
 
 wxString SoundFileName(const CMediaData& soundtrack)
@@ -50,6 +87,7 @@ void FillAdvanceTargetConstraints(TargetConstraints& list, const CMainItemArray&
 {
     list.clear();
     const int count = CountTargetNumbers(cues, false);
+    list.reserve(static_cast<size_t>(count) + 4);
     if (editedCue) {
         if (editedCue->HasSubItems() && editedCue->CurrentPage >= 0) {
             list.push_back({LoadResString(kNextPageText), AdvanceTargetNext});
@@ -111,8 +149,7 @@ void AddSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& cu
             continue;
         const int number = cue->Index + 1;
         if (cue->Soundtrack.SourceType == kSourceFile)
-            list.push_back({wxString::Format("%d. %s", number, SoundFileName(cue->Soundtrack)),
-                            static_cast<int32_t>(key)});
+            list.push_back({EntryText(number, SoundFileName(cue->Soundtrack)), static_cast<int32_t>(key)});
         if (!cue->HasSubItems() || cue->GetPageCount() <= 0)
             continue;
         for (int i = 0; i < cue->Slides.GetSize(); ++i) {
@@ -120,7 +157,7 @@ void AddSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& cu
             if (page.Soundtrack.SourceType != kSourceFile)
                 continue;
             const uint32_t value = ((static_cast<uint32_t>(i + 1) & 0xFFFFu) << 16) | static_cast<uint32_t>(key);
-            list.push_back({SoundTargetPageLabel(number, i, page) + ". " + SoundFileName(page.Soundtrack),
+            list.push_back({EntryText(SoundTargetPageLabel(number, i, page), SoundFileName(page.Soundtrack)),
                             static_cast<int32_t>(value)});
         }
     }
@@ -129,7 +166,20 @@ void AddSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& cu
 wxString SoundTargetPageLabel(int cueNumber, int pageIndex, const CVerse& page)
 {
     const int32_t sub = page.Sub;
-    if (sub == 0 || page.IsBlankSub1())
-        return wxString::Format("%d.%d", cueNumber, pageIndex + 1);
-    return wxString::Format("%d.%d.%d", cueNumber, pageIndex - sub + 1, sub - 1);
+    wxString label;
+    label.reserve(36);
+    const auto append = [&label](int part) {
+        const NumberText digits(part);
+        label.append(digits.text, digits.length);
+    };
+    append(cueNumber);
+    label += L'.';
+    if (sub == 0 || page.IsBlankSub1()) {
+        append(pageIndex + 1);
+        return label;
+    }
+    append(pageIndex - sub + 1);
+    label += L'.';
+    append(sub - 1);
+    return label;
 }
