@@ -10,6 +10,7 @@
 #include "output/MonitorConfig.h"
 #include "output/ScreenCopyThread.h"
 #include "output/StageSnapshot.h"
+#include "output/gui/PreviewEngine.h"
 #include "output/gui/SoundtrackOutput.h"
 #include "output/gui/StageDisplayManager.h"
 #include "output/gui/WebLayer.h"
@@ -758,6 +759,9 @@ void CMonitorWnd::Repaint()
             layers[i]->Seek(positions[i]);
     if (GetHandle())
         Refresh(false);
+    // The boxes that show the program mirror the shown picture: it follows the repaint.
+    if (IsAnyEngineShowingProgram())
+        CaptureShownPicture();
     UpdatePreviewEngines();
 }
 
