@@ -12,10 +12,47 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Profile.h"
+
 #include <wx/app.h>
 #include <wx/panel.h>
 
+#include <functional>
+#include <map>
+#include <memory>
+
 namespace {
+
+// The registry profile of the viewer records, in memory.
+class MemoryViewerStore : public IViewerSettingsStore, public IProfileValues {
+public:
+    std::map<wxString, std::map<wxString, wxString>> sections;
+
+    void Access(const std::function<void(IProfileValues&)>& work) override { work(*this); }
+    void DeleteSection(const wxString& section) override { sections.erase(section); }
+    wxString GetProfileString(const wxString& section, const wxString& key, const wxString& def) override
+    {
+        const auto s = sections.find(section);
+        if (s == sections.end())
+            return def;
+        const auto k = s->second.find(key);
+        return k == s->second.end() ? def : k->second;
+    }
+    int GetProfileInt(const wxString& section, const wxString& key, int def) override
+    {
+        long value = def;
+        return GetProfileString(section, key, "").ToLong(&value) ? int(value) : def;
+    }
+    bool WriteProfileString(const wxString& section, const wxString& key, const wxString& value) override
+    {
+        sections[section][key] = value;
+        return true;
+    }
+    bool WriteProfileInt(const wxString& section, const wxString& key, int value) override
+    {
+        return WriteProfileString(section, key, wxString::Format("%d", value));
+    }
+};
 
 struct ViewerPanesTest : ::testing::Test {
     void SetUp() override
@@ -200,6 +237,34 @@ TEST_F(ViewerPanesTest, DefaultViewersTitlesProgramAndClosing)
     CloseAllViewerPanes();
     Settle();
     EXPECT_EQ(CountViewerPanes(), 0);
+}
+
+TEST_F(ViewerPanesTest, ClosedByTheOperatorTheSettingsGoClosedTogetherTheyStay)
+{
+    auto store = std::make_shared<MemoryViewerStore>();
+    GetViewerManager().SetSettingsStore(store);
+    GetViewerManager().SetWorkspaceNameSource([] { return wxString("Standard"); });
+    const wxString section = "Standard~Viewer1";
+
+    ASSERT_NE(CreateViewerPane(4), nullptr);
+    FindViewerPaneForm(4900)->GetViewer()->SetName("Band");
+    SaveAllViewers();
+    EXPECT_EQ(store->GetProfileString(section, "Name", ""), "Band");
+    // Made again, the pane reads its record under the workspace, whatever the preset.
+    CloseAllViewerPanes();
+    Settle();
+    ASSERT_EQ(store->sections.count(section), 1u);
+    ASSERT_NE(CreateViewerPane(5), nullptr);
+    EXPECT_EQ(Pane(4900).caption, "Band");
+    EXPECT_EQ(FindViewerPaneForm(4900)->GetViewer()->GetType(), ViewerLayoutDeuce);
+    EXPECT_EQ(FindViewerPaneForm(4900)->GetPictureBoxes().size(), 2u);
+    // The operator closes it: its settings go with it.
+    CloseViewerPane(frame->FindDockingPane(4900), false);
+    Settle();
+    EXPECT_EQ(store->sections.count(section), 0u);
+
+    GetViewerManager().SetSettingsStore(nullptr);
+    GetViewerManager().SetWorkspaceNameSource(nullptr);
 }
 
 TEST_F(ViewerPanesTest, WithoutAMainWindowNothingIsFoundOrMade)
