@@ -267,6 +267,27 @@ TEST_F(ViewerPanesTest, ClosedByTheOperatorTheSettingsGoClosedTogetherTheyStay)
     GetViewerManager().SetWorkspaceNameSource(nullptr);
 }
 
+TEST_F(ViewerPanesTest, ThePanesCloseButtonClosesTheViewer)
+{
+    ASSERT_NE(CreateViewerPane(3), nullptr);
+    wxAuiManager& docking = frame->GetDockingPaneManager();
+    wxAuiManagerEvent close(wxEVT_AUI_PANE_CLOSE);
+    close.SetManager(&docking);
+    close.SetPane(frame->FindDockingPane(4900));
+    docking.ProcessEvent(close);
+    // Not merely hidden: the pane goes once the button's event is over.
+    EXPECT_TRUE(close.GetVeto());
+    Settle();
+    EXPECT_EQ(frame->FindDockingPane(4900), nullptr);
+    EXPECT_EQ(FindViewerPaneForm(4900), nullptr);
+    // Other panes close as before.
+    wxAuiManagerEvent other(wxEVT_AUI_PANE_CLOSE);
+    other.SetManager(&docking);
+    other.SetPane(frame->FindDockingPane(PaneRightHolder));
+    docking.ProcessEvent(other);
+    EXPECT_FALSE(other.GetVeto());
+}
+
 TEST_F(ViewerPanesTest, WithoutAMainWindowNothingIsFoundOrMade)
 {
     SetMainFrameWindow(nullptr);
