@@ -114,8 +114,7 @@ bool ChangeNotice(wxFrame* frame)
     const benchtiming::Timing t = benchtiming::Measure(kRounds, [&] {
         cue->CurrentPage = page++ % 12;
         RefreshPreviewEnginesForItem(CPreviewChange{ViewerDisplayMain, kScriptPane, nullptr});
-        for (CViewer* box : boxes)
-            box->GetEngine().GetChild()->Update();
+        frame->Update();
     });
     std::printf("change notice to 8 boxes of 480x270 (12-slide lyric cue), all painted: median %.2f ms, worst "
                 "%.2f ms (limit %.1f)\n",

@@ -496,13 +496,18 @@ void RedrawProgramEngines()
     CMonitorWnd* live = LiveOutput();
     if (mirrors.empty() || !live)
         return;
+    std::vector<wxWindow*> tops;
     for (CPreviewWndWithDrop* preview : mirrors) {
         preview->SetDrawingLock(live->GetDrawingLock());
         if (!preview->GetMirror())
             preview->SetMirror(true);
         preview->RefreshRect(preview->GetPictureRect(), false);
-        preview->Update();
+        if (wxWindow* top = wxGetTopLevelParent(preview); std::find(tops.begin(), tops.end(), top) == tops.end())
+            tops.push_back(top);
     }
+    // One drawing pass per top-level window paints all of its boxes.
+    for (wxWindow* top : tops)
+        top->Update();
 }
 
 void UpdatePreviewEngineLiveStates()
