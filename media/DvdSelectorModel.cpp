@@ -253,15 +253,25 @@ void CDvdSelectorModel::FillDriveCombo()
 bool CDvdSelectorModel::DeferredStart(long& postTitle, int32_t& postMs)
 {
     FindDvdDrives(drives, labels);
+    CMediaData* data = m_owner.GetLayerMedia();
+    const wxString name = data ? data->GetSourceDisplayName() : wxString(StringTable::Load(41802));
+    // A cue made from a browsed DVD folder names that folder: it joins the list again as
+    // it did when it was browsed, so the cue reopens where it was (with or without drives).
+    const bool storedFolder = IsPlayableDvdFolder(name);
+    if (storedFolder) {
+        drives.push_back(name);
+        labels.push_back(kFolderLabel);
+    }
     if (drives.empty()) {
         ShowBox(StringTable::Load(51831), StringTable::Load(51832), MB_OK | MB_ICONINFORMATION);
         return false;
     }
-    CMediaData* data = m_owner.GetLayerMedia();
-    const wxString name = data ? data->GetSourceDisplayName() : wxString(StringTable::Load(41802));
     bool stored = false;
     if (name == StringTable::Load(41802) || name == "DVD") {
         selectedDrive = 0;
+    } else if (storedFolder) {
+        selectedDrive = int(drives.size()) - 1;
+        stored = true;
     } else {
         selectedDrive = -1;
         wxString device, label;
@@ -287,13 +297,13 @@ bool CDvdSelectorModel::DeferredStart(long& postTitle, int32_t& postMs)
         m_control->SelectSubpictureStream(uint32_t(data->Subtitles));
         if (!inBookmark.empty()) {
             const wxString path = m_control->GetCurrentBookmark();
-            if (path.empty())
-                return;
-            if (HexStringToFile(inBookmark, path)) {
-                m_control->GoToBookmark(path);
-                m_control->Pause(false);
+            if (!path.empty()) {
+                if (HexStringToFile(inBookmark, path)) {
+                    m_control->GoToBookmark(path);
+                    m_control->Pause(false);
+                }
+                wxRemoveFile(path); // read once; nothing is left in the temporary folder
             }
-            wxRemoveFile(path); // read once; nothing is left in the temporary folder
             alternativeChecked = true;
             OnAlternativeMethod(true);
         } else {
@@ -768,6 +778,13 @@ void CDvdSelectorModel::OnDriveChosen(int comboIndex)
         if (OpenSelectedDrive())
             ResetMarks();
     });
+}
+
+bool CDvdSelectorModel::IsPlayableDvdFolder(const wxString& path)
+{
+    if (path.empty() || IsDvdSourcePathForm(path) || !wxFileName::DirExists(path))
+        return false;
+    return wxFileName(path).GetFullName().Upper() == "VIDEO_TS" && OpenVideoDvdInformation(path);
 }
 
 bool CDvdSelectorModel::OnBrowseFolder(const wxString& chosen)

@@ -248,6 +248,10 @@ public:
     bool IsMenuCommandEnabled(int id) const;
     bool IsMenuCommandChecked(int id) const;
 
+    // The preview is going: later calls find no control.
+    void DetachControl() { m_control = nullptr; }
+    // A folder named VIDEO_TS that holds a readable video DVD (a browsed source).
+    static bool IsPlayableDvdFolder(const wxString& path);
     bool HasControl() const { return m_control != nullptr; }
     IDvdPreviewControl* Control() const { return m_control; }
     // Runs a handler, swallowing a failing control call so the dialog stays as it was.

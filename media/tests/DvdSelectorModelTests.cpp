@@ -555,6 +555,7 @@ TEST(DvdTexts, LanguagesErrorsAndWarnings)
     EXPECT_EQ(GetDvdWarningText(9), "DVD Warning: An unknown warning (9) was received.");
     EXPECT_EQ(GetDvdWarningText(3), "DVD Warning: An illegal navigation command was encountered.");
     EXPECT_EQ(GetDvdErrorText(2), "Key exchange for DVD copy protection failed.\n\nCan't playback this DVD-Video disc.");
+    EXPECT_EQ(GetDvdErrorText(3), "This DVD-Video disc is incorrectly authored for v1.0  of the spec.\n\nCan't playback this disc.");
     EXPECT_EQ(GetDvdErrorText(99), GetDvdErrorText(1));
     EXPECT_EQ(GetDvdAudioExtensionText(3), " director comments 1");
     EXPECT_EQ(GetDvdSubpictureExtensionText(4), "");
@@ -621,6 +622,28 @@ TEST_F(DvdSelector, BrowsedFoldersMustBeADiscsFolder)
         EXPECT_EQ(m.GetSelectionName(), wxString::FromUTF8(fixture + "/VIDEO_TS"));
         EXPECT_EQ(m.driveCombo.back().text, wxString::FromUTF8("XXX (" + fixture + "/VIDEO_TS)"));
     }
+
+    // A cue made from a browsed folder reopens on that folder, also without any drive
+    // (before, it asked for a disc and its source was lost on OK).
+    FakeOwner stored;
+    stored.data.SourceType = kSourceDvd;
+    stored.data.Path = wxString::FromUTF8(fixture + "/VIDEO_TS");
+    stored.data.DVDTitle = 2;
+    stored.data.PlayFrom = 1500;
+    FakeControl ctl;
+    CDvdSelectorModel m(stored, &ctl);
+    m.OnInitDialog(true);
+    MessageBoxTestMode::Clear();
+    long title = 0;
+    int32_t ms = 0;
+    EXPECT_TRUE(m.DeferredStart(title, ms));
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(m.selectedDrive, 0);
+    ASSERT_FALSE(ctl.calls.empty());
+    EXPECT_EQ(ctl.calls.front(), "RenderDVD " + fixture + "/VIDEO_TS");
+    EXPECT_EQ(title, 2);
+    EXPECT_EQ(ms, 1500);
+    EXPECT_EQ(m.GetSelectionName(), stored.data.Path);
 }
 
 } // namespace
