@@ -373,6 +373,30 @@ HRESULT CreateInstanceByProgID(const wxString& progId, REFIID iid, void** ppv)
     return factory(&iid, ppv);
 }
 
+HRESULT RegisterServerOfModule(ComServerRegistration server, const void* addressInModule)
+{
+    server.libraryPath = ModuleFilePathOf(addressInModule);
+    if (server.libraryPath.empty())
+        return E_FAIL;
+    return RegisterServer(server);
+}
+
+HRESULT UnregisterServerOfModule(const CLSID& clsid)
+{
+    return SUCCEEDED(UnregisterServer(clsid)) ? S_OK : E_FAIL;
+}
+
+int CComModuleMessages::Show(const wxString& text, const wxString& caption, unsigned type) const
+{
+    if (ComMessagePresenter presenter = m_presenter.load()) {
+        ComBSTR t(text), c(caption);
+        return presenter(t.Get() ? t.Get() : u"", c.Get() ? c.Get() : u"", type);
+    }
+    std::fprintf(stderr, "%s: %s\n", static_cast<const char*>(caption.utf8_str()),
+                 static_cast<const char*>(text.utf8_str()));
+    return 1;
+}
+
 wxString ModuleFilePathOf(const void* addressInModule)
 {
     Dl_info info{};

@@ -362,6 +362,45 @@ HRESULT CreateInstanceByProgID(const wxString& progId, ComPtr<T>& out)
     return CreateInstanceByProgID(progId, T::kIID, out.PutVoid());
 }
 
+// ---- In-process servers ---------------------------------------------------------------
+// The class factory of a server object: `make` allocates it (null: out of memory); the
+// object lives on the reference the query for iid adds and is gone again when the query
+// fails.
+template <class Make>
+HRESULT ComCreateObject(REFIID iid, void** ppv, Make make)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    auto* object = make();
+    if (!object)
+        return E_OUTOFMEMORY;
+    object->AddRef();
+    const HRESULT hr = object->QueryInterface(iid, ppv);
+    object->Release();
+    return hr;
+}
+
+// A library's own registration: `server` without its library path, which is that of the
+// library holding `addressInModule` (one of its exported functions).
+HRESULT RegisterServerOfModule(ComServerRegistration server, const void* addressInModule);
+// Removes the library's class: S_OK, or E_FAIL when the registration cannot be written.
+HRESULT UnregisterServerOfModule(const CLSID& clsid);
+
+// Messages a library shows through its host: the host hands in a presenter (text,
+// caption, box flags as UTF-16); without one they go to stderr.
+extern "C" {
+typedef int (*ComMessagePresenter)(const char16_t* text, const char16_t* caption, unsigned type);
+}
+class CComModuleMessages {
+public:
+    void SetPresenter(ComMessagePresenter presenter) { m_presenter = presenter; }
+    int Show(const wxString& text, const wxString& caption, unsigned type) const;
+
+private:
+    std::atomic<ComMessagePresenter> m_presenter{nullptr};
+};
+
 // The registration file as sections of key/value pairs, in file order.
 struct ComRegistryFile {
     struct Section {

@@ -9,9 +9,7 @@
 #include <wx/busyinfo.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/dcbuffer.h>
 #include <wx/dirdlg.h>
-#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -33,17 +31,10 @@ constexpr int kDeferredStartId = 1127;
 // ---- preview window ---------------------------------------------------------------------
 
 CCVOSimpleDiscview::CCVOSimpleDiscview(wxWindow* parent, wxWindowID id, ComPtr<IDiscviewHelper> helper)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE, wxS("Discview")),
-      CDiscviewControl(std::move(helper))
+    : CWindowRenderTarget(parent, id, true, wxS("Discview")), CDiscviewControl(std::move(helper))
 {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, &CCVOSimpleDiscview::OnPaint, this);
-    Bind(wxEVT_SIZE, &CCVOSimpleDiscview::OnSize, this);
     Bind(wxEVT_MOTION, [this](wxMouseEvent& e) { MouseMoveTo(e.GetPosition()); });
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { ClickAt(e.GetPosition()); });
-    const wxSize size = GetClientSize();
-    m_width = size.x;
-    m_height = size.y;
     // The selector (this window's parent) takes the component's events.
     m_events = ComPtr<CDiscviewEventForwarder>(new CDiscviewEventForwarder(parent->GetEventHandler()));
     Helper()->Init(this, m_events.Get());
@@ -52,7 +43,6 @@ CCVOSimpleDiscview::CCVOSimpleDiscview(wxWindow* parent, wxWindowID id, ComPtr<I
 
 CCVOSimpleDiscview::~CCVOSimpleDiscview()
 {
-    *m_alive = false;
     m_events->Detach();
     if (Helper()) {
         Helper()->CloseDVDVolume();
@@ -96,36 +86,9 @@ void CDiscviewEventForwarder::Detach()
     m_target = nullptr;
 }
 
-void CCVOSimpleDiscview::GetRenderSize(LONG* width, LONG* height)
-{
-    *width = m_width;
-    *height = m_height;
-}
-
-void CCVOSimpleDiscview::PresentFrame(std::shared_ptr<const CVideoFrame> frame)
-{
-    {
-        std::lock_guard lock(m_frameLock);
-        m_frame = std::move(frame);
-    }
-    if (m_refreshPosted.exchange(true))
-        return;
-    auto alive = m_alive;
-    CallAfter([this, alive] {
-        if (!*alive)
-            return;
-        m_refreshPosted = false;
-        Refresh(false);
-    });
-}
-
 bool CCVOSimpleDiscview::ToPicture(const wxPoint& window, wxPoint& picture) const
 {
-    std::shared_ptr<const CVideoFrame> frame;
-    {
-        std::lock_guard lock(const_cast<std::mutex&>(m_frameLock));
-        frame = m_frame;
-    }
+    const std::shared_ptr<const CVideoFrame> frame = CurrentFrame();
     const wxSize size = GetClientSize();
     if (!frame || frame->width <= 0 || size.x <= 0 || size.y <= 0)
         return false;
@@ -148,41 +111,6 @@ void CCVOSimpleDiscview::ClickAt(const wxPoint& position)
         Helper()->DVDActivateAtPosition(p.x, p.y);
     m_hover = false;
     SetCursor(wxNullCursor);
-}
-
-void CCVOSimpleDiscview::OnSize(wxSizeEvent& event)
-{
-    const wxSize size = GetClientSize();
-    m_width = size.x;
-    m_height = size.y;
-    event.Skip();
-}
-
-void CCVOSimpleDiscview::OnPaint(wxPaintEvent&)
-{
-    wxAutoBufferedPaintDC dc(this);
-    std::shared_ptr<const CVideoFrame> frame;
-    {
-        std::lock_guard lock(m_frameLock);
-        frame = m_frame;
-    }
-    const wxSize size = GetClientSize();
-    if (!frame || !frame->HasPixels() || size.x <= 0 || size.y <= 0) {
-        dc.SetBackground(*wxBLACK_BRUSH);
-        dc.Clear();
-        return;
-    }
-    wxImage image(frame->width, frame->height, false);
-    unsigned char* rgb = image.GetData();
-    for (int y = 0; y < frame->height; ++y, rgb += size_t(frame->width) * 3) {
-        const uint8_t* src = frame->Row(y);
-        for (int x = 0; x < frame->width; ++x) {
-            rgb[x * 3] = src[x * 4];
-            rgb[x * 3 + 1] = src[x * 4 + 1];
-            rgb[x * 3 + 2] = src[x * 4 + 2];
-        }
-    }
-    dc.DrawBitmap(wxBitmap(image.Scale(size.x, size.y, wxIMAGE_QUALITY_BILINEAR)), 0, 0);
 }
 
 // ---- selector -------------------------------------------------------------------------------
@@ -233,17 +161,29 @@ CDVDSelector::CDVDSelector(wxWindow* parent, IDvdSelectorOwner& owner, ComPtr<ID
 CDVDSelector::~CDVDSelector()
 {
     StopDiscMonitor();
+    ClosePreview();
 }
 
 bool CDVDSelector::Destroy()
 {
     StopDiscMonitor();
-    if (m_preview) {
-        m_model = std::make_unique<CDvdSelectorModel>(*this, nullptr);
-        m_preview->Destroy();
-        m_preview = nullptr;
-    }
+    ClosePreview();
     return CBaseForm::Destroy();
+}
+
+void CDVDSelector::ClosePreview()
+{
+    if (!m_preview)
+        return;
+    // The selector keeps its choice (the drive, title and marks) for its owner to read.
+    if (m_model)
+        m_model->DetachControl();
+    m_preview->Destroy();
+    m_preview = nullptr;
+    if (m_placeholder && !IsBeingDeleted()) {
+        m_placeholder->Show();
+        Layout();
+    }
 }
 
 void CDVDSelector::BuildControls()
@@ -277,7 +217,7 @@ void CDVDSelector::BuildControls()
     rangeRow->Add(m_rangeTitle, border);
     rangeRow->Add(m_rangeChapter, border);
     m_position = new wxStaticText(this, IDC_DVD_POSITION, "00:00:00");
-    m_position->SetFont(wxFont(wxFontInfo(wxSize(0, FromDIP(16))).Bold().FaceName("Arial")));
+    m_position->SetFont(wxFont(wxFontInfo(wxSize(0, FromDIP(32))).Bold().FaceName("Arial")));
     rangeRow->AddStretchSpacer();
     rangeRow->Add(m_position, border);
     top->Add(rangeRow, wxSizerFlags().Expand());
@@ -521,11 +461,20 @@ void CDVDSelector::OnSlider(wxScrollEvent& event)
 {
     if (event.GetId() != IDC_DVD_SLIDER)
         return;
-    const bool track = event.GetEventType() == wxEVT_SCROLL_THUMBTRACK;
-    const bool end = event.GetEventType() == wxEVT_SCROLL_CHANGED && m_model->sliderTracking;
-    if (end)
-        m_model->OnSliderScroll(false, true, 0);
-    m_model->OnSliderScroll(track, false, event.GetPosition());
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_SCROLL_THUMBTRACK) {
+        m_model->OnSliderScroll(true, false, 0);
+    } else if (type == wxEVT_SCROLL_THUMBRELEASE) {
+        // The thumb's place: the disc goes there once, not again at the end of the drag.
+        m_model->OnSliderScroll(false, false, event.GetPosition());
+        m_sliderReleased = true;
+    } else {
+        if (m_model->sliderTracking)
+            m_model->OnSliderScroll(false, true, 0);
+        if (!m_sliderReleased)
+            m_model->OnSliderScroll(false, false, event.GetPosition());
+        m_sliderReleased = false;
+    }
     ShowState();
 }
 
@@ -543,7 +492,9 @@ void CDVDSelector::ApplySelection()
     m_model->OnTypedMark(IDC_DVD_OUT, m_out->GetValue());
     m_model->OnTypedMark(IDC_DVD_THUMB, m_thumb->GetValue());
     m_model->ApplySelection();
-    Destroy();
+    // The preview goes with the disc; the selector itself stays until its owner, which
+    // still reads the choice, removes it.
+    ClosePreview();
     wxMilliSleep(1000);
 }
 

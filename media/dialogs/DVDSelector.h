@@ -5,10 +5,10 @@
 
 #include "controls/gui/BaseDialog.h"
 #include "media/DvdSelectorModel.h"
+#include "modules/stagevid/gui/WindowRenderTarget.h"
 
 #include <wx/window.h>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -47,15 +47,10 @@ private:
 // The preview window: it shows the component's pictures scaled into itself, hands mouse
 // moves and clicks to the component in picture coordinates, shows the hand over a menu
 // button, and queues the component's events to its parent.
-class CCVOSimpleDiscview : public wxWindow, public IRenderTarget, public CDiscviewControl {
+class CCVOSimpleDiscview : public CWindowRenderTarget, public CDiscviewControl {
 public:
     CCVOSimpleDiscview(wxWindow* parent, wxWindowID id, ComPtr<IDiscviewHelper> helper);
     ~CCVOSimpleDiscview() override;
-
-    // IRenderTarget
-    void GetRenderSize(LONG* width, LONG* height) override;
-    std::mutex* GetDrawingLock() override { return nullptr; }
-    void PresentFrame(std::shared_ptr<const CVideoFrame> frame) override;
 
     // The picture position under a window position; false outside the picture.
     bool ToPicture(const wxPoint& window, wxPoint& picture) const;
@@ -65,14 +60,6 @@ public:
     void ClickAt(const wxPoint& position);
 
 private:
-    void OnPaint(wxPaintEvent& event);
-    void OnSize(wxSizeEvent& event);
-
-    std::mutex m_frameLock;
-    std::shared_ptr<const CVideoFrame> m_frame;
-    std::atomic<LONG> m_width{0}, m_height{0};
-    std::atomic<bool> m_refreshPosted{false};
-    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
     ComPtr<CDiscviewEventForwarder> m_events;
     bool m_hover = false;
 };
@@ -88,7 +75,7 @@ public:
     CCVOSimpleDiscview* Preview() const { return m_preview; }
     wxString GetSelectionName() const { return m_model->GetSelectionName(); }
     // Reads the typed marks, writes the result into the layer's media data, closes the
-    // preview; the caller ends the open dialog.
+    // preview; the caller ends the open dialog and removes the selector.
     void ApplySelection();
     // Shows the model's state in the controls.
     void ShowState();
@@ -109,6 +96,7 @@ private:
     void OnButton(wxCommandEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
     void OnSlider(wxScrollEvent& event);
+    void ClosePreview();
     void StartDiscMonitor();
     void StopDiscMonitor();
 
@@ -129,6 +117,7 @@ private:
     wxRadioButton* m_rangeChapter = nullptr;
     CIconButton* m_mute = nullptr;
     bool m_showing = false;
+    bool m_sliderReleased = false;
     // The disc monitor: a udev monitor of block devices watched on the idle loop.
     udev* m_udev = nullptr;
     udev_monitor* m_monitor = nullptr;

@@ -1,44 +1,27 @@
 #include "modules/discview/DiscviewHelper.h"
 
-#include <atomic>
-#include <cstdio>
 #include <new>
 
 namespace {
-std::atomic<DiscviewMessagePresenter> g_presenter{nullptr};
+CComModuleMessages g_messages;
 constexpr ULONG kNoSubpicture = 0xFFFFFFFF;
 } // namespace
 
 int DiscviewMessageBox(const wxString& text, const wxString& caption, unsigned type)
 {
-    if (DiscviewMessagePresenter presenter = g_presenter.load()) {
-        ComBSTR t(text), c(caption);
-        return presenter(t.Get() ? t.Get() : u"", c.Get() ? c.Get() : u"", type);
-    }
-    std::fprintf(stderr, "%s: %s\n", static_cast<const char*>(caption.utf8_str()),
-                 static_cast<const char*>(text.utf8_str()));
-    return 1;
+    return g_messages.Show(text, caption, type);
 }
 
 void DiscviewSetPresenter(DiscviewMessagePresenter presenter)
 {
-    g_presenter = presenter;
+    g_messages.SetPresenter(presenter);
 }
 
 // ---- Creation and lifetime ------------------------------------------------------------
 
 HRESULT CDiscviewHelper::CreateInstance(REFIID iid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    CDiscviewHelper* object = new (std::nothrow) CDiscviewHelper();
-    if (!object)
-        return E_OUTOFMEMORY;
-    object->AddRef();
-    const HRESULT hr = object->QueryInterface(iid, ppv);
-    object->Release();
-    return hr;
+    return ComCreateObject(iid, ppv, [] { return new (std::nothrow) CDiscviewHelper(); });
 }
 
 CDiscviewHelper::CDiscviewHelper()

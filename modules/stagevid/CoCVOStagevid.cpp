@@ -10,40 +10,25 @@ constexpr char kFileNotFound[] = "File %s was not found";
 constexpr char kClipNotLoaded[] = "Clip not loaded";
 constexpr unsigned kBoxOk = 0x0, kBoxIconError = 0x10, kBoxSystemModal = 0x1000;
 
-std::atomic<StagevidMessagePresenter> g_presenter{nullptr};
+CComModuleMessages g_messages;
 
 } // namespace
 
 void StagevidSetPresenter(StagevidMessagePresenter presenter)
 {
-    g_presenter = presenter;
+    g_messages.SetPresenter(presenter);
 }
 
 int StagevidMessageBox(const wxString& text, const wxString& caption, unsigned type)
 {
-    if (StagevidMessagePresenter presenter = g_presenter.load()) {
-        ComBSTR t(text), c(caption);
-        return presenter(t.Get() ? t.Get() : u"", c.Get() ? c.Get() : u"", type);
-    }
-    std::fprintf(stderr, "%s: %s\n", static_cast<const char*>(caption.utf8_str()),
-                 static_cast<const char*>(text.utf8_str()));
-    return 1;
+    return g_messages.Show(text, caption, type);
 }
 
 // ---- Creation and lifetime --------------------------------------------------------------
 
 HRESULT CCoCVOStagevid::CreateInstance(REFIID iid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    CCoCVOStagevid* object = new (std::nothrow) CCoCVOStagevid();
-    if (!object)
-        return E_OUTOFMEMORY;
-    object->AddRef();
-    const HRESULT hr = object->QueryInterface(iid, ppv);
-    object->Release();
-    return hr;
+    return ComCreateObject(iid, ppv, [] { return new (std::nothrow) CCoCVOStagevid(); });
 }
 
 CCoCVOStagevid::CCoCVOStagevid()

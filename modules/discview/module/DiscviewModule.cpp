@@ -18,16 +18,13 @@ DISCVIEW_EXPORT HRESULT DiscviewRegisterServer()
     server.versionIndependentProgId = kDiscviewVersionIndependentProgId;
     server.clsid = CLSID_DiscviewHelper;
     server.description = "DiscviewHelper Class";
-    server.libraryPath = ModuleFilePathOf(reinterpret_cast<const void*>(&DiscviewRegisterServer));
     server.factoryName = kDiscviewFactoryName;
-    if (server.libraryPath.empty())
-        return E_FAIL;
-    return RegisterServer(server);
+    return RegisterServerOfModule(server, reinterpret_cast<const void*>(&DiscviewRegisterServer));
 }
 
 DISCVIEW_EXPORT HRESULT DiscviewUnregisterServer()
 {
-    return SUCCEEDED(UnregisterServer(CLSID_DiscviewHelper)) ? S_OK : E_FAIL;
+    return UnregisterServerOfModule(CLSID_DiscviewHelper);
 }
 
 DISCVIEW_EXPORT void DiscviewSetMessagePresenter(DiscviewMessagePresenter presenter)

@@ -3,8 +3,9 @@
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
 
-CWindowRenderTarget::CWindowRenderTarget(wxWindow* parent, wxWindowID id)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE)
+CWindowRenderTarget::CWindowRenderTarget(wxWindow* parent, wxWindowID id, bool scaleToWindow, const wxString& name)
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE, name),
+      m_scaleToWindow(scaleToWindow)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     const wxSize size = GetClientSize();
@@ -51,15 +52,18 @@ void CWindowRenderTarget::PresentFrame(std::shared_ptr<const CVideoFrame> frame)
     });
 }
 
+std::shared_ptr<const CVideoFrame> CWindowRenderTarget::CurrentFrame() const
+{
+    std::lock_guard lock(m_frameLock);
+    return m_frame;
+}
+
 void CWindowRenderTarget::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    std::shared_ptr<const CVideoFrame> frame;
-    {
-        std::lock_guard lock(m_frameLock);
-        frame = m_frame;
-    }
-    if (!frame || !frame->HasPixels()) {
+    const std::shared_ptr<const CVideoFrame> frame = CurrentFrame();
+    const wxSize size = GetClientSize();
+    if (!frame || !frame->HasPixels() || size.x <= 0 || size.y <= 0) {
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
         return;
@@ -74,5 +78,7 @@ void CWindowRenderTarget::OnPaint(wxPaintEvent&)
             rgb[x * 3 + 2] = src[x * 4 + 2];
         }
     }
+    if (m_scaleToWindow && (size.x != frame->width || size.y != frame->height))
+        image.Rescale(size.x, size.y, wxIMAGE_QUALITY_BILINEAR);
     dc.DrawBitmap(wxBitmap(image), 0, 0);
 }

@@ -18,16 +18,13 @@ STAGEVID_EXPORT HRESULT StagevidRegisterServer()
     server.versionIndependentProgId = kStagevidVersionIndependentProgId;
     server.clsid = CLSID_CoCVOStagevid;
     server.description = "CoCVOStagevid 2.0 Class";
-    server.libraryPath = ModuleFilePathOf(reinterpret_cast<const void*>(&StagevidRegisterServer));
     server.factoryName = kStagevidFactoryName;
-    if (server.libraryPath.empty())
-        return E_FAIL;
-    return RegisterServer(server);
+    return RegisterServerOfModule(server, reinterpret_cast<const void*>(&StagevidRegisterServer));
 }
 
 STAGEVID_EXPORT HRESULT StagevidUnregisterServer()
 {
-    return SUCCEEDED(UnregisterServer(CLSID_CoCVOStagevid)) ? S_OK : E_FAIL;
+    return UnregisterServerOfModule(CLSID_CoCVOStagevid);
 }
 
 STAGEVID_EXPORT void StagevidSetMessagePresenter(StagevidMessagePresenter presenter)
