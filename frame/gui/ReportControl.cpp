@@ -165,6 +165,8 @@ private:
             m_owner->PaintRow(dc, r, wxRect(0, y, size.x, h));
             y += h;
         }
+        if (m_owner->m_handlers.paintOverlay)
+            m_owner->m_handlers.paintOverlay(dc);
     }
 
     void OnMouseDown(wxMouseEvent& event)

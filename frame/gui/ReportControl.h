@@ -17,6 +17,7 @@ class CPaintManager;
 class CReportColumns;
 class CReportRows;
 class CReportRow;
+class wxDC;
 class wxHeaderCtrlSimple;
 
 // The 43 icons of the script view at one size, from the six strips.
@@ -65,6 +66,8 @@ public:
         std::function<bool(int keyCode, bool shift, bool ctrl)> key;
         // The live fill of a row (null entry: none).
         std::function<bool(const CReportRow& row)> isLive;
+        // Drawn over the painted rows (the drop mark of a drag).
+        std::function<void(wxDC& dc)> paintOverlay;
     };
     Handlers& GetHandlers() { return m_handlers; }
 
