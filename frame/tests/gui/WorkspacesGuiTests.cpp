@@ -16,6 +16,7 @@
 #include "output/ViewerProperties.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@
 #include <wx/panel.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -35,6 +37,54 @@ namespace {
 
 // The deck panes of the window stand in as plain panels.
 constexpr int kDeckPanes[] = {PaneElements, PaneSongs, PaneBibles, PaneText, PaneFiles, PaneCues, PaneWeb, PaneQuiver};
+
+// The registry profile of the viewer records, in memory.
+class MemoryViewerStore : public IViewerSettingsStore, public IProfileValues {
+public:
+    std::map<wxString, std::map<wxString, wxString>> sections;
+
+    void Access(const std::function<void(IProfileValues&)>& work) override { work(*this); }
+    void DeleteSection(const wxString& section) override { sections.erase(section); }
+    wxString GetProfileString(const wxString& section, const wxString& key, const wxString& fallback) override
+    {
+        const auto s = sections.find(section);
+        if (s == sections.end())
+            return fallback;
+        const auto k = s->second.find(key);
+        return k == s->second.end() ? fallback : k->second;
+    }
+    int GetProfileInt(const wxString& section, const wxString& key, int fallback) override
+    {
+        long value = fallback;
+        return GetProfileString(section, key, "").ToLong(&value) ? static_cast<int>(value) : fallback;
+    }
+    bool WriteProfileString(const wxString& section, const wxString& key, const wxString& value) override
+    {
+        sections[section][key] = value;
+        return true;
+    }
+    bool WriteProfileInt(const wxString& section, const wxString& key, int value) override
+    {
+        return WriteProfileString(section, key, wxString::Format("%d", value));
+    }
+};
+
+// Fills the Save Workspace dialog once it runs and presses Save.
+void AnswerSaveDialog(const wxString& name, int attempts = 200)
+{
+    wxTheApp->CallAfter([name, attempts] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CWorkspaceSaveDialog*>(window); dialog && dialog->IsModal()) {
+                dialog->SetName(name);
+                wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+                click.SetEventObject(dialog);
+                dialog->ProcessWindowEvent(click);
+                return;
+            }
+        if (attempts > 0)
+            AnswerSaveDialog(name, attempts - 1);
+    });
+}
 
 struct PanePlace {
     int direction, layer, row, position;
@@ -84,6 +134,8 @@ struct WorkspacesTest : ::testing::Test {
         UnregisterPaneClass(PaneLeftHolder, PaneLeftHolder);
         GetFrameHooks() = CFrameHooks{};
         GetWorkspaceHooks() = CWorkspaceHooks{};
+        GetViewerManager().SetSettingsStore(nullptr);
+        GetViewerManager().SetWorkspaceNameSource({});
         MessageBoxTestMode::Clear();
         wxFileName::Rmdir(data, wxPATH_RMDIR_RECURSIVE);
     }
@@ -224,6 +276,29 @@ TEST_F(WorkspacesTest, SavedLoadedAfterARestartWithThePanesInPlaceThenDeleted)
     EXPECT_EQ(deleted, (std::vector<std::string>{"Sunday Service"}));
     // It stays the current layout until another is chosen.
     EXPECT_EQ(frame->GetCurrentLayout(), kWorkspaceFirstCommand);
+}
+
+TEST_F(WorkspacesTest, SaveWorkspaceMakesItCurrentAndTheViewersKeepTheirSettingsUnderIt)
+{
+    auto store = std::make_shared<MemoryViewerStore>();
+    GetViewerManager().SetSettingsStore(store);
+    GetViewerManager().SetWorkspaceNameSource([this] { return frame ? frame->GetCurrentWorkspaceName() : wxString(); });
+    ASSERT_NE(CreateViewerPane(4), nullptr);
+    ASSERT_EQ(FindViewerPaneForm(4900)->GetViewer()->GetType(), ViewerLayoutDeuce);
+
+    AnswerSaveDialog("Sunday");
+    Command(34952);
+    EXPECT_TRUE(wxFileName::FileExists(UserFolder() + "Sunday.xml"));
+    EXPECT_EQ(frame->GetCurrentLayout(), kWorkspaceFirstCommand);
+    EXPECT_EQ(store->GetProfileInt("Sunday~Viewer1", "Type", -1), ViewerLayoutDeuce);
+
+    // After a restart the viewer comes back from the workspace's own settings.
+    Stop();
+    Start();
+    EXPECT_EQ(frame->GetCurrentLayout(), kWorkspaceFirstCommand);
+    ASSERT_NE(FindViewerPaneForm(4900), nullptr);
+    ASSERT_NE(FindViewerPaneForm(4900)->GetViewer(), nullptr);
+    EXPECT_EQ(FindViewerPaneForm(4900)->GetViewer()->GetType(), ViewerLayoutDeuce);
 }
 
 TEST_F(WorkspacesTest, TheWorkspaceCommandLoadsItsLayout)
