@@ -150,6 +150,11 @@ void SetInsertCommandServices(InsertCommandServices services)
     g_insertServices = std::move(services);
 }
 
+const InsertCommandServices& GetInsertCommandServices()
+{
+    return g_insertServices;
+}
+
 int CueTypeForCommand(int command, int* sourceKind)
 {
     if (sourceKind)

@@ -54,6 +54,7 @@ struct InsertCommandServices {
     std::function<wxString()> firstCaptureDevice;
 };
 void SetInsertCommandServices(InsertCommandServices services);
+const InsertCommandServices& GetInsertCommandServices();
 
 // The cue type of an insert command (or a cue type 0..17 given directly); unknown
 // commands and the types 11, 12, 16 give a comment. sourceKind: -1, or the source kind

@@ -1,14 +1,20 @@
 #include "app/gui/WiringMediaDialog.h"
 
 #include "app/AppOptions.h"
+#include "app/ProfileAccess.h"
+#include "app/RecentLists.h"
 #include "app/ShellOpen.h"
 #include "app/Startup.h"
+#include "controls/gui/WebAddressDlg.h"
 #include "firing/FiringHost.h"
 #include "frame/gui/MediaFileDlg.h"
+#include "media/ThumbnailCache.h"
 #include "media/dialogs/DVDSelector.h"
+#include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 
 #include <wx/app.h>
+#include <wx/image.h>
 
 namespace {
 
@@ -48,6 +54,80 @@ bool IsDvdPlayingOnTheOutput()
     return false;
 }
 
+// The web address dialog's view of a web cue.
+class CWebCueAccess : public IWebAddressCue {
+public:
+    explicit CWebCueAccess(CMediaItem& cue) : m_cue(cue) {}
+    bool IsMediaCue() const override { return true; }
+    wxString GetForegroundSource() const override { return m_cue.Foreground.Path; }
+    int GetForegroundSourceType() const override { return m_cue.Foreground.SourceType; }
+    void SetForegroundSource(const wxString& source, int sourceType) override
+    {
+        m_cue.Foreground.Path = source;
+        m_cue.Foreground.SourceType = sourceType;
+    }
+    void SetCueName(const wxString& name) override
+    {
+        m_cue.Title = name;
+        m_cue.CueNameType = name.empty() ? 0 : 1;
+    }
+
+private:
+    CMediaItem& m_cue;
+};
+
+// A web page's thumbnail is its first page picture in the thumbnail cache.
+constexpr const char* kWebThumbnailKey = "1";
+
+CRgbaPicture PictureOf(const wxImage& image)
+{
+    CRgbaPicture picture(image.GetWidth(), image.GetHeight());
+    const unsigned char* rgb = image.GetData();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const unsigned char* from = rgb + (size_t(y) * size_t(image.GetWidth()) + size_t(x)) * 3;
+            uint8_t* to = picture.Pixel(x, y);
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    return picture;
+}
+
+// The chooser of an insert command's media cue: the web address dialog for a web cue,
+// the media open dialog for every other one. Only the chosen cue reaches the list.
+void ItemsFromDialog(CMainItem& templ, CMainItemArray& list, int, bool)
+{
+    auto* media = dynamic_cast<CMediaItem*>(&templ);
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    if (!media) {
+        list.Add(CloneItem(templ).release());
+        return;
+    }
+    if (media->GetCueType() == CueTypeWeb && media->Foreground.SourceType == kSourceWeb) {
+        CWebCueAccess access(*media);
+        WebAddressDialogServices services;
+        services.profile = &GetAppProfile();
+        services.thumbnailExists = [](const wxString& address) {
+            return ThumbnailFileExists(address, kWebThumbnailKey);
+        };
+        services.saveThumbnail = [](const wxImage& image, const wxString& address) {
+            if (image.IsOk())
+                SaveThumbnailImage(address, kWebThumbnailKey, PictureOf(image), true);
+        };
+        services.addRecentAddress = [](const wxString& address) {
+            GetRecentValueList(MRU_WEB).AddItem(address, kSourceWeb, false);
+        };
+        CSelectWebDlg dialog(&access, services, parent);
+        if (dialog.ShowModal() == wxID_OK)
+            list.Add(CloneItem(*media).release());
+        return;
+    }
+    if (std::unique_ptr<CMainItem> chosen = ChooseMediaForCue(CloneItem(*media), parent))
+        list.Add(chosen.release());
+}
+
 } // namespace
 
 void InstallMediaDialog()
@@ -63,7 +143,13 @@ void InstallMediaDialog()
         auto* selector = new CDVDSelector(parent, owner, CreateDiscviewComponent(GetProgramFolderWithSeparator()));
         MediaSelectorWindow window;
         window.window = selector;
-        window.apply = [selector] { selector->ApplySelection(); };
+        window.apply = [selector, &owner] {
+            // The layer takes the chosen disc as its source, then the selector writes the
+            // title, streams and marks (a new source would not keep them).
+            if (auto* engine = dynamic_cast<CSelectEngine*>(&owner))
+                engine->SetLayerMediaFile(selector->GetSelectionName(), wxString());
+            selector->ApplySelection();
+        };
         window.selectionName = [selector] { return selector->GetSelectionName(); };
         return window;
     };
@@ -84,4 +170,13 @@ void InstallMediaDialog()
             chosen.Add(cue.release());
     };
     SetMediaItemServices(std::move(media));
+
+    InstallInsertCommandChoosers();
+}
+
+void InstallInsertCommandChoosers()
+{
+    InsertCommandServices insert = GetInsertCommandServices();
+    insert.itemsFromDialog = &ItemsFromDialog;
+    SetInsertCommandServices(std::move(insert));
 }

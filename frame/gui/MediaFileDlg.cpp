@@ -607,7 +607,13 @@ std::unique_ptr<CMainItem> ChooseMediaForPage(int page, wxWindow* parent)
     std::unique_ptr<CMainItem> work = CreateItemByCueType(cueType, true);
     if (!work)
         return nullptr;
-    const int layer = cueType == CueTypeSound ? kLayerSoundtrack : kLayerForeground;
+    return ChooseMediaForCue(std::move(work), parent);
+}
+
+std::unique_ptr<CMainItem> ChooseMediaForCue(std::unique_ptr<CMainItem> work, wxWindow* parent)
+{
+    auto* media = dynamic_cast<CMediaItem*>(work.get());
+    const int layer = media && media->GetCueType() == CueTypeSound ? kLayerSoundtrack : kLayerForeground;
     wxString path;
     bool fromSelector = false;
     {
@@ -622,7 +628,6 @@ std::unique_ptr<CMainItem> ChooseMediaForPage(int page, wxWindow* parent)
     if (path.empty())
         return nullptr;
     // The working cue took the choice with its marks; a document is made from its file.
-    auto* media = dynamic_cast<CMediaItem*>(work.get());
     if (fromSelector || (media && IsVisualCueType(media->GetCueType()) && media->Foreground.Path == path) ||
         (media && media->GetCueType() == CueTypeSound && media->Soundtrack.Path == path))
         return work;

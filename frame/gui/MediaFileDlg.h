@@ -128,3 +128,7 @@ private:
 // (2 pictures, 3 videos, 4 sounds, 8 animations, 9 slide shows, 0 documents) and, after
 // OK, returns the cue made from the choice (null on Cancel).
 std::unique_ptr<CMainItem> ChooseMediaForPage(int page, wxWindow* parent);
+// The same for a working cue of the caller's making (an insert command's template, with
+// its source kind): after OK the working cue itself when it took the choice, else a cue
+// made from the chosen file; null on Cancel.
+std::unique_ptr<CMainItem> ChooseMediaForCue(std::unique_ptr<CMainItem> work, wxWindow* parent);
