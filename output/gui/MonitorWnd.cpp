@@ -992,7 +992,11 @@ void CMonitorWnd::OnClipEnded(wxEvent& event)
             }
             return;
         }
-    if (!(handle == m_layer.GetHandle() && ended.GetSlot() == 0)) {
+    // The background's end: its stream in slot 0, or its Flash container, which reports
+    // its end without a media handle as the event's object.
+    const bool backgroundFlash = !handle && m_layer.m_playerWindow &&
+                                 ended.GetEventObject() == dynamic_cast<wxObject*>(m_layer.m_playerWindow);
+    if (!(handle == m_layer.GetHandle() && ended.GetSlot() == 0) && !backgroundFlash) {
         report(-1, 1);
         if (m_advanceType == 3)
             Advance();

@@ -192,6 +192,38 @@ TEST(OutputSoundtracks, TheEndOfAnExtraSoundtrackOnlyReportsUnlessTheCueWaitsFor
     EXPECT_TRUE(f.advances.empty());
 }
 
+TEST(OutputSoundtracks, TheEndOfABackgroundFlashMovieIsTheBackgroundsEnd)
+{
+    // The Flash container reports its end without a media handle, as the event's object.
+    struct Player : wxObject, IPlayerWindow {
+        bool IsWindow() const override { return true; }
+        intptr_t Send(unsigned, intptr_t, intptr_t) override { return 0; }
+    } player, other;
+    struct Case {
+        wxObject* reporter;
+        int advanceType;
+        std::pair<int32_t, int> finished;
+        bool advances;
+    } cases[] = {
+        {&player, 2, {-1, 0}, true},    // the background's movie, waited for by the cue
+        {&player, 3, {-1, 0}, false},   // not the foreground's end
+        {&other, 3, {-1, 1}, true},     // another container: the foreground's end
+    };
+    for (const Case& c : cases) {
+        OutputFixture f;
+        auto cue = TextCue(15, 1, 0);
+        f.Show(*cue, FIRE_SOURCE_CUE_MANAGER);
+        f.window->GetLayer(0)->m_playerWindow = &player;
+        f.window->m_advanceType = c.advanceType;
+        CClipEndedEvent event(nullptr, 0);
+        event.SetEventObject(c.reporter);
+        f.window->GetEventHandler()->ProcessEvent(event);
+        f.window->GetLayer(0)->m_playerWindow = nullptr;
+        EXPECT_EQ(f.finished, (std::vector<std::pair<int32_t, int>>{c.finished})) << c.advanceType;
+        EXPECT_EQ(!f.advances.empty(), c.advances) << c.advanceType;
+    }
+}
+
 TEST(OutputSoundtracks, SoundtracksOpenInTheLayerTheyBelongTo)
 {
     OutputFixture f;
