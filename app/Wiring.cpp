@@ -224,9 +224,9 @@ void InstallSongLibraryConnections(const SubsystemWindowParts& windowParts)
     SetLibraryErrorsHandler(&ShowDatabaseErrorRecords);
 
     SongLibraryServices services;
-    // The main window's song update and the song lists are not part of the program yet;
-    // without them those steps are left out.
+    // The song lists are not part of the program yet; without them that step is left out.
     services.ShowBusy = windowParts.showBusy;
+    services.SongRecordChanged = windowParts.songRecordChanged;
     InstallCueTemplateConnections(services);
     SetSongLibraryServices(std::move(services));
 

@@ -27,6 +27,8 @@ struct SubsystemWindowParts {
     // Hands the options that window classes keep as their own state to them; last step
     // of ApplyOptionsToSubsystems.
     std::function<void(const CAppOptions&)> applyWindowOptions;
+    // A library song changed (its record): the main window's song-change pass.
+    std::function<void(int record)> songRecordChanged;
 };
 
 // Installs every connection. Runs before the options are loaded: loading them already

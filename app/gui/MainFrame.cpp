@@ -10,6 +10,9 @@
 #include "base/GlobalHelpers.h"
 #include "decks/BibleVersions.h"
 #include "library/SongLibrary.h"
+#include "library/SongLoadSave.h"
+#include "model/LyricItem.h"
+#include "library/OleDb.h"
 #include "media/MediaEnvironment.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/ReportRows.h"
@@ -20,6 +23,7 @@
 #include "output/MonitorConfig.h"
 #include "output/gui/OutputWindows.h"
 
+#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <gst/gst.h>
@@ -257,6 +261,40 @@ void InstallMainWindowHooks(CQuilletApp& app)
     hooks.clearOutput = [] { GetFiringEntry().FireItem(nullptr, 0, nullptr, 0, 0, 0); };
     hooks.destroyOutputWindows = [] { TheOutputWindows().DestroyWindows(); };
     hooks.isStarted = [&app] { return app.IsStarted(); };
+    hooks.updateSongLibraryRecord = [](CLyricItem& song) { UpdateSongLibraryRecord(song); };
+    // A library song changed: a temporary cue of it brings every lyric cue of the song
+    // up to date.
+    hooks.songRecordChanged = [&app](int32_t record) {
+        CLyricItem song;
+        try {
+            if (!LoadFromCueRecord(song, record))
+                return;
+        } catch (const COLEDBException& error) {
+            wxLogError("The changed song (record %d) could not be read: %s", record, error.what());
+            return;
+        }
+        app.UpdateSongEverywhere(&song, 0, nullptr);
+    };
+    // With "MinimizeDisplay" the output goes while the main window is minimised and
+    // comes back at its place when it is restored; the cover follows the output.
+    hooks.frameIconized = [](bool minimized) {
+        static bool hiddenByMinimize = false;
+        COutputWindows& windows = TheOutputWindows();
+        wxFrame* output = windows.GetOutputFrame();
+        if (minimized) {
+            if (TheMonitorConfig().GetDisplayMode() != 0 && GetAppOptions().MinimizeDisplay && output &&
+                output->IsShown()) {
+                output->Hide();
+                hiddenByMinimize = true;
+            }
+        } else if (hiddenByMinimize) {
+            hiddenByMinimize = false;
+            if (output)
+                output->Show();
+        }
+        windows.GetCover().FollowOutputWindow(minimized ? 1 : 0);
+    };
+    hooks.frameResized = [] { TheOutputWindows().GetCover().FollowOutputWindow(0); };
     hooks.insertBuiltInCue = [](int slot, int insertCommand) {
         CBuiltInItems* items = GetBuiltInItems();
         if (!items)

@@ -359,7 +359,12 @@ void CQuilletApp::InstallCommandParts()
     // The display modes and monitor roles are the monitor configuration's.
     CAppCommandHooks& hooks = m_commands.Hooks();
     hooks.displayMode = [] { return TheMonitorConfig().GetDisplayMode(); };
-    hooks.setDisplayMode = [](int mode) { TheMonitorConfig().SetDisplayMode(mode); };
+    // The panes are laid out again for the new screens once the mode changed.
+    hooks.setDisplayMode = [this](int mode) {
+        TheMonitorConfig().SetDisplayMode(mode);
+        if (m_mainFrame)
+            m_mainFrame->PostRelayoutPanes();
+    };
     hooks.monitorCount = [] { return TheMonitorConfig().GetMonitorCount(); };
     hooks.role2Exists = [] { return TheMonitorConfig().GetMonitorByRole(ROLE_MAIN) != nullptr; };
     hooks.role2IsPrimary = [] {

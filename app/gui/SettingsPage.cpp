@@ -11,7 +11,6 @@ wxDEFINE_EVENT(EVT_CHOOSE_BIBLE_FOLDER, wxCommandEvent);
 wxDEFINE_EVENT(EVT_CHOOSE_BOOKBACK_FOLDER, wxCommandEvent);
 wxDEFINE_EVENT(EVT_REFRESH_BIBLE_LIST, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SONG_LIBRARY_CHANGED, wxCommandEvent);
-wxDEFINE_EVENT(EVT_RELAYOUT_PANES, wxCommandEvent);
 
 CSettingsPage::CSettingsPage(unsigned templateId, wxWindow* parent, wxWindowID id) : CBasePage(templateId, parent, id)
 {

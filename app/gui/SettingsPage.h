@@ -32,9 +32,8 @@ inline constexpr int ID_REFRESH_BIBLE_LIST_MESSAGE = 0x8008;
 // To the main window: the song library changed (int 2 after the settings switched it).
 wxDECLARE_EVENT(EVT_SONG_LIBRARY_CHANGED, wxCommandEvent);
 inline constexpr int ID_SONG_LIBRARY_CHANGED_MESSAGE = 0x593;
-// To the main window: lay the panes out again (after the user settings were reset).
-wxDECLARE_EVENT(EVT_RELAYOUT_PANES, wxCommandEvent);
-inline constexpr int ID_RELAYOUT_PANES_MESSAGE = 0x7EC;
+// To the main window: lay the panes out again (after the user settings were reset):
+// EVT_RELAYOUT_PANES of frame/gui/MainFrame.h.
 
 // A page of the Settings dialog. It edits the dialog's working copy of the options and
 // copies its groups into the live options on Apply.

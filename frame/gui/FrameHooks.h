@@ -122,8 +122,6 @@ struct CFrameHooks {
     std::function<void(bool minimized)> frameIconized;
     // The main window moved or changed size: the cover follows the output window.
     std::function<void()> frameResized;
-    // Re-lays the panes after a display-mode change: the output windows are made again.
-    std::function<void()> recreateOutputWindows;
     // Opens a built-in item in the cue properties box (command id, index).
     std::function<void(int commandId, int index)> editBuiltInCue;
     // The product name with its major version for the title ("Cantivo 4").

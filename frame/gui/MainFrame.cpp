@@ -28,6 +28,9 @@
 wxDEFINE_EVENT(EVT_OPEN_SCRIPT, wxCommandEvent);
 wxDEFINE_EVENT(EVT_EDIT_BUILT_IN_ITEM, wxCommandEvent);
 wxDEFINE_EVENT(EVT_RESTORE_LAYOUT, wxCommandEvent);
+wxDEFINE_EVENT(EVT_RELAYOUT_PANES, wxCommandEvent);
+wxDEFINE_EVENT(EVT_SONG_RECORD_CHANGED, wxCommandEvent);
+wxDEFINE_EVENT(EVT_DOCKING_PANE_CLOSED, wxCommandEvent);
 
 namespace {
 
@@ -292,6 +295,13 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     for (const auto& [first, last] : {std::pair{33171, 33197}, std::pair{33364, 33369}, std::pair{51980, 51982}})
         Bind(wxEVT_MENU, &CMainFrame::OnInsertBuiltInCue, this, MapCommandId(first), MapCommandId(last));
     Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivateFrame, this);
+    Bind(EVT_EDIT_BUILT_IN_ITEM, &CMainFrame::OnEditBuiltInCue, this);
+    Bind(EVT_SONG_RECORD_CHANGED, &CMainFrame::OnSongRecordChanged, this);
+    Bind(EVT_RELAYOUT_PANES, [this](wxCommandEvent&) { OnRelayoutPanes(); });
+    Bind(wxEVT_ICONIZE, &CMainFrame::OnIconizeFrame, this);
+    Bind(wxEVT_SIZE, &CMainFrame::OnSizeFrame, this);
+    m_manager.Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnDockingPaneClose, this);
+    m_manager.Bind(wxEVT_AUI_PANE_ACTIVATED, &CMainFrame::OnDockingPaneActivated, this);
     Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnContextMenuFrame, this);
     Bind(wxEVT_DISPLAY_CHANGED, [](wxDisplayChangedEvent& event) {
         event.Skip();
@@ -493,6 +503,120 @@ void CMainFrame::OnActivateFrame(wxActivateEvent& event)
     if (event.GetActive() && options.UseMouseAsRemote && options.PlayBackMode == 5)
         if (CReportView* view = CReportView::GetScriptView())
             view->SetMouseCapture(true);
+}
+
+void CMainFrame::PostSongRecordChanged(int record)
+{
+    auto* event = new wxCommandEvent(EVT_SONG_RECORD_CHANGED, ID_SONG_RECORD_CHANGED_MESSAGE);
+    event->SetInt(record);
+    wxQueueEvent(GetEventHandler(), event);
+}
+
+void CMainFrame::PostRelayoutPanes()
+{
+    wxQueueEvent(GetEventHandler(), new wxCommandEvent(EVT_RELAYOUT_PANES, ID_RELAYOUT_PANES_MESSAGE));
+}
+
+void CMainFrame::OnEditBuiltInCue(wxCommandEvent& event)
+{
+    // The event carries the edit command; its long value the keyed item's index.
+    if (GetFrameHooks().editBuiltInCue)
+        GetFrameHooks().editBuiltInCue(UnmapCommandId(event.GetId()), static_cast<int>(event.GetExtraLong()));
+}
+
+void CMainFrame::OnSongRecordChanged(wxCommandEvent& event)
+{
+    if (GetFrameHooks().songRecordChanged)
+        GetFrameHooks().songRecordChanged(event.GetInt());
+}
+
+void CMainFrame::OnIconizeFrame(wxIconizeEvent& event)
+{
+    event.Skip();
+    // The output windows go with a minimised main window and come back with it.
+    if (GetFrameHooks().frameIconized)
+        GetFrameHooks().frameIconized(event.IsIconized());
+}
+
+void CMainFrame::OnSizeFrame(wxSizeEvent& event)
+{
+    event.Skip();
+    if (GetFrameHooks().frameResized)
+        GetFrameHooks().frameResized();
+}
+
+void CMainFrame::OnRelayoutPanes()
+{
+    wxBusyCursor wait;
+    ApplyArrangement(LayoutStandard, false);
+    // Every docked pane gets a new window made for the new screens.
+    std::vector<int> renewed;
+    for (const auto& [id, window] : m_panes) {
+        const wxAuiPaneInfo* info = id < 5022 ? FindDockingPane(id) : nullptr;
+        if (info && info->window == window)
+            renewed.push_back(id);
+    }
+    for (int id : renewed) {
+        wxWindow* old = m_panes[id];
+        m_panes.erase(id);
+        wxWindow* fresh = CreatePaneObject(id);
+        if (!fresh) {
+            m_panes[id] = old;
+            continue;
+        }
+        FindDockingPane(id)->Window(fresh);
+        old->Destroy();
+    }
+    m_manager.Update();
+}
+
+void CMainFrame::OnDockingPaneClose(wxAuiManagerEvent& event)
+{
+    event.Skip();
+    if (!event.GetPane() || !event.GetPane()->window)
+        return;
+    wxWindow* window = event.GetPane()->window;
+    wxCommandEvent closed(EVT_DOCKING_PANE_CLOSED, window->GetId());
+    closed.SetInt(3);
+    closed.SetEventObject(this);
+    window->GetEventHandler()->ProcessEvent(closed);
+}
+
+void CMainFrame::OnDockingPaneActivated(wxAuiManagerEvent& event)
+{
+    event.Skip();
+    // A pane dragged to another dock is activated on the way: the placeholders follow.
+    if (event.GetPane() && event.GetPane()->window) {
+        const int id = event.GetPane()->window->GetId();
+        CallAfter([this, id] { UpkeepPlaceholders(id); });
+    }
+}
+
+void CMainFrame::UpkeepPlaceholders(int paneId)
+{
+    const wxAuiPaneInfo* info = FindDockingPane(paneId);
+    if (!info || paneId == PaneRightHolder || paneId == PaneLeftHolder)
+        return;
+    if (info->IsDocked() && info->dock_direction == wxAUI_DOCK_RIGHT && IsPaneOpen(PaneRightHolder))
+        ClosePane(PaneRightHolder);
+    if (info->IsDocked() && info->dock_direction == wxAUI_DOCK_LEFT && IsPaneOpen(PaneLeftHolder))
+        ClosePane(PaneLeftHolder);
+    if (IsPaneOpen(PaneRightHolder) && IsPaneOpen(PaneLeftHolder))
+        return;
+    const auto sideEmpty = [this](int direction) {
+        const wxAuiPaneInfoArray& panes = m_manager.GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i) {
+            const wxAuiPaneInfo& pane = panes.Item(i);
+            if (pane.IsShown() && pane.IsDocked() && pane.dock_direction == direction && !pane.IsToolbar() &&
+                pane.name != PaneName(PaneRightHolder) && pane.name != PaneName(PaneLeftHolder))
+                return false;
+        }
+        return true;
+    };
+    if (FindDockingPane(PaneRightHolder) && !IsPaneOpen(PaneRightHolder) && sideEmpty(wxAUI_DOCK_RIGHT))
+        CollapseHolder(PaneRightHolder);
+    if (FindDockingPane(PaneLeftHolder) && !IsPaneOpen(PaneLeftHolder) && sideEmpty(wxAUI_DOCK_LEFT))
+        CollapseHolder(PaneLeftHolder);
 }
 
 void CMainFrame::OnContextMenuFrame(wxContextMenuEvent& event)

@@ -27,6 +27,16 @@ inline constexpr int ID_EDIT_BUILT_IN_ITEM_MESSAGE = 0x43C;
 // Builds the panes and their layout; posted once start-up ended and after a monitor change.
 wxDECLARE_EVENT(EVT_RESTORE_LAYOUT, wxCommandEvent);
 inline constexpr int ID_RESTORE_LAYOUT_MESSAGE = 0x469;
+// Re-lays the panes after the display mode changed: the standard arrangement with new
+// pane windows.
+wxDECLARE_EVENT(EVT_RELAYOUT_PANES, wxCommandEvent);
+inline constexpr int ID_RELAYOUT_PANES_MESSAGE = 0x7EC;
+// A song of the library changed (the event's int: its record): the lyric cues of that
+// song are brought up to date.
+wxDECLARE_EVENT(EVT_SONG_RECORD_CHANGED, wxCommandEvent);
+inline constexpr int ID_SONG_RECORD_CHANGED_MESSAGE = 0x8BD1;
+// Told to a pane's window when its docking pane is closed (decks act on it).
+wxDECLARE_EVENT(EVT_DOCKING_PANE_CLOSED, wxCommandEvent);
 
 // Pane ids of the window.
 enum MainFramePaneId : int {
@@ -103,6 +113,11 @@ public:
 
     // Posts a request to open a file with the given flags.
     void PostOpenScript(const wxString& path, int flags);
+    // Posts the song-change pass for a library record, and the pane re-layout.
+    void PostSongRecordChanged(int record);
+    void PostRelayoutPanes();
+    // The standard arrangement with new windows for the docked panes (0x7EC).
+    void OnRelayoutPanes();
     // Restores the window when minimised and brings it to the front.
     void BringToFront();
     // The status-bar field of a pane id, -1 when the bar has no such pane.
@@ -187,6 +202,15 @@ private:
     void OnPanicDropDown(wxAuiToolBarEvent& event);
     void OnActivateFrame(wxActivateEvent& event);
     void OnContextMenuFrame(wxContextMenuEvent& event);
+    void OnEditBuiltInCue(wxCommandEvent& event);
+    void OnSongRecordChanged(wxCommandEvent& event);
+    void OnIconizeFrame(wxIconizeEvent& event);
+    void OnSizeFrame(wxSizeEvent& event);
+    void OnDockingPaneClose(wxAuiManagerEvent& event);
+    void OnDockingPaneActivated(wxAuiManagerEvent& event);
+    // A placeholder gives way to a pane docked on its side and comes back, collapsed,
+    // when its side is empty.
+    void UpkeepPlaceholders(int paneId);
 
     wxAuiManager m_manager;
     std::map<int, wxWindow*> m_panes;
