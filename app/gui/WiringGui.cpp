@@ -16,6 +16,7 @@
 #include "controls/PropertyItemRules.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
+#include "frame/gui/MainFrame.h"
 #include "library/gui/ErrorsDialog.h"
 #include "output/ItemSnapshot.h"
 
@@ -66,6 +67,10 @@ void InstallSubsystemConnectionsGui()
     parts.showBusy = &ShowBusy;
     parts.outputDpi = &OutputDpi;
     parts.controlDisplayDpi = &ControlDisplayDpi;
+    parts.songRecordChanged = [](int record) {
+        if (auto* frame = wxDynamicCast(GetMainFrameWindow(), CMainFrame))
+            frame->PostSongRecordChanged(record);
+    };
     parts.applyWindowOptions = [](const CAppOptions& options) {
         CContentListBox::SetShowFullTextTips(options.ShowContentPageTooltip != 0);
     };
