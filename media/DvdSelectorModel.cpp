@@ -254,6 +254,10 @@ bool CDvdSelectorModel::DeferredStart(long& postTitle, int32_t& postMs)
 {
     FindDvdDrives(drives, labels);
     CMediaData* data = m_owner.GetLayerMedia();
+    // A layer that did not hold a DVD has no title marks to bring back: the first title
+    // shown sets them afresh.
+    if (!data || data->SourceType != kSourceDvd)
+        restorePending = false;
     const wxString name = data ? data->GetSourceDisplayName() : wxString(StringTable::Load(41802));
     // A cue made from a browsed DVD folder names that folder: it joins the list again as
     // it did when it was browsed, so the cue reopens where it was (with or without drives).

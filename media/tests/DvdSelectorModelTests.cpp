@@ -343,6 +343,8 @@ TEST_F(DvdSelector, DomainsEnableTheControlsAndTheOpenDialogsOk)
 TEST_F(DvdSelector, TitleChangesRestoreTheStoredMarksOnceThenReset)
 {
     drives.drives = {{"/dev/sr0", "MOVIE"}};
+    owner.data.SourceType = kSourceDvd;
+    owner.data.Path = "DVD";
     owner.data.DVDTitle = 2;
     owner.data.PlayFrom = 1000;
     owner.data.PlayTo = 3000;
@@ -370,6 +372,22 @@ TEST_F(DvdSelector, TitleChangesRestoreTheStoredMarksOnceThenReset)
     EXPECT_EQ(model.markThumb, 0);
     EXPECT_EQ(model.chapterList.size(), 3u);
     EXPECT_EQ(model.titleList, (std::vector<wxString>{"Title 1", "Title 2"}));
+
+    // A layer that held a file has no disc marks to bring back: the first title resets
+    // them (the file's Out of 1 ms was kept as the DVD's end before).
+    FakeOwner fileOwner;
+    fileOwner.data.SourceType = kSourceFile;
+    fileOwner.data.Path = "/videos/gone.mpg";
+    fileOwner.data.PlayTo = 1;
+    FakeControl ctl;
+    CDvdSelectorModel fresh(fileOwner, &ctl);
+    fresh.OnInitDialog(true);
+    fresh.DeferredStart(t, ms);
+    fresh.OnDvdEvent(EC_DVD_DOMAIN_CHANGE, kDomainTitle);
+    fresh.OnDvdEvent(EC_DVD_TITLE_CHANGE, 2);
+    EXPECT_FALSE(fresh.restorePending);
+    EXPECT_EQ(fresh.markOut, 6000);
+    EXPECT_EQ(fresh.markThumb, 1000);
 }
 
 TEST_F(DvdSelector, ScanStepsAndTransport)
