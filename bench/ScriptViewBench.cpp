@@ -163,6 +163,19 @@ bool ScriptViewBench()
     const double deleteMs = Median(deletes);
     const double undoMs = Median(undos);
 
+    // The two parts of such a step: the rows built again, and the repaint alone.
+    std::vector<double> rebuilds;
+    std::vector<double> repaints;
+    for (int i = 0; i < 11; ++i) {
+        Clock::time_point t = Clock::now();
+        view->Core().RebuildRows();
+        rebuilds.push_back(Ms(Clock::now() - t));
+        body->Refresh(false);
+        t = Clock::now();
+        body->Update();
+        repaints.push_back(Ms(Clock::now() - t));
+    }
+
     std::printf("script view: rebuild of 2000 cues and first paint %.2f ms (limit 50)\n", firstPaint);
     std::printf("script view: full redraw of 1920x1080 %.2f ms median (limit 16)\n", redraw);
     std::printf("script view: F10 key to the fire %.3f ms median (limit 1)\n", key);
@@ -170,6 +183,8 @@ bool ScriptViewBench()
     std::printf("script view: delete of one cue of 2000 with rebuild and repaint %.2f ms median (limit 20)\n",
                 deleteMs);
     std::printf("script view: undo of that delete with rebuild and repaint %.2f ms median (limit 20)\n", undoMs);
+    std::printf("script view: of which the rows of 2000 cues built again %.2f ms median, a repaint %.2f ms\n",
+                Median(rebuilds), Median(repaints));
 
     SetFunctionKeyTranslator(nullptr);
     doc->Modify(false);
