@@ -151,6 +151,10 @@ void CWorkspaceList::Enumerate()
     wxMenu* menu = FindLayoutMenu();
     if (!menu)
         return;
+    // The workspace shown is known by its name: files added or removed move the others
+    // to other commands, and the layout saved at exit must not go into another's file.
+    const int current = m_frame ? m_frame->GetCurrentLayout() : -1;
+    const wxString currentName = IsWorkspaceCommand(current) ? GetName(current) : wxString();
     const wxString folder = GetUserFolder();
     const std::vector<wxString> names = ListWorkspaceNames(folder);
     for (int id = kWorkspaceFirstCommand; id <= kWorkspaceLastCommand; ++id)
@@ -162,6 +166,10 @@ void CWorkspaceList::Enumerate()
     for (size_t i = 0; i < shown; ++i)
         menu->InsertCheckItem(position + i, MapCommandId(kWorkspaceFirstCommand + static_cast<int>(i)),
                               MenuCaption(names[i]));
+    if (!currentName.empty()) {
+        const int id = FindId(currentName);
+        m_frame->SetCurrentLayout(id > 0 ? id : m_frame->GetActiveLayout());
+    }
     Watch(folder);
 }
 

@@ -274,8 +274,33 @@ TEST_F(WorkspacesTest, SavedLoadedAfterARestartWithThePanesInPlaceThenDeleted)
     // The only workspace gone: all ten commands are hidden; its viewer settings go too.
     EXPECT_EQ(ShownWorkspaceCommands(), 0);
     EXPECT_EQ(deleted, (std::vector<std::string>{"Sunday Service"}));
-    // It stays the current layout until another is chosen.
-    EXPECT_EQ(frame->GetCurrentLayout(), kWorkspaceFirstCommand);
+}
+
+TEST_F(WorkspacesTest, TheWorkspaceShownFollowsItsNameWhenOthersComeAndGo)
+{
+    Rearrange();
+    ASSERT_EQ(list->SaveAs("Morning"), kWorkspaceFirstCommand);
+    ASSERT_EQ(list->SaveAs("Sunday"), kWorkspaceFirstCommand + 1);
+    std::string morning;
+    ReadWholeFile(UserFolder() + "Morning.xml", morning);
+    frame->SetCurrentLayout(kWorkspaceFirstCommand + 1);
+
+    // A file that sorts first moves "Sunday" to the third command; it stays the one shown.
+    ASSERT_TRUE(WriteFileAtomically(UserFolder() + "Advent.xml", "x"));
+    list->Enumerate();
+    EXPECT_EQ(frame->GetCurrentLayout(), kWorkspaceFirstCommand + 2);
+    EXPECT_EQ(frame->GetCurrentWorkspaceName(), "Sunday");
+
+    // Deleting the workspace shown: the command it had now carries no other workspace's
+    // name, so the layout saved at exit goes to no workspace file.
+    ASSERT_TRUE(list->DeleteWorkspace("Sunday"));
+    EXPECT_EQ(frame->GetCurrentLayout(), frame->GetActiveLayout());
+    Stop();
+    EXPECT_FALSE(wxFileName::FileExists(UserFolder() + "Sunday.xml"));
+    std::string after;
+    ReadWholeFile(UserFolder() + "Morning.xml", after);
+    EXPECT_EQ(after, morning);
+    EXPECT_EQ(registry.GetString("Workspaces", "UserWorkspace", ""), "Standard");
 }
 
 TEST_F(WorkspacesTest, SaveWorkspaceMakesItCurrentAndTheViewersKeepTheirSettingsUnderIt)
