@@ -13,6 +13,7 @@
 #include "frame/gui/ReportCells.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ScriptClipboard.h"
+#include "frame/gui/ScriptDragDrop.h"
 #include "frame/gui/ScriptPrinting.h"
 #include "frame/gui/CueConversions.h"
 #include "model/ItemFactory.h"
@@ -142,6 +143,7 @@ bool CReportView::OnCreate(wxDocument* doc, long flags)
     InstallControlHandlers();
     InstallEditingCommands(*script);
     InstallScriptClipboard(*this);
+    InstallScriptDragDrop(*this);
     InstallScriptPrinting(*this);
     InstallCueConversions(*this);
     InstallTypeAhead();
@@ -377,6 +379,12 @@ void CReportView::OnRename()
         BeginNotesEdit(row);
     else
         BeginTitleEdit(row);
+}
+
+void CReportView::CancelPendingClickEdit()
+{
+    m_clickEditTimer.Stop();
+    m_bEditPending = false;
 }
 
 void CReportView::OnClickEditTimer()

@@ -81,6 +81,8 @@ public:
     void SetMouseCapture(bool capture);
     bool IsMouseRemoteMode();
     void RestartLiveTimer();
+    // A press that became a drag edits nothing.
+    void CancelPendingClickEdit();
     // Full and compact view.
     void ShowThumbnailColumn();
     void HideThumbnailColumn();

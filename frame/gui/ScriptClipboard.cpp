@@ -7,6 +7,7 @@
 #include "frame/ScriptClipboard.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ReportView.h"
+#include "frame/gui/ScriptDragDrop.h"
 #include "model/ItemClipboard.h"
 #include "model/TextItem.h"
 #include "model/UndoManager.h"
@@ -122,9 +123,8 @@ void ScriptViewPaste(CReportView& view)
     }
     if (!tookCues) {
         const wxString scriptPath = ItemsFromDroppedFiles(ClipboardFiles(), *command);
-        // A script file among the files asks whether to open it or copy its cues; that
-        // question comes with the script view's drops, so nothing is pasted meanwhile.
-        if (!scriptPath.empty())
+        // A script file among the files: open it, or copy its cues in with the others.
+        if (!scriptPath.empty() && AskOpenOrCopyScript(view, scriptPath, *command) != CYesNoCancelDialog::Copy)
             return;
     }
     PasteCues(view.Core(), view.Editing(), std::move(command));
