@@ -373,6 +373,27 @@ HRESULT CreateInstanceByProgID(const wxString& progId, REFIID iid, void** ppv)
     return factory(&iid, ppv);
 }
 
+void CComErrorStore::Set(const IID& iid, const wxString& source, const wxString& description)
+{
+    std::lock_guard lock(m_lock);
+    m_errors[std::this_thread::get_id()] = {iid, source, description};
+}
+
+HRESULT CComErrorStore::Take(BSTR* source, BSTR* description)
+{
+    if (!source || !description)
+        return E_POINTER;
+    *source = *description = nullptr;
+    std::lock_guard lock(m_lock);
+    auto it = m_errors.find(std::this_thread::get_id());
+    if (it == m_errors.end())
+        return S_FALSE;
+    *source = BstrFromString(it->second.source);
+    *description = BstrFromString(it->second.description);
+    m_errors.erase(it);
+    return S_OK;
+}
+
 HRESULT RegisterServerOfModule(ComServerRegistration server, const void* addressInModule)
 {
     server.libraryPath = ModuleFilePathOf(addressInModule);

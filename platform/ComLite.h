@@ -12,8 +12,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -361,6 +364,87 @@ HRESULT CreateInstanceByProgID(const wxString& progId, ComPtr<T>& out)
 {
     return CreateInstanceByProgID(progId, T::kIID, out.PutVoid());
 }
+
+// ---- Server objects ---------------------------------------------------------------------
+// The sinks advised to an object that is its own (single) connection point, for the
+// events interface `events`; cookies count from 1.
+template <class Sink>
+class CComSinks {
+public:
+    explicit CComSinks(const IID& events) : m_events(events) {}
+
+    // IConnectionPointContainer::FindConnectionPoint answering `self`.
+    HRESULT Find(IConnectionPoint* self, REFIID iid, IConnectionPoint** point) const
+    {
+        if (!point)
+            return E_POINTER;
+        *point = nullptr;
+        if (!(iid == m_events))
+            return CONNECT_E_NOCONNECTION;
+        *point = self;
+        self->AddRef();
+        return S_OK;
+    }
+    HRESULT GetInterface(IID* iid) const
+    {
+        if (!iid)
+            return E_POINTER;
+        *iid = m_events;
+        return S_OK;
+    }
+    HRESULT Advise(IUnknown* sink, DWORD* cookie)
+    {
+        if (!sink || !cookie)
+            return E_POINTER;
+        *cookie = 0;
+        ComPtr<Sink> events;
+        if (FAILED(sink->QueryInterface(m_events, events.PutVoid())))
+            return CONNECT_E_CANNOTCONNECT;
+        std::lock_guard lock(m_lock);
+        *cookie = m_nextCookie++;
+        m_sinks.emplace_back(*cookie, std::move(events));
+        return S_OK;
+    }
+    HRESULT Unadvise(DWORD cookie)
+    {
+        ComPtr<Sink> gone; // released once the lock is free: its Release may call back
+        std::lock_guard lock(m_lock);
+        for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it)
+            if (it->first == cookie) {
+                gone = std::move(it->second);
+                m_sinks.erase(it);
+                return S_OK;
+            }
+        return CONNECT_E_NOCONNECTION;
+    }
+    // The sinks now, each held while the caller fires at it.
+    std::vector<ComPtr<Sink>> Snapshot() const
+    {
+        std::lock_guard lock(m_lock);
+        std::vector<ComPtr<Sink>> sinks;
+        for (const auto& entry : m_sinks)
+            sinks.push_back(entry.second);
+        return sinks;
+    }
+
+private:
+    const IID m_events;
+    mutable std::mutex m_lock;
+    std::vector<std::pair<DWORD, ComPtr<Sink>>> m_sinks;
+    DWORD m_nextCookie = 1;
+};
+
+// An object's error information, per calling thread (ISupportErrorInfo::GetErrorInfo).
+class CComErrorStore {
+public:
+    void Set(const IID& iid, const wxString& source, const wxString& description);
+    // Takes the calling thread's information: S_FALSE and nothing when there is none.
+    HRESULT Take(BSTR* source, BSTR* description);
+
+private:
+    std::mutex m_lock;
+    std::map<std::thread::id, ComErrorInfo> m_errors;
+};
 
 // ---- In-process servers ---------------------------------------------------------------
 // The class factory of a server object: `make` allocates it (null: out of memory); the

@@ -120,48 +120,22 @@ ULONG CDiscviewHelper::Release()
 
 HRESULT CDiscviewHelper::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
 {
-    if (!point)
-        return E_POINTER;
-    *point = nullptr;
-    if (!(iid == DIID__IDiscviewHelperEvents))
-        return CONNECT_E_NOCONNECTION;
-    *point = static_cast<IConnectionPoint*>(this);
-    AddRef();
-    return S_OK;
+    return m_sinks.Find(this, iid, point);
 }
 
 HRESULT CDiscviewHelper::GetConnectionInterface(IID* iid)
 {
-    if (!iid)
-        return E_POINTER;
-    *iid = DIID__IDiscviewHelperEvents;
-    return S_OK;
+    return m_sinks.GetInterface(iid);
 }
 
 HRESULT CDiscviewHelper::Advise(IUnknown* sink, DWORD* cookie)
 {
-    if (!sink || !cookie)
-        return E_POINTER;
-    *cookie = 0;
-    ComPtr<IUnknown> events;
-    if (FAILED(sink->QueryInterface(DIID__IDiscviewHelperEvents, events.PutVoid())))
-        return CONNECT_E_CANNOTCONNECT;
-    std::lock_guard lock(m_sinkLock);
-    *cookie = m_nextCookie++;
-    m_sinks.emplace(*cookie, std::move(events));
-    return S_OK;
+    return m_sinks.Advise(sink, cookie);
 }
 
 HRESULT CDiscviewHelper::Unadvise(DWORD cookie)
 {
-    ComPtr<IUnknown> gone;
-    std::lock_guard lock(m_sinkLock);
-    auto it = m_sinks.find(cookie);
-    if (it == m_sinks.end())
-        return CONNECT_E_NOCONNECTION;
-    gone = std::move(it->second);
-    m_sinks.erase(it);
-    return S_OK;
+    return m_sinks.Unadvise(cookie);
 }
 
 // ---- Error information ------------------------------------------------------------------------
@@ -173,23 +147,12 @@ HRESULT CDiscviewHelper::InterfaceSupportsErrorInfo(REFIID iid)
 
 void CDiscviewHelper::SetErrorInfo(const wxString& description)
 {
-    std::lock_guard lock(m_errorLock);
-    m_errors[std::this_thread::get_id()] = {IID_IDiscviewHelper, kDiscviewProgId, description};
+    m_errors.Set(IID_IDiscviewHelper, kDiscviewProgId, description);
 }
 
 HRESULT CDiscviewHelper::GetErrorInfo(BSTR* source, BSTR* description)
 {
-    if (!source || !description)
-        return E_POINTER;
-    *source = *description = nullptr;
-    std::lock_guard lock(m_errorLock);
-    auto it = m_errors.find(std::this_thread::get_id());
-    if (it == m_errors.end())
-        return S_FALSE;
-    *source = BstrFromString(it->second.source);
-    *description = BstrFromString(it->second.description);
-    m_errors.erase(it);
-    return S_OK;
+    return m_errors.Take(source, description);
 }
 
 // ---- IDiscviewHelper ------------------------------------------------------------------------------

@@ -98,9 +98,6 @@ private:
     std::future<void> m_listenerDone;
     bool m_hover = false;
 
-    std::mutex m_sinkLock;
-    std::map<DWORD, ComPtr<IUnknown>> m_sinks;
-    DWORD m_nextCookie = 1;
-    std::mutex m_errorLock;
-    std::map<std::thread::id, ComErrorInfo> m_errors;
+    CComSinks<IUnknown> m_sinks{DIID__IDiscviewHelperEvents};
+    CComErrorStore m_errors;
 };

@@ -842,14 +842,9 @@ void CPlayer::EnsureRunning()
 
 HRESULT CPlayer::SetRate(double rate)
 {
-    std::lock_guard lock(m_lock);
-    if (!HasDisc())
-        return E_FAIL;
     if (rate > 16.0 || rate < -16.0)
-        return E_UNEXPECTED;
-    EnsureRunning();
-    m_rate = rate;
-    return S_OK;
+        return HasDisc() ? E_UNEXPECTED : E_FAIL;
+    return Scan(rate);
 }
 
 void CPlayer::ResetRate()
@@ -860,23 +855,22 @@ void CPlayer::ResetRate()
 
 HRESULT CPlayer::PlayForwards(uint32_t speed)
 {
-    std::lock_guard lock(m_lock);
-    if (!HasDisc())
-        return E_FAIL;
-    EnsureRunning();
-    m_state = 2;
-    m_rate = double(speed);
-    return S_OK;
+    return Scan(double(speed));
 }
 
 HRESULT CPlayer::PlayBackwards(uint32_t speed)
+{
+    return Scan(-double(speed));
+}
+
+HRESULT CPlayer::Scan(double rate)
 {
     std::lock_guard lock(m_lock);
     if (!HasDisc())
         return E_FAIL;
     EnsureRunning();
     m_state = 2;
-    m_rate = -double(speed);
+    m_rate = rate;
     return S_OK;
 }
 
@@ -1022,16 +1016,12 @@ bool CPlayer::EnterCells()
 HRESULT CPlayer::PlayTitle(LONG title)
 {
     std::lock_guard lock(m_lock);
-    if (!HasDisc())
-        return E_FAIL;
     return Reposition([&] { return title >= 1 && dvdnav_title_play(m_nav, title) == DVDNAV_STATUS_OK; });
 }
 
 HRESULT CPlayer::PlayChapterInTitle(LONG title, LONG chapter)
 {
     std::lock_guard lock(m_lock);
-    if (!HasDisc())
-        return E_FAIL;
     return Reposition(
         [&] { return title >= 1 && chapter >= 1 && dvdnav_part_play(m_nav, title, chapter) == DVDNAV_STATUS_OK; });
 }
@@ -1039,8 +1029,6 @@ HRESULT CPlayer::PlayChapterInTitle(LONG title, LONG chapter)
 HRESULT CPlayer::PlayAtTime(uint32_t packedTime)
 {
     std::lock_guard lock(m_lock);
-    if (!HasDisc())
-        return E_FAIL;
     return Reposition([&] {
         if (!dvdnav_is_domain_vts(m_nav))
             return false;

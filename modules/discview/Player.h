@@ -145,7 +145,10 @@ private:
     HRESULT BuildDvdGraph(const wxString& path);
     void FreeInterfaces();
     void CloseLocked();
-    // Stops the pipeline, runs move on the navigator, starts the pipeline again.
+    // Either scan direction at the speed given (SetRate bounds it, the scans do not).
+    HRESULT Scan(double rate);
+    // Stops the pipeline, runs move on the navigator, starts the pipeline again; E_FAIL
+    // without a disc.
     template <class Move>
     HRESULT Reposition(Move move);
     HRESULT StartPipeline();

@@ -128,58 +128,27 @@ void CCoCVOStagevid::DestroyMovieWindow()
 
 HRESULT CCoCVOStagevid::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
 {
-    if (!point)
-        return E_POINTER;
-    *point = nullptr;
-    if (!(iid == DIID__ICVOVideoplaybackControlEvents))
-        return CONNECT_E_NOCONNECTION;
-    *point = static_cast<IConnectionPoint*>(this);
-    AddRef();
-    return S_OK;
+    return m_sinks.Find(this, iid, point);
 }
 
 HRESULT CCoCVOStagevid::GetConnectionInterface(IID* iid)
 {
-    if (!iid)
-        return E_POINTER;
-    *iid = DIID__ICVOVideoplaybackControlEvents;
-    return S_OK;
+    return m_sinks.GetInterface(iid);
 }
 
 HRESULT CCoCVOStagevid::Advise(IUnknown* sink, DWORD* cookie)
 {
-    if (!sink || !cookie)
-        return E_POINTER;
-    *cookie = 0;
-    ComPtr<_ICVOVideoplaybackControlEvents> events;
-    if (FAILED(sink->QueryInterface(DIID__ICVOVideoplaybackControlEvents, events.PutVoid())))
-        return CONNECT_E_CANNOTCONNECT;
-    std::lock_guard lock(m_sinkLock);
-    *cookie = m_nextCookie++;
-    m_sinks.emplace_back(*cookie, std::move(events));
-    return S_OK;
+    return m_sinks.Advise(sink, cookie);
 }
 
 HRESULT CCoCVOStagevid::Unadvise(DWORD cookie)
 {
-    ComPtr<_ICVOVideoplaybackControlEvents> gone;
-    std::lock_guard lock(m_sinkLock);
-    for (auto it = m_sinks.begin(); it != m_sinks.end(); ++it)
-        if (it->first == cookie) {
-            gone = std::move(it->second);
-            m_sinks.erase(it);
-            return S_OK;
-        }
-    return CONNECT_E_NOCONNECTION;
+    return m_sinks.Unadvise(cookie);
 }
 
 std::vector<ComPtr<_ICVOVideoplaybackControlEvents>> CCoCVOStagevid::Sinks()
 {
-    std::lock_guard lock(m_sinkLock);
-    std::vector<ComPtr<_ICVOVideoplaybackControlEvents>> sinks;
-    for (auto& [cookie, sink] : m_sinks)
-        sinks.push_back(sink);
-    return sinks;
+    return m_sinks.Snapshot();
 }
 
 // Each sink is held while it is called; one that lets the object's last reference go
@@ -243,23 +212,12 @@ HRESULT CCoCVOStagevid::InterfaceSupportsErrorInfo(REFIID iid)
 
 void CCoCVOStagevid::SetErrorInfo(const wxString& description)
 {
-    std::lock_guard lock(m_errorLock);
-    m_errors[std::this_thread::get_id()] = {IID_ICVOVideoplaybackControl, kStagevidProgId, description};
+    m_errors.Set(IID_ICVOVideoplaybackControl, kStagevidProgId, description);
 }
 
 HRESULT CCoCVOStagevid::GetErrorInfo(BSTR* source, BSTR* description)
 {
-    if (!source || !description)
-        return E_POINTER;
-    *source = *description = nullptr;
-    std::lock_guard lock(m_errorLock);
-    auto it = m_errors.find(std::this_thread::get_id());
-    if (it == m_errors.end())
-        return S_FALSE;
-    *source = BstrFromString(it->second.source);
-    *description = BstrFromString(it->second.description);
-    m_errors.erase(it);
-    return S_OK;
+    return m_errors.Take(source, description);
 }
 
 // ---- ICVOVideoplaybackControl -------------------------------------------------------------

@@ -107,12 +107,8 @@ private:
     std::unique_ptr<CMovieWindow> m_movie;
     std::recursive_mutex m_objectLock;
 
-    std::mutex m_sinkLock;
-    std::vector<std::pair<DWORD, ComPtr<_ICVOVideoplaybackControlEvents>>> m_sinks;
-    DWORD m_nextCookie = 1;
-
-    std::mutex m_errorLock;
-    std::map<std::thread::id, ComErrorInfo> m_errors;
+    CComSinks<_ICVOVideoplaybackControlEvents> m_sinks{DIID__ICVOVideoplaybackControlEvents};
+    CComErrorStore m_errors;
 
     struct ListenerState {
         std::mutex mutex;
