@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "frame/gui/CueConversions.h"
 
 #include <wx/docview.h>
 #include <wx/menu.h>
@@ -33,7 +34,7 @@ wxMenu* FileMenu(wxDocManager* manager)
     for (int id : {33025, 32982, 40006})
         Append(menu, id);
     menu->AppendSeparator();
-    for (int id : {57606, 57607, 57609})
+    for (int id : {57605, 57606, 57607, 57609})
         Append(menu, id);
     menu->AppendSeparator();
     if (manager) {
@@ -64,6 +65,7 @@ wxMenu* EditMenu()
     Append(select, 40069, Kind::Normal, 63478);
     Append(select, 40040, Kind::Normal, 63475);
     menu->AppendSubMenu(select, LoadResString(63606));
+    menu->AppendSubMenu(BuildConvertMenu(), GetConvertMenuTitle());
     menu->AppendSeparator();
     for (int id : {32792, 32771, 33339, 33345})
         Append(menu, id);
