@@ -63,6 +63,12 @@ bool AdvanceTextFitsCell(const wxString& text)
 
 namespace {
 
+// Row numbers are made for every row at each rebuild: no format parsing.
+wxString NumberText(int number)
+{
+    return wxString(std::to_wstring(number));
+}
+
 RecordThumbnailSource& ThumbnailSource()
 {
     static RecordThumbnailSource source = nullptr;
@@ -218,6 +224,25 @@ void CBaseRecord::RefreshTexts()
     m_strNote = m_pItem->GetNotesText();
 }
 
+void CBaseRecord::SetCell(int index, RecordItemKind kind, int icon, int page)
+{
+    // Set in place: a rebuild makes eight cells for every row.
+    CRecordItem& item = m_items[index];
+    item.Kind = kind;
+    item.Icon = icon;
+    item.Page = page;
+    if (!item.IconList.empty())
+        item.IconList.clear();
+    if (!item.Text.empty())
+        item.Text.clear();
+}
+
+void CBaseRecord::SetNumberCell(const wxString& number)
+{
+    SetCell(RecordItemNumber, RecordItemKind::Text);
+    m_items[RecordItemNumber].Text = number;
+}
+
 void CBaseRecord::AddChild(std::unique_ptr<CBaseRecord> child)
 {
     if (!child)
@@ -234,21 +259,21 @@ void CBaseRecord::BuildCueCells(const wxString& number, int typeIcon, int page)
     const bool pageRow = m_pItem && !m_pItem->IsMediaItem() && m_pItem->GetCueType() == CueTypePageRow;
     const int lookPage = pageRow ? page : (cue ? cue->CurrentPage : -1);
 
-    m_items[RecordItemNumber] = {RecordItemKind::Text, IconNone, {}, number, -1};
-    m_items[RecordItemExpander] = {};
-    m_items[RecordItemPlay] = {RecordItemKind::Icon, IconPlay, {}, {}, -1};
-    m_items[RecordItemAdvance] = {RecordItemKind::Icon, cue ? GetAdvanceIcon(cue, pageRow ? page : 0) : IconNone,
-                                  {}, {}, -1};
-    m_items[RecordItemType] = {RecordItemKind::Icon, typeIcon, {}, {}, -1};
-    m_items[RecordItemComponents] = {RecordItemKind::Icon, IconComponentStrip,
-                                     cue ? ComponentIcons(cue, lookPage) : std::vector<int>{}, {}, -1};
-    m_items[RecordItemName] = {RecordItemKind::Edit, IconNone, {}, {}, page};
+    SetNumberCell(number);
+    SetCell(RecordItemExpander, RecordItemKind::Base);
+    SetCell(RecordItemPlay, RecordItemKind::Icon, IconPlay, -1);
+    SetCell(RecordItemAdvance, RecordItemKind::Icon, cue ? GetAdvanceIcon(cue, pageRow ? page : 0) : IconNone);
+    SetCell(RecordItemType, RecordItemKind::Icon, typeIcon, -1);
+    SetCell(RecordItemComponents, RecordItemKind::Icon, IconComponentStrip);
+    if (cue)
+        m_items[RecordItemComponents].IconList = ComponentIcons(cue, lookPage);
+    SetCell(RecordItemName, RecordItemKind::Edit, IconNone, page);
     SetThumbnailCell(page);
 }
 
 void CBaseRecord::SetThumbnailCell(int page)
 {
-    m_items[RecordItemThumbnail] = {RecordItemKind::Thumbnail, IconNone, {}, {}, page};
+    SetCell(RecordItemThumbnail, RecordItemKind::Thumbnail, IconNone, page);
     m_thumbnailPage = page;
 }
 
@@ -289,22 +314,22 @@ CSimpleRecord::CSimpleRecord(RecordForm form, const wxString& number, CMainItem*
     switch (form) {
     case RecordForm::Control:
         RefreshTexts();
-        m_items[RecordItemNumber] = {RecordItemKind::Text, IconNone, {}, number, -1};
-        m_items[RecordItemPlay] = {RecordItemKind::Icon, IconPlay, {}, {}, -1};
-        m_items[RecordItemAdvance] = {RecordItemKind::Icon, ControlAdvanceIcon(cue), {}, {}, -1};
-        m_items[RecordItemType] = {RecordItemKind::Icon, cue->GetIconType(), {}, {}, -1};
-        m_items[RecordItemThumbnail] = {RecordItemKind::Dummy, IconNone, {}, {}, -1};
-        m_items[RecordItemComponents] = {RecordItemKind::Dummy, IconNone, {}, {}, -1};
-        m_items[RecordItemName] = {RecordItemKind::Edit, IconNone, {}, {}, 0};
+        SetNumberCell(number);
+        SetCell(RecordItemPlay, RecordItemKind::Icon, IconPlay, -1);
+        SetCell(RecordItemAdvance, RecordItemKind::Icon, ControlAdvanceIcon(cue), -1);
+        SetCell(RecordItemType, RecordItemKind::Icon, cue->GetIconType(), -1);
+        SetCell(RecordItemThumbnail, RecordItemKind::Dummy, IconNone, -1);
+        SetCell(RecordItemComponents, RecordItemKind::Dummy, IconNone, -1);
+        SetCell(RecordItemName, RecordItemKind::Edit, IconNone, 0);
         break;
     case RecordForm::Comment:
         RefreshTexts();
-        m_items[RecordItemNumber] = {RecordItemKind::Text, IconNone, {}, number, -1};
-        m_items[RecordItemAdvance] = {RecordItemKind::Icon, IconNone, {}, {}, -1};
-        m_items[RecordItemType] = {RecordItemKind::Icon, IconComment, {}, {}, -1};
-        m_items[RecordItemThumbnail] = {RecordItemKind::Dummy, IconNone, {}, {}, -1};
-        m_items[RecordItemComponents] = {RecordItemKind::Dummy, IconNone, {}, {}, -1};
-        m_items[RecordItemName] = {RecordItemKind::Title, IconNone, {}, {}, -1};
+        SetNumberCell(number);
+        SetCell(RecordItemAdvance, RecordItemKind::Icon, IconNone, -1);
+        SetCell(RecordItemType, RecordItemKind::Icon, IconComment, -1);
+        SetCell(RecordItemThumbnail, RecordItemKind::Dummy, IconNone, -1);
+        SetCell(RecordItemComponents, RecordItemKind::Dummy, IconNone, -1);
+        SetCell(RecordItemName, RecordItemKind::Title, IconNone, -1);
         break;
     default:
         // A cue row takes the texts every row takes at first: in a section the cue's own
@@ -337,14 +362,14 @@ CCompoundRecord::CCompoundRecord(const wxString& number, CMainItem* cue) : CBase
 {
     m_strName = cue->GetName();
     RefreshTexts();
-    m_items[RecordItemNumber] = {RecordItemKind::Text, IconNone, {}, number, -1};
-    m_items[RecordItemExpander] = {RecordItemKind::Icon, IconExpander, {}, {}, -1};
-    m_items[RecordItemPlay] = {RecordItemKind::Icon, IconPlay, {}, {}, -1};
-    m_items[RecordItemAdvance] = {RecordItemKind::Icon, PagedAdvanceIcon(cue), {}, {}, -1};
-    m_items[RecordItemType] = {RecordItemKind::Icon, cue->GetIconType(), {}, {}, -1};
-    m_items[RecordItemThumbnail] = {RecordItemKind::Dummy, IconNone, {}, {}, -1};
-    m_items[RecordItemComponents] = {RecordItemKind::Dummy, IconNone, {}, {}, -1};
-    m_items[RecordItemName] = {RecordItemKind::Title, IconNone, {}, {}, -1};
+    SetNumberCell(number);
+    SetCell(RecordItemExpander, RecordItemKind::Icon, IconExpander, -1);
+    SetCell(RecordItemPlay, RecordItemKind::Icon, IconPlay, -1);
+    SetCell(RecordItemAdvance, RecordItemKind::Icon, PagedAdvanceIcon(cue), -1);
+    SetCell(RecordItemType, RecordItemKind::Icon, cue->GetIconType(), -1);
+    SetCell(RecordItemThumbnail, RecordItemKind::Dummy, IconNone, -1);
+    SetCell(RecordItemComponents, RecordItemKind::Dummy, IconNone, -1);
+    SetCell(RecordItemName, RecordItemKind::Title, IconNone, -1);
 }
 
 CCompoundRecord::CCompoundRecord(const wxString& caption, std::unique_ptr<CPageItem> pageItem)
@@ -390,14 +415,14 @@ CSectionRecord::CSectionRecord(const wxString& number, CMainItem* section)
 {
     m_strName = section->GetName();
     RefreshTexts();
-    m_items[RecordItemNumber] = {RecordItemKind::Text, IconNone, {}, number, -1};
-    m_items[RecordItemExpander] = {RecordItemKind::Icon, IconExpander, {}, {}, -1};
-    m_items[RecordItemPlay] = {RecordItemKind::Icon, IconNone, {}, {}, -1};
-    m_items[RecordItemAdvance] = {RecordItemKind::Icon, SectionAdvanceIcon(section), {}, {}, -1};
-    m_items[RecordItemType] = {RecordItemKind::Icon, IconSection, {}, {}, -1};
-    m_items[RecordItemThumbnail] = {RecordItemKind::Dummy, IconNone, {}, {}, -1};
-    m_items[RecordItemComponents] = {RecordItemKind::Dummy, IconNone, {}, {}, -1};
-    m_items[RecordItemName] = {RecordItemKind::Title, IconNone, {}, {}, -1};
+    SetNumberCell(number);
+    SetCell(RecordItemExpander, RecordItemKind::Icon, IconExpander, -1);
+    SetCell(RecordItemPlay, RecordItemKind::Icon, IconNone, -1);
+    SetCell(RecordItemAdvance, RecordItemKind::Icon, SectionAdvanceIcon(section), -1);
+    SetCell(RecordItemType, RecordItemKind::Icon, IconSection, -1);
+    SetCell(RecordItemThumbnail, RecordItemKind::Dummy, IconNone, -1);
+    SetCell(RecordItemComponents, RecordItemKind::Dummy, IconNone, -1);
+    SetCell(RecordItemName, RecordItemKind::Title, IconNone, -1);
 }
 
 CSectionRecord::CSectionRecord(std::unique_ptr<CEndSectionItem> endItem)
@@ -406,7 +431,7 @@ CSectionRecord::CSectionRecord(std::unique_ptr<CEndSectionItem> endItem)
     m_ownedEnd = std::move(endItem);
     m_strName = m_ownedEnd->GetCaption();
     for (int i = RecordItemAdvance; i < kRecordItemCount; ++i)
-        m_items[i] = {RecordItemKind::Dummy, IconNone, {}, {}, -1};
+        SetCell(i, RecordItemKind::Dummy, IconNone, -1);
 }
 
 CSectionRecord::~CSectionRecord() = default;
@@ -417,7 +442,7 @@ std::unique_ptr<CBaseRecord> CreatePagedCueRecord(int number, CMainItem* cue)
 {
     if (!cue)
         return nullptr;
-    const wxString numberText = wxString::Format("%d", number);
+    const wxString numberText = NumberText(number);
     const int pages = cue->GetPageCount();
     if (pages <= 1)
         return std::make_unique<CSimpleRecord>(RecordForm::Cue, numberText, cue);
@@ -430,7 +455,7 @@ std::unique_ptr<CBaseRecord> CreatePagedCueRecord(int number, CMainItem* cue)
         const CVerse* slide = SlideOf(cue, i);
         if (slide && !IsShownPage(*slide))
             continue;
-        const wxString caption = numberText + "." + wxString::Format("%d", shown + 1);
+        const wxString caption = numberText + "." + NumberText(shown + 1);
         record->AddChild(std::make_unique<CCompoundRecord>(caption, std::make_unique<CPageItem>(cue, i)));
         ++shown;
     }
@@ -441,7 +466,7 @@ std::unique_ptr<CBaseRecord> CreateRecordForCue(int number, CMainItem* cue)
 {
     if (!cue)
         return nullptr;
-    const wxString numberText = wxString::Format("%d", number);
+    const wxString numberText = NumberText(number);
     switch (cue->GetCueType()) {
     case CueTypeImage:
     case CueTypeVideo:
@@ -470,7 +495,7 @@ std::unique_ptr<CBaseRecord> CreateSectionRecord(int number, CMainItem* section)
     auto* s = dynamic_cast<CSectionItem*>(section);
     if (!s)
         return nullptr;
-    auto record = std::make_unique<CSectionRecord>(wxString::Format("%d", number), section);
+    auto record = std::make_unique<CSectionRecord>(NumberText(number), section);
     for (int i = 0; i < s->Children.GetSize(); ++i) {
         auto* child = static_cast<CMainItem*>(s->Children.GetAt(i));
         // Sections hold cues, not sections.

@@ -156,6 +156,8 @@ protected:
     // The cells of a cue or page form: number text, icon of item 4, the page.
     void BuildCueCells(const wxString& number, int typeIcon, int page);
     void SetThumbnailCell(int page);
+    void SetCell(int index, RecordItemKind kind, int icon = IconNone, int page = -1);
+    void SetNumberCell(const wxString& number);
 
     RecordForm m_form;
     int m_page = -1;

@@ -120,6 +120,16 @@ int SpanLeft(const CellDrawArgs& args)
     return left;
 }
 
+// The text cut with an ellipsis to the width; measured once when it fits.
+wxString FitText(wxDC& dc, const wxString& text, int width)
+{
+    if (width <= 0)
+        return wxString();
+    if (dc.GetTextExtent(text).x <= width)
+        return text;
+    return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, width, wxELLIPSIZE_FLAGS_NONE);
+}
+
 wxString DescribeMedia(const CMediaData& media)
 {
     const wxString text = media.GetSourceDescription();
@@ -492,8 +502,7 @@ void CMessageRecordItemTitle::Draw(const CellDrawArgs& args)
     text.width -= 2;
     dc.SetFont(paint.GetTextFont());
     dc.SetTextForeground(paint.GetTextColour());
-    const wxString name = wxControl::Ellipsize(args.record.m_strName, dc, wxELLIPSIZE_END, std::max(0, text.width),
-                                               wxELLIPSIZE_FLAGS_NONE);
+    const wxString name = FitText(dc, args.record.m_strName, text.width);
     dc.DrawText(name, text.x, text.y + std::max(0, (text.height - dc.GetCharHeight()) / 2));
 }
 
@@ -542,8 +551,7 @@ void CMessageRecordItemEdit::Draw(const CellDrawArgs& args)
         caption += " " + note;
     }
     const int textY = name.y + std::max(0, (name.height - dc.GetCharHeight()) / 2);
-    const wxString shown =
-        wxControl::Ellipsize(caption, dc, wxELLIPSIZE_END, std::max(0, name.width), wxELLIPSIZE_FLAGS_NONE);
+    const wxString shown = FitText(dc, caption, name.width);
     dc.DrawText(shown, name.x, textY);
     // Chorus pages stand out by their name's colour.
     if (pageRow && cue && cue->GetCueType() == CueTypeLyric && paint.HighlightsChorus()) {
@@ -551,9 +559,7 @@ void CMessageRecordItemEdit::Draw(const CellDrawArgs& args)
         const int page = args.record.GetPage();
         if (media && page >= 0 && page < media->Slides.GetSize() && media->Slides[page].SlideType == SlideChorus) {
             dc.SetTextForeground(paint.GetChorusColour());
-            dc.DrawText(wxControl::Ellipsize(args.record.m_strName, dc, wxELLIPSIZE_END, std::max(0, name.width),
-                                             wxELLIPSIZE_FLAGS_NONE),
-                        name.x, textY);
+            dc.DrawText(FitText(dc, args.record.m_strName, name.width), name.x, textY);
             dc.SetTextForeground(paint.GetTextColour());
         }
     }

@@ -139,8 +139,7 @@ private:
     void OnPaint(wxPaintEvent&)
     {
         wxAutoBufferedPaintDC dc(this);
-        dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
-        dc.Clear();
+        const wxColour window = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
         CReportRows& rows = m_owner->m_rows;
         const int first = static_cast<int>(GetVisibleRowsBegin());
         if (first != rows.GetTopRowIndex() && !m_syncing) {
@@ -155,15 +154,22 @@ private:
             dc.SetFont(paint.GetTextFont());
             dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
             const wxRect text(FromDIP(10), FromDIP(10), std::max(0, size.x - FromDIP(20)), size.y);
+            dc.SetBackground(wxBrush(window));
+            dc.Clear();
             dc.DrawLabel(wxControl::Ellipsize(paint.m_strNoItems, dc, wxELLIPSIZE_END, text.width),
                          text, wxALIGN_CENTER_HORIZONTAL | wxALIGN_TOP);
-            return;
         }
+        // Rows paint their whole rectangle: only the space below them is cleared.
         int y = 0;
         for (int r = first; r < rows.GetRowCount() && y < size.y; ++r) {
             const int h = m_owner->GetRowHeight(r);
             m_owner->PaintRow(dc, r, wxRect(0, y, size.x, h));
             y += h;
+        }
+        if (rows.GetRowCount() > 0 && y < size.y) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(window));
+            dc.DrawRectangle(0, y, size.x, size.y - y);
         }
         if (m_owner->m_handlers.paintOverlay)
             m_owner->m_handlers.paintOverlay(dc);
