@@ -144,15 +144,20 @@ CDVDSelector::CDVDSelector(wxWindow* parent, IDvdSelectorOwner& owner, ComPtr<ID
         m_model->OnDriveChosen(m_drives->GetSelection());
         ShowState();
     });
+    // A typed mark counts once it is complete: a step of the field's arrows, Enter, or
+    // the focus going elsewhere.
     Bind(wxEVT_TEXT, [this](wxCommandEvent& e) {
-        if (m_showing)
-            return;
-        CTimeCtrl* field = e.GetId() == IDC_DVD_IN ? m_in : e.GetId() == IDC_DVD_OUT ? m_out
-                         : e.GetId() == IDC_DVD_THUMB ? m_thumb : nullptr;
-        if (!field)
-            return;
-        m_model->OnTypedMark(e.GetId(), field->GetValue());
-        ShowState();
+        if (!m_showing && (e.GetId() == IDC_DVD_IN || e.GetId() == IDC_DVD_OUT || e.GetId() == IDC_DVD_THUMB))
+            CheckTypedMarks();
+    });
+    Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& e) {
+        CheckTypedMarks();
+        e.Skip();
+    });
+    Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& e) {
+        if (!m_showing)
+            CheckTypedMarks();
+        e.Skip();
     });
     OnInitDialog();
     StartDiscMonitor();
@@ -345,9 +350,13 @@ void CDVDSelector::ShowState()
     for (size_t i = 0; i < m.driveCombo.size(); ++i)
         if (m.driveCombo[i].driveIndex == m.selectedDrive)
             m_drives->SetSelection(int(i));
-    m_in->SetValue(m.markIn);
-    m_out->SetValue(m.markOut);
-    m_thumb->SetValue(m.markThumb);
+    // A field shows its mark again only when the mark changed: the time events of every
+    // second must not overwrite what the user is typing.
+    for (const auto& [field, mark, shown] : MarkFields())
+        if (mark != *shown) {
+            field->SetValue(mark);
+            *shown = mark;
+        }
     m_alternative->SetValue(m.alternativeChecked);
     m_rangeTitle->SetValue(m.range == 0);
     m_rangeChapter->SetValue(m.range == 1);
@@ -357,6 +366,34 @@ void CDVDSelector::ShowState()
     m_mute->SetCheck(m.muteChecked ? 1 : 0);
     Layout();
     m_showing = false;
+}
+
+std::array<std::tuple<CTimeCtrl*, int32_t, int32_t*>, 3> CDVDSelector::MarkFields()
+{
+    const CDvdSelectorModel& m = *m_model;
+    return {{{m_in, m.markIn, &m_shownMarks[0]}, {m_out, m.markOut, &m_shownMarks[1]},
+             {m_thumb, m.markThumb, &m_shownMarks[2]}}};
+}
+
+void CDVDSelector::CheckTypedMarks()
+{
+    if (!m_model)
+        return;
+    const int ids[] = {IDC_DVD_IN, IDC_DVD_OUT, IDC_DVD_THUMB};
+    bool typed = false;
+    for (size_t i = 0; i < 3; ++i) {
+        auto [field, mark, shown] = MarkFields()[i];
+        const int value = field->GetValue();
+        if (value == *shown)
+            continue;
+        // A refused value gives way to the mark as it was.
+        m_model->OnTypedMark(ids[i], value);
+        *shown = std::get<1>(MarkFields()[i]);
+        field->SetValue(*shown);
+        typed = true;
+    }
+    if (typed)
+        ShowState();
 }
 
 void CDVDSelector::OnDvdNotify(wxCommandEvent& event)
@@ -488,9 +525,7 @@ void CDVDSelector::ApplySelection()
 {
     wxBusyCursor wait;
     // Typed marks count: the fields are read into the selector first.
-    m_model->OnTypedMark(IDC_DVD_IN, m_in->GetValue());
-    m_model->OnTypedMark(IDC_DVD_OUT, m_out->GetValue());
-    m_model->OnTypedMark(IDC_DVD_THUMB, m_thumb->GetValue());
+    CheckTypedMarks();
     m_model->ApplySelection();
     // The preview goes with the disc; the selector itself stays until its owner, which
     // still reads the choice, removes it.

@@ -9,8 +9,12 @@
 
 #include <wx/window.h>
 
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
 class wxChoice;
 class wxSlider;
@@ -97,6 +101,10 @@ private:
     void OnMenuCommand(wxCommandEvent& event);
     void OnSlider(wxScrollEvent& event);
     void ClosePreview();
+    // The three mark fields with their marks and what each showed last.
+    std::array<std::tuple<CTimeCtrl*, int32_t, int32_t*>, 3> MarkFields();
+    // Hands marks typed into the fields to the selector; a refused one is shown as it was.
+    void CheckTypedMarks();
     void StartDiscMonitor();
     void StopDiscMonitor();
 
@@ -118,6 +126,7 @@ private:
     CIconButton* m_mute = nullptr;
     bool m_showing = false;
     bool m_sliderReleased = false;
+    int32_t m_shownMarks[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
     // The disc monitor: a udev monitor of block devices watched on the idle loop.
     udev* m_udev = nullptr;
     udev_monitor* m_monitor = nullptr;

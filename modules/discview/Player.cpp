@@ -243,6 +243,7 @@ void CPlayer::RenderDvd(const wxString& path)
     m_rate = 1.0;
     m_state = 0;
     m_volume = 0;
+    m_muted = false; // a new disc starts at full volume
     if (HasDisc())
         CloseLocked();
     if (FAILED(BuildDvdGraph(path)))
@@ -1258,10 +1259,14 @@ HRESULT CPlayer::GetTitleAttributes(ULONG, DVD_MenuAttributes* menu, DVD_TitleAt
 HRESULT CPlayer::SetMute(bool mute)
 {
     std::lock_guard lock(m_lock);
-    if (!m_pipeline || !m_pipeline->IsOpen() || !m_pipeline->HasAudio())
+    if (!m_pipeline || !m_pipeline->IsOpen())
         return S_OK;
+    // Kept for the whole disc: a place without sound (a silent menu) still mutes the
+    // places played after it, whose pipelines start at this volume.
     m_muted = mute;
     m_volume = mute ? -10000 : 0;
+    if (!m_pipeline->HasAudio())
+        return S_OK;
     return m_pipeline->PutVolume(m_volume);
 }
 

@@ -1,6 +1,8 @@
 // The DVD selector in a window, hosted by a test dialog that plays the media open
 // dialog's part (its layer's media data, its OK button, the media-kind switch), once with
 // the real DVD preview component on the generated test disc and once without it.
+#include "controls/TimeText.h"
+#include "controls/gui/TimeCtrl.h"
 #include "media/DvdDrives.h"
 #include "media/MediaData.h"
 #include "media/dialogs/DVDSelector.h"
@@ -13,6 +15,7 @@
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -146,6 +149,45 @@ TEST_F(DvdSelectorWindow, PlaysTheDiscsMenuAndWritesTheChosenTitle)
     EXPECT_EQ(dialog->data.Duration, 3000);
     EXPECT_EQ(dialog->data.PlayTo, 3000);
     EXPECT_EQ(dialog->data.Subtitles, -1); // title 2 has no subtitles
+}
+
+// Marks typed into the fields count when complete (Enter, the focus leaving); one the
+// selector refuses is shown as it was. The time events of every second leave what is
+// being typed alone.
+TEST_F(DvdSelectorWindow, TypedMarksAreCheckedWhenCompleteAndNotOverwrittenMeanwhile)
+{
+    auto* selector = new CDVDSelector(dialog, *dialog, nullptr);
+    dialog->Host(selector);
+    PumpUntil([] { return false; }, 100);
+    CDvdSelectorModel& model = selector->Model();
+    model.titleLength = 6000;
+    model.markIn = 1000;
+    model.markOut = 4000;
+    selector->ShowState();
+    auto type = [&](int id, int ms) {
+        auto* field = selector->FindWindow(id);
+        auto* edit = dynamic_cast<wxTextCtrl*>(field->GetChildren().front());
+        edit->ChangeValue(FormatTimeCtrlText(ms));
+        return edit;
+    };
+    auto enter = [&](wxTextCtrl* edit) {
+        wxCommandEvent event(wxEVT_TEXT_ENTER, edit->GetId());
+        event.SetEventObject(edit);
+        edit->GetEventHandler()->ProcessEvent(event);
+    };
+    auto shown = [&](int id) { return dynamic_cast<CTimeCtrl*>(selector->FindWindow(id))->GetValue(); };
+
+    wxTextCtrl* in = type(IDC_DVD_IN, 5000); // beyond Out
+    selector->ShowState();                  // a time event meanwhile
+    EXPECT_EQ(in->GetValue(), FormatTimeCtrlText(5000));
+    enter(in);
+    EXPECT_EQ(model.markIn, 1000);
+    EXPECT_EQ(shown(IDC_DVD_IN), 1000);
+    enter(type(IDC_DVD_IN, 2000));
+    EXPECT_EQ(model.markIn, 2000);
+    enter(type(IDC_DVD_OUT, 9000)); // limited to the title
+    EXPECT_EQ(model.markOut, 6000);
+    EXPECT_EQ(shown(IDC_DVD_OUT), 6000);
 }
 
 TEST_F(DvdSelectorWindow, WithoutTheComponentTheSelectorHasNoPreview)
