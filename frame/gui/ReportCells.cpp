@@ -333,11 +333,15 @@ wxString CRecordItemIcon::OnClick(const CReportRow& row, int position, const wxP
     const int type = entry->GetCueType();
     switch (position) {
     case ColumnExpander:
+    {
         if (!row.HasChildren())
             return {};
+        // The row goes with the toggle's rebuild: its state is read first.
+        const bool wasExpanded = row.IsExpanded();
         if (actions.toggleExpand && row.GetRecord()->GetCue())
             actions.toggleExpand(type == CueTypePageRow ? entry->Parent : static_cast<CMainItem*>(entry));
-        return LoadResString(row.IsExpanded() ? kTipExpand : kTipCollapse);
+        return LoadResString(wasExpanded ? kTipExpand : kTipCollapse);
+    }
     case ColumnAdvance:
         if (locked || type == CueTypeComment || type == CueTypeSection || type == CueTypeScriptControl ||
             type == CueTypeEndSection)

@@ -219,8 +219,18 @@ void CReportView::InstallControlHandlers()
     handlers.selectionChanged = [this] { RestartLiveTimer(); };
     handlers.expanderClick = [this](int rowIndex) {
         const CReportRow* row = m_core.GetRowAt(rowIndex);
-        if (row && row->GetItem() && row->GetItem()->GetCueType() >= 0)
-            m_core.ToggleExpand(static_cast<CMainItem*>(row->GetItem()));
+        if (!row)
+            return;
+        wxRect cell = m_report->GetCellRect(rowIndex, ColumnExpander);
+        ReportCellActions actions;
+        actions.toggleExpand = [this](CMainItem* cue) { m_core.ToggleExpand(cue); };
+        // The tip says what the next click does.
+        const wxString tip =
+            CRecordItemIcon::OnClick(*row, ColumnExpander, wxPoint(), m_core.Columns().IsFullView(), actions);
+        if (!tip.empty() && !cell.IsEmpty()) {
+            cell.SetPosition(m_report->GetBody()->ClientToScreen(cell.GetPosition()));
+            CReportTipWindow::Show(m_report->GetBody(), tip, cell);
+        }
     };
     handlers.key = [this](int keyCode, bool shift, bool) {
         if (keyCode == WXK_ESCAPE && IsMouseRemoteMode()) {

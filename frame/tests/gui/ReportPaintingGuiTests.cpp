@@ -330,6 +330,62 @@ TEST_F(ReportPaintingTest, NotesZoneEditsWithoutClickToEditAndADoubleClickNever)
     EXPECT_NE(static_cast<CLyricItem*>(doc->Cues[0])->Slides[0].Note, "Play softly");
 }
 
+TEST_F(ReportPaintingTest, ChorusPageNamesTakeTheHighlightColour)
+{
+    CLyricItem* song = Paged(1, 2);   // a verse, then a chorus
+    song->Expanded = 1;
+    song->Slides[0].Title = song->Slides[1].Title = "Amazing grace how sweet";
+    song->Slides[0].TitleType = song->Slides[1].TitleType = 1;
+    options.HighlightChorusNames = true;
+    options.HighlightChorusNamesColor = 0x0000FF;   // red
+    view->ApplyFont();
+    Rebuild();
+    ASSERT_EQ(Rows().GetRowCount(), 3);
+    const wxRect name = Column(ColumnName);
+    const auto redPixels = [&](int rowIndex) {
+        const wxImage row = PaintRow(rowIndex);
+        int red = 0;
+        for (int y = 0; y < Base(); ++y)
+            for (int x = name.x; x < name.GetRight(); ++x)
+                red += At(row, x, y) == *wxRED;
+        return red;
+    };
+    EXPECT_EQ(redPixels(1), 0) << "the verse";
+    EXPECT_GT(redPixels(2), 10) << "the chorus";
+    options.HighlightChorusNames = false;
+    view->ApplyFont();
+    EXPECT_EQ(redPixels(2), 0);
+}
+
+TEST_F(ReportPaintingTest, TipsFollowTheMouseAndTheExpanderSaysWhatComesNext)
+{
+    CLyricItem* song = Paged(1, 2);
+    song->Expanded = 1;
+    song->Slides[0].Advance = 1;
+    song->Slides[0].AdvanceTime = 2500;
+    Rebuild();
+    const auto move = [&](int rowIndex, int position, const wxPoint& offset) {
+        const wxRect cell = Report().GetCellRect(rowIndex, position);
+        wxMouseEvent event(wxEVT_MOTION);
+        event.SetPosition(cell.GetTopLeft() + offset);
+        event.SetEventObject(Report().GetBody());
+        Report().GetBody()->GetEventHandler()->ProcessEvent(event);
+        return CReportTipWindow::GetText();
+    };
+    EXPECT_EQ(move(1, ColumnPlay, wxPoint(5, 5)), "Play");
+    EXPECT_EQ(move(1, ColumnAdvance, wxPoint(5, 5)), "Timed advance: 2.5");
+    EXPECT_EQ(move(0, ColumnExpander, wxPoint(5, 5)), "Collapse");
+    EXPECT_EQ(move(1, ColumnNumber, wxPoint(5, 5)), "");
+
+    // A click on the expander collapses the cue; the tip offers to expand it again.
+    const wxRect expander = Report().GetCellRect(0, ColumnExpander);
+    ClickAt(expander.GetTopLeft() + wxPoint(5, 5));
+    Settle();
+    EXPECT_EQ(Rows().GetRowCount(), 1);
+    EXPECT_EQ(CReportTipWindow::GetText(), "Expand");
+    CReportTipWindow::Hide();
+}
+
 TEST_F(ReportPaintingTest, RowsDoNotScrollUnderAnOpenEditor)
 {
     for (int uid = 1; uid <= 40; ++uid)
