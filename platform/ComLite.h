@@ -366,6 +366,24 @@ HRESULT CreateInstanceByProgID(const wxString& progId, ComPtr<T>& out)
 }
 
 // ---- Server objects ---------------------------------------------------------------------
+// QueryInterface of an object that implements First and Rest... (First also answers
+// IUnknown): the interface asked for, with a reference added; E_NOINTERFACE otherwise.
+template <class First, class... Rest, class T>
+HRESULT ComQueryInterface(T* self, REFIID iid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (iid == IID_IUnknown || iid == First::kIID)
+        *ppv = static_cast<First*>(self);
+    else
+        (void)((iid == Rest::kIID && (*ppv = static_cast<Rest*>(self), true)) || ...);
+    if (!*ppv)
+        return E_NOINTERFACE;
+    static_cast<First*>(self)->AddRef();
+    return S_OK;
+}
+
 // The sinks advised to an object that is its own (single) connection point, for the
 // events interface `events`; cookies count from 1.
 template <class Sink>

@@ -52,13 +52,7 @@ CCVOSimpleDiscview::~CCVOSimpleDiscview()
 
 HRESULT CDiscviewEventForwarder::QueryInterface(REFIID iid, void** ppv)
 {
-    if (iid == IID_IUnknown || iid == IID_IDiscviewNotify) {
-        *ppv = static_cast<IDiscviewNotify*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppv = nullptr;
-    return E_NOINTERFACE;
+    return ComQueryInterface<IDiscviewNotify>(this, iid, ppv);
 }
 
 ULONG CDiscviewEventForwarder::Release()

@@ -86,21 +86,7 @@ void CDiscviewHelper::StopListener()
 
 HRESULT CDiscviewHelper::QueryInterface(REFIID iid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    if (iid == IID_IUnknown || iid == IID_IDiscviewHelper)
-        *ppv = static_cast<IDiscviewHelper*>(this);
-    else if (iid == IID_IConnectionPointContainer)
-        *ppv = static_cast<IConnectionPointContainer*>(this);
-    else if (iid == IID_IConnectionPoint)
-        *ppv = static_cast<IConnectionPoint*>(this);
-    else if (iid == IID_ISupportErrorInfo)
-        *ppv = static_cast<ISupportErrorInfo*>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+    return ComQueryInterface<IDiscviewHelper, IConnectionPointContainer, IConnectionPoint, ISupportErrorInfo>(this, iid, ppv);
 }
 
 ULONG CDiscviewHelper::AddRef()

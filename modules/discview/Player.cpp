@@ -1147,16 +1147,27 @@ bool CPlayer::GetCurrentDomain(ULONG& domain)
     return true;
 }
 
+namespace {
+
+// Streams of a kind as the programme chain numbers them: one past the highest it has.
+template <class HasStream>
+ULONG CountStreams(uint8_t most, HasStream has)
+{
+    ULONG count = 0;
+    for (uint8_t n = 0; n < most; ++n)
+        if (has(n))
+            count = n + 1u;
+    return count;
+}
+
+} // namespace
+
 bool CPlayer::GetCurrentAudio(ULONG& streams, ULONG& current)
 {
     std::lock_guard nl(m_navLock);
     if (!m_nav)
         return false;
-    ULONG count = 0;
-    for (uint8_t n = 0; n < 8; ++n)
-        if (dvdnav_get_audio_logical_stream(m_nav, n) >= 0) // the programme chain has it
-            count = n + 1u;
-    streams = count;
+    streams = CountStreams(8, [&](uint8_t n) { return dvdnav_get_audio_logical_stream(m_nav, n) >= 0; });
     current = m_audioStream;
     return true;
 }
@@ -1205,13 +1216,9 @@ bool CPlayer::GetCurrentSubpicture(ULONG& streams, ULONG& current, bool& enabled
     std::lock_guard nl(m_navLock);
     if (!m_nav)
         return false;
-    ULONG count = 0;
-    for (uint8_t n = 0; n < 32; ++n)
-        if (dvdnav_get_spu_logical_stream(m_nav, n) >= 0) // the programme chain has it
-            count = n + 1u;
-    streams = count;
+    streams = CountStreams(32, [&](uint8_t n) { return dvdnav_get_spu_logical_stream(m_nav, n) >= 0; });
     current = m_subpictureStream;
-    enabled = m_subpictureOn && count > 0;
+    enabled = m_subpictureOn && streams > 0;
     return true;
 }
 

@@ -91,23 +91,7 @@ ULONG CCoCVOStagevid::Release()
 
 HRESULT CCoCVOStagevid::QueryInterface(REFIID iid, void** ppv)
 {
-    if (!ppv)
-        return E_POINTER;
-    *ppv = nullptr;
-    if (iid == IID_IUnknown || iid == IID_ICVOVideoplaybackControl)
-        *ppv = static_cast<ICVOVideoplaybackControl*>(this);
-    else if (iid == IID_ICVODvdNavigator)
-        *ppv = static_cast<ICVODvdNavigator*>(this);
-    else if (iid == IID_IConnectionPointContainer)
-        *ppv = static_cast<IConnectionPointContainer*>(this);
-    else if (iid == IID_IConnectionPoint)
-        *ppv = static_cast<IConnectionPoint*>(this);
-    else if (iid == IID_ISupportErrorInfo)
-        *ppv = static_cast<ISupportErrorInfo*>(this);
-    else
-        return E_NOINTERFACE;
-    AddRef();
-    return S_OK;
+    return ComQueryInterface<ICVOVideoplaybackControl, ICVODvdNavigator, IConnectionPointContainer, IConnectionPoint, ISupportErrorInfo>(this, iid, ppv);
 }
 
 void CCoCVOStagevid::DestroyMovieWindow()
