@@ -15,7 +15,10 @@
 #include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/dcclient.h>
+#include <wx/gtk/print.h>
 #include <wx/printdlg.h>
+
+#include <gtk/gtk.h>
 
 #include <algorithm>
 
@@ -167,6 +170,8 @@ void CScriptPrintout::PrepareThumbnails()
 
 void CScriptPrintout::PrepareReport()
 {
+    if (m_selectionChoice)
+        m_selectionOnly = m_selectionChoice();
     CReportViewCore& core = m_view.Core();
     if (m_settings.ExpandCollapsed && core.GetDocument()) {
         CReportViewCore::SetExpandedRecursive(core.GetDocument()->Cues, true);
@@ -380,27 +385,73 @@ void OnFilePageSetup(CReportView& view)
     GetScriptPrintData() = dialog.GetPageSetupData().GetPrintData();
 }
 
+// GTK's print dialog offers "Selection" only when asked, and the toolkit does not ask:
+// while the script's dialog runs, a hook asks every print dialog that shows.
+extern "C" {
+void gtk_print_unix_dialog_set_support_selection(GtkWidget* dialog, gboolean support);
+void gtk_print_unix_dialog_set_has_selection(GtkWidget* dialog, gboolean has);
+}
+
+gboolean OfferSelection(GSignalInvocationHint*, guint count, const GValue* values, gpointer)
+{
+    const GType dialogType = g_type_from_name("GtkPrintUnixDialog");
+    GObject* object = count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]) ? G_OBJECT(g_value_get_object(&values[0])) : nullptr;
+    if (dialogType && object && G_TYPE_CHECK_INSTANCE_TYPE(object, dialogType)) {
+        gtk_print_unix_dialog_set_support_selection(GTK_WIDGET(object), TRUE);
+        gtk_print_unix_dialog_set_has_selection(GTK_WIDGET(object), TRUE);
+    }
+    return TRUE;
+}
+
+class CSelectionOffer {
+public:
+    explicit CSelectionOffer(bool offer)
+    {
+        if (offer)
+            m_hook = g_signal_add_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), 0, &OfferSelection,
+                                                nullptr, nullptr);
+    }
+    ~CSelectionOffer()
+    {
+        if (m_hook)
+            g_signal_remove_emission_hook(g_signal_lookup("show", GTK_TYPE_WIDGET), m_hook);
+    }
+    CSelectionOffer(const CSelectionOffer&) = delete;
+    CSelectionOffer& operator=(const CSelectionOffer&) = delete;
+
+private:
+    gulong m_hook = 0;
+};
+
 void RunPrint(CReportView& view, bool prompt)
 {
     const ScriptPrintSettings settings = LoadScriptPrintSettings();
     auto compact = std::make_shared<CCompactForPrint>(view, settings.PrintType);
     wxPrintDialogData data(GetScriptPrintData());
-    bool selectionOnly = false;
-    if (prompt) {
-        data.EnableSelection(view.Core().Rows().GetSelectedCount() > 0);
-        data.EnablePageNumbers(true);
-        wxPrintDialog dialog(view.GetFrame(), &data);
-        if (dialog.ShowModal() != wxID_OK)
-            return;
-        data = dialog.GetPrintDialogData();
-        selectionOnly = data.GetSelection() && settings.PrintType != PrintTypeThumbnailsOnly;
-        GetScriptPrintData() = data.GetPrintData();
-    }
-    CScriptPrintout printout(view, settings, selectionOnly, compact);
+    const bool rowsSelected = view.Core().Rows().GetSelectedCount() > 0;
+    data.EnableSelection(rowsSelected);
+    CScriptPrintout printout(view, settings, false, compact);
+    // The dialog and the job are one print operation (the file printers take no job
+    // without their dialog); the job reads the dialog's page choice from its settings,
+    // which every copy of the print data shares.
+    auto* native = static_cast<wxGtkPrintNativeData*>(data.GetPrintData().GetNativeData());
+    if (prompt && settings.PrintType != PrintTypeThumbnailsOnly)
+        printout.SetSelectionChoice([native] {
+            GtkPrintOperation* operation = native ? native->GetPrintJob() : nullptr;
+            GtkPrintSettings* chosen = operation ? gtk_print_operation_get_print_settings(operation) : nullptr;
+            return chosen && gtk_print_settings_get_print_pages(chosen) == GTK_PRINT_PAGES_SELECTION;
+        });
     wxPrinter printer(&data);
-    if (!printer.Print(view.GetFrame(), &printout, false) && wxPrinter::GetLastError() == wxPRINTER_ERROR &&
-        !printout.WasCancelled())
-        printer.ReportError(view.GetFrame(), &printout, _("There was a problem printing.\nPerhaps your current printer is not set correctly?"));
+    bool printed = false;
+    {
+        CSelectionOffer offer(prompt && rowsSelected && settings.PrintType != PrintTypeThumbnailsOnly);
+        printed = printer.Print(view.GetFrame(), &printout, prompt);
+    }
+    if (printed || wxPrinter::GetLastError() != wxPRINTER_CANCELLED)
+        GetScriptPrintData() = printer.GetPrintDialogData().GetPrintData();
+    if (!printed && wxPrinter::GetLastError() == wxPRINTER_ERROR && !printout.WasCancelled())
+        printer.ReportError(view.GetFrame(), &printout,
+                            _("There was a problem printing.\nPerhaps your current printer is not set correctly?"));
 }
 
 void RunPreview(CReportView& view)

@@ -7,6 +7,7 @@
 
 #include <wx/print.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     // The page body inside the margins, in the printout's logical units (screen pixels).
     PrintRect GetBodyRect() const { return m_body; }
     int GetEntriesPerPage() const { return m_perPage; }
+    // Asked as the pages are worked out: the print dialog's Selection choice.
+    void SetSelectionChoice(std::function<bool()> chosen) { m_selectionChoice = std::move(chosen); }
     // Without a progress window (tests and benchmarks).
     void SetQuiet(bool quiet) { m_quiet = quiet; }
 
@@ -66,6 +69,7 @@ private:
     ScriptPrintSettings m_settings;
     bool m_selectionOnly;
     std::shared_ptr<CCompactForPrint> m_compact;
+    std::function<bool()> m_selectionChoice;
     bool m_quiet = false;
     bool m_cancelled = false;
     double m_scaleX = 1.0;

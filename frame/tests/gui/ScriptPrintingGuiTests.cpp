@@ -199,6 +199,15 @@ TEST_F(ScriptPrintingTest, SelectionOnlyPrintsTheSelectedRows)
     OnMemoryPage(printout);
     EXPECT_EQ(printout.GetPageCount(), 1);
     EXPECT_TRUE(printout.OnPrintPage(1));
+    // The print dialog's Selection choice, read as the pages are worked out.
+    CScriptPrintout chosen(*view, ScriptPrintSettings{}, false, nullptr);
+    chosen.SetSelectionChoice([] { return true; });
+    OnMemoryPage(chosen);
+    EXPECT_EQ(chosen.GetPageCount(), 1);
+    CScriptPrintout all(*view, ScriptPrintSettings{}, false, nullptr);
+    all.SetSelectionChoice([] { return false; });
+    OnMemoryPage(all);
+    EXPECT_GT(all.GetPageCount(), 1);
 }
 
 TEST_F(ScriptPrintingTest, ThumbnailsOnlyTenMediaCuesAtFivePerPageMakeTwoPages)
