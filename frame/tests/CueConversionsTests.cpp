@@ -9,6 +9,7 @@
 #include "editor/Rtf.h"
 #include "editor/TextControl.h"
 #include "model/ItemFactory.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 #include "model/SectionItem.h"
@@ -19,6 +20,9 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -261,6 +265,70 @@ TEST_F(ConversionTest, RtfExportGivesAPagePerSlideFirstCueColourLastCueMargins)
     EXPECT_LT(plain.find("four"), plain.find("five"));
     EXPECT_EQ(first->CurrentPage, 0);   // the current page is put back
     cues.RemoveAll();
+}
+
+TEST_F(ConversionTest, FourPageLyricCueGivesFourPagesWithHeaderAndFooterReadBackByAWordProcessor)
+{
+    auto lyric = std::make_unique<CLyricItem>();
+    lyric->Slides.RemoveAll();
+    for (const char* words : {"first", "second", "third", "fourth"}) {
+        CVerse slide(SlideVerse);
+        slide.Text = wxString::Format("{\\rtf1 %s verse\\par}", words);
+        lyric->Slides.Add(slide);
+    }
+    lyric->Header.Placement = PlacementEveryPage;
+    lyric->Header.RTFText = "{\\rtf1 Amazing Grace\\par}";
+    lyric->Footer.Placement = PlacementEveryPage;
+    lyric->Footer.RTFText = "{\\rtf1 Public domain\\par}";
+    CLyricItem* cue = Add(std::move(lyric), 1);
+    const std::filesystem::path out = folder / "grace.rtf";
+    GetCueConversionHooks().promptSaveText = [&](wxString& path, int& format) {
+        path = out.string();
+        format = FileTypeRtf;
+        return true;
+    };
+    CTextControl control;
+    control.Create(true);
+    CMainItemArray cues;
+    cues.Add(cue);
+    ASSERT_TRUE(ExportCuesToRtf(cues, control));
+    cues.RemoveAll();
+    CTextDocument read;
+    ASSERT_TRUE(ReadRtf(wxString::FromUTF8(Read(out)), read));
+    std::string plain;
+    for (char32_t c : read.Text())
+        plain += c == 0x0C ? '|' : c < 128 ? char(c) : '?';
+    // Header, body and footer on each page; a break between pages, none after the last.
+    size_t breaks = std::count(plain.begin(), plain.end(), '|');
+    EXPECT_EQ(breaks, 3u) << plain;
+    size_t at = 0;
+    for (const char* words : {"first", "second", "third", "fourth"}) {
+        const size_t head = plain.find("Amazing Grace", at);
+        const size_t body = plain.find(std::string(words) + " verse", at);
+        const size_t foot = plain.find("Public domain", at);
+        ASSERT_NE(head, std::string::npos) << words << ": " << plain;
+        EXPECT_LT(head, body) << words;
+        EXPECT_LT(body, foot) << words;
+        at = foot + 1;
+    }
+    // The word processor reads four pages.
+    const std::filesystem::path profile = folder / "office-profile";
+    const std::string command = "soffice -env:UserInstallation=file://" + profile.string() +
+                                " --headless --convert-to pdf --outdir " + folder.string() + " " + out.string() +
+                                " > /dev/null 2>&1";
+    if (std::system("command -v soffice > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no word processor";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string info = "pdfinfo " + (folder / "grace.pdf").string() + " 2>/dev/null";
+    FILE* pipe = popen(info.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256];
+    int pages = 0;
+    while (fgets(line, sizeof line, pipe))
+        if (std::strncmp(line, "Pages:", 6) == 0)
+            pages = std::atoi(line + 6);
+    pclose(pipe);
+    EXPECT_EQ(pages, 4);
 }
 
 TEST_F(ConversionTest, RtfExportCancelledWritesNothingAndARefusedFileIsReported)
