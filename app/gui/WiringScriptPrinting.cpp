@@ -2,8 +2,11 @@
 
 #include "app/AppOptions.h"
 #include "app/AppSettings.h"
+#include "app/gui/QuilletApp.h"
 #include "frame/CueConversions.h"
 #include "frame/ScriptPrint.h"
+
+#include <wx/app.h>
 
 void InstallScriptPrintingConnections()
 {
@@ -26,4 +29,17 @@ void InstallScriptPrintingConnections()
     CueConversionHooks& convert = GetCueConversionHooks();
     convert.textsFolder = [] { return GetAppOptions().CurrentFolder[FolderTexts]; };
     convert.graphicsFolder = [] { return GetAppOptions().CurrentFolder[FolderGraphics]; };
+    // The picture export's progress in the main window's status bar.
+    convert.beginProgress = [](int lower, int upper, const wxString& text) {
+        auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
+        return app ? app->BeginStatusProgress(lower, upper, text) : 0;
+    };
+    convert.stepProgress = [](int, int position) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->StepStatusProgress(position, true);
+    };
+    convert.endProgress = [](int) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->EndStatusProgress(true);
+    };
 }
