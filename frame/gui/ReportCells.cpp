@@ -622,13 +622,7 @@ void DrawReportCell(const CellDrawArgs& args)
         else
             CDummyItem::Draw(args);
         break;
-    case RecordItemKind::Dummy:
-        // An end row shows its caption over the name column.
-        if (args.position == ColumnName && IsEndRow(args.row))
-            CMessageRecordItemTitle::Draw(args);
-        else
-            CDummyItem::Draw(args);
-        break;
+    case RecordItemKind::Dummy: CDummyItem::Draw(args); break;
     case RecordItemKind::Base: CBaseItem::Draw(args, item.Text); break;
     }
 }

@@ -11,7 +11,6 @@
 
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
-#include <wx/headerctrl.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
 #include <wx/mstream.h>
@@ -237,6 +236,48 @@ private:
     CReportControl* m_owner;
 };
 
+// ---------------------------------------------------------------- header
+
+// The column captions on a dark bar: each column on the paint manager's gray, the
+// captions in white, a dark line between columns.
+class CReportControl::Header : public wxWindow {
+public:
+    explicit Header(CReportControl* owner) : wxWindow(owner, wxID_ANY), m_owner(owner)
+    {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        SetMinSize(wxSize(-1, GetCharHeight() + FromDIP(8)));
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
+    }
+
+private:
+    void OnPaint()
+    {
+        wxAutoBufferedPaintDC dc(this);
+        const CPaintManager& paint = m_owner->GetPaintManager();
+        const wxSize size = GetClientSize();
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(*wxBLACK_BRUSH);
+        dc.DrawRectangle(0, 0, size.x, size.y);
+        dc.SetFont(GetFont());
+        dc.SetTextForeground(*wxWHITE);
+        for (const ColumnSpan& span : m_owner->m_spans) {
+            const wxRect column(span.left, 0, span.width, size.y);
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(paint.m_clrHeaderBack));
+            dc.DrawRectangle(column);
+            dc.SetPen(*wxBLACK_PEN);
+            dc.DrawLine(column.GetRight(), 0, column.GetRight(), size.y);
+            const wxString& caption = m_owner->m_columns.GetColumn(span.position).Caption;
+            if (!caption.empty()) {
+                wxDCClipper clip(dc, column);
+                dc.DrawText(caption, column.x + FromDIP(4), (size.y - dc.GetCharHeight()) / 2);
+            }
+        }
+    }
+
+    CReportControl* m_owner;
+};
+
 // ---------------------------------------------------------------- control
 
 CReportControl::CReportControl(wxWindow* parent, wxWindowID id, CReportRows& rows, CReportColumns& columns)
@@ -245,7 +286,7 @@ CReportControl::CReportControl(wxWindow* parent, wxWindowID id, CReportRows& row
 {
     m_icons = std::make_unique<CReportIcons>(columns.GetMetrics().IconSize);
     m_paint = std::make_unique<CPaintManager>(columns);
-    m_header = new wxHeaderCtrlSimple(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0);
+    m_header = new Header(this);
     m_body = new Body(this);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_header, 0, wxEXPAND);
@@ -335,11 +376,7 @@ void CReportControl::LayoutColumns()
 void CReportControl::RefreshColumns()
 {
     LayoutColumns();
-    m_header->DeleteAllColumns();
-    for (const ColumnSpan& span : m_spans) {
-        const CReportColumn& column = m_columns.GetColumn(span.position);
-        m_header->AppendColumn(wxHeaderColumnSimple(column.Caption, span.width, wxALIGN_NOT, 0));
-    }
+    m_header->Refresh(false);
     m_rows.SetVisibleRowCount(GetVisibleRowCapacity());
     m_body->RefreshAll();
 }

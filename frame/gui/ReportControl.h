@@ -18,7 +18,6 @@ class CReportColumns;
 class CReportRows;
 class CReportRow;
 class wxDC;
-class wxHeaderCtrlSimple;
 
 // The 43 icons of the script view at one size, from the six strips.
 class CReportIcons {
@@ -101,6 +100,7 @@ public:
 private:
     class Body;
     friend class Body;
+    class Header;
     void LayoutColumns();
     void OnSize(wxSizeEvent& event);
     void SelectOnClick(int row, bool ctrl, bool shift);
@@ -108,7 +108,7 @@ private:
 
     CReportRows& m_rows;
     CReportColumns& m_columns;
-    wxHeaderCtrlSimple* m_header = nullptr;
+    Header* m_header = nullptr;
     Body* m_body = nullptr;
     std::unique_ptr<CReportIcons> m_icons;
     std::unique_ptr<CPaintManager> m_paint;
