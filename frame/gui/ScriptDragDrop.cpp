@@ -98,6 +98,15 @@ bool IsLocked(CReportView& view)
     return !doc || doc->Locked != 0;
 }
 
+int ToDropEffect(wxDragResult effect)
+{
+    switch (effect) {
+    case wxDragCopy: return DropEffectCopy;
+    case wxDragMove: return DropEffectMove;
+    default: return DropEffectNone;
+    }
+}
+
 void AppendMenuItem(wxMenu& menu, int id, unsigned text)
 {
     menu.Append(MapCommandId(id), LoadResString(text));
@@ -223,13 +232,12 @@ wxDataFormat CScriptDragDrop::OfferedFormat() const
 
 bool CScriptDragDrop::IsFileDrag() const
 {
-    return OfferedFormat().GetType() == wxDF_FILENAME;
+    return m_fileDrag;
 }
 
 bool CScriptDragDrop::HasUsableFormat() const
 {
-    const wxDataFormat format = OfferedFormat();
-    return format == GetScriptClipboardFormat() || format.GetType() == wxDF_FILENAME;
+    return m_usableFormat;
 }
 
 void CScriptDragDrop::Redraw()
@@ -269,10 +277,12 @@ wxDragResult CScriptDragDrop::OnData(wxCoord x, wxCoord y, wxDragResult def)
         return wxDragNone;
     }
     const wxPoint point(x, y);
-    const wxDragResult result = OnDropEx(GetDataObject(), def, def, point);
+    // The effect this view offered over the mark (the window system may suggest another).
+    const wxDragResult effect = m_lastEffect != wxDragNone ? m_lastEffect : def;
+    const wxDragResult result = OnDropEx(GetDataObject(), effect, effect, point);
     if (result != DROPEX_USE_DROP)
         return result;
-    return OnDrop(GetDataObject(), def, point) ? def : wxDragNone;
+    return OnDrop(GetDataObject(), effect, point) ? effect : wxDragNone;
 }
 
 // ---------------------------------------------------------------- the view's operations
@@ -293,6 +303,13 @@ void CScriptDragDrop::PrepareDraggedCues(wxDataObject*)
 
 wxDragResult CScriptDragDrop::OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point)
 {
+    // The window system says what the drag offers only inside its notifications: the
+    // repeat timer uses what was said on entry.
+    const wxDataFormat format = OfferedFormat();
+    m_fileDrag = format.GetType() == wxDF_FILENAME;
+    m_usableFormat = m_fileDrag || format == GetScriptClipboardFormat();
+    m_markHidden = false;
+    m_dropRow = nullptr;
     ClearDropMark();
     PrepareDraggedCues(data);
     m_dragKeyState = keyState;
@@ -301,10 +318,11 @@ wxDragResult CScriptDragDrop::OnDragEnter(wxDataObject* data, int keyState, cons
 
 void CScriptDragDrop::OnDragLeave()
 {
+    // The window system tells a leave before a drop too: the mark goes, but its row and
+    // position stay for a drop that may follow (a new drag starts afresh).
     m_repeat->Stop();
+    m_markHidden = true;
     Redraw();
-    m_dropRow = nullptr;
-    m_dropPosition = DropNowhere;
     m_lastPoint = wxPoint(-1, -1);
 }
 
@@ -359,7 +377,7 @@ wxDragResult CScriptDragDrop::OnDragOver(wxDataObject*, int keyState, const wxPo
         } else if (!(entry->GetCueType() == CueTypeSection && row == m_dropRow && row->IsExpanded())) {
             g_hoverCount = 0;
         }
-        if (code == DropNowhere || !m_actions->AcceptDropAt(row, code, effect)) {
+        if (code == DropNowhere || !m_actions->AcceptDropAt(row, code, ToDropEffect(effect))) {
             ClearDropMark();
             m_dropRow = row;
         } else {
@@ -371,6 +389,7 @@ wxDragResult CScriptDragDrop::OnDragOver(wxDataObject*, int keyState, const wxPo
             result = effect;
         }
     }
+    m_lastEffect = result;
     AutoScroll(point);
     return result;
 }
@@ -440,7 +459,7 @@ int CScriptDragDrop::DropPositionAt(CReportRow* row, int x, int y) const
 wxRect CScriptDragDrop::GetDropMarkRect() const
 {
     CReportControl* report = m_view.GetReportControl();
-    if (!report || !m_dropRow || m_dropPosition == DropNowhere)
+    if (!report || !m_dropRow || m_dropPosition == DropNowhere || m_markHidden)
         return wxRect();
     const int index = m_dropRow->GetIndex();
     const wxRect row = report->GetRowRect(index);
@@ -554,11 +573,11 @@ bool CScriptDragDrop::OnDrop(wxDataObject* data, wxDragResult effect, const wxPo
     CReportRow* row = m_dropRow;
     const int position = m_dropPosition;
     // Outside data is known only now: what it may do is judged again.
-    if (dragged.IsEmpty() || (row && !m_actions->AcceptDropAt(row, position, effect))) {
+    if (dragged.IsEmpty() || (row && !m_actions->AcceptDropAt(row, position, ToDropEffect(effect)))) {
         ClearDropMark();
         return false;
     }
-    const int changed = m_actions->DropAtPosition(row, point.x, point.y, position, effect);
+    const int changed = m_actions->DropAtPosition(row, point.x, point.y, position, ToDropEffect(effect));
     // A drop inside this view did all it should: the end of the drag removes nothing.
     if (m_actions->IsDragFromHere())
         m_actions->SelectedRowIndexes().clear();
@@ -623,8 +642,9 @@ void CScriptDragDrop::OnStartDrag(const wxPoint& point, bool rightButton)
     cues.RemoveAll();
     ClearDropMark();
     m_rightDragFromHere = rightButton;
-    auto* owned = data.release();
-    m_view.CallAfter([this, owned] { DoDragDrop(std::unique_ptr<wxDataObject>(owned)); });
+    // The drag runs inside the mouse message that began it: the window system starts a
+    // drag only from the pointer event that is being handled.
+    DoDragDrop(std::move(data));
 }
 
 wxDragResult CScriptDragDrop::DoDragDrop(std::unique_ptr<wxDataObject> data)

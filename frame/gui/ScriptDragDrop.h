@@ -72,8 +72,7 @@ public:
     bool OpenOrCopyDroppedScript();
 
     // --- Dragging out ----------------------------------------------------------------
-    // Starts a drag of the selected cues from a press at the point (the drag itself runs
-    // after the mouse message, as the toolkit wants).
+    // Drags the selected cues from a press at the point.
     void OnStartDrag(const wxPoint& point, bool rightButton);
     // Runs the drag; the window system's result.
     wxDragResult DoDragDrop(std::unique_ptr<wxDataObject> data);
@@ -106,7 +105,10 @@ private:
     int m_dropPosition = DropNowhere;
     wxPoint m_lastPoint{-1, -1};
     bool m_rightDragFromHere = false;
-    bool m_dragRunning = false;
+    bool m_fileDrag = false;
+    wxDragResult m_lastEffect = wxDragNone;
+    bool m_markHidden = false;
+    bool m_usableFormat = false;
 };
 
 // Gives the view its drag and drop (the drop target of its report, the start of drags).
