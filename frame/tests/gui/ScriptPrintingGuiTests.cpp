@@ -189,6 +189,46 @@ TEST_F(ScriptPrintingTest, TextOnlyPrintsCompactAndTheViewReturnsToFull)
     { CCompactForPrint none(*view, PrintTypeFullView); EXPECT_TRUE(view->Core().Columns().IsFullView()); }
 }
 
+TEST_F(ScriptPrintingTest, ExpandCollapsedPrintsTheChildrenAndLeavesThemExpanded)
+{
+    CSectionItem* section = Section(100);
+    for (int i = 0; i < 30; ++i)
+        Lyric(i + 1, section);
+    section->Expanded = 0;
+    Rebuild();
+    ASSERT_EQ(Rows().GetRowCount(), 1);
+    ScriptPrintSettings settings;
+    CScriptPrintout collapsed(*view, settings, false, nullptr);
+    OnMemoryPage(collapsed);
+    EXPECT_EQ(collapsed.GetPageCount(), 1);
+    settings.ExpandCollapsed = true;
+    CScriptPrintout expanded(*view, settings, false, nullptr);
+    OnMemoryPage(expanded);
+    EXPECT_GT(expanded.GetPageCount(), 2);
+    EXPECT_EQ(section->Expanded, 1);
+    EXPECT_EQ(Rows().GetRowCount(), 32);   // the section, its cues and its end row
+}
+
+TEST_F(ScriptPrintingTest, PreviewShowsThePagesOfTheJob)
+{
+    Lyrics(100);
+    ScriptPrintSettings settings;
+    settings.PrintType = PrintTypeCompactView;
+    wxPrintDialogData data;
+    auto compact = std::make_shared<CCompactForPrint>(*view, settings.PrintType);
+    auto* preview = new wxPrintPreview(new CScriptPrintout(*view, settings, false, compact), nullptr, &data);
+    compact.reset();
+    ASSERT_TRUE(preview->IsOk());
+    auto* window = new wxPreviewFrame(preview, frame, "preview");
+    window->Initialize();
+    Settle();
+    EXPECT_GE(preview->GetMaxPage(), 2);
+    EXPECT_FALSE(view->Core().Columns().IsFullView());   // compact while the preview shows
+    window->Destroy();
+    Settle();
+    EXPECT_TRUE(view->Core().Columns().IsFullView());
+}
+
 TEST_F(ScriptPrintingTest, SelectionOnlyPrintsTheSelectedRows)
 {
     Lyrics(30);
