@@ -466,7 +466,7 @@ void RunPreview(CReportView& view)
         ShowMessageBox(_("There was a problem previewing.\nPerhaps your current printer is not set correctly?"));
         return;
     }
-    auto* frame = new wxPreviewFrame(preview, view.GetFrame(), LoadResString(kPrintPreviewCommand).BeforeFirst('\t'));
+    auto* frame = new wxPreviewFrame(preview, view.GetFrame(), wxStripMenuCodes(LoadResString(kPrintPreviewCommand)));
     frame->InitializeWithModality(wxPreviewFrame_AppModal);
     frame->Show();
 }
