@@ -1,0 +1,466 @@
+#include "frame/ScriptChecks.h"
+
+#include "base/GlobalHelpers.h"
+#include "frame/EditingCommands.h"
+#include "frame/ReportViewCore.h"
+#include "model/ItemFactory.h"
+#include "model/LyricItem.h"
+#include "model/MediaItem.h"
+#include "model/MediaLocation.h"
+#include "model/ScriptDoc.h"
+#include "model/SectionItem.h"
+#include "model/StatusProgress.h"
+#include "model/TextItem.h"
+
+#include <ctime>
+
+namespace {
+
+enum : unsigned {
+    kAllMediaValid = 32962,
+    kRepaginateQuestion = 51773,
+    kOldSongsUpdated = 51750,
+    kSearchProgress = 64105,
+    kPaginationProgress = 64106,
+    kReconcileProgress = 64107,
+};
+
+int64_t Now()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+CSectionItem* AsSection(CItem* item)
+{
+    return item && item->GetCueType() == CueTypeSection ? static_cast<CSectionItem*>(item) : nullptr;
+}
+
+int CountFlat(CMainScriptDoc& doc)
+{
+    int count = 0;
+    ForEachScriptCue(doc, [&count](CMainItem&) { ++count; });
+    return count;
+}
+
+bool SameSong(const CLyricItem& cue, const CLyricItem* song)
+{
+    return !song || (cue.SongTitle == song->SongTitle && cue.SongID == song->SongID);
+}
+
+} // namespace
+
+void ForEachScriptCue(CMainScriptDoc& doc, const std::function<void(CMainItem&)>& visit)
+{
+    for (int i = 0; i < doc.Cues.GetSize(); ++i) {
+        auto* cue = static_cast<CMainItem*>(doc.Cues[i]);
+        visit(*cue);
+        if (CSectionItem* section = AsSection(cue))
+            for (CItem* child : section->Children)
+                visit(*static_cast<CMainItem*>(child));
+    }
+}
+
+CScriptChecks::CScriptChecks(CReportViewCore& core, CEditingCommands& editing, ILyricReconcileOps* lyrics)
+    : m_core(core), m_editing(editing), m_lyrics(lyrics)
+{
+}
+
+int CScriptChecks::Ask(const wxString& text, unsigned type) const
+{
+    return m_hooks.messageBox ? m_hooks.messageBox(text, type) : IDOK;
+}
+
+void CScriptChecks::Rebuild()
+{
+    m_core.RebuildRows();
+    m_core.ResolveSoundControlTargets();
+    if (m_hooks.rowsRebuilt)
+        m_hooks.rowsRebuilt();
+}
+
+bool CScriptChecks::Locked() const
+{
+    return !m_core.GetDocument() || m_core.GetDocument()->Locked != 0;
+}
+
+int CScriptChecks::Version() const
+{
+    return m_core.GetDocument() ? m_core.GetDocument()->Version : kScriptVersion4;
+}
+
+wxString CScriptChecks::DocumentName() const
+{
+    const CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc)
+        return wxString();
+    return doc->GetPathName().empty() ? doc->GetTitle() : doc->GetPathName();
+}
+
+// ---------------------------------------------------------------- media
+
+int CScriptChecks::CountCuesWithMissingMedia() const
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc)
+        return 0;
+    int count = 0;
+    for (int i = 0; i < doc->Cues.GetSize(); ++i) {
+        auto* cue = static_cast<CMainItem*>(doc->Cues[i]);
+        if (CSectionItem* section = AsSection(cue)) {
+            for (CItem* child : section->Children)
+                count += static_cast<CMainItem*>(child)->HasValidMedia(0) ? 0 : 1;
+        } else if (!cue->HasValidMedia(0)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void CScriptChecks::CheckMissingMedia()
+{
+    const int count = CountCuesWithMissingMedia();
+    if (count == 0) {
+        Ask(LoadResString(kAllMediaValid), MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    bool manual = false, otherDrives = false, prompt = true;
+    if (m_hooks.searchOptions)
+        m_hooks.searchOptions(manual, otherDrives, prompt);
+    if (!m_hooks.askSearch || !m_hooks.askSearch(count, DocumentName(), otherDrives, prompt))
+        return;
+    SearchMissingMedia(otherDrives, prompt);
+}
+
+void CScriptChecks::CheckMissingMediaOnOpen(int version)
+{
+    if (Locked() || CountCuesWithMissingMedia() == 0)
+        return;
+    const bool old = version < kScriptVersion3;
+    if (old && m_hooks.oldScriptFlag)
+        m_hooks.oldScriptFlag(true);
+    bool manual = false, otherDrives = false, prompt = true;
+    if (m_hooks.searchOptions)
+        m_hooks.searchOptions(manual, otherDrives, prompt);
+    if (!manual || (m_hooks.askSearch && m_hooks.askSearch(CountCuesWithMissingMedia(), DocumentName(), otherDrives,
+                                                           prompt)))
+        SearchMissingMedia(otherDrives, prompt);
+    if (old && m_hooks.oldScriptFlag)
+        m_hooks.oldScriptFlag(false);
+}
+
+bool CScriptChecks::SearchMissingMedia(bool otherDrives, bool promptBeforeReplace)
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc || !m_hooks.makeSearchState)
+        return false;
+    CStatusProgressScope progress(0, doc->Cues.GetSize(), LoadResString(kSearchProgress));
+    std::unique_ptr<MissingMediaState> state = m_hooks.makeSearchState(doc->GetPathName(), otherDrives,
+                                                                       promptBeforeReplace);
+    if (!state)
+        return false;
+    progress.Step(1);
+    CMissingMediaSearch search(*state);
+    bool anyChange = false;
+
+    auto searchOne = [&](CMainItem& cue) {
+        auto* media = dynamic_cast<CMediaItem*>(&cue);
+        if (!media)
+            return;
+        m_core.SelectCueRow(&cue, 0, false);
+        search.PictureReplaced = search.SoundtrackReplaced = false;
+        media->FindMissingMedia(search);
+        const bool found = search.PictureReplaced || search.SoundtrackReplaced;
+        if (found && media->GetCueType() != CueTypeSound) {
+            media->FreeThumbnails();
+            Rebuild();
+        }
+        if (found || state->changed) {
+            doc->SetModifiedFlag(true);
+            anyChange = anyChange || found;
+        }
+        m_core.Rows().ClearSelection();
+    };
+
+    // The list is taken first: a rebuild never changes the script's cues.
+    std::vector<CMainItem*> cues;
+    for (CItem* cue : doc->Cues)
+        cues.push_back(static_cast<CMainItem*>(cue));
+    for (size_t i = 0; i < cues.size(); ++i) {
+        CMainItem* cue = cues[i];
+        if (CSectionItem* section = AsSection(cue)) {
+            bool missing = false;
+            for (CItem* child : section->Children)
+                missing = missing || !static_cast<CMainItem*>(child)->HasValidMedia(0);
+            if (missing) {
+                // The searched cues are shown: a closed section opens meanwhile.
+                const bool closed = section->Expanded == 0;
+                if (closed)
+                    m_core.SetCueRowExpanded(section->UniqueNumber, true);
+                for (CItem* child : section->Children) {
+                    if (state->cancelled || search.Stopped)
+                        break;
+                    if (!static_cast<CMainItem*>(child)->HasValidMedia(0))
+                        searchOne(*static_cast<CMainItem*>(child));
+                }
+                if (closed)
+                    m_core.SetCueRowExpanded(section->UniqueNumber, false);
+            }
+        } else if (!cue->HasValidMedia(0)) {
+            searchOne(*cue);
+        }
+        progress.Step(static_cast<int>(i) + 1);
+        if (state->cancelled || search.Stopped)
+            break;
+    }
+    return anyChange;
+}
+
+bool CScriptChecks::RefreshMediaCues(bool restricted)
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc)
+        return false;
+    bool freed = false;
+    ForEachScriptCue(*doc, [&](CMainItem& cue) {
+        auto* media = dynamic_cast<CMediaItem*>(&cue);
+        if (!media || media->GetCueType() == CueTypeSound || (restricted && !media->UsesMediaFile()))
+            return;
+        media->FreeThumbnails();
+        freed = true;
+    });
+    if (freed)
+        Rebuild();
+    return freed;
+}
+
+// ---------------------------------------------------------------- pagination
+
+bool CScriptChecks::AreTextCuesPaginated() const
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc)
+        return true;
+    CStatusProgressScope progress(0, CountFlat(*doc), LoadResString(kPaginationProgress));
+    bool paginated = true;
+    int step = 0;
+    ForEachScriptCue(*doc, [&](CMainItem& cue) {
+        if (!paginated)
+            return;
+        progress.Step(++step);
+        if (cue.IsTextItem() && static_cast<CTextItem&>(cue).NeedsRepagination())
+            paginated = false;
+    });
+    return paginated;
+}
+
+PageSize CScriptChecks::GetCommonTextPageSize() const
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc)
+        return {};
+    PageSize first;
+    bool haveFirst = false;
+    for (CItem* item : doc->Cues) {
+        if (!item)
+            return {};
+        if (!item->IsTextItem())
+            continue;
+        auto* text = static_cast<CTextItem*>(item);
+        const int type = text->GetCueType();
+        const bool counts = text->Foreground.SourceType == kSourceEmbeddedText || type == CueTypeBible ||
+                            type == CueTypeLyric;
+        if (!counts || text->GetPageCount() < 1)
+            continue;
+        const PageSize size{text->TextData.SizeScreenX, text->TextData.SizeScreenY};
+        if (!haveFirst) {
+            first = size;
+            haveFirst = true;
+            continue;
+        }
+        return size == first ? first : PageSize{};
+    }
+    return first;
+}
+
+void CScriptChecks::CheckPagination(bool fromVersion3)
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc)
+        return;
+    bool repaginate = fromVersion3;
+    bool all = fromVersion3;
+    if (!Locked() && !AreTextCuesPaginated() && !fromVersion3) {
+        wxString question = LoadResString(kRepaginateQuestion);
+        question.Replace("%1", DocumentName());
+        repaginate = Ask(question, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+        all = false;
+    }
+    if (!repaginate)
+        return;
+    RepaginateCues(all);
+    doc->SetModifiedFlag(true);
+    Rebuild();
+}
+
+bool CScriptChecks::RepaginateCues(bool all)
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc)
+        return false;
+    CStatusProgressScope progress(0, CountFlat(*doc), LoadResString(kReconcileProgress));
+    const bool locked = Locked();
+    bool anyLyricChanged = false;
+    bool anyPaginated = false;
+    int step = 0;
+    ForEachScriptCue(*doc, [&](CMainItem& cue) {
+        if (cue.IsTextItem()) {
+            auto& text = static_cast<CTextItem&>(cue);
+            if (all || text.NeedsRepagination()) {
+                text.Repaginate(0, 1);
+                text.ModificationTime = Now();
+                text.FreeThumbnails();
+                anyPaginated = true;
+                if (m_hooks.followCurrentCue)
+                    m_hooks.followCurrentCue();
+                if (text.GetCueType() == CueTypeLyric) {
+                    auto& lyric = static_cast<CLyricItem&>(text);
+                    if (m_lyrics && m_lyrics->IsLyricCueOutOfDate(lyric)) {
+                        if (m_lyrics->UpdateLyricCueAgainstLibrary(lyric, nullptr,
+                                                                   all ? kScriptVersion3 : kScriptVersion4, 0,
+                                                                   locked)) {
+                            anyLyricChanged = true;
+                            if (m_hooks.lyricCueChanged)
+                                m_hooks.lyricCueChanged(lyric);
+                            lyric.FreeThumbnails();
+                            if (m_lyrics->CollectedText() && m_hooks.requeryAllSongFinders)
+                                m_hooks.requeryAllSongFinders();
+                        }
+                    } else if (m_hooks.updateSongRecord) {
+                        m_hooks.updateSongRecord(lyric);
+                    }
+                }
+            }
+        }
+        progress.Step(++step);
+    });
+    // One rebuild for the whole pass: every repaginated cue shows its new pages.
+    if (anyPaginated)
+        Rebuild();
+    if (anyLyricChanged)
+        doc->SetModifiedFlag(true);
+    return anyLyricChanged;
+}
+
+// ---------------------------------------------------------------- songs
+
+void CScriptChecks::ReconcileSongs(int version, bool locked)
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc)
+        return;
+    // The overlay takes the shape the script's text was laid out for.
+    if (m_hooks.adjustOverlayMatchScript && m_hooks.adjustOverlayMatchScript() && m_hooks.screenMode &&
+        m_hooks.screenMode() < 2 && version >= kScriptVersion3) {
+        const PageSize size = GetCommonTextPageSize();
+        const PageSize layout = m_hooks.overlayLayoutSize ? m_hooks.overlayLayoutSize() : PageSize{};
+        if (size.Width > 0 && size.Height > 0 && !(size == layout) && m_hooks.overlaySize &&
+            m_hooks.setOverlayHeight) {
+            const int64_t width = m_hooks.overlaySize().Width;
+            m_hooks.setOverlayHeight(static_cast<int>((width * size.Height + size.Width / 2) / size.Width));
+            if (m_hooks.createOutputWindows)
+                m_hooks.createOutputWindows();
+        }
+    }
+    if (m_hooks.clearRemoteFolder)
+        m_hooks.clearRemoteFolder();
+    m_core.SelectAfter().clear();
+    Rebuild();
+    CheckMissingMediaOnOpen(version);
+    CheckPagination(version == kScriptVersion3);
+    if (!m_lyrics || !m_hooks.canUpdateSongCues || !m_hooks.canUpdateSongCues())
+        return;
+
+    CStatusProgressScope progress(0, doc->Cues.GetSize(), LoadResString(kReconcileProgress));
+    std::vector<CMainItem*> cues;
+    for (CItem* cue : doc->Cues)
+        cues.push_back(static_cast<CMainItem*>(cue));
+    int step = 0;
+    for (CMainItem* cue : cues) {
+        if (cue->GetCueType() == CueTypeLyric) {
+            auto& lyric = static_cast<CLyricItem&>(*cue);
+            // A version 3 script's lyric cues were left to the repagination above.
+            const bool update = version < kScriptVersion3 ||
+                                (version > kScriptVersion3 && m_lyrics->IsLyricCueOutOfDate(lyric));
+            if (update && m_lyrics->UpdateLyricCueAgainstLibrary(lyric, nullptr, version, 0, locked)) {
+                if (m_hooks.lyricCueChanged)
+                    m_hooks.lyricCueChanged(lyric);
+                lyric.FreeThumbnails();
+                doc->SetModifiedFlag(true);
+            }
+            if (m_lyrics->DialogResult() == kUpdateDialogStopped)
+                break;
+        }
+        progress.Step(++step);
+    }
+    m_core.Rows().SetTopRow(0);
+    if (doc->IsModified())
+        Rebuild();
+    if (m_lyrics->CollectedText() && m_hooks.requeryAllSongFinders)
+        m_hooks.requeryAllSongFinders();
+    if (version < kScriptVersion3)
+        Ask(LoadResString(kOldSongsUpdated), MB_OK | MB_ICONINFORMATION);
+}
+
+void CScriptChecks::UpdateSongCues(const CLyricItem* song, int flags)
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc || !m_lyrics || !m_hooks.canUpdateSongCues || !m_hooks.canUpdateSongCues())
+        return;
+    std::vector<CLyricItem*> lyrics;
+    ForEachScriptCue(*doc, [&](CMainItem& cue) {
+        if (cue.GetCueType() == CueTypeLyric && &cue != song && SameSong(static_cast<CLyricItem&>(cue), song))
+            lyrics.push_back(static_cast<CLyricItem*>(&cue));
+    });
+    CStatusProgressScope progress(0, CountFlat(*doc), LoadResString(kReconcileProgress));
+    const bool locked = Locked();
+    bool changed = false;
+    int step = 0;
+    for (CLyricItem* cue : lyrics) {
+        std::unique_ptr<CMainItem> copy = CloneItem(*cue);
+        auto* lyricCopy = dynamic_cast<CLyricItem*>(copy.get());
+        if (lyricCopy && m_lyrics->UpdateLyricCueAgainstLibrary(*lyricCopy, song, Version(), flags, locked)) {
+            m_editing.UpdateCueFromCopy(*cue, *lyricCopy);
+            changed = true;
+        }
+        progress.Step(++step);
+        if (m_lyrics->DialogResult() == kUpdateDialogStopped)
+            break;
+    }
+    if (changed) {
+        doc->SetModifiedFlag(true);
+        Rebuild();
+    }
+}
+
+void CScriptChecks::AddLyricCuesToReconcile()
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc || !m_lyrics)
+        return;
+    // Only the top level: lyric cues inside sections are not reconciled.
+    for (CItem* cue : doc->Cues)
+        if (cue->GetCueType() == CueTypeLyric)
+            m_lyrics->AddCueToReconcile(static_cast<CLyricItem&>(*cue), Locked());
+}
+
+void CScriptChecks::CompareLyricCuesWithLibrary(const CLyricItem* song)
+{
+    CMainScriptDoc* doc = m_core.GetDocument();
+    if (!doc || !m_lyrics)
+        return;
+    const bool locked = Locked();
+    ForEachScriptCue(*doc, [&](CMainItem& cue) {
+        if (cue.GetCueType() == CueTypeLyric && &cue != song && SameSong(static_cast<CLyricItem&>(cue), song))
+            m_lyrics->CompareLyricWithLibrary(static_cast<CLyricItem&>(cue), song, Version(), locked);
+    });
+}

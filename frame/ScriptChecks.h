@@ -1,0 +1,143 @@
+// Whole-script passes of the script view, without a window: the media check and the
+// search for missing media files, the pagination check after the output changed shape
+// or a script was opened, the refresh of media pictures, the overlay size that follows
+// an opened script, and the passes that keep the script's lyric cues in step with the
+// song library. Each pass shows the status progress and ends in a rows rebuild when it
+// changed something; dialogs and the song library are reached through hooks.
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+#include <memory>
+
+class CEditingCommands;
+class CItem;
+class CLyricItem;
+class CMainItem;
+class CMainScriptDoc;
+class CReportViewCore;
+struct MissingMediaState;
+
+// Script file versions.
+enum : int { kScriptVersion3 = 30, kScriptVersion4 = 40 };
+// A logical page size (width, height).
+struct PageSize {
+    int Width = 0;
+    int Height = 0;
+    bool operator==(const PageSize&) const = default;
+};
+
+// The update dialog's result when the user stopped the pass.
+enum : int { kUpdateDialogStopped = 5 };
+
+// The song library's side of the lyric passes.
+class ILyricReconcileOps {
+public:
+    virtual ~ILyricReconcileOps() = default;
+    // The cue differs from its song's library record.
+    virtual bool IsLyricCueOutOfDate(const CLyricItem& cue) = 0;
+    // Brings the cue up to date under the update dialog (the changed song, or null for
+    // the cue's own); true when the cue changed.
+    virtual bool UpdateLyricCueAgainstLibrary(CLyricItem& cue, const CLyricItem* song, int version, int flags,
+                                              bool locked) = 0;
+    // Counts the cue when it differs from the library.
+    virtual void CompareLyricWithLibrary(CLyricItem& cue, const CLyricItem* song, int version, bool locked) = 0;
+    // The cue joins the reconcile data.
+    virtual void AddCueToReconcile(CLyricItem& cue, bool locked) = 0;
+    // The update dialog's result so far (kUpdateDialogStopped: stop).
+    virtual int DialogResult() const = 0;
+    // The dialog collected a text the song finders should search again.
+    virtual bool CollectedText() const = 0;
+};
+
+struct ScriptCheckHooks {
+    // A message box (text, box flags); the answer. Without it nobody is asked (OK).
+    std::function<int(const wxString& text, unsigned type)> messageBox;
+    // The missing-media notice for the count and the script's name; false for Cancel.
+    // The two choices come back through the references.
+    std::function<bool(int count, const wxString& document, bool& otherDrives, bool& promptBeforeReplace)> askSearch;
+    // The folder list of a search for the script's path and the two choices.
+    std::function<std::unique_ptr<MissingMediaState>(const wxString& scriptPath, bool otherDrives,
+                                                     bool promptBeforeReplace)>
+        makeSearchState;
+    // The options' "ManualSearch", "IncludeOtherDrives", "PromptBeforeReplace".
+    std::function<void(bool& manual, bool& otherDrives, bool& promptBeforeReplace)> searchOptions;
+    // Set while the missing media of an old script are searched on open.
+    std::function<void(bool on)> oldScriptFlag;
+    // The rows were rebuilt.
+    std::function<void()> rowsRebuilt;
+    // The cue editor follows the cue that was paginated again.
+    std::function<void()> followCurrentCue;
+    // A lyric cue changed from the library (message 1426 to the application's window).
+    std::function<void(CMainItem& cue)> lyricCueChanged;
+    std::function<void()> requeryAllSongFinders;
+    // A lyric cue that is up to date keeps its new pagination in its library record.
+    std::function<void(CLyricItem& cue)> updateSongRecord;
+    // The library may update lyric cues (open, and "Synchronize" is not 2).
+    std::function<bool()> canUpdateSongCues;
+    // The overlay step: the option "AdjustOverlayMatchScript", the screen mode, the
+    // overlay monitor's logical layout size, the overlay size, and a new layout of the
+    // output windows.
+    std::function<bool()> adjustOverlayMatchScript;
+    std::function<int()> screenMode;
+    std::function<PageSize()> overlayLayoutSize;
+    std::function<PageSize()> overlaySize;
+    std::function<void(int height)> setOverlayHeight;
+    std::function<void()> createOutputWindows;
+    // Every file of the remote-control folder is deleted.
+    std::function<void()> clearRemoteFolder;
+};
+
+class CScriptChecks {
+public:
+    CScriptChecks(CReportViewCore& core, CEditingCommands& editing, ILyricReconcileOps* lyrics = nullptr);
+
+    ScriptCheckHooks& Hooks() { return m_hooks; }
+    void SetLyricOps(ILyricReconcileOps* lyrics) { m_lyrics = lyrics; }
+
+    // --- Media ------------------------------------------------------------------------
+    // Top-level cues whose media are not all valid, plus such children of sections.
+    int CountCuesWithMissingMedia() const;
+    // Check Media Files: "All media files are valid." or the notice, then the search.
+    void CheckMissingMedia();
+    void CheckMissingMediaOnOpen(int version);
+    // True when a cue changed.
+    bool SearchMissingMedia(bool otherDrives, bool promptBeforeReplace);
+    // Frees the pictures of the media cues (restricted: only those that use a media
+    // file); true when any was freed (the rows are then rebuilt).
+    bool RefreshMediaCues(bool restricted);
+
+    // --- Pagination ---------------------------------------------------------------------
+    bool AreTextCuesPaginated() const;
+    // The page size the script's paginated text cues share; (0, 0) for none or several.
+    PageSize GetCommonTextPageSize() const;
+    void CheckPagination(bool fromVersion3);
+    // True when a lyric cue changed.
+    bool RepaginateCues(bool all);
+
+    // --- Songs ----------------------------------------------------------------------------
+    // After a script was opened.
+    void ReconcileSongs(int version, bool locked);
+    // A song changed in the library: the lyric cues of that song (every lyric cue when
+    // null), other than the song object itself, are updated on copies.
+    void UpdateSongCues(const CLyricItem* song, int flags);
+    void AddLyricCuesToReconcile();
+    void CompareLyricCuesWithLibrary(const CLyricItem* song);
+    // The script's name as the messages show it: its path, else its title.
+    wxString DocumentName() const;
+
+private:
+    int Ask(const wxString& text, unsigned type) const;
+    void Rebuild();
+    bool Locked() const;
+    int Version() const;
+
+    CReportViewCore& m_core;
+    CEditingCommands& m_editing;
+    ILyricReconcileOps* m_lyrics;
+    ScriptCheckHooks m_hooks;
+};
+
+// Every cue of the script, sections flattened (a section before its children).
+void ForEachScriptCue(CMainScriptDoc& doc, const std::function<void(CMainItem&)>& visit);

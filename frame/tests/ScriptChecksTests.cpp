@@ -1,0 +1,280 @@
+// Whole-script passes over hand-built scripts: the media check and its search (a closed
+// section opens while its cues are searched), the pagination check of version 3 and 4
+// scripts, the common text page size, the refresh of media pictures, and the lyric
+// passes against a fake of the song library's operations (same title and song id only,
+// a stop of the update dialog ends the pass, sections and the top level).
+#include "frame/ScriptChecks.h"
+
+#include "base/GlobalHelpers.h"
+#include "frame/EditingCommands.h"
+#include "frame/ReportViewCore.h"
+#include "model/CommentItem.h"
+#include "model/LyricItem.h"
+#include "model/MediaLocation.h"
+#include "model/ScriptDoc.h"
+#include "model/SectionItem.h"
+#include "model/TextItem.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The song library's side, recorded: which cues each operation saw.
+class FakeLyricOps : public ILyricReconcileOps {
+public:
+    bool IsLyricCueOutOfDate(const CLyricItem& cue) override { return cue.Info == "old"; }
+    bool UpdateLyricCueAgainstLibrary(CLyricItem& cue, const CLyricItem*, int version, int, bool) override
+    {
+        updated.push_back(cue.UniqueNumber);
+        versions.push_back(version);
+        if (stopAfter > 0 && static_cast<int>(updated.size()) >= stopAfter)
+            result = kUpdateDialogStopped;
+        cue.Info = "updated";
+        return true;
+    }
+    void CompareLyricWithLibrary(CLyricItem& cue, const CLyricItem*, int, bool) override
+    {
+        compared.push_back(cue.UniqueNumber);
+    }
+    void AddCueToReconcile(CLyricItem& cue, bool) override { added.push_back(cue.UniqueNumber); }
+    int DialogResult() const override { return result; }
+    bool CollectedText() const override { return false; }
+
+    std::vector<int32_t> updated, compared, added;
+    std::vector<int> versions;
+    int stopAfter = 0;
+    int result = 0;
+};
+
+class ChecksTest : public ::testing::Test {
+protected:
+    ChecksTest() : editing(core), checks(core, editing, &lyrics)
+    {
+        core.SetDocument(&doc);
+        checks.Hooks().messageBox = [this](const wxString& text, unsigned) {
+            messages.push_back(text);
+            return answer;
+        };
+        checks.Hooks().canUpdateSongCues = [] { return true; };
+    }
+    ~ChecksTest() override { doc.DeleteContents(); }
+
+    template <class T>
+    T* Add(T* cue, int32_t uid, CSectionItem* into = nullptr)
+    {
+        cue->UniqueNumber = uid;
+        if (into) {
+            cue->Index = into->Index + 1 + into->Children.GetSize();
+            into->InsertChild(cue, into->Children.GetSize());
+        } else {
+            doc.Cues.Add(cue);
+        }
+        doc.RenumberCues();
+        return cue;
+    }
+    CLyricItem* Song(int32_t uid, const char* title, const char* id, const char* info = "",
+                     CSectionItem* into = nullptr)
+    {
+        auto* song = Add(new CLyricItem, uid, into);
+        song->SongTitle = title;
+        song->SongID = id;
+        song->Info = info;
+        return song;
+    }
+    CMediaItem* Picture(int32_t uid, const wxString& path, CSectionItem* into = nullptr)
+    {
+        auto* cue = Add(new CMediaItem(CueTypeImage), uid, into);
+        cue->Foreground.SourceType = kSourceFile;
+        cue->Foreground.Path = path;
+        return cue;
+    }
+
+    CMainScriptDoc doc;
+    CReportViewCore core;
+    CEditingCommands editing;
+    FakeLyricOps lyrics;
+    CScriptChecks checks;
+    std::vector<wxString> messages;
+    int answer = IDOK;
+};
+
+TEST_F(ChecksTest, CheckMediaFilesSaysAllIsValidOrSearchesWithTheNoticesChoices)
+{
+    Add(new CCommentItem, 1);
+    core.RebuildRows();
+    bool asked = false;
+    checks.Hooks().askSearch = [&](int, const wxString&, bool&, bool&) { return asked = true; };
+    checks.CheckMissingMedia();
+    EXPECT_EQ(messages, std::vector<wxString>{LoadResString(32962)});
+    EXPECT_FALSE(asked);
+
+    // Two pictures in a closed section and one at the top level are missing.
+    auto* section = Add(new CSectionItem, 2);
+    Picture(3, "/nowhere/a.png", section);
+    Picture(4, "/nowhere/b.png", section);
+    Picture(5, "/nowhere/c.png");
+    section->Expanded = 0;
+    core.RebuildRows();
+    EXPECT_EQ(checks.CountCuesWithMissingMedia(), 3);
+    int askedCount = 0;
+    wxString askedName;
+    checks.Hooks().askSearch = [&](int count, const wxString& name, bool& otherDrives, bool&) {
+        askedCount = count;
+        askedName = name;
+        otherDrives = true;
+        return true;
+    };
+    std::vector<std::pair<wxString, bool>> searched;   // missing file, its section open then
+    bool otherDrivesGiven = false;
+    checks.Hooks().makeSearchState = [&](const wxString&, bool otherDrives, bool) {
+        otherDrivesGiven = otherDrives;
+        auto state = std::make_unique<MissingMediaState>();
+        state->silent = true;
+        state->callback = [&](const wxString& missing, wxString&) {
+            const CReportRow* row = core.GetRowAt(core.GetRowIndexOfItem(section));
+            searched.emplace_back(missing, row && row->IsExpanded());
+            return false;
+        };
+        return state;
+    };
+    doc.SetTitle("Sunday");
+    checks.CheckMissingMedia();
+    EXPECT_EQ(askedCount, 3);
+    EXPECT_EQ(askedName, "Sunday");
+    EXPECT_TRUE(otherDrivesGiven);
+    ASSERT_EQ(searched.size(), 3u);
+    EXPECT_TRUE(searched[0].second) << "the closed section opens while its cues are searched";
+    EXPECT_EQ(searched[2].first, "/nowhere/c.png");
+    EXPECT_EQ(section->Expanded, 0) << "and closes again";
+}
+
+TEST_F(ChecksTest, PaginationVersion3RepaginatesUnaskedVersion4AsksAndCancelKeepsThePages)
+{
+    struct Case {
+        bool fromVersion3;
+        int answer;
+        size_t questions;
+        bool repaginated;
+    };
+    const Case cases[] = {{true, IDOK, 0, true}, {false, IDCANCEL, 1, false}, {false, IDOK, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fromVersion3);
+        doc.DeleteContents();
+        messages.clear();
+        auto* text = Add(new CTextItem, 1);
+        text->Foreground.SourceType = kSourceEmbeddedText;
+        text->TextData.SizeScreenX = 0;   // never laid out: needs a pagination
+        text->ModificationTime = 0;
+        ASSERT_TRUE(text->NeedsRepagination());
+        answer = c.answer;
+        checks.CheckPagination(c.fromVersion3);
+        EXPECT_EQ(messages.size(), c.questions);
+        if (c.questions) {
+            EXPECT_TRUE(messages[0].StartsWith("Some text-based cues in "));
+        }
+        EXPECT_EQ(text->ModificationTime != 0, c.repaginated);
+    }
+}
+
+TEST_F(ChecksTest, CommonTextPageSize)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> sizes;
+        PageSize expected;
+    };
+    const Case cases[] = {
+        {"none", {}, {}},
+        {"one", {{4000, 3000}}, {4000, 3000}},
+        {"two alike", {{4000, 3000}, {4000, 3000}}, {4000, 3000}},
+        {"two differ", {{4000, 3000}, {4000, 2250}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.DeleteContents();
+        Add(new CCommentItem, 50);
+        int32_t uid = 1;
+        for (const auto& [x, y] : c.sizes) {
+            auto* text = Add(new CTextItem, uid++);
+            text->Foreground.SourceType = kSourceEmbeddedText;
+            text->TextData.SizeScreenX = x;
+            text->TextData.SizeScreenY = y;
+        }
+        EXPECT_EQ(checks.GetCommonTextPageSize(), c.expected);
+    }
+}
+
+TEST_F(ChecksTest, SongPassesTouchOnlyLyricCuesOfTheSameTitleAndSongIdAndStopWhenAsked)
+{
+    auto* section = Add(new CSectionItem, 10);
+    Song(1, "Amazing Grace", "22025");
+    Song(2, "Amazing Grace", "99");
+    Song(3, "How Great", "22025");
+    Song(4, "Amazing Grace", "22025", "", section);
+    Song(5, "Amazing Grace", "22025");
+    core.RebuildRows();
+    CLyricItem changed;
+    changed.SongTitle = "Amazing Grace";
+    changed.SongID = "22025";
+
+    checks.UpdateSongCues(&changed, 0);
+    EXPECT_EQ(lyrics.updated, (std::vector<int32_t>{4, 1, 5}));
+    EXPECT_EQ(static_cast<CLyricItem*>(doc.FindItem(1, true))->Info, "updated");
+    EXPECT_EQ(static_cast<CLyricItem*>(doc.FindItem(2, true))->Info, "");
+
+    lyrics.updated.clear();
+    lyrics.stopAfter = 1;
+    checks.UpdateSongCues(&changed, 0);
+    EXPECT_EQ(lyrics.updated.size(), 1u) << "the update dialog's stop ends the pass";
+
+    checks.CompareLyricCuesWithLibrary(&changed);
+    EXPECT_EQ(lyrics.compared, (std::vector<int32_t>{4, 1, 5})) << "sections are counted";
+    checks.AddLyricCuesToReconcile();
+    EXPECT_EQ(lyrics.added, (std::vector<int32_t>{1, 2, 3, 5})) << "the top level only";
+}
+
+TEST_F(ChecksTest, ReconcileOnOpenUpdatesByVersion)
+{
+    struct Case {
+        int version;
+        std::vector<int32_t> updated;
+        bool oldMessage;
+    };
+    // Version 3 leaves its lyric cues to the repagination, which updates the one that is
+    // out of date.
+    const Case cases[] = {{20, {1, 2}, true}, {30, {2}, false}, {40, {2}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        doc.DeleteContents();
+        messages.clear();
+        lyrics.updated.clear();
+        Song(1, "One", "1", "");
+        Song(2, "Two", "2", "old");
+        checks.ReconcileSongs(c.version, false);
+        EXPECT_EQ(lyrics.updated, c.updated);
+        EXPECT_EQ(!messages.empty() && messages.back() == LoadResString(51750), c.oldMessage);
+    }
+}
+
+TEST_F(ChecksTest, RefreshMediaCuesFreesPicturesOfMediaCues)
+{
+    auto* picture = Picture(1, "/nowhere/a.png");
+    auto* text = Add(new CTextItem, 2);
+    auto* sound = Add(new CMediaItem(CueTypeSound), 3);
+    core.RebuildRows();
+    for (CMediaItem* cue : {static_cast<CMediaItem*>(picture), static_cast<CMediaItem*>(text), sound})
+        cue->Thumbnails.SetAt(0, CDibPicture());
+    // Restricted to cues that use a media file: a missing file uses none.
+    EXPECT_FALSE(checks.RefreshMediaCues(true));
+    EXPECT_FALSE(picture->Thumbnails.IsEmpty());
+    EXPECT_TRUE(checks.RefreshMediaCues(false));
+    EXPECT_TRUE(picture->Thumbnails.IsEmpty());
+    EXPECT_TRUE(text->Thumbnails.IsEmpty());
+    EXPECT_FALSE(sound->Thumbnails.IsEmpty()) << "sound cues have no pictures to refresh";
+}
+
+} // namespace
