@@ -9,6 +9,7 @@
 #include "app/gui/WiringMissingMedia.h"
 #include "app/gui/WiringPanes.h"
 #include "app/gui/WiringRemote.h"
+#include "app/gui/WiringScriptChecks.h"
 #include "app/gui/WiringScriptPrinting.h"
 #include "app/gui/WiringSlideShow.h"
 #include "app/gui/WiringThumbnails.h"
@@ -91,6 +92,7 @@ void InstallSubsystemConnectionsGui()
     InstallViewerConnections();
     InstallWorkspaceConnections();
     InstallScriptPrintingConnections();
+    InstallScriptChecksConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

@@ -1,4 +1,5 @@
 #include "app/gui/WiringOutput.h"
+#include "app/gui/WiringScriptChecks.h"
 
 #include "app/AppOptions.h"
 #include "app/BuiltInItems.h"
@@ -86,14 +87,15 @@ COutputWindowsHooks MakeOutputWindowsHooks()
     hooks.alwaysOnTop = [] { return GetAppOptions().MonitorAlwaysOnTop > 0; };
     hooks.notikUp = [] { return GetFiringEntry().IsNotikShown(); };
     hooks.reshowNotik = [] { GetFiringEntry().ReshowNotik(); };
-    // Text of the panic items is laid out again for an output of another shape.
-    hooks.outputRectChanged = [](bool aspectChanged, int) {
+    // Text of the panic items is laid out again for an output of another shape; the
+    // script view asks about its own text and refreshes its pictures.
+    hooks.outputRectChanged = [](bool aspectChanged, int mode) {
         CBuiltInItems* items = GetBuiltInItems();
-        if (!aspectChanged || !items)
-            return;
-        for (int rank = 0; rank < 3; ++rank)
-            if (auto* text = dynamic_cast<CTextItem*>(&items->PanicItem(rank)); text && text->NeedsRepagination())
-                text->Repaginate(0, 1);
+        if (aspectChanged && items)
+            for (int rank = 0; rank < 3; ++rank)
+                if (auto* text = dynamic_cast<CTextItem*>(&items->PanicItem(rank)); text && text->NeedsRepagination())
+                    text->Repaginate(0, 1);
+        ScriptViewOutputShapeChanged(aspectChanged, mode);
     };
     return hooks;
 }

@@ -13,6 +13,7 @@
 #include "frame/gui/ReportCells.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ScriptClipboard.h"
+#include "frame/gui/ScriptChecksView.h"
 #include "frame/gui/ScriptDragDrop.h"
 #include "frame/gui/ScriptPrinting.h"
 #include "frame/gui/CueConversions.h"
@@ -144,6 +145,7 @@ bool CReportView::OnCreate(wxDocument* doc, long flags)
     InstallEditingCommands(*script);
     InstallScriptClipboard(*this);
     InstallScriptDragDrop(*this);
+    InstallScriptChecks(*this);
     InstallScriptPrinting(*this);
     InstallCueConversions(*this);
     InstallTypeAhead();
@@ -673,6 +675,7 @@ bool CReportView::BeginTitleEdit(int rowIndex)
     m_pActiveEdit = m_editTitle;
     m_editOriginal = row->GetRecord()->m_strName;
     m_editTitle->ChangeValue(m_editOriginal);
+    m_editTitle->DiscardEdits();
     m_editTitle->SetSize(wxRect(zone.GetPosition() + m_report->GetBody()->GetPosition(), zone.GetSize()));
     m_editTitle->Raise();
     m_editTitle->SelectAll();
@@ -705,6 +708,7 @@ bool CReportView::BeginNotesEdit(int rowIndex)
     // The toolkit's editor keeps line feeds as they are.
     m_editOriginal = row->GetRecord()->m_strNote;
     m_editNotes->ChangeValue(m_editOriginal);
+    m_editNotes->DiscardEdits();
     m_editNotes->SetFocus();
     m_editNotes->Show();
     m_editNotes->SetFocus();
@@ -744,11 +748,12 @@ void CReportView::CommitInPlaceEdit()
         return;
     const bool notes = m_pActiveEdit == m_editNotes;
     const wxString text = m_pActiveEdit->GetValue();
-    const wxString original = m_editOriginal;
+    // Only the user's typing counts: an untouched editor records no undo step.
+    const bool modified = m_pActiveEdit->IsModified();
     const int32_t uid = m_editUid;
     const int page = m_editPage;
     CancelInPlaceEdit();
-    if (text == original)
+    if (!modified)
         return;
     CMainItem* cue = m_core.GetCueAt(uid, true);
     if (!cue)

@@ -1,0 +1,183 @@
+#include "app/gui/WiringScriptChecks.h"
+
+#include "app/AppOptions.h"
+#include "app/ProfileAccess.h"
+#include "app/SongSync.h"
+#include "app/gui/QuilletApp.h"
+#include "frame/RemoteScript.h"
+#include "frame/ScriptChecks.h"
+#include "frame/gui/ReportView.h"
+#include "frame/gui/ScriptChecksView.h"
+#include "model/LyricItem.h"
+#include "model/MediaLocation.h"
+#include "model/MissingMedia.h"
+#include "model/dialogs/MissingMediaDialogs.h"
+#include "model/gui/QuilletDoc.h"
+#include "output/MonitorConfig.h"
+#include "output/gui/OutputWindows.h"
+
+#include <wx/app.h>
+#include <wx/docview.h>
+#include <wx/utils.h>
+
+namespace {
+
+wxWindow* TopWindow()
+{
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+CSongSynchronizer* SongSync()
+{
+    auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
+    return app ? &app->SongSync() : nullptr;
+}
+
+// The song library's operations for the script's lyric passes, through the song
+// synchroniser's parts and the update dialog of the running pass.
+class CScriptLyricOps : public ILyricReconcileOps {
+public:
+    bool IsLyricCueOutOfDate(const CLyricItem& cue) override
+    {
+        CSongSynchronizer* sync = SongSync();
+        return sync && sync->Parts().compareLyricWithLibrary && sync->Parts().compareLyricWithLibrary(cue);
+    }
+    bool UpdateLyricCueAgainstLibrary(CLyricItem& cue, const CLyricItem*, int, int, bool) override
+    {
+        CSongSynchronizer* sync = SongSync();
+        return sync && dialog && sync->Parts().updateLyricCueAgainstLibrary &&
+               sync->Parts().updateLyricCueAgainstLibrary(cue, *dialog, caption);
+    }
+    void CompareLyricWithLibrary(CLyricItem& cue, const CLyricItem*, int, bool) override
+    {
+        if (IsLyricCueOutOfDate(cue))
+            ++differing;
+    }
+    void AddCueToReconcile(CLyricItem& cue, bool) override
+    {
+        if (data)
+            data->AddCue(&cue, OWNER_SCRIPT);
+    }
+    int DialogResult() const override { return dialog ? dialog->GetAnswer() : 0; }
+    bool CollectedText() const override { return dialog && dialog->HasSearchToRepeat(); }
+
+    IUpdateLyricDialog* dialog = nullptr;
+    IReconcileData* data = nullptr;
+    wxString caption;
+    int differing = 0;
+};
+
+CScriptLyricOps g_lyricOps;
+
+// The script view as one of the holders of lyric cues that the song synchroniser asks.
+class CScriptLyricHolder : public ILyricCueHolder {
+public:
+    int CompareLyricCuesWithLibrary(const CLyricItem* song) override
+    {
+        g_lyricOps.differing = 0;
+        if (CScriptChecks* checks = GetScriptChecks())
+            checks->CompareLyricCuesWithLibrary(song);
+        return g_lyricOps.differing;
+    }
+    void UpdateLyricCues(const CLyricItem* song, IUpdateLyricDialog& dialog, const wxString& caption) override
+    {
+        g_lyricOps.dialog = &dialog;
+        g_lyricOps.caption = caption;
+        if (CScriptChecks* checks = GetScriptChecks())
+            checks->UpdateSongCues(song, 0);
+        g_lyricOps.dialog = nullptr;
+    }
+    void AddLyricCuesToReconcile(IReconcileData& data) override
+    {
+        g_lyricOps.data = &data;
+        if (CScriptChecks* checks = GetScriptChecks())
+            checks->AddLyricCuesToReconcile();
+        g_lyricOps.data = nullptr;
+    }
+};
+
+CScriptLyricHolder g_lyricHolder;
+
+void Configure(CScriptChecks& checks)
+{
+    checks.SetLyricOps(&g_lyricOps);
+    ScriptCheckHooks& hooks = checks.Hooks();
+    hooks.searchOptions = [](bool& manual, bool& otherDrives, bool& prompt) {
+        const CAppOptions& options = GetAppOptions();
+        manual = options.ManualSearch != 0;
+        otherDrives = options.IncludeOtherDrives != 0;
+        prompt = options.PromptBeforeReplace != 0;
+    };
+    hooks.askSearch = [](int count, const wxString& document, bool& otherDrives, bool& prompt) {
+        CAppOptions& options = GetAppOptions();
+        CMissingMediaDialog notice(IDD_MISSING_MEDIA, TopWindow(), options.IncludeOtherDrives,
+                                   options.PromptBeforeReplace);
+        notice.FormatPrompt(count, 51776, 51937, document);
+        if (notice.ShowModal() != wxID_OK)
+            return false;
+        otherDrives = options.IncludeOtherDrives != 0;
+        prompt = options.PromptBeforeReplace != 0;
+        return true;
+    };
+    hooks.makeSearchState = [](const wxString& path, bool otherDrives, bool prompt) -> std::unique_ptr<MissingMediaState> {
+        return std::make_unique<CDirArray>(path, otherDrives, prompt ? 1 : 0, kMissingPlaceScript,
+                                           GetAppOptions().MyCantaFolder, GetDefaultUserDataFolder());
+    };
+    hooks.canUpdateSongCues = [] {
+        CSongSynchronizer* sync = SongSync();
+        return sync && sync->CanUpdateSongCues();
+    };
+    hooks.requeryAllSongFinders = [] {
+        CSongSynchronizer* sync = SongSync();
+        if (sync && sync->Parts().requeryAllSongFinders)
+            sync->Parts().requeryAllSongFinders();
+    };
+    hooks.adjustOverlayMatchScript = [] { return GetAppOptions().AdjustOverlayMatchScript != 0; };
+    hooks.screenMode = [] { return TheMonitorConfig().GetDisplayMode(); };
+    hooks.overlayLayoutSize = [] {
+        const MonitorSize size = TheMonitorConfig().GetLayoutSizeByRole(2);
+        return PageSize{size.cx, size.cy};
+    };
+    hooks.overlaySize = [] { return PageSize{GetAppOptions().OverlaySizeCx, GetAppOptions().OverlaySizeCy}; };
+    hooks.setOverlayHeight = [](int height) { GetAppOptions().OverlaySizeCy = height; };
+    hooks.createOutputWindows = [] { TheOutputWindows().CreateOutputWindows(); };
+    hooks.clearRemoteFolder = [] { TheRemoteScript().ClearRemoteServerFolder(); };
+}
+
+// After a script was opened (and the view shows it): its media, pagination and songs.
+void ScriptOpened(CMainScriptDoc& script)
+{
+    auto* document = dynamic_cast<CQuilletDoc*>(&script);
+    if (!document || !wxTheApp)
+        return;
+    wxTheApp->CallAfter([document] {
+        wxDocManager* manager = wxDocManager::GetDocumentManager();
+        // The user may have opened another script before this one's turn came.
+        CScriptChecks* checks = GetScriptChecks();
+        if (!manager || manager->GetCurrentDocument() != document || !checks)
+            return;
+        wxBusyCursor wait;
+        checks->ReconcileSongs(document->Version, document->Locked != 0);
+    });
+}
+
+} // namespace
+
+void ScriptViewOutputShapeChanged(bool aspectChanged, int displayMode)
+{
+    CScriptChecks* checks = GetScriptChecks();
+    if (!checks)
+        return;
+    if (aspectChanged && displayMode != 1)
+        checks->CheckPagination(false);
+    checks->RefreshMediaCues(!aspectChanged);
+}
+
+void InstallScriptChecksConnections()
+{
+    SetScriptChecksConfigurer(&Configure);
+    if (CSongSynchronizer* sync = SongSync())
+        sync->Parts().scriptView = []() -> ILyricCueHolder* { return GetScriptChecks() ? &g_lyricHolder : nullptr; };
+    // The opened script's whole check replaces the media search alone.
+    GetMissingMediaHooks().scriptOpened = &ScriptOpened;
+}
