@@ -55,11 +55,12 @@ void ShowBox(const wxString& text, const wxString& caption, unsigned type)
 // Windows program's "E:\VIDEO_TS\<label>"); false for other names.
 bool SplitDvdSourcePath(const wxString& path, wxString& device, wxString& label)
 {
+    // The label holds no separator: the last VIDEO_TS folder of the path is the disc's.
     for (const wxString& sep : {wxString("/VIDEO_TS/"), wxString("\\VIDEO_TS\\")}) {
-        const int at = path.Upper().Find(sep);
-        if (at >= 0) {
-            device = path.Left(size_t(at));
-            label = path.Mid(size_t(at) + sep.length());
+        const size_t at = path.Upper().rfind(sep);
+        if (at != wxString::npos) {
+            device = path.Left(at);
+            label = path.Mid(at + sep.length());
             return true;
         }
     }

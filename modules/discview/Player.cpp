@@ -765,6 +765,12 @@ bool CPlayer::HasDisc() const
     return m_nav != nullptr;
 }
 
+bool CPlayer::InTitle() const
+{
+    std::lock_guard nl(m_navLock);
+    return m_nav && dvdnav_is_domain_vts(m_nav);
+}
+
 HRESULT CPlayer::Play()
 {
     std::lock_guard lock(m_lock);
@@ -950,13 +956,16 @@ HRESULT CPlayer::SaveBookmark(wxString& path)
         if (!m_nav)
             return S_OK;
         int32_t title = 0, part = 0;
-        if (dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK || title < 1)
+        if (dvdnav_current_title_info(m_nav, &title, &part) != DVDNAV_STATUS_OK)
             return E_FAIL;
-        // The place shown, which the reading runs ahead of.
-        state.title = m_title > 0 ? m_title.load() : uint32_t(title);
-        state.chapter = m_chapter > 0 ? m_chapter.load() : uint32_t(part);
+        // The place shown, which the reading runs ahead of. In a menu (title 0) the file
+        // names no title and restores nothing, but the host still gets its new file: the
+        // selector writes a stored bookmark into it to go there.
+        const bool inTitle = title >= 1;
+        state.title = !inTitle ? 0 : m_title > 0 ? m_title.load() : uint32_t(title);
+        state.chapter = !inTitle ? 0 : m_chapter > 0 ? m_chapter.load() : uint32_t(part);
         const int64_t now = shown >= 0 ? shown : dvdnav_get_current_time(m_nav);
-        state.timeMs = now > 0 ? uint32_t(now / 90) : 0;
+        state.timeMs = inTitle && now > 0 ? uint32_t(now / 90) : 0;
         int32_t angle = 1, angles = 1;
         if (dvdnav_get_angle_info(m_nav, &angle, &angles) == DVDNAV_STATUS_OK)
             state.angle = uint32_t(angle);
@@ -980,6 +989,8 @@ bool CPlayer::RestoreBookmark(const wxString& path)
     // A bookmark of another disc is no place on this one.
     if (!ReadDvdDiscId(m_source, disc) || disc != state.discId)
         return false;
+    if (state.title < 1)
+        return false; // a menu's place: nothing to go to
     EnsureRunning();
     return SUCCEEDED(Reposition([&] {
         if (dvdnav_title_play(m_nav, int32_t(state.title)) != DVDNAV_STATUS_OK)
@@ -1086,6 +1097,10 @@ HRESULT CPlayer::SelectAudioStream(ULONG stream)
     std::lock_guard lock(m_lock);
     if (!HasDisc())
         return E_FAIL;
+    // Streams are a title's: first play and the menus keep theirs (a new place there
+    // would also end a menu's still).
+    if (!InTitle())
+        return VFW_E_WRONG_STATE;
     ULONG streams = 0, current = 0;
     if (!GetCurrentAudio(streams, current) || stream >= streams)
         return E_INVALIDARG;
@@ -1103,6 +1118,8 @@ HRESULT CPlayer::SetSubpicture(bool on, ULONG stream)
     std::lock_guard lock(m_lock);
     if (!HasDisc())
         return E_FAIL;
+    if (!InTitle())
+        return VFW_E_WRONG_STATE;
     ULONG streams = 0, current = 0;
     bool enabled = false;
     GetCurrentSubpicture(streams, current, enabled);

@@ -107,6 +107,8 @@ public:
 
     // Navigation of the open disc; E_FAIL without one.
     bool HasDisc() const;
+    // The disc plays a title (not first play, a menu or the stop).
+    bool InTitle() const;
     HRESULT PlayTitle(LONG title);
     HRESULT PlayChapterInTitle(LONG title, LONG chapter);
     HRESULT PlayAtTime(uint32_t packedTime);

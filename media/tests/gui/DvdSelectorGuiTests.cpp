@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -149,6 +150,47 @@ TEST_F(DvdSelectorWindow, PlaysTheDiscsMenuAndWritesTheChosenTitle)
     EXPECT_EQ(dialog->data.Duration, 3000);
     EXPECT_EQ(dialog->data.PlayTo, 3000);
     EXPECT_EQ(dialog->data.Subtitles, -1); // title 2 has no subtitles
+}
+
+// A cue with an In bookmark comes back at the bookmarked place, paused, with the
+// alternative method on. The disc opens in its menu, where the selector asks for the
+// file it writes the bookmark into (the component refused one there before).
+TEST_F(DvdSelectorWindow, AnInBookmarkBringsTheCueBackPausedWithTheAlternativeMethod)
+{
+    wxString text;
+    {
+        // The bookmark: title 2 of the disc, made by a component of its own.
+        ComPtr<IDiscviewHelper> maker = CreateDiscviewComponent(CANTIVO_BINARY_DIR "/bin");
+        ASSERT_TRUE(maker);
+        maker->Init(nullptr, nullptr);
+        ComBSTR disc(drive.folder);
+        maker->RenderDVD(disc.Get());
+        ASSERT_EQ(maker->PlayTitle(2), S_OK);
+        LONG shown = 0;
+        ASSERT_TRUE(PumpUntil([&] { return SUCCEEDED(maker->get_curr_title(&shown)) && shown == 2; }));
+        ComBSTR file;
+        ASSERT_EQ(maker->GetCurrentBookmark(file.Put()), S_OK);
+        text = FileToHexString(file.ToString());
+        wxRemoveFile(file.ToString());
+        maker->CloseDVDVolume();
+    }
+    ASSERT_FALSE(text.empty());
+    dialog->data.SourceType = kSourceDvd;
+    dialog->data.Path = MakeDvdSourcePath(drive.folder, "CANTIVO");
+    dialog->data.DVDTitle = 2;
+    dialog->data.PlayTo = 3000;
+    dialog->data.InBookmark = text;
+    ComPtr<IDiscviewHelper> helper = CreateDiscviewComponent(CANTIVO_BINARY_DIR "/bin");
+    ASSERT_TRUE(helper);
+    auto* selector = new CDVDSelector(dialog, *dialog, helper);
+    dialog->Host(selector);
+    CDvdSelectorModel& model = selector->Model();
+    ASSERT_TRUE(PumpUntil([&] { return model.title == 2 && model.domain == kDomainTitle; }))
+        << "title " << model.title << ", domain " << model.domain;
+    EXPECT_TRUE(model.alternativeMethod);
+    EXPECT_TRUE(static_cast<wxCheckBox*>(selector->FindWindow(IDC_DVD_ALTERNATIVE))->GetValue());
+    EXPECT_EQ(selector->Preview()->GetState(), 1) << "paused";
+    EXPECT_FALSE(model.inBookmark.empty()); // taken again at the restored place
 }
 
 // Marks typed into the fields count when complete (Enter, the focus leaving); one the

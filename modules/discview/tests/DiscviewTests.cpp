@@ -186,6 +186,17 @@ TEST_F(Discview, OpensAtTheRootMenuAndReportsTheDisc)
     EXPECT_EQ(chapters2, 1);
     // The menu is a still with buttons: still on, no stream choice is changed by it.
     EXPECT_TRUE(host.WaitForNotice(EC_DVD_STILL_ON));
+    // Streams are a title's: choosing one in the menu is refused, and the menu stays
+    // (starting it again there ended its still and the disc with it).
+    EXPECT_EQ(dv->SelectAudioStream(0), VFW_E_WRONG_STATE);
+    EXPECT_EQ(dv->SelectSubpictureStream(0xFFFFFFFF), VFW_E_WRONG_STATE);
+    EXPECT_EQ(dv->get_curr_domain(&domain), S_OK);
+    EXPECT_EQ(domain, ULONG(kDomainTitleSetMenu));
+    EXPECT_EQ(State(), 2);
+    ComBSTR file;
+    ASSERT_EQ(dv->GetCurrentBookmark(file.Put()), S_OK);
+    EXPECT_NE(file.Get(), nullptr);
+    wxRemoveFile(file.ToString());
 }
 
 TEST_F(Discview, MenuButtonsAreFoundAndActivatedByPicturePosition)
@@ -323,6 +334,12 @@ TEST_F(Discview, StreamsAreChosenAtTheDemuxerAndReported)
 TEST_F(Discview, EveryBookmarkIsANewOwnerOnlyFileThatRestoresItsPlace)
 {
     OpenAtMenu();
+    // In the menu a file is made too, naming no place: a host writes a stored bookmark
+    // into it to go there (the disc opens in its menu, so a restore starts there).
+    ComBSTR inMenu;
+    ASSERT_EQ(dv->GetCurrentBookmark(inMenu.Put()), S_OK);
+    ASSERT_NE(inMenu.Get(), nullptr);
+    EXPECT_EQ(dv->GoToBookmark(inMenu.Get()), E_FAIL);
     ASSERT_EQ(dv->PlayChapterInTitle(1, 2), S_OK);
     ASSERT_TRUE(host.WaitForNotice(EC_DVD_CHAPTER_START, 2));
     ComBSTR first, second;
@@ -348,6 +365,15 @@ TEST_F(Discview, EveryBookmarkIsANewOwnerOnlyFileThatRestoresItsPlace)
     EXPECT_EQ(dv->GoToBookmark(first.Get()), S_OK);
     ASSERT_TRUE(host.WaitForNotice(EC_DVD_TITLE_CHANGE, 1, back));
     EXPECT_TRUE(host.WaitForNotice(EC_DVD_CHAPTER_START, 2, back));
+    // The menu's file with the bookmark written into it.
+    const std::string menuPath = std::string(inMenu.ToString().utf8_str());
+    fs::copy_file(a, menuPath, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(dv->PlayTitle(2), S_OK);
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_TITLE_CHANGE, 2, back));
+    const size_t again = host.Count();
+    EXPECT_EQ(dv->GoToBookmark(inMenu.Get()), S_OK);
+    EXPECT_TRUE(host.WaitForNotice(EC_DVD_TITLE_CHANGE, 1, again));
+    fs::remove(menuPath);
     // A file that is no bookmark.
     ComBSTR junk(wxString::FromUTF8(disc + "/VIDEO_TS.IFO"));
     EXPECT_EQ(dv->GoToBookmark(junk.Get()), E_FAIL);
