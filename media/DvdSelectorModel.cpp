@@ -352,6 +352,12 @@ void CDvdSelectorModel::GoToTitleAndTime(long titleNumber, int32_t ms)
         }
         if (title != titleNumber)
             m_control->PlayTitle(titleNumber);
+        // The cue's streams, which the disc refused while it was opening (streams are
+        // chosen in a title): a cue confirmed unchanged keeps them.
+        if (CMediaData* data = m_owner.GetLayerMedia()) {
+            m_control->SelectAudioStream(uint32_t(data->AudioStream));
+            m_control->SelectSubpictureStream(uint32_t(data->Subtitles));
+        }
         m_control->PlayInTime(MsToDvdTimeCode(uint32_t(std::max(ms, 0))));
         m_control->Pause(false);
     });

@@ -28,7 +28,7 @@ public:
     uint32_t subpicture = 0, audio = 0;
     DVD_TitleAttributes attributes;
     DVD_MenuAttributes menu;
-    bool failAttributes = false, failPlayInTime = false, failPlayTitle = false;
+    bool failAttributes = false, failPlayInTime = false, failPlayTitle = false, failRootMenu = false;
     wxString bookmarkFolder;
     int bookmarks = 0;
 
@@ -84,7 +84,12 @@ public:
         Log("PlayInTime " + std::to_string(DvdTimeCodeToMs(packed)));
         return failPlayInTime ? E_FAIL : S_OK;
     }
-    void ShowMenu(uint32_t id) override { Log("ShowMenu " + std::to_string(id)); }
+    void ShowMenu(uint32_t id) override
+    {
+        Log("ShowMenu " + std::to_string(id));
+        if (id == 3 && failRootMenu)
+            throw CDvdControlError(E_FAIL);
+    }
     void ResumeMenu() override { Log("ResumeMenu"); }
     uint32_t GetStartChapterTime(uint32_t c) override
     {
@@ -277,6 +282,44 @@ TEST_F(DvdSelector, TheStoredSourceChoosesTheDrive)
         }
         EXPECT_EQ(m.driveCombo.size(), 3u);
         EXPECT_EQ(m.driveCombo[1].text, "MOVIE (/dev/sr1)");
+    }
+}
+
+// The stored title and time (message 1323): from first play, or where titles cannot be
+// chosen, a menu first; the title only when another one plays; the cue's streams once in
+// the title (the disc refuses them while it opens); paused at the stored second.
+TEST_F(DvdSelector, GoingToTheStoredTitleAndTime)
+{
+    const std::vector<std::string> tail{"SelectAudioStream 1", "SelectSubpictureStream -1", "PlayInTime 61000",
+                                        "Pause 0"};
+    struct Case {
+        long domain;
+        ULONG prohibited;
+        bool rootFails;
+        long current;
+        std::vector<std::string> first;
+    };
+    const Case cases[] = {
+        {kDomainFirstPlay, 0, false, 0, {"ShowMenu 3", "PlayTitle 2"}},
+        {kDomainFirstPlay, 0, true, 0, {"ShowMenu 3", "ShowMenu 2", "PlayTitle 2"}},
+        {kDomainFirstPlay, UOP_FLAG_ShowMenu_Root, false, 0, {"ShowMenu 2", "PlayTitle 2"}},
+        {kDomainTitle, UOP_FLAG_Play_Title, false, 2, {"ShowMenu 3"}},
+        {kDomainTitle, 0, false, 2, {}},
+        {kDomainTitle, 0, false, 1, {"PlayTitle 2"}},
+    };
+    owner.data.AudioStream = 1;
+    owner.data.Subtitles = -1;
+    for (const Case& c : cases) {
+        FakeControl ctl;
+        ctl.failRootMenu = c.rootFails;
+        CDvdSelectorModel m(owner, &ctl);
+        m.domain = c.domain;
+        m.prohibited = c.prohibited;
+        m.title = c.current;
+        m.GoToTitleAndTime(2, 61500);
+        std::vector<std::string> expected = c.first;
+        expected.insert(expected.end(), tail.begin(), tail.end());
+        EXPECT_EQ(ctl.calls, expected) << c.domain << " " << c.prohibited << " " << c.current;
     }
 }
 
