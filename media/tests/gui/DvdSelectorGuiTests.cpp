@@ -193,6 +193,35 @@ TEST_F(DvdSelectorWindow, AnInBookmarkBringsTheCueBackPausedWithTheAlternativeMe
     EXPECT_FALSE(model.inBookmark.empty()); // taken again at the restored place
 }
 
+// A cue without a bookmark reopens at its title and second, paused, with its sound
+// stream (the disc opens in its menu, where streams cannot be chosen yet).
+TEST_F(DvdSelectorWindow, ACueReopensAtItsTitleTimeAndStream)
+{
+    dialog->data.SourceType = kSourceDvd;
+    dialog->data.Path = MakeDvdSourcePath(drive.folder, "CANTIVO");
+    dialog->data.DVDTitle = 1;
+    dialog->data.PlayFrom = 2500;
+    dialog->data.PlayTo = 5000;
+    dialog->data.AudioStream = 1;
+    dialog->data.Subtitles = -1;
+    ComPtr<IDiscviewHelper> helper = CreateDiscviewComponent(CANTIVO_BINARY_DIR "/bin");
+    ASSERT_TRUE(helper);
+    auto* selector = new CDVDSelector(dialog, *dialog, helper);
+    dialog->Host(selector);
+    CDvdSelectorModel& model = selector->Model();
+    CCVOSimpleDiscview* preview = selector->Preview();
+    ASSERT_TRUE(PumpUntil([&] {
+        return model.title == 1 && model.domain == kDomainTitle && preview->GetState() == 1 &&
+               DvdTimeCodeToMs(preview->GetTimecode()) >= 1500; // the disc's seek points lie half a second apart
+    })) << "title " << model.title << ", domain " << model.domain << ", state " << preview->GetState() << ", at " << DvdTimeCodeToMs(preview->GetTimecode()) << ", audio " << preview->GetCurrentAudioStreamId();
+    EXPECT_EQ(preview->GetCurrentAudioStreamId(), 1u);
+    EXPECT_EQ(preview->GetCurrentSubpictureStreamId(), 0xFFFFFFFFu);
+    EXPECT_LT(DvdTimeCodeToMs(preview->GetTimecode()), 3000u);
+    // The stored marks came back with the title.
+    EXPECT_EQ(model.markIn, 2500);
+    EXPECT_EQ(model.markOut, 5000);
+}
+
 // Marks typed into the fields count when complete (Enter, the focus leaving); one the
 // selector refuses is shown as it was. The time events of every second leave what is
 // being typed alone.
