@@ -1,0 +1,139 @@
+#include "frame/gui/PlayBar.h"
+
+#include "base/CommandIds.h"
+#include "controls/gui/ControlHooks.h"
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/slider.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace {
+std::map<int, PopupMenuBuilder>& PopupMenus()
+{
+    static std::map<int, PopupMenuBuilder> menus;
+    return menus;
+}
+
+CPopupButton::MenuTracker& Tracker()
+{
+    static CPopupButton::MenuTracker tracker;
+    return tracker;
+}
+} // namespace
+
+void RegisterPopupMenu(int menuId, PopupMenuBuilder builder)
+{
+    PopupMenus()[menuId] = std::move(builder);
+}
+
+wxMenu* LoadPopupMenu(int menuId)
+{
+    const auto found = PopupMenus().find(menuId);
+    return found == PopupMenus().end() || !found->second ? nullptr : found->second();
+}
+
+void SendCommandTo(wxWindow* target, int commandId)
+{
+    if (!target)
+        target = GetMainFrameWindow();
+    if (!target)
+        return;
+    wxCommandEvent command(wxEVT_MENU, MapCommandId(commandId));
+    command.SetEventObject(target);
+    target->GetEventHandler()->ProcessEvent(command);
+}
+
+CPopupButton::CPopupButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                           const wxSize& size, long style)
+    : wxButton(parent, id, label, pos, size, style)
+{
+}
+
+void CPopupButton::SetMenuTracker(MenuTracker tracker)
+{
+    Tracker() = std::move(tracker);
+}
+
+int CPopupButton::ShowMenu(int menuId, wxWindow* target)
+{
+    std::unique_ptr<wxMenu> menu(LoadPopupMenu(menuId));
+    if (!menu)
+        return 0;
+    const wxPoint at(0, GetClientSize().y);
+    int chosen = wxID_NONE;
+    if (Tracker())
+        chosen = Tracker()(*menu, *this, at);
+    else
+        chosen = GetPopupMenuSelectionFromUser(*menu, at);
+    if (chosen == wxID_NONE || chosen <= 0)
+        return 0;
+    const int command = UnmapCommandId(chosen);
+    SendCommandTo(target, command);
+    return command;
+}
+
+CPlayBar::CPlayBar(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxAuiToolBar(parent, id, pos, size, style), m_timer(this, kRefreshTimerId)
+{
+    Bind(wxEVT_TIMER, &CPlayBar::OnTimer, this, kRefreshTimerId);
+}
+
+CPlayBar::~CPlayBar()
+{
+    StopRefreshTimer();
+}
+
+void CPlayBar::Reset()
+{
+    for (size_t i = GetToolCount(); i-- > 0;) {
+        wxAuiToolBarItem* item = FindToolByIndex(static_cast<int>(i));
+        if (!item)
+            continue;
+        const int command = UnmapCommandId(item->GetId());
+        if (std::find(std::begin(kPanicCommands), std::end(kPanicCommands), command) != std::end(kPanicCommands))
+            continue;
+        if (wxWindow* window = item->GetWindow())
+            window->Hide();
+        DeleteByIndex(static_cast<int>(i));
+    }
+    Realize();
+    if (wxWindow* parent = GetParent())
+        parent->Layout();
+}
+
+void CPlayBar::StartRefreshTimer(int intervalMs)
+{
+    if (m_timer.IsRunning())
+        return;
+    if (m_positionSlider)
+        m_positionSlider->SetValue(0);
+    m_timer.Start(intervalMs);
+}
+
+void CPlayBar::StopRefreshTimer()
+{
+    if (m_timer.IsRunning())
+        m_timer.Stop();
+}
+
+void CPlayBar::OnRefreshTick()
+{
+    // While a modal dialog runs the main window is disabled and gets no idle updates of
+    // its controls; update the bar's controls here so the position display still moves.
+    wxWindow* frame = GetMainFrameWindow();
+    if (!frame)
+        frame = wxGetTopLevelParent(this);
+    if (frame && !frame->IsEnabled()) {
+        DoIdleUpdate();
+        UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    }
+}
+
+void CPlayBar::OnTimer(wxTimerEvent&)
+{
+    OnRefreshTick();
+}

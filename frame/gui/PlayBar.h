@@ -1,0 +1,63 @@
+// The main window's "Panic Buttons" bar and the push button that drops a menu down.
+#pragma once
+
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/timer.h>
+
+#include <functional>
+
+class wxMenu;
+class wxSlider;
+
+// Pop-up menus by resource id, built in code; the panes that use them register them.
+using PopupMenuBuilder = std::function<wxMenu*()>;
+void RegisterPopupMenu(int menuId, PopupMenuBuilder builder);
+// The first sub-menu of the menu resource (the caller owns it), or null.
+wxMenu* LoadPopupMenu(int menuId);
+
+// A push button that drops the first sub-menu of a menu resource down below itself.
+class CPopupButton : public wxButton {
+public:
+    CPopupButton(wxWindow* parent, wxWindowID id, const wxString& label = wxString(),
+                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize, long style = 0);
+
+    // Shows the menu left-aligned under the button; the chosen command goes to the
+    // target (null: the main window). Returns the chosen command id, 0 when none.
+    int ShowMenu(int menuId, wxWindow* target);
+    // The menu's choice, replaced by tests (the menu, the button, the point).
+    using MenuTracker = std::function<int(wxMenu& menu, wxWindow& owner, const wxPoint& at)>;
+    static void SetMenuTracker(MenuTracker tracker);
+};
+
+// Sends a menu command (our id) to a window's handlers.
+void SendCommandTo(wxWindow* target, int commandId);
+
+// The play bar: the panic buttons, the playback mode and "Now Playing" boxes, and a
+// refresh timer that keeps its position display moving.
+class CPlayBar : public wxAuiToolBar {
+public:
+    static constexpr int kRefreshTimerId = 2;
+    // The four panic buttons the reset leaves.
+    static constexpr int kPanicCommands[4] = {8976, 8977, 8978, 8979};
+
+    CPlayBar(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
+    ~CPlayBar() override;
+
+    // Back to the four panic buttons: every other tool leaves the bar, its control hidden.
+    void Reset();
+    // Starts the timer when none runs (the position display goes to 0 then).
+    void StartRefreshTimer(int intervalMs);
+    void StopRefreshTimer();
+    bool IsRefreshTimerRunning() const { return m_timer.IsRunning(); }
+    void SetPositionSlider(wxSlider* slider) { m_positionSlider = slider; }
+    wxSlider* GetPositionSlider() const { return m_positionSlider; }
+    // One tick of the refresh timer.
+    void OnRefreshTick();
+
+private:
+    void OnTimer(wxTimerEvent& event);
+
+    wxSlider* m_positionSlider = nullptr;
+    wxTimer m_timer;
+};
