@@ -791,6 +791,7 @@ void CMainFrame::ApplyArrangement(int layout, bool saveCurrent)
         elements->Left().Show();
     for (int pane : {PaneSongs, PaneBibles, PaneText, PaneFiles, PaneCues})
         AttachPaneTo(pane, PaneElements);
+    ShowDefaultViewers();
     // The clock goes under the viewers, below the one with the highest id.
     if (const int lastViewer = LastViewerPane(m_manager))
         AttachPaneTo(PaneQuiver, lastViewer);
@@ -870,6 +871,13 @@ bool CMainFrame::LoadSavedLayout(const wxString& name)
     const wxString perspective = FrameRegistry().GetString(name, "Layout", wxString());
     if (perspective.empty())
         return false;
+    // The layout only places panes that exist: the viewers it names are made first and
+    // read their settings of this layout.
+    if (perspective.Contains("name=Standard;")) {
+        for (int id = PaneFirstViewer; id <= PaneLastViewer; ++id)
+            if (perspective.Contains("name=" + PaneName(id) + ";") && !FindDockingPane(id))
+                CreatePane(id, DockRight, 0, PaneNoHideable | PaneNoDockable);
+    }
     return ApplyPerspective(perspective);
 }
 
@@ -901,9 +909,11 @@ void CMainFrame::RestoreLayout()
     const int workspace = m_workspaces && !userWorkspace.empty() ? m_workspaces->FindId(userWorkspace) : -1;
     const bool applied = workspace > 0 ? m_workspaces->LoadWorkspace(userWorkspace, workspace)
                                        : LoadSavedLayout(LayoutName(m_activeLayout));
+    ShowDefaultViewers();
     if (!applied)
         ApplyArrangement(m_activeLayout, false);
     FitToMonitors();
+    RefreshViewerPanes();
     m_manager.Update();
     SetStatusText(wxString(), 0);
     m_layoutRestored = true;
@@ -1036,12 +1046,9 @@ void CMainFrame::OnUpdatePaneCommand(wxUpdateUIEvent& event)
 void CMainFrame::OnLayoutCommand(wxCommandEvent& event)
 {
     const int layout = UnmapCommandId(event.GetId()) == 40058 ? LayoutSimple : LayoutStandard;
-    for (size_t i = 0; i < m_manager.GetAllPanes().GetCount(); ++i) {
-        wxAuiPaneInfo& pane = m_manager.GetAllPanes()[i];
-        long id = 0;
-        if (pane.name.StartsWith("Pane") && pane.name.Mid(4).ToLong(&id) && IsViewerPane(static_cast<int>(id)))
-            pane.Hide();
-    }
+    // The viewers of the layout being left keep their settings; the new layout's own
+    // come back with its default viewers.
+    CloseAllViewerPanes();
     m_currentLayout = layout;
     ApplyArrangement(layout, false);
 }

@@ -288,6 +288,75 @@ TEST_F(ViewerPanesTest, ThePanesCloseButtonClosesTheViewer)
     EXPECT_FALSE(other.GetVeto());
 }
 
+TEST_F(ViewerPanesTest, TheBuiltInLayoutsCloseTheViewersAndShowTheirOwnDefaultOnes)
+{
+    auto store = std::make_shared<MemoryViewerStore>();
+    GetViewerManager().SetSettingsStore(store);
+    GetViewerManager().SetWorkspaceNameSource([this] { return frame->GetCurrentWorkspaceName(); });
+    const wxString standard = frame->GetCurrentWorkspaceName();
+
+    ASSERT_NE(CreateViewerPane(5), nullptr);
+    ASSERT_NE(CreateViewerPane(3), nullptr);
+    ASSERT_NE(CreateViewerPane(3), nullptr);
+    FindViewerPaneForm(4900)->GetViewer()->SetName("Band");
+
+    // Simple: the three viewers go, keeping their settings; the layout's own two come.
+    wxCommandEvent simple(wxEVT_MENU, MapCommandId(40058));
+    frame->ProcessWindowEvent(simple);
+    Settle();
+    EXPECT_EQ(store->GetProfileString(standard + "~Viewer1", "Name", ""), "Band");
+    EXPECT_EQ(store->GetProfileString(standard + "~Viewer3", "Name", ""), "Viewer 3");
+    ASSERT_EQ(CountViewerPanes(), 2);
+    ASSERT_NE(FindViewerPaneForm(4900), nullptr);
+    EXPECT_EQ(Pane(4900).caption, "Viewer 1");
+    EXPECT_TRUE(FindViewerPaneForm(4900)->IsProgramShown());
+    EXPECT_EQ(FindViewerPaneForm(4901)->GetViewer()->GetType(), ViewerLayoutSolo);
+    EXPECT_EQ(frame->FindDockingPane(4902), nullptr);
+
+    // Back to Standard: its first viewer comes back as it was left.
+    wxCommandEvent back(wxEVT_MENU, MapCommandId(40041));
+    frame->ProcessWindowEvent(back);
+    Settle();
+    ASSERT_EQ(CountViewerPanes(), 2);
+    EXPECT_EQ(Pane(4900).caption, "Band");
+    EXPECT_EQ(FindViewerPaneForm(4900)->GetPictureBoxes().size(), 4u);
+
+    GetViewerManager().SetSettingsStore(nullptr);
+    GetViewerManager().SetWorkspaceNameSource(nullptr);
+}
+
+TEST_F(ViewerPanesTest, TheViewersOfTheLayoutLeftAtExitComeBackAtStart)
+{
+    auto store = std::make_shared<MemoryViewerStore>();
+    GetViewerManager().SetSettingsStore(store);
+    CMainFrame* current = frame;
+    GetViewerManager().SetWorkspaceNameSource([&current] { return current->GetCurrentWorkspaceName(); });
+
+    ASSERT_NE(CreateViewerPane(3), nullptr);
+    ASSERT_NE(CreateViewerPane(3), nullptr);
+    ASSERT_NE(CreateViewerPane(5), nullptr);
+    FindViewerPaneForm(4902)->GetViewer()->SetName("Band");
+    frame->SaveLayout();
+    SetMainFrameWindow(nullptr);
+    frame->Close(true);
+    Settle();
+
+    frame = new CMainFrame(manager.get(), "main");
+    current = frame;
+    SetMainFrameWindow(frame);
+    frame->RestoreLayout();
+    frame->Show();
+    Settle();
+    EXPECT_EQ(CountViewerPanes(), 3);
+    ASSERT_NE(FindViewerPaneForm(4902), nullptr);
+    EXPECT_EQ(Pane(4902).caption, "Band");
+    EXPECT_TRUE(Pane(4902).IsShown());
+    EXPECT_EQ(FindViewerPaneForm(4902)->GetPictureBoxes().size(), 4u);
+
+    GetViewerManager().SetSettingsStore(nullptr);
+    GetViewerManager().SetWorkspaceNameSource(nullptr);
+}
+
 TEST_F(ViewerPanesTest, WithoutAMainWindowNothingIsFoundOrMade)
 {
     SetMainFrameWindow(nullptr);

@@ -305,6 +305,8 @@ TEST_F(WorkspacesTest, TheWorkspaceShownFollowsItsNameWhenOthersComeAndGo)
 
 TEST_F(WorkspacesTest, SaveWorkspaceMakesItCurrentAndTheViewersKeepTheirSettingsUnderIt)
 {
+    // In place of the layout's default viewers, one of this test's own.
+    CloseAllViewerPanes();
     auto store = std::make_shared<MemoryViewerStore>();
     GetViewerManager().SetSettingsStore(store);
     GetViewerManager().SetWorkspaceNameSource([this] { return frame ? frame->GetCurrentWorkspaceName() : wxString(); });
@@ -406,7 +408,9 @@ TEST_F(WorkspacesTest, ADamagedFileLeavesTheLayoutAsItWas)
                                     "</Perspective></Common></Workspace>"));
     list->Enumerate();
     Rearrange();
-    const std::map<int, PanePlace> before = Places();
+    std::map<int, PanePlace> before = Places();
+    // The viewers are closed all the same.
+    std::erase_if(before, [](const auto& place) { return IsViewerPaneId(place.first); });
     for (const char* name : {"Broken", "Foreign"}) {
         const int id = list->FindId(name);
         ASSERT_GT(id, 0) << name;
