@@ -313,17 +313,8 @@ HRESULT CPlayer::BuildDvdGraph(const wxString& path)
 
 bool CPlayer::WantPad(const std::string& name) const
 {
-    if (name.rfind("video_", 0) == 0)
-        return true;
-    if (name.rfind("audio_", 0) != 0 || name.size() < 8)
-        return false;
-    // AC-3 streams are 0x80 + n, DTS 0x88 + n, LPCM 0xa0 + n, MPEG audio 0xc0 + n.
-    const long id = std::strtol(name.c_str() + 6, nullptr, 16);
-    const long stream = m_menuDomain ? 0 : long(m_audioStream);
-    for (long base : {0x80L, 0x88L, 0xa0L, 0xc0L})
-        if (id == base + stream)
-            return true;
-    return false;
+    // A menu's sound is its first stream.
+    return IsWantedDvdPad(name, m_menuDomain ? 0 : long(m_audioStream));
 }
 
 bool CPlayer::IsSubpicturePad(const std::string& name) const

@@ -66,6 +66,20 @@ wxString FindFirstDvdDrive()
     return found;
 }
 
+bool IsWantedDvdPad(const std::string& padName, long audioStream)
+{
+    if (padName.rfind("video_", 0) == 0)
+        return true;
+    if (padName.rfind("audio_", 0) != 0 || padName.size() < 8)
+        return false;
+    // AC-3 streams are 0x80 + n, DTS 0x88 + n, LPCM 0xa0 + n, MPEG audio 0xc0 + n.
+    const long id = std::strtol(padName.c_str() + 6, nullptr, 16);
+    for (long base : {0x80L, 0x88L, 0xa0L, 0xc0L})
+        if (id == base + audioStream)
+            return true;
+    return false;
+}
+
 wxString ResolveDvdSource(const wxString& path)
 {
     if (path == wxS("DVD"))

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 typedef struct dvdnav_s dvdnav_t;
@@ -29,6 +30,10 @@ wxString FindFirstDvdDrive();
 // What a DVD source path opens: "DVD" the first drive, "<device>/VIDEO_TS/<label>" the
 // device, anything else the folder itself. Empty for "DVD" without a drive.
 wxString ResolveDvdSource(const wxString& path);
+
+// Whether a programme-stream demuxer pad is to be played for the disc's sound stream
+// `audioStream`: every video pad, and the audio pad of that stream whatever its coding.
+bool IsWantedDvdPad(const std::string& padName, long audioStream);
 
 // Where the reader is in the disc, as a bookmark keeps it.
 struct CDvdPosition {
