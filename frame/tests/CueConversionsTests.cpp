@@ -331,6 +331,44 @@ TEST_F(ConversionTest, FourPageLyricCueGivesFourPagesWithHeaderAndFooterReadBack
     EXPECT_EQ(pages, 4);
 }
 
+TEST_F(ConversionTest, ABlankPageOfASongCueAddsNoPageOfItsOwn)
+{
+    auto lyric = std::make_unique<CLyricItem>();
+    lyric->Slides.RemoveAll();
+    for (const char* words : {"first", "", "third"}) {
+        CVerse slide(*words ? SlideVerse : SlideBlank);
+        slide.Text = wxString::Format("{\\rtf1 %s verse\\par}", words);
+        lyric->Slides.Add(slide);
+    }
+    CLyricItem* cue = Add(std::move(lyric), 1);
+    const std::filesystem::path out = folder / "blank.rtf";
+    GetCueConversionHooks().promptSaveText = [&](wxString& path, int& format) {
+        path = out.string();
+        format = FileTypeRtf;
+        return true;
+    };
+    CTextControl control;
+    control.Create(true);
+    CMainItemArray cues;
+    cues.Add(cue);
+    ASSERT_TRUE(ExportCuesToRtf(cues, control));
+    cues.RemoveAll();
+    CTextDocument read;
+    ASSERT_TRUE(ReadRtf(wxString::FromUTF8(Read(out)), read));
+    std::string plain;
+    for (char32_t c : read.Text())
+        plain += c == 0x0C ? '|' : c < 128 ? char(c) : '?';
+    // The separator before the blank page is taken over by the next page break.
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), '|'), 1) << plain;
+    EXPECT_LT(plain.find("first verse"), plain.find('|')) << plain;
+    EXPECT_GT(plain.find("third verse"), plain.find('|')) << plain;
+    // The blank page's own text is not exported.
+    size_t verses = 0;
+    for (size_t at = plain.find("verse"); at != std::string::npos; at = plain.find("verse", at + 1))
+        ++verses;
+    EXPECT_EQ(verses, 2u) << plain;
+}
+
 TEST_F(ConversionTest, RtfExportCancelledWritesNothingAndARefusedFileIsReported)
 {
     Text(1, {"{\\rtf1 one\\par}"});
