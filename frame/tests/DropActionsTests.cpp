@@ -93,7 +93,7 @@ protected:
     // Starts a drag of these script cues from the view.
     void DragFromHere(std::initializer_list<int32_t> uids)
     {
-        drops.DraggedCues().RemoveAll();
+        drops.DraggedCues().DeleteAll();
         drops.SetDragFromHere(true);
         for (int32_t uid : uids)
             drops.DraggedCues().Add(CloneItem(*doc.FindItem(uid, true)).release());
@@ -102,7 +102,7 @@ protected:
     // A drag of copies of these cues from another window.
     void DragFromOutside(std::initializer_list<CMainItem*> cues)
     {
-        drops.DraggedCues().RemoveAll();
+        drops.DraggedCues().DeleteAll();
         drops.SetDragFromHere(false);
         for (CMainItem* cue : cues)
             drops.DraggedCues().Add(CloneItem(*cue).release());
@@ -226,7 +226,7 @@ TEST_F(DropTest, DropsThatChangeNothingOrBreakTheRulesAreRefused)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        drops.DraggedCues().RemoveAll();
+        drops.DraggedCues().DeleteAll();
         drops.SetDragFromHere(true);
         for (int32_t uid : c.dragged)
             drops.DraggedCues().Add(CloneItem(*doc.FindItem(uid, true)).release());

@@ -9,8 +9,11 @@
 #include "model/ItemClipboard.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
 
+#include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 
 namespace scriptviewtest {
@@ -227,6 +230,42 @@ TEST_F(ScriptDropTest, DropMenusOfferTheirCommandsAndCancel)
     EXPECT_TRUE(files->IsEnabled(MapCommandId(33198)));
     EXPECT_FALSE(files->IsEnabled(MapCommandId(33199)));
     EXPECT_EQ(BuildScriptDropMenu(12345), nullptr);
+}
+
+// Paste asks the same question for a script file among the clipboard's files: "Copy"
+// brings the media file's cue and the script's cues in one step, "Cancel" nothing.
+TEST_F(ScriptDropTest, MediaFilesThenAScriptFilePastedAskOpenOrCopy)
+{
+    Lyric(1);
+    Rebuild();
+    const wxString picture = wxString::FromUTF8(testsupport::MakeTempDir("paste")) + "/red.png";
+    ASSERT_TRUE(wxImage(8, 8).SaveFile(picture, wxBITMAP_TYPE_PNG));
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        auto* files = new wxFileDataObject;
+        files->AddFile(picture);
+        files->AddFile(wxString(CANTIVO_TEST_DATA) + "/two_comments.cvk");
+        wxTheClipboard->SetData(files);
+    }
+    Settle();
+    struct Case {
+        int answer;
+        int cues;
+    };
+    for (const Case& c : {Case{CYesNoCancelDialog::Cancel, 1}, Case{CYesNoCancelDialog::Copy, 4}}) {
+        SCOPED_TRACE(c.answer);
+        CYesNoCancelDialog::SetAnswer([&c] { return c.answer; });
+        Rows().ClearSelection();
+        Rows().SelectRow(0);
+        wxCommandEvent event(wxEVT_MENU, MapCommandId(57637));
+        frame->GetEventHandler()->ProcessEvent(event);
+        Settle();
+        EXPECT_EQ(doc->Cues.GetSize(), c.cues);
+    }
+    EXPECT_EQ(doc->Cues[1]->GetCueType(), CueTypeImage);
+    view->Editing().Undo();
+    EXPECT_EQ(doc->Cues.GetSize(), 1);
 }
 
 } // namespace

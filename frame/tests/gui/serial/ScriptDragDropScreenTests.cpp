@@ -7,6 +7,7 @@
 
 #include "controls/tests/gui/PointerScript.h"
 #include "frame/gui/ScriptDragDrop.h"
+#include "model/gui/ItemClipboardGui.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/image.h>
@@ -160,6 +161,63 @@ TEST_F(ScriptDragScreenTest, AFileFromAnotherProgramOpensAHoveredSectionScrollsA
         pictures += cue->GetCueType() == CueTypeImage;
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), 1u);
+}
+
+namespace {
+
+// Another window of the program that takes cues as a move.
+class MovingTarget : public wxDropTarget {
+public:
+    MovingTarget() { SetDataObject(new wxCustomDataObject(GetScriptClipboardFormat())); }
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override
+    {
+        ++overs;
+        return wxDragMove;
+    }
+    wxDragResult OnData(wxCoord, wxCoord, wxDragResult) override
+    {
+        received = GetData() ? static_cast<wxCustomDataObject*>(GetDataObject())->GetSize() : 0;
+        return wxDragMove;
+    }
+    std::atomic<int> overs{0};
+    std::atomic<size_t> received{0};
+};
+
+} // namespace
+
+TEST_F(ScriptDragScreenTest, CuesMovedIntoAnotherWindowLeaveTheScriptAsOneUndoStep)
+{
+    frame->SetSize(0, 0, 900, 700);
+    for (int uid = 1; uid <= 4; ++uid)
+        Lyric(uid);
+    Rebuild();
+    auto* other = new wxFrame(nullptr, wxID_ANY, "other", wxPoint(1100, 100), wxSize(300, 300));
+    auto* target = new MovingTarget;
+    other->SetDropTarget(target);
+    other->Show();
+    PumpUntil([&] { return other->IsShownOnScreen(); }, 3000);
+    Settle();
+    Click(1, 5);
+    Settle();
+    const wxPoint into = other->GetScreenRect().GetPosition() + wxPoint(150, 150);
+    PointerScript script;
+    script.Jump(Screen(1, Report().GetRowRect(1).height / 2))
+        .Press()
+        .MoveTo(into, 16)
+        .NudgeUntil([&] { return target->overs.load() > 2; })
+        .Release();
+    script.Start();
+    const bool ran = PumpUntil([&] { return script.Finished(); }) && script.Succeeded();
+    PumpUntil([&] { return Order() != "1 2 3 4"; }, 3000);
+    Settle();
+    other->Destroy();
+    ASSERT_TRUE(ran);
+
+    EXPECT_GT(target->received.load(), 0u);
+    EXPECT_EQ(Order(), "1 3 4");
+    EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), 1u);
+    view->Editing().Undo();
+    EXPECT_EQ(Order(), "1 2 3 4");
 }
 
 } // namespace
