@@ -27,8 +27,10 @@
 #include <wx/utils.h>
 
 #include <gst/gst.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -292,9 +294,24 @@ void InstallMainWindowHooks(CQuilletApp& app)
             if (output)
                 output->Show();
         }
+        // The keyed message goes with the minimised main window in every case and comes
+        // back with it while the message is still up.
+        if (minimized)
+            windows.GetNotik().ShowLayer(false);
+        else if (GetFiringEntry().IsNotikShown())
+            windows.GetNotik().ShowLayer(true);
         windows.GetCover().FollowOutputWindow(minimized ? 1 : 0);
     };
     hooks.frameResized = [] { TheOutputWindows().GetCover().FollowOutputWindow(0); };
+    hooks.frameActivated = [] {
+        wxFrame* output = TheOutputWindows().GetOutputFrame();
+        if (TheMonitorConfig().GetDisplayMode() != 1 || !output || !output->IsShown() ||
+            GetAppOptions().MonitorAlwaysOnTop != 0)
+            return;
+        // Raised without taking the activation from the main window.
+        if (GdkWindow* window = gtk_widget_get_window(output->GetHandle()))
+            gdk_window_raise(window);
+    };
     hooks.insertBuiltInCue = [](int slot, int insertCommand) {
         CBuiltInItems* items = GetBuiltInItems();
         if (!items)
@@ -328,6 +345,7 @@ void InstallMainWindowHooks(CQuilletApp& app)
     };
     g_captureDeviceWatch.Start(app);
     hooks.displayChanged = [] { TheMonitorConfig().Refresh(); };
+    hooks.exchangeSynchronize = [](int value) { return std::exchange(GetAppOptions().Synchronize, value); };
     hooks.openScriptFile = [&app](const wxString& path) { app.OpenOrInsertFile(path, 0); };
     hooks.lastScriptFolder = [] { return &GetAppSettings().CurrentScriptFolder; };
     CMyDocManager::InstallSaveNamePrompt();
@@ -361,8 +379,8 @@ void InstallMainWindowHooks(CQuilletApp& app)
         }
     };
     settings.applyFont = [] {
-        if (CReportView* view = CReportView::GetScriptView(); view && view->GetReportControl())
-            view->GetReportControl()->RefreshRows();
+        if (CReportView* view = CReportView::GetScriptView())
+            view->ApplyFont();
     };
     CFiringEntryHooks& firing = GetFiringEntry().Hooks();
     firing.focusScriptView = [] {

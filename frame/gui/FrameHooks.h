@@ -122,6 +122,12 @@ struct CFrameHooks {
     std::function<void(bool minimized)> frameIconized;
     // The main window moved or changed size: the cover follows the output window.
     std::function<void()> frameResized;
+    // The main window became active: in display mode 1 the output goes back over it
+    // unless it stays on top by itself.
+    std::function<void()> frameActivated;
+    // Sets "SettingsText"/"Synchronize" and returns the value it had: the panes made
+    // again by a re-layout must not update the script's lyric cues.
+    std::function<int(int value)> exchangeSynchronize;
     // Opens a built-in item in the cue properties box (command id, index).
     std::function<void(int commandId, int index)> editBuiltInCue;
     // The product name with its major version for the title ("Cantivo 4").

@@ -103,6 +103,8 @@ constexpr std::pair<int, int> kPaneCommands[] = {
 
 constexpr int kStatusIndicators[] = {59137, 59138, 59139};
 constexpr int kStatusIndicatorTexts[] = {63610, 63611, 63612};
+// "The cue properties box is not available yet."
+constexpr unsigned kCuePropertiesNotAvailableId = 64240;
 
 wxRect ControlDisplayRect()
 {
@@ -503,6 +505,8 @@ void CMainFrame::OnActivateFrame(wxActivateEvent& event)
     if (event.GetActive() && options.UseMouseAsRemote && options.PlayBackMode == 5)
         if (CReportView* view = CReportView::GetScriptView())
             view->SetMouseCapture(true);
+    if (event.GetActive() && hooks.frameActivated)
+        hooks.frameActivated();
 }
 
 void CMainFrame::PostSongRecordChanged(int record)
@@ -519,9 +523,17 @@ void CMainFrame::PostRelayoutPanes()
 
 void CMainFrame::OnEditBuiltInCue(wxCommandEvent& event)
 {
-    // The event carries the edit command; its long value the keyed item's index.
+    // The event carries the edit command; its long value the keyed item's index. Only
+    // Logo, Black, Bars and the keyed items are built-in items.
+    const int command = UnmapCommandId(event.GetId());
+    static constexpr int kBuiltInEditCommands[] = {33236, 32817, 32819, 33232, 33233, 33234, 33235};
+    if (std::find(std::begin(kBuiltInEditCommands), std::end(kBuiltInEditCommands), command) ==
+        std::end(kBuiltInEditCommands))
+        return;
     if (GetFrameHooks().editBuiltInCue)
-        GetFrameHooks().editBuiltInCue(UnmapCommandId(event.GetId()), static_cast<int>(event.GetExtraLong()));
+        GetFrameHooks().editBuiltInCue(command, static_cast<int>(event.GetExtraLong()));
+    else
+        ShowMessageBoxId(kCuePropertiesNotAvailableId, MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrame::OnSongRecordChanged(wxCommandEvent& event)
@@ -548,6 +560,16 @@ void CMainFrame::OnSizeFrame(wxSizeEvent& event)
 void CMainFrame::OnRelayoutPanes()
 {
     wxBusyCursor wait;
+    // Songs are not synchronised while the panes are made again.
+    struct SynchronizeOff {
+        std::function<int(int)>& exchange = GetFrameHooks().exchangeSynchronize;
+        int kept = exchange ? exchange(2) : 0;
+        ~SynchronizeOff()
+        {
+            if (exchange)
+                exchange(kept);
+        }
+    } synchronizeOff;
     ApplyArrangement(LayoutStandard, false);
     // Every docked pane gets a new window made for the new screens.
     std::vector<int> renewed;

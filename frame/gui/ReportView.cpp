@@ -1,6 +1,7 @@
 #include "frame/gui/ReportView.h"
 
 #include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "firing/CueFireManager.h"
 #include "firing/ScriptFireManager.h"
@@ -63,6 +64,8 @@ constexpr int kTitleEditorId = 1170;
 constexpr int kNotesEditorId = 1543;
 constexpr int kReportControlId = 100;
 constexpr int kRenameCommand = 33339;
+// "The cue properties box is not available yet."
+constexpr unsigned kCuePropertiesNotAvailableId = 64240;
 constexpr int kSelectAllCommand = 57642;
 constexpr int kSingleScreenCommand = 33027;
 
@@ -308,7 +311,13 @@ void CReportView::OnReportLeftUp(const ReportHit& hit)
         ReportCellActions actions;
         actions.isLocked = [this] { return m_core.GetDocument() && m_core.GetDocument()->Locked; };
         actions.cuePropertiesEnabled = [] { return GetFrameOptions().EnableCueProperties; };
-        actions.editCue = [this](CItem* entry, int component) { m_editing.EditCue(entry, component, 0); };
+        actions.editCue = [this](CItem* entry, int component) {
+            // Until the cue editor is there, the click says so instead of doing nothing.
+            if (!m_editing.Hooks().showCueEditor && entry && entry->GetCueType() != CueTypeComment)
+                ShowMessageBoxId(kCuePropertiesNotAvailableId, MB_OK | MB_ICONINFORMATION);
+            else
+                m_editing.EditCue(entry, component, 0);
+        };
         // The expander was handled with the press.
         if (hit.column == ColumnExpander)
             return;

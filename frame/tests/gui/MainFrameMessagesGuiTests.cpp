@@ -5,6 +5,7 @@
 #include "frame/tests/gui/ScriptViewFixture.h"
 
 #include "frame/TypeAhead.h"
+#include "platform/MessageBox.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/panel.h>
@@ -43,6 +44,24 @@ TEST_F(ScriptViewTest, LibrarySongChangeAndEditBuiltInCueReachTheApplication)
     Settle();
     EXPECT_EQ(songs, std::vector<int32_t>{42});
     EXPECT_EQ(edits, (std::vector<std::pair<int, int>>{{33234, 1}}));
+}
+
+TEST_F(ScriptViewTest, EditBuiltInCueWithoutCueBoxSaysSoAndOtherIdsDoNothing)
+{
+    GetFrameHooks().editBuiltInCue = nullptr;
+    const bool wasTestMode = MessageBoxTestMode::IsEnabled();
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    for (int command : {32817, 33000}) {
+        auto* edit = new wxCommandEvent(EVT_EDIT_BUILT_IN_ITEM, MapCommandId(command));
+        wxQueueEvent(frame->GetEventHandler(), edit);
+        Settle();
+    }
+    const std::vector<MessageBoxRequest> shown = MessageBoxTestMode::Shown();
+    MessageBoxTestMode::Clear();
+    MessageBoxTestMode::Enable(wasTestMode);
+    ASSERT_EQ(shown.size(), 1u) << "Black's edit says so once; 33000 is no built-in item";
+    EXPECT_EQ(shown[0].text, "The cue properties box is not available yet.");
 }
 
 TEST_F(ScriptViewTest, EscapeTurnsDisplayModeOneBackToSingle)

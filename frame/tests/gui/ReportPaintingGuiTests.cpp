@@ -9,6 +9,7 @@
 #include "frame/gui/PaintManager.h"
 #include "frame/gui/ReportCells.h"
 #include "model/MediaItem.h"
+#include "platform/MessageBox.h"
 
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -272,6 +273,19 @@ TEST_F(ReportPaintingTest, IconCellClicksPlayAndOpenTheEditorOnTheirComponent)
     EXPECT_TRUE(components.empty());
     doc->Locked = 0;
 
+    // Without the cue editor the click says so.
+    options.EnableCueProperties = true;
+    view->Editing().Hooks().showCueEditor = nullptr;
+    const bool wasTestMode = MessageBoxTestMode::IsEnabled();
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    ClickAt(wxPoint(Column(ColumnType).x + 5, row.y + 5));
+    const std::vector<MessageBoxRequest> shown = MessageBoxTestMode::Shown();
+    MessageBoxTestMode::Clear();
+    MessageBoxTestMode::Enable(wasTestMode);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The cue properties box is not available yet.");
+
     // The play button fires its row at once.
     host.fired.clear();
     ClickAt(wxPoint(Column(ColumnPlay).x + 5, row.y + 5));
@@ -322,6 +336,7 @@ TEST_F(ReportPaintingTest, NotesZoneEditsWithoutClickToEditAndADoubleClickNever)
     auto* editor = dynamic_cast<wxTextCtrl*>(WaitForEditor());
     ASSERT_NE(editor, nullptr);
     editor->ChangeValue("Play softly");
+    editor->MarkDirty();   // as typing does
     view->CommitInPlaceEdit();
     Settle();
     auto* cue = static_cast<CLyricItem*>(doc->Cues[0]);

@@ -171,6 +171,7 @@ TEST_F(ScriptViewTest, NewCommentOpensItsTitleEditorAndTheCommitIsOneUndoStep)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(view->IsInPlaceEditVisible());
     editor->ChangeValue("Welcome");
+    editor->MarkDirty();   // as typing does
     // Enter on the view commits the open editor.
     EXPECT_TRUE(view->OnTypeAheadKey(VkEnter, false));
     Settle();
@@ -285,6 +286,39 @@ TEST_F(ScriptViewTest, RenameOpensTheTitleEditorWhichSelectAllAndResizingFollow)
     ASSERT_TRUE(CommandEnabled(frame, 57642));
     SendCommand(frame, 57642);
     EXPECT_EQ(Rows().GetSelectedCount(), 3);
+}
+
+TEST_F(ScriptViewTest, OnlyATypedEditorCommitsAnUndoStep)
+{
+    // The user's typing decides, not the text: retyping the same name is an edit, an
+    // editor left untouched is none.
+    struct Case {
+        bool typed;
+        const char* text;
+        bool undoStep;
+    };
+    Lyric(1);
+    Rebuild();
+    for (const Case c : {Case{false, "cue 1", false}, Case{true, "cue 1", true}, Case{true, "Renamed", true}}) {
+        SCOPED_TRACE(c.text);
+        Rows().ClearSelection();
+        view->Editing().GetCommandManager().Clear();
+        doc->SetModifiedFlag(false);
+        Rows().SelectRow(0);
+        SendCommand(frame, 33339);
+        Settle();
+        auto* editor = dynamic_cast<wxTextCtrl*>(view->GetInPlaceEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->ChangeValue(c.text);
+        if (c.typed)
+            editor->MarkDirty();
+        view->CommitInPlaceEdit();
+        Settle();
+        EXPECT_EQ(view->GetInPlaceEditor(), nullptr);
+        EXPECT_EQ(CommandEnabled(frame, 57643), c.undoStep);
+        EXPECT_EQ(doc->IsModified(), c.undoStep);
+        EXPECT_EQ(static_cast<CMainItem*>(doc->Cues[0])->Title, c.text);
+    }
 }
 
 TEST_F(ScriptViewTest, ContextMenusDifferOnlyInTheSectionCommands)
