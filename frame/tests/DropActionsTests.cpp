@@ -5,6 +5,8 @@
 #include "frame/DropActions.h"
 #include "frame/EditingCommands.h"
 #include "frame/ReportViewCore.h"
+#include "library/SongLoadSave.h"
+#include "library/tests/LibraryTestSupport.h"
 
 #include "model/CommentItem.h"
 #include "model/ItemFactory.h"
@@ -365,6 +367,62 @@ TEST_F(DropTest, PictureOnALyricCueWritesTheSongBack)
     EXPECT_EQ(menus, std::vector<unsigned>{kDropMenuBackground});
     EXPECT_EQ(Media(doc.FindItem(30, true))->Background.Path, "/pics/sky.png");
     EXPECT_EQ(songUpdates, std::vector<wxString>{"Amazing Grace"});
+}
+
+} // namespace
+
+// The lyric case on a real song library file: a picture dropped on a lyric cue with
+// "Replace Background" writes the song back to its library record.
+namespace {
+
+class DropOnSongTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        OpenNewLibrary();
+        core.SetDocument(&doc);
+        drops.Hooks().trackMenu = [](unsigned, int, int) { return kCmdReplaceBackground; };
+    }
+    void TearDown() override
+    {
+        SetSongLibraryServices({});
+        doc.DeleteContents();
+        LibraryTest::TearDown();
+    }
+    CMainScriptDoc doc;
+    CReportViewCore core;
+    CEditingCommands editing{core};
+    CDropActions drops{core, editing};
+};
+
+TEST_F(DropOnSongTest, APictureOnALyricCueUpdatesItsLibraryRecord)
+{
+    auto* song = new CLyricItem;
+    song->SongTitle = "Amazing Love";
+    song->SetTitle("Amazing Love");
+    song->SongID = "U-0001";
+    song->UniqueNumber = 1;
+    doc.Cues.Add(song);
+    doc.RenumberCues();
+    ASSERT_TRUE(SaveSongToLibrary(*song, true));
+    const int record = FindSongRecordInLibrary("Amazing Love", "U-0001");
+    ASSERT_GE(record, 0);
+    std::vector<int> changed;
+    SetSongLibraryServices({[&](int r) { changed.push_back(r); }, {}, {}, {}});
+    core.RebuildRows();
+
+    CMediaItem picture(CueTypeImage);
+    picture.Foreground.SourceType = kSourceFile;
+    picture.Foreground.Path = "/pics/sky.png";
+    drops.DraggedCues().Add(CloneItem(picture).release());
+    CReportRow* row = core.GetRowAt(core.GetRowIndexOfItem(song));
+    ASSERT_EQ(drops.DropAtPosition(row, 0, 0, DropOnRowCue, DropEffectCopy), 1);
+
+    EXPECT_EQ(changed, std::vector<int>{record});
+    CLyricItem stored;
+    ASSERT_TRUE(LoadFromSongLibrary(stored, Lib(), record, false, false));
+    EXPECT_EQ(stored.Background.Path, "/pics/sky.png");
 }
 
 } // namespace
