@@ -329,9 +329,11 @@ TEST_F(ScriptPrintingTest, ConvertAndPrintCommandsAreOnTheMenusAndReachTheView)
     doc->RenumberCues();
     Rebuild();
     Rows().SelectRow(0);
+    // As the main window's menu sends them: through the window to the script view.
     const auto enabled = [&](int id) {
         wxUpdateUIEvent event(MapCommandId(id));
-        view->ProcessEvent(event);
+        event.SetEventObject(frame);
+        frame->ProcessWindowEvent(event);
         return event.GetSetEnabled() && event.GetEnabled();
     };
     EXPECT_TRUE(enabled(40037));
@@ -340,10 +342,23 @@ TEST_F(ScriptPrintingTest, ConvertAndPrintCommandsAreOnTheMenusAndReachTheView)
     EXPECT_TRUE(enabled(39991));
     EXPECT_FALSE(enabled(40039));
     wxCommandEvent command(wxEVT_MENU, MapCommandId(40037));
-    view->ProcessEvent(command);
+    command.SetEventObject(frame);
+    frame->ProcessWindowEvent(command);
     ASSERT_NE(doc->FindItem(9, true), nullptr);
     EXPECT_EQ(doc->FindItem(9, true)->GetCueType(), CueTypeText);
     EXPECT_TRUE(enabled(40039));
+    // File > Print Preview opens the preview window.
+    EXPECT_TRUE(enabled(57609));
+    wxCommandEvent previewCommand(wxEVT_MENU, MapCommandId(57609));
+    previewCommand.SetEventObject(frame);
+    frame->ProcessWindowEvent(previewCommand);
+    wxPreviewFrame* previewWindow = nullptr;
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<wxPreviewFrame*>(window); found && !found->IsBeingDeleted())
+            previewWindow = found;
+    ASSERT_NE(previewWindow, nullptr);
+    previewWindow->Close(true);
+    Settle();
 }
 
 } // namespace
