@@ -174,16 +174,17 @@ int LoadThumbnailInfo(CThumbInfo& info, const wxString& source)
         return 0;
     if (bytes.empty())
         return 1;
-    // Read into a copy, so a damaged record leaves the caller's as it was.
-    CThumbInfo read = info;
+    // Read into a copy of the caller's class, so a damaged record leaves the caller's as
+    // it was and a derived record reads its own fields too.
+    const std::unique_ptr<CThumbInfo> read = info.CloneInfo();
     try {
         CMemFile file(bytes.data(), bytes.size());
         CArchive ar(&file, CArchive::load);
-        read.Serialize(ar);
+        read->Serialize(ar);
     } catch (const CArchiveException&) {
         return 0;
     }
-    info = read;
+    info.AssignInfo(*read);
     return 1;
 }
 

@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 
 class CMediaData;
 
@@ -44,13 +45,17 @@ class CThumbInfo : public CObject {
 public:
     CThumbInfo() = default;
     void Serialize(CArchive& ar) override;
+    // A copy of the same class and the assignment from one, so a reader fills every
+    // field of a derived record (its texts, its words) and not only the common three.
+    virtual std::unique_ptr<CThumbInfo> CloneInfo() const { return std::make_unique<CThumbInfo>(*this); }
+    virtual void AssignInfo(const CThumbInfo& other) { CThumbInfo::operator=(other); }
 
     int32_t m_nVersion = 1;
     int32_t m_nPageCount = -1;
     int32_t m_nIndex = -1;
 };
 
-// Nonzero when the record was read. A missing "@.@", a media file that does not exist
+// Nonzero when the record was read, as the class of `info` reads it. A missing "@.@", a media file that does not exist
 // (any source but a live input or a DVD, so a web address never has one) and an
 // unreadable or damaged record all read as absent.
 int LoadThumbnailInfo(CThumbInfo& info, const wxString& source);

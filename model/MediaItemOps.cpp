@@ -726,7 +726,7 @@ void CPowerPointItem::SetContent(const wxString& source, int32_t sourceType)
     }
     const int mode = GetPowerPointMode();
     CPPThumbInfo2 info;
-    if (LoadPresentationInfo(info, source)) {
+    if (LoadThumbnailInfo(info, source)) {
         const int count = std::max(info.m_nPageCount, 0);
         Slides.RemoveAll();
         for (int i = 0; i < count; ++i)
@@ -744,21 +744,25 @@ void CPowerPointItem::SetContent(const wxString& source, int32_t sourceType)
     }
     if (mode == kNoPowerPointMode || !FileExists(source) || !CanFire())
         return;
+    // The slides are made over the cue's own: a run that fails before it knows the
+    // slides leaves those the record gave.
     CSlideRecordArray records;
+    for (int i = 0; i < Slides.GetSize(); ++i)
+        records.push_back({Slides[i].Text, Slides[i].SkipPage != 0});
     RenderSlideImages(source, records, true, 640, 480);
-    Slides.RemoveAll();
-    for (const CSlideRecord& record : records) {
-        CVerse slide = MakePresentationSlide(record.Text);
-        slide.SkipPage = record.Skip ? 1 : 0;
-        Slides.Add(slide);
+    const int count = int(records.size());
+    while (Slides.GetSize() > count)
+        Slides.RemoveAt(Slides.GetSize() - 1);
+    while (Slides.GetSize() < count)
+        Slides.Add(MakePresentationSlide(wxString()));
+    for (int i = 0; i < count; ++i) {
+        Slides[i].Text = records[size_t(i)].Text;
+        Slides[i].SkipPage = records[size_t(i)].Skip ? 1 : 0;
     }
-    // Shown slides as a cached record gives them, the last one moved back past hidden ones.
-    SlideIn = 1;
-    SlideOut = Slides.GetSize();
-    while (SlideIn < SlideOut && Slides[SlideIn - 1].SkipPage)
-        ++SlideIn;
-    while (SlideOut > SlideIn && Slides[SlideOut - 1].SkipPage)
-        --SlideOut;
+    SlideOut = count;
+    // A file that lost slides since its record was made.
+    if (count > 0 && SlideIn > count)
+        SlideIn = count;
 }
 
 void CPowerPointItem::UpdateSlideImages(CPowerPointItem& item)

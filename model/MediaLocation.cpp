@@ -130,8 +130,8 @@ void ApplyPath(MissingMediaState& state, CMainItem& cue, CMediaData& data, int l
     auto* media = dynamic_cast<CMediaItem*>(&cue);
     if (layer == kLayerForeground && media && cue.GetCueType() != CueTypeSound)
         media->SetContent(path, kSourceFile);
-    else
-        data.SetSource(path, kSourceFile, &cue, layer);
+    else  // a sound cue's file is its soundtrack, whatever layer the walk calls it
+        data.SetSource(path, kSourceFile, &cue, cue.GetCueType() == CueTypeSound ? kLayerSoundtrack : layer);
     if (layer == kLayerSoundtrack)
         state.soundtrackChanged = true;
     state.changed = true;

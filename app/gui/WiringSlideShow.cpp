@@ -88,18 +88,26 @@ void InstallSlideShowConnections()
             app->PostCommandToMainWindow(commandId);
     };
     hooks.handleAppKey = [](wxKeyEvent& event) {
-        // Keys on the show are the operator's keys of the main window.
-        wxWindow* main = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
-        if (!main) {
+        // Keys on the show act as the operator's: Escape goes to the script view's
+        // typed cue number, the others to the application's function keys.
+        CQuilletApp* app = App();
+        if (!app) {
             event.Skip();
             return;
         }
-        wxKeyEvent relayed(event);
-        relayed.SetEventObject(main);
-        relayed.SetId(main->GetId());
-        main->GetEventHandler()->ProcessEvent(relayed);
+        if (event.GetKeyCode() == WXK_ESCAPE) {
+            IScriptViewCommands* view = app->CommandHooks().scriptView ? app->CommandHooks().scriptView() : nullptr;
+            if (view)
+                view->OnTypeAheadKey(WXK_ESCAPE);
+            return;
+        }
+        app->TranslateFunctionKey(event);
     };
     hooks.hideCursor = [] { return GetAppOptions().HideCursor != 0; };
+    hooks.requestEscapeHotKey = [] {
+        if (CQuilletApp* app = App())
+            app->EnableEscapeHotKey(true, 1);
+    };
     hooks.activateControlWindow = [] {
         if (CQuilletApp* app = App())
             app->ActivateControlWindow();

@@ -304,27 +304,20 @@ void CPPThumbInfo2::Serialize(CArchive& ar)
     m_Hidden = std::move(words);
 }
 
-int LoadPresentationInfo(CPPThumbInfo2& info, const wxString& source)
+void CPPThumbInfo::AssignInfo(const CThumbInfo& other)
 {
-    // The common checks (a record there, its media file present, its fields readable).
-    if (!HasThumbnailInfo(source))
-        return 0;
-    std::string bytes;
-    if (!ReadWholeFile(GetThumbnailInfoPath(source), bytes))
-        return 0;
-    if (bytes.empty())
-        return 1;
-    CPPThumbInfo2 read;
-    try {
-        CMemFile file(bytes.data(), bytes.size());
-        CArchive ar(&file, CArchive::load);
-        read.Serialize(ar);
-    } catch (const CArchiveException& error) {
-        wxLogWarning("Damaged slide record of %s: %s", source, error.what());
-        return 0;
-    }
-    info = std::move(read);
-    return 1;
+    if (const auto* same = dynamic_cast<const CPPThumbInfo*>(&other))
+        CPPThumbInfo::operator=(*same);
+    else
+        CThumbInfo::AssignInfo(other);
+}
+
+void CPPThumbInfo2::AssignInfo(const CThumbInfo& other)
+{
+    if (const auto* same = dynamic_cast<const CPPThumbInfo2*>(&other))
+        CPPThumbInfo2::operator=(*same);
+    else
+        CPPThumbInfo::AssignInfo(other);
 }
 
 // ---------------------------------------------------------------- slide texts
@@ -455,11 +448,13 @@ bool RenderSlideImages(const wxString& path, CSlideRecordArray& slides, bool int
         if (!ThumbnailFileExists(path, key)) {
             CRgbaPicture picture;
             const uint8_t white[3] = {255, 255, 255};
-            if (!document.RenderPageFitted(i, width, height, white, picture) ||
-                !SaveThumbnailImage(path, key, picture, interactive)) {
-                ReportFailure(path, interactive, "slide picture not written");
+            if (!document.RenderPageFitted(i, width, height, white, picture)) {
+                ReportFailure(path, interactive, "slide not drawn");
                 return false;
             }
+            // The cache has said why it could not write the picture.
+            if (!SaveThumbnailImage(path, key, picture, interactive))
+                return false;
         }
         ++done;
         if (progress)

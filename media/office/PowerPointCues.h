@@ -50,10 +50,13 @@ void NotifyPowerPointHelperOfExit();
 // ---------------------------------------------------------------- slide records
 
 // Version 2: the slide texts after the common fields.
+// LoadThumbnailInfo reads them with their texts and words.
 class CPPThumbInfo : public CThumbInfo {
 public:
     CPPThumbInfo() { m_nVersion = 2; }
     void Serialize(CArchive& ar) override;
+    std::unique_ptr<CThumbInfo> CloneInfo() const override { return std::make_unique<CPPThumbInfo>(*this); }
+    void AssignInfo(const CThumbInfo& other) override;
     std::vector<wxString> m_Texts;
 };
 
@@ -62,14 +65,11 @@ class CPPThumbInfo2 : public CPPThumbInfo {
 public:
     CPPThumbInfo2() { m_nVersion = 3; }
     void Serialize(CArchive& ar) override;
+    std::unique_ptr<CThumbInfo> CloneInfo() const override { return std::make_unique<CPPThumbInfo2>(*this); }
+    void AssignInfo(const CThumbInfo& other) override;
     std::vector<uint16_t> m_Hidden;
 };
 constexpr uint16_t kHiddenSlideWord = 0xFFFF;
-
-// Reads the information record of a presentation with its texts and words (the
-// cache's own reader fills only the common fields). Nonzero when it was read; a
-// damaged record reads as absent and leaves info as it was.
-int LoadPresentationInfo(CPPThumbInfo2& info, const wxString& source);
 
 // One slide as the cue keeps it.
 struct CSlideRecord {

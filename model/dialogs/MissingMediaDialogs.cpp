@@ -206,11 +206,12 @@ void CMissingMediaFileDialog::InitializeDialog()
     m_initialized = true;
     if (m_templateId != IDD_MISSING_MEDIA_FILE && PreviewFactory())
         m_preview = PreviewFactory()(this, m_cue, m_layer);
+    // "&Replace" is the default button; without a file to offer it stays disabled, so
+    // Enter does nothing then.
     m_replace->Enable(!m_candidate.empty());
-    // Enter takes the offered file, or browses when none was found.
-    wxButton* primary = m_candidate.empty() ? wxDynamicCast(FindWindow(IDC_BROWSE), wxButton) : m_replace;
-    primary->SetDefault();
-    primary->SetFocus();
+    m_replace->SetDefault();
+    if (!m_candidate.empty())
+        m_replace->SetFocus();
     if (!m_candidate.empty()) {
         // Tried on the working cue so that the preview shows it.
         AssignMissingMediaLayer(m_cue, m_layer, m_candidate);

@@ -185,6 +185,39 @@ TEST_F(MissingMedia, AnswersOfTheFileQuestion)
     }
 }
 
+// A sound cue's file is asked for, and replaced, as its soundtrack.
+TEST_F(MissingMedia, ASoundCuesFileIsItsSoundtrack)
+{
+    const fs::path root = testsupport::MakeTempDir("sound");
+    Touch(root / "new/hymn.mp3");
+    for (const bool ask : {true, false}) {
+        SCOPED_TRACE(ask);
+        MissingMediaState state;
+        state.ask = ask;
+        AddSearchFolder(state.searchFolders, W(root / "new"));
+        std::vector<int> layers;
+        std::vector<wxString> usage;
+        GetMissingMediaHooks().askForFile = [&](MissingMediaState& s, CMediaItem& work, int layer, const wxString& found) {
+            layers.push_back(layer);
+            usage.push_back(MissingMediaUsageText(layer, s.SearchKinds, work));
+            EXPECT_EQ(MissingMediaLayerData(work, layer).Path, W(root / "old/hymn.mp3"));
+            AcceptMissingMediaReplacement(s, work, layer, MissingMediaLayerData(work, layer).Path, found, false);
+            return static_cast<int>(kMissingFileReplaced);
+        };
+        auto* sound = static_cast<CMediaItem*>(CreateItemByCueType(CueTypeSound, false).release());
+        std::unique_ptr<CMediaItem> cue(sound);
+        cue->Soundtrack.ApplySource(sound, W(root / "old/hymn.mp3"), kSourceFile, kLayerSoundtrack);
+        CMissingMediaSearch search(state);
+        cue->FindMissingMedia(search);
+        EXPECT_EQ(cue->Soundtrack.Path, W(root / "new/hymn.mp3"));
+        EXPECT_EQ(layers, ask ? std::vector<int>{kLayerSoundtrack} : std::vector<int>{});
+        if (ask) {
+            ASSERT_EQ(usage.size(), 1u);
+            EXPECT_TRUE(usage[0].StartsWith("(used as Soundtrack in cue ")) << usage[0];
+        }
+    }
+}
+
 TEST_F(MissingMedia, MappedPathIsNotRemapped)
 {
     const fs::path root = testsupport::MakeTempDir("mapped");

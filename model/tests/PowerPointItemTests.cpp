@@ -134,15 +134,23 @@ TEST_F(PowerPointConversion, SetContentMakesTheSlidesAndTheShownRange)
     CPowerPointItem show;
     show.SetContent(path, kSourceFile);
     ASSERT_EQ(show.Slides.GetSize(), 5);
-    EXPECT_EQ(show.SlideIn, 3);
+    // Made from the file the cue shows every slide; its hidden ones carry the skip flag.
+    EXPECT_EQ(show.SlideIn, 1);
     EXPECT_EQ(show.SlideOut, 5);
     EXPECT_EQ(show.Slides[2].Text, "Amazing grace\r\nhow sweet\r\nVerse one");
     EXPECT_EQ(show.Slides[4].Text, "The end");
     EXPECT_TRUE(show.Slides[0].SkipPage && show.Slides[1].SkipPage && !show.Slides[2].SkipPage);
     EXPECT_TRUE(show.CanFire());
     CPPThumbInfo2 info;
-    ASSERT_TRUE(LoadPresentationInfo(info, path));
+    ASSERT_TRUE(LoadThumbnailInfo(info, path));
     EXPECT_EQ(info.m_nVersion, 3);
+    // From the record the first shown slide passes the hidden ones.
+    CPowerPointItem again;
+    again.SetContent(path, kSourceFile);
+    ASSERT_EQ(again.Slides.GetSize(), 5);
+    EXPECT_EQ(again.SlideIn, 3);
+    EXPECT_EQ(again.SlideOut, 5);
+    EXPECT_EQ(again.Slides[2].Text, show.Slides[2].Text);
 }
 
 TEST_F(PowerPointConversion, AVersionTwoRecordIsMadeAgain)
@@ -152,9 +160,11 @@ TEST_F(PowerPointConversion, AVersionTwoRecordIsMadeAgain)
     show.SetContent(path, kSourceFile);
     ASSERT_EQ(show.Slides.GetSize(), 5);
     EXPECT_EQ(show.Slides[4].Text, "The end");
-    EXPECT_EQ(show.SlideIn, 3);
+    EXPECT_TRUE(show.Slides[0].SkipPage && show.Slides[1].SkipPage);
+    EXPECT_EQ(show.SlideIn, 1);   // a version-2 record has no hidden slides
+    EXPECT_EQ(show.SlideOut, 5);
     CPPThumbInfo2 info;
-    ASSERT_TRUE(LoadPresentationInfo(info, path));
+    ASSERT_TRUE(LoadThumbnailInfo(info, path));
     EXPECT_EQ(info.m_nVersion, 3);
     EXPECT_TRUE(ThumbnailFileExists(path, "5"));
 }

@@ -157,7 +157,8 @@ void CPPViewCtrl::StopSlideShow()
 
 bool CPPViewCtrl::IsSlideShowActive() const
 {
-    return m_document->IsOpen() && GetCurrentSlide() > 0;
+    // A slide is on (a file whose numbering starts at 0 has a slide numbered 0).
+    return m_document->IsOpen() && m_current > 0;
 }
 
 int CPPViewCtrl::GetCurrentSlide() const
@@ -199,7 +200,8 @@ void CPPViewCtrl::NextSlide()
 
 bool CPPViewCtrl::IsSamePresentationFile(const wxString& path) const
 {
-    return !m_path.empty() && path.CmpNoCase(m_path) == 0 && GetFileModifiedTime64(path) == m_fileTime;
+    // File names differ by case on this system.
+    return !m_path.empty() && path == m_path && GetFileModifiedTime64(path) == m_fileTime;
 }
 
 int CPPViewCtrl::NextShown(int from) const
@@ -370,8 +372,14 @@ int ShowPowerPointCue(CMainItem* item, wxWindow* parent, const wxRect& rect, boo
             hidden[size_t(i)] = i != k && cue->Slides[i].SkipPage ? 1 : 0;
         if (!layer->StartSlideShow(file, k, notify, hidden))
             return 0;
-        if (const auto hooks = CopyHooks(); hooks.activateControlWindow)
-            hooks.activateControlWindow();
+    }
+    // Escape belongs to the show; the operator's keyboard stays with the control window.
+    const SlideShowHooks hooks = CopyHooks();
+    if (hooks.requestEscapeHotKey)
+        hooks.requestEscapeHotKey();
+    if (hooks.activateControlWindow)
+        hooks.activateControlWindow();
+    if (newShow) {
         if (k > 0)
             layer->GoToSlide(k + 1, !advance);
         return 1;
@@ -379,13 +387,13 @@ int ShowPowerPointCue(CMainItem* item, wxWindow* parent, const wxRect& rect, boo
     const int c = layer->GetCurrentSlide() - layer->GetFirstSlideOffset();
     if ((c == layer->GetSlideCount() || c == cue->SlideOut) && k == c) {
         // Asked past the last shown slide: the show is done, its slide stays.
-        if (const auto hooks = CopyHooks(); notify && hooks.postAdvanceDue)
+        if (notify && hooks.postAdvanceDue)
             hooks.postAdvanceDue(notify, -10);
         return 1;
     }
     const int r = layer->GoToSlide(k + 1, !advance);
     if (advance && r >= 1 && r <= layer->GetSlideCount()) {
-        if (const auto hooks = CopyHooks(); notify && hooks.postSlideChanged)
+        if (notify && hooks.postSlideChanged)
             hooks.postSlideChanged(notify, r, cue->GetUniqueNumber());
     }
     return 1;

@@ -32,7 +32,9 @@ struct SlideShowHooks {
     std::function<void(wxKeyEvent& event)> handleAppKey;
     // The "HideCursor" option: the pointer is hidden over the show.
     std::function<bool()> hideCursor;
-    // Gives the keyboard back to the control window after a show starts.
+    // Asks for the application's Escape hot key for the show (its own requester).
+    std::function<void()> requestEscapeHotKey;
+    // Gives the keyboard back to the control window after a show starts or moves.
     std::function<void()> activateControlWindow;
 };
 void SetSlideShowHooks(SlideShowHooks hooks);

@@ -200,7 +200,7 @@ TEST_F(SlideRecords, ReadsTheHandMadeVersionsAndWritesTheSameBytes)
     const std::string v3 = RecordBytes(3, {"One", "Two\r\nlines"}, {0xFFFF, 0});
     ASSERT_TRUE(WriteFileAtomically(GetThumbnailInfoPath(show), v3));
     CPPThumbInfo2 info;
-    ASSERT_TRUE(LoadPresentationInfo(info, show));
+    ASSERT_TRUE(LoadThumbnailInfo(info, show));
     EXPECT_EQ(info.m_nVersion, 3);
     EXPECT_EQ(info.m_nPageCount, 2);
     EXPECT_EQ(info.m_Texts, (std::vector<wxString>{"One", "Two\r\nlines"}));
@@ -209,7 +209,7 @@ TEST_F(SlideRecords, ReadsTheHandMadeVersionsAndWritesTheSameBytes)
     // Version 2 has no words; version 1 neither texts nor words.
     ASSERT_TRUE(WriteFileAtomically(GetThumbnailInfoPath(show), RecordBytes(2, {"A"}, {})));
     CPPThumbInfo2 two;
-    ASSERT_TRUE(LoadPresentationInfo(two, show));
+    ASSERT_TRUE(LoadThumbnailInfo(two, show));
     EXPECT_EQ(two.m_nVersion, 2);
     EXPECT_EQ(two.m_Texts, (std::vector<wxString>{"A"}));
     EXPECT_TRUE(two.m_Hidden.empty());
@@ -217,7 +217,7 @@ TEST_F(SlideRecords, ReadsTheHandMadeVersionsAndWritesTheSameBytes)
     v1.resize(12);
     ASSERT_TRUE(WriteFileAtomically(GetThumbnailInfoPath(show), v1));
     CPPThumbInfo2 one;
-    ASSERT_TRUE(LoadPresentationInfo(one, show));
+    ASSERT_TRUE(LoadThumbnailInfo(one, show));
     EXPECT_TRUE(one.m_Texts.empty());
 
     // A count larger than the record is damage, not an allocation.
@@ -225,12 +225,14 @@ TEST_F(SlideRecords, ReadsTheHandMadeVersionsAndWritesTheSameBytes)
     damaged[12] = char(0xF0);
     ASSERT_TRUE(WriteFileAtomically(GetThumbnailInfoPath(show), damaged));
     CPPThumbInfo2 refused;
-    EXPECT_FALSE(LoadPresentationInfo(refused, show));
+    refused.m_Texts = {"kept"};
+    EXPECT_FALSE(LoadThumbnailInfo(refused, show));
+    EXPECT_EQ(refused.m_Texts, (std::vector<wxString>{"kept"}));   // left as it was
 
     // Written back, strings take the program's UTF-16 form; read again they are equal.
     ASSERT_TRUE(SaveThumbnailInfo(info, show));
     CPPThumbInfo2 again;
-    ASSERT_TRUE(LoadPresentationInfo(again, show));
+    ASSERT_TRUE(LoadThumbnailInfo(again, show));
     EXPECT_EQ(again.m_Texts, info.m_Texts);
     EXPECT_EQ(again.m_Hidden, info.m_Hidden);
 }
@@ -324,7 +326,7 @@ TEST_F(SlideConversion, EveryKindGivesTheSameSlidesTextsSkipFlagsAndPictures)
             EXPECT_EQ(slides[size_t(i)].Skip, i < 2) << i;
         }
         CPPThumbInfo2 info;
-        ASSERT_TRUE(LoadPresentationInfo(info, path));
+        ASSERT_TRUE(LoadThumbnailInfo(info, path));
         EXPECT_EQ(info.m_nVersion, 3);
         EXPECT_EQ(info.m_nPageCount, 5);
         EXPECT_EQ(info.m_Hidden, (std::vector<uint16_t>{0xFFFF, 0xFFFF, 0, 0, 0}));

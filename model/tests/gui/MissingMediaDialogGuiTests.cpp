@@ -124,6 +124,8 @@ TEST_F(MissingMediaDialogs, FileDialogShowsTemplateButtonOnlyForTemplates)
             EXPECT_EQ(dialog.FindWindow(wxID_CANCEL)->GetLabel(), c.cancel);
             EXPECT_EQ(dialog.FindWindow(3)->IsShown(), c.deleteShown);
             EXPECT_EQ(dialog.FindWindow(wxID_OK)->IsEnabled(), withCandidate);
+            // "&Replace" is the default button either way (Enter never browses).
+            EXPECT_EQ(dialog.GetDefaultItem(), dialog.FindWindow(wxID_OK));
             // The preview and the select engine's controls come with a candidate only.
             for (int id : {1011, 1364, 1365, 1367, 1368, 1858, 1859, 1868, 1076, 1054, 1063, 1269, 1272, 1653})
                 EXPECT_EQ(dialog.FindWindow(id) != nullptr, withCandidate) << id;

@@ -22,6 +22,8 @@
 
 #include <zip.h>
 
+#include <string>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -61,6 +63,8 @@ struct Posted {
     std::vector<int32_t> advances;
     std::vector<std::pair<int32_t, long>> slides;
     std::vector<int> commands;
+    // The Escape hot key asked for, then the control window activated: "hk", "act".
+    std::vector<std::string> focus;
 };
 
 class SlideShowLayer : public ::testing::Test {
@@ -82,6 +86,8 @@ protected:
             posted.slides.push_back({slide, extra});
         };
         hooks.postMainCommand = [this](int id) { posted.commands.push_back(id); };
+        hooks.requestEscapeHotKey = [this] { posted.focus.push_back("hk"); };
+        hooks.activateControlWindow = [this] { posted.focus.push_back("act"); };
         SetSlideShowHooks(hooks);
         frame = new wxFrame(nullptr, wxID_ANY, "output", wxPoint(0, 0), wxSize(800, 600));
         output = new CPreviewWnd();
@@ -158,6 +164,7 @@ TEST_F(SlideShowLayer, GoToSlideShowsThatSlideAndPastTheLastReportsTheAdvance)
     ASSERT_EQ(layer->StartSlideShow(path, 0, frame, {1, 1, 0, 0, 0}), 1);
     EXPECT_TRUE(layer->IsSlideShowActive());
     EXPECT_TRUE(layer->IsSamePresentationFile(path));
+    EXPECT_FALSE(layer->IsSamePresentationFile(path.Upper()));   // another file here
     EXPECT_EQ(layer->GetCurrentSlide(), 3);   // the first slide not hidden
     ExpectShown(*layer, 3);
 
@@ -229,12 +236,16 @@ TEST_F(SlideShowLayer, ShowingACueStartsMovesAndEndsTheShow)
     EXPECT_EQ(layer->GetRect(), wxRect(10, 10, 400, 300));
     EXPECT_EQ(layer->GetCurrentSlide(), 4);
     ExpectShown(*layer, 4);
+    const std::vector<std::string> handedBack{"hk", "act"};
+    EXPECT_EQ(posted.focus, handedBack);
 
+    // A running show moved: the hot key and the control window again.
     posted = Posted();
     cue.SetCurrentPage(4);
     ASSERT_EQ(ShowPowerPointCue(&cue, output, wxRect(10, 10, 400, 300), true, frame, false), 1);
     EXPECT_EQ(layer->GetCurrentSlide(), 5);
     EXPECT_EQ(posted.slides, (std::vector<std::pair<int32_t, long>>{{5, 0}, {5, 77}}));
+    EXPECT_EQ(posted.focus, handedBack);
 
     // Asked past the cue's last shown slide: the advance, and slide 5 stays.
     posted = Posted();
@@ -244,7 +255,9 @@ TEST_F(SlideShowLayer, ShowingACueStartsMovesAndEndsTheShow)
     EXPECT_EQ(layer->GetCurrentSlide(), 5);
 
     // Moving only.
+    posted = Posted();
     ASSERT_EQ(ShowPowerPointCue(&cue, output, wxRect(0, 0, 320, 240), true, frame, true), 1);
+    EXPECT_TRUE(posted.focus.empty());
     EXPECT_EQ(layer->GetRect(), wxRect(0, 0, 320, 240));
     EXPECT_EQ(layer->GetCurrentSlide(), 5);
 
