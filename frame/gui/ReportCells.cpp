@@ -69,12 +69,11 @@ bool IsEndRow(const CReportRow& row)
     return row.GetItem() && row.GetItem()->GetCueType() == CueTypeEndSection;
 }
 
-// A flat push button: the face with a thin shadow frame, the look of the toolkit's
-// flat buttons.
+// A flat push button: the face colour inside a thin shadow frame.
 void DrawFlatButton(wxDC& dc, const wxRect& rect)
 {
     dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_3DSHADOW)));
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.DrawRectangle(rect);
 }
 
@@ -284,7 +283,8 @@ void CRecordItemIcon::Draw(const CellDrawArgs& args)
         const wxString seconds = FormatAdvanceSeconds(GetEntryAdvanceTime(AdvanceEntry(args.row)));
         if (AdvanceTextFitsCell(seconds)) {
             dc.SetFont(args.ctx.paint->GetSmallBoldFont());
-            dc.SetTextForeground(text);
+            // On the button's face, readable on a selected or live row too.
+            dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNTEXT));
             const wxSize size = dc.GetTextExtent(seconds);
             dc.DrawText(seconds, frame.x + (frame.width - size.x) / 2, frame.y + (frame.height - size.y) / 2);
         } else {

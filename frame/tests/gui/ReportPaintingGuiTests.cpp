@@ -188,6 +188,9 @@ TEST_F(ReportPaintingTest, LiveRowTakesTheFiredColourAndInverseColoursWhenSelect
     // Selected and live: each of red, green and blue inverted.
     EXPECT_EQ(At(PaintRow(0), probe.x, probe.y), wxColour(31, 63, 191));
     EXPECT_EQ(At(PaintRow(1), probe.x, probe.y), *wxBLACK);
+    // The icons sit on flat buttons of the face colour, live or not.
+    const wxRect typeCell = Column(ColumnType);
+    EXPECT_EQ(At(PaintRow(0), typeCell.GetRight() - 2, 2), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     // The name keeps its cue type's colour.
     const wxRect name = Column(ColumnName);
     const COLORREF type = live->GetTypeColor();
