@@ -162,44 +162,45 @@ void CPlayer::PostEvent(LONG code, LONG param1, int64_t due)
 
 LONG CPlayer::HandleGraphEvents()
 {
-    // The engine reacts under its lock; the host is told outside it, so a host that is
-    // slow to take an event never holds a release or a transport call. An event of a
-    // part of the disc not shown yet waits (and holds the ones after it, keeping the
-    // order); the answer is 1 while one waits.
+    // The engine takes an event and reacts to it in one step under its lock, so a
+    // repositioning (under the same lock) finds the event either still queued or already
+    // reacted to: one taken but not yet known to the engine was reported twice (a second
+    // title change reset the marks the first had restored). The host is told outside
+    // the lock, so a host that is slow to take an event never holds a release or a
+    // transport call. An event of a part of the disc not shown yet waits (and holds the
+    // ones after it, keeping the order); the answer is 1 while one waits.
     for (;;) {
-        const int64_t shown = ShownTime();
         Event event{};
         std::function<void(LONG, LONG)> sink;
         {
-            std::lock_guard events(m_eventLock);
-            if (m_events.empty())
-                break;
-            if (m_events.front().due >= 0 && shown >= 0 && m_events.front().due > shown)
-                return 1;
-            event = m_events.front();
-            m_events.pop_front();
-            sink = m_sink;
-        }
-        if (event.code == EC_DVD_DISC_EJECTED) {
-            Close();
+            std::lock_guard lock(m_lock);
+            const int64_t shown = ShownTime();
             {
                 std::lock_guard events(m_eventLock);
-                m_events.clear(); // the disc is gone: nothing after the ejection counts
+                if (m_events.empty())
+                    break;
+                if (m_events.front().due >= 0 && shown >= 0 && m_events.front().due > shown)
+                    return 1;
+                event = m_events.front();
+                m_events.pop_front();
+                sink = m_sink;
             }
-            if (sink)
-                sink(event.param1, event.code);
-            break;
+            if (event.code == EC_DVD_DISC_EJECTED) {
+                CloseLocked();
+                std::lock_guard events(m_eventLock);
+                m_events.clear(); // the disc is gone: nothing after the ejection counts
+            } else {
+                OnDvdEvent(event.code, event.param1);
+                if (event.code == EC_DVD_DOMAIN_CHANGE)
+                    m_deliveredDomain = event.param1;
+                else if (event.code == EC_DVD_VALID_UOPS_CHANGE)
+                    m_deliveredUops = ULONG(event.param1);
+            }
         }
-        {
-            std::lock_guard lock(m_lock);
-            OnDvdEvent(event.code, event.param1);
-        }
-        if (event.code == EC_DVD_DOMAIN_CHANGE)
-            m_deliveredDomain = event.param1;
-        else if (event.code == EC_DVD_VALID_UOPS_CHANGE)
-            m_deliveredUops = ULONG(event.param1);
         if (sink)
             sink(event.param1, event.code);
+        if (event.code == EC_DVD_DISC_EJECTED)
+            break;
     }
     return 0;
 }
@@ -440,9 +441,16 @@ HRESULT CPlayer::Reposition(Move move)
         return E_FAIL;
     StopPipeline();
     {
-        // What was read but not shown never happened for the host.
+        // What was read but not shown never happened for the host. Where the disc is
+        // (domain, title, chapter, operations) is told again from what the host last
+        // heard, so none of it may stay queued: one read before the first picture had no
+        // time to wait for and came twice (a second title change reset the marks the
+        // first had brought back).
         std::lock_guard events(m_eventLock);
-        std::erase_if(m_events, [](const Event& e) { return e.due >= 0; });
+        std::erase_if(m_events, [](const Event& e) {
+            return e.due >= 0 || e.code == EC_DVD_DOMAIN_CHANGE || e.code == EC_DVD_TITLE_CHANGE ||
+                   e.code == EC_DVD_CHAPTER_START || e.code == EC_DVD_VALID_UOPS_CHANGE;
+        });
     }
     bool moved = false;
     {

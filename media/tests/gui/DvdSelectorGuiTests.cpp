@@ -1,8 +1,6 @@
 // The DVD selector in a window, hosted by a test dialog that plays the media open
 // dialog's part (its layer's media data, its OK button, the media-kind switch), once with
 // the real DVD preview component on the generated test disc and once without it.
-#include "controls/TimeText.h"
-#include "controls/gui/TimeCtrl.h"
 #include "media/DvdDrives.h"
 #include "media/MediaData.h"
 #include "media/dialogs/DVDSelector.h"
@@ -231,34 +229,43 @@ TEST_F(DvdSelectorWindow, TypedMarksAreCheckedWhenCompleteAndNotOverwrittenMeanw
     dialog->Host(selector);
     PumpUntil([] { return false; }, 100);
     CDvdSelectorModel& model = selector->Model();
+    auto edit = [&](int id) { return dynamic_cast<wxTextCtrl*>(selector->FindWindow(id)->GetChildren().front()); };
+    // The fields' own text of a time, as the selector shows it.
+    auto textOf = [&](int ms) {
+        model.markThumb = ms;
+        selector->ShowState();
+        return edit(IDC_DVD_THUMB)->GetValue();
+    };
+    const wxString t1000 = textOf(1000), t2000 = textOf(2000), t5000 = textOf(5000), t6000 = textOf(6000),
+                   t9000 = textOf(9000);
     model.titleLength = 6000;
     model.markIn = 1000;
     model.markOut = 4000;
+    model.markThumb = 0;
     selector->ShowState();
-    auto type = [&](int id, int ms) {
-        auto* field = selector->FindWindow(id);
-        auto* edit = dynamic_cast<wxTextCtrl*>(field->GetChildren().front());
-        edit->ChangeValue(FormatTimeCtrlText(ms));
-        return edit;
+    auto type = [&](int id, const wxString& text) {
+        wxTextCtrl* field = edit(id);
+        field->ChangeValue(text);
+        return field;
     };
-    auto enter = [&](wxTextCtrl* edit) {
-        wxCommandEvent event(wxEVT_TEXT_ENTER, edit->GetId());
-        event.SetEventObject(edit);
-        edit->GetEventHandler()->ProcessEvent(event);
+    auto enter = [&](wxTextCtrl* field) {
+        wxCommandEvent event(wxEVT_TEXT_ENTER, field->GetId());
+        event.SetEventObject(field);
+        field->GetEventHandler()->ProcessEvent(event);
     };
-    auto shown = [&](int id) { return dynamic_cast<CTimeCtrl*>(selector->FindWindow(id))->GetValue(); };
 
-    wxTextCtrl* in = type(IDC_DVD_IN, 5000); // beyond Out
-    selector->ShowState();                  // a time event meanwhile
-    EXPECT_EQ(in->GetValue(), FormatTimeCtrlText(5000));
+    wxTextCtrl* in = type(IDC_DVD_IN, t5000); // beyond Out
+    selector->ShowState();                   // a time event meanwhile
+    EXPECT_EQ(in->GetValue(), t5000);
     enter(in);
     EXPECT_EQ(model.markIn, 1000);
-    EXPECT_EQ(shown(IDC_DVD_IN), 1000);
-    enter(type(IDC_DVD_IN, 2000));
+    EXPECT_EQ(in->GetValue(), t1000);
+    enter(type(IDC_DVD_IN, t2000));
     EXPECT_EQ(model.markIn, 2000);
-    enter(type(IDC_DVD_OUT, 9000)); // limited to the title
+    wxTextCtrl* out = type(IDC_DVD_OUT, t9000); // limited to the title
+    enter(out);
     EXPECT_EQ(model.markOut, 6000);
-    EXPECT_EQ(shown(IDC_DVD_OUT), 6000);
+    EXPECT_EQ(out->GetValue(), t6000);
 }
 
 TEST_F(DvdSelectorWindow, WithoutTheComponentTheSelectorHasNoPreview)
