@@ -175,6 +175,11 @@ int CCustomDrawSliderCtrl::ValueAtPoint(const wxPoint& point) const
 void CCustomDrawSliderCtrl::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
+    Draw(dc);
+}
+
+void CCustomDrawSliderCtrl::Draw(wxDC& dc) const
+{
     wxColour back = GetParent() ? GetParent()->GetBackgroundColour() : wxColour();
     if (!back.IsOk())
         back = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);

@@ -6,6 +6,8 @@
 
 #include <wx/control.h>
 
+class wxDC;
+
 class CCustomDrawSliderCtrl : public wxControl {
 public:
     enum class Orientation { Horizontal, Vertical };
@@ -33,6 +35,8 @@ public:
     int ValueAtPoint(const wxPoint& point) const;
 
     bool AcceptsFocus() const override { return true; }
+    // Draws the slider as its paint handler does, into any device context.
+    void Draw(wxDC& dc) const;
 
 protected:
     wxSize DoGetBestSize() const override;

@@ -118,7 +118,8 @@ wxString SlotTitle(const CMotionManager* slot)
     return slot ? GetFileNameFromPath(slot->m_mediaName) : wxString();
 }
 
-// The button pictures, drawn at the given size: white shapes, grey when idle.
+// The button pictures, drawn at the given size: dark shapes on the light buttons, grey
+// when idle.
 wxBitmap DrawIcon(int icon, int size)
 {
     wxBitmap bitmap(size, size, 32);
@@ -133,7 +134,7 @@ wxBitmap DrawIcon(int icon, int size)
             gc->DrawRectangle(0, 0, size, size);
             gc->SetCompositionMode(wxCOMPOSITION_OVER);
             const bool idle = icon == CPlayBox::IconPlayIdle || icon == CPlayBox::IconStopIdle;
-            const wxColour ink = idle ? wxColour(150, 150, 150) : wxColour(245, 245, 245);
+            const wxColour ink = idle ? wxColour(160, 160, 160) : wxColour(40, 40, 48);
             gc->SetPen(*wxTRANSPARENT_PEN);
             gc->SetBrush(wxBrush(ink));
             const double s = size;
