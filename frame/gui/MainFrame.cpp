@@ -6,6 +6,7 @@
 #include "frame/BuiltInCueCommands.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
+#include "frame/gui/PlayBar.h"
 #include "frame/gui/ReportView.h"
 #include "frame/gui/ViewerPanes.h"
 
@@ -356,7 +357,7 @@ void CMainFrame::BuildToolBars()
                                      .Row(0)
                                      .Position(0));
 
-    m_playBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style | wxAUI_TB_TEXT);
+    m_playBar = new CPlayBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style | wxAUI_TB_TEXT);
     const auto addPanic = [&](int command, const wxBitmap& bitmap) {
         const wxString label = wxMenuItem::GetLabelText(LoadResString(command));
         m_playBar->AddTool(MapCommandId(command), label, bitmap, label);
@@ -1032,6 +1033,8 @@ void CMainFrame::UpdateNowPlaying(bool add, void* slot, const wxString& title)
         wxString name = title;
         name = name.AfterLast('/');
         m_nowPlaying->Insert(name, 0, slot);
+        // The bar's position display follows the playing media from now on.
+        static_cast<CPlayBar*>(m_playBar)->StartRefreshTimer(500);
         m_nowPlaying->SetSelection(0);
     } else if (m_nowPlaying->GetCount() > 0) {
         m_nowPlaying->SetSelection(0);
