@@ -381,6 +381,27 @@ TEST_F(Discview, EveryBookmarkIsANewOwnerOnlyFileThatRestoresItsPlace)
     fs::remove(b);
 }
 
+// Several moves in a row, as a host makes them to reach a stored place: the host hears
+// the new title once (a repeat made a host take the title as changed again).
+TEST_F(Discview, MovesInARowReportTheTitleOnce)
+{
+    OpenAtMenu();
+    const size_t before = host.Count();
+    ASSERT_EQ(dv->PlayTitle(1), S_OK);
+    EXPECT_EQ(dv->SelectAudioStream(1), S_OK);
+    EXPECT_EQ(dv->SelectSubpictureStream(0xFFFFFFFF), S_OK);
+    ASSERT_EQ(dv->PlayInTime(MsToHmsf(2000)), S_OK);
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_CHAPTER_START, 2, before));
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_CURRENT_HMSF_TIME, -1, size_t(host.Find(EC_DVD_CHAPTER_START, 2, before))));
+    int titles = 0, domains = 0;
+    for (int at = before; (at = host.Find(EC_DVD_TITLE_CHANGE, -1, size_t(at))) >= 0; ++at)
+        ++titles;
+    for (int at = before; (at = host.Find(EC_DVD_DOMAIN_CHANGE, -1, size_t(at))) >= 0; ++at)
+        ++domains;
+    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(domains, 1);
+}
+
 TEST_F(Discview, TimeEventsEverySecondAndTransport)
 {
     OpenAtMenu();
