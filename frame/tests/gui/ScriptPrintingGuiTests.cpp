@@ -222,7 +222,22 @@ TEST_F(ScriptPrintingTest, PreviewShowsThePagesOfTheJob)
     auto* window = new wxPreviewFrame(preview, frame, "preview");
     window->Initialize();
     Settle();
+    // The preview works out the pages when it first draws one, at its canvas's idle
+    // time; until then it holds the count the printout gave before it was prepared.
+    // Drawing page 1 here does not wait for an idle time that a busy machine may delay.
+    ASSERT_TRUE(preview->RenderPage(1));
     EXPECT_GE(preview->GetMaxPage(), 2);
+    // Each page holds rows at their heights on screen, and no more than fit.
+    const auto* printout = static_cast<const CScriptPrintout*>(preview->GetPrintout());
+    const std::vector<int>& starts = printout->GetPageStarts();
+    ASSERT_EQ(static_cast<int>(starts.size()), preview->GetMaxPage());
+    for (size_t page = 0; page < starts.size(); ++page) {
+        const int end = page + 1 < starts.size() ? starts[page + 1] : Rows().GetRowCount();
+        int height = 0;
+        for (int r = starts[page]; r < end; ++r)
+            height += view->GetReportControl()->GetRowHeight(r);
+        EXPECT_LE(height, printout->GetBodyRect().height) << "page " << page + 1;
+    }
     EXPECT_FALSE(view->Core().Columns().IsFullView());   // compact while the preview shows
     window->Destroy();
     Settle();
