@@ -251,6 +251,8 @@ void InstallMainWindowHooks(CQuilletApp& app)
         o.ScriptFontPoints = std::max(1, options.ScriptFont.yHeight / 20);
         o.ScriptFontBold = (options.ScriptFont.dwEffects & CFE_BOLD) != 0;
         o.ScriptFontItalic = (options.ScriptFont.dwEffects & CFE_ITALIC) != 0;
+        o.ScriptFontUnderline = (options.ScriptFont.dwEffects & CFE_UNDERLINE) != 0;
+        o.ScriptFontStrikeout = (options.ScriptFont.dwEffects & CFE_STRIKEOUT) != 0;
         o.ScriptFontColor = options.ScriptFont.crTextColor;
         o.DisplayMode = TheMonitorConfig().GetDisplayMode();
         return o;

@@ -66,6 +66,8 @@ struct CFrameOptions {
     int ScriptFontPoints = 12;
     bool ScriptFontBold = false;
     bool ScriptFontItalic = false;
+    bool ScriptFontUnderline = false;
+    bool ScriptFontStrikeout = false;
     uint32_t ScriptFontColor = 0;
     int DisplayMode = 0;              // the output display mode (1: output on the control display)
 };

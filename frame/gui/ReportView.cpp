@@ -512,6 +512,7 @@ wxFont ScriptFont(const CFrameOptions& options)
 {
     wxFontInfo info(std::max(1, options.ScriptFontPoints));
     info.FaceName(options.ScriptFontFace).Bold(options.ScriptFontBold).Italic(options.ScriptFontItalic);
+    info.Underlined(options.ScriptFontUnderline).Strikethrough(options.ScriptFontStrikeout);
     return wxFont(info);
 }
 

@@ -375,6 +375,21 @@ TEST_F(ReportPaintingTest, ChorusPageNamesTakeTheHighlightColour)
     EXPECT_EQ(redPixels(2), 0);
 }
 
+TEST_F(ReportPaintingTest, ScriptFontOfTheOptionsSetsTheRowHeightAndItsEffects)
+{
+    const int small = Report().GetPaintManager().GetBaseRowHeight();
+    EXPECT_GE(small, 16 + 6);
+    options.ScriptFontPoints = 28;
+    options.ScriptFontBold = options.ScriptFontUnderline = options.ScriptFontStrikeout = true;
+    view->ApplyFont();
+    const wxFont& font = Report().GetPaintManager().GetTextFont();
+    EXPECT_EQ(font.GetPointSize(), 28);
+    EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_BOLD);
+    EXPECT_TRUE(font.GetUnderlined());
+    EXPECT_TRUE(font.GetStrikethrough());
+    EXPECT_GT(Report().GetPaintManager().GetBaseRowHeight(), small);
+}
+
 TEST_F(ReportPaintingTest, TipsFollowTheMouseAndTheExpanderSaysWhatComesNext)
 {
     CLyricItem* song = Paged(1, 2);
