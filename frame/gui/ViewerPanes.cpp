@@ -98,6 +98,11 @@ CPaneViewer::~CPaneViewer()
     m_record.reset();
 }
 
+wxSize CPaneViewer::DoGetBestSize() const
+{
+    return wxSize(kMinViewerWidth, 0);
+}
+
 void CPaneViewer::OnInitialUpdate()
 {
     if (m_record)

@@ -40,6 +40,12 @@ public:
     // After a save of the workspace the record stays; closing keeps or drops its settings.
     void ForgetRecord(bool deleteSettings);
 
+protected:
+    // The boxes follow the pane's size, never the other way round: without this the
+    // docking manager would keep the first pane as tall as its boxes and give the
+    // panes docked below it no room.
+    wxSize DoGetBestSize() const override;
+
 private:
     void CreatePictureBoxes();
     void DestroyPictureBoxes();

@@ -211,6 +211,12 @@ TEST_F(ViewerPanesTest, DefaultViewersTitlesProgramAndClosing)
 {
     ShowDefaultViewers();
     ASSERT_EQ(CountViewerPanes(), 2);
+    Settle();
+    // One above the other, each with room for its picture.
+    const wxRect upper = Pane(4900).window->GetRect(), lower = Pane(4901).window->GetRect();
+    EXPECT_GT(upper.height, 100);
+    EXPECT_GT(lower.height, 100);
+    EXPECT_GT(lower.y, upper.y);
     EXPECT_TRUE(IsProgramShownInViewer());
     CPaneViewer* first = FindViewerPaneForm(4900);
     ASSERT_NE(first, nullptr);
