@@ -366,6 +366,10 @@ bool ArePowerPointPicturesBeingMade()
 
 bool RenderSlideImages(const wxString& path, CSlideRecordArray& slides, bool interactive, int, int)
 {
+    // The progress lets the operator's input through, which may fire a show that wants
+    // pictures too: one run at a time (a second would wait on the first for ever).
+    if (g_picturesBeingMade)
+        return false;
     if (!CreateMediaThumbnailFolder(path)) {
         if (interactive)
             ShowMessageBox(Text(51751, "Failed to save thumbnails for") + "\n" + path, MB_ICONERROR);

@@ -391,6 +391,41 @@ TEST_F(SlideConversion, ACancelledRunWritesNoRecord)
     }
 }
 
+// A run asked for while one is making pictures (the operator fires a show from the
+// progress) is refused at once; the first one finishes.
+class ReenteringProgress : public ISlideProgress {
+public:
+    ReenteringProgress(wxString other, int& nested) : m_other(std::move(other)), m_nested(nested) {}
+    void SetProgress(int, int) override {}
+    bool CanContinue() const override
+    {
+        if (m_nested < 0) {
+            CSlideRecordArray slides;
+            m_nested = RenderSlideImages(m_other, slides, true) ? 1 : 0;
+        }
+        return true;
+    }
+
+private:
+    wxString m_other;
+    int& m_nested;   // -1 before the second run was tried
+};
+
+TEST_F(SlideConversion, ASecondRunWhilePicturesAreMadeIsRefused)
+{
+    const wxString path = Fixture("pptx");
+    const wxString other = MediaFile("other.pptx", "PK\x03\x04 never read");
+    int nested = -1;
+    SetSlideProgressFactory(
+        [&](const wxString&, unsigned) { return std::make_unique<ReenteringProgress>(other, nested); });
+    CSlideRecordArray records;
+    EXPECT_TRUE(RenderSlideImages(path, records, true));
+    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(HasThumbnailInfo(other));
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    EXPECT_FALSE(ArePowerPointPicturesBeingMade());
+}
+
 TEST_F(SlideConversion, AFileTheConverterCannotReadGivesTheMessageAndNoRecord)
 {
     const wxString path = MediaFile("broken.pptx", "PK\x03\x04 this is no presentation");
