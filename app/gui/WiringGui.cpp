@@ -8,6 +8,7 @@
 #include "app/gui/WiringMediaDialog.h"
 #include "app/gui/WiringMissingMedia.h"
 #include "app/gui/WiringPanes.h"
+#include "app/gui/WiringPlayBox.h"
 #include "app/gui/WiringRemote.h"
 #include "app/gui/WiringScriptChecks.h"
 #include "app/gui/WiringScriptPrinting.h"
@@ -84,6 +85,7 @@ void InstallSubsystemConnectionsGui()
     InstallLayerConnections();
     InstallRemoteControl();
     InstallPaneConnections();
+    InstallPlayBoxConnections();
     InstallThumbnailConnections();
     InstallMediaDialog();
     InstallMissingMediaDialogs();
