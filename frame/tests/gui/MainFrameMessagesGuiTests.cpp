@@ -90,8 +90,19 @@ TEST_F(ScriptViewTest, RelayoutGivesDockedPanesNewWindowsAndAClosedPaneHearsOfIt
     frame->ShowPaneIfClosed(PaneFiles);
     wxWindow* before = frame->GetPane(PaneFiles);
     ASSERT_NE(before, nullptr);
+    // Songs are not synchronised during the step: "Synchronize" is 2 and then back.
+    int synchronize = 1;
+    std::vector<int> duringPanes;
+    GetFrameHooks().exchangeSynchronize = [&synchronize](int value) { return std::exchange(synchronize, value); };
+    RegisterPaneClass(PaneFiles, PaneFiles, [&](wxWindow* parent, int id) {
+        duringPanes.push_back(synchronize);
+        return make(parent, id);
+    });
     frame->OnRelayoutPanes();
     Settle();
+    GetFrameHooks().exchangeSynchronize = nullptr;
+    EXPECT_EQ(duringPanes, std::vector<int>{2});
+    EXPECT_EQ(synchronize, 1);
     wxWindow* after = frame->GetPane(PaneFiles);
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after, before);
