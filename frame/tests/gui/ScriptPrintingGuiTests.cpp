@@ -362,7 +362,12 @@ TEST_F(ScriptPrintingTest, ConvertAndPrintCommandsAreOnTheMenusAndReachTheView)
     ASSERT_NE(doc->FindItem(9, true), nullptr);
     EXPECT_EQ(doc->FindItem(9, true)->GetCueType(), CueTypeText);
     EXPECT_TRUE(enabled(40039));
-    // File > Print Preview opens the preview window.
+    // File > Print Preview opens the script's preview (not the document manager's): a
+    // "Text only" preview shows the view compact.
+    ScriptPrintSettings compactSettings;
+    compactSettings.PrintType = PrintTypeCompactView;
+    StoreScriptPrintSettings(compactSettings);
+    ASSERT_TRUE(view->Core().Columns().IsFullView());
     EXPECT_TRUE(enabled(57609));
     wxCommandEvent previewCommand(wxEVT_MENU, MapCommandId(57609));
     previewCommand.SetEventObject(frame);
@@ -372,8 +377,10 @@ TEST_F(ScriptPrintingTest, ConvertAndPrintCommandsAreOnTheMenusAndReachTheView)
         if (auto* found = dynamic_cast<wxPreviewFrame*>(window); found && !found->IsBeingDeleted())
             previewWindow = found;
     ASSERT_NE(previewWindow, nullptr);
+    EXPECT_FALSE(view->Core().Columns().IsFullView());
     previewWindow->Close(true);
     Settle();
+    EXPECT_TRUE(view->Core().Columns().IsFullView());
 }
 
 } // namespace
