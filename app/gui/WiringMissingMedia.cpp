@@ -1,18 +1,13 @@
 #include "app/gui/WiringMissingMedia.h"
 
-#include "app/AppOptions.h"
-#include "app/ProfileAccess.h"
 #include "frame/gui/MediaFileDlg.h"
 #include "frame/gui/SelectEngine.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
 #include "model/MissingMedia.h"
 #include "model/dialogs/MissingMediaDialogs.h"
-#include "model/gui/QuilletDoc.h"
 
 #include <wx/app.h>
-#include <wx/docview.h>
-#include <wx/utils.h>
 
 namespace {
 
@@ -46,35 +41,6 @@ bool ChooseLayerMedia(CMediaItem& work, int layer, wxString& path)
     return dialog.GetSelectedPathName(path) && !path.empty();
 }
 
-void SearchOpenedScript(CQuilletDoc& script, bool includeOtherDrives, bool promptBeforeReplace)
-{
-    wxBusyCursor wait;
-    CDirArray folders(script.GetPathName(), includeOtherDrives, promptBeforeReplace ? 1 : 0, kMissingPlaceScript,
-                      GetAppOptions().MyCantaFolder, GetDefaultUserDataFolder());
-    if (SearchScriptMissingMedia(script, folders, {}))
-        script.UpdateAllViews();
-}
-
-// A script that opened with missing media: with "ManualSearch" the notice asks first,
-// otherwise the search starts with the options' choices.
-void CheckOpenedScript(CQuilletDoc* script)
-{
-    wxDocManager* manager = wxDocManager::GetDocumentManager();
-    // The user may have opened another script before this one's turn came.
-    if (!manager || manager->GetCurrentDocument() != script || script->MissingMediaCount <= 0 || script->Locked)
-        return;
-    CAppOptions& options = GetAppOptions();
-    if (options.ManualSearch != 0) {
-        CMissingMediaDialog notice(IDD_MISSING_MEDIA, TopWindow(), options.IncludeOtherDrives,
-                                   options.PromptBeforeReplace);
-        const wxString path = script->GetPathName();
-        notice.FormatPrompt(script->MissingMediaCount, 51776, 51937, path.empty() ? script->GetTitle() : path);
-        if (notice.ShowModal() != wxID_OK)
-            return;
-    }
-    SearchOpenedScript(*script, options.IncludeOtherDrives != 0, options.PromptBeforeReplace != 0);
-}
-
 } // namespace
 
 void InstallMissingMediaDialogs()
@@ -84,12 +50,8 @@ void InstallMissingMediaDialogs()
         return AskForMissingFile(state, cue, layer, candidate, TopWindow());
     };
     hooks.chooseLayerMedia = &ChooseLayerMedia;
-    hooks.scriptOpened = [](CMainScriptDoc& script) {
-        auto* document = dynamic_cast<CQuilletDoc*>(&script);
-        // After the open has finished and the script view shows the cues.
-        if (document && wxTheApp)
-            wxTheApp->CallAfter([document] { CheckOpenedScript(document); });
-    };
+    // The search of an opened script (with the "Missing Media" notice first under
+    // "ManualSearch") is one of the script checks (WiringScriptChecks.cpp).
     SetMissingMediaPreviewFactory([](wxWindow* host, CMediaItem& cue, int layer) {
         return std::make_unique<CMissingMediaEnginePreview>(host, cue, layer);
     });
