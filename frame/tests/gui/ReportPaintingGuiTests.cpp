@@ -248,6 +248,10 @@ TEST_F(ReportPaintingTest, AdvanceCellShowsShortSecondsAsTextElseThePicture)
     }
     EXPECT_EQ(CRecordItemIcon::GetTipTextAt(*Rows().GetRowAt(0), ColumnAdvance, wxPoint(3, 3), true),
               "Timed advance: 12.5");
+    // On a selected row the seconds stay readable on the button's face.
+    song->Slides[0].AdvanceTime = 2500;
+    Rows().SelectRow(0);
+    EXPECT_GT(darkPixels(PaintRow(0)), 5);
 }
 
 TEST_F(ReportPaintingTest, IconCellClicksPlayAndOpenTheEditorOnTheirComponent)
