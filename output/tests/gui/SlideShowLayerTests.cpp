@@ -10,6 +10,7 @@
 #include "output/MonitorConfig.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
+#include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -216,6 +217,23 @@ TEST_F(SlideShowLayer, ALoopingFileReturnsToItsFirstShownSlide)
     EXPECT_TRUE(posted.advances.empty());
     EXPECT_EQ(posted.slides, (std::vector<std::pair<int32_t, long>>{{3, 0}}));
     ExpectShown(*layer, 3);
+}
+
+// A file that numbers its slides from 0: the show on its first slide is running, and
+// moves count from that number.
+TEST_F(SlideShowLayer, AShowNumberedFromZeroIsActiveOnItsFirstSlide)
+{
+    const wxString path = Presentation(false);
+    ASSERT_TRUE(WriteFileAtomically(GetMediaThumbnailFolder(path) + "/@show.txt", std::string("first=0\nloop=0\n")));
+    auto layer = std::make_unique<CPPViewCtrl>();
+    ASSERT_TRUE(layer->Create(output, wxRect(0, 0, 640, 480)));
+    ASSERT_EQ(layer->StartSlideShow(path, 0, frame, {0, 0, 0, 0, 0}), 1);
+    EXPECT_EQ(layer->GetFirstSlideOffset(), -1);
+    EXPECT_EQ(layer->GetCurrentSlide(), 0);
+    EXPECT_TRUE(layer->IsSlideShowActive());
+    EXPECT_EQ(layer->GoToSlide(2, false), 2);
+    EXPECT_EQ(layer->GetCurrentSlide(), 1);
+    ExpectShown(*layer, 2);
 }
 
 TEST_F(SlideShowLayer, ShowingACueStartsMovesAndEndsTheShow)
