@@ -6,7 +6,11 @@
 #include "frame/gui/PlayBox.h"
 
 #include "controls/gui/CustomDrawSlider.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
 #include "frame/gui/PlayBar.h"
+#include "controls/gui/ControlHooks.h"
+#include "model/ItemFactory.h"
 #include "output/MotionManager.h"
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
@@ -404,6 +408,62 @@ TEST_F(PlayBoxTest, PaneModesInsertMenuAndBox)
     pane->Destroy();
     Pump();
     EXPECT_EQ(GetPlayBoxCount(), 0u);
+}
+
+// In the main window: pane 289 is the play box pane, the script's box lists what "Now
+// Playing" holds, the bar's timer starts with the first medium, and the live cue's
+// visibility rule shows the controls for a video cue.
+TEST(PlayBoxInMainWindow, PaneBoxNowPlayingAndVisibility)
+{
+    CMemoryFrameProfile registry;
+    CMemoryFrameProfile settings;
+    GetFrameHooks() = CFrameHooks{};
+    GetFrameHooks().registry = &registry;
+    GetFrameHooks().settings = &settings;
+    InitPlayBoxRegistry();
+    RegisterPlayBoxPaneClass();
+    CMyDocManager manager;
+    auto* frame = new CMainFrame(&manager, "main");
+    SetMainFrameWindow(frame);
+    frame->RestoreLayout();
+    Pump();
+    auto* pane = dynamic_cast<CPlayBoxPane*>(frame->GetPane(289));
+    ASSERT_NE(pane, nullptr);
+    CPlayBox* box = pane->GetPlayBox();
+    ASSERT_NE(box, nullptr);
+    auto* bar = dynamic_cast<CPlayBar*>(frame->GetPlayBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->IsRefreshTimerRunning());
+
+    CMotionManager slot;
+    slot.m_deckId = 0;
+    slot.m_mediaName = "/media/clips/anthem.mp4";
+    frame->UpdateNowPlaying(true, &slot, slot.m_mediaName);
+    EXPECT_TRUE(bar->IsRefreshTimerRunning());
+    UpdatePlayBoxVisibility(nullptr);
+    ASSERT_EQ(box->GetSourceCombo()->GetCount(), 1u);
+    EXPECT_EQ(box->GetSourceCombo()->GetString(0), "anthem.mp4");
+    EXPECT_TRUE(box->GetPlayButton()->IsEnabled());
+    EXPECT_NE(slot.m_pPlayBox, nullptr);
+
+    // Nothing playing: a video cue shows the controls, a text cue does not.
+    frame->UpdateNowPlaying(false, &slot, wxString());
+    struct Case {
+        int cueType;
+        bool shown;
+    };
+    for (const Case& c : {Case{3, true}, Case{2, false}, Case{4, true}, Case{8, true}}) {
+        std::unique_ptr<CMainItem> cue = CreateItemByCueType(c.cueType, false);
+        ASSERT_NE(cue, nullptr) << c.cueType;
+        UpdatePlayBoxVisibility(cue.get());
+        EXPECT_EQ(box->GetSourceCombo()->IsEnabled(), c.shown) << c.cueType;
+    }
+    frame->Close(true);
+    Pump();
+    SetMainFrameWindow(nullptr);
+    EXPECT_EQ(slot.m_pPlayBox, nullptr);
+    EXPECT_EQ(GetPlayBoxCount(), 0u);
+    GetFrameHooks() = CFrameHooks{};
 }
 
 TEST(PlayBar, ResetLeavesThePanicButtons)
