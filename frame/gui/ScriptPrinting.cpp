@@ -174,8 +174,29 @@ void CScriptPrintout::PrepareReport()
         m_selectionOnly = m_selectionChoice();
     CReportViewCore& core = m_view.Core();
     if (m_settings.ExpandCollapsed && core.GetDocument()) {
+        // The rows are made again with everything expanded, which clears the selection:
+        // the selected rows are found again by what they show.
+        struct Shown {
+            RecordForm form;
+            const CMainItem* cue;
+            int page;
+            bool operator==(const Shown&) const = default;
+        };
+        const auto shownBy = [](const CReportRow& row) {
+            const CBaseRecord* record = row.GetRecord();
+            return Shown{record->GetForm(), record->GetCue(), record->GetPage()};
+        };
+        std::vector<Shown> selected;
+        for (int r = 0; r < core.Rows().GetRowCount(); ++r)
+            if (core.Rows().IsRowSelected(r) && core.Rows().GetRowAt(r)->GetRecord())
+                selected.push_back(shownBy(*core.Rows().GetRowAt(r)));
         CReportViewCore::SetExpandedRecursive(core.GetDocument()->Cues, true);
         m_view.RebuildRows();
+        CReportRows& rebuilt = core.Rows();
+        for (int r = 0; r < rebuilt.GetRowCount(); ++r)
+            if (rebuilt.GetRowAt(r)->GetRecord() &&
+                std::find(selected.begin(), selected.end(), shownBy(*rebuilt.GetRowAt(r))) != selected.end())
+                rebuilt.SelectRow(r);
     }
     const CReportRows& rows = core.Rows();
     const CReportControl* control = m_view.GetReportControl();

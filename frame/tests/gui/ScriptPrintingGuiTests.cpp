@@ -209,6 +209,31 @@ TEST_F(ScriptPrintingTest, ExpandCollapsedPrintsTheChildrenAndLeavesThemExpanded
     EXPECT_EQ(Rows().GetRowCount(), 32);   // the section, its cues and its end row
 }
 
+TEST_F(ScriptPrintingTest, TheSelectionPrintedAlsoWhenCollapsedContentIsExpanded)
+{
+    CSectionItem* section = Section(100);
+    for (int i = 1; i <= 3; ++i)
+        Lyric(i, section);
+    section->Expanded = 0;
+    Lyric(50);
+    Rebuild();
+    ASSERT_EQ(Rows().GetRowCount(), 2);
+    Rows().ClearSelection();
+    Rows().SelectRow(1);   // "cue 50"
+    ScriptPrintSettings settings;
+    settings.ExpandCollapsed = true;
+    CScriptPrintout printout(*view, settings, true, nullptr);
+    const std::filesystem::path pdf = folder / "expanded-selection.pdf";
+    ASSERT_EQ(PrintToPdf(printout, pdf), 1);
+    const std::string text = PdfPageText(pdf, 1);
+    EXPECT_NE(text.find("cue 50"), std::string::npos) << text;
+    EXPECT_EQ(text.find("cue 2"), std::string::npos) << text;
+    // The section's rows are there now; the selection is the same cue's row.
+    EXPECT_EQ(Rows().GetRowCount(), 6);
+    EXPECT_EQ(Rows().GetSelectedCount(), 1);
+    EXPECT_TRUE(Rows().IsRowSelected(5));
+}
+
 TEST_F(ScriptPrintingTest, PreviewShowsThePagesOfTheJob)
 {
     Lyrics(100);
