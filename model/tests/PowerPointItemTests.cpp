@@ -169,6 +169,25 @@ TEST_F(PowerPointConversion, AVersionTwoRecordIsMadeAgain)
     EXPECT_TRUE(ThumbnailFileExists(path, "5"));
 }
 
+// A file the converter cannot read: the message, and the cue keeps the slides its
+// older record gave.
+TEST_F(PowerPointConversion, AFailedRunKeepsTheSlidesOfTheRecord)
+{
+    const wxString broken = Package("broken.pptx");
+    WriteRecord(broken, 2, {"a", "b", "c"}, {});
+    CPowerPointItem show;
+    show.SetContent(broken, kSourceFile);
+    ASSERT_EQ(show.Slides.GetSize(), 3);
+    EXPECT_EQ(show.Slides[2].Text, "c");
+    EXPECT_EQ(show.SlideOut, 3);
+    EXPECT_EQ(show.Foreground.Path, broken);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_TRUE(MessageBoxTestMode::Shown()[0].text.StartsWith("Failed to create thumbnails"));
+    CPPThumbInfo2 info;
+    ASSERT_TRUE(LoadThumbnailInfo(info, broken));
+    EXPECT_EQ(info.m_nVersion, 2);   // not replaced
+}
+
 TEST_F(PowerPointConversion, UpdateSlideImagesMakesMissingPicturesOnly)
 {
     CPowerPointItem show;
