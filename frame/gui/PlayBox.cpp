@@ -476,6 +476,11 @@ void CPlayBox::OnSize(wxSizeEvent& event)
 void CPlayBox::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
+    DrawBackground(dc);
+}
+
+void CPlayBox::DrawBackground(wxDC& dc) const
+{
     dc.SetBackground(wxBrush(kBoxBackground));
     dc.Clear();
     const wxBitmap& background = GetPlayBoxBackground();

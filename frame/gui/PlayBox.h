@@ -25,6 +25,7 @@ class CTBMStatusDlg;
 class wxBitmapButton;
 class wxButton;
 class wxChoice;
+class wxDC;
 class wxStaticText;
 
 // Where the boxes find the media and the application; installed at start-up, replaced
@@ -97,6 +98,8 @@ public:
     bool GetApplyFades() const { return m_fade; }
     void SetApplyFades(bool fade) { m_fade = fade; }
     int GetFadeMs() const { return m_fade ? kPlayBoxFadeMs : 0; }
+    // Paints the box's background as its paint handler does.
+    void DrawBackground(wxDC& dc) const;
     // The tool tip of a control id (empty for kind 0 without a selected slot).
     wxString GetTipText(int controlId) const;
 

@@ -21,7 +21,6 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -309,18 +308,15 @@ TEST_F(PlayBoxTest, TrackCommandsStopAtTheEndsOfTheDisc)
     EXPECT_EQ(menu->GetMenuItemCount(), 5u + 5u);
 }
 
-// The window's pixels as the screen shows them.
-wxImage Grab(wxWindow* window)
+// A window's drawing into a picture of its size (the shared test display may have other
+// windows over it, so the screen itself is not read).
+template <class W> wxImage Drawn(const W& window, void (W::*draw)(wxDC&) const)
 {
-    window->Refresh();
-    window->Update();
-    Pump(40);
-    const wxRect rect = window->GetScreenRect();
-    wxBitmap bitmap(rect.width, rect.height, 24);
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-    memory.SelectObject(wxNullBitmap);
+    wxBitmap bitmap(window.GetClientSize(), 24);
+    {
+        wxMemoryDC dc(bitmap);
+        (window.*draw)(dc);
+    }
     return bitmap.ConvertToImage();
 }
 
@@ -338,9 +334,7 @@ wxString Html(const wxColour& colour)
 TEST_F(PlayBoxTest, PaintedBackgroundAndThumb)
 {
     CPlayBox* box = BoxWithFakeMedia();
-    box->Move(0, 0);
-    frame->Raise();
-    const wxImage shot = Grab(box);
+    const wxImage shot = Drawn(*box, &CPlayBox::DrawBackground);
     ASSERT_TRUE(GetPlayBoxBackground().IsOk());
     const wxImage picture = GetPlayBoxBackground().ConvertToImage();
     // The picture's magenta corner shows the box's grey; its panel shows the picture.
@@ -353,13 +347,7 @@ TEST_F(PlayBoxTest, PaintedBackgroundAndThumb)
     box->RefreshMedia();
     EXPECT_EQ(box->GetElapsedLabel()->GetLabel(), "00:00:30");
     EXPECT_EQ(slider->GetValue(), 30000);
-    // The slider's own drawing, at the size it has on the screen.
-    wxBitmap drawn(slider->GetClientSize(), 24);
-    {
-        wxMemoryDC dc(drawn);
-        slider->Draw(dc);
-    }
-    const wxImage thumbShot = drawn.ConvertToImage();
+    const wxImage thumbShot = Drawn(*slider, &CCustomDrawSliderCtrl::Draw);
     const wxRect thumb = slider->GetThumbRect();
     const wxPoint centre(thumb.x + thumb.width / 2, thumb.y + thumb.height / 2);
     EXPECT_EQ(At(thumbShot, centre), Html(wxColour(87, 122, 239)));
