@@ -3,7 +3,6 @@
 #include "app/AppOptions.h"
 #include "app/FiringEntry.h"
 #include "app/gui/QuilletApp.h"
-#include "base/CommandIds.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/PlayBox.h"
@@ -62,11 +61,6 @@ void InstallPlayBoxConnections()
         if (CPlayBoxPane* pane = ThePlayBoxPane())
             pane->SelectSource(mode);
     };
-    // The boxes' buttons follow their media while the program is idle.
-    app->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
-        RefreshAllPlayBoxes();
-        event.Skip();
-    }, MapCommandId(kPlayBoxPlay));
     app->Bind(wxEVT_IDLE, &InstallScriptViewHook);
 
     CFiringEntryHooks& entry = GetFiringEntry().Hooks();
