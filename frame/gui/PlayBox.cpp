@@ -740,10 +740,12 @@ void CPlayBox::OnOptions()
         m_options->ShowMenu(kFadesMenu, nullptr);
         return;
     }
-    // The CD's track menu goes up under the box; its commands come back to this box
-    // through the application's routing, as "Apply Fades" does.
-    RegisterPopupMenu(-kFadesMenu, [this] { return BuildTrackMenu(); });
-    m_options->ShowMenu(-kFadesMenu, nullptr);
+    // The CD's track menu goes up at the box's bottom-left corner; its commands come back
+    // to this box through the application's routing, as "Apply Fades" does.
+    std::unique_ptr<wxMenu> menu(BuildTrackMenu());
+    const int chosen = GetPopupMenuSelectionFromUser(*menu, wxPoint(0, GetClientSize().y));
+    if (chosen > 0)
+        SendCommandTo(nullptr, UnmapCommandId(chosen));
 }
 
 void CPlayBox::OnTrackCommand(int commandId)
