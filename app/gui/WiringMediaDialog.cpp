@@ -5,6 +5,8 @@
 #include "app/RecentLists.h"
 #include "app/ShellOpen.h"
 #include "app/Startup.h"
+#include "controls/FileKinds.h"
+#include "controls/gui/FileDialogs.h"
 #include "controls/gui/WebAddressDlg.h"
 #include "firing/FiringHost.h"
 #include "frame/gui/MediaFileDlg.h"
@@ -118,6 +120,17 @@ void ItemsFromDialog(CMainItem& templ, CMainItemArray& list, int, bool)
         };
         services.addRecentAddress = [](const wxString& address) {
             GetRecentValueList(MRU_WEB).AddItem(address, kSourceWeb, false);
+        };
+        // A local page is picked from the folder the text choosers last used, and joins
+        // the recent list of the cue's kind.
+        services.chooseFile = [parent] {
+            wxString& folder = GetAppOptions().CurrentFolder[FolderTexts];
+            CSelectFileDialog dialog(wxString(), FILE_KIND_WEB, &folder, false, parent);
+            return dialog.DoModal() == wxID_OK ? dialog.GetPathName() : wxString();
+        };
+        services.addRecentFile = [media](const wxString& path) {
+            if (CMRUArray* recent = GetRecentFileListForItem(media))
+                recent->AddItem(path, kSourceFile, false);
         };
         CSelectWebDlg dialog(&access, services, parent);
         if (dialog.ShowModal() == wxID_OK)

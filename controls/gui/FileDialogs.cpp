@@ -301,9 +301,13 @@ bool PromptForSaveFile(wxString& fileName, unsigned titleId, long extraFlags, co
         dialog.SetDefaultExtension(FilterEntryFirstExtension(list[static_cast<size_t>(index)]));
     if (dialog.DoModal() != wxID_OK)
         return false;
-    fileName = ApplyFilterExtension(dialog.GetPathName(), list[static_cast<size_t>(dialog.GetFilterIndex())]);
+    // A list of only its "all" entry offers nothing of its own to take an extension from.
+    const int chosen = dialog.GetFilterIndex();
+    fileName = chosen > 0 && chosen < count
+                   ? ApplyFilterExtension(dialog.GetPathName(), list[static_cast<size_t>(chosen)])
+                   : dialog.GetPathName();
     if (format)
-        *format = SaveFilterIndexToFormat(dialog.GetFilterIndex());
+        *format = chosen > 0 && chosen < count ? SaveFilterIndexToFormat(chosen) : 0;
     if (Folders().setLastSaveFolder)
         Folders().setLastSaveFolder(FolderOf(fileName));
     return true;

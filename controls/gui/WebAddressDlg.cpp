@@ -1,5 +1,6 @@
 #include "controls/gui/WebAddressDlg.h"
 
+#include "base/GlobalHelpers.h"
 #include "controls/FileKinds.h"
 #include "controls/gui/FileDialogs.h"
 
@@ -83,7 +84,7 @@ void OnSnapshotReady(GObject* source, GAsyncResult* result, gpointer data)
 } // namespace
 
 CSelectWebDlg::CSelectWebDlg(IWebAddressCue* cue, WebAddressDialogServices services, wxWindow* parent)
-    : CBaseDialog(IDD, parent, "Select Web"),
+    : CBaseDialog(IDD, parent, LoadResString(FILE_KIND_WEB)),
       m_cue(cue),
       m_services(std::move(services)),
       m_recent("Recent URL List", "File%d", kRecentAddresses),

@@ -346,6 +346,8 @@ void CSelectFileDlg::ApplySourceButton(int id)
     const int source = SourceOfButton(id);
     if (source == kMediaSourceNone || source == m_nSource)
         return;
+    // The first source the dialog applies keeps the layer's own medium in the preview.
+    const bool switched = m_nSource != kMediaSourceNone;
     m_nSource = source;
     m_strKindCode = source == kMediaSourceAnimation ? "1" : source == kMediaSourceVideo ? "2" : "0";
     ApplySourceKind();
@@ -357,6 +359,10 @@ void CSelectFileDlg::ApplySourceButton(int id)
     if (known >= 0 && !m_knownFiles[known].empty()) {
         SetLayerMediaFile(m_knownFiles[known], wxString());
         m_strPreviewFile = m_knownFiles[known];
+    } else if (switched) {
+        // A file of the other kind no longer belongs in the preview.
+        SetLayerMediaFile(wxString(), wxString());
+        m_strPreviewFile.clear();
     }
 
     wxString fileName = kVideoDlgFile, folder = "Cantable Library/Velmora/Videos";
@@ -377,6 +383,10 @@ void CSelectFileDlg::ApplySoundSource(int id)
     if (id == IDC_MFD_SRC_AUDIO) {
         m_nSource = kMediaSourceSound;
         ShowExplorerParts(true);
+        // The DVD source hid the preview check; a file has a preview again.
+        if (m_previewCheck)
+            m_previewCheck->Show();
+        m_template->Layout();
         RefreshPreview(0);
     } else if (id == IDC_MFD_SRC_DVD) {
         m_nSource = kMediaSourceDvd;
@@ -385,7 +395,12 @@ void CSelectFileDlg::ApplySoundSource(int id)
             mute->Hide();
         if (m_previewCheck)
             m_previewCheck->Hide();
+        // The file shown so far and its name go; the layer waits for the disc.
+        SetLayerMediaFile(wxString(), wxString());
         m_strPreviewFile.clear();
+        m_fileCtrl->SetFilename(wxString());
+        if (CMediaData* media = GetLayerMedia())
+            media->SourceType = kSourceDvd;
         if (Services().createDvdSelector)
             ShowSelector(Services().createDvdSelector(this, *this));
     }
@@ -493,9 +508,18 @@ void CSelectFileDlg::OnFileNameChange()
     m_strPreviewFile = path;
 }
 
+void CSelectFileDlg::TakeMissingThumbnail()
+{
+    // A medium without a thumbnail frame gets the preview's current one (a live input: a
+    // grabbed frame).
+    if (CMediaData* media = GetLayerMedia(); media && !media->Path.empty() && media->PiconMark < 1)
+        CaptureThumbnailPosition();
+}
+
 bool CSelectFileDlg::AcceptSelection()
 {
     if (m_selector.window) {
+        TakeMissingThumbnail();
         DataExchange(true);
         if (m_selector.apply)
             m_selector.apply();
@@ -521,6 +545,7 @@ bool CSelectFileDlg::AcceptSelection()
         SetLayerMediaFile(GetPathName(), wxString());
         m_strPreviewFile = GetPathName();
     }
+    TakeMissingThumbnail();
     DataExchange(true);
     return true;
 }

@@ -108,6 +108,7 @@ private:
     void DestroySelector();
     void ShowSelector(MediaSelectorWindow selector);
     int ProgramSourceFor() const;
+    void TakeMissingThumbnail();
 
     int m_nLayer;
     int m_templateId = kMediaTemplateDocument;

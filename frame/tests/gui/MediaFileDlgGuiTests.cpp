@@ -372,3 +372,68 @@ TEST_F(MediaFileDlgTest, CancelKeepsTheCueAndOkReplacesItsMedium)
     EXPECT_TRUE(cue.SelectReplacementMedia(false, false, false, false, true, false));
     EXPECT_EQ(cue.Foreground.Path, picture);
 }
+
+TEST_F(MediaFileDlgTest, SwitchingTheSourceClearsThePreviewOfTheOtherKind)
+{
+    const fs::path pictures = root / "Pictures";
+    fs::create_directories(pictures);
+    wxImage image(32, 24);
+    const wxString picture = wxString::FromUTF8((pictures / "blue.png").string());
+    ASSERT_TRUE(image.SaveFile(picture, wxBITMAP_TYPE_PNG));
+    CMediaItem cue(CueTypeImage);
+    const wxString known[3];
+    CSelectFileDlg dialog(&cue, kLayerForeground, known, 0, nullptr);
+    Run(dialog, [&] {
+        dialog.NavigateToFolder(wxString::FromUTF8(pictures.string()));
+        dialog.GetFileCtrl()->SetPath(picture);
+        Pump();
+        dialog.OnFileNameChange();
+        ASSERT_EQ(cue.Foreground.Path, picture);
+        // The picture is no video: the video source starts with an empty preview.
+        dialog.ApplySourceButton(IDC_MFD_SRC_VIDEO);
+        EXPECT_EQ(dialog.GetSource(), kMediaSourceVideo);
+        EXPECT_EQ(dialog.GetPreviewFile(), "");
+        EXPECT_EQ(cue.Foreground.Path, "");
+        dialog.EndModal(wxID_CANCEL);
+    });
+}
+
+TEST_F(MediaFileDlgTest, SoundtrackDvdSourceClearsTheFileAndAudioFileBringsThePreviewCheckBack)
+{
+    drives.drives = {"/dev/sr0"};
+    const fs::path sounds = root / "Sounds";
+    fs::create_directories(sounds);
+    WriteBytes(sounds / "hymn.wav", "RIFF");
+    CMediaItem cue(CueTypeImage);
+    cue.Soundtrack.SourceType = kSourceFile;
+    cue.Soundtrack.Path = wxString::FromUTF8((sounds / "hymn.wav").string());
+    const wxString known[3];
+    CSelectFileDlg dialog(&cue, kLayerSoundtrack, known, 0, nullptr);
+    Run(dialog, [&] {
+        EXPECT_EQ(dialog.GetTemplateId(), kMediaTemplateSound);
+        EXPECT_EQ(dialog.GetSource(), kMediaSourceSound);
+        wxWindow* previewCheck = dialog.GetTemplatePanel()->FindWindow(kSelPreviewCheck);
+        ASSERT_TRUE(Button(dialog, IDC_MFD_SRC_DVD)->IsEnabled());
+        EXPECT_FALSE(Button(dialog, IDC_MFD_SRC_CD)->IsEnabled());
+
+        Button(dialog, IDC_MFD_SRC_DVD)->SetValue(true);
+        wxCommandEvent dvd(wxEVT_TOGGLEBUTTON, IDC_MFD_SRC_DVD);
+        Button(dialog, IDC_MFD_SRC_DVD)->ProcessWindowEvent(dvd);
+        EXPECT_EQ(dialog.GetSource(), kMediaSourceDvd);
+        EXPECT_NE(dialog.GetSelectorWindow(), nullptr);
+        EXPECT_FALSE(dialog.GetFileCtrl()->IsShown());
+        EXPECT_FALSE(previewCheck->IsShown());
+        EXPECT_EQ(dialog.GetFileCtrl()->GetFilename(), "");
+        EXPECT_EQ(cue.Soundtrack.Path, "");
+        EXPECT_EQ(cue.Soundtrack.SourceType, kSourceDvd);
+
+        Button(dialog, IDC_MFD_SRC_AUDIO)->SetValue(true);
+        wxCommandEvent audio(wxEVT_TOGGLEBUTTON, IDC_MFD_SRC_AUDIO);
+        Button(dialog, IDC_MFD_SRC_AUDIO)->ProcessWindowEvent(audio);
+        EXPECT_EQ(dialog.GetSource(), kMediaSourceSound);
+        EXPECT_EQ(dialog.GetSelectorWindow(), nullptr);
+        EXPECT_TRUE(dialog.GetFileCtrl()->IsShown());
+        EXPECT_TRUE(previewCheck->IsShown());
+        dialog.EndModal(wxID_CANCEL);
+    });
+}

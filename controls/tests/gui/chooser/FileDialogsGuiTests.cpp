@@ -330,3 +330,22 @@ TEST_F(FileDialogsTest, SavePromptAsksBeforeReplacingAFile)
     EXPECT_EQ(name, root + "/scripts/run.sh");
     EXPECT_EQ(MessageBoxTestMode::Shown().size(), 2u);
 }
+
+TEST_F(FileDialogsTest, SavePromptWithOnlyTheAllEntryKeepsTheTypedName)
+{
+    lastSave = root + "/scripts";
+    wxString name;
+    int format = 0;
+    wxTheApp->CallAfter([&] {
+        PumpUntil([] { return RunningDialog() != nullptr; });
+        CSPFileDialog* d = RunningDialog();
+        ASSERT_NE(d, nullptr);
+        d->GetFileCtrl()->SetFilename("export");
+        PumpEvents(100);
+        Press(d->GetOkButton());
+    });
+    const wxString filters[] = {LoadResString(41770)};
+    ASSERT_TRUE(PromptForSaveFile(name, FILE_KIND_TEXT, 0, filters, 1, &format));
+    EXPECT_EQ(name, root + "/scripts/export");
+    EXPECT_EQ(format, 0);
+}
