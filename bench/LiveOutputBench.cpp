@@ -2,13 +2,10 @@
 // 1920 x 1080 output until its frame is handed to the presenter, the end of its paint,
 // and a page change (0x10) of a lyric cue; each once more with "ServerOn" (the
 // "screen.jpg" written as well). Limits: 16.7 ms for the fire and the page change.
+#include "bench/OutputBenchSetup.h"
 #include "bench/WindowBenchMain.h"
 
-#include "model/TextItem.h"
 #include "output/ItemPicture.h"
-#include "output/MonitorConfig.h"
-#include "output/gui/OutputWindows.h"
-#include "platform/MessageBox.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -21,12 +18,10 @@
 
 namespace {
 
+using namespace outputbench;
+
 constexpr double kFrameLimitMs = 16.7;
 constexpr int kRounds = 30;
-
-const wxString kText = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
-                       "\\f0\\cf1\\fs96 Amazing grace, how sweet the sound\\par That saved a wretch like me\\par"
-                       " I once was lost, but now am found\\par Was blind, but now I see\\par}";
 
 using Clock = std::chrono::steady_clock;
 
@@ -39,30 +34,6 @@ double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
-}
-
-std::unique_ptr<CTextItem> Cue(int32_t number, int pages)
-{
-    auto cue = std::make_unique<CTextItem>();
-    cue->UniqueNumber = number;
-    cue->Slides.RemoveAll();
-    for (int i = 0; i < pages; ++i) {
-        CVerse slide(SlideText);
-        slide.Text = kText;
-        slide.Background.SourceType = kSourceColor;
-        slide.Background.BackgroundColor = 0x602010;
-        cue->Slides.Add(slide);
-    }
-    cue->Foreground.SourceType = kSourceEmbeddedText;
-    cue->Background.SourceType = kSourceColor;
-    cue->Background.BackgroundColor = 0x602010;
-    return cue;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        wxTheApp->Yield(true);
 }
 
 // The cue's transition runs on its own thread after the fire; the next fire is timed once
@@ -79,24 +50,7 @@ void AwaitTransition(CMonitorWnd& w)
 
 bool Setup()
 {
-    MessageBoxTestMode::Enable(true);
-    std::vector<CDisplayDescription> displays(1);
-    displays[0].geometry = displays[0].workArea = {0, 0, 1920, 1080};
-    displays[0].primary = true;
-    CMonitorConfigHooks hooks;
-    hooks.listDisplays = [displays] { return displays; };
-    hooks.reloadOptions = [](CDisplayOptions& o) {
-        o.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
-        o.MainEnable = 0;
-        o.OverlayFullScreen = 0;
-        o.MouseMode = 0;
-    };
-    hooks.layOutOutputWindows = [](int) { TheOutputWindows().CreateOutputWindows(); };
-    TheMonitorConfig().SetHooks(hooks);
-    TheMonitorConfig().Refresh();
-    TheMonitorConfig().SetDisplayMode(1);
-    Settle();
-    return TheOutputWindows().GetMonitorWindow() != nullptr;
+    return SetUpOutput({Display(0, 0, 1920, 1080, true)}, 0, 1);
 }
 
 bool Run(bool serverOn)
@@ -108,7 +62,7 @@ bool Run(bool serverOn)
     w.Hooks().screenSnapshotPath = [snapshot] { return snapshot; };
     std::vector<double> fire, painted, page;
     for (int i = 0; i < kRounds; ++i) {
-        auto cue = Cue(100 + i, 1);
+        auto cue = VerseCue(100 + i, 1);
         AwaitTransition(w);
         auto start = Clock::now();
         w.ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
@@ -116,7 +70,7 @@ bool Run(bool serverOn)
         w.Update();
         painted.push_back(Ms(Clock::now() - start));
 
-        auto song = Cue(500 + i, 2);
+        auto song = VerseCue(500 + i, 2);
         w.ShowItem(song.get(), FIRE_SOURCE_CUE_MANAGER, nullptr, 0, 0, 0);
         AwaitTransition(w);
         song->CurrentPage = 1;

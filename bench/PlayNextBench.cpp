@@ -4,6 +4,7 @@
 // moment the firing entry calls into the output's composition, which is left out. Limits:
 // median 0.1 ms, 99th percentile 0.5 ms. Reported besides: the same presses with the
 // output composing every cue in between, and BuildCueList alone.
+#include "bench/OutputBenchSetup.h"
 #include "bench/WindowBenchMain.h"
 
 #include "app/FiringEntry.h"
@@ -11,9 +12,6 @@
 #include "app/gui/WiringOutput.h"
 #include "firing/CueFireManager.h"
 #include "model/LyricItem.h"
-#include "output/MonitorConfig.h"
-#include "output/gui/OutputWindows.h"
-#include "platform/MessageBox.h"
 
 #include "firing/tests/FiringFakes.h"
 
@@ -39,35 +37,15 @@ double Percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-void Settle()
-{
-    for (int i = 0; i < 3; ++i)
-        wxTheApp->Yield(true);
-}
-
 // The live output on one 1280 x 720 display, connected to the firing entry and the fire
 // managers' host as the program connects them.
 bool MakeOutput()
 {
-    MessageBoxTestMode::Enable(true);
-    std::vector<CDisplayDescription> displays(1);
-    displays[0].geometry = displays[0].workArea = {0, 0, 1280, 720};
-    displays[0].primary = true;
-    CMonitorConfigHooks hooks;
-    hooks.listDisplays = [displays] { return displays; };
-    hooks.reloadOptions = [](CDisplayOptions& o) {
-        o.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
-        o.MainEnable = 0;
-        o.OverlayFullScreen = 0;
-        o.MouseMode = 0;
-    };
-    AddOutputWindows(hooks);
-    InstallLayerConnections();
-    TheMonitorConfig().SetHooks(hooks);
-    TheMonitorConfig().Refresh();
-    TheMonitorConfig().SetDisplayMode(1);
-    Settle();
-    return TheOutputWindows().GetMonitorWindow() != nullptr;
+    return outputbench::SetUpOutput({outputbench::Display(0, 0, 1280, 720, true)}, 0, 1,
+                                    [](CMonitorConfigHooks& hooks) {
+                                        AddOutputWindows(hooks);
+                                        InstallLayerConnections();
+                                    });
 }
 
 void BuildScript(firingtest::Script& script)
@@ -118,12 +96,12 @@ std::vector<double> Presses(firingtest::Script& script, int presses, bool compos
             if (calls != before)
                 steps.push_back(std::chrono::duration<double, std::milli>(reached - start).count());
             if (compose && i % 25 == 0)
-                Settle();
+                outputbench::Settle(3);
         }
     }
     entry.showItem = show;
     GetFiringEntry().StopAndClearOutput();
-    Settle();
+    outputbench::Settle(3);
     return steps;
 }
 

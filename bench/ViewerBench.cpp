@@ -3,15 +3,12 @@
 // box has painted (limit 16.7 ms, one frame); and a 1920 x 1080 output picture mirrored
 // into 4 program boxes, composed once and painted scaled into each (limit 4 ms a frame).
 #include "bench/BenchTiming.h"
+#include "bench/OutputBenchSetup.h"
 #include "bench/WindowBenchMain.h"
 
-#include "model/TextItem.h"
-#include "output/MonitorConfig.h"
 #include "output/ViewerProperties.h"
-#include "output/gui/OutputWindows.h"
 #include "output/gui/PreviewEngine.h"
 #include "output/gui/Viewer.h"
-#include "platform/MessageBox.h"
 
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -22,63 +19,20 @@
 
 namespace {
 
+using namespace outputbench;
+
 constexpr double kNoticeLimitMs = 16.7;
 constexpr double kMirrorLimitMs = 4.0;
 constexpr int kRounds = 40;
 constexpr int kScriptPane = 62000;
 
-const wxString kVerse = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
-                        "\\f0\\cf1\\fs96 Amazing grace, how sweet the sound\\par That saved a wretch like me\\par"
-                        " I once was lost, but now am found\\par Was blind, but now I see\\par}";
-
-std::unique_ptr<CTextItem> LyricCue(int slides)
-{
-    auto cue = std::make_unique<CTextItem>();
-    cue->UniqueNumber = 300;
-    cue->StoredCueType = CueTypeLyric;
-    cue->Slides.RemoveAll();
-    for (int i = 0; i < slides; ++i) {
-        CVerse slide(SlideText);
-        slide.Text = kVerse;
-        slide.Background.SourceType = kSourceColor;
-        slide.Background.BackgroundColor = 0x602010;
-        cue->Slides.Add(slide);
-    }
-    cue->Foreground.SourceType = kSourceEmbeddedText;
-    cue->Background.SourceType = kSourceColor;
-    cue->Background.BackgroundColor = 0x602010;
-    return cue;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        wxTheApp->Yield(true);
-}
-
 // The Xvfb screen controls; the output is a 1920 x 1080 display beside it.
 bool Setup()
 {
-    MessageBoxTestMode::Enable(true);
-    std::vector<CDisplayDescription> displays(2);
-    displays[0].geometry = displays[0].workArea = {0, 0, 1920, 1080};
-    displays[0].primary = true;
-    displays[1].geometry = displays[1].workArea = {1920, 0, 3840, 1080};
-    CMonitorConfigHooks hooks;
-    hooks.listDisplays = [displays] { return displays; };
-    hooks.reloadOptions = [](CDisplayOptions& o) {
-        o.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
-        o.MainEnable = 1;
-        o.OverlayFullScreen = 0;
-        o.MouseMode = 0;
-    };
-    hooks.layOutOutputWindows = [](int) { TheOutputWindows().CreateOutputWindows(); };
-    TheMonitorConfig().SetHooks(hooks);
-    TheMonitorConfig().Refresh();
-    TheMonitorConfig().SetDisplayMode(2);
+    const bool made = SetUpOutput({Display(0, 0, 1920, 1080, true), Display(1920, 0, 1920, 1080)}, 1, 2);
     GetViewerManager().LoadNames();
     Settle();
-    return TheOutputWindows().GetMonitorWindow() != nullptr;
+    return made;
 }
 
 std::vector<CViewer*> MakeBoxes(wxFrame* frame, int count, CViewerSource& source)
@@ -103,7 +57,7 @@ std::vector<CViewer*> MakeBoxes(wxFrame* frame, int count, CViewerSource& source
 
 bool ChangeNotice(wxFrame* frame)
 {
-    auto cue = LyricCue(12);
+    auto cue = VerseCue(300, 12, true);
     PreviewEngineHooks().paneItem = [&cue](int32_t pane, bool, const CItem*& item) {
         item = cue.get();
         return pane == kScriptPane;
