@@ -84,7 +84,9 @@ public:
     CPlayBoxSlotLink(CPlayBox& box, CMotionManager* slot) : CMediaLayerMotion(slot), m_box(&box) {}
     void Close() override
     {
+        const CMotionManager* slot = GetMotionManager();
         CMediaLayerMotion::Close();
+        m_box->ForgetSlot(slot);
         m_box->CallAfter([box = m_box] { box->Reset(); });
     }
 
@@ -578,6 +580,13 @@ void CPlayBox::Reset()
     m_source->Clear();
     m_media.reset();
     RefreshMedia();
+}
+
+void CPlayBox::ForgetSlot(const CMotionManager* slot)
+{
+    for (unsigned i = 0; i < m_source->GetCount(); ++i)
+        if (m_kind == kSourceMediaSlots && m_source->GetClientData(i) == slot)
+            m_source->SetClientData(i, nullptr);
 }
 
 bool CPlayBox::IsActive() const

@@ -85,6 +85,9 @@ public:
     void Init();
     void SetMediaSource(int owner, int kind, ICDTrackPlayer* player);
     void Reset();
+    // A slot is being destroyed: no entry may point at it any more (the box resets a
+    // moment later).
+    void ForgetSlot(const CMotionManager* slot);
     bool IsActive() const;
     void SetMasterAttenuation(int value);
     void SetLevel(int level);
@@ -157,7 +160,6 @@ private:
     wxStaticText* m_remaining = nullptr;
     wxTimer m_timer;
     std::unique_ptr<IMediaMotion> m_media;
-    std::vector<CMotionManager*> m_slots;
     ICDTrackPlayer* m_player = nullptr;
     bool m_fade = true;
     int m_kind = kSourceMediaSlots;

@@ -168,6 +168,10 @@ TEST_F(PlayBoxTest, SlotGoingResetsTheBox)
     nowPlaying.clear();
     slots.clear(); // the slot is destroyed while the box shows it
     (void)slot;
+    // A tick before the reset no longer reaches the slot.
+    EXPECT_EQ(box->GetSelectedSlot(), nullptr);
+    box->OnTimerTick();
+    EXPECT_EQ(box->GetTipText(kPlayBoxPlay), "");
     Pump();
     EXPECT_EQ(box->GetMedia(), nullptr);
     EXPECT_EQ(box->GetSourceCombo()->GetCount(), 0u);
