@@ -186,3 +186,26 @@ TEST_F(WebAddressDlgTest, PreviewAddresses)
     EXPECT_EQ(CSelectWebDlg::PreviewUrl("about:blank"), "about:blank");
     EXPECT_TRUE(CSelectWebDlg::PreviewUrl("/srv/pages/a b.html").StartsWith("file:///srv/pages/a%20b.html"));
 }
+
+TEST_F(WebAddressDlgTest, BrowseTakesALocalPageInPlaceOfAnAddress)
+{
+    FakeCue cue;
+    cue.source = "www.example.test";
+    std::vector<wxString> recentFiles;
+    services.chooseFile = [this] { return page; };
+    services.addRecentFile = [&](const wxString& path) { recentFiles.push_back(path); };
+    CSelectWebDlg dialog(&cue, services);
+    Run(dialog, [&] {
+        EXPECT_EQ(dialog.GetTitle(), "Select Web");
+        Press(&dialog, CSelectWebDlg::IDC_BROWSE);
+        // The address's name went with it; the page is the cue's web source now.
+        EXPECT_EQ(cue.name, "");
+        EXPECT_EQ(cue.source, page);
+        EXPECT_EQ(cue.sourceType, WEB_SOURCE_ADDRESS);
+        EXPECT_EQ(dialog.GetAddress(), page);
+        EXPECT_EQ(dialog.GetAddressCombo()->GetValue(), page);
+        dialog.EndModal(wxID_CANCEL);
+    });
+    ASSERT_EQ(recentFiles.size(), 1u);
+    EXPECT_EQ(recentFiles[0], page);
+}
