@@ -166,7 +166,9 @@ void AddEntry(std::vector<wxString>& list, unsigned id, const wxString& patterns
 void ReadSettingsList(std::vector<wxString>& list, const char* keyBase, const char* const* defaults, size_t defaultCount,
                       const FileFilterValueReader& readValue)
 {
-    for (int i = 0; i < 10; ++i) {
+    // The key's last character counts on from '0' past '9' (':', ';', '<'); the next one,
+    // '=', can never be a key of the settings file, so the list ends there at the latest.
+    for (int i = 0; '0' + i < '='; ++i) {
         const wxString key = wxString(keyBase) + wxUniChar('0' + i);
         const wxString def = static_cast<size_t>(i) < defaultCount ? wxString::FromUTF8(defaults[i]) : wxString();
         const wxString value = readValue ? readValue(key, def) : def;

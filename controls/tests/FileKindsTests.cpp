@@ -80,6 +80,14 @@ TEST_F(FileKindsTest, SettingsValuesReplaceAndExtendTheVideoAndAudioLists)
     BuildFileFilters(SectionReader({{"VideoFileFilter2", ""}, {"VideoFileFilter4", "Matroska (*.mkv)|*.mkv"}}));
     EXPECT_EQ(GetFileFilterList(FileKindList::Video).size(), 2u);
 
+    // Past the ninth key the keys go on with the characters after '9'.
+    std::map<wxString, wxString> many;
+    for (char c = '4'; c <= '<'; ++c)
+        many[wxString("VideoFileFilter") + c] = wxString("Kind (*.k") + c + ")|*.k" + c;
+    BuildFileFilters(SectionReader(many));
+    EXPECT_EQ(GetFileFilterList(FileKindList::Video).size(), 13u);
+    EXPECT_EQ(GetFileFilterList(FileKindList::Video).back(), "Kind (*.k<)|*.k<");
+
     // A value longer than 259 characters is left out; the next one still counts.
     BuildFileFilters(SectionReader({{"AudioFileFilter1", "X (*.x)|" + wxString('x', 260)},
                                     {"AudioFileFilter7", "Ogg (*.ogg)|*.ogg"}}));
