@@ -40,6 +40,7 @@ CFloatingToolTip::CFloatingToolTip() = default;
 
 CFloatingToolTip::~CFloatingToolTip()
 {
+    *m_self = nullptr;
     Destroy();
 }
 
@@ -52,6 +53,14 @@ void CFloatingToolTip::Create(int ownerId, bool balloon, wxWindow* parent)
     if (!parent && wxTheApp)
         parent = wxTheApp->GetTopWindow();
     m_wnd = new CFloatingTipWindow(parent, balloon);
+    // A parent that goes first takes the tip window with it.
+    m_wnd->Bind(wxEVT_DESTROY, [self = m_self, wnd = m_wnd](wxWindowDestroyEvent& event) {
+        if (*self && (*self)->m_wnd == wnd && event.GetEventObject() == wnd) {
+            (*self)->m_timer.Stop();
+            (*self)->m_wnd = nullptr;
+        }
+        event.Skip();
+    });
 }
 
 wxWindow* CFloatingToolTip::GetTipWindow() const

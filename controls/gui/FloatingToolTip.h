@@ -7,6 +7,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <memory>
+
 class wxWindow;
 class CFloatingTipWindow;
 
@@ -54,4 +56,7 @@ private:
     CFloatingTipWindow* m_wnd = nullptr;
     int m_ownerId = 0;
     CThreadTimer m_timer;
+    // Cleared by the destructor: the tip window, which its parent may destroy first,
+    // tells a living tooltip only.
+    std::shared_ptr<CFloatingToolTip*> m_self = std::make_shared<CFloatingToolTip*>(this);
 };

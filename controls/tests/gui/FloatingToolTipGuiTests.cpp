@@ -115,6 +115,27 @@ TEST(FloatingToolTip, DelayedShowHideAndDestroy)
     PumpEvents(30);
 }
 
+TEST(FloatingToolTip, AParentThatGoesFirstTakesTheTipWindowWithIt)
+{
+    CFloatingToolTip tip;
+    {
+        auto* frame = new CountingFrame;
+        frame->Show();
+        tip.Create(7, false, frame);
+        tip.SetText("Stop");
+        tip.Show(100, 100, 0);
+        ASSERT_TRUE(tip.IsTipShown());
+        tip.Show(120, 120, 5);
+        frame->Destroy();
+        PumpEvents(50);
+    }
+    // The tooltip forgot its window and the pending show; its own end destroys nothing.
+    EXPECT_FALSE(tip.IsCreated());
+    EXPECT_FALSE(tip.IsShowPending());
+    tip.Show(100, 100, 0);
+    EXPECT_FALSE(tip.IsTipShown());
+}
+
 TEST(FloatingToolTip, WidthIsTheWidestLineEndedByALineFeed)
 {
     wxScreenDC dc;
