@@ -12,6 +12,7 @@
 #include "frame/gui/TimeTriggerStatus.h"
 #include "model/Item.h"
 #include "output/MotionManager.h"
+#include "platform/gui/PngImage.h"
 #include "resources/pictures/BuiltInPictures.h"
 
 #include <wx/bmpbuttn.h>
@@ -22,7 +23,6 @@
 #include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/menu.h>
-#include <wx/mstream.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -163,13 +163,7 @@ wxBitmap DrawIcon(int icon, int size)
 
 wxBitmap LoadBackgroundPicture()
 {
-    const auto png = GetBuiltInPicturePng(688);
-    if (png.empty())
-        return wxBitmap();
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryInputStream stream(png.data(), png.size());
-    wxImage image(stream, wxBITMAP_TYPE_PNG);
+    const wxImage image = ImageFromPng(GetBuiltInPicturePng(688));
     if (!image.IsOk())
         return wxBitmap();
     return wxBitmap(image);

@@ -7,13 +7,12 @@
 #include "frame/gui/PaintManager.h"
 #include "frame/gui/ReportCells.h"
 #include "model/Item.h"
+#include "platform/gui/PngImage.h"
 #include "resources/icons/BuiltInIcons.h"
 
 #include <wx/control.h>
 #include <wx/dcbuffer.h>
 #include <wx/image.h>
-#include <wx/imagpng.h>
-#include <wx/mstream.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
@@ -43,16 +42,10 @@ int SizeSlot(int size)
 
 CReportIcons::CReportIcons(int size) : m_size(size >= 24 ? 24 : size >= 20 ? 20 : 16)
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
     const int slot = SizeSlot(m_size);
     m_icons.resize(kReportIconCount);
     for (const IconStrip& strip : kStrips) {
-        const std::span<const unsigned char> png = GetBuiltInIconStripPng(strip.ids[slot]);
-        if (png.empty())
-            continue;
-        wxMemoryInputStream stream(png.data(), png.size());
-        wxImage image(stream, wxBITMAP_TYPE_PNG);
+        const wxImage image = ImageFromPng(GetBuiltInIconStripPng(strip.ids[slot]));
         if (!image.IsOk())
             continue;
         for (int k = 0; k < strip.count && (k + 1) * m_size <= image.GetWidth(); ++k)

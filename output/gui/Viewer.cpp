@@ -3,12 +3,11 @@
 #include "output/ViewerProperties.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
+#include "platform/gui/PngImage.h"
 #include "resources/icons/BuiltInIcons.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/image.h>
-#include <wx/imagpng.h>
-#include <wx/mstream.h>
 
 #include <algorithm>
 
@@ -17,13 +16,7 @@ namespace {
 // The stage icon at the screen's size; empty when it cannot be read.
 wxBitmap StageIcon(int size)
 {
-    const std::span<const unsigned char> png = GetBuiltInIconStripPng(CViewer::kStageIconId);
-    if (png.empty())
-        return wxBitmap();
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryInputStream stream(png.data(), png.size());
-    wxImage image(stream, wxBITMAP_TYPE_PNG);
+    wxImage image = ImageFromPng(GetBuiltInIconStripPng(CViewer::kStageIconId));
     if (!image.IsOk())
         return wxBitmap();
     return wxBitmap(image.Rescale(size, size, wxIMAGE_QUALITY_HIGH));
