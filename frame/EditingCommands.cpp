@@ -1,12 +1,14 @@
 #include "frame/EditingCommands.h"
 
 #include "frame/ReportViewCore.h"
+#include "frame/SlideImportCues.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
 #include "model/PreNotesItem.h"
 #include "model/ScriptDoc.h"
 #include "model/SectionItem.h"
+#include "model/TextItem.h"
 
 #include <algorithm>
 #include <map>
@@ -378,6 +380,8 @@ bool CEditingCommands::CreateAndInsertCue(int commandId, const CInsertCueParams&
             m_hooks.createItems(commandId, *command);
         else
             CreateItemForCommand(commandId, *command, true);
+    } else if (params.FromSlideImport) {
+        MakeSlideImportCues(commandId, params, *command, GetSharedTextControl());
     }
     const int created = command->GetSize();
     if (created == 0)

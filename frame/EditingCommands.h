@@ -14,6 +14,7 @@
 
 class CMainScriptDoc;
 class CReportViewCore;
+struct SlideImportStatus;
 
 // What an insert command is given. The insert commands pass a fresh block; the slide
 // import fills one.
@@ -25,6 +26,11 @@ struct CInsertCueParams {
     std::vector<wxString> SlideTexts;
     wxString PictureBaseName;
     wxString TemplateName;
+    // The import's presentation name (titles of its text cues), the cue it prepared for
+    // kind 2 (a copy joins the command) and its status bar.
+    wxString PresentationName;
+    const CMainItem* PreparedCue = nullptr;
+    const SlideImportStatus* Status = nullptr;
 };
 
 // Flags of InsertCues.
