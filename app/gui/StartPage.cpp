@@ -10,6 +10,7 @@
 #include "base/Globals.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/TooltipControls.h"
+#include "frame/gui/PopupVideoWnd.h"
 #include "media/MediaClassification.h"
 
 #include <wx/artprov.h>
@@ -44,18 +45,6 @@ struct SampleData : wxClientData {
     int kind;
     wxString path;
 };
-
-// Opens a file with the desktop's player; the arguments go as a vector, never
-// through a shell.
-void OpenWithSystemPlayer(const wxString& path)
-{
-    const wxScopedCharBuffer file = path.utf8_str();
-    const char* argv[] = {"xdg-open", file.data(), nullptr};
-    // Without a desktop opener nothing plays; the toolkit's own error box would only
-    // stand in the way of the start page.
-    wxLogNull quiet;
-    wxExecute(argv, wxEXEC_ASYNC | wxEXEC_HIDE_CONSOLE);
-}
 
 bool ByNameIgnoringCase(const wxString& a, const wxString& b) { return a.CmpNoCase(b) < 0; }
 } // namespace
@@ -106,7 +95,10 @@ CStartPageDlg::CStartPageDlg(wxWindow* parent, const StartPageInputs& inputs)
     : wxDialog(parent, IDD, "Start Page", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_inputs(inputs)
 {
-    playVideo = &OpenWithSystemPlayer;
+    playVideo = [this](const wxString& path) {
+        CPopupVideoWnd window(this);
+        window.PlayFile(path);
+    };
     openUrl = [](const wxString& url) { wxLaunchDefaultBrowser(url); };
 
     // The language's intro video; the English one when the language names none.

@@ -63,7 +63,7 @@ public:
 
     const wxString& GetChosenFile() const { return m_chosenFile; }
 
-    // Plays a video: the system's player until the program has its own video window.
+    // Plays a video in the pop-up video window; tests put their own player here.
     std::function<void(const wxString& path)> playVideo;
     // Opens an address in the browser.
     std::function<void(const wxString& url)> openUrl;

@@ -8,6 +8,7 @@
 #include "app/gui/WiringMediaDialog.h"
 #include "app/gui/WiringMissingMedia.h"
 #include "app/gui/WiringPanes.h"
+#include "app/gui/WiringPopups.h"
 #include "app/gui/WiringPlayBox.h"
 #include "app/gui/WiringRemote.h"
 #include "app/gui/WiringScriptChecks.h"
@@ -95,6 +96,7 @@ void InstallSubsystemConnectionsGui()
     InstallWorkspaceConnections();
     InstallScriptPrintingConnections();
     InstallScriptChecksConnections();
+    InstallPopupConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 
