@@ -633,6 +633,22 @@ void ConvertToColoredGray(CRgbaPicture& picture, int redFactor, int greenFactor,
 }
 
 namespace {
+double HueToRgb(double p, double q, double t)
+{
+    if (t < 0)
+        t += 1;
+    if (t > 1)
+        t -= 1;
+    if (t < 1.0 / 6)
+        return p + (q - p) * 6 * t;
+    if (t < 0.5)
+        return q;
+    if (t < 2.0 / 3)
+        return p + (q - p) * (2.0 / 3 - t) * 6;
+    return p;
+}
+} // namespace
+
 void RgbToHsl(const uint8_t* p, double& h, double& s, double& l)
 {
     const double r = p[0] / 255.0, g = p[1] / 255.0, b = p[2] / 255.0;
@@ -652,20 +668,6 @@ void RgbToHsl(const uint8_t* p, double& h, double& s, double& l)
         h = (r - g) / d + 4;
     h *= 60;
 }
-double HueToRgb(double p, double q, double t)
-{
-    if (t < 0)
-        t += 1;
-    if (t > 1)
-        t -= 1;
-    if (t < 1.0 / 6)
-        return p + (q - p) * 6 * t;
-    if (t < 0.5)
-        return q;
-    if (t < 2.0 / 3)
-        return p + (q - p) * (2.0 / 3 - t) * 6;
-    return p;
-}
 void HslToRgb(double h, double s, double l, uint8_t* p)
 {
     if (s <= 0) {
@@ -679,7 +681,6 @@ void HslToRgb(double h, double s, double l, uint8_t* p)
     p[1] = Clamp255(HueToRgb(pp, q, hh) * 255);
     p[2] = Clamp255(HueToRgb(pp, q, hh - 1.0 / 3) * 255);
 }
-} // namespace
 
 void ChangeHue(CRgbaPicture& picture, int angle)
 {

@@ -131,6 +131,10 @@ void Emboss(CRgbaPicture& picture, int direction, int depth);
 // Grey from the channels weighted by red, green and blue factors (thousandths, summing to 1000).
 void ConvertToColoredGray(CRgbaPicture& picture, int redFactor, int greenFactor, int blueFactor);
 // Hue turned by angle degrees (-359..359).
+// A colour's hue (degrees, 0 to 360), saturation and lightness (0 to 1) from its red,
+// green and blue bytes, and back (rounded to the nearest byte).
+void RgbToHsl(const uint8_t* rgb, double& h, double& s, double& l);
+void HslToRgb(double h, double s, double l, uint8_t* rgb);
 void ChangeHue(CRgbaPicture& picture, int angle);
 // Saturation changed by change tenths of a percent (-1000..1000; -1000 grey).
 void ChangeSaturation(CRgbaPicture& picture, int change);

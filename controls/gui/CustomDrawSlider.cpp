@@ -1,5 +1,7 @@
 #include "controls/gui/CustomDrawSlider.h"
 
+#include "media/ImageFilters.h"
+
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
@@ -10,58 +12,6 @@
 namespace {
 constexpr int kThumbLength = 11;
 constexpr int kThumbBreadth = 18;
-
-struct Hls {
-    double h, l, s;
-};
-
-Hls ToHls(const wxColour& c)
-{
-    const double r = c.Red() / 255.0, g = c.Green() / 255.0, b = c.Blue() / 255.0;
-    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    Hls out{0, (mx + mn) / 2, 0};
-    const double d = mx - mn;
-    if (d == 0)
-        return out;
-    out.s = out.l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-    if (mx == r)
-        out.h = (g - b) / d + (g < b ? 6 : 0);
-    else if (mx == g)
-        out.h = (b - r) / d + 2;
-    else
-        out.h = (r - g) / d + 4;
-    out.h /= 6;
-    return out;
-}
-
-double HueToRgb(double p, double q, double t)
-{
-    if (t < 0)
-        t += 1;
-    if (t > 1)
-        t -= 1;
-    if (t < 1.0 / 6)
-        return p + (q - p) * 6 * t;
-    if (t < 0.5)
-        return q;
-    if (t < 2.0 / 3)
-        return p + (q - p) * (2.0 / 3 - t) * 6;
-    return p;
-}
-
-wxColour FromHls(const Hls& c)
-{
-    double r = c.l, g = c.l, b = c.l;
-    if (c.s != 0) {
-        const double q = c.l < 0.5 ? c.l * (1 + c.s) : c.l + c.s - c.l * c.s;
-        const double p = 2 * c.l - q;
-        r = HueToRgb(p, q, c.h + 1.0 / 3);
-        g = HueToRgb(p, q, c.h);
-        b = HueToRgb(p, q, c.h - 1.0 / 3);
-    }
-    const auto byte = [](double v) { return static_cast<unsigned char>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-    return {byte(r), byte(g), byte(b)};
-}
 
 // The 8 x 8 checker of the pressed thumb: rows alternately 0x55 and 0xAA.
 wxBitmap CheckerBitmap(const wxColour& a, const wxColour& b)
@@ -80,9 +30,11 @@ wxBitmap CheckerBitmap(const wxColour& a, const wxColour& b)
 
 wxColour ColorAdjustLuma(const wxColour& colour, int n)
 {
-    Hls hls = ToHls(colour);
-    hls.l = std::clamp(hls.l + n / 1000.0, 0.0, 1.0);
-    return FromHls(hls);
+    uint8_t rgb[3] = {colour.Red(), colour.Green(), colour.Blue()};
+    double h = 0, s = 0, l = 0;
+    RgbToHsl(rgb, h, s, l);
+    HslToRgb(h, s, std::clamp(l + n / 1000.0, 0.0, 1.0), rgb);
+    return {rgb[0], rgb[1], rgb[2]};
 }
 
 CCustomDrawSliderCtrl::CCustomDrawSliderCtrl(wxWindow* parent, wxWindowID id, Orientation orientation,
