@@ -123,16 +123,19 @@ void ItemsFromDialog(CMainItem& templ, CMainItemArray& list, int, bool)
         };
         // A local page is picked from the folder the text choosers last used, and joins
         // the recent list of the cue's kind.
-        services.chooseFile = [parent] {
+        wxWindow* chooserParent = parent;
+        services.chooseFile = [&chooserParent] {
             wxString& folder = GetAppOptions().CurrentFolder[FolderTexts];
-            CSelectFileDialog dialog(wxString(), FILE_KIND_WEB, &folder, false, parent);
-            return dialog.DoModal() == wxID_OK ? dialog.GetPathName() : wxString();
+            CSelectFileDialog chooser(wxString(), FILE_KIND_WEB, &folder, false, chooserParent);
+            return chooser.DoModal() == wxID_OK ? chooser.GetPathName() : wxString();
         };
         services.addRecentFile = [media](const wxString& path) {
             if (CMRUArray* recent = GetRecentFileListForItem(media))
                 recent->AddItem(path, kSourceFile, false);
         };
         CSelectWebDlg dialog(&access, services, parent);
+        // The page chooser opens over the web address dialog.
+        chooserParent = &dialog;
         if (dialog.ShowModal() == wxID_OK)
             list.Add(CloneItem(*media).release());
         return;

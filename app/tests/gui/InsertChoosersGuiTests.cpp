@@ -1,7 +1,9 @@
 // The insert commands choose their cue's media: a picture cue's file in the media open
 // dialog, a web cue's address in the web address dialog; Cancel inserts nothing.
+#include "app/AppOptions.h"
 #include "app/gui/WiringMediaDialog.h"
 #include "controls/FileKinds.h"
+#include "controls/gui/FileDialogs.h"
 #include "controls/gui/WebAddressDlg.h"
 #include "frame/gui/MediaFileDlg.h"
 #include "model/ItemFactory.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/ffile.h>
 #include <wx/button.h>
 #include <wx/filectrl.h>
 #include <wx/image.h>
@@ -113,6 +116,53 @@ TEST_F(InsertChoosersTest, AWebCueOpensTheWebAddressDialog)
               0);
     EXPECT_TRUE(opened);
     EXPECT_EQ(list.GetSize(), 0);
+}
+
+TEST_F(InsertChoosersTest, TheWebDialogsBrowseStartsInTheTextsFolderAndTakesTheChosenPage)
+{
+    const wxString folder = wxString::FromUTF8(testsupport::MakeTempDir("insertweb"));
+    const wxString page = folder + "/order.html";
+    wxFFile(page, "w").Write("<html><body>Order of service</body></html>");
+    const wxString keptFolder = GetAppOptions().CurrentFolder[FolderTexts];
+    GetAppOptions().CurrentFolder[FolderTexts] = folder;
+
+    bool browsed = false;
+    wxString chooserFolder, address;
+    Insert(33428, list, [&] {
+        if (auto* chooser = OpenDialog<CSelectFileDialog>()) {
+            chooserFolder = chooser->GetFileCtrl()->GetDirectory();
+            if (chooser->GetFileCtrl()->GetPath() != page) {
+                chooser->GetFileCtrl()->SetPath(page);
+                return false;
+            }
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(chooser->GetOkButton());
+            chooser->GetOkButton()->GetEventHandler()->ProcessEvent(ok);
+            return false;
+        }
+        auto* dialog = OpenDialog<CSelectWebDlg>();
+        if (!dialog)
+            return false;
+        if (!browsed) {
+            browsed = true;
+            // Pressed after this step returns: the chooser runs its own modal loop.
+            dialog->CallAfter([dialog] {
+                wxCommandEvent click(wxEVT_BUTTON, CSelectWebDlg::IDC_BROWSE);
+                click.SetEventObject(dialog->FindWindow(CSelectWebDlg::IDC_BROWSE));
+                dialog->FindWindow(CSelectWebDlg::IDC_BROWSE)->ProcessWindowEvent(click);
+            });
+            return false;
+        }
+        if (dialog->GetAddress() != page)
+            return false;
+        address = dialog->GetAddress();
+        dialog->EndModal(wxID_CANCEL);
+        return true;
+    });
+    EXPECT_EQ(chooserFolder, folder);
+    EXPECT_EQ(address, page);
+    EXPECT_EQ(GetAppOptions().CurrentFolder[FolderTexts], folder);
+    GetAppOptions().CurrentFolder[FolderTexts] = keptFolder;
 }
 
 } // namespace
