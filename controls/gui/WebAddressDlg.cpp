@@ -102,21 +102,21 @@ CSelectWebDlg::CSelectWebDlg(IWebAddressCue* cue, WebAddressDialogServices servi
     auto* go = new wxBitmapButton(this, IDC_GO, wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_BUTTON));
     auto* thumbnail = new wxBitmapButton(this, IDC_THUMBNAIL, wxArtProvider::GetBitmap(wxART_NORMAL_FILE, wxART_BUTTON));
     auto* browse = new wxButton(this, IDC_BROWSE, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    auto* select = new wxButton(this, wxID_OK, "Select");
-    auto* close = new wxButton(this, wxID_CANCEL, "Close");
+    auto* select = new wxButton(this, wxID_OK, LoadResString(64380));
+    auto* close = new wxButton(this, wxID_CANCEL, LoadResString(64381));
 
     auto* addressRow = new wxBoxSizer(wxHORIZONTAL);
     addressRow->Add(m_comboAddress, wxSizerFlags(1).CenterVertical());
     addressRow->Add(go, wxSizerFlags().Border(wxLEFT));
     addressRow->Add(browse, wxSizerFlags().Border(wxLEFT));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxStaticText(this, IDC_THUMBNAIL_LABEL, "Thumbnail:"), wxSizerFlags().CenterVertical());
+    buttons->Add(new wxStaticText(this, IDC_THUMBNAIL_LABEL, LoadResString(64382)), wxSizerFlags().CenterVertical());
     buttons->Add(thumbnail, wxSizerFlags().Border(wxLEFT));
     buttons->AddStretchSpacer();
     buttons->Add(select, wxSizerFlags().Border(wxRIGHT));
     buttons->Add(close);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    top->Add(new wxStaticText(this, 1229, "Preview"), wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP));
+    top->Add(new wxStaticText(this, 1229, LoadResString(63211)), wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP));
     top->Add(area, wxSizerFlags(1).Expand().Border());
     top->Add(addressRow, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT));
     top->Add(buttons, wxSizerFlags().Expand().Border());

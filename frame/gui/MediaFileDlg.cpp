@@ -243,9 +243,9 @@ void CSelectFileDlg::BuildTemplate()
         auto* marks = new wxFlexGridSizer(3, 2, 2);
         const std::pair<int, int> rows[] = {{kSelInPoint, kSelMarkIn}, {kSelOutPoint, kSelMarkOut},
                                             {kSelThumbPoint, kSelMarkThumb}};
-        const char* const names[] = {"In", "Out", "Thumb"};
+        const unsigned names[] = {64383, 64384, 64385};   // "In:", "Out:", "Thumb:"
         for (size_t i = 0; i < 3; ++i) {
-            marks->Add(new wxStaticText(m_template, wxID_ANY, names[i]), wxSizerFlags().CentreVertical());
+            marks->Add(new wxStaticText(m_template, wxID_ANY, LoadResString(names[i])), wxSizerFlags().CentreVertical());
             marks->Add(new CTimeCtrl(m_template, rows[i].first));
             marks->Add(new CIconButton(m_template, rows[i].second, "M"));
         }
