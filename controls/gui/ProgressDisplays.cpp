@@ -94,7 +94,7 @@ int ProgressPercent(int position, int total)
 
 CProgressDialog::CProgressDialog(wxWindow* parent, const wxString& title, const wxString& textFormat, bool canStop,
                                  std::atomic<bool>* pbContinue)
-    : wxDialog(parent, wxID_ANY, title.empty() ? wxString("Loading...") : title, wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, title.empty() ? LoadResString(64386) : title, wxDefaultPosition, wxDefaultSize,
                canStop ? (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) : wxCAPTION),
       m_pbContinue(pbContinue),
       m_strTextFormat(textFormat),
@@ -102,7 +102,7 @@ CProgressDialog::CProgressDialog(wxWindow* parent, const wxString& title, const 
 {
     m_text = new wxStaticText(this, 1980, FormatProgressText(textFormat, 0, 0));
     m_gauge = new wxGauge(this, 1979, 100, wxDefaultPosition, FromDIP(wxSize(300, -1)));
-    m_stop = new wxButton(this, 1365, "Stop");
+    m_stop = new wxButton(this, 1365, LoadResString(64387));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(m_text, wxSizerFlags().Expand().Border());
     top->Add(m_gauge, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT));
@@ -374,10 +374,10 @@ void CSlideImportPage::Navigate(int request)
 CResultDialog::CResultDialog(wxWindow* wizard, std::function<SlideImportOutcome()> outcome)
     : CSlideImportPage(wizard, 631), m_outcome(std::move(outcome))
 {
-    m_label = new wxStaticText(this, IDC_RESULT_LABEL, "Slides importing is successful:");
+    m_label = new wxStaticText(this, IDC_RESULT_LABEL, LoadResString(64388));
     m_result = new wxStaticText(this, IDC_RESULT_TEXT, wxString());
-    auto* more = new wxButton(this, IDC_IMPORT_MORE, "Import More Slides");
-    auto* ok = new wxButton(this, IDC_OK, "OK");
+    auto* more = new wxButton(this, IDC_IMPORT_MORE, LoadResString(64389));
+    auto* ok = new wxButton(this, IDC_OK, LoadResString(64390));
     // The heading takes the wizard's own font.
     if (wizard)
         m_label->SetFont(wizard->GetFont());
