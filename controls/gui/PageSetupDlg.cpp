@@ -1,5 +1,6 @@
 #include "controls/gui/PageSetupDlg.h"
 
+#include "base/GlobalHelpers.h"
 #include "media/PdfCues.h"
 
 #include <wx/button.h>
@@ -33,14 +34,14 @@ PdfPageViewFactory& Factory()
 // ---------------------------------------------------------------- CCustomPageSetupDlg
 
 CCustomPageSetupDlg::CCustomPageSetupDlg(long flags, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Page Setup"), m_flags(flags)
+    : wxDialog(parent, wxID_ANY, LoadResString(64600)), m_flags(flags)
 {
     m_data.EnableMargins(true);
     m_data.EnableOrientation(true);
     m_data.EnablePaper(true);
     m_data.EnablePrinter(true);
 
-    auto* paperBox = new wxStaticBoxSizer(wxVERTICAL, this, "Paper");
+    auto* paperBox = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(64601));
     auto* paperGrid = new wxFlexGridSizer(2, wxSize(FromDIP(8), FromDIP(4)));
     paperGrid->AddGrowableCol(1);
     m_paper = new wxChoice(paperBox->GetStaticBox(), IDC_PAPER_SIZE);
@@ -48,51 +49,51 @@ CCustomPageSetupDlg::CCustomPageSetupDlg(long flags, wxWindow* parent)
         m_paper->Append(wxThePrintPaperDatabase->Item(i)->GetName());
     // The toolkit picks the tray itself.
     auto* source = new wxChoice(paperBox->GetStaticBox(), IDC_PAPER_SOURCE);
-    source->Append("Automatically Select");
+    source->Append(LoadResString(64602));
     source->SetSelection(0);
     source->Disable();
-    paperGrid->Add(new wxStaticText(paperBox->GetStaticBox(), wxID_ANY, "Si&ze:"), wxSizerFlags().CenterVertical());
+    paperGrid->Add(new wxStaticText(paperBox->GetStaticBox(), wxID_ANY, LoadResString(64603)), wxSizerFlags().CenterVertical());
     paperGrid->Add(m_paper, wxSizerFlags().Expand());
-    paperGrid->Add(new wxStaticText(paperBox->GetStaticBox(), wxID_ANY, "&Source:"), wxSizerFlags().CenterVertical());
+    paperGrid->Add(new wxStaticText(paperBox->GetStaticBox(), wxID_ANY, LoadResString(64604)), wxSizerFlags().CenterVertical());
     paperGrid->Add(source, wxSizerFlags().Expand());
     paperBox->Add(paperGrid, wxSizerFlags().Expand().Border());
 
-    auto* orientationBox = new wxStaticBoxSizer(wxVERTICAL, this, "Orientation");
-    m_portrait = new wxRadioButton(orientationBox->GetStaticBox(), IDC_PORTRAIT, "P&ortrait", wxDefaultPosition,
+    auto* orientationBox = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(64605));
+    m_portrait = new wxRadioButton(orientationBox->GetStaticBox(), IDC_PORTRAIT, LoadResString(64606), wxDefaultPosition,
                                    wxDefaultSize, wxRB_GROUP);
-    m_landscape = new wxRadioButton(orientationBox->GetStaticBox(), IDC_LANDSCAPE, "L&andscape");
+    m_landscape = new wxRadioButton(orientationBox->GetStaticBox(), IDC_LANDSCAPE, LoadResString(64607));
     orientationBox->Add(m_portrait, wxSizerFlags().Border());
     orientationBox->Add(m_landscape, wxSizerFlags().Border());
 
-    auto* marginBox = new wxStaticBoxSizer(wxVERTICAL, this, "Margins (inches)");
+    auto* marginBox = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(64608));
     auto* marginGrid = new wxFlexGridSizer(4, wxSize(FromDIP(8), FromDIP(4)));
-    const char* labels[] = {"&Left:", "&Top:", "&Right:", "&Bottom:"};
+    const int labels[] = {64609, 64610, 64611, 64612};
     const int ids[] = {IDC_MARGIN_LEFT, IDC_MARGIN_TOP, IDC_MARGIN_RIGHT, IDC_MARGIN_BOTTOM};
     for (size_t i = 0; i < 4; ++i) {
         m_marginCtrls[i] = new wxTextCtrl(marginBox->GetStaticBox(), ids[i]);
-        marginGrid->Add(new wxStaticText(marginBox->GetStaticBox(), wxID_ANY, labels[i]),
+        marginGrid->Add(new wxStaticText(marginBox->GetStaticBox(), wxID_ANY, LoadResString(labels[i])),
                         wxSizerFlags().CenterVertical());
         marginGrid->Add(m_marginCtrls[i]);
     }
     marginBox->Add(marginGrid, wxSizerFlags().Border());
 
-    auto* formatBox = new wxStaticBoxSizer(wxVERTICAL, this, "Format");
-    const char* formats[] = {"Text and thumbnails (Full view)", "Text only (Compact view)", "Thumbnails only"};
+    auto* formatBox = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(64613));
+    const int formats[] = {64614, 64615, 64616};
     for (int i = 0; i < 3; ++i) {
         m_formats[static_cast<size_t>(i)] =
-            new wxRadioButton(formatBox->GetStaticBox(), IDC_FORMAT_FULL + i, formats[i], wxDefaultPosition,
+            new wxRadioButton(formatBox->GetStaticBox(), IDC_FORMAT_FULL + i, LoadResString(formats[i]), wxDefaultPosition,
                               wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         formatBox->Add(m_formats[static_cast<size_t>(i)], wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP));
     }
-    m_expand = new wxCheckBox(formatBox->GetStaticBox(), IDC_EXPAND_COLLAPSED, "Expand collapsed content");
+    m_expand = new wxCheckBox(formatBox->GetStaticBox(), IDC_EXPAND_COLLAPSED, LoadResString(64617));
     formatBox->Add(m_expand, wxSizerFlags().Border());
 
-    auto* printer = new wxButton(this, IDC_PRINTER, "&Printer...");
+    auto* printer = new wxButton(this, IDC_PRINTER, LoadResString(64618));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(printer);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "OK"), wxSizerFlags().Border(wxRIGHT));
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->Add(new wxButton(this, wxID_OK, LoadResString(64619)), wxSizerFlags().Border(wxRIGHT));
+    buttons->Add(new wxButton(this, wxID_CANCEL, LoadResString(64620)));
 
     auto* middle = new wxBoxSizer(wxHORIZONTAL);
     middle->Add(orientationBox, wxSizerFlags().Expand().Border(wxRIGHT));
