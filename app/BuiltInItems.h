@@ -32,6 +32,8 @@ public:
     CBuiltInItems& operator=(const CBuiltInItems&) = delete;
 
     CTextItem& TextItem(int rank) const;
+    // The text items' places, which the Text pane's history reorders.
+    std::unique_ptr<CTextItem>* TextSlots() { return m_text; }
     CBibleItem& QuickBibleItem() const { return *m_bible; }
     CLyricItem& QuickLyricItem() const { return *m_lyric; }
     // Any media item: a file may replace the picture item by another kind of cue.

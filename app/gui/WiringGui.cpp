@@ -9,6 +9,7 @@
 #include "app/gui/WiringMissingMedia.h"
 #include "app/gui/WiringPanes.h"
 #include "app/gui/WiringPopups.h"
+#include "app/gui/WiringTessel.h"
 #include "app/gui/WiringPlayBox.h"
 #include "app/gui/WiringRemote.h"
 #include "app/gui/WiringScriptChecks.h"
@@ -97,6 +98,7 @@ void InstallSubsystemConnectionsGui()
     InstallScriptPrintingConnections();
     InstallScriptChecksConnections();
     InstallPopupConnections();
+    InstallTesselConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

@@ -27,8 +27,6 @@ constexpr int kViewerPaneOptions = PaneNoHideable | PaneNoDockable;
 constexpr int kMinViewerWidth = 110;
 // The mask colour of the title bitmaps.
 constexpr unsigned char kMaskRed = 237, kMaskGreen = 235, kMaskBlue = 215;
-// The pane form's menu: the properties command.
-constexpr int kPropertiesCommand = 1;
 constexpr unsigned kPropertiesText = 63100;
 constexpr int kNewViewerCommands[] = {33143, 33144, 33145};
 constexpr int kNewViewerPresets[] = {3, 4, 5};
@@ -79,6 +77,39 @@ void DockBeside(wxAuiPaneInfo& pane, const wxAuiPaneInfo& target, bool before)
 
 // ---------------------------------------------------------------- pane form
 
+int ViewerCountForLayout(int layout)
+{
+    switch (layout) {
+    case ViewerLayoutSolo: return 1;
+    case ViewerLayoutDeuce: return 2;
+    case ViewerLayoutQuad: return 4;
+    default: return 0;
+    }
+}
+
+int BoxesPerViewer(int layout)
+{
+    const int count = ViewerCountForLayout(layout);
+    return count ? kViewerSourceCount / count : 0;
+}
+
+wxRect ViewerRect(int layout, int index, const wxSize& client)
+{
+    const int w = client.x / 2, h = client.y / 2;
+    switch (layout) {
+    case ViewerLayoutDeuce: return wxRect(index == 1 ? w + 1 : 0, 0, w, client.y);
+    case ViewerLayoutQuad: return wxRect(index % 2 ? w + 1 : 0, index / 2 ? h + 1 : 0, w, h);
+    default: return wxRect(wxPoint(0, 0), client);
+    }
+}
+
+std::function<int()> CPaneViewer::s_menuAnswer;
+
+void CPaneViewer::SetMenuAnswer(std::function<int()> answer)
+{
+    s_menuAnswer = std::move(answer);
+}
+
 CPaneViewer::CPaneViewer(wxWindow* parent, int paneId) : wxPanel(parent, paneId)
 {
     SetBackgroundColour(wxColour(80, 80, 80));
@@ -123,7 +154,7 @@ void CPaneViewer::CreatePictureBoxes()
     if (!m_record)
         return;
     m_boxLayout = m_record->GetType();
-    const int count = m_boxLayout == ViewerLayoutQuad ? 4 : m_boxLayout == ViewerLayoutDeuce ? 2 : 1;
+    const int count = ViewerCountForLayout(m_boxLayout);
     for (int i = 0; i < count; ++i) {
         auto* box = new CViewer();
         if (!box->Create(this, wxString::Format("Viewer_%d", i), wxRect(0, 0, 1, 1))) {
@@ -139,17 +170,8 @@ void CPaneViewer::CreatePictureBoxes()
 void CPaneViewer::LayOutBoxes()
 {
     const wxSize client = GetClientSize();
-    const int halfW = client.x / 2, halfH = client.y / 2;
-    for (size_t i = 0; i < m_boxes.size(); ++i) {
-        wxRect r(0, 0, client.x, client.y);
-        if (m_boxes.size() == 2) {
-            r = i == 0 ? wxRect(0, 0, halfW, client.y) : wxRect(halfW + 1, 0, client.x - halfW - 1, client.y);
-        } else if (m_boxes.size() == 4) {
-            const int x = (i % 2) ? halfW + 1 : 0, y = (i / 2) ? halfH + 1 : 0;
-            r = wxRect(x, y, (i % 2) ? client.x - halfW - 1 : halfW, (i / 2) ? client.y - halfH - 1 : halfH);
-        }
-        m_boxes[i]->SetSize(r);
-    }
+    for (size_t i = 0; i < m_boxes.size(); ++i)
+        m_boxes[i]->SetSize(ViewerRect(m_boxLayout, static_cast<int>(i), client));
 }
 
 void CPaneViewer::DestroyPictureBoxes()
@@ -163,15 +185,16 @@ void CPaneViewer::AssignSources()
 {
     if (!m_record)
         return;
-    auto source = [this](int id) { return m_record->GetSource(id); };
-    if (m_boxes.size() == 1)
-        m_boxes[0]->SetSources({source(1), source(2), source(3), source(4)});
-    else if (m_boxes.size() == 2) {
-        m_boxes[0]->SetSources({source(1), source(2)});
-        m_boxes[1]->SetSources({source(3), source(4)});
-    } else {
-        for (size_t i = 0; i < m_boxes.size(); ++i)
-            m_boxes[i]->SetSources({source(static_cast<int>(i) + 1)});
+    // Each viewer takes the next boxes of the record; a box the record lacks is skipped
+    // but uses up its number.
+    const int perViewer = BoxesPerViewer(m_boxLayout);
+    int number = 1;
+    for (CViewer* box : m_boxes) {
+        std::vector<CViewerSource*> sources;
+        for (int k = 0; k < perViewer; ++k, ++number)
+            if (CViewerSource* source = m_record->GetSource(number))
+                sources.push_back(source);
+        box->SetSources(sources);
     }
 }
 
@@ -185,12 +208,21 @@ bool CPaneViewer::IsProgramShown() const
 
 void CPaneViewer::ShowProperties()
 {
-    if (!m_record || !GetViewerManager().ShowPropertiesDialog(this, *m_record))
+    wxWindow* parent = GetMainFrameWindow() ? GetMainFrameWindow() : this;
+    if (!m_record || !GetViewerManager().ShowPropertiesDialog(parent, *m_record))
         return;
     UpdatePaneCaption(nullptr, this);
     if (m_record->GetType() != m_boxLayout)
         CreatePictureBoxes();
     AssignSources();
+}
+
+bool CPaneViewer::HasActiveViewer() const
+{
+    return std::any_of(m_boxes.begin(), m_boxes.end(), [](CViewer* box) {
+        const wxWindow* child = box->GetEngine().GetChild();
+        return box->GetActiveSource() && child && child->IsShownOnScreen();
+    });
 }
 
 void CPaneViewer::ForgetRecord(bool deleteSettings)
@@ -202,8 +234,9 @@ void CPaneViewer::ForgetRecord(bool deleteSettings)
 void CPaneViewer::OnContextMenu(wxContextMenuEvent&)
 {
     wxMenu menu;
-    menu.Append(kPropertiesCommand, LoadResString(kPropertiesText));
-    if (GetPopupMenuSelectionFromUser(menu) == kPropertiesCommand)
+    menu.Append(MapCommandId(kViewerPropertiesCommand), LoadResString(kPropertiesText));
+    const int chosen = s_menuAnswer ? s_menuAnswer() : GetPopupMenuSelectionFromUser(menu);
+    if (chosen != wxID_NONE && UnmapCommandId(chosen) == kViewerPropertiesCommand)
         ShowProperties();
 }
 

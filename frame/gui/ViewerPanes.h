@@ -6,6 +6,7 @@
 
 #include <wx/panel.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,16 @@ constexpr int kLastViewerPaneId = 4999;
 constexpr int kViewerIconDeuce = 343;
 constexpr int kViewerIconSolo = 344;
 constexpr int kViewerIconQuad = 345;
+
+// "Viewer Properties" of the viewer menu.
+constexpr int kViewerPropertiesCommand = 40004;
+
+// The viewers of a layout value (0 Solo 1, 1 Deuce 2, 2 Quad 4, others none), the
+// record's boxes each takes, and a viewer's rectangle in the pane's client area: halves
+// and quarters of half the client size, the later ones one pixel past the earlier.
+int ViewerCountForLayout(int layout);
+int BoxesPerViewer(int layout);
+wxRect ViewerRect(int layout, int index, const wxSize& client);
 
 // The pane form: its viewer record and its picture boxes.
 class CPaneViewer : public wxPanel {
@@ -37,6 +48,10 @@ public:
     bool IsProgramShown() const;
     // Opens the properties dialog on the record and applies what it changed.
     void ShowProperties();
+    // Whether a picture box shows an active source in a shown window.
+    bool HasActiveViewer() const;
+    // The pane's menu (its command id, or wxID_NONE) answered in place of the user.
+    static void SetMenuAnswer(std::function<int()> answer);
     // After a save of the workspace the record stays; closing keeps or drops its settings.
     void ForgetRecord(bool deleteSettings);
 
@@ -56,6 +71,7 @@ private:
     std::unique_ptr<CViewerProperties> m_record;
     std::vector<CViewer*> m_boxes;
     int m_boxLayout = -1;
+    static std::function<int()> s_menuAnswer;
 };
 
 bool IsViewerPaneId(int paneId);

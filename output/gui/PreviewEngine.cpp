@@ -1,6 +1,7 @@
 #include "output/gui/PreviewEngine.h"
 
 #include "model/ItemFactory.h"
+#include "model/ItemClipboard.h"
 #include "model/MediaItem.h"
 #include "model/PageItem.h"
 #include "model/SectionItem.h"
@@ -50,7 +51,8 @@ public:
     explicit CPreviewDropTarget(CPreviewWndWithDrop& window) : m_window(window)
     {
         auto* data = new wxDataObjectComposite;
-        data->Add(new wxFileDataObject, true);
+        data->Add(new wxCustomDataObject(wxDataFormat(kScriptClipboardFormat)), true);
+        data->Add(new wxFileDataObject);
         data->Add(new wxTextDataObject);
         SetDataObject(data);
     }
@@ -116,6 +118,8 @@ bool CPreviewWndWithDrop::CreatePreviewWindow(const wxRect& rect, wxWindow* pare
     if (!CPreviewWnd::CreatePreviewWindow(rect, parent))
         return false;
     SetDropTarget(new CPreviewDropTarget(*this));
+    if (PreviewEngineHooks().windowCreated)
+        PreviewEngineHooks().windowCreated(*this);
     return true;
 }
 

@@ -51,6 +51,9 @@ struct CPreviewEngineHooks {
     // A drop over a picture box; while empty every drop is refused.
     std::function<wxDragResult(CPreviewWndWithDrop& window, wxCoord x, wxCoord y, wxDragResult def)> dragOver;
     std::function<bool(CPreviewWndWithDrop& window, wxCoord x, wxCoord y, wxDataObject& data)> drop;
+    // A picture box's preview window was made: the program binds its clicks and the
+    // keyed-message overlay's tracking to it.
+    std::function<void(CPreviewWndWithDrop& window)> windowCreated;
 };
 CPreviewEngineHooks& PreviewEngineHooks();
 

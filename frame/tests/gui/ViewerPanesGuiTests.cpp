@@ -377,4 +377,66 @@ TEST_F(ViewerPanesTest, WithoutAMainWindowNothingIsFoundOrMade)
     EXPECT_EQ(CountViewerPanes(), 0);
 }
 
+TEST(ViewerPaneLayout, ViewersAndTheirRectangles)
+{
+    struct Case { int layout; int viewers; int boxes; };
+    for (const Case c : {Case{0, 1, 4}, Case{1, 2, 2}, Case{2, 4, 1}, Case{3, 0, 0}, Case{-1, 0, 0}}) {
+        EXPECT_EQ(ViewerCountForLayout(c.layout), c.viewers) << c.layout;
+        EXPECT_EQ(BoxesPerViewer(c.layout), c.boxes) << c.layout;
+    }
+    // 400 by 301 in quadrants: 200 by 150 each, the second at x 201, the third at y 151.
+    const wxSize client(400, 301);
+    struct Rect { int layout, index; wxRect rect; };
+    const Rect rects[] = {
+        {2, 0, wxRect(0, 0, 200, 150)},   {2, 1, wxRect(201, 0, 200, 150)},
+        {2, 2, wxRect(0, 151, 200, 150)}, {2, 3, wxRect(201, 151, 200, 150)},
+        {1, 0, wxRect(0, 0, 200, 301)},   {1, 1, wxRect(201, 0, 200, 301)},
+        {0, 0, wxRect(0, 0, 400, 301)},
+    };
+    for (const Rect& r : rects)
+        EXPECT_EQ(ViewerRect(r.layout, r.index, client), r.rect) << r.layout << "/" << r.index;
+}
+
+TEST_F(ViewerPanesTest, PropertiesFromThePaneMenuReplaceTheViewersOnALayoutChange)
+{
+    ASSERT_NE(CreateViewerPane(5), nullptr);   // Quad
+    CPaneViewer* form = FindViewerPaneForm(kFirstViewerPaneId);
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->GetPictureBoxes().size(), 4u);
+    int asked = 0;
+    bool answer = false;
+    GetViewerManager().SetPropertiesDialog([&](wxWindow* parent, CViewerProperties& record) {
+        ++asked;
+        EXPECT_EQ(parent, frame);
+        if (answer)
+            record.SetType(ViewerLayoutSolo);
+        return answer;
+    });
+    CPaneViewer::SetMenuAnswer([] { return MapCommandId(kViewerPropertiesCommand); });
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, form->GetId());
+    menu.SetEventObject(form);
+    // Cancel changes nothing.
+    form->ProcessWindowEvent(menu);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(form->GetPictureBoxes().size(), 4u);
+    // OK with Solo: one viewer with boxes 1 to 4.
+    answer = true;
+    form->ProcessWindowEvent(menu);
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(form->GetPictureBoxes().size(), 1u);
+    const auto& sources = form->GetPictureBoxes()[0]->GetSources();
+    ASSERT_EQ(sources.size(), 4u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(sources[i]->GetId(), i + 1);
+    // A layout outside 0-2 gives no viewers.
+    GetViewerManager().SetPropertiesDialog([](wxWindow*, CViewerProperties& record) {
+        record.SetType(7);
+        return true;
+    });
+    form->ShowProperties();
+    EXPECT_TRUE(form->GetPictureBoxes().empty());
+    CPaneViewer::SetMenuAnswer(nullptr);
+    GetViewerManager().SetPropertiesDialog(nullptr);
+}
+
 } // namespace

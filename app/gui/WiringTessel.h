@@ -1,0 +1,4 @@
+// The Text pane and the picture boxes' clicks and drops.
+#pragma once
+
+void InstallTesselConnections();

@@ -1,0 +1,246 @@
+// The Text pane: its history of ten quick texts (a new one pushes the oldest out, a
+// chosen one moves to the front, the template carried over), the combo that lists it,
+// the automatic title, the page list, F2 with the editor focused, saving a text and the
+// preview-source slots.
+#include "frame/gui/TesselPane.h"
+
+#include "firing/FiringHost.h"
+#include "model/TextItem.h"
+#include "output/gui/PreviewWnd.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/listctrl.h>
+
+#include <memory>
+
+namespace {
+
+class RecordingHost : public IFiringHost {
+public:
+    std::vector<std::pair<CMainItem*, int32_t>> fires;
+    bool FireItem(CMainItem* item, int, wxEvtHandler*, uint32_t, int, int) override
+    {
+        fires.emplace_back(item, item ? item->CurrentPage : -2);
+        return true;
+    }
+    void StopAndClearOutput() override {}
+    int GetPlaybackMode() const override { return 0; }
+    int GetSlideShowEndOption() const override { return 0; }
+    CMainItem* GetOutputItem() override { return nullptr; }
+    void KillOutputAdvanceTimer() override {}
+    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
+    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
+    void RemoveNowPlaying(IOutputLayer*) override {}
+    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
+    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
+    void UpdatePreviewEngineLiveStates() override {}
+    void ShowOnStageDisplay(CMainItem*, int) override {}
+    uint32_t GetTickCount() override { return 0; }
+};
+
+void Settle()
+{
+    for (int i = 0; i < 10; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+}
+
+struct TesselTest : ::testing::Test {
+    std::unique_ptr<CTextItem> slots[CTesselHistory::kCount];
+    RecordingHost firing;
+    wxFrame* frame = nullptr;
+    CPaneTessel* pane = nullptr;
+
+    void SetUp() override
+    {
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        SetFiringHost(&firing);
+        for (auto& slot : slots) {
+            slot = std::make_unique<CTextItem>();
+            slot->Foreground.SourceType = -1;
+        }
+        TesselPaneHooks() = CTesselPaneHooks{};
+        TesselPaneHooks().history = [this] { return slots; };
+    }
+    void Open()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "text", wxDefaultPosition, wxSize(360, 460));
+        pane = new CPaneTessel(frame, 5005);
+        frame->Show();
+        pane->OnInitialUpdate();
+        Settle();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        Settle();
+        SetFiringHost(nullptr);
+        TesselPaneHooks() = CTesselPaneHooks{};
+        MessageBoxTestMode::Clear();
+    }
+    // Entry i gets a title of its own.
+    void Name(int i, const wxString& title)
+    {
+        slots[i]->SetTitle(title);
+        slots[i]->Foreground.SourceType = kSourceEmbeddedText;
+    }
+};
+
+TEST_F(TesselTest, HistoryKeepsTenAndMovesTheChosenToTheFront)
+{
+    CTesselHistory history(slots);
+    std::vector<CTextItem*> made;
+    for (int i = 0; i < 11; ++i) {
+        history.NewCue();
+        made.push_back(history.Entry(0));
+        history.Entry(0)->SetTitle(wxString::Format("t%d", i));
+    }
+    // Eleven new cues leave ten: the first one is gone, the newest in front.
+    for (int i = 0; i < CTesselHistory::kCount; ++i)
+        EXPECT_EQ(history.Entry(i), made[10 - i]) << i;
+    EXPECT_EQ(history.ComboNames().size(), 10u);
+    EXPECT_EQ(history.ComboNames()[0], "t10");
+
+    // Entry 4 to the front, 0-3 to places 1-4, the rest stay.
+    std::vector<CTextItem*> before;
+    for (int i = 0; i < CTesselHistory::kCount; ++i)
+        before.push_back(history.Entry(i));
+    EXPECT_TRUE(history.Choose(4));
+    const std::vector<CTextItem*> expected = {before[4], before[0], before[1], before[2], before[3],
+                                              before[5], before[6], before[7], before[8], before[9]};
+    for (int i = 0; i < CTesselHistory::kCount; ++i)
+        EXPECT_EQ(history.Entry(i), expected[i]) << i;
+    EXPECT_FALSE(history.Choose(0));
+    EXPECT_FALSE(history.Choose(10));
+
+    // Emptied entries leave the combo with the current cue only.
+    history.Clear();
+    EXPECT_EQ(history.ComboNames().size(), 1u);
+}
+
+TEST_F(TesselTest, NewCueTakesThePreviousTemplateAndTheNewTitle)
+{
+    CTesselHistory history(slots);
+    slots[0]->Template = "NoSuchTemplate";
+    slots[0]->Foreground.SourceType = kSourceEmbeddedText;
+    history.NewCue();
+    EXPECT_EQ(history.Entry(0)->GetName(), NewTextCueTitle());
+    EXPECT_EQ(history.Entry(0)->Foreground.SourceType, kSourceEmbeddedText);
+    EXPECT_EQ(history.Entry(0)->GetCurrentPage(true), -1);
+    EXPECT_EQ(history.Entry(1)->Template, "NoSuchTemplate");
+    // A gap in the filled entries ends the combo's list, so combo index = entry index.
+    Name(3, "third");
+    EXPECT_EQ(history.ComboNames().size(), 2u);   // entry 0, entry 1 (filled above)
+}
+
+TEST_F(TesselTest, PaneComboFollowsTheHistory)
+{
+    Name(1, "one");
+    Name(2, "two");
+    Open();
+    wxComboBox* combo = pane->GetHistoryCombo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_NE(pane->GetToolBar(), nullptr);
+    // The empty current cue became a new text cue.
+    EXPECT_EQ(combo->GetString(0), NewTextCueTitle());
+    EXPECT_EQ(combo->GetCount(), 3u);
+    CTextItem* two = slots[2].get();
+    pane->ChooseHistoryEntry(2);
+    EXPECT_EQ(slots[0].get(), two);
+    EXPECT_EQ(combo->GetString(0), "two");
+    EXPECT_EQ(combo->GetSelection(), 0);
+
+    // Renaming from the combo's text.
+    combo->SetValue("renamed");
+    pane->RenameFromCombo();
+    EXPECT_EQ(slots[0]->GetName(), "renamed");
+    EXPECT_EQ(combo->GetString(0), "renamed");
+
+    // Eleven quick texts in the pane leave ten names at most.
+    for (int i = 0; i < 11; ++i)
+        pane->NewQuickText();
+    EXPECT_LE(combo->GetCount(), 10u);
+    EXPECT_EQ(combo->GetString(0), NewTextCueTitle());
+}
+
+TEST_F(TesselTest, F2FiresWithTheEditorFocused)
+{
+    Open();
+    CPreviewWnd* preview = pane->GetPreviewWnd();
+    ASSERT_NE(preview, nullptr);
+    preview->FocusEditor();
+    wxWindow* focus = wxWindow::FindFocus();
+    wxWindow* target = focus && pane->IsDescendant(focus) ? focus : static_cast<wxWindow*>(preview);
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = WXK_F2;
+    key.SetEventObject(target);
+    target->ProcessWindowEvent(key);
+    ASSERT_EQ(firing.fires.size(), 1u);
+    EXPECT_EQ(firing.fires[0].first, slots[0].get());
+}
+
+TEST_F(TesselTest, PageListShowsAndFiresPagesAndTheSourceSlotsFollow)
+{
+    Open();
+    CTextItem* cue = slots[0].get();
+    cue->Slides.RemoveAll();
+    for (int i = 0; i < 3; ++i) {
+        CVerse slide(SlideText);
+        slide.Text = wxString::Format("{\\rtf1\\ansi Page %d\\par}", i + 1);
+        cue->Slides.Add(slide);
+    }
+    cue->SetCurrentPage(0);
+    pane->SetPaneItem();
+    EXPECT_EQ(pane->GetPageList()->GetItemCount(), 3);
+    EXPECT_EQ(pane->GetNextItem()->CurrentPage, 1);
+
+    // The second column shows the page; the first also fires it.
+    pane->OnPageClicked(1, false);
+    EXPECT_EQ(cue->CurrentPage, 1);
+    EXPECT_TRUE(firing.fires.empty());
+    pane->OnPageClicked(2, true);
+    ASSERT_EQ(firing.fires.size(), 1u);
+    EXPECT_EQ(firing.fires[0].second, 2);
+    ASSERT_NE(pane->GetLastFiredCopy(), nullptr);
+    EXPECT_EQ(pane->GetLastFiredCopy()->CurrentPage, 2);
+    // After the last page there is no next item.
+    EXPECT_EQ(pane->GetNextItem(), nullptr);
+    EXPECT_EQ(pane->GetCurrentItem(), cue);
+    EXPECT_EQ(pane->GetSourceId(), 5005);
+}
+
+TEST_F(TesselTest, AutoTitleFromTheFirstLineOnlyForANewCue)
+{
+    Open();
+    pane->AutoTitleFromText("  First line  \nsecond line");
+    EXPECT_EQ(slots[0]->GetName(), "First line");
+    EXPECT_EQ(pane->GetHistoryCombo()->GetString(0), "First line");
+    // The cue has a title of its own now: further text leaves it.
+    pane->AutoTitleFromText("Other");
+    EXPECT_EQ(slots[0]->GetName(), "First line");
+}
+
+TEST_F(TesselTest, FailedSaveNamesTheFile)
+{
+    Open();
+    const wxString path = "/nonexistent-folder/inside/quick.rtf";
+    TesselPaneHooks().promptSaveText = [&](wxString& name, int& format, wxWindow*) {
+        EXPECT_EQ(name, NewTextCueTitle());   // the combo's first entry is proposed
+        name = path;
+        format = 7;
+        return true;
+    };
+    pane->SaveToTextFile();
+    const auto shown = MessageBoxTestMode::Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.Contains(path)) << shown[0].text;
+}
+
+} // namespace
