@@ -5,6 +5,7 @@
 #include "frame/CueConversions.h"
 #include "frame/EditingCommands.h"
 #include "frame/ReportViewCore.h"
+#include "frame/tests/ScriptBuilder.h"
 
 #include "editor/Rtf.h"
 #include "editor/TextControl.h"
@@ -93,18 +94,7 @@ protected:
     template <class T>
     T* Add(std::unique_ptr<T> cue, int32_t uid, CSectionItem* section = nullptr)
     {
-        cue->UniqueNumber = uid;
-        cue->CueNameType = 1;
-        cue->Title = wxString::Format("cue %d", uid);
-        T* raw = cue.get();
-        if (section) {
-            raw->Index = section->Index + 1 + section->Children.GetSize();
-            section->InsertChild(cue.release());
-        } else {
-            doc.Cues.Add(cue.release());
-        }
-        doc.RenumberCues();
-        return raw;
+        return ScriptBuilder(doc).Add(std::move(cue), uid, section);
     }
     CMediaItem* Media(int cueType, int32_t uid, CSectionItem* section = nullptr)
     {

@@ -3,6 +3,7 @@
 // prints, the heading, the name cell's span and the page starts of the report.
 #include "frame/ReportViewCore.h"
 #include "frame/ScriptPrint.h"
+#include "frame/tests/ScriptBuilder.h"
 
 #include "model/CommentItem.h"
 #include "model/ItemFactory.h"
@@ -97,18 +98,7 @@ protected:
     template <class T>
     T* Add(std::unique_ptr<T> cue, int32_t uid, CSectionItem* section = nullptr)
     {
-        cue->UniqueNumber = uid;
-        cue->CueNameType = 1;
-        cue->Title = wxString::Format("cue %d", uid);
-        T* raw = cue.get();
-        if (section) {
-            raw->Index = section->Index + 1 + section->Children.GetSize();
-            section->InsertChild(cue.release());
-        } else {
-            doc.Cues.Add(cue.release());
-        }
-        doc.RenumberCues();
-        return raw;
+        return ScriptBuilder(doc).Add(std::move(cue), uid, section);
     }
     CMainItem* Typed(int cueType, int32_t uid, CSectionItem* section = nullptr)
     {
