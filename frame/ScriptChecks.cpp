@@ -47,6 +47,26 @@ bool SameSong(const CLyricItem& cue, const CLyricItem* song)
     return !song || (cue.SongTitle == song->SongTitle && cue.SongID == song->SongID);
 }
 
+// The update dialog of one lyric pass, open while the scope lives.
+class LyricPassScope {
+public:
+    LyricPassScope(const ScriptCheckHooks& hooks, const wxString& title, bool locked) : m_hooks(hooks)
+    {
+        if (m_hooks.beginLyricPass)
+            m_hooks.beginLyricPass(title, locked);
+    }
+    ~LyricPassScope()
+    {
+        if (m_hooks.endLyricPass)
+            m_hooks.endLyricPass();
+    }
+    LyricPassScope(const LyricPassScope&) = delete;
+    LyricPassScope& operator=(const LyricPassScope&) = delete;
+
+private:
+    const ScriptCheckHooks& m_hooks;
+};
+
 } // namespace
 
 void ForEachScriptCue(CMainScriptDoc& doc, const std::function<void(CMainItem&)>& visit)
@@ -309,6 +329,7 @@ bool CScriptChecks::RepaginateCues(bool all)
         return false;
     CStatusProgressScope progress(0, CountFlat(*doc), LoadResString(kReconcileProgress));
     const bool locked = Locked();
+    LyricPassScope pass(m_hooks, doc->GetTitle(), locked);
     bool anyLyricChanged = false;
     bool anyPaginated = false;
     int step = 0;
@@ -380,6 +401,7 @@ void CScriptChecks::ReconcileSongs(int version, bool locked)
     if (!m_lyrics || !m_hooks.canUpdateSongCues || !m_hooks.canUpdateSongCues())
         return;
 
+    LyricPassScope pass(m_hooks, doc->GetTitle(), locked);
     CStatusProgressScope progress(0, doc->Cues.GetSize(), LoadResString(kReconcileProgress));
     std::vector<CMainItem*> cues;
     for (CItem* cue : doc->Cues)
@@ -416,23 +438,24 @@ void CScriptChecks::UpdateSongCues(const CLyricItem* song, int flags)
     CMainScriptDoc* doc = m_core.GetDocument();
     if (!doc || !m_lyrics || !m_hooks.canUpdateSongCues || !m_hooks.canUpdateSongCues())
         return;
-    std::vector<CLyricItem*> lyrics;
-    ForEachScriptCue(*doc, [&](CMainItem& cue) {
-        if (cue.GetCueType() == CueTypeLyric && &cue != song && SameSong(static_cast<CLyricItem&>(cue), song))
-            lyrics.push_back(static_cast<CLyricItem*>(&cue));
-    });
-    CStatusProgressScope progress(0, CountFlat(*doc), LoadResString(kReconcileProgress));
+    // The list is taken first: an update never adds or removes cues.
+    std::vector<CMainItem*> cues;
+    ForEachScriptCue(*doc, [&cues](CMainItem& cue) { cues.push_back(&cue); });
+    CStatusProgressScope progress(0, static_cast<int>(cues.size()), LoadResString(kReconcileProgress));
     const bool locked = Locked();
     bool changed = false;
     int step = 0;
-    for (CLyricItem* cue : lyrics) {
+    for (CMainItem* item : cues) {
+        progress.Step(++step);
+        if (item->GetCueType() != CueTypeLyric || item == song || !SameSong(static_cast<CLyricItem&>(*item), song))
+            continue;
+        auto* cue = static_cast<CLyricItem*>(item);
         std::unique_ptr<CMainItem> copy = CloneItem(*cue);
         auto* lyricCopy = dynamic_cast<CLyricItem*>(copy.get());
         if (lyricCopy && m_lyrics->UpdateLyricCueAgainstLibrary(*lyricCopy, song, Version(), flags, locked)) {
             m_editing.UpdateCueFromCopy(*cue, *lyricCopy);
             changed = true;
         }
-        progress.Step(++step);
         if (m_lyrics->DialogResult() == kUpdateDialogStopped)
             break;
     }

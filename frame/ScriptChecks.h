@@ -72,6 +72,10 @@ struct ScriptCheckHooks {
     // A lyric cue changed from the library (message 1426 to the application's window).
     std::function<void(CMainItem& cue)> lyricCueChanged;
     std::function<void()> requeryAllSongFinders;
+    // The library's update dialog of a pass over the script's lyric cues is prepared
+    // with the script's title and lock state, and closed after the pass.
+    std::function<void(const wxString& title, bool locked)> beginLyricPass;
+    std::function<void()> endLyricPass;
     // A lyric cue that is up to date keeps its new pagination in its library record.
     std::function<void(CLyricItem& cue)> updateSongRecord;
     // The library may update lyric cues (open, and "Synchronize" is not 2).

@@ -20,6 +20,8 @@
 #include <wx/docview.h>
 #include <wx/utils.h>
 
+#include <memory>
+
 namespace {
 
 wxWindow* TopWindow()
@@ -62,6 +64,8 @@ public:
     bool CollectedText() const override { return dialog && dialog->HasSearchToRepeat(); }
 
     IUpdateLyricDialog* dialog = nullptr;
+    // The dialog of a pass the script itself began (after an open, a repagination).
+    std::unique_ptr<IUpdateLyricDialog> ownDialog;
     IReconcileData* data = nullptr;
     wxString caption;
     int differing = 0;
@@ -126,6 +130,24 @@ void Configure(CScriptChecks& checks)
     hooks.canUpdateSongCues = [] {
         CSongSynchronizer* sync = SongSync();
         return sync && sync->CanUpdateSongCues();
+    };
+    hooks.beginLyricPass = [](const wxString& title, bool locked) {
+        CSongSynchronizer* sync = SongSync();
+        // A pass inside a library update runs under that update's dialog.
+        if (g_lyricOps.dialog || !sync || !sync->Parts().makeUpdateDialog)
+            return;
+        UpdateLyricDialogSetup setup;
+        setup.templateId = IDD_RECONCILE_LYRIC_CUES;
+        setup.flag = locked ? 1 : 0;
+        g_lyricOps.ownDialog = sync->Parts().makeUpdateDialog(setup);
+        g_lyricOps.dialog = g_lyricOps.ownDialog.get();
+        g_lyricOps.caption = title;
+    };
+    hooks.endLyricPass = [] {
+        if (g_lyricOps.ownDialog) {
+            g_lyricOps.dialog = nullptr;
+            g_lyricOps.ownDialog.reset();
+        }
     };
     hooks.requeryAllSongFinders = [] {
         CSongSynchronizer* sync = SongSync();

@@ -123,9 +123,20 @@ void ScriptViewPaste(CReportView& view)
     }
     if (!tookCues) {
         const wxString scriptPath = ItemsFromDroppedFiles(ClipboardFiles(), *command);
-        // A script file among the files: open it, or copy its cues in with the others.
-        if (!scriptPath.empty() && AskOpenOrCopyScript(view, scriptPath, *command) != CYesNoCancelDialog::Copy)
-            return;
+        // A script file among the files: it is opened, or its cues are pasted in place of
+        // the cues of the files before it.
+        if (!scriptPath.empty()) {
+            CMainItemArray scriptCues;
+            const int answer = AskOpenOrCopyScript(view, scriptPath, scriptCues);
+            if (answer != CYesNoCancelDialog::Copy) {
+                scriptCues.DeleteAll();
+                return;
+            }
+            command->DeleteAll();
+            for (CItem* cue : scriptCues)
+                command->Add(cue);
+            scriptCues.RemoveAll();
+        }
     }
     PasteCues(view.Core(), view.Editing(), std::move(command));
 }

@@ -341,6 +341,9 @@ wxDragResult CScriptDragDrop::OnDragOver(wxDataObject*, int keyState, const wxPo
     CReportControl* report = m_view.GetReportControl();
     if (!report || IsLocked(m_view) || !HasUsableFormat() || point.y < 0) {
         ClearDropMark();
+        m_lastEffect = wxDragNone;
+        // A refused drag still scrolls the view near its edges.
+        AutoScroll(point);
         return wxDragNone;
     }
     const wxDragResult effect = EffectFor(keyState);

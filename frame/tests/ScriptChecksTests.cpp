@@ -247,16 +247,31 @@ TEST_F(ChecksTest, ReconcileOnOpenUpdatesByVersion)
     // Version 3 leaves its lyric cues to the repagination, which updates the one that is
     // out of date.
     const Case cases[] = {{20, {1, 2}, true}, {30, {2}, false}, {40, {2}, false}};
+    // Each pass over the lyric cues runs under an update dialog of its own, closed
+    // before the next one opens.
+    int open = 0;
+    std::vector<wxString> dialogTitles;
+    checks.Hooks().beginLyricPass = [&](const wxString& title, bool) {
+        EXPECT_EQ(open, 0);
+        ++open;
+        dialogTitles.push_back(title);
+    };
+    checks.Hooks().endLyricPass = [&] { --open; };
+    doc.SetTitle("Sunday");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         doc.DeleteContents();
         messages.clear();
         lyrics.updated.clear();
+        dialogTitles.clear();
         Song(1, "One", "1", "");
         Song(2, "Two", "2", "old");
         checks.ReconcileSongs(c.version, false);
         EXPECT_EQ(lyrics.updated, c.updated);
         EXPECT_EQ(!messages.empty() && messages.back() == LoadResString(51750), c.oldMessage);
+        EXPECT_EQ(open, 0);
+        ASSERT_FALSE(dialogTitles.empty());
+        EXPECT_EQ(dialogTitles.back(), "Sunday");
     }
 }
 

@@ -233,7 +233,7 @@ TEST_F(ScriptDropTest, DropMenusOfferTheirCommandsAndCancel)
 }
 
 // Paste asks the same question for a script file among the clipboard's files: "Copy"
-// brings the media file's cue and the script's cues in one step, "Cancel" nothing.
+// brings the script's cues in one step (not the media file's cue), "Cancel" nothing.
 TEST_F(ScriptDropTest, MediaFilesThenAScriptFilePastedAskOpenOrCopy)
 {
     Lyric(1);
@@ -253,7 +253,8 @@ TEST_F(ScriptDropTest, MediaFilesThenAScriptFilePastedAskOpenOrCopy)
         int answer;
         int cues;
     };
-    for (const Case& c : {Case{CYesNoCancelDialog::Cancel, 1}, Case{CYesNoCancelDialog::Copy, 4}}) {
+    // "Copy" pastes the script's two cues in place of the files before it.
+    for (const Case& c : {Case{CYesNoCancelDialog::Cancel, 1}, Case{CYesNoCancelDialog::Copy, 3}}) {
         SCOPED_TRACE(c.answer);
         CYesNoCancelDialog::SetAnswer([&c] { return c.answer; });
         Rows().ClearSelection();
@@ -263,7 +264,8 @@ TEST_F(ScriptDropTest, MediaFilesThenAScriptFilePastedAskOpenOrCopy)
         Settle();
         EXPECT_EQ(doc->Cues.GetSize(), c.cues);
     }
-    EXPECT_EQ(doc->Cues[1]->GetCueType(), CueTypeImage);
+    EXPECT_EQ(doc->Cues[1]->GetCueType(), CueTypeComment);
+    EXPECT_EQ(doc->Cues[2]->GetCueType(), CueTypeComment);
     view->Editing().Undo();
     EXPECT_EQ(doc->Cues.GetSize(), 1);
 }
