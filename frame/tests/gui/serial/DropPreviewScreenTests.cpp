@@ -1,0 +1,157 @@
+// The keyed-message overlay of a program box follows the box: after the box changes
+// size, the message covers the box's new picture on the screen, and a box that stops
+// showing the program hides it.
+#include "frame/gui/DropPreview.h"
+
+#include "output/MonitorConfig.h"
+#include "output/ViewerProperties.h"
+#include "output/gui/OutputWindows.h"
+#include "output/gui/PreviewEngine.h"
+#include "output/gui/Viewer.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <gdk/gdk.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <vector>
+
+namespace {
+
+void Settle(int rounds = 20)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(10);
+    }
+}
+
+wxImage GrabWindow(wxWindow* window)
+{
+    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
+    const wxSize size = window->GetClientSize();
+    wxImage image(size.x, size.y);
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x, origin.y, size.x, size.y);
+    if (!pixbuf)
+        return image;
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const guchar* p = pixels + y * stride + x * channels;
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    g_object_unref(pixbuf);
+    return image;
+}
+
+bool IsRed(const wxImage& image, const wxPoint& p)
+{
+    return image.GetRed(p.x, p.y) > 230 && image.GetGreen(p.x, p.y) < 25 && image.GetBlue(p.x, p.y) < 25;
+}
+
+// Three displays with an output screen, so a dual-play program box mirrors the output
+// rather than hosting it.
+struct ScreenFixture {
+    std::vector<CDisplayDescription> displays;
+    wxFrame* frame = nullptr;
+
+    ScreenFixture()
+    {
+        MessageBoxTestMode::Enable(true);
+        const MonitorRect rects[] = {{0, 0, 1920, 1080}, {1920, 0, 3200, 720}, {3200, 0, 4480, 720}};
+        for (const MonitorRect& r : rects) {
+            CDisplayDescription d;
+            d.geometry = d.workArea = r;
+            d.primary = displays.empty();
+            displays.push_back(d);
+        }
+        CMonitorConfigHooks hooks;
+        hooks.listDisplays = [this] { return displays; };
+        hooks.reloadOptions = [](CDisplayOptions& o) {
+            o.MonitorRole = {1, 2, 4, 0, 0, 0, 0, 0, 0};
+            o.MainEnable = 0;
+            o.OverlayFullScreen = 0;
+            o.MouseMode = 0;
+        };
+        hooks.layOutOutputWindows = [](int) { TheOutputWindows().CreateOutputWindows(); };
+        TheMonitorConfig().SetHooks(hooks);
+        PreviewEngineHooks() = CPreviewEngineHooks{};
+        PreviewEngineHooks().layOutOutputWindows = [] { TheOutputWindows().CreateOutputWindows(); };
+        DropPreviewHooks() = CDropPreviewHooks{};
+        DropPreviewHooks().keyedMessageActive = [] { return true; };
+        InstallDropPreviewHandling();
+        ViewerHooks() = CViewerHooks{};
+        GetViewerManager().LoadNames();
+        TheMonitorConfig().Refresh();
+        TheMonitorConfig().SetDisplayMode(1);
+        TheMonitorConfig().SetDisplayMode(2);
+        frame = new wxFrame(nullptr, wxID_ANY, "viewers", wxPoint(0, 0), wxSize(1000, 700), wxBORDER_NONE);
+        frame->Show();
+        Settle();
+    }
+    ~ScreenFixture()
+    {
+        frame->Hide();
+        frame->Destroy();
+        Settle(5);
+        TheOutputWindows().DestroyWindows();
+        TheOutputWindows().SetHooks({});
+        TheMonitorConfig().SetHooks({});
+        TheMonitorConfig().Monitors().clear();
+        TheMonitorConfig().Options() = CDisplayOptions{};
+        TheMonitorConfig().SetDisplayMode(0);
+        PreviewEngineHooks() = CPreviewEngineHooks{};
+        DropPreviewHooks() = CDropPreviewHooks{};
+        ViewerHooks() = CViewerHooks{};
+        Settle(5);
+    }
+};
+
+TEST(DropPreviewScreen, TheKeyedMessageCoversAProgramBoxAfterItsSizeChanged)
+{
+    ScreenFixture f;
+    CViewerSource program(1, ViewerSourceProgram, kViewerAnyDeck, ViewerDisplayMain, true, true);
+    program.SetDualPlay(true);
+    auto* viewer = new CViewer();
+    ASSERT_TRUE(viewer->Create(f.frame, "Viewer_0", wxRect(10, 10, 320, 220)));
+    viewer->SetSources({&program});
+    Settle();
+    CPreviewEngine& engine = viewer->GetEngine();
+    ASSERT_TRUE(engine.IsShowingProgram());
+    CPreviewWndWithDrop* box = engine.GetDropChild();
+    ASSERT_NE(box, nullptr);
+
+    // An opaque red message over the box's picture.
+    CNotikLayer& overlay = engine.GetOverlay();
+    overlay.AttachTo(box);
+    overlay.Relayout();
+    overlay.SetLayerColourKey(std::nullopt);
+    overlay.SetLayerPicture(CRgbaPicture(1920, 1080, 255, 0, 0));
+    overlay.Raise();
+    Settle();
+
+    // The box grows: the overlay's place follows its new picture.
+    viewer->SetSize(wxRect(10, 10, 640, 420));
+    Settle(30);
+    const wxRect picture = box->GetPictureRect();
+    ASSERT_GT(picture.width, 400);
+    EXPECT_EQ(overlay.GetLayerPlace(), picture);
+    EXPECT_TRUE(overlay.IsVisible());
+    const wxImage grab = GrabWindow(box);
+    EXPECT_TRUE(IsRed(grab, picture.GetTopLeft() + wxPoint(2, 2)));
+    EXPECT_TRUE(IsRed(grab, picture.GetBottomRight() - wxPoint(2, 2)));
+    EXPECT_TRUE(IsRed(grab, wxPoint(picture.x + picture.width / 2, picture.y + picture.height / 2)));
+
+    // Hidden, the box hides the overlay and leaves it so.
+    viewer->Hide();
+    Settle();
+    EXPECT_FALSE(overlay.IsVisible());
+}
+
+} // namespace
