@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "frame/EditingCommands.h"
 #include "frame/ReportViewCore.h"
+#include "library/SongLoadSave.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
@@ -358,6 +359,8 @@ bool CScriptChecks::RepaginateCues(bool all)
                         }
                     } else if (m_hooks.updateSongRecord) {
                         m_hooks.updateSongRecord(lyric);
+                    } else {
+                        UpdateSongLibraryRecord(lyric);
                     }
                 }
             }

@@ -76,7 +76,8 @@ struct ScriptCheckHooks {
     // with the script's title and lock state, and closed after the pass.
     std::function<void(const wxString& title, bool locked)> beginLyricPass;
     std::function<void()> endLyricPass;
-    // A lyric cue that is up to date keeps its new pagination in its library record.
+    // A lyric cue that is up to date keeps its new pagination in its library record
+    // (the song library's own update when empty).
     std::function<void(CLyricItem& cue)> updateSongRecord;
     // The library may update lyric cues (open, and "Synchronize" is not 2).
     std::function<bool()> canUpdateSongCues;

@@ -275,6 +275,25 @@ TEST_F(ChecksTest, ReconcileOnOpenUpdatesByVersion)
     }
 }
 
+TEST_F(ChecksTest, RepaginationBringsOldLyricCuesUpToDateAndStoresTheOthersInTheLibrary)
+{
+    Song(1, "One", "1", "old");
+    Song(2, "Two", "2", "");
+    auto* section = Add(new CSectionItem, 10);
+    Song(3, "Three", "3", "", section);
+    core.RebuildRows();
+    std::vector<int32_t> stored;
+    checks.Hooks().updateSongRecord = [&stored](CLyricItem& cue) { stored.push_back(cue.UniqueNumber); };
+    doc.SetModifiedFlag(false);
+    // Every text cue is paginated again; the out-of-date lyric cue is brought up to date
+    // as an old script's, the others keep their new pages in the library.
+    EXPECT_TRUE(checks.RepaginateCues(true));
+    EXPECT_EQ(lyrics.updated, (std::vector<int32_t>{1}));
+    EXPECT_EQ(lyrics.versions, (std::vector<int>{30}));
+    EXPECT_EQ(stored, (std::vector<int32_t>{2, 3})) << "sections are walked too";
+    EXPECT_TRUE(doc.IsModified());
+}
+
 TEST_F(ChecksTest, RefreshMediaCuesFreesPicturesOfMediaCues)
 {
     auto* picture = Picture(1, "/nowhere/a.png");
