@@ -456,6 +456,21 @@ TEST_F(CueEngineTest, EditedCopyFindsItsRowByUniqueNumberAndResortsByName)
     EXPECT_EQ(deck.modified, 2);
 }
 
+TEST_F(CueEngineTest, MultiSelectionEditReachesOnlyCuesStillListed)
+{
+    TestDeckWindow deck(CueListDeck);
+    Fill(deck, "III");
+    CMainItem* first = deck.engine.Rows().GetItem(0);
+    CMainItem* last = deck.engine.Rows().GetItem(2);
+    deck.engine.SetMultiSelection(std::make_unique<CMediaItem>(CueTypeImage), {first, last});
+    deck.engine.AddRemovedItem(deck.engine.Rows().Take(2));   // Cut meanwhile
+    const int before = deck.modified;
+    deck.engine.OnCueUpdated(deck.engine.GetMultiSelectionItem(), std::make_unique<CMediaItem>(CueTypeImage));
+    EXPECT_EQ(deck.modified, before + 1);
+    deck.engine.ReleaseMultiSelection();
+    EXPECT_EQ(deck.engine.GetMultiSelectionItem(), nullptr);
+}
+
 TEST_F(CueEngineTest, ThumbnailViewNumbersImagesByRowAndListViewGivesIconsBack)
 {
     TestDeckWindow deck(CueListDeck);
