@@ -173,9 +173,8 @@ int CCueRows::GetSelectedCount() const
 
 void CCueRows::SelectAll()
 {
-    for (Row& r : m_rows)
-        r.selected = true;
-    ResetAll();
+    for (int i = 0; i < GetCount(); ++i)
+        Select(i, true);
 }
 
 bool CCueRows::AreAllSelected() const

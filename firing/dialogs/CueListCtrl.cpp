@@ -138,7 +138,6 @@ CCueListCtrl::~CCueListCtrl()
 void CCueListCtrl::SetOptionFlag(uint32_t bits, bool on)
 {
     m_rows.SetOptionFlag(bits, on);
-    ApplyTypeOptions();
 }
 
 void CCueListCtrl::OnTypeOptionsChanged()
@@ -148,9 +147,8 @@ void CCueListCtrl::OnTypeOptionsChanged()
 
 void CCueListCtrl::ApplyTypeOptions()
 {
+    // The rows tell of every row whose dimmed state changed, which redraws it.
     m_rows.ApplyTypeOptions();
-    for (int row = 0; row < GetItemCount(); ++row)
-        SetItemTextColour(row, GetRowTextColour(row));
 }
 
 void CCueListCtrl::SetPlaceholder(bool on)
