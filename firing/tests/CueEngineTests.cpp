@@ -61,7 +61,7 @@ public:
     int thumbnails = 0;
 };
 
-// One letter per row: I image, S sound, T text of three pages, C comment, K skipped
+// One letter per row: I image, S sound, T text of three pages (E the same expanded), C comment, K skipped
 // image, L loop (its fields from the case), P a plain sound-control cue.
 struct LoopSpec {
     int32_t go, goLast, playTimes;
@@ -75,8 +75,10 @@ std::unique_ptr<CMainItem> MakeCue(char kind, int32_t uid, const LoopSpec& loop)
     case 'S':
         item = std::make_unique<CMediaItem>(CueTypeSound);
         break;
-    case 'T': {
+    case 'T':
+    case 'E': {
         auto text = std::make_unique<CTextItem>();
+        text->Expanded = kind == 'E' ? 1 : 0;
         text->Slides.RemoveAll();
         for (int i = 0; i < 3; ++i)
             text->Slides.Add(CVerse(SlideText));
@@ -174,6 +176,8 @@ const WalkCase kWalkCases[] = {
     {"LoopsJumpingToEachOtherModeThreeRestarts", "ILLI", {2, -1, 0, true}, {1, -1, 0, true}, 3, -1, 0, 1, {0}, 0},
     {"ModeThreeWrapsAtEnd", "II", {}, {}, 3, -1, 0, 2, {1, 0}, 0},
     {"MultiPageCueAdvancesPageByPage", "TI", {}, {}, 0, -1, 0, 3, {0, 0, 1}, 0},
+    // A deck has no page rows: an expanded cue does not hide the rows after it.
+    {"ExpandedCueKeepsTheNextRow", "IEI", {}, {}, 0, -1, 1, 3, {1, 1, 2}, 0},
 };
 
 void PrintTo(const WalkCase& c, std::ostream* os)
