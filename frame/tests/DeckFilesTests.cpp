@@ -5,12 +5,14 @@
 #include "frame/DeckFiles.h"
 
 #include "model/CommentItem.h"
+#include "model/LyricItem.h"
 #include "model/MediaLocation.h"
 #include "model/ScriptDoc.h"
 #include "model/SectionItem.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
+#include <wx/file.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -27,6 +29,7 @@ const wxString kSections = CANTIVO_TEST_DATA "/deck_section.cvk";
 const wxString kTwoComments = CANTIVO_TEST_DATA "/two_comments.cvk";
 const wxString kDamaged = CANTIVO_TEST_DATA "/damaged.cvk";
 const wxString kMissingMedia = CANTIVO_TEST_DATA "/deck_missing_media.cvk";
+const wxString kLyrics = CANTIVO_TEST_DATA "/deck_lyrics.cvk";
 
 class FakeList : public ICueListDocument {
 public:
@@ -354,6 +357,126 @@ TEST_F(DeckFilesTest, CancelledSaveAsChangesNothing)
     EXPECT_EQ(deck.GetDeckDocument()->Cues.GetSize(), 0);
     EXPECT_EQ(list.GetRowCount(), 2);
     EXPECT_EQ(combo.recent, std::vector<wxString>{path});
+}
+
+TEST_F(DeckFilesTest, RepaginationQuestionNamesTheDeckFile)
+{
+    struct Case {
+        int answer;
+        bool locked;
+        size_t questions;
+        bool modified;
+    };
+    const Case cases[] = {{IDCANCEL, false, 1, false}, {IDOK, false, 1, true}, {IDOK, true, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "answer " << c.answer << " locked " << c.locked);
+        const wxString path = Copy(kLyrics, "lyrics.cvk");
+        if (c.locked) {
+            wxString text;
+            wxFile(path).ReadAll(&text);
+            text.Replace("<Locked>0</Locked>", "<Locked>1</Locked>");
+            wxFile(path, wxFile::write).Write(text);
+        }
+        FakeList rows;
+        CDeckFiles deck(kDeckKindCues, 0, rows, combo);
+        std::vector<wxString> questions;
+        deck.Hooks().checks.messageBox = [&](const wxString& text, unsigned type) {
+            questions.push_back(text);
+            EXPECT_EQ(type, unsigned(MB_OKCANCEL | MB_ICONQUESTION));
+            return c.answer;
+        };
+        ASSERT_TRUE(deck.OpenDeckFile(path, false));
+        ASSERT_EQ(questions.size(), c.questions);
+        if (!questions.empty()) {
+            EXPECT_EQ(questions[0], "Some text-based cues in " + path +
+                                        " have improper pagination on the current screen aspect ratio. "
+                                        "Do you want to repaginate them?");
+        }
+        EXPECT_EQ(deck.GetDeckDocument()->IsModified(), c.modified);
+        if (c.modified) {
+            EXPECT_TRUE(deck.AreAllTextCuesPaginated());
+        }
+    }
+}
+
+// The song library's update dialog, recorded.
+class FakeLyricOps : public ILyricReconcileOps {
+public:
+    bool IsLyricCueOutOfDate(const CLyricItem&) override { return false; }
+    bool UpdateLyricCueAgainstLibrary(CLyricItem& cue, const CLyricItem*, int, int, bool) override
+    {
+        updated.push_back(cue.GetName());
+        if (stopAfterFirst)
+            result = kUpdateDialogStopped;
+        return true;
+    }
+    void CompareLyricWithLibrary(CLyricItem&, const CLyricItem*, int, bool) override {}
+    void AddCueToReconcile(CLyricItem& cue, bool) override { updated.push_back(cue.GetName()); }
+    int DialogResult() const override { return result; }
+    bool CollectedText() const override { return false; }
+    std::vector<wxString> updated;
+    bool stopAfterFirst = false;
+    int result = 0;
+};
+
+TEST_F(DeckFilesTest, LyricCuesOnOpenFollowTheReconcileMode)
+{
+    struct Case {
+        const char* name;
+        bool canUpdate;
+        int mode;             // the application's reconcile mode (1 automatic)
+        bool libraryOpen;
+        bool stopAfterFirst;  // the update dialog's stop
+        std::vector<wxString> prompted;    // "Add New Song Record?"
+        std::vector<wxString> reconciled;  // handed to the application's reconcile
+        std::vector<wxString> compared;    // through the update dialog
+        bool modified;
+        int requeries;
+    };
+    const Case cases[] = {
+        {"automatic", true, 1, true, false, {"New song"}, {"Known song"}, {}, true, 1},
+        {"automatic, library closed", true, 1, false, false, {}, {"Known song"}, {}, false, 1},
+        {"dialog", true, 0, true, false, {}, {}, {"New song", "Known song"}, true, 1},
+        {"dialog stopped", true, 0, true, true, {}, {}, {"New song"}, true, 1},
+        {"no song updates", false, 1, true, false, {}, {}, {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeList rows;
+        FakeLyricOps lyrics;
+        lyrics.stopAfterFirst = c.stopAfterFirst;
+        CDeckFiles deck(kDeckKindCues, 0, rows, combo, &lyrics);
+        DeckFileHooks& hooks = deck.Hooks();
+        std::vector<wxString> prompted, reconciled;
+        int requeries = 0;
+        hooks.checks.messageBox = [](const wxString&, unsigned) { return IDCANCEL; };
+        hooks.checks.canUpdateSongCues = [&] { return c.canUpdate; };
+        hooks.checks.requeryAllSongFinders = [&] { ++requeries; };
+        hooks.reconcileMode = [&] { return c.mode; };
+        hooks.synchronizeOption = [] { return 1; };
+        hooks.libraryAvailable = [&] { return c.libraryOpen; };
+        hooks.findSongRecord = [](const CLyricItem& cue) { return cue.SongID == "U-0042" ? 7 : -1; };
+        hooks.promptSaveToSongLibrary = [&](CLyricItem& cue) {
+            prompted.push_back(cue.GetName());
+            return true;
+        };
+        hooks.loadFromSongLibrary = [](CLyricItem& cue, int record) {
+            EXPECT_EQ(record, 7);
+            cue.ModificationTime += 60;
+            return true;
+        };
+        hooks.reconcileSongs = [&](const std::vector<CLyricItem*>& cues) {
+            for (CLyricItem* cue : cues)
+                reconciled.push_back(cue->GetName());
+        };
+        ASSERT_TRUE(deck.OpenDeckFile(kLyrics, false));
+        EXPECT_EQ(rows.GetRowCount(), 3);
+        EXPECT_EQ(prompted, c.prompted);
+        EXPECT_EQ(reconciled, c.reconciled);
+        EXPECT_EQ(lyrics.updated, c.compared);
+        EXPECT_EQ(deck.GetDeckDocument()->IsModified(), c.modified);
+        EXPECT_EQ(requeries, c.requeries);
+    }
 }
 
 } // namespace
