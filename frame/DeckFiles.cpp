@@ -250,21 +250,25 @@ bool CDeckFiles::OpenDeckFile(const wxString& path, bool addToRecent)
         DropKeptSections();
         m_list.ClearThumbnailImages();
         const int count = [&] {
-            BorrowedCues emptied(*doc);
-            int found = 0;
             NestSectionChildren(doc->Cues);
-            CStatusProgressScope progress(0, doc->Cues.GetSize(), LoadResString(kOpenScriptProgress));
+            // The rows take the cues over: the document's array lets go of them first.
+            std::vector<std::unique_ptr<CMainItem>> cues;
+            for (CItem* item : doc->Cues)
+                cues.emplace_back(static_cast<CMainItem*>(item));
+            doc->Cues.RemoveAll();
+            int found = 0;
+            CStatusProgressScope progress(0, static_cast<int>(cues.size()), LoadResString(kOpenScriptProgress));
             std::vector<size_t> waiting;   // kept sections that wait for the next row's cue
             int n = 0;
-            for (int i = 0; i < doc->Cues.GetSize(); ++i) {
-                progress.Step(i + 1);
-                auto* cue = static_cast<CMainItem*>(doc->Cues[i]);
+            for (size_t i = 0; i < cues.size(); ++i) {
+                progress.Step(static_cast<int>(i) + 1);
+                CMainItem* cue = cues[i].get();
                 cue->Index = n;
                 if (!cue->HasValidMedia(0))
                     ++found;
                 if (cue->GetCueType() == CueTypeSection) {
                     waiting.push_back(m_sections.size());
-                    m_sections.push_back({std::unique_ptr<CMainItem>(cue), nullptr, m_list.GetRowCount()});
+                    m_sections.push_back({std::move(cues[i]), nullptr, m_list.GetRowCount()});
                     ++n;
                     continue;
                 }
@@ -274,7 +278,7 @@ bool CDeckFiles::OpenDeckFile(const wxString& path, bool addToRecent)
                 for (size_t k : waiting)
                     m_sections[k].anchor = cue;
                 waiting.clear();
-                m_list.InsertRow(n, std::unique_ptr<CMainItem>(cue));
+                m_list.InsertRow(n, std::move(cues[i]));
                 ++n;
             }
             return found;
