@@ -388,10 +388,10 @@ bool CDeckFiles::GatherCues(CScriptDoc& doc)
     return true;
 }
 
-void CDeckFiles::ReplaceRecentTop(CScriptDoc& doc)
+void CDeckFiles::ReplaceRecentTop(CScriptDoc& doc, const wxString& oldName)
 {
     const std::vector<wxString> recent = m_combo.RecentPaths();
-    if (!recent.empty())
+    if (!recent.empty() && (recent.front() == oldName || recent.front() == doc.GetPathName()))
         m_combo.RemoveFromRecent(recent.front());
     m_combo.UseCueTypeImages();
     if (!doc.GetPathName().empty()) {
@@ -407,11 +407,12 @@ bool SaveFromCueList(CDeckFiles& deck)
         return false;
     if (!doc->IsModified())
         return true;
+    const wxString oldName = deck.DocumentName();
     BorrowedCues borrowed(*doc);
     deck.GatherCues(*doc);
     const bool goOn = doc->SaveModified();
     if (goOn)
-        deck.ReplaceRecentTop(*doc);
+        deck.ReplaceRecentTop(*doc, oldName);
     return goOn;
 }
 
@@ -422,11 +423,12 @@ bool SaveCueListToFile(CDeckFiles& deck, bool saveAs)
         return false;
     if (deck.Kind() == kDeckKindCues && deck.m_saveReconcile)
         deck.m_saveReconcile(deck.List());
+    const wxString oldName = deck.DocumentName();
     BorrowedCues borrowed(*doc);
     const bool placeholder = !deck.GatherCues(*doc);
     if (!doc->DoSave(saveAs ? wxString() : doc->GetPathName(), true))
         return false;
-    deck.ReplaceRecentTop(*doc);
+    deck.ReplaceRecentTop(*doc, oldName);
     if (placeholder)
         deck.List().DeleteAllRows();
     return true;

@@ -183,7 +183,9 @@ private:
     // Fills the document's array from the rows with the kept sections in their places;
     // false when the list only holds the placeholder row.
     bool GatherCues(CScriptDoc& doc);
-    void ReplaceRecentTop(CScriptDoc& doc);
+    // The saved file takes the place of the document's old name (its path, or the name
+    // of a new deck file) at the top of the recent list; another file's entry stays.
+    void ReplaceRecentTop(CScriptDoc& doc, const wxString& oldName);
     void FillListFromDocument(CScriptDoc& doc);
     void ReconcileLyricsOnOpen();
     void DropKeptSections();

@@ -345,6 +345,23 @@ TEST_F(DeckFilesTest, PlaceholderRowSavesAnEmptyListAndGoes)
     EXPECT_EQ(combo.selected, saveAs);
 }
 
+TEST_F(DeckFilesTest, SavingKeepsTheRecentEntriesOfOtherFiles)
+{
+    // The deck holds B while A heads the recent list (B was chosen from the combo).
+    const wxString a = Copy(kSections, "a.cvk"), b = Copy(kTwoComments, "b.cvk");
+    CDeckFiles deck(kDeckKindCues, 0, list, combo);
+    combo.AddToRecent(b);
+    combo.AddToRecent(a);
+    ASSERT_TRUE(deck.OpenDeckFile(b, false));
+    deck.GetDeckDocument()->SetModifiedFlag(true);
+    MessageBoxTestMode::QueueAnswer(IDYES);
+    combo.ShowPath(a);
+    deck.OnRecentFileChange();
+    EXPECT_EQ(deck.GetDeckDocument()->GetPathName(), a);
+    EXPECT_EQ(combo.recent, (std::vector<wxString>{b, a}));
+    EXPECT_EQ(list.Names(), (std::vector<wxString>{"Before", "After"}));
+}
+
 TEST_F(DeckFilesTest, CancelledSaveAsChangesNothing)
 {
     const wxString path = Copy(kTwoComments, "deck.cvk");
