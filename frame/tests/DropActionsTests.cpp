@@ -5,6 +5,7 @@
 #include "frame/DropActions.h"
 #include "frame/EditingCommands.h"
 #include "frame/ReportViewCore.h"
+#include "editor/TextControl.h"
 #include "library/SongLoadSave.h"
 #include "library/tests/LibraryTestSupport.h"
 
@@ -332,6 +333,86 @@ TEST_F(DropTest, ForegroundReplacementKeepsTheTargetsNumberBackgroundAndSoundtra
     editing.Undo();
     EXPECT_EQ(Media(doc.FindItem(22, true))->Foreground.Path, "/pics/old.png");
     (void)source;
+}
+
+TEST_F(DropTest, PictureOnAPageRowChangesThatPageOnlyAndOnTheCueRowEveryPage)
+{
+    CMainItem* text = AddMedia(CueTypeText, 30);
+    CMediaItem* cue = Media(text);
+    cue->Foreground.SourceType = kSourceEmbeddedText;
+    cue->Slides.RemoveAll();
+    for (int i = 0; i < 3; ++i) {
+        CVerse page(SlideText);
+        page.Background.SetSource(wxString::Format("/pics/page%d.png", i), kSourceFile, cue, kLayerBackground);
+        cue->Slides.Add(page);
+        cue->Thumbnails.SetAt(i, CDibPicture(4, 3));
+    }
+    cue->TextData.SizeScreenX = PageWidthTwips;
+    cue->TextData.SizeScreenY = GetOutputPageHeight();
+    text->Expanded = 1;
+    core.RebuildRows();
+    CMainItem* picture = AddMedia(CueTypeImage, 31, "/pics/cross.png");
+    const int cueRow = core.GetRowIndexOfItem(text);
+    CReportRow* pageRow = core.GetRowAt(cueRow + 2);
+    ASSERT_NE(pageRow, nullptr);
+    ASSERT_EQ(pageRow->GetItem()->GetCueType(), CueTypePageRow);
+    ASSERT_EQ(pageRow->GetItem()->Index, 1);
+
+    DragFromOutside({picture});
+    EXPECT_EQ(drops.DropAtPosition(pageRow, 0, 0, DropOnBackground, DropEffectCopy), 1);
+    cue = Media(doc.FindItem(30, true));
+    EXPECT_EQ(cue->Slides[0].Background.Path, "/pics/page0.png");
+    EXPECT_EQ(cue->Slides[1].Background.Path, "/pics/cross.png");
+    EXPECT_EQ(cue->Slides[2].Background.Path, "/pics/page2.png");
+    EXPECT_NE(cue->Thumbnails.GetAt(0), nullptr);
+    EXPECT_EQ(cue->Thumbnails.GetAt(1), nullptr) << "only the dropped page's picture is made again";
+    EXPECT_NE(cue->Thumbnails.GetAt(2), nullptr);
+
+    // On the cue's row ("Replace Background" of the menu) every page takes the cue's.
+    menuAnswer = kCmdReplaceBackground;
+    DragFromOutside({picture});
+    EXPECT_EQ(drops.DropAtPosition(RowOf(30), 0, 0, DropOnRowCue, DropEffectCopy), 1);
+    cue = Media(doc.FindItem(30, true));
+    EXPECT_EQ(cue->Background.Path, "/pics/cross.png");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(cue->Slides[i].Background.SourceType, kSourceInheritCue) << i;
+    EXPECT_TRUE(cue->Thumbnails.IsEmpty());
+}
+
+TEST_F(DropTest, ForegroundOfAMultiPageBibleCueKeepsTheTargetsPagesBackgroundsAndSoundtracks)
+{
+    auto pages = [this](int32_t uid, int count, const char* name) {
+        CMediaItem* cue = Media(AddMedia(CueTypeBible, uid));
+        cue->Slides.RemoveAll();
+        for (int i = 0; i < count; ++i) {
+            CVerse page(SlideBibleVerse);
+            page.Text = wxString::Format("%s verse %d", name, i);
+            page.Background.SetSource(wxString::Format("/pics/%s%d.png", name, i), kSourceFile, cue,
+                                      kLayerBackground);
+            page.Soundtrack.SetSource(wxString::Format("/music/%s%d.ogg", name, i), kSourceFile, cue,
+                                      kLayerSoundtrack);
+            cue->Slides.Add(page);
+        }
+        cue->TextData.SizeScreenX = PageWidthTwips;
+        cue->TextData.SizeScreenY = GetOutputPageHeight();
+        core.RebuildRows();
+        return cue;
+    };
+    pages(40, 2, "target");
+    pages(41, 3, "dragged");
+    menuAnswer = kCmdReplaceForeground;
+    DragFromHere({41});
+    EXPECT_EQ(drops.DropAtPosition(RowOf(40), 0, 0, DropOnRowCue, DropEffectMove), 1);
+    EXPECT_EQ(menus, (std::vector<unsigned>{kDropMenuSameType}));
+    CMediaItem* now = Media(doc.FindItem(40, true));
+    ASSERT_EQ(now->Slides.GetSize(), 3);
+    EXPECT_EQ(now->Slides[0].Text, "dragged verse 0");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(now->Slides[i].Background.Path, wxString::Format("/pics/target%d.png", i));
+        EXPECT_EQ(now->Slides[i].Soundtrack.Path, wxString::Format("/music/target%d.ogg", i));
+    }
+    EXPECT_EQ(now->Slides[2].Background.Path, "/pics/dragged2.png") << "a page only the dragged cue has";
+    EXPECT_NE(doc.FindItem(41, true), nullptr) << "the dragged cue stays";
 }
 
 TEST_F(DropTest, TextOnPictureTakesThePictureCuesPlaceWithTheChosenBackground)
