@@ -208,6 +208,49 @@ TEST_F(ChecksTest, CommonTextPageSize)
     }
 }
 
+TEST_F(ChecksTest, OpenedScriptGivesTheOverlayTheShapeOfItsTextPages)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> sizes;
+        int screenMode;
+        int version;
+        int expectedHeight;   // 0: the overlay is left alone
+    };
+    const Case cases[] = {
+        {"wide pages", {{1600, 900}, {1600, 900}}, 1, 40, 563},
+        {"pages of two shapes", {{1600, 900}, {1600, 1200}}, 1, 40, 0},
+        {"the overlay's own shape", {{1024, 768}}, 1, 40, 0},
+        {"dual screen", {{1600, 900}}, 2, 40, 0},
+        {"old script", {{1600, 900}}, 1, 20, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc.DeleteContents();
+        int32_t uid = 1;
+        for (const auto& [x, y] : c.sizes) {
+            auto* text = Add(new CTextItem, uid++);
+            text->Foreground.SourceType = kSourceEmbeddedText;
+            text->Slides.Add(CVerse(SlideText));
+            text->TextData.SizeScreenX = x;
+            text->TextData.SizeScreenY = y;
+        }
+        int height = 0;
+        int layouts = 0;
+        ScriptCheckHooks& hooks = checks.Hooks();
+        hooks.adjustOverlayMatchScript = [] { return true; };
+        hooks.screenMode = [&c] { return c.screenMode; };
+        hooks.overlayLayoutSize = [] { return PageSize{1024, 768}; };
+        hooks.overlaySize = [] { return PageSize{1000, 750}; };
+        hooks.setOverlayHeight = [&height](int h) { height = h; };
+        hooks.createOutputWindows = [&layouts] { ++layouts; };
+        answer = IDCANCEL;   // no repagination
+        checks.ReconcileSongs(c.version, false);
+        EXPECT_EQ(height, c.expectedHeight);
+        EXPECT_EQ(layouts, c.expectedHeight ? 1 : 0);
+    }
+}
+
 TEST_F(ChecksTest, SongPassesTouchOnlyLyricCuesOfTheSameTitleAndSongIdAndStopWhenAsked)
 {
     auto* section = Add(new CSectionItem, 10);
