@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kCheckMediaFiles = 32982;
-constexpr int kPacker = 40006;
 
 std::unique_ptr<CScriptChecks> g_checks;
 std::function<void(CScriptChecks&)> g_configure;
@@ -53,6 +52,4 @@ void InstallScriptChecks(CReportView& view)
         wxBusyCursor wait;
         checks->CheckMissingMedia();
     }, MapCommandId(kCheckMediaFiles));
-    // The packer has not joined the program: its command stays greyed.
-    view.Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, MapCommandId(kPacker));
 }

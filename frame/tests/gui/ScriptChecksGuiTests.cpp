@@ -1,5 +1,5 @@
 // Check Media Files reaches the script view from the main window's menu: a script whose
-// media are all present says so and opens no notice; the packer's command is greyed.
+// media are all present says so and opens no notice.
 #include "ScriptViewFixture.h"
 
 #include "base/GlobalHelpers.h"
@@ -27,12 +27,6 @@ TEST_F(ScriptViewTest, CheckMediaFilesOnAScriptWithAllMediaSaysTheyAreValid)
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].type & 0xF0, static_cast<unsigned>(MB_ICONINFORMATION));
     EXPECT_FALSE(noticeShown);
     MessageBoxTestMode::Clear();
-
-    // The packer is not there yet: its command stays greyed.
-    wxUpdateUIEvent packer(MapCommandId(40006));
-    frame->GetEventHandler()->ProcessEvent(packer);
-    EXPECT_TRUE(packer.GetSetEnabled());
-    EXPECT_FALSE(packer.GetEnabled());
 }
 
 } // namespace
