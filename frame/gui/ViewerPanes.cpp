@@ -15,6 +15,7 @@
 #include <wx/imagpng.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
+#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <climits>
@@ -170,6 +171,8 @@ void CPaneViewer::CreatePictureBoxes()
 void CPaneViewer::LayOutBoxes()
 {
     const wxSize client = GetClientSize();
+    // One redraw of the pane for all the viewers.
+    wxWindowUpdateLocker noUpdates(this);
     for (size_t i = 0; i < m_boxes.size(); ++i)
         m_boxes[i]->SetSize(ViewerRect(m_boxLayout, static_cast<int>(i), client));
 }
