@@ -90,7 +90,7 @@ void BindWindow(CPreviewWndWithDrop& window)
 {
     CPreviewWndWithDrop* self = &window;
     window.Bind(wxEVT_LEFT_DOWN, [self](wxMouseEvent& e) { OnLeftDown(*self, e); });
-    // Bound after the preview's own double-click handler, so it runs first.
+    // Skipped on, so the preview's own double-click handling still runs.
     window.Bind(wxEVT_LEFT_DCLICK, [self](wxMouseEvent& e) { OnDoubleClick(*self, e); });
     window.Bind(wxEVT_IDLE, [self](wxIdleEvent& e) {
         e.Skip();
