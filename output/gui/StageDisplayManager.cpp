@@ -135,11 +135,17 @@ void CStageDisplayManager::ShowItem(const CMainItem* cue, const StageNextItem& n
 {
     CStageRenderer& renderer = Renderer();
     renderer.SetItems(cue, next);
+    // With no stage window on the screen and no remote client to hand "stage.jpg" to, no
+    // one looks at the picture: it is painted when the window is laid out.
+    const bool shown = m_window && TheMonitorConfig().GetDisplayMode() == 3;
+    const bool serverOn = Settings().serverOn;
+    if (!shown && !serverOn)
+        return;
     if (!renderer.PaintLayout(true))
         return;
-    if (m_window && TheMonitorConfig().GetDisplayMode() == 3)
+    if (shown)
         m_window->Refresh(false);
-    if (Settings().serverOn)
+    if (serverOn)
         SaveSnapshot();
 }
 
