@@ -3,6 +3,7 @@
 // turn. Exit codes: 0 every limit kept, 1 a limit missed, 2 no display, 3 no start.
 #pragma once
 
+#include "platform/Allocator.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/app.h>
@@ -23,6 +24,8 @@ using Benchmark = bool (*)();
 inline int RunWindowBenchmarks(int argc, char** argv, std::initializer_list<Benchmark> benchmarks)
 {
     testsupport::IsolateFolders();
+    // The heap as the program sets it up.
+    KeepPictureBlocksInHeap();
     wxApp::SetInstance(new BenchApp);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "No display: run the benchmark under xvfb-run.\n");

@@ -39,10 +39,10 @@ private:
     CGDIThread& m_owner;
 };
 
-CGDIThread::CGDIThread(ITransitionWindow* window, const CRgbaPicture& next, const CRgbaPicture& shown,
+CGDIThread::CGDIThread(ITransitionWindow* window, CRgbaPicture next, const CRgbaPicture& shown,
                        std::mutex& pictureLock, int clientWidth, int clientHeight, const TransitionRect& rect,
                        int code, int grain, int delay)
-    : m_window(window), m_to(next), m_rect(rect), m_code(code), m_grain(grain), m_delay(delay),
+    : m_window(window), m_to(std::move(next)), m_rect(rect), m_code(code), m_grain(grain), m_delay(delay),
       m_surface(clientWidth, clientHeight)
 {
     {

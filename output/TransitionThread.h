@@ -36,7 +36,7 @@ class CGDIThread {
 public:
     // Copies the next picture, and the shown picture under the picture lock. client is
     // the size of the window's client area; rect the picture rectangle in it.
-    CGDIThread(ITransitionWindow* window, const CRgbaPicture& next, const CRgbaPicture& shown, std::mutex& pictureLock,
+    CGDIThread(ITransitionWindow* window, CRgbaPicture next, const CRgbaPicture& shown, std::mutex& pictureLock,
                int clientWidth, int clientHeight, const TransitionRect& rect, int code, int grain, int delay);
     ~CGDIThread();
     CGDIThread(const CGDIThread&) = delete;

@@ -4,6 +4,7 @@
 #include "app/gui/QuilletApp.h"
 #include "app/gui/UserDataFolderDlg.h"
 #include "app/gui/WiringMonitors.h"
+#include "platform/Allocator.h"
 
 #include <wx/init.h>
 
@@ -41,6 +42,7 @@ int PrepareSettings()
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");   // file names in the user's encoding before the toolkit is up
+    KeepPictureBlocksInHeap();
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--prepare-settings") == 0)
             return PrepareSettings();

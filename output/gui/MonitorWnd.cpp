@@ -671,7 +671,7 @@ bool CMonitorWnd::StartPictureTransition(CMediaItem* item, bool onlyBackground)
         }
     }
     // The thread copies the shown picture under its lock.
-    m_transition.Start(next, m_shownPicture, m_shownLock, area, code, grain, settings->StepDelay);
+    m_transition.Start(std::move(next), m_shownPicture, m_shownLock, area, code, grain, settings->StepDelay);
     ShownIsPicture();
     return true;
 }

@@ -14,14 +14,14 @@ CWindowTransition::~CWindowTransition()
     Stop();
 }
 
-void CWindowTransition::Start(const CRgbaPicture& next, const CRgbaPicture& shown, std::mutex& pictureLock,
+void CWindowTransition::Start(CRgbaPicture next, const CRgbaPicture& shown, std::mutex& pictureLock,
                               const TransitionRect& rect, int code, int grain, int delay)
 {
     Stop();
     const wxSize client = m_window->GetClientSize();
     m_ended = false;
     m_taken = 0;
-    m_thread = std::make_unique<CGDIThread>(this, next, shown, pictureLock, client.x, client.y, rect, code, grain,
+    m_thread = std::make_unique<CGDIThread>(this, std::move(next), shown, pictureLock, client.x, client.y, rect, code, grain,
                                             delay);
     m_thread->Resume();
 }

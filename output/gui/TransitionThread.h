@@ -21,7 +21,7 @@ public:
     // Stops a running transition (it ends early and the window redraws), then starts the
     // new one from the shown to the next picture. rect: the picture rectangle in the
     // window's client area.
-    void Start(const CRgbaPicture& next, const CRgbaPicture& shown, std::mutex& pictureLock,
+    void Start(CRgbaPicture next, const CRgbaPicture& shown, std::mutex& pictureLock,
                const TransitionRect& rect, int code, int grain, int delay);
     // Stops and forgets the running transition; nothing when there is none.
     void Stop();
