@@ -39,23 +39,6 @@ wxDragResult CueBarDropEffect(int slot, int dragSourceSlot, const CMainItemArray
 
 namespace {
 
-struct DroppedCues {
-    CMainItemArray cues;
-    ~DroppedCues() { cues.DeleteAll(); }
-};
-
-void ReadDropped(wxDataObject* data, CMainItemArray& cues)
-{
-    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
-    if (!composite)
-        return;
-    try {
-        GetDroppedItems(*composite, cues);
-    } catch (const CArchiveException& error) {
-        wxLogDebug("Dropped cues unreadable: %s", error.what());
-        cues.DeleteAll();
-    }
-}
 
 } // namespace
 
@@ -149,7 +132,7 @@ wxDragResult CCVBar::OnDragOver(wxDataObject* data, int, const wxPoint& point)
         }
     }
     DroppedCues dropped;
-    ReadDropped(data, dropped.cues);
+    ReadDroppedCues(data, dropped.cues);
     return CueBarDropEffect(m_dropSlot, m_dragSourceSlot, &dropped.cues, nullptr);
 }
 
@@ -172,7 +155,7 @@ bool CCVBar::OnDrop(wxDataObject* data, wxDragResult, const wxPoint& point)
         top->Raise();
     const int slot = SlotAt(point);
     DroppedCues dropped;
-    ReadDropped(data, dropped.cues);
+    ReadDroppedCues(data, dropped.cues);
     if (dropped.cues.IsEmpty()) {
         if (const CMainItemArray* own = CPaneCue::GetOwnDragCues())
             for (CItem* entry : *own)

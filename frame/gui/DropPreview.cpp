@@ -27,24 +27,6 @@ constexpr int32_t kCueDeckSource = 5016;
 // The element deck's cue type that may be dropped anywhere.
 constexpr int kAnyElementType = -100;
 
-struct DroppedCues {
-    CMainItemArray cues;
-    ~DroppedCues() { cues.DeleteAll(); }
-};
-
-// A damaged block counts as no cue.
-void ReadDropped(wxDataObject* data, CMainItemArray& cues)
-{
-    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
-    if (!composite)
-        return;
-    try {
-        GetDroppedItems(*composite, cues);
-    } catch (const CArchiveException& error) {
-        wxLogDebug("Dropped cues unreadable: %s", error.what());
-        cues.DeleteAll();
-    }
-}
 
 bool ShowsProgram(const CPreviewWndWithDrop& window)
 {
@@ -174,14 +156,14 @@ wxDragResult DropPreviewDragOver(CPreviewWndWithDrop& window, wxDataObject* data
             return wxDragNone;
     }
     DroppedCues dropped;
-    ReadDropped(data, dropped.cues);
+    ReadDroppedCues(data, dropped.cues);
     return AcceptsDroppedCues(window, dropped.cues) ? wxDragCopy : wxDragNone;
 }
 
 bool DropPreviewDrop(CPreviewWndWithDrop& window, const wxPoint& point, wxDataObject& data)
 {
     DroppedCues dropped;
-    ReadDropped(&data, dropped.cues);
+    ReadDroppedCues(&data, dropped.cues);
     if (dropped.cues.IsEmpty())
         if (const CMainItemArray* own = CPaneCue::GetOwnDragCues())
             for (CItem* entry : *own)

@@ -28,24 +28,6 @@ const CMainItemArray* g_ownDragCues = nullptr;
 bool g_ownRightDrag = false;
 std::function<int()> g_dropMenuAnswer;
 
-// The dropped cues of a data object; a damaged block counts as no cue.
-void ReadDropped(wxDataObject* data, CMainItemArray& cues)
-{
-    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
-    if (!composite)
-        return;
-    try {
-        GetDroppedItems(*composite, cues);
-    } catch (const CArchiveException& error) {
-        wxLogDebug("Dropped cues unreadable: %s", error.what());
-        cues.DeleteAll();
-    }
-}
-
-struct DroppedCues {
-    CMainItemArray cues;
-    ~DroppedCues() { cues.DeleteAll(); }
-};
 
 } // namespace
 
@@ -245,7 +227,7 @@ wxDragResult CPaneCue::OnDragOver(wxDataObject* data, int, const wxPoint&)
     if (composite && composite->GetReceivedFormat().GetType() == wxDF_INVALID)
         return wxDragCopy;
     DroppedCues dropped;
-    ReadDropped(data, dropped.cues);
+    ReadDroppedCues(data, dropped.cues);
     return DropEffectFor(dropped.cues);
 }
 
@@ -270,7 +252,7 @@ wxDragResult CPaneCue::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wx
 bool CPaneCue::OnDrop(wxDataObject* data, wxDragResult, const wxPoint&)
 {
     DroppedCues dropped;
-    ReadDropped(data, dropped.cues);
+    ReadDroppedCues(data, dropped.cues);
     if (dropped.cues.IsEmpty() && g_ownDragCues) {
         for (CItem* entry : *g_ownDragCues) {
             if (auto* cue = dynamic_cast<CMainItem*>(entry); cue && CloneItem(*cue))

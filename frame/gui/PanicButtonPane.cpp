@@ -49,23 +49,6 @@ int ButtonIndex(int controlId)
     return -1;
 }
 
-struct DroppedCues {
-    CMainItemArray cues;
-    ~DroppedCues() { cues.DeleteAll(); }
-};
-
-void ReadDropped(wxDataObject* data, CMainItemArray& cues)
-{
-    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
-    if (!composite)
-        return;
-    try {
-        GetDroppedItems(*composite, cues);
-    } catch (const CArchiveException& error) {
-        wxLogDebug("Dropped cues unreadable: %s", error.what());
-        cues.DeleteAll();
-    }
-}
 
 } // namespace
 
@@ -344,7 +327,7 @@ wxDragResult CPanikButtonPane::OnDragOver(wxDataObject* data, int, const wxPoint
         }
     }
     DroppedCues dropped;
-    ReadDropped(data, dropped.cues);
+    ReadDroppedCues(data, dropped.cues);
     return AcceptAt(point, &dropped.cues, nullptr);
 }
 
@@ -364,7 +347,7 @@ wxDragResult CPanikButtonPane::OnDropEx(wxDataObject* data, wxDragResult dropDef
 bool CPanikButtonPane::OnDrop(wxDataObject* data, wxDragResult, const wxPoint& point)
 {
     DroppedCues dropped;
-    ReadDropped(data, dropped.cues);
+    ReadDroppedCues(data, dropped.cues);
     if (dropped.cues.IsEmpty()) {
         if (const CMainItemArray* own = CPaneCue::GetOwnDragCues())
             for (CItem* entry : *own)

@@ -4,6 +4,7 @@
 #include "model/Verse.h"
 
 #include <wx/clipbrd.h>
+#include <wx/log.h>
 
 const wxDataFormat& GetScriptClipboardFormat()
 {
@@ -115,4 +116,17 @@ wxString GetDroppedItems(const wxDataObjectComposite& data, CMainItemArray& list
         }
     }
     return wxString();
+}
+
+void ReadDroppedCues(wxDataObject* data, CMainItemArray& cues)
+{
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (!composite)
+        return;
+    try {
+        GetDroppedItems(*composite, cues);
+    } catch (const CArchiveException& error) {
+        wxLogDebug("Dropped cues unreadable: %s", error.what());
+        cues.DeleteAll();
+    }
 }

@@ -33,3 +33,15 @@ bool PasteSlidesFromClipboard(CVerseArray& slides, int32_t& sourceCueType);
 // A drop: the items of a "Cantivo Script" block (the result is then empty), or from
 // dropped files the cues of media files and the path of the first script file.
 wxString GetDroppedItems(const wxDataObjectComposite& data, CMainItemArray& list);
+
+// The dropped cues of a drop target's data object; a damaged block counts as no cue.
+void ReadDroppedCues(wxDataObject* data, CMainItemArray& cues);
+
+// Dropped cues owned for the length of a drop handler.
+struct DroppedCues {
+    CMainItemArray cues;
+    DroppedCues() = default;
+    DroppedCues(const DroppedCues&) = delete;
+    DroppedCues& operator=(const DroppedCues&) = delete;
+    ~DroppedCues() { cues.DeleteAll(); }
+};
