@@ -2,12 +2,11 @@
 // xvfb-run): the dialog opens, the clip is chosen in its file list, and the clock stops
 // when the preview window holds the clip's first picture. Limit 250 ms; prints the
 // median and worst of five runs.
+#include "bench/VideoBenchSetup.h"
 #include "bench/WindowBenchMain.h"
 #include "controls/FileKinds.h"
 #include "frame/gui/MediaFileDlg.h"
 #include "model/MediaItem.h"
-#include "modules/stagevid/StagevidInterfaces.h"
-#include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "output/gui/VideoPreviewWnd.h"
 #include "platform/MessageBox.h"
 
@@ -15,8 +14,6 @@
 
 #include <algorithm>
 #include <vector>
-
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,38 +23,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class Condition> bool PumpUntil(Condition done, std::chrono::milliseconds limit)
-{
-    const auto until = Clock::now() + limit;
-    while (Clock::now() < until) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using namespace videobench;
 
 bool FirstPreviewFrame()
 {
-    setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
-    const std::string folder = testsupport::MakeTempDir("mediadlgbench");
-    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
-    const std::string clip = folder + "/clip.webm";
-    if (!stagevidtest::MakeClip(clip, "ball", 50, 1920, 1080)) {
-        std::fprintf(stderr, "gst-launch-1.0 could not make the clip\n");
+    const std::string clip = ClipWithVideoModule("mediadlgbench", 1920, 1080);
+    if (clip.empty())
         return false;
-    }
-    void* module = dlopen(CANTIVO_BINARY_DIR "/bin/libstagevid.so", RTLD_NOW);
-    auto reg = module ? reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName)) : nullptr;
-    if (!reg || reg() != S_OK) {
-        std::fprintf(stderr, "the video module did not register\n");
-        return false;
-    }
-    MessageBoxTestMode::Enable(true);
     BuildFileFilters();
 
     bool allShown = true;

@@ -2,14 +2,11 @@
 // xvfb-run): the clock starts when the window is asked to play the file and stops when
 // its preview holds the clip's first picture. Limit 300 ms; prints the median and worst
 // of five runs.
+#include "bench/VideoBenchSetup.h"
 #include "bench/WindowBenchMain.h"
 #include "frame/gui/PopupVideoWnd.h"
-#include "modules/stagevid/StagevidInterfaces.h"
-#include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "output/gui/VideoPreviewWnd.h"
 #include "platform/MessageBox.h"
-
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,38 +18,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class Condition> bool PumpUntil(Condition done, std::chrono::milliseconds limit)
-{
-    const auto until = Clock::now() + limit;
-    while (Clock::now() < until) {
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessPendingEvents();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-}
+using namespace videobench;
 
 bool PopupToFirstFrame()
 {
-    setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
-    const std::string folder = testsupport::MakeTempDir("popupbench");
-    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
-    const std::string clip = folder + "/clip.webm";
-    if (!stagevidtest::MakeClip(clip, "ball", 50, 1280, 720)) {
-        std::fprintf(stderr, "gst-launch-1.0 could not make the clip\n");
+    const std::string clip = ClipWithVideoModule("popupbench", 1280, 720);
+    if (clip.empty())
         return false;
-    }
-    void* module = dlopen(CANTIVO_BINARY_DIR "/bin/libstagevid.so", RTLD_NOW);
-    auto reg = module ? reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName)) : nullptr;
-    if (!reg || reg() != S_OK) {
-        std::fprintf(stderr, "the video module did not register\n");
-        return false;
-    }
-    MessageBoxTestMode::Enable(true);
 
     bool allShown = true;
     std::vector<double> times;
