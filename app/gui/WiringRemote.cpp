@@ -195,10 +195,11 @@ void StartRemoteServer()
 {
     if (g_server.IsRunning())
         StopRemoteServer();
+    // A server switched off has no failure to show any more.
+    g_startError.clear();
     const CAppOptions& options = GetAppOptions();
     if (!options.ServerOn)
         return;
-    g_startError.clear();
     RemoteServerOptions serverOptions;
     serverOptions.port = options.Port;
     serverOptions.ssl = options.SSL != 0;
