@@ -67,7 +67,17 @@ void CWindowTransition::TransitionFrameReady()
     if (m_refreshQueued.exchange(true))
         return;
     wxWindow* window = m_window;
-    window->CallAfter([window] { window->Refresh(false); });
+    window->CallAfter([this, window] {
+        // A window that is not on the screen gets no paint; its frames count as shown,
+        // else a dissolve would wait for it forever with the drawing lock held.
+        if (!window->IsShownOnScreen()) {
+            CRgbaPicture frame;
+            if (TakeFrame(frame))
+                Presented();
+            return;
+        }
+        window->Refresh(false);
+    });
 }
 
 void CWindowTransition::TransitionEnded()

@@ -110,3 +110,15 @@ TEST(TransitionWindow, ASecondFireEndsTheRunningTransitionAndRunsTheNewOne)
     EXPECT_EQ(out.reds.front(), 120);
     EXPECT_EQ(out.reds.back(), 250);
 }
+
+TEST(TransitionWindow, AHiddenWindowDoesNotHoldTheDissolveBack)
+{
+    OutputWindow out;
+    out.frame->Hide();
+    OutputWindow::Pump(5);
+    out.transition.Start(Level(210), Level(30), out.pictureLock, {0, 0, 200, 100}, 100000, 33, 0);
+    ASSERT_TRUE(out.RunToEnd());
+    EXPECT_TRUE(out.reds.empty());
+    EXPECT_TRUE(out.drawing.try_lock());
+    out.drawing.unlock();
+}
