@@ -80,6 +80,27 @@ wxString FindExecutable(const wxString& program)
     return path;
 }
 
+bool PathExists(const wxString& path)
+{
+    return !path.empty() && g_file_test(path.utf8_str(), G_FILE_TEST_EXISTS);
+}
+
+// The document a line without a file names: the whole line (a path may hold blanks),
+// else its first part; empty when neither exists.
+wxString ExistingDocument(const wxString& programLine, const std::vector<wxString>& argv)
+{
+    wxString line = ExpandEnvironmentReferences(programLine);
+    const size_t tab = line.rfind('\t');
+    if (tab != wxString::npos)
+        line.Truncate(tab);
+    line.Trim(true).Trim(false);
+    if (PathExists(line))
+        return line;
+    if (!argv.empty() && PathExists(argv[0]))
+        return argv[0];
+    return wxString();
+}
+
 } // namespace
 
 wxString ExpandEnvironmentReferences(const wxString& line)
@@ -181,15 +202,23 @@ ProcessStarter SetProcessStarter(ProcessStarter starter)
 bool ShellOpenWithProgram(const wxString& programLine, const wxString& file)
 {
     std::vector<wxString> argv = BuildProgramArguments(programLine, file);
+    bool isProgram = false;
     if (!argv.empty()) {
         const wxString program = FindExecutable(argv[0]);
         if (!program.empty()) {
+            isProgram = true;
             argv[0] = program;
             if (Start(argv))
                 return true;
         }
     }
-    if (file.empty())
-        return false;
+    if (file.empty()) {
+        // Without a file the line may name a document (a cue's file action): the
+        // desktop opens it with its usual program.
+        if (isProgram)
+            return false;
+        const wxString document = ExistingDocument(programLine, argv);
+        return !document.empty() && Start({"xdg-open", document});
+    }
     return Start({"xdg-open", file});
 }

@@ -32,6 +32,6 @@ ProcessStarter SetProcessStarter(ProcessStarter starter);
 // Starts the program of the line with the file. When the line names no program, its
 // program is not an executable file (on the search path when it has no folder), or it
 // cannot be started, the file goes to "xdg-open" once (the desktop has no "edit" verb of
-// its own). True when a process was started; nothing is started for an empty file
-// without a program.
+// its own). Without a file, a line naming an existing document rather than a program
+// sends that document to "xdg-open". True when a process was started.
 bool ShellOpenWithProgram(const wxString& programLine, const wxString& file);
