@@ -4,6 +4,7 @@
 #include "output/ItemPicture.h"
 #include "output/MonitorConfig.h"
 #include "output/ScreenCopyThread.h"
+#include "output/gui/PreviewEngine.h"
 #include "output/gui/StageDisplayManager.h"
 
 #include <wx/app.h>
@@ -200,7 +201,8 @@ void COutputWindows::CreateOutputWindows()
 
     // The picture follows the new size, and what is shown is composed again.
     m_monitor->Reposition();
-    if (m_monitor->GetShownItem())
+    // A running transition paints its own frames: composing now would cut it short.
+    if (m_monitor->GetShownItem() && !m_monitor->GetTransition().IsRunning())
         m_monitor->CPreviewWnd::ShowItem(nullptr, nullptr, kShowItemRecompose, 0, 0, -1, 0);
     else
         m_monitor->Refresh(true);
@@ -261,6 +263,8 @@ void COutputWindows::LayCover(int mode)
     m_monitor->UpdateCover();
     if (m_monitor->IsShownOnStage())
         GetScreenCopyThread().Enable();
+    else
+        UpdatePreviewEngineLiveStates();  // the mirrors show the output at its new size
 }
 
 void COutputWindows::ReleaseOutput()
