@@ -29,7 +29,7 @@ static_assert(std::size(kLanguageNames) == 70);
 const char* const kErrors[] = {
     "An unexpected error (possibly incorrectly authored content)\nwas encountered.\n\nCan't playback this DVD-Video disc.",
     "Key exchange for DVD copy protection failed.\n\nCan't playback this DVD-Video disc.",
-    "This DVD-Video disc is incorrectly authored for v1.0  of the spec.\n\nCan't playback this disc.",
+    "This DVD-Video disc is incorrectly authored for version 1.0 of the DVD-Video format.\n\nCan't playback this disc.",
     "This DVD-Video disc cannot be played, because it is not\nauthored to play in the current system region.\nThe region mismatch may be fixed by changing the\nsystem region (with DVDRgn.exe).",
     "Player parental level is set lower than the lowest parental\nlevel available in this DVD-Video content.\n\nCan't playback this DVD-Video disc.",
     "This DVD-Video content is protected by Macrovision.\nThe system does not satisfy Macrovision requirement.\n\nCan't continue playing this disc.",

@@ -616,7 +616,7 @@ TEST(DvdTexts, LanguagesErrorsAndWarnings)
     EXPECT_EQ(GetDvdWarningText(9), "DVD Warning: An unknown warning (9) was received.");
     EXPECT_EQ(GetDvdWarningText(3), "DVD Warning: An illegal navigation command was encountered.");
     EXPECT_EQ(GetDvdErrorText(2), "Key exchange for DVD copy protection failed.\n\nCan't playback this DVD-Video disc.");
-    EXPECT_EQ(GetDvdErrorText(3), "This DVD-Video disc is incorrectly authored for v1.0  of the spec.\n\nCan't playback this disc.");
+    EXPECT_EQ(GetDvdErrorText(3), "This DVD-Video disc is incorrectly authored for version 1.0 of the DVD-Video format.\n\nCan't playback this disc.");
     EXPECT_EQ(GetDvdErrorText(99), GetDvdErrorText(1));
     EXPECT_EQ(GetDvdAudioExtensionText(3), " director comments 1");
     EXPECT_EQ(GetDvdSubpictureExtensionText(4), "");
