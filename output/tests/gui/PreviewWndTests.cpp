@@ -5,6 +5,7 @@
 #include "media/MediaHandle.h"
 #include "media/tests/MakeTestPdf.h"
 #include "model/MediaItem.h"
+#include "testsupport/ScreenGrab.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -41,26 +42,7 @@ bool SettleUntil(Condition condition)
     return condition();
 }
 
-// What the X server shows of the window's client area.
-wxImage GrabWindow(wxWindow* window)
-{
-    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    const wxSize size = window->GetClientSize();
-    wxImage image(size.x, size.y);
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x, origin.y, size.x, size.y);
-    if (!pixbuf)
-        return image;
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
-}
+using testsupport::GrabWindow;
 
 wxColour PixelAt(const wxImage& image, const wxPoint& p)
 {

@@ -10,6 +10,8 @@
 #include "output/gui/Viewer.h"
 #include "platform/MessageBox.h"
 
+#include "testsupport/ScreenGrab.h"
+
 #include <gtest/gtest.h>
 
 #include <gdk/gdk.h>
@@ -30,25 +32,7 @@ void Settle(int rounds = 20)
     }
 }
 
-wxImage GrabWindow(wxWindow* window)
-{
-    const wxPoint origin = window->ClientToScreen(wxPoint(0, 0));
-    const wxSize size = window->GetClientSize();
-    wxImage image(size.x, size.y);
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), origin.x, origin.y, size.x, size.y);
-    if (!pixbuf)
-        return image;
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
-    for (int y = 0; y < size.y; ++y)
-        for (int x = 0; x < size.x; ++x) {
-            const guchar* p = pixels + y * stride + x * channels;
-            image.SetRGB(x, y, p[0], p[1], p[2]);
-        }
-    g_object_unref(pixbuf);
-    return image;
-}
+using testsupport::GrabWindow;
 
 bool IsRed(const wxImage& image, const wxPoint& p)
 {
