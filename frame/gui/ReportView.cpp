@@ -533,12 +533,6 @@ void CReportView::CreateEditors()
                                  wxTE_MULTILINE | wxVSCROLL | wxBORDER_NONE);
     for (wxTextCtrl* editor : {m_editTitle, m_editNotes}) {
         editor->Hide();
-        editor->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
-            if (event.GetKeyCode() == WXK_ESCAPE)
-                CallAfter([this] { CancelInPlaceEdit(); });
-            else
-                event.Skip();
-        });
         editor->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
             event.Skip();
             CallAfter([this] { CommitInPlaceEdit(); });
