@@ -5,6 +5,7 @@
 #include "frame/DropActions.h"
 #include "frame/EditingCommands.h"
 #include "frame/ReportViewCore.h"
+#include "frame/tests/ScriptBuilder.h"
 #include "editor/TextControl.h"
 #include "library/SongLoadSave.h"
 #include "library/tests/LibraryTestSupport.h"
@@ -69,16 +70,7 @@ protected:
 
     CMainItem* Add(CMainItem* cue, int32_t uid, CSectionItem* into = nullptr)
     {
-        cue->UniqueNumber = uid;
-        cue->Title = wxString::Format("cue %d", uid);
-        if (into) {
-            cue->Index = into->Index + 1 + into->Children.GetSize();
-            into->InsertChild(cue, into->Children.GetSize());
-        } else {
-            doc.Cues.Add(cue);
-        }
-        doc.RenumberCues();
-        return cue;
+        return ScriptBuilder(doc).Add(std::unique_ptr<CMainItem>(cue), uid, into);
     }
     CMainItem* AddMedia(int type, int32_t uid, const wxString& path = {})
     {

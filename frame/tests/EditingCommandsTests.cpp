@@ -4,6 +4,7 @@
 // selection, updates from edited copies and linked command pairs.
 #include "frame/EditingCommands.h"
 #include "frame/ReportViewCore.h"
+#include "frame/tests/ScriptBuilder.h"
 
 #include "model/CommentItem.h"
 #include "model/ItemFactory.h"
@@ -62,16 +63,7 @@ protected:
 
     CMainItem* Add(CMainItem* cue, int32_t uid, CSectionItem* into = nullptr)
     {
-        cue->UniqueNumber = uid;
-        cue->Title = wxString::Format("cue %d", uid);
-        if (into) {
-            cue->Index = into->Index + 1 + into->Children.GetSize();
-            into->InsertChild(cue, into->Children.GetSize());
-        } else {
-            doc.Cues.Add(cue);
-        }
-        doc.RenumberCues();
-        return cue;
+        return ScriptBuilder(doc).Add(std::unique_ptr<CMainItem>(cue), uid, into);
     }
     void Select(std::initializer_list<int32_t> uids) { Select(std::vector<int32_t>(uids)); }
     void Select(const std::vector<int32_t>& uids)
