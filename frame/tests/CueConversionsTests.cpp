@@ -128,6 +128,34 @@ protected:
         file.ReadAll(&text, wxConvISO8859_1);
         return text.ToStdString();
     }
+    // Exports the cues to an RTF file of that name in the test folder (the save prompt answered with it).
+    bool ExportRtf(std::initializer_list<CMainItem*> list, const char* name)
+    {
+        const std::filesystem::path out = folder / name;
+        GetCueConversionHooks().promptSaveText = [out](wxString& path, int& format) {
+            path = out.string();
+            format = FileTypeRtf;
+            return true;
+        };
+        CTextControl control;
+        control.Create(true);
+        CMainItemArray cues;
+        for (CMainItem* cue : list)
+            cues.Add(cue);
+        const bool done = ExportCuesToRtf(cues, control);
+        cues.RemoveAll();
+        return done;
+    }
+    // The text of a written RTF file as read back, page breaks as '|', other non-ASCII as '?'.
+    std::string ReadRtfText(const char* name)
+    {
+        CTextDocument read;
+        EXPECT_TRUE(ReadRtf(wxString::FromUTF8(Read(folder / name)), read));
+        std::string plain;
+        for (char32_t c : read.Text())
+            plain += c == 0x0C ? '|' : c < 128 ? char(c) : '?';
+        return plain;
+    }
 
     CMainScriptDoc doc;
     CReportViewCore core;
@@ -244,12 +272,7 @@ TEST_F(ConversionTest, RtfExportGivesAPagePerSlideFirstCueColourLastCueMargins)
     EXPECT_EQ(breaks, 4u);
     EXPECT_NE(rtf.find("\\margl720\\margt360\\margr540\\margb180"), std::string::npos) << rtf;
     EXPECT_NE(rtf.find("{\\sn fillColor}{\\sv 16744512}"), std::string::npos) << rtf;
-    CTextDocument read;
-    ASSERT_TRUE(ReadRtf(wxString::FromUTF8(rtf), read));
-    std::u32string text = read.Text();
-    std::string plain;
-    for (char32_t c : text)
-        plain += c == 0x0C ? '|' : c < 128 ? char(c) : '?';
+    const std::string plain = ReadRtfText("songs.rtf");
     EXPECT_NE(plain.find("one"), std::string::npos) << plain;
     EXPECT_LT(plain.find("one"), plain.find("|"));
     EXPECT_LT(plain.find("four"), plain.find("five"));
@@ -271,23 +294,8 @@ TEST_F(ConversionTest, FourPageLyricCueGivesFourPagesWithHeaderAndFooterReadBack
     lyric->Footer.Placement = PlacementEveryPage;
     lyric->Footer.RTFText = "{\\rtf1 Public domain\\par}";
     CLyricItem* cue = Add(std::move(lyric), 1);
-    const std::filesystem::path out = folder / "grace.rtf";
-    GetCueConversionHooks().promptSaveText = [&](wxString& path, int& format) {
-        path = out.string();
-        format = FileTypeRtf;
-        return true;
-    };
-    CTextControl control;
-    control.Create(true);
-    CMainItemArray cues;
-    cues.Add(cue);
-    ASSERT_TRUE(ExportCuesToRtf(cues, control));
-    cues.RemoveAll();
-    CTextDocument read;
-    ASSERT_TRUE(ReadRtf(wxString::FromUTF8(Read(out)), read));
-    std::string plain;
-    for (char32_t c : read.Text())
-        plain += c == 0x0C ? '|' : c < 128 ? char(c) : '?';
+    ASSERT_TRUE(ExportRtf({cue}, "grace.rtf"));
+    const std::string plain = ReadRtfText("grace.rtf");
     // Header, body and footer on each page; a break between pages, none after the last.
     size_t breaks = std::count(plain.begin(), plain.end(), '|');
     EXPECT_EQ(breaks, 3u) << plain;
@@ -304,7 +312,7 @@ TEST_F(ConversionTest, FourPageLyricCueGivesFourPagesWithHeaderAndFooterReadBack
     // The word processor reads four pages.
     const std::filesystem::path profile = folder / "office-profile";
     const std::string command = "soffice -env:UserInstallation=file://" + profile.string() +
-                                " --headless --convert-to pdf --outdir " + folder.string() + " " + out.string() +
+                                " --headless --convert-to pdf --outdir " + folder.string() + " " + (folder / "grace.rtf").string() +
                                 " > /dev/null 2>&1";
     if (std::system("command -v soffice > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "no word processor";
@@ -331,23 +339,8 @@ TEST_F(ConversionTest, ABlankPageOfASongCueAddsNoPageOfItsOwn)
         lyric->Slides.Add(slide);
     }
     CLyricItem* cue = Add(std::move(lyric), 1);
-    const std::filesystem::path out = folder / "blank.rtf";
-    GetCueConversionHooks().promptSaveText = [&](wxString& path, int& format) {
-        path = out.string();
-        format = FileTypeRtf;
-        return true;
-    };
-    CTextControl control;
-    control.Create(true);
-    CMainItemArray cues;
-    cues.Add(cue);
-    ASSERT_TRUE(ExportCuesToRtf(cues, control));
-    cues.RemoveAll();
-    CTextDocument read;
-    ASSERT_TRUE(ReadRtf(wxString::FromUTF8(Read(out)), read));
-    std::string plain;
-    for (char32_t c : read.Text())
-        plain += c == 0x0C ? '|' : c < 128 ? char(c) : '?';
+    ASSERT_TRUE(ExportRtf({cue}, "blank.rtf"));
+    const std::string plain = ReadRtfText("blank.rtf");
     // The separator before the blank page is taken over by the next page break.
     EXPECT_EQ(std::count(plain.begin(), plain.end(), '|'), 1) << plain;
     EXPECT_LT(plain.find("first verse"), plain.find('|')) << plain;
