@@ -17,8 +17,12 @@ CCueEngineWnd::CCueEngineWnd(wxWindow* parent, wxWindowID id, int deckKind, int 
 
 CCueEngineWnd::~CCueEngineWnd()
 {
-    // The list goes with the window's children; it must stop watching the rows first.
+    // The list watches the engine's rows and writes to them while it goes (its destructor,
+    // the deselections of its last rows), so it goes first: left to the panel's own
+    // destructor it would outlive the engine and write into freed memory.
     m_engine->Rows().SetObserver(nullptr);
+    DestroyChildren();
+    m_list = nullptr;
 }
 
 void CCueEngineWnd::OnAdvanceDue(wxThreadEvent& event)
