@@ -460,15 +460,15 @@ void CCueEngine::SetThumbnailView()
 {
     m_viewMode = CueViewThumbnails;
     m_window->ApplyViewStyle(CueViewThumbnails);
+    // Pictures are made in row order when there are none. Already in this view every row
+    // points at its own picture (a row inserted since got its picture at the end of the
+    // list), so numbering the images by row again would show other rows' pictures.
     if (m_window->GetThumbnailCount() == 0) {
-        for (int row = 0; row < m_rows.GetCount(); ++row)
+        for (int row = 0; row < m_rows.GetCount(); ++row) {
             if (CMainItem* item = m_rows.GetItem(row))
-                m_window->AddThumbnail(*item);
-    }
-    // Pictures were made in row order; a later sort keeps each with its row.
-    for (int row = 0; row < m_rows.GetCount(); ++row) {
-        m_rows.SetImage(row, row);
-        m_rows.NotifyChanged(row);
+                m_rows.SetImage(row, m_window->AddThumbnail(*item));
+            m_rows.NotifyChanged(row);
+        }
     }
     SortRows();
 }

@@ -483,6 +483,15 @@ TEST_F(CueEngineTest, ThumbnailViewNumbersImagesByRowAndListViewGivesIconsBack)
     EXPECT_EQ(deck.thumbnails, 3);
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(deck.engine.Rows().GetImage(r), r);
+    // A row inserted at the top gets a new picture; the view applied again keeps every
+    // row on its own picture.
+    deck.engine.InsertRow(0, MakeCue('S', 9, {}), false);
+    deck.engine.ApplyViewMode();
+    EXPECT_EQ(deck.thumbnails, 4);
+    const std::vector<int> images = {deck.engine.Rows().GetImage(0), deck.engine.Rows().GetImage(1),
+                                     deck.engine.Rows().GetImage(2), deck.engine.Rows().GetImage(3)};
+    EXPECT_EQ(images, (std::vector<int>{3, 0, 1, 2}));
+    deck.engine.Rows().Delete(0);
     EXPECT_TRUE(deck.engine.OnViewCommand(ID_VIEW_LIST));
     EXPECT_EQ(deck.thumbnails, 0);
     EXPECT_EQ(deck.engine.GetViewMode(), CueViewList);
