@@ -14,7 +14,11 @@
 #include <memory>
 #include <vector>
 
+#include <wx/string.h>
+
+class CCueCommand;
 class CMainItem;
+class ICueClipboard;
 class CMainItemArray;
 class wxEvtHandler;
 
@@ -37,6 +41,38 @@ constexpr int ID_VIEW_LIST = 4101;
 
 // Sort keys.
 enum CueSortKey : int { CueSortName = 0, CueSortType = 2, CueSortModified = 3, CueSortNumber = 4 };
+
+// ---- Drag and drop ----
+// Effects of a drag (the window system's copy and move).
+enum CueDropEffect : int { CueDropNone = 0, CueDropCopy = 1, CueDropMove = 2 };
+// The insertion mark: no mark, and after the last row.
+constexpr int kNoInsertMark = -99;
+constexpr int kInsertMarkAtEnd = -1;
+// No cue kind of the elements deck is being dragged.
+constexpr int kNoCueKindDrop = -100;
+// The answers of the question for a dropped script file.
+constexpr int kDropOpenScript = 6;
+constexpr int kDropCopyScript = 7;
+constexpr int kDropCancelScript = 2;
+// The deck window's timer that scrolls the list during a drag (kind-3 decks), in ms.
+constexpr int ID_DRAG_SCROLL_TIMER = 33;
+constexpr int kDragScrollTimerMs = 200;
+
+// What a drop target knows of a drag at a point of the deck window.
+struct CueDragState {
+    bool hasFiles = false;          // a file list is offered
+    bool filesKnown = false;        // ... and its paths are known (another program's: only at the drop)
+    std::vector<wxString> files;
+    bool hasCues = false;           // the program's cue format is offered
+    const CMainItemArray* cues = nullptr;   // the dragged cues, when known before the drop
+    bool inListWindow = false;      // the point lies in the list's window rectangle
+    bool inListClient = false;      // ... and in its client area
+    int hitRow = -1;                // the row under the point
+    bool overFileCombo = false;     // the drag is over the deck's file combo
+};
+
+// Video, animation, sound and sound-control cues: what a playlist takes from a drop.
+bool IsPlaylistDropCue(const CMainItem* cue);
 
 // What the engine needs of the deck window that hosts it. The defaults do nothing, so a
 // host overrides only what it shows.
@@ -62,7 +98,90 @@ public:
     virtual void ReplaceThumbnail(int index, CMainItem& item) { (void)index; (void)item; }
     // The row under a point of the deck window's client area; -1 for none.
     virtual int RowAtPoint(int x, int y) { (void)x; (void)y; return -1; }
+
+    // ---- Drag and drop ----
+    // Runs the drag of the cues, copy only or copy and move; the effect it ended with.
+    virtual int RunCueDrag(const CMainItemArray& cues, bool allowMove)
+    {
+        (void)cues;
+        (void)allowMove;
+        return CueDropNone;
+    }
+    // The insertion mark moves from `previous` to `row` (kNoInsertMark: none).
+    virtual void ShowInsertMark(int previous, int row) { (void)previous; (void)row; }
+    virtual void StartDragScrollTimer() {}
+    // The question for a script file dropped on the list: kDropOpenScript, kDropCopyScript
+    // or kDropCancelScript.
+    virtual int AskOpenOrCopyScript() { return kDropCancelScript; }
+    // Opens the file as the deck's file; false when the list was left as it was.
+    virtual bool OpenDeckFile(const wxString& path, bool addToRecent)
+    {
+        (void)path;
+        (void)addToRecent;
+        return false;
+    }
+    // The application's cue-kind drop state: the cue kind dragged from the elements deck,
+    // or kNoCueKindDrop.
+    virtual int GetCueKindDropState() { return kNoCueKindDrop; }
+
+    // ---- Editing commands ----
+    // The deck document's Locked flag: a locked deck takes no edits.
+    virtual bool IsDeckLocked() { return false; }
+    // The clipboard of the window system; null leaves the clipboard commands without effect.
+    virtual ICueClipboard* GetClipboard() { return nullptr; }
+    // The page list of the deck's preview is emptied (its cue may be going).
+    virtual void ResetPageList() {}
+    // The cue properties box. Until it exists a deck has none, and cues cannot be edited.
+    virtual bool HasCuePropertiesBox() { return false; }
+    virtual bool IsCueInPropertiesBox(const CMainItem* cue) { (void)cue; return false; }
+    // Closes the box without applying when it shows the cue.
+    virtual void CloseCueProperties(const CMainItem* cue) { (void)cue; }
+    // Asks to apply the box's pending changes; false when the user cancels.
+    virtual bool PromptApplyCueChanges() { return true; }
+    virtual void ShowCueProperties(CMainItem* cue, int page) { (void)cue; (void)page; }
+    // The script view: whether there is one, its Locked flag, and an insert edit run by it
+    // (one undo step there).
+    virtual bool HasScriptView() { return false; }
+    virtual bool IsScriptLocked() { return false; }
+    virtual void ExecuteScriptCommand(std::unique_ptr<CCueCommand> command) { (void)command; }
+    // The list starts the label edit of a row (the new name is the deck's to apply).
+    virtual void EditRowLabel(int row) { (void)row; }
+    virtual void ArrangeIcons() {}
+    // The cues of an insert command or cue type; the item factory's by default.
+    virtual int CreateItemsForCommand(int commandId, CMainItemArray& list);
+    // The option "AutoOpenCueProperties", and whether a picture editor program is set.
+    virtual bool AutoOpenCueProperties() { return false; }
+    virtual bool HasImageEditor() { return false; }
 };
+
+// ---- Editing commands ----
+// The window system's clipboard as the deck's editing commands use it: a "Cantivo Script"
+// block (the program's cue format) or a file list.
+class ICueClipboard {
+public:
+    virtual ~ICueClipboard() = default;
+    // False when the clipboard cannot be opened.
+    virtual bool PutCueBlock(const std::vector<uint8_t>& block) = 0;
+    // False when the clipboard holds no cue block.
+    virtual bool GetCueBlock(std::vector<uint8_t>& block) = 0;
+    virtual std::vector<wxString> GetFiles() = 0;
+    virtual bool HasCuesOrFiles() = 0;
+};
+
+// Sections are replaced by their children: the children of the first section, then those
+// of the second, ..., then the other cues in their order. The sections are deleted, the
+// children they held are not.
+void ExpandSectionsInArray(std::vector<std::unique_ptr<CMainItem>>& items);
+
+// Loop targets. A deck's jump and loop cues name rows (Go and GoLast are row numbers);
+// the script and the cue clipboard name cues by unique number. Cues leaving a deck: each
+// target row (clamped to the list, as the deck's walk does) becomes the unique number of
+// that row's cue; negative targets stay. Applied to copies, never to the rows' own cues.
+void DeckLoopTargetsToScript(const CCueRows& rows, CMainItemArray& copies);
+// Cues entering a deck at firstRow (the i-th cue goes to row firstRow + i): a target that
+// names the unique number of a cue among them becomes that cue's row; any other target
+// stays as stored. Call before the cues get the deck's unique numbers.
+void ScriptLoopTargetsToDeck(std::vector<std::unique_ptr<CMainItem>>& items, int firstRow);
 
 // Graphic, video and animation cues: the decks enable their picture commands for them.
 bool IsVisualMediaItem(const CMainItem* item);
@@ -127,6 +246,62 @@ public:
     CMainItem* GetMultiSelectionItem() const { return m_multiItem.get(); }
     void ReleaseMultiSelection();
 
+    // ---- Editing commands ----
+    void CopySelectionToClipboard();
+    void CutSelection();
+    // 2072 is the cue deck's paste (sections give their children); -1 the audio deck's.
+    void PasteCues(int commandId);
+    void DeleteSelectedCues();
+    void CopySelectionToScript();
+    void MoveSelectionToScript();
+    void EditSelectedCues();
+    void CloneSelectedCue();
+    void RenameSelected();
+    // An insert command id or a cue type; the new cues go to the row at the point, or after
+    // the selection for (0, 0).
+    void InsertFileCues(int commandId, int x, int y);
+    // The row goes, with the cue it still holds.
+    void OnDeleteListItem(int row);
+    void SelectAllRows();
+    // The row InsertItems puts its first cue at for this point.
+    int GetInsertionRow(int x, int y);
+    // Cues from the script or the clipboard: their loop targets are made rows, then they
+    // are inserted as InsertItems does.
+    void InsertScriptCues(std::vector<std::unique_ptr<CMainItem>> items, int x, int y);
+    // Enabling.
+    bool OnUpdateEditCue() const;
+    bool OnUpdateRename() const;
+    bool OnUpdatePaste() const;
+    bool OnUpdateDelete() const;
+    bool OnUpdateCopyToScript() const;
+    bool OnUpdateClone() const;
+    bool OnUpdateSelectAll() const;
+    // The decks' command table (cue deck and audio deck ids): false for an id that is not
+    // one of these. The update answers enabled and the check mark.
+    bool OnEditCommand(int id);
+    bool OnUpdateEditCommand(int id, bool& enabled, bool& checked) const;
+    // The audio deck's keys in its list (Ctrl+C, Ctrl+X, Ctrl+V, Enter); true when used.
+    bool OnAudioDeckKey(int keyCode, bool ctrlDown, int sourceId);
+
+    // ---- Drag and drop ----
+    // The selected rows are saved and their cues given (the rows keep them); false when
+    // there is nothing to drag (no selection, or the placeholder row shows).
+    bool BeginDragSelection(CMainItemArray& cues);
+    // Runs the drag the selection began; after a move the dragged rows go. The effect.
+    int OnBeginDrag(const CMainItemArray& cues);
+    int OnDragEnter(const CueDragState& drag, int keyState);
+    int OnDragOver(const CueDragState& drag, int keyState);
+    void OnDragLeave();
+    // The dropped cues and a dropped script file (empty for none) at a point of the deck
+    // window; true when the drop was taken.
+    bool OnDrop(std::vector<std::unique_ptr<CMainItem>> cues, const wxString& scriptPath, int effect, int x, int y,
+                bool onFileCombo);
+    void SetInsertMark(int row);
+    int GetInsertMark() const { return m_insertMark; }
+    const std::vector<int>& GetSavedRows() const { return m_savedRows; }
+    // The insert command (or cue type) a cue dropped as an elements-deck kind becomes.
+    static int CueKindDropCommand(const CMainItem& cue);
+
     // Views (commands 4101 List, 4100 Icons, 4099 Thumbnails).
     void SetListView();
     void SetIconView();
@@ -134,6 +309,10 @@ public:
     void ApplyViewMode();
     void ResetRowImages();
     bool OnViewCommand(int id);
+    // In Thumbnails view the row's picture is drawn again in its slot.
+    void RefreshRowImage(int row);
+    // The thumbnail pictures are emptied (a file opens into the list).
+    void ClearThumbnails() { m_window->ClearThumbnails(); }
 
 private:
     int RowImageFor(CMainItem& item);
@@ -156,4 +335,8 @@ private:
     ICueDeckWindow* m_window;
     ICueDeckWindow m_noWindow;
     CShuffleRandom m_random;
+    // Drag and drop: the rows saved at a drag's start or entry, the mark, the keys.
+    std::vector<int> m_savedRows;
+    int m_insertMark = kNoInsertMark;
+    int m_dragKeyState = 0;
 };
