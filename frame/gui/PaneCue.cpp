@@ -4,9 +4,12 @@
 #include "controls/gui/DragDropControls.h"
 #include "base/GlobalHelpers.h"
 #include "frame/gui/ReportView.h"
+#include "library/SongLoadSave.h"
 #include "model/ItemClipboard.h"
 #include "model/ItemFactory.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
+#include "model/TextItem.h"
 #include "model/UndoManager.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "output/MotionManager.h"
@@ -79,8 +82,9 @@ void CPaneCue::CopyItemInto(const CMainItem* source)
 void CPaneCue::OnInitialUpdate()
 {
     CPaneBase::OnInitialUpdate();
-    if (auto* media = dynamic_cast<CMediaItem*>(m_paneItem); media && media->IsTextItem())
-        media->ReformatPagesWithTextControl();
+    // Pages laid out for another output shape are cut again before they are shown.
+    if (auto* text = dynamic_cast<CTextItem*>(m_paneItem))
+        text->RepaginateIfNeeded();
     AttachToDialog(this);
     SetPaneItem();
 }
@@ -304,7 +308,10 @@ bool CPaneCue::OfferMedia(const CMediaItem& dropped)
         pane->GetCurrentBackgroundData() = media;
     pane->ModificationTime = static_cast<int64_t>(std::time(nullptr));
     SetPaneItem();
-    // A lyric cue's song goes back to the song library with the song library's panes.
+    // A lyric cue's song goes back to the song library, and every place showing it follows.
+    if (pane->GetCueType() == CueTypeLyric)
+        if (auto* song = dynamic_cast<CLyricItem*>(pane))
+            UpdateSongLibraryRecord(*song);
     return true;
 }
 

@@ -91,12 +91,24 @@ TEST_F(PaneFixture, DropRules)
     Open(std::make_unique<CTextItem>());
     const auto pictureWeb = Cue(CueTypeImage, kSourceWeb, "http://example.invalid/p.png");
     const auto pictureFile = Cue(CueTypeImage, kSourceFile);
+    const auto animationFile = Cue(CueTypeAnimation, kSourceFile, "/media/a.gif");
+    const auto soundFile = Cue(CueTypeSound, kSourceFile, "/media/s.mp3");
+    const auto soundWeb = Cue(CueTypeSound, kSourceWeb, "http://example.invalid/s.mp3");
+    const auto videoDvd = Cue(CueTypeVideo, kSourceDvd, "/media/dvd");
+    const auto videoLive = Cue(CueTypeVideo, kSourceCapture, "camera");
+    const auto videoWeb = Cue(CueTypeVideo, kSourceWeb, "http://example.invalid/v.mp4");
     const CTextItem text;
     const CLyricItem lyric;
     struct Case { const char* name; std::vector<const CMainItem*> cues; wxDragResult effect; };
     const Case cases[] = {
         {"picture from the web", {pictureWeb.get()}, wxDragNone},
         {"picture file", {pictureFile.get()}, wxDragCopy},
+        {"animation file", {animationFile.get()}, wxDragCopy},
+        {"sound file", {soundFile.get()}, wxDragCopy},
+        {"sound from the web", {soundWeb.get()}, wxDragNone},
+        {"video on a DVD", {videoDvd.get()}, wxDragCopy},
+        {"live video", {videoLive.get()}, wxDragCopy},
+        {"video from the web", {videoWeb.get()}, wxDragNone},
         {"same type", {&text}, wxDragCopy},
         {"other text type", {&lyric}, wxDragNone},
         {"two cues", {pictureFile.get(), &text}, wxDragNone},
@@ -154,6 +166,15 @@ TEST_F(PaneFixture, DroppedPictureIsOfferedAsBackground)
     EXPECT_EQ(paneItem->GetCurrentBackgroundData().Path, "/media/sunrise.png");
     EXPECT_EQ(paneItem->GetCurrentBackgroundData().SourceType, kSourceFile);
     EXPECT_NE(paneItem->ModificationTime, 0);
+
+    // A sound cue gives its soundtrack, as the pane cue's soundtrack.
+    const auto sound = Cue(CueTypeSound, kSourceFile, "/media/hymn.mp3");
+    MessageBoxTestMode::QueueAnswer(IDOK);
+    auto soundData = DragData({sound.get()});
+    EXPECT_TRUE(pane->OnDrop(soundData.get(), wxDragCopy, wxPoint(5, 5)));
+    EXPECT_EQ(MessageBoxTestMode::Shown().back().text, "Assign hymn.mp3 as Soundtrack for this Text cue?");
+    EXPECT_EQ(paneItem->GetCurrentSoundtrackData().Path, "/media/hymn.mp3");
+    EXPECT_EQ(paneItem->GetCurrentBackgroundData().Path, "/media/sunrise.png");
 }
 
 TEST_F(PaneFixture, SameTypeDropCopiesTheCueIntoThePane)
@@ -226,8 +247,17 @@ TEST_F(PaneFixture, CommandsOptionsButtonAndHelp)
     CPaneBase::SetHelpHandler([&](int c) { context = c; });
     wxCommandEvent help(wxEVT_MENU, MapCommandId(kPaneHelpCommand));
     pane->ProcessWindowEvent(help);
-    CPaneBase::SetHelpHandler(nullptr);
     EXPECT_EQ(context, 0x20000 + 23000);
+    // Help asked on one of the pane's own controls shows nothing; on the pane itself, the pane's.
+    struct HelpCase { wxWindow* origin; int context; };
+    for (const HelpCase& c : {HelpCase{button, 0}, HelpCase{pane, 0x20000 + 23000}}) {
+        context = 0;
+        wxHelpEvent request(wxEVT_HELP, c.origin->GetId());
+        request.SetEventObject(c.origin);
+        pane->ProcessWindowEvent(request);
+        EXPECT_EQ(context, c.context);
+    }
+    CPaneBase::SetHelpHandler(nullptr);
 }
 
 TEST(PaneHolder, RegistersThePlaceholderIds)
