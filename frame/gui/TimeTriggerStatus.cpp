@@ -30,6 +30,7 @@ enum TriggerStatusText : unsigned {
     TextForeground = 63156,
     TextBackground = 63157,
     TextSoundtrack = 63158,
+    TextRec = 64910,
 };
 
 const wxColour kPassedColour(0, 255, 0);
@@ -40,9 +41,9 @@ wxBitmap ThemeIcon(const char* name)
     return wxArtProvider::GetBitmap(wxString::FromAscii(name), wxART_BUTTON, wxSize(16, 16));
 }
 
-CTBMStatusDlg::ManagerSource& Source()
+CTBMStatusDlg::FireManagerSource& Source()
 {
-    static CTBMStatusDlg::ManagerSource source;
+    static CTBMStatusDlg::FireManagerSource source;
     return source;
 }
 
@@ -56,16 +57,16 @@ bool CTBMRecordControlDlg::Create(wxWindow* owner)
                           wxCAPTION | wxFRAME_TOOL_WINDOW | wxFRAME_FLOAT_ON_PARENT))
         return false;
     m_owner = owner;
-    struct Button { int id; const char* label; const char* icon; unsigned tip; };
+    struct Button { int id; unsigned label; const char* icon; unsigned tip; };
     const Button buttons[] = {
-        { IdRecorderRec, "Rec", "media-record", TextRecord },
-        { IdRecorderPause, "Pause", "media-playback-pause", TextPause },
-        { IdRecorderStop, "Stop", "media-playback-stop", TextStop },
-        { IdRecorderPlayNext, "Play Next", "media-skip-forward", TextPlayNext },
+        { IdRecorderRec, TextRec, "media-record", TextRecord },
+        { IdRecorderPause, TextPause, "media-playback-pause", TextPause },
+        { IdRecorderStop, TextStop, "media-playback-stop", TextStop },
+        { IdRecorderPlayNext, TextPlayNext, "media-skip-forward", TextPlayNext },
     };
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     for (const auto& b : buttons) {
-        auto* button = new CIconButton(this, b.id, wxString::FromAscii(b.label));
+        auto* button = new CIconButton(this, b.id, LoadResString(b.label));
         SetButtonIcon(button, ThemeIcon(b.icon));
         button->SetShowText(true);
         button->SetToolTip(LoadResString(b.tip).Left(80));
@@ -113,7 +114,7 @@ void CTBMRecordControlDlg::OnClose(wxCloseEvent& event)
 
 // ---------------------------------------------------------------- status panel
 
-void CTBMStatusDlg::SetManagerSource(ManagerSource source)
+void CTBMStatusDlg::SetFireManagerSource(FireManagerSource source)
 {
     Source() = std::move(source);
 }
@@ -132,7 +133,9 @@ bool CTBMStatusDlg::Create(wxWindow* parent)
 {
     if (!wxPanel::Create(parent, wxID_ANY))
         return false;
-    m_stop = new CIconButton(this, IdTriggerStatusStop, "Stop");
+    // Nothing to show yet: the panel appears with a pass or an armed recording.
+    Hide();
+    m_stop = new CIconButton(this, IdTriggerStatusStop, LoadResString(TextStop));
     SetButtonIcon(m_stop, ThemeIcon("media-playback-stop"));
     m_stop->SetToolTip(LoadResString(TextStop));
     // The elapsed text's own id lies outside the toolkit's id range, so it takes any id.
@@ -168,12 +171,17 @@ bool CTBMStatusDlg::Create(wxWindow* parent)
     return true;
 }
 
-CTimeTriggerManager* CTBMStatusDlg::GetManager()
+CCueFireManager* CTBMStatusDlg::GetFireManager() const
 {
     if (Source())
         return Source()();
     CReportView* view = CReportView::GetScriptView();
-    CCueFireManager* fire = view ? view->Core().GetFireManager() : nullptr;
+    return view ? view->Core().GetFireManager() : nullptr;
+}
+
+CTimeTriggerManager* CTBMStatusDlg::GetManager()
+{
+    CCueFireManager* fire = GetFireManager();
     return fire ? fire->GetTimeTriggerManager() : nullptr;
 }
 
@@ -263,7 +271,7 @@ void CTBMStatusDlg::OnTriggersChanged(const CTimeTriggerItemInfo*, const CTimeTr
     FillGrid();
 }
 
-void CTBMStatusDlg::OnItemFired(int sourceId, int32_t, int32_t)
+void CTBMStatusDlg::OnItemFired(int sourceId, int32_t uniqueNumber, int32_t)
 {
     if (m_armed)
         return;
@@ -274,7 +282,7 @@ void CTBMStatusDlg::OnItemFired(int sourceId, int32_t, int32_t)
         int32_t cue = -1;
         TimeTriggerSet* set = manager->GetRunningSet(&cue);
         SetSet(set, cue);
-        BuildTitle(cue);
+        BuildTitle(uniqueNumber);
     } else {
         if (manager)
             manager->SetView(nullptr);
@@ -300,7 +308,8 @@ void CTBMStatusDlg::SetSet(TimeTriggerSet* set, int32_t cue)
         return;
     m_shownCue = cue;
     m_set = set;
-    Show(set != nullptr);
+    if (Show(set != nullptr) && GetParent())
+        GetParent()->Layout();   // the host's other controls make room or take it back
     if (!set)
         BuildTitle(cue);
 }
@@ -310,8 +319,8 @@ void CTBMStatusDlg::BuildTitle(int32_t cue)
     m_title.clear();
     m_media.clear();
     if (cue >= 0 && m_set) {
-        CReportView* view = CReportView::GetScriptView();
-        CScriptDoc* doc = view ? static_cast<CScriptDoc*>(view->Core().GetDocument()) : nullptr;
+        CCueFireManager* fire = GetFireManager();
+        CScriptDoc* doc = fire ? fire->GetDocument() : nullptr;
         CMainItem* item = doc ? doc->FindItem(cue, true) : nullptr;
         if (item && item->IsMediaItem()) {
             auto* media = dynamic_cast<CMediaItem*>(item);
@@ -379,7 +388,8 @@ bool CTBMStatusDlg::StartRecording(int32_t cue)
     BuildTitle(cue);
     m_recorder->SetState(kRecorderArmedPaused);
     m_recorder->Show();
-    Show();
+    if (Show() && GetParent())
+        GetParent()->Layout();
     FillGrid();
     return true;
 }
@@ -415,9 +425,9 @@ void CTBMStatusDlg::OnPause()
     manager->SetView(this);
     m_paused = true;
     manager->Stop(true);
-    if (CReportView* view = CReportView::GetScriptView(); view && view->Core().GetFireManager()) {
+    if (CCueFireManager* fire = GetFireManager()) {
         int32_t page = -1;
-        m_target = view->Core().GetFireManager()->GetCurrentCue(&page);
+        m_target = fire->GetCurrentCue(&page);
         m_page = page;
     }
     m_recorder->SetState(kRecorderArmedPaused);

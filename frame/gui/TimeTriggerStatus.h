@@ -12,6 +12,7 @@
 
 #include <functional>
 
+class CCueFireManager;
 class CIconButton;
 class wxGrid;
 class wxStaticText;
@@ -56,9 +57,10 @@ public:
     ~CTBMStatusDlg() override;
     bool Create(wxWindow* parent);
 
-    // Where the panel finds the script's runner; by default the script view's.
-    using ManagerSource = std::function<CTimeTriggerManager*()>;
-    static void SetManagerSource(ManagerSource source);
+    // Where the panel finds the script's fire manager (and through it the runner and the
+    // script); by default the script view's.
+    using FireManagerSource = std::function<CCueFireManager*()>;
+    static void SetFireManagerSource(FireManagerSource source);
 
     virtual void SetSet(TimeTriggerSet* set, int32_t cue);
 
@@ -93,6 +95,7 @@ public:
     void OnItemFired(int sourceId, int32_t uniqueNumber, int32_t page) override;
 
 private:
+    CCueFireManager* GetFireManager() const;
     void FillGrid();
     void BuildTitle(int32_t cue);
     void SetElapsedText(const wxString& text);

@@ -30,7 +30,7 @@ protected:
         SetTimeTriggerTimerFactory([this] { return std::make_unique<ManualTimer>(&timerStarts); });
         manager = std::make_unique<CCueFireManager>(&script.doc);
         host.manager = manager.get();
-        CTBMStatusDlg::SetManagerSource([this] { return manager->GetTimeTriggerManager(); });
+        CTBMStatusDlg::SetFireManagerSource([this] { return manager.get(); });
         frame = new wxFrame(nullptr, wxID_ANY, "status");
         panel = new CTBMStatusDlg;
         ASSERT_TRUE(panel->Create(frame));
@@ -42,7 +42,7 @@ protected:
             frame->Destroy();
         wxTheApp->ProcessIdle();
         manager.reset();
-        CTBMStatusDlg::SetManagerSource(nullptr);
+        CTBMStatusDlg::SetFireManagerSource(nullptr);
         SetFiringHost(nullptr);
         SetTimeTriggerTimerFactory(nullptr);
     }
@@ -86,11 +86,11 @@ TEST_F(TimeTriggerStatusTest, PassShowsRowsPassedOnesGreenAndAnotherSourceHides)
     item->LoopCommand.ControlType = ControlTimeTrigger;
     for (int32_t t : {0, 5000, 9000})
         item->LoopCommand.TBMTrigger.Add(t, -3, -2);
-    script.Image(11);
-    script.Image(12);
-    script.Image(13);
+    for (int32_t uid : {11, 12, 13})
+        script.Image(uid)->Index = uid - 10;
     EXPECT_EQ(GetScriptTimeTriggerRecorder(), panel);
     EXPECT_EQ(panel->GetElapsedText(), "00:00:00");
+    EXPECT_FALSE(panel->IsShown());   // nothing to show before a pass
 
     manager->FireItemById(item, -1, FireFlagNewCue);
     RunFor(5100);   // the runner fired the second point: the panel hears that fire
@@ -104,11 +104,17 @@ TEST_F(TimeTriggerStatusTest, PassShowsRowsPassedOnesGreenAndAnotherSourceHides)
     EXPECT_EQ(panel->HighlightRows(5001), 1);
     EXPECT_TRUE(RowGreen(1));
     EXPECT_EQ(panel->GetElapsedText(), "00:00:05");
+    // The title names the cue the last point fired (the points at 0 and 5 s each moved on
+    // one cue), by its place in the script, and the clock that times the points.
+    ASSERT_FALSE(host.fires.empty());
+    EXPECT_EQ(host.fires.back().item, 12);
+    EXPECT_EQ(panel->GetTitleText(), "3. Timer");
 
     NotifyItemFired(kFireSourceDeck, 99, 0);   // the logo or a deck takes the output
     EXPECT_FALSE(panel->IsShown());
     EXPECT_EQ(panel->GetShownSet(), nullptr);
     EXPECT_EQ(panel->GetGrid()->GetNumberRows(), 0);
+    EXPECT_EQ(panel->GetTitleText(), "");
 }
 
 TEST_F(TimeTriggerStatusTest, RecordingThroughTheRecorderButtons)
@@ -121,6 +127,7 @@ TEST_F(TimeTriggerStatusTest, RecordingThroughTheRecorderButtons)
     EXPECT_TRUE(panel->IsRecording());
     EXPECT_TRUE(panel->GetRecorderWindow()->IsShown());
     EXPECT_EQ(panel->GetRecorderWindow()->GetState(), kRecorderArmedPaused);
+    EXPECT_EQ(panel->GetRecorderWindow()->GetButton(IdRecorderRec)->GetLabel(), "Rec");
 
     // The user cannot close the recorder window.
     EXPECT_FALSE(panel->GetRecorderWindow()->Close());
@@ -191,7 +198,7 @@ TEST_F(TimeTriggerStatusTest, NoRecordingWithoutAnOwnerOrARunner)
 {
     TimeTriggerSet set;
     EXPECT_FALSE(panel->StartRecording(10));
-    CTBMStatusDlg::SetManagerSource([] { return nullptr; });
+    CTBMStatusDlg::SetFireManagerSource([]() -> CCueFireManager* { return nullptr; });
     CountingOwner owner;
     panel->SetOwner(&owner, &set, 10);
     EXPECT_FALSE(panel->StartRecording(10));
