@@ -246,25 +246,25 @@ void CTBMTrigger::FillTimeBase()
     auto* media = dynamic_cast<CMediaItem*>(m_item);
     if (media) {
         // The cue that follows in the script, for kind 8 media that run on into it.
-        CMediaItem* following = nullptr;
+        CMainItem* following = nullptr;
         if (m_fireManager) {
-            const auto& list = m_fireManager->GetCueList();
-            for (size_t i = 0; i + 1 < list.size(); ++i)
-                if (list[i] == m_item) {
-                    following = dynamic_cast<CMediaItem*>(list[i + 1]);
-                    break;
-                }
+            const CCueFireManager::Node node = m_fireManager->BuildCueList(nullptr, true, m_item->GetUniqueNumber());
+            if (node >= 0 && m_fireManager->ItemAt(node) == m_item)
+                following = m_fireManager->ItemAt(node + 1);
         }
+        auto* next = dynamic_cast<CMediaItem*>(following);
         struct Layer { CMediaData* data; CMediaData* next; intptr_t code; };
         const Layer layers[] = {
-            { &media->GetVerseForeground(0), following ? &following->GetVerseForeground(0) : nullptr, 0 },
-            { &media->GetCurrentBackgroundData(), following ? &following->GetCurrentBackgroundData() : nullptr, 2 },
+            { &media->GetVerseForeground(0), next ? &next->GetVerseForeground(0) : nullptr, 0 },
+            { &media->GetCurrentBackgroundData(), next ? &next->GetCurrentBackgroundData() : nullptr, 2 },
         };
         for (const auto& layer : layers) {
             const int32_t kind = layer.data->SourceType;
             if ((kind != 3 && kind != 4 && kind != 8) || layer.data->PlayTo - layer.data->PlayFrom < 1000)
                 continue;
-            if (kind == 8 && layer.next && (layer.next->SourceType != 8 || layer.next->Path != layer.data->Path))
+            // A following cue without media of its own cannot carry the medium on.
+            if (kind == 8 && following &&
+                (!layer.next || layer.next->SourceType != 8 || layer.next->Path != layer.data->Path))
                 continue;
             const intptr_t code = kind == 8 ? -1 : layer.code;
             m_timeBase->Append(wxFileName(layer.data->Path).GetFullName(), reinterpret_cast<void*>(code));
@@ -305,18 +305,23 @@ bool CTBMTrigger::AddPointRow(bool fromModel)
 {
     int32_t cue = m_item ? m_item->GetUniqueNumber() : -1;
     int32_t page = -1;
+    // The row's target is what Play Next shows after the previous row's target.
+    const int32_t lastPage = m_targets.empty() ? -1 : m_targets.back().second;
+    const int32_t lastCue = m_targets.empty() ? cue : m_targets.back().first;
+    CMainItem* next = m_fireManager ? m_fireManager->ResolveTargetItem(page, lastCue, lastPage, true) : nullptr;
     if (!fromModel) {
-        const int32_t lastPage = m_targets.empty() ? -1 : m_targets.back().second;
-        const int32_t lastCue = m_targets.empty() ? cue : m_targets.back().first;
-        CMainItem* next = m_fireManager ? m_fireManager->ResolveTargetItem(page, lastCue, lastPage, true) : nullptr;
         if (!next) {
             ShowBox(this, LoadResString(TextNoMoreCues), MB_ICONINFORMATION);
             return false;
         }
-        cue = next->GetUniqueNumber();
         m_timeline.Durations.push_back(kMinTimepointDuration);
+    }
+    if (next) {
+        cue = next->GetUniqueNumber();
     } else {
-        page = static_cast<int32_t>(m_targets.size());
+        // A saved point past the end of the script keeps the row after the last known one.
+        cue = lastCue;
+        page = lastPage + 1;
     }
     const int row = m_grid->GetNumberRows();
     m_grid->AppendRows(1);

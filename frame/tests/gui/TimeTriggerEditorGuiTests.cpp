@@ -5,6 +5,7 @@
 
 #include "firing/tests/FiringFakes.h"
 #include "media/MediaData.h"
+#include "model/CommentItem.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,41 @@ TEST_F(TimeTriggerEditorTest, TimeBaseOffersMediaLongEnoughToTimeTheCue)
     // With a medium chosen as the time base, recording cannot be paused from here.
     window->Recording = true;
     EXPECT_FALSE(window->IsCommandEnabled(IdTriggerRecord));
+    window->Recording = false;
+
+    // A kind 8 medium times the cue only when the cue that follows runs the same medium on
+    // (or nothing follows); it then keeps the clock's item data.
+    fg.SourceType = 8;
+    fg.Path = "/media/show.swf";
+    struct Case { const char* name; int following; const char* path; bool offered; };
+    const Case cases[] = {
+        { "nothing follows", -1, "", true },
+        { "the same medium follows", 8, "/media/show.swf", true },
+        { "another medium follows", 8, "/media/other.swf", false },
+        { "a picture follows", kSourceFile, "/media/show.swf", false },
+        { "a comment follows", -2, "", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (script.doc.Cues.GetSize() > 1) {
+            CItem* old = script.doc.Cues[1];
+            script.doc.Cues.RemoveAt(1);
+            delete old;
+        }
+        if (c.following == -2) {
+            script.Add(std::make_unique<CCommentItem>())->UniqueNumber = 21;
+        } else if (c.following != -1) {
+            CMediaItem* next = script.Image(21);
+            next->GetVerseForeground(0).SourceType = c.following;
+            next->GetVerseForeground(0).Path = c.path;
+        }
+        ASSERT_EQ(GetTimeTriggerWindow(cue, manager.get(), owners[0], true), window);
+        ASSERT_EQ(combo->GetCount(), c.offered ? 2u : 1u);
+        if (c.offered) {
+            combo->SetSelection(1);
+            EXPECT_EQ(window->GetTimeBaseData(), -1);
+        }
+    }
 }
 
 } // namespace
