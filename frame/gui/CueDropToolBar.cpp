@@ -1,6 +1,7 @@
 #include "frame/gui/CueDropToolBar.h"
 
 #include "frame/gui/PaneCue.h"
+#include "frame/gui/PanicButtonPane.h"
 #include "base/CommandIds.h"
 #include "controls/gui/DragDropControls.h"
 #include "model/ItemClipboard.h"
@@ -36,11 +37,6 @@ wxDragResult CueBarDropEffect(int slot, int dragSourceSlot, const CMainItemArray
         return CanAcceptDroppedFiles(*files, 1) ? wxDragCopy : wxDragNone;
     return wxDragNone;
 }
-
-namespace {
-
-
-} // namespace
 
 CCVBar::CCVBar(wxWindow* parent, wxWindowID id, int barKind, long style)
     : wxAuiToolBar(parent, id, wxDefaultPosition, wxDefaultSize, style), m_barKind(barKind)
@@ -168,12 +164,19 @@ bool CCVBar::OnDrop(wxDataObject* data, wxDragResult, const wxPoint& point)
 
 bool CCVBar::DropOnSlot(int slot, CMainItemArray& cues)
 {
-    if (slot < 0 || cues.IsEmpty() || !replaceSlotCue)
+    // Data of another program is read only now: what the drag could not judge is judged here.
+    if (!replaceSlotCue || CueBarDropEffect(slot, m_dragSourceSlot, &cues, nullptr) == wxDragNone)
         return false;
     auto* first = dynamic_cast<CMainItem*>(cues.GetAt(0));
     if (!first)
         return false;
-    std::unique_ptr<CMainItem> cue = CloneItem(*first);
+    std::unique_ptr<CMainItem> cue;
+    // An element of the Elements deck stands for a new default cue of its kind.
+    const CPanicPaneHooks& hooks = GetPanicPaneHooks();
+    if (hooks.elementDragPending && hooks.elementDragPending())
+        cue = hooks.newCueForCommand ? hooks.newCueForCommand(ElementDropCommand(*first)) : nullptr;
+    else
+        cue = CloneItem(*first);
     if (!cue)
         return false;
     replaceSlotCue(slot, std::move(cue));

@@ -40,7 +40,8 @@ public:
     int GetDragSourceSlot() const { return m_dragSourceSlot; }
     // Drags the slot's cue off the bar as a copy; false when the point has no cue.
     bool BeginCueDrag(const wxPoint& point);
-    // Puts the first of the dropped cues in the slot (the cues are taken).
+    // Puts a copy of the first dropped cue in the slot when the slot takes the drop (a
+    // fresh cue of its kind while an element of the Elements deck is dragged).
     bool DropOnSlot(int slot, CMainItemArray& cues);
 
     wxDragResult OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point) override;

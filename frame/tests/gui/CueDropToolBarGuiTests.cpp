@@ -2,6 +2,10 @@
 // (cues or one picture file) replacing the slot's cue.
 #include "frame/gui/CueDropToolBar.h"
 
+#include "frame/gui/PanicButtonPane.h"
+#include "media/MediaData.h"
+#include "model/gui/ItemClipboardGui.h"
+
 #include "model/CommentItem.h"
 #include "model/ItemClipboard.h"
 #include "model/LyricItem.h"
@@ -10,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
+#include <wx/dataobj.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -96,16 +101,80 @@ TEST(CueDropToolBar, DropReplacesTheSlotsCue)
     wxAuiToolBarItem* play = bar->FindTool(101);
     EXPECT_EQ(bar->SlotAt(play->GetSizerItem()->GetRect().GetPosition() + wxPoint(2, 2)), -1);
 
+    // Files of another program arrive only with the drop: one picture file on Bars becomes
+    // Bars' cue; two files, or a cue that is no media cue, change nothing.
     const wxString picture = MakePicture();
-    CMainItemArray dropped;
-    ItemsFromDroppedFiles({ picture }, dropped);
-    ASSERT_EQ(dropped.GetSize(), 1);
-    EXPECT_TRUE(bar->DropOnSlot(2, dropped));
+    const wxPoint onBars = bars->GetSizerItem()->GetRect().GetPosition() + wxPoint(2, 2);
+    auto fileDrop = [](const std::vector<wxString>& paths) {
+        auto data = std::make_unique<wxDataObjectComposite>();
+        data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+        auto* files = new wxFileDataObject;
+        for (const wxString& path : paths)
+            files->AddFile(path);
+        data->Add(files);
+        return data;
+    };
+    EXPECT_FALSE(bar->OnDrop(fileDrop({ picture, picture }).get(), wxDragCopy, onBars));
+    EXPECT_FALSE(slots[2]);
+    CCommentItem comment;
+    CMainItemArray commentList;
+    commentList.Add(&comment);
+    const std::vector<uint8_t> block = CopyToSharedMemory(commentList);
+    commentList.RemoveAll();
+    wxDataObjectComposite commentDrop;
+    commentDrop.Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+    commentDrop.SetData(GetScriptClipboardFormat(), block.size(), block.data());
+    EXPECT_FALSE(bar->OnDrop(&commentDrop, wxDragCopy, onBars));
+    EXPECT_FALSE(slots[2]);
+
+    EXPECT_TRUE(bar->OnDrop(fileDrop({ picture }).get(), wxDragCopy, onBars));
     ASSERT_TRUE(slots[2]);
     EXPECT_EQ(slots[2]->GetCueType(), CueTypeImage);
+    EXPECT_EQ(static_cast<CMediaItem&>(*slots[2]).Foreground.Path, picture);
+    CMainItemArray dropped;
+    ItemsFromDroppedFiles({ picture }, dropped);
     EXPECT_FALSE(bar->DropOnSlot(-1, dropped));
     dropped.DeleteAll();
     wxRemoveFile(picture);
+    frame->Destroy();
+}
+
+TEST(CueDropToolBar, AnElementDropMakesAFreshCueOfItsKind)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bar");
+    auto* bar = new CCVBar(frame, wxID_ANY, kCueBarPanicButtons);
+    std::map<int, std::unique_ptr<CMainItem>> slots;
+    bar->replaceSlotCue = [&](int slot, std::unique_ptr<CMainItem> cue) { slots[slot] = std::move(cue); };
+    CPanicPaneHooks& hooks = GetPanicPaneHooks();
+    const CPanicPaneHooks saved = hooks;
+    std::vector<int> asked;
+    hooks.elementDragPending = [] { return true; };
+    hooks.newCueForCommand = [&](int command) -> std::unique_ptr<CMainItem> {
+        asked.push_back(command);
+        if (command == 33357)
+            return nullptr;   // the factory makes none: the drop fails
+        return std::make_unique<CMediaItem>(CueTypeVideo);
+    };
+    struct Case { int source; int command; bool dropped; };
+    const Case cases[] = { { kSourceDvd, 33358, true }, { kSourceFile, CueTypeVideo, true }, { kSourceCapture, 33357, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        slots.clear();
+        CMainItemArray cues;
+        auto* video = new CMediaItem(CueTypeVideo);
+        video->Foreground.SourceType = c.source;
+        video->Title = "from the deck";
+        cues.Add(video);
+        EXPECT_EQ(bar->DropOnSlot(0, cues), c.dropped);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back(), c.command);
+        EXPECT_EQ(static_cast<bool>(slots[0]), c.dropped);
+        if (slots[0]) {
+            EXPECT_NE(slots[0]->Title, "from the deck");   // a new cue, not the dragged one
+        }
+        cues.DeleteAll();
+    }
+    hooks = saved;
     frame->Destroy();
 }
 
