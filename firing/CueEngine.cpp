@@ -504,3 +504,11 @@ bool CCueEngine::OnViewCommand(int id)
         return false;
     }
 }
+
+void CCueEngine::RefreshRowImage(int row)
+{
+    CMainItem* item = m_rows.GetItem(row);
+    if (item && m_viewMode == CueViewThumbnails)
+        m_window->ReplaceThumbnail(m_rows.GetImage(row), *item);
+    m_rows.NotifyChanged(row);
+}

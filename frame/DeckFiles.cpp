@@ -1,6 +1,7 @@
 #include "frame/DeckFiles.h"
 
 #include "base/GlobalHelpers.h"
+#include "firing/CueEngine.h"
 #include "library/SongLoadSave.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
@@ -89,6 +90,95 @@ int FindLyricSongRecord(const CLyricItem& cue)
 {
     return FindSongRecordInLibrary(cue.SongTitle, cue.SongID);
 }
+
+// ---------------------------------------------------------------- the engine's rows
+
+int CCueEngineListDocument::GetRowCount() const
+{
+    return m_engine.Rows().GetCount();
+}
+
+CMainItem* CCueEngineListDocument::GetRowCue(int row) const
+{
+    return m_engine.Rows().GetItem(row);
+}
+
+void CCueEngineListDocument::InsertRow(int listNumber, std::unique_ptr<CMainItem> cue)
+{
+    m_engine.InsertRow(listNumber, std::move(cue), false);
+}
+
+void CCueEngineListDocument::DeleteAllRows()
+{
+    m_engine.Rows().DeleteAll();
+}
+
+void CCueEngineListDocument::UpdateRowItem(int row, std::unique_ptr<CMainItem> copy)
+{
+    if (CMainItem* cue = m_engine.Rows().GetItem(row); cue && copy)
+        m_engine.UpdateRowItem(cue, *copy);
+}
+
+void CCueEngineListDocument::SetPlaceholder(bool on)
+{
+    CCueRows& rows = m_engine.Rows();
+    rows.SetPlaceholder(on);
+    if (on && rows.GetCount() == 0)
+        rows.Insert(0, nullptr, -1, false);
+}
+
+void CCueEngineListDocument::SetRedraw(bool on)
+{
+    if (setRedraw)
+        setRedraw(on);
+}
+
+void CCueEngineListDocument::EnsureVisible(int row)
+{
+    m_engine.Rows().EnsureVisible(row);
+}
+
+void CCueEngineListDocument::SelectRow(int row, bool selected, bool focus)
+{
+    CCueRows& rows = m_engine.Rows();
+    rows.Select(row, selected);
+    if (focus) {
+        rows.SetFocused(row);
+        rows.NotifyChanged(row);
+    }
+}
+
+bool CCueEngineListDocument::IsRowSelected(int row) const
+{
+    return m_engine.Rows().IsSelected(row);
+}
+
+void CCueEngineListDocument::RefreshRowText(int row)
+{
+    m_engine.Rows().NotifyChanged(row);
+}
+
+void CCueEngineListDocument::RefreshThumbnail(int row)
+{
+    m_engine.RefreshRowImage(row);
+}
+
+bool CCueEngineListDocument::HasThumbnailImages() const
+{
+    return m_engine.GetViewMode() == CueViewThumbnails;
+}
+
+void CCueEngineListDocument::ClearThumbnailImages()
+{
+    m_engine.ClearThumbnails();
+}
+
+void CCueEngineListDocument::ApplyViewMode()
+{
+    m_engine.ApplyViewMode();
+}
+
+// ---------------------------------------------------------------- counters
 
 void CDeckFiles::ResetNewFileCounters()
 {

@@ -52,6 +52,37 @@ public:
     virtual void ApplyViewMode() {}
 };
 
+// The rows of a deck's cue engine as the file side sees them: what the deck hands to its
+// CDeckFiles. The list window, when there is one, watches the same rows.
+class CCueEngine;
+class CCueEngineListDocument : public ICueListDocument {
+public:
+    explicit CCueEngineListDocument(CCueEngine& engine) : m_engine(engine) {}
+    int GetRowCount() const override;
+    CMainItem* GetRowCue(int row) const override;
+    // At its list number (sections before it keep their numbers but get no row).
+    void InsertRow(int listNumber, std::unique_ptr<CMainItem> cue) override;
+    void DeleteAllRows() override;
+    void UpdateRowItem(int row, std::unique_ptr<CMainItem> copy) override;
+    // An empty playlist shows one row without a cue: "[playlist]".
+    void SetPlaceholder(bool on) override;
+    void SetRedraw(bool on) override;
+    void EnsureVisible(int row) override;
+    void SelectRow(int row, bool selected, bool focus = false) override;
+    bool IsRowSelected(int row) const override;
+    void RefreshRowText(int row) override;
+    void RefreshThumbnail(int row) override;
+    bool HasThumbnailImages() const override;
+    void ClearThumbnailImages() override;
+    void ApplyViewMode() override;
+
+    // The list window's redraw, switched off while a file fills it.
+    std::function<void(bool on)> setRedraw;
+
+private:
+    CCueEngine& m_engine;
+};
+
 // The deck's recent-file combo.
 class IDeckRecentCombo : public IRecentPathCombo {
 public:

@@ -4,6 +4,8 @@
 // the missing-media search on open with the deck's scope, and the placeholder row.
 #include "frame/DeckFiles.h"
 
+#include "firing/CueEngine.h"
+#include "model/ItemFactory.h"
 #include "model/CommentItem.h"
 #include "model/LyricItem.h"
 #include "model/MediaLocation.h"
@@ -174,6 +176,60 @@ TEST_F(DeckFilesTest, SectionSurvivesOpenAndSaveInItsPlace)
     ASSERT_TRUE(reopened.OpenDeckFile(path, false));
     EXPECT_EQ(again.Names(), (std::vector<wxString>{"Added", "Before", "After"}));
     EXPECT_EQ(reopened.KeptSectionCount(), 1);
+}
+
+// The deck's real rows: a new audio playlist shows its placeholder, a script opened into
+// it lists its text cue dimmed (the audio deck wants only sound cues) and plays only its
+// sound cue itself; the section's cues get no row but keep their number.
+TEST_F(DeckFilesTest, AudioDeckListsTextCuesDimmedAndPlaysOnlySoundCues)
+{
+    const wxString path = wxString((folder / "mixed.cvk").string());
+    {
+        CScriptDoc doc(true);
+        const std::pair<int, const char*> cues[] = {{CueTypeText, "Words"}, {CueTypeSection, "Hymns"},
+                                                    {CueTypeSound, "Song"}};
+        for (auto [type, title] : cues) {
+            std::unique_ptr<CMainItem> cue = CreateItemByCueType(type, true);
+            ASSERT_TRUE(cue);
+            cue->SetTitle(title);
+            if (auto* section = dynamic_cast<CSectionItem*>(cue.get())) {
+                auto child = std::make_unique<CCommentItem>();
+                child->SetTitle("Hymn A");
+                section->InsertChild(child.release());
+            }
+            doc.Cues.Add(cue.release());
+        }
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    struct PlayingDeck : ICueDeckWindow {
+        void PlayPlaylistEntry(uint32_t, CMainItem* item) override { played.push_back(item); }
+        std::vector<CMainItem*> played;
+    } window;
+    CCueEngine engine(kDeckKindAudioPlaylist, 0, &window);
+    engine.Rows().SetOptionFlag(0xFFFFFFFFu, false);
+    engine.Rows().SetOptionFlag(CCueRows::TypeOptionMask(CueTypeSound), true);
+    CCueEngineListDocument rows(engine);
+    CDeckFiles deck(kDeckKindAudioPlaylist, 0, rows, combo);
+
+    deck.NewDeckDocument();
+    ASSERT_EQ(engine.Rows().GetCount(), 1);
+    EXPECT_EQ(engine.Rows().GetText(0), "[playlist]");
+    EXPECT_EQ(engine.Rows().GetSelectionState(true), 0u);
+
+    ASSERT_TRUE(deck.OpenDeckFile(path, true));
+    EXPECT_FALSE(engine.Rows().HasPlaceholder());
+    ASSERT_EQ(engine.Rows().GetCount(), 2);
+    EXPECT_EQ(engine.Rows().GetText(0), "Words");
+    EXPECT_EQ(engine.Rows().GetText(1), "Song");
+    EXPECT_EQ(engine.Rows().GetItem(1)->Index, 2);
+    EXPECT_TRUE(engine.Rows().IsDimmed(0));
+    EXPECT_FALSE(engine.Rows().IsDimmed(1));
+    EXPECT_FALSE(engine.CanPlayRow(0));
+
+    engine.SelectAndFireRow(0, 0, 501700);
+    EXPECT_TRUE(window.played.empty());
+    engine.SelectAndFireRow(1, 0, 501700);
+    EXPECT_EQ(window.played, std::vector<CMainItem*>{engine.Rows().GetItem(1)});
 }
 
 TEST_F(DeckFilesTest, NewFileNamesCountPerKind)
