@@ -138,9 +138,7 @@ wxDragResult CCVBar::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDr
         return DROPEX_USE_DROP;
     if (OnDragOver(data, m_keyStateAtEnter, point) == wxDragNone)
         return wxDragNone;
-    const std::unique_ptr<wxMenu> menu = CPaneCue::BuildDropMenu();
-    const int answer = UnmapCommandId(GetPopupMenuSelectionFromUser(*menu, point));
-    if (answer != kDropMenuCopy)
+    if (CPaneCue::AskDropMenu(this, point) != kDropMenuCopy)
         return wxDragNone;
     return OnDrop(data, dropDefault, point) ? wxDragCopy : wxDragNone;
 }

@@ -161,6 +161,15 @@ void CPaneCue::SetDropMenuAnswer(std::function<int()> answer)
     g_dropMenuAnswer = std::move(answer);
 }
 
+int CPaneCue::AskDropMenu(wxWindow* window, const wxPoint& point)
+{
+    if (g_dropMenuAnswer)
+        return g_dropMenuAnswer();
+    const std::unique_ptr<wxMenu> menu = BuildDropMenu();
+    const int chosen = window->GetPopupMenuSelectionFromUser(*menu, point);
+    return chosen == wxID_NONE ? kDropMenuCancel : UnmapCommandId(chosen);
+}
+
 void CPaneCue::OnMouseDown(wxMouseEvent& event)
 {
     event.Skip();
@@ -241,14 +250,7 @@ wxDragResult CPaneCue::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wx
         return wxDragNone;
     if (!g_ownRightDrag)
         return DROPEX_USE_DROP;
-    int answer = kDropMenuCancel;
-    if (g_dropMenuAnswer) {
-        answer = g_dropMenuAnswer();
-    } else {
-        const std::unique_ptr<wxMenu> menu = BuildDropMenu();
-        answer = UnmapCommandId(GetPopupMenuSelectionFromUser(*menu, point));
-    }
-    if (answer != kDropMenuCopy)
+    if (AskDropMenu(this, point) != kDropMenuCopy)
         return wxDragNone;
     return OnDrop(data, dropDefault, point) ? wxDragCopy : wxDragNone;
 }

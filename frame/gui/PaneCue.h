@@ -80,6 +80,8 @@ public:
     // The drop menu of a right-button drag: Copy Here and Cancel; true for Copy. Tests
     // replace the menu by an answer.
     static void SetDropMenuAnswer(std::function<int()> answer);
+    // Shows the drop menu at a point of a window; the chosen command (Cancel when none).
+    static int AskDropMenu(wxWindow* window, const wxPoint& point);
 
 protected:
     void OnMouseDown(wxMouseEvent& event);

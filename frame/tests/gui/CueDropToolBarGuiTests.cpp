@@ -1,5 +1,6 @@
 // The cue drop tool bar: which buttons are slots, which drags a slot takes, and a drop
-// (cues or one picture file) replacing the slot's cue.
+// (cues or one picture file) replacing the slot's cue, judged again when the data arrives;
+// the drop menu of a right-button drag, and an element of the Elements deck made anew.
 #include "frame/gui/CueDropToolBar.h"
 
 #include "frame/gui/PanicButtonPane.h"
@@ -11,6 +12,8 @@
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/SectionItem.h"
+#include "model/TextItem.h"
+#include "frame/gui/PaneCue.h"
 
 #include <gtest/gtest.h>
 #include <wx/artprov.h>
@@ -34,6 +37,40 @@ wxString MakePicture()
     wxImage(4, 4).SaveFile(path, wxBITMAP_TYPE_PNG);
     return path;
 }
+
+// A drag's data holding cues of this program, as it is once the data arrived.
+std::unique_ptr<wxDataObjectComposite> CueDrop(std::vector<CItem*> items)
+{
+    CMainItemArray list;
+    for (CItem* item : items)
+        list.Add(item);
+    const std::vector<uint8_t> block = CopyToSharedMemory(list);
+    list.RemoveAll();
+    auto data = std::make_unique<wxDataObjectComposite>();
+    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+    data->SetData(GetScriptClipboardFormat(), block.size(), block.data());
+    return data;
+}
+
+// A bar with three play buttons, then Logo, Black and Bars, keeping what is dropped.
+struct CueDropToolBarTest : ::testing::Test {
+    wxFrame* frame = nullptr;
+    CCVBar* bar = nullptr;
+    std::map<int, std::unique_ptr<CMainItem>> slots;
+
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "bar");
+        bar = new CCVBar(frame, wxID_ANY, kCueBarPanicButtons);
+        for (int i = 0; i < 6; ++i)
+            bar->AddTool(100 + i, wxString::Format("b%d", i), wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR));
+        bar->Realize();
+        frame->Show();
+        bar->replaceSlotCue = [this](int slot, std::unique_ptr<CMainItem> cue) { slots[slot] = std::move(cue); };
+    }
+    void TearDown() override { frame->Destroy(); }
+    wxPoint On(int tool) { return bar->FindTool(tool)->GetSizerItem()->GetRect().GetPosition() + wxPoint(2, 2); }
+};
 
 TEST(CueDropToolBar, SlotsOfThePanicButtonBar)
 {
@@ -84,27 +121,14 @@ TEST(CueDropToolBar, WhatASlotTakes)
     wxRemoveFile(picture);
 }
 
-TEST(CueDropToolBar, DropReplacesTheSlotsCue)
+TEST_F(CueDropToolBarTest, DropReplacesTheSlotsCue)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bar");
-    auto* bar = new CCVBar(frame, wxID_ANY, kCueBarPanicButtons);
-    for (int i = 0; i < 6; ++i)
-        bar->AddTool(100 + i, wxString::Format("b%d", i), wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR));
-    bar->Realize();
-    frame->Show();
-    std::map<int, std::unique_ptr<CMainItem>> slots;
-    bar->replaceSlotCue = [&](int slot, std::unique_ptr<CMainItem> cue) { slots[slot] = std::move(cue); };
-
-    wxAuiToolBarItem* bars = bar->FindTool(105);
-    ASSERT_NE(bars, nullptr);
-    EXPECT_EQ(bar->SlotAt(bars->GetSizerItem()->GetRect().GetPosition() + wxPoint(2, 2)), 2);
-    wxAuiToolBarItem* play = bar->FindTool(101);
-    EXPECT_EQ(bar->SlotAt(play->GetSizerItem()->GetRect().GetPosition() + wxPoint(2, 2)), -1);
+    EXPECT_EQ(bar->SlotAt(On(105)), 2);
+    EXPECT_EQ(bar->SlotAt(On(101)), -1);
 
     // Files of another program arrive only with the drop: one picture file on Bars becomes
     // Bars' cue; two files, or a cue that is no media cue, change nothing.
     const wxString picture = MakePicture();
-    const wxPoint onBars = bars->GetSizerItem()->GetRect().GetPosition() + wxPoint(2, 2);
     auto fileDrop = [](const std::vector<wxString>& paths) {
         auto data = std::make_unique<wxDataObjectComposite>();
         data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
@@ -114,20 +138,13 @@ TEST(CueDropToolBar, DropReplacesTheSlotsCue)
         data->Add(files);
         return data;
     };
-    EXPECT_FALSE(bar->OnDrop(fileDrop({ picture, picture }).get(), wxDragCopy, onBars));
+    EXPECT_FALSE(bar->OnDrop(fileDrop({ picture, picture }).get(), wxDragCopy, On(105)));
     EXPECT_FALSE(slots[2]);
     CCommentItem comment;
-    CMainItemArray commentList;
-    commentList.Add(&comment);
-    const std::vector<uint8_t> block = CopyToSharedMemory(commentList);
-    commentList.RemoveAll();
-    wxDataObjectComposite commentDrop;
-    commentDrop.Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
-    commentDrop.SetData(GetScriptClipboardFormat(), block.size(), block.data());
-    EXPECT_FALSE(bar->OnDrop(&commentDrop, wxDragCopy, onBars));
+    EXPECT_FALSE(bar->OnDrop(CueDrop({ &comment }).get(), wxDragCopy, On(105)));
     EXPECT_FALSE(slots[2]);
 
-    EXPECT_TRUE(bar->OnDrop(fileDrop({ picture }).get(), wxDragCopy, onBars));
+    EXPECT_TRUE(bar->OnDrop(fileDrop({ picture }).get(), wxDragCopy, On(105)));
     ASSERT_TRUE(slots[2]);
     EXPECT_EQ(slots[2]->GetCueType(), CueTypeImage);
     EXPECT_EQ(static_cast<CMediaItem&>(*slots[2]).Foreground.Path, picture);
@@ -136,15 +153,34 @@ TEST(CueDropToolBar, DropReplacesTheSlotsCue)
     EXPECT_FALSE(bar->DropOnSlot(-1, dropped));
     dropped.DeleteAll();
     wxRemoveFile(picture);
-    frame->Destroy();
 }
 
-TEST(CueDropToolBar, AnElementDropMakesAFreshCueOfItsKind)
+TEST_F(CueDropToolBarTest, RightButtonDropAsksCopyOrCancel)
 {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bar");
-    auto* bar = new CCVBar(frame, wxID_ANY, kCueBarPanicButtons);
-    std::map<int, std::unique_ptr<CMainItem>> slots;
-    bar->replaceSlotCue = [&](int slot, std::unique_ptr<CMainItem> cue) { slots[slot] = std::move(cue); };
+    CMediaItem picture(CueTypeImage);
+    picture.Title = "Sunrise";
+    CMainItemArray dragged;
+    dragged.Add(&picture);
+    auto data = CueDrop({ &picture });
+    CPaneCue::BeginOwnDrag(&dragged, true);
+    struct Case { int answer; wxDragResult result; bool replaced; };
+    for (const Case& c : { Case{ kDropMenuCancel, wxDragNone, false }, Case{ kDropMenuCopy, wxDragCopy, true } }) {
+        SCOPED_TRACE(c.answer);
+        CPaneCue::SetDropMenuAnswer([&c] { return c.answer; });
+        EXPECT_EQ(bar->OnDragEnter(data.get(), 0, On(103)), wxDragCopy);
+        EXPECT_EQ(bar->OnDropEx(data.get(), wxDragCopy, wxDragCopy, On(103)), c.result);
+        EXPECT_EQ(static_cast<bool>(slots[0]), c.replaced);
+    }
+    EXPECT_EQ(slots[0]->Title, "Sunrise");
+    CPaneCue::SetDropMenuAnswer(nullptr);
+    CPaneCue::EndOwnDrag();
+    dragged.RemoveAll();
+    // A left-button drag drops at once.
+    EXPECT_EQ(bar->OnDropEx(data.get(), wxDragCopy, wxDragCopy, On(103)), DROPEX_USE_DROP);
+}
+
+TEST_F(CueDropToolBarTest, AnElementDropMakesAFreshCueOfItsKind)
+{
     CPanicPaneHooks& hooks = GetPanicPaneHooks();
     const CPanicPaneHooks saved = hooks;
     std::vector<int> asked;
@@ -155,16 +191,21 @@ TEST(CueDropToolBar, AnElementDropMakesAFreshCueOfItsKind)
             return nullptr;   // the factory makes none: the drop fails
         return std::make_unique<CMediaItem>(CueTypeVideo);
     };
-    struct Case { int source; int command; bool dropped; };
-    const Case cases[] = { { kSourceDvd, 33358, true }, { kSourceFile, CueTypeVideo, true }, { kSourceCapture, 33357, false } };
+    struct Case { int type, source; int command; bool dropped; };
+    const Case cases[] = {
+        { CueTypeVideo, kSourceDvd, 33358, true },
+        { CueTypeVideo, kSourceFile, CueTypeVideo, true },
+        { CueTypeText, kSourceNone, CueTypeText, true },
+        { CueTypeVideo, kSourceCapture, 33357, false },
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         slots.clear();
         CMainItemArray cues;
-        auto* video = new CMediaItem(CueTypeVideo);
-        video->Foreground.SourceType = c.source;
-        video->Title = "from the deck";
-        cues.Add(video);
+        auto* element = c.type == CueTypeText ? new CTextItem : new CMediaItem(c.type);
+        element->Foreground.SourceType = c.source;
+        element->Title = "from the deck";
+        cues.Add(element);
         EXPECT_EQ(bar->DropOnSlot(0, cues), c.dropped);
         ASSERT_FALSE(asked.empty());
         EXPECT_EQ(asked.back(), c.command);
@@ -175,7 +216,6 @@ TEST(CueDropToolBar, AnElementDropMakesAFreshCueOfItsKind)
         cues.DeleteAll();
     }
     hooks = saved;
-    frame->Destroy();
 }
 
 } // namespace
