@@ -3,7 +3,10 @@
 #include "app/AppOptions.h"
 #include "app/BuiltInItems.h"
 #include "app/FiringEntry.h"
+#include "app/gui/SettingsDlg.h"
+#include "controls/gui/ControlHooks.h"
 #include "frame/gui/DropPreview.h"
+#include "frame/gui/MainFrame.h"
 #include "frame/gui/TesselPane.h"
 
 void InstallTesselConnections()
@@ -19,4 +22,14 @@ void InstallTesselConnections()
         return items ? items->TextSlots() : nullptr;
     };
     RegisterTesselPaneClass();
+
+    // Clear History empties the Text pane's quick texts as well.
+    SettingsHooks& settings = GetSettingsHooks();
+    settings.clearDeckHistories = [others = settings.clearDeckHistories] {
+        if (others)
+            others();
+        auto* frame = wxDynamicCast(GetMainFrameWindow(), CMainFrame);
+        if (auto* pane = frame ? dynamic_cast<CPaneTessel*>(frame->GetPane(PaneText)) : nullptr)
+            pane->ClearHistory();
+    };
 }

@@ -35,6 +35,19 @@ bool ShowsProgram(const CPreviewWndWithDrop& window)
     return source && source->GetType() == ViewerSourceProgram;
 }
 
+// Dropped files pass only as one file of a cue kind; other data passes here.
+bool DroppedFilesAccepted(wxDataObject* data)
+{
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (!composite || composite->GetReceivedFormat() != wxDF_FILENAME)
+        return true;
+    auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDF_FILENAME));
+    if (!files)
+        return false;
+    const std::vector<wxString> paths(files->GetFilenames().begin(), files->GetFilenames().end());
+    return CanAcceptDroppedFiles(paths, 1);
+}
+
 // Fires a copy: the engine replaces the item it shows while the fire refreshes it.
 void FireCopy(const CMainItem& item, wxWindow* notify)
 {
@@ -147,14 +160,8 @@ wxDragResult DropPreviewDragOver(CPreviewWndWithDrop& window, wxDataObject* data
     auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
     if (!composite || composite->GetReceivedFormat().GetType() == wxDF_INVALID)
         return wxDragCopy;
-    if (composite->GetReceivedFormat() == wxDF_FILENAME) {
-        auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDF_FILENAME));
-        if (!files)
-            return wxDragNone;
-        const std::vector<wxString> paths(files->GetFilenames().begin(), files->GetFilenames().end());
-        if (!CanAcceptDroppedFiles(paths, 1))
-            return wxDragNone;
-    }
+    if (!DroppedFilesAccepted(data))
+        return wxDragNone;
     DroppedCues dropped;
     ReadDroppedCues(data, dropped.cues);
     return AcceptsDroppedCues(window, dropped.cues) ? wxDragCopy : wxDragNone;
@@ -171,7 +178,7 @@ bool DropPreviewDrop(CPreviewWndWithDrop& window, const wxPoint& point, wxDataOb
                     if (std::unique_ptr<CMainItem> copy = CloneItem(*cue))
                         dropped.cues.Add(copy.release());
     // Dropped data is checked again: another program's data was let through unread.
-    if (!AcceptsDroppedCues(window, dropped.cues))
+    if (!DroppedFilesAccepted(&data) || !AcceptsDroppedCues(window, dropped.cues))
         return false;
     if (CPaneCue::IsOwnRightButtonDrag()) {
         if (wxWindow* top = wxGetTopLevelParent(&window))
@@ -232,6 +239,12 @@ void TrackOverlayOnSize(CPreviewWndWithDrop& window)
         return;
     overlay.Relayout();
     TrackOverlay(window);
+    // The message was drawn for the old size: the application draws it again.
+    const CRgbaPicture& drawn = overlay.GetLayerPicture();
+    const wxSize place = overlay.GetLayerPlace().GetSize();
+    if (drawn.IsOk() && (drawn.GetWidth() != place.x || drawn.GetHeight() != place.y))
+        if (const auto& reshow = DropPreviewHooks().reshowKeyedMessage)
+            reshow();
 }
 
 void InstallDropPreviewHandling()

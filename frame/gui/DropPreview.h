@@ -19,8 +19,8 @@ struct CDropPreviewHooks {
     std::function<int()> clickToFire;
     // Whether the keyed-message output is active.
     std::function<bool()> keyedMessageActive;
-    // The application shows its keyed message again (after the output's stand-in box
-    // changed size).
+    // The application shows its keyed message again (after the output's stand-in box,
+    // or a box mirroring the program, changed size).
     std::function<void()> reshowKeyedMessage;
     // The cue type carried by a drag from the element deck, while one runs; empty or
     // no value: none runs.

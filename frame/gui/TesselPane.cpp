@@ -91,6 +91,8 @@ CPaneTessel::CPaneTessel(wxWindow* parent, wxWindowID id)
     m_report->Bind(wxEVT_LEFT_DOWN, &CPaneTessel::OnReportMouseDown, this);
 
     Bind(wxEVT_CHAR_HOOK, &CPaneTessel::OnCharHook, this);
+    // The main window's Play Text (F2 outside the pane) posts the fire command here.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { FireToOutput(0); }, kSelFire);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         LayOutPane();

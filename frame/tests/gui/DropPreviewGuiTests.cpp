@@ -17,7 +17,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/panel.h>
 
 #include <memory>
@@ -77,6 +81,20 @@ std::unique_ptr<wxDataObjectComposite> DragData(const std::vector<const CMainIte
     data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
     data->Add(new wxFileDataObject);
     data->SetData(GetScriptClipboardFormat(), block.size(), block.data());
+    return data;
+}
+
+// Another program's drag of files, as the box's drop target holds it once it arrived.
+std::unique_ptr<wxDataObjectComposite> FileDragData(const std::vector<wxString>& paths)
+{
+    wxString uris;
+    for (const wxString& path : paths)
+        uris += wxFileName::FileNameToURL(wxFileName(path)) + "\r\n";
+    const wxScopedCharBuffer text = uris.utf8_str();
+    auto data = std::make_unique<wxDataObjectComposite>();
+    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+    data->Add(new wxFileDataObject);
+    data->SetData(wxDF_FILENAME, text.length(), text.data());
     return data;
 }
 
@@ -166,6 +184,37 @@ TEST_F(DropPreviewTest, OnlyAProgramBoxTakesOneFirableCue)
     EXPECT_EQ(DropPreviewDragOver(box, data.get()), wxDragNone);
     DropPreviewHooks().elementDragType = [] { return std::optional<int>(-100); };
     EXPECT_EQ(DropPreviewDragOver(box, data.get()), wxDragCopy);
+}
+
+TEST_F(DropPreviewTest, FilesFromAnotherProgramDropOnlyAsOneCueFile)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const wxString base = wxFileName::CreateTempFileName("dropbox");
+    wxRemoveFile(base);
+    const wxString picture = base + ".png";
+    const wxString other = base + ".notacue";
+    ASSERT_TRUE(wxImage(4, 4).SaveFile(picture, wxBITMAP_TYPE_PNG));
+    wxFile note(other, wxFile::write);
+    ASSERT_TRUE(note.IsOpened() && note.Write("no cue here"));
+    note.Close();
+    struct Case { const char* name; std::vector<wxString> paths; bool fires; };
+    const Case cases[] = {
+        {"one picture", {picture}, true},
+        // Only the picture makes a cue, yet two files are no single cue file.
+        {"a picture and a file of no cue kind", {picture, other}, false},
+        {"a file of no cue kind", {other}, false},
+    };
+    for (const Case& c : cases) {
+        CPreviewWndWithDrop& box = Box(ViewerSourceProgram, kViewerAnyDeck);
+        auto data = FileDragData(c.paths);
+        firing.fires.clear();
+        EXPECT_EQ(DropPreviewDragOver(box, data.get()), c.fires ? wxDragCopy : wxDragNone) << c.name;
+        EXPECT_EQ(DropPreviewDrop(box, wxPoint(5, 5), *data), c.fires) << c.name;
+        EXPECT_EQ(firing.fires.size(), c.fires ? 1u : 0u) << c.name;
+    }
+    wxRemoveFile(picture);
+    wxRemoveFile(other);
 }
 
 TEST_F(DropPreviewTest, RightButtonDragAsksCopyOrCancel)

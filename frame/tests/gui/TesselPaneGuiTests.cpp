@@ -170,7 +170,7 @@ TEST_F(TesselTest, PaneComboFollowsTheHistory)
     EXPECT_EQ(combo->GetString(0), NewTextCueTitle());
 }
 
-TEST_F(TesselTest, F2FiresWithTheEditorFocused)
+TEST_F(TesselTest, F2FiresWithTheEditorFocusedAndThePlayTextCommandFires)
 {
     Open();
     CPreviewWnd* preview = pane->GetPreviewWnd();
@@ -184,6 +184,11 @@ TEST_F(TesselTest, F2FiresWithTheEditorFocused)
     target->ProcessWindowEvent(key);
     ASSERT_EQ(firing.fires.size(), 1u);
     EXPECT_EQ(firing.fires[0].first, slots[0].get());
+    // The main window's Play Text posts command 1023 to the pane.
+    wxQueueEvent(pane->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, 1023));
+    Settle();
+    ASSERT_EQ(firing.fires.size(), 2u);
+    EXPECT_EQ(firing.fires[1].first, slots[0].get());
 }
 
 TEST_F(TesselTest, PageListShowsAndFiresPagesAndTheSourceSlotsFollow)

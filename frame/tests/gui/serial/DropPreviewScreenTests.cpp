@@ -1,6 +1,6 @@
 // The keyed-message overlay of a program box follows the box: after the box changes
-// size, the message covers the box's new picture on the screen, and a box that stops
-// showing the program hides it.
+// size, the message is drawn again and covers the box's new picture on the screen, and
+// a box that stops showing the program hides it.
 #include "frame/gui/DropPreview.h"
 
 #include "output/MonitorConfig.h"
@@ -111,13 +111,23 @@ TEST(DropPreviewScreen, TheKeyedMessageCoversAProgramBoxAfterItsSizeChanged)
     CPreviewWndWithDrop* box = engine.GetDropChild();
     ASSERT_NE(box, nullptr);
 
-    // An opaque red message over the box's picture.
+    // An opaque red message over the box's picture, drawn at the picture's size; the
+    // application draws it again when asked.
     CNotikLayer& overlay = engine.GetOverlay();
     overlay.AttachTo(box);
     overlay.Relayout();
     overlay.SetLayerColourKey(std::nullopt);
-    overlay.SetLayerPicture(CRgbaPicture(1920, 1080, 255, 0, 0));
-    overlay.Raise();
+    const auto drawMessage = [&overlay] {
+        const wxSize size = overlay.GetLayerPlace().GetSize();
+        overlay.SetLayerPicture(CRgbaPicture(size.x, size.y, 255, 0, 0));
+        overlay.Raise();
+    };
+    int redrawn = 0;
+    DropPreviewHooks().reshowKeyedMessage = [&] {
+        ++redrawn;
+        drawMessage();
+    };
+    drawMessage();
     Settle();
 
     // The box grows: the overlay's place follows its new picture.
@@ -126,6 +136,7 @@ TEST(DropPreviewScreen, TheKeyedMessageCoversAProgramBoxAfterItsSizeChanged)
     const wxRect picture = box->GetPictureRect();
     ASSERT_GT(picture.width, 400);
     EXPECT_EQ(overlay.GetLayerPlace(), picture);
+    EXPECT_GE(redrawn, 1) << "the message drawn for the old size is drawn again";
     EXPECT_TRUE(overlay.IsVisible());
     const wxImage grab = GrabWindow(box);
     EXPECT_TRUE(IsRed(grab, picture.GetTopLeft() + wxPoint(2, 2)));
@@ -136,6 +147,7 @@ TEST(DropPreviewScreen, TheKeyedMessageCoversAProgramBoxAfterItsSizeChanged)
     viewer->Hide();
     Settle();
     EXPECT_FALSE(overlay.IsVisible());
+    DropPreviewHooks().reshowKeyedMessage = nullptr;
 }
 
 } // namespace
