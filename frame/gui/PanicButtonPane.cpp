@@ -346,6 +346,16 @@ wxDragResult CPanikButtonPane::OnDropEx(wxDataObject* data, wxDragResult dropDef
 
 bool CPanikButtonPane::OnDrop(wxDataObject* data, wxDragResult, const wxPoint& point)
 {
+    // Another program's files were let through unread: one media file only.
+    auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+    if (composite && composite->GetReceivedFormat() == wxDataFormat(wxDF_FILENAME)) {
+        auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDataFormat(wxDF_FILENAME)));
+        if (!files)
+            return false;
+        const std::vector<wxString> paths(files->GetFilenames().begin(), files->GetFilenames().end());
+        if (AcceptAt(point, nullptr, &paths) == wxDragNone)
+            return false;
+    }
     DroppedCues dropped;
     ReadDroppedCues(data, dropped.cues);
     if (dropped.cues.IsEmpty()) {

@@ -9,10 +9,16 @@
 #include "media/MediaData.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
+#include "model/gui/ItemClipboardGui.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dnd.h>
+#include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/imagpng.h>
 #include <wx/menu.h>
 
 #include <map>
@@ -171,6 +177,44 @@ TEST(PanicButtonPane, RefusedDropsLeaveTheSlotsAlone)
         list.RemoveAll();
     }
     EXPECT_TRUE(f.frame->slots.empty());
+}
+
+TEST(PanicButtonPane, FilesFromAnotherProgramSetASlotOnlyAsOneMediaFile)
+{
+    PaneFixture f;
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    const wxString base = wxFileName::CreateTempFileName("panicdrop");
+    wxRemoveFile(base);
+    const wxString picture = base + ".png";
+    const wxString other = base + ".notacue";
+    ASSERT_TRUE(wxImage(4, 4).SaveFile(picture, wxBITMAP_TYPE_PNG));
+    wxFile note(other, wxFile::write);
+    ASSERT_TRUE(note.IsOpened() && note.Write("no cue here"));
+    note.Close();
+    const struct {
+        const char* what;
+        std::vector<wxString> paths;
+        bool taken;
+    } cases[] = {
+        {"a picture and a file of no cue kind", {picture, other}, false},
+        {"a file of no cue kind", {other}, false},
+        {"one picture", {picture}, true},
+    };
+    for (const auto& c : cases) {
+        wxString uris;
+        for (const wxString& path : c.paths)
+            uris += wxFileName::FileNameToURL(wxFileName(path)) + "\r\n";
+        const wxScopedCharBuffer text = uris.utf8_str();
+        wxDataObjectComposite data;
+        data.Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+        data.Add(new wxFileDataObject);
+        data.SetData(wxDF_FILENAME, text.length(), text.data());
+        EXPECT_EQ(f.pane->OnDrop(&data, wxDragCopy, f.Centre(IDC_PANIC_BARS)), c.taken) << c.what;
+        EXPECT_EQ(f.frame->slots.count(2), c.taken ? 1u : 0u) << c.what;
+    }
+    wxRemoveFile(picture);
+    wxRemoveFile(other);
 }
 
 TEST(PanicButtonPane, AnElementOfTheElementsDeckBecomesANewCueOfItsKind)
