@@ -113,7 +113,7 @@ wxString GetSingleDroppedFile(const wxArrayString& files)
 }
 
 CCueListCtrl::CCueListCtrl(wxWindow* parent, wxWindowID id, CCueRows& rows, int menuNoSelection, int menuSelection)
-    : CTooltipListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_LIST),
+    : CTooltipListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_LIST | wxLC_EDIT_LABELS),
       CContextMenuHost(menuNoSelection, menuSelection == -1 ? menuNoSelection : menuSelection), m_rows(rows)
 {
     FillIcons(m_smallIcons, 16);
@@ -126,6 +126,7 @@ CCueListCtrl::CCueListCtrl(wxWindow* parent, wxWindowID id, CCueRows& rows, int 
     Bind(wxEVT_LIST_ITEM_FOCUSED, &CCueListCtrl::OnSelectionEvent, this);
     Bind(wxEVT_CONTEXT_MENU, &CCueListCtrl::OnContextMenuEvent, this);
     Bind(wxEVT_CHAR_HOOK, &CCueListCtrl::OnKeyDown, this);
+    Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, &CCueListCtrl::OnBeginLabelEdit, this);
     m_rows.SetObserver(this);
     OnRowsReset();
 }
@@ -166,6 +167,21 @@ void CCueListCtrl::SelectAll()
 {
     m_rows.SelectAll();
     Refresh();
+}
+
+void CCueListCtrl::BeginRename(int row)
+{
+    if (row < 0 || row >= GetItemCount())
+        return;
+    m_renaming = true;
+    EditLabel(row);
+    m_renaming = false;
+}
+
+void CCueListCtrl::OnBeginLabelEdit(wxListEvent& event)
+{
+    if (!m_renaming)
+        event.Veto();
 }
 
 int CCueListCtrl::GetContextMenuId() const

@@ -61,6 +61,10 @@ public:
     void GetSelectedItems(CMainItemArray& items) const { m_rows.GetSelectedItems(items); }
     uint32_t GetSelectionState(bool details) const { return m_rows.GetSelectionState(details); }
 
+    // Rename: the label edit of the row. Labels are edited only when asked for here, never
+    // by a click on a selected row.
+    void BeginRename(int row);
+
     // The menu the context menu would use now (-1: none).
     int GetContextMenuId() const;
 
@@ -87,6 +91,7 @@ private:
     void OnSelectionEvent(wxListEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnContextMenuEvent(wxContextMenuEvent& event);
+    void OnBeginLabelEdit(wxListEvent& event);
 
     CCueRows& m_rows;
     wxImageList m_smallIcons;
@@ -94,4 +99,5 @@ private:
     wxImageList m_thumbnails;
     int m_viewMode = 2;
     bool m_syncing = false;
+    bool m_renaming = false;
 };
