@@ -6,12 +6,16 @@
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/PaneHolder.h"
 
+#include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
+#include "library/SongLoadSave.h"
 #include "model/ItemClipboard.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -175,6 +179,34 @@ TEST_F(PaneFixture, DroppedPictureIsOfferedAsBackground)
     EXPECT_EQ(MessageBoxTestMode::Shown().back().text, "Assign hymn.mp3 as Soundtrack for this Text cue?");
     EXPECT_EQ(paneItem->GetCurrentSoundtrackData().Path, "/media/hymn.mp3");
     EXPECT_EQ(paneItem->GetCurrentBackgroundData().Path, "/media/sunrise.png");
+}
+
+TEST_F(PaneFixture, LyricCueGivenMediaGoesBackToTheSongLibrary)
+{
+    TheSongLibrary().SongLibraryPath = wxString::FromUTF8(testsupport::MakeTempDir("panelib")) + "/Songs4.db";
+    ASSERT_TRUE(CreateSongLibraryFile(TheSongLibrary().SongLibraryPath));
+    UpgradeSongLibrarySchema(false);
+    ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
+    auto song = std::make_unique<CLyricItem>();
+    song->SongTitle = "Morning Hymn";
+    song->SongID = "MH1";
+    ASSERT_TRUE(SaveSongToLibrary(*song, true));
+    const int record = FindSongRecordInLibrary("Morning Hymn", "MH1");
+    ASSERT_GE(record, 0);
+    std::vector<int> changed;
+    SongLibraryServices services;
+    services.SongRecordChanged = [&changed](int r) { changed.push_back(r); };
+    SetSongLibraryServices(services);
+
+    Open(std::move(song));
+    const auto picture = Cue(CueTypeImage, kSourceFile, "/media/dawn.png");
+    MessageBoxTestMode::QueueAnswer(IDOK);
+    EXPECT_TRUE(pane->OnDrop(DragData({picture.get()}).get(), wxDragCopy, wxPoint(5, 5)));
+    EXPECT_EQ(paneItem->GetCurrentBackgroundData().Path, "/media/dawn.png");
+    EXPECT_EQ(changed, std::vector<int>{record});
+
+    SetSongLibraryServices({});
+    TheSongLibrary().Close();
 }
 
 TEST_F(PaneFixture, SameTypeDropCopiesTheCueIntoThePane)
