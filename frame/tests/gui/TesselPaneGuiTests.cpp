@@ -5,9 +5,12 @@
 #include "frame/gui/TesselPane.h"
 
 #include "firing/FiringHost.h"
+#include "model/CueTemplates.h"
+#include "model/ScriptDoc.h"
 #include "model/TextItem.h"
 #include "output/gui/PreviewWnd.h"
 #include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -138,6 +141,39 @@ TEST_F(TesselTest, NewCueTakesThePreviousTemplateAndTheNewTitle)
     // A gap in the filled entries ends the combo's list, so combo index = entry index.
     Name(3, "third");
     EXPECT_EQ(history.ComboNames().size(), 2u);   // entry 0, entry 1 (filled above)
+}
+
+TEST_F(TesselTest, NewCueGetsThePreviousNamedTemplateElseTheDefault)
+{
+    // Two text templates in a folder of the test's own; "Plain" is the default.
+    const wxString folder = wxString::FromUTF8(testsupport::MakeTempDir("quicktemplates")) + "/";
+    CueTemplateEnvironment env;
+    env.templatesFolder = [folder] { return folder; };
+    env.userDataFolder = [folder] { return folder; };
+    TheCueTemplates().SetEnvironment(std::move(env));
+    TheCueTemplates().DefaultTemplateNames().fill(wxString());
+    for (const char* name : {"Warm", "Plain"}) {
+        auto templ = std::make_unique<CTextItem>();
+        templ->Template = name;
+        CScriptDoc doc(true);
+        doc.Cues.Add(templ.release());
+        ASSERT_TRUE(doc.OnSaveDocument(TheCueTemplates().GetTemplateFileName(CueTypeText, name)));
+        doc.Cues.DeleteAll();
+    }
+    TheCueTemplates().DefaultTemplateNames()[CueTypeText] = "Plain";
+    TheCueTemplates().ReloadTemplates(-1);
+    ASSERT_NE(TheCueTemplates().FindTemplate(CueTypeText, "Warm"), nullptr);
+
+    CTesselHistory history(slots);
+    struct Case { const char* previous; const char* expected; };
+    for (const Case c : {Case{"Warm", "Warm"}, Case{"", "Plain"}}) {
+        history.Entry(0)->Template = c.previous;
+        history.NewCue();
+        EXPECT_EQ(history.Entry(0)->Template, c.expected) << "after a cue with template '" << c.previous << "'";
+    }
+    TheCueTemplates().Clear();
+    TheCueTemplates().DefaultTemplateNames().fill(wxString());
+    TheCueTemplates().SetEnvironment({});
 }
 
 TEST_F(TesselTest, PaneComboFollowsTheHistory)
