@@ -141,6 +141,17 @@ TEST_F(PaneFixture, DropRules)
     EXPECT_EQ(pane->OnDragOver(data.get(), 0, wxPoint(5, 5)), wxDragNone);
 }
 
+TEST_F(PaneFixture, FirstUpdateRepaginatesATextCueLaidOutForAnotherScreen)
+{
+    auto text = std::make_unique<CTextItem>();
+    text->TextData.SizeScreenX = 1;   // pages cut for a tall screen no output has
+    text->TextData.SizeScreenY = 100;
+    CTextItem* cue = text.get();
+    ASSERT_TRUE(cue->NeedsRepagination());
+    Open(std::move(text));
+    EXPECT_FALSE(cue->NeedsRepagination());
+}
+
 TEST_F(PaneFixture, LyricPaneRefusesLyricCues)
 {
     Open(std::make_unique<CLyricItem>());
