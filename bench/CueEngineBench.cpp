@@ -2,13 +2,19 @@
 // type the skip table marks and counted loops, in the looping play mode so the walk never
 // ends. The firing entry is a host that takes the cue and does nothing else, so only the
 // engine's own work is timed. Limit: median 0.1 ms per advance; the worst is reported.
+// Then pasting 500 cues (pictures, texts, sounds, comments, loops and sections of two)
+// from a clipboard block into a deck of 100 rows: reading, section expansion, loop
+// targets, insertion and numbering. Limit: median 30 ms.
 #include "bench/BenchTiming.h"
 
 #include "firing/CueEngine.h"
 #include "firing/FiringHost.h"
 #include "model/CommentItem.h"
+#include "model/ItemClipboard.h"
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
+#include "model/SectionItem.h"
+#include "model/TextItem.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,6 +76,97 @@ std::vector<std::unique_ptr<CMainItem>> MakeRows()
     return rows;
 }
 
+constexpr double kPasteLimitMs = 30;
+constexpr int kPasted = 500;
+constexpr int kPasteRuns = 15;
+
+// A clipboard that always holds the same block.
+class BlockClipboard : public ICueClipboard {
+public:
+    bool PutCueBlock(const std::vector<uint8_t>& data) override
+    {
+        block = data;
+        return true;
+    }
+    bool GetCueBlock(std::vector<uint8_t>& data) override
+    {
+        data = block;
+        return true;
+    }
+    std::vector<wxString> GetFiles() override { return {}; }
+    bool HasCuesOrFiles() override { return true; }
+    std::vector<uint8_t> block;
+};
+
+class PasteWindow : public ICueDeckWindow {
+public:
+    ICueClipboard* GetClipboard() override { return &clipboard; }
+    BlockClipboard clipboard;
+};
+
+// 500 pasted rows in blocks of ten: picture, text, sound, comment, loop, picture, a
+// section of two pictures (its children give two rows), sound, picture.
+std::vector<uint8_t> MakePasteBlock()
+{
+    CMainItemArray cues;
+    int count = 0;
+    for (int32_t unique = 1000; count < kPasted; unique += 10) {
+        cues.Add(new CMediaItem(CueTypeImage));
+        cues.Add(new CTextItem());
+        cues.Add(new CMediaItem(CueTypeSound));
+        cues.Add(new CCommentItem());
+        auto* loop = new CLoopItem(ControlScript);
+        loop->Go = unique;
+        loop->PlayTimes = 2;
+        loop->Infinity = 0;
+        cues.Add(loop);
+        cues.Add(new CMediaItem(CueTypeImage));
+        auto* section = new CSectionItem();
+        for (int i = 0; i < 2; ++i) {
+            auto* child = new CMediaItem(CueTypeImage);
+            child->Index = section->Index + 1 + i;
+            section->InsertChild(child);
+        }
+        cues.Add(section);
+        cues.Add(new CMediaItem(CueTypeSound));
+        cues.Add(new CMediaItem(CueTypeImage));
+        count += 10;
+    }
+    int32_t unique = 1000;
+    for (CItem* item : cues)
+        static_cast<CMainItem*>(item)->UniqueNumber = unique++;
+    std::vector<uint8_t> block = CopyToSharedMemory(cues);
+    cues.DeleteAll();
+    return block;
+}
+
+// The pasting case; true within the limit.
+bool BenchPaste()
+{
+    const std::vector<uint8_t> block = MakePasteBlock();
+    std::vector<double> times;
+    int rows = 0;
+    for (int run = 0; run < kPasteRuns; ++run) {
+        PasteWindow window;
+        window.clipboard.block = block;
+        CCueEngine engine(CueListDeck, 100, &window);
+        std::vector<std::unique_ptr<CMainItem>> existing;
+        for (int i = 0; i < 100; ++i)
+            existing.push_back(std::make_unique<CMediaItem>(CueTypeImage));
+        engine.InsertItems(std::move(existing), 0, 0);
+        engine.Rows().ClearSelection();
+        engine.Rows().Select(49, true);
+        times.push_back(benchtiming::Measure(1, [&] { engine.PasteCues(2072); }).median);
+        rows = engine.Rows().GetCount();
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::printf("pasting 500 cues into a deck of 100 rows (%d rows after): median %.2f ms, worst %.2f ms "
+                "(limit median %.0f ms)\n",
+                rows, median, times.back(), kPasteLimitMs);
+    return median <= kPasteLimitMs && rows == 100 + kPasted;
+}
+
 } // namespace
 
 int main()
@@ -100,5 +197,6 @@ int main()
                 "(limit median %.1f ms)\n",
                 engine.Rows().GetCount(), median, worst, host.fires, kMedianLimitMs);
     SetFiringHost(nullptr);
-    return median <= kMedianLimitMs ? 0 : 1;
+    const bool pasted = BenchPaste();
+    return median <= kMedianLimitMs && pasted ? 0 : 1;
 }
