@@ -103,6 +103,14 @@ int PageListRowOfPage(const CMediaItem& item, int page)
     return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
 }
 
+int PageListSelectionRow(const CMediaItem& item, int page)
+{
+    // The same row the filled list selects: the count of listed pages before the page.
+    const std::vector<int> rows = PageListRows(item);
+    const auto before = std::lower_bound(rows.begin(), rows.end(), std::max(page, 0)) - rows.begin();
+    return static_cast<int>(std::min<ptrdiff_t>(before, std::max<ptrdiff_t>(0, std::ssize(rows) - 1)));
+}
+
 // ---------------------------------------------------------------- controls
 
 CMediaData* GetLayerMediaOf(CMainItem* item, int layer)

@@ -126,6 +126,9 @@ CSelectFire SelectFireFlags(int32_t currentPage);
 std::vector<int> PageListRows(const CMediaItem& item);
 // The row of the page list that shows `page`; -1 when it is not listed.
 int PageListRowOfPage(const CMediaItem& item, int page);
+// The row the list selects for `page`: its own, or for an unlisted blank page the row
+// of the page after it (the last row at the end); 0 for an empty list.
+int PageListSelectionRow(const CMediaItem& item, int page);
 
 // ---------------------------------------------------------------- controls
 

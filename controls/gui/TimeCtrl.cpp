@@ -49,6 +49,15 @@ void CTimeCtrl::SetValue(int value)
     ShowValue();
 }
 
+void CTimeCtrl::SetTimeStyle(long timeStyle)
+{
+    if (timeStyle == m_timeStyle)
+        return;
+    GetValue();   // text typed so far reads in the style it was typed in
+    m_timeStyle = timeStyle;
+    ShowValue();
+}
+
 int CTimeCtrl::GetValue() const
 {
     int value = m_value;

@@ -25,6 +25,8 @@ public:
 
     bool IsCounting() const { return (m_timeStyle & TIMECTRL_COUNT) != 0; }
     long GetTimeStyle() const { return m_timeStyle; }
+    // Switches between time and count; the value stays.
+    void SetTimeStyle(long timeStyle);
     wxTextCtrl* GetEdit() const { return m_edit; }
     bool SetFont(const wxFont& font) override;
 

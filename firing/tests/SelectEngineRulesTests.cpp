@@ -74,6 +74,11 @@ TEST(SelectEngineRules, PageListLeavesOutAutomaticBlankPages)
     EXPECT_EQ(rows[2], 3);
     EXPECT_EQ(PageListRowOfPage(lyric, 2), -1);
     EXPECT_EQ(PageListRowOfPage(lyric, 3), 2);
+    // The row selected for a page: a blank page between stanzas selects the page after it.
+    const int selected[][2] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 3}, {9, 3}};
+    for (const auto& [page, row] : selected)
+        EXPECT_EQ(PageListSelectionRow(lyric, page), row) << page;
+    EXPECT_EQ(PageListSelectionRow(CLyricItem(), 0), 0);
 }
 
 CSelectControlState MediaState(int layer)
@@ -147,6 +152,28 @@ TEST(SelectEngineRules, PageButtons)
         const CSelectControlPlan plan = PlanSelectControls(s, false, true);
         EXPECT_EQ(CSelectControlPlan::Final(plan.shown, kSelPageList, !c.shown), c.shown) << c.cueType;
         EXPECT_EQ(CSelectControlPlan::Final(plan.enabled, kSelNextPage, !c.enabled), c.enabled) << c.cueType;
+    }
+}
+
+TEST(SelectEngineRules, LayerToggles)
+{
+    struct Case { int cueType; bool mediaCue; bool shown; bool fgEnabled; bool bgEnabled; };
+    const Case cases[] = {
+        {CueTypeImage, true, true, true, true},
+        {CueTypeSound, true, false, true, false},
+        {CueTypeKey, true, false, true, true},
+        {CueTypeComment, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        CSelectControlState s;
+        s.hasItem = true;
+        s.mediaCue = c.mediaCue;
+        s.cueType = c.cueType;
+        const CSelectControlPlan plan = PlanSelectControls(s, false, false);
+        EXPECT_EQ(plan.foregroundShown, c.shown) << c.cueType;
+        EXPECT_EQ(plan.backgroundShown, c.shown) << c.cueType;
+        EXPECT_EQ(plan.foregroundEnabled, c.fgEnabled) << c.cueType;
+        EXPECT_EQ(plan.backgroundEnabled, c.bgEnabled) << c.cueType;
     }
 }
 

@@ -156,6 +156,12 @@ void CSelectEngine::ForgetHeldItem()
         m_stage->Clear();
 }
 
+void CSelectEngine::SetLayerToggles(CIconButton* foreground, CIconButton* background)
+{
+    m_foregroundToggle = foreground;
+    m_backgroundToggle = background;
+}
+
 void CSelectEngine::SetCuePropertiesWindow(wxEvtHandler* window)
 {
     g_cuePropertiesWindow = window;
@@ -436,6 +442,14 @@ void CSelectEngine::UpdateControls()
         m_backgroundToggle->Show(plan.backgroundShown);
         m_backgroundToggle->Enable(plan.backgroundEnabled);
     }
+    if (HasControl(kSelPlay)) {
+        // An animation's points and times are frame counts from 1.
+        for (int id : {kSelInPoint, kSelOutPoint, kSelThumbPoint, kSelElapsed, kSelRemaining}) {
+            if (auto* field = dynamic_cast<CTimeCtrl*>(Control(id)))
+                field->SetTimeStyle(plan.countFromOne ? field->GetTimeStyle() | TIMECTRL_COUNT
+                                                      : field->GetTimeStyle() & ~TIMECTRL_COUNT);
+        }
+    }
     UpdatePosition();
 }
 
@@ -446,10 +460,9 @@ void CSelectEngine::UpdatePosition()
     CMotionManager* motion = GetMotion(m_layer);
     const bool media = motion && IsMediaActive(m_layer);
     const bool player = motion && motion->m_playerWindow && motion->m_playerWindow->IsWindow();
-    int from = 0, to = 0;
+    const int from = motion ? motion->m_playFrom : 0;
+    const int to = motion ? motion->m_playTo : 0;
     if (media) {
-        from = motion->m_playFrom;
-        to = motion->m_playTo;
         m_elapsed = static_cast<int>(GetMediaPosition(m_layer)) - from;
         m_remaining = to - from - m_elapsed;
         if (player) {
@@ -510,7 +523,7 @@ void CSelectEngine::Reload()
             combo->Clear();
             for (int page : PageListRows(*media))
                 combo->Append(media->GetPageLabel(page, true));
-            combo->SetSelection(std::max(0, PageListRowOfPage(*media, media->GetCurrentPage(false))));
+            combo->SetSelection(PageListSelectionRow(*media, media->GetCurrentPage(false)));
         }
         RefreshPreview(0);
     } else {
@@ -877,7 +890,7 @@ void CSelectEngine::GoToLastPage()
     item->SetCurrentPage(item->GetPageCount() - 1);
     CMediaItem* media = GetMediaItem();
     const int page = std::max(0, item->CurrentPage);
-    SelectPageRow(media ? std::max(0, PageListRowOfPage(*media, page)) : page);
+    SelectPageRow(media ? PageListSelectionRow(*media, page) : page);
     RefreshPreview(0);
 }
 
@@ -890,7 +903,7 @@ void CSelectEngine::GoToNextPage()
     ClosePreviewMedia(true);
     item->SetCurrentPage(std::min(item->GetCurrentPage(false) + 1, item->GetPageCount() - 1));
     CMediaItem* media = GetMediaItem();
-    SelectPageRow(media ? std::max(0, PageListRowOfPage(*media, item->CurrentPage)) : item->CurrentPage);
+    SelectPageRow(media ? PageListSelectionRow(*media, item->CurrentPage) : item->CurrentPage);
     RefreshPreview(0);
     FocusPreviewEditor();
 }
@@ -904,7 +917,7 @@ void CSelectEngine::GoToPreviousPage()
     ClosePreviewMedia(true);
     item->SetCurrentPage(item->CurrentPage - 1);
     CMediaItem* media = GetMediaItem();
-    SelectPageRow(media ? std::max(0, PageListRowOfPage(*media, item->CurrentPage)) : item->CurrentPage);
+    SelectPageRow(media ? PageListSelectionRow(*media, item->CurrentPage) : item->CurrentPage);
     RefreshPreview(0);
     FocusPreviewEditor();
 }

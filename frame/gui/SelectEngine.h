@@ -113,6 +113,10 @@ public:
     const CItem* GetHeldItem() const override;
     void ForgetHeldItem() override;
 
+    // The host's optional "FG" and "BG" toggles (null: none); unchecked leaves that part
+    // out of the preview. Set before AttachToDialog.
+    void SetLayerToggles(CIconButton* foreground, CIconButton* background);
+
     // The cue properties window that hears item changes after the engine; none by default.
     static void SetCuePropertiesWindow(wxEvtHandler* window);
     // The preview setting shared with the media file dialog.

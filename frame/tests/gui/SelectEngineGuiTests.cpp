@@ -209,10 +209,40 @@ TEST_F(SelectEngineTest, PageListLeavesOutTheAutomaticBlank)
     host.Click(kSelFirstPage);
     EXPECT_EQ(lyric->CurrentPage, 0);
     EXPECT_FALSE(engine.CanGoPrevious());
-    // The in-place editor's page keys arrive as events.
-    wxCommandEvent next(EVT_SELECT_NEXT_PAGE, host.panel->GetId());
-    host.panel->ProcessWindowEvent(next);
-    EXPECT_EQ(lyric->CurrentPage, 1);
+    // The in-place editor's page keys arrive as events; stepping onto the blank page
+    // selects the row of the page after it, not the first row.
+    const int rows[][2] = {{1, 1}, {2, 2}, {3, 2}};
+    for (const auto& [page, row] : rows) {
+        wxCommandEvent next(EVT_SELECT_NEXT_PAGE, host.panel->GetId());
+        host.panel->ProcessWindowEvent(next);
+        EXPECT_EQ(lyric->CurrentPage, page);
+        EXPECT_EQ(list->GetSelection(), row) << page;
+        EXPECT_EQ(rowSeen, row) << page;
+    }
+}
+
+TEST_F(SelectEngineTest, AnimationTimeFieldsCountFromOne)
+{
+    CMediaItem animation(CueTypeAnimation), video(CueTypeVideo);
+    animation.Foreground.SourceType = video.Foreground.SourceType = kSourceFile;
+    animation.Foreground.Path = "/nowhere/a.gif";
+    video.Foreground.Path = "/nowhere/a.webm";
+    const int fields[] = {kSelInPoint, kSelOutPoint, kSelThumbPoint, kSelElapsed, kSelRemaining};
+    Host host({kSelPlay, kSelInPoint, kSelOutPoint, kSelThumbPoint, kSelElapsed, kSelRemaining});
+    auto* fg = new CIconButton(host.panel, wxID_ANY, "FG", BUTTON_TYPE_AUTO_CHECKBOX);
+    auto* bg = new CIconButton(host.panel, wxID_ANY, "BG", BUTTON_TYPE_AUTO_CHECKBOX);
+    CSelectEngine engine(false, false, &animation);
+    engine.m_layer = 1;
+    engine.SetLayerToggles(fg, bg);
+    engine.AttachToDialog(host.panel);
+    EXPECT_TRUE(fg->GetCheck() && bg->GetCheck());   // checked on attach
+    for (CMainItem* cue : {static_cast<CMainItem*>(&animation), static_cast<CMainItem*>(&video),
+                           static_cast<CMainItem*>(&animation)}) {
+        engine.SetItemAndReload(cue);
+        for (int id : fields)
+            EXPECT_EQ(host.Get<CTimeCtrl>(id)->IsCounting(), cue == &animation) << id;
+    }
+    engine.SetItemAndReload(nullptr);
 }
 
 TEST_F(SelectEngineTest, VolumeBars)
