@@ -123,9 +123,10 @@ CTBMStatusDlg::~CTBMStatusDlg()
 {
     if (GetScriptTimeTriggerRecorder() == this)
         SetScriptTimeTriggerRecorder(nullptr);
-    // The runner must not call a view that is gone.
-    if (CTimeTriggerManager* manager = GetManager())
-        manager->SetView(nullptr);
+    // The runner must not call a view that is gone (and none is made on the way out).
+    if (CCueFireManager* fire = GetFireManager())
+        if (CTimeTriggerManager* manager = fire->FindTimeTriggerManager())
+            manager->SetView(nullptr);
     Unregister();
 }
 
