@@ -1,12 +1,16 @@
 // The preview engine of the panes on a real display (run under xvfb-run -s "-screen 0
 // 1920x1080x24"): a 12-page lyric cue and a 1080p picture cue set and reloaded into a
-// 480x270 preview, the next page shown, and one position update.
+// 480x270 preview, the next page shown, and one position update while a generated clip
+// plays.
 #include "WindowBenchMain.h"
+
+#include "bench/VideoBenchSetup.h"
 
 #include "frame/gui/SelectEngine.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "output/gui/PreviewWnd.h"
+#include "output/gui/VideoPreviewWnd.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -92,19 +96,43 @@ bool SelectEngineBench()
     const double still = timedAfter(song, picture);
     engine.SetItemAndReload(&song);
     const double next = MedianMs(11, [&](int) { engine.GoToNextPage(); });
-    const double position = MedianMs(101, [&](int) { engine.UpdatePosition(); });
+
+    // The timer's update reads the position of a running clip.
+    double position = -1;
+    const std::string clip = videobench::ClipWithVideoModule("selectenginebench", 320, 240);
+    CMediaItem video(CueTypeVideo);
+    video.Foreground.SourceType = kSourceFile;
+    video.Foreground.Path = wxString::FromUTF8(clip);
+    if (!clip.empty()) {
+        engine.m_layer = 0;
+        engine.m_previewFlags = 3;
+        engine.SetItemAndReload(&video);
+        auto* preview = dynamic_cast<CVideoPreviewWnd*>(engine.GetPreviewWnd());
+        const bool frame = preview && videobench::PumpUntil([&] { return preview->HasVideoFrame(); },
+                                                            std::chrono::seconds(5));
+        engine.Play();
+        const bool running = frame && videobench::PumpUntil([&] {
+            engine.UpdatePosition();
+            return engine.GetElapsed() > 0;
+        }, std::chrono::seconds(5));
+        if (running)
+            position = MedianMs(101, [&](int) { engine.UpdatePosition(); });
+        else
+            std::printf("preview engine: the clip did not play\n");
+        engine.Stop();
+    }
 
     std::printf("preview engine: 12-page lyric cue set and reloaded %.2f ms median (limit 16)\n", lyric);
     std::printf("preview engine: 1080p picture cue set and reloaded %.2f ms median (limit 16)\n", still);
     std::printf("preview engine: next page shown %.2f ms median (limit 16)\n", next);
-    std::printf("preview engine: position update %.3f ms median (limit 0.5)\n", position);
+    std::printf("preview engine: position update of a playing clip %.3f ms median (limit 0.5)\n", position);
 
     engine.SetItemAndReload(nullptr);
     frame->Destroy();
     wxTheApp->Yield(true);
     wxRemoveFile(path);
     wxRemoveFile(base);
-    return lyric < 16 && still < 16 && next < 16 && position < 0.5;
+    return lyric < 16 && still < 16 && next < 16 && position >= 0 && position < 0.5;
 }
 
 } // namespace
