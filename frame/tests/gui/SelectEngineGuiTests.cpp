@@ -174,8 +174,12 @@ TEST_F(SelectEngineTest, DeletingTheItemClearsEveryEngine)
     CSelectEngine second(true, false, lyric);
     first.AttachToDialog(host.panel);
     second.AttachToDialog(host.panel);
-    EXPECT_EQ(ItemDeleting(lyric), 2);
+    // Deleting the cue, as the program does, tells every engine that shows it.
+    int forgotten = 0;
+    SetItemDeletingHook([&](const CItem* item) { forgotten += ItemDeleting(item); });
     delete lyric;
+    SetItemDeletingHook(nullptr);
+    EXPECT_EQ(forgotten, 2);
     EXPECT_EQ(first.GetItem(), nullptr);
     EXPECT_EQ(second.GetItem(), nullptr);
     // Nothing stale reaches a fire or a reload.
