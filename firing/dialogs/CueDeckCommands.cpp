@@ -173,6 +173,21 @@ void BindCueDeckCommands(wxWindow& window, CCueEngine& engine, CCueListCtrl& lis
             MapCommandId(id));
     }
 
+    // The deck's own context menus pop up over the window that takes their commands;
+    // other menu ids go to the list's own handling.
+    CCueListCtrl* l = &list;
+    wxWindow* w = &window;
+    list.Bind(wxEVT_CONTEXT_MENU, [l, w](wxContextMenuEvent& event) {
+        std::unique_ptr<wxMenu> menu = BuildCueDeckMenu(l->GetContextMenuId());
+        if (!menu) {
+            event.Skip();
+            return;
+        }
+        const wxPoint at = event.GetPosition() == wxDefaultPosition ? wxDefaultPosition
+                                                                     : w->ScreenToClient(event.GetPosition());
+        w->PopupMenu(menu.get(), at);
+    });
+
     // The deck names the cue when its label edit ends.
     list.Bind(wxEVT_LIST_END_LABEL_EDIT, [e, &window](wxListEvent& event) {
         const int row = static_cast<int>(event.GetIndex());

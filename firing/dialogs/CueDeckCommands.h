@@ -24,6 +24,7 @@ public:
 std::unique_ptr<wxMenu> BuildCueDeckMenu(int menuId);
 
 // The window takes the command ids of the deck (its menus and tool bars send them) and
-// their enabling; the list's label edits end in a new cue name; an audio deck's list
-// takes Ctrl+C, Ctrl+X, Ctrl+V and Enter. Firing uses sourceId.
+// their enabling; the list shows menus 422 and 423 over the window; the list's label
+// edits end in a new cue name; an audio deck's list takes Ctrl+C, Ctrl+X, Ctrl+V and
+// Enter. Firing uses sourceId.
 void BindCueDeckCommands(wxWindow& window, CCueEngine& engine, CCueListCtrl& list, int sourceId);
