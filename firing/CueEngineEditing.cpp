@@ -163,6 +163,8 @@ void CCueEngine::CopySelectionToClipboard()
     for (int row = 0; row < m_rows.GetCount(); ++row)
         if (m_rows.IsSelected(row) && m_rows.GetItem(row))
             copies.Add(CloneItem(*m_rows.GetItem(row)).release());
+    if (copies.IsEmpty())
+        return;   // the placeholder row holds no cue
     DeckLoopTargetsToScript(m_rows, copies);
     const std::vector<uint8_t> block = CopyToSharedMemory(copies);
     copies.DeleteAll();
@@ -233,7 +235,7 @@ void CCueEngine::InsertScriptCues(std::vector<std::unique_ptr<CMainItem>> items,
 
 void CCueEngine::DeleteSelectedCues()
 {
-    if (m_window->IsDeckLocked())
+    if (m_window->IsDeckLocked() || m_rows.HasPlaceholder())
         return;
     // The preview's page list may show a cue that is going.
     m_window->ResetPageList();

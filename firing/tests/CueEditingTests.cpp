@@ -367,6 +367,16 @@ TEST(CueEditing, CopyCutAndDelete)
     deck.Select({0});
     deck.engine.DeleteSelectedCues();
     EXPECT_EQ(deck.engine.Rows().GetCount(), 1);
+
+    // The placeholder row of a new playlist is neither copied nor deleted.
+    EditDeck playlist(CueListSoundPlaylist);
+    playlist.engine.Rows().SetPlaceholder(true);
+    playlist.engine.Rows().Insert(0, nullptr, -1, true);
+    playlist.engine.CopySelectionToClipboard();
+    EXPECT_FALSE(playlist.clipboard.hasBlock);
+    playlist.engine.DeleteSelectedCues();
+    EXPECT_EQ(playlist.engine.Rows().GetCount(), 1);
+    EXPECT_EQ(playlist.modified, 0);
 }
 
 // ---- script ----
