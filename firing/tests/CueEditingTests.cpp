@@ -59,8 +59,43 @@ public:
     std::vector<wxString> files;
 };
 
-// The deck window of the tests. The script view keeps every command it is handed: one
-// command is one undo step there.
+// The script view's side of an insert edit: the cues take the script's unique numbers,
+// copies go into the script, and the command becomes one step of its undo history.
+class FakeScriptView : public ICueCommandOwner {
+public:
+    CScriptDoc& GetScriptDocument() override { return doc; }
+    std::vector<int32_t>& GetSelectionList() override { return selection; }
+    void Execute(std::unique_ptr<CCueCommand> command)
+    {
+        CMainItemArray inserted;
+        for (CItem* item : *command) {
+            auto* cue = static_cast<CMainItem*>(item);
+            cue->UniqueNumber = doc.NextUniqueNumber++;
+            cue->Index = doc.Cues.GetSize() + inserted.GetSize();
+            std::unique_ptr<CMainItem> copy = CloneItem(*cue);
+            copy->Index = cue->Index;
+            inserted.Add(copy.release());
+        }
+        doc.InsertItems(inserted, false);
+        inserted.RemoveAll();
+        doc.RenumberCues();
+        received.push_back(command.get());
+        history.AddCommand(std::move(command));
+    }
+    std::string Titles() const
+    {
+        std::string out;
+        for (CItem* item : doc.Cues)
+            out += (out.empty() ? "" : " ") + static_cast<CMainItem*>(item)->GetName().ToStdString();
+        return out;
+    }
+    CMainScriptDoc doc;
+    std::vector<int32_t> selection;
+    CCommandManager history{*this};
+    std::vector<CCueCommand*> received;   // owned by the history
+};
+
+// The deck window of the tests.
 class EditDeck : public ICueDeckWindow {
 public:
     explicit EditDeck(int kind) : engine(kind, kind == 0 ? 100 : 0, this) {}
@@ -88,9 +123,9 @@ public:
         boxPage = page;
         shown++;
     }
-    bool HasScriptView() override { return scriptView; }
+    bool HasScriptView() override { return hasScriptView; }
     bool IsScriptLocked() override { return scriptLocked; }
-    void ExecuteScriptCommand(std::unique_ptr<CCueCommand> command) override { script.push_back(std::move(command)); }
+    void ExecuteScriptCommand(std::unique_ptr<CCueCommand> command) override { scriptView.Execute(std::move(command)); }
     void EditRowLabel(int row) override { labelRow = row; }
     bool AutoOpenCueProperties() override { return autoOpen; }
     bool HasImageEditor() override { return imageEditor; }
@@ -149,7 +184,8 @@ public:
 
     CCueEngine engine;
     FakeClipboard clipboard;
-    std::vector<std::unique_ptr<CCueCommand>> script;
+    FakeScriptView scriptView;
+    std::vector<CCueCommand*>& script = scriptView.received;
     std::vector<const CMainItem*> closed;
     const CMainItem* boxCue = nullptr;
     int boxPage = -1;
@@ -161,7 +197,7 @@ public:
     int labelRow = -1;
     bool locked = false;
     bool hasBox = false;
-    bool scriptView = true;
+    bool hasScriptView = true;
     bool scriptLocked = false;
     bool autoOpen = false;
     bool imageEditor = false;
@@ -400,9 +436,13 @@ TEST(CueEditing, CopyAndMoveToScript)
     EXPECT_EQ(static_cast<CMainItem*>((*deck.script[1])[1])->GetName(), "T2");
     EXPECT_EQ(deck.Titles(), "I0 I3");
     EXPECT_EQ(deck.engine.GetRemovedCount(), 0);
+    EXPECT_EQ(deck.scriptView.Titles(), "S1 T2 S1 T2");
+    ASSERT_EQ(deck.scriptView.history.UndoCount(), 2u);
+    deck.scriptView.history.Undo();   // the move, in one step
+    EXPECT_EQ(deck.scriptView.Titles(), "S1 T2");
 
     // Without a script, or with a locked one, the cues stay where they are.
-    for (auto setup : {+[](EditDeck& d) { d.scriptView = false; }, +[](EditDeck& d) { d.scriptLocked = true; },
+    for (auto setup : {+[](EditDeck& d) { d.hasScriptView = false; }, +[](EditDeck& d) { d.scriptLocked = true; },
                        +[](EditDeck& d) { d.locked = true; }}) {
         EditDeck other(CueListDeck);
         other.Fill("II");
@@ -602,7 +642,7 @@ TEST(CueEditing, EnablingTable)
             deck.engine.Rows().Select(r, true);
         deck.locked = c.locked;
         deck.hasBox = c.box;
-        deck.scriptView = c.scriptView;
+        deck.hasScriptView = c.scriptView;
         deck.scriptLocked = c.scriptLocked;
         deck.imageEditor = c.imageEditor;
         deck.clipboard.hasBlock = c.clipboard;
