@@ -6,6 +6,7 @@
 #include "media/MediaClassification.h"
 #include "media/MediaData.h"
 #include "model/MediaItem.h"
+#include "model/TextItem.h"
 #include "output/MonitorConfig.h"
 #include "output/MotionManager.h"
 #include "output/gui/PreviewWnd.h"
@@ -238,12 +239,12 @@ bool CPopupVideoWnd::Open(const wxString& path)
 
 void CPopupVideoWnd::BuildCue(const wxString& path)
 {
-    m_cue = std::make_unique<CMediaItem>(CueTypeVideo);
-    m_cue->Foreground.SetSource(path, kSourceFile, m_cue.get(), kLayerForeground);
-    // Played once: the window ends with the clip.
-    m_cue->Foreground.PlayTimes = 1;
+    // A text cue with the clip as its background: the full-screen hint is a page of
+    // text over the running clip.
+    m_cue = std::make_unique<CTextItem>();
+    m_cue->Background.SetSource(path, kSourceFile, m_cue.get(), kLayerBackground);
     if (m_cue->Slides.IsEmpty())
-        m_cue->Slides.SetSize(1);
+        m_cue->Slides.Add(CVerse(SlideText));
     m_cue->Slides[0].Background.SetSourceType(kSourceInheritCue);
     m_cue->SetCurrentPage(0);
 }

@@ -1,8 +1,8 @@
 // The pop-up video window: plays one video file on its own, outside the script and the
-// output (the start page's tutorial videos). The file is wrapped in a temporary video
-// cue and shown through a plain select engine on the preview's first layer, where the
-// preview runs a video cue's clip, with Play/Pause, a position slider and read-out, a pop-up volume
-// slider, full screen on the control display with a three-second hint, and Close.
+// output (the start page's tutorial videos). The file is wrapped in a temporary text
+// cue whose background is the clip and shown through a plain select engine on the
+// preview's background layer, with Play/Pause, a position slider and read-out, a pop-up
+// volume slider, full screen on the control display with a three-second hint, and Close.
 // The window ends by itself when the clip has played to its end.
 #pragma once
 

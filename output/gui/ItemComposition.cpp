@@ -362,7 +362,8 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
     // Media, when the window plays them.
     if ((flags & (kPlayForeground | kPlayBackground)) && cueType != CueTypeSound) {
         if (showBG && g_openVideos) {
-            CMediaData& background = shown->GetCurrentBackgroundData();
+            // The background in effect: a page that inherits the cue's plays the cue's.
+            CMediaData& background = shown->GetVerseBackground(shown->GetCurrentPage(true));
             const bool layerStream = m_layer.GetHandle() && m_layer.GetHandle()->IsSourceLoaded(0);
             const bool videoCase = bgVideo || layerStream;
             if (videoCase) {

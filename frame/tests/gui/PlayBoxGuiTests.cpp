@@ -10,8 +10,12 @@
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/PlayBar.h"
 #include "controls/gui/ControlHooks.h"
+#include "media/MediaHandle.h"
 #include "model/ItemFactory.h"
+#include "modules/stagevid/StagevidInterfaces.h"
+#include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "output/MotionManager.h"
+#include "testsupport/TestEnvironment.h"
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 
@@ -27,8 +31,12 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -259,6 +267,86 @@ TEST_F(PlayBoxTest, ButtonsTipsAndVolume)
     EXPECT_EQ(box->GetStopIcon(), CPlayBox::IconStopIdle);
     EXPECT_FALSE(box->GetPlayButton()->IsEnabled());
     EXPECT_EQ(box->GetTipText(kPlayBoxPlay), "");
+}
+
+template <class Condition> bool PumpUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// A two-second tone made at test time, played at its real pace by the real media
+// module, in a slot as the output opens a soundtrack.
+TEST_F(PlayBoxTest, AGeneratedToneInASlotPlaysStopsAndFades)
+{
+    setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+    setenv("CANTIVO_MEDIA_SYNC", "1", 1);
+    const std::string folder = testsupport::MakeTempDir("playboxtone");
+    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
+    const std::string tone = folder + "/tone.ogg";
+    ASSERT_TRUE(stagevidtest::RunProgram({"gst-launch-1.0", "-q", "-e", "audiotestsrc", "num-buffers=94", "!",
+                                          "audio/x-raw,rate=48000", "!", "audioconvert", "!", "vorbisenc", "!",
+                                          "oggmux", "!", "filesink", "location=" + tone}));
+    void* module = dlopen(CANTIVO_BINARY_DIR "/bin/libstagevid.so", RTLD_NOW);
+    auto reg = module ? reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName)) : nullptr;
+    ASSERT_TRUE(reg && reg() == S_OK);
+
+    CMotionManager& slot = AddSlot(0, wxString::FromUTF8(tone));
+    CMediaHandle& handle = *slot.GetHandle();
+    handle.AddRenderWindow(nullptr, nullptr, 0);
+    ASSERT_TRUE(handle.LoadAudioSource(slot.m_mediaName, nullptr));
+    slot.m_clipLength = handle.GetClipLength(0);
+    slot.m_playTo = slot.m_clipLength;
+    ASSERT_GT(slot.m_clipLength, 1500);
+
+    CPlayBox* box = GetOrCreatePlayBox(host);
+    box->SetMediaSource(2000, kSourceMediaSlots, nullptr);
+    ASSERT_EQ(box->GetSourceCombo()->GetStringSelection(), "tone.ogg");
+    ASSERT_NE(box->GetMedia(), nullptr);
+    EXPECT_TRUE(box->GetOptionsButton()->IsEnabled()) << "a sound offers the fades";
+    EXPECT_EQ(box->GetPositionSlider()->GetMax(), slot.m_clipLength);
+    SetCurrentPlayBox(box);
+
+    // Each press as the user makes it, with "Apply Fades" on or off; a fade of three
+    // seconds leaves the sound running when the press returns, none stops it at once.
+    struct Press {
+        bool fades;
+        void (CPlayBox::*button)();
+        bool playingAfter;
+    };
+    const Press presses[] = {
+        {true, &CPlayBox::OnPlayPause, true},  {true, &CPlayBox::OnPlayPause, true}, // pause fading out
+        {false, &CPlayBox::OnStop, false},     {false, &CPlayBox::OnPlayPause, true},
+        {false, &CPlayBox::OnPlayPause, false}, {false, &CPlayBox::OnStop, false},
+    };
+    int step = 0;
+    for (const Press& p : presses) {
+        SCOPED_TRACE(step++);
+        if (box->GetApplyFades() != p.fades)
+            ToggleApplyFades();
+        const bool wasPlaying = box->GetMedia()->IsPlaying();
+        (box->*p.button)();
+        EXPECT_EQ(box->GetMedia()->IsPlaying(), p.playingAfter);
+        if (!wasPlaying && p.playingAfter) {
+            // The timer moves the slider and the elapsed time while it plays.
+            EXPECT_TRUE(box->IsTimerRunning());
+            EXPECT_TRUE(PumpUntil([&] { return box->GetElapsedLabel()->GetLabel() == "00:00:01"; }));
+            EXPECT_GE(box->GetPositionSlider()->GetValue(), 1000);
+            EXPECT_EQ(box->GetPlayIcon(), CPlayBox::IconPause);
+        }
+        if (p.button == &CPlayBox::OnStop) {
+            // Stopped goes back to the start.
+            EXPECT_TRUE(PumpUntil([&] { return box->GetPositionSlider()->GetValue() == 0; }));
+            EXPECT_EQ(box->GetElapsedLabel()->GetLabel(), "00:00:00");
+            EXPECT_EQ(box->GetPlayIcon(), CPlayBox::IconPlay);
+        }
+    }
+    DestroyPlayBox(host);
+    handle.Close(0);
 }
 
 TEST_F(PlayBoxTest, EmbeddedPlayerShowsRawCounts)

@@ -142,6 +142,12 @@ TEST(PopupVideoWnd, AClipPlayedToItsEndClosesTheWindow)
         ran = true;
         auto* preview = dynamic_cast<CVideoPreviewWnd*>(window.GetPreviewWnd());
         ASSERT_NE(preview, nullptr);
+        // A text cue whose page inherits the clip as background: the preview's background
+        // layer plays the clip.
+        ASSERT_NE(window.GetCue(), nullptr);
+        EXPECT_TRUE(window.GetCue()->IsTextItem());
+        EXPECT_EQ(window.GetCue()->Slides[0].Background.SourceType, kSourceInheritCue);
+        EXPECT_EQ(preview->GetLayer(0)->m_mediaName, wxString::FromUTF8(clip));
         EXPECT_TRUE(PumpUntil([&] { return preview->HasVideoFrame(); }));
         // The window ends by itself; a test that outlives the clip by far closes it.
         if (!PumpUntil([&] { return window.HasEnded(); }, std::chrono::seconds(15))) {
