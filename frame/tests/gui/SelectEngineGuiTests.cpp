@@ -364,14 +364,72 @@ TEST(MediaLayerMotion, BackPointersAreClearedBothWays)
 
 } // namespace
 
+#include "frame/gui/PaneCue.h"
+#include "modules/stagevid/StagevidInterfaces.h"
+#include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "output/ItemPicture.h"
+#include "output/gui/VideoPreviewWnd.h"
+#include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>
 
+#include <dlfcn.h>
+
+#include <chrono>
+#include <thread>
+
 namespace {
 
-TEST_F(SelectEngineTest, PicturePreviewMatchesTheOutputRendering)
+// A cue pane with the preview frame, Play, Stop and the elapsed field.
+class TransportPane : public CPaneCue {
+public:
+    TransportPane(wxWindow* parent, CMainItem* item) : CPaneCue(23000, parent, 5100, item)
+    {
+        new wxStaticText(this, kSelPreviewFrame, "", wxPoint(10, 10), wxSize(320, 180));
+        new CIconButton(this, kSelPlay, "p", BUTTON_TYPE_PUSH, wxPoint(10, 200));
+        new CIconButton(this, kSelStop, "s", BUTTON_TYPE_PUSH, wxPoint(40, 200));
+        elapsed = new CTimeCtrl(this, kSelElapsed, wxPoint(80, 200));
+    }
+    bool RefusesDrop() override { return false; }
+    void Click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(FindWindow(id));
+        FindWindow(id)->ProcessWindowEvent(event);
+    }
+    CTimeCtrl* elapsed;
+};
+
+struct PaneHost {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "pane", wxDefaultPosition, wxSize(640, 480));
+    TransportPane* pane;
+    explicit PaneHost(CMainItem* cue) : pane(new TransportPane(frame, cue))
+    {
+        frame->Show();
+        pane->OnInitialUpdate();
+    }
+    ~PaneHost()
+    {
+        frame->Destroy();
+        wxTheApp->Yield(true);
+    }
+};
+
+template <class Condition> bool PumpUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+TEST_F(SelectEngineTest, CuePanePreviewsAPictureAsTheOutputRendersIt)
 {
     wxInitAllImageHandlers();
     // A picture made here: red left half, blue right half.
@@ -385,13 +443,9 @@ TEST_F(SelectEngineTest, PicturePreviewMatchesTheOutputRendering)
     CMediaItem cue(CueTypeImage);
     cue.SetMediaSource(path, kSourceFile);
 
-    Host host({kSelPreviewFrame, kSelFire});
-    CSelectEngine engine(false, false, &cue);
-    engine.m_layer = 1;
-    engine.m_previewFlags = 1;
-    engine.AttachToDialog(host.panel);
+    PaneHost host(&cue);
     wxTheApp->Yield(true);
-    CPreviewWnd* preview = engine.GetPreviewWnd();
+    CPreviewWnd* preview = host.pane->GetPreviewWnd();
     ASSERT_NE(preview->GetShownItem(), nullptr);
     const CRgbaPicture& shown = preview->GetPicture();
     ASSERT_GT(shown.GetWidth(), 0);
@@ -409,6 +463,47 @@ TEST_F(SelectEngineTest, PicturePreviewMatchesTheOutputRendering)
     EXPECT_LT(left[2], 80);
     wxRemoveFile(path);
     wxRemoveFile(base);
+}
+
+TEST_F(SelectEngineTest, CuePanePlaysAndStopsAClip)
+{
+    // A 2-second clip made here, played by the real video module.
+    setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+    const std::string folder = testsupport::MakeTempDir("paneclip");
+    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
+    const std::string clip = folder + "/clip.webm";
+    void* module = dlopen(CANTIVO_BINARY_DIR "/bin/libstagevid.so", RTLD_NOW);
+    auto reg = module ? reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName)) : nullptr;
+    ASSERT_TRUE(stagevidtest::MakeClip(clip, "smpte", 50, 320, 240));
+    ASSERT_TRUE(reg && reg() == S_OK);
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+
+    CMediaItem cue(CueTypeVideo);
+    cue.Foreground.SourceType = kSourceFile;
+    cue.Foreground.Path = wxString::FromUTF8(clip);
+    {
+        PaneHost host(&cue);
+        TransportPane& pane = *host.pane;
+        auto* preview = dynamic_cast<CVideoPreviewWnd*>(pane.GetPreviewWnd());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return preview->HasVideoFrame(); }));
+        EXPECT_EQ(pane.GetElapsed(), 0);
+        pane.Click(kSelPlay);
+        EXPECT_TRUE(pane.IsPositionTimerRunning());
+        EXPECT_TRUE(PumpUntil([&] { return pane.elapsed->GetValue() >= 300; })) << pane.elapsed->GetValue();
+        pane.Click(kSelStop);
+        EXPECT_FALSE(pane.IsPositionTimerRunning());
+        // Stop goes back to the start of the clip, and it stays there.
+        EXPECT_TRUE(PumpUntil([&] {
+            pane.UpdatePosition();
+            return pane.elapsed->GetValue() < 100;
+        }, std::chrono::seconds(2))) << pane.elapsed->GetValue();
+        PumpUntil([] { return false; }, std::chrono::milliseconds(400));
+        pane.UpdatePosition();
+        EXPECT_LT(pane.elapsed->GetValue(), 100);
+        EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    }
 }
 
 } // namespace
