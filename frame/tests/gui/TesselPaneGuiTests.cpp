@@ -17,6 +17,7 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include <memory>
 
@@ -211,15 +212,18 @@ TEST_F(TesselTest, F2FiresWithTheEditorFocusedAndThePlayTextCommandFires)
     Open();
     CPreviewWnd* preview = pane->GetPreviewWnd();
     ASSERT_NE(preview, nullptr);
-    preview->FocusEditor();
-    wxWindow* focus = wxWindow::FindFocus();
-    wxWindow* target = focus && pane->IsDescendant(focus) ? focus : static_cast<wxWindow*>(preview);
+    // A text control in the preview stands for its in-place editor and holds the focus.
+    auto* editor = new wxTextCtrl(preview, wxID_ANY, "typed", wxPoint(0, 0), wxSize(120, 24));
+    editor->SetFocus();
+    Settle();
+    // The key as the toolkit hands it out: first from the focused window up its parents.
     wxKeyEvent key(wxEVT_CHAR_HOOK);
     key.m_keyCode = WXK_F2;
-    key.SetEventObject(target);
-    target->ProcessWindowEvent(key);
+    key.SetEventObject(editor);
+    editor->ProcessWindowEvent(key);
     ASSERT_EQ(firing.fires.size(), 1u);
     EXPECT_EQ(firing.fires[0].first, slots[0].get());
+    EXPECT_EQ(editor->GetValue(), "typed");
     // The main window's Play Text posts command 1023 to the pane.
     wxQueueEvent(pane->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, 1023));
     Settle();
