@@ -204,7 +204,7 @@ void CTBMTrigger::SetCue(CMainItem* item, CCueFireManager* fireManager)
 void CTBMTrigger::SetModified(bool modified)
 {
     m_modified = modified;
-    m_toolbar->Refresh();
+    RefreshCommands();
     if (wxWindow* parent = GetParent()) {
         wxCommandEvent notify(EVT_TIME_TRIGGER_NOTIFY, GetId());
         notify.SetInt(0);
@@ -450,6 +450,15 @@ void CTBMTrigger::UpdateRecordFace()
     }
 }
 
+void CTBMTrigger::RefreshCommands()
+{
+    for (int id : { IdTriggerClearGrid, IdTriggerBrowseAction, IdTriggerSave, IdTriggerRecord, IdTriggerStop,
+                    IdTriggerPlayNext })
+        m_toolbar->EnableTool(id, IsCommandEnabled(id));
+    UpdateRecordFace();
+    m_toolbar->Refresh();
+}
+
 void CTBMTrigger::OnUpdateTool(wxUpdateUIEvent& event)
 {
     event.Enable(IsCommandEnabled(event.GetId()));
@@ -477,7 +486,7 @@ void CTBMTrigger::RecordingTick()
     m_timeline.GrowLast(1000);
     if (m_grid->GetNumberRows() > 1)
         WriteRow(m_grid->GetNumberRows() - 1);
-    m_toolbar->UpdateWindowUI();
+    RefreshCommands();
 }
 
 void CTBMTrigger::OnTimer(wxTimerEvent& event)

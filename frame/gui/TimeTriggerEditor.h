@@ -68,6 +68,9 @@ public:
 
     // Whether a tool bar command is enabled in the current state.
     bool IsCommandEnabled(int id) const;
+    // Brings the tool bar's buttons and the record button's face up to the current state
+    // (done at idle time too).
+    void RefreshCommands();
     int GetTimeBaseData() const;
     wxGrid* GetGrid() const { return m_grid; }
     wxAuiToolBar* GetTriggerToolBar() const { return m_toolbar; }

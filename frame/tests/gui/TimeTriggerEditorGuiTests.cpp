@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
 
@@ -147,12 +148,13 @@ TEST_F(TimeTriggerEditorTest, ToolBarRulesAndCommandsGoToTheOwner)
         const char* name;
         bool recording, paused, saved;
         bool clear, browse, save, record, stop, playNext;
+        const char* recordFace;   // the record button's tooltip
     };
     const Case cases[] = {
-        { "idle", false, false, false, true, false, true, true, false, false },
-        { "saved", false, false, true, true, false, true, false, false, false },
-        { "recording", true, false, false, false, false, false, true, true, true },
-        { "paused", true, true, false, false, false, false, true, true, false },
+        { "idle", false, false, false, true, false, true, true, false, false, "Record" },
+        { "saved", false, false, true, true, false, true, false, false, false, "Record" },
+        { "recording", true, false, false, false, false, false, true, true, true, "Pause" },
+        { "paused", true, true, false, false, false, false, true, true, false, "Record" },
     };
     window->Timeline().Durations = { 1000 };
     for (const auto& c : cases) {
@@ -166,7 +168,18 @@ TEST_F(TimeTriggerEditorTest, ToolBarRulesAndCommandsGoToTheOwner)
         EXPECT_EQ(window->IsCommandEnabled(IdTriggerRecord), c.record);
         EXPECT_EQ(window->IsCommandEnabled(IdTriggerStop), c.stop);
         EXPECT_EQ(window->IsCommandEnabled(IdTriggerPlayNext), c.playNext);
+        window->RefreshCommands();
+        EXPECT_EQ(window->GetTriggerToolBar()->FindTool(IdTriggerRecord)->GetShortHelp(), c.recordFace);
+        EXPECT_EQ(window->GetTriggerToolBar()->GetToolEnabled(IdTriggerStop), c.stop);
     }
+    // The same state reaches the buttons of the shown window at idle time.
+    window->Show();
+    window->Recording = true;
+    window->Paused = false;
+    window->Saved = false;
+    wxTheApp->ProcessIdle();
+    EXPECT_EQ(window->GetTriggerToolBar()->FindTool(IdTriggerRecord)->GetShortHelp(), "Pause");
+    EXPECT_FALSE(window->GetTriggerToolBar()->GetToolEnabled(IdTriggerSave));
     window->Timeline().Durations = { 0 };
     window->Paused = false;
     EXPECT_FALSE(window->IsCommandEnabled(IdTriggerPlayNext));
