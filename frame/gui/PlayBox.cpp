@@ -927,6 +927,9 @@ CPlayBoxPane::CPlayBoxPane(wxWindow* parent, wxWindowID id) : wxPanel(parent, id
     });
     m_mode->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnModeChanged(); });
     m_mode->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) {
+        // The list follows the application's mode, however it was changed (menu, bar).
+        if (GetPlayBoxHooks().playbackMode)
+            SelectSource(GetPlayBoxHooks().playbackMode());
         m_mode->SetToolTip(LoadResString(kStrPlaybackMode) + ": " + m_mode->GetStringSelection());
     });
     for (int command : PlayBoxInsertCommands())
@@ -962,7 +965,8 @@ void CPlayBoxPane::SelectSource(int mode)
 {
     for (unsigned i = 0; i < m_mode->GetCount(); ++i)
         if (reinterpret_cast<intptr_t>(m_mode->GetClientData(i)) == mode) {
-            m_mode->SetSelection(static_cast<int>(i));
+            if (m_mode->GetSelection() != static_cast<int>(i))
+                m_mode->SetSelection(static_cast<int>(i));
             return;
         }
 }

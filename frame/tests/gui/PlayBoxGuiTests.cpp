@@ -472,6 +472,11 @@ TEST_F(PlayBoxTest, PaneModesInsertMenuAndBox)
     choose.SetEventObject(pane->GetModeCombo());
     pane->GetModeCombo()->GetEventHandler()->ProcessEvent(choose);
     EXPECT_EQ(changes, (std::vector<int>{5}));
+    // A mode changed elsewhere (the menu, the bar) shows in the list at the next update.
+    mode = 2;
+    pane->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    EXPECT_EQ(pane->GetModeCombo()->GetStringSelection(), "Auto");
+    EXPECT_EQ(pane->GetModeCombo()->GetToolTipText(), "Playback mode: Auto");
     EXPECT_NE(pane->GetStatusDialog(), nullptr);
 
     // The Insert menu in its order; without a script view every entry is disabled.
