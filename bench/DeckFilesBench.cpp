@@ -1,12 +1,17 @@
-// Opening a deck file of 1,000 cues into a deck's list: the file side only (reading,
-// nesting, the rows taking their cues, the checks that run on open), with a list that
-// keeps the rows without a window. Media cues, comments, control cues and a few
-// sections; every media file exists, so no search starts.
+// Opening a deck file of 1,000 cues into a deck's list: once with a list that keeps the
+// rows without a window (the file side alone: reading, nesting, the rows taking their
+// cues, the checks that run on open), and once into the cue deck's real list control in
+// List view on a display, painted. Media cues, comments, control cues and a few
+// sections; every media file exists, so no search starts. Run under xvfb-run.
 //
 //   DeckFilesBench [--cues N]
-// The target holds for an optimised (Release) build; in a Debug build the script reader
-// alone takes about twice as long.
+// The target (< 50 ms) holds for an optimised (Release) build; in a Debug build the
+// script reader alone takes about twice as long.
+#include "WindowBenchMain.h"
+
 #include "base/GlobalHelpers.h"
+#include "firing/dialogs/CueEngineWnd.h"
+#include "firing/dialogs/CueListCtrl.h"
 #include "frame/DeckFiles.h"
 #include "model/CommentItem.h"
 #include "model/ItemFactory.h"
@@ -17,8 +22,10 @@
 
 #include "BenchTiming.h"
 
-#include <wx/init.h>
+#include <wx/frame.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,21 +58,12 @@ public:
     wxString selected;
 };
 
-} // namespace
+int g_cueCount = 1000;
 
-int main(int argc, char** argv)
+bool OpenDeckFiles()
 {
-    wxInitializer init(argc, argv);
     MessageBoxTestMode::Enable(true);
-    int cueCount = 1000;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--cues") == 0 && i + 1 < argc) {
-            cueCount = std::atoi(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: %s [--cues N]\n", argv[0]);
-            return 1;
-        }
-    }
+    const int cueCount = g_cueCount;
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "cantivo-deck-files-bench";
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
@@ -100,14 +98,15 @@ int main(int argc, char** argv)
     }
     if (!doc.OnSaveDocument(path)) {
         std::fprintf(stderr, "cannot write %s\n", static_cast<const char*>(path.utf8_str()));
-        return 1;
+        return false;
     }
     doc.DeleteContents();
+    const auto refuse = [](const wxString&, unsigned) { return IDCANCEL; };
 
     BenchList list;
     BenchCombo combo;
     CDeckFiles deck(kDeckKindCues, 0, list, combo);
-    deck.Hooks().checks.messageBox = [](const wxString&, unsigned) { return IDCANCEL; };
+    deck.Hooks().checks.messageBox = refuse;
     const benchtiming::Timing open = benchtiming::Measure(9, [&] {
         if (!deck.OpenDeckFile(path, false))
             std::fprintf(stderr, "open failed\n");
@@ -118,8 +117,70 @@ int main(int argc, char** argv)
         reader.DeleteContents();
     });
     std::printf("deck file: %d cues (%d rows, %d sections kept)\n", made, list.GetRowCount(), deck.KeptSectionCount());
-    std::printf("open into the list: median %.2f ms, worst %.2f ms (target < 50 ms)\n", open.median, open.worst);
+    std::printf("open into rows without a window: median %.2f ms, worst %.2f ms (target < 50 ms)\n", open.median,
+                open.worst);
     std::printf("of which the script reader alone: median %.2f ms\n", read.median);
+
+    // The cue deck's own window: the engine's rows mirrored by the list control in List
+    // view, frozen while the file fills it, then painted.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "deck", wxPoint(0, 0), wxSize(600, 800));
+    auto* window = new CCueEngineWnd(frame, wxID_ANY, CueListDeck, 100, IDR_CUEBOX_MENU, IDR_CUEBOX_SELECTED_MENU,
+                                     kCueDeckSourceId);
+    frame->Show();
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->Yield(true);
+    CCueListCtrl& control = window->List();
+    CCueEngineListDocument rows(window->Engine());
+    rows.setRedraw = [&control](bool on) {
+        if (!on)
+            control.Freeze();
+        else if (control.IsFrozen())
+            control.Thaw();
+    };
+    BenchCombo deckCombo;
+    CDeckFiles cueDeck(kDeckKindCues, 100, rows, deckCombo);
+    cueDeck.Hooks().checks.messageBox = refuse;
+    cueDeck.InitializeDeck();
+    std::vector<double> opened, painted;
+    const benchtiming::Timing shown = benchtiming::Measure(9, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        if (!cueDeck.OpenDeckFile(path, false))
+            std::fprintf(stderr, "open into the list failed\n");
+        const auto filled = std::chrono::steady_clock::now();
+        control.Update();
+        opened.push_back(std::chrono::duration<double, std::milli>(filled - start).count());
+        painted.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - filled).count());
+    });
+    std::sort(opened.begin(), opened.end());
+    std::sort(painted.begin(), painted.end());
+    const bool listed = control.GetItemCount() == rows.GetRowCount() && control.GetItemCount() > 0 &&
+                        control.HasFlag(wxLC_LIST);
+    std::printf("open into the cue deck's list (List view): median %.2f ms, %d rows (target < 50 ms)%s\n",
+                opened[opened.size() / 2], control.GetItemCount(), listed ? "" : " -- the list is not filled");
+    std::printf("  then its first paint (the list lays out every row's text): median %.2f ms; "
+                "open and paint together: median %.2f ms, worst %.2f ms\n",
+                painted[painted.size() / 2], shown.median, shown.worst);
+    frame->Destroy();
+    for (int i = 0; i < 3; ++i)
+        wxTheApp->Yield(true);
     std::filesystem::remove_all(dir);
-    return open.median < 50 ? 0 : 2;
+    // The target is the open into the list; the first paint is the toolkit's own layout
+    // of every row's text and is reported beside it.
+    return listed && open.median < 50 && opened[opened.size() / 2] < 50;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--cues") == 0 && i + 1 < argc) {
+            g_cueCount = std::atoi(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--cues N]\n", argv[0]);
+            return 1;
+        }
+    }
+    int toolkitArgc = 1;
+    return benchmain::RunWindowBenchmarks(toolkitArgc, argv, {OpenDeckFiles});
 }

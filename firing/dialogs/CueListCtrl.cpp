@@ -290,8 +290,26 @@ void CCueListCtrl::OnRowChanged(int row)
 
 void CCueListCtrl::EnsureRowVisible(int row)
 {
-    if (row >= 0 && row < GetItemCount())
-        EnsureVisible(row);
+    // The list lays every row out again to scroll to one just inserted, so a file of a
+    // thousand cues, each scrolled to as it arrives, took seconds. Only the last request
+    // counts; it is carried out once the rows have arrived, at the events' next turn.
+    if (row < 0 || row >= m_rows.GetCount())
+        return;
+    const bool queued = m_visibleRow >= 0;
+    m_visibleRow = row;
+    m_visibleItem = m_rows.GetItem(row);
+    if (queued)
+        return;
+    CallAfter([this] {
+        // The row's cue may have moved (a sort) or gone since.
+        int target = m_visibleItem ? m_rows.FindRowOfItem(m_visibleItem) : m_visibleRow;
+        if (m_visibleItem && target < 0)
+            target = m_visibleRow;
+        m_visibleRow = -1;
+        m_visibleItem = nullptr;
+        if (target >= 0 && target < GetItemCount())
+            EnsureVisible(target);
+    });
 }
 
 // ---- events ----

@@ -99,5 +99,8 @@ private:
     wxImageList m_thumbnails;
     int m_viewMode = 2;
     bool m_syncing = false;
+    // The row (and its cue) to scroll into view at the events' next turn; -1 for none.
+    int m_visibleRow = -1;
+    const CMainItem* m_visibleItem = nullptr;
     bool m_renaming = false;
 };

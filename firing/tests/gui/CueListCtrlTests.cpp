@@ -157,6 +157,36 @@ TEST_F(CueListTest, ViewsAndThumbnails)
     EXPECT_EQ(list.GetItemCount(), 2);
 }
 
+// Many rows arriving at once: the list scrolls once, to the last row asked for, after
+// the rows are in (and to a row's new place when a sort moved it meanwhile).
+TEST_F(CueListTest, ScrollsToTheLastRowAskedForOnceRowsAreIn)
+{
+    Make(0, IDR_CUEBOX_MENU, IDR_CUEBOX_SELECTED_MENU);
+    CCueListCtrl& list = deck->List();
+    std::vector<std::unique_ptr<CMainItem>> items;
+    for (int i = 0; i < 400; ++i) {
+        items.push_back(std::make_unique<CMediaItem>(CueTypeImage));
+        items.back()->SetTitle(wxString::Format("Cue %03d", i));
+    }
+    deck->Engine().InsertItems(std::move(items), 0, 0);
+    auto shown = [&list](int row) {
+        wxRect rect;
+        return list.GetItemRect(row, rect) && wxRect(list.GetClientSize()).Contains(rect.GetTopLeft());
+    };
+    Pump();
+    EXPECT_TRUE(shown(399));
+    EXPECT_FALSE(shown(0));
+
+    deck->Engine().Rows().EnsureVisible(0);
+    deck->Engine().Rows().GetItem(0)->SetTitle("Zed last");
+    deck->Engine().SetSortKey(CueSortName);
+    deck->Engine().SortRows();
+    Pump();
+    EXPECT_EQ(list.GetItemText(399), "Zed last");
+    EXPECT_TRUE(shown(399));
+    EXPECT_FALSE(shown(0));
+}
+
 TEST(CueListFiles, SingleDroppedFile)
 {
     struct Case {
