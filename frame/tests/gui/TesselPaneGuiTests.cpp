@@ -257,6 +257,28 @@ TEST_F(TesselTest, PageListShowsAndFiresPagesAndTheSourceSlotsFollow)
     EXPECT_EQ(pane->GetLastFiredCopy()->CurrentPage, 2);
     // After the last page there is no next item.
     EXPECT_EQ(pane->GetNextItem(), nullptr);
+
+    // Through the mouse on the list's rows: the column under the press decides.
+    wxListCtrl* list = pane->GetPageList();
+    wxWindow* rows = nullptr;
+    for (wxWindow* child : list->GetChildren())
+        if (!rows || child->GetSize().y > rows->GetSize().y)
+            rows = child;
+    ASSERT_NE(rows, nullptr);
+    struct Press { int row; bool firstColumn; size_t fires; };
+    for (const Press p : {Press{0, false, 1}, Press{1, true, 2}}) {
+        wxRect item;
+        ASSERT_TRUE(list->GetItemRect(p.row, item));
+        const int x = p.firstColumn ? 4 : list->GetColumnWidth(0) + 8;
+        const wxPoint at = list->ClientToScreen(wxPoint(x, item.y + item.height / 2));
+        wxMouseEvent down(wxEVT_LEFT_DOWN);
+        down.SetPosition(rows->ScreenToClient(at));
+        down.SetEventObject(rows);
+        rows->ProcessWindowEvent(down);
+        Settle();
+        EXPECT_EQ(cue->CurrentPage, p.row) << p.row;
+        EXPECT_EQ(firing.fires.size(), p.fires) << p.row;
+    }
     EXPECT_EQ(pane->GetCurrentItem(), cue);
     EXPECT_EQ(pane->GetSourceId(), 5005);
 }
