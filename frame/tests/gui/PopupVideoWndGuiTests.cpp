@@ -149,6 +149,17 @@ TEST(PopupVideoWnd, AClipPlayedToItsEndClosesTheWindow)
         EXPECT_EQ(window.GetCue()->Slides[0].Background.SourceType, kSourceInheritCue);
         EXPECT_EQ(preview->GetLayer(0)->m_mediaName, wxString::FromUTF8(clip));
         EXPECT_TRUE(PumpUntil([&] { return preview->HasVideoFrame(); }));
+        // The clip shows through the empty text page: the pattern's ball is white on black.
+        preview->Refresh();
+        preview->Update();
+        EXPECT_TRUE(PumpUntil([&] {
+            const CRgbaPicture shown = preview->GetShownFrame();
+            for (int y = 0; y < shown.GetHeight(); ++y)
+                for (int x = 0; x < shown.GetWidth(); ++x)
+                    if (shown.Pixel(x, y)[0] > 200 && shown.Pixel(x, y)[1] > 200 && shown.Pixel(x, y)[2] > 200)
+                        return true;
+            return false;
+        }));
         // The window ends by itself; a test that outlives the clip by far closes it.
         if (!PumpUntil([&] { return window.HasEnded(); }, std::chrono::seconds(15))) {
             std::fprintf(stderr, "read-out %s\n", static_cast<const char*>(window.GetReadOut().utf8_str()));
