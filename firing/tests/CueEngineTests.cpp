@@ -94,6 +94,9 @@ std::unique_ptr<CMainItem> MakeCue(char kind, int32_t uid, const LoopSpec& loop)
         item = std::move(skipped);
         break;
     }
+    case 'P':
+        item = std::make_unique<CLoopItem>(ControlSound);
+        break;
     case 'L': {
         auto l = std::make_unique<CLoopItem>(ControlScript);
         l->Go = loop.go;
@@ -165,6 +168,7 @@ struct WalkCase {
 const WalkCase kWalkCases[] = {
     {"PlainOrderThenEndClearsOutput", "III", {}, {}, 0, -1, 0, 4, {1, 2}, 2},
     {"CommentsAndSkippedCuesPassedOver", "ICKI", {}, {}, 0, -1, 0, 1, {3}, 0},
+    {"SoundControlFiredLikeAnyCue", "IPI", {}, {}, 0, -1, 0, 1, {1}, 0},
     {"SkipTableOnlyInModesTwoAndThree", "ISI", {}, {}, 0, CueTypeSound, 0, 1, {1}, 0},
     {"SkipTableModeTwo", "ISI", {}, {}, 2, CueTypeSound, 0, 1, {2}, 0},
     {"LoopTwiceMorePlaysTheCuesBetweenThreeTimes", "IILI", {1, -1, 2, false}, {}, 0, -1, 0, 5, {1, 1, 1, 3}, 1},

@@ -149,6 +149,13 @@ TEST_F(CueListTest, ViewsAndThumbnails)
     const wxImage page = list.GetThumbnailImages()->GetBitmap(1).ConvertToImage();
     EXPECT_EQ(page.GetRed(48, 3), 255);
     EXPECT_EQ(page.GetGreen(48, 92), 255);
+    // A sound cue has no page: its type's placeholder fills the frame.
+    const wxImage sound = list.GetThumbnailImages()->GetBitmap(0).ConvertToImage();
+    int drawn = 0;
+    for (int y = 1; y < 95; ++y)
+        for (int x = 1; x < 95; ++x)
+            drawn += sound.GetRed(x, y) != 255 || sound.GetGreen(x, y) != 255 || sound.GetBlue(x, y) != 255;
+    EXPECT_GT(drawn, 94 * 94 / 2);
 
     deck->Engine().OnViewCommand(ID_VIEW_ICONS);
     EXPECT_EQ(list.GetThumbnailImages()->GetImageCount(), 0);
