@@ -49,10 +49,23 @@ CCVBar::CCVBar(wxWindow* parent, wxWindowID id, int barKind, long style)
 
 int CCVBar::SlotAt(const wxPoint& point) const
 {
-    wxAuiToolBarItem* item = const_cast<CCVBar*>(this)->FindToolByPosition(point.x, point.y);
-    if (!item)
-        return -1;
-    return CueBarSlot(m_barKind, const_cast<CCVBar*>(this)->GetToolPos(item->GetId()));
+    auto* self = const_cast<CCVBar*>(this);
+    if (wxAuiToolBarItem* item = self->FindToolByPosition(point.x, point.y))
+        return CueBarSlot(m_barKind, self->GetToolPos(item->GetId()));
+    // A point in the narrow gap before a button belongs to that button.
+    const bool vertical = HasFlag(wxAUI_TB_VERTICAL);
+    const int gap = FromDIP(4);
+    for (int i = 1; i < static_cast<int>(self->GetToolCount()); ++i) {
+        wxAuiToolBarItem* item = self->FindToolByIndex(i);
+        if (!item || !item->GetSizerItem() || item->GetKind() == wxITEM_SEPARATOR)
+            continue;
+        const wxRect rect = item->GetSizerItem()->GetRect();
+        const wxRect before = vertical ? wxRect(rect.x, rect.y - gap, rect.width, gap)
+                                       : wxRect(rect.x - gap, rect.y, gap, rect.height);
+        if (before.Contains(point))
+            return CueBarSlot(m_barKind, i);
+    }
+    return -1;
 }
 
 void CCVBar::OnMouseDown(wxMouseEvent& event)

@@ -125,6 +125,12 @@ TEST_F(CueDropToolBarTest, DropReplacesTheSlotsCue)
 {
     EXPECT_EQ(bar->SlotAt(On(105)), 2);
     EXPECT_EQ(bar->SlotAt(On(101)), -1);
+    // The gap between Black and Bars belongs to Bars.
+    const wxRect black = bar->FindTool(104)->GetSizerItem()->GetRect();
+    const wxRect bars = bar->FindTool(105)->GetSizerItem()->GetRect();
+    ASSERT_GT(bars.GetLeft(), black.GetRight() + 1);
+    EXPECT_EQ(bar->SlotAt(wxPoint(black.GetRight() + 1, bars.y + 2)), 2);
+    EXPECT_EQ(bar->SlotAt(wxPoint(bars.GetRight() + 20, bars.y + 2)), -1);
 
     // Files of another program arrive only with the drop: one picture file on Bars becomes
     // Bars' cue; two files, or a cue that is no media cue, change nothing.
