@@ -255,8 +255,11 @@ wxString CDeckFiles::DocumentName() const
 void CDeckFiles::InitializeDeck()
 {
     m_combo.UseCueTypeImages();
+    m_combo.ClearSelection();
     PruneRecentFiles();
     ResetNewFileCounters();
+    if (m_hooks.postStartFile)
+        m_hooks.postStartFile();
     m_list.ApplyViewMode();
 }
 

@@ -125,6 +125,9 @@ struct DeckFileHooks {
     std::function<void(const std::vector<CLyricItem*>& cues)> reconcileSongs;
     // The song record of a lyric cue (FindLyricSongRecord when empty).
     std::function<int(const CLyricItem& cue)> findSongRecord;
+    // Posted to the deck window when the deck starts: it opens its most recent file or
+    // starts a new one.
+    std::function<void()> postStartFile;
 };
 
 // The record number of a lyric cue's song in the song library; -1 when none.
