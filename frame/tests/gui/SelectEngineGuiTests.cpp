@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/file.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/panel.h>
@@ -247,6 +249,44 @@ TEST_F(SelectEngineTest, AnimationTimeFieldsCountFromOne)
             EXPECT_EQ(host.Get<CTimeCtrl>(id)->IsCounting(), cue == &animation) << id;
     }
     engine.SetItemAndReload(nullptr);
+}
+
+TEST_F(SelectEngineTest, NewMediaOnTheLayer)
+{
+    const wxString folder = wxFileName::CreateTempFileName("layermedia");
+    wxRemoveFile(folder);
+    ASSERT_TRUE(wxFileName::Mkdir(folder));
+    const wxString video = folder + "/clip.mp4", picture = folder + "/still.png", missing = folder + "/gone.png";
+    for (const wxString& path : {video, picture})
+        wxFile(path, wxFile::write).Write("x", 1);
+    struct Case { int cueType; int layer; wxString path; int source; int newType; };
+    const Case cases[] = {
+        {CueTypeImage, 1, missing, kSourceNone, CueTypeImage},     // a missing file is no source
+        {CueTypeImage, 1, video, kSourceFile, CueTypeVideo},       // the file's kind decides
+        {CueTypeAnimation, 1, "*Camera", kSourceCapture, CueTypeVideo},
+        {CueTypeText, 0, picture, kSourceFile, CueTypeText},        // the page's background
+        {CueTypeText, 2, missing, kSourceNone, CueTypeText},        // the page's soundtrack
+    };
+    for (const Case& c : cases) {
+        CMediaItem cue(c.cueType);
+        cue.Foreground.SourceType = kSourceFile;
+        cue.Foreground.Path = picture;
+        Host host({kSelPlay});   // no preview window: nothing tries to open the files
+        CSelectEngine engine(false, false, &cue);
+        engine.m_layer = c.layer;
+        engine.AttachToDialog(host.panel);
+        engine.Play();
+        engine.SetLayerMediaFile(c.path, "Line In");
+        EXPECT_FALSE(engine.IsPositionTimerRunning());
+        ASSERT_NE(engine.GetLayerMedia(), nullptr);
+        EXPECT_EQ(engine.GetLayerMedia()->SourceType, c.source) << c.path << " layer " << c.layer;
+        EXPECT_EQ(cue.GetCueType(), c.newType) << c.path << " layer " << c.layer;
+        if (c.layer != 2) {
+            EXPECT_EQ(engine.GetLayerMedia()->AudioInputDevice, "Line In");
+        }
+        engine.SetItemAndReload(nullptr);
+    }
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }
 
 TEST_F(SelectEngineTest, VolumeBars)
