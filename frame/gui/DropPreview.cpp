@@ -219,8 +219,11 @@ void TrackOverlay(CPreviewWndWithDrop& window)
     }
     if (overlay.GetHost() != &window)
         overlay.AttachTo(&window);
-    const wxRect picture = window.GetPictureRect();
-    if (overlay.GetLayerPlace() != picture || !overlay.IsVisible())
+    // Placed over the box's picture and shown; each step only when needed, as this runs
+    // on every idle pass.
+    if (overlay.GetLayerPlace() != window.GetPictureRect())
+        overlay.Relayout();
+    if (!overlay.IsVisible())
         overlay.Raise();
 }
 

@@ -143,6 +143,11 @@ TEST(DropPreviewScreen, TheKeyedMessageCoversAProgramBoxAfterItsSizeChanged)
     EXPECT_TRUE(IsRed(grab, picture.GetBottomRight() - wxPoint(2, 2)));
     EXPECT_TRUE(IsRed(grab, wxPoint(picture.x + picture.width / 2, picture.y + picture.height / 2)));
 
+    // An idle pass puts a misplaced overlay back over the picture.
+    overlay.SetLayerPlace(wxRect(0, 0, 10, 10));
+    Settle();
+    EXPECT_EQ(overlay.GetLayerPlace(), box->GetPictureRect());
+
     // Hidden, the box hides the overlay and leaves it so.
     viewer->Hide();
     Settle();
