@@ -4,6 +4,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/GridCellTime.h"
 #include "firing/CueFireManager.h"
+#include "media/MediaClassification.h"
 #include "media/MediaData.h"
 #include "model/Item.h"
 #include "model/MediaItem.h"
@@ -81,6 +82,14 @@ int VisiblePageNumber(CMainItem* item, int32_t page)
         if (!media->Slides[i].IsBlankSub1())
             ++number;
     return std::max(number, 1);
+}
+
+// The kind of cue a medium would make (video, sound, animation, ...), from its source.
+int MediaKind(const CMediaData& data)
+{
+    CMediaData probe = data;
+    probe.RefreshMediaTypeFromPath(wxString());
+    return MediaTypeToCueType(probe.MediaTypeFlags);
 }
 
 // A time of day as the time cells hold it (milliseconds, hours modulo a day).
@@ -259,14 +268,16 @@ void CTBMTrigger::FillTimeBase()
             { &media->GetCurrentBackgroundData(), next ? &next->GetCurrentBackgroundData() : nullptr, 2 },
         };
         for (const auto& layer : layers) {
-            const int32_t kind = layer.data->SourceType;
-            if ((kind != 3 && kind != 4 && kind != 8) || layer.data->PlayTo - layer.data->PlayFrom < 1000)
+            const int kind = MediaKind(*layer.data);
+            if ((kind != CueTypeVideo && kind != CueTypeSound && kind != CueTypeAnimation) ||
+                layer.data->PlayTo - layer.data->PlayFrom < 1000)
                 continue;
-            // A following cue without media of its own cannot carry the medium on.
-            if (kind == 8 && following &&
-                (!layer.next || layer.next->SourceType != 8 || layer.next->Path != layer.data->Path))
+            // An animation times the points only while the cue that follows runs it on (a
+            // following cue without media of its own cannot).
+            if (kind == CueTypeAnimation && following &&
+                (!layer.next || MediaKind(*layer.next) != CueTypeAnimation || layer.next->Path != layer.data->Path))
                 continue;
-            const intptr_t code = kind == 8 ? -1 : layer.code;
+            const intptr_t code = kind == CueTypeAnimation ? -1 : layer.code;
             m_timeBase->Append(wxFileName(layer.data->Path).GetFullName(), reinterpret_cast<void*>(code));
         }
     }

@@ -207,21 +207,50 @@ TEST_F(TimeTriggerEditorTest, TimeBaseOffersMediaLongEnoughToTimeTheCue)
     auto* cue = script.Add(std::make_unique<CMediaItem>(CueTypeVideo));
     cue->UniqueNumber = 20;
     CMediaData& fg = cue->GetVerseForeground(0);
-    fg.SourceType = 3;
-    fg.Path = "/media/clip.mp4";
-    fg.PlayFrom = 1000;
-    fg.PlayTo = 6000;
     CMediaData& bg = cue->GetCurrentBackgroundData();
-    bg.SourceType = 4;
-    bg.Path = "/media/short.mp3";
-    bg.PlayFrom = 0;
-    bg.PlayTo = 999;   // under a second: cannot time the points
     CTBMTrigger* window = GetTimeTriggerWindow(cue, manager.get(), owners[0], true);
     ASSERT_NE(window, nullptr);
     wxComboBox* combo = window->GetTimeBaseCombo();
-    ASSERT_EQ(combo->GetCount(), 2u);
-    EXPECT_EQ(combo->GetString(0), "Timer");
-    EXPECT_EQ(combo->GetString(1), "clip.mp4");
+    // Which media are offered: video and sound that run a second or more, by what the
+    // medium is, not where it comes from.
+    struct Medium { int source; const char* path; int32_t from, to; };
+    struct Offer {
+        const char* name;
+        Medium fore, back;
+        std::vector<wxString> entries;
+        int lastData;
+    };
+    const Offer offers[] = {
+        { "video file in front", { kSourceFile, "/media/clip.mp4", 1000, 6000 }, { kSourceFile, "/media/short.mp3", 0, 999 },
+          { "Timer", "clip.mp4" }, 0 },
+        { "sound file behind", { kSourceNone, "", 0, 1 }, { kSourceFile, "/media/hymn.mp3", 0, 1000 }, { "Timer", "hymn.mp3" }, 2 },
+        { "DVD in front", { kSourceDvd, "/media/dvd", 0, 60000 }, { kSourceNone, "", 0, 1 }, { "Timer", "dvd" }, 0 },
+        { "a picture or a web page times nothing", { kSourceFile, "/media/p.png", 0, 60000 },
+          { kSourceWeb, "http://example.invalid/v.mp4", 0, 60000 }, { "Timer" }, -1 },
+    };
+    for (const auto& o : offers) {
+        SCOPED_TRACE(o.name);
+        fg.SourceType = o.fore.source;
+        fg.Path = o.fore.path;
+        fg.PlayFrom = o.fore.from;
+        fg.PlayTo = o.fore.to;
+        bg.SourceType = o.back.source;
+        bg.Path = o.back.path;
+        bg.PlayFrom = o.back.from;
+        bg.PlayTo = o.back.to;
+        ASSERT_EQ(GetTimeTriggerWindow(cue, manager.get(), owners[0], true), window);
+        std::vector<wxString> entries;
+        for (unsigned i = 0; i < combo->GetCount(); ++i)
+            entries.push_back(combo->GetString(i));
+        EXPECT_EQ(entries, o.entries);
+        combo->SetSelection(static_cast<int>(combo->GetCount()) - 1);
+        EXPECT_EQ(window->GetTimeBaseData(), o.lastData);
+    }
+    fg.SourceType = kSourceFile;
+    fg.Path = "/media/clip.mp4";
+    fg.PlayFrom = 1000;
+    fg.PlayTo = 6000;
+    ASSERT_EQ(GetTimeTriggerWindow(cue, manager.get(), owners[0], true), window);
     combo->SetSelection(1);
     EXPECT_EQ(window->GetTimeBaseData(), 0);
     // With a medium chosen as the time base, recording cannot be paused from here.
@@ -231,14 +260,14 @@ TEST_F(TimeTriggerEditorTest, TimeBaseOffersMediaLongEnoughToTimeTheCue)
 
     // A kind 8 medium times the cue only when the cue that follows runs the same medium on
     // (or nothing follows); it then keeps the clock's item data.
-    fg.SourceType = 8;
+    fg.SourceType = kSourceFile;
     fg.Path = "/media/show.swf";
     struct Case { const char* name; int following; const char* path; bool offered; };
     const Case cases[] = {
         { "nothing follows", -1, "", true },
-        { "the same medium follows", 8, "/media/show.swf", true },
-        { "another medium follows", 8, "/media/other.swf", false },
-        { "a picture follows", kSourceFile, "/media/show.swf", false },
+        { "the same animation follows", kSourceFile, "/media/show.swf", true },
+        { "another animation follows", kSourceFile, "/media/other.swf", false },
+        { "a picture follows", kSourceFile, "/media/show.png", false },
         { "a comment follows", -2, "", false },
     };
     for (const auto& c : cases) {
