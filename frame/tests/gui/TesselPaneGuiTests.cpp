@@ -4,6 +4,7 @@
 // preview-source slots.
 #include "frame/gui/TesselPane.h"
 
+#include "controls/gui/ControlHooks.h"
 #include "firing/FiringHost.h"
 #include "model/CueTemplates.h"
 #include "model/ScriptDoc.h"
@@ -207,7 +208,7 @@ TEST_F(TesselTest, PaneComboFollowsTheHistory)
     EXPECT_EQ(combo->GetString(0), NewTextCueTitle());
 }
 
-TEST_F(TesselTest, F2FiresWithTheEditorFocusedAndThePlayTextCommandFires)
+TEST_F(TesselTest, F2FiresAndF10GoesToTheApplicationWithTheEditorFocused)
 {
     Open();
     CPreviewWnd* preview = pane->GetPreviewWnd();
@@ -224,6 +225,19 @@ TEST_F(TesselTest, F2FiresWithTheEditorFocusedAndThePlayTextCommandFires)
     ASSERT_EQ(firing.fires.size(), 1u);
     EXPECT_EQ(firing.fires[0].first, slots[0].get());
     EXPECT_EQ(editor->GetValue(), "typed");
+    // F10 goes to the application's function keys, and fires nothing here.
+    std::vector<int> translated;
+    SetFunctionKeyTranslator([&translated](const wxKeyEvent& e) {
+        translated.push_back(e.GetKeyCode());
+        return true;
+    });
+    wxKeyEvent f10(wxEVT_CHAR_HOOK);
+    f10.m_keyCode = WXK_F10;
+    f10.SetEventObject(editor);
+    editor->ProcessWindowEvent(f10);
+    SetFunctionKeyTranslator(nullptr);
+    EXPECT_EQ(translated, std::vector<int>{WXK_F10});
+    EXPECT_EQ(firing.fires.size(), 1u);
     // The main window's Play Text posts command 1023 to the pane.
     wxQueueEvent(pane->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, 1023));
     Settle();
