@@ -248,7 +248,9 @@ wxDragResult CPaneCue::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wx
 {
     if (OnDragOver(data, m_dropKeyState, point) == wxDragNone)
         return wxDragNone;
-    if (!g_ownRightDrag)
+    // The window system tells the button of another program's drag only through the
+    // pointer's state when the drag entered.
+    if (!g_ownRightDrag && !(m_dropKeyState & MK_RBUTTON))
         return DROPEX_USE_DROP;
     if (AskDropMenu(this, point) != kDropMenuCopy)
         return wxDragNone;

@@ -264,9 +264,16 @@ TEST_F(PaneFixture, RightButtonDropAsksCopyOrCancel)
     CPaneCue::EndOwnDrag();
     CPaneCue::SetDropMenuAnswer(nullptr);
     dragged.RemoveAll();
-    // A left-button drag drops at once.
+    // A left-button drag drops at once; another program's drag entering with the right
+    // button held asks too.
     paneItem->Title = "x";
+    EXPECT_EQ(pane->OnDragEnter(data.get(), MK_LBUTTON, wxPoint(5, 5)), wxDragCopy);
     EXPECT_EQ(pane->OnDropEx(data.get(), wxDragCopy, wxDragCopy, wxPoint(5, 5)), DROPEX_USE_DROP);
+    CPaneCue::SetDropMenuAnswer([] { return kDropMenuCancel; });
+    EXPECT_EQ(pane->OnDragEnter(data.get(), MK_RBUTTON, wxPoint(5, 5)), wxDragCopy);
+    EXPECT_EQ(pane->OnDropEx(data.get(), wxDragCopy, wxDragCopy, wxPoint(5, 5)), wxDragNone);
+    EXPECT_EQ(paneItem->Title, "x");
+    CPaneCue::SetDropMenuAnswer(nullptr);
 }
 
 TEST_F(PaneFixture, CommandsOptionsButtonAndHelp)
