@@ -128,6 +128,8 @@ TEST_F(TimeTriggerStatusTest, RecordingThroughTheRecorderButtons)
     EXPECT_TRUE(panel->GetRecorderWindow()->IsShown());
     EXPECT_EQ(panel->GetRecorderWindow()->GetState(), kRecorderArmedPaused);
     EXPECT_EQ(panel->GetRecorderWindow()->GetButton(IdRecorderRec)->GetLabel(), "Rec");
+    EXPECT_TRUE(panel->IsShown());
+    EXPECT_EQ(panel->GetTitleText(), "1. Timer");
 
     // The user cannot close the recorder window.
     EXPECT_FALSE(panel->GetRecorderWindow()->Close());
