@@ -28,7 +28,7 @@ void InstallTesselConnections()
     settings.clearDeckHistories = [others = settings.clearDeckHistories] {
         if (others)
             others();
-        auto* frame = wxDynamicCast(GetMainFrameWindow(), CMainFrame);
+        auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow());
         if (auto* pane = frame ? dynamic_cast<CPaneTessel*>(frame->GetPane(PaneText)) : nullptr)
             pane->ClearHistory();
     };
