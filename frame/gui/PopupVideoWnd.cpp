@@ -406,6 +406,18 @@ bool CPopupVideoWnd::AddHintPage()
     return true;
 }
 
+void CPopupVideoWnd::ShowPage(int page)
+{
+    // Showing a page again leaves the preview's clip paused at its picture; a clip that
+    // was playing goes on, since full screen hides the Play button.
+    CMotionManager* motion = GetMotion(m_layer);
+    const bool playing = motion && motion->IsPlaying();
+    m_cue->SetCurrentPage(page);
+    RefreshPreview(kSelShowForeground | kSelShowBackground);
+    if (playing)
+        Play();
+}
+
 void CPopupVideoWnd::EnterFullScreen()
 {
     if (m_fullScreen)
@@ -436,8 +448,7 @@ void CPopupVideoWnd::EnterFullScreen()
     }
     AddHintPage();
     if (m_cue && m_cue->Slides.GetSize() > 1) {
-        m_cue->SetCurrentPage(1);
-        RefreshPreview(kSelShowForeground | kSelShowBackground);
+        ShowPage(1);
     }
     Thaw();
     Refresh();
@@ -448,10 +459,8 @@ void CPopupVideoWnd::EnterFullScreen()
 void CPopupVideoWnd::OnHintTimer()
 {
     m_hintTimer.Stop();
-    if (m_cue) {
-        m_cue->SetCurrentPage(0);
-        RefreshPreview(kSelShowForeground | kSelShowBackground);
-    }
+    if (m_cue)
+        ShowPage(0);
 }
 
 void CPopupVideoWnd::LeaveFullScreen()
@@ -460,10 +469,8 @@ void CPopupVideoWnd::LeaveFullScreen()
         return;
     m_hintTimer.Stop();
     Freeze();
-    if (m_cue && m_cue->GetCurrentPage(true) == 1) {
-        m_cue->SetCurrentPage(0);
-        RefreshPreview(kSelShowForeground | kSelShowBackground);
-    }
+    if (m_cue && m_cue->GetCurrentPage(true) == 1)
+        ShowPage(0);
     SetSize(m_savedDialogRect);
     if (CPreviewWnd* preview = GetPreviewWnd()) {
         preview->SetSize(m_savedPreviewRect);

@@ -84,6 +84,7 @@ private:
     void OnCharHook(wxKeyEvent& event);
     void EndWindow();
     bool AddHintPage();
+    void ShowPage(int page);
 
     std::unique_ptr<CMediaItem> m_cue;
     wxRect m_savedPreviewRect;

@@ -407,7 +407,9 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
                     needsFGWindow)
                     m_foreground->DestroyForegroundWindow();
             }
-        } else if (needsVideo) {
+        } else if (needsVideo && !textItem) {
+            // A text item's page already lies over the video, keyed (above); an unkeyed
+            // copy in the same place would hide the video.
             CMediaHandle* handle = m_layer.m_pFollow ? m_layer.m_pFollow->GetHandle() : m_layer.GetHandle();
             if (handle && handle->HasControl()) {
                 const wxRect picture = GetPictureRect();

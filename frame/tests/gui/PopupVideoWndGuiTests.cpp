@@ -149,17 +149,6 @@ TEST(PopupVideoWnd, AClipPlayedToItsEndClosesTheWindow)
         EXPECT_EQ(window.GetCue()->Slides[0].Background.SourceType, kSourceInheritCue);
         EXPECT_EQ(preview->GetLayer(0)->m_mediaName, wxString::FromUTF8(clip));
         EXPECT_TRUE(PumpUntil([&] { return preview->HasVideoFrame(); }));
-        // The clip shows through the empty text page: the pattern's ball is white on black.
-        preview->Refresh();
-        preview->Update();
-        EXPECT_TRUE(PumpUntil([&] {
-            const CRgbaPicture shown = preview->GetShownFrame();
-            for (int y = 0; y < shown.GetHeight(); ++y)
-                for (int x = 0; x < shown.GetWidth(); ++x)
-                    if (shown.Pixel(x, y)[0] > 200 && shown.Pixel(x, y)[1] > 200 && shown.Pixel(x, y)[2] > 200)
-                        return true;
-            return false;
-        }));
         // The window ends by itself; a test that outlives the clip by far closes it.
         if (!PumpUntil([&] { return window.HasEnded(); }, std::chrono::seconds(15))) {
             std::fprintf(stderr, "read-out %s\n", static_cast<const char*>(window.GetReadOut().utf8_str()));
@@ -213,6 +202,50 @@ TEST(PopupVideoWnd, FullScreenShowsTheHintPageOnceAndEscLeaves)
             EXPECT_TRUE(window.FindWindow(id)->IsShown()) << id;
         window.Hide();
     }
+}
+
+TEST(PopupVideoWnd, FullScreenLeavesTheClipPlayingOrPausedAsItWas)
+{
+    const std::string clip = MakeTestClip("popupfullplay", 250);
+    ASSERT_FALSE(clip.empty());
+    setenv("CANTIVO_MEDIA_SYNC", "1", 1); // at its own pace, so it is still running below
+    for (bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "playing" : "paused");
+        CPopupVideoWnd window(nullptr);
+        ASSERT_TRUE(window.Open(wxString::FromUTF8(clip)));
+        window.Show();
+        CMotionManager* layer = window.GetPreviewWnd()->GetLayer(0);
+        ASSERT_TRUE(PumpUntil([&] { return layer->IsPlaying(); }));
+        // The clip shows through the empty text page: the pattern's ball is white on black.
+        auto* preview = dynamic_cast<CVideoPreviewWnd*>(window.GetPreviewWnd());
+        ASSERT_NE(preview, nullptr);
+        EXPECT_TRUE(PumpUntil([&] {
+            preview->Refresh();
+            preview->Update();
+            const CRgbaPicture shown = preview->GetShownFrame();
+            for (int y = 0; y < shown.GetHeight(); ++y)
+                for (int x = 0; x < shown.GetWidth(); ++x)
+                    if (shown.Pixel(x, y)[0] > 200 && shown.Pixel(x, y)[1] > 200 && shown.Pixel(x, y)[2] > 200)
+                        return true;
+            return false;
+        }));
+        if (!playing) {
+            window.OnPlayPause();
+            ASSERT_TRUE(PumpUntil([&] { return !layer->IsPlaying(); }));
+        }
+        // Full screen hides the Play button: the hint page, its end and Esc change nothing.
+        const auto asItWas = [&] {
+            return PumpUntil([&] { return layer->IsPlaying() == playing; }, std::chrono::seconds(2));
+        };
+        window.EnterFullScreen();
+        EXPECT_TRUE(asItWas()) << "hint page";
+        window.OnHintTimer();
+        EXPECT_TRUE(asItWas()) << "back to the clip's page";
+        window.LeaveFullScreen();
+        EXPECT_TRUE(asItWas()) << "windowed again";
+        window.Hide();
+    }
+    setenv("CANTIVO_MEDIA_SYNC", "0", 1);
 }
 
 TEST(PopupVideoWnd, AClickIntoTheVideoHidesTheVolumeSlider)
