@@ -9,6 +9,7 @@
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/PlayBar.h"
+#include "frame/tests/gui/ScriptViewFixture.h"
 #include "controls/gui/ControlHooks.h"
 #include "media/MediaHandle.h"
 #include "model/ItemFactory.h"
@@ -493,6 +494,44 @@ TEST_F(PlayBoxTest, PaneModesInsertMenuAndBox)
     pane->Destroy();
     Pump();
     EXPECT_EQ(GetPlayBoxCount(), 0u);
+}
+
+// The pane's Insert menu and Edit button act through the script view and follow its
+// enabling: a locked script takes no new cues.
+using PlayBoxPaneWithScript = scriptviewtest::ScriptViewTest;
+TEST_F(PlayBoxPaneWithScript, InsertAndEditFollowTheScriptView)
+{
+    InitPlayBoxRegistry();
+    auto* pane = new CPlayBoxPane(frame, CPlayBoxPane::kPaneId);
+    Settle();
+    for (int locked : {0, 1}) {
+        SCOPED_TRACE(locked ? "locked" : "open");
+        doc->Locked = locked;
+        for (int command : PlayBoxInsertCommands()) {
+            if (!command)
+                continue;
+            wxUpdateUIEvent update(MapCommandId(command));
+            update.SetEventObject(pane);
+            pane->ProcessWindowEvent(update);
+            EXPECT_EQ(update.GetEnabled(), view->Editing().IsCommandEnabled(command).value_or(false)) << command;
+            // A comment is taken by any open script, never by a locked one.
+            if (locked || command == 32778) {
+                EXPECT_EQ(update.GetEnabled(), !locked) << command;
+            }
+        }
+    }
+    // "&Comment" from the Insert menu lands in the script.
+    doc->Locked = 0;
+    const int before = doc->Cues.GetSize();
+    SendCommandTo(pane, 32778);
+    Settle();
+    EXPECT_EQ(doc->Cues.GetSize(), before + 1);
+    wxUpdateUIEvent edit(pane->GetEditButton()->GetId());
+    edit.SetEventObject(pane->GetEditButton());
+    pane->GetEditButton()->ProcessWindowEvent(edit);
+    EXPECT_EQ(edit.GetEnabled(), view->Editing().IsCommandEnabled(32792).value_or(false));
+    pane->Destroy();
+    Settle();
 }
 
 // In the main window: pane 289 is the play box pane, the script's box lists what "Now
