@@ -5,6 +5,7 @@
 #include "app/gui/QuilletApp.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/PanicButtonPane.h"
+#include "frame/gui/PlayBar.h"
 #include "frame/gui/WarningDlg.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
@@ -33,6 +34,12 @@ void InstallPopupConnections()
             items->SetPanicItem(slot, std::unique_ptr<CMediaItem>(media));
         }
     };
+    // The play bar's Logo, Black and Bars show the same cues; drops on them replace the
+    // cue through the pane's hook above.
+    SetPanicSlotCueSource([](int slot) -> CMainItem* {
+        CBuiltInItems* items = GetBuiltInItems();
+        return items && slot >= 0 && slot < CBuiltInItems::kPanicCount ? &items->PanicItem(slot) : nullptr;
+    });
     panic.newCueForCommand = [](int command) {
         CMainItemArray made;
         CreateItemForCommand(command, made, false);

@@ -47,11 +47,25 @@ CCVBar::CCVBar(wxWindow* parent, wxWindowID id, int barKind, long style)
     Bind(wxEVT_MOTION, &CCVBar::OnMouseMove, this);
 }
 
+int CCVBar::SlotOfTool(int toolIndex) const
+{
+    const wxAuiToolBarItem* tool = FindToolByIndex(toolIndex);
+    if (!tool || tool->GetKind() == wxITEM_SEPARATOR)
+        return -1;
+    int control = 0;
+    for (int i = 0; i < toolIndex; ++i) {
+        const wxAuiToolBarItem* item = FindToolByIndex(i);
+        if (item && item->GetKind() != wxITEM_SEPARATOR)
+            ++control;
+    }
+    return CueBarSlot(m_barKind, control);
+}
+
 int CCVBar::SlotAt(const wxPoint& point) const
 {
     auto* self = const_cast<CCVBar*>(this);
     if (wxAuiToolBarItem* item = self->FindToolByPosition(point.x, point.y))
-        return CueBarSlot(m_barKind, self->GetToolPos(item->GetId()));
+        return SlotOfTool(self->GetToolPos(item->GetId()));
     // A point in the narrow gap before a button belongs to that button.
     const bool vertical = HasFlag(wxAUI_TB_VERTICAL);
     const int gap = FromDIP(4);
@@ -63,7 +77,7 @@ int CCVBar::SlotAt(const wxPoint& point) const
         const wxRect before = vertical ? wxRect(rect.x, rect.y - gap, rect.width, gap)
                                        : wxRect(rect.x - gap, rect.y, gap, rect.height);
         if (before.Contains(point))
-            return CueBarSlot(m_barKind, i);
+            return SlotOfTool(i);
     }
     return -1;
 }

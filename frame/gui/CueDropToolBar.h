@@ -50,6 +50,11 @@ public:
     wxDragResult OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult dropList,
                           const wxPoint& point) override;
 
+protected:
+    // The slot of the tool at `toolIndex`: by its place among the bar's controls
+    // (separators are not controls), as CueBarSlot counts them.
+    virtual int SlotOfTool(int toolIndex) const;
+
 private:
     void OnMouseDown(wxMouseEvent& event);
     void OnMouseMove(wxMouseEvent& event);

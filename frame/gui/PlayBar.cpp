@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "controls/gui/ControlHooks.h"
+#include "frame/gui/PanicButtonPane.h"
 
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -23,7 +24,18 @@ CPopupButton::MenuTracker& Tracker()
     static CPopupButton::MenuTracker tracker;
     return tracker;
 }
+
+PanicSlotCueSource& SlotCueSource()
+{
+    static PanicSlotCueSource source;
+    return source;
+}
 } // namespace
+
+void SetPanicSlotCueSource(PanicSlotCueSource source)
+{
+    SlotCueSource() = std::move(source);
+}
 
 void RegisterPopupMenu(int menuId, PopupMenuBuilder builder)
 {
@@ -77,9 +89,29 @@ int CPopupButton::ShowMenu(int menuId, wxWindow* target)
 }
 
 CPlayBar::CPlayBar(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxAuiToolBar(parent, id, pos, size, style), m_timer(this, kRefreshTimerId)
+    : CCVBar(parent, id, kCueBarPanicButtons, style), m_timer(this, kRefreshTimerId)
 {
+    if (pos != wxDefaultPosition || size != wxDefaultSize)
+        SetSize(pos.x, pos.y, size.x, size.y, wxSIZE_USE_EXISTING);
     Bind(wxEVT_TIMER, &CPlayBar::OnTimer, this, kRefreshTimerId);
+    slotCue = [](int slot) { return SlotCueSource() ? SlotCueSource()(slot) : nullptr; };
+    replaceSlotCue = [](int slot, std::unique_ptr<CMainItem> cue) {
+        const CPanicPaneHooks& hooks = GetPanicPaneHooks();
+        if (hooks.replaceSlotCue)
+            hooks.replaceSlotCue(slot, std::move(cue));
+    };
+}
+
+int CPlayBar::SlotOfTool(int toolIndex) const
+{
+    const wxAuiToolBarItem* tool = FindToolByIndex(toolIndex);
+    if (!tool || GetBarKind() != kCueBarPanicButtons)
+        return -1;
+    const int command = UnmapCommandId(tool->GetId());
+    for (int slot = 0; slot < kCueBarSlotCount; ++slot)
+        if (kPanicCommands[slot] == command)
+            return slot;
+    return -1;
 }
 
 CPlayBar::~CPlayBar()

@@ -1,7 +1,8 @@
 // The main window's "Panic Buttons" bar and the push button that drops a menu down.
 #pragma once
 
-#include <wx/aui/auibar.h>
+#include "frame/gui/CueDropToolBar.h"
+
 #include <wx/button.h>
 #include <wx/timer.h>
 
@@ -33,9 +34,17 @@ public:
 // Sends a menu command (our id) to a window's handlers.
 void SendCommandTo(wxWindow* target, int commandId);
 
+// Where the play bar finds the cue a panic slot holds (0 Logo, 1 Black, 2 Bars): installed
+// at start-up by the owner of the panic cues. A drop on a slot goes the way of a drop on
+// the panic button pane (its replaceSlotCue hook).
+using PanicSlotCueSource = std::function<CMainItem*(int slot)>;
+void SetPanicSlotCueSource(PanicSlotCueSource source);
+
 // The play bar: the panic buttons, the playback mode and "Now Playing" boxes, and a
-// refresh timer that keeps its position display moving.
-class CPlayBar : public wxAuiToolBar {
+// refresh timer that keeps its position display moving. Logo, Black and Bars hold the
+// panic cues: a cue dropped on one of them becomes its cue, and a copy of it can be
+// dragged off.
+class CPlayBar : public CCVBar {
 public:
     static constexpr int kRefreshTimerId = 2;
     // The four panic buttons the reset leaves.
@@ -54,6 +63,11 @@ public:
     wxSlider* GetPositionSlider() const { return m_positionSlider; }
     // One tick of the refresh timer.
     void OnRefreshTick();
+
+protected:
+    // Slots by command, not by place: the bar's tools need not start with play buttons,
+    // and a reset leaves the panic buttons first.
+    int SlotOfTool(int toolIndex) const override;
 
 private:
     void OnTimer(wxTimerEvent& event);

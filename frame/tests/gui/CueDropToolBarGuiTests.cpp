@@ -3,7 +3,11 @@
 // the drop menu of a right-button drag, and an element of the Elements deck made anew.
 #include "frame/gui/CueDropToolBar.h"
 
+#include "base/CommandIds.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
 #include "frame/gui/PanicButtonPane.h"
+#include "frame/gui/PlayBar.h"
 #include "media/MediaData.h"
 #include "model/gui/ItemClipboardGui.h"
 
@@ -16,6 +20,7 @@
 #include "frame/gui/PaneCue.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/dataobj.h>
 #include <wx/filename.h>
@@ -222,6 +227,115 @@ TEST_F(CueDropToolBarTest, AnElementDropMakesAFreshCueOfItsKind)
         cues.DeleteAll();
     }
     hooks = saved;
+}
+
+// Separators are no controls: the slots follow the three play buttons however the bar is
+// divided.
+TEST(CueDropToolBar, SeparatorsDoNotCountAsButtons)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bar");
+    auto* bar = new CCVBar(frame, wxID_ANY, kCueBarPanicButtons);
+    const wxBitmap bitmap = wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR);
+    for (int i = 0; i < 3; ++i)
+        bar->AddTool(100 + i, "play", bitmap);
+    bar->AddSeparator();
+    for (int i = 3; i < 7; ++i)
+        bar->AddTool(100 + i, "panic", bitmap);
+    bar->Realize();
+    frame->Show();
+    const int slots[] = { -1, -1, -1, 0, 1, 2, -1 };
+    for (int i = 0; i < 7; ++i) {
+        const wxPoint on = bar->FindTool(100 + i)->GetSizerItem()->GetRect().GetPosition() + wxPoint(2, 2);
+        EXPECT_EQ(bar->SlotAt(on), slots[i]) << i;
+    }
+    frame->Destroy();
+}
+
+// The play bar: a cue dropped on Logo, Black or Bars goes to the panic button pane's hook
+// for that slot and is then the cue dragged off the button; Stop All and the play buttons
+// take nothing, also after a reset. Run on a bar laid out with the play buttons and
+// separators first, and on the main window's own bar.
+void CheckPlayBarSlots(CPlayBar* bar)
+{
+    std::map<int, std::unique_ptr<CMainItem>> panic;
+    GetPanicPaneHooks().replaceSlotCue = [&](int slot, std::unique_ptr<CMainItem> cue) { panic[slot] = std::move(cue); };
+    SetPanicSlotCueSource([&](int slot) { return panic.count(slot) ? panic[slot].get() : nullptr; });
+    auto on = [&](int command) {
+        return bar->FindTool(MapCommandId(command))->GetSizerItem()->GetRect().GetPosition() + wxPoint(2, 2);
+    };
+
+    struct Case { int command, slot; };
+    const Case cases[] = { { 8977, 1 }, { 8976, 0 }, { 8978, 2 }, { 8979, -1 }, { 32782, -1 } };
+    for (bool reset : { false, true }) {
+        if (reset) {
+            bar->Reset();
+            std::vector<int> left;
+            for (size_t i = 0; i < bar->GetToolCount(); ++i)
+                left.push_back(UnmapCommandId(bar->FindToolByIndex(static_cast<int>(i))->GetId()));
+            EXPECT_EQ(left, (std::vector<int>{ 8976, 8977, 8978, 8979 }));
+        }
+        for (const Case& c : cases) {
+            if (!bar->FindTool(MapCommandId(c.command)))   // the main window has no play buttons on it
+                continue;
+            SCOPED_TRACE(testing::Message() << c.command << (reset ? " after reset" : ""));
+            panic.clear();
+            CMediaItem picture(CueTypeImage);
+            picture.Title = "Sunrise";
+            auto data = CueDrop({ &picture });
+            EXPECT_EQ(bar->SlotAt(on(c.command)), c.slot);
+            EXPECT_EQ(bar->OnDragEnter(data.get(), 0, on(c.command)), c.slot < 0 ? wxDragNone : wxDragCopy);
+            EXPECT_EQ(bar->OnDrop(data.get(), wxDragCopy, on(c.command)), c.slot >= 0);
+            EXPECT_EQ(panic.size(), c.slot < 0 ? 0u : 1u);
+            if (c.slot >= 0 && panic[c.slot]) {
+                EXPECT_EQ(panic[c.slot]->Title, "Sunrise");
+                EXPECT_EQ(bar->slotCue(c.slot), panic[c.slot].get());
+            }
+        }
+    }
+    SetPanicSlotCueSource(nullptr);
+    GetPanicPaneHooks().replaceSlotCue = nullptr;
+}
+
+TEST(PlayBarCueDrop, PanicButtonsTakeCues)
+{
+    const CPanicPaneHooks saved = GetPanicPaneHooks();
+    {
+        SCOPED_TRACE("play buttons first");
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "bar");
+        auto* bar = new CPlayBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+        const wxBitmap bitmap = wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR);
+        for (int command : { 32783, 32791, 32782 })
+            bar->AddTool(MapCommandId(command), "play", bitmap);
+        bar->AddSeparator();
+        for (int command : CPlayBar::kPanicCommands)
+            bar->AddTool(MapCommandId(command), "panic", bitmap);
+        bar->AddSeparator();
+        bar->AddTool(MapCommandId(32815), "Play Media", bitmap);
+        bar->Realize();
+        frame->Show();
+        CheckPlayBarSlots(bar);
+        frame->Destroy();
+    }
+    {
+        SCOPED_TRACE("main window");
+        CMemoryFrameProfile registry;
+        CMemoryFrameProfile settings;
+        GetFrameHooks() = CFrameHooks{};
+        GetFrameHooks().registry = &registry;
+        GetFrameHooks().settings = &settings;
+        CMyDocManager manager;
+        auto* frame = new CMainFrame(&manager, "main");
+        frame->Show();
+        auto* bar = dynamic_cast<CPlayBar*>(frame->GetPlayBar());
+        EXPECT_NE(bar, nullptr);
+        if (bar)
+            CheckPlayBarSlots(bar);
+        frame->Close(true);
+        while (wxTopLevelWindows.Find(frame))   // gone before its settings are
+            wxTheApp->Yield(true);
+        GetFrameHooks() = CFrameHooks{};
+    }
+    GetPanicPaneHooks() = saved;
 }
 
 } // namespace
