@@ -39,18 +39,29 @@ private:
     CGDIThread& m_owner;
 };
 
+namespace {
+
+CRgbaPicture CopyUnder(const CRgbaPicture& picture, std::mutex& lock)
+{
+    std::lock_guard guard(lock);
+    return picture;
+}
+
+} // namespace
+
 CGDIThread::CGDIThread(ITransitionWindow* window, CRgbaPicture next, const CRgbaPicture& shown,
                        std::mutex& pictureLock, int clientWidth, int clientHeight, const TransitionRect& rect,
                        int code, int grain, int delay)
-    : m_window(window), m_to(std::move(next)), m_rect(rect), m_code(code), m_grain(grain), m_delay(delay),
-      m_surface(clientWidth, clientHeight)
+    : CGDIThread(window, std::move(next), CopyUnder(shown, pictureLock), clientWidth, clientHeight, rect, code, grain,
+                 delay)
 {
-    {
-        std::lock_guard lock(pictureLock);
-        m_from = shown;
-    }
-    // The frame starts as the window shows it: the old picture in its rectangle.
-    m_surface.Paint(m_from, m_rect, m_rect);
+}
+
+CGDIThread::CGDIThread(ITransitionWindow* window, CRgbaPicture next, CRgbaPicture shown, int clientWidth,
+                       int clientHeight, const TransitionRect& rect, int code, int grain, int delay)
+    : m_window(window), m_to(std::move(next)), m_from(std::move(shown)), m_rect(rect), m_code(code), m_grain(grain),
+      m_delay(delay), m_surface(0, 0), m_clientWidth(clientWidth), m_clientHeight(clientHeight)
+{
     // The status callback's 1 ms yield also ends at once on a stop.
     m_paint.Sleeper = [this](int ms) {
         if (m_sleeper)
@@ -95,9 +106,27 @@ bool CGDIThread::HasEnded() const
     return m_ended;
 }
 
+void CGDIThread::MakeFirstFrame() const
+{
+    if (m_firstFrameMade)
+        return;
+    m_firstFrameMade = true;
+    // The old picture in its rectangle, black around it. An old picture that fills the
+    // whole client area is simply copied: the same pixels without first blackening 8 MB
+    // that the copy overwrites.
+    const TransitionRect client{0, 0, m_clientWidth, m_clientHeight};
+    if (m_rect == client && m_from.GetWidth() == m_clientWidth && m_from.GetHeight() == m_clientHeight) {
+        m_surface.Picture() = m_from;
+    } else {
+        m_surface.Picture().Create(m_clientWidth, m_clientHeight, 0, 0, 0);
+        m_surface.Paint(m_from, m_rect, m_rect);
+    }
+}
+
 bool CGDIThread::CopyFrame(CRgbaPicture& frame, uint64_t* sequence) const
 {
     std::lock_guard lock(m_frameMutex);
+    MakeFirstFrame();
     if (!m_surface.Picture().IsOk())
         return false;
     frame = m_surface.Picture();
@@ -125,6 +154,12 @@ void CGDIThread::WaitForPendingFrame()
 void CGDIThread::Run()
 {
     Output output(*this);
+    {
+        // Made here rather than when the transition starts, so the window's fire goes on
+        // meanwhile; the renderers change the old picture only after this.
+        std::lock_guard lock(m_frameMutex);
+        MakeFirstFrame();
+    }
     {
         std::mutex* drawing = m_window ? &m_window->GetDrawingLock() : nullptr;
         std::unique_lock<std::mutex> lock;

@@ -38,6 +38,9 @@ public:
     // the size of the window's client area; rect the picture rectangle in it.
     CGDIThread(ITransitionWindow* window, CRgbaPicture next, const CRgbaPicture& shown, std::mutex& pictureLock,
                int clientWidth, int clientHeight, const TransitionRect& rect, int code, int grain, int delay);
+    // The same with the shown picture handed over (nothing else holds it any more).
+    CGDIThread(ITransitionWindow* window, CRgbaPicture next, CRgbaPicture shown, int clientWidth, int clientHeight,
+               const TransitionRect& rect, int code, int grain, int delay);
     ~CGDIThread();
     CGDIThread(const CGDIThread&) = delete;
     CGDIThread& operator=(const CGDIThread&) = delete;
@@ -69,6 +72,10 @@ private:
     void Run();
     // Waits until the window presented the last frame that must be seen, or a stop.
     void WaitForPendingFrame();
+    // The first frame, the old picture as the window shows it, made once by whoever needs
+    // it first: the thread before it draws, or the window's first copy. The caller holds
+    // the frame mutex.
+    void MakeFirstFrame() const;
 
     ITransitionWindow* m_window;
     CRgbaPicture m_to;
@@ -82,7 +89,9 @@ private:
 
     mutable std::mutex m_frameMutex;
     std::condition_variable m_presented;
-    CTransitionSurface m_surface;
+    mutable CTransitionSurface m_surface;
+    int m_clientWidth, m_clientHeight;
+    mutable bool m_firstFrameMade = false;
     uint64_t m_frameSequence = 0;
     uint64_t m_presentedSequence = 0;
     uint64_t m_pendingSequence = 0;   // the last frame that must be presented

@@ -661,18 +661,21 @@ bool CMonitorWnd::StartPictureTransition(CMediaItem* item, bool onlyBackground)
     }
     if (!next.IsOk())
         return false;
+    CRgbaPicture shown;
     {
-        // Nothing shown yet (or of another size): the change starts from black.
+        // Nothing shown yet (or of another size): the change starts from black. The
+        // thread takes the shown picture over: once it runs, the window's own picture
+        // is what counts as shown.
         std::lock_guard guard(m_shownLock);
         if (m_shownIsPicture || m_shownPicture.GetWidth() != next.GetWidth() ||
-            m_shownPicture.GetHeight() != next.GetHeight()) {
-            m_shownPicture = CRgbaPicture(next.GetWidth(), next.GetHeight(), 0, 0, 0);
-            m_shownIsPicture = false;
-        }
+            m_shownPicture.GetHeight() != next.GetHeight())
+            shown = CRgbaPicture(next.GetWidth(), next.GetHeight(), 0, 0, 0);
+        else
+            shown = std::move(m_shownPicture);
+        m_shownPicture = CRgbaPicture();
+        m_shownIsPicture = true;
     }
-    // The thread copies the shown picture under its lock.
-    m_transition.Start(std::move(next), m_shownPicture, m_shownLock, area, code, grain, settings->StepDelay);
-    ShownIsPicture();
+    m_transition.Start(std::move(next), std::move(shown), area, code, grain, settings->StepDelay);
     return true;
 }
 

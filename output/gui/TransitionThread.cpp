@@ -17,12 +17,23 @@ CWindowTransition::~CWindowTransition()
 void CWindowTransition::Start(CRgbaPicture next, const CRgbaPicture& shown, std::mutex& pictureLock,
                               const TransitionRect& rect, int code, int grain, int delay)
 {
+    CRgbaPicture copy;
+    {
+        std::lock_guard guard(pictureLock);
+        copy = shown;
+    }
+    Start(std::move(next), std::move(copy), rect, code, grain, delay);
+}
+
+void CWindowTransition::Start(CRgbaPicture next, CRgbaPicture shown, const TransitionRect& rect, int code, int grain,
+                              int delay)
+{
     Stop();
     const wxSize client = m_window->GetClientSize();
     m_ended = false;
     m_taken = 0;
-    m_thread = std::make_unique<CGDIThread>(this, std::move(next), shown, pictureLock, client.x, client.y, rect, code, grain,
-                                            delay);
+    m_thread = std::make_unique<CGDIThread>(this, std::move(next), std::move(shown), client.x, client.y, rect, code,
+                                            grain, delay);
     m_thread->Resume();
 }
 

@@ -23,6 +23,8 @@ public:
     // window's client area.
     void Start(CRgbaPicture next, const CRgbaPicture& shown, std::mutex& pictureLock,
                const TransitionRect& rect, int code, int grain, int delay);
+    // The same with the shown picture handed over.
+    void Start(CRgbaPicture next, CRgbaPicture shown, const TransitionRect& rect, int code, int grain, int delay);
     // Stops and forgets the running transition; nothing when there is none.
     void Stop();
     bool IsRunning() const;

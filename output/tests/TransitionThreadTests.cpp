@@ -110,6 +110,55 @@ TEST(TransitionThread, EveryDissolveFrameIsPresentedInTurn)
     window.drawing.unlock();
 }
 
+// The first frame is the old picture as the window shows it, black around its
+// rectangle (stretched when its size differs), whether the window copies it before the
+// thread draws anything or the thread makes it before its first step.
+TEST(TransitionThread, FirstFrameIsTheOldPictureInItsRectangle)
+{
+    CRgbaPicture gradient(12, 6);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 12; ++x) {
+            uint8_t* p = gradient.Pixel(x, y);
+            p[0] = uint8_t(20 * x), p[1] = uint8_t(40 * y), p[2] = uint8_t(x + y);
+        }
+    const struct {
+        const char* name;
+        CRgbaPicture from;
+        int clientWidth, clientHeight;
+        TransitionRect rect;
+    } cases[] = {
+        {"fills the client area", gradient, 12, 6, {0, 0, 12, 6}},
+        {"letterboxed", gradient, 20, 10, {4, 2, 16, 8}},
+        {"stretched", gradient, 24, 12, {0, 0, 24, 12}},
+        {"partly outside", gradient, 10, 6, {-2, 0, 10, 6}},
+    };
+    std::mutex pictureLock;
+    for (const auto& c : cases) {
+        CTransitionSurface expected(c.clientWidth, c.clientHeight);
+        expected.Paint(c.from, c.rect, c.rect);
+        const CRgbaPicture to = Solid(c.rect.Width(), c.rect.Height(), 200);
+        {
+            Window window(false);
+            CGDIThread thread(&window, to, c.from, pictureLock, c.clientWidth, c.clientHeight, c.rect, 100000, 33, 0);
+            CRgbaPicture frame;
+            ASSERT_TRUE(thread.CopyFrame(frame)) << c.name;
+            EXPECT_EQ(frame.Pixels(), expected.Picture().Pixels()) << c.name;
+        }
+        {
+            // Nobody presents: the dissolve paints its first step, the old picture, and
+            // waits.
+            Window window(false);
+            CGDIThread thread(&window, to, CRgbaPicture(c.from), c.clientWidth, c.clientHeight, c.rect, 100000, 33, 0);
+            thread.Resume();
+            ASSERT_TRUE(WaitFor([&] { return window.ready >= 1; })) << c.name;
+            CRgbaPicture frame;
+            ASSERT_TRUE(thread.CopyFrame(frame)) << c.name;
+            EXPECT_EQ(frame.Pixels(), expected.Picture().Pixels()) << c.name;
+            thread.Stop();
+        }
+    }
+}
+
 TEST(TransitionThread, StopEndsAWaitingTransitionAndTheNextOneRuns)
 {
     const CRgbaPicture a = Solid(8, 8, 10), b = Solid(8, 8, 100), c = Solid(8, 8, 250);
