@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -105,11 +106,30 @@ int ResolveTextPage(const CMediaItem& item)
     return page;
 }
 
-// A cairo surface the size of the target that collects the printed text parts.
+struct CairoSurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+
+// The text surface of this thread's last text, blank again: the next text of the same
+// size prints into it instead of into a new one that would be cleared whole.
+thread_local std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> t_blankTextSurface;
+
+cairo_surface_t* TakeBlankTextSurface(int width, int height)
+{
+    cairo_surface_t* spare = t_blankTextSurface.get();
+    if (spare && cairo_image_surface_get_width(spare) == width && cairo_image_surface_get_height(spare) == height)
+        return t_blankTextSurface.release();
+    t_blankTextSurface.reset();
+    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+}
+
+// A cairo surface the size of the target that collects the printed text parts. It
+// starts blank (all zero); when done, the box of its printed pixels is cleared and the
+// surface kept for the thread's next text, so that one starts just as blank.
 class TextLayer {
 public:
     TextLayer(int width, int height)
-        : m_surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)), m_cr(cairo_create(m_surface)),
+        : m_surface(TakeBlankTextSurface(width, height)), m_cr(cairo_create(m_surface)),
           m_width(cairo_image_surface_get_width(m_surface)), m_height(cairo_image_surface_get_height(m_surface)),
           m_stride(size_t(cairo_image_surface_get_stride(m_surface)))
     {
@@ -117,7 +137,17 @@ public:
     ~TextLayer()
     {
         cairo_destroy(m_cr);
-        cairo_surface_destroy(m_surface);
+        if (!m_data || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(m_surface);
+            return;
+        }
+        int left, top, right, bottom;
+        if (Bounds(left, top, right, bottom)) {
+            for (int y = top; y <= bottom; ++y)
+                std::memset(m_data + size_t(y) * m_stride + size_t(left) * 4, 0, size_t(right - left + 1) * 4);
+            cairo_surface_mark_dirty(m_surface);
+        }
+        t_blankTextSurface.reset(m_surface);
     }
     TextLayer(const TextLayer&) = delete;
     TextLayer& operator=(const TextLayer&) = delete;
@@ -133,36 +163,19 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
-    // The box of the printed pixels; false when nothing was printed. Most rows are
-    // empty, so they are skipped a pair of pixels at a time.
+    // The box of the printed pixels (those not zero); false when nothing was printed.
+    // Found once, after the printing. Most rows are empty, so they are skipped a pair of
+    // pixels at a time.
     bool Bounds(int& left, int& top, int& right, int& bottom) const
     {
-        left = Width();
-        top = Height();
-        right = bottom = -1;
-        const int pairs = Width() / 2;
-        for (int y = 0; y < Height(); ++y) {
-            const uint32_t* p = Row(y);
-            int i = 0;
-            for (; i < pairs; ++i) {
-                uint64_t two;
-                std::memcpy(&two, p + 2 * i, 8);
-                if (two)
-                    break;
-            }
-            int first = 2 * i;
-            while (first < Width() && !p[first])
-                ++first;
-            if (first >= Width())
-                continue;
-            int last = Width() - 1;
-            while (!p[last])
-                --last;
-            left = std::min(left, first);
-            right = std::max(right, last);
-            top = std::min(top, y);
-            bottom = y;
+        if (!m_boundsFound) {
+            FindBounds(m_box[0], m_box[1], m_box[2], m_box[3]);
+            m_boundsFound = true;
         }
+        left = m_box[0];
+        top = m_box[1];
+        right = m_box[2];
+        bottom = m_box[3];
         return right >= 0;
     }
 
@@ -209,12 +222,44 @@ public:
     }
 
 private:
+    void FindBounds(int& left, int& top, int& right, int& bottom) const
+    {
+        left = Width();
+        top = Height();
+        right = bottom = -1;
+        const int pairs = Width() / 2;
+        for (int y = 0; y < Height(); ++y) {
+            const uint32_t* p = Row(y);
+            int i = 0;
+            for (; i < pairs; ++i) {
+                uint64_t two;
+                std::memcpy(&two, p + 2 * i, 8);
+                if (two)
+                    break;
+            }
+            int first = 2 * i;
+            while (first < Width() && !p[first])
+                ++first;
+            if (first >= Width())
+                continue;
+            int last = Width() - 1;
+            while (!p[last])
+                --last;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+
     cairo_surface_t* m_surface;
     cairo_t* m_cr;
     int m_width;
     int m_height;
     size_t m_stride;
-    const unsigned char* m_data = nullptr;
+    unsigned char* m_data = nullptr;
+    mutable bool m_boundsFound = false;
+    mutable int m_box[4] = {};
 };
 
 // Prints the header, footer and body of the page into cr at the width; 1 when the text

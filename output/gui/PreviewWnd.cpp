@@ -10,6 +10,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +33,15 @@ constexpr int kPaintRetryMs = 15;
 uint32_t OpaqueWord(const uint8_t* p)
 {
     return 0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+}
+
+// The same from the four bytes of a pixel loaded as one word in the machine's order.
+inline uint32_t OpaqueFromMemoryOrder(uint32_t rgba)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return 0xFF000000u | (rgba & 0xFFu) << 16 | (rgba & 0xFF00u) | (rgba >> 16 & 0xFFu);
+    else
+        return 0xFF000000u | (rgba >> 8 & 0xFFFFFFu);
 }
 
 uint32_t PremultipliedWord(const uint8_t* p, unsigned alpha)
@@ -82,10 +93,15 @@ void CPaintSurface::Assign(const CRgbaPicture& picture)
         return;
     }
     Resize(picture.GetWidth(), picture.GetHeight(), false);
-    const uint8_t* src = picture.Pixels().data();
-    for (uint32_t& word : m_words) {
-        word = OpaqueWord(src);
-        src += 4;
+    // Whole pixels read as words and unaliased pointers let the compiler convert many
+    // pixels a step; the words are those of OpaqueWord.
+    const uint8_t* __restrict src = picture.Pixels().data();
+    uint32_t* __restrict out = m_words.data();
+    const size_t count = m_words.size();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t rgba;
+        std::memcpy(&rgba, src + i * 4, 4);
+        out[i] = OpaqueFromMemoryOrder(rgba);
     }
     if (m_surface)
         cairo_surface_mark_dirty(m_surface);

@@ -17,6 +17,7 @@
 
 #include <fstream>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -499,6 +500,50 @@ TEST_F(ItemPicture, EdgeSofteningBlursOnlyAroundTheText)
     CRgbaPicture moving(800, 600);
     RenderItemPicture(cue.get(), moving, 0, true, true, -1, false, 0);
     EXPECT_TRUE(Same(moving, sharp));
+}
+
+// Each thread prints its texts on one surface that it clears after use: whatever one
+// text printed (more lines, an outline) leaves no trace in the next text of that size,
+// which comes out as on a thread that never printed before.
+TEST_F(ItemPicture, TextAfterOtherTextMatchesTheSameTextOnAFreshThread)
+{
+    const wxString wide = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
+                          "\\f0\\cf1\\fs120 WWWWWWWW\\par MMMMMMMM\\par WWWWWWWW\\par MMMMMMMM\\par}";
+    auto cue = [](const wxString& text, bool outline) {
+        auto c = TextCue();
+        c->Slides[0].Text = text;
+        if (outline) {
+            c->TextData.Effect.TextEffectType = 1;
+            c->TextData.Effect.OutlineWidth = 3;
+            c->TextData.Effect.OutlineOpacity = 100;
+            c->TextData.Effect.OutlineColor = 0x0000FF;
+        }
+        return c;
+    };
+    const struct {
+        const char* name;
+        wxString first;
+        bool firstOutlined;
+        wxString second;
+        bool secondOutlined;
+        int size;
+    } cases[] = {
+        {"wide, then small", wide, false, kWhiteText, false, 800},
+        {"wide outlined, then small", wide, true, kWhiteText, false, 800},
+        {"small, then wide outlined", kWhiteText, false, wide, true, 800},
+        {"wide, then small outlined", wide, false, kWhiteText, true, 800},
+        {"another size between", wide, true, kWhiteText, false, 640},
+    };
+    for (const auto& c : cases) {
+        auto first = cue(c.first, c.firstOutlined), second = cue(c.second, c.secondOutlined);
+        CRgbaPicture expected(800, 600);
+        std::thread([&] { RenderItemPicture(second.get(), expected, 0, true, true, -1, false, 0); }).join();
+        CRgbaPicture before(c.size, 600), after(800, 600);
+        RenderItemPicture(first.get(), before, 0, true, true, -1, false, 0);
+        RenderItemPicture(second.get(), after, 0, true, true, -1, false, 0);
+        EXPECT_FALSE(RegionNotOfColour(after, 0xFF0001).IsEmpty()) << c.name;
+        EXPECT_TRUE(Same(after, expected)) << c.name;
+    }
 }
 
 TEST_F(ItemPicture, SnapshotOfAPagePastTheSlidesIsRefused)

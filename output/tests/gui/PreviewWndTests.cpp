@@ -173,6 +173,31 @@ TEST(PreviewWnd, GrabShowsThePictureInsideTheFrameColours)
     }
 }
 
+// The opaque copy holds each pixel as cairo's 0xFFRRGGBB word, whatever the picture's
+// alpha, for an odd number of pixels and when a picture of the same size replaces it.
+TEST(PaintSurface, OpaqueCopyHoldsEachPixelAsACairoWord)
+{
+    CPaintSurface surface;
+    for (int round = 0; round < 2; ++round) {
+        CRgbaPicture picture(37, 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 37; ++x) {
+                uint8_t* p = picture.Pixel(x, y);
+                p[0] = uint8_t(7 * x + y + round), p[1] = uint8_t(255 - 5 * x), p[2] = uint8_t(60 * y + x);
+                p[3] = uint8_t(x);
+            }
+        surface.Assign(picture);
+        ASSERT_EQ(surface.Words().size(), 37u * 3u);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const uint8_t* p = picture.Pixel(x, y);
+                EXPECT_EQ(surface.Words()[size_t(y) * 37 + size_t(x)],
+                          0xFF000000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2])
+                    << x << "," << y << " round " << round;
+            }
+    }
+}
+
 TEST(PreviewWnd, PictureIsPaintedOneToOne)
 {
     PreviewFixture f;
