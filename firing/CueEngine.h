@@ -292,6 +292,9 @@ public:
     int OnDragEnter(const CueDragState& drag, int keyState);
     int OnDragOver(const CueDragState& drag, int keyState);
     void OnDragLeave();
+    // A drop given up (the drop menu cancelled): as a leave, and a drag of this list ends
+    // without an effect.
+    void CancelDrop();
     // The dropped cues and a dropped script file (empty for none) at a point of the deck
     // window; true when the drop was taken.
     bool OnDrop(std::vector<std::unique_ptr<CMainItem>> cues, const wxString& scriptPath, int effect, int x, int y,
@@ -339,4 +342,6 @@ private:
     std::vector<int> m_savedRows;
     int m_insertMark = kNoInsertMark;
     int m_dragKeyState = 0;
+    // The effect a drop into this list took during its own drag (-1: none came).
+    int m_ownDropEffect = -1;
 };

@@ -67,7 +67,12 @@ bool CCueEngine::BeginDragSelection(CMainItemArray& cues)
 int CCueEngine::OnBeginDrag(const CMainItemArray& cues)
 {
     m_internalDrag = true;
-    const int effect = m_window->RunCueDrag(cues, !m_window->IsDeckLocked());
+    m_ownDropEffect = -1;
+    int effect = m_window->RunCueDrag(cues, !m_window->IsDeckLocked());
+    // A drop into this list decided itself (the drop menu's choice among them): the
+    // window system reports what the pointer was last offered.
+    if (m_ownDropEffect >= 0)
+        effect = m_ownDropEffect;
     if (effect == CueDropMove) {
         DeleteRemovedItems();
         // The moved cues are freed with their rows: the cue properties box and the
@@ -92,6 +97,7 @@ int CCueEngine::OnBeginDrag(const CMainItemArray& cues)
         RenumberRows();
     }
     m_internalDrag = false;
+    m_ownDropEffect = -1;
     m_savedRows.clear();
     return effect;
 }
@@ -154,6 +160,13 @@ void CCueEngine::OnDragLeave()
         m_rows.RestoreSelection(m_savedRows);
 }
 
+void CCueEngine::CancelDrop()
+{
+    OnDragLeave();
+    if (m_internalDrag)
+        m_ownDropEffect = CueDropNone;
+}
+
 bool CCueEngine::OnDrop(std::vector<std::unique_ptr<CMainItem>> cues, const wxString& scriptPath, int effect, int x,
                         int y, bool onFileCombo)
 {
@@ -194,6 +207,7 @@ bool CCueEngine::OnDrop(std::vector<std::unique_ptr<CMainItem>> cues, const wxSt
     SetInsertMark(kNoInsertMark);
     const int count = static_cast<int>(cues.size());
     if (m_internalDrag) {
+        m_ownDropEffect = effect;
         // The rows a move deletes afterwards are pushed down by the inserted ones.
         for (int& row : m_savedRows)
             if (row >= target)

@@ -5,12 +5,16 @@
 
 #include "firing/CueEngine.h"
 
+#include "controls/gui/BaseDialog.h"
+
 #include <wx/panel.h>
 
 #include <functional>
 #include <memory>
 
 class CCueListCtrl;
+class CCueListDragDrop;
+class CDragDropComboBox;
 
 struct CueDeckHooks {
     std::function<void(uint32_t flags, CMainItem* item)> playPlaylistEntry;
@@ -18,9 +22,14 @@ struct CueDeckHooks {
     std::function<void(CMainItem* item, int sourceId)> showItemBackground;
     std::function<void(const CPreviewSourceKey& key)> refreshPreviewEngines;
     std::function<void()> setDocumentModified;
+    // Editing commands: the deck document's Locked flag; the script view's insert edit
+    // (empty: there is no script view) and its Locked flag.
+    std::function<bool()> isDeckLocked;
+    std::function<void(std::unique_ptr<CCueCommand> command)> executeScriptCommand;
+    std::function<bool()> isScriptLocked;
 };
 
-class CCueEngineWnd : public wxPanel, public ICueDeckWindow {
+class CCueEngineWnd : public wxPanel, public ICueDeckWindow, public CDragDropOwner {
 public:
     // The cue deck: kind 0, index 100, menus 422 and 423, source id 2004; an audio deck:
     // kind 3, its clone index, menu 416 (417 once it has started), its pane id.
@@ -47,11 +56,40 @@ public:
     void ReplaceThumbnail(int index, CMainItem& item) override;
     int RowAtPoint(int x, int y) override;
 
+    // ---- Editing commands ----
+    bool IsDeckLocked() override { return m_hooks.isDeckLocked && m_hooks.isDeckLocked(); }
+    ICueClipboard* GetClipboard() override { return m_clipboard.get(); }
+    bool HasScriptView() override { return static_cast<bool>(m_hooks.executeScriptCommand); }
+    bool IsScriptLocked() override { return m_hooks.isScriptLocked && m_hooks.isScriptLocked(); }
+    void ExecuteScriptCommand(std::unique_ptr<CCueCommand> command) override;
+    void EditRowLabel(int row) override;
+    void ArrangeIcons() override;
+
+    // ---- Drag and drop ----
+    // The deck's file combo above the list (a script file dropped on it opens).
+    CDragDropComboBox& FileCombo() { return *m_fileCombo; }
+    CCueListDragDrop& DragDrop() { return *m_dragDrop; }
+    int RunCueDrag(const CMainItemArray& cues, bool allowMove) override;
+    void ShowInsertMark(int previous, int row) override;
+    void StartDragScrollTimer() override;
+    int AskOpenOrCopyScript() override;
+    bool OpenDeckFile(const wxString& path, bool addToRecent) override;
+    int GetCueKindDropState() override;
+    wxDragResult OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point) override;
+    wxDragResult OnDragOver(wxDataObject* data, int keyState, const wxPoint& point) override;
+    bool OnDrop(wxDataObject* data, wxDragResult effect, const wxPoint& point) override;
+    wxDragResult OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult dropList,
+                          const wxPoint& point) override;
+    void OnDragLeave() override;
+
 private:
     void OnAdvanceDue(wxThreadEvent& event);
 
     std::unique_ptr<CCueEngine> m_engine;
     CCueListCtrl* m_list = nullptr;
+    CDragDropComboBox* m_fileCombo = nullptr;
+    std::unique_ptr<CCueListDragDrop> m_dragDrop;
     CueDeckHooks m_hooks;
+    std::unique_ptr<ICueClipboard> m_clipboard;
     int m_sourceId;
 };
