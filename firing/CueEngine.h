@@ -17,6 +17,7 @@
 #include <wx/string.h>
 
 class CCueCommand;
+class CLoopItem;
 class CMainItem;
 class ICueClipboard;
 class CMainItemArray;
@@ -304,6 +305,10 @@ public:
     const std::vector<int>& GetSavedRows() const { return m_savedRows; }
     // The insert command (or cue type) a cue dropped as an elements-deck kind becomes.
     static int CueKindDropCommand(const CMainItem& cue);
+    // The loop targets of cues dropped by the list's own drag (unique numbers, as every
+    // drag carries them) are noted by cue, and made rows once the rows are final.
+    void NoteDragTargets(const std::vector<std::unique_ptr<CMainItem>>& cues);
+    void ResolveDragTargets();
 
     // Views (commands 4101 List, 4100 Icons, 4099 Thumbnails).
     void SetListView();
@@ -344,4 +349,10 @@ private:
     int m_dragKeyState = 0;
     // The effect a drop into this list took during its own drag (-1: none came).
     int m_ownDropEffect = -1;
+    struct DragTarget {
+        CLoopItem* loop;
+        CMainItem* go;
+        CMainItem* goLast;
+    };
+    std::vector<DragTarget> m_dragTargets;
 };

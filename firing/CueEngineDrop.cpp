@@ -6,6 +6,7 @@
 #include "model/Item.h"
 #include "model/ItemClipboard.h"
 #include "model/LoopCommand.h"
+#include "model/LoopItem.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 
@@ -24,6 +25,12 @@ constexpr int ID_INSERT_SOUND_CONTROL = 33383;
 bool IsPlaylistKind(int kind)
 {
     return kind == CueListVideoPlaylist || kind == CueListSoundPlaylist;
+}
+
+CLoopItem* AsJump(CMainItem* cue)
+{
+    auto* loop = dynamic_cast<CLoopItem*>(cue);
+    return loop && loop->ControlType == ControlScript ? loop : nullptr;
 }
 
 } // namespace
@@ -53,6 +60,37 @@ int CCueEngine::CueKindDropCommand(const CMainItem& cue)
 }
 
 // ---- dragging out ----
+
+void CCueEngine::NoteDragTargets(const std::vector<std::unique_ptr<CMainItem>>& cues)
+{
+    m_dragTargets.clear();
+    // A target names a cue by unique number: one of the dropped copies first (their
+    // numbers are still those of the rows they came from), else a row of the list.
+    auto find = [&](int32_t target) -> CMainItem* {
+        if (target < 0)
+            return nullptr;
+        for (const auto& cue : cues)
+            if (cue && cue->UniqueNumber == target)
+                return cue.get();
+        return m_rows.GetItem(m_rows.FindRowOfUniqueNumber(target));
+    };
+    for (const auto& cue : cues)
+        if (CLoopItem* loop = AsJump(cue.get()))
+            m_dragTargets.push_back({loop, find(loop->Go), find(loop->GoLast)});
+}
+
+void CCueEngine::ResolveDragTargets()
+{
+    for (const DragTarget& t : m_dragTargets) {
+        if (m_rows.FindRowOfItem(t.loop) < 0)
+            continue;
+        if (const int row = m_rows.FindRowOfItem(t.go); row >= 0)
+            t.loop->Go = row;
+        if (const int row = m_rows.FindRowOfItem(t.goLast); row >= 0)
+            t.loop->GoLast = row;
+    }
+    m_dragTargets.clear();
+}
 
 bool CCueEngine::BeginDragSelection(CMainItemArray& cues)
 {
@@ -88,6 +126,7 @@ int CCueEngine::OnBeginDrag(const CMainItemArray& cues)
         for (auto it = m_savedRows.rbegin(); it != m_savedRows.rend(); ++it)
             m_rows.Delete(*it);
         RenumberRows();
+        ResolveDragTargets();
         m_rows.Sort([](const CMainItem*, const CMainItem*) { return false; });
         m_window->SetDocumentModified();
         DeleteRemovedItems();
@@ -98,6 +137,7 @@ int CCueEngine::OnBeginDrag(const CMainItemArray& cues)
     }
     m_internalDrag = false;
     m_ownDropEffect = -1;
+    m_dragTargets.clear();
     m_savedRows.clear();
     return effect;
 }
@@ -208,6 +248,8 @@ bool CCueEngine::OnDrop(std::vector<std::unique_ptr<CMainItem>> cues, const wxSt
     const int count = static_cast<int>(cues.size());
     if (m_internalDrag) {
         m_ownDropEffect = effect;
+        // The drag carried its loop targets as unique numbers (as any cue leaving the list).
+        NoteDragTargets(cues);
         // The rows a move deletes afterwards are pushed down by the inserted ones.
         for (int& row : m_savedRows)
             if (row >= target)
@@ -228,8 +270,12 @@ bool CCueEngine::OnDrop(std::vector<std::unique_ptr<CMainItem>> cues, const wxSt
         cues.clear();
         InsertFileCues(command, x, y);
     }
-    if (m_internalDrag)
+    if (m_internalDrag) {
         InsertItems(std::move(cues), x, y);
+        // A move's loop targets are rows once the dragged rows are gone.
+        if (effect != CueDropMove)
+            ResolveDragTargets();
+    }
     else
         // Cues from outside name their loop targets by unique number (the script's way).
         InsertScriptCues(std::move(cues), x, y);

@@ -3,6 +3,7 @@
 #include "controls/gui/DragDropControls.h"
 #include "firing/dialogs/CueListCtrl.h"
 #include "model/ItemClipboard.h"
+#include "model/ItemFactory.h"
 #include "model/gui/ItemClipboardGui.h"
 
 #include <wx/log.h>
@@ -105,6 +106,7 @@ CCueListDragDrop::CCueListDragDrop(CCueEngine& engine, CCueListCtrl& list, wxWin
 CCueListDragDrop::~CCueListDragDrop()
 {
     m_scrollTimer.Stop();
+    m_dragCopies.DeleteAll();
 }
 
 // ---------------------------------------------------------------- dragging out
@@ -116,8 +118,13 @@ void CCueListDragDrop::BeginDragSelection(bool rightButton)
     CMainItemArray cues;   // the rows' own cues, not owned here
     if (!m_engine.BeginDragSelection(cues))
         return;
-    m_dragData.reset(CreateScriptDataObject(cues));
+    // The drag carries copies whose loop targets name cues, not rows, wherever they land.
+    m_dragCopies.DeleteAll();
+    for (CItem* cue : cues)
+        m_dragCopies.Add(CloneItem(*static_cast<CMainItem*>(cue)).release());
     cues.RemoveAll();
+    DeckLoopTargetsToScript(m_engine.Rows(), m_dragCopies);
+    m_dragData.reset(CreateScriptDataObject(m_dragCopies));
     m_rightDrag = rightButton;
     // The window system starts a drag only inside the pointer event that asks for it, so
     // the drag runs here rather than after the list's notification has returned.
@@ -128,6 +135,7 @@ void CCueListDragDrop::BeginDragSelection(bool rightButton)
     m_engine.OnBeginDrag(dragged);
     dragged.RemoveAll();
     m_dragData.reset();
+    m_dragCopies.DeleteAll();
     m_rightDrag = false;
 }
 
@@ -136,8 +144,9 @@ int CCueListDragDrop::RunDrag(const CMainItemArray& cues, bool allowMove)
     if (!m_dragData)
         return CueDropNone;
     const CueListDropServices& services = CueDropServices();
+    (void)cues;
     if (services.beginOwnDrag)
-        services.beginOwnDrag(&cues, m_rightDrag);
+        services.beginOwnDrag(&m_dragCopies, m_rightDrag);
     wxDropSource source(*m_dragData, &m_list);
     const wxDragResult result = source.DoDragDrop(allowMove ? wxDrag_AllowMove : wxDrag_CopyOnly);
     if (services.endOwnDrag)

@@ -14,6 +14,7 @@
 #include "firing/CueEngine.h"
 
 #include "controls/gui/BaseDialog.h"
+#include "model/Item.h"
 
 #include <wx/dnd.h>
 #include <wx/timer.h>
@@ -101,6 +102,7 @@ private:
     wxWindow* m_mark = nullptr;
     wxTimer m_scrollTimer;
     std::unique_ptr<wxDataObject> m_dragData;
+    CMainItemArray m_dragCopies;   // what the drag carries
     bool m_rightDrag = false;
     // A context menu held back while the right button is down.
     bool m_menuPending = false;

@@ -59,13 +59,14 @@ public:
     std::vector<std::string> opened;
 };
 
-// One letter per cue: T text, I picture, V video, S sound, C sound control; the name is
+// One letter per cue: T text, I picture, V video, S sound, C sound control, L jump; the name is
 // the letter and the position ("T0", "S3"), the unique number 100 + position.
 std::unique_ptr<CMainItem> MakeCue(char kind, const std::string& name, int32_t uid)
 {
     std::unique_ptr<CMainItem> cue;
     switch (kind) {
     case 'C': cue = std::make_unique<CLoopItem>(ControlSound); break;
+    case 'L': cue = std::make_unique<CLoopItem>(ControlScript); break;
     case 'S': cue = std::make_unique<CMediaItem>(CueTypeSound); break;
     case 'V': cue = std::make_unique<CMediaItem>(CueTypeVideo); break;
     case 'I': cue = std::make_unique<CMediaItem>(CueTypeImage); break;
@@ -295,6 +296,55 @@ TEST(CueDrop, AMoveWithinTheListShiftsTheSavedRowsAndDeletesTheOriginals)
             EXPECT_TRUE(deck.closed.empty());
             EXPECT_EQ(deck.engine.Rows().GetItem(4)->UniqueNumber, 500);
         }
+    }
+}
+
+TEST(CueDrop, AJumpDraggedWithinTheListStillNamesItsTargetRows)
+{
+    struct Case {
+        const char* name;
+        std::initializer_list<int> selected;
+        int dropRow;
+        int keys;
+        const char* order;
+        int go, goLast;   // of the jump that went in
+    };
+    const Case cases[] = {
+        {"JumpMovedToTheTop", {2}, 0, 0, "L2 T0 T1 T3 T4", 4, 1},
+        {"JumpMovedWithItsTarget", {2, 4}, 1, 0, "T0 L2 T4 T1 T3", 2, 0},
+        {"JumpCopiedToTheEnd", {2}, -1, kShift, "T0 T1 L2 T3 T4 L2", 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropDeck deck(0);
+        Fill(deck, "TTLTT");
+        auto* jump = static_cast<CLoopItem*>(deck.engine.Rows().GetItem(2));
+        jump->Go = 4;
+        jump->GoLast = 0;
+        Select(deck, c.selected);
+        CLoopItem* dropped = nullptr;
+        deck.duringDrag = [&] {
+            // What the window's drag carries: copies naming their targets by unique number.
+            std::vector<std::unique_ptr<CMainItem>> copies = CopiesOfSelection(deck.engine);
+            CMainItemArray carried;
+            for (auto& copy : copies)
+                carried.Add(copy.get());
+            DeckLoopTargetsToScript(deck.engine.Rows(), carried);
+            carried.RemoveAll();
+            dropped = static_cast<CLoopItem*>(copies.front().get());
+            const int effect = deck.engine.OnDragEnter(Over(c.dropRow < 0 ? 99 : c.dropRow), c.keys);
+            deck.engine.OnDrop(std::move(copies), wxString(), effect, 5, c.dropRow < 0 ? 990 : c.dropRow * 10 + 5,
+                               false);
+            return effect;
+        };
+        CMainItemArray cues;
+        ASSERT_TRUE(deck.engine.BeginDragSelection(cues));
+        deck.engine.OnBeginDrag(cues);
+        cues.RemoveAll();
+        EXPECT_EQ(Names(deck.engine), c.order);
+        ASSERT_GE(deck.engine.FindRowOfItem(dropped), 0);
+        EXPECT_EQ(dropped->Go, c.go);
+        EXPECT_EQ(dropped->GoLast, c.goLast);
     }
 }
 
