@@ -126,8 +126,15 @@ void CCueListDragDrop::BeginDragSelection(bool rightButton)
     DeckLoopTargetsToScript(m_engine.Rows(), m_dragCopies);
     m_dragData.reset(CreateScriptDataObject(m_dragCopies));
     m_rightDrag = rightButton;
-    // The window system starts a drag only inside the pointer event that asks for it, so
-    // the drag runs here rather than after the list's notification has returned.
+    // The window system starts a drag only inside the pointer event that asks for it (run
+    // after the list's notification has returned, the drag never starts), so it runs now.
+    OnBeginDrag();
+}
+
+void CCueListDragDrop::OnBeginDrag()
+{
+    if (!m_dragData)
+        return;
     CMainItemArray dragged;
     for (int row : m_engine.GetSavedRows())
         if (CMainItem* cue = m_engine.Rows().GetItem(row))

@@ -67,6 +67,8 @@ public:
     // --- Dragging out --------------------------------------------------------------------
     // The list's begin-drag (either button): the selection is saved and its drag started.
     void BeginDragSelection(bool rightButton);
+    // Runs the drag the selection began.
+    void OnBeginDrag();
     // Runs the drag (the engine's call); the effect.
     int RunDrag(const CMainItemArray& cues, bool allowMove);
     bool IsRightButtonDrag() const { return m_rightDrag; }

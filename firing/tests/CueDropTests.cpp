@@ -39,6 +39,15 @@ public:
         ++asked;
         return answer;
     }
+    int GetCueKindDropState() override { return cueKind; }
+    int CreateItemsForCommand(int commandId, CMainItemArray& list) override
+    {
+        commands.push_back(commandId);
+        auto made = std::make_unique<CMediaItem>(CueTypeVideo);
+        made->SetTitle("made");
+        list.Add(made.release());
+        return 1;
+    }
     bool OpenDeckFile(const wxString& path, bool addToRecent) override
     {
         opened.push_back(path.ToStdString() + (addToRecent ? " +recent" : ""));
@@ -57,6 +66,8 @@ public:
     int answer = kDropCancelScript;
     int asked = 0;
     std::vector<std::string> opened;
+    int cueKind = kNoCueKindDrop;
+    std::vector<int> commands;
 };
 
 // One letter per cue: T text, I picture, V video, S sound, C sound control, L jump; the name is
@@ -507,6 +518,20 @@ TEST(CueDrop, ACopiedScriptFileInsertsItsCuesWithSectionsExpanded)
         EXPECT_NE(deck.engine.Rows().GetItem(row)->GetCueType(), CueTypeSection);
     EXPECT_EQ(deck.engine.Rows().GetItem(0)->GetName(), "T0");
     EXPECT_EQ(deck.engine.Rows().GetItem(deck.engine.Rows().GetCount() - 1)->GetName(), "T1");
+}
+
+TEST(CueDrop, ADropWhileAnElementsDeckKindIsDraggedMakesANewCueOfThatKind)
+{
+    DropDeck deck(0);
+    Fill(deck, "TTT");
+    deck.cueKind = CueTypeVideo;
+    std::vector<std::unique_ptr<CMainItem>> dropped = MakeCues("VT");
+    static_cast<CMediaItem*>(dropped.front().get())->Foreground.SourceType = kSourceCapture;
+    deck.engine.OnDragEnter(Over(1), 0);
+    ASSERT_TRUE(deck.engine.OnDrop(std::move(dropped), wxString(), CueDropCopy, 5, 15, false));
+    EXPECT_EQ(deck.commands, std::vector<int>{33357});
+    EXPECT_EQ(Names(deck.engine), "T0 made T1 T2");
+    EXPECT_EQ(deck.engine.Rows().GetSelectedCount(), 0);
 }
 
 TEST(CueDrop, AnElementsDeckKindBecomesItsInsertCommand)
