@@ -16,6 +16,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/process.h>
@@ -73,6 +74,16 @@ public:
     }
     Pointer& Press(int button = 1) { return Add({Press_, m_at, button, nullptr}); }
     Pointer& Release(int button = 1) { return Add({Release_, m_at, button, nullptr}); }
+    // Runs on the pointer's thread at this point (atomics only).
+    Pointer& Then(std::function<void()> action)
+    {
+        return Add({Wait, m_at, 0, [action = std::move(action)] {
+                        action();
+                        return true;
+                    }});
+    }
+    Pointer& Key(unsigned long keysym) { return Add({Key_, m_at, static_cast<int>(keysym), nullptr}); }
+    Pointer& WaitFor(std::function<bool()> condition) { return Add({Wait, m_at, 0, std::move(condition)}); }
     // Nudges the pointer to and fro until the condition holds (a drag hears only of motion).
     Pointer& NudgeUntil(std::function<bool()> condition) { return Add({Nudge, m_at, 0, std::move(condition)}); }
     void Start()
@@ -83,7 +94,7 @@ public:
     bool Succeeded() const { return m_ok.load(); }
 
 private:
-    enum Kind { Move, Press_, Release_, Nudge };
+    enum Kind { Move, Press_, Release_, Nudge, Key_, Wait };
     struct Step {
         Kind kind;
         wxPoint at;
@@ -106,6 +117,20 @@ private:
             case Move: XTestFakeMotionEvent(display, -1, step.at.x, step.at.y, CurrentTime); break;
             case Press_: XTestFakeButtonEvent(display, step.button, True, CurrentTime); break;
             case Release_: XTestFakeButtonEvent(display, step.button, False, CurrentTime); break;
+            case Key_: {
+                const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(step.button));
+                XTestFakeKeyEvent(display, code, True, CurrentTime);
+                XTestFakeKeyEvent(display, code, False, CurrentTime);
+                break;
+            }
+            case Wait: {
+                const auto end = std::chrono::steady_clock::now() + 8s;
+                while (!step.condition() && std::chrono::steady_clock::now() < end)
+                    std::this_thread::sleep_for(10ms);
+                if (!step.condition())
+                    m_ok = false;
+                break;
+            }
             case Nudge: {
                 const auto end = std::chrono::steady_clock::now() + 8s;
                 for (int i = 0; !step.condition() && std::chrono::steady_clock::now() < end; ++i) {
@@ -324,6 +349,37 @@ TEST_F(CueDropGui, RowsDraggedWithinTheListMoveOrAreCopiedThroughTheDropMenu)
         frame = nullptr;
         PumpUntil([] { return false; }, 50);
     }
+}
+
+TEST_F(CueDropGui, ARightClickStillOpensTheContextMenuWhenTheButtonComesUp)
+{
+    Make(CueListDeck, {CueTypeImage, CueTypeImage});
+    std::atomic<int> menus{0};
+    std::atomic<bool> pressed{false};
+    std::atomic<int> menusWhilePressed{-1};
+    deck->Bind(wxEVT_MENU_OPEN, [&](wxMenuEvent& event) {
+        event.Skip();
+        ++menus;
+    });
+    Watch watch([&] {
+        if (pressed && menusWhilePressed < 0 && wxGetMouseState().RightIsDown())
+            menusWhilePressed = menus.load();
+    });
+    Pointer pointer;
+    pointer.Jump(RowPoint(1, 8))
+        .Press(3)
+        .Then([&] { pressed = true; })
+        .WaitFor([&] { return menusWhilePressed.load() >= 0; })
+        .Release(3)
+        .WaitFor([&] { return menus.load() > 0; })
+        .Key(XK_Escape);
+    pointer.Start();
+    const bool ran = PumpUntil([&] { return pointer.Finished(); }) && pointer.Succeeded();
+    watch.Stop();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(menusWhilePressed.load(), 0);
+    EXPECT_EQ(menus.load(), 1);
+    EXPECT_EQ(Order(), "r0 r1");
 }
 
 TEST_F(CueDropGui, CuesFromAnotherProgramLandAtTheMarkAndASoundPlaylistKeepsTheSound)
