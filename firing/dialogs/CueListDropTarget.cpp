@@ -206,8 +206,10 @@ void CCueListDragDrop::DoDeferredLeave()
 
 wxDragResult CCueListDragDrop::OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point)
 {
-    // A leave still pending belongs to the pointer's last visit: it happens now.
-    DoDeferredLeave();
+    // A leave still pending means the pointer only went from one of the deck's targets to
+    // another (the list, its mark, the file combo): the drag goes on over the deck.
+    const bool continuing = m_leavePending;
+    m_leavePending = false;
     m_fileDrag = m_cueDrag = false;
     // The target the pointer is over says what the drag offers (the list's or the combo's).
     wxWindow* over = IsOverFileCombo() ? static_cast<wxWindow*>(m_combo) : &m_list;
@@ -223,13 +225,14 @@ wxDragResult CCueListDragDrop::OnDragEnter(wxDataObject* data, int keyState, con
             m_fileDrag = received.GetType() == wxDF_FILENAME;
             m_cueDrag = received == GetScriptClipboardFormat();
         }
-    m_lastEffect = ToResult(m_engine.OnDragEnter(ReadDrag(data, point), keyState));
+    const CueDragState drag = ReadDrag(data, point);
+    m_lastEffect = ToResult(continuing ? m_engine.OnDragOver(drag, keyState) : m_engine.OnDragEnter(drag, keyState));
     return m_lastEffect;
 }
 
 wxDragResult CCueListDragDrop::OnDragOver(wxDataObject* data, int keyState, const wxPoint& point)
 {
-    DoDeferredLeave();
+    m_leavePending = false;
     const CueDragState drag = ReadDrag(data, point);
     m_lastEffect = ToResult(m_engine.OnDragOver(drag, keyState));
     return m_lastEffect;
@@ -334,8 +337,11 @@ void CCueListDragDrop::ShowInsertMark(int previous, int row)
     }
     // A window of the deck over the list (the list keeps no windows of others among its
     // own), made at the first drag over it.
-    if (!m_mark)
+    if (!m_mark) {
         m_mark = new InsertMarkWindow(&m_deck);
+        // The pointer on the mark is still over the list.
+        m_mark->SetDropTarget(new CCueListDropTarget(*this, *m_mark, m_deck));
+    }
     wxRect mark = CueInsertMarkRect(item, row == kInsertMarkAtEnd, m_engine.GetViewMode());
     mark.SetPosition(m_deck.ScreenToClient(m_list.ClientToScreen(mark.GetPosition())));
     m_mark->SetSize(mark);
@@ -351,14 +357,14 @@ void CCueListDragDrop::StartScrollTimer()
 
 // ---------------------------------------------------------------- drop target
 
-CCueListDropTarget::CCueListDropTarget(CCueListDragDrop& owner, CCueListCtrl& list, wxWindow& deck)
-    : CDragDropForwarder(&owner), m_owner(owner), m_list(list), m_deck(deck)
+CCueListDropTarget::CCueListDropTarget(CCueListDragDrop& owner, wxWindow& window, wxWindow& deck)
+    : CDragDropForwarder(&owner), m_owner(owner), m_window(window), m_deck(deck)
 {
 }
 
 wxPoint CCueListDropTarget::ToDeck(wxCoord x, wxCoord y) const
 {
-    return m_deck.ScreenToClient(m_list.ClientToScreen(wxPoint(x, y)));
+    return m_deck.ScreenToClient(m_window.ClientToScreen(wxPoint(x, y)));
 }
 
 wxDragResult CCueListDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)

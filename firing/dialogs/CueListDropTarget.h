@@ -116,11 +116,11 @@ private:
     wxDragResult m_lastEffect = wxDragNone;
 };
 
-// The list's drop target: the window system's notifications go to the deck's operations
-// with the points in the deck window's client area.
+// The drop target of the list (and of its mark): the window system's notifications go to
+// the deck's operations with the points in the deck window's client area.
 class CCueListDropTarget : public CDragDropForwarder {
 public:
-    CCueListDropTarget(CCueListDragDrop& owner, CCueListCtrl& list, wxWindow& deck);
+    CCueListDropTarget(CCueListDragDrop& owner, wxWindow& window, wxWindow& deck);
     wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
@@ -128,6 +128,6 @@ public:
 private:
     wxPoint ToDeck(wxCoord x, wxCoord y) const;
     CCueListDragDrop& m_owner;
-    CCueListCtrl& m_list;
+    wxWindow& m_window;
     wxWindow& m_deck;
 };
