@@ -1,0 +1,118 @@
+// Drops on a deck's list in a test deck window with the data handed over directly (as the
+// window system hands it at a drop): cues land at the row under the point, and a damaged
+// cue block, an unknown file or two script files insert nothing. Real pointer drags are
+// in serial/CueDropGuiTests.cpp.
+#include "firing/dialogs/CueEngineWnd.h"
+#include "firing/dialogs/CueListCtrl.h"
+#include "firing/dialogs/CueListDropTarget.h"
+#include "firing/tests/FiringFakes.h"
+#include "model/MediaItem.h"
+#include "model/gui/ItemClipboardGui.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include <memory>
+
+namespace {
+
+void Pump(int ms = 100)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + ms;
+    do {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    } while (wxGetLocalTimeMillis() < end);
+}
+
+// The data object of a drop target holding one block of the cue format or a file list.
+std::unique_ptr<wxDataObjectComposite> Data(const std::string& block, const std::vector<wxString>& files)
+{
+    auto data = std::make_unique<wxDataObjectComposite>();
+    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+    data->Add(new wxFileDataObject);
+    if (!block.empty()) {
+        data->SetData(GetScriptClipboardFormat(), block.size(), block.data());
+    } else {
+        wxString list;
+        for (const wxString& file : files)
+            list += "file://" + file + "\r\n";
+        const wxScopedCharBuffer text = list.utf8_str();
+        data->SetData(wxDF_FILENAME, text.length(), text.data());
+    }
+    return data;
+}
+
+std::string GoodBlock()
+{
+    CMainItemArray cues;
+    auto cue = std::make_unique<CMediaItem>(CueTypeImage);
+    cue->SetTitle("dropped");
+    cues.Add(cue.release());
+    std::unique_ptr<wxCustomDataObject> object(CreateScriptDataObject(cues));
+    cues.DeleteAll();
+    return std::string(static_cast<const char*>(object->GetData()), object->GetSize());
+}
+
+} // namespace
+
+TEST(CueDropGuiData, CuesLandAtThePointAndBadDataInsertsNothing)
+{
+    struct Case {
+        const char* name;
+        std::string block;
+        std::vector<wxString> files;
+        bool offered;
+        const char* order;
+    };
+    std::string damaged = GoodBlock();
+    damaged.resize(damaged.size() / 2);
+    const Case cases[] = {
+        {"GoodBlock", GoodBlock(), {}, true, "r0 dropped r1 r2"},
+        {"DamagedBlock", damaged, {}, true, "r0 r1 r2"},
+        {"UnknownFile", "", {"/nowhere/notes.xyz"}, false, "r0 r1 r2"},
+        {"TwoScripts", "", {"/nowhere/a.cvk", "/nowhere/b.cvk"}, false, "r0 r1 r2"},
+    };
+    firingtest::RecordingHost host;
+    SetFiringHost(&host);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "deck", wxPoint(50, 50), wxSize(400, 300));
+        auto* deck = new CCueEngineWnd(frame, wxID_ANY, CueListDeck, 100, IDR_CUEBOX_MENU, IDR_CUEBOX_SELECTED_MENU,
+                                       kCueDeckSourceId);
+        for (int row = 0; row < 3; ++row) {
+            auto cue = std::make_unique<CMediaItem>(CueTypeImage);
+            cue->SetTitle(wxString::Format("r%d", row));
+            deck->Engine().Rows().Insert(row, std::move(cue), -1, false);
+        }
+        deck->Engine().RenumberRows();
+        deck->Engine().Rows().Select(2, true);
+        frame->Show();
+        Pump();
+        wxRect item;
+        ASSERT_TRUE(deck->List().GetItemRect(1, item));
+        const wxPoint point = deck->ScreenToClient(deck->List().ClientToScreen(wxPoint(item.x + 5, item.y + 3)));
+        std::unique_ptr<wxDataObjectComposite> data = Data(c.block, c.files);
+        const wxDragResult over = deck->OnDragEnter(data.get(), 0, point);
+        EXPECT_EQ(over != wxDragNone, c.offered);
+        EXPECT_EQ(deck->Engine().GetInsertMark(), c.offered ? 1 : kNoInsertMark);
+        if (over != wxDragNone)
+            deck->OnDrop(data.get(), over, point);
+        else
+            deck->OnDragLeave();
+        Pump(50);
+        std::string order;
+        for (int row = 0; row < deck->Engine().Rows().GetCount(); ++row)
+            order += (order.empty() ? "" : " ") + deck->Engine().Rows().GetItem(row)->GetName().ToStdString();
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(deck->Engine().GetInsertMark(), kNoInsertMark);
+        // Nothing dropped: the selection the drag took away comes back.
+        if (order == "r0 r1 r2") {
+            EXPECT_TRUE(deck->Engine().Rows().IsSelected(2));
+        }
+        frame->Destroy();
+        Pump(20);
+    }
+    SetFiringHost(nullptr);
+}
