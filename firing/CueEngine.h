@@ -110,6 +110,7 @@ public:
     }
     // The insertion mark moves from `previous` to `row` (kNoInsertMark: none).
     virtual void ShowInsertMark(int previous, int row) { (void)previous; (void)row; }
+    // Starts the deck window's timer ID_DRAG_SCROLL_TIMER (the deck scrolls its list).
     virtual void StartDragScrollTimer() {}
     // The question for a script file dropped on the list: kDropOpenScript, kDropCopyScript
     // or kDropCancelScript.
@@ -141,7 +142,8 @@ public:
     virtual bool PromptApplyCueChanges() { return true; }
     virtual void ShowCueProperties(CMainItem* cue, int page) { (void)cue; (void)page; }
     // The script view: whether there is one, its Locked flag, and an insert edit run by it
-    // (one undo step there).
+    // (one undo step there). The script gives the cues new unique numbers, so it runs the
+    // edit keeping jumps between them aimed at each other (InsertKeepLoopTargets).
     virtual bool HasScriptView() { return false; }
     virtual bool IsScriptLocked() { return false; }
     virtual void ExecuteScriptCommand(std::unique_ptr<CCueCommand> command) { (void)command; }

@@ -3,6 +3,7 @@
 #include "frame/ReportViewCore.h"
 #include "frame/SlideImportCues.h"
 #include "model/ItemFactory.h"
+#include "model/LoopItem.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
 #include "model/PreNotesItem.h"
@@ -261,6 +262,33 @@ CMainItem* CEditingCommands::GetSelectionInsertTarget(bool& topLevel) const
     return cue;
 }
 
+namespace {
+
+// Jump cues of an insertion aimed at a cue of the same insertion take that cue's new
+// unique number; other targets stay as they are.
+void FollowLoopTargets(CMainItemArray& inserted, const std::map<int32_t, int32_t>& newNumbers)
+{
+    auto follow = [&newNumbers](int32_t& target) {
+        if (auto it = newNumbers.find(target); target >= 0 && it != newNumbers.end())
+            target = it->second;
+    };
+    auto visit = [&follow](CItem* item) {
+        auto* loop = dynamic_cast<CLoopItem*>(item);
+        if (loop && loop->ControlType == ControlScript) {
+            follow(loop->Go);
+            follow(loop->GoLast);
+        }
+    };
+    for (CItem* item : inserted) {
+        visit(item);
+        if (CSectionItem* s = AsSection(item))
+            for (CItem* child : s->Children)
+                visit(child);
+    }
+}
+
+} // namespace
+
 bool CEditingCommands::IsSelectionTargetInSection() const
 {
     bool topLevel = true;
@@ -296,6 +324,12 @@ void CEditingCommands::InsertCues(CMainItemArray& cues, unsigned flags, CMainIte
     }
 
     CMainItemArray inserted;
+    std::map<int32_t, int32_t> newNumbers;   // old unique number -> new, for InsertKeepLoopTargets
+    auto renumber = [&doc, &newNumbers](CMainItem& cue) {
+        const int32_t next = doc.NextUniqueNumber++;
+        newNumbers.emplace(cue.UniqueNumber, next);
+        cue.UniqueNumber = next;
+    };
     for (CItem* item : cues) {
         auto* cue = static_cast<CMainItem*>(item);
         if (flags & InsertNumber) {
@@ -303,10 +337,10 @@ void CEditingCommands::InsertCues(CMainItemArray& cues, unsigned flags, CMainIte
             position += 1 + ChildCount(cue);
         }
         if (flags & InsertNewUniqueNumbers) {
-            cue->UniqueNumber = doc.NextUniqueNumber++;
+            renumber(*cue);
             if (CSectionItem* s = AsSection(cue))
                 for (CItem* child : s->Children)
-                    static_cast<CMainItem*>(child)->UniqueNumber = doc.NextUniqueNumber++;
+                    renumber(*static_cast<CMainItem*>(child));
         }
         if (!(flags & InsertClone))
             cue->Parent = inSection ? section : nullptr;
@@ -322,6 +356,8 @@ void CEditingCommands::InsertCues(CMainItemArray& cues, unsigned flags, CMainIte
             inserted.Add(cue);
         }
     }
+    if ((flags & InsertKeepLoopTargets) && (flags & InsertNewUniqueNumbers))
+        FollowLoopTargets(inserted, newNumbers);
     if (section)
         section->Expanded = 1;
     doc.InsertItems(inserted, false);
@@ -329,12 +365,12 @@ void CEditingCommands::InsertCues(CMainItemArray& cues, unsigned flags, CMainIte
     doc.RenumberCues();
 }
 
-void CEditingCommands::ExecuteCommand(std::unique_ptr<CCueCommand> command)
+void CEditingCommands::ExecuteCommand(std::unique_ptr<CCueCommand> command, unsigned extraFlags)
 {
     if (!command || !m_core.GetDocument())
         return;
     m_core.SelectAfter().clear();
-    InsertCues(*command, InsertAll, nullptr, false);
+    InsertCues(*command, InsertAll | extraFlags, nullptr, false);
     // The command keeps its own cues: undo removes the cues with their unique numbers.
     command->Kind = CCueCommand::Inserted;
     m_commands.AddCommand(std::move(command));

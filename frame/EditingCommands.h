@@ -41,6 +41,10 @@ enum InsertCueFlag : unsigned {
     InsertSelectAfter = 8,
     InsertAtSelection = 16,
     InsertAll = 31,
+    // With new unique numbers: a jump cue aimed at another cue of the same insertion
+    // follows that cue to its new number (cues that come from a deck, whose targets name
+    // the deck's cues, not the script's).
+    InsertKeepLoopTargets = 32,
 };
 
 // What the edits ask of the windows and the application; empty entries do nothing
@@ -100,8 +104,9 @@ public:
     // Runs a served command; false for other ids or a disabled command.
     bool RunCommand(int commandId);
 
-    // Inserts clones of the command's cues at the selection and records the command.
-    void ExecuteCommand(std::unique_ptr<CCueCommand> command);
+    // Inserts clones of the command's cues at the selection and records the command
+    // (extraFlags: InsertKeepLoopTargets for cues from a deck).
+    void ExecuteCommand(std::unique_ptr<CCueCommand> command, unsigned extraFlags = 0);
     // The shared insertion (flags of InsertCueFlag). Without InsertAtSelection the cues
     // go after the target (inside its section when inSection).
     void InsertCues(CMainItemArray& cues, unsigned flags, CMainItem* target, bool inSection);

@@ -8,6 +8,7 @@
 
 #include "model/CommentItem.h"
 #include "model/ItemFactory.h"
+#include "model/LoopItem.h"
 #include "model/LyricItem.h"
 #include "model/ScriptDoc.h"
 #include "model/SectionItem.h"
@@ -193,6 +194,36 @@ TEST_F(EditingTest, PairExecutedAsOneCommandKeepsItsUniqueNumbers)
     EXPECT_EQ(ShapeNow(), "1 2[3 4] 5 100 101");
     EXPECT_EQ(core.Rows().GetSelectedCount(), 2);
     ExpectUndoRedo("1 2[3 4] 5", "1 2[3 4] 5 100 101");
+}
+
+// Cues from a deck: a jump aimed at a cue of the same insertion follows it to its new
+// number; a jump aimed elsewhere, and every jump of an ordinary insertion, keeps its target.
+TEST_F(EditingTest, JumpTargetsWithinADeckInsertionFollowTheirCues)
+{
+    struct Case {
+        unsigned extraFlags;
+        int32_t go, goLast;   // expected after the insertion
+    };
+    for (const Case& c : {Case{InsertKeepLoopTargets, 101, 1}, Case{0, 7, 1}}) {
+        SCOPED_TRACE(c.extraFlags);
+        doc.NextUniqueNumber = 100;
+        Select({5});
+        auto command = std::make_unique<CCueCommand>(CCueCommand::Inserted);
+        auto* jump = new CLoopItem(ControlScript);
+        jump->UniqueNumber = 6;
+        jump->Go = 7;       // the comment that comes along
+        jump->GoLast = 1;   // a cue of the script, not part of the insertion
+        auto* target = new CCommentItem;
+        target->UniqueNumber = 7;
+        command->Add(jump);
+        command->Add(target);
+        editing.ExecuteCommand(std::move(command), c.extraFlags);
+        auto* inserted = dynamic_cast<CLoopItem*>(doc.FindItem(100, true));
+        ASSERT_NE(inserted, nullptr);
+        EXPECT_EQ(inserted->Go, c.go);
+        EXPECT_EQ(inserted->GoLast, c.goLast);
+        editing.Undo();
+    }
 }
 
 TEST_F(EditingTest, LockedScriptRefusesEdits)
