@@ -146,10 +146,8 @@ int CCueEngineWnd::AskOpenOrCopyScript()
 
 bool CCueEngineWnd::OpenDeckFile(const wxString& path, bool addToRecent)
 {
-    const bool opened = m_dragDrop->openDeckFile && m_dragDrop->openDeckFile(path, addToRecent);
-    if (opened)
-        m_fileCombo->SelectPath(path);
-    return opened;
+    // The deck's file side keeps its combo (the recent list) itself.
+    return m_dragDrop->openDeckFile && m_dragDrop->openDeckFile(path, addToRecent);
 }
 
 int CCueEngineWnd::GetCueKindDropState()
