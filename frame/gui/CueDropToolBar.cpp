@@ -106,7 +106,17 @@ void CCVBar::OnMouseMove(wxMouseEvent& event)
         return;
     const wxPoint start = m_dragStart;
     m_dragButton = wxMOUSE_BTN_NONE;
-    BeginCueDrag(start);
+    if (!BeginCueDrag(start))
+        return;
+    // The drag had the mouse: the bar saw neither the release nor the pointer leaving, so
+    // no button may stay pressed or lit where the pointer no longer is (this old motion
+    // would light the button again).
+    event.Skip(false);
+    if (HasCapture())
+        ReleaseMouse();
+    SetPressedItem(nullptr);
+    const wxPoint at = ScreenToClient(wxGetMousePosition());
+    SetHoverItem(FindToolByPosition(at.x, at.y));
 }
 
 bool CCVBar::BeginCueDrag(const wxPoint& point)

@@ -296,6 +296,42 @@ void CheckPlayBarSlots(CPlayBar* bar)
     GetPanicPaneHooks().replaceSlotCue = nullptr;
 }
 
+// A Ctrl+left drag off Black: once the drag is over, Black is neither pressed nor lit,
+// and the press fires no command.
+TEST(PlayBarCueDrop, DragOffLeavesNoButtonPressed)
+{
+    CMediaItem black(CueTypeImage);
+    SetPanicSlotCueSource([&](int slot) { return slot == 1 ? &black : nullptr; });
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bar", wxPoint(0, 0), wxSize(400, 100));
+    auto* bar = new CPlayBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE);
+    for (int command : CPlayBar::kPanicCommands)
+        bar->AddTool(MapCommandId(command), "panic", wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR));
+    bar->Realize();
+    frame->Show();
+    int commands = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++commands; });
+    wxAuiToolBarItem* tool = bar->FindTool(MapCommandId(8977));
+    const wxPoint on = tool->GetSizerItem()->GetRect().GetPosition() + wxPoint(4, 4);
+    auto mouse = [&](wxEventType type, const wxPoint& at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetControlDown(true);
+        event.SetLeftDown(type != wxEVT_LEFT_UP);
+        event.SetEventObject(bar);
+        bar->GetEventHandler()->ProcessEvent(event);
+    };
+    mouse(wxEVT_LEFT_DOWN, on);
+    EXPECT_TRUE(tool->GetState() & wxAUI_BUTTON_STATE_PRESSED);
+    mouse(wxEVT_MOTION, on + wxPoint(0, 40));
+    EXPECT_FALSE(tool->GetState() & (wxAUI_BUTTON_STATE_PRESSED | wxAUI_BUTTON_STATE_HOVER));
+    mouse(wxEVT_LEFT_UP, on);
+    EXPECT_EQ(commands, 0);
+    if (bar->HasCapture())
+        bar->ReleaseMouse();
+    frame->Destroy();
+    SetPanicSlotCueSource(nullptr);
+}
+
 TEST(PlayBarCueDrop, PanicButtonsTakeCues)
 {
     const CPanicPaneHooks saved = GetPanicPaneHooks();
