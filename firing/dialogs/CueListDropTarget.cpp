@@ -15,6 +15,11 @@ namespace {
 
 std::function<int()> g_menuAnswer;
 
+// The drag of a deck list now running, for the other decks' lists: its cues and whether
+// the right button began it (the window system tells neither before the drop).
+const CMainItemArray* g_deckDragCues = nullptr;
+bool g_deckRightDrag = false;
+
 int ToEffect(wxDragResult result)
 {
     switch (result) {
@@ -154,8 +159,12 @@ int CCueListDragDrop::RunDrag(const CMainItemArray& cues, bool allowMove)
     (void)cues;
     if (services.beginOwnDrag)
         services.beginOwnDrag(&m_dragCopies, m_rightDrag);
+    g_deckDragCues = &m_dragCopies;
+    g_deckRightDrag = m_rightDrag;
     wxDropSource source(*m_dragData, &m_list);
     const wxDragResult result = source.DoDragDrop(allowMove ? wxDrag_AllowMove : wxDrag_CopyOnly);
+    g_deckDragCues = nullptr;
+    g_deckRightDrag = false;
     if (services.endOwnDrag)
         services.endOwnDrag();
     return ToEffect(result);
@@ -182,6 +191,8 @@ CueDragState CCueListDragDrop::ReadDrag(wxDataObject* data, const wxPoint& point
             }
     if (m_engine.IsInternalDrag())
         drag.cues = nullptr;
+    else if (g_deckDragCues)
+        drag.cues = g_deckDragCues;
     else if (const auto& own = CueDropServices().ownDragCues)
         drag.cues = own();
     drag.overFileCombo = IsOverFileCombo();
@@ -290,7 +301,8 @@ wxDragResult CCueListDragDrop::OnDropEx(wxDataObject* data, wxDragResult dropDef
                                         const wxPoint& point)
 {
     const CueListDropServices& services = CueDropServices();
-    const bool right = m_rightDrag || (services.isOwnRightButtonDrag && services.isOwnRightButtonDrag());
+    const bool right =
+        m_rightDrag || g_deckRightDrag || (services.isOwnRightButtonDrag && services.isOwnRightButtonDrag());
     if (!right)
         return DROPEX_USE_DROP;
     if (!g_menuAnswer && !services.trackDropMenu)
@@ -365,6 +377,14 @@ CCueListDropTarget::CCueListDropTarget(CCueListDragDrop& owner, wxWindow& window
 wxPoint CCueListDropTarget::ToDeck(wxCoord x, wxCoord y) const
 {
     return m_deck.ScreenToClient(m_window.ClientToScreen(wxPoint(x, y)));
+}
+
+bool CCueListDropTarget::OnDrop(wxCoord, wxCoord)
+{
+    // A refusing answer leaves the toolkit's drag with the last target's effect (the
+    // toolkit is not told "none"), so a drop here that was refused must not ask for the
+    // data: the source would take the drop for that effect (a move would delete its cues).
+    return m_owner.LastEffect() != wxDragNone;
 }
 
 wxDragResult CCueListDropTarget::OnEnter(wxCoord x, wxCoord y, wxDragResult)

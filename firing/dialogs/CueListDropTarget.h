@@ -123,6 +123,7 @@ public:
     CCueListDropTarget(CCueListDragDrop& owner, wxWindow& window, wxWindow& deck);
     wxDragResult OnEnter(wxCoord x, wxCoord y, wxDragResult def) override;
     wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult def) override;
+    bool OnDrop(wxCoord x, wxCoord y) override;
     wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult def) override;
 
 private:

@@ -1,8 +1,10 @@
 // Real pointer drags over a deck's cue list in a test deck window, driven through the X
 // server from a thread of the test: rows moved within the list (and copied through the
-// drop menu of a right-button drag) with the insertion mark read off the screen, cues and
-// a script file dragged from a second run of this program, and the mark's pixels in the
-// List and Icons views. They own the display's pointer, so they run one at a time.
+// drop menu of a right-button drag) with the insertion mark read off the screen, a right
+// click that still opens the context menu, pictures dragged from the cue deck refused by
+// a sound playlist while they are dragged (and left where they were), cues and a script
+// file dragged from a second run of this program, and the mark's pixels in the List and
+// Icons views. They own the display's pointer, so they run one at a time.
 #include "firing/dialogs/CueEngineWnd.h"
 #include "firing/dialogs/CueListCtrl.h"
 #include "firing/dialogs/CueListDropTarget.h"
@@ -20,6 +22,7 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/process.h>
+#include <wx/sizer.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
@@ -349,6 +352,53 @@ TEST_F(CueDropGui, RowsDraggedWithinTheListMoveOrAreCopiedThroughTheDropMenu)
         frame = nullptr;
         PumpUntil([] { return false; }, 50);
     }
+}
+
+TEST_F(CueDropGui, ASoundPlaylistRefusesPicturesDraggedFromAnotherDeckWhileTheyAreDragged)
+{
+    Make(CueListDeck, {CueTypeImage, CueTypeImage});
+    // The playlist beside the cue deck in the same window.
+    auto* playlist = new CCueEngineWnd(frame, wxID_ANY, CueListSoundPlaylist, 1, IDR_PLAYLIST_MENU, IDR_PLAYLIST_MENU,
+                                       501700);
+    for (int row = 0; row < 2; ++row) {
+        auto cue = std::make_unique<CMediaItem>(CueTypeSound);
+        cue->SetTitle(wxString::Format("s%d", row));
+        playlist->Engine().Rows().Insert(row, std::move(cue), -1, false);
+    }
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(deck, wxSizerFlags(1).Expand());
+    sizer->Add(playlist, wxSizerFlags(1).Expand());
+    frame->SetSizer(sizer);
+    frame->Layout();
+    deck->Engine().Rows().Select(0, true);
+    deck->Engine().Rows().SetFocused(0);
+    PumpUntil([] { return false; }, 300);
+    std::atomic<int> dragging{0};
+    std::atomic<int> offered{0};
+    Watch watch([&] {
+        if (playlist->DragDrop().LastEffect() != wxDragNone)
+            ++offered;
+        if (deck->Engine().IsInternalDrag())
+            ++dragging;
+    });
+    wxRect target;
+    playlist->List().GetItemRect(1, target);
+    Pointer pointer;
+    pointer.Jump(RowPoint(0, 8))
+        .Press()
+        .MoveTo(RowPoint(1, 8))
+        .MoveTo(playlist->List().ClientToScreen(wxPoint(target.x + 12, target.y + 3)), 12)
+        .NudgeUntil([&] { return dragging.load() > 20; })
+        .Release();
+    pointer.Start();
+    const bool ran = PumpUntil([&] { return pointer.Finished(); }) && pointer.Succeeded();
+    PumpUntil([] { return false; }, 300);
+    watch.Stop();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(offered.load(), 0);
+    EXPECT_EQ(playlist->Engine().GetInsertMark(), kNoInsertMark);
+    EXPECT_EQ(playlist->Engine().Rows().GetCount(), 2);
+    EXPECT_EQ(Order(), "r0 r1");
 }
 
 TEST_F(CueDropGui, ARightClickStillOpensTheContextMenuWhenTheButtonComesUp)
