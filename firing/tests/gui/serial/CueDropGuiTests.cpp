@@ -304,11 +304,13 @@ TEST_F(CueDropGui, RowsDraggedWithinTheListMoveOrAreCopiedThroughTheDropMenu)
         const char* name;
         int button;
         int menuAnswer;
+        bool backOntoItself;   // released on the dragged row after the mark showed
         const char* order;
     };
     const Case cases[] = {
-        {"LeftButtonMoves", 1, 0, "r0 r2 r3 r1 r4 r5"},
-        {"RightButtonCopyHere", 3, ID_DECK_DROP_COPY_HERE, "r0 r1 r2 r3 r1 r4 r5"},
+        {"LeftButtonMoves", 1, 0, false, "r0 r2 r3 r1 r4 r5"},
+        {"RightButtonCopyHere", 3, ID_DECK_DROP_COPY_HERE, false, "r0 r1 r2 r3 r1 r4 r5"},
+        {"ReleasedOnTheDraggedRowDoesNothing", 1, 0, true, "r0 r1 r2 r3 r4 r5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -336,8 +338,10 @@ TEST_F(CueDropGui, RowsDraggedWithinTheListMoveOrAreCopiedThroughTheDropMenu)
             .Press(c.button)
             .MoveTo(RowPoint(3, 8))
             .MoveTo(RowPoint(4, 3))
-            .NudgeUntil([&] { return mark.load() == 4 && markDark.load() >= 0; })
-            .Release(c.button);
+            .NudgeUntil([&] { return mark.load() == 4 && markDark.load() >= 0; });
+        if (c.backOntoItself)
+            pointer.MoveTo(RowPoint(1, 8)).NudgeUntil([&] { return mark.load() == kNoInsertMark; });
+        pointer.Release(c.button);
         pointer.Start();
         const bool ran = PumpUntil([&] { return pointer.Finished(); }) && pointer.Succeeded();
         PumpUntil([&] { return Order() != "r0 r1 r2 r3 r4 r5"; }, 3000);
