@@ -23,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -110,22 +111,35 @@ struct CairoSurfaceDeleter {
     void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
 };
 
-// The text surface of this thread's last text, blank again: the next text of the same
-// size prints into it instead of into a new one that would be cleared whole.
-thread_local std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> t_blankTextSurface;
+using CairoSurfacePtr = std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter>;
+
+// The text surfaces of this thread's last texts, blank again, the latest first: the
+// next text of one of their sizes prints into it instead of into a new one that would
+// be cleared whole. A few sizes, as the output's text alternates with previews of it.
+constexpr size_t kBlankTextSurfaces = 3;
+thread_local std::vector<CairoSurfacePtr> t_blankTextSurfaces;
 
 cairo_surface_t* TakeBlankTextSurface(int width, int height)
 {
-    cairo_surface_t* spare = t_blankTextSurface.get();
-    if (spare && cairo_image_surface_get_width(spare) == width && cairo_image_surface_get_height(spare) == height)
-        return t_blankTextSurface.release();
-    t_blankTextSurface.reset();
+    for (auto it = t_blankTextSurfaces.begin(); it != t_blankTextSurfaces.end(); ++it)
+        if (cairo_image_surface_get_width(it->get()) == width && cairo_image_surface_get_height(it->get()) == height) {
+            cairo_surface_t* surface = it->release();
+            t_blankTextSurfaces.erase(it);
+            return surface;
+        }
     return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+}
+
+void GiveBackBlankTextSurface(cairo_surface_t* surface)
+{
+    t_blankTextSurfaces.insert(t_blankTextSurfaces.begin(), CairoSurfacePtr(surface));
+    if (t_blankTextSurfaces.size() > kBlankTextSurfaces)
+        t_blankTextSurfaces.pop_back();
 }
 
 // A cairo surface the size of the target that collects the printed text parts. It
 // starts blank (all zero); when done, the box of its printed pixels is cleared and the
-// surface kept for the thread's next text, so that one starts just as blank.
+// surface kept for the thread's next texts, so they start just as blank.
 class TextLayer {
 public:
     TextLayer(int width, int height)
@@ -147,7 +161,7 @@ public:
                 std::memset(m_data + size_t(y) * m_stride + size_t(left) * 4, 0, size_t(right - left + 1) * 4);
             cairo_surface_mark_dirty(m_surface);
         }
-        t_blankTextSurface.reset(m_surface);
+        GiveBackBlankTextSurface(m_surface);
     }
     TextLayer(const TextLayer&) = delete;
     TextLayer& operator=(const TextLayer&) = delete;

@@ -502,9 +502,10 @@ TEST_F(ItemPicture, EdgeSofteningBlursOnlyAroundTheText)
     EXPECT_TRUE(Same(moving, sharp));
 }
 
-// Each thread prints its texts on one surface that it clears after use: whatever one
-// text printed (more lines, an outline) leaves no trace in the next text of that size,
-// which comes out as on a thread that never printed before.
+// Each thread prints its texts on surfaces that it clears after use and keeps by size:
+// whatever one text printed (more lines, an outline) leaves no trace in the next text
+// of that size, even with a text of another size in between; it comes out as on a
+// thread that never printed before.
 TEST_F(ItemPicture, TextAfterOtherTextMatchesTheSameTextOnAFreshThread)
 {
     const wxString wide = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
@@ -526,20 +527,24 @@ TEST_F(ItemPicture, TextAfterOtherTextMatchesTheSameTextOnAFreshThread)
         bool firstOutlined;
         wxString second;
         bool secondOutlined;
-        int size;
+        int between;   // the width of a picture of the first text drawn in between, 0: none
     } cases[] = {
-        {"wide, then small", wide, false, kWhiteText, false, 800},
-        {"wide outlined, then small", wide, true, kWhiteText, false, 800},
-        {"small, then wide outlined", kWhiteText, false, wide, true, 800},
-        {"wide, then small outlined", wide, false, kWhiteText, true, 800},
-        {"another size between", wide, true, kWhiteText, false, 640},
+        {"wide, then small", wide, false, kWhiteText, false, 0},
+        {"wide outlined, then small", wide, true, kWhiteText, false, 0},
+        {"small, then wide outlined", kWhiteText, false, wide, true, 0},
+        {"wide, then small outlined", wide, false, kWhiteText, true, 0},
+        {"another size between", wide, true, kWhiteText, false, 320},
     };
     for (const auto& c : cases) {
         auto first = cue(c.first, c.firstOutlined), second = cue(c.second, c.secondOutlined);
         CRgbaPicture expected(800, 600);
         std::thread([&] { RenderItemPicture(second.get(), expected, 0, true, true, -1, false, 0); }).join();
-        CRgbaPicture before(c.size, 600), after(800, 600);
+        CRgbaPicture before(800, 600), after(800, 600);
         RenderItemPicture(first.get(), before, 0, true, true, -1, false, 0);
+        if (c.between) {
+            CRgbaPicture small(c.between, c.between * 3 / 4);
+            RenderItemPicture(first.get(), small, 0, true, true, -1, false, 0);
+        }
         RenderItemPicture(second.get(), after, 0, true, true, -1, false, 0);
         EXPECT_FALSE(RegionNotOfColour(after, 0xFF0001).IsEmpty()) << c.name;
         EXPECT_TRUE(Same(after, expected)) << c.name;
