@@ -7,6 +7,7 @@
 #include "app/gui/WiringLayers.h"
 #include "app/gui/WiringMediaDialog.h"
 #include "app/gui/WiringMissingMedia.h"
+#include "app/gui/WiringNowPlaying.h"
 #include "app/gui/WiringPanes.h"
 #include "app/gui/WiringPopups.h"
 #include "app/gui/WiringTessel.h"
@@ -88,6 +89,7 @@ void InstallSubsystemConnectionsGui()
     InstallRemoteControl();
     InstallPaneConnections();
     InstallPlayBoxConnections();
+    InstallNowPlayingConnections();
     InstallThumbnailConnections();
     InstallMediaDialog();
     InstallMissingMediaDialogs();

@@ -18,6 +18,7 @@
 #include <wx/display.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
+#include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
@@ -147,6 +148,62 @@ wxBitmap PanicBitmap(const wxColour& fill, bool bars)
         dc.DrawRectangle(1, 1, size - 2, size - 2);
     }
     dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+// The pictures of the play bar's cue and media buttons, drawn on a transparent ground;
+// the fade buttons show a rising wedge under the sign.
+enum class TransportPicture { Previous, Selected, Next, Play, Pause, Stop };
+
+wxBitmap TransportBitmap(TransportPicture picture, bool fade)
+{
+    const int size = ScaleByDpi(16);
+    const wxColour ground(255, 0, 255);
+    wxBitmap bitmap(size, size);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(ground));
+        dc.Clear();
+        const int unit = std::max(1, size / 16);
+        const auto at = [&](int x, int y) { return wxPoint(x * size / 16, y * size / 16); };
+        const int bottom = fade ? 11 : 14;
+        dc.SetPen(wxPen(wxColour(20, 20, 20), unit));
+        const bool cue = picture == TransportPicture::Previous || picture == TransportPicture::Selected ||
+                         picture == TransportPicture::Next;
+        dc.SetBrush(wxBrush(cue ? wxColour(30, 140, 60) : wxColour(40, 80, 200)));
+        switch (picture) {
+        case TransportPicture::Previous: {
+            const wxPoint sign[] = {at(13, 2), at(13, 14), at(5, 8)};
+            dc.DrawPolygon(3, sign);
+            dc.DrawRectangle(wxRect(at(2, 2), at(4, 14)));
+            break;
+        }
+        case TransportPicture::Next: {
+            const wxPoint sign[] = {at(3, 2), at(3, 14), at(11, 8)};
+            dc.DrawPolygon(3, sign);
+            dc.DrawRectangle(wxRect(at(12, 2), at(14, 14)));
+            break;
+        }
+        case TransportPicture::Selected:
+        case TransportPicture::Play: {
+            const wxPoint sign[] = {at(4, 2), at(4, bottom), at(13, (2 + bottom) / 2)};
+            dc.DrawPolygon(3, sign);
+            break;
+        }
+        case TransportPicture::Pause:
+            dc.DrawRectangle(wxRect(at(3, 2), at(6, bottom)));
+            dc.DrawRectangle(wxRect(at(10, 2), at(13, bottom)));
+            break;
+        case TransportPicture::Stop: dc.DrawRectangle(wxRect(at(3, 2), at(13, bottom))); break;
+        }
+        if (fade) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(wxColour(90, 90, 90)));
+            const wxPoint wedge[] = {at(1, 15), at(15, 15), at(15, 12)};
+            dc.DrawPolygon(3, wedge);
+        }
+    }
+    bitmap.SetMask(new wxMask(bitmap, ground));
     return bitmap;
 }
 
@@ -357,9 +414,19 @@ void CMainFrame::BuildToolBars()
                                      .Row(0)
                                      .Position(0));
 
-    m_playBar = new CPlayBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style | wxAUI_TB_TEXT);
+    auto* playBar = new CPlayBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style | wxAUI_TB_TEXT);
+    m_playBar = playBar;
+    const auto nameOf = [](int stringId) { return wxMenuItem::GetLabelText(LoadResString(stringId)); };
+    // Only the panic buttons show their names under them; the other names are tips.
+    const auto addButton = [&](int command, int stringId, const wxBitmap& bitmap) {
+        m_playBar->AddTool(MapCommandId(command), wxString(), bitmap, nameOf(stringId));
+    };
+    addButton(32783, 32783, TransportBitmap(TransportPicture::Previous, false));
+    addButton(32791, 32791, TransportBitmap(TransportPicture::Selected, false));
+    addButton(32782, 32782, TransportBitmap(TransportPicture::Next, false));
+    m_playBar->AddSeparator();
     const auto addPanic = [&](int command, const wxBitmap& bitmap) {
-        const wxString label = wxMenuItem::GetLabelText(LoadResString(command));
+        const wxString label = nameOf(command);
         m_playBar->AddTool(MapCommandId(command), label, bitmap, label);
     };
     addPanic(8976, PanicBitmap(wxColour(40, 80, 200), false));
@@ -371,10 +438,6 @@ void CMainFrame::BuildToolBars()
         m_playBar->SetToolDropDown(MapCommandId(command), true);
     m_playBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, &CMainFrame::OnPanicDropDown, this);
     m_playBar->AddSeparator();
-    m_playBar->AddControl(new wxStaticText(m_playBar, wxID_ANY, LoadResString(41916)));
-    m_nowPlaying = new wxComboBox(m_playBar, MapCommandId(33163), wxString(), wxDefaultPosition,
-                                  wxSize(FromDIP(150), -1), 0, nullptr, wxCB_READONLY);
-    m_playBar->AddControl(m_nowPlaying);
     m_playbackMode = new wxChoice(m_playBar, MapCommandId(34783), wxDefaultPosition, wxSize(FromDIP(110), -1));
     m_playBar->AddControl(m_playbackMode);
     m_playbackMode->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
@@ -385,6 +448,36 @@ void CMainFrame::BuildToolBars()
             wxQueueEvent(GetEventHandler(), command);
         }
     });
+    m_playBar->AddSeparator();
+    m_playBar->AddControl(new wxStaticText(m_playBar, MapCommandId(33314), LoadResString(41916)));
+    m_nowPlaying = new wxComboBox(m_playBar, MapCommandId(CPlayBar::kNowPlayingCommand), wxString(),
+                                  wxDefaultPosition, wxSize(FromDIP(150), -1), 0, nullptr, wxCB_READONLY);
+    m_playBar->AddControl(m_nowPlaying);
+    m_playBar->AddSeparator();
+    addButton(32815, 64960, TransportBitmap(TransportPicture::Play, false));
+    addButton(32813, 64961, TransportBitmap(TransportPicture::Pause, false));
+    addButton(32811, 64962, TransportBitmap(TransportPicture::Stop, false));
+    m_playBar->AddSeparator();
+    addButton(34787, 64963, TransportBitmap(TransportPicture::Play, true));
+    addButton(34785, 64964, TransportBitmap(TransportPicture::Pause, true));
+    addButton(34786, 64965, TransportBitmap(TransportPicture::Stop, true));
+    m_playBar->AddSeparator();
+    // The position display of the "Now Playing" medium; the bar's refresh timer moves it.
+    const auto addTime = [&](int command, int tipId) {
+        const wxString zero = FormatDurationMs(0);
+        const int width = std::max(FromDIP(60), m_playBar->GetTextExtent(zero).x + FromDIP(6));
+        auto* text = new wxStaticText(m_playBar, MapCommandId(command), zero, wxDefaultPosition, wxSize(width, -1),
+                                      wxALIGN_CENTRE_HORIZONTAL | wxST_NO_AUTORESIZE);
+        text->SetToolTip(LoadResString(tipId));
+        m_playBar->AddControl(text);
+    };
+    addTime(CPlayBar::kElapsedCommand, 64966);
+    auto* position = new wxSlider(m_playBar, MapCommandId(CPlayBar::kPositionCommand), 0, 0, 1, wxDefaultPosition,
+                                  wxSize(FromDIP(70), -1));
+    position->SetToolTip(LoadResString(64355));
+    m_playBar->AddControl(position);
+    playBar->SetPositionSlider(position);
+    addTime(CPlayBar::kRemainingCommand, 64967);
     m_playBar->Realize();
     m_manager.AddPane(m_playBar, wxAuiPaneInfo()
                                      .Name("PanicButtons")

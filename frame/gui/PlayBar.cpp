@@ -2,11 +2,14 @@
 
 #include "base/CommandIds.h"
 #include "controls/gui/ControlHooks.h"
+#include "frame/PlayBox.h"
 #include "frame/gui/PanicButtonPane.h"
 
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/slider.h>
+#include <wx/stattext.h>
 
 #include <algorithm>
 #include <map>
@@ -30,7 +33,24 @@ PanicSlotCueSource& SlotCueSource()
     static PanicSlotCueSource source;
     return source;
 }
+
+NowPlayingTimesSource& TimesSource()
+{
+    static NowPlayingTimesSource source;
+    return source;
+}
+
+void SetLabelIfChanged(wxStaticText* label, const wxString& text)
+{
+    if (label && label->GetLabel() != text)
+        label->SetLabel(text);
+}
 } // namespace
+
+void SetNowPlayingTimesSource(NowPlayingTimesSource source)
+{
+    TimesSource() = std::move(source);
+}
 
 void SetPanicSlotCueSource(PanicSlotCueSource source)
 {
@@ -152,8 +172,36 @@ void CPlayBar::StopRefreshTimer()
         m_timer.Stop();
 }
 
+template <class T>
+T* CPlayBar::FindControl(int command) const
+{
+    wxAuiToolBarItem* tool = const_cast<CPlayBar*>(this)->FindTool(MapCommandId(command));
+    return tool ? dynamic_cast<T*>(tool->GetWindow()) : nullptr;
+}
+
+void CPlayBar::ShowNowPlayingPosition()
+{
+    void* entry = nullptr;
+    if (const auto* combo = FindControl<wxComboBox>(kNowPlayingCommand); combo && combo->GetSelection() != wxNOT_FOUND)
+        entry = combo->GetClientData(static_cast<unsigned>(combo->GetSelection()));
+    NowPlayingTimes times;
+    const bool shown = entry && TimesSource() && TimesSource()(entry, times);
+    if (!shown)
+        times = NowPlayingTimes{};
+    // The same times the play boxes show for a medium.
+    const PlayBoxTimes texts = FormatPlayBoxTimes(times.position, times.start, times.end, times.embeddedPlayer);
+    SetLabelIfChanged(FindControl<wxStaticText>(kElapsedCommand), texts.elapsed);
+    SetLabelIfChanged(FindControl<wxStaticText>(kRemainingCommand), texts.remaining);
+    if (m_positionSlider) {
+        const int maximum = shown ? PositionSliderMaximum(times.start, times.end, times.embeddedPlayer) : 0;
+        m_positionSlider->SetRange(0, std::max(1, maximum));
+        m_positionSlider->SetValue(std::clamp(times.position - times.start, 0, std::max(0, maximum)));
+    }
+}
+
 void CPlayBar::OnRefreshTick()
 {
+    ShowNowPlayingPosition();
     // While a modal dialog runs the main window is disabled and gets no idle updates of
     // its controls; update the bar's controls here so the position display still moves.
     wxWindow* frame = GetMainFrameWindow();

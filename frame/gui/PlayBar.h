@@ -6,10 +6,13 @@
 #include <wx/button.h>
 #include <wx/timer.h>
 
+#include <cstdint>
 #include <functional>
 
+class wxComboBox;
 class wxMenu;
 class wxSlider;
+class wxStaticText;
 
 // Pop-up menus by resource id, built in code; the panes that use them register them.
 using PopupMenuBuilder = std::function<wxMenu*()>;
@@ -40,8 +43,22 @@ void SendCommandTo(wxWindow* target, int commandId);
 using PanicSlotCueSource = std::function<CMainItem*(int slot)>;
 void SetPanicSlotCueSource(PanicSlotCueSource source);
 
-// The play bar: the panic buttons, the playback mode and "Now Playing" boxes, and a
-// refresh timer that keeps its position display moving. Logo, Black and Bars hold the
+// Where the medium of a "Now Playing" entry (its item data) is, in milliseconds: its
+// position, the start and end of its play range, and whether it plays in an embedded
+// player (whose positions are counts). False when the entry has nothing to show.
+struct NowPlayingTimes {
+    int32_t position = 0;
+    int32_t start = 0;
+    int32_t end = 0;
+    bool embeddedPlayer = false;
+};
+using NowPlayingTimesSource = std::function<bool(void* entry, NowPlayingTimes& times)>;
+// Installed at start-up by the owner of the output's media layers.
+void SetNowPlayingTimesSource(NowPlayingTimesSource source);
+
+// The play bar: the cue firing buttons, the panic buttons, the playback mode and "Now
+// Playing" boxes, the media transport buttons and a position display of the medium
+// selected in "Now Playing", which a refresh timer keeps moving. Logo, Black and Bars hold the
 // panic cues: a cue dropped on one of them becomes its cue, and a copy of it can be
 // dragged off.
 class CPlayBar : public CCVBar {
@@ -49,6 +66,11 @@ public:
     static constexpr int kRefreshTimerId = 2;
     // The four panic buttons the reset leaves.
     static constexpr int kPanicCommands[4] = {8976, 8977, 8978, 8979};
+    // The position display: elapsed time, position slider, remaining time.
+    static constexpr int kElapsedCommand = 1683;
+    static constexpr int kPositionCommand = 168;
+    static constexpr int kRemainingCommand = 1586;
+    static constexpr int kNowPlayingCommand = 33163;
 
     CPlayBar(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style);
     ~CPlayBar() override;
@@ -63,6 +85,9 @@ public:
     wxSlider* GetPositionSlider() const { return m_positionSlider; }
     // One tick of the refresh timer.
     void OnRefreshTick();
+    // Shows where the medium selected in "Now Playing" is; with none, zero times and
+    // the slider at its start.
+    void ShowNowPlayingPosition();
 
 protected:
     // Slots by command, not by place: the bar's tools need not start with play buttons,
@@ -71,6 +96,9 @@ protected:
 
 private:
     void OnTimer(wxTimerEvent& event);
+    // A control of the bar by command; null when it is not on the bar.
+    template <class T>
+    T* FindControl(int command) const;
 
     wxSlider* m_positionSlider = nullptr;
     wxTimer m_timer;

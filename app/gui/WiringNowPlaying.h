@@ -1,0 +1,16 @@
+// The medium selected in the main window's "Now Playing" box: the media transport
+// commands play, pause and stop it, their enabling reads its state, and the play bar's
+// position display shows where it is.
+#pragma once
+
+#include <functional>
+
+struct CAppCommandHooks;
+
+// Points the commands' "Now Playing" layer and media transport at the media layer
+// (a CMotionManager) that `selection` gives; null when none is selected.
+void InstallNowPlayingCommands(CAppCommandHooks& hooks, std::function<void*()> selection);
+
+// Start-up: the commands follow the main window's selection, and the play bar reads
+// the times of the layers it lists.
+void InstallNowPlayingConnections();
