@@ -103,6 +103,19 @@ TEST(PlayBar, MainWindowBarInOrderAndItsReset)
         EXPECT_TRUE(tool->GetBitmapBundle().IsOk()) << command;
     }
 
+    // The buttons take their enabling from the window's command updates, also on a
+    // timer tick while a modal dialog has the window disabled.
+    const std::map<int, bool> enabling = {{32815, false}, {32813, true}, {32811, false},
+                                          {34787, true},  {34785, false}, {34786, true}};
+    for (const auto& [command, enabled] : enabling)
+        main.frame->Bind(wxEVT_UPDATE_UI, [on = enabled](wxUpdateUIEvent& event) { event.Enable(on); },
+                         MapCommandId(command));
+    main.frame->Disable();
+    bar->OnRefreshTick();
+    main.frame->Enable();
+    for (const auto& [command, enabled] : enabling)
+        EXPECT_EQ(bar->GetToolEnabled(MapCommandId(command)), enabled) << command;
+
     std::vector<wxWindow*> controls;
     for (size_t i = 0; i < bar->GetToolCount(); ++i)
         if (wxWindow* window = bar->FindToolByIndex(static_cast<int>(i))->GetWindow())
