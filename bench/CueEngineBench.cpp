@@ -26,26 +26,14 @@ constexpr double kMedianLimitMs = 0.1;
 constexpr int kRows = 1000;
 constexpr int kAdvances = 20000;
 
-class NullHost : public IFiringHost {
+class NullHost : public CQuietFiringHost {
 public:
     bool FireItem(CMainItem*, int, wxEvtHandler*, uint32_t, int, int) override
     {
         ++fires;
         return true;
     }
-    void StopAndClearOutput() override {}
     int GetPlaybackMode() const override { return 3; }
-    int GetSlideShowEndOption() const override { return 0; }
-    CMainItem* GetOutputItem() override { return nullptr; }
-    void KillOutputAdvanceTimer() override {}
-    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
-    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
-    void RemoveNowPlaying(IOutputLayer*) override {}
-    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
-    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
-    void UpdatePreviewEngineLiveStates() override {}
-    void ShowOnStageDisplay(CMainItem*, int) override {}
-    uint32_t GetTickCount() override { return 0; }
     long fires = 0;
 };
 

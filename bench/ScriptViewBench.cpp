@@ -37,26 +37,13 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-class TimingHost : public IFiringHost {
+class TimingHost : public CQuietFiringHost {
 public:
     bool FireItem(CMainItem* item, int, wxEvtHandler*, uint32_t, int, int) override
     {
         reached = Clock::now();
         return item != nullptr;
     }
-    void StopAndClearOutput() override {}
-    int GetPlaybackMode() const override { return 0; }
-    int GetSlideShowEndOption() const override { return 0; }
-    CMainItem* GetOutputItem() override { return nullptr; }
-    void KillOutputAdvanceTimer() override {}
-    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
-    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
-    void RemoveNowPlaying(IOutputLayer*) override {}
-    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
-    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
-    void UpdatePreviewEngineLiveStates() override {}
-    void ShowOnStageDisplay(CMainItem*, int) override {}
-    uint32_t GetTickCount() override { return 0; }
 
     Clock::time_point reached{};
 };

@@ -4,21 +4,11 @@
 
 namespace {
 
-class NoFiringHost : public IFiringHost {
+// Before the application installs its entry: the program's own slide-show end option
+// and a running clock.
+class NoFiringHost : public CQuietFiringHost {
 public:
-    bool FireItem(CMainItem*, int, wxEvtHandler*, uint32_t, int, int) override { return false; }
-    void StopAndClearOutput() override {}
-    int GetPlaybackMode() const override { return 0; }
     int GetSlideShowEndOption() const override { return 1; }
-    CMainItem* GetOutputItem() override { return nullptr; }
-    void KillOutputAdvanceTimer() override {}
-    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
-    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
-    void RemoveNowPlaying(IOutputLayer*) override {}
-    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
-    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
-    void UpdatePreviewEngineLiveStates() override {}
-    void ShowOnStageDisplay(CMainItem*, int) override {}
     uint32_t GetTickCount() override
     {
         using namespace std::chrono;

@@ -79,6 +79,27 @@ public:
     virtual uint32_t GetTickCount() = 0;
 };
 
+// A host with nothing behind it: fires nothing, shows no item, has no layers, plays in
+// Normal mode and stops a show on its last slide; its tick stands still. Hosts that
+// serve only part of the entry (windows tested on their own, benchmarks) derive from it.
+class CQuietFiringHost : public IFiringHost {
+public:
+    bool FireItem(CMainItem*, int, wxEvtHandler*, uint32_t, int, int) override { return false; }
+    void StopAndClearOutput() override {}
+    int GetPlaybackMode() const override { return 0; }
+    int GetSlideShowEndOption() const override { return 0; }
+    CMainItem* GetOutputItem() override { return nullptr; }
+    void KillOutputAdvanceTimer() override {}
+    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
+    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
+    void RemoveNowPlaying(IOutputLayer*) override {}
+    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
+    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
+    void UpdatePreviewEngineLiveStates() override {}
+    void ShowOnStageDisplay(CMainItem*, int) override {}
+    uint32_t GetTickCount() override { return 0; }
+};
+
 // The installed host (a refusing one when none is installed). Installing null goes back
 // to the refusing host.
 void SetFiringHost(IFiringHost* host);

@@ -17,7 +17,7 @@
 
 namespace {
 
-class CountingHost : public IFiringHost {
+class CountingHost : public CQuietFiringHost {
 public:
     int fires = 0;
     bool FireItem(CMainItem*, int, wxEvtHandler*, uint32_t, int, int) override
@@ -25,19 +25,6 @@ public:
         ++fires;
         return true;
     }
-    void StopAndClearOutput() override {}
-    int GetPlaybackMode() const override { return 0; }
-    int GetSlideShowEndOption() const override { return 0; }
-    CMainItem* GetOutputItem() override { return nullptr; }
-    void KillOutputAdvanceTimer() override {}
-    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
-    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
-    void RemoveNowPlaying(IOutputLayer*) override {}
-    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
-    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
-    void UpdatePreviewEngineLiveStates() override {}
-    void ShowOnStageDisplay(CMainItem*, int) override {}
-    uint32_t GetTickCount() override { return 0; }
 };
 
 TEST(WiringTessel, ClearHistoryEmptiesTheQuickTextsAndPlayTextFires)

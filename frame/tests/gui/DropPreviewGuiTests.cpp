@@ -34,7 +34,7 @@ struct Fire {
     wxEvtHandler* window;
 };
 
-class RecordingHost : public IFiringHost {
+class RecordingHost : public CQuietFiringHost {
 public:
     std::vector<Fire> fires;
     bool FireItem(CMainItem* item, int source, wxEvtHandler* window, uint32_t, int, int) override
@@ -42,19 +42,6 @@ public:
         fires.push_back({item ? item->UniqueNumber : -1, source, window});
         return true;
     }
-    void StopAndClearOutput() override {}
-    int GetPlaybackMode() const override { return 0; }
-    int GetSlideShowEndOption() const override { return 0; }
-    CMainItem* GetOutputItem() override { return nullptr; }
-    void KillOutputAdvanceTimer() override {}
-    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
-    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
-    void RemoveNowPlaying(IOutputLayer*) override {}
-    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
-    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
-    void UpdatePreviewEngineLiveStates() override {}
-    void ShowOnStageDisplay(CMainItem*, int) override {}
-    uint32_t GetTickCount() override { return 0; }
 };
 
 std::unique_ptr<CTextItem> TextCue(int32_t number)

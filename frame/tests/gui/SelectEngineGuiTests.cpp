@@ -36,7 +36,7 @@ struct Fire {
     int32_t page;
 };
 
-class RecordingHost : public IFiringHost {
+class RecordingHost : public CQuietFiringHost {
 public:
     std::vector<Fire> fires;
     bool FireItem(CMainItem* item, int source, wxEvtHandler* window, uint32_t flags, int mode, int sourceId) override
@@ -44,19 +44,6 @@ public:
         fires.push_back({item, source, window, flags, mode, sourceId, item ? item->CurrentPage : -1});
         return true;
     }
-    void StopAndClearOutput() override {}
-    int GetPlaybackMode() const override { return 0; }
-    int GetSlideShowEndOption() const override { return 0; }
-    CMainItem* GetOutputItem() override { return nullptr; }
-    void KillOutputAdvanceTimer() override {}
-    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
-    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
-    void RemoveNowPlaying(IOutputLayer*) override {}
-    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
-    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
-    void UpdatePreviewEngineLiveStates() override {}
-    void ShowOnStageDisplay(CMainItem*, int) override {}
-    uint32_t GetTickCount() override { return 0; }
 };
 
 // A host with the controls a test asks for; the engine is kept apart so the test can

@@ -24,7 +24,7 @@
 
 namespace {
 
-class RecordingHost : public IFiringHost {
+class RecordingHost : public CQuietFiringHost {
 public:
     std::vector<std::pair<CMainItem*, int32_t>> fires;
     bool FireItem(CMainItem* item, int, wxEvtHandler*, uint32_t, int, int) override
@@ -32,19 +32,6 @@ public:
         fires.emplace_back(item, item ? item->CurrentPage : -2);
         return true;
     }
-    void StopAndClearOutput() override {}
-    int GetPlaybackMode() const override { return 0; }
-    int GetSlideShowEndOption() const override { return 0; }
-    CMainItem* GetOutputItem() override { return nullptr; }
-    void KillOutputAdvanceTimer() override {}
-    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
-    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
-    void RemoveNowPlaying(IOutputLayer*) override {}
-    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
-    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
-    void UpdatePreviewEngineLiveStates() override {}
-    void ShowOnStageDisplay(CMainItem*, int) override {}
-    uint32_t GetTickCount() override { return 0; }
 };
 
 void Settle()
