@@ -162,18 +162,22 @@ TEST(PlayBar, PositionDisplayFollowsTheSelectedEntry)
         const char* remaining;
         int sliderMaximum;
         int sliderValue;
+        bool modal;   // a modal dialog has the window disabled
     };
     const Case cases[] = {
-        {"from the start of the file", 0, "00:00:42", "00:02:18", 180000, 42000},
-        {"from a start mark", 1, "00:00:42", "00:00:18", 60000, 42000},
-        {"embedded player", 2, "42", "58", 99, 41},
-        {"medium gone", 3, "00:00:00", "00:00:00", 1, 0},
-        {"nothing selected", wxNOT_FOUND, "00:00:00", "00:00:00", 1, 0},
+        {"from the start of the file", 0, "00:00:42", "00:02:18", 180000, 42000, false},
+        {"from a start mark", 1, "00:00:42", "00:00:18", 60000, 42000, false},
+        {"under a modal dialog", 0, "00:00:42", "00:02:18", 180000, 42000, true},
+        {"embedded player", 2, "42", "58", 99, 41, false},
+        {"medium gone", 3, "00:00:00", "00:00:00", 1, 0, false},
+        {"nothing selected", wxNOT_FOUND, "00:00:00", "00:00:00", 1, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         combo->SetSelection(c.selection);
+        main.frame->Enable(!c.modal);
         bar->OnRefreshTick();
+        main.frame->Enable();
         EXPECT_EQ(Control<wxStaticText>(*bar, CPlayBar::kElapsedCommand)->GetLabel(), c.elapsed);
         EXPECT_EQ(Control<wxStaticText>(*bar, CPlayBar::kRemainingCommand)->GetLabel(), c.remaining);
         EXPECT_EQ(bar->GetPositionSlider()->GetMax(), c.sliderMaximum);
