@@ -5,6 +5,7 @@
 #include "firing/dialogs/CueListCtrl.h"
 #include "model/Item.h"
 #include "model/ItemClipboard.h"
+#include "model/gui/ItemClipboardGui.h"
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
@@ -46,12 +47,6 @@ constexpr int kDeckCommandIds[] = {
     40093, 33076, 33078, 33269, 33093,
 };
 
-const wxDataFormat& CueFormat()
-{
-    static const wxDataFormat format(kScriptClipboardFormat);
-    return format;
-}
-
 void Append(wxMenu& menu, int id, unsigned text, wxItemKind kind = wxITEM_NORMAL)
 {
     menu.Append(MapCommandId(id), LoadResString(text), wxString(), kind);
@@ -85,43 +80,22 @@ void AppendInsert(wxMenu& menu)
 
 bool CCueClipboardWx::PutCueBlock(const std::vector<uint8_t>& block)
 {
-    wxClipboardLocker lock;
-    if (!lock)
-        return false;
-    auto* object = new wxCustomDataObject(CueFormat());
-    object->SetData(block.size(), block.data());
-    return wxTheClipboard->SetData(object);
+    return PutClipboardBlock(GetScriptClipboardFormat(), block);
 }
 
 bool CCueClipboardWx::GetCueBlock(std::vector<uint8_t>& block)
 {
-    wxClipboardLocker lock;
-    if (!lock || !wxTheClipboard->IsSupported(CueFormat()))
-        return false;
-    wxCustomDataObject object(CueFormat());
-    if (!wxTheClipboard->GetData(object))
-        return false;
-    const auto* data = static_cast<const uint8_t*>(object.GetData());
-    block.assign(data, data + object.GetSize());
-    return true;
+    return ReadClipboardBlock(GetScriptClipboardFormat(), block);
 }
 
 std::vector<wxString> CCueClipboardWx::GetFiles()
 {
-    std::vector<wxString> paths;
-    wxClipboardLocker lock;
-    if (!lock || !wxTheClipboard->IsSupported(wxDataFormat(wxDF_FILENAME)))
-        return paths;
-    wxFileDataObject files;
-    if (wxTheClipboard->GetData(files))
-        for (const wxString& path : files.GetFilenames())
-            paths.push_back(path);
-    return paths;
+    return ClipboardFiles();
 }
 
 bool CCueClipboardWx::HasCuesOrFiles()
 {
-    return wxTheClipboard->IsSupported(CueFormat()) || wxTheClipboard->IsSupported(wxDataFormat(wxDF_FILENAME));
+    return wxTheClipboard->IsSupported(GetScriptClipboardFormat()) || wxTheClipboard->IsSupported(wxDataFormat(wxDF_FILENAME));
 }
 
 // ---- menus ----

@@ -53,20 +53,6 @@ ClipboardOffer& CachedOffer(bool refresh)
     return offer;
 }
 
-// The file list of the clipboard; empty when it holds none.
-std::vector<wxString> ClipboardFiles()
-{
-    std::vector<wxString> paths;
-    wxClipboardLocker locker;
-    if (!locker || !wxTheClipboard->IsSupported(wxDataFormat(wxDF_FILENAME)))
-        return paths;
-    wxFileDataObject files;
-    if (wxTheClipboard->GetData(files))
-        for (const wxString& path : files.GetFilenames())
-            paths.push_back(path);
-    return paths;
-}
-
 } // namespace
 
 wxTextCtrl* GetOpenInPlaceEditor(CReportView& view)

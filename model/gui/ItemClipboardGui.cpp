@@ -27,7 +27,18 @@ wxCustomDataObject* BlockObject(const wxDataFormat& format, const std::vector<ui
     return object;
 }
 
-// Reads the block of one format from the clipboard.
+bool PutOnClipboard(wxDataObject* object)
+{
+    wxClipboardLocker lock;
+    if (!lock) {
+        delete object;
+        return false;
+    }
+    return wxTheClipboard->SetData(object);
+}
+
+} // namespace
+
 bool ReadClipboardBlock(const wxDataFormat& format, std::vector<uint8_t>& block)
 {
     wxClipboardLocker lock;
@@ -41,17 +52,23 @@ bool ReadClipboardBlock(const wxDataFormat& format, std::vector<uint8_t>& block)
     return true;
 }
 
-bool PutOnClipboard(wxDataObject* object)
+bool PutClipboardBlock(const wxDataFormat& format, const std::vector<uint8_t>& block)
 {
-    wxClipboardLocker lock;
-    if (!lock) {
-        delete object;
-        return false;
-    }
-    return wxTheClipboard->SetData(object);
+    return PutOnClipboard(BlockObject(format, block));
 }
 
-} // namespace
+std::vector<wxString> ClipboardFiles()
+{
+    std::vector<wxString> paths;
+    wxClipboardLocker lock;
+    if (!lock || !wxTheClipboard->IsSupported(wxDataFormat(wxDF_FILENAME)))
+        return paths;
+    wxFileDataObject files;
+    if (wxTheClipboard->GetData(files))
+        for (const wxString& path : files.GetFilenames())
+            paths.push_back(path);
+    return paths;
+}
 
 wxCustomDataObject* CreateScriptDataObject(const CMainItemArray& items)
 {

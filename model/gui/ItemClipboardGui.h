@@ -25,6 +25,12 @@ bool CopyItemsToClipboard(const CMainItemArray& items);
 // clipboard holds none. A damaged block raises the archive exception.
 bool PasteItemsFromClipboard(CMainItemArray& list);
 bool ClipboardHasItems();
+// The block of one format on the clipboard, read or put; false when the clipboard cannot
+// be opened or holds no such block.
+bool ReadClipboardBlock(const wxDataFormat& format, std::vector<uint8_t>& block);
+bool PutClipboardBlock(const wxDataFormat& format, const std::vector<uint8_t>& block);
+// The file list of the clipboard; empty when it holds none.
+std::vector<wxString> ClipboardFiles();
 
 // Slides copied from a cue, with the cue type they came from.
 bool CopySlidesToClipboard(CVerseArray& slides, int32_t sourceCueType);
