@@ -9,10 +9,8 @@
 #include <cstdint>
 #include <functional>
 
-class wxComboBox;
 class wxMenu;
 class wxSlider;
-class wxStaticText;
 
 // Pop-up menus by resource id, built in code; the panes that use them register them.
 using PopupMenuBuilder = std::function<wxMenu*()>;
@@ -58,9 +56,9 @@ void SetNowPlayingTimesSource(NowPlayingTimesSource source);
 
 // The play bar: the cue firing buttons, the panic buttons, the playback mode and "Now
 // Playing" boxes, the media transport buttons and a position display of the medium
-// selected in "Now Playing", which a refresh timer keeps moving. Logo, Black and Bars hold the
-// panic cues: a cue dropped on one of them becomes its cue, and a copy of it can be
-// dragged off.
+// selected in "Now Playing", which a refresh timer keeps moving. Logo, Black and Bars
+// hold the panic cues: a cue dropped on one of them becomes its cue, and a copy of it
+// can be dragged off.
 class CPlayBar : public CCVBar {
 public:
     static constexpr int kRefreshTimerId = 2;
