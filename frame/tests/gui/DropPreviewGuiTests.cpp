@@ -2,6 +2,7 @@
 // drop menu of the program's own right-button drags, and what a click fires by the box's
 // source and the ClickToFire option.
 #include "frame/gui/DropPreview.h"
+#include "frame/tests/gui/DroppedFiles.h"
 
 #include "firing/FireNotify.h"
 #include "firing/FiringHost.h"
@@ -72,19 +73,6 @@ std::unique_ptr<wxDataObjectComposite> DragData(const std::vector<const CMainIte
 }
 
 // Another program's drag of files, as the box's drop target holds it once it arrived.
-std::unique_ptr<wxDataObjectComposite> FileDragData(const std::vector<wxString>& paths)
-{
-    wxString uris;
-    for (const wxString& path : paths)
-        uris += wxFileName::FileNameToURL(wxFileName(path)) + "\r\n";
-    const wxScopedCharBuffer text = uris.utf8_str();
-    auto data = std::make_unique<wxDataObjectComposite>();
-    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
-    data->Add(new wxFileDataObject);
-    data->SetData(wxDF_FILENAME, text.length(), text.data());
-    return data;
-}
-
 struct DropPreviewTest : ::testing::Test {
     RecordingHost firing;
     wxFrame* frame = nullptr;
@@ -175,16 +163,9 @@ TEST_F(DropPreviewTest, OnlyAProgramBoxTakesOneFirableCue)
 
 TEST_F(DropPreviewTest, FilesFromAnotherProgramDropOnlyAsOneCueFile)
 {
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    const wxString base = wxFileName::CreateTempFileName("dropbox");
-    wxRemoveFile(base);
-    const wxString picture = base + ".png";
-    const wxString other = base + ".notacue";
-    ASSERT_TRUE(wxImage(4, 4).SaveFile(picture, wxBITMAP_TYPE_PNG));
-    wxFile note(other, wxFile::write);
-    ASSERT_TRUE(note.IsOpened() && note.Write("no cue here"));
-    note.Close();
+    const PictureAndOtherFile files("dropbox");
+    const wxString& picture = files.picture;
+    const wxString& other = files.other;
     struct Case { const char* name; std::vector<wxString> paths; bool fires; };
     const Case cases[] = {
         {"one picture", {picture}, true},
@@ -200,8 +181,6 @@ TEST_F(DropPreviewTest, FilesFromAnotherProgramDropOnlyAsOneCueFile)
         EXPECT_EQ(DropPreviewDrop(box, wxPoint(5, 5), *data), c.fires) << c.name;
         EXPECT_EQ(firing.fires.size(), c.fires ? 1u : 0u) << c.name;
     }
-    wxRemoveFile(picture);
-    wxRemoveFile(other);
 }
 
 TEST_F(DropPreviewTest, RightButtonDragAsksCopyOrCancel)

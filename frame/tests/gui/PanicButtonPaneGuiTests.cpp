@@ -2,6 +2,7 @@
 // program): lit pictures by output state, drops that set a button's cue or are refused,
 // the Elements deck's drops, the buttons' commands and the options menu.
 #include "frame/gui/PanicButtonPane.h"
+#include "frame/tests/gui/DroppedFiles.h"
 
 #include "base/CommandIds.h"
 #include "controls/gui/IconButton.h"
@@ -182,16 +183,9 @@ TEST(PanicButtonPane, RefusedDropsLeaveTheSlotsAlone)
 TEST(PanicButtonPane, FilesFromAnotherProgramSetASlotOnlyAsOneMediaFile)
 {
     PaneFixture f;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    const wxString base = wxFileName::CreateTempFileName("panicdrop");
-    wxRemoveFile(base);
-    const wxString picture = base + ".png";
-    const wxString other = base + ".notacue";
-    ASSERT_TRUE(wxImage(4, 4).SaveFile(picture, wxBITMAP_TYPE_PNG));
-    wxFile note(other, wxFile::write);
-    ASSERT_TRUE(note.IsOpened() && note.Write("no cue here"));
-    note.Close();
+    const PictureAndOtherFile files("panicdrop");
+    const wxString& picture = files.picture;
+    const wxString& other = files.other;
     const struct {
         const char* what;
         std::vector<wxString> paths;
@@ -202,19 +196,10 @@ TEST(PanicButtonPane, FilesFromAnotherProgramSetASlotOnlyAsOneMediaFile)
         {"one picture", {picture}, true},
     };
     for (const auto& c : cases) {
-        wxString uris;
-        for (const wxString& path : c.paths)
-            uris += wxFileName::FileNameToURL(wxFileName(path)) + "\r\n";
-        const wxScopedCharBuffer text = uris.utf8_str();
-        wxDataObjectComposite data;
-        data.Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
-        data.Add(new wxFileDataObject);
-        data.SetData(wxDF_FILENAME, text.length(), text.data());
-        EXPECT_EQ(f.pane->OnDrop(&data, wxDragCopy, f.Centre(IDC_PANIC_BARS)), c.taken) << c.what;
+        auto data = FileDragData(c.paths);
+        EXPECT_EQ(f.pane->OnDrop(data.get(), wxDragCopy, f.Centre(IDC_PANIC_BARS)), c.taken) << c.what;
         EXPECT_EQ(f.frame->slots.count(2), c.taken ? 1u : 0u) << c.what;
     }
-    wxRemoveFile(picture);
-    wxRemoveFile(other);
 }
 
 TEST(PanicButtonPane, AnElementOfTheElementsDeckBecomesANewCueOfItsKind)
