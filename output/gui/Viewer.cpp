@@ -8,6 +8,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/image.h>
+#include <wx/wupdlock.h>
 
 #include <algorithm>
 
@@ -81,8 +82,12 @@ void CViewer::RecalcLayout()
     wxRect picture;
     GetPictureRect(picture);
     const wxSize client = GetClientSize();
-    if (m_bar)
+    if (m_bar) {
+        // The bar paints itself at once on every size change; frozen meanwhile, it is
+        // painted with the rest of the box instead.
+        wxWindowUpdateLocker frozen(m_bar);
         m_bar->SetSize(0, picture.GetBottom() + 1, client.x, client.y - picture.height);
+    }
     if (wxWindow* child = m_engine.GetChild()) {
         child->SetSize(picture);
         // The output stands in this box when there is no output screen.

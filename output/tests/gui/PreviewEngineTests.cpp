@@ -28,6 +28,7 @@
 #include <wx/image.h>
 
 #include <array>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -393,6 +394,28 @@ TEST(Viewer, CaptionsAndTheStageIconFollowTheScreensResolution)
         EXPECT_FALSE(viewer->GetSourceBar()->FindTool(1)->GetBitmapBundle().IsOk()) << c.dpi;
         EXPECT_EQ(viewer->GetSourceBar()->FindTool(1)->GetLabel(), wxString(c.dpi == 96 ? "" : "  ") + "Preview");
     }
+}
+
+// The source bar of a box that was made larger and then brought to a size shows on the
+// screen just as the bar of a box made at that size: its paint follows the size change.
+TEST(Viewer, AResizedBoxsSourceBarIsPaintedAsOneMadeAtThatSize)
+{
+    EngineFixture f(2);
+    CViewerSource previewA = Source(1, ViewerSourcePreview, -1, ViewerDisplayMain, true);
+    CViewerSource nextA = Source(2, ViewerSourceNext, -1, ViewerDisplayMain, false);
+    CViewerSource previewB = Source(1, ViewerSourcePreview, -1, ViewerDisplayMain, true);
+    CViewerSource nextB = Source(2, ViewerSourceNext, -1, ViewerDisplayMain, false);
+    CViewer* resized = f.Viewer(wxRect(10, 10, 300, 200), {&previewA, &nextA});
+    CViewer* made = f.Viewer(wxRect(420, 10, 400, 260), {&previewB, &nextB});
+    resized->SetSize(wxRect(10, 10, 400, 260));
+    Settle(5);
+    wxAuiToolBar* a = resized->GetSourceBar();
+    wxAuiToolBar* b = made->GetSourceBar();
+    ASSERT_EQ(a->GetSize(), b->GetSize());
+    EXPECT_FALSE(a->IsFrozen());
+    const wxImage grabA = GrabWindow(a), grabB = GrabWindow(b);
+    ASSERT_EQ(grabA.GetSize(), grabB.GetSize());
+    EXPECT_EQ(0, std::memcmp(grabA.GetData(), grabB.GetData(), size_t(grabA.GetWidth()) * grabA.GetHeight() * 3));
 }
 
 TEST(Viewer, DestroyingTheBoxThatHostsTheOutputLeavesTheOutputHiddenAndAlive)
