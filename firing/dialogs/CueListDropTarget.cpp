@@ -264,6 +264,17 @@ bool CCueListDragDrop::OnDrop(wxDataObject* data, wxDragResult effect, const wxP
         m_engine.OnDragLeave();
         return false;
     }
+    // Another program's files are named only now: they meet the deck's rule for files here,
+    // as known files do over the list.
+    if (auto* composite = dynamic_cast<wxDataObjectComposite*>(data);
+        composite && composite->GetReceivedFormat().GetType() == wxDF_FILENAME)
+        if (auto* files = dynamic_cast<wxFileDataObject*>(composite->GetObject(wxDF_FILENAME))) {
+            const std::vector<wxString> paths(files->GetFilenames().begin(), files->GetFilenames().end());
+            if (!CanAcceptDroppedFiles(paths, m_engine.GetDeckKind())) {
+                m_engine.OnDragLeave();
+                return false;
+            }
+        }
     wxBusyCursor wait;
     CMainItemArray read;
     wxString scriptPath;

@@ -65,6 +65,9 @@ TEST(CueDropGuiData, CuesLandAtThePointAndBadDataInsertsNothing)
         std::vector<wxString> files;
         bool offered;
         const char* order;
+        // Files another program names only at the drop (after cues were offered over the list).
+        std::vector<wxString> namedAtDrop = {};
+        int kind = CueListDeck;
     };
     std::string damaged = GoodBlock();
     damaged.resize(damaged.size() / 2);
@@ -73,13 +76,16 @@ TEST(CueDropGuiData, CuesLandAtThePointAndBadDataInsertsNothing)
         {"DamagedBlock", damaged, {}, true, "r0 r1 r2"},
         {"UnknownFile", "", {"/nowhere/notes.xyz"}, false, "r0 r1 r2"},
         {"TwoScripts", "", {"/nowhere/a.cvk", "/nowhere/b.cvk"}, false, "r0 r1 r2"},
+        {"PictureNamedAtTheDropRefusedByASoundPlaylist", GoodBlock(), {}, true, "r0 r1 r2", {"/nowhere/a.png"},
+         CueListSoundPlaylist},
+        {"UnknownLastFileNamedAtTheDrop", GoodBlock(), {}, true, "r0 r1 r2", {"/nowhere/a.png", "/nowhere/b.xyz"}},
     };
     firingtest::RecordingHost host;
     SetFiringHost(&host);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto* frame = new wxFrame(nullptr, wxID_ANY, "deck", wxPoint(50, 50), wxSize(400, 300));
-        auto* deck = new CCueEngineWnd(frame, wxID_ANY, CueListDeck, 100, IDR_CUEBOX_MENU, IDR_CUEBOX_SELECTED_MENU,
+        auto* deck = new CCueEngineWnd(frame, wxID_ANY, c.kind, 100, IDR_CUEBOX_MENU, IDR_CUEBOX_SELECTED_MENU,
                                        kCueDeckSourceId);
         for (int row = 0; row < 3; ++row) {
             auto cue = std::make_unique<CMediaItem>(CueTypeImage);
@@ -98,7 +104,7 @@ TEST(CueDropGuiData, CuesLandAtThePointAndBadDataInsertsNothing)
         EXPECT_EQ(over != wxDragNone, c.offered);
         EXPECT_EQ(deck->Engine().GetInsertMark(), c.offered ? 1 : kNoInsertMark);
         if (over != wxDragNone)
-            deck->OnDrop(data.get(), over, point);
+            deck->OnDrop(c.namedAtDrop.empty() ? data.get() : Data("", c.namedAtDrop).get(), over, point);
         else
             deck->OnDragLeave();
         Pump(50);
