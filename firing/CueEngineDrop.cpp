@@ -215,9 +215,13 @@ bool CCueEngine::OnDrop(std::vector<std::unique_ptr<CMainItem>> cues, const wxSt
     if (!scriptPath.empty()) {
         const int answer = onFileCombo ? kDropOpenScript : m_window->AskOpenOrCopyScript();
         if (answer == kDropOpenScript) {
+            if (!m_window->OpenDeckFile(scriptPath, true)) {
+                // A file that cannot be read leaves the list as it was, selection included.
+                OnDragLeave();
+                return false;
+            }
             SetInsertMark(kNoInsertMark);
             m_savedRows.clear();
-            m_window->OpenDeckFile(scriptPath, true);
             return true;
         }
         bool read = false;

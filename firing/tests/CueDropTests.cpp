@@ -51,7 +51,7 @@ public:
     bool OpenDeckFile(const wxString& path, bool addToRecent) override
     {
         opened.push_back(path.ToStdString() + (addToRecent ? " +recent" : ""));
-        return true;
+        return !openFails;
     }
 
     CCueEngine engine;
@@ -66,6 +66,7 @@ public:
     int answer = kDropCancelScript;
     int asked = 0;
     std::vector<std::string> opened;
+    bool openFails = false;
     int cueKind = kNoCueKindDrop;
     std::vector<int> commands;
 };
@@ -476,9 +477,11 @@ TEST(CueDrop, AScriptFileOpensCopiesOrIsLeftAsTheQuestionIsAnswered)
         bool taken;
         int asked;
         const char* opened;
+        bool openFails = false;
     };
     const Case cases[] = {
         {"Open", kDropOpenScript, false, true, 1, "/s/deck.cvk +recent"},
+        {"OpenOfADamagedFileLeavesTheList", kDropOpenScript, false, false, 1, "/s/deck.cvk +recent", true},
         {"Cancel", kDropCancelScript, false, false, 1, ""},
         {"CopyOfAnUnreadableFileDropsNothing", kDropCopyScript, false, false, 1, ""},
         {"OnTheFileComboOpensWithoutAsking", kDropCancelScript, true, true, 0, "/s/deck.cvk +recent"},
@@ -489,6 +492,7 @@ TEST(CueDrop, AScriptFileOpensCopiesOrIsLeftAsTheQuestionIsAnswered)
         Fill(deck, "TT");
         Select(deck, {1});
         deck.answer = c.answer;
+        deck.openFails = c.openFails;
         CueDragState drag = Over(1, false);
         drag.hasFiles = true;
         deck.engine.OnDragEnter(drag, 0);
