@@ -680,8 +680,17 @@ void CMainFrame::OnRelayoutPanes()
             m_panes[id] = old;
             continue;
         }
-        FindDockingPane(id)->Window(fresh);
-        old->Destroy();
+        wxAuiPaneInfo* info = FindDockingPane(id);
+        info->Window(fresh);
+        if (info->IsFloating() && info->frame) {
+            // A floating pane's window sits in its own small frame, laid out by that frame:
+            // the frame goes with the old window, and the layout makes a new one for the new.
+            wxWindow* floating = info->frame;
+            info->frame = nullptr;
+            floating->Destroy();
+        } else {
+            old->Destroy();
+        }
     }
     m_manager.Update();
 }

@@ -100,6 +100,8 @@ TEST_F(ScriptViewTest, RelayoutGivesDockedPanesNewWindowsAndAClosedPaneHearsOfIt
     });
     frame->OnRelayoutPanes();
     Settle();
+    // The recording factory names this test's locals: later frames get the plain one.
+    RegisterPaneClass(PaneFiles, PaneFiles, make);
     GetFrameHooks().exchangeSynchronize = nullptr;
     EXPECT_EQ(duringPanes, std::vector<int>{2});
     EXPECT_EQ(synchronize, 1);
@@ -109,6 +111,11 @@ TEST_F(ScriptViewTest, RelayoutGivesDockedPanesNewWindowsAndAClosedPaneHearsOfIt
     wxAuiPaneInfo* info = frame->FindDockingPane(PaneFiles);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->window, after);
+    // The Standard arrangement floats the pane here (its neighbour does not exist): the new
+    // window sits in the pane's floating frame, not beside a frame still holding the old one.
+    ASSERT_TRUE(info->IsFloating());
+    ASSERT_NE(info->frame, nullptr);
+    EXPECT_EQ(after->GetParent(), info->frame);
 
     int closed = 0;
     after->Bind(EVT_DOCKING_PANE_CLOSED, [&closed](wxCommandEvent& event) { closed += event.GetInt(); });
