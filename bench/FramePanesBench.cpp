@@ -43,7 +43,7 @@ double Median(std::vector<double> v)
 
 // The application's fire entry as far as the output goes: the cue is shown, composed
 // before ShowItem returns.
-class OutputHost : public IFiringHost {
+class OutputHost : public CQuietFiringHost {
 public:
     std::vector<double> showMs;
     bool FireItem(CMainItem* item, int source, wxEvtHandler* notify, uint32_t flags, int mode, int) override
@@ -54,19 +54,6 @@ public:
         showMs.push_back(Ms(Clock::now() - start));
         return shown;
     }
-    void StopAndClearOutput() override {}
-    int GetPlaybackMode() const override { return 0; }
-    int GetSlideShowEndOption() const override { return 0; }
-    CMainItem* GetOutputItem() override { return nullptr; }
-    void KillOutputAdvanceTimer() override {}
-    void HandAdvanceToOutputItem(int32_t, int32_t) override {}
-    std::vector<IOutputLayer*> GetNowPlaying() override { return {}; }
-    void RemoveNowPlaying(IOutputLayer*) override {}
-    IOutputLayer* GetOutputLayer(int) override { return nullptr; }
-    IOutputLayer* FindExtraLayer(int32_t, bool) override { return nullptr; }
-    void UpdatePreviewEngineLiveStates() override {}
-    void ShowOnStageDisplay(CMainItem*, int) override {}
-    uint32_t GetTickCount() override { return 0; }
 };
 
 void AwaitTransition(CMonitorWnd& w)

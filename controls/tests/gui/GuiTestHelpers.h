@@ -2,33 +2,11 @@
 // counts the commands posted to it.
 #pragma once
 
-#include <wx/app.h>
+#include "testsupport/EventPump.h"
+
 #include <wx/frame.h>
-#include <wx/time.h>
-#include <wx/utils.h>
 
-#include <functional>
 #include <map>
-
-inline void PumpEvents(int milliseconds = 100)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
-    do {
-        // No main loop runs in the tests; a yield runs a temporary one.
-        wxTheApp->Yield(true);
-        wxTheApp->ProcessIdle();
-        wxMilliSleep(5);
-    } while (wxGetLocalTimeMillis() < end);
-}
-
-// Runs the loop until the condition holds or the limit passes; the condition's value.
-inline bool PumpUntil(const std::function<bool()>& condition, int limitMs = 3000)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + limitMs;
-    while (!condition() && wxGetLocalTimeMillis() < end)
-        PumpEvents(20);
-    return condition();
-}
 
 class CountingFrame : public wxFrame {
 public:

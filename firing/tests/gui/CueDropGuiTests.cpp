@@ -9,6 +9,8 @@
 #include "model/MediaItem.h"
 #include "model/gui/ItemClipboardGui.h"
 
+#include "testsupport/EventPump.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -19,11 +21,7 @@ namespace {
 
 void Pump(int ms = 100)
 {
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    do {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    } while (wxGetLocalTimeMillis() < end);
+    PumpEvents(ms);
 }
 
 // The data object of a drop target holding one block of the cue format or a file list.

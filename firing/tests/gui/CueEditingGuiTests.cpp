@@ -9,6 +9,8 @@
 #include "model/UndoManager.h"
 #include "testsupport/TestEnvironment.h"
 
+#include "testsupport/EventPump.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/clipbrd.h>
@@ -20,9 +22,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 namespace {
 
@@ -30,26 +30,11 @@ const char* const kWriterDir = "CANTIVO_CUE_CLIPBOARD_WRITER";
 
 void Pump(int ms = 100)
 {
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    do {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    } while (wxGetLocalTimeMillis() < end);
+    PumpEvents(ms);
 }
 
-// Yields until the condition holds; false when it never did (the other process died).
-template <typename Condition>
-bool PumpUntil(Condition done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
+// The other process's steps get a minute (it starts a toolkit of its own).
+constexpr int kOtherProcessMs = 60000;
 
 class CueEditingGui : public ::testing::Test {
 protected:
@@ -233,7 +218,7 @@ TEST(CueEditingWriter, PutsCuesOnTheClipboard)
     ASSERT_TRUE(clipboard.PutCueBlock(CopyToSharedMemory(cues)));
     cues.DeleteAll();
     std::ofstream(std::string(dir.utf8_string()) + "/ready") << "ready";
-    ASSERT_TRUE(PumpUntil([&dir] { return wxFileExists(dir + "/done"); }));
+    ASSERT_TRUE(PumpUntil([&dir] { return wxFileExists(dir + "/done"); }, kOtherProcessMs));
 }
 
 TEST_F(CueEditingGui, PastesABlockWrittenByAnotherProcess)
@@ -256,13 +241,13 @@ TEST_F(CueEditingGui, PastesABlockWrittenByAnotherProcess)
     });
     const long pid = wxExecute(argv, wxEXEC_ASYNC, process, &env);
     ASSERT_GT(pid, 0);
-    const bool ready = PumpUntil([&] { return ended || wxFileExists(dir + "/ready"); });
+    const bool ready = PumpUntil([&] { return ended || wxFileExists(dir + "/ready"); }, kOtherProcessMs);
     if (ready && !ended) {
         first->Engine().Rows().Select(0, true);
         Command(first, 1027);
     }
     std::ofstream(std::string(dir.utf8_string()) + "/done") << "done";
-    if (!PumpUntil([&] { return ended; }))
+    if (!PumpUntil([&] { return ended; }, kOtherProcessMs))
         wxProcess::Kill(static_cast<int>(pid), wxSIGKILL);
     ASSERT_TRUE(ended);
     EXPECT_EQ(exitCode, 0);

@@ -4,6 +4,8 @@
 #include "firing/dialogs/CueListCtrl.h"
 #include "firing/tests/FiringFakes.h"
 
+#include "testsupport/EventPump.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -14,11 +16,7 @@ namespace {
 
 void Pump(int ms = 100)
 {
-    const wxLongLong end = wxGetLocalTimeMillis() + ms;
-    do {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    } while (wxGetLocalTimeMillis() < end);
+    PumpEvents(ms);
 }
 
 class CueListTest : public ::testing::Test {

@@ -1,0 +1,28 @@
+// Letting the event loop run in window tests, which have no main loop of their own.
+#pragma once
+
+#include <wx/app.h>
+#include <wx/time.h>
+#include <wx/utils.h>
+
+#include <functional>
+
+inline void PumpEvents(int milliseconds = 100)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + milliseconds;
+    do {
+        // No main loop runs in the tests; a yield runs a temporary one.
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(5);
+    } while (wxGetLocalTimeMillis() < end);
+}
+
+// Runs the loop until the condition holds or the limit passes; the condition's value.
+inline bool PumpUntil(const std::function<bool()>& condition, int limitMs = 3000)
+{
+    const wxLongLong end = wxGetLocalTimeMillis() + limitMs;
+    while (!condition() && wxGetLocalTimeMillis() < end)
+        PumpEvents(20);
+    return condition();
+}
