@@ -328,9 +328,12 @@ TEST_F(CueDropGui, RowsDraggedWithinTheListMoveOrAreCopiedThroughTheDropMenu)
         Watch watch([&] {
             mark = deck->Engine().GetInsertMark();
             const wxRect rect = deck->DragDrop().GetInsertMarkRect();
-            if (mark == 4 && !rect.IsEmpty() && markDark < 0) {
+            // The mark's window may show a moment after the mark is set: look again until
+            // it is seen dark (never seen, the check below fails).
+            if (mark == 4 && !rect.IsEmpty() && markDark < 1) {
                 const wxPoint at = deck->List().ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + 1));
-                markDark = ScreenColour(at) == *wxBLACK ? 1 : 0;
+                if (ScreenColour(at) == *wxBLACK)
+                    markDark = 1;
             }
         });
         Pointer pointer;
@@ -338,7 +341,7 @@ TEST_F(CueDropGui, RowsDraggedWithinTheListMoveOrAreCopiedThroughTheDropMenu)
             .Press(c.button)
             .MoveTo(RowPoint(3, 8))
             .MoveTo(RowPoint(4, 3))
-            .NudgeUntil([&] { return mark.load() == 4 && markDark.load() >= 0; });
+            .NudgeUntil([&] { return mark.load() == 4 && markDark.load() == 1; });
         if (c.backOntoItself)
             pointer.MoveTo(RowPoint(1, 8)).NudgeUntil([&] { return mark.load() == kNoInsertMark; });
         pointer.Release(c.button);
