@@ -533,8 +533,8 @@ TEST_F(CueDropGui, TheInsertionMarkIsALineInListViewAndABarInIconsView)
         PumpUntil([] { return false; }, 200);
         EXPECT_EQ(deck->DragDrop().GetInsertMarkRect(), expected);
         // The part of the mark inside the list (a first column's bar starts left of it).
-        const wxImage shown = testsupport::GrabWindow(&deck->List());
-        const wxRect inside = expected.Intersect(wxRect(0, 0, shown.GetWidth(), shown.GetHeight()));
+        const wxSize listSize = deck->List().GetClientSize();
+        const wxRect inside = expected.Intersect(wxRect(wxPoint(0, 0), listSize));
         ASSERT_FALSE(inside.IsEmpty());
         auto darkIn = [&inside](const wxImage& image) {
             int dark = 0;
@@ -543,10 +543,13 @@ TEST_F(CueDropGui, TheInsertionMarkIsALineInListViewAndABarInIconsView)
                     dark += image.GetRed(x, y) < 40 && image.GetGreen(x, y) < 40 && image.GetBlue(x, y) < 40;
             return dark;
         };
-        EXPECT_EQ(darkIn(shown), inside.width * inside.height);
+        // The mark's window shows once the display has drawn it: look until it does.
+        const int full = inside.width * inside.height;
+        PumpUntil([&] { return darkIn(testsupport::GrabWindow(&deck->List())) == full; }, 3000);
+        EXPECT_EQ(darkIn(testsupport::GrabWindow(&deck->List())), full);
         // Taken away, the list shows again what was under it.
         deck->Engine().SetInsertMark(kNoInsertMark);
-        PumpUntil([] { return false; }, 200);
+        PumpUntil([&] { return darkIn(testsupport::GrabWindow(&deck->List())) == 0; }, 3000);
         EXPECT_EQ(darkIn(testsupport::GrabWindow(&deck->List())), 0);
         frame->Destroy();
         frame = nullptr;
