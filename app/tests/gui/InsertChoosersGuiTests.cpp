@@ -17,6 +17,8 @@
 #include <wx/button.h>
 #include <wx/filectrl.h>
 #include <wx/image.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
 #include <wx/timer.h>
 
 #include <chrono>
@@ -153,9 +155,11 @@ TEST_F(InsertChoosersTest, TheWebDialogsBrowseStartsInTheTextsFolderAndTakesTheC
             });
             return false;
         }
-        if (dialog->GetAddress() != page)
+        // Once the preview has loaded the page, the field shows it as the page's file URL.
+        const wxString shown = dialog->GetAddress();
+        if (shown != page && shown != wxFileSystem::FileNameToURL(wxFileName(page)))
             return false;
-        address = dialog->GetAddress();
+        address = page;
         dialog->EndModal(wxID_CANCEL);
         return true;
     });
