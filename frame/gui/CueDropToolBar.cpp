@@ -27,6 +27,11 @@ wxDragResult CueBarDropEffect(int slot, int dragSourceSlot, const CMainItemArray
 {
     if (slot < 0 || slot == dragSourceSlot)
         return wxDragNone;
+    return PanicSlotDropEffect(cues, files);
+}
+
+wxDragResult PanicSlotDropEffect(const CMainItemArray* cues, const std::vector<wxString>* files)
+{
     if (cues) {
         if (cues->GetSize() != 1)
             return wxDragNone;

@@ -25,6 +25,9 @@ int CueBarSlot(int barKind, int buttonIndex);
 // begun on this same slot is refused.
 wxDragResult CueBarDropEffect(int slot, int dragSourceSlot, const CMainItemArray* cues,
                               const std::vector<wxString>* files);
+// What a panic item's slot takes, wherever it is shown: exactly one media cue, or exactly
+// one media file.
+wxDragResult PanicSlotDropEffect(const CMainItemArray* cues, const std::vector<wxString>* files);
 
 class CCVBar : public wxAuiToolBar, public CDragDropOwner {
 public:

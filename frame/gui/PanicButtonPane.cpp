@@ -4,6 +4,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/IconButton.h"
 #include "frame/BuiltInCueCommands.h"
+#include "frame/gui/CueDropToolBar.h"
 #include "frame/gui/PaneCue.h"
 #include "media/MediaData.h"
 #include "model/ItemClipboard.h"
@@ -293,15 +294,7 @@ wxDragResult CPanikButtonPane::AcceptAt(const wxPoint& point, const CMainItemArr
     const wxWindow* control = ControlAt(point);
     if (!control || control->GetId() == IDC_PANIC_STOP_ALL)
         return wxDragNone;
-    if (cues) {
-        if (cues->GetSize() != 1)
-            return wxDragNone;
-        const CItem* cue = cues->GetAt(0);
-        return cue && cue->IsMediaItem() ? wxDragCopy : wxDragNone;
-    }
-    if (files)
-        return CanAcceptDroppedFiles(*files, 1) ? wxDragCopy : wxDragNone;
-    return wxDragNone;
+    return PanicSlotDropEffect(cues, files);
 }
 
 wxDragResult CPanikButtonPane::OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point)
