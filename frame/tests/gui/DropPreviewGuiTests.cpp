@@ -57,20 +57,6 @@ std::unique_ptr<CTextItem> TextCue(int32_t number)
     return cue;
 }
 
-// A drag's data as the box's drop target holds it once the data arrived.
-std::unique_ptr<wxDataObjectComposite> DragData(const std::vector<const CMainItem*>& cues)
-{
-    CMainItemArray list;
-    for (const CMainItem* cue : cues)
-        list.Add(const_cast<CMainItem*>(cue));
-    const std::vector<uint8_t> block = CopyToSharedMemory(list);
-    list.RemoveAll();
-    auto data = std::make_unique<wxDataObjectComposite>();
-    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
-    data->Add(new wxFileDataObject);
-    data->SetData(GetScriptClipboardFormat(), block.size(), block.data());
-    return data;
-}
 
 // Another program's drag of files, as the box's drop target holds it once it arrived.
 struct DropPreviewTest : ::testing::Test {

@@ -1,7 +1,9 @@
-// Files as another program drops them: a drag's data holding a file list, and a picture
-// beside a file of no cue kind, made in the temporary folder and removed afterwards.
+// Drags' data as a drop target holds it once it arrived: cues of this program, or files as
+// another program drops them; and a picture beside a file of no cue kind, made in the
+// temporary folder and removed afterwards.
 #pragma once
 
+#include "model/ItemClipboard.h"
 #include "model/gui/ItemClipboardGui.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,20 @@
 
 #include <memory>
 #include <vector>
+
+inline std::unique_ptr<wxDataObjectComposite> DragData(const std::vector<const CMainItem*>& cues)
+{
+    CMainItemArray list;
+    for (const CMainItem* cue : cues)
+        list.Add(const_cast<CMainItem*>(cue));
+    const std::vector<uint8_t> block = CopyToSharedMemory(list);
+    list.RemoveAll();
+    auto data = std::make_unique<wxDataObjectComposite>();
+    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+    data->Add(new wxFileDataObject);
+    data->SetData(GetScriptClipboardFormat(), block.size(), block.data());
+    return data;
+}
 
 inline std::unique_ptr<wxDataObjectComposite> FileDragData(const std::vector<wxString>& paths)
 {

@@ -4,6 +4,7 @@
 #include "frame/gui/MainFrame.h"
 #include "base/CommandIds.h"
 #include "frame/gui/PaneCue.h"
+#include "frame/tests/gui/DroppedFiles.h"
 #include "frame/gui/PaneHolder.h"
 
 #include "library/SongLibrary.h"
@@ -75,20 +76,6 @@ std::unique_ptr<CMediaItem> Cue(int type, int fgSource, const wxString& path = "
     return cue;
 }
 
-// A drag's data as the pane's drop target holds it once the data arrived.
-std::unique_ptr<wxDataObjectComposite> DragData(const std::vector<const CMainItem*>& cues)
-{
-    CMainItemArray list;
-    for (const CMainItem* cue : cues)
-        list.Add(const_cast<CMainItem*>(cue));
-    const std::vector<uint8_t> block = CopyToSharedMemory(list);
-    list.RemoveAll();
-    auto data = std::make_unique<wxDataObjectComposite>();
-    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
-    data->Add(new wxFileDataObject);
-    data->SetData(GetScriptClipboardFormat(), block.size(), block.data());
-    return data;
-}
 
 TEST_F(PaneFixture, DropRules)
 {
