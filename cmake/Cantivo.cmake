@@ -10,9 +10,28 @@ option(CANTIVO_WERROR "Treat warnings as errors" OFF)
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-  set(CMAKE_C_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+  # Paths relative to the source root and no working folder in the hash: a clean clone in
+  # another folder finds the objects of this one in the cache.
+  # The compiler writes a different precompiled header each time, so the cache is told
+  # what went into it instead (the .sum beside it, written below).
+  set(CMAKE_C_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTERNAL_CHECKSUM=1 ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_C_COMPILER_LAUNCHER})
 endif()
+
+# What a precompiled header is made of: the compiler, the packages whose headers it takes
+# and our header itself. Any change there changes the sum and so every object's key.
+function(cantivo_pch_sum target)
+  execute_process(COMMAND dpkg-query -W libwxgtk3.2-dev libwxbase3.2-dev libstdc++-12-dev libglib2.0-dev libgtk-3-dev
+                  OUTPUT_VARIABLE packages ERROR_QUIET)
+  set(headers "")
+  foreach(header ${ARGN})
+    file(SHA256 ${header} header_sum)
+    string(APPEND headers " ${header_sum}")
+  endforeach()
+  string(SHA256 sum "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION} ${CMAKE_BUILD_TYPE} ${packages}${headers}")
+  file(WRITE ${CMAKE_BINARY_DIR}/CMakeFiles/${target}.dir/cmake_pch.hxx.gch.sum "${target} ${sum}\n")
+endfunction()
 
 # Two precompiled headers: the standard library with wxBase for core code (which must
 # not pull in inline window code), and the same plus the window headers for window code.
@@ -24,6 +43,8 @@ add_library(cantivo_pch_gui STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(cantivo_pch_gui PUBLIC wx::all)
 target_compile_options(cantivo_pch_gui PUBLIC -fpch-preprocess PRIVATE -Wall -Wextra)
 target_precompile_headers(cantivo_pch_gui PUBLIC ${CMAKE_SOURCE_DIR}/cmake/pch_gui.h)
+cantivo_pch_sum(cantivo_pch_base ${CMAKE_SOURCE_DIR}/cmake/pch_base.h)
+cantivo_pch_sum(cantivo_pch_gui ${CMAKE_SOURCE_DIR}/cmake/pch_base.h ${CMAKE_SOURCE_DIR}/cmake/pch_gui.h)
 
 function(cantivo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -118,6 +139,6 @@ function(cantivo_tests name)
       CANTIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CANTIVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
     cantivo_warnings(${name}_gui_tests)
     cantivo_use_pch(${name}_gui_tests GUI)
-    gtest_discover_tests(${name}_gui_tests PROPERTIES LABELS gui TIMEOUT 120 DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name}_gui_tests PROPERTIES LABELS "gui;gui:${name}" TIMEOUT 120 DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

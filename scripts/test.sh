@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian 12 machine, builds everything and runs every test:
-# core tests without a display, window tests under Xvfb.
+# core tests without a display, window tests on virtual displays.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+stage_start=$(date +%s)
+# Prints how long the stage that just ended took.
+stage() {
+  local now; now=$(date +%s)
+  echo "== $1: $((now - stage_start)) s"
+  stage_start=$now
+}
 "$top/scripts/install-deps.sh"
+stage "packages"
 # No folder may include a header of a folder above it.
 python3 "$top/scripts/check-layers.py" "$top"
+stage "layer check"
 CANTIVO_BUILD_TYPE=${CANTIVO_BUILD_TYPE:-Debug} "$top/scripts/build.sh" -DCANTIVO_WERROR=ON
+stage "build"
 build=${CANTIVO_BUILD_DIR:-$top/build}
 cd "$build"
 jobs=$(nproc)
 status=0
 ctest -L core --output-on-failure --no-tests=ignore -j"$jobs" || status=1
-# Window tests share one display, its keyboard focus and its pointer: one at a time.
-timeout 1800 xvfb-run -a -s "-screen 0 1920x1080x24" \
-  ctest -L gui --output-on-failure --no-tests=ignore -j1 || status=1
+stage "core tests"
+# Each window test program gets a virtual display of its own (its tests share that
+# display's keyboard focus and pointer, so they run one at a time there).
+timeout 1800 "$top/scripts/run-window-tests.sh" "$build" "$jobs" || status=1
+stage "window tests"
 # Tests that need two monitors run under Xorg's dummy driver (as root). A machine where
 # that server cannot start skips them with a warning; failing tests fail the run.
 multi=0
@@ -34,4 +46,5 @@ case $multi in
   77) echo "warning: the three-monitor tests were skipped: no dummy X server" >&2 ;;
   *) echo "the three-monitor tests failed (status $multi)" >&2; status=1 ;;
 esac
+stage "multi-display tests"
 exit $status
