@@ -11,6 +11,7 @@
 #include "app/Services.h"
 #include "app/Startup.h"
 #include "app/Wiring.h"
+#include "app/gui/AppIcon.h"
 #include "app/gui/AppKeyboard.h"
 #include "app/gui/AppServicesGui.h"
 #include "app/gui/DisplaySettingsGui.h"
@@ -295,6 +296,7 @@ bool CQuilletApp::InitInstance()
         SetErrorsDialogHelp([this](uint32_t context) { WinHelp(context, 1); });
     // The picture loaders of the toolkit stand in for the imaging library's.
     wxInitAllImageHandlers();
+    InstallApplicationIcon();
 
     ShowSplash();
     CallService(services.ReadPowerPointVersion, m_powerPointVersion);
@@ -323,6 +325,7 @@ bool CQuilletApp::InitInstance()
     // The main window starts hidden with an empty script.
     InstallMainWindowHooks(*this);
     m_mainFrame = new CMainFrame(docManager, "Cantivo");
+    m_mainFrame->SetIcons(GetApplicationIcons());
     m_mainFrame->Bind(EVT_OPEN_SCRIPT,
                       [this](wxCommandEvent& event) { OpenOrInsertFile(event.GetString(), event.GetInt()); });
     SetTopWindow(m_mainFrame);

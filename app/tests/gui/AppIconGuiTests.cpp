@@ -1,0 +1,61 @@
+// The program's icon reaches the desktop for every top-level window.
+#include "app/gui/AppIcon.h"
+
+#include "testsupport/EventPump.h"
+
+#include <gtest/gtest.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/iconbndl.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+// What xprop reads of a window's icon property, found by the window's title.
+std::string IconPropertyOf(const wxString& title)
+{
+    const std::string command = "xprop -name '" + title.ToStdString() + "' _NET_WM_ICON 2>&1 | head -c 200";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string out;
+    std::array<char, 256> buffer{};
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
+        out += buffer.data();
+    return out;
+}
+
+bool HasIcon(const std::string& property) { return property.find("_NET_WM_ICON(CARDINAL) =") != std::string::npos; }
+} // namespace
+
+TEST(AppIcon, BundleHoldsEverySizeOfTheDesktop)
+{
+    const wxIconBundle& icons = GetApplicationIcons();
+    ASSERT_EQ(icons.GetIconCount(), 7u);
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const wxIcon icon = icons.GetIcon(wxSize(size, size), wxIconBundle::FALLBACK_NONE);
+        ASSERT_TRUE(icon.IsOk()) << size;
+        EXPECT_EQ(icon.GetWidth(), size);
+    }
+}
+
+// Windows that set no icon of their own (output windows, dialogs) take the program's.
+TEST(AppIcon, WindowsWithoutAnIconOfTheirOwnShowTheProgramsIcon)
+{
+    InstallApplicationIcon();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "cantivo icon test frame");
+    frame->Show();
+    auto* dialog = new wxDialog(frame, wxID_ANY, "cantivo icon test dialog");
+    dialog->Show();
+    std::string frameIcon, dialogIcon;
+    PumpUntil([&] {
+        frameIcon = IconPropertyOf(frame->GetTitle());
+        dialogIcon = IconPropertyOf(dialog->GetTitle());
+        return HasIcon(frameIcon) && HasIcon(dialogIcon);
+    }, 5000);
+    EXPECT_TRUE(HasIcon(frameIcon)) << frameIcon;
+    EXPECT_TRUE(HasIcon(dialogIcon)) << dialogIcon;
+    dialog->Destroy();
+    frame->Destroy();
+}
