@@ -1,10 +1,15 @@
-// Short media files the stagevid tests generate with gst-launch-1.0.
+// Short media files the stagevid tests generate with gst-launch-1.0, and waiting for a
+// pipeline's end.
 #pragma once
+
+#include "modules/stagevid/MediaPipeline.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -38,6 +43,20 @@ inline bool MakeClip(const std::string& path, const std::string& pattern, int fr
                        "pattern=" + pattern, "!", caps, "!", "vp8enc", "deadline=1", "!", "queue", "!", "webmmux", "name=mux", "!", "filesink",
                        "location=" + path, "audiotestsrc", "num-buffers=" + std::to_string(frames * 94 / 50), "!",
                        "audio/x-raw,rate=48000", "!", "audioconvert", "!", "vorbisenc", "!", "queue", "!", "mux."});
+}
+
+// Whether the pipeline reports its end within the limit.
+inline bool WaitForEnd(CMediaPipeline& pipeline, std::chrono::seconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        GraphEvent e;
+        while (pipeline.TakeEvent(e))
+            if (e.code == EC_COMPLETE)
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 } // namespace stagevidtest
