@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <set>
@@ -21,8 +19,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
 
 class RecordingOwner : public wxEvtHandler {
 public:
@@ -65,14 +61,9 @@ protected:
         setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
         setenv("CANTIVO_MEDIA_SYNC", "0", 1);
         s_folder = testsupport::MakeTempDir("mediahandle");
-        setenv("CANTIVO_COM_REGISTRY", (s_folder + "/registry.ini").c_str(), 1);
+        ASSERT_EQ(stagevidtest::RegisterStagevidModule(s_folder), "");
         s_clip = s_folder + "/clip.webm";
         ASSERT_TRUE(stagevidtest::MakeClip(s_clip, "ball", 50, 320, 240));
-        void* module = dlopen(kModule.c_str(), RTLD_NOW);
-        ASSERT_NE(module, nullptr) << dlerror();
-        auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), S_OK);
     }
     void TearDown() override { SetVideoProbeAccess(nullptr, nullptr); }
 

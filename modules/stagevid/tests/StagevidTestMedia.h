@@ -4,10 +4,12 @@
 
 #include "modules/stagevid/MediaPipeline.h"
 
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,5 +60,21 @@ inline bool WaitForEnd(CMediaPipeline& pipeline, std::chrono::seconds limit)
     }
     return false;
 }
+
+#ifdef CANTIVO_BINARY_DIR
+// Loads the built video control module and registers it in a registry file of the
+// folder, so that it can be created by its ProgID. Empty when done, else what failed.
+inline std::string RegisterStagevidModule(const std::string& folder)
+{
+    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
+    void* module = dlopen(CANTIVO_BINARY_DIR "/bin/libstagevid.so", RTLD_NOW);
+    if (!module)
+        return dlerror();
+    auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
+    if (!reg || reg() != S_OK)
+        return "the module did not register";
+    return {};
+}
+#endif
 
 } // namespace stagevidtest
