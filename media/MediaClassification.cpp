@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "media/MediaEnvironment.h"
+#include "modules/stagevid/ProgramStreamLength.h"
 
 #include <gst/gst.h>
 #include <gst/pbutils/pbutils.h>
@@ -402,8 +403,8 @@ bool DiscoverMediaFile(const wxString& path, MediaStreamInfo& info)
     if (info.HasVideo)
         info.IsImage = false;
     const GstClockTime duration = gst_discoverer_info_get_duration(result.get());
-    if (GST_CLOCK_TIME_IS_VALID(duration))
-        info.DurationMs = int64_t(duration / GST_MSECOND);
+    const int64_t demuxed = GST_CLOCK_TIME_IS_VALID(duration) ? int64_t(duration / 100) : 0;
+    info.DurationMs = programstream::Choose(demuxed, programstream::Length(path)) / 10000;
     return info.HasVideo || info.HasAudio || info.IsImage;
 }
 

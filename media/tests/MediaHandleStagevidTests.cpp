@@ -1,25 +1,24 @@
 // The media handle and the probes over the real video control module, with clips that
 // GStreamer makes when the tests start.
+#include "media/MediaClassification.h"
 #include "media/MediaHandle.h"
 #include "modules/stagevid/tests/StagevidTestMedia.h"
 
+#include "testsupport/MediaFormatFixtures.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/app.h>
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <chrono>
 #include <cstdlib>
+#include <set>
 #include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-const std::string kModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
 
 class RecordingOwner : public wxEvtHandler {
 public:
@@ -62,14 +61,9 @@ protected:
         setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
         setenv("CANTIVO_MEDIA_SYNC", "0", 1);
         s_folder = testsupport::MakeTempDir("mediahandle");
-        setenv("CANTIVO_COM_REGISTRY", (s_folder + "/registry.ini").c_str(), 1);
+        ASSERT_EQ(stagevidtest::RegisterStagevidModule(s_folder), "");
         s_clip = s_folder + "/clip.webm";
         ASSERT_TRUE(stagevidtest::MakeClip(s_clip, "ball", 50, 320, 240));
-        void* module = dlopen(kModule.c_str(), RTLD_NOW);
-        ASSERT_NE(module, nullptr) << dlerror();
-        auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
-        ASSERT_TRUE(reg);
-        ASSERT_EQ(reg(), S_OK);
     }
     void TearDown() override { SetVideoProbeAccess(nullptr, nullptr); }
 
@@ -210,5 +204,93 @@ TEST_F(MediaHandleStagevid, CaptureFrameOfAPausedSlotGivesAPicture)
     EXPECT_EQ(picture.GetHeight(), 240);
     EXPECT_EQ(handle.GetPlaybackState(0), 0);
 }
+
+// Files of the containers and codecs users bring (made by ffmpeg when the tests run),
+// through what the program does with them: the classifier, the stream probe's length and
+// size, the picture probe that the media stills and thumbnails come from, and a layer's
+// media handle playing them to their end.
+class MediaFormats : public MediaHandleStagevid, public ::testing::WithParamInterface<testsupport::MediaFormat> {
+protected:
+    void SetUp() override
+    {
+        const std::string failure = testsupport::MakeMediaFormatFile(GetParam(), s_folder, m_path);
+        if (!failure.empty())
+            GTEST_SKIP() << failure;
+        m_file = wxString::FromUTF8(m_path);
+        m_length = testsupport::FfprobeLengthMs(m_path);
+        ASSERT_GT(m_length, 0);
+    }
+    // How many distinct colours (to 4 bits a channel) the picture holds: the test picture
+    // has bars of many colours, a black or a grey picture one or two.
+    static size_t ColourCount(const CDibPicture& picture)
+    {
+        std::set<uint32_t> colours;
+        for (int y = 0; y < picture.GetHeight(); y += 4)
+            for (int x = 0; x < picture.GetWidth(); x += 4) {
+                const uint8_t* p = picture.Pixel(x, y);
+                colours.insert(uint32_t(p[0] >> 4) << 8 | uint32_t(p[1] >> 4) << 4 | uint32_t(p[2] >> 4));
+            }
+        return colours.size();
+    }
+
+    std::string m_path;
+    wxString m_file;
+    double m_length = 0;
+};
+
+TEST_P(MediaFormats, ClassifiedProbedAndPlayedOnALayerToTheEnd)
+{
+    const bool video = GetParam().video;
+    EXPECT_EQ(GetMediaType(m_file, false), video ? kMediaVideo : kMediaSound);
+    MediaStreamInfo info;
+    ASSERT_TRUE(DiscoverMediaFile(m_file, info));
+    EXPECT_EQ(info.HasVideo, video);
+    EXPECT_TRUE(info.HasAudio);
+    EXPECT_NEAR(double(info.DurationMs), m_length, 100);
+    if (video) {
+        EXPECT_EQ(info.Width, 160);
+        EXPECT_EQ(info.Height, 120);
+    }
+
+    ComPtr<ICVOVideoplaybackControl> probe;
+    ASSERT_EQ(CreateStagevidByProgId("Stagevid.CoCVOStagevid.2", probe), S_OK);
+    SetVideoProbeAccess([&] { return probe; }, nullptr);
+    for (const LONG at : {0, 1000}) {
+        SCOPED_TRACE(at);
+        CDibPicture picture;
+        LONG length = -1;
+        // A sound file has no picture to show or to keep as a thumbnail.
+        ASSERT_EQ(ProbeMediaWithStagevid(picture, m_file, at, length), video);
+        if (!video)
+            continue;
+        EXPECT_NEAR(double(length), m_length, 100);
+        EXPECT_EQ(picture.GetWidth(), 160);
+        EXPECT_EQ(picture.GetHeight(), 120);
+        EXPECT_GE(ColourCount(picture), 6u);
+    }
+
+    RecordingOwner owner;
+    CMediaHandle handle;
+    ASSERT_TRUE(handle.AddRenderWindow(&m_target, nullptr, 0));
+    if (video) {
+        ASSERT_TRUE(handle.LoadSource(m_file, nullptr, 0, &owner));
+        EXPECT_TRUE(handle.IsVideoLoaded(0));
+        LONG w = 0, h = 0;
+        handle.GetVideoClipDimension(0, w, h);
+        EXPECT_EQ(w, 160);
+        EXPECT_EQ(h, 120);
+    } else {
+        ASSERT_TRUE(handle.LoadAudioSource(m_file, &owner));
+        EXPECT_TRUE(handle.IsAudioLoaded());
+    }
+    EXPECT_NEAR(double(handle.GetClipLength(0)), m_length, 100);
+    handle.SetSlotEntry(0, 1);
+    handle.Play(0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !owner.slots.empty(); }));
+    EXPECT_EQ(owner.slots, std::vector<LONG>{0});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MediaFormats, ::testing::ValuesIn(testsupport::MediaFormats()),
+                         testsupport::MediaFormatName);
 
 } // namespace

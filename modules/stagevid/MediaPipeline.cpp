@@ -1,5 +1,7 @@
 #include "modules/stagevid/MediaPipeline.h"
 
+#include "modules/stagevid/ProgramStreamLength.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
@@ -100,6 +102,7 @@ void CMediaPipeline::Close()
     // After the streaming threads are gone: nothing of this file is shown any more.
     NewGeneration();
     m_pipeline = m_decoder = m_videoSink = m_volume = m_overlay = nullptr;
+    m_streamLength = 0;
     m_videoSinkReady = false;
     m_videoOpaque = false;
     m_streamFailed = false;
@@ -133,14 +136,12 @@ HRESULT CMediaPipeline::Open(const wxString& path, const Options& options)
         return E_FAIL;
     }
     g_object_set(m_decoder, "uri", PathToUri(path).c_str(), nullptr);
-    // Only the kinds of streams this pipeline plays are decoded and handed out.
-    std::string wanted;
-    if (options.video)
-        wanted = "video/x-raw";
-    if (options.audio)
-        wanted += wanted.empty() ? "audio/x-raw" : ";audio/x-raw";
-    GstCaps* caps = gst_caps_from_string(wanted.c_str());
-    g_object_set(m_decoder, "caps", caps, "expose-all-streams", FALSE, nullptr);
+    // Every stream is handed out and LinkPad sorts the pads by their caps, whatever order
+    // they come in. Hiding the streams that do not match the wanted caps is no way to
+    // pick them: decodebin then also hid the picture of most files (H.264, MPEG-4, MPEG
+    // program streams, WMV) and handed on only their sound.
+    GstCaps* caps = gst_caps_from_string("video/x-raw;audio/x-raw");
+    g_object_set(m_decoder, "caps", caps, nullptr);
     gst_caps_unref(caps);
     gst_bin_add(GST_BIN(m_pipeline), m_decoder);
     g_signal_connect(m_decoder, "pad-added", G_CALLBACK(&CMediaPipeline::OnPadAdded), this);
@@ -170,6 +171,7 @@ HRESULT CMediaPipeline::Open(const wxString& path, const Options& options)
     ClearEvents();
     m_state = 0;
     PutVolume(m_volumeValue);
+    m_streamLength = programstream::Length(path);
     m_live = true;
     return S_OK;
 }
@@ -446,8 +448,10 @@ void CMediaPipeline::LinkPad(GstPad* pad)
         caps = gst_pad_query_caps(pad, nullptr);
     const std::string kind = caps && gst_caps_get_size(caps) > 0
         ? gst_structure_get_name(gst_caps_get_structure(caps, 0)) : "";
+    // Only a picture's caps describe a picture (asking sound caps for one logs an error).
     GstVideoInfo info;
-    const bool opaqueUnknown = !caps || !gst_caps_is_fixed(caps) || !gst_video_info_from_caps(&info, caps);
+    const bool opaqueUnknown = !caps || kind != "video/x-raw" || !gst_caps_is_fixed(caps)
+                            || !gst_video_info_from_caps(&info, caps);
     const bool hasAlpha = !opaqueUnknown && GST_VIDEO_INFO_HAS_ALPHA(&info);
     if (caps)
         gst_caps_unref(caps);
@@ -752,8 +756,8 @@ int64_t CMediaPipeline::Duration()
 {
     gint64 duration = 0;
     if (!m_pipeline || !gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &duration) || duration < 0)
-        return 0;
-    return duration / 100;
+        duration = 0;
+    return m_pipeline ? programstream::Choose(duration / 100, m_streamLength) : 0;
 }
 
 HRESULT CMediaPipeline::PutVolume(LONG volume)

@@ -156,6 +156,7 @@ private:
     wxString m_lastError;
     LONG m_state = 0;
     LONG m_volumeValue = 0;
+    int64_t m_streamLength = 0; // an MPEG program stream's length from its time stamps (100 ns), else 0
     std::atomic<bool> m_opening{false};
     std::atomic<bool> m_live{false}; // open and able to report events
     std::atomic<bool> m_failed{false};

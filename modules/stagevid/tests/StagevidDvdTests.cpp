@@ -51,19 +51,6 @@ bool MakeDvdFolder(const std::string& folder)
                                        "/subdisc' -T >/dev/null 2>&1"});
 }
 
-bool WaitForEnd(CMediaPipeline& pipeline, std::chrono::seconds limit)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < until) {
-        GraphEvent e;
-        while (pipeline.TakeEvent(e))
-            if (e.code == EC_COMPLETE)
-                return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
-}
-
 std::string ToHex(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
@@ -180,7 +167,7 @@ TEST_F(StagevidDvd, FolderTitlePlaysToItsEnd)
     EXPECT_EQ(dvd->GetDuration(), int64_t(8) * 10000000);
     ASSERT_EQ(dvd->PlayDVDTitle(1, 0, -1), S_OK);
     ASSERT_EQ(dvd->Run(), S_OK);
-    EXPECT_TRUE(WaitForEnd(dvd->Pipeline(), 30s));
+    EXPECT_TRUE(stagevidtest::WaitForEnd(dvd->Pipeline(), 30s));
 }
 
 TEST_F(StagevidDvd, NoDiscNoFolderAndLowerCaseDvdFail)

@@ -1,10 +1,17 @@
-// Short media files the stagevid tests generate with gst-launch-1.0.
+// Short media files the stagevid tests generate with gst-launch-1.0, and waiting for a
+// pipeline's end.
 #pragma once
 
+#include "modules/stagevid/MediaPipeline.h"
+
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -39,5 +46,35 @@ inline bool MakeClip(const std::string& path, const std::string& pattern, int fr
                        "location=" + path, "audiotestsrc", "num-buffers=" + std::to_string(frames * 94 / 50), "!",
                        "audio/x-raw,rate=48000", "!", "audioconvert", "!", "vorbisenc", "!", "queue", "!", "mux."});
 }
+
+// Whether the pipeline reports its end within the limit.
+inline bool WaitForEnd(CMediaPipeline& pipeline, std::chrono::seconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        GraphEvent e;
+        while (pipeline.TakeEvent(e))
+            if (e.code == EC_COMPLETE)
+                return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+#ifdef CANTIVO_BINARY_DIR
+// Loads the built video control module and registers it in a registry file of the
+// folder, so that it can be created by its ProgID. Empty when done, else what failed.
+inline std::string RegisterStagevidModule(const std::string& folder)
+{
+    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
+    void* module = dlopen(CANTIVO_BINARY_DIR "/bin/libstagevid.so", RTLD_NOW);
+    if (!module)
+        return dlerror();
+    auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
+    if (!reg || reg() != S_OK)
+        return "the module did not register";
+    return {};
+}
+#endif
 
 } // namespace stagevidtest
