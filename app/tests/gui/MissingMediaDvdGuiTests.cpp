@@ -52,14 +52,20 @@ void Click(wxWindow* button)
     button->GetEventHandler()->ProcessEvent(event);
 }
 
-TEST(MissingMediaDvd, BrowseForFileReachesTheDvdSelectorAndTakesTheChosenTitle)
+// The generated disc, quiet sound and message boxes, the program's media dialog.
+bool PrepareDisc()
 {
     setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
     MessageBoxTestMode::Enable(true);
     MessageBoxTestMode::Clear();
-    ASSERT_EQ(std::system("sh '" DVD_FIXTURE_SCRIPT "' '" DVD_FIXTURE_DIR "'"), 0);
-    FakeDvdDrives drive({{kDisc, "CANTIVO"}});
     InstallMediaDialog();
+    return std::system("sh '" DVD_FIXTURE_SCRIPT "' '" DVD_FIXTURE_DIR "'") == 0;
+}
+
+TEST(MissingMediaDvd, BrowseForFileReachesTheDvdSelectorAndTakesTheChosenTitle)
+{
+    ASSERT_TRUE(PrepareDisc());
+    FakeDvdDrives drive({{kDisc, "CANTIVO"}});
     InstallMissingMediaDialogs();
 
     const wxString missing = wxString::FromUTF8(testsupport::MakeTempDir("missingdvd") + "/gone.mpg");
@@ -148,12 +154,8 @@ int RunMediaDialog(CMediaItem& cue, const std::function<bool(CSelectFileDlg&, CD
 
 TEST(DvdFolderSource, ABrowsedFolderIsTheCuesSourceThroughSavingAndOpening)
 {
-    setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
-    MessageBoxTestMode::Enable(true);
-    MessageBoxTestMode::Clear();
-    ASSERT_EQ(std::system("sh '" DVD_FIXTURE_SCRIPT "' '" DVD_FIXTURE_DIR "'"), 0);
+    ASSERT_TRUE(PrepareDisc());
     FakeDvdDrives drive({{kDisc, "CANTIVO"}});
-    InstallMediaDialog();
 
     // The disc copied to a folder of the user's.
     const fs::path home = testsupport::MakeTempDir("dvdfolder");
