@@ -105,21 +105,34 @@ IDvdDriveSystem& Drives()
     return g_installed ? *g_installed : SystemDvdDrives();
 }
 
-// Splits a DVD source path of either form into the drive part and the label. Our form
-// gives the device node; the Windows form gives an empty device (any drive).
-bool SplitDvdSourcePath(const wxString& path, wxString& device, wxString& label)
+// A path without its final separators ("/" stays).
+wxString WithoutFinalSlash(wxString path)
 {
-    if (path.length() > 12 && path.Mid(1, 11).CmpNoCase(wxS(":\\VIDEO_TS\\")) == 0) {
-        device.clear();
-        label = path.Mid(12);
-        return true;
+    while (path.length() > 1 && path.EndsWith(wxS("/")))
+        path.RemoveLast();
+    return path;
+}
+
+bool EndsWithVideoTsFolder(const wxString& path)
+{
+    return path.length() >= 9 && path.Right(9).CmpNoCase(wxS("/VIDEO_TS")) == 0;
+}
+
+// The drive holding a disc with the label; only the given drive when one is named.
+wxString FindDriveWithLabel(const wxString& device, const wxString& label)
+{
+    std::vector<wxString> drives, labels;
+    FindDvdDrives(drives, labels);
+    IDvdDriveSystem& system = Drives();
+    for (const wxString& drive : drives) {
+        if (!device.empty() && drive != device)
+            continue;
+        // The label is read again: "Unknown disk" in the list is no label of a disc.
+        wxString discLabel;
+        if (system.ReadLabel(drive, discLabel) && discLabel.CmpNoCase(label) == 0)
+            return drive;
     }
-    const int at = path.Upper().Find(wxS("/VIDEO_TS/"));
-    if (at <= 0 || !path.StartsWith(wxS("/")))
-        return false;
-    device = path.Left(size_t(at));
-    label = path.Mid(size_t(at) + 10);
-    return true;
+    return {};
 }
 
 bool LabelOf(const wxString& device, wxString& label)
@@ -172,30 +185,74 @@ int FindDvdDrives(std::vector<wxString>& drives, std::vector<wxString>& labels)
     return int(drives.size());
 }
 
+bool SplitDvdSourcePath(const wxString& path, wxString& device, wxString& label)
+{
+    if (path.length() > 12 && path.Mid(1, 11).CmpNoCase(wxS(":\\VIDEO_TS\\")) == 0) {
+        device.clear();
+        label = path.Mid(12);
+        return true;
+    }
+    if (!path.StartsWith(wxS("/")) || IsDvdFolderPath(path))
+        return false;
+    // A label holds no separator: the last VIDEO_TS folder of the path is the disc's.
+    const size_t at = path.Upper().rfind(wxS("/VIDEO_TS/"));
+    if (at == wxString::npos || at == 0 || at + 10 >= path.length())
+        return false;
+    device = path.Left(at);
+    label = path.Mid(at + 10);
+    return true;
+}
+
+bool IsDvdFolderPath(const wxString& path)
+{
+    if (!path.StartsWith(wxS("/")))
+        return false;
+    const wxString folder = WithoutFinalSlash(path);
+    if (!EndsWithVideoTsFolder(folder))
+        return false;
+    return !EndsWithVideoTsFolder(folder.Left(folder.length() - 9));
+}
+
 wxString FindDriveForDvdPath(const wxString& path)
 {
-    std::vector<wxString> drives, labels;
-    FindDvdDrives(drives, labels);
-    if (path == wxS("DVD"))
+    if (path == wxS("DVD")) {
+        std::vector<wxString> drives, labels;
+        FindDvdDrives(drives, labels);
         return drives.empty() ? wxString() : drives.front();
+    }
     wxString device, label;
     if (!SplitDvdSourcePath(path, device, label))
         return {};
-    IDvdDriveSystem& system = Drives();
-    for (const wxString& drive : drives) {
-        if (!device.empty() && drive != device)
-            continue;
-        // The label is read again: "Unknown disk" in the list is no label of a disc.
-        wxString discLabel;
-        if (system.ReadLabel(drive, discLabel) && discLabel.CmpNoCase(label) == 0)
-            return drive;
-    }
-    return {};
+    return FindDriveWithLabel(device, label);
+}
+
+wxString FindDvdInOtherDrive(const wxString& path)
+{
+    wxString device, label;
+    if (!SplitDvdSourcePath(path, device, label) || device.empty())
+        return {};
+    const wxString drive = FindDriveWithLabel(wxString(), label);
+    if (drive.empty() || drive == device || !FindDriveWithLabel(device, label).empty())
+        return {};
+    return MakeDvdSourcePath(drive, label);
 }
 
 bool IsDvdPresent(const wxString& path)
 {
+    if (IsDvdFolderPath(path))
+        return wxFileName::DirExists(path) && OpenVideoDvdInformation(path);
     return !FindDriveForDvdPath(path).empty();
+}
+
+wxString DvdSourceName(const wxString& path)
+{
+    if (path.empty())
+        return wxS("DVD");
+    wxString name = WithoutFinalSlash(path);
+    if (IsDvdFolderPath(path))
+        name = name.Left(name.length() - 9);
+    const size_t cut = name.find_last_of(wxS("/\\"));
+    return cut == wxString::npos || cut + 1 >= name.length() ? name : name.Mid(cut + 1);
 }
 
 wxString MakeDvdSourcePath(const wxString& device, const wxString& label)
@@ -215,7 +272,7 @@ wxString ToLocalDvdSourcePath(const wxString& path)
 bool IsDvdSourcePathForm(const wxString& path)
 {
     wxString device, label;
-    return path == wxS("DVD") || SplitDvdSourcePath(path, device, label);
+    return path == wxS("DVD") || IsDvdFolderPath(path) || SplitDvdSourcePath(path, device, label);
 }
 
 wxString DvdSourcePathForFile(const wxString& file)

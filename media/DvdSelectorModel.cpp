@@ -10,6 +10,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -49,22 +50,6 @@ void ShowBox(const wxString& text, const wxString& caption, unsigned type)
     request.caption = caption;
     request.type = type;
     PlatformMessageBox(request);
-}
-
-// The label and device of a stored DVD source path ("<device>/VIDEO_TS/<label>", or a
-// Windows program's "E:\VIDEO_TS\<label>"); false for other names.
-bool SplitDvdSourcePath(const wxString& path, wxString& device, wxString& label)
-{
-    // The label holds no separator: the last VIDEO_TS folder of the path is the disc's.
-    for (const wxString& sep : {wxString("/VIDEO_TS/"), wxString("\\VIDEO_TS\\")}) {
-        const size_t at = path.Upper().rfind(sep);
-        if (at != wxString::npos) {
-            device = path.Left(at);
-            label = path.Mid(at + sep.length());
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -254,6 +239,7 @@ void CDvdSelectorModel::FillDriveCombo()
 bool CDvdSelectorModel::DeferredStart(long& postTitle, int32_t& postMs)
 {
     FindDvdDrives(drives, labels);
+    m_folders = 0;
     CMediaData* data = m_owner.GetLayerMedia();
     // A layer that did not hold a DVD has no title marks to bring back: the first title
     // shown sets them afresh.
@@ -262,10 +248,11 @@ bool CDvdSelectorModel::DeferredStart(long& postTitle, int32_t& postMs)
     const wxString name = data ? data->GetSourceDisplayName() : wxString(StringTable::Load(41802));
     // A cue made from a browsed DVD folder names that folder: it joins the list again as
     // it did when it was browsed, so the cue reopens where it was (with or without drives).
-    const bool storedFolder = IsPlayableDvdFolder(name);
+    const bool storedFolder = IsDvdFolderPath(name) && IsDvdPresent(name);
     if (storedFolder) {
         drives.push_back(name);
         labels.push_back(kFolderLabel);
+        m_folders = 1;
     }
     if (drives.empty()) {
         ShowBox(StringTable::Load(51831), StringTable::Load(51832), MB_OK | MB_ICONINFORMATION);
@@ -760,14 +747,24 @@ void CDvdSelectorModel::OnDeviceChange(bool arrival)
 {
     std::vector<wxString> newDrives, newLabels;
     FindDvdDrives(newDrives, newLabels);
+    const size_t oldCount = SystemDriveCount();
+    const size_t newCount = newDrives.size();
     size_t d = 0;
-    if (!newDrives.empty() && !drives.empty()) {
-        while (d < newDrives.size() && d < drives.size() && newDrives[d] == drives[d])
+    if (newCount > 0 && oldCount > 0) {
+        while (d < newCount && d < oldCount && newDrives[d] == drives[d])
             ++d;
     }
-    drives = newDrives;
-    labels = newLabels;
+    // Browsed folders stay after the drives, and so does a folder being previewed.
+    const bool folderSelected = selectedDrive >= 0 && size_t(selectedDrive) >= oldCount;
+    newDrives.insert(newDrives.end(), drives.begin() + std::ptrdiff_t(oldCount), drives.end());
+    newLabels.insert(newLabels.end(), labels.begin() + std::ptrdiff_t(oldCount), labels.end());
+    drives = std::move(newDrives);
+    labels = std::move(newLabels);
     FillDriveCombo();
+    if (folderSelected) {
+        selectedDrive += int(newCount) - int(oldCount);
+        return;
+    }
     if (!arrival) {
         if (int(d) < selectedDrive)
             --selectedDrive;
@@ -777,7 +774,7 @@ void CDvdSelectorModel::OnDeviceChange(bool arrival)
     }
     if (int(d) < selectedDrive) {
         ++selectedDrive;
-    } else if ((int(d) == selectedDrive || selectedDrive < 0) && d < drives.size()) {
+    } else if ((int(d) == selectedDrive || selectedDrive < 0) && d < newCount) {
         OnDriveChosen(int(d));
     }
 }
@@ -789,13 +786,6 @@ void CDvdSelectorModel::OnDriveChosen(int comboIndex)
         if (OpenSelectedDrive())
             ResetMarks();
     });
-}
-
-bool CDvdSelectorModel::IsPlayableDvdFolder(const wxString& path)
-{
-    if (path.empty() || IsDvdSourcePathForm(path) || !wxFileName::DirExists(path))
-        return false;
-    return wxFileName(path).GetFullName().Upper() == "VIDEO_TS" && OpenVideoDvdInformation(path);
 }
 
 bool CDvdSelectorModel::OnBrowseFolder(const wxString& chosen)
@@ -817,9 +807,15 @@ bool CDvdSelectorModel::OnBrowseFolder(const wxString& chosen)
     // Only a folder that is (or holds) a DVD's VIDEO_TS folder can be played.
     if (videoTs.empty() || !fs::is_directory(videoTs, error) || !OpenVideoDvdInformation(wxString::FromUTF8(videoTs.string())))
         return false;
-    drives.push_back(wxString::FromUTF8(videoTs.string()));
-    labels.push_back(kFolderLabel);
-    selectedDrive = int(drives.size()) - 1;
+    // A folder browsed again is chosen where it stands in the list.
+    const wxString path = wxString::FromUTF8(videoTs.string());
+    const auto known = std::find(drives.begin() + std::ptrdiff_t(SystemDriveCount()), drives.end(), path);
+    selectedDrive = int(known - drives.begin());
+    if (known == drives.end()) {
+        drives.push_back(path);
+        labels.push_back(kFolderLabel);
+        ++m_folders;
+    }
     FillDriveCombo();
     Guard([&] { OpenSelectedDrive(); });
     return true;
@@ -836,7 +832,7 @@ wxString CDvdSelectorModel::GetSelectionName() const
     if (drives.empty() || selectedDrive < 0 || selectedDrive >= int(drives.size()))
         return wxS("DVD");
     const size_t i = size_t(selectedDrive);
-    if (labels[i] == kFolderLabel)
+    if (i >= SystemDriveCount())
         return drives[i];
     return MakeDvdSourcePath(drives[i], labels[i]);
 }

@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -250,8 +251,6 @@ public:
 
     // The preview is going: later calls find no control.
     void DetachControl() { m_control = nullptr; }
-    // A folder named VIDEO_TS that holds a readable video DVD (a browsed source).
-    static bool IsPlayableDvdFolder(const wxString& path);
     bool HasControl() const { return m_control != nullptr; }
     IDvdPreviewControl* Control() const { return m_control; }
     // Runs a handler, swallowing a failing control call so the dialog stays as it was.
@@ -273,9 +272,12 @@ private:
     uint32_t CurrentPositionMs();
     void FillDriveCombo();
     void TakeBookmark(wxString& text);
+    size_t SystemDriveCount() const { return drives.size() - std::min(m_folders, drives.size()); }
 
     IDvdSelectorOwner& m_owner;
     IDvdPreviewControl* m_control;
+    // The drives come first in the list, the last m_folders entries are browsed folders.
+    size_t m_folders = 0;
     uint32_t m_lastSliderPosition = 0;
     wxString m_lastDriveLetter;
     DVD_MenuAttributes m_menuAttributes;

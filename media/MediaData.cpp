@@ -322,11 +322,14 @@ void CMediaData::SetSource(const wxString& givenPath, int32_t type, IMediaOwner*
     wxString path = givenPath;
     if (type == kSourceFile && facts.CueType == 3 && IsDVDPath(path)) {
         // A file inside a disc's VIDEO_TS folder plays the disc: the path becomes the
-        // drive and label of the mounted disc that holds it. A folder on no disc keeps
-        // its path and still becomes a DVD source.
+        // drive and label of the mounted disc that holds it. On no disc, the VIDEO_TS
+        // folder holding the file is the source, as a copied disc's folder is.
         const wxString discPath = DvdSourcePathForFile(path);
+        const wxString folder = wxFileName(path).GetPath();
         if (!discPath.empty())
             path = discPath;
+        else if (IsDvdFolderPath(folder))
+            path = folder;
         type = kSourceDvd;
         DVDTitle = 1;
         DVDChapter = 1;

@@ -1,6 +1,7 @@
 #include "media/ThumbnailCache.h"
 
 #include "base/GlobalHelpers.h"
+#include "media/DvdDrives.h"
 #include "media/MediaData.h"
 #include "media/MediaEnvironment.h"
 #include "media/PictureFile.h"
@@ -76,6 +77,13 @@ wxString GetMediaThumbnailFolder(const wxString& source)
         wxFileName::Mkdir(root, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
     if (IsLiveInputSource(source))
         return MakeFolder(MakeSafeFileName(source) + "!");
+    if (IsDvdFolderPath(source)) {
+        // Copied discs are all VIDEO_TS folders: the whole path tells them apart.
+        wxString folder = source;
+        while (folder.EndsWith("/"))
+            folder.RemoveLast();
+        return MakeFolder("@_" + MakeSafeFileName(folder) + "!");
+    }
     if (IsDVDPath(source)) {
         // The label could hold "/" or ".."; made safe it always stays one folder name.
         const size_t cut = source.find_last_of(wxS("\\/"));

@@ -6,6 +6,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "editor/TextControl.h"
+#include "media/DvdDrives.h"
 #include "media/MediaClassification.h"
 #include "media/ThumbnailCache.h"
 #include "media/office/PowerPointCues.h"
@@ -459,8 +460,7 @@ wxString CMediaItem::GetDefaultName() const
         }
         return LoadResString(51946);
     case kSourceDvd:
-        // The disc's label ends the DVD path.
-        return source.Path.empty() ? wxString("DVD") : GetFileNameFromPath(source.Path);
+        return DvdSourceName(source.Path);
     default:
         return source.GetSourceDisplayName();
     }

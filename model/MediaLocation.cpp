@@ -1,6 +1,7 @@
 #include "model/MediaLocation.h"
 
 #include "base/GlobalHelpers.h"
+#include "media/DvdDrives.h"
 #include "media/MediaData.h"
 #include "media/MediaEnvironment.h"
 #include "model/Item.h"
@@ -100,19 +101,26 @@ bool IsFolderEntry(const std::string& path, const dirent* entry, bool& isFile)
 
 // Stays on the file system it starts on: a mount point below a search folder (/proc and
 // /sys below "/" among them) is not entered; real volumes are search folders of their own.
-void WalkTree(const std::string& folder, dev_t device, std::unordered_map<std::string, std::string>& names)
+// False when `entry` stopped the walk.
+bool WalkTree(const std::string& folder, dev_t device, std::unordered_map<std::string, std::string>& names,
+              const std::function<bool()>& entry)
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir)
-        return;  // unreadable: skipped
+        return true;  // unreadable: skipped
     std::vector<std::string> subfolders;
-    while (const dirent* entry = readdir(dir)) {
-        const std::string name = entry->d_name;
+    bool going = true;
+    while (const dirent* item = readdir(dir)) {
+        const std::string name = item->d_name;
         if (name == "." || name == "..")
             continue;
+        if (entry && !entry()) {
+            going = false;
+            break;
+        }
         const std::string path = folder + name;
         bool isFile = false;
-        if (IsFolderEntry(path, entry, isFile)) {
+        if (IsFolderEntry(path, item, isFile)) {
             struct stat st {};
             if (lstat(path.c_str(), &st) == 0 && st.st_dev == device)
                 subfolders.push_back(path + '/');
@@ -121,8 +129,9 @@ void WalkTree(const std::string& folder, dev_t device, std::unordered_map<std::s
             names.emplace(name, path);
     }
     closedir(dir);
-    for (const std::string& sub : subfolders)
-        WalkTree(sub, device, names);
+    for (size_t i = 0; going && i < subfolders.size(); ++i)
+        going = WalkTree(subfolders[i], device, names, entry);
+    return going;
 }
 
 void ApplyPath(MissingMediaState& state, CMainItem& cue, CMediaData& data, int layer, const wxString& path)
@@ -160,6 +169,25 @@ void AskForFile(MissingMediaState& state, CMainItem& cue, int layer, const wxStr
         state.templateDeleted = true;
     else if (result == kMissingFileSearchCancelled)
         state.cancelled = true;
+}
+
+// A disc gone from its drive is looked for by its label in the other drives. It is moved
+// there with its title, streams and marks; the other forms (a copied disc's folder, a
+// Windows program's path, "DVD") are found where they are or not at all.
+void SearchMissingDisc(MissingMediaState& state, CMainItem& cue, CMediaData& data, int layer)
+{
+    const wxString missing = data.Path;
+    if (IsDvdPresent(missing))
+        return;
+    const wxString moved = FindDvdInOtherDrive(missing);
+    if (!moved.empty() && !state.ask) {
+        data.Path = moved;
+        state.changed = true;
+        return;
+    }
+    if (moved.empty() && state.silent)
+        return;
+    AskForFile(state, cue, layer, moved);
 }
 
 }  // namespace
@@ -318,29 +346,49 @@ void AddSearchFolderOnDrives(std::vector<wxString>& folders, const wxString& fol
             AddSearchFolder(folders, v + rest);
 }
 
-const CMediaFileIndex::NameMap& CMediaFileIndex::Tree(const wxString& folder)
+const CMediaFileIndex::NameMap* CMediaFileIndex::Tree(const wxString& folder, const std::function<bool()>& entry)
 {
     const std::string key = WithSlash(folder).utf8_string();
-    auto& slot = m_trees[key];
-    if (!slot) {
-        slot = std::make_unique<NameMap>();
-        ++m_walks;
-        struct stat st {};
-        if (stat(key.c_str(), &st) == 0)
-            WalkTree(key, st.st_dev, *slot);
-    }
-    return *slot;
+    auto known = m_trees.find(key);
+    if (known != m_trees.end())
+        return known->second.get();
+    auto names = std::make_unique<NameMap>();
+    struct stat st {};
+    if (stat(key.c_str(), &st) == 0 && !WalkTree(key, st.st_dev, *names, entry))
+        return nullptr;  // stopped: walked again next time
+    ++m_walks;
+    return (m_trees[key] = std::move(names)).get();
 }
 
-wxString CMediaFileIndex::Find(const std::vector<wxString>& folders, const wxString& fileName)
+wxString CMediaFileIndex::Find(const std::vector<wxString>& folders, const wxString& fileName,
+                               const ProgressFactory& makeProgress)
 {
+    m_stopped = false;
     if (fileName.empty())
         return wxString();
     const std::string name = fileName.utf8_string();
-    for (const wxString& folder : folders) {
-        const NameMap& names = Tree(folder);
-        auto hit = names.find(name);
-        if (hit != names.end())
+    std::unique_ptr<IFindFileProgress> progress;
+    bool asked = false;
+    size_t i = 0;
+    // The progress appears with the first tree that is not known yet.
+    const std::function<bool()> entry = [&]() {
+        if (!asked) {
+            asked = true;
+            if (makeProgress && (progress = makeProgress()))
+                progress->NextFolder(int(i));
+        }
+        return !progress || progress->Entry();
+    };
+    for (; i < folders.size(); ++i) {
+        if (progress)
+            progress->NextFolder(int(i));
+        const NameMap* names = Tree(folders[i], entry);
+        if (!names) {
+            m_stopped = true;
+            return wxString();
+        }
+        auto hit = names->find(name);
+        if (hit != names->end())
             return wxString::FromUTF8(hit->second);
     }
     return wxString();
@@ -352,8 +400,7 @@ void SearchMissingMedia(MissingMediaState& state, CMainItem& cue, CMediaData& da
     if (state.cancelled || state.templateDeleted)
         return;
     if (data.SourceType == kSourceDvd) {
-        // Discs are looked for by the disc drives list, which is not here yet: the cue
-        // keeps its path.
+        SearchMissingDisc(state, cue, data, layer);
         return;
     }
     if (data.SourceType != kSourceFile)
@@ -372,8 +419,14 @@ void SearchMissingMedia(MissingMediaState& state, CMainItem& cue, CMediaData& da
     bool fromCallback = state.callback && state.callback(missing, found) && !found.empty();
     if (!fromCallback) {
         found.clear();
-        if (!state.silent)
-            found = state.index.Find(state.searchFolders, GetFileNameFromPath(missing));
+        if (!state.silent) {
+            const wxString name = GetFileNameFromPath(missing);
+            const int folders = int(state.searchFolders.size());
+            found = state.index.Find(state.searchFolders, name, [&name, folders]() {
+                const auto& make = GetMissingMediaHooks().findFileProgress;
+                return make ? make(name, folders) : nullptr;
+            });
+        }
     }
     if (!found.empty() && !state.ask) {
         state.replacements[missing] = found;

@@ -53,22 +53,40 @@ void AddSearchFolder(std::vector<wxString>& folders, const wxString& folder);
 void AddSearchFolderOnDrives(std::vector<wxString>& folders, const wxString& folder,
                              const std::vector<wxString>& volumes);
 
+// What a folder search shows while it walks: told of each folder of the list it starts
+// on and of every entry it meets; the user may stop it there.
+class IFindFileProgress {
+public:
+    virtual ~IFindFileProgress() = default;
+    // The walk starts on folder `index` of the list.
+    virtual void NextFolder(int index) = 0;
+    // One more entry walked; false when the user stopped the search.
+    virtual bool Entry() = 0;
+};
+
 // File names below search folders. Each folder tree is walked once, on first use;
 // links to folders are not followed and unreadable folders are skipped. For a name
 // found more than once the first in walk order counts (a folder's own files before its
 // subfolders, subfolders depth first).
 class CMediaFileIndex {
 public:
+    using ProgressFactory = std::function<std::unique_ptr<IFindFileProgress>()>;
     // The path of the file below the folders, searched in list order; empty if none.
-    wxString Find(const std::vector<wxString>& folders, const wxString& fileName);
-    // Number of folder trees walked so far.
+    // The progress is made when a folder tree has to be walked; a walk that the user
+    // stops ends the search with nothing found and is not kept.
+    wxString Find(const std::vector<wxString>& folders, const wxString& fileName,
+                  const ProgressFactory& makeProgress = {});
+    // Number of folder trees walked to their end so far.
     int WalkCount() const { return m_walks; }
+    // The last Find was stopped by the user.
+    bool Stopped() const { return m_stopped; }
 
 private:
     using NameMap = std::unordered_map<std::string, std::string>;
-    const NameMap& Tree(const wxString& folder);
+    const NameMap* Tree(const wxString& folder, const std::function<bool()>& entry);
     std::map<std::string, std::unique_ptr<NameMap>> m_trees;
     int m_walks = 0;
+    bool m_stopped = false;
 };
 
 // One missing-media search over a script.

@@ -1,6 +1,7 @@
 #include "model/MissingMedia.h"
 
 #include "base/GlobalHelpers.h"
+#include "media/DvdDrives.h"
 #include "media/MediaData.h"
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
@@ -109,6 +110,11 @@ CMediaData& MissingMediaLayerData(CMediaItem& cue, int layer)
 
 void AssignMissingMediaLayer(CMediaItem& cue, int layer, const wxString& path)
 {
+    CMediaData& data = MissingMediaLayerData(cue, layer);
+    if (data.SourceType == kSourceDvd && IsDvdSourcePathForm(path)) {
+        data.Path = path;
+        return;
+    }
     if (layer == kLayerForeground)
         cue.SetContent(path, kSourceFile);
     else

@@ -6,12 +6,14 @@
 #include <wx/string.h>
 
 #include <functional>
+#include <memory>
 
 class CMainItem;
 class CMainScriptDoc;
 class CMediaData;
 class CMediaItem;
 struct MissingMediaState;
+class IFindFileProgress;
 
 // Modal results of the missing-file dialog.
 enum : int {
@@ -54,7 +56,8 @@ wxString MissingMediaUsageText(int layer, int kind, const CMainItem& cue);
 // soundtrack in effect for the current page.
 CMediaData& MissingMediaLayerData(CMediaItem& cue, int layer);
 // Points the layer at a file: the foreground through SetContent, the others through the
-// record in effect for the current page.
+// record in effect for the current page. A disc layer given another DVD path keeps its
+// title, streams and marks.
 void AssignMissingMediaLayer(CMediaItem& cue, int layer, const wxString& path);
 // Keeps a replacement: the pair missing -> chosen is remembered unless the missing path
 // is mapped already, the chosen file's folder joins the search folders, the layer takes
@@ -78,6 +81,9 @@ struct MissingMediaHooks {
     // The media open dialog for one layer of a working copy of the cue; true with the
     // chosen path after OK. The dialog may have written its choice into the layer.
     std::function<bool(CMediaItem& work, int layer, wxString& path)> chooseLayerMedia;
+    // The "Find File: " window of a folder search for a file over a number of folders;
+    // null: the search shows nothing and runs to its end.
+    std::function<std::unique_ptr<IFindFileProgress>(const wxString& fileName, int folders)> findFileProgress;
     // A script was opened: its cues with missing media may be searched.
     std::function<void(CMainScriptDoc& script)> scriptOpened;
 };

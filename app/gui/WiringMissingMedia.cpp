@@ -1,5 +1,6 @@
 #include "app/gui/WiringMissingMedia.h"
 
+#include "controls/gui/ProgressDisplays.h"
 #include "frame/gui/MediaFileDlg.h"
 #include "frame/gui/SelectEngine.h"
 #include "model/MediaItem.h"
@@ -8,6 +9,8 @@
 #include "model/dialogs/MissingMediaDialogs.h"
 
 #include <wx/app.h>
+
+#include <chrono>
 
 namespace {
 
@@ -31,6 +34,39 @@ private:
     CSelectEngine m_engine;
 };
 
+// The "Find File: " window of a folder search, one step a folder, with Cancel.
+class CFindFileWindow : public IFindFileProgress {
+public:
+    CFindFileWindow(const wxString& fileName, int folders)
+    {
+        m_window.GoModal("Find File: " + fileName);
+        m_window.SetRange(0, folders);
+        m_window.PeekAndPump();
+    }
+    ~CFindFileWindow() override
+    {
+        // Its deletion waits for the event loop; it goes from the screen with the search.
+        if (wxWindow* window = m_window.GetWindow())
+            window->Hide();
+    }
+    void NextFolder(int index) override { m_window.SetPos(index); }
+    bool Entry() override
+    {
+        // Input gets through now and then: letting it through at every entry would slow
+        // the walk of a large tree many times over.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_lastPump >= std::chrono::milliseconds(50)) {
+            m_lastPump = now;
+            m_window.PeekAndPump();
+        }
+        return !m_window.Cancelled();
+    }
+
+private:
+    CProgressWnd m_window;
+    std::chrono::steady_clock::time_point m_lastPump{};
+};
+
 bool ChooseLayerMedia(CMediaItem& work, int layer, wxString& path)
 {
     const wxString known[3];
@@ -50,6 +86,9 @@ void InstallMissingMediaDialogs()
         return AskForMissingFile(state, cue, layer, candidate, TopWindow());
     };
     hooks.chooseLayerMedia = &ChooseLayerMedia;
+    hooks.findFileProgress = [](const wxString& fileName, int folders) -> std::unique_ptr<IFindFileProgress> {
+        return std::make_unique<CFindFileWindow>(fileName, folders);
+    };
     // The search of an opened script (with the "Missing Media" notice first under
     // "ManualSearch") is one of the script checks (WiringScriptChecks.cpp).
     SetMissingMediaPreviewFactory([](wxWindow* host, CMediaItem& cue, int layer) {

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 
@@ -118,6 +119,29 @@ TEST_F(DvdDrivesTest, PresenceFollowsTheDriveAndTheLabel)
     EXPECT_FALSE(IsDvdPresent("/dev/sr1/VIDEO_TS/MOVIE"));
 }
 
+TEST_F(DvdDrivesTest, ADiscGoneFromItsDriveIsFoundInAnotherByItsLabel)
+{
+    m_drives.drives = {
+        {"/dev/sr0", {true, true, "OTHER", ""}},
+        {"/dev/sr1", {true, true, "MOVIE", ""}},
+        {"/dev/sr2", {true, true, "MOVIE", ""}},
+    };
+    struct Case {
+        const char* path;
+        const char* moved;
+    } cases[] = {
+        {"/dev/sr0/VIDEO_TS/MOVIE", "/dev/sr1/VIDEO_TS/MOVIE"},  // the first drive holding it
+        {"/dev/sr9/VIDEO_TS/movie", "/dev/sr1/VIDEO_TS/movie"},  // a drive that is gone
+        {"/dev/sr2/VIDEO_TS/MOVIE", ""},                         // in its own drive
+        {"/dev/sr0/VIDEO_TS/ABSENT", ""},
+        {"E:\\VIDEO_TS\\MOVIE", ""},                             // names no drive: found anywhere
+        {"DVD", ""},
+        {"/home/me/Easter/VIDEO_TS", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindDvdInOtherDrive(c.path), c.moved) << c.path;
+}
+
 TEST_F(DvdDrivesTest, PathFormsAndFilesOfAMountedDisc)
 {
     EXPECT_EQ(MakeDvdSourcePath("/dev/sr0", "MOVIE"), "/dev/sr0/VIDEO_TS/MOVIE");
@@ -127,9 +151,38 @@ TEST_F(DvdDrivesTest, PathFormsAndFilesOfAMountedDisc)
     } forms[] = {
         {"DVD", true},  {"/dev/sr0/VIDEO_TS/MOVIE", true}, {"E:\\VIDEO_TS\\MOVIE", true},
         {"E:\\VIDEO_TS\\", false}, {"VIDEO_TS/MOVIE", false}, {"/media/a.vob", false}, {"", false},
+        {"/home/me/Easter/VIDEO_TS", true}, {"/home/me/Easter/video_ts/", true}, {"/home/me/Easter", false},
     };
     for (const Form& f : forms)
         EXPECT_EQ(IsDvdSourcePathForm(f.path), f.dvd) << f.path;
+
+    // A copied disc's folder against a drive's path: the label follows the last VIDEO_TS.
+    struct Split {
+        const char* path;
+        bool folder;
+        const char* device;  // nullptr: no drive form
+        const char* label;
+        const char* name;
+    } splits[] = {
+        {"/home/me/Easter/VIDEO_TS", true, nullptr, "", "Easter"},
+        {"/home/me/Easter/VIDEO_TS/", true, nullptr, "", "Easter"},
+        {"/dev/sr0/VIDEO_TS/MOVIE", false, "/dev/sr0", "MOVIE", "MOVIE"},
+        {"/discs/VIDEO_TS/VIDEO_TS/MOVIE", false, "/discs/VIDEO_TS", "MOVIE", "MOVIE"},
+        {"/dev/sr0/VIDEO_TS/VIDEO_TS", false, "/dev/sr0", "VIDEO_TS", "VIDEO_TS"},  // a disc labelled so
+        {"E:\\VIDEO_TS\\MOVIE", false, "", "MOVIE", "MOVIE"},
+        {"", false, nullptr, "", "DVD"},
+    };
+    for (const Split& c : splits) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsDvdFolderPath(c.path), c.folder);
+        wxString device, label;
+        EXPECT_EQ(SplitDvdSourcePath(c.path, device, label), c.device != nullptr);
+        if (c.device) {
+            EXPECT_EQ(device, c.device);
+            EXPECT_EQ(label, c.label);
+        }
+        EXPECT_EQ(DvdSourceName(c.path), c.name);
+    }
 
     m_drives.drives = {
         {"/dev/sr0", {true, true, "MOVIE", "/media/cdrom"}},
@@ -207,6 +260,15 @@ TEST(DvdDisc, FoldersAndFilesThatAreNoVideoDvdDoNotOpen)
     }
     EXPECT_FALSE(OpenVideoDvdInformation(wxString::FromUTF8(folder)));
     EXPECT_FALSE(OpenVideoDvdInformation(""));
+    EXPECT_FALSE(IsDvdPresent(wxString::FromUTF8(folder + "/VIDEO_TS")));
+}
+
+TEST(DvdDisc, ACopiedDiscsFolderIsPresentWhereverItLies)
+{
+    ASSERT_EQ(std::system("sh '" DVD_FIXTURE_SCRIPT "' '" DVD_FIXTURE_DIR "'"), 0);
+    EXPECT_TRUE(IsDvdPresent(DVD_FIXTURE_DIR "/VIDEO_TS"));
+    EXPECT_TRUE(IsDvdPresent(DVD_FIXTURE_DIR "/VIDEO_TS/"));
+    EXPECT_FALSE(IsDvdPresent(DVD_FIXTURE_DIR "/gone/VIDEO_TS"));
 }
 
 } // namespace

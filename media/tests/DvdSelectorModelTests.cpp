@@ -7,6 +7,7 @@
 #include "media/MediaData.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
+#include "testsupport/FakeDvdDrives.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -145,34 +146,12 @@ public:
     void SwitchMediaKind(int id) override { kinds.push_back(id); }
 };
 
-class FakeDrives final : public IDvdDriveSystem {
-public:
-    std::vector<std::pair<wxString, wxString>> drives; // device, label
-    std::vector<wxString> ListOpticalDrives() override
-    {
-        std::vector<wxString> list;
-        for (auto& [device, label] : drives)
-            list.push_back(device);
-        return list;
-    }
-    bool HasVideoDvd(const wxString&) override { return true; }
-    bool ReadLabel(const wxString& device, wxString& label) override
-    {
-        for (auto& [d, l] : drives)
-            if (d == device)
-                label = l;
-        return true;
-    }
-    wxString MountPoint(const wxString&) override { return wxString(); }
-};
-
 class DvdSelector : public ::testing::Test {
 protected:
     void SetUp() override
     {
         MessageBoxTestMode::Enable(true);
         MessageBoxTestMode::Clear();
-        SetDvdDriveSystem(&drives);
         control.bookmarkFolder = wxString::FromUTF8(testsupport::MakeTempDir("bm"));
         control.attributes.ulNumberOfAudioStreams = 2;
         control.attributes.AudioAttributes[0].Language = 0x409;
@@ -182,8 +161,6 @@ protected:
         control.attributes.SubpictureAttributes[0].Language = 0x409;
         control.menu.fAudioPresent = control.menu.fSubpicPresent = 1;
     }
-    void TearDown() override { SetDvdDriveSystem(nullptr); }
-
     // A selector started on drives, playing title `title` of a 6-second disc.
     void StartInTitle(long title = 1)
     {
@@ -203,7 +180,7 @@ protected:
         return texts;
     }
 
-    FakeDrives drives;
+    FakeDvdDrives drives;
     FakeControl control;
     FakeOwner owner;
     CDvdSelectorModel model{owner, &control};
@@ -549,6 +526,36 @@ TEST_F(DvdSelector, DrivesComingAndGoing)
         EXPECT_EQ(!ctl.calls.empty(), c.opened);
         EXPECT_EQ(m.driveCombo.size(), c.after.size());
     }
+
+    // A browsed folder stays in the list, and stays chosen, while discs come and go.
+    const std::string fixture = DVD_FIXTURE_DIR;
+    ASSERT_EQ(std::system(("sh '" DVD_FIXTURE_SCRIPT "' '" + fixture + "'").c_str()), 0);
+    const wxString folder = wxString::FromUTF8(fixture + "/VIDEO_TS");
+    drives.drives = {{"/dev/sr1", "D"}};
+    FakeControl ctl;
+    CDvdSelectorModel m(owner, &ctl);
+    m.OnInitDialog(true);
+    long t = 0;
+    int32_t ms = 0;
+    m.DeferredStart(t, ms);
+    ASSERT_TRUE(m.OnBrowseFolder(folder));
+    EXPECT_EQ(m.selectedDrive, 1);
+    ctl.calls.clear();
+    drives.drives = {{"/dev/sr0", "D"}, {"/dev/sr1", "D"}};
+    m.OnDeviceChange(true);
+    EXPECT_EQ(m.drives, (std::vector<wxString>{"/dev/sr0", "/dev/sr1", folder}));
+    EXPECT_EQ(m.selectedDrive, 2);
+    EXPECT_TRUE(ctl.calls.empty()) << "the folder's preview goes on";
+    EXPECT_EQ(m.GetSelectionName(), folder);
+    drives.drives.clear();
+    m.OnDeviceChange(false);
+    EXPECT_EQ(m.drives, std::vector<wxString>{folder});
+    EXPECT_EQ(m.selectedDrive, 0);
+    EXPECT_EQ(m.GetSelectionName(), folder);
+    // Browsed again, it is not listed twice.
+    ASSERT_TRUE(m.OnBrowseFolder(folder + "/"));
+    EXPECT_EQ(m.drives.size(), 1u);
+    EXPECT_EQ(m.selectedDrive, 0);
 }
 
 TEST_F(DvdSelector, MenusPopupOffersTheStreamsThatWork)

@@ -62,11 +62,11 @@ TEST_F(MediaSourceDisc, AFileInsideAMountedDiscBecomesThatDiscsSource)
     EXPECT_EQ(data.DVDTitle, 1);
     EXPECT_EQ(data.DVDChapter, 1);
 
-    // A VIDEO_TS folder on no disc is still a DVD source, under its own path.
+    // A VIDEO_TS folder on no disc is still a DVD source: the folder, as a copied disc.
     CMediaDataFG folder;
     folder.SetSource(wxS("/home/u/movie/VIDEO_TS/VTS_01_1.VOB"), kSourceFile, &video, kLayerForeground);
     EXPECT_EQ(folder.SourceType, kSourceDvd);
-    EXPECT_EQ(folder.Path, wxS("/home/u/movie/VIDEO_TS/VTS_01_1.VOB"));
+    EXPECT_EQ(folder.Path, wxS("/home/u/movie/VIDEO_TS"));
 
     // Only a video cue turns a file into a disc; an ordinary file stays a file.
     Owner picture(2);
@@ -125,7 +125,8 @@ TEST(DvdPathForms, BothProgramsPathsAndTheGenericDriveAreDvdPaths)
         {"e:\\video_ts\\movie", true},
         {"E:\\VIDEO_TS\\", true},
         {"/home/u/clip.mp4", false},
-        {"/home/u/VIDEO_TS", false},
+        {"/home/u/VIDEO_TS", true},   // a disc copied to a folder
+        {"/home/u/film", false},
         {"Capture://Cam", false},
     };
     for (const Case& c : cases)

@@ -49,6 +49,7 @@ TEST_F(ThumbnailCache, FolderNamesByKindOfSource)
         {song, root + "/@my_song_jpg_12345_1700000000"},
         {"file://" + song, root + "/@my_song_jpg_12345_1700000000"},
         {"D:\\VIDEO_TS\\MYDISC", root + "/@_MYDISC!"},
+        {"/home/me/Easter/VIDEO_TS", root + "/@_-home-me-Easter-VIDEO_TS!"},  // a copied disc
         {"Cam:1", root + "/Cam#1!"},
         {"http://example.org/a?b", root + "/http#--example.org-a$b!"},
         {media + "/missing.jpg", ""},

@@ -152,6 +152,8 @@ TEST(MediaItemOps, DefaultNames)
         {CueTypeText, kSourceEmbeddedText, "", "(new Text cue)"},
         {CueTypeVideo, kSourceDvd, "", "DVD"},
         {CueTypeVideo, kSourceDvd, "D:\\VIDEO_TS\\CHOIR", "CHOIR"},
+        {CueTypeVideo, kSourceDvd, "/dev/sr0/VIDEO_TS/CHOIR", "CHOIR"},
+        {CueTypeVideo, kSourceDvd, "/home/me/Easter/VIDEO_TS", "Easter"},  // a copied disc
         {CueTypeImage, kSourceColor, "", "Color"},
     };
     for (const Case& c : cases) {

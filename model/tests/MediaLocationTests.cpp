@@ -3,7 +3,9 @@
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
+#include "model/MissingMedia.h"
 #include "model/TextItem.h"
+#include "testsupport/FakeDvdDrives.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +251,140 @@ TEST(MediaLocation, SearchStatesDecideWhatHappens)
     CMissingMediaSearch presentSearch(present);
     here->FindMissingMedia(presentSearch);
     EXPECT_FALSE(present.changed);
+}
+
+namespace {
+
+// Stops the walk at its `stopAt`th entry (0: never).
+class StoppingProgress : public IFindFileProgress {
+public:
+    StoppingProgress(int stopAt, int& entries, std::vector<int>& folders)
+        : m_stopAt(stopAt), m_entries(entries), m_folders(folders) {}
+    void NextFolder(int index) override { m_folders.push_back(index); }
+    bool Entry() override { return ++m_entries != m_stopAt; }
+
+private:
+    int m_stopAt;
+    int& m_entries;
+    std::vector<int>& m_folders;
+};
+
+} // namespace
+
+TEST(MediaLocation, AFolderSearchShowsItsProgressAndStopsWhenTold)
+{
+    const fs::path root = testsupport::MakeTempDir("stopping");
+    for (int i = 0; i < 20; ++i)
+        Touch(root / "a" / ("f" + std::to_string(i) + ".jpg"));
+    Touch(root / "b/sub/wanted.jpg");
+    const std::vector<wxString> folders = {Folder(root / "a"), Folder(root / "b")};
+
+    CMediaFileIndex index;
+    int made = 0, entries = 0;
+    std::vector<int> shownFolders;
+    int stopAt = 5;
+    const CMediaFileIndex::ProgressFactory factory = [&]() -> std::unique_ptr<IFindFileProgress> {
+        ++made;
+        return std::make_unique<StoppingProgress>(stopAt, entries, shownFolders);
+    };
+    // Stopped in the first folder: nothing found, the walk ends there and is not kept.
+    EXPECT_EQ(index.Find(folders, "wanted.jpg", factory), wxString());
+    EXPECT_TRUE(index.Stopped());
+    EXPECT_EQ(entries, 5);
+    EXPECT_EQ(shownFolders, std::vector<int>{0});
+    EXPECT_EQ(index.WalkCount(), 0);
+
+    // Not stopped: both trees are walked, folder by folder, and the file is found.
+    stopAt = 0;
+    entries = 0;
+    shownFolders.clear();
+    EXPECT_EQ(index.Find(folders, "wanted.jpg", factory), Folder(root / "b/sub") + "wanted.jpg");
+    EXPECT_FALSE(index.Stopped());
+    EXPECT_EQ(entries, 20 + 2);   // the files of a, then "sub" and its file
+    EXPECT_EQ(shownFolders, (std::vector<int>{0, 1}));
+    EXPECT_EQ(index.WalkCount(), 2);
+
+    // Known trees are not walked again: no progress is shown.
+    EXPECT_EQ(index.Find(folders, "f3.jpg", factory), Folder(root / "a") + "f3.jpg");
+    EXPECT_EQ(made, 2);
+}
+
+namespace {
+
+std::unique_ptr<CMediaItem> DiscCue(const wxString& path)
+{
+    auto cue = std::make_unique<CMediaItem>(CueTypeVideo);
+    cue->Foreground.SourceType = kSourceDvd;
+    cue->Foreground.Path = path;
+    cue->Foreground.DVDTitle = 2;
+    cue->Foreground.PlayFrom = 1500;
+    cue->Foreground.PlayTo = 2500;
+    cue->Foreground.AudioStream = 1;
+    return cue;
+}
+
+} // namespace
+
+TEST(MediaLocation, ADiscMissingFromItsDriveIsFoundInAnotherByItsLabel)
+{
+    FakeDvdDrives drives({{"/dev/sr0", "OTHER"}, {"/dev/sr1", "EASTER"}});
+    MissingMediaHooks& hooks = GetMissingMediaHooks();
+    const auto savedAsk = hooks.askForFile;
+    std::vector<wxString> offered;
+    hooks.askForFile = [&](MissingMediaState&, CMediaItem&, int, const wxString& candidate) {
+        offered.push_back(candidate);
+        return kMissingFileSkipped;
+    };
+
+    struct Case {
+        const char* name;
+        const char* path;
+        bool ask, silent;
+        const char* expectedPath;
+        std::vector<wxString> offered;
+    };
+    const Case cases[] = {
+        {"moved to the other drive", "/dev/sr0/VIDEO_TS/EASTER", false, false, "/dev/sr1/VIDEO_TS/EASTER", {}},
+        {"moved, asked first", "/dev/sr0/VIDEO_TS/EASTER", true, false, "/dev/sr0/VIDEO_TS/EASTER",
+         {"/dev/sr1/VIDEO_TS/EASTER"}},
+        {"in its own drive", "/dev/sr1/VIDEO_TS/EASTER", false, false, "/dev/sr1/VIDEO_TS/EASTER", {}},
+        {"a Windows path finds its label anywhere", "E:\\VIDEO_TS\\EASTER", false, false,
+         "E:\\VIDEO_TS\\EASTER", {}},
+        {"in no drive: the question", "/dev/sr0/VIDEO_TS/ABSENT", false, false, "/dev/sr0/VIDEO_TS/ABSENT", {""}},
+        {"in no drive, silent", "/dev/sr0/VIDEO_TS/ABSENT", false, true, "/dev/sr0/VIDEO_TS/ABSENT", {}},
+        {"a copied disc's folder that is gone", "/nowhere/Easter/VIDEO_TS", false, false,
+         "/nowhere/Easter/VIDEO_TS", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        offered.clear();
+        MissingMediaState state;
+        state.ask = c.ask;
+        state.silent = c.silent;
+        auto cue = DiscCue(c.path);
+        CMissingMediaSearch search(state);
+        cue->FindMissingMedia(search);
+        EXPECT_EQ(cue->Foreground.Path, c.expectedPath);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(state.changed, wxString(c.expectedPath) != c.path);
+        // The title, stream and marks chosen on the disc stay.
+        EXPECT_EQ(cue->Foreground.SourceType, kSourceDvd);
+        EXPECT_EQ(cue->Foreground.DVDTitle, 2);
+        EXPECT_EQ(cue->Foreground.PlayFrom, 1500);
+        EXPECT_EQ(cue->Foreground.PlayTo, 2500);
+        EXPECT_EQ(cue->Foreground.AudioStream, 1);
+    }
+
+    // Taken in the question, the other drive's path keeps them too.
+    auto cue = DiscCue("/dev/sr0/VIDEO_TS/EASTER");
+    MissingMediaState state;
+    AcceptMissingMediaReplacement(state, *cue, kLayerForeground, cue->Foreground.Path, "/dev/sr1/VIDEO_TS/EASTER",
+                                  false);
+    EXPECT_EQ(cue->Foreground.Path, "/dev/sr1/VIDEO_TS/EASTER");
+    EXPECT_EQ(cue->Foreground.DVDTitle, 2);
+    EXPECT_EQ(cue->Foreground.PlayFrom, 1500);
+
+    hooks.askForFile = savedAsk;
 }
 
 TEST(MediaLocation, DirArrayHoldsOnlyExistingFolders)

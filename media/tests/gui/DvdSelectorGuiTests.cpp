@@ -5,6 +5,7 @@
 #include "media/MediaData.h"
 #include "media/dialogs/DVDSelector.h"
 #include "platform/MessageBox.h"
+#include "testsupport/FakeDvdDrives.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -60,18 +61,7 @@ public:
 };
 
 // The generated disc stands in a drive of its own.
-class DiscDrive final : public IDvdDriveSystem {
-public:
-    wxString folder;
-    std::vector<wxString> ListOpticalDrives() override { return {folder}; }
-    bool HasVideoDvd(const wxString&) override { return true; }
-    bool ReadLabel(const wxString&, wxString& label) override
-    {
-        label = "CANTIVO";
-        return true;
-    }
-    wxString MountPoint(const wxString&) override { return wxString(); }
-};
+const wxString kDisc = DVD_FIXTURE_DIR "/VIDEO_TS";
 
 class DvdSelectorWindow : public ::testing::Test {
 protected:
@@ -80,15 +70,13 @@ protected:
         setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
         MessageBoxTestMode::Clear();
         ASSERT_EQ(std::system("sh '" DVD_FIXTURE_SCRIPT "' '" DVD_FIXTURE_DIR "'"), 0);
-        drive.folder = DVD_FIXTURE_DIR "/VIDEO_TS";
-        SetDvdDriveSystem(&drive);
+        drive.drives = {{kDisc, "CANTIVO"}};
         dialog = new OpenDialog;
     }
     void TearDown() override
     {
         dialog->Destroy();
         PumpUntil([] { return false; }, 100);
-        SetDvdDriveSystem(nullptr);
     }
     // A place of the disc's 352 x 288 picture in the window (the picture fills it).
     wxPoint ToWindow(CCVOSimpleDiscview* view, int x, int y)
@@ -97,7 +85,7 @@ protected:
         return wxPoint(x * size.x / 352 + 1, y * size.y / 288 + 1);
     }
 
-    DiscDrive drive;
+    FakeDvdDrives drive;
     OpenDialog* dialog = nullptr;
 };
 
@@ -161,7 +149,7 @@ TEST_F(DvdSelectorWindow, AnInBookmarkBringsTheCueBackPausedWithTheAlternativeMe
         ComPtr<IDiscviewHelper> maker = CreateDiscviewComponent(CANTIVO_BINARY_DIR "/bin");
         ASSERT_TRUE(maker);
         maker->Init(nullptr, nullptr);
-        ComBSTR disc(drive.folder);
+        ComBSTR disc(kDisc);
         maker->RenderDVD(disc.Get());
         ASSERT_EQ(maker->PlayTitle(2), S_OK);
         LONG shown = 0;
@@ -174,7 +162,7 @@ TEST_F(DvdSelectorWindow, AnInBookmarkBringsTheCueBackPausedWithTheAlternativeMe
     }
     ASSERT_FALSE(text.empty());
     dialog->data.SourceType = kSourceDvd;
-    dialog->data.Path = MakeDvdSourcePath(drive.folder, "CANTIVO");
+    dialog->data.Path = MakeDvdSourcePath(kDisc, "CANTIVO");
     dialog->data.DVDTitle = 2;
     dialog->data.PlayTo = 3000;
     dialog->data.InBookmark = text;
@@ -196,7 +184,7 @@ TEST_F(DvdSelectorWindow, AnInBookmarkBringsTheCueBackPausedWithTheAlternativeMe
 TEST_F(DvdSelectorWindow, ACueReopensAtItsTitleTimeAndStream)
 {
     dialog->data.SourceType = kSourceDvd;
-    dialog->data.Path = MakeDvdSourcePath(drive.folder, "CANTIVO");
+    dialog->data.Path = MakeDvdSourcePath(kDisc, "CANTIVO");
     dialog->data.DVDTitle = 1;
     dialog->data.PlayFrom = 2500;
     dialog->data.PlayTo = 5000;
