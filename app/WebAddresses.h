@@ -9,6 +9,7 @@
 // Pages opened by the Help menu's web commands.
 inline constexpr const char* kSupportPageUrl = "https://velmora.example/cantivo/support";
 inline constexpr const char* kMediaPageUrl = "https://velmora.example/cantivo/media";
+inline constexpr const char* kMediaStoreUrl = "https://velmora.example/cantivo/store";
 inline constexpr const char* kUpdatePageBase = "https://velmora.example/cantivo/";
 
 // The support page: the profile's "Help"/"OnlineHelpUrl" when set, else the maker's.

@@ -204,6 +204,11 @@ CCaptureDeviceWatch g_captureDeviceWatch;
 
 } // namespace
 
+IScriptViewCommands* GetScriptViewCommands()
+{
+    return CReportView::GetScriptView() ? &g_scriptViewCommands : nullptr;
+}
+
 void InstallMainWindowHooks(CQuilletApp& app)
 {
     CFrameHooks& hooks = GetFrameHooks();
@@ -347,15 +352,17 @@ void InstallMainWindowHooks(CQuilletApp& app)
     };
     g_captureDeviceWatch.Start(app);
     hooks.displayChanged = [] { TheMonitorConfig().Refresh(); };
+    hooks.slideImportAvailable = [&app] {
+        const std::function<bool()>& installed = app.CommandHooks().powerPointInstalled;
+        return installed && installed();
+    };
     hooks.exchangeSynchronize = [](int value) { return std::exchange(GetAppOptions().Synchronize, value); };
     hooks.openScriptFile = [&app](const wxString& path) { app.OpenOrInsertFile(path, 0); };
     hooks.lastScriptFolder = [] { return &GetAppSettings().CurrentScriptFolder; };
     CMyDocManager::InstallSaveNamePrompt();
     hooks.productTitle = wxString::Format("%s %d", LoadResString(57344), CANTIVO_VERSION_MAJOR);
 
-    app.CommandHooks().scriptView = []() -> IScriptViewCommands* {
-        return CReportView::GetScriptView() ? &g_scriptViewCommands : nullptr;
-    };
+    app.CommandHooks().scriptView = &GetScriptViewCommands;
     app.CommandHooks().selectPlaybackCombo = [&app](int mode) {
         if (app.GetMainFrame())
             app.GetMainFrame()->SelectPlaybackMode(mode);

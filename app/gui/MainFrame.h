@@ -9,6 +9,10 @@
 #include <wx/docview.h>
 
 class CQuilletApp;
+class IScriptViewCommands;
+
+// What the application's commands ask of the script view; null while there is none.
+IScriptViewCommands* GetScriptViewCommands();
 
 // Installs the main window's and the script view's hooks, and makes the script view
 // what the application's commands drive; called once at start-up, before the main

@@ -14,6 +14,7 @@
 #include "app/gui/AboutDlg.h"
 #include "app/gui/AppServicesGui.h"
 #include "app/gui/AppKeyboard.h"
+#include "app/gui/CustomizeSheet.h"
 #include "app/gui/DisplaySettingsGui.h"
 #include "app/gui/EscapeHotKey.h"
 #include "app/gui/GlobalHelpersGui.h"
@@ -92,6 +93,9 @@ wxBEGIN_EVENT_TABLE(CQuilletApp, wxApp)
     APP_COMMAND(ID_ONLINE_SUPPORT)
     APP_COMMAND(ID_GET_NEW_MEDIA)
     APP_COMMAND(ID_CHECK_FOR_UPDATES)
+    APP_COMMAND(ID_MEDIA_STORE)
+    APP_COMMAND(ID_CUSTOMIZE)
+    APP_COMMAND(ID_CUSTOMIZE_BARS)
     APP_COMMAND(ID_PLAY_LOGO)
     APP_COMMAND(ID_PLAY_BLACK)
     APP_COMMAND(ID_PLAY_BARS)
@@ -304,6 +308,12 @@ void CQuilletApp::RunApplicationCommand(int id)
         OpenAddress(GetOnlineSupportUrl(GetAppProfile().GetProfileString("Help", "OnlineHelpUrl")));
         return;
     case ID_GET_NEW_MEDIA: OpenAddress(kMediaPageUrl); return;
+    case ID_MEDIA_STORE: OpenAddress(kMediaStoreUrl); return;
+    case ID_CUSTOMIZE:
+    case ID_CUSTOMIZE_BARS:
+        if (m_mainFrame)
+            RunCustomizeSheet(*m_mainFrame, GetAppOptions().SetScriptFocus);
+        return;
     case ID_CHECK_FOR_UPDATES: {
         long build = 0;
         ProgramVersionParts[3].ToLong(&build);

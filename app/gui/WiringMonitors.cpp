@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "app/WiringMedia.h"
+#include "app/gui/MainFrame.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/WiringOutput.h"
 #include "app/gui/WiringStage.h"
@@ -20,6 +21,15 @@ std::unique_ptr<CMonitorChangeWatcher>& Watcher()
 }
 
 } // namespace
+
+void FitMainWindowToControlDisplay()
+{
+    auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    // Before its layout is restored the window is placed by the restore itself.
+    if (frame && frame->IsLayoutRestored())
+        frame->FitToMonitors();
+}
 
 void UseX11DisplayBackend()
 {
@@ -43,8 +53,10 @@ void InstallMonitorConnections()
     AddStageDisplay(hooks);
     UseSystemDisplays(hooks);
     InstallMonitorConfig(hooks);
-    Watcher() = std::make_unique<CMonitorChangeWatcher>(
-        [] { CallService(GetAppServices().RefreshMonitorConfig, false); });
+    Watcher() = std::make_unique<CMonitorChangeWatcher>([] {
+        CallService(GetAppServices().RefreshMonitorConfig, false);
+        FitMainWindowToControlDisplay();
+    });
 }
 
 void RemoveMonitorConnections()

@@ -105,6 +105,8 @@ struct CFrameHooks {
     std::function<bool(int commandId)> insertAvailable;
     // The displays changed: the monitor configuration is read again.
     std::function<void()> displayChanged;
+    // Slides can be imported from presentations (the File menu's Import popup).
+    std::function<bool()> slideImportAvailable;
     // File Open hands the chosen script to the application.
     std::function<void(const wxString& path)> openScriptFile;
     // The folder the script file dialog starts in, updated after every confirmed choice.

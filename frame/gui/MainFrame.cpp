@@ -11,6 +11,7 @@
 #include "frame/gui/ViewerPanes.h"
 
 #include <wx/artprov.h>
+#include <wx/button.h>
 #include <wx/aui/auibar.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
@@ -102,6 +103,50 @@ constexpr std::pair<int, int> kPaneCommands[] = {
     {40035, PaneElements}, {40100, PaneSongs}, {40101, PaneBibles}, {32908, PaneText},
     {40102, PaneFiles},    {6965, PaneCues},   {40105, PaneWeb},    {40051, PaneQuiver},
 };
+
+// The Standard bar's first set of buttons (0: a separator).
+constexpr int kStandardBarCommands[] = {57600, 57601, 57603, kBarSeparator, 57635, 57634, 57637, kBarSeparator,
+                                        57643, 57644};
+// Window ids of the menu bar's popups put on a bar, one after the other.
+constexpr int kFirstMenuTool = 16100;
+const wxString kCommandBarsSection = "CommandBars";
+
+wxString BarKey(CommandBar bar)
+{
+    return bar == CommandBar::Standard ? "Standard" : "PanicButtons";
+}
+
+// The stock pictures of the commands that have one; the other commands show a plain
+// command picture until the program's own pictures come.
+wxBitmapBundle CommandBitmap(int command, const wxSize& size)
+{
+    static const std::pair<int, const char*> kArt[] = {
+        {57600, wxART_NEW},  {57601, wxART_FILE_OPEN}, {57603, wxART_FILE_SAVE}, {57604, wxART_FILE_SAVE_AS},
+        {57635, wxART_CUT},  {57634, wxART_COPY},      {57637, wxART_PASTE},     {57643, wxART_UNDO},
+        {57644, wxART_REDO}, {57607, wxART_PRINT},     {57632, wxART_DELETE},    {57670, wxART_HELP},
+        {57664, wxART_INFORMATION}, {57665, wxART_QUIT},
+    };
+    for (const auto& [id, art] : kArt)
+        if (id == command)
+            return wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, size);
+    return wxArtProvider::GetBitmapBundle(wxART_EXECUTABLE_FILE, wxART_TOOLBAR, size);
+}
+
+wxString CommandName(int command)
+{
+    return wxMenuItem::GetLabelText(LoadResString(static_cast<unsigned>(command)));
+}
+
+std::vector<int> ParseBarCommands(const wxString& text)
+{
+    std::vector<int> commands;
+    for (wxString part : wxSplit(text, ',', '\0')) {
+        long value = 0;
+        if (part.Trim().Trim(false).ToLong(&value))
+            commands.push_back(static_cast<int>(value));
+    }
+    return commands;
+}
 
 constexpr int kStatusIndicators[] = {59137, 59138, 59139};
 constexpr int kStatusIndicatorTexts[] = {63610, 63611, 63612};
@@ -304,6 +349,9 @@ CMyDocManager::CMyDocManager()
     SetMaxDocsOpen(1);
     Bind(wxEVT_MENU, &CMyDocManager::OnFileNewCommand, this, wxID_NEW);
     Bind(wxEVT_MENU, &CMyDocManager::OnFileOpenCommand, this, wxID_OPEN);
+    // Save, Save As and Print stay enabled, also for a script that has not changed.
+    for (int id : {wxID_SAVE, wxID_SAVEAS, wxID_PRINT})
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(true); }, id);
 }
 
 wxFileHistory* CMyDocManager::OnCreateFileHistory()
@@ -332,6 +380,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     BuildMenuBar(manager);
     BuildToolBars();
     BuildStatusBar();
+    LoadCommandBars();
     if (!GetFrameOptions().ShowStatusBar)
         GetStatusBar()->Hide();
     m_manager.Update();
@@ -363,15 +412,26 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     m_manager.Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnDockingPaneClose, this);
     m_manager.Bind(wxEVT_AUI_PANE_ACTIVATED, &CMainFrame::OnDockingPaneActivated, this);
     Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnContextMenuFrame, this);
-    Bind(wxEVT_DISPLAY_CHANGED, [](wxDisplayChangedEvent& event) {
+    // The monitors are read again, and the window goes back onto the control display.
+    Bind(wxEVT_DISPLAY_CHANGED, [this](wxDisplayChangedEvent& event) {
         event.Skip();
         if (GetFrameHooks().displayChanged)
             GetFrameHooks().displayChanged();
+        if (m_layoutRestored)
+            FitToMonitors();
     });
     // Dialogs post the program's own ids; they go on under the toolkit's.
     Bind(wxEVT_MENU, &CMainFrame::OnUnmappedCommand, this, command_ids_detail::kFirstShifted,
          command_ids_detail::kLastShifted);
     InstallViewerCommands(this);
+    BindMenuFallbacks();
+    EnableImportPopup();
+    // The Standard bar's own menu opens the customize sheet (the play bar has none).
+    m_toolBar->Bind(wxEVT_AUITOOLBAR_RIGHT_CLICK, [this](wxAuiToolBarEvent&) {
+        wxMenu menu;
+        menu.Append(MapCommandId(9123), LoadResString(9123));
+        m_toolBar->PopupMenu(&menu);
+    });
 }
 
 CMainFrame::~CMainFrame()
@@ -389,23 +449,7 @@ void CMainFrame::BuildToolBars()
 {
     const long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT;
     m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
-    const wxSize iconSize(ScaleByDpi(16), ScaleByDpi(16));
-    const auto addTool = [&](int command, const wxArtID& art) {
-        m_toolBar->AddTool(MapCommandId(command), wxMenuItem::GetLabelText(LoadResString(command)),
-                           wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, iconSize),
-                           wxMenuItem::GetLabelText(LoadResString(command)));
-    };
-    addTool(57600, wxART_NEW);
-    addTool(57601, wxART_FILE_OPEN);
-    addTool(57603, wxART_FILE_SAVE);
-    m_toolBar->AddSeparator();
-    addTool(57635, wxART_CUT);
-    addTool(57634, wxART_COPY);
-    addTool(57637, wxART_PASTE);
-    m_toolBar->AddSeparator();
-    addTool(57643, wxART_UNDO);
-    addTool(57644, wxART_REDO);
-    m_toolBar->Realize();
+    ApplyBarCommands(CommandBar::Standard, std::vector<int>(std::begin(kStandardBarCommands), std::end(kStandardBarCommands)));
     m_manager.AddPane(m_toolBar, wxAuiPaneInfo()
                                      .Name("Standard")
                                      .Caption(LoadResString(41917))
@@ -1049,6 +1093,7 @@ void CMainFrame::SaveLayout(const wxString& perspective)
     if (m_layoutSaved)
         return;
     m_layoutSaved = true;
+    SaveCommandBars();
     IFrameProfile& registry = FrameRegistry();
     registry.WriteInt("Layouts", "Active", m_activeLayout);
     const wxString workspace = m_workspaces ? m_workspaces->GetName(m_currentLayout) : wxString();
@@ -1184,6 +1229,215 @@ void CMainFrame::OnUpdateLayoutCommand(wxUpdateUIEvent& event)
 {
     const int layout = UnmapCommandId(event.GetId()) == 40058 ? LayoutSimple : LayoutStandard;
     event.Check(m_currentLayout == layout);
+}
+
+// ---------------------------------------------------------------- menus
+
+void CMainFrame::BindMenuFallbacks()
+{
+    // The script view takes its commands before the window does; without a view they
+    // reach this point and have nothing to act on.
+    for (int command : GetScriptViewMenuCommands())
+        Bind(
+            wxEVT_UPDATE_UI,
+            [](wxUpdateUIEvent& event) {
+                if (CReportView::GetScriptView())
+                    event.Skip();
+                else
+                    event.Enable(false);
+            },
+            MapCommandId(command));
+    for (int command : GetUnavailableMenuCommands())
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, MapCommandId(command));
+}
+
+void CMainFrame::EnableImportPopup()
+{
+    wxMenuBar* bar = GetMenuBar();
+    wxMenuItem* slides = bar ? bar->FindItem(MapCommandId(39979)) : nullptr;
+    wxMenu* file = bar && bar->GetMenuCount() > 0 ? bar->GetMenu(0) : nullptr;
+    if (!slides || !file)
+        return;
+    const bool available = GetFrameHooks().slideImportAvailable && GetFrameHooks().slideImportAvailable();
+    for (wxMenuItem* item : file->GetMenuItems())
+        if (item->GetSubMenu() == slides->GetMenu())
+            item->Enable(available);
+}
+
+// ---------------------------------------------------------------- command bars
+
+std::vector<int> CMainFrame::GetBarCommands(CommandBar bar) const
+{
+    std::vector<int> commands;
+    const wxAuiToolBar* tools = GetCommandBar(bar);
+    if (!tools)
+        return commands;
+    for (size_t i = 0; i < tools->GetToolCount(); ++i) {
+        const wxAuiToolBarItem* item = const_cast<wxAuiToolBar*>(tools)->FindToolByIndex(static_cast<int>(i));
+        if (!item)
+            continue;
+        const int id = item->GetId();
+        if (item->GetKind() == wxITEM_SEPARATOR)
+            commands.push_back(kBarSeparator);
+        else if (id >= kFirstMenuTool && id < kFirstMenuTool + GetMainMenuPopupCount())
+            commands.push_back(kBarMenuPopup - (id - kFirstMenuTool));
+        else
+            commands.push_back(UnmapCommandId(id));
+    }
+    return commands;
+}
+
+void CMainFrame::RefitBar(wxAuiToolBar* tools)
+{
+    tools->Realize();
+    if (wxAuiPaneInfo& pane = m_manager.GetPane(tools); pane.IsOk()) {
+        pane.BestSize(tools->GetBestSize());
+        m_manager.Update();
+    }
+}
+
+bool CMainFrame::AddBarCommand(CommandBar bar, int command)
+{
+    const std::vector<int> present = GetBarCommands(bar);
+    if (std::find(present.begin(), present.end(), command) != present.end() || !PutOnBar(bar, command))
+        return false;
+    RefitBar(GetCommandBar(bar));
+    return true;
+}
+
+bool CMainFrame::PutOnBar(CommandBar bar, int command)
+{
+    wxAuiToolBar* tools = GetCommandBar(bar);
+    if (!tools || command == kBarSeparator)
+        return false;
+    const wxSize iconSize(ScaleByDpi(16), ScaleByDpi(16));
+    if (command <= kBarMenuPopup) {
+        const int index = kBarMenuPopup - command;
+        if (index >= GetMainMenuPopupCount())
+            return false;
+        // A menu on a bar is a button that drops the popup down below itself.
+        auto* button = new wxButton(tools, kFirstMenuTool + index, wxMenuItem::GetLabelText(GetMainMenuPopupTitle(index)),
+                                    wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
+        button->Bind(wxEVT_BUTTON, [button, index](wxCommandEvent&) {
+            std::unique_ptr<wxMenu> menu(BuildMainMenuPopup(index, nullptr));
+            button->PopupMenu(menu.get(), 0, button->GetSize().y);
+        });
+        tools->AddControl(button);
+    } else if (auto* control = wxDynamicCast(tools->FindWindow(MapCommandId(command)), wxControl);
+               control && bar == CommandBar::PanicButtons) {
+        // A control the bar had before comes back.
+        tools->AddControl(control);
+        control->Show();
+    } else {
+        if (MapCommandId(command) >= 32767 || LoadResString(static_cast<unsigned>(command)).empty())
+            return false;
+        tools->AddTool(MapCommandId(command), bar == CommandBar::Standard ? CommandName(command) : wxString(),
+                       CommandBitmap(command, iconSize), CommandName(command));
+    }
+    return true;
+}
+
+bool CMainFrame::RemoveBarCommand(CommandBar bar, int command)
+{
+    wxAuiToolBar* tools = GetCommandBar(bar);
+    if (!tools || command == kBarSeparator)
+        return false;
+    const int id = command <= kBarMenuPopup ? kFirstMenuTool + (kBarMenuPopup - command) : MapCommandId(command);
+    const int index = tools->GetToolIndex(id);
+    if (index == wxNOT_FOUND)
+        return false;
+    wxAuiToolBarItem* item = tools->FindToolByIndex(index);
+    wxWindow* window = item ? item->GetWindow() : nullptr;
+    tools->DeleteByIndex(index);
+    // The play bar's controls stay its children, hidden, so that they can come back.
+    if (window && command <= kBarMenuPopup)
+        window->Destroy();
+    else if (window)
+        window->Hide();
+    RefitBar(tools);
+    return true;
+}
+
+void CMainFrame::ResetBar(CommandBar bar)
+{
+    if (bar == CommandBar::PanicButtons) {
+        static_cast<CPlayBar*>(m_playBar)->Reset();
+        RefitBar(m_playBar);
+        return;
+    }
+    ApplyBarCommands(bar, std::vector<int>(std::begin(kStandardBarCommands), std::end(kStandardBarCommands)));
+    RefitBar(m_toolBar);
+}
+
+void CMainFrame::ApplyBarCommands(CommandBar bar, const std::vector<int>& commands)
+{
+    wxAuiToolBar* tools = GetCommandBar(bar);
+    if (!tools)
+        return;
+    if (bar == CommandBar::Standard) {
+        // The menu buttons are the bar's own windows; the other tools are records only.
+        for (size_t i = 0; i < tools->GetToolCount(); ++i)
+            if (wxWindow* window = tools->FindToolByIndex(static_cast<int>(i))->GetWindow())
+                window->Destroy();
+        tools->ClearTools();
+        std::vector<int> added;
+        for (int command : commands) {
+            if (command == kBarSeparator)
+                tools->AddSeparator();
+            else if (std::find(added.begin(), added.end(), command) == added.end() && PutOnBar(bar, command))
+                added.push_back(command);
+        }
+        tools->Realize();
+        return;
+    }
+    // The play bar keeps its own order: what the saved set leaves out goes, what it adds
+    // comes at the end.
+    const bool separators = std::find(commands.begin(), commands.end(), kBarSeparator) != commands.end();
+    for (size_t i = tools->GetToolCount(); i-- > 0;) {
+        wxAuiToolBarItem* item = tools->FindToolByIndex(static_cast<int>(i));
+        if (!item)
+            continue;
+        if (item->GetKind() == wxITEM_SEPARATOR) {
+            if (!separators)
+                tools->DeleteByIndex(static_cast<int>(i));
+            continue;
+        }
+        const int command = UnmapCommandId(item->GetId());
+        if (std::find(commands.begin(), commands.end(), command) == commands.end()) {
+            if (wxWindow* window = item->GetWindow())
+                window->Hide();
+            tools->DeleteByIndex(static_cast<int>(i));
+        }
+    }
+    for (int command : commands) {
+        const std::vector<int> present = GetBarCommands(bar);
+        if (command != kBarSeparator && std::find(present.begin(), present.end(), command) == present.end())
+            PutOnBar(bar, command);
+    }
+    tools->Realize();
+}
+
+void CMainFrame::SaveCommandBars()
+{
+    IFrameProfile& registry = FrameRegistry();
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
+        wxArrayString parts;
+        for (int command : GetBarCommands(bar))
+            parts.Add(wxString::Format("%d", command));
+        registry.WriteString(kCommandBarsSection, BarKey(bar), wxJoin(parts, ','));
+    }
+}
+
+void CMainFrame::LoadCommandBars()
+{
+    IFrameProfile& registry = FrameRegistry();
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
+        const std::vector<int> commands = ParseBarCommands(registry.GetString(kCommandBarsSection, BarKey(bar), wxString()));
+        if (!commands.empty())
+            ApplyBarCommands(bar, commands);
+    }
+    for (wxAuiToolBar* tools : {m_toolBar, m_playBar})
+        RefitBar(tools);
 }
 
 // ---------------------------------------------------------------- closing

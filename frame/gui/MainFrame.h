@@ -70,6 +70,13 @@ enum PaneOption : int {
     PaneNoHoverShow = 32,
 };
 
+// The command bars the customize sheet works on.
+enum class CommandBar { Standard, PanicButtons };
+// On a command bar's list of commands: a separator, and the menu bar's popups (the
+// popup of index i is kBarMenuPopup - i).
+inline constexpr int kBarSeparator = 0;
+inline constexpr int kBarMenuPopup = -1;
+
 // The layouts: 0 "Simple", 1 "Standard"; user workspaces are 40079-40088.
 enum FrameLayout : int { LayoutSimple = 0, LayoutStandard = 1 };
 
@@ -183,6 +190,21 @@ public:
     // A panic button's insert command (33171-33197, 33364-33369, 51980-51982).
     void InsertBuiltInCue(int command);
 
+    // ---- Command bars (the customize sheet's operations)
+    wxAuiToolBar* GetCommandBar(CommandBar bar) const { return bar == CommandBar::Standard ? m_toolBar : m_playBar; }
+    // The bar's commands in order (separators and menu popups as above).
+    std::vector<int> GetBarCommands(CommandBar bar) const;
+    // Adds a command at the end of the bar; false when it is there already or has no
+    // place on a bar.
+    bool AddBarCommand(CommandBar bar, int command);
+    bool RemoveBarCommand(CommandBar bar, int command);
+    // The Standard bar gets its first set of buttons back; the play bar keeps only the
+    // four panic buttons.
+    void ResetBar(CommandBar bar);
+    // The bars' commands under "CommandBars" in the registry profile.
+    void SaveCommandBars();
+    void LoadCommandBars();
+
 private:
     void BuildMenuBar(wxDocManager* manager);
     void BuildToolBars();
@@ -200,6 +222,12 @@ private:
     void OnUnmappedCommand(wxCommandEvent& event);
     void OnInsertBuiltInCue(wxCommandEvent& event);
     void OnPanicDropDown(wxAuiToolBarEvent& event);
+    void BindMenuFallbacks();
+    void EnableImportPopup();
+    void ApplyBarCommands(CommandBar bar, const std::vector<int>& commands);
+    // Puts a command's button on the bar without laying the bar out again.
+    bool PutOnBar(CommandBar bar, int command);
+    void RefitBar(wxAuiToolBar* tools);
     void OnActivateFrame(wxActivateEvent& event);
     void OnContextMenuFrame(wxContextMenuEvent& event);
     void OnEditBuiltInCue(wxCommandEvent& event);

@@ -33,6 +33,11 @@ wxMenu* FileMenu(wxDocManager* manager)
     menu->AppendSeparator();
     for (int id : {33025, 32982, 40006})
         Append(menu, id);
+    // The Import popup: enabled by the window only when presentations can be imported.
+    auto* import = new wxMenu;
+    for (int id : {32780, 39979})
+        Append(import, id);
+    menu->AppendSubMenu(import, LoadResString(63641));
     menu->AppendSeparator();
     for (int id : {57605, 57606, 57607, 57609})
         Append(menu, id);
@@ -55,6 +60,7 @@ wxMenu* EditMenu()
     for (int id : {57635, 57634, 57637, 57632})
         Append(menu, id);
     menu->AppendSeparator();
+    Append(menu, 57636);
     Append(menu, 57642);
     auto* select = new wxMenu;
     for (int id : {40162, 40161, 40160, 40048, 40025, 40026, 40027, 40029, 40163, 40032})
@@ -65,7 +71,11 @@ wxMenu* EditMenu()
     Append(select, 40069, Kind::Normal, 63478);
     Append(select, 40040, Kind::Normal, 63475);
     menu->AppendSubMenu(select, LoadResString(63606));
-    menu->AppendSubMenu(BuildConvertMenu(), GetConvertMenuTitle());
+    wxMenu* convert = BuildConvertMenu();
+    convert->AppendSeparator();
+    for (int id : {40052, 33409})
+        Append(convert, id);
+    menu->AppendSubMenu(convert, GetConvertMenuTitle());
     menu->AppendSeparator();
     for (int id : {32792, 32771, 33339, 33345})
         Append(menu, id);
@@ -106,6 +116,8 @@ wxMenu* ViewMenu()
     auto* decks = new wxMenu;
     for (int id : {40035, 40100, 40101, 32908, 40102, 6965, 40105, 40051})
         Append(decks, id, Kind::Check);
+    decks->AppendSeparator();
+    Append(decks, 40104);
     menu->AppendSubMenu(decks, LoadResString(63609));
     auto* viewers = new wxMenu;
     Append(viewers, 33143, Kind::Normal, 41786);
@@ -122,24 +134,60 @@ wxMenu* ViewMenu()
 wxMenu* PlayMenu()
 {
     auto* menu = new wxMenu;
-    for (int id : {32782, 32783, 32791})
+    for (int id : {32782, 32783, 32791, 32934})
         Append(menu, id);
     menu->AppendSeparator();
-    for (int id : {8976, 8977, 8978, 8979})
-        Append(menu, id);
+    // Logo, Black and Bars carry a check mark while the output shows them.
+    for (int id : {8976, 8977, 8978})
+        Append(menu, id, Kind::Check);
+    Append(menu, 8979);
     menu->AppendSeparator();
+    // The medium chosen in the play bar's "Now Playing" box.
+    auto* media = new wxMenu;
+    for (int id : {32815, 32813, 32811})
+        Append(media, id, Kind::Normal, static_cast<unsigned>(id == 32815 ? 64960 : id == 32813 ? 64961 : 64962));
+    media->AppendSeparator();
+    for (int id : {34787, 34785, 34786})
+        Append(media, id, Kind::Normal, static_cast<unsigned>(id == 34787 ? 64963 : id == 34785 ? 64964 : 64965));
+    menu->AppendSubMenu(media, LoadResString(63654));
     auto* modes = new wxMenu;
     for (int id : {40064, 40065, 40066, 40067, 40068, 40070})
         Append(modes, id, Kind::Radio);
     menu->AppendSubMenu(modes, LoadResString(63608));
+    menu->AppendSeparator();
+    auto* display = new wxMenu;
+    for (int id : {33027, 33028, 40005, 32985})
+        Append(display, id, Kind::Check);
+    display->AppendSeparator();
+    for (int id : {33031, 33032})
+        Append(display, id, Kind::Check);
+    display->AppendSeparator();
+    Append(display, 34813);
+    menu->AppendSubMenu(display, LoadResString(63642));
     return menu;
 }
 
 wxMenu* ToolsMenu()
 {
     auto* menu = new wxMenu;
-    for (int id : {32821, 32822, 40001, 991})
+    for (int id : {32821, 32822, 40001})
         Append(menu, id);
+    menu->AppendSeparator();
+    auto* library = new wxMenu;
+    for (int id : {33385, 33386, 33340})
+        Append(library, id);
+    library->AppendSeparator();
+    Append(library, 33388);
+    menu->AppendSubMenu(library, LoadResString(63644));
+    auto* editors = new wxMenu;
+    for (int id = 40178; id <= 40185; ++id)
+        Append(editors, id);
+    menu->AppendSubMenu(editors, LoadResString(63643));
+    menu->AppendSeparator();
+    for (int id : {33419, 33415})
+        Append(menu, id);
+    menu->AppendSeparator();
+    Append(menu, 35001);
     return menu;
 }
 
@@ -147,6 +195,12 @@ wxMenu* HelpMenu()
 {
     auto* menu = new wxMenu;
     Append(menu, 57670);
+    menu->AppendSeparator();
+    for (int id : {991, 14575})
+        Append(menu, id);
+    menu->AppendSeparator();
+    for (int id : {7896, 33351})
+        Append(menu, id);
     menu->AppendSeparator();
     Append(menu, 57664);
     return menu;
@@ -204,15 +258,60 @@ wxMenu* BuildScriptContextMenu(int menuId)
     return menu;
 }
 
+namespace {
+struct MainMenuPopup {
+    unsigned titleId;
+    wxMenu* (*build)(wxDocManager* manager);
+};
+
+constexpr MainMenuPopup kMainMenuPopups[] = {
+    {63600, &FileMenu},
+    {63601, [](wxDocManager*) { return EditMenu(); }},
+    {63602, [](wxDocManager*) { return ViewMenu(); }},
+    {63613, [](wxDocManager*) { return InsertMenu(); }},
+    {63603, [](wxDocManager*) { return PlayMenu(); }},
+    {63604, [](wxDocManager*) { return ToolsMenu(); }},
+    {63605, [](wxDocManager*) { return HelpMenu(); }},
+};
+} // namespace
+
+int GetMainMenuPopupCount()
+{
+    return static_cast<int>(std::size(kMainMenuPopups));
+}
+
+wxString GetMainMenuPopupTitle(int index)
+{
+    return index >= 0 && index < GetMainMenuPopupCount() ? LoadResString(kMainMenuPopups[index].titleId) : wxString();
+}
+
+wxMenu* BuildMainMenuPopup(int index, wxDocManager* manager)
+{
+    return index >= 0 && index < GetMainMenuPopupCount() ? kMainMenuPopups[index].build(manager) : nullptr;
+}
+
 wxMenuBar* BuildMainMenuBar(wxDocManager* manager)
 {
     auto* bar = new wxMenuBar;
-    bar->Append(FileMenu(manager), LoadResString(63600));
-    bar->Append(EditMenu(), LoadResString(63601));
-    bar->Append(ViewMenu(), LoadResString(63602));
-    bar->Append(InsertMenu(), LoadResString(63613));
-    bar->Append(PlayMenu(), LoadResString(63603));
-    bar->Append(ToolsMenu(), LoadResString(63604));
-    bar->Append(HelpMenu(), LoadResString(63605));
+    for (int i = 0; i < GetMainMenuPopupCount(); ++i)
+        bar->Append(BuildMainMenuPopup(i, manager), GetMainMenuPopupTitle(i));
     return bar;
+}
+
+const std::vector<int>& GetScriptViewMenuCommands()
+{
+    static const std::vector<int> ids{57643, 57644, 57635, 57634, 57637, 57632, 57642, 32792, 32771, 33339,
+                                      33345, 40187, 40186, 32772, 32773, 32774, 32775, 32776, 32777, 32778,
+                                      32820, 32997, 33052, 33055, 33357, 33358, 33383, 33428, 40091, 33315,
+                                      33316};
+    return ids;
+}
+
+const std::vector<int>& GetUnavailableMenuCommands()
+{
+    // New Audio Deck waits for the audio decks; the library's backup, repair and check
+    // for the song library's tools; From Files for the song import; Repaginate for the
+    // text cue pagination; Find for the script search.
+    static const std::vector<int> ids{40104, 33385, 33386, 33340, 32780, 33409, 57636};
+    return ids;
 }
