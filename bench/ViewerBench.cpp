@@ -58,7 +58,7 @@ std::vector<CViewer*> MakeBoxes(wxFrame* frame, int count, CViewerSource& source
 bool ChangeNotice(wxFrame* frame)
 {
     auto cue = VerseCue(300, 12, true);
-    PreviewEngineHooks().paneItem = [&cue](int32_t pane, bool, const CItem*& item) {
+    PreviewEngineHooks().paneItem = [&cue](int32_t pane, bool, const CItem*& item, int&) {
         item = cue.get();
         return pane == kScriptPane;
     };

@@ -822,7 +822,9 @@ CMainItem* CReportViewCore::GetCurrentItem(int* page) const
     if (page)
         *page = 0;
     CItem* entry = GetFocusedCue();
-    if (!entry || entry->GetCueType() == CueTypeEndSection)
+    if (!entry)
+        return GetNextItem(page);
+    if (entry->GetCueType() == CueTypeEndSection)
         return nullptr;
     if (entry->GetCueType() == CueTypePageRow) {
         if (page)

@@ -202,7 +202,8 @@ public:
     void ResetLiveUid() { m_nLiveUid = -1; }
 
     // --- Preview source ----------------------------------------------------------
-    // The focused entry: a page row gives its cue and page; an end row null.
+    // The focused entry: a page row gives its cue and page; an end row null. With no row
+    // selected, what comes next (GetNextItem), so the preview is not left empty after a fire.
     CMainItem* GetCurrentItem(int* page) const;
     // What Play Next would fire, when it is a media cue; null in shuffle mode.
     CMainItem* GetNextItem(int* page) const;

@@ -34,11 +34,15 @@ CPreviewSourceDeck* FindPreviewSourceDeck(int32_t paneId)
 void InstallEngineHooks()
 {
     CPreviewEngineHooks& hooks = PreviewEngineHooks();
-    hooks.paneItem = [](int32_t paneId, bool next, const CItem*& item) {
+    hooks.paneItem = [](int32_t paneId, bool next, const CItem*& item, int& page) {
         CPreviewSourceDeck* deck = FindPreviewSourceDeck(paneId);
         if (!deck)
             return false;
-        item = next ? deck->GetNextItem() : deck->GetCurrentItem();
+        // The script names the page of a cue that shows several; a deck's cue carries it.
+        if (auto* script = dynamic_cast<CReportView*>(deck))
+            item = script->GetPreviewItem(next, page);
+        else
+            item = next ? deck->GetNextItem() : deck->GetCurrentItem();
         return true;
     };
     // Only once the output exists: its first lay-out finds the current engine itself.

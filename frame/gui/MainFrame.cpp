@@ -923,8 +923,13 @@ void CMainFrame::AttachPaneTo(int paneId, int targetId)
         return;
     info->Show();
     wxAuiPaneInfo* target = targetId > 0 ? FindDockingPane(targetId) : nullptr;
-    if (!target) {
+    if (!target && targetId > 0) {
+        // The target's pane is not there: the pane stays docked on its own side rather
+        // than floating over the window.
+        info->Dock();
+    } else if (!target) {
         info->Float();
+        PlaceFloatingPane(*info);
     } else {
         // Docked panes share the target's dock, one after the other.
         info->Dock()
@@ -934,6 +939,55 @@ void CMainFrame::AttachPaneTo(int paneId, int targetId)
             .Position(target->dock_pos + 1);
     }
     m_manager.Update();
+}
+
+wxRect CMainFrame::GetFloatingArea() const
+{
+    // The client area starts below the menu bar; the tool bars docked at the top are
+    // part of it and stay in sight too.
+    wxRect area(ClientToScreen(wxPoint(0, 0)), GetClientSize());
+    int barsBottom = 0;
+    for (const wxWindow* bar : {static_cast<const wxWindow*>(m_toolBar), static_cast<const wxWindow*>(m_playBar)})
+        if (bar && bar->IsShown() && bar->GetParent() == this)
+            barsBottom = std::max(barsBottom, bar->GetRect().GetBottom() + 1);
+    area.y += barsBottom;
+    area.height -= barsBottom;
+    return area;
+}
+
+void CMainFrame::PlaceFloatingPane(wxAuiPaneInfo& pane)
+{
+    const wxRect area = GetFloatingArea();
+    if (area.width <= 0 || area.height <= 0)
+        return;
+    wxSize size = pane.floating_size != wxDefaultSize ? pane.floating_size : pane.best_size;
+    if (size.x <= 0 || size.y <= 0)
+        size = wxSize(area.width / 3, area.height / 2);
+    size.DecTo(area.GetSize());
+    const int inset = FromDIP(20);
+    wxPoint at = area.GetTopLeft() + wxPoint(inset, inset);
+    at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
+    at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
+    pane.FloatingPosition(at).FloatingSize(size);
+    if (pane.frame)
+        pane.frame->SetSize(wxRect(at, size));
+}
+
+void CMainFrame::KeepFloatingPanesOffTheBars()
+{
+    wxRect bars = GetMenuBar() && GetMenuBar()->IsShown() ? GetMenuBar()->GetScreenRect() : wxRect();
+    const wxRect area = GetFloatingArea();
+    // The strip from the window's top to its tool bars: the menu bar and the bars.
+    bars.Union(wxRect(area.x, GetScreenPosition().y, area.width, area.y - GetScreenPosition().y));
+    wxAuiPaneInfoArray& panes = m_manager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        wxAuiPaneInfo& pane = panes[i];
+        if (!pane.IsFloating() || pane.IsToolbar())
+            continue;
+        const wxRect rect = pane.frame ? pane.frame->GetScreenRect() : wxRect(pane.floating_pos, pane.floating_size);
+        if (pane.floating_pos == wxDefaultPosition || rect.Intersects(bars))
+            PlaceFloatingPane(pane);
+    }
 }
 
 void CMainFrame::CollapseHolder(int paneId)
@@ -1082,6 +1136,7 @@ void CMainFrame::RestoreLayout()
     if (!applied)
         ApplyArrangement(m_activeLayout, false);
     FitToMonitors();
+    KeepFloatingPanesOffTheBars();
     RefreshViewerPanes();
     m_manager.Update();
     SetStatusText(wxString(), 0);

@@ -239,6 +239,14 @@ private:
     // A placeholder gives way to a pane docked on its side and comes back, collapsed,
     // when its side is empty.
     void UpkeepPlaceholders(int paneId);
+    // Where floating panes go: the client area below the menu bar and the top tool bars
+    // (screen coordinates).
+    wxRect GetFloatingArea() const;
+    // A floating pane gets a place inside that area, at most its size.
+    void PlaceFloatingPane(wxAuiPaneInfo& pane);
+    // Floating panes with no place of their own, or over the menu bar or the tool bars,
+    // are moved into the area.
+    void KeepFloatingPanesOffTheBars();
 
     wxAuiManager m_manager;
     std::map<int, wxWindow*> m_panes;

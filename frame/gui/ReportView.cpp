@@ -539,6 +539,44 @@ void CReportView::CreateEditors()
         });
     }
     m_editTitle->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CallAfter([this] { CommitInPlaceEdit(); }); });
+    // The title editor is one line: the keys that move between rows end the edit and
+    // go on to the rows, as if pressed there.
+    m_editTitle->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        switch (event.GetKeyCode()) {
+        case WXK_UP: case WXK_DOWN: case WXK_PAGEUP: case WXK_PAGEDOWN:
+        case WXK_NUMPAD_UP: case WXK_NUMPAD_DOWN: case WXK_NUMPAD_PAGEUP: case WXK_NUMPAD_PAGEDOWN: break;
+        default: event.Skip(); return;
+        }
+        // The rows know the keypad's keys by their plain names.
+        const int key = event.GetKeyCode() == WXK_NUMPAD_UP         ? WXK_UP
+                        : event.GetKeyCode() == WXK_NUMPAD_DOWN     ? WXK_DOWN
+                        : event.GetKeyCode() == WXK_NUMPAD_PAGEUP   ? WXK_PAGEUP
+                        : event.GetKeyCode() == WXK_NUMPAD_PAGEDOWN ? WXK_PAGEDOWN
+                                                                    : event.GetKeyCode();
+        const bool shift = event.ShiftDown();
+        CallAfter([this, key, shift] { PassTitleKeyToRows(key, shift); });
+    });
+}
+
+void CReportView::PassTitleKeyToRows(int keyCode, bool shift)
+{
+    if (m_pActiveEdit != m_editTitle || !IsInPlaceEditVisible() || !m_report)
+        return;
+    // The rows move from the renamed row, wherever the focus was before the edit.
+    const int32_t uid = m_editUid;
+    const int page = m_editPage;
+    CommitInPlaceEdit();
+    const CMainItem* cue = m_core.GetCueAt(uid, true);
+    const CReportRow* pageRow = cue && page >= 0 ? m_core.FindRowOfCuePage(cue, page) : nullptr;
+    const int index = pageRow ? pageRow->GetIndex() : cue ? m_core.GetRowIndexOfItem(cue) : -1;
+    if (index >= 0)
+        m_core.Rows().SetFocusedRow(index);
+    wxWindow* body = m_report->GetBody();
+    wxKeyEvent down(wxEVT_KEY_DOWN);
+    down.m_keyCode = keyCode;
+    down.m_shiftDown = shift;
+    down.SetEventObject(body);
+    body->GetEventHandler()->ProcessEvent(down);
 }
 
 void CReportView::ApplyFont()
@@ -1016,13 +1054,21 @@ void CReportView::OnTimer(wxTimerEvent& event)
 
 CMainItem* CReportView::GetCurrentItem()
 {
-    return m_core.GetCurrentItem(nullptr);
+    int page = 0;
+    return GetPreviewItem(false, page);
 }
 
 CMainItem* CReportView::GetNextItem()
 {
+    int page = 0;
+    return GetPreviewItem(true, page);
+}
+
+CMainItem* CReportView::GetPreviewItem(bool next, int& page)
+{
+    // The next cue depends on the playback mode.
     SyncOptions();
-    return m_core.GetNextItem(nullptr);
+    return next ? m_core.GetNextItem(&page) : m_core.GetCurrentItem(&page);
 }
 
 void CReportView::ShowThumbnailColumn()

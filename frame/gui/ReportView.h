@@ -54,6 +54,8 @@ public:
     void StartTitleEdit(int rowIndex, int attempt = 0);
     // The title and notes editors over a row; false when the row has no such zone.
     bool BeginTitleEdit(int rowIndex);
+    // A row key pressed in the title editor: the edit ends and the key moves the rows.
+    void PassTitleKeyToRows(int keyCode, bool shift);
     bool BeginNotesEdit(int rowIndex);
     // The editors' zones in the body; empty when the row has none.
     wxRect GetTitleEditRect(int rowIndex) const;
@@ -91,6 +93,8 @@ public:
     int GetSourceId() const override { return kScriptViewSourceId; }
     CMainItem* GetCurrentItem() override;
     CMainItem* GetNextItem() override;
+    // The same with the page of the cue to show.
+    CMainItem* GetPreviewItem(bool next, int& page);
     // IFireManagerVewCallBack
     void OnCueFired(CMainItem* item, int32_t page) override;
 

@@ -585,6 +585,42 @@ TEST_F(ReportViewCoreTest, FiringRowsSectionsAndPages)
     EXPECT_EQ(core.GetDoubleClickEntry(1, ColumnName), nullptr);
 }
 
+TEST_F(ReportViewCoreTest, PreviewShowsTheSelectedRowOrWithNoneWhatComesNext)
+{
+    build.Comment(1);
+    CLyricItem* lyric = build.Lyric(2, Pages(3));
+    lyric->Expanded = 1;
+    core.RebuildRows();   // 0 comment, 1 lyric, 2-4 its pages
+    ASSERT_EQ(core.Rows().GetRowCount(), 5);
+    struct Case {
+        const char* name;
+        int selected;   // -1 none
+        int playbackMode;
+        int32_t uid;    // -1 nothing
+        int page;
+    };
+    const Case cases[] = {
+        {"nothing selected: what Play Next fires", -1, 0, 2, 0},
+        {"a page row: its cue at that page", 3, 0, 2, 1},
+        {"the cue's row: its first page", 1, 0, 2, 0},
+        {"a comment", 0, 0, 1, 0},
+        {"nothing selected in shuffle: nothing comes surely next", -1, 4, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core.Rows().ClearSelection();
+        if (c.selected >= 0)
+            core.Rows().SelectRow(c.selected);
+        core.Options().PlaybackMode = c.playbackMode;
+        int page = -5;
+        const CMainItem* item = core.GetCurrentItem(&page);
+        EXPECT_EQ(item ? item->UniqueNumber : -1, c.uid);
+        if (item) {
+            EXPECT_EQ(page, c.page);
+        }
+    }
+}
+
 // ---------------------------------------------------------------- scheduled cues
 
 std::chrono::system_clock::time_point LocalToday(int hour, int minute, int second, int ms = 0)

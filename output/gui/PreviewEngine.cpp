@@ -261,11 +261,12 @@ const CMainItem* CPreviewEngine::GetSourceItem(const CPreviewChange* change)
     const auto& paneItem = PreviewEngineHooks().paneItem;
     const CItem* item = nullptr;
     int page = 0;
+    int panePage = -1;
     bool found = false;
     switch (m_source->GetType()) {
     case ViewerSourceProgram:
         // The live program, once the pane that reported is there.
-        if (paneItem && paneItem(change->SourceId, false, item)) {
+        if (paneItem && paneItem(change->SourceId, false, item, panePage)) {
             found = true;
             CPreviewWnd* live = CPreviewWnd::GetLiveOutputWindow();
             item = live ? live->GetShownItem() : nullptr;
@@ -275,7 +276,7 @@ const CMainItem* CPreviewEngine::GetSourceItem(const CPreviewChange* change)
         break;
     case ViewerSourcePreview:
     case ViewerSourceNext:
-        found = paneItem && paneItem(change->SourceId, m_source->GetType() == ViewerSourceNext, item);
+        found = paneItem && paneItem(change->SourceId, m_source->GetType() == ViewerSourceNext, item, panePage);
         break;
     default: break;
     }
@@ -286,7 +287,7 @@ const CMainItem* CPreviewEngine::GetSourceItem(const CPreviewChange* change)
     }
     if (item->GetCueType() != CueTypePageRow && m_source->GetType() != ViewerSourceProgram)
         if (const auto* main = dynamic_cast<const CMainItem*>(item))
-            page = main->GetCurrentPage(false);
+            page = panePage >= 0 ? panePage : main->GetCurrentPage(false);
     return SetItemCopy(item, page);
 }
 

@@ -39,8 +39,9 @@ struct CPreviewChange {
 // What the engines ask of the program around them; each entry may be empty.
 struct CPreviewEngineHooks {
     // The item a pane shows now, or would fire next; false when the pane is not there.
-    // The item may be null (nothing there) or a page row.
-    std::function<bool(int32_t paneId, bool next, const CItem*& item)> paneItem;
+    // The item may be null (nothing there) or a page row. A pane that knows the page of
+    // a cue sets `page` (it comes in as -1: the cue's own current page).
+    std::function<bool(int32_t paneId, bool next, const CItem*& item, int& page)> paneItem;
     // The application lays the output windows out again (the current engine hosts the
     // output in display mode 0).
     std::function<void()> layOutOutputWindows;

@@ -2,6 +2,8 @@
 #include "frame/gui/MainFrame.h"
 
 #include <gtest/gtest.h>
+#include <wx/menu.h>
+#include <wx/aui/auibar.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
 
@@ -85,6 +87,31 @@ TEST_F(MainFrameTest, FirstStartGivesTheStandardArrangementAndAStatusBar)
     EXPECT_EQ(registry.GetInt("Layouts", "Active", -1), 1);
     EXPECT_EQ(registry.GetString("Workspaces", "UserWorkspace", ""), "Standard");
     EXPECT_EQ(settings.GetInt("Options", "StatusBar", -1), 1);
+}
+
+TEST_F(MainFrameTest, WithoutTheElementsPaneTheTextPaneStaysDockedAndAFloatedPaneOpensBelowTheBars)
+{
+    // Only the Text pane's class is there, as in the program today.
+    RegisterPaneClass(PaneText, PaneText, [](wxWindow* parent, int id) { return new wxPanel(parent, id); });
+    CMainFrame* frame = Start();
+    frame->Show();
+    const wxAuiPaneInfo* text = frame->FindDockingPane(PaneText);
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->IsShown());
+    EXPECT_TRUE(text->IsDocked());
+    EXPECT_EQ(text->dock_direction, wxAUI_DOCK_LEFT);
+
+    // Floated on purpose, it opens inside the window, below the menu bar and the tool bars.
+    frame->AttachPaneTo(PaneText, 0);
+    ASSERT_TRUE(text->IsFloating());
+    const wxRect floating(text->floating_pos, text->floating_size);
+    const wxRect client(frame->ClientToScreen(wxPoint(0, 0)), frame->GetClientSize());
+    EXPECT_TRUE(client.Contains(floating)) << floating.x << "," << floating.y << " " << floating.width << "x"
+                                           << floating.height;
+    EXPECT_FALSE(floating.Intersects(frame->GetMenuBar()->GetScreenRect()));
+    EXPECT_GT(floating.y, frame->GetStandardBar()->GetScreenRect().GetBottom());
+    Close(frame);
+    UnregisterPaneClass(PaneText, PaneText);
 }
 
 TEST_F(MainFrameTest, SimpleArrangementLeavesOnlyTheElementsDeck)

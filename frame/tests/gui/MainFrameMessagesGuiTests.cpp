@@ -111,11 +111,10 @@ TEST_F(ScriptViewTest, RelayoutGivesDockedPanesNewWindowsAndAClosedPaneHearsOfIt
     wxAuiPaneInfo* info = frame->FindDockingPane(PaneFiles);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->window, after);
-    // The Standard arrangement floats the pane here (its neighbour does not exist): the new
-    // window sits in the pane's floating frame, not beside a frame still holding the old one.
-    ASSERT_TRUE(info->IsFloating());
-    ASSERT_NE(info->frame, nullptr);
-    EXPECT_EQ(after->GetParent(), info->frame);
+    // The Standard arrangement keeps the pane docked here (its neighbour does not exist):
+    // the new window takes the old one's place in the window.
+    EXPECT_TRUE(info->IsDocked());
+    EXPECT_EQ(after->GetParent(), frame);
 
     int closed = 0;
     after->Bind(EVT_DOCKING_PANE_CLOSED, [&closed](wxCommandEvent& event) { closed += event.GetInt(); });

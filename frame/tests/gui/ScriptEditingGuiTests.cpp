@@ -321,6 +321,56 @@ TEST_F(ScriptViewTest, OnlyATypedEditorCommitsAnUndoStep)
     }
 }
 
+TEST_F(ScriptViewTest, RowKeysInTheTitleEditorEndTheRenameAndMoveToTheNextRow)
+{
+    // The editor is one line: Up and Down take the new name and move from the renamed
+    // row, even when another row had the focus before the rename began.
+    struct Case {
+        int key;
+        int focusedBefore;
+        int movedTo;
+    };
+    for (int uid : {1, 2, 3})
+        Lyric(uid);
+    Rebuild();
+    for (const Case c : {Case{WXK_DOWN, 1, 2}, Case{WXK_UP, 1, 0}, Case{WXK_DOWN, 0, 2}, Case{WXK_NUMPAD_UP, 2, 0}}) {
+        SCOPED_TRACE(c.key);
+        Rows().ClearSelection();
+        Rows().SelectRow(1);
+        Rows().SetFocusedRow(c.focusedBefore);
+        SendCommand(frame, 33339);
+        Settle();
+        auto* editor = dynamic_cast<wxTextCtrl*>(view->GetInPlaceEditor());
+        ASSERT_NE(editor, nullptr);
+        editor->ChangeValue(wxString::Format("renamed %d", c.key));
+        editor->MarkDirty();
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = c.key;
+        down.SetEventObject(editor);
+        editor->GetEventHandler()->ProcessEvent(down);
+        Settle();
+        EXPECT_EQ(view->GetInPlaceEditor(), nullptr);
+        EXPECT_EQ(static_cast<CMainItem*>(doc->Cues[1])->Title, wxString::Format("renamed %d", c.key));
+        EXPECT_EQ(Rows().GetFocusedRowIndex(), c.movedTo);
+        EXPECT_TRUE(Rows().GetRowAt(c.movedTo)->IsSelected());
+        EXPECT_EQ(Rows().GetSelectedCount(), 1);
+    }
+    // Other keys stay in the editor.
+    Rows().ClearSelection();
+    Rows().SelectRow(1);
+    SendCommand(frame, 33339);
+    Settle();
+    wxWindow* editor = view->GetInPlaceEditor();
+    ASSERT_NE(editor, nullptr);
+    wxKeyEvent left(wxEVT_KEY_DOWN);
+    left.m_keyCode = WXK_LEFT;
+    left.SetEventObject(editor);
+    editor->GetEventHandler()->ProcessEvent(left);
+    Settle();
+    EXPECT_EQ(view->GetInPlaceEditor(), editor);
+    view->CancelInPlaceEdit();
+}
+
 TEST_F(ScriptViewTest, ContextMenusDifferOnlyInTheSectionCommands)
 {
     std::unique_ptr<wxMenu> sections(BuildScriptContextMenu(31837));

@@ -268,7 +268,7 @@ TEST(PreviewEngine, AChangeNoticeReachesOnlyTheBoxesOfThatPaneAndDisplay)
     std::map<int, std::unique_ptr<CTextItem>> panes;
     panes[5013] = Cue(13, 2);
     panes[5015] = Cue(15, 2);
-    PreviewEngineHooks().paneItem = [&panes](int32_t pane, bool, const CItem*& item) {
+    PreviewEngineHooks().paneItem = [&panes](int32_t pane, bool, const CItem*& item, int&) {
         const auto it = panes.find(pane);
         if (it == panes.end())
             return false;
@@ -307,7 +307,7 @@ TEST(PreviewEngine, AChangeNoticeReachesOnlyTheBoxesOfThatPaneAndDisplay)
     EXPECT_EQ(boxes[3]->GetEngine().GetDropChild()->GetShownItem()->GetUniqueNumber(), 15);
     // A pane with nothing there empties its boxes.
     panes[5015].reset();
-    PreviewEngineHooks().paneItem = [](int32_t pane, bool, const CItem*& item) {
+    PreviewEngineHooks().paneItem = [](int32_t pane, bool, const CItem*& item, int&) {
         item = nullptr;
         return pane == 5015;
     };
