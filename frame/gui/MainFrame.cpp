@@ -1,5 +1,7 @@
 #include "frame/gui/MainFrame.h"
 
+#include "frame/gui/CommandPictures.h"
+
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
@@ -116,20 +118,12 @@ wxString BarKey(CommandBar bar)
     return bar == CommandBar::Standard ? "Standard" : "PanicButtons";
 }
 
-// The stock pictures of the commands that have one; the other commands show a plain
-// command picture until the program's own pictures come.
+// The program's own picture of a command; a command without one shows a plain command
+// picture on a bar.
 wxBitmapBundle CommandBitmap(int command, const wxSize& size)
 {
-    static const std::pair<int, const char*> kArt[] = {
-        {57600, wxART_NEW},  {57601, wxART_FILE_OPEN}, {57603, wxART_FILE_SAVE}, {57604, wxART_FILE_SAVE_AS},
-        {57635, wxART_CUT},  {57634, wxART_COPY},      {57637, wxART_PASTE},     {57643, wxART_UNDO},
-        {57644, wxART_REDO}, {57607, wxART_PRINT},     {57632, wxART_DELETE},    {57670, wxART_HELP},
-        {57664, wxART_INFORMATION}, {57665, wxART_QUIT},
-    };
-    for (const auto& [id, art] : kArt)
-        if (id == command)
-            return wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, size);
-    return wxArtProvider::GetBitmapBundle(wxART_EXECUTABLE_FILE, wxART_TOOLBAR, size);
+    const wxBitmapBundle own = GetCommandPicture(command, size.GetWidth());
+    return own.IsOk() ? own : wxArtProvider::GetBitmapBundle(wxART_EXECUTABLE_FILE, wxART_TOOLBAR, size);
 }
 
 wxString CommandName(int command)
