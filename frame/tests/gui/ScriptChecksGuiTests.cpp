@@ -61,16 +61,17 @@ TEST_F(ScriptViewTest, FileNewChosenWhileThePaginationQuestionWaitsStopsThePassA
     EXPECT_EQ(asked, 1);
     EXPECT_FALSE(doc->IsModified()) << "the answer came too late to repaginate";
     EXPECT_TRUE(static_cast<CTextItem*>(doc->Cues[0])->NeedsRepagination());
-    // The new script follows once the pass has ended.
-    CQuilletDoc* old = doc;
-    for (int i = 0; i < 50 && manager->GetCurrentDocument() == old; ++i)
+    // The new, empty script follows once the pass has ended (it may take the old one's
+    // address: it is told by its cues).
+    const auto newScriptShown = [this] {
+        auto* current = dynamic_cast<CQuilletDoc*>(manager->GetCurrentDocument());
+        return current && current->Cues.GetSize() == 0;
+    };
+    for (int i = 0; i < 50 && !newScriptShown(); ++i)
         Settle();
+    ASSERT_TRUE(newScriptShown());
     doc = dynamic_cast<CQuilletDoc*>(manager->GetCurrentDocument());
-    ASSERT_NE(doc, nullptr);
-    EXPECT_NE(doc, old);
-    EXPECT_EQ(doc->Cues.GetSize(), 0);
-    ASSERT_NE(GetScriptChecks(), nullptr);
-    EXPECT_NE(GetScriptChecks(), checks);
+    EXPECT_NE(GetScriptChecks(), nullptr);
     EXPECT_FALSE(ScriptPassRunning());
 }
 
