@@ -9,7 +9,11 @@
 
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 // ---------------------------------------------------------------- command line
@@ -219,4 +223,33 @@ bool InsertFileAsCue(const wxString& path, const InsertFileSteps& steps)
     // Until the script view can take cues, the file goes the document way, which says
     // that it cannot open it.
     return CallService(steps.insertMediaFile, path) != ServiceStatus::NotAvailable;
+}
+
+// ---------------------------------------------------------------- shutdown timing
+
+namespace {
+std::atomic<int64_t> g_exitRequestNs{0};
+
+int64_t MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+} // namespace
+
+void NoteExitRequest()
+{
+    int64_t none = 0;
+    g_exitRequestNs.compare_exchange_strong(none, MonotonicNs());
+}
+
+void NoteExitStep(const char* step)
+{
+    static const bool wanted = std::getenv("CANTIVO_EXIT_TIMES") != nullptr;
+    if (!wanted)
+        return;
+    NoteExitRequest();   // a close without a request counts from its first step
+    std::fprintf(stderr, "exit-time %s %.1f\n", step, double(MonotonicNs() - g_exitRequestNs.load()) / 1e6);
+    std::fflush(stderr);
 }

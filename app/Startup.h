@@ -105,3 +105,11 @@ struct FirstScriptChoice {
 FirstScriptChoice ChooseFirstScript(const FirstScriptInputs& inputs);
 
 // ---------------------------------------------------------------- thumbnails
+
+// ---------------------------------------------------------------- shutdown timing
+
+// With CANTIVO_EXIT_TIMES set, each step of the shutdown is written to stderr as
+// "exit-time <step> <ms>", counted from the close request (for the exit benchmark).
+// Safe in a signal handler.
+void NoteExitRequest();
+void NoteExitStep(const char* step);

@@ -86,6 +86,43 @@ CScriptChecks::CScriptChecks(CReportViewCore& core, CEditingCommands& editing, I
 {
 }
 
+CScriptChecks::PassScope::PassScope(CScriptChecks& checks) : m_checks(checks)
+{
+    ++m_checks.m_depth;
+}
+
+CScriptChecks::PassScope::~PassScope()
+{
+    if (--m_checks.m_depth > 0)
+        return;
+    m_checks.m_stopRequested = false;
+    if (m_checks.m_hooks.passesEnded)
+        m_checks.m_hooks.passesEnded();
+}
+
+void CScriptChecks::RequestStop()
+{
+    if (Busy())
+        m_stopRequested = true;
+}
+
+bool CScriptChecks::Interrupted(const CMainScriptDoc* doc) const
+{
+    // The view (and its core) may be gone: the flags are looked at first.
+    if (m_abandoned || m_stopRequested)
+        return true;
+    if (m_hooks.programEnding && m_hooks.programEnding())
+        return true;
+    return m_core.GetDocument() != doc;
+}
+
+std::vector<CMainItem*> CScriptChecks::FlatCues(CMainScriptDoc& doc)
+{
+    std::vector<CMainItem*> cues;
+    ForEachScriptCue(doc, [&cues](CMainItem& cue) { cues.push_back(&cue); });
+    return cues;
+}
+
 int CScriptChecks::Ask(const wxString& text, unsigned type) const
 {
     return m_hooks.messageBox ? m_hooks.messageBox(text, type) : IDOK;
@@ -139,6 +176,8 @@ int CScriptChecks::CountCuesWithMissingMedia() const
 
 void CScriptChecks::CheckMissingMedia()
 {
+    PassScope scope(*this);
+    const CMainScriptDoc* doc = m_core.GetDocument();
     const int count = CountCuesWithMissingMedia();
     if (count == 0) {
         Ask(LoadResString(kAllMediaValid), MB_OK | MB_ICONINFORMATION);
@@ -147,13 +186,15 @@ void CScriptChecks::CheckMissingMedia()
     bool manual = false, otherDrives = false, prompt = true;
     if (m_hooks.searchOptions)
         m_hooks.searchOptions(manual, otherDrives, prompt);
-    if (!m_hooks.askSearch || !m_hooks.askSearch(count, DocumentName(), otherDrives, prompt))
+    if (!m_hooks.askSearch || !m_hooks.askSearch(count, DocumentName(), otherDrives, prompt) || Interrupted(doc))
         return;
     SearchMissingMedia(otherDrives, prompt);
 }
 
 void CScriptChecks::CheckMissingMediaOnOpen(int version)
 {
+    PassScope scope(*this);
+    const CMainScriptDoc* doc = m_core.GetDocument();
     if (Locked() || CountCuesWithMissingMedia() == 0)
         return;
     const bool old = version < kScriptVersion3;
@@ -163,7 +204,7 @@ void CScriptChecks::CheckMissingMediaOnOpen(int version)
     if (m_hooks.searchOptions)
         m_hooks.searchOptions(manual, otherDrives, prompt);
     if (!manual || (m_hooks.askSearch && m_hooks.askSearch(CountCuesWithMissingMedia(), DocumentName(), otherDrives,
-                                                           prompt)))
+                                                           prompt) && !Interrupted(doc)))
         SearchMissingMedia(otherDrives, prompt);
     if (old && m_hooks.oldScriptFlag)
         m_hooks.oldScriptFlag(false);
@@ -171,17 +212,20 @@ void CScriptChecks::CheckMissingMediaOnOpen(int version)
 
 bool CScriptChecks::SearchMissingMedia(bool otherDrives, bool promptBeforeReplace)
 {
+    PassScope scope(*this);
     CMainScriptDoc* doc = m_core.GetDocument();
     if (!doc || !m_hooks.makeSearchState)
         return false;
     CStatusProgressScope progress(0, doc->Cues.GetSize(), LoadResString(kSearchProgress));
     std::unique_ptr<MissingMediaState> state = m_hooks.makeSearchState(doc->GetPathName(), otherDrives,
                                                                        promptBeforeReplace);
-    if (!state)
+    if (!state || Interrupted(doc))
         return false;
     progress.Step(1);
     CMissingMediaSearch search(*state);
     bool anyChange = false;
+    // Set when the script must not be touched again (after the search's dialogs).
+    bool interrupted = false;
 
     auto searchOne = [&](CMainItem& cue) {
         auto* media = dynamic_cast<CMediaItem*>(&cue);
@@ -190,6 +234,8 @@ bool CScriptChecks::SearchMissingMedia(bool otherDrives, bool promptBeforeReplac
         m_core.SelectCueRow(&cue, 0, false);
         search.PictureReplaced = search.SoundtrackReplaced = false;
         media->FindMissingMedia(search);
+        if ((interrupted = Interrupted(doc)))
+            return;
         const bool found = search.PictureReplaced || search.SoundtrackReplaced;
         if (found && media->GetCueType() != CueTypeSound) {
             media->FreeThumbnails();
@@ -207,6 +253,8 @@ bool CScriptChecks::SearchMissingMedia(bool otherDrives, bool promptBeforeReplac
     for (CItem* cue : doc->Cues)
         cues.push_back(static_cast<CMainItem*>(cue));
     for (size_t i = 0; i < cues.size(); ++i) {
+        if (Interrupted(doc))
+            return anyChange;
         CMainItem* cue = cues[i];
         if (CSectionItem* section = AsSection(cue)) {
             bool missing = false;
@@ -222,12 +270,16 @@ bool CScriptChecks::SearchMissingMedia(bool otherDrives, bool promptBeforeReplac
                         break;
                     if (!static_cast<CMainItem*>(child)->HasValidMedia(0))
                         searchOne(*static_cast<CMainItem*>(child));
+                    if (interrupted)
+                        return anyChange;
                 }
                 if (closed)
                     m_core.SetCueRowExpanded(section->UniqueNumber, false);
             }
         } else if (!cue->HasValidMedia(0)) {
             searchOne(*cue);
+            if (interrupted)
+                return anyChange;
         }
         progress.Step(static_cast<int>(i) + 1);
         if (state->cancelled || search.Stopped)
@@ -305,8 +357,9 @@ PageSize CScriptChecks::GetCommonTextPageSize() const
 
 void CScriptChecks::CheckPagination(bool fromVersion3)
 {
+    PassScope scope(*this);
     CMainScriptDoc* doc = m_core.GetDocument();
-    if (!doc)
+    if (!doc || Interrupted(doc))
         return;
     bool repaginate = fromVersion3;
     bool all = fromVersion3;
@@ -315,26 +368,38 @@ void CScriptChecks::CheckPagination(bool fromVersion3)
         question.Replace("%1", DocumentName());
         repaginate = Ask(question, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
         all = false;
+        // The box may have outlived the script, or been closed by the shutdown.
+        if (Interrupted(doc))
+            return;
     }
     if (!repaginate)
         return;
     RepaginateCues(all);
+    // A pass cut short leaves the script unmarked: nothing of it is saved unasked.
+    if (Interrupted(doc))
+        return;
     doc->SetModifiedFlag(true);
     Rebuild();
 }
 
 bool CScriptChecks::RepaginateCues(bool all)
 {
+    PassScope scope(*this);
     CMainScriptDoc* doc = m_core.GetDocument();
     if (!doc)
         return false;
-    CStatusProgressScope progress(0, CountFlat(*doc), LoadResString(kReconcileProgress));
+    // The list is taken first: a new pagination never adds or removes cues.
+    const std::vector<CMainItem*> cues = FlatCues(*doc);
+    CStatusProgressScope progress(0, static_cast<int>(cues.size()), LoadResString(kReconcileProgress));
     const bool locked = Locked();
     LyricPassScope pass(m_hooks, doc->GetTitle(), locked);
     bool anyLyricChanged = false;
     bool anyPaginated = false;
     int step = 0;
-    ForEachScriptCue(*doc, [&](CMainItem& cue) {
+    for (CMainItem* item : cues) {
+        if (Interrupted(doc))
+            return anyLyricChanged;
+        CMainItem& cue = *item;
         if (cue.IsTextItem()) {
             auto& text = static_cast<CTextItem&>(cue);
             if (all || text.NeedsRepagination()) {
@@ -344,15 +409,21 @@ bool CScriptChecks::RepaginateCues(bool all)
                 anyPaginated = true;
                 if (m_hooks.followCurrentCue)
                     m_hooks.followCurrentCue();
+                if (Interrupted(doc))
+                    return anyLyricChanged;
                 if (text.GetCueType() == CueTypeLyric) {
                     auto& lyric = static_cast<CLyricItem&>(text);
                     if (m_lyrics && m_lyrics->IsLyricCueOutOfDate(lyric)) {
-                        if (m_lyrics->UpdateLyricCueAgainstLibrary(lyric, nullptr,
-                                                                   all ? kScriptVersion3 : kScriptVersion4, 0,
-                                                                   locked)) {
+                        const bool changed = m_lyrics->UpdateLyricCueAgainstLibrary(
+                            lyric, nullptr, all ? kScriptVersion3 : kScriptVersion4, 0, locked);
+                        if (Interrupted(doc))
+                            return anyLyricChanged;
+                        if (changed) {
                             anyLyricChanged = true;
                             if (m_hooks.lyricCueChanged)
                                 m_hooks.lyricCueChanged(lyric);
+                            if (Interrupted(doc))
+                                return anyLyricChanged;
                             lyric.FreeThumbnails();
                             if (m_lyrics->CollectedText() && m_hooks.requeryAllSongFinders)
                                 m_hooks.requeryAllSongFinders();
@@ -366,7 +437,7 @@ bool CScriptChecks::RepaginateCues(bool all)
             }
         }
         progress.Step(++step);
-    });
+    }
     // One rebuild for the whole pass: every repaginated cue shows its new pages.
     if (anyPaginated)
         Rebuild();
@@ -379,8 +450,9 @@ bool CScriptChecks::RepaginateCues(bool all)
 
 void CScriptChecks::ReconcileSongs(int version, bool locked)
 {
+    PassScope scope(*this);
     CMainScriptDoc* doc = m_core.GetDocument();
-    if (!doc)
+    if (!doc || Interrupted(doc))
         return;
     // The overlay takes the shape the script's text was laid out for.
     if (m_hooks.adjustOverlayMatchScript && m_hooks.adjustOverlayMatchScript() && m_hooks.screenMode &&
@@ -400,7 +472,11 @@ void CScriptChecks::ReconcileSongs(int version, bool locked)
     m_core.SelectAfter().clear();
     Rebuild();
     CheckMissingMediaOnOpen(version);
+    if (Interrupted(doc))
+        return;
     CheckPagination(version == kScriptVersion3);
+    if (Interrupted(doc))
+        return;
     if (!m_lyrics || !m_hooks.canUpdateSongCues || !m_hooks.canUpdateSongCues())
         return;
 
@@ -411,14 +487,21 @@ void CScriptChecks::ReconcileSongs(int version, bool locked)
         cues.push_back(static_cast<CMainItem*>(cue));
     int step = 0;
     for (CMainItem* cue : cues) {
+        if (Interrupted(doc))
+            return;
         if (cue->GetCueType() == CueTypeLyric) {
             auto& lyric = static_cast<CLyricItem&>(*cue);
             // A version 3 script's lyric cues were left to the repagination above.
             const bool update = version < kScriptVersion3 ||
                                 (version > kScriptVersion3 && m_lyrics->IsLyricCueOutOfDate(lyric));
-            if (update && m_lyrics->UpdateLyricCueAgainstLibrary(lyric, nullptr, version, 0, locked)) {
+            const bool changed = update && m_lyrics->UpdateLyricCueAgainstLibrary(lyric, nullptr, version, 0, locked);
+            if (Interrupted(doc))
+                return;
+            if (changed) {
                 if (m_hooks.lyricCueChanged)
                     m_hooks.lyricCueChanged(lyric);
+                if (Interrupted(doc))
+                    return;
                 lyric.FreeThumbnails();
                 doc->SetModifiedFlag(true);
             }
@@ -438,24 +521,30 @@ void CScriptChecks::ReconcileSongs(int version, bool locked)
 
 void CScriptChecks::UpdateSongCues(const CLyricItem* song, int flags)
 {
+    PassScope scope(*this);
     CMainScriptDoc* doc = m_core.GetDocument();
     if (!doc || !m_lyrics || !m_hooks.canUpdateSongCues || !m_hooks.canUpdateSongCues())
         return;
     // The list is taken first: an update never adds or removes cues.
-    std::vector<CMainItem*> cues;
-    ForEachScriptCue(*doc, [&cues](CMainItem& cue) { cues.push_back(&cue); });
+    const std::vector<CMainItem*> cues = FlatCues(*doc);
     CStatusProgressScope progress(0, static_cast<int>(cues.size()), LoadResString(kReconcileProgress));
     const bool locked = Locked();
     bool changed = false;
     int step = 0;
     for (CMainItem* item : cues) {
+        if (Interrupted(doc))
+            return;
         progress.Step(++step);
         if (item->GetCueType() != CueTypeLyric || item == song || !SameSong(static_cast<CLyricItem&>(*item), song))
             continue;
         auto* cue = static_cast<CLyricItem*>(item);
         std::unique_ptr<CMainItem> copy = CloneItem(*cue);
         auto* lyricCopy = dynamic_cast<CLyricItem*>(copy.get());
-        if (lyricCopy && m_lyrics->UpdateLyricCueAgainstLibrary(*lyricCopy, song, Version(), flags, locked)) {
+        const bool updated = lyricCopy &&
+                             m_lyrics->UpdateLyricCueAgainstLibrary(*lyricCopy, song, Version(), flags, locked);
+        if (Interrupted(doc))
+            return;
+        if (updated) {
             m_editing.UpdateCueFromCopy(*cue, *lyricCopy);
             changed = true;
         }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CEditingCommands;
 class CItem;
@@ -92,6 +93,11 @@ struct ScriptCheckHooks {
     std::function<void()> createOutputWindows;
     // Every file of the remote-control folder is deleted.
     std::function<void()> clearRemoteFolder;
+    // The program is ending: a pass stops at its next box or cue (a box closed by the
+    // shutdown answers its default, which is no answer of the user's).
+    std::function<bool()> programEnding;
+    // The last running pass has ended (a stop or a New or Open held back may follow).
+    std::function<void()> passesEnded;
 };
 
 class CScriptChecks {
@@ -100,6 +106,15 @@ public:
 
     ScriptCheckHooks& Hooks() { return m_hooks; }
     void SetLyricOps(ILyricReconcileOps* lyrics) { m_lyrics = lyrics; }
+
+    // A pass is running (perhaps waiting on a box): the object must outlive it.
+    bool Busy() const { return m_depth > 0; }
+    // The running passes stop at their next box or cue, without touching the script
+    // again; the next pass runs normally.
+    void RequestStop();
+    // The view is going and its script with it: every pass, running or to come, stops
+    // without touching the view or the script again.
+    void Abandon() { m_abandoned = true; }
 
     // --- Media ------------------------------------------------------------------------
     // Top-level cues whose media are not all valid, plus such children of sections.
@@ -133,6 +148,24 @@ public:
     wxString DocumentName() const;
 
 private:
+    // Counts the running passes; the last one's end clears a stop request.
+    class PassScope {
+    public:
+        explicit PassScope(CScriptChecks& checks);
+        ~PassScope();
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+
+    private:
+        CScriptChecks& m_checks;
+    };
+
+    // The pass over the script must stop: the view went, another script took its place,
+    // a stop was asked for, or the program is ending. Checked after every box or dialog
+    // (the script may be gone by then) and before every cue.
+    bool Interrupted(const CMainScriptDoc* doc) const;
+    // The script's cues, sections flattened (a section before its children).
+    static std::vector<CMainItem*> FlatCues(CMainScriptDoc& doc);
     int Ask(const wxString& text, unsigned type) const;
     void Rebuild();
     bool Locked() const;
@@ -142,6 +175,9 @@ private:
     CEditingCommands& m_editing;
     ILyricReconcileOps* m_lyrics;
     ScriptCheckHooks m_hooks;
+    int m_depth = 0;
+    bool m_stopRequested = false;
+    bool m_abandoned = false;
 };
 
 // Every cue of the script, sections flattened (a section before its children).

@@ -22,6 +22,7 @@
 #include "app/gui/WiringGui.h"
 #include "app/gui/WiringMonitors.h"
 #include "app/gui/WiringViewerRecords.h"
+#include "frame/gui/ScriptChecksView.h"
 #include "app/WiringMedia.h"
 #include "library/gui/ErrorsDialog.h"
 #include "controls/gui/ControlHooks.h"
@@ -33,7 +34,10 @@
 #include "platform/StringTable.h"
 #include "platform/gui/MessageBoxPresenter.h"
 
+#include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
+#include <wx/evtloopsrc.h>
 #include <wx/docview.h>
 #include <wx/filehistory.h>
 #include <wx/frame.h>
@@ -43,6 +47,9 @@
 #include <wx/snglinst.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <csignal>
@@ -55,8 +62,36 @@ wxIMPLEMENT_APP_NO_MAIN(CQuilletApp);
 
 namespace {
 volatile std::sig_atomic_t g_terminationRequested = 0;
+// Written to by the signal handler so that the event loop wakes at once.
+int g_wakePipe[2] = {-1, -1};
 
-extern "C" void OnTerminationSignal(int) { g_terminationRequested = 1; }
+extern "C" void OnTerminationSignal(int)
+{
+    g_terminationRequested = 1;
+    NoteExitRequest();
+    if (g_wakePipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(g_wakePipe[1], &byte, 1);
+    }
+}
+
+// Wakes the user-interface thread when a termination request came, in any event loop.
+class CTerminationWake : public wxEventLoopSourceHandler {
+public:
+    explicit CTerminationWake(std::function<void()> handle) : m_handle(std::move(handle)) {}
+    void OnReadWaiting() override
+    {
+        char bytes[16];
+        while (::read(g_wakePipe[0], bytes, sizeof bytes) > 0) {
+        }
+        m_handle();
+    }
+    void OnWriteWaiting() override {}
+    void OnExceptionWaiting() override {}
+
+private:
+    std::function<void()> m_handle;
+};
 
 wxString LoadText(int id, const wxString& english)
 {
@@ -76,6 +111,21 @@ int CountOpticalDrives()
     return count;
 }
 
+// Not inside a box, dialog or yield of the main loop.
+bool InMainLoop()
+{
+    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    return loop && loop->IsMain() && !loop->IsYielding();
+}
+
+// Every modal dialog on screen ends as if cancelled.
+void CloseModalDialogs()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+}
+
 bool IsScriptFile(const wxString& path)
 {
     const wxString ext = GetFileExtension(path);
@@ -91,38 +141,68 @@ CQuilletApp::CQuilletApp()
 CQuilletApp::~CQuilletApp() = default;
 
 // A session ending or a service manager asks with SIGTERM: the program then closes as if
-// the user had closed the main window. The signal handler only sets a flag; a timer on
-// the user-interface thread acts on it.
+// the user had closed the main window. The signal handler only sets a flag and wakes the
+// user-interface thread through a pipe; a timer looks again while the close must wait.
 void CQuilletApp::WatchForTermination()
 {
+    if (::pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) == 0) {
+        m_terminationWake = std::make_unique<CTerminationWake>([this] { HandleTerminationRequest(); });
+        m_terminationSource.reset(
+            wxEventLoopBase::AddSourceForFD(g_wakePipe[0], m_terminationWake.get(), wxEVENT_SOURCE_INPUT));
+    }
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
-    m_terminationTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (!g_terminationRequested)
-            return;
-        g_terminationRequested = 0;
-        // A box on screen, or one asked for while closing, would hold the shutdown until
-        // somebody answers it; so would the dialogs of start-up.
-        CloseMessageBoxes(MessageBoxClosing::AllBoxes);
-        CloseStartupDialogs();
-        if (!m_started) {
-            m_closeWhenStarted = true;
-            return;
-        }
-        CloseAfterTermination();
-    });
+    m_terminationTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { HandleTerminationRequest(); });
     m_terminationTimer.Start(200);
+}
+
+void CQuilletApp::HandleTerminationRequest()
+{
+    if (!g_terminationRequested)
+        return;
+    m_ending = true;
+    // A box on screen, or one asked for while closing, would hold the shutdown until
+    // somebody answers it; so would the dialogs of start-up and any other dialog.
+    CloseMessageBoxes(MessageBoxClosing::AllBoxes);
+    CloseStartupDialogs();
+    CloseModalDialogs();
+    if (!m_started) {
+        g_terminationRequested = 0;
+        m_closeWhenStarted = true;
+        return;
+    }
+    // The boxes just closed return to their callers only after this handler: the script
+    // and its windows close from the main loop, once those callers (a script pass among
+    // them) have unwound. The timer looks again.
+    if (!InMainLoop() || ScriptPassRunning())
+        return;
+    g_terminationRequested = 0;
+    NoteExitStep("request handled");
+    CloseAfterTermination();
+}
+
+void CQuilletApp::StopWatchingForTermination()
+{
+    m_terminationTimer.Stop();
+    m_terminationSource.reset();
+    m_terminationWake.reset();
+    for (int& end : g_wakePipe) {
+        if (end >= 0)
+            ::close(end);
+        end = -1;
+    }
 }
 
 void CQuilletApp::CloseAfterTermination()
 {
     // The main window closes the program (the hidden splash may still count as the first
     // top window).
-    if (wxWindow* top = m_mainFrame ? static_cast<wxWindow*>(m_mainFrame) : wxTheApp->GetTopWindow())
+    if (wxWindow* top = m_mainFrame ? static_cast<wxWindow*>(m_mainFrame) : wxTheApp->GetTopWindow()) {
         top->Close();
-    else
+        NoteExitStep("main window closed");
+    } else
         wxTheApp->ExitMainLoop();
 }
 
@@ -151,20 +231,23 @@ bool CQuilletApp::OnInit()
     });
     WatchForTermination();
     const bool started = InitInstance();
+    // The timer closes the program from the main loop.
     if (started && m_closeWhenStarted)
-        CallAfter([this] { CloseAfterTermination(); });
+        g_terminationRequested = 1;
     return started;
 }
 
 int CQuilletApp::OnExit()
 {
+    NoteExitStep("main loop ended");
     // The main loop has ended: a box a worker thread asks for now would never be shown.
     CloseMessageBoxes(MessageBoxClosing::WorkerBoxes);
     const int code = ExitInstance();
     RemoveMonitorConnections();
-    m_terminationTimer.Stop();
+    StopWatchingForTermination();
     SetMessageBoxPresenter(nullptr);
     wxApp::OnExit();
+    NoteExitStep("monitor connections removed, toolkit exit");
     return code;
 }
 
@@ -422,8 +505,14 @@ void CQuilletApp::OpenFirstScript()
 
 void CQuilletApp::OpenOrInsertFile(const wxString& path, int flags)
 {
-    if (path.empty() || !wxFileExists(path))
+    // A file handed over while the program ends is not opened any more.
+    if (path.empty() || !wxFileExists(path) || m_ending)
         return;
+    // A script pass waiting on a box stops first: its script is not closed under it.
+    if (ScriptPassRunning()) {
+        RunWhenScriptPassesEnded([this, path, flags] { OpenOrInsertFile(path, flags); });
+        return;
+    }
     wxDocManager* manager = wxDocManager::GetDocumentManager();
     InsertFileSteps insert;
     insert.makesCue = [](const wxString& file) { return CreateMediaItemForFile(file) != nullptr; };
@@ -598,17 +687,23 @@ int CQuilletApp::ExitInstance()
     if (m_started) {
         CallService(services.NotifyPowerPointHelperOfExit);
         CallService(services.SuspendThumbnailThread);
+        NoteExitStep("thumbnail thread suspended");
         SaveRecentFileList();
         GetAppOptions().PlayBackMode = 0;   // mouse mode is never stored
         SaveSettingsOnExit();
+        NoteExitStep("settings saved");
         CallService(services.SaveBuiltInItems);
+        NoteExitStep("built-in items saved");
         CallService(services.CloseSongLibrary);
         CallService(services.QuitWordAutomation);
+        NoteExitStep("song library closed");
     }
     DestroyBuiltInItems();
     if (m_started)
         CleanThumbnailsFolder(GetThumbnailsFolder(GetAppOptions().MyCantaFolder), std::time(nullptr));
+    NoteExitStep("thumbnails folder cleaned");
     CallService(services.StopRemoteServer);
+    NoteExitStep("remote server stopped");
     {
         std::lock_guard lock(VideoProbeLock());
         VideoProbeInstance() = nullptr;
@@ -616,5 +711,6 @@ int CQuilletApp::ExitInstance()
     delete wxDocManager::GetDocumentManager();
     CloseSplash();
     m_instanceChecker.reset();
+    NoteExitStep("video probe and document manager released");
     return 0;
 }

@@ -28,6 +28,8 @@ class wxHtmlHelpController;
 class wxUpdateUIEvent;
 class wxFrame;
 class wxSingleInstanceChecker;
+class wxEventLoopSource;
+class wxEventLoopSourceHandler;
 
 class CQuilletApp : public wxApp {
 public:
@@ -53,6 +55,9 @@ public:
     // True when this start handed its file to the running program and ended.
     bool HandedOver() const { return m_handedOver; }
     bool IsStarted() const { return m_started; }
+    // A termination request came: passes waiting on boxes stop, and the program closes
+    // once they have unwound.
+    bool IsEnding() const { return m_ending; }
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     const wxString& GetProgramFolder() const { return m_programFolder; }
     const wxString& GetHelpFilePath() const { return m_helpFilePath; }
@@ -159,6 +164,8 @@ private:
     void OpenFirstScript();
     void InstallOptionsStorageHooks();
     void WatchForTermination();
+    void HandleTerminationRequest();
+    void StopWatchingForTermination();
     void CloseAfterTermination();
 
     std::unique_ptr<wxSingleInstanceChecker> m_instanceChecker;
@@ -197,9 +204,12 @@ private:
     // closes it as the top window during start-up.
     wxWeakRef<wxFrame> m_splash;
     wxTimer m_terminationTimer;
+    std::unique_ptr<wxEventLoopSourceHandler> m_terminationWake;
+    std::unique_ptr<wxEventLoopSource> m_terminationSource;
     // A termination request during start-up closes the program once start-up has ended
     // (it cannot be cut short halfway).
     bool m_closeWhenStarted = false;
+    bool m_ending = false;
 };
 
 wxDECLARE_APP(CQuilletApp);

@@ -164,6 +164,10 @@ void Configure(CScriptChecks& checks)
     hooks.setOverlayHeight = [](int height) { GetAppOptions().OverlaySizeCy = height; };
     hooks.createOutputWindows = [] { TheOutputWindows().CreateOutputWindows(); };
     hooks.clearRemoteFolder = [] { TheRemoteScript().ClearRemoteServerFolder(); };
+    hooks.programEnding = [] {
+        auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
+        return app && app->IsEnding();
+    };
 }
 
 // After a script was opened (and the view shows it): its media, pagination and songs.

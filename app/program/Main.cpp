@@ -1,6 +1,7 @@
 // The entry point of the program. Tasks that need no display run before the toolkit
 // starts, so the installer and scripts can call them on a machine without one.
 #include "app/ProfileAccess.h"
+#include "app/Startup.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/UserDataFolderDlg.h"
 #include "app/gui/WiringMonitors.h"
@@ -71,5 +72,6 @@ int main(int argc, char** argv)
     // Shutdown runs after a stopped start-up too; it saves only after a completed one.
     wxTheApp->OnExit();
     wxEntryCleanup();
+    NoteExitStep("toolkit cleaned up");
     return status;
 }

@@ -3,6 +3,7 @@
 #include "frame/ScriptDocTemplate.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
+#include "frame/gui/ScriptChecksView.h"
 #include "platform/Paths.h"
 
 #include <wx/app.h>
@@ -55,6 +56,14 @@ void CMyDocManager::InstallSaveNamePrompt()
 
 void CMyDocManager::OnFileNewCommand(wxCommandEvent& event)
 {
+    // A script pass waiting on a box stops first: its script is not closed under it.
+    if (ScriptPassRunning()) {
+        RunWhenScriptPassesEnded([this, event] {
+            wxCommandEvent again(event);
+            OnFileNewCommand(again);
+        });
+        return;
+    }
     // The cue properties box goes first: its apply question may cancel the new script.
     if (GetFrameHooks().closeCueBox && !GetFrameHooks().closeCueBox())
         return;

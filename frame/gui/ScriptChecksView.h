@@ -15,3 +15,10 @@ CScriptChecks* GetScriptChecks();
 // The application fills the hooks that reach its dialogs, options and song library;
 // called for every script view made from then on.
 void SetScriptChecksConfigurer(std::function<void(CScriptChecks&)> configure);
+
+// A pass of the script view runs, perhaps waiting on a box or dialog: its script must not
+// be closed under it.
+bool ScriptPassRunning();
+// Runs the action now when no pass runs; otherwise the running passes are asked to stop
+// and the action (a New or an Open) runs once they have ended.
+void RunWhenScriptPassesEnded(std::function<void()> action);

@@ -2,7 +2,8 @@
 // section opens while its cues are searched), the pagination check of version 3 and 4
 // scripts, the common text page size, the refresh of media pictures, and the lyric
 // passes against a fake of the song library's operations (same title and song id only,
-// a stop of the update dialog ends the pass, sections and the top level).
+// a stop of the update dialog ends the pass, sections and the top level). A pass whose
+// box or dialog outlives its script, or returns while the program ends, stops there.
 #include "frame/ScriptChecks.h"
 
 #include "base/GlobalHelpers.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ public:
     bool IsLyricCueOutOfDate(const CLyricItem& cue) override { return cue.Info == "old"; }
     bool UpdateLyricCueAgainstLibrary(CLyricItem& cue, const CLyricItem*, int version, int, bool) override
     {
+        if (whileDialogShows)
+            whileDialogShows();
         updated.push_back(cue.UniqueNumber);
         versions.push_back(version);
         if (stopAfter > 0 && static_cast<int>(updated.size()) >= stopAfter)
@@ -48,6 +52,8 @@ public:
     std::vector<int> versions;
     int stopAfter = 0;
     int result = 0;
+    // Runs while the update dialog would be on screen.
+    std::function<void()> whileDialogShows;
 };
 
 class ChecksTest : public ::testing::Test {
@@ -352,6 +358,195 @@ TEST_F(ChecksTest, RefreshMediaCuesFreesPicturesOfMediaCues)
     EXPECT_TRUE(picture->Thumbnails.IsEmpty());
     EXPECT_TRUE(text->Thumbnails.IsEmpty());
     EXPECT_FALSE(sound->Thumbnails.IsEmpty()) << "sound cues have no pictures to refresh";
+}
+
+// How a pass's box or dialog can return to a pass that must not go on.
+enum class Cut { ProgramEnding, ScriptReplaced, ViewGone, StopAsked };
+
+// One script under its checks, cut while a box or dialog of a pass waits. The cut
+// script's cues are deleted (the view's going deletes them): a pass that went on over them
+// reads freed memory, which the sanitizer builds report.
+struct CutRig {
+    CutRig() : editing(core), checks(core, editing, &lyrics)
+    {
+        core.SetDocument(&doc);
+        ScriptCheckHooks& hooks = checks.Hooks();
+        hooks.canUpdateSongCues = [] { return true; };
+        hooks.programEnding = [this] { return ending; };
+        hooks.rowsRebuilt = [this] { Seen("rows rebuilt"); };
+        hooks.followCurrentCue = [this] { Seen("cue followed"); };
+        hooks.updateSongRecord = [this](CLyricItem&) { Seen("song record"); };
+        hooks.lyricCueChanged = [this](CMainItem&) { Seen("lyric changed"); };
+        hooks.searchOptions = [](bool& manual, bool&, bool&) { manual = true; };
+        hooks.messageBox = [this](const wxString&, unsigned) {
+            Wait("box");
+            return IDOK;
+        };
+        hooks.askSearch = [this](int, const wxString&, bool&, bool&) {
+            Wait("notice");
+            return true;
+        };
+        hooks.makeSearchState = [this](const wxString&, bool, bool) {
+            Seen("search");
+            auto state = std::make_unique<MissingMediaState>();
+            state->silent = true;
+            state->callback = [this](const wxString&, wxString&) {
+                Wait("file dialog");
+                return false;
+            };
+            return state;
+        };
+        lyrics.whileDialogShows = [this] { Wait("update dialog"); };
+    }
+    ~CutRig() { doc.DeleteContents(); }
+
+    // A box or dialog of the pass shows: the cut comes while it does (the first time the
+    // named one shows).
+    void Wait(const std::string& what)
+    {
+        Seen(what);
+        if (cut || what != cutAt)
+            return;
+        cut = true;
+        switch (how) {
+        case Cut::ProgramEnding:
+            ending = true;
+            break;
+        case Cut::ScriptReplaced:
+            core.SetDocument(&other);
+            if (cuesGo)
+                doc.DeleteContents();
+            break;
+        case Cut::ViewGone:
+            checks.Abandon();
+            if (cuesGo)
+                doc.DeleteContents();
+            break;
+        case Cut::StopAsked:
+            checks.RequestStop();
+            break;
+        }
+    }
+    void Seen(const std::string& what)
+    {
+        (cut ? after : before).push_back(what);
+    }
+
+    void Text(int32_t uid)
+    {
+        auto* text = new CTextItem;
+        text->UniqueNumber = uid;
+        text->Foreground.SourceType = kSourceEmbeddedText;
+        text->TextData.SizeScreenX = 0;   // never laid out: needs a pagination
+        doc.Cues.Add(text);
+    }
+    void Lyric(int32_t uid, const char* info)
+    {
+        auto* song = new CLyricItem;
+        song->UniqueNumber = uid;
+        song->SongTitle = "Song";
+        song->SongID = "1";
+        song->Info = info;
+        doc.Cues.Add(song);
+    }
+    void Picture(int32_t uid)
+    {
+        auto* cue = new CMediaItem(CueTypeImage);
+        cue->UniqueNumber = uid;
+        cue->Foreground.SourceType = kSourceFile;
+        cue->Foreground.Path = wxString::Format("/nowhere/%d.png", uid);
+        doc.Cues.Add(cue);
+    }
+
+    CMainScriptDoc doc, other;
+    CReportViewCore core;
+    CEditingCommands editing;
+    FakeLyricOps lyrics;
+    CScriptChecks checks;
+    Cut how = Cut::ProgramEnding;
+    std::string cutAt;
+    // The cue searched for its media still works on itself when the file dialog returns:
+    // the program holds a New or Open back until the pass has ended, so there the cues
+    // stay.
+    bool cuesGo = true;
+    bool cut = false;
+    bool ending = false;
+    std::vector<std::string> before, after;
+};
+
+TEST(ScriptChecksCut, APassWhoseBoxReturnsToAGoneScriptOrAnEndingProgramStopsThere)
+{
+    struct Pass {
+        const char* name;
+        const char* cutAt;
+        std::function<void(CutRig&)> build;
+        std::function<void(CScriptChecks&)> run;
+    };
+    const Pass passes[] = {
+        {"pagination question", "box", [](CutRig& r) { r.Text(1); r.Text(2); },
+         [](CScriptChecks& c) { c.CheckPagination(false); }},
+        {"missing-media notice on open", "notice",
+         [](CutRig& r) { r.Picture(1); r.Text(2); r.Lyric(3, "old"); },
+         [](CScriptChecks& c) { c.ReconcileSongs(kScriptVersion4, false); }},
+        {"missing file during the search", "file dialog", [](CutRig& r) { r.Picture(1); r.Picture(2); },
+         [](CScriptChecks& c) { c.CheckMissingMedia(); }},
+        {"pagination question on open", "box", [](CutRig& r) { r.Text(1); r.Lyric(2, "old"); },
+         [](CScriptChecks& c) { c.ReconcileSongs(kScriptVersion4, false); }},
+        {"library update on open", "update dialog", [](CutRig& r) { r.Lyric(1, "old"); r.Lyric(2, "old"); },
+         [](CScriptChecks& c) { c.ReconcileSongs(kScriptVersion4, false); }},
+        {"library update of a repagination", "update dialog",
+         [](CutRig& r) { r.Lyric(1, "old"); r.Lyric(2, "old"); }, [](CScriptChecks& c) { c.RepaginateCues(true); }},
+        {"library update of a changed song", "update dialog",
+         [](CutRig& r) { r.Lyric(1, "old"); r.Lyric(2, "old"); },
+         [](CScriptChecks& c) { c.UpdateSongCues(nullptr, 0); }},
+    };
+    const std::pair<Cut, const char*> cuts[] = {{Cut::ProgramEnding, "program ending"},
+                                                 {Cut::ScriptReplaced, "script replaced"},
+                                                 {Cut::ViewGone, "view gone"},
+                                                 {Cut::StopAsked, "stop asked"}};
+    for (const Pass& pass : passes) {
+        for (const auto& [how, cutName] : cuts) {
+            SCOPED_TRACE(std::string(pass.name) + ", " + cutName);
+            CutRig rig;
+            pass.build(rig);
+            rig.doc.RenumberCues();
+            rig.core.RebuildRows();
+            rig.doc.SetModifiedFlag(false);
+            rig.how = how;
+            rig.cutAt = pass.cutAt;
+            rig.cuesGo = rig.cutAt != "file dialog";
+            bool ended = false;
+            rig.checks.Hooks().passesEnded = [&ended] { ended = true; };
+            pass.run(rig.checks);
+            ASSERT_TRUE(rig.cut) << "the pass never waited there";
+            // Nothing happened after the cut, so nothing of it can be saved.
+            EXPECT_EQ(rig.after, std::vector<std::string>{}) << "after " << rig.after.front();
+            EXPECT_FALSE(rig.doc.IsModified());
+            EXPECT_EQ(rig.lyrics.updated.size(), pass.cutAt == std::string("update dialog") ? 1u : 0u);
+            EXPECT_TRUE(ended);
+            EXPECT_FALSE(rig.checks.Busy());
+        }
+    }
+}
+
+// A stop holds for the running pass only; the next pass runs as usual.
+TEST(ScriptChecksCut, AStopEndsTheRunningPassOnly)
+{
+    CutRig rig;
+    rig.Text(1);
+    rig.doc.RenumberCues();
+    rig.how = Cut::StopAsked;
+    rig.cutAt = "box";
+    EXPECT_FALSE(rig.checks.Busy());
+    rig.checks.Hooks().messageBox = [&rig](const wxString&, unsigned) {
+        EXPECT_TRUE(rig.checks.Busy());
+        rig.Wait("box");
+        return IDOK;
+    };
+    rig.checks.CheckPagination(false);
+    EXPECT_FALSE(rig.doc.IsModified());
+    rig.checks.CheckPagination(false);
+    EXPECT_TRUE(rig.doc.IsModified()) << "the second check repaginates";
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Check Media Files reaches the script view from the main window's menu: a script whose
-// media are all present says so and opens no notice.
+// media are all present says so and opens no notice. A pass whose question waits while
+// File > New is chosen, or while its script is closed, stops there.
 #include "ScriptViewFixture.h"
 
 #include "base/GlobalHelpers.h"
 #include "frame/ScriptChecks.h"
 #include "frame/gui/ScriptChecksView.h"
+#include "model/TextItem.h"
 #include "platform/MessageBox.h"
 
 namespace scriptviewtest {
@@ -27,6 +29,76 @@ TEST_F(ScriptViewTest, CheckMediaFilesOnAScriptWithAllMediaSaysTheyAreValid)
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].type & 0xF0, static_cast<unsigned>(MB_ICONINFORMATION));
     EXPECT_FALSE(noticeShown);
     MessageBoxTestMode::Clear();
+}
+
+// A text cue laid out for no screen: the pagination check asks about it.
+void AddUnpaginatedText(CQuilletDoc& script)
+{
+    auto* text = new CTextItem;
+    text->UniqueNumber = 7;
+    text->Foreground.SourceType = kSourceEmbeddedText;
+    text->TextData.SizeScreenX = 0;
+    script.Cues.Add(text);
+    script.RenumberCues();
+    script.Modify(false);
+}
+
+TEST_F(ScriptViewTest, FileNewChosenWhileThePaginationQuestionWaitsStopsThePassAndThenRuns)
+{
+    AddUnpaginatedText(*doc);
+    Rebuild();
+    CScriptChecks* checks = GetScriptChecks();
+    ASSERT_NE(checks, nullptr);
+    int asked = 0;
+    checks->Hooks().messageBox = [&](const wxString&, unsigned) {
+        ++asked;
+        wxCommandEvent choose(wxEVT_MENU, wxID_NEW);
+        frame->GetEventHandler()->ProcessEvent(choose);
+        EXPECT_EQ(manager->GetCurrentDocument(), doc) << "the script stays while its pass runs";
+        return IDOK;
+    };
+    checks->CheckPagination(false);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(doc->IsModified()) << "the answer came too late to repaginate";
+    EXPECT_TRUE(static_cast<CTextItem*>(doc->Cues[0])->NeedsRepagination());
+    // The new, empty script follows once the pass has ended (it may take the old one's
+    // address: it is told by its cues).
+    const auto newScriptShown = [this] {
+        auto* current = dynamic_cast<CQuilletDoc*>(manager->GetCurrentDocument());
+        return current && current->Cues.GetSize() == 0;
+    };
+    for (int i = 0; i < 50 && !newScriptShown(); ++i)
+        Settle();
+    ASSERT_TRUE(newScriptShown());
+    doc = dynamic_cast<CQuilletDoc*>(manager->GetCurrentDocument());
+    EXPECT_NE(GetScriptChecks(), nullptr);
+    EXPECT_FALSE(ScriptPassRunning());
+}
+
+// Whatever closes the script while the question waits (its view goes with it), the pass
+// comes back to no freed view, script or cue.
+TEST_F(ScriptViewTest, AScriptClosedWhileThePaginationQuestionWaitsEndsThePass)
+{
+    AddUnpaginatedText(*doc);
+    Rebuild();
+    CScriptChecks* checks = GetScriptChecks();
+    ASSERT_NE(checks, nullptr);
+    int asked = 0;
+    int rebuilt = 0;
+    checks->Hooks().rowsRebuilt = [&rebuilt] { ++rebuilt; };
+    checks->Hooks().messageBox = [&](const wxString&, unsigned) {
+        ++asked;
+        manager->CloseDocuments(true);
+        doc = nullptr;
+        EXPECT_EQ(GetScriptChecks(), nullptr);
+        EXPECT_TRUE(ScriptPassRunning());
+        return IDOK;
+    };
+    checks->CheckPagination(false);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rebuilt, 0);
+    EXPECT_FALSE(ScriptPassRunning());
+    Settle();
 }
 
 } // namespace

@@ -1,0 +1,114 @@
+// The built program's windows as the X server shows them: for the tests and benchmarks
+// that run the program as a child process (without a window manager, as under Xvfb).
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace testchild {
+
+// A top-level window of the program on the display.
+struct ShownWindow {
+    Window id = 0;
+    bool dialog = false;
+    std::string title;
+};
+
+// A connection to the display of the environment.
+class XScreen {
+public:
+    XScreen() : m_display(XOpenDisplay(nullptr)) {}
+    ~XScreen()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    XScreen(const XScreen&) = delete;
+    XScreen& operator=(const XScreen&) = delete;
+    explicit operator bool() const { return m_display != nullptr; }
+
+    // The program's mapped top-level windows (without a window manager, the root's
+    // children), by the process id the toolkit gives them.
+    std::vector<ShownWindow> WindowsOf(pid_t pid)
+    {
+        std::vector<ShownWindow> found;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return found;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            const std::vector<unsigned long> pids = Property(children[i], "_NET_WM_PID");
+            if (pids.empty() || static_cast<pid_t>(pids[0]) != pid)
+                continue;
+            ShownWindow window;
+            window.id = children[i];
+            const Atom dialogType = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+            for (unsigned long type : Property(children[i], "_NET_WM_WINDOW_TYPE"))
+                window.dialog = window.dialog || type == dialogType;
+            window.title = Title(children[i]);
+            found.push_back(window);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // As the close button of a window manager would.
+    void CloseWindow(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(m_display, window, False, NoEventMask, &event);
+        XFlush(m_display);
+    }
+
+private:
+    std::vector<unsigned long> Property(Window window, const char* name)
+    {
+        std::vector<unsigned long> values;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const Atom atom = XInternAtom(m_display, name, True);
+        if (atom == None || XGetWindowProperty(m_display, window, atom, 0, 64, False, AnyPropertyType, &type, &format,
+                                               &count, &after, &data) != Success)
+            return values;
+        if (data && format == 32)
+            values.assign(reinterpret_cast<unsigned long*>(data), reinterpret_cast<unsigned long*>(data) + count);
+        if (data)
+            XFree(data);
+        return values;
+    }
+    std::string Title(Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const Atom atom = XInternAtom(m_display, "_NET_WM_NAME", False);
+        std::string title;
+        if (XGetWindowProperty(m_display, window, atom, 0, 256, False, AnyPropertyType, &type, &format, &count, &after,
+                               &data) == Success &&
+            data) {
+            title.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+        return title;
+    }
+
+    Display* m_display;
+};
+} // namespace testchild

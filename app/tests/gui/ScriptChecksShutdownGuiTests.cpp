@@ -1,0 +1,170 @@
+// The program with a script whose text cues need a new pagination, or whose picture is
+// missing: while the question about it, or the missing file's dialog, is on screen, a
+// termination request ends the program cleanly and saves nothing; and a script handed
+// over by a second start waits until the question is answered, then opens. The program runs with its boxes on screen (outside test mode);
+// the test finds them on the display by their process id.
+#include "app/tests/ChildProcess.h"
+
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "model/ScriptDoc.h"
+#include "model/TextItem.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+// Last: the X headers define short macros (None, Status, Bool).
+#include "app/tests/ProgramWindows.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A script of two text cues laid out for no screen (opening it asks to paginate them), or
+// of two pictures whose files are missing (opening it searches them and asks for each).
+void WriteScript(const std::string& path, int cueType = CueTypeText)
+{
+    CMainScriptDoc script;
+    for (int32_t uid = 1; uid <= 2; ++uid) {
+        std::unique_ptr<CMainItem> cue = CreateItemByCueType(cueType, true);
+        cue->UniqueNumber = uid;
+        cue->SetTitle(wxString::Format("Cue %d", uid));
+        if (cueType == CueTypeText) {
+            auto& text = static_cast<CTextItem&>(*cue);
+            text.Foreground.SourceType = kSourceEmbeddedText;
+            text.TextData.SizeScreenX = 0;
+        } else {
+            auto& media = static_cast<CMediaItem&>(*cue);
+            media.Foreground.SourceType = kSourceFile;
+            media.Foreground.Path = wxString::Format("/nowhere/picture-%d.png", uid);
+        }
+        script.Cues.Add(cue.release());
+    }
+    script.RenumberCues();
+    ASSERT_TRUE(script.OnSaveDocument(wxString::FromUTF8(path)));
+}
+
+class ScriptChecksShutdownGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(testchild::ProgramPath())) << "build the cantivo target first";
+        ASSERT_TRUE(display);
+        root = testsupport::MakeTempDir("checks-shutdown");
+        fs::create_directories(root + "/run");
+        ::chmod((root + "/run").c_str(), 0700);
+        // Boxes are shown on screen, as for a user.
+        env = testchild::Environment({{"CANTIVO_COMMON_APPDATA", (root + "/common").c_str()},
+                                      {"XDG_RUNTIME_DIR", (root + "/run").c_str()},
+                                      {"XDG_CONFIG_HOME", (root + "/config").c_str()},
+                                      {"CANTIVO_TEST_MODE", nullptr}});
+        ASSERT_EQ(testchild::Run({"--prepare-settings"}, env).exitCode, 0);
+        script = root + "/Sunday.cvk";
+    }
+
+    // Waits until the check holds (up to 30 s).
+    static bool WaitFor(const std::function<bool()>& check)
+    {
+        for (int i = 0; i < 300; ++i) {
+            if (check())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // The program's box, once the main window shows the script of that name.
+    Window QuestionOver(pid_t pid, const std::string& scriptName)
+    {
+        Window question = 0;
+        WaitFor([&] {
+            bool scriptShown = false;
+            question = 0;
+            for (const testchild::ShownWindow& window : display.WindowsOf(pid)) {
+                if (window.dialog)
+                    question = window.id;
+                else
+                    scriptShown = scriptShown || window.title.find(scriptName) != std::string::npos;
+            }
+            return scriptShown && question != 0;
+        });
+        return question;
+    }
+    static void ExpectCleanEnd(const testchild::Result& r)
+    {
+        EXPECT_FALSE(r.timedOut) << r.err;
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err.find("AddressSanitizer"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    }
+
+    testchild::XScreen display;
+    std::string root, script;
+    std::vector<std::string> env;
+};
+
+TEST_F(ScriptChecksShutdownGui, ATerminationRequestWhileAPassWaitsOnItsBoxEndsCleanlyAndSavesNothing)
+{
+    const std::pair<const char*, int> cases[] = {{"pagination question", CueTypeText},
+                                                 {"missing file dialog", CueTypeImage}};
+    for (const auto& [box, cueType] : cases) {
+        SCOPED_TRACE(box);
+        WriteScript(script, cueType);
+        const std::string saved = ReadAll(script);
+        testchild::Child program = testchild::Start({script}, env);
+        ASSERT_GT(program.pid, 0);
+        const pid_t pid = program.pid;
+        const Window question = QuestionOver(pid, "Sunday");
+        if (!question)
+            kill(pid, SIGKILL);
+        ASSERT_NE(question, 0u) << "the box never showed";
+        kill(pid, SIGTERM);
+        const testchild::Result r = testchild::Finish(program, std::chrono::seconds(30));
+        ExpectCleanEnd(r);
+        EXPECT_EQ(ReadAll(script), saved) << "the script was saved without being asked";
+    }
+}
+
+// A second start hands a script over while the question waits: once the question is
+// answered (closed with its window's close button, which cancels) the handed script opens
+// in place of the first, which is left as it was.
+TEST_F(ScriptChecksShutdownGui, AScriptHandedOverWhileTheQuestionWaitsOpensOnceItIsAnswered)
+{
+    const std::string other = root + "/Evening.cvk";
+    WriteScript(script);
+    WriteScript(other);
+    const std::string saved = ReadAll(script);
+    testchild::Child program = testchild::Start({script}, env);
+    ASSERT_GT(program.pid, 0);
+    const pid_t pid = program.pid;
+    const Window question = QuestionOver(pid, "Sunday");
+    if (!question)
+        kill(pid, SIGKILL);
+    ASSERT_NE(question, 0u) << "the pagination question never showed";
+    const testchild::Result second = testchild::Run({other}, env, std::chrono::seconds(15));
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    display.CloseWindow(question);
+    // The handed script opens and asks its own question; a termination request ends it.
+    const Window next = QuestionOver(pid, "Evening");
+    EXPECT_NE(next, 0u) << "the handed script did not open";
+    kill(pid, SIGTERM);
+    const testchild::Result r = testchild::Finish(program, std::chrono::seconds(30));
+    ExpectCleanEnd(r);
+    EXPECT_EQ(ReadAll(script), saved);
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+// Exit time of the program (run under xvfb-run, after building the cantivo target): with a
+// script of 2,000 cues open, the program is asked to close and the time until its process
+// is gone is taken. The request is the termination signal, which closes the main window
+// as File > Exit does (no question: the script is unchanged). Where the time goes comes
+// from the program's own notes of its shutdown steps (printed under CANTIVO_EXIT_TIMES).
+#include "app/tests/ChildProcess.h"
+#include "model/CommentItem.h"
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "model/ScriptDoc.h"
+#include "model/SectionItem.h"
+#include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: the X headers define short macros (None, Status, Bool).
+#include "app/tests/ProgramWindows.h"
+
+namespace {
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr double kLimitMs = 1000;
+
+// Sections of comments, pictures of one file that exists, and control cues: nothing is
+// missing or needs a new pagination, so the script opens without a question and stays
+// unchanged.
+bool WriteScript(const std::string& path, const std::string& picture, int cueCount)
+{
+    CMainScriptDoc doc;
+    int made = 0;
+    int32_t unique = 1;
+    const int kinds[] = {CueTypeImage, CueTypeComment, CueTypeScriptControl, CueTypeSoundControl};
+    while (made < cueCount) {
+        if (made % 50 == 0) {
+            auto section = std::make_unique<CSectionItem>();
+            section->UniqueNumber = unique++;
+            section->SetTitle(wxString::Format("Section %d", made));
+            CSectionItem* raw = section.get();
+            doc.Cues.Add(section.release());
+            ++made;
+            for (int c = 0; c < 5 && made < cueCount; ++c, ++made) {
+                auto child = std::make_unique<CCommentItem>();
+                child->SetTitle(wxString::Format("Note %d", made));
+                child->UniqueNumber = unique++;
+                raw->InsertChild(child.release());
+            }
+            continue;
+        }
+        std::unique_ptr<CMainItem> cue = CreateItemByCueType(kinds[made % 4], true);
+        if (!cue)
+            cue = std::make_unique<CCommentItem>();
+        cue->SetTitle(wxString::Format("Cue %d", made));
+        cue->UniqueNumber = unique++;
+        if (cue->GetCueType() == CueTypeImage) {
+            auto& media = static_cast<CMediaItem&>(*cue);
+            media.Foreground.SourceType = kSourceFile;
+            media.Foreground.Path = wxString::FromUTF8(picture);
+        }
+        doc.Cues.Add(cue.release());
+        ++made;
+    }
+    doc.RenumberCues();
+    return doc.OnSaveDocument(wxString::FromUTF8(path));
+}
+
+// "exit-time <step> <ms>" lines: milliseconds since the request, per step.
+std::vector<std::pair<std::string, double>> Steps(const std::string& err)
+{
+    std::vector<std::pair<std::string, double>> steps;
+    std::istringstream lines(err);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("exit-time ", 0) != 0)
+            continue;
+        const size_t last = line.rfind(' ');
+        steps.emplace_back(line.substr(10, last - 10), std::atof(line.c_str() + last + 1));
+    }
+    return steps;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init(argc, argv);
+    MessageBoxTestMode::Enable(true);
+    int runs = 5;
+    int cueCount = 2000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--cues") == 0 && i + 1 < argc)
+            cueCount = std::atoi(argv[++i]);
+        else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--cues N]\n", argv[0]);
+            return 1;
+        }
+    }
+    if (!fs::exists(testchild::ProgramPath())) {
+        std::fprintf(stderr, "build the cantivo target first (%s)\n", testchild::ProgramPath().c_str());
+        return 1;
+    }
+    testchild::XScreen screen;
+    if (!screen) {
+        std::fprintf(stderr, "no display: run under xvfb-run\n");
+        return 1;
+    }
+    const std::string root = testsupport::MakeTempDir("exit-bench");
+    fs::create_directories(root + "/run");
+    fs::permissions(root + "/run", fs::perms::owner_all, fs::perm_options::replace);
+    const auto env = testchild::Environment({{"CANTIVO_COMMON_APPDATA", (root + "/common").c_str()},
+                                             {"XDG_RUNTIME_DIR", (root + "/run").c_str()},
+                                             {"XDG_CONFIG_HOME", (root + "/config").c_str()},
+                                             {"CANTIVO_TEST_MODE", "1"},
+                                             {"CANTIVO_EXIT_TIMES", "1"}});
+    if (testchild::Run({"--prepare-settings"}, env).exitCode != 0) {
+        std::fprintf(stderr, "--prepare-settings failed\n");
+        return 1;
+    }
+    const std::string picture = root + "/picture.png";
+    fs::copy_file(CANTIVO_SOURCE_DIR "/media/tests/data/picture-3x2.png", picture);
+    const std::string script = root + "/Benchmark.cvk";
+    if (!WriteScript(script, picture, cueCount)) {
+        std::fprintf(stderr, "the script could not be written\n");
+        return 1;
+    }
+
+    std::vector<double> totals;
+    std::map<std::string, std::vector<double>> steps;
+    std::vector<std::string> order;
+    for (int run = 0; run < runs; ++run) {
+        testchild::Child program = testchild::Start({script}, env);
+        if (program.pid <= 0) {
+            std::fprintf(stderr, "the program did not start\n");
+            return 1;
+        }
+        const pid_t pid = program.pid;
+        bool shown = false;
+        for (int i = 0; i < 600 && !shown; ++i) {
+            for (const testchild::ShownWindow& window : screen.WindowsOf(pid))
+                shown = shown || window.title.find("Benchmark") != std::string::npos;
+            if (!shown)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!shown) {
+            kill(pid, SIGKILL);
+            testchild::Finish(program);
+            std::fprintf(stderr, "the script did not open\n");
+            return 1;
+        }
+        // The checks that follow an open and the first paint have time to end.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto start = Clock::now();
+        kill(pid, SIGTERM);
+        const testchild::Result result = testchild::Finish(program, std::chrono::seconds(60));
+        const double total = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (result.timedOut || result.exitCode != 0) {
+            std::fprintf(stderr, "the program did not end cleanly (exit %d):\n%s\n", result.exitCode,
+                         result.err.c_str());
+            return 1;
+        }
+        totals.push_back(total);
+        double previous = 0;
+        for (const auto& [step, at] : Steps(result.err)) {
+            if (!steps.count(step))
+                order.push_back(step);
+            steps[step].push_back(at - previous);
+            previous = at;
+        }
+        steps["process gone (after main)"].push_back(total - previous);
+    }
+    order.push_back("process gone (after main)");
+
+    std::printf("Exit with a %d-cue script open, %d runs (time of each step since the one before, median):\n",
+                cueCount, runs);
+    for (const std::string& step : order)
+        std::printf("  %-52s %8.1f ms\n", step.c_str(), Median(steps[step]));
+    const double median = Median(totals);
+    const double worst = *std::max_element(totals.begin(), totals.end());
+    const bool ok = median <= kLimitMs;
+    std::printf("%-54s median %8.1f ms  worst %8.1f ms  (limit %.0f ms) %s\n", "request to process gone", median, worst,
+                kLimitMs, ok ? "ok" : "OVER");
+    fs::remove_all(root);
+    return ok ? 0 : 1;
+}
