@@ -57,6 +57,11 @@ void CScreenCopyThread::Disable()
     m_enabled = false;
 }
 
+void CScreenCopyThread::WaitForPass()
+{
+    std::lock_guard pass(m_passMutex);
+}
+
 bool CScreenCopyThread::IsEnabled() const
 {
     std::lock_guard lock(m_mutex);
@@ -94,6 +99,9 @@ void CScreenCopyThread::Run()
         }
         {
             std::lock_guard pass(m_passMutex);
+            // Disabled while this pass waited for its turn: the pictures may be going.
+            if (!IsEnabled())
+                continue;
             if (m_target && m_source) {
                 auto copy = std::make_shared<CRgbaPicture>();
                 {

@@ -50,6 +50,8 @@ public:
     void Enable();
     // Clears the flag only: the thread parks after its current pass.
     void Disable();
+    // Returns once a copy in progress has ended; after Disable no other begins.
+    void WaitForPass();
     bool IsEnabled() const;
     uint64_t GetCopyCount() const;
 

@@ -452,8 +452,9 @@ void CMonitorWnd::ClearSteps()
 {
     StopTransition();
     GetScreenCopyThread().Disable();
-    // Lets a screen copy in progress end before the pictures go.
-    wxMilliSleep(kClearPauseMs);
+    // A screen copy in progress ends before the pictures go (waited for, rather than a
+    // fixed half second, so Stop All and exit are not held up).
+    GetScreenCopyThread().WaitForPass();
     {
         std::lock_guard guard(GetPictureLock());
         CRgbaPicture& picture = GetPicture();

@@ -109,7 +109,6 @@ public:
     static constexpr int kAdvanceTimerId = 1;
     static constexpr int kTextFadeTimerId = 7;
     static constexpr int kTextFadeIntervalMs = 30;
-    static constexpr int kClearPauseMs = 500;
     static constexpr int kSnapshotWidth = 1024;
 
     CMonitorWnd();

@@ -299,3 +299,37 @@ TEST(ScreenCopy, CopiesTheShownFrameWhileEnabledAndParksWhenDisabled)
     copy.Quit();
     EXPECT_FALSE(copy.IsStarted());
 }
+
+// Clearing the output waits for a copy in progress rather than a fixed pause, and no copy
+// begins once the copy is disabled.
+TEST(ScreenCopy, WaitingForThePassOutlastsACopyInProgressAndNoneFollows)
+{
+    std::mutex drawing;
+    std::atomic<bool> inSource{false}, release{false};
+    CopyReceiver receiver;
+    CScreenCopyThread copy;
+    ASSERT_TRUE(copy.Start());
+    copy.SetTarget(&receiver, &drawing, [&] {
+        inSource = true;
+        while (!release)
+            std::this_thread::sleep_for(1ms);
+        return CRgbaPicture(4, 4, 1, 0, 0);
+    }, ScreenCopyArea{});
+    copy.Enable();
+    ASSERT_TRUE(WaitFor([&] { return inSource.load(); }));
+    copy.Disable();
+    std::atomic<bool> waited{false};
+    std::thread clearing([&] {
+        copy.WaitForPass();
+        waited = true;
+    });
+    std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(waited);   // the copy still runs
+    release = true;
+    clearing.join();
+    const uint64_t after = copy.GetCopyCount();
+    EXPECT_EQ(after, 1u);
+    std::this_thread::sleep_for(250ms);
+    EXPECT_EQ(copy.GetCopyCount(), after);
+    copy.Quit();
+}
