@@ -274,6 +274,10 @@ TEST(LiveOutput, AWebPageIsInTheScreenCopyAndTheSnapshot)
     ASSERT_TRUE(copied) << "the screen copy has the page";
     EXPECT_TRUE(w.GetWebPageLayer().IsLayerShown());
     EXPECT_EQ(w.GetWebPageLayer().GetLayerPlace(), browser->GetRect());
+    // The presenter's composition, which the program boxes paint too, has it.
+    const CRgbaPicture composed = w.GetPresenter().GetLastFrame();
+    ASSERT_TRUE(composed.IsOk());
+    EXPECT_TRUE(Near(composed.Pixel(probe.x, probe.y), 0x20, 0xc0, 0x40));
 
     // "screen.jpg" was written again with the page.
     bool written = false;
