@@ -913,6 +913,9 @@ void CMonitorWnd::OnWebSnapshotTimer(wxTimerEvent&)
         HideWebPage();
         return;
     }
+    // A picture of the page where its browser no longer lies is not shown.
+    if (m_webPage.IsLayerShown() && m_webPage.GetLayerPlace() != browser->GetRect())
+        m_webPage.ShowLayer(false);
     // Pictures are taken only while someone looks at them: the screen copy or the
     // remote-control clients; one at a time.
     const bool serverOn = m_hooks.serverOn && m_hooks.serverOn();
@@ -1178,6 +1181,8 @@ void CMonitorWnd::OnPaintTransition(wxPaintEvent& event)
         std::vector<CPictureLayer*> layers = OrderedLayers();
         // The foreground layer paints only with the drawing lock, as in the ordinary paint.
         std::erase(layers, static_cast<CPictureLayer*>(&GetForegroundWindow()));
+        // On the screen the browser itself lies over the picture.
+        std::erase(layers, static_cast<CPictureLayer*>(&m_webPage));
         wxRect area = GetUpdateRegion().GetBox();
         if (area.IsEmpty())
             area = wxRect(GetClientSize());
@@ -1356,7 +1361,10 @@ void CMonitorWnd::Present()
 
 bool CMonitorWnd::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area)
 {
-    const std::vector<CPictureLayer*> layers = OrderedLayers();
+    std::vector<CPictureLayer*> layers = OrderedLayers();
+    // On the screen the browser itself lies there: a picture of it under the browser
+    // would only show beside it while the browser moves.
+    std::erase(layers, static_cast<CPictureLayer*>(&m_webPage));
     std::lock_guard guard(GetPictureLock());
     m_presenter.Paint(cr, GetPictureSurface(), m_backgroundVideoRunning != 0, picture, area, layers);
     return true;
