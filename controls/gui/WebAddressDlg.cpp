@@ -14,8 +14,6 @@
 #include <wx/stattext.h>
 #include <wx/webview.h>
 
-#include <webkit2/webkit2.h>
-
 namespace {
 
 constexpr int kRecentAddresses = 10;
@@ -26,69 +24,13 @@ bool IsLocalPath(const wxString& source)
            (source.length() > 2 && source[1] == ':' && (source[2] == '\\' || source[2] == '/'));
 }
 
-// A snapshot of WebKit (premultiplied native-endian ARGB) as a picture.
-wxImage ImageFromSurface(cairo_surface_t* surface)
-{
-    cairo_surface_flush(surface);
-    const int width = cairo_image_surface_get_width(surface);
-    const int height = cairo_image_surface_get_height(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    if (!data || width <= 0 || height <= 0 || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32)
-        return wxImage();
-    wxImage image(width, height, false);
-    unsigned char* out = image.GetData();
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < width; ++x) {
-            const uint32_t p = row[x];
-            const unsigned a = p >> 24;
-            auto channel = [a](unsigned v) { return static_cast<unsigned char>(a == 0 ? 0 : std::min(255u, v * 255 / a)); };
-            *out++ = channel((p >> 16) & 0xff);
-            *out++ = channel((p >> 8) & 0xff);
-            *out++ = channel(p & 0xff);
-        }
-    }
-    return image;
-}
-
-struct SnapshotRequest {
-    std::shared_ptr<CSelectWebDlg*> alive;
-    wxString address;
-    std::function<void(const wxImage&, const wxString&)> save;
-    std::function<void()> then;
-};
-
-void OnSnapshotReady(GObject* source, GAsyncResult* result, gpointer data)
-{
-    std::unique_ptr<SnapshotRequest> request(static_cast<SnapshotRequest*>(data));
-    GError* error = nullptr;
-    cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    if (error)
-        g_error_free(error);
-    if (!*request->alive) {
-        if (surface)
-            cairo_surface_destroy(surface);
-        return;
-    }
-    if (surface) {
-        const wxImage picture = ImageFromSurface(surface);
-        cairo_surface_destroy(surface);
-        if (picture.IsOk() && request->save)
-            request->save(picture, request->address);
-    }
-    if (request->then)
-        request->then();
-}
-
 } // namespace
 
 CSelectWebDlg::CSelectWebDlg(IWebAddressCue* cue, WebAddressDialogServices services, wxWindow* parent)
     : CBaseDialog(IDD, parent, LoadResString(FILE_KIND_WEB)),
       m_cue(cue),
       m_services(std::move(services)),
-      m_recent("Recent URL List", "File%d", kRecentAddresses),
-      m_alive(std::make_shared<CSelectWebDlg*>(this))
+      m_recent("Recent URL List", "File%d", kRecentAddresses)
 {
     auto* area = new wxPanel(this, IDC_PREVIEW_AREA);
     m_preview = wxWebView::New(area, wxID_ANY, wxWebViewDefaultURLStr, wxDefaultPosition, FromDIP(wxSize(480, 360)));
@@ -138,10 +80,7 @@ CSelectWebDlg::CSelectWebDlg(IWebAddressCue* cue, WebAddressDialogServices servi
     m_preview->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent&) { OnPageLoaded(); });
 }
 
-CSelectWebDlg::~CSelectWebDlg()
-{
-    *m_alive = nullptr;
-}
+CSelectWebDlg::~CSelectWebDlg() = default;
 
 bool CSelectWebDlg::OnInitDialog()
 {
@@ -271,26 +210,23 @@ void CSelectWebDlg::OnBrowserAddress(const wxString& address, int kind)
 
 void CSelectWebDlg::TakeThumbnail(std::function<void()> then)
 {
-    auto* view = m_preview ? static_cast<WebKitWebView*>(m_preview->GetNativeBackend()) : nullptr;
-    if (!view || !WEBKIT_IS_WEB_VIEW(view)) {
+    const wxString address = m_cue && !m_cue->GetForegroundSource().empty() ? m_cue->GetForegroundSource()
+                                                                             : m_comboAddress->GetValue();
+    auto save = m_services.saveThumbnail;
+    m_snapshotPending = true;
+    // WebKit's own picture of the page, not a copy of the screen.
+    const bool asked = m_snapshot.Take(m_preview, [this, address, save, then](const wxImage& picture) {
+        m_snapshotPending = false;
+        if (picture.IsOk() && save)
+            save(picture, address);
         if (then)
             then();
-        return;
-    }
-    auto* request = new SnapshotRequest;
-    request->alive = m_alive;
-    request->address = m_cue && !m_cue->GetForegroundSource().empty() ? m_cue->GetForegroundSource()
-                                                                       : m_comboAddress->GetValue();
-    request->save = m_services.saveThumbnail;
-    m_snapshotPending = true;
-    request->then = [this, then] {
+    });
+    if (!asked) {
         m_snapshotPending = false;
         if (then)
             then();
-    };
-    // WebKit's own picture of the page, not a copy of the screen.
-    webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-                                 &OnSnapshotReady, request);
+    }
 }
 
 void CSelectWebDlg::OnBrowse()

@@ -4,6 +4,7 @@
 
 #include "controls/MRUList.h"
 #include "controls/gui/BaseDialog.h"
+#include "platform/gui/WebSnapshot.h"
 
 #include <functional>
 #include <memory>
@@ -99,6 +100,6 @@ private:
     bool m_bFinishOnLoad = false;
     bool m_snapshotPending = false;
     int m_pagesLoaded = 0;
-    // Cleared when the dialog goes, so a snapshot that ends later does nothing.
-    std::shared_ptr<CSelectWebDlg*> m_alive;
+    // Goes with the dialog, so a snapshot that ends later does nothing.
+    CWebSnapshot m_snapshot;
 };

@@ -22,10 +22,13 @@
 #include <wx/mstream.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
+#include <wx/webview.h>
 
 #include <cairo.h>
 
 #include <chrono>
+#include <functional>
+#include <string_view>
 
 wxDEFINE_EVENT(EVT_OUTPUT_ENABLE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SCREEN_COPY_RESULT, wxCommandEvent);
@@ -108,7 +111,10 @@ bool EncodeJpegBytes(const CRgbaPicture& picture, std::string& bytes)
 
 } // namespace
 
-CMonitorWnd::CMonitorWnd() : m_advanceTimer(this, kAdvanceTimerId), m_textFadeTimer(this, kTextFadeTimerId)
+CMonitorWnd::CMonitorWnd()
+    : m_advanceTimer(this, kAdvanceTimerId),
+      m_textFadeTimer(this, kTextFadeTimerId),
+      m_webSnapshotTimer(this, kWebSnapshotTimerId)
 {
     m_stillFlash = false;
     m_pageGroup[0] = -1;
@@ -117,6 +123,7 @@ CMonitorWnd::CMonitorWnd() : m_advanceTimer(this, kAdvanceTimerId), m_textFadeTi
     SetDrawingLock(&m_drawing);
     Bind(wxEVT_TIMER, &CMonitorWnd::OnAdvanceTimer, this, kAdvanceTimerId);
     Bind(wxEVT_TIMER, &CMonitorWnd::OnTextFadeTimer, this, kTextFadeTimerId);
+    Bind(wxEVT_TIMER, &CMonitorWnd::OnWebSnapshotTimer, this, kWebSnapshotTimerId);
     Bind(EVT_MEDIA_CLIP_ENDED, [this](CClipEndedEvent& event) { OnClipEnded(event); });
     Bind(EVT_OUTPUT_ENABLE, &CMonitorWnd::OnOutputEnable, this);
     Bind(EVT_SCREEN_COPY_RESULT, &CMonitorWnd::OnScreenCopyResult, this);
@@ -137,6 +144,9 @@ CMonitorWnd::~CMonitorWnd()
 {
     m_advanceTimer.Stop();
     m_textFadeTimer.Stop();
+    m_webSnapshotTimer.Stop();
+    m_webSnapshot.Cancel();
+    m_webPage.AttachTo(nullptr);
     StopTransition();
     // No copy may reach or read a window that is going.
     if (GetScreenCopyThread().GetTarget() == this)
@@ -159,6 +169,8 @@ bool CMonitorWnd::CreatePreviewWindow(const wxRect& rect, wxWindow* parent)
     // Bound after the base's paint, so it comes first: a transition's frames are
     // painted without the drawing lock, which the transition thread holds.
     Bind(wxEVT_PAINT, &CMonitorWnd::OnPaintTransition, this);
+    // The web page lies right over the foreground, under the output's other layers.
+    m_webPage.AttachTo(this);
     return true;
 }
 
@@ -506,7 +518,26 @@ void CMonitorWnd::PublishLiveCue(const CMainItem* item)
                                                           : item->GetCurrentPage(false));
 }
 
+wxSize CMonitorWnd::ScreenSnapshotSize() const
+{
+    const MonitorSize size = TheMonitorConfig().GetMonitorSizeByRole(ROLE_MAIN);
+    const int height = size.cx > 0 ? OutputMulDiv(kSnapshotWidth, size.cy * 10, size.cx * 10) : 0;
+    return wxSize(kSnapshotWidth, height);
+}
+
 void CMonitorWnd::WriteScreenSnapshot(const CMainItem* item)
+{
+    const wxSize size = ScreenSnapshotSize();
+    if (size.y <= 0)
+        return;
+    CRgbaPicture picture(size.x, size.y);
+    if (item)
+        RenderItemPicture(const_cast<CMainItem*>(item), picture, item->GetCurrentPage(false), true, true, -1, false, 0);
+    m_webPageWritten = 0;
+    WriteScreenPicture(picture);
+}
+
+void CMonitorWnd::WriteScreenPicture(const CRgbaPicture& picture)
 {
     const wxString path = m_hooks.screenSnapshotPath ? m_hooks.screenSnapshotPath() : wxString();
     if (path.empty())
@@ -515,13 +546,6 @@ void CMonitorWnd::WriteScreenSnapshot(const CMainItem* item)
     if (!lock)
         lock = &OwnRemoteFilesLock();
     const wxString stamp = wxDateTime::Now().Format("%d%H%M%S");
-    const MonitorSize size = TheMonitorConfig().GetMonitorSizeByRole(ROLE_MAIN);
-    const int height = size.cx > 0 ? OutputMulDiv(kSnapshotWidth, size.cy * 10, size.cx * 10) : 0;
-    if (height <= 0)
-        return;
-    CRgbaPicture picture(kSnapshotWidth, height);
-    if (item)
-        RenderItemPicture(const_cast<CMainItem*>(item), picture, item->GetCurrentPage(false), true, true, -1, false, 0);
     // The stamp tells the clients of a new picture: it changes only when one was written.
     std::string bytes;
     if (EncodeJpegBytes(picture, bytes) && WriteSnapshotUnderLock(*lock, path, bytes) && m_hooks.setScreenStamp)
@@ -856,6 +880,89 @@ void CMonitorWnd::ClosePlayerWindow(int index)
         m_hooks.mediaFinished(-1, index == 1 ? 1 : 0);
 }
 
+bool CMonitorWnd::ShowWebLayer(CMediaItem& item, wxWindow* notify)
+{
+    const bool shown = CPreviewWnd::ShowWebLayer(item, notify);
+    // A new page: "screen.jpg" takes its first picture.
+    m_webPageWritten = 0;
+    if (shown && FindWebBrowser(this) && !m_webSnapshotTimer.IsRunning())
+        m_webSnapshotTimer.Start(kWebSnapshotIntervalMs);
+    return shown;
+}
+
+void CMonitorWnd::DeleteWebLayer()
+{
+    CPreviewWnd::DeleteWebLayer();
+    HideWebPage();
+}
+
+void CMonitorWnd::HideWebPage()
+{
+    m_webSnapshotTimer.Stop();
+    m_webSnapshot.Cancel();
+    m_webPageWritten = m_webPageShown = 0;
+    if (m_webPage.IsLayerShown()) {
+        m_webPage.ShowLayer(false);
+        m_webPage.SetLayerPicture(CRgbaPicture());
+    }
+}
+
+void CMonitorWnd::OnWebSnapshotTimer(wxTimerEvent&)
+{
+    wxWebView* browser = FindWebBrowser(this);
+    if (!browser) {
+        HideWebPage();
+        return;
+    }
+    // A picture of the page where its browser no longer lies is not shown.
+    if (m_webPage.IsLayerShown() && m_webPage.GetLayerPlace() != browser->GetRect())
+        m_webPage.ShowLayer(false);
+    // Pictures are taken only while someone looks at them: the screen copy or the
+    // remote-control clients; one at a time.
+    const bool serverOn = m_hooks.serverOn && m_hooks.serverOn();
+    if (m_webSnapshot.IsPending() || !(GetScreenCopyThread().IsEnabled() || serverOn))
+        return;
+    m_webSnapshot.Take(browser, [this](const wxImage& picture) { OnWebSnapshot(picture); });
+}
+
+void CMonitorWnd::OnWebSnapshot(const wxImage& image)
+{
+    wxWebView* browser = FindWebBrowser(this);
+    if (!browser || !image.IsOk())
+        return;
+    const wxRect place = browser->GetRect();
+    if (place.IsEmpty())
+        return;
+    CRgbaPicture picture(image.GetWidth(), image.GetHeight());
+    const unsigned char* rgb = image.GetData();
+    for (uint8_t* p = picture.Pixels().data(), *end = p + picture.Pixels().size(); p != end; p += 4, rgb += 3) {
+        p[0] = rgb[0];
+        p[1] = rgb[1];
+        p[2] = rgb[2];
+    }
+    // The engine draws at the display's scale; the layer lies at the browser's size.
+    if (picture.GetWidth() != place.width || picture.GetHeight() != place.height)
+        picture = ResizePicture(picture, place.width, place.height, ResizeQuality::Smooth);
+    const std::string_view bytes(reinterpret_cast<const char*>(picture.Pixels().data()), picture.Pixels().size());
+    const size_t hash = std::hash<std::string_view>()(bytes) | 1;
+    if (hash != m_webPageShown || m_webPage.GetLayerPlace() != place || !m_webPage.IsLayerShown()) {
+        m_webPage.SetLayerPlace(place);
+        m_webPage.SetLayerPicture(picture);
+        m_webPage.ShowLayer(true);
+        m_webPageShown = hash;
+        // The screen copy takes the presenter's frame: it now holds the page.
+        Present();
+    }
+    if (hash != m_webPageWritten && m_hooks.serverOn && m_hooks.serverOn()) {
+        const wxSize size = ScreenSnapshotSize();
+        const CRgbaPicture frame = m_presenter.GetLastFrame();
+        if (size.y > 0 && frame.IsOk()) {
+            WriteScreenPicture(ResizePicture(frame, size.x, size.y, ResizeQuality::Smooth));
+            m_webPageWritten = hash;
+        }
+    }
+}
+
 bool CMonitorWnd::OpenSoundtrackLayer(CMediaData& media, const CLayerKey& key, int senderId)
 {
     CMotionManager* layer = OpenMonitorSoundtrack(*this, media, key, senderId);
@@ -1075,6 +1182,8 @@ void CMonitorWnd::OnPaintTransition(wxPaintEvent& event)
         std::vector<CPictureLayer*> layers = OrderedLayers();
         // The foreground layer paints only with the drawing lock, as in the ordinary paint.
         std::erase(layers, static_cast<CPictureLayer*>(&GetForegroundWindow()));
+        // On the screen the browser itself lies over the picture.
+        std::erase(layers, static_cast<CPictureLayer*>(&m_webPage));
         wxRect area = GetUpdateRegion().GetBox();
         if (area.IsEmpty())
             area = wxRect(GetClientSize());
@@ -1253,7 +1362,10 @@ void CMonitorWnd::Present()
 
 bool CMonitorWnd::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area)
 {
-    const std::vector<CPictureLayer*> layers = OrderedLayers();
+    std::vector<CPictureLayer*> layers = OrderedLayers();
+    // On the screen the browser itself lies there: a picture of it under the browser
+    // would only show beside it while the browser moves.
+    std::erase(layers, static_cast<CPictureLayer*>(&m_webPage));
     std::lock_guard guard(GetPictureLock());
     m_presenter.Paint(cr, GetPictureSurface(), m_backgroundVideoRunning != 0, picture, area, layers);
     return true;

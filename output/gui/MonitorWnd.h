@@ -14,6 +14,7 @@
 #include "output/gui/OutputPresenter.h"
 #include "output/gui/PreviewWnd.h"
 #include "output/gui/TransitionThread.h"
+#include "platform/gui/WebSnapshot.h"
 
 #include <wx/event.h>
 #include <wx/timer.h>
@@ -29,6 +30,7 @@ class CMainItem;
 class CMediaItem;
 class CVideoEffectArray;
 class CWndCover;
+class wxImage;
 struct CoverState;
 
 // Enables the window and updates its cover (posted when a cover or copy ends).
@@ -108,6 +110,9 @@ public:
     static constexpr int kWindowId = 987;   // the id as a child of a preview
     static constexpr int kAdvanceTimerId = 1;
     static constexpr int kTextFadeTimerId = 7;
+    static constexpr int kWebSnapshotTimerId = 8;
+    // The pace of the web page's pictures: the screen copy's.
+    static constexpr int kWebSnapshotIntervalMs = 100;
     static constexpr int kTextFadeIntervalMs = 30;
     static constexpr int kSnapshotWidth = 1024;
 
@@ -150,6 +155,8 @@ public:
     void CloseLayer(int index) override;
     bool ShowFlashLayer(CMediaData& media, int layerIndex, uint32_t flags, int unused) override;
     void ClosePlayerWindow(int index) override;
+    bool ShowWebLayer(CMediaItem& item, wxWindow* notify) override;
+    void DeleteWebLayer() override;
     void Advance() override;
     IRenderTarget* GetRenderTarget() override { return this; }
     void StartTextFade() override;
@@ -202,6 +209,10 @@ public:
     CoverState GetCoverState();
     // Points the screen copy at this window (the output windows do so after a lay-out).
     void TargetScreenCopy();
+    // The last picture of the shown web page, laid where its browser lies, so that the
+    // screen copy, the program boxes and "screen.jpg" have the page (the browser is a
+    // window of its own, which the presenter does not draw); hidden without a page.
+    const CPictureLayer& GetWebPageLayer() const { return m_webPage; }
 
     // The soundtrack guard of the program (both cleared by Stop All).
     int m_soundtrackGuardValue = -1;
@@ -218,6 +229,12 @@ private:
     void SoundPath(const CMainItem* item, wxEvtHandler* notify, bool restartSoundtrack, int source, int senderId,
                    uint32_t flags, int playMode);
     void WriteScreenSnapshot(const CMainItem* item);
+    // Writes the picture as "screen.jpg" (while the server is on) and sets the stamp.
+    void WriteScreenPicture(const CRgbaPicture& picture);
+    wxSize ScreenSnapshotSize() const;
+    void OnWebSnapshotTimer(wxTimerEvent& event);
+    void OnWebSnapshot(const wxImage& picture);
+    void HideWebPage();
     void StartAdvanceTimer(const CMainItem* item, int playMode, int senderId);
     void EndOfFire(const CMainItem* item, wxEvtHandler* notify);
     void OnAdvanceTimer(wxTimerEvent& event);
@@ -265,6 +282,13 @@ private:
     int m_overrideSender = 0;
     wxTimer m_advanceTimer;
     wxTimer m_textFadeTimer;
+    CPictureLayer m_webPage;
+    CWebSnapshot m_webSnapshot;
+    wxTimer m_webSnapshotTimer;
+    // The page's pictures that the layer and "screen.jpg" hold (hashes of their
+    // pixels), 0 for none.
+    size_t m_webPageShown = 0;
+    size_t m_webPageWritten = 0;
     bool m_relayout = false;
     int32_t m_advanceTimeMs = 0;
 };

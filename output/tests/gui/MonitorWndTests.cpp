@@ -5,6 +5,8 @@
 #include "media/ImageFilters.h"
 #include "output/ItemPicture.h"
 #include "output/MonitorConfig.h"
+#include "output/ScreenCopyThread.h"
+#include "output/gui/WebLayer.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -14,7 +16,10 @@
 
 #include <wx/app.h>
 #include <wx/frame.h>
+#include <wx/file.h>
 #include <wx/image.h>
+#include <wx/log.h>
+#include <wx/webview.h>
 
 #include <filesystem>
 
@@ -221,6 +226,77 @@ TEST(LiveOutput, AClearGivesBlackAndABlackSnapshotWhileTheServerIsOn)
     ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
     EXPECT_GT(ShareOf(jpg, 0, 0, 0), 0.99);
     EXPECT_TRUE(ScreenSoon(picture, [](const wxImage& grab) { return ShareOf(grab, 0, 0, 0) > 0.99; }));
+}
+
+TEST(LiveOutput, AWebPageIsInTheScreenCopyAndTheSnapshot)
+{
+    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+        GTEST_SKIP() << "no web view backend";
+    OutputFixture f;
+    TheMonitorConfig().SetDisplayMode(1);
+    Settle();
+    CMonitorWnd& w = *f.Monitor();
+    GetScreenCopyThread().Start();
+    w.TargetScreenCopy();
+    // The stage display shows the cue, so the screen copy runs; the server is on.
+    w.Hooks().stageShowsItem = [](const CMainItem*) { return true; };
+    w.Hooks().serverOn = [] { return true; };
+
+    // A page of one colour that the output's own picture never has.
+    const wxString page = wxString::FromUTF8(testsupport::MakeTempDir("webcopy") + "/page.html");
+    {
+        wxFile file(page, wxFile::write);
+        ASSERT_TRUE(file.IsOpened());
+        file.Write("<html><body style='margin:0;background:#20c040;overflow:hidden'></body></html>");
+    }
+    CMediaItem cue(CueTypeWeb);
+    cue.UniqueNumber = 40;
+    cue.Foreground.SourceType = kSourceWeb;
+    cue.Foreground.Path = wxS("file://") + page;
+    w.ShowItem(&cue, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    wxWebView* browser = FindWebBrowser(&w);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(GetScreenCopyThread().IsEnabled());
+
+    // What the screen copy hands the window (the shown picture) holds the page where
+    // its browser lies.
+    const wxRect picture = w.GetPictureRect();
+    const wxRect place = browser->GetRect().Intersect(picture);
+    ASSERT_FALSE(place.IsEmpty());
+    const wxPoint probe = place.GetPosition() + place.GetSize() / 2 - picture.GetPosition();
+    bool copied = false;
+    for (int i = 0; i < 500 && !copied; ++i) {
+        Settle(1);
+        const CRgbaPicture shown = w.GetShownPicture();
+        copied = shown.IsOk() && probe.x < shown.GetWidth() && probe.y < shown.GetHeight() &&
+                 Near(shown.Pixel(probe.x, probe.y), 0x20, 0xc0, 0x40);
+    }
+    ASSERT_TRUE(copied) << "the screen copy has the page";
+    EXPECT_TRUE(w.GetWebPageLayer().IsLayerShown());
+    EXPECT_EQ(w.GetWebPageLayer().GetLayerPlace(), browser->GetRect());
+    // The presenter's composition, which the program boxes paint too, has it.
+    const CRgbaPicture composed = w.GetPresenter().GetLastFrame();
+    ASSERT_TRUE(composed.IsOk());
+    EXPECT_TRUE(Near(composed.Pixel(probe.x, probe.y), 0x20, 0xc0, 0x40));
+
+    // "screen.jpg" was written again with the page.
+    bool written = false;
+    for (int i = 0; i < 500 && !written; ++i) {
+        Settle(1);
+        wxImage jpg;
+        wxLogNull quiet;
+        written = jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG) && ShareOf(jpg, 0x20, 0xc0, 0x40) > 0.3;
+    }
+    EXPECT_TRUE(written) << "the snapshot has the page";
+
+    // A clear takes the page away from the copy and the snapshot.
+    w.ShowItem(nullptr, 0, nullptr, 0, 0, 0);
+    EXPECT_EQ(FindWebBrowser(&w), nullptr);
+    EXPECT_FALSE(w.GetWebPageLayer().IsLayerShown());
+    wxImage jpg;
+    ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
+    EXPECT_GT(ShareOf(jpg, 0, 0, 0), 0.99);
+    GetScreenCopyThread().Disable();
 }
 
 TEST(LiveOutput, EdgeCasesOfFiring)
