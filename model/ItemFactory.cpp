@@ -9,6 +9,7 @@
 #include "model/LoopItem.h"
 #include "model/SectionItem.h"
 #include "base/XmlExchange.h"
+#include "media/MediaClassification.h"
 
 #include <map>
 #include <typeinfo>
@@ -211,6 +212,34 @@ int CreateItemForCommand(int command, CMainItemArray& list, bool allowMany)
         item->Expanded = 1;
     list.Add(item.release());
     return list.GetSize() - before;
+}
+
+std::unique_ptr<CMainItem> CreateItemForChosenFile(const CMainItem& templ, const wxString& path)
+{
+    std::unique_ptr<CMainItem> item = CloneItem(templ);
+    auto* media = dynamic_cast<CMediaItem*>(item.get());
+    if (!media)
+        return item;
+    const int fileType = MediaTypeToCueType(GetMediaType(path, false));
+    const bool visual = fileType == CueTypeImage || fileType == CueTypeVideo || fileType == CueTypeAnimation;
+    if (visual && media->GetCueType() != CueTypeSound && media->GetCueType() != fileType) {
+        const int oldType = media->GetCueType();
+        media->StoredCueType = fileType;
+        media->Foreground.AdjustLayoutForCueType(fileType, oldType);
+    }
+    const bool sound = media->GetCueType() == CueTypeSound;
+    const CMediaData& from = sound ? static_cast<const CMediaData&>(media->Soundtrack)
+                                   : static_cast<const CMediaData&>(media->Foreground);
+    const int32_t playFrom = from.PlayFrom, playTo = from.PlayTo, thumb = from.PiconMark;
+    media->SetContent(path, kSourceFile);
+    CMediaData& layer = sound ? static_cast<CMediaData&>(media->Soundtrack) : static_cast<CMediaData&>(media->Foreground);
+    // A file whose length could not be read brings no marks of its own.
+    if (layer.PlayTo == 0) {
+        layer.PlayFrom = playFrom;
+        layer.PlayTo = playTo;
+        layer.PiconMark = thumb;
+    }
+    return item;
 }
 
 std::unique_ptr<CMainItem> ReadItem(CArchive& ar, int version)

@@ -64,5 +64,10 @@ int CueTypeForCommand(int command, int* sourceKind = nullptr);
 // the chooser when one is installed (without one the made cue itself is appended).
 // Returns the number of cues appended.
 int CreateItemForCommand(int command, CMainItemArray& list, bool allowMany = true);
+// One cue of several files chosen at once for an insert command: a copy of the command's
+// template cue taking the file (its kind from the file: a picture, a video or an
+// animation changes the cue's type); the template's In, Out and Thumb marks stay unless
+// the file brought marks of its own (a video or sound of known length).
+std::unique_ptr<CMainItem> CreateItemForChosenFile(const CMainItem& templ, const wxString& path);
 // The address a new web cue starts with.
 extern const char* const kDefaultWebAddress;

@@ -27,6 +27,7 @@
 #include "library/gui/ErrorsDialog.h"
 #include "controls/gui/ControlHooks.h"
 #include "media/CaptureDevices.h"
+#include "media/DeviceNotice.h"
 #include "media/MediaEnvironment.h"
 #include "model/MediaItem.h"
 #include "model/gui/QuilletDoc.h"
@@ -632,6 +633,8 @@ void CQuilletApp::RefreshCaptureDevices()
         present.push_back(name);
     }
     SetPresentCaptureDevices(present);
+    // Open selectors and the media open dialog list the devices again.
+    AnnounceDeviceNotice(kDeviceNoticeCapture, true);
 }
 
 // ---------------------------------------------------------------- panes

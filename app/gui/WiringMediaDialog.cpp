@@ -12,6 +12,7 @@
 #include "frame/gui/MediaFileDlg.h"
 #include "media/ThumbnailCache.h"
 #include "media/dialogs/DVDSelector.h"
+#include "media/dialogs/ExternalSelector.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 
@@ -97,9 +98,19 @@ CRgbaPicture PictureOf(const wxImage& image)
     return picture;
 }
 
+// The program's capture devices as the live-input selector lists them.
+std::vector<CaptureDeviceEntry> ProgramCaptureDevices()
+{
+    std::vector<CaptureDeviceEntry> entries;
+    for (const CDeviceInfo& device : GetAppOptions().CaptureDevices)
+        entries.push_back({device.m_strFriendlyName, device.m_bPresent});
+    return entries;
+}
+
 // The chooser of an insert command's media cue: the web address dialog for a web cue,
-// the media open dialog for every other one. Only the chosen cue reaches the list.
-void ItemsFromDialog(CMainItem& templ, CMainItemArray& list, int, bool)
+// the media open dialog for every other one (several files at once when the command
+// allows many). Only the chosen cues reach the list.
+void ItemsFromDialog(CMainItem& templ, CMainItemArray& list, int, bool allowMany)
 {
     auto* media = dynamic_cast<CMediaItem*>(&templ);
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
@@ -140,8 +151,7 @@ void ItemsFromDialog(CMainItem& templ, CMainItemArray& list, int, bool)
             list.Add(CloneItem(*media).release());
         return;
     }
-    if (std::unique_ptr<CMainItem> chosen = ChooseMediaForCue(CloneItem(*media), parent))
-        list.Add(chosen.release());
+    ChooseMediaForCues(*media, allowMany, parent, list);
 }
 
 } // namespace
@@ -169,6 +179,17 @@ void InstallMediaDialog()
         window.selectionName = [selector] { return selector->GetSelectionName(); };
         return window;
     };
+    services.createExternalSelector = [](wxWindow* parent, IExternalSelectorOwner& owner, bool) {
+        // The soundtrack's "External" source picks the same two devices as a video feed.
+        auto* selector = new CExternalSelector(parent, CExternalSelectorModel::kModeLiveInput, owner,
+                                               &ProgramCaptureDevices);
+        MediaSelectorWindow window;
+        window.window = selector;
+        window.apply = [selector] { selector->ApplySelection(); };
+        window.selectionName = [selector] { return selector->GetSelectionName(); };
+        return window;
+    };
+    services.isCaptureDevicePresent = [] { return !GetAppOptions().CaptureDevices.GetFirstPresentName().empty(); };
     services.isDvdPlayingOnOutput = &IsDvdPlayingOnTheOutput;
     services.editorProgram = &EditorFor;
     services.startProgram = [](const wxString& program) { ShellOpenWithProgram(program, wxString()); };
@@ -194,5 +215,6 @@ void InstallInsertCommandChoosers()
 {
     InsertCommandServices insert = GetInsertCommandServices();
     insert.itemsFromDialog = &ItemsFromDialog;
+    insert.firstCaptureDevice = [] { return GetAppOptions().CaptureDevices.GetFirstPresentName(); };
     SetInsertCommandServices(std::move(insert));
 }

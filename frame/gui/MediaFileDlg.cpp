@@ -4,6 +4,7 @@
 #include "controls/FileKinds.h"
 #include "controls/gui/IconButton.h"
 #include "controls/gui/TimeCtrl.h"
+#include "media/DeviceNotice.h"
 #include "media/DvdDrives.h"
 #include "media/MediaData.h"
 #include "media/MediaEnvironment.h"
@@ -111,7 +112,7 @@ const MediaFileDlgServices& GetMediaFileDlgServices()
 
 CSelectFileDlg::CSelectFileDlg(CMainItem* item, int layer, const wxString knownFiles[3], long flags,
                                wxWindow* parent)
-    : CSelectFileDialog(wxString(), 0, nullptr, false, parent),
+    : CSelectFileDialog(wxString(), 0, nullptr, (flags & OFN_ALLOWMULTISELECT) != 0, parent),
       CSelectEngine(false, false, item),
       m_nLayer(layer),
       m_dialogFlags(flags)
@@ -145,6 +146,7 @@ CSelectFileDlg::CSelectFileDlg(CMainItem* item, int layer, const wxString knownF
 
 CSelectFileDlg::~CSelectFileDlg()
 {
+    StopListeningForDeviceNotices(m_deviceNotice);
     DestroySelector();
     ReleasePreview();
 }
@@ -173,6 +175,9 @@ void CSelectFileDlg::OnInitDone()
     }
     UpdateSourceButtons();
     RefreshPreview(0);
+
+    // A disc put in or taken out, a camera plugged in or out: the sources follow.
+    m_deviceNotice = ListenForDeviceNotices([this](int, bool) { UpdateSourceButtons(); });
 
     m_fileCtrl->Bind(wxEVT_FILECTRL_SELECTIONCHANGED, [this](wxFileCtrlEvent&) { OnFileNameChange(); });
     m_fileCtrl->Bind(wxEVT_FILECTRL_FILTERCHANGED,
@@ -313,8 +318,9 @@ void CSelectFileDlg::ApplySourceKind()
         if (Services().createDvdSelector)
             ShowSelector(Services().createDvdSelector(this, *this));
     } else if (feed) {
-        // The live-input selector has no window yet: the list stays hidden and OK refused.
         ShowExplorerParts(false);
+        RefreshPreview(0);
+        ShowExternalSelector(false);
     } else {
         ShowExplorerParts(true);
     }
@@ -377,9 +383,16 @@ void CSelectFileDlg::ApplySourceButton(int id)
     UpdateSourceButtons();
 }
 
+void CSelectFileDlg::ShowExternalSelector(bool audio)
+{
+    if (Services().createExternalSelector)
+        ShowSelector(Services().createExternalSelector(this, *this, audio));
+}
+
 void CSelectFileDlg::ApplySoundSource(int id)
 {
     DestroySelector();
+    m_soundSourceButton = id;
     if (id == IDC_MFD_SRC_AUDIO) {
         m_nSource = kMediaSourceSound;
         ShowExplorerParts(true);
@@ -403,6 +416,16 @@ void CSelectFileDlg::ApplySoundSource(int id)
             media->SourceType = kSourceDvd;
         if (Services().createDvdSelector)
             ShowSelector(Services().createDvdSelector(this, *this));
+    } else if (id == IDC_MFD_SRC_CD) {
+        m_nSource = kMediaSourceNone;
+        ShowExplorerParts(false);
+    } else if (id == IDC_MFD_SRC_FEED) {
+        m_nSource = kMediaSourceFeed;
+        ShowExplorerParts(false);
+        if (m_nLayer == kLayerForeground)
+            if (CMediaData* media = GetLayerMedia())
+                media->SourceType = kSourceCapture;
+        ShowExternalSelector(true);
     }
     UpdateCreateButton();
 }
@@ -414,6 +437,7 @@ void CSelectFileDlg::UpdateSourceButtons()
     std::vector<wxString> drives, labels;
     const bool dvdPlaying = Services().isDvdPlayingOnOutput && Services().isDvdPlayingOnOutput();
     const bool dvd = !dvdPlaying && FindDvdDrives(drives, labels) > 0;
+    const bool capture = Services().isCaptureDevicePresent && Services().isCaptureDevicePresent();
     auto set = [this](int id, bool enable, bool pressed) {
         if (auto* button = dynamic_cast<wxToggleButton*>(m_template->FindWindow(id))) {
             button->Enable(enable);
@@ -422,13 +446,12 @@ void CSelectFileDlg::UpdateSourceButtons()
     };
     if (m_templateId == kMediaTemplateVisual) {
         for (int i = 0; i < 5; ++i)
-            set(kVisualButtons[i], i < 3 || (i == 3 && dvd), m_nSource == i);
+            set(kVisualButtons[i], i < 3 || (i == 3 && dvd) || (i == 4 && capture), m_nSource == i);
     } else {
-        set(IDC_MFD_SRC_AUDIO, true, m_nSource == kMediaSourceSound);
-        set(IDC_MFD_SRC_DVD, dvd, m_nSource == kMediaSourceDvd);
-        // The CD and live-input selectors have no window yet.
-        set(IDC_MFD_SRC_CD, false, false);
-        set(IDC_MFD_SRC_FEED, false, false);
+        set(IDC_MFD_SRC_AUDIO, true, m_soundSourceButton == IDC_MFD_SRC_AUDIO);
+        set(IDC_MFD_SRC_CD, true, m_soundSourceButton == IDC_MFD_SRC_CD);
+        set(IDC_MFD_SRC_DVD, dvd, m_soundSourceButton == IDC_MFD_SRC_DVD);
+        set(IDC_MFD_SRC_FEED, capture, m_soundSourceButton == IDC_MFD_SRC_FEED);
     }
 }
 
@@ -472,6 +495,17 @@ void CSelectFileDlg::OnCreateMedia()
         Services().startProgram(program);
 }
 
+wxString CSelectFileDlg::ChooserPath() const
+{
+    if (!m_fileCtrl)
+        return wxString();
+    if (!m_fileCtrl->HasMultipleFileSelection())
+        return m_fileCtrl->GetPath();
+    wxArrayString paths;
+    m_fileCtrl->GetPaths(paths);
+    return paths.empty() ? wxString() : paths[0];
+}
+
 bool CSelectFileDlg::GetSelectedPathName(wxString& path)
 {
     if (m_selector.window)
@@ -479,8 +513,26 @@ bool CSelectFileDlg::GetSelectedPathName(wxString& path)
     else if (!m_paths.empty())
         path = m_paths[0];
     else
-        path = m_fileCtrl ? m_fileCtrl->GetPath() : wxString();
+        path = ChooserPath();
     return !path.empty();
+}
+
+void CSelectFileDlg::GetNextSelectedPath(wxString& path, int& position)
+{
+    path.clear();
+    if (position < 0)
+        return;
+    if (m_selector.window || m_paths.empty()) {
+        if (position == 0)
+            GetSelectedPathName(path);
+        position = -1;
+        return;
+    }
+    if (position < static_cast<int>(m_paths.size()))
+        path = m_paths[static_cast<size_t>(position)];
+    ++position;
+    if (position >= static_cast<int>(m_paths.size()))
+        position = -1;
 }
 
 wxString CSelectFileDlg::GetSelectorSource()
@@ -493,7 +545,7 @@ void CSelectFileDlg::OnFileNameChange()
     wxString path;
     if (m_selector.window || !m_fileCtrl)
         return;
-    path = m_fileCtrl->GetPath();
+    path = ChooserPath();
     if (path.empty() || path.Contains("*") || path.Contains("?"))
         return;
     // Shortcuts and desktop entries stand for other files: the preview stays as it is.
@@ -531,8 +583,10 @@ bool CSelectFileDlg::AcceptSelection()
         m_filterIndex = m_nFilterIndex;
         return true;
     }
-    // A DVD or live source without its selector has nothing to choose.
+    // A DVD or live source without its selector, or the CD source, has nothing to choose.
     if (m_templateId == kMediaTemplateVisual && (m_nSource == kMediaSourceDvd || m_nSource == kMediaSourceFeed))
+        return false;
+    if (m_templateId == kMediaTemplateSound && m_soundSourceButton != IDC_MFD_SRC_AUDIO)
         return false;
     // A name typed without extension gets the chosen filter's.
     const int filter = m_fileCtrl->GetFilterIndex();
@@ -635,26 +689,78 @@ std::unique_ptr<CMainItem> ChooseMediaForPage(int page, wxWindow* parent)
     return ChooseMediaForCue(std::move(work), parent);
 }
 
-std::unique_ptr<CMainItem> ChooseMediaForCue(std::unique_ptr<CMainItem> work, wxWindow* parent)
+namespace {
+
+// Runs the dialog for the working cue; after OK `paths` holds what was chosen and
+// `fromSelector` tells that a selector chose it (and wrote it into the cue).
+bool RunMediaDialog(CMainItem& work, bool allowMany, wxWindow* parent, std::vector<wxString>& paths,
+                    bool& fromSelector)
+{
+    auto* media = dynamic_cast<CMediaItem*>(&work);
+    const int layer = media && media->GetCueType() == CueTypeSound ? kLayerSoundtrack : kLayerForeground;
+    const CMediaData* data = media ? (layer == kLayerSoundtrack ? static_cast<const CMediaData*>(&media->Soundtrack)
+                                                                : static_cast<const CMediaData*>(&media->Foreground))
+                                   : nullptr;
+    // A DVD source chooses one title.
+    const bool many = allowMany && (!data || data->SourceType != kSourceDvd);
+    const wxString known[3];
+    CSelectFileDlg dialog(&work, layer, known, many ? long(OFN_ALLOWMULTISELECT) : 0L, parent);
+    if (dialog.DoModal() != wxID_OK)
+        return false;
+    dialog.SaveViewState();
+    fromSelector = dialog.GetSelectorWindow() != nullptr;
+    int position = 0;
+    while (position >= 0) {
+        wxString path;
+        dialog.GetNextSelectedPath(path, position);
+        if (!path.empty())
+            paths.push_back(path);
+    }
+    return true;
+}
+
+// The cue of a single choice: the working cue itself when it took the choice with its
+// marks, else a cue made from the chosen file.
+std::unique_ptr<CMainItem> CueOfSingleChoice(std::unique_ptr<CMainItem> work, const wxString& path, bool fromSelector)
 {
     auto* media = dynamic_cast<CMediaItem*>(work.get());
-    const int layer = media && media->GetCueType() == CueTypeSound ? kLayerSoundtrack : kLayerForeground;
-    wxString path;
-    bool fromSelector = false;
-    {
-        const wxString known[3];
-        CSelectFileDlg dialog(work.get(), layer, known, 0, parent);
-        if (dialog.DoModal() != wxID_OK)
-            return nullptr;
-        dialog.SaveViewState();
-        fromSelector = dialog.GetSelectorWindow() != nullptr;
-        dialog.GetSelectedPathName(path);
-    }
-    if (path.empty())
-        return nullptr;
-    // The working cue took the choice with its marks; a document is made from its file.
     if (fromSelector || (media && IsVisualCueType(media->GetCueType()) && media->Foreground.Path == path) ||
         (media && media->GetCueType() == CueTypeSound && media->Soundtrack.Path == path))
         return work;
     return CreateMediaItemForFile(path);
+}
+
+} // namespace
+
+std::unique_ptr<CMainItem> ChooseMediaForCue(std::unique_ptr<CMainItem> work, wxWindow* parent)
+{
+    std::vector<wxString> paths;
+    bool fromSelector = false;
+    if (!work || !RunMediaDialog(*work, false, parent, paths, fromSelector) || paths.empty())
+        return nullptr;
+    return CueOfSingleChoice(std::move(work), paths[0], fromSelector);
+}
+
+int ChooseMediaForCues(const CMainItem& templ, bool allowMany, wxWindow* parent, CMainItemArray& chosen)
+{
+    std::unique_ptr<CMainItem> work = CloneItem(templ);
+    std::vector<wxString> paths;
+    bool fromSelector = false;
+    if (!work || !RunMediaDialog(*work, allowMany, parent, paths, fromSelector) || paths.empty())
+        return 0;
+    if (paths.size() == 1) {
+        std::unique_ptr<CMainItem> cue = CueOfSingleChoice(std::move(work), paths[0], fromSelector);
+        if (!cue)
+            return 0;
+        chosen.Add(cue.release());
+        return 1;
+    }
+    wxBusyCursor wait;
+    int made = 0;
+    for (const wxString& path : paths)
+        if (std::unique_ptr<CMainItem> cue = CreateItemForChosenFile(templ, path)) {
+            chosen.Add(cue.release());
+            ++made;
+        }
+    return made;
 }

@@ -1,7 +1,7 @@
 // The media open dialog: the program's open dialog with, beside the chooser, the source
 // buttons of the medium's kind, a live preview of the chosen file (the select engine), a
 // "Create" button that starts the configured outside editor, and for a DVD the DVD
-// selector in place of the file list. It remembers per kind which source, preview,
+// selector or the live-input selector in place of the file list. It remembers per kind which source, preview,
 // filter and folder were used (see MediaFileDlgState.h).
 #pragma once
 
@@ -9,11 +9,13 @@
 #include "frame/gui/MediaFileDlgState.h"
 #include "frame/gui/SelectEngine.h"
 #include "media/DvdSelectorModel.h"
+#include "media/ExternalSelector.h"
 
 #include <functional>
 #include <memory>
 
 class CMainItem;
+class CMainItemArray;
 class wxCheckBox;
 class wxPanel;
 class wxToggleButton;
@@ -35,6 +37,12 @@ struct MediaFileDlgServices {
     std::function<wxString()> userDataFolder;
     // The DVD selector over `parent` for the dialog (null window: none available).
     std::function<MediaSelectorWindow(wxWindow* parent, IDvdSelectorOwner& owner)> createDvdSelector;
+    // The live-input selector over `parent` for the layer of `owner` (audio: the
+    // soundtrack's "External" source; null window: none available).
+    std::function<MediaSelectorWindow(wxWindow* parent, IExternalSelectorOwner& owner, bool audio)>
+        createExternalSelector;
+    // A capture device is present (the program's device list has one).
+    std::function<bool()> isCaptureDevicePresent;
     // A DVD is playing on the output, so no second one can be chosen.
     std::function<bool()> isDvdPlayingOnOutput;
     // The outside editor for a source (0 picture, 1 animation, 2 video, 5 sound, 6 text)
@@ -54,10 +62,14 @@ enum MediaFileDlgId : int {
     IDC_MFD_SRC_FEED = 1060, IDC_MFD_SRC_AUDIO = 1725, IDC_MFD_SRC_CD = 1695, IDC_MFD_CREATE = 1692,
 };
 
-class CSelectFileDlg : public CSelectFileDialog, public CSelectEngine, public IDvdSelectorOwner {
+class CSelectFileDlg : public CSelectFileDialog,
+                       public CSelectEngine,
+                       public IDvdSelectorOwner,
+                       public IExternalSelectorOwner {
 public:
     // `item` is the cue being chosen for (not owned; the engine edits its `layer`);
-    // `knownFiles` the files the caller has for the picture, video and animation kinds.
+    // `knownFiles` the files the caller has for the picture, video and animation kinds;
+    // OFN_ALLOWMULTISELECT in `flags` lets the file list choose several files.
     CSelectFileDlg(CMainItem* item, int layer, const wxString knownFiles[3], long flags, wxWindow* parent);
     ~CSelectFileDlg() override;
 
@@ -65,6 +77,9 @@ public:
 
     // The selector's choice while a selector is shown, else the chooser's path.
     bool GetSelectedPathName(wxString& path);
+    // The chosen paths one after the other: `position` starts at 0 and is -1 after the
+    // last (a selector's choice is the only one).
+    void GetNextSelectedPath(wxString& path, int& position);
     wxString GetSelectorSource();
     // Writes the state file of the cue's kind (after OK).
     void SaveViewState();
@@ -78,6 +93,13 @@ public:
     void EnableOk(bool enable) override;
     void SwitchMediaKind(int typeButtonId) override;
 
+    // IExternalSelectorOwner: the engine's layer.
+    wxString GetLayerMediaName(wxString& audioDevice) override { return CSelectEngine::GetLayerMediaName(audioDevice); }
+    void SetLayerMediaFile(const wxString& device, const wxString& audioDevice) override
+    {
+        CSelectEngine::SetLayerMediaFile(device, audioDevice);
+    }
+
     int GetSource() const { return m_nSource; }
     int GetTemplateId() const { return m_templateId; }
     int GetFilterIndexChosen() const { return m_nFilterIndex; }
@@ -87,6 +109,9 @@ public:
     // The chooser's selection changed (the tests call it as the chooser does).
     void OnFileNameChange();
     void ApplySourceButton(int id);
+    void ApplySoundSource(int id);
+    // Enables the source buttons by the drives and devices there are now.
+    void UpdateSourceButtons();
 
     bool m_bNavigateToFolder = true;
 
@@ -97,11 +122,9 @@ protected:
 private:
     void BuildTemplate();
     void ApplySourceKind();
-    void ApplySoundSource(int id);
     void ShowExplorerParts(bool show);
     void SetKindFilter(unsigned kind);
     void SelectFilterIndex(int n);
-    void UpdateSourceButtons();
     void UpdateCreateButton();
     void OnCreateMedia();
     void PlacePreview();
@@ -109,6 +132,8 @@ private:
     void ShowSelector(MediaSelectorWindow selector);
     int ProgramSourceFor() const;
     void TakeMissingThumbnail();
+    wxString ChooserPath() const;
+    void ShowExternalSelector(bool audio);
 
     int m_nLayer;
     int m_templateId = kMediaTemplateDocument;
@@ -119,6 +144,10 @@ private:
     int m_nFilterIndex = 2;
     wxString m_strKindCode = "0";
     long m_dialogFlags;
+    // The pressed source button of the soundtrack sources.
+    int m_soundSourceButton = IDC_MFD_SRC_AUDIO;
+    // Disc and capture device notices while the dialog is open.
+    int m_deviceNotice = 0;
 
     wxPanel* m_template = nullptr;
     wxBoxSizer* m_row = nullptr;
@@ -133,3 +162,8 @@ std::unique_ptr<CMainItem> ChooseMediaForPage(int page, wxWindow* parent);
 // its source kind): after OK the working cue itself when it took the choice, else a cue
 // made from the chosen file; null on Cancel.
 std::unique_ptr<CMainItem> ChooseMediaForCue(std::unique_ptr<CMainItem> work, wxWindow* parent);
+// The insert commands' chooser: as ChooseMediaForCue for a copy of `templ`; with
+// `allowMany` (and no DVD source) the file list takes several files, each of which
+// becomes a copy of `templ` taking that file. The cues are appended to `chosen`; returns
+// how many.
+int ChooseMediaForCues(const CMainItem& templ, bool allowMany, wxWindow* parent, CMainItemArray& chosen);

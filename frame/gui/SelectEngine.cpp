@@ -1079,6 +1079,8 @@ void CSelectEngine::SetLayerMediaFile(const wxString& path, const wxString& audi
         break;
     }
     case kLayerSoundtrack:
+        // A live input's sound comes from its audio device.
+        item->GetCurrentSoundtrackData().AudioInputDevice = audioDevice;
         item->GetCurrentSoundtrackData().SetSource(path, source, item, kLayerSoundtrack);
         RefreshPreview(0);
         UpdatePosition();

@@ -134,6 +134,26 @@ TEST_F(EditingTest, InsertionPointsAroundSectionsWithUndoAndRedo)
     EXPECT_EQ(titleEdits.size(), std::size(cases) - 1);
 }
 
+TEST_F(EditingTest, SeveralChosenFilesAreOneInsertionAndOneUndoStep)
+{
+    // The chooser gives three cues for one insert command.
+    editing.Hooks().createItems = nullptr;
+    SetInsertCommandServices({[](CMainItem& templ, CMainItemArray& out, int, bool allowMany) {
+                                  EXPECT_TRUE(allowMany);
+                                  for (int i = 0; i < 3; ++i)
+                                      out.Add(CloneItem(templ).release());
+                              },
+                              nullptr});
+    Select({1});
+    const std::string original = ShapeNow();
+    ASSERT_TRUE(editing.RunCommand(32774));
+    SetInsertCommandServices({});
+    EXPECT_EQ(ShapeNow(), "1 100 101 102 2[3 4] 5");
+    ExpectUndoRedo(original, "1 100 101 102 2[3 4] 5");
+    editing.Undo();
+    EXPECT_EQ(ShapeNow(), original);
+}
+
 TEST_F(EditingTest, DeletingASectionWithTwoChildrenRemovesItOnce)
 {
     Select({2, 3, 4});

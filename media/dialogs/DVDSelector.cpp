@@ -3,6 +3,7 @@
 #include "controls/gui/IconButton.h"
 #include "controls/gui/TimeCtrl.h"
 #include "controls/gui/TooltipControls.h"
+#include "media/DeviceNotice.h"
 #include "media/DvdDrives.h"
 
 #include <wx/artprov.h>
@@ -18,8 +19,6 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
-
-#include <libudev.h>
 
 wxDEFINE_EVENT(EVT_DVD_NOTIFY, wxCommandEvent);
 
@@ -110,7 +109,7 @@ void CCVOSimpleDiscview::ClickAt(const wxPoint& position)
 // ---- selector -------------------------------------------------------------------------------
 
 CDVDSelector::CDVDSelector(wxWindow* parent, IDvdSelectorOwner& owner, ComPtr<IDiscviewHelper> helper)
-    : CBaseForm(365, parent), m_owner(owner)
+    : CSelector(365, parent), m_owner(owner)
 {
     if (helper)
         m_preview = new CCVOSimpleDiscview(this, kPreviewId, std::move(helper));
@@ -531,46 +530,15 @@ void CDVDSelector::ApplySelection()
 
 void CDVDSelector::StartDiscMonitor()
 {
-    m_udev = udev_new();
-    if (!m_udev)
-        return;
-    m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
-    if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "block", nullptr) < 0 ||
-        udev_monitor_enable_receiving(m_monitor) < 0) {
-        StopDiscMonitor();
-        return;
-    }
-    // The monitor's socket is non-blocking; a timer looks at it on the window's thread.
-    m_monitorTimer = new wxTimer(this);
-    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        while (m_monitor) {
-            udev_device* device = udev_monitor_receive_device(m_monitor);
-            if (!device)
-                break;
-            const char* media = udev_device_get_property_value(device, "ID_CDROM_MEDIA");
-            const char* action = udev_device_get_action(device);
-            const bool optical = udev_device_get_property_value(device, "ID_CDROM") != nullptr;
-            if (optical && action) {
-                const bool arrival = media && std::string(media) == "1";
+    if (!m_discNotice)
+        m_discNotice = ListenForDeviceNotices([this](int kind, bool arrival) {
+            if (kind == kDeviceNoticeDisc)
                 OnDeviceChange(arrival);
-            }
-            udev_device_unref(device);
-        }
-    }, m_monitorTimer->GetId());
-    m_monitorTimer->Start(500);
+        });
 }
 
 void CDVDSelector::StopDiscMonitor()
 {
-    if (m_monitorTimer) {
-        m_monitorTimer->Stop();
-        delete m_monitorTimer;
-        m_monitorTimer = nullptr;
-    }
-    if (m_monitor)
-        udev_monitor_unref(m_monitor);
-    m_monitor = nullptr;
-    if (m_udev)
-        udev_unref(m_udev);
-    m_udev = nullptr;
+    StopListeningForDeviceNotices(m_discNotice);
+    m_discNotice = 0;
 }

@@ -3,8 +3,8 @@
 // shows the state of CDvdSelectorModel.
 #pragma once
 
-#include "controls/gui/BaseDialog.h"
 #include "media/DvdSelectorModel.h"
+#include "media/dialogs/Selector.h"
 #include "modules/stagevid/gui/WindowRenderTarget.h"
 
 #include <wx/window.h>
@@ -25,8 +25,6 @@ class wxButton;
 class CIconButton;
 class CTimeCtrl;
 class CTooltipComboBox;
-struct udev_monitor;
-struct udev;
 
 // A DVD event of the preview component, queued to the selector's thread (message 1324).
 wxDECLARE_EVENT(EVT_DVD_NOTIFY, wxCommandEvent);
@@ -68,7 +66,7 @@ private:
     bool m_hover = false;
 };
 
-class CDVDSelector : public CBaseForm, public IDvdSelectorOwner {
+class CDVDSelector : public CSelector, public IDvdSelectorOwner {
 public:
     // helper may be null: the selector then runs without preview.
     CDVDSelector(wxWindow* parent, IDvdSelectorOwner& owner, ComPtr<IDiscviewHelper> helper);
@@ -77,10 +75,10 @@ public:
 
     CDvdSelectorModel& Model() { return *m_model; }
     CCVOSimpleDiscview* Preview() const { return m_preview; }
-    wxString GetSelectionName() const { return m_model->GetSelectionName(); }
+    wxString GetSelectionName() const override { return m_model->GetSelectionName(); }
     // Reads the typed marks, writes the result into the layer's media data, closes the
     // preview; the caller ends the open dialog and removes the selector.
-    void ApplySelection();
+    void ApplySelection() override;
     // Shows the model's state in the controls.
     void ShowState();
     // The popup of the "Menus" button; false when none could be built.
@@ -127,8 +125,6 @@ private:
     bool m_showing = false;
     bool m_sliderReleased = false;
     int32_t m_shownMarks[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
-    // The disc monitor: a udev monitor of block devices watched on the idle loop.
-    udev* m_udev = nullptr;
-    udev_monitor* m_monitor = nullptr;
-    class wxTimer* m_monitorTimer = nullptr;
+    // The disc notice the selector listens to (0: none).
+    int m_discNotice = 0;
 };

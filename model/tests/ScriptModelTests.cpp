@@ -294,6 +294,49 @@ TEST(Factory, InsertCommands)
     EXPECT_EQ(CreateEmptyItemOfType(CueTypeImage, wxString(), 4)->UniqueNumber, 4);
 }
 
+TEST(Factory, VideoFeedTakesTheFirstPresentDeviceAndChosenFilesCopyTheTemplate)
+{
+    CMainItemArray list;
+    SetInsertCommandServices({nullptr, [] { return wxString("Hall Cam"); }});
+    ASSERT_EQ(CreateItemForCommand(33357, list), 1);
+    auto* feed = dynamic_cast<CMediaItem*>(list[0]);
+    ASSERT_NE(feed, nullptr);
+    EXPECT_EQ(feed->Foreground.SourceType, kSourceCapture);
+    EXPECT_EQ(feed->Foreground.GetSourceDescription(), "Capture://Hall Cam");
+    SetInsertCommandServices({});
+    list.DeleteAll();
+
+    // Each of several chosen files: a copy of the template with that file, of the file's
+    // kind, keeping the template's marks.
+    CMediaItem templ(CueTypeImage);
+    templ.Template = "Sunday";
+    templ.Foreground.PlayFrom = 2000;
+    templ.Foreground.PlayTo = 9000;
+    templ.Foreground.PiconMark = 3000;
+    struct Case {
+        const char* path;
+        int cueType;
+    } cases[] = {{"/media/a.png", CueTypeImage}, {"/media/b.mp4", CueTypeVideo}, {"/media/c.jpg", CueTypeImage}};
+    for (const Case& c : cases) {
+        std::unique_ptr<CMainItem> made = CreateItemForChosenFile(templ, c.path);
+        auto* cue = dynamic_cast<CMediaItem*>(made.get());
+        ASSERT_NE(cue, nullptr) << c.path;
+        EXPECT_EQ(cue->GetCueType(), c.cueType) << c.path;
+        EXPECT_EQ(cue->Foreground.Path, c.path);
+        EXPECT_EQ(cue->Foreground.SourceType, kSourceFile);
+        EXPECT_EQ(cue->Template, "Sunday");
+        EXPECT_EQ(cue->Foreground.PlayFrom, 2000) << c.path;
+        EXPECT_EQ(cue->Foreground.PlayTo, 9000) << c.path;
+        EXPECT_EQ(cue->Foreground.PiconMark, 3000) << c.path;
+    }
+    EXPECT_EQ(templ.Foreground.Path, "");
+    // A sound cue takes the file on its soundtrack.
+    CMediaItem sound(CueTypeSound);
+    std::unique_ptr<CMainItem> hymn = CreateItemForChosenFile(sound, "/media/hymn.wav");
+    EXPECT_EQ(hymn->GetCueType(), CueTypeSound);
+    EXPECT_EQ(static_cast<CMediaItem&>(*hymn).Soundtrack.Path, "/media/hymn.wav");
+}
+
 namespace {
 
 std::string XmlOf(CMainItem& item)

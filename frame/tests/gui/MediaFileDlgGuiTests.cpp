@@ -1,12 +1,16 @@
 // The media open dialog: its state files byte for byte (read rules, written only when
 // present, laid out empty), the state a file restores, the source buttons over a faked
-// drive list, the DVD selector it hosts, shortcuts left out of the preview, and the
-// cue's media chooser (Cancel keeps the cue, OK replaces its medium).
+// drive list and capture devices (and a disc put in while it is open), the DVD and
+// live-input selectors it hosts, the soundtrack's CD source, several files chosen at
+// once, shortcuts left out of the preview, and the cue's media chooser (Cancel keeps the
+// cue, OK replaces its medium).
 #include "frame/gui/MediaFileDlg.h"
 
 #include "controls/FileKinds.h"
+#include "media/DeviceNotice.h"
 #include "media/DvdDrives.h"
 #include "media/MediaData.h"
+#include "media/MediaEnvironment.h"
 #include "model/MediaItem.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
@@ -20,6 +24,10 @@
 #include <wx/panel.h>
 #include <wx/tglbtn.h>
 
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -47,6 +55,22 @@ void Pump(int rounds = 20)
     }
 }
 
+// Selects every file of the chooser's folder, as a user does, once the chooser has listed
+// `count` of them.
+bool SelectAllFiles(wxFileCtrl* chooser, size_t count)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (std::chrono::steady_clock::now() < until) {
+        gtk_file_chooser_select_all(GTK_FILE_CHOOSER(chooser->GetHandle()));
+        Pump();
+        wxArrayString paths;
+        chooser->GetPaths(paths);
+        if (paths.size() == count)
+            return true;
+    }
+    return false;
+}
+
 class FakeDrives final : public IDvdDriveSystem {
 public:
     std::vector<wxString> drives;
@@ -67,6 +91,9 @@ struct MediaFileDlgTest : ::testing::Test {
     bool dvdPlaying = false;
     IDvdSelectorOwner* selectorOwner = nullptr;
     int selectorsMade = 0;
+    bool capturePresent = false;
+    IExternalSelectorOwner* liveOwner = nullptr;
+    std::vector<bool> liveSelectors;   // the audio flag of each live-input selector made
 
     void SetUp() override
     {
@@ -98,10 +125,25 @@ struct MediaFileDlgTest : ::testing::Test {
             };
             return window;
         };
+        services.isCaptureDevicePresent = [this] { return capturePresent; };
+        services.createExternalSelector = [this](wxWindow* parent, IExternalSelectorOwner& owner, bool audio) {
+            liveOwner = &owner;
+            liveSelectors.push_back(audio);
+            MediaSelectorWindow window;
+            window.window = new wxPanel(parent);
+            window.apply = [&owner] { owner.SetLayerMediaFile("Hall Cam", "USB Mic"); };
+            window.selectionName = [&owner] {
+                wxString audio;
+                return owner.GetLayerMediaName(audio);
+            };
+            return window;
+        };
         SetMediaFileDlgServices(std::move(services));
+        SetPresentCaptureDevices({"Hall Cam"});
     }
     void TearDown() override
     {
+        SetPresentCaptureDevices({});
         SetMediaFileDlgServices({});
         SetDvdDriveSystem(nullptr);
         SetMediaItemServices({});
@@ -238,22 +280,48 @@ TEST_F(MediaFileDlgTest, SourceButtonsFollowTheDrivesAndTheOutput)
     struct Case {
         bool disc;
         bool playing;
+        bool capture;
         bool dvdEnabled;
-    } cases[] = {{false, false, false}, {true, false, true}, {true, true, false}};
+    } cases[] = {{false, false, false, false}, {true, false, true, true}, {true, true, false, false}};
     for (const Case& c : cases) {
         drives.drives = c.disc ? std::vector<wxString>{"/dev/sr0"} : std::vector<wxString>{};
         dvdPlaying = c.playing;
-        CMediaItem cue(CueTypeImage);
-        const wxString known[3];
-        CSelectFileDlg dialog(&cue, kLayerForeground, known, 0, nullptr);
-        Run(dialog, [&] {
-            EXPECT_EQ(Button(dialog, IDC_MFD_SRC_DVD)->IsEnabled(), c.dvdEnabled) << c.disc << c.playing;
-            // No live-input selector window: the feed stays off.
-            EXPECT_FALSE(Button(dialog, IDC_MFD_SRC_FEED)->IsEnabled());
-            EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_GRAPHIC)->GetValue());
-            dialog.EndModal(wxID_CANCEL);
-        });
+        capturePresent = c.capture;
+        for (int layer : {kLayerForeground, kLayerSoundtrack}) {
+            CMediaItem cue(CueTypeImage);
+            const wxString known[3];
+            CSelectFileDlg dialog(&cue, layer, known, 0, nullptr);
+            Run(dialog, [&] {
+                EXPECT_EQ(Button(dialog, IDC_MFD_SRC_DVD)->IsEnabled(), c.dvdEnabled) << c.disc << c.playing;
+                // "Video Feed", and the soundtrack's "External", need a capture device.
+                EXPECT_EQ(Button(dialog, IDC_MFD_SRC_FEED)->IsEnabled(), c.capture) << layer;
+                if (layer == kLayerForeground) {
+                    EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_GRAPHIC)->GetValue());
+                } else {
+                    EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_CD)->IsEnabled());
+                }
+                dialog.EndModal(wxID_CANCEL);
+            });
+        }
     }
+    // A disc put in, a camera plugged in, while the dialog is open.
+    drives.drives.clear();
+    capturePresent = false;
+    dvdPlaying = false;
+    CMediaItem cue(CueTypeImage);
+    const wxString known[3];
+    CSelectFileDlg dialog(&cue, kLayerForeground, known, 0, nullptr);
+    Run(dialog, [&] {
+        EXPECT_FALSE(Button(dialog, IDC_MFD_SRC_DVD)->IsEnabled());
+        drives.drives = {"/dev/sr0"};
+        AnnounceDeviceNotice(kDeviceNoticeDisc, true);
+        EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_DVD)->IsEnabled());
+        capturePresent = true;
+        AnnounceDeviceNotice(kDeviceNoticeCapture, true);
+        EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_FEED)->IsEnabled());
+        EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_GRAPHIC)->GetValue());
+        dialog.EndModal(wxID_CANCEL);
+    });
 }
 
 TEST_F(MediaFileDlgTest, TheDvdSelectorTakesTheListsPlaceAndAnswersThroughTheDialog)
@@ -414,7 +482,7 @@ TEST_F(MediaFileDlgTest, SoundtrackDvdSourceClearsTheFileAndAudioFileBringsThePr
         EXPECT_EQ(dialog.GetSource(), kMediaSourceSound);
         wxWindow* previewCheck = dialog.GetTemplatePanel()->FindWindow(kSelPreviewCheck);
         ASSERT_TRUE(Button(dialog, IDC_MFD_SRC_DVD)->IsEnabled());
-        EXPECT_FALSE(Button(dialog, IDC_MFD_SRC_CD)->IsEnabled());
+        EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_CD)->IsEnabled());
 
         Button(dialog, IDC_MFD_SRC_DVD)->SetValue(true);
         wxCommandEvent dvd(wxEVT_TOGGLEBUTTON, IDC_MFD_SRC_DVD);
@@ -436,4 +504,123 @@ TEST_F(MediaFileDlgTest, SoundtrackDvdSourceClearsTheFileAndAudioFileBringsThePr
         EXPECT_TRUE(previewCheck->IsShown());
         dialog.EndModal(wxID_CANCEL);
     });
+}
+
+TEST_F(MediaFileDlgTest, TheVideoFeedHostsTheLiveInputSelectorWhoseChoiceOkWrites)
+{
+    capturePresent = true;
+    CMediaItem cue(CueTypeVideo);
+    cue.SetContent("Hall Cam", kSourceCapture);
+    const wxString known[3];
+    CSelectFileDlg dialog(&cue, kLayerForeground, known, 0, nullptr);
+    Run(dialog, [&] {
+        EXPECT_EQ(dialog.GetSource(), kMediaSourceFeed);
+        EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_FEED)->GetValue());
+        EXPECT_EQ(liveSelectors, std::vector<bool>{false});
+        EXPECT_NE(dialog.GetSelectorWindow(), nullptr);
+        EXPECT_FALSE(dialog.GetFileCtrl()->IsShown());
+        // The selector sees the engine's layer.
+        wxString audio;
+        if (liveOwner) {
+            EXPECT_EQ(liveOwner->GetLayerMediaName(audio), "Hall Cam");
+        }
+        // Pictures: the selector goes, the list comes back; the feed brings it again.
+        dialog.ApplySourceButton(IDC_MFD_SRC_GRAPHIC);
+        EXPECT_EQ(dialog.GetSelectorWindow(), nullptr);
+        EXPECT_TRUE(dialog.GetFileCtrl()->IsShown());
+        dialog.ApplySourceButton(IDC_MFD_SRC_FEED);
+        EXPECT_NE(dialog.GetSelectorWindow(), nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(dialog.GetOkButton());
+        dialog.GetOkButton()->ProcessWindowEvent(click);
+        if (dialog.IsModal()) {
+            ADD_FAILURE() << "OK was refused";
+            dialog.EndModal(wxID_CANCEL);
+        }
+    });
+    EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
+    EXPECT_EQ(cue.GetCueType(), CueTypeVideo);
+    EXPECT_EQ(cue.Foreground.SourceType, kSourceCapture);
+    EXPECT_EQ(cue.Foreground.GetSourceDescription(), "Capture://Hall Cam\nUSB Mic");
+    wxString path;
+    int position = 0;
+    dialog.GetNextSelectedPath(path, position);
+    EXPECT_EQ(path, "Hall Cam");
+    EXPECT_EQ(position, -1);
+}
+
+TEST_F(MediaFileDlgTest, SoundtrackExternalHostsTheSelectorAndCdHasNothingToChoose)
+{
+    capturePresent = true;
+    CMediaItem cue(CueTypeImage);
+    const wxString known[3];
+    CSelectFileDlg dialog(&cue, kLayerSoundtrack, known, 0, nullptr);
+    Run(dialog, [&] {
+        auto press = [&](int id) {
+            Button(dialog, id)->SetValue(true);
+            wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
+            Button(dialog, id)->ProcessWindowEvent(event);
+        };
+        press(IDC_MFD_SRC_FEED);
+        EXPECT_EQ(liveSelectors, std::vector<bool>{true});
+        EXPECT_NE(dialog.GetSelectorWindow(), nullptr);
+        EXPECT_FALSE(dialog.GetFileCtrl()->IsShown());
+        EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_FEED)->GetValue());
+        EXPECT_FALSE(Button(dialog, IDC_MFD_SRC_AUDIO)->GetValue());
+
+        press(IDC_MFD_SRC_CD);
+        EXPECT_EQ(dialog.GetSelectorWindow(), nullptr);
+        EXPECT_FALSE(dialog.GetFileCtrl()->IsShown());
+        EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_CD)->GetValue());
+        EXPECT_FALSE(Button(dialog, IDC_MFD_SRC_FEED)->GetValue());
+        // OK is refused: the dialog stays.
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(dialog.GetOkButton());
+        dialog.GetOkButton()->ProcessWindowEvent(click);
+        EXPECT_TRUE(dialog.IsModal());
+
+        press(IDC_MFD_SRC_AUDIO);
+        EXPECT_TRUE(dialog.GetFileCtrl()->IsShown());
+        EXPECT_TRUE(Button(dialog, IDC_MFD_SRC_AUDIO)->GetValue());
+        dialog.EndModal(wxID_CANCEL);
+    });
+}
+
+TEST_F(MediaFileDlgTest, SeveralFilesChosenAtOnceComeOneAfterTheOther)
+{
+    const fs::path pictures = root / "Several";
+    fs::create_directories(pictures);
+    std::vector<wxString> files;
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        wxImage image(16, 16);
+        files.push_back(wxString::FromUTF8((pictures / name).string()));
+        ASSERT_TRUE(image.SaveFile(files.back(), wxBITMAP_TYPE_PNG));
+    }
+    CMediaItem cue(CueTypeImage);
+    const wxString known[3];
+    CSelectFileDlg dialog(&cue, kLayerForeground, known, OFN_ALLOWMULTISELECT, nullptr);
+    Run(dialog, [&] {
+        dialog.NavigateToFolder(wxString::FromUTF8(pictures.string()));
+        Pump();
+        if (!SelectAllFiles(dialog.GetFileCtrl(), files.size())) {
+            ADD_FAILURE() << "the chooser did not select the files";
+            dialog.EndModal(wxID_CANCEL);
+            return;
+        }
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(dialog.GetOkButton());
+        dialog.GetOkButton()->ProcessWindowEvent(click);
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+    });
+    ASSERT_EQ(dialog.GetReturnCode(), wxID_OK);
+    std::vector<wxString> chosen;
+    int position = 0;
+    while (position >= 0) {
+        wxString path;
+        dialog.GetNextSelectedPath(path, position);
+        chosen.push_back(path);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, files);
 }

@@ -6,6 +6,7 @@
 #include "output/gui/SoundtrackOutput.h"
 #include "output/gui/WebLayer.h"
 
+#include "media/ExternalSelector.h"
 #include "media/MediaClassification.h"
 #include "media/MediaEnvironment.h"
 #include "media/MediaHandle.h"
@@ -29,6 +30,8 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -69,6 +72,8 @@ public:
     bool liveOutput = false;
     std::atomic<int> frames{0};
     std::mutex drawing;
+    std::mutex lastLock;
+    std::shared_ptr<const CVideoFrame> last;
 
     bool IsPreviewWindow() const override { return preview; }
     bool IsLiveOutputWindow() const override { return liveOutput; }
@@ -81,8 +86,25 @@ public:
     std::mutex* GetDrawingLock() override { return &drawing; }
     void PresentFrame(std::shared_ptr<const CVideoFrame> frame) override
     {
-        if (frame)
-            ++frames;
+        if (!frame)
+            return;
+        {
+            std::lock_guard guard(lastLock);
+            last = frame;
+        }
+        ++frames;
+    }
+    // The colour (R, G, B) at the middle of the last frame drawn.
+    bool MiddleColour(int& r, int& g, int& b)
+    {
+        std::lock_guard guard(lastLock);
+        if (!last || !last->HasPixels())
+            return false;
+        const uint8_t* p = last->Row(last->height / 2) + size_t(last->width / 2) * 4;
+        r = p[0];
+        g = p[1];
+        b = p[2];
+        return true;
     }
 };
 
@@ -253,6 +275,22 @@ TEST_F(LayerMediaWnd, ADeviceTheOutputShowsIsBusyForAPreview)
     // Closing the output's layer frees the device.
     m_output->CloseLayer(0);
     EXPECT_EQ(m_devices[wxS("Hall Cam")], nullptr);
+}
+
+TEST_F(LayerMediaWnd, ALiveInputLayerAsTheSelectorMakesItShowsTheCamerasPicture)
+{
+    // A live-input layer, as the live-input selector writes it.
+    CMediaData media(kLayerBackground);
+    CMediaDataSelectorOwner owner(media);
+    owner.SetLayerMediaFile(wxS("Hall Cam"), wxString());
+    ASSERT_EQ(media.GetSourceDescription(), "Capture://Hall Cam");
+    ASSERT_TRUE(m_output->OpenLayerMedia(media, 0, nullptr, 0, 0));
+    m_output->GetLayer(0)->Play(0);
+    // The fake camera's picture is plain blue.
+    int r = 0, g = 0, b = 0;
+    EXPECT_TRUE(SettleUntil([&] { return m_output->MiddleColour(r, g, b) && b > 200 && g < 60 && r < 60; }))
+        << r << " " << g << " " << b;
+    m_output->CloseLayer(0);
 }
 
 TEST_F(LayerMediaWnd, SpecialWebcamsAreFullHd)
