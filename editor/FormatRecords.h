@@ -56,6 +56,17 @@ constexpr uint8_t LineSpacingAtLeast = 3;
 constexpr uint8_t LineSpacingExactly = 4;
 constexpr uint8_t LineSpacingTwentieths = 5;
 
+// The largest size, margin, indent or position in twips that the text layout holds: its
+// coordinates are 1/1024 twips in an int, and a line adds several of them up. Every
+// value from a file or a caller is brought within these before any arithmetic.
+constexpr int32_t kMaxLayoutTwips = int32_t(1) << 18;   // 182 inches
+// The largest character height, 1638 points.
+constexpr int32_t kMaxFontTwips = 32760;
+constexpr int32_t ClampLayoutTwips(int64_t twips)
+{
+    return twips < -kMaxLayoutTwips ? -kMaxLayoutTwips : twips > kMaxLayoutTwips ? kMaxLayoutTwips : int32_t(twips);
+}
+
 // Colours are 0x00BBGGRR.
 constexpr uint32_t MakeColorRef(uint8_t r, uint8_t g, uint8_t b) {
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);

@@ -271,7 +271,9 @@ bool CTextControl::SetViewMode(int flags)
 
 bool CTextControl::SetPageSize(int width, int height)
 {
-    if (width <= m_margins.left + m_margins.right || height <= m_margins.top + m_margins.bottom)
+    width = ClampLayoutTwips(width);
+    height = ClampLayoutTwips(height);
+    if (width <= int64_t(m_margins.left) + m_margins.right || height <= int64_t(m_margins.top) + m_margins.bottom)
         return false;
     m_pageWidth = width;
     m_pageHeight = height;
@@ -284,7 +286,8 @@ void CTextControl::SetPageMargins(const PageMargins& margins)
         return;
     // A page without room for text is refused; the old margins stay.
     if (margins.left < 0 || margins.top < 0 || margins.right < 0 || margins.bottom < 0 ||
-        m_pageWidth - margins.left - margins.right < 1 || m_pageHeight - margins.top - margins.bottom < 1)
+        int64_t(m_pageWidth) - margins.left - margins.right < 1 ||
+        int64_t(m_pageHeight) - margins.top - margins.bottom < 1)
         return;
     m_margins = margins;
 }
@@ -703,12 +706,16 @@ void CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
     const bool plain = type == FileTypeTextByExtension || type == FileTypeText8 || type == FileTypeWideTextBom ||
                        type == FileTypeWideText;
     if (!plain) {
-        if (page.width > 0 && page.height > 0) {
+        // A page or margins the layout cannot hold are not taken.
+        if (page.width > 0 && page.height > 0 && page.width <= kMaxLayoutTwips && page.height <= kMaxLayoutTwips) {
             m_pageWidth = page.width;
             m_pageHeight = page.height;
         }
-        if (page.hasMargins)
-            m_margins = PageMargins{page.left, page.top, page.right, page.bottom};
+        if (page.hasMargins) {
+            const PageMargins margins{page.left, page.top, page.right, page.bottom};
+            m_margins = PageMargins{};
+            SetPageMargins(margins);
+        }
     }
 }
 

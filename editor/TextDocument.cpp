@@ -102,8 +102,13 @@ void CTextDocument::Clear()
     Touch();
 }
 
-uint32_t CTextDocument::InternRun(const RunFormat& rf)
+uint32_t CTextDocument::InternRun(const RunFormat& format)
 {
+    // Every format of the document passes here: sizes from files and callers are brought
+    // within what the layout holds.
+    RunFormat rf = format;
+    rf.height = std::clamp(rf.height, int32_t(1), kMaxFontTwips);
+    rf.offset = ClampLayoutTwips(rf.offset);
     // Documents hold a handful of formats; a linear search beats hashing wxStrings.
     for (size_t i = 0; i < m_runs.size(); ++i)
         if (m_runs[i] == rf)
@@ -112,8 +117,14 @@ uint32_t CTextDocument::InternRun(const RunFormat& rf)
     return uint32_t(m_runs.size() - 1);
 }
 
-uint32_t CTextDocument::InternPara(const ParaStyle& ps)
+uint32_t CTextDocument::InternPara(const ParaStyle& style)
 {
+    ParaStyle ps = style;
+    for (int32_t* twips : {&ps.startIndent, &ps.rightIndent, &ps.offset})
+        *twips = ClampLayoutTwips(*twips);
+    // Spacings take no room away.
+    for (int32_t* twips : {&ps.spaceBefore, &ps.spaceAfter, &ps.lineSpacing})
+        *twips = std::clamp(*twips, int32_t(0), kMaxLayoutTwips);
     for (size_t i = 0; i < m_paras.size(); ++i)
         if (m_paras[i] == ps)
             return uint32_t(i);

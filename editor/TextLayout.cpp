@@ -222,11 +222,11 @@ struct CTextLayout::Impl {
                 const bool lastLine = index == lineCount - 1;
                 line.end = lastLine ? (seg.terminator ? seg.end + 1 : seg.end)
                                     : seg.start + CharOfByte(seg, pl->start_index + pl->length);
-                line.ascent = pango_layout_iter_get_baseline(iter) - logical.y;
+                line.ascent = int64_t(pango_layout_iter_get_baseline(iter)) - logical.y;
                 line.height = LineHeightFor(seg.ps, logical.height);
                 if (seg.ps.lineSpacingRule == LineSpacingExactly || line.height < logical.height)
                     line.ascent = std::min<int64_t>(line.ascent, line.height);
-                line.x = int64_t(seg.left) * PANGO_SCALE + logical.x - lineLogical.x;
+                line.x = int64_t(seg.left) * PANGO_SCALE + logical.x - int64_t(lineLogical.x);
                 line.width = logical.width;
                 line.spaceBefore = (index == 0 && seg.firstOfParagraph) ? int64_t(seg.ps.spaceBefore) * PANGO_SCALE : 0;
                 line.spaceAfter = (lastLine && seg.lastOfParagraph) ? int64_t(seg.ps.spaceAfter) * PANGO_SCALE : 0;
@@ -350,7 +350,7 @@ struct CTextLayout::Impl {
         const ParaStyle& ps = seg.ps;
         const int offset = ps.offset;
         seg.left = std::max(0, ps.startIndent + std::min(0, offset));
-        const int layoutWidth = std::max(1, w - seg.left - std::max(0, ps.rightIndent));
+        const int layoutWidth = std::max(1, w - seg.left - std::max(0, ps.rightIndent));   // all within kMaxLayoutTwips
         pango_layout_set_width(layout, layoutWidth * PANGO_SCALE);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         pango_layout_set_indent(layout, -offset * PANGO_SCALE);
@@ -398,6 +398,8 @@ CTextLayout::~CTextLayout() = default;
 
 void CTextLayout::Update(const CTextDocument& doc, int width, int pageHeight)
 {
+    width = ClampLayoutTwips(width);
+    pageHeight = ClampLayoutTwips(pageHeight);
     const bool relayout = m->doc != &doc || m->revision != doc.Revision() || m->width != width;
     if (relayout) {
         m->BuildLines(doc, width);
@@ -425,14 +427,23 @@ long CTextLayout::PageStart(int page) const
     return m->pageStarts[size_t(page)];
 }
 
+namespace {
+// Thousands of lines of the largest spacing add up past an int: the sizes answered stay
+// far enough below it for callers to add margins to them.
+int TwipsOfUnits(int64_t units)
+{
+    return int(std::min<int64_t>((units + PANGO_SCALE / 2) / PANGO_SCALE, INT32_MAX / 4));
+}
+} // namespace
+
 int CTextLayout::TextHeight() const
 {
-    return int((m->textHeight + PANGO_SCALE / 2) / PANGO_SCALE);
+    return TwipsOfUnits(m->textHeight);
 }
 
 int CTextLayout::TextWidth() const
 {
-    return int((m->textWidth + PANGO_SCALE / 2) / PANGO_SCALE);
+    return TwipsOfUnits(m->textWidth);
 }
 
 int CTextLayout::LineCount() const

@@ -20,14 +20,15 @@ public:
     CTextLayout& operator=(const CTextLayout&) = delete;
 
     // Breaks the text into lines of `width` twips and, when pageHeight is positive,
-    // into pages of that height; pageHeight <= 0 gives one endless page. Work is
-    // redone only for what changed since the last call.
+    // into pages of that height; pageHeight <= 0 gives one endless page. Sizes beyond
+    // kMaxLayoutTwips count as that. Work is redone only for what changed since the
+    // last call.
     void Update(const CTextDocument& doc, int width, int pageHeight);
 
     int PageCount() const;                 // at least 1
     long PageStart(int page) const;        // first character of a page; the text length past the last
-    int TextHeight() const;                // twips, all lines as one endless page
-    int TextWidth() const;                 // twips, the widest line
+    int TextHeight() const;                // twips, all lines as one endless page (at most INT32_MAX / 4)
+    int TextWidth() const;                 // twips, the widest line (the same)
     int LineCount() const;                 // at least 1
     int LineFromChar(long pos) const;      // counted from 1
     long LineStart(int line) const;        // line counted from 1; -1 outside

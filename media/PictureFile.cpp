@@ -24,17 +24,20 @@ struct GObjectUnref {
 using PixbufPtr = std::unique_ptr<GdkPixbuf, GObjectUnref>;
 using LoaderPtr = std::unique_ptr<GdkPixbufLoader, GObjectUnref>;
 
-bool TooLarge(int64_t width, int64_t height)
-{
-    return width <= 0 || height <= 0 || width * height > kMaxPicturePixels;
-}
+struct SizeCheck {
+    size_t bytes = 0;
+    bool refused = false;
+};
 
 // Refuses a picture whose header announces too many pixels before any row is decoded.
-void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer refused)
+void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer check)
 {
-    if (TooLarge(width, height)) {
-        *static_cast<bool*>(refused) = true;
-        gdk_pixbuf_loader_set_size(loader, 1, 1);
+    auto* size = static_cast<SizeCheck*>(check);
+    if (!IsPictureSizeAccepted(width, height, size->bytes)) {
+        size->refused = true;
+        // A size of nothing makes the loaders stop before decoding (a GIF loader
+        // decodes the whole picture at a size of 1 by 1 first).
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
     }
 }
 
@@ -61,8 +64,8 @@ void CopyPixbuf(GdkPixbuf* pixbuf, CRgbaPicture& picture)
 int DecodeWithLoader(std::span<const unsigned char> bytes, CRgbaPicture& picture)
 {
     LoaderPtr loader(gdk_pixbuf_loader_new());
-    bool refused = false;
-    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &refused);
+    SizeCheck check{bytes.size()};
+    g_signal_connect(loader.get(), "size-prepared", G_CALLBACK(OnSizePrepared), &check);
     GError* error = nullptr;
     bool ok = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), &error);
     if (error) {
@@ -77,7 +80,7 @@ int DecodeWithLoader(std::span<const unsigned char> bytes, CRgbaPicture& picture
             ? IMAGE_ERROR_FORMAT : IMAGE_ERROR_READ;
         g_error_free(error);
     }
-    if (refused)
+    if (check.refused)
         return IMAGE_ERROR_FORMAT;
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
     if (!ok || !pixbuf)
@@ -87,6 +90,16 @@ int DecodeWithLoader(std::span<const unsigned char> bytes, CRgbaPicture& picture
 }
 
 } // namespace
+
+bool IsPictureSizeAccepted(int64_t width, int64_t height, uint64_t fileBytes)
+{
+    if (width <= 0 || height <= 0 || width > kMaxPicturePixels || height > kMaxPicturePixels)
+        return false;
+    const int64_t pixels = width * height;
+    if (pixels > kMaxPicturePixels)
+        return false;
+    return pixels <= kFreePicturePixels || uint64_t(pixels / kMaxPixelsPerFileByte) <= fileBytes;
+}
 
 int ReadPictureFileInfo(const wxString& path, int& width, int& height)
 {
@@ -187,7 +200,7 @@ int LoadPictureFile(const wxString& path, CRgbaPicture& picture)
     const int info = ReadPictureFileInfo(path, width, height);
     if (info != PICTURE_FILE_OK)
         return info;
-    if (TooLarge(width, height))
+    if (!IsPictureSizeAccepted(width, height, known ? uint64_t(st.st_size) : 0))
         return IMAGE_ERROR_FORMAT;
     // The whole-file reader, unlike the incremental loader, reports a file cut short.
     GError* error = nullptr;

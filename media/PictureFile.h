@@ -13,6 +13,15 @@
 // Pictures above this many pixels are refused before decoding (IMAGE_ERROR_FORMAT): a
 // crafted header could otherwise ask for gigabytes.
 constexpr int64_t kMaxPicturePixels = 100000000;
+// Decoding takes time in proportion to the pixels, however few bytes announce them: a
+// GIF of 47 bytes that announces 48 million pixels holds the caller for seconds. Above
+// kFreePicturePixels a file must therefore hold a byte for every kMaxPixelsPerFileByte
+// pixels, which real pictures do many times over (even one colour compresses less).
+constexpr int64_t kFreePicturePixels = int64_t(2048) * 2048;
+constexpr int64_t kMaxPixelsPerFileByte = 1024;
+
+// Whether a picture of this size, from a file of this many bytes, is decoded at all.
+bool IsPictureSizeAccepted(int64_t width, int64_t height, uint64_t fileBytes);
 
 // The picture loaders answer 1 on success, else a picture load error code
 // (base/GlobalHelpers.h): -10 no such file, -14 the file cannot be opened, -9 not a

@@ -6,6 +6,7 @@
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 #include "model/StatusProgress.h"
+#include "platform/AtomicFile.h"
 
 #include <wx/filename.h>
 
@@ -57,6 +58,21 @@ std::vector<wxString> ListTemplateFiles(const wxString& folder, const wxString& 
         return order != 0 ? order < 0 : a < b;
     });
     return names;
+}
+
+// Temporary files that rewrites and saves of templates killed midway left in the folder.
+// Earlier rewrites named theirs ".cvb" and six characters.
+void RemoveKilledWritesLeftovers(const wxString& folder)
+{
+    RemoveLeftoverTemporaryFiles(folder);
+    std::error_code error;
+    for (fs::directory_iterator it(fs::path(folder.utf8_string()), error), end; !error && it != end;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (name.size() == 10 && name.starts_with(".cvb") && it->symlink_status(typeError).type() == fs::file_type::regular)
+            fs::remove(it->path(), typeError);
+    }
 }
 
 // Puts the synchronisation mode back when a read ends, however it ends.
@@ -195,6 +211,7 @@ void CCueTemplateStore::ReadTemplates()
         if (m_env.setTemplatesFolder)
             m_env.setTemplatesFolder(folder);
     }
+    RemoveKilledWritesLeftovers(folder);
     wxString userData = m_env.userDataFolder ? m_env.userDataFolder() : wxString();
     if (userData.EndsWith("/") && userData.length() > 1)
         userData.RemoveLast();

@@ -40,6 +40,13 @@ void SerializePart(CArchive& ar, CTextTagArray& part)
 
 CDBItem::CDBItem(int cueType) : CTextItem(cueType) {}
 
+void CDBItem::BoundLayoutValues()
+{
+    CTextItem::BoundLayoutValues();
+    for (CTextTagArray* part : {&Header, &Footer, &TitleScreen})
+        part->Height = ClampLayoutTwips(part->Height);
+}
+
 bool CDBItem::SameDBPart(const CDBItem& o) const
 {
     return Header == o.Header && Footer == o.Footer && TitleScreen == o.TitleScreen && SplitMode == o.SplitMode &&

@@ -14,6 +14,7 @@ public:
     CDBItem(const CDBItem& other) = default;
 
     bool IsDBItem() const override { return true; }
+    void BoundLayoutValues() override;
     pugi::xml_node ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
                                const XmlExchangeContext& ctx) override;
     int32_t GetDisplayPageCount() const override;

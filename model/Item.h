@@ -148,6 +148,9 @@ public:
     // its binary record.
     virtual std::unique_ptr<CMainItem> Clone() const { return nullptr; }
     virtual bool UsesMediaFile() const { return false; }
+    // Brings the sizes, margins and positions read from a file within what the text
+    // layout holds (kMaxLayoutTwips), before anything computes with them.
+    virtual void BoundLayoutValues() {}
     // Copies the parts of `templ` selected by the flags; see ApplyTemplateToItem.
     virtual void ApplyTemplate(uint32_t flags, uint32_t foregroundFlags, uint32_t backgroundFlags,
                                uint32_t soundtrackFlags, const CMainItem* templ, bool applyNow,

@@ -251,6 +251,7 @@ std::unique_ptr<CMainItem> ReadItem(CArchive& ar, int version)
     if (!item)
         throw CArchiveException(CArchiveException::genericException);
     item->Load(ar, version);
+    item->BoundLayoutValues();
     return item;
 }
 
@@ -267,6 +268,7 @@ std::unique_ptr<CMainItem> ReadItemXml(const std::string& name, pugi::xml_node p
     if (!item)
         throw CArchiveException(CArchiveException::genericException);
     item->ExchangeXml(name, false, parent, ctx);
+    item->BoundLayoutValues();
     if (item->GetCueType() == CueTypeComment && cueType != CueTypeComment)
         item->SetTitle(item->Title);
     return item;

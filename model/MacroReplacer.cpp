@@ -1,13 +1,10 @@
 #include "model/MacroReplacer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "platform/AtomicFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <stdexcept>
 
@@ -137,9 +134,6 @@ bool CMacroReplacer::RewriteFile(const wxString& path) const
     FilePtr input(std::fopen(target.c_str(), "rb"));
     if (!input)
         throw std::runtime_error("Can not open input file.");
-    struct stat info {};
-    if (::fstat(::fileno(input.get()), &info) != 0)
-        throw std::runtime_error("Can not open input file.");
 
     // Most reads find nothing to replace: those leave the file alone, without a
     // temporary file or a flush to the disk.
@@ -154,34 +148,9 @@ bool CMacroReplacer::RewriteFile(const wxString& path) const
     if (!CopyReplacing(bytes, replacedBytes))
         return true;
 
-    // The new text goes beside the file, so the rename never crosses file systems.
-    const size_t slash = target.rfind('/');
-    std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".cvbXXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0)
+    // The new text goes beside the file and is renamed over it once it is on the disk;
+    // what a killed rewrite leaves there is removed by the next write of the file.
+    if (!WriteFileAtomically(wxString::FromUTF8(target), replacedBytes))
         throw std::runtime_error("Can not create output file.");
-    const char* data = replacedBytes.data();
-    size_t left = replacedBytes.size();
-    bool written = true;
-    while (left > 0 && written) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        written = n > 0;
-        if (written) {
-            data += n;
-            left -= static_cast<size_t>(n);
-        }
-    }
-    written = written && ::fchmod(fd, info.st_mode & 07777) == 0 && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written) {
-        ::unlink(temp.c_str());
-        throw std::runtime_error("Can not create output file.");
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        throw std::runtime_error("Can not rename file.");
-    }
     return true;
 }

@@ -15,10 +15,10 @@ public:
     void SetMacro(const wxString& key, const wxString& value);
 
     // Rewrites the file with every known macro replaced: through a temporary file in
-    // the same folder renamed over it, so a failure never leaves half a file. A file
-    // in which nothing is replaced is not touched (its modification time stays).
-    // Throws std::runtime_error "Can not open input file.", "Can not create output
-    // file." or "Can not rename file.". Returns true.
+    // the same folder renamed over it (WriteFileAtomically), so a failure or a kill
+    // never leaves half a file. A file in which nothing is replaced is not touched (its
+    // modification time stays). Throws std::runtime_error "Can not open input file."
+    // or "Can not create output file.". Returns true.
     bool RewriteFile(const wxString& path) const;
 
     // Copies input to output with the macros replaced; true when at least one macro

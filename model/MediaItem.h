@@ -132,6 +132,7 @@ public:
     int GetIconType() const override;
     wxString GetDefaultName() const override;
     bool UsesMediaFile() const override;
+    void BoundLayoutValues() override;
     bool HasValidMedia(int show) const override;
     int32_t GetPageCount() const override { return Slides.GetSize(); }
     int32_t GetDisplayPageCount() const override { return Slides.GetSize(); }

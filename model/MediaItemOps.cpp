@@ -489,6 +489,12 @@ bool CMediaItem::HasValidMedia(int show) const
     return CheckMediaAvailable(show != 0);
 }
 
+void CMediaItem::BoundLayoutValues()
+{
+    ClampToLayout(TextData);
+    ClampToLayout(StageTextData);
+}
+
 bool CMediaItem::UsesMediaFile() const
 {
     if (!CheckMediaAvailable(false))

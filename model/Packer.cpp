@@ -7,7 +7,15 @@
 
 #include <wx/filename.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -106,7 +114,7 @@ wxString PackerJob::TargetNameFor(const wxString& source)
     wxString target = name;
     uintmax_t existingSize = 0;
     uintmax_t sourceSize = 0;
-    const bool existing = ReadSize(Folder + name, existingSize);
+    const bool existing = ReadSize((WorkFolder.empty() ? Folder : WorkFolder) + name, existingSize);
     const bool sourceRead = ReadSize(source, sourceSize);
     const bool sizesDiffer = existing && sourceRead && existingSize != sourceSize;
     if (takenByOther(name) || sizesDiffer) {
@@ -163,7 +171,8 @@ void PackMedia(PackerJob& job, CMainItem& cue, CMediaData& media, int layer)
         return;
     }
     media.ApplySource(&cue, name, kSourceFile, layer);
-    if (!CopyIfNewer(source, job.Folder + name, &job.Cancel) && !job.Cancel)
+    const wxString& folder = job.WorkFolder.empty() ? job.Folder : job.WorkFolder;
+    if (!CopyIfNewer(source, folder + name, &job.Cancel) && !job.Cancel)
         job.AddNotPacked(source);
 }
 
@@ -205,32 +214,228 @@ bool PackOneCue(PackerJob& job, CMainItem& cue)
     return true;
 }
 
-void PrepareFolder(PackerJob& job)
+// Deletes the files directly inside the folder (subfolders stay; a link is removed
+// itself, never what it points at). Only where no new presentation can be built beside.
+void DeleteFilesInFolder(PackerJob& job, const fs::path& folder)
 {
     std::error_code ec;
-    const fs::path folder = FsPath(job.Folder);
-    if (!fs::exists(folder, ec)) {
-        fs::create_directory(folder, ec);   // one level only
-        return;
-    }
-    if (job.ExistingFolderChoice != 2)
-        return;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         if (job.Cancel)
             break;
         const fs::file_status status = entry.symlink_status(ec);
-        // Subfolders stay; a link is removed itself, never what it points at.
         if (fs::is_regular_file(status) || fs::is_symlink(status))
             fs::remove(entry.path(), ec);
     }
 }
+
+const char kStagingMarker[] = ".cantivo-pack-";
+const char kAsideMarker[] = ".cantivo-packold-";
+constexpr size_t kRandomChars = 6;   // the XXXXXX of mkdtemp
+
+// The presentation folder without its trailing separator and with its links resolved:
+// the new presentation is built beside the real folder, on its file system.
+fs::path RealFolder(const wxString& folder)
+{
+    std::string text = folder.utf8_string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    std::error_code ec;
+    const fs::path real = fs::canonical(text, ec);
+    return ec ? fs::path(text) : real;
+}
+
+std::string PrefixBeside(const fs::path& real, const char* marker)
+{
+    return "." + real.filename().string() + marker;
+}
+
+// A folder of a run in progress is locked by that run for as long as it is needed; a
+// killed run's lock goes with it.
+class CFolderLock {
+public:
+    explicit CFolderLock(const fs::path& folder)
+        : m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        m_locked = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~CFolderLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CFolderLock(const CFolderLock&) = delete;
+    CFolderLock& operator=(const CFolderLock&) = delete;
+    bool Locked() const { return m_locked; }
+
+private:
+    int m_fd;
+    bool m_locked = false;
+};
+
+// Folders named prefix + six characters beside the real folder.
+std::vector<fs::path> FoldersBeside(const fs::path& real, const std::string& prefix)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(real.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code statusError;
+        if (name.size() == prefix.size() + kRandomChars && name.starts_with(prefix) &&
+            fs::is_directory(entry.symlink_status(statusError)))
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+// Moves the subfolders of one folder into another; false, with nothing moved, when one
+// of them cannot go (a file of that name is there).
+bool MoveSubfolders(const fs::path& from, const fs::path& to)
+{
+    std::vector<fs::path> moved;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
+        std::error_code statusError;
+        if (!fs::is_directory(entry.symlink_status(statusError)))
+            continue;
+        const fs::path target = to / entry.path().filename();
+        if (fs::exists(fs::symlink_status(target, statusError)) || ::rename(entry.path().c_str(), target.c_str()) != 0) {
+            for (const fs::path& back : moved)
+                ::rename((to / back.filename()).c_str(), back.c_str());
+            return false;
+        }
+        moved.push_back(entry.path());
+    }
+    return !ec;
+}
+
+bool HasSubfolders(const fs::path& folder)
+{
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        std::error_code statusError;
+        if (fs::is_directory(entry.symlink_status(statusError)))
+            return true;
+    }
+    return false;
+}
+
+// What killed runs left beside the folder. A new presentation that was never swapped
+// in is removed, giving back any subfolder of the old one it had already taken; an old
+// presentation that was put aside comes back when the folder is missing, and is
+// removed when the new one made it there.
+void CleanPackerLeftovers(const fs::path& real)
+{
+    std::error_code ec;
+    const std::vector<fs::path> asides = FoldersBeside(real, PrefixBeside(real, kAsideMarker));
+    for (const fs::path& aside : asides) {
+        if (!fs::exists(fs::symlink_status(real, ec)) && ::rename(aside.c_str(), real.c_str()) == 0)
+            break;
+    }
+    for (const fs::path& staging : FoldersBeside(real, PrefixBeside(real, kStagingMarker))) {
+        CFolderLock lock(staging);
+        if (!lock.Locked())
+            continue;   // a run in progress
+        // A subfolder that cannot go back keeps the whole leftover where it is.
+        if (fs::is_directory(real, ec) ? MoveSubfolders(staging, real) : !HasSubfolders(staging))
+            fs::remove_all(staging, ec);
+    }
+    for (const fs::path& aside : FoldersBeside(real, PrefixBeside(real, kAsideMarker)))
+        fs::remove_all(aside, ec);
+}
+
+// The new presentation of a run that replaces a whole folder, built beside the old one.
+class CPresentationStaging {
+public:
+    explicit CPresentationStaging(const fs::path& real) : m_real(real)
+    {
+        std::string pattern = (real.parent_path() / (PrefixBeside(real, kStagingMarker) + "XXXXXX")).string();
+        if (!::mkdtemp(pattern.data()))
+            return;
+        m_folder = pattern;
+        // The new presentation takes the old one's permissions, not those of a private
+        // temporary folder.
+        struct stat old {};
+        if (::stat(real.c_str(), &old) == 0)
+            ::chmod(m_folder.c_str(), old.st_mode & 07777);
+        m_lock = std::make_unique<CFolderLock>(m_folder);
+        if (!m_lock->Locked())
+            Discard();
+    }
+    ~CPresentationStaging() { Discard(); }
+    CPresentationStaging(const CPresentationStaging&) = delete;
+    CPresentationStaging& operator=(const CPresentationStaging&) = delete;
+
+    bool Active() const { return !m_folder.empty(); }
+    const fs::path& Folder() const { return m_folder; }
+
+    // Puts the new presentation in the old one's place, with the old one's subfolders.
+    // The old presentation is whole until the new one takes its place in one rename
+    // (or, where the file system cannot swap two folders, in two renames that the next
+    // run puts right when it was killed between them).
+    bool SwapIn()
+    {
+        if (!Active() || !MoveSubfolders(m_real, m_folder))
+            return false;
+        std::error_code ec;
+        if (::renameat2(AT_FDCWD, m_folder.c_str(), AT_FDCWD, m_real.c_str(), RENAME_EXCHANGE) == 0) {
+            fs::remove_all(m_folder, ec);   // now the old presentation
+            m_folder.clear();
+            return true;
+        }
+        if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
+            std::string aside = (m_real.parent_path() / (PrefixBeside(m_real, kAsideMarker) + "XXXXXX")).string();
+            if (::mkdtemp(aside.data())) {
+                if (::rename(m_real.c_str(), aside.c_str()) == 0) {
+                    if (::rename(m_folder.c_str(), m_real.c_str()) == 0) {
+                        fs::remove_all(aside, ec);
+                        m_folder.clear();
+                        return true;
+                    }
+                    ::rename(aside.c_str(), m_real.c_str());
+                } else {
+                    ::rmdir(aside.c_str());
+                }
+            }
+        }
+        MoveSubfolders(m_folder, m_real);
+        return false;
+    }
+
+    void Discard()
+    {
+        if (m_folder.empty())
+            return;
+        std::error_code ec;
+        fs::remove_all(m_folder, ec);
+        m_folder.clear();
+        m_lock.reset();
+    }
+
+private:
+    fs::path m_real;
+    fs::path m_folder;
+    std::unique_ptr<CFolderLock> m_lock;
+};
 
 } // namespace
 
 void PackerThreadProc(std::shared_ptr<PackerJob> job)
 {
     job->Running = true;
-    PrepareFolder(*job);
+    job->WorkFolder = job->Folder;
+    std::error_code ec;
+    const fs::path real = RealFolder(job->Folder);
+    CleanPackerLeftovers(real);
+    std::unique_ptr<CPresentationStaging> staging;
+    if (!fs::exists(real, ec)) {
+        fs::create_directory(real, ec);   // one level only
+    } else if (job->ExistingFolderChoice == 2 && fs::is_directory(real, ec)) {
+        staging = std::make_unique<CPresentationStaging>(real);
+        if (staging->Active())
+            job->WorkFolder = WxPath(staging->Folder()) + "/";
+        else
+            DeleteFilesInFolder(*job, real);
+    }
     const int count = job->Document.Cues.GetSize();
     const int range = count + 1;
     if (job->OnProgress)
@@ -247,8 +452,14 @@ void PackerThreadProc(std::shared_ptr<PackerJob> job)
         doc.Packed = 1;
         doc.Locked = job->Locked;
         doc.Version = 40;
-        job->Saved = doc.OnSaveDocument(job->Folder + job->ScriptName);
+        bool saved = doc.OnSaveDocument(job->WorkFolder + job->ScriptName);
+        if (saved && staging && staging->Active() && !staging->SwapIn()) {
+            saved = false;
+            job->AddNotPacked(job->Folder + job->ScriptName);
+        }
+        job->Saved = saved;
     }
+    staging.reset();   // a cancelled or failed run leaves the old presentation as it was
     job->Running = false;
     if (job->OnFinished)
         job->OnFinished();

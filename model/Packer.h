@@ -32,6 +32,9 @@ public:
     // Set before the worker starts, read-only afterwards.
     wxString ScriptName;   // file name of the packed script
     wxString Folder;       // the presentation folder, ending with '/'
+    // Where the worker writes, ending with '/': the presentation folder, or while a
+    // whole presentation is replaced, the new one being built beside it.
+    wxString WorkFolder;
     int ExistingFolderChoice = 0;
     int32_t Locked = 0;
     // Told of the progress (position, range) and once at the end, on the worker.
@@ -69,7 +72,10 @@ int CountCuesWithMissingMedia(const CScriptDoc& script);
 // live cues may change while the worker runs) and turns accompaniment tracks into the
 // files they resolve to.
 void PreparePackerJob(PackerJob& job, const CScriptDoc& script);
-// The worker: folder, media, script, then OnFinished.
+// The worker: folder, media, script, then OnFinished. Replacing a whole presentation
+// builds the new one in a folder beside the old and swaps the two once the new script
+// is saved, so a run that is killed or cancelled leaves the old one whole; what such a
+// run left beside it is cleaned up by the next run into the same folder.
 void PackerThreadProc(std::shared_ptr<PackerJob> job);
 // False when cancelled.
 bool PackCueMedia(PackerJob& job, CMainItem& cue);

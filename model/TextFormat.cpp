@@ -5,6 +5,7 @@
 #include "platform/Archive.h"
 #include "platform/Profile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,20 @@ void StoreCharFormat(const CHARFORMAT2W& cf, CArchive& ar, int version)
         ar << cf.dwMask << cf.crBackColor << cf.bUnderlineType;
 }
 
+void ClampToLayout(CHARFORMAT2W& cf)
+{
+    cf.yHeight = std::clamp(cf.yHeight, int32_t(0), kMaxFontTwips);
+    cf.yOffset = ClampLayoutTwips(cf.yOffset);
+}
+
+void ClampToLayout(ParaFormatRecord& pf)
+{
+    for (int32_t* twips : {&pf.dxStartIndent, &pf.dxRightIndent, &pf.dxOffset})
+        *twips = ClampLayoutTwips(*twips);
+    for (int32_t* twips : {&pf.dySpaceBefore, &pf.dySpaceAfter, &pf.dyLineSpacing})
+        *twips = std::clamp(*twips, int32_t(0), kMaxLayoutTwips);
+}
+
 void LoadCharFormat(CHARFORMAT2W& cf, CArchive& ar, int version)
 {
     wxString face;
@@ -59,6 +74,7 @@ void LoadCharFormat(CHARFORMAT2W& cf, CArchive& ar, int version)
     ar >> cf.bCharSet >> cf.bPitchAndFamily;
     if (version >= kSplitVersion)
         ar >> cf.dwMask >> cf.crBackColor >> cf.bUnderlineType;
+    ClampToLayout(cf);
 }
 
 void StoreParaFormat(const ParaFormatRecord& pf, CArchive& ar, int version)
@@ -73,6 +89,7 @@ void LoadParaFormat(ParaFormatRecord& pf, CArchive& ar, int version)
     ar >> pf.wNumbering >> pf.dxStartIndent >> pf.dxRightIndent >> pf.dxOffset >> pf.wAlignment;
     if (version >= kSplitVersion)
         ar >> pf.dwMask >> pf.dySpaceBefore >> pf.dySpaceAfter >> pf.dyLineSpacing >> pf.bLineSpacingRule;
+    ClampToLayout(pf);
 }
 
 // The two shadow offsets share one 32-bit value, each biased to stay positive; the
@@ -268,6 +285,7 @@ void ExchangeCharFormat(CHARFORMAT2W& cf, const std::string& name, bool save, pu
     if (!save) {
         cf.crTextColor = uint32_t(color);
         cf.crBackColor = uint32_t(back);
+        ClampToLayout(cf);
     }
 }
 
@@ -285,8 +303,10 @@ void ExchangeParaFormat(ParaFormatRecord& pf, const std::string& name, bool save
     ExchangeIntProperty(pf.dySpaceAfter, "SpaceAfter", save, node, true);
     ExchangeIntProperty(pf.dyLineSpacing, "LineSpacing", save, node, true);
     ExchangeByteProperty(pf.bLineSpacingRule, "LineSpacingRule", save, node, true);
-    if (!save)
+    if (!save) {
         pf.dwMask = 0x800001CF;
+        ClampToLayout(pf);
+    }
 }
 
 void ExchangeTextEffect(TextEffect& te, const std::string& name, bool save, pugi::xml_node parent)

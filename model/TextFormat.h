@@ -35,6 +35,11 @@ constexpr int32_t TextEffectShadow = 2;
 // record had before.
 void StoreCharFormat(const CHARFORMAT2W& cf, CArchive& ar, int version);
 void LoadCharFormat(CHARFORMAT2W& cf, CArchive& ar, int version);
+// Sizes and positions within what the text layout holds: heights 0 to kMaxFontTwips,
+// spacings 0 to kMaxLayoutTwips, offsets and indents within kMaxLayoutTwips either way. The loaders of this
+// file apply them to everything they read.
+void ClampToLayout(CHARFORMAT2W& cf);
+void ClampToLayout(ParaFormatRecord& pf);
 void StoreParaFormat(const ParaFormatRecord& pf, CArchive& ar, int version);
 void LoadParaFormat(ParaFormatRecord& pf, CArchive& ar, int version);
 void StoreTextEffect(const TextEffect& te, CArchive& ar, int version);

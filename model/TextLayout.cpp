@@ -53,6 +53,15 @@ void InitTextFormat(TextFormat& tf)
     tf = TextFormat();
 }
 
+void ClampToLayout(TextFormat& tf)
+{
+    ClampToLayout(tf.cf);
+    ClampToLayout(tf.pf);
+    for (int32_t* twips : {&tf.LeftIndent, &tf.TopIndent, &tf.RightIndent, &tf.BottomIndent, &tf.SizeScreenX,
+                           &tf.SizeScreenY})
+        *twips = ClampLayoutTwips(*twips);
+}
+
 void StoreTextFormat(const TextFormat& tf, CArchive& ar)
 {
     StoreCharFormat(tf.cf, ar, 30);
@@ -75,6 +84,7 @@ void LoadTextFormat(TextFormat& tf, CArchive& ar)
     LoadTextEffect(tf.Effect, ar, 30);
     ar >> tf.SizeScreenX >> tf.SizeScreenY;
     ar >> tf.Flags;
+    ClampToLayout(tf);
 }
 
 void ExchangeTextFormat(TextFormat& tf, const char* name, bool save, pugi::xml_node parent)
@@ -102,6 +112,8 @@ void ExchangeTextFormat(TextFormat& tf, const char* name, bool save, pugi::xml_n
         tf.SizeScreenX = 12000;
         tf.SizeScreenY = static_cast<int32_t>(std::llround(12000.0 * g_outputHeight / g_outputWidth));
     }
+    if (!save)
+        ClampToLayout(tf);
 }
 
 void ApplyTextLayoutTemplate(TextFormat& layout, uint32_t flags, const TextFormat& templ)

@@ -26,6 +26,9 @@ bool operator==(const TextFormat& a, const TextFormat& b);
 constexpr int32_t TextLayoutFlagMixed = 1024;
 
 void InitTextFormat(TextFormat& tf);
+// Formats, indents and output size within what the text layout holds (kMaxLayoutTwips);
+// the loaders below apply it to what they read.
+void ClampToLayout(TextFormat& tf);
 // Binary form; the format records always in their version 30 form.
 void StoreTextFormat(const TextFormat& tf, CArchive& ar);
 void LoadTextFormat(TextFormat& tf, CArchive& ar);

@@ -119,6 +119,17 @@ bool IsReadOnly(const std::string& path, const struct stat& st)
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EROFS);
 }
 
+// Whether a name is that of a temporary file: prefix + the random characters, where an
+// empty prefix stands for any target's.
+bool IsTempName(std::string_view name, const std::string& prefix)
+{
+    if (!prefix.empty())
+        return name.size() == prefix.size() + kTempRandomChars && name.starts_with(prefix);
+    const size_t marker = name.rfind(kTempMarker);
+    return name.starts_with('.') && marker != std::string_view::npos && marker > 0 &&
+           name.size() == marker + (sizeof kTempMarker - 1) + kTempRandomChars;
+}
+
 // Temporary files of this target that no save holds any more: every writer keeps its
 // temporary file locked until it is renamed, and a killed writer's lock goes with it.
 void RemoveLeftovers(const std::string& folder, const std::string& prefix)
@@ -128,7 +139,7 @@ void RemoveLeftovers(const std::string& folder, const std::string& prefix)
         return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
-        if (name.size() != prefix.size() + kTempRandomChars || !name.starts_with(prefix))
+        if (!IsTempName(name, prefix))
             continue;
         const std::string path = folder + "/" + std::string(name);
         FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -169,6 +180,14 @@ bool ReadWholeFile(const wxString& path, std::string& bytes)
             return true;
         bytes.append(buffer, static_cast<size_t>(n));
     }
+}
+
+void RemoveLeftoverTemporaryFiles(const wxString& folder)
+{
+    std::string path = folder.utf8_string();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    RemoveLeftovers(path.empty() ? "." : path, std::string());
 }
 
 std::string AtomicTempNamePrefix(const wxString& path)

@@ -29,5 +29,9 @@ bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString*
 // missing folder. Lets a caller that holds changes back say so when they are made.
 bool CanReplaceFile(const wxString& path, wxString* error = nullptr);
 
+// Removes, from the folder, the temporary files of every target in it that no save holds
+// any more (left by saves that were killed).
+void RemoveLeftoverTemporaryFiles(const wxString& folder);
+
 // The start of the names of the temporary files written for path (no folder).
 std::string AtomicTempNamePrefix(const wxString& path);

@@ -608,3 +608,51 @@ TEST_F(TextControlTest, RendersPagesWithoutADisplayOnAnyThread)
     worker.join();
     EXPECT_EQ(pagesThere, pagesHere);
 }
+
+namespace {
+
+// Sizes and margins beyond what the layout holds overflowed its int arithmetic (the
+// coordinates are 1/1024 twips in an int).
+TEST(TextControl, ExtremeSizesMarginsAndFormatsAreBroughtWithinTheLayout)
+{
+    const int32_t extremes[] = {INT32_MIN, -kMaxLayoutTwips - 1, -1, 0, kMaxLayoutTwips + 1, INT32_MAX};
+    for (int32_t value : extremes) {
+        SCOPED_TRACE(value);
+        CTextControl tc;
+        tc.Create(true);
+        const bool pageTaken = tc.SetPageSize(value, value);
+        EXPECT_LE(tc.GetPageWidth(), kMaxLayoutTwips);
+        EXPECT_LE(tc.GetPageHeight(), kMaxLayoutTwips);
+        EXPECT_EQ(pageTaken, value > 0);
+        tc.SetPageMargins(PageMargins{value, value, value, value});
+        EXPECT_GE(tc.GetUsableWidth(), 1);
+        EXPECT_GE(tc.GetUsableHeight(), 1);
+
+        CHARFORMAT2W cf = TestFormat(value);
+        cf.dwMask |= CFM_OFFSET;
+        cf.yOffset = value;
+        ParaFormatRecord pf = LeftPara();
+        pf.dwMask |= PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_SPACEBEFORE | PFM_SPACEAFTER;
+        pf.dxStartIndent = pf.dxRightIndent = pf.dxOffset = value;
+        pf.dySpaceBefore = pf.dySpaceAfter = pf.dyLineSpacing = value;
+        for (uint8_t rule : {LineSpacingAtLeast, LineSpacingExactly, LineSpacingTwentieths}) {
+            pf.bLineSpacingRule = rule;
+            tc.SetFormattedText(wxS("Amazing grace\nhow sweet the sound\nthat saved a wretch"), cf, pf);
+            const RunFormat& rf = RunAt(tc, 0);
+            EXPECT_GE(rf.height, 1);
+            EXPECT_LE(rf.height, kMaxFontTwips);
+            EXPECT_LE(std::abs(rf.offset), kMaxLayoutTwips);
+            const ParaStyle& ps = ParaAt(tc, 0);
+            for (int32_t twips : {ps.startIndent, ps.rightIndent, ps.offset, ps.spaceBefore, ps.spaceAfter, ps.lineSpacing})
+                EXPECT_LE(std::abs(twips), kMaxLayoutTwips);
+            tc.SetViewMode(ViewModePage);
+            EXPECT_GE(tc.GetPageCount(), 1);
+            EXPECT_GE(tc.GetTextHeight(), 0);
+            EXPECT_GE(tc.GetTextWidth(), 0);
+            EXPECT_EQ(tc.RenderPage(64, 0, true).width, 64);
+            tc.SetViewMode(ViewModeEdit);
+        }
+    }
+}
+
+} // namespace

@@ -1,10 +1,12 @@
 #include "media/PictureFile.h"
 #include "media/PlaceholderPictures.h"
 #include "base/GlobalHelpers.h"
+#include "platform/AtomicFile.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
 namespace {
@@ -54,6 +56,8 @@ TEST(PictureFile, BadFilesGiveTheirErrorCodes)
         // 400 million pixels announced: refused from the header, nothing decoded.
         {"picture-huge-header.png", IMAGE_ERROR_FORMAT},
         {"picture-truncated.png", IMAGE_ERROR_READ},
+        // 47 bytes announcing 48 million pixels: seconds of decoding, refused from the header.
+        {"slow-decode.gif", IMAGE_ERROR_FORMAT},
     };
     for (const Case& c : cases) {
         CRgbaPicture picture(1, 1);
@@ -63,6 +67,38 @@ TEST(PictureFile, BadFilesGiveTheirErrorCodes)
     EXPECT_EQ(ReadPictureFileInfo(Fixture("picture-huge-header.png"), w, h), PICTURE_FILE_OK);
     EXPECT_EQ(w, 20000);
     EXPECT_EQ(h, 20000);
+}
+
+// Held in memory, the same GIF made the loader decode it whole before refusing it.
+TEST(PictureFile, PicturesAnnouncingFarMorePixelsThanTheirBytesHoldAreRefused)
+{
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(Fixture("slow-decode.gif"), bytes));
+    CRgbaPicture picture;
+    EXPECT_EQ(DecodePictureBytes({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, picture),
+              IMAGE_ERROR_FORMAT);
+
+    struct Case {
+        int64_t width, height;
+        uint64_t bytes;
+        bool accepted;
+    } cases[] = {
+        {1, 1, 0, true},
+        {2048, 2048, 1, true},                          // small pictures whatever their bytes
+        {2048, 2049, 4096, false},
+        {2048, 2049, 4098, true},
+        {3847, 12539, 47, false},                       // the GIF above
+        {3847, 12539, 3 << 20, true},
+        {10000, 10000, 100000000, true},                // the largest picture
+        {10000, 10001, 100000000, false},
+        {0, 5, 100, false},
+        {-5, -5, 100, false},
+        {INT64_MAX, INT64_MAX, UINT64_MAX, false},      // no overflow on the way
+        {1, INT64_MAX, UINT64_MAX, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPictureSizeAccepted(c.width, c.height, c.bytes), c.accepted)
+            << c.width << " x " << c.height << ", " << c.bytes << " bytes";
 }
 
 TEST(PictureFile, JpegRoundTripIsCloseAndLeavesNoTemporaryFile)

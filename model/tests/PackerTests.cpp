@@ -265,3 +265,49 @@ TEST(Packer, CancelDuringALargeCopyLeavesNoScriptAndNoPartialFile)
     EXPECT_FALSE(CopyIfNewer(W(big), W(run.out / "again.png"), &cancelled));
     EXPECT_FALSE(fs::exists(run.out / "again.png"));
 }
+
+// Replacing a whole presentation deleted the old one first: a run that was cancelled or
+// killed before the new script was saved left the folder without any.
+TEST(Packer, ReplacingKeepsTheOldPresentationWholeUntilTheNewOneIsSaved)
+{
+    PackRun run("pack-swap");
+    WriteFile(run.out / "Sunday.cvk", "old script");
+    WriteFile(run.out / "old.png", "o");
+    WriteFile(run.out / "keep" / "inner.txt", "y");
+    const fs::path picture = run.root / "m" / "p.png";
+    WriteFile(picture, "p");
+    AddPicture(run.script, picture);
+
+    run.job = std::make_shared<PackerJob>();
+    run.job->Folder = W(run.out) + "/";
+    run.job->ScriptName = "Sunday.cvk";
+    run.job->ExistingFolderChoice = 2;
+    PreparePackerJob(*run.job, run.script);
+    run.job->Cancel = true;
+    PackerThreadProc(run.job);
+    EXPECT_FALSE(run.job->Saved);
+    EXPECT_EQ(ReadFile(run.out / "Sunday.cvk"), "old script");
+    EXPECT_EQ(FolderNames(run.out), (std::vector<std::string>{"Sunday.cvk", "keep", "old.png"}));
+    EXPECT_EQ(FolderNames(run.root), (std::vector<std::string>{"Packed", "m"}));
+
+    // A run killed between the two renames of a swap: the old presentation put aside,
+    // the new one not yet in its place and holding the subfolder it took along.
+    const fs::path aside = run.root / ".Packed.cantivo-packold-AbC123";
+    const fs::path staging = run.root / ".Packed.cantivo-pack-XyZ789";
+    fs::rename(run.out, aside);
+    WriteFile(staging / "Sunday.cvk", "new script");
+    fs::rename(aside / "keep", staging / "keep");
+    // The next run puts the old one back with its subfolder, then replaces it.
+    run.Pack(2);
+    EXPECT_TRUE(run.job->Saved);
+    EXPECT_EQ(FolderNames(run.out), (std::vector<std::string>{"Sunday.cvk", "keep", "p.png"}));
+    EXPECT_EQ(ReadFile(run.out / "keep" / "inner.txt"), "y");
+    EXPECT_EQ(FolderNames(run.root), (std::vector<std::string>{"Packed", "m"}));
+
+    // The new folder keeps the old one's permissions.
+    fs::permissions(run.out, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec,
+                    fs::perm_options::replace);
+    run.Pack(2);
+    EXPECT_EQ(fs::status(run.out).permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
