@@ -19,10 +19,13 @@ if(TARGET cantivo)
   if(TARGET civetweb_ssl_compat)
     install(TARGETS civetweb_ssl_compat LIBRARY DESTINATION ${_program_dir}/sslshim)
   endif()
+  # A relative link, so the installed tree can be moved; the prefix is the one given at
+  # install time.
+  file(RELATIVE_PATH _link /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${_program_dir}/cantivo)
   install(CODE "
-    set(_bin \"\$ENV{DESTDIR}${CMAKE_INSTALL_FULL_BINDIR}\")
+    set(_bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
     file(MAKE_DIRECTORY \"\${_bin}\")
-    file(CREATE_LINK \"${CMAKE_INSTALL_FULL_LIBDIR}/cantivo/cantivo\" \"\${_bin}/cantivo\" SYMBOLIC)")
+    file(CREATE_LINK \"${_link}\" \"\${_bin}/cantivo\" SYMBOLIC)")
 
   set(_app ${CMAKE_SOURCE_DIR}/resources/app)
   install(FILES ${_app}/cantivo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -35,7 +38,7 @@ if(TARGET cantivo)
   # The desktop's caches learn of the new type and entry (skipped for staged installs).
   install(CODE "
     if(NOT \"\$ENV{DESTDIR}\")
-      execute_process(COMMAND update-mime-database \"${CMAKE_INSTALL_FULL_DATADIR}/mime\" ERROR_QUIET)
-      execute_process(COMMAND update-desktop-database \"${CMAKE_INSTALL_FULL_DATADIR}/applications\" ERROR_QUIET)
+      execute_process(COMMAND update-mime-database \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\" ERROR_QUIET)
+      execute_process(COMMAND update-desktop-database \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" ERROR_QUIET)
     endif()")
 endif()
