@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Runs the window tests of the build folder given: each test program (CTest label
-# "gui:<program>") on a virtual display of its own, as many programs at once as jobs.
-# A program's tests run one at a time on its display, since they share its keyboard focus
-# and pointer. Large programs are cut into shards (every n-th test) to even out the load.
+# Runs the window tests (CTest label "gui") of the build folder given: each test program
+# on a virtual display of its own, as many programs at once as jobs. A program's tests run
+# one at a time on its display, since they share its keyboard focus and pointer. Large
+# programs are cut into shards (every n-th of their tests) to even out the load.
 # Usage: run-window-tests.sh BUILD_DIR JOBS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -12,60 +12,62 @@ cd "$build" || exit 1
 logs=$(mktemp -d /tmp/window-tests.XXXXXX)
 trap 'rm -rf "$logs"' EXIT
 
-# One line per shard: label, shard index, shard count. A program of many tests is cut so
-# that no shard holds much more than the whole run's share of one job.
-ctest -N -L '^gui$' --show-only=json-v1 > "$logs/tests.json" || exit 1
-python3 - "$logs/tests.json" "$jobs" > "$logs/shards" <<'PY'
-import json, sys, collections
-tests = json.load(open(sys.argv[1]))["tests"]
-jobs = max(1, int(sys.argv[2]))
-count = collections.Counter()
-for t in tests:
-    for p in t.get("properties", []):
-        if p["name"] == "LABELS":
-            for label in p["value"]:
-                if label.startswith("gui:"):
-                    count[label] += 1
-total = sum(count.values())
-share = max(40, total // (jobs * 2)) if jobs > 1 else total
+# One file per shard, naming its tests by number for ctest -I; one line per shard in
+# "shards": the shard's name and its test count, largest first.
+ctest -N --show-only=json-v1 > "$logs/tests.json" || exit 1
+python3 - "$logs" "$jobs" <<'PY' || exit 1
+import collections, json, os, sys
+logs, jobs = sys.argv[1], max(1, int(sys.argv[2]))
+tests = json.load(open(os.path.join(logs, "tests.json")))["tests"]
+programs = collections.defaultdict(list)
+for number, test in enumerate(tests, start=1):
+    labels = next((p["value"] for p in test.get("properties", []) if p["name"] == "LABELS"), [])
+    if "gui" in labels and test.get("command"):
+        programs[os.path.basename(test["command"][0])].append(number)
+total = sum(len(n) for n in programs.values())
+share = max(40, total // (jobs * 2)) if jobs > 1 else max(total, 1)
 rows = []
-for label, n in count.items():
-    shards = max(1, -(-n // share)) if jobs > 1 else 1
-    for i in range(shards):
-        rows.append((n / shards, label, i, shards))
-# Largest first, so the long shards do not start last.
-for _, label, i, shards in sorted(rows, reverse=True):
-    print(label, i, shards)
+for program, numbers in programs.items():
+    count = max(1, -(-len(numbers) // share))
+    for i in range(count):
+        part = numbers[i::count]
+        name = "%s.%d" % (program, i)
+        with open(os.path.join(logs, name + ".list"), "w") as f:
+            f.write("0,0,0," + ",".join(map(str, part)) + "\n")
+        rows.append((len(part), name))
+with open(os.path.join(logs, "shards"), "w") as f:
+    for size, name in sorted(rows, reverse=True):
+        f.write("%s %d\n" % (name, size))
 PY
+if [ ! -s "$logs/shards" ]; then
+  echo "window tests: none found in $build" >&2
+  exit 1
+fi
 
 run_shard() {
-  local label=$1 index=$2 count=$3 log="$logs/${1//[:\/]/_}.$2"
-  local args=(-L "^${label}\$" --output-on-failure --no-tests=ignore -j1)
-  # Every count-th test of the program, starting at this shard's place.
-  [ "$count" -gt 1 ] && args+=(-I "$((index + 1)),,${count}")
-  "$here/with-xvfb.sh" ctest "${args[@]}" > "$log" 2>&1
-  echo $? > "$log.rc"
+  "$here/with-xvfb.sh" ctest -I "$logs/$1.list" --output-on-failure -j1 > "$logs/$1.log" 2>&1
+  echo $? > "$logs/$1.rc"
 }
 export -f run_shard
 export here logs
 start=$(date +%s)
-xargs -P "$jobs" -L 1 bash -c 'run_shard "$@"' _ < "$logs/shards"
+cut -d' ' -f1 "$logs/shards" | xargs -P "$jobs" -n 1 bash -c 'run_shard "$1"' _
 
-status=0 passed=0 failed=0
-while read -r label index count; do
-  log="$logs/${label//[:\/]/_}.$index"
-  cat "$log"
-  rc=$(cat "$log.rc" 2>/dev/null || echo 1)
+status=0 passed=0 failed=0 shards=0
+while read -r name size; do
+  shards=$((shards + 1))
+  cat "$logs/$name.log"
+  rc=$(cat "$logs/$name.rc" 2>/dev/null || echo 1)
   [ "$rc" = 0 ] || status=1
-  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n1)
+  line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$logs/$name.log" | tail -n1)
   if [ -n "$line" ]; then
     f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
     t=$(sed -E 's/.* tests failed out of ([0-9]+).*/\1/' <<<"$line")
     failed=$((failed + f)); passed=$((passed + t - f))
-  elif [ "$rc" != 0 ]; then
-    failed=$((failed + 1))
+  else
+    failed=$((failed + size))
   fi
 done < "$logs/shards"
-echo "window tests: $(wc -l < "$logs/shards") programs or shards on $jobs displays at once, $(( $(date +%s) - start )) s"
+echo "window tests: $shards programs or shards on $jobs displays at once, $(( $(date +%s) - start )) s"
 echo "window: $passed passed, $failed failed"
 exit $status
