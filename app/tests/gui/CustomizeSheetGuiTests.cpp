@@ -6,6 +6,7 @@
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
 #include "frame/gui/PlayBar.h"
+#include "frame/tests/gui/MainFrameFixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
@@ -20,37 +21,7 @@ bool Has(const std::vector<int>& list, int value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
-struct CustomizeSheetTest : ::testing::Test {
-    void SetUp() override
-    {
-        GetFrameHooks() = CFrameHooks{};
-        GetFrameHooks().registry = &registry;
-        GetFrameHooks().settings = &settings;
-    }
-    void TearDown() override
-    {
-        GetFrameHooks() = CFrameHooks{};
-        wxTheApp->Yield(true);
-    }
-
-    // The window as the program makes it at start, reading the saved bars.
-    CMainFrame* Start()
-    {
-        managers.push_back(std::make_unique<CMyDocManager>());
-        auto* frame = new CMainFrame(managers.back().get(), "main");
-        frame->RestoreLayout();
-        return frame;
-    }
-    void Close(CMainFrame* frame)
-    {
-        frame->Close(true);
-        wxTheApp->Yield(true);
-    }
-
-    CMemoryFrameProfile registry;
-    CMemoryFrameProfile settings;
-    std::vector<std::unique_ptr<CMyDocManager>> managers;
-};
+using CustomizeSheetTest = MainFrameFixture;
 
 TEST_F(CustomizeSheetTest, CategoriesAreTheMenusAllCommandsAndTheBuiltInMenus)
 {

@@ -1,5 +1,6 @@
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
+#include "frame/tests/gui/MainFrameFixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -28,37 +29,7 @@ struct PaneClasses {
     }
 };
 
-struct MainFrameTest : ::testing::Test {
-    void SetUp() override
-    {
-        GetFrameHooks() = CFrameHooks{};
-        GetFrameHooks().registry = &registry;
-        GetFrameHooks().settings = &settings;
-    }
-    void TearDown() override
-    {
-        GetFrameHooks() = CFrameHooks{};
-        wxTheApp->Yield(true);
-    }
-
-    // A window as the program makes it at start: created, then its layout restored.
-    CMainFrame* Start()
-    {
-        managers.push_back(std::make_unique<CMyDocManager>());
-        auto* frame = new CMainFrame(managers.back().get(), "main");
-        frame->RestoreLayout();
-        return frame;
-    }
-    void Close(CMainFrame* frame)
-    {
-        frame->Close(true);
-        wxTheApp->Yield(true);
-    }
-
-    CMemoryFrameProfile registry;
-    CMemoryFrameProfile settings;
-    std::vector<std::unique_ptr<CMyDocManager>> managers;
-};
+using MainFrameTest = MainFrameFixture;
 
 TEST_F(MainFrameTest, FirstStartGivesTheStandardArrangementAndAStatusBar)
 {
