@@ -1,7 +1,11 @@
 // The program's icon reaches the desktop for every top-level window.
 #include "app/gui/AppIcon.h"
 
+#include "app/tests/ChildProcess.h"
+
 #include "testsupport/EventPump.h"
+
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
@@ -10,14 +14,19 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+// The X headers define names that clash with the test framework's: they come last.
+#include "app/tests/ProgramWindows.h"
+
 namespace {
-// What xprop reads of a window's icon property, found by the window's title.
-std::string IconPropertyOf(const wxString& title)
+// What xprop reads of a window's icon property, found by the window's title or id.
+std::string IconPropertyOf(const wxString& title, unsigned long id = 0)
 {
-    const std::string command = "xprop -name '" + title.ToStdString() + "' _NET_WM_ICON 2>&1 | head -c 200";
+    const std::string which = id ? "-id " + std::to_string(id) : "-name '" + title.ToStdString() + "'";
+    const std::string command = "xprop " + which + " _NET_WM_ICON 2>&1 | head -c 200";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     std::string out;
     std::array<char, 256> buffer{};
@@ -58,4 +67,27 @@ TEST(AppIcon, WindowsWithoutAnIconOfTheirOwnShowTheProgramsIcon)
     EXPECT_TRUE(HasIcon(dialogIcon)) << dialogIcon;
     dialog->Destroy();
     frame->Destroy();
+}
+
+TEST(AppIcon, TheRunningProgramsMainWindowCarriesTheIcon)
+{
+    ASSERT_TRUE(std::filesystem::exists(testchild::ProgramPath())) << "build the cantivo target first";
+    testchild::XScreen display;
+    ASSERT_TRUE(display);
+    const std::string common = testsupport::MakeTempDir("icon-common");
+    const auto env = testchild::Environment({{"CANTIVO_COMMON_APPDATA", common.c_str()}});
+    ASSERT_EQ(testchild::Run({"--prepare-settings"}, env).exitCode, 0);
+    testchild::Child program = testchild::Start({}, env);
+    std::string icon;
+    for (int i = 0; i < 300 && !HasIcon(icon); ++i) {
+        for (const testchild::ShownWindow& window : display.WindowsOf(program.pid))
+            if (!window.dialog)
+                icon = IconPropertyOf(wxString(), window.id);
+        if (!HasIcon(icon))
+            wxMilliSleep(100);
+    }
+    kill(program.pid, SIGTERM);
+    const testchild::Result r = testchild::Finish(program, std::chrono::seconds(30));
+    EXPECT_TRUE(HasIcon(icon)) << icon;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
 }
