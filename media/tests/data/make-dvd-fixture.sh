@@ -8,6 +8,11 @@
 set -eu
 out=$1
 [ -f "$out/.done" ] && exit 0
+# Tests run side by side: one makes the disc while the others wait for it.
+mkdir -p "$(dirname "$out")"
+exec 9>"$out.lock"
+flock 9
+[ -f "$out/.done" ] && exit 0
 rm -rf "$out"
 mkdir -p "$out/work"
 w=$out/work
