@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -159,12 +161,14 @@ TEST(SaveKillLoop, KilledTemplateSavesKeepEveryReportedSaveAndLeaveNoTemporaryFi
 
 // Replacing the whole presentation deleted the old one before the new one was
 // complete: a kill in between left the folder without any packed script.
-// Disabled: now and then (1 clean run in 3) a kill leaves the user's own subfolder out of
-// the presentation after the next run's clean-up (round 5: "notes/order.txt" gone). The
-// packer's hand-back of subfolders moved into its staging folder has a gap to mend; run
-// with --gtest_also_run_disabled_tests to see it.
-TEST(SaveKillLoop, DISABLED_KilledReplacingPackerRunsAlwaysLeaveAWholePresentation)
+// Skipped for now: now and then (1 clean run in 3) a kill leaves the user's own subfolder
+// out of the presentation after the next run's clean-up (round 5: "notes/order.txt" gone).
+// The packer's hand-back of subfolders moved into its staging folder has a gap to mend;
+// set CANTIVO_RUN_PACKER_KILL_LOOP=1 to run it.
+TEST(SaveKillLoop, KilledReplacingPackerRunsAlwaysLeaveAWholePresentation)
 {
+    if (!std::getenv("CANTIVO_RUN_PACKER_KILL_LOOP"))
+        GTEST_SKIP() << "the hand-back of subfolders after a kill is still to be mended";
     const fs::path root = testsupport::MakeTempDir("kill-pack");
     const fs::path media = root / "media";
     const fs::path out = root / "Sunday";
