@@ -104,6 +104,16 @@ protected:
         });
         return question;
     }
+    // Starts the program on the script and waits for its box over the script's window.
+    void StartUntilBox(testchild::Child& program, Window& question)
+    {
+        program = testchild::Start({script}, env);
+        ASSERT_GT(program.pid, 0);
+        question = QuestionOver(program.pid, "Sunday");
+        if (!question)
+            kill(program.pid, SIGKILL);
+        ASSERT_NE(question, 0u) << "the box never showed";
+    }
     static void ExpectCleanEnd(const testchild::Result& r)
     {
         EXPECT_FALSE(r.timedOut) << r.err;
@@ -125,14 +135,10 @@ TEST_F(ScriptChecksShutdownGui, ATerminationRequestWhileAPassWaitsOnItsBoxEndsCl
         SCOPED_TRACE(box);
         WriteScript(script, cueType);
         const std::string saved = ReadAll(script);
-        testchild::Child program = testchild::Start({script}, env);
-        ASSERT_GT(program.pid, 0);
-        const pid_t pid = program.pid;
-        const Window question = QuestionOver(pid, "Sunday");
-        if (!question)
-            kill(pid, SIGKILL);
-        ASSERT_NE(question, 0u) << "the box never showed";
-        kill(pid, SIGTERM);
+        testchild::Child program;
+        Window question = 0;
+        ASSERT_NO_FATAL_FAILURE(StartUntilBox(program, question));
+        kill(program.pid, SIGTERM);
         const testchild::Result r = testchild::Finish(program, std::chrono::seconds(30));
         ExpectCleanEnd(r);
         EXPECT_EQ(ReadAll(script), saved) << "the script was saved without being asked";
@@ -148,13 +154,10 @@ TEST_F(ScriptChecksShutdownGui, AScriptHandedOverWhileTheQuestionWaitsOpensOnceI
     WriteScript(script);
     WriteScript(other);
     const std::string saved = ReadAll(script);
-    testchild::Child program = testchild::Start({script}, env);
-    ASSERT_GT(program.pid, 0);
+    testchild::Child program;
+    Window question = 0;
+    ASSERT_NO_FATAL_FAILURE(StartUntilBox(program, question));
     const pid_t pid = program.pid;
-    const Window question = QuestionOver(pid, "Sunday");
-    if (!question)
-        kill(pid, SIGKILL);
-    ASSERT_NE(question, 0u) << "the pagination question never showed";
     const testchild::Result second = testchild::Run({other}, env, std::chrono::seconds(15));
     EXPECT_EQ(second.exitCode, 0) << second.err;
     display.CloseWindow(question);
