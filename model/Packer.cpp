@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -320,9 +321,9 @@ bool HasSubfolders(const fs::path& folder)
 }
 
 // What killed runs left beside the folder. A new presentation that was never swapped
-// in is removed, giving back any subfolder of the old one it had already taken; an old
-// presentation that was put aside comes back when the folder is missing, and is
-// removed when the new one made it there.
+// in is removed. Runs of earlier versions swapped whole folders: their leftovers give
+// back any subfolder of the user's they had taken, and an old presentation they had put
+// aside comes back when the folder is missing, or is removed when the new one made it.
 void CleanPackerLeftovers(const fs::path& real)
 {
     std::error_code ec;
@@ -352,11 +353,6 @@ public:
         if (!::mkdtemp(pattern.data()))
             return;
         m_folder = pattern;
-        // The new presentation takes the old one's permissions, not those of a private
-        // temporary folder.
-        struct stat old {};
-        if (::stat(real.c_str(), &old) == 0)
-            ::chmod(m_folder.c_str(), old.st_mode & 07777);
         m_lock = std::make_unique<CFolderLock>(m_folder);
         if (!m_lock->Locked())
             Discard();
@@ -368,37 +364,37 @@ public:
     bool Active() const { return !m_folder.empty(); }
     const fs::path& Folder() const { return m_folder; }
 
-    // Puts the new presentation in the old one's place, with the old one's subfolders.
-    // The old presentation is whole until the new one takes its place in one rename
-    // (or, where the file system cannot swap two folders, in two renames that the next
-    // run puts right when it was killed between them).
-    bool SwapIn()
+    // Puts the new presentation in the old one's place, file by file, with the packed
+    // script last: the folder itself and the user's own subfolders never move, so a kill
+    // at any moment leaves them where they are. Until the script is renamed the old
+    // script is there with every file it names (a file of the same name may already be
+    // the new copy); after it, the new presentation is whole and only the old files it
+    // does not have are still to go.
+    bool SwapIn(const std::string& scriptName)
     {
-        if (!Active() || !MoveSubfolders(m_real, m_folder))
+        if (!Active())
             return false;
+        std::set<std::string> newNames;
         std::error_code ec;
-        if (::renameat2(AT_FDCWD, m_folder.c_str(), AT_FDCWD, m_real.c_str(), RENAME_EXCHANGE) == 0) {
-            fs::remove_all(m_folder, ec);   // now the old presentation
-            m_folder.clear();
-            return true;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_folder, ec))
+            newNames.insert(entry.path().filename().string());
+        if (ec || !newNames.contains(scriptName))
+            return false;
+        for (const std::string& name : newNames) {
+            if (name != scriptName && ::rename((m_folder / name).c_str(), (m_real / name).c_str()) != 0)
+                return false;
         }
-        if (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP) {
-            std::string aside = (m_real.parent_path() / (PrefixBeside(m_real, kAsideMarker) + "XXXXXX")).string();
-            if (::mkdtemp(aside.data())) {
-                if (::rename(m_real.c_str(), aside.c_str()) == 0) {
-                    if (::rename(m_folder.c_str(), m_real.c_str()) == 0) {
-                        fs::remove_all(aside, ec);
-                        m_folder.clear();
-                        return true;
-                    }
-                    ::rename(aside.c_str(), m_real.c_str());
-                } else {
-                    ::rmdir(aside.c_str());
-                }
-            }
+        if (::rename((m_folder / scriptName).c_str(), (m_real / scriptName).c_str()) != 0)
+            return false;
+        for (const fs::directory_entry& entry : fs::directory_iterator(m_real, ec)) {
+            std::error_code statusError;
+            const fs::file_status status = entry.symlink_status(statusError);
+            if ((fs::is_regular_file(status) || fs::is_symlink(status)) &&
+                !newNames.contains(entry.path().filename().string()))
+                fs::remove(entry.path(), statusError);
         }
-        MoveSubfolders(m_folder, m_real);
-        return false;
+        Discard();
+        return true;
     }
 
     void Discard()
@@ -453,7 +449,7 @@ void PackerThreadProc(std::shared_ptr<PackerJob> job)
         doc.Locked = job->Locked;
         doc.Version = 40;
         bool saved = doc.OnSaveDocument(job->WorkFolder + job->ScriptName);
-        if (saved && staging && staging->Active() && !staging->SwapIn()) {
+        if (saved && staging && staging->Active() && !staging->SwapIn(job->ScriptName.utf8_string())) {
             saved = false;
             job->AddNotPacked(job->Folder + job->ScriptName);
         }

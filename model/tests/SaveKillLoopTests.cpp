@@ -160,15 +160,11 @@ TEST(SaveKillLoop, KilledTemplateSavesKeepEveryReportedSaveAndLeaveNoTemporaryFi
 }
 
 // Replacing the whole presentation deleted the old one before the new one was
-// complete: a kill in between left the folder without any packed script.
-// Skipped for now: now and then (1 clean run in 3) a kill leaves the user's own subfolder
-// out of the presentation after the next run's clean-up (round 5: "notes/order.txt" gone).
-// The packer's hand-back of subfolders moved into its staging folder has a gap to mend;
-// set CANTIVO_RUN_PACKER_KILL_LOOP=1 to run it.
+// complete: a kill in between left the folder without any packed script. Later, a kill
+// while the user's subfolders were on their way into the new presentation left them
+// out of the folder until the next run.
 TEST(SaveKillLoop, KilledReplacingPackerRunsAlwaysLeaveAWholePresentation)
 {
-    if (!std::getenv("CANTIVO_RUN_PACKER_KILL_LOOP"))
-        GTEST_SKIP() << "the hand-back of subfolders after a kill is still to be mended";
     const fs::path root = testsupport::MakeTempDir("kill-pack");
     const fs::path media = root / "media";
     const fs::path out = root / "Sunday";
