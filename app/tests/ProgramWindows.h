@@ -3,6 +3,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <sys/types.h>
 
 #include <string>
@@ -20,7 +21,8 @@ struct ShownWindow {
 // A connection to the display of the environment.
 class XScreen {
 public:
-    XScreen() : m_display(XOpenDisplay(nullptr)) {}
+    // The environment's display, or the one named (":12").
+    explicit XScreen(const char* name = nullptr) : m_display(XOpenDisplay(name)) {}
     ~XScreen()
     {
         if (m_display)
@@ -60,6 +62,55 @@ public:
         return found;
     }
 
+    // Under a window manager: the program's windows that the manager lists, in stacking
+    // order from the bottom, with their titles.
+    std::vector<ShownWindow> ManagedWindowsOf(pid_t pid)
+    {
+        std::vector<ShownWindow> found;
+        for (unsigned long id : Property(DefaultRootWindow(m_display), "_NET_CLIENT_LIST_STACKING", 1024)) {
+            const std::vector<unsigned long> pids = Property(id, "_NET_WM_PID");
+            XWindowAttributes attributes{};
+            if (pids.empty() || static_cast<pid_t>(pids[0]) != pid ||
+                !XGetWindowAttributes(m_display, id, &attributes) || attributes.map_state != IsViewable)
+                continue;
+            ShownWindow window;
+            window.id = id;
+            window.title = Title(id);
+            found.push_back(window);
+        }
+        return found;
+    }
+
+    // Where a window's inside is on the screen: x, y, width, height.
+    std::vector<int> ScreenRect(Window window)
+    {
+        XWindowAttributes attributes{};
+        int x = 0, y = 0;
+        Window child = 0;
+        if (!XGetWindowAttributes(m_display, window, &attributes) ||
+            !XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child))
+            return {};
+        return {x, y, attributes.width, attributes.height};
+    }
+
+    // The screen's pixels in a rectangle, as 0xRRGGBB values row by row.
+    std::vector<unsigned long> Pixels(int x, int y, int width, int height)
+    {
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (!image)
+            return pixels;
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                pixels.push_back(XGetPixel(image, column, row) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // A window manager has announced itself on the screen.
+    bool HasWindowManager() { return !Property(DefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK").empty(); }
+
     // As the close button of a window manager would.
     void CloseWindow(Window window)
     {
@@ -75,7 +126,7 @@ public:
     }
 
 private:
-    std::vector<unsigned long> Property(Window window, const char* name)
+    std::vector<unsigned long> Property(Window window, const char* name, long length = 64)
     {
         std::vector<unsigned long> values;
         Atom type = 0;
@@ -83,7 +134,7 @@ private:
         unsigned long count = 0, after = 0;
         unsigned char* data = nullptr;
         const Atom atom = XInternAtom(m_display, name, True);
-        if (atom == None || XGetWindowProperty(m_display, window, atom, 0, 64, False, AnyPropertyType, &type, &format,
+        if (atom == None || XGetWindowProperty(m_display, window, atom, 0, length, False, AnyPropertyType, &type, &format,
                                                &count, &after, &data) != Success)
             return values;
         if (data && format == 32)

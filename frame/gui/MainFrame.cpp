@@ -403,6 +403,15 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     Bind(EVT_RELAYOUT_PANES, [this](wxCommandEvent&) { OnRelayoutPanes(); });
     Bind(wxEVT_ICONIZE, &CMainFrame::OnIconizeFrame, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeFrame, this);
+    Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+        event.Skip();
+        WatchWindowManagerPlacement();
+    });
+    m_windowManagerPlaced.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_watchWindowManager = false;
+        KeepFloatingPanesOffTheBars();
+        m_manager.Update();
+    });
     m_manager.Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnDockingPaneClose, this);
     m_manager.Bind(wxEVT_AUI_PANE_ACTIVATED, &CMainFrame::OnDockingPaneActivated, this);
     Bind(wxEVT_CONTEXT_MENU, &CMainFrame::OnContextMenuFrame, this);
@@ -685,6 +694,7 @@ void CMainFrame::OnIconizeFrame(wxIconizeEvent& event)
 void CMainFrame::OnSizeFrame(wxSizeEvent& event)
 {
     event.Skip();
+    WatchWindowManagerPlacement();
     if (GetFrameHooks().frameResized)
         GetFrameHooks().frameResized();
 }
@@ -984,6 +994,14 @@ void CMainFrame::KeepFloatingPanesOffTheBars()
     }
 }
 
+void CMainFrame::WatchWindowManagerPlacement()
+{
+    // A window manager sends several moves while it frames the window; the panes follow
+    // the last one.
+    if (m_watchWindowManager)
+        m_windowManagerPlaced.StartOnce(250);
+}
+
 void CMainFrame::CollapseHolder(int paneId)
 {
     ShowPaneIfClosed(paneId);
@@ -1135,6 +1153,7 @@ void CMainFrame::RestoreLayout()
     m_manager.Update();
     SetStatusText(wxString(), 0);
     m_layoutRestored = true;
+    m_watchWindowManager = true;
 }
 
 void CMainFrame::SaveLayout(const wxString& perspective)

@@ -6,6 +6,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
+#include <wx/timer.h>
 
 #include <functional>
 #include <map>
@@ -247,8 +248,13 @@ private:
     // Floating panes with no place of their own, or over the menu bar or the tool bars,
     // are moved into the area.
     void KeepFloatingPanesOffTheBars();
+    // The window manager moves the window after the layout was restored (below its title
+    // bar, say): once it is done, the floating panes are kept off the bars again.
+    void WatchWindowManagerPlacement();
 
     wxAuiManager m_manager;
+    wxTimer m_windowManagerPlaced;
+    bool m_watchWindowManager = false;
     std::map<int, wxWindow*> m_panes;
     std::vector<int> m_statusPanes;
     wxAuiToolBar* m_toolBar = nullptr;

@@ -1,0 +1,162 @@
+// The program on a display with a window manager, as a user's desktop shows it: at the
+// first start the menu bar's "File" is in sight, and a pane that a saved layout floats
+// over the menu bar (the Text pane at the screen's top-left corner) opens below the bars
+// once the manager has framed and placed the main window, leaving the menu bar's pixels
+// as they were without it.
+#include "app/tests/ChildProcess.h"
+
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+// Last: the X headers define short macros (None, Status, Bool).
+#include "app/tests/PrivateDisplay.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+bool WaitFor(const std::function<bool()>& check)
+{
+    for (int i = 0; i < 300; ++i) {
+        if (check())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+bool Intersects(const std::vector<int>& a, const std::vector<int>& b)
+{
+    return a.size() == 4 && b.size() == 4 && a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] &&
+           b[1] < a[1] + a[3];
+}
+
+class FirstStartUnderWindowManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(fs::exists(testchild::ProgramPath())) << "build the cantivo target first";
+        ASSERT_FALSE(display.Name().empty()) << "no virtual display with openbox (install xvfb and openbox)";
+        root = testsupport::MakeTempDir("first-start-wm");
+        fs::create_directories(root + "/run");
+        ::chmod((root + "/run").c_str(), 0700);
+        name = display.Name();
+        env = testchild::Environment({{"CANTIVO_COMMON_APPDATA", (root + "/common").c_str()},
+                                      {"XDG_RUNTIME_DIR", (root + "/run").c_str()},
+                                      {"XDG_CONFIG_HOME", (root + "/config").c_str()},
+                                      {"DISPLAY", name.c_str()},
+                                      {"CANTIVO_TEST_MODE", nullptr}});
+        ASSERT_EQ(testchild::Run({"--prepare-settings"}, env).exitCode, 0);
+    }
+
+    // The main window and the Start Page, which shows once the layout is in place.
+    Window StartUntilShown(testchild::Child& program, testchild::XScreen& screen)
+    {
+        program = testchild::Start({}, env);
+        Window main = 0;
+        WaitFor([&] {
+            bool startPage = false;
+            for (const testchild::ShownWindow& window : screen.ManagedWindowsOf(program.pid)) {
+                if (window.title == "Cantivo 4")
+                    main = window.id;
+                startPage = startPage || window.title == "Start Page";
+            }
+            return main != 0 && startPage;
+        });
+        return main;
+    }
+
+    // The left end of the menu bar, where "File" is.
+    static std::vector<int> FileTitle(const std::vector<int>& client) { return {client[0], client[1], 48, 22}; }
+
+    // No other window of the program lies over the menu bar and the tool bars.
+    static bool BarsUncovered(testchild::XScreen& screen, pid_t pid, Window main)
+    {
+        const std::vector<int> client = screen.ScreenRect(main);
+        if (client.size() != 4)
+            return false;
+        const std::vector<int> bars{client[0], client[1], client[2], 60};
+        for (const testchild::ShownWindow& window : screen.ManagedWindowsOf(pid))
+            if (window.id != main && Intersects(screen.ScreenRect(window.id), bars))
+                return false;
+        return true;
+    }
+
+    static void Stop(testchild::Child& program)
+    {
+        kill(program.pid, SIGTERM);
+        const testchild::Result r = testchild::Finish(program, std::chrono::seconds(30));
+        EXPECT_FALSE(r.timedOut) << r.err;
+    }
+
+    testchild::PrivateDisplay display;
+    std::string root, name;
+    std::vector<std::string> env;
+};
+
+TEST_F(FirstStartUnderWindowManager, TheMenuBarStaysInSightAndAFloatedPaneOpensBelowTheBars)
+{
+    testchild::XScreen screen(name.c_str());
+    ASSERT_TRUE(screen);
+
+    // First start: nothing covers the bars, and "File" is drawn (dark text on the bar).
+    testchild::Child first;
+    const Window main = StartUntilShown(first, screen);
+    ASSERT_NE(main, 0u) << "the main window never showed";
+    std::vector<unsigned long> fileTitle;
+    EXPECT_TRUE(WaitFor([&] {
+        const std::vector<int> client = screen.ScreenRect(main);
+        if (client.size() != 4 || !BarsUncovered(screen, first.pid, main))
+            return false;
+        const std::vector<int> title = FileTitle(client);
+        fileTitle = screen.Pixels(title[0], title[1], title[2], title[3]);
+        return std::any_of(fileTitle.begin(), fileTitle.end(), [](unsigned long pixel) {
+            return ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 96;
+        });
+    })) << "the menu bar's first title is covered or not drawn";
+    Stop(first);
+
+    // The saved layout floats the Text pane at the screen's top-left corner.
+    const std::string registry = root + "/config/Velmora/registry-user.ini";
+    std::ifstream in(registry);
+    std::ostringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::string floated = text.str();
+    const size_t entry = floated.find("name=Pane5005;");
+    ASSERT_NE(entry, std::string::npos) << "no Text pane in the saved layout";
+    const size_t end = floated.find('|', entry);
+    std::string pane = floated.substr(entry, end - entry);
+    pane = std::regex_replace(pane, std::regex("state=[0-9]+"), "state=2099197");   // floating
+    pane = std::regex_replace(pane, std::regex("floatx=-?[0-9]+;floaty=-?[0-9]+"), "floatx=0;floaty=0");
+    floated.replace(entry, end - entry, pane);
+    ASSERT_NE(floated, text.str()) << "no Text pane in the saved layout";
+    std::ofstream(registry, std::ios::trunc) << floated;
+
+    testchild::Child second;
+    const Window again = StartUntilShown(second, screen);
+    ASSERT_NE(again, 0u) << "the main window never showed";
+    bool paneShown = false;
+    EXPECT_TRUE(WaitFor([&] {
+        paneShown = false;
+        for (const testchild::ShownWindow& window : screen.ManagedWindowsOf(second.pid))
+            paneShown = paneShown || window.title == "Text";
+        const std::vector<int> client = screen.ScreenRect(again);
+        if (!paneShown || client.size() != 4 || !BarsUncovered(screen, second.pid, again))
+            return false;
+        const std::vector<int> title = FileTitle(client);
+        return screen.Pixels(title[0], title[1], title[2], title[3]) == fileTitle;
+    })) << (paneShown ? "the floating Text pane covers the bars" : "the Text pane never floated");
+    Stop(second);
+}
+
+} // namespace
