@@ -2,9 +2,12 @@
 // first start the menu bar's "File" is in sight, and a pane that a saved layout floats
 // over the menu bar (the Text pane at the screen's top-left corner) opens below the bars
 // once the manager has framed and placed the main window, leaving the menu bar's pixels
-// as they were without it.
+// as they were without it. After a fire by F10 the Preview box shows what comes next.
 #include "app/tests/ChildProcess.h"
 
+#include "model/ItemFactory.h"
+#include "model/ScriptDoc.h"
+#include "model/TextItem.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +76,15 @@ protected:
             return main != 0 && startPage;
         });
         return main;
+    }
+
+    // Sends keys to a window through the X server's test extension, as typed.
+    void Keys(Window window, const std::vector<std::string>& keys)
+    {
+        std::vector<std::string> args{"windowactivate", "--sync", std::to_string(window), "key", "--clearmodifiers"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        testchild::Child xdotool = testchild::Start(args, env, "/usr/bin/xdotool");
+        EXPECT_EQ(testchild::Finish(xdotool, std::chrono::seconds(20)).exitCode, 0);
     }
 
     // The left end of the menu bar, where "File" is.
@@ -157,6 +169,112 @@ TEST_F(FirstStartUnderWindowManager, TheMenuBarStaysInSightAndAFloatedPaneOpensB
         return screen.Pixels(title[0], title[1], title[2], title[3]) == fileTitle;
     })) << (paneShown ? "the floating Text pane covers the bars" : "the Text pane never floated");
     Stop(second);
+}
+
+// A text cue of two pages: a short first one and a full second one, so that the boxes
+// show by their pixels which page they hold.
+void WriteTwoPageScript(const std::string& path)
+{
+    CMainScriptDoc script;
+    std::unique_ptr<CMainItem> cue = CreateItemByCueType(CueTypeText, true);
+    cue->UniqueNumber = 1;
+    cue->SetTitle("Welcome");
+    auto& text = static_cast<CTextItem&>(*cue);
+    text.Foreground.SourceType = kSourceEmbeddedText;
+    text.Slides.RemoveAll();
+    for (const wxString& page : {wxString("I"), wxString("WWWWWWWW\nWWWWWWWW\nWWWWWWWW\nWWWWWWWW\nWWWWWWWW")}) {
+        CVerse slide(SlideText);
+        slide.Background.SourceType = kSourceInheritCue;
+        slide.Text = page;
+        text.Slides.Add(slide);
+    }
+    script.Cues.Add(cue.release());
+    script.RenumberCues();
+    ASSERT_TRUE(script.OnSaveDocument(wxString::FromUTF8(path)));
+}
+
+int Brightness(unsigned long pixel) { return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF); }
+
+// What the boxes of the viewer column (right of the script) show: the lit pixels inside
+// the black of the box in its upper half (Program) and in its lower half (Preview); -1
+// while a half has no box.
+std::pair<int, int> LitInViewers(const std::vector<unsigned long>& pixels, int width, int height)
+{
+    auto lit = [&](int top, int bottom) {
+        int left = width, right = -1, first = bottom, last = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < width; ++x)
+                if (Brightness(pixels[size_t(y) * size_t(width) + size_t(x)]) < 16) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    first = std::min(first, y), last = std::max(last, y);
+                }
+        if ((right - left) * (last - first) < 1000)
+            return -1;
+        int count = 0;
+        for (int y = first; y <= last; ++y)
+            for (int x = left; x <= right; ++x)
+                count += Brightness(pixels[size_t(y) * size_t(width) + size_t(x)]) > 3 * 32 ? 1 : 0;   // small grey text
+        return count;
+    };
+    return {lit(0, height / 2), lit(height / 2, height)};
+}
+
+TEST_F(FirstStartUnderWindowManager, AfterF10ThePreviewBoxShowsTheNextPage)
+{
+    testchild::XScreen screen(name.c_str());
+    ASSERT_TRUE(screen);
+    const std::string script = root + "/Welcome.cvk";
+    WriteTwoPageScript(script);
+    ASSERT_FALSE(HasFailure());
+
+    testchild::Child program = testchild::Start({script}, env);
+    Window main = 0, question = 0;
+    // The cue was laid out for no screen: the question about its pages is answered Cancel,
+    // which keeps the two pages as they are.
+    ASSERT_TRUE(WaitFor([&] {
+        for (const testchild::ShownWindow& window : screen.ManagedWindowsOf(program.pid)) {
+            if (window.title.find("Welcome") != std::string::npos)
+                main = window.id;
+            else if (window.title != "Start Page" && window.title != "Cantivo 4" && window.title != "Text")
+                question = window.id;
+        }
+        return main != 0 && question != 0;
+    })) << "the script's window or its question never showed";
+    Keys(question, {"Escape"});
+
+    // The viewer column: the right-hand 100 pixels of the window's inside.
+    std::vector<int> column;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<int> client = screen.ScreenRect(main);
+        if (client.size() == 4)
+            column = {client[0] + client[2] - 104, client[1] + 60, 100, client[3] - 160};
+        return client.size() == 4;
+    }));
+    auto viewers = [&] {
+        return LitInViewers(screen.Pixels(column[0], column[1], column[2], column[3]), column[2], column[3]);
+    };
+    // Both boxes are there, and dark, before anything is fired (the first page's single
+    // letter lights next to nothing).
+    ASSERT_TRUE(WaitFor([&] { return viewers() == std::pair<int, int>{0, 0}; }))
+        << "the Program and Preview boxes never showed";
+
+    Keys(main, {"F10"});
+    std::pair<int, int> first;
+    EXPECT_TRUE(WaitFor([&] {
+        first = viewers();
+        return first.second > 100 && first.second > 3 * first.first;
+    })) << "after the first page was fired, Program shows " << first.first << " lit pixels and Preview "
+        << first.second << ": the Preview box does not show the full second page";
+
+    Keys(main, {"F10"});
+    std::pair<int, int> second;
+    EXPECT_TRUE(WaitFor([&] {
+        second = viewers();
+        return second.first > 100 && second.first > 3 * first.first;
+    })) << "the second page never reached the Program box";
+    // What Preview showed is the page that then went live.
+    EXPECT_NEAR(second.first, first.second, first.second / 3);
+    Stop(program);
 }
 
 } // namespace
