@@ -382,6 +382,14 @@ bool CViewerProperties::Load()
     return loaded;
 }
 
+void CViewerProperties::SaveInsteadOfOnDestroy()
+{
+    if (!m_saveOnDestroy)
+        return;
+    Save();
+    m_saveOnDestroy = false;
+}
+
 void CViewerProperties::DeleteSettings()
 {
     m_saveOnDestroy = false;

@@ -206,6 +206,9 @@ public:
     bool Load();
     // Removes the stored settings; the record no longer saves itself when destroyed.
     void DeleteSettings();
+    // Saves now, in place of when destroyed: for a record destroyed after what names its
+    // section (the main window's workspace) has gone.
+    void SaveInsteadOfOnDestroy();
 
     int32_t GetType() const { return m_type; }
     void SetType(int32_t type) { m_type = type; }

@@ -439,6 +439,17 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
 
 CMainFrame::~CMainFrame()
 {
+    // The viewer panes name their settings' section by the workspace of this window,
+    // which is no longer there when the toolkit destroys the children.
+    std::function<void(wxWindow*)> saveViewers = [&](wxWindow* window) {
+        for (wxWindow* child : window->GetChildren()) {
+            if (auto* viewer = dynamic_cast<CPaneViewer*>(child))
+                viewer->SaveRecordNow();
+            else
+                saveViewers(child);
+        }
+    };
+    saveViewers(this);
     m_manager.UnInit();
 }
 

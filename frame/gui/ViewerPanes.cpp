@@ -234,6 +234,12 @@ void CPaneViewer::ForgetRecord(bool deleteSettings)
         m_record->DeleteSettings();
 }
 
+void CPaneViewer::SaveRecordNow()
+{
+    if (m_record)
+        m_record->SaveInsteadOfOnDestroy();
+}
+
 void CPaneViewer::OnContextMenu(wxContextMenuEvent&)
 {
     wxMenu menu;

@@ -54,6 +54,9 @@ public:
     static void SetMenuAnswer(std::function<int()> answer);
     // After a save of the workspace the record stays; closing keeps or drops its settings.
     void ForgetRecord(bool deleteSettings);
+    // Saves the record's settings now: the main window does this before it is destroyed,
+    // as the panes go only after it stopped being a main window.
+    void SaveRecordNow();
 
 protected:
     // The boxes follow the pane's size, never the other way round: without this the

@@ -336,7 +336,14 @@ TEST_F(ViewerPanesTest, TheViewersOfTheLayoutLeftAtExitComeBackAtStart)
     auto store = std::make_shared<MemoryViewerStore>();
     GetViewerManager().SetSettingsStore(store);
     CMainFrame* current = frame;
-    GetViewerManager().SetWorkspaceNameSource([&current] { return current->GetCurrentWorkspaceName(); });
+    // Asked while the toolkit destroys the window's children, the window is a main window
+    // no more (its settings were to be saved before).
+    int askedOfADestroyedWindow = 0;
+    GetViewerManager().SetWorkspaceNameSource([&current, &askedOfADestroyedWindow] {
+        auto* typed = dynamic_cast<CMainFrame*>(static_cast<wxWindow*>(current));
+        askedOfADestroyedWindow += typed ? 0 : 1;
+        return typed ? typed->GetCurrentWorkspaceName() : wxString();
+    });
 
     ASSERT_NE(CreateViewerPane(3), nullptr);
     ASSERT_NE(CreateViewerPane(3), nullptr);
@@ -346,6 +353,7 @@ TEST_F(ViewerPanesTest, TheViewersOfTheLayoutLeftAtExitComeBackAtStart)
     SetMainFrameWindow(nullptr);
     frame->Close(true);
     Settle();
+    EXPECT_EQ(askedOfADestroyedWindow, 0);
 
     frame = new CMainFrame(manager.get(), "main");
     current = frame;
