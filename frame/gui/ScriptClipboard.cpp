@@ -21,6 +21,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <gtk/gtk.h>
+
 #include <memory>
 #include <vector>
 
@@ -31,27 +33,57 @@ constexpr int kCutId = 57635;
 constexpr int kPasteId = 57637;
 constexpr unsigned kClipboardUnreadableId = 63250;
 
-// What the clipboard offers, asked once for a burst of enabling checks: the window
-// system answers each question with a round trip.
+// What the clipboard offers, kept from the window system's notices of each change. The
+// enabling checks run many times a second and never ask the window system themselves:
+// the toolkit waits for such an answer in a loop of its own, inside which anything can
+// run, the end of the program included.
 struct ClipboardOffer {
     bool cuesOrFiles = false;
     bool text = false;
 };
 
-ClipboardOffer& CachedOffer(bool refresh)
-{
-    static ClipboardOffer offer;
-    static wxLongLong asked = 0;
-    const wxLongLong now = wxGetLocalTimeMillis();
-    if (refresh || now - asked > 500 || now < asked) {
-        asked = now;
-        offer.cuesOrFiles = wxTheClipboard->IsSupported(GetScriptClipboardFormat()) ||
-                            wxTheClipboard->IsSupported(wxDataFormat(wxDF_FILENAME));
-        offer.text = wxTheClipboard->IsSupported(wxDataFormat(wxDF_UNICODETEXT)) ||
-                     wxTheClipboard->IsSupported(wxDataFormat(wxDF_TEXT));
+class CClipboardWatch {
+public:
+    static CClipboardWatch& Get()
+    {
+        static CClipboardWatch watch;
+        return watch;
     }
-    return offer;
-}
+    const ClipboardOffer& Offer()
+    {
+        if (!m_clipboard) {
+            m_clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+            g_signal_connect(m_clipboard, "owner-change", G_CALLBACK(OnOwnerChange), this);
+            Ask();
+        }
+        return m_offer;
+    }
+    // After our own copy: the notice of the change follows.
+    void Ask()
+    {
+        if (m_clipboard)
+            gtk_clipboard_request_targets(m_clipboard, OnTargets, this);
+    }
+
+private:
+    static void OnOwnerChange(GtkClipboard*, GdkEvent*, gpointer watch) { static_cast<CClipboardWatch*>(watch)->Ask(); }
+    static void OnTargets(GtkClipboard*, GdkAtom* atoms, gint count, gpointer data)
+    {
+        auto& offer = static_cast<CClipboardWatch*>(data)->m_offer;
+        offer = ClipboardOffer{};
+        const wxString cues = GetScriptClipboardFormat().GetId();
+        for (gint i = 0; atoms && i < count; ++i) {
+            gchar* name = gdk_atom_name(atoms[i]);
+            const wxString target = wxString::FromUTF8(name);
+            g_free(name);
+            offer.cuesOrFiles = offer.cuesOrFiles || target == cues || target == "text/uri-list";
+        }
+        offer.text = atoms && gtk_targets_include_text(atoms, count);
+    }
+
+    GtkClipboard* m_clipboard = nullptr;
+    ClipboardOffer m_offer;
+};
 
 } // namespace
 
@@ -77,7 +109,7 @@ void ScriptViewCopy(CReportView& view)
     if (!cues.IsEmpty())
         CopyItemsToClipboard(cues);
     cues.RemoveAll();
-    CachedOffer(true);
+    CClipboardWatch::Get().Ask();
 }
 
 void ScriptViewCut(CReportView& view)
@@ -134,7 +166,7 @@ bool CanScriptViewCopy(CReportView& view)
 
 bool CanScriptViewPaste(CReportView& view)
 {
-    const ClipboardOffer& offer = CachedOffer(false);
+    const ClipboardOffer& offer = CClipboardWatch::Get().Offer();
     return CanPaste(view.Core(), offer.cuesOrFiles, GetOpenInPlaceEditor(view) != nullptr, offer.text);
 }
 

@@ -15,7 +15,15 @@
 #include <wx/image.h>
 #include <wx/textctrl.h>
 
+#include <gtk/gtk.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <set>
+
+extern char** environ;
 
 namespace scriptviewtest {
 namespace {
@@ -89,6 +97,51 @@ TEST_F(ScriptClipboardTest, CutOfACollapsedSectionAndUndo)
     SelectRow(0);
     Command(57637);
     EXPECT_EQ(doc->Cues.GetSize(), 3);
+}
+
+// Asking the window system what another program's clipboard holds runs a loop of the
+// toolkit's own, in which a termination request could close the window under the check.
+TEST_F(ScriptClipboardTest, ThePasteEnablingNeverWaitsOnTheWindowSystem)
+{
+    Lyric(1);
+    Rebuild();
+    SelectRow(0);
+    // Another program holds a file on the clipboard.
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_addclose(&actions, input[1]);
+    const char* argv[] = {"xclip", "-quiet", "-selection", "clipboard", "-t", "text/uri-list", nullptr};
+    pid_t holder = -1;
+    ASSERT_EQ(posix_spawnp(&holder, "xclip", &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
+    const std::string uri = "file:///tmp/red.png\n";
+    EXPECT_EQ(write(input[1], uri.data(), uri.size()), ssize_t(uri.size()));
+    close(input[1]);
+
+    for (int i = 0; i < 400 && !Enabled(57637); ++i)
+        Settle();
+    EXPECT_TRUE(Enabled(57637)) << "the clipboard's notice of the file never came";
+    // Longer than a check once kept an answer: each check has to know by itself.
+    wxMilliSleep(600);
+    bool ran = false;
+    g_idle_add(
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &ran);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(Enabled(57637));
+    EXPECT_FALSE(ran) << "an enabling check ran the toolkit's loop";
+    for (int i = 0; i < 200 && !ran; ++i)
+        Settle();
+    EXPECT_TRUE(ran);
+    kill(holder, SIGTERM);
+    waitpid(holder, nullptr, 0);
 }
 
 TEST_F(ScriptClipboardTest, PictureFileOnTheClipboardBecomesACue)
