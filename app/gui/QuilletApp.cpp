@@ -26,6 +26,7 @@
 #include "app/WiringMedia.h"
 #include "library/gui/ErrorsDialog.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/ModalQuestions.h"
 #include "media/CaptureDevices.h"
 #include "media/DeviceNotice.h"
 #include "media/MediaEnvironment.h"
@@ -345,6 +346,7 @@ void CQuilletApp::InstallOptionsStorageHooks()
 bool CQuilletApp::InitInstance()
 {
     CAppServices& services = GetAppServices();
+    WatchModalQuestions();
     if (!CheckSingleInstance())
         return false;
     // The shell library versions of Windows have no counterpart here.
@@ -509,6 +511,14 @@ void CQuilletApp::OpenOrInsertFile(const wxString& path, int flags)
     // A file handed over while the program ends is not opened any more.
     if (path.empty() || !wxFileExists(path) || m_ending)
         return;
+    // A question on screen (a dropped script's, say) keeps its script and its window: the
+    // file waits until it is answered. The start page gives way: the file is the user's
+    // choice of what to open.
+    if (ModalQuestionShowing()) {
+        CloseStartupDialogs();
+        RunAfterModalQuestions([this, path, flags] { OpenOrInsertFile(path, flags); });
+        return;
+    }
     // A script pass waiting on a box stops first: its script is not closed under it.
     if (ScriptPassRunning()) {
         RunWhenScriptPassesEnded([this, path, flags] { OpenOrInsertFile(path, flags); });
