@@ -137,6 +137,13 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
 {
     ResetFileInfo();
     std::string bytes;
+    // A script past the reader's budget is refused from its size: reading it would hold
+    // the window for many seconds and take several times its size in memory.
+    struct stat info {};
+    if (::stat(path.fn_str(), &info) == 0 && info.st_size > kScriptFileBudget) {
+        ReportSaveLoadException(path, false);
+        return false;
+    }
     if (!wxFileExists(path) || !ReadWholeFile(path, bytes)) {
         ReportSaveLoadException(path, false);
         return false;

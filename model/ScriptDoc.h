@@ -21,6 +21,9 @@ class CSectionItem;
 
 class CScriptDoc {
 public:
+    // The largest script file read: far above any real script, packed ones included.
+    static constexpr long long kScriptFileBudget = 256LL * 1024 * 1024;
+
     explicit CScriptDoc(bool quiet = false);
     virtual ~CScriptDoc();
     CScriptDoc(const CScriptDoc&) = delete;

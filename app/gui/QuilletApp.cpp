@@ -509,8 +509,13 @@ void CQuilletApp::OpenFirstScript()
 void CQuilletApp::OpenOrInsertFile(const wxString& path, int flags)
 {
     // A file handed over while the program ends is not opened any more.
-    if (path.empty() || !wxFileExists(path) || m_ending)
+    if (path.empty() || m_ending)
         return;
+    // A folder, a pipe or a file gone: the program's message for a file it cannot open.
+    if (!wxFileExists(path)) {
+        ShowMessageBox(FormatResString(61697, {path}), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     // A question on screen (a dropped script's, say) keeps its script and its window: the
     // file waits until it is answered. The start page gives way: the file is the user's
     // choice of what to open.

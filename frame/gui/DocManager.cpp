@@ -4,6 +4,7 @@
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/ScriptChecksView.h"
+#include "model/ScriptDoc.h"
 #include "platform/Paths.h"
 
 #include <wx/app.h>
@@ -34,6 +35,16 @@ bool CMyDocManager::DoPromptFileName(wxString& fileName, unsigned titleId, long 
         if (wxString* folder = GetFrameHooks().lastScriptFolder())
             *folder = Paths::FolderOf(fileName);
     return true;
+}
+
+wxDocument* CMyDocManager::CreateDocument(const wxString& path, long flags)
+{
+    if (!(flags & wxDOC_NEW) && !path.empty()) {
+        CScriptDoc probe;   // says why, once
+        if (!probe.OnOpenDocument(path))
+            return nullptr;
+    }
+    return wxDocManager::CreateDocument(path, flags);
 }
 
 void CMyDocManager::InstallSaveNamePrompt()

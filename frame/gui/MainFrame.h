@@ -298,4 +298,7 @@ public:
 
     void OnFileNewCommand(wxCommandEvent& event);
     void OnFileOpenCommand(wxCommandEvent& event);
+    // A script that cannot be read is found out before the open one is closed: the
+    // user keeps the script in front of them, unchanged.
+    wxDocument* CreateDocument(const wxString& path, long flags = 0) override;
 };
