@@ -8,26 +8,6 @@
 
 namespace {
 
-std::string Bytes(const wxString& file)
-{
-    std::string s;
-    FILE* f = std::fopen(file.utf8_str(), "rb");
-    if (!f) return "<missing>";
-    char b[4096];
-    size_t n;
-    while ((n = std::fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
-    std::fclose(f);
-    return s;
-}
-
-void WriteBytes(const wxString& file, const std::string& bytes)
-{
-    FILE* f = std::fopen(file.utf8_str(), "wb");
-    ASSERT_TRUE(f);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 int EntriesIn(const wxString& folder)
 {
     wxArrayString names;
@@ -56,14 +36,14 @@ TEST_F(LibraryTest, EmptyLibraryOfTheProgramFolderOpensAtTheCurrentForm)
 TEST_F(LibraryTest, LibraryCopyFailingMidwayLeavesTheTargetAsItWas)
 {
     const std::string big(300000, 'x');
-    WriteBytes(dir + "/source.db", big);
-    WriteBytes(path, "old library");
+    WriteTestFile(dir + "/source.db", big);
+    WriteTestFile(path, "old library");
     for (uint64_t failAt : {uint64_t(0), uint64_t(65536), uint64_t(196608)}) {
         SetLibraryWriteFaultForTests([failAt](uint64_t written) { return written >= failAt; });
         wxString why;
         EXPECT_FALSE(CopyLibraryFile(dir + "/source.db", path, {}, &why)) << failAt;
         EXPECT_FALSE(why.empty());
-        EXPECT_EQ(Bytes(path), "old library");
+        EXPECT_EQ(ReadTestFile(path), "old library");
         EXPECT_EQ(EntriesIn(dir), 2) << "no temporary file is left";
     }
     SetLibraryWriteFaultForTests({});
@@ -72,9 +52,9 @@ TEST_F(LibraryTest, LibraryCopyFailingMidwayLeavesTheTargetAsItWas)
         lastDone = d;
         lastTotal = t;
     }));
-    EXPECT_EQ(Bytes(path), big);
+    EXPECT_EQ(ReadTestFile(path), big);
     EXPECT_EQ(lastDone, big.size());
     EXPECT_EQ(lastTotal, big.size());
     EXPECT_FALSE(CopyLibraryFile(dir + "/missing.db", path));
-    EXPECT_EQ(Bytes(path), big);
+    EXPECT_EQ(ReadTestFile(path), big);
 }
