@@ -11,10 +11,11 @@ bool IsStripped(wxUniChar c)
 
 wxString Strip(const wxString& text)
 {
+    const wchar_t* chars = text.wc_str();
     size_t begin = 0, end = text.length();
-    while (begin < end && IsStripped(text[begin])) ++begin;
-    while (end > begin && IsStripped(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+    while (begin < end && IsStripped(chars[begin])) ++begin;
+    while (end > begin && IsStripped(chars[end - 1])) --end;
+    return begin == 0 && end == text.length() ? text : text.substr(begin, end - begin);
 }
 
 int StanzaKindOf(wxUniChar c)
@@ -67,29 +68,37 @@ int CLyricTextTokens::TakeStanzaNumber(wxString& label)
 
 void CLyricTextTokens::AddLine(const wxString& line)
 {
+    // Whole runs of characters are taken at once: outside parentheses up to "(" or the
+    // end, inside up to ")", a line feed or the end.
     wxString collected;
     bool inside = false;
-    for (size_t i = 0; i <= line.length(); ++i) {
-        const bool atEnd = i == line.length();
-        const wxUniChar c = atEnd ? wxUniChar(0) : line[i];
+    size_t i = 0;
+    const size_t length = line.length();
+    const wchar_t* chars = line.wc_str();
+    for (;;) {
         if (!inside) {
-            if (!atEnd && c != '(') {
-                collected += c;
-                continue;
-            }
+            size_t open = i;
+            while (open < length && chars[open] != L'(') ++open;
+            const size_t end = open;
+            if (open >= length) open = wxString::npos;
+            collected += line.substr(i, end - i);
             const int before = GetCount();
             AddPlainToken(collected);
             if (GetCount() > before) m_tokens.back().kind = 'T';
             inside = true;
             collected.clear();
+            if (open == wxString::npos) return;
+            i = open + 1;
             continue;
         }
-        if (!atEnd && c != ')' && c != '\n') {
-            collected += c;
-            continue;
-        }
+        size_t close = i;
+        while (close < length && chars[close] != L')' && chars[close] != L'\n') ++close;
+        collected += line.substr(i, close - i);
+        const bool atEnd = close >= length;
+        i = close + 1;
         if (collected.empty()) {
             collected += ')';
+            if (atEnd) return;
             continue;
         }
         const int kind = StanzaKindOf(collected[0]);
@@ -105,16 +114,15 @@ void CLyricTextTokens::AddLine(const wxString& line)
                 token.kind = 'U';
             }
             Append(std::move(token));
-            inside = false;
-            collected.clear();
         } else {
             AppendToTitle(collected);
             const int before = GetCount();
             AddPlainToken(collected);
             if (GetCount() > before) m_tokens.back().kind = 'U';
-            inside = false;
-            collected.clear();
         }
+        inside = false;
+        collected.clear();
+        if (atEnd) return;
     }
 }
 
