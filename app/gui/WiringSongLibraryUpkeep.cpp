@@ -62,6 +62,14 @@ SongLibraryConnectionServices ConnectionServices()
                                         wxFileName::GetTempDir());
     };
     services.hasBackups = [] { return HasSongLibraryBackups(GetAppOptions().SongBackupPath); };
+    services.chooseDatabase = [](wxWindow* parent, wxString& chosen) {
+        static wxString folder;
+        CSelectDatabaseDialog dialog(&folder, parent);
+        if (dialog.DoModal() != wxID_OK)
+            return false;
+        chosen = dialog.GetPathName();
+        return !chosen.empty();
+    };
     return services;
 }
 
@@ -142,6 +150,16 @@ void RestoreSongLibraryFromBackup()
         ShowMessageBox(wxString::Format(LoadResString(109), library), MB_OK);
     UpgradeSongLibrarySchema(true);
     SongLibraryChanged();
+}
+
+bool FindEarlierSongLibrary(wxWindow* parent, wxString& path)
+{
+    CSongLibraryConnection dialog(parent, ConnectionServices());
+    dialog.m_bImportMode = true;
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.m_strLibraryPath;
+    return true;
 }
 
 void InstallSongLibraryUpkeep()

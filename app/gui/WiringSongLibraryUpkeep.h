@@ -3,6 +3,8 @@
 // the main window closes.
 #pragma once
 
+#include <wx/string.h>
+
 class wxWindow;
 
 // The menu commands (heard by the application), the settings page's buttons and the
@@ -16,3 +18,6 @@ void AttachSongLibraryUpkeep(wxWindow* mainWindow);
 bool BackUpSongLibrary(bool archive);
 // The "Restore Song Library" dialog and the restore it asks for.
 void RestoreSongLibraryFromBackup();
+// The connection dialog in import mode: the set-up assistant's search for a library of
+// the previous version to import from. True with its path.
+bool FindEarlierSongLibrary(wxWindow* parent, wxString& path);

@@ -3,6 +3,7 @@
 #include "base/Globals.h"
 #include "controls/ControlRules.h"
 #include "controls/DataExchange.h"
+#include "controls/FileKinds.h"
 #include "controls/gui/OtherListControls.h"
 #include "library/LibraryFiles.h"
 #include "library/LibraryMessages.h"
@@ -279,6 +280,11 @@ void CSongLibraryConnection::OnDetails()
         request.type = MB_OK | MB_ICONWARNING;
         PlatformMessageBox(request);
     }
+}
+
+CSelectDatabaseDialog::CSelectDatabaseDialog(wxString* folder, wxWindow* parent)
+    : CSelectFileDialog("songs3.mdb", FILE_KIND_DATABASE, folder, false, parent)
+{
 }
 
 // ---------------------------------------------------------------- details

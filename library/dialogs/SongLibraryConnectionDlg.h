@@ -3,6 +3,7 @@
 // from. "Details" shows the database's error records for the library.
 #pragma once
 
+#include "controls/gui/FileDialogs.h"
 #include "library/SongLibraryConnection.h"
 
 #include <wx/dialog.h>
@@ -88,6 +89,12 @@ public:
 
 private:
     wxTextCtrl* m_text = nullptr;
+};
+
+// The file chooser of database files ("songs3.mdb" offered), a class of its own.
+class CSelectDatabaseDialog : public CSelectFileDialog {
+public:
+    CSelectDatabaseDialog(wxString* folder, wxWindow* parent);
 };
 
 // The text the details window shows.
