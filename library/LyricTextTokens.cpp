@@ -1,5 +1,7 @@
 #include "library/LyricTextTokens.h"
 
+#include <wx/wxcrt.h>
+
 #include <utility>
 
 namespace {
