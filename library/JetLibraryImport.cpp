@@ -159,3 +159,24 @@ bool ConvertJetLibrary(const wxString& jetPath, const wxString& targetPath)
     wxRemoveFile(temp);
     return false;
 }
+
+int GetJetSongLibraryVersion(const wxString& jetPath)
+{
+    std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(jetPath.utf8_str(), MDB_NOFLAGS));
+    if (!mdb || !mdb_read_catalog(mdb.get(), MDB_TABLE)) return -1;
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type != MDB_TABLE || wxString::FromUTF8(entry->object_name).CmpNoCase("Songs") != 0) continue;
+        std::unique_ptr<MdbTableDef, TableCloser> table(mdb_read_table(entry));
+        if (!table) return -1;
+        mdb_read_columns(table.get());
+        bool cue = false, modified = false;
+        for (unsigned c = 0; c < table->num_cols; ++c) {
+            const wxString name = wxString::FromUTF8(static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c))->name);
+            cue = cue || name.CmpNoCase("Cue") == 0;
+            modified = modified || name.CmpNoCase("ModificationTime") == 0;
+        }
+        return modified ? 4 : cue ? 3 : 0;
+    }
+    return 0;
+}

@@ -8,3 +8,7 @@
 // current form. The new file is written beside the target and renamed into place.
 // False, with no file left behind, when the Jet file cannot be read.
 bool ConvertJetLibrary(const wxString& jetPath, const wxString& targetPath);
+
+// The library version of a Jet file: 4 when its Songs table has a ModificationTime
+// column, 3 when it has a Cue column, 0 for another database; -1 when it cannot be read.
+int GetJetSongLibraryVersion(const wxString& jetPath);

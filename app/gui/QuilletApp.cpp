@@ -20,6 +20,7 @@
 #include "app/gui/Splash.h"
 #include "app/gui/StartPage.h"
 #include "app/gui/WiringGui.h"
+#include "app/gui/WiringSongLibraryUpkeep.h"
 #include "app/gui/WiringMonitors.h"
 #include "app/gui/WiringViewerRecords.h"
 #include "frame/gui/ScriptChecksView.h"
@@ -416,6 +417,7 @@ bool CQuilletApp::InitInstance()
                       [this](wxCommandEvent& event) { OpenOrInsertFile(event.GetString(), event.GetInt()); });
     SetTopWindow(m_mainFrame);
     SetMainFrameWindow(m_mainFrame);
+    AttachSongLibraryUpkeep(m_mainFrame);
     if (auto* splash = dynamic_cast<CSplashDlg*>(m_splash.get()))
         splash->SetMainWindow(m_mainFrame);
     m_statusView = std::make_unique<CStatusBarProgressView>(

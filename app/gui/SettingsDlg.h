@@ -39,6 +39,8 @@ struct SettingsHooks {
     std::function<void()> clearDeckHistories;
     // Restores the song library from a backup (the library's own tool).
     std::function<void()> restoreSongLibrary;
+    // Compacts and repairs the library file at the path.
+    std::function<void(const wxString& path)> compactSongLibrary;
     // The choosers; true with the choice.
     std::function<bool(wxWindow* parent, const wxString& start, wxString& chosen)> chooseLibraryFile;
     std::function<bool(wxWindow* parent, const wxString& start, wxString& chosen)> chooseFolder;

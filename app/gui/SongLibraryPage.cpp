@@ -140,6 +140,10 @@ void CPageSettingsText::BuildControls()
     backup->Add(countRow);
     backup->AddSpacer(0);
     auto* restore = new wxButton(this, SettingsControlId(IDC_SONGS_RESTORE), LoadResString(IDS_LABEL_RESTORE_LIBRARY));
+    auto* compact = new wxButton(this, SettingsControlId(IDC_SONGS_COMPACT), LoadResString(IDC_SONGS_COMPACT));
+    auto* libraryButtons = new wxBoxSizer(wxHORIZONTAL);
+    libraryButtons->Add(restore);
+    libraryButtons->Add(compact, wxSizerFlags().Border(wxLEFT, gap));
 
     auto* left = new wxBoxSizer(wxVERTICAL);
     left->Add(library, wxSizerFlags().Expand());
@@ -147,7 +151,7 @@ void CPageSettingsText::BuildControls()
     left->Add(m_synchronize, wxSizerFlags().Expand().Border(wxTOP, gap));
     left->Add(MakeInfoText(this, IDC_SONGS_SYNC_INFO, IDS_SONG_SYNC_INFO, wrap), wxSizerFlags().Border(wxTOP, gap));
     left->Add(backup, wxSizerFlags().Expand().Border(wxTOP, gap * 2));
-    left->Add(restore, wxSizerFlags().Border(wxTOP, gap));
+    left->Add(libraryButtons, wxSizerFlags().Border(wxTOP, gap));
     left->Add(MakeInfoText(this, IDC_SONGS_BACKUP_INFO, IDS_BACKUP_INFO, wrap), wxSizerFlags().Border(wxTOP, gap));
 
     // Search fields, switches and the outside services at the right.
@@ -176,8 +180,8 @@ void CPageSettingsText::BuildControls()
         button->Disable();
         services->Add(button, wxSizerFlags().Expand());
     }
-    // The library's restore tool is not part of the program yet either.
     restore->Enable(static_cast<bool>(GetSettingsHooks().restoreSongLibrary));
+    compact->Enable(static_cast<bool>(GetSettingsHooks().compactSongLibrary));
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LABEL_SEARCH_FIELDS)));
@@ -198,6 +202,10 @@ void CPageSettingsText::BuildControls()
     restore->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
         if (GetSettingsHooks().restoreSongLibrary)
             GetSettingsHooks().restoreSongLibrary();
+    });
+    compact->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (GetSettingsHooks().compactSongLibrary)
+            GetSettingsHooks().compactSongLibrary(m_libraryPath);
     });
     m_backupFolder->Bind(wxEVT_KILL_FOCUS, &CPageSettingsText::OnBackupFolderLeave, this);
     m_synchronize->Bind(wxEVT_CHOICE, &CPageSettingsText::OnSynchronize, this);

@@ -1,4 +1,5 @@
 #include "app/gui/WiringGui.h"
+#include "app/gui/WiringSongLibraryUpkeep.h"
 
 #include "app/AppOptions.h"
 #include "app/ApplicationServices.h"
@@ -98,6 +99,7 @@ void InstallSubsystemConnectionsGui()
     InstallViewerConnections();
     InstallWorkspaceConnections();
     InstallScriptPrintingConnections();
+    InstallSongLibraryUpkeep();
     InstallScriptChecksConnections();
     InstallPopupConnections();
     InstallTesselConnections();

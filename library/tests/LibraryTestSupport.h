@@ -67,3 +67,24 @@ inline int64_t CountRows(CDbSession& s, const std::string& sql, const CDbParams&
     q.BindAll(params);
     return q.Step() ? q.ColumnInt64(0) : -1;
 }
+
+// A file's bytes ("<missing>" when it cannot be read), and a file written with bytes.
+inline std::string ReadTestFile(const wxString& file)
+{
+    std::string s;
+    FILE* f = std::fopen(file.utf8_str(), "rb");
+    if (!f) return "<missing>";
+    char b[4096];
+    size_t n;
+    while ((n = std::fread(b, 1, sizeof b, f)) > 0) s.append(b, n);
+    std::fclose(f);
+    return s;
+}
+
+inline void WriteTestFile(const wxString& file, const std::string& bytes)
+{
+    FILE* f = std::fopen(file.utf8_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}

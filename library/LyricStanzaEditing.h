@@ -1,0 +1,22 @@
+// Editing the stanzas of a lyric cue while its slides, its stanza list and its play
+// order stay consistent: a page's edited text carried to every other occurrence of its
+// stanza, a stanza (or a title or blank page) inserted, the current slide deleted. The
+// text is cut into pages with the cue's pagination (shared hidden text control).
+#pragma once
+
+class CLyricItem;
+
+// After the text of the stanza shown on page p was edited: every other occurrence of
+// the stanza takes the text and is paginated again (an occurrence that keeps its page
+// count keeps its per-page media), and the stanza's record takes the plain text.
+void RefreshPages(CLyricItem& song, int page);
+
+// Adds one slide for the stanza of Content[stanzaIndex] with the text of
+// Content[textIndex], or a blank page (a title page when stanzaIndex is the Content
+// count plus one) for indexes outside Content, and makes it current. atEnd puts it
+// after the last slide (before a trailing blank page); appendLast after the very last.
+void InsertStanza(CLyricItem& song, int textIndex, int stanzaIndex, bool atEnd, bool appendLast);
+
+// Removes the current slide, or the whole occurrence when the current slide is its
+// lead-in page; a run left with one page becomes a single slide.
+void DeleteCurrentStanza(CLyricItem& song);
