@@ -15,27 +15,6 @@ extern char** environ;
 
 namespace {
 
-struct SourceSong {
-    std::string songId, title, ccli;
-    bool cp = false;
-    std::vector<std::string> groups;
-};
-
-// A lyric cue of one verse and its slide, with a note of its own.
-CLyricItem MakeCue(const wxString& title)
-{
-    CLyricItem cue;
-    cue.SongTitle = title;
-    CVerse10WithText stanza(1, SlideVerse);
-    stanza.Text = "Cue verse";
-    cue.Content.push_back(stanza);
-    CVerse slide(SlideVerse);
-    slide.Number = 1;
-    slide.NoteType = 2;
-    cue.Slides.Add(slide);
-    return cue;
-}
-
 bool RunPython(const std::string& script)
 {
     std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(script.c_str()), nullptr};
@@ -50,35 +29,9 @@ bool RunPython(const std::string& script)
 
 class LibraryImportTest : public ImpexTest {
 protected:
-    // A source library of the layout with the songs, each with one verse and a play order.
     wxString MakeSource(bool version4, const std::vector<SourceSong>& songs, const wxString& name = "source.db")
     {
-        const wxString file = dir + "/" + name;
-        if (version4) {
-            EXPECT_TRUE(CreateSongLibraryFile(file));
-        } else {
-            EXPECT_TRUE(CreateVersion3LibraryFile(file));
-        }
-        CDbSession s;
-        EXPECT_TRUE(OpenJetDatabase(s, file, false));
-        CLocalTransaction t(s);
-        for (const SourceSong& song : songs) {
-            ExecuteSql(s, "INSERT INTO Songs(SongID,Title,Author,CCLI,CP) VALUES(?,?,?,?,?)",
-                       {wxString::FromUTF8(song.songId), wxString::FromUTF8(song.title), "Author of it",
-                        wxString::FromUTF8(song.ccli), song.cp});
-            const int record = int(LastInsertRowId(s));
-            ExecuteSql(s, "INSERT INTO Verses(Record,Type,Number,Text) VALUES(?,0,1,?)",
-                       {record, wxString::FromUTF8("Verse of " + song.title)});
-            ExecuteSql(s, "INSERT INTO PlayOrder(Record,Type,Number,POrder) VALUES(?,0,1,1)", {record});
-            for (const std::string& group : song.groups) {
-                ExecuteSql(s, "INSERT OR IGNORE INTO Groups(Name) VALUES(?)", {wxString::FromUTF8(group)});
-                ExecuteSql(s, "INSERT INTO SongGroups(Record,GroupID) SELECT ?,GroupID FROM Groups WHERE Name=?",
-                           {record, wxString::FromUTF8(group)});
-            }
-            EXPECT_TRUE(WriteCueToSongRecord(MakeCue(wxString::FromUTF8(song.title)), s, record, version4 ? 40 : 30));
-        }
-        t.Commit();
-        return file;
+        return MakeSourceLibrary(dir + "/" + name, version4, songs);
     }
 
     void ImportLibrary(CImportExportEngine& engine, int kind, const wxString& file,
