@@ -1,15 +1,16 @@
 #include "impex/ImportExportEngine.h"
 
-#include "platform/SpecialFolders.h"
+#include "impex/SongTextFile.h"
 #include "library/LibraryFileNames.h"
 #include "library/LibraryMessages.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongTable.h"
-#include "model/LyricItem.h"
+#include "platform/SpecialFolders.h"
 #include "platform/StringTable.h"
 
 #include <wx/filename.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -23,28 +24,12 @@ wxString Field(const wxString& text)
     return out;
 }
 
-bool IsBlankChar(wxUniChar c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; }
-
-wxString WithoutBlanks(const wxString& text)
-{
-    wxString out;
-    out.reserve(text.length());
-    for (wxUniChar c : text)
-        if (!IsBlankChar(c)) out += c;
-    return out;
-}
-
-bool StartsNoCase(const wxString& text, const wxString& word)
-{
-    return text.length() >= word.length() && text.Left(word.length()).CmpNoCase(word) == 0;
-}
-
 // The first stanza type whose display name begins with the character, without case.
 int TypeOfFirstLetter(wxUniChar c)
 {
     const wxString letter = wxString(c).Lower();
     for (int type = 0; type <= 11; ++type) {
-        const wxString name = GetStanzaTypeName(type);
+        const wxString& name = songtext::StanzaName(type);
         if (!name.empty() && name.Left(1).Lower() == letter) return type;
     }
     return 0;
@@ -54,10 +39,10 @@ int TypeOfFirstLetter(wxUniChar c)
 int PlayOrderEntryType(const wxString& piece)
 {
     for (int type = 0; type <= 11; ++type) {
-        const wxString name = WithoutBlanks(GetStanzaTypeName(type));
-        if (!name.empty() && StartsNoCase(piece, name)) return type;
+        const wxString& name = songtext::StanzaNameWithoutBlanks(type);
+        if (!name.empty() && songtext::StartsNoCase(piece, name)) return type;
     }
-    if (StartsNoCase(piece, "coro")) return 1;
+    if (songtext::StartsNoCase(piece, "coro")) return 1;
     const wxUniChar first = piece[0];
     if (first == 'r') return 9;
     if (first == 'R') return 8;
@@ -151,7 +136,7 @@ bool CImportExportEngine::ParsePlayOrderText(int record, const wxString& text)
     SplitToStringList(pieces, text);
     int position = 1;
     for (const wxString& raw : pieces) {
-        const wxString piece = WithoutBlanks(raw);
+        const wxString piece = songtext::WithoutBlanks(raw);
         if (piece.empty()) continue;
         const int type = PlayOrderEntryType(piece);
         size_t digit = 0;
@@ -223,6 +208,8 @@ bool CopyEmptyLibraryTemplate(const wxString& targetPath, int kind)
         ShowLibraryMessageBox(ImpexString(IDS_CANNOT_FIND) + templatePath, MB_OK | MB_ICONERROR);
         return false;
     }
+    // An existing target is refused quietly: the caller asked for a new file.
+    wxLogNull quiet;
     return wxCopyFile(templatePath, targetPath, false);
 }
 

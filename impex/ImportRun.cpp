@@ -99,6 +99,11 @@ bool CImportRun::CountSourceRows(const char* statement)
 {
     try {
         if (!OpenSourceLibrary()) throw COLEDBException();
+        // The tables of a Jet library tell its layout only once they are read.
+        if (!m_jetCopy.empty() && (m_engine.Kind == IMPEX_LIBRARY_V4 || m_engine.Kind == IMPEX_LIBRARY_V3)) {
+            const int layout = LibraryLayoutKind(*m_engine.OtherLibrary);
+            if (layout >= 0) m_engine.Kind = layout;
+        }
         CSingleIntCommand count;
         count.Open(*m_engine.OtherLibrary, statement);
         if (count.MoveFirst()) {
@@ -296,4 +301,36 @@ void CImportRun::CommitBatch()
         ShowDatabaseError();
     }
     m_batch.reset();
+}
+
+int LibraryLayoutKind(CDbSession& session)
+{
+    try {
+        bool songs = false, cue = false, modified = false;
+        CDbStatement columns(session, "SELECT name FROM pragma_table_info('Songs')");
+        while (columns.Step()) {
+            songs = true;
+            const wxString name = columns.ColumnText(0);
+            cue |= name.CmpNoCase("Cue") == 0;
+            modified |= name.CmpNoCase("ModificationTime") == 0;
+        }
+        if (!songs) return -1;
+        return !cue ? IMPEX_LIBRARY_V2 : modified ? IMPEX_LIBRARY_V4 : IMPEX_LIBRARY_V3;
+    } catch (const COLEDBException&) {
+        return -1;
+    }
+}
+
+int SongSourceKindOfFile(const wxString& path)
+{
+    const wxString ext = wxFileName(path).GetExt().Lower();
+    if (ext == "mdb") return IMPEX_LIBRARY_V4;
+    if (ext == "db") {
+        CDbSession session;
+        const int layout = OpenJetDatabase(session, path, true) ? LibraryLayoutKind(session) : -1;
+        return layout >= 0 ? layout : IMPEX_LIBRARY_V4;
+    }
+    if (ext == "cho" || ext == "chopro" || ext == "chordpro" || ext == "crd" || ext == "pro") return IMPEX_CHORDPRO;
+    if (ext == "usr") return IMPEX_SONG_SEARCH;
+    return IMPEX_SONG_TEXT_FILE;
 }

@@ -72,3 +72,14 @@ private:
     wxString m_jetCopy;
     std::unique_ptr<CImportBatch> m_batch;
 };
+
+class CDbSession;
+
+// The layout of an open library of ours: 12 (version 4), 0 (version 3: its Songs table
+// has a cue but no modification time), 1 (version 2: no cue); -1 when it has no Songs
+// table of ours.
+int LibraryLayoutKind(CDbSession& session);
+// The source kind of a chosen file: a library by its layout (".mdb" files are taken as
+// version 4 until their tables are read), ChordPro and USR files by their extension, and
+// any other file as a song text file of the program's own format.
+int SongSourceKindOfFile(const wxString& path);

@@ -1,6 +1,7 @@
 #include "impex/SongDraft.h"
 
 #include "impex/ImportRun.h"
+#include "impex/SongTextFile.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/SongLoadSave.h"
@@ -40,7 +41,7 @@ wxString PlayOrderEntry(int type, int number)
     else if (type == 10)
         letter = "X";
     else
-        letter = GetStanzaTypeName(type).Left(1);
+        letter = type >= 0 && type < 12 ? songtext::StanzaName(type).Left(1) : wxString("V");
     return wxString::Format("%s%d,", letter, number);
 }
 

@@ -13,6 +13,10 @@ bool SongSearchDownloadMode = true;
 
 bool StartsWithNoCase(const wxString& text, const wxString& word) { return StartsNoCase(text, word); }
 
+namespace {
+bool StartsWithNoCase(const wxString& text, const char* word) { return StartsNoCase(text, word); }
+} // namespace
+
 int FindTextAfterHeading(const wxString& line, int start)
 {
     if (start < 0) return -1;

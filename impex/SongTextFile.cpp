@@ -6,9 +6,11 @@
 #include "library/SongLibrary.h"
 #include "library/SongLoadSave.h"
 #include "model/LyricItem.h"
+#include "platform/StringTable.h"
 
 #include <wx/log.h>
 
+#include <cctype>
 #include <string>
 
 namespace songtext {
@@ -24,8 +26,58 @@ wxString WithoutBlanks(const wxString& text)
 
 bool StartsNoCase(const wxString& text, const wxString& word)
 {
-    return text.length() >= word.length() && text.Left(word.length()).CmpNoCase(word) == 0;
+    if (text.length() < word.length()) return false;
+    auto t = text.begin();
+    for (wxUniChar c : word) {
+        if (wxTolower(*t) != wxTolower(c)) return false;
+        ++t;
+    }
+    return true;
 }
+
+bool StartsNoCase(const wxString& text, const char* word)
+{
+    auto t = text.begin();
+    for (; *word; ++word, ++t) {
+        if (t == text.end()) return false;
+        const wxUniChar c = *t;
+        if (!c.IsAscii() || std::tolower(static_cast<unsigned char>(char(c))) !=
+                                std::tolower(static_cast<unsigned char>(*word)))
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+struct StanzaNames {
+    wxString module;
+    wxString names[12];
+    wxString stripped[12];
+};
+
+// The names follow the interface language; they are read again when it changes.
+const StanzaNames& CurrentStanzaNames()
+{
+    static StanzaNames cache;
+    static bool filled = false;
+    const wxString module = StringTable::CurrentModuleName();
+    if (!filled || module != cache.module) {
+        cache.module = module;
+        for (int type = 0; type < 12; ++type) {
+            cache.names[type] = GetStanzaTypeName(type);
+            cache.stripped[type] = WithoutBlanks(cache.names[type]);
+        }
+        filled = true;
+    }
+    return cache;
+}
+
+} // namespace
+
+const wxString& StanzaName(int type) { return CurrentStanzaNames().names[type]; }
+
+const wxString& StanzaNameWithoutBlanks(int type) { return CurrentStanzaNames().stripped[type]; }
 
 wxString WithoutLineEnds(const wxString& line)
 {
@@ -200,8 +252,9 @@ int ClassifyOwnTextLine(wxString& line)
         line.clear();
         return LINE_LYRIC;
     }
+    const StanzaNames& names = CurrentStanzaNames();
     for (int type = 0; type <= 11; ++type) {
-        const wxString name = WithoutBlanks(GetStanzaTypeName(type));
+        const wxString& name = names.stripped[type];
         if (name.empty() || !StartsNoCase(stripped, name)) continue;
         const size_t colon = stripped.find(':', name.length());
         if (colon == wxString::npos) return LINE_LYRIC;
@@ -403,7 +456,9 @@ bool CImportExportEngine::WriteSongsAsText(int record)
 
     if (!Version1) {
         std::vector<wxString> entries;
-        auto entry = [](int type, int number) { return GetStanzaTypeName(type) + wxString::Format("%d", number); };
+        auto entry = [](int type, int number) {
+            return (type >= 0 && type < 12 ? StanzaName(type) : GetStanzaTypeName(type)) + wxString::Format("%d", number);
+        };
         if (hasCue) {
             const CVerseArray& slides = cue.Slides;
             for (int i = 0; i < slides.GetSize(); ++i) {

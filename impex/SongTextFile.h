@@ -66,6 +66,12 @@ namespace songtext {
 // The text without blanks, line feeds, carriage returns, tabs and form feeds.
 wxString WithoutBlanks(const wxString& text);
 bool StartsNoCase(const wxString& text, const wxString& word);
+// The same for a word of plain ASCII letters.
+bool StartsNoCase(const wxString& text, const char* word);
+// Display names of the stanza types 0 to 11 in the interface language, as they stand and
+// with their blanks removed.
+const wxString& StanzaName(int type);
+const wxString& StanzaNameWithoutBlanks(int type);
 // The line without its line feeds and carriage returns, after its first ":" (the whole
 // line without one), leading white space removed.
 wxString KeyText(const wxString& line);

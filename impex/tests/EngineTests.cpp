@@ -3,6 +3,7 @@
 #include "impex/tests/ImpexTestSupport.h"
 
 #include "library/SongTable.h"
+#include "platform/SpecialFolders.h"
 #include "platform/StringTable.h"
 
 namespace {
@@ -128,9 +129,18 @@ TEST_F(ImpexTest, EmptyLibraryTemplates)
     EXPECT_EQ(cols.back(), "Cue TEXT");
     for (const std::string& col : cols) EXPECT_EQ(col.find("ModificationTime"), std::string::npos);
 
+    // The template beside the program is copied, never over an existing file.
+    const wxString copy = dir + "/copy.db";
+    ASSERT_TRUE(CopyEmptyLibraryTemplate(copy, IMPEX_LIBRARY_V3));
+    CDbSession copied;
+    ASSERT_TRUE(OpenJetDatabase(copied, copy, true));
+    EXPECT_EQ(ColumnsOf(copied, "Songs"), cols);
+    EXPECT_FALSE(CopyEmptyLibraryTemplate(copy, IMPEX_LIBRARY_V3));
+
     // A missing template says so and makes nothing.
-    EXPECT_FALSE(CopyEmptyLibraryTemplate(dir + "/out.db", IMPEX_LIBRARY_V3));
+    if (wxFileName::FileExists(GetProgramFolder() + "/EmptySongs41.db")) return;
+    EXPECT_FALSE(CopyEmptyLibraryTemplate(dir + "/out.db", IMPEX_LIBRARY_V4));
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
-    EXPECT_TRUE(MessageBoxTestMode::Shown()[0].text.StartsWith("Cannot find"));
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Cannot find " + GetProgramFolder() + "/EmptySongs41.db");
     EXPECT_FALSE(wxFileName::FileExists(dir + "/out.db"));
 }

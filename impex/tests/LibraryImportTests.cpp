@@ -141,6 +141,10 @@ write_mdb(')PY" + std::string(jet.utf8_str()) + R"PY(', [songs, verses, order, g
     EXPECT_EQ(Stanzas(record), (std::vector<std::string>{"0:1:Mañana", "1:1:Coro"}));
     EXPECT_EQ(PlayOrder(record), "1:1 0:1");
     EXPECT_EQ(GroupsOf(record), (std::vector<std::string>{"Easter"}));
+    // The fixture writer keeps each row within one page, too small for a cue document: the
+    // song comes in with its rows and without a cue.
+    CLyricItem cue;
+    EXPECT_FALSE(ReadCueFromSongRecord(cue, Lib(), record, 40));
     // The private copy is gone with the run.
     wxArrayString after;
     wxDir::GetAllFiles(wxFileName::GetTempDir(), &after, "cantivo-import-*", wxDIR_FILES);
@@ -209,4 +213,21 @@ TEST_F(LibraryImportTest, ADatabaseErrorKeepsTheSongsBefore)
     OpenLibraryAt(path);
     EXPECT_GE(RecordOf("Before"), 0);
     EXPECT_EQ(RecordOf("During"), -1);
+}
+
+TEST_F(LibraryImportTest, SourceKindsOfChosenFiles)
+{
+    const wxString v3 = MakeSource(false, {}, "v3.db");
+    const wxString v4 = MakeSource(true, {}, "v4.db");
+    CDbSession v2;
+    ASSERT_TRUE(CreateDatabaseFile(v2, dir + "/v2.db"));
+    ExecuteSql(v2, "CREATE TABLE Songs(Record INTEGER, SongID TEXT, Title TEXT, Author TEXT, Copyright TEXT, "
+                   "CCLI TEXT, Notes TEXT, Hymnal TEXT)");
+    v2.Close();
+    const std::pair<wxString, int> cases[] = {
+        {v4, IMPEX_LIBRARY_V4},     {v3, IMPEX_LIBRARY_V3},       {dir + "/v2.db", IMPEX_LIBRARY_V2},
+        {"a.mdb", IMPEX_LIBRARY_V4}, {"a.CHO", IMPEX_CHORDPRO},    {"b.chopro", IMPEX_CHORDPRO},
+        {"c.usr", IMPEX_SONG_SEARCH}, {"d.txt", IMPEX_SONG_TEXT_FILE}, {"e", IMPEX_SONG_TEXT_FILE},
+    };
+    for (const auto& [file, kind] : cases) EXPECT_EQ(SongSourceKindOfFile(file), kind) << file;
 }
