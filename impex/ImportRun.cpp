@@ -70,9 +70,12 @@ bool CImportRun::Prepare()
     case IMPEX_SONG_TEXT_FILE:
     case IMPEX_SONG_SEARCH:
     case IMPEX_CHORDPRO: SetRange(int(m_engine.SourceFiles.size())); return true;
-    default:
-        // The Servadex tables have no reader here.
-        return m_engine.Kind != IMPEX_SERVADEX;
+    case IMPEX_SERVADEX:
+        // No reader knows the dBase tables of that program yet.
+        BeforeErrorBox();
+        ShowLibraryMessageBox(ImpexString(IDS_CANNOT_LOAD_SOURCE_TABLES), MB_OK | MB_ICONERROR);
+        return false;
+    default: return true;
     }
 }
 
