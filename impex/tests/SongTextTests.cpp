@@ -185,6 +185,17 @@ TEST_F(ImpexTest, FilesWithoutKeysAndEmptyFiles)
     EXPECT_GE(RecordOf("Untitled"), 0);
 }
 
+TEST_F(ImpexTest, OldWindowsTextFilesKeepTheirAccents)
+{
+    const wxString file = WriteBytes("old.txt", "Title: Canci\xF3n\r\nAuthor: Jos\xE9\r\nVerse 1:\r\nMa\xF1\x61na\r\n");
+    CImportExportEngine engine;
+    ImportFiles(engine, IMPEX_SONG_TEXT_FILE, {file});
+    const int record = RecordOf("Canción");
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(Column(record, "Author"), "José");
+    EXPECT_EQ(Stanzas(record), (std::vector<std::string>{"0:1:Mañana"}));
+}
+
 TEST_F(ImpexTest, WrittenSongsReadBackTheSame)
 {
     for (const bool unicode : {false, true}) {
