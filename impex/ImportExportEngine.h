@@ -164,6 +164,6 @@ enum ImpexStringId : unsigned {
     IDS_RESULT_ID = 51811,
     IDS_RESULT_NEW_ID = 51812,
     IDS_RESULT_ORIGINAL_ID = 51813,
-    IDS_CANNOT_OPEN_SONG_FILE = 51757,
+    IDS_CANNOT_OPEN_SONG_FILE = 63990,
 };
 wxString ImpexString(unsigned id);
