@@ -116,6 +116,7 @@ CommandUi GetCommandUi(int id, const CommandContext& c)
     case ID_TEXT_TO_SONG_LIBRARY: return Enabled(view && c.songLibraryWritable && view->SelectionIsOnlyTextCues());
     case ID_EXPORT_CUE_GRAPHIC: return Enabled(view && view->SelectionHasPictureContent() && !c.cueBoxVisible);
     case ID_IMPORT_SLIDES: return Enabled(c.powerPointInstalled && !(view && view->IsScriptLocked()));
+    case ID_IMPORT_SONG_FILES: return Enabled(c.songLibraryWritable);
     case ID_APPLY_FADES: return Checked(c.hasCurrentViewer && c.viewerAppliesFades, c.hasCurrentViewer);
     default: break;
     }
@@ -191,6 +192,7 @@ const std::vector<int>& GetAppCommandIds()
                               ID_TEXT_TO_SONG_LIBRARY,
                               ID_EXPORT_CUE_GRAPHIC,
                               ID_IMPORT_SLIDES,
+                              ID_IMPORT_SONG_FILES,
                               ID_F12_COMMAND};
         for (int id = 40178; id <= 40185; ++id)
             list.push_back(id);

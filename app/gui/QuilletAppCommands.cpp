@@ -20,6 +20,7 @@
 #include "app/gui/GlobalHelpersGui.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/SettingsApp.h"
+#include "app/gui/WiringSongImport.h"
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "base/Globals.h"
@@ -140,6 +141,7 @@ wxBEGIN_EVENT_TABLE(CQuilletApp, wxApp)
     APP_COMMAND(ID_TEXT_TO_SONG_LIBRARY)
     APP_COMMAND(ID_EXPORT_CUE_GRAPHIC)
     APP_COMMAND(ID_IMPORT_SLIDES)
+    APP_COMMAND(ID_IMPORT_SONG_FILES)
     APP_COMMAND(ID_F12_COMMAND)
     // The outside editors.
     EVT_MENU_RANGE(MapCommandId(40178), MapCommandId(40185), CQuilletApp::OnAppCommand)
@@ -323,6 +325,7 @@ void CQuilletApp::RunApplicationCommand(int id)
     case ID_DISPLAY_PROPERTIES: OpenDisplaySettings(); return;
     case ID_SETTINGS: RunSettingsDialog(*this, 0); return;
     case ID_IMPORT_SLIDES: RunSlideImport(wxString()); return;
+    case ID_IMPORT_SONG_FILES: RunSongImportFromFiles(m_mainFrame); return;
     case ID_MEDIA_PLAY:
     case ID_MEDIA_PAUSE:
     case ID_MEDIA_STOP:

@@ -315,8 +315,7 @@ const std::vector<int>& GetScriptViewMenuCommands()
 const std::vector<int>& GetUnavailableMenuCommands()
 {
     // New Audio Deck waits for the audio decks; the library's check for the song
-    // library's tools; From Files for the song import; Repaginate for the text cue
-    // pagination; Find for the script search.
-    static const std::vector<int> ids{40104, 33340, 32780, 33409, 57636};
+    // library's tools; Repaginate for the text cue pagination; Find for the script search.
+    static const std::vector<int> ids{40104, 33340, 33409, 57636};
     return ids;
 }

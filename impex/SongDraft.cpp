@@ -1,0 +1,96 @@
+#include "impex/SongDraft.h"
+
+#include "impex/ImportRun.h"
+#include "impex/SongTextFile.h"
+#include "library/OleDb.h"
+#include "library/SongLibrary.h"
+#include "library/SongLoadSave.h"
+#include "library/SongTable.h"
+#include "model/LyricItem.h"
+
+void CSongDraft::Reset()
+{
+    title.clear();
+    author.clear();
+    copyright.clear();
+    songId.clear();
+    ccli.clear();
+    hymnal.clear();
+    notes.clear();
+    themes.clear();
+    playOrder.clear();
+    groups.clear();
+    cueName.clear();
+    stanzas.clear();
+    current.reset();
+    for (int& counter : counters) counter = m_counterStart;
+    generatedPlayOrder.clear();
+}
+
+void CSongDraft::FlushCurrent()
+{
+    if (current) stanzas.push_back(*current);
+    current.reset();
+}
+
+wxString PlayOrderEntry(int type, int number)
+{
+    wxString letter;
+    if (type == 9)
+        letter = "r";
+    else if (type == 10)
+        letter = "X";
+    else
+        letter = type >= 0 && type < 12 ? songtext::StanzaName(type).Left(1) : wxString("V");
+    return wxString::Format("%s%d,", letter, number);
+}
+
+DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDraft& draft,
+                           const DraftStoreOptions& options, int* storedRecord)
+{
+    const wxString sourceId = draft.songId;
+    wxString songId = draft.songId;
+    if (!engine.CheckDuplicate(draft.title, songId, true)) return DraftStored::Refused;
+
+    CDbSession& library = TheSongLibrary().SongLibrarySession;
+    // A song is written whole or not at all: its rows are a savepoint of the run's batch.
+    CLocalTransaction song(library);
+    const int record =
+        InsertSongRecord(songId, draft.title, draft.author, draft.copyright, draft.ccli,
+                         options.useNotesAndHymnal ? draft.notes : wxString(),
+                         options.useNotesAndHymnal ? draft.hymnal : wxString(), 0, 0, 0, wxString());
+    if (record < 0) {
+        engine.AddFailedLine(draft.title, sourceId);
+        return DraftStored::Failed;
+    }
+    ImportSongThemes(record, draft.themes);
+    if (options.useFileGroups) engine.AddSongToGroupList(record, draft.groups);
+    if (options.useRunGroups) engine.AddSongToGroupList(record, engine.GroupNames);
+
+    draft.FlushCurrent();
+    wxString order;
+    if (options.playOrder != DraftPlayOrder::Stanzas) order = draft.playOrder;
+    if (order.empty() && options.playOrder == DraftPlayOrder::FileOrGenerated) order = draft.generatedPlayOrder;
+    const bool rows = order.empty()
+                          ? engine.InsertStanzaRows(record, draft.stanzas, true)
+                          : engine.InsertStanzaRows(record, draft.stanzas, false) &&
+                                engine.ParsePlayOrderText(record, order);
+    if (!rows) {
+        engine.AddFailedLine(draft.title, sourceId);
+        return DraftStored::Failed;
+    }
+
+    // The song's cue document is made from its rows now, as the library would on first use.
+    CLyricItem item;
+    if (LoadFromSongLibrary(item, library, record, true, true) && !draft.cueName.empty() &&
+        draft.cueName != draft.title) {
+        item.SetTitle(draft.cueName);
+        SaveSongToLibrary(item, false);
+    }
+    song.Commit();
+    engine.AddImportedLine(draft.title, sourceId, songId);
+    if (storedRecord) *storedRecord = record;
+    run.SongStored(record);
+    run.UpdateProgress();
+    return DraftStored::Stored;
+}

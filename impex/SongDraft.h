@@ -1,0 +1,55 @@
+// A song being read from a file, and its storing into the song library: what the readers
+// of song text, ChordPro, song-search text and USR files share.
+#pragma once
+
+#include "impex/ImportExportEngine.h"
+
+#include <optional>
+
+class CImportRun;
+
+struct CSongDraft {
+    wxString title, author, copyright, songId, ccli, hymnal, notes, themes, playOrder, groups, cueName;
+    CStanzaList stanzas;
+    std::optional<CStanza> current;
+    int counters[12];
+    // "V1,C1," as the stanzas close.
+    wxString generatedPlayOrder;
+
+    explicit CSongDraft(int counterStart = 1) : m_counterStart(counterStart) { Reset(); }
+    void Reset();
+    // The current stanza joins the list.
+    void FlushCurrent();
+
+private:
+    int m_counterStart;
+};
+
+// The play-order entry of a closed stanza: its type's first letter ("r" Reprise,
+// "X" Reading) and number, and a comma.
+wxString PlayOrderEntry(int type, int number);
+
+enum class DraftPlayOrder {
+    // Stanza order.
+    Stanzas,
+    // The file's text, or the stanza order without one.
+    FileText,
+    // The file's text, else the generated one, else the stanza order.
+    FileOrGenerated,
+};
+
+struct DraftStoreOptions {
+    DraftPlayOrder playOrder = DraftPlayOrder::FileText;
+    bool useFileGroups = true;
+    bool useRunGroups = true;
+    bool useNotesAndHymnal = true;
+};
+
+enum class DraftStored { Stored, Refused, Failed };
+
+// Stores the draft as one song (its rows, themes, groups, stanzas and cue) inside a
+// savepoint of the run's batch, then lists it and steps the progress. A song whose rows
+// cannot be written is undone and listed as failed. The stored record is put in *record.
+// Database errors raise COLEDBException (the song's rows undone).
+DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDraft& draft,
+                           const DraftStoreOptions& options, int* record = nullptr);

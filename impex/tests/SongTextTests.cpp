@@ -1,0 +1,326 @@
+// The program's own song text format and ChordPro: line classes, encodings, reading
+// files into the library and writing songs back out.
+#include "impex/tests/ImpexTestSupport.h"
+
+#include "impex/SongTextFile.h"
+#include "library/SongLoadSave.h"
+#include "library/SongTable.h"
+#include "model/LyricItem.h"
+#include "platform/StringTable.h"
+
+namespace {
+
+struct LineCase {
+    const char* line;
+    int code;
+    const char* after;
+};
+
+const LineCase kOwnLines[] = {
+    {"  \t\r\n", 0, ""},
+    {"Verse 1:\r\n", 20, "Verse 1:\r\n"},
+    {"verse2:", 20, "verse2:"},
+    {"Chorus:", 21, "Chorus:"},
+    {"Pre-Chorus 3: text after the colon", 24, "Pre-Chorus 3: text after the colon"},
+    {"Alt Ending 1:", 27, "Alt Ending 1:"},
+    {"Interlude 2:", 31, "Interlude 2:"},
+    // A number in words, or no colon: a lyric line, and no later name is tried.
+    {"Verse one:\r\n", 0, "Verse one:\r\n"},
+    {"Verses of joy\r\n", 0, "Verses of joy\r\n"},
+    // Spanish words need one more character before the colon.
+    {"Verso 2:", 20, "Verso 2:"},
+    {"Estribillo 1:", 20, "Estribillo 1:"},
+    {"coro 1:", 21, "coro 1:"},
+    {"Coro:", 0, "Coro:"},
+    {"pre 2:", 24, "pre 2:"},
+    {"Title:   Amazing Grace\r\n", 1, "Amazing Grace"},
+    {"Song ID: U-12\r\n", 4, "U-12"},
+    {"Cue Name: Grace (short)\r\n", 16, "Grace (short)"},
+    {"PlayOrder: Verse1, Chorus1\r\n", 9, "Verse1, Chorus1"},
+    {"CCLI:\r\n", 5, ""},
+    {"copyright: 2001 Maker: all rights\r\n", 3, "2001 Maker: all rights"},
+    {"Groups: Easter, Youth\n", 15, "Easter, Youth"},
+    {"Themes: Grace\n", 8, "Grace"},
+    {"Amazing grace, how sweet\r\n", 0, "Amazing grace, how sweet\r\n"},
+};
+
+} // namespace
+
+TEST(OwnTextLines, Classified)
+{
+    for (const LineCase& c : kOwnLines) {
+        wxString line = wxString::FromUTF8(c.line);
+        EXPECT_EQ(ClassifyOwnTextLine(line), c.code) << c.line;
+        EXPECT_EQ(line, wxString::FromUTF8(c.after)) << c.line;
+    }
+}
+
+TEST(OwnTextLines, SpanishHeadingsFollowTheInterface)
+{
+    wxString error;
+    ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
+    wxString puente = "Puente 2:", coro = "Coro:", verse = "Verse 1:";
+    const int puenteCode = ClassifyOwnTextLine(puente);
+    const int coroCode = ClassifyOwnTextLine(coro);
+    const int verseCode = ClassifyOwnTextLine(verse);
+    StringTable::SetCurrentModule(nullptr);
+    EXPECT_EQ(puenteCode, 22);
+    EXPECT_EQ(coroCode, 21);
+    EXPECT_EQ(verseCode, 0);
+}
+
+TEST(OwnTextLines, HeadingWordsAndChordBrackets)
+{
+    EXPECT_TRUE(MatchesHeadingWord("verso1:", "verso"));
+    EXPECT_FALSE(MatchesHeadingWord("verso:", "verso"));
+    EXPECT_FALSE(MatchesHeadingWord("verso12", "verso"));
+    EXPECT_TRUE(MatchesHeadingWord("ESTRIBILLO2:", "Estribillo"));
+
+    const std::pair<const char*, const char*> chords[] = {
+        {"Swing [D]low, sweet [G]chari[D]ot", "Swing low, sweet chariot"},
+        {"[A][B]side by side", "side by side"},
+        {"open [G7 to the end", "open "},
+        {"no chords", "no chords"},
+        {"] stray [x]", "] stray "},
+    };
+    for (const auto& [in, out] : chords) {
+        wxString line = in;
+        RemoveChordBrackets(line);
+        EXPECT_EQ(line, out) << in;
+    }
+}
+
+TEST(SongTextEncodings, ReadAsWritten)
+{
+    struct Case {
+        std::string bytes;
+        bool wide;
+        const char* first;
+    };
+    const Case cases[] = {
+        {"Canci\xF3n\r\nse\xF1or\r\n", false, "Canción\r\n"},   // Windows-1252 without a mark
+        {"Canci\xC3\xB3n\r\n", false, "Canción\r\n"},           // UTF-8
+        {"\xEF\xBB\xBFTitle: \xC3\xB1\n", false, "Title: ñ\n"}, // UTF-8 with its mark
+        {Utf16Le("Mañana ✓\r\nx"), true, "Mañana ✓\r\n"},
+        {"\x80 euro", false, "€ euro"},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        CSongTextReader reader;
+        reader.SetBytes(c.bytes);
+        EXPECT_EQ(reader.IsWide(), c.wide);
+        EXPECT_EQ(reader.ReadLine(), wxString::FromUTF8(c.first));
+    }
+    // Lines are read whole, however long.
+    CSongTextReader reader;
+    reader.SetBytes(std::string(20000, 'a') + "\n" + "b");
+    EXPECT_EQ(reader.ReadLine().length(), 20001u);
+    EXPECT_EQ(reader.ReadLine(), "b");
+    EXPECT_EQ(reader.ReadLine(), "");
+}
+
+TEST_F(ImpexTest, OwnFormatFileImportsItsSongs)
+{
+    const wxString file = WriteBytes("songs.txt",
+        "Author: before any title is ignored\r\n"
+        "Title: Grace\r\n"
+        "Author: John N\xC3\xA9wton\r\n"
+        "Copyright: Public Domain\r\n"
+        "CCLI: 22025\r\n"
+        "Song ID: G-1\r\n"
+        "Hymnal: 7\r\n"
+        "Notes: Old hymn\r\n"
+        "Themes: Grace, Mercy\r\n"
+        "Groups: Easter, Youth\r\n"
+        "Cue Name: Grace (short)\r\n"
+        "PlayOrder: Verse1, Chorus1, Verse2, Chorus1\r\n"
+        "\r\n"
+        "Verse 1:\r\n"
+        "Amazing grace\r\n"
+        "\r\n"
+        "how sweet\r\n"
+        "Chorus 1:\r\n"
+        "My chains are gone\r\n"
+        "Verse 2:\r\n"
+        "Author: inside stanzas is ignored\r\n"
+        "Twas grace\r\n"
+        "Title: Second\r\n"
+        "Verse:\r\n"
+        "Only one\r\n");
+    CImportExportEngine engine;
+    engine.GroupNames = "Imported";
+    ImportFiles(engine, IMPEX_SONG_TEXT_FILE, {file});
+    ASSERT_EQ(engine.ImportedLines.size(), 2u);
+    EXPECT_EQ(engine.ImportedLines[0], "Grace\tG-1\tG-1");
+    EXPECT_EQ(engine.ImportedLines[1], "Second\t\tU-0001");
+    const int grace = RecordOf("Grace");
+    EXPECT_EQ(Column(grace, "Author"), "John Néwton");
+    EXPECT_EQ(Column(grace, "CCLI"), "22025");
+    EXPECT_EQ(Column(grace, "Hymnal"), "7");
+    EXPECT_EQ(Column(grace, "Notes"), "Old hymn");
+    EXPECT_EQ(Stanzas(grace), (std::vector<std::string>{"0:1:Amazing grace\r\nhow sweet",
+                                                         "1:1:My chains are gone", "0:2:Twas grace"}));
+    EXPECT_EQ(PlayOrder(grace), "0:1 1:1 0:2 1:1");
+    EXPECT_EQ(GroupsOf(grace), (std::vector<std::string>{"Easter", "Imported", "Youth"}));
+    EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM SongThemes WHERE Record=?", {grace}), 2);
+    // The stored cue carries the cue name.
+    CLyricItem cue;
+    ASSERT_TRUE(ReadCueFromSongRecord(cue, Lib(), grace));
+    EXPECT_EQ(cue.Title, "Grace (short)");
+    const int second = RecordOf("Second");
+    EXPECT_EQ(Stanzas(second), (std::vector<std::string>{"0:1:Only one"}));
+    EXPECT_EQ(PlayOrder(second), "0:1");
+    EXPECT_EQ(GroupsOf(second), (std::vector<std::string>{"Imported"}));
+}
+
+TEST_F(ImpexTest, FilesWithoutKeysAndEmptyFiles)
+{
+    const wxString lyrics = WriteBytes("lyrics.txt", "First line of it\r\nsecond\r\n");
+    const wxString empty = WriteBytes("empty.txt", "");
+    CImportExportEngine engine;
+    engine.ImportAll = true;
+    ImportFiles(engine, IMPEX_SONG_TEXT_FILE, {lyrics, empty});
+    ASSERT_EQ(engine.ImportedLines.size(), 2u);
+    EXPECT_TRUE(Stanzas(RecordOf("First line of it")).empty());
+    EXPECT_GE(RecordOf("Untitled"), 0);
+}
+
+TEST_F(ImpexTest, OldWindowsTextFilesKeepTheirAccents)
+{
+    const wxString file = WriteBytes("old.txt", "Title: Canci\xF3n\r\nAuthor: Jos\xE9\r\nVerse 1:\r\nMa\xF1\x61na\r\n");
+    CImportExportEngine engine;
+    ImportFiles(engine, IMPEX_SONG_TEXT_FILE, {file});
+    const int record = RecordOf("Canción");
+    ASSERT_GE(record, 0);
+    EXPECT_EQ(Column(record, "Author"), "José");
+    EXPECT_EQ(Stanzas(record), (std::vector<std::string>{"0:1:Mañana"}));
+}
+
+TEST_F(ImpexTest, WrittenSongsReadBackTheSame)
+{
+    for (const bool unicode : {false, true}) {
+        SCOPED_TRACE(unicode);
+        const wxString source = WriteBytes("source.txt",
+            "Title: Canción del día\r\n"
+            "Author: José Ñúñez\r\n"
+            "Copyright: © 2020 Señor\r\n"
+            "CCLI: 123\r\n"
+            "Song ID: ES-7\r\n"
+            "Hymnal: H\r\n"
+            "Notes: ñ\r\n"
+            "Groups: Fiesta\r\n"
+            "Cue Name: Día\r\n"
+            "PlayOrder: Chorus1, Verse1, Chorus1, Bridge1\r\n"
+            "Verse 1:\r\nLínea uno\r\nLínea dos\r\n"
+            "Chorus 1:\r\nCoro ✓\r\n"
+            "Bridge 1:\r\nPuente\r\n");
+        CImportExportEngine first;
+        ImportFiles(first, IMPEX_SONG_TEXT_FILE, {source});
+        const int record = RecordOf("Canción del día");
+        ASSERT_GE(record, 0);
+        const auto stanzas = Stanzas(record);
+        const std::string order = PlayOrder(record);
+
+        CSongTextWriter writer;
+        const wxString written = dir + "/written.txt";
+        ASSERT_TRUE(writer.Open(written, unicode));
+        CImportExportEngine exporter;
+        exporter.OutputFile = &writer;
+        EXPECT_TRUE(exporter.WriteSongsAsText(record));
+        EXPECT_TRUE(writer.Close());
+
+        ASSERT_TRUE(DeleteSongRecord(record));
+        ASSERT_TRUE(DeleteSongGroupRowsOfSong(record));
+        CImportExportEngine second;
+        ImportFiles(second, IMPEX_SONG_TEXT_FILE, {written});
+        ASSERT_EQ(second.ImportedLines.size(), 1u);
+        const int again = RecordOf("Canción del día");
+        EXPECT_EQ(Column(again, "Author"), "José Ñúñez");
+        EXPECT_EQ(Column(again, "Copyright"), "© 2020 Señor");
+        EXPECT_EQ(Column(again, "CCLI"), "123");
+        EXPECT_EQ(Column(again, "SongID"), "ES-7");
+        EXPECT_EQ(Column(again, "Hymnal"), "H");
+        EXPECT_EQ(Column(again, "Notes"), "ñ");
+        EXPECT_EQ(GroupsOf(again), (std::vector<std::string>{"Fiesta"}));
+        EXPECT_EQ(Stanzas(again), stanzas);
+        EXPECT_EQ(PlayOrder(again), order);
+        EXPECT_EQ(order, "1:1 0:1 1:1 2:1");
+        CLyricItem cue;
+        ASSERT_TRUE(ReadCueFromSongRecord(cue, Lib(), again));
+        EXPECT_EQ(cue.Title, "Día");
+        ASSERT_TRUE(DeleteSongRecord(again));
+        ASSERT_TRUE(DeleteSongGroupRowsOfSong(again));
+    }
+}
+
+TEST_F(ImpexTest, WriterReportsAFullDisk)
+{
+    const int record = InsertSongTitleRow("U-1", "Song");
+    ASSERT_GE(record, 0);
+    CSongTextWriter writer;
+    ASSERT_TRUE(writer.Open("/dev/full", false));
+    CImportExportEngine exporter;
+    exporter.OutputFile = &writer;
+    // Small writes are buffered: the loss shows at the latest when the file is closed.
+    const bool written = exporter.WriteSongsAsText(record);
+    EXPECT_FALSE(written && writer.Close());
+}
+
+TEST_F(ImpexTest, ChordProSwingLow)
+{
+    const wxString file = "/usr/share/doc/chordii/examples/swing-low.cho";
+    if (!wxFileName::FileExists(file)) GTEST_SKIP() << "chordii's examples are not installed";
+    CImportExportEngine engine;
+    ImportFiles(engine, IMPEX_CHORDPRO, {file});
+    ASSERT_EQ(engine.ImportedLines.size(), 1u);
+    const int record = RecordOf("Swing Low Sweet Chariot");
+    ASSERT_GE(record, 0);
+    const auto stanzas = Stanzas(record);
+    ASSERT_EQ(stanzas.size(), 4u);
+    EXPECT_EQ(stanzas[0], "1:1:Swing low, sweet chariot,\r\nComin' for to carry me home.\r\nSwing low, sweet chariot,\r\n"
+                          "Comin' for to carry me home.");
+    EXPECT_EQ(stanzas[1].rfind("0:1:I looked over Jordan", 0), 0u) << stanzas[1];
+    EXPECT_EQ(stanzas[3].rfind("0:3:I'm sometimes up", 0), 0u) << stanzas[3];
+    // The last verse has its place in the play order too.
+    EXPECT_EQ(PlayOrder(record), "1:1 0:1 0:2 0:3");
+}
+
+TEST_F(ImpexTest, ChordProDirectivesAndRepeats)
+{
+    const wxString file = WriteBytes("song.cho",
+        "{t:Short Title}\n"
+        "{copyright1:2001 Maker}\n"
+        "{copyright3:CCLI 4321}\n"
+        "{unknown:thing}\n"
+        "Line [C]one  [G]two\n"
+        "\n\n\n"
+        "{soc}\n"
+        "Refrain line\n"
+        "{eoc}\n"
+        "(Chorus)\n"
+        "\n"
+        "Last verse\n"
+        "{title:Next Song}\n"
+        "x\n");
+    CImportExportEngine engine;
+    ImportFiles(engine, IMPEX_CHORDPRO, {file});
+    ASSERT_EQ(engine.ImportedLines.size(), 2u);
+    const int record = RecordOf("Short Title");
+    EXPECT_EQ(Column(record, "Copyright"), "2001 Maker");
+    EXPECT_EQ(Column(record, "CCLI"), "4321");
+    EXPECT_EQ(Stanzas(record),
+              (std::vector<std::string>{"0:1:Line one  two", "1:1:Refrain line", "0:2:Last verse"}));
+    EXPECT_EQ(PlayOrder(record), "0:1 1:1 1:1 0:2");
+    EXPECT_EQ(Stanzas(RecordOf("Next Song")), (std::vector<std::string>{"0:1:x"}));
+}
+
+TEST_F(ImpexTest, UnreadableFilesAreReportedAndTheOthersRead)
+{
+    const wxString good = WriteBytes("good.txt", "Title: Good\r\nVerse 1:\r\nla\r\n");
+    CImportExportEngine engine;
+    ImportFiles(engine, IMPEX_SONG_TEXT_FILE, {dir + "/missing.txt", good});
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Cannot open the song file " + dir + "/missing.txt");
+    ASSERT_EQ(engine.ImportedLines.size(), 1u);
+    EXPECT_EQ(engine.ProcessedCount, 1);
+}
