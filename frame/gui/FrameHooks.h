@@ -13,6 +13,7 @@
 #include <vector>
 
 class CLyricItem;
+class CReportView;
 struct CPreviewSourceKey;
 
 // A profile store by section and key: the registry or the settings file.
@@ -134,6 +135,8 @@ struct CFrameHooks {
     std::function<int(int value)> exchangeSynchronize;
     // Opens a built-in item in the cue properties box (command id, index).
     std::function<void(int commandId, int index)> editBuiltInCue;
+    // A script view was made: the application connects its cue editor.
+    std::function<void(CReportView& view)> scriptViewCreated;
     // The product name with its major version for the title ("Cantivo 4").
     wxString productTitle = "Cantivo 4";
 };
