@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
+#include "editor/box/SongSave.h"
 #include "editor/grid/GridHelpers.h"
 #include "editor/grid/gui/CueBoxEvents.h"
 #include "editor/grid/gui/GridBuilder.h"
@@ -279,7 +280,7 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
     if (page == PageCue)
         copy->CurrentPage = -1;
     if (auto* lyric = dynamic_cast<CLyricItem*>(copy)) {
-        m_songTitle = lyric->Title;
+        m_songTitle = lyric->SongTitle;
         m_songId = lyric->SongID;
     }
     m_context.copy = copy;
@@ -425,12 +426,11 @@ bool CCuePropertiesDialog2::Apply(bool askSongSave)
                     ShowWindowMessageBox(this, LoadResString(kAddStanza), wxString(), MB_OK | MB_ICONWARNING);
                     return false;
                 }
-                if (askSongSave && GetCueBoxHooks().saveSongData &&
-                    !GetCueBoxHooks().saveSongData(*lyric, m_songTitle, m_songId, m_fromLibrary)) {
+                if (askSongSave && !SaveEditedSong(*lyric, m_songTitle, m_songId)) {
                     copy->LoopCommand.ControlType = controlType;
                     return false;
                 }
-                m_songTitle = lyric->Title;
+                m_songTitle = lyric->SongTitle;
                 m_songId = lyric->SongID;
             }
         }

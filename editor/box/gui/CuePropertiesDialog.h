@@ -23,10 +23,6 @@ class wxPropertyGridEvent;
 struct CueBoxHooks {
     // "SettingsText"/"Synchronize" (2: no synchronisation).
     std::function<int()> synchronizeOption;
-    // Saves a lyric cue's song to the library (the title and song id it had when opened
-    // tell a rename); false when it failed and Apply must stop.
-    std::function<bool(CLyricItem& song, const wxString& oldTitle, const wxString& oldSongId, bool fromLibrary)>
-        saveSongData;
     // The application's help on a topic.
     std::function<void(int topic)> winHelp;
     // The box opened or closed (the main window disables commands while it is open).

@@ -30,6 +30,8 @@ struct CueBoxTest : ScriptViewTest {
         SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });
         box = new CCuePropertiesDialog2(frame);
         ConnectScriptViewToCueBox(*view, [this] { return box.get(); }, [] { return false; });
+        // Songs are not synchronised with a library unless a test asks.
+        GetCueBoxHooks().synchronizeOption = [this] { return synchronize; };
         wasTestMode = MessageBoxTestMode::IsEnabled();
         MessageBoxTestMode::Enable(true);
         MessageBoxTestMode::Clear();
@@ -43,6 +45,7 @@ struct CueBoxTest : ScriptViewTest {
             box->Destroy();
         Settle();
         SetItemDeletingHook(nullptr);
+        GetCueBoxHooks() = CueBoxHooks{};
         ScriptViewTest::TearDown();
     }
 
@@ -107,6 +110,7 @@ struct CueBoxTest : ScriptViewTest {
 
     wxWeakRef<CCuePropertiesDialog2> box;
     bool wasTestMode = false;
+    int synchronize = 2;
 };
 
 } // namespace
@@ -272,6 +276,7 @@ TEST_F(CueBoxTest, ALyricCueWithoutStanzasIsNotApplied)
 {
     CLyricItem* cue = Lyric(1);
     cue->Slides.RemoveAll();
+    synchronize = 1;
     Rebuild();
     EditRow(0);
     CommitCueItem(kCueItemSkip, wxVariant(true));
