@@ -11,15 +11,24 @@
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include <map>
+
 namespace {
 
 constexpr int kIconIds[kComponentCount] = {651, 652, 654, 673, 657, 682, 658, 323, 156};
 
+// Decoded once: the box makes its tabs again for every cue it loads.
 wxBitmapBundle LoadTabIcon(int id)
 {
+    static std::map<int, wxBitmapBundle> icons;
+    const auto found = icons.find(id);
+    if (found != icons.end())
+        return found->second;
     const std::span<const unsigned char> png = GetBuiltInIconStripPng(id);
     if (png.empty())
         return wxBitmapBundle();
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
     wxMemoryInputStream stream(png.data(), png.size());
     wxImage image(stream, wxBITMAP_TYPE_PNG);
     if (!image.IsOk())
@@ -27,7 +36,7 @@ wxBitmapBundle LoadTabIcon(int id)
     const int size = ScaleByDpi(16);
     if (image.GetWidth() != size)
         image.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
-    return wxBitmapBundle(wxBitmap(image));
+    return icons[id] = wxBitmapBundle(wxBitmap(image));
 }
 
 } // namespace
