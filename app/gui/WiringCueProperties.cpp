@@ -53,6 +53,7 @@ void InstallCuePropertiesConnections()
     };
     CFrameHooks& frame = GetFrameHooks();
     frame.scriptViewCreated = &ConnectScriptView;
+    frame.editPaneCue = [](wxWindow* pane, CMainItem& cue) { return ShowPaneCueInBox(TheCuePropertiesBox(), pane, cue); };
     frame.closeCueBox = [] {
         CCuePropertiesDialog2* box = TheCuePropertiesBox();
         return !box || box->CloseBox(false);

@@ -1,7 +1,9 @@
 #include "editor/grid/GridHelpers.h"
 
 #include "base/GlobalHelpers.h"
+#include "editor/FormatRecords.h"
 #include "model/MediaItem.h"
+#include "model/MediaLocation.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -96,6 +98,11 @@ CMDAdvance& GetCurrentAdvance(CMediaItem& cue)
 CMediaData& GetCurrentBGMediaData(CMediaItem& cue)
 {
     return cue.GetVerseBackground(cue.CurrentPage);
+}
+
+bool SearchListHasChanges(const MissingMediaState& searchList)
+{
+    return searchList.changed || searchList.soundtrackChanged;
 }
 
 int GetCurrentPageScope(const CMainItem* item)
@@ -367,6 +374,55 @@ ChoiceList FontSizeList(int32_t twips)
     if (twips > 0)
         list.current = list.IndexOfData(twips);
     return list;
+}
+
+void SetCharFormatSizeFromText(const wxString& text, CHARFORMAT2W& format)
+{
+    double points = 0;
+    if (!text.Strip(wxString::both).ToCDouble(&points))
+        points = 0;
+    const double twips = points * 20;
+    format.yHeight = twips < 1 ? 240 : static_cast<int32_t>(twips);
+    format.dwMask |= CFM_SIZE;
+}
+
+namespace {
+void SetEffect(bool on, uint32_t bit, CHARFORMAT2W& format)
+{
+    if (on)
+        format.dwEffects |= bit;
+    else
+        format.dwEffects &= ~bit;
+    format.dwMask |= bit;
+}
+} // namespace
+
+void SetCharFormatBold(bool on, CHARFORMAT2W& format)
+{
+    SetEffect(on, CFE_BOLD, format);
+}
+
+void SetCharFormatItalic(bool on, CHARFORMAT2W& format)
+{
+    SetEffect(on, CFE_ITALIC, format);
+}
+
+void SetCharFormatUnderline(bool on, CHARFORMAT2W& format)
+{
+    SetEffect(on, CFE_UNDERLINE, format);
+    format.bUnderlineType = on ? CFU_UNDERLINE : CFU_UNDERLINENONE;
+}
+
+ChoiceList FontSizeListFromCharFormat(const CHARFORMAT2W& format)
+{
+    return FontSizeList((format.dwMask & CFM_SIZE) ? format.yHeight : 0);
+}
+
+int32_t& GetInTransitionRecord(CMediaItem& item)
+{
+    if ((item.IsTextItem() || item.GetCueType() == CueTypeImage) && item.IsBackgroundVideo())
+        return item.GetCurrentBackgroundData().Grain;
+    return item.GetVerseForeground(item.CurrentPage).Grain;
 }
 
 bool ToggleTextEffect(int commandId, CMainItem* item)

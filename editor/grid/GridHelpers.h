@@ -12,8 +12,10 @@
 
 class CMainItem;
 class CMediaItem;
+struct CHARFORMAT2W;
 class CMediaData;
 struct CMDAdvance;
+struct MissingMediaState;
 
 // One entry: its text and the value stored for it (the script's target lists use the same).
 using ChoiceEntry = TargetConstraint;
@@ -39,6 +41,10 @@ enum AdvanceTypeId : int32_t {
 CMDAdvance& GetCurrentAdvance(CMediaItem& cue);
 // The background in effect for the current page (stanza and cue inheritance followed).
 CMediaData& GetCurrentBGMediaData(CMediaItem& cue);
+
+// Whether a cue's missing-media search changed its media (either change mark set); the
+// marks are cleared when the next search starts.
+bool SearchListHasChanges(const MissingMediaState& searchList);
 
 // -1 outside the slides; 0 for a cue that is not a library cue, a title or blank page,
 // or Sub 0 or 1; 1 for a later part of a split stanza.
@@ -81,6 +87,19 @@ wxString FormatTwipsAsPoints(int32_t twips);
 // Twips of a points text; 240 when it is not above 0.
 int32_t PointsTextToTwips(const wxString& text);
 ChoiceList FontSizeList(int32_t twips);
+
+// Grid values into the text control's character format: the size of a points text
+// (240 twips below 1), bold, italic, underline; each sets its bit in the mask.
+void SetCharFormatSizeFromText(const wxString& text, CHARFORMAT2W& format);
+void SetCharFormatBold(bool on, CHARFORMAT2W& format);
+void SetCharFormatItalic(bool on, CHARFORMAT2W& format);
+void SetCharFormatUnderline(bool on, CHARFORMAT2W& format);
+// The list of FontSizeList for a character format without a size: nothing current.
+ChoiceList FontSizeListFromCharFormat(const CHARFORMAT2W& format);
+
+// The transition speed the In category edits: the background's for a text or image cue
+// over a video background, the foreground's otherwise.
+int32_t& GetInTransitionRecord(CMediaItem& item);
 
 // Shadow 33133, Outline 33134, Filters 33135, Adjustments 33136 on the foreground text
 // format's effect bits; true.

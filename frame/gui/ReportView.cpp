@@ -52,6 +52,11 @@ void PostUpdateCueFromCopy(wxEvtHandler* view, int32_t uniqueNumber, std::unique
     wxQueueEvent(view, event);
 }
 
+const CMainItem* GetUpdatedCopy(const wxThreadEvent& event)
+{
+    return event.GetPayload<UpdateCueFromCopyPayload>().copy.get();
+}
+
 void SendUpdateCueFromCopy(wxEvtHandler* view, int32_t uniqueNumber, const CMainItem& copy)
 {
     if (!view)

@@ -29,3 +29,8 @@ void ConnectScriptViewToCueBox(CReportView& view, std::function<CCuePropertiesDi
     };
     hooks.autoOpenCueProperties = std::move(autoOpen);
 }
+
+bool ShowPaneCueInBox(CCuePropertiesDialog2* box, wxWindow* pane, CMainItem& cue)
+{
+    return box && box->ShowCue(pane, &cue, -1, PageForeground, false, -1, -1, false, false);
+}

@@ -152,7 +152,7 @@ void CCuePropertiesDialog2::BuildWindow()
     m_viewCombo = new wxChoice(this, kBoxViewCombo, wxPoint(s(8), buttonsY), wxSize(s(120), -1));
     for (unsigned id : kViewNames)
         m_viewCombo->Append(LoadResString(id));
-    m_playButton = new wxButton(this, kBoxPlayCue, "Play Cue", wxPoint(s(136), buttonsY), wxSize(s(80), -1));
+    // The Play Cue button comes with the box's views and bars.
     new wxButton(this, kBoxHelp, "Help", wxPoint(s(224), buttonsY), wxSize(s(64), -1));
     new wxButton(this, kBoxOk, "OK", wxPoint(s(332), buttonsY), wxSize(s(76), -1));
     new wxButton(this, kBoxCancel, "Cancel", wxPoint(s(412), buttonsY), wxSize(s(76), -1));

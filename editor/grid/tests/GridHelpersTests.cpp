@@ -3,8 +3,10 @@
 // points, page-indexed writes outside the slides.
 #include "editor/grid/GridHelpers.h"
 
+#include "editor/FormatRecords.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
+#include "model/MediaLocation.h"
 #include "model/TextItem.h"
 #include "platform/MessageBox.h"
 
@@ -207,6 +209,27 @@ TEST(GridLookups, CurrentBackgroundAndAdvanceFollowThePage)
     EXPECT_EQ(&GetCurrentBGMediaData(cue), &static_cast<CMediaData&>(cue.Background)) << "inherits the cue's";
     cue.CurrentPage = 3;
     EXPECT_EQ(&GetCurrentAdvance(cue), static_cast<CMDAdvance*>(&cue));
+
+    // A slide inheriting from its stanza takes the stanza start's background.
+    CMediaItem song(CueTypeImage);
+    CVerse start;
+    start.Sub = 1;
+    CVerse later;
+    later.Sub = 2;
+    later.Background.SourceType = kSourceInheritStanza;
+    song.Slides.Add(later);
+    song.CurrentPage = 0;
+    EXPECT_EQ(&GetCurrentBGMediaData(song), &static_cast<CMediaData&>(song.Background)) << "no stanza start before";
+    song.Slides.RemoveAll();
+    song.Slides.Add(start);
+    song.Slides.Add(later);
+    song.CurrentPage = 1;
+    EXPECT_EQ(&GetCurrentBGMediaData(song), &static_cast<CMediaData&>(song.Slides[0].Background));
+
+    MissingMediaState search;
+    EXPECT_FALSE(SearchListHasChanges(search)) << "a search that replaced nothing";
+    search.soundtrackChanged = true;
+    EXPECT_TRUE(SearchListHasChanges(search));
 }
 
 TEST(GridScopeAndNames, ScopeLabelsEffectsAndCategoryNames)
@@ -234,4 +257,25 @@ TEST(GridScopeAndNames, ScopeLabelsEffectsAndCategoryNames)
     EXPECT_EQ(GetMediaCategoryName(CueTypeSound, 1), "");
     EXPECT_EQ(GetMediaCategoryName(CueTypeKey, 0), "Notik");
     EXPECT_EQ(GetMediaCategoryName(99, 0), "");
+}
+
+TEST(GridCharFormat, GridValuesIntoTheCharacterFormat)
+{
+    CHARFORMAT2W format;
+    SetCharFormatSizeFromText("12.5", format);
+    EXPECT_EQ(format.yHeight, 250);
+    EXPECT_TRUE(format.dwMask & CFM_SIZE);
+    SetCharFormatSizeFromText("0", format);
+    EXPECT_EQ(format.yHeight, 240);
+    SetCharFormatBold(true, format);
+    SetCharFormatUnderline(true, format);
+    EXPECT_EQ(format.dwEffects & (CFE_BOLD | CFE_UNDERLINE), CFE_BOLD | CFE_UNDERLINE);
+    EXPECT_EQ(format.bUnderlineType, CFU_UNDERLINE);
+    SetCharFormatUnderline(false, format);
+    EXPECT_EQ(format.dwEffects & CFE_UNDERLINE, 0u);
+    EXPECT_EQ(format.bUnderlineType, CFU_UNDERLINENONE);
+    EXPECT_TRUE(format.dwMask & CFE_UNDERLINE);
+    CHARFORMAT2W unsized;
+    unsized.yHeight = 250;
+    EXPECT_EQ(FontSizeListFromCharFormat(unsized).current, -1) << "no size bit: nothing current";
 }

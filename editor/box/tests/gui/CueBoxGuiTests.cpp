@@ -9,11 +9,13 @@
 #include "editor/grid/gui/CueGridBuilder.h"
 #include "editor/grid/gui/NavigationBar.h"
 #include "firing/SelectEngineRules.h"
+#include "frame/gui/PaneCue.h"
 #include "model/CommentItem.h"
 #include "model/LoopItem.h"
 #include "platform/MessageBox.h"
 
 #include <wx/button.h>
+#include <wx/stattext.h>
 
 using namespace scriptviewtest;
 
@@ -22,6 +24,15 @@ namespace {
 constexpr int kEditCue = 32792;
 constexpr int kDeleteCue = 57632;
 constexpr int kUndo = 57643;
+
+class TestPane : public CPaneCue {
+public:
+    TestPane(wxWindow* parent, CMainItem* item) : CPaneCue(23000, parent, 5100, item)
+    {
+        new wxStaticText(this, kSelPreviewFrame, "", wxPoint(10, 40), wxSize(240, 135));
+    }
+    bool RefusesDrop() override { return false; }
+};
 
 struct CueBoxTest : ScriptViewTest {
     void SetUp() override
@@ -373,4 +384,37 @@ TEST_F(CueBoxTest, NavigationBarFollowsItsGrid)
     EXPECT_TRUE(bar->IsShown());
     const wxRect placeholder = box->FindWindow(kBoxNavigation)->GetRect();
     EXPECT_EQ(bar->GetRect().GetTopLeft(), placeholder.GetTopLeft());
+}
+
+TEST_F(CueBoxTest, ACuePaneEditsItsCueThroughTheBox)
+{
+    auto paneCue = std::make_unique<CLyricItem>();
+    paneCue->Slides.Add(CVerse(SlideVerse));
+    paneCue->Title = "pane cue";
+    auto* pane = new TestPane(frame, paneCue.get());
+    pane->OnInitialUpdate();
+    GetFrameHooks().editPaneCue = [this](wxWindow* source, CMainItem& cue) {
+        return ShowPaneCueInBox(box.get(), source, cue);
+    };
+    wxUpdateUIEvent update(MapCommandId(kPaneEditCue));
+    pane->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetEnabled());
+    wxCommandEvent edit(wxEVT_MENU, MapCommandId(kPaneEditCue));
+    pane->ProcessWindowEvent(edit);
+    Settle();
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_EQ(box->GetSourceWindow(), pane);
+    EXPECT_EQ(box->GetCurrentPage(), PageForeground);
+    EXPECT_EQ(CCuePropertiesDialog2::GetContentSourceState(), -1) << "not the script view";
+    box->SelectPage(PageCue);
+    Settle();
+    CommitCueItem(kCueItemSkip, wxVariant(true));
+    EXPECT_EQ(paneCue->Skip, 0) << "the box never writes the pane's cue itself";
+    Click(kBoxApply);
+    EXPECT_EQ(paneCue->Skip, 1) << "the pane took the edited copy";
+    // The pane going closes the box: nothing is sent to a destroyed window.
+    pane->Destroy();
+    Settle();
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(box->GetSourceWindow(), nullptr);
 }

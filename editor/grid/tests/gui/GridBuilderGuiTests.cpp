@@ -3,10 +3,12 @@
 // builder hears the change, a null item is not handled; the navigation bar's buttons
 // follow the grid's categories.
 #include "editor/grid/EditContext.h"
+#include "editor/grid/gui/ChoiceAdapters.h"
 #include "editor/grid/gui/CueGridBuilder.h"
 #include "editor/grid/gui/NavigationBar.h"
 #include "model/LyricItem.h"
 
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
 
@@ -136,4 +138,30 @@ TEST_F(GridTest, NavigationButtonsFollowTheCategories)
     bar->PlaceOverWindow(navPlace);
     EXPECT_EQ(bar->GetPosition(), navPlace->GetPosition());
     EXPECT_EQ(bar->GetSize().y, navPlace->GetSize().y - 2 * bar->GetDPI().y / 96);
+}
+
+TEST_F(GridTest, ListsReachGridChoicesAndCombosAlike)
+{
+    ChoiceList list;
+    list.entries = {{"Manual", 0}, {"Timed", 1}, {"Immediate", 5}};
+    list.current = 2;
+    auto* combo = new wxComboBox(frame, wxID_ANY);
+    FillComboChoices(combo, list);
+    EXPECT_EQ(ComboGetCount(combo), 3);
+    EXPECT_EQ(ComboGetSelectedData(combo), 5);
+    EXPECT_EQ(ComboGetText(combo), "Immediate");
+    EXPECT_EQ(ComboFindDataByText(combo, "Timed"), 1);
+    EXPECT_EQ(ComboFindDataByText(combo, "Tim"), -1);
+    ComboSelectByData(combo, 1);
+    EXPECT_EQ(ComboGetSelectedData(combo), 1);
+    ComboSelectByData(combo, 9);
+    EXPECT_EQ(ComboGetSelectedData(combo), 1) << "no entry with the data keeps the selection";
+
+    context.copy = &cue;
+    ASSERT_TRUE(builder->Create(placeholder, &context, nullptr));
+    wxPGProperty* item = builder->GetGrid()->Append(new wxEnumProperty("Advance", "advance"));
+    FillGridChoices(item, list);
+    EXPECT_EQ(item->GetChoices().GetCount(), 3u);
+    EXPECT_EQ(item->GetValue().GetLong(), 5);
+    EXPECT_EQ(item->GetValueAsString(), "Immediate");
 }
