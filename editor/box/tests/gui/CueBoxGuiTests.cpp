@@ -418,3 +418,17 @@ TEST_F(CueBoxTest, ACuePaneEditsItsCueThroughTheBox)
     EXPECT_FALSE(box->IsOpen());
     EXPECT_EQ(box->GetSourceWindow(), nullptr);
 }
+
+TEST_F(CueBoxTest, ANewTextCueOpensOnItsForegroundPage)
+{
+    Lyric(1);
+    Rebuild();
+    Rows().ClearSelection();
+    Rows().SelectRow(0);
+    Command(32772);   // Insert > Text
+    ASSERT_EQ(doc->Cues.GetSize(), 2);
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_EQ(box->GetCurrentPage(), PageForeground);
+    EXPECT_EQ(box->GetCopy()->GetCueType(), CueTypeText);
+    EXPECT_FALSE(box->IsModified());
+}
