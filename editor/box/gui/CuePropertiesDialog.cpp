@@ -438,8 +438,11 @@ bool CCuePropertiesDialog2::Apply(bool askSongSave)
         m_applying = true;
         if (m_source)
             SendUpdateCueFromCopy(m_source->GetEventHandler(), m_openedUnique, *copy);
-        copy->LoopCommand.ControlType = controlType;
         m_applying = false;
+        // A source that replaced the cue by another kind closed the box and freed the copy.
+        if (m_copy.get() != copy)
+            return true;
+        copy->LoopCommand.ControlType = controlType;
     }
     m_fromLibrary = false;
     m_modified = false;
