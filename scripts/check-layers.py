@@ -19,8 +19,14 @@ RANKS = {
     "output": 6, "firing": 6, "library": 6,
     "controls": 7,
     "frame": 8, "editor/gui": 8, "dialogs": 8, "decks": 8, "impex": 8, "online": 8, "setup": 8,
+    # The cue editor: its box derives from the script view's select engine and its lists
+    # name the script's cues, so it stands above the main window's layer.
+    "editor/box": 8.5, "editor/grid": 8.5, "editor/bars": 8.5,
     "app": 9,
 }
+# Folders of one rank that build on one another (the bars host grid lists, the grid's
+# navigation bar is a bar, the box holds both).
+SIBLINGS = {"editor/box", "editor/grid", "editor/bars"}
 # The shared libraries of modules/ know our platform layer and nothing else of ours.
 ALSO_ALLOWED = {("modules", "platform")}
 # Test helpers and programs outside the layers may include anything below app/.
@@ -30,12 +36,13 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([A-Za-z0-9_./-]+)[>"]')
 
 
 def folder_of(relative: str):
-    """The layer a path belongs to: editor/gui and every <folder>/dialogs are layers of their own."""
+    """The layer a path belongs to: editor/gui, the cue editor's folders and every
+    <folder>/dialogs are layers of their own."""
     parts = relative.split("/")
     if len(parts) > 2 and parts[1] == "dialogs":
         return "dialogs"
-    if parts[0] == "editor" and len(parts) > 1 and parts[1] == "gui":
-        return "editor/gui"
+    if parts[0] == "editor" and len(parts) > 2 and parts[1] in ("gui", "box", "grid", "bars"):
+        return "editor/" + parts[1]
     if parts[0] == "modules":
         return "modules"
     return parts[0]
@@ -69,6 +76,8 @@ def main() -> int:
             if target == own or target not in RANKS:
                 continue
             if (own, target) in ALSO_ALLOWED:
+                continue
+            if own in SIBLINGS and target in SIBLINGS:
                 continue
             # A folder's tests may test that folder's own dialogs.
             parts = relative.split("/")

@@ -5,6 +5,7 @@
 #include "app/ApplicationServices.h"
 #include "app/ProfileAccess.h"
 #include "app/Wiring.h"
+#include "app/gui/WiringCueProperties.h"
 #include "app/gui/WiringLayers.h"
 #include "app/gui/WiringMediaDialog.h"
 #include "app/gui/WiringMissingMedia.h"
@@ -103,6 +104,7 @@ void InstallSubsystemConnectionsGui()
     InstallScriptChecksConnections();
     InstallPopupConnections();
     InstallTesselConnections();
+    InstallCuePropertiesConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

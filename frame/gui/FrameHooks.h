@@ -13,6 +13,9 @@
 #include <vector>
 
 class CLyricItem;
+class CMainItem;
+class CReportView;
+class wxWindow;
 struct CPreviewSourceKey;
 
 // A profile store by section and key: the registry or the settings file.
@@ -134,6 +137,11 @@ struct CFrameHooks {
     std::function<int(int value)> exchangeSynchronize;
     // Opens a built-in item in the cue properties box (command id, index).
     std::function<void(int commandId, int index)> editBuiltInCue;
+    // Edit Cue of a cue pane: the cue editor opens the pane's cue with the pane as its
+    // source (the pane takes the edited copy back through EVT_UPDATE_CUE_FROM_COPY).
+    std::function<bool(wxWindow* pane, CMainItem& cue)> editPaneCue;
+    // A script view was made: the application connects its cue editor.
+    std::function<void(CReportView& view)> scriptViewCreated;
     // The product name with its major version for the title ("Cantivo 4").
     wxString productTitle = "Cantivo 4";
 };

@@ -3,6 +3,7 @@
 #include "base/CommandIds.h"
 #include "controls/gui/DragDropControls.h"
 #include "base/GlobalHelpers.h"
+#include "frame/gui/FrameHooks.h"
 #include "frame/gui/ReportView.h"
 #include "library/SongLoadSave.h"
 #include "model/ItemClipboard.h"
@@ -45,8 +46,20 @@ CPaneCue::CPaneCue(unsigned formId, wxWindow* parent, wxWindowID id, CMainItem* 
     Bind(wxEVT_MOTION, &CPaneCue::OnMouseMove, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { CopyCueToScript(); }, MapCommandId(kPaneCopyCueToScript));
     Bind(wxEVT_UPDATE_UI, &CPaneCue::OnUpdateCopyToScript, this, MapCommandId(kPaneCopyCueToScript));
-    // Editing the cue comes with the cue properties box.
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, MapCommandId(kPaneEditCue));
+    // The cue editor opens the pane's cue and hands the edited copy back.
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(m_paneItem && static_cast<bool>(GetFrameHooks().editPaneCue));
+    }, MapCommandId(kPaneEditCue));
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        if (m_paneItem && GetFrameHooks().editPaneCue)
+            GetFrameHooks().editPaneCue(this, *m_paneItem);
+    }, MapCommandId(kPaneEditCue));
+    Bind(EVT_UPDATE_CUE_FROM_COPY, [this](wxThreadEvent& e) {
+        if (const CMainItem* copy = GetUpdatedCopy(e)) {
+            CopyItemInto(copy);
+            SetPaneItem();
+        }
+    });
     Bind(EVT_PANE_COPY_CUE, [this](wxCommandEvent& e) {
         CopyItemInto(static_cast<const CMainItem*>(e.GetClientData()));
         e.SetInt(1);

@@ -52,6 +52,20 @@ void PostUpdateCueFromCopy(wxEvtHandler* view, int32_t uniqueNumber, std::unique
     wxQueueEvent(view, event);
 }
 
+const CMainItem* GetUpdatedCopy(const wxThreadEvent& event)
+{
+    return event.GetPayload<UpdateCueFromCopyPayload>().copy.get();
+}
+
+void SendUpdateCueFromCopy(wxEvtHandler* view, int32_t uniqueNumber, const CMainItem& copy)
+{
+    if (!view)
+        return;
+    wxThreadEvent event(EVT_UPDATE_CUE_FROM_COPY);
+    event.SetPayload(UpdateCueFromCopyPayload{uniqueNumber, std::shared_ptr<CMainItem>(CloneItem(copy))});
+    view->ProcessEvent(event);
+}
+
 namespace {
 
 CReportView* g_scriptView = nullptr;
@@ -155,6 +169,8 @@ bool CReportView::OnCreate(wxDocument* doc, long flags)
     CreateEditors();
     ApplyFont();
     frame->SetScriptViewWindow(m_report);
+    if (GetFrameHooks().scriptViewCreated)
+        GetFrameHooks().scriptViewCreated(*this);
     frame->SetViewModeSource([this] { return m_core.Columns().IsFullView() ? 1 : 0; });
     g_scriptView = this;
     m_scheduledTimer.Start(kScheduledCueTimerMs);

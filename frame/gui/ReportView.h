@@ -25,6 +25,10 @@ struct ReportHit;
 // the script as it is.
 wxDECLARE_EVENT(EVT_UPDATE_CUE_FROM_COPY, wxThreadEvent);
 void PostUpdateCueFromCopy(wxEvtHandler* view, int32_t uniqueNumber, std::unique_ptr<CMainItem> copy);
+// The same handled at once (the cue properties box's Apply); the event takes a clone.
+void SendUpdateCueFromCopy(wxEvtHandler* view, int32_t uniqueNumber, const CMainItem& copy);
+// The copy such an event carries (the event's; null for none).
+const CMainItem* GetUpdatedCopy(const wxThreadEvent& event);
 
 class CReportView : public wxView, public CPreviewSourceDeck, public IFireManagerVewCallBack {
     wxDECLARE_DYNAMIC_CLASS(CReportView);

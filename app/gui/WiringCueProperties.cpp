@@ -1,0 +1,61 @@
+#include "app/gui/WiringCueProperties.h"
+
+#include "app/AppOptions.h"
+#include "app/Services.h"
+#include "app/gui/QuilletApp.h"
+#include "editor/box/gui/CueBoxConnections.h"
+#include "editor/box/gui/CuePropertiesDialog.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/ReportView.h"
+
+#include <wx/weakref.h>
+
+namespace {
+
+// The box lives as a child of the main window, which destroys it at shutdown.
+wxWeakRef<CCuePropertiesDialog2>& BoxRef()
+{
+    static wxWeakRef<CCuePropertiesDialog2> box;
+    return box;
+}
+
+constexpr unsigned kHelpContext = 1;
+
+void ConnectScriptView(CReportView& view)
+{
+    ConnectScriptViewToCueBox(view, &TheCuePropertiesBox, [] { return GetAppOptions().AutoOpenCueProperties != 0; });
+}
+
+} // namespace
+
+CCuePropertiesDialog2* TheCuePropertiesBox()
+{
+    return BoxRef().get();
+}
+
+void InstallCuePropertiesConnections()
+{
+    GetAppServices().CreateCuePropertiesBox = [](wxWindow* mainWindow) {
+        if (!BoxRef())
+            BoxRef() = new CCuePropertiesDialog2(mainWindow);
+        if (wxTheApp) {
+            wxGetApp().CommandHooks().cueBoxVisible = [] {
+                return TheCuePropertiesBox() && TheCuePropertiesBox()->IsShown();
+            };
+        }
+        return ServiceStatus::Done;
+    };
+    CueBoxHooks& box = GetCueBoxHooks();
+    box.synchronizeOption = [] { return GetAppOptions().Synchronize; };
+    box.winHelp = [](int topic) {
+        if (wxTheApp)
+            wxGetApp().WinHelp(static_cast<uint32_t>(topic), kHelpContext);
+    };
+    CFrameHooks& frame = GetFrameHooks();
+    frame.scriptViewCreated = &ConnectScriptView;
+    frame.editPaneCue = [](wxWindow* pane, CMainItem& cue) { return ShowPaneCueInBox(TheCuePropertiesBox(), pane, cue); };
+    frame.closeCueBox = [] {
+        CCuePropertiesDialog2* box = TheCuePropertiesBox();
+        return !box || box->CloseBox(false);
+    };
+}

@@ -1,0 +1,133 @@
+// The pages of the cue properties box. Each component decides whether its page exists
+// for the edited cue, and owns the page's tab button, its grid builder with the grid and
+// the navigation bar over the grid. The box makes nine afresh for every cue it loads.
+#pragma once
+
+#include "controls/gui/DragDropControls.h"
+#include "editor/box/CueBoxRules.h"
+
+#include <wx/font.h>
+
+#include <memory>
+
+class CCuePropertiesGridBuilder;
+class CNavigationBar;
+class wxPGProperty;
+struct CueEditContext;
+
+// The observer interface of the box's pages: hint 0 refresh the values, 1 show again.
+class IObserver {
+public:
+    virtual ~IObserver() = default;
+    virtual void Update(int hint) = 0;
+};
+
+// A tab of the row: a drop-target button that shows whether its page is the current one.
+class CTabButton : public CXTDragDropButton {
+public:
+    CTabButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxRect& rect);
+    void SetChecked(bool checked);
+    bool IsChecked() const { return m_checked; }
+    bool HasIcon() const { return m_hasIcon; }
+    void SetIcon(const wxBitmapBundle& icon);
+
+private:
+    bool m_checked = false;
+    bool m_hasIcon = false;
+};
+
+// The box's windows the pages are made over: [0] the tab row, [1] the grid placeholder,
+// [2] and [3] further placeholders, [4] the navigation bar placeholder, [5] and [6] the
+// left column.
+struct CuePageControls {
+    wxWindow* windows[7] = {};
+};
+
+class CBaseComponent : public IObserver {
+public:
+    explicit CBaseComponent(ComponentKind kind);
+    ~CBaseComponent() override;
+    CBaseComponent(const CBaseComponent&) = delete;
+    CBaseComponent& operator=(const CBaseComponent&) = delete;
+
+    void Update(int hint) override;
+    virtual void CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord);
+    virtual void ShowPage();
+    virtual void Refresh();
+    virtual bool HandleGridNotify(int code, wxPGProperty* item);
+    virtual bool CreateGridBuilder(wxWindow* placeholder);
+    virtual bool IsAvailable() const;
+    virtual wxString GetCaption() const;
+    virtual int GetIconId() const;
+
+    bool IsShown() const;
+    bool IsCurrent() const;
+    void CreateTabButton(wxWindow* row);
+    void PlaceTabButton(wxWindow* row);
+    void CreateNavigationBar(wxWindow* placeholder);
+
+    ComponentKind Kind() const { return m_kind; }
+    int Page() const { return ComponentPage(m_kind); }
+    CTabButton* GetTabButton() const { return m_button; }
+    CCuePropertiesGridBuilder* GetBuilder() const { return m_builder.get(); }
+    CNavigationBar* GetNavigationBar() const { return m_bar; }
+
+protected:
+    ComponentQuery Query() const;
+
+    ComponentKind m_kind;
+    CTabButton* m_button = nullptr;
+    CueEditContext* m_context = nullptr;
+    std::unique_ptr<CCuePropertiesGridBuilder> m_builder;
+    int* m_stateWord = nullptr;
+    CNavigationBar* m_bar = nullptr;
+    wxFont m_font;
+    bool m_enabled = true;
+};
+
+constexpr ComponentKind KindOfPage(int page)
+{
+    switch (page) {
+    case PageCue: return ComponentCue;
+    case PageForeground: return ComponentForeground;
+    case PageStage: return ComponentStage;
+    case PageBackground: return ComponentBackground;
+    case PageSoundtrack: return ComponentSoundtrack;
+    case PageCommand: return ComponentCommand;
+    case PageData: return ComponentData;
+    default: return ComponentSoundControl;
+    }
+}
+
+template <int N>
+class CMainComponent : public CBaseComponent {
+public:
+    explicit CMainComponent(ComponentKind kind = KindOfPage(N)) : CBaseComponent(kind) {}
+};
+
+using COtherComponent = CMainComponent<-1>;
+
+class CCueComponent : public CMainComponent<0> {};
+class CFGComponent : public CMainComponent<1> {};
+class CStageComponent : public CMainComponent<2> {};
+class CBGComponent : public CMainComponent<3> {};
+class CSTComponent : public CMainComponent<4> {};
+class CCommandComponent : public CMainComponent<5> {};
+class CDataComponent : public CMainComponent<6> {};
+
+class CSoundControlComponent : public COtherComponent {
+public:
+    CSoundControlComponent();
+    bool CreateGridBuilder(wxWindow* placeholder) override;
+};
+
+class CScriptControlComponent : public COtherComponent {
+public:
+    CScriptControlComponent();
+    bool CreateGridBuilder(wxWindow* placeholder) override;
+};
+
+// The nine components in tab order.
+std::vector<std::unique_ptr<CBaseComponent>> MakeCueComponents();
+// The builder of a page; none for pages whose builders have not joined the program.
+std::unique_ptr<CCuePropertiesGridBuilder> MakeGridBuilder(int page, const CueEditContext& context);

@@ -1,0 +1,791 @@
+#include "editor/box/gui/CuePropertiesDialog.h"
+
+#include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
+#include "editor/box/SongSave.h"
+#include "editor/grid/GridHelpers.h"
+#include "editor/grid/gui/CueBoxEvents.h"
+#include "editor/grid/gui/GridBuilder.h"
+#include "frame/gui/ReportView.h"
+#include "model/ItemFactory.h"
+#include "model/LyricItem.h"
+#include "model/MultiSelection.h"
+#include "model/ScriptDoc.h"
+#include "model/TextItem.h"
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+constexpr unsigned kBoxTemplate = 25802;
+constexpr unsigned kAskApply = 51757;       // "Properties have been modified ..."
+constexpr unsigned kAskApplyCaption = 51758;
+constexpr unsigned kModifiedOutside = 51826;
+constexpr unsigned kAddStanza = 797;
+constexpr unsigned kViewNames[3] = {60165, 60166, 60167};
+constexpr int kHelpTopic = 50;
+constexpr int kHelpTopicF1 = 131484;
+constexpr int kCommandPreviewFrame = 1011;
+const wxString kProductKey = "Software\\Velmora\\Cantivo 4";
+const wxString kViewModeValue = "Cue View Mode";
+
+int ReadStoredViewMode()
+{
+    HKEY key = nullptr;
+    if (RegistryOpenKey(HKEY_CURRENT_USER, kProductKey, KEY_READ, &key) != RegStatus::Ok)
+        return ViewSimple;
+    RegistryValue value;
+    int mode = ViewSimple;
+    if (RegistryQueryValue(key, kViewModeValue, &value) == RegStatus::Ok) {
+        if (value.type == REG_DWORD)
+            mode = value.number <= ViewAdvanced ? static_cast<int>(value.number) : ViewSimple;
+        else
+            mode = ParseStoredViewMode(value.text);
+    }
+    RegistryCloseKey(key);
+    return mode;
+}
+
+void WriteStoredViewMode(int mode)
+{
+    HKEY key = nullptr;
+    if (RegistryCreateKey(HKEY_CURRENT_USER, kProductKey, KEY_WRITE, &key) != RegStatus::Ok)
+        return;
+    RegistrySetValue(key, kViewModeValue, RegistryValue::String(wxString::Format("%d", mode)));
+    RegistryCloseKey(key);
+}
+
+int64_t Now()
+{
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
+wxWindow* ScriptViewWindow()
+{
+    CReportView* view = CReportView::GetScriptView();
+    return view ? view->GetViewWindow() : nullptr;
+}
+
+} // namespace
+
+CueBoxHooks& GetCueBoxHooks()
+{
+    static CueBoxHooks hooks;
+    return hooks;
+}
+
+int& CCuePropertiesDialog2::GetContentSourceState()
+{
+    static int state = -1;
+    return state;
+}
+
+const CItem* CCuePropertiesDialog2::COpenedCueWatch::GetHeldItem() const
+{
+    return m_box.m_opened;
+}
+
+void CCuePropertiesDialog2::COpenedCueWatch::ForgetHeldItem()
+{
+    // The cue is being deleted: forget it now, close when the deleting code has finished.
+    m_box.m_opened = nullptr;
+    m_box.CloseLater();
+}
+
+CCuePropertiesDialog2::CCuePropertiesDialog2(wxWindow* parent)
+    : CBaseDialog(kBoxTemplate, parent, LoadResString(kBoxTemplate), wxDefaultPosition, wxDefaultSize,
+                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      CSelectEngineEx(false, nullptr)
+{
+    m_context.viewMode = ReadStoredViewMode();
+    BuildWindow();
+    AttachToDialog(this);
+    RegisterItemHolder(&m_openedWatch);
+}
+
+CCuePropertiesDialog2::~CCuePropertiesDialog2()
+{
+    *m_alive = false;
+    UnregisterItemHolder(&m_openedWatch);
+    WatchSource(nullptr);
+    m_components.clear();
+    SetItem(nullptr);
+    m_copy.reset();
+    WriteStoredViewMode(m_context.viewMode);
+}
+
+void CCuePropertiesDialog2::BuildWindow()
+{
+    const auto s = [](int n) { return ScaleByDpi(n); };
+    m_fullWidth = s(880);
+    m_narrowWidth = s(580);
+    const int height = s(560);
+    SetClientSize(m_fullWidth, height);
+
+    m_tabRow = new wxWindow(this, kBoxTabRow, wxPoint(s(8), s(8)), wxSize(s(20), s(28)));
+    m_tabRow->Hide();
+    m_tabRowRect = m_tabRow->GetRect();
+    m_leftColumn = new wxPanel(this, kBoxLeftColumn, wxPoint(s(8), s(44)), wxSize(s(220), s(450)), wxBORDER_THEME);
+    m_navPlaceholder = new wxWindow(this, kBoxNavigation, wxPoint(s(236), s(44)), wxSize(s(336), s(30)));
+    m_navPlaceholder->Hide();
+    m_gridPlaceholder = new wxWindow(this, kBoxGrid, wxPoint(s(236), s(76)), wxSize(s(336), s(418)));
+    m_gridPlaceholder->Hide();
+    m_placeholder1073 = new wxWindow(this, kBoxPlaceholder1073, wxPoint(s(236), s(44)), wxSize(s(336), s(1)));
+    m_placeholder1073->Hide();
+    m_placeholder1074 = new wxWindow(this, kBoxPlaceholder1074, wxPoint(s(236), s(44)), wxSize(s(336), s(1)));
+    m_placeholder1074->Hide();
+    // The preview of the select engine, in the part only the Advanced view shows.
+    auto* previewArea = new wxWindow(this, kBoxPreviewArea, wxPoint(s(584), s(44)), wxSize(s(288), s(216)));
+    previewArea->Hide();
+    auto* previewFrame = new wxWindow(this, kCommandPreviewFrame, wxPoint(s(584), s(44)), wxSize(s(288), s(216)));
+    previewFrame->Hide();
+
+    const int buttonsY = height - s(40);
+    m_viewCombo = new wxChoice(this, kBoxViewCombo, wxPoint(s(8), buttonsY), wxSize(s(120), -1));
+    for (unsigned id : kViewNames)
+        m_viewCombo->Append(LoadResString(id));
+    // The Play Cue button comes with the box's views and bars.
+    new wxButton(this, kBoxHelp, "Help", wxPoint(s(224), buttonsY), wxSize(s(64), -1));
+    new wxButton(this, kBoxOk, "OK", wxPoint(s(332), buttonsY), wxSize(s(76), -1));
+    new wxButton(this, kBoxCancel, "Cancel", wxPoint(s(412), buttonsY), wxSize(s(76), -1));
+    m_applyButton = new wxButton(this, kBoxApply, "Apply", wxPoint(s(492), buttonsY), wxSize(s(76), -1));
+    m_applyButton->Disable();
+    SetEscapeId(wxID_NONE);
+
+    m_pageControls.windows[0] = m_tabRow;
+    m_pageControls.windows[1] = m_gridPlaceholder;
+    m_pageControls.windows[2] = m_placeholder1073;
+    m_pageControls.windows[3] = m_placeholder1074;
+    m_pageControls.windows[4] = m_navPlaceholder;
+    m_pageControls.windows[5] = m_leftColumn;
+    m_pageControls.windows[6] = m_leftColumn;
+
+    Bind(wxEVT_BUTTON, &CCuePropertiesDialog2::OnTabButton, this, 7999, 8006);
+    Bind(wxEVT_BUTTON, &CCuePropertiesDialog2::OnOk, this, kBoxOk);
+    Bind(wxEVT_BUTTON, &CCuePropertiesDialog2::OnCancel, this, kBoxCancel);
+    Bind(wxEVT_BUTTON, &CCuePropertiesDialog2::OnApply, this, kBoxApply);
+    Bind(wxEVT_BUTTON, &CCuePropertiesDialog2::OnHelp, this, kBoxHelp);
+    Bind(wxEVT_CHOICE, &CCuePropertiesDialog2::OnViewCombo, this, kBoxViewCombo);
+    Bind(wxEVT_CLOSE_WINDOW, &CCuePropertiesDialog2::OnClose, this);
+    Bind(EVT_CUE_PAGE_NOTIFY, &CCuePropertiesDialog2::OnNotifyEvent, this);
+    Bind(EVT_CUE_TEXT_PAGE_MOVED, &CCuePropertiesDialog2::OnTextPageMoved, this);
+    Bind(EVT_CUE_OBJECT_BAR_CHANGE, &CCuePropertiesDialog2::OnObjectBarChange, this);
+    Bind(wxEVT_PG_SELECTED, &CCuePropertiesDialog2::OnGridEvent, this);
+    Bind(wxEVT_PG_CHANGED, &CCuePropertiesDialog2::OnGridEvent, this);
+    Bind(wxEVT_PG_CHANGING, &CCuePropertiesDialog2::OnGridEvent, this);
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_F1 && GetCueBoxHooks().winHelp)
+            GetCueBoxHooks().winHelp(kHelpTopicF1);
+        else
+            event.Skip();
+    });
+    SetClientSize(m_narrowWidth, height);
+    m_viewCombo->SetSelection(m_context.viewMode);
+}
+
+// ---------------------------------------------------------------- lifetime watches
+
+void CCuePropertiesDialog2::WatchSource(wxWindow* source)
+{
+    if (m_source == source)
+        return;
+    m_source = source;
+    if (!source)
+        return;
+    auto alive = m_alive;
+    source->Bind(wxEVT_DESTROY, [this, alive, source](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (!*alive || event.GetEventObject() != source || m_source != source)
+            return;
+        // The window that opened the cue is going: nothing is sent to it any more.
+        m_source = nullptr;
+        m_opened = nullptr;
+        CloseLater();
+    });
+}
+
+void CCuePropertiesDialog2::WatchOpenedCue(CMainItem* cue)
+{
+    m_opened = cue;
+    m_openedUnique = cue ? cue->UniqueNumber : -1;
+}
+
+void CCuePropertiesDialog2::CloseLater()
+{
+    auto alive = m_alive;
+    CallAfter([this, alive] {
+        if (!*alive || !m_open)
+            return;
+        m_modified = false;
+        if (m_applyButton)
+            m_applyButton->Disable();
+        ReleaseCue();
+        Hide();
+    });
+}
+
+// ---------------------------------------------------------------- entry points
+
+bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple, int,
+                                    int viewMode, bool flagA, bool flagB)
+{
+    if (!cue)
+        return false;
+    wxBusyCursor wait;
+    m_keepSelection = multiple;
+    if (!multiple)
+        m_selection.clear();
+    m_closing = false;
+    GetContentSourceState() = source && source == ScriptViewWindow() ? 0 : -1;
+    const int cueType = cue->GetCueType();
+    page = ChoosePageForCue(cueType, page);
+
+    const bool isNew = cue != m_opened && cue != m_copy.get();
+    if (isNew) {
+        if (!PromptApplyChanges())
+            return false;
+        WatchSource(source);
+        WatchOpenedCue(cue);
+        ReleasePreview();
+        SetItem(nullptr);
+        m_components.clear();
+        m_copy = CloneItem(*cue);
+        if (!m_copy)
+            return false;
+        if (auto* text = dynamic_cast<CTextItem*>(m_copy.get()); text && cueType != CueTypeKey)
+            text->ClearSpecialPageNoteTypes();
+    }
+    CMainItem* copy = m_copy.get();
+    if (cueType == CueTypeKey && copy->IsMediaItem()) {
+        CMediaData& background = static_cast<CMediaItem*>(copy)->GetCurrentBackgroundData();
+        if (background.SourceType != 7)
+            background.SourceType = 7;
+    }
+    if (slide >= 0)
+        copy->CurrentPage = slide;
+    if (copy->IsTextItem() && copy->GetPageCount() == 0)
+        copy->CurrentPage = -1;
+    m_templateModified = copy->TemplateModified;
+
+    m_building = true;
+    m_context.page = page;
+    if (page == PageCue)
+        copy->CurrentPage = -1;
+    if (auto* lyric = dynamic_cast<CLyricItem*>(copy)) {
+        m_songTitle = lyric->SongTitle;
+        m_songId = lyric->SongID;
+    }
+    m_context.copy = copy;
+    m_context.multiple = multiple;
+    m_context.textSelection = flagA;
+    m_context.passThrough = flagB;
+    CreateComponents();
+    m_building = false;
+
+    UpdateCaption();
+    ChooseMediaForPage();
+    ApplyViewMode(ChooseViewMode(cueType, m_context.viewMode, viewMode, m_context.page), true);
+    RefreshAll(true);
+    SetItemAndReload(copy);
+    m_open = true;
+    if (isNew) {
+        m_modified = false;
+        m_applyButton->Disable();
+        copy->TemplateModified = m_templateModified;
+    }
+    if (GetCueBoxHooks().openChanged)
+        GetCueBoxHooks().openChanged(true);
+    Show();
+    Raise();
+    return true;
+}
+
+void CCuePropertiesDialog2::FollowCurrentCue(wxWindow* source, CMainItem* cue)
+{
+    if (!IsShown() || !cue || source != m_source || !m_opened || m_applying)
+        return;
+    if (cue != m_opened && cue->UniqueNumber != m_openedUnique)
+        return;
+    if (m_modified) {
+        ShowWindowMessageBox(this, LoadResString(kModifiedOutside), wxString(), MB_OK | MB_ICONSTOP);
+        m_modified = false;
+        m_applyButton->Disable();
+    }
+    m_opened = nullptr;
+    ShowCue(source, cue, -1, -1, false, -1, -1, false, false);
+}
+
+void CCuePropertiesDialog2::CloseForDocument(wxWindow* source, const CMainItem* cue)
+{
+    if (source && source != m_source)
+        return;
+    if (cue && cue != m_opened && cue->UniqueNumber != m_openedUnique)
+        return;
+    if (!IsShown() && !m_open)
+        return;
+    m_modified = false;
+    m_applyButton->Disable();
+    m_fromLibrary = false;
+    ReleaseCue();
+    Hide();
+}
+
+bool CCuePropertiesDialog2::PromptApplyChanges()
+{
+    if (!m_modified)
+        return true;
+    if (!m_copy) {
+        m_modified = false;
+        return true;
+    }
+    const int answer = ShowWindowMessageBox(this, LoadResString(kAskApply), LoadResString(kAskApplyCaption),
+                                            MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDYES)
+        return Apply(true);
+    if (answer == IDNO) {
+        m_modified = false;
+        m_applyButton->Disable();
+        return true;
+    }
+    return false;
+}
+
+bool CCuePropertiesDialog2::CloseBox(bool force)
+{
+    if (!m_open)
+        return true;
+    if (m_modified && !PromptApplyChanges() && !force)
+        return false;
+    m_fromLibrary = false;
+    ReleaseCue();
+    Hide();
+    return true;
+}
+
+void CCuePropertiesDialog2::SetModified(bool modified, bool stamp)
+{
+    m_modified = modified;
+    m_applyButton->Enable(modified);
+    if (modified && m_copy && stamp)
+        m_copy->TemplateModified = Now();
+}
+
+void CCuePropertiesDialog2::PrepareMultipleSelection(wxWindow* source, CMainItemArray& cues)
+{
+    for (int i = cues.GetSize() - 1; i >= 0; --i)
+        if (!cues[i]->IsMediaItem())
+            cues.RemoveAt(i);
+    if (cues.GetSize() < 2)
+        return;
+    std::unique_ptr<CMainItem> working = CreateMultiSelectionItem(cues);
+    if (!working)
+        return;
+    if (!PromptApplyChanges())
+        return;
+    std::vector<int32_t> numbers;
+    for (CItem* cue : cues)
+        numbers.push_back(static_cast<CMainItem*>(cue)->UniqueNumber);
+    // The working cue becomes the box's copy; it stands for no single opened cue.
+    m_modified = false;
+    ReleaseCue();
+    const bool textSelection = working->IsTextItem();
+    m_copy = std::move(working);
+    WatchSource(source);
+    m_opened = nullptr;
+    m_openedUnique = -1;
+    m_selection = numbers;
+    ShowCue(source, m_copy.get(), 0, PageCue, true, -1, -1, textSelection, false);
+}
+
+// ---------------------------------------------------------------- apply
+
+bool CCuePropertiesDialog2::Apply(bool askSongSave)
+{
+    wxBusyCursor wait;
+    if (m_keepSelection && !m_selection.empty())
+        return ApplyMultiple();
+    Stop();
+    CMainItem* copy = m_copy.get();
+    if (m_modified && m_opened && copy) {
+        const int32_t controlType = copy->LoopCommand.ControlType;
+        if (copy->IsMediaItem() && controlType == ControlTimeTrigger && copy->LoopCommand.TBMTrigger.IsEmpty())
+            copy->LoopCommand.ControlType = ControlNone;
+        if (auto* lyric = dynamic_cast<CLyricItem*>(copy)) {
+            const int sync = GetCueBoxHooks().synchronizeOption ? GetCueBoxHooks().synchronizeOption() : 1;
+            if (sync != 2 || m_fromLibrary) {
+                if (lyric->GetPageCount() == 0) {
+                    copy->LoopCommand.ControlType = controlType;
+                    ShowWindowMessageBox(this, LoadResString(kAddStanza), wxString(), MB_OK | MB_ICONWARNING);
+                    return false;
+                }
+                if (askSongSave && !SaveEditedSong(*lyric, m_songTitle, m_songId)) {
+                    copy->LoopCommand.ControlType = controlType;
+                    return false;
+                }
+                m_songTitle = lyric->SongTitle;
+                m_songId = lyric->SongID;
+            }
+        }
+        UpdateCaption();
+        m_applying = true;
+        if (m_source)
+            SendUpdateCueFromCopy(m_source->GetEventHandler(), m_openedUnique, *copy);
+        m_applying = false;
+        // A source that replaced the cue by another kind closed the box and freed the copy.
+        if (m_copy.get() != copy)
+            return true;
+        copy->LoopCommand.ControlType = controlType;
+    }
+    m_fromLibrary = false;
+    m_modified = false;
+    m_applyButton->Disable();
+    return true;
+}
+
+bool CCuePropertiesDialog2::ApplyMultiple()
+{
+    CReportView* view = CReportView::GetScriptView();
+    CMainScriptDoc* doc = view ? view->Core().GetDocument() : nullptr;
+    if (!m_modified || !m_copy || !doc) {
+        m_modified = false;
+        m_applyButton->Disable();
+        return true;
+    }
+    auto* working = dynamic_cast<CMediaItem*>(m_copy.get());
+    CMainItemArray clones;
+    std::vector<int32_t> numbers;
+    for (int32_t number : m_selection) {
+        CMainItem* opened = doc->FindItem(number, true);
+        if (!opened || !working)
+            continue;
+        const CMediaData& fg = working->Foreground;
+        const bool fgChanged = fg.SourceType != -2 && fg.GetSourceDisplayName() != " " && opened->IsMediaItem() &&
+                               fg.GetSourceDisplayName() !=
+                                   static_cast<CMediaItem*>(opened)->Foreground.GetSourceDisplayName();
+        std::unique_ptr<CMainItem> clone = CloneItem(*opened);
+        working->MergeSettings(*clone, false, 1);
+        clone->ModificationTime = Now();
+        if (auto* media = dynamic_cast<CMediaItem*>(clone.get())) {
+            for (int i = 0; i < media->Slides.GetSize(); ++i) {
+                CVerse& page = media->Slides[i];
+                if (page.IsBlankSub1())
+                    continue;
+                if (working->FGTransition != 2)
+                    page.FGTransition = working->FGTransition;
+                if (working->FGTransitionSpeed != 0x7FFFFFFF)
+                    page.FGTransitionSpeed = working->FGTransitionSpeed;
+                if (working->Advance != -1) {
+                    page.Advance = working->Advance;
+                    page.AdvanceTime = working->AdvanceTime;
+                }
+                if (fgChanged)
+                    page.Foreground.SourceType = 8;
+            }
+        }
+        numbers.push_back(number);
+        clones.Add(clone.release());
+    }
+    m_applying = true;
+    // The script view takes every copy as one replacement: one undo step.
+    if (m_source == ScriptViewWindow())
+        view->Editing().ApplyEditedCopies(numbers, clones);
+    else if (m_source)
+        for (int i = 0; i < clones.GetSize(); ++i)
+            SendUpdateCueFromCopy(m_source->GetEventHandler(), numbers[static_cast<size_t>(i)],
+                                  *static_cast<CMainItem*>(clones[i]));
+    m_applying = false;
+    clones.DeleteAll();
+    m_modified = false;
+    m_applyButton->Disable();
+    return true;
+}
+
+// ---------------------------------------------------------------- pages
+
+void CCuePropertiesDialog2::CreateComponents()
+{
+    m_tabRow->SetSize(m_tabRowRect);
+    m_components = MakeCueComponents();
+    for (auto& component : m_components)
+        component->CreatePage(&m_context, m_pageControls, &GetContentSourceState());
+}
+
+void CCuePropertiesDialog2::PlaceTabButtons()
+{
+    m_tabRow->SetSize(m_tabRowRect);
+    for (auto& component : m_components)
+        component->PlaceTabButton(m_tabRow);
+}
+
+void CCuePropertiesDialog2::ApplyViewMode(int mode, bool force)
+{
+    if (mode < ViewSimple || mode > ViewAdvanced)
+        mode = ViewSimple;
+    const bool changed = mode != m_context.viewMode;
+    if (!changed && !force)
+        return;
+    const int oldMode = m_context.viewMode;
+    m_context.viewMode = mode;
+    PlaceTabButtons();
+    bool current = false;
+    for (auto& component : m_components)
+        current = current || component->IsCurrent();
+    if (!current && m_copy && m_context.page != PageCue) {
+        m_context.page = PageCue;
+        m_copy->CurrentPage = -1;
+        if (changed)
+            RefreshAll(true);
+    }
+    const wxSize client = GetClientSize();
+    if (mode == ViewAdvanced && (oldMode != ViewAdvanced || force))
+        SetClientSize(m_fullWidth, client.y);
+    else if (mode != ViewAdvanced && (oldMode == ViewAdvanced || force))
+        SetClientSize(m_narrowWidth, client.y);
+    m_viewCombo->SetSelection(mode);
+}
+
+void CCuePropertiesDialog2::SetViewMode(int mode)
+{
+    ApplyViewMode(ChooseViewMode(m_copy ? m_copy->GetCueType() : 0, m_context.viewMode, mode, PageCue), false);
+    RefreshAll(true);
+}
+
+void CCuePropertiesDialog2::SelectPage(int page)
+{
+    if (page == PageCue) {
+        Stop();
+        if (m_copy)
+            m_copy->CurrentPage = -1;
+    }
+    if (page == m_context.page)
+        return;
+    m_context.page = page;
+    ChooseMediaForPage();
+    PostCuePageNotify(GetEventHandler(), NotifyRefresh | NotifyNotModified);
+}
+
+void CCuePropertiesDialog2::ChooseMediaForPage()
+{
+    m_context.media = nullptr;
+    auto* media = m_copy && m_copy->IsMediaItem() ? static_cast<CMediaItem*>(m_copy.get()) : nullptr;
+    if (!media)
+        return;
+    switch (m_context.page) {
+    case PageForeground: m_context.media = &media->Foreground; break;
+    case PageBackground: m_context.media = &GetCurrentBGMediaData(*media); break;
+    case PageSoundtrack: m_context.media = &media->GetCurrentSoundtrackData(); break;
+    default: break;
+    }
+}
+
+void CCuePropertiesDialog2::RefreshAll(bool)
+{
+    const bool building = m_building;
+    m_building = true;
+    for (auto& component : m_components)
+        component->ShowPage();
+    m_building = building;
+    m_viewCombo->SetSelection(m_context.viewMode);
+    RefreshPreview(0);
+}
+
+void CCuePropertiesDialog2::ContentRefresh()
+{
+    wxWindow* focus = FindFocus();
+    const bool building = m_building;
+    m_building = true;
+    for (auto& component : m_components)
+        component->Refresh();
+    m_building = building;
+    RefreshPreview(0);
+    if (focus && focus->IsShown())
+        focus->SetFocus();
+}
+
+void CCuePropertiesDialog2::UpdateCaption()
+{
+    wxString caption = LoadResString(kBoxTemplate);
+    if (m_copy && !m_copy->Title.empty())
+        caption += " - " + m_copy->Title;
+    SetTitle(caption);
+}
+
+void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
+{
+    if (!m_copy)
+        return;
+    if (cue) {
+        if (cue != m_opened)
+            return;
+        CloneByArchive(*cue, *m_copy);
+        if (cue->GetCueType() == CueTypeKey) {
+            RefreshPreview(0);
+            return;
+        }
+        flags = NotifyReloadContent | NotifyNoPreview;
+    }
+    for (NotifyStep step : PlanPageNotification(flags)) {
+        switch (step) {
+        case NotifyStep::StopMedia: Stop(); break;
+        case NotifyStep::RefreshPreview: RefreshPreview(0); break;
+        case NotifyStep::RefreshAll: RefreshAll(true); break;
+        case NotifyStep::RefreshLight: RefreshAll(false); break;
+        case NotifyStep::ContentRefresh: ContentRefresh(); break;
+        case NotifyStep::Caption: UpdateCaption(); break;
+        case NotifyStep::MarkIn:
+            if (m_context.media)
+                m_context.media->PlayFrom = static_cast<int32_t>(GetMediaPosition(m_layer));
+            break;
+        case NotifyStep::MarkOut:
+            if (m_context.media)
+                m_context.media->PlayTo = static_cast<int32_t>(GetMediaPosition(m_layer));
+            break;
+        case NotifyStep::CheckInOut:
+            if (m_context.media)
+                CheckInOutFrames(*m_context.media, (flags & NotifyMarkIn) != 0);
+            break;
+        case NotifyStep::RefreshComponents:
+            for (auto& component : m_components)
+                component->Refresh();
+            break;
+        case NotifyStep::EnablePlay:
+            if (m_playButton)
+                m_playButton->Enable(m_copy->CanFire());
+            break;
+        case NotifyStep::MarkModified: SetModified(cue == nullptr, (flags & NotifyNoStamp) == 0); break;
+        // The tree, the text style and effects dialogs and the slide pictures come with
+        // the box's views and text tools.
+        default: break;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- release
+
+void CCuePropertiesDialog2::ReleaseCue()
+{
+    const bool wasOpen = m_open;
+    m_open = false;
+    m_closing = true;
+    ReleasePreview();
+    SetItem(nullptr);
+    m_components.clear();
+    m_context.copy = nullptr;
+    m_context.media = nullptr;
+    m_copy.reset();
+    m_opened = nullptr;
+    m_openedUnique = -1;
+    m_selection.clear();
+    m_keepSelection = false;
+    m_modified = false;
+    if (m_applyButton)
+        m_applyButton->Disable();
+    m_closing = false;
+    WatchSource(nullptr);
+    if (wasOpen && GetCueBoxHooks().openChanged)
+        GetCueBoxHooks().openChanged(false);
+}
+
+// ---------------------------------------------------------------- events
+
+void CCuePropertiesDialog2::OnTabButton(wxCommandEvent& event)
+{
+    SelectPage(event.GetId() - 8000);
+}
+
+void CCuePropertiesDialog2::OnGridEvent(wxPropertyGridEvent& event)
+{
+    if (m_closing)
+        return;
+    int code = 0;
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_PG_SELECTED)
+        code = GridSelected;
+    else if (type == wxEVT_PG_CHANGED)
+        code = GridValueChanged;
+    else if (type == wxEVT_PG_CHANGING)
+        code = GridEditEnding;
+    for (auto& component : m_components)
+        if (component->HandleGridNotify(code, event.GetProperty()))
+            break;
+    if (code == GridValueChanged && !m_building)
+        SetModified(true, true);
+}
+
+void CCuePropertiesDialog2::OnNotifyEvent(wxCommandEvent& event)
+{
+    OnPageNotify(static_cast<unsigned>(event.GetInt()), static_cast<CMainItem*>(event.GetClientData()));
+}
+
+void CCuePropertiesDialog2::OnTextPageMoved(wxCommandEvent&)
+{
+    auto* media = m_copy && m_copy->IsTextItem() ? static_cast<CMediaItem*>(m_copy.get()) : nullptr;
+    if (!media || m_context.multiple || (m_context.page != PageForeground && m_context.page != PageStage))
+        return;
+    const int32_t display = media->GetDisplayPage();
+    if (media->CurrentPage != display) {
+        media->CurrentPage = display;
+        RefreshAll(false);
+    }
+}
+
+void CCuePropertiesDialog2::OnObjectBarChange(wxCommandEvent& event)
+{
+    // The preview page with its preview windows comes with the box's views.
+    event.Skip();
+}
+
+void CCuePropertiesDialog2::OnOk(wxCommandEvent&)
+{
+    wxBusyCursor wait;
+    if (!Apply(true))
+        return;
+    ReleaseCue();
+    Hide();
+}
+
+void CCuePropertiesDialog2::OnCancel(wxCommandEvent&)
+{
+    if (!m_open)
+        return;
+    if (m_modified && !PromptApplyChanges())
+        return;
+    m_fromLibrary = false;
+    ReleaseCue();
+    Hide();
+}
+
+void CCuePropertiesDialog2::OnApply(wxCommandEvent&)
+{
+    Apply(true);
+}
+
+void CCuePropertiesDialog2::OnHelp(wxCommandEvent&)
+{
+    if (GetCueBoxHooks().winHelp)
+        GetCueBoxHooks().winHelp(kHelpTopic);
+}
+
+void CCuePropertiesDialog2::OnViewCombo(wxCommandEvent& event)
+{
+    SetViewMode(event.GetSelection());
+}
+
+void CCuePropertiesDialog2::OnClose(wxCloseEvent& event)
+{
+    if (!event.CanVeto()) {
+        event.Skip();
+        return;
+    }
+    // The window's close box is Cancel; the box stays for the next cue.
+    wxCommandEvent cancel(wxEVT_BUTTON, kBoxCancel);
+    OnCancel(cancel);
+}

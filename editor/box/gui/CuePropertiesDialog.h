@@ -1,0 +1,146 @@
+// The cue properties box: the one modeless editor of a cue's properties. It edits a deep
+// copy of the cue a window opened, shows it through a row of pages, and hands the copy
+// back to that window on Apply; it never changes the opened cue itself. The box watches
+// the opened cue and the window: when either goes, it closes without touching them.
+#pragma once
+
+#include "controls/gui/BaseDialog.h"
+#include "editor/box/gui/CueComponents.h"
+#include "editor/grid/EditContext.h"
+#include "frame/gui/SelectEngine.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CLyricItem;
+class CMainItemArray;
+class wxButton;
+class wxChoice;
+class wxPropertyGridEvent;
+
+// What the box needs of the application; empty entries do nothing.
+struct CueBoxHooks {
+    // "SettingsText"/"Synchronize" (2: no synchronisation).
+    std::function<int()> synchronizeOption;
+    // The application's help on a topic.
+    std::function<void(int topic)> winHelp;
+    // The box opened or closed (the main window disables commands while it is open).
+    std::function<void(bool open)> openChanged;
+};
+CueBoxHooks& GetCueBoxHooks();
+
+// Window ids of the box.
+enum CueBoxControl : int {
+    kBoxOk = 1, kBoxCancel = 2, kBoxPlayCue = 1023, kBoxGrid = 1071, kBoxTabRow = 1072, kBoxPlaceholder1073 = 1073,
+    kBoxPlaceholder1074 = 1074, kBoxNavigation = 1075, kBoxPreviewArea = 1076, kBoxViewCombo = 1108,
+    kBoxApply = 1110, kBoxHelp = 1396, kBoxLeftColumn = 2195,
+};
+
+class CCuePropertiesDialog2 : public CBaseDialog, public CSelectEngineEx {
+public:
+    explicit CCuePropertiesDialog2(wxWindow* parent);
+    ~CCuePropertiesDialog2() override;
+
+    bool ShowCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple, int reserved, int viewMode,
+                 bool flagA, bool flagB);
+    void FollowCurrentCue(wxWindow* source, CMainItem* cue);
+    void CloseForDocument(wxWindow* source, const CMainItem* cue);
+    bool PromptApplyChanges();
+    bool CloseBox(bool force);
+    void SetModified(bool modified, bool stamp = true);
+    bool Apply(bool askSongSave);
+    void PrepareMultipleSelection(wxWindow* source, CMainItemArray& cues);
+    void MarkOpenedFromLibrary() { m_fromLibrary = true; }
+    static int& GetContentSourceState();
+
+    bool IsOpen() const { return m_open; }
+    bool IsModified() const { return m_modified; }
+    CMainItem* GetCopy() const { return m_copy.get(); }
+    // The opened cue: compared, never reached through (it may be gone).
+    const CMainItem* GetOpenedCue() const { return m_opened; }
+    wxWindow* GetSourceWindow() const { return m_source; }
+    int GetViewMode() const { return m_context.viewMode; }
+    int GetCurrentPage() const { return m_context.page; }
+    const std::vector<std::unique_ptr<CBaseComponent>>& GetComponents() const { return m_components; }
+    int GetFullWidth() const { return m_fullWidth; }
+    int GetNarrowWidth() const { return m_narrowWidth; }
+    // Where the text pages' rich-text control will sit: the left column of the box.
+    wxWindow* GetTextControlHost() const { return m_leftColumn; }
+
+    // Selects a page as its tab button does.
+    void SelectPage(int page);
+    void SetViewMode(int mode);
+    // The whole box again from the copy (full) or its lighter form.
+    void RefreshAll(bool full);
+    void OnPageNotify(unsigned flags, CMainItem* cue);
+
+private:
+    void BuildWindow();
+    void ReleaseCue();
+    void CreateComponents();
+    void PlaceTabButtons();
+    void ApplyViewMode(int mode, bool force);
+    void ContentRefresh();
+    void UpdateCaption();
+    void WatchSource(wxWindow* source);
+    void WatchOpenedCue(CMainItem* cue);
+    void CloseLater();
+    bool ApplyMultiple();
+    void ChooseMediaForPage();
+
+    void OnTabButton(wxCommandEvent& event);
+    void OnGridEvent(wxPropertyGridEvent& event);
+    void OnNotifyEvent(wxCommandEvent& event);
+    void OnOk(wxCommandEvent& event);
+    void OnCancel(wxCommandEvent& event);
+    void OnApply(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnViewCombo(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnTextPageMoved(wxCommandEvent& event);
+    void OnObjectBarChange(wxCommandEvent& event);
+
+    // The opened cue's lifetime: told by the item-deleting notice before the cue goes.
+    class COpenedCueWatch : public IItemHolder {
+    public:
+        explicit COpenedCueWatch(CCuePropertiesDialog2& box) : m_box(box) {}
+        const CItem* GetHeldItem() const override;
+        void ForgetHeldItem() override;
+
+    private:
+        CCuePropertiesDialog2& m_box;
+    };
+
+    CueEditContext m_context;
+    std::unique_ptr<CMainItem> m_copy;
+    CMainItem* m_opened = nullptr;
+    int32_t m_openedUnique = -1;
+    wxWindow* m_source = nullptr;
+    COpenedCueWatch m_openedWatch{*this};
+    std::vector<int32_t> m_selection;   // unique numbers of a multiple selection's cues
+    std::vector<std::unique_ptr<CBaseComponent>> m_components;
+    CuePageControls m_pageControls;
+    wxWindow* m_tabRow = nullptr;
+    wxRect m_tabRowRect;
+    wxWindow* m_gridPlaceholder = nullptr;
+    wxWindow* m_navPlaceholder = nullptr;
+    wxWindow* m_leftColumn = nullptr;
+    wxWindow* m_placeholder1073 = nullptr;
+    wxWindow* m_placeholder1074 = nullptr;
+    wxChoice* m_viewCombo = nullptr;
+    wxButton* m_applyButton = nullptr;
+    wxButton* m_playButton = nullptr;
+    int m_fullWidth = 0;
+    int m_narrowWidth = 0;
+    int64_t m_templateModified = 0;
+    wxString m_songTitle, m_songId;
+    bool m_applying = false;
+    bool m_modified = false;
+    bool m_building = false;
+    bool m_keepSelection = false;
+    bool m_closing = false;
+    bool m_open = false;
+    bool m_fromLibrary = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,434 @@
+// The real cue properties box over a real script view: Edit Cue opens a copy, Apply hands
+// it back as one undo step, the questions before another cue, outside changes, the
+// opened cue deleted under the box, control cues, the multiple selection, the lyric
+// stanza check, the tabs and the widths of the view modes.
+#include "frame/tests/gui/ScriptViewFixture.h"
+
+#include "editor/box/gui/CueBoxConnections.h"
+#include "editor/box/gui/CuePropertiesDialog.h"
+#include "editor/grid/gui/CueGridBuilder.h"
+#include "editor/grid/gui/NavigationBar.h"
+#include "firing/SelectEngineRules.h"
+#include "frame/gui/PaneCue.h"
+#include "model/CommentItem.h"
+#include "model/LoopItem.h"
+#include "platform/MessageBox.h"
+
+#include <wx/button.h>
+#include <wx/stattext.h>
+
+using namespace scriptviewtest;
+
+namespace {
+
+constexpr int kEditCue = 32792;
+constexpr int kDeleteCue = 57632;
+constexpr int kUndo = 57643;
+
+class TestPane : public CPaneCue {
+public:
+    TestPane(wxWindow* parent, CMainItem* item) : CPaneCue(23000, parent, 5100, item)
+    {
+        new wxStaticText(this, kSelPreviewFrame, "", wxPoint(10, 40), wxSize(240, 135));
+    }
+    bool RefusesDrop() override { return false; }
+};
+
+struct CueBoxTest : ScriptViewTest {
+    void SetUp() override
+    {
+        ScriptViewTest::SetUp();
+        SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });
+        box = new CCuePropertiesDialog2(frame);
+        ConnectScriptViewToCueBox(*view, [this] { return box.get(); }, [] { return false; });
+        // Songs are not synchronised with a library unless a test asks.
+        GetCueBoxHooks().synchronizeOption = [this] { return synchronize; };
+        wasTestMode = MessageBoxTestMode::IsEnabled();
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+    }
+
+    void TearDown() override
+    {
+        MessageBoxTestMode::Clear();
+        MessageBoxTestMode::Enable(wasTestMode);
+        if (box)
+            box->Destroy();
+        Settle();
+        SetItemDeletingHook(nullptr);
+        GetCueBoxHooks() = CueBoxHooks{};
+        ScriptViewTest::TearDown();
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, MapCommandId(id));
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        Settle();
+    }
+
+    void EditRow(int row)
+    {
+        Rows().ClearSelection();
+        Rows().SelectRow(row);
+        Command(kEditCue);
+    }
+
+    void Click(int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(box->FindWindow(id));
+        box->GetEventHandler()->ProcessEvent(event);
+        Settle();
+    }
+
+    CBaseComponent* Component(ComponentKind kind)
+    {
+        for (const auto& component : box->GetComponents())
+            if (component->Kind() == kind)
+                return component.get();
+        return nullptr;
+    }
+
+    wxPropertyGrid* CueGrid()
+    {
+        CBaseComponent* cue = Component(ComponentCue);
+        return cue && cue->GetBuilder() ? cue->GetBuilder()->GetGrid() : nullptr;
+    }
+
+    // A value committed in the Cue grid as the user commits it.
+    void CommitCueItem(unsigned id, const wxVariant& value)
+    {
+        wxPropertyGrid* grid = CueGrid();
+        ASSERT_NE(grid, nullptr);
+        wxPGProperty* item = nullptr;
+        for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
+            if (CCuePropertiesGridBuilder::GetItemId(*it) == id)
+                item = *it;
+        ASSERT_NE(item, nullptr) << id;
+        grid->ChangePropertyValue(item, value);
+        Settle();
+    }
+
+    std::vector<wxString> ShownTexts()
+    {
+        std::vector<wxString> texts;
+        for (const MessageBoxRequest& r : MessageBoxTestMode::Shown())
+            texts.push_back(r.text);
+        return texts;
+    }
+
+    wxWeakRef<CCuePropertiesDialog2> box;
+    bool wasTestMode = false;
+    int synchronize = 2;
+};
+
+} // namespace
+
+TEST_F(CueBoxTest, EditCueOpensACopyAndApplyIsOneUndoStep)
+{
+    CLyricItem* cue = Lyric(1);
+    Lyric(2);
+    Rebuild();
+    EditRow(0);
+    ASSERT_TRUE(box->IsShown());
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_NE(box->GetCopy(), cue) << "the box edits a copy";
+    EXPECT_EQ(box->GetOpenedCue(), cue);
+    EXPECT_EQ(box->GetCurrentPage(), PageCue);
+
+    CommitCueItem(kCueItemSkip, wxVariant(true));
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_TRUE(box->FindWindow(kBoxApply)->IsEnabled());
+    EXPECT_EQ(cue->Skip, 0) << "the opened cue is untouched until Apply";
+    Click(kBoxApply);
+    EXPECT_FALSE(box->IsModified());
+    EXPECT_FALSE(box->FindWindow(kBoxApply)->IsEnabled());
+    CMainItem* applied = doc->FindItem(1, true);
+    ASSERT_NE(applied, nullptr);
+    EXPECT_EQ(static_cast<CPreNotesItem*>(applied)->Skip, 1);
+    EXPECT_TRUE(box->IsOpen()) << "Apply keeps the box open";
+
+    Command(kUndo);
+    EXPECT_EQ(static_cast<CPreNotesItem*>(doc->FindItem(1, true))->Skip, 0);
+}
+
+TEST_F(CueBoxTest, NotesTypedOverSeveralLinesComeBackAfterARebuild)
+{
+    Lyric(1);
+    Rebuild();
+    EditRow(0);
+    CommitCueItem(kCueItemNotes, wxVariant("first\nsecond"));
+    CCuePropertiesGridBuilder* builder = Component(ComponentCue)->GetBuilder();
+    builder->Build();
+    EXPECT_EQ(static_cast<CPreNotesItem*>(box->GetCopy())->NotesLines,
+              (std::vector<wxString>{"first", "second"}));
+    wxPGProperty* notes = CCuePropertiesGridBuilder::FindItem(builder->GetCategory(CCuePropertiesGridBuilder::SlotControl),
+                                                              kCueItemNotes);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->GetValueAsString(), "first\nsecond");
+    Click(kBoxOk);
+    EXPECT_FALSE(box->IsShown());
+    EXPECT_EQ(static_cast<CPreNotesItem*>(doc->FindItem(1, true))->NotesLines.size(), 2u);
+}
+
+TEST_F(CueBoxTest, TheSameCueKeepsItsEditsAnotherAsksAndCancelKeepsTheOld)
+{
+    CLyricItem* first = Lyric(1);
+    CLyricItem* second = Lyric(2);
+    Rebuild();
+    EditRow(0);
+    CMainItem* copy = box->GetCopy();
+    CommitCueItem(kCueItemSkip, wxVariant(true));
+    EXPECT_TRUE(box->ShowCue(view->GetViewWindow(), first, -1, 0, false, -1, -1, false, false));
+    EXPECT_EQ(box->GetCopy(), copy);
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_TRUE(ShownTexts().empty());
+
+    MessageBoxTestMode::QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(box->ShowCue(view->GetViewWindow(), second, -1, 0, false, -1, -1, false, false));
+    ASSERT_EQ(ShownTexts().size(), 1u);
+    EXPECT_EQ(ShownTexts()[0], "Properties have been modified for the cue that's now open. Do you want to apply "
+                               "these changes?");
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].caption, "Apply Changes?");
+    EXPECT_EQ(box->GetOpenedCue(), first);
+    EXPECT_EQ(box->GetCopy(), copy);
+
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    EXPECT_TRUE(box->ShowCue(view->GetViewWindow(), second, -1, 0, false, -1, -1, false, false));
+    EXPECT_EQ(box->GetOpenedCue(), second);
+    EXPECT_EQ(first->Skip, 0) << "No drops the edits";
+}
+
+TEST_F(CueBoxTest, FollowCurrentCueWarnsOnlyWithEdits)
+{
+    CLyricItem* first = Lyric(1);
+    CLyricItem* second = Lyric(2);
+    Rebuild();
+    EditRow(0);
+    box->FollowCurrentCue(view->GetViewWindow(), second);
+    EXPECT_EQ(box->GetOpenedCue(), first) << "another cue of the source is ignored";
+    box->FollowCurrentCue(view->GetViewWindow(), first);
+    EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_EQ(box->GetOpenedCue(), first);
+    CommitCueItem(kCueItemSkip, wxVariant(true));
+    box->FollowCurrentCue(view->GetViewWindow(), first);
+    ASSERT_EQ(ShownTexts().size(), 1u);
+    EXPECT_EQ(ShownTexts()[0], "The cue is modified outside the Cue Properties Box. The changes will be lost.");
+    EXPECT_FALSE(box->IsModified());
+    EXPECT_EQ(static_cast<CPreNotesItem*>(box->GetCopy())->Skip, 0) << "the copy was taken again";
+}
+
+TEST_F(CueBoxTest, DeletingTheOpenedCueClosesTheBoxWithoutTouchingIt)
+{
+    Lyric(1);
+    Lyric(2);
+    Rebuild();
+    EditRow(0);
+    CommitCueItem(kCueItemSkip, wxVariant(true));
+    Rows().ClearSelection();
+    Rows().SelectRow(0);
+    Command(kDeleteCue);
+    ASSERT_EQ(doc->Cues.GetSize(), 1);
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_FALSE(box->IsShown());
+    EXPECT_EQ(box->GetOpenedCue(), nullptr);
+    // The cue freed behind the box's back (no closing call first) is forgotten as well.
+    EditRow(0);
+    ASSERT_TRUE(box->IsOpen());
+    CMainItem* cue = static_cast<CMainItem*>(doc->Cues[0]);
+    doc->Cues.RemoveAt(0);
+    delete cue;
+    view->RebuildRows();
+    EXPECT_EQ(box->GetOpenedCue(), nullptr);
+    Settle();
+    EXPECT_FALSE(box->IsOpen());
+}
+
+TEST_F(CueBoxTest, ControlCuesOpenOnTheirControlPageInAdvancedView)
+{
+    auto sound = std::make_unique<CLoopItem>(ControlSound);
+    sound->UniqueNumber = 1;
+    CLoopItem* soundCue = sound.get();
+    doc->Cues.Add(sound.release());
+    auto script = std::make_unique<CLoopItem>(ControlScript);
+    script->UniqueNumber = 2;
+    CLoopItem* scriptCue = script.get();
+    doc->Cues.Add(script.release());
+    doc->RenumberCues();
+    Rebuild();
+    ASSERT_TRUE(box->ShowCue(view->GetViewWindow(), soundCue, -1, PageBackground, false, -1, ViewSimple, false, false));
+    EXPECT_EQ(box->GetCurrentPage(), PageControl);
+    EXPECT_EQ(box->GetViewMode(), ViewAdvanced);
+    std::vector<int> shown;
+    for (const auto& component : box->GetComponents())
+        if (component->GetTabButton() && component->GetTabButton()->IsShown())
+            shown.push_back(component->GetTabButton()->GetId());
+    EXPECT_EQ(shown, (std::vector<int>{8000, 7999}));
+    ASSERT_TRUE(box->ShowCue(view->GetViewWindow(), scriptCue, -1, PageCue, false, -1, ViewSimple, false, false));
+    EXPECT_EQ(box->GetCurrentPage(), PageControl);
+    EXPECT_EQ(box->GetViewMode(), ViewAdvanced);
+}
+
+TEST_F(CueBoxTest, AnEmptyTriggerSetAppliesNoneWhileTheBoxKeepsTimeTrigger)
+{
+    CLyricItem* cue = Lyric(1);
+    cue->LoopCommand.ControlType = ControlTimeTrigger;
+    Rebuild();
+    EditRow(0);
+    CommitCueItem(kCueItemSkip, wxVariant(true));
+    Click(kBoxApply);
+    EXPECT_EQ(doc->FindItem(1, true)->LoopCommand.ControlType, ControlNone);
+    EXPECT_EQ(box->GetCopy()->LoopCommand.ControlType, ControlTimeTrigger);
+}
+
+TEST_F(CueBoxTest, ALyricCueWithoutStanzasIsNotApplied)
+{
+    CLyricItem* cue = Lyric(1);
+    cue->Slides.RemoveAll();
+    synchronize = 1;
+    Rebuild();
+    EditRow(0);
+    CommitCueItem(kCueItemSkip, wxVariant(true));
+    Click(kBoxApply);
+    ASSERT_EQ(ShownTexts().size(), 1u);
+    EXPECT_EQ(ShownTexts()[0], "Please add a stanza to the list.");
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_TRUE(box->FindWindow(kBoxApply)->IsEnabled());
+    EXPECT_EQ(static_cast<CPreNotesItem*>(doc->FindItem(1, true))->Skip, 0);
+}
+
+TEST_F(CueBoxTest, SeveralCuesAreMergedOnlyWhenTwoAreMediaCues)
+{
+    Lyric(1);
+    auto comment = std::make_unique<CCommentItem>();
+    comment->UniqueNumber = 2;
+    doc->Cues.Add(comment.release());
+    Lyric(3);
+    Rebuild();
+    Rows().ClearSelection();
+    Rows().SelectRow(0);
+    Rows().SelectRow(1, true);
+    Command(kEditCue);
+    EXPECT_FALSE(box->IsOpen()) << "one media cue and a comment are not merged";
+
+    Rows().ClearSelection();
+    Rows().SelectRow(0);
+    Rows().SelectRow(2, true);
+    Command(kEditCue);
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_EQ(CueGrid()->GetRoot()->GetChildCount() > 0 ? CueGrid()->GetFirstChild(CueGrid()->GetRoot())->GetChildCount()
+                                                        : 0u,
+              0u)
+        << "the Cue grid is empty for several cues";
+    std::vector<int> shown;
+    for (const auto& component : box->GetComponents())
+        if (component->GetTabButton() && component->GetTabButton()->IsShown())
+            shown.push_back(component->GetTabButton()->GetId());
+    EXPECT_EQ(shown, (std::vector<int>{8000, 8001, 8003, 8004}));
+    box->SetModified(true);
+    const size_t undoBefore = view->Editing().GetCommandManager().UndoCount();
+    Click(kBoxApply);
+    EXPECT_EQ(view->Editing().GetCommandManager().UndoCount(), undoBefore + 1) << "one replacement";
+}
+
+TEST_F(CueBoxTest, ViewModesHideTabsAndSetTheWidth)
+{
+    Lyric(1);
+    Rebuild();
+    EditRow(0);
+    box->SetViewMode(ViewSimple);
+    Settle();
+    EXPECT_EQ(box->GetClientSize().x, box->GetNarrowWidth());
+    EXPECT_FALSE(Component(ComponentStage)->GetTabButton()->IsShown());
+    EXPECT_FALSE(Component(ComponentCommand)->GetTabButton()->IsShown());
+    box->SetViewMode(ViewAdvanced);
+    Settle();
+    EXPECT_EQ(box->GetClientSize().x, box->GetFullWidth());
+    // Cue, Foreground, Background, Soundtrack, Command, Stage, Data, left to right, 1 pixel apart.
+    int right = -1;
+    for (ComponentKind kind : {ComponentCue, ComponentForeground, ComponentBackground, ComponentSoundtrack,
+                               ComponentCommand, ComponentStage, ComponentData}) {
+        CTabButton* button = Component(kind)->GetTabButton();
+        ASSERT_TRUE(button && button->IsShown()) << kind;
+        if (right >= 0) {
+            EXPECT_EQ(button->GetPosition().x, right + 1) << kind;
+        }
+        right = button->GetRect().GetRight() + 1;
+    }
+    EXPECT_TRUE(Component(ComponentCue)->GetTabButton()->IsChecked());
+    // A tab selects its page; the page change leaves the box unmodified.
+    wxCommandEvent tab(wxEVT_BUTTON, 8002);
+    box->GetEventHandler()->ProcessEvent(tab);
+    Settle();
+    EXPECT_EQ(box->GetCurrentPage(), PageStage);
+    EXPECT_TRUE(Component(ComponentStage)->GetTabButton()->IsChecked());
+    EXPECT_FALSE(Component(ComponentCue)->GetTabButton()->IsChecked());
+    EXPECT_FALSE(box->IsModified());
+    box->SetViewMode(ViewSimple);
+    Settle();
+    EXPECT_EQ(box->GetCurrentPage(), PageCue) << "a hidden page gives way to the Cue page";
+}
+
+TEST_F(CueBoxTest, NavigationBarFollowsItsGrid)
+{
+    Lyric(1);
+    Rebuild();
+    EditRow(0);
+    CNavigationBar* bar = Component(ComponentCue)->GetNavigationBar();
+    ASSERT_NE(bar, nullptr);
+    // The Cue grid has Options and Control, none of the four categories.
+    for (int command = kNavScrollTop; command <= kNavScrollEnd; ++command)
+        EXPECT_FALSE(bar->IsCommandEnabled(command)) << command;
+    EXPECT_TRUE(bar->IsShown());
+    const wxRect placeholder = box->FindWindow(kBoxNavigation)->GetRect();
+    EXPECT_EQ(bar->GetRect().GetTopLeft(), placeholder.GetTopLeft());
+}
+
+TEST_F(CueBoxTest, ACuePaneEditsItsCueThroughTheBox)
+{
+    auto paneCue = std::make_unique<CLyricItem>();
+    paneCue->Slides.Add(CVerse(SlideVerse));
+    paneCue->Title = "pane cue";
+    auto* pane = new TestPane(frame, paneCue.get());
+    pane->OnInitialUpdate();
+    GetFrameHooks().editPaneCue = [this](wxWindow* source, CMainItem& cue) {
+        return ShowPaneCueInBox(box.get(), source, cue);
+    };
+    wxUpdateUIEvent update(MapCommandId(kPaneEditCue));
+    pane->ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetEnabled());
+    wxCommandEvent edit(wxEVT_MENU, MapCommandId(kPaneEditCue));
+    pane->ProcessWindowEvent(edit);
+    Settle();
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_EQ(box->GetSourceWindow(), pane);
+    EXPECT_EQ(box->GetCurrentPage(), PageForeground);
+    EXPECT_EQ(CCuePropertiesDialog2::GetContentSourceState(), -1) << "not the script view";
+    box->SelectPage(PageCue);
+    Settle();
+    CommitCueItem(kCueItemSkip, wxVariant(true));
+    EXPECT_EQ(paneCue->Skip, 0) << "the box never writes the pane's cue itself";
+    Click(kBoxApply);
+    EXPECT_EQ(paneCue->Skip, 1) << "the pane took the edited copy";
+    // The pane going closes the box: nothing is sent to a destroyed window.
+    pane->Destroy();
+    Settle();
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(box->GetSourceWindow(), nullptr);
+}
+
+TEST_F(CueBoxTest, ANewTextCueOpensOnItsForegroundPage)
+{
+    Lyric(1);
+    Rebuild();
+    Rows().ClearSelection();
+    Rows().SelectRow(0);
+    Command(32772);   // Insert > Text
+    ASSERT_EQ(doc->Cues.GetSize(), 2);
+    ASSERT_TRUE(box->IsOpen());
+    EXPECT_EQ(box->GetCurrentPage(), PageForeground);
+    EXPECT_EQ(box->GetCopy()->GetCueType(), CueTypeText);
+    EXPECT_FALSE(box->IsModified());
+}

@@ -1,0 +1,504 @@
+#include "editor/grid/GridHelpers.h"
+
+#include "base/GlobalHelpers.h"
+#include "editor/FormatRecords.h"
+#include "model/MediaItem.h"
+#include "model/MediaLocation.h"
+#include "platform/MessageBox.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr unsigned kInOutOrderMessage = 304;   // "Out Frame value should be greater than In Frame value."
+constexpr unsigned kPlacementFirstString = 160;
+constexpr int kPlacementCount = 8;
+constexpr int kMediaFlash = 32, kMediaPowerPoint = 64, kMediaImage = 4, kMediaVideo = 8, kMediaAudio = 16;
+
+CMediaItem* AsMedia(CMainItem* item)
+{
+    return item && item->IsMediaItem() ? static_cast<CMediaItem*>(item) : nullptr;
+}
+
+const CMediaItem* AsMedia(const CMainItem* item)
+{
+    return item && item->IsMediaItem() ? static_cast<const CMediaItem*>(item) : nullptr;
+}
+
+bool PageIndexValid(const CMediaItem& cue, int index)
+{
+    return index >= 0 && index < cue.Slides.GetSize();
+}
+
+// The Windows rounding of a * b / c; c = 0 gives -1 as the system does, which callers
+// check before.
+int32_t MulDiv(int32_t a, int32_t b, int32_t c)
+{
+    if (c == 0)
+        return -1;
+    const double exact = static_cast<double>(a) * b / c;
+    return static_cast<int32_t>(exact < 0 ? std::ceil(exact - 0.5) : std::floor(exact + 0.5));
+}
+
+wxString PlacementString(int index)
+{
+    return LoadResString(kPlacementFirstString + static_cast<unsigned>(index));
+}
+
+void (*g_monitorSource)(int role, int& width, int& height) = nullptr;
+
+int32_t PageHeightForKind(int pageKind)
+{
+    int width = 0, height = 0;
+    if (g_monitorSource)
+        g_monitorSource(pageKind == PageKindStage ? 4 : 2, width, height);
+    return MarginPageHeight(width, height);
+}
+
+TextFormat* FormatForKind(CMediaItem& item, int pageKind)
+{
+    if (pageKind == PageKindStage)
+        return &item.StageTextData;
+    if (pageKind == PageKindForeground && item.IsTextItem())
+        return &item.TextData;
+    return nullptr;
+}
+
+bool PageQualifiesForEndOfBG(const CMediaItem& cue, const CVerse& page)
+{
+    if (page.IsBlankSub1() || page.Background.IsPlayable())
+        return true;
+    return page.Background.SourceType == kSourceInheritCue && cue.Background.IsPlayable();
+}
+
+} // namespace
+
+int ChoiceList::IndexOfData(int32_t data) const
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].value == data)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int ChoiceList::IndexOfText(const wxString& text) const
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].text == text)
+            return static_cast<int>(i);
+    return -1;
+}
+
+CMDAdvance& GetCurrentAdvance(CMediaItem& cue)
+{
+    return cue.GetVerseAdvance(cue.CurrentPage);
+}
+
+CMediaData& GetCurrentBGMediaData(CMediaItem& cue)
+{
+    return cue.GetVerseBackground(cue.CurrentPage);
+}
+
+bool SearchListHasChanges(const MissingMediaState& searchList)
+{
+    return searchList.changed || searchList.soundtrackChanged;
+}
+
+int GetCurrentPageScope(const CMainItem* item)
+{
+    const CMediaItem* cue = AsMedia(item);
+    if (!cue || !PageIndexValid(*cue, cue->CurrentPage))
+        return -1;
+    if (!cue->IsDBItem())
+        return 0;
+    const CVerse& page = cue->Slides[cue->CurrentPage];
+    if (page.IsTitleOrBlank() || page.Sub == 0 || page.Sub == 1)
+        return 0;
+    return 1;
+}
+
+wxString GetPageScopeLabel(const CMainItem* item)
+{
+    const int scope = GetCurrentPageScope(item);
+    if (scope == -1)
+        return "Cue";
+    if (scope == 1)
+        return "Page";
+    const CMediaItem* cue = AsMedia(item);
+    const CVerse& page = cue->Slides[cue->CurrentPage];
+    if (cue->IsDBItem() && !(page.IsTitleOrBlank() && page.Sub == 0))
+        return " Stanza:";
+    return "Page";
+}
+
+ChoiceList AdvanceTypeList(const CMainItem* item)
+{
+    ChoiceList list;
+    if (!item)
+        return list;
+    list.entries.push_back({"Manual", AdvanceManual});
+    list.entries.push_back({"Timed", AdvanceTimed});
+    const CMediaItem* cue = AsMedia(item);
+    if (cue) {
+        const CMediaData& fg = cue->Foreground;
+        if (fg.IsTimedMediaAt(cue->GetCueType()) || (fg.MediaTypeFlags & (kMediaFlash | kMediaVideo | kMediaAudio)))
+            list.entries.push_back({"End of FG", AdvanceEndOfFG});
+        bool endOfBG = true;
+        if (cue->Slides.GetSize() > 0) {
+            if (PageIndexValid(*cue, cue->CurrentPage)) {
+                endOfBG = PageQualifiesForEndOfBG(*cue, cue->Slides[cue->CurrentPage]);
+            } else {
+                for (int i = 0; i < cue->Slides.GetSize() && endOfBG; ++i)
+                    if (!cue->Slides[i].IsBlankSub1())
+                        endOfBG = PageQualifiesForEndOfBG(*cue, cue->Slides[i]);
+            }
+        }
+        if (endOfBG)
+            list.entries.push_back({"End of BG", AdvanceEndOfBG});
+        const CMediaData& st = const_cast<CMediaItem*>(cue)->GetCurrentSoundtrackData();
+        if (st.GetCueTypeForSoundtrack() == CueTypeSound || (st.MediaTypeFlags & kMediaAudio))
+            list.entries.push_back({"End of ST", AdvanceEndOfST});
+    } else {
+        list.entries.push_back({"End of BG", AdvanceEndOfBG});
+    }
+    if (item->GetCueType() == CueTypeScriptControl)
+        list.entries.push_back({"End of action", AdvanceEndOfAction});
+    list.entries.push_back({"Immediate", AdvanceImmediate});
+    if (cue)
+        list.current = list.IndexOfData(const_cast<CMediaItem*>(cue)->GetVerseAdvance(cue->CurrentPage).Advance);
+    return list;
+}
+
+ChoiceList BasicAdvanceTypeList(const CMainItem* item)
+{
+    ChoiceList list;
+    list.entries = {{"Manual", AdvanceManual}, {"Timed", AdvanceTimed}, {"Immediate", AdvanceImmediate}};
+    if (const CMediaItem* cue = AsMedia(item))
+        list.current = list.IndexOfData(const_cast<CMediaItem*>(cue)->GetVerseAdvance(cue->CurrentPage).Advance);
+    return list;
+}
+
+wxString GetPlacementLabel(int32_t placement, int cueType)
+{
+    switch (cueType) {
+    case CueTypeAnimation:
+        if (placement == 0) return PlacementString(2);
+        if (placement == 1) return PlacementString(3);
+        if (placement == 2) return PlacementString(7);
+        return wxString();
+    case CueTypePowerPoint:
+    case CueTypeWeb:
+    case CueTypePDF:
+        if (placement == 0) return PlacementString(2);
+        if (placement == 1) return PlacementString(7);
+        return wxString();
+    case CueTypeVideo:
+        if (placement == 4)
+            return PlacementString(7);
+        break;
+    default: break;
+    }
+    if (placement < 0 || placement >= kPlacementCount)
+        return wxString();
+    return PlacementString(placement);
+}
+
+ChoiceList PlacementList(CMainItem* item, int pageKind, bool keepSelection, const wxString& presentText)
+{
+    ChoiceList list;
+    CMediaItem* cue = AsMedia(item);
+    if (!item)
+        return list;
+    if (cue && item->GetCueType() == CueTypeKey && pageKind == PageKindBackground) {
+        list.entries = {{"Full width", 0}, {"Text width", 1}, {"No background", 2}};
+        list.current = list.IndexOfData(cue->GetCurrentBackgroundData().LayoutType2);
+        return list;
+    }
+    if ((pageKind == PageKindForeground && item->IsTextItem()) || pageKind == PageKindStage) {
+        list.entries = {{"Narrow margins", 0}, {"Medium margins", 1}, {"Wide margins", 2}, {PlacementString(7), 3}};
+        if (pageKind != PageKindStage) {
+            list.entries.push_back({"Upper third", 4});
+            list.entries.push_back({"Lower third", 5});
+        }
+        if (cue)
+            list.current = list.IndexOfData(FindMarginPreset(*cue, pageKind));
+        return list;
+    }
+    if (!cue)
+        return list;
+    CMediaData& data = pageKind == PageKindBackground ? cue->GetCurrentBackgroundData()
+                                                      : static_cast<CMediaData&>(cue->Foreground);
+    const int type = pageKind == PageKindBackground ? data.GetBackgroundCueType() : cue->GetCueType();
+    const int flags = data.MediaTypeFlags;
+    if (type == -100 && flags == 0)
+        return list;
+    if (type == CueTypeAnimation || type == CueTypePowerPoint || type == CueTypeWeb || type == CueTypePDF ||
+        (flags & (kMediaFlash | kMediaPowerPoint))) {
+        list.entries.push_back({PlacementString(2), 0});
+        if (type == CueTypeAnimation || (flags & kMediaFlash))
+            list.entries.push_back({PlacementString(3), 1});
+    } else {
+        for (int i = 0; i < 4; ++i)
+            list.entries.push_back({PlacementString(i), i});
+        if (type == CueTypeImage || (flags & kMediaImage))
+            for (int i = 4; i < 7; ++i)
+                list.entries.push_back({PlacementString(i), i});
+    }
+    list.entries.push_back({PlacementString(7), static_cast<int32_t>(list.entries.size())});
+    const wxString label = GetPlacementLabel(data.LayoutType2, type);
+    if (keepSelection || presentText.empty()) {
+        list.current = list.IndexOfText(label);
+        if (list.current < 0)
+            list.current = static_cast<int>(list.entries.size()) - 1;
+        return list;
+    }
+    const int shown = list.IndexOfText(presentText);
+    if (shown < 0) {
+        list.current = list.IndexOfText(label);
+        return list;
+    }
+    list.current = shown;
+    if (list.entries[static_cast<size_t>(shown)].text != label)
+        data.LayoutType2 = list.entries[static_cast<size_t>(shown)].value;
+    return list;
+}
+
+wxString GetMediaCategoryName(int cueType, int sourceKind)
+{
+    switch (cueType) {
+    case CueTypeText: return "Text";
+    case CueTypeBible: return "Bible";
+    case CueTypeImage: return "Graphic";
+    case CueTypeVideo: return sourceKind == 3 ? "Video DVD" : sourceKind == 2 ? "Video Feed" : "Video";
+    case CueTypeSound: return sourceKind == 0 ? "Sound file" : "";
+    case CueTypeLyric: return "Lyric";
+    case CueTypeComment: return "Comment";
+    case CueTypeScriptControl: return "Control";
+    case CueTypeAnimation: return "Animation";
+    case CueTypePowerPoint: return "Power Point";
+    case CueTypeWeb: return "Web";
+    case CueTypeKey: return "Notik";
+    case CueTypePDF: return "PDF";
+    default: return wxString();
+    }
+}
+
+int32_t MarginPageHeight(int monitorWidth, int monitorHeight)
+{
+    if (monitorWidth <= 0 || monitorHeight <= 0)
+        return 0;
+    return MulDiv(12000, monitorHeight * 10, monitorWidth * 10);
+}
+
+bool PresetMargins(int preset, int32_t pageHeight, MarginRect& out)
+{
+    if (pageHeight <= 0)
+        return false;
+    const auto h = [](int percent) { return MulDiv(12000, percent, 100); };
+    const auto v = [pageHeight](int percent) { return MulDiv(pageHeight, percent, 100); };
+    switch (preset) {
+    case 0: out = {h(5), v(5), h(5), v(5)}; return true;
+    case 1: out = {h(10), v(10), h(10), v(10)}; return true;
+    case 2: out = {h(15), v(15), h(15), v(15)}; return true;
+    case 4: out = {h(10), v(15), h(10), pageHeight / 2}; return true;
+    case 5: out = {h(10), pageHeight / 2, h(10), v(15)}; return true;
+    default: return false;
+    }
+}
+
+void SetMarginMonitorSource(void (*source)(int role, int& width, int& height))
+{
+    g_monitorSource = source;
+}
+
+void ApplyMarginPreset(CMediaItem& item, int pageKind, int preset)
+{
+    TextFormat* format = FormatForKind(item, pageKind);
+    if (!format)
+        return;
+    MarginRect m;
+    if (PresetMargins(preset, PageHeightForKind(pageKind), m))
+        CMediaItem::SetTextFormatMargins(*format, m.left, m.top, m.right, m.bottom);
+}
+
+int FindMarginPreset(const CMediaItem& item, int pageKind)
+{
+    const TextFormat* format = FormatForKind(const_cast<CMediaItem&>(item), pageKind);
+    if (!format)
+        return 3;
+    const MarginRect present{format->LeftIndent, format->TopIndent, format->RightIndent, format->BottomIndent};
+    const int32_t height = PageHeightForKind(pageKind);
+    for (int preset : {0, 1, 2, 4, 5}) {
+        if (pageKind == PageKindStage && preset >= 4)
+            break;
+        MarginRect m;
+        if (PresetMargins(preset, height, m) && m == present)
+            return preset;
+    }
+    return 3;
+}
+
+wxString FormatTwipsAsPoints(int32_t twips)
+{
+    wxString text = wxString::Format("%d", twips / 20);
+    const int tenth = (twips % 20) / 2;
+    if (tenth > 0)
+        text += wxString::Format(".%d", tenth);
+    return text;
+}
+
+int32_t PointsTextToTwips(const wxString& text)
+{
+    long value = 0;
+    if (!text.Strip(wxString::both).ToLong(&value) || value <= 0)
+        return 240;
+    return static_cast<int32_t>(value * 20);
+}
+
+ChoiceList FontSizeList(int32_t twips)
+{
+    static constexpr int kSizes[] = {12, 16, 20, 24, 26, 28, 30, 32, 34, 36, 38, 40, 42, 44, 46, 48,
+                                     50, 52, 54, 56, 58, 60, 64, 68, 72, 76, 80, 84, 88, 92, 96, 100};
+    ChoiceList list;
+    bool standard = false;
+    for (int points : kSizes) {
+        if (twips > 0 && !standard && twips < points * 20 && (list.entries.empty() || twips > list.entries.back().value))
+            list.entries.push_back({FormatTwipsAsPoints(twips), twips});
+        if (points * 20 == twips)
+            standard = true;
+        list.entries.push_back({wxString::Format("%d", points), points * 20});
+    }
+    if (twips > 2000)
+        list.entries.push_back({FormatTwipsAsPoints(twips), twips});
+    if (twips > 0)
+        list.current = list.IndexOfData(twips);
+    return list;
+}
+
+void SetCharFormatSizeFromText(const wxString& text, CHARFORMAT2W& format)
+{
+    double points = 0;
+    if (!text.Strip(wxString::both).ToCDouble(&points))
+        points = 0;
+    const double twips = points * 20;
+    format.yHeight = twips < 1 ? 240 : static_cast<int32_t>(twips);
+    format.dwMask |= CFM_SIZE;
+}
+
+namespace {
+void SetEffect(bool on, uint32_t bit, CHARFORMAT2W& format)
+{
+    if (on)
+        format.dwEffects |= bit;
+    else
+        format.dwEffects &= ~bit;
+    format.dwMask |= bit;
+}
+} // namespace
+
+void SetCharFormatBold(bool on, CHARFORMAT2W& format)
+{
+    SetEffect(on, CFE_BOLD, format);
+}
+
+void SetCharFormatItalic(bool on, CHARFORMAT2W& format)
+{
+    SetEffect(on, CFE_ITALIC, format);
+}
+
+void SetCharFormatUnderline(bool on, CHARFORMAT2W& format)
+{
+    SetEffect(on, CFE_UNDERLINE, format);
+    format.bUnderlineType = on ? CFU_UNDERLINE : CFU_UNDERLINENONE;
+}
+
+ChoiceList FontSizeListFromCharFormat(const CHARFORMAT2W& format)
+{
+    return FontSizeList((format.dwMask & CFM_SIZE) ? format.yHeight : 0);
+}
+
+int32_t& GetInTransitionRecord(CMediaItem& item)
+{
+    if ((item.IsTextItem() || item.GetCueType() == CueTypeImage) && item.IsBackgroundVideo())
+        return item.GetCurrentBackgroundData().Grain;
+    return item.GetVerseForeground(item.CurrentPage).Grain;
+}
+
+bool ToggleTextEffect(int commandId, CMainItem* item)
+{
+    CMediaItem* cue = AsMedia(item);
+    if (!cue)
+        return true;
+    int32_t& bits = cue->TextData.Effect.TextEffectType;
+    switch (commandId) {
+    case 33133: bits = (bits & 0x22) ? (bits & ~0x22) : (bits | 0x02); break;
+    case 33134: bits = (bits & 0x11) ? (bits & ~0x11) : (bits | 0x01); break;
+    case 33135: bits ^= 0x04; break;
+    case 33136: bits ^= 0x08; break;
+    default: break;
+    }
+    return true;
+}
+
+bool CheckInOutFrames(CMediaData& data, bool adjustIn)
+{
+    if (data.PlayFrom < data.PlayTo)
+        return false;
+    ShowMessageBoxId(kInOutOrderMessage, MB_OK | MB_ICONWARNING);
+    const int32_t step = data.Duration <= 1000 ? 10 : 1000;
+    if (adjustIn)
+        data.PlayFrom = data.PlayTo - step;
+    else
+        data.PlayTo = data.PlayFrom + step;
+    return true;
+}
+
+void SetPagePlayOnceForAdvance(CMediaItem& item, int32_t advanceType, int pageIndex)
+{
+    if (!PageIndexValid(item, pageIndex))
+        return;
+    if (advanceType == AdvanceEndOfBG)
+        item.Slides[pageIndex].Background.PlayTimes = 1;
+    else if (advanceType == AdvanceEndOfST)
+        item.Slides[pageIndex].Soundtrack.PlayTimes = 1;
+}
+
+void SetAdvanceTypeForPages(CMediaItem& item, int32_t advanceType)
+{
+    const int count = item.Slides.GetSize();
+    if (item.CurrentPage == -1) {
+        for (int i = 0; i < count; ++i) {
+            item.Slides[i].Advance = advanceType;
+            item.Slides[i].AdvanceTime = item.AdvanceTime;
+            SetPagePlayOnceForAdvance(item, advanceType, i);
+        }
+        return;
+    }
+    if (PageIndexValid(item, item.CurrentPage) && item.Slides[item.CurrentPage].IsBlankSub1()) {
+        for (int i = item.CurrentPage + 1; i < count; ++i) {
+            const CVerse& page = item.Slides[i];
+            if (page.IsTitleOrBlank() || page.Sub == 0 || page.Sub == 1)
+                break;
+            item.Slides[i].Advance = advanceType;
+            SetPagePlayOnceForAdvance(item, advanceType, i);
+        }
+        return;
+    }
+    if (advanceType == AdvanceEndOfBG)
+        item.GetCurrentBackgroundData().PlayTimes = 1;
+    else if (advanceType == AdvanceEndOfST)
+        item.GetCurrentSoundtrackData().PlayTimes = 1;
+}
+
+void ApplyCueTextTransitionToPages(CMediaItem& item)
+{
+    if (GetCurrentPageScope(&item) != -1)
+        return;
+    for (int i = 0; i < item.Slides.GetSize(); ++i) {
+        if (item.Slides[i].IsBlankSub1())
+            continue;
+        item.Slides[i].FGTransition = item.FGTransition;
+        item.Slides[i].FGTransitionSpeed = item.FGTransitionSpeed;
+    }
+}

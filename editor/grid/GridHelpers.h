@@ -1,0 +1,115 @@
+// The pick lists and small multi-field edits the cue editor's grids, pages and tool bars
+// share. Each list is a run of (text, data) entries with the entry to make current; the
+// grid puts it into its choices and the combos into their items (gui/ChoiceAdapters.h).
+#pragma once
+
+#include "frame/TargetLists.h"
+
+#include <wx/string.h>
+
+#include <cstdint>
+#include <vector>
+
+class CMainItem;
+class CMediaItem;
+struct CHARFORMAT2W;
+class CMediaData;
+struct CMDAdvance;
+struct MissingMediaState;
+
+// One entry: its text and the value stored for it (the script's target lists use the same).
+using ChoiceEntry = TargetConstraint;
+
+struct ChoiceList {
+    std::vector<ChoiceEntry> entries;
+    int current = -1;   // index of the entry to make current, -1 none
+    int IndexOfData(int32_t data) const;
+    int IndexOfText(const wxString& text) const;
+};
+
+// Page kinds of the placement, transition and margin lists.
+enum PageKind : int { PageKindForeground = 1, PageKindStage = 2, PageKindBackground = 3 };
+
+// Advance types.
+enum AdvanceTypeId : int32_t {
+    AdvanceManual = 0, AdvanceTimed = 1, AdvanceEndOfBG = 2, AdvanceEndOfFG = 3,
+    AdvanceEndOfST = 4, AdvanceImmediate = 5, AdvanceEndOfAction = 6,
+};
+
+// The current page's cue data when the page index lies within the slides, else the
+// cue's own.
+CMDAdvance& GetCurrentAdvance(CMediaItem& cue);
+// The background in effect for the current page (stanza and cue inheritance followed).
+CMediaData& GetCurrentBGMediaData(CMediaItem& cue);
+
+// Whether a cue's missing-media search changed its media (either change mark set); the
+// marks are cleared when the next search starts.
+bool SearchListHasChanges(const MissingMediaState& searchList);
+
+// -1 outside the slides; 0 for a cue that is not a library cue, a title or blank page,
+// or Sub 0 or 1; 1 for a later part of a split stanza.
+int GetCurrentPageScope(const CMainItem* item);
+// "Cue", "Page" or " Stanza:".
+wxString GetPageScopeLabel(const CMainItem* item);
+
+ChoiceList AdvanceTypeList(const CMainItem* item);
+// "Manual", "Timed", "Immediate" with the current page's advance type (or the cue's).
+ChoiceList BasicAdvanceTypeList(const CMainItem* item);
+
+wxString GetPlacementLabel(int32_t placement, int cueType);
+// The placement list of a page kind. presentText is what the list shows now (empty: a
+// fresh list); with keepSelection or an empty text the stored value's entry is current,
+// otherwise the shown entry wins and, differing from the stored value, is written back.
+ChoiceList PlacementList(CMainItem* item, int pageKind, bool keepSelection, const wxString& presentText = wxString());
+
+wxString GetMediaCategoryName(int cueType, int sourceKind);
+
+// Margin presets: 0 Narrow, 1 Medium, 2 Wide, 3 Custom, 4 Upper third, 5 Lower third.
+struct MarginRect {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const MarginRect&) const = default;
+};
+// The page height in twips of a page 12000 twips wide on a monitor; an unknown monitor
+// size (0) gives 0.
+int32_t MarginPageHeight(int monitorWidth, int monitorHeight);
+// False for Custom, values outside 0-5 and an unknown page height (margins kept).
+bool PresetMargins(int preset, int32_t pageHeight, MarginRect& out);
+// The monitor size of a role (2 main output, 4 stage display), installed by the
+// application; 0 x 0 until then.
+void SetMarginMonitorSource(void (*source)(int role, int& width, int& height));
+// Writes the preset's margins into the foreground (text cues) or stage text format.
+void ApplyMarginPreset(CMediaItem& item, int pageKind, int preset);
+// The preset the margins match (3 Custom when none).
+int FindMarginPreset(const CMediaItem& item, int pageKind);
+
+// "12.5" for 250 twips, "12" for 240.
+wxString FormatTwipsAsPoints(int32_t twips);
+// Twips of a points text; 240 when it is not above 0.
+int32_t PointsTextToTwips(const wxString& text);
+ChoiceList FontSizeList(int32_t twips);
+
+// Grid values into the text control's character format: the size of a points text
+// (240 twips below 1), bold, italic, underline; each sets its bit in the mask.
+void SetCharFormatSizeFromText(const wxString& text, CHARFORMAT2W& format);
+void SetCharFormatBold(bool on, CHARFORMAT2W& format);
+void SetCharFormatItalic(bool on, CHARFORMAT2W& format);
+void SetCharFormatUnderline(bool on, CHARFORMAT2W& format);
+// The list of FontSizeList for a character format without a size: nothing current.
+ChoiceList FontSizeListFromCharFormat(const CHARFORMAT2W& format);
+
+// The transition speed the In category edits: the background's for a text or image cue
+// over a video background, the foreground's otherwise.
+int32_t& GetInTransitionRecord(CMediaItem& item);
+
+// Shadow 33133, Outline 33134, Filters 33135, Adjustments 33136 on the foreground text
+// format's effect bits; true.
+bool ToggleTextEffect(int commandId, CMainItem* item);
+
+// In below out: false. Otherwise message 304, the out point moved after the in point (or
+// the in point before the out point) by 10 ms for clips up to a second, else 1000; true.
+bool CheckInOutFrames(CMediaData& data, bool adjustIn);
+
+void SetAdvanceTypeForPages(CMediaItem& item, int32_t advanceType);
+// A page index outside the slides does nothing.
+void SetPagePlayOnceForAdvance(CMediaItem& item, int32_t advanceType, int pageIndex);
+void ApplyCueTextTransitionToPages(CMediaItem& item);

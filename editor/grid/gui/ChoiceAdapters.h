@@ -1,0 +1,24 @@
+// The pick lists of GridHelpers.h put into a grid choice item and into combo boxes, and
+// the combo helpers of the pages and tool bars (item data are 32-bit values).
+#pragma once
+
+#include "editor/grid/GridHelpers.h"
+
+class wxItemContainer;
+class wxPGProperty;
+class wxWindow;
+
+// Replaces the item's choices by the list and makes its current entry the item's value.
+void FillGridChoices(wxPGProperty* item, const ChoiceList& list);
+// Replaces the combo's entries by the list and selects its current entry.
+void FillComboChoices(wxItemContainer* combo, const ChoiceList& list);
+
+void ComboAddStringData(wxItemContainer* combo, const wxString& text, int32_t data);
+// -1 when nothing is selected.
+int32_t ComboGetSelectedData(const wxItemContainer* combo);
+int ComboGetCount(const wxItemContainer* combo);
+wxString ComboGetText(const wxWindow* combo);
+// -1 when no entry has exactly this text.
+int32_t ComboFindDataByText(const wxItemContainer* combo, const wxString& text);
+// The selection stays when no entry has the data.
+void ComboSelectByData(wxItemContainer* combo, int32_t data);

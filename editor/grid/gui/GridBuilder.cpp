@@ -1,0 +1,349 @@
+#include "editor/grid/gui/GridBuilder.h"
+
+#include "base/GlobalHelpers.h"
+#include "editor/grid/EditContext.h"
+#include "editor/grid/gui/CueBoxEvents.h"
+
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/props.h>
+#include <wx/textctrl.h>
+
+#include <vector>
+
+namespace {
+
+constexpr unsigned kCategoryCaptions[CCuePropertiesGridBuilder::SlotCount] = {213, 215, 219, 220, 221, 32967};
+
+void SplitItemText(unsigned id, wxString& label, wxString& help)
+{
+    const wxString text = LoadResString(id);
+    label = text.BeforeFirst('\n');
+    help = text.Contains('\n') ? text.AfterFirst('\n') : wxString();
+}
+
+} // namespace
+
+CCuePropertiesGridBuilder::~CCuePropertiesGridBuilder()
+{
+    *m_alive = false;
+    if (m_notesBox)
+        m_notesBox->Destroy();
+    if (m_grid)
+        m_grid->Destroy();
+    m_grid = nullptr;
+    for (wxPGProperty*& category : m_categories)
+        category = nullptr;
+    m_cue = nullptr;
+}
+
+void CCuePropertiesGridBuilder::BuildContentCategory(wxString) {}
+void CCuePropertiesGridBuilder::BuildFormatCategory(wxString) {}
+void CCuePropertiesGridBuilder::BuildInCategory(wxString) {}
+void CCuePropertiesGridBuilder::BuildPlayCategory(wxString) {}
+void CCuePropertiesGridBuilder::BuildOutCategory(wxString) {}
+void CCuePropertiesGridBuilder::BuildControlCategory(wxString) {}
+
+void CCuePropertiesGridBuilder::RefreshGrid()
+{
+    if (!m_grid)
+        return;
+    for (auto& [item, field] : m_bindings)
+        ReadBinding(item);
+    m_grid->Refresh();
+}
+
+bool CCuePropertiesGridBuilder::OnItemValueChanged(int, wxPGProperty*)
+{
+    return false;
+}
+
+bool CCuePropertiesGridBuilder::Create(wxWindow* placeholder, CueEditContext* context, int* stateWord)
+{
+    if (!context)
+        return false;
+    m_context = context;
+    return CreateGrid(placeholder, context->copy, stateWord);
+}
+
+bool CCuePropertiesGridBuilder::CreateGrid(wxWindow* placeholder, CMainItem* cue, int* stateWord)
+{
+    if (cue)
+        m_cue = cue;
+    if (m_grid)
+        return true;
+    if (!placeholder || !placeholder->GetParent())
+        return false;
+    m_stateWord = stateWord;
+    m_placeholderRect = placeholder->GetRect();
+    // Insertion order, categories, no sorting: the kit's categorised, unsorted view.
+    m_grid = new wxPropertyGrid(placeholder->GetParent(), kCueGridId, m_placeholderRect.GetPosition(),
+                                m_placeholderRect.GetSize(), wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
+    m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    m_grid->Bind(wxEVT_PG_CHANGED, &CCuePropertiesGridBuilder::OnChanged, this);
+    m_grid->Bind(wxEVT_PG_SELECTED, &CCuePropertiesGridBuilder::OnSelected, this);
+    return true;
+}
+
+void CCuePropertiesGridBuilder::NotifyBox(unsigned flags)
+{
+    if (m_grid && m_grid->GetParent())
+        SendCuePageNotify(m_grid->GetParent(), flags);
+}
+
+void CCuePropertiesGridBuilder::BuildCategories()
+{
+    if (!m_grid)
+        return;
+    BuildContentCategory(LoadResString(kCategoryCaptions[SlotContent]));
+    BuildFormatCategory(LoadResString(kCategoryCaptions[SlotFormat]));
+    BuildInCategory(LoadResString(kCategoryCaptions[SlotIn]));
+    BuildPlayCategory(LoadResString(kCategoryCaptions[SlotPlay]));
+    BuildOutCategory(LoadResString(kCategoryCaptions[SlotOut]));
+    BuildControlCategory(LoadResString(kCategoryCaptions[SlotControl]));
+}
+
+void CCuePropertiesGridBuilder::RemoveAllChildren(wxPGProperty* item)
+{
+    if (!item)
+        return;
+    wxPropertyGridInterface* grid = item->GetGrid();
+    for (int i = static_cast<int>(item->GetChildCount()) - 1; i >= 0; --i) {
+        wxPGProperty* child = item->Item(static_cast<unsigned>(i));
+        if (grid)
+            grid->DeleteProperty(child);
+        else
+            item->DeleteChildren();
+    }
+}
+
+wxString CCuePropertiesGridBuilder::FormatNumber(int n)
+{
+    return wxString::Format("%d", n);
+}
+
+wxString CCuePropertiesGridBuilder::ToWindowsLineBreaks(const wxString& text)
+{
+    wxString out;
+    out.reserve(text.length() + 8);
+    for (wxUniChar c : text) {
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+unsigned CCuePropertiesGridBuilder::GetItemId(const wxPGProperty* item)
+{
+    return item ? static_cast<unsigned>(reinterpret_cast<uintptr_t>(item->GetClientData())) : 0;
+}
+
+wxPGProperty* CCuePropertiesGridBuilder::FindItem(const wxPGProperty* parent, unsigned id)
+{
+    if (!parent)
+        return nullptr;
+    for (unsigned i = 0; i < parent->GetChildCount(); ++i)
+        if (GetItemId(parent->Item(i)) == id)
+            return parent->Item(i);
+    return nullptr;
+}
+
+wxPGProperty* CCuePropertiesGridBuilder::EnsureCategory(int slot, const wxString& caption)
+{
+    if (!m_grid)
+        return nullptr;
+    if (!m_categories[slot])
+        m_categories[slot] = m_grid->Append(new wxPropertyCategory(caption, wxString::Format("category%d", slot)));
+    return m_categories[slot];
+}
+
+wxPGProperty* CCuePropertiesGridBuilder::Add(wxPGProperty* parent, wxPGProperty* item, unsigned id)
+{
+    item->SetClientData(reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+    wxString label, help;
+    SplitItemText(id, label, help);
+    item->SetLabel(label);
+    item->SetHelpString(help);
+    return m_grid->AppendIn(parent, item);
+}
+
+namespace {
+
+// Names are unique within the grid; the string id finds the item, the name only has to differ.
+wxString ItemName(unsigned id)
+{
+    static unsigned serial = 0;
+    return wxString::Format("item%u_%u", id, ++serial);
+}
+
+} // namespace
+
+wxPGProperty* CCuePropertiesGridBuilder::AddCheckItem(wxPGProperty* parent, unsigned id, int32_t* field)
+{
+    if (!m_grid || !parent)
+        return nullptr;
+    wxPGProperty* item = Add(parent, new wxBoolProperty(wxString(), ItemName(id), field && *field != 0), id);
+    item->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+    if (field)
+        m_bindings[item] = field;
+    return item;
+}
+
+wxPGProperty* CCuePropertiesGridBuilder::AddTextItem(wxPGProperty* parent, unsigned id, const wxString& value,
+                                                     wxString* field)
+{
+    if (!m_grid || !parent)
+        return nullptr;
+    wxPGProperty* item = Add(parent, new wxStringProperty(wxString(), ItemName(id), field ? *field : value), id);
+    if (field)
+        m_bindings[item] = field;
+    return item;
+}
+
+wxPGProperty* CCuePropertiesGridBuilder::AddNumberItem(wxPGProperty* parent, unsigned id, int32_t* field)
+{
+    if (!m_grid || !parent)
+        return nullptr;
+    wxPGProperty* item = Add(parent, new wxIntProperty(wxString(), ItemName(id), field ? *field : 0), id);
+    if (field)
+        m_bindings[item] = field;
+    return item;
+}
+
+wxPGProperty* CCuePropertiesGridBuilder::AddChoiceItem(wxPGProperty* parent, unsigned id, int32_t* field)
+{
+    if (!m_grid || !parent)
+        return nullptr;
+    wxPGProperty* item = Add(parent, new wxEnumProperty(wxString(), ItemName(id)), id);
+    if (field)
+        m_bindings[item] = field;
+    return item;
+}
+
+wxPGProperty* CCuePropertiesGridBuilder::AddMultiLineItem(wxPGProperty* parent, unsigned id, const wxString& value,
+                                                          int lines)
+{
+    if (!m_grid || !parent)
+        return nullptr;
+    // The grid's rows are all one height: the item shows its first line, the box under
+    // the grid edits all of it.
+    wxPGProperty* item = Add(parent, new wxStringProperty(wxString(), ItemName(id), value), id);
+    m_multiLine[item] = lines;
+    return item;
+}
+
+void CCuePropertiesGridBuilder::ForgetBindings(wxPGProperty* parent)
+{
+    if (!parent)
+        return;
+    for (unsigned i = 0; i < parent->GetChildCount(); ++i) {
+        m_bindings.erase(parent->Item(i));
+        m_multiLine.erase(parent->Item(i));
+        if (m_notesItem == parent->Item(i)) {
+            m_notesItem = nullptr;
+            LayoutNotesBox(false);
+        }
+    }
+}
+
+void CCuePropertiesGridBuilder::WriteBinding(wxPGProperty* item)
+{
+    const auto found = m_bindings.find(item);
+    if (found == m_bindings.end())
+        return;
+    const wxVariant value = item->GetValue();
+    if (int32_t* const* number = std::get_if<int32_t*>(&found->second)) {
+        if (value.GetType() == "bool")
+            **number = value.GetBool() ? 1 : 0;
+        else
+            **number = static_cast<int32_t>(value.GetLong());
+    } else if (wxString* const* text = std::get_if<wxString*>(&found->second)) {
+        **text = value.GetString();
+    }
+}
+
+void CCuePropertiesGridBuilder::ReadBinding(wxPGProperty* item)
+{
+    const auto found = m_bindings.find(item);
+    if (found == m_bindings.end() || !m_grid)
+        return;
+    if (int32_t* const* number = std::get_if<int32_t*>(&found->second)) {
+        if (item->GetValue().GetType() == "bool")
+            item->SetValue(wxVariant(**number != 0));
+        else
+            item->SetValue(wxVariant(static_cast<long>(**number)));
+    } else if (wxString* const* text = std::get_if<wxString*>(&found->second)) {
+        item->SetValue(wxVariant(**text));
+    }
+}
+
+void CCuePropertiesGridBuilder::OnChanged(wxPropertyGridEvent& event)
+{
+    // The bound field first, as the kit wrote it before notifying; the box hears the
+    // event after (it goes up to the grid's parent).
+    WriteBinding(event.GetProperty());
+    event.Skip();
+}
+
+void CCuePropertiesGridBuilder::OnSelected(wxPropertyGridEvent& event)
+{
+    event.Skip();
+    wxPGProperty* item = event.GetProperty();
+    const auto found = item ? m_multiLine.find(item) : m_multiLine.end();
+    if (found == m_multiLine.end()) {
+        m_notesItem = nullptr;
+        LayoutNotesBox(false);
+        return;
+    }
+    m_notesItem = item;
+    if (!m_notesBox) {
+        m_notesBox = new wxTextCtrl(m_grid->GetParent(), wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxTE_MULTILINE);
+        m_notesBox->Bind(wxEVT_TEXT, &CCuePropertiesGridBuilder::OnNotesText, this);
+    }
+    m_notesBox->ChangeValue(item->GetValueAsString());
+    m_notesBox->SetMinSize(wxSize(-1, m_notesBox->GetCharHeight() * found->second + 8));
+    LayoutNotesBox(true);
+}
+
+void CCuePropertiesGridBuilder::OnNotesText(wxCommandEvent&)
+{
+    if (!m_notesItem || !m_grid || !m_notesBox)
+        return;
+    wxPGProperty* item = m_notesItem;
+    item->SetValue(wxVariant(m_notesBox->GetValue()));
+    // The same path as a value committed in the grid.
+    wxPropertyGridEvent changed(wxEVT_PG_CHANGED, m_grid->GetId());
+    changed.SetEventObject(m_grid);
+    changed.SetProperty(item);
+    changed.SetPropertyGrid(m_grid);
+    m_grid->GetEventHandler()->ProcessEvent(changed);
+}
+
+void CCuePropertiesGridBuilder::ShowGrid(bool show)
+{
+    if (!m_grid)
+        return;
+    m_grid->Show(show);
+    LayoutNotesBox(show && m_notesItem);
+}
+
+void CCuePropertiesGridBuilder::LayoutNotesBox(bool show)
+{
+    if (!m_grid)
+        return;
+    const bool shown = m_grid->IsShown();
+    if (!m_notesBox || !show || !shown) {
+        if (m_notesBox)
+            m_notesBox->Hide();
+        m_grid->SetSize(m_placeholderRect);
+        return;
+    }
+    const int boxHeight = m_notesBox->GetMinSize().y;
+    wxRect gridRect = m_placeholderRect;
+    gridRect.height = std::max(40, gridRect.height - boxHeight - 2);
+    m_grid->SetSize(gridRect);
+    m_notesBox->SetSize(gridRect.x, gridRect.GetBottom() + 3, gridRect.width, boxHeight);
+    m_notesBox->Show();
+}
