@@ -2,6 +2,7 @@
 
 #include "impex/SongTextFile.h"
 #include "library/LibraryFileNames.h"
+#include "library/LibraryFiles.h"
 #include "library/LibraryMessages.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
@@ -209,8 +210,9 @@ bool CopyEmptyLibraryTemplate(const wxString& targetPath, int kind)
         return false;
     }
     // An existing target is refused quietly: the caller asked for a new file.
-    wxLogNull quiet;
-    return wxCopyFile(templatePath, targetPath, false);
+    if (wxFileName::Exists(targetPath))
+        return false;
+    return CopyLibraryFile(templatePath, targetPath);
 }
 
 bool CreateVersion3LibraryFile(const wxString& path)
