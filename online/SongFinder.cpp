@@ -4,8 +4,16 @@
 #include "model/TextItem.h"
 #include "platform/Profile.h"
 
+#include <wx/filename.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const char* const kVerselSection = "Versel";
@@ -206,6 +214,20 @@ FinderColumns ComputeFinderColumns(const FinderLayoutInput& in)
     return columns;
 }
 
+bool TitleDragStarts(unsigned mouseFlags, bool armed, int controlId)
+{
+    if (controlId == 1117 || controlId == 1001 || !armed)
+        return false;
+    return mouseFlags == MouseLeft || mouseFlags == MouseRight;
+}
+
+SpanX DragButtonSpan(bool song, int firstLeft, int firstRight, int secondLeft, int secondRight)
+{
+    if (song)
+        return {secondRight + 5, firstLeft - 5};
+    return {secondLeft, firstRight};
+}
+
 bool LooksLikeUtf16(std::string_view bytes)
 {
     if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))
@@ -241,4 +263,64 @@ wxString DecodeDroppedText(std::string_view bytes)
     }
     wxMBConvUTF16 conv;
     return wxString(reinterpret_cast<const char*>(units.data()), conv, units.size() * 2);
+}
+
+DroppedFileKind DroppedFileKindOf(const wxString& path)
+{
+    const wxString extension = wxFileName(path).GetExt().Lower();
+    if (extension == "txt")
+        return DropText;
+    if (extension == "usr")
+        return DropUsr;
+    if (extension == "doc" || extension == "rtf")
+        return DropDocument;
+    return DropIgnored;
+}
+
+CTemporaryTextFile::CTemporaryTextFile(const wxString& text, bool utf16)
+{
+    std::string name = (wxFileName::GetTempDir() + "/cantivo-song-XXXXXX").utf8_string();
+    // mkstemp makes the file with mode 0600 and never opens one that exists.
+    const int fd = mkstemp(name.data());
+    if (fd < 0)
+        return;
+    std::string bytes;
+    if (utf16) {
+        bytes = "\xFF\xFE";
+        for (wchar_t c : text.ToStdWstring()) {
+            const auto put = [&bytes](unsigned unit) {
+                bytes.push_back(static_cast<char>(unit & 0xFF));
+                bytes.push_back(static_cast<char>(unit >> 8));
+            };
+            const auto code = static_cast<unsigned>(c);
+            if (code > 0xFFFF) {
+                put(0xD800 + ((code - 0x10000) >> 10));
+                put(0xDC00 + ((code - 0x10000) & 0x3FF));
+            } else {
+                put(code);
+            }
+        }
+    } else {
+        bytes = text.utf8_string();
+    }
+    bool ok = true;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ok = close(fd) == 0 && ok;
+    if (ok)
+        m_path = wxString::FromUTF8(name);
+    else
+        unlink(name.c_str());
+}
+
+CTemporaryTextFile::~CTemporaryTextFile()
+{
+    if (!m_path.empty())
+        unlink(m_path.utf8_string().c_str());
 }

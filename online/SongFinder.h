@@ -144,9 +144,45 @@ struct FinderColumns {
 };
 FinderColumns ComputeFinderColumns(const FinderLayoutInput& in);
 
+// ---------------------------------------------------------------- title bar
+
+// Mouse state as the drag button reads it.
+enum TitleMouseFlags : unsigned { MouseLeft = 1, MouseRight = 2, MouseShift = 4, MouseControl = 8, MouseMiddle = 16 };
+// A move starts the title drag with exactly one of the two buttons held, once a press
+// armed the button; the buttons 1117 and 1001 never drag.
+bool TitleDragStarts(unsigned mouseFlags, bool armed, int controlId);
+// Where the drag button goes between the two small buttons (left edges and right edges
+// in the host's coordinates): a song spans from 5 right of the second button to 5 left
+// of the first, a plan covers both.
+struct SpanX {
+    int left = 0;
+    int right = 0;
+};
+SpanX DragButtonSpan(bool song, int firstLeft, int firstRight, int secondLeft, int secondRight);
+
 // ---------------------------------------------------------------- drops
 
 // Whether bytes are UTF-16 text: a byte-order mark, or NUL bytes in alternate places.
 bool LooksLikeUtf16(std::string_view bytes);
 // The first 10000 bytes of a dropped text file as text (UTF-16 or UTF-8).
 wxString DecodeDroppedText(std::string_view bytes);
+
+// What a dropped file is, by its extension (any case): 0 ignored, else the kind.
+enum DroppedFileKind : int { DropIgnored = 0, DropText = 1, DropUsr = 2, DropDocument = 3 };
+DroppedFileKind DroppedFileKindOf(const wxString& path);
+
+// A text written to a new private temporary file (only its owner may read it), removed
+// when the object goes, whatever the import did with it.
+class CTemporaryTextFile {
+public:
+    // utf16: UTF-16 with its byte-order mark, else UTF-8 without one.
+    CTemporaryTextFile(const wxString& text, bool utf16);
+    ~CTemporaryTextFile();
+    CTemporaryTextFile(const CTemporaryTextFile&) = delete;
+    CTemporaryTextFile& operator=(const CTemporaryTextFile&) = delete;
+    // Empty when the file could not be written.
+    const wxString& GetPath() const { return m_path; }
+
+private:
+    wxString m_path;
+};

@@ -1,6 +1,7 @@
 #include "online/SongList.h"
 
 #include "base/GlobalHelpers.h"
+#include "firing/ShuffleRandom.h"
 #include "library/SongSearch.h"
 #include "model/LyricItem.h"
 #include "platform/Profile.h"
@@ -138,18 +139,6 @@ std::vector<int> HeaderImagesTwoColumn(int mode)
 {
     return {mode == 1 ? ImageSortUp : mode == 2 ? ImageSortDown : ImageSortNone,
             mode == 3 ? ImageSortUp : mode == 4 ? ImageSortDown : ImageSortNone};
-}
-
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const long long product = static_cast<long long>(a) * b;
-    long long quotient = product / c;
-    const long long remainder = product % c;
-    if (2 * std::llabs(remainder) >= std::llabs(static_cast<long long>(c)))
-        quotient += (product < 0) != (c < 0) ? -1 : 1;
-    return static_cast<int>(quotient);
 }
 
 namespace {

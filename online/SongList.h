@@ -110,10 +110,8 @@ struct SongListColumn {
 std::vector<SongListColumn> DeckColumns(IProfileValues* profile, int dpi);
 void SaveDeckColumnWidths(IProfileValues& profile, int width1, int width2, int width3);
 // The two-column lists: "Title" takes 33/50 of the width left by a vertical scroll bar
-// (rounded as MulDiv does), "ID" the rest, 17 pixels more for the song picker (kind 1).
+// (MulDiv), "ID" the rest, 17 pixels more for the song picker (kind 1).
 std::vector<SongListColumn> TwoColumnColumns(int clientWidth, int scrollBarWidth, int listKind);
-// MulDiv: a × b / c rounded to nearest, halves away from zero; -1 when c is 0.
-int MulDiv(int a, int b, int c);
 
 // The song fields of the search (SongSearch.h bits) for a finder field mask, where 128
 // "Info" is the notes field.

@@ -22,7 +22,9 @@ RANKS = {
     "app": 9,
 }
 # The shared libraries of modules/ know our platform layer and nothing else of ours.
-ALSO_ALLOWED = {("modules", "platform")}
+# The song finder's windows are cue panes of the main window and host the template
+# gallery, so online/ builds on frame/ and the dialogs (neither includes online/).
+ALSO_ALLOWED = {("modules", "platform"), ("online", "frame"), ("online", "dialogs")}
 # Test helpers and programs outside the layers may include anything below app/.
 FREE = {"testsupport", "bench", "tools"}
 

@@ -157,9 +157,6 @@ TEST(SongListColumns, DeckWidthsAreScaledOnlyAsDefaults)
     EXPECT_EQ(dialog[0].width, 198);   // 300 × 33 / 50
     EXPECT_EQ(dialog[1].width, 102);
     EXPECT_EQ(TwoColumnColumns(317, 17, 1)[1].width, 119);
-    EXPECT_EQ(MulDiv(3, 1, 2), 2);
-    EXPECT_EQ(MulDiv(-3, 1, 2), -2);
-    EXPECT_EQ(MulDiv(3, 1, 0), -1);
 }
 
 TEST(SongListFields, InfoIsTheNotesBit)
