@@ -109,7 +109,7 @@ std::vector<FinderSection> SongSections(const CTextItem& song)
         wxString text = slide.GetPageText();
         text.Replace("\r\n", "\n");
         text.Replace("\n", "\r\n");
-        sections.push_back({song.GetPageLabel(i, true), text});
+        sections.push_back({slide.GetLabel(true), text});
     }
     return sections;
 }
@@ -182,13 +182,6 @@ WheelSteps StripWheelSteps(int delta, int wheelLines)
         return {true, direction};
     const int lines = std::max(1, (std::abs(delta) / 120) * wheelLines / 3);
     return {false, direction * lines};
-}
-
-bool TileTextNeedsScrollBar(const wxString& text)
-{
-    wxString plain = text;
-    plain.Replace("\r\n", "\n");
-    return plain.Freq('\n') + 1 > 4;
 }
 
 FinderColumns ComputeFinderColumns(const FinderLayoutInput& in)

@@ -126,8 +126,6 @@ struct WheelSteps {
     int count = 0;
 };
 WheelSteps StripWheelSteps(int delta, int wheelLines);
-// A tile's text box shows its scroll bar with more than 4 lines.
-bool TileTextNeedsScrollBar(const wxString& text);
 
 // ---------------------------------------------------------------- page layout
 

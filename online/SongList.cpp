@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <unordered_map>
 
 CSongListEntry::CSongListEntry(const wxString& title, const wxString& songId, int record, int64_t modificationTime)
     : Title(title), ModificationTime(modificationTime), SongID(songId), Record(record)
@@ -57,6 +59,21 @@ wxString WithoutLeadingMarks(const wxString& text)
     return text.Mid(i);
 }
 
+// The text in lower case, without its leading marks when asked: a sort key that compares
+// as CompareTitles (or a comparison without case) does.
+std::wstring FoldedKey(const wxString& text, bool withoutLeadingMarks)
+{
+    const std::wstring& wide = text.ToStdWstring();
+    size_t start = 0;
+    if (withoutLeadingMarks)
+        while (start < wide.size() && !wxIsalnum(wide[start]))
+            ++start;
+    std::wstring key(wide, start);
+    for (wchar_t& c : key)
+        c = static_cast<wchar_t>(wxTolower(c));
+    return key;
+}
+
 int Sign(int value)
 {
     return value > 0 ? 1 : value < 0 ? -1 : 0;
@@ -90,11 +107,47 @@ int CompareSongRows(const CSongListEntry& a, const CSongListEntry& b, int sortMo
 
 void SortSongRows(std::vector<CSongListEntry*>& rows, int sortMode, bool byPosition)
 {
-    if (sortMode < 0 || sortMode > 8)
+    if (sortMode < 0 || sortMode > 8 || rows.size() < 2)
         return;
-    std::stable_sort(rows.begin(), rows.end(), [&](const CSongListEntry* a, const CSongListEntry* b) {
-        return CompareSongRows(*a, *b, sortMode, byPosition) < 0;
+    // Each row's key is made once: comparing texts without case for every pair is what
+    // makes a long list slow to sort.
+    const int key = (sortMode + 1) / 2;
+    struct Keyed {
+        std::wstring text;
+        int64_t number = 0;
+        CSongListEntry* row = nullptr;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (CSongListEntry* row : rows) {
+        Keyed k;
+        k.row = row;
+        if (sortMode == 0)
+            k.number = byPosition ? row->Position : row->Record;
+        else if (key == 1)
+            k.text = FoldedKey(row->Title, true);
+        else if (key == 2)
+            k.text = FoldedKey(row->SongID, false);
+        else if (key == 3)
+            k.number = row->ModificationTime;
+        else
+            k.text = FoldedKey(row->Authors, true);
+        keyed.push_back(std::move(k));
+    }
+    const bool numeric = sortMode == 0 || key == 3;
+    const bool descending = sortMode != 0 && sortMode % 2 == 0;
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        int order = 0;
+        if (!numeric)
+            order = a.text.compare(b.text);
+        else if (sortMode == 0)
+            order = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+        else
+            order = CompareUInt64(&a.number, &b.number);
+        return descending ? order > 0 : order < 0;
     });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[i].row;
 }
 
 int NextSortModeDeck(int mode, int column, bool fiveColumns)
@@ -187,17 +240,25 @@ std::vector<std::unique_ptr<CSongListEntry>> ReadLibraryRows(CDbSession& session
     std::vector<CSongSearchRow> found = SearchSongLibrary(session, text, fields, group, onlyWithStanzas);
     std::vector<std::unique_ptr<CSongListEntry>> rows;
     rows.reserve(found.size());
+    // Songs saved or imported together share their time text; each text is read once.
+    std::unordered_map<std::wstring, int64_t> times;
     for (CSongSearchRow& row : found) {
         int64_t time = 0;
         if (!row.ModificationTime.empty()) {
-            try {
-                time = ParseDateToTime64(row.ModificationTime);
-            } catch (const COleException&) {
-                time = 0;
+            const auto [known, added] = times.try_emplace(row.ModificationTime.ToStdWstring(), 0);
+            if (added) {
+                try {
+                    known->second = ParseDateToTime64(row.ModificationTime);
+                } catch (const COleException&) {
+                    known->second = 0;
+                }
             }
+            time = known->second;
         }
-        rows.push_back(
-            std::make_unique<CSongListEntry>(row.Title, row.SongID, static_cast<int>(row.Record), time));
+        auto entry = std::make_unique<CSongListEntry>(wxString(), wxString(), static_cast<int>(row.Record), time);
+        entry->Title.swap(row.Title);
+        entry->SongID.swap(row.SongID);
+        rows.push_back(std::move(entry));
     }
     return rows;
 }

@@ -32,9 +32,8 @@ CChapterOFSong::CChapterOFSong(CChapters* strip, int page, const wxString& capti
     m_pageButton = new wxButton(this, kChapterPageButton, wxString::FromUTF8("\xE2\x96\xB6"), wxDefaultPosition,
                                 wxDefaultSize, wxBU_EXACTFIT);
     m_pageButton->SetToolTip("Play");
-    const long scroll = TileTextNeedsScrollBar(text) ? wxTE_MULTILINE | wxVSCROLL : wxTE_MULTILINE | wxTE_NO_VSCROLL;
-    m_text = new wxTextCtrl(this, kChapterText, text, wxDefaultPosition, wxDefaultSize,
-                            scroll | wxTE_READONLY | wxBORDER_NONE);
+    m_text = new wxTextCtrl(this, kChapterText, wxString(), wxDefaultPosition, wxDefaultSize,
+                            wxTE_MULTILINE | wxTE_READONLY | wxBORDER_NONE);
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(m_pageButton, 0, wxRIGHT, FromDIP(4));
@@ -51,13 +50,26 @@ CChapterOFSong::CChapterOFSong(CChapters* strip, int page, const wxString& capti
         e.Skip();
         CallAfter([this] { OnPageClicked(); });
     });
-    SetLook(0);
+    ShowPage(page, caption, text);
     m_ready = true;
+}
+
+void CChapterOFSong::ShowPage(int page, const wxString& caption, const wxString& text)
+{
+    m_page = page;
+    m_state = TileState();
+    m_caption->SetLabel(caption);
+    m_text->ChangeValue(text);
+    SetLook(0);
 }
 
 void CChapterOFSong::SetLook(int look)
 {
     m_state.look = look;
+    // Colouring a text box is slow on this toolkit; only a change of look repaints.
+    if (look == m_shownLook)
+        return;
+    m_shownLook = look;
     const wxColour colour = LookColour(look);
     SetBackgroundColour(colour);
     m_text->SetBackgroundColour(colour);
@@ -147,7 +159,14 @@ int CChapters::TileHeight() const
 void CChapters::AddPage(const wxString& caption, const wxString& text)
 {
     const int index = GetTileCount();
-    auto* tile = new CChapterOFSong(this, index, caption, text);
+    CChapterOFSong* tile = nullptr;
+    if (!m_spare.empty()) {
+        tile = m_spare.back();
+        m_spare.pop_back();
+        tile->ShowPage(index, caption, text);
+    } else {
+        tile = new CChapterOFSong(this, index, caption, text);
+    }
     const int height = TileHeight();
     tile->SetSize(0, height * index + 1 - m_scrollPosition, m_clientWidth > 0 ? m_clientWidth : GetClientSize().x,
                   height);
@@ -159,8 +178,10 @@ void CChapters::AddPage(const wxString& caption, const wxString& text)
 
 void CChapters::RemoveAllPages()
 {
-    for (auto it = m_tiles.rbegin(); it != m_tiles.rend(); ++it)
-        (*it)->Destroy();
+    for (auto it = m_tiles.rbegin(); it != m_tiles.rend(); ++it) {
+        (*it)->Hide();
+        m_spare.push_back(*it);
+    }
     m_tiles.clear();
     m_totalHeight = 0;
 }

@@ -32,6 +32,8 @@ public:
     void OnPageClicked();
     void OnGoToPage();
     void SetLook(int look);
+    // Shows another page in the tile (the strip keeps its tiles for the next song).
+    void ShowPage(int page, const wxString& caption, const wxString& text);
 
     int GetPage() const { return m_page; }
     int GetLook() const { return m_state.look; }
@@ -44,6 +46,7 @@ private:
     CChapters* m_strip;
     int m_page;
     bool m_ready = false;
+    int m_shownLook = -1;
     TileState m_state;
     wxButton* m_caption = nullptr;
     wxButton* m_pageButton = nullptr;
@@ -93,4 +96,7 @@ private:
     int m_clientWidth = 0;
     int m_clientHeight = 0;
     std::vector<CChapterOFSong*> m_tiles;
+    // Tiles of an earlier song, hidden until a page takes them again: making text boxes
+    // is what costs when a song is shown.
+    std::vector<CChapterOFSong*> m_spare;
 };

@@ -262,13 +262,17 @@ void CListSong::FillFromLibrary(const wxString& text, unsigned fields, const CSo
     }
     const int chosen = FillSelectionRow(rows, selectTitle, selectSongId);
     const CSongListEntry* selected = chosen >= 0 ? rows[static_cast<size_t>(chosen)].get() : nullptr;
-    m_rows = std::move(rows);
+    m_owned = std::move(rows);
+    m_rows.clear();
+    m_rows.reserve(m_owned.size());
+    for (const auto& entry : m_owned)
+        m_rows.push_back(entry.get());
     SetItemCount(static_cast<long>(m_rows.size()));
     SortRows();
     int row = -1;
     if (selected) {
         for (size_t i = 0; i < m_rows.size(); ++i)
-            if (m_rows[i].get() == selected)
+            if (m_rows[i] == selected)
                 row = static_cast<int>(i);
     } else if (!selectTitle.empty() && !selectSongId.empty() && !m_rows.empty()) {
         row = 0;
@@ -296,8 +300,10 @@ void CListSong::FillFromTeamlyreSet(const CSongSourceEntry& source)
 
 void CListSong::AddRows(std::vector<std::unique_ptr<CSongListEntry>> rows)
 {
-    for (auto& row : rows)
-        m_rows.push_back(std::move(row));
+    for (auto& row : rows) {
+        m_rows.push_back(row.get());
+        m_owned.push_back(std::move(row));
+    }
     SetItemCount(static_cast<long>(m_rows.size()));
     wxListCtrl::Refresh(false);
 }
@@ -309,21 +315,16 @@ void CListSong::SortRows()
     std::vector<CSongListEntry*> selected;
     for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
          row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
-        selected.push_back(m_rows[static_cast<size_t>(row)].get());
+        selected.push_back(m_rows[static_cast<size_t>(row)]);
     const long focusRow = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
-    const CSongListEntry* focused = focusRow >= 0 && focusRow < GetRowCount() ? m_rows[static_cast<size_t>(focusRow)].get()
-                                                                               : nullptr;
-    const bool byPosition = SourceKind() == FinderSongSelect;
-    const int mode = m_sortMode;
-    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const auto& a, const auto& b) {
-        return CompareSongRows(*a, *b, mode, byPosition) < 0;
-    });
+    const CSongListEntry* focused = GetEntry(static_cast<int>(focusRow));
+    SortSongRows(m_rows, m_sortMode, SourceKind() == FinderSongSelect);
     if (!selected.empty() || focused) {
         SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
         for (size_t i = 0; i < m_rows.size(); ++i) {
-            const bool isSelected = std::find(selected.begin(), selected.end(), m_rows[i].get()) != selected.end();
+            const bool isSelected = std::find(selected.begin(), selected.end(), m_rows[i]) != selected.end();
             long state = isSelected ? wxLIST_STATE_SELECTED : 0;
-            if (m_rows[i].get() == focused)
+            if (m_rows[i] == focused)
                 state |= wxLIST_STATE_FOCUSED;
             if (state)
                 SetItemState(static_cast<long>(i), state, state);
@@ -367,7 +368,9 @@ void CListSong::DeleteRow(int row)
 {
     if (row < 0 || row >= GetRowCount())
         return;
+    const CSongListEntry* entry = m_rows[static_cast<size_t>(row)];
     m_rows.erase(m_rows.begin() + row);
+    m_owned.erase(std::find_if(m_owned.begin(), m_owned.end(), [entry](const auto& e) { return e.get() == entry; }));
     SetItemCount(static_cast<long>(m_rows.size()));
     wxListCtrl::Refresh(false);
 }
@@ -376,6 +379,7 @@ void CListSong::DeleteAllRows()
 {
     SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     m_rows.clear();
+    m_owned.clear();
     SetItemCount(0);
 }
 
@@ -410,12 +414,12 @@ CSongListEntry* CListSong::GetFirstSelectedEntry() const
 
 CSongListEntry* CListSong::GetEntry(int row) const
 {
-    return row >= 0 && row < GetRowCount() ? m_rows[static_cast<size_t>(row)].get() : nullptr;
+    return row >= 0 && row < GetRowCount() ? m_rows[static_cast<size_t>(row)] : nullptr;
 }
 
 bool CListSong::HasEntry(const void* entry) const
 {
-    return entry && std::any_of(m_rows.begin(), m_rows.end(), [entry](const auto& r) { return r.get() == entry; });
+    return entry && std::find(m_rows.begin(), m_rows.end(), entry) != m_rows.end();
 }
 
 bool CListSong::AllSelectedInLibrary() const

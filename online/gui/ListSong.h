@@ -109,7 +109,9 @@ private:
     bool m_widthsSaved = false;
     int m_highlighted = -1;
     std::vector<int> m_headerImages;
-    std::vector<std::unique_ptr<CSongListEntry>> m_rows;
+    // The rows the list owns, and the same rows in the order shown.
+    std::vector<std::unique_ptr<CSongListEntry>> m_owned;
+    std::vector<CSongListEntry*> m_rows;
     mutable wxItemAttr m_attr;
 
 public:

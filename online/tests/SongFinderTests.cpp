@@ -75,6 +75,7 @@ TEST(FinderSources, SelectionAfterGroupChanges)
 CVerse Page(uint8_t type, int sub, const char* text)
 {
     CVerse slide(type);
+    slide.Number = 1;
     slide.Sub = sub;
     slide.Text = text;
     return slide;
@@ -90,8 +91,8 @@ TEST(FinderSections, HiddenBlankPagesAreLeftOutAndCounted)
     const auto sections = SongSections(song);
     ASSERT_EQ(sections.size(), 3u);
     EXPECT_EQ(sections[0].text, "one\r\ntwo");
-    EXPECT_EQ(sections[0].caption, song.GetPageLabel(0, true));
-    EXPECT_EQ(sections[1].caption, song.GetPageLabel(2, true));
+    EXPECT_EQ(sections[0].caption, "Verse 1");
+    EXPECT_EQ(sections[1].caption, "Chorus 1");
     EXPECT_EQ(HiddenBlankPages(song), (std::vector<bool>{false, true, false, false}));
 }
 
@@ -157,8 +158,6 @@ TEST(SectionTiles, ScrollRangePageAndSteps)
         EXPECT_EQ(got.pages, w.pages) << w.delta << " " << w.lines;
         EXPECT_EQ(got.count, w.count) << w.delta << " " << w.lines;
     }
-    EXPECT_FALSE(TileTextNeedsScrollBar("1\r\n2\r\n3\r\n4"));
-    EXPECT_TRUE(TileTextNeedsScrollBar("1\r\n2\r\n3\r\n4\r\n5"));
 }
 
 TEST(FinderLayout, ListColumnsInBothStyles)
