@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/ApplicationServices.h"
 #include "app/BuiltInItems.h"
+#include "app/SongSync.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/SettingsDlg.h"
 #include "app/gui/SettingsPage.h"
@@ -82,6 +83,12 @@ void InstallSongFinderConnections()
     if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp)) {
         static CVerselPaneLink link;
         app->SetQuickLyricsPaneSource([] { return std::vector<IQuickLyricsPane*>{&link}; });
+        CSongSyncParts& sync = app->SongSync().Parts();
+        sync.addQuickLyricsCues = [](IReconcileData& data) {
+            if (CPaneVersel* pane = SongsPane())
+                pane->AddItemToReconcile([&data](CMainItem* cue, int owner) { data.AddCue(cue, owner); });
+        };
+        sync.requeryAllSongFinders = [] { CPageSongFinderContainer::RequeryAll(wxString(), wxString(), false); };
     }
     // A changed library (0x593, its reason and index) makes every finder page read its
     // groups and search again.

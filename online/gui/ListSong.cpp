@@ -27,8 +27,10 @@ public:
     CSongListRenderer() : wxDelegateRendererNative(wxRendererNative::GetDefault()) {}
     void DrawItemSelectionRect(wxWindow* win, wxDC& dc, const wxRect& rect, int flags) override
     {
-        const bool ours = win && (dynamic_cast<CListSong*>(win) || dynamic_cast<CListSong*>(win->GetParent()));
-        if (!ours || !(flags & wxCONTROL_SELECTED)) {
+        CListSong* list = win ? dynamic_cast<CListSong*>(win) : nullptr;
+        if (!list && win)
+            list = dynamic_cast<CListSong*>(win->GetParent());
+        if (!list || !list->DrawsOwnColours() || !(flags & wxCONTROL_SELECTED)) {
             wxDelegateRendererNative::DrawItemSelectionRect(win, dc, rect, flags);
             return;
         }

@@ -75,8 +75,9 @@ public:
     // The row's tip (FormatToolTip for library songs).
     wxString GetRowTooltip(long row) const;
     wxString GetRowTipText(long row) const override { return GetRowTooltip(row); }
-    // Colours a row is drawn with.
+    // Colours a row is drawn with; a list in a dialog keeps the toolkit's.
     wxColour RowBackground(long row) const;
+    bool DrawsOwnColours() const { return !(m_host && m_host->IsInDialog()); }
 
     // The shared pictures of the rows and header.
     static wxImageList* SharedImages();

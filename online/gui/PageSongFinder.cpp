@@ -172,10 +172,10 @@ void CPageSongFinder::BuildControls()
         if (m_sourceKind != FinderTeamlyre)
             OnListActivated();
     });
-    m_list->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+    ListRowsWindow(m_list)->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
         e.Skip();
-        // In single-column style a click on a later column opens the song's sections.
-        if (m_mode != FinderDeck || m_columnStyle != 1 || e.GetX() < m_list->GetColumnWidth(0) + m_list->GetColumnWidth(1))
+        // In single-column style a click past the picture column opens the song's sections.
+        if (m_mode != FinderDeck || m_columnStyle != 1 || e.GetX() < m_list->GetColumnWidth(0))
             return;
         CallAfter([this] {
             if (m_list->GetSelectedRowCount() == 1)

@@ -237,6 +237,13 @@ void CPaneVersel::ShowSelectedFinderSong()
         PostFinderNotify(this, FinderRowChosen, 0, entry);
 }
 
+void CPaneVersel::AddItemToReconcile(const std::function<void(CMainItem* cue, int ownerKind)>& add)
+{
+    constexpr int kReconcileOwnerQuickLyrics = 3;
+    if (CLyricItem* item = GetDeckItem(); item && add)
+        add(item, kReconcileOwnerQuickLyrics);
+}
+
 void CPaneVersel::SetColumnStyle(int style)
 {
     if (m_finder)
@@ -245,10 +252,7 @@ void CPaneVersel::SetColumnStyle(int style)
 
 CMainItem* CPaneVersel::GetCurrentItem()
 {
-    CLyricItem* item = GetDeckItem();
-    if (item && item->CurrentPage < 0)
-        item->SetCurrentPage(0);
-    return item;
+    return GetDeckItem();
 }
 
 CMainItem* CPaneVersel::GetNextItem()

@@ -51,6 +51,8 @@ public:
     void ReloadTemplateList();
     void SelectTemplate(int index);
     void ShowSelectedFinderSong();
+    // Hands the deck's lyric cue to the song reconcile (owner kind 3).
+    void AddItemToReconcile(const std::function<void(CMainItem* cue, int ownerKind)>& add);
     void SetColumnStyle(int style);
 
     // Drops on the pane.
