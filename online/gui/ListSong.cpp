@@ -371,6 +371,7 @@ void CListSong::DeleteRow(int row)
     if (row < 0 || row >= GetRowCount())
         return;
     const CSongListEntry* entry = m_rows[static_cast<size_t>(row)];
+    ++m_rowsVersion;
     m_rows.erase(m_rows.begin() + row);
     m_owned.erase(std::find_if(m_owned.begin(), m_owned.end(), [entry](const auto& e) { return e.get() == entry; }));
     SetItemCount(static_cast<long>(m_rows.size()));
@@ -380,6 +381,7 @@ void CListSong::DeleteRow(int row)
 void CListSong::DeleteAllRows()
 {
     SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    ++m_rowsVersion;
     m_rows.clear();
     m_owned.clear();
     SetItemCount(0);

@@ -68,6 +68,9 @@ public:
     int GetRowCount() const { return static_cast<int>(m_rows.size()); }
     // True while the entry is one of the list's rows (a posted entry may be gone).
     bool HasEntry(const void* entry) const;
+    // Counts the fills and deletions: a posted entry is the list's own only while the
+    // count is the one it was posted with (a new row may take a freed row's address).
+    long GetRowsVersion() const { return m_rowsVersion; }
     int GetSortMode() const { return m_sortMode; }
     int GetListKind() const { return m_listKind; }
     // The header picture of a column (-1 none), as last set.
@@ -109,6 +112,7 @@ private:
     bool m_authorColumn = false;
     bool m_widthsSaved = false;
     int m_highlighted = -1;
+    long m_rowsVersion = 0;
     std::vector<int> m_headerImages;
     // The rows the list owns, and the same rows in the order shown.
     std::vector<std::unique_ptr<CSongListEntry>> m_owned;

@@ -550,7 +550,7 @@ void CPageSongFinder::OnListItemChanged()
             return;
         ShowSections(entry->Record > 0 ? entry : nullptr, row);
         m_sectionsRow = row;
-        PostToHost(FinderRowChosen, 0, entry);
+        PostToHost(FinderRowChosen, m_list->GetRowsVersion(), entry);
     });
 }
 
@@ -560,7 +560,7 @@ void CPageSongFinder::OnListActivated()
     CSongListEntry* entry = m_list->GetEntry(row);
     if (!entry)
         return;
-    PostToHost(FinderRowChosen, 0, entry);
+    PostToHost(FinderRowChosen, m_list->GetRowsVersion(), entry);
     if (m_mode != FinderDeck || entry->Record < 0)
         return;
     // Play: the song goes live as a new lyric cue of its own.

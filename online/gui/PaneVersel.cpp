@@ -162,8 +162,9 @@ void CPaneVersel::OnFinderNotify(int code, long value, void* entry)
         return;
     switch (code) {
     case FinderRowChosen: {
-        // The row may have gone with a refill since the notice was posted.
-        if (!m_finder || !m_finder->GetList()->HasEntry(entry))
+        // The row may have gone with a refill since the notice was posted (the value is
+        // the list's rows version of the row).
+        if (!m_finder || m_finder->GetList()->GetRowsVersion() != value || !m_finder->GetList()->HasEntry(entry))
             return;
         const auto* row = static_cast<const CSongListEntry*>(entry);
         if (row->Record >= 0) {
@@ -234,7 +235,7 @@ void CPaneVersel::ShowSelectedFinderSong()
     if (!m_finder)
         return;
     if (CSongListEntry* entry = m_finder->GetList()->GetFirstSelectedEntry())
-        PostFinderNotify(this, FinderRowChosen, 0, entry);
+        PostFinderNotify(this, FinderRowChosen, m_finder->GetList()->GetRowsVersion(), entry);
 }
 
 void CPaneVersel::AddItemToReconcile(const std::function<void(CMainItem* cue, int ownerKind)>& add)

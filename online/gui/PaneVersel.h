@@ -42,7 +42,8 @@ public:
     void SetPaneItem() override;
     bool RefusesDrop() override;
 
-    // The finder's notice (code 2 a row, 5 fire a shown page, 6 go to a shown page).
+    // The finder's notice (code 2 a row with its list's rows version as the value, 5 fire
+    // a shown page, 6 go to a shown page).
     void OnFinderNotify(int code, long value, void* entry);
     // The item's page of a shown page: hidden blank pages up to it are passed over.
     int ToStoredPageIndex(int index) const;

@@ -297,9 +297,28 @@ TEST_F(SongFinderTest, FiredPagesSkipHiddenBlanksAndTheBrokenSongBecomesBrokenCu
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(entry->Title, "Broken");
     MessageBoxTestMode::Clear();
-    pane->OnFinderNotify(FinderRowChosen, 0, entry);
+    pane->OnFinderNotify(FinderRowChosen, finder->GetList()->GetRowsVersion(), entry);
     EXPECT_EQ(deck->SongTitle, "Broken cue");
     EXPECT_FALSE(MessageBoxTestMode::Shown().empty());
+
+    // A row of a song that is not in the library gives an empty cue with its online title.
+    std::vector<std::unique_ptr<CSongListEntry>> unlinked;
+    unlinked.push_back(std::make_unique<CSongListEntry>("Sync title", "", -1, 0));
+    unlinked.back()->OnlineText = "Online Song";
+    CSongListEntry* row = unlinked.back().get();
+    finder->GetList()->AddRows(std::move(unlinked));
+    MessageBoxTestMode::Clear();
+    pane->OnFinderNotify(FinderRowChosen, finder->GetList()->GetRowsVersion(), row);
+    EXPECT_EQ(deck->SongTitle, "Online Song");
+    EXPECT_EQ(deck->Slides.GetSize(), 0);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    // A row posted before a refill is left alone, even where a new row took its address.
+    CPageSongFinderContainer::RequeryAll(wxString(), wxString(), false);
+    PumpEvents(50);
+    const wxString before = deck->SongTitle;
+    const long version = finder->GetList()->GetRowsVersion();
+    pane->OnFinderNotify(FinderRowChosen, version - 1, finder->GetList()->GetEntry(1));
+    EXPECT_EQ(deck->SongTitle, before);
 }
 
 } // namespace
