@@ -184,6 +184,13 @@ WheelSteps StripWheelSteps(int delta, int wheelLines)
     return {false, direction * lines};
 }
 
+int TemplateStateIcon(bool isDefaultTemplate, bool matchesTemplateList)
+{
+    if (isDefaultTemplate)
+        return matchesTemplateList ? 706 : 708;
+    return matchesTemplateList ? 0 : 707;
+}
+
 FinderColumns ComputeFinderColumns(const FinderLayoutInput& in)
 {
     const int leftInset = in.insets.x;

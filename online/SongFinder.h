@@ -127,6 +127,13 @@ struct WheelSteps {
 };
 WheelSteps StripWheelSteps(int delta, int wheelLines);
 
+// ---------------------------------------------------------------- template state
+
+// The template state label of a library song: 706 its cue type's default template and
+// still matching the template list, 708 the default no longer matching (changed or
+// missing), 707 another template no longer matching, 0 (hidden) another that matches.
+int TemplateStateIcon(bool isDefaultTemplate, bool matchesTemplateList);
+
 // ---------------------------------------------------------------- page layout
 
 struct FinderLayoutInput {

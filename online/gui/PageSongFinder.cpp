@@ -9,6 +9,7 @@
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/SongLoadSave.h"
+#include "model/CueTemplates.h"
 #include "model/LyricItem.h"
 #include "online/gui/Chapters.h"
 #include "online/gui/FinderEvents.h"
@@ -16,6 +17,7 @@
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/menu.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
@@ -220,6 +222,10 @@ void CPageSongFinder::BuildToolBars()
     m_templateCombo = new wxComboBox(m_advancedBar, MapCommandId(kFinderTemplateCombo), wxString(), wxDefaultPosition,
                                      wxSize(FromDIP(180), -1), 0, nullptr, wxCB_READONLY);
     m_advancedBar->AddControl(m_templateCombo);
+    m_templateState = new wxStaticBitmap(m_advancedBar, wxID_ANY, wxBitmapBundle(), wxDefaultPosition,
+                                         FromDIP(wxSize(20, 18)));
+    m_advancedBar->AddControl(m_templateState);
+    m_templateState->Hide();
     m_advancedBar->AddTool(MapCommandId(kFinderTemplateOptions), "Template options", ToolPicture(wxART_EXECUTABLE_FILE, this),
                            "Template options");
     m_advancedBar->Realize();
@@ -586,6 +592,9 @@ void CPageSongFinder::ShowSections(CSongListEntry* entry, int row)
     m_sections->RemoveAllPages();
     m_sections->ResetScroll();
     ShowDragTitle(entry && visible, 1);
+    // The gallery lets go of the old song before it goes.
+    if (m_gallery)
+        m_gallery->SetItem(m_galleryItem.get());
     m_previewSong.reset();
     if (entry && entry->Record >= 0) {
         auto song = std::make_unique<CLyricItem>();
@@ -596,13 +605,14 @@ void CPageSongFinder::ShowSections(CSongListEntry* entry, int row)
                 m_gallery->SetItem(song.get());
                 OnTemplatesRefreshed(m_gallery);
             }
-            for (const FinderSection& section : SongSections(*song))
-                m_sections->AddPage(section.caption, section.text);
             m_previewSong = std::move(song);
+            UpdateTemplateState();
+            for (const FinderSection& section : SongSections(*m_previewSong))
+                m_sections->AddPage(section.caption, section.text);
         }
     }
-    if (m_gallery && !m_previewSong)
-        m_gallery->SetItem(m_galleryItem.get());
+    if (!m_previewSong)
+        UpdateTemplateState();
     m_sections->ResetScroll();
     if (visible) {
         m_sections->Thaw();
@@ -762,6 +772,35 @@ void CPageSongFinder::OnTemplatesRefreshed(CChildTemplateDialog* gallery)
         m_templateCombo->SetSelection(selection >= 0 ? selection : 0);
 }
 
+void CPageSongFinder::UpdateTemplateState()
+{
+    if (!m_templateState)
+        return;
+    m_templateStateIcon = 0;
+    // A song without a template has no state to show.
+    if (m_previewSong && !m_previewSong->Template.empty()) {
+        const TemplateGalleryRows rows = BuildTemplateGalleryRows(m_previewSong.get(), TheCueTemplates());
+        const wxString& defaultName = TheCueTemplates().DefaultTemplateNames()[static_cast<size_t>(m_previewSong->GetCueType())];
+        const bool isDefault = m_previewSong->Template.IsSameAs(defaultName, false);
+        const TemplateGalleryRow* row =
+            rows.selection >= 0 ? &rows.rows[static_cast<size_t>(rows.selection)] : nullptr;
+        const bool matches = row && row->templ && row->selectedImage == row->image;
+        m_templateStateIcon = TemplateStateIcon(isDefault, matches);
+    }
+    if (m_templateStateIcon == 0) {
+        m_templateState->Hide();
+        return;
+    }
+    const wxArtID art = m_templateStateIcon == 706 ? wxART_TICK_MARK : m_templateStateIcon == 708 ? wxART_ERROR
+                                                                                                 : wxART_WARNING;
+    m_templateState->SetBitmap(wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, FromDIP(wxSize(16, 16))));
+    m_templateState->SetToolTip(m_templateStateIcon == 706 ? "Default template"
+                                : m_templateStateIcon == 708 ? "The default template has changed"
+                                                             : "The song's template has changed");
+    m_templateState->Show();
+    m_advancedBar->Realize();
+}
+
 void CPageSongFinder::ReloadTemplateList()
 {
     if (!m_gallery)
@@ -790,6 +829,7 @@ void CPageSongFinder::OnTemplateMenu()
             m_gallery->SetSelection(index);
         m_gallery->OnSetAsDefaultTemplate();
         OnTemplatesRefreshed(m_gallery);
+        UpdateTemplateState();
     } else if (chosen == kTemplateHelpCommand) {
         if (const auto& help = GetSongFinderHooks().showHelp)
             help(static_cast<int>(kTemplateHelp));

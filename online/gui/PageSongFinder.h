@@ -22,6 +22,7 @@ class CColorStatic;
 class CLyricItem;
 class wxAuiToolBar;
 class wxMenu;
+class wxStaticBitmap;
 
 // Controls and commands of the page.
 enum : int {
@@ -100,6 +101,8 @@ public:
     CSearchComboBox* GetToolBarSearchBox() const { return m_barSearch; }
     wxComboBox* GetSourceCombo() const { return m_source.GetCombo(); }
     wxComboBox* GetTemplateCombo() const { return m_templateCombo; }
+    // The template state label's icon (706 to 708), 0 while it is hidden.
+    int GetTemplateStateIcon() const { return m_templateStateIcon; }
     CChildTemplateDialog* GetTemplateGallery() const { return m_gallery; }
     wxAuiToolBar* GetSearchBar() const { return m_searchBar; }
     wxAuiToolBar* GetSourceBar() const { return m_sourceBar; }
@@ -138,6 +141,7 @@ private:
     void OnSourceTool();
     void OnTemplateMenu();
     void OnTemplateChosen();
+    void UpdateTemplateState();
     void OnDragTitle();
     void OnCharHook(wxKeyEvent& event);
     void SaveDeckState();
@@ -155,6 +159,7 @@ private:
     bool m_dragActive = false;
     bool m_saved = false;
     bool m_changePending = false;
+    int m_templateStateIcon = 0;
     int m_group = 0;
     int m_lookFor = 0;
     wxRect m_insets;
@@ -177,6 +182,7 @@ private:
     wxAuiToolBar* m_sourceBar = nullptr;
     wxAuiToolBar* m_advancedBar = nullptr;
     wxComboBox* m_templateCombo = nullptr;
+    wxStaticBitmap* m_templateState = nullptr;
     CChildTemplateDialog* m_gallery = nullptr;
     std::unique_ptr<CLyricItem> m_galleryItem;
     std::unique_ptr<CLyricItem> m_previewSong;

@@ -160,6 +160,15 @@ TEST(SectionTiles, ScrollRangePageAndSteps)
     }
 }
 
+TEST(FinderTemplates, StateLabelIcons)
+{
+    EXPECT_EQ(TemplateStateIcon(true, true), 706);
+    EXPECT_EQ(TemplateStateIcon(true, false), 708);
+    EXPECT_EQ(TemplateStateIcon(false, false), 707);
+    // A current template other than the default leaves the label hidden.
+    EXPECT_EQ(TemplateStateIcon(false, true), 0);
+}
+
 TEST(FinderLayout, ListColumnsInBothStyles)
 {
     FinderLayoutInput in;
