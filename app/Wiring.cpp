@@ -224,9 +224,9 @@ void InstallSongLibraryConnections(const SubsystemWindowParts& windowParts)
     SetLibraryErrorsHandler(&ShowDatabaseErrorRecords);
 
     SongLibraryServices services;
-    // The song lists are not part of the program yet; without them that step is left out.
     services.ShowBusy = windowParts.showBusy;
     services.SongRecordChanged = windowParts.songRecordChanged;
+    services.SongTimeChanged = windowParts.songTimeChanged;
     InstallCueTemplateConnections(services);
     SetSongLibraryServices(std::move(services));
 

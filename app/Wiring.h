@@ -29,6 +29,8 @@ struct SubsystemWindowParts {
     std::function<void(const CAppOptions&)> applyWindowOptions;
     // A library song changed (its record): the main window's song-change pass.
     std::function<void(int record)> songRecordChanged;
+    // A library song has a new modification time: the open song lists show it.
+    std::function<void(const wxString& title, const wxString& songId, const wxString& time)> songTimeChanged;
 };
 
 // Installs every connection. Runs before the options are loaded: loading them already

@@ -28,7 +28,9 @@ RANKS = {
 # navigation bar is a bar, the box holds both).
 SIBLINGS = {"editor/box", "editor/grid", "editor/bars"}
 # The shared libraries of modules/ know our platform layer and nothing else of ours.
-ALSO_ALLOWED = {("modules", "platform")}
+# The song finder's windows are cue panes of the main window and host the template
+# gallery, so online/ builds on frame/ and the dialogs (neither includes online/).
+ALSO_ALLOWED = {("modules", "platform"), ("online", "frame"), ("online", "dialogs")}
 # Test helpers and programs outside the layers may include anything below app/.
 FREE = {"testsupport", "bench", "tools"}
 

@@ -18,6 +18,7 @@
 #include "app/gui/WiringScriptChecks.h"
 #include "app/gui/WiringScriptPrinting.h"
 #include "app/gui/WiringSlideShow.h"
+#include "app/gui/WiringSongFinder.h"
 #include "app/gui/WiringThumbnails.h"
 #include "app/gui/WiringViewers.h"
 #include "app/gui/WiringWorkspaces.h"
@@ -79,6 +80,7 @@ void InstallSubsystemConnectionsGui()
         if (auto* frame = wxDynamicCast(GetMainFrameWindow(), CMainFrame))
             frame->PostSongRecordChanged(record);
     };
+    parts.songTimeChanged = &SongFinderSongTimeChanged;
     parts.applyWindowOptions = [](const CAppOptions& options) {
         CContentListBox::SetShowFullTextTips(options.ShowContentPageTooltip != 0);
     };
@@ -105,6 +107,7 @@ void InstallSubsystemConnectionsGui()
     InstallPopupConnections();
     InstallTesselConnections();
     InstallCuePropertiesConnections();
+    InstallSongFinderConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

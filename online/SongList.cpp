@@ -1,0 +1,345 @@
+#include "online/SongList.h"
+
+#include "base/GlobalHelpers.h"
+#include "firing/ShuffleRandom.h"
+#include "library/SongSearch.h"
+#include "model/LyricItem.h"
+#include "platform/Profile.h"
+
+#include <wx/datetime.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <unordered_map>
+
+CSongListEntry::CSongListEntry(const wxString& title, const wxString& songId, int record, int64_t modificationTime)
+    : Title(title), ModificationTime(modificationTime), SongID(songId), Record(record)
+{
+}
+
+CSongListEntry::~CSongListEntry() = default;
+
+CSongSourceEntry::CSongSourceEntry(int kind, const wxString& id) : Kind(kind), Id(id)
+{
+    if (!id.empty() && id.length() < 10)
+        Id = wxString::Format("%d", std::atoi(id.utf8_str().data()));
+}
+
+bool CSongSourceEntry::IsCurrentSyncPlaylist(const wxString& currentProfileId) const
+{
+    return Kind == SourceSynchoraCurrent || (Kind == SourceSynchoraPlaylist && Id == currentProfileId);
+}
+
+int CSongSourceEntry::IdValue() const
+{
+    return std::atoi(Id.utf8_str().data());
+}
+
+int CompareUInt64(const int64_t* a, const int64_t* b)
+{
+    const auto highA = static_cast<int32_t>(static_cast<uint64_t>(*a) >> 32);
+    const auto highB = static_cast<int32_t>(static_cast<uint64_t>(*b) >> 32);
+    if (highA != highB)
+        return highA > highB ? 1 : -1;
+    const auto lowA = static_cast<uint32_t>(*a);
+    const auto lowB = static_cast<uint32_t>(*b);
+    if (lowA != lowB)
+        return lowA > lowB ? 1 : -1;
+    return 0;
+}
+
+namespace {
+
+wxString WithoutLeadingMarks(const wxString& text)
+{
+    size_t i = 0;
+    while (i < text.length() && !wxIsalnum(text[i]))
+        ++i;
+    return text.Mid(i);
+}
+
+// The text in lower case, without its leading marks when asked: a sort key that compares
+// as CompareTitles (or a comparison without case) does.
+std::wstring FoldedKey(const wxString& text, bool withoutLeadingMarks)
+{
+    const std::wstring& wide = text.ToStdWstring();
+    size_t start = 0;
+    if (withoutLeadingMarks)
+        while (start < wide.size() && !wxIsalnum(wide[start]))
+            ++start;
+    std::wstring key(wide, start);
+    for (wchar_t& c : key)
+        c = static_cast<wchar_t>(wxTolower(c));
+    return key;
+}
+
+int Sign(int value)
+{
+    return value > 0 ? 1 : value < 0 ? -1 : 0;
+}
+
+} // namespace
+
+int CompareTitles(const wxString& a, const wxString& b)
+{
+    return Sign(WithoutLeadingMarks(a).CmpNoCase(WithoutLeadingMarks(b)));
+}
+
+int CompareSongRows(const CSongListEntry& a, const CSongListEntry& b, int sortMode, bool byPosition)
+{
+    if (sortMode == 0) {
+        const int x = byPosition ? a.Position : a.Record;
+        const int y = byPosition ? b.Position : b.Record;
+        return x > y ? 1 : x < y ? -1 : 0;
+    }
+    if (sortMode < 1 || sortMode > 8)
+        return 0;
+    int result = 0;
+    switch ((sortMode + 1) / 2) {
+    case 1: result = CompareTitles(a.Title, b.Title); break;
+    case 2: result = Sign(a.SongID.CmpNoCase(b.SongID)); break;
+    case 3: result = CompareUInt64(&a.ModificationTime, &b.ModificationTime); break;
+    default: result = CompareTitles(a.Authors, b.Authors); break;
+    }
+    return sortMode % 2 == 1 ? result : -result;
+}
+
+void SortSongRows(std::vector<CSongListEntry*>& rows, int sortMode, bool byPosition)
+{
+    if (sortMode < 0 || sortMode > 8 || rows.size() < 2)
+        return;
+    // Each row's key is made once: comparing texts without case for every pair is what
+    // makes a long list slow to sort.
+    const int key = (sortMode + 1) / 2;
+    struct Keyed {
+        std::wstring text;
+        int64_t number = 0;
+        CSongListEntry* row = nullptr;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rows.size());
+    for (CSongListEntry* row : rows) {
+        Keyed k;
+        k.row = row;
+        if (sortMode == 0)
+            k.number = byPosition ? row->Position : row->Record;
+        else if (key == 1)
+            k.text = FoldedKey(row->Title, true);
+        else if (key == 2)
+            k.text = FoldedKey(row->SongID, false);
+        else if (key == 3)
+            k.number = row->ModificationTime;
+        else
+            k.text = FoldedKey(row->Authors, true);
+        keyed.push_back(std::move(k));
+    }
+    const bool numeric = sortMode == 0 || key == 3;
+    const bool descending = sortMode != 0 && sortMode % 2 == 0;
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+        int order = 0;
+        if (!numeric)
+            order = a.text.compare(b.text);
+        else if (sortMode == 0)
+            order = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
+        else
+            order = CompareUInt64(&a.number, &b.number);
+        return descending ? order > 0 : order < 0;
+    });
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = keyed[i].row;
+}
+
+int NextSortModeDeck(int mode, int column, bool fiveColumns)
+{
+    int key = column;
+    if (fiveColumns) {
+        static const int keys[] = {0, 1, 4, 2, 3};
+        key = column >= 0 && column <= 4 ? keys[column] : column < 0 ? 0 : column;
+    }
+    if (key < 1)
+        return 0;
+    if ((mode + 1) / 2 == key && mode > 0)
+        return mode % 2 == 1 ? 2 * key : 0;
+    return 2 * key - 1;
+}
+
+int NextSortModeTwoColumn(int mode, int column)
+{
+    if (column < 0)
+        return 0;
+    if (mode > 4 || mode < 0)
+        return mode;
+    static const int byColumn0[] = {1, 2, 0, 1, 1};
+    static const int byColumn1[] = {3, 3, 3, 4, 0};
+    return column == 0 ? byColumn0[mode] : byColumn1[mode];
+}
+
+std::vector<int> HeaderImagesDeck(int mode, int clickedColumn, bool fiveColumns, bool songSelect)
+{
+    const int columns = fiveColumns ? 5 : 4;
+    std::vector<int> images(static_cast<size_t>(columns), -1);
+    for (int c = 1; c < columns; ++c)
+        images[static_cast<size_t>(c)] = ImageSortNone;
+    if (mode > 0 && clickedColumn >= 1 && clickedColumn < columns)
+        images[static_cast<size_t>(clickedColumn)] = mode % 2 == 1 ? ImageSortUp : ImageSortDown;
+    if (songSelect)
+        images[0] = mode == 0 ? ImageSortDown : ImageSortNone;
+    return images;
+}
+
+std::vector<int> HeaderImagesTwoColumn(int mode)
+{
+    return {mode == 1 ? ImageSortUp : mode == 2 ? ImageSortDown : ImageSortNone,
+            mode == 3 ? ImageSortUp : mode == 4 ? ImageSortDown : ImageSortNone};
+}
+
+namespace {
+const char* const kVerselSection = "Versel";
+}
+
+std::vector<SongListColumn> DeckColumns(IProfileValues* profile, int dpi)
+{
+    const auto width = [&](const char* key, int fallback) {
+        const int scaled = MulDiv(fallback, dpi, 96);
+        return profile ? profile->GetProfileInt(kVerselSection, key, scaled) : scaled;
+    };
+    return {{wxString(), 23},
+            {"Title", width("ColWidth1", 150)},
+            {"ID", width("ColWidth2", 80)},
+            {"Date Modified", width("ColWidth3", 100)}};
+}
+
+void SaveDeckColumnWidths(IProfileValues& profile, int width1, int width2, int width3)
+{
+    profile.WriteProfileInt(kVerselSection, "ColWidth1", width1);
+    profile.WriteProfileInt(kVerselSection, "ColWidth2", width2);
+    profile.WriteProfileInt(kVerselSection, "ColWidth3", width3);
+}
+
+std::vector<SongListColumn> TwoColumnColumns(int clientWidth, int scrollBarWidth, int listKind)
+{
+    const int w = clientWidth - scrollBarWidth;
+    const int first = MulDiv(w, 33, 50);
+    return {{"Title", first}, {"ID", w - first + (listKind == 1 ? 17 : 0)}};
+}
+
+unsigned SearchFieldsFromMask(unsigned mask)
+{
+    unsigned fields = mask & 0x7Fu;
+    if (mask & 0x80u)
+        fields |= SONG_SEARCH_NOTES;
+    return fields;
+}
+
+std::vector<std::unique_ptr<CSongListEntry>> ReadLibraryRows(CDbSession& session, const wxString& text,
+                                                               unsigned fields, const CSongSourceEntry& source,
+                                                               bool onlyWithStanzas)
+{
+    const int group = source.Kind == SourceSongGroup ? source.IdValue() : -1;
+    std::vector<CSongSearchRow> found = SearchSongLibrary(session, text, fields, group, onlyWithStanzas);
+    std::vector<std::unique_ptr<CSongListEntry>> rows;
+    rows.reserve(found.size());
+    // Songs saved or imported together share their time text; each text is read once.
+    std::unordered_map<std::wstring, int64_t> times;
+    for (CSongSearchRow& row : found) {
+        int64_t time = 0;
+        if (!row.ModificationTime.empty()) {
+            const auto [known, added] = times.try_emplace(row.ModificationTime.ToStdWstring(), 0);
+            if (added) {
+                try {
+                    known->second = ParseDateToTime64(row.ModificationTime);
+                } catch (const COleException&) {
+                    known->second = 0;
+                }
+            }
+            time = known->second;
+        }
+        auto entry = std::make_unique<CSongListEntry>(wxString(), wxString(), static_cast<int>(row.Record), time);
+        entry->Title.swap(row.Title);
+        entry->SongID.swap(row.SongID);
+        rows.push_back(std::move(entry));
+    }
+    return rows;
+}
+
+int FillSelectionRow(const std::vector<std::unique_ptr<CSongListEntry>>& rows, const wxString& title,
+                     const wxString& songId)
+{
+    if (title == "\n")
+        return rows.empty() ? -1 : 0;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i]->Title == title && rows[i]->SongID == songId)
+            return static_cast<int>(i);
+    return -1;
+}
+
+wxString FormatRowTime(int64_t time)
+{
+    if (time == 0)
+        return wxString();
+    return wxDateTime(static_cast<time_t>(time)).Format("%x %X");
+}
+
+wxString FormatToolTip(const wxString& title, const wxString& songId, const wxString& cueName, int64_t time,
+                       const std::vector<SongTipStanza>& stanzas, bool unlinked)
+{
+    wxString lyrics;
+    for (size_t i = 0; i < stanzas.size() && i < 2; ++i)
+        lyrics += "\n" + stanzas[i].name + ":\n" + stanzas[i].text + "\n";
+    if (lyrics.length() > 403)
+        lyrics = lyrics.Left(400) + "...";
+    const wxString titleLine = "Title: " + title + " (" + songId + ")";
+    const wxString infoLine = "Cue: " + cueName + "\nModified: " + FormatRowTime(time);
+    const wxString tip = titleLine + "\n" + infoLine + "\n" + lyrics;
+    return unlinked ? "Unlinked Synchora song:\n" + tip : tip;
+}
+
+namespace {
+ITeamlyreSets* g_teamlyreSets = nullptr;
+}
+
+void SetTeamlyreSets(ITeamlyreSets* sets)
+{
+    g_teamlyreSets = sets;
+}
+
+ITeamlyreSets* GetTeamlyreSets()
+{
+    return g_teamlyreSets;
+}
+
+std::vector<std::unique_ptr<CSongListEntry>> ReadTeamlyreRows(
+    const ITeamlyreSets& sets, const CSongSourceEntry& source,
+    const std::function<int(const wxString& title, const wxString& id)>& findRecord,
+    const std::function<int64_t(int record)>& modificationTime)
+{
+    std::vector<std::unique_ptr<CSongListEntry>> rows;
+    const int setId = source.IdValue();
+    for (const CTeamlyreSet& set : sets.GetSets()) {
+        if (set.SetId != setId)
+            continue;
+        for (const CTeamlyreItem& item : set.Items) {
+            auto entry = std::make_unique<CSongListEntry>(item.Name, wxString(), 0, 0);
+            entry->SetItem = &item;
+            int record = -1;
+            if (item.IsSong && item.SongState == 1) {
+                record = findRecord ? findRecord(item.DownloadedTitle, item.DownloadedSongID) : -1;
+                if (record < 0)
+                    item.SongState = 2;
+            }
+            entry->Image = !item.IsSong ? ImageSortNone
+                           : item.SongState == 1 ? ImageInLibrary
+                           : item.SongState == 2 ? ImageNotInLibrary
+                                                 : ImageSortNone;
+            if (item.IsSong && item.SongState == 1) {
+                entry->Title = item.DownloadedTitle;
+                entry->SongID = item.DownloadedSongID;
+                entry->Record = record;
+                entry->ModificationTime = modificationTime ? modificationTime(record) : 0;
+            }
+            rows.push_back(std::move(entry));
+        }
+    }
+    return rows;
+}

@@ -1,0 +1,559 @@
+#include "online/gui/ListSong.h"
+
+#include "controls/gui/ControlHooks.h"
+#include "library/LyricArchive.h"
+#include "library/OleDb.h"
+#include "library/SongLibrary.h"
+#include "library/SongLoadSave.h"
+#include "library/SongTable.h"
+#include "model/LyricItem.h"
+#include "online/SongFinder.h"
+#include "online/gui/FinderEvents.h"
+
+#include <wx/dcmemory.h>
+#include <wx/imaglist.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace {
+
+// Selected rows of the song lists are drawn on the program's own blue, whatever the
+// theme; other windows keep the toolkit's selection.
+class CSongListRenderer : public wxDelegateRendererNative {
+public:
+    CSongListRenderer() : wxDelegateRendererNative(wxRendererNative::GetDefault()) {}
+    void DrawItemSelectionRect(wxWindow* win, wxDC& dc, const wxRect& rect, int flags) override
+    {
+        CListSong* list = win ? dynamic_cast<CListSong*>(win) : nullptr;
+        if (!list && win)
+            list = dynamic_cast<CListSong*>(win->GetParent());
+        if (!list || !list->DrawsOwnColours() || !(flags & wxCONTROL_SELECTED)) {
+            wxDelegateRendererNative::DrawItemSelectionRect(win, dc, rect, flags);
+            return;
+        }
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(CListSong::SelectedBackground()));
+        dc.DrawRectangle(rect);
+    }
+};
+
+void InstallSongListRenderer()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    // The toolkit owns the renderer from here on and deletes the one it replaced.
+    delete wxRendererNative::Set(new CSongListRenderer);
+}
+
+// The seven pictures: circle, up, down, note, note with red mark, green plus, bubble.
+wxBitmap DrawPicture(int index)
+{
+    wxBitmap bitmap(16, 16, 32);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        dc.SetPen(wxPen(wxColour(64, 64, 64)));
+        switch (index) {
+        case ImageSortNone:
+            dc.SetBrush(wxBrush(wxColour(160, 160, 160)));
+            dc.DrawCircle(8, 8, 3);
+            break;
+        case ImageSortUp: {
+            const wxPoint up[] = {{8, 4}, {13, 11}, {3, 11}};
+            dc.SetBrush(wxBrush(wxColour(80, 80, 80)));
+            dc.DrawPolygon(3, up);
+            break;
+        }
+        case ImageSortDown: {
+            const wxPoint down[] = {{3, 5}, {13, 5}, {8, 12}};
+            dc.SetBrush(wxBrush(wxColour(80, 80, 80)));
+            dc.DrawPolygon(3, down);
+            break;
+        }
+        case ImageInLibrary:
+        case ImageNotInLibrary:
+            dc.SetBrush(wxBrush(wxColour(20, 40, 140)));
+            dc.SetPen(wxPen(wxColour(20, 40, 140)));
+            dc.DrawEllipse(3, 10, 5, 4);
+            dc.DrawRectangle(7, 2, 2, 10);
+            dc.DrawRectangle(7, 2, 5, 2);
+            if (index == ImageNotInLibrary) {
+                dc.SetBrush(wxBrush(wxColour(220, 0, 0)));
+                dc.SetPen(wxPen(wxColour(220, 0, 0)));
+                dc.DrawRectangle(11, 9, 4, 4);
+            }
+            break;
+        case ImageOnlineNew:
+            dc.SetBrush(wxBrush(wxColour(0, 160, 0)));
+            dc.SetPen(wxPen(wxColour(0, 160, 0)));
+            dc.DrawRectangle(6, 2, 4, 12);
+            dc.DrawRectangle(2, 6, 12, 4);
+            break;
+        default:
+            dc.SetBrush(wxBrush(wxColour(250, 240, 150)));
+            dc.DrawRoundedRectangle(1, 1, 14, 11, 3);
+            dc.SetTextForeground(wxColour(0, 0, 160));
+            dc.DrawText("i", 6, -1);
+            break;
+        }
+    }
+    bitmap.SetMask(new wxMask(bitmap, *wxWHITE));
+    return bitmap;
+}
+
+wxString SongStanzaName(const CVerse10& verse)
+{
+    return verse.GetName();
+}
+
+} // namespace
+
+ListSongSourceFills& GetListSongSourceFills()
+{
+    static ListSongSourceFills fills;
+    return fills;
+}
+
+wxImageList* CListSong::SharedImages()
+{
+    static wxImageList* images = nullptr;
+    if (!images) {
+        images = new wxImageList(16, 16, true, 7);
+        for (int i = 0; i < 7; ++i)
+            images->Add(DrawPicture(i));
+    }
+    return images;
+}
+
+CListSong::CListSong(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : CTooltipListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES)
+{
+    InstallSongListRenderer();
+    Bind(wxEVT_KEY_DOWN, &CListSong::OnKeyDown, this);
+    Bind(wxEVT_LIST_COL_CLICK, &CListSong::OnColumnClick, this);
+    // Sync data and an authorised service reach the list once those services exist.
+    Bind(EVT_SYNCHORA_DATA, [](wxCommandEvent&) {});
+    Bind(EVT_SERVICE_AUTHORISED, [](wxCommandEvent&) {});
+    Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
+        if (e.GetWindow() == this)
+            SaveColumnWidths();
+        e.Skip();
+    });
+}
+
+CListSong::~CListSong()
+{
+    SaveColumnWidths();
+}
+
+void CListSong::SaveColumnWidths()
+{
+    if (m_widthsSaved || m_listKind != 0 || GetColumnCount() < 4)
+        return;
+    m_widthsSaved = true;
+    if (IProfileValues* profile = GetControlsProfile()) {
+        const int title = 1;
+        const int id = FiveColumns() ? 3 : 2;
+        const int date = FiveColumns() ? 4 : 3;
+        SaveDeckColumnWidths(*profile, GetColumnWidth(title), GetColumnWidth(id), GetColumnWidth(date));
+    }
+}
+
+void CListSong::Init(int imageMode, bool multipleSelection, int listKind)
+{
+    m_sortMode = 0;
+    m_listKind = listKind;
+    SetSingleStyle(wxLC_SINGLE_SEL, !multipleSelection);
+    SetupColumns(imageMode);
+}
+
+void CListSong::SetupColumns(int imageMode)
+{
+    DeleteAllColumns();
+    if (imageMode != 0)
+        SetImageList(SharedImages(), wxIMAGE_LIST_SMALL);
+    if (m_listKind == 0) {
+        const auto columns = DeckColumns(GetControlsProfile(), GetDPI().y > 0 ? GetDPI().y : 96);
+        for (size_t i = 0; i < columns.size(); ++i) {
+            if (i == 2 && m_authorColumn)
+                AppendColumn("Author", wxLIST_FORMAT_LEFT, columns[1].width);
+            AppendColumn(columns[i].caption, wxLIST_FORMAT_LEFT, columns[i].width);
+        }
+    } else {
+        const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+        for (const SongListColumn& column : TwoColumnColumns(GetClientSize().x, scrollBar, m_listKind))
+            AppendColumn(column.caption, wxLIST_FORMAT_LEFT, std::max(column.width, 20));
+    }
+    m_headerImages.assign(static_cast<size_t>(GetColumnCount()), -1);
+    if (imageMode == 1) {
+        const bool songSelect = SourceKind() == FinderSongSelect;
+        if (m_listKind != 0)
+            SortByColumn(0);
+        else
+            SortByColumn(songSelect ? 0 : 1);
+    }
+}
+
+void CListSong::SetAuthorColumn(bool on)
+{
+    if (m_authorColumn == on)
+        return;
+    m_authorColumn = on;
+    SetupColumns(1);
+}
+
+int CListSong::SourceKind() const
+{
+    return m_host ? m_host->GetListSourceKind() : FinderStandard;
+}
+
+void CListSong::Refresh(const wxString& text, unsigned searchFields, const CSongSourceEntry* source,
+                        const wxString& selectTitle, const wxString& selectSongId)
+{
+    wxBusyCursor wait;
+    Freeze();
+    DeleteAllRows();
+    if (source) {
+        const ListSongSourceFills& fills = GetListSongSourceFills();
+        switch (source->Kind) {
+        case SourceLibrary:
+        case SourceSongGroup: FillFromLibrary(text, searchFields, *source, selectTitle, selectSongId); break;
+        case SourceTeamlyreSet: FillFromTeamlyreSet(*source); break;
+        case SourceSynchoraPlaylist:
+        case SourceSynchoraCurrent:
+            if (fills.synchora)
+                fills.synchora(*this, *source);
+            break;
+        case SourceSongSelect:
+            if (fills.songSelect)
+                fills.songSelect(*this, *source, text);
+            break;
+        case SourcePlanningCenterRoot:
+        case SourcePlanningCenterPlan:
+            if (fills.planningCenter)
+                fills.planningCenter(*this, *source);
+            break;
+        default: break;
+        }
+    }
+    Thaw();
+    wxListCtrl::Refresh(true);
+}
+
+void CListSong::FillFromLibrary(const wxString& text, unsigned fields, const CSongSourceEntry& source,
+                                const wxString& selectTitle, const wxString& selectSongId)
+{
+    if (!IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN))
+        return;
+    if (m_listKind == 0)
+        SetImageList(SharedImages(), wxIMAGE_LIST_SMALL);
+    std::vector<std::unique_ptr<CSongListEntry>> rows;
+    try {
+        rows = ReadLibraryRows(TheSongLibrary().SongLibrarySession, text, fields, source,
+                               TheSongLibrary().SongLibraryReady);
+    } catch (const COLEDBException& error) {
+        // A failed search must not pass for a shorter list.
+        ReportLibraryErrors(error);
+        return;
+    }
+    const int chosen = FillSelectionRow(rows, selectTitle, selectSongId);
+    const CSongListEntry* selected = chosen >= 0 ? rows[static_cast<size_t>(chosen)].get() : nullptr;
+    m_owned = std::move(rows);
+    m_rows.clear();
+    m_rows.reserve(m_owned.size());
+    for (const auto& entry : m_owned)
+        m_rows.push_back(entry.get());
+    SetItemCount(static_cast<long>(m_rows.size()));
+    SortRows();
+    int row = -1;
+    if (selected) {
+        for (size_t i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i] == selected)
+                row = static_cast<int>(i);
+    } else if (!selectTitle.empty() && !selectSongId.empty() && !m_rows.empty()) {
+        row = 0;
+    }
+    if (row >= 0)
+        SelectRow(row);
+    const int first = GetFirstSelected();
+    if (!m_rows.empty())
+        EnsureVisible(first >= 0 ? first : 0);
+}
+
+void CListSong::FillFromTeamlyreSet(const CSongSourceEntry& source)
+{
+    ITeamlyreSets* sets = GetTeamlyreSets();
+    if (!sets)
+        return;
+    auto rows = ReadTeamlyreRows(
+        *sets, source, [](const wxString& title, const wxString& id) { return FindSongRecord(title, id); },
+        [](int record) {
+            CLyricItem song;
+            return LoadFromCueRecord(song, record) ? song.ModificationTime : int64_t{0};
+        });
+    AddRows(std::move(rows));
+}
+
+void CListSong::AddRows(std::vector<std::unique_ptr<CSongListEntry>> rows)
+{
+    for (auto& row : rows) {
+        m_rows.push_back(row.get());
+        m_owned.push_back(std::move(row));
+    }
+    SetItemCount(static_cast<long>(m_rows.size()));
+    wxListCtrl::Refresh(false);
+}
+
+void CListSong::SortRows()
+{
+    if (m_rows.size() < 2)
+        return;
+    std::vector<CSongListEntry*> selected;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        selected.push_back(m_rows[static_cast<size_t>(row)]);
+    const long focusRow = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    const CSongListEntry* focused = GetEntry(static_cast<int>(focusRow));
+    SortSongRows(m_rows, m_sortMode, SourceKind() == FinderSongSelect);
+    if (!selected.empty() || focused) {
+        SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const bool isSelected = std::find(selected.begin(), selected.end(), m_rows[i]) != selected.end();
+            long state = isSelected ? wxLIST_STATE_SELECTED : 0;
+            if (m_rows[i] == focused)
+                state |= wxLIST_STATE_FOCUSED;
+            if (state)
+                SetItemState(static_cast<long>(i), state, state);
+        }
+    }
+    wxListCtrl::Refresh(false);
+}
+
+void CListSong::SortByColumn(int column)
+{
+    if (m_listKind == 0) {
+        m_sortMode = NextSortModeDeck(m_sortMode, column, FiveColumns());
+        m_lastClicked = column;
+        ApplyHeaderImages(HeaderImagesDeck(m_sortMode, column, FiveColumns(), SourceKind() == FinderSongSelect));
+    } else {
+        m_sortMode = NextSortModeTwoColumn(m_sortMode, column);
+        ApplyHeaderImages(HeaderImagesTwoColumn(m_sortMode));
+    }
+    SortRows();
+}
+
+void CListSong::ApplyHeaderImages(const std::vector<int>& images)
+{
+    m_headerImages = images;
+    m_headerImages.resize(static_cast<size_t>(GetColumnCount()), -1);
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        wxListItem item;
+        item.SetMask(wxLIST_MASK_IMAGE);
+        item.SetImage(m_headerImages[static_cast<size_t>(c)]);
+        SetColumn(c, item);
+    }
+}
+
+int CListSong::GetHeaderImage(int column) const
+{
+    return column >= 0 && column < static_cast<int>(m_headerImages.size()) ? m_headerImages[static_cast<size_t>(column)]
+                                                                            : -1;
+}
+
+void CListSong::DeleteRow(int row)
+{
+    if (row < 0 || row >= GetRowCount())
+        return;
+    const CSongListEntry* entry = m_rows[static_cast<size_t>(row)];
+    ++m_rowsVersion;
+    m_rows.erase(m_rows.begin() + row);
+    m_owned.erase(std::find_if(m_owned.begin(), m_owned.end(), [entry](const auto& e) { return e.get() == entry; }));
+    SetItemCount(static_cast<long>(m_rows.size()));
+    wxListCtrl::Refresh(false);
+}
+
+void CListSong::DeleteAllRows()
+{
+    SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    ++m_rowsVersion;
+    m_rows.clear();
+    m_owned.clear();
+    SetItemCount(0);
+}
+
+int CListSong::FindRow(const wxString& title, const wxString& songId) const
+{
+    for (int i = 0; i < GetRowCount(); ++i)
+        if (OnGetItemText(i, ColumnOfTitle()) == title && OnGetItemText(i, ColumnOfTitle() + 1) == songId)
+            return i;
+    return -1;
+}
+
+void CListSong::UpdateRowTime(const wxString& title, const wxString& songId, int64_t time)
+{
+    const int row = FindRow(title, songId);
+    if (row < 0)
+        return;
+    m_rows[static_cast<size_t>(row)]->ModificationTime = time;
+    if (m_sortMode == 5 || m_sortMode == 6)
+        SortRows();
+    RefreshItem(row);
+}
+
+int CListSong::GetFirstSelected() const
+{
+    return static_cast<int>(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+CSongListEntry* CListSong::GetFirstSelectedEntry() const
+{
+    return GetEntry(GetFirstSelected());
+}
+
+CSongListEntry* CListSong::GetEntry(int row) const
+{
+    return row >= 0 && row < GetRowCount() ? m_rows[static_cast<size_t>(row)] : nullptr;
+}
+
+bool CListSong::HasEntry(const void* entry) const
+{
+    return entry && std::find(m_rows.begin(), m_rows.end(), entry) != m_rows.end();
+}
+
+bool CListSong::AllSelectedInLibrary() const
+{
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        if (m_rows[static_cast<size_t>(row)]->Record < 0)
+            return false;
+    return true;
+}
+
+void CListSong::SetHighlightedRow(int row)
+{
+    const int old = m_highlighted;
+    m_highlighted = row < 0 ? -1 : row;
+    if (old >= 0 && old < GetRowCount())
+        RefreshItem(old);
+    if (m_highlighted >= 0 && m_highlighted < GetRowCount())
+        RefreshItem(m_highlighted);
+}
+
+void CListSong::SelectRow(int row, bool focus)
+{
+    if (row < 0 || row >= GetRowCount())
+        return;
+    const long state = wxLIST_STATE_SELECTED | (focus ? wxLIST_STATE_FOCUSED : 0);
+    SetItemState(row, state, state);
+}
+
+wxString CListSong::OnGetItemText(long item, long column) const
+{
+    const CSongListEntry* entry = GetEntry(static_cast<int>(item));
+    if (!entry)
+        return wxString();
+    if (m_listKind != 0)
+        return column == 0 ? entry->Title : column == 1 ? entry->SongID : wxString();
+    long c = column;
+    if (m_authorColumn) {
+        if (c == 2)
+            return entry->Authors;
+        if (c > 2)
+            --c;
+    }
+    switch (c) {
+    case 1: return entry->SetItem ? entry->SetItem->Name : entry->Title;
+    case 2: return entry->SongID;
+    case 3: return FormatRowTime(entry->ModificationTime);
+    default: return wxString();
+    }
+}
+
+int CListSong::OnGetItemColumnImage(long item, long column) const
+{
+    if (column != 0 || m_listKind != 0)
+        return -1;
+    const CSongListEntry* entry = GetEntry(static_cast<int>(item));
+    return entry ? entry->Image : -1;
+}
+
+wxColour CListSong::RowBackground(long row) const
+{
+    if (m_host && m_host->IsInDialog())
+        return wxNullColour;
+    const CSongListEntry* entry = GetEntry(static_cast<int>(row));
+    if (!entry || !m_host || m_host->GetListSourceKind() != FinderSynchora)
+        return wxNullColour;
+    if (row == m_highlighted && m_host->IsCurrentPlaylistSource())
+        return wxColour(0, 255, 0);
+    return entry->Record < 0 ? wxColour(192, 192, 192) : wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+}
+
+wxItemAttr* CListSong::OnGetItemAttr(long item) const
+{
+    const wxColour background = RowBackground(item);
+    if (!background.IsOk())
+        return nullptr;
+    m_attr = wxItemAttr();
+    m_attr.SetBackgroundColour(background);
+    return &m_attr;
+}
+
+wxString CListSong::GetRowTooltip(long row) const
+{
+    const CSongListEntry* entry = GetEntry(static_cast<int>(row));
+    if (!entry)
+        return wxString();
+    const int kind = SourceKind();
+    const bool dialog = m_host && m_host->IsInDialog();
+    if (kind == FinderSongSelect && !dialog && entry->Record < 1)
+        return "Title: " + entry->Title + "\nAuthor: " + entry->Authors + "\n\n" + entry->OnlineText;
+    if (kind == FinderPlanningCenter && entry->Record < 0)
+        return entry->SongID.empty() ? entry->Title : entry->Title + " (" + entry->SongID + ")";
+    if (kind != FinderStandard && kind != FinderPlanningCenter)
+        return wxString();
+    auto song = std::make_unique<CLyricItem>();
+    bool loaded = false;
+    try {
+        loaded = LoadFromCueRecord(*song, entry->Record);
+        if (!loaded) {
+            // A song whose stored cue does not read still shows its stanzas.
+            song = std::make_unique<CLyricItem>();
+            loaded = LoadFromSongLibrary(*song, TheSongLibrary().SongLibrarySession, entry->Record, false, false);
+            song->ModificationTime = 0;
+        }
+    } catch (const COLEDBException&) {
+        loaded = false;
+    }
+    std::vector<SongTipStanza> stanzas;
+    for (const CVerse10WithText& verse : song->Content) {
+        if (stanzas.size() == 2)
+            break;
+        stanzas.push_back({SongStanzaName(verse), verse.Text});
+    }
+    return FormatToolTip(entry->Title, entry->SongID, loaded ? song->GetName() : wxString(),
+                         loaded ? song->ModificationTime : 0, stanzas, entry->Record < 0);
+}
+
+void CListSong::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
+        wxCommandEvent enter(EVT_SONGLIST_ENTER, GetId());
+        enter.SetEventObject(this);
+        if (wxWindow* parent = GetParent())
+            parent->GetEventHandler()->ProcessEvent(enter);
+        return;
+    }
+    event.Skip();
+}
+
+void CListSong::OnColumnClick(wxListEvent& event)
+{
+    SortByColumn(event.GetColumn());
+}

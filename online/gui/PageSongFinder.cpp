@@ -1,0 +1,893 @@
+#include "online/gui/PageSongFinder.h"
+
+#include "base/CommandIds.h"
+#include "controls/gui/ControlHooks.h"
+#include "controls/gui/MRUComboBox.h"
+#include "controls/gui/SmallControls.h"
+#include "firing/FiringHost.h"
+#include "library/LyricArchive.h"
+#include "library/OleDb.h"
+#include "library/SongLibrary.h"
+#include "library/SongLoadSave.h"
+#include "model/CueTemplates.h"
+#include "model/LyricItem.h"
+#include "online/gui/Chapters.h"
+#include "online/gui/FinderEvents.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
+#include <wx/menu.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+
+namespace {
+
+CPageSongFinder* g_lastCreated = nullptr;
+std::vector<CPageSongFinder*> g_pages;
+// Firing a song from the list: the song finder's source and flags.
+constexpr int kFinderFireSource = 11;
+constexpr uint32_t kFinderFireFlags = 0x4000;
+constexpr unsigned kTemplateHelp = 45;
+constexpr int kSetDefaultTemplate = 33160;
+constexpr int kTemplateHelpCommand = 33162;
+
+wxBitmapBundle ToolPicture(const wxArtID& art, wxWindow* window)
+{
+    return wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, window->FromDIP(wxSize(16, 16)));
+}
+
+} // namespace
+
+SongFinderHooks& GetSongFinderHooks()
+{
+    static SongFinderHooks hooks;
+    return hooks;
+}
+
+CPageSongFinder* CPageSongFinder::GetLastCreated()
+{
+    return g_lastCreated;
+}
+
+int& CPageSongFinder::FinderSearchFlag()
+{
+    static int flag = 0;
+    return flag;
+}
+
+CPageSongFinder::CPageSongFinder(int fieldMask, int mode, wxWindow* parent, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
+      m_mode(mode),
+      m_fieldMask(fieldMask < 0 ? 127u : static_cast<unsigned>(fieldMask))
+{
+    m_sourceMenu = std::make_unique<wxMenu>();
+    m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceStandard), "Standard");
+    m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceSongSelect), "SongSelect");
+    m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceTeamlyre), "Teamlyre");
+    m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourcePlanningCenter), "Planning Center Online");
+    m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceSynchora), "Synchora");
+    m_sourceMenu->Check(MapCommandId(kFinderSourceStandard), true);
+    BuildControls();
+    InitPage();
+}
+
+CPageSongFinder::~CPageSongFinder()
+{
+    SaveDeckState();
+    if (m_gallery)
+        m_gallery->SetItem(nullptr);
+    if (CSearchComboBox::GetSearchTarget() == this)
+        CSearchComboBox::SetSearchTarget(nullptr);
+    CPageSongFinderContainer::Remove(this);
+    if (g_lastCreated == this)
+        g_lastCreated = nullptr;
+    DeleteSourceRecords();
+}
+
+void CPageSongFinder::BuildControls()
+{
+    m_list = new CListSong(this, kFinderList, wxDefaultPosition, FromDIP(wxSize(300, 200)));
+    m_list->SetHost(this);
+    m_searchBox = new wxComboBox(this, kFinderSearchBox, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                 wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+    m_searchBox->SetToolTip("Search for...");
+    if (m_mode == FinderDeck) {
+        m_searchBox->Hide();
+        CreateTitleBar(this);
+        m_deckStatus = new CColorStatic(this, kFinderDeckStatus, wxString());
+        m_titleStatic = new wxStaticText(this, wxID_ANY, wxString());
+        m_titleStatic->Hide();
+        m_listButton = new wxButton(this, kFinderListButton, wxString(), wxDefaultPosition, wxDefaultSize,
+                                    wxBU_EXACTFIT | wxBORDER_NONE);
+        m_listButton->SetBitmap(ToolPicture(wxART_GO_BACK, this));
+        m_listButton->SetToolTip("Back");
+        m_sectionsButton = new wxButton(this, kFinderSectionsButton, wxString(), wxDefaultPosition, wxDefaultSize,
+                                        wxBU_EXACTFIT | wxBORDER_NONE);
+        m_sectionsButton->SetBitmap(ToolPicture(wxART_GO_FORWARD, this));
+        m_sectionsButton->SetToolTip("Forward");
+        m_moreButton = new wxButton(this, kFinderMoreButton, "More", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        m_moreButton->Hide();
+        m_sections = new CChapters(this);
+        m_sections->Hide();
+        m_listButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowListView(); });
+        m_sectionsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowSectionsView(); });
+        m_moreButton->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowNotAvailableYet("More SongSelect results"); });
+        m_listButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+            e.Enable(m_sourceKind != FinderTeamlyre && m_sourceKind != FinderSynchora && !m_list->IsShown());
+        });
+        m_sectionsButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+            const CSongListEntry* entry = m_list->GetFirstSelectedEntry();
+            bool enable = m_list->IsShown() && m_list->GetSelectedRowCount() == 1 && entry;
+            if (enable && m_sourceKind != FinderStandard)
+                enable = (m_sourceKind == FinderSongSelect || m_sourceKind == FinderPlanningCenter) && entry->Record > 0;
+            e.Enable(enable);
+        });
+        // The play button plays the whole song in the deck; the edit button comes with
+        // the song dialogs.
+        GetSecondButton()->SetToolTip("Play");
+        GetSecondButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PostFinderNotify(DeckPane(), FinderFirePage, -1); });
+        GetSecondButton()->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_previewSong != nullptr); });
+        GetFirstButton()->SetToolTip("Edit Song");
+        GetFirstButton()->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowNotAvailableYet("Editing a song"); });
+        GetDragButton()->SetToolTip("Drag to insert");
+        Bind(EVT_DRAGTITLE_BEGIN, [this](wxCommandEvent&) { OnDragTitle(); });
+    } else {
+        m_source = CDeckOrDialogCombo(new wxComboBox(this, kFinderSourceCombo, wxString(), wxDefaultPosition,
+                                                     wxDefaultSize, 0, nullptr, wxCB_READONLY),
+                                      nullptr);
+        m_groupButton = new wxButton(this, kFinderGroupButton, "G", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        m_groupButton->SetToolTip("Go find songs");
+        m_groupsButton = new wxButton(this, kFinderGroupsButton, "...", wxDefaultPosition, wxDefaultSize,
+                                      wxBU_EXACTFIT);
+        m_groupsButton->SetToolTip("Manage song groups");
+        m_compactStatus = new CColorStatic(this, kFinderCompactStatus, wxString());
+        m_groupButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FindNow(); });
+        m_groupsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSourceTool(); });
+        GetSourceCombo()->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { FindNow(); });
+        GetSourceCombo()->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+            const int selection = GetSourceCombo()->GetSelection();
+            GetSourceCombo()->SetToolTip(selection >= 0 ? GetSourceCombo()->GetString(static_cast<unsigned>(selection))
+                                                        : wxString());
+            e.Skip();
+        });
+    }
+
+    m_searchBox->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { FindNow(); });
+    m_searchBox->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        m_history.SelectEntry(m_searchBox->GetSelection());
+        Search(wxString(), wxString(), false);
+    });
+    Bind(EVT_SONGFINDER_SEARCH, [this](wxCommandEvent& e) { OnToolBarSearch(e.GetInt()); });
+    Bind(EVT_SONGLIST_ENTER, [this](wxCommandEvent&) { OnListActivated(); });
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
+        e.Skip();
+        OnListItemChanged();
+    });
+    m_list->Bind(wxEVT_LIST_ITEM_FOCUSED, [this](wxListEvent& e) {
+        e.Skip();
+        OnListItemChanged();
+    });
+    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) {
+        if (m_sourceKind != FinderTeamlyre)
+            OnListActivated();
+    });
+    ListRowsWindow(m_list)->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+        e.Skip();
+        // In single-column style a click past the picture column opens the song's sections.
+        if (m_mode != FinderDeck || m_columnStyle != 1 || e.GetX() < m_list->GetColumnWidth(0))
+            return;
+        CallAfter([this] {
+            if (m_list->GetSelectedRowCount() == 1)
+                ShowSectionsView();
+        });
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        LayOut();
+    });
+    Bind(wxEVT_CHAR_HOOK, &CPageSongFinder::OnCharHook, this);
+}
+
+void CPageSongFinder::BuildToolBars()
+{
+    const long style = wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_GRIPPER | wxAUI_TB_PLAIN_BACKGROUND;
+    m_searchBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    m_searchBar->SetName("Search Bar");
+    m_searchBar->AddTool(kFinderFind, "Search", ToolPicture(wxART_FIND, this), "Search");
+    m_barSearch = new CSearchComboBox(m_searchBar, wxID_ANY, FromDIP(180));
+    m_searchBar->AddControl(m_barSearch);
+    m_searchBar->AddTool(MapCommandId(kFinderLibraryTools), "Song Library Tools Menu", ToolPicture(wxART_LIST_VIEW, this),
+                         "Song Library Tools Menu");
+    m_searchBar->Realize();
+
+    m_sourceBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
+    m_sourceBar->SetName("Source Bar");
+    m_sourceBar->AddTool(kFinderSourceSplit, "Deck source: click to change", ToolPicture(wxART_HARDDISK, this),
+                         "Deck source: click to change");
+    m_sourceBar->SetToolDropDown(kFinderSourceSplit, true);
+    auto* sourceCombo = new wxComboBox(m_sourceBar, kFinderSourceCombo, wxString(), wxDefaultPosition,
+                                       wxSize(FromDIP(158), -1), 0, nullptr, wxCB_READONLY);
+    m_sourceBar->AddControl(sourceCombo);
+    m_source = CDeckOrDialogCombo(sourceCombo, m_sourceBar);
+    m_sourceBar->AddTool(kFinderSourceTool, "Open Song Group Manager", ToolPicture(wxART_FOLDER, this),
+                         "Open Song Group Manager");
+    m_sourceBar->Realize();
+
+    m_advancedBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                     wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
+    m_advancedBar->SetName("Advanced Tools Bar");
+    m_templateCombo = new wxComboBox(m_advancedBar, MapCommandId(kFinderTemplateCombo), wxString(), wxDefaultPosition,
+                                     wxSize(FromDIP(180), -1), 0, nullptr, wxCB_READONLY);
+    m_advancedBar->AddControl(m_templateCombo);
+    m_templateState = new wxStaticBitmap(m_advancedBar, wxID_ANY, wxBitmapBundle(), wxDefaultPosition,
+                                         FromDIP(wxSize(20, 18)));
+    m_advancedBar->AddControl(m_templateState);
+    m_templateState->Hide();
+    m_advancedBar->AddTool(MapCommandId(kFinderTemplateOptions), "Template options", ToolPicture(wxART_EXECUTABLE_FILE, this),
+                           "Template options");
+    m_advancedBar->Realize();
+
+    const auto onTool = [this](wxCommandEvent& e) {
+        switch (UnmapCommandId(e.GetId())) {
+        case kFinderFind: FindNow(); break;
+        case kFinderLibraryTools: ShowNotAvailableYet("The song library tools menu"); break;
+        case kFinderSourceSplit: OnSourceMenu(); break;
+        case kFinderSourceTool: OnSourceTool(); break;
+        case kFinderTemplateOptions: OnTemplateMenu(); break;
+        default: e.Skip(); break;
+        }
+    };
+    for (wxAuiToolBar* bar : {m_searchBar, m_sourceBar, m_advancedBar})
+        bar->Bind(wxEVT_TOOL, onTool);
+    m_sourceBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent&) { OnSourceMenu(); }, kFinderSourceSplit);
+    sourceCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { FindNow(); });
+    m_templateCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnTemplateChosen(); });
+
+    // The gallery is kept hidden: it gives the template list and the default template.
+    m_galleryItem = std::make_unique<CLyricItem>();
+    m_gallery = new CChildTemplateDialog(this);
+    m_gallery->Hide();
+    m_gallery->SetItem(m_galleryItem.get());
+    OnTemplatesRefreshed(m_gallery);
+}
+
+void CPageSongFinder::InitPage()
+{
+    IProfileValues* profile = GetControlsProfile();
+    m_historyItems = std::make_unique<CComboItemsAdapter>(static_cast<wxItemContainer*>(m_searchBox));
+    m_history.Attach(m_historyItems.get(), profile, kFinderHistorySection, kFinderHistoryPrefix, kFinderSearchHere,
+                     FinderHistorySize(m_mode));
+    FinderSavedState state;
+    if (m_mode == FinderDeck && profile)
+        state = ReadFinderState(*profile);
+    m_lookFor = m_mode == FinderDeck ? ClampLookFor(state.lookFor, static_cast<int>(m_searchBox->GetCount())) : 0;
+    m_searchBox->SetSelection(m_lookFor);
+
+    m_list->Init(1, true, m_mode);
+    CPageSongFinderContainer::Add(this);
+    g_lastCreated = this;
+
+    if (m_mode == FinderDeck) {
+        wxFont font(wxFontInfo().Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
+        font.SetPixelSize(wxSize(0, FromDIP(16)));
+        m_deckStatus->SetTextColor(wxColour(0, 0, 255));
+        m_deckStatus->SetFont(font);
+        m_titleStatic->SetFont(font);
+        InitTitleBar();
+        ShowDragTitle(true, 1);
+        GetDragButton()->SetLabel(wxString());
+        CSearchComboBox::SetSearchTarget(this);
+        BuildToolBars();
+    }
+    m_layoutReady = true;
+    LayOut();
+    if (m_mode == FinderDeck) {
+        CopyHistoryToToolBar();
+        if (state.columnStyle == 2)
+            SetColumnStyle(2);
+        m_group = state.group;
+    } else {
+        LayOutCompact();
+    }
+    FillSourceList(m_sourceKind, m_mode == FinderDeck ? m_group : 0, m_columnStyle == 2);
+}
+
+void CPageSongFinder::SaveDeckState()
+{
+    if (m_saved || m_mode != FinderDeck)
+        return;
+    m_saved = true;
+    IProfileValues* profile = GetControlsProfile();
+    if (!profile)
+        return;
+    FinderSavedState state;
+    state.lookFor = m_barSearch ? std::max(0, m_barSearch->GetSelection()) : 0;
+    state.group = m_source.GetCurSel();
+    state.columnStyle = m_columnStyle;
+    WriteFinderState(*profile, state);
+}
+
+CColorStatic* CPageSongFinder::GetStatusLabel() const
+{
+    return m_mode == FinderDeck ? m_deckStatus : m_compactStatus;
+}
+
+void CPageSongFinder::PostToHost(int code, long value, void* entry)
+{
+    PostFinderNotify(GetParent(), code, value, entry);
+}
+
+wxWindow* CPageSongFinder::DeckPane() const
+{
+    return GetParent();
+}
+
+// ---------------------------------------------------------------- sources
+
+void CPageSongFinder::DeleteSourceRecords()
+{
+    for (int i = 0; i < m_source.GetCount(); ++i)
+        m_source.SetItemData(i, nullptr);
+    m_sourceRecords.clear();
+}
+
+void CPageSongFinder::AddSource(const wxString& text, int kind, const wxString& id)
+{
+    const int index = m_source.AddString(text);
+    m_sourceRecords.push_back(std::make_unique<CSongSourceEntry>(kind, id));
+    m_source.SetItemData(index, m_sourceRecords.back().get());
+}
+
+const CSongSourceEntry* CPageSongFinder::GetSelectedSource() const
+{
+    return static_cast<const CSongSourceEntry*>(m_source.GetItemData(m_source.GetCurSel()));
+}
+
+void CPageSongFinder::FillSourceList(int kind, int selection, bool selectFirstRow)
+{
+    DeleteSourceRecords();
+    if (wxComboBox* combo = GetSourceCombo()) {
+        combo->Clear();
+        combo->Enable();
+    }
+    if (kind == FinderStandard) {
+        std::vector<FinderSourceItem> items{{kEntireLibrary, 0, wxString()}};
+        if (IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN)) {
+            try {
+                items = ReadStandardSources(&TheSongLibrary().SongLibrarySession);
+            } catch (const COLEDBException& error) {
+                ReportLibraryErrors(error);
+            }
+        }
+        for (const FinderSourceItem& item : items)
+            AddSource(item.text, item.kind, item.id);
+    }
+    const int count = m_source.GetCount();
+    m_source.SetCurSel(count == 0 ? -1 : selection >= 0 && selection < count ? selection : 0);
+    Search(selectFirstRow ? wxString("\n") : wxString(), wxString(), false);
+}
+
+void CPageSongFinder::OnSourceListChanged(int reason, int index)
+{
+    const auto [selection, again] = SourceSelectionAfterChange(reason, index, m_source.GetCurSel());
+    FillSourceList(m_sourceKind, selection, false);
+    if (again)
+        Search(wxString(), wxString(), false);
+}
+
+void CPageSongFinder::SetStatusText(int count, int entryKind)
+{
+    const auto& language = GetSongFinderHooks().interfaceLanguage;
+    const wxString text = FinderStatusText(count, entryKind, language ? language() : 0);
+    if (CColorStatic* label = GetStatusLabel()) {
+        label->SetLabel(text);
+        if (m_mode == FinderDeck)
+            label->SizeToText();
+    }
+}
+
+void CPageSongFinder::SetSourceKind(int kind, bool refill)
+{
+    if (kind == m_sourceKind)
+        return;
+    // The online sources arrive with their services; the page stays on Standard.
+    if (kind != FinderStandard) {
+        const wxString name = kind == FinderSongSelect ? "SongSelect"
+                              : kind == FinderTeamlyre ? "Teamlyre"
+                              : kind == FinderSynchora ? "Synchora"
+                                                       : "Planning Center Online";
+        ShowNotAvailableYet(name + " as a song source");
+        return;
+    }
+    m_sourceKind = kind;
+    ShowListView();
+    if (refill)
+        FillSourceList(kind, 0, false);
+}
+
+void CPageSongFinder::OnSourceMenu()
+{
+    for (int command = kFinderSourceStandard; command <= kFinderSourceSynchora; ++command) {
+        const int kind = command == kFinderSourceStandard      ? FinderStandard
+                         : command == kFinderSourceSongSelect  ? FinderSongSelect
+                         : command == kFinderSourceTeamlyre    ? FinderTeamlyre
+                         : command == kFinderSourceSynchora    ? FinderSynchora
+                                                               : FinderPlanningCenter;
+        m_sourceMenu->Check(MapCommandId(command), kind == m_sourceKind);
+        m_sourceMenu->Enable(MapCommandId(command), IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN));
+    }
+    const int chosen = GetPopupMenuSelectionFromUser(*m_sourceMenu, ScreenToClient(wxGetMousePosition()));
+    if (chosen != wxID_NONE)
+        OnSourceKindCommand(UnmapCommandId(chosen));
+}
+
+void CPageSongFinder::OnSourceKindCommand(int command)
+{
+    static const int kinds[] = {FinderStandard, FinderSongSelect, FinderTeamlyre, FinderPlanningCenter,
+                                FinderSynchora};
+    if (command < kFinderSourceStandard || command > kFinderSourceSynchora)
+        return;
+    const int kind = kinds[command - kFinderSourceStandard];
+    if (kind != m_sourceKind)
+        SetSourceKind(kind, true);
+}
+
+void CPageSongFinder::OnSourceTool()
+{
+    if (m_sourceKind != FinderStandard)
+        return;
+    if (const auto& manager = GetSongFinderHooks().songGroupManager)
+        manager(this);
+    else
+        ShowNotAvailableYet("The Song Group Manager");
+}
+
+// ---------------------------------------------------------------- searching
+
+void CPageSongFinder::Search(const wxString& title, const wxString& songId, bool groupsOnly)
+{
+    wxBusyCursor wait;
+    const CSongSourceEntry* source = GetSelectedSource();
+    if (!source) {
+        SetStatusText(0, -1);
+        return;
+    }
+    if (wxComboBox* combo = GetSourceCombo(); combo && m_mode == FinderDeck)
+        m_source.SetTooltip(wxString());
+    if (songId.empty() && (source->Kind == SourceSynchoraPlaylist || source->Kind == SourceSynchoraCurrent))
+        return;
+    if (groupsOnly && source->Kind != SourceSongGroup)
+        return;
+    if (m_mode == FinderCompact)
+        SetStatusText(0, -1);
+    wxString text = m_searchBox->GetValue();
+    // The fixed first entry of the history stands for no search text.
+    if (text == kFinderSearchHere)
+        text.clear();
+    if (const auto& mask = GetSongFinderHooks().searchFieldMask)
+        m_fieldMask = mask();
+    wxString selectTitle = title;
+    wxString selectId = songId;
+    if (m_mode == FinderDeck && m_sourceKind == FinderStandard && title.empty() && songId.empty()) {
+        if (const CSongListEntry* selected = m_list->GetFirstSelectedEntry()) {
+            selectTitle = selected->Title;
+            selectId = selected->SongID;
+        }
+    }
+    m_list->Refresh(text, SearchFieldsFromMask(m_fieldMask), source, selectTitle, selectId);
+    SetStatusText(m_list->GetRowCount(), source->Kind);
+    PostToHost(FinderSearched, source->IdValue());
+    if (m_mode == FinderDeck && m_list->GetSelectedRowCount() == 0)
+        ShowSections(nullptr, -1);
+}
+
+void CPageSongFinder::FindNow()
+{
+    wxBusyCursor wait;
+    if (m_mode == FinderDeck && m_sourceKind == FinderSongSelect)
+        return;
+    m_history.AddEntry(m_searchBox->GetValue());
+    if (wxComboBox* combo = GetSourceCombo())
+        combo->Disable();
+    Search(wxString(), wxString(), false);
+    if (wxComboBox* combo = GetSourceCombo())
+        combo->Enable();
+    if (LinkSearch)
+        FinderSearchFlag() = 1;
+}
+
+void CPageSongFinder::OnToolBarSearch(int how)
+{
+    if (how == 2)
+        ShowSections(nullptr, -1);
+    const wxString text = CSearchComboBox::SharedSearchText();
+    m_history.AddEntry(text);
+    m_searchBox->SetValue(text);
+    Search(wxString(), wxString(), false);
+    CopyHistoryToToolBar();
+    ShowListView();
+}
+
+void CPageSongFinder::CopyHistoryToToolBar()
+{
+    if (!m_barSearch)
+        return;
+    m_barSearch->Clear();
+    for (unsigned i = 0; i < m_searchBox->GetCount(); ++i)
+        m_barSearch->Append(m_searchBox->GetString(i));
+    const wxString text = m_searchBox->GetValue();
+    if (!text.empty()) {
+        m_barSearch->ChangeValue(text);
+        m_barSearch->ShowTextAsTooltip();
+    }
+}
+
+void CPageSongFinder::ClearSearchHistory()
+{
+    if (m_barSearch && m_barSearch->GetCount() > 1)
+        while (m_barSearch->GetCount() > 1)
+            m_barSearch->Delete(m_barSearch->GetCount() - 1);
+    m_history.ClearHistory();
+}
+
+// ---------------------------------------------------------------- the list
+
+void CPageSongFinder::OnListItemChanged()
+{
+    // Selecting and focusing a row arrive as two notices; the page answers once.
+    if (m_changePending)
+        return;
+    m_changePending = true;
+    CallAfter([this] {
+        m_changePending = false;
+        const int selected = m_list->GetSelectedRowCount();
+        if (selected == 0)
+            return;
+        PostToHost(FinderFocusChanged, 0);
+        if (m_mode != FinderDeck || selected != 1)
+            return;
+        const int row = m_list->GetFirstSelected();
+        CSongListEntry* entry = m_list->GetEntry(row);
+        if (!entry || entry->Song || (m_sourceKind != FinderStandard && m_sourceKind != FinderSongSelect &&
+                                      m_sourceKind != FinderPlanningCenter))
+            return;
+        ShowSections(entry->Record > 0 ? entry : nullptr, row);
+        m_sectionsRow = row;
+        PostToHost(FinderRowChosen, m_list->GetRowsVersion(), entry);
+    });
+}
+
+void CPageSongFinder::OnListActivated()
+{
+    const int row = m_list->GetFirstSelected();
+    CSongListEntry* entry = m_list->GetEntry(row);
+    if (!entry)
+        return;
+    PostToHost(FinderRowChosen, m_list->GetRowsVersion(), entry);
+    if (m_mode != FinderDeck || entry->Record < 0)
+        return;
+    // Play: the song goes live as a new lyric cue of its own.
+    wxBusyCursor wait;
+    auto song = std::make_unique<CLyricItem>();
+    if (!LoadFinderSong(*song, entry->Record)) {
+        ReportUnexpectedFormat(*song);
+        return;
+    }
+    if (song->CanFire())
+        GetFiringHost().FireItem(song.get(), kFinderFireSource, this, kFinderFireFlags, 0, 0);
+}
+
+void CPageSongFinder::ShowSections(CSongListEntry* entry, int row)
+{
+    if (!m_sections)
+        return;
+    wxBusyCursor wait;
+    m_sectionsRow = row;
+    const bool visible = m_sections->IsShown();
+    if (visible)
+        m_sections->Freeze();
+    m_sections->RemoveAllPages();
+    m_sections->ResetScroll();
+    ShowDragTitle(entry && visible, 1);
+    // The gallery lets go of the old song before it goes.
+    if (m_gallery)
+        m_gallery->SetItem(m_galleryItem.get());
+    m_previewSong.reset();
+    if (entry && entry->Record >= 0) {
+        auto song = std::make_unique<CLyricItem>();
+        if (LoadFinderSong(*song, entry->Record)) {
+            if (m_sourceKind != FinderPlanningCenter)
+                GetDragButton()->SetLabel(song->SongTitle);
+            if (m_gallery) {
+                m_gallery->SetItem(song.get());
+                OnTemplatesRefreshed(m_gallery);
+            }
+            m_previewSong = std::move(song);
+            UpdateTemplateState();
+            for (const FinderSection& section : SongSections(*m_previewSong))
+                m_sections->AddPage(section.caption, section.text);
+        }
+    }
+    if (!m_previewSong)
+        UpdateTemplateState();
+    m_sections->ResetScroll();
+    if (visible) {
+        m_sections->Thaw();
+        m_sections->Refresh();
+    }
+}
+
+// ---------------------------------------------------------------- views and layout
+
+void CPageSongFinder::SetColumnStyle(int style)
+{
+    if (style == m_columnStyle || (style != 1 && style != 2))
+        return;
+    m_columnStyle = style;
+    if (m_mode != FinderDeck)
+        return;
+    if (style == 1) {
+        m_sectionsButton->Show();
+        m_listButton->Show();
+        ShowListView();
+    } else {
+        m_sectionsButton->Hide();
+        m_listButton->Hide();
+        m_list->Show();
+        m_deckStatus->Show();
+        ShowSectionsView();
+    }
+    LayOut();
+}
+
+void CPageSongFinder::ShowListView()
+{
+    if (m_sourceKind != FinderStandard && m_sourceKind != FinderSongSelect && m_sourceKind != FinderPlanningCenter)
+        return;
+    if (m_mode == FinderCompact && m_compactStatus)
+        m_compactStatus->Show();
+    if (m_deckStatus)
+        m_deckStatus->Show();
+    m_list->Show();
+    m_list->SetFocus();
+    if (m_columnStyle == 1 && m_sections)
+        m_sections->Hide();
+    if (m_mode == FinderDeck)
+        ShowDragTitle(m_sections && m_sections->IsShown() && m_previewSong, 1);
+    LayOut();
+}
+
+void CPageSongFinder::ShowSectionsView()
+{
+    if (!m_sections ||
+        (m_sourceKind != FinderStandard && m_sourceKind != FinderSongSelect && m_sourceKind != FinderPlanningCenter))
+        return;
+    LayOut();
+    m_list->Show(m_columnStyle == 2);
+    m_deckStatus->Show(m_columnStyle == 2);
+    m_sections->Show();
+    ShowDragTitle(m_previewSong != nullptr, 1);
+    LayOut();
+    m_sections->SetFocus();
+}
+
+void CPageSongFinder::ShowAdvancedToolBar(bool show)
+{
+    if (m_advancedBar) {
+        m_advancedBar->Show(show);
+        LayOut();
+    }
+}
+
+void CPageSongFinder::LayOut()
+{
+    if (!m_layoutReady || m_layoutBusy || m_mode != FinderDeck)
+        return;
+    const wxSize client = GetClientSize();
+    if (client.x <= 0 || client.y <= 0)
+        return;
+    m_layoutBusy = true;
+    // The bars sit at the top, one under the other.
+    int top = 0;
+    for (wxAuiToolBar* bar : {m_searchBar, m_sourceBar, m_advancedBar}) {
+        if (!bar || !bar->IsShown())
+            continue;
+        const int height = bar->GetBestSize().y;
+        bar->SetSize(0, top, client.x, height);
+        top += height;
+    }
+    m_insets = wxRect(0, top, 0, 0);
+
+    FinderLayoutInput in;
+    in.client = wxRect(wxPoint(0, 0), client);
+    in.insets = m_insets;
+    in.dualColumn = m_columnStyle == 2;
+    const FinderColumns columns = ComputeFinderColumns(in);
+    const auto fit = [](wxRect rect) {
+        rect.width = std::max(0, rect.width);
+        rect.height = std::max(0, rect.height);
+        return rect;
+    };
+    m_list->SetSize(fit(columns.list));
+    m_sections->SetSize(fit(columns.content));
+
+    // The row of buttons and the title line above the columns.
+    const int rowTop = top + FromDIP(4);
+    const int rowHeight = FromDIP(26);
+    int x = columns.list.x;
+    if (m_columnStyle == 1) {
+        m_listButton->SetSize(x, rowTop, rowHeight, rowHeight);
+        m_sectionsButton->SetSize(x + rowHeight + 2, rowTop, rowHeight, rowHeight);
+        x = m_sectionsButton->GetRect().GetRight() + 1;
+        m_moreButton->SetPosition(wxPoint(x + 2, rowTop));
+        x += 4;
+    } else {
+        x = columns.content.x;
+    }
+    wxButton* edit = GetFirstButton();
+    wxButton* play = GetSecondButton();
+    const int editWidth = rowHeight;
+    edit->SetSize(columns.content.GetRight() + 1 - editWidth, rowTop, editWidth, rowHeight);
+    play->SetSize(x, rowTop, rowHeight, rowHeight);
+    const int dragLeft = play->GetRect().GetRight() + 1 + 4;
+    const int dragRight = edit->GetRect().GetLeft() - 4;
+    GetDragButton()->SetSize(dragLeft, rowTop, std::max(0, dragRight - dragLeft), rowHeight);
+    const int statusTop = rowTop + rowHeight + 2;
+    m_deckStatus->SetPosition(wxPoint(columns.list.x, statusTop));
+    GetHint()->SetPosition(wxPoint(columns.content.x, statusTop));
+    m_titleStatic->SetPosition(wxPoint(columns.content.x, statusTop));
+    m_layoutBusy = false;
+}
+
+void CPageSongFinder::LayOutCompact()
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(GetSourceCombo(), 1, wxRIGHT, FromDIP(4));
+    row->Add(m_groupButton, 0, wxRIGHT, FromDIP(2));
+    row->Add(m_groupsButton, 0);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(row, 0, wxEXPAND | wxALL, FromDIP(4));
+    column->Add(m_searchBox, 0, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(4));
+    column->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(4));
+    column->Add(m_compactStatus, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(4));
+    SetSizer(column);
+    Layout();
+}
+
+// ---------------------------------------------------------------- templates
+
+void CPageSongFinder::OnTemplatesRefreshed(CChildTemplateDialog* gallery)
+{
+    if (!m_templateCombo || !gallery)
+        return;
+    m_templateCombo->SetSelection(wxNOT_FOUND);
+    m_templateCombo->Clear();
+    for (const TemplateGalleryRow& row : gallery->GetRows())
+        m_templateCombo->Append(row.name);
+    const int selection = gallery->GetSelection();
+    if (m_templateCombo->GetCount() > 0)
+        m_templateCombo->SetSelection(selection >= 0 ? selection : 0);
+}
+
+void CPageSongFinder::UpdateTemplateState()
+{
+    if (!m_templateState)
+        return;
+    m_templateStateIcon = 0;
+    // A song without a template has no state to show.
+    if (m_previewSong && !m_previewSong->Template.empty()) {
+        const TemplateGalleryRows rows = BuildTemplateGalleryRows(m_previewSong.get(), TheCueTemplates());
+        const wxString& defaultName = TheCueTemplates().DefaultTemplateNames()[static_cast<size_t>(m_previewSong->GetCueType())];
+        const bool isDefault = m_previewSong->Template.IsSameAs(defaultName, false);
+        const TemplateGalleryRow* row =
+            rows.selection >= 0 ? &rows.rows[static_cast<size_t>(rows.selection)] : nullptr;
+        const bool matches = row && row->templ && row->selectedImage == row->image;
+        m_templateStateIcon = TemplateStateIcon(isDefault, matches);
+    }
+    if (m_templateStateIcon == 0) {
+        m_templateState->Hide();
+        return;
+    }
+    const wxArtID art = m_templateStateIcon == 706 ? wxART_TICK_MARK : m_templateStateIcon == 708 ? wxART_ERROR
+                                                                                                 : wxART_WARNING;
+    m_templateState->SetBitmap(wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, FromDIP(wxSize(16, 16))));
+    m_templateState->SetToolTip(m_templateStateIcon == 706 ? "Default template"
+                                : m_templateStateIcon == 708 ? "The default template has changed"
+                                                             : "The song's template has changed");
+    m_templateState->Show();
+    m_advancedBar->Realize();
+}
+
+void CPageSongFinder::ReloadTemplateList()
+{
+    if (!m_gallery)
+        return;
+    m_gallery->RefillTemplates();
+    OnTemplatesRefreshed(m_gallery);
+}
+
+void CPageSongFinder::OnTemplateChosen()
+{
+    // Giving the chosen songs a template comes with the song finder's row commands.
+    ShowNotAvailableYet("Applying a template to songs from the finder");
+    if (m_gallery)
+        OnTemplatesRefreshed(m_gallery);
+}
+
+void CPageSongFinder::OnTemplateMenu()
+{
+    wxMenu menu;
+    menu.Append(kSetDefaultTemplate, "Set as Default Template");
+    menu.Append(kTemplateHelpCommand, "Help with Templates");
+    const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition()));
+    if (chosen == kSetDefaultTemplate && m_gallery) {
+        const int index = m_templateCombo ? m_templateCombo->GetSelection() : -1;
+        if (index >= 0)
+            m_gallery->SetSelection(index);
+        m_gallery->OnSetAsDefaultTemplate();
+        OnTemplatesRefreshed(m_gallery);
+        UpdateTemplateState();
+    } else if (chosen == kTemplateHelpCommand) {
+        if (const auto& help = GetSongFinderHooks().showHelp)
+            help(static_cast<int>(kTemplateHelp));
+    }
+}
+
+// ---------------------------------------------------------------- keys and drags
+
+void CPageSongFinder::OnCharHook(wxKeyEvent& event)
+{
+    const bool enter = event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
+    if (enter && FindFocus() != m_list && FindFocus() != m_barSearch &&
+        !(m_barSearch && FindFocus() && FindFocus()->GetParent() == m_barSearch)) {
+        FindNow();
+        return;
+    }
+    event.Skip();
+}
+
+void CPageSongFinder::OnDragTitle()
+{
+    // The host pane drags the deck's song; the page only marks the drag.
+    m_dragActive = true;
+    wxCommandEvent drag(EVT_DRAGTITLE_BEGIN, GetId());
+    drag.SetEventObject(this);
+    if (wxWindow* host = GetParent())
+        host->GetEventHandler()->ProcessEvent(drag);
+    m_dragActive = false;
+    GetDragButton()->Disarm();
+}
+
+// ---------------------------------------------------------------- the registry
+
+void CPageSongFinderContainer::Add(CPageSongFinder* page)
+{
+    if (std::find(g_pages.begin(), g_pages.end(), page) == g_pages.end())
+        g_pages.push_back(page);
+}
+
+void CPageSongFinderContainer::Remove(CPageSongFinder* page)
+{
+    g_pages.erase(std::remove(g_pages.begin(), g_pages.end(), page), g_pages.end());
+}
+
+const std::vector<CPageSongFinder*>& CPageSongFinderContainer::Pages()
+{
+    return g_pages;
+}
+
+void CPageSongFinderContainer::RequeryAll(const wxString& title, const wxString& songId, bool groupsOnly)
+{
+    // A page destroyed during the walk has left the registry.
+    for (size_t i = 0; i < g_pages.size(); ++i)
+        g_pages[i]->Search(title, songId, groupsOnly);
+}
+
+void CPageSongFinderContainer::UpdateSongTime(const wxString& title, const wxString& songId, int64_t time)
+{
+    for (CPageSongFinder* page : g_pages)
+        page->GetList()->UpdateRowTime(title, songId, time);
+}

@@ -1,0 +1,205 @@
+// The song finder page: the search box, the source list, the song list and, on the deck
+// page, the section preview of the chosen song, three tool bars and a title bar whose
+// button drags the song into the script. The deck page lives in the quick song deck;
+// the compact page is the song picker of the song dialogs. The page tells its host what
+// the user did with EVT_FINDER_NOTIFY.
+#pragma once
+
+#include "controls/MRUList.h"
+#include "model/dialogs/TemplateDialogs.h"
+#include "online/SongFinder.h"
+#include "online/gui/ListSong.h"
+#include "online/gui/TitleBarGroup.h"
+
+#include <wx/panel.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CChapters;
+class CColorStatic;
+class CLyricItem;
+class wxAuiToolBar;
+class wxMenu;
+class wxStaticBitmap;
+
+// Controls and commands of the page.
+enum : int {
+    kFinderList = 1013,
+    kFinderListButton = 1014,
+    kFinderSectionsButton = 1015,
+    kFinderDeckStatus = 1030,
+    kFinderCompactStatus = 1060,
+    kFinderSourceCombo = 1058,
+    kFinderSearchBox = 1284,
+    kFinderGroupButton = 1003,
+    kFinderGroupsButton = 1659,
+    kFinderMoreButton = 1184,
+    kFinderTitleStatic = 1738,
+    kFinderFind = 4002,
+    kFinderSourceSplit = 4003,
+    kFinderSourceTool = 4004,
+    kFinderLibraryTools = 40003,
+    kFinderGroupManager = 40033,
+    kFinderTemplateOptions = 40200,
+    kFinderTemplateCombo = 40201,
+    kFinderSourceStandard = 40059,
+    kFinderSourceSongSelect = 40060,
+    kFinderSourceTeamlyre = 40061,
+    kFinderSourcePlanningCenter = 40062,
+    kFinderSourceSynchora = 40063,
+};
+
+// What the page asks of the application; each may be empty.
+struct SongFinderHooks {
+    // The text-search fields of the options (bit i for field i, 128 "Info").
+    std::function<unsigned()> searchFieldMask;
+    // The interface language option (10 Spanish).
+    std::function<int()> interfaceLanguage;
+    // The song group manager (modal).
+    std::function<void(wxWindow* parent)> songGroupManager;
+    // Help of a context.
+    std::function<void(int context)> showHelp;
+};
+SongFinderHooks& GetSongFinderHooks();
+
+class CPageSongFinder : public wxPanel, public CTitleBarGroup, public IListSongHost, public CTemplateDlgHolder {
+public:
+    // fieldMask < 0 gives 127. Builds and initialises the page (the first search runs).
+    CPageSongFinder(int fieldMask, int mode, wxWindow* parent, wxWindowID id = wxID_ANY);
+    ~CPageSongFinder() override;
+
+    void Search(const wxString& title, const wxString& songId, bool groupsOnly);
+    void FindNow();
+    void ShowSections(CSongListEntry* entry, int row);
+    void SetColumnStyle(int style);
+    int GetColumnStyle() const { return m_columnStyle; }
+    void ClearSearchHistory();
+    void ShowAdvancedToolBar(bool show);
+    void ReloadTemplateList();
+    void SetSourceKind(int kind, bool refill);
+    void FillSourceList(int kind, int selection, bool selectFirstRow);
+    void OnSourceListChanged(int reason, int index);
+    void SetStatusText(int count, int entryKind);
+    // The search of the command-bar search box (1: from the box, 2: also clears the preview).
+    void OnToolBarSearch(int how);
+    void ShowListView();
+    void ShowSectionsView();
+    void LayOut();
+
+    // IListSongHost
+    int GetListSourceKind() const override { return m_sourceKind; }
+    bool IsInDialog() const override { return m_mode == FinderCompact; }
+    bool IsCurrentPlaylistSource() const override { return false; }
+    // CTemplateDlgHolder
+    void OnTemplatesRefreshed(CChildTemplateDialog* gallery) override;
+
+    CListSong* GetList() const { return m_list; }
+    CChapters* GetSections() const { return m_sections; }
+    wxComboBox* GetSearchBox() const { return m_searchBox; }
+    CSearchComboBox* GetToolBarSearchBox() const { return m_barSearch; }
+    wxComboBox* GetSourceCombo() const { return m_source.GetCombo(); }
+    wxComboBox* GetTemplateCombo() const { return m_templateCombo; }
+    // The template state label's icon (706 to 708), 0 while it is hidden.
+    int GetTemplateStateIcon() const { return m_templateStateIcon; }
+    CChildTemplateDialog* GetTemplateGallery() const { return m_gallery; }
+    wxAuiToolBar* GetSearchBar() const { return m_searchBar; }
+    wxAuiToolBar* GetSourceBar() const { return m_sourceBar; }
+    wxAuiToolBar* GetAdvancedBar() const { return m_advancedBar; }
+    CColorStatic* GetStatusLabel() const;
+    wxWindow* GetTitleStatic() const { return m_titleStatic; }
+    int GetMode() const { return m_mode; }
+    int GetSourceKind() const { return m_sourceKind; }
+    int GetSectionsRow() const { return m_sectionsRow; }
+    unsigned GetFieldMask() const { return m_fieldMask; }
+    bool IsDragActive() const { return m_dragActive; }
+    // The selected source entry, null when none.
+    const CSongSourceEntry* GetSelectedSource() const;
+    // The song the section preview shows (loaded from the library).
+    CLyricItem* GetPreviewSong() const { return m_previewSong.get(); }
+
+    // Set by hosts that link a foreign song to a library song.
+    int LinkSearch = 0;
+
+    // The last page created and the process-wide flag of a link search.
+    static CPageSongFinder* GetLastCreated();
+    static int& FinderSearchFlag();
+
+private:
+    void BuildControls();
+    void BuildToolBars();
+    void InitPage();
+    void DeleteSourceRecords();
+    void AddSource(const wxString& text, int kind, const wxString& id);
+    void CopyHistoryToToolBar();
+    void OnListItemChanged();
+    void OnListClick(wxListEvent& event);
+    void OnListActivated();
+    void OnSourceMenu();
+    void OnSourceKindCommand(int command);
+    void OnSourceTool();
+    void OnTemplateMenu();
+    void OnTemplateChosen();
+    void UpdateTemplateState();
+    void OnDragTitle();
+    void OnCharHook(wxKeyEvent& event);
+    void SaveDeckState();
+    void LayOutCompact();
+    void PostToHost(int code, long value, void* entry = nullptr);
+    wxWindow* DeckPane() const;
+
+    int m_mode;
+    unsigned m_fieldMask;
+    int m_sourceKind = FinderStandard;
+    int m_columnStyle = 1;
+    int m_sectionsRow = -1;
+    bool m_layoutBusy = false;
+    bool m_layoutReady = false;
+    bool m_dragActive = false;
+    bool m_saved = false;
+    bool m_changePending = false;
+    int m_templateStateIcon = 0;
+    int m_group = 0;
+    int m_lookFor = 0;
+    wxRect m_insets;
+
+    CListSong* m_list = nullptr;
+    CChapters* m_sections = nullptr;
+    wxComboBox* m_searchBox = nullptr;
+    CSearchComboBox* m_barSearch = nullptr;
+    CDeckOrDialogCombo m_source;
+    std::vector<std::unique_ptr<CSongSourceEntry>> m_sourceRecords;
+    CColorStatic* m_deckStatus = nullptr;
+    CColorStatic* m_compactStatus = nullptr;
+    wxStaticText* m_titleStatic = nullptr;
+    wxButton* m_listButton = nullptr;
+    wxButton* m_sectionsButton = nullptr;
+    wxButton* m_moreButton = nullptr;
+    wxButton* m_groupButton = nullptr;
+    wxButton* m_groupsButton = nullptr;
+    wxAuiToolBar* m_searchBar = nullptr;
+    wxAuiToolBar* m_sourceBar = nullptr;
+    wxAuiToolBar* m_advancedBar = nullptr;
+    wxComboBox* m_templateCombo = nullptr;
+    wxStaticBitmap* m_templateState = nullptr;
+    CChildTemplateDialog* m_gallery = nullptr;
+    std::unique_ptr<CLyricItem> m_galleryItem;
+    std::unique_ptr<CLyricItem> m_previewSong;
+    std::unique_ptr<IComboItems> m_historyItems;
+    CComboHistory m_history;
+    std::unique_ptr<wxMenu> m_sourceMenu;
+};
+
+// Every live finder page, so that code which changes the song library can make them all
+// search again.
+class CPageSongFinderContainer {
+public:
+    static void Add(CPageSongFinder* page);
+    static void Remove(CPageSongFinder* page);
+    static const std::vector<CPageSongFinder*>& Pages();
+    // Search on every page, in registration order (groupsOnly: only pages showing a group).
+    static void RequeryAll(const wxString& title, const wxString& songId, bool groupsOnly);
+    // Every list showing the song takes its new modification time.
+    static void UpdateSongTime(const wxString& title, const wxString& songId, int64_t time);
+};

@@ -1,0 +1,324 @@
+// The quick song deck with its finder page over a song library made in the test: the
+// search with Enter, the chosen song's tiles firing a page, the column styles, the
+// registry's requery, the compact page's notices, the row colours and drops.
+#include "controls/gui/ControlHooks.h"
+#include "controls/gui/SmallControls.h"
+#include "firing/FiringHost.h"
+#include "library/LyricArchive.h"
+#include "library/SongTable.h"
+#include "library/tests/LibraryTestSupport.h"
+#include "model/LyricItem.h"
+#include "online/gui/Chapters.h"
+#include "online/gui/FinderEvents.h"
+#include "online/gui/PageSongFinder.h"
+#include "online/gui/PaneVersel.h"
+#include "platform/Profile.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/ScreenGrab.h"
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/frame.h>
+
+#include <fstream>
+
+namespace {
+
+class RecordingHost : public CQuietFiringHost {
+public:
+    struct Fire {
+        wxString title;
+        int page;
+        int source;
+        int sourceId;
+    };
+    std::vector<Fire> fires;
+    bool FireItem(CMainItem* item, int source, wxEvtHandler*, uint32_t, int, int sourceId) override
+    {
+        auto* song = dynamic_cast<CLyricItem*>(item);
+        fires.push_back({song ? song->SongTitle : wxString(), item ? item->CurrentPage : -2, source, sourceId});
+        return true;
+    }
+};
+
+class SongFinderTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        MessageBoxTestMode::Enable(true);
+        profile = std::make_unique<CProfileFile>(dir + "/settings.ini");
+        SetControlsProfile(profile.get());
+        SetFiringHost(&firing);
+        OpenNewLibrary();
+        AddSong("1", "Amazing Grace", {"Amazing grace how sweet", "Twas grace that taught", "When we've been there"});
+        AddSong("2", "Holy Holy Holy", {"Lord God almighty"});
+        AddSong("3", "Be Thou My Vision", {"O Lord of my heart"});
+        SetLibraryErrorsHandler([this](const COLEDBException&) { ++libraryErrors; });
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        PumpEvents(20);
+        GetVerselPaneHooks() = VerselPaneHooks{};
+        SetFiringHost(nullptr);
+        SetControlsProfile(nullptr);
+        SetLibraryErrorsHandler(nullptr);
+        LibraryTest::TearDown();
+    }
+    int AddSong(const char* id, const char* title, const std::vector<const char*>& stanzas)
+    {
+        const int record =
+            InsertSongRecord(wxString::FromUTF8(id), wxString::FromUTF8(title), "", "", "", "", "", 0, 0, 0, "");
+        EXPECT_GT(record, 0);
+        int number = 1;
+        int position = 0;
+        for (const char* text : stanzas) {
+            EXPECT_TRUE(InsertVerseRow(nullptr, record, 0, number, wxString::FromUTF8(text), false));
+            InsertPlayOrderRow(record, 0, number++, position++);
+        }
+        return record;
+    }
+    void OpenPane()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "songs", wxDefaultPosition, wxSize(520, 640));
+        pane = new CPaneVersel(frame, 5013);
+        frame->Show();
+        pane->OnInitialUpdate();
+        finder = pane->GetFinder();
+        ASSERT_NE(finder, nullptr);
+        PumpUntil([&] { return finder->GetList()->GetRowCount() == 3; });
+    }
+
+    std::unique_ptr<CProfileFile> profile;
+    RecordingHost firing;
+    wxFrame* frame = nullptr;
+    CPaneVersel* pane = nullptr;
+    CPageSongFinder* finder = nullptr;
+    int libraryErrors = 0;
+};
+
+TEST_F(SongFinderTest, EnterSearchesOnceAndTheChosenSongsTileFiresItsPage)
+{
+    OpenPane();
+    EXPECT_EQ(finder->GetStatusLabel()->GetLabel(), "Found 3 songs in library");
+    EXPECT_EQ(finder->GetSourceCombo()->GetString(0), "(Entire Library)");
+    EXPECT_EQ(finder->GetList()->GetHeaderImage(1), ImageSortUp);
+
+    int searches = 0;
+    finder->Bind(EVT_SONGFINDER_SEARCH, [&](wxCommandEvent& e) {
+        ++searches;
+        e.Skip();
+    });
+    CSearchComboBox* box = finder->GetToolBarSearchBox();
+    box->SetValue("grace");
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(box);
+    EXPECT_FALSE(box->GetEventHandler()->ProcessEvent(enter) && enter.GetSkipped());
+    ASSERT_TRUE(PumpUntil([&] { return finder->GetList()->GetRowCount() == 1; }));
+    PumpEvents(50);
+    EXPECT_EQ(searches, 1);
+    EXPECT_EQ(finder->GetStatusLabel()->GetLabel(), "Found 1 song in library");
+    EXPECT_EQ(finder->GetSearchBox()->GetString(1), "grace");
+
+    finder->GetList()->SelectRow(0);
+    ASSERT_TRUE(PumpUntil([&] { return finder->GetSections()->GetTileCount() == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { return pane->GetDeckItem()->SongTitle == "Amazing Grace"; }));
+    EXPECT_EQ(finder->GetDragButton()->GetLabel(), "Amazing Grace");
+
+    finder->ShowSectionsView();
+    CChapterOFSong* tile = finder->GetSections()->GetTile(2);
+    ASSERT_NE(tile, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, kChapterPageButton);
+    click.SetEventObject(tile->GetPageButton());
+    tile->GetPageButton()->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(PumpUntil([&] { return !firing.fires.empty(); }));
+    EXPECT_EQ(firing.fires.back().title, "Amazing Grace");
+    EXPECT_EQ(firing.fires.back().page, 2);
+    EXPECT_EQ(firing.fires.back().sourceId, kVerselFireSource);
+    EXPECT_EQ(tile->GetLook(), 2);
+    EXPECT_EQ(finder->GetSections()->GetTile(0)->GetLook(), 0);
+}
+
+TEST_F(SongFinderTest, StoredColumnStyleAndRequeryOfGroupPagesOnly)
+{
+    for (const char* stored : {"0", "3"}) {
+        profile->WriteProfileString("Versel", "ColumnStyle", stored);
+        OpenPane();
+        EXPECT_EQ(finder->GetColumnStyle(), 1) << stored;
+        EXPECT_TRUE(finder->GetList()->IsShown());
+        EXPECT_FALSE(finder->GetSections()->IsShown());
+        frame->Destroy();
+        frame = nullptr;
+        PumpEvents(20);
+    }
+    profile->WriteProfileString("Versel", "ColumnStyle", "2");
+    OpenPane();
+    EXPECT_EQ(finder->GetColumnStyle(), 2);
+    EXPECT_TRUE(finder->GetList()->IsShown());
+    EXPECT_TRUE(finder->GetSections()->IsShown());
+    EXPECT_GE(finder->GetSections()->GetPosition().x, finder->GetList()->GetRect().GetRight() + 8);
+
+    AddSong("4", "New Song", {"new words"});
+    CPageSongFinderContainer::RequeryAll(wxString(), wxString(), true);
+    EXPECT_EQ(finder->GetList()->GetRowCount(), 3);
+    CPageSongFinderContainer::RequeryAll("New Song", "4", false);
+    EXPECT_EQ(finder->GetList()->GetRowCount(), 4);
+    EXPECT_EQ(finder->GetList()->GetFirstSelectedEntry()->Title, "New Song");
+}
+
+TEST_F(SongFinderTest, CompactPageNeverPostsARowChoice)
+{
+    frame = new wxFrame(nullptr, wxID_ANY, "picker", wxDefaultPosition, wxSize(400, 400));
+    std::vector<int> codes;
+    frame->Bind(EVT_FINDER_NOTIFY, [&](wxCommandEvent& e) { codes.push_back(e.GetInt()); });
+    auto* page = new CPageSongFinder(1, FinderCompact, frame);
+    frame->Show();
+    ASSERT_TRUE(PumpUntil([&] { return page->GetList()->GetRowCount() == 3; }));
+    EXPECT_EQ(page->GetList()->GetListKind(), 1);
+    EXPECT_EQ(page->GetList()->GetColumnCount(), 2);
+    page->GetList()->SelectRow(1);
+    PumpUntil([&] { return std::count(codes.begin(), codes.end(), FinderFocusChanged) > 0; });
+    PumpEvents(50);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), FinderSearched), codes.end());
+    EXPECT_EQ(std::find(codes.begin(), codes.end(), FinderRowChosen), codes.end());
+    EXPECT_EQ(page->GetToolBarSearchBox(), nullptr);
+}
+
+TEST_F(SongFinderTest, SelectedRowIsDrawnOnTheProgramsBlue)
+{
+    OpenPane();
+    finder->GetList()->SelectRow(0);
+    finder->GetList()->SetFocus();
+    PumpEvents(200);
+    wxWindow* rows = ListRowsWindow(finder->GetList());
+    wxRect item;
+    ASSERT_TRUE(finder->GetList()->GetItemRect(0, item));
+    const wxImage image = testsupport::GrabWindow(rows);
+    const int x = finder->GetList()->GetColumnWidth(0) + finder->GetList()->GetColumnWidth(1) - 4;
+    // The item's rectangle is in the list's coordinates, the rows window lies below the header.
+    const int y = item.y + item.height / 2 - finder->GetList()->ScreenToClient(rows->GetScreenPosition()).y;
+    ASSERT_TRUE(image.IsOk());
+    const wxColour blue = CListSong::SelectedBackground();
+    const wxColour seen(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    EXPECT_EQ(seen.GetRGB(), blue.GetRGB()) << seen.GetAsString(wxC2S_HTML_SYNTAX) << " at " << x << "," << y;
+
+    // Three clicks on Title: up, down, natural order.
+    CListSong* list = finder->GetList();
+    list->SortByColumn(1);
+    EXPECT_EQ(list->GetHeaderImage(1), ImageSortDown);
+    list->SortByColumn(1);
+    EXPECT_EQ(list->GetHeaderImage(1), ImageSortNone);
+    EXPECT_EQ(list->GetSortMode(), 0);
+}
+
+TEST_F(SongFinderTest, FailedSearchIsReportedNotShownAsAShortList)
+{
+    OpenPane();
+    CDbStatement drop(Lib(), "DROP TABLE Songs");
+    drop.Step();
+    finder->Search(wxString(), wxString(), false);
+    EXPECT_EQ(finder->GetList()->GetRowCount(), 0);
+    EXPECT_EQ(libraryErrors, 1);
+}
+
+TEST_F(SongFinderTest, DropsOfTextFiles)
+{
+    std::vector<std::pair<wxString, int>> imports;
+    std::vector<size_t> offered;
+    GetVerselPaneHooks().importSongTextFile = [&](const wxString& path, int kind, bool) {
+        imports.emplace_back(path, kind);
+        return true;
+    };
+    GetVerselPaneHooks().runLyricImport = [&](const wxString& text) {
+        offered.push_back(text.length());
+        return false;
+    };
+    OpenPane();
+    const auto write = [&](const char* name, const std::string& bytes) {
+        const wxString path = dir + "/" + name;
+        std::ofstream(path.utf8_string(), std::ios::binary) << bytes;
+        return path;
+    };
+    EXPECT_TRUE(pane->DropFiles({write("empty.txt", "")}));
+    EXPECT_TRUE(imports.empty());
+    const wxString capital = write("SONG.TXT", "Title line\nverse");
+    EXPECT_TRUE(pane->DropFiles({capital}));
+    ASSERT_EQ(imports.size(), 1u);
+    EXPECT_EQ(imports[0].first, capital);
+    EXPECT_EQ(imports[0].second, 2);
+    const wxString big = write("big.txt", std::string(12000, 'a'));
+    EXPECT_TRUE(pane->DropFiles({big}));
+    ASSERT_EQ(offered.size(), 2u);
+    EXPECT_EQ(offered[1], 10000u);
+    EXPECT_EQ(imports.back().first, big);
+
+    // A dropped text goes through a private temporary file that is gone afterwards.
+    wxString temporary;
+    GetVerselPaneHooks().importSongTextFile = [&](const wxString& path, int, bool) {
+        temporary = path;
+        EXPECT_TRUE(wxFileExists(path));
+        return false;
+    };
+    EXPECT_TRUE(pane->DropText("Some words"));
+    EXPECT_FALSE(temporary.empty());
+    EXPECT_FALSE(wxFileExists(temporary));
+}
+
+TEST_F(SongFinderTest, FiredPagesSkipHiddenBlanksAndTheBrokenSongBecomesBrokenCue)
+{
+    OpenPane();
+    CLyricItem* deck = pane->GetDeckItem();
+    deck->Slides.RemoveAll();
+    for (int i = 0; i < 6; ++i) {
+        CVerse page(i == 2 ? SlideBlank : SlideVerse);
+        page.Sub = i == 2 ? 1 : 0;
+        deck->Slides.Add(page);
+    }
+    EXPECT_EQ(pane->ToStoredPageIndex(3), 4);
+    EXPECT_EQ(pane->ToStoredPageIndex(-1), -1);
+    deck->SongTitle = "Deck";
+    pane->OnFinderNotify(FinderFirePage, -1, nullptr);
+    ASSERT_FALSE(firing.fires.empty());
+    EXPECT_EQ(firing.fires.back().page, 0);
+    const size_t fired = firing.fires.size();
+    pane->OnFinderNotify(FinderToolCommand, 40007, nullptr);
+    pane->OnFinderNotify(FinderGoToPage, 1, nullptr);
+    EXPECT_EQ(firing.fires.size(), fired);
+    EXPECT_EQ(deck->CurrentPage, 1);
+
+    // A song whose stanzas are of no known kind does not load.
+    const int broken = InsertSongRecord("9", "Broken", "", "", "", "", "", 0, 0, 0, "");
+    ASSERT_TRUE(InsertVerseRow(nullptr, broken, 77, 1, "x", false));
+    CPageSongFinderContainer::RequeryAll("Broken", "9", false);
+    CSongListEntry* entry = finder->GetList()->GetFirstSelectedEntry();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->Title, "Broken");
+    MessageBoxTestMode::Clear();
+    pane->OnFinderNotify(FinderRowChosen, finder->GetList()->GetRowsVersion(), entry);
+    EXPECT_EQ(deck->SongTitle, "Broken cue");
+    EXPECT_FALSE(MessageBoxTestMode::Shown().empty());
+
+    // A row of a song that is not in the library gives an empty cue with its online title.
+    std::vector<std::unique_ptr<CSongListEntry>> unlinked;
+    unlinked.push_back(std::make_unique<CSongListEntry>("Sync title", "", -1, 0));
+    unlinked.back()->OnlineText = "Online Song";
+    CSongListEntry* row = unlinked.back().get();
+    finder->GetList()->AddRows(std::move(unlinked));
+    MessageBoxTestMode::Clear();
+    pane->OnFinderNotify(FinderRowChosen, finder->GetList()->GetRowsVersion(), row);
+    EXPECT_EQ(deck->SongTitle, "Online Song");
+    EXPECT_EQ(deck->Slides.GetSize(), 0);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    // A row posted before a refill is left alone, even where a new row took its address.
+    CPageSongFinderContainer::RequeryAll(wxString(), wxString(), false);
+    PumpEvents(50);
+    const wxString before = deck->SongTitle;
+    const long version = finder->GetList()->GetRowsVersion();
+    pane->OnFinderNotify(FinderRowChosen, version - 1, finder->GetList()->GetEntry(1));
+    EXPECT_EQ(deck->SongTitle, before);
+}
+
+} // namespace
