@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "controls/gui/DragDropControls.h"
 #include "frame/gui/CueDropToolBar.h"
 #include "frame/gui/MainMenu.h"
 
@@ -146,6 +147,61 @@ CCustomizeSheet::~CCustomizeSheet()
         tools->Unbind(wxEVT_MENU, &CCustomizeSheet::OnBarCommand, this);
         tools->RestoreCueDropTarget();
     }
+    for (wxWeakRef<wxWindow>& window : m_hookedWindows)
+        if (window) {
+            window->Unbind(wxEVT_LEFT_DOWN, &CCustomizeSheet::OnBarWindowMouse, this);
+            window->Unbind(wxEVT_MOTION, &CCustomizeSheet::OnBarWindowMouse, this);
+        }
+}
+
+void CCustomizeSheet::HookBarWindows()
+{
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
+        wxAuiToolBar* tools = m_frame.GetCommandBar(bar);
+        for (size_t i = 0; tools && i < tools->GetToolCount(); ++i) {
+            wxWindow* window = tools->FindToolByIndex(static_cast<int>(i))->GetWindow();
+            if (!window || std::find(m_hookedWindows.begin(), m_hookedWindows.end(), window) != m_hookedWindows.end())
+                continue;
+            window->Bind(wxEVT_LEFT_DOWN, &CCustomizeSheet::OnBarWindowMouse, this);
+            window->Bind(wxEVT_MOTION, &CCustomizeSheet::OnBarWindowMouse, this);
+            m_hookedWindows.emplace_back(window);
+        }
+    }
+}
+
+void CCustomizeSheet::OnBarWindowMouse(wxMouseEvent& event)
+{
+    event.Skip();
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!window)
+        return;
+    if (event.LeftDown()) {
+        m_windowPressed = window;
+        m_windowPressedAt = event.GetPosition();
+        return;
+    }
+    if (window != m_windowPressed || !event.Dragging() || !event.LeftIsDown() ||
+        !IsDragDistanceReached(window, m_windowPressedAt, event.GetPosition()))
+        return;
+    m_windowPressed = nullptr;
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons})
+        if (m_frame.GetCommandBar(bar) == window->GetParent()) {
+            event.Skip(false);
+            DragFromBar(bar, m_frame.GetCommandBar(bar)->GetToolIndex(window->GetId()), window);
+            return;
+        }
+}
+
+void CCustomizeSheet::DragFromBar(CommandBar bar, int index, wxWindow* source)
+{
+    const std::vector<int> commands = m_frame.GetBarCommands(bar);
+    if (index < 0 || index >= static_cast<int>(commands.size()))
+        return;
+    SelectPlace(PlaceOf(bar));
+    m_placeList->SetSelection(index);
+    wxTextDataObject data(MakeCommandDragText({commands[static_cast<size_t>(index)], PlaceOf(bar), index}));
+    wxDropSource dropSource(data, source);
+    dropSource.DoDragDrop(wxDrag_CopyOnly);
 }
 
 wxWindow* CCustomizeSheet::BuildCommandsPage(wxWindow* parent)
@@ -296,19 +352,11 @@ void CCustomizeSheet::OnBarBeginDrag(wxAuiToolBarEvent& event)
 {
     for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
         auto* tools = static_cast<CCVBar*>(m_frame.GetCommandBar(bar));
-        if (!tools || tools != event.GetEventObject())
-            continue;
-        const int index = tools->GetToolIndex(event.GetToolId());
-        const std::vector<int> commands = m_frame.GetBarCommands(bar);
-        if (index < 0 || index >= static_cast<int>(commands.size()))
+        if (tools && tools == event.GetEventObject()) {
+            DragFromBar(bar, tools->GetToolIndex(event.GetToolId()), tools);
+            tools->EndToolDrag();
             return;
-        SelectPlace(PlaceOf(bar));
-        m_placeList->SetSelection(index);
-        wxTextDataObject data(MakeCommandDragText({commands[static_cast<size_t>(index)], PlaceOf(bar), index}));
-        wxDropSource source(data, tools);
-        source.DoDragDrop(wxDrag_CopyOnly);
-        tools->EndToolDrag();
-        return;
+        }
     }
 }
 
@@ -434,6 +482,7 @@ void CCustomizeSheet::FillCommands()
 
 void CCustomizeSheet::FillPlaces()
 {
+    HookBarWindows();
     m_places = GetPlaces();
     // The place shown may have gone (a menu taken off its bar).
     if (std::find(m_places.begin(), m_places.end(), m_place) == m_places.end())

@@ -9,6 +9,7 @@
 #include "frame/gui/MainFrame.h"
 
 #include <wx/dialog.h>
+#include <wx/weakref.h>
 
 #include <vector>
 
@@ -17,6 +18,7 @@ class wxChoice;
 class wxAuiToolBarEvent;
 class wxEventLoopBase;
 class wxListBox;
+class wxMouseEvent;
 
 // A command on its way: from the sheet's lists (source 0), or from the place `source` of
 // the sheet (a bar or a user's menu, see CCustomizeSheet) at `index`.
@@ -96,6 +98,10 @@ private:
     wxString PlaceLabel(int command) const;
     void BeginListDrag(wxListBox* list, bool fromPlace);
     void OnBarBeginDrag(wxAuiToolBarEvent& event);
+    // The windows on the bars (menus' buttons, the play bar's boxes) are dragged too.
+    void HookBarWindows();
+    void OnBarWindowMouse(wxMouseEvent& event);
+    void DragFromBar(CommandBar bar, int index, wxWindow* source);
     void OnBarCommand(wxCommandEvent& event);
     void OnRename(wxCommandEvent& event);
 
@@ -112,6 +118,9 @@ private:
     wxCheckBox* m_screenTips = nullptr;
     wxCheckBox* m_shortcutsInTips = nullptr;
     bool m_dragStarted = false;
+    std::vector<wxWeakRef<wxWindow>> m_hookedWindows;
+    wxWindow* m_windowPressed = nullptr;
+    wxPoint m_windowPressedAt;
     wxEventLoopBase* m_loop = nullptr;
 };
 

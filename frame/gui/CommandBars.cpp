@@ -11,6 +11,7 @@
 #include "frame/gui/MainMenu.h"
 #include "frame/gui/PlayBar.h"
 
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
@@ -364,11 +365,14 @@ void CMainFrame::TakeOffBar(wxAuiToolBar* tools, int index)
     const int command = CommandOfTool(item->GetId());
     wxWindow* window = item->GetWindow();
     tools->DeleteByIndex(index);
-    // The play bar's controls stay its children, hidden, so that they can come back.
-    if (window && (IsMenuPopup(command) || IsBarUserMenu(command)))
-        window->Destroy();
-    else if (window)
+    // The play bar's controls stay its children, hidden, so that they can come back. A
+    // menu's button goes once its events are over: it may be the one being dragged off.
+    if (window)
         window->Hide();
+    if (window && (IsMenuPopup(command) || IsBarUserMenu(command))) {
+        window->SetId(wxID_ANY);
+        wxTheApp->ScheduleForDestruction(window);
+    }
 }
 
 bool CMainFrame::RemoveBarCommand(CommandBar bar, int command)
