@@ -134,6 +134,7 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
             [this, bar](const CommandDrag& drag, const wxPoint& point) { return DropOnBar(drag, bar, point); }));
         tools->Bind(wxEVT_AUITOOLBAR_BEGIN_DRAG, &CCustomizeSheet::OnBarBeginDrag, this);
         tools->Bind(wxEVT_MENU, &CCustomizeSheet::OnBarCommand, this);
+        tools->Bind(wxEVT_UPDATE_UI, &CCustomizeSheet::OnBarUpdate, this);
     }
 }
 
@@ -145,6 +146,7 @@ CCustomizeSheet::~CCustomizeSheet()
             continue;
         tools->Unbind(wxEVT_AUITOOLBAR_BEGIN_DRAG, &CCustomizeSheet::OnBarBeginDrag, this);
         tools->Unbind(wxEVT_MENU, &CCustomizeSheet::OnBarCommand, this);
+        tools->Unbind(wxEVT_UPDATE_UI, &CCustomizeSheet::OnBarUpdate, this);
         tools->RestoreCueDropTarget();
     }
     for (wxWeakRef<wxWindow>& window : m_hookedWindows)
@@ -373,6 +375,12 @@ void CCustomizeSheet::OnBarCommand(wxCommandEvent& event)
             return;
         }
     }
+}
+
+void CCustomizeSheet::OnBarUpdate(wxUpdateUIEvent& event)
+{
+    // Every button can be dragged while the sheet is open, a disabled one too.
+    event.Enable(true);
 }
 
 void CCustomizeSheet::OnRename(wxCommandEvent&)

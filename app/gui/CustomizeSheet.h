@@ -19,6 +19,7 @@ class wxAuiToolBarEvent;
 class wxEventLoopBase;
 class wxListBox;
 class wxMouseEvent;
+class wxUpdateUIEvent;
 
 // A command on its way: from the sheet's lists (source 0), or from the place `source` of
 // the sheet (a bar or a user's menu, see CCustomizeSheet) at `index`.
@@ -103,6 +104,7 @@ private:
     void OnBarWindowMouse(wxMouseEvent& event);
     void DragFromBar(CommandBar bar, int index, wxWindow* source);
     void OnBarCommand(wxCommandEvent& event);
+    void OnBarUpdate(wxUpdateUIEvent& event);
     void OnRename(wxCommandEvent& event);
 
     CMainFrame& m_frame;
