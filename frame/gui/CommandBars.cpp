@@ -242,10 +242,26 @@ std::vector<int> CMainFrame::GetBarCommands(CommandBar bar) const
 void CMainFrame::RefitBar(wxAuiToolBar* tools)
 {
     tools->Realize();
-    if (wxAuiPaneInfo& pane = m_manager.GetPane(tools); pane.IsOk()) {
-        pane.BestSize(tools->GetBestSize());
-        m_manager.Update();
+    wxAuiPaneInfo& pane = m_manager.GetPane(tools);
+    if (!pane.IsOk())
+        return;
+    tools->InvalidateBestSize();
+    const wxSize size = tools->GetBestSize();
+    const bool across = pane.dock_direction == wxAUI_DOCK_TOP || pane.dock_direction == wxAUI_DOCK_BOTTOM;
+    const int shrunk = across ? pane.best_size.x - size.x : pane.best_size.y - size.y;
+    pane.BestSize(size);
+    // The bars after it in its row keep their places: where it shrank they close up, as
+    // far as they were pushed.
+    if (shrunk > 0 && pane.IsDocked()) {
+        wxAuiPaneInfoArray& panes = m_manager.GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i) {
+            wxAuiPaneInfo& other = panes[i];
+            if (other.IsToolbar() && other.window != tools && other.dock_direction == pane.dock_direction &&
+                other.dock_layer == pane.dock_layer && other.dock_row == pane.dock_row && other.dock_pos > pane.dock_pos)
+                other.dock_pos = std::max(pane.dock_pos + 1, other.dock_pos - shrunk);
+        }
     }
+    m_manager.Update();
 }
 
 bool CMainFrame::AddBarCommand(CommandBar bar, int command)

@@ -179,6 +179,30 @@ TEST_F(CustomizeSheetTest, PlayBarTakesDroppedCommandsInPlaceAndKeepsItsOrder)
     Close(second);
 }
 
+TEST_F(CustomizeSheetTest, PlayBarClosesUpWhenTheStandardBarShrinksAgainAfterARestart)
+{
+    CMainFrame* first = StartShown();
+    {
+        CCustomizeSheet sheet(*first);
+        EXPECT_TRUE(sheet.AddCommand(kBarMenuPopup - 5));
+    }
+    const int standardEnd = first->GetStandardBar()->GetRect().GetRight();
+    EXPECT_GT(first->GetPlayBar()->GetPosition().x, standardEnd);
+    Close(first);
+
+    // The saved layout places the play bar where it stood; a smaller Standard bar leaves
+    // no gap before it.
+    CMainFrame* second = StartShown();
+    const int gap = second->GetPlayBar()->GetPosition().x - second->GetStandardBar()->GetRect().GetRight();
+    {
+        CCustomizeSheet sheet(*second);
+        EXPECT_TRUE(sheet.RemoveCommand(kBarMenuPopup - 5));
+        EXPECT_TRUE(sheet.RemoveCommand(57644));
+    }
+    EXPECT_EQ(second->GetPlayBar()->GetPosition().x - second->GetStandardBar()->GetRect().GetRight(), gap);
+    Close(second);
+}
+
 TEST_F(CustomizeSheetTest, PlayBarResetLeavesThePanicButtonsAfterARestart)
 {
     CMainFrame* first = Start();
