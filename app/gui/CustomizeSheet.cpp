@@ -271,6 +271,21 @@ wxWindow* CCustomizeSheet::BuildCommandsPage(wxWindow* parent)
                       IsBarUserMenu(commands[static_cast<size_t>(index)])));
     });
 
+    // A bar's entry begins a group from its context menu.
+    m_placeList->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        const wxPoint at = m_placeList->ScreenToClient(event.GetPosition());
+        const int index = event.GetPosition() == wxDefaultPosition ? m_placeList->GetSelection() : m_placeList->HitTest(at);
+        const std::vector<int> commands = GetPlaceCommands(m_place);
+        if (IsBarUserMenu(m_place) || index <= 0 || index >= static_cast<int>(commands.size()) ||
+            commands[static_cast<size_t>(index)] == kBarSeparator)
+            return;
+        m_placeList->SetSelection(index);
+        wxMenu menu;
+        menu.AppendCheckItem(wxID_HIGHEST + 1, LoadResString(63698))->Check(BeginsGroup(m_place, index));
+        if (m_placeList->GetPopupMenuSelectionFromUser(menu) == wxID_HIGHEST + 1)
+            ToggleGroup(m_place, index);
+    });
+
     // Dragging: from the commands onto a place, along a place and off it.
     BeginListDrag(m_commandList, false);
     BeginListDrag(m_placeList, true);
@@ -585,6 +600,29 @@ void CCustomizeSheet::ResetBar()
     }
     FillPlaces();
     FillPlaceCommands();
+}
+
+bool CCustomizeSheet::BeginsGroup(int place, int index) const
+{
+    const std::vector<int> commands = GetPlaceCommands(place);
+    return !IsBarUserMenu(place) && index > 0 && index < static_cast<int>(commands.size()) &&
+           commands[static_cast<size_t>(index) - 1] == kBarSeparator;
+}
+
+bool CCustomizeSheet::ToggleGroup(int place, int index)
+{
+    if (IsBarUserMenu(place) || (place != kStandardPlace && place != kPanicButtonsPlace))
+        return false;
+    const bool begins = BeginsGroup(place, index);
+    const bool done = begins ? RemoveEntry(place, index - 1)
+                             : m_frame.InsertBarSeparator(place == kPanicButtonsPlace ? CommandBar::PanicButtons
+                                                                                     : CommandBar::Standard,
+                                                          index);
+    FillPlaceCommands();
+    // The entry stays chosen where the separator moved it.
+    if (done && place == m_place)
+        m_placeList->SetSelection(begins ? index - 1 : index + 1);
+    return done;
 }
 
 bool CCustomizeSheet::RenameMenu(int menu, const wxString& title)

@@ -72,6 +72,9 @@ public:
     bool RemoveEntry(int place, int index);
     void ResetBar();
     bool RenameMenu(int menu, const wxString& title);
+    // A bar's entry begins a group (a separator before it) or no longer does.
+    bool BeginsGroup(int place, int index) const;
+    bool ToggleGroup(int place, int index);
     // A drag that ends on a place at `index`: from the lists it is put there, from the
     // same place it moves, from another place it leaves that one.
     bool DropCommand(const CommandDrag& drag, int place, int index);

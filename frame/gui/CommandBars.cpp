@@ -325,6 +325,20 @@ bool CMainFrame::MoveBarCommand(CommandBar bar, int from, int to)
     return true;
 }
 
+bool CMainFrame::InsertBarSeparator(CommandBar bar, int index)
+{
+    CCVBar* tools = Bar(bar);
+    const std::vector<int> commands = GetBarCommands(bar);
+    const int count = static_cast<int>(commands.size());
+    if (!tools || index <= 0 || index >= count || commands[static_cast<size_t>(index)] == kBarSeparator ||
+        commands[static_cast<size_t>(index) - 1] == kBarSeparator)
+        return false;
+    tools->AddSeparator();
+    tools->MoveTool(count, index);
+    RefitBar(tools);
+    return true;
+}
+
 bool CMainFrame::PutOnBar(CommandBar bar, int command)
 {
     wxAuiToolBar* tools = GetCommandBar(bar);

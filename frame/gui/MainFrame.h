@@ -222,6 +222,8 @@ public:
     bool InsertBarCommand(CommandBar bar, int command, int index);
     // The tool at `from` goes before the tool at `to` (the end past the last).
     bool MoveBarCommand(CommandBar bar, int from, int to);
+    // A separator before the tool at `index`; false at the bar's start or next to one.
+    bool InsertBarSeparator(CommandBar bar, int index);
     bool RemoveBarCommand(CommandBar bar, int command);
     // The entry at `index` (a separator too) leaves the bar.
     bool RemoveBarEntry(CommandBar bar, int index);

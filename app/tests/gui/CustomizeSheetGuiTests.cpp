@@ -120,6 +120,17 @@ TEST_F(CustomizeSheetTest, CommandsDroppedAndMovedOnTheStandardBarSurviveARestar
         EXPECT_TRUE(sheet.DropCommand({0, CCustomizeSheet::kStandardPlace, 2}, CCustomizeSheet::kStandardPlace, 0));
     }
     const std::vector<int> arranged{0, 32821, 57603, 57635, 57634, 57637, 0, 57643, 57600, 57644, kBarMenuPopup - 5, 57601};
+    {
+        // Groups begin and end on the bar's entries: not at its start, not twice.
+        CCustomizeSheet sheet(*first);
+        EXPECT_TRUE(sheet.BeginsGroup(CCustomizeSheet::kStandardPlace, 1));
+        EXPECT_FALSE(sheet.ToggleGroup(CCustomizeSheet::kStandardPlace, 0));
+        EXPECT_TRUE(sheet.ToggleGroup(CCustomizeSheet::kStandardPlace, 8));
+        EXPECT_TRUE(sheet.BeginsGroup(CCustomizeSheet::kStandardPlace, 9));
+        EXPECT_FALSE(first->InsertBarSeparator(CommandBar::Standard, 9));
+        EXPECT_TRUE(sheet.ToggleGroup(CCustomizeSheet::kStandardPlace, 9));
+        EXPECT_FALSE(sheet.BeginsGroup(CCustomizeSheet::kStandardPlace, 8));
+    }
     EXPECT_EQ(first->GetBarCommands(CommandBar::Standard), arranged);
     // The sheet gave the bar its own drop target back.
     EXPECT_EQ(dynamic_cast<wxTextDropTarget*>(first->GetStandardBar()->GetDropTarget()), nullptr);
