@@ -2,25 +2,35 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "controls/gui/DragDropControls.h"
+#include "frame/gui/CueDropToolBar.h"
 #include "frame/gui/MainMenu.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dnd.h>
+#include <wx/evtloop.h>
 #include <wx/listbox.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace {
 
-constexpr const char* kToBarPrefix = "cantivo-command:";
-constexpr const char* kFromBarPrefix = "cantivo-bar-command:";
+constexpr const char* kCommandPrefix = "cantivo-command:";
 
 void CollectCommands(const wxMenu& menu, std::vector<int>& commands)
 {
@@ -37,53 +47,48 @@ void CollectCommands(const wxMenu& menu, std::vector<int>& commands)
     }
 }
 
-// A command dropped on the Standard bar lands on it; one of the bar's commands dropped on
-// the sheet leaves the bar.
+// Takes the sheet's drags where they end.
 class CCommandDropTarget : public wxTextDropTarget {
 public:
-    CCommandDropTarget(CCustomizeSheet& sheet, bool ontoBar) : m_sheet(sheet), m_ontoBar(ontoBar) {}
-    bool OnDropText(wxCoord, wxCoord, const wxString& text) override
+    using Handler = std::function<bool(const CommandDrag& drag, const wxPoint& point)>;
+    explicit CCommandDropTarget(Handler handler) : m_handler(std::move(handler)) {}
+    bool OnDropText(wxCoord x, wxCoord y, const wxString& text) override
     {
-        int command = 0;
-        bool fromBar = false;
-        if (!ParseCommandDragText(text, command, fromBar) || fromBar == m_ontoBar)
-            return false;
-        if (!m_ontoBar)
-            return m_sheet.RemoveCommand(command);
-        m_sheet.SelectBar(CommandBar::Standard);
-        return m_sheet.AddCommand(command);
+        CommandDrag drag;
+        return ParseCommandDragText(text, drag) && m_handler(drag, wxPoint(x, y));
     }
 
 private:
-    CCustomizeSheet& m_sheet;
-    bool m_ontoBar;
+    Handler m_handler;
 };
 
 } // namespace
 
-wxString MakeCommandDragText(int command, bool fromBar)
+wxString MakeCommandDragText(const CommandDrag& drag)
 {
-    return wxString(fromBar ? kFromBarPrefix : kToBarPrefix) + wxString::Format("%d", command);
+    return wxString::Format("%s%d:%d:%d", kCommandPrefix, drag.command, drag.source, drag.index);
 }
 
-bool ParseCommandDragText(const wxString& text, int& command, bool& fromBar)
+bool ParseCommandDragText(const wxString& text, CommandDrag& drag)
 {
     wxString rest;
-    if (text.StartsWith(kFromBarPrefix, &rest))
-        fromBar = true;
-    else if (text.StartsWith(kToBarPrefix, &rest))
-        fromBar = false;
-    else
+    if (!text.StartsWith(kCommandPrefix, &rest))
         return false;
-    long value = 0;
-    if (!rest.ToLong(&value))
+    const wxArrayString parts = wxSplit(rest, ':', '\0');
+    long values[3] = {0, 0, 0};
+    if (parts.size() != 3)
         return false;
-    command = static_cast<int>(value);
+    for (size_t i = 0; i < 3; ++i)
+        if (!parts[i].ToLong(&values[i]))
+            return false;
+    drag = CommandDrag{static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2])};
     return true;
 }
 
 wxString CCustomizeSheet::CommandLabel(int command)
 {
+    if (command == kBarNewMenu)
+        return LoadResString(9162);
     if (command <= kBarMenuPopup)
         return wxMenuItem::GetLabelText(GetMainMenuPopupTitle(kBarMenuPopup - command));
     wxString label = LoadResString(static_cast<unsigned>(command));
@@ -100,37 +105,10 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
     BuildCategories();
 
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* barRow = new wxBoxSizer(wxHORIZONTAL);
-    barRow->Add(new wxStaticText(this, wxID_ANY, LoadResString(63648)), wxSizerFlags().Centre().Border(wxRIGHT));
-    m_barChoice = new wxChoice(this, wxID_ANY);
-    m_barChoice->Append(LoadResString(41917));
-    m_barChoice->Append(LoadResString(41918));
-    m_barChoice->SetSelection(0);
-    barRow->Add(m_barChoice, wxSizerFlags(1));
-    top->Add(barRow, wxSizerFlags().Expand().Border());
-
-    auto* lists = new wxBoxSizer(wxHORIZONTAL);
-    const auto column = [&](unsigned titleId, wxListBox*& list) {
-        auto* box = new wxBoxSizer(wxVERTICAL);
-        box->Add(new wxStaticText(this, wxID_ANY, LoadResString(titleId)), wxSizerFlags().Border(wxBOTTOM, FromDIP(2)));
-        list = new wxListBox(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(170, 260)), 0, nullptr, wxLB_SINGLE);
-        box->Add(list, wxSizerFlags(1).Expand());
-        lists->Add(box, wxSizerFlags(1).Expand().Border());
-    };
-    column(63646, m_categoryList);
-    column(63647, m_commandList);
-    auto* moves = new wxBoxSizer(wxVERTICAL);
-    auto* add = new wxButton(this, wxID_ADD, LoadResString(63650));
-    auto* remove = new wxButton(this, wxID_REMOVE, LoadResString(63651));
-    auto* reset = new wxButton(this, wxID_RESET, LoadResString(63652));
-    moves->AddStretchSpacer();
-    for (wxButton* button : {add, remove, reset})
-        moves->Add(button, wxSizerFlags().Expand().Border(wxBOTTOM));
-    moves->AddStretchSpacer();
-    lists->Add(moves, wxSizerFlags().Expand());
-    column(63649, m_barList);
-    top->Add(lists, wxSizerFlags(1).Expand());
-
+    auto* pages = new wxNotebook(this, wxID_ANY);
+    pages->AddPage(BuildCommandsPage(pages), LoadResString(63690));
+    pages->AddPage(BuildOptionsPage(pages), LoadResString(63691));
+    top->Add(pages, wxSizerFlags(1).Expand().Border());
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, wxID_CANCEL, LoadResString(63653)), wxSizerFlags().Border());
@@ -138,13 +116,140 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
     SetSizerAndFit(top);
     SetEscapeId(wxID_CANCEL);
 
+    // The sheet is shown without a modal loop of its own (the bars must stay in reach):
+    // closing it ends the loop that Run turns.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Close(); }, wxID_CANCEL);
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) {
+        if (m_loop)
+            m_loop->Exit();
+        else
+            Hide();
+    });
+
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
+        auto* tools = static_cast<CCVBar*>(m_frame.GetCommandBar(bar));
+        if (!tools)
+            continue;
+        tools->SetDropTarget(new CCommandDropTarget(
+            [this, bar](const CommandDrag& drag, const wxPoint& point) { return DropOnBar(drag, bar, point); }));
+        tools->Bind(wxEVT_AUITOOLBAR_BEGIN_DRAG, &CCustomizeSheet::OnBarBeginDrag, this);
+        tools->Bind(wxEVT_MENU, &CCustomizeSheet::OnBarCommand, this);
+        tools->Bind(wxEVT_UPDATE_UI, &CCustomizeSheet::OnBarUpdate, this);
+    }
+}
+
+CCustomizeSheet::~CCustomizeSheet()
+{
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
+        auto* tools = static_cast<CCVBar*>(m_frame.GetCommandBar(bar));
+        if (!tools)
+            continue;
+        tools->Unbind(wxEVT_AUITOOLBAR_BEGIN_DRAG, &CCustomizeSheet::OnBarBeginDrag, this);
+        tools->Unbind(wxEVT_MENU, &CCustomizeSheet::OnBarCommand, this);
+        tools->Unbind(wxEVT_UPDATE_UI, &CCustomizeSheet::OnBarUpdate, this);
+        tools->RestoreCueDropTarget();
+    }
+    for (wxWeakRef<wxWindow>& window : m_hookedWindows)
+        if (window) {
+            window->Unbind(wxEVT_LEFT_DOWN, &CCustomizeSheet::OnBarWindowMouse, this);
+            window->Unbind(wxEVT_MOTION, &CCustomizeSheet::OnBarWindowMouse, this);
+        }
+}
+
+void CCustomizeSheet::HookBarWindows()
+{
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
+        wxAuiToolBar* tools = m_frame.GetCommandBar(bar);
+        for (size_t i = 0; tools && i < tools->GetToolCount(); ++i) {
+            wxWindow* window = tools->FindToolByIndex(static_cast<int>(i))->GetWindow();
+            if (!window || std::find(m_hookedWindows.begin(), m_hookedWindows.end(), window) != m_hookedWindows.end())
+                continue;
+            window->Bind(wxEVT_LEFT_DOWN, &CCustomizeSheet::OnBarWindowMouse, this);
+            window->Bind(wxEVT_MOTION, &CCustomizeSheet::OnBarWindowMouse, this);
+            m_hookedWindows.emplace_back(window);
+        }
+    }
+}
+
+void CCustomizeSheet::OnBarWindowMouse(wxMouseEvent& event)
+{
+    event.Skip();
+    auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!window)
+        return;
+    if (event.LeftDown()) {
+        m_windowPressed = window;
+        m_windowPressedAt = event.GetPosition();
+        return;
+    }
+    if (window != m_windowPressed || !event.Dragging() || !event.LeftIsDown() ||
+        !IsDragDistanceReached(window, m_windowPressedAt, event.GetPosition()))
+        return;
+    m_windowPressed = nullptr;
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons})
+        if (m_frame.GetCommandBar(bar) == window->GetParent()) {
+            event.Skip(false);
+            DragFromBar(bar, m_frame.GetCommandBar(bar)->GetToolIndex(window->GetId()), window);
+            return;
+        }
+}
+
+void CCustomizeSheet::DragFromBar(CommandBar bar, int index, wxWindow* source)
+{
+    const std::vector<int> commands = m_frame.GetBarCommands(bar);
+    if (index < 0 || index >= static_cast<int>(commands.size()))
+        return;
+    SelectPlace(PlaceOf(bar));
+    m_placeList->SetSelection(index);
+    wxTextDataObject data(MakeCommandDragText({commands[static_cast<size_t>(index)], PlaceOf(bar), index}));
+    wxDropSource dropSource(data, source);
+    dropSource.DoDragDrop(wxDrag_CopyOnly);
+}
+
+wxWindow* CCustomizeSheet::BuildCommandsPage(wxWindow* parent)
+{
+    auto* page = new wxPanel(parent);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* placeRow = new wxBoxSizer(wxHORIZONTAL);
+    placeRow->Add(new wxStaticText(page, wxID_ANY, LoadResString(63648)), wxSizerFlags().Centre().Border(wxRIGHT));
+    m_placeChoice = new wxChoice(page, wxID_ANY);
+    placeRow->Add(m_placeChoice, wxSizerFlags(1));
+    top->Add(placeRow, wxSizerFlags().Expand().Border());
+
+    auto* lists = new wxBoxSizer(wxHORIZONTAL);
+    const auto column = [&](unsigned titleId, wxListBox*& list) {
+        auto* box = new wxBoxSizer(wxVERTICAL);
+        box->Add(new wxStaticText(page, wxID_ANY, LoadResString(titleId)), wxSizerFlags().Border(wxBOTTOM, FromDIP(2)));
+        list = new wxListBox(page, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(170, 260)), 0, nullptr, wxLB_SINGLE);
+        box->Add(list, wxSizerFlags(1).Expand());
+        lists->Add(box, wxSizerFlags(1).Expand().Border());
+    };
+    column(63646, m_categoryList);
+    column(63647, m_commandList);
+    auto* moves = new wxBoxSizer(wxVERTICAL);
+    auto* add = new wxButton(page, wxID_ADD, LoadResString(63650));
+    auto* remove = new wxButton(page, wxID_REMOVE, LoadResString(63651));
+    auto* reset = new wxButton(page, wxID_RESET, LoadResString(63652));
+    auto* rename = new wxButton(page, wxID_EDIT, LoadResString(63692));
+    moves->AddStretchSpacer();
+    for (wxButton* button : {add, remove, reset, rename})
+        moves->Add(button, wxSizerFlags().Expand().Border(wxBOTTOM));
+    moves->AddStretchSpacer();
+    lists->Add(moves, wxSizerFlags().Expand());
+    column(63649, m_placeList);
+    top->Add(lists, wxSizerFlags(1).Expand());
+    page->SetSizer(top);
+
     for (const Category& category : m_categories)
         m_categoryList->Append(category.name);
     SelectCategory(0);
-    FillBarCommands();
+    FillPlaces();
+    FillPlaceCommands();
 
-    m_barChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
-        SelectBar(event.GetSelection() == 1 ? CommandBar::PanicButtons : CommandBar::Standard);
+    m_placeChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) {
+        const int index = event.GetSelection();
+        if (index >= 0 && index < static_cast<int>(m_places.size()))
+            SelectPlace(m_places[static_cast<size_t>(index)]);
     });
     m_categoryList->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) { SelectCategory(event.GetSelection()); });
     const auto addSelected = [this](wxCommandEvent&) {
@@ -155,72 +260,156 @@ CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
     };
     add->Bind(wxEVT_BUTTON, addSelected);
     m_commandList->Bind(wxEVT_LISTBOX_DCLICK, addSelected);
-    remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        const int index = m_barList->GetSelection();
-        const std::vector<int> commands = m_frame.GetBarCommands(m_bar);
-        if (index >= 0 && index < static_cast<int>(commands.size()))
-            RemoveCommand(commands[static_cast<size_t>(index)]);
-    });
+    remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveEntry(m_place, m_placeList->GetSelection()); });
     reset->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetBar(); });
+    rename->Bind(wxEVT_BUTTON, &CCustomizeSheet::OnRename, this);
+    rename->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        const std::vector<int> commands = GetPlaceCommands(m_place);
+        const int index = m_placeList->GetSelection();
+        event.Enable(IsBarUserMenu(m_place) ||
+                     (index >= 0 && index < static_cast<int>(commands.size()) &&
+                      IsBarUserMenu(commands[static_cast<size_t>(index)])));
+    });
 
-    // Dragging: from the commands onto the Standard bar, and from the bar (its buttons or
-    // the sheet's list of them) back onto the sheet.
-    const auto dragFrom = [this](wxListBox* list, bool fromBar) {
-        list->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
-            m_dragStarted = false;
-            event.Skip();
-        });
-        list->Bind(wxEVT_MOTION, [this, list, fromBar](wxMouseEvent& event) {
-            event.Skip();
-            if (!event.Dragging() || !event.LeftIsDown() || m_dragStarted)
-                return;
-            m_dragStarted = true;
-            const int index = list->GetSelection();
-            int command = 0;
-            if (fromBar) {
-                const std::vector<int> commands = m_frame.GetBarCommands(m_bar);
-                if (index < 0 || index >= static_cast<int>(commands.size()))
-                    return;
-                command = commands[static_cast<size_t>(index)];
-            } else {
-                const std::vector<int>& commands = GetCategoryCommands(m_category);
-                if (index < 0 || index >= static_cast<int>(commands.size()))
-                    return;
-                command = commands[static_cast<size_t>(index)];
-            }
-            wxTextDataObject data(MakeCommandDragText(command, fromBar));
-            wxDropSource source(data, list);
-            source.DoDragDrop(wxDrag_CopyOnly);
-        });
+    // A bar's entry begins a group from its context menu.
+    m_placeList->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        const wxPoint at = m_placeList->ScreenToClient(event.GetPosition());
+        const int index = event.GetPosition() == wxDefaultPosition ? m_placeList->GetSelection() : m_placeList->HitTest(at);
+        const std::vector<int> commands = GetPlaceCommands(m_place);
+        if (IsBarUserMenu(m_place) || index <= 0 || index >= static_cast<int>(commands.size()) ||
+            commands[static_cast<size_t>(index)] == kBarSeparator)
+            return;
+        m_placeList->SetSelection(index);
+        wxMenu menu;
+        menu.AppendCheckItem(wxID_HIGHEST + 1, LoadResString(63698))->Check(BeginsGroup(m_place, index));
+        if (m_placeList->GetPopupMenuSelectionFromUser(menu) == wxID_HIGHEST + 1)
+            ToggleGroup(m_place, index);
+    });
+
+    // Dragging: from the commands onto a place, along a place and off it.
+    BeginListDrag(m_commandList, false);
+    BeginListDrag(m_placeList, true);
+    const auto offPlace = [this](const CommandDrag& drag, const wxPoint&) {
+        return drag.source != 0 && RemoveEntry(drag.source, drag.index);
     };
-    dragFrom(m_commandList, false);
-    dragFrom(m_barList, true);
-    m_commandList->SetDropTarget(new CCommandDropTarget(*this, false));
-    m_categoryList->SetDropTarget(new CCommandDropTarget(*this, false));
-    if (wxAuiToolBar* standard = m_frame.GetCommandBar(CommandBar::Standard)) {
-        standard->SetDropTarget(new CCommandDropTarget(*this, true));
-        standard->Bind(wxEVT_AUITOOLBAR_BEGIN_DRAG, &CCustomizeSheet::OnBarBeginDrag, this);
-    }
+    m_commandList->SetDropTarget(new CCommandDropTarget(offPlace));
+    m_categoryList->SetDropTarget(new CCommandDropTarget(offPlace));
+    m_placeList->SetDropTarget(new CCommandDropTarget([this](const CommandDrag& drag, const wxPoint& point) {
+        int index = m_placeList->HitTest(point);
+        if (index == wxNOT_FOUND)
+            index = static_cast<int>(m_placeList->GetCount());
+        return DropCommand(drag, m_place, index);
+    }));
+    return page;
 }
 
-CCustomizeSheet::~CCustomizeSheet()
+wxWindow* CCustomizeSheet::BuildOptionsPage(wxWindow* parent)
 {
-    if (wxAuiToolBar* standard = m_frame.GetCommandBar(CommandBar::Standard)) {
-        standard->Unbind(wxEVT_AUITOOLBAR_BEGIN_DRAG, &CCustomizeSheet::OnBarBeginDrag, this);
-        standard->SetDropTarget(nullptr);
-    }
+    auto* page = new wxPanel(parent);
+    auto* top = new wxBoxSizer(wxVERTICAL);
+    auto* other = new wxStaticBoxSizer(wxVERTICAL, page, LoadResString(63694));
+    m_largeIcons = new wxCheckBox(other->GetStaticBox(), wxID_ANY, LoadResString(63695));
+    m_screenTips = new wxCheckBox(other->GetStaticBox(), wxID_ANY, LoadResString(63696));
+    m_shortcutsInTips = new wxCheckBox(other->GetStaticBox(), wxID_ANY, LoadResString(63697));
+    other->Add(m_largeIcons, wxSizerFlags().Border());
+    other->Add(m_screenTips, wxSizerFlags().Border());
+    // The keys belong to the tips: the box stands under theirs, indented.
+    auto* indented = new wxBoxSizer(wxHORIZONTAL);
+    indented->AddSpacer(FromDIP(20));
+    indented->Add(m_shortcutsInTips);
+    other->Add(indented, wxSizerFlags().Border());
+    top->Add(other, wxSizerFlags().Expand().Border());
+    page->SetSizer(top);
+
+    SetOptions(m_frame.GetCommandBarOptions());
+    const auto changed = [this](wxCommandEvent&) {
+        CommandBarOptions options;
+        options.largeIcons = m_largeIcons->GetValue();
+        options.screenTips = m_screenTips->GetValue();
+        options.shortcutsInTips = m_shortcutsInTips->GetValue();
+        SetOptions(options);
+    };
+    for (wxCheckBox* box : {m_largeIcons, m_screenTips, m_shortcutsInTips})
+        box->Bind(wxEVT_CHECKBOX, changed);
+    return page;
+}
+
+void CCustomizeSheet::SetOptions(const CommandBarOptions& options)
+{
+    m_frame.SetCommandBarOptions(options);
+    m_largeIcons->SetValue(options.largeIcons);
+    m_screenTips->SetValue(options.screenTips);
+    m_shortcutsInTips->SetValue(options.shortcutsInTips);
+    m_shortcutsInTips->Enable(options.screenTips);
+}
+
+void CCustomizeSheet::BeginListDrag(wxListBox* list, bool fromPlace)
+{
+    list->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+        m_dragStarted = false;
+        event.Skip();
+    });
+    list->Bind(wxEVT_MOTION, [this, list, fromPlace](wxMouseEvent& event) {
+        event.Skip();
+        if (!event.Dragging() || !event.LeftIsDown() || m_dragStarted)
+            return;
+        m_dragStarted = true;
+        const int index = list->GetSelection();
+        const std::vector<int> commands = fromPlace ? GetPlaceCommands(m_place) : GetCategoryCommands(m_category);
+        if (index < 0 || index >= static_cast<int>(commands.size()))
+            return;
+        const CommandDrag drag{commands[static_cast<size_t>(index)], fromPlace ? m_place : 0, fromPlace ? index : -1};
+        wxTextDataObject data(MakeCommandDragText(drag));
+        wxDropSource source(data, list);
+        source.DoDragDrop(wxDrag_CopyOnly);
+    });
 }
 
 void CCustomizeSheet::OnBarBeginDrag(wxAuiToolBarEvent& event)
 {
-    const int command = UnmapCommandId(event.GetToolId());
-    const std::vector<int> commands = m_frame.GetBarCommands(CommandBar::Standard);
-    if (std::find(commands.begin(), commands.end(), command) == commands.end())
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
+        auto* tools = static_cast<CCVBar*>(m_frame.GetCommandBar(bar));
+        if (tools && tools == event.GetEventObject()) {
+            DragFromBar(bar, tools->GetToolIndex(event.GetToolId()), tools);
+            tools->EndToolDrag();
+            return;
+        }
+    }
+}
+
+void CCustomizeSheet::OnBarCommand(wxCommandEvent& event)
+{
+    // A button of a bar is chosen, not run, while the sheet is open.
+    const int command = UnmapCommandId(event.GetId());
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
+        const std::vector<int> commands = m_frame.GetBarCommands(bar);
+        const auto found = std::find(commands.begin(), commands.end(), command);
+        if (found != commands.end()) {
+            SelectPlace(PlaceOf(bar));
+            m_placeList->SetSelection(static_cast<int>(found - commands.begin()));
+            return;
+        }
+    }
+}
+
+void CCustomizeSheet::OnBarUpdate(wxUpdateUIEvent& event)
+{
+    // Every button can be dragged while the sheet is open, a disabled one too.
+    event.Enable(true);
+}
+
+void CCustomizeSheet::OnRename(wxCommandEvent&)
+{
+    const std::vector<int> commands = GetPlaceCommands(m_place);
+    const int index = m_placeList->GetSelection();
+    int menu = m_place;
+    if (index >= 0 && index < static_cast<int>(commands.size()) && IsBarUserMenu(commands[static_cast<size_t>(index)]))
+        menu = commands[static_cast<size_t>(index)];
+    if (!IsBarUserMenu(menu))
         return;
-    SelectBar(CommandBar::Standard);
-    wxTextDataObject data(MakeCommandDragText(command, true));
-    wxDropSource source(data, m_frame.GetCommandBar(CommandBar::Standard));
-    source.DoDragDrop(wxDrag_CopyOnly);
+    const wxString title = wxGetTextFromUser(LoadResString(63693), LoadResString(63645), m_frame.GetUserMenuTitle(menu), this);
+    if (!title.empty())
+        RenameMenu(menu, title);
 }
 
 void CCustomizeSheet::BuildCategories()
@@ -242,6 +431,7 @@ void CCustomizeSheet::BuildCategories()
               [](int a, int b) { return CommandLabel(a).CmpNoCase(CommandLabel(b)) < 0; });
     m_categories.push_back({LoadResString(9169), std::move(all)});
     m_categories.push_back(std::move(menus));
+    m_categories.push_back({LoadResString(9162), {kBarNewMenu}});
 }
 
 wxString CCustomizeSheet::GetCategoryName(int index) const
@@ -266,9 +456,44 @@ void CCustomizeSheet::SelectCategory(int index)
 
 void CCustomizeSheet::SelectBar(CommandBar bar)
 {
-    m_bar = bar;
-    m_barChoice->SetSelection(bar == CommandBar::PanicButtons ? 1 : 0);
-    FillBarCommands();
+    SelectPlace(PlaceOf(bar));
+}
+
+bool CCustomizeSheet::SelectPlace(int place)
+{
+    const std::vector<int> places = GetPlaces();
+    if (std::find(places.begin(), places.end(), place) == places.end())
+        return false;
+    m_place = place;
+    FillPlaces();
+    FillPlaceCommands();
+    return true;
+}
+
+std::vector<int> CCustomizeSheet::GetPlaces() const
+{
+    std::vector<int> places{kStandardPlace, kPanicButtonsPlace};
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons})
+        for (int command : m_frame.GetBarCommands(bar))
+            if (IsBarUserMenu(command))
+                places.push_back(command);
+    return places;
+}
+
+std::vector<int> CCustomizeSheet::GetPlaceCommands(int place) const
+{
+    if (IsBarUserMenu(place))
+        return m_frame.GetUserMenuCommands(place);
+    return m_frame.GetBarCommands(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard);
+}
+
+wxString CCustomizeSheet::PlaceLabel(int command) const
+{
+    if (command == kBarSeparator)
+        return "----";
+    if (IsBarUserMenu(command))
+        return wxMenuItem::GetLabelText(m_frame.GetUserMenuTitle(command));
+    return CommandLabel(command);
 }
 
 void CCustomizeSheet::FillCommands()
@@ -278,31 +503,216 @@ void CCustomizeSheet::FillCommands()
         m_commandList->Append(CommandLabel(command));
 }
 
-void CCustomizeSheet::FillBarCommands()
+void CCustomizeSheet::FillPlaces()
 {
-    m_barList->Clear();
-    for (int command : m_frame.GetBarCommands(m_bar))
-        m_barList->Append(command == kBarSeparator ? wxString("----") : CommandLabel(command));
+    HookBarWindows();
+    m_places = GetPlaces();
+    // The place shown may have gone (a menu taken off its bar).
+    if (std::find(m_places.begin(), m_places.end(), m_place) == m_places.end())
+        m_place = kStandardPlace;
+    m_placeChoice->Clear();
+    for (int place : m_places) {
+        if (place == kStandardPlace)
+            m_placeChoice->Append(LoadResString(41917));
+        else if (place == kPanicButtonsPlace)
+            m_placeChoice->Append(LoadResString(41918));
+        else
+            m_placeChoice->Append(PlaceLabel(place));
+    }
+    m_placeChoice->SetSelection(static_cast<int>(std::find(m_places.begin(), m_places.end(), m_place) - m_places.begin()));
+}
+
+void CCustomizeSheet::FillPlaceCommands()
+{
+    const int selection = m_placeList->GetSelection();
+    m_placeList->Clear();
+    for (int command : GetPlaceCommands(m_place))
+        m_placeList->Append(PlaceLabel(command));
+    if (selection >= 0 && selection < static_cast<int>(m_placeList->GetCount()))
+        m_placeList->SetSelection(selection);
 }
 
 bool CCustomizeSheet::AddCommand(int command)
 {
-    const bool added = m_frame.AddBarCommand(m_bar, command);
-    FillBarCommands();
-    return added;
+    const std::vector<int> present = GetPlaceCommands(m_place);
+    if (std::find(present.begin(), present.end(), command) != present.end())
+        return false;
+    return InsertCommand(m_place, command, static_cast<int>(present.size()));
+}
+
+bool CCustomizeSheet::InsertCommand(int place, int command, int index)
+{
+    bool done = false;
+    if (IsBarUserMenu(place))
+        done = m_frame.InsertUserMenuCommand(place, command, index);
+    else if (place == kStandardPlace || place == kPanicButtonsPlace)
+        done = m_frame.InsertBarCommand(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard,
+                                        command, index);
+    FillPlaces();
+    FillPlaceCommands();
+    return done;
+}
+
+bool CCustomizeSheet::MoveCommand(int place, int from, int to)
+{
+    bool done = false;
+    if (IsBarUserMenu(place))
+        done = m_frame.MoveUserMenuCommand(place, from, to);
+    else if (place == kStandardPlace || place == kPanicButtonsPlace)
+        done = m_frame.MoveBarCommand(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard,
+                                      from, to);
+    if (done && place == m_place)
+        m_placeList->SetSelection(to > from ? to - 1 : to);
+    FillPlaceCommands();
+    return done;
 }
 
 bool CCustomizeSheet::RemoveCommand(int command)
 {
-    const bool removed = m_frame.RemoveBarCommand(m_bar, command);
-    FillBarCommands();
-    return removed;
+    const std::vector<int> commands = GetPlaceCommands(m_place);
+    const auto found = std::find(commands.begin(), commands.end(), command);
+    return found != commands.end() && RemoveEntry(m_place, static_cast<int>(found - commands.begin()));
+}
+
+bool CCustomizeSheet::RemoveEntry(int place, int index)
+{
+    const std::vector<int> commands = GetPlaceCommands(place);
+    if (index < 0 || index >= static_cast<int>(commands.size()))
+        return false;
+    bool done = false;
+    if (IsBarUserMenu(place))
+        done = m_frame.RemoveUserMenuCommand(place, commands[static_cast<size_t>(index)]);
+    else if (place == kStandardPlace || place == kPanicButtonsPlace)
+        done = m_frame.RemoveBarEntry(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard,
+                                      index);
+    FillPlaces();
+    FillPlaceCommands();
+    return done;
 }
 
 void CCustomizeSheet::ResetBar()
 {
-    m_frame.ResetBar(m_bar);
-    FillBarCommands();
+    if (IsBarUserMenu(m_place)) {
+        for (int command : m_frame.GetUserMenuCommands(m_place))
+            m_frame.RemoveUserMenuCommand(m_place, command);
+    } else {
+        m_frame.ResetBar(GetBar());
+    }
+    FillPlaces();
+    FillPlaceCommands();
+}
+
+bool CCustomizeSheet::BeginsGroup(int place, int index) const
+{
+    const std::vector<int> commands = GetPlaceCommands(place);
+    return !IsBarUserMenu(place) && index > 0 && index < static_cast<int>(commands.size()) &&
+           commands[static_cast<size_t>(index) - 1] == kBarSeparator;
+}
+
+bool CCustomizeSheet::ToggleGroup(int place, int index)
+{
+    if (IsBarUserMenu(place) || (place != kStandardPlace && place != kPanicButtonsPlace))
+        return false;
+    const bool begins = BeginsGroup(place, index);
+    const bool done = begins ? RemoveEntry(place, index - 1)
+                             : m_frame.InsertBarSeparator(place == kPanicButtonsPlace ? CommandBar::PanicButtons
+                                                                                     : CommandBar::Standard,
+                                                          index);
+    FillPlaceCommands();
+    // The entry stays chosen where the separator moved it.
+    if (done && place == m_place)
+        m_placeList->SetSelection(begins ? index - 1 : index + 1);
+    return done;
+}
+
+bool CCustomizeSheet::RenameMenu(int menu, const wxString& title)
+{
+    const bool done = m_frame.RenameUserMenu(menu, title);
+    FillPlaces();
+    FillPlaceCommands();
+    return done;
+}
+
+bool CCustomizeSheet::DropCommand(const CommandDrag& drag, int place, int index)
+{
+    if (drag.source == place && drag.index >= 0)
+        return MoveCommand(place, drag.index, index);
+    // A separator has no place but its own bar.
+    if (drag.command == kBarSeparator)
+        return false;
+    if (!InsertCommand(place, drag.command, index))
+        return false;
+    // From another place it moves (a menu has left its bar already).
+    if (drag.source != 0 && !IsBarUserMenu(drag.command)) {
+        const std::vector<int> commands = GetPlaceCommands(drag.source);
+        const auto found = std::find(commands.begin(), commands.end(), drag.command);
+        if (found != commands.end())
+            RemoveEntry(drag.source, static_cast<int>(found - commands.begin()));
+    }
+    return true;
+}
+
+bool CCustomizeSheet::DropOnBar(const CommandDrag& drag, CommandBar bar, const wxPoint& point)
+{
+    auto* tools = static_cast<CCVBar*>(m_frame.GetCommandBar(bar));
+    if (!tools)
+        return false;
+    // Onto a menu's button: into the menu.
+    const std::vector<int> commands = m_frame.GetBarCommands(bar);
+    for (size_t i = 0; i < commands.size(); ++i) {
+        if (!IsBarUserMenu(commands[i]))
+            continue;
+        wxAuiToolBarItem* item = tools->FindToolByIndex(static_cast<int>(i));
+        if (item && item->GetWindow() && item->GetWindow()->GetRect().Contains(point)) {
+            const int menu = commands[i];
+            return DropCommand(drag, menu, static_cast<int>(m_frame.GetUserMenuCommands(menu).size()));
+        }
+    }
+    return DropCommand(drag, PlaceOf(bar), tools->InsertIndexAt(point));
+}
+
+void CCustomizeSheet::Run()
+{
+    // Inside the main window only the bars stay in reach; its other windows and every
+    // other top-level window are disabled as a modal sheet would have them.
+    wxWindowDisabler others(this, &m_frame);
+    std::vector<wxWeakRef<wxWindow>> disabled;
+    const auto disable = [&disabled](wxWindow* window) {
+        if (window && window->IsEnabled()) {
+            window->Disable();
+            disabled.emplace_back(window);
+        }
+    };
+    disable(m_frame.GetMenuBar());
+    wxAuiPaneInfoArray& panes = m_frame.GetDockingPaneManager().GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (panes[i].window != m_frame.GetStandardBar() && panes[i].window != m_frame.GetPlayBar())
+            disable(panes[i].window);
+    // Closing the main window closes the sheet first.
+    const auto onFrameClose = [this](wxCloseEvent& event) {
+        if (m_loop)
+            m_loop->Exit();
+        if (!event.CanVeto()) {
+            event.Skip();
+            return;
+        }
+        event.Veto();
+        CMainFrame& frame = m_frame;
+        frame.CallAfter([&frame] { frame.Close(); });
+    };
+    m_frame.Bind(wxEVT_CLOSE_WINDOW, onFrameClose);
+
+    Show();
+    wxGUIEventLoop loop;
+    m_loop = &loop;
+    loop.Run();
+    m_loop = nullptr;
+    Hide();
+
+    m_frame.Unbind(wxEVT_CLOSE_WINDOW, onFrameClose);
+    for (wxWeakRef<wxWindow>& window : disabled)
+        if (window)
+            window->Enable();
 }
 
 void RunCustomizeSheet(CMainFrame& frame, int& setScriptFocus)
@@ -310,7 +720,7 @@ void RunCustomizeSheet(CMainFrame& frame, int& setScriptFocus)
     const int kept = std::exchange(setScriptFocus, 0);
     {
         CCustomizeSheet sheet(frame);
-        sheet.ShowModal();
+        sheet.Run();
     }
     setScriptFocus = kept;
 }

@@ -46,10 +46,48 @@ wxDragResult PanicSlotDropEffect(const CMainItemArray* cues, const std::vector<w
 CCVBar::CCVBar(wxWindow* parent, wxWindowID id, int barKind, long style)
     : wxAuiToolBar(parent, id, wxDefaultPosition, wxDefaultSize, style), m_barKind(barKind)
 {
-    SetDropTarget(new CDragDropForwarder(this));
+    RestoreCueDropTarget();
     Bind(wxEVT_LEFT_DOWN, &CCVBar::OnMouseDown, this);
     Bind(wxEVT_RIGHT_DOWN, &CCVBar::OnMouseDown, this);
     Bind(wxEVT_MOTION, &CCVBar::OnMouseMove, this);
+}
+
+void CCVBar::RestoreCueDropTarget()
+{
+    SetDropTarget(new CDragDropForwarder(this));
+}
+
+bool CCVBar::MoveTool(int from, int to)
+{
+    const int count = static_cast<int>(m_items.GetCount());
+    if (from < 0 || from >= count || to < 0 || to >= count)
+        return false;
+    if (from != to) {
+        const wxAuiToolBarItem item = m_items[static_cast<size_t>(from)];
+        m_items.RemoveAt(static_cast<size_t>(from));
+        m_items.Insert(item, static_cast<size_t>(to));
+    }
+    return true;
+}
+
+int CCVBar::InsertIndexAt(const wxPoint& point) const
+{
+    const bool vertical = HasFlag(wxAUI_TB_VERTICAL);
+    const int count = static_cast<int>(m_items.GetCount());
+    for (int i = 0; i < count; ++i) {
+        const wxAuiToolBarItem& item = m_items[static_cast<size_t>(i)];
+        if (!item.GetSizerItem() || !item.GetSizerItem()->IsShown())
+            continue;
+        const wxRect rect = item.GetSizerItem()->GetRect();
+        const int at = vertical ? point.y : point.x;
+        const int start = vertical ? rect.y : rect.x;
+        const int length = vertical ? rect.height : rect.width;
+        if (at < start + length / 2)
+            return i;
+        if (at < start + length)
+            return i + 1;
+    }
+    return count;
 }
 
 int CCVBar::SlotOfTool(int toolIndex) const
@@ -113,10 +151,15 @@ void CCVBar::OnMouseMove(wxMouseEvent& event)
     m_dragButton = wxMOUSE_BTN_NONE;
     if (!BeginCueDrag(start))
         return;
-    // The drag had the mouse: the bar saw neither the release nor the pointer leaving, so
-    // no button may stay pressed or lit where the pointer no longer is (this old motion
-    // would light the button again).
+    // This old motion would light the button again.
     event.Skip(false);
+    EndToolDrag();
+}
+
+void CCVBar::EndToolDrag()
+{
+    // The drag had the mouse: the bar saw neither the release nor the pointer leaving, so
+    // no button may stay pressed or lit where the pointer no longer is.
     if (HasCapture())
         ReleaseMouse();
     SetPressedItem(nullptr);

@@ -52,6 +52,17 @@ public:
     bool OnDrop(wxDataObject* data, wxDragResult effect, const wxPoint& point) override;
     wxDragResult OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult dropList,
                           const wxPoint& point) override;
+    // The bar takes cues again after another drop target stood in for it.
+    void RestoreCueDropTarget();
+    // After a drag that began on one of the bar's tools.
+    void EndToolDrag();
+
+    // Rearranging the bar (the customize sheet): the tool at `from` goes to `to`, counted
+    // after it has left its place; the caller lays the bar out again.
+    bool MoveTool(int from, int to);
+    // Where a tool dropped at the point goes: before the tool under it when the point is
+    // on that tool's first half, after it otherwise; past the last tool, the end.
+    int InsertIndexAt(const wxPoint& point) const;
 
 protected:
     // The slot of the tool at `toolIndex`: by its place among the bar's controls

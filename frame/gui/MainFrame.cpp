@@ -106,42 +106,6 @@ constexpr std::pair<int, int> kPaneCommands[] = {
     {40102, PaneFiles},    {6965, PaneCues},   {40105, PaneWeb},    {40051, PaneQuiver},
 };
 
-// The Standard bar's first set of buttons (0: a separator).
-constexpr int kStandardBarCommands[] = {57600, 57601, 57603, kBarSeparator, 57635, 57634, 57637, kBarSeparator,
-                                        57643, 57644};
-// Window ids of the menu bar's popups put on a bar, one after the other.
-constexpr int kFirstMenuTool = 16100;
-const wxString kCommandBarsSection = "CommandBars";
-
-wxString BarKey(CommandBar bar)
-{
-    return bar == CommandBar::Standard ? "Standard" : "PanicButtons";
-}
-
-// The program's own picture of a command; a command without one shows a plain command
-// picture on a bar.
-wxBitmapBundle CommandBitmap(int command, const wxSize& size)
-{
-    const wxBitmapBundle own = GetCommandPicture(command, size.GetWidth());
-    return own.IsOk() ? own : wxArtProvider::GetBitmapBundle(wxART_EXECUTABLE_FILE, wxART_TOOLBAR, size);
-}
-
-wxString CommandName(int command)
-{
-    return wxMenuItem::GetLabelText(LoadResString(static_cast<unsigned>(command)));
-}
-
-std::vector<int> ParseBarCommands(const wxString& text)
-{
-    std::vector<int> commands;
-    for (wxString part : wxSplit(text, ',', '\0')) {
-        long value = 0;
-        if (part.Trim().Trim(false).ToLong(&value))
-            commands.push_back(static_cast<int>(value));
-    }
-    return commands;
-}
-
 constexpr int kStatusIndicators[] = {59137, 59138, 59139};
 constexpr int kStatusIndicatorTexts[] = {63610, 63611, 63612};
 // "The cue properties box is not available yet."
@@ -163,87 +127,6 @@ std::vector<wxRect> MonitorRects()
     for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
         rects.push_back(wxDisplay(i).GetGeometry());
     return rects;
-}
-
-// A plain square picture for the panic buttons (the play bar draws its own later).
-wxBitmap PanicBitmap(const wxColour& fill, bool bars)
-{
-    const int size = ScaleByDpi(16);
-    wxBitmap bitmap(size, size);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxWHITE_BRUSH);
-    dc.Clear();
-    if (bars) {
-        const wxColour colours[] = {*wxWHITE, *wxYELLOW, *wxCYAN, *wxGREEN, wxColour(255, 0, 255), *wxRED, *wxBLUE};
-        const int n = static_cast<int>(std::size(colours));
-        for (int i = 0; i < n; ++i) {
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(colours[i]));
-            dc.DrawRectangle(1 + i * (size - 2) / n, 1, (size - 2) / n + 1, size - 2);
-        }
-    } else {
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(wxBrush(fill));
-        dc.DrawRectangle(1, 1, size - 2, size - 2);
-    }
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
-}
-
-// The pictures of the play bar's cue and media buttons, drawn on a transparent ground;
-// the fade buttons show a rising wedge under the sign.
-enum class TransportPicture { Previous, Selected, Next, Play, Pause, Stop };
-
-wxBitmap TransportBitmap(TransportPicture picture, bool fade)
-{
-    const int size = ScaleByDpi(16);
-    const wxColour ground(255, 0, 255);
-    wxBitmap bitmap(size, size);
-    {
-        wxMemoryDC dc(bitmap);
-        dc.SetBackground(wxBrush(ground));
-        dc.Clear();
-        const int unit = std::max(1, size / 16);
-        const auto at = [&](int x, int y) { return wxPoint(x * size / 16, y * size / 16); };
-        const int bottom = fade ? 11 : 14;
-        dc.SetPen(wxPen(wxColour(20, 20, 20), unit));
-        const bool cue = picture == TransportPicture::Previous || picture == TransportPicture::Selected ||
-                         picture == TransportPicture::Next;
-        dc.SetBrush(wxBrush(cue ? wxColour(30, 140, 60) : wxColour(40, 80, 200)));
-        switch (picture) {
-        case TransportPicture::Previous: {
-            const wxPoint sign[] = {at(13, 2), at(13, 14), at(5, 8)};
-            dc.DrawPolygon(3, sign);
-            dc.DrawRectangle(wxRect(at(2, 2), at(4, 14)));
-            break;
-        }
-        case TransportPicture::Next: {
-            const wxPoint sign[] = {at(3, 2), at(3, 14), at(11, 8)};
-            dc.DrawPolygon(3, sign);
-            dc.DrawRectangle(wxRect(at(12, 2), at(14, 14)));
-            break;
-        }
-        case TransportPicture::Selected:
-        case TransportPicture::Play: {
-            const wxPoint sign[] = {at(4, 2), at(4, bottom), at(13, (2 + bottom) / 2)};
-            dc.DrawPolygon(3, sign);
-            break;
-        }
-        case TransportPicture::Pause:
-            dc.DrawRectangle(wxRect(at(3, 2), at(6, bottom)));
-            dc.DrawRectangle(wxRect(at(10, 2), at(13, bottom)));
-            break;
-        case TransportPicture::Stop: dc.DrawRectangle(wxRect(at(3, 2), at(13, bottom))); break;
-        }
-        if (fade) {
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(wxColour(90, 90, 90)));
-            const wxPoint wedge[] = {at(1, 15), at(15, 15), at(15, 12)};
-            dc.DrawPolygon(3, wedge);
-        }
-    }
-    bitmap.SetMask(new wxMask(bitmap, ground));
-    return bitmap;
 }
 
 // The docked viewer with the highest id; 0 when there is none.
@@ -462,8 +345,8 @@ void CMainFrame::BuildMenuBar(wxDocManager* manager)
 void CMainFrame::BuildToolBars()
 {
     const long style = wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT;
-    m_toolBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
-    ApplyBarCommands(CommandBar::Standard, std::vector<int>(std::begin(kStandardBarCommands), std::end(kStandardBarCommands)));
+    m_toolBar = new CCVBar(this, wxID_ANY, 0, style);
+    ResetBar(CommandBar::Standard);
     m_manager.AddPane(m_toolBar, wxAuiPaneInfo()
                                      .Name("Standard")
                                      .Caption(LoadResString(41917))
@@ -476,21 +359,17 @@ void CMainFrame::BuildToolBars()
     m_playBar = playBar;
     const auto nameOf = [](int stringId) { return wxMenuItem::GetLabelText(LoadResString(stringId)); };
     // Only the panic buttons show their names under them; the other names are tips.
-    const auto addButton = [&](int command, int stringId, const wxBitmap& bitmap) {
-        m_playBar->AddTool(MapCommandId(command), wxString(), bitmap, nameOf(stringId));
+    const auto addButton = [&](int command, int stringId) {
+        m_playBar->AddTool(MapCommandId(command), wxString(), BarPicture(command), nameOf(stringId));
     };
-    addButton(32783, 32783, TransportBitmap(TransportPicture::Previous, false));
-    addButton(32791, 32791, TransportBitmap(TransportPicture::Selected, false));
-    addButton(32782, 32782, TransportBitmap(TransportPicture::Next, false));
+    addButton(32783, 32783);
+    addButton(32791, 32791);
+    addButton(32782, 32782);
     m_playBar->AddSeparator();
-    const auto addPanic = [&](int command, const wxBitmap& bitmap) {
+    for (int command : CPlayBar::kPanicCommands) {
         const wxString label = nameOf(command);
-        m_playBar->AddTool(MapCommandId(command), label, bitmap, label);
-    };
-    addPanic(8976, PanicBitmap(wxColour(40, 80, 200), false));
-    addPanic(8977, PanicBitmap(*wxBLACK, false));
-    addPanic(8978, PanicBitmap(*wxWHITE, true));
-    addPanic(8979, PanicBitmap(*wxRED, false));
+        m_playBar->AddTool(MapCommandId(command), label, BarPicture(command), label);
+    }
     // Logo, Black and Bars carry the menu of the cues their slot can take.
     for (int command : {8976, 8977, 8978})
         m_playBar->SetToolDropDown(MapCommandId(command), true);
@@ -512,13 +391,13 @@ void CMainFrame::BuildToolBars()
                                   wxDefaultPosition, wxSize(FromDIP(150), -1), 0, nullptr, wxCB_READONLY);
     m_playBar->AddControl(m_nowPlaying);
     m_playBar->AddSeparator();
-    addButton(32815, 64960, TransportBitmap(TransportPicture::Play, false));
-    addButton(32813, 64961, TransportBitmap(TransportPicture::Pause, false));
-    addButton(32811, 64962, TransportBitmap(TransportPicture::Stop, false));
+    addButton(32815, 64960);
+    addButton(32813, 64961);
+    addButton(32811, 64962);
     m_playBar->AddSeparator();
-    addButton(34787, 64963, TransportBitmap(TransportPicture::Play, true));
-    addButton(34785, 64964, TransportBitmap(TransportPicture::Pause, true));
-    addButton(34786, 64965, TransportBitmap(TransportPicture::Stop, true));
+    addButton(34787, 64963);
+    addButton(34785, 64964);
+    addButton(34786, 64965);
     m_playBar->AddSeparator();
     // The position display of the "Now Playing" medium; the bar's refresh timer moves it.
     const auto addTime = [&](int command, int tipId) {
@@ -1341,182 +1220,6 @@ void CMainFrame::EnableImportPopup()
     for (wxMenuItem* item : file->GetMenuItems())
         if (item->GetSubMenu() == slides->GetMenu())
             item->Enable(available);
-}
-
-// ---------------------------------------------------------------- command bars
-
-std::vector<int> CMainFrame::GetBarCommands(CommandBar bar) const
-{
-    std::vector<int> commands;
-    const wxAuiToolBar* tools = GetCommandBar(bar);
-    if (!tools)
-        return commands;
-    for (size_t i = 0; i < tools->GetToolCount(); ++i) {
-        const wxAuiToolBarItem* item = const_cast<wxAuiToolBar*>(tools)->FindToolByIndex(static_cast<int>(i));
-        if (!item)
-            continue;
-        const int id = item->GetId();
-        if (item->GetKind() == wxITEM_SEPARATOR)
-            commands.push_back(kBarSeparator);
-        else if (id >= kFirstMenuTool && id < kFirstMenuTool + GetMainMenuPopupCount())
-            commands.push_back(kBarMenuPopup - (id - kFirstMenuTool));
-        else
-            commands.push_back(UnmapCommandId(id));
-    }
-    return commands;
-}
-
-void CMainFrame::RefitBar(wxAuiToolBar* tools)
-{
-    tools->Realize();
-    if (wxAuiPaneInfo& pane = m_manager.GetPane(tools); pane.IsOk()) {
-        pane.BestSize(tools->GetBestSize());
-        m_manager.Update();
-    }
-}
-
-bool CMainFrame::AddBarCommand(CommandBar bar, int command)
-{
-    const std::vector<int> present = GetBarCommands(bar);
-    if (std::find(present.begin(), present.end(), command) != present.end() || !PutOnBar(bar, command))
-        return false;
-    RefitBar(GetCommandBar(bar));
-    return true;
-}
-
-bool CMainFrame::PutOnBar(CommandBar bar, int command)
-{
-    wxAuiToolBar* tools = GetCommandBar(bar);
-    if (!tools || command == kBarSeparator)
-        return false;
-    const wxSize iconSize(ScaleByDpi(16), ScaleByDpi(16));
-    if (command <= kBarMenuPopup) {
-        const int index = kBarMenuPopup - command;
-        if (index >= GetMainMenuPopupCount())
-            return false;
-        // A menu on a bar is a button that drops the popup down below itself.
-        auto* button = new wxButton(tools, kFirstMenuTool + index, wxMenuItem::GetLabelText(GetMainMenuPopupTitle(index)),
-                                    wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBORDER_NONE);
-        button->Bind(wxEVT_BUTTON, [button, index](wxCommandEvent&) {
-            std::unique_ptr<wxMenu> menu(BuildMainMenuPopup(index, nullptr));
-            button->PopupMenu(menu.get(), 0, button->GetSize().y);
-        });
-        tools->AddControl(button);
-    } else if (auto* control = wxDynamicCast(tools->FindWindow(MapCommandId(command)), wxControl);
-               control && bar == CommandBar::PanicButtons) {
-        // A control the bar had before comes back.
-        tools->AddControl(control);
-        control->Show();
-    } else {
-        if (MapCommandId(command) >= 32767 || LoadResString(static_cast<unsigned>(command)).empty())
-            return false;
-        tools->AddTool(MapCommandId(command), bar == CommandBar::Standard ? CommandName(command) : wxString(),
-                       CommandBitmap(command, iconSize), CommandName(command));
-    }
-    return true;
-}
-
-bool CMainFrame::RemoveBarCommand(CommandBar bar, int command)
-{
-    wxAuiToolBar* tools = GetCommandBar(bar);
-    if (!tools || command == kBarSeparator)
-        return false;
-    const int id = command <= kBarMenuPopup ? kFirstMenuTool + (kBarMenuPopup - command) : MapCommandId(command);
-    const int index = tools->GetToolIndex(id);
-    if (index == wxNOT_FOUND)
-        return false;
-    wxAuiToolBarItem* item = tools->FindToolByIndex(index);
-    wxWindow* window = item ? item->GetWindow() : nullptr;
-    tools->DeleteByIndex(index);
-    // The play bar's controls stay its children, hidden, so that they can come back.
-    if (window && command <= kBarMenuPopup)
-        window->Destroy();
-    else if (window)
-        window->Hide();
-    RefitBar(tools);
-    return true;
-}
-
-void CMainFrame::ResetBar(CommandBar bar)
-{
-    if (bar == CommandBar::PanicButtons) {
-        static_cast<CPlayBar*>(m_playBar)->Reset();
-        RefitBar(m_playBar);
-        return;
-    }
-    ApplyBarCommands(bar, std::vector<int>(std::begin(kStandardBarCommands), std::end(kStandardBarCommands)));
-    RefitBar(m_toolBar);
-}
-
-void CMainFrame::ApplyBarCommands(CommandBar bar, const std::vector<int>& commands)
-{
-    wxAuiToolBar* tools = GetCommandBar(bar);
-    if (!tools)
-        return;
-    if (bar == CommandBar::Standard) {
-        // The menu buttons are the bar's own windows; the other tools are records only.
-        for (size_t i = 0; i < tools->GetToolCount(); ++i)
-            if (wxWindow* window = tools->FindToolByIndex(static_cast<int>(i))->GetWindow())
-                window->Destroy();
-        tools->ClearTools();
-        std::vector<int> added;
-        for (int command : commands) {
-            if (command == kBarSeparator)
-                tools->AddSeparator();
-            else if (std::find(added.begin(), added.end(), command) == added.end() && PutOnBar(bar, command))
-                added.push_back(command);
-        }
-        tools->Realize();
-        return;
-    }
-    // The play bar keeps its own order: what the saved set leaves out goes, what it adds
-    // comes at the end.
-    const bool separators = std::find(commands.begin(), commands.end(), kBarSeparator) != commands.end();
-    for (size_t i = tools->GetToolCount(); i-- > 0;) {
-        wxAuiToolBarItem* item = tools->FindToolByIndex(static_cast<int>(i));
-        if (!item)
-            continue;
-        if (item->GetKind() == wxITEM_SEPARATOR) {
-            if (!separators)
-                tools->DeleteByIndex(static_cast<int>(i));
-            continue;
-        }
-        const int command = UnmapCommandId(item->GetId());
-        if (std::find(commands.begin(), commands.end(), command) == commands.end()) {
-            if (wxWindow* window = item->GetWindow())
-                window->Hide();
-            tools->DeleteByIndex(static_cast<int>(i));
-        }
-    }
-    for (int command : commands) {
-        const std::vector<int> present = GetBarCommands(bar);
-        if (command != kBarSeparator && std::find(present.begin(), present.end(), command) == present.end())
-            PutOnBar(bar, command);
-    }
-    tools->Realize();
-}
-
-void CMainFrame::SaveCommandBars()
-{
-    IFrameProfile& registry = FrameRegistry();
-    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
-        wxArrayString parts;
-        for (int command : GetBarCommands(bar))
-            parts.Add(wxString::Format("%d", command));
-        registry.WriteString(kCommandBarsSection, BarKey(bar), wxJoin(parts, ','));
-    }
-}
-
-void CMainFrame::LoadCommandBars()
-{
-    IFrameProfile& registry = FrameRegistry();
-    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
-        const std::vector<int> commands = ParseBarCommands(registry.GetString(kCommandBarsSection, BarKey(bar), wxString()));
-        if (!commands.empty())
-            ApplyBarCommands(bar, commands);
-    }
-    for (wxAuiToolBar* tools : {m_toolBar, m_playBar})
-        RefitBar(tools);
 }
 
 // ---------------------------------------------------------------- closing

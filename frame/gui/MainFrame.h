@@ -14,6 +14,9 @@
 #include <vector>
 
 class wxAuiToolBar;
+class wxBitmapBundle;
+class wxMenu;
+class CCVBar;
 class wxAuiToolBarEvent;
 class wxComboBox;
 class wxChoice;
@@ -73,10 +76,26 @@ enum PaneOption : int {
 
 // The command bars the customize sheet works on.
 enum class CommandBar { Standard, PanicButtons };
-// On a command bar's list of commands: a separator, and the menu bar's popups (the
-// popup of index i is kBarMenuPopup - i).
+// On a command bar's list of commands: a separator, the menu bar's popups (the popup of
+// index i is kBarMenuPopup - i) and the user's own menus (kBarUserMenu - n), which the
+// command kBarNewMenu makes where it is put.
 inline constexpr int kBarSeparator = 0;
 inline constexpr int kBarMenuPopup = -1;
+inline constexpr int kBarNewMenu = -999;
+inline constexpr int kBarUserMenu = -1000;
+inline constexpr int kBarUserMenuLimit = 100;
+constexpr bool IsBarUserMenu(int command)
+{
+    return command <= kBarUserMenu && command > kBarUserMenu - kBarUserMenuLimit;
+}
+
+// The bars' options of the customize sheet.
+struct CommandBarOptions {
+    bool largeIcons = false;
+    bool screenTips = true;
+    bool shortcutsInTips = false;
+    bool operator==(const CommandBarOptions&) const = default;
+};
 
 // The layouts: 0 "Simple", 1 "Standard"; user workspaces are 40079-40088.
 enum FrameLayout : int { LayoutSimple = 0, LayoutStandard = 1 };
@@ -193,16 +212,39 @@ public:
 
     // ---- Command bars (the customize sheet's operations)
     wxAuiToolBar* GetCommandBar(CommandBar bar) const { return bar == CommandBar::Standard ? m_toolBar : m_playBar; }
-    // The bar's commands in order (separators and menu popups as above).
+    // The bar's commands in order (separators and menus as above).
     std::vector<int> GetBarCommands(CommandBar bar) const;
     // Adds a command at the end of the bar; false when it is there already or has no
     // place on a bar.
     bool AddBarCommand(CommandBar bar, int command);
+    // Puts a command before the tool at `index` (the end past the last): one already on
+    // the bar moves there, a user menu leaves the other bar, kBarNewMenu makes a menu.
+    // False when nothing changed.
+    bool InsertBarCommand(CommandBar bar, int command, int index);
+    // The tool at `from` goes before the tool at `to` (the end past the last).
+    bool MoveBarCommand(CommandBar bar, int from, int to);
+    // A separator before the tool at `index`; false at the bar's start or next to one.
+    bool InsertBarSeparator(CommandBar bar, int index);
     bool RemoveBarCommand(CommandBar bar, int command);
+    // The entry at `index` (a separator too) leaves the bar.
+    bool RemoveBarEntry(CommandBar bar, int index);
     // The Standard bar gets its first set of buttons back; the play bar keeps only the
     // four panic buttons.
     void ResetBar(CommandBar bar);
-    // The bars' commands under "CommandBars" in the registry profile.
+    // The user's menus: a title and commands (no menus of their own); the same
+    // operations as those of a bar, with indexes into the menu.
+    wxString GetUserMenuTitle(int menu) const;
+    bool RenameUserMenu(int menu, const wxString& title);
+    std::vector<int> GetUserMenuCommands(int menu) const;
+    bool InsertUserMenuCommand(int menu, int command, int index);
+    bool MoveUserMenuCommand(int menu, int from, int to);
+    bool RemoveUserMenuCommand(int menu, int command);
+    // The menu as its button on a bar drops it down.
+    wxMenu* BuildUserMenu(int menu) const;
+    const CommandBarOptions& GetCommandBarOptions() const { return m_barOptions; }
+    void SetCommandBarOptions(const CommandBarOptions& options);
+    // The bars' commands, the user's menus and the options under "CommandBars" in the
+    // registry profile.
     void SaveCommandBars();
     void LoadCommandBars();
 
@@ -226,9 +268,17 @@ private:
     void BindMenuFallbacks();
     void EnableImportPopup();
     void ApplyBarCommands(CommandBar bar, const std::vector<int>& commands);
-    // Puts a command's button on the bar without laying the bar out again.
+    // Puts a command's button at the bar's end without laying the bar out again.
     bool PutOnBar(CommandBar bar, int command);
+    // Takes the tool off the bar: a menu's button goes, a control of the bar is hidden.
+    void TakeOffBar(wxAuiToolBar* tools, int index);
     void RefitBar(wxAuiToolBar* tools);
+    CCVBar* Bar(CommandBar bar) const;
+    // A command's picture at the bars' icon size (the play bar draws its own).
+    wxBitmapBundle BarPicture(int command) const;
+    wxString BarTip(int command, const wxString& name) const;
+    void ApplyBarOptions();
+    int MakeUserMenu();
     void OnActivateFrame(wxActivateEvent& event);
     void OnContextMenuFrame(wxContextMenuEvent& event);
     void OnEditBuiltInCue(wxCommandEvent& event);
@@ -269,6 +319,14 @@ private:
     bool m_layoutSaved = false;
     bool m_indicators[3] = {false, false, false};
     std::unique_ptr<IFrameWorkspaces> m_workspaces;
+    struct UserMenu {
+        wxString title;
+        std::vector<int> commands;
+    };
+    std::map<int, UserMenu> m_userMenus;
+    CommandBarOptions m_barOptions;
+    // The tips of the bars' tools as made, before the options shorten them.
+    std::map<int, wxString> m_toolTips;
 };
 
 // 62000: the script view's window; -1: the active deck; any other id: the main window's
