@@ -5,6 +5,7 @@
 #include "model/BibleItem.h"
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
+#include "output/tests/PreviewEditFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -22,38 +23,8 @@ EditScale Scale96(int left = 0, int top = 0)
     return s;
 }
 
-wxString Rtf(const wxString& text)
-{
-    CTextControl control;
-    control.LoadText(text, FileTypeWideText, false);
-    return control.GetText(FileTypeRtf, false);
-}
-
-// A text cue of embedded text with one slide per text.
-std::unique_ptr<CTextItem> TextCue(std::initializer_list<const char*> texts)
-{
-    auto cue = std::make_unique<CTextItem>();
-    cue->Slides.RemoveAll();
-    cue->Foreground.SourceType = kSourceEmbeddedText;
-    int sub = texts.size() > 1 ? 1 : 0;
-    for (const char* text : texts) {
-        CVerse slide(SlideText);
-        slide.Text = Rtf(wxString::FromUTF8(text));
-        slide.Sub = sub ? sub++ : 0;
-        slide.NextSymbol = kPageBreakChar;
-        cue->Slides.Add(slide);
-    }
-    cue->Slides[cue->Slides.GetSize() - 1].NextSymbol = 0;
-    cue->CurrentPage = 0;
-    return cue;
-}
-
-wxString PlainText(const CVerse& slide)
-{
-    CTextControl control;
-    control.LoadText(slide.Text, FileTypeRtf, false);
-    return control.GetText(FileTypeWideText, false).Trim();
-}
+using editfixtures::Plain;
+using editfixtures::TextCue;
 
 } // namespace
 
@@ -259,7 +230,7 @@ TEST(PreviewEditSlides, DeletePageRules)
     EXPECT_TRUE(DeleteCurrentPage(*two).done);
     ASSERT_EQ(two->Slides.GetSize(), 1);
     EXPECT_EQ(two->CurrentPage, 0);
-    EXPECT_EQ(PlainText(two->Slides[0]), "first");
+    EXPECT_EQ(Plain(two->Slides[0]), "first");
 }
 
 TEST(PreviewEditSlides, InsertSlideBeforeAndAfter)
@@ -273,14 +244,14 @@ TEST(PreviewEditSlides, InsertSlideBeforeAndAfter)
     EXPECT_EQ(cue->CurrentPage, 1);
     EXPECT_EQ(cue->Slides[0].NextSymbol, kPageBreakChar);
     EXPECT_EQ(cue->Slides[1].Sub, cue->Slides[0].Sub + 1);
-    EXPECT_EQ(PlainText(cue->Slides[1]), "");
+    EXPECT_EQ(Plain(cue->Slides[1]), "");
     // At the start of that slide: an empty one before it; the current text is one further on.
     cue->CurrentPage = 0;
     ASSERT_TRUE(InsertSlide(*cue, false, false, wxString()).done);
     ASSERT_EQ(cue->Slides.GetSize(), 3);
     EXPECT_EQ(cue->CurrentPage, 1);
-    EXPECT_EQ(PlainText(cue->Slides[1]), "only");
-    EXPECT_EQ(PlainText(cue->Slides[0]), "");
+    EXPECT_EQ(Plain(cue->Slides[1]), "only");
+    EXPECT_EQ(Plain(cue->Slides[0]), "");
     EXPECT_EQ(cue->Slides[0].NextSymbol, kPageBreakChar);
     // Slide operations refuse title slides and key cues.
     cue->Slides[1].SlideType = SlideTitle;
@@ -299,8 +270,8 @@ TEST(PreviewEditSlides, BackspaceJoinsAndDeleteLowersTheBreak)
     ASSERT_EQ(cue->Slides.GetSize(), 1);
     EXPECT_EQ(cue->CurrentPage, 0);
     EXPECT_EQ(joined.caret, 5);   // the end of "first"
-    EXPECT_TRUE(PlainText(cue->Slides[0]).StartsWith("first"));
-    EXPECT_TRUE(PlainText(cue->Slides[0]).Contains("second"));
+    EXPECT_TRUE(Plain(cue->Slides[0]).StartsWith("first"));
+    EXPECT_TRUE(Plain(cue->Slides[0]).Contains("second"));
 
     auto two = TextCue({"one", "two"});
     two->CurrentPage = 0;
