@@ -26,8 +26,6 @@
 
 #include <algorithm>
 
-wxDEFINE_EVENT(EVT_SELECT_PREVIOUS_PAGE, wxCommandEvent);
-wxDEFINE_EVENT(EVT_SELECT_NEXT_PAGE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SELECT_PAGE_ROW, wxCommandEvent);
 wxDEFINE_EVENT(EVT_COMMIT_PREVIEW_EDIT, wxCommandEvent);
 

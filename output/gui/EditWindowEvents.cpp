@@ -7,6 +7,8 @@
 #include <memory>
 
 wxDEFINE_EVENT(EVT_EDIT_WINDOW_MESSAGE, CPreviewNotifyEvent);
+wxDEFINE_EVENT(EVT_SELECT_PREVIOUS_PAGE, wxCommandEvent);
+wxDEFINE_EVENT(EVT_SELECT_NEXT_PAGE, wxCommandEvent);
 
 namespace {
 

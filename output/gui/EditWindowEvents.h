@@ -7,11 +7,17 @@
 
 #include "output/MotionManager.h"
 
+#include <wx/event.h>
+
 #include <cstdint>
 
 class wxWindow;
 
 wxDECLARE_EVENT(EVT_EDIT_WINDOW_MESSAGE, CPreviewNotifyEvent);
+// The preview's in-place editor moves to the previous or next page (Page Up, Page Down,
+// the arrows at the first or last line): command events that reach the preview's host.
+wxDECLARE_EVENT(EVT_SELECT_PREVIOUS_PAGE, wxCommandEvent);
+wxDECLARE_EVENT(EVT_SELECT_NEXT_PAGE, wxCommandEvent);
 
 void SendEditMessage(wxWindow* target, int message, intptr_t wParam, intptr_t lParam = 0);
 void PostEditMessage(wxWindow* target, int message, intptr_t wParam, intptr_t lParam = 0);

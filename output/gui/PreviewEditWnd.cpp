@@ -14,6 +14,8 @@
 
 #include <cairo.h>
 
+#include <wx/utils.h>
+
 #include <algorithm>
 
 namespace {
@@ -662,6 +664,12 @@ void CPreviewEditWnd::OnLeftUp(wxMouseEvent& event)
         if (HasCapture())
             ReleaseMouse();
         m_dragHit = -1;
+        // Escape held at the release cancels the move.
+        if (wxGetKeyState(WXK_ESCAPE)) {
+            m_tracker->m_rect = m_dragRect;
+            UpdateTrackerLayer();
+            return;
+        }
         const MonitorRect after = m_tracker ? m_tracker->m_rect : MonitorRect{};
         if (m_tracker)
             m_tracker->m_rect = m_dragRect;

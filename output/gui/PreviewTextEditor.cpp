@@ -281,6 +281,16 @@ void CPreviewTextEditor::MoveCaret(long pos, bool extend)
 
 // ---------------------------------------------------------------- keys and mouse
 
+void CPreviewTextEditor::StepPage(int step)
+{
+    // Queued to the host window, which reloads the preview (and this editor with it).
+    if (!GetParent())
+        return;
+    auto* event = new wxCommandEvent(step < 0 ? EVT_SELECT_PREVIOUS_PAGE : EVT_SELECT_NEXT_PAGE, GetParent()->GetId());
+    event->SetEventObject(GetParent());
+    wxQueueEvent(GetParent()->GetEventHandler(), event);
+}
+
 void CPreviewTextEditor::OnChar(wxKeyEvent& event)
 {
     const wxChar c = event.GetUnicodeKey();
@@ -327,11 +337,21 @@ void CPreviewTextEditor::OnKeyDown(wxKeyEvent& event)
         MoveCaret(next < 0 ? m_control.GetTextLength() : next - 1, shift);
         return;
     }
-    case WXK_UP: case WXK_DOWN: {
-        const int line = m_control.GetLineFromChar(caret) + (event.GetKeyCode() == WXK_UP ? -1 : 1);
-        const long start = m_control.GetLineIndex(line);
-        if (line < 1 || start < 0)
+    case WXK_PAGEUP: case WXK_PAGEDOWN:
+        if (!event.HasAnyModifiers()) {
+            StepPage(event.GetKeyCode() == WXK_PAGEUP ? -1 : 1);
             return;
+        }
+        break;
+    case WXK_UP: case WXK_DOWN: {
+        const int step = event.GetKeyCode() == WXK_UP ? -1 : 1;
+        const int line = m_control.GetLineFromChar(caret) + step;
+        const long start = m_control.GetLineIndex(line);
+        if (line < 1 || start < 0) {
+            if (!shift)
+                StepPage(step);
+            return;
+        }
         const long column = caret - m_control.GetLineIndex(m_control.GetLineFromChar(caret));
         const long next = m_control.GetLineIndex(line + 1);
         const long end = next < 0 ? m_control.GetTextLength() : next - 1;

@@ -89,6 +89,8 @@ private:
     Snapshot Take();
     void Restore(const Snapshot& snapshot);
     void MoveCaret(long pos, bool extend);
+    // Page Up and Page Down, and the arrows past the first or last line.
+    void StepPage(int step);
     // Geometry of the control's laid-out lines, approximated from the layout's line count
     // and text height: a line's top and height in pixels, the x of a position.
     double Scale() const;

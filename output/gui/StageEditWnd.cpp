@@ -7,6 +7,8 @@
 #include "output/gui/PreviewTextEditor.h"
 #include "output/gui/RectTrackerWnd.h"
 
+#include <wx/utils.h>
+
 #include <algorithm>
 
 namespace {
@@ -317,6 +319,12 @@ void CStageEditWnd::OnLeftUp(wxMouseEvent& event)
     if (HasCapture())
         ReleaseMouse();
     m_dragHit = -1;
+    // Escape held at the release cancels the move.
+    if (wxGetKeyState(WXK_ESCAPE)) {
+        m_tracker->m_rect = m_dragRect;
+        Refresh(false);
+        return;
+    }
     const MonitorRect after = m_tracker->m_rect;
     m_tracker->m_rect = m_dragRect;
     ApplyTrackerMove(m_dragRect, after);

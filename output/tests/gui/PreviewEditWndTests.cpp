@@ -367,3 +367,26 @@ TEST_F(PreviewEditTest, EditedRegionIsLeftOutAndTheOverlayDrawsTheTracker)
     EXPECT_GT(hatched, r.Width() / 8);
     EXPECT_EQ(picture.Pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2)[0], 255);
 }
+
+TEST_F(PreviewEditTest, KeysTypeDeleteAndStepThePages)
+{
+    auto cue = TextCue({"ab"});
+    wnd->EditItem(cue.get(), parent, 1);
+    CPreviewTextEditor& editor = Editor();
+    auto key = [&](wxEventType type, int code, int unicode = 0) {
+        wxKeyEvent event(type);
+        event.m_keyCode = code;
+        event.m_uniChar = unicode;
+        event.SetEventObject(&editor);
+        editor.GetEventHandler()->ProcessEvent(event);
+    };
+    editor.SetSel(2, 2);
+    key(wxEVT_CHAR, 'c', 'c');
+    key(wxEVT_KEY_DOWN, WXK_LEFT);
+    key(wxEVT_KEY_DOWN, WXK_BACK);
+    EXPECT_EQ(editor.Control().GetText(FileTypeWideText, false).Trim(), "ac");
+    key(wxEVT_KEY_DOWN, WXK_PAGEDOWN);
+    key(wxEVT_KEY_DOWN, WXK_UP);   // on the first line: the previous page
+    ASSERT_TRUE(SettleUntil([&] { return parent->pageSteps[1] == 1 && parent->pageSteps[0] == 1; }));
+    EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
+}
