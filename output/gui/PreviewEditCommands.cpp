@@ -157,7 +157,7 @@ PreviewEditState CPreviewEditWnd::GetCommandState()
         s.gridLines = media->TextData.GridLines != 0;
         const int page = std::max(media->CurrentPage, 0);
         s.titleSlide = page < media->Slides.GetSize() && media->Slides[page].SlideType == SlideTitle;
-        s.canDeletePage = m_textEditing && CanDeleteCurrentPage(*media);
+        s.canDeletePage = TextCue() && CanDeleteCurrentPage(*media);
         if (auto* bible = dynamic_cast<CBibleItem*>(media); bible && hooks.bibleHasPageNumbers)
             s.biblePageNumbers = hooks.bibleHasPageNumbers(bible->Version);
     }

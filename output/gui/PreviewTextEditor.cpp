@@ -332,9 +332,7 @@ void CPreviewTextEditor::OnKeyDown(wxKeyEvent& event)
             MoveCaret(m_control.GetTextLength(), shift);
             return;
         }
-        const int line = m_control.GetLineFromChar(caret);
-        const long next = m_control.GetLineIndex(line + 1);
-        MoveCaret(next < 0 ? m_control.GetTextLength() : next - 1, shift);
+        MoveCaret(LineEnd(m_control.GetLineFromChar(caret)), shift);
         return;
     }
     case WXK_PAGEUP: case WXK_PAGEDOWN:
@@ -353,9 +351,7 @@ void CPreviewTextEditor::OnKeyDown(wxKeyEvent& event)
             return;
         }
         const long column = caret - m_control.GetLineIndex(m_control.GetLineFromChar(caret));
-        const long next = m_control.GetLineIndex(line + 1);
-        const long end = next < 0 ? m_control.GetTextLength() : next - 1;
-        MoveCaret(std::min(start + column, end), shift);
+        MoveCaret(std::min(start + column, LineEnd(line)), shift);
         return;
     }
     default: break;
@@ -394,6 +390,19 @@ double CPreviewTextEditor::Scale() const
     return m_pageWidth > 0 && page > 0 ? double(m_pageWidth) / page : 0.0;
 }
 
+long CPreviewTextEditor::LineEnd(int line)
+{
+    const long next = m_control.GetLineIndex(line + 1);
+    if (next < 0)
+        return m_control.GetTextLength();
+    // A line that a paragraph or line break closes ends before it; a wrapped one at the
+    // next line's start.
+    const std::u32string& text = m_control.Document().Text();
+    return next > 0 && next <= long(text.size()) && (text[size_t(next - 1)] == U'\n' || text[size_t(next - 1)] == 0x0B)
+               ? next - 1
+               : next;
+}
+
 int CPreviewTextEditor::LineHeightPx()
 {
     const int lines = std::max(1, m_control.GetLineCount());
@@ -430,10 +439,11 @@ wxFont CPreviewTextEditor::FontAt(long pos)
     return font;
 }
 
-int CPreviewTextEditor::XOfPosition(long pos)
+int CPreviewTextEditor::XOfPosition(long pos, int line)
 {
     const std::u32string& text = m_control.Document().Text();
-    const int line = m_control.GetLineFromChar(pos);
+    if (line < 1)
+        line = m_control.GetLineFromChar(pos);
     const long start = std::max(0L, m_control.GetLineIndex(line));
     long next = m_control.GetLineIndex(line + 1);
     if (next < 0)
@@ -477,12 +487,11 @@ long CPreviewTextEditor::CharFromPoint(const wxPoint& point)
     while (line < lines && LineTop(line + 1) <= point.y)
         ++line;
     const long start = std::max(0L, m_control.GetLineIndex(line));
-    long next = m_control.GetLineIndex(line + 1);
-    const long end = next < 0 ? m_control.GetTextLength() : next - 1;
+    const long end = LineEnd(line);
     long best = start;
     int bestDistance = INT32_MAX;
     for (long pos = start; pos <= end; ++pos) {
-        const int distance = std::abs(XOfPosition(pos) - point.x);
+        const int distance = std::abs(XOfPosition(pos, line) - point.x);
         if (distance < bestDistance) {
             bestDistance = distance;
             best = pos;
@@ -501,7 +510,6 @@ void CPreviewTextEditor::OnPaint(wxPaintEvent&)
     cairo_t* cr = CairoOf(dc);
     if (!cr)
         return;
-    const wxSize size = GetClientSize();
     cairo_save(cr);
     if (m_fill) {
         cairo_set_source_rgb(cr, m_fill->Red() / 255.0, m_fill->Green() / 255.0, m_fill->Blue() / 255.0);
@@ -519,6 +527,22 @@ void CPreviewTextEditor::OnPaint(wxPaintEvent&)
         m_control.PrintPageToDC(cr, m_pageWidth, 0, m_ownPage);
         cairo_restore(cr);
     }
+    const CharRange sel = GetSel();
+    if (sel.cpMin != sel.cpMax && m_pageWidth > 0) {
+        // The selection: a tint over each of its lines.
+        const int first = m_control.GetLineFromChar(sel.cpMin);
+        const int last = m_control.GetLineFromChar(sel.cpMax);
+        const int height = LineHeightPx();
+        cairo_set_source_rgba(cr, 0.2, 0.45, 1.0, 0.45);
+        for (int line = first; line <= last; ++line) {
+            const long start = line == first ? sel.cpMin : m_control.GetLineIndex(line);
+            const long end = line == last ? sel.cpMax : LineEnd(line);
+            const int x0 = XOfPosition(start, line);
+            const int x1 = std::max(XOfPosition(end, line), x0 + 4);
+            cairo_rectangle(cr, x0, LineTop(line), x1 - x0, height);
+        }
+        cairo_fill(cr);
+    }
     if (HasFocus() && !m_readOnly && m_pageWidth > 0) {
         const wxRect caret = GetCaretRect();
         cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
@@ -527,5 +551,4 @@ void CPreviewTextEditor::OnPaint(wxPaintEvent&)
         cairo_fill(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
     }
-    (void)size;
 }

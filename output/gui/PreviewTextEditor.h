@@ -95,8 +95,11 @@ private:
     // and text height: a line's top and height in pixels, the x of a position.
     double Scale() const;
     int LineTop(int line);
+    // The last caret position of a line (before the break that closes it).
+    long LineEnd(int line);
     int LineHeightPx();
-    int XOfPosition(long pos);
+    // x of a position on a line (line below 1: the position's own line).
+    int XOfPosition(long pos, int line = 0);
     wxFont FontAt(long pos);
 
     CTextControl m_control;

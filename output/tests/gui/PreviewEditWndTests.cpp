@@ -12,6 +12,7 @@
 #include "output/tests/PreviewEditFixtures.h"
 #include "output/tests/gui/EditMessageRecorder.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
@@ -389,4 +390,28 @@ TEST_F(PreviewEditTest, KeysTypeDeleteAndStepThePages)
     key(wxEVT_KEY_DOWN, WXK_UP);   // on the first line: the previous page
     ASSERT_TRUE(SettleUntil([&] { return parent->pageSteps[1] == 1 && parent->pageSteps[0] == 1; }));
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
+}
+
+TEST_F(PreviewEditTest, TheEditorShowsTheTextOverThePictureOnTheScreen)
+{
+    auto cue = TextCue({"WWWW"});
+    cue->Slides[0].Text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
+                          "\\f0\\cf1\\fs400 WWWW\\par}";
+    wnd->EditItem(cue.get(), parent, 1);
+    Editor().SetSel(1, 3);
+    const wxRect area = Editor().GetRect();
+    auto count = [&](const wxImage& image, auto test) {
+        int n = 0;
+        for (int y = area.y; y < area.GetBottom(); ++y)
+            for (int x = area.x; x < area.GetRight(); ++x)
+                n += test(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+        return n;
+    };
+    auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    auto blue = [](int r, int g, int b) { return r < 40 && g < 40 && b > 200; };
+    wxImage grab;
+    ASSERT_TRUE(SettleUntil([&] {
+        grab = testsupport::GrabWindow(wnd);
+        return count(grab, white) > 100 && count(grab, blue) > 1000;
+    }));
 }
