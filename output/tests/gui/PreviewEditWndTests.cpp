@@ -399,8 +399,8 @@ TEST_F(PreviewEditTest, TheEditorShowsTheTextOverThePictureOnTheScreen)
                           "\\f0\\cf1\\fs400 WWWW\\par}";
     wnd->EditItem(cue.get(), parent, 1);
     Editor().SetSel(1, 3);
-    const wxRect area = Editor().GetRect();
     auto count = [&](const wxImage& image, auto test) {
+        const wxRect area = Editor().GetRect().Intersect(wxRect(image.GetSize()));
         int n = 0;
         for (int y = area.y; y < area.GetBottom(); ++y)
             for (int x = area.x; x < area.GetRight(); ++x)
@@ -409,9 +409,12 @@ TEST_F(PreviewEditTest, TheEditorShowsTheTextOverThePictureOnTheScreen)
     };
     auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
     auto blue = [](int r, int g, int b) { return r < 40 && g < 40 && b > 200; };
-    wxImage grab;
-    ASSERT_TRUE(SettleUntil([&] {
-        grab = testsupport::GrabWindow(wnd);
-        return count(grab, white) > 100 && count(grab, blue) > 1000;
-    }));
+    int whites = 0, blues = 0;
+    EXPECT_TRUE(SettleUntil([&] {
+        const wxImage grab = testsupport::GrabWindow(wnd);
+        whites = count(grab, white);
+        blues = count(grab, blue);
+        return whites > 100 && blues > 1000;
+    })) << whites << " white and " << blues << " blue pixels in " << Editor().GetRect().width << " x "
+        << Editor().GetRect().height;
 }
