@@ -12,6 +12,7 @@
 #include "app/gui/WiringNowPlaying.h"
 #include "app/gui/WiringPanes.h"
 #include "app/gui/WiringPopups.h"
+#include "app/gui/WiringPreviewEdit.h"
 #include "app/gui/WiringTessel.h"
 #include "app/gui/WiringPlayBox.h"
 #include "app/gui/WiringRemote.h"
@@ -108,6 +109,7 @@ void InstallSubsystemConnectionsGui()
     InstallTesselConnections();
     InstallCuePropertiesConnections();
     InstallSongFinderConnections();
+    InstallPreviewEditServices();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

@@ -7,7 +7,9 @@
 #include "media/MediaEnvironment.h"
 #include "model/MediaItem.h"
 #include "output/MotionManager.h"
+#include "output/gui/PreviewEditWnd.h"
 #include "output/gui/PreviewWnd.h"
+#include "output/gui/StageEditWnd.h"
 #include "output/gui/VideoPreviewWnd.h"
 #include "output/gui/StageWnd.h"
 
@@ -24,8 +26,6 @@
 
 #include <algorithm>
 
-wxDEFINE_EVENT(EVT_SELECT_PREVIOUS_PAGE, wxCommandEvent);
-wxDEFINE_EVENT(EVT_SELECT_NEXT_PAGE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SELECT_PAGE_ROW, wxCommandEvent);
 wxDEFINE_EVENT(EVT_COMMIT_PREVIEW_EDIT, wxCommandEvent);
 
@@ -80,11 +80,10 @@ wxBitmap DrawButtonIcon(int icon, int size)
 CSelectEngine::CSelectEngine(bool withStage, bool editable, CMainItem* item)
     : m_editable(editable), m_item(item), m_self(std::make_shared<CSelectEngine*>(this))
 {
-    // The editable engine's preview window comes with the edit-on-preview window; until
-    // then it previews like the plain one.
-    m_preview = new CVideoPreviewWnd();
-    if (withStage && !editable)
-        m_stage = new CStageWnd();
+    // The editable engine edits its cue on the preview.
+    m_preview = editable ? new CPreviewEditWnd() : new CVideoPreviewWnd();
+    if (withStage)
+        m_stage = editable ? new CStageEditWnd() : new CStageWnd();
     RegisterItemHolder(this);
 }
 
@@ -502,8 +501,10 @@ void CSelectEngine::RefreshPreview(uint32_t extraFlags)
                                                 m_backgroundToggle && !m_backgroundToggle->GetCheck(),
                                                 m_foregroundToggle && !m_foregroundToggle->GetCheck());
         if (m_preview && m_preview->GetHandle())
-            m_preview->ShowItem(item, m_host, flags, 0, 0, -1, 0);
-        if (m_stage && m_stage->GetHandle())
+            m_preview->EditItem(item, m_host, flags);
+        if (auto* editor = dynamic_cast<CStageEditWnd*>(m_stage); editor && editor->GetHandle())
+            editor->EditItem(item, m_host, 0);
+        else if (m_stage && m_stage->GetHandle())
             m_stage->ShowItem(item, StageNextItem{}, 0);
     }
     UpdateControls();
@@ -548,6 +549,8 @@ void CSelectEngine::CommitPreviewEdit()
     commit.SetEventObject(m_preview);
     m_preview->ProcessWindowEvent(commit);
     m_preview->CommitEdit();
+    if (auto* stage = dynamic_cast<CStageEditWnd*>(m_stage))
+        stage->CommitEdit();
 }
 
 void CSelectEngine::ClosePreviewMedia(bool commit)

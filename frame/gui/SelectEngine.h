@@ -13,6 +13,7 @@
 #include "firing/MediaMotion.h"
 #include "firing/SelectEngineRules.h"
 #include "output/MotionManager.h"
+#include "output/gui/EditWindowEvents.h"
 
 #include <wx/event.h>
 #include <wx/string.h>
@@ -29,10 +30,8 @@ class CPreviewWnd;
 class CStageWnd;
 class wxWindow;
 
-// The preview's in-place editor moves to the previous or next page (Page Up, Page Down,
-// the arrows at the first or last line); sent to the host.
-wxDECLARE_EVENT(EVT_SELECT_PREVIOUS_PAGE, wxCommandEvent);
-wxDECLARE_EVENT(EVT_SELECT_NEXT_PAGE, wxCommandEvent);
+// EVT_SELECT_PREVIOUS_PAGE and EVT_SELECT_NEXT_PAGE come from the preview's in-place
+// editor (output/gui/EditWindowEvents.h).
 // The engine selected a row of its page list (int: the row); sent to the host.
 wxDECLARE_EVENT(EVT_SELECT_PAGE_ROW, wxCommandEvent);
 // Commit the preview's in-place text edit before a fire, copy, save or reload; sent to

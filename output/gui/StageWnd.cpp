@@ -147,6 +147,7 @@ void CStageWnd::OnPaint(wxPaintEvent&)
         m_bitmapRevision = GetPictureRevision();
     }
     dc.DrawBitmap(m_bitmap, pictureRect.x, pictureRect.y, false);
+    PaintOverlay(dc);
 }
 
 void CStageWnd::OnSize(wxSizeEvent& event)

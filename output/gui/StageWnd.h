@@ -6,6 +6,7 @@
 #include "output/StageRenderer.h"
 
 #include <wx/bitmap.h>
+#include <wx/dc.h>
 #include <wx/window.h>
 
 #include <cstdint>
@@ -19,11 +20,11 @@ public:
     ~CStageWnd() override;
 
     // A visible child window, "Stage Window".
-    bool CreatePreviewWindow(const wxRect& rect, wxWindow* parent);
+    virtual bool CreatePreviewWindow(const wxRect& rect, wxWindow* parent);
 
     void ShowItem(const CMainItem* item, const StageNextItem& next, int flags);
-    void Clear() { ShowItem(nullptr, StageNextItem{}, 0); }
-    void Repaint();
+    virtual void Clear() { ShowItem(nullptr, StageNextItem{}, 0); }
+    virtual void Repaint();
     // Lays the picture out for the window's size and place; true when that changed.
     bool UpdateLayout();
 
@@ -33,6 +34,9 @@ public:
 protected:
     // Registers the window and prepares its layout; called once it exists.
     void InitStageWindow();
+    // Drawn over the picture when the window paints (the layout editor's tracker).
+    virtual void PaintOverlay(wxDC&) {}
+    wxRect PictureRectInWindow() const;
 
 private:
     void OnPaint(wxPaintEvent& event);
@@ -40,7 +44,6 @@ private:
     void OnEraseBackground(wxEraseEvent&) {}
     void OnDestroy(wxWindowDestroyEvent& event);
     void Unregister();
-    wxRect PictureRectInWindow() const;
 
     wxBitmap m_bitmap;
     uint64_t m_bitmapRevision = UINT64_MAX;

@@ -1,0 +1,415 @@
+// The editing commands of the edit-on-preview window: clipboard and undo, character and
+// paragraph formats, punctuation, data tags, slides, Bible passages, spelling, grid lines.
+#include "output/gui/PreviewEditWnd.h"
+
+#include "base/GlobalHelpers.h"
+#include "editor/TextControl.h"
+#include "editor/TextDocument.h"
+#include "model/BibleItem.h"
+#include "model/DBItem.h"
+#include "model/Item.h"
+#include "model/TextItem.h"
+#include "output/gui/EditWindowEvents.h"
+#include "output/gui/PreviewTextEditor.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+
+#include <wx/menu.h>
+
+namespace {
+
+constexpr unsigned kUnableToInsertTag = 821;
+constexpr unsigned kSpellingComplete = 822;
+// The paragraph indent commands move by this much (twips) when the paragraph has no step.
+constexpr int kIndentStep = 360;
+
+// Font and paragraph dialogs and tables belong to the rich-text control's window; the
+// text layer has neither, so those commands stay disabled.
+bool IsLeftDisabled(int id)
+{
+    switch (id) {
+    case 57696: case 33211:                                                  // Font..., Paragraph...
+    case 22791: case 32987: case 32988: case 32995: case 32996: case 32997: // table edits
+    case 32998: case 22792: case 32991: case 32992: case 32999: case 33000:
+        return true;
+    default:
+        return false;
+    }
+}
+
+SpellCheckOptions ReadSpellOptions(IProfileValues* profile)
+{
+    SpellCheckOptions o;
+    if (!profile)
+        return o;
+    o.AlwaysSuggest = profile->GetProfileInt("SpellChecker", "AlwaysSuggest", 1);
+    o.IgnoreWordsInUppercase = profile->GetProfileInt("SpellChecker", "IgnoreWordsInUppercase", 0);
+    o.IgnoreWordsWithNumbers = profile->GetProfileInt("SpellChecker", "IgnoreWordsWithNumbers", 0);
+    return o;
+}
+
+void WriteSpellOptions(IProfileValues* profile, const SpellCheckOptions& o)
+{
+    if (!profile)
+        return;
+    profile->WriteProfileInt("SpellChecker", "AlwaysSuggest", o.AlwaysSuggest);
+    profile->WriteProfileInt("SpellChecker", "IgnoreWordsInUppercase", o.IgnoreWordsInUppercase);
+    profile->WriteProfileInt("SpellChecker", "IgnoreWordsWithNumbers", o.IgnoreWordsWithNumbers);
+}
+
+bool IsLineBreak(char32_t c)
+{
+    return c == kParagraphEnd || c == kLineBreak;
+}
+
+} // namespace
+
+const wxAcceleratorTable& CPreviewEditWnd::GetAcceleratorTable()
+{
+    static const wxAcceleratorTable table = [] {
+        const wxAcceleratorEntry entries[] = {
+            {wxACCEL_CTRL, 'X', 57635},           {wxACCEL_SHIFT, WXK_DELETE, 57635},
+            {wxACCEL_CTRL, 'C', 57634},           {wxACCEL_CTRL, WXK_INSERT, 57634},
+            {wxACCEL_CTRL, 'V', 57637},           {wxACCEL_SHIFT, WXK_INSERT, 57637},
+            {wxACCEL_CTRL, 'A', 57642},           {wxACCEL_CTRL, 'L', 33201},
+            {wxACCEL_CTRL, 'E', 33202},           {wxACCEL_CTRL, 'R', 33203},
+            {wxACCEL_CTRL, 'B', 1489},            {wxACCEL_CTRL, 'I', 1490},
+            {wxACCEL_CTRL, 'U', 1491},            {wxACCEL_ALT, '-', 32788},
+            {wxACCEL_ALT, ';', 32786},            {wxACCEL_ALT, '\'', 32787},
+            {wxACCEL_CTRL, 'M', 33212},           {wxACCEL_CTRL, 'T', 33213},
+            {wxACCEL_CTRL, WXK_RETURN, 33324},    {wxACCEL_CTRL, WXK_NUMPAD_ENTER, 33324},
+            {wxACCEL_CTRL, 'N', 33214},           {wxACCEL_NORMAL, WXK_F7, 33341},
+            {wxACCEL_NORMAL, WXK_F1, 57670},
+        };
+        return wxAcceleratorTable(int(std::size(entries)), entries);
+    }();
+    return table;
+}
+
+void CPreviewEditWnd::BindCommands()
+{
+    auto ours = [](int id) {
+        PreviewEditState probe;
+        return GetPreviewEditCommandState(id, probe).has_value() || id == 57670;
+    };
+    Bind(wxEVT_MENU, &CPreviewEditWnd::OnCommand, this);
+    Bind(wxEVT_UPDATE_UI, [this, ours](wxUpdateUIEvent& e) {
+        if (ours(e.GetId()))
+            OnUpdateCommand(e);
+        else
+            e.Skip();
+    });
+}
+
+void CPreviewEditWnd::OnCommand(wxCommandEvent& event)
+{
+    PreviewEditState probe;
+    const int id = event.GetId();
+    if (!GetPreviewEditCommandState(id, probe).has_value() && id != 57670) {
+        event.Skip();
+        return;
+    }
+    // Keys reach commands without a menu's update; a disabled command does nothing.
+    if (const auto state = GetPreviewEditCommandState(id, GetCommandState()); state && !state->enable)
+        return;
+    ExecuteCommand(id);
+}
+
+void CPreviewEditWnd::OnUpdateCommand(wxUpdateUIEvent& event)
+{
+    const int id = event.GetId();
+    if (id == 57670) {
+        event.Enable(static_cast<bool>(PreviewEditHooks().showHelp));
+        return;
+    }
+    if (IsLeftDisabled(id) || (id == 33430 && !PreviewEditHooks().choosePassage)) {
+        event.Enable(false);
+        return;
+    }
+    const auto state = GetPreviewEditCommandState(id, GetCommandState());
+    if (!state) {
+        event.Skip();
+        return;
+    }
+    event.Enable(state->enable);
+    if (state->check)
+        event.Check(*state->check);
+}
+
+PreviewEditState CPreviewEditWnd::GetCommandState()
+{
+    PreviewEditState s;
+    const CPreviewEditHooks& hooks = PreviewEditHooks();
+    s.editor = m_editor != nullptr;
+    s.textEditing = m_textEditing;
+    s.editable = m_editable;
+    if (m_editor) {
+        const CharRange sel = m_editor->GetSel();
+        s.selection = sel.cpMin != sel.cpMax;
+        s.canPaste = m_editor->CanPaste();
+        s.canUndo = m_editor->CanUndo();
+        s.canRedo = m_editor->CanRedo();
+    }
+    s.hasCue = m_cue != nullptr;
+    s.region = m_region;
+    if (auto* media = dynamic_cast<CMediaItem*>(m_cue)) {
+        s.cueType = media->GetCueType();
+        s.gridLines = media->TextData.GridLines != 0;
+        const int page = std::max(media->CurrentPage, 0);
+        s.titleSlide = page < media->Slides.GetSize() && media->Slides[page].SlideType == SlideTitle;
+        s.canDeletePage = TextCue() && CanDeleteCurrentPage(*media);
+        if (auto* bible = dynamic_cast<CBibleItem*>(media); bible && hooks.bibleHasPageNumbers)
+            s.biblePageNumbers = hooks.bibleHasPageNumbers(bible->Version);
+    }
+    s.dictionary = hooks.checkSpelling && hooks.dictionaryExists && hooks.dictionaryExists();
+    return s;
+}
+
+void CPreviewEditWnd::ExecuteCommand(int id)
+{
+    const CPreviewEditHooks& hooks = PreviewEditHooks();
+    const int songCode = SongDataTagCode(id);
+    if (const int code = songCode >= 0 ? songCode : BibleDataTagCode(id); code >= 0) {
+        if (m_editor) {
+            const long end = m_editor->GetSel().cpMax;
+            m_editor->SetSel(end, end);
+            m_editor->StepOverObject();
+            FocusEditor();
+            PostEditMessage(this, kMsgInsertDataTag, code);
+        }
+        return;
+    }
+    if (id == 22794) {
+        ToggleGridLines();
+        return;
+    }
+    if (id == 57670) {
+        if (hooks.showHelp)
+            hooks.showHelp();
+        return;
+    }
+    if (!m_editor)
+        return;
+    CPreviewTextEditor& editor = *m_editor;
+    auto paragraph = [&](auto change) {
+        ParaFormatRecord pf;
+        editor.Control().GetParaFormat(pf);
+        change(pf);
+        pf.dwMask = PFM_STARTINDENT | PFM_OFFSET;
+        editor.SaveUndoState();
+        editor.Control().SetParaFormat(pf);
+        OnTextNotice(kNoticeTextChanged, 0);
+        editor.Refresh(false);
+    };
+    auto align = [&](int index) {
+        editor.SaveUndoState();
+        editor.Control().SetAlignment(index);
+        OnTextNotice(kNoticeTextChanged, 0);
+        editor.Refresh(false);
+    };
+    switch (id) {
+    case 57635: FocusEditor(); editor.Cut(); break;
+    case 57634: FocusEditor(); editor.CopyToClipboard(); break;
+    case 57637: case 57639:
+        if (!editor.IsReadOnly()) {
+            FocusEditor();
+            editor.PastePlainText();
+            Refresh(false);
+            editor.Refresh(false);
+        }
+        break;
+    case 57643: editor.Undo(); Refresh(false); break;
+    case 57644: editor.Redo(); Refresh(false); break;
+    case 57642: editor.SetSel(0, editor.Control().GetTextLength()); break;
+    case 33201: align(0); break;
+    case 33202: align(2); break;
+    case 33203: align(1); break;
+    case 33346: align(3); break;
+    case 1489: if (m_editable) editor.ChangeCharAttribute(CFE_BOLD); break;
+    case 1490: if (m_editable) editor.ChangeCharAttribute(CFE_ITALIC); break;
+    case 1491: if (m_editable) editor.ChangeCharAttribute(CFE_UNDERLINE); break;
+    case 32788: editor.InsertText(wxString(wxUniChar(0x2014))); FocusEditor(); break;
+    case 32786: editor.InsertText(wxString(wxUniChar(0x201C))); break;
+    case 32787: editor.InsertText(wxString(wxUniChar(0x201D))); break;
+    case 33212: paragraph([](ParaFormatRecord& pf) { pf.dxStartIndent += kIndentStep; }); break;
+    case 33213:
+        paragraph([](ParaFormatRecord& pf) {
+            pf.dxStartIndent += kIndentStep;
+            pf.dxOffset -= kIndentStep;
+        });
+        break;
+    case 33324: PageBreak(); break;
+    case 33214: {
+        const long end = editor.Control().GetTextLength();
+        editor.SetSel(end, end);
+        PageBreak();
+        break;
+    }
+    case 40000: InsertSlideAt(true, true, wxString()); break;
+    case 33327: break;   // Duplicate Page does nothing here
+    case 33325: DeletePage(); break;
+    case 33430: InsertBiblePassage(); break;
+    case 33341: CheckSpelling(); break;
+    default: break;
+    }
+}
+
+void CPreviewEditWnd::InsertDataTag(int code)
+{
+    auto* db = dynamic_cast<CDBItem*>(m_textCue);
+    if (!m_editor || !db)
+        return;
+    const int part = m_region == EditRegionBody ? int(TextPartTitleScreen) : m_region;
+    const CTextTagArray* table = part >= 0 ? db->GetPart(part) : nullptr;
+    // A code outside the region's tag table inserts nothing.
+    if (!table || code < 0 || size_t(code) >= table->size()) {
+        ShowMessageBox(LoadResString(kUnableToInsertTag), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const CTextTag& tag = (*table)[size_t(code)];
+    const wxString text = db->GetTagText(code, m_region);
+    m_editor->SaveUndoState();
+    if (m_editor->Control().InsertField(TagFieldId(code), text, tag.cf, tag.PositionA, tag.PositionB) <= 0) {
+        ShowMessageBox(LoadResString(kUnableToInsertTag), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    m_editor->Refresh(false);
+    OnTextNotice(kNoticeTextChanged, 0);
+}
+
+void CPreviewEditWnd::PageBreak()
+{
+    auto* media = dynamic_cast<CMediaItem*>(m_cue);
+    if (!m_editor || m_region != EditRegionBody || !media || !CanChangeSlides(*media))
+        return;
+    CPreviewTextEditor& editor = *m_editor;
+    CTextControl& control = editor.Control();
+    const CharRange sel = editor.GetSel();
+    const long length = control.GetTextLength();
+    auto split = [&] {
+        m_savedStart = kPageSplitMark;
+        editor.InsertText(wxString(wxUniChar(kPageBreakChar)));
+    };
+    if (sel.cpMin != sel.cpMax) {
+        split();
+        return;
+    }
+    const long caret = sel.cpMin;
+    if (!media->IsDBItem()) {
+        if (caret == 0)
+            InsertSlideAt(false, false, wxString());
+        else if (caret >= length)
+            InsertSlideAt(true, false, wxString());
+        else
+            split();
+        return;
+    }
+    editor.SetRedraw(false);
+    editor.SetBusy(true);
+    // Neither part of the split may be empty.
+    if (caret == 0 || caret >= length) {
+        control.SetSel(caret, caret);
+        control.ReplaceSel(" ");
+        if (caret != 0)
+            control.SetSel(caret, caret);
+    }
+    CharRange at;
+    control.GetSel(at);
+    const std::u32string& text = control.Document().Text();
+    if (at.cpMin < long(text.size()) && IsLineBreak(text[size_t(at.cpMin)]))
+        control.DeleteText(at.cpMin, at.cpMin + 1);
+    else if (at.cpMin > 0 && IsLineBreak(text[size_t(at.cpMin - 1)])) {
+        control.DeleteText(at.cpMin - 1, at.cpMin);
+        --at.cpMin;
+    }
+    control.SetSel(at.cpMin, at.cpMin);
+    editor.SetBusy(false);
+    editor.SetRedraw(true);
+    split();
+}
+
+void CPreviewEditWnd::InsertSlideAt(bool after, bool blank, const wxString& movedText)
+{
+    CTextItem* cue = TextCue();
+    CommitEdit();
+    if (!cue || !CanChangeSlides(*cue))
+        return;
+    if (std::max(cue->CurrentPage, 0) == 0)
+        SendToParent(kMsgTitleLineAdded, 0, 0);
+    const SlideChange change = InsertSlide(*cue, after, blank, movedText);
+    if (!change.done)
+        return;
+    m_modified = false;
+    m_savedStart = m_savedEnd = 0;
+    PostToParent(kMsgItemChanged, kChangedPages);
+    ReloadEditor(0);
+}
+
+void CPreviewEditWnd::DeletePage()
+{
+    CTextItem* cue = TextCue();
+    if (!cue || !CanDeleteCurrentPage(*cue))
+        return;
+    CommitEdit();
+    if (!DeleteCurrentPage(*cue).done)
+        return;
+    m_modified = false;
+    SendToParent(kMsgItemChanged, kChangedPages);
+    ReloadEditor(0);
+}
+
+void CPreviewEditWnd::CheckSpelling()
+{
+    const CPreviewEditHooks& hooks = PreviewEditHooks();
+    if (!m_editor || !hooks.checkSpelling)
+        return;
+    CommitEdit();
+    IProfileValues* profile = hooks.profile ? hooks.profile() : nullptr;
+    SpellCheckOptions options = ReadSpellOptions(profile);
+    const CharRange sel = m_editor->GetSel();
+    long from = sel.cpMin, to = sel.cpMax;
+    if (from == to) {
+        from = 0;
+        to = m_editor->Control().GetTextLength();
+    }
+    if (hooks.checkSpelling(m_editor->Control(), from, to, options, this))
+        ShowMessageBox(LoadResString(kSpellingComplete), MB_OK | MB_ICONINFORMATION);
+    if (m_editor)
+        m_editor->SetSel(sel.cpMin, sel.cpMax);
+    WriteSpellOptions(profile, options);
+}
+
+void CPreviewEditWnd::ToggleGridLines()
+{
+    auto* media = dynamic_cast<CMediaItem*>(m_cue);
+    if (!media)
+        return;
+    media->TextData.GridLines = media->TextData.GridLines ? 0 : 1;
+    SendToParent(kMsgItemChanged, kChangedLayout);
+    Refresh(false);
+}
+
+void CPreviewEditWnd::InsertBiblePassage()
+{
+    const CPreviewEditHooks& hooks = PreviewEditHooks();
+    if (!m_editor || !hooks.choosePassage)
+        return;
+    const wxString text = hooks.choosePassage(this);
+    if (!text.empty() && m_editor)
+        m_editor->InsertText(text);
+}
+
+void CPreviewEditWnd::OnContextMenu(wxContextMenuEvent& event)
+{
+    if (!m_textEditing) {
+        event.Skip();
+        return;
+    }
+    wxMenu menu;
+    for (int id : {57635, 57634, 57637, 57642})
+        menu.Append(id, LoadResString(unsigned(id)));
+    menu.AppendSeparator();
+    menu.Append(33324, LoadResString(33324));
+    menu.Append(33341, LoadResString(33341));
+    PopupMenu(&menu);
+}

@@ -1,0 +1,420 @@
+#include "output/gui/PreviewEditWnd.h"
+
+#include "editor/TextControl.h"
+#include "media/RgbaPicture.h"
+#include "model/BibleItem.h"
+#include "model/LyricItem.h"
+#include "model/TextItem.h"
+#include "output/gui/EditWindowEvents.h"
+#include "output/gui/PreviewTextEditor.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "output/tests/PreviewEditFixtures.h"
+#include "output/tests/gui/EditMessageRecorder.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/ScreenGrab.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using editfixtures::Plain;
+using editfixtures::Rtf;
+using editfixtures::TextCue;
+using RecordingParent = EditMessageRecorder;
+
+void Settle()
+{
+    PumpEvents(50);
+}
+
+template <class Condition>
+bool SettleUntil(Condition condition)
+{
+    return PumpUntil(condition);
+}
+
+class MemoryProfile : public IProfileValues {
+public:
+    std::map<wxString, int> ints;
+    wxString GetProfileString(const wxString&, const wxString&, const wxString& d) override { return d; }
+    int GetProfileInt(const wxString& s, const wxString& k, int d) override
+    {
+        const auto it = ints.find(s + "/" + k);
+        return it == ints.end() ? d : it->second;
+    }
+    bool WriteProfileString(const wxString&, const wxString&, const wxString&) override { return true; }
+    bool WriteProfileInt(const wxString& s, const wxString& k, int v) override
+    {
+        ints[s + "/" + k] = v;
+        return true;
+    }
+};
+
+class PreviewEditTest : public ::testing::Test {
+protected:
+    wxFrame* frame = nullptr;
+    RecordingParent* parent = nullptr;
+    CPreviewEditWnd* wnd = nullptr;
+
+    void SetUp() override
+    {
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        PreviewEditHooks() = CPreviewEditHooks();
+        frame = new wxFrame(nullptr, wxID_ANY, "edit on preview", wxPoint(0, 0), wxSize(660, 500), wxBORDER_NONE);
+        parent = new RecordingParent(frame);
+        wnd = new CPreviewEditWnd();
+        // 640 x 480 at 4:3: the picture fills the window.
+        ASSERT_TRUE(wnd->CreatePreviewWindow(wxRect(0, 0, 640, 480), parent));
+        frame->Show();
+        Settle();
+        wnd->Reposition();
+    }
+    void TearDown() override
+    {
+        wnd->EndEdit(false);
+        frame->Hide();
+        frame->Destroy();
+        Settle();
+        PreviewEditHooks() = CPreviewEditHooks();
+    }
+    CPreviewTextEditor& Editor() { return *wnd->GetTextEditor(); }
+    MonitorRect Picture() const
+    {
+        const wxRect r = wnd->GetPictureRect();
+        return {r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1};
+    }
+};
+
+} // namespace
+
+TEST_F(PreviewEditTest, TextCueOpensTheBodyEditorAndItsTrackerStopsInsideThePicture)
+{
+    auto cue = TextCue({"one"});
+    wnd->EditItem(cue.get(), parent, 1);
+    ASSERT_TRUE(wnd->IsTextEditing());
+    ASSERT_NE(wnd->GetTextEditor(), nullptr);
+    EXPECT_EQ(wnd->GetTextEditor()->GetId(), 1333);
+    EXPECT_EQ(wnd->GetEditedRegion(), EditRegionBody);
+    ASSERT_NE(wnd->GetTracker(), nullptr);
+    EXPECT_TRUE(wnd->IsTrackingEnabled());
+    // Flag 8 leaves text editing off: a plain preview without a tracker.
+    wnd->EndEdit(true);
+    wnd->EditItem(cue.get(), parent, 1 | 8);
+    EXPECT_FALSE(wnd->IsTextEditing());
+    EXPECT_EQ(wnd->GetTracker(), nullptr);
+    wnd->EndEdit(true);
+
+    wnd->EditItem(cue.get(), parent, 1);
+    parent->messages.clear();
+    const MonitorRect before = wnd->GetTracker()->m_rect;
+    // Dragged beyond the window's corners: kept 5 pixels inside the picture.
+    wnd->ApplyTrackerMove(before, {-50, -50, 900, 900});
+    const MonitorRect inset = InflateRect(Picture(), -kRegionTrackerInset);
+    EXPECT_EQ(wnd->GetTracker()->m_rect, inset);
+    EXPECT_EQ(parent->Count(kMsgTrackerMoved, 0), 1);
+    EXPECT_EQ(cue->Foreground.LayoutType2, 3);
+    // The margins follow the tracker: a few pixels' worth at most, never below 0.
+    EXPECT_GE(cue->TextData.LeftIndent, 0);
+    EXPECT_LT(cue->TextData.LeftIndent, 200);
+    EXPECT_EQ(wnd->GetEditorRect(), wxRect(inset.left, inset.top, inset.Width(), inset.Height()));
+}
+
+TEST_F(PreviewEditTest, ShrinkingTheBodyRepaginatesAndKeepsTheSlide)
+{
+    auto cue = TextCue({"one\ntwo\nthree\nfour\nfive\nsix"});
+    wnd->EditItem(cue.get(), parent, 1);
+    ASSERT_EQ(cue->GetPageCount(), 1);
+    parent->messages.clear();
+    const MonitorRect body = wnd->GetTracker()->m_rect;
+    // The body made as low as it may be: the text needs more slides.
+    wnd->ApplyTrackerMove(body, {body.left, body.top, body.right, body.top + 20});
+    EXPECT_GT(cue->GetPageCount(), 1);
+    EXPECT_EQ(cue->CurrentPage, 0);
+    EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedPages), 1);
+    EXPECT_EQ(wnd->GetTracker()->m_rect.Height(), kMinBodyHeightPx + 2);
+}
+
+TEST_F(PreviewEditTest, TypingPastTheLastSlideFlowsOntoANewSlide)
+{
+    auto cue = TextCue({"first line"});
+    cue->TextData.BottomIndent = 6000;   // a low body: a few lines fill it
+    wnd->EditItem(cue.get(), parent, 1);
+    parent->messages.clear();
+    CPreviewTextEditor& editor = Editor();
+    editor.SetSel(editor.Control().GetTextLength(), editor.Control().GetTextLength());
+    for (int i = 0; i < 12 && cue->GetPageCount() < 2; ++i)
+        editor.InsertText(wxString::Format("\nline %d", i));
+    ASSERT_EQ(cue->GetPageCount(), 2);
+    EXPECT_EQ(cue->CurrentPage, 1);
+    // The first change tells the parent once; the second line once (the Text pane takes
+    // its title then); the flow is posted.
+    EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
+    EXPECT_EQ(parent->Count(kMsgTitleLineAdded, 0), 1);
+    ASSERT_TRUE(SettleUntil([&] { return parent->Count(kMsgItemChanged, kChangedRepaginatedTyping) > 0; }));
+    EXPECT_TRUE(Editor().Control().GetText(FileTypeWideText, false).Contains("line"));
+}
+
+TEST_F(PreviewEditTest, BackspaceAtTheStartJoinsWithThePreviousSlide)
+{
+    auto cue = TextCue({"alpha", "beta"});
+    cue->Slides[0].NextSymbol = kLineBreakChar;
+    wnd->EditItem(cue.get(), parent, 1);
+    Editor().SetSel(0, 0);
+    Editor().DeleteBackward();   // slide 1: nothing
+    EXPECT_EQ(cue->GetPageCount(), 2);
+    wnd->EndEdit(true);
+    cue->CurrentPage = 1;
+    wnd->EditItem(cue.get(), parent, 1);
+    Editor().SetSel(0, 0);
+    Editor().DeleteBackward();
+    ASSERT_EQ(cue->GetPageCount(), 1);
+    EXPECT_EQ(cue->CurrentPage, 0);
+    EXPECT_TRUE(Plain(cue->Slides[0]).Contains("alpha"));
+    EXPECT_TRUE(Plain(cue->Slides[0]).Contains("beta"));
+    EXPECT_EQ(Editor().GetSel().cpMin, 5);
+}
+
+TEST_F(PreviewEditTest, KeepRatioPictureKeepsItsAspectWhenOnlyTheWidthIsDragged)
+{
+    const wxString path = wxFileName::CreateTempFileName("cantivo-edit") + ".png";
+    wxImage(400, 300).SaveFile(path, wxBITMAP_TYPE_PNG);
+    CMediaItem image(CueTypeImage);
+    image.Foreground.SourceType = kSourceFile;
+    image.Foreground.Path = path;
+    image.Foreground.LayoutType2 = 7;
+    image.Foreground.sizeX = 400;
+    image.Foreground.sizeY = 300;
+    MediaSettingsRecord& layout = image.Foreground.Layout;
+    layout.KeepRatio = 1;
+    layout.HorzPos = layout.VertPos = 0;
+    layout.X = layout.Y = 0;
+    layout.Width = 4000;
+    layout.Height = 3000;
+    wnd->EditItem(&image, parent, 1);
+    ASSERT_TRUE(wnd->IsForegroundTracking());
+    ASSERT_NE(wnd->GetTracker(), nullptr);
+    wnd->EnableTracker(true);
+    const MonitorRect before = wnd->GetTracker()->m_rect;
+    EXPECT_NEAR(before.Width(), 213, 1);   // 4000 of 12000 units over 640 pixels
+    MonitorRect wider = before;
+    wider.right += 100;
+    wnd->ApplyTrackerMove(before, wider);
+    EXPECT_NEAR(layout.Width * 300.0 / 400.0, layout.Height, 2.0);
+    EXPECT_GT(layout.Width, 5500);
+    ASSERT_TRUE(SettleUntil([&] { return parent->Count(kMsgItemChanged, kChangedLayout) > 0; }));
+    wxRemoveFile(path);
+}
+
+TEST_F(PreviewEditTest, ClickAboveALyricBodyMovesTheEditorIntoTheHeader)
+{
+    CLyricItem song;
+    song.SongTitle = "Amazing";
+    song.Slides.RemoveAll();
+    CVerse verse(SlideVerse);
+    verse.Text = Rtf("Verse text");
+    song.Slides.Add(verse);
+    song.CurrentPage = 0;
+    song.Header.Placement = PlacementEveryPage;
+    song.Header.Height = 1500;
+    wnd->EditItem(&song, parent, 1);
+    ASSERT_EQ(wnd->GetEditedRegion(), EditRegionBody);
+    const MonitorRect body = wnd->GetTracker()->m_rect;
+    wnd->ClickAt(wxPoint((body.left + body.right) / 2, body.top - 5));
+    EXPECT_EQ(wnd->GetEditedRegion(), EditRegionHeader);
+    // Song tags are enabled in the header, Bible tags never on a lyric cue.
+    const PreviewEditState state = wnd->GetCommandState();
+    EXPECT_TRUE(GetPreviewEditCommandState(33215, state)->enable);
+    EXPECT_FALSE(GetPreviewEditCommandState(33220, state)->enable);
+}
+
+TEST_F(PreviewEditTest, PageBreakInTheMiddleAtTheEndAndAtTheStart)
+{
+    struct Case {
+        const char* name;
+        int caret;   // -1: the end
+        int slides;
+        int current;
+        const char* currentText;
+    } cases[] = {
+        {"middle", 5, 2, 1, "world"},
+        {"end", -1, 2, 1, ""},
+        {"start", 0, 2, 1, "hello world"},
+    };
+    for (const Case& c : cases) {
+        auto cue = TextCue({"hello world"});
+        wnd->EditItem(cue.get(), parent, 1);
+        CTextControl& control = Editor().Control();
+        const long caret = c.caret < 0 ? control.GetTextLength() : c.caret;
+        Editor().SetSel(caret, caret);
+        wnd->ExecuteCommand(33324);
+        EXPECT_EQ(cue->GetPageCount(), c.slides) << c.name;
+        EXPECT_EQ(cue->CurrentPage, c.current) << c.name;
+        if (cue->CurrentPage >= 0 && cue->CurrentPage < cue->GetPageCount()) {
+            EXPECT_EQ(Plain(cue->Slides[cue->CurrentPage]), wxString::FromUTF8(c.currentText)) << c.name;
+        }
+        wnd->EndEdit(false);
+    }
+}
+
+TEST_F(PreviewEditTest, DeletePageOnTheLastOfTwoSlides)
+{
+    auto cue = TextCue({"first", "second"});
+    cue->CurrentPage = 1;
+    wnd->EditItem(cue.get(), parent, 1);
+    parent->messages.clear();
+    ASSERT_TRUE(GetPreviewEditCommandState(33325, wnd->GetCommandState())->enable);
+    wnd->ExecuteCommand(33325);
+    ASSERT_EQ(cue->GetPageCount(), 1);
+    EXPECT_EQ(cue->CurrentPage, 0);
+    EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedPages), 1);
+    EXPECT_EQ(Editor().Control().GetText(FileTypeWideText, false).Trim(), "first");
+}
+
+TEST_F(PreviewEditTest, CheckSpellingWithoutSelectionChecksTheWholeTextAndStoresTheOptions)
+{
+    MemoryProfile profile;
+    profile.ints["SpellChecker/IgnoreWordsInUppercase"] = 1;
+    long from = -1, to = -1;
+    SpellCheckOptions seen;
+    PreviewEditHooks().profile = [&] { return &profile; };
+    PreviewEditHooks().dictionaryExists = [] { return true; };
+    PreviewEditHooks().checkSpelling = [&](CTextControl&, long a, long b, SpellCheckOptions& o, wxWindow*) {
+        from = a;
+        to = b;
+        seen = o;
+        o.AlwaysSuggest = 0;          // the dialog changed an option
+        o.IgnoreWordsWithNumbers = 1;
+        return true;
+    };
+    auto cue = TextCue({"speling mistake"});
+    wnd->EditItem(cue.get(), parent, 1);
+    Editor().SetSel(3, 3);
+    ASSERT_TRUE(GetPreviewEditCommandState(33341, wnd->GetCommandState())->enable);
+    wnd->ExecuteCommand(33341);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, Editor().Control().GetTextLength());
+    EXPECT_EQ(seen, (SpellCheckOptions{1, 1, 0}));
+    EXPECT_EQ(profile.ints["SpellChecker/AlwaysSuggest"], 0);
+    EXPECT_EQ(profile.ints["SpellChecker/IgnoreWordsInUppercase"], 1);
+    EXPECT_EQ(profile.ints["SpellChecker/IgnoreWordsWithNumbers"], 1);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Spelling check is complete");
+    EXPECT_EQ(Editor().GetSel().cpMin, 3);
+}
+
+TEST_F(PreviewEditTest, BibleTagIsEnabledInTheBodyOfABibleTitleSlide)
+{
+    CBibleItem bible;
+    bible.Slides.RemoveAll();
+    bible.Slides.Add(CVerse(SlideTitle));
+    CVerse verse(SlideBibleVerse);
+    verse.Text = Rtf("In the beginning");
+    bible.Slides.Add(verse);
+    bible.CurrentPage = 0;
+    wnd->EditItem(&bible, parent, 1);
+    ASSERT_TRUE(wnd->IsTextEditing());
+    EXPECT_EQ(wnd->GetEditedRegion(), EditRegionBody);
+    EXPECT_TRUE(GetPreviewEditCommandState(33220, wnd->GetCommandState())->enable);
+    // A tag code outside the part's table: string 821 and no change.
+    const wxString before = Editor().Control().GetText(FileTypeWideText, false);
+    wnd->InsertDataTag(99);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text,
+              "Unable to insert tag. Please be sure you have insertion point on a proper position.");
+    EXPECT_EQ(Editor().Control().GetText(FileTypeWideText, false), before);
+}
+
+TEST_F(PreviewEditTest, EditedRegionIsLeftOutAndTheOverlayDrawsTheTracker)
+{
+    auto cue = TextCue({"WWWWWWWW"});
+    cue->Slides[0].Text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
+                          "\\f0\\cf1\\fs400 WWWWWWWW\\par}";
+    auto whitePixels = [](const CRgbaPicture& picture) {
+        int count = 0;
+        for (size_t i = 0; i < picture.Pixels().size(); i += 4)
+            count += picture.Pixels()[i] > 200 && picture.Pixels()[i + 1] > 200 && picture.Pixels()[i + 2] > 200;
+        return count;
+    };
+    wnd->EditItem(cue.get(), parent, 0);   // plain preview: the text is composed
+    const int shown = whitePixels(wnd->GetPicture());
+    EXPECT_GT(shown, 100);
+    wnd->EndEdit(false);
+    wnd->EditItem(cue.get(), parent, 1);       // editing: the body is left out
+    EXPECT_EQ(whitePixels(wnd->GetPicture()), 0);
+
+    // The overlay: black handles and hatching at the tracker's place, not inside it
+    // (the picture's pixels lie at the picture rectangle's place in the window).
+    const wxRect place = wnd->GetPictureRect();
+    CRgbaPicture picture(place.width, place.height, 255, 255, 255);
+    ASSERT_EQ(wnd->DrawEditOverlay(picture), 1);
+    const MonitorRect r = OffsetRect(wnd->GetTracker()->m_rect, -place.x, -place.y);
+    const MonitorRect handle =
+        OffsetRect(wnd->GetTracker()->GetHandleRect(CRectTracker::hitTopLeft), -place.x, -place.y);
+    ASSERT_GE(handle.top, 0);
+    EXPECT_EQ(picture.Pixel(handle.left + 3, handle.top + 3)[0], 0);
+    int hatched = 0;
+    for (int x = r.left; x < r.right; ++x)
+        hatched += picture.Pixel(x, r.top - 3)[0] == 0;
+    EXPECT_GT(hatched, r.Width() / 8);
+    EXPECT_EQ(picture.Pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2)[0], 255);
+}
+
+TEST_F(PreviewEditTest, KeysTypeDeleteAndStepThePages)
+{
+    auto cue = TextCue({"ab"});
+    wnd->EditItem(cue.get(), parent, 1);
+    CPreviewTextEditor& editor = Editor();
+    auto key = [&](wxEventType type, int code, int unicode = 0) {
+        wxKeyEvent event(type);
+        event.m_keyCode = code;
+        event.m_uniChar = unicode;
+        event.SetEventObject(&editor);
+        editor.GetEventHandler()->ProcessEvent(event);
+    };
+    editor.SetSel(2, 2);
+    key(wxEVT_CHAR, 'c', 'c');
+    key(wxEVT_KEY_DOWN, WXK_LEFT);
+    key(wxEVT_KEY_DOWN, WXK_BACK);
+    EXPECT_EQ(editor.Control().GetText(FileTypeWideText, false).Trim(), "ac");
+    key(wxEVT_KEY_DOWN, WXK_PAGEDOWN);
+    key(wxEVT_KEY_DOWN, WXK_UP);   // on the first line: the previous page
+    ASSERT_TRUE(SettleUntil([&] { return parent->pageSteps[1] == 1 && parent->pageSteps[0] == 1; }));
+    EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
+}
+
+TEST_F(PreviewEditTest, TheEditorShowsTheTextOverThePictureOnTheScreen)
+{
+    auto cue = TextCue({"WWWW"});
+    cue->Slides[0].Text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
+                          "\\f0\\cf1\\fs400 WWWW\\par}";
+    wnd->EditItem(cue.get(), parent, 1);
+    Editor().SetSel(1, 3);
+    auto count = [&](const wxImage& image, auto test) {
+        const wxRect area = Editor().GetRect().Intersect(wxRect(image.GetSize()));
+        int n = 0;
+        for (int y = area.y; y < area.GetBottom(); ++y)
+            for (int x = area.x; x < area.GetRight(); ++x)
+                n += test(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+        return n;
+    };
+    auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
+    auto blue = [](int r, int g, int b) { return r < 40 && g < 40 && b > 200; };
+    int whites = 0, blues = 0;
+    EXPECT_TRUE(SettleUntil([&] {
+        const wxImage grab = testsupport::GrabWindow(wnd);
+        whites = count(grab, white);
+        blues = count(grab, blue);
+        return whites > 100 && blues > 1000;
+    })) << whites << " white and " << blues << " blue pixels in " << Editor().GetRect().width << " x "
+        << Editor().GetRect().height;
+}
