@@ -95,6 +95,15 @@ int BookNumberInVersion(const wxString& version, const wxString& book, int store
     return index < 0 ? storedNumber : books.GetNumbers()[static_cast<size_t>(index)];
 }
 
+void TakeLoadedPassage(const CBiblePassage& passage, CBibleItem& cue, bool reload)
+{
+    CopyPassageToCue(passage, cue);
+    cue.SetTitle(cue.GetDefaultName());
+    cue.Rebuild(reload);
+    for (CVerse& slide : cue.Slides)
+        slide.Background.SetSourceType(kSourceInheritCue);
+}
+
 bool LoadBibleCuePassageByNumber(CBibleItem& cue, const wxString& version, int bookNumber, int firstChapter,
                                  int lastChapter, int firstVerse, int lastVerse, bool reload)
 {
@@ -106,11 +115,7 @@ bool LoadBibleCuePassageByNumber(CBibleItem& cue, const wxString& version, int b
                                       [](const CBibleVerseSlide& s) { return s.type == BibleSlideVerse; });
     if (passage.Version.empty() || !hasVerse)
         return false;
-    CopyPassageToCue(passage, cue);
-    cue.SetTitle(cue.GetDefaultName());
-    cue.Rebuild(reload);
-    for (CVerse& slide : cue.Slides)
-        slide.Background.SetSourceType(kSourceInheritCue);
+    TakeLoadedPassage(passage, cue, reload);
     return true;
 }
 
@@ -164,4 +169,13 @@ bool CanExtendPrevious(const CPassageRange& range)
 bool CanExtendNext(const CPassageRange& range, int bookLastChapter, int endChapterLastVerse)
 {
     return range.lastVerse < endChapterLastVerse || range.lastChapter < bookLastChapter;
+}
+
+std::vector<int> ShownPageSlides(const CBibleItem& cue)
+{
+    std::vector<int> slides;
+    for (int i = 0; i < cue.Slides.GetSize(); ++i)
+        if (!cue.Slides[i].IsBlankSub1())
+            slides.push_back(i);
+    return slides;
 }

@@ -6,11 +6,15 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CBibleItem;
 
 CBiblePassage PassageOfCue(const CBibleItem& cue);
 void CopyPassageToCue(const CBiblePassage& passage, CBibleItem& cue);
+
+// A passage the readers loaded goes into the cue: its title, layout and backgrounds.
+void TakeLoadedPassage(const CBiblePassage& passage, CBibleItem& cue, bool reload);
 
 // The book number of a book name in the version; the stored number when the version
 // does not know the name.
@@ -42,3 +46,7 @@ bool ExtendPassageRange(CPassageRange& range, bool next, const std::function<int
 // Whether the quick Bible deck's extend commands are enabled.
 bool CanExtendPrevious(const CPassageRange& range);
 bool CanExtendNext(const CPassageRange& range, int bookLastChapter, int endChapterLastVerse);
+
+// The slides the page tiles show, in order: every slide but the blank pages that
+// continue a verse.
+std::vector<int> ShownPageSlides(const CBibleItem& cue);

@@ -101,3 +101,17 @@ bool CBiblePickerSteps::Back(wxString& text)
     text = m_texts[m_step - 1];
     return true;
 }
+
+int VersionTypeAheadIndex(const std::vector<wxString>& names, const wxString& typed)
+{
+    const int count = static_cast<int>(names.size());
+    int index = 0;
+    while (index < count && names[static_cast<size_t>(index)].CmpNoCase(typed) < 0)
+        ++index;
+    if (index >= count)
+        return -1;
+    const wxString stem = typed.Left(typed.length() > 0 ? typed.length() - 1 : 0).Lower();
+    if (index > 0 && !names[static_cast<size_t>(index)].Lower().StartsWith(stem))
+        --index;
+    return index;
+}

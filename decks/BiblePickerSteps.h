@@ -66,3 +66,7 @@ private:
     wxString m_bookName;
     wxString m_texts[4];
 };
+
+// Type-ahead of the version combo box: the entry to select for the letters typed so far
+// (names in list order, sorted by name), or -1 when every name lies below them.
+int VersionTypeAheadIndex(const std::vector<wxString>& names, const wxString& typed);

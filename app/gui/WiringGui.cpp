@@ -1,4 +1,5 @@
 #include "app/gui/WiringGui.h"
+#include "app/gui/WiringDecks.h"
 
 #include "app/AppOptions.h"
 #include "app/ApplicationServices.h"
@@ -101,6 +102,7 @@ void InstallSubsystemConnectionsGui()
     InstallScriptChecksConnections();
     InstallPopupConnections();
     InstallTesselConnections();
+    InstallDeckConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

@@ -1,6 +1,8 @@
 #include "decks/BiblePickerSteps.h"
 #include "decks/DeckManager.h"
+#include "decks/DeckMenus.h"
 #include "decks/ExcerptSplit.h"
+#include "decks/PageTileLooks.h"
 #include "decks/SelectPassageRules.h"
 #include "model/MediaItem.h"
 
@@ -352,6 +354,20 @@ TEST_F(PickerTest, DoneMakesASingleVerseAndBackRestoresEachStep)
     EXPECT_EQ(picker.GetEndVerse(), 16);
 }
 
+TEST(VersionTypeAhead, JumpsToTheFirstNameNotBelowTheLetters)
+{
+    const std::vector<wxString> names = {wxT("American Standard"), wxT("King James"), wxT("New English"),
+                                         wxT("Nueva Version"), wxT("Reina Valera")};
+    struct Case {
+        const char* typed;
+        int index;
+    };
+    for (const Case c : {Case{"n", 2}, Case{"ne", 2}, Case{"nu", 3}, Case{"K", 1}, Case{"z", -1}, Case{"kz", 1},
+                         Case{"a", 0}}) {
+        EXPECT_EQ(VersionTypeAheadIndex(names, wxString::FromUTF8(c.typed)), c.index) << c.typed;
+    }
+}
+
 // ---------------------------------------------------------------- excerpt splitting
 
 // Every character is 10 pixels wide; the match font too.
@@ -473,6 +489,82 @@ TEST(SelectPassageScope, LookInAndToFollowEachOther)
     EXPECT_EQ(s.lookIn, 3);
     EXPECT_EQ(s.firstBook, 100);
     EXPECT_EQ(s.lastBook, 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PageTiles, LiveAndPreviewedLooks)
+{
+    struct Case {
+        bool live, previewed, normal;
+        uint32_t face, text;
+    };
+    for (const Case c : {Case{true, true, false, kTileBlue, kTileWhite}, Case{true, false, false, kTileYellow, kTileBlack},
+                         Case{false, true, false, kTileBlack, kTileWhite}, Case{false, false, true, 0, kTileBlack}}) {
+        const CTileLook look = BibleTileLook(c.live, c.previewed);
+        EXPECT_EQ(look.normalFace, c.normal);
+        if (!c.normal) {
+            EXPECT_EQ(look.face, c.face);
+        }
+        EXPECT_EQ(look.text, c.text);
+    }
+}
+
+TEST(PageTiles, MarksRedrawOnlyTheTilesThatChange)
+{
+    CPageMarks marks(5);
+    EXPECT_EQ(marks.SetLivePage(2, true), std::vector<int>{2});
+    EXPECT_EQ(marks.LookOf(2).face, kTileBlue) << "previewing the live page turns it blue";
+    EXPECT_EQ(marks.SetPreviewPage(3), (std::vector<int>{3, 2}));
+    EXPECT_EQ(marks.LookOf(2).face, kTileYellow);
+    EXPECT_EQ(marks.LookOf(3).face, kTileBlack);
+    EXPECT_TRUE(marks.SetPreviewPage(3).empty());
+    EXPECT_EQ(marks.SetLivePage(4, false), (std::vector<int>{4, 2}));
+    EXPECT_EQ(marks.SetLivePage(7, true), (std::vector<int>{4, 3})) << "an index outside the strip is not drawn";
+}
+
+TEST(PageTiles, AnEmptyStripDoesNotScroll)
+{
+    EXPECT_EQ(TileScrollRange(0, 300), 0);
+    EXPECT_EQ(TileScrollStep(0, 0, 1), 0);
+    EXPECT_EQ(TileScrollRange(1000, 300), 700);
+    EXPECT_EQ(TileScrollStep(0, 700, 1), 7);
+    EXPECT_EQ(TileScrollStep(0, 700, 2), 70);
+    EXPECT_EQ(TileScrollStep(695, 700, 2), 700);
+    EXPECT_EQ(TileScrollStep(5, 700, -2), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(DeckMenus, ChecksPersistAndColumnsAreARadioPair)
+{
+    CDeckMenuState menu;
+    EXPECT_TRUE(menu.IsChecked(kDeckMenuAdvancedBar));
+    EXPECT_TRUE(menu.IsChecked(kDeckMenuSingleColumn));
+    EXPECT_FALSE(menu.IsChecked(kDeckMenuDualColumn));
+    menu.Choose(kDeckMenuDualColumn);
+    EXPECT_FALSE(menu.IsChecked(kDeckMenuSingleColumn));
+    EXPECT_TRUE(menu.IsChecked(kDeckMenuDualColumn));
+    menu.Choose(kDeckMenuAdvancedBar);
+    EXPECT_FALSE(menu.IsChecked(kDeckMenuAdvancedBar));
+    menu.Choose(kDeckMenuAdvancedBar);
+    EXPECT_TRUE(menu.IsChecked(kDeckMenuAdvancedBar));
+    menu.Choose(kBibleDeckMenuSearch);
+    EXPECT_TRUE(menu.IsChecked(kDeckMenuDualColumn)) << "other items change no mark";
+    EXPECT_EQ(DeckMenuItems(kBibleDeckMenu).size(), 10u);
+}
+
+TEST(DeckMenus, HelpContextByPane)
+{
+    struct Case {
+        int pane, context;
+    };
+    for (const Case c : {Case{501702, 7}, Case{273, 6}, Case{5014, 8}, Case{5013, 12}, Case{501799, 7}, Case{5005, 13}})
+        EXPECT_EQ(DeckHelpContext(c.pane), c.context) << c.pane;
 }
 
 } // namespace

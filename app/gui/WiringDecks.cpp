@@ -1,0 +1,96 @@
+#include "app/gui/WiringDecks.h"
+
+#include "app/BuiltInItems.h"
+#include "app/ProfileAccess.h"
+#include "app/gui/QuilletApp.h"
+#include "app/gui/SettingsDlg.h"
+#include "controls/gui/ControlHooks.h"
+#include "decks/DeckManager.h"
+#include "decks/gui/DeckServices.h"
+#include "decks/gui/PaneScriptel.h"
+#include "decks/gui/SelectPassageDlg.h"
+#include "frame/CueConversions.h"
+#include "frame/gui/MainFrame.h"
+#include "model/BibleItem.h"
+#include "model/ItemFactory.h"
+#include "output/gui/PreviewEngine.h"
+
+#include <wx/app.h>
+
+namespace {
+
+constexpr int kBibleLibrarySettingsPage = 5;
+
+wxWindow* DialogParent()
+{
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
+// The passages chosen in the Select Passage dialog, in list order; none when cancelled.
+std::vector<std::unique_ptr<CBibleItem>> ChoosePassages(bool multiSelection, const CMainItem* cue)
+{
+    CSelectPassageDlg dialog(multiSelection, cue, 0, DialogParent(), &GetAppProfile());
+    if (dialog.ShowModal() != wxID_OK)
+        return {};
+    return std::move(dialog.GetResult());
+}
+
+void InstallBibleDeckServices()
+{
+    BibleDeckServices& services = GetBibleDeckServices();
+    services.profile = []() -> IProfileValues* { return &GetAppProfile(); };
+    services.storedBibleCue = []() -> CBibleItem* {
+        CBuiltInItems* items = GetBuiltInItems();
+        return items ? &items->QuickBibleItem() : nullptr;
+    };
+    services.refreshPreviews = [](int, int sourceId, wxWindow* deck) {
+        CPreviewChange change;
+        change.Mask = 6;
+        change.SourceId = sourceId;
+        change.Owner = deck;
+        RefreshPreviewEnginesForItem(change);
+    };
+    services.showBibleSettings = [] { ShowSettingsDialog(DialogParent(), kBibleLibrarySettingsPage); };
+    services.help = [](int context) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->WinHelp(static_cast<uint32_t>(context), 0);
+    };
+}
+
+void InstallPassageChoosers()
+{
+    // Insert commands of Bible cues ask for their passages; other cues keep their chooser.
+    InsertCommandServices insert = GetInsertCommandServices();
+    auto others = insert.itemsFromDialog;
+    insert.itemsFromDialog = [others](CMainItem& templ, CMainItemArray& list, int command, bool allowMany) {
+        if (templ.GetCueType() != CueTypeBible) {
+            if (others)
+                others(templ, list, command, allowMany);
+            else
+                list.Add(CloneItem(templ).release());
+            return;
+        }
+        for (std::unique_ptr<CBibleItem>& cue : ChoosePassages(allowMany, nullptr))
+            list.Add(cue.release());
+    };
+    SetInsertCommandServices(std::move(insert));
+
+    GetCueConversionHooks().choosePassage = [](const CMainItem&) -> std::unique_ptr<CMainItem> {
+        std::vector<std::unique_ptr<CBibleItem>> cues = ChoosePassages(false, nullptr);
+        if (cues.empty())
+            return nullptr;
+        return std::move(cues.front());
+    };
+}
+
+} // namespace
+
+void InstallDeckConnections()
+{
+    TheDeckManager().RegisterDeckKinds();
+    InstallBibleDeckServices();
+    InstallPassageChoosers();
+    RegisterPaneClass(PaneBibles, PaneBibles, [](wxWindow* parent, int paneId) -> wxWindow* {
+        return new CPaneScriptel(parent, paneId);
+    });
+}
