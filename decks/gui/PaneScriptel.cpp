@@ -82,7 +82,6 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     SetSizer(sizer);
 
     Bind(EVT_BIBLE_RUN_QUERY, [this](wxCommandEvent&) { RunTypedQuery(); });
-    Bind(EVT_ENTER_COMBO, [this](wxCommandEvent&) { RunTypedQuery(); });
     Bind(EVT_BIBLE_PICKER_STEP, [this](wxCommandEvent& e) {
         if (e.GetExtraLong() != 0)
             ShowPagesView();
@@ -142,7 +141,10 @@ void CPaneScriptel::BuildBars()
     m_searchBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                    wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
     m_searchBar->SetName(StringTable::Load(60205));
+    // Controls on a tool bar are the bar's children; the bar hands their words on.
+    passageCombo->Reparent(m_searchBar);
     passageCombo->SetMinSize(FromDIP(wxSize(150, -1)));
+    m_searchBar->Bind(EVT_ENTER_COMBO, [this](wxCommandEvent&) { RunTypedQuery(); });
     FillSearchBar();
 
     m_sourceBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -150,7 +152,12 @@ void CPaneScriptel::BuildBars()
     m_sourceBar->SetName(StringTable::Load(60206));
     m_sourceBar->AddTool(ID_SOURCE_MENU, StringTable::Load(60033),
                          wxArtProvider::GetBitmapBundle(wxART_FILE_OPEN, wxART_TOOLBAR, icon), StringTable::Load(60033));
+    versionCombo->Reparent(m_sourceBar);
     versionCombo->SetMinSize(FromDIP(wxSize(180, -1)));
+    m_sourceBar->Bind(EVT_BIBLE_RUN_QUERY, [this](wxCommandEvent&) {
+        OnVersionChanged();
+        ShowListView();
+    });
     m_sourceBar->AddControl(versionCombo);
     m_sourceBar->Realize();
 
