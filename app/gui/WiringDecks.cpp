@@ -83,6 +83,63 @@ void InstallPassageChoosers()
     };
 }
 
+wxWindow* AsWindow(CActiveDeckHolder::Window window)
+{
+    return static_cast<wxWindow*>(const_cast<void*>(window));
+}
+
+// The main window's active deck: the preview source the keyboard focus was last in.
+CActiveDeckHolder& ActiveDecks()
+{
+    static CActiveDeckHolder holder([] {
+        CActiveDeckHolder::Services services;
+        services.previewSource = [](CActiveDeckHolder::Window window, int& sourceId) {
+            auto* deck = dynamic_cast<CPreviewSourceDeck*>(AsWindow(window));
+            if (deck)
+                sourceId = deck->GetSourceId();
+            return deck != nullptr;
+        };
+        services.contains = [](CActiveDeckHolder::Window deck, CActiveDeckHolder::Window focus) {
+            for (wxWindow* window = AsWindow(focus); window; window = window->GetParent())
+                if (window == AsWindow(deck))
+                    return true;
+            return false;
+        };
+        services.refreshPreviews = [](int sourceId) {
+            CPreviewChange change;
+            change.Mask = 6;
+            change.SourceId = sourceId;
+            RefreshPreviewEnginesForItem(change);
+        };
+        return services;
+    }());
+    return holder;
+}
+
+// A deck window joins the active-deck holder and leaves it when it is destroyed, so the
+// previews never ask a freed deck for its cue.
+void RegisterDeckWindow(wxWindow* deck)
+{
+    ActiveDecks().RegisterDeck(deck);
+    deck->Bind(wxEVT_DESTROY, [deck](wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() == deck)
+            ActiveDecks().UnregisterDeck(deck);
+    });
+}
+
+void InstallActiveDeck()
+{
+    auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
+    if (!app)
+        return;
+    app->SetActiveDeckSource([] { return AsWindow(ActiveDecks().GetActiveDeck()); });
+    app->Bind(wxEVT_IDLE, [](wxIdleEvent& event) {
+        event.Skip();
+        ActiveDecks().UpdateActiveDeck(wxWindow::FindFocus());
+    });
+}
+
 } // namespace
 
 void InstallDeckConnections()
@@ -90,7 +147,10 @@ void InstallDeckConnections()
     TheDeckManager().RegisterDeckKinds();
     InstallBibleDeckServices();
     InstallPassageChoosers();
+    InstallActiveDeck();
     RegisterPaneClass(PaneBibles, PaneBibles, [](wxWindow* parent, int paneId) -> wxWindow* {
-        return new CPaneScriptel(parent, paneId);
+        auto* deck = new CPaneScriptel(parent, paneId);
+        RegisterDeckWindow(deck);
+        return deck;
     });
 }
