@@ -1,7 +1,9 @@
 #include "app/gui/WiringDecks.h"
 
 #include "app/BuiltInItems.h"
+#include "app/OptionsStorage.h"
 #include "app/ProfileAccess.h"
+#include "app/Services.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/SettingsDlg.h"
 #include "controls/gui/ControlHooks.h"
@@ -140,14 +142,56 @@ void InstallActiveDeck()
     });
 }
 
+CPaneScriptel* QuickBibleDeck()
+{
+    auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow());
+    return frame ? dynamic_cast<CPaneScriptel*>(frame->GetPane(PaneBibles)) : nullptr;
+}
+
+void InstallDeckSettings()
+{
+    // Clear History empties the quick Bible deck's passages as well.
+    SettingsHooks& settings = GetSettingsHooks();
+    settings.clearDeckHistories = [others = settings.clearDeckHistories] {
+        if (others)
+            others();
+        if (CPaneScriptel* deck = QuickBibleDeck())
+            deck->ClearRecentPassages();
+    };
+    // A new scan of the Bible library reaches the deck's version list.
+    COptionsStorageHooks& storage = GetOptionsStorageHooks();
+    storage.RefreshBibleVersions = [others = storage.RefreshBibleVersions] {
+        if (others)
+            others();
+        if (CPaneScriptel* deck = QuickBibleDeck())
+            deck->RefreshVersionAndTemplateLists();
+    };
+}
+
 } // namespace
+
+void RefreshDecksAfterTextSettings()
+{
+    if (CPaneScriptel* deck = QuickBibleDeck())
+        deck->RefreshVersionAndTemplateLists();
+    CDeckCommand command{false, DeckSettingsApplied};
+    TheDeckManager().BroadcastToDecks(kAudioDeckKind, &command);
+}
+
+void InstallDeckKindsService(CAppServices& services)
+{
+    services.RegisterDeckKinds = [] {
+        TheDeckManager().RegisterDeckKinds();
+        return ServiceStatus::Done;
+    };
+}
 
 void InstallDeckConnections()
 {
-    TheDeckManager().RegisterDeckKinds();
     InstallBibleDeckServices();
     InstallPassageChoosers();
     InstallActiveDeck();
+    InstallDeckSettings();
     RegisterPaneClass(PaneBibles, PaneBibles, [](wxWindow* parent, int paneId) -> wxWindow* {
         auto* deck = new CPaneScriptel(parent, paneId);
         RegisterDeckWindow(deck);
