@@ -13,6 +13,7 @@
 #include "platform/Paths.h"
 #include "platform/Profile.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/ScreenGrab.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,59 @@ TEST_F(BibleWindows, TextSearchListsHitsAndAClickedHitBecomesThePassage)
     deck->TakeExcerpt(1);
     EXPECT_EQ(deck->GetPassageCue().FirstVerse, 17);
     EXPECT_TRUE(deck->ArePagesShown());
+}
+
+
+// The face of a tile's caption button, read from the display beside its text.
+wxColour CaptionFace(CPageOf* tile)
+{
+    tile->GetCaptionButton()->Update();
+    PumpEvents(60);
+    const wxImage image = testsupport::GrabWindow(tile->GetCaptionButton());
+    const int x = image.GetWidth() - 3, y = image.GetHeight() / 2;
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+TEST_F(BibleWindows, TileFacesShowTheLiveAndThePreviewedPage)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 3:16-18"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPages() && deck->GetPages()->GetAdded() >= 2; }));
+    CBiblePages* pages = deck->GetPages();
+    deck->FirePage(0, false);
+    EXPECT_EQ(CaptionFace(pages->GetTile(0)), wxColour(0, 0, 255)) << "live and previewed";
+    deck->PreviewPage(1);
+    EXPECT_EQ(CaptionFace(pages->GetTile(0)), wxColour(255, 255, 0)) << "live only";
+    EXPECT_EQ(CaptionFace(pages->GetTile(1)), wxColour(0, 0, 0)) << "previewed only";
+}
+
+TEST_F(BibleWindows, TheMatchOfAHitIsDrawnRedAndUnderlined)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->ChooseSearchMode(ID_MENU_TEXT_SEARCH, true);
+    deck->passageCombo->SetValue(wxT("loved"));
+    deck->RunTypedQuery();
+    ASSERT_EQ(deck->excerpts->GetHits().size(), 2u);
+    deck->excerpts->Refresh();
+    deck->excerpts->Update();
+    PumpEvents(100);
+    const CExcerptPieces& pieces = deck->excerpts->PiecesOf(0);
+    EXPECT_EQ(pieces.match, wxT("loved"));
+    const wxImage image = testsupport::GrabWindow(deck->excerpts);
+    const int rowHeight = deck->excerpts->GetItemRect(0).GetBottom() + 1;
+    // The underline is a run of red pixels along one line of the first row.
+    int longestRun = 0;
+    for (int y = 0; y < rowHeight && y < image.GetHeight(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            // The line is smoothed to a lighter red where it falls between pixel rows.
+            const bool red = image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 160 && image.GetBlue(x, y) < 160;
+            run = red ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    EXPECT_GT(longestRun, 15);
 }
 
 class SelectPassage : public BibleWindows {
