@@ -188,6 +188,17 @@ CBiblePages::CBiblePages(wxWindow* parent, wxWindow* owner, int count)
     SetBackgroundColour(*wxWHITE);
     SetScrollRate(0, 1);
     Bind(wxEVT_SIZE, &CBiblePages::OnSize, this);
+    // Line steps move a hundredth of the range, page steps a tenth.
+    const auto step = [this](int direction) {
+        return [this, direction](wxScrollWinEvent&) {
+            const int range = TileScrollRange(GetVirtualSize().y, GetClientSize().y);
+            Scroll(0, TileScrollStep(GetViewStart().y, range, direction));
+        };
+    };
+    Bind(wxEVT_SCROLLWIN_LINEUP, step(-1));
+    Bind(wxEVT_SCROLLWIN_LINEDOWN, step(1));
+    Bind(wxEVT_SCROLLWIN_PAGEUP, step(-2));
+    Bind(wxEVT_SCROLLWIN_PAGEDOWN, step(2));
 }
 
 int CBiblePages::TileHeight() const
