@@ -9,6 +9,8 @@
 #include "model/BibleItem.h"
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "platform/MessageBox.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "platform/StringTable.h"
 
@@ -16,11 +18,13 @@
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/dnd.h>
+#include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 constexpr uint32_t kFireNewCue = 0x4000;
@@ -30,7 +34,31 @@ constexpr unsigned kTitleText = 60237;
 constexpr unsigned kSelectPassage = 60236;
 constexpr int kPreviewKindPage = 5;
 constexpr int kPreviewKindFirst = 2;
+constexpr unsigned kAssignQuestion = 41799;
+constexpr unsigned kBackgroundWord = 41764;
+constexpr unsigned kSoundtrackWord = 41765;
 } // namespace
+
+// Takes the script's cue format only: a picture, video, animation or sound cue dropped
+// on the deck gives the passage its background or soundtrack.
+class CScriptelDropTarget : public wxDropTarget {
+public:
+    explicit CScriptelDropTarget(CPaneScriptel* deck) : m_deck(deck)
+    {
+        SetDataObject(new wxCustomDataObject(GetScriptClipboardFormat()));
+    }
+    wxDragResult OnData(wxCoord, wxCoord, wxDragResult result) override
+    {
+        if (!GetData())
+            return wxDragNone;
+        DroppedCues dropped;
+        ReadDroppedCues(GetDataObject(), dropped.cues);
+        return m_deck->OnDropMedia(dropped.cues) ? result : wxDragNone;
+    }
+
+private:
+    CPaneScriptel* m_deck;
+};
 
 BibleDeckServices& GetBibleDeckServices()
 {
@@ -122,6 +150,7 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanExtend(false)); }, ID_EXTEND_PREVIOUS);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanExtend(true)); }, ID_EXTEND_NEXT);
 
+    SetDropTarget(new CScriptelDropTarget(this));
     onPassageLoaded = [this] { AfterPassageLoaded(); };
     CBibleEngine::Init(m_passage.get(), this, false, nullptr, GetBibleDeckServices().profile ? GetBibleDeckServices().profile() : nullptr);
     m_searchMode = 1;
@@ -552,4 +581,34 @@ CMainItem* CPaneScriptel::GetNextItem()
     if (m_passage->Title.empty() || page < 1 || page >= m_passage->GetPageCount() - 1)
         return nullptr;
     return m_passage.get();
+}
+
+bool CPaneScriptel::OnDropMedia(const CMainItemArray& cues)
+{
+    if (cues.IsEmpty())
+        return false;
+    auto* dropped = dynamic_cast<CMediaItem*>(cues.GetAt(0));
+    const int type = dropped ? dropped->GetCueType() : -1;
+    if (type != CueTypeImage && type != CueTypeVideo && type != CueTypeAnimation && type != CueTypeSound)
+        return false;
+    const bool sound = type == CueTypeSound;
+    const CMediaData& media = sound ? static_cast<const CMediaData&>(dropped->Soundtrack)
+                                    : static_cast<const CMediaData&>(dropped->Foreground);
+    wxString question = StringTable::Load(kAssignQuestion);
+    question.Replace(wxT("%s"), wxFileName(media.Path).GetFullName(), false);
+    question.Replace(wxT("%s"), StringTable::Load(sound ? kSoundtrackWord : kBackgroundWord), false);
+    question.Replace(wxT("%s"), GetCueTypeName(m_passage->GetCueType()), false);
+    MessageBoxRequest box;
+    box.owner = this;
+    box.text = question;
+    box.type = MB_OKCANCEL | MB_ICONQUESTION;
+    if (PlatformMessageBox(box) != IDOK)
+        return false;
+    if (sound)
+        m_passage->Soundtrack.CopyFrom(dropped->Soundtrack);
+    else
+        m_passage->Background.CopyFrom(dropped->Foreground);
+    m_passage->ModificationTime = static_cast<int64_t>(std::time(nullptr));
+    RefreshAfterChange();
+    return true;
 }

@@ -80,6 +80,9 @@ public:
     // Drags the cues in the "Cantivo Script" format, copy only.
     void DragCues(const CMainItemArray& cues);
     std::unique_ptr<CBibleItem> CueForExcerpt(int row) const;
+    // A dropped cue: the first one counts, when it is a picture, video, animation or
+    // sound cue and the operator agrees; true when the passage took its media.
+    bool OnDropMedia(const CMainItemArray& cues);
 
 private:
     void BuildBars();

@@ -9,6 +9,8 @@
 #include "decks/gui/SelectPassageDlg.h"
 #include "firing/FiringHost.h"
 #include "model/BibleItem.h"
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -266,6 +268,34 @@ TEST_F(BibleWindows, TheMatchOfAHitIsDrawnRedAndUnderlined)
         }
     }
     EXPECT_GT(longestRun, 15);
+}
+
+TEST_F(BibleWindows, ADroppedSoundCueAsksAndBecomesTheSoundtrackOtherDropsAreIgnored)
+{
+    CPaneScriptel* deck = MakeDeck();
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    CMainItemArray cues;
+    auto sound = CreateEmptyItemOfType(CueTypeSound, wxT("/music/hymn.ogg"), 7);
+    auto comment = CreateEmptyItemOfType(CueTypeText, wxString(), 8);
+    ASSERT_TRUE(sound && comment);
+
+    cues.Add(comment.get());
+    EXPECT_FALSE(deck->OnDropMedia(cues));
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty()) << "a text cue is no media to take";
+    cues.RemoveAll();
+
+    cues.Add(sound.get());
+    MessageBoxTestMode::QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(deck->OnDropMedia(cues));
+    EXPECT_TRUE(deck->GetPassageCue().Soundtrack.Path.empty());
+    MessageBoxTestMode::QueueAnswer(IDOK);
+    EXPECT_TRUE(deck->OnDropMedia(cues));
+    cues.RemoveAll();
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 2u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, wxT("Assign hymn.ogg as Soundtrack for this Bible cue?"));
+    EXPECT_EQ(deck->GetPassageCue().Soundtrack.Path, wxT("/music/hymn.ogg"));
+    MessageBoxTestMode::Clear();
 }
 
 class SelectPassage : public BibleWindows {
