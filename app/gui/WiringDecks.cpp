@@ -53,6 +53,10 @@ void InstallBibleDeckServices()
         RefreshPreviewEnginesForItem(change);
     };
     services.showBibleSettings = [] { ShowSettingsDialog(DialogParent(), kBibleLibrarySettingsPage); };
+    services.closePane = [](int paneId) {
+        if (auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow()))
+            frame->ClosePane(paneId);
+    };
     services.help = [](int context) {
         if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
             app->WinHelp(static_cast<uint32_t>(context), 0);

@@ -21,6 +21,8 @@ struct BibleDeckServices {
     std::function<bool()> canAddVersion;
     std::function<void()> addVersion;
     std::function<void(int context)> help;
+    // Closes the deck's docking pane.
+    std::function<void(int paneId)> closePane;
 };
 
 BibleDeckServices& GetBibleDeckServices();

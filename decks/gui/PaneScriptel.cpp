@@ -539,10 +539,12 @@ void CPaneScriptel::ShowDeckMenu(const wxPoint& screen)
     menu.AppendCheckItem(kDeckMenuSingleColumn, StringTable::Load(40019));
     menu.AppendCheckItem(kDeckMenuDualColumn, wxT("Dual Column"));
     menu.AppendSeparator();
-    menu.Append(kDeckMenuHelp, wxT("Help"));
+    menu.Append(kDeckMenuHelp, StringTable::Load(kDeckMenuHelp));
+    menu.Append(kDeckMenuCloseDeck, StringTable::Load(kDeckMenuCloseDeck));
     menu.Check(kDeckMenuSingleColumn, m_menu.IsChecked(kDeckMenuSingleColumn));
     menu.Check(kDeckMenuDualColumn, m_menu.IsChecked(kDeckMenuDualColumn));
     menu.Enable(kDeckMenuHelp, static_cast<bool>(GetBibleDeckServices().help));
+    menu.Enable(kDeckMenuCloseDeck, static_cast<bool>(GetBibleDeckServices().closePane));
     const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(screen));
     if (chosen == wxID_NONE)
         return;
@@ -558,6 +560,10 @@ void CPaneScriptel::ExecuteMenuCommand(int command)
     case kDeckMenuHelp:
         if (GetBibleDeckServices().help)
             GetBibleDeckServices().help(DeckHelpContext(m_paneId));
+        break;
+    case kDeckMenuCloseDeck:
+        if (GetBibleDeckServices().closePane)
+            GetBibleDeckServices().closePane(m_paneId);
         break;
     default: break;
     }
