@@ -12,6 +12,7 @@
 #include "app/WiringFileKinds.h"
 #include "app/WiringPictures.h"
 #include "app/WiringTemplates.h"
+#include "decks/BibleCue.h"
 #include "decks/BibleDatabase.h"
 #include "decks/BiblePassage.h"
 #include "decks/BibleVersions.h"
@@ -67,112 +68,6 @@ int DpiOf(const std::function<int()>& source)
 }
 
 // ---------------------------------------------------------------- Bible cue
-
-// The Bible engine works on its own passage record; the cue is copied in and out so
-// that neither library depends on the other.
-CBiblePassage PassageOfCue(const CBibleItem& cue)
-{
-    CBiblePassage passage;
-    passage.Book = cue.Book;
-    passage.BookNumber = cue.BookNumber;
-    passage.Abbrev = cue.Abbreviation;
-    passage.FirstChapter = cue.FirstChapter;
-    passage.LastChapter = cue.LastChapter;
-    passage.FirstVerse = cue.FirstVerse;
-    passage.LastVerse = cue.LastVerse;
-    passage.PageRange = cue.PageRange;
-    passage.SplitMode = cue.SplitMode;
-    passage.IncludeTitleScreen = cue.IncludeTitleScreen != 0;
-    passage.IncludeBlankScreen = cue.IncludeBlankScreen != 0;
-    passage.IncludeBlankScreenTop = cue.IncludeBlankScreenTop != 0;
-    passage.currentPage = cue.CurrentPage;
-    for (const CVerse& s : cue.Slides) {
-        CBibleVerseSlide slide;
-        slide.type = s.SlideType;
-        slide.chapter = s.GetChapter();
-        slide.verse = s.GetVerse();
-        slide.startVerseOffset = s.StartVerseOffset;
-        slide.text = s.Text;
-        slide.pageNumber = s.PageNumber;
-        slide.sub = s.Sub;
-        passage.slides.push_back(slide);
-    }
-    return passage;
-}
-
-// A title or blank page of the new passage keeps the old page of its place (with its
-// background and notes) when there was one of that kind.
-CVerse PageSlide(const CVerseArray& old, int oldIndex, const CBibleVerseSlide& slide)
-{
-    if (oldIndex >= 0 && oldIndex < old.GetSize() && old[oldIndex].SlideType == slide.type &&
-        old[oldIndex].Sub == slide.sub)
-        return old[oldIndex];
-    CVerse page(static_cast<uint8_t>(slide.type));
-    page.Sub = slide.sub;
-    page.Background.SourceType = kSourceInheritCue;
-    return page;
-}
-
-void CopyPassageToCue(const CBiblePassage& passage, CBibleItem& cue)
-{
-    const CVerseArray old = cue.Slides;
-    CVerseArray slides;
-    const int count = static_cast<int>(passage.slides.size());
-    for (int i = 0; i < count; ++i) {
-        const CBibleVerseSlide& s = passage.slides[static_cast<size_t>(i)];
-        if (s.type == BibleSlideVerse) {
-            CVerse verse(s.chapter, s.verse, s.startVerseOffset, s.text, s.sub);
-            verse.PageNumber = s.pageNumber;
-            slides.Add(verse);
-        } else {
-            const int oldIndex = i == 0 ? 0 : (i == count - 1 ? old.GetSize() - 1 : -1);
-            slides.Add(PageSlide(old, oldIndex, s));
-        }
-    }
-    slides.NumberTitleAndBlankPages();
-    cue.Slides = slides;
-    cue.Version = passage.Version;
-    cue.Abbreviation = passage.Abbrev;
-    cue.Book = passage.Book;
-    cue.BookNumber = static_cast<int16_t>(passage.BookNumber);
-    cue.FirstChapter = passage.FirstChapter;
-    cue.LastChapter = passage.LastChapter;
-    cue.FirstVerse = passage.FirstVerse;
-    cue.LastVerse = passage.LastVerse;
-    cue.PageRange = passage.PageRange;
-    cue.CurrentPage = passage.currentPage;
-}
-
-// The cue names its book; the engine reads by number. The name is looked up in the
-// version's own book list; a name the version does not know (another language's, after
-// a change of version) leaves the cue's stored number.
-int BookNumberInVersion(const wxString& version, const wxString& book, int storedNumber)
-{
-    CBibleBookList books;
-    wxString name = version;
-    if (!books.LoadBooks(name) || !name.IsSameAs(version, false))
-        return storedNumber;
-    wxString wanted = book;
-    wanted.Replace(" ", "");
-    const int index = books.FindBook(wanted);
-    return index < 0 ? storedNumber : books.GetNumbers()[static_cast<size_t>(index)];
-}
-
-bool LoadBibleCuePassage(CBibleItem& cue, const wxString& version, const wxString& book, int firstChapter,
-                         int lastChapter, int firstVerse, int lastVerse, int unused, bool reload)
-{
-    CBiblePassage passage = PassageOfCue(cue);
-    // The engine names the version only once it has opened it.
-    passage.Version.clear();
-    LoadBiblePassage(passage, version, BookNumberInVersion(version, book, cue.BookNumber), firstChapter,
-                     lastChapter, firstVerse, lastVerse, unused, reload);
-    const bool hasVerse = std::any_of(passage.slides.begin(), passage.slides.end(),
-                                      [](const CBibleVerseSlide& s) { return s.type == BibleSlideVerse; });
-    if (passage.Version.empty() || !hasVerse)
-        return false;
-    CopyPassageToCue(passage, cue);
-    return true;
-}
 
 wxString InstalledBibleAbbreviation(const wxString& versionName)
 {

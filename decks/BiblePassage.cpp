@@ -868,6 +868,29 @@ bool BibleTextContains(const wxString& pattern, const wxString& text)
     return MatchesPattern(MakePattern(FoldText(pattern)), FoldText(text));
 }
 
+bool FindBibleMatch(const wxString& pattern, const wxString& text, size_t& start, size_t& length)
+{
+    const FoldedPattern folded = MakePattern(FoldText(pattern));
+    if (folded.segments.empty())
+        return false;
+    // One folded character stands for each character of the text.
+    const std::u32string haystack = FoldText(text);
+    if (haystack.size() != text.length())
+        return false;
+    size_t at = 0, first = std::u32string::npos;
+    for (const std::u32string& segment : folded.segments) {
+        const size_t found = FindSegment(haystack, at, segment);
+        if (found == std::u32string::npos)
+            return false;
+        if (first == std::u32string::npos)
+            first = found;
+        at = found + segment.size();
+    }
+    start = first;
+    length = at - first;
+    return true;
+}
+
 unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scope, int rangeFirst, int rangeLast,
                      std::vector<CExcerpt>& excerpts, wxString& message)
 {

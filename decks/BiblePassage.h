@@ -129,3 +129,6 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
 // True when text matches "%pattern%" as the search compares (Unicode case folding,
 // quote marks folded).
 bool BibleTextContains(const wxString& pattern, const wxString& text);
+// Where the search finds the pattern in the text: from the start of its first piece to
+// the end of its last, in characters of the text. False when it does not match.
+bool FindBibleMatch(const wxString& pattern, const wxString& text, size_t& start, size_t& length);

@@ -19,6 +19,7 @@
 #include "app/gui/MainFrame.h"
 #include "app/gui/Splash.h"
 #include "app/gui/StartPage.h"
+#include "app/gui/WiringDecks.h"
 #include "app/gui/WiringGui.h"
 #include "app/gui/WiringSongLibraryUpkeep.h"
 #include "app/gui/WiringMonitors.h"
@@ -373,6 +374,7 @@ bool CQuilletApp::InitInstance()
     CallService(services.RunSetupAssistantPrompted, true);
     InstallViewerRecordWindowConnections(services);
     CallService(services.PrepareViewerNames);
+    InstallDeckKindsService(services);
     CallService(services.RegisterDeckKinds);
     // The Windows 8 taskbar adjustment has no counterpart here.
 

@@ -1,4 +1,5 @@
 #include "app/gui/SettingsApp.h"
+#include "app/gui/WiringDecks.h"
 
 #include "app/AppOptions.h"
 #include "app/RecentLists.h"
@@ -71,4 +72,5 @@ void OnTextSettingsApplied(CQuilletApp& app)
     // The placeholder entries of the background list are rebuilt from the new folders.
     GetRecentValueList(MRU_BACKGROUND).ShowExtraFixedEntries(false);
     app.LoadPlaceholderFolders();
+    RefreshDecksAfterTextSettings();
 }

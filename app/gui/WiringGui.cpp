@@ -1,11 +1,11 @@
 #include "app/gui/WiringGui.h"
-#include "app/gui/WiringSongLibraryUpkeep.h"
 
 #include "app/AppOptions.h"
 #include "app/ApplicationServices.h"
 #include "app/ProfileAccess.h"
 #include "app/Wiring.h"
 #include "app/gui/WiringCueProperties.h"
+#include "app/gui/WiringDecks.h"
 #include "app/gui/WiringLayers.h"
 #include "app/gui/WiringMediaDialog.h"
 #include "app/gui/WiringMissingMedia.h"
@@ -23,6 +23,7 @@
 #include "app/gui/WiringThumbnails.h"
 #include "app/gui/WiringViewers.h"
 #include "app/gui/WiringWorkspaces.h"
+#include "app/gui/WiringSongLibraryUpkeep.h"
 #include "controls/PropertyItemRules.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
@@ -110,6 +111,7 @@ void InstallSubsystemConnectionsGui()
     InstallCuePropertiesConnections();
     InstallSongFinderConnections();
     InstallPreviewEditServices();
+    InstallDeckConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

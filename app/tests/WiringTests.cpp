@@ -161,8 +161,9 @@ TEST_F(WiringTest, BibleCueLoadsItsPassageThroughTheEngine)
     ASSERT_EQ(cue.Slides.GetSize(), 3);
     EXPECT_EQ(cue.Slides[0].SlideType, SlideTitle);
     EXPECT_NE(cue.Slides[0].Number, 0);
-    EXPECT_EQ(cue.Slides[1].Text, "First John 1:8");
-    EXPECT_EQ(cue.Slides[2].Text, "First John 1:9");
+    // The loaded passage is laid out again: its pages hold the laid-out text.
+    EXPECT_EQ(cue.Slides[1].GetPageText(), "First John 1:8");
+    EXPECT_EQ(cue.Slides[2].GetPageText(), "First John 1:9");
     EXPECT_EQ(cue.Slides[2].GetChapter(), 1);
     EXPECT_EQ(cue.Slides[2].GetVerse(), 9);
     EXPECT_EQ(cue.BookNumber, 322);

@@ -1,8 +1,10 @@
+#include "decks/BibleCue.h"
 #include "decks/BibleDatabaseWriter.h"
 #include "decks/BiblePassage.h"
 #include "decks/BibleVersions.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
+#include "model/BibleItem.h"
 #include "platform/Profile.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -235,6 +237,70 @@ TEST_F(BibleFixture, AddVerseAtEitherEnd)
     EXPECT_EQ(AddBibleVerse(cue, wxT("Test Bible"), 303, 3, 15, false), 1);
     EXPECT_EQ(cue.FirstVerse, 15);
     EXPECT_EQ(cue.slides[1].text, wxT("Jesus answered 3:15"));
+}
+
+TEST_F(BibleFixture, PassageLoadsStraightIntoTheCueWithTitleAndInheritedBackgrounds)
+{
+    CBibleItem cue;
+    cue.IncludeTitleScreen = 1;
+    ASSERT_TRUE(LoadBibleCuePassageByNumber(cue, wxT("Test Bible"), 303, 3, 3, 16, 18, true));
+    EXPECT_EQ(cue.Version, wxT("Test Bible"));
+    EXPECT_EQ(cue.Title, cue.GetDefaultName());
+    EXPECT_TRUE(cue.Title.StartsWith(wxT("John 3:16-18"))) << cue.Title;
+    ASSERT_GE(cue.Slides.GetSize(), 4);
+    for (const CVerse& slide : cue.Slides)
+        EXPECT_EQ(slide.Background.SourceType, kSourceInheritCue);
+    // An unknown version leaves the cue as it was.
+    const int slides = cue.Slides.GetSize();
+    EXPECT_FALSE(LoadBibleCuePassageByNumber(cue, wxT("No Such Bible"), 303, 4, 4, 1, 1, true));
+    EXPECT_EQ(cue.Slides.GetSize(), slides);
+    EXPECT_EQ(cue.FirstVerse, 16);
+
+    CExcerpt hit;
+    hit.bookNumber = 118;
+    hit.chapter = 23;
+    hit.verse = 1;
+    const std::unique_ptr<CBibleItem> made = CreateItemFromExcerpt(hit, wxT("Test Bible"), wxString());
+    EXPECT_EQ(made->Book, wxT("Psalms"));
+    EXPECT_EQ(made->FirstVerse, 1);
+    EXPECT_EQ(made->LastVerse, 1);
+    EXPECT_TRUE(made->CanFire() || made->Slides.GetSize() > 0);
+}
+
+TEST_F(BibleFixture, ExtendingStepsOverChapterEndsAndStopsAtTheBookEnds)
+{
+    CBibleBookList books;
+    wxString version = wxT("Test Bible");
+    ASSERT_TRUE(books.LoadBooks(version));
+    struct Case {
+        int book;
+        CPassageRange from;
+        bool next, moved;
+        CPassageRange to;
+    };
+    const Case cases[] = {
+        {303, {3, 3, 16, 18}, true, true, {3, 3, 16, 19}},
+        {303, {3, 3, 16, 36}, true, true, {3, 4, 16, 1}},
+        {326, {22, 22, 20, 21}, true, false, {22, 22, 20, 21}},
+        {303, {3, 3, 16, 18}, false, true, {3, 3, 15, 18}},
+        {303, {4, 4, 1, 2}, false, true, {3, 4, 36, 2}},
+        {100, {1, 1, 1, 2}, false, false, {1, 1, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        CPassageRange range = c.from;
+        const bool moved = ExtendPassageRange(
+            range, c.next, [&] { return books.GetLastChapter(c.book); },
+            [&](int chapter) { return books.GetLastVerse(c.book, chapter); });
+        EXPECT_EQ(moved, c.moved) << c.book << " " << c.from.lastChapter;
+        EXPECT_EQ(range.firstChapter, c.to.firstChapter);
+        EXPECT_EQ(range.lastChapter, c.to.lastChapter);
+        EXPECT_EQ(range.firstVerse, c.to.firstVerse);
+        EXPECT_EQ(range.lastVerse, c.to.lastVerse);
+    }
+    EXPECT_FALSE(CanExtendPrevious({1, 1, 1, 3}));
+    EXPECT_TRUE(CanExtendPrevious({2, 2, 1, 3}));
+    EXPECT_FALSE(CanExtendNext({22, 22, 1, 21}, 22, 21));
+    EXPECT_TRUE(CanExtendNext({3, 3, 1, 36}, 21, 36));
 }
 
 struct SearchCase {

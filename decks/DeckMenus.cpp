@@ -1,0 +1,56 @@
+#include "decks/DeckMenus.h"
+
+#include "decks/DeckManager.h"
+
+std::vector<int> DeckMenuItems(int menuId)
+{
+    switch (menuId) {
+    case kAudioDeckMenu: return {6590, 0, 40017, 40018, 0, 40071, 40073};
+    case kSongDeckMenu: return {40028, 40027, 0, 40017, 0, 40019, 40025, 0, 40071, 40073};
+    case kBibleDeckMenu: return {40056, 40057, 0, 40017, 0, 40019, 40025, 0, 40071, 40073};
+    case kCueDeckMenu: return {6870, 0, 40017, 0, 40071, 40073};
+    default: return {};
+    }
+}
+
+CDeckMenuState::CDeckMenuState()
+{
+    m_checked = {{kDeckMenuAdvancedBar, true}, {kDeckMenuCrossfadeBar, true}, {kDeckMenuSingleColumn, true},
+                 {kDeckMenuDualColumn, false}};
+}
+
+bool CDeckMenuState::IsChecked(int command) const
+{
+    const auto it = m_checked.find(command);
+    return it != m_checked.end() && it->second;
+}
+
+void CDeckMenuState::Choose(int command)
+{
+    switch (command) {
+    case kDeckMenuAdvancedBar:
+    case kDeckMenuCrossfadeBar: m_checked[command] = !IsChecked(command); break;
+    case kDeckMenuSingleColumn:
+        m_checked[kDeckMenuSingleColumn] = true;
+        m_checked[kDeckMenuDualColumn] = false;
+        break;
+    case kDeckMenuDualColumn:
+        m_checked[kDeckMenuSingleColumn] = false;
+        m_checked[kDeckMenuDualColumn] = true;
+        break;
+    default: break;
+    }
+}
+
+int DeckHelpContext(int paneId)
+{
+    switch (paneId) {
+    case 5013: return 12;
+    case 5014: return 8;
+    case 5015: return 11;
+    case 5016: return 9;
+    case 5018: return 14;
+    case 5005: return 13;
+    default: return IsAudioDeckId(paneId) ? 7 : 6;
+    }
+}

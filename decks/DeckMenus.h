@@ -1,0 +1,38 @@
+// The deck menus: which items each deck's menu holds, their check marks (kept between
+// showings), and what a chosen command asks of the deck.
+#pragma once
+
+#include <map>
+#include <vector>
+
+enum DeckMenuCommand : int {
+    kDeckMenuAdvancedBar = 40017,
+    kDeckMenuCrossfadeBar = 40018,
+    kDeckMenuSingleColumn = 40019,
+    kDeckMenuDualColumn = 40025,
+    kDeckMenuHelp = 40071,
+    kDeckMenuCloseDeck = 40073,
+    kBibleDeckMenuSearch = 40056,
+    kBibleDeckMenuSource = 40057,
+};
+
+// Menu resources of the decks.
+enum DeckMenuId : int { kAudioDeckMenu = 308, kSongDeckMenu = 309, kBibleDeckMenu = 310, kCueDeckMenu = 311 };
+
+// The items of a deck menu in order; 0 is a separator.
+std::vector<int> DeckMenuItems(int menuId);
+
+class CDeckMenuState {
+public:
+    // 40017, 40018 and 40019 start checked.
+    CDeckMenuState();
+    bool IsChecked(int command) const;
+    // A choice: 40017 and 40018 toggle, 40019 and 40025 are a radio pair.
+    void Choose(int command);
+
+private:
+    std::map<int, bool> m_checked;
+};
+
+// Help context of the deck menu's Help by pane id.
+int DeckHelpContext(int paneId);

@@ -1,0 +1,620 @@
+#include "decks/gui/PaneScriptel.h"
+
+#include "decks/BibleCue.h"
+#include "decks/BibleVersions.h"
+#include "decks/gui/BibleControls.h"
+#include "decks/gui/BiblePages.h"
+#include "decks/gui/DeckServices.h"
+#include "firing/FiringHost.h"
+#include "model/BibleItem.h"
+#include "model/CueTemplates.h"
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "platform/MessageBox.h"
+#include "model/gui/ItemClipboardGui.h"
+#include "platform/StringTable.h"
+
+#include <wx/artprov.h>
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/dnd.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+constexpr uint32_t kFireNewCue = 0x4000;
+constexpr int kSearchMenuReach = 60;
+constexpr int kSourceMenuReach = 36;
+constexpr unsigned kTitleText = 60237;
+constexpr unsigned kSelectPassage = 60236;
+constexpr int kPreviewKindPage = 5;
+constexpr int kPreviewKindFirst = 2;
+constexpr unsigned kAssignQuestion = 41799;
+constexpr unsigned kBackgroundWord = 41764;
+constexpr unsigned kSoundtrackWord = 41765;
+} // namespace
+
+// Takes the script's cue format only: a picture, video, animation or sound cue dropped
+// on the deck gives the passage its background or soundtrack.
+class CScriptelDropTarget : public wxDropTarget {
+public:
+    explicit CScriptelDropTarget(CPaneScriptel* deck) : m_deck(deck)
+    {
+        SetDataObject(new wxCustomDataObject(GetScriptClipboardFormat()));
+    }
+    wxDragResult OnData(wxCoord, wxCoord, wxDragResult result) override
+    {
+        if (!GetData())
+            return wxDragNone;
+        DroppedCues dropped;
+        ReadDroppedCues(GetDataObject(), dropped.cues);
+        return m_deck->OnDropMedia(dropped.cues) ? result : wxDragNone;
+    }
+
+private:
+    CPaneScriptel* m_deck;
+};
+
+BibleDeckServices& GetBibleDeckServices()
+{
+    static BibleDeckServices services;
+    return services;
+}
+
+CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
+    : wxPanel(parent, paneId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
+      CBibleEngine(kScriptelEngineMode), m_paneId(paneId), m_passage(std::make_unique<CBibleItem>())
+{
+    const BibleDeckServices& services = GetBibleDeckServices();
+    if (CBibleItem* stored = services.storedBibleCue ? services.storedBibleCue() : nullptr) {
+        if (stored->Template.empty())
+            ApplyDefaultTemplate(stored);
+        CloneByArchive(*stored, *m_passage);
+    } else {
+        ApplyDefaultTemplate(m_passage.get());
+    }
+    CreateControls(this, false, true);
+    BuildBars();
+
+    m_listButton = new wxButton(this, ID_LIST_VIEW, wxT("List"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_pagesButton = new wxButton(this, ID_PAGES_VIEW, wxT("Pages"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_fireFirst = new wxButton(this, ID_FIRE_FIRST, wxT("Fire"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_dragTitle = new CFaceButton(this, ID_DRAG_TITLE, wxString(), CFaceButton::Content::LeftText);
+    m_title = new wxStaticText(this, 1029, StringTable::Load(kTitleText));
+    status->SetForegroundColour(*wxBLUE);
+    status->SetLabel(StringTable::Load(kSelectPassage));
+    excerpts->Hide();
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(m_listButton, wxSizerFlags().Border(wxRIGHT, FromDIP(2)));
+    buttons->Add(m_pagesButton, wxSizerFlags().Border(wxRIGHT, FromDIP(4)));
+    buttons->Add(m_dragTitle, wxSizerFlags(1).Expand().Border(wxRIGHT, FromDIP(4)));
+    buttons->Add(m_fireFirst);
+    m_listArea = new wxBoxSizer(wxVERTICAL);
+    m_listArea->Add(picker, wxSizerFlags(1).Expand());
+    m_listArea->Add(excerpts, wxSizerFlags(1).Expand());
+    m_content = new wxBoxSizer(wxHORIZONTAL);
+    m_content->Add(m_listArea, wxSizerFlags(1).Expand());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_searchBar, wxSizerFlags().Expand());
+    sizer->Add(m_sourceBar, wxSizerFlags().Expand());
+    sizer->Add(buttons, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
+    sizer->Add(m_content, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT, FromDIP(4)));
+    sizer->Add(status, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, FromDIP(4)));
+    sizer->Add(m_title, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
+    SetSizer(sizer);
+
+    Bind(EVT_BIBLE_RUN_QUERY, [this](wxCommandEvent&) { RunTypedQuery(); });
+    Bind(EVT_BIBLE_PICKER_STEP, [this](wxCommandEvent& e) {
+        if (e.GetExtraLong() != 0)
+            ShowPagesView();
+    });
+    Bind(EVT_PREVIEW_PAGE, [this](wxCommandEvent& e) { PreviewPage(e.GetInt()); });
+    Bind(EVT_FIRE_PAGE, [this](wxCommandEvent& e) { FirePage(e.GetInt(), false); });
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowListView(); }, ID_LIST_VIEW);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPagesView(); }, ID_PAGES_VIEW);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FirePage(0, true); }, ID_FIRE_FIRST);
+    m_dragTitle->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+        if (m_passage->Title.empty())
+            return;
+        // The drag loop starts once the button's own mouse handling has ended.
+        CallAfter([this] {
+            CMainItemArray cues;
+            cues.Add(m_passage.get());
+            DragCues(cues);
+            cues.RemoveAll();
+        });
+    });
+    passageCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        OnPassageChosen();
+        if (m_searchMode == 1)
+            ShowPagesView();
+    });
+    versionCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        OnVersionChanged();
+        ShowListView();
+    });
+    excerpts->Bind(wxEVT_LEFT_DOWN, &CPaneScriptel::OnExcerptMouse, this);
+    excerpts->Bind(wxEVT_MOTION, &CPaneScriptel::OnExcerptMouse, this);
+    excerpts->Bind(wxEVT_LEFT_UP, &CPaneScriptel::OnExcerptMouse, this);
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+        ShowDeckMenu(e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(0, 0)) : e.GetPosition());
+    });
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_pagesShown); }, ID_LIST_VIEW);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!m_pagesShown); }, ID_PAGES_VIEW);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanExtend(false)); }, ID_EXTEND_PREVIOUS);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanExtend(true)); }, ID_EXTEND_NEXT);
+
+    SetDropTarget(new CScriptelDropTarget(this));
+    onPassageLoaded = [this] { AfterPassageLoaded(); };
+    CBibleEngine::Init(m_passage.get(), this, false, nullptr, GetBibleDeckServices().profile ? GetBibleDeckServices().profile() : nullptr);
+    m_searchMode = 1;
+    ShowListView();
+}
+
+CPaneScriptel::~CPaneScriptel()
+{
+    // The deck's cue outlives its window: template and settings stay for the next one.
+    if (CBibleItem* stored = GetBibleDeckServices().storedBibleCue ? GetBibleDeckServices().storedBibleCue() : nullptr)
+        CloneByArchive(*m_passage, *stored);
+}
+
+void CPaneScriptel::BuildBars()
+{
+    const wxSize icon = FromDIP(wxSize(16, 16));
+    m_searchBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
+    m_searchBar->SetName(StringTable::Load(60205));
+    // Controls on a tool bar are the bar's children; the bar hands their words on.
+    passageCombo->Reparent(m_searchBar);
+    passageCombo->SetMinSize(FromDIP(wxSize(150, -1)));
+    m_searchBar->Bind(EVT_ENTER_COMBO, [this](wxCommandEvent&) { RunTypedQuery(); });
+    FillSearchBar();
+
+    m_sourceBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
+    m_sourceBar->SetName(StringTable::Load(60206));
+    m_sourceBar->AddTool(ID_SOURCE_MENU, StringTable::Load(60033),
+                         wxArtProvider::GetBitmapBundle(wxART_FILE_OPEN, wxART_TOOLBAR, icon), StringTable::Load(60033));
+    versionCombo->Reparent(m_sourceBar);
+    versionCombo->SetMinSize(FromDIP(wxSize(180, -1)));
+    m_sourceBar->Bind(EVT_BIBLE_RUN_QUERY, [this](wxCommandEvent&) {
+        OnVersionChanged();
+        ShowListView();
+    });
+    m_sourceBar->AddControl(versionCombo);
+    m_sourceBar->Realize();
+
+    const auto pointInReach = [this](int reach) {
+        return ScreenToClient(wxGetMousePosition()).x < FromDIP(reach);
+    };
+    const auto searchClick = [this, pointInReach](int id) {
+        if (!pointInReach(kSearchMenuReach)) {
+            m_listButton->SetFocus();
+            return;
+        }
+        wxMenu menu;
+        menu.AppendCheckItem(ID_MENU_REFERENCE_SEARCH, StringTable::Load(49913));
+        menu.AppendCheckItem(ID_MENU_TEXT_SEARCH, StringTable::Load(49914));
+        menu.Check(m_searchMode == 1 ? ID_MENU_REFERENCE_SEARCH : ID_MENU_TEXT_SEARCH, true);
+        const int chosen = GetPopupMenuSelectionFromUser(menu);
+        if (chosen != wxID_NONE)
+            ChooseSearchMode(chosen, id == ID_REFERENCE_SEARCH);
+    };
+    Bind(wxEVT_TOOL, [searchClick](wxCommandEvent&) { searchClick(ID_TEXT_SEARCH); }, ID_TEXT_SEARCH);
+    Bind(wxEVT_TOOL, [searchClick](wxCommandEvent&) { searchClick(ID_REFERENCE_SEARCH); }, ID_REFERENCE_SEARCH);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ExtendPassage(false); }, ID_EXTEND_PREVIOUS);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ExtendPassage(true); }, ID_EXTEND_NEXT);
+    Bind(wxEVT_TOOL, [this, pointInReach](wxCommandEvent&) {
+        if (!pointInReach(kSourceMenuReach))
+            return;
+        const BibleDeckServices& services = GetBibleDeckServices();
+        wxMenu menu;
+        menu.Append(ID_ADD_VERSION, wxT("Add Version..."));
+        menu.Append(ID_BIBLE_SETTINGS, wxT("Bible Settings..."));
+        menu.Enable(ID_ADD_VERSION, services.canAddVersion && services.canAddVersion() && services.addVersion);
+        menu.Enable(ID_BIBLE_SETTINGS, static_cast<bool>(services.showBibleSettings));
+        const int chosen = GetPopupMenuSelectionFromUser(menu);
+        if (chosen == ID_ADD_VERSION && services.addVersion)
+            services.addVersion();
+        else if (chosen == ID_BIBLE_SETTINGS && services.showBibleSettings)
+            services.showBibleSettings();
+    }, ID_SOURCE_MENU);
+}
+
+void CPaneScriptel::ChooseSearchMode(int chosen, bool switchAlways)
+{
+    const int mode = chosen == ID_MENU_TEXT_SEARCH ? 2 : 1;
+    if (!switchAlways && mode == m_searchMode)
+        return;
+    if (mode == 2)
+        SetTextSearchMode();
+    else
+        SetReferenceMode();
+}
+
+void CPaneScriptel::FillSearchBar()
+{
+    // Reference search shows 40109 and the extend buttons; text search only 40108.
+    const wxSize icon = FromDIP(wxSize(16, 16));
+    m_searchBar->ClearTools();
+    if (m_searchMode == 1)
+        m_searchBar->AddTool(ID_REFERENCE_SEARCH, StringTable::Load(40109),
+                             wxArtProvider::GetBitmapBundle(wxART_FIND, wxART_TOOLBAR, icon), StringTable::Load(40109));
+    else
+        m_searchBar->AddTool(ID_TEXT_SEARCH, StringTable::Load(40108),
+                             wxArtProvider::GetBitmapBundle(wxART_FIND_AND_REPLACE, wxART_TOOLBAR, icon),
+                             StringTable::Load(40108));
+    m_searchBar->AddControl(passageCombo);
+    if (m_searchMode == 1) {
+        m_searchBar->AddTool(ID_EXTEND_PREVIOUS, StringTable::Load(40110),
+                             wxArtProvider::GetBitmapBundle(wxART_GO_UP, wxART_TOOLBAR, icon), StringTable::Load(40110));
+        m_searchBar->AddTool(ID_EXTEND_NEXT, wxT("Extend to next verse"),
+                             wxArtProvider::GetBitmapBundle(wxART_GO_DOWN, wxART_TOOLBAR, icon),
+                             wxT("Extend to next verse"));
+    }
+    m_searchBar->Realize();
+}
+
+void CPaneScriptel::SetReferenceMode()
+{
+    SwitchToPassageMode();
+    m_searchMode = 1;
+    FillSearchBar();
+    ShowListView();
+    status->Show();
+    Layout();
+}
+
+void CPaneScriptel::SetTextSearchMode()
+{
+    SwitchToSearchMode();
+    m_searchMode = 2;
+    FillSearchBar();
+    ShowListView();
+    status->Hide();
+    Layout();
+}
+
+void CPaneScriptel::RunTypedQuery()
+{
+    if (m_searchMode == 1) {
+        if (RunQuery(false, false, false))
+            ShowPagesView();
+        return;
+    }
+    RunQuery(false, false, false);
+    ShowListView();
+    m_listButton->SetFocus();
+}
+
+void CPaneScriptel::AfterPassageLoaded()
+{
+    ApplyTemplateByName(m_passage.get(), m_passage->Template, true);
+    m_passage->CurrentPage = 0;
+    RebuildPages();
+    m_pagesShown = true;
+    m_dragTitle->SetLabel(m_passage->Title);
+    RefreshAfterChange();
+}
+
+void CPaneScriptel::RefreshAfterChange()
+{
+    const BibleDeckServices& services = GetBibleDeckServices();
+    if (services.refreshPreviews)
+        services.refreshPreviews(kPreviewKindPage, m_paneId, this);
+}
+
+void CPaneScriptel::RebuildPages()
+{
+    if (m_pages) {
+        m_content->Detach(m_pages);
+        m_pages->Destroy();
+        m_pages = nullptr;
+    }
+    const std::vector<int> shown = ShownPageSlides(*m_passage);
+    m_pages = new CBiblePages(this, this, static_cast<int>(shown.size()));
+    for (int slide : shown)
+        m_pages->AddPage(m_passage->GetPageLabel(slide, false), m_passage->Slides[slide].GetPageText(), slide);
+    m_content->Add(m_pages, wxSizerFlags(1).Expand());
+    m_pages->Show(m_pagesShown || m_columnMode == 4);
+    Layout();
+}
+
+void CPaneScriptel::UpdateViewButtons()
+{
+    m_listButton->Enable(m_pagesShown);
+    m_pagesButton->Enable(!m_pagesShown);
+}
+
+void CPaneScriptel::ShowListView()
+{
+    if (m_columnMode == 3) {
+        if (m_pages)
+            m_pages->Hide();
+        m_dragTitle->Hide();
+        m_pagesShown = false;
+    }
+    const bool passage = IsPassageMode();
+    picker->Show(passage);
+    status->Show(passage);
+    excerpts->Show(!passage);
+    UpdateViewButtons();
+    Layout();
+}
+
+void CPaneScriptel::ShowPagesView()
+{
+    if (m_columnMode != 3)
+        return;
+    if ((!m_pages || m_pages->GetAdded() == 0) && HasVersion() && !m_passage->Title.empty())
+        RebuildPages();
+    status->Hide();
+    m_dragTitle->Show();
+    picker->Hide();
+    excerpts->Hide();
+    if (m_pages && m_pages->GetAdded() > 0) {
+        m_pagesShown = true;
+        m_pages->Show();
+        m_pages->SetFocus();
+    }
+    UpdateViewButtons();
+    Layout();
+}
+
+void CPaneScriptel::ShowSingleColumn()
+{
+    m_columnMode = 3;
+    m_listButton->Show();
+    m_pagesButton->Show();
+    if (!m_passage->Title.empty()) {
+        if (m_pages)
+            m_pages->Hide();
+        m_pagesShown = false;
+        m_dragTitle->Hide();
+    } else {
+        picker->Hide();
+    }
+    ShowListView();
+}
+
+void CPaneScriptel::ShowDualColumn()
+{
+    m_columnMode = 4;
+    m_listButton->Hide();
+    m_pagesButton->Hide();
+    const bool passage = IsPassageMode();
+    picker->Show(passage);
+    excerpts->Show(!passage);
+    if (m_pages && !m_passage->Title.empty()) {
+        m_pagesShown = true;
+        m_pages->Show();
+        m_dragTitle->Show();
+        m_pages->SetFocus();
+    }
+    Layout();
+}
+
+void CPaneScriptel::PreviewPage(int page)
+{
+    if (!m_pages || !m_pages->IsPageValid(page))
+        return;
+    const std::vector<int> shown = ShownPageSlides(*m_passage);
+    m_passage->CurrentPage = shown[static_cast<size_t>(page)];
+    m_pages->SetPreviewPage(page);
+    RefreshAfterChange();
+}
+
+void CPaneScriptel::FirePage(int page, bool newCue)
+{
+    const std::vector<int> shown = ShownPageSlides(*m_passage);
+    if (page < 0 || page >= static_cast<int>(shown.size()))
+        return;
+    m_passage->CurrentPage = shown[static_cast<size_t>(page)];
+    if (m_pages)
+        m_pages->SetLivePage(page, !newCue);
+    GetFiringHost().FireItem(m_passage.get(), kFireSourceSelect, GetEventHandler(), newCue ? kFireNewCue : 0, 0, 0);
+    m_listButton->SetFocus();
+    RefreshAfterChange();
+}
+
+bool CPaneScriptel::CanExtend(bool next)
+{
+    if (m_passage->Title.empty() || !HasVersion())
+        return false;
+    const CPassageRange range{m_passage->FirstChapter, m_passage->LastChapter, m_passage->FirstVerse,
+                              m_passage->LastVerse};
+    if (!next)
+        return CanExtendPrevious(range);
+    CBibleBookList& books = GetBookList();
+    if (!books.GetDatabase())
+        return false;
+    return CanExtendNext(range, books.GetLastChapter(m_passage->BookNumber),
+                         books.GetLastVerse(m_passage->BookNumber, m_passage->LastChapter));
+}
+
+void CPaneScriptel::ExtendPassage(bool next)
+{
+    if (!m_pages || m_pages->GetAdded() == 0 || !HasVersion())
+        return;
+    wxBusyCursor wait;
+    CBibleBookList& books = GetBookList();
+    const int book = m_passage->BookNumber;
+    CPassageRange range{m_passage->FirstChapter, m_passage->LastChapter, m_passage->FirstVerse, m_passage->LastVerse};
+    if (!ExtendPassageRange(range, next, [&] { return books.GetLastChapter(book); },
+                            [&](int chapter) { return books.GetLastVerse(book, chapter); }))
+        return;
+    const wxString version = m_passage->Version.empty() ? books.GetVersionName() : m_passage->Version;
+    if (!LoadBibleCuePassageByNumber(*m_passage, version, book, range.firstChapter, range.lastChapter, range.firstVerse,
+                                     range.lastVerse, true))
+        return;
+    m_passage->CurrentPage = next ? m_passage->Slides.GetSize() - 1 : 0;
+    passageCombo->SetValue(m_passage->FormatReference(RefBook | RefChapter | RefVerse, false));
+    RebuildPages();
+    m_dragTitle->SetLabel(m_passage->Title);
+    ShowPagesView();
+    if (next) {
+        PreviewPage(m_pages->GetAdded() - 1);
+        m_pages->ScrollToEnd();
+    } else {
+        PreviewPage(0);
+        const BibleDeckServices& services = GetBibleDeckServices();
+        if (services.refreshPreviews)
+            services.refreshPreviews(kPreviewKindFirst, m_paneId, this);
+        m_pages->NudgeScroll();
+    }
+}
+
+std::unique_ptr<CBibleItem> CPaneScriptel::CueForExcerpt(int row) const
+{
+    const auto& hits = excerpts->GetHits();
+    if (row < 0 || row >= static_cast<int>(hits.size()))
+        return nullptr;
+    std::unique_ptr<CBibleItem> cue = CreateItemFromExcerpt(hits[static_cast<size_t>(row)].hit);
+    ApplyTemplateByName(cue.get(), m_passage->Template, true);
+    return cue;
+}
+
+void CPaneScriptel::TakeExcerpt(int row)
+{
+    std::unique_ptr<CBibleItem> cue = CueForExcerpt(row);
+    if (!cue)
+        return;
+    CloneByArchive(*cue, *m_passage);
+    RebuildPages();
+    m_dragTitle->SetLabel(m_passage->Title);
+    ShowPagesView();
+    RefreshAfterChange();
+    PreviewPage(0);
+}
+
+void CPaneScriptel::OnExcerptMouse(wxMouseEvent& event)
+{
+    event.Skip();
+    const int row = excerpts->VirtualHitTest(event.GetPosition().y);
+    if (event.LeftDown()) {
+        m_dragFrom = event.GetPosition();
+        m_dragRow = row;
+        return;
+    }
+    if (event.Dragging() && m_dragRow >= 0) {
+        const wxPoint moved = event.GetPosition() - m_dragFrom;
+        if (std::abs(moved.x) + std::abs(moved.y) > FromDIP(6)) {
+            const int dragged = m_dragRow;
+            m_dragRow = -1;
+            CallAfter([this, dragged] {
+                std::unique_ptr<CBibleItem> cue = CueForExcerpt(dragged);
+                if (!cue)
+                    return;
+                CMainItemArray cues;
+                cues.Add(cue.get());
+                DragCues(cues);
+                cues.RemoveAll();
+            });
+        }
+        return;
+    }
+    if (event.LeftUp() && m_dragRow >= 0 && row == m_dragRow && event.GetPosition().x >= FromDIP(20)) {
+        m_dragRow = -1;
+        CallAfter([this, row] { TakeExcerpt(row); });
+    }
+}
+
+void CPaneScriptel::DragCues(const CMainItemArray& cues)
+{
+    wxDropSource source(this);
+    source.SetData(*CreateScriptDataObject(cues));
+    source.DoDragDrop(wxDrag_CopyOnly);
+    m_listButton->SetFocus();
+}
+
+void CPaneScriptel::ShowDeckMenu(const wxPoint& screen)
+{
+    wxMenu menu;
+    menu.AppendCheckItem(kDeckMenuSingleColumn, StringTable::Load(40019));
+    menu.AppendCheckItem(kDeckMenuDualColumn, wxT("Dual Column"));
+    menu.AppendSeparator();
+    menu.Append(kDeckMenuHelp, StringTable::Load(kDeckMenuHelp));
+    menu.Append(kDeckMenuCloseDeck, StringTable::Load(kDeckMenuCloseDeck));
+    menu.Check(kDeckMenuSingleColumn, m_menu.IsChecked(kDeckMenuSingleColumn));
+    menu.Check(kDeckMenuDualColumn, m_menu.IsChecked(kDeckMenuDualColumn));
+    menu.Enable(kDeckMenuHelp, static_cast<bool>(GetBibleDeckServices().help));
+    menu.Enable(kDeckMenuCloseDeck, static_cast<bool>(GetBibleDeckServices().closePane));
+    const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(screen));
+    if (chosen == wxID_NONE)
+        return;
+    m_menu.Choose(chosen);
+    ExecuteMenuCommand(chosen);
+}
+
+void CPaneScriptel::ExecuteMenuCommand(int command)
+{
+    switch (command) {
+    case kDeckMenuSingleColumn: ShowSingleColumn(); break;
+    case kDeckMenuDualColumn: ShowDualColumn(); break;
+    case kDeckMenuHelp:
+        if (GetBibleDeckServices().help)
+            GetBibleDeckServices().help(DeckHelpContext(m_paneId));
+        break;
+    case kDeckMenuCloseDeck:
+        if (GetBibleDeckServices().closePane)
+            GetBibleDeckServices().closePane(m_paneId);
+        break;
+    default: break;
+    }
+}
+
+void CPaneScriptel::RefreshVersionAndTemplateLists()
+{
+    versionCombo->FillComboBox();
+    OnVersionChanged();
+    EnableControls();
+}
+
+CMainItem* CPaneScriptel::GetCurrentItem()
+{
+    return m_passage->Title.empty() ? nullptr : m_passage.get();
+}
+
+CMainItem* CPaneScriptel::GetNextItem()
+{
+    const int page = m_passage->CurrentPage;
+    if (m_passage->Title.empty() || page < 1 || page >= m_passage->GetPageCount() - 1)
+        return nullptr;
+    return m_passage.get();
+}
+
+bool CPaneScriptel::OnDropMedia(const CMainItemArray& cues)
+{
+    if (cues.IsEmpty())
+        return false;
+    auto* dropped = dynamic_cast<CMediaItem*>(cues.GetAt(0));
+    const int type = dropped ? dropped->GetCueType() : -1;
+    if (type != CueTypeImage && type != CueTypeVideo && type != CueTypeAnimation && type != CueTypeSound)
+        return false;
+    const bool sound = type == CueTypeSound;
+    const CMediaData& media = sound ? static_cast<const CMediaData&>(dropped->Soundtrack)
+                                    : static_cast<const CMediaData&>(dropped->Foreground);
+    wxString question = StringTable::Load(kAssignQuestion);
+    question.Replace(wxT("%s"), wxFileName(media.Path).GetFullName(), false);
+    question.Replace(wxT("%s"), StringTable::Load(sound ? kSoundtrackWord : kBackgroundWord), false);
+    question.Replace(wxT("%s"), GetCueTypeName(m_passage->GetCueType()), false);
+    MessageBoxRequest box;
+    box.owner = this;
+    box.text = question;
+    box.type = MB_OKCANCEL | MB_ICONQUESTION;
+    if (PlatformMessageBox(box) != IDOK)
+        return false;
+    if (sound)
+        m_passage->Soundtrack.CopyFrom(dropped->Soundtrack);
+    else
+        m_passage->Background.CopyFrom(dropped->Foreground);
+    m_passage->ModificationTime = static_cast<int64_t>(std::time(nullptr));
+    RefreshAfterChange();
+    return true;
+}

@@ -1,0 +1,113 @@
+// The quick Bible deck (pane 5014): the operator types a reference or words to search
+// for, sees the passage as page tiles, previews and fires pages, extends the passage
+// verse by verse and drags the passage or a hit into the script as a Bible cue.
+#pragma once
+
+#include "decks/DeckMenus.h"
+#include "decks/gui/BibleEngine.h"
+#include "firing/FireNotify.h"
+
+#include <wx/panel.h>
+
+#include <memory>
+
+class CBibleItem;
+class CBiblePages;
+class CFaceButton;
+class CMainItemArray;
+class wxAuiToolBar;
+class wxBoxSizer;
+class wxButton;
+class wxStaticText;
+
+inline constexpr int kScriptelPaneId = 5014;
+
+enum ScriptelCommand : int {
+    ID_TEXT_SEARCH = 40108,
+    ID_REFERENCE_SEARCH = 40109,
+    ID_EXTEND_PREVIOUS = 40110,
+    ID_EXTEND_NEXT = 40111,
+    ID_SOURCE_MENU = 40112,
+    ID_MENU_REFERENCE_SEARCH = 49913,
+    ID_MENU_TEXT_SEARCH = 49914,
+    ID_ADD_VERSION = 40028,
+    ID_BIBLE_SETTINGS = 40029,
+    ID_LIST_VIEW = 1020,
+    ID_PAGES_VIEW = 1021,
+    ID_FIRE_FIRST = 1025,
+    ID_DRAG_TITLE = 5502,
+};
+
+class CPaneScriptel : public wxPanel, public CBibleEngine, public CPreviewSourceDeck {
+public:
+    CPaneScriptel(wxWindow* parent, int paneId);
+    ~CPaneScriptel() override;
+
+    CBibleItem& GetPassageCue() { return *m_passage; }
+
+    // The preview source: the passage cue at its previewed page; next, the page after it.
+    int GetSourceId() const override { return m_paneId; }
+    CMainItem* GetCurrentItem() override;
+    CMainItem* GetNextItem() override;
+    CBiblePages* GetPages() const { return m_pages; }
+    int GetSearchMode() const { return m_searchMode; }
+    int GetColumnMode() const { return m_columnMode; }
+    bool ArePagesShown() const { return m_pagesShown; }
+    CDeckMenuState& MenuState() { return m_menu; }
+
+    // 0x52D: runs the typed text as a passage or a search.
+    void RunTypedQuery();
+    void RebuildPages();
+    void ShowListView();
+    void ShowPagesView();
+    void ShowSingleColumn();
+    void ShowDualColumn();
+    void SetReferenceMode();
+    void SetTextSearchMode();
+    // The search-mode button: switchAlways for 40109 (switches to the chosen mode even
+    // when it is the current one).
+    void ChooseSearchMode(int chosenMenuItem, bool switchAlways);
+    void PreviewPage(int page);
+    void FirePage(int page, bool newCue);
+    void ExtendPassage(bool next);
+    bool CanExtend(bool next);
+    // A click on a hit row: the passage becomes that verse.
+    void TakeExcerpt(int row);
+    // The deck menu's chosen command.
+    void ExecuteMenuCommand(int command);
+    void ShowDeckMenu(const wxPoint& screen);
+    void RefreshVersionAndTemplateLists();
+    // Drags the cues in the "Cantivo Script" format, copy only.
+    void DragCues(const CMainItemArray& cues);
+    std::unique_ptr<CBibleItem> CueForExcerpt(int row) const;
+    // A dropped cue: the first one counts, when it is a picture, video, animation or
+    // sound cue and the operator agrees; true when the passage took its media.
+    bool OnDropMedia(const CMainItemArray& cues);
+
+private:
+    void BuildBars();
+    void FillSearchBar();
+    void AfterPassageLoaded();
+    void RefreshAfterChange();
+    void UpdateViewButtons();
+    void OnExcerptMouse(wxMouseEvent& event);
+
+    int m_paneId;
+    std::unique_ptr<CBibleItem> m_passage;
+    CBiblePages* m_pages = nullptr;
+    CDeckMenuState m_menu;
+    wxAuiToolBar* m_searchBar = nullptr;
+    wxAuiToolBar* m_sourceBar = nullptr;
+    wxButton* m_listButton = nullptr;
+    wxButton* m_pagesButton = nullptr;
+    CFaceButton* m_dragTitle = nullptr;
+    wxButton* m_fireFirst = nullptr;
+    wxStaticText* m_title = nullptr;
+    wxBoxSizer* m_content = nullptr;
+    wxBoxSizer* m_listArea = nullptr;
+    int m_searchMode = 1;
+    int m_columnMode = 3;
+    bool m_pagesShown = false;
+    wxPoint m_dragFrom;
+    int m_dragRow = -1;
+};

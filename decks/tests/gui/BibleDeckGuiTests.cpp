@@ -1,0 +1,391 @@
+// The Select Passage dialog and the quick Bible deck on a real display, over a small
+// Bible made in the test.
+#include "decks/BibleDatabaseWriter.h"
+#include "decks/BibleVersions.h"
+#include "decks/gui/BibleControls.h"
+#include "decks/gui/BiblePages.h"
+#include "decks/gui/DeckServices.h"
+#include "decks/gui/PaneScriptel.h"
+#include "decks/gui/SelectPassageDlg.h"
+#include "firing/FiringHost.h"
+#include "model/BibleItem.h"
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/ScreenGrab.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+// Genesis 1, John 3-4 and Revelation 22; John 3:16 and 3:17 say "loved".
+void WriteBible(const wxString& path)
+{
+    CBibleDatabaseWriter w(path, wxT("Test Bible"), wxT("TB"));
+    ASSERT_TRUE(w.IsOk()) << w.GetError();
+    w.AddBook(100, wxT("Genesis"), 1);
+    w.AddBook(303, wxT("John"), 2);
+    w.AddBook(326, wxT("Revelation"), 3);
+    for (int v = 1; v <= 5; ++v)
+        w.AddVerse(100, 1, v, wxString::Format(wxT("In the beginning 1:%d"), v));
+    for (int v = 1; v <= 36; ++v)
+        w.AddVerse(303, 3, v, wxString::Format(v == 16 || v == 17 ? wxT("God so loved 3:%d") : wxT("Jesus answered 3:%d"), v));
+    for (int v = 1; v <= 10; ++v)
+        w.AddVerse(303, 4, v, wxString::Format(wxT("Samaria 4:%d"), v));
+    for (int v = 1; v <= 21; ++v)
+        w.AddVerse(326, 22, v, wxString::Format(wxT("Amen 22:%d"), v));
+    ASSERT_TRUE(w.Commit()) << w.GetError();
+}
+
+class RecordingHost : public CQuietFiringHost {
+public:
+    bool FireItem(CMainItem* item, int source, wxEvtHandler*, uint32_t flags, int, int) override
+    {
+        fires.push_back({item ? item->CurrentPage : -1, source, flags});
+        return true;
+    }
+    struct Fire {
+        int page, source;
+        uint32_t flags;
+    };
+    std::vector<Fire> fires;
+};
+
+class BibleWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const wxString library = wxString::FromUTF8(testsupport::MakeTempDir("bibles"));
+        SetBibleLibraryFolder(library);
+        WriteBible(Paths::Join(library, wxT("test.msb")));
+        profilePath = Paths::Join(wxString::FromUTF8(testsupport::MakeTempDir("profile")), wxT("settings.ini"));
+        profile = std::make_unique<CProfileFile>(profilePath);
+        LoadBibleVersions(library, *profile, wxT("Bibles"));
+        ASSERT_TRUE(GetBibleVersions()->HasAvailable());
+        GetBibleDeckServices().profile = [this]() -> IProfileValues* { return profile.get(); };
+        GetBibleDeckServices().storedBibleCue = [this] { return &stored; };
+        SetFiringHost(&host);
+        frame = new wxFrame(nullptr, wxID_ANY, wxT("decks"), wxPoint(20, 20), wxSize(520, 760));
+    }
+    void TearDown() override
+    {
+        SetFiringHost(nullptr);
+        frame->Destroy();
+        PumpEvents(30);
+        GetBibleDeckServices() = BibleDeckServices();
+        PublishBibleVersions({});
+    }
+
+    CPaneScriptel* MakeDeck()
+    {
+        auto* deck = new CPaneScriptel(frame, kScriptelPaneId);
+        frame->Show();
+        PumpUntil([&] { return frame->IsShownOnScreen(); });
+        frame->SendSizeEvent();
+        PumpEvents(50);
+        return deck;
+    }
+
+    wxString profilePath;
+    std::unique_ptr<CProfileFile> profile;
+    CBibleItem stored;
+    RecordingHost host;
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(BibleWindows, TypedPassageShowsItsPagesAndATileFiresItsSlide)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 3:16-18"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPages() && deck->GetPages()->GetAdded() > 0; }));
+    CBibleItem& cue = deck->GetPassageCue();
+    EXPECT_EQ(cue.FirstVerse, 16);
+    EXPECT_EQ(cue.LastVerse, 18);
+    EXPECT_TRUE(deck->ArePagesShown());
+    const int tiles = deck->GetPages()->GetAdded();
+    EXPECT_EQ(tiles, cue.GetDisplayPageCount());
+    EXPECT_EQ(deck->GetPages()->GetTile(0)->GetNumberButton()->GetLabel(), wxT("1"));
+
+    // The tile's fire button asks the deck, which fires that page's slide.
+    deck->GetPages()->GetTile(tiles - 1)->Send(EVT_FIRE_PAGE);
+    ASSERT_TRUE(PumpUntil([&] { return !host.fires.empty(); }));
+    EXPECT_EQ(host.fires.back().page, cue.Slides.GetSize() - 1);
+    EXPECT_EQ(host.fires.back().source, 11);
+    EXPECT_EQ(host.fires.back().flags, 0u);
+    EXPECT_EQ(deck->GetPages()->Marks().GetLivePage(), tiles - 1);
+    EXPECT_EQ(deck->GetPages()->Marks().GetPreviewPage(), tiles - 1);
+
+    // The first-page button fires as a new cue.
+    wxCommandEvent fireFirst(wxEVT_BUTTON, ID_FIRE_FIRST);
+    deck->ProcessWindowEvent(fireFirst);
+    EXPECT_EQ(host.fires.back().flags, 0x4000u);
+    EXPECT_EQ(host.fires.back().page, 0);
+}
+
+TEST_F(BibleWindows, ExtendingStepsOverTheChapterEnd)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 3:36"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPages() && deck->GetPages()->GetAdded() > 0; }));
+    EXPECT_TRUE(deck->CanExtend(true));
+    deck->ExtendPassage(true);
+    CBibleItem& cue = deck->GetPassageCue();
+    EXPECT_EQ(cue.LastChapter, 4);
+    EXPECT_EQ(cue.LastVerse, 1);
+    EXPECT_EQ(deck->GetPages()->Marks().GetPreviewPage(), deck->GetPages()->GetAdded() - 1);
+
+    deck->passageCombo->SetValue(wxT("Genesis 1:1"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPassageCue().BookNumber == 100; }));
+    EXPECT_FALSE(deck->CanExtend(false)) << "previous from verse 1 of chapter 1";
+}
+
+TEST_F(BibleWindows, UnknownBookAddsNothingAndTellsTheOperator)
+{
+    CPaneScriptel* deck = MakeDeck();
+    wxString shown;
+    deck->showError = [&](const wxString& text) { shown = text; };
+    deck->passageCombo->SetValue(wxT("Zzyzx 1:1"));
+    deck->RunTypedQuery();
+    PumpEvents(30);
+    EXPECT_EQ(shown, wxT("Sorry, I don't recognize this book name. Please re-enter it."));
+    EXPECT_TRUE(deck->GetPassageCue().Title.empty());
+}
+
+TEST_F(BibleWindows, DualColumnFromTheDeckMenuShowsBothAndKeepsItsMarks)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 3:16"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->ArePagesShown(); }));
+    deck->MenuState().Choose(kDeckMenuDualColumn);
+    deck->ExecuteMenuCommand(kDeckMenuDualColumn);
+    EXPECT_EQ(deck->GetColumnMode(), 4);
+    EXPECT_TRUE(deck->picker->IsShown());
+    EXPECT_TRUE(deck->GetPages()->IsShown());
+    EXPECT_TRUE(deck->MenuState().IsChecked(kDeckMenuDualColumn));
+    EXPECT_FALSE(deck->MenuState().IsChecked(kDeckMenuSingleColumn));
+    deck->MenuState().Choose(kDeckMenuSingleColumn);
+    deck->ExecuteMenuCommand(kDeckMenuSingleColumn);
+    EXPECT_EQ(deck->GetColumnMode(), 3);
+    EXPECT_FALSE(deck->GetPages()->IsShown());
+}
+
+TEST_F(BibleWindows, PickerClicksWriteTheReferenceAndLoadIt)
+{
+    CPaneScriptel* deck = MakeDeck();
+    CBiblePicker* picker = deck->picker;
+    const auto click = [&](int value) {
+        const auto& rows = picker->GetGrid()->GetRows();
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i].value == value) {
+                picker->ClickRow(static_cast<int>(i));
+                return;
+            }
+        FAIL() << "no row " << value;
+    };
+    click(303);
+    EXPECT_EQ(deck->passageCombo->GetValue(), wxT("John"));
+    click(3);
+    click(16);
+    click(17);
+    EXPECT_EQ(deck->passageCombo->GetValue(), wxT("John 3:16-17"));
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPassageCue().LastVerse == 17 && deck->ArePagesShown(); }));
+}
+
+TEST_F(BibleWindows, TextSearchListsHitsAndAClickedHitBecomesThePassage)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->ChooseSearchMode(ID_MENU_TEXT_SEARCH, false);
+    EXPECT_EQ(deck->GetSearchMode(), 2);
+    deck->ChooseSearchMode(ID_MENU_TEXT_SEARCH, false);
+    EXPECT_EQ(deck->GetSearchMode(), 2) << "choosing the current mode through 40108 changes nothing";
+    deck->passageCombo->SetValue(wxT("loved"));
+    deck->RunTypedQuery();
+    ASSERT_EQ(deck->excerpts->GetHits().size(), 2u);
+    deck->TakeExcerpt(1);
+    EXPECT_EQ(deck->GetPassageCue().FirstVerse, 17);
+    EXPECT_TRUE(deck->ArePagesShown());
+}
+
+
+// The face of a tile's caption button, read from the display beside its text.
+wxColour CaptionFace(CPageOf* tile)
+{
+    tile->GetCaptionButton()->Update();
+    PumpEvents(60);
+    const wxImage image = testsupport::GrabWindow(tile->GetCaptionButton());
+    const int x = image.GetWidth() - 3, y = image.GetHeight() / 2;
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+TEST_F(BibleWindows, TileFacesShowTheLiveAndThePreviewedPage)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 3:16-18"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPages() && deck->GetPages()->GetAdded() >= 2; }));
+    CBiblePages* pages = deck->GetPages();
+    deck->FirePage(0, false);
+    EXPECT_EQ(CaptionFace(pages->GetTile(0)), wxColour(0, 0, 255)) << "live and previewed";
+    deck->PreviewPage(1);
+    EXPECT_EQ(CaptionFace(pages->GetTile(0)), wxColour(255, 255, 0)) << "live only";
+    EXPECT_EQ(CaptionFace(pages->GetTile(1)), wxColour(0, 0, 0)) << "previewed only";
+}
+
+TEST_F(BibleWindows, TheMatchOfAHitIsDrawnRedAndUnderlined)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->ChooseSearchMode(ID_MENU_TEXT_SEARCH, true);
+    deck->passageCombo->SetValue(wxT("loved"));
+    deck->RunTypedQuery();
+    ASSERT_EQ(deck->excerpts->GetHits().size(), 2u);
+    deck->excerpts->Refresh();
+    deck->excerpts->Update();
+    PumpEvents(100);
+    const CExcerptPieces& pieces = deck->excerpts->PiecesOf(0);
+    EXPECT_EQ(pieces.match, wxT("loved"));
+    const wxImage image = testsupport::GrabWindow(deck->excerpts);
+    const int rowHeight = deck->excerpts->GetItemRect(0).GetBottom() + 1;
+    // The underline is a run of red pixels along one line of the first row.
+    int longestRun = 0;
+    for (int y = 0; y < rowHeight && y < image.GetHeight(); ++y) {
+        int run = 0;
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            // The line is smoothed to a lighter red where it falls between pixel rows.
+            const bool red = image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 160 && image.GetBlue(x, y) < 160;
+            run = red ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    EXPECT_GT(longestRun, 15);
+}
+
+TEST_F(BibleWindows, ADroppedSoundCueAsksAndBecomesTheSoundtrackOtherDropsAreIgnored)
+{
+    CPaneScriptel* deck = MakeDeck();
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    CMainItemArray cues;
+    auto sound = CreateEmptyItemOfType(CueTypeSound, wxT("/music/hymn.ogg"), 7);
+    auto comment = CreateEmptyItemOfType(CueTypeText, wxString(), 8);
+    ASSERT_TRUE(sound && comment);
+
+    cues.Add(comment.get());
+    EXPECT_FALSE(deck->OnDropMedia(cues));
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty()) << "a text cue is no media to take";
+    cues.RemoveAll();
+
+    cues.Add(sound.get());
+    MessageBoxTestMode::QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(deck->OnDropMedia(cues));
+    EXPECT_TRUE(deck->GetPassageCue().Soundtrack.Path.empty());
+    MessageBoxTestMode::QueueAnswer(IDOK);
+    EXPECT_TRUE(deck->OnDropMedia(cues));
+    cues.RemoveAll();
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 2u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, wxT("Assign hymn.ogg as Soundtrack for this Bible cue?"));
+    EXPECT_EQ(deck->GetPassageCue().Soundtrack.Path, wxT("/music/hymn.ogg"));
+    MessageBoxTestMode::Clear();
+}
+
+class SelectPassage : public BibleWindows {
+protected:
+    // The dialog is shown without its own loop; Select and Cancel end it as buttons do.
+    CSelectPassageDlg* Open(bool multi)
+    {
+        auto* dialog = new CSelectPassageDlg(multi, nullptr, 0, frame, profile.get());
+        dialog->Show();
+        dialog->InitDialog();
+        PumpUntil([&] { return dialog->IsShownOnScreen(); });
+        return dialog;
+    }
+    void Press(CSelectPassageDlg* dialog, int id)
+    {
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        dialog->ProcessWindowEvent(event);
+    }
+};
+
+TEST_F(SelectPassage, SelectHandsOverTheCuesInListOrderAndCancelLeavesNone)
+{
+    CSelectPassageDlg* dialog = Open(true);
+    dialog->OnSearchMode();
+    dialog->passageCombo->SetValue(wxT("answered"));
+    dialog->RunQuery(false, false, false);
+    ASSERT_EQ(dialog->excerpts->GetHits().size(), 34u);
+    dialog->OnAddAll();
+    EXPECT_EQ(dialog->GetSelectedList()->GetCount(), 34u);
+    // The added entries stand selected; with only the first selected, Remove takes it.
+    dialog->GetSelectedList()->DeselectAll();
+    dialog->GetSelectedList()->SetSelection(0);
+    dialog->OnRemove();
+    EXPECT_EQ(dialog->GetSelectedList()->GetCount(), 33u);
+    Press(dialog, wxID_OK);
+    auto& result = dialog->GetResult();
+    ASSERT_EQ(result.size(), 33u);
+    EXPECT_EQ(result[0]->FirstVerse, 2);
+    EXPECT_EQ(result[1]->FirstVerse, 3);
+    EXPECT_EQ(profile->GetProfileInt(wxT("SelectPassage"), wxT("Search"), 0), 1);
+    dialog->Destroy();
+
+    CSelectPassageDlg* again = Open(true);
+    EXPECT_FALSE(again->IsPassageMode()) << "left in search mode, it starts there";
+    again->passageCombo->SetValue(wxT("answered"));
+    again->RunQuery(false, false, false);
+    again->OnAddAll();
+    Press(again, wxID_CANCEL);
+    EXPECT_TRUE(again->GetResult().empty());
+    again->Destroy();
+}
+
+TEST_F(SelectPassage, SingleModeGoReplacesTheEntryAndAddNeedsAnEmptyList)
+{
+    CSelectPassageDlg* dialog = Open(false);
+    dialog->passageCombo->SetValue(wxT("John 3:16"));
+    dialog->OnGo();
+    ASSERT_EQ(dialog->GetSelectedList()->GetCount(), 1u);
+    dialog->passageCombo->SetValue(wxT("Revelation 22:21"));
+    dialog->OnGo();
+    ASSERT_EQ(dialog->GetSelectedList()->GetCount(), 1u);
+    EXPECT_TRUE(dialog->GetSelectedList()->GetString(0).StartsWith(wxT("Revelation 22:21")));
+
+    dialog->OnSearchMode();
+    dialog->passageCombo->SetValue(wxT("loved"));
+    dialog->RunQuery(false, false, false);
+    dialog->UpdateButtons();
+    EXPECT_FALSE(dialog->FindWindow(1279)->IsEnabled()) << "two hits and a full list";
+    Press(dialog, wxID_OK);
+    ASSERT_EQ(dialog->GetResult().size(), 1u);
+    EXPECT_EQ(dialog->GetResult()[0]->BookNumber, 326);
+    dialog->Destroy();
+}
+
+TEST_F(SelectPassage, OtOnlyDisablesToAndABookEnablesIt)
+{
+    CSelectPassageDlg* dialog = Open(true);
+    dialog->OnSearchMode();
+    dialog->GetLookIn()->SetSelection(1);
+    dialog->OnLookInChanged();
+    EXPECT_FALSE(dialog->GetTo()->IsEnabled());
+    dialog->GetLookIn()->SetSelection(4); // John
+    dialog->OnLookInChanged();
+    EXPECT_TRUE(dialog->GetTo()->IsEnabled());
+    EXPECT_EQ(dialog->GetTo()->GetSelection(), 2) << "To was before John: it goes to the last book";
+    dialog->GetTo()->SetSelection(0); // Genesis, before John
+    dialog->OnToChanged();
+    EXPECT_EQ(dialog->GetLookIn()->GetSelection(), 3);
+    Press(dialog, wxID_CANCEL);
+    dialog->Destroy();
+}
+
+} // namespace
