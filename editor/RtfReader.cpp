@@ -4,6 +4,8 @@
 
 #include <wx/strconv.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -15,7 +17,7 @@ namespace {
 // growing the group stack without bound.
 constexpr size_t kMaxGroupDepth = 1000;
 
-enum class Dest { Text, Skip, FontTable, ColorTable, FieldInst };
+enum class Dest { Text, Skip, FontTable, ColorTable, FieldInst, Background, ShapeName, ShapeValue, Picture };
 
 struct FontEntry {
     wxString name;
@@ -73,9 +75,9 @@ bool IsSkippedDestination(const std::string& word)
 {
     static const std::set<std::string> skipped = {
         "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-        "footerr", "footerf", "footnote", "pict", "object", "themedata", "colorschememapping",
+        "footerr", "footerf", "footnote", "object", "themedata", "colorschememapping",
         "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl",
-        "datastore", "pgdsctbl", "revtbl", "filetbl", "nonshppict", "shp", "shppict", "shpinst",
+        "datastore", "pgdsctbl", "revtbl", "filetbl", "nonshppict", "shp", "shpinst",
         "private", "template", "xe", "tc", "bkmkstart", "bkmkend", "userprops", "docvar",
         "annotation", "atnid", "atnauthor", "objdata", "pn", "pntext"};
     return skipped.count(word) != 0;
@@ -189,6 +191,37 @@ private:
         }
         if (!m_stack.empty() && closed.dest == Dest::FontTable && S().dest == Dest::FontTable)
             CommitFontName();
+        if (closed.dest == Dest::Picture && !m_stack.empty() && S().dest != Dest::Picture)
+            FinishPicture(closed);
+        if (closed.dest == Dest::ShapeValue && m_shapeName == "fillColor" && m_page && !m_shapeValue.empty()) {
+            m_page->pageColor = uint32_t(std::strtoul(m_shapeValue.c_str(), nullptr, 10)) & 0xFFFFFF;
+            m_page->hasPageColor = true;
+        }
+    }
+
+    void FinishPicture(const State& closed)
+    {
+        PictureInfo info = std::move(m_pict);
+        m_pict = PictureInfo{};
+        if (!(info.png || info.jpeg) || S().dest != Dest::Text)
+            return;
+        std::shared_ptr<const TextPicture> picture = DecodeTextPicture(std::move(info.data));
+        if (!picture)
+            return;   // a picture that does not decode is left out
+        TextObject object;
+        object.pos = m_doc.Length();
+        object.width = info.wGoal > 0 ? info.wGoal : picture->pixelWidth * 15;
+        object.height = info.hGoal > 0 ? info.hGoal : picture->pixelHeight * 15;
+        if (info.scaleX > 0)
+            object.width = int(int64_t(object.width) * info.scaleX / 100);
+        if (info.scaleY > 0)
+            object.height = int(int64_t(object.height) * info.scaleY / 100);
+        object.width = std::clamp(object.width, 1, kMaxLayoutTwips);
+        object.height = std::clamp(object.height, 1, kMaxLayoutTwips);
+        object.picture = std::move(picture);
+        m_doc.AddObject(object, m_doc.InternRun(closed.rf));
+        m_lastRun = S().rf;
+        m_lastPara = S().ps;
     }
 
     void FinishField(const OpenField& f)
@@ -257,6 +290,31 @@ private:
         case Dest::FieldInst:
             if (!m_fields.empty() && c < 0x80)
                 m_fields.back().inst.push_back(char(c));
+            return;
+        case Dest::Background:
+            return;
+        case Dest::Picture: {
+            int v = -1;
+            if (c >= U'0' && c <= U'9') v = int(c - U'0');
+            else if (c >= U'a' && c <= U'f') v = int(c - U'a' + 10);
+            else if (c >= U'A' && c <= U'F') v = int(c - U'A' + 10);
+            if (v < 0 || m_pict.data.size() >= kMaxPictureBytes)
+                return;
+            if (m_pict.half >= 0) {
+                m_pict.data.push_back(char(m_pict.half << 4 | v));
+                m_pict.half = -1;
+            } else {
+                m_pict.half = v;
+            }
+            return;
+        }
+        case Dest::ShapeName:
+            if (c < 0x80 && m_shapeName.size() < 64)
+                m_shapeName.push_back(char(c));
+            return;
+        case Dest::ShapeValue:
+            if (c < 0x80 && m_shapeValue.size() < 64)
+                m_shapeValue.push_back(char(c));
             return;
         case Dest::Text:
             break;
@@ -434,6 +492,40 @@ private:
             s.field = int(m_fields.size()) - 1;
             return;
         }
+        // Pictures: the PNG or JPEG data of \pict, also inside \shppict (whose
+        // \nonshppict twin is a copy for old readers and skipped).
+        if (w == "shppict" && s.dest == Dest::Text)
+            return;
+        if (w == "pict" && s.dest == Dest::Text) {
+            s.dest = Dest::Picture;
+            m_pict = PictureInfo{};
+            return;
+        }
+        if (s.dest == Dest::Picture) {
+            if (w == "pngblip") m_pict.png = true;
+            else if (w == "jpegblip") m_pict.jpeg = true;
+            else if (w == "picwgoal") m_pict.wGoal = p;
+            else if (w == "pichgoal") m_pict.hGoal = p;
+            else if (w == "picscalex") m_pict.scaleX = p;
+            else if (w == "picscaley") m_pict.scaleY = p;
+            else if (IsSkippedDestination(w) || star) s.dest = Dest::Skip;
+            return;
+        }
+        // The page colour is the fill colour of the background shape; nothing else of it is kept.
+        if (w == "background" && star) {
+            s.dest = Dest::Background;
+            return;
+        }
+        if (s.dest == Dest::Background || s.dest == Dest::ShapeName || s.dest == Dest::ShapeValue) {
+            if (w == "sn") {
+                s.dest = Dest::ShapeName;
+                m_shapeName.clear();
+            } else if (w == "sv") {
+                s.dest = Dest::ShapeValue;
+                m_shapeValue.clear();
+            }
+            return;
+        }
         if (IsSkippedDestination(w) || star) {
             s.dest = Dest::Skip;
             return;
@@ -586,6 +678,18 @@ private:
     bool m_star = false;
     char32_t m_highSurrogate = 0;
     std::string m_bytes;
+    struct PictureInfo {
+        std::string data;
+        int half = -1;   // a hex digit waiting for its pair
+        bool png = false;
+        bool jpeg = false;
+        int wGoal = 0, hGoal = 0;
+        int scaleX = 0, scaleY = 0;
+    };
+    static constexpr size_t kMaxPictureBytes = size_t(64) << 20;
+    PictureInfo m_pict;
+    std::string m_shapeName;
+    std::string m_shapeValue;
     RunFormat m_lastRun;
     ParaStyle m_lastPara;
 };

@@ -50,6 +50,10 @@ public:
             if (page->hasMargins)
                 out += "\\margl" + std::to_string(page->left) + "\\margt" + std::to_string(page->top) + "\\margr" +
                        std::to_string(page->right) + "\\margb" + std::to_string(page->bottom);
+            // The page colour in the form word processors write and read: a background shape.
+            if (page->hasPageColor)
+                out += "\\viewbksp1{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv " +
+                       std::to_string(page->pageColor & 0xFFFFFF) + "}}{\\sp{\\sn fFilled}{\\sv 1}}}}}\n";
         }
         out += "\\viewkind4\n";
 
@@ -94,6 +98,9 @@ public:
                 }
                 out += "\\par\n";
                 paragraphStart = true;
+            } else if (c == kObjectChar) {
+                if (const TextObject* o = m_doc.ObjectAt(i))
+                    AppendPicture(out, *o);
             } else {
                 AppendChar(out, c);
             }
@@ -207,6 +214,25 @@ private:
     static void AppendUnicode(std::string& out, unsigned v)
     {
         out += "\\u" + std::to_string(int(int16_t(uint16_t(v)))) + "?";
+    }
+
+    static void AppendPicture(std::string& out, const TextObject& o)
+    {
+        if (!o.picture)
+            return;
+        const TextPicture& p = *o.picture;
+        out += std::string("{\\pict") + (p.jpeg ? "\\jpegblip" : "\\pngblip") + "\\picw" +
+               std::to_string(p.pixelWidth) + "\\pich" + std::to_string(p.pixelHeight) + "\\picwgoal" +
+               std::to_string(o.width) + "\\pichgoal" + std::to_string(o.height) + "\n";
+        static const char hex[] = "0123456789abcdef";
+        for (size_t i = 0; i < p.bytes.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(p.bytes[i]);
+            out.push_back(hex[b >> 4]);
+            out.push_back(hex[b & 15]);
+            if (i % 64 == 63)
+                out.push_back('\n');
+        }
+        out += "}";
     }
 
     static void AppendChar(std::string& out, char32_t c)

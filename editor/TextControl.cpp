@@ -1,6 +1,7 @@
 #include "editor/TextControl.h"
 
 #include "editor/Rtf.h"
+#include "editor/TextControlUndo.h"
 #include "editor/TextDocument.h"
 #include "editor/TextLayout.h"
 #include "platform/AtomicFile.h"
@@ -257,6 +258,9 @@ void CTextControl::Create(bool hidden, bool editable)
 {
     m_hidden = hidden;
     m_interactive = editable && !hidden;
+    m_editMode = hidden ? TextEditModeDisabled : editable ? TextEditModeEditable : TextEditModeReadOnly;
+    m_viewStyle = 2592;
+    m_viewCharacteristics = hidden ? 8211 : editable ? 40978 : 8218;
     m_pageWidth = PageWidthTwips;
     m_pageHeight = ScreenAspectPageHeight();
 }
@@ -351,6 +355,9 @@ void CTextControl::SetSel(long start, long end)
     m_selStart = start;
     m_selEnd = end;
     m_hasPendingFormat = false;
+    m_caretAtStart = false;
+    m_anchor = -1;
+    m_lastWasTyping = false;
 }
 
 long CTextControl::GetTextLength() const
@@ -684,6 +691,8 @@ void CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
         m_doc->Clear();
         m_doc->InsertDocument(0, rich);
         SetSel(0, 0);
+        m_saveSettingSet[7] = page.hasPageColor;
+        m_saveSettings[7] = int32_t(page.pageColor);
         break;
     }
     case FileTypeTextByExtension:
@@ -719,6 +728,12 @@ void CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
     }
 }
 
+bool CTextControl::GetPageColor(uint32_t& color) const
+{
+    color = uint32_t(m_saveSettings[7]) & 0xFFFFFF;
+    return m_saveSettingSet[7];
+}
+
 bool CTextControl::SetSaveSetting(int index, int32_t value)
 {
     if (index < 0 || index >= 8 || index == 6)
@@ -741,6 +756,8 @@ int CTextControl::SaveFile(const wxString& path, int type)
         page.top = m_saveSettingSet[3] ? m_saveSettings[3] : m_margins.top;
         page.right = m_saveSettingSet[4] ? m_saveSettings[4] : m_margins.right;
         page.bottom = m_saveSettingSet[5] ? m_saveSettings[5] : m_margins.bottom;
+        page.hasPageColor = m_saveSettingSet[7];
+        page.pageColor = uint32_t(m_saveSettings[7]) & 0xFFFFFF;
         bytes = std::string(WriteRtf(*m_doc, 0, -1, &page).ToAscii());
         break;
     }
@@ -898,7 +915,23 @@ bool CTextControl::SetAlignment(int index)
 
 bool CTextControl::SetStyleName(const wxString& name)
 {
-    return !name.empty();
+    if (name != wxS("[Normal]"))
+        return false;
+    // The normal style is the default cue font and a plain left-aligned paragraph.
+    CHARFORMAT2W cf;
+    InitDefaultCharFormat(cf);
+    const RunFormat normal = RunFormatFromCharFormat(cf);
+    if (m_selStart == m_selEnd) {
+        m_doc->SetCaretFormat(m_doc->InternRun(normal));
+        m_hasPendingFormat = true;
+    } else {
+        m_doc->SetRunIndex(m_selStart, m_selEnd, m_doc->InternRun(normal));
+    }
+    ParaFormatRecord pf;
+    InitParaFormat(pf);
+    SetParaFormat(pf);
+    m_doc->Touch();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -992,17 +1025,89 @@ bool CTextControl::DeleteTableSelection()
 
 int CTextControl::InsertImage(int width, const wxString& file, const CHARFORMAT2W& cf, int alignment, int breaks)
 {
-    (void)width;
-    (void)file;
-    (void)cf;
-    (void)alignment;
-    (void)breaks;
-    return 0;   // pictures inside cue text are not available yet
+    std::string bytes;
+    if (!ReadWholeFile(file, bytes))
+        return 0;
+    std::shared_ptr<const TextPicture> picture = DecodeTextPicture(std::move(bytes));
+    if (!picture)
+        return 0;   // not a picture the control reads: nothing is inserted
+    m_busy = true;
+    SetCharFormat(cf);
+    TextObject object;
+    object.pos = m_selEnd;
+    // The picture's own size is its pixels at the control display's resolution.
+    object.width = MulDiv(picture->pixelWidth, 1440, m_displayDpi);
+    object.height = MulDiv(picture->pixelHeight, 1440, m_displayDpi);
+    if (width > 0) {
+        object.height = MulDiv(object.height, width, std::max(1, object.width));
+        object.width = width;
+    }
+    object.width = std::clamp(object.width, 1, kMaxLayoutTwips);
+    object.height = std::clamp(object.height, 1, kMaxLayoutTwips);
+    object.picture = std::move(picture);
+    const long pos = ClampPos(m_selEnd);
+    object.pos = pos;
+    const uint32_t format = m_hasPendingFormat ? m_doc->InternRun(m_doc->CaretFormat()) : m_doc->RunIndexForInsert(pos);
+    m_doc->AddObject(object, format);
+    const int id = m_doc->ObjectAt(pos) ? m_doc->ObjectAt(pos)->id : 0;
+    m_busy = false;
+    Notify(TextNotifyChanged);
+    m_busy = true;
+    if (alignment != -1) {
+        SetSel(pos, pos + 1);
+        ParaFormatRecord pf;
+        pf.dwMask = PFM_ALIGNMENT;
+        pf.wAlignment = alignment == 0 ? PFA_LEFT : alignment == 1 ? PFA_RIGHT : PFA_CENTER;
+        SetParaFormat(pf);
+    }
+    long caret = pos + 1;
+    if (breaks > 0) {
+        const std::u32string marks(breaks == 1 ? 1 : 2, kParagraphEnd);
+        m_doc->Insert(caret, marks, m_doc->RunIndexForInsert(caret));
+    }
+    caret += std::max(0, breaks);
+    SetSel(caret, caret);
+    m_busy = false;
+    return id;
 }
 
 void CTextControl::DeleteObjectsInRange(const CharRange& range)
 {
-    (void)range;   // the model holds no embedded objects
+    long start = range.cpMin;
+    long end = range.cpMax;
+    NormaliseSel(start, end);
+    std::vector<long> positions;
+    for (const TextObject& o : m_doc->Objects())
+        if (o.pos >= start && o.pos < std::max(end, start + 1))
+            positions.push_back(o.pos);
+    const bool deleted = !positions.empty();
+    // The last first, so that the positions of the others stay valid.
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+        m_doc->Erase(*it, *it + 1);
+        if (*it < m_selStart)
+            --m_selStart;
+        if (*it < m_selEnd)
+            --m_selEnd;
+    }
+    if (deleted)
+        Notify(TextNotifyChanged);
+}
+
+int CTextControl::ObjectAt(long pos) const
+{
+    if (pos < 0 || pos >= m_doc->Length())
+        return -1;
+    const auto& objects = m_doc->Objects();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i].pos == pos)
+            return int(i);
+    return -1;
+}
+
+void CTextControl::StepOverObject()
+{
+    SetSel(m_selEnd, m_selEnd);
+    // With one character per object the caret can only rest before or after one.
 }
 
 // ---------------------------------------------------------------------------
@@ -1155,15 +1260,25 @@ int CTextControl::GetTextWidth()
     return m_layout->TextWidth();
 }
 
-void CTextControl::PrintPageToDC(cairo_t* cr, int widthPixels, int page, bool ownPageSize)
+double CTextControl::PageScale(int widthPixels, bool ownPageSize) const
 {
-    if (!cr || widthPixels <= 0)
-        return;
     const int controlPixels = MulDiv(PageWidthTwips, m_displayDpi, 1440);
     int zoom = MulDiv(widthPixels, 100, controlPixels);
     if (ownPageSize && m_pageWidth != PageWidthTwips)
         zoom = MulDiv(PageWidthTwips, zoom, m_pageWidth);
-    const double scale = double(m_displayDpi) / 1440.0 * zoom / 100.0;
+    return double(m_displayDpi) / 1440.0 * zoom / 100.0;
+}
+
+double CTextControl::ViewScale(int widthPixels) const
+{
+    return PageScale(widthPixels, true);
+}
+
+void CTextControl::PrintPageToDC(cairo_t* cr, int widthPixels, int page, bool ownPageSize)
+{
+    if (!cr || widthPixels <= 0)
+        return;
+    const double scale = PageScale(widthPixels, ownPageSize);
     const int pageHeight = ownPageSize ? m_pageHeight : ScreenAspectPageHeight();
     const int pageWidth = ownPageSize ? m_pageWidth : PageWidthTwips;
 

@@ -306,6 +306,15 @@ struct CTextLayout::Impl {
         key.append(reinterpret_cast<const char*>(para), sizeof para);
         AppendKey(key, markPos0 >= 0 && markPos0 < d.Length() ? d.Run(d.RunIndexAt(markPos0))
                                                                : d.Run(d.RunIndexForInsert(seg.end)));
+        for (long i = seg.start; i < seg.end; ++i) {
+            if (d.Text()[size_t(i)] != kObjectChar)
+                continue;
+            if (const TextObject* o = d.ObjectAt(i)) {
+                const int32_t obj[] = {int32_t(i - seg.start), o->width, o->height};
+                key.push_back('\1');
+                key.append(reinterpret_cast<const char*>(obj), sizeof obj);
+            }
+        }
         uint32_t lastRun = ~0u;
         for (long i = seg.start; i < seg.end; ++i) {
             const uint32_t r = d.RunIndexAt(i);
@@ -343,6 +352,19 @@ struct CTextLayout::Impl {
                                      guint(seg.byteOfChar[size_t(i - seg.start)]));
                 runStart = i;
             }
+        }
+        // A picture takes the room of its size, standing on the baseline.
+        for (long i = seg.start; i < seg.end; ++i) {
+            if (d.Text()[size_t(i)] != kObjectChar)
+                continue;
+            const TextObject* o = d.ObjectAt(i);
+            if (!o)
+                continue;
+            PangoRectangle rect{0, -o->height * PANGO_SCALE, o->width * PANGO_SCALE, o->height * PANGO_SCALE};
+            PangoAttribute* shape = pango_attr_shape_new(&rect, &rect);
+            shape->start_index = guint(seg.byteOfChar[size_t(i - seg.start)]);
+            shape->end_index = guint(seg.byteOfChar[size_t(i - seg.start + 1)]);
+            pango_attr_list_insert(attrs, shape);
         }
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
@@ -466,6 +488,31 @@ long CTextLayout::LineStart(int line) const
     return m->lines[size_t(line - 1)].start;
 }
 
+void CTextLayout::DrawObjects(cairo_t* cr, const void* linePtr, const void* segPtr, PangoLayoutLine* pl) const
+{
+    const Line& line = *static_cast<const Line*>(linePtr);
+    const Segment& seg = *static_cast<const Segment*>(segPtr);
+    const CTextDocument& d = *m->doc;
+    for (long i = line.start; i < std::min(line.end, seg.end); ++i) {
+        if (d.Text()[size_t(i)] != kObjectChar)
+            continue;
+        const TextObject* o = d.ObjectAt(i);
+        if (!o || !o->picture || !o->picture->surface)
+            continue;
+        int x = 0;
+        pango_layout_line_index_to_x(pl, seg.byteOfChar[size_t(i - seg.start)], FALSE, &x);
+        const double left = double(line.x + x) / PANGO_SCALE;
+        const double baseline = double(line.top + line.ascent) / PANGO_SCALE;
+        cairo_save(cr);
+        cairo_translate(cr, left, baseline - o->height);
+        cairo_scale(cr, double(o->width) / o->picture->pixelWidth, double(o->height) / o->picture->pixelHeight);
+        cairo_set_source_surface(cr, o->picture->surface.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+}
+
 void CTextLayout::DrawPage(cairo_t* cr, int page) const
 {
     for (const Line& line : m->lines) {
@@ -477,5 +524,106 @@ void CTextLayout::DrawPage(cairo_t* cr, int page) const
             continue;
         cairo_move_to(cr, double(line.x) / PANGO_SCALE, double(line.top + line.ascent) / PANGO_SCALE);
         pango_cairo_show_layout_line(cr, pl);
+        if (m->doc)
+            DrawObjects(cr, &line, &seg, pl);
     }
+}
+
+namespace {
+int Twips(int64_t units)
+{
+    return int(units >= 0 ? (units + PANGO_SCALE / 2) / PANGO_SCALE : -((-units + PANGO_SCALE / 2) / PANGO_SCALE));
+}
+} // namespace
+
+CTextLayout::CaretBox CTextLayout::CaretAt(long pos) const
+{
+    CaretBox box;
+    if (m->lines.empty())
+        return box;
+    size_t i = 0;
+    while (i + 1 < m->lines.size() && pos >= m->lines[i].end)
+        ++i;
+    const Line& line = m->lines[i];
+    const Segment& seg = m->segments[size_t(line.segment)];
+    box.page = line.page;
+    box.top = Twips(line.top);
+    box.height = Twips(line.height);
+    box.line = int(i) + 1;
+    PangoLayoutLine* pl = pango_layout_get_line_readonly(seg.layout.get(), line.lineInSegment);
+    const long inSeg = std::clamp(pos, seg.start, seg.end) - seg.start;
+    int x = 0;
+    if (pl)
+        pango_layout_line_index_to_x(pl, seg.byteOfChar[size_t(inSeg)], FALSE, &x);
+    box.x = Twips(line.x + x);
+    return box;
+}
+
+long CTextLayout::LineEnd(int line) const
+{
+    if (line < 1 || line > int(m->lines.size()))
+        return m->textLength;
+    const Line& l = m->lines[size_t(line - 1)];
+    if (size_t(line) == m->lines.size() || l.end <= l.start || !m->doc)
+        return l.end;
+    // A line ends before its paragraph mark or page break, and before the blank it was
+    // broken at; a word broken inside ends after its last character.
+    const char32_t c = m->doc->Text()[size_t(l.end - 1)];
+    return (c == kParagraphEnd || c == kPageBreak || c == kLineBreak || c == U' ' || c == U'\t') ? l.end - 1 : l.end;
+}
+
+long CTextLayout::PositionInLine(int line, int x) const
+{
+    if (m->lines.empty())
+        return 0;
+    line = std::clamp(line, 1, int(m->lines.size()));
+    const Line& l = m->lines[size_t(line - 1)];
+    const Segment& seg = m->segments[size_t(l.segment)];
+    PangoLayoutLine* pl = pango_layout_get_line_readonly(seg.layout.get(), l.lineInSegment);
+    if (!pl)
+        return l.start;
+    int index = 0;
+    int trailing = 0;
+    pango_layout_line_x_to_index(pl, int(int64_t(x) * PANGO_SCALE - l.x), &index, &trailing);
+    long pos = seg.start + Impl::CharOfByte(seg, index) + trailing;
+    return std::clamp(pos, l.start, LineEnd(line));
+}
+
+long CTextLayout::PositionFromPoint(int page, int x, int y) const
+{
+    if (m->lines.empty())
+        return 0;
+    const int64_t yu = int64_t(y) * PANGO_SCALE;
+    int best = -1;
+    for (size_t i = 0; i < m->lines.size(); ++i) {
+        const Line& l = m->lines[i];
+        if (l.page < page)
+            continue;
+        if (l.page > page)
+            break;
+        best = int(i);
+        if (yu < l.top + l.height)
+            break;
+    }
+    if (best < 0) {
+        // Past the last page's lines: the nearest line before or after.
+        best = page < m->lines.front().page ? 0 : int(m->lines.size()) - 1;
+        for (size_t i = 0; i < m->lines.size(); ++i)
+            if (m->lines[i].page <= page)
+                best = int(i);
+    }
+    return PositionInLine(best + 1, x);
+}
+
+void CTextLayout::LineBox(int line, int& page, int& top, int& height, int& x, int& width) const
+{
+    page = top = height = x = width = 0;
+    if (line < 1 || line > int(m->lines.size()))
+        return;
+    const Line& l = m->lines[size_t(line - 1)];
+    page = l.page;
+    top = Twips(l.top);
+    height = Twips(l.height);
+    x = Twips(l.x);
+    width = Twips(l.width);
 }
