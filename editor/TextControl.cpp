@@ -1,5 +1,6 @@
 #include "editor/TextControl.h"
 
+#include "editor/DocumentFormats.h"
 #include "editor/Rtf.h"
 #include "editor/TextControlUndo.h"
 #include "editor/TextDocument.h"
@@ -7,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -660,33 +662,50 @@ bool CTextControl::FileCopy(const wxString& from, const wxString& to)
     return wxCopyFile(from, to, true);
 }
 
-void CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
+bool CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
 {
-    (void)convertWordFiles;   // word-processor documents are not converted (no word processor to hand)
+    (void)convertWordFiles;   // the control reads no word-processor file itself: they always convert
     wxStructStat st;
     if (!wxFileExists(path) || wxStat(path, &st) != 0 || st.st_size == 0) {
         m_fileType = FileTypeWideText;
         SetPageToScreenAspect(PageMargins{});
-        return;
+        return true;
     }
     const int type = DetectFileType(path, 0);
     m_fileType = type;
-    if (type < 1 || type > 14)
-        return;   // binary or unknown: the content stays as it was
+    if (type < 1 || type > 14 || type == FileTypeOwnFormat)
+        return false;   // binary, unknown or the old control's own documents: the content stays
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
-        return;
+    if (type == FileTypeHtml || type == FileTypeWordDocument || type == FileTypeXml) {
+        if (!ConvertDocumentToRtf(path, type, bytes)) {
+            ReportRefusedText(path + ": the document could not be converted");
+            return false;
+        }
+    } else if (type == FileTypePdf) {
+        std::u32string pdfText;
+        if (!ReadPdfText(path, pdfText)) {
+            ReportRefusedText(path + ": not a readable PDF file");
+            return false;
+        }
+        LoadText(FromU32(pdfText), FileTypeWideText, false);
+        return true;
+    } else if (!ReadWholeFile(path, bytes)) {
+        return false;
+    }
 
     wxString text;
     RtfPageSettings page;
     switch (type) {
-    case FileTypeRtf: {
+    case FileTypeRtf:
+    case FileTypeHtml:
+    case FileTypeWordDocument:
+    case FileTypeXml: {
         CTextDocument rich;
         wxString refused;
         if (!ReadRtf(DecodeWindows1252(bytes), rich, &page, &refused)) {
             m_fileType = FileTypeUnknown;
             ReportRefusedText(path + ": " + refused);
-            return;
+            return false;
         }
         m_doc->Clear();
         m_doc->InsertDocument(0, rich);
@@ -708,8 +727,7 @@ void CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
         break;
     }
     default:
-        // HTML, word-processor, XML, PDF and the control's own documents are not read yet.
-        return;
+        return false;
     }
     // Documents of the rich types bring their own page.
     const bool plain = type == FileTypeTextByExtension || type == FileTypeText8 || type == FileTypeWideTextBom ||
@@ -726,6 +744,49 @@ void CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
             SetPageMargins(margins);
         }
     }
+    return true;
+}
+
+namespace {
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+} // namespace
+
+bool CTextControl::SavePdf(const wxString& path)
+{
+    // The control's own pages, in points, each drawn as the output draws it.
+    const int previous = m_viewFlags;
+    m_viewFlags = ViewModePage;
+    Layout(true);
+    std::string bytes;
+    const double width = m_pageWidth / 20.0;
+    const double height = m_pageHeight / 20.0;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &bytes, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const int pages = m_layout->PageCount();
+    uint32_t color = 0;
+    const bool coloured = GetPageColor(color);
+    for (int page = 0; page < pages; ++page) {
+        cairo_save(cr);
+        if (coloured) {
+            cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+            cairo_paint(cr);
+        }
+        cairo_scale(cr, 1 / 20.0, 1 / 20.0);
+        cairo_translate(cr, m_margins.left, m_margins.top);
+        m_layout->DrawPage(cr, page);
+        cairo_restore(cr);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    m_viewFlags = previous;
+    return ok && WriteFileAtomically(path, bytes);
 }
 
 bool CTextControl::GetPageColor(uint32_t& color) const
@@ -743,21 +804,27 @@ bool CTextControl::SetSaveSetting(int index, int32_t value)
     return true;
 }
 
+RtfPageSettings CTextControl::SavePageSettings() const
+{
+    RtfPageSettings page;
+    page.width = m_saveSettingSet[0] ? m_saveSettings[0] : m_pageWidth;
+    page.height = m_saveSettingSet[1] ? m_saveSettings[1] : m_pageHeight;
+    page.hasMargins = true;
+    page.left = m_saveSettingSet[2] ? m_saveSettings[2] : m_margins.left;
+    page.top = m_saveSettingSet[3] ? m_saveSettings[3] : m_margins.top;
+    page.right = m_saveSettingSet[4] ? m_saveSettings[4] : m_margins.right;
+    page.bottom = m_saveSettingSet[5] ? m_saveSettings[5] : m_margins.bottom;
+    page.hasPageColor = m_saveSettingSet[7];
+    page.pageColor = uint32_t(m_saveSettings[7]) & 0xFFFFFF;
+    return page;
+}
+
 int CTextControl::SaveFile(const wxString& path, int type)
 {
     std::string bytes;
     switch (type) {
     case FileTypeRtf: {
-        RtfPageSettings page;
-        page.width = m_saveSettingSet[0] ? m_saveSettings[0] : m_pageWidth;
-        page.height = m_saveSettingSet[1] ? m_saveSettings[1] : m_pageHeight;
-        page.hasMargins = true;
-        page.left = m_saveSettingSet[2] ? m_saveSettings[2] : m_margins.left;
-        page.top = m_saveSettingSet[3] ? m_saveSettings[3] : m_margins.top;
-        page.right = m_saveSettingSet[4] ? m_saveSettings[4] : m_margins.right;
-        page.bottom = m_saveSettingSet[5] ? m_saveSettings[5] : m_margins.bottom;
-        page.hasPageColor = m_saveSettingSet[7];
-        page.pageColor = uint32_t(m_saveSettings[7]) & 0xFFFFFF;
+        const RtfPageSettings page = SavePageSettings();
         bytes = std::string(WriteRtf(*m_doc, 0, -1, &page).ToAscii());
         break;
     }
@@ -769,8 +836,15 @@ int CTextControl::SaveFile(const wxString& path, int type)
     case FileTypeText8:
         bytes = EncodeWindows1252(FromU32(m_doc->Text()));
         break;
+    case FileTypeHtml:
+    case FileTypeWordDocument: {
+        const RtfPageSettings page = SavePageSettings();
+        return ConvertRtfToDocument(std::string(WriteRtf(*m_doc, 0, -1, &page).ToAscii()), path, type) ? 1 : 0;
+    }
+    case FileTypePdf:
+        return SavePdf(path) ? 1 : 0;
     default:
-        return 0;   // no writer for this type yet
+        return 0;   // XML and the old control's own format are not written
     }
     return WriteFileAtomically(path, bytes) ? 1 : 0;
 }

@@ -154,8 +154,14 @@ public:
     void SetFormattedText(const wxString& text, const CHARFORMAT2W& cf, const ParaFormatRecord& pf);
     void DeleteText(long start, long end);
     void InsertChar(wxUniChar c);
-    void LoadFile(const wxString& path, bool convertWordFiles = false);
+    // False, with the content as it was, when the file is refused or cannot be read or
+    // converted. HTML, word-processor and XML files convert through LibreOffice (word
+    // files whether or not convertWordFiles asks for it: the control reads none itself),
+    // PDF files give their text; the old control's own format is refused.
+    bool LoadFile(const wxString& path, bool convertWordFiles = false);
     int GetFileType() const { return m_fileType; }
+    // Types 7 (RTF), 3, 4, 8, 9 (texts), 6 and 11 (through LibreOffice), 14 (PDF pages of
+    // the control's page); 1 when written, 0 otherwise.
     int SaveFile(const wxString& path, int type);
     // Page settings written with the next SaveFile: 0 page width, 1 page height, 2 to 5
     // the left, top, right and bottom margins, 7 the page colour.
@@ -342,6 +348,8 @@ private:
 
     void Layout(bool pages);
     double PageScale(int widthPixels, bool ownPageSize) const;
+    bool SavePdf(const wxString& path);
+    struct RtfPageSettings SavePageSettings() const;
     long ClampPos(long pos) const;
     CharRange ContentRange(bool selectionOnly) const;
     void NormaliseSel(long& start, long& end) const;
