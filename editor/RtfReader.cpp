@@ -130,6 +130,7 @@ public:
         FlushBytes();
         while (m_stack.size() > 1)
             CloseGroup();
+        FlushText();
         // The closing paragraph mark, in the format the content ended with.
         const long pos = m_doc.Length();
         m_doc.Insert(pos, std::u32string(1, kParagraphEnd), m_doc.InternRun(m_lastRun));
@@ -173,6 +174,7 @@ private:
 
     void CloseGroup()
     {
+        FlushText();
         if (m_stack.empty())
             return;
         const State closed = m_stack.back();
@@ -336,14 +338,28 @@ private:
     void Emit(char32_t c)
     {
         State& s = S();
+        // Characters in one format go into the document together.
+        if (!m_pending.empty() && !(s.rf == m_pendingFormat))
+            FlushText();
         if (s.field >= 0 && s.field < int(m_fields.size()) && m_fields[size_t(s.field)].start < 0)
-            m_fields[size_t(s.field)].start = m_doc.Length();
-        const long pos = m_doc.Length();
-        m_doc.Insert(pos, std::u32string(1, c), m_doc.InternRun(s.rf));
-        if (c == kParagraphEnd)
-            m_doc.SetParaIndexOfParagraph(pos, m_doc.InternPara(s.ps));
+            m_fields[size_t(s.field)].start = m_doc.Length() + long(m_pending.size());
+        if (m_pending.empty())
+            m_pendingFormat = s.rf;
+        m_pending.push_back(c);
+        if (c == kParagraphEnd) {
+            FlushText();
+            m_doc.SetParaIndexOfParagraph(m_doc.Length() - 1, m_doc.InternPara(s.ps));
+        }
         m_lastRun = s.rf;
         m_lastPara = s.ps;
+    }
+
+    void FlushText()
+    {
+        if (m_pending.empty())
+            return;
+        m_doc.Insert(m_doc.Length(), m_pending, m_doc.InternRun(m_pendingFormat));
+        m_pending.clear();
     }
 
     void UpdateIndents(State& s)
@@ -688,6 +704,8 @@ private:
     };
     static constexpr size_t kMaxPictureBytes = size_t(64) << 20;
     PictureInfo m_pict;
+    std::u32string m_pending;
+    RunFormat m_pendingFormat;
     std::string m_shapeName;
     std::string m_shapeValue;
     RunFormat m_lastRun;

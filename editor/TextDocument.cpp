@@ -205,9 +205,18 @@ void CTextDocument::InsertDocument(long pos, const CTextDocument& other, long fr
     const long n = to - from;
     std::vector<uint32_t> cf(static_cast<size_t>(n));
     std::vector<uint32_t> pf(static_cast<size_t>(n));
+    // Each of the other's formats is looked up once.
+    std::vector<uint32_t> runOf(other.m_runs.size(), ~0u);
+    std::vector<uint32_t> paraOf(other.m_paras.size(), ~0u);
     for (long i = 0; i < n; ++i) {
-        cf[size_t(i)] = InternRun(other.m_runs[other.m_cf[size_t(from + i)]]);
-        pf[size_t(i)] = InternPara(other.m_paras[other.m_pf[size_t(from + i)]]);
+        uint32_t& run = runOf[other.m_cf[size_t(from + i)]];
+        if (run == ~0u)
+            run = InternRun(other.m_runs[other.m_cf[size_t(from + i)]]);
+        cf[size_t(i)] = run;
+        uint32_t& para = paraOf[other.m_pf[size_t(from + i)]];
+        if (para == ~0u)
+            para = InternPara(other.m_paras[other.m_pf[size_t(from + i)]]);
+        pf[size_t(i)] = para;
     }
     // Inserted into an empty document, the other's last paragraph format comes along.
     const bool wasEmpty = m_text.empty();
