@@ -3,6 +3,7 @@
 // a display (run under xvfb-run), one keystroke to the repainted window as well.
 #include "bench/BenchTiming.h"
 #include "bench/WindowBenchMain.h"
+#include "bench/TextBenchSetup.h"
 #include "editor/TextControl.h"
 #include "editor/TextDocument.h"
 #include "editor/gui/TextControlWindow.h"
@@ -35,17 +36,6 @@ wxString Stanza(int lines)
     return text;
 }
 
-void Prepare(CTextControl& tc, const wxString& text)
-{
-    CHARFORMAT2W cf;
-    InitDefaultCharFormat(cf);
-    SetFaceName(cf, wxS("Liberation Sans"));
-    ParaFormatRecord pf;
-    InitParaFormat(pf);
-    pf.wAlignment = PFA_CENTER;
-    tc.SetPageToScreenAspect(PageMargins{600, 375, 600, 375});
-    tc.SetFormattedText(text, cf, pf);
-}
 
 bool Report(const char* what, benchtiming::Timing t, double limit)
 {
@@ -57,7 +47,7 @@ bool BenchKeystroke()
 {
     CTextControl tc;
     tc.Create(false, true);
-    Prepare(tc, Stanza(40));
+    PrepareCueText(tc, Stanza(40));
     tc.SetViewMode(ViewModePage);
     tc.GetPageCount();
     long caret = 20 * 45;
@@ -78,7 +68,7 @@ bool BenchPaste()
     int lines = 10;
     do {
         lines += 10;
-        Prepare(source, Stanza(lines));
+        PrepareCueText(source, Stanza(lines));
         source.SetViewMode(ViewModePage);
     } while (source.GetPageCount() < 10);
     std::printf("RTF of %d pages (%d lines)\n", source.GetPageCount(), lines);
@@ -88,7 +78,7 @@ bool BenchPaste()
     CTextControl tc;
     tc.Create(false, true);
     tc.SetClipboard(&clipboard);
-    Prepare(tc, wxS("Before"));
+    PrepareCueText(tc, wxS("Before"));
     const auto t = benchtiming::Measure(15, [&] {
         tc.SetSel(0, -1);
         tc.PasteSpecial();
@@ -100,7 +90,7 @@ bool BenchPdf()
 {
     CTextControl tc;
     tc.Create(true, false);
-    Prepare(tc, wxString());
+    PrepareCueText(tc, wxString());
     for (int page = 0; page < 20; ++page)
         tc.AddText(Stanza(12), true, false, page < 19 ? 12 : 0, false);
     const wxString path = wxFileName::CreateTempFileName("pdfbench") + ".pdf";
@@ -120,7 +110,7 @@ bool BenchWindowKeystroke()
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(1000, 700));
     auto* control = new CTextControl;
     control->Create(frame, wxRect(0, 0, 960, 540), false, true, 1333);
-    Prepare(*control, Stanza(40));
+    PrepareCueText(*control, Stanza(40));
     control->SetViewMode(ViewModePage);
     frame->Show();
     auto* window = static_cast<CTextControlWindow*>(control->GetWindow());
