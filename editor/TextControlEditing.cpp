@@ -313,7 +313,7 @@ bool CTextControl::PreTranslateKey(int keyCode, int modifiers)
         break;
     case WXK_UP:
     case WXK_NUMPAD_UP:
-        if (nothingSelected && !shift && GetLineFromChar(m_selEnd) == 1) {
+        if (nothingSelected && GetLineFromChar(m_selEnd) == 1) {
             pageRequest(false);
             return true;
         }
@@ -321,7 +321,7 @@ bool CTextControl::PreTranslateKey(int keyCode, int modifiers)
         break;
     case WXK_DOWN:
     case WXK_NUMPAD_DOWN:
-        if (nothingSelected && !shift) {
+        if (nothingSelected) {
             const int line = GetLineFromChar(m_selEnd);
             if (line == 0 || line == GetLineCount()) {
                 pageRequest(true);
@@ -331,7 +331,7 @@ bool CTextControl::PreTranslateKey(int keyCode, int modifiers)
         toStep3 = true;
         break;
     case WXK_TAB:
-        if (IsEditable() && !ctrl) {
+        if (IsEditable()) {
             TypeChar(U'\t');
             return true;
         }

@@ -82,7 +82,6 @@ bool CTextControl::Create(wxWindow* parent, const wxRect& rect, bool hidden, boo
     auto* window = new CTextControlWindow(parent, id, rect, this, hidden);
     m_window = window;
     SetClipboard(&g_systemClipboard);
-    SetViewStyle(2592, 0, hidden ? 8211 : editable ? 40978 : 8218);
     SetNotifySink([window](int code, int x, int y) {
         auto* event = new CTextControlNotifyEvent(EVT_TEXTCTRL_NOTIFY, window->GetId(), code, wxPoint(x, y));
         event->SetEventObject(window);
@@ -122,6 +121,8 @@ CTextControlWindow::CTextControlWindow(wxWindow* parent, int id, const wxRect& r
         event.Skip();
     });
     Bind(wxEVT_IDLE, &CTextControlWindow::OnIdle, this);
+    // The edit commands of a host's menu, routed to the control's window.
+    Bind(wxEVT_MENU, &CTextControlWindow::OnCommand, this);
     // The control does not scroll by the wheel or scroll bars.
     Bind(wxEVT_MOUSEWHEEL, [](wxMouseEvent&) {});
     Bind(wxEVT_SCROLLWIN_TOP, [](wxScrollWinEvent&) {});
@@ -280,6 +281,31 @@ void CTextControlWindow::OnFocus(wxFocusEvent& event)
     m_control->Notify(TextNotifyFocus);
     Refresh();
     event.Skip();
+}
+
+void CTextControlWindow::OnCommand(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    // The clipboard commands and the typed marks take the focus to the control first.
+    switch (id) {
+    case TextCmdCut:
+    case TextCmdCopy:
+    case TextCmdPaste:
+    case TextCmdPasteSpecial:
+    case TextCmdEmDash:
+    case TextCmdClosingQuote:
+    case TextCmdOpeningQuote:
+        if (m_control->IsInteractive() && m_control->IsEditable())
+            SetFocus();
+        break;
+    default:
+        break;
+    }
+    if (!m_control->OnCommand(id)) {
+        event.Skip();
+        return;
+    }
+    UpdateView();
 }
 
 void CTextControlWindow::OnIdle(wxIdleEvent& event)

@@ -56,6 +56,7 @@ private:
     void OnSize(wxSizeEvent& event);
     void OnFocus(wxFocusEvent& event);
     void OnIdle(wxIdleEvent& event);
+    void OnCommand(wxCommandEvent& event);
     wxPoint ToTwips(const wxPoint& client) const;
     void EnsureCaretVisible();
 

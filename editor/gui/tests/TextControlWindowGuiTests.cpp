@@ -184,7 +184,14 @@ TEST_F(TextWindowTest, ReadOnlyControlTakesNoEdits)
 {
     TypeText("abc");
     ASSERT_TRUE(WaitText("abc"));
+    // A host's menu command reaches the control through its window.
+    wxCommandEvent dash(wxEVT_MENU, TextCmdEmDash);
+    Window()->GetEventHandler()->ProcessEvent(dash);
+    ASSERT_EQ(Text(), wxString::FromUTF8("abc\u2014"));
+    Keys("BackSpace");
+    ASSERT_TRUE(WaitText("abc"));
     control->SetEditMode(TextEditModeReadOnly);
+    Window()->GetEventHandler()->ProcessEvent(dash);
     Keys("BackSpace x ctrl+b ctrl+Return");
     TypeText("zz");
     EXPECT_EQ(Text(), "abc");
