@@ -16,6 +16,7 @@
 #include "app/gui/WiringScriptChecks.h"
 #include "app/gui/WiringScriptPrinting.h"
 #include "app/gui/WiringSlideShow.h"
+#include "app/gui/WiringTextControl.h"
 #include "app/gui/WiringThumbnails.h"
 #include "app/gui/WiringViewers.h"
 #include "app/gui/WiringWorkspaces.h"
@@ -91,6 +92,7 @@ void InstallSubsystemConnectionsGui()
     InstallPlayBoxConnections();
     InstallNowPlayingConnections();
     InstallThumbnailConnections();
+    InstallTextControlConnections();
     InstallMediaDialog();
     InstallMissingMediaDialogs();
     InstallSlideShowConnections();

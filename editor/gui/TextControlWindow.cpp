@@ -114,6 +114,7 @@ CTextControlWindow::CTextControlWindow(wxWindow* parent, int id, const wxRect& r
     Bind(wxEVT_LEFT_UP, &CTextControlWindow::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &CTextControlWindow::OnLeftDouble, this);
     Bind(wxEVT_MOTION, &CTextControlWindow::OnMotion, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_dragging = false; });
     Bind(wxEVT_SIZE, &CTextControlWindow::OnSize, this);
     Bind(wxEVT_SET_FOCUS, &CTextControlWindow::OnFocus, this);
     Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
