@@ -29,7 +29,6 @@ bool CTextControlEditWnd::Create(wxWindow* parent, const wxRect& rect)
             return;
         CTextControlNotifyEvent copy(event);
         copy.SetEventObject(this);
-        copy.SetId(GetId());
         GetParent()->GetEventHandler()->ProcessEvent(copy);
     });
     return true;

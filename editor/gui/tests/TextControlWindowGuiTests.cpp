@@ -40,6 +40,7 @@ protected:
         EXPECT_EQ(container->EnsureTextControl(0), control);
         host->Bind(EVT_TEXTCTRL_NOTIFY, [this](CTextControlNotifyEvent& e) {
             codes.push_back(e.GetCode());
+            ids.push_back(e.GetId());
             fromContainer = fromContainer && e.GetEventObject() == container;
             if (e.GetCode() == TextNotifyClick)
                 clickPoint = e.GetPoint();
@@ -97,6 +98,7 @@ protected:
     CTextControlEditWnd* container = nullptr;
     CTextControl* control = nullptr;
     std::vector<int> codes;
+    std::vector<int> ids;   // of the control that sent each notification
     std::vector<int> pages;
     bool fromContainer = true;
     wxPoint clickPoint;
@@ -309,4 +311,33 @@ TEST_F(TextWindowTest, PaintedPageEqualsRenderPage)
         }
     EXPECT_GT(lit, 200);
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(TextWindowTest, HiddenInstanceSendsNothingAndItsWindowDeletesIt)
+{
+    auto* hidden = new CTextControl;
+    ASSERT_TRUE(hidden->Create(container, wxRect(0, 0, 100, 50), true, false, 1334));
+    wxWindow* window = hidden->GetWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->IsShown());
+    EXPECT_EQ(hidden->GetEditMode(), TextEditModeDisabled);
+    hidden->SetEditMode(TextEditModeEditable);
+    hidden->TypeChar(U'a');
+    hidden->Notify(TextNotifyFocus);
+    EXPECT_EQ(hidden->GetTextLength(), 1);
+    PumpEvents(100);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 1334), 0);
+    EXPECT_GT(std::count(ids.begin(), ids.end(), 1333), 0);   // the visible one did speak
+
+    // The container's own control goes with its window and the container forgets it.
+    bool destroyed = false;
+    Window()->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& e) {
+        destroyed = destroyed || e.GetEventObject() == Window();
+        e.Skip();
+    });
+    Window()->Destroy();
+    ASSERT_TRUE(PumpUntil([&] { return container->GetTextControl() == nullptr; }));
+    EXPECT_TRUE(destroyed);
+    window->Destroy();   // deletes the hidden instance with it
+    PumpEvents(30);
 }
