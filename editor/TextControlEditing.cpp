@@ -148,8 +148,10 @@ void CTextControl::MoveCaret(long pos, bool extend)
 {
     pos = ClampPos(pos);
     if (extend) {
-        if (m_anchor < 0)
-            m_anchor = (pos < m_selStart) ? m_selEnd : m_selStart;
+        // The fixed end is the selection's end away from the caret, unless an edit since
+        // the last selecting moved the selection away from the kept one.
+        if (m_anchor < 0 || (m_anchor != m_selStart && m_anchor != m_selEnd))
+            m_anchor = m_caretAtStart ? m_selEnd : m_selStart;
         m_selStart = std::min(m_anchor, pos);
         m_selEnd = std::max(m_anchor, pos);
         m_caretAtStart = pos < m_anchor;

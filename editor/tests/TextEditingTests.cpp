@@ -251,6 +251,12 @@ TEST_F(TextEditingTest, EnterKeysAndCaretMoves)
     Key(WXK_END, wxMOD_CONTROL);
     tc.GetSel(sel);
     EXPECT_EQ(sel.cpMin, tc.GetTextLength());
+    // After typing, Shift selects from the caret, not from where an earlier selection began.
+    Type("z");
+    Key(WXK_LEFT, wxMOD_SHIFT);
+    tc.GetSel(sel);
+    EXPECT_EQ(sel.cpMax - sel.cpMin, 1);
+    Key(WXK_BACK);
     Key(WXK_BACK, wxMOD_CONTROL);
     Key(WXK_BACK);
     EXPECT_EQ(Text(), wxString("one two\vx\n"));
