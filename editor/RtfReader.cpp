@@ -585,10 +585,54 @@ private:
             if (w == "margb") { m_page->bottom = p; m_page->hasMargins = true; return; }
         }
 
+        // Table rows: the row's cell edges and borders, its cells and its end. Paragraphs
+        // inside a cell become line breaks; cells without a row definition stay tabs.
+        if (w == "trowd") {
+            m_rowCells.clear();
+            m_rowGrid = false;
+            return;
+        }
+        if (w == "cellx") {
+            if (m_rowCells.size() < 64)
+                m_rowCells.push_back(std::clamp(p, 0, kMaxLayoutTwips));
+            return;
+        }
+        if (w == "clbrdrt" || w == "clbrdrb" || w == "clbrdrl" || w == "clbrdrr") {
+            m_rowGrid = true;
+            return;
+        }
+        if (w == "cell" || w == "nestcell") {
+            Char(m_rowCells.empty() ? U'\t' : kCellEnd);
+            m_cellsInRow = !m_rowCells.empty();
+            return;
+        }
+        if (w == "row" || w == "nestrow") {
+            if (m_cellsInRow && !m_rowCells.empty()) {
+                ParaStyle& ps = S().ps;
+                const ParaStyle kept = ps;
+                ps.cellRights = m_rowCells;
+                ps.gridLines = m_rowGrid;
+                Char(kParagraphEnd);
+                ps = kept;
+            } else {
+                Char(kParagraphEnd);
+            }
+            m_cellsInRow = false;
+            return;
+        }
+        if (w == "intbl") {
+            m_inTable = true;
+            return;
+        }
+        if (w == "par" && (m_cellsInRow || (m_inTable && !m_rowCells.empty()))) {
+            Char(kLineBreak);
+            return;
+        }
+
         // Special characters
         static const std::map<std::string, char32_t> specials = {
-            {"par", kParagraphEnd}, {"sect", kParagraphEnd}, {"row", kParagraphEnd}, {"line", kLineBreak},
-            {"page", kPageBreak}, {"tab", U'\t'}, {"cell", U'\t'}, {"emdash", 0x2014}, {"endash", 0x2013},
+            {"par", kParagraphEnd}, {"sect", kParagraphEnd}, {"line", kLineBreak},
+            {"page", kPageBreak}, {"tab", U'\t'}, {"emdash", 0x2014}, {"endash", 0x2013},
             {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
             {"bullet", 0x2022}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}};
         if (auto it = specials.find(w); it != specials.end()) {
@@ -646,6 +690,7 @@ private:
         }
         // Paragraph formats
         else if (w == "pard") {
+            m_inTable = false;
             s.ps = ParaStyle{};
             s.li = s.fi = s.sl = s.slmult = 0;
         } else if (w == "ql") {
@@ -704,6 +749,10 @@ private:
     };
     static constexpr size_t kMaxPictureBytes = size_t(64) << 20;
     PictureInfo m_pict;
+    std::vector<int32_t> m_rowCells;
+    bool m_rowGrid = false;
+    bool m_cellsInRow = false;   // a cell of the current row has ended
+    bool m_inTable = false;      // the paragraph lies in a table (\intbl)
     std::u32string m_pending;
     RunFormat m_pendingFormat;
     std::string m_shapeName;

@@ -59,6 +59,7 @@ public:
 
         const std::u32string& text = m_doc.Text();
         bool paragraphStart = true;
+        bool inRow = false;
         long runIndex = -1;
         std::vector<TextField> fields;
         for (const TextField& f : m_doc.Fields())
@@ -75,7 +76,13 @@ public:
                 runIndex = -1;   // the group restored the format before the field
             }
             if (paragraphStart) {
-                AppendParagraph(out, m_doc.Para(m_doc.ParaIndexAt(i)));
+                const ParaStyle& ps = m_doc.Para(m_doc.ParaIndexAt(i));
+                inRow = !ps.cellRights.empty();
+                if (inRow)
+                    AppendRowDefinition(out, ps);
+                AppendParagraph(out, ps);
+                if (inRow)
+                    out += "\\intbl";
                 paragraphStart = false;
                 runIndex = -1;
             }
@@ -96,8 +103,10 @@ public:
                     out += "}}";
                     fieldEnd = -1;
                 }
-                out += "\\par\n";
+                out += inRow ? "\\row\n" : "\\par\n";
                 paragraphStart = true;
+            } else if (c == kCellEnd && inRow) {
+                out += "\\cell ";
             } else if (c == kObjectChar) {
                 if (const TextObject* o = m_doc.ObjectAt(i))
                     AppendPicture(out, *o);
@@ -107,6 +116,8 @@ public:
         }
         if (fieldEnd >= 0)
             out += "}}";
+        if (inRow && !paragraphStart)
+            out += "\\row\n";
         if (paragraphStart) {
             // The last paragraph holds no text: keep its formats for text typed there.
             AppendParagraph(out, m_doc.Para(m_doc.ParaIndexAt(m_end)));
@@ -214,6 +225,17 @@ private:
     static void AppendUnicode(std::string& out, unsigned v)
     {
         out += "\\u" + std::to_string(int(int16_t(uint16_t(v)))) + "?";
+    }
+
+    static void AppendRowDefinition(std::string& out, const ParaStyle& ps)
+    {
+        out += "\\trowd\\trgaph108";
+        for (int32_t right : ps.cellRights) {
+            if (ps.gridLines)
+                out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+            out += "\\cellx" + std::to_string(right);
+        }
+        out += "\n";
     }
 
     static void AppendPicture(std::string& out, const TextObject& o)

@@ -79,6 +79,19 @@ enum : int {
     TextCmdHangingIndent = 33213,
     TextCmdNewPage = 33214,
     TextCmdPageBreak = 33324,
+    // The Table menu
+    TextCmdInsertTable = 22791,
+    TextCmdColumnLeft = 32987,
+    TextCmdColumnRight = 32988,
+    TextCmdRowAbove = 32995,
+    TextCmdRowBelow = 32996,
+    TextCmdDeleteTable = 32991,
+    TextCmdDeleteColumns = 32997,
+    TextCmdDeleteRows = 32998,
+    TextCmdSelectTable = 32992,
+    TextCmdSelectRow = 32999,
+    TextCmdSelectCell = 33000,
+    TextCmdGridLines = 22794,
     TextCmdCheckSpelling = 33341,   // handled by the parent
     TextCmdHelp = 57670,            // handled by the parent
 };
@@ -202,9 +215,13 @@ public:
     bool SetFieldText(int id, const wxString& text);
     bool RemoveField(int id);   // the text stays as plain text
 
-    // Tables: the model keeps table text as paragraphs, so there are none to walk.
+    // Tables: rows are paragraphs whose cells end with kCellEnd. None are walked by id
+    // (GetNextTable answers 0): pagination removes a taken page's rows with its text.
     int GetNextTable(int previous) const { (void)previous; return 0; }
     bool DeleteTableSelection();
+    // Inserts a table of rows by columns of equal widths over the usable width, with grid
+    // lines, at the caret (in a paragraph of its own); the caret goes to its first cell.
+    bool InsertTable(int rows, int columns);
 
     // Pictures in the text (PNG and JPEG): each takes one character position. InsertImage
     // answers the object's id, 0 when the file does not decode; width in twips (0 keeps
@@ -328,6 +345,7 @@ private:
     int ObjectAt(long pos) const;   // index of the object at a character position, or -1
     void IndentCommand(bool hanging);
     void DrawSelection(cairo_t* cr, int page);
+    bool TableCommand(int id);
 
     struct UndoState;
     std::vector<UndoState> m_undo;

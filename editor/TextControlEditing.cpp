@@ -228,6 +228,13 @@ void CTextControl::DeleteKey(bool backspace, bool word)
             return;
         to = word ? NextWord(caret) : caret + 1;
     }
+    // The marks that end cells and rows stay: a key deletes text, not the table's frame.
+    for (long i = from; i < to; ++i) {
+        const char32_t c = m_doc->Text()[size_t(i)];
+        if (c == kCellEnd || (c == kParagraphEnd && (!m_doc->Para(m_doc->ParaIndexAt(i)).cellRights.empty() ||
+                                                     !m_doc->Para(m_doc->ParaIndexAt(i + 1)).cellRights.empty())))
+            return;
+    }
     PushUndo(false);
     DeleteText(from, to);
     Edited(false);
@@ -473,7 +480,8 @@ bool CTextControl::KeyDown(int keyCode, int modifiers)
         if (ctrl)
             TypeChar(kPageBreak);
         else
-            TypeChar(shift ? kLineBreak : kParagraphEnd);
+            // Inside a table cell Enter breaks the line: a row keeps one paragraph.
+            TypeChar(shift || !m_doc->Para(m_doc->ParaIndexAt(m_selEnd)).cellRights.empty() ? kLineBreak : kParagraphEnd);
         return true;
     default:
         return false;
@@ -740,6 +748,19 @@ bool CTextControl::OnCommand(int id)
         TypeChar(kPageBreak);
         return true;
     case TextCmdPageBreak: TypeChar(kPageBreak); return true;
+    case TextCmdInsertTable:
+    case TextCmdColumnLeft:
+    case TextCmdColumnRight:
+    case TextCmdRowAbove:
+    case TextCmdRowBelow:
+    case TextCmdDeleteTable:
+    case TextCmdDeleteColumns:
+    case TextCmdDeleteRows:
+    case TextCmdSelectTable:
+    case TextCmdSelectRow:
+    case TextCmdSelectCell:
+    case TextCmdGridLines:
+        return TableCommand(id);
     default: return false;
     }
 }
@@ -858,4 +879,186 @@ void CTextControl::PaintView(cairo_t* cr, int widthPixels, int scrollY, bool sho
         }
     }
     cairo_restore(cr);
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+namespace {
+
+struct TableAt {
+    long rowStart = 0, rowEnd = 0;       // the caret's row: start and its paragraph mark
+    long tableStart = 0, tableEnd = 0;   // all rows; tableEnd is one past the last mark
+    int cell = 0;                        // the caret's cell
+};
+
+bool IsRow(const CTextDocument& d, long pos)
+{
+    return pos <= d.Length() && !d.Para(d.ParaIndexAt(pos)).cellRights.empty() && d.ParagraphEnd(pos) < d.Length();
+}
+
+bool FindTable(const CTextDocument& d, long caret, TableAt& t)
+{
+    if (!IsRow(d, caret))
+        return false;
+    t.rowStart = d.ParagraphStart(caret);
+    t.rowEnd = d.ParagraphEnd(caret);
+    t.cell = 0;
+    for (long i = t.rowStart; i < caret; ++i)
+        t.cell += d.Text()[size_t(i)] == kCellEnd;
+    t.tableStart = t.rowStart;
+    while (t.tableStart > 0 && IsRow(d, t.tableStart - 1))
+        t.tableStart = d.ParagraphStart(t.tableStart - 1);
+    t.tableEnd = t.rowEnd + 1;
+    while (t.tableEnd < d.Length() && IsRow(d, t.tableEnd))
+        t.tableEnd = d.ParagraphEnd(t.tableEnd) + 1;
+    return true;
+}
+
+// Start and end (at its mark) of cell `index` of the row that starts at rowStart.
+std::pair<long, long> CellRange(const CTextDocument& d, long rowStart, int index)
+{
+    long start = rowStart;
+    for (int c = 0; c < index; ++c) {
+        while (start < d.Length() && d.Text()[size_t(start)] != kCellEnd && d.Text()[size_t(start)] != kParagraphEnd)
+            ++start;
+        if (start < d.Length() && d.Text()[size_t(start)] == kCellEnd)
+            ++start;
+    }
+    long end = start;
+    while (end < d.Length() && d.Text()[size_t(end)] != kCellEnd && d.Text()[size_t(end)] != kParagraphEnd)
+        ++end;
+    return {start, end};
+}
+
+} // namespace
+
+bool CTextControl::InsertTable(int rows, int columns)
+{
+    if (rows < 1 || columns < 1 || rows > 64 || columns > 63)
+        return false;
+    PushUndo(false);
+    long pos = m_selEnd;
+    // The table takes paragraphs of its own.
+    if (pos > 0 && m_doc->Text()[size_t(pos - 1)] != kParagraphEnd) {
+        m_doc->Insert(pos, std::u32string(1, kParagraphEnd), m_doc->RunIndexForInsert(pos));
+        ++pos;
+    }
+    ParaStyle row = m_doc->Para(m_doc->ParaIndexAt(pos));
+    row.gridLines = true;
+    row.cellRights.clear();
+    const int width = GetUsableWidth();
+    for (int c = 1; c <= columns; ++c)
+        row.cellRights.push_back(int32_t(int64_t(width) * c / columns));
+    const uint32_t rowPara = m_doc->InternPara(row);
+    const std::u32string oneRow = std::u32string(size_t(columns), kCellEnd) + kParagraphEnd;
+    const uint32_t format = m_doc->RunIndexForInsert(pos);
+    for (int r = 0; r < rows; ++r) {
+        const long at = pos + long(r) * long(oneRow.size());
+        m_doc->Insert(at, oneRow, format);
+        m_doc->SetParaIndexOfParagraph(at, rowPara);
+    }
+    SetSel(pos, pos);
+    Edited(false);
+    return true;
+}
+
+bool CTextControl::TableCommand(int id)
+{
+    if (id == TextCmdInsertTable)
+        return InsertTable(2, 2);
+    TableAt t;
+    if (!FindTable(*m_doc, m_selStart, t))
+        return true;   // outside a table the commands do nothing
+    const CTextDocument& d = *m_doc;
+    switch (id) {
+    case TextCmdSelectTable:
+        SetSel(t.tableStart, t.tableEnd);
+        SelectionMoved();
+        return true;
+    case TextCmdSelectRow:
+        SetSel(t.rowStart, t.rowEnd + 1);
+        SelectionMoved();
+        return true;
+    case TextCmdSelectCell: {
+        const auto [start, end] = CellRange(d, t.rowStart, t.cell);
+        SetSel(start, end);
+        SelectionMoved();
+        return true;
+    }
+    default:
+        break;
+    }
+    PushUndo(false);
+    switch (id) {
+    case TextCmdDeleteTable:
+        m_doc->Erase(t.tableStart, t.tableEnd);
+        SetSel(t.tableStart, t.tableStart);
+        break;
+    case TextCmdDeleteRows:
+        m_doc->Erase(t.rowStart, t.rowEnd + 1);
+        SetSel(t.rowStart, t.rowStart);
+        break;
+    case TextCmdRowAbove:
+    case TextCmdRowBelow: {
+        const ParaStyle row = d.Para(d.ParaIndexAt(t.rowStart));
+        long cells = 0;
+        for (long i = t.rowStart; i < t.rowEnd; ++i)
+            cells += d.Text()[size_t(i)] == kCellEnd;
+        const long at = id == TextCmdRowAbove ? t.rowStart : t.rowEnd + 1;
+        m_doc->Insert(at, std::u32string(size_t(std::max(1L, cells)), kCellEnd) + kParagraphEnd, m_doc->RunIndexForInsert(at));
+        m_doc->SetParaIndexOfParagraph(at, m_doc->InternPara(row));
+        SetSel(at, at);
+        break;
+    }
+    case TextCmdColumnLeft:
+    case TextCmdColumnRight:
+    case TextCmdDeleteColumns: {
+        // Every row of the table, the last first so that positions stay valid.
+        std::vector<long> rowStarts;
+        for (long r = t.tableStart; r < t.tableEnd; r = m_doc->ParagraphEnd(r) + 1)
+            rowStarts.push_back(r);
+        const int column = t.cell + (id == TextCmdColumnRight ? 1 : 0);
+        for (auto it = rowStarts.rbegin(); it != rowStarts.rend(); ++it) {
+            ParaStyle row = m_doc->Para(m_doc->ParaIndexAt(*it));
+            std::vector<int32_t>& rights = row.cellRights;
+            const size_t c = std::min(size_t(t.cell), rights.size() - 1);
+            const int32_t left = c == 0 ? 0 : rights[c - 1];
+            const int32_t width = std::max(1, rights[c] - left);
+            if (id == TextCmdDeleteColumns) {
+                const auto [start, end] = CellRange(*m_doc, *it, t.cell);
+                if (end < m_doc->Length() && m_doc->Text()[size_t(end)] == kCellEnd)
+                    m_doc->Erase(start, end + 1);
+                if (rights.size() > 1) {
+                    rights.erase(rights.begin() + long(c));
+                    for (size_t k = c; k < rights.size(); ++k)
+                        rights[k] -= width;
+                }
+            } else {
+                const long at = CellRange(*m_doc, *it, column).first;
+                m_doc->Insert(at, std::u32string(1, kCellEnd), m_doc->RunIndexForInsert(at));
+                const size_t k0 = std::min(size_t(column), rights.size());
+                rights.insert(rights.begin() + long(k0), (k0 == 0 ? 0 : rights[k0 - 1]) + width);
+                for (size_t k = k0 + 1; k < rights.size(); ++k)
+                    rights[k] += width;
+            }
+            m_doc->SetParaIndexOfParagraph(*it, m_doc->InternPara(row));
+        }
+        SetSel(t.rowStart, t.rowStart);
+        break;
+    }
+    case TextCmdGridLines: {
+        const bool grid = !d.Para(d.ParaIndexAt(t.rowStart)).gridLines;
+        for (long r = t.tableStart; r < t.tableEnd; r = m_doc->ParagraphEnd(r) + 1) {
+            ParaStyle row = m_doc->Para(m_doc->ParaIndexAt(r));
+            row.gridLines = grid;
+            m_doc->SetParaIndexOfParagraph(r, m_doc->InternPara(row));
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    Edited(false);
+    return true;
 }

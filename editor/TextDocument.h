@@ -20,6 +20,9 @@
 constexpr char32_t kParagraphEnd = U'\n';
 constexpr char32_t kLineBreak = 0x0B;
 constexpr char32_t kPageBreak = 0x0C;
+// A table row is a paragraph whose cells each end with kCellEnd; its paragraph format
+// holds the cells' right edges.
+constexpr char32_t kCellEnd = 0x07;
 // An embedded object (a picture) takes one character of the text.
 constexpr char32_t kObjectChar = 0xFFFC;
 
@@ -50,6 +53,9 @@ struct ParaStyle {
     int32_t spaceAfter = 0;
     int32_t lineSpacing = 0;
     uint8_t lineSpacingRule = LineSpacingSingle;
+    // Table rows: right edge of each cell (twips from the text's left), grid lines drawn.
+    std::vector<int32_t> cellRights;
+    bool gridLines = false;
     bool operator==(const ParaStyle&) const = default;
 };
 

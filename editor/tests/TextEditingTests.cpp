@@ -11,6 +11,7 @@
 #include <wx/defs.h>
 #include <wx/ffile.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -538,4 +539,111 @@ TEST_F(TextEditingTest, PointsAndCaretBoxesAgree)
     tc.GetSel(sel);
     EXPECT_EQ(sel.cpMin, 6);
     EXPECT_EQ(sel.cpMax, 10);
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+namespace {
+// Two rows of three cells, 2000 twips wide each, with grid lines.
+const char* kTableRtf =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green255\\blue255;}"
+    "\\pard\\f0\\fs44\\cf1 Above\\par"
+    "\\trowd\\trgaph108\\clbrdrt\\brdrs\\cellx2000\\clbrdrt\\brdrs\\cellx4000\\clbrdrt\\brdrs\\cellx6000"
+    "\\pard\\intbl a1\\cell b1\\par more\\cell c1\\cell\\row"
+    "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000"
+    "\\pard\\intbl a2\\cell b2\\cell c2\\cell\\row"
+    "\\pard Below}";
+} // namespace
+
+TEST_F(TextEditingTest, TablesAreReadLaidOutSideBySideAndWrittenBack)
+{
+    ASSERT_TRUE(tc.SetRtf(wxString::FromUTF8(kTableRtf), true));
+    const wxString text = Text();
+    EXPECT_EQ(text, wxString("Above\na1\ab1\vmore\ac1\a\na2\ab2\ac2\a\nBelow"));
+    const long a1 = text.Find("a1");
+    const ParaStyle& row = tc.Document().Para(tc.Document().ParaIndexAt(a1));
+    EXPECT_EQ(row.cellRights, (std::vector<int32_t>{2000, 4000, 6000}));
+    EXPECT_TRUE(row.gridLines);
+    EXPECT_FALSE(tc.Document().Para(tc.Document().ParaIndexAt(text.Find("a2"))).gridLines);
+
+    // Cells stand side by side: one top, growing x; the row below starts lower.
+    auto box = [this](long pos) {
+        tc.SetSel(pos, pos);
+        int page, x, top, height;
+        tc.CaretBoxInView(page, x, top, height);
+        return std::array<int, 3>{x, top, height};
+    };
+    const auto boxA1 = box(a1), boxB1 = box(text.Find("b1")), boxC1 = box(text.Find("c1"));
+    EXPECT_EQ(boxA1[1], boxB1[1]);
+    EXPECT_EQ(boxB1[1], boxC1[1]);
+    EXPECT_GE(boxB1[0], 2000);
+    EXPECT_GE(boxC1[0], 4000);
+    EXPECT_GT(box(text.Find("more"))[1], boxB1[1]);
+    EXPECT_GT(box(text.Find("a2"))[1], box(text.Find("more"))[1]);
+    // A click in the third cell lands in it.
+    tc.MouseDown(boxC1[0] + 10, boxC1[1] + boxC1[2] / 2, false);
+    CharRange sel;
+    tc.GetSel(sel);
+    EXPECT_EQ(sel.cpMin, text.Find("c1"));
+
+    // Written and read back the same; the grid is drawn.
+    const wxString rtf = tc.GetText(FileTypeRtf, false);
+    EXPECT_NE(rtf.Find("\\cellx4000"), wxNOT_FOUND);
+    CTextDocument back;
+    ASSERT_TRUE(ReadRtf(rtf, back));
+    EXPECT_EQ(FromU32(back.Text()), text + "\n");
+    EXPECT_EQ(back.Para(back.ParaIndexAt(a1)).cellRights, row.cellRights);
+    EXPECT_TRUE(back.Para(back.ParaIndexAt(a1)).gridLines);
+}
+
+TEST_F(TextEditingTest, TableMenuCommands)
+{
+    Type("x");
+    ASSERT_TRUE(tc.OnCommand(TextCmdInsertTable));
+    EXPECT_EQ(Text(), wxString("x\n\a\a\n\a\a\n"));
+    const ParaStyle& row = tc.Document().Para(tc.Document().ParaIndexAt(2));
+    EXPECT_EQ(row.cellRights, (std::vector<int32_t>{6000, 12000}));
+    EXPECT_TRUE(row.gridLines);
+    Type("a");
+    Key(WXK_RETURN);   // a line break: the row stays one paragraph
+    Type("b");
+    EXPECT_EQ(Text(), wxString("x\na\vb\a\a\n\a\a\n"));
+    Key(WXK_RIGHT);
+    Key(WXK_BACK);     // the cell's mark stays
+    EXPECT_EQ(Text(), wxString("x\na\vb\a\a\n\a\a\n"));
+
+    tc.SetSel(2, 2);
+    tc.OnCommand(TextCmdSelectCell);
+    CharRange sel;
+    tc.GetSel(sel);
+    EXPECT_EQ(sel.cpMin, 2);
+    EXPECT_EQ(sel.cpMax, 5);
+    tc.OnCommand(TextCmdSelectRow);
+    tc.GetSel(sel);
+    EXPECT_EQ(sel.cpMax, 8);
+    tc.OnCommand(TextCmdSelectTable);
+    tc.GetSel(sel);
+    EXPECT_EQ(sel.cpMin, 2);
+    EXPECT_EQ(sel.cpMax, 11);
+
+    tc.SetSel(2, 2);
+    tc.OnCommand(TextCmdColumnRight);
+    EXPECT_EQ(Text(), wxString("x\na\vb\a\a\a\n\a\a\a\n"));
+    EXPECT_EQ(tc.Document().Para(tc.Document().ParaIndexAt(2)).cellRights, (std::vector<int32_t>{6000, 12000, 18000}));
+    tc.SetSel(2, 2);
+    tc.OnCommand(TextCmdDeleteColumns);
+    EXPECT_EQ(Text(), wxString("x\n\a\a\n\a\a\n"));
+    EXPECT_EQ(tc.Document().Para(tc.Document().ParaIndexAt(2)).cellRights, (std::vector<int32_t>{6000, 12000}));
+    tc.OnCommand(TextCmdRowBelow);
+    EXPECT_EQ(Text(), wxString("x\n\a\a\n\a\a\n\a\a\n"));
+    tc.OnCommand(TextCmdDeleteRows);
+    EXPECT_EQ(Text(), wxString("x\n\a\a\n\a\a\n"));
+    tc.OnCommand(TextCmdGridLines);
+    EXPECT_FALSE(tc.Document().Para(tc.Document().ParaIndexAt(2)).gridLines);
+    EXPECT_FALSE(tc.Document().Para(tc.Document().ParaIndexAt(5)).gridLines);
+    tc.OnCommand(TextCmdDeleteTable);
+    EXPECT_EQ(Text(), wxString("x\n"));
+    tc.OnCommand(TextCmdUndo);
+    EXPECT_EQ(Text(), wxString("x\n\a\a\n\a\a\n"));
 }
