@@ -83,7 +83,7 @@ TEST_F(DocumentFormatsTest, WordAndHtmlFilesConvertThroughLibreOffice)
     EXPECT_TRUE(tc.Document().Run(tc.Document().RunIndexAt(Text(tc).Find("grace"))).bold);
 }
 
-TEST_F(DocumentFormatsTest, SavedWordFileKeepsTextPictureAndPageColour)
+TEST_F(DocumentFormatsTest, SavedWordFileKeepsTextPictureTableAndPageColour)
 {
     NeedOffice();
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 16);
@@ -100,6 +100,11 @@ TEST_F(DocumentFormatsTest, SavedWordFileKeepsTextPictureAndPageColour)
     CHARFORMAT2W cf;
     InitDefaultCharFormat(cf);
     ASSERT_NE(tc.InsertImage(720, Path("blue.png"), cf, -1, 0), 0);
+    // A table of two rows by three cells after the picture.
+    tc.SetSel(tc.GetTextLength(), tc.GetTextLength());
+    tc.SetEditMode(TextEditModeEditable);
+    ASSERT_TRUE(tc.InsertTable(2, 3));
+    tc.TypeChar(U'T');
     tc.SetSaveSetting(7, int32_t(MakeColorRef(0, 0x80, 0)));
     ASSERT_EQ(tc.SaveFile(Path("song.doc"), FileTypeWordDocument), 1);
 
@@ -109,6 +114,11 @@ TEST_F(DocumentFormatsTest, SavedWordFileKeepsTextPictureAndPageColour)
     EXPECT_NE(Text(back).Find("Verse one"), wxNOT_FOUND);
     ASSERT_EQ(back.Document().Objects().size(), 1u);
     EXPECT_NEAR(back.Document().Objects()[0].width, 720, 30);
+    const wxString text = Text(back);
+    const long cell = text.Find("T\a");
+    ASSERT_NE(cell, wxNOT_FOUND) << text;
+    EXPECT_EQ(back.Document().Para(back.Document().ParaIndexAt(cell)).cellRights.size(), 3u);
+    EXPECT_EQ(text.Freq(wxUniChar(0x07)), 6);
     uint32_t color = 0;
     EXPECT_TRUE(back.GetPageColor(color));
     EXPECT_EQ(color, MakeColorRef(0, 0x80, 0));
