@@ -1,6 +1,7 @@
 // Times the text control on a full-HD output: cutting a 40-line stanza into pages, and
 // laying out and drawing one full-screen page. Pagination is timed twice: again over the
 // same text, as when a cue is shown once more, and over text not laid out before.
+#include "bench/TextBenchSetup.h"
 #include "editor/TextControl.h"
 
 #include <chrono>
@@ -25,17 +26,6 @@ wxString Stanza(int verse = 0)
     return text;
 }
 
-void Prepare(CTextControl& tc, const wxString& text)
-{
-    CHARFORMAT2W cf;
-    InitDefaultCharFormat(cf);
-    SetFaceName(cf, wxS("Liberation Sans"));
-    ParaFormatRecord pf;
-    InitParaFormat(pf);
-    pf.wAlignment = PFA_CENTER;
-    tc.SetPageToScreenAspect(PageMargins{600, 375, 600, 375});
-    tc.SetFormattedText(text, cf, pf);
-}
 
 int Paginate(CTextControl& tc)
 {
@@ -63,13 +53,13 @@ int main()
     const wxString text = Stanza();
 
     // Warm up the font caches once, as the running program has them warm.
-    Prepare(tc, text);
+    PrepareCueText(tc, text);
     const int pages = Paginate(tc);
 
     constexpr int kRuns = 50;
     Clock::duration paginate{};
     for (int i = 0; i < kRuns; ++i) {
-        Prepare(tc, text);
+        PrepareCueText(tc, text);
         const auto start = Clock::now();
         Paginate(tc);
         paginate += Clock::now() - start;
@@ -77,7 +67,7 @@ int main()
 
     Clock::duration paginateNew{};
     for (int i = 0; i < kRuns; ++i) {
-        Prepare(tc, Stanza(i + 1));
+        PrepareCueText(tc, Stanza(i + 1));
         const auto start = Clock::now();
         Paginate(tc);
         paginateNew += Clock::now() - start;
@@ -86,7 +76,7 @@ int main()
     Clock::duration draw{};
     size_t checksum = 0;
     for (int i = 0; i < kRuns; ++i) {
-        Prepare(tc, text);
+        PrepareCueText(tc, text);
         const auto start = Clock::now();
         const RgbaImage image = tc.RenderPage(1920, 0, false);
         draw += Clock::now() - start;

@@ -13,6 +13,8 @@ struct RtfPageSettings {
     int height = 0;
     int left = 0, top = 0, right = 0, bottom = 0;
     bool hasMargins = false;
+    bool hasPageColor = false;
+    uint32_t pageColor = 0;   // 0x00BBGGRR
 };
 
 // Reads RTF text (control words in ASCII; bytes given as \'hh are decoded in the

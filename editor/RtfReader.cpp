@@ -4,6 +4,8 @@
 
 #include <wx/strconv.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -15,7 +17,7 @@ namespace {
 // growing the group stack without bound.
 constexpr size_t kMaxGroupDepth = 1000;
 
-enum class Dest { Text, Skip, FontTable, ColorTable, FieldInst };
+enum class Dest { Text, Skip, FontTable, ColorTable, FieldInst, Background, ShapeName, ShapeValue, Picture };
 
 struct FontEntry {
     wxString name;
@@ -73,9 +75,9 @@ bool IsSkippedDestination(const std::string& word)
 {
     static const std::set<std::string> skipped = {
         "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-        "footerr", "footerf", "footnote", "pict", "object", "themedata", "colorschememapping",
+        "footerr", "footerf", "footnote", "object", "themedata", "colorschememapping",
         "latentstyles", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl",
-        "datastore", "pgdsctbl", "revtbl", "filetbl", "nonshppict", "shp", "shppict", "shpinst",
+        "datastore", "pgdsctbl", "revtbl", "filetbl", "nonshppict", "shp", "shpinst",
         "private", "template", "xe", "tc", "bkmkstart", "bkmkend", "userprops", "docvar",
         "annotation", "atnid", "atnauthor", "objdata", "pn", "pntext"};
     return skipped.count(word) != 0;
@@ -128,6 +130,7 @@ public:
         FlushBytes();
         while (m_stack.size() > 1)
             CloseGroup();
+        FlushText();
         // The closing paragraph mark, in the format the content ended with.
         const long pos = m_doc.Length();
         m_doc.Insert(pos, std::u32string(1, kParagraphEnd), m_doc.InternRun(m_lastRun));
@@ -171,6 +174,7 @@ private:
 
     void CloseGroup()
     {
+        FlushText();
         if (m_stack.empty())
             return;
         const State closed = m_stack.back();
@@ -189,6 +193,37 @@ private:
         }
         if (!m_stack.empty() && closed.dest == Dest::FontTable && S().dest == Dest::FontTable)
             CommitFontName();
+        if (closed.dest == Dest::Picture && !m_stack.empty() && S().dest != Dest::Picture)
+            FinishPicture(closed);
+        if (closed.dest == Dest::ShapeValue && m_shapeName == "fillColor" && m_page && !m_shapeValue.empty()) {
+            m_page->pageColor = uint32_t(std::strtoul(m_shapeValue.c_str(), nullptr, 10)) & 0xFFFFFF;
+            m_page->hasPageColor = true;
+        }
+    }
+
+    void FinishPicture(const State& closed)
+    {
+        PictureInfo info = std::move(m_pict);
+        m_pict = PictureInfo{};
+        if (!(info.png || info.jpeg) || S().dest != Dest::Text)
+            return;
+        std::shared_ptr<const TextPicture> picture = DecodeTextPicture(std::move(info.data));
+        if (!picture)
+            return;   // a picture that does not decode is left out
+        TextObject object;
+        object.pos = m_doc.Length();
+        object.width = info.wGoal > 0 ? info.wGoal : picture->pixelWidth * 15;
+        object.height = info.hGoal > 0 ? info.hGoal : picture->pixelHeight * 15;
+        if (info.scaleX > 0)
+            object.width = int(int64_t(object.width) * info.scaleX / 100);
+        if (info.scaleY > 0)
+            object.height = int(int64_t(object.height) * info.scaleY / 100);
+        object.width = std::clamp(object.width, 1, kMaxLayoutTwips);
+        object.height = std::clamp(object.height, 1, kMaxLayoutTwips);
+        object.picture = std::move(picture);
+        m_doc.AddObject(object, m_doc.InternRun(closed.rf));
+        m_lastRun = S().rf;
+        m_lastPara = S().ps;
     }
 
     void FinishField(const OpenField& f)
@@ -258,6 +293,31 @@ private:
             if (!m_fields.empty() && c < 0x80)
                 m_fields.back().inst.push_back(char(c));
             return;
+        case Dest::Background:
+            return;
+        case Dest::Picture: {
+            int v = -1;
+            if (c >= U'0' && c <= U'9') v = int(c - U'0');
+            else if (c >= U'a' && c <= U'f') v = int(c - U'a' + 10);
+            else if (c >= U'A' && c <= U'F') v = int(c - U'A' + 10);
+            if (v < 0 || m_pict.data.size() >= kMaxPictureBytes)
+                return;
+            if (m_pict.half >= 0) {
+                m_pict.data.push_back(char(m_pict.half << 4 | v));
+                m_pict.half = -1;
+            } else {
+                m_pict.half = v;
+            }
+            return;
+        }
+        case Dest::ShapeName:
+            if (c < 0x80 && m_shapeName.size() < 64)
+                m_shapeName.push_back(char(c));
+            return;
+        case Dest::ShapeValue:
+            if (c < 0x80 && m_shapeValue.size() < 64)
+                m_shapeValue.push_back(char(c));
+            return;
         case Dest::Text:
             break;
         }
@@ -278,14 +338,28 @@ private:
     void Emit(char32_t c)
     {
         State& s = S();
+        // Characters in one format go into the document together.
+        if (!m_pending.empty() && !(s.rf == m_pendingFormat))
+            FlushText();
         if (s.field >= 0 && s.field < int(m_fields.size()) && m_fields[size_t(s.field)].start < 0)
-            m_fields[size_t(s.field)].start = m_doc.Length();
-        const long pos = m_doc.Length();
-        m_doc.Insert(pos, std::u32string(1, c), m_doc.InternRun(s.rf));
-        if (c == kParagraphEnd)
-            m_doc.SetParaIndexOfParagraph(pos, m_doc.InternPara(s.ps));
+            m_fields[size_t(s.field)].start = m_doc.Length() + long(m_pending.size());
+        if (m_pending.empty())
+            m_pendingFormat = s.rf;
+        m_pending.push_back(c);
+        if (c == kParagraphEnd) {
+            FlushText();
+            m_doc.SetParaIndexOfParagraph(m_doc.Length() - 1, m_doc.InternPara(s.ps));
+        }
         m_lastRun = s.rf;
         m_lastPara = s.ps;
+    }
+
+    void FlushText()
+    {
+        if (m_pending.empty())
+            return;
+        m_doc.Insert(m_doc.Length(), m_pending, m_doc.InternRun(m_pendingFormat));
+        m_pending.clear();
     }
 
     void UpdateIndents(State& s)
@@ -434,6 +508,40 @@ private:
             s.field = int(m_fields.size()) - 1;
             return;
         }
+        // Pictures: the PNG or JPEG data of \pict, also inside \shppict (whose
+        // \nonshppict twin is a copy for old readers and skipped).
+        if (w == "shppict" && s.dest == Dest::Text)
+            return;
+        if (w == "pict" && s.dest == Dest::Text) {
+            s.dest = Dest::Picture;
+            m_pict = PictureInfo{};
+            return;
+        }
+        if (s.dest == Dest::Picture) {
+            if (w == "pngblip") m_pict.png = true;
+            else if (w == "jpegblip") m_pict.jpeg = true;
+            else if (w == "picwgoal") m_pict.wGoal = p;
+            else if (w == "pichgoal") m_pict.hGoal = p;
+            else if (w == "picscalex") m_pict.scaleX = p;
+            else if (w == "picscaley") m_pict.scaleY = p;
+            else if (IsSkippedDestination(w) || star) s.dest = Dest::Skip;
+            return;
+        }
+        // The page colour is the fill colour of the background shape; nothing else of it is kept.
+        if (w == "background" && star) {
+            s.dest = Dest::Background;
+            return;
+        }
+        if (s.dest == Dest::Background || s.dest == Dest::ShapeName || s.dest == Dest::ShapeValue) {
+            if (w == "sn") {
+                s.dest = Dest::ShapeName;
+                m_shapeName.clear();
+            } else if (w == "sv") {
+                s.dest = Dest::ShapeValue;
+                m_shapeValue.clear();
+            }
+            return;
+        }
         if (IsSkippedDestination(w) || star) {
             s.dest = Dest::Skip;
             return;
@@ -477,10 +585,54 @@ private:
             if (w == "margb") { m_page->bottom = p; m_page->hasMargins = true; return; }
         }
 
+        // Table rows: the row's cell edges and borders, its cells and its end. Paragraphs
+        // inside a cell become line breaks; cells without a row definition stay tabs.
+        if (w == "trowd") {
+            m_rowCells.clear();
+            m_rowGrid = false;
+            return;
+        }
+        if (w == "cellx") {
+            if (m_rowCells.size() < 64)
+                m_rowCells.push_back(std::clamp(p, 0, kMaxLayoutTwips));
+            return;
+        }
+        if (w == "clbrdrt" || w == "clbrdrb" || w == "clbrdrl" || w == "clbrdrr") {
+            m_rowGrid = true;
+            return;
+        }
+        if (w == "cell" || w == "nestcell") {
+            Char(m_rowCells.empty() ? U'\t' : kCellEnd);
+            m_cellsInRow = !m_rowCells.empty();
+            return;
+        }
+        if (w == "row" || w == "nestrow") {
+            if (m_cellsInRow && !m_rowCells.empty()) {
+                ParaStyle& ps = S().ps;
+                const ParaStyle kept = ps;
+                ps.cellRights = m_rowCells;
+                ps.gridLines = m_rowGrid;
+                Char(kParagraphEnd);
+                ps = kept;
+            } else {
+                Char(kParagraphEnd);
+            }
+            m_cellsInRow = false;
+            return;
+        }
+        if (w == "intbl") {
+            m_inTable = true;
+            return;
+        }
+        if (w == "par" && (m_cellsInRow || (m_inTable && !m_rowCells.empty()))) {
+            Char(kLineBreak);
+            return;
+        }
+
         // Special characters
         static const std::map<std::string, char32_t> specials = {
-            {"par", kParagraphEnd}, {"sect", kParagraphEnd}, {"row", kParagraphEnd}, {"line", kLineBreak},
-            {"page", kPageBreak}, {"tab", U'\t'}, {"cell", U'\t'}, {"emdash", 0x2014}, {"endash", 0x2013},
+            {"par", kParagraphEnd}, {"sect", kParagraphEnd}, {"line", kLineBreak},
+            {"page", kPageBreak}, {"tab", U'\t'}, {"emdash", 0x2014}, {"endash", 0x2013},
             {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
             {"bullet", 0x2022}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005}};
         if (auto it = specials.find(w); it != specials.end()) {
@@ -538,6 +690,7 @@ private:
         }
         // Paragraph formats
         else if (w == "pard") {
+            m_inTable = false;
             s.ps = ParaStyle{};
             s.li = s.fi = s.sl = s.slmult = 0;
         } else if (w == "ql") {
@@ -586,6 +739,24 @@ private:
     bool m_star = false;
     char32_t m_highSurrogate = 0;
     std::string m_bytes;
+    struct PictureInfo {
+        std::string data;
+        int half = -1;   // a hex digit waiting for its pair
+        bool png = false;
+        bool jpeg = false;
+        int wGoal = 0, hGoal = 0;
+        int scaleX = 0, scaleY = 0;
+    };
+    static constexpr size_t kMaxPictureBytes = size_t(64) << 20;
+    PictureInfo m_pict;
+    std::vector<int32_t> m_rowCells;
+    bool m_rowGrid = false;
+    bool m_cellsInRow = false;   // a cell of the current row has ended
+    bool m_inTable = false;      // the paragraph lies in a table (\intbl)
+    std::u32string m_pending;
+    RunFormat m_pendingFormat;
+    std::string m_shapeName;
+    std::string m_shapeValue;
     RunFormat m_lastRun;
     ParaStyle m_lastPara;
 };

@@ -50,11 +50,16 @@ public:
             if (page->hasMargins)
                 out += "\\margl" + std::to_string(page->left) + "\\margt" + std::to_string(page->top) + "\\margr" +
                        std::to_string(page->right) + "\\margb" + std::to_string(page->bottom);
+            // The page colour in the form word processors write and read: a background shape.
+            if (page->hasPageColor)
+                out += "\\viewbksp1{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn fillColor}{\\sv " +
+                       std::to_string(page->pageColor & 0xFFFFFF) + "}}{\\sp{\\sn fFilled}{\\sv 1}}}}}\n";
         }
         out += "\\viewkind4\n";
 
         const std::u32string& text = m_doc.Text();
         bool paragraphStart = true;
+        bool inRow = false;
         long runIndex = -1;
         std::vector<TextField> fields;
         for (const TextField& f : m_doc.Fields())
@@ -71,7 +76,13 @@ public:
                 runIndex = -1;   // the group restored the format before the field
             }
             if (paragraphStart) {
-                AppendParagraph(out, m_doc.Para(m_doc.ParaIndexAt(i)));
+                const ParaStyle& ps = m_doc.Para(m_doc.ParaIndexAt(i));
+                inRow = !ps.cellRights.empty();
+                if (inRow)
+                    AppendRowDefinition(out, ps);
+                AppendParagraph(out, ps);
+                if (inRow)
+                    out += "\\intbl";
                 paragraphStart = false;
                 runIndex = -1;
             }
@@ -92,14 +103,21 @@ public:
                     out += "}}";
                     fieldEnd = -1;
                 }
-                out += "\\par\n";
+                out += inRow ? "\\row\n" : "\\par\n";
                 paragraphStart = true;
+            } else if (c == kCellEnd && inRow) {
+                out += "\\cell ";
+            } else if (c == kObjectChar) {
+                if (const TextObject* o = m_doc.ObjectAt(i))
+                    AppendPicture(out, *o);
             } else {
                 AppendChar(out, c);
             }
         }
         if (fieldEnd >= 0)
             out += "}}";
+        if (inRow && !paragraphStart)
+            out += "\\row\n";
         if (paragraphStart) {
             // The last paragraph holds no text: keep its formats for text typed there.
             AppendParagraph(out, m_doc.Para(m_doc.ParaIndexAt(m_end)));
@@ -207,6 +225,36 @@ private:
     static void AppendUnicode(std::string& out, unsigned v)
     {
         out += "\\u" + std::to_string(int(int16_t(uint16_t(v)))) + "?";
+    }
+
+    static void AppendRowDefinition(std::string& out, const ParaStyle& ps)
+    {
+        out += "\\trowd\\trgaph108";
+        for (int32_t right : ps.cellRights) {
+            if (ps.gridLines)
+                out += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+            out += "\\cellx" + std::to_string(right);
+        }
+        out += "\n";
+    }
+
+    static void AppendPicture(std::string& out, const TextObject& o)
+    {
+        if (!o.picture)
+            return;
+        const TextPicture& p = *o.picture;
+        out += std::string("{\\pict") + (p.jpeg ? "\\jpegblip" : "\\pngblip") + "\\picw" +
+               std::to_string(p.pixelWidth) + "\\pich" + std::to_string(p.pixelHeight) + "\\picwgoal" +
+               std::to_string(o.width) + "\\pichgoal" + std::to_string(o.height) + "\n";
+        static const char hex[] = "0123456789abcdef";
+        for (size_t i = 0; i < p.bytes.size(); ++i) {
+            const unsigned char b = static_cast<unsigned char>(p.bytes[i]);
+            out.push_back(hex[b >> 4]);
+            out.push_back(hex[b & 15]);
+            if (i % 64 == 63)
+                out.push_back('\n');
+        }
+        out += "}";
     }
 
     static void AppendChar(std::string& out, char32_t c)

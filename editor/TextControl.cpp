@@ -1,11 +1,14 @@
 #include "editor/TextControl.h"
 
+#include "editor/DocumentFormats.h"
 #include "editor/Rtf.h"
+#include "editor/TextControlUndo.h"
 #include "editor/TextDocument.h"
 #include "editor/TextLayout.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 
+#include <cairo-pdf.h>
 #include <cairo.h>
 #include <wx/ffile.h>
 #include <wx/filefn.h>
@@ -257,6 +260,9 @@ void CTextControl::Create(bool hidden, bool editable)
 {
     m_hidden = hidden;
     m_interactive = editable && !hidden;
+    m_editMode = hidden ? TextEditModeDisabled : editable ? TextEditModeEditable : TextEditModeReadOnly;
+    m_viewStyle = 2592;
+    m_viewCharacteristics = hidden ? 8211 : editable ? 40978 : 8218;
     m_pageWidth = PageWidthTwips;
     m_pageHeight = ScreenAspectPageHeight();
 }
@@ -351,6 +357,9 @@ void CTextControl::SetSel(long start, long end)
     m_selStart = start;
     m_selEnd = end;
     m_hasPendingFormat = false;
+    m_caretAtStart = false;
+    m_anchor = -1;
+    m_lastWasTyping = false;
 }
 
 long CTextControl::GetTextLength() const
@@ -653,37 +662,56 @@ bool CTextControl::FileCopy(const wxString& from, const wxString& to)
     return wxCopyFile(from, to, true);
 }
 
-void CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
+bool CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
 {
-    (void)convertWordFiles;   // word-processor documents are not converted (no word processor to hand)
+    (void)convertWordFiles;   // the control reads no word-processor file itself: they always convert
     wxStructStat st;
     if (!wxFileExists(path) || wxStat(path, &st) != 0 || st.st_size == 0) {
         m_fileType = FileTypeWideText;
         SetPageToScreenAspect(PageMargins{});
-        return;
+        return true;
     }
     const int type = DetectFileType(path, 0);
     m_fileType = type;
-    if (type < 1 || type > 14)
-        return;   // binary or unknown: the content stays as it was
+    if (type < 1 || type > 14 || type == FileTypeOwnFormat)
+        return false;   // binary, unknown or the old control's own documents: the content stays
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
-        return;
+    if (type == FileTypeHtml || type == FileTypeWordDocument || type == FileTypeXml) {
+        if (!ConvertDocumentToRtf(path, type, bytes)) {
+            ReportRefusedText(path + ": the document could not be converted");
+            return false;
+        }
+    } else if (type == FileTypePdf) {
+        std::u32string pdfText;
+        if (!ReadPdfText(path, pdfText)) {
+            ReportRefusedText(path + ": not a readable PDF file");
+            return false;
+        }
+        LoadText(FromU32(pdfText), FileTypeWideText, false);
+        return true;
+    } else if (!ReadWholeFile(path, bytes)) {
+        return false;
+    }
 
     wxString text;
     RtfPageSettings page;
     switch (type) {
-    case FileTypeRtf: {
+    case FileTypeRtf:
+    case FileTypeHtml:
+    case FileTypeWordDocument:
+    case FileTypeXml: {
         CTextDocument rich;
         wxString refused;
         if (!ReadRtf(DecodeWindows1252(bytes), rich, &page, &refused)) {
             m_fileType = FileTypeUnknown;
             ReportRefusedText(path + ": " + refused);
-            return;
+            return false;
         }
         m_doc->Clear();
         m_doc->InsertDocument(0, rich);
         SetSel(0, 0);
+        m_saveSettingSet[7] = page.hasPageColor;
+        m_saveSettings[7] = int32_t(page.pageColor);
         break;
     }
     case FileTypeTextByExtension:
@@ -699,8 +727,7 @@ void CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
         break;
     }
     default:
-        // HTML, word-processor, XML, PDF and the control's own documents are not read yet.
-        return;
+        return false;
     }
     // Documents of the rich types bring their own page.
     const bool plain = type == FileTypeTextByExtension || type == FileTypeText8 || type == FileTypeWideTextBom ||
@@ -717,6 +744,55 @@ void CTextControl::LoadFile(const wxString& path, bool convertWordFiles)
             SetPageMargins(margins);
         }
     }
+    return true;
+}
+
+namespace {
+cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length)
+{
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+} // namespace
+
+bool CTextControl::SavePdf(const wxString& path)
+{
+    // The control's own pages, in points, each drawn as the output draws it.
+    const int previous = m_viewFlags;
+    m_viewFlags = ViewModePage;
+    Layout(true);
+    std::string bytes;
+    const double width = m_pageWidth / 20.0;
+    const double height = m_pageHeight / 20.0;
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(AppendToString, &bytes, width, height);
+    cairo_t* cr = cairo_create(surface);
+    const int pages = m_layout->PageCount();
+    uint32_t color = 0;
+    const bool coloured = GetPageColor(color);
+    for (int page = 0; page < pages; ++page) {
+        cairo_save(cr);
+        if (coloured) {
+            cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+            cairo_paint(cr);
+        }
+        cairo_scale(cr, 1 / 20.0, 1 / 20.0);
+        cairo_translate(cr, m_margins.left, m_margins.top);
+        m_layout->DrawPage(cr, page);
+        cairo_restore(cr);
+        cairo_show_page(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    m_viewFlags = previous;
+    return ok && WriteFileAtomically(path, bytes);
+}
+
+bool CTextControl::GetPageColor(uint32_t& color) const
+{
+    color = uint32_t(m_saveSettings[7]) & 0xFFFFFF;
+    return m_saveSettingSet[7];
 }
 
 bool CTextControl::SetSaveSetting(int index, int32_t value)
@@ -728,19 +804,27 @@ bool CTextControl::SetSaveSetting(int index, int32_t value)
     return true;
 }
 
+RtfPageSettings CTextControl::SavePageSettings() const
+{
+    RtfPageSettings page;
+    page.width = m_saveSettingSet[0] ? m_saveSettings[0] : m_pageWidth;
+    page.height = m_saveSettingSet[1] ? m_saveSettings[1] : m_pageHeight;
+    page.hasMargins = true;
+    page.left = m_saveSettingSet[2] ? m_saveSettings[2] : m_margins.left;
+    page.top = m_saveSettingSet[3] ? m_saveSettings[3] : m_margins.top;
+    page.right = m_saveSettingSet[4] ? m_saveSettings[4] : m_margins.right;
+    page.bottom = m_saveSettingSet[5] ? m_saveSettings[5] : m_margins.bottom;
+    page.hasPageColor = m_saveSettingSet[7];
+    page.pageColor = uint32_t(m_saveSettings[7]) & 0xFFFFFF;
+    return page;
+}
+
 int CTextControl::SaveFile(const wxString& path, int type)
 {
     std::string bytes;
     switch (type) {
     case FileTypeRtf: {
-        RtfPageSettings page;
-        page.width = m_saveSettingSet[0] ? m_saveSettings[0] : m_pageWidth;
-        page.height = m_saveSettingSet[1] ? m_saveSettings[1] : m_pageHeight;
-        page.hasMargins = true;
-        page.left = m_saveSettingSet[2] ? m_saveSettings[2] : m_margins.left;
-        page.top = m_saveSettingSet[3] ? m_saveSettings[3] : m_margins.top;
-        page.right = m_saveSettingSet[4] ? m_saveSettings[4] : m_margins.right;
-        page.bottom = m_saveSettingSet[5] ? m_saveSettings[5] : m_margins.bottom;
+        const RtfPageSettings page = SavePageSettings();
         bytes = std::string(WriteRtf(*m_doc, 0, -1, &page).ToAscii());
         break;
     }
@@ -752,8 +836,15 @@ int CTextControl::SaveFile(const wxString& path, int type)
     case FileTypeText8:
         bytes = EncodeWindows1252(FromU32(m_doc->Text()));
         break;
+    case FileTypeHtml:
+    case FileTypeWordDocument: {
+        const RtfPageSettings page = SavePageSettings();
+        return ConvertRtfToDocument(std::string(WriteRtf(*m_doc, 0, -1, &page).ToAscii()), path, type) ? 1 : 0;
+    }
+    case FileTypePdf:
+        return SavePdf(path) ? 1 : 0;
     default:
-        return 0;   // no writer for this type yet
+        return 0;   // XML and the old control's own format are not written
     }
     return WriteFileAtomically(path, bytes) ? 1 : 0;
 }
@@ -898,7 +989,23 @@ bool CTextControl::SetAlignment(int index)
 
 bool CTextControl::SetStyleName(const wxString& name)
 {
-    return !name.empty();
+    if (name != wxS("[Normal]"))
+        return false;
+    // The normal style is the default cue font and a plain left-aligned paragraph.
+    CHARFORMAT2W cf;
+    InitDefaultCharFormat(cf);
+    const RunFormat normal = RunFormatFromCharFormat(cf);
+    if (m_selStart == m_selEnd) {
+        m_doc->SetCaretFormat(m_doc->InternRun(normal));
+        m_hasPendingFormat = true;
+    } else {
+        m_doc->SetRunIndex(m_selStart, m_selEnd, m_doc->InternRun(normal));
+    }
+    ParaFormatRecord pf;
+    InitParaFormat(pf);
+    SetParaFormat(pf);
+    m_doc->Touch();
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -992,17 +1099,89 @@ bool CTextControl::DeleteTableSelection()
 
 int CTextControl::InsertImage(int width, const wxString& file, const CHARFORMAT2W& cf, int alignment, int breaks)
 {
-    (void)width;
-    (void)file;
-    (void)cf;
-    (void)alignment;
-    (void)breaks;
-    return 0;   // pictures inside cue text are not available yet
+    std::string bytes;
+    if (!ReadWholeFile(file, bytes))
+        return 0;
+    std::shared_ptr<const TextPicture> picture = DecodeTextPicture(std::move(bytes));
+    if (!picture)
+        return 0;   // not a picture the control reads: nothing is inserted
+    m_busy = true;
+    SetCharFormat(cf);
+    TextObject object;
+    object.pos = m_selEnd;
+    // The picture's own size is its pixels at the control display's resolution.
+    object.width = MulDiv(picture->pixelWidth, 1440, m_displayDpi);
+    object.height = MulDiv(picture->pixelHeight, 1440, m_displayDpi);
+    if (width > 0) {
+        object.height = MulDiv(object.height, width, std::max(1, object.width));
+        object.width = width;
+    }
+    object.width = std::clamp(object.width, 1, kMaxLayoutTwips);
+    object.height = std::clamp(object.height, 1, kMaxLayoutTwips);
+    object.picture = std::move(picture);
+    const long pos = ClampPos(m_selEnd);
+    object.pos = pos;
+    const uint32_t format = m_hasPendingFormat ? m_doc->InternRun(m_doc->CaretFormat()) : m_doc->RunIndexForInsert(pos);
+    m_doc->AddObject(object, format);
+    const int id = m_doc->ObjectAt(pos) ? m_doc->ObjectAt(pos)->id : 0;
+    m_busy = false;
+    Notify(TextNotifyChanged);
+    m_busy = true;
+    if (alignment != -1) {
+        SetSel(pos, pos + 1);
+        ParaFormatRecord pf;
+        pf.dwMask = PFM_ALIGNMENT;
+        pf.wAlignment = alignment == 0 ? PFA_LEFT : alignment == 1 ? PFA_RIGHT : PFA_CENTER;
+        SetParaFormat(pf);
+    }
+    long caret = pos + 1;
+    if (breaks > 0) {
+        const std::u32string marks(breaks == 1 ? 1 : 2, kParagraphEnd);
+        m_doc->Insert(caret, marks, m_doc->RunIndexForInsert(caret));
+    }
+    caret += std::max(0, breaks);
+    SetSel(caret, caret);
+    m_busy = false;
+    return id;
 }
 
 void CTextControl::DeleteObjectsInRange(const CharRange& range)
 {
-    (void)range;   // the model holds no embedded objects
+    long start = range.cpMin;
+    long end = range.cpMax;
+    NormaliseSel(start, end);
+    std::vector<long> positions;
+    for (const TextObject& o : m_doc->Objects())
+        if (o.pos >= start && o.pos < std::max(end, start + 1))
+            positions.push_back(o.pos);
+    const bool deleted = !positions.empty();
+    // The last first, so that the positions of the others stay valid.
+    for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+        m_doc->Erase(*it, *it + 1);
+        if (*it < m_selStart)
+            --m_selStart;
+        if (*it < m_selEnd)
+            --m_selEnd;
+    }
+    if (deleted)
+        Notify(TextNotifyChanged);
+}
+
+int CTextControl::ObjectAt(long pos) const
+{
+    if (pos < 0 || pos >= m_doc->Length())
+        return -1;
+    const auto& objects = m_doc->Objects();
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i].pos == pos)
+            return int(i);
+    return -1;
+}
+
+void CTextControl::StepOverObject()
+{
+    SetSel(m_selEnd, m_selEnd);
+    // With one character per object the caret can only rest before or after one.
 }
 
 // ---------------------------------------------------------------------------
@@ -1155,15 +1334,25 @@ int CTextControl::GetTextWidth()
     return m_layout->TextWidth();
 }
 
-void CTextControl::PrintPageToDC(cairo_t* cr, int widthPixels, int page, bool ownPageSize)
+double CTextControl::PageScale(int widthPixels, bool ownPageSize) const
 {
-    if (!cr || widthPixels <= 0)
-        return;
     const int controlPixels = MulDiv(PageWidthTwips, m_displayDpi, 1440);
     int zoom = MulDiv(widthPixels, 100, controlPixels);
     if (ownPageSize && m_pageWidth != PageWidthTwips)
         zoom = MulDiv(PageWidthTwips, zoom, m_pageWidth);
-    const double scale = double(m_displayDpi) / 1440.0 * zoom / 100.0;
+    return double(m_displayDpi) / 1440.0 * zoom / 100.0;
+}
+
+double CTextControl::ViewScale(int widthPixels) const
+{
+    return PageScale(widthPixels, true);
+}
+
+void CTextControl::PrintPageToDC(cairo_t* cr, int widthPixels, int page, bool ownPageSize)
+{
+    if (!cr || widthPixels <= 0)
+        return;
+    const double scale = PageScale(widthPixels, ownPageSize);
     const int pageHeight = ownPageSize ? m_pageHeight : ScreenAspectPageHeight();
     const int pageWidth = ownPageSize ? m_pageWidth : PageWidthTwips;
 

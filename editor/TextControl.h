@@ -21,6 +21,8 @@
 
 class CTextDocument;
 class CTextLayout;
+class wxWindow;
+class wxRect;
 typedef struct _cairo cairo_t;
 
 // Program file types of texts.
@@ -42,6 +44,69 @@ enum : int {
 constexpr int ViewModeEdit = 512;    // one endless page of the page width
 constexpr int ViewModePage = 1024;   // pages, while pages are selected or drawn
 constexpr int PageWidthTwips = 12000;
+
+// Notification codes a visible control sends to its parent window.
+enum : int {
+    TextNotifyChanged = 1,        // the text changed (typing, paste, pictures inserted or deleted)
+    TextNotifySelection = 2,      // the selection moved
+    TextNotifyFocus = 3,          // the control received the focus
+    TextNotifyClick = 4,          // the left button was released away from an object; carries the point
+    TextNotifyKey = 5,            // a key went down that the key filtering did not consume
+    TextNotifyBackspaceAtStart = 6,
+    TextNotifyDeleteAtEnd = 7,
+};
+
+// Commands the control answers (menu and accelerator ids).
+enum : int {
+    TextCmdAlignLeft = 33201,
+    TextCmdAlignCenter = 33202,
+    TextCmdAlignRight = 33203,
+    TextCmdJustify = 33346,
+    TextCmdCut = 57635,
+    TextCmdCopy = 57634,
+    TextCmdPaste = 57637,
+    TextCmdPasteSpecial = 57639,
+    TextCmdSelectAll = 57642,
+    TextCmdUndo = 57643,
+    TextCmdRedo = 57644,
+    TextCmdBold = 1489,
+    TextCmdItalic = 1490,
+    TextCmdUnderline = 1491,
+    TextCmdEmDash = 32788,
+    TextCmdClosingQuote = 32787,
+    TextCmdOpeningQuote = 32786,
+    TextCmdParagraphIndent = 33212,
+    TextCmdHangingIndent = 33213,
+    TextCmdNewPage = 33214,
+    TextCmdPageBreak = 33324,
+    // The Table menu
+    TextCmdInsertTable = 22791,
+    TextCmdColumnLeft = 32987,
+    TextCmdColumnRight = 32988,
+    TextCmdRowAbove = 32995,
+    TextCmdRowBelow = 32996,
+    TextCmdDeleteTable = 32991,
+    TextCmdDeleteColumns = 32997,
+    TextCmdDeleteRows = 32998,
+    TextCmdSelectTable = 32992,
+    TextCmdSelectRow = 32999,
+    TextCmdSelectCell = 33000,
+    TextCmdGridLines = 22794,
+    TextCmdCheckSpelling = 33341,   // handled by the parent
+    TextCmdHelp = 57670,            // handled by the parent
+};
+
+// Edit modes: 0 editable, 1 read-only, 2 disabled (the hidden converter).
+enum : int { TextEditModeEditable = 0, TextEditModeReadOnly = 1, TextEditModeDisabled = 2 };
+
+// The clipboard as the control sees it; the window library installs the system's.
+class ITextClipboard {
+public:
+    virtual ~ITextClipboard() = default;
+    virtual bool GetUnicodeText(wxString& text) = 0;
+    virtual bool GetRtf(std::string& rtf) = 0;          // "text/rtf"
+    virtual void Set(const wxString& text, const std::string& rtf) = 0;
+};
 
 struct CharRange {
     long cpMin = 0;
@@ -102,8 +167,14 @@ public:
     void SetFormattedText(const wxString& text, const CHARFORMAT2W& cf, const ParaFormatRecord& pf);
     void DeleteText(long start, long end);
     void InsertChar(wxUniChar c);
-    void LoadFile(const wxString& path, bool convertWordFiles = false);
+    // False, with the content as it was, when the file is refused or cannot be read or
+    // converted. HTML, word-processor and XML files convert through LibreOffice (word
+    // files whether or not convertWordFiles asks for it: the control reads none itself),
+    // PDF files give their text; the old control's own format is refused.
+    bool LoadFile(const wxString& path, bool convertWordFiles = false);
     int GetFileType() const { return m_fileType; }
+    // Types 7 (RTF), 3, 4, 8, 9 (texts), 6 and 11 (through LibreOffice), 14 (PDF pages of
+    // the control's page); 1 when written, 0 otherwise.
     int SaveFile(const wxString& path, int type);
     // Page settings written with the next SaveFile: 0 page width, 1 page height, 2 to 5
     // the left, top, right and bottom margins, 7 the page colour.
@@ -123,7 +194,8 @@ public:
     void FormatRange(const CHARFORMAT2W& cf, const ParaFormatRecord& pf, long start, long end);
     // Paragraph alignment by index: 0 left, 1 right, 2 centre, 3 justified.
     bool SetAlignment(int index);
-    // Named styles are not kept; "[Normal]" and every other name leave the formats as they are.
+    // "[Normal]" resets the selection to the default formats; other names are not kept
+    // (false).
     bool SetStyleName(const wxString& name);
 
     // Selection
@@ -143,13 +215,21 @@ public:
     bool SetFieldText(int id, const wxString& text);
     bool RemoveField(int id);   // the text stays as plain text
 
-    // Tables: the model keeps table text as paragraphs, so there are none to walk.
+    // Tables: rows are paragraphs whose cells end with kCellEnd. None are walked by id
+    // (GetNextTable answers 0): pagination removes a taken page's rows with its text.
     int GetNextTable(int previous) const { (void)previous; return 0; }
     bool DeleteTableSelection();
+    // Inserts a table of rows by columns of equal widths over the usable width, with grid
+    // lines, at the caret (in a paragraph of its own); the caret goes to its first cell.
+    bool InsertTable(int rows, int columns);
 
-    // Pictures in the text are not supported yet; these answer failure or do nothing.
+    // Pictures in the text (PNG and JPEG): each takes one character position. InsertImage
+    // answers the object's id, 0 when the file does not decode; width in twips (0 keeps
+    // the picture's own size at the control display's resolution).
     int InsertImage(int width, const wxString& file, const CHARFORMAT2W& cf, int alignment, int breaks);
     void DeleteObjectsInRange(const CharRange& range);
+    // Collapses the selection to its end so that the caret never rests inside an object.
+    void StepOverObject();
 
     // Layout, pages and measuring
     int GetPageCount();
@@ -170,8 +250,124 @@ public:
     // The model, for the editor and tests.
     const CTextDocument& Document() const { return *m_doc; }
 
+    // ---- The visible, interactive instance ----
+    // Creates the control's window as a child of parent (defined in the window library,
+    // editor/gui). The window owns the control from then on and deletes it when it is
+    // destroyed. False when the window could not be made.
+    bool Create(wxWindow* parent, const wxRect& rect, bool hidden, bool editable, int id);
+    wxWindow* GetWindow() const { return m_window; }
+    void AttachWindow(wxWindow* window) { m_window = window; }
+
+    int GetEditMode() const { return m_editMode; }
+    void SetEditMode(int mode) { m_editMode = mode; }
+    bool IsEditable() const { return m_editMode == TextEditModeEditable; }
+    bool IsInteractive() const { return m_interactive; }
+    void SetInteractive(bool interactive) { m_interactive = interactive; }
+
+    // Where notifications and page requests go: the window library posts them as events
+    // to the parent and the parent's parent. Nothing is sent while hidden or busy.
+    using NotifySink = std::function<void(int code, int x, int y)>;
+    using PageRequestSink = std::function<void(bool nextPage)>;
+    using CommandSink = std::function<void(int command)>;   // commands for the parent
+    void SetNotifySink(NotifySink sink) { m_notify = std::move(sink); }
+    void SetPageRequestSink(PageRequestSink sink) { m_pageRequest = std::move(sink); }
+    void SetCommandSink(CommandSink sink) { m_parentCommand = std::move(sink); }
+    void Notify(int code, int x = 0, int y = 0);
+    void SetClipboard(ITextClipboard* clipboard) { m_clipboard = clipboard; }
+
+    // Commands of the edit menu and the accelerator table; each acts only in an
+    // interactive, editable instance. True when the command is the control's own.
+    bool OnCommand(int id);
+    // The command that the accelerator table gives a key (wx key code and modifiers), or 0.
+    static int AcceleratorCommand(int keyCode, int modifiers);
+
+    // Key filtering before the key's own handling: true when the key is consumed.
+    bool PreTranslateKey(int keyCode, int modifiers);
+    // The key's own handling (caret moves, selection, deletion, Enter): true when handled.
+    bool KeyDown(int keyCode, int modifiers);
+    // A typed character (also what the input method commits).
+    void TypeChar(char32_t c);
+    void TypeText(const std::u32string& text);
+
+    // Mouse, in twips of the view (page view: of the caret's page; edit view: of the
+    // endless page), relative to the page's top left corner.
+    void MouseDown(int x, int y, bool extend);
+    void MouseDrag(int x, int y);
+    void MouseDoubleClick(int x, int y);
+    // Left button released; the point in client pixels goes with notification 4.
+    void MouseUp(int clientX, int clientY);
+
+    bool CanUndo() const { return !m_undo.empty(); }
+    bool CanRedo() const { return !m_redo.empty(); }
+    bool Undo();
+    bool Redo();
+    bool CanCopy() const { return m_selEnd > m_selStart; }
+    void Copy();
+    void Cut();
+    // Pastes the clipboard's wide text without formatting in place of the selection.
+    void PastePlainText();
+    // The formatted paste: "text/rtf" when the clipboard offers it, else its text.
+    void PasteSpecial();
+    // Toggles an attribute of the selection: 0x8004 bold, 0x8008 italic, 0x8010 underline.
+    void ChangeCharAttribute(int attribute);
+
+    // View style and characteristics words are kept and answered as set.
+    bool SetViewStyle(int style, int styleArg, int characteristics);
+    int GetViewStyle(int& characteristics) const;
+    bool SetPageViewStyle(bool on);
+
+    // Draws the view as the window shows it: page view the caret's page, edit view the
+    // endless page scrolled by scrollY pixels; with the selection and, when shown, the caret.
+    void PaintView(cairo_t* cr, int widthPixels, int scrollY, bool showCaret);
+    // Pixels per twip at a window width, as pages are drawn.
+    double ViewScale(int widthPixels) const;
+    // The caret's box in twips of its view page; page is the page shown in page view.
+    void CaretBoxInView(int& page, int& x, int& top, int& height);
+    int GetViewPage();   // the page shown in page view (the caret's)
+    // The view's height in twips (edit view: the whole text; page view: the page).
+    int ViewHeightTwips();
+
+    // Page colour (setting 7 of SaveFile), read back from loaded documents.
+    bool GetPageColor(uint32_t& color) const;
+
 private:
+    void PushUndo(bool typing);
+    bool StepHistory(bool undo);
+    void Edited(bool typing);   // after a user edit: redo cleared, notification 1
+    void SelectionMoved();
+    void ReplaceSelection(const std::u32string& text, bool typing);
+    void MoveCaret(long pos, bool extend);
+    long WordStart(long pos) const;
+    long WordEnd(long pos) const;
+    long PrevWord(long pos) const;
+    long NextWord(long pos) const;
+    void DeleteKey(bool backspace, bool word);
+    int ObjectAt(long pos) const;   // index of the object at a character position, or -1
+    void IndentCommand(bool hanging);
+    void DrawSelection(cairo_t* cr, int page);
+    bool TableCommand(int id);
+
+    struct UndoState;
+    std::vector<UndoState> m_undo;
+    std::vector<UndoState> m_redo;
+    bool m_lastWasTyping = false;
+    bool m_caretAtStart = false;   // a selection made backwards keeps the caret at its start
+    bool m_objectClicked = false;  // the last button press landed on a picture
+    long m_goalX = -1;   // x the caret keeps on Up and Down
+    long m_anchor = -1;  // the fixed end of a mouse or Shift selection
+    wxWindow* m_window = nullptr;
+    int m_editMode = TextEditModeEditable;
+    NotifySink m_notify;
+    PageRequestSink m_pageRequest;
+    CommandSink m_parentCommand;
+    ITextClipboard* m_clipboard = nullptr;
+    int m_viewStyle = 0;
+    int m_viewCharacteristics = 0;
+
     void Layout(bool pages);
+    double PageScale(int widthPixels, bool ownPageSize) const;
+    bool SavePdf(const wxString& path);
+    struct RtfPageSettings SavePageSettings() const;
     long ClampPos(long pos) const;
     CharRange ContentRange(bool selectionOnly) const;
     void NormaliseSel(long& start, long& end) const;

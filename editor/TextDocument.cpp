@@ -99,6 +99,7 @@ void CTextDocument::Clear()
     m_cf.clear();
     m_pf.clear();
     m_fields.clear();
+    m_objects.clear();
     Touch();
 }
 
@@ -187,6 +188,9 @@ void CTextDocument::Insert(long pos, const std::u32string& text, uint32_t runInd
         if (f.end > pos)
             f.end += n;
     }
+    for (TextObject& o : m_objects)
+        if (o.pos >= pos)
+            o.pos += n;
     if (m_text.size() == size_t(n) && n > 0)
         m_caretCf = runIndex;
     Touch();
@@ -201,9 +205,18 @@ void CTextDocument::InsertDocument(long pos, const CTextDocument& other, long fr
     const long n = to - from;
     std::vector<uint32_t> cf(static_cast<size_t>(n));
     std::vector<uint32_t> pf(static_cast<size_t>(n));
+    // Each of the other's formats is looked up once.
+    std::vector<uint32_t> runOf(other.m_runs.size(), ~0u);
+    std::vector<uint32_t> paraOf(other.m_paras.size(), ~0u);
     for (long i = 0; i < n; ++i) {
-        cf[size_t(i)] = InternRun(other.m_runs[other.m_cf[size_t(from + i)]]);
-        pf[size_t(i)] = InternPara(other.m_paras[other.m_pf[size_t(from + i)]]);
+        uint32_t& run = runOf[other.m_cf[size_t(from + i)]];
+        if (run == ~0u)
+            run = InternRun(other.m_runs[other.m_cf[size_t(from + i)]]);
+        cf[size_t(i)] = run;
+        uint32_t& para = paraOf[other.m_pf[size_t(from + i)]];
+        if (para == ~0u)
+            para = InternPara(other.m_paras[other.m_pf[size_t(from + i)]]);
+        pf[size_t(i)] = para;
     }
     // Inserted into an empty document, the other's last paragraph format comes along.
     const bool wasEmpty = m_text.empty();
@@ -219,6 +232,20 @@ void CTextDocument::InsertDocument(long pos, const CTextDocument& other, long fr
     for (const TextField& f : other.m_fields)
         if (f.start >= from && f.end <= to)
             m_fields.push_back({f.id, f.start - from + pos, f.end - from + pos});
+    for (TextObject& o : m_objects)
+        if (o.pos >= pos)
+            o.pos += n;
+    for (const TextObject& o : other.m_objects) {
+        if (o.pos < from || o.pos >= to)
+            continue;
+        TextObject copy = o;
+        copy.pos = o.pos - from + pos;
+        // Ids stay unique in this document.
+        if (FindObject(copy.id))
+            copy.id = NextObjectId();
+        m_objects.push_back(copy);
+    }
+    std::sort(m_objects.begin(), m_objects.end(), [](const TextObject& a, const TextObject& b) { return a.pos < b.pos; });
     if (wasEmpty) {
         m_lastPf = InternPara(other.m_paras[other.ParaIndexAt(to)]);
         if (n > 0)
@@ -246,6 +273,10 @@ void CTextDocument::Erase(long start, long end)
     }
     // A field whose text is gone entirely is gone as well.
     std::erase_if(m_fields, [](const TextField& f) { return f.end <= f.start; });
+    std::erase_if(m_objects, [&](const TextObject& o) { return o.pos >= start && o.pos < end; });
+    for (TextObject& o : m_objects)
+        if (o.pos >= end)
+            o.pos -= n;
     Touch();
 }
 
@@ -279,6 +310,42 @@ TextField* CTextDocument::FindField(int id)
         if (f.id == id)
             return &f;
     return nullptr;
+}
+
+void CTextDocument::AddObject(const TextObject& object, uint32_t runIndex)
+{
+    Insert(object.pos, std::u32string(1, kObjectChar), runIndex);
+    TextObject o = object;
+    o.pos = std::clamp(object.pos, 0L, Length() - 1);
+    if (o.id == 0 || FindObject(o.id))
+        o.id = NextObjectId();
+    m_objects.push_back(o);
+    std::sort(m_objects.begin(), m_objects.end(), [](const TextObject& a, const TextObject& b) { return a.pos < b.pos; });
+    Touch();
+}
+
+const TextObject* CTextDocument::ObjectAt(long pos) const
+{
+    for (const TextObject& o : m_objects)
+        if (o.pos == pos)
+            return &o;
+    return nullptr;
+}
+
+TextObject* CTextDocument::FindObject(int id)
+{
+    for (TextObject& o : m_objects)
+        if (o.id == id)
+            return &o;
+    return nullptr;
+}
+
+int CTextDocument::NextObjectId() const
+{
+    int id = 0;
+    for (const TextObject& o : m_objects)
+        id = std::max(id, o.id);
+    return id + 1;
 }
 
 CTextDocument CTextDocument::Slice(long start, long end) const

@@ -11,13 +11,20 @@
 
 #include <wx/string.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 constexpr char32_t kParagraphEnd = U'\n';
 constexpr char32_t kLineBreak = 0x0B;
 constexpr char32_t kPageBreak = 0x0C;
+// A table row is a paragraph whose cells each end with kCellEnd; its paragraph format
+// holds the cells' right edges.
+constexpr char32_t kCellEnd = 0x07;
+// An embedded object (a picture) takes one character of the text.
+constexpr char32_t kObjectChar = 0xFFFC;
 
 // A character's format with every attribute resolved.
 struct RunFormat {
@@ -46,6 +53,9 @@ struct ParaStyle {
     int32_t spaceAfter = 0;
     int32_t lineSpacing = 0;
     uint8_t lineSpacingRule = LineSpacingSingle;
+    // Table rows: right edge of each cell (twips from the text's left), grid lines drawn.
+    std::vector<int32_t> cellRights;
+    bool gridLines = false;
     bool operator==(const ParaStyle&) const = default;
 };
 
@@ -59,6 +69,30 @@ struct TextField {
     int id = 0;
     long start = 0;   // first character
     long end = 0;     // one past the last
+};
+
+typedef struct _cairo_surface cairo_surface_t;
+
+// A picture's data as it came (PNG or JPEG), with its size in pixels and its decoded
+// pixels for drawing.
+struct TextPicture {
+    std::string bytes;
+    bool jpeg = false;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    std::shared_ptr<cairo_surface_t> surface;
+};
+
+// Decodes PNG or JPEG data; null when it is neither or does not decode.
+std::shared_ptr<const TextPicture> DecodeTextPicture(std::string bytes);
+
+// An embedded picture at one character of the text (kObjectChar).
+struct TextObject {
+    int id = 0;
+    long pos = 0;
+    int width = 0;    // twips
+    int height = 0;   // twips
+    std::shared_ptr<const TextPicture> picture;
 };
 
 class CTextDocument {
@@ -113,12 +147,22 @@ public:
     bool RemoveField(int id);
     TextField* FindField(int id);
 
+    // Embedded objects, in text order. Inserting kObjectChar through AddObject makes one;
+    // erasing its character removes it.
+    const std::vector<TextObject>& Objects() const { return m_objects; }
+    void AddObject(const TextObject& object, uint32_t runIndex);   // inserts its character at object.pos
+    const TextObject* ObjectAt(long pos) const;
+    TextObject* FindObject(int id);
+    int NextObjectId() const;
+
     // A copy of [start, end) as a document of its own (formats and fields kept).
     CTextDocument Slice(long start, long end) const;
 
     // Incremented on every change; layouts compare it to know when to redo their work.
     uint64_t Revision() const { return m_revision; }
     void Touch() { ++m_revision; }
+    // After the document was replaced wholesale (undo): a revision no layout has seen.
+    void TouchAfter(uint64_t revision) { m_revision = std::max(m_revision, revision) + 1; }
 
 private:
     std::u32string m_text;
@@ -129,6 +173,7 @@ private:
     uint32_t m_caretCf = 0;
     uint32_t m_lastPf = 0;
     std::vector<TextField> m_fields;
+    std::vector<TextObject> m_objects;
     uint64_t m_revision = 0;
 };
 

@@ -29,7 +29,14 @@ struct Segment {
     bool lastOfParagraph = true;
     int left = 0;                 // twips from the margin to the layout's origin
     std::vector<int> byteOfChar;  // n + 1 entries
+    int row = -1;                 // a table cell: its row, its edges and the row's end
+    int cellLeft = 0;
+    int cellRight = 0;
+    long rowEnd = -1;             // the last cell: position of the row's paragraph mark
 };
+
+// Room between a cell's edge and its text, as word processors leave it.
+constexpr int kCellPadding = 108;
 
 struct Line {
     int segment = 0;
@@ -45,6 +52,19 @@ struct Line {
     bool pageBreakBefore = false;
     int page = 0;
     int64_t top = 0;              // within its page
+    int row = -1;                 // lines of a table row stand side by side in their cells
+    int64_t yInRow = 0;
+};
+
+struct Row {
+    int firstLine = 0;
+    int lastLine = 0;
+    int64_t height = 0;           // Pango units
+    bool grid = false;
+    std::vector<int> edges;       // left edge of the first cell, then every right edge
+    bool pageBreakBefore = false;
+    int page = 0;
+    int64_t top = 0;
 };
 
 uint16_t Channel(uint32_t color, int shift)
@@ -147,6 +167,8 @@ struct CTextLayout::Impl {
     static constexpr size_t kMaxSpare = 256;
     static constexpr size_t kMaxSpareBytes = size_t(1) << 20;
     std::vector<Line> lines;
+    std::vector<Row> rows;
+    int rowCount = 0;
     std::vector<long> pageStarts;
     int64_t textHeight = 0;
     int64_t textWidth = 0;
@@ -180,6 +202,7 @@ struct CTextLayout::Impl {
             AddSpare(std::move(*it));
         segments.clear();
         lines.clear();
+        rowCount = 0;
         textLength = d.Length();
         const std::u32string& text = d.Text();
         long start = 0;
@@ -195,8 +218,12 @@ struct CTextLayout::Impl {
             seg.ps = d.Para(d.ParaIndexAt(start));
             seg.firstOfParagraph = firstOfParagraph;
             seg.lastOfParagraph = seg.terminator != kPageBreak;
-            BuildSegment(d, seg, w);
-            segments.push_back(std::move(seg));
+            if (!seg.ps.cellRights.empty() && firstOfParagraph && seg.terminator == kParagraphEnd)
+                BuildRow(d, seg);
+            else {
+                BuildSegment(d, seg, w);
+                segments.push_back(std::move(seg));
+            }
             if (end >= d.Length())
                 break;
             firstOfParagraph = text[size_t(end)] == kParagraphEnd;
@@ -204,42 +231,128 @@ struct CTextLayout::Impl {
         }
         textWidth = 0;
         int64_t y = 0;
+        rows.clear();
         for (size_t s = 0; s < segments.size(); ++s) {
             const Segment& seg = segments[s];
-            PangoLayoutIter* iter = pango_layout_get_iter(seg.layout.get());
-            int index = 0;
-            const int lineCount = pango_layout_get_line_count(seg.layout.get());
-            do {
-                PangoRectangle logical;
-                pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-                PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(iter);
-                PangoRectangle lineLogical;
-                pango_layout_line_get_extents(pl, nullptr, &lineLogical);
-                Line line;
-                line.segment = int(s);
-                line.lineInSegment = index;
-                line.start = seg.start + CharOfByte(seg, pl->start_index);
-                const bool lastLine = index == lineCount - 1;
-                line.end = lastLine ? (seg.terminator ? seg.end + 1 : seg.end)
-                                    : seg.start + CharOfByte(seg, pl->start_index + pl->length);
-                line.ascent = int64_t(pango_layout_iter_get_baseline(iter)) - logical.y;
-                line.height = LineHeightFor(seg.ps, logical.height);
-                if (seg.ps.lineSpacingRule == LineSpacingExactly || line.height < logical.height)
-                    line.ascent = std::min<int64_t>(line.ascent, line.height);
-                line.x = int64_t(seg.left) * PANGO_SCALE + logical.x - int64_t(lineLogical.x);
-                line.width = logical.width;
-                line.spaceBefore = (index == 0 && seg.firstOfParagraph) ? int64_t(seg.ps.spaceBefore) * PANGO_SCALE : 0;
+            if (seg.row >= 0) {
+                s = AddRowLines(s, y) - 1;
+                continue;
+            }
+            ForEachLine(s, [&](Line& line, int64_t logicalWidth, bool lastLine) {
+                line.spaceBefore = (line.lineInSegment == 0 && seg.firstOfParagraph) ? int64_t(seg.ps.spaceBefore) * PANGO_SCALE : 0;
                 line.spaceAfter = (lastLine && seg.lastOfParagraph) ? int64_t(seg.ps.spaceAfter) * PANGO_SCALE : 0;
-                line.pageBreakBefore = index == 0 && s > 0 && segments[s - 1].terminator == kPageBreak;
-                textWidth = std::max(textWidth, int64_t(logical.width));
+                line.pageBreakBefore = line.lineInSegment == 0 && s > 0 && segments[s - 1].terminator == kPageBreak;
+                textWidth = std::max(textWidth, logicalWidth);
                 y += line.spaceBefore + line.height + line.spaceAfter;
-                lines.push_back(line);
-                ++index;
-            } while (pango_layout_iter_next_line(iter));
-            pango_layout_iter_free(iter);
+            });
         }
         textHeight = y;
         TrimSpare();
+    }
+
+    // Makes the lines of segments[s] in order, each finished by f (line, logical width,
+    // last line of the segment) before it is added.
+    template <typename F>
+    void ForEachLine(size_t s, F&& f)
+    {
+        const Segment& seg = segments[s];
+        PangoLayoutIter* iter = pango_layout_get_iter(seg.layout.get());
+        int index = 0;
+        const int lineCount = pango_layout_get_line_count(seg.layout.get());
+        do {
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            PangoLayoutLine* pl = pango_layout_iter_get_line_readonly(iter);
+            PangoRectangle lineLogical;
+            pango_layout_line_get_extents(pl, nullptr, &lineLogical);
+            Line line;
+            line.segment = int(s);
+            line.lineInSegment = index;
+            line.start = seg.start + CharOfByte(seg, pl->start_index);
+            const bool lastLine = index == lineCount - 1;
+            line.end = lastLine ? (seg.terminator ? seg.end + 1 : seg.end)
+                                : seg.start + CharOfByte(seg, pl->start_index + pl->length);
+            line.ascent = int64_t(pango_layout_iter_get_baseline(iter)) - logical.y;
+            line.height = LineHeightFor(seg.ps, logical.height);
+            if (seg.ps.lineSpacingRule == LineSpacingExactly || line.height < logical.height)
+                line.ascent = std::min<int64_t>(line.ascent, line.height);
+            line.x = int64_t(seg.left) * PANGO_SCALE + logical.x - int64_t(lineLogical.x);
+            line.width = logical.width;
+            f(line, int64_t(logical.width), lastLine);
+            lines.push_back(line);
+            ++index;
+        } while (pango_layout_iter_next_line(iter));
+        pango_layout_iter_free(iter);
+    }
+
+    // The cells of a table row, each laid out in its own width.
+    void BuildRow(const CTextDocument& d, const Segment& para)
+    {
+        const std::u32string& text = d.Text();
+        const std::vector<int32_t>& rights = para.ps.cellRights;
+        const int row = rowCount++;
+        long cs = para.start;
+        int left = 0;
+        for (size_t ci = 0;; ++ci) {
+            long ce = cs;
+            while (ce < para.end && text[size_t(ce)] != kCellEnd)
+                ++ce;
+            if (ce >= para.end && cs >= para.end && ci > 0)
+                break;
+            // Cells past the row's definition repeat its last width.
+            const int lastWidth = rights.size() > 1 ? rights.back() - rights[rights.size() - 2] : rights.back();
+            const int right = ci < rights.size() ? std::max(left + 1, int(rights[ci])) : left + std::max(1, lastWidth);
+            Segment cell;
+            cell.start = cs;
+            cell.end = ce;
+            cell.terminator = ce < para.end ? kCellEnd : kParagraphEnd;
+            cell.ps = para.ps;
+            cell.row = row;
+            cell.cellLeft = left;
+            cell.cellRight = right;
+            BuildSegment(d, cell, std::max(1, right - left - 2 * kCellPadding));
+            const bool last = ce >= para.end || (ce + 1 >= para.end);
+            if (last)
+                cell.rowEnd = para.end;
+            segments.push_back(std::move(cell));
+            left = right;
+            if (last)
+                break;
+            cs = ce + 1;
+        }
+    }
+
+    // Lines of the row whose first cell is segments[first]; the next segment's index.
+    size_t AddRowLines(size_t first, int64_t& y)
+    {
+        Row row;
+        row.firstLine = int(lines.size());
+        row.grid = segments[first].ps.gridLines;
+        row.edges.push_back(segments[first].cellLeft);
+        row.pageBreakBefore = first > 0 && segments[first - 1].terminator == kPageBreak;
+        const int rowId = segments[first].row;
+        size_t s = first;
+        int64_t height = 0;
+        for (; s < segments.size() && segments[s].row == rowId; ++s) {
+            const Segment& seg = segments[s];
+            row.edges.push_back(seg.cellRight);
+            int64_t yInCell = int64_t(kCellPadding) * PANGO_SCALE;
+            ForEachLine(s, [&](Line& line, int64_t logicalWidth, bool lastLine) {
+                if (lastLine && seg.rowEnd >= 0)
+                    line.end = seg.rowEnd + 1;
+                line.x += int64_t(seg.cellLeft + kCellPadding) * PANGO_SCALE;
+                line.row = int(rows.size());
+                line.yInRow = yInCell;
+                yInCell += line.height;
+                textWidth = std::max(textWidth, line.x + logicalWidth);
+            });
+            height = std::max(height, yInCell + int64_t(kCellPadding) * PANGO_SCALE);
+        }
+        row.lastLine = int(lines.size()) - 1;
+        row.height = height;
+        rows.push_back(std::move(row));
+        y += height;
+        return s;
     }
 
     void AddSpare(Segment&& seg)
@@ -306,6 +419,15 @@ struct CTextLayout::Impl {
         key.append(reinterpret_cast<const char*>(para), sizeof para);
         AppendKey(key, markPos0 >= 0 && markPos0 < d.Length() ? d.Run(d.RunIndexAt(markPos0))
                                                                : d.Run(d.RunIndexForInsert(seg.end)));
+        for (long i = seg.start; i < seg.end; ++i) {
+            if (d.Text()[size_t(i)] != kObjectChar)
+                continue;
+            if (const TextObject* o = d.ObjectAt(i)) {
+                const int32_t obj[] = {int32_t(i - seg.start), o->width, o->height};
+                key.push_back('\1');
+                key.append(reinterpret_cast<const char*>(obj), sizeof obj);
+            }
+        }
         uint32_t lastRun = ~0u;
         for (long i = seg.start; i < seg.end; ++i) {
             const uint32_t r = d.RunIndexAt(i);
@@ -344,6 +466,19 @@ struct CTextLayout::Impl {
                 runStart = i;
             }
         }
+        // A picture takes the room of its size, standing on the baseline.
+        for (long i = seg.start; i < seg.end; ++i) {
+            if (d.Text()[size_t(i)] != kObjectChar)
+                continue;
+            const TextObject* o = d.ObjectAt(i);
+            if (!o)
+                continue;
+            PangoRectangle rect{0, -o->height * PANGO_SCALE, o->width * PANGO_SCALE, o->height * PANGO_SCALE};
+            PangoAttribute* shape = pango_attr_shape_new(&rect, &rect);
+            shape->start_index = guint(seg.byteOfChar[size_t(i - seg.start)]);
+            shape->end_index = guint(seg.byteOfChar[size_t(i - seg.start + 1)]);
+            pango_attr_list_insert(attrs, shape);
+        }
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
 
@@ -372,7 +507,30 @@ struct CTextLayout::Impl {
         int page = 0;
         int64_t y = 0;
         bool pageEmpty = true;
-        for (Line& line : lines) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            Line& line = lines[i];
+            if (line.row >= 0) {
+                // A row goes to a page whole; its lines stand in their cells.
+                Row& row = rows[size_t(line.row)];
+                bool newPage = row.pageBreakBefore;
+                if (!newPage && height > 0 && !pageEmpty && y + row.height > limit)
+                    newPage = true;
+                if (newPage && height > 0) {
+                    ++page;
+                    y = 0;
+                    pageStarts.push_back(line.start);
+                }
+                row.page = height > 0 ? page : 0;
+                row.top = y;
+                for (int k = row.firstLine; k <= row.lastLine; ++k) {
+                    lines[size_t(k)].page = row.page;
+                    lines[size_t(k)].top = y + lines[size_t(k)].yInRow;
+                }
+                y += row.height;
+                pageEmpty = false;
+                i = size_t(row.lastLine);
+                continue;
+            }
             bool newPage = line.pageBreakBefore;
             if (!newPage && height > 0 && !pageEmpty && y + line.spaceBefore + line.height > limit)
                 newPage = true;
@@ -466,8 +624,50 @@ long CTextLayout::LineStart(int line) const
     return m->lines[size_t(line - 1)].start;
 }
 
+void CTextLayout::DrawObjects(cairo_t* cr, const void* linePtr, const void* segPtr, PangoLayoutLine* pl) const
+{
+    const Line& line = *static_cast<const Line*>(linePtr);
+    const Segment& seg = *static_cast<const Segment*>(segPtr);
+    const CTextDocument& d = *m->doc;
+    for (long i = line.start; i < std::min(line.end, seg.end); ++i) {
+        if (d.Text()[size_t(i)] != kObjectChar)
+            continue;
+        const TextObject* o = d.ObjectAt(i);
+        if (!o || !o->picture || !o->picture->surface)
+            continue;
+        int x = 0;
+        pango_layout_line_index_to_x(pl, seg.byteOfChar[size_t(i - seg.start)], FALSE, &x);
+        const double left = double(line.x + x) / PANGO_SCALE;
+        const double baseline = double(line.top + line.ascent) / PANGO_SCALE;
+        cairo_save(cr);
+        cairo_translate(cr, left, baseline - o->height);
+        cairo_scale(cr, double(o->width) / o->picture->pixelWidth, double(o->height) / o->picture->pixelHeight);
+        cairo_set_source_surface(cr, o->picture->surface.get(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+}
+
 void CTextLayout::DrawPage(cairo_t* cr, int page) const
 {
+    // Grid lines of the table rows on the page, in the colour of the row's text.
+    for (const Row& row : m->rows) {
+        if (row.page != page || !row.grid || row.edges.size() < 2 || !m->doc)
+            continue;
+        const long first = m->lines[size_t(row.firstLine)].start;
+        const RunFormat& rf = first < m->doc->Length() ? m->doc->Run(m->doc->RunIndexAt(first)) : m->doc->CaretFormat();
+        const uint32_t color = rf.autoColor ? 0 : rf.color;
+        cairo_save(cr);
+        cairo_set_source_rgb(cr, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, ((color >> 16) & 0xFF) / 255.0);
+        cairo_set_line_width(cr, 15);
+        const double top = double(row.top) / PANGO_SCALE;
+        const double height = double(row.height) / PANGO_SCALE;
+        for (size_t c = 0; c + 1 < row.edges.size(); ++c)
+            cairo_rectangle(cr, row.edges[c], top, row.edges[c + 1] - row.edges[c], height);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+    }
     for (const Line& line : m->lines) {
         if (line.page != page)
             continue;
@@ -477,5 +677,123 @@ void CTextLayout::DrawPage(cairo_t* cr, int page) const
             continue;
         cairo_move_to(cr, double(line.x) / PANGO_SCALE, double(line.top + line.ascent) / PANGO_SCALE);
         pango_cairo_show_layout_line(cr, pl);
+        if (m->doc)
+            DrawObjects(cr, &line, &seg, pl);
     }
+}
+
+namespace {
+int Twips(int64_t units)
+{
+    return int(units >= 0 ? (units + PANGO_SCALE / 2) / PANGO_SCALE : -((-units + PANGO_SCALE / 2) / PANGO_SCALE));
+}
+} // namespace
+
+CTextLayout::CaretBox CTextLayout::CaretAt(long pos) const
+{
+    CaretBox box;
+    if (m->lines.empty())
+        return box;
+    size_t i = 0;
+    while (i + 1 < m->lines.size() && pos >= m->lines[i].end)
+        ++i;
+    const Line& line = m->lines[i];
+    const Segment& seg = m->segments[size_t(line.segment)];
+    box.page = line.page;
+    box.top = Twips(line.top);
+    box.height = Twips(line.height);
+    box.line = int(i) + 1;
+    PangoLayoutLine* pl = pango_layout_get_line_readonly(seg.layout.get(), line.lineInSegment);
+    const long inSeg = std::clamp(pos, seg.start, seg.end) - seg.start;
+    int x = 0;
+    if (pl)
+        pango_layout_line_index_to_x(pl, seg.byteOfChar[size_t(inSeg)], FALSE, &x);
+    box.x = Twips(line.x + x);
+    return box;
+}
+
+long CTextLayout::LineEnd(int line) const
+{
+    if (line < 1 || line > int(m->lines.size()))
+        return m->textLength;
+    const Line& l = m->lines[size_t(line - 1)];
+    // A cell's last line ends before the cell's mark.
+    if (l.row >= 0 && (size_t(line) == m->lines.size() || m->lines[size_t(line)].segment != l.segment))
+        return m->segments[size_t(l.segment)].end;
+    if (size_t(line) == m->lines.size() || l.end <= l.start || !m->doc)
+        return l.end;
+    // A line ends before its paragraph mark or page break, and before the blank it was
+    // broken at; a word broken inside ends after its last character.
+    const char32_t c = m->doc->Text()[size_t(l.end - 1)];
+    return (c == kParagraphEnd || c == kPageBreak || c == kLineBreak || c == U' ' || c == U'\t') ? l.end - 1 : l.end;
+}
+
+long CTextLayout::PositionInLine(int line, int x) const
+{
+    if (m->lines.empty())
+        return 0;
+    line = std::clamp(line, 1, int(m->lines.size()));
+    const Line& l = m->lines[size_t(line - 1)];
+    const Segment& seg = m->segments[size_t(l.segment)];
+    PangoLayoutLine* pl = pango_layout_get_line_readonly(seg.layout.get(), l.lineInSegment);
+    if (!pl)
+        return l.start;
+    int index = 0;
+    int trailing = 0;
+    pango_layout_line_x_to_index(pl, int(int64_t(x) * PANGO_SCALE - l.x), &index, &trailing);
+    long pos = seg.start + Impl::CharOfByte(seg, index) + trailing;
+    return std::clamp(pos, l.start, LineEnd(line));
+}
+
+long CTextLayout::PositionFromPoint(int page, int x, int y) const
+{
+    if (m->lines.empty())
+        return 0;
+    const int64_t yu = int64_t(y) * PANGO_SCALE;
+    int best = -1;
+    for (size_t i = 0; i < m->lines.size(); ++i) {
+        const Line& l = m->lines[i];
+        if (l.page < page)
+            continue;
+        if (l.page > page)
+            break;
+        if (l.row >= 0) {
+            // In a table row only the lines of the cell under x count.
+            const Segment& seg = m->segments[size_t(l.segment)];
+            const Row& row = m->rows[size_t(l.row)];
+            const bool holds = (x < seg.cellRight || seg.cellRight == row.edges.back()) &&
+                               (x >= seg.cellLeft || seg.cellLeft == row.edges.front());
+            if (!holds)
+                continue;
+            best = int(i);
+            const bool lastOfCell = i + 1 == m->lines.size() || m->lines[i + 1].segment != l.segment;
+            if (yu < row.top + row.height && (yu < l.top + l.height || lastOfCell))
+                break;
+            continue;
+        }
+        best = int(i);
+        if (yu < l.top + l.height)
+            break;
+    }
+    if (best < 0) {
+        // Past the last page's lines: the nearest line before or after.
+        best = page < m->lines.front().page ? 0 : int(m->lines.size()) - 1;
+        for (size_t i = 0; i < m->lines.size(); ++i)
+            if (m->lines[i].page <= page)
+                best = int(i);
+    }
+    return PositionInLine(best + 1, x);
+}
+
+void CTextLayout::LineBox(int line, int& page, int& top, int& height, int& x, int& width) const
+{
+    page = top = height = x = width = 0;
+    if (line < 1 || line > int(m->lines.size()))
+        return;
+    const Line& l = m->lines[size_t(line - 1)];
+    page = l.page;
+    top = Twips(l.top);
+    height = Twips(l.height);
+    x = Twips(l.x);
+    width = Twips(l.width);
 }

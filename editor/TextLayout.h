@@ -33,11 +33,32 @@ public:
     int LineFromChar(long pos) const;      // counted from 1
     long LineStart(int line) const;        // line counted from 1; -1 outside
 
+    // Where the caret stands before character pos: its page, x from the left margin,
+    // top within the page and height, all in twips.
+    struct CaretBox {
+        int page = 0;
+        int x = 0;
+        int top = 0;
+        int height = 0;
+        int line = 1;   // counted from 1
+    };
+    CaretBox CaretAt(long pos) const;
+    // The caret position nearest to a point of a page (twips from the text's origin).
+    long PositionFromPoint(int page, int x, int y) const;
+    // The caret position on a line (from 1) nearest to x.
+    long PositionInLine(int line, int x) const;
+    // End of a line for the caret: before the paragraph mark or the blank it broke at,
+    // or the text's end on its last line.
+    long LineEnd(int line) const;
+    // Top, height and width of a line (from 1) in twips; its page through CaretAt.
+    void LineBox(int line, int& page, int& top, int& height, int& x, int& width) const;
+
     // Draws one page with its top left corner at the current origin; the cairo
     // context's transformation maps twips to the target.
     void DrawPage(cairo_t* cr, int page) const;
 
 private:
+    void DrawObjects(cairo_t* cr, const void* line, const void* segment, struct _PangoLayoutLine* pl) const;
     struct Impl;
     std::unique_ptr<Impl> m;
 };

@@ -15,10 +15,10 @@ RANKS = {
     "platform": 2,
     "base": 3,
     "media": 4, "editor": 4,
-    "model": 5,
+    "model": 5, "editor/gui": 5,
     "output": 6, "firing": 6, "library": 6,
     "controls": 7,
-    "frame": 8, "editor/gui": 8, "dialogs": 8, "decks": 8, "impex": 8, "online": 8, "setup": 8,
+    "frame": 8, "dialogs": 8, "decks": 8, "impex": 8, "online": 8, "setup": 8,
     # The cue editor: its box derives from the script view's select engine and its lists
     # name the script's cues, so it stands above the main window's layer.
     "editor/box": 8.5, "editor/grid": 8.5, "editor/bars": 8.5,

@@ -20,6 +20,7 @@
 #include "app/gui/WiringScriptPrinting.h"
 #include "app/gui/WiringSlideShow.h"
 #include "app/gui/WiringSongFinder.h"
+#include "app/gui/WiringTextControl.h"
 #include "app/gui/WiringThumbnails.h"
 #include "app/gui/WiringViewers.h"
 #include "app/gui/WiringWorkspaces.h"
@@ -97,6 +98,7 @@ void InstallSubsystemConnectionsGui()
     InstallPlayBoxConnections();
     InstallNowPlayingConnections();
     InstallThumbnailConnections();
+    InstallTextControlConnections();
     InstallMediaDialog();
     InstallMissingMediaDialogs();
     InstallSlideShowConnections();

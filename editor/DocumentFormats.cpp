@@ -1,0 +1,133 @@
+#include "editor/DocumentFormats.h"
+
+#include "editor/TextControl.h"
+#include "editor/TextDocument.h"
+#include "platform/AtomicFile.h"
+#include "platform/ChildProcess.h"
+
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-page.h>
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kOfficeTimeoutMs = 120000;
+std::mutex g_officeMutex;
+
+// One profile for the run, made by the first conversion and reused by the others.
+const fs::path& OfficeProfile()
+{
+    static CScratchFolder folder("office-profile");
+    return folder.Path();
+}
+
+// Converts source into outFolder; the result is "<source stem>.<extension of convertTo>".
+bool RunOffice(const fs::path& source, const std::string& convertTo, const std::string& inFilter,
+               const fs::path& outFolder)
+{
+    const std::string office = FindProgramOnSearchPath("soffice");
+    if (office.empty())
+        return false;
+    std::lock_guard<std::mutex> lock(g_officeMutex);
+    const fs::path& profile = OfficeProfile();
+    if (profile.empty())
+        return false;
+    std::vector<std::string> args{office, "-env:UserInstallation=" + FileAddressOf(profile), "--headless",
+                                  "--norestore", "--nolockcheck"};
+    if (!inFilter.empty())
+        args.push_back("--infilter=" + inFilter);
+    args.insert(args.end(), {"--convert-to", convertTo, "--outdir", outFolder.string(), source.string()});
+    return RunChildProcess(args, kOfficeTimeoutMs) == ChildRunResult::Succeeded;
+}
+
+bool ReadFileBytes(const fs::path& path, std::string& bytes)
+{
+    return ReadWholeFile(wxString::FromUTF8(path.string()), bytes) && !bytes.empty();
+}
+
+} // namespace
+
+bool ConvertDocumentToRtf(const wxString& path, int fileType, std::string& rtf)
+{
+    rtf.clear();
+    const char* extension = fileType == FileTypeHtml ? "html" : fileType == FileTypeXml ? "xml" : fileType == FileTypeWordDocument ? "doc" : nullptr;
+    if (!extension)
+        return false;
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    CScratchFolder scratch("document");
+    if (scratch.Path().empty())
+        return false;
+    // A copy under a name of ours: the user's file name never reaches the command line.
+    const fs::path source = scratch.Path() / (std::string("document.") + extension);
+    if (!WriteFileAtomically(wxString::FromUTF8(source.string()), bytes))
+        return false;
+    // HTML opens as a word-processor document, so that it can be saved as rich text.
+    const std::string inFilter = fileType == FileTypeHtml ? "HTML (StarWriter)" : "";
+    const fs::path out = scratch.Path() / "out";
+    std::error_code error;
+    fs::create_directories(out, error);
+    if (!RunOffice(source, "rtf", inFilter, out))
+        return false;
+    return ReadFileBytes(out / "document.rtf", rtf);
+}
+
+bool ConvertRtfToDocument(const std::string& rtf, const wxString& path, int fileType)
+{
+    const char* target = fileType == FileTypeHtml ? "html:HTML (StarWriter)"
+                         : fileType == FileTypeWordDocument ? "doc:MS Word 97" : nullptr;
+    if (!target)
+        return false;
+    CScratchFolder scratch("document");
+    if (scratch.Path().empty())
+        return false;
+    const fs::path source = scratch.Path() / "document.rtf";
+    if (!WriteFileAtomically(wxString::FromUTF8(source.string()), rtf))
+        return false;
+    const fs::path out = scratch.Path() / "out";
+    std::error_code error;
+    fs::create_directories(out, error);
+    if (!RunOffice(source, target, "", out))
+        return false;
+    std::string bytes;
+    if (!ReadFileBytes(out / (fileType == FileTypeHtml ? "document.html" : "document.doc"), bytes))
+        return false;
+    return WriteFileAtomically(path, bytes);
+}
+
+bool ReadPdfText(const wxString& path, std::u32string& text)
+{
+    text.clear();
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes) || bytes.empty())
+        return false;
+    // A broken file is an answer here; poppler's own complaints stay out of the error output.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(bytes.data(), int(bytes.size())));
+    if (!doc || doc->is_locked())
+        return false;
+    const int pages = doc->pages();
+    for (int i = 0; i < pages; ++i) {
+        std::unique_ptr<poppler::page> page(doc->create_page(i));
+        if (i > 0)
+            text.push_back(kPageBreak);
+        if (!page)
+            continue;
+        const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+        std::u32string pageText = NormalisePlainText(ToU32(wxString::FromUTF8(utf8.data(), utf8.size())));
+        // The reader ends a page's lines with breaks of its own: none before the page break.
+        while (!pageText.empty() && (pageText.back() == kParagraphEnd || pageText.back() == U' ' || pageText.back() == kPageBreak))
+            pageText.pop_back();
+        text += pageText;
+    }
+    return true;
+}
