@@ -52,4 +52,12 @@ CAboutDlg::CAboutDlg(wxWindow* parent, const wxString& programFolder, const wxSt
     sizer->Add(ok, wxSizerFlags().Right().Border(wxALL, FromDIP(10)));
     SetSizerAndFit(sizer);
     CentreOnParent();
+    // The copyright text starts with the focus and a multi-line text keeps Escape for
+    // itself; the box closes on it wherever the focus is.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && IsModal())
+            EndModal(wxID_OK);
+        else
+            event.Skip();
+    });
 }
