@@ -291,7 +291,6 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
         WatchWindowManagerPlacement();
     });
     m_windowManagerPlaced.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        m_watchWindowManager = false;
         KeepFloatingPanesOffTheBars();
         m_manager.Update();
     });
@@ -886,9 +885,9 @@ void CMainFrame::KeepFloatingPanesOffTheBars()
 
 void CMainFrame::WatchWindowManagerPlacement()
 {
-    // A window manager sends several moves while it frames the window; the panes follow
-    // the last one.
-    if (m_watchWindowManager)
+    // A window manager sends several moves while it frames the window, on a busy machine
+    // seconds apart; the panes follow each pause of them.
+    if (wxGetLocalTimeMillis() < m_watchWindowManagerUntil)
         m_windowManagerPlaced.StartOnce(250);
 }
 
@@ -1043,7 +1042,7 @@ void CMainFrame::RestoreLayout()
     m_manager.Update();
     SetStatusText(wxString(), 0);
     m_layoutRestored = true;
-    m_watchWindowManager = true;
+    m_watchWindowManagerUntil = wxGetLocalTimeMillis() + 5000;
 }
 
 void CMainFrame::SaveLayout(const wxString& perspective)

@@ -304,7 +304,7 @@ private:
 
     wxAuiManager m_manager;
     wxTimer m_windowManagerPlaced;
-    bool m_watchWindowManager = false;
+    wxLongLong m_watchWindowManagerUntil = 0;   // milliseconds of the local clock
     std::map<int, wxWindow*> m_panes;
     std::vector<int> m_statusPanes;
     wxAuiToolBar* m_toolBar = nullptr;
