@@ -169,6 +169,7 @@ TEST_F(KillLoopTest, CommittedSongsSurviveAKillAtAnyPoint)
     std::vector<int> committed;
     int nextId = 1;
     int roundsWithCommits = 0;
+    int roundsThatWaited = 0;
     for (int round = 0; round < 50; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const bool batches = round % 2 == 1;
@@ -176,6 +177,7 @@ TEST_F(KillLoopTest, CommittedSongsSurviveAKillAtAnyPoint)
         // others first wait for some saves, so kills after commits happen however slow the
         // machine is.
         const bool afterSaves = round % 4 >= 2;
+        roundsThatWaited += afterSaves ? 1 : 0;
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const pid_t child = fork();
@@ -265,5 +267,7 @@ TEST_F(KillLoopTest, CommittedSongsSurviveAKillAtAnyPoint)
         // zero) never touched the file and waits for the next write to be reused.
         EXPECT_FALSE(HasHotJournal(folder + "/Songs4.db-journal"));
     }
-    EXPECT_GE(roundsWithCommits, 25);
+    // Every round that waited for saves killed after commits (24 of the 50); the random
+    // ones may all have come before the first commit on a busy machine.
+    EXPECT_GE(roundsWithCommits, roundsThatWaited);
 }
