@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "platform/ChildProcess.h"
 #include "platform/DesktopApps.h"
+#include "platform/OfficeConverter.h"
 
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -122,19 +123,10 @@ bool OpenFileInWord(const wxString& path, std::string& rtf, int timeoutMs)
     if (temp.Path().empty())
         return false;
     const fs::path outFolder = temp.Path() / "out";
-    const fs::path profile = temp.Path() / "profile";
     std::error_code error;
     fs::create_directories(outFolder, error);
-    const std::vector<std::string> args{office.utf8_string(),
-                                        "-env:UserInstallation=" + FileAddressOf(profile),
-                                        "--headless",
-                                        "--norestore",
-                                        "--convert-to",
-                                        "rtf",
-                                        "--outdir",
-                                        outFolder.string(),
-                                        fs::absolute(document, error).string()};
-    if (RunChildProcess(args, timeoutMs) != ChildRunResult::Succeeded)
+    if (ConvertWithOffice(office.utf8_string(), fs::absolute(document, error), "rtf", outFolder, {}, timeoutMs) !=
+        OfficeResult::Done)
         return false;
     const fs::path result = outFolder / document.stem().concat(".rtf");
     std::ifstream in(result, std::ios::binary);

@@ -6,7 +6,7 @@
 #include "bench/BenchTiming.h"
 #include "bench/WindowBenchMain.h"
 #include "media/ThumbnailCache.h"
-#include "media/office/OfficeConverter.h"
+#include "platform/OfficeConverter.h"
 #include "media/office/PowerPointCues.h"
 #include "model/MediaItem.h"
 #include "output/gui/SlideShowLayer.h"

@@ -4,6 +4,7 @@
 #include "editor/TextDocument.h"
 #include "platform/AtomicFile.h"
 #include "platform/ChildProcess.h"
+#include "platform/OfficeConverter.h"
 
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
@@ -19,32 +20,13 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kOfficeTimeoutMs = 120000;
-std::mutex g_officeMutex;
-
-// One profile for the run, made by the first conversion and reused by the others.
-const fs::path& OfficeProfile()
-{
-    static CScratchFolder folder("office-profile");
-    return folder.Path();
-}
 
 // Converts source into outFolder; the result is "<source stem>.<extension of convertTo>".
 bool RunOffice(const fs::path& source, const std::string& convertTo, const std::string& inFilter,
                const fs::path& outFolder)
 {
-    const std::string office = FindProgramOnSearchPath("soffice");
-    if (office.empty())
-        return false;
-    std::lock_guard<std::mutex> lock(g_officeMutex);
-    const fs::path& profile = OfficeProfile();
-    if (profile.empty())
-        return false;
-    std::vector<std::string> args{office, "-env:UserInstallation=" + FileAddressOf(profile), "--headless",
-                                  "--norestore", "--nolockcheck"};
-    if (!inFilter.empty())
-        args.push_back("--infilter=" + inFilter);
-    args.insert(args.end(), {"--convert-to", convertTo, "--outdir", outFolder.string(), source.string()});
-    return RunChildProcess(args, kOfficeTimeoutMs) == ChildRunResult::Succeeded;
+    return ConvertWithOffice(FindProgramOnSearchPath("soffice"), source, convertTo, outFolder, {}, kOfficeTimeoutMs,
+                             inFilter) == OfficeResult::Done;
 }
 
 bool ReadFileBytes(const fs::path& path, std::string& bytes)

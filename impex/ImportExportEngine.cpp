@@ -11,7 +11,6 @@
 #include "platform/StringTable.h"
 
 #include <wx/filename.h>
-#include <wx/log.h>
 
 namespace {
 

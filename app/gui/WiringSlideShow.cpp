@@ -6,7 +6,7 @@
 #include "app/gui/QuilletApp.h"
 #include "controls/gui/ProgressDisplays.h"
 #include "firing/FireNotify.h"
-#include "media/office/OfficeConverter.h"
+#include "platform/OfficeConverter.h"
 #include "media/office/PowerPointCues.h"
 #include "output/gui/SlideShowLayer.h"
 

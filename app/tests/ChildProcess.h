@@ -11,8 +11,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -154,6 +156,17 @@ inline Result Run(const std::vector<std::string>& args, const std::vector<std::s
 {
     Child child = Start(args, env);
     return Finish(child, timeout, aliveFor);
+}
+
+// Asks the check every 100 ms until it holds; false after 30 s.
+inline bool WaitFor(const std::function<bool()>& check)
+{
+    for (int i = 0; i < 300; ++i) {
+        if (check())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 } // namespace testchild

@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/OutsidePrograms.h"
 #include "app/ProfileAccess.h"
+#include "platform/ChildProcess.h"
 #include "platform/Profile.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -137,14 +138,14 @@ TEST(OutsidePrograms, WordProcessorConvertsToRichText)
     const fs::path bin = testsupport::MakeTempDir("office");
     const fs::path argsFile = bin / "args.txt";
     const fs::path office = bin / "soffice";
-    // Writes its arguments, then "<outdir>/<name>.rtf" for the last one.
-    std::ofstream(office) << "#!/bin/sh\n"
-                             "for a in \"$@\"; do echo \"$a\"; done > '"
-                          << argsFile.string()
-                          << "'\n"
-                             "out=''; prev=''; for a in \"$@\"; do [ \"$prev\" = --outdir ] && out=\"$a\"; prev=\"$a\"; "
-                             "last=\"$a\"; done\n"
-                             "name=$(basename \"$last\"); printf '{\\\\rtf1 converted}' > \"$out/${name%.*}.rtf\"\n";
+    // Writes its arguments, then "<outdir>/<name>.rtf" for the document's address.
+    std::ofstream(office) << "#!/usr/bin/env python3\n"
+                             "import os, sys, urllib.parse\n"
+                             "args = sys.argv[1:]\n"
+                             "open('" << argsFile.string() << "', 'w').write('\\n'.join(args) + '\\n')\n"
+                             "out = args[args.index('--outdir') + 1]\n"
+                             "name = os.path.basename(urllib.parse.unquote(urllib.parse.urlparse(args[-1]).path))\n"
+                             "open(os.path.join(out, os.path.splitext(name)[0] + '.rtf'), 'w').write('{\\\\rtf1 converted}')\n";
     ::chmod(office.c_str(), 0755);
     const std::string oldPath = std::getenv("PATH");
     setenv("PATH", (bin.string() + ":" + oldPath).c_str(), 1);
@@ -163,14 +164,14 @@ TEST(OutsidePrograms, WordProcessorConvertsToRichText)
     std::istringstream lines(ReadAll(argsFile));
     for (std::string line; std::getline(lines, line);)
         args.push_back(line);
-    ASSERT_EQ(args.size(), 8u);
+    ASSERT_GE(args.size(), 6u);
     EXPECT_EQ(args[0].rfind("-env:UserInstallation=file:///", 0), 0u);
     EXPECT_EQ(args[1], "--headless");
-    EXPECT_EQ(args[3], "--convert-to");
-    EXPECT_EQ(args[4], "rtf");
-    EXPECT_EQ(args[7], document.string());   // one argument, blanks and all
-    // The private profile and the output went with the temporary folder.
-    EXPECT_FALSE(fs::exists(fs::path(args[6]).parent_path()));
+    EXPECT_EQ(args[args.size() - 5], "--convert-to");
+    EXPECT_EQ(args[args.size() - 4], "rtf");
+    EXPECT_EQ(args.back(), FileAddressOf(document));   // one argument, blanks and all
+    // The output went with the temporary folder.
+    EXPECT_FALSE(fs::exists(fs::path(args[args.size() - 2])));
 
     EXPECT_FALSE(OpenFileInWord(wxString::FromUTF8((document.parent_path() / "missing.docx").string()), rtf));
 

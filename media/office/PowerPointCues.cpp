@@ -4,11 +4,11 @@
 #include "media/MediaEnvironment.h"
 #include "media/PdfCues.h"
 #include "media/PictureFile.h"
-#include "media/office/OfficeConverter.h"
 #include "media/office/PptxReader.h"
 #include "platform/AtomicFile.h"
 #include "platform/ChildProcess.h"
 #include "platform/MessageBox.h"
+#include "platform/OfficeConverter.h"
 #include "platform/Paths.h"
 
 #include <poppler/cpp/poppler-document.h>
@@ -18,7 +18,9 @@
 #include <wx/log.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <sstream>
 
@@ -110,6 +112,30 @@ OfficeResult MakePptx(const ConversionRun& run, const fs::path& source, const fs
     if (result == OfficeResult::Done && !fs::exists(pptx, error))
         return OfficeResult::Failed;
     return result;
+}
+
+// The package is read on a worker thread; the progress dialog keeps answering meanwhile
+// (the reader refuses packages that would unpack to more than their size allows, so the
+// wait is short).
+bool ReadShowAside(const ConversionRun& run, const fs::path& pptx, PptxShow& show, std::string& reason)
+{
+    struct Reading {
+        bool ok = false;
+        PptxShow show;
+        std::string reason;
+    };
+    std::future<Reading> reading = std::async(std::launch::async, [pptx] {
+        Reading result;
+        result.ok = ReadPptxShow(pptx, result.show, &result.reason);
+        return result;
+    });
+    const std::function<bool()> keepGoing = run.KeepGoing();
+    while (reading.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        keepGoing();
+    Reading result = reading.get();
+    show = std::move(result.show);
+    reason = std::move(result.reason);
+    return result.ok;
 }
 
 // The .pptx as PDF with every slide, hidden ones included, so page i is slide i.
@@ -412,7 +438,7 @@ bool RenderSlideImages(const wxString& path, CSlideRecordArray& slides, bool int
         return false;
     PptxShow show;
     std::string reason;
-    if (result != OfficeResult::Done || !ReadPptxShow(pptx, show, &reason) || show.Slides.empty()) {
+    if (result != OfficeResult::Done || !ReadShowAside(run, pptx, show, reason) || show.Slides.empty()) {
         ReportFailure(path, interactive, result != OfficeResult::Done ? "conversion failed" : reason);
         return false;
     }

@@ -70,6 +70,8 @@ public:
     std::vector<uint16_t> m_Hidden;
 };
 constexpr uint16_t kHiddenSlideWord = 0xFFFF;
+// More slides than any presentation anyone shows; a count above it is damage.
+constexpr int kMaxPresentationSlides = 10000;
 
 // One slide as the cue keeps it.
 struct CSlideRecord {

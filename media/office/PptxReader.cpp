@@ -3,8 +3,10 @@
 #include <pugixml.hpp>
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -20,6 +22,21 @@ using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 // Parts larger than this are no slide anyone wrote by hand; refusing them keeps a
 // damaged or hostile package from exhausting memory.
 constexpr zip_uint64_t kMaxPartSize = 64u << 20;
+// What the slides of one package may unpack to in all: a little for any package, and
+// otherwise a ratio to the package's own size that text compression does not reach
+// (a few kilobytes of one huge repeated slide would unpack to gigabytes).
+constexpr zip_uint64_t kFreeSlideBytes = 16u << 20;
+constexpr zip_uint64_t kSlideBytesPerPackageByte = 40;
+constexpr size_t kMaxSlides = 10000;
+
+zip_uint64_t PartSize(zip_t* archive, const std::string& name)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return 0;
+    return st.size;
+}
 
 bool ReadPart(zip_t* archive, const std::string& name, std::string& bytes)
 {
@@ -229,12 +246,40 @@ bool ReadPptxShow(const fs::path& path, PptxShow& show, std::string* error)
     const pugi::xml_node root = presentation.document_element();
     if (const pugi::xml_attribute first = Attribute(root, "firstSlideNum"))
         show.FirstSlideNumber = first.as_int(1);
+    // Every slide's part is known and measured before any is read: the list may name
+    // more slides than the package holds, or one huge part many times over.
+    std::vector<std::string> parts, ids;
+    std::map<std::string, size_t> distinct;
+    zip_uint64_t total = 0;
+    const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
+    std::error_code sizeError;
+    const uintmax_t packageSize = fs::file_size(path, sizeError);
+    const zip_uint64_t budget =
+        std::max<zip_uint64_t>(kFreeSlideBytes, sizeError ? 0 : zip_uint64_t(packageSize) * kSlideBytesPerPackageByte);
     for (pugi::xml_node id : Child(root, "sldIdLst").children()) {
         const std::string part = target(RelationshipId(id), "/slide");
-        PptxSlide slide;
-        if (part.empty() || !ReadSlide(archive.get(), part, slide))
+        if (part.empty())
             return fail("slide part missing for " + std::string(RelationshipId(id)));
-        show.Slides.push_back(std::move(slide));
+        if (parts.size() >= kMaxSlides || zip_int64_t(parts.size()) >= entries)
+            return fail("more slides listed than the package holds");
+        if (distinct.emplace(part, distinct.size()).second)
+            total += PartSize(archive.get(), part);
+        if (total > budget)
+            return fail("slides too large for the package's size");
+        parts.push_back(part);
+        ids.push_back(RelationshipId(id));
+    }
+    // A part the list names twice is read once.
+    std::vector<PptxSlide> read(distinct.size());
+    std::vector<bool> done(distinct.size(), false);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const size_t k = distinct[parts[i]];
+        if (!done[k]) {
+            if (!ReadSlide(archive.get(), parts[i], read[k]))
+                return fail("slide part missing for " + ids[i]);
+            done[k] = true;
+        }
+        show.Slides.push_back(read[k]);
     }
     pugi::xml_document properties;
     const std::string propertiesPart = target(std::string(), "/presProps");

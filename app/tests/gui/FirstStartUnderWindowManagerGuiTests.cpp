@@ -26,15 +26,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-bool WaitFor(const std::function<bool()>& check)
-{
-    for (int i = 0; i < 300; ++i) {
-        if (check())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
+using testchild::WaitFor;
 
 bool Intersects(const std::vector<int>& a, const std::vector<int>& b)
 {

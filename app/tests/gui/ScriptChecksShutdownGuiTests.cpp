@@ -77,16 +77,7 @@ protected:
         script = root + "/Sunday.cvk";
     }
 
-    // Waits until the check holds (up to 30 s).
-    static bool WaitFor(const std::function<bool()>& check)
-    {
-        for (int i = 0; i < 300; ++i) {
-            if (check())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    }
+    static bool WaitFor(const std::function<bool()>& check) { return testchild::WaitFor(check); }
     // The program's box, once the main window shows the script of that name.
     Window QuestionOver(pid_t pid, const std::string& scriptName)
     {

@@ -3,7 +3,7 @@
 // process), and small packages written from XML text.
 #pragma once
 
-#include "media/office/OfficeConverter.h"
+#include "platform/OfficeConverter.h"
 #include "platform/ChildProcess.h"
 
 #include <gtest/gtest.h>

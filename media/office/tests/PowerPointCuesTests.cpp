@@ -2,17 +2,18 @@
 
 #include "media/PdfCues.h"
 #include "media/ThumbnailCache.h"
-#include "media/office/OfficeConverter.h"
 #include "media/office/PptxReader.h"
 #include "media/office/tests/OfficeFixtures.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "platform/OfficeConverter.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/filefn.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 
@@ -113,6 +114,39 @@ TEST(PptxReader, DefaultsAndRefusals)
     ASSERT_TRUE(WriteFileAtomically(U(folder / "text.pptx"), "not a package"));
     EXPECT_FALSE(ReadPptxShow(folder / "text.pptx", show, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// Packages of a few kilobytes whose slide list names one huge slide again and again
+// (unpacking to gigabytes): refused from the sizes the package declares, before any
+// slide is read. A slide named twice in a small package is read once and shown twice.
+TEST(PptxReader, SlideListsBeyondWhatThePackageHoldsAreRefusedBeforeReading)
+{
+    const fs::path repro = fs::path(CANTIVO_SOURCE_DIR) / ".." / "shared" / "repro" / "files";
+    for (const char* name : {"bomb-1.pptx", "bomb-4.pptx", "bomb-1000.pptx"}) {
+        if (!fs::exists(repro / name))
+            GTEST_SKIP() << "no " << name << " beside the project";
+        PptxShow show;
+        std::string error;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(ReadPptxShow(repro / name, show, &error)) << name;
+        EXPECT_TRUE(show.Slides.empty()) << name;
+        EXPECT_FALSE(error.empty()) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << name;
+    }
+
+    const fs::path folder = testsupport::MakeTempDir("pptx");
+    auto parts = HandMadeParts();
+    std::string presentation = parts["ppt/presentation.xml"];
+    const size_t list = presentation.find("</p:sldIdLst>");
+    ASSERT_NE(list, std::string::npos);
+    presentation.insert(list, R"(<p:sldId id="999" r:id="rId2"/>)");
+    parts["ppt/presentation.xml"] = presentation;
+    ASSERT_TRUE(officetest::WritePackage(folder / "twice.pptx", parts));
+    PptxShow twice;
+    ASSERT_TRUE(ReadPptxShow(folder / "twice.pptx", twice));
+    ASSERT_EQ(twice.Slides.size(), 3u);
+    EXPECT_FALSE(twice.Slides[1].ShapeTexts.empty());
+    EXPECT_EQ(twice.Slides[2].ShapeTexts, twice.Slides[1].ShapeTexts);
 }
 
 TEST(PptxReader, UnhiddenCopyShowsEverySlideAndLeavesTheOriginal)

@@ -1,4 +1,4 @@
-// LibreOffice as the program's presentation converter. Every conversion is one headless
+// LibreOffice as the program's converter of presentations and documents. Every conversion is one headless
 // child process started from an argument vector, with a profile of the program's own in
 // its private temporary folder (so a LibreOffice the user has open is neither used nor
 // disturbed, and no document macros run), writing into a private output folder, and
@@ -24,10 +24,12 @@ enum class OfficeResult { Done, Failed, Cancelled, TimedOut };
 
 // Converts `source` into `outFolder` with the filter text of "--convert-to" (for example
 // "pptx" or "pdf:impress_pdf_Export:{...}"). keepGoing is asked while it runs; false stops
-// the child. The result file is "<source stem>.<extension>" in outFolder.
+// the child. inFilter, when given, names the import filter ("HTML (StarWriter)" opens a
+// web page as a text document). The result file is "<source stem>.<extension>" in outFolder.
 OfficeResult ConvertWithOffice(const std::string& program, const std::filesystem::path& source,
                                const std::string& filter, const std::filesystem::path& outFolder,
-                               const std::function<bool()>& keepGoing, int timeoutMs = 120000);
+                               const std::function<bool()>& keepGoing, int timeoutMs = 120000,
+                               const std::string& inFilter = {});
 
 // Makes the private profile in the background, so the first conversion does not pay
 // for it; a conversion started meanwhile waits for it.

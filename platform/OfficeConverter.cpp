@@ -1,4 +1,4 @@
-#include "media/office/OfficeConverter.h"
+#include "platform/OfficeConverter.h"
 
 #include "platform/ChildProcess.h"
 
@@ -117,7 +117,8 @@ fs::path GetOfficeProfileFolder()
 }
 
 OfficeResult ConvertWithOffice(const std::string& program, const fs::path& source, const std::string& filter,
-                               const fs::path& outFolder, const std::function<bool()>& keepGoing, int timeoutMs)
+                               const fs::path& outFolder, const std::function<bool()>& keepGoing, int timeoutMs,
+                               const std::string& inFilter)
 {
     if (program.empty() || GetOfficeProfileFolder().empty())
         return OfficeResult::Failed;
@@ -133,6 +134,8 @@ OfficeResult ConvertWithOffice(const std::string& program, const fs::path& sourc
         return OfficeResult::Cancelled;
     ProfileLock profile;
     std::vector<std::string> args = BaseArguments(program);
+    if (!inFilter.empty())
+        args.push_back("--infilter=" + inFilter);
     args.insert(args.end(), {"--convert-to", filter, "--outdir", outFolder.string(), FileAddressOf(source)});
     bool cancelled = false;
     const ChildRunResult result = RunChildProcess(args, timeoutMs, [&] {
