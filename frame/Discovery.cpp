@@ -80,23 +80,30 @@ void CDiscoveryResponder::PollDiscoverySocket()
 {
     if (m_socket < 0)
         return;
-    char buffer[1024];
-    sockaddr_in sender{};
-    socklen_t size = sizeof sender;
-    const ssize_t n = recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &size);
-    if (n <= 0)
-        return;   // nothing waiting (the socket never blocks), or an error
-    if (static_cast<size_t>(n) != sizeof kRequest - 1 || std::memcmp(buffer, kRequest, sizeof kRequest - 1) != 0)
-        return;
-    // A reply to a broadcast address or to port 0 could be turned against others.
-    const uint32_t to = ntohl(sender.sin_addr.s_addr);
-    if (size < sizeof sender || sender.sin_family != AF_INET || sender.sin_port == 0 || to == INADDR_BROADCAST ||
-        to == INADDR_ANY || (to >> 28) == 0xE)
-        return;
-    const wxString host = m_hostName ? m_hostName() : wxString::FromUTF8(LocalHostName());
-    const std::string reply = MakeReply(host.utf8_string(), m_webPort ? m_webPort() : 0);
-    if (sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&sender), size) < 0)
-        LogProblem(wxString::Format("Remote app discovery: reply to %s not sent (%s)", inet_ntoa(sender.sin_addr), strerror(errno)));
+    // Everything that arrived since the last tick is read, so junk datagrams cannot
+    // queue up in front of a real search; a bound keeps a flood from holding the
+    // window's thread.
+    for (int i = 0; i < kMaxDatagramsPerPoll; ++i) {
+        char buffer[1024];
+        sockaddr_in sender{};
+        socklen_t size = sizeof sender;
+        const ssize_t n = recvfrom(m_socket, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&sender), &size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return;   // nothing more waiting (the socket never blocks), or an error
+        if (static_cast<size_t>(n) != sizeof kRequest - 1 || std::memcmp(buffer, kRequest, sizeof kRequest - 1) != 0)
+            continue;
+        // A reply to a broadcast address or to port 0 could be turned against others.
+        const uint32_t to = ntohl(sender.sin_addr.s_addr);
+        if (size < sizeof sender || sender.sin_family != AF_INET || sender.sin_port == 0 || to == INADDR_BROADCAST ||
+            to == INADDR_ANY || (to >> 28) == 0xE)
+            continue;
+        const wxString host = m_hostName ? m_hostName() : wxString::FromUTF8(LocalHostName());
+        const std::string reply = MakeReply(host.utf8_string(), m_webPort ? m_webPort() : 0);
+        if (sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&sender), size) < 0)
+            LogProblem(wxString::Format("Remote app discovery: reply to %s not sent (%s)", inet_ntoa(sender.sin_addr), strerror(errno)));
+    }
 }
 
 CDiscoveryResponder& TheDiscoveryResponder()

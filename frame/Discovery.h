@@ -14,6 +14,7 @@ public:
     static constexpr int kPort = 1818;
     static constexpr int kTimerId = 11;
     static constexpr int kTimerMs = 100;
+    static constexpr int kMaxDatagramsPerPoll = 512;
 
     CDiscoveryResponder() = default;
     ~CDiscoveryResponder() { CloseDiscoverySocket(); }
@@ -27,8 +28,9 @@ public:
     bool IsOpen() const { return m_socket >= 0; }
     int BoundPort() const;
 
-    // One datagram at most per call (the frame timer's tick). The reply's port is the
-    // web server's, read when the answer is sent.
+    // Reads every waiting datagram (up to kMaxDatagramsPerPoll) at the frame timer's
+    // tick and answers each exact search. The reply's port is the web server's, read
+    // when the answer is sent.
     void PollDiscoverySocket();
     void SetWebPort(std::function<int()> webPort) { m_webPort = std::move(webPort); }
     void SetHostName(std::function<wxString()> hostName) { m_hostName = std::move(hostName); }

@@ -139,29 +139,75 @@ bool CLoginThrottle::IsRefused(const std::string& address)
     return it != m_entries.end() && Clock::now() + m_offset < it->second.until;
 }
 
-void CLoginThrottle::Failed(const std::string& address)
+bool CLoginThrottle::BeginCheck(const std::string& address)
 {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    const Clock::time_point giveUp = Clock::now() + kTurnWait;
+    for (;;) {
+        const auto it = m_entries.find(address);
+        const Clock::time_point now = Clock::now();
+        if (it != m_entries.end() && now + m_offset < it->second.until)
+            return false;
+        const bool busy = (it != m_entries.end() && it->second.checking) || m_checking >= kChecksAtOnce;
+        if (!busy && now >= m_nextCheck)
+            break;
+        if (now >= giveUp)
+            return false;
+        m_turn.wait_until(lock, busy ? giveUp : std::min(giveUp, m_nextCheck));
+    }
+    if (m_entries.size() > 4096)   // a flood of addresses: start over rather than grow
+        std::erase_if(m_entries, [](const auto& item) { return !item.second.checking; });
     Entry& entry = m_entries[address];
+    entry.checking = true;
+    ++m_checking;
+    m_checkStarted = Clock::now();
     ++entry.failures;
     if (entry.failures >= kFreeFailures) {
         const int doublings = std::min(entry.failures - kFreeFailures, 6);
         entry.until = Clock::now() + m_offset + std::chrono::seconds(1) * (1 << doublings);
     }
-    if (m_entries.size() > 4096)   // a flood of addresses: start over rather than grow
-        m_entries.clear();
+    return true;
 }
 
-void CLoginThrottle::Succeeded(const std::string& address)
+void CLoginThrottle::EndCheck(const std::string& address, bool succeeded)
 {
-    std::lock_guard lock(m_mutex);
-    m_entries.erase(address);
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = m_entries.find(address);
+        if (it != m_entries.end()) {
+            it->second.checking = false;
+            if (succeeded)
+                m_entries.erase(it);
+        }
+        --m_checking;
+        const Clock::time_point now = Clock::now();
+        m_nextCheck = now + (now - m_checkStarted);
+    }
+    m_turn.notify_all();
 }
 
 void CLoginThrottle::Age(std::chrono::milliseconds by)
 {
     std::lock_guard lock(m_mutex);
     m_offset += by;
+}
+
+bool CConnectionCounter::Enter(const std::string& address)
+{
+    std::lock_guard lock(m_mutex);
+    int& open = m_open[address];
+    if (open >= kPerAddress)
+        return false;
+    ++open;
+    return true;
+}
+
+void CConnectionCounter::Leave(const std::string& address)
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_open.find(address);
+    if (it != m_open.end() && --it->second <= 0)
+        m_open.erase(it);
 }
 
 std::string SessionFromCookie(std::string_view cookie)
@@ -227,7 +273,7 @@ std::string CRemoteRequestHandler::HandleLogin(const RemoteRequest& request)
 {
     const std::string target = GetUrlParamA(request.body, "REQUEST_DATA");
     const wxString typed = FromBytes(GetUrlParamA(request.body, "PW"));
-    if (m_throttle.IsRefused(request.address))
+    if (!m_throttle.BeginCheck(request.address))
         return MakeForbiddenReply();
     const auto matches = [&](const wxString& stored) {
         return m_config.checkPassword ? m_config.checkPassword(stored, typed) : stored == typed;
@@ -236,10 +282,7 @@ std::string CRemoteRequestHandler::HandleLogin(const RemoteRequest& request)
     const bool viewerMatch = matches(m_config.viewerPassword);
     const bool viewer = viewerMatch || m_config.viewerPassword.empty();
     const RemoteRole role = presenter ? RemoteRole::Presenter : viewer ? RemoteRole::Viewer : RemoteRole::None;
-    if (role == RemoteRole::None)
-        m_throttle.Failed(request.address);
-    else
-        m_throttle.Succeeded(request.address);
+    m_throttle.EndCheck(request.address, role != RemoteRole::None);
 
     if (target == "PW_CHK") {
         const char* permission = presenter ? "Presenter" : viewer ? "Viewer" : "Fail";

@@ -12,6 +12,7 @@
 #include <wx/string.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -72,27 +73,60 @@ private:
     std::map<std::string, Session, std::less<>> m_sessions;
 };
 
-// Repeated failed logins from one address are slowed: after a few failures the address
-// is refused at once, without looking at the password, for a time that doubles with
-// each further failure (up to a minute). A success forgets the address. Thread-safe.
+// Password checks of logins. Repeated failed logins from one address are slowed: after
+// a few failures the address is refused at once, without looking at the password, for a
+// time that doubles with each further failure (up to a minute); a success forgets the
+// address. The check itself is a deliberately slow hash, so checks are also rationed:
+// each attempt counts as a failure before its check starts (parallel guesses cannot all
+// be checked before one failure counts), one check runs at a time per address and
+// kChecksAtOnce in all, and after each check the next one waits as long as it took, so
+// the hashing never takes more than half of one core. Thread-safe.
 class CLoginThrottle {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kFreeFailures = 5;
+    static constexpr int kChecksAtOnce = 1;
+    // How long an attempt waits for its turn before it is refused.
+    static constexpr std::chrono::milliseconds kTurnWait{3000};
 
+    // Begins the check of an attempt from the address, counted as a failure until
+    // EndCheck says otherwise. False: refused without a check (the address is locked
+    // out, or no turn came within kTurnWait).
+    bool BeginCheck(const std::string& address);
+    // Ends the check BeginCheck allowed.
+    void EndCheck(const std::string& address, bool succeeded);
     bool IsRefused(const std::string& address);
-    void Failed(const std::string& address);
-    void Succeeded(const std::string& address);
     void Age(std::chrono::milliseconds by);
 
 private:
     struct Entry {
         int failures = 0;
+        bool checking = false;
         Clock::time_point until{};
     };
     std::mutex m_mutex;
+    std::condition_variable m_turn;
     Clock::duration m_offset{};
+    int m_checking = 0;
+    Clock::time_point m_checkStarted{};
+    Clock::time_point m_nextCheck{};
     std::map<std::string, Entry> m_entries;
+};
+
+// The open connections of each address (counted from their first request), so one host
+// cannot take every worker of the server with connections it keeps open. Thread-safe.
+class CConnectionCounter {
+public:
+    static constexpr int kPerAddress = 8;
+
+    // Counts a new connection; false when the address already has kPerAddress (the
+    // connection is then not counted and must be closed).
+    bool Enter(const std::string& address);
+    void Leave(const std::string& address);
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, int> m_open;
 };
 
 // The session token in a "Cookie" header ("CantivoSessionID=..."), empty when none.
@@ -171,6 +205,7 @@ public:
 
     CRemoteSessions& Sessions() { return m_sessions; }
     CLoginThrottle& Throttle() { return m_throttle; }
+    CConnectionCounter& Connections() { return m_connections; }
 
 private:
     std::string HandleLogin(const RemoteRequest& request);
@@ -180,4 +215,5 @@ private:
     const RemoteRequestHooks m_hooks;
     CRemoteSessions m_sessions;
     CLoginThrottle m_throttle;
+    CConnectionCounter m_connections;
 };

@@ -3,6 +3,10 @@
 #include <civetweb.h>
 #include <wx/log.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -27,6 +31,34 @@ void WriteAll(mg_connection* connection, const std::string& bytes)
         mg_write(connection, bytes.data(), bytes.size());
 }
 
+// Worker threads run below the window's thread, so a flood of requests (and the slow
+// password hash of logins) never makes firing cues slower.
+void* LowerWorkerPriority(const mg_context*, int threadType)
+{
+    if (threadType == 1) {
+        const int now = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(now + 10, 19));
+    }
+    return nullptr;
+}
+
+// A connection's marker in its user data: counted against its address.
+char g_counted;
+
+CRemoteRequestHandler* HandlerOf(const mg_connection* connection)
+{
+    const mg_context* context = mg_get_context(connection);
+    return static_cast<CRemoteRequestHandler*>(context ? mg_get_user_data(context) : nullptr);
+}
+
+void CloseConnection(const mg_connection* connection)
+{
+    const mg_request_info* info = mg_get_request_info(connection);
+    CRemoteRequestHandler* handler = HandlerOf(connection);
+    if (handler && info && mg_get_user_connection_data(connection) == &g_counted)
+        handler->Connections().Leave(info->remote_addr);
+}
+
 } // namespace
 
 std::vector<std::string> RemoteServerOptionList(const RemoteServerOptions& options)
@@ -38,8 +70,12 @@ std::vector<std::string> RemoteServerOptionList(const RemoteServerOptions& optio
         "listening_ports", ports,
         "num_threads", std::to_string(options.workers),
         "enable_keep_alive", "yes",
-        "keep_alive_timeout_ms", "5000",
-        "request_timeout_ms", "10000",
+        // An idle connection gives its worker back soon: a request's first line and
+        // headers must come within the request time, the next request of a kept-alive
+        // connection within the keep-alive time. Each connection holds a worker from
+        // its first byte, so there are far more workers than browsers on the network.
+        "keep_alive_timeout_ms", "2000",
+        "request_timeout_ms", "3000",
         // Request lines and headers; bodies are bounded by the handler.
         "max_request_size", "8192",
         "enable_directory_listing", "no",
@@ -70,6 +106,8 @@ bool CRemoteServer::Start(const RemoteServerOptions& options, RemoteServerConfig
     mg_callbacks callbacks{};
     callbacks.begin_request = &CRemoteServer::RemoteServerCallback;
     callbacks.log_message = &LogMessage;
+    callbacks.init_thread = &LowerWorkerPriority;
+    callbacks.connection_close = &CloseConnection;
     wxString reason;
     t_startError = &reason;
     m_context = mg_start(&callbacks, m_handler.get(), pointers.data());
@@ -100,6 +138,16 @@ int CRemoteServer::RemoteServerCallback(mg_connection* connection)
     auto* handler = static_cast<CRemoteRequestHandler*>(info ? info->user_data : nullptr);
     if (!handler)
         return 0;
+    // A connection counts against its address from its first request until it closes
+    // (the server library calls nothing of ours before a request has arrived, so a
+    // connection that never sends one is ended by the request time alone).
+    if (!mg_get_user_connection_data(connection)) {
+        if (!handler->Connections().Enter(info->remote_addr)) {
+            mg_send_http_error(connection, 503, "%s", "");
+            return 503;
+        }
+        mg_set_user_connection_data(connection, &g_counted);
+    }
     RemoteRequest request;
     request.method = info->request_method ? info->request_method : "";
     request.uri = info->local_uri ? info->local_uri : "";
@@ -112,6 +160,12 @@ int CRemoteServer::RemoteServerCallback(mg_connection* connection)
     if (const char* cookie = mg_get_header(connection, "Cookie"))
         request.cookie = cookie;
 
+    // A client waiting for "100 Continue" before it sends the body is answered at once
+    // rather than kept waiting for a body that may never come; the connection ends.
+    if (mg_get_header(connection, "Expect")) {
+        mg_send_http_error(connection, 417, "%s", "");
+        return 417;
+    }
     // A declared body above the limit is refused before it is read; the connection ends.
     if (info->content_length > static_cast<long long>(CRemoteRequestHandler::kMaxBody)) {
         mg_send_http_error(connection, 413, "%s", "");

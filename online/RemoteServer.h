@@ -18,7 +18,9 @@ struct RemoteServerOptions {
     bool ssl = false;
     wxString certificatePath;   // a PEM with the key and the certificate, for SSL
     wxString listenAddress;     // empty: every address (tests use 127.0.0.1)
-    int workers = 8;
+    // Every open connection holds a worker until it closes or times out: many more
+    // workers than one address may hold (CConnectionCounter) or browsers will use.
+    int workers = 128;
 };
 
 class CRemoteServer {

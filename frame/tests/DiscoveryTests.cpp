@@ -1,6 +1,6 @@
 // The discovery responder from loopback: the exact request is answered to the sender's
-// address and port with the web server's port; anything else gets nothing; one
-// datagram per tick.
+// address and port with the web server's port; anything else gets nothing; a tick reads
+// everything waiting, so a flood of junk never hides a search.
 #include "frame/Discovery.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -88,18 +90,45 @@ TEST_F(DiscoveryTest, OtherDatagramsGetNothing)
     }
 }
 
-TEST_F(DiscoveryTest, TwoRequestsInOneTickTakeTwoTicks)
+TEST_F(DiscoveryTest, OneTickAnswersEveryRequestBehindTheJunk)
 {
-    Client first, second;
+    Client junk, first, second;
+    for (int i = 0; i < 100; ++i)
+        junk.Send(port, "junk " + std::to_string(i));
     first.Send(port, "Hello from Zephon!");
     second.Send(port, "Hello from Zephon!");
     Settle();
     responder.PollDiscoverySocket();
-    const std::string a = first.Receive(), b = second.Receive();
-    EXPECT_EQ((a.empty() ? 0 : 1) + (b.empty() ? 0 : 1), 1);
-    responder.PollDiscoverySocket();
-    EXPECT_EQ(a.empty() ? first.Receive() : second.Receive(), "CVComputerName:choir-pc:8080");
+    EXPECT_EQ(first.Receive(), "CVComputerName:choir-pc:8080");
+    EXPECT_EQ(second.Receive(), "CVComputerName:choir-pc:8080");
+    EXPECT_EQ(junk.Receive(), "");
     responder.PollDiscoverySocket();   // nothing left: returns at once
+}
+
+TEST_F(DiscoveryTest, ASearchIsAnsweredWhileTwoHundredJunkDatagramsASecondArrive)
+{
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        Client junk;
+        for (int i = 0; !stop; ++i) {
+            junk.Send(port, std::string(static_cast<size_t>(1 + i % 900), 'x'));
+            usleep(5000);
+        }
+    });
+    Client client;
+    int answered = 0;
+    for (int round = 0; round < 5; ++round) {
+        client.Send(port, "Hello from Zephon!");
+        for (int tick = 0; tick < 2; ++tick) {   // within two ticks of the frame timer
+            usleep(CDiscoveryResponder::kTimerMs * 1000);
+            responder.PollDiscoverySocket();
+        }
+        if (client.Receive() == "CVComputerName:choir-pc:8080")
+            ++answered;
+    }
+    stop = true;
+    flood.join();
+    EXPECT_EQ(answered, 5);
 }
 
 TEST_F(DiscoveryTest, ClosedSocketAnswersNothingAndATakenPortFails)

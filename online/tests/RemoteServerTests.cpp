@@ -12,13 +12,18 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <regex>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -414,7 +419,7 @@ std::string RawExchange(int port, const std::string& request)
 }
 
 // True when the server answers 413 and then ends the connection.
-bool ClosedAfterReply(int port, const std::string& request)
+bool ClosedAfterReply(int port, const std::string& request, const std::string& status = " 413 ")
 {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     timeval timeout{5, 0};
@@ -434,7 +439,7 @@ bool ClosedAfterReply(int port, const std::string& request)
     while ((n = recv(s, buffer, sizeof buffer, 0)) > 0)
         answer.append(buffer, static_cast<size_t>(n));
     close(s);
-    return n == 0 && answer.find(" 413 ") != std::string::npos;
+    return n == 0 && answer.find(status) != std::string::npos;
 }
 
 TEST_F(RemoteServer, MalformedAndOversizedRequestsAreRefusedAndTheServerGoesOn)
@@ -487,6 +492,174 @@ TEST_F(RemoteServer, RepeatedFailedLoginsAreSlowed)
     m_server.Handler()->Throttle().Age(std::chrono::seconds(2));
     EXPECT_EQ(Login("", "pp").status, 302);
     EXPECT_EQ(Login("", "wrong").status, 403);
+    EXPECT_EQ(Login("", "pp").status, 302);
+}
+
+// A connection to the server from a loopback address of its own (127.0.0.2 ...), so a
+// test can be another host; -1 when it cannot be made.
+int ConnectFrom(const char* source, int port)
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, source, &from.sin_addr);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(s, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        close(s);
+        return -1;
+    }
+    return s;
+}
+
+// True when the server ends the connection within the time, without a word from us.
+bool ClosedWithin(int s, std::chrono::milliseconds limit)
+{
+    timeval timeout{static_cast<time_t>(limit.count() / 1000), static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    char byte;
+    const ssize_t n = recv(s, &byte, 1, 0);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
+}
+
+// Spins for the time on the calling thread's own clock, as a slow hash would.
+void BurnCpu(std::chrono::milliseconds time)
+{
+    timespec start{}, now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    do {
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    } while ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 < time.count());
+}
+
+TEST_F(RemoteServer, ParallelWrongPasswordsAreCheckedOnlyUntilTheLockOut)
+{
+    auto checks = std::make_shared<std::atomic<int>>(0);
+    RemoteServerConfig config = Config(true, "pp", "vv");
+    config.checkPassword = [checks](const wxString& stored, const wxString& typed) {
+        if (stored == "stored:pp") {
+            ++*checks;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return stored == "stored:" + typed;
+    };
+    Start(std::move(config));
+    std::vector<std::thread> guessers;
+    std::atomic<int> refused{0};
+    for (int i = 0; i < 12; ++i)
+        guessers.emplace_back([&] {
+            const long status = Login("", "wrong").status;
+            if (status == 403 || status == 503)   // 503: over the host's connections
+                ++refused;
+        });
+    for (std::thread& guesser : guessers)
+        guesser.join();
+    EXPECT_EQ(refused, 12);
+    EXPECT_EQ(*checks, CLoginThrottle::kFreeFailures);
+    EXPECT_EQ(Login("", "pp").status, 403);   // locked out, unchecked
+    EXPECT_EQ(*checks, CLoginThrottle::kFreeFailures);
+}
+
+// The status line of the answer to a request on an open connection.
+std::string StatusOn(int s, const std::string& request)
+{
+    send(s, request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[256] = {};
+    const ssize_t n = recv(s, buffer, sizeof buffer - 1, 0);
+    const std::string answer(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+TEST_F(RemoteServer, IdleConnectionsOfOneHostNeitherDelayOthersNorStay)
+{
+    Start(Config(true, "pp", ""));
+    const std::string s = Session("pp");
+    std::vector<int> idle;
+    for (int i = 0; i < 64; ++i) {
+        const int socket = ConnectFrom("127.0.0.2", m_port);
+        if (socket < 0)
+            break;
+        idle.push_back(socket);
+    }
+    if (idle.size() < 64) {
+        for (int socket : idle)
+            close(socket);
+        GTEST_SKIP() << "no second loopback address here";
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Ask("/state", nullptr, s).body, "-6_-1:");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    // Connections that send nothing are ended when their request has not come in time.
+    int closed = 0;
+    for (int socket : idle)
+        if (ClosedWithin(socket, std::chrono::milliseconds(5000)))
+            ++closed;
+    for (int socket : idle)
+        close(socket);
+    EXPECT_EQ(closed, 64);
+
+    // Connections kept open after a request count against their host: one more is refused.
+    const std::string request = "GET /state HTTP/1.1\r\nCookie: CantivoSessionID=" + s + "\r\n\r\n";
+    std::vector<int> kept;
+    for (int i = 0; i <= CConnectionCounter::kPerAddress; ++i) {
+        kept.push_back(ConnectFrom("127.0.0.3", m_port));
+        EXPECT_EQ(StatusOn(kept.back(), request).substr(0, 12),
+                  i < CConnectionCounter::kPerAddress ? "HTTP/1.1 200" : "HTTP/1.1 503") << i;
+    }
+    EXPECT_EQ(Ask("/state", nullptr, s).status, 200);   // another host is served
+    for (int socket : kept)
+        close(socket);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int again = ConnectFrom("127.0.0.3", m_port);
+    EXPECT_EQ(StatusOn(again, request).substr(0, 12), "HTTP/1.1 200");
+    close(again);
+}
+
+TEST_F(RemoteServer, LoginHashingIsRationedAndRunsBelowTheWindowsPriority)
+{
+    auto checks = std::make_shared<std::atomic<int>>(0);
+    auto niceness = std::make_shared<std::atomic<int>>(-100);
+    RemoteServerConfig config = Config(true, "pp", "");   // no viewer password: every login is a viewer
+    config.checkPassword = [checks, niceness](const wxString& stored, const wxString& typed) {
+        if (!stored.empty()) {
+            ++*checks;
+            *niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+            BurnCpu(std::chrono::milliseconds(20));
+        }
+        return stored.empty() ? typed.empty() : stored == "stored:" + typed;
+    };
+    Start(std::move(config));
+    const int ownNiceness = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    const auto start = std::chrono::steady_clock::now();
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 16; ++i)
+        clients.emplace_back([&] {
+            while (!stop)
+                Login("/state", "any");
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    stop = true;
+    for (std::thread& client : clients)
+        client.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Each check costs 20 ms of a core: at most half of one core goes to them.
+    EXPECT_GT(*checks, 5);
+    EXPECT_LE(*checks * 0.020, 0.55 * wall) << *checks << " checks in " << wall << " s";
+    if (ownNiceness < 19) {
+        EXPECT_GT(*niceness, ownNiceness);
+    }
+}
+
+TEST_F(RemoteServer, ExpectContinueWithoutABodyIsAnsweredAtOnce)
+{
+    Start(Config(true, "pp", ""));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(ClosedAfterReply(m_port, "POST / HTTP/1.1\r\nContent-Length: 20\r\nExpect: 100-continue\r\n\r\n", " 417 "));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(Login("", "pp").status, 302);
 }
 
