@@ -2,12 +2,16 @@
 
 #include "base/GlobalHelpers.h"
 #include "platform/AtomicFile.h"
+#include "platform/ChildProcess.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gio/gio.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -87,6 +91,46 @@ int DecodeWithLoader(std::span<const unsigned char> bytes, CRgbaPicture& picture
         return code != PICTURE_FILE_OK ? code : IMAGE_ERROR_READ;
     CopyPixbuf(pixbuf, picture);
     return PICTURE_FILE_OK;
+}
+
+// Vector pictures can cost any time and memory to draw (a few nested uses make billions
+// of shapes), so they are never drawn in this process: a separate program draws them
+// into a PNG under a time and a memory limit, and that PNG is decoded as any other.
+constexpr int kVectorTimeoutMs = 2000;
+constexpr size_t kVectorMaxOutput = size_t(128) << 20;
+
+bool IsVectorPictureBytes(std::span<const unsigned char> bytes)
+{
+    gboolean uncertain = FALSE;
+    gchar* type = g_content_type_guess(nullptr, bytes.data(), std::min<size_t>(bytes.size(), 4096), &uncertain);
+    const bool vector = type && std::strcmp(type, "image/svg+xml") == 0;
+    g_free(type);
+    return vector;
+}
+
+bool IsVectorPictureFile(const wxString& path)
+{
+    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.utf8_str(), nullptr, nullptr);
+    if (!format)
+        return false;
+    gchar* name = gdk_pixbuf_format_get_name(format);
+    const bool vector = name && std::strcmp(name, "svg") == 0;
+    g_free(name);
+    return vector;
+}
+
+int DrawVectorPicture(const std::string& path, CRgbaPicture& picture)
+{
+    static const std::string limits = FindProgramOnSearchPath("prlimit");
+    static const std::string drawer = FindProgramOnSearchPath("rsvg-convert");
+    if (limits.empty() || drawer.empty())
+        return IMAGE_ERROR_FORMAT;
+    std::string png;
+    if (!RunChildProcessForOutput({limits, "--as=536870912", "--cpu=2", "--", drawer, "--", path}, kVectorTimeoutMs, png,
+                                  kVectorMaxOutput) ||
+        png.empty())
+        return IMAGE_ERROR_READ;
+    return DecodeWithLoader({reinterpret_cast<const unsigned char*>(png.data()), png.size()}, picture);
 }
 
 } // namespace
@@ -202,6 +246,12 @@ int LoadPictureFile(const wxString& path, CRgbaPicture& picture)
         return info;
     if (!IsPictureSizeAccepted(width, height, known ? uint64_t(st.st_size) : 0))
         return IMAGE_ERROR_FORMAT;
+    if (IsVectorPictureFile(path)) {
+        const int code = DrawVectorPicture(path.utf8_string(), picture);
+        if (code == PICTURE_FILE_OK && known)
+            DecodedPictures().Add(path, st, picture);
+        return code;
+    }
     // The whole-file reader, unlike the incremental loader, reports a file cut short.
     GError* error = nullptr;
     PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path.utf8_str(), &error));
@@ -228,6 +278,15 @@ int DecodePictureBytes(std::span<const unsigned char> bytes, CRgbaPicture& pictu
 {
     if (bytes.empty())
         return IMAGE_ERROR_READ;
+    if (IsVectorPictureBytes(bytes)) {
+        CScratchFolder scratch("picture");
+        if (scratch.Path().empty())
+            return IMAGE_ERROR_READ;
+        const std::string path = (scratch.Path() / "picture.svg").string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return DrawVectorPicture(path, picture);
+    }
     return DecodeWithLoader(bytes, picture);
 }
 

@@ -732,8 +732,12 @@ void CPowerPointItem::SetContent(const wxString& source, int32_t sourceType)
     }
     const int mode = GetPowerPointMode();
     CPPThumbInfo2 info;
-    if (LoadThumbnailInfo(info, source)) {
-        const int count = std::max(info.m_nPageCount, 0);
+    // A record's slide count is believed only as far as the record holds a text for each
+    // slide (every record with texts has one per slide) and never past what any
+    // presentation holds: a damaged record counting more is no record at all.
+    if (LoadThumbnailInfo(info, source) && info.m_nPageCount >= 0 && info.m_nPageCount <= kMaxPresentationSlides &&
+        (info.m_nVersion < 2 || size_t(info.m_nPageCount) <= info.m_Texts.size())) {
+        const int count = info.m_nPageCount;
         Slides.RemoveAll();
         for (int i = 0; i < count; ++i)
             Slides.Add(MakePresentationSlide(size_t(i) < info.m_Texts.size() ? info.m_Texts[size_t(i)] : wxString()));
@@ -777,9 +781,11 @@ void CPowerPointItem::UpdateSlideImages(CPowerPointItem& item)
         item.Foreground.SourceType != kSourceFile || !item.Foreground.IsForegroundSourceAvailable(&item) ||
         !item.CanFire())
         return;
+    // A document that gives no slides (damaged, or no presentation at all) says so, as
+    // it does when the cue is made.
     if (!HasThumbnailInfo(item.Foreground.Path)) {
         CSlideRecordArray scratch;
-        RenderSlideImages(item.Foreground.Path, scratch, false, 640, 480);
+        RenderSlideImages(item.Foreground.Path, scratch, true, 640, 480);
     }
     if (item.Foreground.sizeX == 0)
         item.Foreground.ProbeSource(&item, kLayerForeground);

@@ -423,8 +423,11 @@ CArchive& CArchive::operator>>(wxString& s)
     std::vector<uint8_t> buf(static_cast<size_t>(bytes));
     if (bytes)
         Read(buf.data(), buf.size());
+    // A NUL inside a stored text (only damage writes one) would cut the text wherever it
+    // goes next, a saved file among them: it is read as the replacement character.
     if (!unicode) {
         s = DecodeWindows1252(std::string_view(reinterpret_cast<const char*>(buf.data()), buf.size()));
+        s.Replace(wxString(wxUniChar(0)), wxString(wxUniChar(0xFFFD)));
         return *this;
     }
     wxString out;
@@ -438,7 +441,7 @@ CArchive& CArchive::operator>>(wxString& s)
                 ++i;
             }
         }
-        out += wxUniChar(cu);
+        out += wxUniChar(cu == 0 ? 0xFFFD : cu);
     }
     s = out;
     return *this;

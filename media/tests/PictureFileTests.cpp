@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 
@@ -174,3 +175,36 @@ TEST(PlaceholderPictures, EveryIdLoadsAtItsSize)
 }
 
 } // namespace
+
+// Vector pictures are drawn by a separate program under a time and memory limit: a small
+// one arrives whole, from a file and from bytes; one of nested uses that would take
+// seconds and half a gigabyte here is refused within the limit.
+TEST(PictureFile, VectorPicturesAreDrawnUnderALimit)
+{
+    CRgbaPicture picture;
+    ASSERT_EQ(LoadPictureFile(Fixture("picture-red-4x2.svg"), picture), PICTURE_FILE_OK);
+    EXPECT_EQ(picture.GetWidth(), 4);
+    EXPECT_EQ(picture.GetHeight(), 2);
+    EXPECT_EQ(picture.Pixel(3, 1)[0], 255);
+    EXPECT_EQ(picture.Pixel(3, 1)[1], 0);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(Fixture("picture-red-4x2.svg"), bytes));
+    CRgbaPicture fromBytes;
+    ASSERT_EQ(DecodePictureBytes({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, fromBytes),
+              PICTURE_FILE_OK);
+    EXPECT_EQ(fromBytes.GetWidth(), 4);
+
+    for (bool inMemory : {false, true}) {
+        const auto start = std::chrono::steady_clock::now();
+        CRgbaPicture nested;
+        int code = 0;
+        if (inMemory) {
+            ASSERT_TRUE(ReadWholeFile(Fixture("nested-uses.svg"), bytes));
+            code = DecodePictureBytes({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, nested);
+        } else {
+            code = LoadPictureFile(Fixture("nested-uses.svg"), nested);
+        }
+        EXPECT_NE(code, PICTURE_FILE_OK) << inMemory;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << inMemory;
+    }
+}

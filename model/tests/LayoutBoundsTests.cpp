@@ -63,11 +63,17 @@ void ExpectWithinLayout(const TextFormat& tf, const std::string& where)
 } // namespace
 
 // Three template files of a few KB made the text layout overflow int arithmetic with
-// the sizes and margins they carry (so did two smaller lyric cues cut down from them).
+// the sizes and margins they carry (so did two smaller lyric cues cut down from them, and
+// deck files with old binary lyric cues).
 TEST_F(LayoutBounds, FuzzedTemplateFilesReadAndLayOut)
 {
     const fs::path folder = testsupport::MakeTempDir("bound-templates");
-    for (const auto& entry : fs::directory_iterator(fs::path(CANTIVO_TEST_DATA) / "templates")) {
+    std::vector<fs::path> files;
+    for (const char* sub : {"templates", "deck-overflow"})
+        for (const auto& entry : fs::directory_iterator(fs::path(CANTIVO_TEST_DATA) / sub))
+            files.push_back(entry.path());
+    for (const fs::path& file : files) {
+        const fs::directory_entry entry(file);
         SCOPED_TRACE(entry.path().filename().string());
         // Opened as a script, whatever it holds.
         CScriptDoc doc(true);
@@ -175,4 +181,36 @@ TEST_F(LayoutBounds, EachFieldAtItsExtremesReadsWithinTheLayout)
             }
         }
     }
+}
+
+// Deck files whose cue titles hold a NUL: each title keeps its whole text through a save
+// and a second open, the NUL read as the replacement character.
+TEST(DamagedTitles, ATitleWithANulKeepsItsWholeTextThroughASave)
+{
+    const fs::path folder = testsupport::MakeTempDir("nul-titles");
+    int opened = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(CANTIVO_TEST_DATA) / "deck-nul-title")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        CScriptDoc doc(true);
+        if (!doc.OnOpenDocument(wxString::FromUTF8(entry.path().string())))
+            continue;
+        ++opened;
+        std::vector<CMainItem*> cues;
+        doc.FillItemList(cues);
+        std::vector<wxString> titles;
+        for (CMainItem* cue : cues) {
+            EXPECT_EQ(cue->Title.find(wxUniChar(0)), wxString::npos);
+            titles.push_back(cue->Title);
+        }
+        const wxString saved = wxString::FromUTF8((folder / entry.path().filename()).string());
+        ASSERT_TRUE(doc.OnSaveDocument(saved));
+        CScriptDoc again(true);
+        ASSERT_TRUE(again.OnOpenDocument(saved));
+        std::vector<CMainItem*> reread;
+        again.FillItemList(reread);
+        ASSERT_EQ(reread.size(), titles.size());
+        for (size_t i = 0; i < titles.size(); ++i)
+            EXPECT_EQ(reread[i]->Title, titles[i]) << i;
+    }
+    EXPECT_GT(opened, 0);
 }

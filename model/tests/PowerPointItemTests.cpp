@@ -97,6 +97,39 @@ TEST_F(PowerPointItem, AVersionThreeRecordGivesSlidesWithoutLibreOffice)
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
 }
 
+// A record whose count is more than it holds texts for (16 bytes claiming a million
+// slides) makes no slides: the cue builds only what a record really describes.
+TEST_F(PowerPointItem, ARecordCountingMoreSlidesThanItHoldsMakesNone)
+{
+    HideOffice();
+    const struct {
+        int version, count;
+        size_t texts;
+        int slides;
+    } cases[] = {
+        {3, 1000000, 0, 0},
+        {3, 3, 2, 0},
+        {3, 2, 2, 2},
+        {1, 1000000, 0, 0},
+        {1, -5, 0, 0},
+        {1, 4, 0, 4},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const wxString path = Package("counted" + std::to_string(n++) + ".pptx");
+        CPPThumbInfo2 info;
+        info.m_nVersion = c.version;
+        info.m_nPageCount = c.count;
+        info.m_Texts.assign(c.texts, wxString("Slide"));
+        info.m_Hidden.assign(c.texts, 0);
+        ASSERT_TRUE(SaveThumbnailInfo(info, path));
+        CPowerPointItem show;
+        show.SetContent(path, kSourceFile);
+        EXPECT_EQ(show.Slides.GetSize(), c.slides);
+    }
+}
+
 TEST_F(PowerPointItem, NoSourceOrAnotherKindLeavesNoSlides)
 {
     HideOffice();
@@ -206,3 +239,18 @@ TEST_F(PowerPointConversion, UpdateSlideImagesMakesMissingPicturesOnly)
 }
 
 } // namespace
+
+// A script naming a file that is no presentation at all says so when it opens, as the
+// cue did when it was made; nothing is recorded for it.
+TEST_F(PowerPointConversion, ADocumentThatIsNoPresentationGetsTheMessage)
+{
+    const wxString garbage = wxString::FromUTF8((fs::path(media) / "garbage.pptx").string());
+    fs::copy_file(fs::path(CANTIVO_TEST_DATA) / "garbage.pptx", garbage.utf8_string());
+    CPowerPointItem show;
+    show.Foreground.SetSource(garbage, kSourceFile, &show, kLayerForeground);
+    MessageBoxTestMode::Clear();
+    CPowerPointItem::UpdateSlideImages(show);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_NE(MessageBoxTestMode::Shown()[0].text.find(garbage), wxString::npos);
+    EXPECT_FALSE(HasThumbnailInfo(garbage));
+}

@@ -91,6 +91,20 @@ TEST(Archive, ReadsHandMadeStrings)
     EXPECT_EQ(b, wxString::FromUTF8("Hi™"));
 }
 
+// A NUL stored inside a text (found in damaged decks) would cut the title when the deck
+// is saved again: both forms read it as the replacement character, keeping the rest.
+TEST(Archive, ANulInsideAStoredTextIsReadAsTheReplacementCharacter)
+{
+    const auto bytes = Bytes({0x05, 'T', 'i', 0, 't', 'l',
+                              0xFF, 0xFE, 0xFF, 0x03, 'A', 0, 0, 0, 'B', 0});
+    CMemFile in(bytes.data(), bytes.size());
+    CArchive ar(&in, CArchive::load);
+    wxString a, b;
+    ar >> a >> b;
+    EXPECT_EQ(a, wxString::FromUTF8("Ti\uFFFDtl"));
+    EXPECT_EQ(b, wxString::FromUTF8("A\uFFFDB"));
+}
+
 TEST(Archive, IntegersAreLittleEndian)
 {
     const auto bytes = Stored([](CArchive& ar) {
