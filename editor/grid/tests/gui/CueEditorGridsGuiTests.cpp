@@ -377,6 +377,39 @@ TEST_F(CueGridsTest, MixedCheckBoxIsDrawnApart)
     EXPECT_FALSE(same(off, on));
     EXPECT_FALSE(same(mixed, off));
     EXPECT_FALSE(same(mixed, on));
+
+    // One cue: the same format shows a plain ticked box.
+    Open<CPropertiesFGGridBuilder>(cue, false);
+    Grid()->ExpandAll();
+    Grid()->Refresh();
+    Grid()->Update();
+    PumpEvents(150);
+    const wxImage single = testsupport::GrabWindow(Grid());
+    const auto singleBox = [&](unsigned id) {
+        const wxRect row = Grid()->GetPropertyRect(Item(id), Item(id));
+        return single.GetSubImage(wxRect(Grid()->GetSplitterPosition() + 1, row.y + 1, 18, row.height - 2));
+    };
+    EXPECT_TRUE(same(singleBox(kFGBold), singleBox(kFGUnderline)));
+}
+
+TEST_F(CueGridsTest, CopyAwareItemKeepsItsSelectionWhenItLosesTheFocus)
+{
+    CTextItem cue;
+    Open<CPropertiesFGGridBuilder>(cue);
+    auto* item = new CCustomItemEditCopy("Copyright", "Words and music");
+    Grid()->Append(item);
+    Grid()->SelectProperty(item, true);
+    PumpEvents(50);
+    CInplaceEditCopy* edit = item->GetInplaceEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit, Grid()->GetEditorControl()) << "the item's own edit, no second one";
+    edit->SetFocus();
+    edit->SetSelection(0, 5);
+    PumpEvents(50);
+    frame->SetFocus();
+    PumpUntil([edit] { return edit->GetStoredSelectionEnd() == 5; }, 1000);
+    EXPECT_EQ(edit->GetStoredSelectionStart(), 0);
+    EXPECT_EQ(edit->GetStoredSelectionEnd(), 5);
 }
 
 TEST_F(CueGridsTest, WordProcessorDocumentsHaveNoFormatItems)
