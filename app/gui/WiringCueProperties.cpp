@@ -5,6 +5,10 @@
 #include "app/gui/QuilletApp.h"
 #include "editor/box/gui/CueBoxConnections.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
+#include "editor/grid/GridHelpers.h"
+#include "editor/grid/gui/StageGridBuilder.h"
+#include "media/TransitionTable.h"
+#include "output/MonitorConfig.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/ReportView.h"
 
@@ -20,6 +24,28 @@ wxWeakRef<CCuePropertiesDialog2>& BoxRef()
 }
 
 constexpr unsigned kHelpContext = 1;
+
+// The margins of the cue editor follow the main output's layout and the stage display's.
+void MarginMonitorSize(int role, int& width, int& height)
+{
+    const MonitorSize size = TheMonitorConfig().GetLayoutSizeByRole(role);
+    width = size.cx;
+    height = size.cy;
+}
+
+std::vector<MotionTransition> MotionTransitionsOfApp()
+{
+    std::vector<MotionTransition> list;
+    if (!wxTheApp)
+        return list;
+    for (const CLTransVideo& transition : wxGetApp().GetVideoTransitions()) {
+        MotionTransition entry{transition.Name, {}};
+        for (const CLTransVideoGr& sub : transition.SubTransitions)
+            entry.subTransitions.push_back(sub.Name);
+        list.push_back(std::move(entry));
+    }
+    return list;
+}
 
 void ConnectScriptView(CReportView& view)
 {
@@ -45,6 +71,9 @@ void InstallCuePropertiesConnections()
         }
         return ServiceStatus::Done;
     };
+    SetMarginMonitorSource(&MarginMonitorSize);
+    SetMotionTransitionSource(&MotionTransitionsOfApp);
+    SetStageTextWarningFlag(&GetAppOptions().WarnDeleteStageText);
     CueBoxHooks& box = GetCueBoxHooks();
     box.synchronizeOption = [] { return GetAppOptions().Synchronize; };
     box.winHelp = [](int topic) {

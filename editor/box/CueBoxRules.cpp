@@ -164,3 +164,13 @@ std::vector<NotifyStep> PlanPageNotification(unsigned flags)
         steps.push_back(NotifyStep::MarkModified);
     return steps;
 }
+
+int RepaginateFlagsForNotify(unsigned flags)
+{
+    int paginate = 0;
+    if (flags & NotifyRepaginate)
+        paginate |= 2;
+    if (flags & NotifyRepaginateAlways)
+        paginate |= 0x80000;
+    return paginate;
+}

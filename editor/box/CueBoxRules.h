@@ -75,3 +75,6 @@ enum class NotifyStep {
     EnablePlay, MarkModified,
 };
 std::vector<NotifyStep> PlanPageNotification(unsigned flags);
+// The pagination flags of a notification's repagination: the cue's formats over all the
+// text (0x200), the paragraph alignment only (0x80000).
+int RepaginateFlagsForNotify(unsigned flags);

@@ -3,6 +3,7 @@
 
 class CMainItem;
 class CMediaData;
+class CMainItemArray;
 
 struct CueEditContext {
     CMainItem* copy = nullptr;        // the edited copy, the box's
@@ -12,4 +13,5 @@ struct CueEditContext {
     bool multiple = false;            // the copy is the working cue of a multiple selection
     bool textSelection = false;       // a multiple selection of text cues
     bool passThrough = false;
+    const CMainItemArray* scriptCues = nullptr;   // the script's cues for target lists, or none
 };

@@ -4,6 +4,10 @@
 #include "editor/FormatRecords.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
+#include "model/DBItem.h"
+#include "model/TextItem.h"
+#include "controls/PropertyItemRules.h"
+#include "media/TransitionTable.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -14,6 +18,7 @@ namespace {
 constexpr unsigned kInOutOrderMessage = 304;   // "Out Frame value should be greater than In Frame value."
 constexpr unsigned kPlacementFirstString = 160;
 constexpr int kPlacementCount = 8;
+constexpr long kMaxFontPoints = kMaxFontTwips / 20;
 constexpr int kMediaFlash = 32, kMediaPowerPoint = 64, kMediaImage = 4, kMediaVideo = 8, kMediaAudio = 16;
 
 CMediaItem* AsMedia(CMainItem* item)
@@ -353,7 +358,8 @@ int32_t PointsTextToTwips(const wxString& text)
     long value = 0;
     if (!text.Strip(wxString::both).ToLong(&value) || value <= 0)
         return 240;
-    return static_cast<int32_t>(value * 20);
+    // Twips are kept in 16 bits by the text records: 1638 points is the most they hold.
+    return static_cast<int32_t>(std::min<long>(value, kMaxFontPoints) * 20);
 }
 
 ChoiceList FontSizeList(int32_t twips)
@@ -381,7 +387,7 @@ void SetCharFormatSizeFromText(const wxString& text, CHARFORMAT2W& format)
     double points = 0;
     if (!text.Strip(wxString::both).ToCDouble(&points))
         points = 0;
-    const double twips = points * 20;
+    const double twips = std::min(points, static_cast<double>(kMaxFontPoints)) * 20;
     format.yHeight = twips < 1 ? 240 : static_cast<int32_t>(twips);
     format.dwMask |= CFM_SIZE;
 }
@@ -501,4 +507,205 @@ void ApplyCueTextTransitionToPages(CMediaItem& item)
         item.Slides[i].FGTransition = item.FGTransition;
         item.Slides[i].FGTransitionSpeed = item.FGTransitionSpeed;
     }
+}
+
+bool IsCustomPictureMode(int32_t placement, int cueType)
+{
+    switch (cueType) {
+    case CueTypeImage: return placement == 7;
+    case CueTypeVideo: return placement == 4;
+    case CueTypeAnimation: return placement == 2;
+    case CueTypePowerPoint:
+    case CueTypeWeb:
+    case CueTypePDF: return placement == 1;
+    default: return false;
+    }
+}
+
+CMediaData& GetCurrentFGMediaData(CMediaItem& cue)
+{
+    return cue.GetVerseForeground(cue.CurrentPage);
+}
+
+int32_t MarginPageHeightForKind(int pageKind)
+{
+    return PageHeightForKind(pageKind);
+}
+
+// ---------------------------------------------------------------- transitions
+
+namespace {
+
+std::vector<MotionTransition> (*g_motionSource)() = nullptr;
+
+std::vector<MotionTransition> MotionTransitions()
+{
+    return g_motionSource ? g_motionSource() : std::vector<MotionTransition>();
+}
+
+bool TransitionListApplies(CMediaItem& cue, int pageKind)
+{
+    const int type = cue.GetCueType();
+    if (type != CueTypeImage && !cue.IsTextItem() && !cue.IsVideo())
+        return false;
+    return pageKind == PageKindBackground || (pageKind == PageKindForeground && !cue.IsTextItem());
+}
+
+bool OverVideoBackground(CMediaItem& cue)
+{
+    return (cue.IsTextItem() || cue.GetCueType() == CueTypeImage) && cue.IsBackgroundVideo();
+}
+
+bool IsMotion(CMediaItem& cue)
+{
+    return OverVideoBackground(cue) || cue.IsVideo();
+}
+
+} // namespace
+
+void SetMotionTransitionSource(std::vector<MotionTransition> (*source)())
+{
+    g_motionSource = source;
+}
+
+ChoiceList TransitionList(CMediaItem& cue, int pageKind)
+{
+    ChoiceList list;
+    if (!TransitionListApplies(cue, pageKind))
+        return list;
+    int32_t current = GetCurrentFGMediaData(cue).TransNumber1;
+    if (cue.IsBackgroundFlash()) {
+        const CEffectArray& table = GetPictureTransitionTable();
+        if (!table.empty())
+            list.entries.push_back({table[0].Name, 0});
+    } else if (IsMotion(cue)) {
+        const std::vector<MotionTransition> motion = MotionTransitions();
+        for (size_t i = 0; i < motion.size(); ++i)
+            list.entries.push_back({motion[i].name, static_cast<int32_t>(i)});
+        if (OverVideoBackground(cue))
+            current = cue.GetCurrentBackgroundData().TransNumber1;
+    } else {
+        const CEffectArray& table = GetPictureTransitionTable();
+        for (size_t i = 0; i < table.size(); ++i)
+            list.entries.push_back({table[i].Name, static_cast<int32_t>(i)});
+    }
+    if (current >= 0 && current < static_cast<int32_t>(list.entries.size()))
+        list.current = current;
+    return list;
+}
+
+ChoiceList SubTransitionList(CMediaItem& cue, int32_t transition, int pageKind, int& speedMaximum)
+{
+    ChoiceList list;
+    speedMaximum = 0;
+    if (!TransitionListApplies(cue, pageKind))
+        return list;
+    CMediaData& fg = GetCurrentFGMediaData(cue);
+    int index = -1;
+    if (IsMotion(cue)) {
+        const std::vector<MotionTransition> motion = MotionTransitions();
+        if (transition < 0 || transition >= static_cast<int32_t>(motion.size()))
+            transition = motion.size() > 1 ? 1 : -1;
+        if (transition < 0)
+            return list;
+        const MotionTransition& chosen = motion[static_cast<size_t>(transition)];
+        for (size_t i = 0; i < chosen.subTransitions.size(); ++i)
+            list.entries.push_back({chosen.subTransitions[i], static_cast<int32_t>(i)});
+        speedMaximum = transition != 0 ? 1000 : 0;
+        fg.SubTrans = std::min<int32_t>(fg.SubTrans, static_cast<int32_t>(list.entries.size()) - 1);
+        index = fg.SubTrans;
+        CMediaData* names = OverVideoBackground(cue) ? &cue.GetCurrentBackgroundData()
+                                                     : (cue.IsVideo() ? &fg : nullptr);
+        if (names) {
+            names->TransitionName = chosen.name;
+            names->SubTransitionName = index >= 0 && index < static_cast<int>(list.entries.size())
+                                           ? list.entries[static_cast<size_t>(index)].text
+                                           : wxString();
+        }
+    } else if (cue.GetCueType() == CueTypeImage || (cue.IsTextItem() && !cue.IsBackgroundFlash())) {
+        const CEffectArray& table = GetPictureTransitionTable();
+        if (table.empty())
+            return list;
+        int32_t number = fg.TransNumber1 < 0 ? 0 : fg.TransNumber1;
+        if (number >= static_cast<int32_t>(table.size()))
+            number = fg.TransNumber1 = 0;
+        const CLTrans2& group = table[static_cast<size_t>(number)];
+        for (size_t i = 0; i < group.Variants.size(); ++i)
+            list.entries.push_back({group.Variants[i].Name, static_cast<int32_t>(i)});
+        fg.SubTrans = std::min<int32_t>(fg.SubTrans, static_cast<int32_t>(list.entries.size()) - 1);
+        index = fg.SubTrans;
+        if (index >= 0) {
+            fg.StepDelay = group.Variants[static_cast<size_t>(index)].StepDelay;
+            speedMaximum = group.Variants[static_cast<size_t>(index)].Grain;
+        } else if (!group.Variants.empty()) {
+            speedMaximum = group.Variants[0].Grain;
+        }
+    } else {
+        return list;
+    }
+    if (!list.entries.empty() && index >= 0 && index < static_cast<int>(list.entries.size()))
+        list.current = index;
+    return list;
+}
+
+// ---------------------------------------------------------------- text area
+
+bool ReloadForegroundText(CMediaItem& cue)
+{
+    if (!cue.IsTextItem())
+        return false;
+    auto& text = static_cast<CTextItem&>(cue);
+    const int before = text.GetPageCount();
+    const int type = text.GetCueType();
+    if (text.IsDBItem() || ((type == CueTypeText || type == CueTypeKey) &&
+                            text.Foreground.SourceType == kSourceEmbeddedText))
+        text.Repaginate(0, 1);
+    else
+        text.SetContent(text.Foreground.Path, 0);
+    return text.GetPageCount() != before;
+}
+
+bool EnsureMinimumTextArea(CMediaItem& cue, int lineHeight)
+{
+    const auto toPixels = [](int32_t twips) { return twips == UnsetLength ? UnsetLength : TwipsToOutputPixels(twips); };
+    const auto toTwips = [](int32_t pixels) { return pixels == UnsetLength ? UnsetLength : OutputPixelsToTwips(pixels); };
+    TextFormat& format = cue.TextData;
+    const int width = toPixels(12000);
+    const int height = toPixels(MarginPageHeightForKind(PageKindForeground) > 0
+                                    ? MarginPageHeightForKind(PageKindForeground) : GetOutputPageHeight());
+    const int left = toPixels(format.LeftIndent);
+    const int top = toPixels(format.TopIndent);
+    int right = format.RightIndent == UnsetLength ? UnsetLength : width - toPixels(format.RightIndent);
+    int bottom = format.BottomIndent == UnsetLength ? UnsetLength : height - toPixels(format.BottomIndent);
+    const double minimum = 1.67 * lineHeight;
+    if (top != UnsetLength && bottom != UnsetLength && bottom - top < minimum)
+        bottom = static_cast<int>(top + minimum + 1);
+    if (left != UnsetLength && right != UnsetLength && right - left < 100)
+        right = left + 100;
+    const int32_t newRight = right == UnsetLength ? UnsetLength : toTwips(width - right);
+    const int32_t newBottom = bottom == UnsetLength ? UnsetLength : toTwips(height - bottom);
+    // Sides left as they were keep their exact twips (the pixel round trip would move them).
+    CMediaItem::SetTextFormatMargins(format, format.LeftIndent, format.TopIndent,
+                                     newRight == toTwips(toPixels(format.RightIndent)) ? format.RightIndent : newRight,
+                                     newBottom == toTwips(toPixels(format.BottomIndent)) ? format.BottomIndent
+                                                                                        : newBottom);
+    return true;
+}
+
+bool RepaginateTextCue(CMediaItem& cue, int paginateFlags)
+{
+    if (!cue.IsTextItem())
+        return false;
+    auto& text = static_cast<CTextItem&>(cue);
+    EnsureMinimumTextArea(cue, cue.TextData.cf.yHeight / 20);
+    if (!cue.IsDBItem() && cue.Foreground.SourceType == kSourceFile) {
+        if (cue.Foreground.Path.AfterLast('.').Lower() == "txt")
+            text.SetContent(cue.Foreground.Path, 0);
+        return true;
+    }
+    const int page = cue.CurrentPage;
+    const int mode = cue.GetCueType() == CueTypeBible ? static_cast<CDBItem&>(cue).SplitMode : SplitAllow;
+    text.Repaginate(paginateFlags, mode);
+    cue.CurrentPage = std::min(page, cue.GetPageCount() - 1);
+    return true;
 }

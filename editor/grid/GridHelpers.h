@@ -14,6 +14,7 @@ class CMainItem;
 class CMediaItem;
 struct CHARFORMAT2W;
 class CMediaData;
+class CTextControl;
 struct CMDAdvance;
 struct MissingMediaState;
 
@@ -84,12 +85,12 @@ int FindMarginPreset(const CMediaItem& item, int pageKind);
 
 // "12.5" for 250 twips, "12" for 240.
 wxString FormatTwipsAsPoints(int32_t twips);
-// Twips of a points text; 240 when it is not above 0.
+// Twips of a points text; 240 when it is not above 0, 32760 at most.
 int32_t PointsTextToTwips(const wxString& text);
 ChoiceList FontSizeList(int32_t twips);
 
 // Grid values into the text control's character format: the size of a points text
-// (240 twips below 1), bold, italic, underline; each sets its bit in the mask.
+// (240 twips below 1, 32760 at most), bold, italic, underline; each sets its bit in the mask.
 void SetCharFormatSizeFromText(const wxString& text, CHARFORMAT2W& format);
 void SetCharFormatBold(bool on, CHARFORMAT2W& format);
 void SetCharFormatItalic(bool on, CHARFORMAT2W& format);
@@ -110,6 +111,41 @@ bool ToggleTextEffect(int commandId, CMainItem* item);
 bool CheckInOutFrames(CMediaData& data, bool adjustIn);
 
 void SetAdvanceTypeForPages(CMediaItem& item, int32_t advanceType);
+
+// Whether a placement value is the custom size-and-position mode of a cue type: 7 for
+// images, 4 for video, 2 for animations, 1 for shows, web pages and PDF documents.
+bool IsCustomPictureMode(int32_t placement, int cueType);
+// The current page's foreground media data, or the cue's outside the slides.
+CMediaData& GetCurrentFGMediaData(CMediaItem& cue);
+// The page height of the margins of a page kind (stage: the stage display's monitor).
+int32_t MarginPageHeightForKind(int pageKind);
+
+// The video (motion) transitions by name with their sub-transitions, installed by the
+// application; without a source the motion lists hold nothing.
+struct MotionTransition {
+    wxString name;
+    std::vector<wxString> subTransitions;
+};
+void SetMotionTransitionSource(std::vector<MotionTransition> (*source)());
+// The transition list of the In category (page kind 1 or 3): picture transitions, or
+// the motion transitions over a video background and for video cues.
+ChoiceList TransitionList(CMediaItem& cue, int pageKind);
+// The sub-transitions of the transition chosen in `transition` (its data; -1 none). The
+// stored numbers and names are brought within the lists; speedMaximum is the speed
+// item's maximum.
+ChoiceList SubTransitionList(CMediaItem& cue, int32_t transition, int pageKind, int& speedMaximum);
+
+// The box's repagination of its copy after a format change: the text area made large
+// enough for a line, then a plain-text file read again or the cue paginated anew (its
+// current page kept); paginateFlags as CTextItem::Repaginate takes them. False for cues
+// without text.
+bool RepaginateTextCue(CMediaItem& cue, int paginateFlags);
+// Paginates a text cue again (library cues, text held in the cue) or reads its file
+// again; true when the page count changed.
+bool ReloadForegroundText(CMediaItem& cue);
+// Makes the foreground text area at least 1.67 line heights high and 100 output pixels
+// wide; lineHeight is in output pixels. True when the margins were stored.
+bool EnsureMinimumTextArea(CMediaItem& cue, int lineHeight);
 // A page index outside the slides does nothing.
 void SetPagePlayOnceForAdvance(CMediaItem& item, int32_t advanceType, int pageIndex);
 void ApplyCueTextTransitionToPages(CMediaItem& item);

@@ -2,7 +2,11 @@
 
 #include "controls/gui/ControlHooks.h"
 #include "editor/grid/EditContext.h"
+#include "editor/grid/gui/BGGridBuilder.h"
 #include "editor/grid/gui/CueGridBuilder.h"
+#include "editor/grid/gui/FGGridBuilder.h"
+#include "editor/grid/gui/STGridBuilder.h"
+#include "editor/grid/gui/StageGridBuilder.h"
 #include "editor/grid/gui/NavigationBar.h"
 #include "model/Item.h"
 #include "resources/icons/BuiltInIcons.h"
@@ -268,9 +272,17 @@ std::vector<std::unique_ptr<CBaseComponent>> MakeCueComponents()
     return list;
 }
 
-std::unique_ptr<CCuePropertiesGridBuilder> MakeGridBuilder(int page, const CueEditContext&)
+std::unique_ptr<CCuePropertiesGridBuilder> MakeGridBuilder(int page, const CueEditContext& context)
 {
-    if (page == PageCue)
-        return std::make_unique<CPropertiesCueGridBuilder>();
-    return nullptr;
+    switch (page) {
+    case PageCue: return std::make_unique<CPropertiesCueGridBuilder>();
+    case PageForeground:
+        if (context.copy && context.copy->IsTextItem())
+            return std::make_unique<CPropertiesFGGridBuilder>();
+        return std::make_unique<CPropertiesBGGridBuilder>(CPropertiesBGGridBuilder::ModeForeground);
+    case PageStage: return std::make_unique<CPropertiesGridStageBuilder>();
+    case PageBackground: return std::make_unique<CPropertiesBGGridBuilder>(CPropertiesBGGridBuilder::ModeBackground);
+    case PageSoundtrack: return std::make_unique<CPropertiesSTGridBuilder>();
+    default: return nullptr;
+    }
 }

@@ -513,6 +513,9 @@ bool CCuePropertiesDialog2::ApplyMultiple()
 void CCuePropertiesDialog2::CreateComponents()
 {
     m_tabRow->SetSize(m_tabRowRect);
+    CReportView* view = CReportView::GetScriptView();
+    CMainScriptDoc* doc = view ? view->Core().GetDocument() : nullptr;
+    m_context.scriptCues = doc ? &doc->Cues : nullptr;
     m_components = MakeCueComponents();
     for (auto& component : m_components)
         component->CreatePage(&m_context, m_pageControls, &GetContentSourceState());
@@ -635,6 +638,12 @@ void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
     for (NotifyStep step : PlanPageNotification(flags)) {
         switch (step) {
         case NotifyStep::StopMedia: Stop(); break;
+        case NotifyStep::Repaginate:
+            // The text style dialog (0x400 alone) comes with the text tools.
+            if ((flags & (NotifyRepaginate | NotifyRepaginateAlways)) && m_copy->IsMediaItem() &&
+                RepaginateTextCue(static_cast<CMediaItem&>(*m_copy), RepaginateFlagsForNotify(flags)))
+                RefreshAll(true);
+            break;
         case NotifyStep::RefreshPreview: RefreshPreview(0); break;
         case NotifyStep::RefreshAll: RefreshAll(true); break;
         case NotifyStep::RefreshLight: RefreshAll(false); break;

@@ -93,3 +93,12 @@ TEST(CueBoxNotification, FlagsActInOrder)
     for (const Case& c : cases)
         EXPECT_EQ(PlanPageNotification(c.flags), c.steps) << std::hex << c.flags;
 }
+
+TEST(CueBoxRules, RepaginationFlagsOfANotification)
+{
+    struct Case { unsigned flags; int paginate; };
+    // The cue's formats over all the text for a font change, the alignment alone for an
+    // alignment change; the text style dialog's flag alone repaginates nothing here.
+    for (const Case& c : {Case{0x200, 2}, Case{0x80000, 0x80000}, Case{0x80200, 0x80002}, Case{0x400, 0}})
+        EXPECT_EQ(RepaginateFlagsForNotify(c.flags), c.paginate) << std::hex << c.flags;
+}

@@ -17,18 +17,46 @@ int32_t FromClientData(void* data)
     return static_cast<int32_t>(reinterpret_cast<intptr_t>(data));
 }
 
+wxPGChoices MakeChoices(const ChoiceList& list)
+{
+    wxPGChoices choices;
+    for (const ChoiceEntry& entry : list.entries)
+        choices.Add(entry.text, entry.value);
+    return choices;
+}
+
 } // namespace
 
 void FillGridChoices(wxPGProperty* item, const ChoiceList& list)
 {
     if (!item)
         return;
-    wxPGChoices choices;
-    for (const ChoiceEntry& entry : list.entries)
-        choices.Add(entry.text, entry.value);
-    item->SetChoices(choices);
+    item->SetChoices(MakeChoices(list));
     if (list.current >= 0)
         item->SetValue(wxVariant(static_cast<long>(list.entries[static_cast<size_t>(list.current)].value)));
+}
+
+void FillGridChoicesWithValue(wxPGProperty* item, ChoiceList list, int32_t value)
+{
+    list.current = list.IndexOfData(value);
+    FillGridChoices(item, list);
+}
+
+void FillEditChoices(wxPGProperty* item, const ChoiceList& list)
+{
+    if (!item)
+        return;
+    item->SetChoices(MakeChoices(list));
+    if (list.current >= 0)
+        item->SetValue(list.entries[static_cast<size_t>(list.current)].text);
+}
+
+ChoiceList NumberChoices(int first, int last)
+{
+    ChoiceList list;
+    for (int n = first; n <= last; ++n)
+        list.entries.push_back({wxString::Format("%d", n), n});
+    return list;
 }
 
 void FillComboChoices(wxItemContainer* combo, const ChoiceList& list)

@@ -10,6 +10,12 @@ class wxWindow;
 
 // Replaces the item's choices by the list and makes its current entry the item's value.
 void FillGridChoices(wxPGProperty* item, const ChoiceList& list);
+// The same with the entry holding `value` made current.
+void FillGridChoicesWithValue(wxPGProperty* item, ChoiceList list, int32_t value);
+// The list of an item with an edit box and a drop-down: its current entry's text shown.
+void FillEditChoices(wxPGProperty* item, const ChoiceList& list);
+// The decimal texts first to last, each with its number as data.
+ChoiceList NumberChoices(int first, int last);
 // Replaces the combo's entries by the list and selects its current entry.
 void FillComboChoices(wxItemContainer* combo, const ChoiceList& list);
 

@@ -1,8 +1,11 @@
 #include "editor/grid/gui/GridBuilder.h"
 
 #include "base/GlobalHelpers.h"
+#include "controls/gui/PropertyItems.h"
 #include "editor/grid/EditContext.h"
+#include "editor/grid/gui/ChoiceAdapters.h"
 #include "editor/grid/gui/CueBoxEvents.h"
+#include "model/MediaItem.h"
 
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
@@ -34,6 +37,16 @@ CCuePropertiesGridBuilder::~CCuePropertiesGridBuilder()
     for (wxPGProperty*& category : m_categories)
         category = nullptr;
     m_cue = nullptr;
+}
+
+CMediaItem* CCuePropertiesGridBuilder::GetMediaCue() const
+{
+    return m_cue && m_cue->IsMediaItem() ? static_cast<CMediaItem*>(m_cue) : nullptr;
+}
+
+bool CCuePropertiesGridBuilder::IsMultipleSelection() const
+{
+    return m_context && m_context->multiple;
 }
 
 void CCuePropertiesGridBuilder::BuildContentCategory(wxString) {}
@@ -75,6 +88,7 @@ bool CCuePropertiesGridBuilder::CreateGrid(wxWindow* placeholder, CMainItem* cue
         return false;
     m_stateWord = stateWord;
     m_placeholderRect = placeholder->GetRect();
+    RegisterPropertyItemEditors();
     // Insertion order, categories, no sorting: the kit's categorised, unsorted view.
     m_grid = new wxPropertyGrid(placeholder->GetParent(), kCueGridId, m_placeholderRect.GetPosition(),
                                 m_placeholderRect.GetSize(), wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
@@ -146,6 +160,36 @@ wxPGProperty* CCuePropertiesGridBuilder::FindItem(const wxPGProperty* parent, un
     for (unsigned i = 0; i < parent->GetChildCount(); ++i)
         if (GetItemId(parent->Item(i)) == id)
             return parent->Item(i);
+    return nullptr;
+}
+
+void CCuePropertiesGridBuilder::ShowBoundValue(wxPGProperty* item)
+{
+    auto* spin = dynamic_cast<CCustomSpinItem*>(item);
+    if (!spin || !spin->GetBound())
+        return;
+    int* bound = spin->GetBound();
+    const int saved = *bound;
+    if (auto* time = dynamic_cast<CCustomTimeItemSpin*>(item))
+        time->RefreshFromBoundValue();
+    else if (dynamic_cast<CCustomTwipsItemSpin*>(item))
+        spin->SetValue(static_cast<long>(TwipsToOutputPixels(saved)));
+    else
+        spin->SetValue(static_cast<long>(saved));
+    *bound = saved;
+}
+
+wxPGProperty* CCuePropertiesGridBuilder::FindItemDeep(const wxPGProperty* parent, unsigned id)
+{
+    if (!parent)
+        return nullptr;
+    for (unsigned i = 0; i < parent->GetChildCount(); ++i) {
+        wxPGProperty* child = parent->Item(i);
+        if (GetItemId(child) == id)
+            return child;
+        if (wxPGProperty* found = FindItemDeep(child, id))
+            return found;
+    }
     return nullptr;
 }
 
@@ -233,14 +277,90 @@ wxPGProperty* CCuePropertiesGridBuilder::AddMultiLineItem(wxPGProperty* parent, 
     return item;
 }
 
+wxPGProperty* CCuePropertiesGridBuilder::AddCustomItem(wxPGProperty* parent, unsigned id, wxPGProperty* item)
+{
+    if (!m_grid || !parent) {
+        delete item;
+        return nullptr;
+    }
+    item->SetName(ItemName(id));
+    return Add(parent, item, id);
+}
+
+wxPGProperty* CCuePropertiesGridBuilder::AddEditChoiceItem(wxPGProperty* parent, unsigned id, const wxString& value,
+                                                           wxString* field)
+{
+    if (!m_grid || !parent)
+        return nullptr;
+    wxPGChoices none;
+    auto* item = new wxEditEnumProperty(wxString(), ItemName(id), none, field ? *field : value);
+    Add(parent, item, id);
+    if (field)
+        m_bindings[item] = field;
+    return item;
+}
+
+void CCuePropertiesGridBuilder::AddInPlaceButton(wxPGProperty* item, const wxString& tooltip)
+{
+    if (!item)
+        return;
+    m_buttonTips[item] = tooltip;
+    std::weak_ptr<bool> alive = m_alive;
+    const auto handler = [this, alive, item] {
+        if (!alive.expired() && *alive.lock())
+            OnItemValueChanged(GridInPlaceButton, item);
+    };
+    if (auto* hook = dynamic_cast<CInPlaceButtonHook*>(item))
+        hook->onButton = handler;
+}
+
+void CCuePropertiesGridBuilder::CommitItemValue(wxPGProperty* item, const wxVariant& value)
+{
+    if (!item || !m_grid)
+        return;
+    item->SetValue(value);
+    wxPropertyGridEvent changed(wxEVT_PG_CHANGED, m_grid->GetId());
+    changed.SetEventObject(m_grid);
+    changed.SetProperty(item);
+    changed.SetPropertyGrid(m_grid);
+    m_grid->GetEventHandler()->ProcessEvent(changed);
+}
+
+void CCuePropertiesGridBuilder::AddAdvanceItems(wxPGProperty* category, CMediaItem& cue, wxPGProperty*& duration,
+                                                wxPGProperty*& target)
+{
+    enum : unsigned { kAdvanceType = 10100, kAdvanceDuration = 10101, kAdvanceTarget = 10102 };
+    CMDAdvance& advance = GetCurrentAdvance(cue);
+    FillGridChoices(AddChoiceItem(category, kAdvanceType, &advance.Advance), AdvanceTypeList(&cue));
+    duration = AddCustomItem(category, kAdvanceDuration, new CCustomMillisecondsItemSpin(wxString(), &advance.AdvanceTime));
+    target = AddChoiceItem(category, kAdvanceTarget, &advance.AdvanceTarget);
+    static const CMainItemArray noCues;
+    const CMainItemArray& cues = m_context && m_context->scriptCues ? *m_context->scriptCues : noCues;
+    ChoiceList list;
+    FillAdvanceTargetConstraints(list.entries, cues, -1, &cue);
+    FillGridChoicesWithValue(target, list, advance.AdvanceTarget);
+}
+
+void CCuePropertiesGridBuilder::SetFocusToInplaceControl(wxPGProperty* item)
+{
+    if (!item || !m_grid)
+        return;
+    m_grid->SelectProperty(item, true);
+    if (m_multiLine.count(item) && m_notesBox && m_notesBox->IsShown())
+        m_notesBox->SetFocus();
+}
+
 void CCuePropertiesGridBuilder::ForgetBindings(wxPGProperty* parent)
 {
     if (!parent)
         return;
     for (unsigned i = 0; i < parent->GetChildCount(); ++i) {
-        m_bindings.erase(parent->Item(i));
-        m_multiLine.erase(parent->Item(i));
-        if (m_notesItem == parent->Item(i)) {
+        wxPGProperty* child = parent->Item(i);
+        ForgetBindings(child);
+        m_bindings.erase(child);
+        m_multiLine.erase(child);
+        m_buttonTips.erase(child);
+        if (m_notesItem == child) {
             m_notesItem = nullptr;
             LayoutNotesBox(false);
         }
@@ -259,7 +379,8 @@ void CCuePropertiesGridBuilder::WriteBinding(wxPGProperty* item)
         else
             **number = static_cast<int32_t>(value.GetLong());
     } else if (wxString* const* text = std::get_if<wxString*>(&found->second)) {
-        **text = value.GetString();
+        // A list entry chosen in an edit-and-list item comes as its index: its text counts.
+        **text = item->GetValueAsString();
     }
 }
 
@@ -290,6 +411,9 @@ void CCuePropertiesGridBuilder::OnSelected(wxPropertyGridEvent& event)
 {
     event.Skip();
     wxPGProperty* item = event.GetProperty();
+    const auto tip = item ? m_buttonTips.find(item) : m_buttonTips.end();
+    if (tip != m_buttonTips.end() && m_grid->GetEditorControlSecondary())
+        m_grid->GetEditorControlSecondary()->SetToolTip(tip->second);
     const auto found = item ? m_multiLine.find(item) : m_multiLine.end();
     if (found == m_multiLine.end()) {
         m_notesItem = nullptr;

@@ -5,14 +5,18 @@
 // builder's OnItemValueChanged runs; multi-line items are edited in a box under the grid.
 #pragma once
 
+#include <wx/propgrid/editors.h>
 #include <wx/propgrid/propgrid.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <utility>
 #include <memory>
 #include <variant>
 
 class CMainItem;
+class CMediaItem;
 class wxTextCtrl;
 struct CueEditContext;
 
@@ -23,6 +27,33 @@ enum GridNotifyCode : int {
 
 // Window id of a builder's grid.
 constexpr int kCueGridId = 2155;
+
+// The handler of an item's in-place button.
+class CInPlaceButtonHook {
+public:
+    virtual ~CInPlaceButtonHook() = default;
+    std::function<void()> onButton;
+};
+
+// An item of kind Base with a button beside its edit box (in place of any spin control).
+template <class Base>
+class CInPlaceButtonItem : public Base, public CInPlaceButtonHook {
+public:
+    template <class... Args>
+    explicit CInPlaceButtonItem(Args&&... args) : Base(std::forward<Args>(args)...)
+    {
+        this->SetEditor(wxPGEditor_TextCtrlAndButton);
+    }
+    bool OnEvent(wxPropertyGrid* grid, wxWindow* primary, wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_BUTTON) {
+            if (onButton)
+                onButton();
+            return false;
+        }
+        return Base::OnEvent(grid, primary, event);
+    }
+};
 
 class CCuePropertiesGridBuilder {
 public:
@@ -56,6 +87,10 @@ public:
     wxPropertyGrid* GetGrid() const { return m_grid; }
     wxPGProperty* GetCategory(int slot) const { return m_categories[slot]; }
     CMainItem* GetCue() const { return m_cue; }
+    // The edited cue when it is a media cue, else null.
+    CMediaItem* GetMediaCue() const;
+    // The edit context says several cues are edited at once.
+    bool IsMultipleSelection() const;
     CueEditContext* GetContext() const { return m_context; }
     // The notes box under the grid for the selected multi-line item (null until one exists).
     wxTextCtrl* GetNotesBox() const { return m_notesBox; }
@@ -66,6 +101,11 @@ public:
     // The string id an item was made with; 0 for none.
     static unsigned GetItemId(const wxPGProperty* item);
     static wxPGProperty* FindItem(const wxPGProperty* parent, unsigned id);
+    // An item that writes its own variable shows it again without writing it back (its
+    // pixel or time form would round it).
+    static void ShowBoundValue(wxPGProperty* item);
+    // The same through the children's children.
+    static wxPGProperty* FindItemDeep(const wxPGProperty* parent, unsigned id);
 
 protected:
     // The category of a slot, made with the caption on first use.
@@ -77,8 +117,23 @@ protected:
     wxPGProperty* AddChoiceItem(wxPGProperty* parent, unsigned id, int32_t* field);
     // A text item edited in the box under the grid with this many visible lines.
     wxPGProperty* AddMultiLineItem(wxPGProperty* parent, unsigned id, const wxString& value, int lines);
+    // An item made by the caller (items that write their own variable), labelled by the id.
+    wxPGProperty* AddCustomItem(wxPGProperty* parent, unsigned id, wxPGProperty* item);
+    // A text with an edit box and a drop-down list (an edited value is kept as typed).
+    wxPGProperty* AddEditChoiceItem(wxPGProperty* parent, unsigned id, const wxString& value,
+                                    wxString* field = nullptr);
+    // Gives an item made with CInPlaceButtonItem its button's tooltip and handler: pressing
+    // it reaches OnItemValueChanged with GridInPlaceButton and the item.
+    void AddInPlaceButton(wxPGProperty* item, const wxString& tooltip);
+    // The item's value as if typed: bound field, then the builder's and the box's handling.
+    void CommitItemValue(wxPGProperty* item, const wxVariant& value);
     // A category's items were removed: their bindings go with them.
     void ForgetBindings(wxPGProperty* parent);
+    // "Advance Type", "Advance Duration" and "Advance Target" on the current page's advance
+    // settings (or the cue's), with their lists; the last two are returned.
+    void AddAdvanceItems(wxPGProperty* category, CMediaItem& cue, wxPGProperty*& duration, wxPGProperty*& target);
+    // Puts the keyboard focus into the editor of an item.
+    void SetFocusToInplaceControl(wxPGProperty* item);
 
 private:
     using Field = std::variant<int32_t*, wxString*>;
@@ -97,6 +152,7 @@ private:
     int* m_stateWord = nullptr;
     std::map<wxPGProperty*, Field> m_bindings;
     std::map<wxPGProperty*, int> m_multiLine;
+    std::map<wxPGProperty*, wxString> m_buttonTips;
     wxTextCtrl* m_notesBox = nullptr;
     wxPGProperty* m_notesItem = nullptr;
     wxRect m_placeholderRect;
