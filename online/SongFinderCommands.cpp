@@ -157,8 +157,11 @@ int RepairSongsMissingMedia(CDbSession& session, const std::vector<int>& records
         CLyricItem song;
         if (ReadCueFromSongRecord(song, session, records[i])) {
             CMissingMediaSearch search(state);
+            state.changed = state.soundtrackChanged = false;
             song.FindMissingMedia(search);
-            if ((search.PictureReplaced || search.SoundtrackReplaced) && SaveSongToLibrary(song, false)) {
+            const bool replaced =
+                search.PictureReplaced || search.SoundtrackReplaced || state.changed || state.soundtrackChanged;
+            if (replaced && SaveSongToLibrary(song, false)) {
                 ++count;
                 if (saved)
                     saved(song);

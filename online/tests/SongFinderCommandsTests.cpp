@@ -80,8 +80,9 @@ TEST_F(FinderCommandsTest, RowsBecomeSongsOrCommentCues)
 {
     const int grace = AddSong("1", "Amazing Grace", "", {"Amazing grace"});
     const std::vector<FinderRow> rows = {{grace, "Amazing Grace"}, {-1, "Shout to the Lord"}, {987, "Gone"}};
+    // A row whose song does not load is reported and left out.
     const auto load = [this](CLyricItem& song, int record) {
-        return LoadFromSongLibrary(song, Lib(), record, true, false);
+        return record != 987 && LoadFromSongLibrary(song, Lib(), record, true, false);
     };
     std::vector<int> failed;
     const auto report = [&failed](const CLyricItem&) { failed.push_back(1); };

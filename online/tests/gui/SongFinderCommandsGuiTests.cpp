@@ -92,7 +92,14 @@ protected:
         for (int row : rows)
             list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     }
-    int RowOf(const wxString& title) { return finder->GetList()->FindRow(title, wxString()); }
+    int RowOf(const wxString& title)
+    {
+        for (int row = 0; row < finder->GetList()->GetRowCount(); ++row)
+            if (finder->GetList()->GetEntry(row)->Title == title)
+                return row;
+        ADD_FAILURE() << "no row " << title;
+        return 0;
+    }
     void Capture(wxDataObjectComposite& data)
     {
         ++drags;
@@ -276,8 +283,10 @@ TEST_F(FinderCommandsGuiTest, DragOfThreeSongsCarriesCuesAndTextFiles)
 
 TEST_F(FinderCommandsGuiTest, DragStopsAt201Cues)
 {
+    BeginTransaction(Lib());
     for (int i = 0; i < 199; ++i)
         AddSong(wxString::Format("x%d", i).utf8_str(), wxString::Format("Song %03d", i).utf8_str(), {"la"});
+    CommitTransactionOrThrow(Lib());
     OpenPane(202);
     std::unique_ptr<CSongDragData> data = finder->BuildDragData(true);
     ASSERT_NE(data, nullptr);
