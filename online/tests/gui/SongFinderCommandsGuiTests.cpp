@@ -362,3 +362,4 @@ TEST_F(FinderCommandsGuiTest, PrintedListOnA600DpiPage)
 }
 
 } // namespace
+
