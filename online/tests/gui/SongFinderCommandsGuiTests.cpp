@@ -11,6 +11,8 @@
 #include "model/LyricItem.h"
 #include "model/dialogs/ModelDialogHooks.h"
 #include "model/gui/ItemClipboardGui.h"
+#include "online/gui/Chapters.h"
+#include "online/gui/FinderEvents.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
 #include "online/gui/SongDragData.h"
@@ -329,6 +331,26 @@ TEST_F(FinderCommandsGuiTest, OnlineRowsInDrags)
     finder->GetList()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     EXPECT_EQ(finder->BuildDragData(false), nullptr);
     finder->UseSourceKind(FinderStandard);
+}
+
+TEST_F(FinderCommandsGuiTest, TitleDragOfAPlanCarriesEveryRow)
+{
+    OpenPane();
+    finder->UseSourceKind(FinderPlanningCenter);
+    ASSERT_FALSE(finder->GetSections()->IsShown());
+    SelectRows({0});
+    wxCommandEvent title(EVT_DRAGTITLE_BEGIN);
+    finder->GetEventHandler()->ProcessEvent(title);
+    ASSERT_TRUE(PumpUntil([&] { return drags == 1; }));
+    EXPECT_EQ(captured.GetSize(), 3);
+
+    // Otherwise the title drags the song the preview shows: every row without one.
+    finder->UseSourceKind(FinderStandard);
+    finder->ShowSections(nullptr, -1);
+    SelectRows({1});
+    finder->GetEventHandler()->ProcessEvent(title);
+    ASSERT_TRUE(PumpUntil([&] { return drags == 2; }));
+    EXPECT_EQ(captured.GetSize(), 3);
 }
 
 TEST_F(FinderCommandsGuiTest, PrintedListOnA600DpiPage)
