@@ -11,8 +11,20 @@
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "model/LyricItem.h"
+#include "app/ProfileAccess.h"
+#include "app/gui/WiringCueProperties.h"
+#include "base/CommandIds.h"
+#include "app/gui/WiringSongImport.h"
+#include "editor/box/gui/CuePropertiesDialog.h"
+#include "library/UpdateLyricDialog.h"
+#include "media/office/PowerPointCues.h"
+#include "model/MediaLocation.h"
+#include "model/MissingMedia.h"
+#include "model/dialogs/MissingMediaDialogs.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
+#include "online/gui/FinderEvents.h"
+#include "online/gui/SongDragData.h"
 
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -56,6 +68,64 @@ void SongFinderSongTimeChanged(const wxString& title, const wxString& songId, co
     CPageSongFinderContainer::UpdateSongTime(title, songId, value);
 }
 
+namespace {
+
+// The app's commands of the song library that the finder's tools menu repeats.
+void PostAppCommand(int command)
+{
+    if (wxTheApp)
+        wxQueueEvent(wxTheApp, new wxCommandEvent(wxEVT_MENU, MapCommandId(command)));
+}
+
+void InstallSongFinderCommands()
+{
+    SongFinderHooks& hooks = GetSongFinderHooks();
+    hooks.editSong = [](wxWindow* page, CLyricItem& song) {
+        CCuePropertiesDialog2* box = TheCuePropertiesBox();
+        if (!box)
+            return false;
+        box->MarkOpenedFromLibrary();
+        return box->ShowCue(page, &song, -1, PageCue, false, -1, -1, false, false);
+    };
+    hooks.runSongImport = [](int mode, wxWindow*) {
+        if (mode == 1)
+            RunSongImportFromFiles(GetMainFrameWindow());
+        else
+            ShowNotAvailableYet("Exporting songs");
+    };
+    hooks.backUpLibrary = [] { PostAppCommand(33385); };
+    hooks.compactLibrary = [] { PostAppCommand(33386); };
+    hooks.restoreLibrary = [] { PostAppCommand(33425); };
+    hooks.songSettings = [] { ShowSettingsDialog(GetMainFrameWindow(), 4); };
+    hooks.isSlideProgramInstalled = [] { return IsPowerPointInstalled(); };
+    const auto updateEverywhere = [](const CLyricItem& song) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->UpdateSongEverywhere(&song, 0, nullptr);
+    };
+    hooks.updateSongEverywhere = updateEverywhere;
+    SetUpdateSongEverywhereHandler(updateEverywhere);
+    hooks.selectTemplateInDecks = [](const wxString& name) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->SelectInVerselPanes(CueTypeLyric, name);
+    };
+    hooks.askFindMissingSongMedia = [](wxWindow* parent, int count) -> std::unique_ptr<MissingMediaState> {
+        CAppOptions& options = GetAppOptions();
+        CMissingMediaDialog notice(IDD_MISSING_MEDIA_SONGS, parent, options.IncludeOtherDrives,
+                                   options.PromptBeforeReplace);
+        notice.FormatPrompt(count, 51777, 51939, LoadResString(51940));
+        if (notice.ShowModal() != wxID_OK)
+            return nullptr;
+        return std::make_unique<CDirArray>(wxString(), options.IncludeOtherDrives != 0,
+                                           options.PromptBeforeReplace != 0 ? 1 : 0, kMissingPlaceSongLibrary,
+                                           options.MyCantaFolder, GetDefaultUserDataFolder());
+    };
+    hooks.warnDownloadFlag = [] { return &GetAppOptions().WarnDownloadSongSelectSong; };
+    // Song files of drags of earlier runs that ended without removing them.
+    CleanSongDragFolders(false);
+}
+
+} // namespace
+
 void InstallSongFinderConnections()
 {
     GetVerselPaneHooks().deckItem = []() -> CLyricItem* {
@@ -71,6 +141,7 @@ void InstallSongFinderConnections()
         return mask;
     };
     RegisterVerselPaneClass();
+    InstallSongFinderCommands();
 
     // Clear History empties the finder's search history as well.
     SettingsHooks& settings = GetSettingsHooks();

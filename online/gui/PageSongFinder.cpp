@@ -27,9 +27,6 @@ namespace {
 
 CPageSongFinder* g_lastCreated = nullptr;
 std::vector<CPageSongFinder*> g_pages;
-// Firing a song from the list: the song finder's source and flags.
-constexpr int kFinderFireSource = 11;
-constexpr uint32_t kFinderFireFlags = 0x4000;
 constexpr unsigned kTemplateHelp = 45;
 constexpr int kSetDefaultTemplate = 33160;
 constexpr int kTemplateHelpCommand = 33162;
@@ -82,6 +79,8 @@ CPageSongFinder::~CPageSongFinder()
     if (CSearchComboBox::GetSearchTarget() == this)
         CSearchComboBox::SetSearchTarget(nullptr);
     CPageSongFinderContainer::Remove(this);
+    if (CPageSongFinderContainer::Pages().empty())
+        ReleaseEditItem();
     if (g_lastCreated == this)
         g_lastCreated = nullptr;
     DeleteSourceRecords();
@@ -131,7 +130,9 @@ void CPageSongFinder::BuildControls()
         GetSecondButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PostFinderNotify(DeckPane(), FinderFirePage, -1); });
         GetSecondButton()->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_previewSong != nullptr); });
         GetFirstButton()->SetToolTip("Edit Song");
-        GetFirstButton()->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowNotAvailableYet("Editing a song"); });
+        GetFirstButton()->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunCommand(kFinderCmdEditSong); });
+        GetFirstButton()->Bind(wxEVT_UPDATE_UI,
+                               [this](wxUpdateUIEvent& e) { e.Enable(IsCommandEnabled(kFinderCmdEditSong)); });
         GetDragButton()->SetToolTip("Drag to insert");
         Bind(EVT_DRAGTITLE_BEGIN, [this](wxCommandEvent&) { OnDragTitle(); });
     } else {
@@ -189,6 +190,7 @@ void CPageSongFinder::BuildControls()
         LayOut();
     });
     Bind(wxEVT_CHAR_HOOK, &CPageSongFinder::OnCharHook, this);
+    BindCommands();
 }
 
 void CPageSongFinder::BuildToolBars()
@@ -233,7 +235,7 @@ void CPageSongFinder::BuildToolBars()
     const auto onTool = [this](wxCommandEvent& e) {
         switch (UnmapCommandId(e.GetId())) {
         case kFinderFind: FindNow(); break;
-        case kFinderLibraryTools: ShowNotAvailableYet("The song library tools menu"); break;
+        case kFinderLibraryTools: OnLibraryToolsMenu(); break;
         case kFinderSourceSplit: OnSourceMenu(); break;
         case kFinderSourceTool: OnSourceTool(); break;
         case kFinderTemplateOptions: OnTemplateMenu(); break;
@@ -271,6 +273,7 @@ void CPageSongFinder::InitPage()
     g_lastCreated = this;
 
     if (m_mode == FinderDeck) {
+        ReadPrintSettings();
         wxFont font(wxFontInfo().Family(wxFONTFAMILY_SWISS).FaceName("Arial"));
         font.SetPixelSize(wxSize(0, FromDIP(16)));
         m_deckStatus->SetTextColor(wxColour(0, 0, 255));
@@ -562,22 +565,7 @@ void CPageSongFinder::OnListItemChanged()
 
 void CPageSongFinder::OnListActivated()
 {
-    const int row = m_list->GetFirstSelected();
-    CSongListEntry* entry = m_list->GetEntry(row);
-    if (!entry)
-        return;
-    PostToHost(FinderRowChosen, m_list->GetRowsVersion(), entry);
-    if (m_mode != FinderDeck || entry->Record < 0)
-        return;
-    // Play: the song goes live as a new lyric cue of its own.
-    wxBusyCursor wait;
-    auto song = std::make_unique<CLyricItem>();
-    if (!LoadFinderSong(*song, entry->Record)) {
-        ReportUnexpectedFormat(*song);
-        return;
-    }
-    if (song->CanFire())
-        GetFiringHost().FireItem(song.get(), kFinderFireSource, this, kFinderFireFlags, 0, 0);
+    ActivateSelectedRow();
 }
 
 void CPageSongFinder::ShowSections(CSongListEntry* entry, int row)
@@ -811,10 +799,7 @@ void CPageSongFinder::ReloadTemplateList()
 
 void CPageSongFinder::OnTemplateChosen()
 {
-    // Giving the chosen songs a template comes with the song finder's row commands.
-    ShowNotAvailableYet("Applying a template to songs from the finder");
-    if (m_gallery)
-        OnTemplatesRefreshed(m_gallery);
+    ApplyTemplateToSelected(m_templateCombo ? m_templateCombo->GetSelection() : -1);
 }
 
 void CPageSongFinder::OnTemplateMenu()
@@ -851,13 +836,19 @@ void CPageSongFinder::OnCharHook(wxKeyEvent& event)
 
 void CPageSongFinder::OnDragTitle()
 {
-    // The host pane drags the deck's song; the page only marks the drag.
-    m_dragActive = true;
-    wxCommandEvent drag(EVT_DRAGTITLE_BEGIN, GetId());
-    drag.SetEventObject(this);
-    if (wxWindow* host = GetParent())
-        host->GetEventHandler()->ProcessEvent(drag);
-    m_dragActive = false;
+    if (m_sourceKind == FinderPlanningCenter && m_sections && !m_sections->IsShown()) {
+        BeginDrag(true);
+    } else {
+        for (long row = -1; (row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0;)
+            m_list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        if (m_sectionsRow >= 0 && m_sectionsRow < m_list->GetRowCount()) {
+            m_list->SelectRow(m_sectionsRow, true);
+        } else {
+            for (int row = 0; row < m_list->GetRowCount(); ++row)
+                m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        }
+        BeginDrag(false);
+    }
     GetDragButton()->Disarm();
 }
 

@@ -7,7 +7,9 @@
 
 #include "controls/MRUList.h"
 #include "model/dialogs/TemplateDialogs.h"
+#include "model/PrintSongs.h"
 #include "online/SongFinder.h"
+#include "online/SongFinderCommands.h"
 #include "online/gui/ListSong.h"
 #include "online/gui/TitleBarGroup.h"
 
@@ -19,8 +21,11 @@
 
 class CChapters;
 class CColorStatic;
+class CSongDragData;
+struct MissingMediaState;
 class CLyricItem;
 class wxAuiToolBar;
+class wxPrintDialogData;
 class wxMenu;
 class wxStaticBitmap;
 
@@ -61,6 +66,33 @@ struct SongFinderHooks {
     std::function<void(wxWindow* parent)> songGroupManager;
     // Help of a context.
     std::function<void(int context)> showHelp;
+
+    // The row commands and the song library tools; a command whose entry is empty
+    // stays disabled.
+    // Shows a library song in the cue properties box (opened from the library).
+    std::function<bool(wxWindow* page, CLyricItem& song)> editSong;
+    // The Add Song Group dialog: the groups chosen, false on Cancel.
+    std::function<bool(wxWindow* parent, std::vector<wxString>& groups)> addToSongGroup;
+    std::function<void(wxWindow* parent, CListSong& list)> removeFromSongGroup;
+    // Song import (mode 1) and export (mode 0).
+    std::function<void(int mode, wxWindow* page)> runSongImport;
+    std::function<void()> newSongWizard;
+    std::function<void()> lyricImportWithoutPath;
+    std::function<void()> backUpLibrary;
+    std::function<void()> restoreLibrary;
+    std::function<void()> compactLibrary;
+    std::function<void()> songDeckUpdates;
+    std::function<void()> songSettings;
+    // LibreOffice Impress stands in for the slide program.
+    std::function<bool()> isSlideProgramInstalled;
+    // The song changed in the library: its lyric cues everywhere follow.
+    std::function<void(const CLyricItem& song)> updateSongEverywhere;
+    // Every quick song deck shows the template of that name.
+    std::function<void(const wxString& name)> selectTemplateInDecks;
+    // The "Missing Media" notice for songs; the search state on "Find Missing Files".
+    std::function<std::unique_ptr<MissingMediaState>(wxWindow* parent, int count)> askFindMissingSongMedia;
+    // The "don't show again" option of adding a downloaded song (section "Options").
+    std::function<int*()> warnDownloadFlag;
 };
 SongFinderHooks& GetSongFinderHooks();
 
@@ -122,6 +154,43 @@ public:
     // Set by hosts that link a foreign song to a library song.
     int LinkSearch = 0;
 
+    // The row commands (SongFinderCommands.h ids): run one, and whether it is enabled now.
+    void RunCommand(int command);
+    bool IsCommandEnabled(int command);
+    // The menu of the result list for the current source kind and first selected row.
+    int GetListMenuId() const;
+    std::unique_ptr<wxMenu> BuildListMenu(int menuId);
+    // The song library tools menu with its items enabled as when it pops up.
+    std::unique_ptr<wxMenu> BuildLibraryToolsMenu();
+    // The rows' commands (public for the deck and tests).
+    void PlaySelectedSong();
+    void InsertSelectedSongs();
+    void EditSelectedSong();
+    void AddSelectedToSongGroup();
+    void DeleteSelectedSongs();
+    void ApplyTemplateToSelected(int index);
+    void CheckMediaFilesInLibrary();
+    void ActivateSelectedRow();
+    void PrintSongs();
+    // Prints the songs on the printer of the print dialog's data; false when printing
+    // failed or was cancelled.
+    bool PrintSongList(wxPrintDialogData& data, const SongPrintChoices& choices, const std::vector<int>& selected,
+                       int printableCount);
+    // Builds the drag data of the selected rows (or every row) and starts the drag.
+    void BeginDrag(bool allRows);
+    // The drag data of the rows, null when no drag starts.
+    std::unique_ptr<CSongDragData> BuildDragData(bool allRows);
+    void DragAllSetItems();
+    // The print settings of the deck page (profile section "CantaSinger").
+    SongPrintSettings& GetPrintSettings() { return m_printSettings; }
+    // The records of the selected rows in list order.
+    std::vector<int> GetSelectedRecords() const;
+    std::vector<FinderRow> GetRows(bool selectedOnly) const;
+    int GetTemplateIndex() const { return m_templateIndex; }
+    // Takes a source kind as it stands, without filling the list (the online sources
+    // fill it themselves).
+    void UseSourceKind(int kind) { m_sourceKind = kind; }
+
     // The last page created and the process-wide flag of a link search.
     static CPageSongFinder* GetLastCreated();
     static int& FinderSearchFlag();
@@ -136,6 +205,13 @@ private:
     void OnListItemChanged();
     void OnListClick(wxListEvent& event);
     void OnListActivated();
+    void OnListContextMenu();
+    void OnLibraryToolsMenu();
+    void BindCommands();
+    void ReadPrintSettings();
+    void StartDrag(std::unique_ptr<CSongDragData> data);
+    // The song that the finder pages edit goes with the last page.
+    static void ReleaseEditItem();
     void OnSourceMenu();
     void OnSourceKindCommand(int command);
     void OnSourceTool();
@@ -189,6 +265,15 @@ private:
     std::unique_ptr<IComboItems> m_historyItems;
     CComboHistory m_history;
     std::unique_ptr<wxMenu> m_sourceMenu;
+    SongPrintSettings m_printSettings;
+    int m_templateIndex = -1;
+    // The Play command's test of the first selected row, kept while the rows and the
+    // selection stay.
+    struct PlayCheck {
+        long version = -1;
+        int record = -1;
+        bool playable = false;
+    } m_playCheck;
 };
 
 // Every live finder page, so that code which changes the song library can make them all

@@ -74,11 +74,6 @@ CPaneVersel::CPaneVersel(wxWindow* parent, wxWindowID id)
     Bind(EVT_FINDER_NOTIFY, [this](wxCommandEvent& e) {
         OnFinderNotify(e.GetInt(), e.GetExtraLong(), e.GetClientData());
     });
-    // The drag button of the finder drags the deck's song into the script.
-    Bind(EVT_DRAGTITLE_BEGIN, [this](wxCommandEvent&) {
-        if (m_finder && m_finder->GetPreviewSong() && GetDeckItem() && !GetDeckItem()->SongTitle.empty())
-            DragPaneCue(false);
-    });
     // Sync-service messages: the text message pane and the finder's playlists come with
     // that service.
     Bind(EVT_SYNCHORA_DATA, [](wxCommandEvent& e) { e.SetInt(1); });

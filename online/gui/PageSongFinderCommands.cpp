@@ -1,0 +1,516 @@
+// The finder page's row commands, its result-list menus and the song library tools menu.
+#include "online/gui/PageSongFinder.h"
+
+#include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
+#include "firing/FiringHost.h"
+#include "frame/EditingCommands.h"
+#include "frame/gui/ReportView.h"
+#include "frame/gui/WarningDlg.h"
+#include "library/OleDb.h"
+#include "library/SongLibrary.h"
+#include "library/SongLoadSave.h"
+#include "model/CueTemplates.h"
+#include "model/LyricItem.h"
+#include "model/MediaLocation.h"
+#include "model/StatusProgress.h"
+#include "model/ScriptDoc.h"
+#include "model/UndoManager.h"
+#include "controls/gui/ProgressDisplays.h"
+#include "library/LyricArchive.h"
+#include "model/dialogs/PrintModeDlg.h"
+#include "online/gui/FinderEvents.h"
+#include "online/gui/SongListPrintout.h"
+#include "platform/MessageBox.h"
+
+#include <wx/combobox.h>
+#include <wx/datetime.h>
+#include <wx/menu.h>
+#include <wx/printdlg.h>
+#include <wx/utils.h>
+
+namespace {
+
+constexpr int kFinderFireSource = 11;
+constexpr uint32_t kFinderFireFlags = 0x4000;
+constexpr unsigned kIddAddDownloadedSong = 265;
+
+// The one lyric item that every finder page edits its songs through.
+std::unique_ptr<CLyricItem>& SharedEditItem()
+{
+    static std::unique_ptr<CLyricItem> item;
+    return item;
+}
+
+CDbSession& Library()
+{
+    return TheSongLibrary().SongLibrarySession;
+}
+
+// Menu items that carry no command of ours (their commands come with the online
+// services) get ids of their own and stay disabled.
+int ItemId(int command)
+{
+    const int mapped = MapCommandId(command);
+    return mapped <= 32766 ? mapped : wxID_ANY;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- rows
+
+std::vector<FinderRow> CPageSongFinder::GetRows(bool selectedOnly) const
+{
+    std::vector<FinderRow> rows;
+    const int count = m_list->GetRowCount();
+    for (long row = -1;;) {
+        row = selectedOnly ? m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) : row + 1;
+        if (row < 0 || row >= count)
+            break;
+        if (const CSongListEntry* entry = m_list->GetEntry(static_cast<int>(row)))
+            rows.push_back({entry->Record, entry->Title});
+    }
+    return rows;
+}
+
+std::vector<int> CPageSongFinder::GetSelectedRecords() const
+{
+    std::vector<int> records;
+    for (const FinderRow& row : GetRows(true))
+        records.push_back(row.record);
+    return records;
+}
+
+// ---------------------------------------------------------------- enabling
+
+bool CPageSongFinder::IsCommandEnabled(int command)
+{
+    const SongFinderHooks& hooks = GetSongFinderHooks();
+    const int selected = m_list->GetSelectedRowCount();
+    const CSongListEntry* first = m_list->GetFirstSelectedEntry();
+    switch (command) {
+    case kFinderCmdPlay: {
+        if (selected != 1 || !first || first->Record < 0)
+            return false;
+        // Loading the song is the test; it is kept while the rows stay as they are.
+        if (m_playCheck.version != m_list->GetRowsVersion() || m_playCheck.record != first->Record) {
+            m_playCheck.version = m_list->GetRowsVersion();
+            m_playCheck.record = first->Record;
+            CLyricItem song;
+            m_playCheck.playable = LoadFromSongLibrary(song, Library(), first->Record, true, false) &&
+                                   song.GetPageCount() > 0 && song.HasValidMedia(1);
+        }
+        return m_playCheck.playable;
+    }
+    case kFinderCmdShowSections: return selected == 1 && m_mode == FinderDeck;
+    case kFinderCmdInsertSong: return CReportView::GetScriptView() && selected > 0;
+    case kFinderCmdImportSongs:
+    case kFinderCmdFromFiles: return hooks.runSongImport && IsSongLibraryAvailable(5);
+    case kFinderCmdFromScratch: return hooks.newSongWizard && IsSongLibraryAvailable(5);
+    case kFinderCmdFromSlides: {
+        CReportView* view = CReportView::GetScriptView();
+        const bool scriptLocked = view && view->Core().GetDocument() && view->Core().GetDocument()->Locked != 0;
+        return hooks.lyricImportWithoutPath && hooks.isSlideProgramInstalled && hooks.isSlideProgramInstalled() &&
+               !scriptLocked && IsSongLibraryAvailable(5);
+    }
+    case kFinderCmdExportSongs:
+    case kFinderCmdExportSongsTools: return hooks.runSongImport && IsSongLibraryAvailable(1);
+    case kFinderCmdEditSong:
+        return hooks.editSong && m_mode != FinderCompact && selected == 1 && first && first->Record > 0;
+    case kFinderCmdAddToGroup: return hooks.addToSongGroup && selected > 0 && m_list->AllSelectedInLibrary();
+    case kFinderCmdRemoveFromGroup:
+        return hooks.removeFromSongGroup && selected > 0 && m_list->AllSelectedInLibrary();
+    case kFinderCmdDeleteSongs: return m_mode == FinderDeck && selected > 0 && IsSongLibraryAvailable(7);
+    case kFinderCmdCheckMedia: return IsSongLibraryAvailable(5);
+    case kFinderCmdCompactLibrary: return hooks.compactLibrary && IsSongLibraryAvailable(5);
+    case kFinderCmdPrintSongs: return IsSongLibraryAvailable(1);
+    case kFinderCmdBackUpLibrary: return hooks.backUpLibrary && IsSongLibraryAvailable(1);
+    case kFinderCmdRestoreLibrary: return static_cast<bool>(hooks.restoreLibrary);
+    case kFinderCmdSongDeckUpdates: return static_cast<bool>(hooks.songDeckUpdates);
+    case kFinderCmdSongSettings: return static_cast<bool>(hooks.songSettings);
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- menus
+
+int CPageSongFinder::GetListMenuId() const
+{
+    const CSongListEntry* first = m_list->GetFirstSelectedEntry();
+    const bool inLibrary = first && first->Record > 0;
+    switch (m_sourceKind) {
+    case FinderSongSelect: return inLibrary ? kFinderMenuFound : kFinderMenuOnline;
+    case FinderPlanningCenter: return inLibrary ? kFinderMenuFoundPco : kFinderMenuOnline;
+    case FinderTeamlyre: return kFinderMenuTeamlyre;
+    case FinderSynchora: return kFinderMenuSynchora;
+    default: return kFinderMenuFound;
+    }
+}
+
+std::unique_ptr<wxMenu> CPageSongFinder::BuildListMenu(int menuId)
+{
+    auto menu = std::make_unique<wxMenu>();
+    const auto add = [this](wxMenu& to, int command, const char* label) {
+        wxMenuItem* item = to.Append(ItemId(command), label);
+        item->Enable(IsCommandEnabled(command));
+    };
+    switch (menuId) {
+    case kFinderMenuFound:
+    case kFinderMenuFoundPco:
+        add(*menu, kFinderCmdPlay, "Play");
+        add(*menu, kFinderCmdInsertSong, "Insert Song in Script");
+        add(*menu, kFinderCmdDeleteSongs, "Delete Song(s)");
+        add(*menu, kFinderCmdImportSongs, "Import Songs...");
+        add(*menu, kFinderCmdExportSongs, "Export Songs...");
+        add(*menu, kFinderCmdAddToGroup, "Add to Song Group...");
+        add(*menu, kFinderCmdRemoveFromGroup, "Remove from Song Group...");
+        add(*menu, kFinderCmdEditSong, "Edit Song...");
+        if (menuId == kFinderMenuFoundPco)
+            add(*menu, kFinderCmdUnlinkPco, "Unlink Song from PCO");
+        break;
+    case kFinderMenuOnline: add(*menu, kFinderCmdAddToLibrary, "Add Song to Song Library"); break;
+    case kFinderMenuTeamlyre:
+        add(*menu, kFinderCmdIgnoreSong, "Ignore Song");
+        add(*menu, kFinderCmdAddToLibrary, "Link Song...");
+        break;
+    case kFinderMenuSynchora: {
+        add(*menu, kFinderCmdPlay, "Play");
+        add(*menu, kFinderCmdInsertSong, "Insert Song in Script");
+        add(*menu, kFinderCmdLinkSynchora, "Link Song...");
+        auto* sync = new wxMenu;
+        add(*sync, kFinderCmdSyncLibrary, "Library");
+        add(*sync, kFinderCmdSyncPlaylist, "Playlist");
+        menu->AppendSubMenu(sync, "Synchronize");
+        add(*menu, kFinderCmdAddToGroup, "Add to Song Group...");
+        add(*menu, kFinderCmdRemoveFromGroup, "Remove from Song Group...");
+        add(*menu, kFinderCmdEditSong, "Edit Song...");
+        break;
+    }
+    default: break;
+    }
+    return menu;
+}
+
+std::unique_ptr<wxMenu> CPageSongFinder::BuildLibraryToolsMenu()
+{
+    auto menu = std::make_unique<wxMenu>();
+    const auto add = [this](wxMenu& to, int command, const char* label) {
+        wxMenuItem* item = to.Append(ItemId(command), label);
+        item->Enable(IsCommandEnabled(command));
+    };
+    auto* adding = new wxMenu;
+    add(*adding, kFinderCmdFromScratch, "From Scratch...");
+    add(*adding, kFinderCmdFromFiles, "From Files...");
+    add(*adding, kFinderCmdFromSlides, "From PowerPoint Slides");
+    menu->AppendSubMenu(adding, "Add Songs");
+    add(*menu, kFinderCmdExportSongsTools, "Export Songs...");
+    add(*menu, kFinderCmdPrintSongs, "Print Songs...");
+    add(*menu, kFinderCmdCheckMedia, "C&heck Media Files in Library");
+    add(*menu, kFinderCmdBackUpLibrary, "&Back Up Library");
+    add(*menu, kFinderCmdRestoreLibrary, "&Restore Library...");
+    add(*menu, kFinderCmdCompactLibrary, "&Compact and Repair Library");
+    add(*menu, kFinderCmdSongSettings, "Song Settings...");
+    return menu;
+}
+
+void CPageSongFinder::OnListContextMenu()
+{
+    std::unique_ptr<wxMenu> menu = BuildListMenu(GetListMenuId());
+    const int chosen = GetPopupMenuSelectionFromUser(*menu, ScreenToClient(wxGetMousePosition()));
+    if (chosen != wxID_NONE)
+        RunCommand(UnmapCommandId(chosen));
+}
+
+void CPageSongFinder::OnLibraryToolsMenu()
+{
+    std::unique_ptr<wxMenu> menu = BuildLibraryToolsMenu();
+    const int chosen = GetPopupMenuSelectionFromUser(*menu, ScreenToClient(wxGetMousePosition()));
+    if (chosen != wxID_NONE)
+        RunCommand(UnmapCommandId(chosen));
+}
+
+void CPageSongFinder::RunCommand(int command)
+{
+    if (!IsCommandEnabled(command))
+        return;
+    const SongFinderHooks& hooks = GetSongFinderHooks();
+    switch (command) {
+    case kFinderCmdPlay: PlaySelectedSong(); break;
+    case kFinderCmdShowSections:
+        if (const CSongListEntry* entry = m_list->GetFirstSelectedEntry())
+            PostFinderNotify(DeckPane(), FinderRowChosen, m_list->GetRowsVersion(), const_cast<CSongListEntry*>(entry));
+        break;
+    case kFinderCmdInsertSong: InsertSelectedSongs(); break;
+    case kFinderCmdImportSongs:
+    case kFinderCmdFromFiles: hooks.runSongImport(1, this); break;
+    case kFinderCmdExportSongs:
+    case kFinderCmdExportSongsTools: hooks.runSongImport(0, this); break;
+    case kFinderCmdFromScratch: hooks.newSongWizard(); break;
+    case kFinderCmdFromSlides: hooks.lyricImportWithoutPath(); break;
+    case kFinderCmdEditSong: EditSelectedSong(); break;
+    case kFinderCmdAddToGroup: AddSelectedToSongGroup(); break;
+    case kFinderCmdRemoveFromGroup: hooks.removeFromSongGroup(this, *m_list); break;
+    case kFinderCmdDeleteSongs: DeleteSelectedSongs(); break;
+    case kFinderCmdBackUpLibrary: hooks.backUpLibrary(); break;
+    case kFinderCmdCompactLibrary: hooks.compactLibrary(); break;
+    case kFinderCmdCheckMedia: CheckMediaFilesInLibrary(); break;
+    case kFinderCmdSongDeckUpdates: hooks.songDeckUpdates(); break;
+    case kFinderCmdRestoreLibrary: hooks.restoreLibrary(); break;
+    case kFinderCmdPrintSongs: PrintSongs(); break;
+    case kFinderCmdSongSettings: hooks.songSettings(); break;
+    default: break;
+    }
+}
+
+void CPageSongFinder::BindCommands()
+{
+    m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent&) { CallAfter([this] { OnListContextMenu(); }); });
+    m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent&) { OnListContextMenu(); });
+    m_list->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { BeginDrag(false); });
+    m_list->Bind(wxEVT_LIST_BEGIN_RDRAG, [this](wxListEvent&) { BeginDrag(false); });
+    // A press on the page inside the list's rectangle drags a whole Teamlyre set.
+    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+        e.Skip();
+        if (m_sourceKind == FinderTeamlyre && m_list->GetRect().Contains(e.GetPosition()))
+            DragAllSetItems();
+    });
+}
+
+// ---------------------------------------------------------------- the commands
+
+void CPageSongFinder::PlaySelectedSong()
+{
+    wxBusyCursor wait;
+    const CSongListEntry* entry = m_list->GetFirstSelectedEntry();
+    if (!entry || entry->Record < 0)
+        return;
+    auto song = std::make_unique<CLyricItem>();
+    if (!LoadFinderSong(*song, entry->Record)) {
+        ReportUnexpectedFormat(*song);
+        return;
+    }
+    if (song->CanFire())
+        GetFiringHost().FireItem(song.get(), kFinderFireSource, this, kFinderFireFlags, 0, 0);
+}
+
+void CPageSongFinder::InsertSelectedSongs()
+{
+    wxBusyCursor wait;
+    const std::vector<FinderRow> rows = GetRows(true);
+    if (rows.empty())
+        return;
+    auto command = std::make_unique<CCueCommand>(CCueCommand::Inserted);
+    AppendRowCues(
+        rows, m_sourceKind, *command, [](CLyricItem& song, int record) { return LoadFinderSong(song, record); },
+        [](const CLyricItem& song) { ReportUnexpectedFormat(song); });
+    CReportView* view = CReportView::GetScriptView();
+    if (command->GetSize() > 0 && view)
+        view->Editing().ExecuteCommand(std::move(command));
+}
+
+void CPageSongFinder::EditSelectedSong()
+{
+    const CSongListEntry* entry = m_list->GetFirstSelectedEntry();
+    const auto& edit = GetSongFinderHooks().editSong;
+    if (!entry || !edit)
+        return;
+    SharedEditItem() = std::make_unique<CLyricItem>();
+    CLyricItem& song = *SharedEditItem();
+    if (!LoadFinderSong(song, entry->Record)) {
+        ReportUnexpectedFormat(song);
+        return;
+    }
+    edit(this, song);
+}
+
+void CPageSongFinder::ReleaseEditItem()
+{
+    SharedEditItem().reset();
+}
+
+void CPageSongFinder::AddSelectedToSongGroup()
+{
+    if (m_list->GetSelectedRowCount() == 0) {
+        ShowMessageBox("Please select the song");
+        return;
+    }
+    const auto& ask = GetSongFinderHooks().addToSongGroup;
+    std::vector<wxString> groups;
+    if (!ask || !ask(this, groups))
+        return;
+    wxBusyCursor wait;
+    for (int record : GetSelectedRecords()) {
+        CLyricItem song;
+        if (!LoadFromSongLibrary(song, Library(), record, true, false))
+            continue;
+        if (AddMissingGroups(song, groups))
+            UpdateSongLibraryRecord(song);
+    }
+}
+
+void CPageSongFinder::DeleteSelectedSongs()
+{
+    if (ShowMessageBoxId(51752, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    const std::vector<int> records = GetSelectedRecords();
+    DeleteSongsResult result;
+    {
+        CProgress progress(LoadResString(50174), 50174, true, this);
+        result = DeleteSongsInOneTransaction(Library(), records, [&progress](int done, int total) {
+            progress.SetProgress(done, total);
+            return progress.CanContinue();
+        });
+    }
+    if (result == DeleteSongsResult::Deleted)
+        CPageSongFinderContainer::RequeryAll(wxString(), wxString(), false);
+}
+
+void CPageSongFinder::ApplyTemplateToSelected(int index)
+{
+    if (!m_templateCombo || m_list->GetSelectedRowCount() == 0)
+        return;
+    if (ConfirmApplyTemplate(this)) {
+        m_templateIndex = index;
+        const wxString name = index >= 0 && index < static_cast<int>(m_templateCombo->GetCount())
+                                  ? m_templateCombo->GetString(static_cast<unsigned>(index))
+                                  : wxString();
+        if (const auto& select = GetSongFinderHooks().selectTemplateInDecks)
+            select(name);
+        const long version = m_list->GetRowsVersion();
+        for (long row = -1; (row = m_list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) >= 0;) {
+            CSongListEntry* entry = m_list->GetEntry(static_cast<int>(row));
+            if (!entry)
+                continue;
+            CLyricItem song;
+            if (!LoadFinderSong(song, entry->Record))
+                continue;
+            ApplyTemplateByName(&song, name, false);
+            song.ModificationTime = static_cast<int64_t>(wxDateTime::Now().GetTicks());
+            SaveSongToLibrary(song, false);
+            ShowSections(entry, static_cast<int>(row));
+            PostToHost(FinderRowChosen, version, entry);
+        }
+        return;
+    }
+    if (m_list->GetSelectedRowCount() != 1)
+        return;
+    const CSongListEntry* entry = m_list->GetFirstSelectedEntry();
+    CLyricItem song;
+    if (entry && LoadFinderSong(song, entry->Record)) {
+        const int back = m_templateCombo->FindString(song.Template);
+        if (back != wxNOT_FOUND)
+            m_templateCombo->SetSelection(back);
+        else
+            m_templateCombo->SetValue(song.Template);
+        m_templateCombo->SetToolTip(song.Template);
+    }
+}
+
+void CPageSongFinder::CheckMediaFilesInLibrary()
+{
+    wxBusyCursor wait;
+    std::vector<int> records;
+    for (const FinderRow& row : GetRows(false))
+        records.push_back(row.record);
+    std::vector<int> missing;
+    {
+        CStatusProgressScope progress(0, static_cast<int>(records.size()), "Find Missing Files");
+        missing = FindSongsWithMissingMedia(Library(), records, [&progress](int i) { progress.Step(i + 1); });
+    }
+    if (missing.empty()) {
+        ShowMessageBoxId(32962, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const auto& ask = GetSongFinderHooks().askFindMissingSongMedia;
+    std::unique_ptr<MissingMediaState> state = ask ? ask(this, static_cast<int>(missing.size())) : nullptr;
+    if (!state)
+        return;
+    CStatusProgressScope progress(0, static_cast<int>(missing.size()), "Find Missing Files 2");
+    const auto& update = GetSongFinderHooks().updateSongEverywhere;
+    RepairSongsMissingMedia(
+        Library(), missing, *state,
+        [&update](CLyricItem& song) {
+            if (update)
+                update(song);
+        },
+        [&progress](int i) { progress.Step(i + 1); });
+}
+
+void CPageSongFinder::ActivateSelectedRow()
+{
+    CSongListEntry* entry = m_list->GetFirstSelectedEntry();
+    if (!entry)
+        return;
+    if (m_sourceKind == FinderSongSelect && entry->Record <= 0) {
+        const auto& flag = GetSongFinderHooks().warnDownloadFlag;
+        int fallback = 1;
+        CWarningDlg warning(kIddAddDownloadedSong, flag ? flag() : &fallback, this);
+        if (warning.DoModal() == IDOK)
+            ShowNotAvailableYet("Adding a SongSelect song to the song library");
+        return;
+    }
+    // Linking a plan's song comes with the Planning Center services.
+    if (m_sourceKind == FinderPlanningCenter && entry->Record <= 0)
+        return;
+    PostToHost(FinderRowChosen, m_list->GetRowsVersion(), entry);
+    if (m_mode == FinderDeck && entry->Record >= 0)
+        PlaySelectedSong();
+}
+
+// ---------------------------------------------------------------- printing
+
+void CPageSongFinder::ReadPrintSettings()
+{
+    m_printSettings = ReadSongFinderPrintSettings();
+}
+
+void CPageSongFinder::PrintSongs()
+{
+    wxBusyCursor wait;
+    int count = -1;
+    try {
+        count = CountPrintableSongs(Library());
+    } catch (const COLEDBException& error) {
+        ReportLibraryErrors(error);
+        return;
+    }
+    if (count < 0)
+        return;
+    const std::vector<int> selected = GetSelectedRecords();
+    CPrintModeDlg dialog(this, static_cast<unsigned>(count), static_cast<unsigned>(selected.size()), m_printSettings);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    SongPrintChoices choices;
+    choices.range = dialog.PrintRange;
+    choices.title = dialog.IncludeTitle;
+    choices.author = dialog.IncludeAuthor;
+    choices.copyright = dialog.IncludeCopyright;
+    choices.id = dialog.IncludeID;
+    choices.playOrder = dialog.IncludePlayOrder;
+    choices.lyrics = dialog.IncludeLyrics;
+    choices.ccli = dialog.IncludeCcliNumber;
+    choices.record = dialog.IncludeRecordNumber;
+    choices.hymnal = dialog.IncludeHymnalPage;
+    choices.info = dialog.IncludeInfo;
+    choices.groups = dialog.IncludeSongGroups;
+    wxPrintDialogData data;
+    data.EnableSelection(false);
+    data.EnablePageNumbers(false);
+    wxPrintDialog printDialog(this, &data);
+    if (printDialog.ShowModal() != wxID_OK)
+        return;
+    wxPrintDialogData chosen = printDialog.GetPrintDialogData();
+    PrintSongList(chosen, choices, selected, count);
+}
+
+bool CPageSongFinder::PrintSongList(wxPrintDialogData& data, const SongPrintChoices& choices,
+                                    const std::vector<int>& selected, int printableCount)
+{
+    wxPrintData& print = data.GetPrintData();
+    print.SetOrientation(m_printSettings.Orientation == 2 ? wxLANDSCAPE : wxPORTRAIT);
+    if (const int paper = PaperSizeToToolkit(m_printSettings.PaperSize))
+        print.SetPaperId(static_cast<wxPaperSize>(paper));
+    wxPrinter printer(&data);
+    CSongListPrintout printout(LoadResString(57344), choices, selected, printableCount, m_printSettings);
+    return printer.Print(this, &printout, false);
+}
