@@ -5,10 +5,10 @@
 #include "platform/Profile.h"
 
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <ctime>
 
 const char* const kHttpStatusDenied = "HTTP_STATUS_DENIED";
@@ -109,28 +109,47 @@ void SetOAuthTestClock(std::function<std::string()> timestamp, std::function<std
 std::string PercentEncode(std::string_view text)
 {
     static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
+    std::string out(text.size() * 3, '\0');
+    char* to = out.data();
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
             c == '_' || c == '~') {
-            out += ch;
+            *to++ = ch;
         } else {
-            out += '%';
-            out += digits[c >> 4];
-            out += digits[c & 15];
+            *to++ = '%';
+            *to++ = digits[c >> 4];
+            *to++ = digits[c & 15];
         }
     }
+    out.resize(static_cast<size_t>(to - out.data()));
     return out;
 }
 
 std::string HmacSha1(std::string_view key, std::string_view message)
 {
-    unsigned char digest[EVP_MAX_MD_SIZE];
+    // RFC 2104 over one digest fetched once: the library's HMAC looks its algorithms up
+    // on every call, which costs more than the hashing of a request.
+    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    constexpr size_t block = 64;
+    unsigned char padded[block] = {};
     unsigned int length = 0;
-    HMAC(EVP_sha1(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(message.data()),
-         message.size(), digest, &length);
+    if (key.size() > block)
+        EVP_Digest(key.data(), key.size(), padded, &length, sha1, nullptr);
+    else
+        std::copy(key.begin(), key.end(), padded);
+    std::string inner(block, '\0');
+    for (size_t i = 0; i < block; ++i)
+        inner[i] = static_cast<char>(padded[i] ^ 0x36);
+    inner.append(message);
+    unsigned char innerDigest[EVP_MAX_MD_SIZE];
+    EVP_Digest(inner.data(), inner.size(), innerDigest, &length, sha1, nullptr);
+    std::string outer(block, '\0');
+    for (size_t i = 0; i < block; ++i)
+        outer[i] = static_cast<char>(padded[i] ^ 0x5c);
+    outer.append(reinterpret_cast<const char*>(innerDigest), length);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    EVP_Digest(outer.data(), outer.size(), digest, &length, sha1, nullptr);
     return std::string(reinterpret_cast<const char*>(digest), length);
 }
 

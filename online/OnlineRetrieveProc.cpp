@@ -22,11 +22,6 @@ namespace {
 
 const char* const kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0;Windows NT 5.1)";
 
-void GlobalCurlInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Transfer {
     std::vector<uint8_t>* buffer = nullptr;
@@ -99,6 +94,30 @@ OnlineTransportOptions& GetOnlineTransportOptions()
     return options;
 }
 
+void* NewOnlineTransfer()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return curl_easy_init();
+}
+
+void ApplyTransportRules(void* transfer)
+{
+    CURL* curl = transfer;
+    const OnlineTransportOptions& options = GetOnlineTransportOptions();
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Certificates are always checked, host names included.
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (options.stallTimeoutMs + 999) / 1000));
+}
+
 wxString GetInternetErrorText(int error)
 {
     if (error == 0)
@@ -133,7 +152,6 @@ bool COnlineRetrieveProc::Open(const wxString& serverName)
         return false;
     m_opened = true;
     m_serverName = serverName;
-    GlobalCurlInit();
     return true;
 }
 
@@ -154,7 +172,7 @@ bool COnlineRetrieveProc::SendRequest(const wxString& objectPath, wxString& erro
     if (!m_opened || !m_responseBuffer)
         return false;
     const OnlineTransportOptions& options = GetOnlineTransportOptions();
-    CURL* curl = curl_easy_init();
+    CURL* curl = NewOnlineTransfer();
     if (!curl) {
         errors += wxString::Format("%s: (%d) (%x)\r\n", GetInternetErrorText(CURLE_FAILED_INIT), int(CURLE_FAILED_INIT), 0);
         return false;
@@ -166,19 +184,11 @@ bool COnlineRetrieveProc::SendRequest(const wxString& objectPath, wxString& erro
     Transfer transfer{m_responseBuffer, options.maxBodyBytes, false, curl};
     char detail[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    ApplyTransportRules(curl);
     curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options.caFile.empty())
-        curl_easy_setopt(curl, CURLOPT_CAINFO, options.caFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, (options.stallTimeoutMs + 999) / 1000));
     if (!m_get) {
         // Parameters travel in the query string; the body stays empty.
         curl_easy_setopt(curl, CURLOPT_POST, 1L);

@@ -25,6 +25,11 @@ struct OnlineTransportOptions {
     size_t maxBodyBytes = 16u * 1024u * 1024u;
 };
 OnlineTransportOptions& GetOnlineTransportOptions();
+// A new transfer handle of the transfer library (null when none can be made) and the
+// rules every transfer of the services keeps: http and https only, certificates and host
+// names checked, the connect and stall limits.
+void* NewOnlineTransfer();
+void ApplyTransportRules(void* transfer);
 
 // The message-box prefixes of Request.
 extern const char* const kHttpStatusPrefix;
