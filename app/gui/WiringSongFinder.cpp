@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/ApplicationServices.h"
 #include "app/BuiltInItems.h"
+#include "app/ProfileAccess.h"
 #include "app/SongSync.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/SettingsDlg.h"
@@ -10,6 +11,9 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/MainFrame.h"
+#include "impex/ImportExportEngine.h"
+#include "impex/gui/ImpexExec.h"
+#include "library/SongLibrary.h"
 #include "model/LyricItem.h"
 #include "app/ProfileAccess.h"
 #include "app/gui/WiringCueProperties.h"
@@ -21,6 +25,9 @@
 #include "model/MediaLocation.h"
 #include "model/MissingMedia.h"
 #include "model/dialogs/MissingMediaDialogs.h"
+#include "online/OAuthClient.h"
+#include "online/SongSelect.h"
+#include "online/gui/OnlineSongSources.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
 #include "online/gui/FinderEvents.h"
@@ -128,6 +135,22 @@ void InstallSongFinderCommands()
 
 void InstallSongFinderConnections()
 {
+    // The song services read their installation values and tokens through the profile;
+    // the song file they download goes through the song file import without a window.
+    SetOnlineServicesProfile(&GetAppProfile(), [](const wxString& section, const wxString& key) {
+        GetAppProfile().DeleteProfileValue(section, key);
+    });
+    SetSongFileImporter([](const wxString& path) {
+        CImportExportEngine engine;
+        engine.Kind = IMPEX_SONG_SEARCH;
+        engine.IsImport = true;
+        engine.CallerMode = 1;
+        engine.LibraryPath = TheSongLibrary().SongLibraryPath;
+        engine.SourceFiles.Add(path);
+        CImpexExec exec(&engine, false, GetMainFrameWindow());
+        exec.DoModal();
+    });
+    InstallOnlineSongSources();
     GetVerselPaneHooks().deckItem = []() -> CLyricItem* {
         CBuiltInItems* items = GetBuiltInItems();
         return items ? &items->QuickLyricItem() : nullptr;

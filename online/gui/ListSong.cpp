@@ -137,9 +137,12 @@ CListSong::CListSong(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     InstallSongListRenderer();
     Bind(wxEVT_KEY_DOWN, &CListSong::OnKeyDown, this);
     Bind(wxEVT_LIST_COL_CLICK, &CListSong::OnColumnClick, this);
-    // Sync data and an authorised service reach the list once those services exist.
+    // Sync data reaches the list once that service exists.
     Bind(EVT_SYNCHORA_DATA, [](wxCommandEvent&) {});
-    Bind(EVT_SERVICE_AUTHORISED, [](wxCommandEvent&) {});
+    Bind(EVT_SERVICE_AUTHORISED, [this](wxCommandEvent& e) {
+        if (const auto& authorised = GetListSongSourceFills().authorised)
+            authorised(*this, e.GetInt());
+    });
     Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& e) {
         if (e.GetWindow() == this)
             SaveColumnWidths();
@@ -310,6 +313,12 @@ void CListSong::AddRows(std::vector<std::unique_ptr<CSongListEntry>> rows)
     wxListCtrl::Refresh(false);
 }
 
+void CListSong::AddRowsSorted(std::vector<std::unique_ptr<CSongListEntry>> rows)
+{
+    AddRows(std::move(rows));
+    SortRows();
+}
+
 void CListSong::SortRows()
 {
     if (m_rows.size() < 2)
@@ -389,8 +398,10 @@ void CListSong::DeleteAllRows()
 
 int CListSong::FindRow(const wxString& title, const wxString& songId) const
 {
+    // The online layouts have the author between title and id.
+    const int idColumn = ColumnOfTitle() + (m_listKind == 0 && m_authorColumn ? 2 : 1);
     for (int i = 0; i < GetRowCount(); ++i)
-        if (OnGetItemText(i, ColumnOfTitle()) == title && OnGetItemText(i, ColumnOfTitle() + 1) == songId)
+        if (OnGetItemText(i, ColumnOfTitle()) == title && OnGetItemText(i, idColumn) == songId)
             return i;
     return -1;
 }
@@ -507,11 +518,15 @@ wxItemAttr* CListSong::OnGetItemAttr(long item) const
 
 wxString CListSong::GetRowTooltip(long row) const
 {
-    const CSongListEntry* entry = GetEntry(static_cast<int>(row));
+    CSongListEntry* entry = GetEntry(static_cast<int>(row));
     if (!entry)
         return wxString();
     const int kind = SourceKind();
     const bool dialog = m_host && m_host->IsInDialog();
+    if (kind == FinderSongSelect && !dialog && entry->Record < 1 && entry->OnlineText.empty()) {
+        if (const auto& preview = GetListSongSourceFills().preview)
+            preview(*entry);
+    }
     if (kind == FinderSongSelect && !dialog && entry->Record < 1)
         return "Title: " + entry->Title + "\nAuthor: " + entry->Authors + "\n\n" + entry->OnlineText;
     if (kind == FinderPlanningCenter && entry->Record < 0)

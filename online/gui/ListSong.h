@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/gui/TooltipControls.h"
+#include "online/PlanningCenter.h"
 #include "online/SongList.h"
 
 #include <functional>
@@ -22,6 +23,9 @@ public:
     virtual bool IsInDialog() const = 0;
     // The page shows the sync station's current playlist.
     virtual bool IsCurrentPlaylistSource() const = 0;
+    // The organisation's lines replace the Planning Center placeholder; the first plan
+    // is chosen and shown.
+    virtual void ShowPlanningCenterLines(const std::vector<PlanningCenterSourceLine>& /*lines*/) {}
 };
 
 class CListSong;
@@ -31,6 +35,12 @@ struct ListSongSourceFills {
     std::function<void(CListSong& list, const CSongSourceEntry& source, const wxString& text)> songSelect;
     std::function<void(CListSong& list, const CSongSourceEntry& source)> planningCenter;
     std::function<void(CListSong& list, const CSongSourceEntry& source)> synchora;
+    // A service was authorised (0 SongSelect, 1 Planning Center Online).
+    std::function<void(CListSong& list, int serviceIndex)> authorised;
+    // A SongSelect row's preview for its tip.
+    std::function<void(CSongListEntry& entry)> preview;
+    // The next page of the SongSelect search.
+    std::function<void(CListSong& list)> moreSongSelect;
 };
 ListSongSourceFills& GetListSongSourceFills();
 
@@ -43,6 +53,7 @@ public:
     // imageMode 1: header pictures and the first sort; 2: row pictures; 0 neither.
     void Init(int imageMode, bool multipleSelection, int listKind);
     void SetHost(IListSongHost* host) { m_host = host; }
+    IListSongHost* GetHost() const { return m_host; }
     // The online layouts' "Author" column (image, Title, Author, ID, Date Modified).
     void SetAuthorColumn(bool on);
 
@@ -52,6 +63,8 @@ public:
     void SortByColumn(int column);
     // Appends rows that a source fill made (pictures in the entries).
     void AddRows(std::vector<std::unique_ptr<CSongListEntry>> rows);
+    // Adds rows and sorts the whole list by its current mode.
+    void AddRowsSorted(std::vector<std::unique_ptr<CSongListEntry>> rows);
     void DeleteRow(int row);
     void DeleteAllRows();
     int FindRow(const wxString& title, const wxString& songId) const;

@@ -113,7 +113,7 @@ void CPageSongFinder::BuildControls()
         m_sections->Hide();
         m_listButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowListView(); });
         m_sectionsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowSectionsView(); });
-        m_moreButton->Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowNotAvailableYet("More SongSelect results"); });
+        m_moreButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMoreSongSelect(); });
         m_listButton->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
             e.Enable(m_sourceKind != FinderTeamlyre && m_sourceKind != FinderSynchora && !m_list->IsShown());
         });
@@ -367,10 +367,54 @@ void CPageSongFinder::FillSourceList(int kind, int selection, bool selectFirstRo
         }
         for (const FinderSourceItem& item : items)
             AddSource(item.text, item.kind, item.id);
+    } else if (kind == FinderSongSelect) {
+        AddSource(wxString(), SourceSongSelect, wxString());
+        if (wxComboBox* combo = GetSourceCombo())
+            combo->Disable();
+    } else if (kind == FinderPlanningCenter) {
+        // The list puts the organisation's plans in place of this line.
+        AddSource(wxString(), SourcePlanningCenterRoot, wxString());
     }
     const int count = m_source.GetCount();
     m_source.SetCurSel(count == 0 ? -1 : selection >= 0 && selection < count ? selection : 0);
     Search(selectFirstRow ? wxString("\n") : wxString(), wxString(), false);
+}
+
+void CPageSongFinder::OnMoreSongSelect()
+{
+    wxBusyCursor wait;
+    if (const auto& more = GetListSongSourceFills().moreSongSelect)
+        more(*m_list);
+    SetStatusText(m_list->GetRowCount(), SourceSongSelect);
+    if (m_moreButton && m_moreButton->IsShown() != (m_list->NextPageStart > 0)) {
+        m_moreButton->Show(m_list->NextPageStart > 0);
+        LayOut();
+    }
+}
+
+void CPageSongFinder::ShowPlanningCenterLines(const std::vector<PlanningCenterSourceLine>& lines)
+{
+    // The search that read the organisation still holds the placeholder's entry: the
+    // lines replace it once that search has returned.
+    CallAfter([this, lines] {
+        if (m_sourceKind != FinderPlanningCenter)
+            return;
+        DeleteSourceRecords();
+        if (wxComboBox* combo = GetSourceCombo())
+            combo->Clear();
+        int first = -1;
+        for (const PlanningCenterSourceLine& line : lines) {
+            AddSource(line.text, SourcePlanningCenterPlan, line.id);
+            if (first < 0 && !line.id.empty())
+                first = m_source.GetCount() - 1;
+        }
+        m_source.SetCurSel(first);
+        if (first < 0)
+            return;
+        if (m_titleStatic)
+            m_titleStatic->SetLabel(m_source.GetText().Trim(false));
+        Search(wxString(), wxString(), false);
+    });
 }
 
 void CPageSongFinder::OnSourceListChanged(int reason, int index)
@@ -396,8 +440,10 @@ void CPageSongFinder::SetSourceKind(int kind, bool refill)
 {
     if (kind == m_sourceKind)
         return;
-    // The online sources arrive with their services; the page stays on Standard.
-    if (kind != FinderStandard) {
+    // The sources whose services are not in the program leave the page on Standard.
+    const ListSongSourceFills& fills = GetListSongSourceFills();
+    const bool online = (kind == FinderSongSelect && fills.songSelect) || (kind == FinderPlanningCenter && fills.planningCenter);
+    if (kind != FinderStandard && !online) {
         const wxString name = kind == FinderSongSelect ? "SongSelect"
                               : kind == FinderTeamlyre ? "Teamlyre"
                               : kind == FinderSynchora ? "Synchora"
@@ -405,7 +451,14 @@ void CPageSongFinder::SetSourceKind(int kind, bool refill)
         ShowNotAvailableYet(name + " as a song source");
         return;
     }
+    if (kind == FinderStandard)
+        m_list->SearchText.clear();
     m_sourceKind = kind;
+    m_list->SetAuthorColumn(online);
+    if (m_moreButton && m_moreButton->IsShown()) {
+        m_moreButton->Hide();
+        LayOut();
+    }
     ShowListView();
     if (refill)
         FillSourceList(kind, 0, false);
@@ -482,6 +535,10 @@ void CPageSongFinder::Search(const wxString& title, const wxString& songId, bool
     }
     m_list->Refresh(text, SearchFieldsFromMask(m_fieldMask), source, selectTitle, selectId);
     SetStatusText(m_list->GetRowCount(), source->Kind);
+    if (m_moreButton && m_moreButton->IsShown() != (m_sourceKind == FinderSongSelect && m_list->NextPageStart > 0)) {
+        m_moreButton->Show(!m_moreButton->IsShown());
+        LayOut();
+    }
     PostToHost(FinderSearched, source->IdValue());
     if (m_mode == FinderDeck && m_list->GetSelectedRowCount() == 0)
         ShowSections(nullptr, -1);

@@ -113,6 +113,8 @@ public:
     void SetSourceKind(int kind, bool refill);
     void FillSourceList(int kind, int selection, bool selectFirstRow);
     void OnSourceListChanged(int reason, int index);
+    // "More": the next page of the SongSelect search.
+    void OnMoreSongSelect();
     void SetStatusText(int count, int entryKind);
     // The search of the command-bar search box (1: from the box, 2: also clears the preview).
     void OnToolBarSearch(int how);
@@ -124,6 +126,7 @@ public:
     int GetListSourceKind() const override { return m_sourceKind; }
     bool IsInDialog() const override { return m_mode == FinderCompact; }
     bool IsCurrentPlaylistSource() const override { return false; }
+    void ShowPlanningCenterLines(const std::vector<PlanningCenterSourceLine>& lines) override;
     // CTemplateDlgHolder
     void OnTemplatesRefreshed(CChildTemplateDialog* gallery) override;
 
@@ -141,6 +144,7 @@ public:
     wxAuiToolBar* GetAdvancedBar() const { return m_advancedBar; }
     CColorStatic* GetStatusLabel() const;
     wxWindow* GetTitleStatic() const { return m_titleStatic; }
+    wxButton* GetMoreButton() const { return m_moreButton; }
     int GetMode() const { return m_mode; }
     int GetSourceKind() const { return m_sourceKind; }
     int GetSectionsRow() const { return m_sectionsRow; }

@@ -1,0 +1,127 @@
+// A song service of the tests on 127.0.0.1 (HTTP or HTTPS): it answers each path with
+// the reply the test gave it and records every request line it received.
+#pragma once
+
+#include <civetweb.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct FakeReply {
+    FakeReply(int s = 200, std::string b = std::string(), bool l = true) : status(s), body(std::move(b)), length(l) {}
+    int status;
+    std::string body;
+    // False: no Content-Length; the body ends when the connection closes.
+    bool length;
+};
+
+struct SeenRequest {
+    std::string method;
+    std::string path;
+    std::string query;
+    long long bodyLength = 0;
+};
+
+inline int FreeLoopbackPort()
+{
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
+    close(s);
+    return ntohs(address.sin_port);
+}
+
+class FakeOnlineService {
+public:
+    ~FakeOnlineService() { Stop(); }
+
+    // certificate: a PEM file with key and certificate for HTTPS, empty for HTTP.
+    bool Start(const std::string& certificate = std::string())
+    {
+        static std::once_flag once;
+        std::call_once(once, [] { mg_init_library(MG_FEATURES_TLS); });
+        port = FreeLoopbackPort();
+        const std::string ports = "127.0.0.1:" + std::to_string(port) + (certificate.empty() ? "" : "s");
+        std::vector<const char*> options{"listening_ports", ports.c_str(), "num_threads", "2"};
+        if (!certificate.empty()) {
+            options.push_back("ssl_certificate");
+            options.push_back(certificate.c_str());
+        }
+        options.push_back(nullptr);
+        mg_callbacks callbacks{};
+        callbacks.begin_request = &FakeOnlineService::OnRequest;
+        callbacks.log_message = [](const mg_connection*, const char*) { return 1; };
+        m_context = mg_start(&callbacks, this, options.data());
+        return m_context != nullptr;
+    }
+    void Stop()
+    {
+        if (m_context)
+            mg_stop(m_context);
+        m_context = nullptr;
+    }
+    std::string Host() const { return "127.0.0.1:" + std::to_string(port); }
+
+    void Answer(const std::string& path, FakeReply reply)
+    {
+        std::lock_guard lock(m_mutex);
+        m_replies[path] = std::move(reply);
+    }
+    std::vector<SeenRequest> Requests()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requests;
+    }
+    void ClearRequests()
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.clear();
+    }
+
+    int port = 0;
+
+private:
+    static int OnRequest(mg_connection* connection)
+    {
+        auto* self = static_cast<FakeOnlineService*>(mg_get_user_data(mg_get_context(connection)));
+        const mg_request_info* info = mg_get_request_info(connection);
+        SeenRequest seen;
+        seen.method = info->request_method;
+        seen.path = info->local_uri ? info->local_uri : "";
+        seen.query = info->query_string ? info->query_string : "";
+        seen.bodyLength = info->content_length;
+        FakeReply reply{404, "not here"};
+        {
+            std::lock_guard lock(self->m_mutex);
+            self->m_requests.push_back(seen);
+            if (auto found = self->m_replies.find(seen.path); found != self->m_replies.end())
+                reply = found->second;
+        }
+        std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: text/xml\r\n";
+        if (reply.length)
+            head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        mg_write(connection, head.data(), head.size());
+        if (seen.method != "HEAD")
+            for (size_t at = 0; at < reply.body.size(); at += 4096)
+                mg_write(connection, reply.body.data() + at, std::min<size_t>(4096, reply.body.size() - at));
+        return 1;
+    }
+
+    mg_context* m_context = nullptr;
+    std::mutex m_mutex;
+    std::map<std::string, FakeReply> m_replies;
+    std::vector<SeenRequest> m_requests;
+};

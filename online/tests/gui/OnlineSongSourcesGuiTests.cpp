@@ -1,0 +1,176 @@
+// The quick song deck's finder on the SongSelect and Planning Center Online sources,
+// against a service on 127.0.0.1: result pages with "More", a library song among the
+// results, the organisation's plans and a plan's rows, and a service that is not set up.
+#include "controls/gui/ControlHooks.h"
+#include "firing/FiringHost.h"
+#include "library/SongTable.h"
+#include "library/tests/LibraryTestSupport.h"
+#include "online/OAuthClient.h"
+#include "online/OnlineRetrieveProc.h"
+#include "online/PlanningCenter.h"
+#include "online/RemoteCertificate.h"
+#include "online/SecretStore.h"
+#include "online/tests/FakeOnlineService.h"
+#include "online/gui/ListSong.h"
+#include "online/gui/OnlineSongSources.h"
+#include "online/gui/PageSongFinder.h"
+#include "online/gui/PaneVersel.h"
+#include "platform/Profile.h"
+#include "testsupport/EventPump.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+
+namespace {
+
+std::string Page(int total, int first, int count)
+{
+    std::string xml = "<SongSearchResults><TotalResults>" + std::to_string(total) + "</TotalResults><Results>";
+    for (int i = first; i < first + count; ++i)
+        xml += "<Result><HasLyrics>true</HasLyrics><Authors><Author>A</Author></Authors><Title>" +
+               std::string(i == 0 ? "Amazing Grace" : "Song " + std::to_string(i)) + "</Title><SongNumber>" +
+               std::to_string(1000 + i) + "</SongNumber><ID>id" + std::to_string(i) + "</ID></Result>";
+    return xml + "</Results></SongSearchResults>";
+}
+
+class OnlineSourcesTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        MessageBoxTestMode::Enable(true);
+        profile = std::make_unique<CProfileFile>(dir + "/settings.ini");
+        SetControlsProfile(profile.get());
+        SetFiringHost(&firing);
+        OpenNewLibrary();
+        libraryRecord = InsertSongRecord("SS-1000", "Amazing Grace", "", "", "", "", "", 0, 0, 0, "");
+        linkedRecord = InsertSongRecord("L-1", "Linked Song", "", "", "", "", "", 0, 0, 0, "");
+        SetSongPCOSongId(linkedRecord, "5307");
+
+        const std::string certificate = (dir + "/service.pem").utf8_string();
+        wxString error;
+        ASSERT_TRUE(EnsureRemoteCertificate(wxString::FromUTF8(certificate), "testhost", {"127.0.0.1"}, &error));
+        GetOnlineTransportOptions().caFile = certificate;
+        ASSERT_TRUE(service.Start(certificate));
+        SetSecretStore(std::make_unique<CFileSecretStore>(dir + "/secrets"));
+        SetOnlineServicesProfile(profile.get(), nullptr);
+        SetOAuthUserNameOverride("Ana");
+        InstallOnlineSongSources();
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        PumpEvents(20);
+        GetListSongSourceFills() = ListSongSourceFills{};
+        SetOAuthAuthorisationWindow(nullptr);
+        SetOAuthUserNameOverride(wxString());
+        SetOnlineServicesProfile(nullptr, nullptr);
+        SetSecretStore(nullptr);
+        GetOnlineTransportOptions() = OnlineTransportOptions();
+        SetFiringHost(nullptr);
+        SetControlsProfile(nullptr);
+        LibraryTest::TearDown();
+    }
+    void SetUpService(const char* prefix, const char* token)
+    {
+        profile->WriteString("OnlineServices", wxString(prefix) + "Host", wxString::FromUTF8(service.Host()));
+        profile->WriteString("OnlineServices", wxString(prefix) + "ConsumerKey", "KEY");
+        GetSecretStore().Store(wxString(prefix) + "ConsumerSecret", "SECRET");
+        GetSecretStore().Store(wxString("Ana_Data1") + token, "AT");
+        GetSecretStore().Store(wxString("Ana_Data2") + token, "AS");
+    }
+    void OpenPane()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "songs", wxDefaultPosition, wxSize(620, 640));
+        pane = new CPaneVersel(frame, 5013);
+        frame->Show();
+        pane->OnInitialUpdate();
+        finder = pane->GetFinder();
+        ASSERT_NE(finder, nullptr);
+        PumpEvents(50);
+    }
+
+    std::unique_ptr<CProfileFile> profile;
+    CQuietFiringHost firing;
+    FakeOnlineService service;
+    wxFrame* frame = nullptr;
+    CPaneVersel* pane = nullptr;
+    CPageSongFinder* finder = nullptr;
+    int libraryRecord = 0;
+    int linkedRecord = 0;
+};
+
+TEST_F(OnlineSourcesTest, SongSelectPagesWithMore)
+{
+    SetUpService("SongSelect", "");
+    service.Answer("/v1/songs/find/", {200, Page(150, 0, 100)});
+    OpenPane();
+    finder->SetSourceKind(FinderSongSelect, true);
+    ASSERT_EQ(finder->GetSourceKind(), FinderSongSelect);
+    EXPECT_EQ(finder->GetList()->GetColumnCount(), 5);
+    ASSERT_EQ(finder->GetSourceCombo()->GetCount(), 1u);
+
+    finder->GetSearchBox()->SetValue("grace");
+    CSearchComboBox::SharedSearchText() = "grace";
+    finder->OnToolBarSearch(1);
+    ASSERT_TRUE(PumpUntil([&] { return finder->GetList()->GetRowCount() == 100; }));
+    EXPECT_TRUE(finder->GetMoreButton()->IsShown());
+    CListSong* list = finder->GetList();
+    const int row = list->FindRow("Amazing Grace", "SS-1000");
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(list->GetEntry(row)->Record, libraryRecord);
+    EXPECT_EQ(list->GetEntry(row)->Image, ImageInLibrary);
+
+    service.Answer("/v1/songs/find/", {200, Page(150, 100, 50)});
+    wxCommandEvent click(wxEVT_BUTTON, finder->GetMoreButton()->GetId());
+    click.SetEventObject(finder->GetMoreButton());
+    finder->GetMoreButton()->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(PumpUntil([&] { return list->GetRowCount() == 150; }));
+    EXPECT_FALSE(finder->GetMoreButton()->IsShown());
+    const auto requests = service.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_NE(requests[1].query.find("&start=100"), std::string::npos);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+}
+
+TEST_F(OnlineSourcesTest, PlanningCenterPlansAndRows)
+{
+    SetUpService("PlanningCenter", "_1");
+    service.Answer("/organization.xml",
+                   {200, "<organization><service-types><service-type><id>3</id><name>Main</name></service-type>"
+                         "</service-types></organization>"});
+    service.Answer("/service_types/3/plans.xml",
+                   {200, "<plans><plan><plan-title>Easter</plan-title><dates>April 9</dates><id>0042</id></plan></plans>"});
+    service.Answer("/plans/42.xml", {200, "<plan><items><item><song-id>5307</song-id></item><item><title>Welcome</title>"
+                                          "</item><item><song-id>9</song-id></item></items></plan>"});
+    service.Answer("/songs/5307.xml", {200, "<song><title>Linked Song</title></song>"});
+    service.Answer("/songs/9.xml", {200, "<song><title>Free</title><author>B</author></song>"});
+    OpenPane();
+    finder->SetSourceKind(FinderPlanningCenter, true);
+    ASSERT_EQ(finder->GetSourceKind(), FinderPlanningCenter);
+    ASSERT_TRUE(PumpUntil([&] { return finder->GetList()->GetRowCount() == 3; }));
+    wxComboBox* sources = finder->GetSourceCombo();
+    ASSERT_EQ(sources->GetCount(), 2u);
+    EXPECT_EQ(sources->GetString(0), "Main");
+    EXPECT_EQ(sources->GetString(1), "*Easter April 9");
+    EXPECT_EQ(sources->GetSelection(), 1);
+    CListSong* list = finder->GetList();
+    EXPECT_EQ(list->GetEntry(0)->SongID, "PCO-5307");
+    EXPECT_EQ(list->GetEntry(0)->Record, linkedRecord);
+    EXPECT_EQ(list->GetEntry(1)->Image, ImagePlanItem);
+    EXPECT_EQ(list->GetEntry(2)->Authors, "B");
+}
+
+TEST_F(OnlineSourcesTest, ServiceThatIsNotSetUpSendsNothing)
+{
+    OpenPane();
+    finder->SetSourceKind(FinderPlanningCenter, true);
+    ASSERT_TRUE(PumpUntil([&] { return !MessageBoxTestMode::Shown().empty(); }));
+    EXPECT_TRUE(MessageBoxTestMode::Shown()[0].text.StartsWith("Planning Center Online is not set up on this computer."));
+    EXPECT_TRUE(service.Requests().empty());
+}
+
+} // namespace
