@@ -42,9 +42,9 @@ int AskDuplicateAnswer(CExportUi& ui, const wxString& name)
 }
 
 // Runs the songs of the list: one by one under the wait cursor for fewer than ten, else
-// through the status display; then the result list.
+// through the status display; then finish, and the result list.
 void RunExportList(CImportExportEngine& engine, const std::vector<int>& records, bool writeText,
-                   const std::function<void(int record)>& writeSong)
+                   const std::function<void(int record)>& writeSong, const std::function<void()>& finish = {})
 {
     CExportUi& ui = UiOf(engine);
     engine.ClearResults();
@@ -55,6 +55,7 @@ void RunExportList(CImportExportEngine& engine, const std::vector<int>& records,
     } else {
         ui.RunWithStatus(engine, int(records.size()), writeText, [&](int index) { writeSong(records[size_t(index)]); });
     }
+    if (finish) finish();
     ui.ShowResults(engine);
 }
 
@@ -148,7 +149,27 @@ bool CImportExportEngine::ExportSongsToDatabase(const wxString& path)
         return false;
     }
     const std::vector<int> records = BuildExportSongList(*this);
-    RunExportList(*this, records, false, [this](int record) { CopySongsToDatabase(record); });
+    try {
+        // One write of the file for the whole export; each song is a step of its own
+        // inside it, so a song that fails leaves the others.
+        CLocalTransaction all(*OtherLibrary);
+        RunExportList(*this, records, false, [this](int record) { CopySongsToDatabase(record); }, [&] {
+            try {
+                all.Commit();
+            } catch (const COLEDBException& e) {
+                // Nothing of this export reached the file.
+                UiOf(*this).ShowErrors(e);
+                for (const wxString& line : ImportedLines) {
+                    wxString title, rest;
+                    title = line.BeforeFirst('\t', &rest);
+                    AddFailedLine(title, rest.BeforeFirst('\t'));
+                }
+                ImportedLines.Clear();
+            }
+        });
+    } catch (const COLEDBException& e) {
+        UiOf(*this).ShowErrors(e);
+    }
     OtherLibrary->Close();
     OtherLibrary.reset();
     DuplicateAnswer = DUPLICATE_OVERWRITE;
