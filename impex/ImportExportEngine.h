@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class CExportUi;
 class CImportRun;
 class CSongTextReader;
 class CSongTextWriter;
@@ -76,6 +77,8 @@ public:
     int ProcessedCount = 0;
     // The open file of a text export.
     CSongTextWriter* OutputFile = nullptr;
+    // The windows of an export (impex/SongExport.h); none: the export asks nothing.
+    CExportUi* ExportUi = nullptr;
 
     void AddImportedLine(const wxString& title, const wxString& sourceId, const wxString& storedId);
     void AddRestrictedLine(const wxString& title, const wxString& songId);
@@ -97,6 +100,24 @@ public:
     // Appends one library song to OutputFile in the program's own text format. False when
     // the file could not be written.
     bool WriteSongsAsText(int record);
+
+    // The exports (impex/SongExport.cpp). The text export writes a new file beside the
+    // target and renames it into place; false, with "Unable writing file" shown and the
+    // old file kept, when it could not be written. The database export writes into a
+    // song library file of ours of the layout of Kind (12 version 4, else version 3);
+    // false, with a message, when the file cannot be opened.
+    bool ExportSongsToTextFile(const wxString& path);
+    bool ExportSongsToDatabase(const wxString& path);
+    // Copies one song of the open library into OtherLibrary, in one transaction.
+    void CopySongsToDatabase(int record);
+    // The Songs row of one song in OtherLibrary after the duplicate prompt; songId and
+    // storedId receive a changed id. The new record, or -1 (skipped or failed).
+    int InsertSongIntoTarget(wxString& songId, const wxString& title, const wxString& author,
+                             const wxString& copyright, const wxString& ccli, const wxString& notes,
+                             const wxString& hymnal, const wxString& modificationTime, int synchoraSongId,
+                             int planningSongId, int planningViewId, const wxString& source, const wxString& empty,
+                             wxString& storedId);
+    void InsertPlayOrderIntoTarget(int record, int type, int number, int position);
 
     // Readers of song files into the open song library (one open file each).
     void ImportChordProFile(CSongTextReader& file, CImportRun& run);

@@ -1,5 +1,6 @@
 #include "impex/ImportRun.h"
 
+#include "impex/DbfSongTable.h"
 #include "impex/ImportExportEngine.h"
 #include "impex/SongTextFile.h"
 #include "library/JetLibraryImport.h"
@@ -71,7 +72,10 @@ bool CImportRun::Prepare()
     case IMPEX_SONG_SEARCH:
     case IMPEX_CHORDPRO: SetRange(int(m_engine.SourceFiles.size())); return true;
     case IMPEX_SERVADEX:
-        // No reader knows the dBase tables of that program yet.
+        if (OpenServadexTables()) {
+            SetRange(m_chorusTable->GetRecordCount() + m_hymnTable->GetRecordCount());
+            return true;
+        }
         BeforeErrorBox();
         ShowLibraryMessageBox(ImpexString(IDS_CANNOT_LOAD_SOURCE_TABLES), MB_OK | MB_ICONERROR);
         return false;
@@ -84,12 +88,15 @@ bool CImportRun::OpenSourceLibrary()
     if (m_engine.OtherLibrary) m_engine.OtherLibrary->Close();
     m_engine.OtherLibrary = std::make_unique<CDbSession>();
     wxString path = m_engine.Path;
-    // A Jet database is read from a private copy of its tables.
+    // A Jet database is read from a private copy of its tables: a library of ours from
+    // its library tables, another program's database from all of them.
     if (IsJetDatabaseFile(path)) {
         const wxFileName fn(path);
         m_jetCopy = wxFileName::CreateTempFileName(wxFileName::GetTempDir() + "/cantivo-import-");
         wxRemoveFile(m_jetCopy);
-        if (!ConvertJetLibrary(path, m_jetCopy)) {
+        const bool ownLibrary = m_engine.Kind == IMPEX_LIBRARY_V4 || m_engine.Kind == IMPEX_LIBRARY_V3 ||
+                                m_engine.Kind == IMPEX_LIBRARY_V2;
+        if (!(ownLibrary ? ConvertJetLibrary(path, m_jetCopy) : ConvertJetDatabase(path, m_jetCopy))) {
             m_jetCopy.clear();
             return false;
         }
@@ -134,6 +141,12 @@ void CImportRun::Run()
         case IMPEX_SONG_TEXT_FILE:
         case IMPEX_SONG_SEARCH:
         case IMPEX_CHORDPRO: RunFileLoop(); break;
+        case IMPEX_INTEGRITY: ImportIntegrity(); break;
+        case IMPEX_SERVADEX: ImportServadex(); break;
+        case IMPEX_SONGPRO: ImportChorusTable(); break;
+        case IMPEX_SONGSCREEN: ImportSongsWithVerseColumns(); break;
+        case IMPEX_GENERIC_SONGS: ImportGenericSongsTable(); break;
+        case IMPEX_ISP_MEDIA: ImportISPMedia(); break;
         case IMPEX_LIBRARY_V2:
             // No reader knows that layout: say so rather than show an empty result.
             ShowLibraryMessageBox(wxString::Format(ImpexString(IDS_LIBRARY_FORMAT), "v2"), MB_OK | MB_ICONWARNING);
@@ -252,7 +265,7 @@ void CImportRun::ImportLibrarySongs(bool version4)
 void CImportRun::UpdateProgress()
 {
     // File imports count files (set by the file loop); the others count rows.
-    if (CountStatement(m_engine.Kind))
+    if (CountStatement(m_engine.Kind) || m_engine.Kind == IMPEX_SERVADEX)
         SetPosition(int(m_engine.ImportedLines.size() + m_engine.SkippedLines.size() +
                         m_engine.RestrictedLines.size() + m_engine.FailedLines.size()));
     if (m_batch && Clock::now() - m_batch->started >= kBatchTime) {

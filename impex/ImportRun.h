@@ -6,11 +6,14 @@
 #include <wx/string.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class CImportExportEngine;
 class CImportBatch;
+class CDbfSongTable;
+struct CLyricTextToken;
 
 class CImportRun {
 public:
@@ -57,6 +60,24 @@ private:
     bool OpenSourceLibrary();
     void RunFileLoop();
     void ImportLibrarySongs(bool version4);
+    // Other programs' song databases (impex/OtherSongDatabases.cpp). StoreSong is the
+    // protocol of each of their songs: the duplicate test, the song row and then its other
+    // rows (writeRows) in one transaction, the result line and the progress.
+    struct CReaderSongRow {
+        wxString author, copyright, ccli, hymnal;
+    };
+    void StoreSong(const wxString& title, const wxString& sourceId, const wxString& formedId, const CReaderSongRow& row,
+                   const std::function<void(int record)>& writeRows);
+    void ImportIntegrity();
+    void ImportKeywordThemes(const wxString& sourceId, int record);
+    void ImportLyricsTable(const wxString& sourceId, int record);
+    bool OpenServadexTables();
+    void ImportServadex();
+    void InsertTokenStanzas(const std::vector<CLyricTextToken>& tokens, int record);
+    void ImportChorusTable();
+    void ImportSongsWithVerseColumns();
+    void ImportGenericSongsTable();
+    void ImportISPMedia();
     void SetRange(int range);
     void SetPosition(int position);
     void ShowDatabaseError();
@@ -71,6 +92,9 @@ private:
     // The private copy of a Jet source, deleted when the run ends.
     wxString m_jetCopy;
     std::unique_ptr<CImportBatch> m_batch;
+    // The two dBase tables of a Servadex import.
+    std::unique_ptr<CDbfSongTable> m_chorusTable;
+    std::unique_ptr<CDbfSongTable> m_hymnTable;
 };
 
 class CDbSession;

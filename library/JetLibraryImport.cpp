@@ -124,9 +124,7 @@ void CopyTable(CDbSession& target, MdbCatalogEntry* entry, const wxString& name,
     }
 }
 
-} // namespace
-
-bool ConvertJetLibrary(const wxString& jetPath, const wxString& targetPath)
+bool ConvertJet(const wxString& jetPath, const wxString& targetPath, bool allTables)
 {
     std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(jetPath.utf8_str(), MDB_NOFLAGS));
     if (!mdb) return false;
@@ -147,8 +145,13 @@ bool ConvertJetLibrary(const wxString& jetPath, const wxString& targetPath)
                 auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
                 if (entry->object_type != MDB_TABLE || mdb_is_system_table(entry)) continue;
                 const wxString jetName = wxString::FromUTF8(entry->object_name);
+                bool known = false;
                 for (const auto& [name, definitions] : KnownTables())
-                    if (name.CmpNoCase(jetName) == 0) CopyTable(target, entry, name, definitions);
+                    if (name.CmpNoCase(jetName) == 0) {
+                        CopyTable(target, entry, name, definitions);
+                        known = true;
+                    }
+                if (!known && allTables) CopyTable(target, entry, jetName, {});
             }
             transaction.Commit();
             ok = true;
@@ -158,6 +161,37 @@ bool ConvertJetLibrary(const wxString& jetPath, const wxString& targetPath)
     if (ok && std::rename(temp.utf8_str(), targetPath.utf8_str()) == 0) return true;
     wxRemoveFile(temp);
     return false;
+}
+
+} // namespace
+
+bool ConvertJetLibrary(const wxString& jetPath, const wxString& targetPath)
+{
+    return ConvertJet(jetPath, targetPath, false);
+}
+
+bool ConvertJetDatabase(const wxString& jetPath, const wxString& targetPath)
+{
+    return ConvertJet(jetPath, targetPath, true);
+}
+
+bool ReadJetTableColumns(const wxString& jetPath, const wxString& tableName, wxArrayString& columns)
+{
+    columns.clear();
+    std::unique_ptr<MdbHandle, MdbCloser> mdb(mdb_open(jetPath.utf8_str(), MDB_NOFLAGS));
+    if (!mdb || !mdb_read_catalog(mdb.get(), MDB_TABLE)) return false;
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (entry->object_type != MDB_TABLE || wxString::FromUTF8(entry->object_name).CmpNoCase(tableName) != 0)
+            continue;
+        std::unique_ptr<MdbTableDef, TableCloser> table(mdb_read_table(entry));
+        if (!table) return false;
+        mdb_read_columns(table.get());
+        for (unsigned c = 0; c < table->num_cols; ++c)
+            columns.Add(wxString::FromUTF8(static_cast<MdbColumn*>(g_ptr_array_index(table->columns, c))->name));
+        return true;
+    }
+    return true;
 }
 
 int GetJetSongLibraryVersion(const wxString& jetPath)

@@ -126,7 +126,11 @@ public:
     void ActivateControlWindow();
     // Shows a topic of the help book; nothing without a book.
     void WinHelp(uint32_t context, unsigned command);
+    // Shows a page of the help book by its file name; nothing without a book.
+    void ShowHelpPage(const wxString& page);
     bool HasHelpBook() const;
+    // Loads the help book on first use; false without one.
+    bool OpenHelpBook();
     // Posts a command to the main window, through the program's id mapping.
     bool PostCommandToMainWindow(int commandId);
 

@@ -508,6 +508,26 @@ void CQuilletApp::ActivateControlWindow()
 
 // ---------------------------------------------------------------- help
 
+bool CQuilletApp::OpenHelpBook()
+{
+    if (!HasHelpBook())
+        return false;
+    if (!m_help) {
+        m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
+        if (!m_help->AddBook(wxFileName(GetHelpBookPath(m_helpFilePath)))) {
+            m_help.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+void CQuilletApp::ShowHelpPage(const wxString& page)
+{
+    if (OpenHelpBook() && !m_help->Display(page))
+        m_help->DisplayContents();
+}
+
 bool CQuilletApp::HasHelpBook() const
 {
     return !m_helpFilePath.empty() && wxFileName::FileExists(GetHelpBookPath(m_helpFilePath));
@@ -515,15 +535,8 @@ bool CQuilletApp::HasHelpBook() const
 
 void CQuilletApp::WinHelp(uint32_t context, unsigned command)
 {
-    if (!HasHelpBook())
+    if (!OpenHelpBook())
         return;
-    if (!m_help) {
-        m_help = std::make_unique<wxHtmlHelpController>(wxHF_DEFAULT_STYLE);
-        if (!m_help->AddBook(wxFileName(GetHelpBookPath(m_helpFilePath)))) {
-            m_help.reset();
-            return;
-        }
-    }
     const uint32_t topic = ResolveHelpContext(context, command);
     if (topic == 0 || !m_help->Display(static_cast<int>(topic)))
         m_help->DisplayContents();

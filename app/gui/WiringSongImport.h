@@ -1,8 +1,13 @@
-// File > Import > From Files: the song files or song libraries the user chooses are
-// imported into the song library, and the results are shown.
+// The song library's import and export: the "Import Songs" (or "Export Songs") dialogs,
+// and the song library changes they bring.
 #pragma once
 
 class wxWindow;
 
-// Asks for the files and imports them; the main window hears of a changed library.
-void RunSongImportFromFiles(wxWindow* mainWindow);
+// Runs the import (mode 1) or export (mode 0) dialogs on the open song library, from the
+// song record given (-1: no current song). After an import the main window hears of a
+// changed library.
+void RunSongImport(wxWindow* mainWindow, int mode, int currentRecord = -1);
+
+// File > Import > From Files: the import dialogs.
+inline void RunSongImportFromFiles(wxWindow* mainWindow) { RunSongImport(mainWindow, 1); }

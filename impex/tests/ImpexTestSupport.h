@@ -11,9 +11,25 @@
 
 #include <wx/ffile.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <functional>
 #include <string>
 #include <vector>
+
+extern char** environ;
+
+// Runs a Python script with the interpreter; true when it ended with 0.
+inline bool RunPython(const std::string& script, const char* interpreter = "python3")
+{
+    std::vector<char*> argv{const_cast<char*>(interpreter), const_cast<char*>(script.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, interpreter, nullptr, nullptr, argv.data(), environ) != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // A run whose message dispatch the test controls.
 class CTestImportRun : public CImportRun {

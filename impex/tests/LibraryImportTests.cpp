@@ -8,25 +8,6 @@
 
 #include <wx/dir.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
-namespace {
-
-bool RunPython(const std::string& script)
-{
-    std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(script.c_str()), nullptr};
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-} // namespace
-
 class LibraryImportTest : public ImpexTest {
 protected:
     wxString MakeSource(bool version4, const std::vector<SourceSong>& songs, const wxString& name = "source.db")
