@@ -94,12 +94,8 @@ void InstallSongFinderCommands()
         box->MarkOpenedFromLibrary();
         return box->ShowCue(page, &song, -1, PageCue, false, -1, -1, false, false);
     };
-    hooks.runSongImport = [](int mode, wxWindow*) {
-        if (mode == 1)
-            RunSongImportFromFiles(GetMainFrameWindow());
-        else
-            ShowNotAvailableYet("Exporting songs");
-    };
+    // The finder's tools menu: import from files (1) or export the songs (0).
+    hooks.runSongImport = [](int mode, wxWindow*) { RunSongImport(GetMainFrameWindow(), mode == 1 ? 1 : 0); };
     hooks.backUpLibrary = [] { PostAppCommand(33385); };
     hooks.compactLibrary = [] { PostAppCommand(33386); };
     hooks.restoreLibrary = [] { PostAppCommand(33425); };
