@@ -4,7 +4,7 @@
 #include "model/TextItem.h"
 #include "output/PreviewEditCore.h"
 #include "output/gui/EditWindowEvents.h"
-#include "output/gui/PreviewTextEditor.h"
+#include "editor/gui/TextControlEditWnd.h"
 #include "output/tests/gui/EditMessageRecorder.h"
 #include "testsupport/EventPump.h"
 
@@ -66,7 +66,14 @@ protected:
         frame->Destroy();
         Settle();
     }
-    wxString EditorText() { return wnd->GetTextEditor()->Control().GetText(FileTypeWideText, false).Trim(); }
+    wxString EditorText() { return Control().GetText(FileTypeWideText, false).Trim(); }
+    CTextControl& Control() { return *wnd->GetTextEditor()->GetTextControl(); }
+    CharRange Sel()
+    {
+        CharRange range;
+        Control().GetSel(range);
+        return range;
+    }
 };
 
 } // namespace
@@ -95,15 +102,15 @@ TEST_F(StageEditTest, TypingTellsTheParentOnceUntilTheCommit)
     cue = StageCue(1);
     wnd->EditItem(cue.get(), parent, 0);
     ASSERT_NE(wnd->GetTextEditor(), nullptr);
-    CPreviewTextEditor& editor = *wnd->GetTextEditor();
-    editor.SetSel(0, 0);
-    editor.InsertText("A");
-    editor.InsertText("B");
+    EXPECT_EQ(wnd->GetTextControl(), &Control());
+    Control().SetSel(0, 0);
+    Control().TypeChar(U'A');
+    Control().TypeChar(U'B');
     Settle();
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
     wnd->CommitEdit();
     EXPECT_TRUE(cue->Slides[0].StageData.StageText.Contains("ABfirst slide on stage"));
-    editor.InsertText("C");
+    Control().TypeChar(U'C');
     Settle();
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 2);
 }
@@ -113,14 +120,14 @@ TEST_F(StageEditTest, SamePageKeepsTheSelectionAnotherPageStartsAtTheTop)
     cue = StageCue(1);
     wnd->EditItem(cue.get(), parent, 0);
     ASSERT_NE(wnd->GetTextEditor(), nullptr);
-    wnd->GetTextEditor()->SetSel(3, 6);
+    Control().SetSel(3, 6);
     wnd->EditItem(cue.get(), parent, 0);
-    EXPECT_EQ(wnd->GetTextEditor()->GetSel().cpMin, 3);
-    EXPECT_EQ(wnd->GetTextEditor()->GetSel().cpMax, 6);
+    EXPECT_EQ(Sel().cpMin, 3);
+    EXPECT_EQ(Sel().cpMax, 6);
     cue->CurrentPage = 1;
     wnd->EditItem(cue.get(), parent, 0);
-    EXPECT_EQ(wnd->GetTextEditor()->GetSel().cpMin, 0);
-    EXPECT_EQ(wnd->GetTextEditor()->GetSel().cpMax, 0);
+    EXPECT_EQ(Sel().cpMin, 0);
+    EXPECT_EQ(Sel().cpMax, 0);
     EXPECT_EQ(EditorText(), "second slide on stage");
 }
 
