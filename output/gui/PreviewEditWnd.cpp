@@ -90,12 +90,13 @@ bool CPreviewEditWnd::CreatePreviewWindow(const wxRect& rect, wxWindow* parent)
     m_trackerLayer->AttachTo(this);
     Bind(wxEVT_LEFT_DOWN, &CPreviewEditWnd::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CPreviewEditWnd::OnLeftUp, this);
+    Bind(wxEVT_CHAR_HOOK, &CPreviewEditWnd::OnCharHook, this);
     Bind(wxEVT_MOTION, &CPreviewEditWnd::OnMotion, this);
     Bind(wxEVT_CONTEXT_MENU, &CPreviewEditWnd::OnContextMenu, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-        if (m_dragHit >= 0 && m_tracker)
+        if (m_drag.hit >= 0 && m_tracker)
             m_tracker->m_rect = m_dragRect;
-        m_dragHit = -1;
+        m_drag.hit = -1;
         UpdateTrackerLayer();
     });
     Bind(EVT_EDIT_WINDOW_MESSAGE, &CPreviewEditWnd::OnMessage, this);
@@ -710,8 +711,12 @@ void CPreviewEditWnd::OnLeftDown(wxMouseEvent& event)
         event.Skip();
         return;
     }
-    m_dragHit = hit;
+    m_drag.hit = hit;
     m_dragStart = p;
+    m_drag.cancelled = false;
+    // Escape during the drag must reach this window.
+    if (wxWindow* focus = FindFocus(); !focus || (focus != this && !IsDescendant(focus)))
+        SetFocus();
     m_dragRect = m_tracker->m_rect;
     if (!HasCapture())
         CaptureMouse();
@@ -721,8 +726,8 @@ void CPreviewEditWnd::OnMotion(wxMouseEvent& event)
 {
     event.Skip();
     const wxPoint p = event.GetPosition();
-    if (m_dragHit >= 0 && m_tracker) {
-        m_tracker->m_rect = CRectTracker::MoveHandle(m_dragRect, m_dragHit, p.x - m_dragStart.x, p.y - m_dragStart.y);
+    if (m_drag.hit >= 0 && m_tracker) {
+        m_tracker->m_rect = CRectTracker::MoveHandle(m_dragRect, m_drag.hit, p.x - m_dragStart.x, p.y - m_dragStart.y);
         UpdateTrackerLayer();
         return;
     }
@@ -730,13 +735,23 @@ void CPreviewEditWnd::OnMotion(wxMouseEvent& event)
         SetCursor(TrackerCursor(m_tracker->HitTest(p.x, p.y)));
 }
 
+void CPreviewEditWnd::OnCharHook(wxKeyEvent& event)
+{
+    if (m_drag.CancelOnEscape(event, this, m_tracker.get(), m_dragRect))
+        UpdateTrackerLayer();
+}
+
 void CPreviewEditWnd::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
-    if (m_dragHit >= 0) {
+    if (m_drag.cancelled) {
+        m_drag.cancelled = false;
+        return;
+    }
+    if (m_drag.hit >= 0) {
         if (HasCapture())
             ReleaseMouse();
-        m_dragHit = -1;
+        m_drag.hit = -1;
         // Escape held at the release cancels the move.
         if (wxGetKeyState(WXK_ESCAPE)) {
             m_tracker->m_rect = m_dragRect;

@@ -11,6 +11,7 @@
 
 #include "editor/TextControl.h"
 #include "output/FontDialogData.h"
+#include "output/gui/RectTrackerWnd.h"
 #include "output/PreviewEditCore.h"
 #include "output/gui/VideoPreviewWnd.h"
 
@@ -142,6 +143,8 @@ private:
     void OnBodyChanged();
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    // Escape during a tracker drag puts the tracker back and ends the drag.
+    void OnCharHook(wxKeyEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnMessage(CPreviewNotifyEvent& event);
@@ -179,7 +182,7 @@ private:
     // Where the tracker shows over the picture.
     std::unique_ptr<CTrackerLayer> m_trackerLayer;
     // A drag of the tracker under way.
-    int m_dragHit = -1;
+    TrackerDrag m_drag;
     wxPoint m_dragStart;
     MonitorRect m_dragRect;
 };

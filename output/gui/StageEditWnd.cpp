@@ -34,10 +34,11 @@ bool CStageEditWnd::CreatePreviewWindow(const wxRect& rect, wxWindow* parent)
     Bind(wxEVT_LEFT_DOWN, &CStageEditWnd::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CStageEditWnd::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CStageEditWnd::OnLeftUp, this);
+    Bind(wxEVT_CHAR_HOOK, &CStageEditWnd::OnCharHook, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-        if (m_dragHit >= 0 && m_tracker)
+        if (m_drag.hit >= 0 && m_tracker)
             m_tracker->m_rect = m_dragRect;
-        m_dragHit = -1;
+        m_drag.hit = -1;
         Refresh(false);
     });
     Bind(EVT_EDIT_WINDOW_MESSAGE, &CStageEditWnd::OnMessage, this);
@@ -315,8 +316,12 @@ void CStageEditWnd::OnLeftDown(wxMouseEvent& event)
         m_moveFrom = {p.x, p.y, p.x, p.y};
         hit = CRectTracker::hitBottomRight;
     }
-    m_dragHit = hit;
+    m_drag.hit = hit;
     m_dragStart = p;
+    m_drag.cancelled = false;
+    // Escape during the drag must reach this window.
+    if (wxWindow* focus = FindFocus(); !focus || (focus != this && !IsDescendant(focus)))
+        SetFocus();
     if (!HasCapture())
         CaptureMouse();
 }
@@ -327,24 +332,34 @@ void CStageEditWnd::OnMotion(wxMouseEvent& event)
     if (!m_tracker)
         return;
     const wxPoint p = event.GetPosition();
-    if (m_dragHit >= 0) {
+    if (m_drag.hit >= 0) {
         const wxSize client = GetClientSize();
         const int x = std::clamp(p.x, 0, client.x), y = std::clamp(p.y, 0, client.y);
-        m_tracker->m_rect = CRectTracker::MoveHandle(m_moveFrom, m_dragHit, x - m_dragStart.x, y - m_dragStart.y);
+        m_tracker->m_rect = CRectTracker::MoveHandle(m_moveFrom, m_drag.hit, x - m_dragStart.x, y - m_dragStart.y);
         Refresh(false);
         return;
     }
     SetCursor(TrackerCursor(m_tracker->HitTest(p.x, p.y)));
 }
 
+void CStageEditWnd::OnCharHook(wxKeyEvent& event)
+{
+    if (m_drag.CancelOnEscape(event, this, m_tracker.get(), m_dragRect))
+        Refresh(false);
+}
+
 void CStageEditWnd::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
-    if (m_dragHit < 0 || !m_tracker)
+    if (m_drag.cancelled) {
+        m_drag.cancelled = false;
+        return;
+    }
+    if (m_drag.hit < 0 || !m_tracker)
         return;
     if (HasCapture())
         ReleaseMouse();
-    m_dragHit = -1;
+    m_drag.hit = -1;
     // Escape held at the release cancels the move.
     if (wxGetKeyState(WXK_ESCAPE)) {
         m_tracker->m_rect = m_dragRect;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "output/FontDialogData.h"
+#include "output/gui/RectTrackerWnd.h"
 #include "output/RectTracker.h"
 #include "output/gui/StageWnd.h"
 
@@ -62,6 +63,8 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    // Escape during a tracker drag puts the tracker back and ends the drag.
+    void OnCharHook(wxKeyEvent& event);
     void OnMessage(CPreviewNotifyEvent& event);
     CTextControl* EditorControl() const;
     MonitorRect PictureRect() const;
@@ -74,7 +77,7 @@ private:
     bool m_modified = false;
     bool m_bodyEditing = false;
     wxWindow* m_notifyWindow = nullptr;
-    int m_dragHit = -1;
+    TrackerDrag m_drag;
     wxPoint m_dragStart;
     MonitorRect m_dragRect;
     MonitorRect m_moveFrom;

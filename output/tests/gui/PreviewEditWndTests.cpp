@@ -11,6 +11,7 @@
 #include "platform/Profile.h"
 #include "output/tests/PreviewEditFixtures.h"
 #include "output/tests/gui/EditMessageRecorder.h"
+#include "output/tests/gui/TrackerDragEvents.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ScreenGrab.h"
 
@@ -470,4 +471,31 @@ TEST_F(PreviewEditTest, RealKeysTypeOnTheSlideAndCtrlEnterSplitsIt)
     EXPECT_TRUE(Plain(cue->Slides[1]).StartsWith("Big ")) << Plain(cue->Slides[1]);
     // The split and the typing after it: the parent hears of each once.
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 2);
+}
+
+
+TEST_F(PreviewEditTest, EscapeDuringATrackerDragPutsTheTrackerBack)
+{
+    auto cue = TextCue({"one"});
+    wnd->EditItem(cue.get(), parent, 1);
+    ASSERT_NE(wnd->GetTracker(), nullptr);
+    wnd->FocusEditor();
+    Settle();
+    parent->messages.clear();
+    const TextFormat margins = cue->TextData;
+    const MonitorRect before = wnd->GetTracker()->m_rect;
+    const MonitorRect handle = wnd->GetTracker()->GetHandleRect(CRectTracker::hitBottomRight);
+    const wxPoint corner((handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2);
+    // Escape reaches the window from the focused editor inside it.
+    DragWithEscape(wnd, &EditorWindow(), corner, -120, -90, true);
+    EXPECT_EQ(wnd->GetTracker()->m_rect, before);
+    EXPECT_EQ(cue->TextData.BottomIndent, margins.BottomIndent);
+    EXPECT_EQ(cue->TextData.RightIndent, margins.RightIndent);
+    EXPECT_EQ(parent->Count(kMsgTrackerMoved, 0), 0);
+    EXPECT_FALSE(wnd->HasCapture());
+    // Without Escape the same drag moves the body.
+    DragWithEscape(wnd, &EditorWindow(), corner, -120, -90, false);
+    EXPECT_NE(wnd->GetTracker()->m_rect, before);
+    EXPECT_GT(cue->TextData.BottomIndent, margins.BottomIndent);
+    EXPECT_EQ(parent->Count(kMsgTrackerMoved, 0), 1);
 }

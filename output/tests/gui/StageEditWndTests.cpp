@@ -6,6 +6,7 @@
 #include "output/gui/EditWindowEvents.h"
 #include "editor/gui/TextControlEditWnd.h"
 #include "output/tests/gui/EditMessageRecorder.h"
+#include "output/tests/gui/TrackerDragEvents.h"
 #include "testsupport/EventPump.h"
 
 #include <gtest/gtest.h>
@@ -155,5 +156,24 @@ TEST_F(StageEditTest, DraggingPastTheLeftEdgeGivesMarginZero)
     EXPECT_EQ(wnd->GetTracker()->m_rect.left, wnd->GetPictureRect().left);
     // A move that leaves the margins as they are sends nothing.
     wnd->ApplyTrackerMove(wnd->GetTracker()->m_rect, wnd->GetTracker()->m_rect);
+    EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedStageMargins), 1);
+}
+
+
+TEST_F(StageEditTest, EscapeDuringATrackerDragPutsTheTrackerBack)
+{
+    cue = StageCue(0);
+    wnd->EditItem(cue.get(), parent, 0);
+    ASSERT_NE(wnd->GetTracker(), nullptr);
+    const int left = cue->StageTextData.LeftIndent;
+    const MonitorRect before = wnd->GetTracker()->m_rect;
+    const MonitorRect handle = wnd->GetTracker()->GetHandleRect(CRectTracker::hitTopLeft);
+    const wxPoint corner((handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2);
+    DragWithEscape(wnd, wnd, corner, 60, 40, true);
+    EXPECT_EQ(wnd->GetTracker()->m_rect, before);
+    EXPECT_EQ(cue->StageTextData.LeftIndent, left);
+    EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedStageMargins), 0);
+    DragWithEscape(wnd, wnd, corner, 60, 40, false);
+    EXPECT_GT(cue->StageTextData.LeftIndent, left);
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedStageMargins), 1);
 }
