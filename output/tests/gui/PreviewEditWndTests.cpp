@@ -1,6 +1,7 @@
 #include "output/gui/PreviewEditWnd.h"
 
 #include "editor/TextControl.h"
+#include "editor/TextDocument.h"
 #include "editor/gui/TextControlWindow.h"
 #include "media/RgbaPicture.h"
 #include "model/BibleItem.h"
@@ -498,4 +499,34 @@ TEST_F(PreviewEditTest, EscapeDuringATrackerDragPutsTheTrackerBack)
     EXPECT_NE(wnd->GetTracker()->m_rect, before);
     EXPECT_GT(cue->TextData.BottomIndent, margins.BottomIndent);
     EXPECT_EQ(parent->Count(kMsgTrackerMoved, 0), 1);
+}
+
+TEST_F(PreviewEditTest, TableCommandsGoToTheTextControlAndGridLinesFollowTheCue)
+{
+    auto cue = TextCue({"before"});
+    wnd->EditItem(cue.get(), parent, 1);
+    Control().SetSel(Control().GetTextLength(), Control().GetTextLength());
+    EXPECT_TRUE(GetPreviewEditCommandState(22791, wnd->GetCommandState())->enable);
+    EXPECT_FALSE(GetPreviewEditCommandState(32992, wnd->GetCommandState())->enable);
+    wnd->ExecuteCommand(22791);
+    Settle();
+    ASSERT_TRUE(Control().IsCaretInTable());
+    EXPECT_TRUE(GetPreviewEditCommandState(32992, wnd->GetCommandState())->enable);
+    auto gridLines = [&] {
+        const CTextDocument& doc = Control().Document();
+        return doc.Para(doc.ParaIndexAt(Sel().cpMin)).gridLines;
+    };
+    EXPECT_TRUE(gridLines());
+    cue->TextData.GridLines = 1;
+    wnd->ExecuteCommand(22794);   // off on the cue, and in the text
+    EXPECT_EQ(cue->TextData.GridLines, 0);
+    EXPECT_FALSE(gridLines());
+    wnd->ExecuteCommand(32992);   // select the table, then delete it
+    EXPECT_GT(Sel().cpMax, Sel().cpMin);
+    wnd->ExecuteCommand(32991);
+    Settle();
+    EXPECT_FALSE(Control().IsCaretInTable());
+    EXPECT_EQ(Control().GetText(FileTypeWideText, false).Trim(), "before");
+    // The change reached the cue as a text change.
+    EXPECT_GE(parent->Count(kMsgItemChanged, kChangedText), 1);
 }
