@@ -9,7 +9,7 @@
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "output/gui/PreviewEditWnd.h"
-#include "output/gui/PreviewTextEditor.h"
+#include "editor/gui/TextControlWindow.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -43,11 +43,13 @@ struct Preview {
         frame->Destroy();
         wxTheApp->Yield(true);
     }
+    // The control's notices come queued: handled here, then painted.
     void Flush()
     {
+        wxTheApp->ProcessPendingEvents();
         wnd->Update();
-        if (wnd->GetTextEditor())
-            wnd->GetTextEditor()->Update();
+        if (wnd->GetEditorWindow())
+            wnd->GetEditorWindow()->Update();
     }
 };
 
@@ -76,10 +78,10 @@ bool KeystrokeAddingALine()
     song.Slides.Add(verse);
     song.CurrentPage = 0;
     p.wnd->EditItem(&song, p.wnd->GetParent(), 1);
-    CPreviewTextEditor& editor = *p.wnd->GetTextEditor();
+    CTextControl& editor = *p.wnd->GetEditControl();
     const auto t = benchtiming::Measure(15, [&] {
-        editor.SetSel(editor.Control().GetTextLength(), editor.Control().GetTextLength());
-        editor.InsertText("\n");
+        editor.SetSel(editor.GetTextLength(), editor.GetTextLength());
+        editor.TypeChar(U'\n');
         p.Flush();
         editor.Undo();
         p.Flush();
@@ -105,24 +107,24 @@ bool FlowOntoANewSlide()
         cue->CurrentPage = 0;
         p.wnd->EndEdit(false);
         p.wnd->EditItem(cue.get(), p.wnd->GetParent(), 1);
-        CPreviewTextEditor& editor = *p.wnd->GetTextEditor();
-        editor.SetSel(editor.Control().GetTextLength(), editor.Control().GetTextLength());
+        CTextControl& editor = *p.wnd->GetEditControl();
+        editor.SetSel(editor.GetTextLength(), editor.GetTextLength());
         return &editor;
     };
     // The most lines one slide takes.
     int fit = 1;
     while (fit < 60) {
         setUp(fit + 1);
-        if (cue->GetPageCount() > 1 || p.wnd->GetTextEditor()->Control().GetPageCount() > 1)
+        if (cue->GetPageCount() > 1 || p.wnd->GetEditControl()->GetPageCount() > 1)
             break;
         ++fit;
     }
     std::vector<double> times;
     for (int run = 0; run < 10; ++run) {
-        CPreviewTextEditor* editor = setUp(fit);
+        CTextControl* editor = setUp(fit);
         p.Flush();
         const auto start = std::chrono::steady_clock::now();
-        editor->InsertText("\nmore");
+        editor->TypeText(U"\nmore");
         p.Flush();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         if (cue->GetPageCount() < 2)

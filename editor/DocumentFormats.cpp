@@ -64,8 +64,10 @@ bool ConvertDocumentToRtf(const wxString& path, int fileType, std::string& rtf)
 
 bool ConvertRtfToDocument(const std::string& rtf, const wxString& path, int fileType)
 {
+    // XML is the word processor's XML document, which the loading converts back.
     const char* target = fileType == FileTypeHtml ? "html:HTML (StarWriter)"
-                         : fileType == FileTypeWordDocument ? "doc:MS Word 97" : nullptr;
+                         : fileType == FileTypeWordDocument ? "doc:MS Word 97"
+                         : fileType == FileTypeXml ? "xml:MS Word 2003 XML" : nullptr;
     if (!target)
         return false;
     CScratchFolder scratch("document");
@@ -80,7 +82,9 @@ bool ConvertRtfToDocument(const std::string& rtf, const wxString& path, int file
     if (!RunOffice(source, target, "", out))
         return false;
     std::string bytes;
-    if (!ReadFileBytes(out / (fileType == FileTypeHtml ? "document.html" : "document.doc"), bytes))
+    const char* produced = fileType == FileTypeHtml ? "document.html"
+                           : fileType == FileTypeXml ? "document.xml" : "document.doc";
+    if (!ReadFileBytes(out / produced, bytes))
         return false;
     return WriteFileAtomically(path, bytes);
 }

@@ -12,8 +12,8 @@
 // LibreOffice is missing, the file cannot be read or the conversion fails.
 bool ConvertDocumentToRtf(const wxString& path, int fileType, std::string& rtf);
 
-// Writes rich text as an HTML (6) or word-processor (11) file at path, replacing it only
-// when the conversion succeeded.
+// Writes rich text as an HTML (6), word-processor (11) or XML (12) file at path,
+// replacing it only when the conversion succeeded.
 bool ConvertRtfToDocument(const std::string& rtf, const wxString& path, int fileType);
 
 // The text of every page of a PDF file in reading order, the pages joined by page

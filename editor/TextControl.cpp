@@ -498,7 +498,7 @@ void CTextControl::AddText(const wxString& text, bool append, bool keepTrailingP
         }
         if (blank)
             InsertPlain(len, U" ");
-        m_busy = false;
+        m_busy = m_hostBusy;
         SetSel(m_doc->Length(), m_doc->Length());
         lengthBefore = m_doc->Length();
     }
@@ -507,13 +507,13 @@ void CTextControl::AddText(const wxString& text, bool append, bool keepTrailingP
     if (isRtf && !keepTrailingParagraph && added) {
         m_busy = true;
         DeleteText(m_doc->Length() - 1, m_doc->Length() + 1);
-        m_busy = false;
+        m_busy = m_hostBusy;
     }
     if (endChar == 12 || endChar == 10) {
         m_busy = true;
         SetSel(m_doc->Length(), m_doc->Length());
         InsertChar(wxUniChar(endChar == 12 ? unsigned(kPageBreak) : unsigned(kParagraphEnd)));
-        m_busy = false;
+        m_busy = m_hostBusy;
     }
 }
 
@@ -837,14 +837,15 @@ int CTextControl::SaveFile(const wxString& path, int type)
         bytes = EncodeWindows1252(FromU32(m_doc->Text()));
         break;
     case FileTypeHtml:
-    case FileTypeWordDocument: {
+    case FileTypeWordDocument:
+    case FileTypeXml: {
         const RtfPageSettings page = SavePageSettings();
         return ConvertRtfToDocument(std::string(WriteRtf(*m_doc, 0, -1, &page).ToAscii()), path, type) ? 1 : 0;
     }
     case FileTypePdf:
         return SavePdf(path) ? 1 : 0;
     default:
-        return 0;   // XML and the old control's own format are not written
+        return 0;   // the old control's own format is not written
     }
     return WriteFileAtomically(path, bytes) ? 1 : 0;
 }
@@ -1037,7 +1038,7 @@ int CTextControl::InsertField(int id, const wxString& text, const CHARFORMAT2W& 
         caret += long(marks.size());
     }
     SetSel(caret, caret);
-    m_busy = false;
+    m_busy = m_hostBusy;
     return id;
 }
 
@@ -1124,7 +1125,7 @@ int CTextControl::InsertImage(int width, const wxString& file, const CHARFORMAT2
     const uint32_t format = m_hasPendingFormat ? m_doc->InternRun(m_doc->CaretFormat()) : m_doc->RunIndexForInsert(pos);
     m_doc->AddObject(object, format);
     const int id = m_doc->ObjectAt(pos) ? m_doc->ObjectAt(pos)->id : 0;
-    m_busy = false;
+    m_busy = m_hostBusy;
     Notify(TextNotifyChanged);
     m_busy = true;
     if (alignment != -1) {
@@ -1141,7 +1142,7 @@ int CTextControl::InsertImage(int width, const wxString& file, const CHARFORMAT2
     }
     caret += std::max(0, breaks);
     SetSel(caret, caret);
-    m_busy = false;
+    m_busy = m_hostBusy;
     return id;
 }
 
@@ -1343,9 +1344,9 @@ double CTextControl::PageScale(int widthPixels, bool ownPageSize) const
     return double(m_displayDpi) / 1440.0 * zoom / 100.0;
 }
 
-double CTextControl::ViewScale(int widthPixels) const
+double CTextControl::ViewScale(int widthPixels, bool ownPageSize) const
 {
-    return PageScale(widthPixels, true);
+    return PageScale(widthPixels, ownPageSize);
 }
 
 void CTextControl::PrintPageToDC(cairo_t* cr, int widthPixels, int page, bool ownPageSize)

@@ -146,6 +146,8 @@ public:
     void Create(bool hidden = true, bool editable = false);
     bool IsHidden() const { return m_hidden; }
     bool IsBusy() const { return m_busy; }
+    // A host that reloads the control marks it busy: no notifications go out meanwhile.
+    void SetBusy(bool busy) { m_busy = m_hostBusy = busy; }
     bool SetViewMode(int flags);
     int GetViewMode() const { return m_viewFlags; }
     bool SetPageSize(int width, int height);
@@ -173,7 +175,7 @@ public:
     // PDF files give their text; the old control's own format is refused.
     bool LoadFile(const wxString& path, bool convertWordFiles = false);
     int GetFileType() const { return m_fileType; }
-    // Types 7 (RTF), 3, 4, 8, 9 (texts), 6 and 11 (through LibreOffice), 14 (PDF pages of
+    // Types 7 (RTF), 3, 4, 8, 9 (texts), 6, 11 and 12 (through LibreOffice), 14 (PDF pages of
     // the control's page); 1 when written, 0 otherwise.
     int SaveFile(const wxString& path, int type);
     // Page settings written with the next SaveFile: 0 page width, 1 page height, 2 to 5
@@ -278,6 +280,16 @@ public:
     // Commands of the edit menu and the accelerator table; each acts only in an
     // interactive, editable instance. True when the command is the control's own.
     bool OnCommand(int id);
+    // The same commands run for a host window that answers the keys and menus itself
+    // (the control is then not interactive): only the edit mode gates them.
+    bool RunCommand(int id);
+    // A change a host makes through the operations above (a tag, a paragraph format), as
+    // one edit of the user's: kept for undo before it, notification 1 after it.
+    void BeginHostEdit();
+    void EndHostEdit();
+    bool IsCaretInTable() const;
+    // Grid lines of every table in the text on or off.
+    void SetGridLines(bool on);
     // The command that the accelerator table gives a key (wx key code and modifiers), or 0.
     static int AcceleratorCommand(int keyCode, int modifiers);
 
@@ -318,9 +330,11 @@ public:
 
     // Draws the view as the window shows it: page view the caret's page, edit view the
     // endless page scrolled by scrollY pixels; with the selection and, when shown, the caret.
-    void PaintView(cairo_t* cr, int widthPixels, int scrollY, bool showCaret);
+    // With ownPageSize false the scale is that of the output-aspect page (as
+    // PrintPageToDC draws it), for hosts that lay the view over a picture of the output.
+    void PaintView(cairo_t* cr, int widthPixels, int scrollY, bool showCaret, bool ownPageSize = true);
     // Pixels per twip at a window width, as pages are drawn.
-    double ViewScale(int widthPixels) const;
+    double ViewScale(int widthPixels, bool ownPageSize = true) const;
     // The caret's box in twips of its view page; page is the page shown in page view.
     void CaretBoxInView(int& page, int& x, int& top, int& height);
     int GetViewPage();   // the page shown in page view (the caret's)
@@ -380,6 +394,7 @@ private:
     std::unique_ptr<CTextLayout> m_layout;
     int m_fileType = FileTypeRtf;
     bool m_busy = false;
+    bool m_hostBusy = false;   // busy as the host set it; the control's own operations return to it
     int m_pageWidth = PageWidthTwips;
     int m_pageHeight = 9000;
     PageMargins m_margins;

@@ -91,6 +91,17 @@ bool CTextControl::StepHistory(bool undo)
     return true;
 }
 
+void CTextControl::BeginHostEdit()
+{
+    PushUndo(false);
+}
+
+void CTextControl::EndHostEdit()
+{
+    m_doc->Touch();
+    Edited(false);
+}
+
 bool CTextControl::Undo()
 {
     return StepHistory(true);
@@ -706,7 +717,14 @@ void CTextControl::IndentCommand(bool hanging)
 
 bool CTextControl::OnCommand(int id)
 {
-    if (!m_interactive || !IsEditable())
+    if (!m_interactive)
+        return false;
+    return RunCommand(id);
+}
+
+bool CTextControl::RunCommand(int id)
+{
+    if (!IsEditable())
         return false;
     switch (id) {
     case TextCmdAlignLeft:
@@ -847,12 +865,12 @@ void CTextControl::DrawSelection(cairo_t* cr, int page)
     cairo_restore(cr);
 }
 
-void CTextControl::PaintView(cairo_t* cr, int widthPixels, int scrollY, bool showCaret)
+void CTextControl::PaintView(cairo_t* cr, int widthPixels, int scrollY, bool showCaret, bool ownPageSize)
 {
     if (!cr || widthPixels <= 0)
         return;
     const bool pages = m_viewFlags == ViewModePage;
-    const double scale = ViewScale(widthPixels);
+    const double scale = ViewScale(widthPixels, ownPageSize);
     Layout(pages);
     const int page = GetViewPage();
     cairo_save(cr);
@@ -961,6 +979,28 @@ bool CTextControl::InsertTable(int rows, int columns)
     SetSel(pos, pos);
     Edited(false);
     return true;
+}
+
+bool CTextControl::IsCaretInTable() const
+{
+    TableAt t;
+    return FindTable(*m_doc, m_selStart, t);
+}
+
+void CTextControl::SetGridLines(bool on)
+{
+    bool changed = false;
+    const long length = m_doc->Length();
+    for (long r = 0; r < length; r = m_doc->ParagraphEnd(r) + 1) {
+        ParaStyle row = m_doc->Para(m_doc->ParaIndexAt(r));
+        if (row.cellRights.empty() || row.gridLines == on)
+            continue;
+        row.gridLines = on;
+        m_doc->SetParaIndexOfParagraph(r, m_doc->InternPara(row));
+        changed = true;
+    }
+    if (changed)
+        m_doc->Touch();
 }
 
 bool CTextControl::TableCommand(int id)

@@ -8,11 +8,20 @@
 #include "app/gui/QuilletApp.h"
 #include "decks/BibleDatabase.h"
 #include "decks/BibleVersions.h"
+#include "decks/gui/SelectPassageDlg.h"
+#include "model/BibleItem.h"
 #include "library/OleDb.h"
 #include "output/gui/PreviewEditWnd.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
+
+wxString FormatInsertedPassage(const CBibleItem& passage)
+{
+    wxString text = passage.GetAllText(false);
+    text.Trim(true);
+    return text + " (" + passage.FormatReference(RefBook | RefChapter | RefVerse | RefAbbreviation, false) + ")";
+}
 
 void InstallPreviewEditServices()
 {
@@ -40,7 +49,16 @@ void InstallPreviewEditServices()
             return false;
         }
     };
-    // The spelling dialog and the passage dialog come with the text tools and the Bible
-    // decks' passage picker; until then their commands stay disabled.
+    // Insert Bible Passage: the passage chosen for a working Bible cue, as its plain text
+    // followed by its reference in brackets ("Book Ch:Vv", the version abbreviated).
+    hooks.choosePassage = [](wxWindow* parent) -> wxString {
+        CBibleItem working;
+        CSelectPassageDlg dialog(false, &working, 0, parent, &GetAppProfile());
+        if (dialog.ShowModal() != wxID_OK || dialog.GetResult().empty() || !dialog.GetResult().front())
+            return wxString();
+        return FormatInsertedPassage(*dialog.GetResult().front());
+    };
+    // The spelling dialog comes with the text tools; until then Check Spelling stays
+    // disabled.
     hooks.showHelp = [] { wxGetApp().WinHelp(kMainWindowHelpContext, kHelpContextCommand); };
 }

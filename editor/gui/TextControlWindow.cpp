@@ -157,15 +157,49 @@ void CTextControlWindow::SetCaretHidden(bool hidden)
     Refresh();
 }
 
+void CTextControlWindow::SetPageView(int widthPx, const wxPoint& origin, bool ownPageSize)
+{
+    m_pageViewWidth = std::max(0, widthPx);
+    m_pageViewOrigin = origin;
+    m_pageViewOwnPage = ownPageSize;
+    m_scrollY = 0;
+    if (m_redrawOff == 0)
+        Refresh(false);
+}
+
+void CTextControlWindow::SetBackgroundFill(std::optional<wxColour> colour)
+{
+    m_fill = colour;
+    if (m_redrawOff == 0)
+        Refresh(false);
+}
+
+void CTextControlWindow::SetRedraw(bool on)
+{
+    m_redrawOff = std::max(0, m_redrawOff + (on ? -1 : 1));
+    if (m_redrawOff == 0)
+        Refresh(false);
+}
+
+double CTextControlWindow::Scale() const
+{
+    if (m_pageViewWidth > 0)
+        return m_control->ViewScale(m_pageViewWidth, m_pageViewOwnPage);
+    return m_control->ViewScale(std::max(1, GetClientSize().x));
+}
+
 wxPoint CTextControlWindow::ToTwips(const wxPoint& client) const
 {
-    const double scale = m_control->ViewScale(std::max(1, GetClientSize().x));
+    const double scale = Scale();
+    if (m_pageViewWidth > 0)
+        return wxPoint(int(std::lround((client.x - m_pageViewOrigin.x) / scale)),
+                       int(std::lround((client.y - m_pageViewOrigin.y) / scale)));
     return wxPoint(int(std::lround(client.x / scale)), int(std::lround((client.y + m_scrollY) / scale)));
 }
 
 void CTextControlWindow::EnsureCaretVisible()
 {
-    if (m_control->GetViewMode() == ViewModePage) {
+    if (m_control->GetViewMode() == ViewModePage || m_pageViewWidth > 0) {
         m_scrollY = 0;
         return;
     }
@@ -188,12 +222,38 @@ void CTextControlWindow::UpdateView()
     EnsureCaretVisible();
     m_paintedRevision = m_control->Document().Revision();
     m_control->GetSel(m_paintedSel);
-    Refresh();
+    if (m_redrawOff == 0)
+        Refresh();
 }
 
 void CTextControlWindow::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
+    if (m_redrawOff > 0)
+        return;
+    if (m_pageViewWidth > 0) {
+        wxGraphicsContext* gc = dc.GetGraphicsContext();
+        cairo_t* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+        if (!cr)
+            return;
+        cairo_save(cr);
+        if (m_fill) {
+            cairo_set_source_rgb(cr, m_fill->Red() / 255.0, m_fill->Green() / 255.0, m_fill->Blue() / 255.0);
+            cairo_paint(cr);
+        } else if (m_background) {
+            m_background(cr, GetRect());
+        } else {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+        }
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, m_pageViewOrigin.x, m_pageViewOrigin.y);
+        const bool caret = !m_caretHidden && HasFocus() && m_control->IsEditable();
+        m_control->PaintView(cr, m_pageViewWidth, 0, caret, m_pageViewOwnPage);
+        cairo_restore(cr);
+        return;
+    }
     uint32_t page = 0;
     m_control->GetPageColor(page);
     dc.SetBackground(wxBrush(wxColour(page & 0xFF, (page >> 8) & 0xFF, (page >> 16) & 0xFF)));

@@ -5,8 +5,14 @@
 
 #include "editor/TextControl.h"
 
+#include <wx/colour.h>
 #include <wx/event.h>
 #include <wx/window.h>
+
+#include <functional>
+#include <optional>
+
+typedef struct _cairo cairo_t;
 
 // Notification to the parent window: GetInt() is the code (1 to 7); code 4 carries the
 // release point in client coordinates.
@@ -45,6 +51,22 @@ public:
 
     bool AcceptsFocus() const override { return true; }
 
+    // Hosts that lay the control over a picture of the output (edit on preview, the stage
+    // editor) show the text where the output draws it: the output-aspect page (or the
+    // control's own page) widthPx wide with its top left at origin in this window, over
+    // what the host paints under the window or over a plain colour. Width 0 returns to
+    // the control's own view.
+    using BackgroundPainter = std::function<void(cairo_t* cr, const wxRect& windowInHost)>;
+    void SetPageView(int widthPx, const wxPoint& origin, bool ownPageSize);
+    void SetBackgroundPainter(BackgroundPainter painter) { m_background = std::move(painter); }
+    void SetBackgroundFill(std::optional<wxColour> colour);
+    // The zoom in percent the host set (the page view's scale follows widthPx).
+    void SetZoom(int zoom) { m_zoom = zoom; }
+    int GetZoom() const { return m_zoom; }
+    // Redrawing off and on, nested.
+    void SetRedraw(bool on);
+    bool IsRedrawOn() const { return m_redrawOff == 0; }
+
 private:
     void OnPaint(wxPaintEvent& event);
     void OnKeyDown(wxKeyEvent& event);
@@ -60,7 +82,16 @@ private:
     wxPoint ToTwips(const wxPoint& client) const;
     void EnsureCaretVisible();
 
+    double Scale() const;
+
     CTextControl* m_control;
+    BackgroundPainter m_background;
+    std::optional<wxColour> m_fill;
+    int m_pageViewWidth = 0;
+    wxPoint m_pageViewOrigin;
+    bool m_pageViewOwnPage = true;
+    int m_zoom = 100;
+    int m_redrawOff = 0;
     int m_scrollY = 0;
     bool m_caretHidden = false;
     bool m_dragging = false;

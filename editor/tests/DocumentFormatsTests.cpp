@@ -131,6 +131,27 @@ TEST_F(DocumentFormatsTest, SavedWordFileKeepsTextPictureTableAndPageColour)
     EXPECT_NE(html.find("bgcolor=\"#008000\""), std::string::npos);
 }
 
+TEST_F(DocumentFormatsTest, XmlFilesAreWrittenAndReadBackThroughLibreOffice)
+{
+    NeedOffice();
+    tc.SetRtf(wxString(), false);
+    tc.AddText(wxS("Great is thy faithfulness"), false, false, 0, false);
+    tc.SetSel(0, 5);
+    tc.ChangeCharAttribute(0x8004);
+    ASSERT_EQ(tc.SaveFile(Path("hymn.xml"), FileTypeXml), 1);
+    std::string xml;
+    ASSERT_TRUE(ReadWholeFile(Path("hymn.xml"), xml));
+    EXPECT_EQ(xml.rfind("<?xml", 0), 0u);
+
+    CTextControl back;
+    back.Create(true, false);
+    ASSERT_TRUE(back.LoadFile(Path("hymn.xml")));
+    EXPECT_EQ(back.GetFileType(), FileTypeXml);
+    EXPECT_EQ(Words(Text(back)), "Great is thy faithfulness");
+    EXPECT_TRUE(back.Document().Run(back.Document().RunIndexAt(0)).bold);
+    EXPECT_FALSE(back.Document().Run(back.Document().RunIndexAt(7)).bold);
+}
+
 TEST_F(DocumentFormatsTest, PdfPagesAreWrittenAndReadBackAsPdftotextReadsThem)
 {
     tc.SetRtf(wxString(), false);

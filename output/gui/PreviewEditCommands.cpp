@@ -10,10 +10,11 @@
 #include "model/Item.h"
 #include "model/TextItem.h"
 #include "output/gui/EditWindowEvents.h"
-#include "output/gui/PreviewTextEditor.h"
+#include "editor/gui/TextControlWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
+#include <wx/clipbrd.h>
 #include <wx/menu.h>
 
 namespace {
@@ -23,18 +24,17 @@ constexpr unsigned kSpellingComplete = 822;
 // The paragraph indent commands move by this much (twips) when the paragraph has no step.
 constexpr int kIndentStep = 360;
 
-// Font and paragraph dialogs and tables belong to the rich-text control's window; the
-// text layer has neither, so those commands stay disabled.
+// The font and paragraph dialogs and the table's column-width properties come with the
+// text tools; until then those commands stay disabled.
 bool IsLeftDisabled(int id)
 {
-    switch (id) {
-    case 57696: case 33211:                                                  // Font..., Paragraph...
-    case 22791: case 32987: case 32988: case 32995: case 32996: case 32997: // table edits
-    case 32998: case 22792: case 32991: case 32992: case 32999: case 33000:
-        return true;
-    default:
-        return false;
-    }
+    return id == 57696 || id == 33211 || id == 22792;
+}
+
+bool ClipboardHasText()
+{
+    wxClipboardLocker lock;
+    return !!lock && (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT));
 }
 
 SpellCheckOptions ReadSpellOptions(IProfileValues* profile)
@@ -144,11 +144,12 @@ PreviewEditState CPreviewEditWnd::GetCommandState()
     s.textEditing = m_textEditing;
     s.editable = m_editable;
     if (m_editor) {
-        const CharRange sel = m_editor->GetSel();
+        const CharRange sel = EditorSel();
         s.selection = sel.cpMin != sel.cpMax;
-        s.canPaste = m_editor->CanPaste();
+        s.canPaste = m_editor->IsEditable() && ClipboardHasText();
         s.canUndo = m_editor->CanUndo();
         s.canRedo = m_editor->CanRedo();
+        s.caretInTable = m_editor->IsCaretInTable();
     }
     s.hasCue = m_cue != nullptr;
     s.region = m_region;
@@ -171,9 +172,10 @@ void CPreviewEditWnd::ExecuteCommand(int id)
     const int songCode = SongDataTagCode(id);
     if (const int code = songCode >= 0 ? songCode : BibleDataTagCode(id); code >= 0) {
         if (m_editor) {
-            const long end = m_editor->GetSel().cpMax;
+            const long end = EditorSel().cpMax;
             m_editor->SetSel(end, end);
             m_editor->StepOverObject();
+            m_editorWnd->UpdateView();
             FocusEditor();
             PostEditMessage(this, kMsgInsertDataTag, code);
         }
@@ -190,47 +192,49 @@ void CPreviewEditWnd::ExecuteCommand(int id)
     }
     if (!m_editor)
         return;
-    CPreviewTextEditor& editor = *m_editor;
+    CTextControl& control = *m_editor;
+    // The control's window shows what a command changed (and repaints the text's place).
+    auto shown = [this] {
+        if (m_editorWnd)
+            m_editorWnd->UpdateView();
+    };
     auto paragraph = [&](auto change) {
+        if (!control.IsEditable())
+            return;
         ParaFormatRecord pf;
-        editor.Control().GetParaFormat(pf);
+        control.GetParaFormat(pf);
         change(pf);
         pf.dwMask = PFM_STARTINDENT | PFM_OFFSET;
-        editor.SaveUndoState();
-        editor.Control().SetParaFormat(pf);
-        OnTextNotice(kNoticeTextChanged, 0);
-        editor.Refresh(false);
-    };
-    auto align = [&](int index) {
-        editor.SaveUndoState();
-        editor.Control().SetAlignment(index);
-        OnTextNotice(kNoticeTextChanged, 0);
-        editor.Refresh(false);
+        control.BeginHostEdit();
+        control.SetParaFormat(pf);
+        control.EndHostEdit();
+        shown();
     };
     switch (id) {
-    case 57635: FocusEditor(); editor.Cut(); break;
-    case 57634: FocusEditor(); editor.CopyToClipboard(); break;
+    case 57635: FocusEditor(); control.RunCommand(TextCmdCut); shown(); break;
+    case 57634: FocusEditor(); control.RunCommand(TextCmdCopy); break;
     case 57637: case 57639:
-        if (!editor.IsReadOnly()) {
+        // Paste special pastes plain text here too: the slide takes no outside formats.
+        if (control.IsEditable()) {
             FocusEditor();
-            editor.PastePlainText();
+            control.RunCommand(TextCmdPaste);
             Refresh(false);
-            editor.Refresh(false);
+            shown();
         }
         break;
-    case 57643: editor.Undo(); Refresh(false); break;
-    case 57644: editor.Redo(); Refresh(false); break;
-    case 57642: editor.SetSel(0, editor.Control().GetTextLength()); break;
-    case 33201: align(0); break;
-    case 33202: align(2); break;
-    case 33203: align(1); break;
-    case 33346: align(3); break;
-    case 1489: if (m_editable) editor.ChangeCharAttribute(CFE_BOLD); break;
-    case 1490: if (m_editable) editor.ChangeCharAttribute(CFE_ITALIC); break;
-    case 1491: if (m_editable) editor.ChangeCharAttribute(CFE_UNDERLINE); break;
-    case 32788: editor.InsertText(wxString(wxUniChar(0x2014))); FocusEditor(); break;
-    case 32786: editor.InsertText(wxString(wxUniChar(0x201C))); break;
-    case 32787: editor.InsertText(wxString(wxUniChar(0x201D))); break;
+    case 57643: control.RunCommand(TextCmdUndo); Refresh(false); shown(); break;
+    case 57644: control.RunCommand(TextCmdRedo); Refresh(false); shown(); break;
+    case 57642: SetEditorSel(0, control.GetTextLength()); break;
+    case 33201: case 33202: case 33203: case 33346: control.RunCommand(id); shown(); break;
+    case 1489: case 1490: case 1491:
+        if (m_editable) {
+            control.RunCommand(id);
+            shown();
+        }
+        break;
+    case 32788: InsertEditorText(wxString(wxUniChar(0x2014))); FocusEditor(); break;
+    case 32786: InsertEditorText(wxString(wxUniChar(0x201C))); break;
+    case 32787: InsertEditorText(wxString(wxUniChar(0x201D))); break;
     case 33212: paragraph([](ParaFormatRecord& pf) { pf.dxStartIndent += kIndentStep; }); break;
     case 33213:
         paragraph([](ParaFormatRecord& pf) {
@@ -238,10 +242,16 @@ void CPreviewEditWnd::ExecuteCommand(int id)
             pf.dxOffset -= kIndentStep;
         });
         break;
+    case 22791: case 32987: case 32988: case 32995: case 32996: case 32997: case 32998:
+    case 32991: case 32992: case 32999: case 33000:
+        control.RunCommand(id);
+        Refresh(false);
+        shown();
+        break;
     case 33324: PageBreak(); break;
     case 33214: {
-        const long end = editor.Control().GetTextLength();
-        editor.SetSel(end, end);
+        const long end = control.GetTextLength();
+        SetEditorSel(end, end);
         PageBreak();
         break;
     }
@@ -268,13 +278,15 @@ void CPreviewEditWnd::InsertDataTag(int code)
     }
     const CTextTag& tag = (*table)[size_t(code)];
     const wxString text = db->GetTagText(code, m_region);
-    m_editor->SaveUndoState();
-    if (m_editor->Control().InsertField(TagFieldId(code), text, tag.cf, tag.PositionA, tag.PositionB) <= 0) {
+    // The control takes a field of any id but 0, and then changes nothing.
+    if (TagFieldId(code) == 0 || !m_editor->IsEditable()) {
         ShowMessageBox(LoadResString(kUnableToInsertTag), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    m_editor->Refresh(false);
-    OnTextNotice(kNoticeTextChanged, 0);
+    m_editor->BeginHostEdit();
+    m_editor->InsertField(TagFieldId(code), text, tag.cf, tag.PositionA, tag.PositionB);
+    m_editor->EndHostEdit();
+    m_editorWnd->UpdateView();
 }
 
 void CPreviewEditWnd::PageBreak()
@@ -282,13 +294,12 @@ void CPreviewEditWnd::PageBreak()
     auto* media = dynamic_cast<CMediaItem*>(m_cue);
     if (!m_editor || m_region != EditRegionBody || !media || !CanChangeSlides(*media))
         return;
-    CPreviewTextEditor& editor = *m_editor;
-    CTextControl& control = editor.Control();
-    const CharRange sel = editor.GetSel();
+    CTextControl& control = *m_editor;
+    const CharRange sel = EditorSel();
     const long length = control.GetTextLength();
     auto split = [&] {
         m_savedStart = kPageSplitMark;
-        editor.InsertText(wxString(wxUniChar(kPageBreakChar)));
+        InsertEditorText(wxString(wxUniChar(kPageBreakChar)));
     };
     if (sel.cpMin != sel.cpMax) {
         split();
@@ -304,8 +315,8 @@ void CPreviewEditWnd::PageBreak()
             split();
         return;
     }
-    editor.SetRedraw(false);
-    editor.SetBusy(true);
+    m_editorWnd->SetRedraw(false);
+    control.SetBusy(true);
     // Neither part of the split may be empty.
     if (caret == 0 || caret >= length) {
         control.SetSel(caret, caret);
@@ -323,8 +334,8 @@ void CPreviewEditWnd::PageBreak()
         --at.cpMin;
     }
     control.SetSel(at.cpMin, at.cpMin);
-    editor.SetBusy(false);
-    editor.SetRedraw(true);
+    control.SetBusy(false);
+    m_editorWnd->SetRedraw(true);
     split();
 }
 
@@ -366,16 +377,15 @@ void CPreviewEditWnd::CheckSpelling()
     CommitEdit();
     IProfileValues* profile = hooks.profile ? hooks.profile() : nullptr;
     SpellCheckOptions options = ReadSpellOptions(profile);
-    const CharRange sel = m_editor->GetSel();
+    const CharRange sel = EditorSel();
     long from = sel.cpMin, to = sel.cpMax;
     if (from == to) {
         from = 0;
-        to = m_editor->Control().GetTextLength();
+        to = m_editor->GetTextLength();
     }
-    if (hooks.checkSpelling(m_editor->Control(), from, to, options, this))
+    if (hooks.checkSpelling(*m_editor, from, to, options, this))
         ShowMessageBox(LoadResString(kSpellingComplete), MB_OK | MB_ICONINFORMATION);
-    if (m_editor)
-        m_editor->SetSel(sel.cpMin, sel.cpMax);
+    SetEditorSel(sel.cpMin, sel.cpMax);
     WriteSpellOptions(profile, options);
 }
 
@@ -386,6 +396,10 @@ void CPreviewEditWnd::ToggleGridLines()
         return;
     media->TextData.GridLines = media->TextData.GridLines ? 0 : 1;
     SendToParent(kMsgItemChanged, kChangedLayout);
+    if (m_editor) {
+        m_editor->SetGridLines(media->TextData.GridLines != 0);
+        m_editorWnd->UpdateView();
+    }
     Refresh(false);
 }
 
@@ -395,8 +409,8 @@ void CPreviewEditWnd::InsertBiblePassage()
     if (!m_editor || !hooks.choosePassage)
         return;
     const wxString text = hooks.choosePassage(this);
-    if (!text.empty() && m_editor)
-        m_editor->InsertText(text);
+    if (!text.empty())
+        InsertEditorText(text);
 }
 
 void CPreviewEditWnd::OnContextMenu(wxContextMenuEvent& event)

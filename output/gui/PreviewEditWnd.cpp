@@ -1,12 +1,12 @@
 #include "output/gui/PreviewEditWnd.h"
 
 #include "editor/TextControl.h"
+#include "editor/gui/TextControlWindow.h"
 #include "model/DBItem.h"
 #include "model/Item.h"
 #include "model/TextItem.h"
 #include "output/RectTracker.h"
 #include "output/gui/EditWindowEvents.h"
-#include "output/gui/PreviewTextEditor.h"
 #include "output/gui/RectTrackerWnd.h"
 
 #include <wx/utils.h>
@@ -90,15 +90,23 @@ bool CPreviewEditWnd::CreatePreviewWindow(const wxRect& rect, wxWindow* parent)
     m_trackerLayer->AttachTo(this);
     Bind(wxEVT_LEFT_DOWN, &CPreviewEditWnd::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CPreviewEditWnd::OnLeftUp, this);
+    Bind(wxEVT_CHAR_HOOK, &CPreviewEditWnd::OnCharHook, this);
     Bind(wxEVT_MOTION, &CPreviewEditWnd::OnMotion, this);
     Bind(wxEVT_CONTEXT_MENU, &CPreviewEditWnd::OnContextMenu, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-        if (m_dragHit >= 0 && m_tracker)
+        if (m_drag.hit >= 0 && m_tracker)
             m_tracker->m_rect = m_dragRect;
-        m_dragHit = -1;
+        m_drag.hit = -1;
         UpdateTrackerLayer();
     });
     Bind(EVT_EDIT_WINDOW_MESSAGE, &CPreviewEditWnd::OnMessage, this);
+    // The in-place control's notices (1525), as it posts them.
+    Bind(EVT_TEXTCTRL_NOTIFY, [this](CTextControlNotifyEvent& event) {
+        if (!m_editorWnd || event.GetEventObject() != m_editorWnd)
+            return;
+        const wxPoint point = event.GetPoint();
+        OnTextNotice(event.GetCode(), reinterpret_cast<intptr_t>(&point));
+    });
     BindCommands();
     SetAcceleratorTable(GetAcceleratorTable());
     return true;
@@ -267,40 +275,33 @@ void CPreviewEditWnd::SetupEditing(const CItem* item, uint32_t flags)
             if (m_region == EditRegionNone || !m_editor)
                 return;
             m_editor->SetBusy(true);
-            m_editor->SetRedraw(false);
+            m_editorWnd->SetRedraw(false);
             LoadRegion(m_region);
             PositionEditor(m_region);
             if (m_region == EditRegionBody) {
-                m_lineCount = m_editor->Control().GetLineCount();
-                m_textHeight = m_editor->Control().GetTextHeight();
+                m_lineCount = m_editor->GetLineCount();
+                m_textHeight = m_editor->GetTextHeight();
             }
             if (m_savedStart >= 0)
-                m_editor->SetSel(m_savedStart, m_savedEnd);
-            m_editor->SetRedraw(true);
+                SetEditorSel(m_savedStart, m_savedEnd);
+            m_editorWnd->SetRedraw(true);
             m_editor->SetBusy(false);
             return;
         }
         if (!m_editor) {
-            m_editor = new CPreviewTextEditor(this, GetPictureRect(), kEditorId, m_editable);
-            m_editor->SetBackgroundPainter([this](cairo_t* cr, const wxRect& at) {
-                std::lock_guard guard(GetPictureLock());
-                if (cairo_surface_t* surface = GetPictureSurface().GetCairoSurface()) {
-                    const wxRect picture = GetPictureRect();
-                    cairo_set_source_surface(cr, surface, picture.x - at.x, picture.y - at.y);
-                    cairo_paint(cr);
-                }
-            });
-            m_editor->SetAcceleratorTable(GetAcceleratorTable());
+            CreateEditor();
         } else if (flags & 4) {
             const uint32_t colour = uint32_t(media->GetCurrentBackgroundData().BackgroundColor);
-            m_editor->SetBackgroundColourView(wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+            m_editorWnd->SetBackgroundFill(wxColour(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
         } else {
-            m_editor->SetBackgroundColourView(std::nullopt);
+            m_editorWnd->SetBackgroundFill(std::nullopt);
         }
+        if (!m_editor)
+            return;
         m_textEditing = true;
         SelectRegion(EditRegionBody, false);
         if (m_savedStart >= 0)
-            m_editor->SetSel(m_savedStart, m_savedEnd);
+            SetEditorSel(m_savedStart, m_savedEnd);
         Refresh(false);
         if (m_editable)
             FocusEditor();
@@ -344,13 +345,86 @@ void CPreviewEditWnd::SetupEditing(const CItem* item, uint32_t flags)
     m_textEditing = false;
 }
 
+void CPreviewEditWnd::CreateEditor()
+{
+    // The rich-text control itself lies over the region: it lays the text out and breaks
+    // it exactly as the output does. Its keys and menus are this window's (accelerator
+    // table 514 and the command table), so it is not made interactive.
+    auto* control = new CTextControl;
+    if (!control->Create(this, GetPictureRect(), false, m_editable, kEditorId)) {
+        delete control;
+        return;
+    }
+    control->SetEditMode(m_editable ? TextEditModeEditable : TextEditModeReadOnly);
+    m_editor = control;
+    m_editorWnd = static_cast<CTextControlWindow*>(control->GetWindow());
+    m_editorWnd->SetBackgroundPainter([this](cairo_t* cr, const wxRect& at) {
+        std::lock_guard guard(GetPictureLock());
+        if (cairo_surface_t* surface = GetPictureSurface().GetCairoSurface()) {
+            const wxRect picture = GetPictureRect();
+            cairo_set_source_surface(cr, surface, picture.x - at.x, picture.y - at.y);
+            cairo_paint(cr);
+        }
+    });
+    // Page Up and Down, and the arrows past the first or last line, step the cue's slides:
+    // queued to this window, whose host reloads the preview (and the editor with it).
+    control->SetPageRequestSink([this](bool next) {
+        auto* event = new wxCommandEvent(next ? EVT_SELECT_NEXT_PAGE : EVT_SELECT_PREVIOUS_PAGE, GetId());
+        event->SetEventObject(this);
+        wxQueueEvent(GetEventHandler(), event);
+    });
+    // The accelerators and commands of the control go to this window's command table.
+    control->SetCommandSink([this](int command) {
+        auto* event = new wxCommandEvent(wxEVT_MENU, command);
+        event->SetEventObject(this);
+        wxQueueEvent(GetEventHandler(), event);
+    });
+    m_editorWnd->Bind(wxEVT_DESTROY, [this, window = m_editorWnd](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == window && m_editorWnd == window) {
+            m_editorWnd = nullptr;
+            m_editor = nullptr;
+        }
+        event.Skip();
+    });
+}
+
 void CPreviewEditWnd::DestroyEditor()
 {
     if (!m_editor)
         return;
     m_editor->SetBusy(true);
-    m_editor->Destroy();
+    CTextControlWindow* window = m_editorWnd;
     m_editor = nullptr;
+    m_editorWnd = nullptr;
+    // The window deletes the control.
+    window->Destroy();
+}
+
+CharRange CPreviewEditWnd::EditorSel() const
+{
+    CharRange range;
+    if (m_editor)
+        m_editor->GetSel(range);
+    return range;
+}
+
+void CPreviewEditWnd::SetEditorSel(long start, long end)
+{
+    if (!m_editor)
+        return;
+    m_editor->SetSel(start, end);
+    m_editorWnd->UpdateView();
+}
+
+void CPreviewEditWnd::InsertEditorText(const wxString& text)
+{
+    if (!m_editor || !m_editor->IsEditable())
+        return;
+    std::u32string typed;
+    for (wxUniChar c : text)
+        typed.push_back(char32_t(c.GetValue()));
+    m_editor->TypeText(typed);
+    m_editorWnd->UpdateView();
 }
 
 void CPreviewEditWnd::LoadRegion(int region)
@@ -358,7 +432,7 @@ void CPreviewEditWnd::LoadRegion(int region)
     CTextItem* cue = TextCue();
     if (!cue || !m_editor)
         return;
-    CTextControl& control = m_editor->Control();
+    CTextControl& control = *m_editor;
     auto load = [&](int part) {
         control.SetPageToScreenAspect(PageMargins{});
         control.DeleteText(0, -1);
@@ -385,10 +459,10 @@ void CPreviewEditWnd::PositionEditor(int region)
     if (region == EditRegionBody && m_verticalOffset > 0)
         editorRect.top = std::min(editorRect.bottom, editorRect.top + scale.ToPixelsY(m_verticalOffset));
     const wxRect place = ToWx(editorRect);
-    m_editor->SetSize(place);
-    m_editor->SetZoom(zoom);
+    m_editorWnd->SetSize(place);
+    m_editorWnd->SetZoom(zoom);
     const wxRect picture = GetPictureRect();
-    m_editor->SetPage(picture.width, wxPoint(picture.x - place.x, picture.y - place.y));
+    m_editorWnd->SetPageView(picture.width, wxPoint(picture.x - place.x, picture.y - place.y), false);
     if (!m_tracker) {
         MakeTracker(r, kOutsideStyle);
     } else {
@@ -399,7 +473,7 @@ void CPreviewEditWnd::PositionEditor(int region)
     m_editorRect = ToWx(r);
     UpdateTrackerLayer();
     RefreshRect(m_editorRect, true);
-    m_editor->Refresh(false);
+    m_editorWnd->Refresh(false);
 }
 
 void CPreviewEditWnd::Recompose()
@@ -408,8 +482,8 @@ void CPreviewEditWnd::Recompose()
         return;
     CVideoPreviewWnd::ShowItem(m_cue, m_source, m_lastFlags, 0, 0, m_textEditing ? m_region : EditRegionNone, 0);
     UpdateTrackerLayer();
-    if (m_editor)
-        m_editor->Refresh(false);
+    if (m_editorWnd)
+        m_editorWnd->Refresh(false);
 }
 
 void CPreviewEditWnd::ReloadEditor(long caret)
@@ -417,9 +491,9 @@ void CPreviewEditWnd::ReloadEditor(long caret)
     if (m_editor && m_region != EditRegionNone) {
         LoadRegion(m_region);
         PositionEditor(m_region);
-        m_editor->SetSel(caret, caret);
-        m_lineCount = m_editor->Control().GetLineCount();
-        m_textHeight = m_editor->Control().GetTextHeight();
+        SetEditorSel(caret, caret);
+        m_lineCount = m_editor->GetLineCount();
+        m_textHeight = m_editor->GetTextHeight();
     }
     Recompose();
 }
@@ -436,8 +510,8 @@ void CPreviewEditWnd::SelectRegion(int region, bool commit)
     LoadRegion(region);
     PositionEditor(region);
     if (region == EditRegionBody) {
-        m_lineCount = m_editor->Control().GetLineCount();
-        m_textHeight = m_editor->Control().GetTextHeight();
+        m_lineCount = m_editor->GetLineCount();
+        m_textHeight = m_editor->GetTextHeight();
     }
     m_editor->SetBusy(false);
     Thaw();
@@ -453,12 +527,12 @@ void CPreviewEditWnd::CommitEdit()
     if (!m_textEditing || !m_modified || !m_editor || !CanEditCurrentPageInPlace(m_cue))
         return;
     CTextItem* cue = TextCue();
-    const CharRange sel = m_editor->GetSel();
+    const CharRange sel = EditorSel();
     if (m_savedStart != kPageSplitMark) {
         m_savedStart = sel.cpMin;
         m_savedEnd = sel.cpMax;
     }
-    cue->SavePageFromControl(m_editor->Control(), m_region);
+    cue->SavePageFromControl(*m_editor, m_region);
     if (m_region == EditRegionBody && !IsTitleSlide()) {
         cue->FreeThumbnails();
         cue->SetCurrentPage(std::max(cue->CurrentPage, 0));
@@ -507,13 +581,13 @@ void CPreviewEditWnd::EnableTracker(bool enable)
 
 void CPreviewEditWnd::FocusEditor()
 {
-    if (m_editor)
-        m_editor->SetFocus();
+    if (m_editorWnd && m_editable)
+        m_editorWnd->SetFocus();
 }
 
 CTextControl* CPreviewEditWnd::GetEditControl()
 {
-    return m_editor ? &m_editor->Control() : nullptr;
+    return m_editor;
 }
 
 bool CPreviewEditWnd::IsFontSizeAllowed(int points)
@@ -599,8 +673,8 @@ void CPreviewEditWnd::ApplyRegionRect(int /*region*/, const MonitorRect& rect)
     if (m_editor) {
         LoadRegion(m_region);
         PositionEditor(m_region);
-        m_lineCount = m_editor->Control().GetLineCount();
-        m_textHeight = m_editor->Control().GetTextHeight();
+        m_lineCount = m_editor->GetLineCount();
+        m_textHeight = m_editor->GetTextHeight();
     }
     Recompose();
 }
@@ -637,8 +711,12 @@ void CPreviewEditWnd::OnLeftDown(wxMouseEvent& event)
         event.Skip();
         return;
     }
-    m_dragHit = hit;
+    m_drag.hit = hit;
     m_dragStart = p;
+    m_drag.cancelled = false;
+    // Escape during the drag must reach this window.
+    if (wxWindow* focus = FindFocus(); !focus || (focus != this && !IsDescendant(focus)))
+        SetFocus();
     m_dragRect = m_tracker->m_rect;
     if (!HasCapture())
         CaptureMouse();
@@ -648,8 +726,8 @@ void CPreviewEditWnd::OnMotion(wxMouseEvent& event)
 {
     event.Skip();
     const wxPoint p = event.GetPosition();
-    if (m_dragHit >= 0 && m_tracker) {
-        m_tracker->m_rect = CRectTracker::MoveHandle(m_dragRect, m_dragHit, p.x - m_dragStart.x, p.y - m_dragStart.y);
+    if (m_drag.hit >= 0 && m_tracker) {
+        m_tracker->m_rect = CRectTracker::MoveHandle(m_dragRect, m_drag.hit, p.x - m_dragStart.x, p.y - m_dragStart.y);
         UpdateTrackerLayer();
         return;
     }
@@ -657,13 +735,23 @@ void CPreviewEditWnd::OnMotion(wxMouseEvent& event)
         SetCursor(TrackerCursor(m_tracker->HitTest(p.x, p.y)));
 }
 
+void CPreviewEditWnd::OnCharHook(wxKeyEvent& event)
+{
+    if (m_drag.CancelOnEscape(event, this, m_tracker.get(), m_dragRect))
+        UpdateTrackerLayer();
+}
+
 void CPreviewEditWnd::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
-    if (m_dragHit >= 0) {
+    if (m_drag.cancelled) {
+        m_drag.cancelled = false;
+        return;
+    }
+    if (m_drag.hit >= 0) {
         if (HasCapture())
             ReleaseMouse();
-        m_dragHit = -1;
+        m_drag.hit = -1;
         // Escape held at the release cancels the move.
         if (wxGetKeyState(WXK_ESCAPE)) {
             m_tracker->m_rect = m_dragRect;
@@ -702,7 +790,7 @@ void CPreviewEditWnd::OnTextNotice(int code, intptr_t lParam)
         return;
     case kNoticeClick:
         if (cue && cue->IsDBItem() && !IsTitleSlide() && m_editor && lParam) {
-            const wxPoint point = *reinterpret_cast<const wxPoint*>(lParam) + m_editor->GetPosition();
+            const wxPoint point = *reinterpret_cast<const wxPoint*>(lParam) + m_editorWnd->GetPosition();
             if (point.y >= RegionRect(EditRegionBody).bottom && cue->IsPartShownOnPage(std::max(cue->CurrentPage, 0), 1))
                 SelectRegion(EditRegionFooter, true);
         }
@@ -718,11 +806,11 @@ void CPreviewEditWnd::OnTextNotice(int code, intptr_t lParam)
             SendToParent(kMsgItemChanged, kChangedText);
         }
         if (m_region == EditRegionHeader || m_region == EditRegionFooter) {
-            CTextControl& control = m_editor->Control();
+            CTextControl& control = *m_editor;
             const CTextTagArray* part = static_cast<CDBItem*>(cue)->GetPart(m_region);
             if (control.GetTextLength() > 0 && part && control.GetTextHeight() == part->Height)
                 return;
-            const CharRange sel = m_editor->GetSel();
+            const CharRange sel = EditorSel();
             m_savedStart = sel.cpMin;
             m_savedEnd = sel.cpMax;
             CommitEdit();
@@ -752,7 +840,7 @@ void CPreviewEditWnd::OnTextNotice(int code, intptr_t lParam)
         const int c = std::max(cue->CurrentPage, 0);
         if (c >= cue->Slides.GetSize() || cue->Slides[c].NextSymbol == 0)
             return;
-        const long end = m_editor->Control().GetTextLength();
+        const long end = m_editor->GetTextLength();
         m_modified = true;
         CommitEdit();
         LowerSlideBreak(*cue);
@@ -768,12 +856,12 @@ void CPreviewEditWnd::OnTextNotice(int code, intptr_t lParam)
 void CPreviewEditWnd::OnBodyChanged()
 {
     CTextItem* cue = TextCue();
-    CTextControl& control = m_editor->Control();
+    CTextControl& control = *m_editor;
     const int pages = control.GetPageCount();
     if (IsTitleSlide() && pages >= 2) {
         // Only the first page of a title slide's text is kept: it is the cue's title text.
-        m_editor->SetRedraw(false);
-        const CharRange saved = m_editor->GetSel();
+        m_editorWnd->SetRedraw(false);
+        const CharRange saved = EditorSel();
         CharRange range;
         std::pair<long, long> frameEnd{0, 0};
         control.SetViewMode(ViewModePage);
@@ -781,7 +869,7 @@ void CPreviewEditWnd::OnBodyChanged()
         static_cast<CDBItem*>(cue)->TitleScreen.RTFText = control.GetText(FileTypeRtf, true);
         control.SetViewMode(ViewModeEdit);
         control.SetSel(saved.cpMin, saved.cpMax);
-        m_editor->SetRedraw(true);
+        m_editorWnd->SetRedraw(true);
         m_modified = false;
         PostToParent(kMsgItemChanged, kChangedLayout);
         return;
@@ -829,9 +917,9 @@ void CPreviewEditWnd::OnBodyChanged()
     }
     // The text flows onto further slides.
     wxBusyCursor wait;
-    m_editor->SetRedraw(false);
+    m_editorWnd->SetRedraw(false);
     const bool split = m_savedStart == kPageSplitMark;
-    long caret = m_editor->GetSel().cpMax;
+    long caret = EditorSel().cpMax;
     if (pages == 2 && m_lineCount == 1 && lines == 2)
         SendToParent(kMsgTitleLineAdded, 0, 0);
     if (cue->IsDBItem()) {
@@ -867,6 +955,6 @@ void CPreviewEditWnd::OnBodyChanged()
     m_modified = false;
     m_savedStart = m_savedEnd = caret;
     PostToParent(kMsgItemChanged, kChangedRepaginatedTyping);
-    m_editor->SetRedraw(true);
+    m_editorWnd->SetRedraw(true);
     ReloadEditor(caret);
 }

@@ -9,7 +9,9 @@
 // The window bases the video preview so the cue panes that host it keep playing video.
 #pragma once
 
+#include "editor/TextControl.h"
 #include "output/FontDialogData.h"
+#include "output/gui/RectTrackerWnd.h"
 #include "output/PreviewEditCore.h"
 #include "output/gui/VideoPreviewWnd.h"
 
@@ -19,7 +21,7 @@
 #include <memory>
 
 class CMediaItem;
-class CPreviewTextEditor;
+class CTextControlWindow;
 class CTextItem;
 class CTrackerLayer;
 class CRectTrackerEx;
@@ -84,7 +86,8 @@ public:
     bool IsModified() const { return m_modified; }
     void SetEditable(bool editable) { m_editable = editable; }
     int GetEditedRegion() const { return m_region; }
-    CPreviewTextEditor* GetTextEditor() const { return m_editor; }
+    // The in-place editor's window (control id 1333), null while no text is edited.
+    CTextControlWindow* GetEditorWindow() const { return m_editorWnd; }
     CRectTrackerEx* GetTracker() const { return m_tracker.get(); }
     const wxRect& GetEditorRect() const { return m_editorRect; }
     CMainItem* GetEditedCue() const { return m_cue; }
@@ -128,13 +131,20 @@ private:
     void ReloadEditor(long caret);
     void UpdateTrackerLayer();
     void MakeTracker(const MonitorRect& rect, unsigned style);
+    void CreateEditor();
     void DestroyEditor();
+    CharRange EditorSel() const;
+    void SetEditorSel(long start, long end);
+    // Text typed or inserted by a command, as one edit of the control (undo, notice).
+    void InsertEditorText(const wxString& text);
     void SendToParent(int message, intptr_t wParam, intptr_t lParam = 0);
     void PostToParent(int message, intptr_t wParam, intptr_t lParam = 0);
     void NotifyWindow(bool post);
     void OnBodyChanged();
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    // Escape during a tracker drag puts the tracker back and ends the drag.
+    void OnCharHook(wxKeyEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnMessage(CPreviewNotifyEvent& event);
@@ -146,7 +156,9 @@ private:
     bool TrackingActive() const { return m_trackingEnabled || m_bgTracking; }
 
     wxWindow* m_notifyWindow = nullptr;
-    CPreviewTextEditor* m_editor = nullptr;   // a child window
+    // The in-place text control; its window (a child of this one) owns it.
+    CTextControl* m_editor = nullptr;
+    CTextControlWindow* m_editorWnd = nullptr;
     CMediaItem* m_textCue = nullptr;
     CMainItem* m_cue = nullptr;
     bool m_textEditing = false;
@@ -170,7 +182,7 @@ private:
     // Where the tracker shows over the picture.
     std::unique_ptr<CTrackerLayer> m_trackerLayer;
     // A drag of the tracker under way.
-    int m_dragHit = -1;
+    TrackerDrag m_drag;
     wxPoint m_dragStart;
     MonitorRect m_dragRect;
 };

@@ -40,3 +40,18 @@ wxCursor TrackerCursor(int hit)
         return wxNullCursor;
     return wxCursor(cursors[hit]);
 }
+
+bool TrackerDrag::CancelOnEscape(wxKeyEvent& event, wxWindow* window, CRectTracker* tracker, const MonitorRect& rect)
+{
+    if (hit < 0 || event.GetKeyCode() != WXK_ESCAPE) {
+        event.Skip();
+        return false;
+    }
+    hit = -1;
+    cancelled = true;
+    if (tracker)
+        tracker->m_rect = rect;
+    if (window && window->HasCapture())
+        window->ReleaseMouse();
+    return true;
+}

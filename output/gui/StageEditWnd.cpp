@@ -1,10 +1,11 @@
 #include "output/gui/StageEditWnd.h"
 
 #include "editor/TextControl.h"
+#include "editor/gui/TextControlEditWnd.h"
+#include "editor/gui/TextControlWindow.h"
 #include "model/MediaItem.h"
 #include "output/PreviewEditCore.h"
 #include "output/gui/EditWindowEvents.h"
-#include "output/gui/PreviewTextEditor.h"
 #include "output/gui/RectTrackerWnd.h"
 
 #include <wx/utils.h>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kStageEditorId = 1333;
 constexpr unsigned kOutsideStyle = CRectTracker::hatchedBorder | CRectTracker::resizeOutside;
 
 wxRect ToWx(const MonitorRect& r)
@@ -34,13 +34,19 @@ bool CStageEditWnd::CreatePreviewWindow(const wxRect& rect, wxWindow* parent)
     Bind(wxEVT_LEFT_DOWN, &CStageEditWnd::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CStageEditWnd::OnMotion, this);
     Bind(wxEVT_LEFT_UP, &CStageEditWnd::OnLeftUp, this);
+    Bind(wxEVT_CHAR_HOOK, &CStageEditWnd::OnCharHook, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-        if (m_dragHit >= 0 && m_tracker)
+        if (m_drag.hit >= 0 && m_tracker)
             m_tracker->m_rect = m_dragRect;
-        m_dragHit = -1;
+        m_drag.hit = -1;
         Refresh(false);
     });
     Bind(EVT_EDIT_WINDOW_MESSAGE, &CStageEditWnd::OnMessage, this);
+    // The in-place control's notices (1525), sent on by its container.
+    Bind(EVT_TEXTCTRL_NOTIFY, [this](CTextControlNotifyEvent& event) {
+        if (m_editor && event.GetEventObject() == m_editor)
+            OnTextNotice(event.GetCode());
+    });
     return true;
 }
 
@@ -117,25 +123,39 @@ void CStageEditWnd::BeginEdit(CMediaItem* cue, uint32_t, bool resetSelection)
     const MonitorRect band = GetBodyBand();
     const wxRect rect = ToWx(LayoutToPixels(band));
     if (!m_editor) {
-        m_editor = new CPreviewTextEditor(this, rect, kStageEditorId, true);
-        m_editor->SetOwnPage(true);
-        m_editor->SetBackgroundColourView(*wxBLACK);
+        m_editor = new CTextControlEditWnd;
+        if (!m_editor->Create(this, rect)) {
+            delete m_editor;
+            m_editor = nullptr;
+            return;
+        }
+        m_editor->Bind(wxEVT_DESTROY, [this, editor = m_editor](wxWindowDestroyEvent& event) {
+            if (event.GetEventObject() == editor && m_editor == editor)
+                m_editor = nullptr;
+            event.Skip();
+        });
         resetSelection = true;
     } else {
         m_editor->SetSize(rect);
     }
-    CTextControl& control = m_editor->Control();
+    CTextControl* control = m_editor->EnsureTextControl(band.Width());
+    if (!control)
+        return;
+    auto* window = static_cast<CTextControlWindow*>(control->GetWindow());
     CharRange selection;
     if (!resetSelection)
-        selection = m_editor->GetSel();
-    m_editor->SetBusy(true);
-    m_editor->SetRedraw(false);
-    PrepareBodyText(&control, cue, band.Width(), band.Height(), false, -1);
-    m_editor->SetPage(rect.width, wxPoint(0, 0));
-    m_editor->SetRedraw(true);
-    m_editor->SetBusy(false);
+        control->GetSel(selection);
+    control->SetBusy(true);
+    window->SetRedraw(false);
+    PrepareBodyText(control, cue, band.Width(), band.Height(), false, -1);
+    // The text shows in place, at the scale of the stage picture.
+    window->SetPageView(rect.width, wxPoint(0, 0), true);
+    window->SetBackgroundFill(*wxBLACK);
+    window->SetRedraw(true);
+    control->SetBusy(false);
     m_editor->Refresh(false);
-    m_editor->SetSel(resetSelection ? 0 : selection.cpMin, resetSelection ? 0 : selection.cpMax);
+    control->SetSel(resetSelection ? 0 : selection.cpMin, resetSelection ? 0 : selection.cpMax);
+    window->UpdateView();
     const bool wasEditing = m_bodyEditing;
     m_bodyEditing = true;
     SetBodyEdit(true);
@@ -147,10 +167,10 @@ void CStageEditWnd::BeginEdit(CMediaItem* cue, uint32_t, bool resetSelection)
 
 void CStageEditWnd::CommitEdit()
 {
-    if (!m_modified || !m_editor || !m_cue || m_cue->StageData.Body != 1 ||
+    if (!m_modified || !EditorControl() || !m_cue || m_cue->StageData.Body != 1 ||
         m_editedPage != std::max(m_cue->CurrentPage, 0))
         return;
-    m_cue->SetVerseStageText(m_editor->Control().GetText(FileTypeRtf, false));
+    m_cue->SetVerseStageText(EditorControl()->GetText(FileTypeRtf, false));
     m_modified = false;
 }
 
@@ -160,9 +180,11 @@ void CStageEditWnd::EndEdit(bool save)
     if (m_editor) {
         if (save)
             CommitEdit();
-        m_editor->SetBusy(true);
-        m_editor->Destroy();
+        if (CTextControl* control = EditorControl())
+            control->SetBusy(true);
+        CTextControlEditWnd* editor = m_editor;
         m_editor = nullptr;
+        editor->Destroy();
     }
     m_bodyEditing = false;
     SetBodyEdit(false);
@@ -205,7 +227,12 @@ bool CStageEditWnd::IsFontSizeAllowed(int points)
 
 CTextControl* CStageEditWnd::GetTextControl()
 {
-    return m_editor ? &m_editor->Control() : nullptr;
+    return EditorControl();
+}
+
+CTextControl* CStageEditWnd::EditorControl() const
+{
+    return m_editor ? m_editor->GetTextControl() : nullptr;
 }
 
 // ---------------------------------------------------------------- notices
@@ -289,8 +316,12 @@ void CStageEditWnd::OnLeftDown(wxMouseEvent& event)
         m_moveFrom = {p.x, p.y, p.x, p.y};
         hit = CRectTracker::hitBottomRight;
     }
-    m_dragHit = hit;
+    m_drag.hit = hit;
     m_dragStart = p;
+    m_drag.cancelled = false;
+    // Escape during the drag must reach this window.
+    if (wxWindow* focus = FindFocus(); !focus || (focus != this && !IsDescendant(focus)))
+        SetFocus();
     if (!HasCapture())
         CaptureMouse();
 }
@@ -301,24 +332,34 @@ void CStageEditWnd::OnMotion(wxMouseEvent& event)
     if (!m_tracker)
         return;
     const wxPoint p = event.GetPosition();
-    if (m_dragHit >= 0) {
+    if (m_drag.hit >= 0) {
         const wxSize client = GetClientSize();
         const int x = std::clamp(p.x, 0, client.x), y = std::clamp(p.y, 0, client.y);
-        m_tracker->m_rect = CRectTracker::MoveHandle(m_moveFrom, m_dragHit, x - m_dragStart.x, y - m_dragStart.y);
+        m_tracker->m_rect = CRectTracker::MoveHandle(m_moveFrom, m_drag.hit, x - m_dragStart.x, y - m_dragStart.y);
         Refresh(false);
         return;
     }
     SetCursor(TrackerCursor(m_tracker->HitTest(p.x, p.y)));
 }
 
+void CStageEditWnd::OnCharHook(wxKeyEvent& event)
+{
+    if (m_drag.CancelOnEscape(event, this, m_tracker.get(), m_dragRect))
+        Refresh(false);
+}
+
 void CStageEditWnd::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
-    if (m_dragHit < 0 || !m_tracker)
+    if (m_drag.cancelled) {
+        m_drag.cancelled = false;
+        return;
+    }
+    if (m_drag.hit < 0 || !m_tracker)
         return;
     if (HasCapture())
         ReleaseMouse();
-    m_dragHit = -1;
+    m_drag.hit = -1;
     // Escape held at the release cancels the move.
     if (wxGetKeyState(WXK_ESCAPE)) {
         m_tracker->m_rect = m_dragRect;

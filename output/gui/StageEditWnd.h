@@ -7,6 +7,7 @@
 #pragma once
 
 #include "output/FontDialogData.h"
+#include "output/gui/RectTrackerWnd.h"
 #include "output/RectTracker.h"
 #include "output/gui/StageWnd.h"
 
@@ -14,7 +15,8 @@
 
 class CItem;
 class CMediaItem;
-class CPreviewTextEditor;
+class CTextControlEditWnd;
+class CTextControlNotifyEvent;
 class CPreviewNotifyEvent;
 
 class CStageEditWnd : public CStageWnd, public IFontDialogData {
@@ -48,7 +50,8 @@ public:
     void OnTextNotice(int code);
 
     CRectTrackerEx* GetTracker() const { return m_tracker.get(); }
-    CPreviewTextEditor* GetTextEditor() const { return m_editor; }
+    // The in-place editor's container, null while the stage text is not edited.
+    CTextControlEditWnd* GetTextEditor() const { return m_editor; }
     CMediaItem* GetEditedCue() const { return m_cue; }
     int GetEditedPage() const { return m_editedPage; }
     bool IsModified() const { return m_modified; }
@@ -60,18 +63,21 @@ private:
     void OnLeftDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
+    // Escape during a tracker drag puts the tracker back and ends the drag.
+    void OnCharHook(wxKeyEvent& event);
     void OnMessage(CPreviewNotifyEvent& event);
+    CTextControl* EditorControl() const;
     MonitorRect PictureRect() const;
     void Render();
 
     CMediaItem* m_cue = nullptr;
     std::unique_ptr<CRectTrackerEx> m_tracker;
-    CPreviewTextEditor* m_editor = nullptr;   // a child window
+    CTextControlEditWnd* m_editor = nullptr;   // a child window with the text control
     int m_editedPage = -1;
     bool m_modified = false;
     bool m_bodyEditing = false;
     wxWindow* m_notifyWindow = nullptr;
-    int m_dragHit = -1;
+    TrackerDrag m_drag;
     wxPoint m_dragStart;
     MonitorRect m_dragRect;
     MonitorRect m_moveFrom;

@@ -1,16 +1,18 @@
 #include "output/gui/PreviewEditWnd.h"
 
 #include "editor/TextControl.h"
+#include "editor/TextDocument.h"
+#include "editor/gui/TextControlWindow.h"
 #include "media/RgbaPicture.h"
 #include "model/BibleItem.h"
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "output/gui/EditWindowEvents.h"
-#include "output/gui/PreviewTextEditor.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "output/tests/PreviewEditFixtures.h"
 #include "output/tests/gui/EditMessageRecorder.h"
+#include "output/tests/gui/TrackerDragEvents.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ScreenGrab.h"
 
@@ -19,10 +21,16 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
+
+// Last: the X headers' macros would clash with the ones above.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 namespace {
 
@@ -87,7 +95,32 @@ protected:
         Settle();
         PreviewEditHooks() = CPreviewEditHooks();
     }
-    CPreviewTextEditor& Editor() { return *wnd->GetTextEditor(); }
+    CTextControl& Control() { return *wnd->GetEditControl(); }
+    CTextControlWindow& EditorWindow() { return *wnd->GetEditorWindow(); }
+    CharRange Sel()
+    {
+        CharRange range;
+        Control().GetSel(range);
+        return range;
+    }
+    // A key as the editor's window gets it; its notices come queued, as typing's do.
+    void Key(wxEventType type, int code, int unicode = 0)
+    {
+        wxKeyEvent event(type);
+        event.m_keyCode = code;
+        event.m_uniChar = unicode;
+        event.SetEventObject(&EditorWindow());
+        EditorWindow().GetEventHandler()->ProcessEvent(event);
+        Settle();
+    }
+    void Type(const wxString& text)
+    {
+        std::u32string typed;
+        for (wxUniChar c : text)
+            typed.push_back(char32_t(c.GetValue()));
+        Control().TypeText(typed);
+        Settle();
+    }
     MonitorRect Picture() const
     {
         const wxRect r = wnd->GetPictureRect();
@@ -102,8 +135,9 @@ TEST_F(PreviewEditTest, TextCueOpensTheBodyEditorAndItsTrackerStopsInsideThePict
     auto cue = TextCue({"one"});
     wnd->EditItem(cue.get(), parent, 1);
     ASSERT_TRUE(wnd->IsTextEditing());
-    ASSERT_NE(wnd->GetTextEditor(), nullptr);
-    EXPECT_EQ(wnd->GetTextEditor()->GetId(), 1333);
+    ASSERT_NE(wnd->GetEditorWindow(), nullptr);
+    EXPECT_EQ(wnd->GetEditorWindow()->GetId(), 1333);
+    EXPECT_EQ(wnd->GetEditControl(), wnd->GetEditorWindow()->GetControl());
     EXPECT_EQ(wnd->GetEditedRegion(), EditRegionBody);
     ASSERT_NE(wnd->GetTracker(), nullptr);
     EXPECT_TRUE(wnd->IsTrackingEnabled());
@@ -150,10 +184,9 @@ TEST_F(PreviewEditTest, TypingPastTheLastSlideFlowsOntoANewSlide)
     cue->TextData.BottomIndent = 6000;   // a low body: a few lines fill it
     wnd->EditItem(cue.get(), parent, 1);
     parent->messages.clear();
-    CPreviewTextEditor& editor = Editor();
-    editor.SetSel(editor.Control().GetTextLength(), editor.Control().GetTextLength());
+    Control().SetSel(Control().GetTextLength(), Control().GetTextLength());
     for (int i = 0; i < 12 && cue->GetPageCount() < 2; ++i)
-        editor.InsertText(wxString::Format("\nline %d", i));
+        Type(wxString::Format("\nline %d", i));
     ASSERT_EQ(cue->GetPageCount(), 2);
     EXPECT_EQ(cue->CurrentPage, 1);
     // The first change tells the parent once; the second line once (the Text pane takes
@@ -161,7 +194,7 @@ TEST_F(PreviewEditTest, TypingPastTheLastSlideFlowsOntoANewSlide)
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
     EXPECT_EQ(parent->Count(kMsgTitleLineAdded, 0), 1);
     ASSERT_TRUE(SettleUntil([&] { return parent->Count(kMsgItemChanged, kChangedRepaginatedTyping) > 0; }));
-    EXPECT_TRUE(Editor().Control().GetText(FileTypeWideText, false).Contains("line"));
+    EXPECT_TRUE(Control().GetText(FileTypeWideText, false).Contains("line"));
 }
 
 TEST_F(PreviewEditTest, BackspaceAtTheStartJoinsWithThePreviousSlide)
@@ -169,19 +202,19 @@ TEST_F(PreviewEditTest, BackspaceAtTheStartJoinsWithThePreviousSlide)
     auto cue = TextCue({"alpha", "beta"});
     cue->Slides[0].NextSymbol = kLineBreakChar;
     wnd->EditItem(cue.get(), parent, 1);
-    Editor().SetSel(0, 0);
-    Editor().DeleteBackward();   // slide 1: nothing
+    Control().SetSel(0, 0);
+    Key(wxEVT_KEY_DOWN, WXK_BACK);   // slide 1: nothing
     EXPECT_EQ(cue->GetPageCount(), 2);
     wnd->EndEdit(true);
     cue->CurrentPage = 1;
     wnd->EditItem(cue.get(), parent, 1);
-    Editor().SetSel(0, 0);
-    Editor().DeleteBackward();
+    Control().SetSel(0, 0);
+    Key(wxEVT_KEY_DOWN, WXK_BACK);
     ASSERT_EQ(cue->GetPageCount(), 1);
     EXPECT_EQ(cue->CurrentPage, 0);
     EXPECT_TRUE(Plain(cue->Slides[0]).Contains("alpha"));
     EXPECT_TRUE(Plain(cue->Slides[0]).Contains("beta"));
-    EXPECT_EQ(Editor().GetSel().cpMin, 5);
+    EXPECT_EQ(Sel().cpMin, 5);
 }
 
 TEST_F(PreviewEditTest, KeepRatioPictureKeepsItsAspectWhenOnlyTheWidthIsDragged)
@@ -253,10 +286,11 @@ TEST_F(PreviewEditTest, PageBreakInTheMiddleAtTheEndAndAtTheStart)
     for (const Case& c : cases) {
         auto cue = TextCue({"hello world"});
         wnd->EditItem(cue.get(), parent, 1);
-        CTextControl& control = Editor().Control();
+        CTextControl& control = Control();
         const long caret = c.caret < 0 ? control.GetTextLength() : c.caret;
-        Editor().SetSel(caret, caret);
+        control.SetSel(caret, caret);
         wnd->ExecuteCommand(33324);
+        Settle();
         EXPECT_EQ(cue->GetPageCount(), c.slides) << c.name;
         EXPECT_EQ(cue->CurrentPage, c.current) << c.name;
         if (cue->CurrentPage >= 0 && cue->CurrentPage < cue->GetPageCount()) {
@@ -277,7 +311,7 @@ TEST_F(PreviewEditTest, DeletePageOnTheLastOfTwoSlides)
     ASSERT_EQ(cue->GetPageCount(), 1);
     EXPECT_EQ(cue->CurrentPage, 0);
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedPages), 1);
-    EXPECT_EQ(Editor().Control().GetText(FileTypeWideText, false).Trim(), "first");
+    EXPECT_EQ(Control().GetText(FileTypeWideText, false).Trim(), "first");
 }
 
 TEST_F(PreviewEditTest, CheckSpellingWithoutSelectionChecksTheWholeTextAndStoresTheOptions)
@@ -298,18 +332,18 @@ TEST_F(PreviewEditTest, CheckSpellingWithoutSelectionChecksTheWholeTextAndStores
     };
     auto cue = TextCue({"speling mistake"});
     wnd->EditItem(cue.get(), parent, 1);
-    Editor().SetSel(3, 3);
+    Control().SetSel(3, 3);
     ASSERT_TRUE(GetPreviewEditCommandState(33341, wnd->GetCommandState())->enable);
     wnd->ExecuteCommand(33341);
     EXPECT_EQ(from, 0);
-    EXPECT_EQ(to, Editor().Control().GetTextLength());
+    EXPECT_EQ(to, Control().GetTextLength());
     EXPECT_EQ(seen, (SpellCheckOptions{1, 1, 0}));
     EXPECT_EQ(profile.ints["SpellChecker/AlwaysSuggest"], 0);
     EXPECT_EQ(profile.ints["SpellChecker/IgnoreWordsInUppercase"], 1);
     EXPECT_EQ(profile.ints["SpellChecker/IgnoreWordsWithNumbers"], 1);
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Spelling check is complete");
-    EXPECT_EQ(Editor().GetSel().cpMin, 3);
+    EXPECT_EQ(Sel().cpMin, 3);
 }
 
 TEST_F(PreviewEditTest, BibleTagIsEnabledInTheBodyOfABibleTitleSlide)
@@ -326,12 +360,12 @@ TEST_F(PreviewEditTest, BibleTagIsEnabledInTheBodyOfABibleTitleSlide)
     EXPECT_EQ(wnd->GetEditedRegion(), EditRegionBody);
     EXPECT_TRUE(GetPreviewEditCommandState(33220, wnd->GetCommandState())->enable);
     // A tag code outside the part's table: string 821 and no change.
-    const wxString before = Editor().Control().GetText(FileTypeWideText, false);
+    const wxString before = Control().GetText(FileTypeWideText, false);
     wnd->InsertDataTag(99);
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text,
               "Unable to insert tag. Please be sure you have insertion point on a proper position.");
-    EXPECT_EQ(Editor().Control().GetText(FileTypeWideText, false), before);
+    EXPECT_EQ(Control().GetText(FileTypeWideText, false), before);
 }
 
 TEST_F(PreviewEditTest, EditedRegionIsLeftOutAndTheOverlayDrawsTheTracker)
@@ -373,21 +407,13 @@ TEST_F(PreviewEditTest, KeysTypeDeleteAndStepThePages)
 {
     auto cue = TextCue({"ab"});
     wnd->EditItem(cue.get(), parent, 1);
-    CPreviewTextEditor& editor = Editor();
-    auto key = [&](wxEventType type, int code, int unicode = 0) {
-        wxKeyEvent event(type);
-        event.m_keyCode = code;
-        event.m_uniChar = unicode;
-        event.SetEventObject(&editor);
-        editor.GetEventHandler()->ProcessEvent(event);
-    };
-    editor.SetSel(2, 2);
-    key(wxEVT_CHAR, 'c', 'c');
-    key(wxEVT_KEY_DOWN, WXK_LEFT);
-    key(wxEVT_KEY_DOWN, WXK_BACK);
-    EXPECT_EQ(editor.Control().GetText(FileTypeWideText, false).Trim(), "ac");
-    key(wxEVT_KEY_DOWN, WXK_PAGEDOWN);
-    key(wxEVT_KEY_DOWN, WXK_UP);   // on the first line: the previous page
+    Control().SetSel(2, 2);
+    Key(wxEVT_CHAR, 'c', 'c');
+    Key(wxEVT_KEY_DOWN, WXK_LEFT);
+    Key(wxEVT_KEY_DOWN, WXK_BACK);
+    EXPECT_EQ(Control().GetText(FileTypeWideText, false).Trim(), "ac");
+    Key(wxEVT_KEY_DOWN, WXK_PAGEDOWN);
+    Key(wxEVT_KEY_DOWN, WXK_UP);   // on the first line: the previous page
     ASSERT_TRUE(SettleUntil([&] { return parent->pageSteps[1] == 1 && parent->pageSteps[0] == 1; }));
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
 }
@@ -398,9 +424,10 @@ TEST_F(PreviewEditTest, TheEditorShowsTheTextOverThePictureOnTheScreen)
     cue->Slides[0].Text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
                           "\\f0\\cf1\\fs400 WWWW\\par}";
     wnd->EditItem(cue.get(), parent, 1);
-    Editor().SetSel(1, 3);
+    Control().SetSel(1, 3);
+    EditorWindow().UpdateView();
     auto count = [&](const wxImage& image, auto test) {
-        const wxRect area = Editor().GetRect().Intersect(wxRect(image.GetSize()));
+        const wxRect area = EditorWindow().GetRect().Intersect(wxRect(image.GetSize()));
         int n = 0;
         for (int y = area.y; y < area.GetBottom(); ++y)
             for (int x = area.x; x < area.GetRight(); ++x)
@@ -408,13 +435,98 @@ TEST_F(PreviewEditTest, TheEditorShowsTheTextOverThePictureOnTheScreen)
         return n;
     };
     auto white = [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; };
-    auto blue = [](int r, int g, int b) { return r < 40 && g < 40 && b > 200; };
+    // The selection's tint over the black picture.
+    auto blue = [](int r, int g, int b) { return b > 100 && b > r + 60 && b > g + 30; };
     int whites = 0, blues = 0;
     EXPECT_TRUE(SettleUntil([&] {
         const wxImage grab = testsupport::GrabWindow(wnd);
         whites = count(grab, white);
         blues = count(grab, blue);
         return whites > 100 && blues > 1000;
-    })) << whites << " white and " << blues << " blue pixels in " << Editor().GetRect().width << " x "
-        << Editor().GetRect().height;
+    })) << whites << " white and " << blues << " blue pixels in " << EditorWindow().GetRect().width << " x "
+        << EditorWindow().GetRect().height;
+}
+
+TEST_F(PreviewEditTest, RealKeysTypeOnTheSlideAndCtrlEnterSplitsIt)
+{
+    auto cue = TextCue({"hello world"});
+    wnd->EditItem(cue.get(), parent, 1);
+    ASSERT_NE(wnd->GetEditorWindow(), nullptr);
+    ASSERT_TRUE(SettleUntil([&] { return frame->IsShownOnScreen(); }));
+    GdkWindow* gdk = gtk_widget_get_window(frame->GetHandle());
+    const std::string focus = "xdotool windowfocus " + std::to_string(GDK_WINDOW_XID(gdk)) + " 2>/dev/null";
+    ASSERT_EQ(std::system(focus.c_str()), 0);
+    EditorWindow().SetFocus();
+    ASSERT_TRUE(SettleUntil([&] { return EditorWindow().HasFocus(); }));
+    Control().SetSel(5, 5);
+    // Ctrl+Enter is the window's Page Break (accelerator table 514), not a break typed
+    // into the text: the slide splits at the caret and editing goes on on the new slide.
+    ASSERT_EQ(std::system("xdotool key --delay 15 ctrl+Return"), 0);
+    ASSERT_TRUE(SettleUntil([&] { return cue->GetPageCount() == 2; }));
+    EXPECT_EQ(cue->CurrentPage, 1);
+    EXPECT_EQ(Plain(cue->Slides[0]), "hello");
+    EXPECT_FALSE(Control().GetText(FileTypeWideText, false).Contains(wxUniChar(0x0C)));
+    ASSERT_EQ(std::system("xdotool type --delay 15 'Big '"), 0);
+    ASSERT_TRUE(SettleUntil([&] { return Control().GetText(FileTypeWideText, false).StartsWith("Big "); }));
+    wnd->CommitEdit();
+    EXPECT_TRUE(Plain(cue->Slides[1]).StartsWith("Big ")) << Plain(cue->Slides[1]);
+    // The split and the typing after it: the parent hears of each once.
+    EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 2);
+}
+
+
+TEST_F(PreviewEditTest, EscapeDuringATrackerDragPutsTheTrackerBack)
+{
+    auto cue = TextCue({"one"});
+    wnd->EditItem(cue.get(), parent, 1);
+    ASSERT_NE(wnd->GetTracker(), nullptr);
+    wnd->FocusEditor();
+    Settle();
+    parent->messages.clear();
+    const TextFormat margins = cue->TextData;
+    const MonitorRect before = wnd->GetTracker()->m_rect;
+    const MonitorRect handle = wnd->GetTracker()->GetHandleRect(CRectTracker::hitBottomRight);
+    const wxPoint corner((handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2);
+    // Escape reaches the window from the focused editor inside it.
+    DragWithEscape(wnd, &EditorWindow(), corner, -120, -90, true);
+    EXPECT_EQ(wnd->GetTracker()->m_rect, before);
+    EXPECT_EQ(cue->TextData.BottomIndent, margins.BottomIndent);
+    EXPECT_EQ(cue->TextData.RightIndent, margins.RightIndent);
+    EXPECT_EQ(parent->Count(kMsgTrackerMoved, 0), 0);
+    EXPECT_FALSE(wnd->HasCapture());
+    // Without Escape the same drag moves the body.
+    DragWithEscape(wnd, &EditorWindow(), corner, -120, -90, false);
+    EXPECT_NE(wnd->GetTracker()->m_rect, before);
+    EXPECT_GT(cue->TextData.BottomIndent, margins.BottomIndent);
+    EXPECT_EQ(parent->Count(kMsgTrackerMoved, 0), 1);
+}
+
+TEST_F(PreviewEditTest, TableCommandsGoToTheTextControlAndGridLinesFollowTheCue)
+{
+    auto cue = TextCue({"before"});
+    wnd->EditItem(cue.get(), parent, 1);
+    Control().SetSel(Control().GetTextLength(), Control().GetTextLength());
+    EXPECT_TRUE(GetPreviewEditCommandState(22791, wnd->GetCommandState())->enable);
+    EXPECT_FALSE(GetPreviewEditCommandState(32992, wnd->GetCommandState())->enable);
+    wnd->ExecuteCommand(22791);
+    Settle();
+    ASSERT_TRUE(Control().IsCaretInTable());
+    EXPECT_TRUE(GetPreviewEditCommandState(32992, wnd->GetCommandState())->enable);
+    auto gridLines = [&] {
+        const CTextDocument& doc = Control().Document();
+        return doc.Para(doc.ParaIndexAt(Sel().cpMin)).gridLines;
+    };
+    EXPECT_TRUE(gridLines());
+    cue->TextData.GridLines = 1;
+    wnd->ExecuteCommand(22794);   // off on the cue, and in the text
+    EXPECT_EQ(cue->TextData.GridLines, 0);
+    EXPECT_FALSE(gridLines());
+    wnd->ExecuteCommand(32992);   // select the table, then delete it
+    EXPECT_GT(Sel().cpMax, Sel().cpMin);
+    wnd->ExecuteCommand(32991);
+    Settle();
+    EXPECT_FALSE(Control().IsCaretInTable());
+    EXPECT_EQ(Control().GetText(FileTypeWideText, false).Trim(), "before");
+    // The change reached the cue as a text change.
+    EXPECT_GE(parent->Count(kMsgItemChanged, kChangedText), 1);
 }

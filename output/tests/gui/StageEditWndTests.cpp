@@ -4,8 +4,9 @@
 #include "model/TextItem.h"
 #include "output/PreviewEditCore.h"
 #include "output/gui/EditWindowEvents.h"
-#include "output/gui/PreviewTextEditor.h"
+#include "editor/gui/TextControlEditWnd.h"
 #include "output/tests/gui/EditMessageRecorder.h"
+#include "output/tests/gui/TrackerDragEvents.h"
 #include "testsupport/EventPump.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,14 @@ protected:
         frame->Destroy();
         Settle();
     }
-    wxString EditorText() { return wnd->GetTextEditor()->Control().GetText(FileTypeWideText, false).Trim(); }
+    wxString EditorText() { return Control().GetText(FileTypeWideText, false).Trim(); }
+    CTextControl& Control() { return *wnd->GetTextEditor()->GetTextControl(); }
+    CharRange Sel()
+    {
+        CharRange range;
+        Control().GetSel(range);
+        return range;
+    }
 };
 
 } // namespace
@@ -95,15 +103,15 @@ TEST_F(StageEditTest, TypingTellsTheParentOnceUntilTheCommit)
     cue = StageCue(1);
     wnd->EditItem(cue.get(), parent, 0);
     ASSERT_NE(wnd->GetTextEditor(), nullptr);
-    CPreviewTextEditor& editor = *wnd->GetTextEditor();
-    editor.SetSel(0, 0);
-    editor.InsertText("A");
-    editor.InsertText("B");
+    EXPECT_EQ(wnd->GetTextControl(), &Control());
+    Control().SetSel(0, 0);
+    Control().TypeChar(U'A');
+    Control().TypeChar(U'B');
     Settle();
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
     wnd->CommitEdit();
     EXPECT_TRUE(cue->Slides[0].StageData.StageText.Contains("ABfirst slide on stage"));
-    editor.InsertText("C");
+    Control().TypeChar(U'C');
     Settle();
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 2);
 }
@@ -113,14 +121,14 @@ TEST_F(StageEditTest, SamePageKeepsTheSelectionAnotherPageStartsAtTheTop)
     cue = StageCue(1);
     wnd->EditItem(cue.get(), parent, 0);
     ASSERT_NE(wnd->GetTextEditor(), nullptr);
-    wnd->GetTextEditor()->SetSel(3, 6);
+    Control().SetSel(3, 6);
     wnd->EditItem(cue.get(), parent, 0);
-    EXPECT_EQ(wnd->GetTextEditor()->GetSel().cpMin, 3);
-    EXPECT_EQ(wnd->GetTextEditor()->GetSel().cpMax, 6);
+    EXPECT_EQ(Sel().cpMin, 3);
+    EXPECT_EQ(Sel().cpMax, 6);
     cue->CurrentPage = 1;
     wnd->EditItem(cue.get(), parent, 0);
-    EXPECT_EQ(wnd->GetTextEditor()->GetSel().cpMin, 0);
-    EXPECT_EQ(wnd->GetTextEditor()->GetSel().cpMax, 0);
+    EXPECT_EQ(Sel().cpMin, 0);
+    EXPECT_EQ(Sel().cpMax, 0);
     EXPECT_EQ(EditorText(), "second slide on stage");
 }
 
@@ -148,5 +156,24 @@ TEST_F(StageEditTest, DraggingPastTheLeftEdgeGivesMarginZero)
     EXPECT_EQ(wnd->GetTracker()->m_rect.left, wnd->GetPictureRect().left);
     // A move that leaves the margins as they are sends nothing.
     wnd->ApplyTrackerMove(wnd->GetTracker()->m_rect, wnd->GetTracker()->m_rect);
+    EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedStageMargins), 1);
+}
+
+
+TEST_F(StageEditTest, EscapeDuringATrackerDragPutsTheTrackerBack)
+{
+    cue = StageCue(0);
+    wnd->EditItem(cue.get(), parent, 0);
+    ASSERT_NE(wnd->GetTracker(), nullptr);
+    const int left = cue->StageTextData.LeftIndent;
+    const MonitorRect before = wnd->GetTracker()->m_rect;
+    const MonitorRect handle = wnd->GetTracker()->GetHandleRect(CRectTracker::hitTopLeft);
+    const wxPoint corner((handle.left + handle.right) / 2, (handle.top + handle.bottom) / 2);
+    DragWithEscape(wnd, wnd, corner, 60, 40, true);
+    EXPECT_EQ(wnd->GetTracker()->m_rect, before);
+    EXPECT_EQ(cue->StageTextData.LeftIndent, left);
+    EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedStageMargins), 0);
+    DragWithEscape(wnd, wnd, corner, 60, 40, false);
+    EXPECT_GT(cue->StageTextData.LeftIndent, left);
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedStageMargins), 1);
 }
