@@ -7,6 +7,7 @@
 #include "app/gui/ElementDeckProperties.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/WiringDecks.h"
+#include "base/CommandIds.h"
 #include "controls/gui/ControlHooks.h"
 #include "decks/ElementDeck.h"
 #include "decks/gui/ElementPane.h"
