@@ -9,6 +9,7 @@
 #include "model/LoopItem.h"
 #include "model/SectionItem.h"
 #include "base/XmlExchange.h"
+#include "platform/StringTable.h"
 #include "media/MediaClassification.h"
 
 #include <map>
@@ -337,4 +338,20 @@ void GetTemplateLayerMasks(const CMainItem& templ, uint32_t& foreground, uint32_
     foreground = static_cast<uint32_t>(m.Foreground.TemplateFlags);
     background = static_cast<uint32_t>(m.Background.TemplateFlags);
     soundtrack = static_cast<uint32_t>(m.Soundtrack.TemplateFlags);
+}
+
+std::unique_ptr<CMainItem> CreateColourCue(int commandId)
+{
+    std::unique_ptr<CMainItem> item = CreateItemByCueType(CueTypeImage, true);
+    auto& media = static_cast<CMediaItem&>(*item);
+    media.Background.SetSource(wxString(), kSourceColor, &media, kLayerBackground);
+    media.TemplateModified = 0;
+    if (commandId == 33315 || commandId == 33316) {
+        const bool black = commandId == 33315;
+        media.SetTitle(black ? StringTable::Load(125) : StringTable::Load(124));
+        const int32_t color = black ? 0 : 0xFFFFFF;
+        media.Foreground.BackgroundColor = color;
+        media.Background.BackgroundColor = color;
+    }
+    return item;
 }

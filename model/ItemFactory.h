@@ -16,6 +16,9 @@ ItemCreatorFn SetItemCreator(int cueType, ItemCreatorFn creator);
 // applyDefaults the item starts before its first page and takes the default template
 // of its cue type (when the template table has one).
 std::unique_ptr<CMainItem> CreateItemByCueType(int cueType, bool applyDefaults);
+// A new picture cue whose background is a plain colour; 33315 makes it "Black" and
+// black, 33316 "White" and white.
+std::unique_ptr<CMainItem> CreateColourCue(int commandId);
 
 // Reads the cue type and the item's record. A type without a class raises the archive
 // exception; an exception inside Load destroys the new item and travels on.

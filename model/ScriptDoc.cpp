@@ -713,16 +713,5 @@ void CMainScriptDoc::ConvertStoredTargets(int)
 
 std::unique_ptr<CMainItem> CMainScriptDoc::CreateColorCue(int commandId)
 {
-    std::unique_ptr<CMainItem> item = CreateItemByCueType(CueTypeImage, true);
-    auto& media = static_cast<CMediaItem&>(*item);
-    media.Background.SetSource(wxString(), kSourceColor, &media, kLayerBackground);
-    media.TemplateModified = 0;
-    if (commandId == 33315 || commandId == 33316) {
-        const bool black = commandId == 33315;
-        media.SetTitle(black ? StringTable::Load(125) : StringTable::Load(124));
-        const int32_t color = black ? 0 : 0xFFFFFF;
-        media.Foreground.BackgroundColor = color;
-        media.Background.BackgroundColor = color;
-    }
-    return item;
+    return CreateColourCue(commandId);
 }

@@ -87,3 +87,33 @@ bool IsStrictUtf8(std::string_view bytes)
     }
     return true;
 }
+
+wxString DecodeTextFileBytes(std::string_view bytes)
+{
+    const auto byte = [&bytes](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };
+    if (bytes.size() >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+        const bool little = byte(0) == 0xFF;
+        const auto unitAt = [&](size_t i) { return little ? (byte(i) | (byte(i + 1) << 8)) : ((byte(i) << 8) | byte(i + 1)); };
+        wxString text;
+        text.reserve(bytes.size() / 2);
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+            const unsigned unit = unitAt(i);
+            if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+                const unsigned low = unitAt(i + 2);
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    text += wxUniChar(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                    i += 2;
+                    continue;
+                }
+            }
+            text += (unit >= 0xD800 && unit <= 0xDFFF) ? wxUniChar(0xFFFD) : wxUniChar(unit);
+        }
+        return text;
+    }
+    std::string_view body = bytes;
+    if (body.size() >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF)
+        body.remove_prefix(3);
+    if (IsStrictUtf8(body))
+        return wxString::FromUTF8(body.data(), body.size());
+    return DecodeWindows1252(bytes);
+}

@@ -18,3 +18,8 @@ std::string EncodeWindows1252(const wxString& text);
 // encoded NUL), no surrogate, nothing above U+10FFFF and no sequence cut off at the end.
 // The framework's decoder is looser, so bytes from outside are checked here first.
 bool IsStrictUtf8(std::string_view bytes);
+
+// The text of a plain text file whatever wrote it: UTF-16 (either byte order) after its
+// mark, UTF-8 with or without its mark when the bytes are strict UTF-8, else Windows-1252.
+// An unpaired surrogate becomes U+FFFD; an odd last byte of UTF-16 is dropped.
+wxString DecodeTextFileBytes(std::string_view bytes);

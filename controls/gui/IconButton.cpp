@@ -3,6 +3,7 @@
 #include "controls/gui/ControlHooks.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/renderer.h>
 #include <wx/settings.h>
@@ -353,4 +354,21 @@ bool ApplyThemedCtlColor(wxWindow* dialog)
         return false;
     dialog->SetBackgroundColour(GetCommandBarsBackground());
     return true;
+}
+
+wxBitmap DrawOptionsArrow()
+{
+    wxBitmap arrow(38, 19, 24);
+    {
+        wxMemoryDC dc(arrow);
+        dc.SetBackground(wxBrush(wxColour(189, 189, 189)));
+        dc.Clear();
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(50, 50, 50)));
+        wxPoint p[3] = {{13, 7}, {25, 7}, {19, 13}};
+        dc.DrawPolygon(3, p);
+    }
+    wxImage masked = arrow.ConvertToImage();
+    masked.SetMaskColour(189, 189, 189);
+    return wxBitmap(masked);
 }

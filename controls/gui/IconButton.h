@@ -86,6 +86,10 @@ private:
     bool m_groupStart;
 };
 
+// The 38 x 19 picture of an options button: a small drop-down arrow on a see-through
+// ground.
+wxBitmap DrawOptionsArrow();
+
 // Gives an existing button its icon when there is one; false otherwise.
 bool SetButtonIcon(CIconButton* button, const wxBitmap& icon, wxSize size = wxSize(-1, -1));
 

@@ -52,7 +52,7 @@ constexpr PaneTableEntry kPaneTable[] = {
     {PaneFirstViewer, PaneLastViewer, 0},     {PaneText, PaneText, 41797},
     {PaneSongs, PaneSongs, 41793},            {PaneBibles, PaneBibles, 41790},
     {PaneFiles, PaneFiles, 41795},            {PaneCues, PaneCues, 6960},
-    {PaneWeb, PaneWeb, 5995},                 {PaneQuiver, PaneQuiver, 0},
+    {PaneWeb, PaneWeb, 5995},                 {PaneQuiver, PaneQuiver, 5020},
     {PaneTextMessage, PaneTextMessage, 0},
 };
 
@@ -183,7 +183,8 @@ bool GetPaneInfo(int paneId, int& titleId, wxSize& size, const wxRect& controlDi
         size = wxSize(0, 0);
         return true;
     }
-    size = wxSize(controlDisplay.width / 5, controlDisplay.height / 2);
+    // The Quiver pane takes the size of its form.
+    size = paneId == PaneQuiver ? wxSize(150, 150) : wxSize(controlDisplay.width / 5, controlDisplay.height / 2);
     return true;
 }
 

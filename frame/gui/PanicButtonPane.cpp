@@ -178,19 +178,7 @@ bool CPanikButtonPane::OnInitDialog()
     for (int i = 0; i < 4; ++i)
         SetButtonImage(kButtons[i].id, i);
     // The options button: a small drop-down arrow.
-    wxBitmap arrow(38, 19, 24);
-    {
-        wxMemoryDC dc(arrow);
-        dc.SetBackground(wxBrush(wxColour(189, 189, 189)));
-        dc.Clear();
-        dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(wxColour(50, 50, 50)));
-        wxPoint p[3] = {{13, 7}, {25, 7}, {19, 13}};
-        dc.DrawPolygon(3, p);
-    }
-    wxImage masked = arrow.ConvertToImage();
-    masked.SetMaskColour(189, 189, 189);
-    SetButtonIcon(m_options, wxBitmap(masked), wxSize(38, 19));
+    SetButtonIcon(m_options, DrawOptionsArrow(), wxSize(38, 19));
     SetDropTarget(new CCVOleDropTarget<CPanikButtonPane>(this));
     return true;
 }
@@ -259,12 +247,12 @@ std::unique_ptr<wxMenu> CPanikButtonPane::BuildOptionsMenu()
         menu->AppendSubMenu(cueMenu, Text(kSlots[slot].title, kSlots[slot].english));
     }
     auto* clock = new wxMenu;
-    clock->Append(MapCommandId(33234), Text(64375, "Edit..."));
+    clock->Append(MapCommandId(39992), Text(64375, "Edit..."));
     clock->Append(MapCommandId(39993), Text(64376, "Clear Clock"));
     menu->AppendSubMenu(clock, Text(64377, "Countdown Clock"));
     auto* key = new wxMenu;
-    key->Append(MapCommandId(33235), Text(64375, "Edit..."));
-    key->Append(MapCommandId(33017), Text(64378, "Clear Key Text List"));
+    key->Append(MapCommandId(33017), Text(64375, "Edit..."));
+    key->Append(MapCommandId(33380), Text(64378, "Clear Key Text List"));
     menu->AppendSubMenu(key, Text(64379, "Key Text"));
     return menu;
 }

@@ -1,4 +1,5 @@
 #include "frame/gui/ScriptDragDrop.h"
+#include "frame/gui/DropPreview.h"
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
@@ -197,6 +198,12 @@ CScriptDragDrop::CScriptDragDrop(CReportView& view)
         }
     };
     hooks.redraw = [this] { Redraw(); };
+    // A kind dragged from the element deck becomes a new cue of that kind.
+    hooks.pendingElementCommand = [] {
+        const auto& element = DropPreviewHooks().elementDragType;
+        const std::optional<int> type = element ? element() : std::nullopt;
+        return type ? *type : int(kNoPendingElement);
+    };
 }
 
 CScriptDragDrop::~CScriptDragDrop()
