@@ -9,7 +9,9 @@
 
 #include <wx/datetime.h>
 
+#include <algorithm>
 #include <cwctype>
+#include <memory>
 
 namespace {
 
@@ -99,24 +101,31 @@ bool RemoveGroupFromSongs(int groupId)
             return false;
     }
     // Every song is rewritten inside one transaction with the deletion of the group's
-    // rows, so a failure half way leaves no song changed.
+    // rows, so a failure half way leaves no song changed. The songs are saved as one
+    // batch, which rebuilds their search rows once.
     std::vector<int> changed;
     try {
         CLocalTransaction transaction(session);
+        std::vector<std::unique_ptr<CLyricItem>> songs;
+        std::vector<CLyricItem*> batch;
+        const int64_t now = int64_t(wxDateTime::Now().GetTicks());
         for (int record : records) {
-            CLyricItem song;
-            if (!LoadFromCueRecord(song, record))
+            auto song = std::make_unique<CLyricItem>();
+            if (!LoadFromCueRecord(*song, record))
                 continue;
             wxString name = groupName;
-            const int at = song.FindGroupName(name);
+            const int at = song->FindGroupName(name);
             if (at < 0)
                 continue;
-            song.Groups.erase(song.Groups.begin() + at);
-            song.ModificationTime = int64_t(wxDateTime::Now().GetTicks());
-            if (!SaveSongToLibrary(song, false))
-                return false;
+            song->Groups.erase(song->Groups.begin() + at);
+            song->ModificationTime = now;
+            batch.push_back(song.get());
+            songs.push_back(std::move(song));
             changed.push_back(record);
         }
+        const std::vector<bool> saved = SaveSongsToLibrary(batch, false);
+        if (std::find(saved.begin(), saved.end(), false) != saved.end())
+            return false;
         ExecuteSql(session, "DELETE FROM SongGroups WHERE GroupID=?", {groupId});
         transaction.Commit();
     } catch (const COLEDBException&) {
