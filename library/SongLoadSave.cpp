@@ -411,6 +411,12 @@ void UpdateSongLibraryRecord(CLyricItem& song)
         Services().SongRecordChanged(record);
 }
 
+void NotifySongRecordChanged(int record)
+{
+    if (Services().SongRecordChanged)
+        Services().SongRecordChanged(record);
+}
+
 void ReportUnexpectedFormat(const CLyricItem& song)
 {
     ShowLibraryMessageBox("Song \"" + song.SongTitle + "\" (" + song.SongID +

@@ -75,6 +75,9 @@ std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool
 // Stamps the modification time and saves a song that is in the library, then tells the
 // main window. A song that is not in the library is left alone.
 void UpdateSongLibraryRecord(CLyricItem& song);
+// Tells the main window that the song of the record changed (after a save that was part
+// of a larger transaction, once that committed).
+void NotifySongRecordChanged(int record);
 
 // "Song "title" (id) has unexpected format and could not be loaded." with the error icon.
 void ReportUnexpectedFormat(const CLyricItem& song);

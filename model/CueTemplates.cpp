@@ -157,9 +157,19 @@ wxString CCueTemplateStore::GetTemplatesFolder() const
     return WithSlash(m_env.templatesFolder ? m_env.templatesFolder() : wxString());
 }
 
+wxString TemplateFileNameIn(const wxString& folder, int cueType, const wxString& name, bool makeSafe)
+{
+    return folder + GetTemplateTypeName(cueType) + " - " + (makeSafe ? MakeSafeFileName(name) : name) + ".cvt";
+}
+
+wxString GetTemplateFileName(int cueType, const wxString& name, bool makeSafe)
+{
+    return TemplateFileNameIn(TheCueTemplates().GetTemplatesFolder(), cueType, name, makeSafe);
+}
+
 wxString CCueTemplateStore::GetTemplateFileName(int cueType, const wxString& name) const
 {
-    return GetTemplatesFolder() + GetTemplateTypeName(cueType) + " - " + MakeSafeFileName(name) + ".cvt";
+    return TemplateFileNameIn(GetTemplatesFolder(), cueType, name, true);
 }
 
 const CMainItemArray& CCueTemplateStore::GetTemplates(int cueType) const

@@ -21,6 +21,11 @@ wxString GetTemplateTypeName(int cueType);
 bool CueTypeHasTemplates(int cueType);
 // The folder part of a path, up to and including its last separator.
 wxString GetFolderOfPath(const wxString& path);
+// A template's file name in a folder (ending with a separator): type name + " - " +
+// the name (made safe for a file name when asked) + ".cvt".
+wxString TemplateFileNameIn(const wxString& folder, int cueType, const wxString& name, bool makeSafe);
+// The same in the program's template folder.
+wxString GetTemplateFileName(int cueType, const wxString& name, bool makeSafe);
 
 // The missing-media search of one template read. Made once per read, so each folder
 // tree is walked once.

@@ -24,40 +24,6 @@
 
 // ---------------------------------------------------------------- translated dialogs
 
-int RelabelStandardButtons(wxWindow* dialog)
-{
-    if (!dialog || !IsSpanishTranslationOn())
-        return 0;
-    const std::pair<int, wxString> labels[] = {
-        {wxID_BACKWARD, "< " + LoadResString(41827)}, {wxID_OK, LoadResString(42764)},
-        {wxID_APPLY, LoadResString(42763)},           {wxID_FORWARD, LoadResString(60212)},
-        {wxID_CANCEL, LoadResString(42765)},          {wxID_HELP, LoadResString(42735)},
-    };
-    int count = 0;
-    for (const auto& [id, label] : labels)
-        if (wxWindow* button = dialog->FindWindow(id)) {
-            button->SetLabel(label);
-            ++count;
-        }
-    return count;
-}
-
-wxBEGIN_EVENT_TABLE(CSPPropertySheet, wxPropertySheetDialog)
-    EVT_INIT_DIALOG(CSPPropertySheet::OnInitDialogEvent)
-wxEND_EVENT_TABLE()
-
-bool CSPPropertySheet::OnInitDialog()
-{
-    RelabelStandardButtons(this);
-    return true;
-}
-
-void CSPPropertySheet::OnInitDialogEvent(wxInitDialogEvent& event)
-{
-    event.Skip(); // the dialog's own initialisation first
-    OnInitDialog();
-}
-
 CSPPrintDialog::CSPPrintDialog(bool setupOnly, wxPrintData& data, wxWindow* parent)
     : m_setupOnly(setupOnly), m_data(data), m_parent(parent)
 {

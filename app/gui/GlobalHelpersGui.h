@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/GlobalHelpers.h"
+#include "controls/gui/PropertySheet.h"
 
 #include <wx/bitmap.h>
 #include <wx/colordlg.h>
@@ -24,22 +25,7 @@ class wxMenu;
 
 // ---------------------------------------------------------------- translated dialogs
 
-// With Spanish translation on, relabels the standard buttons of a dialog that exist:
-// Back "< " + 41827, OK 42764, Apply 42763, Next 60212, Cancel 42765, Help 42735.
-// Returns how many buttons were relabelled.
-int RelabelStandardButtons(wxWindow* dialog);
-
-// A property sheet whose standard buttons speak Spanish when translation is on.
-class CSPPropertySheet : public wxPropertySheetDialog {
-public:
-    using wxPropertySheetDialog::wxPropertySheetDialog;
-    // Call after CreateButtons; the sheet also does it when the dialog initialises.
-    bool OnInitDialog();
-
-private:
-    void OnInitDialogEvent(wxInitDialogEvent& event);
-    wxDECLARE_EVENT_TABLE();
-};
+// RelabelStandardButtons and CSPPropertySheet: controls/gui/PropertySheet.h.
 
 // The font, print and colour dialogs are the toolkit's own, which already follow the
 // language the program runs in; there are no alternative dialog templates to load.

@@ -10,7 +10,6 @@ wxDEFINE_EVENT(EVT_RESTORE_DEFAULTS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_CHOOSE_BIBLE_FOLDER, wxCommandEvent);
 wxDEFINE_EVENT(EVT_CHOOSE_BOOKBACK_FOLDER, wxCommandEvent);
 wxDEFINE_EVENT(EVT_REFRESH_BIBLE_LIST, wxCommandEvent);
-wxDEFINE_EVENT(EVT_SONG_LIBRARY_CHANGED, wxCommandEvent);
 
 CSettingsPage::CSettingsPage(unsigned templateId, wxWindow* parent, wxWindowID id) : CBasePage(templateId, parent, id)
 {

@@ -4,6 +4,7 @@
 
 #include "base/CommandIds.h"
 #include "controls/gui/BaseDialog.h"
+#include "frame/gui/SongViews.h"
 
 #include <wx/event.h>
 
@@ -29,9 +30,8 @@ wxDECLARE_EVENT(EVT_REFRESH_BIBLE_LIST, wxCommandEvent);
 inline constexpr int ID_CHOOSE_BIBLE_FOLDER_MESSAGE = 0x8006;
 inline constexpr int ID_CHOOSE_BOOKBACK_FOLDER_MESSAGE = 0x8007;
 inline constexpr int ID_REFRESH_BIBLE_LIST_MESSAGE = 0x8008;
-// To the main window: the song library changed (int 2 after the settings switched it).
-wxDECLARE_EVENT(EVT_SONG_LIBRARY_CHANGED, wxCommandEvent);
-inline constexpr int ID_SONG_LIBRARY_CHANGED_MESSAGE = 0x593;
+// To the main window: the song library changed (int 2 after the settings switched it):
+// EVT_SONG_LIBRARY_CHANGED of frame/gui/MainFrame.h.
 // To the main window: lay the panes out again (after the user settings were reset):
 // EVT_RELAYOUT_PANES of frame/gui/MainFrame.h.
 

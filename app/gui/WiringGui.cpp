@@ -19,6 +19,7 @@
 #include "app/gui/WiringScriptChecks.h"
 #include "app/gui/WiringScriptPrinting.h"
 #include "app/gui/WiringSlideShow.h"
+#include "app/gui/WiringSongDialogs.h"
 #include "app/gui/WiringSongFinder.h"
 #include "app/gui/WiringTextControl.h"
 #include "app/gui/WiringThumbnails.h"
@@ -112,6 +113,7 @@ void InstallSubsystemConnectionsGui()
     InstallTesselConnections();
     InstallCuePropertiesConnections();
     InstallSongFinderConnections();
+    InstallSongDialogConnections();
     InstallPreviewEditServices();
     InstallDeckConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.

@@ -180,16 +180,6 @@ void InstallSongFinderConnections()
         };
         sync.requeryAllSongFinders = [] { CPageSongFinderContainer::RequeryAll(wxString(), wxString(), false); };
     }
-    // A changed library (0x593, its reason and index) makes every finder page read its
-    // groups and search again.
-    static bool bound = false;
-    if (wxTheApp && !bound) {
-        bound = true;
-        wxTheApp->Bind(EVT_SONG_LIBRARY_CHANGED, [](wxCommandEvent& e) {
-            e.Skip();
-            const std::vector<CPageSongFinder*> pages = CPageSongFinderContainer::Pages();
-            for (CPageSongFinder* page : pages)
-                page->OnSourceListChanged(e.GetInt(), static_cast<int>(e.GetExtraLong()));
-        });
-    }
+    // A changed library (0x593) reaches the finder pages through the main window, where
+    // each page registered as a song view.
 }

@@ -284,6 +284,7 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivateFrame, this);
     Bind(EVT_EDIT_BUILT_IN_ITEM, &CMainFrame::OnEditBuiltInCue, this);
     Bind(EVT_SONG_RECORD_CHANGED, &CMainFrame::OnSongRecordChanged, this);
+    Bind(EVT_SONG_LIBRARY_CHANGED, &CMainFrame::OnRefreshSongLists, this);
     Bind(EVT_RELAYOUT_PANES, [this](wxCommandEvent&) { OnRelayoutPanes(); });
     Bind(wxEVT_ICONIZE, &CMainFrame::OnIconizeFrame, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeFrame, this);
@@ -571,6 +572,11 @@ void CMainFrame::OnSongRecordChanged(wxCommandEvent& event)
 {
     if (GetFrameHooks().songRecordChanged)
         GetFrameHooks().songRecordChanged(event.GetInt());
+}
+
+void CMainFrame::OnRefreshSongLists(wxCommandEvent& event)
+{
+    RefreshSongViews(event.GetInt(), int(event.GetExtraLong()));
 }
 
 void CMainFrame::OnIconizeFrame(wxIconizeEvent& event)

@@ -4,6 +4,8 @@
 // exists, and an id whose class is not there gives no pane.
 #pragma once
 
+#include "frame/gui/SongViews.h"
+
 #include <wx/aui/framemanager.h>
 #include <wx/docview.h>
 #include <wx/timer.h>
@@ -283,6 +285,7 @@ private:
     void OnContextMenuFrame(wxContextMenuEvent& event);
     void OnEditBuiltInCue(wxCommandEvent& event);
     void OnSongRecordChanged(wxCommandEvent& event);
+    void OnRefreshSongLists(wxCommandEvent& event);
     void OnIconizeFrame(wxIconizeEvent& event);
     void OnSizeFrame(wxSizeEvent& event);
     void OnDockingPaneClose(wxAuiManagerEvent& event);

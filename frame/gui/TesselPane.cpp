@@ -84,10 +84,8 @@ CPaneTessel::CPaneTessel(wxWindow* parent, wxWindowID id)
     // The form: the tool bar's place, the preview, the page list.
     new wxStaticText(this, kTesselToolBarPlace, "", wxPoint(0, 0), wxSize(300, 26));
     m_previewFrame = new wxStaticText(this, kSelPreviewFrame, "", wxPoint(0, 28), wxSize(300, 169));
-    m_report = new wxListCtrl(this, kTesselReport, wxPoint(0, 200), wxSize(300, 100),
-                              wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_STATIC);
-    m_report->AppendColumn("#", wxLIST_FORMAT_LEFT, FromDIP(28));
-    m_report->AppendColumn(wxString(), wxLIST_FORMAT_LEFT, FromDIP(200));
+    m_report = new CReportPlayOrder(this, kTesselReport, wxPoint(0, 200), wxSize(300, 100));
+    m_report->InitControl();
     m_report->Bind(wxEVT_LEFT_DOWN, &CPaneTessel::OnReportMouseDown, this);
 
     Bind(wxEVT_CHAR_HOOK, &CPaneTessel::OnCharHook, this);
@@ -304,17 +302,11 @@ void CPaneTessel::ClearHistory()
 
 void CPaneTessel::FillPageList()
 {
-    m_report->DeleteAllItems();
     CTextItem* cue = Cue();
     if (!cue)
-        return;
-    for (int i = 0; i < cue->Slides.GetSize(); ++i) {
-        const long row = m_report->InsertItem(i, wxString::Format("%d", i + 1));
-        m_report->SetItem(row, 1, cue->Slides[i].GetLabel(true));
-    }
-    const int page = cue->GetCurrentPage(true);
-    if (page >= 0 && page < m_report->GetItemCount())
-        m_report->SetItemState(page, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        m_report->DeleteAllItems();
+    else
+        m_report->FillFromLyricItem(cue);
 }
 
 void CPaneTessel::OnReportMouseDown(wxMouseEvent& event)

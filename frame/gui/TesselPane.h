@@ -7,6 +7,7 @@
 #include "firing/FireNotify.h"
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/TesselPaneHistory.h"
+#include "library/gui/ReportPlayOrder.h"
 
 #include <functional>
 #include <memory>
@@ -82,7 +83,7 @@ public:
     CTesselHistory& History() { return m_history; }
     wxAuiToolBar* GetToolBar() const { return m_toolBar; }
     wxComboBox* GetHistoryCombo() const { return m_combo; }
-    wxListCtrl* GetPageList() const { return m_report; }
+    CReportPlayOrder* GetPageList() const { return m_report; }
     const CMainItem* GetLastFiredCopy() const { return m_lastFired.get(); }
 
 private:
@@ -96,7 +97,7 @@ private:
     CTesselHistory m_history;
     wxAuiToolBar* m_toolBar = nullptr;
     wxComboBox* m_combo = nullptr;
-    wxListCtrl* m_report = nullptr;
+    CReportPlayOrder* m_report = nullptr;
     wxWindow* m_previewFrame = nullptr;
     bool m_firstUpdateDone = false;
     bool m_reportFirstColumn = false;

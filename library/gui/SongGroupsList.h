@@ -6,5 +6,5 @@ class wxListCtrl;
 
 // Empties the list and fills it with every song group of the open library, by name (the
 // group id as item data); selects the first row. Stays empty without an open library; a
-// database error keeps the rows read until then.
+// database error says "Database error." and keeps the rows read until then.
 void FillSongGroupsList(wxListCtrl* list);

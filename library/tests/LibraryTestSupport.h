@@ -2,9 +2,12 @@
 #pragma once
 
 #include "library/OleDb.h"
+#include "library/SongLoadSave.h"
+#include "library/SongTable.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "platform/MessageBox.h"
+#include "model/LyricItem.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -87,4 +90,23 @@ inline void WriteTestFile(const wxString& file, const std::string& bytes)
     ASSERT_TRUE(f);
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
+}
+
+// Saves a one-stanza song (song id "U-" + title) in the groups; its record.
+inline int SaveTestSong(const wxString& title, const std::vector<wxString>& groups)
+{
+    CLyricItem song;
+    song.SongTitle = title;
+    song.SetTitle(title);
+    song.SongID = "U-" + title;
+    song.Groups = groups;
+    CVerse10WithText stanza(1, SlideVerse);
+    stanza.Text = "Words of " + title;
+    song.Content.push_back(stanza);
+    CVerse slide(SlideVerse);
+    slide.Number = 1;
+    slide.Text = stanza.Text;
+    song.Slides.Add(slide);
+    EXPECT_TRUE(SaveSongToLibrary(song, true));
+    return FindSongRecord(title, "U-" + title);
 }

@@ -38,23 +38,7 @@ unsigned ModeOf(const wxString& file)
     return ::stat(file.utf8_str(), &st) == 0 ? unsigned(st.st_mode & 0777) : 0u;
 }
 
-int SaveSong(const wxString& title, const std::vector<wxString>& groups)
-{
-    CLyricItem song;
-    song.SongTitle = title;
-    song.SetTitle(title);
-    song.SongID = "U-" + title;
-    song.Groups = groups;
-    CVerse10WithText stanza(1, SlideVerse);
-    stanza.Text = "Words of " + title;
-    song.Content.push_back(stanza);
-    CVerse slide(SlideVerse);
-    slide.Number = 1;
-    slide.Text = stanza.Text;
-    song.Slides.Add(slide);
-    EXPECT_TRUE(SaveSongToLibrary(song, true));
-    return FindSongRecord(title, "U-" + title);
-}
+int SaveSong(const wxString& title, const std::vector<wxString>& groups) { return SaveTestSong(title, groups); }
 
 class UpkeepTest : public LibraryTest {
 protected:

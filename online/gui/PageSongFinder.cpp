@@ -5,6 +5,7 @@
 #include "controls/gui/MRUComboBox.h"
 #include "controls/gui/SmallControls.h"
 #include "firing/FiringHost.h"
+#include "frame/gui/SongViews.h"
 #include "library/LyricArchive.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
@@ -915,11 +916,14 @@ void CPageSongFinderContainer::Add(CPageSongFinder* page)
 {
     if (std::find(g_pages.begin(), g_pages.end(), page) == g_pages.end())
         g_pages.push_back(page);
+    // The page hears of library changes (0x593) through the main window.
+    RegisterSongView(page, [page](int reason, int index) { page->OnSourceListChanged(reason, index); });
 }
 
 void CPageSongFinderContainer::Remove(CPageSongFinder* page)
 {
     g_pages.erase(std::remove(g_pages.begin(), g_pages.end(), page), g_pages.end());
+    UnregisterSongView(page);
 }
 
 const std::vector<CPageSongFinder*>& CPageSongFinderContainer::Pages()

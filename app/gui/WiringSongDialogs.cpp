@@ -1,0 +1,45 @@
+#include "app/gui/WiringSongDialogs.h"
+
+#include "app/AppOptions.h"
+#include "controls/gui/ControlHooks.h"
+#include "frame/gui/SongViews.h"
+#include "library/dialogs/SongGroupDialogs.h"
+#include "library/dialogs/SongWizard.h"
+#include "model/ItemFactory.h"
+#include "online/gui/PageSongFinder.h"
+#include "online/gui/SelectSongDlg.h"
+
+void InstallSongDialogConnections()
+{
+    SongDialogHooks& hooks = GetSongDialogHooks();
+    hooks.postLibraryChanged = [](int reason, int index) {
+        PostSongLibraryChangedEvent(GetMainFrameWindow(), reason, index);
+    };
+    hooks.requeryAllFinders = [] { CPageSongFinderContainer::RequeryAll(wxString(), wxString(), false); };
+    hooks.showSongInFinders = [](const wxString& title, const wxString& songId) {
+        CPageSongFinderContainer::RequeryAll(title, songId, false);
+    };
+    // Insert commands of lyric cues ask for their songs; other cues keep their chooser.
+    InsertCommandServices insert = GetInsertCommandServices();
+    auto others = insert.itemsFromDialog;
+    insert.itemsFromDialog = [others](CMainItem& templ, CMainItemArray& list, int command, bool allowMany) {
+        if (templ.GetCueType() != CueTypeLyric) {
+            if (others)
+                others(templ, list, command, allowMany);
+            else
+                list.Add(CloneItem(templ).release());
+            return;
+        }
+        ChooseSongsForInsert(list, allowMany, GetMainFrameWindow());
+    };
+    SetInsertCommandServices(std::move(insert));
+
+    SongWizardHooks& wizard = GetSongWizardHooks();
+    wizard.useWizardForNewSongs = [] { return GetAppOptions().UseWizardForNewSongs != 0; };
+    wizard.showIntroduction = [] { return GetAppOptions().ShowSongWizardIntroduction != 0; };
+    wizard.setShowIntroduction = [](bool on) { GetAppOptions().ShowSongWizardIntroduction = on ? 1 : 0; };
+    GetSongFinderHooks().songGroupManager = [](wxWindow* parent) {
+        CSongGroupManager manager(parent);
+        manager.DoModal();
+    };
+}

@@ -1,0 +1,64 @@
+// The play-order tree of a text-bearing cue: one item per slide in play order, each
+// carrying its slide position as item data. Slides dragged within the tree are reported
+// to the parent (EVT_PLAYORDER_MOVE, 1134); entries of the content list dropped on it
+// come as EVT_CONTENT_DROPPED (1136) after SetDropPosition.
+#pragma once
+
+#include "controls/gui/SmallControls.h"
+
+#include <wx/treectrl.h>
+
+class CTextItem;
+
+// To the parent: slides move (or, with Ctrl held, are copied) within the tree. The int
+// holds the source position, the extra long the target position; the string is "copy"
+// when Ctrl was held.
+wxDECLARE_EVENT(EVT_PLAYORDER_MOVE, wxCommandEvent);
+constexpr int ID_PLAYORDER_MOVE_MESSAGE = 1134;
+constexpr int ID_CONTENT_DROPPED_MESSAGE = 1136;
+
+class CPlayOrderTreeCtrl : public wxTreeCtrl, public IPlayOrderTree {
+public:
+    CPlayOrderTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                       const wxSize& size = wxDefaultSize);
+
+    // Shows the cue's slides (none for null) and selects its current page.
+    void LoadItem(CTextItem* item);
+    // The content list whose entries are dropped here.
+    void SetRemoveTarget(CContentListBox* list);
+    // The slide position of an item, -1 for none.
+    int GetItemPositionOf(const wxTreeItemId& item) const;
+    // The selected item's position, -1 without one.
+    int GetSelectedPosition() const;
+    // Where the last content drop should go (the slide count for the end).
+    int GetDropPosition() const { return m_dropPosition; }
+    CTextItem* GetLoadedItem() const { return m_item; }
+
+    // IPlayOrderTree
+    bool HasSong() const override { return m_item != nullptr; }
+    wxRect GetTreeScreenRect() const override { return GetScreenRect(); }
+    wxPoint TreeScreenToClient(const wxPoint& point) const override { return ScreenToClient(point); }
+    wxTreeItemId HitTestItem(const wxPoint& client) const override;
+    wxTreeItemId GetFirstRoot() const override;
+    wxTreeItemId GetParentItem(const wxTreeItemId& item) const override { return GetItemParent(item); }
+    bool IsItemExpanded(const wxTreeItemId& item) const override { return IsExpanded(item); }
+    wxTreeItemId GetPrevVisibleItem(const wxTreeItemId& item) const override { return GetPrevVisible(item); }
+    wxTreeItemId GetLastVisibleItem() const override;
+    void ScrollToFirstVisible(const wxTreeItemId& item) override { ScrollTo(item); }
+    void EnsureItemVisible(const wxTreeItemId& item) override { EnsureVisible(item); }
+    bool RefusesDrop(const wxTreeItemId& item, int mode) override;
+    void SetInsertMarkAfter(const wxTreeItemId& item) override;
+    void RemoveInsertMark() override;
+    int GetItemPosition(const wxTreeItemId& item) const override { return GetItemPositionOf(item); }
+    void SetDropPosition(int position) override { m_dropPosition = position; }
+
+private:
+    void OnBeginDrag(wxTreeEvent& event);
+    void OnEndDrag(wxTreeEvent& event);
+
+    CTextItem* m_item = nullptr;
+    CContentListBox* m_removeTarget = nullptr;
+    wxTreeItemId m_root;
+    int m_dragSource = -1;
+    int m_dropPosition = -1;
+};

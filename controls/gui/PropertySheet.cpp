@@ -1,0 +1,149 @@
+#include "controls/gui/PropertySheet.h"
+
+#include "base/GlobalHelpers.h"
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+
+int RelabelStandardButtons(wxWindow* dialog)
+{
+    if (!dialog || !IsSpanishTranslationOn())
+        return 0;
+    const std::pair<int, wxString> labels[] = {
+        {wxID_BACKWARD, "< " + LoadResString(41827)}, {wxID_OK, LoadResString(42764)},
+        {wxID_APPLY, LoadResString(42763)},           {wxID_FORWARD, LoadResString(60212)},
+        {wxID_CANCEL, LoadResString(42765)},          {wxID_HELP, LoadResString(42735)},
+    };
+    int count = 0;
+    for (const auto& [id, label] : labels)
+        if (wxWindow* button = dialog->FindWindow(id)) {
+            button->SetLabel(label);
+            ++count;
+        }
+    return count;
+}
+
+wxBEGIN_EVENT_TABLE(CSPPropertySheet, wxPropertySheetDialog)
+    EVT_INIT_DIALOG(CSPPropertySheet::OnInitDialogEvent)
+wxEND_EVENT_TABLE()
+
+bool CSPPropertySheet::OnInitDialog()
+{
+    RelabelStandardButtons(this);
+    return true;
+}
+
+void CSPPropertySheet::OnInitDialogEvent(wxInitDialogEvent& event)
+{
+    event.Skip(); // the dialog's own initialisation first
+    OnInitDialog();
+}
+
+wxBookCtrlBase* CSPPropertySheet::CreateBookCtrl()
+{
+    if (!m_wizard)
+        return wxPropertySheetDialog::CreateBookCtrl();
+    // No tabs: the wizard shows one page at a time.
+    return new wxSimplebook(this, wxID_ANY);
+}
+
+void CSPPropertySheet::CreateWizardButtons(bool withHelp)
+{
+    if (!m_wizard) {
+        CreateButtons(wxOK | wxCANCEL | (withHelp ? wxHELP : 0));
+        return;
+    }
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    m_back = new wxButton(this, wxID_BACKWARD, "< Back");
+    m_next = new wxButton(this, wxID_FORWARD, "Next >");
+    m_finish = new wxButton(this, ID_WIZFINISH, "Finish");
+    row->AddStretchSpacer();
+    row->Add(m_back);
+    row->Add(m_next);
+    row->Add(m_finish, wxSizerFlags().Border(wxLEFT, FromDIP(6)));
+    row->Add(new wxButton(this, wxID_CANCEL, "Cancel"), wxSizerFlags().Border(wxLEFT, FromDIP(6)));
+    if (withHelp)
+        row->Add(new wxButton(this, wxID_HELP, "Help"), wxSizerFlags().Border(wxLEFT, FromDIP(6)));
+    GetInnerSizer()->Add(row, wxSizerFlags().Expand().Border(wxALL, FromDIP(6)));
+    m_back->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressBack(); });
+    m_next->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressNext(); });
+    m_finish->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressFinish(); });
+    SetEscapeId(wxID_CANCEL);
+    SetWizardButtons(PSWIZB_NEXT);
+}
+
+void CSPPropertySheet::SetWizardButtons(unsigned flags)
+{
+    m_buttons = flags;
+    if (!m_back)
+        return;
+    const bool finish = (flags & (PSWIZB_FINISH | PSWIZB_DISABLEDFINISH)) != 0;
+    m_back->Enable((flags & PSWIZB_BACK) != 0);
+    m_next->Show(!finish);
+    m_next->Enable((flags & PSWIZB_NEXT) != 0);
+    m_finish->Show(finish);
+    m_finish->Enable((flags & PSWIZB_FINISH) != 0);
+    (finish ? m_finish : m_next)->SetDefault();
+    Layout();
+}
+
+IWizardPage* CSPPropertySheet::ActiveWizardPage() const
+{
+    wxBookCtrlBase* book = GetBookCtrl();
+    return book ? dynamic_cast<IWizardPage*>(book->GetCurrentPage()) : nullptr;
+}
+
+int CSPPropertySheet::GetActiveIndex() const
+{
+    return GetBookCtrl() ? GetBookCtrl()->GetSelection() : wxNOT_FOUND;
+}
+
+bool CSPPropertySheet::SetActivePage(int index)
+{
+    wxBookCtrlBase* book = GetBookCtrl();
+    if (!book || index < 0 || index >= int(book->GetPageCount()))
+        return false;
+    book->ChangeSelection(size_t(index));
+    if (IWizardPage* page = ActiveWizardPage())
+        page->OnSetActive();
+    return true;
+}
+
+bool CSPPropertySheet::PressNext()
+{
+    IWizardPage* page = ActiveWizardPage();
+    if (page && (page->OnWizardNext() < 0 || !page->OnKillActive()))
+        return false;
+    return SetActivePage(GetActiveIndex() + 1);
+}
+
+bool CSPPropertySheet::PressBack()
+{
+    IWizardPage* page = ActiveWizardPage();
+    if (page && page->OnWizardBack() < 0)
+        return false;
+    return SetActivePage(GetActiveIndex() - 1);
+}
+
+bool CSPPropertySheet::PressFinish()
+{
+    IWizardPage* page = ActiveWizardPage();
+    if (page && !page->OnWizardFinish())
+        return false;
+    if (IsModal())
+        EndModal(ID_WIZFINISH);
+    else
+        SetReturnCode(ID_WIZFINISH);
+    return true;
+}
+
+int CSPPropertySheet::DoModal()
+{
+    if (m_wizard) {
+        LayoutDialog();
+        SetActivePage(0);
+    }
+    return ShowModal();
+}

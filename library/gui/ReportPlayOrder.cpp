@@ -1,0 +1,87 @@
+#include "library/gui/ReportPlayOrder.h"
+
+#include "base/GlobalHelpers.h"
+#include "model/MediaItem.h"
+
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+
+namespace {
+
+constexpr unsigned kPageNameString = 153;
+
+} // namespace
+
+wxBitmap DrawReportPlayOrderIcon(int image)
+{
+    wxBitmap bitmap(16, 16, 32);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        dc.SetPen(*wxWHITE_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        if (image == 1) {
+            const wxPoint play[] = {{5, 3}, {12, 8}, {5, 13}};
+            dc.DrawPolygon(3, play);
+        } else if (image == 2) {
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(4, 2, 9, 12);
+            dc.DrawLine(6, 5, 11, 5);
+            dc.DrawLine(6, 8, 11, 8);
+            dc.DrawLine(6, 11, 11, 11);
+        } else {
+            dc.DrawCircle(8, 8, 3);
+        }
+    }
+    return bitmap;
+}
+
+CReportPlayOrder::CReportPlayOrder(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_NONE), m_images(16, 16, true)
+{
+}
+
+void CReportPlayOrder::InitControl()
+{
+    // The dark look: black rows with white text; the grid lines are black on black.
+    SetBackgroundColour(*wxBLACK);
+    SetForegroundColour(*wxWHITE);
+    SetTextColour(*wxWHITE);
+    for (int image = 0; image < 3; ++image)
+        m_images.Add(DrawReportPlayOrderIcon(image));
+    SetImageList(&m_images, wxIMAGE_LIST_SMALL);
+    AppendColumn(wxString(), wxLIST_FORMAT_LEFT, FromDIP(18));
+    AppendColumn(wxString(), wxLIST_FORMAT_LEFT, FromDIP(18));
+    AppendColumn(LoadResString(kPageNameString), wxLIST_FORMAT_LEFT, FromDIP(280));
+}
+
+void CReportPlayOrder::FillFromLyricItem(CMainItem* cue)
+{
+    auto* media = dynamic_cast<CMediaItem*>(cue);
+    if (!media || media->GetPageCount() <= 0)
+        return;
+    DeleteAllItems();
+    const int count = media->GetPageCount();
+    for (int i = 0; i < count && i < media->Slides.GetSize(); ++i) {
+        const wxString label = media->GetPageLabel(i, true);
+        // The page keeps the name its row shows.
+        media->Slides[i].Title = label;
+        const long row = InsertItem(i, wxString(), kPlayImage);
+        SetItem(row, 1, wxString(), kPageImage);
+        SetItem(row, 2, label);
+        SetItemTextColour(row, *wxWHITE);
+        SetItemBackgroundColour(row, *wxBLACK);
+    }
+    const int current = std::max(0, media->CurrentPage);
+    if (current < GetItemCount()) {
+        SetItemState(current, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                     wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        EnsureVisible(current);
+    }
+}
+
+int CReportPlayOrder::GetSelectedIndex() const
+{
+    return int(GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}

@@ -1,0 +1,488 @@
+// The song group, record and stanza dialogs and the New Song Wizard, driven through their
+// controls on libraries made in the test.
+#include "editor/TextControl.h"
+#include "library/SongDialogRules.h"
+#include "library/OleDb.h"
+#include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
+#include "library/SongLoadSave.h"
+#include "library/SongTable.h"
+#include "library/dialogs/SongGroupDialogs.h"
+#include "library/dialogs/SongRecordDialogs.h"
+#include "library/dialogs/SongWizard.h"
+#include "model/LyricItem.h"
+#include "platform/MessageBox.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/modalhook.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+namespace {
+
+void Press(wxWindow& window, int id)
+{
+    auto* button = dynamic_cast<wxButton*>(window.FindWindow(id));
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
+void Select(wxListBox* list, int index)
+{
+    list->SetSelection(index);
+    wxCommandEvent changed(wxEVT_LISTBOX, list->GetId());
+    changed.SetEventObject(list);
+    changed.SetInt(index);
+    list->GetEventHandler()->ProcessEvent(changed);
+}
+
+// The selected rows of a multiple-selection list.
+std::vector<int> Selected(wxListBox* list)
+{
+    wxArrayInt selections;
+    list->GetSelections(selections);
+    return std::vector<int>(selections.begin(), selections.end());
+}
+
+std::vector<wxString> Items(wxListBox* list)
+{
+    std::vector<wxString> items;
+    for (unsigned i = 0; i < list->GetCount(); ++i)
+        items.push_back(list->GetString(i));
+    return items;
+}
+
+// The stanzas of the slides in play order ("Verse 1, Chorus 1"), each run of pages once.
+wxString PlayOrder(const CLyricItem& song)
+{
+    wxString text;
+    for (int i = 0; i < song.Slides.GetSize(); ++i) {
+        const CVerse& slide = song.Slides[i];
+        if (slide.Sub > 1)
+            continue;
+        text += (text.empty() ? "" : ", ") + slide.GetName();
+    }
+    return text;
+}
+
+int CountSongs(const wxString& title)
+{
+    CDbStatement q(TheSongLibrary().SongLibrarySession, "SELECT COUNT(*) FROM Songs WHERE Title=?");
+    q.Bind(1, title);
+    return q.Step() ? int(q.ColumnInt64(0)) : -1;
+}
+
+// Answers every modal dialog that opens with the given action, once.
+class CModalAnswer : public wxModalDialogHook {
+public:
+    explicit CModalAnswer(std::function<void(wxDialog*)> action) : m_action(std::move(action)) { Register(); }
+    ~CModalAnswer() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (m_action) {
+            auto action = std::move(m_action);
+            m_action = nullptr;
+            wxTheApp->CallAfter([dialog, action] { action(dialog); });
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog*)> m_action;
+};
+
+class SongDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = wxString::FromUTF8(testsupport::MakeTempDir("songdialogs"));
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        ASSERT_TRUE(CreateSongLibraryFile(dir + "/Songs4.db"));
+        TheSongLibrary().SongLibraryPath = dir + "/Songs4.db";
+        UpgradeSongLibrarySchema(false);
+        ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
+        GetSongDialogHooks().postLibraryChanged = [this](int reason, int index) {
+            posted.emplace_back(reason, index);
+        };
+        CTextControl::SetMainOutputSizeProvider([] { return std::pair<int, int>{1920, 1080}; });
+    }
+    void TearDown() override
+    {
+        CTextControl::SetMainOutputSizeProvider(nullptr);
+        GetSongDialogHooks() = SongDialogHooks{};
+        GetSongWizardHooks() = SongWizardHooks{};
+        GetSongWizardRunners() = SongWizardRunners{};
+        TheSongLibrary().SetLocked(false);
+        TheSongLibrary().Close();
+        MessageBoxTestMode::Clear();
+    }
+    std::vector<wxString> Shown() const
+    {
+        std::vector<wxString> texts;
+        for (const auto& box : MessageBoxTestMode::Shown())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    wxString dir;
+    std::vector<std::pair<int, int>> posted;
+};
+
+TEST_F(SongDialogsTest, ManagerSortsNewGroupsInAndRefusesDuplicates)
+{
+    for (const char* name : {"Advent", "christmas", "easter"})
+        ASSERT_GT(AddSongGroup(name), 0);
+    CSongGroupManager manager(nullptr);
+    EXPECT_EQ(Items(manager.GetGroupList()), (std::vector<wxString>{"Advent", "christmas", "easter"}));
+    EXPECT_FALSE(manager.GetDeleteButton()->IsEnabled());
+    EXPECT_TRUE(manager.GetNewButton()->IsEnabled());
+
+    // New, through the name dialog.
+    CModalAnswer answer([](wxDialog* dialog) {
+        auto* name = dynamic_cast<CNewSongGroup*>(dialog);
+        ASSERT_NE(name, nullptr);
+        name->GetNameField()->SetValue("Baptism  ");
+        Press(*name, wxID_OK);
+    });
+    Press(manager, CSongGroupManager::IDC_NEW);
+    EXPECT_EQ(Items(manager.GetGroupList()), (std::vector<wxString>{"Advent", "Baptism", "christmas", "easter"}));
+    EXPECT_EQ(Selected(manager.GetGroupList()), std::vector<int>{1});
+    EXPECT_EQ(posted, (std::vector<std::pair<int, int>>{{0, 1}}));
+    EXPECT_TRUE(manager.m_groupsChanged);
+    EXPECT_TRUE(manager.GetDeleteButton()->IsEnabled());
+    EXPECT_GT(FindSongGroupId("Baptism"), 0);
+
+    // Easter beside easter is refused with the message, nothing is written.
+    manager.AddGroup("Easter");
+    EXPECT_EQ(Shown(), (std::vector<wxString>{"Song group with this name already exists"}));
+    EXPECT_EQ(manager.GetGroupList()->GetCount(), 4u);
+    EXPECT_EQ(posted.size(), 1u);
+}
+
+TEST_F(SongDialogsTest, NameDialogStaysOpenOnABadName)
+{
+    ASSERT_GT(AddSongGroup("easter"), 0);
+    CSongGroupManager manager(nullptr);
+    CNewSongGroup dialog(true, &manager);
+    std::vector<wxString> messages;
+    wxTheApp->CallAfter([&] {
+        for (const char* typed : {" Youth", "", "EASTER "}) {
+            MessageBoxTestMode::Clear();
+            dialog.GetNameField()->SetValue(typed);
+            Press(dialog, wxID_OK);
+            messages.push_back(Shown().empty() ? wxString("none") : Shown()[0]);
+        }
+        dialog.GetNameField()->SetValue("Youth ");
+        Press(dialog, wxID_OK);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(messages, (std::vector<wxString>{"Please start a group name with character or number",
+                                               "This field should not be empty",
+                                               "Song group with this name already exists"}));
+    EXPECT_EQ(dialog.m_name, "Youth");
+}
+
+TEST_F(SongDialogsTest, AddToGroupSelectsAnExistingNameAndReturnsTheChosenOnes)
+{
+    for (const char* name : {"Choir", "Easter", "Youth"})
+        ASSERT_GT(AddSongGroup(name), 0);
+    CAddSongGroupDlg dialog(nullptr);
+    EXPECT_EQ(Selected(dialog.GetGroupList()), std::vector<int>{0});
+    EXPECT_TRUE(dialog.GetAddButton()->IsEnabled());
+    dialog.AddGroup("easter");
+    wxArrayInt selections;
+    ASSERT_EQ(dialog.GetGroupList()->GetSelections(selections), 1);
+    EXPECT_EQ(selections[0], 1);
+    EXPECT_TRUE(posted.empty());
+    dialog.GetGroupList()->SetSelection(2);
+    wxTheApp->CallAfter([&] { Press(dialog, wxID_OK); });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(dialog.m_chosenNames, (std::vector<wxString>{"Easter", "Youth"}));
+}
+
+TEST_F(SongDialogsTest, LockedLibraryDisablesNewAndDelete)
+{
+    ASSERT_GT(AddSongGroup("Youth"), 0);
+    TheSongLibrary().SetLocked(true);
+    CSongGroupManager manager(nullptr);
+    Select(manager.GetGroupList(), 0);
+    EXPECT_FALSE(manager.GetNewButton()->IsEnabled());
+    EXPECT_FALSE(manager.GetDeleteButton()->IsEnabled());
+    CAddSongGroupDlg add(nullptr);
+    EXPECT_FALSE(add.FindWindow(CAddSongGroupDlg::IDC_NEW)->IsEnabled());
+}
+
+TEST_F(SongDialogsTest, ManagerDeleteAnnouncesTheOldIndexAndRefills)
+{
+    for (const char* name : {"Advent", "Baptism", "Choir"})
+        ASSERT_GT(AddSongGroup(name), 0);
+    CSongGroupManager manager(nullptr);
+    Select(manager.GetGroupList(), 1);
+    MessageBoxTestMode::QueueAnswer(IDYES);
+    Press(manager, CSongGroupManager::IDC_DELETE);
+    EXPECT_EQ(Items(manager.GetGroupList()), (std::vector<wxString>{"Advent", "Choir"}));
+    EXPECT_EQ(posted, (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(FindSongGroupId("Baptism"), -1);
+}
+
+TEST_F(SongDialogsTest, NewStanzaProposesTheNextNumberAndRefusesADuplicate)
+{
+    CVerseArray10WithText content;
+    AddOrReplaceStanza(content, SlideVerse, 1, "a");
+    AddOrReplaceStanza(content, SlideVerse, 2, "b");
+    AddOrReplaceStanza(content, SlideChorus, 1, "c");
+    CNewStanzaDialog dialog(content, nullptr);
+    EXPECT_EQ(dialog.GetTypeCombo()->GetSelection(), 0);
+    EXPECT_EQ(dialog.GetNumberSpin()->GetValue(), 3);
+    EXPECT_EQ(dialog.GetStanzaList()->GetCount(), 3u);
+    dialog.GetTypeCombo()->SetSelection(SlideChorus);
+    wxCommandEvent chosen(wxEVT_CHOICE, CStanzaDialogBase::IDC_TYPE);
+    dialog.GetTypeCombo()->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(dialog.GetNumberSpin()->GetValue(), 2);
+
+    wxTheApp->CallAfter([&] {
+        dialog.GetTypeCombo()->SetSelection(SlideVerse);
+        dialog.GetNumberSpin()->SetValue(2);
+        Press(dialog, wxID_OK);
+        dialog.GetNumberSpin()->SetValue(300);
+        Press(dialog, wxID_OK);
+        dialog.GetNumberSpin()->SetValue(3);
+        dialog.GetTextField()->SetValue("third");
+        Press(dialog, wxID_OK);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    ASSERT_EQ(Shown().size(), 2u);
+    EXPECT_EQ(Shown()[0], "Verse 2 already exists. Please choose another one.");
+    EXPECT_EQ(dialog.m_position, 2);
+    EXPECT_EQ(content.size(), 4u);
+    EXPECT_EQ(content[2].Text, "third");
+}
+
+TEST_F(SongDialogsTest, NewRecordDialogNamesTheBackupFileWhileTheLibraryIsClosed)
+{
+    TheSongLibrary().Close();
+    CCreateNewSongDialog dialog(nullptr);
+    dialog.m_cueName = dialog.m_title = "Song";
+    dialog.m_songId = "S-1";
+    wxString what;
+    bool noteShown = false;
+    wxTheApp->CallAfter([&] {
+        what = dialog.GetWhatAddDoes()->GetLabel();
+        noteShown = dialog.GetNote()->IsShown();
+        Press(dialog, wxID_OK);
+    });
+    EXPECT_EQ(dialog.DoModal(), wxID_OK);
+    EXPECT_EQ(what, "New record based on this cue is added to the backup records file.");
+    EXPECT_TRUE(noteShown);
+    EXPECT_EQ(dialog.m_chosenTitle, "Song");
+}
+
+TEST_F(SongDialogsTest, SaveSongOffersTheOwnNameOnlyWhenItDiffers)
+{
+    CLyricItem song;
+    song.SongTitle = "Grace";
+    song.SetTitle("Grace");
+    CSaveSongDialog dialog(nullptr);
+    dialog.m_song = &song;
+    unsigned items = 0;
+    wxTheApp->CallAfter([&] {
+        items = dialog.GetCueNameCombo()->GetCount();
+        Press(dialog, wxID_CANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(items, 1u);
+}
+
+// ---------------------------------------------------------------- the wizard
+
+class SongWizardTest : public SongDialogsTest {
+protected:
+    void SetUp() override
+    {
+        SongDialogsTest::SetUp();
+        GetSongWizardHooks().showIntroduction = [this] { return showIntro; };
+        GetSongWizardHooks().setShowIntroduction = [this](bool on) { showIntro = on; };
+        GetSongWizardHooks().useWizardForNewSongs = [] { return true; };
+    }
+    // Types a song into the pages and finishes.
+    static bool FillAndFinish(SongWizardPass& pass, const wxString& title)
+    {
+        CWizardSheet& sheet = *pass.sheet;
+        if (pass.introduction && !sheet.PressNext())
+            return false;
+        if (!sheet.PressNext()) // template page
+            return false;
+        pass.titlePage->GetTitleField()->SetValue(title);
+        if (!sheet.PressNext())
+            return false;
+        pass.authorPage->GetAuthorField()->SetValue("Ann Writer");
+        if (!sheet.PressNext())
+            return false;
+        CSongWizardAddLyric* lyrics = pass.lyricPage;
+        lyrics->GetTextField()->SetValue("First verse");
+        lyrics->AddStanza();
+        lyrics->GetTypeCombo()->SetSelection(SlideChorus);
+        lyrics->GetNumberSpin()->SetValue(1);
+        lyrics->GetTextField()->SetValue("The chorus");
+        if (!sheet.PressNext())
+            return false;
+        return sheet.PressFinish();
+    }
+
+    bool showIntro = true;
+};
+
+TEST_F(SongWizardTest, IntroductionToFinishWritesOneSongWithItsPlayOrder)
+{
+    int passes = 0;
+    wxString songId;
+    GetSongWizardRunners().runSheet = [&](CWizardSheet& sheet, SongWizardPass& pass) {
+        ++passes;
+        songId = pass.song->SongID;
+        EXPECT_NE(pass.introduction, nullptr);
+        pass.introduction->GetDontShowBox()->SetValue(true);
+        sheet.SetActivePage(0);
+        // The play-order page: Verse 1, Chorus 1, then Chorus 1 again at the end.
+        const bool finished = [&] {
+            if (!sheet.PressNext() || !sheet.PressNext())
+                return false;
+            pass.titlePage->GetTitleField()->SetValue("Morning Song");
+            if (!sheet.PressNext() || !sheet.PressNext())
+                return false;
+            pass.lyricPage->GetTextField()->SetValue("First verse");
+            pass.lyricPage->AddStanza();
+            pass.lyricPage->GetTypeCombo()->SetSelection(SlideChorus);
+            pass.lyricPage->GetNumberSpin()->SetValue(1);
+            pass.lyricPage->GetTextField()->SetValue("The chorus");
+            if (!sheet.PressNext())
+                return false;
+            CSongWizardSetPlayOrder* order = pass.playOrderPage;
+            EXPECT_EQ(order->GetTreeCtrl()->GetCount(), 2u);
+            order->GetTreeCtrl()->UnselectAll();
+            order->GetTreeCtrl()->SelectItem(order->GetTreeCtrl()->GetLastChild(order->GetTreeCtrl()->GetRootItem()));
+            order->GetContentsListBox()->SetSelection(1);
+            wxCommandEvent chosen(wxEVT_LISTBOX, CSongWizardSetPlayOrder::IDC_CONTENTS);
+            order->GetContentsListBox()->GetEventHandler()->ProcessEvent(chosen);
+            Press(*order, CSongWizardSetPlayOrder::IDC_ADD);
+            return sheet.PressFinish();
+        }();
+        return finished ? ID_WIZFINISH : int(wxID_CANCEL);
+    };
+    GetSongWizardRunners().runConfirmation = [](CSongWizardConfirmation& confirmation) {
+        EXPECT_EQ(confirmation.GetMessageText()->GetLabel(),
+                  "The song Morning Song has been added to the song library.");
+        return int(wxID_CANCEL);
+    };
+    RunNewSongWizard(nullptr);
+    EXPECT_EQ(passes, 1);
+    EXPECT_FALSE(showIntro);
+
+    EXPECT_EQ(CountSongs("Morning Song"), 1);
+    const int record = FindSongRecordInLibrary("Morning Song", songId);
+    ASSERT_GE(record, 0) << "no song saved";
+    CLyricItem song;
+    ASSERT_TRUE(LoadFromSongLibrary(song, TheSongLibrary().SongLibrarySession, record, true, false));
+    EXPECT_EQ(PlayOrder(song), "Verse 1, Chorus 1, Chorus 1");
+}
+
+TEST_F(SongWizardTest, CancelKeepsTheIntroductionOptionAndNewSongStartsOnTheTemplatePage)
+{
+    GetSongWizardRunners().runSheet = [](CWizardSheet&, SongWizardPass& pass) {
+        pass.introduction->GetDontShowBox()->SetValue(true);
+        return int(wxID_CANCEL);
+    };
+    RunNewSongWizard(nullptr);
+    EXPECT_TRUE(showIntro);
+    EXPECT_EQ(FindSongRecordInLibrary("Never", DefaultSongID), -1);
+
+    std::vector<bool> introductions;
+    GetSongWizardRunners().runSheet = [&](CWizardSheet& sheet, SongWizardPass& pass) {
+        introductions.push_back(pass.introduction != nullptr);
+        sheet.SetActivePage(0);
+        if (!pass.introduction) {
+            EXPECT_EQ(sheet.GetBookCtrl()->GetCurrentPage(), pass.templatePage);
+        }
+        const wxString title = introductions.size() == 1 ? "One" : "Two";
+        return FillAndFinish(pass, title) ? ID_WIZFINISH : int(wxID_CANCEL);
+    };
+    int confirmations = 0;
+    GetSongWizardRunners().runConfirmation = [&](CSongWizardConfirmation&) {
+        return ++confirmations == 1 ? int(wxID_OK) : int(wxID_CANCEL);
+    };
+    RunNewSongWizard(nullptr);
+    EXPECT_EQ(introductions, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(showIntro); // the box was not ticked
+    EXPECT_EQ(CountSongs("One"), 1);
+    EXPECT_EQ(CountSongs("Two"), 1);
+}
+
+TEST_F(SongWizardTest, BackAndNextKeepEachPagesEntriesAndDuplicatesAreRefused)
+{
+    SongWizardPass pass;
+    BuildSongWizardPass(pass, nullptr, false);
+    CWizardSheet& sheet = *pass.sheet;
+    sheet.SetActivePage(0);
+    EXPECT_EQ(sheet.GetWizardButtons(), unsigned(PSWIZB_NEXT));
+    ASSERT_TRUE(sheet.PressNext());
+    EXPECT_EQ(sheet.GetWizardButtons(), unsigned(PSWIZB_BACK | PSWIZB_NEXT));
+    // An empty title is refused.
+    EXPECT_FALSE(sheet.PressNext());
+    EXPECT_EQ(Shown(), (std::vector<wxString>{"Song Title cannot be blank"}));
+    pass.titlePage->GetTitleField()->SetValue("Kept");
+    const wxString songId = pass.titlePage->GetSongIdField()->GetValue();
+    ASSERT_TRUE(sheet.PressNext());
+    pass.authorPage->GetAuthorField()->SetValue("Author A");
+    pass.authorPage->GetCopyrightField()->SetValue("2026");
+    ASSERT_TRUE(sheet.PressNext());
+    ASSERT_TRUE(sheet.PressBack());
+    ASSERT_TRUE(sheet.PressBack());
+    EXPECT_EQ(pass.titlePage->GetTitleField()->GetValue(), "Kept");
+    EXPECT_EQ(pass.titlePage->GetSongIdField()->GetValue(), songId);
+    ASSERT_TRUE(sheet.PressNext());
+    EXPECT_EQ(pass.authorPage->GetAuthorField()->GetValue(), "Author A");
+    EXPECT_EQ(pass.authorPage->GetCopyrightField()->GetValue(), "2026");
+
+    // Add Lyrics: nothing entered refuses Next; Verse 1 then text only adds Verse 2;
+    // re-entering Verse 1 replaces its text.
+    ASSERT_TRUE(sheet.PressNext());
+    MessageBoxTestMode::Clear();
+    EXPECT_FALSE(sheet.PressNext());
+    EXPECT_EQ(Shown(), (std::vector<wxString>{"A song must have at least one stanza."}));
+    CSongWizardAddLyric* lyrics = pass.lyricPage;
+    lyrics->GetTextField()->SetValue("one");
+    lyrics->AddStanza();
+    EXPECT_EQ(lyrics->GetNumberSpin()->GetValue(), 2);
+    lyrics->GetTextField()->SetValue("two");
+    lyrics->GetNumberSpin()->SetValue(1);
+    lyrics->AddStanza();
+    ASSERT_EQ(pass.song->Content.size(), 1u);
+    EXPECT_EQ(pass.song->Content[0].Text, "two");
+    lyrics->GetTextField()->SetValue("second");
+    ASSERT_TRUE(sheet.PressNext());
+    ASSERT_EQ(pass.song->Content.size(), 4u); // two stanzas, then the offered blank and title pages
+    EXPECT_EQ(pass.song->Content[1].Number, 2);
+    EXPECT_EQ(pass.song->Content[1].Text, "second");
+    EXPECT_EQ(sheet.GetWizardButtons(), unsigned(PSWIZB_BACK | PSWIZB_FINISH));
+    EXPECT_EQ(PlayOrder(*pass.song), "Verse 1, Verse 2");
+    pass.sheet->Destroy();
+    PumpEvents(20);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The song picker over a song library made in the test: Add and Add All without multiple
+// choice, an activation replacing the chosen song, a row added once, Remove of exactly
+// the selected rows, and Select handing the songs over.
+#include "controls/gui/ControlHooks.h"
+#include "library/tests/LibraryTestSupport.h"
+#include "model/Item.h"
+#include "model/LyricItem.h"
+#include "online/gui/PageSongFinder.h"
+#include "online/gui/SelectSongDlg.h"
+#include "platform/Profile.h"
+#include "testsupport/EventPump.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/stattext.h>
+
+namespace {
+
+class SelectSongTest : public LibraryTest {
+protected:
+    void SetUp() override
+    {
+        LibraryTest::SetUp();
+        MessageBoxTestMode::Enable(true);
+        profile = std::make_unique<CProfileFile>(dir + "/settings.ini");
+        SetControlsProfile(profile.get());
+        OpenNewLibrary();
+        for (const char* title : {"Amazing Grace", "Be Thou My Vision", "Holy Holy Holy"})
+            SaveTestSong(title, {});
+    }
+    void TearDown() override
+    {
+        PumpEvents(20);
+        SetControlsProfile(nullptr);
+        LibraryTest::TearDown();
+    }
+    static void SelectFinderRows(CSelectSongDlg& dialog, std::initializer_list<int> rows)
+    {
+        CListSong* list = dialog.GetFinder()->GetList();
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        for (int row : rows)
+            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        dialog.UpdateButtons();
+    }
+    static bool Enabled(CSelectSongDlg& dialog, int id) { return dialog.FindWindow(id)->IsEnabled(); }
+
+    std::unique_ptr<CProfileFile> profile;
+};
+
+TEST_F(SelectSongTest, SingleChoiceDisablesAddAfterOneSongAndAnActivationReplacesIt)
+{
+    CMainItemArray chosen;
+    CSelectSongDlg dialog(chosen, false, nullptr);
+    PumpEvents(50);
+    ASSERT_EQ(dialog.GetFinder()->GetList()->GetRowCount(), 3);
+    SelectFinderRows(dialog, {0});
+    EXPECT_TRUE(Enabled(dialog, CSelectSongDlg::IDC_ADD));
+    EXPECT_FALSE(Enabled(dialog, CSelectSongDlg::IDC_ADD_ALL)); // three songs listed
+    dialog.AddSelected();
+    ASSERT_EQ(dialog.GetChosenList()->GetRowCount(), 1);
+    EXPECT_EQ(dialog.GetCountText()->GetLabel(), "Selected 1 song");
+    EXPECT_FALSE(Enabled(dialog, CSelectSongDlg::IDC_ADD));
+    EXPECT_FALSE(Enabled(dialog, CSelectSongDlg::IDC_ADD_ALL));
+    EXPECT_TRUE(Enabled(dialog, wxID_OK));
+    ASSERT_NE(dialog.GetPreviewSong(), nullptr);
+    EXPECT_EQ(dialog.GetPreviewSong()->SongTitle, dialog.GetChosenList()->GetEntry(0)->Title);
+
+    // Another song activated in the finder replaces the chosen one.
+    SelectFinderRows(dialog, {2});
+    dialog.OnFinderNotify(FinderRowChosen);
+    ASSERT_EQ(dialog.GetChosenList()->GetRowCount(), 1);
+    EXPECT_EQ(dialog.GetChosenList()->GetEntry(0)->Title, dialog.GetFinder()->GetList()->GetEntry(2)->Title);
+
+    // Select hands the song over as a lyric cue.
+    wxTheApp->CallAfter([&] { dialog.OnSelect(); });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    ASSERT_EQ(chosen.GetSize(), 1);
+    auto* song = dynamic_cast<CLyricItem*>(chosen[0]);
+    ASSERT_NE(song, nullptr);
+    EXPECT_EQ(song->SongTitle, dialog.GetFinder()->GetList()->GetEntry(2)->Title);
+    chosen.DeleteAll();
+}
+
+TEST_F(SelectSongTest, RowsAreAddedOnceAndRemoveTakesExactlyTheSelectedRows)
+{
+    CMainItemArray chosen;
+    {
+        CSelectSongDlg dialog(chosen, true, nullptr);
+        PumpEvents(50);
+        SelectFinderRows(dialog, {0, 1});
+        dialog.AddSelected();
+        dialog.AddSelected();
+        ASSERT_EQ(dialog.GetChosenList()->GetRowCount(), 2);
+        dialog.AddAll();
+        ASSERT_EQ(dialog.GetChosenList()->GetRowCount(), 3);
+        EXPECT_EQ(dialog.GetCountText()->GetLabel(), "Selected 3 songs");
+
+        // Rows 0 and 2 selected: exactly those go, row 1 stays.
+        CListSong* list = dialog.GetChosenList();
+        const wxString kept = list->GetEntry(1)->Title;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            list->SetItemState(row, row == 1 ? 0 : wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        dialog.RemoveSelected();
+        ASSERT_EQ(list->GetRowCount(), 1);
+        EXPECT_EQ(list->GetEntry(0)->Title, kept);
+    }
+    // Cancel hands nothing over.
+    EXPECT_EQ(chosen.GetSize(), 0);
+}
+
+TEST_F(SelectSongTest, AnAppliedTemplateRewritesEverySelectedChosenSong)
+{
+    CMainItemArray chosen;
+    CSelectSongDlg dialog(chosen, true, nullptr);
+    PumpEvents(50);
+    SelectFinderRows(dialog, {0, 1});
+    dialog.AddSelected();
+    CListSong* list = dialog.GetChosenList();
+    ASSERT_EQ(list->GetRowCount(), 2);
+    for (long row = 0; row < 2; ++row)
+        list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    ExecuteSql(Lib(), "UPDATE Songs SET ModificationTime='1/1/2001 00:00:00'");
+    dialog.GetPreviewSong()->Template = "Dark Lyrics";
+    dialog.OnTemplateApplied();
+    for (int row = 0; row < 2; ++row) {
+        const CSongListEntry* entry = list->GetEntry(row);
+        CDbStatement q(Lib(), "SELECT ModificationTime FROM Songs WHERE Record=?");
+        q.Bind(1, entry->Record);
+        ASSERT_TRUE(q.Step());
+        EXPECT_NE(q.ColumnUtf8(0), "1/1/2001 00:00:00") << row;
+    }
+}
+
+} // namespace
