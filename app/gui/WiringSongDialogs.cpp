@@ -6,6 +6,8 @@
 #include "library/dialogs/SongGroupDialogs.h"
 #include "library/dialogs/SongWizard.h"
 #include "model/ItemFactory.h"
+#include "online/SongList.h"
+#include "online/gui/ListSong.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/SelectSongDlg.h"
 
@@ -38,8 +40,26 @@ void InstallSongDialogConnections()
     wizard.useWizardForNewSongs = [] { return GetAppOptions().UseWizardForNewSongs != 0; };
     wizard.showIntroduction = [] { return GetAppOptions().ShowSongWizardIntroduction != 0; };
     wizard.setShowIntroduction = [](bool on) { GetAppOptions().ShowSongWizardIntroduction = on ? 1 : 0; };
-    GetSongFinderHooks().songGroupManager = [](wxWindow* parent) {
+    SongFinderHooks& finder = GetSongFinderHooks();
+    finder.songGroupManager = [](wxWindow* parent) {
         CSongGroupManager manager(parent);
         manager.DoModal();
     };
+    finder.addToSongGroup = [](wxWindow* parent, std::vector<wxString>& groups) {
+        CAddSongGroupDlg dialog(parent);
+        if (dialog.DoModal() != wxID_OK)
+            return false;
+        groups = dialog.m_chosenNames;
+        return true;
+    };
+    finder.removeFromSongGroup = [](wxWindow* parent, CListSong& list) {
+        std::vector<int> records;
+        for (long row = list.GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+             row = list.GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            if (const CSongListEntry* entry = list.GetEntry(int(row)))
+                records.push_back(entry->Record);
+        CRemoveFromSongGroupDlg dialog(parent, std::move(records));
+        dialog.DoModal();
+    };
+    finder.newSongWizard = [] { RunNewSongWizard(GetMainFrameWindow()); };
 }
