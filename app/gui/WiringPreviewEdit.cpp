@@ -7,12 +7,49 @@
 #include "app/WebAddresses.h"
 #include "app/gui/QuilletApp.h"
 #include "decks/BibleDatabase.h"
+#include "editor/SpellChecker.h"
+#include "editor/bars/gui/SpellDialogs.h"
+#include "base/GlobalHelpers.h"
+#include "platform/MessageBox.h"
 #include "decks/BibleVersions.h"
 #include "library/OleDb.h"
 #include "output/gui/PreviewEditWnd.h"
 
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+
+bool CheckSpellingWithAppDictionaries(CTextControl& control, long from, long to, SpellCheckOptions& options,
+                                      wxWindow* parent)
+{
+    const CAppOptions& appOptions = GetAppOptions();
+    const wxString folder = GetDictionariesFolder(FolderWithSeparator(appOptions.MyCantaFolder));
+    try {
+        SpellCheckerLib::CSpellChecker checker;
+        checker.OpenDictionary(folder + appOptions.DictFileName);
+        if (!appOptions.CustomDictFileName.empty()) {
+            const wxString custom = folder + appOptions.CustomDictFileName;
+            // The user's word list starts empty; the first added word makes it.
+            if (!wxFileName::FileExists(custom))
+                wxFile().Create(custom);
+            checker.OpenCustomDictionary(custom);
+        }
+        checker.SetAlwaysSuggest(options.AlwaysSuggest != 0);
+        checker.SetIgnoreWordsInUppercase(options.IgnoreWordsInUppercase != 0);
+        checker.SetIgnoreWordsWithNumbers(options.IgnoreWordsWithNumbers != 0);
+        SpellSession session;
+        session.checker = &checker;
+        session.control = &control;
+        const bool finished = SpellCheckRange(session, from, to, parent);
+        options.AlwaysSuggest = checker.GetAlwaysSuggest() ? 1 : 0;
+        options.IgnoreWordsInUppercase = checker.GetIgnoreWordsInUppercase() ? 1 : 0;
+        options.IgnoreWordsWithNumbers = checker.GetIgnoreWordsWithNumbers() ? 1 : 0;
+        return finished;
+    } catch (const SpellCheckerLib::CSpellCheckerException& e) {
+        ShowWindowMessageBox(parent, wxString::FromUTF8(e.what()), wxString(), MB_OK | MB_ICONSTOP);
+        return false;
+    }
+}
 
 void InstallPreviewEditServices()
 {
@@ -40,7 +77,10 @@ void InstallPreviewEditServices()
             return false;
         }
     };
-    // The spelling dialog and the passage dialog come with the text tools and the Bible
-    // decks' passage picker; until then their commands stay disabled.
+    hooks.checkSpelling = [](CTextControl& control, long from, long to, SpellCheckOptions& options, wxWindow* parent) {
+        return CheckSpellingWithAppDictionaries(control, from, to, options, parent);
+    };
+    // The passage dialog comes with the Bible decks' passage picker; until then Insert
+    // Bible Passage stays disabled.
     hooks.showHelp = [] { wxGetApp().WinHelp(kMainWindowHelpContext, kHelpContextCommand); };
 }

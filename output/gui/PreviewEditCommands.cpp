@@ -372,7 +372,12 @@ void CPreviewEditWnd::CheckSpelling()
         from = 0;
         to = m_editor->Control().GetTextLength();
     }
-    if (hooks.checkSpelling(m_editor->Control(), from, to, options, this))
+    const uint64_t revision = m_editor->Control().Document().Revision();
+    const bool finished = hooks.checkSpelling(m_editor->Control(), from, to, options, this);
+    // Words the check replaced reach the cue as typing does.
+    if (m_editor && m_editor->Control().Document().Revision() != revision)
+        SendEditMessage(this, kMsgTextNotice, kNoticeTextChanged);
+    if (finished)
         ShowMessageBox(LoadResString(kSpellingComplete), MB_OK | MB_ICONINFORMATION);
     if (m_editor)
         m_editor->SetSel(sel.cpMin, sel.cpMax);
