@@ -81,7 +81,9 @@ bool FindNextMisspelling(SpellSession& s)
         s.word = ToWx(word);
         if (s.word.empty())
             return false;
-        if (!IsWordSkipped(*s.checker, word) && !s.checker->DoesWordExist(s.word)) {
+        // A word written straight after "_" is a placeholder ("_Title"): it passes.
+        const bool underscored = start > 0 && text[size_t(start - 1)] == U'_';
+        if (!underscored && !IsWordSkipped(*s.checker, word) && !s.checker->DoesWordExist(s.word)) {
             const std::string replacement = s.checker->GetReplacement(s.word);
             if (replacement.empty())
                 return true;

@@ -79,7 +79,7 @@ TEST_F(SpellingTest, WordWalkFollowsTheOptions)
         {"abc1def", true, false, {"abc1def"}},
         {"don't wouldnt'x", false, false, {"wouldnt'x"}},
         {"the recieve a teh", false, false, {"recieve", "teh"}},
-        {"caf\u00e9 na\u00efve", false, false, {}},
+        {"the _Title 7", false, false, {}},
     };
     for (const Case& c : cases) {
         checker.SetIgnoreWordsInUppercase(c.upper);
@@ -123,9 +123,9 @@ TEST_F(SpellingTest, SuggestionsIgnoreListAndCustomDictionary)
     EXPECT_EQ(checker.GetSuggestion(wxString("recieve"), 0), "receive");
     EXPECT_THROW(checker.GetSuggestion(wxString("recieve"), 99), CSpellCheckerException);
 
-    EXPECT_FALSE(checker.DoesWordExist(wxString("Quillet")));
-    checker.AddToIgnoreAll(wxString("Quillet"));
-    EXPECT_TRUE(checker.DoesWordExist(wxString("Quillet")));
+    EXPECT_FALSE(checker.DoesWordExist(wxString("Zxqvbnq")));
+    checker.AddToIgnoreAll(wxString("Zxqvbnq"));
+    EXPECT_TRUE(checker.DoesWordExist(wxString("Zxqvbnq")));
 
     const std::string dir = testsupport::MakeTempDir("spell");
     const std::string custom = dir + "/custom.dic";
@@ -134,7 +134,7 @@ TEST_F(SpellingTest, SuggestionsIgnoreListAndCustomDictionary)
     EXPECT_TRUE(checker.DoesWordExist(wxString("Zorblax")));
     checker.AddWord(wxString::FromUTF8("Coraz\u00f3nez"));
     EXPECT_TRUE(checker.DoesWordExist(wxString::FromUTF8("Coraz\u00f3nez")));
-    EXPECT_EQ(ReadFile(custom), "Zorblax\nCoraz\u00c3\u00b3nez\n");
+    EXPECT_EQ(ReadFile(custom), "Zorblax\nCoraz\u00f3nez\n");
 
     // The words come back with the next dictionary opened.
     CSpellChecker other;

@@ -136,7 +136,7 @@ void CChildFontDialog::FillSizeList()
     const int current = (m_cf.dwMask & CFM_SIZE) ? m_cf.yHeight : 0;
     const SizeList list = BuildSizeList(GetSizeTable(), current);
     for (const SizeListItem& item : list.items) {
-        const int index = m_sizeBox->Append(item.text);
+        const int index = m_sizeBox->InsertItem(int(m_sizeBox->GetCount()), item.text);
         m_sizeBox->SetItemData(index, wxUIntPtr(item.twips));
     }
     if (list.selected >= 0)

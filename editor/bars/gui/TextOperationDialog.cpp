@@ -1,5 +1,6 @@
 #include "editor/bars/gui/TextOperationDialog.h"
 
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "editor/TextControl.h"
 #include "output/FontDialogData.h"
@@ -15,13 +16,20 @@ constexpr unsigned kPunctuationText = 65242, kSongDataText = 65243, kBibleDataTe
 constexpr unsigned kInsertSubText = 63613, kDeleteSubText = 65245, kSelectSubText = 64380, kColumnsText = 65239;
 constexpr int kSeparator = 0;
 
+// The toolkit's id of a menu command. Font... (57696) has no place below the toolkit's
+// limit and takes the toolkit's font command.
+int MenuItemId(int command)
+{
+    return command == 57696 ? wxID_SELECT_FONT : MapCommandId(command);
+}
+
 void AppendItems(wxMenu& menu, std::initializer_list<int> commands)
 {
     for (int id : commands) {
         if (id == kSeparator)
             menu.AppendSeparator();
         else
-            menu.Append(id, LoadResString(unsigned(id)));
+            menu.Append(MenuItemId(id), LoadResString(unsigned(id)));
     }
 }
 
@@ -72,12 +80,12 @@ std::unique_ptr<wxMenu> BuildTextOperationMenu(int menuId)
         auto* insert = new wxMenu;
         AppendItems(*insert, {22791, kSeparator, 32987, 32988, kSeparator, 32995, 32996});
         auto* remove = new wxMenu;
-        remove->Append(32991, LoadResString(22791));
+        remove->Append(MenuItemId(32991), LoadResString(22791));
         // The command's own id holds another text; the label comes from the bar's own.
-        remove->Append(32997, LoadResString(kColumnsText));
+        remove->Append(MenuItemId(32997), LoadResString(kColumnsText));
         AppendItems(*remove, {32998});
         auto* select = new wxMenu;
-        select->Append(32992, LoadResString(22791));
+        select->Append(MenuItemId(32992), LoadResString(22791));
         AppendItems(*select, {32999, 33000});
         menu->AppendSubMenu(insert, LoadResString(kInsertSubText));
         menu->AppendSubMenu(remove, LoadResString(kDeleteSubText));
@@ -128,15 +136,20 @@ CTextOperationDialog::CTextOperationDialog(wxWindow* parent) : CBaseBar(parent)
         Bind(wxEVT_TOOL, [this, id](wxCommandEvent&) { ShowMenu(id); }, id);
         Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this, id](wxAuiToolBarEvent&) { ShowMenu(id); }, id);
     }
-    // The commands of the menus travel on to the editing window.
+    // The commands of the menus travel on to the editing window with the program's own
+    // command ids, as its accelerators give them.
     Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        if (m_target)
-            m_target->GetEventHandler()->ProcessEvent(event);
+        if (!m_target)
+            return;
+        wxCommandEvent command(event);
+        command.SetId(event.GetId() == wxID_SELECT_FONT ? 57696 : UnmapCommandId(event.GetId()));
+        m_target->GetEventHandler()->ProcessEvent(command);
     });
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         UpdateCommandStates();
         event.Skip();
     });
+    UpdateCommandStates();
 }
 
 void CTextOperationDialog::SetTarget(wxWindow* target, IFontDialogData* text)

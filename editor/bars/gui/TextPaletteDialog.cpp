@@ -1,5 +1,6 @@
 #include "editor/bars/gui/TextPaletteDialog.h"
 
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "editor/TextControl.h"
 #include "editor/bars/TextToolRules.h"
@@ -186,9 +187,8 @@ void CTextPaletteDialog::InitPage()
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ToggleItalic(); }, kPaletteItalic);
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { ToggleUnderline(); }, kPaletteUnderline);
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { RunTextEffects(); }, kPaletteTextEffects);
-    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { SetAlignment(e.GetId()); }, kAlignmentCommands[0],
-         kAlignmentCommands[0] + 2);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetAlignment(33346); }, 33346);
+    for (int command : kAlignmentCommands)
+        Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { SetAlignment(command); }, MapCommandId(command));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ChooseAutomaticColor(); }, kPaletteAutomaticColor);
     Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
         ApplyColor(kGridColors[e.GetId() - kPaletteFirstGridColor]);
@@ -268,7 +268,7 @@ void CTextPaletteDialog::RefillPaletteSizes()
         return;
     m_paletteSize->Clear();
     for (int points : PaletteSizeTable()) {
-        const int index = m_paletteSize->Append(wxString::Format("%d", points));
+        const int index = m_paletteSize->InsertItem(int(m_paletteSize->GetCount()), wxString::Format("%d", points));
         m_paletteSize->SetItemData(index, wxUIntPtr(points * 20));
     }
     if ((m_cf.dwMask & CFM_SIZE) && m_cf.yHeight > 0)
@@ -464,8 +464,9 @@ void CTextPaletteDialog::ShowAlignmentMenu()
 {
     wxMenu menu;
     for (size_t i = 0; i < std::size(kAlignmentCommands); ++i) {
-        menu.AppendCheckItem(kAlignmentCommands[i], LoadResString(unsigned(kAlignmentCommands[i])));
-        menu.Check(kAlignmentCommands[i], (m_pf.dwMask & PFM_ALIGNMENT) && m_pf.wAlignment == kAlignmentOfCommand[i]);
+        const int id = MapCommandId(kAlignmentCommands[i]);
+        menu.AppendCheckItem(id, LoadResString(unsigned(kAlignmentCommands[i])));
+        menu.Check(id, (m_pf.dwMask & PFM_ALIGNMENT) && m_pf.wAlignment == kAlignmentOfCommand[i]);
     }
     m_toolBar->PopupMenu(&menu, m_toolBar->GetToolRect(kPaletteAlignment).GetBottomLeft());
 }

@@ -14,22 +14,21 @@ class CMainItem;
 class CTextControl;
 class wxAuiToolBar;
 
-// Commands of the palette's tool bar and menus.
+// Tools of the palette's tool bar and items of its menus. The palette's commands are
+// 52002 to 52011; the toolkit takes ids below 32767 only, so its tools carry them less
+// 30000 (the font and colour commands 57696, 52004, 9948 and 9949 alike).
 enum : int {
-    kPaletteFontCmd = 57696,
-    kPaletteFontBox = 52002,
-    kPaletteSizeBox = 52003,
-    kPaletteColorCmd = 52004,
-    kPaletteTextColor = 52005,
-    kPaletteBold = 52006,
-    kPaletteItalic = 52007,
-    kPaletteUnderline = 52008,
-    kPaletteAlignment = 52009,
-    kPaletteTextEffects = 52010,
-    kPaletteColorSelector = 52011,
+    kPaletteFontBox = 22002,
+    kPaletteSizeBox = 22003,
+    kPaletteTextColor = 22005,
+    kPaletteBold = 22006,
+    kPaletteItalic = 22007,
+    kPaletteUnderline = 22008,
+    kPaletteAlignment = 22009,
+    kPaletteTextEffects = 22010,
     kPaletteAutomaticColor = 9948,
     kPaletteMoreColors = 9949,
-    kPaletteFirstGridColor = 52100,   // the colour grid's cells
+    kPaletteFirstGridColor = 22100,   // the colour grid's cells
 };
 
 // Asked of the palette's parent in item mode: open the cue editor's effects page.

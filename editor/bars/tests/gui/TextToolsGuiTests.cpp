@@ -1,5 +1,6 @@
 // The text palette over a real text control, the operation bar's menus, the style
 // dialog's question, the effects dialog's preview and the "Spelling" dialog.
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "editor/SpellChecker.h"
 #include "editor/TextControl.h"
@@ -17,6 +18,7 @@
 #include "testsupport/EventPump.h"
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -208,7 +210,9 @@ TEST_F(TextToolsTest, OperationBarMenusFollowTheEditMode)
         walk(*BuildTextOperationMenu(TextOperationMenuFor(button, mode)));
         return ids;
     };
-    auto has = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
+    auto has = [](const std::vector<int>& ids, int id) {
+        return std::find(ids.begin(), ids.end(), MapCommandId(id)) != ids.end();
+    };
     EXPECT_TRUE(has(menuIds(kOperationInsert, 5), 33215));    // song data
     EXPECT_TRUE(has(menuIds(kOperationInsert, 1), 33220));    // Bible reference forms
     EXPECT_FALSE(has(menuIds(kOperationInsert, 0), 33215));
@@ -218,7 +222,7 @@ TEST_F(TextToolsTest, OperationBarMenusFollowTheEditMode)
     EXPECT_TRUE(has(menuIds(kOperationFormat, 0), 33211));
     EXPECT_TRUE(has(menuIds(kOperationTable, 0), 22794));
     for (int id : menuIds(kOperationInsert, 1))
-        EXPECT_FALSE(LoadResString(unsigned(id)).empty()) << id;
+        EXPECT_FALSE(LoadResString(unsigned(UnmapCommandId(id))).empty()) << id;
 
     auto* bar = new CTextOperationDialog(panel);
     for (int id : {kOperationEdit, kOperationInsert, kOperationFormat})
@@ -283,10 +287,17 @@ TEST_F(TextToolsTest, SpellingChangeWritesTheSuggestionAndOptionsGoBack)
     session.control = control;
     OnNextDialog([](wxDialog* dialog) {
         auto* spelling = dynamic_cast<TSpellDlg*>(dialog);
-        ASSERT_NE(spelling, nullptr);
+        if (!spelling) {
+            ADD_FAILURE() << "no Spelling dialog";
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
         EXPECT_EQ(spelling->WordEdit()->GetValue(), "recieve");
         EXPECT_EQ(spelling->ChangeCombo()->GetValue(), "receive");
+        spelling->ChangeCombo()->SetValue("receive");
         Click(dialog, kSpellChange);
+        if (dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
     });
     EXPECT_TRUE(SpellCheckRange(session, 0, control->GetTextLength(), frame));
     EXPECT_EQ(control->GetText(FileTypeWideText, false), "we receive it");
