@@ -41,14 +41,15 @@ struct Host : IFontDialogData {
     CTextControl* GetTextControl() override { return control; }
 };
 
-// Runs `action` on the first modal dialog that opens, from the event loop.
+// Runs `action` on the first modal dialog of class T that opens, from the event loop.
+template <class T = wxDialog>
 void OnNextDialog(std::function<void(wxDialog*)> action)
 {
     auto pending = std::make_shared<std::function<void(wxDialog*)>>(std::move(action));
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [pending, poll] {
         for (wxWindow* top : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) {
+            if (auto* dialog = dynamic_cast<T*>(top); dialog && dialog->IsModal()) {
                 (*pending)(dialog);
                 return;
             }
@@ -306,9 +307,7 @@ TEST_F(TextToolsTest, SpellingChangeWritesTheSuggestionAndOptionsGoBack)
     control->LoadText("zzqx", FileTypeWideText, false);
     OnNextDialog([](wxDialog* dialog) {
         dialog->CallAfter([dialog] {
-            OnNextDialog([](wxDialog* options) {
-                if (!dynamic_cast<TSpellOptionsDynamicDlg*>(options))
-                    return;
+            OnNextDialog<TSpellOptionsDynamicDlg>([](wxDialog* options) {
                 static_cast<wxCheckBox*>(options->FindWindow(kSpellOptionUppercase))->SetValue(true);
                 static_cast<wxCheckBox*>(options->FindWindow(kSpellOptionAlwaysSuggest))->SetValue(false);
                 options->TransferDataFromWindow();
@@ -332,7 +331,6 @@ TEST_F(TextToolsTest, EffectsDialogArithmeticAndCancelLeavesTheCue)
     CTextItem cue;
     cue.TextData.Effect.ShadowX = 2;
     cue.TextData.Effect.ShadowY = -2;
-    const TextEffect before = cue.TextData.Effect;
     {
         CEffectsDialog dialog(cue, true, false, frame);
         EXPECT_EQ(dialog.GetDirection(), 18);
@@ -349,6 +347,8 @@ TEST_F(TextToolsTest, EffectsDialogArithmeticAndCancelLeavesTheCue)
         EXPECT_EQ(width->GetValue(), 30);
         EXPECT_EQ(dialog.PreviewFlags(), 0u);
     }
+    // The dialog above edited the cue itself; RunEffectsDialog edits a clone.
+    const TextEffect before = cue.TextData.Effect;
     OnNextDialog([](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); });
     EXPECT_FALSE(RunEffectsDialog(cue, true, false, frame));
     EXPECT_TRUE(cue.TextData.Effect == before);
