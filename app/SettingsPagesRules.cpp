@@ -161,13 +161,6 @@ ScreenControlStates EvaluateScreenControls(int monitorCount, bool overlaySet, bo
 
 // ---------------------------------------------------------------- Files page
 
-wxString DictionaryLanguageName(const wxString& stem)
-{
-    if (const wxLanguageInfo* info = wxLocale::FindLanguageInfo(stem))
-        return info->Description;
-    return stem;
-}
-
 std::vector<DictionaryEntry> ListDictionaries(const wxString& folder)
 {
     std::vector<DictionaryEntry> result;

@@ -2,6 +2,8 @@
 // dialog, kept apart from their windows so that they can be checked without a display.
 #pragma once
 
+#include "editor/SpellChecker.h"
+
 #include <wx/string.h>
 
 #include <array>
@@ -101,9 +103,6 @@ struct DictionaryEntry {
 // The Hunspell dictionaries of a folder (a ".dic" with its ".aff" beside it), sorted by
 // file name.
 std::vector<DictionaryEntry> ListDictionaries(const wxString& folder);
-// The language a dictionary's file stem names ("en_US" gives "English (United States)"); the stem
-// itself when no language matches.
-wxString DictionaryLanguageName(const wxString& stem);
 // The file name of the first dictionary of that language; empty when none.
 wxString FindDictionaryByLanguage(const std::vector<DictionaryEntry>& dictionaries, const wxString& language);
 // The language shown for a dictionary file name; empty when the file is not listed.

@@ -3,6 +3,7 @@
 #include "app/gui/GlobalHelpersGui.h"
 #include "app/gui/SettingsStrings.h"
 #include "base/GlobalHelpers.h"
+#include "editor/bars/gui/ChildFontDialog.h"
 #include "model/MediaItem.h"
 
 #include <wx/button.h>
@@ -254,7 +255,13 @@ CPagePrefsAppearance::CPagePrefsAppearance(wxWindow* parent) : CSettingsPage(IDD
     // Layout: font and colours at the left, behaviour and play settings at the right.
     auto* font = new wxBoxSizer(wxHORIZONTAL);
     font->Add(new wxStaticText(this, wxID_ANY, LoadResString(63520)), wxSizerFlags().CenterVertical());
-    font->Add(m_fontText, wxSizerFlags(1).CenterVertical().Border(wxLEFT, gap));
+    // The embedded font page stands where the placeholder text is; the text stays as
+    // the place and as the font's description, hidden.
+    m_fontPage = new CChildFontDialog();
+    m_fontPage->CreateChild(this, CHARFORMAT2W());
+    m_fontText->Hide();
+    font->Add(m_fontText, wxSizerFlags().CenterVertical());
+    font->Add(m_fontPage, wxSizerFlags(1).CenterVertical().Border(wxLEFT, gap));
     font->Add(fontButton, wxSizerFlags().Border(wxLEFT, gap));
     auto* highlight = new wxBoxSizer(wxHORIZONTAL);
     highlight->Add(m_highlight, wxSizerFlags(1).CenterVertical());
@@ -314,6 +321,21 @@ CPagePrefsAppearance::CPagePrefsAppearance(wxWindow* parent) : CSettingsPage(IDD
     SetSizer(sizer);
 
     fontButton->Bind(wxEVT_BUTTON, &CPagePrefsAppearance::OnFontButton, this);
+    Bind(EVT_FONTPAGE_CHANGE, [this](wxCommandEvent& event) {
+        if (!m_options || event.GetEventObject() != m_fontPage)
+            return;
+        const CHARFORMAT2W& chosen = m_fontPage->GetFormatRecord();
+        CHARFORMAT2W& font = m_options->ScriptFont;
+        if (event.GetInt() & int(CFM_FACE)) {
+            SetFaceName(font, GetFaceName(chosen));
+            font.bCharSet = chosen.bCharSet;
+            font.bPitchAndFamily = chosen.bPitchAndFamily;
+        }
+        if (event.GetInt() & int(CFM_SIZE))
+            font.yHeight = chosen.yHeight;
+        SetPageModified();
+        ShowFont();
+    });
     m_colourList->Bind(wxEVT_LIST_ITEM_FOCUSED, &CPagePrefsAppearance::OnColourRowFocused, this);
     m_colourList->Bind(wxEVT_LIST_ITEM_SELECTED, &CPagePrefsAppearance::OnColourRowFocused, this);
     m_rowColour->Bind(wxEVT_COLOURPICKER_CHANGED, &CPagePrefsAppearance::OnRowColourPicked, this);
@@ -414,6 +436,11 @@ void CPagePrefsAppearance::ShowFont()
 {
     const CHARFORMAT2W& font = m_options->ScriptFont;
     m_fontText->SetLabel(FormatResString(63525, {GetFaceName(font), wxString::Format("%d", font.yHeight / 20)}));
+    if (m_fontPage) {
+        CHARFORMAT2W shown = font;
+        shown.dwMask |= CFM_FACE | CFM_SIZE;
+        m_fontPage->SetFormat(shown);
+    }
 }
 
 void CPagePrefsAppearance::ShowFocusedRow()

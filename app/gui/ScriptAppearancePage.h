@@ -21,6 +21,7 @@ class wxSpinEvent;
 class wxStaticText;
 class wxTextCtrl;
 class CCueColourList;
+class CChildFontDialog;
 
 // The script view as the page reaches it. The main window installs these while its
 // script view exists; empty entries mean there is no script view.
@@ -90,6 +91,7 @@ private:
     bool m_loading = false;
     StateColours m_states;
     wxStaticText* m_fontText = nullptr;
+    CChildFontDialog* m_fontPage = nullptr;
     wxCheckBox* m_highlight = nullptr;
     wxColourPickerCtrl* m_highlightColour = nullptr;
     CCueColourList* m_colourList = nullptr;

@@ -13,6 +13,7 @@
 #include "app/gui/WiringPanes.h"
 #include "app/gui/WiringPopups.h"
 #include "app/gui/WiringPreviewEdit.h"
+#include "app/gui/WiringTextTools.h"
 #include "app/gui/WiringTessel.h"
 #include "app/gui/WiringPlayBox.h"
 #include "app/gui/WiringRemote.h"
@@ -115,6 +116,7 @@ void InstallSubsystemConnectionsGui()
     InstallSongFinderConnections();
     InstallSongDialogConnections();
     InstallPreviewEditServices();
+    InstallTextTools();
     InstallDeckConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());

@@ -6,13 +6,18 @@
 #include "app/SettingsPagesRules.h"
 #include "app/WebAddresses.h"
 #include "app/gui/QuilletApp.h"
+#include "base/GlobalHelpers.h"
 #include "decks/BibleDatabase.h"
 #include "decks/BibleVersions.h"
 #include "decks/gui/SelectPassageDlg.h"
-#include "model/BibleItem.h"
+#include "editor/SpellChecker.h"
+#include "editor/bars/gui/SpellDialogs.h"
 #include "library/OleDb.h"
+#include "model/BibleItem.h"
 #include "output/gui/PreviewEditWnd.h"
+#include "platform/MessageBox.h"
 
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
@@ -21,6 +26,38 @@ wxString FormatInsertedPassage(const CBibleItem& passage)
     wxString text = passage.GetAllText(false);
     text.Trim(true);
     return text + " (" + passage.FormatReference(RefBook | RefChapter | RefVerse | RefAbbreviation, false) + ")";
+}
+
+bool CheckSpellingWithAppDictionaries(CTextControl& control, long from, long to, SpellCheckOptions& options,
+                                      wxWindow* parent)
+{
+    const CAppOptions& appOptions = GetAppOptions();
+    const wxString folder = GetDictionariesFolder(FolderWithSeparator(appOptions.MyCantaFolder));
+    try {
+        SpellCheckerLib::CSpellChecker checker;
+        checker.OpenDictionary(folder + appOptions.DictFileName);
+        if (!appOptions.CustomDictFileName.empty()) {
+            const wxString custom = folder + appOptions.CustomDictFileName;
+            // The user's word list starts empty; the first added word makes it.
+            if (!wxFileName::FileExists(custom))
+                wxFile().Create(custom);
+            checker.OpenCustomDictionary(custom);
+        }
+        checker.SetAlwaysSuggest(options.AlwaysSuggest != 0);
+        checker.SetIgnoreWordsInUppercase(options.IgnoreWordsInUppercase != 0);
+        checker.SetIgnoreWordsWithNumbers(options.IgnoreWordsWithNumbers != 0);
+        SpellSession session;
+        session.checker = &checker;
+        session.control = &control;
+        const bool finished = SpellCheckRange(session, from, to, parent);
+        options.AlwaysSuggest = checker.GetAlwaysSuggest() ? 1 : 0;
+        options.IgnoreWordsInUppercase = checker.GetIgnoreWordsInUppercase() ? 1 : 0;
+        options.IgnoreWordsWithNumbers = checker.GetIgnoreWordsWithNumbers() ? 1 : 0;
+        return finished;
+    } catch (const SpellCheckerLib::CSpellCheckerException& e) {
+        ShowWindowMessageBox(parent, wxString::FromUTF8(e.what()), wxString(), MB_OK | MB_ICONSTOP);
+        return false;
+    }
 }
 
 void InstallPreviewEditServices()
@@ -58,7 +95,8 @@ void InstallPreviewEditServices()
             return wxString();
         return FormatInsertedPassage(*dialog.GetResult().front());
     };
-    // The spelling dialog comes with the text tools; until then Check Spelling stays
-    // disabled.
+    hooks.checkSpelling = [](CTextControl& control, long from, long to, SpellCheckOptions& options, wxWindow* parent) {
+        return CheckSpellingWithAppDictionaries(control, from, to, options, parent);
+    };
     hooks.showHelp = [] { wxGetApp().WinHelp(kMainWindowHelpContext, kHelpContextCommand); };
 }

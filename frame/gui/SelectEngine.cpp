@@ -1095,9 +1095,45 @@ void CSelectEngine::SetLayerMediaFile(const wxString& path, const wxString& audi
 
 // ---------------------------------------------------------------- editable engine
 
+CSelectEngineHooks& SelectEngineHooks()
+{
+    static CSelectEngineHooks hooks;
+    return hooks;
+}
+
 CSelectEngineEx::CSelectEngineEx(bool withStage, CMainItem* item) : CSelectEngine(withStage, true, item) {}
+
+// The tools go before the preview they serve.
+CSelectEngineEx::~CSelectEngineEx() { m_textTools.reset(); }
+
+bool CSelectEngineEx::AttachToDialog(wxWindow* host)
+{
+    const bool attached = CSelectEngine::AttachToDialog(host);
+    const auto& create = SelectEngineHooks().createTextTools;
+    if (!m_textTools && create && (HasControl(kSelPaletteFrame) || HasControl(kSelOperationBarFrame))) {
+        m_textTools = create(host, GetPreviewWnd(), &m_item);
+        if (m_textTools)
+            m_textTools->SetItem(m_item);
+    }
+    return attached;
+}
+
+void CSelectEngineEx::SetItem(CMainItem* item)
+{
+    CSelectEngine::SetItem(item);
+    if (m_textTools)
+        m_textTools->SetItem(item);
+}
 
 void CSelectEngineEx::SetItemAndReload(CMainItem* item)
 {
+    if (m_textTools)
+        m_textTools->SetItem(item);
     CSelectEngine::SetItemAndReload(item);
+}
+
+void CSelectEngineEx::LayOutTextTools()
+{
+    if (m_textTools)
+        m_textTools->Layout();
 }

@@ -20,6 +20,7 @@
 #include <wx/timer.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CIconButton;
@@ -176,13 +177,41 @@ private:
     std::shared_ptr<CSelectEngine*> m_self;
 };
 
-// The editable variant: its preview edits the cue's text in place. The base of the cue
-// panes and of the cue properties box. The text palette and operation bar come with the
-// cue editor; until then the frames 1877 and 1892 stay empty.
+// The text palette over a host's frame 1877 and the text operation bar over its frame
+// 1892, as the cue editor's windows make them for an editable engine.
+class CSelectEngineTextTools {
+public:
+    virtual ~CSelectEngineTextTools() = default;
+    // The engine's cue changed (the bar offers the menus of its cue type).
+    virtual void SetItem(CMainItem* item) = 0;
+    // The palette and the bar follow their frames after the host laid them out.
+    virtual void Layout() = 0;
+};
+
+struct CSelectEngineHooks {
+    // Makes the tools in host over the frames it has; item is the engine's cue pointer
+    // (its address, so the palette follows the engine's cue). Empty: the frames stay empty.
+    std::function<std::unique_ptr<CSelectEngineTextTools>(wxWindow* host, CPreviewWnd* preview, CMainItem** item)>
+        createTextTools;
+};
+CSelectEngineHooks& SelectEngineHooks();
+
+// The editable variant: its preview edits the cue's text in place, with a text palette
+// over the host's frame 1877 and a text operation bar over its frame 1892. The base of
+// the cue panes and of the cue properties box.
 class CSelectEngineEx : public CSelectEngine {
 public:
     CSelectEngineEx(bool withStage, CMainItem* item);
+    ~CSelectEngineEx() override;
+    bool AttachToDialog(wxWindow* host) override;
+    void SetItem(CMainItem* item) override;
     void SetItemAndReload(CMainItem* item) override;
+    // Hosts call it after laying out the frames 1877 and 1892.
+    void LayOutTextTools();
+    CSelectEngineTextTools* GetTextTools() const { return m_textTools.get(); }
+
+private:
+    std::unique_ptr<CSelectEngineTextTools> m_textTools;
 };
 
 // The media-layer operations on one layer of a window.

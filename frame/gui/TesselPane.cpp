@@ -83,7 +83,10 @@ CPaneTessel::CPaneTessel(wxWindow* parent, wxWindowID id)
 {
     // The form: the tool bar's place, the preview, the page list.
     new wxStaticText(this, kTesselToolBarPlace, "", wxPoint(0, 0), wxSize(300, 26));
-    m_previewFrame = new wxStaticText(this, kSelPreviewFrame, "", wxPoint(0, 28), wxSize(300, 169));
+    // The text palette's and the text operation bar's places, under the tool bar.
+    new wxStaticText(this, kSelPaletteFrame, "", wxPoint(0, 28), wxSize(200, 28));
+    new wxStaticText(this, kSelOperationBarFrame, "", wxPoint(200, 28), wxSize(100, 28));
+    m_previewFrame = new wxStaticText(this, kSelPreviewFrame, "", wxPoint(0, 58), wxSize(300, 169));
     m_report = new CReportPlayOrder(this, kTesselReport, wxPoint(0, 200), wxSize(300, 100));
     m_report->InitControl();
     m_report->Bind(wxEVT_LEFT_DOWN, &CPaneTessel::OnReportMouseDown, this);
@@ -190,10 +193,21 @@ void CPaneTessel::LayOutPane()
         m_toolBar->SetSize(0, 0, client.x, barHeight);
     if (wxWindow* place = FindWindow(kTesselToolBarPlace))
         place->SetSize(0, 0, client.x, barHeight);
+    // The palette stretches along the row under the tool bar, the operation bar keeps
+    // its width at the row's right end.
+    const CSelectEngineTextTools* tools = GetTextTools();
+    const int toolsHeight = tools ? FromDIP(30) : 0;
+    const int operationWidth = std::min(FromDIP(190), client.x / 2);
+    if (wxWindow* palette = FindWindow(kSelPaletteFrame))
+        palette->SetSize(0, barHeight, std::max(0, client.x - operationWidth), toolsHeight);
+    if (wxWindow* operation = FindWindow(kSelOperationBarFrame))
+        operation->SetSize(client.x - operationWidth, barHeight, operationWidth, toolsHeight);
+    LayOutTextTools();
+    const int top = barHeight + toolsHeight;
     // The preview keeps the output's 16:9 over the pane's width; the page list takes
     // the rest.
-    const int previewHeight = std::max(0, std::min(client.x * 9 / 16, client.y - barHeight - FromDIP(60)));
-    const wxRect preview(0, barHeight + 2, client.x, previewHeight);
+    const int previewHeight = std::max(0, std::min(client.x * 9 / 16, client.y - top - FromDIP(60)));
+    const wxRect preview(0, top + 2, client.x, previewHeight);
     m_previewFrame->SetSize(preview);
     if (CPreviewWnd* wnd = GetPreviewWnd(); wnd && wnd->GetHandle())
         wnd->SetSize(preview);

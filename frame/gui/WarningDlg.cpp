@@ -34,6 +34,11 @@ const WarningTemplate kTemplates[] = {
      "Don't show this warning again"},
     {IDD_WARN_OVERWRITE_FILE, 64340, 0, 64347, 64348, 64349, "Warning", "", "Yes", "No",
      "Do this action for all files"},
+    {IDD_APPLY_TEXT_STYLE, 65248, 65249, 42763, 64343, 64344, "Apply Text Style?",
+     "Warning: Applying the style settings will wipe out any custom formatting applied to the text in the "
+     "preview/edit box: fonts, horizontal alignments, page breaks, etc.\n\nAre you sure you want to remove all "
+     "custom formatting and apply this style instead?",
+     "Apply", "Cancel", "Don't show this warning again"},
 };
 
 const WarningTemplate& FindTemplate(unsigned id)

@@ -19,6 +19,7 @@ enum : unsigned {
     IDD_WARN_DELETE_STAGE_TEXT = 25805,
     IDD_WARN_OVERWRITE_FILE = 25812,  // one file of many already exists
     IDD_WARN_LIB_BACKUP = 552,
+    IDD_APPLY_TEXT_STYLE = 508,       // a text style wipes out the custom formatting
 };
 
 // Control ids of the templates.

@@ -383,7 +383,12 @@ void CPreviewEditWnd::CheckSpelling()
         from = 0;
         to = m_editor->GetTextLength();
     }
-    if (hooks.checkSpelling(*m_editor, from, to, options, this))
+    const uint64_t revision = m_editor->Document().Revision();
+    const bool finished = hooks.checkSpelling(*m_editor, from, to, options, this);
+    // Words the check replaced reach the cue as typing does.
+    if (m_editor && m_editor->Document().Revision() != revision)
+        SendEditMessage(this, kMsgTextNotice, kNoticeTextChanged);
+    if (finished)
         ShowMessageBox(LoadResString(kSpellingComplete), MB_OK | MB_ICONINFORMATION);
     SetEditorSel(sel.cpMin, sel.cpMax);
     WriteSpellOptions(profile, options);

@@ -9,6 +9,7 @@
 #include "app/gui/FilesPage.h"
 #include "app/gui/OutsideAppsPage.h"
 #include "app/gui/ScriptAppearancePage.h"
+#include "editor/bars/gui/ChildFontDialog.h"
 #include "app/gui/SettingsPage.h"
 #include "base/GlobalHelpers.h"
 #include "output/MonitorConfig.h"
@@ -258,6 +259,21 @@ TEST_F(SettingsPagesTest, TheFontButtonEditsTheScriptFont)
     }
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(Ctrl<wxWindow>(page, IDC_APPEARANCE_FONT_TEXT)->GetLabel(), "DejaVu Serif, 18 pt");
+}
+
+TEST_F(SettingsPagesTest, TheEmbeddedFontPageEditsTheScriptFont)
+{
+    auto* page = Make<CPagePrefsAppearance>();
+    CChildFontDialog* fontPage = nullptr;
+    for (wxWindow* child : page->GetChildren())
+        if (auto* found = dynamic_cast<CChildFontDialog*>(child))
+            fontPage = found;
+    ASSERT_NE(fontPage, nullptr);
+    EXPECT_EQ(fontPage->GetFormatRecord().yHeight, working->ScriptFont.yHeight);
+    fontPage->TypeSize("21");
+    EXPECT_EQ(working->ScriptFont.yHeight, 420);
+    fontPage->ChooseFont("DejaVu Sans Mono");
+    EXPECT_EQ(GetFaceName(working->ScriptFont), "DejaVu Sans Mono");
 }
 
 // ---------------------------------------------------------------- Screens

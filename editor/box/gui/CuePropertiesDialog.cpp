@@ -2,11 +2,14 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
+#include "editor/bars/gui/EffectsDialog.h"
+#include "editor/bars/gui/TextFormatDlg.h"
 #include "editor/box/SongSave.h"
 #include "editor/grid/GridHelpers.h"
 #include "editor/grid/gui/CueBoxEvents.h"
 #include "editor/grid/gui/GridBuilder.h"
 #include "frame/gui/ReportView.h"
+#include "model/DBItem.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
 #include "model/MultiSelection.h"
@@ -670,8 +673,21 @@ void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
                 m_playButton->Enable(m_copy->CanFire());
             break;
         case NotifyStep::MarkModified: SetModified(cue == nullptr, (flags & NotifyNoStamp) == 0); break;
-        // The tree, the text style and effects dialogs and the slide pictures come with
-        // the box's views and text tools.
+        case NotifyStep::TextStyle:
+            if (auto* text = dynamic_cast<CTextItem*>(m_copy.get())) {
+                CTextFormatDlg style(*text, false, this);
+                if (style.ShowModal() == wxID_OK) {
+                    text->Repaginate(PaginateFormatAll, text->IsDBItem() ? static_cast<CDBItem*>(text)->SplitMode : 1);
+                    RefreshPreview(0);
+                }
+            }
+            break;
+        case NotifyStep::Effects:
+            if (auto* media = dynamic_cast<CMediaItem*>(m_copy.get()); media && RunEffectsDialog(*media, true, false, this))
+                RefreshPreview(0);
+            break;
+        // The tree, the cue's page format and the slide pictures come with the box's
+        // views.
         default: break;
         }
     }

@@ -1,0 +1,101 @@
+#include "editor/bars/gui/TextFormatDlg.h"
+
+#include "base/GlobalHelpers.h"
+#include "editor/bars/TextToolRules.h"
+#include "editor/bars/gui/TextPaletteDialog.h"
+#include "frame/gui/WarningDlg.h"
+#include "model/DBItem.h"
+#include "model/TextItem.h"
+#include "model/TextLayout.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+namespace {
+constexpr unsigned kStyleDialogId = 305;
+constexpr unsigned kTitle = 65246;              // "Cue Text Style"
+constexpr unsigned kPaginationLabel = 10058;    // "Auto-Pagination"
+constexpr unsigned kVerseNumbersText = 65247;   // "Display verse numbers in text"
+constexpr int kPaginationBox = 1883;
+constexpr int kVerseNumbersBox = 2057;
+constexpr int kBibleCue = 1;
+constexpr int32_t kVerseNumbersOn = 1;
+} // namespace
+
+int& CTextFormatDlg::ApplyWarningFlag()
+{
+    static int show = 1;
+    return show;
+}
+
+CTextFormatDlg::CTextFormatDlg(CTextItem& cue, bool several, wxWindow* parent)
+    : CBaseDialog(kStyleDialogId, parent, LoadResString(kTitle)), m_cue(cue), m_cuePointer(&cue), m_several(several)
+{
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    m_palette = new CTextPaletteDialog(7);
+    m_palette->SetItem(&m_cuePointer, false);
+    m_palette->CreateChild(this, cue.TextData.cf);
+    m_palette->SetParaFormat(cue.TextData.pf, false);
+    column->Add(m_palette, wxSizerFlags().Expand().Border());
+
+    const int type = cue.GetCueType();
+    if (cue.IsDBItem()) {
+        const auto& db = static_cast<const CDBItem&>(cue);
+        auto* row = new wxBoxSizer(wxHORIZONTAL);
+        row->Add(new wxStaticText(this, 1954, LoadResString(kPaginationLabel) + ":"), wxSizerFlags().CenterVertical());
+        m_pagination = new wxChoice(this, kPaginationBox);
+        for (unsigned id : PaginationItemIds(type))
+            m_pagination->Append(LoadResString(id));
+        m_pagination->SetSelection(PaginationIndexForMode(type, db.SplitMode));
+        row->Add(m_pagination, wxSizerFlags(1).Border(wxLEFT, 6));
+        column->Add(row, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
+    }
+    if (type == kBibleCue) {
+        m_verseNumbers = new wxCheckBox(this, kVerseNumbersBox, LoadResString(kVerseNumbersText), wxDefaultPosition,
+                                        wxDefaultSize, several ? wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER : 0);
+        const int32_t flags = cue.TextData.Flags;
+        if (flags & TextLayoutFlagMixed)
+            m_verseNumbers->Set3StateValue(wxCHK_UNDETERMINED);
+        else
+            m_verseNumbers->SetValue((flags & kVerseNumbersOn) != 0);
+        column->Add(m_verseNumbers, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxBOTTOM));
+    }
+    column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), wxSizerFlags().Expand().Border());
+    SetSizerAndFit(column);
+    CentreOnParent();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (ApplyStyle())
+            EndModal(wxID_OK);
+    }, wxID_OK);
+}
+
+bool CTextFormatDlg::ApplyStyle()
+{
+    if (ApplyWarningFlag()) {
+        int show = 1;
+        CWarningDlg question(IDD_APPLY_TEXT_STYLE, &show, this);
+        if (question.DoModal() != IDOK)
+            return false;
+        // Only an applied style turns the question off for the run.
+        ApplyWarningFlag() = show;
+    }
+    // The verse numbers, like everything else, change only with the applied style.
+    if (m_verseNumbers) {
+        int32_t& flags = m_cue.TextData.Flags;
+        const wxCheckBoxState state = m_verseNumbers->Get3StateValue();
+        if (state == wxCHK_UNDETERMINED) {
+            flags |= TextLayoutFlagMixed;
+        } else {
+            flags &= ~TextLayoutFlagMixed;
+            flags = state == wxCHK_CHECKED ? (flags | kVerseNumbersOn) : (flags & ~kVerseNumbersOn);
+        }
+    }
+    m_cue.TextData.cf = m_palette->GetFormatRecord();
+    m_palette->GetParaFormat(m_cue.TextData.pf);
+    if (m_pagination && m_cue.IsDBItem())
+        static_cast<CDBItem&>(m_cue).SplitMode = PaginationModeForIndex(m_cue.GetCueType(), m_pagination->GetSelection());
+    return true;
+}

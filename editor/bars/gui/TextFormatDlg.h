@@ -1,0 +1,35 @@
+// "Cue Text Style": the text style of a text cue in one place: its font through an
+// embedded text palette, its paragraph alignment, and for lyric and Bible cues the
+// pagination and (Bible cues) the verse numbers.
+#pragma once
+
+#include "controls/gui/BaseDialog.h"
+
+class CMainItem;
+class CTextItem;
+class CTextPaletteDialog;
+class wxCheckBox;
+class wxChoice;
+
+class CTextFormatDlg : public CBaseDialog {
+public:
+    // several: the cue stands for several cues edited together (verse numbers may be mixed).
+    CTextFormatDlg(CTextItem& cue, bool several, wxWindow* parent);
+
+    CTextPaletteDialog* Palette() const { return m_palette; }
+    wxChoice* PaginationBox() const { return m_pagination; }
+    wxCheckBox* VerseNumbersBox() const { return m_verseNumbers; }
+    // OK: asks "Apply Text Style?" unless turned off for the run; true when the style was
+    // applied to the cue.
+    bool ApplyStyle();
+    // The run's "Don't show this warning again" of the question (1 shows it).
+    static int& ApplyWarningFlag();
+
+private:
+    CTextItem& m_cue;
+    CMainItem* m_cuePointer;
+    bool m_several;
+    CTextPaletteDialog* m_palette = nullptr;
+    wxChoice* m_pagination = nullptr;
+    wxCheckBox* m_verseNumbers = nullptr;
+};

@@ -1,0 +1,359 @@
+// The text palette over a real text control, the operation bar's menus, the style
+// dialog's question, the effects dialog's preview and the "Spelling" dialog.
+#include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
+#include "editor/SpellChecker.h"
+#include "editor/TextControl.h"
+#include "editor/bars/gui/EffectsDialog.h"
+#include "editor/bars/gui/SpellDialogs.h"
+#include "editor/bars/gui/TextFormatDlg.h"
+#include "editor/bars/gui/TextOperationDialog.h"
+#include "editor/bars/gui/TextPaletteDialog.h"
+#include "editor/gui/TextControlEditWnd.h"
+#include "frame/gui/WarningDlg.h"
+#include "model/BibleItem.h"
+#include "model/LyricItem.h"
+#include "model/TextItem.h"
+#include "output/FontDialogData.h"
+#include "testsupport/EventPump.h"
+
+#include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <functional>
+
+namespace {
+
+// The host of a palette: the text control it formats, every font size allowed but one.
+struct Host : IFontDialogData {
+    CTextControl* control = nullptr;
+    int refused = 0;
+    bool IsFontSizeAllowed(int points) override { return points != refused; }
+    CTextControl* GetTextControl() override { return control; }
+};
+
+// Runs `action` on the first modal dialog of class T that opens, from the event loop.
+template <class T = wxDialog>
+void OnNextDialog(std::function<void(wxDialog*)> action)
+{
+    auto pending = std::make_shared<std::function<void(wxDialog*)>>(std::move(action));
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [pending, poll] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<T*>(top); dialog && dialog->IsModal()) {
+                (*pending)(dialog);
+                return;
+            }
+        wxTheApp->CallAfter(*poll);
+    };
+    wxTheApp->CallAfter(*poll);
+}
+
+void Click(wxWindow* dialog, int id)
+{
+    wxWindow* button = dialog->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+class TextToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "tools", wxPoint(0, 0), wxSize(800, 500));
+        panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(800, 500));
+        container = new CTextControlEditWnd;
+        ASSERT_TRUE(container->Create(panel, wxRect(10, 80, 600, 300)));
+        control = container->EnsureTextControl(0);
+        ASSERT_NE(control, nullptr);
+        control->LoadText("one two three four", FileTypeWideText, false);
+        host.control = control;
+        frame->Show();
+        PumpEvents(50);
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        PumpEvents(30);
+    }
+    CTextPaletteDialog* MakePalette()
+    {
+        auto* palette = new CTextPaletteDialog();
+        palette->SetSizeValidator(&host);
+        CHARFORMAT2W cf;
+        InitDefaultCharFormat(cf);
+        EXPECT_TRUE(palette->CreateChild(panel, cf));
+        panel->Bind(EVT_FONTPAGE_CHANGE, [this](wxCommandEvent& e) {
+            notices.push_back(uint32_t(e.GetInt()));
+            EXPECT_EQ(static_cast<CHARFORMAT2W*>(e.GetClientData())->cbSize, 116u);
+        });
+        return palette;
+    }
+    CHARFORMAT2W Selection()
+    {
+        CHARFORMAT2W cf;
+        control->GetCharFormat(cf);
+        return cf;
+    }
+
+    wxFrame* frame = nullptr;
+    wxPanel* panel = nullptr;
+    CTextControlEditWnd* container = nullptr;
+    CTextControl* control = nullptr;
+    Host host;
+    std::vector<uint32_t> notices;
+};
+
+TEST_F(TextToolsTest, PaletteFormatsTheTargetSelectionAtOnce)
+{
+    CTextPaletteDialog* palette = MakePalette();
+    control->SetSel(4, 7);
+    palette->ToggleBold();
+    CHARFORMAT2W cf = Selection();
+    EXPECT_TRUE(cf.dwMask & CFM_BOLD);
+    EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
+    palette->ApplyColor(MakeColorRef(200, 10, 20));
+    EXPECT_EQ(Selection().crTextColor, MakeColorRef(200, 10, 20));
+    palette->PaletteTypeSize("2000");   // beyond 1638 points: ignored
+    palette->PaletteTypeSize("12");
+    EXPECT_EQ(Selection().yHeight, 240);
+    EXPECT_EQ(palette->GetFormatRecord().yHeight, 240);
+    EXPECT_EQ(notices, (std::vector<uint32_t>{CFM_UNDERLINE, CFM_COLOR, CFM_SIZE}));
+    // The rest of the text kept its formats.
+    control->SetSel(0, 3);
+    EXPECT_FALSE(Selection().dwEffects & CFE_BOLD);
+
+    // The caret in mixed bold makes B indeterminate; in plain text it is off.
+    control->SetSel(2, 6);
+    palette->ReadTarget();
+    EXPECT_EQ(palette->GetAttributeState(0), 2);
+    control->SetSel(0, 2);
+    palette->ReadTarget();
+    EXPECT_EQ(palette->GetAttributeState(0), 0);
+
+    palette->ChooseAutomaticColor();
+    EXPECT_TRUE(palette->GetFormatRecord().dwEffects & CFE_AUTOCOLOR);
+}
+
+TEST_F(TextToolsTest, PaletteWithoutTargetOnlyReportsAndBlankPagesDisableIt)
+{
+    host.control = nullptr;
+    CTextPaletteDialog* palette = MakePalette();
+    control->SetSel(0, 3);
+    palette->ToggleItalic();
+    EXPECT_FALSE(Selection().dwEffects & CFE_ITALIC);
+    EXPECT_TRUE(palette->GetFormatRecord().dwEffects & CFE_ITALIC);
+    EXPECT_EQ(notices.size(), 1u);
+
+    CTextItem cue;
+    cue.Slides.RemoveAll();
+    cue.Slides.AppendBlankPage();
+    cue.CurrentPage = 0;
+    CMainItem* item = &cue;
+    palette->SetItem(&item, true);
+    palette->UpdateCommandStates();
+    for (int id : {kPaletteTextColor, kPaletteBold, kPaletteItalic, kPaletteUnderline, kPaletteAlignment,
+                   kPaletteTextEffects})
+        EXPECT_FALSE(palette->ToolBar()->GetToolEnabled(id)) << id;
+    EXPECT_FALSE(palette->PaletteFontBox()->IsEnabled());
+    EXPECT_FALSE(palette->PaletteSizeBox()->IsEnabled());
+    palette->SetItem(&item, false);
+    palette->UpdateCommandStates();
+    EXPECT_TRUE(palette->ToolBar()->GetToolEnabled(kPaletteBold));
+}
+
+TEST_F(TextToolsTest, FontPageSizesAndValidator)
+{
+    auto* page = new CChildFontDialog();
+    CHARFORMAT2W cf;
+    cf.dwMask = CFM_SIZE;
+    cf.yHeight = 230;
+    ASSERT_TRUE(page->CreateChild(panel, cf));
+    EXPECT_EQ(page->SizeBox()->GetValue(), "11.5");
+    EXPECT_EQ(page->SizeBox()->GetCount(), 18u);
+    page->SetSizeValidator(&host);
+    host.refused = 96;
+    std::vector<int> heights;
+    panel->Bind(EVT_FONTPAGE_CHANGE, [&](wxCommandEvent& e) {
+        heights.push_back(static_cast<CHARFORMAT2W*>(e.GetClientData())->yHeight);
+    });
+    page->ChooseSize(96 * 20);
+    EXPECT_EQ(page->GetFormatRecord().yHeight, 230);
+    page->TypeSize("10.5");
+    EXPECT_EQ(heights, std::vector<int>{210});
+    // Bitmap fonts never show; the list is not empty on a desktop with fonts.
+    EXPECT_GT(page->FontBox()->GetCount(), 0u);
+}
+
+TEST_F(TextToolsTest, OperationBarMenusFollowTheEditMode)
+{
+    auto menuIds = [](int button, int mode) {
+        std::vector<int> ids;
+        std::function<void(wxMenu&)> walk = [&](wxMenu& menu) {
+            for (wxMenuItem* item : menu.GetMenuItems()) {
+                if (item->IsSubMenu())
+                    walk(*item->GetSubMenu());
+                else if (!item->IsSeparator())
+                    ids.push_back(item->GetId());
+            }
+        };
+        walk(*BuildTextOperationMenu(TextOperationMenuFor(button, mode)));
+        return ids;
+    };
+    auto has = [](const std::vector<int>& ids, int id) {
+        return std::find(ids.begin(), ids.end(), MapCommandId(id)) != ids.end();
+    };
+    EXPECT_TRUE(has(menuIds(kOperationInsert, 5), 33215));    // song data
+    EXPECT_TRUE(has(menuIds(kOperationInsert, 1), 33220));    // Bible reference forms
+    EXPECT_FALSE(has(menuIds(kOperationInsert, 0), 33215));
+    EXPECT_TRUE(has(menuIds(kOperationInsert, 0), 33324));    // page commands
+    EXPECT_TRUE(has(menuIds(kOperationEdit, 5), 33208));
+    EXPECT_TRUE(has(menuIds(kOperationEdit, 1), 33325));
+    EXPECT_TRUE(has(menuIds(kOperationFormat, 0), 33211));
+    EXPECT_TRUE(has(menuIds(kOperationTable, 0), 22794));
+    for (int id : menuIds(kOperationInsert, 1))
+        EXPECT_FALSE(LoadResString(unsigned(UnmapCommandId(id))).empty()) << id;
+
+    auto* bar = new CTextOperationDialog(panel);
+    for (int id : {kOperationEdit, kOperationInsert, kOperationFormat})
+        EXPECT_FALSE(bar->ToolBar()->GetToolEnabled(id)) << id;
+    bar->SetTarget(panel, &host);
+    for (int id : {kOperationEdit, kOperationInsert, kOperationFormat})
+        EXPECT_TRUE(bar->ToolBar()->GetToolEnabled(id)) << id;
+    host.control = nullptr;
+    bar->UpdateCommandStates();
+    EXPECT_FALSE(bar->ToolBar()->GetToolEnabled(kOperationEdit));
+    EXPECT_TRUE(bar->ToolBar()->GetToolEnabled(kOperationFormat));
+}
+
+TEST_F(TextToolsTest, CancellingApplyTextStyleLeavesTheCue)
+{
+    CBibleItem cue;
+    cue.SplitMode = SplitWrap;
+    cue.TextData.Flags = 0;
+    const TextFormat before = cue.TextData;
+    CTextFormatDlg::ApplyWarningFlag() = 1;
+    {
+        CTextFormatDlg dialog(cue, false, frame);
+        // Bible order: 0, 3, 1, 2 with "One verse per page" first.
+        ASSERT_EQ(dialog.PaginationBox()->GetCount(), 4u);
+        EXPECT_EQ(dialog.PaginationBox()->GetString(0), LoadResString(114));
+        EXPECT_EQ(dialog.PaginationBox()->GetSelection(), 3);
+        dialog.Palette()->ToggleBold();
+        dialog.PaginationBox()->SetSelection(1);
+        dialog.VerseNumbersBox()->SetValue(true);
+        OnNextDialog([](wxDialog* question) { question->EndModal(wxID_CANCEL); });
+        EXPECT_FALSE(dialog.ApplyStyle());
+        EXPECT_TRUE(cue.TextData == before);
+        EXPECT_EQ(cue.SplitMode, SplitWrap);
+        EXPECT_EQ(CTextFormatDlg::ApplyWarningFlag(), 1);
+
+        OnNextDialog([](wxDialog* question) {
+            static_cast<wxCheckBox*>(question->FindWindow(IDC_DONT_SHOW_AGAIN))->SetValue(true);
+            Click(question, wxID_OK);
+        });
+        EXPECT_TRUE(dialog.ApplyStyle());
+    }
+    EXPECT_TRUE(cue.TextData.cf.dwEffects & CFE_BOLD);
+    EXPECT_EQ(cue.SplitMode, SplitVersePerParagraph);
+    EXPECT_EQ(cue.TextData.Flags & 1, 1);
+    // The question stays away for the rest of the run.
+    EXPECT_EQ(CTextFormatDlg::ApplyWarningFlag(), 0);
+    CTextFormatDlg::ApplyWarningFlag() = 1;
+
+    CLyricItem song;
+    CTextFormatDlg lyric(song, false, frame);
+    ASSERT_EQ(lyric.PaginationBox()->GetCount(), 2u);
+    EXPECT_EQ(lyric.VerseNumbersBox(), nullptr);
+}
+
+TEST_F(TextToolsTest, SpellingChangeWritesTheSuggestionAndOptionsGoBack)
+{
+    SpellCheckerLib::CSpellChecker checker;
+    checker.OpenDictionary("/usr/share/hunspell/en_US.dic");
+    control->LoadText("we recieve it", FileTypeWideText, false);
+    SpellSession session;
+    session.checker = &checker;
+    session.control = control;
+    OnNextDialog([](wxDialog* dialog) {
+        auto* spelling = dynamic_cast<TSpellDlg*>(dialog);
+        if (!spelling) {
+            ADD_FAILURE() << "no Spelling dialog";
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        EXPECT_EQ(spelling->WordEdit()->GetValue(), "recieve");
+        EXPECT_EQ(spelling->ChangeCombo()->GetValue(), "receive");
+        spelling->ChangeCombo()->SetValue("receive");
+        Click(dialog, kSpellChange);
+        if (dialog->IsModal())
+            dialog->EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(SpellCheckRange(session, 0, control->GetTextLength(), frame));
+    EXPECT_EQ(control->GetText(FileTypeWideText, false), "we receive it");
+
+    // The options dialog sets the checker's options; Close ends the check unfinished.
+    control->LoadText("zzqx", FileTypeWideText, false);
+    OnNextDialog([](wxDialog* dialog) {
+        dialog->CallAfter([dialog] {
+            OnNextDialog<TSpellOptionsDynamicDlg>([](wxDialog* options) {
+                static_cast<wxCheckBox*>(options->FindWindow(kSpellOptionUppercase))->SetValue(true);
+                static_cast<wxCheckBox*>(options->FindWindow(kSpellOptionAlwaysSuggest))->SetValue(false);
+                options->TransferDataFromWindow();
+                options->EndModal(wxID_OK);
+            });
+            Click(dialog, kSpellOptions);
+            // Always-suggest off: one empty item and Suggest enabled.
+            auto* spelling = static_cast<TSpellDlg*>(dialog);
+            EXPECT_EQ(spelling->ChangeCombo()->GetCount(), 1u);
+            EXPECT_TRUE(dialog->FindWindow(kSpellSuggest)->IsEnabled());
+            dialog->EndModal(wxID_CANCEL);
+        });
+    });
+    EXPECT_FALSE(SpellCheckRange(session, 0, control->GetTextLength(), frame));
+    EXPECT_TRUE(checker.GetIgnoreWordsInUppercase());
+    EXPECT_FALSE(checker.GetAlwaysSuggest());
+}
+
+TEST_F(TextToolsTest, EffectsDialogArithmeticAndCancelLeavesTheCue)
+{
+    CTextItem cue;
+    cue.TextData.Effect.ShadowX = 2;
+    cue.TextData.Effect.ShadowY = -2;
+    {
+        CEffectsDialog dialog(cue, true, false, frame);
+        EXPECT_EQ(dialog.GetDirection(), 18);
+        CEffectsDialog::ButtonScale() = 3;
+        dialog.SelectDirectionButton(0);
+        EXPECT_EQ(static_cast<wxSpinCtrl*>(dialog.FindWindow(1252))->GetValue(), -6);
+        EXPECT_EQ(static_cast<wxSpinCtrl*>(dialog.FindWindow(1253))->GetValue(), 6);
+        CEffectsDialog::ButtonScale() = 2;
+        auto* width = static_cast<wxSpinCtrl*>(dialog.FindWindow(1782));
+        width->SetValue("40");
+        wxCommandEvent typed(wxEVT_TEXT, 1782);
+        typed.SetEventObject(width);
+        width->GetEventHandler()->ProcessEvent(typed);
+        EXPECT_EQ(width->GetValue(), 30);
+        EXPECT_EQ(dialog.PreviewFlags(), 0u);
+    }
+    // The dialog above edited the cue itself; RunEffectsDialog edits a clone.
+    const TextEffect before = cue.TextData.Effect;
+    OnNextDialog([](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); });
+    EXPECT_FALSE(RunEffectsDialog(cue, true, false, frame));
+    EXPECT_TRUE(cue.TextData.Effect == before);
+    EXPECT_TRUE(StringEqualsAnsi("Outline", "Outline"));
+    EXPECT_FALSE(StringEqualsAnsi("Outline", "Outlin"));
+}
+
+} // namespace
