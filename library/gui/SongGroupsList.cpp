@@ -1,5 +1,6 @@
 #include "library/gui/SongGroupsList.h"
 
+#include "base/GlobalHelpers.h"
 #include "library/SongGroups.h"
 #include "library/SongLibrary.h"
 #include "platform/MessageBox.h"
