@@ -62,6 +62,11 @@ void IsolateFolders()
     // test processes so the registry is scanned once per run.
     if (!std::getenv("GST_REGISTRY"))
         setenv("GST_REGISTRY", (fs::temp_directory_path() / "cantivo-test-gst-registry.bin").c_str(), 1);
+    // A temporary folder of each test process's own: the program's private folder and
+    // LibreOffice profile in it are per user, so test processes running side by side
+    // would otherwise take turns on one profile.
+    fs::create_directories(root / "tmp-dir");
+    setenv("TMPDIR", (root / "tmp-dir").c_str(), 1);
     // --prepare-settings converts one short book instead of the whole Bible, so the
     // many tests that lay out a user data folder stay quick (see PrepareUserDataFolder).
     setenv("CANTIVO_PREPARE_BIBLE_BOOKS", "Jude", 1);

@@ -191,23 +191,44 @@ int Brightness(unsigned long pixel) { return int((pixel >> 16) & 0xFF) + int((pi
 // while a half has no box.
 std::pair<int, int> LitInViewers(const std::vector<unsigned long>& pixels, int width, int height)
 {
-    auto lit = [&](int top, int bottom) {
-        int left = width, right = -1, first = bottom, last = -1;
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < width; ++x)
-                if (Brightness(pixels[size_t(y) * size_t(width) + size_t(x)]) < 16) {
-                    left = std::min(left, x), right = std::max(right, x);
-                    first = std::min(first, y), last = std::max(last, y);
-                }
-        if ((right - left) * (last - first) < 1000)
+    // The boxes are the first two bands of rows holding a dark run of a viewer's width
+    // (wider dark bars of other panes are not boxes); in each, the pixels lit by small
+    // grey text inside the run.
+    struct Band {
+        int top, bottom, left, right;
+    };
+    std::vector<Band> bands;
+    Band current{-1, -1, width, -1};
+    for (int y = 0; y <= height; ++y) {
+        int bestLeft = 0, bestLength = 0;
+        for (int x = 0, run = 0; y < height && x < width; ++x) {
+            run = Brightness(pixels[size_t(y) * size_t(width) + size_t(x)]) < 16 ? run + 1 : 0;
+            if (run > bestLength)
+                bestLength = run, bestLeft = x - run + 1;
+        }
+        const bool inBox = bestLength >= 60 && bestLength <= 300;
+        if (inBox) {
+            if (current.top < 0)
+                current = {y, y + 1, bestLeft, bestLeft + bestLength};
+            current.bottom = y + 1;
+            current.left = std::min(current.left, bestLeft);
+            current.right = std::max(current.right, bestLeft + bestLength);
+        } else if (current.top >= 0) {
+            if (current.bottom - current.top >= 40)
+                bands.push_back(current);
+            current = {-1, -1, width, -1};
+        }
+    }
+    auto lit = [&](size_t band) {
+        if (band >= bands.size())
             return -1;
         int count = 0;
-        for (int y = first; y <= last; ++y)
-            for (int x = left; x <= right; ++x)
-                count += Brightness(pixels[size_t(y) * size_t(width) + size_t(x)]) > 3 * 32 ? 1 : 0;   // small grey text
+        for (int y = bands[band].top; y < bands[band].bottom; ++y)
+            for (int x = bands[band].left; x < bands[band].right; ++x)
+                count += Brightness(pixels[size_t(y) * size_t(width) + size_t(x)]) > 3 * 32 ? 1 : 0;
         return count;
     };
-    return {lit(0, height / 2), lit(height / 2, height)};
+    return {lit(0), lit(1)};
 }
 
 TEST_F(FirstStartUnderWindowManager, AfterF10ThePreviewBoxShowsTheNextPage)
@@ -233,12 +254,13 @@ TEST_F(FirstStartUnderWindowManager, AfterF10ThePreviewBoxShowsTheNextPage)
     })) << "the script's window or its question never showed";
     Keys(question, {"Escape"});
 
-    // The viewer column: the right-hand 100 pixels of the window's inside.
+    // The panes' column: the left-hand 440 pixels of the window's inside, where the
+    // first start docks the viewers with the other panes.
     std::vector<int> column;
     ASSERT_TRUE(WaitFor([&] {
         const std::vector<int> client = screen.ScreenRect(main);
         if (client.size() == 4)
-            column = {client[0] + client[2] - 104, client[1] + 60, 100, client[3] - 160};
+            column = {client[0], client[1] + 60, std::min(440, client[2]), client[3] - 160};
         return client.size() == 4;
     }));
     auto viewers = [&] {
@@ -246,8 +268,9 @@ TEST_F(FirstStartUnderWindowManager, AfterF10ThePreviewBoxShowsTheNextPage)
     };
     // Both boxes are there, and dark, before anything is fired (the first page's single
     // letter lights next to nothing).
-    ASSERT_TRUE(WaitFor([&] { return viewers() == std::pair<int, int>{0, 0}; }))
-        << "the Program and Preview boxes never showed";
+    std::pair<int, int> before;
+    ASSERT_TRUE(WaitFor([&] { return (before = viewers()) == std::pair<int, int>{0, 0}; }))
+        << "the Program and Preview boxes never showed: " << before.first << ", " << before.second;
 
     Keys(main, {"F10"});
     std::pair<int, int> first;
