@@ -12,6 +12,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongTable.h"
 
+#include <wx/eventfilter.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -375,10 +376,22 @@ TEST_F(ImportDialogTest, ExportPromptStatusAndScope)
                                             "", "", 0, 0, 0, wxString());
         InsertVerseRow(nullptr, record, 0, 1, "words", true);
     }
+    // The status display runs the export as soon as it shows (without timers), so it is
+    // seen through its show event.
+    struct StatusSpy : wxEventFilter {
+        int shown = 0;
+        StatusSpy() { wxEvtHandler::AddFilter(this); }
+        ~StatusSpy() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == wxEVT_SHOW && dynamic_cast<CExportStatus*>(event.GetEventObject()))
+                shown = 1;
+            return Event_Skip;
+        }
+    };
     for (const auto& [count, file] : {std::pair{9, "nine.db"}, std::pair{10, "ten.db"}}) {
-        int statusShown = 0;
+        StatusSpy spy;
         ModalDriver user([&](wxDialog& dialog) {
-            if (dynamic_cast<CExportStatus*>(&dialog)) statusShown = 1;
             if (auto* result = dynamic_cast<CImpexResult*>(&dialog)) result->EndModal(wxID_OK);
         });
         CImportExportEngine run;
@@ -391,7 +404,7 @@ TEST_F(ImportDialogTest, ExportPromptStatusAndScope)
         CExportWindows windows(nullptr);
         run.ExportUi = &windows;
         ASSERT_TRUE(run.ExportSongsToDatabase(target));
-        EXPECT_EQ(statusShown, count >= 10 ? 1 : 0) << count;
+        EXPECT_EQ(spy.shown, count >= 10 ? 1 : 0) << count;
         EXPECT_EQ(run.ImportedLines.size(), size_t(count));
     }
 }
