@@ -6,6 +6,8 @@
 #include "impex/ImportExportEngine.h"
 #include "impex/gui/ImportDialogs.h"
 #include "library/SongLibrary.h"
+#include "library/dialogs/SongGroupDialogs.h"
+#include "online/gui/SongSelector.h"
 
 #include <wx/utils.h>
 
@@ -21,6 +23,21 @@ void InstallImpexDialogHooks()
         if (browser.Browse() != 1) return false;
         chosen = browser.m_strPath;
         return true;
+    };
+    // "Select Songs" fills the engine's chosen records for an export of selected songs.
+    hooks.runSongSelector = [](CImportExportEngine& engine, wxWindow* parent) {
+        SongSelection selection;
+        CSongSelector selector(selection, parent);
+        if (selector.DoModal() != wxID_OK) return 2;
+        engine.SelectedRecords = selection.Records;
+        engine.SelectedCount = int(selection.Records.size());
+        return 1;
+    };
+    // The import options' "+": the Song Group Manager, whose changes refill the groups.
+    hooks.runSongGroupManager = [](wxWindow* parent) {
+        CSongGroupManager manager(parent);
+        manager.DoModal();
+        return manager.m_groupsChanged;
     };
     auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
     if (app && app->HasHelpBook())

@@ -624,6 +624,32 @@ void CCuePropertiesDialog2::UpdateCaption()
     SetTitle(caption);
 }
 
+void CCuePropertiesDialog2::RepaginateCopy(int paginateFlags)
+{
+    auto& cue = static_cast<CMediaItem&>(*m_copy);
+    if (!cue.IsTextItem())
+        return;
+    const bool textFile = !cue.IsDBItem() && cue.Foreground.SourceType == kSourceFile;
+    // The preview stops playing before the pages it shows change.
+    if (!textFile)
+        OnPageNotify(NotifyStopMedia, nullptr);
+    bool done = false;
+    auto* bible = cue.GetCueType() == CueTypeBible ? static_cast<CDBItem*>(&cue) : nullptr;
+    if (!textFile && bible && (paginateFlags & 2) && bible->SplitMode == 3) {
+        // One verse a paragraph: the passage is laid out again from the Bible.
+        EnsureMinimumTextArea(cue, cue.TextData.cf.yHeight / 20);
+        const int page = cue.CurrentPage;
+        done = bible->ReloadPassage();
+        cue.CurrentPage = std::min(page, cue.GetPageCount() - 1);
+    } else {
+        done = RepaginateTextCue(cue, paginateFlags);
+    }
+    if (!done)
+        return;
+    OnPageNotify(NotifyReloadContent, nullptr);
+    RefreshAll(true);
+}
+
 void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
 {
     if (!m_copy)
@@ -642,10 +668,8 @@ void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
         switch (step) {
         case NotifyStep::StopMedia: Stop(); break;
         case NotifyStep::Repaginate:
-            // The text style dialog (0x400 alone) comes with the text tools.
-            if ((flags & (NotifyRepaginate | NotifyRepaginateAlways)) && m_copy->IsMediaItem() &&
-                RepaginateTextCue(static_cast<CMediaItem&>(*m_copy), RepaginateFlagsForNotify(flags)))
-                RefreshAll(true);
+            if ((flags & (NotifyRepaginate | NotifyRepaginateAlways)) && m_copy->IsMediaItem())
+                RepaginateCopy(RepaginateFlagsForNotify(flags));
             break;
         case NotifyStep::RefreshPreview: RefreshPreview(0); break;
         case NotifyStep::RefreshAll: RefreshAll(true); break;

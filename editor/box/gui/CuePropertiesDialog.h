@@ -76,6 +76,10 @@ public:
     void OnPageNotify(unsigned flags, CMainItem* cue);
 
 private:
+    // The copy's pages laid out again (0x200, 0x80000): the preview stopped first, a
+    // one-verse-a-paragraph Bible cue loaded again from its passage, then a reload and a
+    // full refresh.
+    void RepaginateCopy(int paginateFlags);
     void BuildWindow();
     void ReleaseCue();
     void CreateComponents();

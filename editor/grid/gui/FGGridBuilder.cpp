@@ -67,6 +67,17 @@ wxString CPropertiesFGGridBuilder::PageTextOf(int page) const
     return ToWindowsLineBreaks(cue->Slides[page].GetPageText());
 }
 
+bool CPropertiesFGGridBuilder::HasTextPage() const
+{
+    const CMediaItem* cue = GetMediaCue();
+    if (!cue)
+        return false;
+    for (int i = 0; i < cue->Slides.GetSize(); ++i)
+        if (!cue->Slides[i].IsTitleOrBlank())
+            return true;
+    return false;
+}
+
 wxString CPropertiesFGGridBuilder::FirstTextPageText() const
 {
     const CMediaItem* cue = GetMediaCue();
@@ -343,8 +354,9 @@ void CPropertiesFGGridBuilder::BuildFormatCategory(wxString caption)
                                                 multiple));
     UpdateTextEffectsSummary(m_textEffects, cue);
 
-    if (!(multiple && GetContext() && !GetContext()->passThrough)) {
-        m_layout = AddChoiceItem(category, kFGLayout, nullptr);
+    // A multiple selection edits the layout only when its cues are text cues.
+    if (!(multiple && GetContext() && !GetContext()->textSelection)) {
+        m_layout = AddChoiceItem(category, kFGLayout, &cue->Foreground.LayoutType2);
         FillGridChoices(m_layout, PlacementList(cue, PageKindForeground, false));
         const int32_t height = MarginPageHeightForKind(PageKindForeground);
         AddCustomItem(m_layout, kFGLeftMargin,
@@ -452,14 +464,6 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
             margin->RecomputeMaximum();
         return false;
     }
-    if (code == GridEditEnding) {
-        // Choosing an advance type at cue level applies it to the pages (again).
-        if (id == kFGAdvanceType && cue->CurrentPage == -1) {
-            SetAdvanceTypeForPages(*cue, GetCurrentAdvance(*cue).Advance);
-            NotifyBox(0);
-        }
-        return false;
-    }
     if (code != GridValueChanged)
         return false;
     switch (id) {
@@ -471,7 +475,6 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
         }
         if (cue->GetCueType() == CueTypeText)
             ApplyCueTextTransitionToPages(*cue);
-        item->SetHelpString(item->GetValueAsString());
         return false;
     }
     case kFGTransitionSpeed:
@@ -486,9 +489,11 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
         case 1:
             if (cue->GetCueType() == CueTypeText || cue->IsTextItem()) {
                 NotifyBox(NotifyStopMedia);
-                const wxString text = m_pageMode ? PageTextOf(m_currentPage) : FirstTextPageText();
-                if (m_noteTextItem && (!m_pageMode || ValidPage()))
-                    CommitItemValue(m_noteTextItem, wxVariant(text));
+                // At cue level without a text page there is nothing to take.
+                const bool hasText = m_pageMode ? ValidPage() : HasTextPage();
+                if (m_noteTextItem && hasText)
+                    CommitItemValue(m_noteTextItem,
+                                    wxVariant(m_pageMode ? PageTextOf(m_currentPage) : FirstTextPageText()));
             }
             break;
         case 2:
@@ -525,6 +530,9 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
         SetAdvanceTypeForPages(*cue, GetCurrentAdvance(*cue).Advance);
         return false;
     case kFGAdvanceTarget:
+        // A script control follows the cue's advance target.
+        if (cue->LoopCommand.ControlType == 0)
+            cue->LoopCommand.Go = GetCurrentAdvance(*cue).AdvanceTarget;
         return false;
     default:
         OnFormatValueChanged(id, item);

@@ -50,6 +50,7 @@ private:
     bool ValidPage() const;
     bool SkipsPageItems() const;
     wxString PageTextOf(int page) const;
+    bool HasTextPage() const;
     wxString FirstTextPageText() const;
     void OnFormatValueChanged(unsigned id, wxPGProperty* item);
     void MarginSteps(bool layout);
@@ -65,7 +66,7 @@ private:
     wxPGProperty* m_advanceTarget = nullptr;
     wxString m_noteText;
     wxString m_pageName;
-    int32_t m_currentPage = -1;
+    int32_t m_currentPage = 0;
     int32_t m_pageMode = 1;
     int32_t m_verseNumbers = 1;
     // The choice items bind 32-bit values: the face and the 16-bit alignment pass here.

@@ -345,7 +345,9 @@ void CCuePropertiesGridBuilder::SetFocusToInplaceControl(wxPGProperty* item)
 {
     if (!item || !m_grid)
         return;
+    // Selecting from code sends no selection event: the notes box is shown here.
     m_grid->SelectProperty(item, true);
+    ItemSelected(item);
     if (m_multiLine.count(item) && m_notesBox && m_notesBox->IsShown())
         m_notesBox->SetFocus();
 }
@@ -410,7 +412,11 @@ void CCuePropertiesGridBuilder::OnChanged(wxPropertyGridEvent& event)
 void CCuePropertiesGridBuilder::OnSelected(wxPropertyGridEvent& event)
 {
     event.Skip();
-    wxPGProperty* item = event.GetProperty();
+    ItemSelected(event.GetProperty());
+}
+
+void CCuePropertiesGridBuilder::ItemSelected(wxPGProperty* item)
+{
     const auto tip = item ? m_buttonTips.find(item) : m_buttonTips.end();
     if (tip != m_buttonTips.end() && m_grid->GetEditorControlSecondary())
         m_grid->GetEditorControlSecondary()->SetToolTip(tip->second);

@@ -142,6 +142,8 @@ private:
     void ReadBinding(wxPGProperty* item);
     void OnChanged(wxPropertyGridEvent& event);
     void OnSelected(wxPropertyGridEvent& event);
+    // The selected item's tip and notes box.
+    void ItemSelected(wxPGProperty* item);
     void OnNotesText(wxCommandEvent& event);
     void LayoutNotesBox(bool show);
 

@@ -57,7 +57,8 @@ void RegisterGridItemEditors()
 }
 
 CXTPPropertyGridItemBool3::CXTPPropertyGridItemBool3(const wxString& label, int value, bool mixedAllowed)
-    : wxBoolProperty(label, wxPG_LABEL, value != 0 && value != kMixed), m_mixedAllowed(mixedAllowed),
+    // Mixed (10) is a ticked value: the first click clears it.
+    : wxBoolProperty(label, wxPG_LABEL, value != 0), m_mixedAllowed(mixedAllowed),
       m_mixed(value == kMixed)
 {
     RegisterGridItemEditors();

@@ -111,7 +111,8 @@ void CPropertiesGridStageBuilder::BuildFormatCategory(wxString caption)
                   ChoiceList{{{LoadResString(32878), 0}, {LoadResString(32880), 1}, {LoadResString(32879), 2}}}, format.AlignmentVert);
     wxPGProperty* layout = AddChoiceItem(category, kStageLayout, &cue->StageLayoutType);
     FillGridChoices(layout, PlacementList(cue, PageKindStage, false));
-    const int32_t height = MarginPageHeightForKind(PageKindStage);
+    // The margins' limits are those of the main output's page.
+    const int32_t height = MarginPageHeightForKind(PageKindForeground);
     AddCustomItem(layout, kStageLeftMargin,
                   new CCustomTwipsMinMaxItemSpin(wxString(), &format.LeftIndent, &format.RightIndent, kMinimumWidth,
                                                  kPageWidth));

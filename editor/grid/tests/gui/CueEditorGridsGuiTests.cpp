@@ -106,6 +106,7 @@ struct CueGridsTest : ::testing::Test {
         context = CueEditContext{};
         context.copy = &cue;
         context.multiple = multiple;
+        context.textSelection = textSelection;
         auto made = std::make_unique<Builder>(args...);
         Builder& ref = *made;
         builder = std::move(made);
@@ -115,6 +116,7 @@ struct CueGridsTest : ::testing::Test {
         flags.clear();
         return ref;
     }
+    bool textSelection = false;   // the next Open edits a multiple selection of text cues
     wxPropertyGrid* Grid() const { return builder->GetGrid(); }
     wxPGProperty* Item(unsigned id) const
     {
@@ -248,6 +250,41 @@ TEST_F(CueGridsTest, TypedNoteSetsItsSourceAndPageTextIsCopiedWithCarriageReturn
     EXPECT_EQ(cue.Slides[0].NoteType, 1);
 }
 
+TEST_F(CueGridsTest, NoteSourceAtCueLevelAndCustomOpensTheNotesBox)
+{
+    CTextItem cue;
+    GivePages(cue, {Page("", SlideTitle)});
+    cue.CurrentPage = -1;
+    cue.SetNotesText("kept");
+    cue.NotesType = 2;
+    Open<CPropertiesFGGridBuilder>(cue);
+    ASSERT_EQ(cue.GetNotesText(), "kept");
+    Commit(kFGNoteSource, wxVariant(1L));
+    EXPECT_EQ(cue.GetNotesText(), "kept") << "no text page: nothing is taken";
+
+    Commit(kFGNoteSource, wxVariant(2L));
+    PumpEvents(50);
+    wxTextCtrl* notes = builder->GetNotesBox();
+    ASSERT_NE(notes, nullptr) << "Custom goes into the notes editor";
+    EXPECT_TRUE(notes->IsShown());
+    EXPECT_EQ(notes->GetValue(), "kept");
+}
+
+TEST_F(CueGridsTest, AdvanceTargetIsAlsoTheScriptControlsTarget)
+{
+    CTextItem cue;
+    GivePages(cue, {Page("one")});
+    cue.CurrentPage = 0;
+    cue.LoopCommand.ControlType = 0;
+    cue.LoopCommand.Go = 12345;
+    Open<CPropertiesFGGridBuilder>(cue);
+    ASSERT_NE(Item(kFGAdvanceTarget), nullptr);
+    const std::vector<int> values = ChoiceValues(kFGAdvanceTarget);
+    ASSERT_FALSE(values.empty());
+    Commit(kFGAdvanceTarget, wxVariant(long(values.back())));
+    EXPECT_EQ(cue.LoopCommand.Go, values.back());
+}
+
 TEST_F(CueGridsTest, NoteHandlersTakeACurrentPageOutsideTheSlides)
 {
     CTextItem cue;
@@ -337,7 +374,13 @@ TEST_F(CueGridsTest, MultipleSelectionShowsMixedFormatsAndASingleCueNever)
     EXPECT_TRUE(bold->IsMixedAllowed());
     EXPECT_EQ(dynamic_cast<CXTPPropertyGridItemBool3*>(Item(kFGItalics))->GetCheckState(), 0);
     EXPECT_EQ(dynamic_cast<CXTPPropertyGridItemBool3*>(Item(kFGUnderline))->GetCheckState(), 1);
-    EXPECT_EQ(Item(kFGLayout), nullptr) << "margins are edited one cue at a time";
+    EXPECT_EQ(Item(kFGLayout), nullptr) << "cues that are not all text cues share no margins";
+    EXPECT_TRUE(bold->GetValue().GetBool()) << "mixed counts as ticked: the first click clears it";
+    textSelection = true;
+    Open<CPropertiesFGGridBuilder>(cue, true);
+    EXPECT_NE(Item(kFGLayout), nullptr) << "text cues edit their margins together";
+    textSelection = false;
+    bold = dynamic_cast<CXTPPropertyGridItemBool3*>(Item(kFGBold));
 
     // Changed once, the mixed state does not come back.
     Commit(kFGBold, wxVariant(true));
