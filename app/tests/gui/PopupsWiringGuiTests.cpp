@@ -6,39 +6,12 @@
 #include "app/gui/WiringPopups.h"
 #include "frame/gui/WarningDlg.h"
 #include "platform/Profile.h"
+#include "testsupport/DialogAnswerer.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/eventfilter.h>
 #include <wx/filefn.h>
-
-namespace {
-
-// Presses a button of every dialog that opens and counts them.
-class DialogAnswerer : public wxEventFilter {
-public:
-    explicit DialogAnswerer(int button) : m_button(button) { wxEvtHandler::AddFilter(this); }
-    ~DialogAnswerer() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == wxEVT_INIT_DIALOG)
-            if (auto* dialog = dynamic_cast<CWarnLibBackUpDisabled*>(event.GetEventObject())) {
-                ++shown;
-                dialog->CallAfter([this, dialog] {
-                    wxCommandEvent press(wxEVT_BUTTON, m_button);
-                    press.SetEventObject(dialog);
-                    dialog->ProcessWindowEvent(press);
-                });
-            }
-        return Event_Skip;
-    }
-    int shown = 0;
-
-private:
-    int m_button;
-};
-
-} // namespace
 
 TEST(PopupsWiring, TheBackupQuestionIsAskedOnlyWhileTheBackupIsOff)
 {
@@ -63,7 +36,7 @@ TEST(PopupsWiring, TheBackupQuestionIsAskedOnlyWhileTheBackupIsOff)
             ini.WriteInt("SettingsText", "AutoBackUpSongLibraryOnClose", c.autoBackUp);
             ini.WriteInt("Options", "WarnIfLibBackupDisable", c.warn);
         }
-        DialogAnswerer user(c.button);
+        DialogAnswerer user(c.button, [](wxDialog* dialog) { return dynamic_cast<CWarnLibBackUpDisabled*>(dialog) != nullptr; });
         CAppOptions options;
         options.Load(OPTGROUP_ALL);
         EXPECT_EQ(user.shown, c.shown) << c.what;

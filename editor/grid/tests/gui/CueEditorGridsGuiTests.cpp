@@ -20,6 +20,7 @@
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "platform/MessageBox.h"
+#include "testsupport/DialogAnswerer.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ScreenGrab.h"
 
@@ -33,30 +34,6 @@
 namespace {
 
 constexpr int kMonitorWidth = 800, kMonitorHeight = 600;
-
-// Presses a button of every dialog that opens.
-class DialogAnswerer : public wxEventFilter {
-public:
-    explicit DialogAnswerer(int button) : m_button(button) { wxEvtHandler::AddFilter(this); }
-    ~DialogAnswerer() override { wxEvtHandler::RemoveFilter(this); }
-    int FilterEvent(wxEvent& event) override
-    {
-        if (event.GetEventType() == wxEVT_INIT_DIALOG)
-            if (auto* dialog = dynamic_cast<wxDialog*>(event.GetEventObject())) {
-                ++shown;
-                dialog->CallAfter([this, dialog] {
-                    wxCommandEvent press(wxEVT_BUTTON, m_button);
-                    press.SetEventObject(dialog);
-                    dialog->ProcessWindowEvent(press);
-                });
-            }
-        return Event_Skip;
-    }
-    int shown = 0;
-
-private:
-    int m_button;
-};
 
 struct CueGridsTest : ::testing::Test {
     void SetUp() override
