@@ -716,6 +716,22 @@ TEST_F(CueGridsTest, ContentOfTheBackgroundPage)
     EXPECT_NE(Item(kBGBaseColor), nullptr);
 }
 
+TEST_F(CueGridsTest, AdvanceItemsOfAMediaCueGreyByTheirType)
+{
+    struct Case { int32_t type; bool durationReadOnly, targetReadOnly; };
+    for (const Case& c : {Case{AdvanceManual, true, true}, Case{AdvanceTimed, false, false},
+                          Case{AdvanceEndOfFG, true, false}}) {
+        CMediaItem cue(CueTypeImage);
+        cue.Foreground.SourceType = kSourceFile;
+        cue.Foreground.MediaTypeFlags = 4;
+        GetCurrentAdvance(cue).Advance = c.type;
+        Open<CPropertiesBGGridBuilder>(cue, false, int(CPropertiesBGGridBuilder::ModeForeground));
+        ASSERT_NE(Item(kBGAdvanceDuration), nullptr);
+        EXPECT_EQ(Item(kBGAdvanceDuration)->HasFlag(wxPG_PROP_READONLY) != 0, c.durationReadOnly) << c.type;
+        EXPECT_EQ(Item(kBGAdvanceTarget)->HasFlag(wxPG_PROP_READONLY) != 0, c.targetReadOnly) << c.type;
+    }
+}
+
 // ---------------------------------------------------------------- stage
 
 TEST_F(CueGridsTest, StageFormatItemsByCueAndPage)
