@@ -6,12 +6,15 @@
 
 #include "editor/box/gui/CueBoxConnections.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
+#include "editor/grid/gui/BGGridBuilder.h"
 #include "editor/grid/gui/CueGridBuilder.h"
+#include "editor/grid/gui/FGGridBuilder.h"
 #include "editor/grid/gui/NavigationBar.h"
 #include "firing/SelectEngineRules.h"
 #include "frame/gui/PaneCue.h"
 #include "model/CommentItem.h"
 #include "model/LoopItem.h"
+#include "model/MediaItem.h"
 #include "platform/MessageBox.h"
 
 #include <wx/button.h>
@@ -431,4 +434,42 @@ TEST_F(CueBoxTest, ANewTextCueOpensOnItsForegroundPage)
     EXPECT_EQ(box->GetCurrentPage(), PageForeground);
     EXPECT_EQ(box->GetCopy()->GetCueType(), CueTypeText);
     EXPECT_FALSE(box->IsModified());
+}
+
+TEST_F(CueBoxTest, TheForegroundAndBackgroundGridsEditTheCopyInTheBox)
+{
+    Lyric(1);
+    Rebuild();
+    Rows().ClearSelection();
+    Rows().SelectRow(0);
+    Command(32772);   // Insert > Text
+    ASSERT_TRUE(box->IsOpen());
+    CBaseComponent* fg = Component(ComponentForeground);
+    ASSERT_NE(fg, nullptr);
+    ASSERT_NE(fg->GetBuilder(), nullptr);
+    wxPropertyGrid* grid = fg->GetBuilder()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    wxPGProperty* note = nullptr;
+    for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
+        if (CCuePropertiesGridBuilder::GetItemId(*it) == kFGNoteText)
+            note = *it;
+    ASSERT_NE(note, nullptr);
+    grid->ChangePropertyValue(note, wxVariant(wxString("Pray before this one")));
+    Settle();
+    EXPECT_TRUE(box->IsModified());
+    auto* copy = dynamic_cast<CMediaItem*>(box->GetCopy());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_GE(copy->CurrentPage, 0);
+    EXPECT_EQ(copy->Slides[copy->CurrentPage].Note, "Pray before this one");
+    EXPECT_EQ(doc->Cues.GetSize(), 2);
+
+    box->SelectPage(PageBackground);
+    Settle();
+    CBaseComponent* bg = Component(ComponentBackground);
+    ASSERT_NE(bg, nullptr);
+    ASSERT_NE(bg->GetBuilder(), nullptr);
+    bool media = false;
+    for (wxPropertyGridIterator it = bg->GetBuilder()->GetGrid()->GetIterator(); !it.AtEnd(); ++it)
+        media = media || CCuePropertiesGridBuilder::GetItemId(*it) == kBGMedia;
+    EXPECT_TRUE(media);
 }
