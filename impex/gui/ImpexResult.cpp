@@ -59,6 +59,8 @@ CImpexResult::CImpexResult(const CImportExportEngine& engine, wxWindow* parent)
     m_close->SetCenterContent(true);
     m_close->SetDefaultButton(true);
     m_close->SetMinSize(FromDIP(wxSize(90, 26)));
+    // Escape closes the results as Close does.
+    SetEscapeId(wxID_OK);
 
     auto* counts = new wxBoxSizer(wxHORIZONTAL);
     counts->Add(selected, wxSizerFlags(1));

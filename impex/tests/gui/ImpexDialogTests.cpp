@@ -51,6 +51,7 @@ TEST_F(ImpexDialogTest, ResultsWithoutSkippedOrRestrictedSongsShowOneList)
     EXPECT_EQ(dialog.GetStaticText(CImpexResult::IDC_UNABLE), "");
     // The main list has the room of the others.
     EXPECT_GT(dialog.GetMainList()->GetSize().y, dialog.GetClientSize().y / 2);
+    EXPECT_EQ(dialog.GetEscapeId(), wxID_OK) << "Escape closes the results";
 }
 
 TEST_F(ImpexDialogTest, ResultsWithSkippedRestrictedAndFailedSongs)
