@@ -59,8 +59,14 @@ CImpexResult::CImpexResult(const CImportExportEngine& engine, wxWindow* parent)
     m_close->SetCenterContent(true);
     m_close->SetDefaultButton(true);
     m_close->SetMinSize(FromDIP(wxSize(90, 26)));
-    // Escape closes the results as Close does.
-    SetEscapeId(wxID_OK);
+    // Escape closes the results as Close does (Close is no standard button the dialog
+    // would press on Escape by itself).
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE && IsModal())
+            EndModal(wxID_OK);
+        else
+            event.Skip();
+    });
 
     auto* counts = new wxBoxSizer(wxHORIZONTAL);
     counts->Add(selected, wxSizerFlags(1));

@@ -51,7 +51,14 @@ TEST_F(ImpexDialogTest, ResultsWithoutSkippedOrRestrictedSongsShowOneList)
     EXPECT_EQ(dialog.GetStaticText(CImpexResult::IDC_UNABLE), "");
     // The main list has the room of the others.
     EXPECT_GT(dialog.GetMainList()->GetSize().y, dialog.GetClientSize().y / 2);
-    EXPECT_EQ(dialog.GetEscapeId(), wxID_OK) << "Escape closes the results";
+    // Escape closes the results.
+    dialog.CallAfter([&dialog] {
+        wxKeyEvent escape(wxEVT_CHAR_HOOK);
+        escape.m_keyCode = WXK_ESCAPE;
+        escape.SetEventObject(&dialog);
+        dialog.GetEventHandler()->ProcessEvent(escape);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
 }
 
 TEST_F(ImpexDialogTest, ResultsWithSkippedRestrictedAndFailedSongs)
