@@ -49,8 +49,11 @@ uint32_t Be32(const std::string& b, size_t at)
 
 wxString RightTrimmed(std::string_view bytes)
 {
-    // A field is padded with blanks (and, in some writers, with zero bytes).
-    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0')) bytes.remove_suffix(1);
+    // A field is padded with blanks (and, in some writers, with zero bytes); a memo may
+    // end in line breaks or tabs, which the trim takes too.
+    while (!bytes.empty() && (bytes.back() == ' ' || bytes.back() == '\0' || bytes.back() == '\r' ||
+                              bytes.back() == '\n' || bytes.back() == '\t'))
+        bytes.remove_suffix(1);
     return DecodeWindows1252(bytes);
 }
 

@@ -149,6 +149,13 @@ bool CImportExportEngine::ExportSongsToDatabase(const wxString& path)
         return false;
     }
     const std::vector<int> records = BuildExportSongList(*this);
+    if (records.empty() && Scope == 1) {
+        // All songs of an empty library: the export ends without output.
+        OtherLibrary->Close();
+        OtherLibrary.reset();
+        DuplicateAnswer = DUPLICATE_OVERWRITE;
+        return true;
+    }
     try {
         // One write of the file for the whole export; each song is a step of its own
         // inside it, so a song that fails leaves the others.

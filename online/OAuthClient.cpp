@@ -244,6 +244,13 @@ void COAuthClient::ResetConnection()
     ISecretStore& store = GetSecretStore();
     store.Store(TokenValueName(), wxString());
     store.Store(TokenSecretValueName(), wxString());
+    // A plain value an older settings file still holds would be taken up again.
+    for (const wxString& name : {TokenValueName(), TokenSecretValueName()}) {
+        if (g_deleteValue)
+            g_deleteValue(kTokenSection, name);
+        else if (g_profile)
+            g_profile->WriteProfileString(kTokenSection, name, wxString());
+    }
     accessToken.clear();
     accessTokenSecret.clear();
 }
@@ -257,13 +264,17 @@ wxString COAuthClient::AuthorizeAddress() const
 bool COAuthClient::Send(bool get, const std::string& target, bool songSelectMode, wxString& reply)
 {
     reply.clear();
-    COnlineRetrieveProc retrieve(&responseBuffer, get, true);
+    // Each request reads into a buffer of its own: while one waits, the events it
+    // dispatches may start another on this client (a preview during "More").
+    std::vector<uint8_t> buffer;
+    COnlineRetrieveProc retrieve(&buffer, get, true);
     if (!retrieve.Open(wxString::FromUTF8(host)))
         return false;
     retrieve.Reset();
     wxString errors;
     const int done = retrieve.Request(wxString::FromUTF8(target), errors, songSelectMode);
     retrieve.CloseConnection();
+    responseBuffer = buffer;
     if (!done) {
         if (retrieve.statusCode == 401)
             reply = kHttpStatusDenied;

@@ -1,6 +1,7 @@
 #include "online/OnlineRetrieveProc.h"
 
 #include "base/GlobalHelpers.h"
+#include "platform/CodePage.h"
 
 #include <curl/curl.h>
 #include <pugixml.hpp>
@@ -107,6 +108,9 @@ void ApplyTransportRules(void* transfer)
     const OnlineTransportOptions& options = GetOnlineTransportOptions();
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A moved address is followed, a few times at most.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // Certificates are always checked, host names included.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -264,7 +268,8 @@ wxString COnlineRetrieveProc::GetResponseText() const
 {
     if (!m_responseBuffer || m_responseBuffer->empty())
         return wxString();
-    return wxString::FromUTF8(reinterpret_cast<const char*>(m_responseBuffer->data()), m_responseBuffer->size());
+    return DecodeUtf8Lossy(
+        std::string_view(reinterpret_cast<const char*>(m_responseBuffer->data()), m_responseBuffer->size()));
 }
 
 bool COnlineRetrieveProc::LoadResponseXml(pugi::xml_document& document) const

@@ -107,6 +107,16 @@ bool CSongSelectSearch::IsBusy()
     return g_busy;
 }
 
+CSongSelectSearch::CBusyScope::CBusyScope()
+{
+    g_busy = true;
+}
+
+CSongSelectSearch::CBusyScope::~CBusyScope()
+{
+    g_busy = false;
+}
+
 bool CSongSelectSearch::FirstPage(COAuthClient& client, const wxString& searchText, int& nextPageStart,
                                   const SongLibraryLookup& library, std::vector<std::unique_ptr<CSongListEntry>>& rows)
 {

@@ -42,6 +42,15 @@ public:
     static bool NextPage(COAuthClient& client, const wxString& searchText, int& nextPageStart,
                          const SongLibraryLookup& library, std::vector<std::unique_ptr<CSongListEntry>>& rows);
     static bool IsBusy();
+
+    // Holds the busy flag for a step that shares it (the organisation's load).
+    class CBusyScope {
+    public:
+        CBusyScope();
+        ~CBusyScope();
+        CBusyScope(const CBusyScope&) = delete;
+        CBusyScope& operator=(const CBusyScope&) = delete;
+    };
 };
 
 // Fetches a row's preview into its online text.

@@ -125,8 +125,12 @@ uint32_t CWebDownload::QueryContentLength()
         m_errorCode = ErrorOpenUrl;
         return 0;
     }
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    const CURLcode code = curl_easy_perform(curl);
+    // The address is opened as the download opens it (a GET, which every server takes),
+    // and left as soon as the headers are in.
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t, size_t, void*) -> size_t { return 0; });
+    CURLcode code = curl_easy_perform(curl);
+    if (code == CURLE_WRITE_ERROR)
+        code = CURLE_OK;
     uint32_t length = 0;
     if (code != CURLE_OK) {
         m_errorCode = IsUnreachable(code) ? ErrorNoConnection : ErrorOpenUrl;
@@ -172,6 +176,9 @@ bool CWebDownload::Download()
     curl_easy_cleanup(curl);
     if (code == CURLE_OK && sink.Flush()) {
         m_finished = true;
+        m_errorCode = ErrorNone;
+    } else if (sink.writeFailed) {
+        m_errorCode = ErrorWriteFailed;
     } else if (sink.stopped || m_abortRequested) {
         m_errorCode = ErrorAborted;
     } else if (code == CURLE_HTTP_RETURNED_ERROR || (IsUnreachable(code) && m_bytesRead == 0 && received == 0)) {
@@ -192,6 +199,7 @@ wxString CWebDownload::GetErrorText() const
     case ErrorOpenUrl: return "Failed to open Url";
     case ErrorConnectionLost: return "Unable to complete downloading. Internet connection lost.";
     case ErrorAborted: return "Unable to complete downloading. Aborted by user.";
+    case ErrorWriteFailed: return "Unable to complete downloading. The file could not be written.";
     default: return wxString();
     }
 }

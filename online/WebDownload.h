@@ -20,7 +20,10 @@ size_t DownloadChunkSize(uint32_t contentLength);
 
 class CWebDownload {
 public:
-    enum : int { ErrorNone = 0, ErrorNoConnection = 1, ErrorOpenUrl = 2, ErrorConnectionLost = 3, ErrorAborted = 4 };
+    enum : int {
+        ErrorNone = 0, ErrorNoConnection = 1, ErrorOpenUrl = 2, ErrorConnectionLost = 3, ErrorAborted = 4,
+        ErrorWriteFailed = 5,   // the disk took no more (not a lost connection)
+    };
 
     // Asks the length at once; a host that cannot be found or reached gives error 1.
     CWebDownload(const wxString& url, wxEvtHandler* notifyWindow);

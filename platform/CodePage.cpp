@@ -88,6 +88,29 @@ bool IsStrictUtf8(std::string_view bytes)
     return true;
 }
 
+wxString DecodeUtf8Lossy(std::string_view bytes)
+{
+    if (IsStrictUtf8(bytes))
+        return wxString::FromUTF8(bytes.data(), bytes.size());
+    wxString text;
+    text.reserve(bytes.size());
+    size_t at = 0;
+    while (at < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[at]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        const std::string_view sequence = length && at + length <= bytes.size() ? bytes.substr(at, length)
+                                                                                : std::string_view();
+        if (!sequence.empty() && IsStrictUtf8(sequence)) {
+            text += wxString::FromUTF8(sequence.data(), sequence.size());
+            at += length;
+        } else {
+            text += wxUniChar(0xFFFD);
+            ++at;
+        }
+    }
+    return text;
+}
+
 wxString DecodeTextFileBytes(std::string_view bytes)
 {
     const auto byte = [&bytes](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])); };

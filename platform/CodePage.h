@@ -19,6 +19,10 @@ std::string EncodeWindows1252(const wxString& text);
 // The framework's decoder is looser, so bytes from outside are checked here first.
 bool IsStrictUtf8(std::string_view bytes);
 
+// UTF-8 bytes from outside to text: each byte that starts no well-formed sequence becomes
+// U+FFFD, the rest is kept (one bad byte never loses the whole text).
+wxString DecodeUtf8Lossy(std::string_view bytes);
+
 // The text of a plain text file whatever wrote it: UTF-16 (either byte order) after its
 // mark, UTF-8 with or without its mark when the bytes are strict UTF-8, else Windows-1252.
 // An unpaired surrogate becomes U+FFFD; an odd last byte of UTF-16 is dropped.

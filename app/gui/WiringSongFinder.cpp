@@ -12,6 +12,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "impex/ImportExportEngine.h"
+#include "impex/gui/ImportDialogs.h"
 #include "impex/gui/ImpexExec.h"
 #include "library/SongLibrary.h"
 #include "model/LyricItem.h"
@@ -95,7 +96,16 @@ void InstallSongFinderCommands()
         return box->ShowCue(page, &song, -1, PageCue, false, -1, -1, false, false);
     };
     // The finder's tools menu: import from files (1) or export the songs (0).
-    hooks.runSongImport = [](int mode, wxWindow*) { RunSongImport(GetMainFrameWindow(), mode == 1 ? 1 : 0); };
+    // The first selected song is the export's "Current song".
+    hooks.runSongImport = [](int mode, wxWindow* page) {
+        int record = -1;
+        if (auto* finder = dynamic_cast<CPageSongFinder*>(page)) {
+            const std::vector<int> records = finder->GetSelectedRecords();
+            if (!records.empty() && records.front() > 0)
+                record = records.front();
+        }
+        RunSongImport(GetMainFrameWindow(), mode == 1 ? 1 : 0, record);
+    };
     hooks.backUpLibrary = [] { PostAppCommand(33385); };
     hooks.compactLibrary = [] { PostAppCommand(33386); };
     hooks.restoreLibrary = [] { PostAppCommand(33425); };
@@ -143,8 +153,10 @@ void InstallSongFinderConnections()
         engine.CallerMode = 1;
         engine.LibraryPath = TheSongLibrary().SongLibraryPath;
         engine.SourceFiles.Add(path);
-        CImpexExec exec(&engine, false, GetMainFrameWindow());
-        exec.DoModal();
+        // The import options without their window: every song is imported, one that is
+        // already there under a new id.
+        CImportCVDataDlg options(&engine);
+        options.RunImport(false);
     });
     InstallOnlineSongSources();
     GetVerselPaneHooks().deckItem = []() -> CLyricItem* {

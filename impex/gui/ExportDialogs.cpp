@@ -97,9 +97,17 @@ void CExportScopeDialog::OnSelect()
 {
     const auto& selector = GetImpexDialogHooks().runSongSelector;
     if (!selector) return;
-    Disable();
+    // The text export steps aside for the selector; the database export stays in sight,
+    // disabled.
+    if (m_hideForSelector)
+        Hide();
+    else
+        Disable();
     const int result = selector(*m_engine, this);
-    Enable();
+    if (m_hideForSelector)
+        Show();
+    else
+        Enable();
     if (result == 1 && m_engine->SelectedCount > 0) {
         m_selectedCount = m_engine->SelectedCount;
         m_count->ChangeValue(wxString::Format("%d", m_selectedCount));
@@ -124,6 +132,7 @@ CDBExportDlg::CDBExportDlg(CImportExportEngine* engine, wxWindow* parent)
 CExportTextDlg::CExportTextDlg(CImportExportEngine* engine, wxWindow* parent)
     : CExportScopeDialog(engine, parent, "Export to Text File")
 {
+    m_hideForSelector = true;
     auto* options = new wxBoxSizer(wxVERTICAL);
     m_version1 = new wxCheckBox(this, IDC_VERSION1, "Export in v1 format");
     m_unicode = new wxCheckBox(this, IDC_UNICODE, "Save as Unicode");

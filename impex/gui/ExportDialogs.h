@@ -46,6 +46,7 @@ protected:
     wxButton* m_select = nullptr;
     wxTextCtrl* m_count = nullptr;
     int m_scope = 1;
+    bool m_hideForSelector = false;   // Select hides the dialog while the selector runs
     int m_selectedCount = 0;
 };
 

@@ -59,11 +59,11 @@ CImpexResult::CImpexResult(const CImportExportEngine& engine, wxWindow* parent)
     m_close->SetCenterContent(true);
     m_close->SetDefaultButton(true);
     m_close->SetMinSize(FromDIP(wxSize(90, 26)));
-    // Escape closes the results as Close does (Close is no standard button the dialog
+    // Escape closes the results as a cancel (Close is no standard button the dialog
     // would press on Escape by itself).
     Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
         if (event.GetKeyCode() == WXK_ESCAPE && IsModal())
-            EndModal(wxID_OK);
+            EndModal(wxID_CANCEL);
         else
             event.Skip();
     });

@@ -484,6 +484,9 @@ void CImpexPathDialog::OnOK()
     if (IsLibraryKind(kind)) {
         bool ready = true;
         if (!wxFileName::FileExists(engine.Path)) ready = CopyEmptyLibraryTemplate(engine.Path, kind);
+        if (!ready)
+            // A new library that could not be made is said, not passed over.
+            ShowLibraryMessageBox(LibraryString(IDS_CANNOT_OPEN_DATABASE) + "\n" + engine.Path, MB_OK | MB_ICONERROR);
         if (ready) {
             CDBExportDlg dialog(&engine, GetParent());
             if (dialog.ShowModal() == IMPEX_END_OK) {

@@ -134,7 +134,7 @@ TEST_F(DbfTest, ReadsRecordsMemosAndFlags)
 {
     const std::string longText(300, 'x');
     const DbfFiles files = MakeDbf(
-        kChorusFields, {{false, {"Señor", "Writer", "12345", "© Maker", "First\r\nwords", "7", "T", "T", "zz"}},
+        kChorusFields, {{false, {"Señor", "Writer", "12345", "© Maker", "First\r\nwords\r\n\t", "7", "T", "T", "zz"}},
                         {true, {"Gone", "W", "", "", "deleted text", "8", "T", "F", ""}},
                         {false, {"No text", "Author Two", "999", "Copy two", "", "9", "F", "F", ""}},
                         {false, {"Long", "W3", "", "Copy three", longText, " 10", "T", "F", ""}}});
@@ -151,7 +151,7 @@ TEST_F(DbfTest, ReadsRecordsMemosAndFlags)
     EXPECT_EQ(first.author, "Writer");
     EXPECT_EQ(first.ccliNumber, "12345");
     EXPECT_EQ(first.copyright, wxString::FromUTF8("© Maker"));
-    EXPECT_EQ(first.text, "First\r\nwords");
+    EXPECT_EQ(first.text, "First\r\nwords") << "trailing line breaks and tabs are trimmed";
     EXPECT_EQ(first.recordNumber, 7);
 
     // A deleted record fills nothing.

@@ -329,3 +329,19 @@ TEST_F(SongExportTest, ATargetThatCannotBeOpenedIsReported)
     wxFFile f(junk, "rb");
     EXPECT_EQ(f.Length(), 13);
 }
+
+TEST_F(SongExportTest, AllSongsOfAnEmptyLibraryEndWithoutOutput)
+{
+    const wxString target = MakeTarget("empty-export.db", true);
+    CImportExportEngine engine;
+    FakeExportUi ui;
+    engine.IsImport = false;
+    engine.Kind = IMPEX_LIBRARY_V4;
+    engine.Scope = 1;
+    engine.ExportUi = &ui;
+    EXPECT_TRUE(engine.ExportSongsToDatabase(target));
+    EXPECT_EQ(ui.resultsShown, 0);
+    EXPECT_EQ(ui.statusRuns, 0);
+    EXPECT_FALSE(engine.OtherLibrary);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+}

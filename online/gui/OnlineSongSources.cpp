@@ -138,21 +138,27 @@ void OnServiceAuthorised(CListSong& list, int serviceIndex)
         list.AddRowsSorted(std::move(rows));
         return;
     }
-    // The organisation shares the search's busy flag.
+    // The organisation shares the search's busy flag: a second authorised notice or
+    // click while it loads does nothing.
     if (CSongSelectSearch::IsBusy())
         return;
-    wxBusyCursor wait;
-    list.NextPageStart = 0;
     COAuthClient& client = PlanningCenterOAuthClient();
-    const wxString reply = client.SignedGet("/organization.xml", -1, -1, std::string());
-    if (reply.empty())
-        return;
-    if (reply.Left(6) == "<error") {
-        if (reply.Find("Unknown or previously rejected token") > 0)
-            client.GetRequestToken("/oauth/request_token");
-        return;
+    wxString reply;
+    {
+        CSongSelectSearch::CBusyScope busy;
+        wxBusyCursor wait;
+        list.NextPageStart = 0;
+        reply = client.SignedGet("/organization.xml", -1, -1, std::string());
+        if (reply.empty())
+            return;
+        if (reply.Left(6) != "<error") {
+            OnOrganization(list, reply);
+            return;
+        }
     }
-    OnOrganization(list, reply);
+    // The authorisation runs after the flag is down.
+    if (reply.Find("Unknown or previously rejected token") > 0)
+        client.GetRequestToken("/oauth/request_token");
 }
 
 void FillFromPlan(CListSong& list, const wxString& planId)

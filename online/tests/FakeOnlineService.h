@@ -16,11 +16,16 @@
 #include <vector>
 
 struct FakeReply {
-    FakeReply(int s = 200, std::string b = std::string(), bool l = true) : status(s), body(std::move(b)), length(l) {}
+    FakeReply(int s = 200, std::string b = std::string(), bool l = true, std::string to = std::string())
+        : status(s), body(std::move(b)), length(l), location(std::move(to))
+    {
+    }
     int status;
     std::string body;
     // False: no Content-Length; the body ends when the connection closes.
     bool length;
+    // Sent as the Location of a redirect when not empty.
+    std::string location;
 };
 
 struct SeenRequest {
@@ -112,6 +117,8 @@ private:
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: text/xml\r\n";
         if (reply.length)
             head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+        if (!reply.location.empty())
+            head += "Location: " + reply.location + "\r\n";
         head += "Connection: close\r\n\r\n";
         mg_write(connection, head.data(), head.size());
         if (seen.method != "HEAD")

@@ -256,6 +256,15 @@ TEST_F(OAuthService, PlainValuesOfTheSettingsMoveToTheStore)
     EXPECT_EQ(settings.find("OLDTOKEN"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("OLDSECRET"), std::string::npos) << settings;
     EXPECT_EQ(settings.find("CSECRET"), std::string::npos) << settings;
+
+    // A reset before any read leaves no plain value to be taken up again.
+    ASSERT_TRUE(profile->WriteString("CantaSinger", "Ana_Data1", "STALE"));
+    ASSERT_TRUE(profile->WriteString("CantaSinger", "Ana_Data2", "STALESECRET"));
+    COAuthClient fresh;
+    fresh.Configure(0, ReadServiceInstallation(0));
+    fresh.ResetConnection();
+    EXPECT_FALSE(fresh.LoadAccessToken());
+    EXPECT_EQ(FileText(dir + "/Cantivo.ini").find("STALE"), std::string::npos);
 }
 
 } // namespace

@@ -84,6 +84,18 @@ TEST_F(OnlineRetrieve, SendsMethodPathAndQueryAsGiven)
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(OnlineRetrieve, MovedAddressesAreFollowedAndABadByteKeepsTheRest)
+{
+    FakeOnlineService service;
+    ASSERT_TRUE(service.Start());
+    service.Answer("/old", {302, "", true, "/new"});
+    service.Answer("/new", {200, "<songs>Gr\xE2" "ce \xC3\xA9t\xC3\xA9</songs>"});
+    EXPECT_EQ(Ask(service, "/old", false), 1);
+    EXPECT_EQ(status, 200u);
+    EXPECT_EQ(text, wxString::FromUTF8("<songs>Gr\xEF\xBF\xBD""ce été</songs>"));
+    EXPECT_TRUE(Boxes().empty());
+}
+
 TEST_F(OnlineRetrieve, StatusHandling)
 {
     FakeOnlineService service;

@@ -4,6 +4,9 @@
 #include "online/tests/FakeOnlineService.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <wx/app.h>
 #include <wx/filefn.h>
 
@@ -138,6 +141,36 @@ TEST(WebDownload, EmptyAbortedAndFailed)
         EXPECT_EQ(unreachable.GetErrorCode(), CWebDownload::ErrorNoConnection);
         EXPECT_TRUE(unreachable.GetErrorText().StartsWith(wxString::FromUTF8("Cantivo can\u2019t connect")));
     }
+    {
+        // A disk that takes no more is no lost connection.
+        CWebDownload full(base + "/pack.bin", &log);
+        EXPECT_TRUE(full.Succeeded());
+        rlimit before{};
+        getrlimit(RLIMIT_FSIZE, &before);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = before;
+        small.rlim_cur = 2048;
+        setrlimit(RLIMIT_FSIZE, &small);
+        const bool done = full.Download();
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(full.GetErrorCode(), CWebDownload::ErrorWriteFailed);
+    }
+}
+
+TEST(WebDownload, ASuccessfulDownloadIsASuccessWhateverTheLengthQuerySaid)
+{
+    FakeOnlineService server;
+    ASSERT_TRUE(server.Start());
+    server.Answer("/pack.bin", {200, Bytes(5000)});
+    CWebDownload download("http://" + wxString::FromUTF8(server.Host()) + "/pack.bin", nullptr);
+    EXPECT_EQ(download.GetContentLength(), 5000u);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET") << "the length is asked as the download asks";
+    EXPECT_TRUE(download.Download());
+    EXPECT_TRUE(download.Succeeded());
 }
 
 } // namespace

@@ -58,7 +58,7 @@ TEST_F(ImpexDialogTest, ResultsWithoutSkippedOrRestrictedSongsShowOneList)
         escape.SetEventObject(&dialog);
         dialog.GetEventHandler()->ProcessEvent(escape);
     });
-    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
 }
 
 TEST_F(ImpexDialogTest, ResultsWithSkippedRestrictedAndFailedSongs)
