@@ -26,6 +26,9 @@ struct FakeReply {
     bool length;
     // Sent as the Location of a redirect when not empty.
     std::string location;
+    // The connection breaks off after this many bytes of the body (its full length is
+    // announced); -1 sends it all.
+    long long breakAfter = -1;
 };
 
 struct SeenRequest {
@@ -121,9 +124,11 @@ private:
             head += "Location: " + reply.location + "\r\n";
         head += "Connection: close\r\n\r\n";
         mg_write(connection, head.data(), head.size());
+        const size_t sent = reply.breakAfter < 0 ? reply.body.size()
+                                                 : std::min<size_t>(size_t(reply.breakAfter), reply.body.size());
         if (seen.method != "HEAD")
-            for (size_t at = 0; at < reply.body.size(); at += 4096)
-                mg_write(connection, reply.body.data() + at, std::min<size_t>(4096, reply.body.size() - at));
+            for (size_t at = 0; at < sent; at += 4096)
+                mg_write(connection, reply.body.data() + at, std::min<size_t>(4096, sent - at));
         return 1;
     }
 

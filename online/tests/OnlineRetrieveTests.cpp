@@ -163,6 +163,23 @@ TEST_F(OnlineRetrieve, BodyOverTheLimitIsRefused)
     EXPECT_EQ(Boxes().size(), 1u);
 }
 
+TEST_F(OnlineRetrieve, ChunksAreJoinedInOrderAndABrokenBodyIsNoReply)
+{
+    FakeOnlineService service;
+    ASSERT_TRUE(service.Start());
+    std::string body;
+    for (int i = 0; i < 5000; ++i)
+        body += std::to_string(i) + ",";
+    service.Answer("/long", {200, body});
+    EXPECT_EQ(Ask(service, "/long", false), 1);
+    EXPECT_EQ(text.utf8_string(), body);
+    FakeReply broken{200, std::string(20000, 'y')};
+    broken.breakAfter = 9000;
+    service.Answer("/broken", broken);
+    EXPECT_EQ(Ask(service, "/broken", false), 0);
+    EXPECT_TRUE(buffer.empty()) << "a part of a body is no reply";
+}
+
 TEST_F(OnlineRetrieve, SilentServerEndsWithinTheStallLimit)
 {
     // Accepts connections (the kernel's backlog) but never answers.
