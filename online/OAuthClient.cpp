@@ -24,6 +24,7 @@ wxString g_userName;
 bool g_userNameSet = false;
 std::function<std::string()> g_timestamp;
 std::function<std::string()> g_nonce;
+std::function<void(bool)> g_waitCursor;
 OAuthAuthorisationWindow g_authorisationWindow;
 
 std::string Narrow(const wxString& text)
@@ -210,6 +211,11 @@ void SetOAuthAuthorisationWindow(OAuthAuthorisationWindow window)
     g_authorisationWindow = std::move(window);
 }
 
+void SetOAuthWaitCursor(std::function<void(bool)> show)
+{
+    g_waitCursor = std::move(show);
+}
+
 void COAuthClient::Configure(int index, const OnlineServiceInstallation& installation)
 {
     serviceIndex = index;
@@ -292,7 +298,13 @@ void COAuthClient::GetRequestToken(const std::string& path)
                                    MakeOAuthNonce() + "&oauth_signature_method=HMAC-SHA1&oauth_timestamp=" +
                                    MakeOAuthTimestamp() + "&oauth_version=1.0";
     wxString reply;
-    if (!Send(false, SignOAuthRequest("POST", host, path, parameters, consumerSecret, std::string()), true, reply))
+    if (g_waitCursor)
+        g_waitCursor(true);
+    const bool sent = Send(false, SignOAuthRequest("POST", host, path, parameters, consumerSecret, std::string()), true,
+                           reply);
+    if (g_waitCursor)
+        g_waitCursor(false);
+    if (!sent)
         return;
     const std::string text = Narrow(reply);
     requestToken = OAuthReplyValue(text, "oauth_token");

@@ -102,6 +102,8 @@ private:
 using OAuthAuthorisationWindow = std::function<void(COAuthClient& client, const wxString& address,
                                                     const wxString& caption)>;
 void SetOAuthAuthorisationWindow(OAuthAuthorisationWindow window);
+// Shows (true) and ends (false) the wait cursor while the request token is asked.
+void SetOAuthWaitCursor(std::function<void(bool)> show);
 
 // The value of name in a reply "a=1&b=2"; empty when absent.
 std::string OAuthReplyValue(const std::string& reply, const std::string& name);

@@ -222,4 +222,10 @@ void InstallOnlineSongSources()
     };
     fills.moreSongSelect = [](CListSong& list) { ContinueSongSelectSearch(list); };
     SetOAuthAuthorisationWindow(&AuthoriseInBrowser);
+    SetOAuthWaitCursor([](bool busy) {
+        if (busy)
+            wxBeginBusyCursor();
+        else
+            wxEndBusyCursor();
+    });
 }
