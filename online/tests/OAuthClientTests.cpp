@@ -167,13 +167,18 @@ TEST_F(OAuthService, ConnectsAndKeepsTheTokenOutOfTheSettings)
     service.Answer("/oauth/request_token", {200, "oauth_token=RT&oauth_token_secret=RS&oauth_callback_confirmed=true"});
     service.Answer("/oauth/access_token", {200, "oauth_token=AT&oauth_token_secret=AS"});
     wxString shownAddress, shownCaption;
+    std::vector<std::string> steps;
+    SetOAuthWaitCursor([&](bool busy) { steps.push_back(busy ? "wait" : "done"); });
     SetOAuthAuthorisationWindow([&](COAuthClient& c, const wxString& address, const wxString& caption) {
+        steps.push_back("window");
         shownAddress = address;
         shownCaption = caption;
         c.GetAccessToken("/oauth/access_token", "VERIFIER");
     });
     EXPECT_FALSE(client.LoadAccessToken());
     client.GetRequestToken("/oauth/request_token");
+    SetOAuthWaitCursor(nullptr);
+    EXPECT_EQ(steps, (std::vector<std::string>{"wait", "done", "window"})) << "the wait cursor covers the request only";
 
     const auto requests = service.Requests();
     ASSERT_EQ(requests.size(), 2u);
