@@ -117,16 +117,17 @@ TEST_F(OtherDatabaseTest, IntegrityJoinsMiscRowsLabelsThemesAndCopyrightMark)
 songs = Table('Songs', [Column('ID', T_TEXT, 100), Column('Song Number', T_TEXT, 20), Column('Title', T_TEXT, 100),
                         Column('Collection Code', T_LONG)],
               [["A1", "10", "First", 1], ["A'2", "20", "Second's", 1], ["A3", "30", "No misc", 1],
-               ["A4", "40", "No lyrics", 1]])
+               ["A4", "40", "No lyrics", 1], ["A5", "50", "Lower case", 1]])
 collections = Table('Collections', [Column('Code', T_LONG), Column('Short Name', T_TEXT, 100)], [[1, "HS"]])
 misc = Table('Songs Misc', [Column('ID', T_TEXT, 100), Column('Author', T_TEXT, 510), Column('Copyright', T_MEMO)],
-             [["A'2", "Writer Two", "1999 Public Domain"], ["A1", "Writer One", "2001 Some Music"]])
+             [["A'2", "Writer Two", "1999 Public Domain"], ["A1", "Writer One", "2001 Some Music"],
+              ["A1", "Writer One Again", "2001 Some Music"], ["A5", "Writer Five", "public domain"]])
 listed = Table('Songlist Data by Title', [Column('ID', T_TEXT, 100), Column('Has Lyrics', T_TEXT, 10)],
-               [["A1", "Yes"], ["A'2", "Yes"], ["A3", "Yes"], ["A4", "No"]])
+               [["A1", "Yes"], ["A'2", "Yes"], ["A3", "Yes"], ["A4", "No"], ["A5", "Yes"]])
 lyrics = Table('Lyrics', [Column('ID', T_TEXT, 100), Column('Order', T_LONG), Column('Lyrics Label', T_TEXT, 100),
                           Column('Lyrics', T_MEMO)],
                [["A1", 1, "Tag", "tag text"], ["A1", 2, "V1", "verse text"], ["A1", 3, "Tag", "later tag"],
-                ["A1", 4, "c", "chorus text"], ["A'2", 1, "Verse", "quoted id verse"]])
+                ["A1", 4, "c", "chorus text"], ["A'2", 1, "Verse", "quoted id verse"], ["A5", 1, "V1", "five"]])
 keywords = Table('Keywords', [Column('ID', T_TEXT, 100), Column('Keyword', T_TEXT, 100)],
                  [["A1", "Grace"], ["A1", "Grace"], ["A1", "Hope"], ["A'2", "Grace"]])
 tables = [songs, collections, misc, listed, lyrics, keywords]
@@ -134,10 +135,10 @@ tables = [songs, collections, misc, listed, lyrics, keywords]
     ExecuteSql(Lib(), "INSERT INTO Themes(Name) VALUES('Hope')");
     CImportExportEngine engine;
     Import(engine, IMPEX_INTEGRITY, jet);
-    ASSERT_EQ(engine.ImportedLines.size(), 3u);
-    EXPECT_EQ(SongCount(), 3);
+    ASSERT_EQ(engine.ImportedLines.size(), 4u);
+    EXPECT_EQ(SongCount(), 4);
 
-    // Each song once, with its own misc row.
+    // Each song once (two misc rows of one song do not make it twice), with its own misc row.
     const int first = RecordOfId("I-HS-10");
     ASSERT_GE(first, 0);
     EXPECT_EQ(Column(first, "Author"), "Writer One");
@@ -156,6 +157,11 @@ tables = [songs, collections, misc, listed, lyrics, keywords]
     EXPECT_EQ(Stanzas(second), (std::vector<std::string>{"0:1:quoted id verse"}));
     EXPECT_EQ(ThemesOf(second), (std::vector<std::string>{"Grace"}));
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Themes WHERE Name='Grace'"), 1);
+
+    // The words in another letter case are any other copyright: the mark is set.
+    const int fifth = RecordOfId("I-HS-50");
+    ASSERT_GE(fifth, 0);
+    EXPECT_EQ(Column(fifth, "CP"), "1");
 
     // No misc row: no author, no copyright, no mark.
     const int third = RecordOfId("I-HS-30");
