@@ -370,6 +370,42 @@ TEST_F(ImportDialogTest, ExportPromptStatusAndScope)
         EXPECT_TRUE(scope.GetExportButton()->IsEnabled());
     }
 
+    // Select: songs chosen give scope 2 with their count and Export; a cancelled
+    // selector keeps both. The text export steps aside while the selector runs.
+    {
+        ImpexDialogHooks saved = GetImpexDialogHooks();
+        ImpexDialogHooks hooks = saved;
+        int answer = 2;
+        bool shownDuring = true;
+        CExportTextDlg text(&exporting);
+        hooks.runSongSelector = [&](CImportExportEngine& engine, wxWindow* parent) {
+            shownDuring = parent && parent->IsShown();
+            if (answer == 1) {
+                engine.SelectedRecords = {5, 6, 7};
+                engine.SelectedCount = 3;
+            }
+            return answer;
+        };
+        SetImpexDialogHooks(hooks);
+        text.Show();
+        text.ChooseScope(2);
+        text.OnSelect();
+        EXPECT_FALSE(shownDuring) << "hidden while the selector runs";
+        EXPECT_TRUE(text.IsShown());
+        EXPECT_EQ(text.GetSelectedCount(), 0);
+        EXPECT_FALSE(text.GetExportButton()->IsEnabled());
+        answer = 1;
+        text.OnSelect();
+        EXPECT_EQ(text.GetScope(), 2);
+        EXPECT_EQ(text.GetSelectedCount(), 3);
+        EXPECT_TRUE(text.GetExportButton()->IsEnabled());
+        answer = 2;
+        text.OnSelect();
+        EXPECT_EQ(text.GetSelectedCount(), 3) << "a cancelled selector keeps the count";
+        text.Hide();
+        SetImpexDialogHooks(saved);
+    }
+
     // Nine songs go without the status dialog, ten with it.
     for (int i = 1; i <= 10; ++i) {
         const int record = InsertSongRecord(wxString::Format("E-%d", i), wxString::Format("Export %d", i), "", "", "",
