@@ -13,6 +13,7 @@
 #include "impex/gui/ExportDialogs.h"
 #include "impex/gui/ImpexExec.h"
 #include "library/LibraryMessages.h"
+#include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/gui/SongGroupsList.h"
 #include "model/MediaLocation.h"
@@ -453,7 +454,13 @@ void CImpexPathDialog::OnOK()
                 return;
             }
             break;
-        case 4: break;
+        case 4:
+            // Libraries of the older file format are read, never written.
+            if (!engine.IsImport && IsJetDatabaseFile(engine.Path)) {
+                ShowLibraryMessageBox(ImpexString(IDS_NOT_LIBRARY_FORMAT), MB_OK | MB_ICONWARNING);
+                return;
+            }
+            break;
         default:
             ShowLibraryMessageBox(ImpexString(IDS_NOT_LIBRARY_FORMAT), MB_OK | MB_ICONWARNING);
             return;
