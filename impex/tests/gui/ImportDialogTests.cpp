@@ -13,6 +13,7 @@
 #include "library/SongTable.h"
 
 #include <wx/eventfilter.h>
+#include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
@@ -443,4 +444,70 @@ TEST_F(ImportDialogTest, ExportPromptStatusAndScope)
         EXPECT_EQ(spy.shown, count >= 10 ? 1 : 0) << count;
         EXPECT_EQ(run.ImportedLines.size(), size_t(count));
     }
+}
+
+TEST_F(ImportDialogTest, ExportChainToANewLibraryWithCancelAtEachStep)
+{
+    for (int i = 1; i <= 2; ++i) {
+        const int record = InsertSongRecord(wxString::Format("C-%d", i), wxString::Format("Chain %d", i), "", "", "",
+                                            "", "", 0, 0, 0, wxString());
+        InsertVerseRow(nullptr, record, 0, 1, "words", true);
+    }
+    const wxString target = dir + "/chain-target.db";
+    // Cancel at the kind step, then at the path step, then at the scope step: nothing is written.
+    for (const char* step : {"kind", "path", "scope"}) {
+        CImportExportEngine exporting;
+        exporting.IsImport = false;
+        exporting.LibraryPath = path;
+        ModalDriver user([&](wxDialog& dialog) {
+            if (auto* kinds = dynamic_cast<CDBImportDlg*>(&dialog)) {
+                if (std::string(step) == "kind")
+                    Press(dialog, wxID_CANCEL);
+                else
+                    kinds->OnOK();
+            } else if (auto* pathDialog = dynamic_cast<CImpexPathDialog*>(&dialog)) {
+                if (std::string(step) == "path") {
+                    Press(dialog, wxID_CANCEL);
+                    return;
+                }
+                pathDialog->ChooseTarget(target);
+                pathDialog->OnOK();
+            } else if (dynamic_cast<CDBExportDlg*>(&dialog)) {
+                Press(dialog, wxID_CANCEL);
+            }
+        });
+        CDBImportDlg dialog(&exporting);
+        dialog.ShowModal();
+        EXPECT_TRUE(exporting.ImportedLines.empty()) << step;
+        if (std::string(step) != "scope") {
+            EXPECT_FALSE(wxFileName::FileExists(target)) << step;
+        }
+    }
+    // Through to the end: the new library gets every song and the results show.
+    wxRemoveFile(target);
+    CImportExportEngine exporting;
+    exporting.IsImport = false;
+    exporting.LibraryPath = path;
+    int results = 0;
+    ModalDriver user([&](wxDialog& dialog) {
+        if (auto* kinds = dynamic_cast<CDBImportDlg*>(&dialog)) {
+            kinds->OnOK();
+        } else if (auto* pathDialog = dynamic_cast<CImpexPathDialog*>(&dialog)) {
+            pathDialog->ChooseTarget(target);
+            pathDialog->OnOK();
+        } else if (auto* scope = dynamic_cast<CDBExportDlg*>(&dialog)) {
+            scope->ChooseScope(1);
+            Press(dialog, wxID_OK);
+        } else if (auto* result = dynamic_cast<CImpexResult*>(&dialog)) {
+            ++results;
+            result->EndModal(wxID_OK);
+        }
+    });
+    CDBImportDlg dialog(&exporting);
+    dialog.ShowModal();
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(exporting.ImportedLines.size(), 2u);
+    CDbSession written;
+    ASSERT_TRUE(OpenJetDatabase(written, target, true));
+    EXPECT_EQ(CountRows(written, "SELECT count(*) FROM Songs"), 2);
 }
