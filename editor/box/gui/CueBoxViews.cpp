@@ -1,0 +1,271 @@
+#include "editor/box/gui/CueBoxViews.h"
+
+#include "controls/gui/PlayOrderTreeCtrl.h"
+#include "editor/box/CueBoxRules.h"
+#include "editor/box/CueBoxViewRules.h"
+#include "editor/box/gui/CueEditorPreview.h"
+#include "editor/box/gui/CuePropertiesDialog.h"
+#include "editor/box/gui/PropertiesPreview.h"
+#include "editor/grid/EditContext.h"
+#include "editor/grid/gui/CueBoxEvents.h"
+#include "firing/FiringHost.h"
+#include "model/Item.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+
+namespace {
+
+constexpr int kTreeId = 2195;
+constexpr unsigned kBeforeSelection = 32;       // stop the medium
+constexpr unsigned kAfterSelection = 6145;      // light refresh, not modified
+constexpr unsigned kCaptionChanged = 64;
+constexpr int kPlayCueSource = 11;
+constexpr uint32_t kPlayCueFlags = 3;
+
+} // namespace
+
+CCueBoxViews::CCueBoxViews(CCuePropertiesDialog2& box, CueEditContext& context, const wxRect& previewArea,
+                           wxWindow* treeHost, wxButton* playButton)
+    : m_box(box), m_context(context), m_playButton(playButton)
+{
+    m_preview = new CPropertiesPreview();
+    m_preview->Create(&box, previewArea);
+    m_preview->SetRecord(&m_context);
+
+    if (treeHost) {
+        m_tree = new CPlayOrderTreeCtrl(treeHost, kTreeId + 10000, wxDefaultPosition, treeHost->GetClientSize());
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_tree, 1, wxEXPAND);
+        treeHost->SetSizer(sizer);
+        m_tree->SetDropOutside(true);
+        m_tree->SetDragFilter([this](int page) {
+            return m_context.copy && CanDragPlayOrderPage(*m_context.copy, page);
+        });
+        auto alive = m_alive;
+        m_tree->Bind(wxEVT_TREE_SEL_CHANGED, [this, alive](wxTreeEvent& event) {
+            if (*alive)
+                OnTreeSelection(event);
+        });
+        treeHost->Bind(EVT_PLAYORDER_MOVE, [this, alive](wxCommandEvent& event) {
+            if (*alive)
+                OnTreeDrop(event);
+        });
+    }
+    if (m_playButton) {
+        auto alive = m_alive;
+        m_playButton->Bind(wxEVT_BUTTON, [this, alive](wxCommandEvent&) {
+            if (*alive)
+                PlayCue();
+        });
+        m_playButton->Bind(wxEVT_UPDATE_UI, [this, alive](wxUpdateUIEvent& event) {
+            if (*alive)
+                event.Enable(m_context.copy && m_context.copy->CanFire());
+        });
+    }
+}
+
+CCueBoxViews::~CCueBoxViews()
+{
+    *m_alive = false;
+}
+
+void CCueBoxViews::Refresh()
+{
+    if (m_preview) {
+        if (m_preview->GetRecord() != &m_context || (m_preview->GetPlayer() &&
+                                                     m_preview->GetPlayer()->GetItem() != m_context.copy))
+            m_preview->SetRecord(&m_context);
+        m_preview->ShowRecord();
+    }
+    FillTree();
+}
+
+void CCueBoxViews::Release()
+{
+    if (m_preview) {
+        m_preview->StopMedia(true);
+        m_preview->SetRecord(nullptr);
+        if (m_preview->GetPlayer())
+            m_preview->GetPlayer()->Show();
+    }
+    if (m_tree) {
+        m_filling = true;
+        m_tree->ClearNodes();
+        m_filling = false;
+    }
+    m_rebuildTree = true;
+}
+
+void CCueBoxViews::StopMedia()
+{
+    if (!m_preview || !m_preview->GetPlayer())
+        return;
+    m_preview->StoreEditedText();
+    m_preview->GetPlayer()->Stop();
+}
+
+long CCueBoxViews::GetMediaPosition()
+{
+    return m_preview ? m_preview->GetCurrentPosition() : 0;
+}
+
+// ---------------------------------------------------------------- tree
+
+void CCueBoxViews::FillTree()
+{
+    if (!m_tree)
+        return;
+    CMainItem* cue = m_context.copy;
+    const int page = m_context.page;
+    // The tree shows on the pages with pages of their own.
+    const bool shown = cue && page != PageCue && page != PageData;
+    m_tree->Show(shown);
+    m_filling = true;
+    if (!m_rebuildTree && cue) {
+        m_rebuildTree = true;
+        const int current = cue->CurrentPage;
+        std::function<bool(const wxTreeItemId&)> find = [&](const wxTreeItemId& node) {
+            if (m_tree->GetItemPositionOf(node) == current && current >= 0) {
+                m_tree->SelectItem(node);
+                return true;
+            }
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId child = m_tree->GetFirstChild(node, cookie); child.IsOk();
+                 child = m_tree->GetNextChild(node, cookie))
+                if (find(child))
+                    return true;
+            return false;
+        };
+        find(m_tree->GetRootItem());
+        m_filling = false;
+        return;
+    }
+    m_tree->Freeze();
+    m_tree->ClearNodes();
+    std::vector<wxTreeItemId> ids;
+    wxTreeItemId selected, header;
+    for (const PlayOrderNode& node : BuildPlayOrderNodes(cue, page, m_context.multiple)) {
+        const wxTreeItemId parent = node.parent >= 0 ? ids[static_cast<size_t>(node.parent)] : wxTreeItemId();
+        const wxTreeItemId id = m_tree->AppendNode(parent, node.label, node.data);
+        if (node.bold)
+            m_tree->SetItemBold(id);
+        if (node.selected)
+            selected = id;
+        if (!header.IsOk())
+            header = id;
+        ids.push_back(id);
+    }
+    const std::vector<PlayOrderNode> nodes = BuildPlayOrderNodes(cue, page, m_context.multiple);
+    for (size_t i = 0; i < nodes.size() && i < ids.size(); ++i)
+        if (nodes[i].expanded && m_tree->ItemHasChildren(ids[i]))
+            m_tree->Expand(ids[i]);
+    if (header.IsOk())
+        m_tree->Expand(header);
+    if (selected.IsOk())
+        m_tree->SelectItem(selected);
+    m_tree->Thaw();
+    m_filling = false;
+}
+
+void CCueBoxViews::OnTreeSelection(wxTreeEvent& event)
+{
+    event.Skip();
+    if (m_filling)
+        return;
+    SelectTreeNode(event.GetItem());
+}
+
+void CCueBoxViews::SelectTreeNode(const wxTreeItemId& node)
+{
+    CMainItem* cue = m_context.copy;
+    if (!cue || !node.IsOk())
+        return;
+    const int page = m_tree->GetItemPositionOf(node);
+    if (page == cue->CurrentPage)
+        return;
+    SendCuePageNotify(&m_box, kBeforeSelection);
+    cue->CurrentPage = page;
+    m_rebuildTree = false;
+    SendCuePageNotify(&m_box, kAfterSelection);
+}
+
+void CCueBoxViews::OnTreeDrop(wxCommandEvent& event)
+{
+    CMainItem* cue = m_context.copy;
+    if (!cue || !m_tree || event.GetEventObject() != m_tree) {
+        event.Skip();
+        return;
+    }
+    const int dragged = event.GetInt();
+    const wxString kind = event.GetString();
+    if (kind == "remove") {
+        bool verse = false;
+        if (!RemovePlayOrderPage(*cue, dragged, verse))
+            return;
+        if (verse)
+            SendCuePageNotify(&m_box, kCaptionChanged);
+        m_rebuildTree = true;
+        FillTree();
+        SendCuePageNotify(&m_box, kAfterSelection);
+        m_box.SetModified(true);
+        return;
+    }
+    int position = static_cast<int>(event.GetExtraLong());
+    bool accepted = false;
+    if (kind == "end") {
+        accepted = CanDropPlayOrderAtEnd(*cue, dragged);
+        position = cue->GetPageCount();
+    } else {
+        accepted = CanDropPlayOrderPage(*cue, dragged, position);
+    }
+    if (!accepted || !cue->IsMediaItem() || MovePlayOrderPage(*cue, dragged, position) < 0)
+        return;
+    m_rebuildTree = true;
+    FillTree();
+    m_box.SetModified(true);
+    SendCuePageNotify(&m_box, kAfterSelection);
+}
+
+// ---------------------------------------------------------------- Play Cue
+
+void CCueBoxViews::PlayCue()
+{
+    StopMedia();
+    CMainItem* cue = m_context.copy;
+    if (!cue || !cue->CanFire())
+        return;
+    IFiringHost& host = GetFiringHost();
+    host.FireItem(cue, kPlayCueSource, &m_box, kPlayCueFlags, host.GetPlaybackMode(), 0);
+}
+
+// ---------------------------------------------------------------- the box's preview
+
+void CCuePropertiesDialog2::ReleasePreview()
+{
+    if (m_views)
+        m_views->Release();
+}
+
+void CCuePropertiesDialog2::SetItemAndReload(CMainItem* item)
+{
+    CSelectEngineEx::SetItem(item);
+    RefreshPreview(0);
+}
+
+void CCuePropertiesDialog2::RefreshPreview(uint32_t)
+{
+    if (m_views)
+        m_views->Refresh();
+}
+
+void CCuePropertiesDialog2::Stop()
+{
+    if (m_views)
+        m_views->StopMedia();
+}
+
+long CCuePropertiesDialog2::GetMediaPosition(int)
+{
+    return m_views ? m_views->GetMediaPosition() : 0;
+}

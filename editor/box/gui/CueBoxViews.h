@@ -1,0 +1,58 @@
+// The visible parts of the cue properties box around its pages: the preview page (the
+// copy shown and edited in place), the play-order tree in the left column and the Play
+// Cue button. The box makes them once and calls Refresh whenever it shows its copy again.
+#pragma once
+
+#include <wx/treebase.h>
+
+#include <memory>
+
+class CCuePropertiesDialog2;
+class CPlayOrderTreeCtrl;
+class CPropertiesPreview;
+class wxButton;
+class wxCommandEvent;
+class wxRect;
+class wxTreeEvent;
+class wxWindow;
+struct CueEditContext;
+
+class CCueBoxViews {
+public:
+    // previewArea: where the preview page goes; treeHost: the left column.
+    CCueBoxViews(CCuePropertiesDialog2& box, CueEditContext& context, const wxRect& previewArea, wxWindow* treeHost,
+                 wxButton* playButton);
+    ~CCueBoxViews();
+    CCueBoxViews(const CCueBoxViews&) = delete;
+    CCueBoxViews& operator=(const CCueBoxViews&) = delete;
+
+    // The copy shown again: the preview page and the tree.
+    void Refresh();
+    // The box lets its copy go: nothing of it stays shown.
+    void Release();
+    // Stops the preview's medium; the text typed in place goes into the copy first.
+    void StopMedia();
+    long GetMediaPosition();
+    // (Re)builds the tree's nodes; after a selection only the current page's node is
+    // selected again.
+    void FillTree();
+    // Play Cue: the copy to the output.
+    void PlayCue();
+
+    CPropertiesPreview* GetPreviewPage() const { return m_preview; }
+    CPlayOrderTreeCtrl* GetTree() const { return m_tree; }
+
+private:
+    void OnTreeSelection(wxTreeEvent& event);
+    void OnTreeDrop(wxCommandEvent& event);
+    void SelectTreeNode(const wxTreeItemId& node);
+
+    CCuePropertiesDialog2& m_box;
+    CueEditContext& m_context;
+    CPropertiesPreview* m_preview = nullptr;
+    CPlayOrderTreeCtrl* m_tree = nullptr;
+    wxButton* m_playButton = nullptr;
+    bool m_rebuildTree = true;
+    bool m_filling = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
