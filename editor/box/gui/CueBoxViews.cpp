@@ -6,6 +6,7 @@
 #include "editor/box/gui/CueEditorPreview.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
 #include "editor/box/gui/PropertiesPreview.h"
+#include "editor/box/gui/TimeTriggerGrid.h"
 #include "editor/grid/EditContext.h"
 #include "editor/grid/gui/CueBoxEvents.h"
 #include "firing/FiringHost.h"
@@ -26,8 +27,9 @@ constexpr uint32_t kPlayCueFlags = 3;
 } // namespace
 
 CCueBoxViews::CCueBoxViews(CCuePropertiesDialog2& box, CueEditContext& context, const wxRect& previewArea,
-                           wxWindow* treeHost, wxButton* playButton)
-    : m_box(box), m_context(context), m_playButton(playButton)
+                           wxWindow* treeHost, wxButton* playButton, wxWindow* gridArea)
+    : m_box(box), m_context(context), m_playButton(playButton),
+      m_timeGrid(std::make_unique<CTimeTriggerGrid>(box, context, gridArea))
 {
     m_preview = new CPropertiesPreview();
     m_preview->Create(&box, previewArea);
@@ -79,6 +81,7 @@ void CCueBoxViews::Refresh()
         m_preview->ShowRecord();
     }
     FillTree();
+    m_timeGrid->Refresh();
 }
 
 void CCueBoxViews::Release()

@@ -10,6 +10,7 @@
 class CCuePropertiesDialog2;
 class CPlayOrderTreeCtrl;
 class CPropertiesPreview;
+class CTimeTriggerGrid;
 class wxButton;
 class wxCommandEvent;
 class wxRect;
@@ -19,9 +20,10 @@ struct CueEditContext;
 
 class CCueBoxViews {
 public:
-    // previewArea: where the preview page goes; treeHost: the left column.
+    // previewArea: where the preview page goes; treeHost: the left column; gridArea: the
+    // property-grid place the time-trigger grid covers.
     CCueBoxViews(CCuePropertiesDialog2& box, CueEditContext& context, const wxRect& previewArea, wxWindow* treeHost,
-                 wxButton* playButton);
+                 wxButton* playButton, wxWindow* gridArea);
     ~CCueBoxViews();
     CCueBoxViews(const CCueBoxViews&) = delete;
     CCueBoxViews& operator=(const CCueBoxViews&) = delete;
@@ -41,6 +43,7 @@ public:
 
     CPropertiesPreview* GetPreviewPage() const { return m_preview; }
     CPlayOrderTreeCtrl* GetTree() const { return m_tree; }
+    CTimeTriggerGrid* GetTimeGrid() const { return m_timeGrid.get(); }
 
 private:
     void OnTreeSelection(wxTreeEvent& event);
@@ -52,6 +55,7 @@ private:
     CPropertiesPreview* m_preview = nullptr;
     CPlayOrderTreeCtrl* m_tree = nullptr;
     wxButton* m_playButton = nullptr;
+    std::unique_ptr<CTimeTriggerGrid> m_timeGrid;
     bool m_rebuildTree = true;
     bool m_filling = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -113,7 +113,7 @@ CCuePropertiesDialog2::CCuePropertiesDialog2(wxWindow* parent)
     BuildWindow();
     AttachToDialog(this);
     m_views = std::make_unique<CCueBoxViews>(*this, m_context, FindWindow(kBoxPreviewArea)->GetRect(), m_leftColumn,
-                                             m_playButton);
+                                             m_playButton, m_gridPlaceholder);
     RegisterItemHolder(&m_openedWatch);
 }
 

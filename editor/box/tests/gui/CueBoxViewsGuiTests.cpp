@@ -5,11 +5,13 @@
 
 #include "controls/gui/PlayOrderTreeCtrl.h"
 #include "editor/TextControl.h"
+#include "editor/box/CueBoxViewRules.h"
 #include "editor/box/gui/CueBoxConnections.h"
 #include "editor/box/gui/CueBoxViews.h"
 #include "editor/box/gui/CueEditorPreview.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
 #include "editor/box/gui/PropertiesPreview.h"
+#include "editor/box/gui/TimeTriggerGrid.h"
 #include "firing/SelectEngineRules.h"
 #include "model/TextItem.h"
 #include "output/PreviewEditCore.h"
@@ -21,6 +23,7 @@
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
+#include <wx/grid.h>
 
 using namespace scriptviewtest;
 
@@ -301,4 +304,49 @@ TEST_F(CueBoxViewsTest, PreviewGivesTheBrowserOnlyAWebAddressAsOneArgument)
     EXPECT_TRUE(MessageBoxTestMode::Shown()[0].text.Contains("javascript:x"));
     (void)cue;
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST_F(CueBoxViewsTest, TheTimeGridEditsClearsAndEnablesItsCommands)
+{
+    auto video = std::make_unique<CMediaItem>(CueTypeVideo);
+    video->Title = "clip";
+    video->LoopCommand.ControlType = ControlTimeTrigger;
+    for (int32_t start : {2000, 5000, 9000})
+        video->LoopCommand.TBMTrigger.Add(start, -3, -2);
+    Add(std::move(video), 1);
+    box->SetViewMode(ViewAdvanced);
+    Open(0, PageCommand);
+    CTimeTriggerGrid* grid = box->GetViews()->GetTimeGrid();
+    ASSERT_TRUE(grid->IsShown());
+    ASSERT_EQ(grid->GetGrid()->GetNumberRows(), 3);
+    EXPECT_EQ(grid->GetGrid()->GetCellValue(0, 1), "3000");
+    EXPECT_TRUE(grid->GetGrid()->IsReadOnly(2, 1)) << "the last row has no duration";
+
+    grid->EditCell(2, 0, 1500);   // before its predecessor: one second after it
+    EXPECT_TRUE(box->IsModified());
+    const TimeTriggerSet& set = box->GetCopy()->LoopCommand.TBMTrigger;
+    EXPECT_EQ(TimeTriggerDurations(set), (std::vector<int32_t>{1000, 4000, -1}));
+    EXPECT_EQ(grid->GetGrid()->GetCellValue(1, 0), "3000");
+
+    auto enabled = [&](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(update);
+        return update.GetEnabled();
+    };
+    EXPECT_TRUE(enabled(kTriggerClear));
+    EXPECT_FALSE(enabled(kTriggerRecord)) << "Record only for an empty set";
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    grid->Clear();
+    EXPECT_EQ(set.GetCount(), 3u) << "No keeps the points";
+    MessageBoxTestMode::QueueAnswer(IDYES);
+    grid->Clear();
+    EXPECT_TRUE(set.IsEmpty());
+    EXPECT_EQ(grid->GetGrid()->GetNumberRows(), 0);
+    EXPECT_FALSE(enabled(kTriggerClear));
+    EXPECT_TRUE(enabled(kTriggerRecord));
+
+    box->SelectPage(PageCue);
+    Settle();
+    EXPECT_FALSE(grid->IsShown()) << "another page hides the grid";
 }
