@@ -1,5 +1,6 @@
 #include "editor/box/gui/CueBoxViews.h"
 
+#include "base/GlobalHelpers.h"
 #include "controls/gui/PlayOrderTreeCtrl.h"
 #include "editor/box/CueBoxRules.h"
 #include "editor/box/CueBoxViewRules.h"
@@ -11,8 +12,12 @@
 #include "editor/grid/gui/CueBoxEvents.h"
 #include "firing/FiringHost.h"
 #include "model/Item.h"
+#include "model/TextItem.h"
+#include "model/dialogs/TemplateDialogs.h"
+#include "platform/MessageBox.h"
 
 #include <wx/button.h>
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
 namespace {
@@ -23,6 +28,21 @@ constexpr unsigned kAfterSelection = 6145;      // light refresh, not modified
 constexpr unsigned kCaptionChanged = 64;
 constexpr int kPlayCueSource = 11;
 constexpr uint32_t kPlayCueFlags = 3;
+
+// The play-order menus 31817 (text cues) and 31822 (Bible cues), and the commands.
+enum : int {
+    kCmdApplyTemplate = 6784, kCmdSaveAsTemplate = 6786, kCmdTemplateProperties = 6788, kCmdCut = 6798,
+    kCmdCopy = 6799, kCmdPaste = 6800, kCmdDelete = 6801, kCmdRemoveAll = 40011, kCmdCollapseAll = 40013,
+    kCmdExpandAll = 40015,
+};
+constexpr unsigned kPlayOrderTitle = 66106;      // "Play Order"
+constexpr unsigned kAskDeleteObject = 39924;
+constexpr unsigned kAskRemoveAll = 66105;
+
+CTextItem* TextOf(CMainItem* cue)
+{
+    return cue && cue->IsTextItem() ? static_cast<CTextItem*>(cue) : nullptr;
+}
 
 } // namespace
 
@@ -53,6 +73,24 @@ CCueBoxViews::CCueBoxViews(CCuePropertiesDialog2& box, CueEditContext& context, 
             if (*alive)
                 OnTreeDrop(event);
         });
+    }
+    if (m_tree) {
+        auto alive = m_alive;
+        m_tree->Bind(wxEVT_CONTEXT_MENU, [this, alive](wxContextMenuEvent& event) {
+            if (!*alive)
+                return;
+            const wxPoint at = event.GetPosition() == wxDefaultPosition
+                                   ? wxPoint(0, 0)
+                                   : m_tree->ScreenToClient(event.GetPosition());
+            ShowTreeMenu(at);
+        });
+        auto command = [this, alive](wxCommandEvent& event) {
+            if (*alive && IsPlayOrderCommandEnabled(event.GetId()))
+                RunPlayOrderCommand(event.GetId());
+        };
+        for (int id : {kCmdApplyTemplate, kCmdSaveAsTemplate, kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, kCmdRemoveAll,
+                       kCmdCollapseAll, kCmdExpandAll})
+            m_box.Bind(wxEVT_MENU, command, id);
     }
     if (m_playButton) {
         auto alive = m_alive;
@@ -228,6 +266,140 @@ void CCueBoxViews::OnTreeDrop(wxCommandEvent& event)
     FillTree();
     m_box.SetModified(true);
     SendCuePageNotify(&m_box, kAfterSelection);
+}
+
+// ---------------------------------------------------------------- play-order commands
+
+bool CCueBoxViews::ShowTreeMenu(const wxPoint& clientPoint)
+{
+    CMainItem* cue = m_context.copy;
+    if (!cue || !m_tree || m_context.page == PageStage)
+        return false;
+    const int type = cue->GetCueType();
+    if (type != CueTypeText && type != CueTypeBible)
+        return false;
+    wxMenu menu(LoadResString(kPlayOrderTitle));
+    const int entries[] = {kCmdCut, kCmdCopy, kCmdPaste, kCmdDelete, 0, kCmdApplyTemplate, kCmdSaveAsTemplate,
+                           kCmdTemplateProperties};
+    for (int id : entries) {
+        if (id == 0) {
+            menu.AppendSeparator();
+            continue;
+        }
+        menu.Append(id, LoadResString(static_cast<unsigned>(id)));
+        menu.Enable(id, IsPlayOrderCommandEnabled(id));
+    }
+    // The commands go to the box, which owns the copy.
+    return m_box.PopupMenu(&menu, m_box.ScreenToClient(m_tree->ClientToScreen(clientPoint)));
+}
+
+bool CCueBoxViews::IsPlayOrderCommandEnabled(int id) const
+{
+    CMainItem* cue = m_context.copy;
+    CTextItem* text = TextOf(cue);
+    switch (id) {
+    case kCmdExpandAll: case kCmdCollapseAll: return m_tree != nullptr;
+    case kCmdApplyTemplate: case kCmdSaveAsTemplate: return cue != nullptr && m_box.IsShown();
+    // Template Properties needs the template gallery, which the box does not host.
+    case kCmdTemplateProperties: return false;
+    case kCmdCopy: return text && text->CurrentPage >= 0 && text->CurrentPage < text->GetPageCount();
+    case kCmdCut: return text && text->GetPageCount() > 1 && IsPlayOrderCommandEnabled(kCmdCopy);
+    case kCmdPaste: return text && text->CanPastePagesFromSystemClipboard();
+    case kCmdDelete: {
+        if (!text || text->GetPageCount() <= 1 || text->CurrentPage < 0 || text->CurrentPage >= text->GetPageCount())
+            return false;
+        return text->GetCueType() != CueTypeLyric || text->Slides[text->CurrentPage].StartsStanza();
+    }
+    case kCmdRemoveAll: return text && text->GetCueType() == CueTypeLyric && text->GetPageCount() > 0;
+    default: return false;
+    }
+}
+
+void CCueBoxViews::RunPlayOrderCommand(int id)
+{
+    CMainItem* cue = m_context.copy;
+    CTextItem* text = TextOf(cue);
+    auto changed = [this] {
+        m_rebuildTree = true;
+        m_box.SetModified(true);
+        m_box.RefreshAll(true);
+    };
+    // The current object: the current page with the continuation pages of its stanza.
+    auto removeCurrent = [text] {
+        int first = 0, end = 0;
+        text->GetStanzaRange(first, end);
+        first = std::max(first, 0);
+        end = std::min(end, text->Slides.GetSize());
+        if (first < end)
+            text->Slides.RemoveAt(first, end - first);
+        if (text->CurrentPage >= text->Slides.GetSize())
+            text->CurrentPage = -1;
+    };
+    switch (id) {
+    case kCmdExpandAll:
+    case kCmdCollapseAll: {
+        wxTreeItemIdValue cookie;
+        const wxTreeItemId header = m_tree->GetFirstChild(m_tree->GetRootItem(), cookie);
+        if (!header.IsOk())
+            break;
+        for (wxTreeItemId node = m_tree->GetFirstChild(header, cookie); node.IsOk();
+             node = m_tree->GetNextChild(header, cookie))
+            if (m_tree->ItemHasChildren(node))
+                id == kCmdExpandAll ? m_tree->Expand(node) : m_tree->Collapse(node);
+        break;
+    }
+    case kCmdCopy: text->CopyPagesToSystemClipboard(); break;
+    case kCmdCut:
+        if (text->CopyPagesToSystemClipboard()) {
+            removeCurrent();
+            changed();
+        }
+        break;
+    case kCmdPaste:
+        if (text->PastePagesFromSystemClipboard())
+            changed();
+        break;
+    case kCmdDelete:
+        if (ShowWindowMessageBox(&m_box, LoadResString(kAskDeleteObject), wxString(), MB_OKCANCEL | MB_ICONQUESTION) !=
+            IDOK)
+            break;
+        if (text->GetCueType() == CueTypeText) {
+            // A plain text cue loses its current page only.
+            text->Slides.RemoveAt(text->CurrentPage);
+            if (text->CurrentPage >= text->Slides.GetSize())
+                text->CurrentPage = text->Slides.GetSize() - 1;
+        } else {
+            removeCurrent();
+        }
+        changed();
+        break;
+    case kCmdRemoveAll:
+        if (ShowWindowMessageBox(&m_box, LoadResString(kAskRemoveAll), wxString(), MB_OKCANCEL | MB_ICONQUESTION) !=
+            IDOK)
+            break;
+        text->Slides.RemoveAll();
+        text->CurrentPage = -1;
+        changed();
+        break;
+    case kCmdApplyTemplate: {
+        CTemplateDialogApply dialog(&m_box);
+        dialog.SetItem(cue);
+        if (dialog.ShowModal() != wxID_OK)
+            break;
+        const bool hasPage = cue->CurrentPage >= 0;
+        m_box.SetModified(true, !(hasPage == cue->HasSubItems()));
+        m_box.RefreshAll(false);
+        break;
+    }
+    case kCmdSaveAsTemplate: {
+        CTemplateDialogSave dialog(&m_box);
+        dialog.SetItem(cue);
+        if (dialog.ShowModal() == wxID_OK)
+            m_box.RefreshAll(true);
+        break;
+    }
+    default: break;
+    }
 }
 
 // ---------------------------------------------------------------- Play Cue

@@ -13,6 +13,7 @@ class CPropertiesPreview;
 class CTimeTriggerGrid;
 class wxButton;
 class wxCommandEvent;
+class wxPoint;
 class wxRect;
 class wxTreeEvent;
 class wxWindow;
@@ -40,6 +41,12 @@ public:
     void FillTree();
     // Play Cue: the copy to the output.
     void PlayCue();
+    // The tree's context menu for the copy's kind (none on the Stage page and for cues
+    // other than text and Bible cues), with its entries enabled as they apply.
+    bool ShowTreeMenu(const wxPoint& clientPoint);
+    // The play-order and template commands of the tree's menus.
+    bool IsPlayOrderCommandEnabled(int id) const;
+    void RunPlayOrderCommand(int id);
 
     CPropertiesPreview* GetPreviewPage() const { return m_preview; }
     CPlayOrderTreeCtrl* GetTree() const { return m_tree; }

@@ -350,3 +350,26 @@ TEST_F(CueBoxViewsTest, TheTimeGridEditsClearsAndEnablesItsCommands)
     Settle();
     EXPECT_FALSE(grid->IsShown()) << "another page hides the grid";
 }
+
+TEST_F(CueBoxViewsTest, PlayOrderDeleteAsksAndCancelChangesNothing)
+{
+    Add(editfixtures::TextCue({"one", "two", "three"}), 1);
+    Open(0, PageForeground);
+    CCueBoxViews* views = box->GetViews();
+    box->GetCopy()->CurrentPage = 1;
+    ASSERT_TRUE(views->IsPlayOrderCommandEnabled(6801));
+    EXPECT_FALSE(views->IsPlayOrderCommandEnabled(6788)) << "no gallery, no Template Properties";
+
+    MessageBoxTestMode::QueueAnswer(IDCANCEL);
+    views->RunPlayOrderCommand(6801);
+    EXPECT_EQ(box->GetCopy()->GetPageCount(), 3);
+    EXPECT_FALSE(box->IsModified());
+
+    MessageBoxTestMode::QueueAnswer(IDOK);
+    views->RunPlayOrderCommand(6801);
+    Settle();
+    ASSERT_EQ(box->GetCopy()->GetPageCount(), 2);
+    EXPECT_EQ(editfixtures::Plain(static_cast<CTextItem*>(box->GetCopy())->Slides[1]), "three");
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_EQ(TreePages(), (std::vector<int>{-1, 0, 1}));
+}
