@@ -100,8 +100,8 @@ const ButtonSpec kIconButtons[] = {
     {kPreviewFirstPage, 665, 41844, BUTTON_TYPE_PUSH},     {kPreviewPreviousPage, 668, 41845, BUTTON_TYPE_PUSH},
     {kPreviewNextPage, 667, 41846, BUTTON_TYPE_PUSH},      {kPreviewLastPage, 666, 41847, BUTTON_TYPE_PUSH},
     {kPreviewPlay, 669, 41879, BUTTON_TYPE_PUSH},          {kPreviewPause, 670, 41881, BUTTON_TYPE_PUSH},
-    {kPreviewStop, 671, 41880, BUTTON_TYPE_PUSH},          {kPreviewForegroundToggle, 652, 41905, BUTTON_TYPE_PUSH},
-    {kPreviewBackgroundToggle, 654, 41907, BUTTON_TYPE_PUSH}, {kPreviewMute, 672, 41857, BUTTON_TYPE_PUSH},
+    {kPreviewStop, 671, 41880, BUTTON_TYPE_PUSH},          {kPreviewForegroundToggle, 652, 41905, BUTTON_TYPE_CHECKBOX},
+    {kPreviewBackgroundToggle, 654, 41907, BUTTON_TYPE_CHECKBOX}, {kPreviewMute, 672, 41857, BUTTON_TYPE_CHECKBOX},
 };
 
 // The fourteen controls of the bottom row, left to right.

@@ -373,3 +373,23 @@ TEST_F(CueBoxViewsTest, PlayOrderDeleteAsksAndCancelChangesNothing)
     EXPECT_TRUE(box->IsModified());
     EXPECT_EQ(TreePages(), (std::vector<int>{-1, 0, 1}));
 }
+
+TEST_F(CueBoxViewsTest, TheDisplayTogglesLeaveALayerOut)
+{
+    auto image = std::make_unique<CMediaItem>(CueTypeImage);
+    image->Title = "picture";
+    Add(std::move(image), 1);
+    Open(0, PageBackground);
+    wxWindow* foreground = Page()->FindWindow(kPreviewForegroundToggle);
+    ASSERT_TRUE(foreground->IsShown());
+    EXPECT_TRUE(Player()->GetSwitchB());
+    EXPECT_EQ(foreground->GetToolTipText(), "Hide foreground");
+    Click(foreground);
+    EXPECT_FALSE(Player()->GetSwitchB());
+    EXPECT_NE(Player()->ShowFlags() & 8u, 0u);
+    EXPECT_EQ(foreground->GetToolTipText(), "Show foreground");
+    Click(Page()->FindWindow(kPreviewBackgroundToggle));
+    EXPECT_FALSE(Player()->GetSwitchA());
+    EXPECT_NE(Player()->ShowFlags() & 4u, 0u);
+    EXPECT_FALSE(box->IsModified()) << "the toggles change the preview only";
+}
