@@ -347,6 +347,21 @@ std::vector<int32_t> TimeTriggerDurations(const TimeTriggerSet& set)
     return durations;
 }
 
+// ---------------------------------------------------------------- file drops
+
+bool AcceptsDroppedFile(int pageKind, int copyCueType, int fileCueType)
+{
+    switch (pageKind) {
+    case 1:
+        return fileCueType == copyCueType &&
+               (fileCueType == CueTypeText || fileCueType == CueTypeImage || fileCueType == CueTypeVideo ||
+                fileCueType == CueTypeAnimation || fileCueType == CueTypePowerPoint || fileCueType == CueTypePDF);
+    case 3: return fileCueType == CueTypeImage || fileCueType == CueTypeVideo || fileCueType == CueTypeAnimation;
+    case 4: return fileCueType == CueTypeSound;
+    default: return false;
+    }
+}
+
 // ---------------------------------------------------------------- web preview
 
 bool IsBrowsableAddress(const wxString& address)

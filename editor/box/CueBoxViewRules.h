@@ -69,6 +69,14 @@ bool EditTimeTriggerCell(TimeTriggerSet& set, int row, int column, int32_t value
 // The durations of the rows: time to the next point, -1 for the last.
 std::vector<int32_t> TimeTriggerDurations(const TimeTriggerSet& set);
 
+// ---------------------------------------------------------------- file drops
+
+// Whether a file of `fileCueType` (from its media type) suits the page kind of a copy of
+// `copyCueType`: the foreground takes the copy's own type when that is text, image,
+// video, animation, slide show or PDF; the background an image, video or animation; the
+// soundtrack a sound.
+bool AcceptsDroppedFile(int pageKind, int copyCueType, int fileCueType);
+
 // ---------------------------------------------------------------- web preview
 
 // Whether an address may go to the desktop's browser: http and https addresses, or a

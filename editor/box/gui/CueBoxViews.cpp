@@ -10,13 +10,16 @@
 #include "editor/box/gui/TimeTriggerGrid.h"
 #include "editor/grid/EditContext.h"
 #include "editor/grid/gui/CueBoxEvents.h"
+#include "editor/grid/GridHelpers.h"
 #include "firing/FiringHost.h"
+#include "media/MediaClassification.h"
 #include "model/Item.h"
 #include "model/TextItem.h"
 #include "model/dialogs/TemplateDialogs.h"
 #include "platform/MessageBox.h"
 
 #include <wx/button.h>
+#include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
@@ -43,6 +46,21 @@ CTextItem* TextOf(CMainItem* cue)
 {
     return cue && cue->IsTextItem() ? static_cast<CTextItem*>(cue) : nullptr;
 }
+
+// Another program's files dropped on the box. GTK does not say which button dropped
+// them: every drop acts as a left-button drop.
+class CBoxFileDrop : public wxFileDropTarget {
+public:
+    CBoxFileDrop(CCueBoxViews& views, std::shared_ptr<bool> alive) : m_views(views), m_alive(std::move(alive)) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& files) override
+    {
+        return *m_alive && m_views.DropFiles(files);
+    }
+
+private:
+    CCueBoxViews& m_views;
+    std::shared_ptr<bool> m_alive;
+};
 
 } // namespace
 
@@ -92,6 +110,9 @@ CCueBoxViews::CCueBoxViews(CCuePropertiesDialog2& box, CueEditContext& context, 
                        kCmdCollapseAll, kCmdExpandAll})
             m_box.Bind(wxEVT_MENU, command, id);
     }
+    box.SetDropTarget(new CBoxFileDrop(*this, m_alive));
+    if (m_preview)
+        m_preview->SetDropTarget(new CBoxFileDrop(*this, m_alive));
     if (m_playButton) {
         auto alive = m_alive;
         m_playButton->Bind(wxEVT_BUTTON, [this, alive](wxCommandEvent&) {
@@ -266,6 +287,33 @@ void CCueBoxViews::OnTreeDrop(wxCommandEvent& event)
     FillTree();
     m_box.SetModified(true);
     SendCuePageNotify(&m_box, kAfterSelection);
+}
+
+// ---------------------------------------------------------------- file drops
+
+bool CCueBoxViews::DropFiles(const wxArrayString& files)
+{
+    CMainItem* cue = m_context.copy;
+    auto* media = cue && cue->IsMediaItem() ? static_cast<CMediaItem*>(cue) : nullptr;
+    // Several files, or one that does not suit the page, are refused.
+    if (!media || m_context.multiple || files.size() != 1)
+        return false;
+    const wxString& path = files[0];
+    const int fileType = MediaTypeToCueType(GetMediaType(path, true));
+    if (!AcceptsDroppedFile(m_context.page, cue->GetCueType(), fileType))
+        return false;
+    switch (m_context.page) {
+    case PageForeground: media->SetContent(path, kSourceFile); break;
+    case PageBackground: GetCurrentBGMediaData(*media).SetSource(path, kSourceFile, media, kLayerBackground); break;
+    case PageSoundtrack:
+        media->GetCurrentSoundtrackData().SetSource(path, kSourceFile, media, kLayerSoundtrack);
+        break;
+    default: return false;
+    }
+    m_rebuildTree = true;
+    m_box.SetModified(true);
+    m_box.RefreshAll(true);
+    return true;
 }
 
 // ---------------------------------------------------------------- play-order commands

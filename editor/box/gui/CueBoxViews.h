@@ -11,6 +11,7 @@ class CCuePropertiesDialog2;
 class CPlayOrderTreeCtrl;
 class CPropertiesPreview;
 class CTimeTriggerGrid;
+class wxArrayString;
 class wxButton;
 class wxCommandEvent;
 class wxPoint;
@@ -41,6 +42,9 @@ public:
     void FillTree();
     // Play Cue: the copy to the output.
     void PlayCue();
+    // Files dropped on the box: one file that suits the current page is taken into the
+    // copy; false (refused) otherwise.
+    bool DropFiles(const wxArrayString& files);
     // The tree's context menu for the copy's kind (none on the Stage page and for cues
     // other than text and Bible cues), with its entries enabled as they apply.
     bool ShowTreeMenu(const wxPoint& clientPoint);

@@ -243,3 +243,17 @@ TEST(CueBoxWebPreview, OnlyWebAddressesAndExistingFilesGoToTheBrowser)
     EXPECT_FALSE(IsBrowsableAddress("http://a b"));
     wxRemoveFile(file);
 }
+
+TEST(CueBoxDrops, EachPageTakesItsKindOfFile)
+{
+    struct Case { int page; int copy; int file; bool taken; };
+    const Case cases[] = {
+        {3, CueTypeLyric, CueTypeImage, true},  {3, CueTypeLyric, CueTypeText, false},
+        {3, CueTypeImage, CueTypeVideo, true},  {4, CueTypeImage, CueTypeSound, true},
+        {4, CueTypeImage, CueTypeImage, false}, {1, CueTypeImage, CueTypeImage, true},
+        {1, CueTypeImage, CueTypeVideo, false}, {1, CueTypeSound, CueTypeSound, false},
+        {1, CueTypePDF, CueTypePDF, true},      {0, CueTypeImage, CueTypeImage, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AcceptsDroppedFile(c.page, c.copy, c.file), c.taken) << c.page << "/" << c.copy << "/" << c.file;
+}

@@ -393,3 +393,32 @@ TEST_F(CueBoxViewsTest, TheDisplayTogglesLeaveALayerOut)
     EXPECT_NE(Player()->ShowFlags() & 4u, 0u);
     EXPECT_FALSE(box->IsModified()) << "the toggles change the preview only";
 }
+
+TEST_F(CueBoxViewsTest, AnImageDroppedOnTheBackgroundPageIsTakenATextFileRefused)
+{
+    const wxString folder = wxFileName::CreateTempFileName("cuedrop");
+    wxRemoveFile(folder);
+    ASSERT_TRUE(wxMkdir(folder));
+    const wxString picture = folder + "/cross.png";
+    wxImage(8, 8).SaveFile(picture, wxBITMAP_TYPE_PNG);
+    const wxString text = folder + "/words.txt";
+    wxFFile(text, "w").Write("words");
+
+    Add(editfixtures::TextCue({"one"}), 1);
+    Open(0, PageBackground);
+    CCueBoxViews* views = box->GetViews();
+    wxArrayString files;
+    files.Add(text);
+    EXPECT_FALSE(views->DropFiles(files));
+    EXPECT_FALSE(box->IsModified());
+    files.Add(picture);
+    EXPECT_FALSE(views->DropFiles(files)) << "several files are refused";
+    files.RemoveAt(0);
+    ASSERT_TRUE(views->DropFiles(files));
+    EXPECT_TRUE(box->IsModified());
+    auto* copy = static_cast<CMediaItem*>(box->GetCopy());
+    const CMediaData& background = copy->GetCurrentBackgroundData();
+    EXPECT_EQ(background.SourceType, kSourceFile);
+    EXPECT_EQ(background.Path, picture);
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
