@@ -478,8 +478,19 @@ void CCuePropertiesDialog2::SetItemAndReload(CMainItem* item)
 
 void CCuePropertiesDialog2::RefreshPreview(uint32_t)
 {
-    if (m_views)
-        m_views->Refresh();
+    // One notification asks for the preview more than once (its own step, then the
+    // refresh of the pages): the preview is shown again once, when the box is idle.
+    if (!m_views || m_previewQueued)
+        return;
+    m_previewQueued = true;
+    auto alive = m_alive;
+    CallAfter([this, alive] {
+        if (!*alive)
+            return;
+        m_previewQueued = false;
+        if (m_views)
+            m_views->Refresh();
+    });
 }
 
 void CCuePropertiesDialog2::Stop()

@@ -153,5 +153,6 @@ private:
     bool m_open = false;
     bool m_fromLibrary = false;
     std::unique_ptr<CCueBoxViews> m_views;
+    bool m_previewQueued = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
