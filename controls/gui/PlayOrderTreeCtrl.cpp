@@ -42,6 +42,17 @@ void CPlayOrderTreeCtrl::LoadItem(CTextItem* item)
         SelectItem(current);
 }
 
+void CPlayOrderTreeCtrl::ClearNodes()
+{
+    m_item = nullptr;
+    DeleteChildren(m_root);
+}
+
+wxTreeItemId CPlayOrderTreeCtrl::AppendNode(const wxTreeItemId& parent, const wxString& label, int position)
+{
+    return AppendItem(parent.IsOk() ? parent : m_root, label, -1, -1, new CPositionData(position));
+}
+
 void CPlayOrderTreeCtrl::SetRemoveTarget(CContentListBox* list)
 {
     m_removeTarget = list;
@@ -102,6 +113,8 @@ void CPlayOrderTreeCtrl::RemoveInsertMark()
 void CPlayOrderTreeCtrl::OnBeginDrag(wxTreeEvent& event)
 {
     m_dragSource = GetItemPositionOf(event.GetItem());
+    if (m_dragSource >= 0 && m_dragFilter && !m_dragFilter(m_dragSource))
+        m_dragSource = -1;
     if (m_dragSource >= 0)
         event.Allow();
 }
@@ -111,13 +124,19 @@ void CPlayOrderTreeCtrl::OnEndDrag(wxTreeEvent& event)
     const int source = m_dragSource;
     m_dragSource = -1;
     const int target = GetItemPositionOf(event.GetItem());
-    if (source < 0 || target < 0 || source == target || !GetParent())
+    wxString kind = wxGetKeyState(WXK_CONTROL) ? "copy" : "move";
+    if (m_dropOutside && source >= 0 && !event.GetItem().IsOk()) {
+        kind = GetClientRect().Contains(event.GetPoint()) ? "end" : "remove";
+    } else if (source < 0 || target < 0 || source == target || !GetParent()) {
+        return;
+    }
+    if (!GetParent())
         return;
     wxCommandEvent moved(EVT_PLAYORDER_MOVE, GetId());
     moved.SetEventObject(this);
     moved.SetInt(source);
     moved.SetExtraLong(target);
     moved.SetId(GetId());
-    moved.SetString(wxGetKeyState(WXK_CONTROL) ? "copy" : "move");
+    moved.SetString(kind);
     GetParent()->GetEventHandler()->ProcessEvent(moved);
 }

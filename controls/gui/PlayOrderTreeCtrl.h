@@ -8,6 +8,8 @@
 
 #include <wx/treectrl.h>
 
+#include <functional>
+
 class CTextItem;
 
 // To the parent: slides move (or, with Ctrl held, are copied) within the tree. The int
@@ -33,6 +35,17 @@ public:
     // Where the last content drop should go (the slide count for the end).
     int GetDropPosition() const { return m_dropPosition; }
     CTextItem* GetLoadedItem() const { return m_item; }
+
+    // Hosts that build the nodes themselves (the cue properties box): every node goes,
+    // then nodes are added under a parent (the hidden root for none) with a page position
+    // (-1 for a header).
+    void ClearNodes();
+    wxTreeItemId AppendNode(const wxTreeItemId& parent, const wxString& label, int position);
+    // Which positions may be dragged (all by default).
+    void SetDragFilter(std::function<bool(int position)> filter) { m_dragFilter = std::move(filter); }
+    // A release outside the tree reports the move with the string "remove"; below the
+    // last node, with target -1 and the string "end".
+    void SetDropOutside(bool on) { m_dropOutside = on; }
 
     // IPlayOrderTree
     bool HasSong() const override { return m_item != nullptr; }
@@ -61,4 +74,6 @@ private:
     wxTreeItemId m_root;
     int m_dragSource = -1;
     int m_dropPosition = -1;
+    std::function<bool(int)> m_dragFilter;
+    bool m_dropOutside = false;
 };

@@ -1093,6 +1093,11 @@ void CSelectEngine::SetLayerMediaFile(const wxString& path, const wxString& audi
     }
 }
 
+wxBitmap DrawTransportIcon(int icon, int size)
+{
+    return DrawButtonIcon(icon, size);
+}
+
 // ---------------------------------------------------------------- editable engine
 
 CSelectEngineHooks& SelectEngineHooks()

@@ -15,6 +15,7 @@
 #include "output/MotionManager.h"
 #include "output/gui/EditWindowEvents.h"
 
+#include <wx/bitmap.h>
 #include <wx/event.h>
 #include <wx/string.h>
 #include <wx/timer.h>
@@ -213,6 +214,9 @@ public:
 private:
     std::unique_ptr<CSelectEngineTextTools> m_textTools;
 };
+
+// The picture of a transport or page button (icons 665-671) drawn at the given size.
+wxBitmap DrawTransportIcon(int icon, int size);
 
 // The media-layer operations on one layer of a window.
 bool IsMotionActive(CMotionManager& motion);

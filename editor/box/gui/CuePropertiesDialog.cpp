@@ -5,6 +5,7 @@
 #include "editor/bars/gui/EffectsDialog.h"
 #include "editor/bars/gui/TextFormatDlg.h"
 #include "editor/box/SongSave.h"
+#include "editor/box/gui/CueBoxViews.h"
 #include "editor/grid/GridHelpers.h"
 #include "editor/grid/gui/CueBoxEvents.h"
 #include "editor/grid/gui/GridBuilder.h"
@@ -36,7 +37,7 @@ constexpr unsigned kAddStanza = 797;
 constexpr unsigned kViewNames[3] = {60165, 60166, 60167};
 constexpr int kHelpTopic = 50;
 constexpr int kHelpTopicF1 = 131484;
-constexpr int kCommandPreviewFrame = 1011;
+constexpr unsigned kPlayCueLabel = 66100;    // "Play Cue"
 const wxString kProductKey = "Software\\Velmora\\Cantivo 4";
 const wxString kViewModeValue = "Cue View Mode";
 
@@ -111,6 +112,8 @@ CCuePropertiesDialog2::CCuePropertiesDialog2(wxWindow* parent)
     m_context.viewMode = ReadStoredViewMode();
     BuildWindow();
     AttachToDialog(this);
+    m_views = std::make_unique<CCueBoxViews>(*this, m_context, FindWindow(kBoxPreviewArea)->GetRect(), m_leftColumn,
+                                             m_playButton, m_gridPlaceholder);
     RegisterItemHolder(&m_openedWatch);
 }
 
@@ -121,6 +124,7 @@ CCuePropertiesDialog2::~CCuePropertiesDialog2()
     WatchSource(nullptr);
     m_components.clear();
     SetItem(nullptr);
+    m_views.reset();
     m_copy.reset();
     WriteStoredViewMode(m_context.viewMode);
 }
@@ -137,25 +141,24 @@ void CCuePropertiesDialog2::BuildWindow()
     m_tabRow->Hide();
     m_tabRowRect = m_tabRow->GetRect();
     m_leftColumn = new wxPanel(this, kBoxLeftColumn, wxPoint(s(8), s(44)), wxSize(s(220), s(450)), wxBORDER_THEME);
-    m_navPlaceholder = new wxWindow(this, kBoxNavigation, wxPoint(s(236), s(44)), wxSize(s(336), s(30)));
+    m_navPlaceholder = new wxWindow(this, kBoxNavigation, wxPoint(s(584), s(44)), wxSize(s(288), s(30)));
     m_navPlaceholder->Hide();
-    m_gridPlaceholder = new wxWindow(this, kBoxGrid, wxPoint(s(236), s(76)), wxSize(s(336), s(418)));
+    m_gridPlaceholder = new wxWindow(this, kBoxGrid, wxPoint(s(584), s(76)), wxSize(s(288), s(418)));
     m_gridPlaceholder->Hide();
     m_placeholder1073 = new wxWindow(this, kBoxPlaceholder1073, wxPoint(s(236), s(44)), wxSize(s(336), s(1)));
     m_placeholder1073->Hide();
     m_placeholder1074 = new wxWindow(this, kBoxPlaceholder1074, wxPoint(s(236), s(44)), wxSize(s(336), s(1)));
     m_placeholder1074->Hide();
-    // The preview of the select engine, in the part only the Advanced view shows.
-    auto* previewArea = new wxWindow(this, kBoxPreviewArea, wxPoint(s(584), s(44)), wxSize(s(288), s(216)));
+    // The preview page beside the tree; the grids in the part only the Advanced view shows.
+    auto* previewArea = new wxWindow(this, kBoxPreviewArea, wxPoint(s(236), s(76)), wxSize(s(336), s(418)));
     previewArea->Hide();
-    auto* previewFrame = new wxWindow(this, kCommandPreviewFrame, wxPoint(s(584), s(44)), wxSize(s(288), s(216)));
-    previewFrame->Hide();
 
     const int buttonsY = height - s(40);
     m_viewCombo = new wxChoice(this, kBoxViewCombo, wxPoint(s(8), buttonsY), wxSize(s(120), -1));
     for (unsigned id : kViewNames)
         m_viewCombo->Append(LoadResString(id));
-    // The Play Cue button comes with the box's views and bars.
+    m_playButton = new wxButton(this, kBoxPlayCue, LoadResString(kPlayCueLabel), wxPoint(s(136), buttonsY),
+                                wxSize(s(84), -1));
     new wxButton(this, kBoxHelp, "Help", wxPoint(s(224), buttonsY), wxSize(s(64), -1));
     new wxButton(this, kBoxOk, "OK", wxPoint(s(332), buttonsY), wxSize(s(76), -1));
     new wxButton(this, kBoxCancel, "Cancel", wxPoint(s(412), buttonsY), wxSize(s(76), -1));
@@ -788,7 +791,9 @@ void CCuePropertiesDialog2::OnTextPageMoved(wxCommandEvent&)
 
 void CCuePropertiesDialog2::OnObjectBarChange(wxCommandEvent& event)
 {
-    // The preview page with its preview windows comes with the box's views.
+    // The text typed in place goes into the copy before a bar changes its pages.
+    if (m_views)
+        m_views->StopMedia();
     event.Skip();
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CCueBoxViews;
 class CLyricItem;
 class CMainItemArray;
 class wxButton;
@@ -74,6 +75,15 @@ public:
     // The whole box again from the copy (full) or its lighter form.
     void RefreshAll(bool full);
     void OnPageNotify(unsigned flags, CMainItem* cue);
+
+    // The preview page, the play-order tree and Play Cue (CueBoxViews.h).
+    CCueBoxViews* GetViews() const { return m_views.get(); }
+    // The preview page stands in for the select engine's own preview.
+    void ReleasePreview() override;
+    void SetItemAndReload(CMainItem* item) override;
+    void RefreshPreview(uint32_t extraFlags);
+    void Stop();
+    long GetMediaPosition(int layer);
 
 private:
     // The copy's pages laid out again (0x200, 0x80000): the preview stopped first, a
@@ -146,5 +156,7 @@ private:
     bool m_closing = false;
     bool m_open = false;
     bool m_fromLibrary = false;
+    std::unique_ptr<CCueBoxViews> m_views;
+    bool m_previewQueued = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

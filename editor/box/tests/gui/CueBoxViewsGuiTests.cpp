@@ -1,0 +1,424 @@
+// The cue properties box's views over a real script view: the preview page shows the copy
+// and edits its text in place, the page buttons and the stage mode, the play-order tree's
+// selection, drops and removals, Play Cue, and "Preview" of a web cue.
+#include "frame/tests/gui/ScriptViewFixture.h"
+
+#include "controls/gui/PlayOrderTreeCtrl.h"
+#include "editor/TextControl.h"
+#include "editor/box/CueBoxViewRules.h"
+#include "editor/box/gui/CueBoxConnections.h"
+#include "editor/box/gui/CueBoxViews.h"
+#include "editor/box/gui/CueEditorPreview.h"
+#include "editor/box/gui/CuePropertiesDialog.h"
+#include "editor/box/gui/PropertiesPreview.h"
+#include "editor/box/gui/TimeTriggerGrid.h"
+#include "firing/SelectEngineRules.h"
+#include "model/TextItem.h"
+#include "output/PreviewEditCore.h"
+#include "output/gui/EditWindowEvents.h"
+#include "output/gui/PreviewEditWnd.h"
+#include "output/gui/StageEditWnd.h"
+#include "output/tests/PreviewEditFixtures.h"
+#include "platform/MessageBox.h"
+
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/grid.h>
+
+using namespace scriptviewtest;
+
+namespace {
+
+constexpr int kEditCue = 32792;
+
+struct CueBoxViewsTest : ScriptViewTest {
+    void SetUp() override
+    {
+        ScriptViewTest::SetUp();
+        SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });
+        box = new CCuePropertiesDialog2(frame);
+        ConnectScriptViewToCueBox(*view, [this] { return box.get(); }, [] { return false; });
+        GetCueBoxHooks().synchronizeOption = [] { return 2; };
+        wasTestMode = MessageBoxTestMode::IsEnabled();
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+    }
+
+    void TearDown() override
+    {
+        MessageBoxTestMode::Clear();
+        MessageBoxTestMode::Enable(wasTestMode);
+        if (box)
+            box->Destroy();
+        Settle();
+        SetItemDeletingHook(nullptr);
+        GetCueBoxHooks() = CueBoxHooks{};
+        GetPropertiesPreviewHooks() = PropertiesPreviewHooks{};
+        ScriptViewTest::TearDown();
+    }
+
+    template <class Cue>
+    Cue* Add(std::unique_ptr<Cue> cue, int32_t uid)
+    {
+        cue->UniqueNumber = uid;
+        Cue* raw = cue.get();
+        doc->Cues.Add(cue.release());
+        doc->RenumberCues();
+        return raw;
+    }
+
+    void Open(int row, int page)
+    {
+        view->RebuildRows();
+        Settle();
+        Rows().ClearSelection();
+        Rows().SelectRow(row);
+        wxCommandEvent event(wxEVT_MENU, MapCommandId(kEditCue));
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        Settle();
+        ASSERT_TRUE(box->IsOpen());
+        if (page != PageCue) {
+            // As the cue panes open a cue: on the page, at the cue's first slide.
+            box->ShowCue(view->GetViewWindow(), const_cast<CMainItem*>(box->GetOpenedCue()), 0, page, false, -1, -1,
+                         false, false);
+            Settle();
+        }
+    }
+
+    void Click(wxWindow* control)
+    {
+        ASSERT_NE(control, nullptr);
+        wxCommandEvent event(wxEVT_BUTTON, control->GetId());
+        event.SetEventObject(control);
+        control->GetEventHandler()->ProcessEvent(event);
+        Settle();
+    }
+
+    CPropertiesPreview* Page() { return box->GetViews()->GetPreviewPage(); }
+    CCueEditorPreview* Player() { return Page()->GetPlayer(); }
+    CPlayOrderTreeCtrl* Tree() { return box->GetViews()->GetTree(); }
+
+    std::vector<int> TreePages()
+    {
+        std::vector<int> pages;
+        std::function<void(const wxTreeItemId&)> walk = [&](const wxTreeItemId& node) {
+            wxTreeItemIdValue cookie;
+            for (wxTreeItemId child = Tree()->GetFirstChild(node, cookie); child.IsOk();
+                 child = Tree()->GetNextChild(node, cookie)) {
+                pages.push_back(Tree()->GetItemPositionOf(child));
+                walk(child);
+            }
+        };
+        walk(Tree()->GetRootItem());
+        return pages;
+    }
+
+    void Drop(int dragged, int target, const wxString& kind)
+    {
+        wxCommandEvent moved(EVT_PLAYORDER_MOVE, Tree()->GetId());
+        moved.SetEventObject(Tree());
+        moved.SetInt(dragged);
+        moved.SetExtraLong(target);
+        moved.SetString(kind);
+        Tree()->GetParent()->GetEventHandler()->ProcessEvent(moved);
+        Settle();
+    }
+
+    wxWeakRef<CCuePropertiesDialog2> box;
+    bool wasTestMode = false;
+};
+
+} // namespace
+
+TEST_F(CueBoxViewsTest, TextTypedOnTheForegroundPageGoesIntoTheCueOnApply)
+{
+    CTextItem* cue = Add(editfixtures::TextCue({"first", "second"}), 1);
+    Open(0, PageForeground);
+    ASSERT_TRUE(Page()->IsShown());
+    EXPECT_EQ(Player()->GetMode(), PreviewModeText);
+    EXPECT_EQ(Player()->GetLayerBits(), PreviewLayerForeground);
+    CPreviewEditWnd* preview = Player()->GetTextPreview();
+    ASSERT_TRUE(preview->IsTextEditing()) << "the box's preview edits the text in place";
+    EXPECT_EQ(preview->GetEditedCue(), box->GetCopy());
+    EXPECT_FALSE(box->IsModified());
+
+    // Page buttons on page 0 of two.
+    EXPECT_FALSE(Page()->IsPageButtonEnabled(kPreviewFirstPage));
+    EXPECT_FALSE(Page()->IsPageButtonEnabled(kPreviewPreviousPage));
+    EXPECT_TRUE(Page()->IsPageButtonEnabled(kPreviewNextPage));
+    EXPECT_TRUE(Page()->IsPageButtonEnabled(kPreviewLastPage));
+
+    preview->GetEditControl()->SetSel(0, 0);
+    std::u32string typed = U"Big ";
+    preview->GetEditControl()->TypeText(typed);
+    Settle();
+    EXPECT_TRUE(box->IsModified()) << "typing marks the box modified";
+    EXPECT_EQ(editfixtures::Plain(cue->Slides[0]), "first") << "the opened cue waits for Apply";
+
+    // The next page keeps what was typed on this one.
+    Click(Page()->FindWindow(kPreviewNextPage));
+    EXPECT_EQ(box->GetCopy()->CurrentPage, 1);
+    EXPECT_TRUE(Page()->IsPageButtonEnabled(kPreviewPreviousPage));
+    EXPECT_FALSE(Page()->IsPageButtonEnabled(kPreviewLastPage));
+    wxCommandEvent apply(wxEVT_BUTTON, kBoxApply);
+    apply.SetEventObject(box->FindWindow(kBoxApply));
+    box->GetEventHandler()->ProcessEvent(apply);
+    Settle();
+    auto* applied = dynamic_cast<CTextItem*>(doc->FindItem(1, true));
+    ASSERT_NE(applied, nullptr);
+    EXPECT_EQ(editfixtures::Plain(applied->Slides[0]), "Big first");
+}
+
+TEST_F(CueBoxViewsTest, ANewTextCueTakesItsTitleFromItsFirstLine)
+{
+    auto made = editfixtures::TextCue({"\n\n   Amazing   \nGrace"});
+    made->Title = "(new Text cue)";
+    Add(std::move(made), 1);
+    Open(0, PageForeground);
+    ASSERT_TRUE(Player()->GetTextPreview()->IsTextEditing());
+    // The text's first line grew into two: the preview tells its page.
+    wxCommandEvent grew(wxEVT_BUTTON, kMsgTitleLineAdded);
+    grew.SetEventObject(Player()->GetTextPreview());
+    Player()->GetTextPreview()->GetEventHandler()->ProcessEvent(grew);
+    Settle();
+    EXPECT_EQ(box->GetCopy()->Title, "Amazing");
+}
+
+TEST_F(CueBoxViewsTest, TheStagePageShowsTheStageLayoutEditor)
+{
+    Add(editfixtures::TextCue({"one"}), 1);
+    box->SetViewMode(ViewAdvanced);
+    Open(0, PageStage);
+    EXPECT_EQ(Player()->GetMode(), PreviewModeStage);
+    EXPECT_TRUE(Player()->GetStageEditor()->IsShown());
+    EXPECT_FALSE(Player()->GetTextPreview()->IsShown());
+    // Simple view has no Stage tab: the box falls back to the Cue page.
+    box->SetViewMode(ViewSimple);
+    Settle();
+    EXPECT_EQ(box->GetCurrentPage(), PageCue);
+    EXPECT_EQ(Player()->GetMode(), PreviewModeText);
+}
+
+TEST_F(CueBoxViewsTest, WithoutALayerTheMediaTimesAreInvalid)
+{
+    Add(editfixtures::TextCue({"one"}), 1);
+    Open(0, PageCue);
+    EXPECT_EQ(Player()->GetLayerBits(), 0) << "the Cue page edits no layer";
+    EXPECT_FALSE(Player()->GetMediaTimes().valid);
+    EXPECT_FALSE(Player()->IsPlayingMedia());
+    EXPECT_FALSE(Page()->FindWindow(kPreviewPlay)->IsShown());
+}
+
+TEST_F(CueBoxViewsTest, TheTreeSelectsDropsAndRemovesPages)
+{
+    auto song = std::make_unique<CLyricItem>();
+    song->Slides.RemoveAll();
+    for (int number = 1; number <= 3; ++number) {
+        CVerse page(SlideVerse);
+        page.Number = number;
+        song->Slides.Add(page);
+    }
+    song->Title = "song";
+    CLyricItem* opened = Add(std::move(song), 1);
+    Open(0, PageForeground);
+    ASSERT_TRUE(Tree()->IsShown());
+    EXPECT_EQ(TreePages(), (std::vector<int>{-1, 0, 1, 2}));
+
+    // Selecting a node makes its page current, without marking the box modified.
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId header = Tree()->GetFirstChild(Tree()->GetRootItem(), cookie);
+    wxTreeItemId second = Tree()->GetFirstChild(header, cookie);
+    second = Tree()->GetNextChild(header, cookie);
+    Tree()->SelectItem(second);
+    Settle();
+    EXPECT_EQ(box->GetCopy()->CurrentPage, 1);
+    EXPECT_FALSE(box->IsModified());
+
+    // A stanza dropped on the one right after it stays; below the last node it moves to
+    // the end.
+    Drop(0, 1, "move");
+    EXPECT_FALSE(box->IsModified());
+    Drop(0, -1, "end");
+    EXPECT_TRUE(box->IsModified());
+    auto* copy = static_cast<CLyricItem*>(box->GetCopy());
+    EXPECT_EQ(copy->Slides[2].Number, 1);
+    EXPECT_EQ(copy->CurrentPage, 2);
+
+    // Dropped outside the tree, a stanza leaves the play order.
+    Drop(1, -1, "remove");
+    EXPECT_EQ(copy->GetPageCount(), 2);
+    EXPECT_EQ(TreePages().size(), 3u);
+    EXPECT_EQ(opened->GetPageCount(), 3) << "the opened cue waits for Apply";
+}
+
+TEST_F(CueBoxViewsTest, PlayCueFiresTheCopy)
+{
+    Add(editfixtures::TextCue({"one"}), 7);
+    Open(0, PageCue);
+    host.fired.clear();
+    Click(box->FindWindow(kBoxPlayCue));
+    EXPECT_EQ(host.fired, (std::vector<int32_t>{7}));
+}
+
+TEST_F(CueBoxViewsTest, PreviewGivesTheBrowserOnlyAWebAddressAsOneArgument)
+{
+    const wxString folder = wxFileName::CreateTempFileName("cuebox");
+    wxRemoveFile(folder);
+    ASSERT_TRUE(wxMkdir(folder));
+    const wxString script = folder + "/browser.sh";
+    const wxString out = folder + "/args";
+    {
+        wxFFile file(script, "w");
+        file.Write("#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" + out + "'\n");
+    }
+    wxExecute("chmod +x " + script, wxEXEC_SYNC);
+    GetPropertiesPreviewHooks().browser = script;
+
+    auto web = std::make_unique<CMediaItem>(CueTypeWeb);
+    web->Foreground.SourceType = kSourceWeb;
+    web->Foreground.Path = "https://example.org/a b?x=1;touch /tmp/no";
+    web->Title = "web";
+    CMediaItem* cue = Add(std::move(web), 1);
+    Open(0, PageForeground);
+    wxWindow* button = Page()->FindWindow(kPreviewWebButton);
+    ASSERT_TRUE(button->IsShown());
+    Click(button);
+    EXPECT_EQ(MessageBoxTestMode::Shown().size(), 1u) << "an address with blanks is refused";
+
+    MessageBoxTestMode::Clear();
+    static_cast<CMediaItem*>(box->GetCopy())->Foreground.Path = "https://example.org/page?x=1;y";
+    Click(button);
+    for (int i = 0; i < 100 && !wxFileExists(out); ++i) {
+        wxMilliSleep(20);
+        Settle();
+    }
+    wxString args;
+    wxFFile(out).ReadAll(&args);
+    EXPECT_EQ(args, "1|https://example.org/page?x=1;y");
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+
+    static_cast<CMediaItem*>(box->GetCopy())->Foreground.Path = "javascript:x";
+    Click(button);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_TRUE(MessageBoxTestMode::Shown()[0].text.Contains("javascript:x"));
+    (void)cue;
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST_F(CueBoxViewsTest, TheTimeGridEditsClearsAndEnablesItsCommands)
+{
+    auto video = std::make_unique<CMediaItem>(CueTypeVideo);
+    video->Title = "clip";
+    video->LoopCommand.ControlType = ControlTimeTrigger;
+    for (int32_t start : {2000, 5000, 9000})
+        video->LoopCommand.TBMTrigger.Add(start, -3, -2);
+    Add(std::move(video), 1);
+    box->SetViewMode(ViewAdvanced);
+    Open(0, PageCommand);
+    CTimeTriggerGrid* grid = box->GetViews()->GetTimeGrid();
+    ASSERT_TRUE(grid->IsShown());
+    ASSERT_EQ(grid->GetGrid()->GetNumberRows(), 3);
+    EXPECT_EQ(grid->GetGrid()->GetCellValue(0, 1), "3000");
+    EXPECT_TRUE(grid->GetGrid()->IsReadOnly(2, 1)) << "the last row has no duration";
+
+    grid->EditCell(2, 0, 1500);   // before its predecessor: one second after it
+    EXPECT_TRUE(box->IsModified());
+    const TimeTriggerSet& set = box->GetCopy()->LoopCommand.TBMTrigger;
+    EXPECT_EQ(TimeTriggerDurations(set), (std::vector<int32_t>{1000, 4000, -1}));
+    EXPECT_EQ(grid->GetGrid()->GetCellValue(1, 0), "3000");
+
+    auto enabled = [&](int id) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(box);
+        box->GetEventHandler()->ProcessEvent(update);
+        return update.GetEnabled();
+    };
+    EXPECT_TRUE(enabled(kTriggerClear));
+    EXPECT_FALSE(enabled(kTriggerRecord)) << "Record only for an empty set";
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    grid->Clear();
+    EXPECT_EQ(set.GetCount(), 3u) << "No keeps the points";
+    MessageBoxTestMode::QueueAnswer(IDYES);
+    grid->Clear();
+    EXPECT_TRUE(set.IsEmpty());
+    EXPECT_EQ(grid->GetGrid()->GetNumberRows(), 0);
+    EXPECT_FALSE(enabled(kTriggerClear));
+    EXPECT_TRUE(enabled(kTriggerRecord));
+
+    box->SelectPage(PageCue);
+    Settle();
+    EXPECT_FALSE(grid->IsShown()) << "another page hides the grid";
+}
+
+TEST_F(CueBoxViewsTest, PlayOrderDeleteAsksAndCancelChangesNothing)
+{
+    Add(editfixtures::TextCue({"one", "two", "three"}), 1);
+    Open(0, PageForeground);
+    CCueBoxViews* views = box->GetViews();
+    box->GetCopy()->CurrentPage = 1;
+    ASSERT_TRUE(views->IsPlayOrderCommandEnabled(6801));
+    EXPECT_FALSE(views->IsPlayOrderCommandEnabled(6788)) << "no gallery, no Template Properties";
+
+    MessageBoxTestMode::QueueAnswer(IDCANCEL);
+    views->RunPlayOrderCommand(6801);
+    EXPECT_EQ(box->GetCopy()->GetPageCount(), 3);
+    EXPECT_FALSE(box->IsModified());
+
+    MessageBoxTestMode::QueueAnswer(IDOK);
+    views->RunPlayOrderCommand(6801);
+    Settle();
+    ASSERT_EQ(box->GetCopy()->GetPageCount(), 2);
+    EXPECT_EQ(editfixtures::Plain(static_cast<CTextItem*>(box->GetCopy())->Slides[1]), "three");
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_EQ(TreePages(), (std::vector<int>{-1, 0, 1}));
+}
+
+TEST_F(CueBoxViewsTest, TheDisplayTogglesLeaveALayerOut)
+{
+    auto image = std::make_unique<CMediaItem>(CueTypeImage);
+    image->Title = "picture";
+    Add(std::move(image), 1);
+    Open(0, PageBackground);
+    wxWindow* foreground = Page()->FindWindow(kPreviewForegroundToggle);
+    ASSERT_TRUE(foreground->IsShown());
+    EXPECT_TRUE(Player()->GetSwitchB());
+    EXPECT_EQ(foreground->GetToolTipText(), "Hide foreground");
+    Click(foreground);
+    EXPECT_FALSE(Player()->GetSwitchB());
+    EXPECT_NE(Player()->ShowFlags() & 8u, 0u);
+    EXPECT_EQ(foreground->GetToolTipText(), "Show foreground");
+    Click(Page()->FindWindow(kPreviewBackgroundToggle));
+    EXPECT_FALSE(Player()->GetSwitchA());
+    EXPECT_NE(Player()->ShowFlags() & 4u, 0u);
+    EXPECT_FALSE(box->IsModified()) << "the toggles change the preview only";
+}
+
+TEST_F(CueBoxViewsTest, AnImageDroppedOnTheBackgroundPageIsTakenATextFileRefused)
+{
+    const wxString folder = wxFileName::CreateTempFileName("cuedrop");
+    wxRemoveFile(folder);
+    ASSERT_TRUE(wxMkdir(folder));
+    const wxString picture = folder + "/cross.png";
+    wxImage(8, 8).SaveFile(picture, wxBITMAP_TYPE_PNG);
+    const wxString text = folder + "/words.txt";
+    wxFFile(text, "w").Write("words");
+
+    Add(editfixtures::TextCue({"one"}), 1);
+    Open(0, PageBackground);
+    CCueBoxViews* views = box->GetViews();
+    wxArrayString files;
+    files.Add(text);
+    EXPECT_FALSE(views->DropFiles(files));
+    EXPECT_FALSE(box->IsModified());
+    files.Add(picture);
+    EXPECT_FALSE(views->DropFiles(files)) << "several files are refused";
+    files.RemoveAt(0);
+    ASSERT_TRUE(views->DropFiles(files));
+    EXPECT_TRUE(box->IsModified());
+    auto* copy = static_cast<CMediaItem*>(box->GetCopy());
+    const CMediaData& background = copy->GetCurrentBackgroundData();
+    EXPECT_EQ(background.SourceType, kSourceFile);
+    EXPECT_EQ(background.Path, picture);
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
