@@ -78,7 +78,8 @@ CPropertiesCue::CPropertiesCue(wxWindow* parent, const wxRect& rect)
     // Dialog units of the page's layout, about 1.6 pixels each.
     const auto du = [&s](int x, int y) { return wxPoint(s(x * 8 / 5), s(y * 8 / 5)); };
     const auto ds = [&s](int w, int h) { return wxSize(s(w * 8 / 5), s(h * 8 / 5)); };
-    m_transitionGroup = new wxStaticBox(this, IDC_TRANSITION_GROUP, LoadResString(39973), du(2, 0), ds(108, 94));
+    // Its id 39973 lies past the toolkit's window ids: the group goes without one.
+    m_transitionGroup = new wxStaticBox(this, wxID_ANY, LoadResString(39973), du(2, 0), ds(108, 94));
     m_icons[0] = MakeIcon(this, IDC_ICON_EFFECT, 660);
     m_icons[0]->Move(du(8, 13));
     m_icons[1] = MakeIcon(this, IDC_ICON_SUBTYPE, 661);
