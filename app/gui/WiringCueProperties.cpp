@@ -5,6 +5,7 @@
 #include "app/RecentLists.h"
 #include "app/Services.h"
 #include "app/gui/QuilletApp.h"
+#include "editor/box/gui/ContentToolBars.h"
 #include "editor/box/gui/CueBoxConnections.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
 #include "editor/grid/CueNameHooks.h"
@@ -93,6 +94,18 @@ void InstallCuePropertiesConnections()
     };
     names.rememberCueName = [](const wxString& name) {
         GetRecentValueList(MRU_CUENAME).AddItem(name, MRU_SOURCE_FILE, false);
+    };
+    // The content tool bars: the recent lists and an undoable change of a layer's source.
+    ContentBarHooks& bars = GetContentBarHooks();
+    bars.recentListForItem = [](const CItem* item) { return GetRecentFileListForItem(item); };
+    bars.recentList = [](int kind) { return &GetRecentValueList(kind); };
+    bars.changeSource = [](CMainItem& cue, CMediaData& media, const wxString& name, int32_t sourceType) {
+        auto record = std::make_unique<CueChangeRecord>();
+        record->MediaData = &media;
+        record->Kind = CUE_CHANGE_MEDIA_SOURCE;
+        record->Value = name;
+        record->SourceType = sourceType;
+        ApplyTextUndoRecord(cue, std::move(record));
     };
     CFrameHooks& frame = GetFrameHooks();
     frame.scriptViewCreated = &ConnectScriptView;

@@ -4,6 +4,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/DialogHelpers.h"
 #include "controls/gui/OtherListControls.h"
+#include "editor/box/gui/ContentToolBars.h"
 #include "editor/grid/CommandRules.h"
 #include "editor/grid/EditContext.h"
 #include "editor/grid/gui/ChoiceAdapters.h"
@@ -200,6 +201,46 @@ void CPropertiesCue::SetContext(CueEditContext* context)
     m_partItem = m_cue;
     if (m_partPPT && m_cue && m_cue->IsPresentation())
         m_partPPT->SetItem(&m_partItem);
+    RebuildBars();
+}
+
+void CPropertiesCue::RebuildBars()
+{
+    for (CContentToolBar*& bar : m_layerBars) {
+        if (bar)
+            bar->Destroy();
+        bar = nullptr;
+    }
+    if (m_controlBar)
+        m_controlBar->Destroy();
+    m_controlBar = nullptr;
+    CMainItem* cue = Cue();
+    if (!cue || cue->IsScriptControl())
+        return;
+    // Under the advance group, one bar a row: foreground, background, soundtrack, command.
+    const int x = ScaleByDpi(2);
+    int y = m_advanceGroup->GetRect().GetBottom() + ScaleByDpi(8);
+    const int width = GetClientSize().x - 2 * x;
+    const bool sound = cue->GetCueType() == CueTypeSound;
+    const auto place = [&](CBaseBar* bar) {
+        bar->SetSize(x, y, width, bar->GetBestSize().y);
+        y += bar->GetSize().y + ScaleByDpi(2);
+    };
+    if (!sound && cue->IsMediaItem()) {
+        m_layerBars[0] = new CContentToolBarFG(this, m_context, 2);
+        m_layerBars[1] = new CContentToolBarBG(this, m_context, 2);
+    }
+    if (cue->IsMediaItem())
+        m_layerBars[2] = new CContentToolBarST(this, m_context, 2);
+    for (CContentToolBar* bar : m_layerBars)
+        if (bar) {
+            place(bar);
+            bar->FillPathList();
+        }
+    if (m_layerBars[0] && m_context && m_context->multiple)
+        m_layerBars[0]->Disable();
+    m_controlBar = new CContentToolBarControl(this, m_context, 2);
+    place(m_controlBar);
 }
 
 void CPropertiesCue::FillEffects()

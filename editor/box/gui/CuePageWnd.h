@@ -7,6 +7,8 @@
 #include <wx/panel.h>
 
 class CCuePropertiesPartPPT;
+class CContentToolBar;
+class CContentToolBarControl;
 class CFloatSpinButtonCtrl;
 class CMainItem;
 class CMediaData;
@@ -44,6 +46,10 @@ public:
     wxTextCtrl* GetDurationEdit() const { return m_duration; }
     CFloatSpinButtonCtrl* GetDurationSpin() const { return m_spin; }
     CCuePropertiesPartPPT* GetSlideShowPart() const { return m_partPPT; }
+    // The layer bars (foreground, background, soundtrack; null when the cue has none) and
+    // the control bar under the advance controls.
+    CContentToolBar* GetLayerBar(int slot) const { return m_layerBars[slot]; }
+    CContentToolBarControl* GetControlBar() const { return m_controlBar; }
     // The balloon tip text of an icon (0 for none).
     static unsigned BalloonTipId(int iconId);
 
@@ -63,6 +69,7 @@ private:
     void FillSubtypesAndSpeed();
     void FillAdvance();
     void UpdateControls();
+    void RebuildBars();
     void UpdateTips();
     void Notify();
     void ShowBalloon(wxWindow* icon, unsigned textId);
@@ -84,6 +91,8 @@ private:
     CueEditContext* m_context = nullptr;
     CMainItem* m_cue = nullptr;
     CMainItem* m_partItem = nullptr;
+    CContentToolBar* m_layerBars[3] = {};
+    CContentToolBarControl* m_controlBar = nullptr;
     wxWindow* m_top = nullptr;
     bool m_filling = false;
 };
