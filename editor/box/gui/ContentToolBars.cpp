@@ -6,6 +6,7 @@
 #include "controls/gui/DragDropControls.h"
 #include "controls/gui/MRUComboBox.h"
 #include "editor/box/CueBoxRules.h"
+#include "editor/box/gui/CueComponents.h"
 #include "editor/grid/EditContext.h"
 #include "editor/grid/gui/ChoiceAdapters.h"
 #include "editor/grid/gui/CueBoxEvents.h"
@@ -163,6 +164,10 @@ void CContentToolBar::Build()
                                             wxSize(ScaleByDpi(kPathWidth), -1), wxCB_READONLY);
             m_bar->AddControl(m_combo);
         } else if (command == kBarLabel) {
+            // The layer's icon and caption: "Foreground", "Background" or "Soundtrack".
+            const wxBitmapBundle icon = LoadTabIcon(GetIconId());
+            if (icon.IsOk())
+                m_bar->AddControl(new wxStaticBitmap(m_bar, wxID_ANY, icon));
             m_bar->AddLabel(kBarLabel, GetCaption());
         } else {
             m_bar->AddTool(command, wxString(), ButtonArt(command), ContentBarTip(command, cueType, page, m_layer, m_mode));

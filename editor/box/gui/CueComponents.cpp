@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kIconIds[kComponentCount] = {651, 652, 654, 673, 657, 682, 658, 323, 156};
 
+} // namespace
+
 // Decoded once: the box makes its tabs again for every cue it loads.
 wxBitmapBundle LoadTabIcon(int id)
 {
@@ -44,8 +46,6 @@ wxBitmapBundle LoadTabIcon(int id)
         image.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
     return icons[id] = wxBitmapBundle(wxBitmap(image));
 }
-
-} // namespace
 
 CTabButton::CTabButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxRect& rect)
     : CXTDragDropButton(parent, id, label, rect.GetPosition(), rect.GetSize(), wxBU_EXACTFIT | wxBORDER_NONE)

@@ -150,6 +150,9 @@ public:
     bool CreateGridBuilder(wxWindow* placeholder) override;
 };
 
+// An icon of the box at the small icon size, decoded once; empty when there is none.
+wxBitmapBundle LoadTabIcon(int id);
+
 // The nine components in tab order.
 std::vector<std::unique_ptr<CBaseComponent>> MakeCueComponents();
 // The builder of a page; none for pages whose builders have not joined the program.

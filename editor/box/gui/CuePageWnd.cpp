@@ -5,6 +5,7 @@
 #include "controls/gui/DialogHelpers.h"
 #include "controls/gui/OtherListControls.h"
 #include "editor/box/gui/ContentToolBars.h"
+#include "editor/box/gui/CueComponents.h"
 #include "editor/grid/CommandRules.h"
 #include "editor/grid/EditContext.h"
 #include "editor/grid/gui/ChoiceAdapters.h"
@@ -13,12 +14,9 @@
 #include "firing/dialogs/CuePropertiesPartPPT.h"
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
-#include "resources/icons/BuiltInIcons.h"
 
 #include <wx/app.h>
 #include <wx/choice.h>
-#include <wx/image.h>
-#include <wx/mstream.h>
 #include <wx/richtooltip.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
@@ -36,23 +34,6 @@ constexpr unsigned kDurationTip = 41885;
 constexpr int32_t kMediaVideoFlag = 8;
 constexpr int kTipDelay = 500;
 constexpr int kTipTimeout = 5000;
-
-wxBitmap LoadIcon(int id)
-{
-    const std::span<const unsigned char> png = GetBuiltInIconStripPng(id);
-    const int size = ScaleByDpi(16);
-    if (png.empty())
-        return wxBitmap(size, size);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryInputStream stream(png.data(), png.size());
-    wxImage image(stream, wxBITMAP_TYPE_PNG);
-    if (!image.IsOk())
-        return wxBitmap(size, size);
-    if (image.GetWidth() != size)
-        image.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
-    return wxBitmap(image);
-}
 
 bool IsMixed(int32_t flags)
 {
@@ -139,7 +120,9 @@ void CPropertiesCue::OnPartChanged(wxCommandEvent& event)
 
 wxStaticBitmap* CPropertiesCue::MakeIcon(wxWindow* parent, int windowId, int iconId)
 {
-    return new wxStaticBitmap(parent, windowId, LoadIcon(iconId));
+    const wxBitmapBundle icon = LoadTabIcon(iconId);
+    const wxSize size(ScaleByDpi(16), ScaleByDpi(16));
+    return new wxStaticBitmap(parent, windowId, icon.IsOk() ? icon.GetBitmap(size) : wxBitmap(size));
 }
 
 unsigned CPropertiesCue::BalloonTipId(int iconId)
