@@ -313,7 +313,8 @@ void CPropertiesCue::UpdateControls()
     CMediaItem* cue = MediaCue();
     const int type = item ? item->GetCueType() : -1;
     bool transitions = false;
-    if (cue && (type == CueTypeImage || cue->IsTextItem() || cue->IsVideo())) {
+    // Animations count with the moving media: they show the transition, fixed to "cut".
+    if (cue && (type == CueTypeImage || cue->IsTextItem() || cue->IsVideo() || type == CueTypeAnimation)) {
         const int32_t fg = cue->Foreground.MediaTypeFlags;
         const int32_t bg = cue->GetCurrentBackgroundData().MediaTypeFlags;
         transitions = (!IsMixed(fg) && !IsMixed(bg)) || (IsMixed(fg) && bg == kMediaVideoFlag) ||

@@ -6,6 +6,7 @@
 
 #include "controls/gui/DialogHelpers.h"
 #include "controls/gui/OtherListControls.h"
+#include "editor/box/gui/ContentToolBars.h"
 #include "editor/box/gui/CueBoxConnections.h"
 #include "editor/box/gui/CuePageWnd.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
@@ -19,6 +20,7 @@
 #include "platform/MessageBox.h"
 
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
@@ -231,14 +233,51 @@ TEST_F(CuePagesTest, CuePageShowsWhatTheCueKindHas)
     ASSERT_NE(CuePage(), nullptr);
     EXPECT_TRUE(CuePage()->GetAdvanceList()->IsShown());
     CSeparatorComboBox* effects = CuePage()->GetEffectList();
-    if (effects->IsShown()) {
-        EXPECT_EQ(Texts(effects), (std::vector<wxString>{"cut"}));
-        EXPECT_FALSE(effects->IsEnabled());
-    }
+    EXPECT_TRUE(effects->IsShown());
+    EXPECT_EQ(Texts(effects), (std::vector<wxString>{"cut"}));
+    EXPECT_FALSE(effects->IsEnabled());
+
+    // The balloon tips of the icons.
+    EXPECT_EQ(CPropertiesCue::BalloonTipId(CPropertiesCue::IDC_ICON_EFFECT), 709u);
+    EXPECT_EQ(CPropertiesCue::BalloonTipId(CPropertiesCue::IDC_ICON_DURATION), 712u);
+    EXPECT_EQ(CPropertiesCue::BalloonTipId(CPropertiesCue::IDC_ICON_ADVANCE), 0u);
 
     Open(show);
     ASSERT_NE(CuePage(), nullptr);
     EXPECT_FALSE(CuePage()->GetEffectList()->IsShown());
     ASSERT_NE(CuePage()->GetSlideShowPart(), nullptr);
     EXPECT_TRUE(CuePage()->GetSlideShowPart()->IsShown());
+}
+
+TEST_F(CuePagesTest, CuePageBarsFollowTheCueKind)
+{
+    auto* image = Add(std::make_unique<CMediaItem>(CueTypeImage), 1);
+    auto* sound = Add(std::make_unique<CMediaItem>(CueTypeSound), 2);
+    Open(image);
+    ASSERT_NE(CuePage(), nullptr);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_NE(CuePage()->GetLayerBar(slot), nullptr) << slot;
+    ASSERT_NE(CuePage()->GetControlBar(), nullptr);
+    EXPECT_EQ(CuePage()->GetLayerBar(1)->GetCaption(), "Background");
+
+    // The command kind chosen on the Cue page reaches the copy and the Command page.
+    wxComboBox* kinds = CuePage()->GetControlBar()->GetKindCombo();
+    kinds->SetSelection(1);
+    CuePage()->GetControlBar()->OnKindChosen();
+    Settle();
+    EXPECT_EQ(box->GetCopy()->LoopCommand.ControlType, ControlScript);
+    EXPECT_TRUE(box->IsModified());
+    box->SelectPage(PageCommand);
+    Settle();
+    CBaseComponent* command = Component(ComponentCommand);
+    ASSERT_NE(command->GetBuilder(), nullptr);
+    EXPECT_NE(CCuePropertiesGridBuilder::FindItemDeep(command->GetBuilder()->GetGrid()->GetRoot(), kCmdScheduled), nullptr);
+
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    Open(sound);
+    ASSERT_NE(CuePage(), nullptr);
+    EXPECT_EQ(CuePage()->GetLayerBar(0), nullptr);
+    EXPECT_EQ(CuePage()->GetLayerBar(1), nullptr);
+    EXPECT_NE(CuePage()->GetLayerBar(2), nullptr);
+    EXPECT_NE(CuePage()->GetControlBar(), nullptr);
 }
