@@ -126,6 +126,52 @@ wxString ContentBarTip(int command, int cueType, int page, int layer, int mode)
     return id ? LoadResString(id) : wxString();
 }
 
+// ---------------------------------------------------------------- tool-bar window
+
+CContentComboBox::CContentComboBox(wxWindow* parent, CContentToolBar* owner)
+    : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT),
+      m_owner(owner)
+{
+}
+
+CDragDropOwner* CContentComboBox::Box() const
+{
+    return dynamic_cast<CDragDropOwner*>(wxGetTopLevelParent(const_cast<CContentComboBox*>(this)));
+}
+
+wxDragResult CContentComboBox::OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point)
+{
+    m_owner->SetDropTargetBar(true);
+    CDragDropOwner* box = Box();
+    return box ? box->OnDragEnter(data, keyState, point) : wxDragNone;
+}
+
+wxDragResult CContentComboBox::OnDragOver(wxDataObject* data, int keyState, const wxPoint& point)
+{
+    CDragDropOwner* box = Box();
+    return box ? box->OnDragOver(data, keyState, point) : wxDragNone;
+}
+
+bool CContentComboBox::OnDrop(wxDataObject* data, wxDragResult effect, const wxPoint& point)
+{
+    CDragDropOwner* box = Box();
+    return box && box->OnDrop(data, effect, point);
+}
+
+wxDragResult CContentComboBox::OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult dropList,
+                                        const wxPoint& point)
+{
+    CDragDropOwner* box = Box();
+    return box ? box->OnDropEx(data, dropDefault, dropList, point) : DROPEX_USE_DROP;
+}
+
+void CContentComboBox::OnDragLeave()
+{
+    m_owner->SetDropTargetBar(false);
+    if (CDragDropOwner* box = Box())
+        box->OnDragLeave();
+}
+
 // ---------------------------------------------------------------- content bar
 
 CContentToolBar::CContentToolBar(wxWindow* parent, CueEditContext* context, int layer, int mode)
@@ -151,7 +197,7 @@ CMediaItem* CContentToolBar::MediaCue() const
 
 void CContentToolBar::Build()
 {
-    m_bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    m_bar = new CContentComboBox(this, this);
     m_bar->SetToolBitmapSize(wxSize(ScaleByDpi(16), ScaleByDpi(16)));
     const int cueType = Cue() ? Cue()->GetCueType() : -1;
     const int page = m_context ? m_context->page : 0;

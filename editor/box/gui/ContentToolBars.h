@@ -5,7 +5,10 @@
 // copy and tell the box through its page notification.
 #pragma once
 
+#include "controls/gui/BaseDialog.h"
 #include "editor/bars/gui/BaseBar.h"
+
+#include <wx/aui/auibar.h>
 
 #include <functional>
 
@@ -41,6 +44,26 @@ std::vector<int> ContentBarButtons(int mode);
 // empty for none.
 wxString ContentBarTip(int command, int cueType, int page, int layer, int mode);
 
+class CContentToolBar;
+
+// The tool-bar window of a content bar. Drags over its path combo come here (the combo's
+// drop target tells its parent): entering marks the owning bar as the drop target and
+// leaving clears it; every notification then goes on to the box.
+class CContentComboBox : public wxAuiToolBar, public CDragDropOwner {
+public:
+    CContentComboBox(wxWindow* parent, CContentToolBar* owner);
+    wxDragResult OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point) override;
+    wxDragResult OnDragOver(wxDataObject* data, int keyState, const wxPoint& point) override;
+    bool OnDrop(wxDataObject* data, wxDragResult effect, const wxPoint& point) override;
+    wxDragResult OnDropEx(wxDataObject* data, wxDragResult dropDefault, wxDragResult dropList,
+                          const wxPoint& point) override;
+    void OnDragLeave() override;
+
+private:
+    CDragDropOwner* Box() const;
+    CContentToolBar* m_owner;
+};
+
 class CContentToolBar : public CBaseBar {
 public:
     CContentToolBar(wxWindow* parent, CueEditContext* context, int layer, int mode);
@@ -59,6 +82,9 @@ public:
     CMediaData* GetLayerMedia() const;
     // Enables the edit and refresh buttons by the layer's media.
     void UpdateButtons();
+    // Set while a drag is over this bar's path combo.
+    bool IsDropTargetBar() const { return m_dropTarget; }
+    void SetDropTargetBar(bool on) { m_dropTarget = on; }
 
 protected:
     // Builds the tool bar; called by the subclass's constructor.
@@ -71,8 +97,9 @@ protected:
     CueEditContext* m_context;
     int m_layer;
     int m_mode;
-    wxAuiToolBar* m_bar = nullptr;
+    CContentComboBox* m_bar = nullptr;
     CDragDropComboBox* m_combo = nullptr;
+    bool m_dropTarget = false;
 };
 
 class CContentToolBarFG : public CContentToolBar {

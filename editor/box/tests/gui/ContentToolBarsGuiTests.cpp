@@ -15,6 +15,7 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
+#include <wx/dataobj.h>
 #include <wx/frame.h>
 
 #include <gtest/gtest.h>
@@ -166,4 +167,24 @@ TEST_F(ContentBarsTest, TheControlBarSetsTheCommandKind)
     EXPECT_EQ(cue.LoopCommand.ControlType, ControlScript);
     ASSERT_EQ(flags.size(), 2u);
     EXPECT_NE(flags[1] & NotifyNotModified, 0u);
+}
+
+TEST_F(ContentBarsTest, ADragMarksOnlyTheBarItIsOver)
+{
+    CMediaItem cue(CueTypeImage);
+    Use(cue);
+    auto* bg = new CContentToolBarBG(frame, &context, 2);
+    auto* st = new CContentToolBarST(frame, &context, 2);
+    // The combo's drop target tells the tool-bar window, its parent.
+    auto* bgWindow = dynamic_cast<CContentComboBox*>(bg->GetPathCombo()->GetParent());
+    auto* stWindow = dynamic_cast<CContentComboBox*>(st->GetPathCombo()->GetParent());
+    ASSERT_NE(bgWindow, nullptr);
+    ASSERT_NE(stWindow, nullptr);
+    wxTextDataObject data("/media/a.mp3");
+    bgWindow->OnDragEnter(&data, 0, wxPoint(5, 5));
+    EXPECT_TRUE(bg->IsDropTargetBar());
+    bgWindow->OnDragLeave();
+    stWindow->OnDragEnter(&data, 0, wxPoint(5, 5));
+    EXPECT_FALSE(bg->IsDropTargetBar());
+    EXPECT_TRUE(st->IsDropTargetBar());
 }
