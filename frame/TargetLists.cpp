@@ -130,35 +130,44 @@ void FillSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& c
 
 void AddSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& cues, int32_t ownIndex)
 {
+    std::vector<SoundTarget> targets;
+    AddSoundTargets(targets, cues, ownIndex);
+    for (SoundTarget& target : targets) {
+        // The low 16 bits carry the unique number + 1, the high 16 bits the page index + 1;
+        // a number that does not fit would name another cue (or every sound).
+        const int64_t key = static_cast<int64_t>(target.uid) + 1;
+        if (key < 1 || key > 0xFFFF || target.page + 1 > 0xFFFF)
+            continue;
+        const uint32_t value = (static_cast<uint32_t>(target.page + 1) << 16) | static_cast<uint32_t>(key);
+        list.push_back({std::move(target.text), static_cast<int32_t>(value)});
+    }
+}
+
+void AddSoundTargets(std::vector<SoundTarget>& list, const CMainItemArray& cues, int32_t ownIndex)
+{
     for (const CItem* item : cues) {
         if (item->Index == ownIndex)
             continue;
         if (const CSectionItem* section = AsSection(item)) {
-            AddSoundTargetConstraints(list, section->Children, ownIndex);
+            AddSoundTargets(list, section->Children, ownIndex);
             continue;
         }
         if (!item->IsMediaItem())
             continue;
         const auto* cue = dynamic_cast<const CMediaItem*>(item);
-        if (!cue)
-            continue;
-        // The low 16 bits carry the unique number + 1; a number that does not fit would
-        // name another cue (or every sound).
-        const int64_t key = static_cast<int64_t>(cue->GetUniqueNumber()) + 1;
-        if (key < 1 || key > 0xFFFF)
+        if (!cue || cue->GetUniqueNumber() < 0)
             continue;
         const int number = cue->Index + 1;
         if (cue->Soundtrack.SourceType == kSourceFile)
-            list.push_back({EntryText(number, SoundFileName(cue->Soundtrack)), static_cast<int32_t>(key)});
+            list.push_back({EntryText(number, SoundFileName(cue->Soundtrack)), cue->GetUniqueNumber(), -1});
         if (!cue->HasSubItems() || cue->GetPageCount() <= 0)
             continue;
         for (int i = 0; i < cue->Slides.GetSize(); ++i) {
             const CVerse& page = cue->Slides[i];
             if (page.Soundtrack.SourceType != kSourceFile)
                 continue;
-            const uint32_t value = ((static_cast<uint32_t>(i + 1) & 0xFFFFu) << 16) | static_cast<uint32_t>(key);
             list.push_back({EntryText(SoundTargetPageLabel(number, i, page), SoundFileName(page.Soundtrack)),
-                            static_cast<int32_t>(value)});
+                            cue->GetUniqueNumber(), i});
         }
     }
 }

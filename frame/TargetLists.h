@@ -48,6 +48,16 @@ void FillSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& c
 // its value would name another cue.
 void AddSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& cues, int32_t ownIndex);
 
+// One entry of the Sound Control list kept whole: the cue's unique number and the page
+// index (-1 the cue itself), whatever their size.
+struct SoundTarget {
+    wxString text;
+    int32_t uid = -1;
+    int32_t page = -1;
+};
+// Appends the cues and pages with a soundtrack file, sections walked into, none left out.
+void AddSoundTargets(std::vector<SoundTarget>& list, const CMainItemArray& cues, int32_t ownIndex);
+
 // "7.3" for page index 2 of cue number 7, or with a Sub value s above 0 (a hidden blank
 // page excepted) "n.(i - s + 1).(s - 1)".
 wxString SoundTargetPageLabel(int cueNumber, int pageIndex, const CVerse& page);

@@ -1,10 +1,14 @@
 #include "app/gui/WiringCueProperties.h"
 
 #include "app/AppOptions.h"
+#include "app/CueChangeRecord.h"
+#include "app/RecentLists.h"
 #include "app/Services.h"
 #include "app/gui/QuilletApp.h"
+#include "editor/box/gui/ContentToolBars.h"
 #include "editor/box/gui/CueBoxConnections.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
+#include "editor/grid/CueNameHooks.h"
 #include "editor/grid/GridHelpers.h"
 #include "editor/grid/gui/StageGridBuilder.h"
 #include "media/TransitionTable.h"
@@ -79,6 +83,29 @@ void InstallCuePropertiesConnections()
     box.winHelp = [](int topic) {
         if (wxTheApp)
             wxGetApp().WinHelp(static_cast<uint32_t>(topic), kHelpContext);
+    };
+    // The Data page's cue name: an undoable rename, remembered among the cue names.
+    CueNameHooks& names = GetCueNameHooks();
+    names.renameCue = [](CMainItem& cue, const wxString& name) {
+        auto record = std::make_unique<CueChangeRecord>();
+        record->Kind = CUE_CHANGE_NAME;
+        record->Value = name;
+        ApplyTextUndoRecord(cue, std::move(record));
+    };
+    names.rememberCueName = [](const wxString& name) {
+        GetRecentValueList(MRU_CUENAME).AddItem(name, MRU_SOURCE_FILE, false);
+    };
+    // The content tool bars: the recent lists and an undoable change of a layer's source.
+    ContentBarHooks& bars = GetContentBarHooks();
+    bars.recentListForItem = [](const CItem* item) { return GetRecentFileListForItem(item); };
+    bars.recentList = [](int kind) { return &GetRecentValueList(kind); };
+    bars.changeSource = [](CMainItem& cue, CMediaData& media, const wxString& name, int32_t sourceType) {
+        auto record = std::make_unique<CueChangeRecord>();
+        record->MediaData = &media;
+        record->Kind = CUE_CHANGE_MEDIA_SOURCE;
+        record->Value = name;
+        record->SourceType = sourceType;
+        ApplyTextUndoRecord(cue, std::move(record));
     };
     CFrameHooks& frame = GetFrameHooks();
     frame.scriptViewCreated = &ConnectScriptView;

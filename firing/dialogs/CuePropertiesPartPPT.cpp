@@ -35,7 +35,7 @@ void ShowRangeMessage(wxWindow* owner, const wxString& text)
 
 } // namespace
 
-CCuePropertiesPartPPT::CCuePropertiesPartPPT(wxWindow* parent) : CBaseDialog(IDD, parent)
+CCuePropertiesPartPPT::CCuePropertiesPartPPT(wxWindow* parent, unsigned templateId) : CBaseForm(templateId, parent)
 {
     BuildLayout();
 }

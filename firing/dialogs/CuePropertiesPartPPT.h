@@ -15,7 +15,7 @@ class wxTextCtrl;
 // Sent to the page's top-level owner when a value changed (1426: the box notes a change).
 wxDECLARE_EVENT(EVT_CUE_PAGE_CHANGED, wxCommandEvent);
 
-class CCuePropertiesPartPPT : public CBaseDialog {
+class CCuePropertiesPartPPT : public CBaseForm {
 public:
     enum : int {
         IDD = 25807,
@@ -26,7 +26,8 @@ public:
         kItemChangedMessage = 1426,
     };
 
-    explicit CCuePropertiesPartPPT(wxWindow* parent);
+    // A child page of its parent; PDF documents use template 25810.
+    explicit CCuePropertiesPartPPT(wxWindow* parent, unsigned templateId = IDD);
 
     // Accepted only when the item is a presentation; the page then shows its values.
     bool SetItem(CMainItem** item);

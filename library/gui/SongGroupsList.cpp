@@ -19,10 +19,13 @@ void FillSongGroupsList(wxListCtrl* list)
     std::vector<SongGroupRow> rows;
     if (!ReadSongGroups(rows))
         ShowMessageBoxId(104, MB_OK | MB_ICONERROR);
+    // Hundreds of groups go in without a redraw between them.
+    list->Freeze();
     for (const SongGroupRow& row : rows) {
         const long at = list->InsertItem(list->GetItemCount(), row.Name);
         list->SetItemData(at, row.GroupID);
     }
+    list->Thaw();
     if (list->GetItemCount() > 0 && list->GetSelectedItemCount() == 0)
         list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }

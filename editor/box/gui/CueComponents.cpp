@@ -3,7 +3,9 @@
 #include "controls/gui/ControlHooks.h"
 #include "editor/grid/EditContext.h"
 #include "editor/grid/gui/BGGridBuilder.h"
+#include "editor/grid/gui/CommandGridBuilder.h"
 #include "editor/grid/gui/CueGridBuilder.h"
+#include "editor/grid/gui/DataGridBuilder.h"
 #include "editor/grid/gui/FGGridBuilder.h"
 #include "editor/grid/gui/STGridBuilder.h"
 #include "editor/grid/gui/StageGridBuilder.h"
@@ -20,6 +22,8 @@
 namespace {
 
 constexpr int kIconIds[kComponentCount] = {651, 652, 654, 673, 657, 682, 658, 323, 156};
+
+} // namespace
 
 // Decoded once: the box makes its tabs again for every cue it loads.
 wxBitmapBundle LoadTabIcon(int id)
@@ -42,8 +46,6 @@ wxBitmapBundle LoadTabIcon(int id)
         image.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
     return icons[id] = wxBitmapBundle(wxBitmap(image));
 }
-
-} // namespace
 
 CTabButton::CTabButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxRect& rect)
     : CXTDragDropButton(parent, id, label, rect.GetPosition(), rect.GetSize(), wxBU_EXACTFIT | wxBORDER_NONE)
@@ -246,15 +248,30 @@ CSoundControlComponent::CSoundControlComponent() : COtherComponent(ComponentSoun
 
 bool CSoundControlComponent::CreateGridBuilder(wxWindow* placeholder)
 {
-    // The sound-control grid comes with its builder; until then the page has none.
-    return !m_builder && placeholder && m_context;
+    if (m_builder || !placeholder || !m_context)
+        return false;
+    auto builder = std::make_unique<CPropertiesSoundControlGridBuilder>();
+    if (builder->Create(placeholder, m_context, m_stateWord)) {
+        builder->BuildItems();
+        builder->ShowGrid(false);
+    }
+    m_builder = std::move(builder);
+    return true;
 }
 
 CScriptControlComponent::CScriptControlComponent() : COtherComponent(ComponentScriptControl) {}
 
 bool CScriptControlComponent::CreateGridBuilder(wxWindow* placeholder)
 {
-    return !m_builder && placeholder && m_context;
+    if (m_builder || !placeholder || !m_context)
+        return false;
+    auto builder = std::make_unique<CPropertiesScriptControlGridBuilder>();
+    if (builder->Create(placeholder, m_context, m_stateWord)) {
+        builder->BuildItems();
+        builder->ShowGrid(false);
+    }
+    m_builder = std::move(builder);
+    return true;
 }
 
 std::vector<std::unique_ptr<CBaseComponent>> MakeCueComponents()
@@ -283,6 +300,8 @@ std::unique_ptr<CCuePropertiesGridBuilder> MakeGridBuilder(int page, const CueEd
     case PageStage: return std::make_unique<CPropertiesGridStageBuilder>();
     case PageBackground: return std::make_unique<CPropertiesBGGridBuilder>(CPropertiesBGGridBuilder::ModeBackground);
     case PageSoundtrack: return std::make_unique<CPropertiesSTGridBuilder>();
+    case PageCommand: return std::make_unique<CPropertiesCommandGridBuilder>();
+    case PageData: return std::make_unique<CPropertiesDataGridBuilder>();
     default: return nullptr;
     }
 }

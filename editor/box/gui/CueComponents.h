@@ -107,13 +107,36 @@ public:
 
 using COtherComponent = CMainComponent<-1>;
 
-class CCueComponent : public CMainComponent<0> {};
+class CPropertiesCue;
+class CDataPropertiesWnd;
+
+// The Cue page: its grid and, in the left column, the transition and advance page.
+class CCueComponent : public CMainComponent<0> {
+public:
+    ~CCueComponent() override;
+    void CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord) override;
+    void ShowPage() override;
+    CPropertiesCue* GetPageWindow() const { return m_page; }
+
+private:
+    CPropertiesCue* m_page = nullptr;
+};
 class CFGComponent : public CMainComponent<1> {};
 class CStageComponent : public CMainComponent<2> {};
 class CBGComponent : public CMainComponent<3> {};
 class CSTComponent : public CMainComponent<4> {};
 class CCommandComponent : public CMainComponent<5> {};
-class CDataComponent : public CMainComponent<6> {};
+// The Data page of a lyric cue: its grid and, in the left column, the song groups.
+class CDataComponent : public CMainComponent<6> {
+public:
+    ~CDataComponent() override;
+    void CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord) override;
+    void ShowPage() override;
+    CDataPropertiesWnd* GetPageWindow() const { return m_page; }
+
+private:
+    CDataPropertiesWnd* m_page = nullptr;
+};
 
 class CSoundControlComponent : public COtherComponent {
 public:
@@ -126,6 +149,9 @@ public:
     CScriptControlComponent();
     bool CreateGridBuilder(wxWindow* placeholder) override;
 };
+
+// An icon of the box at the small icon size, decoded once; empty when there is none.
+wxBitmapBundle LoadTabIcon(int id);
 
 // The nine components in tab order.
 std::vector<std::unique_ptr<CBaseComponent>> MakeCueComponents();

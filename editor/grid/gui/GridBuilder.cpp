@@ -369,6 +369,16 @@ void CCuePropertiesGridBuilder::ForgetBindings(wxPGProperty* parent)
     }
 }
 
+void CCuePropertiesGridBuilder::DeleteCategory(int slot)
+{
+    wxPGProperty* category = m_categories[slot];
+    if (!category || !m_grid)
+        return;
+    ForgetBindings(category);
+    m_categories[slot] = nullptr;
+    m_grid->DeleteProperty(category);
+}
+
 void CCuePropertiesGridBuilder::WriteBinding(wxPGProperty* item)
 {
     const auto found = m_bindings.find(item);

@@ -129,6 +129,8 @@ protected:
     void CommitItemValue(wxPGProperty* item, const wxVariant& value);
     // A category's items were removed: their bindings go with them.
     void ForgetBindings(wxPGProperty* parent);
+    // Takes a slot's category with its items out of the grid; the slot is made again on use.
+    void DeleteCategory(int slot);
     // "Advance Type", "Advance Duration" and "Advance Target" on the current page's advance
     // settings (or the cue's), with their lists; the last two are returned.
     void AddAdvanceItems(wxPGProperty* category, CMediaItem& cue, wxPGProperty*& duration, wxPGProperty*& target);

@@ -1,0 +1,68 @@
+// The page windows of the Cue and Data components, made over the box's left column.
+#include "editor/box/gui/CueComponents.h"
+
+#include "editor/box/gui/CuePageWnd.h"
+#include "editor/box/gui/DataPropertiesWnd.h"
+#include "editor/grid/EditContext.h"
+#include "model/LyricItem.h"
+
+CCueComponent::~CCueComponent()
+{
+    if (m_page)
+        m_page->Destroy();
+}
+
+void CCueComponent::CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord)
+{
+    CBaseComponent::CreatePage(context, controls, stateWord);
+    wxWindow* column = controls.windows[5];
+    if (!context || !column || m_page || !IsAvailable())
+        return;
+    m_page = new CPropertiesCue(column, wxRect(wxPoint(0, 0), column->GetClientSize()));
+    m_page->Hide();
+    m_page->SetContext(context);
+}
+
+void CCueComponent::ShowPage()
+{
+    CBaseComponent::ShowPage();
+    if (!m_page)
+        return;
+    const bool current = IsAvailable() && IsCurrent();
+    if (current)
+        m_page->SetContext(m_context);
+    m_page->Show(current);
+}
+
+CDataComponent::~CDataComponent()
+{
+    if (m_page)
+        m_page->Destroy();
+}
+
+void CDataComponent::CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord)
+{
+    CBaseComponent::CreatePage(context, controls, stateWord);
+    wxWindow* column = controls.windows[6];
+    if (!context || !column || m_page || !IsAvailable() || !context->copy ||
+        context->copy->GetCueType() != CueTypeLyric)
+        return;
+    m_page = new CDataPropertiesWnd();
+    if (!m_page->CreateOver(wxRect(wxPoint(0, 0), column->GetClientSize()), column)) {
+        delete m_page;
+        m_page = nullptr;
+        return;
+    }
+    m_page->Hide();
+}
+
+void CDataComponent::ShowPage()
+{
+    CBaseComponent::ShowPage();
+    if (!m_page)
+        return;
+    const bool current = IsAvailable() && IsCurrent();
+    if (current && m_context && m_context->copy && m_context->copy->GetCueType() == CueTypeLyric)
+        m_page->SetItem(static_cast<CLyricItem*>(m_context->copy));
+    m_page->Show(current);
+}

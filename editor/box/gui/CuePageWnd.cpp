@@ -1,0 +1,486 @@
+#include "editor/box/gui/CuePageWnd.h"
+
+#include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
+#include "controls/gui/DialogHelpers.h"
+#include "controls/gui/OtherListControls.h"
+#include "editor/box/gui/ContentToolBars.h"
+#include "editor/box/gui/CueComponents.h"
+#include "editor/grid/CommandRules.h"
+#include "editor/grid/EditContext.h"
+#include "editor/grid/gui/ChoiceAdapters.h"
+#include "editor/grid/gui/CommandGridBuilder.h"
+#include "editor/grid/gui/CueBoxEvents.h"
+#include "firing/dialogs/CuePropertiesPartPPT.h"
+#include "model/LoopItem.h"
+#include "model/MediaItem.h"
+
+#include <wx/app.h>
+#include <wx/choice.h>
+#include <wx/richtooltip.h>
+#include <wx/slider.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+constexpr unsigned kCutText = 51734;
+constexpr unsigned kMultipleText = 50170;
+constexpr unsigned kSpeedTip = 41886;
+constexpr unsigned kAdvanceTip = 41921;
+constexpr unsigned kDurationTip = 41885;
+constexpr int32_t kMediaVideoFlag = 8;
+constexpr int kTipDelay = 500;
+constexpr int kTipTimeout = 5000;
+
+bool IsMixed(int32_t flags)
+{
+    return (flags & kMediaVideoFlag) && (flags & ~kMediaVideoFlag);
+}
+
+wxString SelectedText(const wxOwnerDrawnComboBox* combo)
+{
+    const int at = combo->GetSelection();
+    return at >= 0 ? combo->GetString(static_cast<unsigned>(at)) : wxString();
+}
+
+int32_t ComboData(const wxItemContainer* combo)
+{
+    return ComboGetSelectedData(combo);
+}
+
+} // namespace
+
+CPropertiesCue::CPropertiesCue(wxWindow* parent, const wxRect& rect)
+    : wxPanel(parent, IDD, rect.GetPosition(), rect.GetSize())
+{
+    const auto s = [](int n) { return ScaleByDpi(n); };
+    // Dialog units of the page's layout, about 1.6 pixels each.
+    const auto du = [&s](int x, int y) { return wxPoint(s(x * 8 / 5), s(y * 8 / 5)); };
+    const auto ds = [&s](int w, int h) { return wxSize(s(w * 8 / 5), s(h * 8 / 5)); };
+    // Its id 39973 lies past the toolkit's window ids: the group goes without one.
+    m_transitionGroup = new wxStaticBox(this, wxID_ANY, LoadResString(39973), du(2, 0), ds(108, 94));
+    m_icons[0] = MakeIcon(this, IDC_ICON_EFFECT, 660);
+    m_icons[0]->Move(du(8, 13));
+    m_icons[1] = MakeIcon(this, IDC_ICON_SUBTYPE, 661);
+    m_icons[1]->Move(du(8, 37));
+    m_icons[2] = MakeIcon(this, IDC_ICON_SPEED, 662);
+    m_icons[2]->Move(du(8, 60));
+    m_effect = new CSeparatorComboBox(this, IDC_EFFECT, du(29, 12), wxSize(ds(69, 12).x, -1));
+    m_subtype = new wxOwnerDrawnComboBox(this, IDC_SUBTYPE, wxString(), du(29, 36), wxSize(ds(69, 12).x, -1), 0,
+                                         nullptr, wxCB_READONLY);
+    m_speed = new wxSlider(this, IDC_SPEED, 0, 0, 1, du(31, 56), ds(66, 23), wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+    m_faster = new wxStaticText(this, IDC_FASTER, LoadResString(66000), du(49, 79), ds(40, 8));
+    m_advanceGroup = new wxStaticBox(this, IDC_ADVANCE_GROUP, LoadResString(1946), du(2, 105), ds(108, 63));
+    m_icons[3] = MakeIcon(this, IDC_ICON_ADVANCE, 663);
+    m_icons[3]->Move(du(8, 118));
+    m_icons[4] = MakeIcon(this, IDC_ICON_DURATION, 664);
+    m_icons[4]->Move(du(8, 142));
+    m_advance = new wxChoice(this, IDC_ADVANCE, du(32, 117), wxSize(ds(69, 12).x, -1));
+    m_duration = new wxTextCtrl(this, IDC_DURATION, wxString(), du(32, 141), wxSize(ds(44, 12).x, -1));
+    m_spin = new CFloatSpinButtonCtrl(this, IDC_DURATION_SPIN, 0.1, 0.1, du(76, 141), wxSize(-1, m_duration->GetSize().y));
+    m_spin->SetBuddy(m_duration);
+    m_spin->SetRange(1, 99999);
+    m_sec = new wxStaticText(this, wxID_ANY, LoadResString(63524), du(90, 143));
+
+    m_effect->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnEffectChosen(); });
+    m_subtype->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSubtypeChosen(); });
+    m_speed->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { OnSpeedScrolled(); });
+    m_advance->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnAdvanceChosen(); });
+    m_duration->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnDurationTyped(); });
+    const int iconIds[5] = {IDC_ICON_EFFECT, IDC_ICON_SUBTYPE, IDC_ICON_SPEED, IDC_ICON_ADVANCE, IDC_ICON_DURATION};
+    for (int i = 0; i < 5; ++i) {
+        const unsigned tip = BalloonTipId(iconIds[i]);
+        if (tip)
+            m_icons[i]->Bind(wxEVT_ENTER_WINDOW, [this, i, tip](wxMouseEvent& event) {
+                event.Skip();
+                ShowBalloon(m_icons[i], tip);
+            });
+    }
+    // The slide range page reports its changes to its top-level window: the box hears
+    // them as the other controls' changes.
+    m_top = wxGetTopLevelParent(parent);
+    if (m_top)
+        m_top->Bind(EVT_CUE_PAGE_CHANGED, &CPropertiesCue::OnPartChanged, this);
+}
+
+CPropertiesCue::~CPropertiesCue()
+{
+    if (m_top)
+        m_top->Unbind(EVT_CUE_PAGE_CHANGED, &CPropertiesCue::OnPartChanged, this);
+}
+
+void CPropertiesCue::OnPartChanged(wxCommandEvent& event)
+{
+    event.Skip();
+    Notify();
+}
+
+wxStaticBitmap* CPropertiesCue::MakeIcon(wxWindow* parent, int windowId, int iconId)
+{
+    const wxBitmapBundle icon = LoadTabIcon(iconId);
+    const wxSize size(ScaleByDpi(16), ScaleByDpi(16));
+    return new wxStaticBitmap(parent, windowId, icon.IsOk() ? icon.GetBitmap(size) : wxBitmap(size));
+}
+
+unsigned CPropertiesCue::BalloonTipId(int iconId)
+{
+    switch (iconId) {
+    case IDC_ICON_EFFECT: return 709;
+    case IDC_ICON_SUBTYPE: return 710;
+    case IDC_ICON_SPEED: return 711;
+    case IDC_ICON_DURATION: return 712;
+    default: return 0;
+    }
+}
+
+void CPropertiesCue::ShowBalloon(wxWindow* icon, unsigned textId)
+{
+    if (!icon || !icon->IsShownOnScreen())
+        return;
+    wxRichToolTip tip(wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(), LoadResString(textId));
+    tip.SetIcon(wxICON_NONE);
+    tip.SetTimeout(kTipTimeout, kTipDelay);
+    tip.ShowFor(icon);
+}
+
+CMainItem* CPropertiesCue::Cue() const
+{
+    return m_context ? m_context->copy : nullptr;
+}
+
+CMediaItem* CPropertiesCue::MediaCue() const
+{
+    CMainItem* cue = Cue();
+    return cue && cue->IsMediaItem() ? static_cast<CMediaItem*>(cue) : nullptr;
+}
+
+bool CPropertiesCue::OverVideoBackground() const
+{
+    CMediaItem* cue = MediaCue();
+    return cue && (cue->IsTextItem() || cue->GetCueType() == CueTypeImage) && cue->IsBackgroundVideo();
+}
+
+CMediaData* CPropertiesCue::TransitionRecord() const
+{
+    CMediaItem* cue = MediaCue();
+    if (!cue)
+        return nullptr;
+    return OverVideoBackground() ? &cue->GetCurrentBackgroundData() : &cue->Foreground;
+}
+
+void CPropertiesCue::SetContext(CueEditContext* context)
+{
+    m_context = context;
+    m_cue = Cue();
+    m_filling = true;
+    FillEffects();
+    FillSubtypesAndSpeed();
+    FillAdvance();
+    UpdateControls();
+    m_filling = false;
+    m_partItem = m_cue;
+    if (m_partPPT && m_cue && m_cue->IsPresentation())
+        m_partPPT->SetItem(&m_partItem);
+    RebuildBars();
+}
+
+void CPropertiesCue::RebuildBars()
+{
+    for (CContentToolBar*& bar : m_layerBars) {
+        if (bar)
+            bar->Destroy();
+        bar = nullptr;
+    }
+    if (m_controlBar)
+        m_controlBar->Destroy();
+    m_controlBar = nullptr;
+    CMainItem* cue = Cue();
+    if (!cue || cue->IsScriptControl())
+        return;
+    // Under the advance group, one bar a row: foreground, background, soundtrack, command.
+    const int x = ScaleByDpi(2);
+    int y = m_advanceGroup->GetRect().GetBottom() + ScaleByDpi(8);
+    const int width = GetClientSize().x - 2 * x;
+    const bool sound = cue->GetCueType() == CueTypeSound;
+    const auto place = [&](CBaseBar* bar) {
+        bar->SetSize(x, y, width, bar->GetBestSize().y);
+        y += bar->GetSize().y + ScaleByDpi(2);
+    };
+    if (!sound && cue->IsMediaItem()) {
+        m_layerBars[0] = new CContentToolBarFG(this, m_context, 2);
+        m_layerBars[1] = new CContentToolBarBG(this, m_context, 2);
+    }
+    if (cue->IsMediaItem())
+        m_layerBars[2] = new CContentToolBarST(this, m_context, 2);
+    for (CContentToolBar* bar : m_layerBars)
+        if (bar) {
+            place(bar);
+            bar->FillPathList();
+        }
+    if (m_layerBars[0] && m_context && m_context->multiple)
+        m_layerBars[0]->Disable();
+    m_controlBar = new CContentToolBarControl(this, m_context, 2);
+    place(m_controlBar);
+}
+
+void CPropertiesCue::FillEffects()
+{
+    m_effect->Clear();
+    m_effect->ClearSeparators();
+    CMediaItem* cue = MediaCue();
+    if (!cue)
+        return;
+    const int32_t page = cue->CurrentPage;
+    cue->SetCurrentPage(-1);
+    const ChoiceList list = TransitionList(*cue, PageKindBackground);
+    cue->SetCurrentPage(page);
+    FillComboChoices(m_effect, list);
+    const int count = static_cast<int>(m_effect->GetCount());
+    m_effect->Enable(count > 1);
+    if (count > 2)
+        m_effect->AddSeparator(0);
+}
+
+void CPropertiesCue::FillSubtypesAndSpeed()
+{
+    m_subtype->Clear();
+    CMediaItem* cue = MediaCue();
+    if (!cue)
+        return;
+    m_subtype->Freeze();
+    const int32_t page = cue->CurrentPage;
+    cue->SetCurrentPage(-1);
+    int maximum = 0;
+    const ChoiceList list = SubTransitionList(*cue, ComboData(m_effect), PageKindBackground, maximum);
+    FillComboChoices(m_subtype, list);
+    cue->SetCurrentPage(page);
+    m_subtype->Thaw();
+    m_subtype->Enable(m_subtype->GetCount() > 1);
+    m_speed->SetRange(0, std::max(maximum, 1));
+    m_speed->SetValue(GetInTransitionRecord(*cue));
+    if (maximum < 1) {
+        m_speed->ClearTicks();
+        m_speed->Disable();
+    } else {
+        m_speed->Enable();
+        m_speed->SetTickFreq(std::max(maximum / 4, 1));
+    }
+}
+
+void CPropertiesCue::FillAdvance()
+{
+    m_advance->Clear();
+    CMainItem* item = Cue();
+    if (!item)
+        return;
+    if (item->GetCueType() == CueTypeSoundControl) {
+        auto* cue = static_cast<CLoopItem*>(item);
+        ChoiceList list;
+        list.entries = {{LoadResString(782), AdvanceManual}, {LoadResString(783), AdvanceTimed},
+                        {LoadResString(788), AdvanceImmediate}};
+        list.current = cue->Advance == AdvanceImmediate ? 2 : list.IndexOfData(cue->Advance);
+        FillComboChoices(m_advance, list);
+        m_spin->SetPos(cue->AdvanceTime / 1000.0);
+        return;
+    }
+    CMediaItem* cue = MediaCue();
+    if (!cue)
+        return;
+    const int32_t page = cue->CurrentPage;
+    cue->SetCurrentPage(-1);
+    ChoiceList list = AdvanceTypeList(cue);
+    bool differ = false;
+    if (cue->IsTextItem())
+        for (int i = 0; i < cue->Slides.GetSize() && !differ; ++i)
+            if (!(cue->Slides[i].IsBlankSub1()))
+                differ = cue->Slides[i].Advance != cue->Advance;
+    list.current = list.IndexOfData(cue->Advance);
+    if (differ || list.current < 0) {
+        list.entries.insert(list.entries.begin(), {LoadResString(kMultipleText), -1});
+        list.current = 0;
+    }
+    FillComboChoices(m_advance, list);
+    cue->SetCurrentPage(page);
+    m_spin->SetPos(std::max(0.1, cue->AdvanceTime / 1000.0));
+}
+
+void CPropertiesCue::UpdateControls()
+{
+    CMainItem* item = Cue();
+    CMediaItem* cue = MediaCue();
+    const int type = item ? item->GetCueType() : -1;
+    bool transitions = false;
+    // Animations count with the moving media: they show the transition, fixed to "cut".
+    if (cue && (type == CueTypeImage || cue->IsTextItem() || cue->IsVideo() || type == CueTypeAnimation)) {
+        const int32_t fg = cue->Foreground.MediaTypeFlags;
+        const int32_t bg = cue->GetCurrentBackgroundData().MediaTypeFlags;
+        transitions = (!IsMixed(fg) && !IsMixed(bg)) || (IsMixed(fg) && bg == kMediaVideoFlag) ||
+                      (m_context && m_context->multiple);
+    }
+    if (transitions && type == CueTypeAnimation) {
+        m_effect->Clear();
+        m_effect->ClearSeparators();
+        ComboAddStringData(m_effect, LoadResString(kCutText), 0);
+        m_effect->SetSelection(0);
+        m_effect->Disable();
+    }
+    for (wxWindow* window : std::initializer_list<wxWindow*>{m_transitionGroup, m_icons[0], m_icons[1], m_icons[2],
+                                                             m_effect, m_subtype, m_speed, m_faster})
+        window->Show(transitions);
+    const bool presentation = !transitions && item && item->IsPresentation();
+    if (presentation && !m_partPPT) {
+        m_partPPT = new CCuePropertiesPartPPT(this, type == CueTypePDF ? 25810 : CCuePropertiesPartPPT::IDD);
+        m_partPPT->SetSize(m_transitionGroup->GetRect());
+        m_partItem = item;
+        m_partPPT->SetItem(&m_partItem);
+    }
+    if (m_partPPT)
+        m_partPPT->Show(presentation);
+    const bool advance = item && type != CueTypeComment && type != CueTypeSection;
+    for (wxWindow* window : std::initializer_list<wxWindow*>{m_advanceGroup, m_icons[3], m_icons[4], m_advance,
+                                                             m_duration, m_spin, m_sec})
+        window->Show(advance);
+    if (type == CueTypeSoundControl) {
+        const bool timed = static_cast<CLoopItem*>(item)->Advance == AdvanceTimed;
+        m_advance->Enable(true);
+        m_duration->Enable(timed);
+        m_spin->Enable(timed);
+    } else {
+        m_advance->Enable(cue != nullptr);
+        const bool timed = cue && cue->Advance == AdvanceTimed;
+        m_duration->Enable(timed);
+        m_spin->Enable(timed);
+    }
+    UpdateTips();
+}
+
+void CPropertiesCue::UpdateTips()
+{
+    m_effect->SetToolTip(SelectedText(m_effect));
+    m_subtype->SetToolTip(SelectedText(m_subtype));
+    const int maximum = m_speed->GetMax() > 0 ? m_speed->GetMax() : 1;
+    m_speed->SetToolTip(wxString::Format("%s: %d", LoadResString(kSpeedTip), m_speed->GetValue() * 10 / maximum));
+    m_advance->SetToolTip(LoadResString(kAdvanceTip));
+    m_duration->SetToolTip(LoadResString(kDurationTip));
+}
+
+void CPropertiesCue::Notify()
+{
+    if (m_filling)
+        return;
+    if (wxWindow* box = wxGetTopLevelParent(this))
+        PostCuePageNotify(box->GetEventHandler(), 0);
+}
+
+void CPropertiesCue::OnEffectChosen()
+{
+    CMediaData* record = TransitionRecord();
+    if (m_filling || !record)
+        return;
+    record->TransNumber1 = ComboData(m_effect);
+    record->TransitionName = SelectedText(m_effect);
+    m_filling = true;
+    FillSubtypesAndSpeed();
+    m_filling = false;
+    UpdateTips();
+    Notify();
+}
+
+void CPropertiesCue::OnSubtypeChosen()
+{
+    CMediaItem* cue = MediaCue();
+    if (m_filling || !cue)
+        return;
+    const int32_t data = ComboData(m_subtype);
+    const wxString text = SelectedText(m_subtype);
+    if (cue->IsVideo() || OverVideoBackground()) {
+        CMediaData* record = TransitionRecord();
+        // The subtype number lives with the foreground (see the In category of the grids).
+        CMediaData& fg = GetCurrentFGMediaData(*cue);
+        if (record->SubTransitionName != text || fg.SubTrans != data) {
+            record->SubTransitionName = text;
+            fg.SubTrans = data;
+            Notify();
+        }
+    } else if (cue->Foreground.SubTrans != data) {
+        cue->Foreground.SubTrans = data;
+        Notify();
+    }
+    UpdateTips();
+}
+
+void CPropertiesCue::OnSpeedScrolled()
+{
+    CMediaItem* cue = MediaCue();
+    if (m_filling || !cue)
+        return;
+    GetInTransitionRecord(*cue) = m_speed->GetValue();
+    UpdateTips();
+    Notify();
+}
+
+void CPropertiesCue::OnAdvanceChosen()
+{
+    CMainItem* item = Cue();
+    if (m_filling || !item)
+        return;
+    const int32_t data = ComboData(m_advance);
+    if (item->GetCueType() == CueTypeSoundControl) {
+        static_cast<CLoopItem*>(item)->Advance = data;
+        Notify();
+        UpdateControls();
+        return;
+    }
+    CMediaItem* cue = MediaCue();
+    if (!cue)
+        return;
+    if (data >= 0) {
+        cue->Advance = data;
+        for (int i = 0; i < cue->Slides.GetSize(); ++i) {
+            cue->Slides[i].Advance = data;
+            if (data == AdvanceTimed)
+                cue->Slides[i].AdvanceTime = cue->AdvanceTime;
+        }
+    }
+    if (ComboGetCount(m_advance) > 0 && m_advance->GetClientData(0) &&
+        static_cast<int32_t>(reinterpret_cast<intptr_t>(m_advance->GetClientData(0))) == -1) {
+        m_filling = true;
+        FillAdvance();
+        m_filling = false;
+    }
+    Notify();
+    UpdateControls();
+}
+
+void CPropertiesCue::OnDurationTyped()
+{
+    CMainItem* item = Cue();
+    if (m_filling || !item)
+        return;
+    const DurationCheck check = CheckDurationText(m_duration->GetValue());
+    if (check.beep)
+        CueEditorBeep();
+    if (check.rewrite) {
+        m_duration->ChangeValue(check.text);
+        m_duration->SetInsertionPointEnd();
+    }
+    // Text that is no number stays 0 on screen; the cue keeps its duration.
+    double typed = 0;
+    if (!ParseDecimalNumber(m_duration->GetValue(), typed) || typed < 0.1)
+        return;
+    bool rewrite = false;
+    const int32_t ms = DurationTextToMs(m_duration->GetValue(), rewrite);
+    if (item->GetCueType() == CueTypeSoundControl) {
+        static_cast<CLoopItem*>(item)->AdvanceTime = ms;
+    } else if (CMediaItem* cue = MediaCue()) {
+        cue->AdvanceTime = ms;
+        for (int i = 0; i < cue->Slides.GetSize(); ++i)
+            cue->Slides[i].AdvanceTime = ms;
+    } else {
+        return;
+    }
+    Notify();
+}

@@ -1,0 +1,190 @@
+// The content tool bars in a window that records the page notifications as the cue
+// properties box takes them: the buttons of each mode, the tool tips by cue type and
+// page, the path lists of lyric and DVD cues, choosing a background (the same name again,
+// the Bible cue's verse entry) and the control bar's command kinds.
+#include "controls/MRUList.h"
+#include "controls/gui/DragDropControls.h"
+#include "editor/box/CueBoxRules.h"
+#include "editor/box/gui/ContentToolBars.h"
+#include "editor/grid/EditContext.h"
+#include "editor/grid/gui/CueBoxEvents.h"
+#include "model/BibleItem.h"
+#include "model/LyricItem.h"
+#include "model/MediaItem.h"
+#include "testsupport/EventPump.h"
+
+#include <wx/aui/auibar.h>
+#include <wx/combobox.h>
+#include <wx/dataobj.h>
+#include <wx/frame.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ContentBarsTest : ::testing::Test {
+    void SetUp() override
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "bars", wxDefaultPosition, wxSize(520, 300));
+        frame->Bind(EVT_CUE_PAGE_NOTIFY, [this](wxCommandEvent& event) { flags.push_back(static_cast<unsigned>(event.GetInt())); });
+        GetContentBarHooks().recentList = [this](int kind) { return kind == MRU_BACKGROUND ? &backgrounds : &others; };
+        GetContentBarHooks().recentListForItem = [this](const CItem*) { return &others; };
+        frame->Show();
+        PumpEvents(20);
+    }
+    void TearDown() override
+    {
+        frame->Destroy();
+        wxTheApp->Yield(true);
+        GetContentBarHooks() = ContentBarHooks{};
+    }
+    void Use(CMainItem& cue, int page = PageCue)
+    {
+        context = CueEditContext{};
+        context.copy = &cue;
+        context.page = page;
+    }
+    static bool HasTool(CContentToolBar* bar, int id) { return bar->GetToolBar()->FindTool(id) != nullptr; }
+
+    wxFrame* frame = nullptr;
+    CueEditContext context;
+    CMRUArray backgrounds;
+    CMRUArray others;
+    std::vector<unsigned> flags;
+};
+
+} // namespace
+
+TEST(ContentBarRules, ButtonsByModeAndTipsByCueTypeAndPage)
+{
+    EXPECT_EQ(ContentBarButtons(0), (std::vector<int>{kBarPath, 0, kBarSelect, kBarEdit, kBarRefresh}));
+    EXPECT_EQ(ContentBarButtons(7), ContentBarButtons(0));
+    EXPECT_EQ(ContentBarButtons(1), (std::vector<int>{kBarPath, 0, kBarSelect, kBarSaveSong, kBarSaveSongAs, 0, kBarSyncData}));
+    EXPECT_EQ(ContentBarButtons(2), (std::vector<int>{kBarLabel, kBarPath, kBarSelect}));
+    struct Case {
+        int command, cueType, page, layer, mode;
+        const char* tip;
+    } cases[] = {
+        {kBarSelect, CueTypeBible, PageForeground, kLayerForeground, 0, "Select passage"},
+        {kBarSelect, CueTypeImage, PageCue, kLayerForeground, 2, "Select picture"},
+        {kBarSelect, CueTypePDF, PageForeground, kLayerForeground, 0, "Select PDF"},
+        {kBarSelect, CueTypeImage, PageCue, kLayerBackground, 2, "Select Background"},
+        {kBarSelect, CueTypeImage, PageSoundtrack, kLayerSoundtrack, 0, "Select Sound"},
+        {kBarEdit, CueTypeVideo, PageForeground, kLayerForeground, 0, "Edit video"},
+        {kBarEdit, CueTypeVideo, PageCue, kLayerForeground, 2, ""},
+        {kBarEdit, CueTypeText, PageBackground, kLayerBackground, 0, "Edit background"},
+        {kBarSaveSongAs, CueTypeLyric, PageForeground, kLayerForeground, 1, "Save as new song record..."},
+        {kBarSaveSongAs, CueTypeWeb, PageForeground, kLayerForeground, 1, "Save web page as..."},
+        {kBarSaveSong, CueTypeText, PageForeground, kLayerForeground, 1, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ContentBarTip(c.command, c.cueType, c.page, c.layer, c.mode), c.tip) << c.command << " " << c.cueType;
+}
+
+TEST_F(ContentBarsTest, ALyricCuesForegroundBarShowsItsNameOnly)
+{
+    CLyricItem cue;
+    cue.SongTitle = "Holy, Holy, Holy";
+    Use(cue, PageForeground);
+    auto* fg = new CContentToolBarFG(frame, &context, 1);
+    fg->FillPathList();
+    EXPECT_FALSE(HasTool(fg, kBarEdit));
+    EXPECT_FALSE(HasTool(fg, kBarRefresh));
+    EXPECT_EQ(fg->GetPathCombo()->GetCount(), 1u);
+    EXPECT_EQ(fg->GetPathCombo()->GetValue(), "Holy, Holy, Holy");
+    EXPECT_FALSE(fg->GetPathCombo()->IsEnabled());
+    auto* st = new CContentToolBarST(frame, &context, 0);
+    EXPECT_TRUE(HasTool(st, kBarEdit));
+    EXPECT_TRUE(HasTool(st, kBarRefresh));
+}
+
+TEST_F(ContentBarsTest, ADvdVideoShowsDvdDisabled)
+{
+    CMediaItem cue(CueTypeVideo);
+    cue.Foreground.SourceType = kSourceDvd;
+    Use(cue, PageForeground);
+    auto* fg = new CContentToolBarFG(frame, &context, 0);
+    fg->FillPathList();
+    EXPECT_EQ(fg->GetPathCombo()->GetValue(), "DVD");
+    EXPECT_FALSE(fg->GetPathCombo()->IsEnabled());
+}
+
+TEST_F(ContentBarsTest, TheSameBackgroundAgainChangesNothing)
+{
+    CMediaItem cue(CueTypeImage);
+    cue.Background.SetSource("/pictures/sky.jpg", kSourceFile, &cue, kLayerBackground);
+    Use(cue, PageBackground);
+    auto* bg = new CContentToolBarBG(frame, &context, 0);
+    bg->GetPathCombo()->SelectPath("/pictures/sky.jpg");
+    const CMRUArray before = backgrounds;
+    bg->OnPathChosen(false);
+    PumpEvents(10);
+    EXPECT_EQ(static_cast<const std::vector<wxString>&>(backgrounds), static_cast<const std::vector<wxString>&>(before));
+    EXPECT_TRUE(flags.empty());
+    EXPECT_EQ(cue.GetCurrentBackgroundData().Path, "/pictures/sky.jpg");
+
+    // Another one: the copy takes it, the list remembers it, the box hears of it.
+    bg->GetPathCombo()->SelectPath("/pictures/sea.jpg");
+    bg->OnPathChosen(false);
+    PumpEvents(10);
+    EXPECT_EQ(cue.GetCurrentBackgroundData().Path, "/pictures/sea.jpg");
+    ASSERT_FALSE(backgrounds.empty());
+    EXPECT_EQ(backgrounds.front(), "/pictures/sea.jpg");
+    EXPECT_FALSE(flags.empty());
+}
+
+TEST_F(ContentBarsTest, ABibleCuesVerseEntryIsStoredAsTheStanza)
+{
+    CBibleItem cue;
+    Use(cue, PageBackground);
+    auto* bg = new CContentToolBarBG(frame, &context, 0);
+    bg->GetPathCombo()->SelectPath("(Inherit from verse)", true);
+    bg->OnPathChosen(true);
+    EXPECT_EQ(cue.GetCurrentBackgroundData().SourceType, kSourceInheritStanza);
+    ASSERT_FALSE(backgrounds.empty());
+    EXPECT_EQ(backgrounds.front(), "(Inherit from stanza)");
+}
+
+TEST_F(ContentBarsTest, TheControlBarSetsTheCommandKind)
+{
+    CMediaItem cue(CueTypeImage);
+    Use(cue);
+    auto* bar = new CContentToolBarControl(frame, &context, 2);
+    wxComboBox* kinds = bar->GetKindCombo();
+    ASSERT_EQ(kinds->GetCount(), 4u);
+    EXPECT_EQ(kinds->GetString(0), "(none)");
+    EXPECT_EQ(kinds->GetSelection(), 0);
+    kinds->SetSelection(2);
+    bar->OnKindChosen();
+    PumpEvents(10);
+    EXPECT_EQ(cue.LoopCommand.ControlType, ControlSound);
+    // From no command to one: the box counts it as a change.
+    ASSERT_EQ(flags.size(), 1u);
+    EXPECT_EQ(flags[0] & NotifyNotModified, 0u);
+    kinds->SetSelection(1);
+    bar->OnKindChosen();
+    PumpEvents(10);
+    EXPECT_EQ(cue.LoopCommand.ControlType, ControlScript);
+    ASSERT_EQ(flags.size(), 2u);
+    EXPECT_NE(flags[1] & NotifyNotModified, 0u);
+}
+
+TEST_F(ContentBarsTest, ADragMarksOnlyTheBarItIsOver)
+{
+    CMediaItem cue(CueTypeImage);
+    Use(cue);
+    auto* bg = new CContentToolBarBG(frame, &context, 2);
+    auto* st = new CContentToolBarST(frame, &context, 2);
+    // The combo's drop target tells the tool-bar window, its parent.
+    auto* bgWindow = dynamic_cast<CContentComboBox*>(bg->GetPathCombo()->GetParent());
+    auto* stWindow = dynamic_cast<CContentComboBox*>(st->GetPathCombo()->GetParent());
+    ASSERT_NE(bgWindow, nullptr);
+    ASSERT_NE(stWindow, nullptr);
+    wxTextDataObject data("/media/a.mp3");
+    bgWindow->OnDragEnter(&data, 0, wxPoint(5, 5));
+    EXPECT_TRUE(bg->IsDropTargetBar());
+    bgWindow->OnDragLeave();
+    stWindow->OnDragEnter(&data, 0, wxPoint(5, 5));
+    EXPECT_FALSE(bg->IsDropTargetBar());
+    EXPECT_TRUE(st->IsDropTargetBar());
+}

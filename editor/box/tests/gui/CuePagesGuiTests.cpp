@@ -1,0 +1,283 @@
+// The page windows and grids the cue properties box shows for a cue opened with Edit Cue:
+// the control cues' grids, the Command page, the Data page's song fields and song groups,
+// and the Cue page's transition and advance controls with the corrections of its
+// duration field.
+#include "frame/tests/gui/ScriptViewFixture.h"
+
+#include "controls/gui/DialogHelpers.h"
+#include "controls/gui/OtherListControls.h"
+#include "editor/box/gui/ContentToolBars.h"
+#include "editor/box/gui/CueBoxConnections.h"
+#include "editor/box/gui/CuePageWnd.h"
+#include "editor/box/gui/CuePropertiesDialog.h"
+#include "editor/box/gui/DataPropertiesWnd.h"
+#include "editor/grid/gui/CommandGridBuilder.h"
+#include "editor/grid/gui/DataGridBuilder.h"
+#include "firing/dialogs/CuePropertiesPartPPT.h"
+#include "model/CommentItem.h"
+#include "model/LoopItem.h"
+#include "model/TextItem.h"
+#include "platform/MessageBox.h"
+
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+
+using namespace scriptviewtest;
+
+namespace {
+
+struct CuePagesTest : ScriptViewTest {
+    void SetUp() override
+    {
+        ScriptViewTest::SetUp();
+        SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });
+        box = new CCuePropertiesDialog2(frame);
+        ConnectScriptViewToCueBox(*view, [this] { return box.get(); }, [] { return false; });
+        GetCueBoxHooks().synchronizeOption = [] { return 2; };
+        wasTestMode = MessageBoxTestMode::IsEnabled();
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+    }
+    void TearDown() override
+    {
+        MessageBoxTestMode::Clear();
+        MessageBoxTestMode::Enable(wasTestMode);
+        if (box)
+            box->Destroy();
+        Settle();
+        SetItemDeletingHook(nullptr);
+        GetCueBoxHooks() = CueBoxHooks{};
+        ScriptViewTest::TearDown();
+    }
+    template <class T>
+    T* Add(std::unique_ptr<T> cue, int32_t uid)
+    {
+        cue->UniqueNumber = uid;
+        T* raw = cue.get();
+        doc->Cues.Add(cue.release());
+        doc->RenumberCues();
+        return raw;
+    }
+    void Open(CMainItem* cue, int page = PageCue, int viewMode = ViewAdvanced)
+    {
+        Rebuild();
+        ASSERT_TRUE(box->ShowCue(view->GetViewWindow(), cue, -1, page, false, -1, viewMode, false, false));
+        Settle();
+    }
+    CBaseComponent* Component(ComponentKind kind)
+    {
+        for (const auto& component : box->GetComponents())
+            if (component->Kind() == kind)
+                return component.get();
+        return nullptr;
+    }
+    CPropertiesCue* CuePage()
+    {
+        auto* cue = dynamic_cast<CCueComponent*>(Component(ComponentCue));
+        return cue ? cue->GetPageWindow() : nullptr;
+    }
+    static std::vector<wxString> Texts(const wxItemContainerImmutable* list)
+    {
+        std::vector<wxString> texts;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            texts.push_back(list->GetString(i));
+        return texts;
+    }
+
+    wxWeakRef<CCuePropertiesDialog2> box;
+    bool wasTestMode = false;
+};
+
+} // namespace
+
+TEST_F(CuePagesTest, ControlCuesShowTheirGridsOnTheControlPage)
+{
+    auto* script = Add(std::make_unique<CLoopItem>(ControlScript), 1);
+    auto* sound = Add(std::make_unique<CLoopItem>(ControlSound), 2);
+    Open(script);
+    CBaseComponent* component = Component(ComponentScriptControl);
+    ASSERT_NE(component, nullptr);
+    ASSERT_NE(dynamic_cast<CPropertiesScriptControlGridBuilder*>(component->GetBuilder()), nullptr);
+    wxPropertyGrid* grid = component->GetBuilder()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->IsShown());
+    EXPECT_NE(CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdTimeOfDay), nullptr);
+
+    Open(sound, PageBackground);
+    component = Component(ComponentSoundControl);
+    ASSERT_NE(component, nullptr);
+    grid = component->GetBuilder() ? component->GetBuilder()->GetGrid() : nullptr;
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->IsShown());
+    wxPGProperty* action = CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdAction);
+    ASSERT_NE(action, nullptr);
+    grid->ChangePropertyValue(action, wxVariant(4L));
+    Settle();
+    EXPECT_EQ(static_cast<CLoopItem*>(box->GetCopy())->Action, 4);
+    EXPECT_TRUE(box->IsModified());
+}
+
+TEST_F(CuePagesTest, CommandPageShowsTheCuesScriptControl)
+{
+    CLyricItem* cue = Lyric(1);
+    cue->LoopCommand.ControlType = ControlScript;
+    Open(cue);
+    box->SelectPage(PageCommand);
+    Settle();
+    CBaseComponent* component = Component(ComponentCommand);
+    ASSERT_NE(component, nullptr);
+    ASSERT_NE(component->GetBuilder(), nullptr);
+    wxPropertyGrid* grid = component->GetBuilder()->GetGrid();
+    EXPECT_TRUE(grid->IsShown());
+    EXPECT_NE(CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdPlayTimes), nullptr);
+}
+
+TEST_F(CuePagesTest, DataPageShowsSongFieldsAndAnEmptyGroupListWithoutLibrary)
+{
+    CLyricItem* cue = Lyric(1);
+    cue->SongTitle = "Be Thou My Vision";
+    cue->Groups = {"Evening"};
+    Open(cue);
+    box->SelectPage(PageData);
+    Settle();
+    auto* data = dynamic_cast<CDataComponent*>(Component(ComponentData));
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->GetBuilder(), nullptr);
+    wxPGProperty* title = CCuePropertiesGridBuilder::FindItemDeep(data->GetBuilder()->GetGrid()->GetRoot(), kDataTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetValueAsString(), "Be Thou My Vision");
+    CDataPropertiesWnd* page = data->GetPageWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsShown());
+    EXPECT_EQ(page->GetList()->GetItemCount(), 0);
+    EXPECT_FALSE(box->IsModified());
+
+    // Rows as a library fills them: loading ticks the cue's groups without a change,
+    // ticking one marks the box modified.
+    wxListCtrl* list = page->GetList();
+    list->InsertItem(0, "Evening");
+    list->InsertItem(1, "Morning");
+    page->SetItem(static_cast<CLyricItem*>(box->GetCopy()));
+    Settle();
+    EXPECT_TRUE(list->IsItemChecked(0));
+    EXPECT_FALSE(list->IsItemChecked(1));
+    EXPECT_FALSE(box->IsModified());
+    list->CheckItem(1, true);
+    Settle();
+    EXPECT_EQ(static_cast<CLyricItem*>(box->GetCopy())->Groups, (std::vector<wxString>{"Evening", "Morning"}));
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_EQ(cue->Groups, (std::vector<wxString>{"Evening"}));
+}
+
+TEST_F(CuePagesTest, CuePageDurationCorrectionsAndMultipleAdvances)
+{
+    auto text = std::make_unique<CTextItem>();
+    text->Slides.RemoveAll();
+    CVerse first(SlideVerse), second(SlideVerse);
+    first.Advance = 0;
+    second.Advance = 1;
+    text->Slides.Add(first);
+    text->Slides.Add(second);
+    CTextItem* cue = Add(std::move(text), 1);
+    Open(cue);
+    CPropertiesCue* page = CuePage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsShown());
+    ASSERT_GT(page->GetAdvanceList()->GetCount(), 0u);
+    EXPECT_EQ(page->GetAdvanceList()->GetString(0), "(multiple)");
+    EXPECT_EQ(page->GetAdvanceList()->GetSelection(), 0);
+    EXPECT_FALSE(box->IsModified());
+
+    // A real advance type goes to every page.
+    page->GetAdvanceList()->SetSelection(2);   // "Timed" after "(multiple)" and "Manual"
+    page->OnAdvanceChosen();
+    Settle();
+    auto* copy = static_cast<CTextItem*>(box->GetCopy());
+    EXPECT_EQ(copy->Advance, 1);
+    EXPECT_EQ(copy->Slides[0].Advance, 1);
+    EXPECT_EQ(copy->Slides[1].Advance, 1);
+    EXPECT_NE(page->GetAdvanceList()->GetString(0), "(multiple)");
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_TRUE(page->GetDurationEdit()->IsEnabled());
+
+    struct Case {
+        const char* typed;
+        const char* shown;
+        bool beep;
+        int32_t stored;
+    } cases[] = {{"0.05", "0.1", true, 100}, {"12000", "9999.9", true, 9999900}, {"2.5", "2.5", false, 2500},
+                 {"2.5s", "0", true, 2500}, {"1,5", "0", true, 2500}};
+    for (const Case& c : cases) {
+        const int beeps = CueEditorBeepCount();
+        page->GetDurationEdit()->SetValue(c.typed);
+        EXPECT_EQ(page->GetDurationEdit()->GetValue(), c.shown) << c.typed;
+        EXPECT_EQ(CueEditorBeepCount() - beeps, c.beep ? 1 : 0) << c.typed;
+        EXPECT_EQ(copy->AdvanceTime, c.stored) << c.typed;
+        EXPECT_EQ(copy->Slides[1].AdvanceTime, c.stored) << c.typed;
+    }
+}
+
+TEST_F(CuePagesTest, CuePageShowsWhatTheCueKindHas)
+{
+    auto* comment = Add(std::make_unique<CCommentItem>(), 1);
+    auto* animation = Add(std::make_unique<CMediaItem>(CueTypeAnimation), 2);
+    auto* show = Add(std::make_unique<CPresentationItem>(CueTypePowerPoint), 3);
+    Open(comment);
+    ASSERT_NE(CuePage(), nullptr);
+    EXPECT_FALSE(CuePage()->GetAdvanceList()->IsShown());
+    EXPECT_FALSE(CuePage()->GetDurationEdit()->IsShown());
+
+    Open(animation);
+    ASSERT_NE(CuePage(), nullptr);
+    EXPECT_TRUE(CuePage()->GetAdvanceList()->IsShown());
+    CSeparatorComboBox* effects = CuePage()->GetEffectList();
+    EXPECT_TRUE(effects->IsShown());
+    EXPECT_EQ(Texts(effects), (std::vector<wxString>{"cut"}));
+    EXPECT_FALSE(effects->IsEnabled());
+
+    // The balloon tips of the icons.
+    EXPECT_EQ(CPropertiesCue::BalloonTipId(CPropertiesCue::IDC_ICON_EFFECT), 709u);
+    EXPECT_EQ(CPropertiesCue::BalloonTipId(CPropertiesCue::IDC_ICON_DURATION), 712u);
+    EXPECT_EQ(CPropertiesCue::BalloonTipId(CPropertiesCue::IDC_ICON_ADVANCE), 0u);
+
+    Open(show);
+    ASSERT_NE(CuePage(), nullptr);
+    EXPECT_FALSE(CuePage()->GetEffectList()->IsShown());
+    ASSERT_NE(CuePage()->GetSlideShowPart(), nullptr);
+    EXPECT_TRUE(CuePage()->GetSlideShowPart()->IsShown());
+}
+
+TEST_F(CuePagesTest, CuePageBarsFollowTheCueKind)
+{
+    auto* image = Add(std::make_unique<CMediaItem>(CueTypeImage), 1);
+    auto* sound = Add(std::make_unique<CMediaItem>(CueTypeSound), 2);
+    Open(image);
+    ASSERT_NE(CuePage(), nullptr);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_NE(CuePage()->GetLayerBar(slot), nullptr) << slot;
+    ASSERT_NE(CuePage()->GetControlBar(), nullptr);
+    EXPECT_EQ(CuePage()->GetLayerBar(1)->GetCaption(), "Background");
+
+    // The command kind chosen on the Cue page reaches the copy and the Command page.
+    wxComboBox* kinds = CuePage()->GetControlBar()->GetKindCombo();
+    kinds->SetSelection(1);
+    CuePage()->GetControlBar()->OnKindChosen();
+    Settle();
+    EXPECT_EQ(box->GetCopy()->LoopCommand.ControlType, ControlScript);
+    EXPECT_TRUE(box->IsModified());
+    box->SelectPage(PageCommand);
+    Settle();
+    CBaseComponent* command = Component(ComponentCommand);
+    ASSERT_NE(command->GetBuilder(), nullptr);
+    EXPECT_NE(CCuePropertiesGridBuilder::FindItemDeep(command->GetBuilder()->GetGrid()->GetRoot(), kCmdScheduled), nullptr);
+
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    Open(sound);
+    ASSERT_NE(CuePage(), nullptr);
+    EXPECT_EQ(CuePage()->GetLayerBar(0), nullptr);
+    EXPECT_EQ(CuePage()->GetLayerBar(1), nullptr);
+    EXPECT_NE(CuePage()->GetLayerBar(2), nullptr);
+    EXPECT_NE(CuePage()->GetControlBar(), nullptr);
+}
