@@ -83,7 +83,8 @@ int main()
         int next = 0;
         tagger.Tag(SlideVerse, number, "A line of the verse\r\nand another line", next);
         InsertStanzaIntoPlayOrder(song, int(song.Content.size()) - 1, song.Slides.GetSize());
-        number = number % 255 + 1;
+        // Songs of twelve stanzas, one after the other.
+        number = number % 12 + 1;
         if (number == 1)
             tagger.Reset();
     });

@@ -513,7 +513,9 @@ CSlideGraphicDialog::~CSlideGraphicDialog()
 bool CSlideGraphicDialog::LoadPresentation(const wxString& path)
 {
     if (FindOfficeProgram().empty()) {
+        // Without LibreOffice no presentation can be read: the wizard closes.
         ShowMessageBoxId(IDS_NO_OFFICE, MB_ICONERROR);
+        m_wizard->CallAfter([wizard = m_wizard] { wizard->Finish(wxID_CANCEL); });
         return false;
     }
     CSlideImportStatusBar progress(this, Str(IDS_OPENING), 1);
