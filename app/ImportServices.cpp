@@ -2,8 +2,27 @@
 
 #include "base/GlobalHelpers.h"
 
-void RunSlideImport(const wxString& /*path*/)
+namespace {
+
+std::function<void(const wxString&)>& Runner()
 {
-    // The slide import wizard comes with the import and export subsystem.
+    static std::function<void(const wxString&)> runner;
+    return runner;
+}
+
+} // namespace
+
+void SetSlideImportRunner(std::function<void(const wxString& path)> runner)
+{
+    Runner() = std::move(runner);
+}
+
+void RunSlideImport(const wxString& path)
+{
+    if (Runner()) {
+        Runner()(path);
+        return;
+    }
+    // Without the program's windows there is no wizard to run.
     ShowMessageBoxId(63001, MB_ICONINFORMATION);
 }

@@ -175,15 +175,6 @@ int MakeOneTextCue(const CInsertCueParams& params, CMainItemArray& list, CTextCo
 
 } // namespace
 
-wxString MakeSlideImageName(const wxString& base, int number, int kind)
-{
-    switch (kind) {
-    case kSlidePicture: return wxString::Format("%s%d.jpg", base, number);
-    case kSlideBackground: return wxString::Format("%s%dbg.jpg", base, number);
-    default: return base + "bg.jpg";
-    }
-}
-
 int MakeSlideImportCues(int commandId, const CInsertCueParams& params, CMainItemArray& list, CTextControl& control)
 {
     if (!params.FromSlideImport)

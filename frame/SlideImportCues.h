@@ -3,6 +3,8 @@
 // insert command then inserts, records and shows them like any other new cues.
 #pragma once
 
+#include "media/office/PowerPointCues.h"
+
 #include <wx/string.h>
 
 #include <functional>
@@ -11,10 +13,6 @@ class CMainItem;
 class CMainItemArray;
 class CTextControl;
 struct CInsertCueParams;
-
-// The file of slide n's picture (kind 0), slide n's background picture (kind 1) or the
-// shared background picture (kind 2) of a base name.
-wxString MakeSlideImageName(const wxString& base, int number, int kind);
 
 // The slide import's status bar while the cues are made.
 struct SlideImportStatus {

@@ -20,6 +20,7 @@
 #include "app/gui/WiringScriptChecks.h"
 #include "app/gui/WiringScriptPrinting.h"
 #include "app/gui/WiringSlideShow.h"
+#include "app/gui/WiringSlideImport.h"
 #include "app/gui/WiringSongDialogs.h"
 #include "app/gui/WiringSongFinder.h"
 #include "app/gui/WiringTextControl.h"
@@ -118,6 +119,7 @@ void InstallSubsystemConnectionsGui()
     InstallPreviewEditServices();
     InstallTextTools();
     InstallDeckConnections();
+    InstallSlideImportConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

@@ -371,6 +371,12 @@ void CSlideImportPage::Navigate(int request)
         m_navigator(request);
 }
 
+void CSlideImportPage::NavigateBack(int step)
+{
+    if (m_back)
+        m_back(step);
+}
+
 CResultDialog::CResultDialog(wxWindow* wizard, std::function<SlideImportOutcome()> outcome)
     : CSlideImportPage(wizard, 631), m_outcome(std::move(outcome))
 {

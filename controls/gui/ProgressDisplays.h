@@ -153,10 +153,16 @@ public:
     virtual bool OnSetActive() { return true; }
     void SetNavigator(std::function<void(int request)> navigator) { m_navigator = std::move(navigator); }
     void Navigate(int request);
+    // The wizard shows the page for a step (2: the page before the current one).
+    void SetBackNavigator(std::function<void(int step)> back) { m_back = std::move(back); }
+    void NavigateBack(int step);
+    // Called each time the wizard shows the page.
+    virtual void OnActivatePage() { OnSetActive(); }
 
 private:
     unsigned m_templateId;
     std::function<void(int)> m_navigator;
+    std::function<void(int)> m_back;
 };
 
 // What the import did: the number of slides and where they went.

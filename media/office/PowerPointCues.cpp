@@ -533,3 +533,12 @@ bool GetSlideShowFiles(const wxString& path, CSlideShowFiles& files)
     }
     return true;
 }
+
+wxString MakeSlideImageName(const wxString& base, int number, int kind)
+{
+    switch (kind) {
+    case 0: return wxString::Format("%s%d.jpg", base, number);
+    case 1: return wxString::Format("%s%dbg.jpg", base, number);
+    default: return base + "bg.jpg";
+    }
+}

@@ -115,3 +115,7 @@ struct CSlideShowFiles {
 // False when the presentation has no rendered show files (not converted yet).
 bool GetSlideShowFiles(const wxString& path, CSlideShowFiles& files);
 wxString GetSlideShowPdfPath(const wxString& path);
+
+// The file of slide n's picture (kind 0), slide n's background picture (kind 1) or the
+// shared background picture (kind 2) of a base name, as the slide import writes them.
+wxString MakeSlideImageName(const wxString& base, int number, int kind);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -199,23 +200,19 @@ ZipPtr OpenPackage(const fs::path& path, int flags, std::string* error)
     return archive;
 }
 
-} // namespace
+// The slide parts of a package in show order, and what the main part says besides.
+struct PackageSlides {
+    std::vector<std::string> parts, ids;
+    int firstSlideNumber = 1;
+    std::string propertiesPart;
+};
 
-bool ReadPptxShow(const fs::path& path, PptxShow& show, std::string* error)
+bool ListSlideParts(zip_t* archive, const fs::path& path, PackageSlides& out, std::string& reason)
 {
-    show = PptxShow();
-    ZipPtr archive = OpenPackage(path, ZIP_RDONLY, error);
-    if (!archive)
-        return false;
-    auto fail = [error](const std::string& reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
     // The main part is named by the package's relationships.
     pugi::xml_document rels;
     std::string mainPart = "ppt/presentation.xml";
-    if (ParsePart(archive.get(), "_rels/.rels", rels)) {
+    if (ParsePart(archive, "_rels/.rels", rels)) {
         for (pugi::xml_node rel : rels.document_element().children()) {
             const std::string type = Attribute(rel, "Type").value();
             if (type.size() > 15 && type.compare(type.size() - 15, 15, "/officeDocument") == 0)
@@ -223,14 +220,16 @@ bool ReadPptxShow(const fs::path& path, PptxShow& show, std::string* error)
         }
     }
     pugi::xml_document presentation;
-    if (!ParsePart(archive.get(), mainPart, presentation))
-        return fail("no presentation part " + mainPart);
+    if (!ParsePart(archive, mainPart, presentation)) {
+        reason = "no presentation part " + mainPart;
+        return false;
+    }
     const size_t slash = mainPart.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : mainPart.substr(0, slash);
     const std::string name = slash == std::string::npos ? mainPart : mainPart.substr(slash + 1);
 
     pugi::xml_document mainRels;
-    ParsePart(archive.get(), (folder.empty() ? "" : folder + "/") + "_rels/" + name + ".rels", mainRels);
+    ParsePart(archive, (folder.empty() ? "" : folder + "/") + "_rels/" + name + ".rels", mainRels);
     auto target = [&](const std::string& id, const char* typeEnd) -> std::string {
         for (pugi::xml_node rel : mainRels.document_element().children()) {
             const std::string type = Attribute(rel, "Type").value();
@@ -245,30 +244,148 @@ bool ReadPptxShow(const fs::path& path, PptxShow& show, std::string* error)
 
     const pugi::xml_node root = presentation.document_element();
     if (const pugi::xml_attribute first = Attribute(root, "firstSlideNum"))
-        show.FirstSlideNumber = first.as_int(1);
+        out.firstSlideNumber = first.as_int(1);
     // Every slide's part is known and measured before any is read: the list may name
     // more slides than the package holds, or one huge part many times over.
-    std::vector<std::string> parts, ids;
     std::map<std::string, size_t> distinct;
     zip_uint64_t total = 0;
-    const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
     std::error_code sizeError;
     const uintmax_t packageSize = fs::file_size(path, sizeError);
     const zip_uint64_t budget =
         std::max<zip_uint64_t>(kFreeSlideBytes, sizeError ? 0 : zip_uint64_t(packageSize) * kSlideBytesPerPackageByte);
     for (pugi::xml_node id : Child(root, "sldIdLst").children()) {
         const std::string part = target(RelationshipId(id), "/slide");
-        if (part.empty())
-            return fail("slide part missing for " + std::string(RelationshipId(id)));
-        if (parts.size() >= kMaxSlides || zip_int64_t(parts.size()) >= entries)
-            return fail("more slides listed than the package holds");
+        if (part.empty()) {
+            reason = "slide part missing for " + std::string(RelationshipId(id));
+            return false;
+        }
+        if (out.parts.size() >= kMaxSlides || zip_int64_t(out.parts.size()) >= entries) {
+            reason = "more slides listed than the package holds";
+            return false;
+        }
         if (distinct.emplace(part, distinct.size()).second)
-            total += PartSize(archive.get(), part);
-        if (total > budget)
-            return fail("slides too large for the package's size");
-        parts.push_back(part);
-        ids.push_back(RelationshipId(id));
+            total += PartSize(archive, part);
+        if (total > budget) {
+            reason = "slides too large for the package's size";
+            return false;
+        }
+        out.parts.push_back(part);
+        out.ids.push_back(RelationshipId(id));
     }
+    out.propertiesPart = target(std::string(), "/presProps");
+    return true;
+}
+
+// The Office type of a top-level element of a shape tree; 0 for what is no shape.
+int ShapeType(const pugi::xml_node& shape)
+{
+    const char* name = LocalName(shape);
+    if (std::strcmp(name, "sp") == 0) {
+        const pugi::xml_node nv = Child(shape, "nvSpPr");
+        if (Child(Child(nv, "nvPr"), "ph"))
+            return kShapePlaceholder;
+        if (IsTrue(Attribute(Child(nv, "cNvSpPr"), "txBox")))
+            return kShapeTextBox;
+        return kShapeAutoShape;
+    }
+    if (std::strcmp(name, "pic") == 0) {
+        const pugi::xml_node nvPr = Child(Child(shape, "nvPicPr"), "nvPr");
+        return Child(nvPr, "videoFile") || Child(nvPr, "audioFile") ? kShapeMedia : kShapePicture;
+    }
+    if (std::strcmp(name, "graphicFrame") == 0) {
+        const std::string uri = Attribute(Child(Child(shape, "graphic"), "graphicData"), "uri").value();
+        if (uri.find("/chart") != std::string::npos)
+            return kShapeChart;
+        if (uri.find("/diagram") != std::string::npos)
+            return kShapeDiagram;
+        if (uri.find("/table") != std::string::npos)
+            return kShapeTable;
+        return kShapeEmbeddedOle;
+    }
+    if (std::strcmp(name, "cxnSp") == 0)
+        return kShapeLine;
+    if (std::strcmp(name, "grpSp") == 0)
+        return kShapeGroup;
+    return 0;
+}
+
+pugi::xml_node NonVisualProperties(const pugi::xml_node& shape)
+{
+    for (pugi::xml_node child : shape.children()) {
+        const char* name = LocalName(child);
+        if (std::strncmp(name, "nv", 2) == 0)
+            return Child(child, "cNvPr");
+    }
+    return {};
+}
+
+double ShapeTop(const pugi::xml_node& shape)
+{
+    for (pugi::xml_node child : shape.children()) {
+        const char* name = LocalName(child);
+        pugi::xml_node xfrm;
+        if (std::strcmp(name, "xfrm") == 0)
+            xfrm = child;
+        else if (std::strcmp(name, "spPr") == 0 || std::strcmp(name, "grpSpPr") == 0)
+            xfrm = Child(child, "xfrm");
+        if (xfrm)
+            return Attribute(Child(xfrm, "off"), "y").as_double();
+    }
+    return 0;
+}
+
+bool ReadSlideShapes(zip_t* archive, const std::string& part, PptxSlideShapes& slide)
+{
+    pugi::xml_document doc;
+    if (!ParsePart(archive, part, doc))
+        return false;
+    const pugi::xml_node root = doc.document_element();
+    slide.Hidden = IsFalse(Attribute(root, "show"));
+    for (pugi::xml_node element : Child(Child(root, "cSld"), "spTree").children()) {
+        const int type = ShapeType(element);
+        if (type == 0)
+            continue;
+        PptxShape shape;
+        shape.Type = type;
+        shape.Name = wxString::FromUTF8(Attribute(NonVisualProperties(element), "name").value());
+        shape.Top = ShapeTop(element);
+        if (type == kShapeAutoShape || type == kShapePlaceholder || type == kShapeTextBox) {
+            shape.Text = ShapeText(element);
+            // A text frame with only empty paragraphs has no text.
+            wxString visible = shape.Text;
+            visible.Replace("\r", wxString());
+            visible.Replace("\v", wxString());
+            shape.HasText = !visible.empty();
+        }
+        slide.Shapes.push_back(std::move(shape));
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadPptxShow(const fs::path& path, PptxShow& show, std::string* error)
+{
+    show = PptxShow();
+    ZipPtr archive = OpenPackage(path, ZIP_RDONLY, error);
+    if (!archive)
+        return false;
+    auto fail = [error](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    PackageSlides listed;
+    std::string reason;
+    if (!ListSlideParts(archive.get(), path, listed, reason))
+        return fail(reason);
+    show.FirstSlideNumber = listed.firstSlideNumber;
+    const std::vector<std::string>& parts = listed.parts;
+    const std::vector<std::string>& ids = listed.ids;
+    std::map<std::string, size_t> distinct;
+    for (const std::string& part : parts)
+        distinct.emplace(part, distinct.size());
     // A part the list names twice is read once.
     std::vector<PptxSlide> read(distinct.size());
     std::vector<bool> done(distinct.size(), false);
@@ -282,13 +399,40 @@ bool ReadPptxShow(const fs::path& path, PptxShow& show, std::string* error)
         show.Slides.push_back(read[k]);
     }
     pugi::xml_document properties;
-    const std::string propertiesPart = target(std::string(), "/presProps");
-    if (!propertiesPart.empty() && ParsePart(archive.get(), propertiesPart, properties))
+    if (!listed.propertiesPart.empty() && ParsePart(archive.get(), listed.propertiesPart, properties))
         show.Loop = IsTrue(Attribute(Child(properties.document_element(), "showPr"), "loop"));
     return true;
 }
 
-bool WriteUnhiddenPptxCopy(const fs::path& path, const fs::path& copy)
+bool ReadPptxSlideShapes(const fs::path& path, std::vector<PptxSlideShapes>& slides, std::string* error)
+{
+    slides.clear();
+    ZipPtr archive = OpenPackage(path, ZIP_RDONLY, error);
+    if (!archive)
+        return false;
+    PackageSlides listed;
+    std::string reason;
+    bool ok = ListSlideParts(archive.get(), path, listed, reason);
+    for (size_t i = 0; ok && i < listed.parts.size(); ++i) {
+        PptxSlideShapes slide;
+        ok = ReadSlideShapes(archive.get(), listed.parts[i], slide);
+        if (!ok)
+            reason = "slide part missing for " + listed.ids[i];
+        slides.push_back(std::move(slide));
+    }
+    if (!ok) {
+        slides.clear();
+        if (error)
+            *error = reason;
+    }
+    return ok;
+}
+
+namespace {
+
+// Copies the package and lets `change` edit every slide part; the parts it changed are
+// written back.
+bool RewriteSlideParts(const fs::path& path, const fs::path& copy, const std::function<bool(pugi::xml_document&)>& change)
 {
     std::error_code error;
     fs::copy_file(path, copy, fs::copy_options::overwrite_existing, error);
@@ -306,12 +450,8 @@ bool WriteUnhiddenPptxCopy(const fs::path& path, const fs::path& copy)
         if (name.rfind("ppt/slides/", 0) != 0 || name.find('/', 11) != std::string::npos)
             continue;
         pugi::xml_document doc;
-        if (!ParsePart(archive.get(), name, doc))
+        if (!ParsePart(archive.get(), name, doc) || !change(doc))
             continue;
-        pugi::xml_attribute show = Attribute(doc.document_element(), "show");
-        if (!show || !IsFalse(show))
-            continue;
-        doc.document_element().remove_attribute(show);
         std::ostringstream out;
         doc.save(out, "", pugi::format_raw);
         const std::string bytes = out.str();
@@ -336,4 +476,33 @@ bool WriteUnhiddenPptxCopy(const fs::path& path, const fs::path& copy)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool WriteUnhiddenPptxCopy(const fs::path& path, const fs::path& copy)
+{
+    return RewriteSlideParts(path, copy, [](pugi::xml_document& doc) {
+        pugi::xml_attribute show = Attribute(doc.document_element(), "show");
+        if (!show || !IsFalse(show))
+            return false;
+        doc.document_element().remove_attribute(show);
+        return true;
+    });
+}
+
+bool WritePptxCopyKeepingShapes(const fs::path& path, const fs::path& copy, const std::function<bool(int type)>& keep)
+{
+    return RewriteSlideParts(path, copy, [&keep](pugi::xml_document& doc) {
+        pugi::xml_node tree = Child(Child(doc.document_element(), "cSld"), "spTree");
+        std::vector<pugi::xml_node> gone;
+        for (pugi::xml_node element : tree.children()) {
+            const int type = ShapeType(element);
+            if (type != 0 && !keep(type))
+                gone.push_back(element);
+        }
+        for (pugi::xml_node element : gone)
+            tree.remove_child(element);
+        return !gone.empty();
+    });
 }

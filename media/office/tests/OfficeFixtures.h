@@ -25,8 +25,10 @@ inline std::filesystem::path FodpFixture()
     return std::filesystem::path(CANTIVO_SOURCE_DIR) / "media/office/tests/data/five-slides.fodp";
 }
 
-// The fixture as "pptx" or "ppt"; empty (with the reason in error) when it cannot be made.
-inline std::filesystem::path ConvertedFixture(const std::string& extension, std::string& error)
+// The fixture (or another flat presentation) as "pptx" or "ppt"; empty (with the reason
+// in error) when it cannot be made.
+inline std::filesystem::path ConvertedFixture(const std::string& extension, std::string& error,
+                                              const std::filesystem::path& source = FodpFixture())
 {
     namespace fs = std::filesystem;
     const std::string program = FindOfficeProgram();
@@ -37,14 +39,14 @@ inline std::filesystem::path ConvertedFixture(const std::string& extension, std:
     const fs::path folder = fs::path(CANTIVO_BINARY_DIR) / "office-fixtures";
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const fs::path target = folder / ("five-slides." + extension);
+    const fs::path target = folder / (source.stem().string() + "." + extension);
     // Test processes run side by side: the first converts, the others wait for it.
     const int fd = ::open((folder / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::flock(fd, LOCK_EX);
-    if (!fs::exists(target, ec) || fs::last_write_time(target, ec) < fs::last_write_time(FodpFixture(), ec)) {
+    if (!fs::exists(target, ec) || fs::last_write_time(target, ec) < fs::last_write_time(source, ec)) {
         CScratchFolder out("fixture", folder);
-        const OfficeResult result = ConvertWithOffice(program, FodpFixture(), extension, out.Path(), {});
+        const OfficeResult result = ConvertWithOffice(program, source, extension, out.Path(), {});
         fs::rename(out.Path() / target.filename(), target, ec);
         if (result != OfficeResult::Done || ec)
             error = "conversion to " + extension + " failed";

@@ -1,0 +1,309 @@
+// The slide and lyric import wizards under a display: slides to graphic and text cues
+// through the cue conversion, the result page and "Import More Slides", the song pages
+// with their tags, play order, Back and Next and the library record.
+#include "controls/gui/OtherListControls.h"
+#include "controls/gui/PlayOrderTreeCtrl.h"
+#include "controls/gui/SmallControls.h"
+#include "impex/slides/gui/SlideImportWizard.h"
+#include "impex/slides/tests/SlideFixture.h"
+#include "impex/tests/ImpexTestSupport.h"
+#include "library/SongLoadSave.h"
+#include "media/PictureFile.h"
+#include "model/LyricItem.h"
+
+#include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string FileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+struct Conversion {
+    int command = 0;
+    int kind = 0;
+    std::vector<int> checked;
+    std::vector<wxString> texts;
+    wxString picturesBase;
+    bool hadSong = false;
+};
+
+class SlideWizardTest : public ImpexTest {
+protected:
+    void SetUp() override
+    {
+        ImpexTest::SetUp();
+        TheSlideImportState().SongMode = false;
+        TheSlideImportState().CurrentSong.reset();
+        place = dir + "/GraphicFiles";
+        wxFileName::Mkdir(place, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        SlideImportHooks& hooks = GetSlideImportHooks();
+        hooks.graphicFilesFolder = [this] { return place; };
+        hooks.convertCues = [this](int command, const SlideConversionJob& job) {
+            Conversion c{command, job.Kind, job.Checked, job.SlideTexts, job.PicturesBase,
+                         TheSlideImportState().CurrentSong != nullptr};
+            conversions.push_back(c);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        if (wizard)
+            wizard->Destroy();
+        GetSlideImportHooks() = SlideImportHooks();
+        TheSlideImportState().CurrentSong.reset();
+        TheSlideImportState().SongMode = false;
+        ImpexTest::TearDown();
+    }
+    // The wizard on the converted fixture; false (test skipped) without LibreOffice.
+    CSlideGraphicDialog* OpenWizard(const char* kind = "pptx")
+    {
+        std::string error;
+        source = slidetest::Converted(kind, error);
+        if (source.empty())
+            return nullptr;
+        wizard = new SlideImport(nullptr, wxString::FromUTF8(source.string()));
+        wizard->Init();
+        wizard->Show();
+        return wizard->GetGraphicPage();
+    }
+    wxString ResultText() const
+    {
+        auto* result = dynamic_cast<CResultDialog*>(wizard->GetPage(3));
+        return result ? result->GetResultText()->GetLabel() : wxString();
+    }
+
+    SlideImport* wizard = nullptr;
+    std::filesystem::path source;
+    wxString place;
+    std::vector<Conversion> conversions;
+};
+
+TEST_F(SlideWizardTest, CheckedSlidesBecomeGraphicCuesWithPicturesNamedBySlideNumber)
+{
+    SKIP_WITHOUT_OFFICE();
+    CSlideGraphicDialog* page = OpenWizard();
+    ASSERT_TRUE(page);
+    const std::string before = FileBytes(source);
+    ASSERT_TRUE(page->IsLoaded());
+    ASSERT_EQ(page->GetSlideList()->GetSlideCount(), 5);
+    EXPECT_FALSE(page->GetNextButton()->IsEnabled());
+    page->SetChecked(1, true);
+    page->SetChecked(4, true);
+    EXPECT_TRUE(page->GetNextButton()->IsEnabled());
+    page->OnNext();
+
+    const wxString folder = place + "/import-slides/";
+    for (int n : {2, 5}) {
+        const wxString file = folder + wxString::Format("import-slides%d.jpg", n);
+        ASSERT_TRUE(wxFileExists(file)) << file;
+        CRgbaPicture saved, rendered;
+        ASSERT_EQ(LoadPictureFile(file, saved), 1);
+        EXPECT_EQ(saved.GetWidth(), 920);
+        ASSERT_TRUE(page->GetPresentation().RenderPicture(n, kSlidePictureKind, rendered));
+        ASSERT_EQ(saved.GetHeight(), rendered.GetHeight());
+        // The JPEG is the renderer's page, up to compression.
+        long total = 0;
+        for (size_t i = 0; i < saved.Pixels().size(); ++i)
+            total += std::abs(int(saved.Pixels()[i]) - int(rendered.Pixels()[i]));
+        EXPECT_LT(double(total) / double(saved.Pixels().size()), 3.0);
+    }
+    EXPECT_FALSE(wxFileExists(folder + "import-slides1.jpg"));
+    ASSERT_EQ(conversions.size(), 1u);
+    EXPECT_EQ(conversions[0].command, 55055);
+    EXPECT_EQ(conversions[0].kind, 0);
+    EXPECT_EQ(conversions[0].checked, (std::vector<int>{0, 1, 0, 0, 1}));
+    EXPECT_EQ(conversions[0].picturesBase, folder + "import-slides");
+    EXPECT_EQ(wizard->GetCurrentPage(), 3);
+    EXPECT_EQ(ResultText(), "2 slide(s) has been imported and assigned to Graphic cues.");
+    EXPECT_EQ(FileBytes(source), before);
+
+    // "Import More Slides" starts again with every slide unchecked.
+    wizard->GetPage(3)->Navigate(-1);
+    EXPECT_EQ(wizard->GetCurrentPage(), 0);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(page->GetSlideList()->IsChecked(i));
+
+    page->SetChecked(0, true);
+    page->OnNext();
+    EXPECT_EQ(ResultText(), "1 slide(s) has been imported and assigned to Graphic cue");
+}
+
+TEST_F(SlideWizardTest, TextCuesOfSeveralPagesMakeOneJobOfKindMinusOne)
+{
+    SKIP_WITHOUT_OFFICE();
+    CSlideGraphicDialog* page = OpenWizard();
+    ASSERT_TRUE(page);
+    page->SetCueType(CSlideGraphicDialog::kText);
+    page->SetPagination(true);
+    page->SetChecked(1, true);
+    page->SetChecked(2, true);
+    page->OnNext();
+    ASSERT_EQ(conversions.size(), 1u);
+    EXPECT_EQ(conversions[0].command, 32772);
+    EXPECT_EQ(conversions[0].kind, -1);
+    EXPECT_TRUE(conversions[0].picturesBase.empty());
+    ASSERT_EQ(conversions[0].texts.size(), 5u);
+    EXPECT_EQ(conversions[0].texts[1], "Hello slide\r\nsmall pic words");
+    EXPECT_EQ(conversions[0].texts[2], "Lower line\r\nUpper line");
+    EXPECT_TRUE(conversions[0].texts[0].empty());
+    EXPECT_EQ(ResultText(), "2 slide(s) has been imported and assigned to Text cue.");
+}
+
+TEST_F(SlideWizardTest, BadFolderNamesAndUnreadableFilesAreRefused)
+{
+    SKIP_WITHOUT_OFFICE();
+    CSlideGraphicDialog* page = OpenWizard();
+    ASSERT_TRUE(page);
+    page->SetChecked(0, true);
+    page->SetFolderName("../outside");
+    page->OnNext();
+    EXPECT_TRUE(conversions.empty());
+    ASSERT_FALSE(MessageBoxTestMode::Shown().empty());
+    EXPECT_TRUE(MessageBoxTestMode::Shown().back().text.StartsWith("Unable to create folder\n"));
+
+    MessageBoxTestMode::Clear();
+    std::ofstream(std::string(dir.utf8_string()) + "/broken.pptx") << "no slides here";
+    EXPECT_FALSE(page->LoadPresentation(dir + "/broken.pptx"));
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Invalid opening selected file.");
+    EXPECT_EQ(page->GetSlideList()->GetSlideCount(), 5);
+}
+
+// Selects the text in the lyric page's edit.
+void Select(wxTextCtrl* edit, const wxString& text)
+{
+    const int at = edit->GetValue().Find(text);
+    ASSERT_NE(at, wxNOT_FOUND) << text;
+    edit->SetSelection(at, at + long(text.length()));
+}
+
+TEST_F(SlideWizardTest, LyricImportTagsOrdersAndSavesTheSong)
+{
+    TheSlideImportState().LyricText = "Amazing grace how sweet\r\n\r\nMy chains are gone";
+    TheSlideImportState().CheckedCount = 0;
+    auto* lyrics = new CLyricImport(nullptr);
+    wizard = lyrics;
+    lyrics->Init();
+    lyrics->Show();
+    CSlideTextDialog* data = lyrics->GetTextPage();
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->GetTextEdit()->GetValue(), TheSlideImportState().LyricText);
+    EXPECT_EQ(data->Fields().SongId, "U-0001");
+    EXPECT_FALSE(data->OnNext());   // no title
+    EXPECT_EQ(MessageBoxTestMode::Shown().back().text, "Title and CV Song ID' must not be empty.");
+    data->Fields().Title = "Amazing Grace";
+    data->ShowFields();
+    ASSERT_TRUE(data->OnNext());
+    SlideLyricDialog* page = lyrics->GetLyricPage();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(lyrics->GetCurrentPage(), 1);
+
+    Select(page->GetTextEdit(), "Amazing grace how sweet");
+    page->TagStanza(0);
+    EXPECT_EQ(page->GetNumber(0)->GetValue(), "2");
+    EXPECT_FALSE(page->GetTextEdit()->GetValue().Contains("Amazing"));
+    // The same stanza again is refused and its text stays.
+    page->GetNumber(0)->ChangeValue("1");
+    Select(page->GetTextEdit(), "My chains");
+    page->TagStanza(0);
+    EXPECT_EQ(MessageBoxTestMode::Shown().back().text, "Verse 1 already exists. Please choose another one.");
+    EXPECT_TRUE(page->GetTextEdit()->GetValue().Contains("My chains"));
+    EXPECT_EQ(page->GetNumber(0)->GetValue(), "2");
+    Select(page->GetTextEdit(), "My chains are gone");
+    page->TagStanza(1);
+    ASSERT_EQ(page->GetContents()->GetCount(), 2u);
+
+    // Chorus first by a drop at the top, then the verse behind it.
+    page->GetContents()->SetSelection(1);
+    wxCommandEvent drop(EVT_CONTENT_DROPPED);
+    drop.SetInt(1);
+    page->GetTree()->SetDropPosition(-1);
+    page->ProcessWindowEvent(drop);
+    page->GetContents()->SetSelection(0);
+    drop.SetInt(0);
+    page->GetTree()->SetDropPosition(1);
+    page->ProcessWindowEvent(drop);
+    CLyricItem* song = TheSlideImportState().CurrentSong.get();
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->Slides.GetSize(), 2);
+    EXPECT_EQ(song->Slides[0].SlideType, SlideChorus);
+    EXPECT_EQ(song->Slides[1].SlideType, SlideVerse);
+
+    // Back and Next keep the song with its tags and play order.
+    page->NavigateBack(2);
+    EXPECT_EQ(lyrics->GetCurrentPage(), 0);
+    ASSERT_TRUE(data->OnNext());
+    EXPECT_EQ(TheSlideImportState().CurrentSong.get(), song);
+    EXPECT_EQ(song->Content.size(), 2u);
+    EXPECT_EQ(song->Slides.GetSize(), 2);
+    EXPECT_EQ(page->GetContents()->GetCount(), 2u);
+
+    ASSERT_TRUE(page->OnImport());
+    EXPECT_GE(FindSongRecordInLibrary("Amazing Grace", "U-0001"), 0);
+    EXPECT_TRUE(conversions.empty());
+    EXPECT_EQ(lyrics->GetReturnCode(), wxID_OK);
+    EXPECT_TRUE(TheSlideImportState().LyricText.empty());
+}
+
+TEST_F(SlideWizardTest, LyricCueTypeImportsTheSongAndHandsItsCueToTheScript)
+{
+    SKIP_WITHOUT_OFFICE();
+    CSlideGraphicDialog* page = OpenWizard("ppt");
+    ASSERT_TRUE(page);
+    page->SetCueType(CSlideGraphicDialog::kLyric);
+    page->SetChecked(2, true);
+    page->OnNext();
+    EXPECT_EQ(TheSlideImportState().LyricText, "Upper line\r\nLower line");
+    CSlideTextDialog* data = wizard->GetTextPage();
+    ASSERT_TRUE(data);
+    data->Fields().Title = "Lines";
+    data->ShowFields();
+    ASSERT_TRUE(data->OnNext());
+    SlideLyricDialog* lyric = wizard->GetLyricPage();
+    ASSERT_TRUE(lyric);
+    lyric->GetTextEdit()->SetSelection(-1, -1);
+    lyric->TagStanza(0);
+    lyric->GetContents()->SetSelection(0);
+    lyric->AddSelected();
+    ASSERT_TRUE(lyric->OnImport());
+    ASSERT_EQ(conversions.size(), 1u);
+    EXPECT_EQ(conversions[0].command, 55055);
+    EXPECT_EQ(conversions[0].kind, 2);
+    EXPECT_TRUE(conversions[0].hadSong);
+    EXPECT_FALSE(TheSlideImportState().CurrentSong);
+    EXPECT_GE(FindSongRecordInLibrary("Lines", "U-0001"), 0);
+    EXPECT_EQ(ResultText(), "1 slide(s) has been imported and assigned to Lyric cue.");
+}
+
+TEST_F(SlideWizardTest, TaggedSongTextIsLeftToTheTextImporter)
+{
+    int runs = 0;
+    GetSlideImportRunners().run = [&runs](SlideImport&) { return ++runs, 0; };
+    EXPECT_FALSE(RunLyricImport(nullptr, "Title: a\r\nAuthor: b\r\nSong ID: c\r\n"));
+    EXPECT_EQ(runs, 0);
+    EXPECT_TRUE(RunLyricImport(nullptr, "Title: a\r\nwords"));
+    EXPECT_EQ(runs, 1);
+    GetSlideImportRunners().run = nullptr;
+}
+
+TEST_F(SlideWizardTest, ProgressWithATotalOfZeroShowsZeroPercent)
+{
+    CSlideImportStatusBar progress(nullptr, "Opening:", 0);
+    progress.SetStep(0);
+    progress.UpdateProgress();
+    EXPECT_EQ(progress.GetPercentText(), "0");
+    EXPECT_EQ(dynamic_cast<wxStaticText*>(progress.FindWindow(CSlideImportStatusBar::IDC_PERCENT_SIGN))->GetLabel(),
+              "%");
+}
+
+} // namespace
