@@ -16,6 +16,11 @@
 #include "decks/gui/PaneScriptel.h"
 #include "decks/gui/QuiverPane.h"
 #include "decks/gui/ElementPane.h"
+#include "decks/CDDevice.h"
+#include "decks/gui/PlaylistDecks.h"
+#include "model/dialogs/ScriptPropertiesDlg.h"
+#include "output/gui/MonitorWnd.h"
+#include "output/gui/OutputWindows.h"
 #include "decks/BibleVersions.h"
 #include "decks/gui/SelectPassageDlg.h"
 #include "frame/CueConversions.h"
@@ -37,7 +42,10 @@
 #include "base/GlobalHelpers.h"
 
 #include <wx/app.h>
+#include <wx/aui/framemanager.h>
+#include <wx/choicdlg.h>
 #include <wx/filename.h>
+#include <wx/listctrl.h>
 
 #include <optional>
 
@@ -45,6 +53,7 @@ namespace {
 
 constexpr int kBibleLibrarySettingsPage = 5;
 constexpr unsigned kCuePropertiesNotAvailableId = 64240;
+constexpr int kNewAudioDeckCommand = 40104;
 
 wxWindow* DialogParent()
 {
@@ -377,6 +386,212 @@ void InstallDeckSettings()
     };
 }
 
+
+CMainFrame* MainFrame()
+{
+    return dynamic_cast<CMainFrame*>(GetMainFrameWindow());
+}
+
+// The main window's docking panes as the deck manager opens, finds and closes the
+// audio decks in them.
+class CFrameDeckHost : public IDeckPaneHost {
+public:
+    class Pane : public IDeckPane {
+    public:
+        explicit Pane(int id) : m_id(id) {}
+        int GetId() const override { return m_id; }
+        void SetOptions(int, int minWidth, int minHeight) override
+        {
+            CMainFrame* frame = MainFrame();
+            if (wxAuiPaneInfo* info = frame ? frame->FindDockingPane(m_id) : nullptr)
+                info->MinSize(minWidth, minHeight);
+        }
+
+    private:
+        int m_id;
+    };
+
+    bool PaneExists(int paneId) const override
+    {
+        CMainFrame* frame = MainFrame();
+        return frame && frame->FindDockingPane(paneId) != nullptr;
+    }
+    CClonableDeck* GetDeck(int paneId) const override
+    {
+        CMainFrame* frame = MainFrame();
+        auto* deck = frame ? dynamic_cast<CPaneAudioDeck*>(frame->GetPane(paneId)) : nullptr;
+        return deck && deck->GetPaneKey() ? deck : nullptr;
+    }
+    IDeckPane* GetPane(int paneId) override
+    {
+        auto& pane = m_panes[paneId];
+        if (!pane)
+            pane = std::make_unique<Pane>(paneId);
+        return pane.get();
+    }
+    bool CreateDockingPane(int paneId, int width, int height) override
+    {
+        CMainFrame* frame = MainFrame();
+        wxAuiPaneInfo* info = frame ? frame->CreatePane(paneId, DockLeft, 0, 0) : nullptr;
+        if (!info)
+            return false;
+        info->BestSize(width, height).Show();
+        frame->GetDockingPaneManager().Update();
+        return true;
+    }
+    CClonableDeck* CreateDeckWindow(int paneId) override
+    {
+        CMainFrame* frame = MainFrame();
+        return frame ? dynamic_cast<CPaneAudioDeck*>(frame->GetPane(paneId)) : nullptr;
+    }
+    void TabWith(int paneId, int targetId) override
+    {
+        if (CMainFrame* frame = MainFrame())
+            frame->AttachPaneTo(paneId, targetId);
+    }
+    void ForgetCrossfadePane(int paneId) override { CrossfadePairs().RemoveCrossfadePair(paneId); }
+    void DestroyPane(int paneId) override
+    {
+        CMainFrame* frame = MainFrame();
+        wxWindow* window = frame ? frame->GetPane(paneId) : nullptr;
+        if (!window)
+            return;
+        frame->GetDockingPaneManager().DetachPane(window);
+        frame->UnregisterPane(paneId);
+        window->Destroy();
+        frame->GetDockingPaneManager().Update();
+        m_panes.erase(paneId);
+    }
+    void RegisterDeck(CClonableDeck* deck) override
+    {
+        if (auto* window = dynamic_cast<wxWindow*>(deck))
+            RegisterDeckWindow(window);
+    }
+    void GetDeckTemplateSize(int& width, int& height) const override
+    {
+        width = 230;
+        height = 330;
+    }
+
+private:
+    std::map<int, std::unique_ptr<Pane>> m_panes;
+};
+
+// The list rows of a deck, printed as a table (title, column headers, rows).
+void PrintDeckList(wxWindow* parent, wxListCtrl& list, const wxString& title)
+{
+    std::vector<wxString> columns;
+    std::vector<int> widths;
+    for (int c = 0; c < list.GetColumnCount(); ++c) {
+        wxListItem column;
+        column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+        list.GetColumn(c, column);
+        columns.push_back(column.GetText());
+        widths.push_back(std::max(40, column.GetWidth()));
+    }
+    if (columns.empty()) {
+        columns.push_back(title);
+        widths.push_back(300);
+    }
+    std::vector<std::vector<wxString>> rows;
+    for (long row = 0; row < list.GetItemCount(); ++row) {
+        std::vector<wxString> cells;
+        for (size_t c = 0; c < columns.size(); ++c)
+            cells.push_back(list.GetItemText(row, static_cast<int>(c)));
+        rows.push_back(std::move(cells));
+    }
+    PrintList(parent, columns, widths, rows);
+}
+
+void InstallPlaylistDecks()
+{
+    PlaylistDeckServices& services = GetPlaylistDeckServices();
+    services.profile = []() -> IProfileValues* { return &GetAppProfile(); };
+    services.help = [](int context) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->WinHelp(static_cast<uint32_t>(context), 0);
+    };
+    services.closePane = [](int paneId) {
+        if (IsAudioDeckPaneId(paneId)) {
+            // The deck goes once the event that asked for it has ended.
+            wxTheApp->CallAfter([paneId] { TheDeckManager().ClosePane(paneId); });
+        } else if (CMainFrame* frame = MainFrame()) {
+            frame->ClosePane(paneId);
+        }
+    };
+    services.showItemBackground = [](CMainItem* item, int sourceId) {
+        if (CMonitorWnd* output = TheOutputWindows().GetMonitorWindow())
+            output->ShowItemBackground(item, sourceId);
+    };
+    services.releaseBackground = [](int sourceId) {
+        CMonitorWnd* output = TheOutputWindows().GetMonitorWindow();
+        return output && output->ClearBackgroundOverride(sourceId);
+    };
+    services.refreshPreviews = [](const CPreviewSourceKey& key) {
+        CPreviewChange change;
+        change.Mask = key.Mask;
+        change.SourceId = key.SourceId;
+        RefreshPreviewEnginesForItem(change);
+    };
+    services.nowPlaying = [](bool add, CMotionManager* layer, const wxString& title) {
+        if (CMainFrame* frame = MainFrame())
+            frame->UpdateNowPlaying(add, layer, title);
+    };
+    services.printList = &PrintDeckList;
+    services.listCDDrives = [] { return ListCDDrives(); };
+    services.makeCDDevice = [] { return MakeSystemCDDevice(); };
+    services.chooseCDDrive = [](wxWindow* parent, const std::vector<wxString>& drives) {
+        if (drives.size() == 1)
+            return drives.front();
+        wxArrayString choices;
+        for (const wxString& drive : drives)
+            choices.Add(FormatCDDriveEntry(drive));
+        const int chosen = wxGetSingleChoiceIndex(LoadResString(66305), LoadResString(6588), choices, parent);
+        return chosen < 0 ? wxString() : drives[static_cast<size_t>(chosen)];
+    };
+    services.setPaneTitle = [](int paneId, const wxString& title) {
+        CMainFrame* frame = MainFrame();
+        if (wxAuiPaneInfo* info = frame ? frame->FindDockingPane(paneId) : nullptr) {
+            if (info->caption != title) {
+                info->Caption(title);
+                frame->GetDockingPaneManager().Update();
+            }
+        }
+    };
+    InstallCrossfadeCalls();
+
+    static CFrameDeckHost host;
+    TheDeckManager().SetHost(&host);
+
+    RegisterPaneClass(PaneCues, PaneCues, [](wxWindow* parent, int paneId) -> wxWindow* {
+        auto* deck = new CPaneCueDeck(parent, paneId);
+        RegisterDeckWindow(deck);
+        return deck;
+    });
+    RegisterPaneClass(kAudioDeckKind * 100, kAudioDeckKind * 100 + kAudioDeckCount - 1,
+                      [](wxWindow* parent, int paneId) -> wxWindow* {
+                          auto* deck = new CPaneAudioDeck(parent, paneId);
+                          // Its docking pane closed: the deck stops and goes.
+                          deck->Bind(EVT_DOCKING_PANE_CLOSED, [deck](wxCommandEvent& event) {
+                              event.Skip();
+                              deck->StopPlayer();
+                              GetPlaylistDeckServices().closePane(deck->GetPaneId());
+                          });
+                          return deck;
+                      });
+
+    // "New Audio Deck" of the View menu: the main window's commands end at the application.
+    static bool bound = false;
+    if (!bound && wxTheApp) {
+        bound = true;
+        wxTheApp->Bind(wxEVT_MENU, [](wxCommandEvent&) { TheDeckManager().ShowDeck(kAudioDeckKind); },
+                       MapCommandId(kNewAudioDeckCommand));
+        wxTheApp->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+            event.Enable(TheDeckManager().CanAddDeck(kAudioDeckKind));
+        }, MapCommandId(kNewAudioDeckCommand));
+    }
+}
+
 } // namespace
 
 void RefreshDecksAfterTextSettings()
@@ -405,6 +620,7 @@ void InstallDeckConnections()
     InstallDeckSettings();
     InstallQuiver();
     InstallElementDeck();
+    InstallPlaylistDecks();
     RegisterPaneClass(PaneBibles, PaneBibles, [](wxWindow* parent, int paneId) -> wxWindow* {
         auto* deck = new CPaneScriptel(parent, paneId);
         RegisterDeckWindow(deck);
