@@ -17,8 +17,8 @@
 #include "decks/gui/QuiverPane.h"
 #include "decks/gui/ElementPane.h"
 #include "decks/CDDevice.h"
+#include "decks/gui/DeckListPrinter.h"
 #include "decks/gui/PlaylistDecks.h"
-#include "model/dialogs/ScriptPropertiesDlg.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
 #include "decks/BibleVersions.h"
@@ -477,30 +477,11 @@ private:
     std::map<int, std::unique_ptr<Pane>> m_panes;
 };
 
-// The list rows of a deck, printed as a table (title, column headers, rows).
+// The list rows of a deck, printed as a boxed table under its title.
 void PrintDeckList(wxWindow* parent, wxListCtrl& list, const wxString& title)
 {
-    std::vector<wxString> columns;
-    std::vector<int> widths;
-    for (int c = 0; c < list.GetColumnCount(); ++c) {
-        wxListItem column;
-        column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
-        list.GetColumn(c, column);
-        columns.push_back(column.GetText());
-        widths.push_back(std::max(40, column.GetWidth()));
-    }
-    if (columns.empty()) {
-        columns.push_back(title);
-        widths.push_back(300);
-    }
-    std::vector<std::vector<wxString>> rows;
-    for (long row = 0; row < list.GetItemCount(); ++row) {
-        std::vector<wxString> cells;
-        for (size_t c = 0; c < columns.size(); ++c)
-            cells.push_back(list.GetItemText(row, static_cast<int>(c)));
-        rows.push_back(std::move(cells));
-    }
-    PrintList(parent, columns, widths, rows);
+    CDeckListPrinter printer(list, title);
+    printer.Print(parent);
 }
 
 void InstallPlaylistDecks()
@@ -560,6 +541,33 @@ void InstallPlaylistDecks()
     };
     InstallCrossfadeCalls();
 
+    // Before the program ends the cue deck and the audio decks save their changed files;
+    // a Cancel keeps the program running.
+    CFrameHooks& frameHooks = GetFrameHooks();
+    frameHooks.saveAll = [others = frameHooks.saveAll] {
+        if (others && !others())
+            return false;
+        CMainFrame* frame = MainFrame();
+        if (auto* cues = frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr)
+            if (!cues->Files().SaveDeckIfModified())
+                return false;
+        CDeckCommand query{false, DeckQueryClose};
+        TheDeckManager().BroadcastToDecks(kAudioDeckKind, &query);
+        return !query.handled;
+    };
+    // Clear History empties the decks' recent files.
+    SettingsHooks& settings = GetSettingsHooks();
+    settings.clearDeckHistories = [others = settings.clearDeckHistories] {
+        if (others)
+            others();
+        CMainFrame* frame = MainFrame();
+        if (auto* cues = frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr)
+            cues->ClearRecentFiles();
+        for (int id : OpenAudioDeckIds())
+            if (CPaneAudioDeck* deck = FindAudioDeck(id))
+                deck->ClearRecentFiles();
+    };
+
     static CFrameDeckHost host;
     TheDeckManager().SetHost(&host);
 
@@ -594,6 +602,13 @@ void InstallPlaylistDecks()
 
 } // namespace
 
+void CueDeckOutputShapeChanged(bool aspectChanged)
+{
+    CMainFrame* frame = MainFrame();
+    if (auto* cues = frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr)
+        cues->RefreshAfterTextSettings(!aspectChanged);
+}
+
 void RefreshDecksAfterTextSettings()
 {
     if (CQuiverPane* pane = QuiverPane())
@@ -621,6 +636,7 @@ void InstallDeckConnections()
     InstallQuiver();
     InstallElementDeck();
     InstallPlaylistDecks();
+    InstallReconcileConnections();
     RegisterPaneClass(PaneBibles, PaneBibles, [](wxWindow* parent, int paneId) -> wxWindow* {
         auto* deck = new CPaneScriptel(parent, paneId);
         RegisterDeckWindow(deck);
