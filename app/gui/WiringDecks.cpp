@@ -18,6 +18,11 @@
 #include "decks/gui/ElementPane.h"
 #include "decks/CDDevice.h"
 #include "decks/gui/DeckListPrinter.h"
+#include "frame/DeckFiles.h"
+#include "frame/ScriptDocTemplate.h"
+#include "model/MediaLocation.h"
+#include "model/MissingMedia.h"
+#include "model/dialogs/MissingMediaDialogs.h"
 #include "decks/gui/PlaylistDecks.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
@@ -44,6 +49,7 @@
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
 #include <wx/choicdlg.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 
@@ -519,6 +525,47 @@ void InstallPlaylistDecks()
             frame->UpdateNowPlaying(add, layer, title);
     };
     services.printList = &PrintDeckList;
+    services.installFileHooks = [](CDeckFiles& files, wxWindow* deck) {
+        DeckFileHooks& hooks = files.Hooks();
+        hooks.checks.messageBox = [](const wxString& text, unsigned type) { return ShowMessageBox(text, type); };
+        hooks.checks.searchOptions = [](bool& manual, bool& otherDrives, bool& prompt) {
+            const CAppOptions& options = GetAppOptions();
+            manual = options.ManualSearch != 0;
+            otherDrives = options.IncludeOtherDrives != 0;
+            prompt = options.PromptBeforeReplace != 0;
+        };
+        hooks.checks.askSearch = [deck](int count, const wxString& document, bool& otherDrives, bool& prompt) {
+            CAppOptions& options = GetAppOptions();
+            CMissingMediaDialog notice(IDD_MISSING_MEDIA, deck, options.IncludeOtherDrives, options.PromptBeforeReplace);
+            notice.FormatPrompt(count, 51776, 51937, document);
+            if (notice.ShowModal() != wxID_OK)
+                return false;
+            otherDrives = options.IncludeOtherDrives != 0;
+            prompt = options.PromptBeforeReplace != 0;
+            return true;
+        };
+        hooks.makeSearchState = [](const wxString& path, bool otherDrives, bool prompt,
+                                   int) -> std::unique_ptr<MissingMediaState> {
+            return std::make_unique<CDirArray>(path, otherDrives, prompt ? 1 : 0, kMissingPlaceCueDeck,
+                                               GetAppOptions().MyCantaFolder, GetDefaultUserDataFolder());
+        };
+        hooks.askOpenPath = [deck](wxString& path) {
+            wxFileDialog dialog(deck, wxString(), wxString(), wxString(), BuildScriptFileFilter(true),
+                                wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+            if (dialog.ShowModal() != wxID_OK)
+                return false;
+            path = dialog.GetPath();
+            return true;
+        };
+        hooks.waitCursor = [](bool on) {
+            if (on)
+                wxBeginBusyCursor();
+            else
+                wxEndBusyCursor();
+        };
+        hooks.synchronizeOption = [] { return GetAppOptions().Synchronize; };
+        hooks.libraryAvailable = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN); };
+    };
     services.listCDDrives = [] { return ListCDDrives(); };
     services.makeCDDevice = [] { return MakeSystemCDDevice(); };
     services.chooseCDDrive = [](wxWindow* parent, const std::vector<wxString>& drives) {

@@ -279,6 +279,7 @@ public:
     bool IsCuePlaying() const { return m_cuePlaying; }
     bool IsCDPlaying() const { return m_cdPlaying; }
     int GetPlayerLayer() const { return m_playerLayer; }
+    const CMainItem* GetPlayedCue() const { return m_playedCue; }
     const std::vector<wxString>& GetDrives() const { return m_drives; }
     int GetVolume() const { return m_volume; }
     void SetVolume(int volume) { m_volume = volume; }

@@ -41,6 +41,7 @@ namespace {
 
 // The audio decks' panes: 501700 and on, one per clone.
 constexpr int kFirstAudioDeckPane = 501700;
+constexpr int kNewAudioDeckCommand = 40104;
 
 struct PaneTableEntry {
     int first;
@@ -1217,6 +1218,13 @@ void CMainFrame::BindMenuFallbacks()
             MapCommandId(command));
     for (int command : GetUnavailableMenuCommands())
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, MapCommandId(command));
+    // New Audio Deck: the deck manager answers once the audio decks' class is there.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+        if (GetPaneRuntimeClass(kFirstAudioDeckPane))
+            event.Skip();
+        else
+            event.Enable(false);
+    }, MapCommandId(kNewAudioDeckCommand));
 }
 
 void CMainFrame::EnableImportPopup()

@@ -236,6 +236,41 @@ TEST_F(PlaylistDecks, AnAudioDeckDeletesWithoutStoppingOnlyBesideALiveRow)
     EXPECT_EQ(deck->Engine().Rows().GetCount(), 1);
 }
 
+TEST_F(PlaylistDecks, TheEndOfACueAdvancesToTheNextAndLoopWraps)
+{
+    auto* deck = MakeDeck<CPaneAudioDeck>(501700);
+    deck->Engine().SetPlayMode(3);
+    std::vector<std::unique_ptr<CMainItem>> items;
+    for (int i = 0; i < 3; ++i) {
+        auto cue = std::make_unique<CMediaItem>(CueTypeSound);
+        // Advance when the medium ends.
+        cue->Advance = 4;
+        items.push_back(std::move(cue));
+    }
+    deck->Engine().InsertItems(std::move(items), 0, 0);
+    std::vector<CMainItem*> cues;
+    for (int row = 0; row < 3; ++row)
+        cues.push_back(deck->Engine().Rows().GetItem(row));
+    Select(deck->Engine(), 0);
+    deck->PlaySelectedCue();
+    ASSERT_EQ(deck->GetPlayedCue(), cues[0]);
+    EXPECT_TRUE(deck->IsCuePlaying());
+    EXPECT_EQ(deck->Player().GetAdvanceType(), 4);
+    // The soundtrack's medium ends: the next cue plays, and after the last the first.
+    for (int expected : {1, 2, 0}) {
+        CClipEndedEvent ended(deck->Player().PlayingLayer(2)->GetHandle(), 0);
+        deck->Player().GetEventHandler()->ProcessEvent(ended);
+        ASSERT_TRUE(PumpUntil([&] { return deck->GetPlayedCue() == cues[static_cast<size_t>(expected)]; }))
+            << expected;
+    }
+    // Another handle's end is not the deck's.
+    CMediaHandle stray;
+    CClipEndedEvent other(&stray, 0);
+    deck->Player().GetEventHandler()->ProcessEvent(other);
+    PumpEvents(60);
+    EXPECT_EQ(deck->GetPlayedCue(), cues[0]);
+}
+
 // ---------------------------------------------------------------- CD player
 
 constexpr int kTrackSeconds[] = {3, 4, 2};
