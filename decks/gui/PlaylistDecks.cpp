@@ -967,7 +967,8 @@ void CPaneAudioDeck::HandleDeckCommand(CDeckCommand* command)
         command->handled = !Files().SaveDeckIfModified();
         break;
     case DeckSettingsApplied:
-        ClearRecentFiles();
+        // Applying the preferences keeps the recent files; Clear History empties them
+        // (ClearRecentFiles).
         break;
     case DeckOutputCleared:
         StopPlayer();
