@@ -22,6 +22,8 @@
 #include "frame/ScriptDocTemplate.h"
 #include "model/MediaLocation.h"
 #include "model/MissingMedia.h"
+#include "model/ScriptDoc.h"
+#include "model/UndoManager.h"
 #include "model/dialogs/MissingMediaDialogs.h"
 #include "decks/gui/PlaylistDecks.h"
 #include "output/gui/MonitorWnd.h"
@@ -49,6 +51,7 @@
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
 #include <wx/choicdlg.h>
+#include <wx/docview.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
@@ -525,6 +528,14 @@ void InstallPlaylistDecks()
             frame->UpdateNowPlaying(add, layer, title);
     };
     services.printList = &PrintDeckList;
+    services.executeScriptCommand = [](std::unique_ptr<CCueCommand> command) {
+        RunScriptInsertFromDeck(std::move(command));
+    };
+    services.isScriptLocked = [] {
+        wxDocManager* manager = wxDocManager::GetDocumentManager();
+        auto* doc = manager ? dynamic_cast<CScriptDoc*>(manager->GetCurrentDocument()) : nullptr;
+        return doc && doc->Locked != 0;
+    };
     services.installFileHooks = [](CDeckFiles& files, wxWindow* deck) {
         DeckFileHooks& hooks = files.Hooks();
         hooks.checks.messageBox = [](const wxString& text, unsigned type) { return ShowMessageBox(text, type); };

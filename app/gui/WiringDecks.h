@@ -2,7 +2,10 @@
 // behind the Bible insert commands and the FG to Bible conversion, the deck kinds.
 #pragma once
 
+#include <memory>
+
 class CAppServices;
+class CCueCommand;
 class CLyricItem;
 
 void InstallDeckConnections();
@@ -18,3 +21,5 @@ void CueDeckOutputShapeChanged(bool aspectChanged);
 void InstallReconcileConnections();
 // The script's lyric cue takes over the source's content as one undoable edit.
 void RefreshScriptLyricCue(const CLyricItem& cue, const CLyricItem& source);
+// Cues copied or moved from a deck go into the script as one edit; false without a script view.
+bool RunScriptInsertFromDeck(std::unique_ptr<CCueCommand> command);

@@ -11,6 +11,7 @@
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
+#include "model/UndoManager.h"
 #include "model/dialogs/ScriptPropertiesDlg.h"
 #include "output/LayerMedia.h"
 #include "output/MotionManager.h"
@@ -260,6 +261,15 @@ CueDeckHooks CPlaylistDeck::MakeHooks()
         if (GetPlaylistDeckServices().refreshPreviews)
             GetPlaylistDeckServices().refreshPreviews(key);
     };
+    if (GetPlaylistDeckServices().executeScriptCommand) {
+        hooks.executeScriptCommand = [](std::unique_ptr<CCueCommand> command) {
+            GetPlaylistDeckServices().executeScriptCommand(std::move(command));
+        };
+        hooks.isScriptLocked = [] {
+            const auto& locked = GetPlaylistDeckServices().isScriptLocked;
+            return locked && locked();
+        };
+    }
     return hooks;
 }
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+class CCueCommand;
 class CCueEngine;
 class CCueEngineWnd;
 class CCueListCtrl;
@@ -62,6 +63,10 @@ struct PlaylistDeckServices {
     std::function<wxString(wxWindow* parent, const std::vector<wxString>& drives)> chooseCDDrive;
     // Sets the docking pane's caption.
     std::function<void(int paneId, const wxString& title)> setPaneTitle;
+    // The script view runs an insert edit of cues from a deck (Copy and Move to Script),
+    // and its Locked flag.
+    std::function<void(std::unique_ptr<CCueCommand> command)> executeScriptCommand;
+    std::function<bool()> isScriptLocked;
 };
 PlaylistDeckServices& GetPlaylistDeckServices();
 
