@@ -31,7 +31,10 @@ SIBLINGS = {"editor/box", "editor/grid", "editor/bars"}
 # The song finder's windows are cue panes of the main window and host the template
 # gallery, so online/ builds on frame/ and the dialogs (neither includes online/).
 # The slide import's pages host the template gallery and the song group manager.
-ALSO_ALLOWED = {("modules", "platform"), ("online", "frame"), ("online", "dialogs"), ("impex", "dialogs")}
+# The playlist decks are panes of the main window with its play box, the deck file side
+# and the cue list of the firing dialogs (neither includes decks/).
+ALSO_ALLOWED = {("modules", "platform"), ("online", "frame"), ("online", "dialogs"), ("impex", "dialogs"),
+                ("decks", "frame"), ("decks", "dialogs")}
 # Test helpers and programs outside the layers may include anything below app/.
 FREE = {"testsupport", "bench", "tools"}
 

@@ -16,6 +16,18 @@
 #include "decks/gui/PaneScriptel.h"
 #include "decks/gui/QuiverPane.h"
 #include "decks/gui/ElementPane.h"
+#include "decks/CDDevice.h"
+#include "decks/gui/DeckListPrinter.h"
+#include "frame/DeckFiles.h"
+#include "frame/ScriptDocTemplate.h"
+#include "model/MediaLocation.h"
+#include "model/MissingMedia.h"
+#include "model/ScriptDoc.h"
+#include "model/UndoManager.h"
+#include "model/dialogs/MissingMediaDialogs.h"
+#include "decks/gui/PlaylistDecks.h"
+#include "output/gui/MonitorWnd.h"
+#include "output/gui/OutputWindows.h"
 #include "decks/BibleVersions.h"
 #include "decks/gui/SelectPassageDlg.h"
 #include "frame/CueConversions.h"
@@ -37,7 +49,12 @@
 #include "base/GlobalHelpers.h"
 
 #include <wx/app.h>
+#include <wx/aui/framemanager.h>
+#include <wx/choicdlg.h>
+#include <wx/docview.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/listctrl.h>
 
 #include <optional>
 
@@ -45,6 +62,7 @@ namespace {
 
 constexpr int kBibleLibrarySettingsPage = 5;
 constexpr unsigned kCuePropertiesNotAvailableId = 64240;
+constexpr int kNewAudioDeckCommand = 40104;
 
 wxWindow* DialogParent()
 {
@@ -377,7 +395,277 @@ void InstallDeckSettings()
     };
 }
 
+
+CMainFrame* MainFrame()
+{
+    return dynamic_cast<CMainFrame*>(GetMainFrameWindow());
+}
+
+// The main window's docking panes as the deck manager opens, finds and closes the
+// audio decks in them.
+class CFrameDeckHost : public IDeckPaneHost {
+public:
+    class Pane : public IDeckPane {
+    public:
+        explicit Pane(int id) : m_id(id) {}
+        int GetId() const override { return m_id; }
+        void SetOptions(int, int minWidth, int minHeight) override
+        {
+            CMainFrame* frame = MainFrame();
+            if (wxAuiPaneInfo* info = frame ? frame->FindDockingPane(m_id) : nullptr)
+                info->MinSize(minWidth, minHeight);
+        }
+
+    private:
+        int m_id;
+    };
+
+    bool PaneExists(int paneId) const override
+    {
+        CMainFrame* frame = MainFrame();
+        return frame && frame->FindDockingPane(paneId) != nullptr;
+    }
+    CClonableDeck* GetDeck(int paneId) const override
+    {
+        CMainFrame* frame = MainFrame();
+        auto* deck = frame ? dynamic_cast<CPaneAudioDeck*>(frame->GetPane(paneId)) : nullptr;
+        return deck && deck->GetPaneKey() ? deck : nullptr;
+    }
+    IDeckPane* GetPane(int paneId) override
+    {
+        auto& pane = m_panes[paneId];
+        if (!pane)
+            pane = std::make_unique<Pane>(paneId);
+        return pane.get();
+    }
+    bool CreateDockingPane(int paneId, int width, int height) override
+    {
+        CMainFrame* frame = MainFrame();
+        wxAuiPaneInfo* info = frame ? frame->CreatePane(paneId, DockLeft, 0, 0) : nullptr;
+        if (!info)
+            return false;
+        info->BestSize(width, height).Show();
+        frame->GetDockingPaneManager().Update();
+        return true;
+    }
+    CClonableDeck* CreateDeckWindow(int paneId) override
+    {
+        CMainFrame* frame = MainFrame();
+        return frame ? dynamic_cast<CPaneAudioDeck*>(frame->GetPane(paneId)) : nullptr;
+    }
+    void TabWith(int paneId, int targetId) override
+    {
+        if (CMainFrame* frame = MainFrame())
+            frame->AttachPaneTo(paneId, targetId);
+    }
+    void ForgetCrossfadePane(int paneId) override { CrossfadePairs().RemoveCrossfadePair(paneId); }
+    void DestroyPane(int paneId) override
+    {
+        CMainFrame* frame = MainFrame();
+        wxWindow* window = frame ? frame->GetPane(paneId) : nullptr;
+        if (!window)
+            return;
+        frame->GetDockingPaneManager().DetachPane(window);
+        frame->UnregisterPane(paneId);
+        window->Destroy();
+        frame->GetDockingPaneManager().Update();
+        m_panes.erase(paneId);
+    }
+    void RegisterDeck(CClonableDeck* deck) override
+    {
+        if (auto* window = dynamic_cast<wxWindow*>(deck))
+            RegisterDeckWindow(window);
+    }
+    void GetDeckTemplateSize(int& width, int& height) const override
+    {
+        width = 230;
+        height = 330;
+    }
+
+private:
+    std::map<int, std::unique_ptr<Pane>> m_panes;
+};
+
+// The list rows of a deck, printed as a boxed table under its title.
+void PrintDeckList(wxWindow* parent, wxListCtrl& list, const wxString& title)
+{
+    CDeckListPrinter printer(list, title);
+    printer.Print(parent);
+}
+
+void InstallPlaylistDecks()
+{
+    PlaylistDeckServices& services = GetPlaylistDeckServices();
+    services.profile = []() -> IProfileValues* { return &GetAppProfile(); };
+    services.help = [](int context) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->WinHelp(static_cast<uint32_t>(context), 0);
+    };
+    services.closePane = [](int paneId) {
+        if (IsAudioDeckPaneId(paneId)) {
+            // The deck goes once the event that asked for it has ended.
+            wxTheApp->CallAfter([paneId] { TheDeckManager().ClosePane(paneId); });
+        } else if (CMainFrame* frame = MainFrame()) {
+            frame->ClosePane(paneId);
+        }
+    };
+    services.showItemBackground = [](CMainItem* item, int sourceId) {
+        if (CMonitorWnd* output = TheOutputWindows().GetMonitorWindow())
+            output->ShowItemBackground(item, sourceId);
+    };
+    services.releaseBackground = [](int sourceId) {
+        CMonitorWnd* output = TheOutputWindows().GetMonitorWindow();
+        return output && output->ClearBackgroundOverride(sourceId);
+    };
+    services.refreshPreviews = [](const CPreviewSourceKey& key) {
+        CPreviewChange change;
+        change.Mask = key.Mask;
+        change.SourceId = key.SourceId;
+        RefreshPreviewEnginesForItem(change);
+    };
+    services.nowPlaying = [](bool add, CMotionManager* layer, const wxString& title) {
+        if (CMainFrame* frame = MainFrame())
+            frame->UpdateNowPlaying(add, layer, title);
+    };
+    services.printList = &PrintDeckList;
+    services.executeScriptCommand = [](std::unique_ptr<CCueCommand> command) {
+        RunScriptInsertFromDeck(std::move(command));
+    };
+    services.isScriptLocked = [] {
+        wxDocManager* manager = wxDocManager::GetDocumentManager();
+        auto* doc = manager ? dynamic_cast<CScriptDoc*>(manager->GetCurrentDocument()) : nullptr;
+        return doc && doc->Locked != 0;
+    };
+    services.installFileHooks = [](CDeckFiles& files, wxWindow* deck) {
+        DeckFileHooks& hooks = files.Hooks();
+        hooks.checks.messageBox = [](const wxString& text, unsigned type) { return ShowMessageBox(text, type); };
+        hooks.checks.searchOptions = [](bool& manual, bool& otherDrives, bool& prompt) {
+            const CAppOptions& options = GetAppOptions();
+            manual = options.ManualSearch != 0;
+            otherDrives = options.IncludeOtherDrives != 0;
+            prompt = options.PromptBeforeReplace != 0;
+        };
+        hooks.checks.askSearch = [deck](int count, const wxString& document, bool& otherDrives, bool& prompt) {
+            CAppOptions& options = GetAppOptions();
+            CMissingMediaDialog notice(IDD_MISSING_MEDIA, deck, options.IncludeOtherDrives, options.PromptBeforeReplace);
+            notice.FormatPrompt(count, 51776, 51937, document);
+            if (notice.ShowModal() != wxID_OK)
+                return false;
+            otherDrives = options.IncludeOtherDrives != 0;
+            prompt = options.PromptBeforeReplace != 0;
+            return true;
+        };
+        hooks.makeSearchState = [](const wxString& path, bool otherDrives, bool prompt,
+                                   int) -> std::unique_ptr<MissingMediaState> {
+            return std::make_unique<CDirArray>(path, otherDrives, prompt ? 1 : 0, kMissingPlaceCueDeck,
+                                               GetAppOptions().MyCantaFolder, GetDefaultUserDataFolder());
+        };
+        hooks.askOpenPath = [deck](wxString& path) {
+            wxFileDialog dialog(deck, wxString(), wxString(), wxString(), BuildScriptFileFilter(true),
+                                wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+            if (dialog.ShowModal() != wxID_OK)
+                return false;
+            path = dialog.GetPath();
+            return true;
+        };
+        hooks.waitCursor = [](bool on) {
+            if (on)
+                wxBeginBusyCursor();
+            else
+                wxEndBusyCursor();
+        };
+        hooks.synchronizeOption = [] { return GetAppOptions().Synchronize; };
+        hooks.libraryAvailable = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN); };
+    };
+    services.listCDDrives = [] { return ListCDDrives(); };
+    services.makeCDDevice = [] { return MakeSystemCDDevice(); };
+    services.chooseCDDrive = [](wxWindow* parent, const std::vector<wxString>& drives) {
+        if (drives.size() == 1)
+            return drives.front();
+        wxArrayString choices;
+        for (const wxString& drive : drives)
+            choices.Add(FormatCDDriveEntry(drive));
+        const int chosen = wxGetSingleChoiceIndex(LoadResString(66305), LoadResString(6588), choices, parent);
+        return chosen < 0 ? wxString() : drives[static_cast<size_t>(chosen)];
+    };
+    services.setPaneTitle = [](int paneId, const wxString& title) {
+        CMainFrame* frame = MainFrame();
+        if (wxAuiPaneInfo* info = frame ? frame->FindDockingPane(paneId) : nullptr) {
+            if (info->caption != title) {
+                info->Caption(title);
+                frame->GetDockingPaneManager().Update();
+            }
+        }
+    };
+    InstallCrossfadeCalls();
+
+    // Before the program ends the cue deck and the audio decks save their changed files;
+    // a Cancel keeps the program running.
+    CFrameHooks& frameHooks = GetFrameHooks();
+    frameHooks.saveAll = [others = frameHooks.saveAll] {
+        if (others && !others())
+            return false;
+        CMainFrame* frame = MainFrame();
+        if (auto* cues = frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr)
+            if (!cues->Files().SaveDeckIfModified())
+                return false;
+        CDeckCommand query{false, DeckQueryClose};
+        TheDeckManager().BroadcastToDecks(kAudioDeckKind, &query);
+        return !query.handled;
+    };
+    // Clear History empties the decks' recent files.
+    SettingsHooks& settings = GetSettingsHooks();
+    settings.clearDeckHistories = [others = settings.clearDeckHistories] {
+        if (others)
+            others();
+        CMainFrame* frame = MainFrame();
+        if (auto* cues = frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr)
+            cues->ClearRecentFiles();
+        for (int id : OpenAudioDeckIds())
+            if (CPaneAudioDeck* deck = FindAudioDeck(id))
+                deck->ClearRecentFiles();
+    };
+
+    static CFrameDeckHost host;
+    TheDeckManager().SetHost(&host);
+
+    RegisterPaneClass(PaneCues, PaneCues, [](wxWindow* parent, int paneId) -> wxWindow* {
+        auto* deck = new CPaneCueDeck(parent, paneId);
+        RegisterDeckWindow(deck);
+        return deck;
+    });
+    RegisterPaneClass(kAudioDeckKind * 100, kAudioDeckKind * 100 + kAudioDeckCount - 1,
+                      [](wxWindow* parent, int paneId) -> wxWindow* {
+                          auto* deck = new CPaneAudioDeck(parent, paneId);
+                          // Its docking pane closed: the deck stops and goes.
+                          deck->Bind(EVT_DOCKING_PANE_CLOSED, [deck](wxCommandEvent& event) {
+                              event.Skip();
+                              deck->StopPlayer();
+                              GetPlaylistDeckServices().closePane(deck->GetPaneId());
+                          });
+                          return deck;
+                      });
+
+    // "New Audio Deck" of the View menu: the main window's commands end at the application.
+    static bool bound = false;
+    if (!bound && wxTheApp) {
+        bound = true;
+        wxTheApp->Bind(wxEVT_MENU, [](wxCommandEvent&) { TheDeckManager().ShowDeck(kAudioDeckKind); },
+                       MapCommandId(kNewAudioDeckCommand));
+        wxTheApp->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+            event.Enable(TheDeckManager().CanAddDeck(kAudioDeckKind));
+        }, MapCommandId(kNewAudioDeckCommand));
+    }
+}
+
 } // namespace
+
+void CueDeckOutputShapeChanged(bool aspectChanged)
+{
+    CMainFrame* frame = MainFrame();
+    if (auto* cues = frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr)
+        cues->RefreshAfterTextSettings(!aspectChanged);
+}
 
 void RefreshDecksAfterTextSettings()
 {
@@ -405,6 +693,8 @@ void InstallDeckConnections()
     InstallDeckSettings();
     InstallQuiver();
     InstallElementDeck();
+    InstallPlaylistDecks();
+    InstallReconcileConnections();
     RegisterPaneClass(PaneBibles, PaneBibles, [](wxWindow* parent, int paneId) -> wxWindow* {
         auto* deck = new CPaneScriptel(parent, paneId);
         RegisterDeckWindow(deck);

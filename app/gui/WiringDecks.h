@@ -2,7 +2,11 @@
 // behind the Bible insert commands and the FG to Bible conversion, the deck kinds.
 #pragma once
 
+#include <memory>
+
 class CAppServices;
+class CCueCommand;
+class CLyricItem;
 
 void InstallDeckConnections();
 // The start-up service that registers the clonable deck kinds (called before the panes).
@@ -10,3 +14,12 @@ void InstallDeckKindsService(CAppServices& services);
 // After the Songs page applied: the quick Bible deck reads its versions again and the
 // audio decks hear deck command 2.
 void RefreshDecksAfterTextSettings();
+// The main output changed its shape: the cue deck's thumbnails drawn from text are drawn again.
+void CueDeckOutputShapeChanged(bool aspectChanged);
+// The song synchroniser's reconcile data and dialog, the cue deck's lyric cues, the
+// panic items (app/gui/WiringReconcile.cpp).
+void InstallReconcileConnections();
+// The script's lyric cue takes over the source's content as one undoable edit.
+void RefreshScriptLyricCue(const CLyricItem& cue, const CLyricItem& source);
+// Cues copied or moved from a deck go into the script as one edit; false without a script view.
+bool RunScriptInsertFromDeck(std::unique_ptr<CCueCommand> command);

@@ -1,4 +1,5 @@
 #include "app/gui/WiringOutput.h"
+#include "app/gui/WiringDecks.h"
 #include "app/gui/WiringScriptChecks.h"
 
 #include "app/AppOptions.h"
@@ -96,6 +97,7 @@ COutputWindowsHooks MakeOutputWindowsHooks()
                 if (auto* text = dynamic_cast<CTextItem*>(&items->PanicItem(rank)); text && text->NeedsRepagination())
                     text->Repaginate(0, 1);
         ScriptViewOutputShapeChanged(aspectChanged, mode);
+        CueDeckOutputShapeChanged(aspectChanged);
     };
     return hooks;
 }

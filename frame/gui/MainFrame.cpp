@@ -39,6 +39,10 @@ wxDEFINE_EVENT(EVT_DOCKING_PANE_CLOSED, wxCommandEvent);
 
 namespace {
 
+// The audio decks' panes: 501700 and on, one per clone.
+constexpr int kFirstAudioDeckPane = 501700;
+constexpr int kNewAudioDeckCommand = 40104;
+
 struct PaneTableEntry {
     int first;
     int last;
@@ -54,6 +58,7 @@ constexpr PaneTableEntry kPaneTable[] = {
     {PaneFiles, PaneFiles, 41795},            {PaneCues, PaneCues, 6960},
     {PaneWeb, PaneWeb, 5995},                 {PaneQuiver, PaneQuiver, 5020},
     {PaneTextMessage, PaneTextMessage, 0},
+    {kFirstAudioDeckPane, kFirstAudioDeckPane + 8, 6588},
 };
 
 // The quick Bible decks take 5014 + 10k, k 0-8, all of one class.
@@ -1213,6 +1218,13 @@ void CMainFrame::BindMenuFallbacks()
             MapCommandId(command));
     for (int command : GetUnavailableMenuCommands())
         Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, MapCommandId(command));
+    // New Audio Deck: the deck manager answers once the audio decks' class is there.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) {
+        if (GetPaneRuntimeClass(kFirstAudioDeckPane))
+            event.Skip();
+        else
+            event.Enable(false);
+    }, MapCommandId(kNewAudioDeckCommand));
 }
 
 void CMainFrame::EnableImportPopup()

@@ -314,8 +314,8 @@ const std::vector<int>& GetScriptViewMenuCommands()
 
 const std::vector<int>& GetUnavailableMenuCommands()
 {
-    // New Audio Deck waits for the audio decks; the library's check for the song
-    // library's tools; Repaginate for the text cue pagination; Find for the script search.
-    static const std::vector<int> ids{40104, 33340, 33409, 57636};
+    // The library's check for the song library's tools; Repaginate for the text cue
+    // pagination; Find for the script search.
+    static const std::vector<int> ids{33340, 33409, 57636};
     return ids;
 }

@@ -1,0 +1,89 @@
+#include "decks/PlaylistDecks.h"
+
+#include "firing/CueEngine.h"
+#include "model/Item.h"
+
+wxString AudioDeckSuffix(int deckIndex)
+{
+    return deckIndex == 0 ? wxString() : wxString::Format("%d", deckIndex);
+}
+
+wxString AudioDeckSection(int deckIndex)
+{
+    return "Audio Deck" + AudioDeckSuffix(deckIndex);
+}
+
+wxString AudioDeckToolbarSection(int deckIndex)
+{
+    return "Audio Deck Toolbars" + AudioDeckSuffix(deckIndex);
+}
+
+wxString AudioDeckRecentSection(int deckIndex)
+{
+    return "Recent Audio Deck File List" + AudioDeckSuffix(deckIndex);
+}
+
+const std::array<const char*, 6>& AudioDeckToolbarKeys()
+{
+    static const std::array<const char*, 6> keys{"AudioSource",   "AudioCue",    "AudioMedia",
+                                                 "AudioPlayback", "AudioVolume", "AudioCrossfade"};
+    return keys;
+}
+
+int EncodeBarFlags(const DeckBarFlags& flags)
+{
+    int number = 0;
+    for (bool flag : flags)
+        number = number * 10 + (flag ? 1 : 2);
+    return number;
+}
+
+DeckBarFlags DecodeBarFlags(long number)
+{
+    const wxString digits = wxString::Format("%ld", number);
+    DeckBarFlags flags{};
+    for (size_t i = 0; i < flags.size(); ++i)
+        flags[i] = i < digits.length() && digits[i] == '1';
+    return flags;
+}
+
+wxString FormatCDTrackRow(int track, int lengthSeconds)
+{
+    return wxString::Format("Track %02d           %02d:%02d", track, lengthSeconds / 60, lengthSeconds % 60);
+}
+
+wxString FormatCDDriveEntry(const wxString& drive)
+{
+    return wxString::Format("Audio CD (%s)", drive);
+}
+
+CMainItem* CueDeckNextItem(const CCueEngine& engine, bool fromSelection)
+{
+    const CCueRows& rows = engine.Rows();
+    const int start = fromSelection ? rows.GetFirstSelected() : engine.FindCurrentRow();
+    if (start < 0 || start >= rows.GetCount())
+        return nullptr;
+    const auto mediaOrNone = [](CMainItem* item) { return item && item->IsMediaItem() ? item : nullptr; };
+    if (start == rows.GetCount() - 1)
+        return engine.GetPlayMode() == 3 ? mediaOrNone(rows.GetItem(0)) : nullptr;
+    for (int row = start + 1; row < rows.GetCount(); ++row) {
+        CMainItem* item = rows.GetItem(row);
+        if (item && item->CanFire())
+            return mediaOrNone(item);
+    }
+    return nullptr;
+}
+
+CMainItem* CueDeckCurrentItem(const CCueEngine& engine, int& page)
+{
+    page = 0;
+    CMainItem* item = engine.GetSelectedItem();
+    if (item)
+        page = item->GetCurrentPage(false);
+    return item;
+}
+
+wxString CueDeckTitle(const wxString& cues, const wxString& source)
+{
+    return source.empty() ? cues : cues + ": " + source;
+}

@@ -1,0 +1,55 @@
+// Rules of the playlist decks (the audio decks and the cue deck) that need no window:
+// the audio decks' numbered profile sections, the tool-bar flags the workspaces exchange
+// as six-digit numbers, the CD track rows, and the cue deck's next cue for the preview.
+#pragma once
+
+#include <wx/string.h>
+
+#include <array>
+
+class CCueEngine;
+class CMainItem;
+
+// The audio deck's messages and codes.
+inline constexpr int ID_DECK_START_FILE_MESSAGE = 1127;
+inline constexpr int ID_TOOLBAR_FLAGS_MESSAGE = 1325;
+inline constexpr int ID_DECK_RENAME_MESSAGE = 1537;
+inline constexpr int kAudioBarFlagsQuery = 120;
+inline constexpr int kAudioBarFlagsApply = 130;
+inline constexpr int kCueBarFlagsQuery = 110;
+inline constexpr int kCueBarFlagsApply = 111;
+inline constexpr int ID_CD_POLL_TIMER = 22;
+inline constexpr int kCDPollMs = 1500;
+inline constexpr int kAudioDeckRecentCapacity = 10;
+inline constexpr int kCueDeckRecentCapacity = 20;
+inline constexpr int kCueDeckIndex = 100;
+
+// "" for the first audio deck (index 0), the index in decimal for the others.
+wxString AudioDeckSuffix(int deckIndex);
+wxString AudioDeckSection(int deckIndex);          // "Audio Deck" + suffix
+wxString AudioDeckToolbarSection(int deckIndex);   // "Audio Deck Toolbars" + suffix
+wxString AudioDeckRecentSection(int deckIndex);    // "Recent Audio Deck File List" + suffix
+// The tool-bar flag keys of an audio deck, in profile order.
+const std::array<const char*, 6>& AudioDeckToolbarKeys();
+
+using DeckBarFlags = std::array<bool, 6>;
+// One digit per flag: 1 shown, 2 hidden.
+int EncodeBarFlags(const DeckBarFlags& flags);
+// A digit "1" sets the flag, anything else clears it; a number of other than six digits
+// clears the flags it does not reach.
+DeckBarFlags DecodeBarFlags(long number);
+
+// "Track 03           04:05".
+wxString FormatCDTrackRow(int track, int lengthSeconds);
+// "Audio CD (sr0)".
+wxString FormatCDDriveEntry(const wxString& drive);
+
+// The cue deck's next cue for the preview: from the first selected row (fromSelection)
+// or the live row, the cue of the next row that can fire when it is a media cue; at the
+// last row, only in Loop (play mode 3) the first row's media cue.
+CMainItem* CueDeckNextItem(const CCueEngine& engine, bool fromSelection);
+// The current cue and its page (0 when negative); none without a selection.
+CMainItem* CueDeckCurrentItem(const CCueEngine& engine, int& page);
+
+// The cue deck's pane title: "Cues", or "Cues: " and the source combo's text.
+wxString CueDeckTitle(const wxString& cues, const wxString& source);

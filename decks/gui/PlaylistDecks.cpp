@@ -1,0 +1,1413 @@
+#include "decks/gui/PlaylistDecks.h"
+
+#include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
+#include "firing/CueEngine.h"
+#include "firing/dialogs/CueEngineWnd.h"
+#include "firing/dialogs/CueListCtrl.h"
+#include "firing/dialogs/CueListDropTarget.h"
+#include "controls/gui/DragDropControls.h"
+#include "media/MediaHandle.h"
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "model/ScriptDoc.h"
+#include "model/UndoManager.h"
+#include "model/dialogs/ScriptPropertiesDlg.h"
+#include "output/LayerMedia.h"
+#include "output/MotionManager.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/filename.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/tglbtn.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Texts of the decks.
+constexpr unsigned kStrAudio = 6588;
+constexpr unsigned kStrCues = 6960;
+constexpr unsigned kStrNone = 32836;
+constexpr unsigned kStrPlaylist = 51962;
+constexpr unsigned kStrLocked = 60164;
+constexpr unsigned kStrCueDeck = 41798;
+constexpr unsigned kStrSaveChanges = 61699;
+constexpr unsigned kStrFileMenu = 66300;
+constexpr unsigned kStrSaveScriptTip = 66301;
+constexpr unsigned kStrNewCDTip = 66302;
+constexpr unsigned kStrNoCDDrive = 66303;
+constexpr unsigned kStrInsertCD = 66304;
+constexpr unsigned kStrChooseCD = 66305;
+constexpr unsigned kStrThisDeck = 50182;
+constexpr unsigned kStrCDFailed = 66307;
+constexpr unsigned kStrUntitled = 66308;
+constexpr unsigned kStrLink = 66309;
+constexpr unsigned kStrRewind = 66310;
+constexpr unsigned kStrForward = 66311;
+constexpr unsigned kStrCuesPrintTitle = 60163;
+
+// The File menus' commands.
+enum : int {
+    ID_CD_PLAYER = 6810,
+    ID_CUE_PLAYER = 6815,
+    ID_AUDIO_NEW = 33089,
+    ID_AUDIO_OPEN = 33090,
+    ID_AUDIO_SAVE = 33091,
+    ID_AUDIO_SAVE_AS = 33092,
+    ID_AUDIO_PRINT = 6790,
+    ID_AUDIO_INSERT_SOUND = 33093,
+    ID_AUDIO_CHECK_MEDIA = 6795,
+    ID_AUDIO_PROPERTIES = 33026,
+    ID_CUES_NEW = 7040,
+    ID_CUES_OPEN = 7035,
+    ID_CUES_SAVE = 7030,
+    ID_CUES_SAVE_AS = 7025,
+    ID_CUES_PRINT = 7020,
+    ID_CUES_CHECK_MEDIA = 7060,
+    ID_CUES_PROPERTIES = 7015,
+    ID_HELP = 33084,
+    ID_CLOSE = 33122,
+    ID_REWIND = 6750,
+    ID_FORWARD = 6770,
+};
+constexpr int kAudioDeckHelp = 7;
+constexpr int kCueDeckHelp = 9;
+constexpr int kCueTypeSoundFile = 4;
+constexpr uint32_t kPlayerFlags = 35;
+
+IProfileValues* Profile()
+{
+    const auto& profile = GetPlaylistDeckServices().profile;
+    return profile ? profile() : nullptr;
+}
+
+std::map<int, CPaneAudioDeck*>& AudioDecks()
+{
+    static std::map<int, CPaneAudioDeck*> decks;
+    return decks;
+}
+
+// Appends the command with its menu label; checked and enabled as given.
+void AddItem(wxMenu& menu, int id, bool enabled = true)
+{
+    menu.Append(MapCommandId(id), LoadResString(static_cast<unsigned>(id)));
+    menu.Enable(MapCommandId(id), enabled);
+}
+
+bool ListIsEmptyOrPlaceholder(CCueEngine& engine)
+{
+    return engine.Rows().GetCount() == 0 || engine.Rows().HasPlaceholder();
+}
+
+} // namespace
+
+PlaylistDeckServices& GetPlaylistDeckServices()
+{
+    static PlaylistDeckServices services;
+    return services;
+}
+
+// ---------------------------------------------------------------- recent files
+
+void CRecentDeckFiles::AddToRecent(const wxString& path)
+{
+    m_paths.erase(std::remove(m_paths.begin(), m_paths.end(), path), m_paths.end());
+    m_paths.insert(m_paths.begin(), path);
+    if (static_cast<int>(m_paths.size()) > m_capacity)
+        m_paths.resize(static_cast<size_t>(m_capacity));
+    m_selected = path;
+    if (changed)
+        changed();
+}
+
+void CRecentDeckFiles::ShowPath(const wxString& path)
+{
+    m_selected = path;
+    if (changed)
+        changed();
+}
+
+void CRecentDeckFiles::RemoveFromRecent(const wxString& path)
+{
+    m_paths.erase(std::remove(m_paths.begin(), m_paths.end(), path), m_paths.end());
+    if (m_selected == path)
+        m_selected.clear();
+    if (changed)
+        changed();
+}
+
+void CRecentDeckFiles::Clear()
+{
+    m_paths.clear();
+    if (changed)
+        changed();
+}
+
+void CRecentDeckFiles::Read(IProfileValues& profile, const wxString& section)
+{
+    m_paths.clear();
+    for (int i = 1; i <= m_capacity; ++i) {
+        const wxString path = profile.GetProfileString(section, wxString::Format("File%d", i));
+        if (!path.empty() && std::find(m_paths.begin(), m_paths.end(), path) == m_paths.end())
+            m_paths.push_back(path);
+    }
+}
+
+void CRecentDeckFiles::Write(IProfileValues& profile, const wxString& section) const
+{
+    int n = 0;
+    for (const wxString& path : m_paths)
+        if (wxFileName::FileExists(path))
+            profile.WriteProfileString(section, wxString::Format("File%d", ++n), path);
+    for (int i = n + 1; i <= m_capacity; ++i)
+        profile.WriteProfileString(section, wxString::Format("File%d", i), wxString());
+}
+
+// ---------------------------------------------------------------- the common deck
+
+CPlaylistDeck::CPlaylistDeck(wxWindow* parent, int paneId, int deckKind, int deckIndex, int menuNoSelection,
+                             int menuSelection, int sourceId, const wxString& recentSection, int capacity)
+    // The toolkit's window ids end below the audio decks' pane ids: those windows take any.
+    : wxPanel(parent, paneId <= 32767 ? paneId : static_cast<int>(wxID_ANY)), m_recent(capacity), m_recentSection(recentSection), m_paneId(paneId),
+      m_sourceId(sourceId)
+{
+    if (!IsPlayBoxRegistryReady())
+        InitPlayBoxRegistry();
+    AttachPlayBox(this);
+
+    m_sourceBar = new wxPanel(this, wxID_ANY);
+    m_fileMenu = new wxButton(m_sourceBar, MapCommandId(ID_FILE_MENU), LoadResString(kStrFileMenu), wxDefaultPosition,
+                              wxDefaultSize, wxBU_EXACTFIT);
+    m_source = new wxChoice(m_sourceBar, MapCommandId(ID_SOURCE_COMBO), wxDefaultPosition,
+                            wxSize(m_sourceBar->FromDIP(100), -1));
+    m_save = new wxButton(m_sourceBar, MapCommandId(ID_SAVE_SCRIPT_BUTTON), LoadResString(ID_CUES_SAVE),
+                          wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_save->SetToolTip(LoadResString(kStrSaveScriptTip));
+    m_barSizer = new wxBoxSizer(wxHORIZONTAL);
+    m_barSizer->Add(m_fileMenu, wxSizerFlags().Center());
+    m_barSizer->Add(m_source, wxSizerFlags(1).Center().Border(wxLEFT | wxRIGHT, FromDIP(2)));
+    m_barSizer->Add(m_save, wxSizerFlags().Center());
+    m_sourceBar->SetSizer(m_barSizer);
+
+    m_deck = new CCueEngineWnd(this, wxID_ANY, deckKind, deckIndex, menuNoSelection, menuSelection, sourceId);
+    // The source combo stands for the recent-file combo.
+    m_deck->FileCombo().Hide();
+    m_listDocument = std::make_unique<CCueEngineListDocument>(m_deck->Engine());
+    m_files = std::make_unique<CDeckFiles>(deckKind, deckIndex, *m_listDocument, m_recent);
+
+    m_deck->SetHooks(MakeHooks());
+    m_deck->DragDrop().openDeckFile = [this](const wxString& path, bool addToRecent) {
+        const bool opened = m_files->OpenDeckFile(path, addToRecent);
+        RefreshSourceCombo();
+        return opened;
+    };
+
+    if (IProfileValues* profile = Profile())
+        m_recent.Read(*profile, m_recentSection);
+    m_recent.changed = [this] { RefreshSourceCombo(); };
+    if (GetPlaylistDeckServices().installFileHooks)
+        GetPlaylistDeckServices().installFileHooks(*m_files, this);
+    m_files->Hooks().postStartFile = [this] { CallAfter([this] { StartDeckFile(); }); };
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->AddSpacer(GetPlayBoxSize().y);
+    sizer->Add(m_sourceBar, wxSizerFlags().Expand());
+    sizer->Add(m_deck, wxSizerFlags(1).Expand());
+    SetSizer(sizer);
+
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        LayoutDeck();
+        event.Skip();
+    });
+    m_fileMenu->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowFileMenu(); });
+    m_save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveScript(false); });
+    m_save->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsDeckModified()); });
+    m_source->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { OnSourceChosen(event.GetSelection()); });
+}
+
+CPlaylistDeck::~CPlaylistDeck()
+{
+    if (IProfileValues* profile = Profile())
+        m_recent.Write(*profile, m_recentSection);
+    m_recent.changed = nullptr;
+    // The engine window's rows go before the file side that watches them.
+    m_files.reset();
+    m_listDocument.reset();
+    if (m_host) {
+        DestroyPlayBox(m_host);
+        m_host = nullptr;
+    }
+}
+
+CueDeckHooks CPlaylistDeck::MakeHooks()
+{
+    CueDeckHooks hooks;
+    hooks.isDeckLocked = [this] { return IsDeckLocked(); };
+    hooks.setDocumentModified = [this] {
+        if (CScriptDoc* doc = m_files->GetDeckDocument())
+            doc->SetModifiedFlag(true);
+    };
+    hooks.refreshPreviewEngines = [](const CPreviewSourceKey& key) {
+        if (GetPlaylistDeckServices().refreshPreviews)
+            GetPlaylistDeckServices().refreshPreviews(key);
+    };
+    if (GetPlaylistDeckServices().executeScriptCommand) {
+        hooks.executeScriptCommand = [](std::unique_ptr<CCueCommand> command) {
+            GetPlaylistDeckServices().executeScriptCommand(std::move(command));
+        };
+        hooks.isScriptLocked = [] {
+            const auto& locked = GetPlaylistDeckServices().isScriptLocked;
+            return locked && locked();
+        };
+    }
+    return hooks;
+}
+
+CCueEngine& CPlaylistDeck::Engine()
+{
+    return m_deck->Engine();
+}
+
+CCueListCtrl& CPlaylistDeck::List()
+{
+    return m_deck->List();
+}
+
+bool CPlaylistDeck::IsDeckModified()
+{
+    CScriptDoc* doc = m_files->GetDeckDocument();
+    return doc && doc->IsModified();
+}
+
+bool CPlaylistDeck::IsDeckLocked()
+{
+    CScriptDoc* doc = m_files ? m_files->GetDeckDocument() : nullptr;
+    return doc && (doc->Locked != 0 || doc->ReadOnly != 0);
+}
+
+void CPlaylistDeck::LayoutDeck()
+{
+    Layout();
+    wxRect rect(wxPoint(0, 0), wxSize(GetClientSize().x, GetPlayBoxSize().y));
+    PositionPlayBox(rect, true);
+}
+
+void CPlaylistDeck::StartDeckFile()
+{
+    if (m_recent.RecentPaths().empty()) {
+        m_files->NewDeckDocument();
+        StopPlayer();
+    } else {
+        m_files->OpenDeckFile(m_recent.RecentPaths().front(), true);
+    }
+    m_files->List().ApplyViewMode();
+    RefreshSourceCombo();
+}
+
+void CPlaylistDeck::NewScript()
+{
+    m_files->NewDeckDocument();
+    StopPlayer();
+    RefreshSourceCombo();
+}
+
+void CPlaylistDeck::OpenScript()
+{
+    CScriptDoc* doc = m_files->GetDeckDocument();
+    const wxString before = doc ? doc->GetPathName() : wxString();
+    m_files->OnOpenDeckFile();
+    doc = m_files->GetDeckDocument();
+    if (!doc || doc->GetPathName() != before)
+        StopPlayer();
+    RefreshSourceCombo();
+}
+
+void CPlaylistDeck::SaveScript(bool saveAs)
+{
+    if (saveAs)
+        m_files->SaveDeckAs();
+    else
+        m_files->SaveDeck();
+    RefreshSourceCombo();
+}
+
+void CPlaylistDeck::PrintScript()
+{
+    if (ListIsEmptyOrPlaceholder(Engine()))
+        return;
+    if (GetPlaylistDeckServices().printList)
+        GetPlaylistDeckServices().printList(this, List(), PrintTitle());
+}
+
+void CPlaylistDeck::ScriptProperties()
+{
+    CScriptDoc* doc = m_files->GetDeckDocument();
+    if (!doc)
+        return;
+    CMainItemArray cues;
+    Engine().GetAllItems(cues);
+    ShowScriptProperties(this, cues, *doc, [this] { return m_files->SaveDeck(); });
+    cues.RemoveAll();
+    RefreshSourceCombo();
+}
+
+void CPlaylistDeck::ClearRecentFiles()
+{
+    m_recent.Clear();
+    RefreshSourceCombo();
+}
+
+wxString CPlaylistDeck::SelectedSourceText() const
+{
+    const int selection = m_source->GetSelection();
+    return selection == wxNOT_FOUND ? wxString() : m_source->GetString(static_cast<unsigned>(selection));
+}
+
+void CPlaylistDeck::RefreshSourceCombo()
+{
+    m_source->Clear();
+    const std::vector<wxString> paths = m_recent.RecentPaths();
+    const wxString selected = m_recent.GetSelectedPath();
+    const bool locked = IsDeckLocked();
+    int chosen = wxNOT_FOUND;
+    for (const wxString& path : paths) {
+        wxString name = wxFileName(path).GetName();
+        if (path == selected) {
+            if (locked)
+                name += LoadResString(kStrLocked);
+            chosen = static_cast<int>(m_source->GetCount());
+        }
+        m_source->Append(name);
+    }
+    if (chosen == wxNOT_FOUND && !selected.empty()) {
+        // A new deck file: its title.
+        m_source->Append(wxFileName(selected).GetName());
+        chosen = static_cast<int>(m_source->GetCount()) - 1;
+    }
+    m_source->SetSelection(chosen);
+    m_source->SetToolTip(selected);
+    RefreshPaneTitle();
+}
+
+void CPlaylistDeck::OnSourceChosen(int index)
+{
+    const std::vector<wxString> paths = m_recent.RecentPaths();
+    if (index < 0 || index >= static_cast<int>(paths.size()))
+        return;
+    CScriptDoc* doc = m_files->GetDeckDocument();
+    const wxString before = doc ? doc->GetPathName() : wxString();
+    m_recent.ShowPath(paths[static_cast<size_t>(index)]);
+    m_files->OnRecentFileChange();
+    doc = m_files->GetDeckDocument();
+    if (!doc || doc->GetPathName() != before)
+        StopPlayer();
+    RefreshSourceCombo();
+}
+
+void CPlaylistDeck::RefreshPaneTitle()
+{
+    if (GetPlaylistDeckServices().setPaneTitle)
+        GetPlaylistDeckServices().setPaneTitle(m_paneId, GetPaneTitle());
+}
+
+void CPlaylistDeck::PointPlayBox(int kind, ICDTrackPlayer* player)
+{
+    if (CPlayBox* box = GetPlayBox())
+        box->SetMediaSource(m_sourceId, kind, player);
+}
+
+// ---------------------------------------------------------------- cue deck
+
+CPaneCueDeck::CPaneCueDeck(wxWindow* parent, int paneId)
+    : CPlaylistDeck(parent, paneId, kDeckKindCues, kCueDeckIndex, 422, 423, kCueDeckSourceId,
+                    "Recent Cues Deck File List", kCueDeckRecentCapacity),
+      m_blinkTimer(this, kBlinkTimerId)
+{
+    m_link = new wxToggleButton(m_sourceBar, MapCommandId(ID_PREVIEW_LINK), LoadResString(kStrLink),
+                                wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_rewind = new wxButton(m_sourceBar, MapCommandId(ID_REWIND), LoadResString(kStrRewind), wxDefaultPosition,
+                            wxDefaultSize, wxBU_EXACTFIT);
+    m_forward = new wxButton(m_sourceBar, MapCommandId(ID_FORWARD), LoadResString(kStrForward), wxDefaultPosition,
+                             wxDefaultSize, wxBU_EXACTFIT);
+    m_barSizer->Add(m_link, wxSizerFlags().Center().Border(wxLEFT, FromDIP(2)));
+    m_barSizer->Add(m_rewind, wxSizerFlags().Center());
+    m_barSizer->Add(m_forward, wxSizerFlags().Center());
+
+    CCueEngine& engine = Engine();
+    int viewMode = CueViewThumbnails;
+    int arrange = CueSortNumber;
+    if (IProfileValues* profile = Profile()) {
+        viewMode = profile->GetProfileInt("CuesDeck", "ViewModeCueDeck", CueViewThumbnails);
+        arrange = profile->GetProfileInt("CuesDeck", "ArrangeCueDeck", CueSortNumber);
+    }
+    engine.SetSortKey(arrange);
+    switch (viewMode) {
+    case CueViewIcons: engine.SetIconView(); break;
+    case CueViewList: engine.SetListView(); break;
+    default: engine.SetThumbnailView(); break;
+    }
+
+    CueDeckHooks hooks = MakeHooks();
+    hooks.showItemBackground = [](CMainItem* item, int sourceId) {
+        if (GetPlaylistDeckServices().showItemBackground)
+            GetPlaylistDeckServices().showItemBackground(item, sourceId);
+    };
+    m_deck->SetHooks(hooks);
+
+    List().Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { PlaySelectedCue(); });
+    List().Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+        event.Skip();
+        if (GetPlaylistDeckServices().refreshPreviews)
+            GetPlaylistDeckServices().refreshPreviews(CPreviewSourceKey{2, 6, kPaneId});
+    });
+    m_link->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) {
+        if (m_link->GetValue())
+            SetLinkOn(true);
+        else
+            ReleasePreviewLink();
+    });
+    m_link->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_linkAllowed || m_linkOn); });
+    m_rewind->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SeekMedia(-10000); });
+    m_forward->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SeekMedia(10000); });
+    Bind(wxEVT_TIMER, &CPaneCueDeck::OnBlinkTimer, this, kBlinkTimerId);
+
+    Register();
+    m_files->InitializeDeck();
+    LayoutDeck();
+}
+
+CPaneCueDeck::~CPaneCueDeck()
+{
+    Unregister();
+    m_blinkTimer.Stop();
+    if (IProfileValues* profile = Profile()) {
+        profile->WriteProfileInt("CuesDeck", "ViewModeCueDeck", Engine().GetViewMode());
+        profile->WriteProfileInt("CuesDeck", "ArrangeCueDeck", Engine().GetSortKey());
+    }
+}
+
+wxString CPaneCueDeck::GetPaneTitle() const
+{
+    return CueDeckTitle(LoadResString(kStrCues), SelectedSourceText());
+}
+
+wxString CPaneCueDeck::PrintTitle() const
+{
+    const wxString text = SelectedSourceText();
+    return text.empty() ? LoadResString(kStrCuesPrintTitle) : text;
+}
+
+CMainItem* CPaneCueDeck::GetCurrentItem()
+{
+    int page = 0;
+    return CueDeckCurrentItem(Engine(), page);
+}
+
+CMainItem* CPaneCueDeck::GetNextItem()
+{
+    return CueDeckNextItem(Engine(), true);
+}
+
+void CPaneCueDeck::OnItemFired(int sourceId, int32_t, int32_t)
+{
+    StopPreviewTimer();
+    if (sourceId == kCueDeckSourceId)
+        PointPlayBox(kSourceMediaSlots, nullptr);
+}
+
+void CPaneCueDeck::PlaySelectedCue()
+{
+    CCueEngine& engine = Engine();
+    if (!m_linkOn) {
+        engine.FireSelectedIfFireable(kCueDeckSourceId, false);
+    } else {
+        const CMainItem* item = engine.GetSelectedItem();
+        if (item && IsVisualMediaItem(item) && item->CanFire() && item->GetCueType() != CueTypeScriptControl)
+            engine.FireSelectedIfFireable(kCueDeckSourceId, true);
+    }
+    if (GetPlaylistDeckServices().refreshPreviews)
+        GetPlaylistDeckServices().refreshPreviews(CPreviewSourceKey{7, 6, kPaneId});
+    PointPlayBox(kSourceMediaSlots, nullptr);
+}
+
+void CPaneCueDeck::SetLinkOn(bool on)
+{
+    if (on && !m_linkAllowed)
+        on = false;
+    if (on && m_blinking)
+        StopPreviewTimer();
+    m_linkOn = on;
+    m_link->SetValue(on);
+}
+
+void CPaneCueDeck::SetPreviewLink(bool allowed)
+{
+    m_linkAllowed = allowed;
+    if (!allowed && m_linkOn)
+        SetLinkOn(false);
+}
+
+void CPaneCueDeck::ReleasePreviewLink()
+{
+    if (!m_linkOn) {
+        m_link->SetValue(false);
+        return;
+    }
+    const auto& release = GetPlaylistDeckServices().releaseBackground;
+    m_linkOn = false;
+    m_link->SetValue(false);
+    if (release && release(kCueDeckSourceId)) {
+        m_blinking = true;
+        m_blinkTimer.Start(kBlinkMs);
+    }
+}
+
+void CPaneCueDeck::StopPreviewTimer()
+{
+    if (!m_blinking)
+        return;
+    m_blinking = false;
+    m_blinkTimer.Stop();
+    m_link->SetValue(m_linkOn);
+}
+
+void CPaneCueDeck::OnBlinkTimer(wxTimerEvent&)
+{
+    m_link->SetValue(!m_link->GetValue());
+}
+
+void CPaneCueDeck::RefreshAfterTextSettings(bool onlyWithoutMedia)
+{
+    CCueEngine& engine = Engine();
+    if (engine.GetViewMode() != CueViewThumbnails)
+        return;
+    for (int row = 0; row < engine.Rows().GetCount(); ++row) {
+        auto* cue = dynamic_cast<CMediaItem*>(engine.Rows().GetItem(row));
+        if (!cue || cue->GetCueType() == CueTypeSound)
+            continue;
+        if (onlyWithoutMedia && cue->UsesMediaFile())
+            continue;
+        cue->FreeThumbnails();
+        engine.RefreshRowImage(row);
+    }
+}
+
+void CPaneCueDeck::SeekMedia(int deltaMs)
+{
+    CPlayBox* box = GetPlayBox();
+    IMediaMotion* media = box ? box->GetMedia() : nullptr;
+    if (!media || !media->IsAttached() || !media->IsPlaying())
+        return;
+    const int32_t position = std::max<int32_t>(0, media->GetPosition() + deltaMs);
+    media->Pause(0);
+    media->Seek(position);
+    media->Play(0);
+}
+
+long CPaneCueDeck::OnToolbarFlags(int code, long value)
+{
+    if (code == kCueBarFlagsQuery) {
+        m_barFlags[0] = m_sourceBar->IsShown();
+        return EncodeBarFlags(m_barFlags);
+    }
+    if (code == kCueBarFlagsApply) {
+        m_barFlags = DecodeBarFlags(value);
+        m_sourceBar->Show(m_barFlags[0]);
+        LayoutDeck();
+        return 1;
+    }
+    return 0;
+}
+
+void CPaneCueDeck::ShowFileMenu()
+{
+    wxMenu menu;
+    AddItem(menu, ID_CUES_NEW);
+    AddItem(menu, ID_CUES_OPEN);
+    AddItem(menu, ID_CUES_SAVE, IsDeckModified());
+    AddItem(menu, ID_CUES_SAVE_AS);
+    menu.AppendSeparator();
+    AddItem(menu, ID_CUES_PRINT, !ListIsEmptyOrPlaceholder(Engine()));
+    menu.AppendSeparator();
+    AddItem(menu, ID_CUES_CHECK_MEDIA);
+    AddItem(menu, ID_CUES_PROPERTIES);
+    menu.AppendSeparator();
+    AddItem(menu, ID_HELP);
+    AddItem(menu, ID_CLOSE);
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    switch (chosen == wxID_NONE ? 0 : UnmapCommandId(chosen)) {
+    case ID_CUES_NEW:
+        NewScript();
+        if (CPlayBox* box = GetPlayBox())
+            box->SetLevel(0);
+        break;
+    case ID_CUES_OPEN: {
+        CScriptDoc* doc = Files().GetDeckDocument();
+        if (doc && doc->IsModified()) {
+            const wxString title = doc->GetTitle().empty() ? LoadResString(kStrUntitled) : doc->GetTitle();
+            wxString text = LoadResString(kStrSaveChanges);
+            text.Replace("%1", title);
+            text.Replace("%2", LoadResString(kStrCueDeck));
+            const int answer = ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == IDCANCEL)
+                break;
+            if (answer == IDYES)
+                Files().SaveDeck();
+            else
+                doc->SetModifiedFlag(false);
+        }
+        const wxString before = doc ? doc->GetTitle() : wxString();
+        const bool wasModified = doc && doc->IsModified();
+        Files().OnOpenDeckFile();
+        doc = Files().GetDeckDocument();
+        // A cancelled open keeps the deck as it was.
+        if (doc && doc->GetTitle() == before && wasModified)
+            doc->SetModifiedFlag(true);
+        RefreshSourceCombo();
+        break;
+    }
+    case ID_CUES_SAVE: SaveScript(false); break;
+    case ID_CUES_SAVE_AS: SaveScript(true); break;
+    case ID_CUES_PRINT: PrintScript(); break;
+    case ID_CUES_CHECK_MEDIA: Files().CheckMissingMedia(); break;
+    case ID_CUES_PROPERTIES: ScriptProperties(); break;
+    case ID_HELP:
+        if (GetPlaylistDeckServices().help)
+            GetPlaylistDeckServices().help(kCueDeckHelp);
+        break;
+    case ID_CLOSE:
+        if (GetPlaylistDeckServices().closePane)
+            GetPlaylistDeckServices().closePane(kPaneId);
+        break;
+    default: break;
+    }
+}
+
+// ---------------------------------------------------------------- audio player
+
+CAudioFireWnd::CAudioFireWnd(wxWindow* parent) : m_advanceTimer(this, kAdvanceTimerId)
+{
+    CreatePreviewWindow(wxRect(0, 0, 64, 48), parent);
+    Hide();
+    Bind(EVT_MEDIA_CLIP_ENDED, &CAudioFireWnd::OnClipEndedEvent, this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_advanceTimer.Stop();
+        AdvanceDue();
+    }, kAdvanceTimerId);
+}
+
+CAudioFireWnd::~CAudioFireWnd()
+{
+    m_advanceTimer.Stop();
+}
+
+CMotionManager* CAudioFireWnd::PlayingLayer(int layer)
+{
+    return GetLayer(layer == 1 ? 0 : 2);
+}
+
+int CAudioFireWnd::PlayCue(CMainItem* item, uint32_t flags, wxWindow* notify, int playMode, int deckId,
+                           int deckVolume)
+{
+    m_notify = notify;
+    m_advanceTimer.Stop();
+    auto* media = dynamic_cast<CMediaItem*>(item);
+    if (!media) {
+        StopPlayer();
+        return 2;
+    }
+    m_advanceType = media->GetAdvanceType(playMode, kDeckFiringSource, deckId);
+    if (m_advanceType == 1)
+        m_advanceTimer.StartOnce(std::max(1, static_cast<int>(media->GetAdvanceTime(playMode, deckId))));
+    CMotionManager* soundtrack = GetLayerForDeck(2, deckId);
+    CMotionManager* background = GetLayerForDeck(0, deckId);
+    ShowItem(item, notify, flags | kPlayerFlags, 0, 0, 0, deckId);
+    const bool video = media->GetCueType() == CueTypeVideo;
+    CMotionManager* layer = video ? background : soundtrack;
+    CMediaData& data = video ? media->GetCurrentBackgroundData() : media->Soundtrack;
+    // The player is a hidden preview, which loads media without playing them: the deck
+    // plays them at its volume.
+    if (layer && layer->GetHandle() && (layer->GetHandle()->IsAudioLoaded() || layer->GetHandle()->IsSourceLoaded(0))) {
+        layer->m_deckId = deckId;
+        layer->GetHandle()->SetVolume(0, SoundtrackVolume(data.SoundVolume, deckVolume), 0);
+        layer->GetHandle()->SetMute(0, data.Mute != 0);
+        layer->Play(data.NeedFadeIn ? data.FadeIn : 0);
+        if (GetPlaylistDeckServices().nowPlaying)
+            GetPlaylistDeckServices().nowPlaying(true, layer, data.GetSourceDisplayName());
+    }
+    if (m_advanceType == 5)
+        AdvanceDue();
+    return video ? 1 : 2;
+}
+
+void CAudioFireWnd::StopPlayer()
+{
+    m_advanceTimer.Stop();
+    for (int index : {2, 0}) {
+        CMotionManager* layer = GetLayer(index);
+        if (layer && layer->GetHandle() && layer->IsPlaying()) {
+            layer->Stop(0);
+            if (GetPlaylistDeckServices().nowPlaying)
+                GetPlaylistDeckServices().nowPlaying(false, layer, wxString());
+        }
+    }
+    CloseSoundtrack(0);
+    CloseLayer(0);
+}
+
+void CAudioFireWnd::OnClipEndedEvent(CClipEndedEvent& event)
+{
+    CMediaHandle* handle = event.GetHandle();
+    const bool ours = handle && (handle == GetLayer(2)->GetHandle() || handle == GetLayer(0)->GetHandle());
+    if (ours && m_advanceType == 4)
+        AdvanceDue();
+}
+
+void CAudioFireWnd::AdvanceDue()
+{
+    if (m_notify)
+        PostAdvanceDue(m_notify, 0);
+}
+
+// ---------------------------------------------------------------- crossfade bar
+
+CCrossfadeBar::CCrossfadeBar(CPaneAudioDeck& deck, wxWindow* parent) : wxPanel(parent, wxID_ANY), m_deck(deck)
+{
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(new wxStaticText(this, wxID_ANY, LoadResString(kStrThisDeck)), wxSizerFlags().Center());
+    m_slider = new wxSlider(this, 2, 0, 0, 100);
+    m_slider->Disable();
+    m_combo = new wxChoice(this, 1);
+    sizer->Add(m_slider, wxSizerFlags(1).Center());
+    sizer->Add(m_combo, wxSizerFlags().Center());
+    SetSizer(sizer);
+    m_combo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnComboChosen(); });
+    m_slider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) { OnSlider(); });
+    Refill();
+}
+
+void CCrossfadeBar::Refill()
+{
+    int selected = 0;
+    m_comboDecks = CrossfadeComboDecks(CrossfadePairs(), m_deck.GetDeckId(), OpenAudioDeckIds(), selected);
+    m_combo->Clear();
+    for (int id : m_comboDecks) {
+        if (id == 0) {
+            m_combo->Append(LoadResString(kStrNone));
+        } else {
+            CPaneAudioDeck* other = FindAudioDeck(id);
+            m_combo->Append(other ? other->GetPaneTitle() : wxString());
+        }
+    }
+    m_combo->SetSelection(selected);
+    Refresh();
+}
+
+void CCrossfadeBar::OnComboChosen()
+{
+    const int row = m_combo->GetSelection();
+    if (row < 0 || row >= static_cast<int>(m_comboDecks.size()))
+        return;
+    const int chosen = m_comboDecks[static_cast<size_t>(row)];
+    const int self = m_deck.GetDeckId();
+    CCrossfadePairs& pairs = CrossfadePairs();
+    if (chosen == 0) {
+        pairs.RemoveCrossfadePair(self);
+        return;
+    }
+    if (pairs.IsCrossfadePaired(chosen))
+        return;
+    // A deck changing partner leaves its old pair first.
+    pairs.RemoveCrossfadePair(self);
+    m_slider->Enable();
+    pairs.AddCrossfadePair(self, chosen);
+    pairs.SetCrossfadeLevel(self, m_slider->GetValue());
+}
+
+void CCrossfadeBar::OnSlider()
+{
+    if (CrossfadePairs().IsCrossfadePaired(m_deck.GetDeckId()))
+        CrossfadePairs().SetCrossfadeLevel(m_deck.GetDeckId(), m_slider->GetValue());
+}
+
+CPaneAudioDeck* FindAudioDeck(int paneId)
+{
+    const auto found = AudioDecks().find(paneId);
+    return found == AudioDecks().end() ? nullptr : found->second;
+}
+
+std::vector<int> OpenAudioDeckIds()
+{
+    std::vector<int> ids;
+    for (const auto& [id, deck] : AudioDecks())
+        ids.push_back(id);
+    return ids;
+}
+
+void InstallCrossfadeCalls()
+{
+    CrossfadeDeckCalls& calls = CrossfadePairs().Calls();
+    calls.applyLevel = [](int deckId, int level) {
+        if (CPaneAudioDeck* deck = FindAudioDeck(deckId))
+            deck->ApplyCrossfadeLevel(level);
+    };
+    calls.reset = [](int deckId) {
+        if (CPaneAudioDeck* deck = FindAudioDeck(deckId))
+            deck->ResetCrossfade();
+    };
+    calls.updateAllBars = [] {
+        for (const auto& [id, deck] : AudioDecks())
+            deck->CrossfadeBar().Refill();
+    };
+    SetAudioDeckVolumeLookup([](int deckId) {
+        CPaneAudioDeck* deck = FindAudioDeck(deckId);
+        CPlayBox* box = deck ? deck->GetPlayBox() : nullptr;
+        return box ? box->GetMasterPercent() : -1;
+    });
+}
+
+// ---------------------------------------------------------------- audio deck
+
+CPaneAudioDeck::CPaneAudioDeck(wxWindow* parent, int paneId)
+    : CPlaylistDeck(parent, paneId, kDeckKindAudioPlaylist, paneId - kAudioDeckKind * 100, 417, 417, paneId,
+                    AudioDeckRecentSection(paneId - kAudioDeckKind * 100), kAudioDeckRecentCapacity),
+      m_deckIndex(paneId - kAudioDeckKind * 100), m_pollTimer(this, ID_CD_POLL_TIMER)
+{
+    AudioDecks()[paneId] = this;
+    m_newCD = new wxButton(m_sourceBar, MapCommandId(ID_NEW_CD), LoadResString(kStrNewCDTip), wxDefaultPosition,
+                           wxDefaultSize, wxBU_EXACTFIT);
+    m_newCD->SetToolTip(LoadResString(kStrNewCDTip));
+    m_barSizer->Add(m_newCD, wxSizerFlags().Center());
+    m_crossfade = new CCrossfadeBar(*this, this);
+    m_tracks = new wxListBox(this, 1854);
+    GetSizer()->Insert(2, m_crossfade, wxSizerFlags().Expand());
+    GetSizer()->Add(m_tracks, wxSizerFlags(1).Expand());
+    m_player = new CAudioFireWnd(this);
+
+    if (IProfileValues* profile = Profile()) {
+        Engine().SetPlayMode(profile->GetProfileInt(AudioDeckSection(m_deckIndex), "AudioDeckPlaymode", 0));
+        const auto& keys = AudioDeckToolbarKeys();
+        for (size_t i = 0; i < keys.size(); ++i)
+            m_barFlags[i] = profile->GetProfileInt(AudioDeckToolbarSection(m_deckIndex), keys[i], 1) == 1;
+    }
+
+    CueDeckHooks hooks = MakeHooks();
+    hooks.playPlaylistEntry = [this](uint32_t flags, CMainItem* item) { PlayPlaylistEntry(flags, item); };
+    m_deck->SetHooks(hooks);
+    // The end of a cue (the player's word) fires the next one; the play box then follows
+    // the deck's media.
+    m_deck->Bind(EVT_FIRE_ADVANCE_DUE, [this](wxThreadEvent& event) {
+        event.Skip();
+        CallAfter([this] { PointPlayBox(kSourceMediaSlots, nullptr); });
+    });
+
+    List().Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { PlaySelectedCue(); });
+    List().Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_DELETE && !IsDeckLocked()) {
+            DeleteCues();
+            return;
+        }
+        if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) && !IsDeckLocked()) {
+            PlaySelectedCue();
+            return;
+        }
+        event.Skip();
+    });
+    m_tracks->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { PlayTrack(m_tracks->GetSelection()); });
+    m_newCD->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseDrive(); });
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollCD(); }, ID_CD_POLL_TIMER);
+
+    m_sourceBar->Show(m_barFlags[0]);
+    ApplySourceMode();
+    m_files->InitializeDeck();
+    LayoutDeck();
+    CrossfadePairs().UpdateAllCrossfadeBars();
+}
+
+CPaneAudioDeck::~CPaneAudioDeck()
+{
+    CrossfadePairs().RemoveCrossfadePair(GetDeckId());
+    AudioDecks().erase(GetPaneId());
+    m_pollTimer.Stop();
+    WriteSettings();
+    if (m_cd)
+        m_cd->Close();
+    if (m_player)
+        m_player->StopPlayer();
+    CrossfadePairs().UpdateAllCrossfadeBars();
+}
+
+void CPaneAudioDeck::WriteSettings()
+{
+    IProfileValues* profile = Profile();
+    if (!profile)
+        return;
+    profile->WriteProfileInt(AudioDeckSection(m_deckIndex), "AudioDeckPlaymode", Engine().GetPlayMode());
+    profile->WriteProfileInt(AudioDeckSection(m_deckIndex), "AudioDeckVolume", m_volume);
+    m_barFlags[0] = m_sourceBar->IsShown();
+    const auto& keys = AudioDeckToolbarKeys();
+    for (size_t i = 0; i < keys.size(); ++i)
+        profile->WriteProfileInt(AudioDeckToolbarSection(m_deckIndex), keys[i], m_barFlags[i] ? 1 : 0);
+}
+
+void CPaneAudioDeck::SetDeckPane(CPaneKey* key, IDeckPane* pane)
+{
+    SetPaneKey(key, pane);
+    SetProperty(std::make_unique<CAudioDeckProperty>());
+    if (pane)
+        pane->SetOptions(18, 110, 110);
+    RefreshPaneTitle();
+    CrossfadePairs().UpdateAllCrossfadeBars();
+}
+
+void CPaneAudioDeck::HandleDeckCommand(CDeckCommand* command)
+{
+    switch (command->code) {
+    case DeckQueryClose:
+        command->handled = !Files().SaveDeckIfModified();
+        break;
+    case DeckSettingsApplied:
+        // Applying the preferences keeps the recent files; Clear History empties them
+        // (ClearRecentFiles).
+        break;
+    case DeckOutputCleared:
+        StopPlayer();
+        break;
+    default:
+        break;
+    }
+}
+
+wxString CPaneAudioDeck::GetCaption() const
+{
+    return GetPaneKey() ? CClonableDeck::GetCaption()
+                        : wxString::Format("%s %d", LoadResString(kStrAudio), m_deckIndex + 1);
+}
+
+wxString CPaneAudioDeck::GetPaneTitle() const
+{
+    const wxString text = SelectedSourceText();
+    return text.empty() ? GetCaption() : GetCaption() + ": " + text;
+}
+
+wxString CPaneAudioDeck::PrintTitle() const
+{
+    const wxString text = SelectedSourceText();
+    return text.empty() ? LoadResString(kStrAudio) : text;
+}
+
+int CPaneAudioDeck::GetOwningAudioDeckVolume(int layerVolume)
+{
+    CPlayBox* box = GetPlayBox();
+    if (!box)
+        return 100;
+    box->ShowLevel(layerVolume);
+    return box->GetMasterPercent();
+}
+
+void CPaneAudioDeck::PlayPlaylistEntry(uint32_t flags, CMainItem* item)
+{
+    if (!item && m_cdMode) {
+        if (m_cd)
+            m_cd->Stop(true);
+        m_cdPlaying = false;
+        return;
+    }
+    CPlayBox* box = GetPlayBox();
+    const int deckVolume = box ? box->GetMasterPercent() : 100;
+    if (item) {
+        m_playerLayer = m_player->PlayCue(item, flags, m_deck, Engine().GetPlayMode(), GetDeckId(), deckVolume);
+    } else {
+        m_player->StopPlayer();
+        m_playerLayer = 2;
+    }
+    m_playedCue = item;
+}
+
+void CPaneAudioDeck::Stop()
+{
+    if (m_cdMode) {
+        if (m_cd)
+            m_cd->Stop(m_rewindOnStop);
+        m_cdPlaying = false;
+        m_rewindOnStop = true;
+        return;
+    }
+    CMotionManager* layer = m_player->PlayingLayer(m_playerLayer);
+    if (layer && layer->GetHandle())
+        layer->Stop(0);
+    if (!layer || !layer->IsPlaying())
+        m_cuePlaying = false;
+}
+
+void CPaneAudioDeck::StopPlayer()
+{
+    if (m_cdMode) {
+        if (m_cd)
+            m_cd->Stop(true);
+        m_cdPlaying = false;
+        return;
+    }
+    m_player->StopPlayer();
+    m_playerLayer = 2;
+    m_playedCue = nullptr;
+    m_cuePlaying = false;
+}
+
+void CPaneAudioDeck::PlaySelectedCue()
+{
+    if (m_cdMode)
+        return;
+    CCueEngine& engine = Engine();
+    const int row = engine.GetSelectedRow();
+    if (engine.Rows().GetCount() == 0 || row < 0 || engine.Rows().HasPlaceholder())
+        return;
+    if (m_cuePlaying)
+        Stop();
+    engine.FireSelectedCue(0, GetDeckId(), false);
+    m_cuePlaying = true;
+    PointPlayBox(kSourceMediaSlots, nullptr);
+}
+
+void CPaneAudioDeck::DeleteCues()
+{
+    CCueEngine& engine = Engine();
+    if (engine.Rows().HasPlaceholder())
+        return;
+    bool keepPlaying = engine.FindCurrentRow() >= 0;
+    for (int row = 0; keepPlaying && row < engine.Rows().GetCount(); ++row) {
+        const CMainItem* item = engine.Rows().GetItem(row);
+        if (engine.Rows().IsSelected(row) && engine.Rows().IsCurrent(row) && item && item->IsMediaItem())
+            keepPlaying = false;
+    }
+    if (!keepPlaying)
+        StopPlayer();
+    engine.DeleteSelectedCues();
+}
+
+void CPaneAudioDeck::ApplyCrossfadeLevel(int level)
+{
+    m_crossfade->GetSlider()->SetValue(level);
+    m_crossfade->GetSlider()->Enable();
+    if (CPlayBox* box = GetPlayBox())
+        box->SetMasterAttenuation(level);
+}
+
+void CPaneAudioDeck::ResetCrossfade()
+{
+    m_crossfade->GetSlider()->SetValue(0);
+    m_crossfade->GetSlider()->Disable();
+    if (CPlayBox* box = GetPlayBox())
+        box->SetMasterAttenuation(0);
+    m_crossfade->Refill();
+}
+
+void CPaneAudioDeck::ShowSourceBar(bool show)
+{
+    m_sourceBar->Show(show);
+    m_barFlags[0] = show;
+    LayoutDeck();
+}
+
+long CPaneAudioDeck::OnToolbarFlags(int code, long value)
+{
+    if (code == kAudioBarFlagsQuery) {
+        m_barFlags[0] = m_sourceBar->IsShown();
+        return EncodeBarFlags(m_barFlags);
+    }
+    if (code == kAudioBarFlagsApply) {
+        m_barFlags = DecodeBarFlags(value);
+        ShowSourceBar(m_barFlags[0]);
+        return 1;
+    }
+    return 0;
+}
+
+void CPaneAudioDeck::ShowFileMenu()
+{
+    wxMenu menu;
+    const bool cd = m_cdMode;
+    AddItem(menu, ID_CD_PLAYER, !cd);
+    AddItem(menu, ID_CUE_PLAYER, true);
+    menu.AppendSeparator();
+    AddItem(menu, ID_AUDIO_NEW, !cd);
+    AddItem(menu, ID_AUDIO_OPEN, !cd);
+    AddItem(menu, ID_AUDIO_SAVE, !cd && IsDeckModified());
+    AddItem(menu, ID_AUDIO_SAVE_AS, !cd);
+    AddItem(menu, ID_AUDIO_PRINT, cd ? m_tracks->GetCount() > 0 : !ListIsEmptyOrPlaceholder(Engine()));
+    menu.AppendSeparator();
+    AddItem(menu, ID_AUDIO_INSERT_SOUND, !cd && !IsDeckLocked());
+    AddItem(menu, ID_AUDIO_CHECK_MEDIA, !cd);
+    AddItem(menu, ID_AUDIO_PROPERTIES, !cd);
+    menu.AppendSeparator();
+    AddItem(menu, ID_HELP);
+    AddItem(menu, ID_CLOSE);
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    switch (chosen == wxID_NONE ? 0 : UnmapCommandId(chosen)) {
+    case ID_CD_PLAYER: ChooseDrive(); break;
+    case ID_CUE_PLAYER: ReturnToCuePlayer(); break;
+    case ID_AUDIO_NEW: NewScript(); break;
+    case ID_AUDIO_OPEN: OpenScript(); break;
+    case ID_AUDIO_SAVE: SaveScript(false); break;
+    case ID_AUDIO_SAVE_AS: SaveScript(true); break;
+    case ID_AUDIO_PRINT:
+        if (cd) {
+            if (GetPlaylistDeckServices().printList) {
+                // The track rows as a one-column list.
+                wxListCtrl tracks(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT);
+                tracks.Hide();
+                tracks.InsertColumn(0, LoadResString(kStrAudio));
+                for (unsigned i = 0; i < m_tracks->GetCount(); ++i)
+                    tracks.InsertItem(static_cast<long>(i), m_tracks->GetString(i));
+                GetPlaylistDeckServices().printList(this, tracks, PrintTitle());
+            }
+        } else {
+            PrintScript();
+        }
+        break;
+    case ID_AUDIO_INSERT_SOUND: Engine().InsertFileCues(kCueTypeSoundFile, 0, 0); break;
+    case ID_AUDIO_CHECK_MEDIA: Files().CheckMissingMedia(); break;
+    case ID_AUDIO_PROPERTIES: ScriptProperties(); break;
+    case ID_HELP:
+        if (GetPlaylistDeckServices().help)
+            GetPlaylistDeckServices().help(kAudioDeckHelp);
+        break;
+    case ID_CLOSE:
+        if (GetPlaylistDeckServices().closePane)
+            GetPlaylistDeckServices().closePane(GetPaneId());
+        break;
+    default: break;
+    }
+}
+
+// ---- CD player
+
+void CPaneAudioDeck::ApplySourceMode()
+{
+    if (m_cdMode) {
+        m_fileVolume = m_volume;
+        m_tracks->Show();
+        m_deck->Hide();
+        m_save->Hide();
+        m_newCD->Show();
+    } else {
+        m_deck->Show();
+        m_tracks->Hide();
+        m_save->Show();
+        m_newCD->Hide();
+    }
+    RefreshSourceCombo();
+    LayoutDeck();
+}
+
+void CPaneAudioDeck::RefreshSourceCombo()
+{
+    if (!m_cdMode) {
+        CPlaylistDeck::RefreshSourceCombo();
+        return;
+    }
+    m_source->Clear();
+    for (const wxString& drive : m_drives)
+        m_source->Append(FormatCDDriveEntry(drive));
+    if (!m_drives.empty()) {
+        m_source->SetSelection(static_cast<int>(m_drives.size()) - 1);
+        m_source->SetToolTip(FormatCDDriveEntry(m_drives.back()));
+    }
+    RefreshPaneTitle();
+}
+
+bool CPaneAudioDeck::DeviceReady()
+{
+    return m_cd && m_cd->IsReady() && m_cd->IsMediaPresent();
+}
+
+void CPaneAudioDeck::ReportCDFailure(const wxString& drive, uint32_t error)
+{
+    wxString text = LoadResString(kStrCDFailed);
+    text.Replace("%1", drive);
+    text.Replace("%2", wxString::Format("%u", error));
+    ShowMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+bool CPaneAudioDeck::ChooseDrive()
+{
+    const PlaylistDeckServices& services = GetPlaylistDeckServices();
+    const std::vector<wxString> drives = services.listCDDrives ? services.listCDDrives() : std::vector<wxString>();
+    if (drives.empty()) {
+        ShowMessageBox(LoadResString(kStrNoCDDrive), MB_OK | MB_ICONERROR);
+        return false;
+    }
+    const wxString drive = services.chooseCDDrive ? services.chooseCDDrive(this, drives) : drives.front();
+    if (drive.empty())
+        return false;
+    return OpenDrive(drive);
+}
+
+bool CPaneAudioDeck::OpenDrive(const wxString& drive)
+{
+    const PlaylistDeckServices& services = GetPlaylistDeckServices();
+    if (!m_cd) {
+        m_cdDevice = services.makeCDDevice ? services.makeCDDevice() : nullptr;
+        if (!m_cdDevice) {
+            ShowMessageBox(LoadResString(kStrNoCDDrive), MB_OK | MB_ICONERROR);
+            return false;
+        }
+        m_cd = std::make_unique<CCDAudio>(*m_cdDevice);
+        m_cdPlayer = std::make_unique<CCDAudioTrackPlayer>(*m_cd);
+    }
+    const auto listed = std::find(m_drives.begin(), m_drives.end(), drive);
+    // A drive of the list is chosen again as the source combo chooses it.
+    if (m_cdMode && listed != m_drives.end()) {
+        OnSourceChosen(static_cast<int>(listed - m_drives.begin()));
+        return true;
+    }
+    // The disc is checked before anything changes.
+    if (m_cdMode)
+        Stop();
+    const uint32_t opened = m_cd->Open(drive);
+    if (opened) {
+        ReportCDFailure(drive, opened);
+        return false;
+    }
+    if (!DeviceReady()) {
+        ShowMessageBox(LoadResString(kStrInsertCD), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    if (!m_cdMode) {
+        // The cue player's media stop before the CD takes over.
+        StopPlayer();
+        m_pollTimer.Start(kCDPollMs);
+    }
+    m_drives.push_back(drive);
+    m_cdMode = true;
+    ApplySourceMode();
+    FillTrackList();
+    PointPlayBox(kSourceAudioCD, m_cdPlayer.get());
+    return true;
+}
+
+void CPaneAudioDeck::OnSourceChosen(int index)
+{
+    if (!m_cdMode) {
+        CPlaylistDeck::OnSourceChosen(index);
+        return;
+    }
+    if (index < 0 || index >= static_cast<int>(m_drives.size()))
+        return;
+    Stop();
+    const wxString drive = m_drives[static_cast<size_t>(index)];
+    const uint32_t opened = m_cd->Open(drive);
+    if (opened)
+        ReportCDFailure(drive, opened);
+    m_source->SetSelection(index);
+    m_source->SetToolTip(FormatCDDriveEntry(drive));
+    RefreshPaneTitle();
+    FillTrackList();
+}
+
+void CPaneAudioDeck::FillTrackList()
+{
+    if (!DeviceReady()) {
+        DiscGone();
+        return;
+    }
+    m_tracks->Clear();
+    const int count = m_cd->GetTrackCount();
+    for (int track = 1; track <= count; ++track)
+        m_tracks->Append(FormatCDTrackRow(track, m_cd->GetTrackLengthSeconds(track)));
+    const int current = m_cd->GetCurrentTrack();
+    if (current >= 1 && current <= count) {
+        m_tracks->SetSelection(current - 1);
+        m_highlighted = current - 1;
+    }
+}
+
+void CPaneAudioDeck::PlayTrack(int row)
+{
+    if (row < 0 || !m_cdMode)
+        return;
+    if (m_cdPlaying) {
+        m_rewindOnStop = false;
+        Stop();
+    }
+    if (!DeviceReady()) {
+        DiscGone();
+        return;
+    }
+    if (row != m_highlighted) {
+        m_cd->SeekToTrack(row + 1);
+        m_highlighted = row;
+    }
+    const uint32_t played = m_cd->Play();
+    // The flag follows what the drive did.
+    m_cdPlaying = played == 0 && m_cd->IsPlaying();
+    if (played)
+        ReportCDFailure(m_drives.empty() ? wxString() : m_drives[static_cast<size_t>(std::max(0, m_source->GetSelection()))],
+                        played);
+    PointPlayBox(kSourceAudioCD, m_cdPlayer.get());
+}
+
+void CPaneAudioDeck::PollCD()
+{
+    if (!m_cdMode)
+        return;
+    if (!DeviceReady()) {
+        DiscGone();
+        return;
+    }
+    const int track = m_cd->GetCurrentTrack();
+    if (track != m_currentTrack) {
+        m_currentTrack = track;
+        if (m_cd->IsPlaying())
+            PointPlayBox(kSourceAudioCD, m_cdPlayer.get());
+    }
+    if (track >= 1 && m_highlighted != track - 1 && track - 1 < static_cast<int>(m_tracks->GetCount())) {
+        m_tracks->SetSelection(track - 1);
+        m_highlighted = track - 1;
+    }
+    // A disc that stopped by itself is no longer played by the deck.
+    if (m_cdPlaying && !m_cd->IsPlaying() && !m_cd->IsPaused())
+        m_cdPlaying = false;
+}
+
+void CPaneAudioDeck::DiscGone()
+{
+    if (!m_cdMode)
+        return;
+    if (m_drives.size() > 1) {
+        const int selected = std::max(0, m_source->GetSelection());
+        m_drives.erase(m_drives.begin() + std::min<int>(selected, static_cast<int>(m_drives.size()) - 1));
+        m_cdPlaying = false;
+        // The first remaining drive opens, as choosing it does.
+        RefreshSourceCombo();
+        OnSourceChosen(0);
+        return;
+    }
+    ReturnToCuePlayer();
+}
+
+void CPaneAudioDeck::ReturnToCuePlayer()
+{
+    if (m_cdMode)
+        Stop();
+    if (m_cd)
+        m_cd->Close();
+    m_cdMode = false;
+    m_cdPlaying = false;
+    m_drives.clear();
+    m_tracks->Clear();
+    m_pollTimer.Stop();
+    PointPlayBox(kSourceMediaSlots, nullptr);
+    ApplySourceMode();
+    m_volume = m_fileVolume == 0 ? 100 : m_fileVolume;
+}

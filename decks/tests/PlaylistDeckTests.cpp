@@ -1,0 +1,304 @@
+// The playlist decks' rules without a display: the CD player's command protocol over a
+// fake drive, the crossfade pairs and their volumes, the audio decks' profile sections and
+// bar flags, the CD track rows and the cue deck's next cue.
+#include "decks/CDAudio.h"
+#include "decks/Crossfade.h"
+#include "decks/PlaylistDecks.h"
+#include "firing/CueEngine.h"
+#include "frame/PlayBox.h"
+#include "model/LoopItem.h"
+#include "model/MediaItem.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// ---------------------------------------------------------------- CD player
+
+// A drive that answers the player's commands from a small state and logs every command.
+class FakeDrive : public ICDCommandDevice {
+public:
+    uint32_t SendCommand(const wxString& command, wxString& answer) override
+    {
+        log.push_back(command);
+        if (failing.count(command))
+            return failing[command];
+        if (command.StartsWith("status ") && command.EndsWith(" mode wait")) {
+            answer = mode;
+            return 0;
+        }
+        if (command.EndsWith(" media present")) {
+            answer = disc ? "true" : "false";
+            return 0;
+        }
+        if (command.EndsWith(" number of tracks")) {
+            answer = wxString::Format("%d", tracks);
+            return 0;
+        }
+        if (command.EndsWith(" current track")) {
+            answer = "4";
+            return 0;
+        }
+        if (command.EndsWith(" position")) {
+            answer = "02:05:33";
+            return 0;
+        }
+        if (command.Contains(" length track ")) {
+            answer = "04:07:10";
+            return 0;
+        }
+        if (command.Contains(" position track ")) {
+            answer = "10:30:00";
+            return 0;
+        }
+        if (command.StartsWith("play "))
+            mode = "playing";
+        if (command.StartsWith("stop "))
+            mode = "stopped";
+        return 0;
+    }
+    void SetVolume(double v) override { volume = v; }
+    double GetVolume() const override { return volume; }
+    std::vector<wxString> Since(size_t from) const { return {log.begin() + static_cast<long>(from), log.end()}; }
+
+    std::vector<wxString> log;
+    std::map<wxString, uint32_t> failing;
+    wxString mode = "stopped";
+    bool disc = true;
+    int tracks = 12;
+    double volume = 1.0;
+};
+
+TEST(CDAudio, SeeksAndQueriesSendTheProtocolTexts)
+{
+    FakeDrive drive;
+    CCDAudio cd(drive);
+    ASSERT_EQ(cd.Open("D"), 0u);
+    EXPECT_EQ(drive.log.back(), "open D: type cdaudio alias CD_D shareable wait");
+    EXPECT_TRUE(cd.IsOpen());
+    EXPECT_EQ(cd.GetTrackCount(), 12);
+
+    size_t from = drive.log.size();
+    EXPECT_EQ(cd.SeekToTrack(3), 0u);
+    EXPECT_EQ(drive.Since(from), (std::vector<wxString>{"set CD_D time format tmsf", "seek CD_D to 03:00:00:00 wait",
+                                                        "set CD_D time format msf"}));
+    from = drive.log.size();
+    EXPECT_EQ(cd.SeekTo(125), 0u);
+    EXPECT_EQ(drive.Since(from), std::vector<wxString>{"seek CD_D to 02:05:00 wait"});
+
+    EXPECT_EQ(cd.GetPositionSeconds(), 125);
+    EXPECT_EQ(cd.GetTrackLengthSeconds(7), 247);
+    EXPECT_EQ(drive.log.back(), "status CD_D length track 7");
+    EXPECT_EQ(cd.GetTrackStartSeconds(2), 630);
+    EXPECT_EQ(drive.log.back(), "status CD_D position track 2");
+    EXPECT_EQ(cd.GetCurrentTrack(), 4);
+}
+
+TEST(CDAudio, AFailedStepEndsTheTrackSeek)
+{
+    FakeDrive drive;
+    CCDAudio cd(drive);
+    cd.Open("sr0");
+    drive.failing["seek CD_sr0 to 05:00:00:00 wait"] = 263;
+    const size_t from = drive.log.size();
+    EXPECT_EQ(cd.SeekToTrack(5), 263u);
+    EXPECT_EQ(drive.Since(from).size(), 2u);
+    EXPECT_EQ(cd.GetLastError(), 263u);
+}
+
+TEST(CDAudio, WithoutADiscNothingPlaysAndThePositionIsZero)
+{
+    FakeDrive drive;
+    drive.disc = false;
+    CCDAudio cd(drive);
+    cd.Open("D");
+    EXPECT_FALSE(cd.IsMediaPresent());
+    EXPECT_EQ(cd.Play(), 0u);
+    EXPECT_EQ(cd.GetPositionSeconds(), 0);
+    EXPECT_EQ(cd.GetTrackLengthSeconds(1), 0);
+    for (const wxString& command : drive.log) {
+        EXPECT_FALSE(command.StartsWith("play ")) << command;
+        EXPECT_FALSE(command.StartsWith("status CD_D position")) << command;
+    }
+}
+
+TEST(CDAudio, OpeningAnotherDriveStopsAndClosesTheFirst)
+{
+    FakeDrive drive;
+    CCDAudio cd(drive);
+    cd.Open("D");
+    cd.Play();
+    ASSERT_TRUE(cd.IsPlaying());
+    const size_t from = drive.log.size();
+    cd.Open("E");
+    const std::vector<wxString> sent = drive.Since(from);
+    const auto position = [&](const wxString& text) {
+        return std::find(sent.begin(), sent.end(), text) - sent.begin();
+    };
+    EXPECT_LT(position("stop CD_D"), position("seek CD_D to start"));
+    EXPECT_LT(position("seek CD_D to start"), position("close CD_D"));
+    EXPECT_EQ(sent.back(), "open E: type cdaudio alias CD_E shareable wait");
+    EXPECT_EQ(cd.GetAlias(), "CD_E");
+}
+
+TEST(CDAudio, ClosingADriveThatIsNotReadySendsNothing)
+{
+    FakeDrive drive;
+    CCDAudio cd(drive);
+    cd.Open("D");
+    drive.mode = "not ready";
+    const size_t from = drive.log.size();
+    cd.Close();
+    for (const wxString& command : drive.Since(from))
+        EXPECT_TRUE(command.StartsWith("status ")) << command;
+    EXPECT_TRUE(cd.IsOpen());
+    drive.mode = "stopped";
+    cd.Close();
+    EXPECT_EQ(drive.log.back(), "close CD_D");
+    EXPECT_FALSE(cd.IsOpen());
+}
+
+TEST(CDAudio, AFailedOpenKeepsItsErrorAndLeavesTheDeviceClosed)
+{
+    FakeDrive drive;
+    drive.failing["open D: type cdaudio alias CD_D shareable wait"] = 275;
+    CCDAudio cd(drive);
+    EXPECT_EQ(cd.Open("D"), 275u);
+    EXPECT_EQ(cd.GetLastError(), 275u);
+    EXPECT_FALSE(cd.IsOpen());
+}
+
+TEST(CDAudio, TimeAnswersTakeMinutesAndSeconds)
+{
+    EXPECT_EQ(ParseCDTimeAnswer("02:05:33"), 125);
+    EXPECT_EQ(ParseCDTimeAnswer("00:00:74"), 0);
+    EXPECT_EQ(ParseCDTimeAnswer(""), 0);
+}
+
+// ---------------------------------------------------------------- crossfade
+
+class CrossfadeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pairs.Calls().applyLevel = [this](int deck, int level) { levels[deck] = level; };
+        pairs.Calls().reset = [this](int deck) { levels[deck] = 0; resets.push_back(deck); };
+        pairs.Calls().updateAllBars = [this] { ++refills; };
+    }
+    CCrossfadePairs pairs;
+    std::map<int, int> levels;
+    std::vector<int> resets;
+    int refills = 0;
+};
+
+TEST_F(CrossfadeTest, APairSharesTheSliderAndItsFaders)
+{
+    pairs.AddCrossfadePair(501700, 501701);
+    EXPECT_EQ(refills, 1);
+    pairs.SetCrossfadeLevel(501700, 30);
+    EXPECT_EQ(levels[501700], 30);
+    EXPECT_EQ(levels[501701], 70);
+    // The play box's fader is 100 minus the level.
+    EXPECT_EQ(100 - levels[501700], 70);
+    EXPECT_EQ(100 - levels[501701], 30);
+    // A volume of -2000 under fader 50 plays at -6000.
+    EXPECT_EQ(ScaledVolumeLevel(-2000, 50), -6000);
+}
+
+TEST_F(CrossfadeTest, PairedDecksStayOutOfOtherPairsAndCombos)
+{
+    const std::vector<int> open{501700, 501701, 501702};
+    pairs.AddCrossfadePair(501700, 501701);
+    pairs.AddCrossfadePair(501700, 501702);
+    pairs.AddCrossfadePair(501702, 501702);
+    ASSERT_EQ(pairs.Pairs().size(), 1u);
+    EXPECT_EQ(pairs.GetCrossfadePartner(501701), 501700);
+    EXPECT_EQ(pairs.GetCrossfadePartner(501702), 0);
+
+    int selected = -1;
+    EXPECT_EQ(CrossfadeComboDecks(pairs, 501702, open, selected), (std::vector<int>{0}));
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(CrossfadeComboDecks(pairs, 501700, open, selected), (std::vector<int>{0, 501701, 501702}));
+    EXPECT_EQ(selected, 1);
+}
+
+TEST_F(CrossfadeTest, ClosingEitherDeckDissolvesThePair)
+{
+    pairs.AddCrossfadePair(501700, 501701);
+    pairs.SetCrossfadeLevel(501700, 30);
+    pairs.RemoveCrossfadePair(501701);
+    EXPECT_FALSE(pairs.IsCrossfadePaired(501700));
+    EXPECT_EQ(resets, (std::vector<int>{501700, 501701}));
+    EXPECT_EQ(levels[501700], 0);
+    levels.clear();
+    pairs.SetCrossfadeLevel(501700, 40);
+    EXPECT_TRUE(levels.empty());
+}
+
+// ---------------------------------------------------------------- audio deck rules
+
+TEST(AudioDeckRules, EachCloneHasItsSuffixedSections)
+{
+    EXPECT_EQ(AudioDeckSection(0), "Audio Deck");
+    EXPECT_EQ(AudioDeckToolbarSection(0), "Audio Deck Toolbars");
+    EXPECT_EQ(AudioDeckRecentSection(0), "Recent Audio Deck File List");
+    EXPECT_EQ(AudioDeckSection(1), "Audio Deck1");
+    EXPECT_EQ(AudioDeckToolbarSection(1), "Audio Deck Toolbars1");
+    EXPECT_EQ(AudioDeckRecentSection(8), "Recent Audio Deck File List8");
+}
+
+TEST(AudioDeckRules, BarFlagsTravelAsSixDigits)
+{
+    EXPECT_EQ(EncodeBarFlags({false, true, true, true, true, true}), 211111);
+    // The cue deck's four bars shown, its two spare flags clear.
+    EXPECT_EQ(EncodeBarFlags({true, false, true, true, true, false}), 121112);
+    EXPECT_EQ(DecodeBarFlags(211111), (DeckBarFlags{false, true, true, true, true, true}));
+    EXPECT_EQ(DecodeBarFlags(111111), (DeckBarFlags{true, true, true, true, true, true}));
+    EXPECT_EQ(DecodeBarFlags(13), (DeckBarFlags{true, false, false, false, false, false}));
+}
+
+TEST(AudioDeckRules, TrackRowsAndDriveEntries)
+{
+    EXPECT_EQ(FormatCDTrackRow(3, 245), "Track 03           04:05");
+    EXPECT_EQ(FormatCDDriveEntry("sr0"), "Audio CD (sr0)");
+    EXPECT_EQ(CueDeckTitle("Cues", ""), "Cues");
+    EXPECT_EQ(CueDeckTitle("Cues", "Sunday.cvs"), "Cues: Sunday.cvs");
+}
+
+// ---------------------------------------------------------------- cue deck
+
+class QuietDeck : public ICueDeckWindow {};
+
+TEST(CueDeckRules, TheNextCueIsTheNextFireableMediaCue)
+{
+    QuietDeck window;
+    CCueEngine engine(0, kCueDeckIndex, &window);
+    std::vector<std::unique_ptr<CMainItem>> items;
+    items.push_back(std::make_unique<CMediaItem>(CueTypeImage));
+    items.push_back(std::make_unique<CLoopItem>(ControlScript));
+    items.push_back(std::make_unique<CMediaItem>(CueTypeImage));
+    CMainItem* first = items[0].get();
+    CMainItem* last = items[2].get();
+    engine.InsertItems(std::move(items), 0, 0);
+
+    struct Case {
+        int startRow;
+        int playMode;
+        CMainItem* expected;
+    };
+    const Case cases[] = {{0, 0, nullptr}, {1, 0, last}, {2, 0, nullptr}, {2, 3, first}, {2, 4, nullptr}};
+    for (const Case& c : cases) {
+        engine.Rows().ClearSelection();
+        engine.Rows().Select(c.startRow, true);
+        engine.SetPlayMode(c.playMode);
+        EXPECT_EQ(CueDeckNextItem(engine, true), c.expected) << c.startRow << " mode " << c.playMode;
+    }
+    engine.Rows().ClearSelection();
+    EXPECT_EQ(CueDeckNextItem(engine, true), nullptr);
+    int page = -1;
+    EXPECT_EQ(CueDeckCurrentItem(engine, page), nullptr);
+}
+
+} // namespace

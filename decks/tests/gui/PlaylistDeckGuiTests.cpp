@@ -1,0 +1,359 @@
+// The cue deck and the audio decks on a real display: firing from the cue deck and its
+// preview link, the tool-bar flags, two audio decks with their own profile sections, the
+// crossfade between them, and the CD player over a disc image made at test time.
+#include "decks/CDDevice.h"
+#include "decks/gui/PlaylistDecks.h"
+#include "firing/CueEngine.h"
+#include "firing/FiringHost.h"
+#include "firing/dialogs/CueEngineWnd.h"
+#include "frame/gui/PlayBox.h"
+#include "model/LoopItem.h"
+#include "model/MediaItem.h"
+#include "model/TextItem.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/listbox.h>
+#include <wx/slider.h>
+#include <wx/tglbtn.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+class RecordingHost : public CQuietFiringHost {
+public:
+    bool FireItem(CMainItem* item, int source, wxEvtHandler*, uint32_t flags, int, int sourceId) override
+    {
+        fires.push_back({item, source, flags, sourceId});
+        return true;
+    }
+    struct Fire {
+        CMainItem* item;
+        int source;
+        uint32_t flags;
+        int sourceId;
+    };
+    std::vector<Fire> fires;
+};
+
+class PlaylistDecks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        folder = wxString::FromUTF8(testsupport::MakeTempDir("playlistdecks"));
+        profile = std::make_unique<CProfileFile>(Paths::Join(folder, "settings.ini"));
+        PlaylistDeckServices& services = GetPlaylistDeckServices();
+        services.profile = [this]() -> IProfileValues* { return profile.get(); };
+        services.showItemBackground = [this](CMainItem* item, int sourceId) { backgrounds.push_back({item, sourceId}); };
+        services.releaseBackground = [this](int) { return keptBackground; };
+        services.listCDDrives = [] { return ListCDDrives(); };
+        services.makeCDDevice = [] { return MakeSystemCDDevice(); };
+        InstallCrossfadeCalls();
+        SetFiringHost(&host);
+        frame = new wxFrame(nullptr, wxID_ANY, "decks", wxPoint(20, 20), wxSize(900, 700));
+        frame->Show();
+        PumpUntil([&] { return frame->IsShownOnScreen(); });
+    }
+    void TearDown() override
+    {
+        SetFiringHost(nullptr);
+        frame->Destroy();
+        PumpEvents(50);
+        GetPlaylistDeckServices() = PlaylistDeckServices();
+        MessageBoxTestMode::Clear();
+    }
+    template <class Deck>
+    Deck* MakeDeck(int paneId)
+    {
+        auto* deck = new Deck(frame, paneId);
+        deck->SetSize(wxSize(420, 600));
+        PumpEvents(60);
+        return deck;
+    }
+    // Image, text, script control: rows 0, 1, 2.
+    static void FillCues(CCueEngine& engine)
+    {
+        std::vector<std::unique_ptr<CMainItem>> items;
+        items.push_back(std::make_unique<CMediaItem>(CueTypeImage));
+        items.push_back(std::make_unique<CTextItem>());
+        items.push_back(std::make_unique<CLoopItem>(ControlScript));
+        engine.InsertItems(std::move(items), 0, 0);
+    }
+    static void Select(CCueEngine& engine, int row)
+    {
+        engine.Rows().ClearSelection();
+        engine.Rows().Select(row, true);
+    }
+
+    wxString folder;
+    std::unique_ptr<CProfileFile> profile;
+    RecordingHost host;
+    std::vector<std::pair<CMainItem*, int>> backgrounds;
+    bool keptBackground = false;
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(PlaylistDecks, TheCueDeckFiresItsCuesAndItsLinkOnlyPreviewsPictures)
+{
+    auto* deck = MakeDeck<CPaneCueDeck>(CPaneCueDeck::kPaneId);
+    // A first start without profile values shows thumbnails sorted by number.
+    EXPECT_EQ(deck->Engine().GetViewMode(), CueViewThumbnails);
+    EXPECT_EQ(deck->Engine().GetSortKey(), CueSortNumber);
+    FillCues(deck->Engine());
+    CMainItem* picture = deck->Engine().Rows().GetItem(0);
+
+    Select(deck->Engine(), 0);
+    deck->PlaySelectedCue();
+    ASSERT_EQ(host.fires.size(), 1u);
+    EXPECT_EQ(host.fires[0].item, picture);
+    EXPECT_EQ(host.fires[0].source, kDeckFiringSource);
+    EXPECT_EQ(host.fires[0].sourceId, kCueDeckSourceId);
+    EXPECT_TRUE(host.fires[0].flags & kDeckFireFlags);
+
+    // A script-control cue fires nothing.
+    Select(deck->Engine(), 2);
+    deck->PlaySelectedCue();
+    EXPECT_EQ(host.fires.size(), 1u);
+
+    // With the link on a text cue fires nothing, a picture only reaches the preview.
+    deck->SetLinkOn(true);
+    Select(deck->Engine(), 1);
+    deck->PlaySelectedCue();
+    Select(deck->Engine(), 0);
+    deck->PlaySelectedCue();
+    EXPECT_EQ(host.fires.size(), 1u);
+    ASSERT_EQ(backgrounds.size(), 1u);
+    EXPECT_EQ(backgrounds[0].first, picture);
+    EXPECT_EQ(backgrounds[0].second, kCueDeckSourceId);
+
+    // Released while the output keeps the deck's background: the button blinks until
+    // the next fire notification.
+    keptBackground = true;
+    deck->ReleasePreviewLink();
+    EXPECT_FALSE(deck->IsLinkOn());
+    EXPECT_TRUE(deck->IsLinkBlinking());
+    deck->OnItemFired(kScriptSourceId, 1, 0);
+    EXPECT_FALSE(deck->IsLinkBlinking());
+    deck->SetPreviewLink(false);
+    deck->SetLinkOn(true);
+    EXPECT_FALSE(deck->IsLinkOn());
+}
+
+TEST_F(PlaylistDecks, TheCueDeckAnswersItsBarFlagsAndTitle)
+{
+    auto* deck = MakeDeck<CPaneCueDeck>(CPaneCueDeck::kPaneId);
+    EXPECT_EQ(deck->OnToolbarFlags(kCueBarFlagsQuery, 0), 121112);
+    EXPECT_EQ(deck->OnToolbarFlags(kCueBarFlagsApply, 221112), 1);
+    EXPECT_EQ(deck->OnToolbarFlags(kCueBarFlagsQuery, 0), 221112);
+    EXPECT_EQ(deck->OnToolbarFlags(99, 0), 0);
+    EXPECT_TRUE(deck->GetPaneTitle().StartsWith("Cues"));
+}
+
+TEST_F(PlaylistDecks, TwoAudioDecksKeepTheirOwnSections)
+{
+    profile->WriteProfileInt("Audio Deck1", "AudioDeckPlaymode", 3);
+    auto* first = MakeDeck<CPaneAudioDeck>(501700);
+    auto* second = MakeDeck<CPaneAudioDeck>(501701);
+    EXPECT_EQ(first->Engine().GetPlayMode(), 0);
+    EXPECT_EQ(second->Engine().GetPlayMode(), 3);
+    EXPECT_EQ(second->GetDeckIndex(), 1);
+
+    // The source bar hidden, the others set: the first digit is 2.
+    second->ShowSourceBar(false);
+    EXPECT_EQ(second->OnToolbarFlags(kAudioBarFlagsQuery, 0), 211111);
+    EXPECT_EQ(second->OnToolbarFlags(kAudioBarFlagsApply, 111111), 1);
+    EXPECT_TRUE(second->GetSourceCombo()->GetParent()->IsShown());
+    second->OnToolbarFlags(kAudioBarFlagsApply, 211111);
+    second->SetVolume(40);
+    second->Destroy();
+    PumpEvents(30);
+    EXPECT_EQ(profile->GetProfileInt("Audio Deck Toolbars1", "AudioSource", -1), 0);
+    EXPECT_EQ(profile->GetProfileInt("Audio Deck Toolbars1", "AudioCue", -1), 1);
+    EXPECT_EQ(profile->GetProfileInt("Audio Deck1", "AudioDeckVolume", -1), 40);
+    EXPECT_EQ(profile->GetProfileInt("Audio Deck Toolbars", "AudioSource", -1), -1);
+    // A deck made again starts at volume 100.
+    second = MakeDeck<CPaneAudioDeck>(501701);
+    EXPECT_EQ(second->GetVolume(), 100);
+    EXPECT_FALSE(second->GetSourceCombo()->GetParent()->IsShown());
+}
+
+TEST_F(PlaylistDecks, ACrossfadeMovesBothPlayBoxes)
+{
+    auto* first = MakeDeck<CPaneAudioDeck>(501700);
+    auto* second = MakeDeck<CPaneAudioDeck>(501701);
+    auto* third = MakeDeck<CPaneAudioDeck>(501702);
+    ASSERT_NE(first->GetPlayBox(), nullptr);
+    // Deck 1 chooses deck 2 in its combo, then moves its slider to 30.
+    wxChoice* combo = first->CrossfadeBar().GetCombo();
+    ASSERT_EQ(combo->GetCount(), 3u);
+    combo->SetSelection(1);
+    wxCommandEvent chosen(wxEVT_CHOICE, combo->GetId());
+    chosen.SetEventObject(combo);
+    combo->ProcessWindowEvent(chosen);
+    ASSERT_EQ(CrossfadePairs().GetCrossfadePartner(501700), 501701);
+    first->CrossfadeBar().GetSlider()->SetValue(30);
+    wxCommandEvent moved(wxEVT_SLIDER, first->CrossfadeBar().GetSlider()->GetId());
+    first->CrossfadeBar().GetSlider()->ProcessWindowEvent(moved);
+    EXPECT_EQ(first->GetPlayBox()->GetMasterPercent(), 70);
+    EXPECT_EQ(second->GetPlayBox()->GetMasterPercent(), 30);
+    EXPECT_EQ(second->CrossfadeBar().GetSlider()->GetValue(), 70);
+    EXPECT_TRUE(second->CrossfadeBar().GetSlider()->IsEnabled());
+    // The third deck lists only "None".
+    EXPECT_EQ(third->CrossfadeBar().GetCombo()->GetCount(), 1u);
+
+    // Closing deck 2 resets deck 1.
+    second->Destroy();
+    PumpEvents(30);
+    EXPECT_FALSE(CrossfadePairs().IsCrossfadePaired(501700));
+    EXPECT_EQ(first->GetPlayBox()->GetMasterPercent(), 100);
+    EXPECT_EQ(first->CrossfadeBar().GetSlider()->GetValue(), 0);
+    EXPECT_FALSE(first->CrossfadeBar().GetSlider()->IsEnabled());
+}
+
+TEST_F(PlaylistDecks, AnAudioDeckDeletesWithoutStoppingOnlyBesideALiveRow)
+{
+    auto* deck = MakeDeck<CPaneAudioDeck>(501700);
+    // The placeholder row of an empty playlist plays nothing.
+    deck->PlaySelectedCue();
+    EXPECT_FALSE(deck->IsCuePlaying());
+    std::vector<std::unique_ptr<CMainItem>> items;
+    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
+    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
+    deck->Engine().InsertItems(std::move(items), 0, 0);
+    Select(deck->Engine(), 1);
+    deck->DeleteCues();
+    EXPECT_EQ(deck->Engine().Rows().GetCount(), 1);
+}
+
+TEST_F(PlaylistDecks, TheEndOfACueAdvancesToTheNextAndLoopWraps)
+{
+    auto* deck = MakeDeck<CPaneAudioDeck>(501700);
+    deck->Engine().SetPlayMode(3);
+    std::vector<std::unique_ptr<CMainItem>> items;
+    for (int i = 0; i < 3; ++i) {
+        auto cue = std::make_unique<CMediaItem>(CueTypeSound);
+        // Advance when the medium ends.
+        cue->Advance = 4;
+        items.push_back(std::move(cue));
+    }
+    deck->Engine().InsertItems(std::move(items), 0, 0);
+    std::vector<CMainItem*> cues;
+    for (int row = 0; row < 3; ++row)
+        cues.push_back(deck->Engine().Rows().GetItem(row));
+    Select(deck->Engine(), 0);
+    deck->PlaySelectedCue();
+    ASSERT_EQ(deck->GetPlayedCue(), cues[0]);
+    EXPECT_TRUE(deck->IsCuePlaying());
+    EXPECT_EQ(deck->Player().GetAdvanceType(), 4);
+    // The soundtrack's medium ends: the next cue plays, and after the last the first.
+    for (int expected : {1, 2, 0}) {
+        CClipEndedEvent ended(deck->Player().PlayingLayer(2)->GetHandle(), 0);
+        deck->Player().GetEventHandler()->ProcessEvent(ended);
+        ASSERT_TRUE(PumpUntil([&] { return deck->GetPlayedCue() == cues[static_cast<size_t>(expected)]; }))
+            << expected;
+    }
+    // Another handle's end is not the deck's.
+    CMediaHandle stray;
+    CClipEndedEvent other(&stray, 0);
+    deck->Player().GetEventHandler()->ProcessEvent(other);
+    PumpEvents(60);
+    EXPECT_EQ(deck->GetPlayedCue(), cues[0]);
+}
+
+// ---------------------------------------------------------------- CD player
+
+constexpr int kTrackSeconds[] = {3, 4, 2};
+
+class CDDeck : public PlaylistDecks {
+protected:
+    void SetUp() override
+    {
+        PlaylistDecks::SetUp();
+        gst_init(nullptr, nullptr);
+        setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+        const std::string dir = testsupport::MakeTempDir("cddeck");
+        const std::string launch = "audiotestsrc num-buffers=9 samplesperbuffer=44100 ! "
+                                   "audio/x-raw,format=S16LE,rate=44100,channels=2 ! filesink location=" + dir + "/DeckDisc.bin";
+        GError* error = nullptr;
+        GstElement* pipeline = gst_parse_launch(launch.c_str(), &error);
+        ASSERT_NE(pipeline, nullptr);
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        GstBus* bus = gst_element_get_bus(pipeline);
+        GstMessage* done = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
+                                                      static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        ASSERT_NE(done, nullptr);
+        gst_message_unref(done);
+        gst_object_unref(bus);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        cue = dir + "/DeckDisc.cue";
+        std::ofstream sheet(cue);
+        sheet << "FILE \"DeckDisc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 AUDIO\n    INDEX 01 00:03:00\n  TRACK 03 AUDIO\n    INDEX 01 00:07:00\n";
+        sheet.close();
+        setenv("CANTIVO_CD_IMAGES", cue.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("CANTIVO_CD_IMAGES");
+        PlaylistDecks::TearDown();
+    }
+    std::string cue;
+};
+
+TEST_F(CDDeck, ADoubleClickedTrackPlaysAndThePollFollowsIt)
+{
+    auto* deck = MakeDeck<CPaneAudioDeck>(501700);
+    ASSERT_TRUE(deck->OpenDrive("DeckDisc"));
+    EXPECT_TRUE(deck->IsCDMode());
+    EXPECT_EQ(deck->GetSourceCombo()->GetStringSelection(), "Audio CD (DeckDisc)");
+    ASSERT_EQ(deck->GetTrackList()->GetCount(), 3u);
+    EXPECT_EQ(deck->GetTrackList()->GetString(1), "Track 02           00:04");
+    EXPECT_EQ(deck->GetPlayBox()->GetKind(), kSourceAudioCD);
+
+    deck->GetTrackList()->SetSelection(1);
+    deck->PlayTrack(1);
+    EXPECT_TRUE(deck->IsCDPlaying());
+    EXPECT_EQ(deck->GetCD()->GetCurrentTrack(), 2);
+    // The track plays on into the third; the poll moves the highlight with it.
+    ASSERT_TRUE(PumpUntil([&] {
+        deck->PollCD();
+        return deck->GetTrackList()->GetSelection() == 2;
+    }, 8000));
+
+    // Back to the cue player: the CD stops and the lists swap.
+    deck->ReturnToCuePlayer();
+    EXPECT_FALSE(deck->IsCDMode());
+    EXPECT_FALSE(deck->IsCDPlaying());
+    EXPECT_TRUE(deck->GetDrives().empty());
+}
+
+TEST_F(CDDeck, NoDriveAndNoDiscSayWhyAndChangeNothing)
+{
+    auto* deck = MakeDeck<CPaneAudioDeck>(501700);
+    unsetenv("CANTIVO_CD_IMAGES");
+    GetPlaylistDeckServices().listCDDrives = [] { return std::vector<wxString>{}; };
+    EXPECT_FALSE(deck->ChooseDrive());
+    ASSERT_FALSE(MessageBoxTestMode::Shown().empty());
+    EXPECT_EQ(MessageBoxTestMode::Shown().back().text, "There is NO CD-ROM Drive.");
+    EXPECT_FALSE(deck->IsCDMode());
+    // A drive that cannot be opened says so once, with the drive.
+    MessageBoxTestMode::Clear();
+    EXPECT_FALSE(deck->OpenDrive("NoSuchDisc"));
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().back().text.Contains("NoSuchDisc"));
+    EXPECT_FALSE(deck->IsCDMode());
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+#include "library/Reconcile.h"
+
+#include "base/GlobalHelpers.h"
+#include "library/OleDb.h"
+#include "library/SongLibrary.h"
+#include "library/SongLoadSave.h"
+#include "model/LyricItem.h"
+
+#include <wx/datetime.h>
+
+#include <algorithm>
+
+namespace {
+
+// Two copies of one song: the same title and song id, case counting.
+bool SameTitleAndId(const CLyricItem& a, const CLyricItem& b)
+{
+    return a.SongTitle == b.SongTitle && a.SongID == b.SongID;
+}
+
+void MarkMissing(CLyricItem& copy, const wxString& title, const wxString& songId)
+{
+    copy.SongTitle = title;
+    copy.SongID = songId;
+    copy.CreateTime = -1;
+    copy.ModificationTime = -1;
+}
+
+} // namespace
+
+wxString ReconcileHolderText(int holder)
+{
+    switch (holder) {
+    case kHolderLibrary: return LoadResString(189);
+    case kHolderScript: return LoadResString(190);
+    case kHolderCueDeck: return LoadResString(6960);
+    case kHolderQuickLyrics: return LoadResString(41793);
+    case kHolderLogo: return LoadResString(191);
+    case kHolderBlack: return LoadResString(192);
+    case kHolderBars: return LoadResString(193);
+    default: return wxString();
+    }
+}
+
+// ---------------------------------------------------------------- group
+
+void CReconcileGroup::AddEntry(CLyricItem* item, int owner, bool locked, CReconcileDataNew* data)
+{
+    push_back(CCReconcileItem{owner, locked, item, data});
+}
+
+bool CReconcileGroup::HasDifferences() const
+{
+    for (size_t i = 1; i < size(); ++i)
+        if ((*this)[i].item->ModificationTime != front().item->ModificationTime)
+            return true;
+    return false;
+}
+
+int64_t CReconcileGroup::GetNewestTime() const
+{
+    int64_t newest = front().item->ModificationTime;
+    for (const CCReconcileItem& entry : *this)
+        newest = std::max(newest, entry.item->ModificationTime);
+    return newest;
+}
+
+int CReconcileGroup::IndexOfItem(const CLyricItem* item) const
+{
+    for (size_t i = 0; i < size(); ++i)
+        if ((*this)[i].item == item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CReconcileGroup::IsLibraryMissing() const
+{
+    return front().item->ModificationTime == -1 && front().item->CreateTime == -1;
+}
+
+// ---------------------------------------------------------------- data
+
+CReconcileDataNew::CReconcileDataNew(IReconcileLibrary& library, ReconcileRefresh refresh)
+    : m_library(library), m_refresh(std::move(refresh))
+{
+}
+
+CReconcileDataNew::~CReconcileDataNew()
+{
+    for (CReconcileGroup& group : *this)
+        delete group.front().item;
+}
+
+void CReconcileDataNew::AddLyricItem(CLyricItem* item, int holder, bool locked)
+{
+    if (!item)
+        return;
+    if (CReconcileGroup* group = FindGroup(*item)) {
+        group->AddEntry(item, holder, locked, this);
+        return;
+    }
+    auto copy = std::make_unique<CLyricItem>();
+    if (!m_library.LoadSong(item->SongTitle, item->SongID, *copy, true))
+        MarkMissing(*copy, item->SongTitle, item->SongID);
+    CReconcileGroup group;
+    group.AddEntry(copy.release(), kHolderLibrary, !m_library.IsWritable(), this);
+    group.AddEntry(item, holder, locked, this);
+    push_back(std::move(group));
+}
+
+CReconcileGroup* CReconcileDataNew::FindGroup(const CLyricItem& item)
+{
+    for (CReconcileGroup& group : *this)
+        if (SameTitleAndId(group.Library(), item))
+            return &group;
+    return nullptr;
+}
+
+int64_t CReconcileDataNew::GetNewestTimeOfSong(const CLyricItem& item)
+{
+    const CReconcileGroup* group = FindGroup(item);
+    return group ? group->GetNewestTime() : 0;
+}
+
+void CReconcileDataNew::MarkScriptSongs(const std::vector<CMainItem*>& cues)
+{
+    if (cues.empty())
+        return;
+    songsMarked = true;
+    for (CMainItem* cue : cues) {
+        auto* lyric = dynamic_cast<CLyricItem*>(cue);
+        if (!lyric)
+            continue;
+        for (CReconcileGroup& group : *this) {
+            if (!SameTitleAndId(group.Library(), *lyric))
+                continue;
+            group.marked = true;
+            // The quick lyrics deck takes over the library's newer version of the song.
+            for (size_t i = 1; i < group.size(); ++i)
+                if (group[i].owner == kHolderQuickLyrics &&
+                    group[i].item->ModificationTime < group.Library().ModificationTime) {
+                    Refresh(group[i], group.Library());
+                    break;
+                }
+        }
+    }
+}
+
+bool CReconcileDataNew::HasDifferences(bool onlyMarked) const
+{
+    for (const CReconcileGroup& group : *this)
+        if ((!onlyMarked || group.marked) && group.HasDifferences())
+            return true;
+    return false;
+}
+
+void CReconcileDataNew::Refresh(const CCReconcileItem& entry, const CLyricItem& source)
+{
+    // A locked cue is never changed.
+    if (entry.owner == kHolderLibrary || entry.locked || !m_refresh)
+        return;
+    m_refresh(entry.owner, entry.item, source);
+}
+
+void CReconcileDataNew::ReloadLibraryCopy(CReconcileGroup& group, bool convert)
+{
+    CLyricItem& copy = group.Library();
+    const wxString title = copy.SongTitle;
+    const wxString songId = copy.SongID;
+    auto fresh = std::make_unique<CLyricItem>();
+    if (m_library.LoadSong(title, songId, *fresh, convert)) {
+        delete group.front().item;
+        group.front().item = fresh.release();
+    } else {
+        MarkMissing(copy, title, songId);
+    }
+}
+
+bool CReconcileDataNew::ResolveGroup(CReconcileGroup& group)
+{
+    if (!group.HasDifferences())
+        return false;
+    bool added = false;
+    const int64_t newest = group.GetNewestTime();
+    if (group.Library().ModificationTime != newest && !group.front().locked) {
+        for (size_t i = 1; i < group.size(); ++i) {
+            if (group[i].item->ModificationTime != newest)
+                continue;
+            const bool wasMissing = group.IsLibraryMissing();
+            if (m_library.SaveSong(*group[i].item)) {
+                added = wasMissing;
+                ReloadLibraryCopy(group, false);
+            }
+            break;
+        }
+    }
+    if (group.Library().ModificationTime == newest)
+        for (size_t i = 1; i < group.size(); ++i)
+            if (group[i].item->ModificationTime != newest)
+                Refresh(group[i], group.Library());
+    return added;
+}
+
+void CReconcileDataNew::ResolveGroups()
+{
+    bool added = false;
+    for (CReconcileGroup& group : *this)
+        added = ResolveGroup(group) || added;
+    if (added)
+        m_library.SongsAdded();
+}
+
+void CReconcileDataNew::MoveItemToOwnGroup(size_t groupIndex, size_t index)
+{
+    if (groupIndex >= size() || index == 0 || index >= (*this)[groupIndex].size())
+        return;
+    CReconcileGroup& group = (*this)[groupIndex];
+    const CCReconcileItem entry = group[index];
+    group.erase(group.begin() + static_cast<long>(index));
+    if (group.size() == 1) {
+        delete group.front().item;
+        erase(begin() + static_cast<long>(groupIndex));
+    }
+    AddLyricItem(entry.item, entry.owner, entry.locked);
+}
+
+// ---------------------------------------------------------------- single cues
+
+void CompareLyricWithLibrary(IReconcileLibrary& library, int counters[3], const CLyricItem& cue, const CLyricItem* copy)
+{
+    const auto compare = [&](const CLyricItem& record) {
+        if (cue.ModificationTime > record.ModificationTime)
+            ++counters[1];
+        else if (cue.ModificationTime < record.ModificationTime)
+            ++counters[2];
+    };
+    if (copy) {
+        compare(*copy);
+        return;
+    }
+    if (cue.SongTitle.empty() && cue.SongID.empty())
+        return;
+    CLyricItem record;
+    if (!library.LoadSong(cue.SongTitle, cue.SongID, record, false)) {
+        ++counters[0];
+        return;
+    }
+    compare(record);
+}
+
+bool IsLyricCueOutOfDate(IReconcileLibrary& library, bool libraryOpen, const CLyricItem& cue, const CLyricItem* copy)
+{
+    if (!libraryOpen)
+        return false;
+    if (copy)
+        return copy->ModificationTime != cue.ModificationTime;
+    if (cue.SongTitle.empty() && cue.SongID.empty())
+        return false;
+    CLyricItem record;
+    if (!library.LoadSong(cue.SongTitle, cue.SongID, record, false))
+        return true;
+    return record.ModificationTime != cue.ModificationTime;
+}
+
+wxString FormatReconcileTime(int64_t time)
+{
+    if (time < 0)
+        return LoadResString(66313);
+    const wxDateTime when(static_cast<time_t>(time));
+    return when.FormatDate() + when.Format(" %H:%M:%S");
+}
+
+// ---------------------------------------------------------------- the program's library
+
+bool CSongLibraryReconcile::IsWritable() const
+{
+    return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN | SONGLIB_WRITABLE);
+}
+
+bool CSongLibraryReconcile::LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool convert)
+{
+    if (!IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN))
+        return false;
+    try {
+        const int record = FindSongRecordInLibrary(title, songId);
+        return record >= 0 && LoadFromSongLibrary(copy, TheSongLibrary().SongLibrarySession, record, convert, false);
+    } catch (const COLEDBException&) {
+        return false;
+    }
+}
+
+bool CSongLibraryReconcile::SaveSong(CLyricItem& song)
+{
+    if (!IsWritable())
+        return false;
+    try {
+        return SaveSongToLibrary(song, false);
+    } catch (const COLEDBException&) {
+        return false;
+    }
+}
