@@ -10,11 +10,13 @@
 #include "editor/bars/gui/TextOperationDialog.h"
 #include "editor/bars/gui/TextPaletteDialog.h"
 #include "editor/gui/TextControlEditWnd.h"
+#include "editor/gui/TextFormatDialogs.h"
 #include "frame/gui/WarningDlg.h"
 #include "model/BibleItem.h"
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "output/FontDialogData.h"
+#include "output/gui/PreviewWnd.h"
 #include "testsupport/EventPump.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +26,12 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include <functional>
 
@@ -125,9 +129,15 @@ TEST_F(TextToolsTest, PaletteFormatsTheTargetSelectionAtOnce)
     EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
     palette->ApplyColor(MakeColorRef(200, 10, 20));
     EXPECT_EQ(Selection().crTextColor, MakeColorRef(200, 10, 20));
+    CHARFORMAT2W raised{};
+    raised.dwMask = CFM_OFFSET;
+    raised.yOffset = 60;
+    control->MergeCharFormat(raised);
     palette->PaletteTypeSize("2000");   // beyond 1638 points: ignored
     palette->PaletteTypeSize("12");
     EXPECT_EQ(Selection().yHeight, 240);
+    EXPECT_EQ(Selection().yOffset, 60) << "a size change keeps the raised text raised";
+    EXPECT_TRUE(Selection().dwEffects & CFE_BOLD);
     EXPECT_EQ(palette->GetFormatRecord().yHeight, 240);
     EXPECT_EQ(notices, (std::vector<uint32_t>{CFM_UNDERLINE, CFM_COLOR, CFM_SIZE}));
     // The rest of the text kept its formats.
@@ -278,6 +288,54 @@ TEST_F(TextToolsTest, CancellingApplyTextStyleLeavesTheCue)
     EXPECT_EQ(lyric.VerseNumbersBox(), nullptr);
 }
 
+TEST_F(TextToolsTest, StyleFontAndParagraphButtonsGiveTheDialogsResultToThePalette)
+{
+    CTextItem cue;
+    CTextFormatDlg dialog(cue, false, frame);
+    ASSERT_NE(dialog.FontButton(), nullptr);
+    ASSERT_NE(dialog.ParagraphButton(), nullptr);
+    OnNextDialog<CTextFontDialog>([](wxDialog* d) {
+        auto* font = static_cast<CTextFontDialog*>(d);
+        EXPECT_EQ(font->SizeBox()->GetValue(), "22") << "the palette's record";
+        font->SizeBox()->SetValue("30.5");
+        font->StyleBox()->SetSelection(3);
+        font->EndModal(wxID_OK);
+    });
+    Click(&dialog, 1108);
+    const CHARFORMAT2W& cf = dialog.Palette()->GetFormatRecord();
+    EXPECT_EQ(cf.yHeight, 610);
+    EXPECT_EQ(cf.dwEffects & (CFE_BOLD | CFE_ITALIC), CFE_BOLD | CFE_ITALIC);
+    EXPECT_TRUE(dialog.IsEnabled());
+
+    OnNextDialog<CTextParagraphDialog>([](wxDialog* d) {
+        auto* paragraph = static_cast<CTextParagraphDialog*>(d);
+        paragraph->AlignmentBox()->SetSelection(3);
+        paragraph->BeforeBox()->SetValue("12");
+        paragraph->EndModal(wxID_OK);
+    });
+    Click(&dialog, 1956);
+    ParaFormatRecord pf;
+    dialog.Palette()->GetParaFormat(pf);
+    EXPECT_EQ(pf.wAlignment, PFA_JUSTIFY);
+    EXPECT_EQ(pf.dySpaceBefore, 240);
+
+    // Cancel gives nothing back.
+    OnNextDialog([](wxDialog* d) { d->EndModal(wxID_CANCEL); });
+    Click(&dialog, 1108);
+    EXPECT_EQ(dialog.Palette()->GetFormatRecord().yHeight, 610);
+
+    // Applied, the taller line gets room: the text area grows to fit it.
+    cue.TextData.TopIndent = cue.TextData.BottomIndent = 4400;
+    const int shown = CTextFormatDlg::ApplyWarningFlag();
+    CTextFormatDlg::ApplyWarningFlag() = 0;
+    EXPECT_TRUE(dialog.ApplyStyle());
+    CTextFormatDlg::ApplyWarningFlag() = shown;
+    EXPECT_EQ(cue.TextData.cf.yHeight, 610);
+    EXPECT_EQ(cue.TextData.pf.wAlignment, PFA_JUSTIFY);
+    EXPECT_EQ(cue.TextData.TopIndent, 4400);
+    EXPECT_LT(cue.TextData.BottomIndent, 4400);
+}
+
 TEST_F(TextToolsTest, SpellingChangeWritesTheSuggestionAndOptionsGoBack)
 {
     SpellCheckerLib::CSpellChecker checker;
@@ -324,6 +382,56 @@ TEST_F(TextToolsTest, SpellingChangeWritesTheSuggestionAndOptionsGoBack)
     EXPECT_FALSE(SpellCheckRange(session, 0, control->GetTextLength(), frame));
     EXPECT_TRUE(checker.GetIgnoreWordsInUppercase());
     EXPECT_FALSE(checker.GetAlwaysSuggest());
+}
+
+TEST_F(TextToolsTest, EffectsPreviewWithBackgroundReleasedShowsNoBackground)
+{
+    // A red background behind a word.
+    CTextItem cue;
+    cue.Slides.RemoveAll();
+    CVerse slide(SlideText);
+    slide.Text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs100 Word\\par}";
+    slide.Background.SourceType = kSourceColor;
+    slide.Background.BackgroundColor = 0x0000FF;
+    cue.Slides.Add(slide);
+    cue.CurrentPage = 0;
+    cue.Foreground.SourceType = kSourceEmbeddedText;
+    cue.Background.SourceType = kSourceColor;
+    cue.Background.BackgroundColor = 0x0000FF;
+    CEffectsDialog dialog(cue, true, false, frame);
+    dialog.Show();
+    PumpEvents(100);
+    auto redShare = [&] {
+        CPreviewWnd* preview = dialog.Preview();
+        std::lock_guard<std::mutex> lock(preview->GetPictureLock());
+        const CRgbaPicture& picture = preview->GetPicture();
+        if (!picture.IsOk())
+            return -1.0;
+        size_t red = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x) {
+                const uint8_t* p = picture.Pixel(x, y);
+                red += p[0] > 200 && p[1] < 50 && p[2] < 50;
+            }
+        return double(red) / (double(picture.GetWidth()) * picture.GetHeight());
+    };
+    auto press = [&](int id, bool down) {
+        auto* button = static_cast<wxToggleButton*>(dialog.FindWindow(id));
+        ASSERT_NE(button, nullptr);
+        button->SetValue(down);
+        wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
+        event.SetEventObject(button);
+        event.SetInt(down);
+        button->GetEventHandler()->ProcessEvent(event);
+        PumpEvents(100);
+    };
+    press(1796, true);
+    EXPECT_EQ(dialog.PreviewFlags() & 4, 0u);
+    EXPECT_GT(redShare(), 0.5) << "B pressed: the background shows";
+    press(1796, false);
+    EXPECT_EQ(dialog.PreviewFlags() & 4, 4u);
+    EXPECT_EQ(redShare(), 0.0) << "B released: no background";
+    dialog.Hide();
 }
 
 TEST_F(TextToolsTest, EffectsDialogArithmeticAndCancelLeavesTheCue)
