@@ -321,8 +321,9 @@ ParaFormatRecord CTextParagraphDialog::GetFormat() const
     // A value is taken when it was single in the selection or the user typed it; a text that
     // is no number keeps what was there.
     auto take = [](const wxTextCtrl* box, const wxString& initial, bool known, int32_t& value) {
-        if (!known && box->GetValue() == initial)
-            return false;
+        // An untouched box keeps the exact value (the text shows it rounded).
+        if (box->GetValue() == initial)
+            return known;
         int32_t typed = 0;
         if (!ParseLength(box->GetValue(), typed))
             return known;
@@ -345,7 +346,9 @@ ParaFormatRecord CTextParagraphDialog::GetFormat() const
         pf.dwMask |= PFM_SPACEAFTER;
     pf.dySpaceBefore = std::max(0, pf.dySpaceBefore);
     pf.dySpaceAfter = std::max(0, pf.dySpaceAfter);
-    if (const int rule = m_spacing->GetSelection(); rule != wxNOT_FOUND) {
+    const bool spacingUntouched = (m_initial.dwMask & PFM_LINESPACING) && m_spacing->GetSelection() ==
+        int(m_initial.bLineSpacingRule) && m_spacingValue->GetValue() == m_initialValue;
+    if (const int rule = m_spacing->GetSelection(); rule != wxNOT_FOUND && !spacingUntouched) {
         const auto r = uint8_t(rule);
         int32_t value = 0;
         if (!LineSpacingTakesValue(r)) {
