@@ -134,19 +134,13 @@ uint16_t Le16(const unsigned char* p)
     return uint16_t(p[0] | p[1] << 8);
 }
 
-RunFormat ApplyCharFormat(RunFormat rf, const CHARFORMAT2W& cf)
+// A character's format with what the record's mask names changed, the rest as it was.
+RunFormat MergeRunFormat(RunFormat rf, const CHARFORMAT2W& cf)
 {
     if ((cf.dwMask & CFM_FACE) && cf.szFaceName[0] != 0)
         rf.face = GetFaceName(cf);
     if ((cf.dwMask & CFM_SIZE) && cf.yHeight > 0)
-        rf.height = cf.yHeight;
-    // Background colour, underline and baseline are always applied: a clear bit means none.
-    rf.hasBackColor = cf.dwMask & CFM_BACKCOLOR;
-    rf.backColor = rf.hasBackColor ? cf.crBackColor & 0xFFFFFF : 0;
-    if (cf.dwMask & CFM_COLOR) {
-        rf.autoColor = cf.dwEffects & CFE_AUTOCOLOR;
-        rf.color = cf.crTextColor & 0xFFFFFF;
-    }
+        rf.height = std::min(cf.yHeight, kMaxFontTwips);
     if (cf.dwMask & CFM_BOLD)
         rf.bold = cf.dwEffects & CFE_BOLD;
     if (cf.dwMask & CFM_ITALIC)
@@ -155,12 +149,29 @@ RunFormat ApplyCharFormat(RunFormat rf, const CHARFORMAT2W& cf)
         rf.strike = cf.dwEffects & CFE_STRIKEOUT;
     if (cf.dwMask & CFM_UNDERLINE)
         rf.underline = (cf.dwEffects & CFE_UNDERLINE) ? CFU_UNDERLINE : CFU_UNDERLINENONE;
-    else if ((cf.dwMask & CFM_UNDERLINETYPE) && cf.bUnderlineType >= CFU_UNDERLINE && cf.bUnderlineType <= CFU_UNDERLINEDOUBLE)
-        rf.underline = cf.bUnderlineType;
-    else
-        rf.underline = CFU_UNDERLINENONE;
-    rf.offset = (cf.dwMask & CFM_OFFSET) ? cf.yOffset : 0;
+    else if (cf.dwMask & CFM_UNDERLINETYPE)
+        rf.underline = cf.bUnderlineType <= CFU_UNDERLINEDOUBLE ? cf.bUnderlineType : CFU_UNDERLINENONE;
+    if (cf.dwMask & CFM_COLOR) {
+        rf.autoColor = cf.dwEffects & CFE_AUTOCOLOR;
+        if (!rf.autoColor)
+            rf.color = cf.crTextColor & 0xFFFFFF;
+    }
+    if (cf.dwMask & CFM_OFFSET)
+        rf.offset = ClampLayoutTwips(cf.yOffset);
     return rf;
+}
+
+RunFormat ApplyCharFormat(RunFormat rf, const CHARFORMAT2W& cf)
+{
+    // Background colour, underline and baseline are always applied: a clear bit means none.
+    rf.hasBackColor = cf.dwMask & CFM_BACKCOLOR;
+    rf.backColor = rf.hasBackColor ? cf.crBackColor & 0xFFFFFF : 0;
+    rf.underline = CFU_UNDERLINENONE;
+    rf.offset = 0;
+    // The record's colour is kept along with the automatic colour.
+    if (cf.dwMask & CFM_COLOR)
+        rf.color = cf.crTextColor & 0xFFFFFF;
+    return MergeRunFormat(rf, cf);
 }
 
 ParaStyle ApplyParaFormat(ParaStyle ps, const ParaFormatRecord& pf)
@@ -911,6 +922,23 @@ bool CTextControl::SetCharFormat(const CHARFORMAT2W& cf)
         return true;
     }
     m_doc->TransformRuns(m_selStart, m_selEnd, [&cf](const RunFormat& rf) { return ApplyCharFormat(rf, cf); });
+    m_doc->Touch();
+    return true;
+}
+
+
+bool CTextControl::MergeCharFormat(const CHARFORMAT2W& cf)
+{
+    auto merge = [&cf](const RunFormat& rf) { return MergeRunFormat(rf, cf); };
+    if (m_selStart == m_selEnd) {
+        const RunFormat base = m_hasPendingFormat ? m_doc->CaretFormat() : m_doc->Run(m_doc->RunIndexForInsert(m_selStart));
+        m_doc->SetCaretFormat(m_doc->InternRun(merge(base)));
+        m_hasPendingFormat = true;
+        if (m_doc->Empty())
+            m_doc->Touch();
+        return true;
+    }
+    m_doc->TransformRuns(m_selStart, m_selEnd, merge);
     m_doc->Touch();
     return true;
 }

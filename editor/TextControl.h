@@ -92,6 +92,9 @@ enum : int {
     TextCmdSelectRow = 32999,
     TextCmdSelectCell = 33000,
     TextCmdGridLines = 22794,
+    TextCmdTableProperties = 22792,   // the column widths
+    TextCmdFontDialog = 57696,        // hosts open the control's font and paragraph dialogs
+    TextCmdParagraphDialog = 33211,
     TextCmdCheckSpelling = 33341,   // handled by the parent
     TextCmdHelp = 57670,            // handled by the parent
 };
@@ -190,6 +193,10 @@ public:
     // Formats of the selection
     void GetCharFormat(CHARFORMAT2W& cf) const;
     bool SetCharFormat(const CHARFORMAT2W& cf);
+    // Changes only what the record's mask names (face, size, bold, italic, strike-out,
+    // underline by its bit or its kind, colour, offset); attributes the mask leaves out
+    // stay as each character has them, also where they differ along the selection.
+    bool MergeCharFormat(const CHARFORMAT2W& cf);
     bool SetTextColor(bool automatic, uint32_t color);
     void GetParaFormat(ParaFormatRecord& pf) const;
     void SetParaFormat(const ParaFormatRecord& pf);
@@ -224,6 +231,12 @@ public:
     // Inserts a table of rows by columns of equal widths over the usable width, with grid
     // lines, at the caret (in a paragraph of its own); the caret goes to its first cell.
     bool InsertTable(int rows, int columns);
+    // Widths (twips) of the columns of the caret's row; false outside a table.
+    bool GetTableColumnWidths(std::vector<int32_t>& widths) const;
+    // Sets the column widths of every row of the caret's table that has as many columns
+    // (one edit for undo); widths below 1 twip and beyond the layout's range are brought
+    // within it. False outside a table or when the count differs from the caret's row.
+    bool SetTableColumnWidths(const std::vector<int32_t>& widths);
 
     // Pictures in the text (PNG and JPEG): each takes one character position. InsertImage
     // answers the object's id, 0 when the file does not decode; width in twips (0 keeps
@@ -327,6 +340,18 @@ public:
     bool SetViewStyle(int style, int styleArg, int characteristics);
     int GetViewStyle(int& characteristics) const;
     bool SetPageViewStyle(bool on);
+
+    // The control's own font and paragraph dialogs over the selection (window library),
+    // each change one edit for undo. ShowFontDialog: false when the control refuses (not
+    // editable), else accepted tells whether the dialog was confirmed. ShowParagraphDialog
+    // answers 2 when confirmed, 1 when cancelled, 0 when refused. parent may be null (the
+    // control's window).
+    bool ShowFontDialog(wxWindow* parent, bool& accepted);
+    int ShowParagraphDialog(wxWindow* parent);
+    // Insert Table with its rows and columns asked first, and the column widths of the
+    // caret's table (the table's Properties): true when something changed.
+    bool ShowInsertTableDialog(wxWindow* parent);
+    bool ShowTableColumnsDialog(wxWindow* parent);
 
     // Draws the view as the window shows it: page view the caret's page, edit view the
     // endless page scrolled by scrollY pixels; with the selection and, when shown, the caret.

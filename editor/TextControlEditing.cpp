@@ -981,6 +981,46 @@ bool CTextControl::InsertTable(int rows, int columns)
     return true;
 }
 
+bool CTextControl::GetTableColumnWidths(std::vector<int32_t>& widths) const
+{
+    TableAt t;
+    if (!FindTable(*m_doc, m_selStart, t))
+        return false;
+    const std::vector<int32_t>& rights = m_doc->Para(m_doc->ParaIndexAt(t.rowStart)).cellRights;
+    widths.clear();
+    int32_t left = 0;
+    for (int32_t right : rights) {
+        widths.push_back(std::max(0, right - left));
+        left = right;
+    }
+    return !widths.empty();
+}
+
+bool CTextControl::SetTableColumnWidths(const std::vector<int32_t>& widths)
+{
+    TableAt t;
+    if (!FindTable(*m_doc, m_selStart, t) || widths.empty() ||
+        widths.size() != m_doc->Para(m_doc->ParaIndexAt(t.rowStart)).cellRights.size())
+        return false;
+    std::vector<int32_t> rights;
+    int64_t right = 0;
+    for (int32_t width : widths) {
+        right = ClampLayoutTwips(right + std::clamp(width, 1, kMaxLayoutTwips));
+        rights.push_back(int32_t(right));
+    }
+    PushUndo(false);
+    for (long r = t.tableStart; r < t.tableEnd; r = m_doc->ParagraphEnd(r) + 1) {
+        ParaStyle row = m_doc->Para(m_doc->ParaIndexAt(r));
+        if (row.cellRights.size() != rights.size())
+            continue;
+        row.cellRights = rights;
+        m_doc->SetParaIndexOfParagraph(r, m_doc->InternPara(row));
+    }
+    m_doc->Touch();
+    Edited(false);
+    return true;
+}
+
 bool CTextControl::IsCaretInTable() const
 {
     TableAt t;

@@ -148,12 +148,7 @@ void CDBItem::LoadPartIntoControl(CTextControl& control, int part, bool build)
         return;
     if (build && p->RTFText.empty()) {
         control.SetRtf(wxString(), false);
-        for (size_t i = 0; i < p->size(); ++i) {
-            const CTextTag& tag = (*p)[i];
-            if (tag.TagKind != 0)
-                control.InsertField(TagFieldId(int(i)), GetTagText(int(i), part), tag.cf, tag.PositionA,
-                                    tag.PositionB);
-        }
+        p->InsertIntoTextControl(control, *this, part);
         if (control.GetTextLength() == 0 && !p->empty()) {
             control.SelectAll();
             control.SetCharFormat((*p)[0].cf);

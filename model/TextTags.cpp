@@ -1,5 +1,7 @@
 #include "model/TextTags.h"
 
+#include "editor/TextControl.h"
+#include "model/DBItem.h"
 #include "platform/Archive.h"
 
 #include <algorithm>
@@ -73,4 +75,13 @@ bool CTextTagArray::operator==(const CTextTagArray& other) const
 bool IntArrayContains(const std::vector<int32_t>& array, int32_t value)
 {
     return std::find(array.begin(), array.end(), value) != array.end();
+}
+
+void CTextTagArray::InsertIntoTextControl(CTextControl& control, const CDBItem& cue, int part) const
+{
+    for (size_t i = 0; i < size(); ++i) {
+        const CTextTag& tag = (*this)[i];
+        if (tag.TagKind != 0)
+            control.InsertField(TagFieldId(int(i)), cue.GetTagText(int(i), part), tag.cf, tag.PositionA, tag.PositionB);
+    }
 }

@@ -10,6 +10,8 @@
 #include <vector>
 
 class CArchive;
+class CDBItem;
+class CTextControl;
 
 // One tag of a part. The record holds no pointers and is stored as its 128 bytes.
 struct CTextTag {
@@ -41,6 +43,9 @@ public:
     void Serialize(CArchive& ar);
     // Rich text, tags, height and the two settings of `other`.
     void CopyFrom(const CTextTagArray& other);
+    // Inserts the placed tags into the control at its caret, in tag order, each as a
+    // field with the text the cue gives it for this part, its format, alignment and breaks.
+    void InsertIntoTextControl(CTextControl& control, const CDBItem& cue, int part) const;
     bool operator==(const CTextTagArray& other) const;
 };
 

@@ -346,7 +346,7 @@ std::optional<CommandUiState> GetPreviewEditCommandState(int id, const PreviewEd
     case 33341: return on(s.editor && s.editable && s.dictionary);  // check spelling
     case 33325: return on(s.canDeletePage);
     case 22794: return std::optional<CommandUiState>(CommandUiState{s.hasCue, s.gridLines});
-    case 32991: case 32992: case 32999: case 33000: return on(s.caretInTable);
+    case 32991: case 32992: case 32999: case 33000: case 22792: return on(s.caretInTable);
     case 1489: case 1490: case 1491: return on(s.editor && s.editable);
     case 33324: case 33214: case 40000: case 33430:
         return on(s.textEditing && s.region == EditRegionBody);
@@ -354,7 +354,7 @@ std::optional<CommandUiState> GetPreviewEditCommandState(int id, const PreviewEd
     default: break;
     }
     if (IsOneOf(id, {32788, 32786, 32787, 33212, 33213, 57696, 33211, 22791, 32987, 32988, 32995, 32996, 32997,
-                     32998, 22792, 33201, 33202, 33203, 33346}))
+                     32998, 33201, 33202, 33203, 33346}))
         return on(s.textEditing);
     return std::nullopt;
 }

@@ -74,40 +74,6 @@ const std::vector<int>& PaletteSizeTable()
     return table;
 }
 
-SizeList BuildSizeList(const std::vector<int>& table, int current)
-{
-    SizeList list;
-    auto add = [&](int twips, bool select) {
-        if (select)
-            list.selected = int(list.items.size());
-        list.items.push_back({FormatTwipsAsPoints(twips), twips});
-    };
-    if (current > 0 && !table.empty() && current < table.front() * 20)
-        add(current, true);
-    for (size_t i = 0; i < table.size(); ++i) {
-        const int entry = table[i] * 20;
-        add(entry, current == entry);
-        const bool last = i + 1 == table.size();
-        if (current > entry && (last || current < table[i + 1] * 20))
-            add(current, true);
-    }
-    return list;
-}
-
-bool ParseTypedPoints(const wxString& text, int& twips)
-{
-    double points = 0;
-    wxString trimmed = text;
-    trimmed.Trim(true).Trim(false);
-    if (trimmed.empty() || !(trimmed.ToCDouble(&points) || trimmed.ToDouble(&points)))
-        return false;
-    const double value = points * 20;
-    if (value > 2e9 || value < -2e9)
-        return false;
-    twips = int(value);
-    return true;
-}
-
 bool TypedSizeChangesRecord(int twips, const CHARFORMAT2W& cf)
 {
     return !(twips == cf.yHeight && (twips < 1 || (cf.dwMask & CFM_SIZE)));

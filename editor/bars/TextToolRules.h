@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/FormatRecords.h"
+#include "editor/FormatUnits.h"
 
 #include <wx/string.h>
 
@@ -35,19 +36,6 @@ uint32_t SetApplyBoxState(uint32_t flags, uint32_t onBit, int state);
 const std::vector<int>& FontPageSizeTable();
 const std::vector<int>& PaletteSizeTable();
 
-struct SizeListItem {
-    wxString text;
-    int twips = 0;
-};
-struct SizeList {
-    std::vector<SizeListItem> items;
-    int selected = -1;
-};
-// The size list of a table (points) for a current size in twips (0 none): a current size
-// off the table is put in its place and selected.
-SizeList BuildSizeList(const std::vector<int>& tablePoints, int currentTwips);
-// A typed size in points (a fraction allowed) as twips; false when it is no number.
-bool ParseTypedPoints(const wxString& text, int& twips);
 // Whether a typed size changes the record: not when it equals the record's height and it
 // is below 1 twip or the record has its size.
 bool TypedSizeChangesRecord(int twips, const CHARFORMAT2W& cf);

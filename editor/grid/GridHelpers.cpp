@@ -344,15 +344,6 @@ int FindMarginPreset(const CMediaItem& item, int pageKind)
     return 3;
 }
 
-wxString FormatTwipsAsPoints(int32_t twips)
-{
-    wxString text = wxString::Format("%d", twips / 20);
-    const int tenth = (twips % 20) / 2;
-    if (tenth > 0)
-        text += wxString::Format(".%d", tenth);
-    return text;
-}
-
 int32_t PointsTextToTwips(const wxString& text)
 {
     long value = 0;

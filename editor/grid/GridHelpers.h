@@ -3,6 +3,7 @@
 // grid puts it into its choices and the combos into their items (gui/ChoiceAdapters.h).
 #pragma once
 
+#include "editor/FormatUnits.h"
 #include "frame/TargetLists.h"
 
 #include <wx/string.h>
@@ -83,8 +84,6 @@ void ApplyMarginPreset(CMediaItem& item, int pageKind, int preset);
 // The preset the margins match (3 Custom when none).
 int FindMarginPreset(const CMediaItem& item, int pageKind);
 
-// "12.5" for 250 twips, "12" for 240.
-wxString FormatTwipsAsPoints(int32_t twips);
 // Twips of a points text; 240 when it is not above 0, 32760 at most.
 int32_t PointsTextToTwips(const wxString& text);
 ChoiceList FontSizeList(int32_t twips);

@@ -362,6 +362,17 @@ void CTextControlWindow::OnCommand(wxCommandEvent& event)
     default:
         break;
     }
+    // Insert Table asks for its rows and columns, Properties for the column widths.
+    if ((id == TextCmdInsertTable || id == TextCmdTableProperties) && m_control->IsInteractive()) {
+        if (m_control->IsEditable()) {
+            if (id == TextCmdInsertTable)
+                m_control->ShowInsertTableDialog(this);
+            else
+                m_control->ShowTableColumnsDialog(this);
+            UpdateView();
+        }
+        return;
+    }
     if (!m_control->OnCommand(id)) {
         event.Skip();
         return;

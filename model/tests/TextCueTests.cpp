@@ -799,3 +799,27 @@ TEST_F(TextCues, MergeCollectsMixedSplitModes)
     EXPECT_EQ(a.SplitMode, 1);
     EXPECT_EQ(b.SplitMode, 0);
 }
+
+TEST_F(TextCues, HeaderTagsGoIntoATextControlWithTheCuesTexts)
+{
+    CLyricItem cue;
+    cue.SongTitle = "Amazing Grace";
+    cue.Author = "John Newton";
+    cue.Header.clear();
+    cue.Header.resize(3);
+    cue.Header[size_t(SongTagTitle)].TagKind = 1;
+    cue.Header[size_t(SongTagAuthor)].TagKind = 1;
+    cue.Header[size_t(SongTagAuthor)].PositionB = 1;
+    CTextControl control;
+    control.Create(true, false);
+    cue.Header.InsertIntoTextControl(control, cue, TextPartHeader);
+    // Placed tags only, in tag order, each a field with the cue's text.
+    CharRange title, author;
+    ASSERT_TRUE(control.GetFieldRange(TagFieldId(SongTagTitle), title));
+    ASSERT_TRUE(control.GetFieldRange(TagFieldId(SongTagAuthor), author));
+    EXPECT_LT(title.cpMin, author.cpMin);
+    const wxString text = control.GetText(FileTypeWideText, false);
+    EXPECT_TRUE(text.Contains("Amazing Grace")) << text;
+    EXPECT_TRUE(text.Contains("John Newton")) << text;
+    EXPECT_EQ(control.GetNextField(TagFieldId(SongTagAuthor)), 0) << "an unplaced tag inserts nothing";
+}

@@ -302,7 +302,14 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
         const bool drawFG = (!playFG || fgDeviceBusy) && !(flags & kNoForeground);
         RenderItemPicture(shown, m_picture, page, drawBG, drawFG, excludedPart, live, flags);
         std::lock_guard guard(m_pictureLock);
-        m_surface.Assign(m_picture);
+        if ((flags & kNoBackground) && !live) {
+            // A preview without its background shows the foreground over black: the key
+            // colour the picture is filled with (next to the background's own) is left clear.
+            const uint32_t key = BackgroundKey(*shown);
+            m_surface.Assign(m_picture, nullptr, (key & 0xFF) << 16 | (key & 0xFF00) | ((key >> 16) & 0xFF));
+        } else {
+            m_surface.Assign(m_picture);
+        }
     }
     if (IsPreviewWindow() && !(flags & kNoInvalidate) && !needsVideo && GetHandle())
         Refresh(true);

@@ -24,13 +24,6 @@ constexpr unsigned kSpellingComplete = 822;
 // The paragraph indent commands move by this much (twips) when the paragraph has no step.
 constexpr int kIndentStep = 360;
 
-// The font and paragraph dialogs and the table's column-width properties come with the
-// text tools; until then those commands stay disabled.
-bool IsLeftDisabled(int id)
-{
-    return id == 57696 || id == 33211 || id == 22792;
-}
-
 bool ClipboardHasText()
 {
     wxClipboardLocker lock;
@@ -122,7 +115,7 @@ void CPreviewEditWnd::OnUpdateCommand(wxUpdateUIEvent& event)
         event.Enable(static_cast<bool>(PreviewEditHooks().showHelp));
         return;
     }
-    if (IsLeftDisabled(id) || (id == 33430 && !PreviewEditHooks().choosePassage)) {
+    if (id == 33430 && !PreviewEditHooks().choosePassage) {
         event.Enable(false);
         return;
     }
@@ -242,7 +235,29 @@ void CPreviewEditWnd::ExecuteCommand(int id)
             pf.dxOffset -= kIndentStep;
         });
         break;
-    case 22791: case 32987: case 32988: case 32995: case 32996: case 32997: case 32998:
+    case TextCmdFontDialog: {
+        bool accepted = false;
+        control.ShowFontDialog(this, accepted);
+        Refresh(false);
+        shown();
+        FocusEditor();
+        break;
+    }
+    case TextCmdParagraphDialog:
+        control.ShowParagraphDialog(this);
+        Refresh(false);
+        shown();
+        FocusEditor();
+        break;
+    case TextCmdInsertTable:
+    case TextCmdTableProperties:
+        if (id == TextCmdInsertTable ? control.ShowInsertTableDialog(this) : control.ShowTableColumnsDialog(this)) {
+            Refresh(false);
+            shown();
+        }
+        FocusEditor();
+        break;
+    case 32987: case 32988: case 32995: case 32996: case 32997: case 32998:
     case 32991: case 32992: case 32999: case 33000:
         control.RunCommand(id);
         Refresh(false);

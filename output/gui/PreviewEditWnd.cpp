@@ -299,6 +299,11 @@ void CPreviewEditWnd::SetupEditing(const CItem* item, uint32_t flags)
         if (!m_editor)
             return;
         m_textEditing = true;
+        // A library cue whose slide shows the header has its header tags in the shared
+        // control, with the texts the cue gives them.
+        if (auto* db = dynamic_cast<CDBItem*>(media); db && db->IsPartShownOnPage(std::max(db->CurrentPage, 0), TextPartHeader))
+            if (const CTextTagArray* header = db->GetPart(TextPartHeader))
+                header->InsertIntoTextControl(GetSharedTextControl(), *db, TextPartHeader);
         SelectRegion(EditRegionBody, false);
         if (m_savedStart >= 0)
             SetEditorSel(m_savedStart, m_savedEnd);

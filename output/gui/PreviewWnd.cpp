@@ -712,6 +712,9 @@ void CPreviewWnd::OnPaint(wxPaintEvent&)
             cairo_save(cr);
             FillCairoRect(cr, area);
             cairo_clip(cr);
+            // Clear parts of the picture show black.
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
             cairo_set_source_surface(cr, surface, picture.x, picture.y);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_paint(cr);

@@ -3,7 +3,6 @@
 #include "editor/bars/TextToolRules.h"
 #include "output/FontDialogData.h"
 
-#include <fontconfig/fontconfig.h>
 #include <wx/combobox.h>
 #include <wx/sizer.h>
 
@@ -11,27 +10,6 @@
 #include <set>
 
 wxDEFINE_EVENT(EVT_FONTPAGE_CHANGE, wxCommandEvent);
-
-const std::vector<wxString>& ScalableFontFamilies()
-{
-    static const std::vector<wxString> families = [] {
-        std::set<wxString> names;
-        FcPattern* pattern = FcPatternBuild(nullptr, FC_SCALABLE, FcTypeBool, FcTrue, static_cast<char*>(nullptr));
-        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, static_cast<char*>(nullptr));
-        if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
-            for (int i = 0; i < set->nfont; ++i) {
-                FcChar8* family = nullptr;
-                if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family)
-                    names.insert(wxString::FromUTF8(reinterpret_cast<const char*>(family)));
-            }
-            FcFontSetDestroy(set);
-        }
-        FcObjectSetDestroy(objects);
-        FcPatternDestroy(pattern);
-        return std::vector<wxString>(names.begin(), names.end());
-    }();
-    return families;
-}
 
 CSizeComboBox::CSizeComboBox(wxWindow* parent, wxWindowID id, const wxSize& size)
     : CEnterComboBox(parent, id, wxDefaultPosition, size)

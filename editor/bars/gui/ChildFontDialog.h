@@ -5,6 +5,7 @@
 
 #include "controls/gui/TooltipControls.h"
 #include "editor/FormatRecords.h"
+#include "editor/FormatUnits.h"
 
 #include <wx/event.h>
 #include <wx/panel.h>
@@ -21,9 +22,6 @@ wxDECLARE_EVENT(EVT_FONTPAGE_CHANGE, wxCommandEvent);
 constexpr int WM_FONTPAGE_CHANGE = 1326;
 
 enum : int { kFontPageSizeBox = 1003, kFontPageFontBox = 1105 };
-
-// The families of the screen's scalable fonts (bitmap fonts are left out), sorted.
-const std::vector<wxString>& ScalableFontFamilies();
 
 // A size box that reports Enter.
 class CSizeComboBox : public CEnterComboBox {

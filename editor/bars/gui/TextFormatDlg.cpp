@@ -3,6 +3,8 @@
 #include "base/GlobalHelpers.h"
 #include "editor/bars/TextToolRules.h"
 #include "editor/bars/gui/TextPaletteDialog.h"
+#include "editor/grid/GridHelpers.h"
+#include "editor/gui/TextFormatDialogs.h"
 #include "frame/gui/WarningDlg.h"
 #include "model/DBItem.h"
 #include "model/TextItem.h"
@@ -21,6 +23,9 @@ constexpr unsigned kPaginationLabel = 10058;    // "Auto-Pagination"
 constexpr unsigned kVerseNumbersText = 65247;   // "Display verse numbers in text"
 constexpr int kPaginationBox = 1883;
 constexpr int kVerseNumbersBox = 2057;
+constexpr int kFontButton = 1108, kParagraphButton = 1956;
+constexpr unsigned kFontText = 65213, kParagraphText = 33211;
+constexpr unsigned kFontTip = 42768, kParagraphTip = 66443;
 constexpr int kBibleCue = 1;
 constexpr int32_t kVerseNumbersOn = 1;
 } // namespace
@@ -40,6 +45,18 @@ CTextFormatDlg::CTextFormatDlg(CTextItem& cue, bool several, wxWindow* parent)
     m_palette->CreateChild(this, cue.TextData.cf);
     m_palette->SetParaFormat(cue.TextData.pf, false);
     column->Add(m_palette, wxSizerFlags().Expand().Border());
+
+    // The font's and the paragraph's further attributes through the text control's dialogs.
+    auto* more = new wxBoxSizer(wxHORIZONTAL);
+    m_fontButton = new wxButton(this, kFontButton, LoadResString(kFontText));
+    m_fontButton->SetToolTip(LoadResString(kFontTip));
+    m_paragraphButton = new wxButton(this, kParagraphButton, LoadResString(kParagraphText));
+    m_paragraphButton->SetToolTip(LoadResString(kParagraphTip));
+    more->Add(m_fontButton);
+    more->Add(m_paragraphButton, wxSizerFlags().Border(wxLEFT, 6));
+    column->Add(more, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxBOTTOM));
+    m_fontButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseFont(); });
+    m_paragraphButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseParagraph(); });
 
     const int type = cue.GetCueType();
     if (cue.IsDBItem()) {
@@ -72,6 +89,30 @@ CTextFormatDlg::CTextFormatDlg(CTextItem& cue, bool several, wxWindow* parent)
     }, wxID_OK);
 }
 
+void CTextFormatDlg::ChooseFont()
+{
+    // The dialog works on the palette's record; what it sets goes back to the palette.
+    CHARFORMAT2W cf = m_palette->GetFormatRecord();
+    Disable();
+    const bool confirmed = RunTextFontDialog(this, cf);
+    Enable();
+    if (confirmed)
+        m_palette->SetFormat(cf);
+    SetFocus();
+}
+
+void CTextFormatDlg::ChooseParagraph()
+{
+    ParaFormatRecord pf;
+    m_palette->GetParaFormat(pf);
+    Disable();
+    const bool confirmed = RunTextParagraphDialog(this, pf);
+    Enable();
+    if (confirmed)
+        m_palette->SetParaFormat(pf, false);
+    SetFocus();
+}
+
 bool CTextFormatDlg::ApplyStyle()
 {
     if (ApplyWarningFlag()) {
@@ -95,6 +136,8 @@ bool CTextFormatDlg::ApplyStyle()
     }
     m_cue.TextData.cf = m_palette->GetFormatRecord();
     m_palette->GetParaFormat(m_cue.TextData.pf);
+    // A taller line gets the room it needs.
+    EnsureMinimumTextArea(m_cue, m_cue.TextData.cf.yHeight / 20);
     if (m_pagination && m_cue.IsDBItem())
         static_cast<CDBItem&>(m_cue).SplitMode = PaginationModeForIndex(m_cue.GetCueType(), m_pagination->GetSelection());
     return true;

@@ -8,6 +8,7 @@
 class CMainItem;
 class CTextItem;
 class CTextPaletteDialog;
+class wxButton;
 class wxCheckBox;
 class wxChoice;
 
@@ -24,6 +25,12 @@ public:
     bool ApplyStyle();
     // The run's "Don't show this warning again" of the question (1 shows it).
     static int& ApplyWarningFlag();
+    // "Font" and "Paragraph...": the text control's font and paragraph dialogs on the
+    // palette's records; on OK the palette takes the result.
+    void ChooseFont();
+    void ChooseParagraph();
+    wxButton* FontButton() const { return m_fontButton; }
+    wxButton* ParagraphButton() const { return m_paragraphButton; }
 
 private:
     CTextItem& m_cue;
@@ -32,4 +39,6 @@ private:
     CTextPaletteDialog* m_palette = nullptr;
     wxChoice* m_pagination = nullptr;
     wxCheckBox* m_verseNumbers = nullptr;
+    wxButton* m_fontButton = nullptr;
+    wxButton* m_paragraphButton = nullptr;
 };

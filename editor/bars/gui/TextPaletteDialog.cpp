@@ -295,7 +295,8 @@ void CTextPaletteDialog::NotifyChanged(uint32_t mask)
             cf.yHeight = m_cf.yHeight / 20 * 20;
             if (mask & CFM_FACE)
                 SetFaceName(cf, GetFaceName(m_cf));
-            target->SetCharFormat(cf);
+            // Face and size only: the selection keeps its underline, offset and background.
+            target->MergeCharFormat(cf);
         }
         if (mask & PFM_ALIGNMENT)
             target->SetParaFormat(m_pf);

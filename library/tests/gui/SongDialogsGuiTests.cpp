@@ -13,6 +13,7 @@
 #include "model/LyricItem.h"
 #include "platform/MessageBox.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/ModalAnswer.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -84,28 +85,6 @@ int CountSongs(const wxString& title)
     q.Bind(1, title);
     return q.Step() ? int(q.ColumnInt64(0)) : -1;
 }
-
-// Answers every modal dialog that opens with the given action, once.
-class CModalAnswer : public wxModalDialogHook {
-public:
-    explicit CModalAnswer(std::function<void(wxDialog*)> action) : m_action(std::move(action)) { Register(); }
-    ~CModalAnswer() override { Unregister(); }
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        if (m_action) {
-            auto action = std::move(m_action);
-            m_action = nullptr;
-            wxTheApp->CallAfter([dialog, action] { action(dialog); });
-        }
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<void(wxDialog*)> m_action;
-};
 
 class SongDialogsTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "editor/TextControl.h"
 #include "editor/TextDocument.h"
 #include "editor/gui/TextControlWindow.h"
+#include "editor/gui/TextFormatDialogs.h"
 #include "media/RgbaPicture.h"
 #include "model/BibleItem.h"
 #include "model/LyricItem.h"
@@ -14,11 +15,14 @@
 #include "output/tests/gui/EditMessageRecorder.h"
 #include "output/tests/gui/TrackerDragEvents.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/ModalAnswer.h"
 #include "testsupport/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/image.h>
 
 #include <cstdlib>
@@ -508,8 +512,11 @@ TEST_F(PreviewEditTest, TableCommandsGoToTheTextControlAndGridLinesFollowTheCue)
     Control().SetSel(Control().GetTextLength(), Control().GetTextLength());
     EXPECT_TRUE(GetPreviewEditCommandState(22791, wnd->GetCommandState())->enable);
     EXPECT_FALSE(GetPreviewEditCommandState(32992, wnd->GetCommandState())->enable);
+    // Insert Table asks for the rows and columns first.
+    CModalAnswer answer([](wxDialog* d) { d->EndModal(wxID_OK); });
     wnd->ExecuteCommand(22791);
     Settle();
+    EXPECT_EQ(answer.shown, 1);
     ASSERT_TRUE(Control().IsCaretInTable());
     EXPECT_TRUE(GetPreviewEditCommandState(32992, wnd->GetCommandState())->enable);
     auto gridLines = [&] {
@@ -527,6 +534,42 @@ TEST_F(PreviewEditTest, TableCommandsGoToTheTextControlAndGridLinesFollowTheCue)
     Settle();
     EXPECT_FALSE(Control().IsCaretInTable());
     EXPECT_EQ(Control().GetText(FileTypeWideText, false).Trim(), "before");
+    // The change reached the cue as a text change.
+    EXPECT_GE(parent->Count(kMsgItemChanged, kChangedText), 1);
+}
+
+TEST_F(PreviewEditTest, FontAndParagraphOpenTheControlsDialogsOnTheSelection)
+{
+    auto cue = TextCue({"hello world"});
+    wnd->EditItem(cue.get(), parent, 1);
+    Control().SetSel(0, 5);
+    EXPECT_TRUE(GetPreviewEditCommandState(57696, wnd->GetCommandState())->enable);
+    EXPECT_TRUE(GetPreviewEditCommandState(33211, wnd->GetCommandState())->enable);
+    EXPECT_FALSE(GetPreviewEditCommandState(22792, wnd->GetCommandState())->enable) << "no table at the caret";
+
+    CModalAnswer font([](wxDialog* d) {
+        auto* dialog = dynamic_cast<CTextFontDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->StyleBox()->SetSelection(2);   // bold
+        dialog->EndModal(wxID_OK);
+    });
+    wnd->ExecuteCommand(57696);
+    Settle();
+    EXPECT_EQ(font.shown, 1);
+    const CTextDocument& doc = Control().Document();
+    EXPECT_TRUE(doc.Run(doc.RunIndexAt(0)).bold);
+    EXPECT_FALSE(doc.Run(doc.RunIndexAt(7)).bold);
+
+    CModalAnswer paragraph([](wxDialog* d) {
+        auto* dialog = dynamic_cast<CTextParagraphDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        dialog->AlignmentBox()->SetSelection(1);   // right
+        dialog->EndModal(wxID_OK);
+    });
+    wnd->ExecuteCommand(33211);
+    Settle();
+    EXPECT_EQ(paragraph.shown, 1);
+    EXPECT_EQ(doc.Para(doc.ParaIndexAt(0)).alignment, PFA_RIGHT);
     // The change reached the cue as a text change.
     EXPECT_GE(parent->Count(kMsgItemChanged, kChangedText), 1);
 }

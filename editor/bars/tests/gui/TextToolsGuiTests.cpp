@@ -10,12 +10,15 @@
 #include "editor/bars/gui/TextOperationDialog.h"
 #include "editor/bars/gui/TextPaletteDialog.h"
 #include "editor/gui/TextControlEditWnd.h"
+#include "editor/gui/TextFormatDialogs.h"
 #include "frame/gui/WarningDlg.h"
 #include "model/BibleItem.h"
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "output/FontDialogData.h"
+#include "output/gui/PreviewWnd.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
@@ -24,10 +27,12 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/tglbtn.h>
 
 #include <functional>
 
@@ -125,9 +130,15 @@ TEST_F(TextToolsTest, PaletteFormatsTheTargetSelectionAtOnce)
     EXPECT_TRUE(cf.dwEffects & CFE_BOLD);
     palette->ApplyColor(MakeColorRef(200, 10, 20));
     EXPECT_EQ(Selection().crTextColor, MakeColorRef(200, 10, 20));
+    CHARFORMAT2W raised{};
+    raised.dwMask = CFM_OFFSET;
+    raised.yOffset = 60;
+    control->MergeCharFormat(raised);
     palette->PaletteTypeSize("2000");   // beyond 1638 points: ignored
     palette->PaletteTypeSize("12");
     EXPECT_EQ(Selection().yHeight, 240);
+    EXPECT_EQ(Selection().yOffset, 60) << "a size change keeps the raised text raised";
+    EXPECT_TRUE(Selection().dwEffects & CFE_BOLD);
     EXPECT_EQ(palette->GetFormatRecord().yHeight, 240);
     EXPECT_EQ(notices, (std::vector<uint32_t>{CFM_UNDERLINE, CFM_COLOR, CFM_SIZE}));
     // The rest of the text kept its formats.
@@ -278,6 +289,54 @@ TEST_F(TextToolsTest, CancellingApplyTextStyleLeavesTheCue)
     EXPECT_EQ(lyric.VerseNumbersBox(), nullptr);
 }
 
+TEST_F(TextToolsTest, StyleFontAndParagraphButtonsGiveTheDialogsResultToThePalette)
+{
+    CTextItem cue;
+    CTextFormatDlg dialog(cue, false, frame);
+    ASSERT_NE(dialog.FontButton(), nullptr);
+    ASSERT_NE(dialog.ParagraphButton(), nullptr);
+    OnNextDialog<CTextFontDialog>([](wxDialog* d) {
+        auto* font = static_cast<CTextFontDialog*>(d);
+        EXPECT_EQ(font->SizeBox()->GetValue(), "22") << "the palette's record";
+        font->SizeBox()->SetValue("30.5");
+        font->StyleBox()->SetSelection(3);
+        font->EndModal(wxID_OK);
+    });
+    Click(&dialog, 1108);
+    const CHARFORMAT2W& cf = dialog.Palette()->GetFormatRecord();
+    EXPECT_EQ(cf.yHeight, 610);
+    EXPECT_EQ(cf.dwEffects & (CFE_BOLD | CFE_ITALIC), CFE_BOLD | CFE_ITALIC);
+    EXPECT_TRUE(dialog.IsEnabled());
+
+    OnNextDialog<CTextParagraphDialog>([](wxDialog* d) {
+        auto* paragraph = static_cast<CTextParagraphDialog*>(d);
+        paragraph->AlignmentBox()->SetSelection(3);
+        paragraph->BeforeBox()->SetValue("12");
+        paragraph->EndModal(wxID_OK);
+    });
+    Click(&dialog, 1956);
+    ParaFormatRecord pf;
+    dialog.Palette()->GetParaFormat(pf);
+    EXPECT_EQ(pf.wAlignment, PFA_JUSTIFY);
+    EXPECT_EQ(pf.dySpaceBefore, 240);
+
+    // Cancel gives nothing back.
+    OnNextDialog([](wxDialog* d) { d->EndModal(wxID_CANCEL); });
+    Click(&dialog, 1108);
+    EXPECT_EQ(dialog.Palette()->GetFormatRecord().yHeight, 610);
+
+    // Applied, the taller line gets room: the text area grows to fit it.
+    cue.TextData.TopIndent = cue.TextData.BottomIndent = 4400;
+    const int shown = CTextFormatDlg::ApplyWarningFlag();
+    CTextFormatDlg::ApplyWarningFlag() = 0;
+    EXPECT_TRUE(dialog.ApplyStyle());
+    CTextFormatDlg::ApplyWarningFlag() = shown;
+    EXPECT_EQ(cue.TextData.cf.yHeight, 610);
+    EXPECT_EQ(cue.TextData.pf.wAlignment, PFA_JUSTIFY);
+    EXPECT_EQ(cue.TextData.TopIndent, 4400);
+    EXPECT_LT(cue.TextData.BottomIndent, 4400);
+}
+
 TEST_F(TextToolsTest, SpellingChangeWritesTheSuggestionAndOptionsGoBack)
 {
     SpellCheckerLib::CSpellChecker checker;
@@ -324,6 +383,63 @@ TEST_F(TextToolsTest, SpellingChangeWritesTheSuggestionAndOptionsGoBack)
     EXPECT_FALSE(SpellCheckRange(session, 0, control->GetTextLength(), frame));
     EXPECT_TRUE(checker.GetIgnoreWordsInUppercase());
     EXPECT_FALSE(checker.GetAlwaysSuggest());
+}
+
+TEST_F(TextToolsTest, EffectsPreviewWithBackgroundReleasedShowsNoBackground)
+{
+    // A red background behind a word.
+    CTextItem cue;
+    cue.Slides.RemoveAll();
+    CVerse slide(SlideText);
+    slide.Text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}\\f0\\fs100 Word\\par}";
+    slide.Background.SourceType = kSourceColor;
+    slide.Background.BackgroundColor = 0x0000FF;
+    cue.Slides.Add(slide);
+    cue.CurrentPage = 0;
+    cue.Foreground.SourceType = kSourceEmbeddedText;
+    cue.Background.SourceType = kSourceColor;
+    cue.Background.BackgroundColor = 0x0000FF;
+    CEffectsDialog dialog(cue, true, false, frame);
+    dialog.Show();
+    dialog.Raise();
+    PumpUntil([&] { return dialog.IsShownOnScreen(); });
+    PumpEvents(200);
+    // The share of red on the screen over the preview's picture.
+    auto redShare = [&] {
+        CPreviewWnd* preview = dialog.Preview();
+        preview->Refresh();
+        preview->Update();
+        PumpEvents(100);
+        const wxImage shot = testsupport::GrabWindow(preview);
+        const wxRect picture = preview->GetPictureRect().Intersect(wxRect(shot.GetSize()));
+        if (picture.IsEmpty())
+            return -1.0;
+        size_t red = 0;
+        for (int y = picture.y; y < picture.GetBottom(); ++y)
+            for (int x = picture.x; x < picture.GetRight(); ++x)
+                red += shot.GetRed(x, y) > 200 && shot.GetGreen(x, y) < 50 && shot.GetBlue(x, y) < 50;
+        return double(red) / (double(picture.width - 1) * (picture.height - 1));
+    };
+    auto press = [&](int id, bool down) {
+        auto* button = static_cast<wxToggleButton*>(dialog.FindWindow(id));
+        ASSERT_NE(button, nullptr);
+        button->SetValue(down);
+        wxCommandEvent event(wxEVT_TOGGLEBUTTON, id);
+        event.SetEventObject(button);
+        event.SetInt(down);
+        button->GetEventHandler()->ProcessEvent(event);
+        PumpEvents(100);
+    };
+    press(1796, true);
+    EXPECT_EQ(dialog.PreviewFlags() & 4, 0u);
+    EXPECT_GT(redShare(), 0.5) << "B pressed: the background shows";
+    press(1796, false);
+    EXPECT_EQ(dialog.PreviewFlags() & 4, 4u);
+    // Only the text's smoothed edges keep a trace of the key colour next to the background's.
+    const double released = redShare();
+    EXPECT_GE(released, 0.0);
+    EXPECT_LT(released, 0.01) << "B released: no background";
+    dialog.Hide();
 }
 
 TEST_F(TextToolsTest, EffectsDialogArithmeticAndCancelLeavesTheCue)
