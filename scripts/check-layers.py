@@ -30,7 +30,10 @@ SIBLINGS = {"editor/box", "editor/grid", "editor/bars"}
 # The shared libraries of modules/ know our platform layer and nothing else of ours.
 # The song finder's windows are cue panes of the main window and host the template
 # gallery, so online/ builds on frame/ and the dialogs (neither includes online/).
-ALSO_ALLOWED = {("modules", "platform"), ("online", "frame"), ("online", "dialogs")}
+# The Bible decks preview their cues with the select engine and host the template
+# gallery the same way (neither includes decks/).
+ALSO_ALLOWED = {("modules", "platform"), ("online", "frame"), ("online", "dialogs"), ("decks", "frame"),
+                ("decks", "dialogs")}
 # Test helpers and programs outside the layers may include anything below app/.
 FREE = {"testsupport", "bench", "tools"}
 
