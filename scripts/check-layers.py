@@ -32,8 +32,10 @@ SIBLINGS = {"editor/box", "editor/grid", "editor/bars"}
 # gallery, so online/ builds on frame/ and the dialogs (neither includes online/).
 # The Bible decks preview their cues with the select engine and host the template
 # gallery the same way (neither includes decks/).
+# The quick song deck takes its deck menu from the deck framework (decks/ includes no
+# online/ header).
 ALSO_ALLOWED = {("modules", "platform"), ("online", "frame"), ("online", "dialogs"), ("decks", "frame"),
-                ("decks", "dialogs")}
+                ("decks", "dialogs"), ("online", "decks")}
 # Test helpers and programs outside the layers may include anything below app/.
 FREE = {"testsupport", "bench", "tools"}
 

@@ -6,6 +6,7 @@
 #include "decks/gui/BiblePages.h"
 #include "decks/gui/DeckServices.h"
 #include "decks/gui/DeckToolBars.h"
+#include "controls/gui/SmallControls.h"
 #include "controls/gui/CommandBarControls.h"
 #include "firing/FiringHost.h"
 #include "frame/gui/FrameHooks.h"
@@ -100,12 +101,18 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
                                 wxBU_EXACTFIT);
     m_pagesButton = new wxButton(this, ID_PAGES_VIEW, StringTable::Load(kPagesLabel), wxDefaultPosition,
                                  wxDefaultSize, wxBU_EXACTFIT);
-    m_fireFirst = new wxButton(this, ID_FIRE_FIRST, StringTable::Load(kFireLabel), wxDefaultPosition, wxDefaultSize,
-                               wxBU_EXACTFIT);
-    m_editCue = new wxButton(this, ID_EDIT_CUE, StringTable::Load(kEditCueLabel), wxDefaultPosition, wxDefaultSize,
-                             wxBU_EXACTFIT);
-    m_dragTitle = new CFaceButton(this, ID_DRAG_TITLE, wxString(), CFaceButton::Content::LeftText);
-    m_title = new wxStaticText(this, 1029, StringTable::Load(kTitleText));
+    // The title bar: the hint, the edit-cue button, the drag button and the fire-first
+    // button, shown while a passage is.
+    TitleBarIds ids;
+    ids.hint = 1029;
+    ids.first = ID_EDIT_CUE;
+    ids.drag = ID_DRAG_TITLE;
+    ids.second = ID_FIRE_FIRST;
+    CreateTitleBar(this, ids, StringTable::Load(kTitleText));
+    InitTitleBar();
+    m_second->Enable();
+    GetFirstButton()->SetToolTip(StringTable::Load(kEditCueLabel));
+    m_second->SetToolTip(StringTable::Load(kFireLabel));
     status->SetForegroundColour(*wxBLUE);
     status->SetLabel(StringTable::Load(kSelectPassage));
     excerpts->Hide();
@@ -113,9 +120,9 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_listButton, wxSizerFlags().Border(wxRIGHT, FromDIP(2)));
     buttons->Add(m_pagesButton, wxSizerFlags().Border(wxRIGHT, FromDIP(4)));
-    buttons->Add(m_dragTitle, wxSizerFlags(1).Expand().Border(wxRIGHT, FromDIP(4)));
-    buttons->Add(m_editCue, wxSizerFlags().Border(wxRIGHT, FromDIP(2)));
-    buttons->Add(m_fireFirst);
+    buttons->Add(m_drag, wxSizerFlags(1).Expand().Border(wxRIGHT, FromDIP(4)));
+    buttons->Add(GetFirstButton(), wxSizerFlags().Border(wxRIGHT, FromDIP(2)));
+    buttons->Add(m_second);
     m_listArea = new wxBoxSizer(wxVERTICAL);
     m_listArea->Add(picker, wxSizerFlags(1).Expand());
     m_listArea->Add(excerpts, wxSizerFlags(1).Expand());
@@ -130,7 +137,7 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     sizer->Add(buttons, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
     sizer->Add(m_content, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT, FromDIP(4)));
     sizer->Add(status, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, FromDIP(4)));
-    sizer->Add(m_title, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
+    sizer->Add(m_hint, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
     SetSizer(sizer);
 
     Bind(EVT_BIBLE_RUN_QUERY, [this](wxCommandEvent&) { RunTypedQuery(); });
@@ -158,11 +165,12 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     });
     Bind(wxEVT_TOOL, [this](wxCommandEvent&) { m_advanced->ShowTemplateMenu(wxGetMousePosition()); },
          kAdvancedTemplateOptions);
-    for (int id : {ID_MEDIA_PLAY, ID_MEDIA_PAUSE, ID_MEDIA_STOP, ID_MEDIA_FADE, ID_MEDIA_REWIND, ID_MEDIA_FAST_FORWARD})
+    for (int id : {ID_MEDIABAR_PLAY, ID_MEDIABAR_PAUSE, ID_MEDIABAR_STOP, ID_MEDIABAR_FADE, ID_MEDIABAR_REWIND, ID_MEDIABAR_FAST_FORWARD})
         Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { ExecuteMediaCommand(e.GetId()); }, id);
     for (wxAuiToolBar* bar : GetBars())
         bar->Bind(wxEVT_AUITOOLBAR_RIGHT_CLICK, [this](wxAuiToolBarEvent&) { ShowBarListMenu(this, GetBars()); });
-    m_dragTitle->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+    Bind(EVT_DRAGTITLE_BEGIN, [this](wxCommandEvent&) {
+        m_drag->Disarm();
         if (m_passage->Title.empty())
             return;
         // The drag loop starts once the button's own mouse handling has ended.
@@ -357,7 +365,7 @@ void CPaneScriptel::AfterPassageLoaded()
     m_passage->CurrentPage = 0;
     RebuildPages();
     m_pagesShown = true;
-    m_dragTitle->SetLabel(m_passage->Title);
+    m_drag->SetLabel(m_passage->Title);
     RefreshAfterChange();
 }
 
@@ -401,7 +409,7 @@ void CPaneScriptel::ShowListView()
     if (m_columnMode == 3) {
         if (m_pages)
             m_pages->Hide();
-        m_dragTitle->Hide();
+        ShowDragTitle(false, 0);
         m_pagesShown = false;
     }
     const bool passage = IsPassageMode();
@@ -419,7 +427,7 @@ void CPaneScriptel::ShowPagesView()
     if ((!m_pages || m_pages->GetAdded() == 0) && HasVersion() && !m_passage->Title.empty())
         RebuildPages();
     status->Hide();
-    m_dragTitle->Show();
+    ShowDragTitle(true, 0);
     picker->Hide();
     excerpts->Hide();
     if (m_pages && m_pages->GetAdded() > 0) {
@@ -440,7 +448,7 @@ void CPaneScriptel::ShowSingleColumn()
         if (m_pages)
             m_pages->Hide();
         m_pagesShown = false;
-        m_dragTitle->Hide();
+        ShowDragTitle(false, 0);
     } else {
         picker->Hide();
     }
@@ -458,7 +466,7 @@ void CPaneScriptel::ShowDualColumn()
     if (m_pages && !m_passage->Title.empty()) {
         m_pagesShown = true;
         m_pages->Show();
-        m_dragTitle->Show();
+        ShowDragTitle(true, 0);
         m_pages->SetFocus();
     }
     Layout();
@@ -520,7 +528,7 @@ void CPaneScriptel::ExtendPassage(bool next)
     m_passage->CurrentPage = next ? m_passage->Slides.GetSize() - 1 : 0;
     passageCombo->SetValue(m_passage->FormatReference(RefBook | RefChapter | RefVerse, false));
     RebuildPages();
-    m_dragTitle->SetLabel(m_passage->Title);
+    m_drag->SetLabel(m_passage->Title);
     ShowPagesView();
     if (next) {
         PreviewPage(m_pages->GetAdded() - 1);
@@ -551,7 +559,7 @@ void CPaneScriptel::TakeExcerpt(int row)
         return;
     CloneByArchive(*cue, *m_passage);
     RebuildPages();
-    m_dragTitle->SetLabel(m_passage->Title);
+    m_drag->SetLabel(m_passage->Title);
     ShowPagesView();
     RefreshAfterChange();
     PreviewPage(0);
@@ -667,7 +675,7 @@ void CPaneScriptel::TakeEditedCopy(const CMainItem& copy)
         return;
     CloneByArchive(*bible, *m_passage);
     RebuildPages();
-    m_dragTitle->SetLabel(m_passage->Title);
+    m_drag->SetLabel(m_passage->Title);
     RefreshAfterChange();
 }
 
@@ -701,28 +709,28 @@ void CPaneScriptel::FillMediaBar()
 {
     // The track and seek buttons stay hidden; Play and Pause take turns in one place.
     const wxSize icon = FromDIP(wxSize(16, 16));
-    m_mediaCombo = std::make_unique<CMediaComboBox>(ID_MEDIA_COMBO);
+    m_mediaCombo = std::make_unique<CMediaComboBox>(ID_MEDIABAR_COMBO);
     m_mediaCombo->SetWidth(FromDIP(120));
     m_mediaCombo->AddToBar(m_mediaBar);
-    m_mediaBar->AddTool(ID_MEDIA_PLAY, StringTable::Load(41837),
+    m_mediaBar->AddTool(ID_MEDIABAR_PLAY, StringTable::Load(41837),
                         wxArtProvider::GetBitmapBundle(wxART_GO_FORWARD, wxART_TOOLBAR, icon), StringTable::Load(41837));
-    m_mediaBar->AddTool(ID_MEDIA_STOP, StringTable::Load(66615),
+    m_mediaBar->AddTool(ID_MEDIABAR_STOP, StringTable::Load(66615),
                         wxArtProvider::GetBitmapBundle(wxART_CROSS_MARK, wxART_TOOLBAR, icon), StringTable::Load(66615));
-    m_mediaBar->AddTool(ID_MEDIA_FADE, StringTable::Load(66616),
+    m_mediaBar->AddTool(ID_MEDIABAR_FADE, StringTable::Load(66616),
                         wxArtProvider::GetBitmapBundle(wxART_TIP, wxART_TOOLBAR, icon), StringTable::Load(66616),
                         wxITEM_CHECK);
-    m_mediaBar->ToggleTool(ID_MEDIA_FADE, m_fadeTime != 0);
+    m_mediaBar->ToggleTool(ID_MEDIABAR_FADE, m_fadeTime != 0);
     m_mediaBar->Realize();
 }
 
 void CPaneScriptel::ShowPlayButton(bool play)
 {
     m_mediaPlaying = !play;
-    wxAuiToolBarItem* item = m_mediaBar->FindTool(play ? ID_MEDIA_PAUSE : ID_MEDIA_PLAY);
+    wxAuiToolBarItem* item = m_mediaBar->FindTool(play ? ID_MEDIABAR_PAUSE : ID_MEDIABAR_PLAY);
     if (!item)
         return;
     const unsigned text = play ? 41837 : 41855;
-    item->SetId(play ? ID_MEDIA_PLAY : ID_MEDIA_PAUSE);
+    item->SetId(play ? ID_MEDIABAR_PLAY : ID_MEDIABAR_PAUSE);
     item->SetLabel(StringTable::Load(text));
     item->SetShortHelp(StringTable::Load(text));
     item->SetBitmap(wxArtProvider::GetBitmapBundle(play ? wxART_GO_FORWARD : wxART_MINUS, wxART_TOOLBAR,
@@ -737,29 +745,29 @@ void CPaneScriptel::ExecuteMediaCommand(int command)
     CMotionManager* layer = services.nowPlayingLayer ? services.nowPlayingLayer() : nullptr;
     const bool active = layer && services.isOutputActive && services.isOutputActive(layer);
     switch (command) {
-    case ID_MEDIA_PLAY:
+    case ID_MEDIABAR_PLAY:
         ShowPlayButton(false);
         if (active)
             layer->Play(m_fadeTime);
         break;
-    case ID_MEDIA_STOP:
+    case ID_MEDIABAR_STOP:
         if (!active)
             break;
         layer->Stop(m_fadeTime);
         ShowPlayButton(true);
         break;
-    case ID_MEDIA_REWIND:
-    case ID_MEDIA_FAST_FORWARD: {
+    case ID_MEDIABAR_REWIND:
+    case ID_MEDIABAR_FAST_FORWARD: {
         if (!layer)
             break;
-        const int step = command == ID_MEDIA_REWIND ? -kSeekStepMs : kSeekStepMs;
+        const int step = command == ID_MEDIABAR_REWIND ? -kSeekStepMs : kSeekStepMs;
         layer->Pause(0);
         layer->Seek(std::max(0, m_playbackSlider->GetValue() + step));
         layer->Play(0);
         break;
     }
-    case ID_MEDIA_FADE:
-        m_fadeTime = m_mediaBar->GetToolToggled(ID_MEDIA_FADE) ? kFadeMs : 0;
+    case ID_MEDIABAR_FADE:
+        m_fadeTime = m_mediaBar->GetToolToggled(ID_MEDIABAR_FADE) ? kFadeMs : 0;
         break;
     default: break;
     }

@@ -5,6 +5,7 @@
 
 #include "decks/DeckMenus.h"
 #include "decks/gui/BibleEngine.h"
+#include "controls/gui/TitleBarGroup.h"
 #include "firing/FireNotify.h"
 #include "model/dialogs/TemplateDialogs.h"
 
@@ -16,7 +17,6 @@
 class CBibleAdvancedToolBars;
 class CBibleItem;
 class CBiblePages;
-class CFaceButton;
 class CMainItemArray;
 class CMediaComboBox;
 class wxAuiToolBar;
@@ -44,17 +44,21 @@ enum ScriptelCommand : int {
     ID_EDIT_CUE = 1111,
     ID_TEMPLATE_HOLDER = 1738,
     // The Media Bar and the Playback Slider Bar.
-    ID_MEDIA_COMBO = 2620,
-    ID_MEDIA_REWIND = 49921,
-    ID_MEDIA_PLAY = 49922,
-    ID_MEDIA_PAUSE = 49901,
-    ID_MEDIA_STOP = 49923,
-    ID_MEDIA_FAST_FORWARD = 49924,
-    ID_MEDIA_FADE = 49925,
+    ID_MEDIABAR_COMBO = 2620,
+    ID_MEDIABAR_REWIND = 49921,
+    ID_MEDIABAR_PLAY = 49922,
+    ID_MEDIABAR_PAUSE = 49901,
+    ID_MEDIABAR_STOP = 49923,
+    ID_MEDIABAR_FAST_FORWARD = 49924,
+    ID_MEDIABAR_FADE = 49925,
     ID_PLAYBACK_SLIDER = 2621,
 };
 
-class CPaneScriptel : public wxPanel, public CBibleEngine, public CPreviewSourceDeck, public CTemplateDlgHolder {
+class CPaneScriptel : public wxPanel,
+                      public CBibleEngine,
+                      public CPreviewSourceDeck,
+                      public CTemplateDlgHolder,
+                      public CTitleBarGroup {
 public:
     CPaneScriptel(wxWindow* parent, int paneId);
     ~CPaneScriptel() override;
@@ -143,14 +147,10 @@ private:
     std::unique_ptr<CMediaComboBox> m_mediaCombo;
     std::unique_ptr<CBibleAdvancedToolBars> m_advanced;
     CChildTemplateDialog* m_gallery = nullptr;
-    wxButton* m_editCue = nullptr;
     int m_fadeTime = 3000;
     bool m_mediaPlaying = false;
     wxButton* m_listButton = nullptr;
     wxButton* m_pagesButton = nullptr;
-    CFaceButton* m_dragTitle = nullptr;
-    wxButton* m_fireFirst = nullptr;
-    wxStaticText* m_title = nullptr;
     wxBoxSizer* m_content = nullptr;
     wxBoxSizer* m_listArea = nullptr;
     int m_searchMode = 1;

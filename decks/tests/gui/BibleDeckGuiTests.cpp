@@ -395,21 +395,21 @@ TEST_F(BibleWindows, TheMediaBarSwapsPlayForPauseAndLeavesAnInactiveOutputAlone)
         ++asked;
         return nullptr;
     };
-    deck->ExecuteMediaCommand(ID_MEDIA_PLAY);
+    deck->ExecuteMediaCommand(ID_MEDIABAR_PLAY);
     EXPECT_TRUE(deck->IsMediaPlaying());
-    EXPECT_NE(deck->GetMediaBar()->FindTool(ID_MEDIA_PAUSE), nullptr);
-    EXPECT_EQ(deck->GetMediaBar()->FindTool(ID_MEDIA_PLAY), nullptr);
-    deck->ExecuteMediaCommand(ID_MEDIA_STOP);
+    EXPECT_NE(deck->GetMediaBar()->FindTool(ID_MEDIABAR_PAUSE), nullptr);
+    EXPECT_EQ(deck->GetMediaBar()->FindTool(ID_MEDIABAR_PLAY), nullptr);
+    deck->ExecuteMediaCommand(ID_MEDIABAR_STOP);
     EXPECT_TRUE(deck->IsMediaPlaying()) << "Stop waits for an active output";
-    deck->ExecuteMediaCommand(ID_MEDIA_REWIND);
-    deck->ExecuteMediaCommand(ID_MEDIA_FAST_FORWARD);
+    deck->ExecuteMediaCommand(ID_MEDIABAR_REWIND);
+    deck->ExecuteMediaCommand(ID_MEDIABAR_FAST_FORWARD);
     EXPECT_EQ(asked, 4);
 
-    deck->GetMediaBar()->ToggleTool(ID_MEDIA_FADE, false);
-    deck->ExecuteMediaCommand(ID_MEDIA_FADE);
+    deck->GetMediaBar()->ToggleTool(ID_MEDIABAR_FADE, false);
+    deck->ExecuteMediaCommand(ID_MEDIABAR_FADE);
     EXPECT_EQ(deck->GetFadeTime(), 0);
-    deck->GetMediaBar()->ToggleTool(ID_MEDIA_FADE, true);
-    deck->ExecuteMediaCommand(ID_MEDIA_FADE);
+    deck->GetMediaBar()->ToggleTool(ID_MEDIABAR_FADE, true);
+    deck->ExecuteMediaCommand(ID_MEDIABAR_FADE);
     EXPECT_EQ(deck->GetFadeTime(), 3000);
 }
 
