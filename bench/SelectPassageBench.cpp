@@ -23,8 +23,8 @@ bool SelectPassageOpen()
     frame->Show();
     const benchtiming::Timing open = benchtiming::Measure(9, [&] {
         auto* dialog = new CSelectPassageDlg(true, nullptr, 0, frame, &profile);
-        dialog->InitDialog();
         dialog->Show();
+        dialog->InitDialog();
         dialog->Update();
         dialog->Destroy();
     });

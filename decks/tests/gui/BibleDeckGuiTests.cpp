@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
@@ -439,6 +440,35 @@ TEST_F(BibleWindows, EditCueOpensThePassageAndTakesTheEditedCopyBack)
     EXPECT_EQ(deck->GetPassageCue().Soundtrack.Path, wxT("/music/psalm.ogg"));
     EXPECT_EQ(deck->GetPassageCue().FirstVerse, 16);
     GetFrameHooks().editPaneCue = nullptr;
+}
+
+// The audio deck's bar: the play-mode button alone.
+class PlayModeBars : public CBaseAdvancedToolBars {
+public:
+    explicit PlayModeBars(wxWindow* deck) : CBaseAdvancedToolBars(deck)
+    {
+        AddPlayModeButton();
+        Finish();
+    }
+};
+
+TEST_F(BibleWindows, PlayModeCaptionsAndBarsWithoutAControlChangeNothing)
+{
+    PlayModeBars bars(frame);
+    EXPECT_EQ(bars.GetPlayModeButton()->GetLabel(), wxT("N"));
+    bars.SetPlayMode(7);
+    EXPECT_EQ(bars.GetPlayModeButton()->GetLabel(), wxT("N")) << "no such mode";
+    EXPECT_EQ(bars.GetPlayMode(), 0);
+    bars.SetPlayMode(3);
+    EXPECT_EQ(bars.GetPlayModeButton()->GetLabel(), wxT("L"));
+    EXPECT_EQ(bars.GetPlayModeButton()->GetToolTipText(), wxT("Playback mode: Loop"));
+    EXPECT_EQ(bars.GetPlayMode(), 3);
+    // No Normal/BG buttons and no template combo: these do nothing.
+    bars.SetNormalMode(true);
+    bars.FillTemplates(nullptr);
+    EXPECT_TRUE(bars.GetTemplateName(0).empty());
+    bars.ShowToolBar(false);
+    EXPECT_FALSE(bars.GetToolBar()->IsShown());
 }
 
 class SelectPassage : public BibleWindows {
