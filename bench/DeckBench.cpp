@@ -1,6 +1,7 @@
 // Timings of the decks' core: the active-deck update with unchanged focus, a typed
 // reference taken into a Bible cue (its title and layout included), extending a
 // passage by a verse, and splitting the first screen of "lord" hits around their match.
+#include "bench/BenchKjv.h"
 #include "bench/BenchTiming.h"
 #include "decks/BibleCue.h"
 #include "decks/BiblePassage.h"
@@ -43,25 +44,10 @@ int main(int argc, char** argv)
     });
     std::printf("UpdateActiveDeck, unchanged focus: %.4f us (target <= 2 us)\n", same.median * 1000.0 / loops);
 
-    char pattern[] = "/tmp/deckbench-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made)
-        return 2;
-    const wxString folder = wxString::FromUTF8(made);
-    const wxString library = Paths::Join(folder, wxT("Bibles"));
-    wxFileName::Mkdir(library, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    SetBibleLibraryFolder(library);
-    SwordConvertOptions options;
-    options.moduleName = wxT("engKJV2006eb");
-    options.outputPath = Paths::Join(library, wxT("kjv.msb"));
-    options.versionName = wxT("King James Version");
-    options.abbreviation = wxT("KJV");
-    if (!ConvertSwordModule(options).ok) {
-        std::fprintf(stderr, "conversion failed\n");
+    const benchkjv::KjvLibrary kjv = benchkjv::MakeKjvLibrary("deckbench");
+    if (kjv.folder.empty())
         return 1;
-    }
-    CProfileFile profile(Paths::Join(folder, wxT("settings.ini")));
-    LoadBibleVersions(library, profile, wxT("Bibles"));
+    const wxString folder = kjv.folder;
 
     CBibleBookList books;
     CBibleItem cue;

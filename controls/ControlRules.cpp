@@ -171,3 +171,17 @@ unsigned PageButtonTipStringId(int controlId)
         return 0;
     }
 }
+
+bool TitleDragStarts(unsigned mouseFlags, bool armed, int controlId)
+{
+    if (controlId == 1117 || controlId == 1001 || !armed)
+        return false;
+    return mouseFlags == MouseLeft || mouseFlags == MouseRight;
+}
+
+SpanX DragButtonSpan(bool song, int firstLeft, int firstRight, int secondLeft, int secondRight)
+{
+    if (song)
+        return {secondRight + 5, firstLeft - 5};
+    return {secondLeft, firstRight};
+}

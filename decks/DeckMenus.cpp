@@ -13,6 +13,17 @@ std::vector<int> DeckMenuItems(int menuId)
     }
 }
 
+unsigned DeckMenuLabelId(int menuId, int command)
+{
+    // Texts of their own where a command id's table text belongs to another menu.
+    switch (command) {
+    case 40028: return menuId == kSongDeckMenu ? 66601u : 66603u;
+    case 40027: return 66602u;
+    case kDeckMenuDualColumn: return 66600u;
+    default: return static_cast<unsigned>(command);
+    }
+}
+
 CDeckMenuState::CDeckMenuState()
 {
     m_checked = {{kDeckMenuAdvancedBar, true}, {kDeckMenuCrossfadeBar, true}, {kDeckMenuSingleColumn, true},
@@ -25,8 +36,43 @@ bool CDeckMenuState::IsChecked(int command) const
     return it != m_checked.end() && it->second;
 }
 
+bool CDeckMenuState::IsEnabled(int command) const
+{
+    const auto it = m_disabled.find(command);
+    return it == m_disabled.end() || !it->second;
+}
+
+void CDeckMenuState::SetState(int command, bool checked, bool enabled)
+{
+    m_checked[command] = checked;
+    m_disabled[command] = !enabled;
+}
+
+bool CSongDeckMenu::LimitsItems(bool finderExists, int sourceMode)
+{
+    return !finderExists || sourceMode == 2 || sourceMode == 3;
+}
+
+void CSongDeckMenu::SetStatesBefore(CDeckMenuState& state)
+{
+    state.SetState(kSearch, false, false);
+    state.SetState(kDeckMenuAdvancedBar, false, false);
+    state.SetState(kDeckMenuSingleColumn, true, false);
+    state.SetState(kDeckMenuDualColumn, false, false);
+}
+
+void CSongDeckMenu::SetStatesAfter(CDeckMenuState& state)
+{
+    state.SetState(kSearch, true, false);
+    state.SetState(kDeckMenuAdvancedBar, true, true);
+    state.SetState(kDeckMenuSingleColumn, true, true);
+    state.SetState(kDeckMenuDualColumn, false, true);
+}
+
 void CDeckMenuState::Choose(int command)
 {
+    if (!IsEnabled(command))
+        return;
     switch (command) {
     case kDeckMenuAdvancedBar:
     case kDeckMenuCrossfadeBar: m_checked[command] = !IsChecked(command); break;

@@ -214,20 +214,6 @@ FinderColumns ComputeFinderColumns(const FinderLayoutInput& in)
     return columns;
 }
 
-bool TitleDragStarts(unsigned mouseFlags, bool armed, int controlId)
-{
-    if (controlId == 1117 || controlId == 1001 || !armed)
-        return false;
-    return mouseFlags == MouseLeft || mouseFlags == MouseRight;
-}
-
-SpanX DragButtonSpan(bool song, int firstLeft, int firstRight, int secondLeft, int secondRight)
-{
-    if (song)
-        return {secondRight + 5, firstLeft - 5};
-    return {secondLeft, firstRight};
-}
-
 bool LooksLikeUtf16(std::string_view bytes)
 {
     if (bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF')))

@@ -149,22 +149,6 @@ struct FinderColumns {
 };
 FinderColumns ComputeFinderColumns(const FinderLayoutInput& in);
 
-// ---------------------------------------------------------------- title bar
-
-// Mouse state as the drag button reads it.
-enum TitleMouseFlags : unsigned { MouseLeft = 1, MouseRight = 2, MouseShift = 4, MouseControl = 8, MouseMiddle = 16 };
-// A move starts the title drag with exactly one of the two buttons held, once a press
-// armed the button; the buttons 1117 and 1001 never drag.
-bool TitleDragStarts(unsigned mouseFlags, bool armed, int controlId);
-// Where the drag button goes between the two small buttons (left edges and right edges
-// in the host's coordinates): a song spans from 5 right of the second button to 5 left
-// of the first, a plan covers both.
-struct SpanX {
-    int left = 0;
-    int right = 0;
-};
-SpanX DragButtonSpan(bool song, int firstLeft, int firstRight, int secondLeft, int secondRight);
-
 // ---------------------------------------------------------------- drops
 
 // Whether bytes are UTF-16 text: a byte-order mark, or NUL bytes in alternate places.

@@ -32,9 +32,12 @@ SIBLINGS = {"editor/box", "editor/grid", "editor/bars"}
 # gallery, so online/ builds on frame/ and the dialogs (neither includes online/).
 # The slide import's pages host the template gallery and the song group manager.
 # The playlist decks are panes of the main window with its play box, the deck file side
-# and the cue list of the firing dialogs (neither includes decks/).
+# and the cue list of the firing dialogs; the Bible decks preview their cues with the
+# select engine and host the template gallery (neither includes decks/).
+# The quick song deck takes its deck menu from the deck framework (decks/ includes no
+# online/ header).
 ALSO_ALLOWED = {("modules", "platform"), ("online", "frame"), ("online", "dialogs"), ("impex", "dialogs"),
-                ("decks", "frame"), ("decks", "dialogs")}
+                ("decks", "frame"), ("decks", "dialogs"), ("online", "decks")}
 # Test helpers and programs outside the layers may include anything below app/.
 FREE = {"testsupport", "bench", "tools"}
 

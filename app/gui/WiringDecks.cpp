@@ -8,6 +8,11 @@
 #include "app/gui/QuilletApp.h"
 #include "app/gui/ElementDeckProperties.h"
 #include "app/gui/SettingsDlg.h"
+#include "app/AppCommands.h"
+#include "app/gui/WiringCueProperties.h"
+#include "app/gui/WiringNowPlaying.h"
+#include "editor/box/gui/CuePropertiesDialog.h"
+#include "frame/gui/SelectEngine.h"
 #include "app/AppOptions.h"
 #include "app/OutsideEditors.h"
 #include "controls/gui/ControlHooks.h"
@@ -101,6 +106,20 @@ void InstallBibleDeckServices()
     services.help = [](int context) {
         if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
             app->WinHelp(static_cast<uint32_t>(context), 0);
+    };
+    // "Add Version..." runs the resource manager, which reports when it is not there.
+    services.canAddVersion = [] { return true; };
+    services.addVersion = [] {
+        if (wxTheApp)
+            wxQueueEvent(wxTheApp, new wxCommandEvent(wxEVT_MENU, MapCommandId(ID_RESOURCE_MANAGER)));
+    };
+    services.nowPlayingLayer = [] { return NowPlayingLayer(); };
+    services.isOutputActive = [](CMotionManager* layer) {
+        return layer && (IsMotionActive(*layer) || MotionHasStream(*layer));
+    };
+    services.followCue = [](wxWindow* deck, CMainItem* cue) {
+        if (CCuePropertiesDialog2* box = TheCuePropertiesBox())
+            box->FollowCurrentCue(deck, cue);
     };
 }
 

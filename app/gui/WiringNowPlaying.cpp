@@ -57,6 +57,11 @@ CMotionManager* SelectedLayer()
 
 } // namespace
 
+CMotionManager* NowPlayingLayer()
+{
+    return SelectedLayer();
+}
+
 void InstallNowPlayingCommands(CAppCommandHooks& hooks, std::function<void*()> selection)
 {
     auto state = std::make_shared<CLayerState>();

@@ -6,6 +6,7 @@
 #include <functional>
 
 struct CAppCommandHooks;
+class CMotionManager;
 
 // Points the commands' "Now Playing" layer and media transport at the media layer
 // (a CMotionManager) that `selection` gives; null when none is selected.
@@ -14,3 +15,5 @@ void InstallNowPlayingCommands(CAppCommandHooks& hooks, std::function<void*()> s
 // Start-up: the commands follow the main window's selection, and the play bar reads
 // the times of the layers it lists.
 void InstallNowPlayingConnections();
+// The media layer selected in the "Now Playing" box while the live output lists it.
+CMotionManager* NowPlayingLayer();

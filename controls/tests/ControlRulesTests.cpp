@@ -176,3 +176,27 @@ TEST(BasePage, WhichNotificationsMarkThePage)
     EXPECT_EQ(PageButtonTipStringId(1874), 42794u);
     EXPECT_EQ(PageButtonTipStringId(1280), 0u);
 }
+
+TEST(TitleBar, DragStartsWithExactlyOneButton)
+{
+    const struct {
+        unsigned flags;
+        bool armed;
+        int id;
+        bool starts;
+    } cases[] = {
+        {MouseLeft, true, 5496, true},   {MouseRight, true, 5496, true},
+        {MouseLeft | MouseRight, true, 5496, false}, {MouseLeft | MouseShift, true, 5496, false},
+        {MouseLeft, false, 5496, false}, {MouseLeft, true, 1001, false},
+        {MouseLeft, true, 1117, false},  {0, true, 5496, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TitleDragStarts(c.flags, c.armed, c.id), c.starts) << c.flags << " " << c.id;
+    // The second button sits left of the drag button, the first right of it.
+    const SpanX song = DragButtonSpan(true, 300, 320, 10, 30);
+    EXPECT_EQ(song.left, 35);
+    EXPECT_EQ(song.right, 295);
+    const SpanX plan = DragButtonSpan(false, 300, 320, 10, 30);
+    EXPECT_EQ(plan.left, 10);
+    EXPECT_EQ(plan.right, 320);
+}

@@ -6,6 +6,8 @@
 #include <functional>
 
 class CBibleItem;
+class CMainItem;
+class CMotionManager;
 class IProfileValues;
 class wxWindow;
 
@@ -23,6 +25,12 @@ struct BibleDeckServices {
     std::function<void(int context)> help;
     // Closes the deck's docking pane.
     std::function<void(int paneId)> closePane;
+    // The media layer chosen in the main window's "Now Playing" list (null: none), and
+    // whether that output is playing something the media bar may drive.
+    std::function<CMotionManager*()> nowPlayingLayer;
+    std::function<bool(CMotionManager* layer)> isOutputActive;
+    // The cue properties box follows the deck's cue when it shows it.
+    std::function<void(wxWindow* deck, CMainItem* cue)> followCue;
 };
 
 BibleDeckServices& GetBibleDeckServices();

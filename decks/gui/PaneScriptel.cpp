@@ -5,7 +5,13 @@
 #include "decks/gui/BibleControls.h"
 #include "decks/gui/BiblePages.h"
 #include "decks/gui/DeckServices.h"
+#include "decks/gui/DeckToolBars.h"
+#include "controls/gui/SmallControls.h"
+#include "controls/gui/CommandBarControls.h"
 #include "firing/FiringHost.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/ReportView.h"
+#include "output/MotionManager.h"
 #include "model/BibleItem.h"
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
@@ -21,6 +27,7 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -37,6 +44,15 @@ constexpr int kPreviewKindFirst = 2;
 constexpr unsigned kAssignQuestion = 41799;
 constexpr unsigned kBackgroundWord = 41764;
 constexpr unsigned kSoundtrackWord = 41765;
+constexpr unsigned kListLabel = 66611;
+constexpr unsigned kPagesLabel = 66612;
+constexpr unsigned kFireLabel = 66613;
+constexpr unsigned kEditCueLabel = 66614;
+constexpr unsigned kExtendNextLabel = 66605;
+constexpr unsigned kAddVersionLabel = 66603;
+constexpr unsigned kBibleSettingsLabel = 66604;
+constexpr int kFadeMs = 3000;
+constexpr int kSeekStepMs = 10000;
 } // namespace
 
 // Takes the script's cue format only: a picture, video, animation or sound cue dropped
@@ -81,11 +97,22 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     CreateControls(this, false, true);
     BuildBars();
 
-    m_listButton = new wxButton(this, ID_LIST_VIEW, wxT("List"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    m_pagesButton = new wxButton(this, ID_PAGES_VIEW, wxT("Pages"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    m_fireFirst = new wxButton(this, ID_FIRE_FIRST, wxT("Fire"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    m_dragTitle = new CFaceButton(this, ID_DRAG_TITLE, wxString(), CFaceButton::Content::LeftText);
-    m_title = new wxStaticText(this, 1029, StringTable::Load(kTitleText));
+    m_listButton = new wxButton(this, ID_LIST_VIEW, StringTable::Load(kListLabel), wxDefaultPosition, wxDefaultSize,
+                                wxBU_EXACTFIT);
+    m_pagesButton = new wxButton(this, ID_PAGES_VIEW, StringTable::Load(kPagesLabel), wxDefaultPosition,
+                                 wxDefaultSize, wxBU_EXACTFIT);
+    // The title bar: the hint, the edit-cue button, the drag button and the fire-first
+    // button, shown while a passage is.
+    TitleBarIds ids;
+    ids.hint = 1029;
+    ids.first = ID_EDIT_CUE;
+    ids.drag = ID_DRAG_TITLE;
+    ids.second = ID_FIRE_FIRST;
+    CreateTitleBar(this, ids, StringTable::Load(kTitleText));
+    InitTitleBar();
+    m_second->Enable();
+    GetFirstButton()->SetToolTip(StringTable::Load(kEditCueLabel));
+    m_second->SetToolTip(StringTable::Load(kFireLabel));
     status->SetForegroundColour(*wxBLUE);
     status->SetLabel(StringTable::Load(kSelectPassage));
     excerpts->Hide();
@@ -93,8 +120,9 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_listButton, wxSizerFlags().Border(wxRIGHT, FromDIP(2)));
     buttons->Add(m_pagesButton, wxSizerFlags().Border(wxRIGHT, FromDIP(4)));
-    buttons->Add(m_dragTitle, wxSizerFlags(1).Expand().Border(wxRIGHT, FromDIP(4)));
-    buttons->Add(m_fireFirst);
+    buttons->Add(m_drag, wxSizerFlags(1).Expand().Border(wxRIGHT, FromDIP(4)));
+    buttons->Add(GetFirstButton(), wxSizerFlags().Border(wxRIGHT, FromDIP(2)));
+    buttons->Add(m_second);
     m_listArea = new wxBoxSizer(wxVERTICAL);
     m_listArea->Add(picker, wxSizerFlags(1).Expand());
     m_listArea->Add(excerpts, wxSizerFlags(1).Expand());
@@ -103,10 +131,13 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_searchBar, wxSizerFlags().Expand());
     sizer->Add(m_sourceBar, wxSizerFlags().Expand());
+    sizer->Add(m_advanced->GetToolBar(), wxSizerFlags().Expand());
+    sizer->Add(m_mediaBar, wxSizerFlags().Expand());
+    sizer->Add(m_sliderBar, wxSizerFlags().Expand());
     sizer->Add(buttons, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
     sizer->Add(m_content, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT, FromDIP(4)));
     sizer->Add(status, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, FromDIP(4)));
-    sizer->Add(m_title, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
+    sizer->Add(m_hint, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
     SetSizer(sizer);
 
     Bind(EVT_BIBLE_RUN_QUERY, [this](wxCommandEvent&) { RunTypedQuery(); });
@@ -119,7 +150,27 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowListView(); }, ID_LIST_VIEW);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowPagesView(); }, ID_PAGES_VIEW);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { FirePage(0, true); }, ID_FIRE_FIRST);
-    m_dragTitle->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) {
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditCue(); }, ID_EDIT_CUE);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(!m_passage->Title.empty() && static_cast<bool>(GetFrameHooks().editPaneCue));
+    }, ID_EDIT_CUE);
+    Bind(EVT_UPDATE_CUE_FROM_COPY, [this](wxThreadEvent& e) {
+        if (const CMainItem* copy = GetUpdatedCopy(e))
+            TakeEditedCopy(*copy);
+    });
+    Bind(EVT_DECK_TEMPLATE_CHOSEN, [this](wxCommandEvent& e) { OnTemplateChosen(e.GetInt()); });
+    Bind(EVT_TEMPLATE_GALLERY_NOTIFY, [this](wxCommandEvent& e) {
+        if (e.GetInt() == kTemplateNotifyRestored || e.GetInt() == kTemplateNotifyApplied)
+            m_advanced->FillTemplates(m_gallery);
+    });
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { m_advanced->ShowTemplateMenu(wxGetMousePosition()); },
+         kAdvancedTemplateOptions);
+    for (int id : {ID_MEDIABAR_PLAY, ID_MEDIABAR_PAUSE, ID_MEDIABAR_STOP, ID_MEDIABAR_FADE, ID_MEDIABAR_REWIND, ID_MEDIABAR_FAST_FORWARD})
+        Bind(wxEVT_TOOL, [this](wxCommandEvent& e) { ExecuteMediaCommand(e.GetId()); }, id);
+    for (wxAuiToolBar* bar : GetBars())
+        bar->Bind(wxEVT_AUITOOLBAR_RIGHT_CLICK, [this](wxAuiToolBarEvent&) { ShowBarListMenu(this, GetBars()); });
+    Bind(EVT_DRAGTITLE_BEGIN, [this](wxCommandEvent&) {
+        m_drag->Disarm();
         if (m_passage->Title.empty())
             return;
         // The drag loop starts once the button's own mouse handling has ended.
@@ -154,11 +205,19 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     onPassageLoaded = [this] { AfterPassageLoaded(); };
     CBibleEngine::Init(m_passage.get(), this, false, nullptr, GetBibleDeckServices().profile ? GetBibleDeckServices().profile() : nullptr);
     m_searchMode = 1;
+    // The gallery stays hidden: its template list feeds the advanced bar.
+    m_gallery = new CChildTemplateDialog(this);
+    m_gallery->SetId(ID_TEMPLATE_HOLDER);
+    m_gallery->Hide();
+    m_gallery->SetItem(m_passage.get());
+    m_advanced->FillTemplates(m_gallery);
     ShowListView();
 }
 
 CPaneScriptel::~CPaneScriptel()
 {
+    if (m_gallery)
+        m_gallery->SetItem(nullptr);
     // The deck's cue outlives its window: template and settings stay for the next one.
     if (CBibleItem* stored = GetBibleDeckServices().storedBibleCue ? GetBibleDeckServices().storedBibleCue() : nullptr)
         CloneByArchive(*m_passage, *stored);
@@ -190,6 +249,13 @@ void CPaneScriptel::BuildBars()
     m_sourceBar->AddControl(versionCombo);
     m_sourceBar->Realize();
 
+    m_advanced = std::make_unique<CBibleAdvancedToolBars>(this);
+    m_advanced->help = [](int context) {
+        if (GetBibleDeckServices().help)
+            GetBibleDeckServices().help(context);
+    };
+    BuildMediaBars();
+
     const auto pointInReach = [this](int reach) {
         return ScreenToClient(wxGetMousePosition()).x < FromDIP(reach);
     };
@@ -215,8 +281,8 @@ void CPaneScriptel::BuildBars()
             return;
         const BibleDeckServices& services = GetBibleDeckServices();
         wxMenu menu;
-        menu.Append(ID_ADD_VERSION, wxT("Add Version..."));
-        menu.Append(ID_BIBLE_SETTINGS, wxT("Bible Settings..."));
+        menu.Append(ID_ADD_VERSION, StringTable::Load(kAddVersionLabel));
+        menu.Append(ID_BIBLE_SETTINGS, StringTable::Load(kBibleSettingsLabel));
         menu.Enable(ID_ADD_VERSION, services.canAddVersion && services.canAddVersion() && services.addVersion);
         menu.Enable(ID_BIBLE_SETTINGS, static_cast<bool>(services.showBibleSettings));
         const int chosen = GetPopupMenuSelectionFromUser(menu);
@@ -254,9 +320,9 @@ void CPaneScriptel::FillSearchBar()
     if (m_searchMode == 1) {
         m_searchBar->AddTool(ID_EXTEND_PREVIOUS, StringTable::Load(40110),
                              wxArtProvider::GetBitmapBundle(wxART_GO_UP, wxART_TOOLBAR, icon), StringTable::Load(40110));
-        m_searchBar->AddTool(ID_EXTEND_NEXT, wxT("Extend to next verse"),
+        m_searchBar->AddTool(ID_EXTEND_NEXT, StringTable::Load(kExtendNextLabel),
                              wxArtProvider::GetBitmapBundle(wxART_GO_DOWN, wxART_TOOLBAR, icon),
-                             wxT("Extend to next verse"));
+                             StringTable::Load(kExtendNextLabel));
     }
     m_searchBar->Realize();
 }
@@ -299,13 +365,19 @@ void CPaneScriptel::AfterPassageLoaded()
     m_passage->CurrentPage = 0;
     RebuildPages();
     m_pagesShown = true;
-    m_dragTitle->SetLabel(m_passage->Title);
+    m_drag->SetLabel(m_passage->Title);
     RefreshAfterChange();
 }
 
 void CPaneScriptel::RefreshAfterChange()
 {
     const BibleDeckServices& services = GetBibleDeckServices();
+    if (m_passage->Title.empty())
+        return;
+    if (m_gallery && m_gallery->GetItem() != m_passage.get())
+        m_gallery->SetItem(m_passage.get());
+    if (services.followCue)
+        services.followCue(this, m_passage.get());
     if (services.refreshPreviews)
         services.refreshPreviews(kPreviewKindPage, m_paneId, this);
 }
@@ -337,7 +409,7 @@ void CPaneScriptel::ShowListView()
     if (m_columnMode == 3) {
         if (m_pages)
             m_pages->Hide();
-        m_dragTitle->Hide();
+        ShowDragTitle(false, 0);
         m_pagesShown = false;
     }
     const bool passage = IsPassageMode();
@@ -355,7 +427,7 @@ void CPaneScriptel::ShowPagesView()
     if ((!m_pages || m_pages->GetAdded() == 0) && HasVersion() && !m_passage->Title.empty())
         RebuildPages();
     status->Hide();
-    m_dragTitle->Show();
+    ShowDragTitle(true, 0);
     picker->Hide();
     excerpts->Hide();
     if (m_pages && m_pages->GetAdded() > 0) {
@@ -376,7 +448,7 @@ void CPaneScriptel::ShowSingleColumn()
         if (m_pages)
             m_pages->Hide();
         m_pagesShown = false;
-        m_dragTitle->Hide();
+        ShowDragTitle(false, 0);
     } else {
         picker->Hide();
     }
@@ -394,7 +466,7 @@ void CPaneScriptel::ShowDualColumn()
     if (m_pages && !m_passage->Title.empty()) {
         m_pagesShown = true;
         m_pages->Show();
-        m_dragTitle->Show();
+        ShowDragTitle(true, 0);
         m_pages->SetFocus();
     }
     Layout();
@@ -456,7 +528,7 @@ void CPaneScriptel::ExtendPassage(bool next)
     m_passage->CurrentPage = next ? m_passage->Slides.GetSize() - 1 : 0;
     passageCombo->SetValue(m_passage->FormatReference(RefBook | RefChapter | RefVerse, false));
     RebuildPages();
-    m_dragTitle->SetLabel(m_passage->Title);
+    m_drag->SetLabel(m_passage->Title);
     ShowPagesView();
     if (next) {
         PreviewPage(m_pages->GetAdded() - 1);
@@ -487,7 +559,7 @@ void CPaneScriptel::TakeExcerpt(int row)
         return;
     CloneByArchive(*cue, *m_passage);
     RebuildPages();
-    m_dragTitle->SetLabel(m_passage->Title);
+    m_drag->SetLabel(m_passage->Title);
     ShowPagesView();
     RefreshAfterChange();
     PreviewPage(0);
@@ -535,26 +607,17 @@ void CPaneScriptel::DragCues(const CMainItemArray& cues)
 
 void CPaneScriptel::ShowDeckMenu(const wxPoint& screen)
 {
-    wxMenu menu;
-    menu.AppendCheckItem(kDeckMenuSingleColumn, StringTable::Load(40019));
-    menu.AppendCheckItem(kDeckMenuDualColumn, wxT("Dual Column"));
-    menu.AppendSeparator();
-    menu.Append(kDeckMenuHelp, StringTable::Load(kDeckMenuHelp));
-    menu.Append(kDeckMenuCloseDeck, StringTable::Load(kDeckMenuCloseDeck));
-    menu.Check(kDeckMenuSingleColumn, m_menu.IsChecked(kDeckMenuSingleColumn));
-    menu.Check(kDeckMenuDualColumn, m_menu.IsChecked(kDeckMenuDualColumn));
-    menu.Enable(kDeckMenuHelp, static_cast<bool>(GetBibleDeckServices().help));
-    menu.Enable(kDeckMenuCloseDeck, static_cast<bool>(GetBibleDeckServices().closePane));
-    const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(screen));
-    if (chosen == wxID_NONE)
-        return;
-    m_menu.Choose(chosen);
-    ExecuteMenuCommand(chosen);
+    m_menu.SetState(kDeckMenuHelp, false, static_cast<bool>(GetBibleDeckServices().help));
+    m_menu.SetState(kDeckMenuCloseDeck, false, static_cast<bool>(GetBibleDeckServices().closePane));
+    const int chosen = PopUpDeckMenu(this, kBibleDeckMenu, m_menu, screen);
+    if (chosen != wxID_NONE)
+        ExecuteMenuCommand(chosen);
 }
 
 void CPaneScriptel::ExecuteMenuCommand(int command)
 {
     switch (command) {
+    case kDeckMenuAdvancedBar: ShowAdvancedToolBar(m_menu.IsChecked(kDeckMenuAdvancedBar)); break;
     case kDeckMenuSingleColumn: ShowSingleColumn(); break;
     case kDeckMenuDualColumn: ShowDualColumn(); break;
     case kDeckMenuHelp:
@@ -574,6 +637,140 @@ void CPaneScriptel::RefreshVersionAndTemplateLists()
     versionCombo->FillComboBox();
     OnVersionChanged();
     EnableControls();
+    if (m_gallery)
+        OnTemplatesRefreshed(m_gallery);
+}
+
+void CPaneScriptel::OnTemplatesRefreshed(CChildTemplateDialog* gallery)
+{
+    m_advanced->FillTemplates(gallery);
+}
+
+void CPaneScriptel::ShowAdvancedToolBar(bool show)
+{
+    m_advanced->ShowToolBar(show);
+    Layout();
+}
+
+void CPaneScriptel::OnTemplateChosen(int index)
+{
+    m_advanced->SelectTemplate(index, false);
+    m_listButton->SetFocus();
+    if (!m_passage->Title.empty())
+        RebuildPages();
+    RefreshAfterChange();
+}
+
+void CPaneScriptel::EditCue()
+{
+    if (m_passage->Title.empty() || !GetFrameHooks().editPaneCue)
+        return;
+    GetFrameHooks().editPaneCue(this, *m_passage);
+}
+
+void CPaneScriptel::TakeEditedCopy(const CMainItem& copy)
+{
+    const auto* bible = dynamic_cast<const CBibleItem*>(&copy);
+    if (!bible || m_passage->Title.empty())
+        return;
+    CloneByArchive(*bible, *m_passage);
+    RebuildPages();
+    m_drag->SetLabel(m_passage->Title);
+    RefreshAfterChange();
+}
+
+std::vector<wxAuiToolBar*> CPaneScriptel::GetBars() const
+{
+    return {m_searchBar, m_sourceBar, m_advanced->GetToolBar(), m_mediaBar, m_sliderBar};
+}
+
+void CPaneScriptel::BuildMediaBars()
+{
+    // Both bars start hidden; a right click on any bar of the deck lists them.
+    m_mediaBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
+    m_mediaBar->SetName(StringTable::Load(895));
+    FillMediaBar();
+    m_mediaBar->Hide();
+
+    m_sliderBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
+    m_sliderBar->SetName(StringTable::Load(897));
+    m_sliderBar->AddControl(new wxStaticText(m_sliderBar, wxID_ANY, wxT("00:00:00")));
+    m_playbackSlider = new wxSlider(m_sliderBar, ID_PLAYBACK_SLIDER, 0, 0, 1000000, wxDefaultPosition,
+                                    FromDIP(wxSize(120, -1)));
+    m_sliderBar->AddControl(m_playbackSlider);
+    m_sliderBar->AddControl(new wxStaticText(m_sliderBar, wxID_ANY, wxT("00:00:00")));
+    m_sliderBar->Realize();
+    m_sliderBar->Hide();
+}
+
+void CPaneScriptel::FillMediaBar()
+{
+    // The track and seek buttons stay hidden; Play and Pause take turns in one place.
+    const wxSize icon = FromDIP(wxSize(16, 16));
+    m_mediaCombo = std::make_unique<CMediaComboBox>(ID_MEDIABAR_COMBO);
+    m_mediaCombo->SetWidth(FromDIP(120));
+    m_mediaCombo->AddToBar(m_mediaBar);
+    m_mediaBar->AddTool(ID_MEDIABAR_PLAY, StringTable::Load(41837),
+                        wxArtProvider::GetBitmapBundle(wxART_GO_FORWARD, wxART_TOOLBAR, icon), StringTable::Load(41837));
+    m_mediaBar->AddTool(ID_MEDIABAR_STOP, StringTable::Load(66615),
+                        wxArtProvider::GetBitmapBundle(wxART_CROSS_MARK, wxART_TOOLBAR, icon), StringTable::Load(66615));
+    m_mediaBar->AddTool(ID_MEDIABAR_FADE, StringTable::Load(66616),
+                        wxArtProvider::GetBitmapBundle(wxART_TIP, wxART_TOOLBAR, icon), StringTable::Load(66616),
+                        wxITEM_CHECK);
+    m_mediaBar->ToggleTool(ID_MEDIABAR_FADE, m_fadeTime != 0);
+    m_mediaBar->Realize();
+}
+
+void CPaneScriptel::ShowPlayButton(bool play)
+{
+    m_mediaPlaying = !play;
+    wxAuiToolBarItem* item = m_mediaBar->FindTool(play ? ID_MEDIABAR_PAUSE : ID_MEDIABAR_PLAY);
+    if (!item)
+        return;
+    const unsigned text = play ? 41837 : 41855;
+    item->SetId(play ? ID_MEDIABAR_PLAY : ID_MEDIABAR_PAUSE);
+    item->SetLabel(StringTable::Load(text));
+    item->SetShortHelp(StringTable::Load(text));
+    item->SetBitmap(wxArtProvider::GetBitmapBundle(play ? wxART_GO_FORWARD : wxART_MINUS, wxART_TOOLBAR,
+                                                   FromDIP(wxSize(16, 16))));
+    m_mediaBar->Realize();
+    m_mediaBar->Refresh();
+}
+
+void CPaneScriptel::ExecuteMediaCommand(int command)
+{
+    const BibleDeckServices& services = GetBibleDeckServices();
+    CMotionManager* layer = services.nowPlayingLayer ? services.nowPlayingLayer() : nullptr;
+    const bool active = layer && services.isOutputActive && services.isOutputActive(layer);
+    switch (command) {
+    case ID_MEDIABAR_PLAY:
+        ShowPlayButton(false);
+        if (active)
+            layer->Play(m_fadeTime);
+        break;
+    case ID_MEDIABAR_STOP:
+        if (!active)
+            break;
+        layer->Stop(m_fadeTime);
+        ShowPlayButton(true);
+        break;
+    case ID_MEDIABAR_REWIND:
+    case ID_MEDIABAR_FAST_FORWARD: {
+        if (!layer)
+            break;
+        const int step = command == ID_MEDIABAR_REWIND ? -kSeekStepMs : kSeekStepMs;
+        layer->Pause(0);
+        layer->Seek(std::max(0, m_playbackSlider->GetValue() + step));
+        layer->Play(0);
+        break;
+    }
+    case ID_MEDIABAR_FADE:
+        m_fadeTime = m_mediaBar->GetToolToggled(ID_MEDIABAR_FADE) ? kFadeMs : 0;
+        break;
+    default: break;
+    }
 }
 
 CMainItem* CPaneScriptel::GetCurrentItem()

@@ -5,19 +5,24 @@
 
 #include "decks/DeckMenus.h"
 #include "decks/gui/BibleEngine.h"
+#include "controls/gui/TitleBarGroup.h"
 #include "firing/FireNotify.h"
+#include "model/dialogs/TemplateDialogs.h"
 
 #include <wx/panel.h>
 
 #include <memory>
+#include <vector>
 
+class CBibleAdvancedToolBars;
 class CBibleItem;
 class CBiblePages;
-class CFaceButton;
 class CMainItemArray;
+class CMediaComboBox;
 class wxAuiToolBar;
 class wxBoxSizer;
 class wxButton;
+class wxSlider;
 class wxStaticText;
 
 inline constexpr int kScriptelPaneId = 5014;
@@ -36,9 +41,24 @@ enum ScriptelCommand : int {
     ID_PAGES_VIEW = 1021,
     ID_FIRE_FIRST = 1025,
     ID_DRAG_TITLE = 5502,
+    ID_EDIT_CUE = 1111,
+    ID_TEMPLATE_HOLDER = 1738,
+    // The Media Bar and the Playback Slider Bar.
+    ID_MEDIABAR_COMBO = 2620,
+    ID_MEDIABAR_REWIND = 49921,
+    ID_MEDIABAR_PLAY = 49922,
+    ID_MEDIABAR_PAUSE = 49901,
+    ID_MEDIABAR_STOP = 49923,
+    ID_MEDIABAR_FAST_FORWARD = 49924,
+    ID_MEDIABAR_FADE = 49925,
+    ID_PLAYBACK_SLIDER = 2621,
 };
 
-class CPaneScriptel : public wxPanel, public CBibleEngine, public CPreviewSourceDeck {
+class CPaneScriptel : public wxPanel,
+                      public CBibleEngine,
+                      public CPreviewSourceDeck,
+                      public CTemplateDlgHolder,
+                      public CTitleBarGroup {
 public:
     CPaneScriptel(wxWindow* parent, int paneId);
     ~CPaneScriptel() override;
@@ -54,6 +74,15 @@ public:
     int GetColumnMode() const { return m_columnMode; }
     bool ArePagesShown() const { return m_pagesShown; }
     CDeckMenuState& MenuState() { return m_menu; }
+    CBibleAdvancedToolBars* GetAdvancedBars() const { return m_advanced.get(); }
+    CChildTemplateDialog* GetGallery() const { return m_gallery; }
+    wxAuiToolBar* GetMediaBar() const { return m_mediaBar; }
+    wxAuiToolBar* GetSliderBar() const { return m_sliderBar; }
+    wxSlider* GetPlaybackSlider() const { return m_playbackSlider; }
+    int GetFadeTime() const { return m_fadeTime; }
+    bool IsMediaPlaying() const { return m_mediaPlaying; }
+    // The bars of the deck from the top: search, source, advanced, media, slider.
+    std::vector<wxAuiToolBar*> GetBars() const;
 
     // 0x52D: runs the typed text as a passage or a search.
     void RunTypedQuery();
@@ -77,6 +106,17 @@ public:
     void ExecuteMenuCommand(int command);
     void ShowDeckMenu(const wxPoint& screen);
     void RefreshVersionAndTemplateLists();
+    void ShowAdvancedToolBar(bool show);
+    // 0x8BC7: the template of that entry of the advanced bar's combo.
+    void OnTemplateChosen(int index);
+    // The edit-cue button: the cue properties box opens the passage cue.
+    void EditCue();
+    // The edited copy of the passage cue from the cue properties box.
+    void TakeEditedCopy(const CMainItem& copy);
+    // The Media Bar's commands on the output chosen in "Now Playing".
+    void ExecuteMediaCommand(int command);
+    // CTemplateDlgHolder
+    void OnTemplatesRefreshed(CChildTemplateDialog* gallery) override;
     // Drags the cues in the "Cantivo Script" format, copy only.
     void DragCues(const CMainItemArray& cues);
     std::unique_ptr<CBibleItem> CueForExcerpt(int row) const;
@@ -86,6 +126,9 @@ public:
 
 private:
     void BuildBars();
+    void BuildMediaBars();
+    void FillMediaBar();
+    void ShowPlayButton(bool play);
     void FillSearchBar();
     void AfterPassageLoaded();
     void RefreshAfterChange();
@@ -98,11 +141,16 @@ private:
     CDeckMenuState m_menu;
     wxAuiToolBar* m_searchBar = nullptr;
     wxAuiToolBar* m_sourceBar = nullptr;
+    wxAuiToolBar* m_mediaBar = nullptr;
+    wxAuiToolBar* m_sliderBar = nullptr;
+    wxSlider* m_playbackSlider = nullptr;
+    std::unique_ptr<CMediaComboBox> m_mediaCombo;
+    std::unique_ptr<CBibleAdvancedToolBars> m_advanced;
+    CChildTemplateDialog* m_gallery = nullptr;
+    int m_fadeTime = 3000;
+    bool m_mediaPlaying = false;
     wxButton* m_listButton = nullptr;
     wxButton* m_pagesButton = nullptr;
-    CFaceButton* m_dragTitle = nullptr;
-    wxButton* m_fireFirst = nullptr;
-    wxStaticText* m_title = nullptr;
     wxBoxSizer* m_content = nullptr;
     wxBoxSizer* m_listArea = nullptr;
     int m_searchMode = 1;

@@ -6,13 +6,17 @@
 #include "model/BibleItem.h"
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
+#include "model/dialogs/TemplateDialogs.h"
+#include "output/gui/PreviewWnd.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listbox.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -31,7 +35,10 @@ enum : int {
     IDC_TEXT = 1617,
     IDC_LOOK_IN = 1819,
     IDC_TO = 1028,
+    IDC_RIGHT_AREA_EDGE = 1115,
 };
+// The preview keeps the output's shape.
+constexpr int kPreviewWidth = 256, kPreviewHeight = 144;
 
 wxButton* MakeButton(wxWindow* parent, int id, const wxString& label, unsigned tip)
 {
@@ -44,7 +51,7 @@ wxButton* MakeButton(wxWindow* parent, int id, const wxString& label, unsigned t
 CSelectPassageDlg::CSelectPassageDlg(bool multiSelection, const CMainItem* cue, int layoutMode, wxWindow* parent,
                                      IProfileValues* profile)
     : CBaseDialog(kSelectPassageDialog, parent, StringTable::Load(kSelectPassageDialog)),
-      CBibleEngine(0), m_multiSelection(multiSelection), m_layoutMode(layoutMode), m_profile(profile),
+      CSelectEngine(false, false, nullptr), CBibleEngine(0), m_multiSelection(multiSelection), m_layoutMode(layoutMode), m_profile(profile),
       m_workingCue(std::make_unique<CBibleItem>())
 {
     if (!multiSelection)
@@ -53,7 +60,59 @@ CSelectPassageDlg::CSelectPassageDlg(bool multiSelection, const CMainItem* cue, 
     BuildControls();
 }
 
-CSelectPassageDlg::~CSelectPassageDlg() = default;
+CSelectPassageDlg::~CSelectPassageDlg()
+{
+    // The preview and the gallery let go of the working cue before it goes.
+    if (m_gallery)
+        m_gallery->SetItem(nullptr);
+    ForgetHeldItem();
+    ReleasePreview();
+}
+
+wxSizer* CSelectPassageDlg::BuildPreviewArea()
+{
+    const int gap = FromDIP(4);
+    auto* area = new wxBoxSizer(wxVERTICAL);
+    if (m_layoutMode != 2) {
+        m_gallery = new CChildTemplateDialog(this);
+        area->Add(m_gallery, wxSizerFlags().Expand().Border(wxBOTTOM, gap));
+    }
+    m_previewFrame = new wxStaticText(this, kSelPreviewFrame, wxString(), wxDefaultPosition,
+                                      FromDIP(wxSize(kPreviewWidth, kPreviewHeight)));
+    area->Add(m_previewFrame, wxSizerFlags().Border(wxBOTTOM, gap));
+
+    auto* pages = new wxBoxSizer(wxHORIZONTAL);
+    const std::pair<int, unsigned> pageButtons[] = {
+        {kSelFirstPage, 41844}, {kSelPreviousPage, 41845}, {kSelNextPage, 41846}, {kSelLastPage, 41847}};
+    for (const auto& [id, tip] : pageButtons) {
+        auto* button = new CIconButton(this, id, wxString(), BUTTON_TYPE_PUSH, wxDefaultPosition, FromDIP(wxSize(24, 24)));
+        button->SetToolTip(StringTable::Load(tip));
+        pages->Add(button, wxSizerFlags().Border(wxRIGHT, gap / 2));
+    }
+    pages->AddStretchSpacer();
+    auto* fire = new wxButton(this, kSelFire, StringTable::Load(41837), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    fire->SetToolTip(StringTable::Load(41837));
+    pages->Add(fire);
+    area->Add(pages, wxSizerFlags().Expand().Border(wxBOTTOM, gap));
+
+    auto* media = new wxBoxSizer(wxHORIZONTAL);
+    const std::pair<int, unsigned> mediaButtons[] = {{kSelPlay, 41879}, {kSelPause, 41881}, {kSelStop, 41880}};
+    for (const auto& [id, tip] : mediaButtons) {
+        auto* button = new CIconButton(this, id, wxString(), BUTTON_TYPE_PUSH, wxDefaultPosition, FromDIP(wxSize(24, 24)));
+        button->SetToolTip(StringTable::Load(tip));
+        media->Add(button, wxSizerFlags().Border(wxRIGHT, gap / 2));
+    }
+    auto* position = new wxSlider(this, kSelPosition, 0, 0, 1);
+    position->SetToolTip(StringTable::Load(168));
+    media->Add(position, wxSizerFlags(1).CenterVertical());
+    auto* mute = new wxCheckBox(this, kSelMute, StringTable::Load(63212));
+    mute->SetToolTip(StringTable::Load(41857));
+    media->Add(mute, wxSizerFlags().CenterVertical());
+    area->Add(media, wxSizerFlags().Expand().Border(wxBOTTOM, gap));
+    auto* preview = new wxCheckBox(this, kSelPreviewCheck, StringTable::Load(63211));
+    area->Add(preview);
+    return area;
+}
 
 void CSelectPassageDlg::BuildControls()
 {
@@ -67,18 +126,18 @@ void CSelectPassageDlg::BuildControls()
     }
     m_lookIn = new wxChoice(this, IDC_LOOK_IN);
     m_to = new wxChoice(this, IDC_TO);
-    m_add = MakeButton(this, IDC_ADD, wxT("> Add"), 42758);
-    m_addAll = MakeButton(this, IDC_ADD_ALL, wxT(">> Add All"), 60080);
-    m_remove = MakeButton(this, IDC_REMOVE, wxT("< Remove"), 42793);
-    m_clear = MakeButton(this, IDC_CLEAR, wxT("<< Clear"), 42794);
+    m_add = MakeButton(this, IDC_ADD, StringTable::Load(66606), 42758);
+    m_addAll = MakeButton(this, IDC_ADD_ALL, StringTable::Load(66607), 60080);
+    m_remove = MakeButton(this, IDC_REMOVE, StringTable::Load(66608), 42793);
+    m_clear = MakeButton(this, IDC_CLEAR, StringTable::Load(66609), 42794);
     m_selected = new wxListBox(this, IDC_SELECTED, wxDefaultPosition, FromDIP(wxSize(220, 160)), 0, nullptr,
                                m_multiSelection ? wxLB_EXTENDED : wxLB_SINGLE);
     m_count = new wxStaticText(this, IDC_COUNT, wxString());
     m_name = new wxStaticText(this, IDC_NAME, wxString());
     m_text = new wxTextCtrl(this, IDC_TEXT, wxString(), wxDefaultPosition, FromDIP(wxSize(220, 120)),
                             wxTE_MULTILINE | wxTE_READONLY);
-    m_select = new wxButton(this, wxID_OK, wxT("Select"));
-    auto* cancel = new wxButton(this, wxID_CANCEL, wxT("Cancel"));
+    m_select = new wxButton(this, wxID_OK, StringTable::Load(66610));
+    auto* cancel = new wxButton(this, wxID_CANCEL, StringTable::Load(42765));
 
     const int gap = FromDIP(4);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -107,6 +166,12 @@ void CSelectPassageDlg::BuildControls()
     body->Add(left, wxSizerFlags(3).Expand().Border(wxRIGHT, gap * 2));
     body->Add(buttons, wxSizerFlags().Border(wxRIGHT, gap * 2));
     body->Add(right, wxSizerFlags(2).Expand());
+    // Where the right-hand area begins; layout mode 1 cuts the dialog off there.
+    body->Add(new wxStaticText(this, IDC_RIGHT_AREA_EDGE, wxString(), wxDefaultPosition, wxSize(1, 1)));
+    m_previewArea = BuildPreviewArea();
+    body->Add(m_previewArea, wxSizerFlags().Expand().Border(wxLEFT, gap * 2));
+    if (m_layoutMode == 1)
+        body->Hide(m_previewArea, true);
     auto* end = new wxStdDialogButtonSizer();
     end->AddButton(m_select);
     end->AddButton(cancel);
@@ -115,8 +180,17 @@ void CSelectPassageDlg::BuildControls()
     sizer->Add(body, wxSizerFlags(1).Expand().Border(wxALL, gap * 2));
     sizer->Add(end, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, gap * 2));
     SetSizerAndFit(sizer);
-    SetMinSize(FromDIP(wxSize(720, 460)));
-    SetSize(FromDIP(wxSize(820, 520)));
+    const int previewWidth = m_layoutMode == 1 ? 0 : FromDIP(kPreviewWidth) + gap * 2;
+    SetMinSize(FromDIP(wxSize(720, 460)) + wxSize(previewWidth, 0));
+    SetSize(FromDIP(wxSize(820, 520)) + wxSize(previewWidth, 0));
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        CallAfter([this] { FollowPreviewFrame(); });
+    });
+    Bind(EVT_TEMPLATE_GALLERY_NOTIFY, [this](wxCommandEvent& e) {
+        if (e.GetInt() == kTemplateNotifyApplied)
+            OnTemplateApplied();
+    });
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnGo(); }, IDC_GO);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPassageMode(); }, IDC_PASSAGE_MODE);
@@ -152,7 +226,46 @@ void CSelectPassageDlg::BuildControls()
         if (!IsPassageMode())
             FillScopeCombos();
     });
-    onPassageLoaded = [this] { ShowSelected(); };
+    onPassageLoaded = [this] {
+        ShowWorkingCue();
+        ShowSelected();
+    };
+}
+
+void CSelectPassageDlg::FollowPreviewFrame()
+{
+    CPreviewWnd* preview = GetPreviewWnd();
+    if (!preview || !preview->GetHandle() || !m_previewFrame || m_layoutMode == 1)
+        return;
+    if (preview->GetRect() != m_previewFrame->GetRect())
+        preview->SetSize(m_previewFrame->GetRect());
+}
+
+void CSelectPassageDlg::ShowWorkingCue()
+{
+    if (m_gallery)
+        m_gallery->SetItem(m_workingCue.get());
+    Reload();
+    RefreshPreview(0);
+}
+
+void CSelectPassageDlg::OnTemplateApplied()
+{
+    wxBusyCursor wait;
+    const wxString name = m_workingCue->Template;
+    m_workingCue->Background.SetSourceType(-1);
+    wxArrayInt selections;
+    m_selected->GetSelections(selections);
+    CBibleItem* last = nullptr;
+    for (int index : selections) {
+        if (CBibleItem* cue = GetSelectedCue(index)) {
+            ApplyTemplateByName(cue, name, true);
+            last = cue;
+        }
+    }
+    if (last)
+        CloneByArchive(*last, *m_workingCue);
+    ShowWorkingCue();
 }
 
 bool CSelectPassageDlg::OnInitDialog()
@@ -168,6 +281,13 @@ bool CSelectPassageDlg::OnInitDialog()
         ApplyDefaultTemplate(m_workingCue.get());
         m_workingCue->Background.SetSourceType(-1);
     }
+    Layout();
+    SetItem(m_workingCue.get());
+    AttachToDialog(this);
+    if (m_layoutMode == 1)
+        HidePreview();
+    if (m_gallery)
+        m_gallery->SetItem(m_workingCue.get());
     CBibleEngine::Init(m_workingCue.get(), this, m_multiSelection, m_selected, m_profile);
     if (auto* button = dynamic_cast<CIconButton*>(FindWindow(IDC_PASSAGE_MODE)))
         button->SetCheck(1);
@@ -318,10 +438,13 @@ void CSelectPassageDlg::ShowSelected()
         m_name->SetLabel(cue ? cue->GetDefaultName() : wxString());
         if (cue)
             CloneByArchive(*cue, *m_workingCue);
+        ShowWorkingCue();
         m_text->ChangeValue(cue ? cue->GetAllText(false) : wxString());
         return;
     }
     m_workingCue->Slides.RemoveAll();
+    m_workingCue->Background.SetSourceType(-1);
+    ShowWorkingCue();
     m_name->SetLabel(wxString());
     m_text->ChangeValue(wxString());
 }

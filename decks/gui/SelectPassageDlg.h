@@ -1,15 +1,18 @@
 // The Select Passage dialog: the Bible engine in a dialog that collects one or several
-// Bible cues (hits of a text search or typed passages) and hands them to its opener.
+// Bible cues (hits of a text search or typed passages) and hands them to its opener. Its
+// right-hand area previews the selected cue with a template gallery and media controls.
 #pragma once
 
 #include "controls/gui/BaseDialog.h"
 #include "decks/SelectPassageRules.h"
 #include "decks/gui/BibleEngine.h"
+#include "frame/gui/SelectEngine.h"
 
 #include <memory>
 #include <vector>
 
 class CBibleItem;
+class CChildTemplateDialog;
 class CMainItem;
 class IProfileValues;
 class wxButton;
@@ -18,10 +21,10 @@ class wxListBox;
 class wxStaticText;
 class wxTextCtrl;
 
-class CSelectPassageDlg : public CBaseDialog, public CBibleEngine {
+class CSelectPassageDlg : public CBaseDialog, public CSelectEngine, public CBibleEngine {
 public:
     // multiSelection: several cues may be chosen; cue: the cue to edit (single mode);
-    // layoutMode 0, 1 (no right-hand area) or 2 (no template gallery place).
+    // layoutMode 0, 1 (no right-hand area: no preview) or 2 (no template gallery).
     CSelectPassageDlg(bool multiSelection, const CMainItem* cue, int layoutMode, wxWindow* parent,
                       IProfileValues* profile);
     ~CSelectPassageDlg() override;
@@ -45,13 +48,21 @@ public:
     void FillScopeCombos();
     void UpdateScopeCombos();
     void SaveState();
+    // The gallery applied a template to the working cue: the selected cues take it too.
+    void OnTemplateApplied();
 
     wxChoice* GetLookIn() const { return m_lookIn; }
     wxChoice* GetTo() const { return m_to; }
     wxListBox* GetSelectedList() const { return m_selected; }
+    CBibleItem* GetPreviewCue() const { return m_workingCue.get(); }
+    CChildTemplateDialog* GetGallery() const { return m_gallery; }
+    int GetLayoutMode() const { return m_layoutMode; }
 
 private:
     void BuildControls();
+    wxSizer* BuildPreviewArea();
+    void ShowWorkingCue();
+    void FollowPreviewFrame();
     void AddHits(const std::vector<int>& rows);
     void EndWith(int code);
 
@@ -71,6 +82,9 @@ private:
     wxStaticText* m_count = nullptr;
     wxStaticText* m_name = nullptr;
     wxTextCtrl* m_text = nullptr;
+    wxWindow* m_previewFrame = nullptr;
+    wxSizer* m_previewArea = nullptr;
+    CChildTemplateDialog* m_gallery = nullptr;
     CScopeState m_scope;
     int m_savedLookIn = 0, m_savedTo = -1;
     int m_startSearch = 0;

@@ -558,6 +558,43 @@ TEST(DeckMenus, ChecksPersistAndColumnsAreARadioPair)
     EXPECT_EQ(DeckMenuItems(kBibleDeckMenu).size(), 10u);
 }
 
+TEST(DeckMenus, SongDeckMenuLimitsItsItemsOnPlansAndPlaylistsAndGivesThemBack)
+{
+    EXPECT_TRUE(CSongDeckMenu::LimitsItems(false, 0)) << "no finder";
+    EXPECT_TRUE(CSongDeckMenu::LimitsItems(true, 2));
+    EXPECT_TRUE(CSongDeckMenu::LimitsItems(true, 3));
+    EXPECT_FALSE(CSongDeckMenu::LimitsItems(true, 0));
+    EXPECT_FALSE(CSongDeckMenu::LimitsItems(true, 1));
+
+    CDeckMenuState menu;
+    menu.Choose(kDeckMenuDualColumn);
+    CSongDeckMenu::SetStatesBefore(menu);
+    EXPECT_FALSE(menu.IsEnabled(CSongDeckMenu::kSearch));
+    EXPECT_FALSE(menu.IsEnabled(kDeckMenuAdvancedBar));
+    EXPECT_FALSE(menu.IsChecked(kDeckMenuAdvancedBar));
+    EXPECT_TRUE(menu.IsChecked(kDeckMenuSingleColumn));
+    EXPECT_FALSE(menu.IsEnabled(kDeckMenuDualColumn));
+    menu.Choose(kDeckMenuDualColumn);
+    EXPECT_FALSE(menu.IsChecked(kDeckMenuDualColumn)) << "a disabled item cannot be chosen";
+    EXPECT_TRUE(menu.IsEnabled(kDeckMenuHelp));
+    CSongDeckMenu::SetStatesAfter(menu);
+    EXPECT_TRUE(menu.IsChecked(CSongDeckMenu::kSearch));
+    EXPECT_FALSE(menu.IsEnabled(CSongDeckMenu::kSearch));
+    EXPECT_TRUE(menu.IsChecked(kDeckMenuAdvancedBar));
+    EXPECT_TRUE(menu.IsEnabled(kDeckMenuAdvancedBar));
+    EXPECT_TRUE(menu.IsChecked(kDeckMenuSingleColumn));
+    EXPECT_FALSE(menu.IsChecked(kDeckMenuDualColumn));
+    EXPECT_TRUE(menu.IsEnabled(kDeckMenuDualColumn));
+}
+
+TEST(DeckMenus, SharedCommandIdsTakeTheirOwnMenusTexts)
+{
+    EXPECT_EQ(DeckMenuLabelId(kSongDeckMenu, 40028), 66601u) << "Search";
+    EXPECT_EQ(DeckMenuLabelId(kBibleDeckMenu, 40028), 66603u) << "Add Version...";
+    EXPECT_EQ(DeckMenuLabelId(kSongDeckMenu, kDeckMenuDualColumn), 66600u);
+    EXPECT_EQ(DeckMenuLabelId(kBibleDeckMenu, kDeckMenuHelp), static_cast<unsigned>(kDeckMenuHelp));
+}
+
 TEST(DeckMenus, HelpContextByPane)
 {
     struct Case {

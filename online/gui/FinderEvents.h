@@ -2,6 +2,8 @@
 // its section preview, as the windows of the online services send them.
 #pragma once
 
+#include "controls/gui/TitleBarGroup.h"
+
 #include "online/SongFinder.h"
 
 #include <wx/event.h>
@@ -15,8 +17,6 @@ wxDECLARE_EVENT(EVT_SONGLIST_ENTER, wxCommandEvent);
 // The search box asks its finder page to search (GetInt(): 1 from the box, 2 also clears
 // the section preview).
 wxDECLARE_EVENT(EVT_SONGFINDER_SEARCH, wxCommandEvent);
-// The title bar's drag button is being dragged.
-wxDECLARE_EVENT(EVT_DRAGTITLE_BEGIN, wxCommandEvent);
 // Data of the sync service for a window (GetInt(): the kind) and an outside service that
 // was authorised (GetInt(): the service). Their senders come with the online services.
 wxDECLARE_EVENT(EVT_SYNCHORA_DATA, wxCommandEvent);

@@ -1,5 +1,6 @@
 #include "online/gui/PaneVersel.h"
 
+#include "decks/gui/DeckToolBars.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "library/LyricArchive.h"
@@ -91,6 +92,44 @@ CPaneVersel::CPaneVersel(wxWindow* parent, wxWindowID id)
         else
             e.Skip();
     });
+    // A right click on the deck outside its list opens the deck menu.
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
+        ShowDeckMenu(e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(0, 0)) : e.GetPosition());
+    });
+}
+
+void CPaneVersel::ShowDeckMenu(const wxPoint& screen)
+{
+    const bool limited = CSongDeckMenu::LimitsItems(m_finder != nullptr, m_finder ? m_finder->GetSourceKind() : 0);
+    if (limited)
+        CSongDeckMenu::SetStatesBefore(m_menu);
+    m_menu.SetState(kDeckMenuHelp, false, static_cast<bool>(GetSongFinderHooks().showHelp));
+    const int chosen = PopUpDeckMenu(this, kSongDeckMenu, m_menu, screen);
+    if (chosen != wxID_NONE)
+        ExecuteMenuCommand(chosen);
+    if (limited)
+        CSongDeckMenu::SetStatesAfter(m_menu);
+}
+
+void CPaneVersel::ExecuteMenuCommand(int command)
+{
+    switch (command) {
+    case kDeckMenuAdvancedBar:
+        if (m_finder)
+            m_finder->ShowAdvancedToolBar(m_menu.IsChecked(kDeckMenuAdvancedBar));
+        break;
+    case kDeckMenuSingleColumn: SetColumnStyle(1); break;
+    case kDeckMenuDualColumn: SetColumnStyle(2); break;
+    case kDeckMenuHelp:
+        if (GetSongFinderHooks().showHelp)
+            GetSongFinderHooks().showHelp(DeckHelpContext(GetId()));
+        break;
+    case kDeckMenuCloseDeck:
+        if (auto* frame = dynamic_cast<CMainFrame*>(wxGetTopLevelParent(this)))
+            frame->ClosePane(GetId());
+        break;
+    default: break;
+    }
 }
 
 CPaneVersel::~CPaneVersel()

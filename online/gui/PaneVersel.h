@@ -3,6 +3,7 @@
 // that page of it to the output. Songs and texts dropped on the pane go to the library.
 #pragma once
 
+#include "decks/DeckMenus.h"
 #include "firing/FireNotify.h"
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/PlayBox.h"
@@ -55,6 +56,10 @@ public:
     // Hands the deck's lyric cue to the song reconcile (owner kind 3).
     void AddItemToReconcile(const std::function<void(CMainItem* cue, int ownerKind)>& add);
     void SetColumnStyle(int style);
+    // The deck menu (menu 309) at a screen point; the choice is carried out.
+    void ShowDeckMenu(const wxPoint& screen);
+    void ExecuteMenuCommand(int command);
+    CDeckMenuState& MenuState() { return m_menu; }
 
     // Drops on the pane.
     wxDragResult OnDragOver(wxDataObject* data, int keyState, const wxPoint& point) override;
@@ -79,6 +84,7 @@ private:
     CPageSongFinder* m_finder = nullptr;
     bool m_created = false;
     std::unique_ptr<CMainItem> m_nextCopy;
+    CDeckMenuState m_menu;
 };
 
 // The pane as the main window's pane 5013.

@@ -1,63 +1,13 @@
-// Small controls of the song finder page: the title bar with its drag button and two
-// small buttons, the search box of the search tool bar, and the combo that is a tool-bar
-// control on the deck page and a window in dialogs.
+// Small controls of the song finder page: the search box of the search tool bar and the
+// combo that is a tool-bar control on the deck page and a window in dialogs. The title
+// bar it shares with the quick Bible deck is in controls/gui/TitleBarGroup.h.
 #pragma once
 
-#include <wx/button.h>
+#include "controls/gui/TitleBarGroup.h"
+
 #include <wx/combobox.h>
 
-class CColorStatic;
 class wxAuiToolBar;
-
-enum : int {
-    kTitleHint = 1031,
-    kTitleFirstButton = 1110,
-    kTitleDragButton = 5496,
-    kTitleSecondButton = 1109,
-};
-
-// The button that shows the song's title and starts dragging it into the script.
-class CDragenButton : public wxButton {
-public:
-    CDragenButton(wxWindow* parent, wxWindowID id);
-    bool IsArmed() const { return m_armed != 0; }
-    void Disarm() { m_armed = 0; }
-    // A move with the mouse state (TitleMouseFlags); true when it started the drag.
-    bool OnMove(unsigned mouseFlags);
-
-private:
-    void OnButtonDown(wxMouseEvent& event);
-    void OnMotion(wxMouseEvent& event);
-    int m_armed = 0;
-};
-
-// The title bar: hint label, first (hidden) button, drag button, second button.
-class CTitleBarGroup {
-public:
-    CTitleBarGroup() = default;
-    virtual ~CTitleBarGroup() = default;
-
-    // Makes the controls on the host window.
-    void CreateTitleBar(wxWindow* host);
-    void InitTitleBar();
-    // mode 0: show or hide the drag button and hint; 1 a song; other values a plan.
-    void ShowDragTitle(bool show, int mode);
-
-    CColorStatic* GetHint() const { return m_hint; }
-    wxButton* GetFirstButton() const { return m_first; }
-    CDragenButton* GetDragButton() const { return m_drag; }
-    wxButton* GetSecondButton() const { return m_second; }
-
-    // The shared bold title font.
-    static wxFont GetTitleFont(wxWindow* window);
-
-protected:
-    CColorStatic* m_hint = nullptr;
-    wxButton* m_first = nullptr;
-    CDragenButton* m_drag = nullptr;
-    wxButton* m_second = nullptr;
-    wxRect m_dragRect;
-};
 
 // The search box of the search tool bar: Enter or a chosen entry asks the registered
 // finder window to search.

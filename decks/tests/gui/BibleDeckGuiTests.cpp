@@ -9,8 +9,16 @@
 #include "decks/gui/SelectPassageDlg.h"
 #include "firing/FiringHost.h"
 #include "model/BibleItem.h"
+#include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
+#include "model/ScriptDoc.h"
+#include "model/dialogs/ModelDialogHooks.h"
+#include "model/dialogs/TemplateDialogs.h"
+#include "decks/gui/DeckToolBars.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/ReportView.h"
+#include "output/gui/PreviewWnd.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -19,6 +27,8 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <wx/aui/auibar.h>
+#include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/textctrl.h>
@@ -42,6 +52,31 @@ void WriteBible(const wxString& path)
     for (int v = 1; v <= 21; ++v)
         w.AddVerse(326, 22, v, wxString::Format(wxT("Amen 22:%d"), v));
     ASSERT_TRUE(w.Commit()) << w.GetError();
+}
+
+// Bible templates by name in a fresh templates folder, read into the store.
+void UseBibleTemplates(const std::vector<wxString>& names)
+{
+    const wxString folder = wxString::FromUTF8(testsupport::MakeTempDir("templates")) + wxT("/");
+    CueTemplateEnvironment env;
+    env.templatesFolder = [folder] { return folder; };
+    env.userDataFolder = [folder] { return folder; };
+    TheCueTemplates().SetEnvironment(std::move(env));
+    for (const wxString& name : names) {
+        std::unique_ptr<CMainItem> templ = CreateItemByCueType(CueTypeBible, false);
+        templ->Template = name;
+        CScriptDoc doc(true);
+        doc.Cues.Add(templ.release());
+        ASSERT_TRUE(doc.OnSaveDocument(TheCueTemplates().GetTemplateFileName(CueTypeBible, name)));
+        doc.Cues.DeleteAll();
+    }
+    TheCueTemplates().ReloadTemplates(-1);
+}
+
+void ForgetTemplates()
+{
+    TheCueTemplates().Clear();
+    TheCueTemplates().SetEnvironment({});
 }
 
 class RecordingHost : public CQuietFiringHost {
@@ -298,12 +333,150 @@ TEST_F(BibleWindows, ADroppedSoundCueAsksAndBecomesTheSoundtrackOtherDropsAreIgn
     MessageBoxTestMode::Clear();
 }
 
+TEST_F(BibleWindows, TheAdvancedBarListsTheTemplatesAndAppliesTheOperatorsChoiceOnly)
+{
+    UseBibleTemplates({wxT("Amber"), wxT("Blue")});
+    int32_t warningOff = 1;
+    GetModelDialogHooks().applyTemplateWarningOff = [&] { return &warningOff; };
+    CPaneScriptel* deck = MakeDeck();
+    int chosen = 0, chosenIndex = -1;
+    deck->Bind(EVT_DECK_TEMPLATE_CHOSEN, [&](wxCommandEvent& e) {
+        ++chosen;
+        chosenIndex = e.GetInt();
+        e.Skip();
+    });
+    deck->passageCombo->SetValue(wxT("John 3:16"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->ArePagesShown(); }));
+
+    CBibleAdvancedToolBars* bars = deck->GetAdvancedBars();
+    CTemplateComboBox* combo = bars->GetTemplateCombo();
+    ASSERT_GE(combo->GetCount(), 2u);
+    EXPECT_TRUE(bars->GetToolBar()->IsShown());
+    bars->FillTemplates(deck->GetGallery());
+    combo->SetCurSelQuiet(combo->GetCount() - 1);
+    PumpEvents(20);
+    EXPECT_EQ(chosen, 0) << "changes made by code tell nobody";
+
+    const int blue = combo->FindString(wxT("Blue"));
+    ASSERT_GE(blue, 0);
+    combo->SetSelection(blue);
+    wxCommandEvent pick(wxEVT_COMBOBOX, combo->GetId());
+    pick.SetEventObject(combo);
+    pick.SetInt(blue);
+    combo->ProcessWindowEvent(pick);
+    ASSERT_TRUE(PumpUntil([&] { return chosen == 1; }));
+    EXPECT_EQ(chosenIndex, blue);
+    PumpEvents(20);
+    EXPECT_EQ(deck->GetPassageCue().Template, wxT("Blue"));
+    EXPECT_GT(deck->GetPages()->GetAdded(), 0) << "the tiles were made again";
+
+    // "Advanced Tools Bar" in the deck menu hides the bar and shows it again.
+    deck->MenuState().Choose(kDeckMenuAdvancedBar);
+    deck->ExecuteMenuCommand(kDeckMenuAdvancedBar);
+    EXPECT_FALSE(bars->GetToolBar()->IsShown());
+    deck->MenuState().Choose(kDeckMenuAdvancedBar);
+    deck->ExecuteMenuCommand(kDeckMenuAdvancedBar);
+    EXPECT_TRUE(bars->GetToolBar()->IsShown());
+    GetModelDialogHooks().applyTemplateWarningOff = nullptr;
+    frame->DestroyChildren();
+    ForgetTemplates();
+}
+
+TEST_F(BibleWindows, TheMediaBarSwapsPlayForPauseAndLeavesAnInactiveOutputAlone)
+{
+    CPaneScriptel* deck = MakeDeck();
+    EXPECT_FALSE(deck->GetMediaBar()->IsShown());
+    EXPECT_FALSE(deck->GetSliderBar()->IsShown());
+    EXPECT_EQ(deck->GetBars().size(), 5u);
+    EXPECT_EQ(deck->GetFadeTime(), 3000);
+
+    int asked = 0;
+    GetBibleDeckServices().nowPlayingLayer = [&]() -> CMotionManager* {
+        ++asked;
+        return nullptr;
+    };
+    deck->ExecuteMediaCommand(ID_MEDIABAR_PLAY);
+    EXPECT_TRUE(deck->IsMediaPlaying());
+    EXPECT_NE(deck->GetMediaBar()->FindTool(ID_MEDIABAR_PAUSE), nullptr);
+    EXPECT_EQ(deck->GetMediaBar()->FindTool(ID_MEDIABAR_PLAY), nullptr);
+    deck->ExecuteMediaCommand(ID_MEDIABAR_STOP);
+    EXPECT_TRUE(deck->IsMediaPlaying()) << "Stop waits for an active output";
+    deck->ExecuteMediaCommand(ID_MEDIABAR_REWIND);
+    deck->ExecuteMediaCommand(ID_MEDIABAR_FAST_FORWARD);
+    EXPECT_EQ(asked, 4);
+
+    deck->GetMediaBar()->ToggleTool(ID_MEDIABAR_FADE, false);
+    deck->ExecuteMediaCommand(ID_MEDIABAR_FADE);
+    EXPECT_EQ(deck->GetFadeTime(), 0);
+    deck->GetMediaBar()->ToggleTool(ID_MEDIABAR_FADE, true);
+    deck->ExecuteMediaCommand(ID_MEDIABAR_FADE);
+    EXPECT_EQ(deck->GetFadeTime(), 3000);
+}
+
+TEST_F(BibleWindows, EditCueOpensThePassageAndTakesTheEditedCopyBack)
+{
+    CPaneScriptel* deck = MakeDeck();
+    wxWindow* openedFrom = nullptr;
+    CMainItem* opened = nullptr;
+    GetFrameHooks().editPaneCue = [&](wxWindow* pane, CMainItem& cue) {
+        openedFrom = pane;
+        opened = &cue;
+        return true;
+    };
+    deck->EditCue();
+    EXPECT_EQ(opened, nullptr) << "no passage yet";
+    deck->passageCombo->SetValue(wxT("John 3:16-18"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->ArePagesShown(); }));
+    deck->EditCue();
+    EXPECT_EQ(openedFrom, deck);
+    EXPECT_EQ(opened, &deck->GetPassageCue());
+
+    CBibleItem copy;
+    CloneByArchive(deck->GetPassageCue(), copy);
+    copy.Soundtrack.Path = wxT("/music/psalm.ogg");
+    SendUpdateCueFromCopy(deck->GetEventHandler(), copy.UniqueNumber, copy);
+    EXPECT_EQ(deck->GetPassageCue().Soundtrack.Path, wxT("/music/psalm.ogg"));
+    EXPECT_EQ(deck->GetPassageCue().FirstVerse, 16);
+    GetFrameHooks().editPaneCue = nullptr;
+}
+
+// The audio deck's bar: the play-mode button alone.
+class PlayModeBars : public CBaseAdvancedToolBars {
+public:
+    explicit PlayModeBars(wxWindow* deck) : CBaseAdvancedToolBars(deck)
+    {
+        AddPlayModeButton();
+        Finish();
+    }
+};
+
+TEST_F(BibleWindows, PlayModeCaptionsAndBarsWithoutAControlChangeNothing)
+{
+    PlayModeBars bars(frame);
+    EXPECT_EQ(bars.GetPlayModeButton()->GetLabel(), wxT("N"));
+    bars.SetPlayMode(7);
+    EXPECT_EQ(bars.GetPlayModeButton()->GetLabel(), wxT("N")) << "no such mode";
+    EXPECT_EQ(bars.GetPlayMode(), 0);
+    bars.SetPlayMode(3);
+    EXPECT_EQ(bars.GetPlayModeButton()->GetLabel(), wxT("L"));
+    EXPECT_EQ(bars.GetPlayModeButton()->GetToolTipText(), wxT("Playback mode: Loop"));
+    EXPECT_EQ(bars.GetPlayMode(), 3);
+    // No Normal/BG buttons and no template combo: these do nothing.
+    bars.SetNormalMode(true);
+    bars.FillTemplates(nullptr);
+    EXPECT_TRUE(bars.GetTemplateName(0).empty());
+    bars.ShowToolBar(false);
+    EXPECT_FALSE(bars.GetToolBar()->IsShown());
+}
+
 class SelectPassage : public BibleWindows {
 protected:
     // The dialog is shown without its own loop; Select and Cancel end it as buttons do.
-    CSelectPassageDlg* Open(bool multi)
+    CSelectPassageDlg* Open(bool multi, int layoutMode = 0)
     {
-        auto* dialog = new CSelectPassageDlg(multi, nullptr, 0, frame, profile.get());
+        auto* dialog = new CSelectPassageDlg(multi, nullptr, layoutMode, frame, profile.get());
         dialog->Show();
         dialog->InitDialog();
         PumpUntil([&] { return dialog->IsShownOnScreen(); });
@@ -386,6 +559,62 @@ TEST_F(SelectPassage, OtOnlyDisablesToAndABookEnablesIt)
     EXPECT_EQ(dialog->GetLookIn()->GetSelection(), 3);
     Press(dialog, wxID_CANCEL);
     dialog->Destroy();
+}
+
+TEST_F(SelectPassage, LayoutModesShowOrLeaveOutThePreviewAndTheGallery)
+{
+    CSelectPassageDlg* full = Open(false, 0);
+    ASSERT_NE(full->GetPreviewWnd(), nullptr);
+    EXPECT_TRUE(full->IsPreviewOn());
+    EXPECT_NE(full->GetGallery(), nullptr);
+    EXPECT_TRUE(full->FindWindow(1364) && full->FindWindow(1269) && full->FindWindow(1023));
+    full->passageCombo->SetValue(wxT("John 3:16-17"));
+    full->OnGo();
+    EXPECT_EQ(full->GetItem(), full->GetPreviewCue()) << "the preview shows the selected cue";
+    EXPECT_EQ(full->GetPreviewCue()->FirstVerse, 16);
+    EXPECT_GT(full->GetPreviewCue()->Slides.GetSize(), 0);
+    EXPECT_TRUE(full->GetPreviewWnd()->IsShown());
+    const int fullWidth = full->GetSize().x;
+    Press(full, wxID_CANCEL);
+    full->Destroy();
+
+    CSelectPassageDlg* narrow = Open(false, 1);
+    EXPECT_FALSE(narrow->IsPreviewOn()) << "mode 1 has no preview";
+    EXPECT_TRUE(!narrow->GetPreviewWnd() || !narrow->GetPreviewWnd()->IsShown());
+    EXPECT_LT(narrow->GetSize().x, fullWidth);
+    Press(narrow, wxID_CANCEL);
+    narrow->Destroy();
+
+    CSelectPassageDlg* noGallery = Open(false, 2);
+    EXPECT_EQ(noGallery->GetGallery(), nullptr);
+    EXPECT_TRUE(noGallery->IsPreviewOn());
+    Press(noGallery, wxID_CANCEL);
+    noGallery->Destroy();
+}
+
+TEST_F(SelectPassage, ATemplateAppliedInTheGalleryGoesToTheSelectedCues)
+{
+    UseBibleTemplates({wxT("Gold")});
+
+    CSelectPassageDlg* dialog = Open(true);
+    dialog->OnSearchMode();
+    dialog->passageCombo->SetValue(wxT("loved"));
+    dialog->RunQuery(false, false, false);
+    dialog->OnAddAll();
+    ASSERT_EQ(dialog->GetSelectedList()->GetCount(), 2u);
+    dialog->GetSelectedList()->DeselectAll();
+    dialog->GetSelectedList()->SetSelection(1);
+    dialog->ShowSelected();
+    dialog->GetSelectedCue(0)->Template = wxT("Other");
+    dialog->GetSelectedCue(1)->Template = wxT("Other");
+    dialog->GetPreviewCue()->Template = wxT("Gold");
+    dialog->OnTemplateApplied();
+    EXPECT_EQ(dialog->GetSelectedCue(1)->Template, wxT("Gold"));
+    EXPECT_EQ(dialog->GetSelectedCue(0)->Template, wxT("Other")) << "only the selected cue takes it";
+    EXPECT_EQ(dialog->GetPreviewCue()->FirstVerse, 17) << "the last selected cue is shown";
+    Press(dialog, wxID_CANCEL);
+    dialog->Destroy();
+    ForgetTemplates();
 }
 
 } // namespace

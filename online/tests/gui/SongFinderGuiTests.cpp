@@ -169,6 +169,33 @@ TEST_F(SongFinderTest, StoredColumnStyleAndRequeryOfGroupPagesOnly)
     EXPECT_EQ(finder->GetList()->GetFirstSelectedEntry()->Title, "New Song");
 }
 
+TEST_F(SongFinderTest, TheDeckMenuSwitchesColumnsAndTheAdvancedBarAndKeepsItsMarks)
+{
+    OpenPane();
+    wxWindow* advancedBar = finder->GetTemplateCombo()->GetParent();
+    pane->MenuState().Choose(kDeckMenuDualColumn);
+    pane->ExecuteMenuCommand(kDeckMenuDualColumn);
+    EXPECT_EQ(finder->GetColumnStyle(), 2);
+    EXPECT_TRUE(finder->GetSections()->IsShown());
+    EXPECT_TRUE(pane->MenuState().IsChecked(kDeckMenuDualColumn));
+    pane->MenuState().Choose(kDeckMenuSingleColumn);
+    pane->ExecuteMenuCommand(kDeckMenuSingleColumn);
+    EXPECT_EQ(finder->GetColumnStyle(), 1);
+    EXPECT_FALSE(pane->MenuState().IsChecked(kDeckMenuDualColumn));
+
+    const bool shown = advancedBar->IsShown();
+    pane->MenuState().Choose(kDeckMenuAdvancedBar);
+    pane->ExecuteMenuCommand(kDeckMenuAdvancedBar);
+    EXPECT_EQ(advancedBar->IsShown(), !pane->MenuState().IsChecked(kDeckMenuAdvancedBar) ? false : true);
+    EXPECT_NE(advancedBar->IsShown(), shown);
+
+    int context = -1;
+    GetSongFinderHooks().showHelp = [&](int c) { context = c; };
+    pane->ExecuteMenuCommand(kDeckMenuHelp);
+    EXPECT_EQ(context, 12);
+    GetSongFinderHooks().showHelp = nullptr;
+}
+
 TEST_F(SongFinderTest, CompactPageNeverPostsARowChoice)
 {
     frame = new wxFrame(nullptr, wxID_ANY, "picker", wxDefaultPosition, wxSize(400, 400));
