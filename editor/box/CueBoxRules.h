@@ -14,7 +14,7 @@ enum CuePage : int {
     PageSoundtrack = 4, PageCommand = 5, PageData = 6,
 };
 
-enum CueViewMode : int { ViewSimple = 0, ViewStandard = 1, ViewAdvanced = 2 };
+enum CueBoxViewMode : int { ViewSimple = 0, ViewStandard = 1, ViewAdvanced = 2 };
 
 // The nine components in the order of the tab row.
 enum ComponentKind : int {
