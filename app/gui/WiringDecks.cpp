@@ -1,4 +1,5 @@
 #include "app/gui/WiringDecks.h"
+#include "app/gui/WiringFileWebDecks.h"
 
 #include "app/BuiltInItems.h"
 #include "app/FiringEntry.h"
@@ -405,6 +406,7 @@ void InstallDeckConnections()
     InstallDeckSettings();
     InstallQuiver();
     InstallElementDeck();
+    InstallFileAndWebDecks();
     RegisterPaneClass(PaneBibles, PaneBibles, [](wxWindow* parent, int paneId) -> wxWindow* {
         auto* deck = new CPaneScriptel(parent, paneId);
         RegisterDeckWindow(deck);
