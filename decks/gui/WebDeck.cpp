@@ -477,10 +477,7 @@ void CPartWebDeck::ShowUrlItem(bool previewOnly)
 
 void CPartWebDeck::OnUrlCommand()
 {
-    if (m_armed)
-        GoToUrl();
-    else
-        m_armed = true;
+    GoToUrl();
 }
 
 void CPartWebDeck::OnUrlChosen(int index)
@@ -492,7 +489,8 @@ void CPartWebDeck::OnUrlChosen(int index)
     SetCueAddress(*m_live, m_address);
     SetCueAddress(*m_currentCue, m_address);
     RefreshPreviews(2);
-    m_armed = false;
+    // A choice from the list sends no command of its own here, so nothing follows it to
+    // swallow: the next Enter fires the chosen address.
     ShowUrlItem(!m_liveMode);
 }
 

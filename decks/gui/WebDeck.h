@@ -170,7 +170,6 @@ private:
     wxString m_address;
     wxString m_nextAddress;
     std::unique_ptr<CMediaItem> m_live, m_currentCue, m_nextCue;
-    bool m_armed = true;
     int m_position = -1;
     bool m_bookmarksShown = false;
     bool m_liveMode = false;

@@ -133,7 +133,7 @@ TEST_F(WebDeckWindows, EnterFiresTheAddressAndTheComboTakesItOnce)
     EXPECT_EQ(fired.size(), 3u);
 }
 
-TEST_F(WebDeckWindows, AChoiceInPreviewModeOnlyPreviewsAndTheFollowingCommandIsSwallowed)
+TEST_F(WebDeckWindows, AChoiceInPreviewModeOnlyPreviewsAndEnterThenFiresIt)
 {
     CPartWebDeck* deck = MakeDeck();
     deck->GetUrlCombo()->Append("http://127.0.0.1:9/other");
@@ -143,9 +143,8 @@ TEST_F(WebDeckWindows, AChoiceInPreviewModeOnlyPreviewsAndTheFollowingCommandIsS
     EXPECT_EQ(previewed[0], wxT("http://127.0.0.1:9/other"));
     ASSERT_NE(deck->GetCurrentItem(), nullptr);
     deck->OnUrlCommand();
-    EXPECT_TRUE(fired.empty());
-    deck->OnUrlCommand();
-    EXPECT_EQ(fired.size(), 1u);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0], wxT("http://127.0.0.1:9/other"));
 }
 
 TEST_F(WebDeckWindows, BackAndForwardWalkTheHistory)
