@@ -4,13 +4,17 @@
 #include "platform/Profile.h"
 
 #include <wx/filename.h>
-#include <wx/textfile.h>
+#include <wx/arrstr.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -288,25 +292,27 @@ std::vector<FileRow> ReadFolderRows(const wxString& folder)
     fs::directory_iterator it(ToPath(folder), fs::directory_options::skip_permission_denied, error);
     if (error)
         return rows;
+    // One status read a row, and the media kind once per extension.
+    std::unordered_map<std::wstring, int> kinds;
     for (const fs::directory_entry& entry : it) {
-        FileRow row;
-        row.name = FromPath(entry.path().filename());
-        if (row.name.empty() || row.name[0] == '.')
+        const std::string native = entry.path().filename().string();
+        if (native.empty() || native[0] == '.')
             continue;
+        FileRow row;
+        row.name = wxString::FromUTF8(native);
         row.path = FromPath(entry.path());
-        std::error_code statError;
-        row.folder = entry.is_directory(statError);
-        if (!row.folder) {
-            row.size = entry.file_size(statError);
-            if (statError)
-                row.size = 0;
-            row.mediaKind = FileMediaKind(row.name);
+        struct stat status {};
+        if (::stat(entry.path().c_str(), &status) == 0) {
+            row.folder = S_ISDIR(status.st_mode);
+            row.size = row.folder ? 0 : uint64_t(status.st_size);
+            row.modified = int64_t(status.st_mtime);
         }
-        const auto time = entry.last_write_time(statError);
-        if (!statError)
-            row.modified = std::chrono::duration_cast<std::chrono::seconds>(
-                               std::chrono::file_clock::to_sys(time).time_since_epoch())
-                               .count();
+        if (!row.folder) {
+            const int dot = row.name.Find('.', true);
+            const std::wstring ext = dot == wxNOT_FOUND ? std::wstring() : row.name.Mid(size_t(dot) + 1).Lower().ToStdWstring();
+            const auto found = kinds.find(ext);
+            row.mediaKind = found != kinds.end() ? found->second : (kinds[ext] = FileMediaKind(row.name));
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -314,8 +320,22 @@ std::vector<FileRow> ReadFolderRows(const wxString& folder)
 
 void SortFileRows(std::vector<FileRow>& rows, int sortType)
 {
-    auto byName = [](const FileRow& a, const FileRow& b) { return a.name.CmpNoCase(b.name) < 0; };
-    std::stable_sort(rows.begin(), rows.end(), [&](const FileRow& a, const FileRow& b) {
+    // The keys are made once a row (lower-case name and extension), not once a comparison.
+    struct Key {
+        std::wstring name, ext;
+        size_t row;
+    };
+    std::vector<Key> keys;
+    keys.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::wstring name = rows[i].name.Lower().ToStdWstring();
+        const size_t dot = name.rfind(L'.');
+        std::wstring ext = dot == std::wstring::npos ? std::wstring() : name.substr(dot + 1);
+        keys.push_back({std::move(name), std::move(ext), i});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key& ka, const Key& kb) {
+        const FileRow& a = rows[ka.row];
+        const FileRow& b = rows[kb.row];
         if (a.folder != b.folder)
             return a.folder;
         switch (sortType) {
@@ -323,12 +343,10 @@ void SortFileRows(std::vector<FileRow>& rows, int sortType)
             if (a.size != b.size)
                 return a.size < b.size;
             break;
-        case FileSortType: {
-            const int c = wxFileName(a.name).GetExt().CmpNoCase(wxFileName(b.name).GetExt());
-            if (c != 0)
-                return c < 0;
+        case FileSortType:
+            if (ka.ext != kb.ext)
+                return ka.ext < kb.ext;
             break;
-        }
         case FileSortModified:
             if (a.modified != b.modified)
                 return a.modified < b.modified;
@@ -336,18 +354,43 @@ void SortFileRows(std::vector<FileRow>& rows, int sortType)
         default:
             break;
         }
-        return byName(a, b);
+        return ka.name < kb.name;
     });
+    std::vector<FileRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(rows[key.row]));
+    rows = std::move(sorted);
 }
 
 std::vector<FileRow> FilterFileRows(const std::vector<FileRow>& rows, const wxString& patterns)
 {
     if (patterns == "*" || patterns == "*.*" || patterns.empty())
         return rows;
+    // Patterns of the form "*.ext" are looked up by the name's extension; any other
+    // pattern is matched as a wildcard.
+    std::unordered_set<std::wstring> extensions;
+    wxString wildcards;
+    for (wxString pattern : wxSplit(patterns, ';', '\0')) {
+        pattern.Trim(true).Trim(false);
+        const wxString rest = pattern.Mid(2);
+        if (pattern.StartsWith("*.") && !rest.empty() && rest.find_first_of("*?.") == wxString::npos)
+            extensions.insert(rest.Lower().ToStdWstring());
+        else if (!pattern.empty())
+            wildcards << pattern << ';';
+    }
     std::vector<FileRow> kept;
     kept.reserve(rows.size());
-    for (const FileRow& row : rows)
-        if (row.folder || MatchesFilterPatterns(row.name, patterns))
+    for (const FileRow& row : rows) {
+        bool keep = row.folder;
+        if (!keep) {
+            const int dot = row.name.Find('.', true);
+            keep = dot != wxNOT_FOUND && extensions.count(row.name.Mid(size_t(dot) + 1).Lower().ToStdWstring()) > 0;
+        }
+        if (!keep && !wildcards.empty())
+            keep = MatchesFilterPatterns(row.name, wildcards);
+        if (keep)
             kept.push_back(row);
+    }
     return kept;
 }
