@@ -380,6 +380,11 @@ void InstallDeckSettings()
 
 } // namespace
 
+void RegisterDeckPaneWindow(wxWindow* deck)
+{
+    RegisterDeckWindow(deck);
+}
+
 void RefreshDecksAfterTextSettings()
 {
     if (CQuiverPane* pane = QuiverPane())

@@ -14,6 +14,7 @@
 #include "app/gui/OutsideProgramsGui.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/SettingsDlg.h"
+#include "app/gui/WiringDecks.h"
 #include "app/gui/WiringMediaDialog.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
@@ -225,7 +226,9 @@ void InstallFileDeck()
     };
 
     RegisterPaneClass(PaneFiles, PaneFiles, [](wxWindow* parent, int paneId) -> wxWindow* {
-        return new CPaneBrowsel(parent, paneId);
+        auto* pane = new CPaneBrowsel(parent, paneId);
+        RegisterDeckPaneWindow(pane);
+        return pane;
     });
 }
 
@@ -274,7 +277,9 @@ void InstallWebDeck()
     };
 
     RegisterPaneClass(PaneWeb, PaneWeb, [](wxWindow* parent, int paneId) -> wxWindow* {
-        return new CPaneWebDeck(parent, paneId);
+        auto* pane = new CPaneWebDeck(parent, paneId);
+        RegisterDeckPaneWindow(pane);
+        return pane;
     });
 }
 
