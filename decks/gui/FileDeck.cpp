@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
+#include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
@@ -173,6 +174,17 @@ public:
         SetData(bytes.size(), bytes.data());
     }
 };
+
+// A worker's result reaches the deck on the user-interface thread, and only while the
+// deck lives (the check runs there, so the deck cannot go between check and delivery).
+void PostToDeck(const std::weak_ptr<bool>& alive, wxEvtHandler* deck, wxEvent* event)
+{
+    std::shared_ptr<wxEvent> owned(event);
+    wxTheApp->CallAfter([alive, deck, owned] {
+        if (!alive.expired())
+            deck->ProcessEvent(*owned);
+    });
+}
 
 } // namespace
 
@@ -466,15 +478,10 @@ bool CFileDeck::Populate(const wxString& folder, bool record, bool wait)
         wxEvtHandler* handler = this;
         std::thread([alive, handler, path, generation] {
             std::vector<FileRow> rows = ReadFolderRows(path);
-            if (alive.expired())
-                return;
             auto* event = new wxThreadEvent(EVT_FOLDER_ROWS);
             event->SetPayload(std::move(rows));
             event->SetInt(int(generation));
-            if (!alive.expired())
-                wxQueueEvent(handler, event);
-            else
-                delete event;
+            PostToDeck(alive, handler, event);
         }).detach();
     }
     OnFolderChanged();
@@ -521,11 +528,7 @@ void CFileDeck::StartThumbnails()
             event->SetString(path);
             event->SetInt(int(generation));
             event->SetPayload(image);
-            if (alive.expired()) {
-                delete event;
-                return;
-            }
-            wxQueueEvent(handler, event);
+            PostToDeck(alive, handler, event);
         }
     }).detach();
 }
