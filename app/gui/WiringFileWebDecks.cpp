@@ -283,12 +283,10 @@ void InstallWebDeck()
     });
 }
 
+// Each call wraps what others installed (as the other decks do), so a reset of the hooks
+// between two installs loses nothing.
 void InstallApplicationCalls()
 {
-    static bool chained = false;
-    if (chained)
-        return;
-    chained = true;
     if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp)) {
         static CFileDeckLink link;
         app->SetFileDeckLinkSource([]() -> IPreviewLinkDeck* { return FileDeck() ? &link : nullptr; });

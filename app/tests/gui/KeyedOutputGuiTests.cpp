@@ -85,6 +85,18 @@ struct KeyedOutputTest : ::testing::Test {
         DestroyBuiltInItems();
         GetFiringEntry().SetNotikState(0);
         GetFiringEntry().SetNotikShown(false);
+        // The output goes: the firing entry's ways to it go too.
+        CFiringEntryHooks& hooks = GetFiringEntry().Hooks();
+        hooks.showItem = nullptr;
+        hooks.outputVisible = nullptr;
+        hooks.showNotik = nullptr;
+        hooks.notikVisible = nullptr;
+        hooks.raiseNotik = nullptr;
+        hooks.hideNotik = nullptr;
+        hooks.keyItem = nullptr;
+        hooks.panicItem = nullptr;
+        TheOutputWindows().DestroyWindows();
+        TheMonitorConfig().SetDisplayMode(0);
         TheMonitorConfig().SetHooks({});
         SetFiringHost(nullptr);
         MessageBoxTestMode::Clear();
