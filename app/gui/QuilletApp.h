@@ -93,6 +93,8 @@ public:
         m_cueDeckLink = std::move(cueDeck);
         m_fileDeckLink = std::move(fileDeck);
     }
+    // The file deck's link alone (the file deck installs it; the cue deck its own).
+    void SetFileDeckLinkSource(std::function<IPreviewLinkDeck*()> fileDeck) { m_fileDeckLink = std::move(fileDeck); }
     void SetQuickLyricsPaneSource(std::function<std::vector<IQuickLyricsPane*>()> panes)
     {
         m_quickLyricsPanes = std::move(panes);

@@ -1,4 +1,5 @@
 #include "app/gui/WiringDecks.h"
+#include "app/gui/WiringFileWebDecks.h"
 
 #include "app/BuiltInItems.h"
 #include "app/FiringEntry.h"
@@ -686,6 +687,11 @@ void CueDeckOutputShapeChanged(bool aspectChanged)
         cues->RefreshAfterTextSettings(!aspectChanged);
 }
 
+void RegisterDeckPaneWindow(wxWindow* deck)
+{
+    RegisterDeckWindow(deck);
+}
+
 void RefreshDecksAfterTextSettings()
 {
     if (CQuiverPane* pane = QuiverPane())
@@ -714,6 +720,7 @@ void InstallDeckConnections()
     InstallElementDeck();
     InstallPlaylistDecks();
     InstallReconcileConnections();
+    InstallFileAndWebDecks();
     RegisterPaneClass(PaneBibles, PaneBibles, [](wxWindow* parent, int paneId) -> wxWindow* {
         auto* deck = new CPaneScriptel(parent, paneId);
         RegisterDeckWindow(deck);

@@ -7,8 +7,11 @@
 class CAppServices;
 class CCueCommand;
 class CLyricItem;
+class wxWindow;
 
 void InstallDeckConnections();
+// A deck pane joins the main window's active decks (the previews follow the one in focus).
+void RegisterDeckPaneWindow(wxWindow* deck);
 // The start-up service that registers the clonable deck kinds (called before the panes).
 void InstallDeckKindsService(CAppServices& services);
 // After the Songs page applied: the quick Bible deck reads its versions again and the

@@ -79,24 +79,6 @@ private:
     CMediaItem& m_cue;
 };
 
-// A web page's thumbnail is its first page picture in the thumbnail cache.
-constexpr const char* kWebThumbnailKey = "1";
-
-CRgbaPicture PictureOf(const wxImage& image)
-{
-    CRgbaPicture picture(image.GetWidth(), image.GetHeight());
-    const unsigned char* rgb = image.GetData();
-    for (int y = 0; y < image.GetHeight(); ++y)
-        for (int x = 0; x < image.GetWidth(); ++x) {
-            const unsigned char* from = rgb + (size_t(y) * size_t(image.GetWidth()) + size_t(x)) * 3;
-            uint8_t* to = picture.Pixel(x, y);
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
-            to[3] = 255;
-        }
-    return picture;
-}
 
 // The program's capture devices as the live-input selector lists them.
 std::vector<CaptureDeviceEntry> ProgramCaptureDevices()
@@ -127,7 +109,7 @@ void ItemsFromDialog(CMainItem& templ, CMainItemArray& list, int, bool allowMany
         };
         services.saveThumbnail = [](const wxImage& image, const wxString& address) {
             if (image.IsOk())
-                SaveThumbnailImage(address, kWebThumbnailKey, PictureOf(image), true);
+                SaveThumbnailImage(address, kWebThumbnailKey, PictureOfImage(image), true);
         };
         services.addRecentAddress = [](const wxString& address) {
             GetRecentValueList(MRU_WEB).AddItem(address, kSourceWeb, false);
@@ -217,4 +199,20 @@ void InstallInsertCommandChoosers()
     insert.itemsFromDialog = &ItemsFromDialog;
     insert.firstCaptureDevice = [] { return GetAppOptions().CaptureDevices.GetFirstPresentName(); };
     SetInsertCommandServices(std::move(insert));
+}
+
+CRgbaPicture PictureOfImage(const wxImage& image)
+{
+    CRgbaPicture picture(image.GetWidth(), image.GetHeight());
+    const unsigned char* rgb = image.GetData();
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            const unsigned char* from = rgb + (size_t(y) * size_t(image.GetWidth()) + size_t(x)) * 3;
+            uint8_t* to = picture.Pixel(x, y);
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    return picture;
 }

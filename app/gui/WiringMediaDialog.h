@@ -2,6 +2,14 @@
 // selector and the outside editors; and the choosers of the insert commands.
 #pragma once
 
+class CRgbaPicture;
+class wxImage;
+
+// A web page's thumbnail is its first page picture in the thumbnail cache.
+inline constexpr const char* kWebThumbnailKey = "1";
+// The picture of an image (opaque).
+CRgbaPicture PictureOfImage(const wxImage& image);
+
 void InstallMediaDialog();
 // The insert commands' media cues are chosen in the media open dialog, web cues in the
 // web address dialog (part of InstallMediaDialog).

@@ -1,0 +1,153 @@
+// The Quiver pane's keys on the live output, through the firing entry and the output
+// windows as the program wires them: the clock keyed shows its picture on the
+// keyed-message layer, a keyed message replaces it, and the clock comes back when the
+// message goes; the output's frame shows the layer's pixels.
+#include "app/BuiltInItems.h"
+#include "app/FiringEntry.h"
+#include "app/Services.h"
+#include "app/gui/MainFrame.h"
+#include "app/gui/WiringDecks.h"
+#include "app/gui/WiringOutput.h"
+#include "controls/gui/ControlHooks.h"
+#include "decks/gui/QuiverPane.h"
+#include "output/MonitorConfig.h"
+#include "output/gui/MonitorWnd.h"
+#include "output/gui/OutputWindows.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+
+#include <algorithm>
+
+namespace {
+
+// The layer's pixels that are not the colour key.
+size_t CoveredPixels(const CRgbaPicture& layer)
+{
+    size_t covered = 0;
+    for (int y = 0; y < layer.GetHeight(); ++y)
+        for (int x = 0; x < layer.GetWidth(); ++x) {
+            const uint8_t* p = layer.Pixel(x, y);
+            covered += !(p[0] == 31 && p[1] == 118 && p[2] == 201);
+        }
+    return covered;
+}
+
+bool SamePixels(const CRgbaPicture& a, const CRgbaPicture& b)
+{
+    return a.GetWidth() == b.GetWidth() && a.GetHeight() == b.GetHeight() && a.Pixels() == b.Pixels();
+}
+
+void Settle()
+{
+    for (int i = 0; i < 20; ++i)
+        wxTheApp->Yield(true);
+}
+
+struct KeyedOutputTest : ::testing::Test {
+    void SetUp() override
+    {
+        MessageBoxTestMode::Enable(true);
+        InstallBuiltInItemsServices();
+        ASSERT_EQ(CallService(GetAppServices().CreateBuiltInItems), ServiceStatus::Done);
+        InstallDeckConnections();
+        InstallFiringEntry();
+        CMonitorConfigHooks hooks;
+        hooks.listDisplays = [] {
+            CDisplayDescription display;
+            display.geometry = display.workArea = {0, 0, 1280, 720};
+            display.primary = true;
+            return std::vector<CDisplayDescription>{display};
+        };
+        hooks.reloadOptions = [](CDisplayOptions& o) {
+            o.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
+            o.MainEnable = 0;
+            o.OverlayFullScreen = 0;
+            o.MouseMode = 0;
+        };
+        AddOutputWindows(hooks);
+        TheMonitorConfig().SetHooks(hooks);
+        TheMonitorConfig().Refresh();
+        TheMonitorConfig().SetDisplayMode(1);
+        Settle();
+        manager = new CMyDocManager;
+        frame = new CMainFrame(manager, "main");
+        SetMainFrameWindow(frame);
+    }
+    void TearDown() override
+    {
+        TheOutputWindows().GetNotik().ResetToKey();
+        SetMainFrameWindow(nullptr);
+        frame->Destroy();
+        Settle();
+        delete manager;
+        DestroyBuiltInItems();
+        GetFiringEntry().SetNotikState(0);
+        GetFiringEntry().SetNotikShown(false);
+        // The output goes: the firing entry's ways to it go too.
+        CFiringEntryHooks& hooks = GetFiringEntry().Hooks();
+        hooks.showItem = nullptr;
+        hooks.outputVisible = nullptr;
+        hooks.showNotik = nullptr;
+        hooks.notikVisible = nullptr;
+        hooks.raiseNotik = nullptr;
+        hooks.hideNotik = nullptr;
+        hooks.keyItem = nullptr;
+        hooks.panicItem = nullptr;
+        TheOutputWindows().DestroyWindows();
+        TheMonitorConfig().SetDisplayMode(0);
+        TheMonitorConfig().SetHooks({});
+        SetFiringHost(nullptr);
+        MessageBoxTestMode::Clear();
+    }
+    CMyDocManager* manager = nullptr;
+    CMainFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(KeyedOutputTest, AKeyedMessageHidesTheClockOnTheOutputAndBringsItBack)
+{
+    CMonitorWnd* monitor = TheOutputWindows().GetMonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_NE(frame->CreatePane(PaneQuiver, DockRight, 0, 2), nullptr);
+    auto* quiver = dynamic_cast<CQuiverPane*>(frame->GetPane(PaneQuiver));
+    ASSERT_NE(quiver, nullptr);
+    CNotikLayer& notik = TheOutputWindows().GetNotik();
+
+    quiver->GetClockDeck()->ShowKey();
+    Settle();
+    ASSERT_TRUE(notik.IsVisible());
+    const CRgbaPicture clock = notik.GetLayerPicture();
+    EXPECT_GT(CoveredPixels(clock), 0u);
+
+    quiver->GetMessageDeck()->GetMessageCombo()->ChangeValue(wxT("The blue car is blocking the exit"));
+    quiver->GetMessageDeck()->ShowKey();
+    Settle();
+    const CRgbaPicture message = notik.GetLayerPicture();
+    EXPECT_GT(CoveredPixels(message), 0u);
+    EXPECT_FALSE(SamePixels(message, clock));
+
+    // The output's frame carries the message where the layer is not the colour key.
+    monitor->Present();
+    const CRgbaPicture shown = monitor->GetPresenter().GetLastFrame();
+    ASSERT_EQ(shown.GetWidth(), message.GetWidth());
+    size_t differing = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x) {
+            const uint8_t* o = message.Pixel(x, y);
+            if (!(o[0] == 31 && o[1] == 118 && o[2] == 201) && !std::equal(o, o + 3, shown.Pixel(x, y)))
+                ++differing;
+        }
+    EXPECT_EQ(differing, 0u);
+
+    quiver->GetMessageDeck()->HideKey();
+    Settle();
+    ASSERT_TRUE(notik.IsVisible());
+    EXPECT_TRUE(SamePixels(notik.GetLayerPicture(), clock));
+
+    quiver->GetClockDeck()->HideKey();
+    Settle();
+    EXPECT_FALSE(notik.IsVisible());
+}

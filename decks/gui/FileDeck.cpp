@@ -1,0 +1,1226 @@
+#include "decks/gui/FileDeck.h"
+
+#include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
+#include "controls/FileKinds.h"
+#include "firing/FiringHost.h"
+#include "media/MediaData.h"
+#include "model/CueTemplates.h"
+#include "model/ItemClipboard.h"
+#include "model/MediaItem.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
+#include <wx/choice.h>
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/dataobj.h>
+#include <wx/datetime.h>
+#include <wx/dnd.h>
+#include <wx/filename.h>
+#include <wx/imaglist.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/stdpaths.h>
+#include <wx/tglbtn.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+#include <wx/wupdlock.h>
+
+#include <glib.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+constexpr unsigned kFilesTitleId = 60157;
+constexpr unsigned kAlreadyAddedId = 50173;
+constexpr unsigned kPathMissingId = 799;
+constexpr unsigned kAddFastId = 50171;
+constexpr unsigned kRemoveFastId = 50172;
+constexpr int kThumbSize = 96;
+constexpr int kSmallIcon = 16;
+// Image indexes of the small and large lists: folder, file, picture, sound, video, text.
+enum : int { ImageFolder = 0, ImageFile, ImagePicture, ImageSound, ImageVideo, ImageText, ImageCount };
+
+CPaneBrowsel* g_pane = nullptr;
+
+// The list's own commands 70104-70106 as menu items (the toolkit's ids stop below 32767).
+constexpr int kMenuListCommands[3][2] = {{20104, ID_FILE_LIST_ADD_FAST},
+                                         {20105, ID_FILE_LIST_IMPORT_SLIDES},
+                                         {20106, ID_FILE_LIST_KEEP_FOLDER}};
+
+// The toolkit's id of a command (a window or menu item); commands beyond its range get
+// the list's menu ids, and windows without one any id.
+int ToolkitId(int command)
+{
+    for (const auto& [item, listCommand] : kMenuListCommands)
+        if (listCommand == command)
+            return item;
+    const int id = MapCommandId(command);
+    return id < 32767 ? id : wxID_ANY;
+}
+
+int CommandOf(int toolkitId)
+{
+    for (const auto& [item, listCommand] : kMenuListCommands)
+        if (item == toolkitId)
+            return listCommand;
+    return UnmapCommandId(toolkitId);
+}
+
+wxDEFINE_EVENT(EVT_FOLDER_ROWS, wxThreadEvent);
+wxDEFINE_EVENT(EVT_FILE_THUMBNAIL, wxThreadEvent);
+
+wxString Text(unsigned id, const char* english)
+{
+    const wxString text = LoadResString(id);
+    return text.empty() ? wxString::FromUTF8(english) : text;
+}
+
+IProfileValues* Profile()
+{
+    const FileDeckServices& services = GetFileDeckServices();
+    return services.profile ? services.profile() : nullptr;
+}
+
+bool IsFolder(const wxString& path)
+{
+    return !path.empty() && wxFileName::DirExists(path);
+}
+
+int Ask(const wxString& text, unsigned type)
+{
+    const FileDeckServices& services = GetFileDeckServices();
+    return services.ask ? services.ask(text, type) : ShowMessageBox(text, type);
+}
+
+int ImageOfRow(const FileRow& row)
+{
+    if (row.folder)
+        return ImageFolder;
+    switch (row.mediaKind) {
+    case 4: return ImagePicture;
+    case 8: return ImageSound;
+    case 16: case 32: return ImageVideo;
+    case 1: case 64: return ImageText;
+    default: return ImageFile;
+    }
+}
+
+wxImageList* MakeImages(int size)
+{
+    auto* images = new wxImageList(size, size, true, ImageCount);
+    const wxArtID ids[ImageCount] = {wxART_FOLDER, wxART_NORMAL_FILE, wxART_NORMAL_FILE,
+                                     wxART_NORMAL_FILE, wxART_NORMAL_FILE, wxART_REPORT_VIEW};
+    for (const wxArtID& id : ids) {
+        wxBitmap bitmap = wxArtProvider::GetBitmap(id, wxART_LIST, wxSize(size, size));
+        if (!bitmap.IsOk())
+            bitmap = wxBitmap(size, size);
+        if (bitmap.GetWidth() != size || bitmap.GetHeight() != size)
+            bitmap = wxBitmap(bitmap.ConvertToImage().Rescale(size, size));
+        images->Add(bitmap);
+    }
+    return images;
+}
+
+// The freedesktop thumbnail of a file when it is fresh (its modification time matches),
+// else a picture scaled here; an invalid image when the file is no picture.
+wxImage ThumbnailOf(const wxString& path, int64_t modified)
+{
+    const wxString uri = wxFileName::FileNameToURL(wxFileName(path));
+    const wxString cache = wxGetHomeDir() + "/.cache/thumbnails/normal/";
+    // The cache names its files by the MD5 of the URI.
+    const std::string bytes = uri.utf8_string();
+    gchar* md5 = g_compute_checksum_for_string(G_CHECKSUM_MD5, bytes.c_str(), gssize(bytes.size()));
+    const wxString digest = wxString::FromUTF8(md5);
+    g_free(md5);
+    wxImage image;
+    const wxString cached = cache + digest + ".png";
+    if (wxFileName::FileExists(cached) && image.LoadFile(cached, wxBITMAP_TYPE_PNG)) {
+        const wxString mtime = image.GetOption("Thumb::MTime");
+        if (!mtime.empty() && mtime == wxString::Format("%lld", static_cast<long long>(modified)))
+            return image;
+    }
+    if (!image.LoadFile(path))
+        return wxImage();
+    const double scale = std::min(double(kThumbSize) / image.GetWidth(), double(kThumbSize) / image.GetHeight());
+    if (scale < 1.0)
+        image.Rescale(std::max(1, int(image.GetWidth() * scale)), std::max(1, int(image.GetHeight() * scale)),
+                      wxIMAGE_QUALITY_BILINEAR);
+    return image;
+}
+
+// The picture fitted into a square thumbnail cell.
+wxBitmap ThumbnailCell(const wxImage& image)
+{
+    wxImage cell(kThumbSize, kThumbSize);
+    cell.SetRGB(wxRect(0, 0, kThumbSize, kThumbSize), 255, 255, 255);
+    cell.Paste(image, (kThumbSize - image.GetWidth()) / 2, (kThumbSize - image.GetHeight()) / 2);
+    return wxBitmap(cell);
+}
+
+// The clipboard's file list, the GNOME way: text/uri-list with the "copy" or "cut" marker.
+class CGnomeFilesData : public wxCustomDataObject {
+public:
+    explicit CGnomeFilesData(const wxString& text) : wxCustomDataObject(wxDataFormat("x-special/gnome-copied-files"))
+    {
+        const std::string bytes = text.utf8_string();
+        SetData(bytes.size(), bytes.data());
+    }
+};
+
+// A worker's result reaches the deck on the user-interface thread, and only while the
+// deck lives (the check runs there, so the deck cannot go between check and delivery).
+void PostToDeck(const std::weak_ptr<bool>& alive, wxEvtHandler* deck, wxEvent* event)
+{
+    std::shared_ptr<wxEvent> owned(event);
+    wxTheApp->CallAfter([alive, deck, owned] {
+        if (!alive.expired())
+            deck->ProcessEvent(*owned);
+    });
+}
+
+} // namespace
+
+FileDeckServices& GetFileDeckServices()
+{
+    static FileDeckServices services;
+    return services;
+}
+
+// ---------------------------------------------------------------- list
+
+CFileListContrl::CFileListContrl(CFileDeck* deck, wxWindow* parent)
+    : wxListView(parent, IDC_FILE_LIST, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxBORDER_THEME),
+      m_deck(deck)
+{
+    m_small.reset(MakeImages(kSmallIcon));
+    m_large.reset(MakeImages(kThumbSize));
+    AppendColumn(Text(64705, "Name"), wxLIST_FORMAT_LEFT, 220);
+    AppendColumn(Text(139, "Size"), wxLIST_FORMAT_RIGHT, 80);
+    AppendColumn(Text(140, "Type"), wxLIST_FORMAT_LEFT, 70);
+    AppendColumn(Text(141, "Modified"), wxLIST_FORMAT_LEFT, 130);
+    ApplyView(FileViewDetails);
+}
+
+void CFileListContrl::SetRows(std::vector<FileRow> rows)
+{
+    m_rows = std::move(rows);
+    SetItemCount(long(m_rows.size()));
+    Refresh();
+}
+
+const FileRow* CFileListContrl::RowAt(long row) const
+{
+    return row >= 0 && row < long(m_rows.size()) ? &m_rows[size_t(row)] : nullptr;
+}
+
+void CFileListContrl::ApplyView(int view)
+{
+    m_view = view;
+    // The list draws only the rows in sight in every view; the views differ by the
+    // picture size and the columns shown.
+    const bool large = view == FileViewThumbnails || view == FileViewIcons;
+    SetImageList(large ? m_large.get() : m_small.get(), wxIMAGE_LIST_SMALL);
+    const bool details = view == FileViewDetails;
+    const int width = GetClientSize().GetWidth() > 50 ? GetClientSize().GetWidth() - 4 : 220;
+    SetColumnWidth(0, details ? 220 : width);
+    for (int column = 1; column < GetColumnCount(); ++column)
+        SetColumnWidth(column, details ? (column == 3 ? 130 : 80) : 0);
+    Refresh();
+}
+
+void CFileListContrl::SetThumbnail(const wxString& path, const wxBitmap& picture)
+{
+    if (!picture.IsOk())
+        return;
+    const int image = m_large->Add(picture);
+    m_thumbs[path] = image;
+    if (m_view == FileViewThumbnails)
+        Refresh();
+}
+
+wxString CFileListContrl::OnGetItemText(long item, long column) const
+{
+    const FileRow* row = RowAt(item);
+    if (!row)
+        return wxString();
+    switch (column) {
+    case 0: return row->name;
+    case 1: return row->folder ? wxString() : wxFileName::GetHumanReadableSize(wxULongLong(row->size), "0 B", 1);
+    case 2: return row->folder ? wxString() : wxFileName(row->name).GetExt().Upper();
+    case 3: return wxDateTime(time_t(row->modified)).Format("%Y-%m-%d %H:%M");
+    default: return wxString();
+    }
+}
+
+int CFileListContrl::OnGetItemImage(long item) const
+{
+    const FileRow* row = RowAt(item);
+    if (!row)
+        return -1;
+    if (m_view == FileViewThumbnails) {
+        const auto found = m_thumbs.find(row->path);
+        if (found != m_thumbs.end())
+            return found->second;
+    }
+    return ImageOfRow(*row);
+}
+
+// ---------------------------------------------------------------- deck
+
+CFileDeck::CFileDeck(wxWindow* parent, int paneId)
+    : wxPanel(parent, 231, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
+      m_paneId(paneId), m_blinkTimer(this, kFileBlinkTimerId), m_alive(std::make_shared<bool>(true))
+{
+    BuildBars();
+    m_list = new CFileListContrl(this, this);
+    GetSizer()->Add(m_list, wxSizerFlags(1).Expand().Border(wxALL, 8));
+
+    Bind(EVT_FOLDER_ROWS, &CFileDeck::OnRowsRead, this);
+    Bind(EVT_FILE_THUMBNAIL, &CFileDeck::OnThumbnail, this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_blinkPhase = !m_blinkPhase;
+        m_normalMarked = m_blinkPhase;
+        MarkButtons();
+    }, kFileBlinkTimerId);
+
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
+        event.Skip();
+        OnFileSelected(int(event.GetIndex()));
+    });
+    m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { ActivateSelection(); });
+    m_list->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        event.Skip();
+        CallAfter([this] { OnListClick(); });
+    });
+    m_list->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& event) {
+        if (!OnListKey(event.GetKeyCode(), event.ControlDown()))
+            event.Skip();
+    });
+    m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent& event) {
+        ShowListMenu(int(event.GetIndex()), m_list->ClientToScreen(event.GetPoint()));
+    });
+    m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        wxPoint point = event.GetPosition();
+        if (point == wxDefaultPosition)
+            point = m_list->ClientToScreen(wxPoint(0, 0));
+        int flags = 0;
+        const int hit = int(m_list->HitTest(m_list->ScreenToClient(point), flags));
+        ShowListMenu(hit, point);
+    });
+    m_list->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) {
+        wxFileDataObject files;
+        for (long row = m_list->GetFirstSelected(); row >= 0; row = m_list->GetNextSelected(row))
+            if (const FileRow* file = m_list->RowAt(row))
+                files.AddFile(file->path);
+        if (files.GetFilenames().empty())
+            return;
+        wxDropSource source(files, m_list);
+        source.DoDragDrop(wxDrag_CopyOnly);
+    });
+    m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (m_view != FileViewDetails)
+            CallAfter([this] { m_list->ApplyView(m_view); });
+    });
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent& event) { RunCommand(CommandOf(event.GetId())); }, ToolkitId(ID_FILE_FIRE));
+
+    LoadState();
+    // The docking pane takes its title once it is docked.
+    CallAfter([this] { OnFolderChanged(); });
+}
+
+CFileDeck::~CFileDeck()
+{
+    SaveState();
+    *m_alive = false;
+    m_blinkTimer.Stop();
+    // The previews let go of the deck's cues before they go.
+    std::unique_ptr<CMainItem> current = std::move(m_current), next = std::move(m_next);
+    RefreshPreviews(2);
+    RefreshPreviews(5);
+}
+
+void CFileDeck::BuildBars()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+
+    // "Source Bar": the fast-folder menu and the folder combo.
+    auto* source = new wxBoxSizer(wxHORIZONTAL);
+    auto* menuButton = new wxBitmapButton(this, ToolkitId(ID_FILE_MENU), wxArtProvider::GetBitmap(wxART_FOLDER, wxART_TOOLBAR));
+    menuButton->SetToolTip(Text(60033, "File menu"));
+    menuButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowFastFolderMenu(); });
+    m_shellCombo = new wxComboBox(this, ToolkitId(ID_FILE_SHELL_COMBO), wxString(), wxDefaultPosition, wxSize(180, -1), 0,
+                                  nullptr, wxTE_PROCESS_ENTER);
+    m_shellCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        const wxString chosen = m_shellCombo->GetStringSelection();
+        CallAfter([this, chosen] { Populate(chosen, true); });
+    });
+    m_shellCombo->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
+        wxString typed = m_shellCombo->GetValue();
+        if (typed.StartsWith("~"))
+            typed = wxGetHomeDir() + typed.Mid(1);
+        if (!Populate(typed, true))
+            wxBell();
+    });
+    source->Add(menuButton, wxSizerFlags().Center());
+    source->Add(m_shellCombo, wxSizerFlags(1).Center().Border(wxLEFT, 2));
+    sizer->Add(source, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
+
+    // "Folder Navigation Bar": Back, Forward, Up and the filter.
+    auto* navigation = new wxBoxSizer(wxHORIZONTAL);
+    const std::pair<int, wxArtID> buttons[] = {
+        {ID_FILE_BACK, wxART_GO_BACK}, {ID_FILE_FORWARD, wxART_GO_FORWARD}, {ID_FILE_UP, wxART_GO_UP}};
+    const wxString tips[] = {Text(41827, "Back"), Text(41828, "Forward"), Text(66531, "Up")};
+    for (size_t i = 0; i < 3; ++i) {
+        auto* button = new wxBitmapButton(this, ToolkitId(buttons[i].first), wxArtProvider::GetBitmap(buttons[i].second, wxART_TOOLBAR));
+        button->SetToolTip(tips[i]);
+        button->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { RunCommand(CommandOf(event.GetId())); });
+        button->Bind(wxEVT_UPDATE_UI,
+                     [this](wxUpdateUIEvent& event) { event.Enable(IsCommandEnabled(CommandOf(event.GetId()))); });
+        navigation->Add(button, wxSizerFlags().Center());
+    }
+    navigation->AddSpacer(6);
+    auto* label = new wxStaticText(this, wxID_ANY, Text(66532, "Filter"));
+    label->SetToolTip(Text(66532, "Filter"));
+    navigation->Add(label, wxSizerFlags().Center().Border(wxRIGHT, 4));
+    m_filterCombo = new wxChoice(this, ToolkitId(ID_FILE_FILTER), wxDefaultPosition, wxSize(130, -1));
+    static const char* const kKindNames[kFileFilterKindCount] = {
+        "All files", "All media", "All pictures", "Text docs", "Images", "Animations",
+        "Videos", "Sounds", "Slideshows", "PDFs", "Scripts/Boxes"};
+    for (int kind = 0; kind < kFileFilterKindCount; ++kind)
+        m_filterCombo->Append(Text(FileFilterNameId(kind), kKindNames[kind]));
+    m_filterCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { SetFilterKind(m_filterCombo->GetSelection()); });
+    navigation->Add(m_filterCombo, wxSizerFlags(1).Center());
+    sizer->Add(navigation, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
+
+    // The advanced bar: Normal, BG and the template combo.
+    auto* advanced = new wxBoxSizer(wxHORIZONTAL);
+    m_normal = new wxToggleButton(this, ID_FILE_NORMAL, Text(64306, "Normal"), wxDefaultPosition, wxDefaultSize,
+                                  wxBU_EXACTFIT);
+    m_bg = new wxToggleButton(this, ID_FILE_BG, Text(66533, "BG"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+    m_bg->SetToolTip(Text(66534, "Play To Background Only"));
+    m_normal->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { ReleasePreviewLink(); });
+    m_bg->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { EnterBgMode(); });
+    m_bg->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_bgEnabled); });
+    m_templateCombo = new wxChoice(this, ToolkitId(IDC_FILE_TEMPLATES), wxDefaultPosition, wxSize(150, -1));
+    m_templateCombo->SetToolTip(Text(42766, "Template options"));
+    m_templateCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTemplateChosen(m_templateCombo->GetSelection()); });
+    advanced->Add(m_normal, wxSizerFlags().Center());
+    advanced->Add(m_bg, wxSizerFlags().Center().Border(wxLEFT, 2));
+    advanced->Add(m_templateCombo, wxSizerFlags(1).Center().Border(wxLEFT, 6));
+    sizer->Add(advanced, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
+    SetSizer(sizer);
+}
+
+void CFileDeck::LoadState()
+{
+    IProfileValues* profile = Profile();
+    const FileDeckServices& services = GetFileDeckServices();
+    if (profile)
+        m_fast.Load(*profile, &IsFolder);
+    m_fast.AddSpecialFolders(services.userDataFolder ? services.userDataFolder() : wxString(), &IsFolder);
+    m_view = profile ? profile->GetProfileInt(kFileDeckSection, "ViewMode", FileViewThumbnails) : FileViewThumbnails;
+    m_sort = profile ? profile->GetProfileInt(kFileDeckSection, "Arrange", FileSortName) : FileSortName;
+    const wxString start = profile ? profile->GetProfileString(kFileDeckSection, "CurrentFolder") : wxString();
+    m_filter = profile ? profile->GetProfileInt(kFileDeckSection, "Filter", 1) : 1;
+    if (m_filter < 0 || m_filter >= kFileFilterKindCount)
+        m_filter = 1;
+    m_filterCombo->SetSelection(m_filter);
+    m_list->ApplyView(m_view);
+    wxBusyCursor wait;
+    Populate(IsFolder(start) ? start : wxGetHomeDir(), true);
+    ReleasePreviewLink();
+}
+
+void CFileDeck::SaveState()
+{
+    IProfileValues* profile = Profile();
+    if (!profile)
+        return;
+    profile->WriteProfileInt(kFileDeckSection, "ViewMode", m_view);
+    profile->WriteProfileInt(kFileDeckSection, "Arrange", m_sort);
+    profile->WriteProfileString(kFileDeckSection, "FastFolder", m_fastText);
+    profile->WriteProfileString(kFileDeckSection, "CurrentFolder", m_folder);
+    profile->WriteProfileInt(kFileDeckSection, "Filter", m_filter);
+    m_fast.Save(*profile);
+}
+
+// ---------------------------------------------------------------- folders
+
+bool CFileDeck::Populate(const wxString& folder, bool record, bool wait)
+{
+    const wxString path = folder == "/" ? folder : TrimFolderPath(folder);
+    if (!IsFolder(path))
+        return false;
+    if (record)
+        m_history.Push(path);
+    m_folder = path;
+    m_listing = true;
+    const unsigned generation = ++m_generation;
+    if (wait) {
+        auto* event = new wxThreadEvent(EVT_FOLDER_ROWS);
+        event->SetPayload(ReadFolderRows(path));
+        event->SetInt(int(generation));
+        wxQueueEvent(this, event);
+    } else {
+        // The folder is read on a worker, which posts its rows back.
+        std::weak_ptr<bool> alive = m_alive;
+        wxEvtHandler* handler = this;
+        std::thread([alive, handler, path, generation] {
+            std::vector<FileRow> rows = ReadFolderRows(path);
+            auto* event = new wxThreadEvent(EVT_FOLDER_ROWS);
+            event->SetPayload(std::move(rows));
+            event->SetInt(int(generation));
+            PostToDeck(alive, handler, event);
+        }).detach();
+    }
+    OnFolderChanged();
+    return true;
+}
+
+void CFileDeck::OnRowsRead(wxThreadEvent& event)
+{
+    if (unsigned(event.GetInt()) != m_generation)
+        return;
+    m_allRows = event.GetPayload<std::vector<FileRow>>();
+    SortFileRows(m_allRows, m_sort);
+    ApplyRows();
+    m_listing = false;
+}
+
+void CFileDeck::ApplyRows()
+{
+    // The media kinds were taken with each row; the filter keeps folders and matching files.
+    m_list->SetRows(FilterFileRows(m_allRows, FileFilterPatterns(m_filter)));
+    if (m_view == FileViewThumbnails)
+        StartThumbnails();
+}
+
+void CFileDeck::StartThumbnails()
+{
+    std::vector<std::pair<wxString, int64_t>> pictures;
+    for (const FileRow& row : m_list->Rows())
+        if (row.mediaKind == 4)
+            pictures.emplace_back(row.path, row.modified);
+    if (pictures.empty())
+        return;
+    std::weak_ptr<bool> alive = m_alive;
+    wxEvtHandler* handler = this;
+    const unsigned generation = m_generation;
+    std::thread([alive, handler, pictures, generation] {
+        for (const auto& [path, modified] : pictures) {
+            if (alive.expired())
+                return;
+            wxImage image = ThumbnailOf(path, modified);
+            if (!image.IsOk())
+                continue;
+            auto* event = new wxThreadEvent(EVT_FILE_THUMBNAIL);
+            event->SetString(path);
+            event->SetInt(int(generation));
+            event->SetPayload(image);
+            PostToDeck(alive, handler, event);
+        }
+    }).detach();
+}
+
+void CFileDeck::OnThumbnail(wxThreadEvent& event)
+{
+    if (unsigned(event.GetInt()) != m_generation)
+        return;
+    m_list->SetThumbnail(event.GetString(), ThumbnailCell(event.GetPayload<wxImage>()));
+}
+
+void CFileDeck::OnFolderChanged()
+{
+    FillShellCombo();
+    const int fast = m_fast.FindPath(m_folder);
+    m_fastText = fast >= 0 ? m_fast.Get(fast).text : wxString();
+    const FileDeckServices& services = GetFileDeckServices();
+    if (services.setPaneTitle)
+        services.setPaneTitle(m_paneId, GetTitle());
+}
+
+wxString CFileDeck::GetTitle() const
+{
+    wxString title = Text(kFilesTitleId, "Files");
+    const wxString name = FolderNameOf(m_folder);
+    if (!name.empty())
+        title << ": " << name;
+    return title;
+}
+
+void CFileDeck::FillShellCombo()
+{
+    // The folder's ancestors, home, Documents, the user data folder and the mounted volumes.
+    wxArrayString places;
+    for (wxString folder = m_folder; !folder.empty(); folder = ParentFolderOf(folder))
+        places.Add(folder);
+    places.Add(wxGetHomeDir());
+    places.Add(wxStandardPaths::Get().GetDocumentsDir());
+    const FileDeckServices& services = GetFileDeckServices();
+    if (services.userDataFolder && !services.userDataFolder().empty())
+        places.Add(TrimFolderPath(services.userDataFolder()));
+    const wxString user = wxGetUserId();
+    for (const wxString& mounts : {wxString("/media/") + user, wxString("/run/media/") + user, wxString("/mnt")}) {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(mounts.utf8_string(), error))
+            if (entry.is_directory(error))
+                places.Add(wxString::FromUTF8(entry.path().string()));
+    }
+    wxArrayString unique;
+    for (const wxString& place : places)
+        if (!place.empty() && unique.Index(place) == wxNOT_FOUND)
+            unique.Add(place);
+    m_shellCombo->Set(unique);
+    m_shellCombo->ChangeValue(m_folder);
+}
+
+void CFileDeck::GoBack()
+{
+    m_fastText.clear();
+    const wxString folder = m_history.Back();
+    if (!folder.empty())
+        Populate(folder, false);
+}
+
+void CFileDeck::GoForward()
+{
+    m_fastText.clear();
+    const wxString folder = m_history.Forward(&IsFolder);
+    if (!folder.empty())
+        Populate(folder, false);
+}
+
+void CFileDeck::GoUp()
+{
+    wxBusyCursor wait;
+    const wxString parent = ParentFolderOf(m_folder);
+    if (!parent.empty())
+        Populate(parent, true);
+}
+
+void CFileDeck::AddFastFolder()
+{
+    wxString path = m_pendingFolder.empty() ? m_folder : m_pendingFolder;
+    m_pendingFolder.clear();
+    if (path.empty())
+        return;
+    switch (m_fast.Add(path)) {
+    case CFastFolderList::AddResult::AlreadyThere:
+        Ask(Text(kAlreadyAddedId, "This Folder is already added"), MB_OK | MB_ICONINFORMATION);
+        return;
+    case CFastFolderList::AddResult::Empty:
+        return;
+    case CFastFolderList::AddResult::Added:
+        break;
+    }
+    if (IProfileValues* profile = Profile())
+        m_fast.Save(*profile);
+}
+
+void CFileDeck::RemoveFastFolder()
+{
+    m_fast.RemoveByText(FolderNameOf(m_folder));
+    m_fastText.clear();
+    if (IProfileValues* profile = Profile())
+        m_fast.Save(*profile);
+}
+
+void CFileDeck::GoToFastFolder(int index)
+{
+    if (index < 0 || index >= m_fast.GetCount())
+        return;
+    const wxString path = m_fast.Get(index).path;
+    if (IsFolder(path)) {
+        Populate(path, true);
+        return;
+    }
+    if (Ask(Text(kPathMissingId, "The specified path does not exist\nDo you want to remove this folder?"),
+            MB_OKCANCEL | MB_ICONQUESTION) == IDOK) {
+        m_fast.RemoveAt(index);
+        if (IProfileValues* profile = Profile())
+            m_fast.Save(*profile);
+    }
+    const int current = m_fast.FindPath(m_folder);
+    m_fastText = current >= 0 ? m_fast.Get(current).text : wxString();
+}
+
+void CFileDeck::ShowFastFolderMenu()
+{
+    if (IProfileValues* profile = Profile())
+        m_fast.Load(*profile, nullptr);
+    wxMenu menu;
+    menu.Append(1, Text(kAddFastId, "Add to FastFolders"));
+    menu.Append(2, Text(kRemoveFastId, "Remove from FastFolders"));
+    menu.Enable(2, m_fast.FindText(FolderNameOf(m_folder)) >= 0);
+    if (m_fast.GetCount() > 0) {
+        menu.AppendSeparator();
+        for (int i = 0; i < m_fast.GetCount(); ++i) {
+            menu.Append(4 + i, m_fast.Get(i).text);
+            menu.SetHelpString(4 + i, m_fast.Get(i).path);
+        }
+    }
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    if (chosen == 1)
+        AddFastFolder();
+    else if (chosen == 2)
+        RemoveFastFolder();
+    else if (chosen >= 4)
+        GoToFastFolder(chosen - 4);
+}
+
+void CFileDeck::OnNewFolder()
+{
+    const wxString path = NextNewFolderPath(m_folder, [](const wxString& p) { return wxFileName::Exists(p); });
+    if (!wxFileName::Mkdir(path, wxS_DIR_DEFAULT))
+        Ask(wxString::Format(Text(66536, "The folder %s could not be made."), path), MB_OK | MB_ICONERROR);
+    Refresh2();
+}
+
+void CFileDeck::SetFilterKind(int kind)
+{
+    if (kind < 0 || kind >= kFileFilterKindCount)
+        return;
+    m_filter = kind;
+    if (m_filterCombo->GetSelection() != kind)
+        m_filterCombo->SetSelection(kind);
+    ApplyRows();
+}
+
+void CFileDeck::SetViewMode(int view)
+{
+    m_view = view;
+    m_list->ApplyView(view);
+    if (view == FileViewThumbnails)
+        StartThumbnails();
+}
+
+void CFileDeck::SetSortType(int sort)
+{
+    m_sort = sort;
+    SortFileRows(m_allRows, m_sort);
+    ApplyRows();
+}
+
+void CFileDeck::Refresh2()
+{
+    Populate(m_folder, false);
+}
+
+// ---------------------------------------------------------------- files
+
+int CFileDeck::FindRow(const wxString& name) const
+{
+    const std::vector<FileRow>& rows = m_list->Rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == name)
+            return int(i);
+    return -1;
+}
+
+void CFileDeck::SelectRow(int row)
+{
+    for (long selected = m_list->GetFirstSelected(); selected >= 0; selected = m_list->GetNextSelected(selected))
+        m_list->Select(selected, false);
+    if (row >= 0) {
+        m_list->Select(row, true);
+        m_list->Focus(row);
+    }
+}
+
+wxString CFileDeck::SelectedPath() const
+{
+    const FileRow* row = m_list->RowAt(m_list->GetFirstSelected());
+    return row ? row->path : wxString();
+}
+
+void CFileDeck::RefreshPreviews(int kind)
+{
+    const FileDeckServices& services = GetFileDeckServices();
+    if (services.refreshPreviews)
+        services.refreshPreviews(kind, m_paneId, GetParent());
+}
+
+void CFileDeck::ReplaceItem(std::unique_ptr<CMainItem>& slot, std::unique_ptr<CMainItem> item, int kind)
+{
+    std::unique_ptr<CMainItem> old = std::move(slot);
+    slot = std::move(item);
+    RefreshPreviews(kind);
+}
+
+void CFileDeck::ApplyTemplateFor(CMainItem* item)
+{
+    if (!item)
+        return;
+    const int type = item->GetCueType();
+    const wxString name = type >= 0 && type < int(m_templateNames.size()) && !m_templateNames[size_t(type)].empty()
+                              ? m_templateNames[size_t(type)]
+                              : item->Template;
+    ApplyTemplateByName(item, name, true);
+}
+
+void CFileDeck::FillTemplateCombo()
+{
+    m_templateCombo->Clear();
+    if (!m_current)
+        return;
+    const int type = m_current->GetCueType();
+    const CMainItemArray& templates = TheCueTemplates().GetTemplates(type);
+    for (CItem* item : templates)
+        if (const auto* templ = dynamic_cast<const CMainItem*>(item))
+            m_templateCombo->Append(templ->Template);
+    const wxString chosen = type >= 0 && type < int(m_templateNames.size()) && !m_templateNames[size_t(type)].empty()
+                                ? m_templateNames[size_t(type)]
+                                : m_current->Template;
+    m_templateCombo->SetStringSelection(chosen);
+}
+
+void CFileDeck::OnFileSelected(int row)
+{
+    if (row < 0)
+        return;
+    const FileRow* file = m_list->RowAt(row);
+    if (!file || file->folder)
+        return;
+    const wxString path = file->path;
+    auto* media = dynamic_cast<CMediaItem*>(m_current.get());
+    if (!(media && media->Foreground.SourceType == kSourceFile && media->Foreground.Path.IsSameAs(path, false))) {
+        const wxString target = IsShortcutPath(path) ? ResolveShortcut(path) : path;
+        ReplaceItem(m_current, target.empty() ? nullptr : CreateMediaItemForFile(target), 2);
+    }
+    if (m_current) {
+        ApplyTemplateFor(m_current.get());
+        FillTemplateCombo();
+        RefreshPreviews(2);
+    } else {
+        m_templateCombo->SetSelection(wxNOT_FOUND);
+    }
+}
+
+void CFileDeck::OnTemplateChosen(int index)
+{
+    if (!m_current || index < 0)
+        return;
+    const int type = m_current->GetCueType();
+    if (type >= 0 && type < int(m_templateNames.size()))
+        m_templateNames[size_t(type)] = m_templateCombo->GetString(unsigned(index));
+    ApplyTemplateFor(m_current.get());
+    RefreshPreviews(2);
+}
+
+void CFileDeck::OnListClick()
+{
+    if (m_list->GetSelectedItemCount() == 0 && m_current) {
+        ReplaceItem(m_current, nullptr, 2);
+        m_templateCombo->SetSelection(wxNOT_FOUND);
+    }
+}
+
+void CFileDeck::ActivateSelection()
+{
+    wxBusyCursor wait;
+    const FileRow* row = m_list->RowAt(m_list->GetFirstSelected());
+    if (!row)
+        return;
+    wxString path = row->path;
+    const bool folder = row->folder;
+    if (IsShortcutPath(path)) {
+        const wxString target = ResolveShortcut(path);
+        if (target.empty())
+            return;
+        if (wxFileName::DirExists(target)) {
+            Populate(target, true);
+            return;
+        }
+        path = target;
+    } else if (folder) {
+        Populate(path, true);
+        return;
+    }
+    if (IsScriptFile(path)) {
+        const FileDeckServices& services = GetFileDeckServices();
+        if (services.openScript)
+            services.openScript(path);
+        return;
+    }
+    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, ID_FILE_FIRE));
+}
+
+void CFileDeck::FireSelectedFile()
+{
+    wxBusyCursor wait;
+    const FileDeckServices& services = GetFileDeckServices();
+    const wxString path = SelectedPath();
+    if (path.empty())
+        return;
+    if (!m_current) {
+        wxString target = IsShortcutPath(path) ? ResolveShortcut(path) : path;
+        if (target.empty())
+            target = path;
+        ReplaceItem(m_current, CreateMediaItemForFile(target), 2);
+    }
+    if (m_current && m_current->CanFire()) {
+        ApplyTemplateFor(m_current.get());
+        if (m_bgMode) {
+            const int type = m_current->GetCueType();
+            if (type == CueTypeImage || type == CueTypeVideo || type == CueTypeAnimation) {
+                if (services.showBackground)
+                    services.showBackground(m_current.get());
+                PrepareNextItem();
+            }
+            return;
+        }
+        if (services.fire)
+            services.fire(m_current.get(), this);
+        else
+            GetFiringHost().FireItem(m_current.get(), 0, GetEventHandler(), 0, 0, kFileDeckOwner);
+        PrepareNextItem();
+    }
+    if (services.pointPlayBox && g_pane && g_pane->GetPlayBox())
+        services.pointPlayBox(g_pane->GetPlayBox());
+}
+
+void CFileDeck::PrepareNextItem()
+{
+    std::unique_ptr<CMainItem> next;
+    const long first = m_list->GetFirstSelected();
+    if (first >= 0)
+        for (long row = first + 1; row < m_list->GetItemCount() && !next; ++row)
+            if (const FileRow* file = m_list->RowAt(row); file && !file->folder)
+                next = CreateMediaItemForFile(file->path);
+    ReplaceItem(m_next, std::move(next), 5);
+}
+
+bool CFileDeck::OnListKey(int key, bool ctrl)
+{
+    if (key == WXK_LEFT && !ctrl) {
+        GoBack();
+        return true;
+    }
+    if (key == WXK_RIGHT && !ctrl) {
+        GoForward();
+        return true;
+    }
+    if (ctrl && (key == 'C' || key == 'c')) {
+        CopyOrCut(false);
+        return true;
+    }
+    if (ctrl && (key == 'X' || key == 'x')) {
+        CopyOrCut(true);
+        return true;
+    }
+    if (ctrl && (key == 'V' || key == 'v')) {
+        PasteFiles();
+        return true;
+    }
+    return false;
+}
+
+void CFileDeck::CopyOrCut(bool cut)
+{
+    wxString gnome = cut ? "cut" : "copy";
+    auto* files = new wxFileDataObject;
+    for (long row = m_list->GetFirstSelected(); row >= 0; row = m_list->GetNextSelected(row))
+        if (const FileRow* file = m_list->RowAt(row)) {
+            files->AddFile(file->path);
+            gnome << "\n" << wxFileName::FileNameToURL(wxFileName(file->path));
+        }
+    if (files->GetFilenames().empty()) {
+        delete files;
+        return;
+    }
+    wxClipboardLocker locker;
+    if (!locker)
+        return;
+    auto* both = new wxDataObjectComposite;
+    both->Add(files, true);
+    both->Add(new CGnomeFilesData(gnome));
+    wxTheClipboard->SetData(both);
+}
+
+void CFileDeck::PasteFiles()
+{
+    std::vector<wxString> paths;
+    bool cut = false;
+    {
+        wxClipboardLocker locker;
+        if (!locker)
+            return;
+        const wxDataFormat gnomeFormat("x-special/gnome-copied-files");
+        if (wxTheClipboard->IsSupported(gnomeFormat)) {
+            wxCustomDataObject gnome(gnomeFormat);
+            if (wxTheClipboard->GetData(gnome)) {
+                const wxString text = wxString::FromUTF8(static_cast<const char*>(gnome.GetData()), gnome.GetSize());
+                wxArrayString lines = wxSplit(text, '\n');
+                cut = !lines.empty() && lines[0].Trim() == "cut";
+                for (size_t i = 1; i < lines.size(); ++i)
+                    if (!lines[i].Trim().empty())
+                        paths.push_back(wxFileName::URLToFileName(lines[i]).GetFullPath());
+            }
+        }
+        if (paths.empty() && wxTheClipboard->IsSupported(wxDF_FILENAME)) {
+            wxFileDataObject files;
+            if (wxTheClipboard->GetData(files))
+                for (const wxString& file : files.GetFilenames())
+                    paths.push_back(file);
+        }
+    }
+    // Paste never overwrites: a name taken gets a number, as New Folder does.
+    for (const wxString& source : paths) {
+        wxFileName name(source);
+        const wxString folder = m_folder.EndsWith("/") ? m_folder : m_folder + "/";
+        wxString target = folder + name.GetFullName();
+        for (int n = 1; wxFileName::Exists(target); ++n)
+            target = folder + name.GetName() + wxString::Format("(%d)", n) +
+                     (name.HasExt() ? "." + name.GetExt() : wxString());
+        std::error_code error;
+        if (cut)
+            std::filesystem::rename(source.utf8_string(), target.utf8_string(), error);
+        if (!cut || error)
+            std::filesystem::copy(source.utf8_string(), target.utf8_string(),
+                                  std::filesystem::copy_options::recursive, error);
+        if (cut && !error && wxFileName::Exists(source) && wxFileName::Exists(target))
+            std::filesystem::remove_all(source.utf8_string(), error);
+    }
+    Refresh2();
+}
+
+void CFileDeck::ShowListMenu(int row, const wxPoint& point)
+{
+    wxMenu menu;
+    const FileRow* file = m_list->RowAt(row);
+    if (file && m_list->GetSelectedItemCount() > 0) {
+        // The menu of the selection.
+        if (!file->folder)
+            menu.Append(ToolkitId(ID_FILE_OPEN_WITH), Text(66537, "Open With..."));
+        menu.Append(ToolkitId(ID_FILE_COPY), Text(64103, "Copy"));
+        menu.Append(ToolkitId(ID_FILE_CUT), Text(60191, "Cut"));
+        menu.Append(ToolkitId(ID_FILE_TRASH), Text(66538, "Move to Trash"));
+        menu.AppendSeparator();
+        if (file->folder) {
+            menu.Append(ToolkitId(ID_FILE_LIST_ADD_FAST), Text(kAddFastId, "Add to FastFolders"));
+            menu.Append(ToolkitId(ID_FILE_LIST_KEEP_FOLDER), Text(66539, "Keep Folder"));
+        } else if (file->mediaKind == 64) {
+            menu.Append(ToolkitId(ID_FILE_LIST_IMPORT_SLIDES), Text(66540, "Import Slides..."));
+        }
+        menu.Append(ToolkitId(ID_FILE_PROPERTIES), Text(66541, "Properties"));
+        menu.Enable(ToolkitId(ID_FILE_PROPERTIES), IsCommandEnabled(ID_FILE_PROPERTIES));
+    } else {
+        auto* view = new wxMenu;
+        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_THUMBNAILS), Text(64700, "Thumbnails"));
+        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_ICONS), Text(64701, "Icons"));
+        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_LIST), Text(64702, "List"));
+        view->AppendCheckItem(ToolkitId(ID_FILE_VIEW_DETAILS), Text(25795, "Details"));
+        auto* arrange = new wxMenu;
+        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_NAME), Text(64705, "Name"));
+        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_SIZE), Text(139, "Size"));
+        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_TYPE), Text(140, "Type"));
+        arrange->AppendCheckItem(ToolkitId(ID_FILE_SORT_MODIFIED), Text(141, "Modified"));
+        menu.AppendSubMenu(view, Text(66542, "View"));
+        menu.AppendSubMenu(arrange, Text(64703, "Arrange By"));
+        menu.Append(ToolkitId(ID_FILE_REFRESH), Text(63332, "Refresh"));
+        menu.Append(ToolkitId(ID_FILE_PASTE), Text(66543, "Paste"));
+        menu.Append(ToolkitId(ID_FILE_NEW_FOLDER), Text(66544, "New Folder"));
+        menu.Append(ToolkitId(ID_FILE_PROPERTIES), Text(66541, "Properties"));
+        for (wxMenu* sub : {view, arrange})
+            for (wxMenuItem* item : sub->GetMenuItems())
+                item->Check(IsCommandChecked(CommandOf(item->GetId())));
+        menu.Enable(ToolkitId(ID_FILE_PASTE), IsCommandEnabled(ID_FILE_PASTE));
+        menu.Enable(ToolkitId(ID_FILE_PROPERTIES), IsCommandEnabled(ID_FILE_PROPERTIES));
+    }
+    const int picked = GetPopupMenuSelectionFromUser(menu, ScreenToClient(point));
+    if (picked != wxID_NONE) {
+        const int chosen = CommandOf(picked);
+        if (chosen == ID_FILE_OPEN_WITH) {
+            const FileDeckServices& services = GetFileDeckServices();
+            if (services.openWith && file)
+                services.openWith(file->path, ScreenToClient(point), this);
+            return;
+        }
+        RunCommand(chosen);
+    }
+}
+
+void CFileDeck::RunCommand(int command)
+{
+    const FileDeckServices& services = GetFileDeckServices();
+    switch (command) {
+    case ID_FILE_NORMAL: ReleasePreviewLink(); break;
+    case ID_FILE_BG: EnterBgMode(); break;
+    case ID_FILE_FIRE: FireSelectedFile(); break;
+    case ID_FILE_BACK: GoBack(); break;
+    case ID_FILE_FORWARD: GoForward(); break;
+    case ID_FILE_UP: GoUp(); break;
+    case ID_FILE_ADD_FAST: AddFastFolder(); break;
+    case ID_FILE_REMOVE_FAST: RemoveFastFolder(); break;
+    case ID_FILE_VIEW_THUMBNAILS: SetViewMode(FileViewThumbnails); break;
+    case ID_FILE_VIEW_ICONS: SetViewMode(FileViewIcons); break;
+    case ID_FILE_VIEW_LIST: SetViewMode(FileViewList); break;
+    case ID_FILE_VIEW_DETAILS: SetViewMode(FileViewDetails); break;
+    case ID_FILE_SORT_NAME: SetSortType(FileSortName); break;
+    case ID_FILE_SORT_SIZE: SetSortType(FileSortSize); break;
+    case ID_FILE_SORT_TYPE: SetSortType(FileSortType); break;
+    case ID_FILE_SORT_MODIFIED: SetSortType(FileSortModified); break;
+    case ID_FILE_REFRESH: Refresh2(); break;
+    case ID_FILE_PASTE: PasteFiles(); break;
+    case ID_FILE_NEW_FOLDER: OnNewFolder(); break;
+    case ID_FILE_PROPERTIES: {
+        const wxString path = SelectedPath().empty() ? m_folder : SelectedPath();
+        if (services.showProperties)
+            services.showProperties(path);
+        break;
+    }
+    case ID_FILE_COPY: CopyOrCut(false); break;
+    case ID_FILE_CUT: CopyOrCut(true); break;
+    case ID_FILE_TRASH:
+        for (long row = m_list->GetFirstSelected(); row >= 0; row = m_list->GetNextSelected(row))
+            if (const FileRow* file = m_list->RowAt(row); file && services.moveToTrash)
+                services.moveToTrash(file->path);
+        Refresh2();
+        break;
+    case ID_FILE_LIST_ADD_FAST:
+        m_pendingFolder = SelectedPath();
+        AddFastFolder();
+        break;
+    case ID_FILE_LIST_IMPORT_SLIDES:
+        if (services.importSlides && !SelectedPath().empty())
+            services.importSlides(SelectedPath());
+        break;
+    case ID_FILE_LIST_KEEP_FOLDER: m_pendingFolder = SelectedPath(); break;
+    default: break;
+    }
+}
+
+bool CFileDeck::IsCommandEnabled(int command) const
+{
+    switch (command) {
+    case ID_FILE_BG: return m_bgEnabled;
+    case ID_FILE_BACK: return m_history.CanBack();
+    case ID_FILE_FORWARD: return m_history.CanForward();
+    case ID_FILE_UP: return !ParentFolderOf(m_folder).empty();
+    case ID_FILE_REMOVE_FAST: return m_fast.FindText(FolderNameOf(m_folder)) >= 0;
+    case ID_FILE_PASTE: {
+        wxClipboardLocker locker;
+        return !!locker && (wxTheClipboard->IsSupported(wxDF_FILENAME) ||
+                          wxTheClipboard->IsSupported(wxDataFormat("x-special/gnome-copied-files")));
+    }
+    case ID_FILE_PROPERTIES: {
+        const FileDeckServices& services = GetFileDeckServices();
+        return services.canShowProperties && services.canShowProperties();
+    }
+    default: return true;
+    }
+}
+
+bool CFileDeck::IsCommandChecked(int command) const
+{
+    switch (command) {
+    case ID_FILE_VIEW_THUMBNAILS: return m_view == FileViewThumbnails;
+    case ID_FILE_VIEW_ICONS: return m_view == FileViewIcons || m_view == FileViewSmallIcons;
+    case ID_FILE_VIEW_LIST: return m_view == FileViewList;
+    case ID_FILE_VIEW_DETAILS: return m_view == FileViewDetails;
+    case ID_FILE_SORT_NAME: return m_sort == FileSortName;
+    case ID_FILE_SORT_SIZE: return m_sort == FileSortSize;
+    case ID_FILE_SORT_TYPE: return m_sort == FileSortType;
+    case ID_FILE_SORT_MODIFIED: return m_sort == FileSortModified;
+    default: return false;
+    }
+}
+
+// ---------------------------------------------------------------- output mode
+
+void CFileDeck::MarkButtons()
+{
+    m_normal->SetValue(m_normalMarked);
+    m_bg->SetValue(m_bgMarked);
+}
+
+void CFileDeck::EnterBgMode()
+{
+    m_bgMode = true;
+    if (m_blinking) {
+        m_blinking = false;
+        m_blinkPhase = false;
+        m_blinkTimer.Stop();
+    }
+    m_bgMarked = true;
+    m_normalMarked = false;
+    MarkButtons();
+}
+
+void CFileDeck::ReleasePreviewLink()
+{
+    if (!m_bgMode) {
+        MarkButtons();
+        return;
+    }
+    const FileDeckServices& services = GetFileDeckServices();
+    if (services.releaseBackground && services.releaseBackground()) {
+        // The output still showed this deck's background: Normal blinks until the next fire.
+        m_blinking = true;
+        m_blinkTimer.Start(kFileBlinkPeriodMs);
+        m_bgMode = false;
+        return;
+    }
+    m_bgMode = false;
+    m_normalMarked = true;
+    m_bgMarked = false;
+    MarkButtons();
+}
+
+void CFileDeck::StopPreviewTimer()
+{
+    if (!m_blinking)
+        return;
+    m_blinking = false;
+    m_blinkPhase = false;
+    m_blinkTimer.Stop();
+    m_normalMarked = !m_bgMode;
+    m_bgMarked = m_bgMode;
+    MarkButtons();
+}
+
+void CFileDeck::SetPreviewLink(bool enable)
+{
+    m_bgEnabled = enable;
+    if (!enable)
+        m_bgMode = false;
+}
+
+// ---------------------------------------------------------------- pane
+
+CPaneBrowsel::CPaneBrowsel(wxWindow* parent, int paneId)
+    : wxPanel(parent, paneId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN), m_paneId(paneId)
+{
+    g_pane = this;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    const FileDeckServices& services = GetFileDeckServices();
+    if (services.makePlayBox)
+        m_playBox = services.makePlayBox(this);
+    if (m_playBox)
+        sizer->Add(m_playBox, wxSizerFlags().Expand());
+    m_deck = new CFileDeck(this, paneId);
+    sizer->Add(m_deck, wxSizerFlags(1).Expand());
+    SetSizer(sizer);
+}
+
+CPaneBrowsel::~CPaneBrowsel()
+{
+    if (g_pane == this)
+        g_pane = nullptr;
+}
+
+CPaneBrowsel* CPaneBrowsel::Current()
+{
+    return g_pane;
+}

@@ -1,0 +1,263 @@
+// The file deck on a real display over a generated tree: the folder history, shortcuts
+// to a folder, a script and a picture, firing and BG mode with Normal blinking, the fast
+// folders' questions, the filter and a click that leaves no row selected.
+#include "decks/gui/FileDeck.h"
+
+#include "controls/FileKinds.h"
+#include "media/MediaData.h"
+#include "model/Item.h"
+#include "model/MediaItem.h"
+#include "platform/MessageBox.h"
+#include "platform/Paths.h"
+#include "platform/Profile.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include <filesystem>
+#include <utility>
+
+namespace {
+
+class FileDeckWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxInitAllImageHandlers();
+        BuildFileFilters();
+        root = wxString::FromUTF8(testsupport::MakeTempDir("filedeckgui"));
+        profile = std::make_unique<CProfileFile>(Paths::Join(root, wxT("settings.ini")));
+        tree = root + "/tree";
+        Make("tree/Songs/Easter");
+        Make("tree/Pictures");
+        picture = tree + "/Pictures/sky.png";
+        wxImage(64, 48).SaveFile(picture, wxBITMAP_TYPE_PNG);
+        wxImage(64, 48).SaveFile(tree + "/Pictures/sea.png", wxBITMAP_TYPE_PNG);
+        Touch("tree/Pictures/notes.txt");
+        Touch("tree/Pictures/song.mp3");
+        script = tree + "/Sunday.cvk";
+        Touch("tree/Sunday.cvk");
+        std::filesystem::create_symlink((tree + "/Songs").utf8_string(), (tree + "/to-songs").utf8_string());
+        std::filesystem::create_symlink(picture.utf8_string(), (tree + "/to-sky.png").utf8_string());
+        wxFFile desktop(tree + "/Sunday script.desktop", "w");
+        desktop.Write("[Desktop Entry]\nType=Link\nURL=" + wxFileName::FileNameToURL(wxFileName(script)) + "\n");
+        desktop.Close();
+        profile->WriteProfileString(kFileDeckSection, "CurrentFolder", tree);
+        profile->WriteProfileInt(kFileDeckSection, "Filter", 0);
+
+        FileDeckServices& services = GetFileDeckServices();
+        services.profile = [this]() -> IProfileValues* { return profile.get(); };
+        services.fire = [this](CMainItem* item, wxWindow*) { fired.push_back(item ? item->GetCueType() : -1); };
+        services.showBackground = [this](CMainItem* item) { backgrounds.push_back(item->GetCueType()); };
+        services.releaseBackground = [this] { return std::exchange(backgroundShown, false); };
+        services.openScript = [this](const wxString& path) { opened.push_back(path); };
+        services.ask = [this](const wxString& text, unsigned) {
+            asked.push_back(text);
+            return answer;
+        };
+        services.refreshPreviews = [this](int kind, int, wxWindow*) { refreshed.push_back(kind); };
+        frame = new wxFrame(nullptr, wxID_ANY, wxT("files"), wxPoint(20, 20), wxSize(420, 640));
+    }
+    void TearDown() override
+    {
+        if (frame)
+            frame->Destroy();
+        PumpEvents(30);
+        GetFileDeckServices() = FileDeckServices();
+    }
+    void Make(const wxString& relative)
+    {
+        wxFileName::Mkdir(root + "/" + relative, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    }
+    void Touch(const wxString& relative)
+    {
+        wxFFile file(root + "/" + relative, "w");
+        file.Write(wxString("x"));
+    }
+    CFileDeck* MakeDeck()
+    {
+        pane = new CPaneBrowsel(frame, kFileDeckPaneId);
+        frame->Show();
+        PumpUntil([&] { return frame->IsShownOnScreen(); });
+        WaitForList();
+        return pane->GetDeck();
+    }
+    void WaitForList() { EXPECT_TRUE(PumpUntil([&] { return !pane->GetDeck()->IsListing(); })); }
+    void Go(const wxString& folder)
+    {
+        ASSERT_TRUE(pane->GetDeck()->Populate(folder, true));
+        WaitForList();
+    }
+    void Select(const wxString& name)
+    {
+        CFileDeck* deck = pane->GetDeck();
+        const int row = deck->FindRow(name);
+        ASSERT_GE(row, 0) << name;
+        deck->SelectRow(row);
+        PumpEvents(20);
+    }
+
+    wxString root, tree, picture, script;
+    std::unique_ptr<CProfileFile> profile;
+    std::vector<int> fired, backgrounds, refreshed;
+    std::vector<wxString> opened, asked;
+    bool backgroundShown = false;
+    int answer = IDOK;
+    wxFrame* frame = nullptr;
+    CPaneBrowsel* pane = nullptr;
+};
+
+} // namespace
+
+TEST_F(FileDeckWindows, StartsInTheStoredFolderAndWalksItsHistory)
+{
+    CFileDeck* deck = MakeDeck();
+    EXPECT_EQ(deck->GetCurrentFolder(), tree);
+    EXPECT_EQ(deck->GetTitle(), wxT("Files: tree"));
+    EXPECT_FALSE(deck->IsCommandEnabled(ID_FILE_BACK));
+    Select("Songs");
+    deck->ActivateSelection();
+    WaitForList();
+    EXPECT_EQ(deck->GetCurrentFolder(), tree + "/Songs");
+    ASSERT_GE(deck->FindRow("Easter"), 0);
+    deck->RunCommand(ID_FILE_BACK);
+    WaitForList();
+    EXPECT_EQ(deck->GetCurrentFolder(), tree);
+    EXPECT_TRUE(deck->IsCommandEnabled(ID_FILE_FORWARD));
+    deck->RunCommand(ID_FILE_FORWARD);
+    WaitForList();
+    EXPECT_EQ(deck->GetCurrentFolder(), tree + "/Songs");
+    deck->RunCommand(ID_FILE_UP);
+    WaitForList();
+    EXPECT_EQ(deck->GetCurrentFolder(), tree);
+    EXPECT_FALSE(deck->IsCommandEnabled(ID_FILE_FORWARD));
+
+    // Closing keeps the folder, view and filter in the profile.
+    deck->SetFilterKind(2);
+    frame->Destroy();
+    frame = nullptr;
+    PumpEvents(30);
+    EXPECT_EQ(profile->GetProfileString(kFileDeckSection, "CurrentFolder"), tree);
+    EXPECT_EQ(profile->GetProfileInt(kFileDeckSection, "Filter", -1), 2);
+}
+
+TEST_F(FileDeckWindows, ShortcutsEnterTheFolderOpenTheScriptAndFireThePicture)
+{
+    CFileDeck* deck = MakeDeck();
+    Select("Sunday script.desktop");
+    deck->ActivateSelection();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], script);
+
+    Select("to-sky.png");
+    deck->ActivateSelection();
+    PumpUntil([&] { return !fired.empty(); });
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0], CueTypeImage);
+
+    Select("to-songs");
+    deck->ActivateSelection();
+    WaitForList();
+    EXPECT_EQ(wxFileName(deck->GetCurrentFolder()).GetFullName(), wxT("Songs"));
+}
+
+TEST_F(FileDeckWindows, SelectionMakesTheCurrentCueAndTheNextFollows)
+{
+    CFileDeck* deck = MakeDeck();
+    Go(tree + "/Pictures");
+    Select("notes.txt");
+    auto* current = dynamic_cast<CMediaItem*>(deck->GetCurrentItem());
+    ASSERT_NE(current, nullptr);
+    Select("sea.png");
+    auto* media = dynamic_cast<CMediaItem*>(deck->GetCurrentItem());
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(media->GetCueType(), CueTypeImage);
+    EXPECT_EQ(media->Foreground.Path, tree + "/Pictures/sea.png");
+    deck->FireSelectedFile();
+    ASSERT_NE(deck->GetNextItem(), nullptr);
+    EXPECT_EQ(dynamic_cast<CMediaItem*>(deck->GetNextItem())->Foreground.Path, picture);
+
+    // A click that leaves no row selected empties the deck's preview.
+    deck->SelectRow(-1);
+    deck->OnListClick();
+    EXPECT_EQ(deck->GetCurrentItem(), nullptr);
+}
+
+TEST_F(FileDeckWindows, BackgroundModeChangesOnlyTheBackgroundAndNormalBlinksUntilTheNextFire)
+{
+    CFileDeck* deck = MakeDeck();
+    Go(tree + "/Pictures");
+    deck->RunCommand(ID_FILE_BG);
+    EXPECT_TRUE(deck->IsBgMode());
+    EXPECT_TRUE(deck->IsBgMarked());
+    Select("song.mp3");
+    deck->FireSelectedFile();
+    Select("sky.png");
+    deck->FireSelectedFile();
+    EXPECT_TRUE(fired.empty());
+    EXPECT_EQ(backgrounds, std::vector<int>{CueTypeImage});
+
+    backgroundShown = true;
+    deck->RunCommand(ID_FILE_NORMAL);
+    EXPECT_FALSE(deck->IsBgMode());
+    EXPECT_TRUE(deck->IsBlinking());
+    const bool before = deck->IsNormalMarked();
+    PumpEvents(kFileBlinkPeriodMs + 150);
+    EXPECT_NE(deck->IsNormalMarked(), before);
+    deck->StopPreviewTimer();
+    EXPECT_FALSE(deck->IsBlinking());
+    EXPECT_TRUE(deck->IsNormalMarked());
+    EXPECT_FALSE(deck->IsBgMarked());
+
+    // The output showing the deck's own cue turns BG mode off and disables its button.
+    deck->RunCommand(ID_FILE_BG);
+    deck->SetPreviewLink(false);
+    EXPECT_FALSE(deck->IsBgMode());
+    EXPECT_FALSE(deck->IsCommandEnabled(ID_FILE_BG));
+}
+
+TEST_F(FileDeckWindows, FastFoldersAskBeforeRemovingAVanishedOneAndRefuseADuplicate)
+{
+    Make("tree/Temp");
+    profile->WriteProfileString("Folder", "FastFolder List0", "Pictures\t" + tree + "/Pictures");
+    profile->WriteProfileString("Folder", "FastFolder List1", "Temp\t" + tree + "/Temp");
+    CFileDeck* deck = MakeDeck();
+    ASSERT_EQ(deck->FastFolders().GetCount(), 2);
+    Go(tree + "/Pictures");
+    deck->AddFastFolder();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].Contains("already added"));
+    EXPECT_EQ(deck->FastFolders().GetCount(), 2);
+    EXPECT_TRUE(deck->IsCommandEnabled(ID_FILE_REMOVE_FAST));
+
+    wxFileName::Rmdir(tree + "/Temp");
+    answer = IDCANCEL;
+    deck->GoToFastFolder(1);
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(deck->FastFolders().GetCount(), 2);
+    answer = IDOK;
+    deck->GoToFastFolder(1);
+    EXPECT_EQ(deck->FastFolders().GetCount(), 1);
+    EXPECT_EQ(profile->GetProfileString("Folder", "FastFolder List1"), wxString());
+}
+
+TEST_F(FileDeckWindows, FilterAndNewFolder)
+{
+    CFileDeck* deck = MakeDeck();
+    deck->SetFilterKind(10);
+    EXPECT_GE(deck->FindRow("Sunday.cvk"), 0);
+    EXPECT_EQ(deck->FindRow("Sunday script.desktop"), -1);
+    EXPECT_GE(deck->FindRow("Songs"), 0);
+    deck->RunCommand(ID_FILE_NEW_FOLDER);
+    deck->RunCommand(ID_FILE_NEW_FOLDER);
+    WaitForList();
+    EXPECT_TRUE(wxFileName::DirExists(tree + "/New Folder"));
+    EXPECT_TRUE(wxFileName::DirExists(tree + "/New Folder(1)"));
+    EXPECT_GE(deck->FindRow("New Folder(1)"), 0);
+}
