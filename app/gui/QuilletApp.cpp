@@ -660,11 +660,15 @@ void CQuilletApp::RefreshCaptureDevices()
 
 wxWindow* CQuilletApp::GetPaneWindow(int paneId) const
 {
-    return m_mainFrame ? m_mainFrame->GetPane(paneId) : nullptr;
+    // While the main window goes its panes go with it: none is found (a deck's own
+    // destructor may still ask).
+    return m_mainFrame && !m_mainFrame->IsBeingDeleted() ? m_mainFrame->GetPane(paneId) : nullptr;
 }
 
 wxWindow* CQuilletApp::FindPaneWindow(int id) const
 {
+    if (m_mainFrame && m_mainFrame->IsBeingDeleted())
+        return nullptr;
     return FindPaneWindowIn(id, m_mainFrame, m_scriptViewWindow ? m_scriptViewWindow() : nullptr,
                             m_activeDeck ? m_activeDeck() : nullptr);
 }

@@ -937,6 +937,10 @@ void CMainFrame::ApplyArrangement(int layout, bool saveCurrent)
         AttachPaneTo(PaneWeb, PaneElements);
         ClosePane(PaneWeb);
         ClosePane(PaneCues);
+        // Attached panes stand one under another until they can share a tab group, so
+        // the Files pane starts closed (View > Files opens it) and the column keeps room
+        // for the songs and the viewers.
+        ClosePane(PaneFiles);
         // The message pane stays closed once its control is made; otherwise it shows.
         if (FindDockingPane(PaneTextMessage)) {
             if (GetPane(PaneTextMessage))
