@@ -436,9 +436,13 @@ void CImportRun::ImportISPMedia()
                 wxString rest = Text(row, 2, 65534);
                 int counters[2] = {0, 0};
                 int blockType = 0;
+                bool opened = false;   // a header opened the block being read
                 wxString body;
-                auto flush = [&] {
-                    if (body.empty()) return;
+                // A header opens a block even when the next header follows at once (its
+                // number is taken, so the play order's digits still find their verses);
+                // an empty block without a header, or at the end of the text, writes nothing.
+                auto flush = [&](bool atEnd) {
+                    if (body.empty() && (!opened || atEnd)) return;
                     InsertVerseRow(nullptr, record, blockType == 0 ? SlideVerse : SlideChorus,
                                    ++counters[blockType], body, true);
                     body.clear();
@@ -447,13 +451,14 @@ void CImportRun::ImportISPMedia()
                     const wxString line = ReadNextLyricLine(rest);
                     const int header = ClassifyLyricHeader(line);
                     if (header >= 0) {
-                        flush();
+                        flush(false);
                         blockType = header;
+                        opened = true;
                     } else if (!line.empty() || !rest.empty()) {
                         body += line + "\r\n";
                     }
                 }
-                flush();
+                flush(true);
                 const wxString order = Text(row, 4, 253);
                 for (size_t position = 0; position < order.length(); ++position) {
                     const wxUniChar c = order[position];

@@ -246,7 +246,8 @@ media = Table('ISPMedia', [Column('Title', T_TEXT, 510), Column('Number', T_TEXT
               [["'Tis Grace", "ISP-1", "opening line\r\nVerse 1\r\nfirst a\r\nfirst b\r\nChorus\r\nrefrain\r\nVerse 2\r\nsecond\r\nChorus",
                 None, "1c2c", "ISP copyright", 1],
                ["Pilgrim's Way", "ISP-2", "Verse\r\nonly verse", None, "1", None, 2],
-               ["Pilgrim's Way", "ISP-3", "Verse\r\nagain", None, "1", None, 3]])
+               ["Pilgrim's Way", "ISP-3", "Verse\r\nagain", None, "1", None, 3],
+               ["Two Headers", "ISP-4", "Verse 1\r\nVerse 2\r\nsecond only", None, "12", None, 4]])
 tables = [media]
 )PY");
     CImportExportEngine engine;
@@ -258,7 +259,7 @@ tables = [media]
     CTestImportRun run(engine);
     ASSERT_TRUE(run.Prepare());
     run.Run();
-    ASSERT_EQ(engine.ImportedLines.size(), 2u);
+    ASSERT_EQ(engine.ImportedLines.size(), 3u);
     // A title with a quote is stored once and found once.
     EXPECT_EQ(engine.SkippedLines.size(), 1u);
     const int record = RecordOfId("ISP-1");
@@ -271,6 +272,10 @@ tables = [media]
                                         "0:3:second\r\n"}));
     EXPECT_EQ(Order(record), "0:1@0 1:1@1 0:2@2 1:1@3");
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Songs WHERE Title='Pilgrim''s Way'"), 1);
+    // A header followed at once by the next still takes its number: "2" finds "second only".
+    const int twoHeaders = RecordOfId("ISP-4");
+    ASSERT_GE(twoHeaders, 0);
+    EXPECT_EQ(Stanzas(twoHeaders), (std::vector<std::string>{"0:1:", "0:2:second only\r\n"}));
 }
 
 TEST_F(OtherDatabaseTest, UnreadableDatabaseIsADatabaseError)

@@ -13,6 +13,7 @@
 #include "library/SongTable.h"
 
 #include <wx/eventfilter.h>
+#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
@@ -218,6 +219,16 @@ TEST_F(ImportDialogTest, LibraryLayoutsDecideTheNextStep)
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "The selected file isn't in Cantivo Song Library format.");
     EXPECT_EQ(MessageBoxTestMode::Shown()[1].text, "The selected file isn't in Cantivo Song Library format.");
     EXPECT_EQ(MessageBoxTestMode::Shown()[2].text, "The selected file is in Cantivo v2 Song Library format.");
+    EXPECT_EQ(engine.Kind, IMPEX_LIBRARY_V4);
+
+    // The other program's library file, whatever it holds, is no song data file: 51755.
+    MessageBoxTestMode::Clear();
+    const wxString iws = dir + "/IWSDATA.mdb";
+    ASSERT_TRUE(wxCopyFile(Source(), iws));
+    pathDialog.ChooseLibraryFile(iws);
+    pathDialog.OnOK();
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "The selected file isn't in Cantivo Song Library format.");
     EXPECT_EQ(engine.Kind, IMPEX_LIBRARY_V4);
 
     // A version-3 library is read as kind 0; the options dialog follows.
