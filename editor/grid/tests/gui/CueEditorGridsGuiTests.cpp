@@ -675,6 +675,104 @@ TEST_F(CueGridsTest, SlideRangeInTheWrongOrderIsCorrectedWithItsMessage)
     EXPECT_TRUE(Messages().empty());
 }
 
+TEST_F(CueGridsTest, APresentationSlideHasNoFormatAndAFlashBackgroundGreysItsTransitions)
+{
+    CPowerPointItem show;
+    show.Slides.SetSize(4);
+    show.Foreground.SourceType = kSourceFile;
+    show.CurrentPage = 1;
+    Open<CPropertiesBGGridBuilder>(show, false, int(CPropertiesBGGridBuilder::ModeForeground));
+    EXPECT_TRUE(Ids(S::SlotFormat).empty()) << "a slide is current: no Format items";
+    show.CurrentPage = -1;
+    Open<CPropertiesBGGridBuilder>(show, false, int(CPropertiesBGGridBuilder::ModeForeground));
+    EXPECT_NE(Item(kBGPicture), nullptr) << "the cue itself shows its picture placement";
+
+    CTextItem text;
+    text.CurrentPage = -1;
+    text.Background.SourceType = kSourceFile;
+    text.Background.MediaTypeFlags = 32;   // a Flash movie
+    Open<CPropertiesBGGridBuilder>(text);
+    ASSERT_NE(Item(kBGTransitionType), nullptr);
+    EXPECT_TRUE(Item(kBGTransitionType)->HasFlag(wxPG_PROP_READONLY));
+    EXPECT_TRUE(Item(kBGTransitionSubtype)->HasFlag(wxPG_PROP_READONLY));
+    EXPECT_TRUE(Item(kBGTransitionSpeed)->HasFlag(wxPG_PROP_READONLY));
+}
+
+TEST_F(CueGridsTest, ASlidesPageTextIsItsNoteUntilANoteIsTyped)
+{
+    CPowerPointItem show;
+    show.Slides.SetSize(3);
+    show.Slides[1].Text = "Second slide";
+    show.Slides[1].NoteType = 1;
+    show.Foreground.SourceType = kSourceFile;
+    show.CurrentPage = 1;
+    Open<CPropertiesBGGridBuilder>(show, false, int(CPropertiesBGGridBuilder::ModeForeground));
+    ASSERT_NE(Item(kBGNoteText), nullptr);
+    EXPECT_EQ(Item(kBGNoteText)->GetValueAsString(), show.Slides[1].GetPageText());
+    EXPECT_FALSE(Item(kBGNoteText)->GetValueAsString().empty());
+    Commit(kBGNoteText, wxVariant(wxString("Pray for the band")));
+    EXPECT_EQ(Item(kBGNoteSource)->GetValue().GetLong(), 2L) << "a typed note is Custom";
+    EXPECT_EQ(show.Slides[1].NoteType, 2);
+    EXPECT_EQ(show.Slides[1].Note, "Pray for the band");
+}
+
+TEST_F(CueGridsTest, ADvdBackgroundWithABookmarkShowsItsInFrameReadOnly)
+{
+    CTextItem cue;
+    cue.CurrentPage = -1;
+    cue.Background.SourceType = kSourceDvd;
+    cue.Background.InBookmark = "chapter two";
+    Open<CPropertiesBGGridBuilder>(cue);
+    ASSERT_NE(Item(kBGInFrame), nullptr);
+    EXPECT_TRUE(Item(kBGInFrame)->HasFlag(wxPG_PROP_READONLY));
+    cue.Background.InBookmark.clear();
+    Open<CPropertiesBGGridBuilder>(cue);
+    ASSERT_NE(Item(kBGInFrame), nullptr);
+    EXPECT_FALSE(Item(kBGInFrame)->HasFlag(wxPG_PROP_READONLY));
+}
+
+TEST_F(CueGridsTest, ShadowOutlineHeaderAndFooterReachTheCopy)
+{
+    CTextItem text;
+    text.CurrentPage = -1;
+    text.TextData.Effect.TextEffectType = 0;
+    Open<CPropertiesFGGridBuilder>(text);
+    Commit(kFGShadow, wxVariant(true));
+    EXPECT_EQ(text.TextData.Effect.TextEffectType & 0x2, 0x2);
+    Commit(kFGOutline, wxVariant(true));
+    EXPECT_EQ(text.TextData.Effect.TextEffectType & 0x1, 0x1);
+    EXPECT_EQ(Item(kFGTextEffects)->GetValueAsString(), "Shadow & Outline");
+
+    CBibleItem bible;
+    bible.CurrentPage = -1;
+    Open<CPropertiesFGGridBuilder>(bible);
+    for (unsigned id : {kFGHeader, kFGFooter}) {
+        ASSERT_NE(Item(id), nullptr) << id;
+        const std::vector<int> values = ChoiceValues(id);
+        ASSERT_GE(values.size(), 2u) << id;
+        const long current = Item(id)->GetValue().IsNull() ? -1 : Item(id)->GetValue().GetLong();
+        flags.clear();
+        Commit(id, wxVariant(long(values[0] == current ? values[1] : values[0])));
+        ASSERT_EQ(flags.size(), 2u) << id;
+        EXPECT_EQ(flags[0], 0x20u) << "the preview stops first";
+        EXPECT_TRUE(flags[1] == 0x2 || flags[1] == 0x4) << flags[1];
+    }
+}
+
+TEST_F(CueGridsTest, DisplayVerseNumbersSetsTheFormatsFlags)
+{
+    CBibleItem bible;
+    bible.CurrentPage = -1;
+    Open<CPropertiesFGGridBuilder>(bible);
+    ASSERT_NE(Item(kFGVerseNumbers), nullptr);
+    struct Case { long value; bool numbers, mixed; };
+    for (const Case& c : {Case{1, true, false}, Case{0, false, false}, Case{2, true, true}}) {
+        Commit(kFGVerseNumbers, wxVariant(c.value));
+        EXPECT_EQ((bible.TextData.Flags & 1) != 0, c.numbers) << c.value;
+        EXPECT_EQ((bible.TextData.Flags & TextLayoutFlagMixed) != 0, c.mixed) << c.value;
+    }
+}
+
 TEST_F(CueGridsTest, InAndOutFramesOfAVideoBackground)
 {
     CTextItem cue;
@@ -839,6 +937,12 @@ TEST_F(CueGridsTest, SoundtrackItemsAndEndWithCaption)
     EXPECT_EQ(Item(kSTEndWith)->GetLabel(), "End with Cue");
     EXPECT_EQ(Choices(kSTPlayTimes).size(), 12u);
     EXPECT_EQ(Choices(kSTPlayTimes).front(), "Loop");
+    ASSERT_NE(Item(kSTClipVolume), nullptr);
+    EXPECT_EQ(ChoiceValues(kSTClipVolume), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    for (int slot : {S::SlotFormat, S::SlotControl}) {
+        ASSERT_NE(builder->GetCategory(slot), nullptr) << slot;
+        EXPECT_TRUE(Ids(slot).empty()) << slot;
+    }
     cue.CurrentPage = 0;
     cue.Slides[0].Soundtrack.SourceType = kSourceFile;
     Open<CPropertiesSTGridBuilder>(cue);
@@ -849,4 +953,12 @@ TEST_F(CueGridsTest, SoundtrackItemsAndEndWithCaption)
     EXPECT_EQ(Ids(S::SlotContent), (std::vector<unsigned>{kSTMedia, kSTType}));
     for (int slot : {S::SlotIn, S::SlotPlay, S::SlotOut})
         EXPECT_TRUE(Ids(slot).empty());
+
+    // Several cues with different soundtracks.
+    CTextItem several;
+    several.CurrentPage = -1;
+    several.Soundtrack.SourceType = kSourceMixed;
+    Open<CPropertiesSTGridBuilder>(several, true);
+    ASSERT_NE(Item(kSTType), nullptr);
+    EXPECT_EQ(Item(kSTType)->GetValueAsString(), "Multiple");
 }
