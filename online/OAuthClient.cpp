@@ -251,12 +251,8 @@ void COAuthClient::ResetConnection()
     store.Store(TokenValueName(), wxString());
     store.Store(TokenSecretValueName(), wxString());
     // A plain value an older settings file still holds would be taken up again.
-    for (const wxString& name : {TokenValueName(), TokenSecretValueName()}) {
-        if (g_deleteValue)
-            g_deleteValue(kTokenSection, name);
-        else if (g_profile)
-            g_profile->WriteProfileString(kTokenSection, name, wxString());
-    }
+    for (const wxString& name : {TokenValueName(), TokenSecretValueName()})
+        RemovePlainValue(g_profile, kTokenSection, name, g_deleteValue);
     accessToken.clear();
     accessTokenSecret.clear();
 }

@@ -207,6 +207,15 @@ void SetSecretStore(std::unique_ptr<ISecretStore> store)
     InstalledStore() = std::move(store);
 }
 
+void RemovePlainValue(IProfileValues* profile, const wxString& section, const wxString& key,
+                      void (*removeFromProfile)(const wxString& section, const wxString& key))
+{
+    if (removeFromProfile)
+        removeFromProfile(section, key);
+    else if (profile)
+        profile->WriteProfileString(section, key, wxString());
+}
+
 wxString ReadSecretMovingPlainValue(ISecretStore& store, const wxString& key, IProfileValues* profile,
                                     const wxString& section,
                                     void (*removeFromProfile)(const wxString& section, const wxString& key))
@@ -219,11 +228,7 @@ wxString ReadSecretMovingPlainValue(ISecretStore& store, const wxString& key, IP
     if (plain.empty())
         return wxString();
     // A value an older version left in the settings file: into the store, out of the file.
-    if (store.Store(key, plain)) {
-        if (removeFromProfile)
-            removeFromProfile(section, key);
-        else
-            profile->WriteProfileString(section, key, wxString());
-    }
+    if (store.Store(key, plain))
+        RemovePlainValue(profile, section, key, removeFromProfile);
     return plain;
 }

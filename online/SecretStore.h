@@ -40,6 +40,10 @@ std::unique_ptr<ISecretStore> OpenSessionSecretStore();
 ISecretStore& GetSecretStore();
 void SetSecretStore(std::unique_ptr<ISecretStore> store);
 
+// Takes a plain value out of the settings file: through removeFromProfile when given,
+// else by writing it empty.
+void RemovePlainValue(IProfileValues* profile, const wxString& section, const wxString& key,
+                      void (*removeFromProfile)(const wxString& section, const wxString& key));
 // The value of a key; when the store has none and the profile still holds a plain value
 // under section/name, that value moves into the store and leaves the profile
 // (removeFromProfile deletes it there).
