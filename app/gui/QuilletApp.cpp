@@ -464,6 +464,8 @@ bool CQuilletApp::InitInstance()
     CallService(services.CheckBuiltInItemMedia);
     CallService(services.ApplyMonitorLayout);
 
+    // The panes are laid out before the start page or a script opens over the window.
+    static_cast<wxEvtHandler*>(m_mainFrame)->ProcessPendingEvents();
     OpenFirstScript();
     // The clipboard formats are registered by the cue clipboard code when first used.
     m_fileDialogFolder = wxGetCwd();

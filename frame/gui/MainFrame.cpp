@@ -1273,7 +1273,9 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     // would not end.
     if (started && hooks.destroyOutputWindows)
         hooks.destroyOutputWindows();
-    if (started)
+    // Closed before its panes were laid out, the window would store a layout without
+    // them in place of the user's.
+    if (started && m_layoutRestored)
         SaveLayout(perspective);
     // A maximised or minimised window keeps the normal rectangle it had before.
     if (hooks.storeFramePlacement)
