@@ -238,6 +238,15 @@ int64_t MonotonicNs()
 }
 } // namespace
 
+void NoteStartStep(const char* step)
+{
+    static const bool wanted = std::getenv("CANTIVO_START_TIMES") != nullptr;
+    if (!wanted)
+        return;
+    std::fprintf(stderr, "start-time %s %.1f\n", step, double(MonotonicNs()) / 1e6);
+    std::fflush(stderr);
+}
+
 void NoteExitRequest()
 {
     int64_t none = 0;

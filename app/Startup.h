@@ -106,6 +106,13 @@ FirstScriptChoice ChooseFirstScript(const FirstScriptInputs& inputs);
 
 // ---------------------------------------------------------------- thumbnails
 
+// ---------------------------------------------------------------- start-up timing
+
+// With CANTIVO_START_TIMES set, each step of the start is written to stderr as
+// "start-time <step> <ms>" on the system's monotonic clock, which the start-up benchmark
+// shares with the program it starts.
+void NoteStartStep(const char* step);
+
 // ---------------------------------------------------------------- shutdown timing
 
 // With CANTIVO_EXIT_TIMES set, each step of the shutdown is written to stderr as

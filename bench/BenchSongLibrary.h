@@ -2,12 +2,27 @@
 #pragma once
 
 #include "library/SongLibrary.h"
+#include "model/LyricItem.h"
 #include "library/SongLibrarySchema.h"
 
 #include <wx/filename.h>
 
 #include <cstdlib>
 #include <string>
+
+// Adds stanza n of the given type to a song, in its content and as a slide.
+inline void AddBenchStanza(CLyricItem& song, int n, uint8_t type, const wxString& text)
+{
+    CVerse10WithText stanza(n, type);
+    stanza.Text = text;
+    int position = 0;
+    FindVerse10Position(song.Content, stanza, position);
+    song.Content.insert(song.Content.begin() + position, stanza);
+    CVerse slide(type);
+    slide.Number = n;
+    slide.Text = text;
+    song.Slides.Add(slide);
+}
 
 // Creates and opens a library below /tmp; the folder is removed when it goes.
 class CScratchSongLibrary {

@@ -4,11 +4,8 @@
 // as File > Exit does (no question: the script is unchanged). Where the time goes comes
 // from the program's own notes of its shutdown steps (printed under CANTIVO_EXIT_TIMES).
 #include "app/tests/ChildProcess.h"
-#include "model/CommentItem.h"
-#include "model/ItemFactory.h"
-#include "model/MediaItem.h"
-#include "model/ScriptDoc.h"
-#include "model/SectionItem.h"
+#include "bench/BenchProgram.h"
+#include "bench/BenchScript.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -31,50 +28,9 @@
 namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using benchscript::WriteScript;
 
 constexpr double kLimitMs = 1000;
-
-// Sections of comments, pictures of one file that exists, and control cues: nothing is
-// missing or needs a new pagination, so the script opens without a question and stays
-// unchanged.
-bool WriteScript(const std::string& path, const std::string& picture, int cueCount)
-{
-    CMainScriptDoc doc;
-    int made = 0;
-    int32_t unique = 1;
-    const int kinds[] = {CueTypeImage, CueTypeComment, CueTypeScriptControl, CueTypeSoundControl};
-    while (made < cueCount) {
-        if (made % 50 == 0) {
-            auto section = std::make_unique<CSectionItem>();
-            section->UniqueNumber = unique++;
-            section->SetTitle(wxString::Format("Section %d", made));
-            CSectionItem* raw = section.get();
-            doc.Cues.Add(section.release());
-            ++made;
-            for (int c = 0; c < 5 && made < cueCount; ++c, ++made) {
-                auto child = std::make_unique<CCommentItem>();
-                child->SetTitle(wxString::Format("Note %d", made));
-                child->UniqueNumber = unique++;
-                raw->InsertChild(child.release());
-            }
-            continue;
-        }
-        std::unique_ptr<CMainItem> cue = CreateItemByCueType(kinds[made % 4], true);
-        if (!cue)
-            cue = std::make_unique<CCommentItem>();
-        cue->SetTitle(wxString::Format("Cue %d", made));
-        cue->UniqueNumber = unique++;
-        if (cue->GetCueType() == CueTypeImage) {
-            auto& media = static_cast<CMediaItem&>(*cue);
-            media.Foreground.SourceType = kSourceFile;
-            media.Foreground.Path = wxString::FromUTF8(picture);
-        }
-        doc.Cues.Add(cue.release());
-        ++made;
-    }
-    doc.RenumberCues();
-    return doc.OnSaveDocument(wxString::FromUTF8(path));
-}
 
 // "exit-time <step> <ms>" lines: milliseconds since the request, per step.
 std::vector<std::pair<std::string, double>> Steps(const std::string& err)
@@ -115,27 +71,15 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    if (!fs::exists(testchild::ProgramPath())) {
-        std::fprintf(stderr, "build the cantivo target first (%s)\n", testchild::ProgramPath().c_str());
-        return 1;
-    }
     testchild::XScreen screen;
     if (!screen) {
         std::fprintf(stderr, "no display: run under xvfb-run\n");
         return 1;
     }
     const std::string root = testsupport::MakeTempDir("exit-bench");
-    fs::create_directories(root + "/run");
-    fs::permissions(root + "/run", fs::perms::owner_all, fs::perm_options::replace);
-    const auto env = testchild::Environment({{"CANTIVO_COMMON_APPDATA", (root + "/common").c_str()},
-                                             {"XDG_RUNTIME_DIR", (root + "/run").c_str()},
-                                             {"XDG_CONFIG_HOME", (root + "/config").c_str()},
-                                             {"CANTIVO_TEST_MODE", "1"},
-                                             {"CANTIVO_EXIT_TIMES", "1"}});
-    if (testchild::Run({"--prepare-settings"}, env).exitCode != 0) {
-        std::fprintf(stderr, "--prepare-settings failed\n");
+    const std::vector<std::string> env = benchprogram::PrepareProgram(root, "CANTIVO_EXIT_TIMES");
+    if (env.empty())
         return 1;
-    }
     const std::string picture = root + "/picture.png";
     fs::copy_file(CANTIVO_SOURCE_DIR "/media/tests/data/picture-3x2.png", picture);
     const std::string script = root + "/Benchmark.cvk";

@@ -4,6 +4,7 @@
 // under 60 MB; title search and rare-word lyric search under 5 ms each; a common-word
 // lyric search that matches most songs under 20 ms, result records included.
 // SONG_BENCH_ONE_BY_ONE=1 also times 500 songs saved each in its own transaction.
+#include "bench/BenchSongLibrary.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
@@ -84,16 +85,7 @@ int main(int argc, char** argv)
                 if (line == 2 && n == 3 && i % 3333 == 7) l += " zephyrine";
                 text += l + (line < 3 ? "\n" : "");
             }
-            const uint8_t type = n == 2 ? SlideChorus : SlideVerse;
-            CVerse10WithText stanza(n, type);
-            stanza.Text = text;
-            int position = 0;
-            FindVerse10Position(song->Content, stanza, position);
-            song->Content.insert(song->Content.begin() + position, stanza);
-            CVerse slide(type);
-            slide.Number = n;
-            slide.Text = text;
-            song->Slides.Add(slide);
+            AddBenchStanza(*song, n, n == 2 ? SlideChorus : SlideVerse, text);
         }
         return song;
     };
@@ -135,6 +127,19 @@ int main(int argc, char** argv)
         ok &= pass;
         std::printf("%-42s %6zu songs  median %7.2f ms  best %7.2f ms  %s\n", c.name, t.rows, t.median, t.best,
                     c.targetMs == 0 ? "" : pass ? "(target met)" : "(TARGET MISSED)");
+    }
+    // Opening the library as the program does at start, its schema current: the checks
+    // that bring older files up to date are skipped.
+    {
+        const Timing t = Measure([&] {
+            lib.SongLibrarySession.Close();
+            UpgradeSongLibrarySchema(false);
+            return size_t(lib.SongLibraryReady ? 1 : 0);
+        });
+        const bool pass = t.rows == 1 && t.median < 5;
+        ok &= pass;
+        std::printf("%-42s %6s        median %7.2f ms  best %7.2f ms  %s\n", "library opened, schema current", "",
+                    t.median, t.best, pass ? "(target met)" : "(TARGET MISSED)");
     }
     // After the searches, so their figures are of the 10,000 songs alone.
     if (getenv("SONG_BENCH_ONE_BY_ONE")) {

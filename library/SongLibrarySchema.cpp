@@ -180,6 +180,54 @@ bool HasCurrentTriggers(CDbSession& session)
     return q.Step() && q.ColumnInt64(0) == int64_t(std::size(kSearchTriggerNames));
 }
 
+// The form of the file this program writes. A library found at this mark skips the
+// steps below that bring older files up to date (each of them reads the schema, and the
+// refold looks through every song); raise it whenever a step is added or changed.
+constexpr int kCurrentLibraryForm = 4001;
+
+int LibraryForm(CDbSession& session)
+{
+    try {
+        CDbStatement q(session, "PRAGMA user_version");
+        return q.Step() ? q.ColumnInt(0) : 0;
+    } catch (const COLEDBException&) {
+        return 0;
+    }
+}
+
+bool HasColumn(CDbSession& session, const char* table, const char* column)
+{
+    CDbStatement q(session, "SELECT 1 FROM pragma_table_info(?) WHERE name=? COLLATE NOCASE");
+    q.Bind(1, table);
+    q.Bind(2, column);
+    return q.Step();
+}
+
+// Marks the file as current once every step is seen to have taken; a file that could not
+// be brought up to date (read-only, say) keeps its old mark and is looked at again.
+void MarkLibraryCurrent(CDbSession& session)
+{
+    try {
+        if (!HasColumn(session, "Songs", "PCOSongID") || !HasColumn(session, "Songs", "TLSongViewID") ||
+            !HasTable(session, "SongFoldedLyrics") || !HasTable(session, "SongFieldSearch") ||
+            !HasCurrentForm(session, "table", "SongLyricSearch", kLyricSearchForm) || !HasCurrentTriggers(session))
+            return;
+        for (const char* index : {"VersesRecord", "PlayOrderRecord", "SongThemesRecord", "SongGroupsGroup",
+                                  "SongListColumns", "SongID1", "SongID2"}) {
+            CDbStatement q(session, "SELECT 1 FROM sqlite_master WHERE type='index' AND name=?");
+            q.Bind(1, index);
+            if (!q.Step()) return;
+        }
+        {
+            CDbStatement older(session, "SELECT 1 FROM SongFoldedLyrics WHERE hex(substr(Stanzas,1,1)) IN ('00','01') "
+                                        "LIMIT 1");
+            if (older.Step()) return;
+        }
+        ExecuteSql(session, "PRAGMA user_version=" + std::to_string(kCurrentLibraryForm));
+    } catch (const COLEDBException&) {
+    }
+}
+
 // Runs the statements in order; the first failure skips the rest, as one guarded step.
 void RunGuarded(CDbSession& session, std::initializer_list<const char*> statements)
 {
@@ -393,6 +441,13 @@ void UpgradeSongLibrarySchema(bool showErrors)
         }
     }
 
+    if (LibraryForm(session) == kCurrentLibraryForm) {
+        lib.SongLibraryReady = true;
+        SongIDCounterCache().clear();
+        session.SetWriteLocked(lib.IsLocked());
+        return;
+    }
+
     // Each step fails at once when its change is already in the file.
     RunGuarded(session, {"ALTER TABLE Songs ADD SynchoraSongGUID VARCHAR(36) COLLATE UNOCASE",
                          "CREATE UNIQUE INDEX SynchoraSongGUID1 ON Songs(SynchoraSongGUID)"});
@@ -408,6 +463,8 @@ void UpgradeSongLibrarySchema(bool showErrors)
     RunGuarded(session, {"ALTER TABLE Songs ADD COLUMN PCOSongID VARCHAR(50) COLLATE UNOCASE"});
     SongIDCounterCache().clear();
     EnsureSongLibraryIndexes(session);
+    if (!lib.IsLocked())
+        MarkLibraryCurrent(session);
     session.SetWriteLocked(lib.IsLocked());
 }
 

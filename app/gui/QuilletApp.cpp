@@ -400,8 +400,10 @@ bool CQuilletApp::InitInstance()
     InstallSubsystemConnectionsGui();
     InstallCommandParts();
     InstallStartupWindowParts();
+    NoteStartStep("splash shown, parts installed");
     LoadSettings();
     ApplyOptionsToSubsystems();
+    NoteStartStep("settings read");
     LoadTransitionPlugins(m_videoTransitions, GetTransitionPluginFolder(), LoadText);
 
     RegisterOwnVideoModule(m_programFolder);
@@ -413,6 +415,7 @@ bool CQuilletApp::InitInstance()
 
     // The main window starts hidden with an empty script.
     InstallMainWindowHooks(*this);
+    NoteStartStep("video module and libraries opened");
     m_mainFrame = new CMainFrame(docManager, "Cantivo");
     m_mainFrame->SetIcons(GetApplicationIcons());
     m_mainFrame->Bind(EVT_OPEN_SCRIPT,
@@ -454,8 +457,10 @@ bool CQuilletApp::InitInstance()
     HideSplash();
     if (maximize)
         m_mainFrame->Maximize();
+    NoteStartStep("main window made");
     m_mainFrame->Show();
     m_mainFrame->Update();
+    NoteStartStep("main window shown");
     wxQueueEvent(m_mainFrame, new wxCommandEvent(EVT_RESTORE_LAYOUT, ID_RESTORE_LAYOUT_MESSAGE));
     StartInstanceServer();
     // Sockets need no start-up call here.
@@ -466,6 +471,7 @@ bool CQuilletApp::InitInstance()
 
     // The panes are laid out before the start page or a script opens over the window.
     static_cast<wxEvtHandler*>(m_mainFrame)->ProcessPendingEvents();
+    NoteStartStep("panes laid out");
     OpenFirstScript();
     // The clipboard formats are registered by the cue clipboard code when first used.
     m_fileDialogFolder = wxGetCwd();
@@ -476,6 +482,7 @@ bool CQuilletApp::InitInstance()
     m_started = true;
     CallService(services.StartRemoteServer);
     CloseSplash();
+    NoteStartStep("started");
     return true;
 }
 

@@ -42,6 +42,7 @@ int PrepareSettings()
 
 int main(int argc, char** argv)
 {
+    NoteStartStep("main entered");
     std::setlocale(LC_ALL, "");   // file names in the user's encoding before the toolkit is up
     KeepPictureBlocksInHeap();
     for (int i = 1; i < argc; ++i)
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cantivo could not open the graphical display.\n");
         return 1;
     }
+    NoteStartStep("toolkit started");
     int status = 1;   // start-up stopped
     if (wxTheApp->CallOnInit())
         status = wxTheApp->OnRun();
