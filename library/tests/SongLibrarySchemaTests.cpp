@@ -287,3 +287,28 @@ TEST_F(SchemaTest, UnreadableJetLibraryLeavesNothingBehind)
     EXPECT_FALSE(TheSongLibrary().SongLibraryReady);
     EXPECT_FALSE(wxFileName::FileExists(dir + "/Songs3.db"));
 }
+
+// A library brought up to date is marked, and the next open skips the upgrade checks; an
+// older file is not marked before its steps have taken, and a file whose mark says
+// current is trusted (the mark is only written once everything was seen in place).
+TEST_F(SchemaTest, CurrentFormIsMarkedOnlyOnceEveryStepHasTaken)
+{
+    auto form = [&] { return CountRows(Lib(), "PRAGMA user_version"); };
+    MakeOldLibrary(true);
+    Upgrade();
+    ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
+    const int current = form();
+    EXPECT_GT(current, 0);
+
+    // Marked current, a dropped index is not made again: the checks were skipped.
+    ExecuteSql(Lib(), "DROP INDEX SongID2");
+    Upgrade();
+    ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
+    EXPECT_FALSE(IndexesOf(Lib(), "Songs").count("SongID2"));
+
+    // Without the mark the steps run again and the file is marked once more.
+    ExecuteSql(Lib(), "PRAGMA user_version=0");
+    Upgrade();
+    EXPECT_TRUE(IndexesOf(Lib(), "Songs").count("SongID2"));
+    EXPECT_EQ(form(), current);
+}
