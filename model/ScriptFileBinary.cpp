@@ -36,6 +36,9 @@ void ExchangeCueListArchive(CArchive& ar, CMainItemArray& cues, int32_t& version
     if (ar.IsStoring()) {
         const bool box = Paths::ExtensionOf(fileName).Lower() == ".box";
         ar.Write(box ? "QLB4" : "QLS4", 4);
+        // The cues are written in the form the tag announces, whatever form they were
+        // read from: an older file saved again is read back in the newer form.
+        version = kTags[0].version;
         if (!box)
             ar << wxString();
         uint32_t count = 0;

@@ -833,3 +833,33 @@ TEST(ScriptFiles, CueListExchangesShowTheStatusProgress)
     EXPECT_EQ(refused.front(), "Begin 0 2 Load cues");
     EXPECT_EQ(refused.back(), "End");
 }
+
+// Binary scripts of the older forms (a deck of version 2 cues here) were saved with the
+// newest tag but their cues in the form they were read from, so the saved file no longer
+// opened. Saved again, each opens with the same cues.
+TEST(OlderBinaryScripts, SavedAgainTheyOpenWithTheSameCues)
+{
+    const fs::path folder = testsupport::MakeTempDir("older-binary");
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(CANTIVO_TEST_DATA) / "deck-overflow")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        CScriptDoc doc(true);
+        if (!doc.OnOpenDocument(wxString::FromUTF8(entry.path().string())))
+            continue;
+        std::vector<CMainItem*> cues;
+        doc.FillItemList(cues);
+        const wxString saved = wxString::FromUTF8((folder / entry.path().filename()).string());
+        ASSERT_TRUE(doc.OnSaveDocument(saved));
+        CScriptDoc again(true);
+        ASSERT_TRUE(again.OnOpenDocument(saved));
+        std::vector<CMainItem*> reread;
+        again.FillItemList(reread);
+        ASSERT_EQ(reread.size(), cues.size());
+        for (size_t i = 0; i < cues.size(); ++i) {
+            EXPECT_EQ(reread[i]->GetCueType(), cues[i]->GetCueType()) << i;
+            EXPECT_EQ(reread[i]->Title, cues[i]->Title) << i;
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
