@@ -596,6 +596,11 @@ void InstallPlaylistDecks()
         };
         hooks.synchronizeOption = [] { return GetAppOptions().Synchronize; };
         hooks.libraryAvailable = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN); };
+        if (files.Kind() == kDeckKindCues)
+            files.SetSaveReconcile([&files](ICueListDocument& list) {
+                const CScriptDoc* doc = files.GetDeckDocument();
+                ReconcileCueDeckBeforeSave(list, doc && doc->Locked != 0);
+            });
     };
     services.listCDDrives = [] { return ListCDDrives(); };
     services.makeCDDevice = [] { return MakeSystemCDDevice(); };

@@ -7,6 +7,8 @@
 class CAppServices;
 class CCueCommand;
 class CLyricItem;
+class IUpdateLyricDialog;
+class ICueListDocument;
 class wxWindow;
 
 void InstallDeckConnections();
@@ -22,6 +24,14 @@ void CueDeckOutputShapeChanged(bool aspectChanged);
 // The song synchroniser's reconcile data and dialog, the cue deck's lyric cues, the
 // panic items (app/gui/WiringReconcile.cpp).
 void InstallReconcileConnections();
+// One lyric cue against its song's library record under the update dialog of a pass
+// (made by the song synchroniser's makeUpdateDialog): copy is the record's copy a caller
+// walking several cues of one song hands in, or null; version the holding script's form.
+// True when the cue itself changed.
+// Before the cue deck is saved, its lyric cues are compared with the library.
+void ReconcileCueDeckBeforeSave(ICueListDocument& list, bool locked);
+bool UpdateLyricCueWithDialog(CLyricItem& cue, IUpdateLyricDialog& dialog, const wxString& location,
+                              const CLyricItem* copy, int version, bool cueLocked);
 // The script's lyric cue takes over the source's content as one undoable edit.
 void RefreshScriptLyricCue(const CLyricItem& cue, const CLyricItem& source);
 // Cues copied or moved from a deck go into the script as one edit; false without a script view.

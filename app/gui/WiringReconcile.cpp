@@ -10,10 +10,13 @@
 #include "app/gui/QuilletApp.h"
 #include "decks/gui/PlaylistDecks.h"
 #include "firing/CueEngine.h"
+#include "frame/DeckFiles.h"
+#include "frame/ScriptChecks.h"
 #include "frame/gui/MainFrame.h"
 #include "library/Reconcile.h"
 #include "library/SongLibrary.h"
 #include "library/dialogs/ReconcileDialog.h"
+#include "library/dialogs/UpdateLyricDialogWnd.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
 #include "model/gui/QuilletDoc.h"
@@ -165,6 +168,84 @@ private:
     }
 };
 
+// The update dialog of one pass: the window asks per cue, its remembered answer holds
+// for the rest of the pass.
+class CAppUpdateLyricDialog : public IUpdateLyricDialog {
+public:
+    CAppUpdateLyricDialog(int templateId, bool cueLocked)
+        : m_window(GetMainFrameWindow(), templateId, wxString(), cueLocked), m_cueLocked(cueLocked)
+    {
+    }
+    void SetAnswer(int answer) override { m_window.RememberedAnswer = answer; }
+    int GetAnswer() const override { return m_window.RememberedAnswer; }
+    bool HasSearchToRepeat() const override { return !m_window.AddedTitle.empty(); }
+    CUpdateLyricDialogWnd& Window() { return m_window; }
+    bool CueLocked() const { return m_cueLocked; }
+
+private:
+    CUpdateLyricDialogWnd m_window;
+    bool m_cueLocked;
+};
+
+} // namespace
+
+bool UpdateLyricCueWithDialog(CLyricItem& cue, IUpdateLyricDialog& dialog, const wxString& location,
+                              const CLyricItem* copy, int version, bool cueLocked)
+{
+    auto* ours = dynamic_cast<CAppUpdateLyricDialog*>(&dialog);
+    if (!ours)
+        return false;
+    CUpdateLyricDialogWnd& window = ours->Window();
+    window.Location = location;
+    CSongLibraryReconcile library;
+    const bool changed = UpdateLyricCueAgainstLibrary(window, library, cue, copy, version, false,
+                                                      cueLocked || ours->CueLocked(), GetAppOptions().Synchronize);
+    window.LibrarySong = nullptr;
+    window.CueSong = nullptr;
+    return changed;
+}
+
+void ReconcileCueDeckBeforeSave(ICueListDocument& list, bool locked)
+{
+    CQuilletApp* app = App();
+    if (!app || !app->SongSync().Parts().makeUpdateDialog || !IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN))
+        return;
+    UpdateLyricDialogSetup setup;
+    setup.templateId = IDD_RECONCILE_LYRIC_CUES;
+    setup.flag = locked ? 1 : 0;
+    std::unique_ptr<IUpdateLyricDialog> dialog = app->SongSync().Parts().makeUpdateDialog(setup);
+    const wxString location = ReconcileHolderText(kHolderCueDeck);
+    for (int row = 0; row < list.GetRowCount(); ++row) {
+        auto* lyric = dynamic_cast<CLyricItem*>(list.GetRowCue(row));
+        if (!lyric)
+            continue;
+        list.EnsureVisible(row);
+        list.SelectRow(row, true);
+        // The row's cue takes the record's content through a copy, as every update of a
+        // deck row does.
+        std::unique_ptr<CMainItem> copy = CloneItem(*lyric);
+        auto* lyricCopy = static_cast<CLyricItem*>(copy.get());
+        if (UpdateLyricCueWithDialog(*lyricCopy, *dialog, location, nullptr, kScriptVersion4, locked)) {
+            list.UpdateRowItem(row, std::move(copy));
+            list.RefreshThumbnail(row);
+            list.RefreshRowText(row);
+        }
+        list.SelectRow(row, false);
+    }
+}
+
+namespace {
+
+void InstallUpdateDialog(CSongSyncParts& sync)
+{
+    sync.makeUpdateDialog = [](const UpdateLyricDialogSetup& setup) -> std::unique_ptr<IUpdateLyricDialog> {
+        return std::make_unique<CAppUpdateLyricDialog>(setup.templateId, setup.flag != 0);
+    };
+    sync.updateLyricCueAgainstLibrary = [](CLyricItem& cue, IUpdateLyricDialog& dialog, const wxString& caption) {
+        return UpdateLyricCueWithDialog(cue, dialog, caption, nullptr, kScriptVersion4, false);
+    };
+}
+
 } // namespace
 
 void InstallReconcileConnections()
@@ -173,6 +254,7 @@ void InstallReconcileConnections()
     if (!app)
         return;
     CSongSyncParts& sync = app->SongSync().Parts();
+    InstallUpdateDialog(sync);
     sync.makeReconcileData = []() -> std::unique_ptr<IReconcileData> { return std::make_unique<CAppReconcileData>(); };
     sync.runReconcileDialog = [](IReconcileData& data, int mode) {
         auto* ours = dynamic_cast<CAppReconcileData*>(&data);

@@ -4,6 +4,7 @@
 #include "app/ProfileAccess.h"
 #include "app/SongSync.h"
 #include "app/gui/QuilletApp.h"
+#include "app/gui/WiringDecks.h"
 #include "frame/RemoteScript.h"
 #include "frame/ScriptChecks.h"
 #include "frame/gui/ReportView.h"
@@ -44,11 +45,10 @@ public:
         CSongSynchronizer* sync = SongSync();
         return sync && sync->Parts().compareLyricWithLibrary && sync->Parts().compareLyricWithLibrary(cue);
     }
-    bool UpdateLyricCueAgainstLibrary(CLyricItem& cue, const CLyricItem*, int, int, bool) override
+    bool UpdateLyricCueAgainstLibrary(CLyricItem& cue, const CLyricItem* song, int version, int,
+                                      bool locked) override
     {
-        CSongSynchronizer* sync = SongSync();
-        return sync && dialog && sync->Parts().updateLyricCueAgainstLibrary &&
-               sync->Parts().updateLyricCueAgainstLibrary(cue, *dialog, caption);
+        return dialog && UpdateLyricCueWithDialog(cue, *dialog, caption, song, version, locked);
     }
     void CompareLyricWithLibrary(CLyricItem& cue, const CLyricItem*, int, bool) override
     {

@@ -1,0 +1,91 @@
+// "Reconcile Lyric Cue" on the screen: which side is marked more recent, the default
+// button per case, and Refresh taking the record's content into the cue from the dialog.
+#include "library/SongLibrary.h"
+#include "library/dialogs/UpdateLyricDialogWnd.h"
+#include "model/LyricItem.h"
+#include "testsupport/ModalAnswer.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+
+namespace {
+
+struct DefaultCase {
+    int64_t cueTime, recordTime;
+    bool cueLocked, libraryLocked;
+    int expected;   // the default button's id
+};
+
+class UpdateLyricDialogWndTest : public ::testing::TestWithParam<DefaultCase> {};
+
+void Fill(CLyricItem& song, const wxString& author, int64_t modified)
+{
+    song.SongTitle = "Amazing Grace";
+    song.SongID = "22";
+    song.Author = author;
+    song.ModificationTime = modified;
+    song.CreateTime = 10;
+}
+
+} // namespace
+
+TEST_P(UpdateLyricDialogWndTest, TheDefaultButtonFollowsWhichSideIsNewerAndWhatMayChange)
+{
+    const DefaultCase c = GetParam();
+    CLyricItem cue, record;
+    Fill(cue, "Cue author", c.cueTime);
+    Fill(record, "Record author", c.recordTime);
+    TheSongLibrary().SetLocked(c.libraryLocked);
+    CUpdateLyricDialogWnd dialog(nullptr, 22987, "Script", c.cueLocked);
+    dialog.CueSong = &cue;
+    dialog.LibrarySong = &record;
+    int defaultId = 0;
+    bool cueMarked = false, recordMarked = false;
+    wxString message;
+    CModalAnswer answer([&](wxDialog* shown) {
+        defaultId = dialog.GetDefaultButton() ? dialog.GetDefaultButton()->GetId() : 0;
+        cueMarked = shown->FindWindow(CUpdateLyricDialogWnd::IDC_CUE_NEWER)->IsShown();
+        recordMarked = shown->FindWindow(CUpdateLyricDialogWnd::IDC_RECORD_NEWER)->IsShown();
+        message = static_cast<wxStaticText*>(shown->FindWindow(CUpdateLyricDialogWnd::IDC_MESSAGE))->GetLabel();
+        shown->EndModal(wxID_CANCEL);
+    });
+    EXPECT_FALSE(dialog.RunModal());
+    TheSongLibrary().SetLocked(false);
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(defaultId, c.expected);
+    EXPECT_EQ(cueMarked, c.cueTime > c.recordTime);
+    EXPECT_EQ(recordMarked, c.cueTime <= c.recordTime);
+    EXPECT_TRUE(message.StartsWith("Script\n")) << message;
+    EXPECT_NE(message.Find("Amazing Grace"), wxNOT_FOUND) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UpdateLyricDialogWndTest,
+    ::testing::Values(DefaultCase{100, 200, false, false, CUpdateLyricDialogWnd::IDC_REFRESH},
+                      DefaultCase{300, 200, false, false, CUpdateLyricDialogWnd::IDC_UPDATE},
+                      DefaultCase{300, 200, false, true, wxID_CANCEL},    // library locked: Ignore
+                      DefaultCase{100, 200, true, false, wxID_CANCEL},    // cue locked: Ignore
+                      DefaultCase{0, 0, false, false, wxID_CANCEL}));   // record without a time
+
+TEST(UpdateLyricDialogWnd, RefreshTakesTheRecordAndRemembersWhenAllAreProcessed)
+{
+    CLyricItem cue, record;
+    Fill(cue, "Cue author", 100);
+    Fill(record, "Record author", 200);
+    cue.UniqueNumber = 9;
+    CUpdateLyricDialogWnd dialog(nullptr, 510, "Cues", false);
+    dialog.CueSong = &cue;
+    dialog.LibrarySong = &record;
+    CModalAnswer answer([](wxDialog* shown) {
+        static_cast<wxCheckBox*>(shown->FindWindow(CUpdateLyricDialogWnd::IDC_PROCESS_ALL))->SetValue(true);
+        wxCommandEvent click(wxEVT_BUTTON, CUpdateLyricDialogWnd::IDC_REFRESH);
+        click.SetEventObject(shown->FindWindow(CUpdateLyricDialogWnd::IDC_REFRESH));
+        shown->FindWindow(CUpdateLyricDialogWnd::IDC_REFRESH)->GetEventHandler()->ProcessEvent(click);
+    });
+    EXPECT_TRUE(dialog.RunModal());
+    EXPECT_EQ(cue.Author, "Record author");
+    EXPECT_EQ(cue.UniqueNumber, 9);
+    EXPECT_EQ(dialog.RememberedAnswer, CUpdateLyricDialog::AnswerRefresh);
+}
