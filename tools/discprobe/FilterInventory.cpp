@@ -1,5 +1,6 @@
 #include "tools/discprobe/FilterInventory.h"
 
+#include "modules/stagevid/MediaPipeline.h"
 #include "tools/discprobe/TraceLog.h"
 
 #include <gst/gst.h>
@@ -9,12 +10,6 @@
 #include <unordered_map>
 
 namespace {
-
-bool InitGStreamer()
-{
-    static const bool ok = gst_init_check(nullptr, nullptr, nullptr);
-    return ok;
-}
 
 std::string PluginFile(GstPluginFeature* feature)
 {
@@ -65,7 +60,7 @@ bool ParseVersionNumbers(const std::string& text, uint32_t& high, uint32_t& low)
 
 bool GetFileVersionNumbers(const std::string& file, uint32_t& high, uint32_t& low)
 {
-    if (file.empty() || !InitGStreamer())
+    if (file.empty() || !EnsureGStreamer())
         return false;
     GstPlugin* plugin = nullptr;
     bool ok = false;
@@ -86,7 +81,7 @@ bool GetFileVersionNumbers(const std::string& file, uint32_t& high, uint32_t& lo
 
 std::string FindFilterServerFile(const std::string& name, bool mediaObject)
 {
-    if (mediaObject || !InitGStreamer())
+    if (mediaObject || !EnsureGStreamer())
         return {};
     std::string file;
     GList* factories = gst_registry_get_feature_list(gst_registry_get(), GST_TYPE_ELEMENT_FACTORY);
@@ -104,7 +99,7 @@ std::string FindFilterServerFile(const std::string& name, bool mediaObject)
 void LogDirectShowFilters()
 {
     WriteTraceLine("Started function for enumeration Direct Show filters. line: %d", 238);
-    if (!InitGStreamer()) {
+    if (!EnsureGStreamer()) {
         WriteTraceLine("Error. Can not create ICreateDevEnum. line: %d", 243);
         AppendStatusText("Can not create interface for creating device enumerator");
         return;
