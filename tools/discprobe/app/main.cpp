@@ -10,6 +10,11 @@ public:
     bool OnInit() override
     {
         SetAppName("Cantivo video diagnostic tools");
+        return true;
+    }
+    // The run is one modal window; the program ends when it closes (exit code 0).
+    int OnRun() override
+    {
         ExtractTestClip();
         {
             CDiscprobeDlg dialog;
@@ -18,8 +23,7 @@ public:
             SetTopWindow(nullptr);
         }
         DeleteTestClip();
-        // The run is over once the window has closed.
-        return false;
+        return 0;
     }
 };
 
