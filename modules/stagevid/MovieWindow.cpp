@@ -1,5 +1,7 @@
 #include "modules/stagevid/MovieWindow.h"
 
+#include "modules/stagevid/EngineTrace.h"
+
 #include <chrono>
 #include <cmath>
 
@@ -401,6 +403,7 @@ HRESULT CMovieWindow::PlayMovie(LONG duration, const wxString& dllPath, LONG sub
     }
     if (!Mixer())
         return E_FAIL;
+    EngineTrace(wxString::Format("Starting playback with a fade of %d ms.", int(duration)));
     m_fade.WaitForFade(-1, false);
     CVMR9Subgraph* sources[2];
     {

@@ -3,6 +3,7 @@
 #include "modules/stagevid/CaptureSubgraph.h"
 #include "modules/stagevid/DibImage.h"
 #include "modules/stagevid/DvdSubgraph.h"
+#include "modules/stagevid/EngineTrace.h"
 
 #include <sys/stat.h>
 
@@ -156,13 +157,21 @@ HRESULT CMultigraphSession::AddSource(const wxString& path, DWORD* streamId)
     } else if (kind == SourceKind::Capture) {
         source = std::make_unique<CCaptureSubgraph>();
     } else {
-        if (!PathExists(path))
+        if (!PathExists(path)) {
+            EngineTrace("Error. Media file not found: " + path);
+            EngineStatus("Media file not found");
             return VFW_E_NOT_FOUND;
+        }
         source = std::make_unique<CVMR9Subgraph>();
     }
+    EngineTrace("Building the playback pipeline of " + path);
     const HRESULT hr = source->BuildAndRender(path, m_mixer.get());
-    if (FAILED(hr))
+    if (FAILED(hr)) {
+        EngineTrace(wxString::Format("Error. Can not build the playback pipeline. hr=0x%x", unsigned(hr)));
+        EngineStatus("Cannot play this media source");
         return hr;
+    }
+    EngineTrace(wxString::Format("Playback pipeline built, stream %u.", unsigned(source->StreamId())));
     *streamId = source->StreamId();
     std::lock_guard lock(m_listLock);
     m_sources.push_back(std::move(source));

@@ -1,0 +1,309 @@
+#include "tools/discprobe/DvdTestPlayer.h"
+
+#include "modules/discview/Player.h"
+#include "modules/stagevid/DvdSubgraph.h"
+#include "modules/stagevid/dvdreader/DvdReader.h"
+#include "tools/discprobe/FilterInventory.h"
+#include "tools/discprobe/TraceLog.h"
+
+#include <dvdnav/dvdnav.h>
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <gst/gst.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr HRESULT kDecoderNotFound = MakeHResult(0x8004027B);
+constexpr HRESULT kWrongState = MakeHResult(0x80040227);
+
+std::mutex g_seamLock;
+DvdTestMessageFn g_messageBox;
+std::vector<std::string> g_hidden;
+
+void ShowMessage(const wxString& text, const wxString& caption)
+{
+    DvdTestMessageFn show;
+    {
+        std::lock_guard lock(g_seamLock);
+        show = g_messageBox;
+    }
+    if (show)
+        show(text, caption);
+}
+
+bool ElementPresent(const std::string& name)
+{
+    {
+        std::lock_guard lock(g_seamLock);
+        if (std::find(g_hidden.begin(), g_hidden.end(), name) != g_hidden.end())
+            return false;
+    }
+    GstElementFactory* factory = gst_element_factory_find(name.c_str());
+    if (!factory)
+        return false;
+    gst_object_unref(factory);
+    return true;
+}
+
+void TraceStep(HRESULT hr, const std::string& step, const std::string& error = {})
+{
+    if (FAILED(hr))
+        WriteTraceText(wxString::Format("FAILED(hr=0x%x) in ", unsigned(hr)) + wxString::FromUTF8(step) + "\n" +
+                       wxString::FromUTF8(error));
+    else
+        WriteTraceText(wxString::FromUTF8(step) + "  Succeeded.");
+}
+
+} // namespace
+
+void SetDvdTestMessageBox(DvdTestMessageFn show)
+{
+    std::lock_guard lock(g_seamLock);
+    g_messageBox = std::move(show);
+}
+
+void SetHiddenDvdElements(std::vector<std::string> names)
+{
+    std::lock_guard lock(g_seamLock);
+    g_hidden = std::move(names);
+}
+
+const char* DvdTextTypeName(int type)
+{
+    static const struct {
+        int type;
+        const char* name;
+    } names[] = {
+        {0x01, "Struct_Volume"},     {0x02, "Struct_Title"},      {0x03, "Struct_ParentalID"},
+        {0x04, "Struct_Chapter"},    {0x05, "Struct_Cell"},       {0x10, "Stream_Audio"},
+        {0x11, "Stream_Sub-picture"}, {0x12, "Stream_Angle"},     {0x20, "Audio Channel"},
+        {0x30, "General_name"},      {0x31, "General_comments"},  {0x38, "Title_Series"},
+        {0x39, "Title_Movie"},       {0x3A, "Title_Video"},       {0x3B, "Title_Album"},
+        {0x3C, "Title_Song"},        {0x3F, "Title_Other"},       {0x40, "Title_Sub_Series"},
+        {0x41, "Title_Sub_Movie"},   {0x42, "Title_Sub_Video"},   {0x43, "Title_Sub_Album"},
+        {0x44, "Title_Sub_Song"},    {0x47, "Title_Sub_Other"},   {0x48, "Title_Orig_Series"},
+        {0x49, "Title_Orig_Movie"},  {0x4A, "Title_Orig_Video"},  {0x4B, "Title_Orig_Album"},
+        {0x4C, "Title_Orig_Song"},   {0x4F, "Title_Orig_Other"},
+    };
+    for (const auto& n : names)
+        if (n.type == type)
+            return n.name;
+    return "Unknown";
+}
+
+CDvdTestPlayer::CDvdTestPlayer() = default;
+
+CDvdTestPlayer::~CDvdTestPlayer()
+{
+    m_pPlayer.reset();
+    if (m_pDVDNav)
+        dvdnav_close(m_pDVDNav);
+}
+
+HRESULT CDvdTestPlayer::Initialize(IRenderTarget* video)
+{
+    if (m_pPlayer)
+        return kWrongState;
+    m_hwndVideo = video;
+    GError* error = nullptr;
+    if (!gst_init_check(nullptr, nullptr, &error)) {
+        WriteTraceLine("GStreamer not installed\n");
+        AppendStatusText("GStreamer is not installed");
+        TraceStep(E_FAIL, "gst_init_check(NULL, NULL, &error)",
+                  error ? std::string(g_quark_to_string(error->domain)) + ": " + error->message : std::string());
+        if (error)
+            g_error_free(error);
+        return E_FAIL;
+    }
+    WriteTraceLine("GStreamer %s installed\n", GStreamerVersionText().c_str());
+    m_pPlayer = std::make_unique<CPlayer>();
+    m_pPlayer->SetVideoWindow(m_hwndVideo);
+    TraceStep(S_OK, "m_pPlayer->SetVideoWindow(m_hwndVideo)");
+    return S_OK;
+}
+
+HRESULT CDvdTestPlayer::CheckDecoders()
+{
+    // The first alternative of a need names it in the texts.
+    std::vector<std::vector<std::string>> needs{{"appsrc"}};
+    needs.insert(needs.end(), DvdDecoderNeeds().begin(), DvdDecoderNeeds().end());
+    needs.push_back({"dvdspu"});
+    for (const auto& need : needs) {
+        auto found = std::find_if(need.begin(), need.end(), ElementPresent);
+        const std::string step = "gst_element_factory_find(\"" + (found != need.end() ? *found : need.front()) + "\")";
+        if (found == need.end()) {
+            TraceStep(kDecoderNotFound, step, "gst-core-error-quark: no element \"" + need.front() + "\"");
+            ShowMessage("DVD decoder is not installed\n(" + wxString::FromUTF8(need.front()) + ")",
+                        "Cannot initialize");
+            return kDecoderNotFound;
+        }
+        TraceStep(S_OK, step);
+    }
+    return S_OK;
+}
+
+HRESULT CDvdTestPlayer::CheckVideoConnection()
+{
+    if (!m_pPlayer)
+        return E_UNEXPECTED;
+    WriteTraceLine("Waiting for pictures in the video area {{");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_pictureTimeoutMs);
+    while (m_pPlayer->FramesPresented() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool shown = m_pPlayer->FramesPresented() > 0;
+    WriteTraceLine("Pictures handed to the video area: %llu", static_cast<unsigned long long>(m_pPlayer->FramesPresented()));
+    if (shown)
+        WriteTraceLine("Found a picture. The video area is connected.");
+    WriteTraceLine("Waiting for pictures in the video area }}");
+    return shown ? S_OK : E_FAIL;
+}
+
+HRESULT CDvdTestPlayer::OpenDvd(const wxString& path)
+{
+    if (path.empty())
+        return E_POINTER;
+    if (!m_pPlayer)
+        return E_UNEXPECTED;
+    m_wcPath = path.Left(260);
+    m_opened = false;
+
+    // The elements the chain needs; a missing one means nothing can be rendered.
+    const bool decoders = SUCCEEDED(CheckDecoders());
+
+    const wxString source = ResolveDvdSource(m_wcPath);
+    TraceStep(source.empty() ? E_FAIL : S_OK, "ResolveDvdSource(\"" + std::string(m_wcPath.utf8_str()) + "\")",
+              "no optical drive holds a readable disc");
+    if (source.empty()) {
+        AppendStatusText("DVD Navigator not found");
+        return E_FAIL;
+    }
+    m_source = std::string(source.utf8_str());
+    if (m_pDVDNav) {
+        dvdnav_close(m_pDVDNav);
+        m_pDVDNav = nullptr;
+    }
+    const bool navOk = dvdnav_open(&m_pDVDNav, m_source.c_str()) == DVDNAV_STATUS_OK;
+    TraceStep(navOk ? S_OK : E_FAIL, "dvdnav_open(&m_pDVDNav, \"" + m_source + "\")",
+              "libdvdnav cannot read the disc's navigation data");
+    if (!navOk) {
+        m_pDVDNav = nullptr;
+        AppendStatusText("Cannot find interface for navigating and playing DVD-Video titles");
+        return E_FAIL;
+    }
+    WriteTraceText("DVD Info. DVD root directory. " + wxString::FromUTF8(m_source) + " ");
+
+    if (decoders) {
+        m_pPlayer->RenderDvd(source);
+        const HRESULT hr = m_pPlayer->HasDisc() ? S_OK : E_FAIL;
+        TraceStep(hr, "m_pPlayer->RenderDvd(\"" + m_source + "\")",
+                  "appsrc ! mpegpsdemux ! decoders ! dvdspu: the pipeline could not be built");
+        if (FAILED(hr)) {
+            WriteTraceLine("Rendering DVD Failed. hr = %d (%s)", int(hr), "the pipeline could not be built");
+            AppendStatusText("Rendering DVD Failed");
+        } else {
+            TraceStep(m_pPlayer->Play(), "m_pPlayer->Play()");
+        }
+    }
+
+    const HRESULT connected = decoders ? CheckVideoConnection() : E_FAIL;
+    if (FAILED(connected)) {
+        WriteTraceLine("CheckVMRConnection returned hr = %d", int(connected));
+        WriteTraceLine("Error. Can not play this DVD. Try some other source.");
+        AppendStatusText("Cannot play this DVD. Try some other source");
+        ShowMessage("Cannot play this DVD.\r\nTry some other source.", "Error");
+        m_pPlayer->Close();
+        return connected;
+    }
+    m_opened = true;
+    return S_OK;
+}
+
+HRESULT CDvdTestPlayer::Run()
+{
+    if (!m_pPlayer || !m_opened)
+        return E_UNEXPECTED;
+    const HRESULT hr = m_pPlayer->Play();
+    TraceStep(hr, "m_pPlayer->Play()");
+    return hr;
+}
+
+int CDvdTestPlayer::GetTitleCount()
+{
+    m_titles.clear();
+    int32_t count = 0;
+    if (m_pDVDNav && dvdnav_get_number_of_titles(m_pDVDNav, &count) == DVDNAV_STATUS_OK)
+        for (int32_t i = 1; i <= count; ++i)
+            m_titles.push_back(wxString::Format("Title %02d", int(i)).ToStdString());
+    return int(m_titles.size());
+}
+
+int CDvdTestPlayer::GetChapterCount()
+{
+    m_chapters.clear();
+    int32_t parts = 0;
+    const int32_t title = m_pPlayer ? int32_t(m_pPlayer->Title()) : 0;
+    if (m_pDVDNav && title > 0 && dvdnav_get_number_of_parts(m_pDVDNav, title, &parts) == DVDNAV_STATUS_OK)
+        for (int32_t i = 1; i <= parts; ++i)
+            m_chapters.push_back(wxString::Format("Chapter %02d", int(i)).ToStdString());
+    return int(m_chapters.size());
+}
+
+wxString CDvdTestPlayer::GetTitleName(int index)
+{
+    return index >= 0 && size_t(index) < m_titles.size() ? wxString(m_titles[size_t(index)]) : wxString();
+}
+
+wxString CDvdTestPlayer::GetChapterName(int index)
+{
+    return index >= 0 && size_t(index) < m_chapters.size() ? wxString(m_chapters[size_t(index)]) : wxString();
+}
+
+void CDvdTestPlayer::PlayTitle(int title)
+{
+    if (m_pPlayer && m_opened)
+        m_pPlayer->PlayTitle(title);
+}
+
+void CDvdTestPlayer::PlayChapter(int chapter)
+{
+    if (m_pPlayer && m_opened)
+        m_pPlayer->PlayChapterInTitle(LONG(m_pPlayer->Title()), chapter);
+}
+
+bool CDvdTestPlayer::DumpDvdText()
+{
+    // The disc's text data lies in the video manager; libdvdread gives the language units
+    // and the disc name, not the single strings.
+    int languages = 0;
+    std::string discName;
+    if (!m_source.empty()) {
+        if (dvd_reader_t* dvd = DVDOpen(m_source.c_str())) {
+            if (ifo_handle_t* vmg = ifoOpen(dvd, 0)) {
+                if (ifoRead_TXTDT_MGI(vmg) && vmg->txtdt_mgi) {
+                    languages = vmg->txtdt_mgi->nr_of_language_units;
+                    discName.assign(vmg->txtdt_mgi->disc_name, strnlen(vmg->txtdt_mgi->disc_name, 12));
+                }
+                ifoClose(vmg);
+            }
+            DVDClose(dvd);
+        }
+    }
+    WriteTraceLine("DVD Text. GetDVDTextNumberOfLanguages return  %d:", languages);
+    if (languages == 0) {
+        WriteTraceLine("There is no text on this disc");
+        AppendStatusText("There is no text on this disc");
+        return false;
+    }
+    for (int i = 0; i < languages; ++i) {
+        WriteTraceLine("DVD Text for language number %d:", i);
+        WriteTraceText("DVD Text:");
+        WriteTraceText(wxString(DvdTextTypeName(0x30)) + "Type id" + wxString::Format("%d", 0x30) + " " +
+                       wxString::FromUTF8(discName) + "\n");
+    }
+    return true;
+}

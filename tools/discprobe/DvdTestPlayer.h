@@ -1,0 +1,67 @@
+// A verbose DVD test: plays a disc through the video module's DVD chain (libdvdnav
+// feeding the programme-stream demuxer, the decoders and the subpicture overlay) into
+// the tool's video area, tracing every step to the log so that a failing set-up can be
+// found step by step. Steps are traced as "FAILED(hr=0x%x) in <step>\n<error>" or
+// "<step>  Succeeded.".
+#pragma once
+
+#include "modules/stagevid/StagevidInterfaces.h"
+
+#include <wx/string.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CPlayer;
+typedef struct dvdnav_s dvdnav_t;
+
+// Shows a message (text, caption): the tool's window installs its message box, tests
+// answer it; without one nothing is shown.
+using DvdTestMessageFn = std::function<void(const wxString&, const wxString&)>;
+void SetDvdTestMessageBox(DvdTestMessageFn show);
+// Element factories the test treats as absent (tests); empty shows them all.
+void SetHiddenDvdElements(std::vector<std::string> names);
+
+// The name of a DVD text type ("Struct_Volume", "General_name", ... "Unknown").
+const char* DvdTextTypeName(int type);
+
+class CDvdTestPlayer {
+public:
+    CDvdTestPlayer();
+    virtual ~CDvdTestPlayer();
+    CDvdTestPlayer(const CDvdTestPlayer&) = delete;
+    CDvdTestPlayer& operator=(const CDvdTestPlayer&) = delete;
+
+    // Reports the GStreamer version and binds the video area; VFW_E_WRONG_STATE when
+    // already bound.
+    HRESULT Initialize(IRenderTarget* video);
+    // "DVD" opens the first drive with a disc; anything else is a device or folder.
+    virtual HRESULT OpenDvd(const wxString& path);
+    virtual HRESULT Run();
+    virtual int GetTitleCount();
+    virtual int GetChapterCount();
+    virtual wxString GetTitleName(int index);
+    virtual wxString GetChapterName(int index);
+    virtual void PlayTitle(int title);
+    virtual void PlayChapter(int chapter);
+    bool DumpDvdText();
+
+    // How long OpenDvd waits for the first picture (tests shorten it).
+    void SetPictureTimeout(int ms) { m_pictureTimeoutMs = ms; }
+
+private:
+    HRESULT CheckDecoders();
+    HRESULT CheckVideoConnection();
+
+    IRenderTarget* m_hwndVideo = nullptr;
+    std::unique_ptr<CPlayer> m_pPlayer;
+    dvdnav_t* m_pDVDNav = nullptr;
+    wxString m_wcPath;
+    std::string m_source;
+    std::vector<std::string> m_titles;
+    std::vector<std::string> m_chapters;
+    bool m_opened = false;
+    int m_pictureTimeoutMs = 8000;
+};

@@ -1,0 +1,67 @@
+// The diagnostic tool's window: a video area, a status box and the buttons that play the
+// built-in test clip, a live capture device or a DVD, each tracing what it does.
+#pragma once
+
+#include "modules/stagevid/MovieWindow.h"
+
+#include <wx/dialog.h>
+
+#include <memory>
+
+class CDvdTestPlayer;
+class CWindowRenderTarget;
+class wxListView;
+class wxTextCtrl;
+
+enum {
+    IDC_DISCPROBE_VIDEO = 1000,
+    IDC_DISCPROBE_PLAY_DVD = 1001,
+    IDC_DISCPROBE_PLAY_CLIP = 1002,
+    IDC_DISCPROBE_STATUS = 1005,
+    IDC_DISCPROBE_VIDEO_FEED = 1008,
+    IDC_DISCPROBE_DEVICES = 1009,
+    IDM_ABOUTBOX = 16,
+};
+
+// The capture device chooser: the video inputs by display name.
+class CSelectDevice : public wxDialog {
+public:
+    CSelectDevice(wxString* result, wxWindow* parent);
+    static void EnumVideoDevices(wxArrayString& names);
+
+private:
+    void OnInitDialog();
+    void OnOK(wxCommandEvent& event);
+
+    wxString* m_result;
+    wxListView* m_list = nullptr;
+};
+
+class CDiscprobeDlg : public wxDialog, private IMovieWindowOwner {
+public:
+    // Runs the element inventory into the log before the window is shown.
+    explicit CDiscprobeDlg(wxWindow* parent = nullptr);
+    ~CDiscprobeDlg() override;
+
+    void PlayMedia(const wxString& path);
+    void OnPlayClip(wxCommandEvent& event);
+    void OnVideoFeed(wxCommandEvent& event);
+    void OnPlayDvd(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+
+    // Appends a line to the status box (the first without a line break before it).
+    void AppendStatus(const wxString& text);
+    CWindowRenderTarget* VideoArea() const { return m_video; }
+    wxTextCtrl* StatusBox() const { return m_status; }
+    CDvdTestPlayer* DvdPlayer() const { return m_dvd.get(); }
+    CMovieWindow* ClipPlayer() const { return m_movie.get(); }
+
+private:
+    void RequestPump() override;
+    void DeletePlayers();
+
+    CWindowRenderTarget* m_video = nullptr;
+    wxTextCtrl* m_status = nullptr;
+    std::unique_ptr<CMovieWindow> m_movie;
+    std::unique_ptr<CDvdTestPlayer> m_dvd;
+};
