@@ -28,6 +28,7 @@
 #include <wx/aui/auibar.h>
 #include <wx/bmpcbox.h>
 #include <wx/combobox.h>
+#include <wx/file.h>
 #include <wx/menu.h>
 
 using namespace scriptviewtest;
@@ -356,4 +357,74 @@ TEST_F(CueBoxBarsTest, TheTitleComboRenamesTheCopyAndTheDefaultNameGoesBack)
     box->CommitTitle();
     Settle();
     EXPECT_EQ(box->GetCopy()->CueNameType, 0) << "the default name sets the name type back";
+}
+
+TEST_F(CueBoxBarsTest, TheContentBarCommandsReachTheBox)
+{
+    const wxString folder = wxString::FromUTF8(testsupport::MakeTempDir("bars"));
+    const wxString sound = Paths::Join(folder, "organ.wav");
+    ASSERT_TRUE(wxFile().Create(sound, true));
+    CLyricItem* song = Song(1);
+    for (CVerse& page : song->Slides) {
+        page.Soundtrack.SourceType = kSourceFile;
+        page.Soundtrack.Path = sound;
+    }
+    std::vector<std::pair<wxString, int>> edited;
+    GetContentBarHooks().canEditExternally = [](const wxString&, int cueType) { return cueType == CueTypeSound; };
+    GetContentBarHooks().editExternally = [&edited](const wxString& path, int cueType) {
+        edited.emplace_back(path, cueType);
+    };
+    Open(song, PageSoundtrack);
+    CCueBoxBars& bars = Bars();
+    ASSERT_NE(bars.GetPageBar(), nullptr);
+    EXPECT_TRUE(bars.IsCommandEnabled(kBarEdit));
+    EXPECT_TRUE(bars.IsCommandEnabled(kBarRefresh));
+    EXPECT_FALSE(bars.IsCommandEnabled(kBarSaveSong)) << "the song is saved from the Foreground page's bar";
+
+    // The bar's button goes up to the box.
+    wxCommandEvent edit(wxEVT_MENU, kBarEdit);
+    edit.SetEventObject(bars.GetPageBar()->GetToolBar());
+    bars.GetPageBar()->GetToolBar()->GetEventHandler()->ProcessEvent(edit);
+    ASSERT_EQ(edited.size(), 1u);
+    EXPECT_EQ(edited[0].first, sound);
+    EXPECT_EQ(edited[0].second, CueTypeSound);
+
+    bars.RunCommand(kBarRefresh);
+    Settle();
+    EXPECT_FALSE(box->IsModified()) << "reloading the file is no edit";
+
+    wxRemoveFile(sound);
+    EXPECT_FALSE(bars.IsCommandEnabled(kBarRefresh)) << "a missing file cannot be reloaded";
+
+    Select(PageForeground);
+    EXPECT_TRUE(Bars().IsCommandEnabled(kBarSaveSong));
+    EXPECT_TRUE(Bars().IsCommandEnabled(kBarSaveSongAs));
+    EXPECT_FALSE(Bars().IsCommandEnabled(kBarSyncData)) << "no sync-service link";
+    static_cast<CLyricItem*>(box->GetCopy())->SynchoraSongGUID = "guid";
+    bool unlinked = false;
+    GetContentBarHooks().syncLinkDialog = [&unlinked](CLyricItem&) { return unlinked = true; };
+    ASSERT_TRUE(Bars().IsCommandEnabled(kBarSyncData));
+    Bars().RunCommand(kBarSyncData);
+    EXPECT_TRUE(unlinked);
+    EXPECT_TRUE(static_cast<CLyricItem*>(box->GetCopy())->SynchoraSongGUID.empty());
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_EQ(song->SynchoraSongGUID, wxString()) << "the opened cue had no link";
+    GetContentBarHooks() = ContentBarHooks{};
+}
+
+TEST_F(CueBoxBarsTest, ATypedPassageIsLoadedAndTheSameOneLeavesTheCue)
+{
+    InstallTestBible();
+    CBibleItem* cue = Passage(1, 3, 16, 3, 18);
+    Open(cue, PageForeground);
+    auto* copy = static_cast<CBibleItem*>(box->GetCopy());
+    EXPECT_FALSE(Bars().TakeTypedPassage(copy->FormatReference(23, false))) << "the passage shown already";
+    EXPECT_FALSE(Bars().TakeTypedPassage(wxString()));
+    EXPECT_EQ(copy->FirstVerse, 16);
+    EXPECT_FALSE(box->IsModified());
+    ASSERT_TRUE(Bars().TakeTypedPassage("John 4:1-3"));
+    Settle();
+    EXPECT_EQ(copy->FirstChapter, 4);
+    EXPECT_EQ(copy->LastVerse, 3);
+    EXPECT_TRUE(box->IsModified());
 }
