@@ -109,8 +109,9 @@ struct CueBoxBarsTest : ScriptViewTest {
         return count;
     }
 
-    // A small Bible: John 3 and 4, each verse's text naming it.
-    void InstallTestBible()
+    // A small Bible: John 3 and 4, each verse's text naming it; with `other`, a second
+    // version holding only Genesis 1.
+    void InstallTestBible(bool other = false)
     {
         const wxString library = wxString::FromUTF8(testsupport::MakeTempDir("bibles"));
         SetBibleLibraryFolder(library);
@@ -124,9 +125,17 @@ struct CueBoxBarsTest : ScriptViewTest {
                 w.AddVerse(303, 4, v, wxString::Format("Samaria 4:%d", v));
             ASSERT_TRUE(w.Commit()) << w.GetError();
         }
+        if (other) {
+            CBibleDatabaseWriter w(Paths::Join(library, "other.msb"), "Other Bible", "OB", false, true);
+            ASSERT_TRUE(w.IsOk()) << w.GetError();
+            w.AddBook(100, "Genesis", 1);
+            for (int v = 1; v <= 31; ++v)
+                w.AddVerse(100, 1, v, wxString::Format("In the beginning 1:%d", v));
+            ASSERT_TRUE(w.Commit()) << w.GetError();
+        }
         CProfileFile profile(Paths::Join(wxString::FromUTF8(testsupport::MakeTempDir("profile")), "settings.ini"));
         LoadBibleVersions(library, profile, "Bibles");
-        ASSERT_EQ(GetBibleVersions()->size(), 1u);
+        ASSERT_EQ(GetBibleVersions()->size(), other ? 2u : 1u);
     }
 
     CBibleItem* Passage(int32_t uid, int firstChapter, int firstVerse, int lastChapter, int lastVerse)
@@ -427,4 +436,26 @@ TEST_F(CueBoxBarsTest, ATypedPassageIsLoadedAndTheSameOneLeavesTheCue)
     EXPECT_EQ(copy->FirstChapter, 4);
     EXPECT_EQ(copy->LastVerse, 3);
     EXPECT_TRUE(box->IsModified());
+}
+
+TEST_F(CueBoxBarsTest, AnotherVersionTakesItsFirstBookWhenTheBookIsMissing)
+{
+    InstallTestBible(true);
+    CBibleItem* cue = Passage(1, 3, 16, 3, 18);
+    Open(cue, PageForeground);
+    CBibleVersionComboBox* versions = Bars().GetVersionCombo();
+    ASSERT_NE(versions, nullptr);
+    const int other = versions->FindString("Other Bible", true);
+    ASSERT_NE(other, wxNOT_FOUND);
+    versions->SetSelection(other);
+    Bars().OnVersionChosen();
+    Settle();
+    auto* copy = static_cast<CBibleItem*>(box->GetCopy());
+    EXPECT_EQ(copy->Version, "Other Bible");
+    EXPECT_EQ(copy->BookNumber, 100) << "John is not in that version: its first book";
+    EXPECT_EQ(copy->FirstChapter, 1) << "the range is clamped to the book";
+    EXPECT_EQ(copy->FirstVerse, 16);
+    EXPECT_EQ(copy->LastVerse, 18);
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_EQ(cue->Version, "Test Bible");
 }
