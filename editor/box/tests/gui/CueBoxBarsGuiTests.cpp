@@ -288,6 +288,13 @@ TEST_F(CueBoxBarsTest, ATextCueGetsTheTextBarAndOtherCuesNone)
     EXPECT_EQ(box->GetCopy()->GetPageCount(), 1);
     EXPECT_TRUE(box->IsModified());
     EXPECT_FALSE(bar->IsCommandEnabled(CObjectBarText::kRemove)) << "the only page stays";
+
+    // "Add": the preview's editing window puts a page after the current one.
+    box->GetViews()->Refresh();
+    Settle();
+    bar->RunCommand(CObjectBarText::kAdd);
+    Settle();
+    EXPECT_EQ(box->GetCopy()->GetPageCount(), 2);
 }
 
 TEST_F(CueBoxBarsTest, TheBibleBarAddsTheNeighbourVersesWithTheirTextAsTips)
@@ -458,4 +465,38 @@ TEST_F(CueBoxBarsTest, AnotherVersionTakesItsFirstBookWhenTheBookIsMissing)
     EXPECT_EQ(copy->LastVerse, 18);
     EXPECT_TRUE(box->IsModified());
     EXPECT_EQ(cue->Version, "Test Bible");
+}
+
+TEST_F(CueBoxBarsTest, DeleteStanzaAsksFirstAndCancelChangesNothing)
+{
+    CLyricItem* song = Song(1);
+    Open(song, PageForeground);
+    auto* bar = dynamic_cast<CObjectBarLyric*>(Bars().GetObjectBar());
+    ASSERT_NE(bar, nullptr);
+    auto* copy = static_cast<CLyricItem*>(box->GetCopy());
+    copy->CurrentPage = 2;   // the chorus
+    ASSERT_TRUE(bar->IsCommandEnabled(kLyricDelete));
+
+    MessageBoxTestMode::QueueAnswer(IDCANCEL);
+    bar->RunCommand(kLyricDelete);
+    Settle();
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Delete current stanza from the content and play order?");
+    EXPECT_EQ(copy->Content.size(), 2u);
+    EXPECT_EQ(copy->GetPageCount(), 3);
+    EXPECT_FALSE(box->IsModified()) << "a cancelled question sends no notification";
+
+    MessageBoxTestMode::QueueAnswer(IDOK);
+    bar->RunCommand(kLyricDelete);
+    Settle();
+    EXPECT_EQ(copy->Content.size(), 1u);
+    EXPECT_EQ(copy->GetPageCount(), 2);
+    EXPECT_EQ(copy->CurrentPage, 1) << "past the end: the last page";
+    EXPECT_TRUE(box->IsModified());
+
+    // A title page goes after the last page.
+    bar->RunCommand(kLyricTitle);
+    Settle();
+    ASSERT_EQ(copy->GetPageCount(), 3);
+    EXPECT_EQ(copy->Slides[2].SlideType, SlideTitle);
 }
