@@ -51,6 +51,20 @@ CVerse PageSlide(const CVerseArray& old, int oldIndex, const CBibleVerseSlide& s
     return page;
 }
 
+// The version, book and verse range of the passage.
+void CopyPassageReference(const CBiblePassage& passage, CBibleItem& cue)
+{
+    cue.Version = passage.Version;
+    cue.Abbreviation = passage.Abbrev;
+    cue.Book = passage.Book;
+    cue.BookNumber = static_cast<int16_t>(passage.BookNumber);
+    cue.FirstChapter = passage.FirstChapter;
+    cue.LastChapter = passage.LastChapter;
+    cue.FirstVerse = passage.FirstVerse;
+    cue.LastVerse = passage.LastVerse;
+    cue.PageRange = passage.PageRange;
+}
+
 } // namespace
 
 void CopyPassageToCue(const CBiblePassage& passage, CBibleItem& cue)
@@ -71,15 +85,7 @@ void CopyPassageToCue(const CBiblePassage& passage, CBibleItem& cue)
     }
     slides.NumberTitleAndBlankPages();
     cue.Slides = slides;
-    cue.Version = passage.Version;
-    cue.Abbreviation = passage.Abbrev;
-    cue.Book = passage.Book;
-    cue.BookNumber = static_cast<int16_t>(passage.BookNumber);
-    cue.FirstChapter = passage.FirstChapter;
-    cue.LastChapter = passage.LastChapter;
-    cue.FirstVerse = passage.FirstVerse;
-    cue.LastVerse = passage.LastVerse;
-    cue.PageRange = passage.PageRange;
+    CopyPassageReference(passage, cue);
     cue.CurrentPage = passage.currentPage;
 }
 
@@ -124,6 +130,31 @@ bool LoadBibleCuePassage(CBibleItem& cue, const wxString& version, const wxStrin
 {
     return LoadBibleCuePassageByNumber(cue, version, BookNumberInVersion(version, book, cue.BookNumber),
                                        firstChapter, lastChapter, firstVerse, lastVerse, reload);
+}
+
+int AddBibleCueVerse(CBibleItem& cue, const wxString& version, int bookNumber, int chapter, int verse, bool atEnd)
+{
+    CBiblePassage passage = PassageOfCue(cue);
+    passage.Version = cue.Version;
+    const size_t before = passage.slides.size();
+    int index = AddBibleVerse(passage, version, bookNumber, chapter, verse, atEnd);
+    if (index < 0 || passage.slides.size() != before + 1)
+        return -1;
+    // The pages already there keep their own settings: only the new verse is made.
+    const CBibleVerseSlide& added = passage.slides[static_cast<size_t>(index)];
+    CVerse page(added.chapter, added.verse, added.startVerseOffset, added.text, added.sub);
+    page.PageNumber = added.pageNumber;
+    page.Background.SetSourceType(kSourceInheritCue);
+    cue.Slides.InsertAt(index, page);
+    CopyPassageReference(passage, cue);
+    cue.SetTitle(cue.GetDefaultName());
+    if (cue.SplitMode == SplitOneVersePerPage) {
+        cue.ReformatPages(index, index);
+        cue.UseSmallestFontSize();
+    } else {
+        cue.PaginateStanza(index, 2, cue.SplitMode);
+    }
+    return index;
 }
 
 std::unique_ptr<CBibleItem> CreateItemFromExcerpt(const CExcerpt& excerpt, const wxString& version,

@@ -29,6 +29,12 @@ bool LoadBibleCuePassage(CBibleItem& cue, const wxString& version, const wxStrin
 bool LoadBibleCuePassageByNumber(CBibleItem& cue, const wxString& version, int bookNumber, int firstChapter,
                                  int lastChapter, int firstVerse, int lastVerse, bool reload);
 
+// Adds one verse of the version to the cue, after its last slide (atEnd) or before its
+// first verse; the new page's index, or -1 (the cue unchanged) when the version or the
+// verse is not there. The cue takes the default name of its longer passage and the new
+// page is laid out like the others.
+int AddBibleCueVerse(CBibleItem& cue, const wxString& version, int bookNumber, int chapter, int verse, bool atEnd);
+
 // A new Bible cue for a search hit: the named template, then the hit's verse of the
 // version.
 std::unique_ptr<CBibleItem> CreateItemFromExcerpt(const CExcerpt& excerpt, const wxString& version,

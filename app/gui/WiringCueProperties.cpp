@@ -2,6 +2,7 @@
 
 #include "app/AppOptions.h"
 #include "app/CueChangeRecord.h"
+#include "app/OutsideEditors.h"
 #include "app/RecentLists.h"
 #include "app/Services.h"
 #include "app/gui/QuilletApp.h"
@@ -107,6 +108,14 @@ void InstallCuePropertiesConnections()
         record->SourceType = sourceType;
         ApplyTextUndoRecord(cue, std::move(record));
     };
+    // The bars' Edit button: the program the options name for the file's kind.
+    bars.canEditExternally = [](const wxString& path, int cueType) {
+        if (cueType == CueTypeText)
+            return true;
+        const EditorKind kind = ChooseEditorForFile(path, cueType);
+        return kind != EditorKind::None && !GetEditorProgram(GetAppOptions(), kind).empty();
+    };
+    bars.editExternally = [](const wxString& path, int cueType) { wxGetApp().EditFileExternally(path, cueType); };
     CFrameHooks& frame = GetFrameHooks();
     frame.scriptViewCreated = &ConnectScriptView;
     frame.editPaneCue = [](wxWindow* pane, CMainItem& cue) { return ShowPaneCueInBox(TheCuePropertiesBox(), pane, cue); };

@@ -2,6 +2,8 @@
 
 #include "base/GlobalHelpers.h"
 #include "model/BibleItem.h"
+#include "model/KeyItem.h"
+#include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "model/TimeTriggerSet.h"
 
@@ -16,6 +18,9 @@ namespace {
 constexpr unsigned kCueHeader = 51835;        // "Cue"
 constexpr unsigned kMultipleSoundtrack = 681; // "(multiple)"
 constexpr unsigned kNone = 41802;             // "(none)"
+constexpr unsigned kCueEditorCaption = 41784; // " Cue Editor: %s %s"
+constexpr unsigned kMultipleCueEditor = 907, kCountdownClock = 241, kKeyedMessenger = 50239;
+constexpr unsigned kSourceCues = 6960, kSourceSongs = 41793, kSourceBibles = 41790, kSourceText = 41797;
 
 const CVerseArray* SlidesOf(const CMainItem& cue)
 {
@@ -374,4 +379,61 @@ bool IsBrowsableAddress(const wxString& address)
         return wxFileName::FileExists(path);
     }
     return wxFileName(address).IsAbsolute() && wxFileName::FileExists(address);
+}
+
+// ---------------------------------------------------------------- caption and icon
+
+wxString CueBoxCaption(const CMainItem* cue, bool multiple, CueBoxSource source, const wxString& product)
+{
+    if (multiple)
+        return LoadResString(kMultipleCueEditor);
+    const wxString format = LoadResString(kCueEditorCaption);
+    if (!cue)
+        return wxString::Format(format, wxString(), wxString());
+    const int type = cue->GetCueType();
+    if (type == CueTypeKey) {
+        const bool clock = static_cast<const CKeyItem*>(cue)->ClockType != 0;
+        return wxString::Format(format, LoadResString(clock ? kCountdownClock : kKeyedMessenger), product);
+    }
+    wxString name = cue->HasSubItems() ? cue->Title : cue->GetName();
+    if (type == CueTypeLyric) {
+        name += " (" + static_cast<const CLyricItem*>(cue)->SongID + ")";
+    } else if (cue->IsMediaItem() && !cue->IsTextItem()) {
+        const CMediaData& foreground = static_cast<const CMediaItem*>(cue)->Foreground;
+        if (foreground.SourceType == kSourceFile && !foreground.Path.empty())
+            name += " - " + wxFileName(foreground.Path).GetFullName();
+    }
+    unsigned label = 0;
+    switch (source) {
+    case CueBoxSource::Cues: label = kSourceCues; break;
+    case CueBoxSource::QuickSongs: label = type == CueTypeLyric ? kSourceSongs : 0u; break;
+    case CueBoxSource::QuickBibles: label = type == CueTypeBible ? kSourceBibles : 0u; break;
+    case CueBoxSource::QuickText: label = type == CueTypeText ? kSourceText : 0u; break;
+    default: break;
+    }
+    return wxString::Format(format, name, label ? LoadResString(label) : wxString());
+}
+
+int CueTypeIconId(const CMainItem* cue, int openedIconType, bool multiple)
+{
+    if (!cue || multiple)
+        return 128;
+    switch (cue->GetCueType()) {
+    case CueTypeText: return 314;
+    case CueTypeBible: return 149;
+    case CueTypeImage: return 34969;
+    case CueTypeVideo:
+        return openedIconType == CueTypeDvdIcon ? 318 : openedIconType == CueTypeCaptureIcon ? 319 : 151;
+    case CueTypeSound: return 673;
+    case CueTypeLyric: return 146;
+    case CueTypeComment: return 153;
+    case CueTypeScriptControl: return 156;
+    case CueTypeAnimation: return 154;
+    case CueTypePowerPoint: return 155;
+    case CueTypeWeb: return 235;
+    case CueTypeSoundControl: return 323;
+    case CueTypeKey: return 701;
+    case CueTypePDF: return 279;
+    default: return 128;
+    }
 }

@@ -82,3 +82,16 @@ bool AcceptsDroppedFile(int pageKind, int copyCueType, int fileCueType);
 // Whether an address may go to the desktop's browser: http and https addresses, or a
 // local file that exists.
 bool IsBrowsableAddress(const wxString& address);
+
+// ---------------------------------------------------------------- caption and icon
+
+// The window the box follows, for the second part of its caption.
+enum class CueBoxSource { Other, Cues, QuickSongs, QuickBibles, QuickText };
+// " Cue Editor: <name> <source>": the cue's name (a lyric cue with its song id, another
+// media cue that is no text cue with its file name), then the source's label when the
+// cue suits it; a key cue names its kind and the product; a multiple selection has a
+// caption of its own.
+wxString CueBoxCaption(const CMainItem* cue, bool multiple, CueBoxSource source, const wxString& product);
+// The icon of the cue's type beside the title combo (the opened cue's icon type tells
+// DVD and capture videos apart).
+int CueTypeIconId(const CMainItem* cue, int openedIconType, bool multiple);

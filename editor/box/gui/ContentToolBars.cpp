@@ -14,10 +14,12 @@
 #include "model/MediaLocation.h"
 #include "model/MissingMedia.h"
 #include "model/MediaItem.h"
+#include "model/TimeTriggerSet.h"
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/combobox.h>
+#include <wx/filename.h>
 #include <wx/statbmp.h>
 
 namespace {
@@ -35,6 +37,12 @@ enum : unsigned {
     kTipEditBackground = 66013, kTipEditSound = 66014, kTipRefresh = 66015, kTipSaveSong = 66016,
     kTipSaveSongAs = 66017, kTipSaveWebAs = 66018, kTipSyncData = 66019,
 };
+// The control bar's time-trigger controls.
+enum : int {
+    kTriggerReference = 30067, kTriggerRecordButton = 30063, kTriggerClearButton = 30060, kTriggerConvertButton = 30070,
+};
+constexpr unsigned kTipReference = 60071, kTipRecord = 60046, kTipClearGrid = 60073, kTipConvert = 60249;
+constexpr unsigned kTimerLabel = 67720;   // "Timer"
 constexpr unsigned kTipSelectSlideshow = 33053, kTipSelectPdf = 39934, kTipSelectAnimation = 32886,
                    kTipSelectBackground = 32889, kTipSelectSound = 32841;
 
@@ -47,6 +55,10 @@ wxBitmap ButtonArt(int command)
     case kBarRefresh: return wxArtProvider::GetBitmap(wxART_REFRESH, wxART_TOOLBAR, size);
     case kBarSaveSong: return wxArtProvider::GetBitmap(wxART_FILE_SAVE, wxART_TOOLBAR, size);
     case kBarSaveSongAs: return wxArtProvider::GetBitmap(wxART_FILE_SAVE_AS, wxART_TOOLBAR, size);
+    case kBarControlHelp: return wxArtProvider::GetBitmap(wxART_HELP, wxART_TOOLBAR, size);
+    case kTriggerRecordButton: return wxArtProvider::GetBitmap(wxART_TICK_MARK, wxART_TOOLBAR, size);
+    case kTriggerClearButton: return wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR, size);
+    case kTriggerConvertButton: return wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size);
     default: return wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_TOOLBAR, size);
     }
 }
@@ -515,16 +527,92 @@ CContentToolBarControl::CContentToolBarControl(wxWindow* parent, CueEditContext*
     : CBaseBar(parent), m_context(context), m_kind(kind)
 {
     m_bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+    m_bar->SetToolBitmapSize(wxSize(ScaleByDpi(16), ScaleByDpi(16)));
+    AddKindControls();
+    m_bar->Realize();
+    AddRow(m_bar);
+    SetReady();
+    // The help button stays disabled.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, kBarControlHelp);
+    FillKindCombo();
+}
+
+void CContentToolBarControl::AddKindControls()
+{
     if (m_kind == 2)
         m_bar->AddLabel(kBarLabel, LoadResString(232) + ":");
     m_kinds = new wxComboBox(m_bar, wxID_ANY, wxString(), wxDefaultPosition, wxSize(ScaleByDpi(kPathWidth), -1), 0,
                              nullptr, wxCB_READONLY);
     m_bar->AddControl(m_kinds);
-    m_bar->Realize();
-    AddRow(m_bar);
-    SetReady();
+    if (m_kind != 2)
+        m_bar->AddTool(kBarControlHelp, wxString(), ButtonArt(kBarControlHelp));
     m_kinds->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnKindChosen(); });
+}
+
+void CContentToolBarControl::ShowTriggerControls(bool show)
+{
+    if (m_kind == 2 || show == AreTriggerControlsShown())
+        return;
+    // A tool bar cannot hide a tool: it is built again with or without them.
+    const int kind = m_kinds->GetSelection();
+    // Clearing the tool bar leaves its controls' windows: they go first.
+    m_kinds->Destroy();
+    if (m_reference)
+        m_reference->Destroy();
+    m_bar->Clear();
+    m_reference = nullptr;
+    AddKindControls();
+    if (show) {
+        m_reference = new wxComboBox(m_bar, kTriggerReference, wxString(), wxDefaultPosition,
+                                     wxSize(ScaleByDpi(kPathWidth), -1), 0, nullptr, wxCB_READONLY);
+        m_reference->SetToolTip(LoadResString(kTipReference));
+        m_bar->AddControl(m_reference);
+        m_bar->AddSeparator();
+        m_bar->AddTool(kTriggerRecordButton, wxString(), ButtonArt(kTriggerRecordButton), LoadResString(kTipRecord));
+        m_bar->AddSeparator();
+        m_bar->AddTool(kTriggerClearButton, wxString(), ButtonArt(kTriggerClearButton), LoadResString(kTipClearGrid));
+        m_bar->AddTool(kTriggerConvertButton, wxString(), ButtonArt(kTriggerConvertButton), LoadResString(kTipConvert));
+        FillReferenceCombo();
+    }
+    m_bar->Realize();
     FillKindCombo();
+    if (kind >= 0 && m_kinds->GetSelection() < 0)
+        m_kinds->SetSelection(kind);
+    RecalcLayout();
+}
+
+std::vector<TriggerReference> TriggerReferences(const CMainItem* cue)
+{
+    std::vector<TriggerReference> list{{LoadResString(kTimerLabel), TimeBaseClock}};
+    const auto* media = cue && cue->IsMediaItem() ? static_cast<const CMediaItem*>(cue) : nullptr;
+    if (!media)
+        return list;
+    const auto add = [&](const CMediaData& data, int layer, int32_t base) {
+        const int type = data.GetCueTypeForLayer(media->GetCueType(), layer);
+        if (type == CueTypeSound || type == CueTypeVideo)
+            list.push_back({wxFileName(data.Path).GetFullName(), base});
+    };
+    add(media->Foreground, kLayerForeground, TimeBaseForeground);
+    add(media->Background, kLayerBackground, TimeBaseBackground);
+    add(media->Soundtrack, kLayerSoundtrack, TimeBaseSoundtrack);
+    return list;
+}
+
+void CContentToolBarControl::FillReferenceCombo()
+{
+    if (!m_reference)
+        return;
+    m_reference->Clear();
+    CMainItem* cue = m_context ? m_context->copy : nullptr;
+    const int32_t wanted = cue ? cue->LoopCommand.TBMTrigger.TimeBase : TimeBaseClock;
+    int selected = 0, index = 0;
+    for (const TriggerReference& entry : TriggerReferences(cue)) {
+        m_reference->Append(entry.label);
+        if (entry.timeBase == wanted)
+            selected = index;
+        ++index;
+    }
+    m_reference->SetSelection(selected);
 }
 
 void CContentToolBarControl::FillKindCombo()

@@ -13,6 +13,7 @@
 #include <functional>
 
 class CDragDropComboBox;
+class CLyricItem;
 class CMainItem;
 class CMediaData;
 class CMediaItem;
@@ -29,6 +30,12 @@ struct ContentBarHooks {
     std::function<CMRUArray*(int kind)> recentList;
     // A change record of kind 18 for the media data with the name and its source type.
     std::function<void(CMainItem& cue, CMediaData& media, const wxString& name, int32_t sourceType)> changeSource;
+    // Whether an outside program is configured for a file of the cue type, and running it.
+    std::function<bool(const wxString& path, int cueType)> canEditExternally;
+    std::function<void(const wxString& path, int cueType)> editExternally;
+    // The sync-service link dialog of a lyric cue; true when it ended with OK and the
+    // link was removed.
+    std::function<bool(CLyricItem& song)> syncLinkDialog;
 };
 ContentBarHooks& GetContentBarHooks();
 
@@ -136,10 +143,29 @@ public:
     void FillKindCombo();
     void OnKindChosen();
     wxComboBox* GetKindCombo() const { return m_kinds; }
+    wxAuiToolBar* GetToolBar() const { return m_bar; }
+    // The Command page's bar: the reference combo and the time-trigger buttons (record,
+    // clear, convert), shown while the cue's command is a time trigger.
+    void ShowTriggerControls(bool show);
+    bool AreTriggerControlsShown() const { return m_reference != nullptr; }
+    wxComboBox* GetReferenceCombo() const { return m_reference; }
+    void FillReferenceCombo();
 
 private:
+    void AddKindControls();
+
     CueEditContext* m_context;
     int m_kind;
     wxAuiToolBar* m_bar = nullptr;
     wxComboBox* m_kinds = nullptr;
+    wxComboBox* m_reference = nullptr;
 };
+
+// The reference entries of a cue's time triggers: "Timer", then the file names of the
+// foreground, background and soundtrack media that are sound or video, each with its
+// time base.
+struct TriggerReference {
+    wxString label;
+    int32_t timeBase = 0;
+};
+std::vector<TriggerReference> TriggerReferences(const CMainItem* cue);

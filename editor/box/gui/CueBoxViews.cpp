@@ -182,7 +182,9 @@ void CCueBoxViews::FillTree()
     const int page = m_context.page;
     // The tree shows on the pages with pages of their own.
     const bool shown = cue && page != PageCue && page != PageData;
-    m_tree->Show(shown);
+    // The tree shares its column with the version combo and the object bar.
+    if (m_tree->Show(shown))
+        m_tree->GetParent()->Layout();
     m_filling = true;
     if (!m_rebuildTree && cue) {
         m_rebuildTree = true;

@@ -4,11 +4,16 @@
 #include "controls/gui/ControlHooks.h"
 #include "editor/bars/gui/EffectsDialog.h"
 #include "editor/bars/gui/TextFormatDlg.h"
+#include "editor/box/CueBoxViewRules.h"
 #include "editor/box/SongSave.h"
+#include "editor/box/gui/CueBoxBars.h"
 #include "editor/box/gui/CueBoxViews.h"
+#include "editor/grid/CueNameHooks.h"
 #include "editor/grid/GridHelpers.h"
 #include "editor/grid/gui/CueBoxEvents.h"
 #include "editor/grid/gui/GridBuilder.h"
+#include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
 #include "frame/gui/ReportView.h"
 #include "model/DBItem.h"
 #include "model/ItemFactory.h"
@@ -19,9 +24,11 @@
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 
+#include <wx/bmpcbox.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/statbmp.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -38,6 +45,7 @@ constexpr unsigned kViewNames[3] = {60165, 60166, 60167};
 constexpr int kHelpTopic = 50;
 constexpr int kHelpTopicF1 = 131484;
 constexpr unsigned kPlayCueLabel = 66100;    // "Play Cue"
+constexpr unsigned kMultipleTitle = 51958;   // "Multiple"
 const wxString kProductKey = "Software\\Velmora\\Cantivo 4";
 const wxString kViewModeValue = "Cue View Mode";
 
@@ -114,6 +122,7 @@ CCuePropertiesDialog2::CCuePropertiesDialog2(wxWindow* parent)
     AttachToDialog(this);
     m_views = std::make_unique<CCueBoxViews>(*this, m_context, FindWindow(kBoxPreviewArea)->GetRect(), m_leftColumn,
                                              m_playButton, m_gridPlaceholder);
+    m_bars = std::make_unique<CCueBoxBars>(*this, m_context, m_placeholder1074, m_leftColumn);
     RegisterItemHolder(&m_openedWatch);
 }
 
@@ -124,6 +133,7 @@ CCuePropertiesDialog2::~CCuePropertiesDialog2()
     WatchSource(nullptr);
     m_components.clear();
     SetItem(nullptr);
+    m_bars.reset();
     m_views.reset();
     m_copy.reset();
     WriteStoredViewMode(m_context.viewMode);
@@ -134,23 +144,30 @@ void CCuePropertiesDialog2::BuildWindow()
     const auto s = [](int n) { return ScaleByDpi(n); };
     m_fullWidth = s(880);
     m_narrowWidth = s(580);
-    const int height = s(560);
+    // The cue-type icon and the title combo head the box; the rest lies below them.
+    const int top = s(34);
+    const int height = s(560) + top;
     SetClientSize(m_fullWidth, height);
 
-    m_tabRow = new wxWindow(this, kBoxTabRow, wxPoint(s(8), s(8)), wxSize(s(20), s(28)));
+    m_typeIcon = new wxStaticBitmap(this, kBoxTypeIcon, wxBitmapBundle(), wxPoint(s(8), s(8)), wxSize(s(24), s(24)));
+    m_titleCombo = new wxBitmapComboBox(this, kBoxTitleCombo, wxString(), wxPoint(s(40), s(6)), wxSize(s(324), -1), 0,
+                                        nullptr, wxTE_PROCESS_ENTER);
+
+    m_tabRow = new wxWindow(this, kBoxTabRow, wxPoint(s(8), s(8) + top), wxSize(s(20), s(28)));
     m_tabRow->Hide();
     m_tabRowRect = m_tabRow->GetRect();
-    m_leftColumn = new wxPanel(this, kBoxLeftColumn, wxPoint(s(8), s(44)), wxSize(s(220), s(450)), wxBORDER_THEME);
-    m_navPlaceholder = new wxWindow(this, kBoxNavigation, wxPoint(s(584), s(44)), wxSize(s(288), s(30)));
+    m_leftColumn = new wxPanel(this, kBoxLeftColumn, wxPoint(s(8), s(44) + top), wxSize(s(220), s(450)), wxBORDER_THEME);
+    m_navPlaceholder = new wxWindow(this, kBoxNavigation, wxPoint(s(584), s(44) + top), wxSize(s(288), s(30)));
     m_navPlaceholder->Hide();
-    m_gridPlaceholder = new wxWindow(this, kBoxGrid, wxPoint(s(584), s(76)), wxSize(s(288), s(418)));
+    m_gridPlaceholder = new wxWindow(this, kBoxGrid, wxPoint(s(584), s(76) + top), wxSize(s(288), s(418)));
     m_gridPlaceholder->Hide();
-    m_placeholder1073 = new wxWindow(this, kBoxPlaceholder1073, wxPoint(s(236), s(44)), wxSize(s(336), s(1)));
+    m_placeholder1073 = new wxWindow(this, kBoxPlaceholder1073, wxPoint(s(236), s(44) + top), wxSize(s(336), s(1)));
     m_placeholder1073->Hide();
-    m_placeholder1074 = new wxWindow(this, kBoxPlaceholder1074, wxPoint(s(236), s(44)), wxSize(s(336), s(1)));
+    // The page's content tool bar lies over this place, above the preview.
+    m_placeholder1074 = new wxWindow(this, kBoxPlaceholder1074, wxPoint(s(236), s(44) + top), wxSize(s(336), s(30)));
     m_placeholder1074->Hide();
     // The preview page beside the tree; the grids in the part only the Advanced view shows.
-    auto* previewArea = new wxWindow(this, kBoxPreviewArea, wxPoint(s(236), s(76)), wxSize(s(336), s(418)));
+    auto* previewArea = new wxWindow(this, kBoxPreviewArea, wxPoint(s(236), s(76) + top), wxSize(s(336), s(418)));
     previewArea->Hide();
 
     const int buttonsY = height - s(40);
@@ -165,6 +182,11 @@ void CCuePropertiesDialog2::BuildWindow()
     m_applyButton = new wxButton(this, kBoxApply, "Apply", wxPoint(s(492), buttonsY), wxSize(s(76), -1));
     m_applyButton->Disable();
     SetEscapeId(wxID_NONE);
+    // The buttons' tips.
+    for (const auto& [id, tip] : {std::pair{kBoxPlayCue, 41837u}, std::pair{kBoxOk, 42764u}, std::pair{kBoxCancel, 42765u},
+                                  std::pair{kBoxApply, 42763u}, std::pair{kBoxHelp, 42735u}})
+        if (wxWindow* button = FindWindow(id))
+            button->SetToolTip(LoadResString(tip).Left(80));
 
     m_pageControls.windows[0] = m_tabRow;
     m_pageControls.windows[1] = m_gridPlaceholder;
@@ -181,6 +203,30 @@ void CCuePropertiesDialog2::BuildWindow()
     Bind(wxEVT_BUTTON, &CCuePropertiesDialog2::OnHelp, this, kBoxHelp);
     Bind(wxEVT_CHOICE, &CCuePropertiesDialog2::OnViewCombo, this, kBoxViewCombo);
     Bind(wxEVT_CLOSE_WINDOW, &CCuePropertiesDialog2::OnClose, this);
+    // The title combo: a typed name is taken when the combo loses the focus or on Enter;
+    // choosing an entry takes it at once.
+    m_titleCombo->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        if (m_copy)
+            m_rememberedTitle = m_copy->GetName();
+    });
+    m_titleCombo->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CommitTitle();
+    });
+    m_titleCombo->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitTitle(); });
+    m_titleCombo->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        if (!m_building && m_copy && !m_context.multiple && m_titleCombo->GetValue() != m_rememberedTitle)
+            SetModified(true);
+    });
+    m_titleCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        if (m_building || !m_copy || m_context.multiple)
+            return;
+        m_copy->SetTitle(m_titleCombo->GetStringSelection());
+        m_rememberedTitle = m_copy->GetName();
+        PostCuePageNotify(GetEventHandler(), 0);
+        UpdateCaption();
+    });
     Bind(EVT_CUE_PAGE_NOTIFY, &CCuePropertiesDialog2::OnNotifyEvent, this);
     Bind(EVT_CUE_TEXT_PAGE_MOVED, &CCuePropertiesDialog2::OnTextPageMoved, this);
     Bind(EVT_CUE_OBJECT_BAR_CHANGE, &CCuePropertiesDialog2::OnObjectBarChange, this);
@@ -595,12 +641,14 @@ void CCuePropertiesDialog2::ChooseMediaForPage()
     }
 }
 
-void CCuePropertiesDialog2::RefreshAll(bool)
+void CCuePropertiesDialog2::RefreshAll(bool full)
 {
     const bool building = m_building;
     m_building = true;
     for (auto& component : m_components)
         component->ShowPage();
+    if (m_bars)
+        full ? m_bars->Rebuild() : m_bars->Refill();
     m_building = building;
     m_viewCombo->SetSelection(m_context.viewMode);
     RefreshPreview(0);
@@ -621,10 +669,77 @@ void CCuePropertiesDialog2::ContentRefresh()
 
 void CCuePropertiesDialog2::UpdateCaption()
 {
-    wxString caption = LoadResString(kBoxTemplate);
-    if (m_copy && !m_copy->Title.empty())
-        caption += " - " + m_copy->Title;
-    SetTitle(caption);
+    // Which window the box follows names the second part of the caption.
+    CueBoxSource source = CueBoxSource::Other;
+    if (m_source && m_source == ScriptViewWindow())
+        source = CueBoxSource::Cues;
+    for (wxWindow* window = m_source; window && source == CueBoxSource::Other; window = window->GetParent()) {
+        if (window->GetId() == PaneSongs)
+            source = CueBoxSource::QuickSongs;
+        else if (window->GetId() == PaneBibles)
+            source = CueBoxSource::QuickBibles;
+        else if (window->GetId() == PaneText)
+            source = CueBoxSource::QuickText;
+    }
+    SetTitle(CueBoxCaption(m_copy.get(), m_context.multiple, source, GetFrameHooks().productTitle));
+    const int openedIcon = m_opened ? m_opened->GetIconType() : (m_copy ? m_copy->GetIconType() : -1);
+    m_typeIcon->SetBitmap(LoadTabIcon(CueTypeIconId(m_copy.get(), openedIcon, m_context.multiple)));
+    FillTitleCombo();
+}
+
+void CCuePropertiesDialog2::FillTitleCombo()
+{
+    const bool building = m_building;
+    m_building = true;
+    m_titleCombo->Clear();
+    if (m_context.multiple) {
+        m_titleCombo->Append(LoadResString(kMultipleTitle));
+        m_titleCombo->SetSelection(0);
+    } else if (m_copy) {
+        const wxString defaultName = m_copy->GetDefaultName();
+        m_titleCombo->Append(defaultName, LoadTabIcon(CueTypeIconId(m_copy.get(), m_copy->GetIconType(), false)));
+        if (!m_copy->Title.empty() && m_copy->Title != defaultName)
+            m_titleCombo->Append(m_copy->Title);
+        m_rememberedTitle = m_copy->GetName();
+        const int entry = m_copy->CueNameType == 0 ? 0 : 1;
+        if (entry < static_cast<int>(m_titleCombo->GetCount()))
+            m_titleCombo->SetSelection(entry);
+        else
+            m_titleCombo->SetValue(m_rememberedTitle);
+    }
+    m_building = building;
+}
+
+void CCuePropertiesDialog2::CommitTitle()
+{
+    if (m_building || !m_copy)
+        return;
+    const wxString text = m_titleCombo->GetValue();
+    if ((m_context.multiple && text == LoadResString(kMultipleTitle)) || text == m_copy->GetName())
+        return;
+    if (m_context.multiple)
+        return;
+    m_copy->SetTitle(text);
+    m_rememberedTitle = m_copy->GetName();
+    if (GetCueNameHooks().rememberCueName)
+        GetCueNameHooks().rememberCueName(text);
+    SetModified(true);
+    PostCuePageNotify(GetEventHandler(), NotifyCaption | NotifyNotModified);
+}
+
+bool CCuePropertiesDialog2::SaveSongData()
+{
+    auto* lyric = dynamic_cast<CLyricItem*>(m_copy.get());
+    if (!lyric || !SaveEditedSong(*lyric, m_songTitle, m_songId))
+        return false;
+    RememberSong(lyric->SongTitle, lyric->SongID);
+    return true;
+}
+
+void CCuePropertiesDialog2::RememberSong(const wxString& title, const wxString& songId)
+{
+    m_songTitle = title;
+    m_songId = songId;
 }
 
 void CCuePropertiesDialog2::RepaginateCopy(int paginateFlags)
@@ -727,6 +842,8 @@ void CCuePropertiesDialog2::ReleaseCue()
     const bool wasOpen = m_open;
     m_open = false;
     m_closing = true;
+    if (m_bars)
+        m_bars->Release();
     ReleasePreview();
     SetItem(nullptr);
     m_components.clear();

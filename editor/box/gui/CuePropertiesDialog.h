@@ -13,11 +13,14 @@
 #include <memory>
 #include <vector>
 
+class CCueBoxBars;
 class CCueBoxViews;
 class CLyricItem;
 class CMainItemArray;
+class wxBitmapComboBox;
 class wxButton;
 class wxChoice;
+class wxStaticBitmap;
 class wxPropertyGridEvent;
 
 // What the box needs of the application; empty entries do nothing.
@@ -35,7 +38,7 @@ CueBoxHooks& GetCueBoxHooks();
 enum CueBoxControl : int {
     kBoxOk = 1, kBoxCancel = 2, kBoxPlayCue = 1023, kBoxGrid = 1071, kBoxTabRow = 1072, kBoxPlaceholder1073 = 1073,
     kBoxPlaceholder1074 = 1074, kBoxNavigation = 1075, kBoxPreviewArea = 1076, kBoxViewCombo = 1108,
-    kBoxApply = 1110, kBoxHelp = 1396, kBoxLeftColumn = 2195,
+    kBoxApply = 1110, kBoxHelp = 1396, kBoxLeftColumn = 2195, kBoxTypeIcon = 1018, kBoxTitleCombo = 1720,
 };
 
 class CCuePropertiesDialog2 : public CBaseDialog, public CSelectEngineEx {
@@ -53,6 +56,11 @@ public:
     bool Apply(bool askSongSave);
     void PrepareMultipleSelection(wxWindow* source, CMainItemArray& cues);
     void MarkOpenedFromLibrary() { m_fromLibrary = true; }
+    bool IsOpenedFromLibrary() const { return m_fromLibrary; }
+    // A lyric copy's song saved to the song library (the content bar's save command).
+    bool SaveSongData();
+    // The song's title and id the next save compares with.
+    void RememberSong(const wxString& title, const wxString& songId);
     static int& GetContentSourceState();
 
     bool IsOpen() const { return m_open; }
@@ -78,6 +86,12 @@ public:
 
     // The preview page, the play-order tree and Play Cue (CueBoxViews.h).
     CCueBoxViews* GetViews() const { return m_views.get(); }
+    // The content tool bar, object bar and Bible version combo of the page (CueBoxBars.h).
+    CCueBoxBars* GetBars() const { return m_bars.get(); }
+    wxBitmapComboBox* GetTitleCombo() const { return m_titleCombo; }
+    wxStaticBitmap* GetTypeIcon() const { return m_typeIcon; }
+    // The title typed in the title combo becomes the copy's name.
+    void CommitTitle();
     // The preview page stands in for the select engine's own preview.
     void ReleasePreview() override;
     void SetItemAndReload(CMainItem* item) override;
@@ -97,6 +111,7 @@ private:
     void ApplyViewMode(int mode, bool force);
     void ContentRefresh();
     void UpdateCaption();
+    void FillTitleCombo();
     void WatchSource(wxWindow* source);
     void WatchOpenedCue(CMainItem* cue);
     void CloseLater();
@@ -157,6 +172,10 @@ private:
     bool m_open = false;
     bool m_fromLibrary = false;
     std::unique_ptr<CCueBoxViews> m_views;
+    std::unique_ptr<CCueBoxBars> m_bars;
+    wxStaticBitmap* m_typeIcon = nullptr;
+    wxBitmapComboBox* m_titleCombo = nullptr;
+    wxString m_rememberedTitle;
     bool m_previewQueued = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
