@@ -117,6 +117,21 @@ wxString OnlineListUrl(const wxString& webHost);
 // A pack address the online install accepts: http or https with a host.
 bool IsAcceptedPackLink(const wxString& link);
 
+// One download into a private temporary file that goes with the object.
+class IPackDownload {
+public:
+    virtual ~IPackDownload() = default;
+    // Reads the whole address (on the caller's thread); the finished flag.
+    virtual bool Download() = 0;
+    virtual bool IsFinished() const = 0;
+    virtual bool Succeeded() const = 0;
+    virtual bool WasAborted() const = 0;
+    virtual wxString GetErrorText() const = 0;
+    // From another thread while Download runs: it stops after the current chunk.
+    virtual void Abort() = 0;
+    virtual wxString GetTargetPath() const = 0;
+};
+
 // The pack downloaded last, offered to the installer.
 class COnlinePack : public IResourceSource {
 public:
