@@ -73,14 +73,43 @@ wxString WithoutTrailingSlash(wxString folder)
 
 } // namespace
 
+namespace {
+
+// A folder tree read once, matched against many patterns.
+struct FolderTree {
+    wxString path;
+    std::vector<FolderTree> folders;
+    std::vector<wxString> files;        // names
+    std::vector<wxString> lowerFiles;   // the same in lower case
+
+    void Read(const wxString& folder, int depth = 0)
+    {
+        path = WithoutTrailingSlash(folder);
+        FolderListing listing = ListFolder(path);
+        files = std::move(listing.files);
+        for (const wxString& name : files) lowerFiles.push_back(name.Lower());
+        if (depth > 64) return;
+        for (const wxString& sub : listing.folders) {
+            folders.emplace_back();
+            folders.back().Read(path + "/" + sub, depth + 1);
+        }
+    }
+    // Sub folders (depth first) before the folder's own files.
+    void Match(const wxString& lowerPattern, std::vector<wxString>& result) const
+    {
+        for (const FolderTree& sub : folders) sub.Match(lowerPattern, result);
+        for (size_t i = 0; i < files.size(); ++i)
+            if (wxMatchWild(lowerPattern, lowerFiles[i], false)) result.push_back(path + "/" + files[i]);
+    }
+};
+
+} // namespace
+
 void FindUserResourceFiles(const wxString& folder, const wxString& pattern, std::vector<wxString>& files)
 {
-    const wxString base = WithoutTrailingSlash(folder);
-    const FolderListing listing = ListFolder(base);
-    for (const wxString& sub : listing.folders) FindUserResourceFiles(base + "/" + sub, pattern, files);
-    const wxString lowerPattern = pattern.Lower();
-    for (const wxString& name : listing.files)
-        if (wxMatchWild(lowerPattern, name.Lower(), false)) files.push_back(base + "/" + name);
+    FolderTree tree;
+    tree.Read(folder);
+    tree.Match(pattern.Lower(), files);
 }
 
 std::vector<wxString> ListUserResourceGroup(const wxString& userDataFolder, const UserResourceGroup& group)
@@ -88,8 +117,10 @@ std::vector<wxString> ListUserResourceGroup(const wxString& userDataFolder, cons
     wxString root = userDataFolder;
     if (root.empty()) root = wxGetCwd();
     if (!root.EndsWith("/")) root += "/";
+    FolderTree tree;
+    tree.Read(root + group.folder);
     std::vector<wxString> files;
-    for (const wxString& pattern : group.patterns) FindUserResourceFiles(root + group.folder, pattern, files);
+    for (const wxString& pattern : group.patterns) tree.Match(pattern.Lower(), files);
     return files;
 }
 

@@ -219,7 +219,7 @@ void CResourceManagerDlg::Build()
     installRow->Add(m_install, wxSizerFlags().Border(wxRIGHT, gap));
     installRow->Add(new wxButton(this, IDC_HELP, Text(67111, "Help")));
     middle->Add(installRow, wxSizerFlags().Border(wxTOP | wxBOTTOM, gap));
-    m_progressCaption = new wxStaticText(this, IDC_PROGRESS_CAPTION, Text(67112, "Resource installation:"));
+    m_progressCaption = new wxStaticText(this, wxID_ANY, Text(67112, "Resource installation:"));
     middle->Add(m_progressCaption);
     m_progress = new wxGauge(this, IDC_PROGRESS, 100);
     middle->Add(m_progress, wxSizerFlags().Expand());

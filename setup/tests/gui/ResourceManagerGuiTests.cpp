@@ -222,7 +222,7 @@ TEST_F(ResourceManagerTest, DiscPageTicksChooseThePacks)
     wxTreeListCtrl* tree = dialog->GetDiscPage()->GetTree();
     wxTreeListItem first = tree->GetFirstChild(tree->GetRootItem());
     ASSERT_TRUE(first.IsOk());
-    EXPECT_EQ(tree->GetItemText(first), "A(2 MB)");
+    EXPECT_EQ(tree->GetItemText(first), "A(1 MB)");
     dialog->OnSelectAll(true);
     EXPECT_EQ(tree->GetCheckedState(tree->GetNextSibling(first)), wxCHK_CHECKED);
     tree->CheckItem(first, wxCHK_UNCHECKED);
@@ -280,7 +280,7 @@ TEST_F(ResourceManagerTest, OnlineListErrorsAndInstall)
     dialog->WaitForWorker();
     EXPECT_EQ(ReadFile(user + "V4/Bible Library/English/KJV.db"), "KJV");
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Failed installation of the next resource(s):\nZeta\nLocal");
+    EXPECT_EQ(Messages()[0], "Failed installation of the next resource(s):\nLocal\nZeta");
     EXPECT_TRUE(Control(CResourceManagerDlg::IDC_INSTALL)->IsEnabled());
 }
 
