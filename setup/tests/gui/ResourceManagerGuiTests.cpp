@@ -115,7 +115,7 @@ protected:
     std::string Pack(const std::string& name, const std::string& type, const std::vector<std::string>& res,
                      const std::vector<std::pair<std::string, std::string>>& files)
     {
-        return MakePack(dir, name, Description(name, type, res, "<Product version=\"4\" region=\" US\"/>", "2"), files,
+        return MakePack(dir, name + ".res", Description(name, type, res, "<Product version=\"4\" region=\" US\"/>", "2"), files,
                         kPackPassword);
     }
     wxWindow* Control(int id) { return dialog->FindWindow(id); }
