@@ -17,6 +17,7 @@
 #include "app/gui/WiringTessel.h"
 #include "app/gui/WiringPlayBox.h"
 #include "app/gui/WiringRemote.h"
+#include "app/gui/WiringResourceManager.h"
 #include "app/gui/WiringScriptChecks.h"
 #include "app/gui/WiringScriptPrinting.h"
 #include "app/gui/WiringSlideShow.h"
@@ -120,6 +121,7 @@ void InstallSubsystemConnectionsGui()
     InstallTextTools();
     InstallDeckConnections();
     InstallSlideImportConnections();
+    InstallResourceManagerService();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

@@ -1,0 +1,365 @@
+#include "setup/ZipReader.h"
+
+#include "setup/ZipTargetFolder.h"
+
+#include <zip.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+std::atomic<uint32_t> g_lastResult{0};
+
+uint32_t Result(uint32_t code)
+{
+    g_lastResult = code;
+    return code;
+}
+
+constexpr size_t kReadBufferSize = 16384;
+// Seconds from 1601 to 1970.
+constexpr uint64_t kSecondsTo1970 = 11644473600ULL;
+
+} // namespace
+
+class ZipReader {
+public:
+    ~ZipReader()
+    {
+        CloseEntry();
+        if (m_archive) zip_discard(m_archive);
+        if (!m_password.empty()) std::memset(m_password.data(), 0, m_password.size());
+    }
+
+    uint32_t Open(const wxString& path, const char* password)
+    {
+        if (m_archive) return ZR_ALREADY;
+        m_password = password ? password : "";
+        char cwd[4096];
+        m_folder = ::getcwd(cwd, sizeof cwd) ? wxString::FromUTF8(cwd) : wxString(".");
+        if (!m_folder.EndsWith("/")) m_folder += "/";
+        int error = 0;
+        m_archive = zip_open(path.utf8_string().c_str(), ZIP_RDONLY, &error);
+        return m_archive ? ZR_OK : ZR_OPEN;
+    }
+
+    int64_t Count() const { return m_archive ? zip_get_num_entries(m_archive, 0) : 0; }
+    bool InRange(int index) const { return index >= 0 && index < Count(); }
+
+    void CloseEntry()
+    {
+        if (m_file) zip_fclose(m_file);
+        m_file = nullptr;
+        m_openIndex = -1;
+    }
+
+    uint32_t GetItem(int index, ZipEntry& entry)
+    {
+        if (index == -1) {
+            entry = ZipEntry{};
+            entry.index = static_cast<int32_t>(Count());
+            return ZR_OK;
+        }
+        if (!InRange(index)) return ZR_ARGS;
+        CloseEntry();
+        if (index == m_cachedIndex) {
+            entry = m_cached;
+            return ZR_OK;
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return ZR_CORRUPT;
+        ZipEntry read;
+        read.index = index;
+        const char* name = zip_get_name(m_archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+        read.name = CleanZipEntryName(name ? wxString::FromUTF8(name) : wxString());
+        zip_uint8_t host = 0;
+        zip_uint32_t external = 0;
+        zip_file_get_external_attributes(m_archive, static_cast<zip_uint64_t>(index), 0, &host, &external);
+        if (host == 0 || host == 7 || host == 11 || host == 14) {
+            read.attributes = external & (ZIP_ATTR_READONLY | ZIP_ATTR_HIDDEN | ZIP_ATTR_SYSTEM | ZIP_ATTR_FOLDER |
+                                          ZIP_ATTR_ARCHIVE);
+        } else {
+            read.attributes = ZIP_ATTR_ARCHIVE;
+            if (external & (1u << 30)) read.attributes |= ZIP_ATTR_FOLDER;
+            if (!(external & (1u << 23))) read.attributes |= ZIP_ATTR_READONLY;
+        }
+        // The DOS time of the entry, taken as local time.
+        uint64_t time = 0;
+        if (st.valid & ZIP_STAT_MTIME)
+            time = static_cast<uint64_t>(static_cast<int64_t>(st.mtime) * 10000000 +
+                                         static_cast<int64_t>(kUnixEpochFileTime));
+        read.accessTime = read.creationTime = read.writeTime = time;
+        zip_uint16_t length = 0;
+        const zip_uint8_t* ut = zip_file_extra_field_get_by_id(m_archive, static_cast<zip_uint64_t>(index), 0x5455, 0,
+                                                               &length, ZIP_FL_LOCAL);
+        if (ut && length >= 1) {
+            const uint8_t flags = ut[0];
+            size_t at = 1;
+            uint64_t* targets[3] = {&read.writeTime, &read.accessTime, &read.creationTime};
+            for (int bit = 0; bit < 3; ++bit) {
+                if (!(flags & (1u << bit))) continue;
+                if (at + 4 > length) break;
+                const uint32_t seconds = static_cast<uint32_t>(ut[at]) | (static_cast<uint32_t>(ut[at + 1]) << 8) |
+                                         (static_cast<uint32_t>(ut[at + 2]) << 16) |
+                                         (static_cast<uint32_t>(ut[at + 3]) << 24);
+                *targets[bit] = (seconds + kSecondsTo1970) * 10000000ULL;
+                at += 4;
+            }
+        }
+        read.packedSize = static_cast<uint32_t>(st.comp_size);
+        read.unpackedSize = static_cast<uint32_t>(st.size);
+        m_cached = read;
+        m_cachedIndex = index;
+        entry = read;
+        return ZR_OK;
+    }
+
+    uint32_t OpenEntry(int index)
+    {
+        CloseEntry();
+        m_file = zip_fopen_index_encrypted(m_archive, static_cast<zip_uint64_t>(index), 0,
+                                           m_password.empty() ? nullptr : m_password.c_str());
+        if (!m_file) return ErrorCode(zip_get_error(m_archive));
+        m_openIndex = index;
+        m_readSoFar = 0;
+        return ZR_OK;
+    }
+
+    static uint32_t ErrorCode(zip_error_t* error)
+    {
+        const int code = error ? zip_error_code_zip(error) : ZIP_ER_READ;
+        if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) return ZR_PASSWORD;
+        return ZR_READ;
+    }
+
+    uint32_t UnzipToFile(int index, const wxString& base, const wxString& relative)
+    {
+        CloseEntry();
+        if (!InRange(index)) return ZR_ARGS;
+        ZipEntry entry;
+        if (const uint32_t code = GetItem(index, entry)) return code;
+        std::vector<std::string> parts;
+        if (!SplitRelativeTargetPath(relative, parts)) return ZR_OPEN;
+        if (entry.attributes & ZIP_ATTR_FOLDER) {
+            const int folder = OpenFolderBelow(base, parts, true);
+            if (folder < 0) return ZR_OPEN;
+            ::close(folder);
+            return ZR_OK;
+        }
+        const std::string fileName = parts.back();
+        parts.pop_back();
+        CTargetFileWriter writer;
+        if (!writer.Begin(OpenFolderBelow(base, parts, true), fileName)) return ZR_OPEN;
+        if (const uint32_t code = OpenEntry(index)) return code;
+        if (!m_buffer) m_buffer = std::make_unique<char[]>(kReadBufferSize);
+        uint64_t total = 0;
+        uint32_t code = ZR_OK;
+        for (;;) {
+            if (total >= entry.unpackedSize) {
+                // A last read makes the library check the entry's checksum.
+                const zip_int64_t tail = zip_fread(m_file, m_buffer.get(), 1);
+                if (tail != 0) code = tail < 0 ? ErrorCode(zip_file_get_error(m_file)) : ZR_READ;
+                break;
+            }
+            const zip_int64_t n = zip_fread(m_file, m_buffer.get(), kReadBufferSize);
+            if (n < 0) {
+                code = ErrorCode(zip_file_get_error(m_file));
+                break;
+            }
+            if (n == 0) {
+                code = ZR_READ;
+                break;
+            }
+            if (!writer.Write(m_buffer.get(), static_cast<size_t>(n))) {
+                code = ZR_WRITE;
+                break;
+            }
+            total += static_cast<uint64_t>(n);
+        }
+        CloseEntry();
+        if (code != ZR_OK) return code;
+        if (!writer.Commit(entry.accessTime, entry.writeTime, (entry.attributes & ZIP_ATTR_READONLY) != 0))
+            return ZR_WRITE;
+        return ZR_OK;
+    }
+
+    uint32_t UnzipToMemory(int index, void* buffer, uint32_t length, uint32_t* bytesRead)
+    {
+        if (bytesRead) *bytesRead = 0;
+        if (index != m_openIndex) {
+            CloseEntry();
+            if (!InRange(index)) return ZR_ARGS;
+            if (const uint32_t code = OpenEntry(index)) return code;
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st);
+        const zip_int64_t n = length ? zip_fread(m_file, buffer, length) : 0;
+        if (n < 0) {
+            const uint32_t code = ErrorCode(zip_file_get_error(m_file));
+            CloseEntry();
+            return code;
+        }
+        m_readSoFar += static_cast<uint64_t>(n);
+        if (bytesRead) *bytesRead = static_cast<uint32_t>(n);
+        if (m_readSoFar >= st.size) {
+            // At the end: one more read lets the library check the checksum.
+            char probe;
+            const zip_int64_t tail = zip_fread(m_file, &probe, 1);
+            const uint32_t code = tail == 0 ? ZR_OK : tail < 0 ? ErrorCode(zip_file_get_error(m_file)) : ZR_READ;
+            CloseEntry();
+            return code;
+        }
+        if (n == 0) {
+            CloseEntry();
+            return ZR_READ;
+        }
+        return ZR_MORE;
+    }
+
+    zip_t* m_archive = nullptr;
+    const wxString& Folder() const { return m_folder; }
+
+private:
+    std::string m_password;
+    wxString m_folder;
+    zip_file_t* m_file = nullptr;
+    int m_openIndex = -1;
+    uint64_t m_readSoFar = 0;
+    ZipEntry m_cached;
+    int m_cachedIndex = -1;
+    std::unique_ptr<char[]> m_buffer;
+};
+
+namespace {
+
+uint32_t CheckHandle(ZipHandle* handle)
+{
+    if (!handle || !handle->reader) return ZR_ARGS;
+    if (handle->kind != 1) return ZR_NOTREADER;
+    return ZR_OK;
+}
+
+} // namespace
+
+ZipHandle* ZipOpen(const wxString& path, const char* password)
+{
+    auto reader = std::make_unique<ZipReader>();
+    if (const uint32_t code = reader->Open(path, password)) {
+        Result(code);
+        return nullptr;
+    }
+    Result(ZR_OK);
+    return new ZipHandle{1, reader.release()};
+}
+
+uint32_t ZipFindItem(ZipHandle* handle, const wxString& name, bool ignoreCase, int* index, ZipEntry* entry)
+{
+    if (const uint32_t code = CheckHandle(handle)) return Result(code);
+    std::string wanted = name.utf8_string();
+    if (wanted.size() > 260) wanted.resize(260);
+    const zip_int64_t found = zip_name_locate(handle->reader->m_archive, wanted.c_str(),
+                                              ignoreCase ? ZIP_FL_NOCASE : 0);
+    if (found < 0) {
+        if (index) *index = -1;
+        if (entry) {
+            *entry = ZipEntry{};
+            entry->index = -1;
+        }
+        return Result(ZR_NOTFOUND);
+    }
+    handle->reader->CloseEntry();
+    if (index) *index = static_cast<int>(found);
+    ZipEntry record;
+    const uint32_t code = handle->reader->GetItem(static_cast<int>(found), record);
+    if (entry) *entry = record;
+    return Result(code);
+}
+
+uint32_t ZipGetItem(ZipHandle* handle, int index, ZipEntry* entry)
+{
+    if (const uint32_t code = CheckHandle(handle)) return Result(code);
+    ZipEntry record;
+    const uint32_t code = handle->reader->GetItem(index, record);
+    if (entry) *entry = record;
+    return Result(code);
+}
+
+uint32_t ZipUnzipItemToFile(ZipHandle* handle, int index, const wxString& baseFolder, const wxString& relativeTarget)
+{
+    if (const uint32_t code = CheckHandle(handle)) return Result(code);
+    return Result(handle->reader->UnzipToFile(index, baseFolder, relativeTarget));
+}
+
+uint32_t ZipUnzipItemToFile(ZipHandle* handle, int index, const wxString& relativeTarget)
+{
+    if (const uint32_t code = CheckHandle(handle)) return Result(code);
+    return Result(handle->reader->UnzipToFile(index, handle->reader->Folder(), relativeTarget));
+}
+
+uint32_t ZipUnzipItemToMemory(ZipHandle* handle, int index, void* buffer, uint32_t length, uint32_t* bytesRead)
+{
+    if (const uint32_t code = CheckHandle(handle)) return Result(code);
+    return Result(handle->reader->UnzipToMemory(index, buffer, length, bytesRead));
+}
+
+uint32_t ZipClose(ZipHandle* handle)
+{
+    if (const uint32_t code = CheckHandle(handle)) return Result(code);
+    delete handle->reader;
+    delete handle;
+    return Result(ZR_OK);
+}
+
+uint32_t ZipGetLastResult()
+{
+    return g_lastResult;
+}
+
+wxString CleanZipEntryName(const wxString& stored)
+{
+    wxString name = stored;
+    for (bool changed = true; changed;) {
+        changed = false;
+        if (name.length() >= 2 && name[1] == ':') {
+            name.erase(0, 2);
+            changed = true;
+        }
+        while (!name.empty() && (name[0] == '\\' || name[0] == '/')) {
+            name.erase(0, 1);
+            changed = true;
+        }
+        for (const char* climb : {"\\..\\", "\\../", "/../", "/..\\"}) {
+            const int at = name.Find(climb);
+            if (at != wxNOT_FOUND) {
+                name.erase(0, static_cast<size_t>(at) + 4);
+                changed = true;
+            }
+        }
+        // A name that starts by climbing keeps what follows.
+        if (name.StartsWith("../") || name.StartsWith("..\\")) {
+            name.erase(0, 3);
+            changed = true;
+        }
+    }
+    return name;
+}
+
+bool CreateFolderPath(const wxString& base, const wxString& path)
+{
+    std::vector<std::string> parts;
+    wxString folders = path;
+    const int last = std::max(folders.Find('\\', true), folders.Find('/', true));
+    folders = last == wxNOT_FOUND ? wxString() : folders.Left(static_cast<size_t>(last));
+    if (!folders.empty() && !SplitRelativeTargetPath(folders, parts)) return false;
+    const int fd = OpenFolderBelow(base, parts, true);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}

@@ -1,0 +1,80 @@
+// The small reader of password-protected zip archives that resource packs are: open an
+// archive with a password, find an entry by name, read an entry's record, extract an
+// entry into a file or into memory, close. Every call leaves its result code in one
+// process-wide last-result value. Decryption, inflating and the directory walk are
+// libzip's.
+//
+// Extraction never leaves the folder it is given: a target path is taken relative to a
+// base folder, may hold no "..", drive part or absolute start, and its folders are made
+// and entered without following links.
+#pragma once
+
+#include <wx/string.h>
+
+#include <cstdint>
+
+// Result codes.
+enum : uint32_t {
+    ZR_OK = 0,
+    ZR_OPEN = 0x200,          // the archive, or a target file, cannot be opened or created
+    ZR_WRITE = 0x400,         // writing the target file failed
+    ZR_NOTFOUND = 0x500,      // no entry of that name
+    ZR_MORE = 0x600,          // the buffer is full and the entry holds more
+    ZR_CORRUPT = 0x700,       // the entry's directory record cannot be read
+    ZR_PASSWORD = 0x1000,     // wrong password
+    ZR_ARGS = 0x10000,        // null handle or index out of range
+    ZR_NOTREADER = 0x80000,   // the handle is not a reader
+    ZR_ALREADY = 0x1000000,   // the reader is already open
+    ZR_READ = 0x5000000,      // reading or decompressing failed
+};
+
+// Windows file attribute bits of an entry.
+enum : uint32_t {
+    ZIP_ATTR_READONLY = 0x01, ZIP_ATTR_HIDDEN = 0x02, ZIP_ATTR_SYSTEM = 0x04, ZIP_ATTR_FOLDER = 0x10,
+    ZIP_ATTR_ARCHIVE = 0x20,
+};
+
+// One entry's record. Times are file times (100 ns since 1601, universal time).
+struct ZipEntry {
+    int32_t index = -1;       // -1 when not found; for a request of entry -1, the count
+    wxString name;            // cleaned: no drive part, no leading separators, no climbing
+    uint32_t attributes = 0;
+    uint64_t accessTime = 0;
+    uint64_t creationTime = 0;
+    uint64_t writeTime = 0;
+    uint32_t packedSize = 0;
+    uint32_t unpackedSize = 0;
+};
+
+class ZipReader;
+struct ZipHandle {
+    int kind = 1;             // 1: a reader
+    ZipReader* reader = nullptr;
+};
+
+// Opens an archive with a password; null on failure (the last result says why).
+ZipHandle* ZipOpen(const wxString& path, const char* password);
+// Finds an entry by its stored name; not found gives index -1 and 0x500.
+uint32_t ZipFindItem(ZipHandle* handle, const wxString& name, bool ignoreCase, int* index, ZipEntry* entry);
+// The record of entry index (-1: a record whose index is the number of entries).
+uint32_t ZipGetItem(ZipHandle* handle, int index, ZipEntry* entry);
+// Extracts entry index to baseFolder/relativeTarget ("\" or "/" separate the parts); the
+// folders on the way are made below baseFolder. A relative target that is absolute,
+// holds a drive part or climbs gives 0x200. An existing file is replaced.
+uint32_t ZipUnzipItemToFile(ZipHandle* handle, int index, const wxString& baseFolder, const wxString& relativeTarget);
+// The same below the folder that was current when the archive was opened.
+uint32_t ZipUnzipItemToFile(ZipHandle* handle, int index, const wxString& relativeTarget);
+// Reads up to length bytes of entry index; 0x600 when more follows (call again with the
+// same index to go on). bytesRead (when given) receives the count read by this call.
+uint32_t ZipUnzipItemToMemory(ZipHandle* handle, int index, void* buffer, uint32_t length,
+                              uint32_t* bytesRead = nullptr);
+uint32_t ZipClose(ZipHandle* handle);
+// The result of the last call.
+uint32_t ZipGetLastResult();
+
+// A stored name cleaned of drive parts, leading separators and climbing parts.
+wxString CleanZipEntryName(const wxString& stored);
+// Creates base, then each folder part of path below it (parts end at "\" or "/"), without
+// following links and without leaving base. False when a part cannot be made or is not
+// a plain relative part.
+bool CreateFolderPath(const wxString& base, const wxString& path);

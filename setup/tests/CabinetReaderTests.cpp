@@ -1,0 +1,112 @@
+#include "setup/CabinetReader.h"
+#include "setup/tests/SetupTestSupport.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using namespace setuptest;
+
+namespace {
+
+class CabinetTest : public ::testing::Test {
+protected:
+    std::string dir = testsupport::MakeTempDir("cab");
+    std::string in = dir + "/in";
+
+    // A cabinet of the files (paths below the input folder) made with gcab.
+    std::string MakeCabinet(const std::vector<std::pair<std::string, std::string>>& files,
+                            const std::string& readOnlyName = "")
+    {
+        std::string list;
+        for (const auto& [path, content] : files) {
+            WriteFile(in + "/" + path, content);
+            list += " '" + path + "'";
+        }
+        const std::string cab = dir + "/Data1.cab";
+        EXPECT_EQ(RunIn(in, "gcab -c -z '" + cab + "'" + list), 0);
+        if (!readOnlyName.empty()) {
+            // gcab keeps no read-only flag: set it in the file's record, the two bytes
+            // before its name.
+            std::string bytes = ReadFile(cab);
+            const size_t at = bytes.find(readOnlyName + '\0');
+            EXPECT_NE(at, std::string::npos);
+            bytes[at - 2] = static_cast<char>(bytes[at - 2] | 0x01);
+            WriteFile(cab, bytes);
+        }
+        return cab;
+    }
+};
+
+TEST_F(CabinetTest, ListsTopLevelBibleDatabasesOnly)
+{
+    const std::string cab = MakeCabinet({{"backup.mdb", "b"}, {"KJV.MDB", "k"}, {"RV.mdb1", "r"}, {"sub/NIV.mdb", "n"},
+                                         {"notes.txt", "t"}, {"BACKUP.MDB1", "x"}});
+    wxArrayString names;
+    names.Add("kept");
+    ListCabinetBibles(cab, names);
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0], "kept");
+    EXPECT_EQ(names[1], "KJV.MDB");
+    EXPECT_EQ(names[2], "RV.mdb1");
+    EXPECT_EQ(names[3], "BACKUP.MDB1");
+    // Missing or damaged cabinets list nothing.
+    ListCabinetBibles(dir + "/missing.cab", names);
+    WriteFile(dir + "/junk.cab", "MSCF but not really");
+    ListCabinetBibles(dir + "/junk.cab", names);
+    EXPECT_EQ(names.size(), 4u);
+}
+
+TEST_F(CabinetTest, ExtractsByNameOverALongerFileWithTimeAndReadOnly)
+{
+    const std::string cab = MakeCabinet({{"KJV.mdb", "new bytes"}, {"RO.mdb", "locked"}, {"sub/In.mdb", "inner"}}, "RO.mdb");
+    const std::string out = dir + "/Legacy";
+    WriteFile(out + "/KJV.mdb", std::string(5000, 'o'));
+    ExtractCabinetContent(cab, out, "kjv.MDB");
+    EXPECT_EQ(ReadFile(out + "/KJV.mdb"), "new bytes");
+    struct stat st {};
+    ASSERT_EQ(::stat((out + "/KJV.mdb").c_str(), &st), 0);
+    struct stat source {};
+    ::stat((in + "/KJV.mdb").c_str(), &source);
+    EXPECT_LE(std::abs(static_cast<long>(st.st_mtime - source.st_mtime)), 2);
+    EXPECT_NE(st.st_mode & 0200, 0u);
+
+    ExtractCabinetContent(cab, out, "RO.mdb");
+    ASSERT_EQ(::stat((out + "/RO.mdb").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+    EXPECT_EQ(ReadFile(out + "/RO.mdb"), "locked");
+
+    // The folder part inside the cabinet is kept.
+    ExtractCabinetContent(cab, out, "sub\\in.mdb");
+    EXPECT_EQ(ReadFile(out + "/sub/In.mdb"), "inner");
+    // A name that is not there, or a damaged cabinet, leaves nothing.
+    ExtractCabinetContent(cab, out, "none.mdb");
+    ExtractCabinetContent(dir + "/missing.cab", out, "KJV.mdb");
+    EXPECT_FALSE(fs::exists(out + "/none.mdb"));
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(out)) files += e.is_regular_file();
+    EXPECT_EQ(files, 3u);
+}
+
+TEST_F(CabinetTest, NamesLeavingTheDestinationAreNotExtracted)
+{
+    const std::string cab = MakeCabinet({{"evil.mdb", "e"}});
+    // Rename the stored entry so it climbs out (same length keeps the record intact).
+    std::string bytes = ReadFile(cab);
+    const size_t at = bytes.find(std::string("evil.mdb") + '\0');
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 8, "..\\x.mdb");
+    WriteFile(cab, bytes);
+    const std::string out = dir + "/deep/Legacy";
+    fs::create_directories(out);
+    ExtractCabinetContent(cab, out, "..\\x.mdb");
+    EXPECT_FALSE(fs::exists(dir + "/deep/x.mdb"));
+    EXPECT_TRUE(fs::is_empty(out));
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "setup/tests/SetupTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace setuptest {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+int RunIn(const std::string& folder, const std::string& command)
+{
+    const std::string line = "cd '" + folder + "' && " + command + " >/dev/null 2>&1";
+    return std::system(line.c_str());
+}
+
+std::string MakePack(const std::string& folder, const std::string& name, const std::string& description,
+                     const std::vector<std::pair<std::string, std::string>>& files, const char* password, bool flat)
+{
+    const std::string scratch = folder + "/scratch-" + name;
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    std::string list;
+    if (!description.empty()) {
+        WriteFile(scratch + "/ResourceDescription.XML", description);
+        list += " ResourceDescription.XML";
+    }
+    for (const auto& [path, content] : files) {
+        WriteFile(scratch + "/" + path, content);
+        list += " '" + path + "'";
+    }
+    const std::string pack = folder + "/" + name;
+    fs::remove(pack);
+    const std::string command = std::string("zip -q -X ") + (flat ? "-j " : "") + "-P '" + password + "' '" + pack +
+                                "'" + list;
+    EXPECT_EQ(RunIn(scratch, command), 0) << command;
+    fs::remove_all(scratch);
+    return pack;
+}
+
+std::string Description(const std::string& name, const std::string& type, const std::vector<std::string>& resNames,
+                        const std::string& products, const std::string& size, const std::string& text)
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<Resource><ResourceName>" + name + "</ResourceName><ResourceType>" +
+                      type + "</ResourceType><ResourceSize>" + size + "</ResourceSize><ResourceDecsription>" + text +
+                      "</ResourceDecsription><ResourceSubName>";
+    for (const std::string& res : resNames) xml += "<SubName ResName=\"" + res + "\"/>";
+    xml += "</ResourceSubName><ProductList>" + products + "</ProductList></Resource>\n";
+    return xml;
+}
+
+RawEntry Raw(const std::string& name, const std::string& content, int host, unsigned external)
+{
+    RawEntry entry;
+    entry.name = name;
+    entry.content = content;
+    entry.host = host;
+    entry.external = external;
+    return entry;
+}
+
+std::string MakeRawArchive(const std::string& path, const std::vector<RawEntry>& entries)
+{
+    fs::remove(path);
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(archive, nullptr);
+    for (const RawEntry& entry : entries) {
+        zip_source_t* source = zip_source_buffer(archive, entry.content.data(), entry.content.size(), 0);
+        const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_RAW);
+        EXPECT_GE(index, 0) << entry.name;
+        zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0,
+                                         static_cast<zip_uint8_t>(entry.host), entry.external);
+        if (entry.mtime) zip_file_set_mtime(archive, static_cast<zip_uint64_t>(index), entry.mtime, 0);
+        if (entry.localExtra.size() >= 4) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(entry.localExtra.data());
+            const zip_uint16_t id = static_cast<zip_uint16_t>(bytes[0] | (bytes[1] << 8));
+            zip_file_extra_field_set(archive, static_cast<zip_uint64_t>(index), id, ZIP_EXTRA_FIELD_NEW, bytes + 4,
+                                     static_cast<zip_uint16_t>(entry.localExtra.size() - 4), ZIP_FL_LOCAL);
+        }
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    return path;
+}
+
+std::string UtBlock(unsigned flags, const std::vector<unsigned>& times)
+{
+    std::string data(1, static_cast<char>(flags));
+    for (unsigned t : times)
+        for (int i = 0; i < 4; ++i) data += static_cast<char>((t >> (8 * i)) & 0xFF);
+    std::string block = "UT";
+    block += static_cast<char>(data.size() & 0xFF);
+    block += static_cast<char>(data.size() >> 8);
+    return block + data;
+}
+
+} // namespace setuptest

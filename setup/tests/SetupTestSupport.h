@@ -1,0 +1,42 @@
+// Fixtures of the resource-pack tests: encrypted packs made with Info-ZIP's zip, archives
+// built entry by entry with libzip (host attributes, extra fields, odd stored names), and
+// cabinets made with gcab.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace setuptest {
+
+std::string ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::string& bytes);
+// Runs a shell command in a folder; its exit code.
+int RunIn(const std::string& folder, const std::string& command);
+
+// A pack: the files (relative path, content) are written into a scratch folder and
+// zipped with "zip -P password" (flat with -j when flat is set), description first.
+std::string MakePack(const std::string& folder, const std::string& name, const std::string& description,
+                     const std::vector<std::pair<std::string, std::string>>& files, const char* password,
+                     bool flat = true);
+
+// A description of a pack.
+std::string Description(const std::string& name, const std::string& type, const std::vector<std::string>& resNames,
+                        const std::string& products = "<Product version=\"4\" region=\" US\"/>",
+                        const std::string& size = "1", const std::string& text = "About it");
+
+// One entry of a hand-made archive.
+struct RawEntry {
+    std::string name;
+    std::string content;
+    int host = 3;                 // 0 DOS, 3 Unix
+    unsigned external = 0100644u << 16;
+    std::string localExtra;       // raw local extra field bytes (id, length, data)
+    long long mtime = 0;          // 0: now
+};
+RawEntry Raw(const std::string& name, const std::string& content, int host = 3, unsigned external = 0100644u << 16);
+std::string MakeRawArchive(const std::string& path, const std::vector<RawEntry>& entries);
+// A "UT" block: flags then the times given.
+std::string UtBlock(unsigned flags, const std::vector<unsigned>& times);
+
+} // namespace setuptest

@@ -1,0 +1,266 @@
+#include "setup/ZipReader.h"
+#include "setup/ZipTargetFolder.h"
+#include "setup/tests/SetupTestSupport.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace setuptest;
+
+namespace {
+
+constexpr char kPassword[] = "wknoTae5093??ZHXBp806";
+
+class ZipReaderTest : public ::testing::Test {
+protected:
+    std::string dir = testsupport::MakeTempDir("zip");
+    std::string Pack(const std::vector<std::pair<std::string, std::string>>& files, const char* password = kPassword)
+    {
+        return MakePack(dir, "pack.res", "", files, password);
+    }
+};
+
+TEST(ZipEntryName, DriveLeadingSeparatorsAndClimbingAreRemoved)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"C:\\songs\\a.mdb", "songs\\a.mdb"},
+        {"C:/x.txt", "x.txt"},
+        {"\\\\server\\x", "server\\x"},
+        {"/etc/passwd", "etc/passwd"},
+        {"a\\..\\b.txt", "b.txt"},
+        {"a/../../b.txt", "b.txt"},
+        {"x/..\\y/../z", "z"},
+        {"../up.txt", "up.txt"},
+        {"C:..\\..\\win.ini", "win.ini"},
+        {"plain/name.txt", "plain/name.txt"},
+        {"name..with..dots", "name..with..dots"},
+    };
+    for (const auto& [stored, cleaned] : cases) EXPECT_EQ(CleanZipEntryName(stored), cleaned) << stored;
+}
+
+TEST_F(ZipReaderTest, FindsEntriesByNameWithTheCaseModeAsked)
+{
+    ZipHandle* zip = ZipOpen(Pack({{"Alpha.txt", "one"}, {"beta.bin", std::string(40000, 'b')}}), kPassword);
+    ASSERT_NE(zip, nullptr);
+    int index = 7;
+    ZipEntry entry;
+    EXPECT_EQ(ZipFindItem(zip, "ALPHA.TXT", false, &index, &entry), ZR_NOTFOUND);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(entry.index, -1);
+    EXPECT_EQ(ZipGetLastResult(), ZR_NOTFOUND);
+    EXPECT_EQ(ZipFindItem(zip, "ALPHA.TXT", true, &index, &entry), ZR_OK);
+    EXPECT_EQ(entry.name, "Alpha.txt");
+    EXPECT_EQ(entry.unpackedSize, 3u);
+    EXPECT_EQ(ZipFindItem(zip, "beta.bin", false, &index, &entry), ZR_OK);
+    EXPECT_EQ(entry.unpackedSize, 40000u);
+    EXPECT_LT(entry.packedSize, 40000u);
+    ZipEntry count;
+    EXPECT_EQ(ZipGetItem(zip, -1, &count), ZR_OK);
+    EXPECT_EQ(count.index, 2);
+    EXPECT_EQ(ZipGetItem(zip, 2, &count), ZR_ARGS);
+    EXPECT_EQ(ZipClose(zip), ZR_OK);
+}
+
+TEST_F(ZipReaderTest, BadHandlesAndArchivesGiveTheirCodes)
+{
+    EXPECT_EQ(ZipOpen(dir + "/missing.res", kPassword), nullptr);
+    EXPECT_EQ(ZipGetLastResult(), ZR_OPEN);
+    WriteFile(dir + "/junk.res", "this is no archive at all");
+    EXPECT_EQ(ZipOpen(dir + "/junk.res", kPassword), nullptr);
+    EXPECT_EQ(ZipGetLastResult(), ZR_OPEN);
+    EXPECT_EQ(ZipClose(nullptr), ZR_ARGS);
+    EXPECT_EQ(ZipUnzipItemToMemory(nullptr, 0, nullptr, 0), ZR_ARGS);
+    ZipHandle* zip = ZipOpen(Pack({{"a.txt", "a"}}), kPassword);
+    ASSERT_NE(zip, nullptr);
+    zip->kind = 2;
+    EXPECT_EQ(ZipFindItem(zip, "a.txt", true, nullptr, nullptr), ZR_NOTREADER);
+    EXPECT_EQ(ZipUnzipItemToFile(zip, 0, dir, "a.txt"), ZR_NOTREADER);
+    EXPECT_EQ(ZipClose(zip), ZR_NOTREADER);
+    zip->kind = 1;
+    char buffer[4];
+    EXPECT_EQ(ZipUnzipItemToMemory(zip, 5, buffer, 4), ZR_ARGS);
+    EXPECT_EQ(ZipUnzipItemToFile(zip, -1, dir, "a.txt"), ZR_ARGS);
+    EXPECT_EQ(ZipClose(zip), ZR_OK);
+}
+
+TEST_F(ZipReaderTest, WrongPasswordShowsWhenDataIsRead)
+{
+    ZipHandle* zip = ZipOpen(Pack({{"a.txt", std::string(5000, 'x')}}), "not the password");
+    ASSERT_NE(zip, nullptr);
+    int index = -1;
+    ASSERT_EQ(ZipFindItem(zip, "a.txt", true, &index, nullptr), ZR_OK);
+    char buffer[100];
+    EXPECT_EQ(ZipUnzipItemToMemory(zip, index, buffer, sizeof buffer), ZR_PASSWORD);
+    EXPECT_EQ(ZipUnzipItemToFile(zip, index, dir + "/out", "a.txt"), ZR_PASSWORD);
+    EXPECT_FALSE(fs::exists(dir + "/out/a.txt"));
+    EXPECT_TRUE(fs::is_empty(dir + "/out"));   // no temporary file is left
+    ZipClose(zip);
+}
+
+TEST_F(ZipReaderTest, MemoryReadGoesOnWithTheSameIndex)
+{
+    std::string content;
+    for (int i = 0; i < 3000; ++i) content += static_cast<char>('a' + i % 26);
+    ZipHandle* zip = ZipOpen(Pack({{"a.txt", content}, {"b.txt", "bee"}}), kPassword);
+    ASSERT_NE(zip, nullptr);
+    int index = -1;
+    ASSERT_EQ(ZipFindItem(zip, "a.txt", true, &index, nullptr), ZR_OK);
+    std::string read;
+    char buffer[1024];
+    uint32_t got = 0;
+    EXPECT_EQ(ZipUnzipItemToMemory(zip, index, buffer, sizeof buffer, &got), ZR_MORE);
+    read.append(buffer, got);
+    EXPECT_EQ(ZipUnzipItemToMemory(zip, index, buffer, sizeof buffer, &got), ZR_MORE);
+    read.append(buffer, got);
+    EXPECT_EQ(ZipUnzipItemToMemory(zip, index, buffer, sizeof buffer, &got), ZR_OK);
+    read.append(buffer, got);
+    EXPECT_EQ(read, content);
+    // Another entry in between starts over.
+    int other = -1;
+    ZipFindItem(zip, "b.txt", true, &other, nullptr);
+    EXPECT_EQ(ZipUnzipItemToMemory(zip, index, buffer, 10, &got), ZR_MORE);
+    EXPECT_EQ(ZipUnzipItemToMemory(zip, other, buffer, sizeof buffer, &got), ZR_OK);
+    EXPECT_EQ(std::string(buffer, got), "bee");
+    EXPECT_EQ(ZipUnzipItemToMemory(zip, index, buffer, 10, &got), ZR_MORE);
+    EXPECT_EQ(std::string(buffer, got), content.substr(0, 10));
+    ZipClose(zip);
+}
+
+TEST_F(ZipReaderTest, ExtractingReplacesAFileAndGoesBackToEarlierEntries)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 7; ++i) files.push_back({"f" + std::to_string(i) + ".txt", "content " + std::to_string(i)});
+    ZipHandle* zip = ZipOpen(Pack(files), kPassword);
+    ASSERT_NE(zip, nullptr);
+    const std::string out = dir + "/out";
+    WriteFile(out + "/sub/five.txt", std::string(10000, 'z'));
+    fs::last_write_time(out + "/sub/five.txt", fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+    ZipEntry five, two;
+    ZipGetItem(zip, 5, &five);
+    ZipGetItem(zip, 2, &two);
+    EXPECT_EQ(ZipUnzipItemToFile(zip, 5, out, "sub\\five.txt"), ZR_OK);
+    EXPECT_EQ(ZipUnzipItemToFile(zip, 2, out, "sub/deeper/two.txt"), ZR_OK);
+    EXPECT_EQ(ReadFile(out + "/sub/five.txt"), "content " + five.name.substr(1, 1).utf8_string());
+    EXPECT_EQ(ReadFile(out + "/sub/deeper/two.txt"), "content " + two.name.substr(1, 1).utf8_string());
+    struct stat st {};
+    ASSERT_EQ(::stat((out + "/sub/five.txt").c_str(), &st), 0);
+    EXPECT_EQ(static_cast<uint64_t>(st.st_mtime) * 10000000ULL + kUnixEpochFileTime, five.writeTime);
+    ZipClose(zip);
+}
+
+TEST_F(ZipReaderTest, ExtractionStaysInsideItsFolder)
+{
+    ZipHandle* zip = ZipOpen(Pack({{"a.txt", "a"}}), kPassword);
+    ASSERT_NE(zip, nullptr);
+    const std::string out = dir + "/out";
+    fs::create_directories(out);
+    fs::create_directories(dir + "/outside");
+    fs::create_symlink(dir + "/outside", out + "/link");
+    for (const char* target : {"../a.txt", "x/../../a.txt", "/tmp/a.txt", "C:\\a.txt", "link/a.txt", "link\\deep\\a.txt"})
+        EXPECT_EQ(ZipUnzipItemToFile(zip, 0, out, target), ZR_OPEN) << target;
+    EXPECT_TRUE(fs::is_empty(dir + "/outside"));
+    EXPECT_FALSE(fs::exists(dir + "/a.txt"));
+    // A link at the target's own name is replaced, not written through.
+    WriteFile(dir + "/outside/victim.txt", "keep");
+    fs::create_symlink(dir + "/outside/victim.txt", out + "/victim.txt");
+    EXPECT_EQ(ZipUnzipItemToFile(zip, 0, out, "victim.txt"), ZR_OK);
+    EXPECT_EQ(ReadFile(dir + "/outside/victim.txt"), "keep");
+    EXPECT_FALSE(fs::is_symlink(out + "/victim.txt"));
+    EXPECT_EQ(ReadFile(out + "/victim.txt"), "a");
+    // The remembered folder takes relative targets.
+    const std::string cwd = fs::current_path();
+    fs::current_path(out);
+    ZipHandle* here = ZipOpen(dir + "/pack.res", kPassword);
+    fs::current_path(cwd);
+    ASSERT_NE(here, nullptr);
+    EXPECT_EQ(ZipUnzipItemToFile(here, 0, "rel/a.txt"), ZR_OK);
+    EXPECT_EQ(ReadFile(out + "/rel/a.txt"), "a");
+    ZipClose(here);
+    ZipClose(zip);
+}
+
+TEST_F(ZipReaderTest, HostAttributesGiveFoldersAndReadOnly)
+{
+    RawEntry unixFile = Raw("ro.txt", "r");
+    unixFile.external = 0100444u << 16;   // owner write bit clear
+    RawEntry unixWritable = Raw("rw.txt", "w");
+    RawEntry unixFolder = Raw("dir/", "");
+    unixFolder.external = (040755u << 16) | 0x10;
+    RawEntry dosFile = Raw("C:\\..\\dos.txt", "d", 0, 0x01 | 0x02 | 0x20);
+    RawEntry dosFolder = Raw("dosdir\\", "", 0, 0x10);
+    RawEntry ntfs = Raw("/abs/ntfs.txt", "n", 11, 0x04);
+    ZipHandle* zip = ZipOpen(MakeRawArchive(dir + "/raw.zip", {unixFile, unixWritable, unixFolder, dosFile, dosFolder, ntfs}),
+                             nullptr);
+    ASSERT_NE(zip, nullptr);
+    const std::pair<const char*, uint32_t> expected[] = {
+        {"ro.txt", ZIP_ATTR_READONLY | ZIP_ATTR_ARCHIVE}, {"rw.txt", ZIP_ATTR_ARCHIVE},
+        {"dir/", ZIP_ATTR_FOLDER | ZIP_ATTR_ARCHIVE}, {"dos.txt", ZIP_ATTR_READONLY | ZIP_ATTR_HIDDEN | ZIP_ATTR_ARCHIVE},
+        {"dosdir\\", ZIP_ATTR_FOLDER}, {"abs/ntfs.txt", ZIP_ATTR_SYSTEM},
+    };
+    for (int i = 0; i < 6; ++i) {
+        ZipEntry entry;
+        ASSERT_EQ(ZipGetItem(zip, i, &entry), ZR_OK);
+        EXPECT_EQ(entry.name, expected[i].first);
+        EXPECT_EQ(entry.attributes, expected[i].second) << expected[i].first;
+    }
+    const std::string out = dir + "/out";
+    EXPECT_EQ(ZipUnzipItemToFile(zip, 0, out, "ro.txt"), ZR_OK);
+    struct stat st {};
+    ASSERT_EQ(::stat((out + "/ro.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+    EXPECT_EQ(ZipUnzipItemToFile(zip, 2, out, "made/folder"), ZR_OK);
+    EXPECT_TRUE(fs::is_directory(out + "/made/folder"));
+    ZipClose(zip);
+}
+
+TEST_F(ZipReaderTest, UtBlockReplacesTheDosTimes)
+{
+    RawEntry all = Raw("all.txt", "a");
+    all.mtime = 1000000000;
+    all.localExtra = UtBlock(7, {1100000000u, 1200000000u, 1300000000u});
+    RawEntry writeOnly = Raw("write.txt", "w");
+    writeOnly.mtime = 1000000000;
+    writeOnly.localExtra = UtBlock(1, {1100000000u});
+    RawEntry none = Raw("none.txt", "n");
+    none.mtime = 1000000000;
+    ZipHandle* zip = ZipOpen(MakeRawArchive(dir + "/ut.zip", {all, writeOnly, none}), nullptr);
+    ASSERT_NE(zip, nullptr);
+    auto ft = [](uint64_t seconds) { return (seconds + 11644473600ULL) * 10000000ULL; };
+    ZipEntry e;
+    ASSERT_EQ(ZipGetItem(zip, 0, &e), ZR_OK);
+    EXPECT_EQ(e.writeTime, ft(1100000000));
+    EXPECT_EQ(e.accessTime, ft(1200000000));
+    EXPECT_EQ(e.creationTime, ft(1300000000));
+    ASSERT_EQ(ZipGetItem(zip, 1, &e), ZR_OK);
+    EXPECT_EQ(e.writeTime, ft(1100000000));
+    // The DOS time has two-second steps, taken as local time.
+    EXPECT_EQ(e.accessTime, ft(1000000000));
+    ASSERT_EQ(ZipGetItem(zip, 2, &e), ZR_OK);
+    EXPECT_EQ(e.writeTime, ft(1000000000));
+    EXPECT_EQ(e.creationTime, e.writeTime);
+    EXPECT_EQ(ZipUnzipItemToFile(zip, 0, dir + "/out", "all.txt"), ZR_OK);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir + "/out/all.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtime, 1100000000);
+    EXPECT_EQ(st.st_atime, 1200000000);
+    ZipClose(zip);
+}
+
+TEST(ZipFolderPath, CreatesOnlyBelowTheBase)
+{
+    const std::string dir = testsupport::MakeTempDir("folders");
+    EXPECT_TRUE(CreateFolderPath(dir + "/base", "a\\b/c/file.txt"));
+    EXPECT_TRUE(fs::is_directory(dir + "/base/a/b/c"));
+    EXPECT_FALSE(fs::exists(dir + "/base/a/b/c/file.txt"));
+    EXPECT_FALSE(CreateFolderPath(dir + "/base", "../up/file.txt"));
+    EXPECT_FALSE(CreateFolderPath(dir + "/base", "/abs/file.txt"));
+    EXPECT_FALSE(fs::exists(dir + "/up"));
+}
+
+} // namespace

@@ -1,0 +1,359 @@
+#include "platform/MessageBox.h"
+#include "setup/gui/ResourceManagerDlg.h"
+#include "setup/gui/ResourcePages.h"
+#include "setup/tests/SetupTestSupport.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/listbox.h>
+#include <wx/listctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+#include <wx/treelist.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+namespace fs = std::filesystem;
+using namespace setuptest;
+
+namespace {
+
+// A download that copies a local file, or one that blocks until it is aborted.
+class FakeDownload : public IPackDownload {
+public:
+    FakeDownload(std::string source, bool block, std::atomic<int>* aborted)
+        : m_source(std::move(source)), m_block(block), m_aborted(aborted)
+    {
+    }
+    bool Download() override
+    {
+        if (m_block) {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_wake.wait(lock, [this] { return m_abort; });
+            m_error = true;
+            return false;
+        }
+        if (!fs::exists(m_source)) {
+            m_error = true;
+            return false;
+        }
+        m_target = testsupport::MakeTempDir("download") + "/file";
+        fs::copy_file(m_source, m_target);
+        m_finished = true;
+        return true;
+    }
+    bool IsFinished() const override { return m_finished; }
+    bool Succeeded() const override { return !m_error; }
+    bool WasAborted() const override { return m_abort; }
+    wxString GetErrorText() const override { return "Could not reach the host"; }
+    void Abort() override
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_abort = true;
+        if (m_aborted) ++*m_aborted;
+        m_wake.notify_all();
+    }
+    wxString GetTargetPath() const override { return wxString::FromUTF8(m_target); }
+
+private:
+    std::string m_source;
+    std::string m_target;
+    bool m_block;
+    std::atomic<int>* m_aborted;
+    bool m_finished = false;
+    bool m_error = false;
+    bool m_abort = false;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+};
+
+class ResourceManagerTest : public ::testing::Test {
+protected:
+    std::string dir = testsupport::MakeTempDir("rm");
+    std::string user = dir + "/user/";
+    std::map<std::string, std::string> served;   // address -> local file
+    std::set<std::string> blocking;
+    std::atomic<int> aborted{0};
+    std::vector<wxString> mounts;
+    int helpContext = 0;
+    int bibleRebuilds = 0;
+    CResourceManagerDlg* dialog = nullptr;
+
+    void SetUp() override
+    {
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        ResourceManagerHooks hooks;
+        hooks.installation = {"4", " US", "127.0.0.1:9", ""};
+        hooks.makeDownload = [this](const wxString& url, wxWindow*) -> std::unique_ptr<IPackDownload> {
+            const std::string key = url.utf8_string();
+            return std::make_unique<FakeDownload>(served.count(key) ? served[key] : dir + "/nothing",
+                                                  blocking.count(key) > 0, &aborted);
+        };
+        hooks.listDiscMountPoints = [this] { return mounts; };
+        hooks.openHelp = [this](uint32_t context) { helpContext = static_cast<int>(context); };
+        hooks.rebuildBibleList = [this] { ++bibleRebuilds; };
+        SetResourceManagerHooks(hooks);
+        dialog = new CResourceManagerDlg(nullptr);
+        dialog->SetUserDataFolder(user);
+    }
+    void TearDown() override
+    {
+        dialog->Destroy();
+        wxTheApp->ProcessIdle();
+        SetResourceManagerHooks({});
+    }
+    std::string Pack(const std::string& name, const std::string& type, const std::vector<std::string>& res,
+                     const std::vector<std::pair<std::string, std::string>>& files)
+    {
+        return MakePack(dir, name + ".res", Description(name, type, res, "<Product version=\"4\" region=\" US\"/>", "2"), files,
+                        kPackPassword);
+    }
+    wxWindow* Control(int id) { return dialog->FindWindow(id); }
+    std::vector<wxString> Messages()
+    {
+        std::vector<wxString> texts;
+        for (const auto& box : MessageBoxTestMode::Shown()) texts.push_back(box.text);
+        return texts;
+    }
+};
+
+TEST_F(ResourceManagerTest, NothingHappensBeforeASourceIsChosen)
+{
+    EXPECT_EQ(dialog->GetCurrentSource(), CResourceManagerDlg::SOURCE_NONE);
+    EXPECT_TRUE(dialog->GetDiscPage()->IsShown());
+    EXPECT_FALSE(Control(CResourceManagerDlg::IDC_ADDITIONAL)->IsShown());
+    EXPECT_FALSE(Control(CResourceManagerDlg::IDC_SUMMARY)->IsShown());
+    dialog->OnInstall();
+    dialog->OnCancel();
+    dialog->OnSelectAll(true);
+    dialog->OnSelectAll(false);
+    EXPECT_FALSE(dialog->IsInstalling());
+    EXPECT_TRUE(Messages().empty());
+    dialog->OnHelp();
+    EXPECT_EQ(helpContext, 10022);
+    dialog->OnRefresh();
+    EXPECT_EQ(bibleRebuilds, 1);
+}
+
+TEST_F(ResourceManagerTest, OtherFolderPackInstallsWithControlsDisabledMeanwhile)
+{
+    const std::string pack = Pack("Backgrounds", "PICS", {"Nature\\lake.jpg", "sky.png"},
+                                  {{"lake.jpg", "LAKE"}, {"sky.png", "SKY"}});
+    dialog->SelectOtherPack(wxString::FromUTF8(pack));
+    EXPECT_EQ(dialog->GetCurrentSource(), CResourceManagerDlg::SOURCE_OTHER);
+    EXPECT_TRUE(dialog->GetOtherPage()->IsShown());
+    EXPECT_FALSE(dialog->GetDiscPage()->IsShown());
+    wxTreeCtrl* tree = dialog->GetOtherPage()->GetTree();
+    wxTreeItemIdValue cookie;
+    const wxTreeItemId packItem = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    ASSERT_TRUE(packItem.IsOk());
+    EXPECT_EQ(tree->GetItemText(packItem), "Backgrounds(2 MB)");
+    wxTreeItemIdValue childCookie;
+    const wxTreeItemId child = tree->GetFirstChild(packItem, childCookie);
+    EXPECT_EQ(tree->GetItemText(child), "lake.jpg");
+    // Selecting a child reports its pack to the hidden summary list.
+    tree->SelectItem(child);
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(dialog->GetSummaryList()->GetCount(), 2u);
+    EXPECT_EQ(dialog->GetSummaryList()->GetString(0), "Name :Backgrounds(2 MB)");
+    EXPECT_EQ(dialog->GetSummaryList()->GetString(1), "Summary :About it");
+
+    // A cancelled file dialog keeps the page's content.
+    dialog->SelectOtherPack(wxString());
+    EXPECT_TRUE(tree->GetFirstChild(tree->GetRootItem(), cookie).IsOk());
+
+    dialog->OnInstall();
+    EXPECT_FALSE(Control(CResourceManagerDlg::IDC_INSTALL)->IsEnabled());
+    EXPECT_FALSE(Control(CResourceManagerDlg::IDC_CLOSE)->IsEnabled());
+    EXPECT_FALSE(Control(CResourceManagerDlg::IDC_OTHER)->IsEnabled());
+    EXPECT_TRUE(Control(CResourceManagerDlg::IDC_CANCEL)->IsEnabled());
+    EXPECT_TRUE(Control(CResourceManagerDlg::IDC_REFRESH)->IsEnabled());
+    dialog->WaitForWorker();
+    EXPECT_TRUE(Control(CResourceManagerDlg::IDC_INSTALL)->IsEnabled());
+    EXPECT_TRUE(Control(CResourceManagerDlg::IDC_CLOSE)->IsEnabled());
+    EXPECT_EQ(ReadFile(user + "Cantable Library/Nature/lake.jpg"), "LAKE");
+    EXPECT_EQ(ReadFile(user + "Cantable Library/sky.png"), "SKY");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Resources are installed successfully.");
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].caption, "Resource Manager");
+    EXPECT_EQ(bibleRebuilds, 1);
+    // The installed files show in the user-resources tree.
+    wxTreeCtrl* installed = dialog->GetUserPage()->GetTree();
+    const wxTreeItemId media = installed->GetFirstChild(installed->GetRootItem(), cookie);
+    EXPECT_EQ(installed->GetItemText(media), "Cantable Library");
+    EXPECT_EQ(installed->GetChildrenCount(media, false), 2u);
+}
+
+TEST_F(ResourceManagerTest, OtherFolderMessagesLeaveThePageEmpty)
+{
+    const std::string old = MakePack(dir, "old.res", Description("Old", "PICS", {"a.jpg"}, "<Product version=\"3\" region=\" US\"/>"),
+                                     {{"a.jpg", "A"}}, kPackPassword);
+    const std::string bad = MakePack(dir, "bad.res", "<Resource><open>", {}, kPackPassword);
+    dialog->SelectOtherPack(wxString::FromUTF8(old));
+    dialog->SelectOtherPack(wxString::FromUTF8(bad));
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[0], "These resources are not for your Cantivo version.");
+    EXPECT_EQ(Messages()[1], "Error loading resources from Res file");
+    wxTreeItemIdValue cookie;
+    wxTreeCtrl* tree = dialog->GetOtherPage()->GetTree();
+    EXPECT_FALSE(tree->GetFirstChild(tree->GetRootItem(), cookie).IsOk());
+}
+
+TEST_F(ResourceManagerTest, DiscPageTicksChooseThePacks)
+{
+    const std::string drive = dir + "/media/cdrom";
+    fs::create_directories(drive + "/Resources");
+    MakePack(drive + "/Resources", "a.res", Description("A", "PICS", {"a.jpg"}, "<Product version=\"4\" region=\" US\"/>"),
+             {{"a.jpg", "A"}}, kPackPassword);
+    MakePack(drive + "/Resources", "b.res", Description("B", "PICS", {"b.jpg"}, "<Product version=\"4\" region=\" US\"/>"),
+             {{"b.jpg", "B"}}, kPackPassword);
+    mounts = {wxString::FromUTF8(drive)};
+    dialog->OnDisc();
+    wxTreeListCtrl* tree = dialog->GetDiscPage()->GetTree();
+    wxTreeListItem first = tree->GetFirstChild(tree->GetRootItem());
+    ASSERT_TRUE(first.IsOk());
+    EXPECT_EQ(tree->GetItemText(first), "A(1 MB)");
+    dialog->OnSelectAll(true);
+    EXPECT_EQ(tree->GetCheckedState(tree->GetNextSibling(first)), wxCHK_CHECKED);
+    tree->CheckItem(first, wxCHK_UNCHECKED);
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    EXPECT_FALSE(fs::exists(user + "Cantable Library/a.jpg"));
+    EXPECT_EQ(ReadFile(user + "Cantable Library/b.jpg"), "B");
+
+    MessageBoxTestMode::Clear();
+    mounts.clear();
+    dialog->OnDisc();
+    EXPECT_FALSE(tree->GetFirstChild(tree->GetRootItem()).IsOk());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Couldn't find any CD_ROM.");
+}
+
+TEST_F(ResourceManagerTest, OnlineListErrorsAndInstall)
+{
+    // A list that cannot be downloaded shows the download's own text.
+    dialog->OnOnline();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Could not reach the host");
+    EXPECT_EQ(dialog->GetCurrentSource(), CResourceManagerDlg::SOURCE_ONLINE);
+    // A list without a valid item.
+    const std::string list = dir + "/list.xml";
+    WriteFile(list, "<rss><channel><item><title>No link</title></item></channel></rss>");
+    served["https://127.0.0.1:9/v4/resources2.xml"] = list;
+    MessageBoxTestMode::Clear();
+    dialog->OnOnline();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Unable to get information about online content.");
+
+    const std::string good = Pack("Good", "BIBLES_ENGLISH", {"x\\KJV.db"}, {{"KJV.db", "KJV"}});
+    served["http://h/good.res"] = good;
+    WriteFile(list, "<rss><channel>"
+                    "<item><title>Zeta</title><link>http://h/missing.res</link></item>"
+                    "<item><title>Good</title><link>http://h/good.res</link><description>Bibles</description></item>"
+                    "<item><title>Local</title><link>file:///etc/passwd</link></item>"
+                    "</channel></rss>");
+    MessageBoxTestMode::Clear();
+    dialog->OnOnline();
+    EXPECT_TRUE(Messages().empty());
+    wxListCtrl* rows = dialog->GetOnlinePage()->GetList();
+    ASSERT_EQ(rows->GetItemCount(), 3);
+    EXPECT_EQ(rows->GetItemText(0), "Good");   // sorted by title
+    dialog->OnInstall();   // nothing ticked
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Please, select some archives to install.");
+    EXPECT_FALSE(dialog->IsInstalling());
+
+    MessageBoxTestMode::Clear();
+    dialog->OnSelectAll(true);
+    EXPECT_EQ(dialog->GetOnlinePage()->GetTickedItems().size(), 3u);
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    EXPECT_EQ(ReadFile(user + "V4/Bible Library/English/KJV.db"), "KJV");
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Failed installation of the next resource(s):\nLocal\nZeta");
+    EXPECT_TRUE(Control(CResourceManagerDlg::IDC_INSTALL)->IsEnabled());
+}
+
+TEST_F(ResourceManagerTest, ClosingDuringADownloadAbortsAndWaits)
+{
+    const std::string list = dir + "/list.xml";
+    WriteFile(list, "<rss><channel><item><title>Slow</title><link>http://h/slow.res</link></item></channel></rss>");
+    served["https://127.0.0.1:9/v4/resources2.xml"] = list;
+    blocking.insert("http://h/slow.res");
+    dialog->OnOnline();
+    dialog->OnSelectAll(true);
+    dialog->OnInstall();
+    ASSERT_TRUE(dialog->IsInstalling());
+    // Let the worker reach its download.
+    for (int i = 0; i < 200 && dialog->GetProgressCaption()->GetLabel() != "Downloading archive:"; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(5);
+    }
+    EXPECT_EQ(dialog->GetProgressCaption()->GetLabel(), "Downloading archive:");
+    dialog->OnClose();
+    EXPECT_FALSE(dialog->IsInstalling());
+    EXPECT_EQ(aborted.load(), 1);
+    // A download that did not complete leaves the caption as it was.
+    EXPECT_EQ(dialog->GetProgressCaption()->GetLabel(), "Downloading archive:");
+}
+
+TEST_F(ResourceManagerTest, CancelStopsAnInstallBeforeTheNextEntry)
+{
+    // The first songs database imported presses Cancel.
+    int imports = 0;
+    ResourceManagerHooks hooks = GetResourceManagerHooks();
+    hooks.importSongs = [&](wxWindow*, const wxString&) {
+        ++imports;
+        dialog->OnCancel();
+    };
+    SetResourceManagerHooks(hooks);
+    const std::string pack = Pack("Songs", "SONGS", {"a.db", "b.db"}, {{"a.db", "A"}, {"b.db", "B"}});
+    dialog->SelectOtherPack(wxString::FromUTF8(pack));
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    EXPECT_EQ(imports, 1);
+    EXPECT_TRUE(Messages().empty());   // songs and cancelled: no success message
+    EXPECT_TRUE(Control(CResourceManagerDlg::IDC_INSTALL)->IsEnabled());
+    // The next install starts with the cancel flag cleared.
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    EXPECT_EQ(imports, 2);
+}
+
+TEST(AdditionalOnlineResources, LayoutAndAddresses)
+{
+    wxSize buttons[6] = {{300, 225}, {300, 225}, {300, 225}, {300, 225}, {300, 135}, {300, 225}};
+    wxSize captions[6] = {{80, 15}, {100, 15}, {60, 15}, {70, 15}, {90, 15}, {50, 15}};
+    const CAOnlineRes::Layout layout = CAOnlineRes::LayOutButtons(buttons, captions, wxSize(75, 25));
+    EXPECT_EQ(layout.buttons[0].GetPosition(), wxPoint(30, 30));
+    EXPECT_EQ(layout.buttons[1].GetPosition(), wxPoint(360, 30));
+    EXPECT_EQ(layout.buttons[2].GetPosition(), wxPoint(690, 30));
+    EXPECT_EQ(layout.buttons[3].GetPosition(), wxPoint(30, 60 + 225 + 15));
+    // The shorter picture of button 4 is centred on button 3.
+    EXPECT_EQ(layout.buttons[4].GetPosition(), wxPoint(360, 300 + 45));
+    EXPECT_EQ(layout.captions[0].GetPosition(), wxPoint(30 + 110, 30 + 225 + 10));
+    EXPECT_EQ(layout.client, wxSize(960 + 60, 225 + 15 + 225 + 15 + 60 + 25 + 60));
+    EXPECT_EQ(layout.close, wxPoint(layout.client.x - 30 - 75, layout.client.y - 30 - 25));
+
+    const ResourceInstallation installation{"4", " US", "velmora.example", "https://velmora.example/store"};
+    EXPECT_EQ(CAOnlineRes::ButtonAddress(installation, 0), "https://velmora.example/store");
+    EXPECT_EQ(CAOnlineRes::ButtonAddress(installation, 1), "https://velmora.example/redirect/index.cfm?id=teamlyre");
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    EXPECT_FALSE(CAOnlineRes::OpenLink("", nullptr));
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text,
+              "Unable to open your default web-browser. Please open web-page '' to make an order yourself.");
+}
+
+} // namespace
