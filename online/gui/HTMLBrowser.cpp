@@ -178,7 +178,9 @@ void CWebBrowser2::OnProgress(int progress, int maximum)
 
 void CWebBrowser2::OnScriptMessage(wxWebViewEvent& event)
 {
-    if (event.GetMessageHandler() != kFormHandler)
+    // The toolkit does not name the handler on every system; the page script is the only
+    // one that posts.
+    if (!event.GetMessageHandler().empty() && event.GetMessageHandler() != kFormHandler)
         return;
     wxStringTokenizer parts(event.GetString(), "\n", wxTOKEN_RET_EMPTY_ALL);
     long id = 0;
@@ -186,7 +188,9 @@ void CWebBrowser2::OnScriptMessage(wxWebViewEvent& event)
         return;
     const wxString method = parts.GetNextToken();
     const wxString action = parts.GetNextToken();
-    OnFormSubmission(action, method, parts.GetNextToken(), id);
+    const wxString data = parts.GetNextToken();
+    // The page's script waits for no answer; the decision runs outside the engine's call.
+    CallAfter([this, action, method, data, id] { OnFormSubmission(action, method, data, id); });
 }
 
 void CWebBrowser2::OnFormSubmission(const wxString& action, const wxString& method, const wxString& data, long id)

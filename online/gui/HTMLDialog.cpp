@@ -8,8 +8,10 @@
 #include "platform/MessageBox.h"
 
 #include <wx/clipbrd.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/fswatcher.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
@@ -291,8 +293,11 @@ void CSongDownloaderDlg::ImportSongText(const wxString& text)
 void CSongDownloaderDlg::WatchDownloadFolder()
 {
     const wxString folder = GetSongDownloadFolder();
-    if (folder.empty() || !wxFileName::DirExists(folder))
+    // The watch needs a running event loop (the program's or the dialog's own).
+    if (folder.empty() || !wxFileName::DirExists(folder) || !wxEventLoopBase::GetActive())
         return;
+    // The system may be out of folder watches; the dialog then works without.
+    wxLogNull quiet;
     m_watcher = std::make_unique<wxFileSystemWatcher>();
     m_watcher->SetOwner(this);
     Bind(wxEVT_FSWATCHER, &CSongDownloaderDlg::OnFolderChange, this);
