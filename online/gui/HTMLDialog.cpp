@@ -77,7 +77,8 @@ CSongDownloaderDlg::CSongDownloaderDlg(const SongDownloadStart& start, wxWindow*
                               "Please select Lyrics > Export (.usr format) for Cantivo to auto-import the song.");
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_hint, wxSizerFlags().Border(wxALL, FromDIP(5)));
-    if (m_browser->Create(this, IDC_BROWSER)) {
+    // The browser opens the start page itself, without an empty page first.
+    if (m_browser->Create(this, IDC_BROWSER, m_start.startAddress.empty() ? wxString("about:blank") : m_start.startAddress)) {
         sizer->Add(m_browser->GetWebView(), wxSizerFlags(1).Expand());
         // The browser waits for the page-loaded logic before it takes input.
         m_browser->GetWebView()->Disable();
@@ -101,8 +102,6 @@ CSongDownloaderDlg::CSongDownloaderDlg(const SongDownloadStart& start, wxWindow*
     }, kBusyTimer);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { SubmitFirstForm(); }, wxID_OK);
 
-    if (m_browser->GetWebView())
-        m_browser->Navigate(m_start.startAddress.empty() ? wxString("about:blank") : m_start.startAddress);
     // The folder watch needs the running event loop.
     CallAfter([this] { WatchDownloadFolder(); });
     CentreOnParent();
