@@ -162,6 +162,12 @@ void SetSongFileImporter(SongFileImporter importer)
     g_importer = std::move(importer);
 }
 
+void ImportSongFileToLibrary(const wxString& path)
+{
+    if (g_importer)
+        g_importer(path);
+}
+
 wxString WritePrivateTempFile(const std::string& bytes)
 {
     const wxString path = MakeTempFileName();
@@ -191,8 +197,7 @@ bool ImportSongSelectSong(COAuthClient& client, CSongListEntry& entry, const Son
     }
     const wxString path = WritePrivateTempFile(reply.utf8_string());
     if (!path.empty()) {
-        if (g_importer)
-            g_importer(path);
+        ImportSongFileToLibrary(path);
         wxRemoveFile(path);
     }
     entry.Record = library.findRecord ? library.findRecord(entry.Title, entry.SongID) : -1;

@@ -59,6 +59,8 @@ void FetchLyricsPreview(COAuthClient& client, CSongListEntry& entry);
 // Imports a song file into the song library (the importer of song files installs it).
 using SongFileImporter = std::function<void(const wxString& path)>;
 void SetSongFileImporter(SongFileImporter importer);
+// Imports the file through the installed importer (nothing without one).
+void ImportSongFileToLibrary(const wxString& path);
 
 // Downloads the row's song and imports it through a private temporary file that is
 // deleted afterwards; then the row is looked up again. False when the service refused

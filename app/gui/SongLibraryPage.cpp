@@ -12,6 +12,9 @@
 #include "controls/ControlRules.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
+#include "online/PCOSettings.h"
+#include "online/gui/PCOSettingsDialog.h"
+#include "online/gui/SongDeckUpdatesDialog.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -182,6 +185,21 @@ void CPageSettingsText::BuildControls()
     }
     restore->Enable(static_cast<bool>(GetSettingsHooks().restoreSongLibrary));
     compact->Enable(static_cast<bool>(GetSettingsHooks().compactSongLibrary));
+    // SongSelect's settings and Planning Center Online's settings.
+    if (auto* songService = FindWindow(SettingsControlId(IDC_SONGS_SONG_SERVICE))) {
+        songService->Enable();
+        songService->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            CLoginPasswordDlg dialog(CLoginPasswordDlg::IDD_SONGSELECT_SETTINGS, this, OnlineServiceWebSite(0));
+            dialog.ShowModal();
+        });
+    }
+    if (auto* planningCenter = FindWindow(SettingsControlId(IDC_SONGS_PLANNING_CENTER))) {
+        planningCenter->Enable();
+        planningCenter->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            CPCOSettingsDialog dialog(this);
+            dialog.ShowModal();
+        });
+    }
 
     auto* right = new wxBoxSizer(wxVERTICAL);
     right->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_LABEL_SEARCH_FIELDS)));

@@ -33,6 +33,9 @@
 #include "online/gui/PaneVersel.h"
 #include "online/gui/FinderEvents.h"
 #include "online/gui/SongDragData.h"
+#include "online/gui/SongDeckUpdatesDialog.h"
+#include "online/gui/HTMLDialog.h"
+#include "impex/SongSearchFiles.h"
 
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -110,6 +113,10 @@ void InstallSongFinderCommands()
     hooks.compactLibrary = [] { PostAppCommand(33386); };
     hooks.restoreLibrary = [] { PostAppCommand(33425); };
     hooks.songSettings = [] { ShowSettingsDialog(GetMainFrameWindow(), 4); };
+    hooks.songDeckUpdates = [] {
+        CSongDeckUpdatesDialog dialog(GetMainFrameWindow(), &GetAppOptions().DoNotShowSongDeckUpdatesDialog);
+        dialog.ShowModal();
+    };
     hooks.isSlideProgramInstalled = [] { return IsPowerPointInstalled(); };
     const auto updateEverywhere = [](const CLyricItem& song) {
         if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
@@ -148,6 +155,8 @@ void InstallSongFinderConnections()
     });
     SetSongFileImporter([](const wxString& path) {
         CImportExportEngine engine;
+        // A downloaded song text carries its own author and copyright lines.
+        SongSearchDownloadMode = true;
         engine.Kind = IMPEX_SONG_SEARCH;
         engine.IsImport = true;
         engine.CallerMode = 1;
@@ -159,6 +168,7 @@ void InstallSongFinderConnections()
         options.RunImport(false);
     });
     InstallOnlineSongSources();
+    InstallSongDownloadBrowser();
     GetVerselPaneHooks().deckItem = []() -> CLyricItem* {
         CBuiltInItems* items = GetBuiltInItems();
         return items ? &items->QuickLyricItem() : nullptr;

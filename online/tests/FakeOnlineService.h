@@ -29,6 +29,7 @@ struct FakeReply {
     // The connection breaks off after this many bytes of the body (its full length is
     // announced); -1 sends it all.
     long long breakAfter = -1;
+    std::string contentType = "text/xml";
 };
 
 struct SeenRequest {
@@ -117,7 +118,7 @@ private:
             if (auto found = self->m_replies.find(seen.path); found != self->m_replies.end())
                 reply = found->second;
         }
-        std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: text/xml\r\n";
+        std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType + "\r\n";
         if (reply.length)
             head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
         if (!reply.location.empty())
