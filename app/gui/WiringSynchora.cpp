@@ -18,6 +18,7 @@
 #include "online/gui/TextMessageControl.h"
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -68,7 +69,9 @@ void InstallSynchoraConnections()
     };
     text.flashOnMessage = [] { return GetAppOptions().FlashWindowWhenMessageRecive != 0; };
     text.flash = [] {
-        if (g_frame)
+        // The toolkit's request runs the active event loop first; there is none before
+        // the main loop runs (and none in window tests).
+        if (g_frame && wxEventLoopBase::GetActive())
             g_frame->RequestUserAttention(wxUSER_ATTENTION_INFO);
     };
     RegisterTextMessagePane();
