@@ -29,6 +29,7 @@
 #include "app/gui/WiringViewers.h"
 #include "app/gui/WiringWorkspaces.h"
 #include "app/gui/WiringSongLibraryUpkeep.h"
+#include "app/gui/WiringSynchora.h"
 #include "controls/PropertyItemRules.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
@@ -122,6 +123,7 @@ void InstallSubsystemConnectionsGui()
     InstallDeckConnections();
     InstallSlideImportConnections();
     InstallResourceManagerService();
+    InstallSynchoraConnections();
     // Thumbnails narrower than their slot sit on the window colour, as list rows do.
     SetThumbnailWindowColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW).GetRGB());
 

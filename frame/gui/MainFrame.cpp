@@ -57,7 +57,7 @@ constexpr PaneTableEntry kPaneTable[] = {
     {PaneSongs, PaneSongs, 41793},            {PaneBibles, PaneBibles, 41790},
     {PaneFiles, PaneFiles, 41795},            {PaneCues, PaneCues, 6960},
     {PaneWeb, PaneWeb, 5995},                 {PaneQuiver, PaneQuiver, 5020},
-    {PaneTextMessage, PaneTextMessage, 0},
+    {PaneTextMessage, PaneTextMessage, 5021},
     {kFirstAudioDeckPane, kFirstAudioDeckPane + 8, 6588},
 };
 
@@ -188,8 +188,10 @@ bool GetPaneInfo(int paneId, int& titleId, wxSize& size, const wxRect& controlDi
         size = wxSize(0, 0);
         return true;
     }
-    // The Quiver pane takes the size of its form.
-    size = paneId == PaneQuiver ? wxSize(150, 150) : wxSize(controlDisplay.width / 5, controlDisplay.height / 2);
+    // The Quiver pane and the message box take the size of their forms.
+    size = paneId == PaneQuiver || paneId == PaneTextMessage
+               ? wxSize(150, 150)
+               : wxSize(controlDisplay.width / 5, controlDisplay.height / 2);
     return true;
 }
 

@@ -137,8 +137,11 @@ CListSong::CListSong(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     InstallSongListRenderer();
     Bind(wxEVT_KEY_DOWN, &CListSong::OnKeyDown, this);
     Bind(wxEVT_LIST_COL_CLICK, &CListSong::OnColumnClick, this);
-    // Sync data reaches the list once that service exists.
-    Bind(EVT_SYNCHORA_DATA, [](wxCommandEvent&) {});
+    // Kinds 100 and 101: a sync song was linked to or unlinked from the library.
+    Bind(EVT_SYNCHORA_DATA, [this](wxCommandEvent& e) {
+        if (const auto& data = GetListSongSourceFills().synchoraData)
+            data(*this, e);
+    });
     Bind(EVT_SERVICE_AUTHORISED, [this](wxCommandEvent& e) {
         if (const auto& authorised = GetListSongSourceFills().authorised)
             authorised(*this, e.GetInt());
@@ -385,6 +388,31 @@ void CListSong::DeleteRow(int row)
     m_owned.erase(std::find_if(m_owned.begin(), m_owned.end(), [entry](const auto& e) { return e.get() == entry; }));
     SetItemCount(static_cast<long>(m_rows.size()));
     wxListCtrl::Refresh(false);
+}
+
+void CListSong::InsertRow(int row, std::unique_ptr<CSongListEntry> entry)
+{
+    row = std::clamp(row, 0, GetRowCount());
+    ++m_rowsVersion;
+    m_rows.insert(m_rows.begin() + row, entry.get());
+    m_owned.push_back(std::move(entry));
+    SetItemCount(static_cast<long>(m_rows.size()));
+    wxListCtrl::Refresh(false);
+}
+
+void CListSong::ReplaceRow(int row, std::unique_ptr<CSongListEntry> entry)
+{
+    if (row < 0 || row >= GetRowCount())
+        return;
+    const CSongListEntry* old = m_rows[static_cast<size_t>(row)];
+    ++m_rowsVersion;
+    m_rows[static_cast<size_t>(row)] = entry.get();
+    const auto owned = std::find_if(m_owned.begin(), m_owned.end(), [old](const auto& e) { return e.get() == old; });
+    if (owned != m_owned.end())
+        *owned = std::move(entry);
+    else
+        m_owned.push_back(std::move(entry));
+    RefreshItem(row);
 }
 
 void CListSong::DeleteAllRows()

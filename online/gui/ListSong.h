@@ -35,6 +35,8 @@ struct ListSongSourceFills {
     std::function<void(CListSong& list, const CSongSourceEntry& source, const wxString& text)> songSelect;
     std::function<void(CListSong& list, const CSongSourceEntry& source)> planningCenter;
     std::function<void(CListSong& list, const CSongSourceEntry& source)> synchora;
+    // Sync data for the list (the private event 0x602; kinds 100 and 101).
+    std::function<void(CListSong& list, const wxCommandEvent& event)> synchoraData;
     // A service was authorised (0 SongSelect, 1 Planning Center Online).
     std::function<void(CListSong& list, int serviceIndex)> authorised;
     // A SongSelect row's preview for its tip.
@@ -67,6 +69,10 @@ public:
     void AddRowsSorted(std::vector<std::unique_ptr<CSongListEntry>> rows);
     void DeleteRow(int row);
     void DeleteAllRows();
+    // A row at the position (the end past the last row), and a row's entry replaced (the
+    // old one is freed): the sync playlist's rows keep the playlist's order.
+    void InsertRow(int row, std::unique_ptr<CSongListEntry> entry);
+    void ReplaceRow(int row, std::unique_ptr<CSongListEntry> entry);
     int FindRow(const wxString& title, const wxString& songId) const;
     void UpdateRowTime(const wxString& title, const wxString& songId, int64_t time);
     int GetFirstSelected() const;

@@ -12,9 +12,13 @@
 #include "model/LyricItem.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "online/SongFinder.h"
+#include "online/SynchoraEngine.h"
 #include "online/gui/Chapters.h"
 #include "online/gui/FinderEvents.h"
+#include "online/gui/ListSong.h"
 #include "online/gui/PageSongFinder.h"
+#include "online/gui/SynchoraEvents.h"
+#include "online/gui/TextMessageControl.h"
 
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
@@ -75,9 +79,20 @@ CPaneVersel::CPaneVersel(wxWindow* parent, wxWindowID id)
     Bind(EVT_FINDER_NOTIFY, [this](wxCommandEvent& e) {
         OnFinderNotify(e.GetInt(), e.GetExtraLong(), e.GetClientData());
     });
-    // Sync-service messages: the text message pane and the finder's playlists come with
-    // that service.
-    Bind(EVT_SYNCHORA_DATA, [](wxCommandEvent& e) { e.SetInt(1); });
+    // Sync-service messages: 22 and 23 are the message box's, the others the finder's.
+    Bind(EVT_SYNCHORA_DATA, [this](wxCommandEvent& e) {
+        const CSynchoraBuffer* buffer = GetSynchoraBuffer(e);
+        if (e.GetInt() == kSynchoraTextMessageKind) {
+            if (CTextMessageControl* pane = CTextMessageControl::Current())
+                pane->ShowIncoming(buffer ? buffer->ToString() : wxString());
+        } else if (e.GetInt() == kSynchoraClearMessagesKind) {
+            if (CTextMessageControl* pane = CTextMessageControl::Current())
+                pane->ClearLog();
+        } else if (m_finder && m_finder->GetList()) {
+            if (const auto& data = GetListSongSourceFills().synchoraData)
+                data(*m_finder->GetList(), e);
+        }
+    });
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
         e.Skip();
         OnInitialUpdate();
@@ -428,4 +443,22 @@ void RegisterVerselPaneClass()
 {
     RegisterPaneClass(PaneSongs, PaneSongs,
                       [](wxWindow* parent, int paneId) -> wxWindow* { return new CPaneVersel(parent, paneId); });
+}
+
+void CPaneVersel::ApplySynchoraSettings()
+{
+    const SynchoraHooks& hooks = GetSynchoraHooks();
+    if (hooks.allowConnect && hooks.allowConnect()) {
+        StartSynchoraMulticastThread();
+        return;
+    }
+    CSynchoraEngine& engine = GetSynchoraEngine();
+    engine.SetMode(0);
+    engine.ClearLastStateText();
+    GetSynchoraStationCounters().lastSequence = 0;
+    StopSynchoraMulticastThread();
+    if (m_finder && m_finder->GetSourceKind() == FinderSynchora)
+        m_finder->SetSourceKind(FinderStandard, true);
+    if (auto* frame = dynamic_cast<CMainFrame*>(wxGetTopLevelParent(this)))
+        frame->ClosePane(PaneTextMessage);
 }

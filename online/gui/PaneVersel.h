@@ -50,6 +50,10 @@ public:
     int ToStoredPageIndex(int index) const;
 
     void RefreshSongFinder();
+    // After the sync settings changed: the station starts with the option on; with it off
+    // it leaves its state, its receive thread ends, the finder leaves the sync source and
+    // the message box closes.
+    void ApplySynchoraSettings();
     void ReloadTemplateList();
     void SelectTemplate(int index);
     void ShowSelectedFinderSong();

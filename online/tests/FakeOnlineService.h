@@ -39,9 +39,10 @@ struct SeenRequest {
     long long bodyLength = 0;
 };
 
-inline int FreeLoopbackPort()
+// A port of 127.0.0.1 that nothing uses now (a datagram port with SOCK_DGRAM).
+inline int FreeLoopbackPort(int type = SOCK_STREAM)
 {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    const int s = socket(AF_INET, type, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -115,7 +116,10 @@ private:
         {
             std::lock_guard lock(self->m_mutex);
             self->m_requests.push_back(seen);
-            if (auto found = self->m_replies.find(seen.path); found != self->m_replies.end())
+            // An answer for the path with its query comes before one for the path alone.
+            if (auto exact = self->m_replies.find(seen.path + "?" + seen.query); exact != self->m_replies.end())
+                reply = exact->second;
+            else if (auto found = self->m_replies.find(seen.path); found != self->m_replies.end())
                 reply = found->second;
         }
         std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " X\r\nContent-Type: " + reply.contentType + "\r\n";

@@ -1,0 +1,14 @@
+// The Synchora station's connections: its settings taken from the options, its receive
+// thread started with the program, its announcements reaching the engine through the
+// main window's queue (0x602), the watchdog on the main window's timer 777, and the
+// message box pane (5021) sending through the engine.
+#pragma once
+
+class CMainFrame;
+
+// Installs the hooks and the message box pane's class. Call once at start-up, before the
+// main window is made.
+void InstallSynchoraConnections();
+// Binds the sync data and the watchdog timer to the main window (start-up, after the
+// window was made); the receive thread ends and the timer stops when it goes.
+void AttachSynchoraToFrame(CMainFrame* frame);

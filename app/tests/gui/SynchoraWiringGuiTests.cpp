@@ -1,0 +1,116 @@
+// The Synchora station as start-up connects it: an announcement sent on the loopback
+// interface reaches the engine through the main window's queue (0x602), the state's
+// message reaches the message box pane, which opens itself when it is closed.
+#include "app/AppOptions.h"
+#include "app/Services.h"
+#include "app/gui/WiringSongFinder.h"
+#include "app/gui/WiringSynchora.h"
+#include "controls/gui/ControlHooks.h"
+#include "frame/gui/MainFrame.h"
+#include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
+#include "library/SongTable.h"
+#include "online/SynchoraEngine.h"
+#include "online/gui/PaneVersel.h"
+#include "online/gui/SynchoraEvents.h"
+#include "online/gui/TextMessageControl.h"
+#include "online/tests/FakeOnlineService.h"
+#include "platform/Profile.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+void Announce(uint16_t port, uint32_t sequence, const std::string& state)
+{
+    const int s = socket(AF_INET, SOCK_DGRAM, 0);
+    in_addr loopback{};
+    inet_pton(AF_INET, "127.0.0.1", &loopback);
+    setsockopt(s, IPPROTO_IP, IP_MULTICAST_IF, &loopback, sizeof loopback);
+    std::string datagram(6, '\0');
+    std::memcpy(&datagram[2], &sequence, 4);
+    datagram += state + '\0';
+    sockaddr_in group{};
+    group.sin_family = AF_INET;
+    group.sin_port = htons(port);
+    inet_pton(AF_INET, kSynchoraGroup, &group.sin_addr);
+    sendto(s, datagram.data(), datagram.size(), 0, reinterpret_cast<sockaddr*>(&group), sizeof group);
+    close(s);
+}
+
+std::string State(const std::string& message)
+{
+    return "<StateSync><ProfileID>P1</ProfileID><Message>" + message +
+           "</Message><CurrentOrderIndex>0</CurrentOrderIndex></StateSync>";
+}
+
+TEST(WiringSynchora, AnnouncedMessageReachesTheMessageBox)
+{
+    const wxString dir = wxString::FromUTF8(testsupport::MakeTempDir("synchora"));
+    CProfileFile profile(dir + "/settings.ini");
+    SetControlsProfile(&profile);
+    ASSERT_TRUE(CreateSongLibraryFile(dir + "/Songs4.db"));
+    TheSongLibrary().SongLibraryPath = dir + "/Songs4.db";
+    UpgradeSongLibrarySchema(false);
+
+    const SynchoraStationSeam savedSeam = GetSynchoraStationSeam();
+    GetSynchoraStationSeam().port = static_cast<uint16_t>(FreeLoopbackPort(SOCK_DGRAM));
+    GetSynchoraStationSeam().interfaceAddress = "127.0.0.1";
+    GetSynchoraStationSeam().pauseMs = 50;
+    GetAppOptions().AllowConnect = 1;
+
+    InstallSongFinderConnections();
+    InstallSynchoraConnections();
+    auto* manager = new CMyDocManager;
+    auto* frame = new CMainFrame(manager, "main");
+    SetMainFrameWindow(frame);
+    wxTheApp->SetTopWindow(frame);
+    frame->Show();
+    ASSERT_NE(dynamic_cast<CPaneVersel*>(frame->CreatePaneObject(PaneSongs)), nullptr);
+    ASSERT_EQ(GetAppServices().StartSynchoraListener(), ServiceStatus::Done);
+    PumpEvents(100);
+
+    // The message box does not exist yet: the first message makes it and opens it.
+    Announce(GetSynchoraStationSeam().port, 1, State("Welcome"));
+    ASSERT_TRUE(PumpUntil([] { return CTextMessageControl::Current() != nullptr; }));
+    CTextMessageControl* pane = CTextMessageControl::Current();
+    EXPECT_EQ(pane->GetLogText(), "SY:Welcome\n");
+    EXPECT_EQ(GetSynchoraEngine().GetMode(), 2);
+    EXPECT_EQ(GetSynchoraEngine().GetProfileId(), "P1");
+    PumpEvents(50);
+    EXPECT_TRUE(frame->IsPaneOpen(PaneTextMessage));
+
+    // Closed, it opens again at the next state, also when the message repeats.
+    frame->ClosePane(PaneTextMessage);
+    Announce(GetSynchoraStationSeam().port, 2, State("Welcome"));
+    EXPECT_TRUE(PumpUntil([&] { return frame->IsPaneOpen(PaneTextMessage); }));
+    EXPECT_EQ(pane->GetLogText(), "SY:Welcome\n");
+
+    // The queued event owns its buffer; one without a buffer changes nothing.
+    PostSynchoraData(frame, kSynchoraStateKind, nullptr);
+    PostSynchoraData(frame, kSynchoraStateKind, std::make_unique<CSynchoraBuffer>(wxString(State("Later"))));
+    EXPECT_TRUE(PumpUntil([&] { return pane->GetLogText().Contains("SY:Later"); }));
+
+    SetMainFrameWindow(nullptr);
+    frame->Destroy();
+    PumpEvents(20);
+    EXPECT_FALSE(IsSynchoraMulticastThreadRunning());
+    delete manager;
+    GetVerselPaneHooks() = VerselPaneHooks{};
+    GetAppOptions().AllowConnect = 0;
+    GetSynchoraStationSeam() = savedSeam;
+    TheSongLibrary().Close();
+    SetControlsProfile(nullptr);
+}
+
+}   // namespace

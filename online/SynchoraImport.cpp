@@ -1,0 +1,80 @@
+#include "online/SynchoraImport.h"
+
+#include "base/GlobalHelpers.h"
+#include "model/LyricItem.h"
+
+SynchoraImportHooks& GetSynchoraImportHooks()
+{
+    static SynchoraImportHooks hooks;
+    return hooks;
+}
+
+void FillSynchoraLyricItem(const CSynchoraSong& record, CLyricItem& item)
+{
+    const wxString id = record.GetValueAt(CSynchoraSong::SongID);
+    item.SynchoraSongGUID = id;
+    item.SongID = id;
+    item.SongTitle = record.GetValueAt(CSynchoraSong::SongTitle);
+    item.SynchoraSongTitle = item.SongTitle;
+    item.Author = record.GetValueAt(CSynchoraSong::Author);
+    item.Copyright = record.GetValueAt(CSynchoraSong::Copyright);
+    long ccli = 0;
+    if (!record.GetValueAt(CSynchoraSong::CCLINumber).ToLong(&ccli))
+        ccli = 0;
+    item.CCLI = wxString::Format("%ld", ccli);
+    item.SetNotesText(record.GetValueAt(CSynchoraSong::Notes));
+    item.SynchoraCreate = FormatServiceDate(record.GetValueAt(CSynchoraSong::CreateDate));
+    item.SynchoraModified = FormatServiceDate(record.GetValueAt(CSynchoraSong::ModifiedDate));
+    item.Groups = {kSynchoraSongsGroup};
+}
+
+void ImportSynchoraSongs(CSynchoraRecordReader& reader, CSynchoraSong& record)
+{
+    SynchoraImportHooks& hooks = GetSynchoraImportHooks();
+    while (reader.ReadNext()) {
+        const wxString id = record.GetValueAt(CSynchoraSong::SongID);
+        if (hooks.findRecord && hooks.findRecord(id) > 0)
+            continue;
+        const wxString ignored = hooks.ignoreList ? hooks.ignoreList() : wxString(",");
+        if (ignored.length() > 2 && ignored.Contains("," + id + ","))
+            continue;
+        CLyricItem item;
+        FillSynchoraLyricItem(record, item);
+        if (hooks.makeGroup && hooks.makeGroup() && hooks.sourcesChanged)
+            hooks.sourcesChanged();
+        int chosen = -1;
+        const int result = hooks.runDialog ? hooks.runDialog(record, item, chosen) : SynchoraCancel;
+        if (result == SynchoraCancel)
+            return;
+        if (result == SynchoraIgnore) {
+            if (hooks.setIgnoreList)
+                hooks.setIgnoreList(ignored + id + ",");
+        } else if (result == SynchoraLink && chosen > 0) {
+            if (hooks.saveLink && hooks.saveLink(chosen, item) && hooks.songLinked)
+                hooks.songLinked(id);
+        }
+    }
+}
+
+void ImportSynchoraAccountSongs()
+{
+    const SynchoraHooks& settings = GetSynchoraHooks();
+    const wxString account = settings.accountId ? settings.accountId() : wxString();
+    if (account.empty()) {
+        if (GetSynchoraImportHooks().showMessage)
+            GetSynchoraImportHooks().showMessage(LoadResString(kAccountIdEmptyId));
+        return;
+    }
+    CSynchoraSong record;
+    CSynchoraRecordReader reader("NewDataSet/Song", &record);
+    if (reader.LoadUrl(GetSynchoraServiceUrl("SongFetchWithLyricsByAccountID&AccountID=", account)))
+        ImportSynchoraSongs(reader, record);
+}
+
+void ImportSynchoraSong(const wxString& synchoraId)
+{
+    CSynchoraSong record;
+    CSynchoraRecordReader reader("NewDataSet/Song", &record);
+    if (reader.LoadUrl(GetSynchoraServiceUrl("SongFetchWithLyrics&SongID=", synchoraId)))
+        ImportSynchoraSongs(reader, record);
+}
