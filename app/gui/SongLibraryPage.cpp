@@ -12,6 +12,7 @@
 #include "controls/ControlRules.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
+#include "online/gui/TeamlyreSettingsDlg.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -179,6 +180,10 @@ void CPageSettingsText::BuildControls()
         auto* button = new wxButton(this, SettingsControlId(id), LoadResString(text));
         button->Disable();
         services->Add(button, wxSizerFlags().Expand());
+    }
+    if (wxWindow* planning = FindWindow(SettingsControlId(IDC_SONGS_PLANNING_SERVICE))) {
+        planning->Enable();
+        planning->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowTeamlyreSettingsDialog(this); });
     }
     restore->Enable(static_cast<bool>(GetSettingsHooks().restoreSongLibrary));
     compact->Enable(static_cast<bool>(GetSettingsHooks().compactSongLibrary));

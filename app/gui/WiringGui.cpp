@@ -23,6 +23,7 @@
 #include "app/gui/WiringSlideImport.h"
 #include "app/gui/WiringSongDialogs.h"
 #include "app/gui/WiringSongFinder.h"
+#include "app/gui/WiringTeamlyre.h"
 #include "app/gui/WiringTextControl.h"
 #include "app/gui/WiringThumbnails.h"
 #include "app/gui/WiringViewers.h"
@@ -115,6 +116,7 @@ void InstallSubsystemConnectionsGui()
     InstallTesselConnections();
     InstallCuePropertiesConnections();
     InstallSongFinderConnections();
+    InstallTeamlyreConnections();
     InstallSongDialogConnections();
     InstallPreviewEditServices();
     InstallTextTools();
