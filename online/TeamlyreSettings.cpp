@@ -81,7 +81,9 @@ void CTeamlyreSettings::Save(const TeamlyreProfileAccess& access) const
     profile->WriteProfileString(section, "Name", m_userName);
     // Never in the settings file; in the store only while it is to be kept.
     ISecretStore& store = access.secrets ? *access.secrets : GetSecretStore();
-    store.Store(kTeamlyrePasswordSecret, m_savePassword ? m_password : wxString());
+    const wxString kept = m_savePassword ? m_password : wxString();
+    if (store.Lookup(kTeamlyrePasswordSecret).value_or(wxString()) != kept)
+        store.Store(kTeamlyrePasswordSecret, kept);
     if (!profile->GetProfileString(section, "Password").empty())
         RemovePlainValue(profile, section, "Password", access.deleteValue);
     profile->WriteProfileInt(section, "SavePassword", m_savePassword);
