@@ -22,6 +22,11 @@ std::string WriteScriptXml(const CMainItemArray& cues, int32_t version, int32_t 
 // Parses the bytes of an XML script, with the recovery of stray control characters in a
 // version 4 file. False when the bytes are no script in XML form.
 bool ParseScriptXml(const std::string& bytes, pugi::xml_document& doc);
+// Parses XML bytes; when they do not parse but begin (ignoring case) with head, the rest
+// is mended (0x01 and 0x0C become blanks, 0x0B a line feed, 0x1F is dropped when
+// dropUnitSeparators) and parsed again after head. False when neither parses.
+bool ParseXmlWithRecovery(const std::string& bytes, const std::string& head, bool dropUnitSeparators,
+                          pugi::xml_document& doc);
 
 // Two-way exchange with a binary archive (the archive's direction). Storing writes the
 // tag chosen by the extension of fileName ("box": "QLB4", else "QLS4" and an empty

@@ -167,10 +167,16 @@ std::string WriteScriptXml(const CMainItemArray& cues, int32_t version, int32_t 
 
 bool ParseScriptXml(const std::string& bytes, pugi::xml_document& doc)
 {
-    if (!HasForbiddenBytes(bytes) && ParseXmlDocument(doc, bytes.data(), bytes.size()))
-        return true;
     // Recovery: a version 4 script whose values got stray control characters.
     static const std::string head = std::string(kScriptXmlDeclaration) + "<Cantivo_Document><Version>40";
+    return ParseXmlWithRecovery(bytes, head, true, doc);
+}
+
+bool ParseXmlWithRecovery(const std::string& bytes, const std::string& head, bool dropUnitSeparators,
+                          pugi::xml_document& doc)
+{
+    if (!HasForbiddenBytes(bytes) && ParseXmlDocument(doc, bytes.data(), bytes.size()))
+        return true;
     if (bytes.size() < head.size() || !EqualsIgnoringCase(bytes.data(), head.data(), head.size()))
         return false;
     std::string rest;
@@ -181,7 +187,7 @@ bool ParseScriptXml(const std::string& bytes, pugi::xml_document& doc)
             rest += ' ';
         else if (c == 0x0B)
             rest += '\n';
-        else if (c != 0x1F)
+        else if (c != 0x1F || !dropUnitSeparators)
             rest += c;
     }
     // The file's text is UTF-8; only a text that is not valid UTF-8 is taken as an

@@ -194,10 +194,10 @@ bool COnlineRetrieveProc::SendRequest(const wxString& objectPath, wxString& erro
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     if (!m_get) {
-        // Parameters travel in the query string; the body stays empty.
+        // Parameters travel in the query string, or as a form in the body when given.
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody.size()));
     }
     asyncError = PerformWhileDispatching(curl);
     if (asyncError == CURLE_OK) {

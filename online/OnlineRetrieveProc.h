@@ -58,6 +58,8 @@ public:
     bool LoadResponseXml(pugi::xml_document& document) const;
 
     uint32_t statusCode = 0;
+    // The form-encoded parameters a POST sends as its body; empty: an empty body.
+    std::string postBody;
     // The transfer's error number of the last request (a curl code), 0 for success.
     int asyncError = 0;
 

@@ -220,15 +220,22 @@ wxString ReadSecretMovingPlainValue(ISecretStore& store, const wxString& key, IP
                                     const wxString& section,
                                     void (*removeFromProfile)(const wxString& section, const wxString& key))
 {
-    if (std::optional<wxString> value = store.Lookup(key); value && !value->empty())
+    return ReadSecretMovingPlainValue(store, key, profile, section, key, removeFromProfile);
+}
+
+wxString ReadSecretMovingPlainValue(ISecretStore& store, const wxString& storeKey, IProfileValues* profile,
+                                    const wxString& section, const wxString& profileKey,
+                                    void (*removeFromProfile)(const wxString& section, const wxString& key))
+{
+    if (std::optional<wxString> value = store.Lookup(storeKey); value && !value->empty())
         return *value;
     if (!profile)
         return wxString();
-    const wxString plain = profile->GetProfileString(section, key);
+    const wxString plain = profile->GetProfileString(section, profileKey);
     if (plain.empty())
         return wxString();
     // A value an older version left in the settings file: into the store, out of the file.
-    if (store.Store(key, plain))
-        RemovePlainValue(profile, section, key, removeFromProfile);
+    if (store.Store(storeKey, plain))
+        RemovePlainValue(profile, section, profileKey, removeFromProfile);
     return plain;
 }

@@ -50,3 +50,7 @@ void RemovePlainValue(IProfileValues* profile, const wxString& section, const wx
 wxString ReadSecretMovingPlainValue(ISecretStore& store, const wxString& key, IProfileValues* profile,
                                     const wxString& section, void (*removeFromProfile)(const wxString& section,
                                                                                        const wxString& key));
+// The same with the value named storeKey in the store and profileKey in the profile.
+wxString ReadSecretMovingPlainValue(ISecretStore& store, const wxString& storeKey, IProfileValues* profile,
+                                    const wxString& section, const wxString& profileKey,
+                                    void (*removeFromProfile)(const wxString& section, const wxString& key));

@@ -316,10 +316,10 @@ std::vector<std::unique_ptr<CSongListEntry>> ReadTeamlyreRows(
 {
     std::vector<std::unique_ptr<CSongListEntry>> rows;
     const int setId = source.IdValue();
-    for (const CTeamlyreSet& set : sets.GetSets()) {
+    for (const CTeamlyreListSet& set : sets.GetSets()) {
         if (set.SetId != setId)
             continue;
-        for (const CTeamlyreItem& item : set.Items) {
+        for (const CTeamlyreListItem& item : set.Items) {
             auto entry = std::make_unique<CSongListEntry>(item.Name, wxString(), 0, 0);
             entry->SetItem = &item;
             int record = -1;

@@ -15,7 +15,7 @@ class CLyricItem;
 class IProfileValues;
 
 // One row of the list. The list owns its rows; a row owns its attached song.
-struct CTeamlyreItem;
+struct CTeamlyreListItem;
 class CSongListEntry {
 public:
     CSongListEntry(const wxString& title, const wxString& songId, int record, int64_t modificationTime);
@@ -29,7 +29,7 @@ public:
     // Below 1: not in the library (-1 when a look-up found nothing).
     int Record = 0;
     std::unique_ptr<CLyricItem> Song;
-    const CTeamlyreItem* SetItem = nullptr;
+    const CTeamlyreListItem* SetItem = nullptr;
     wxString OnlineText;
     wxString OnlineID;
     wxString Authors;
@@ -144,7 +144,7 @@ wxString FormatToolTip(const wxString& title, const wxString& songId, const wxSt
 // ---------------------------------------------------------------- Teamlyre sets
 
 // What the list needs of the planning service's data tree; the service installs it.
-struct CTeamlyreItem {
+struct CTeamlyreListItem {
     wxString Name;
     bool IsSong = false;
     // 1 in the library, 2 not; the list sets 2 when the downloaded song is gone.
@@ -152,15 +152,15 @@ struct CTeamlyreItem {
     wxString DownloadedTitle;
     wxString DownloadedSongID;
 };
-struct CTeamlyreSet {
+struct CTeamlyreListSet {
     int SetId = 0;
     wxString Name;
-    std::vector<CTeamlyreItem> Items;
+    std::vector<CTeamlyreListItem> Items;
 };
 class ITeamlyreSets {
 public:
     virtual ~ITeamlyreSets() = default;
-    virtual const std::vector<CTeamlyreSet>& GetSets() const = 0;
+    virtual const std::vector<CTeamlyreListSet>& GetSets() const = 0;
 };
 // The planning data the list reads; null until the service is there.
 void SetTeamlyreSets(ITeamlyreSets* sets);

@@ -15,6 +15,7 @@
 #include "online/PCOSettings.h"
 #include "online/gui/PCOSettingsDialog.h"
 #include "online/gui/SongDeckUpdatesDialog.h"
+#include "online/gui/TeamlyreSettingsDlg.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -182,6 +183,10 @@ void CPageSettingsText::BuildControls()
         auto* button = new wxButton(this, SettingsControlId(id), LoadResString(text));
         button->Disable();
         services->Add(button, wxSizerFlags().Expand());
+    }
+    if (wxWindow* planning = FindWindow(SettingsControlId(IDC_SONGS_PLANNING_SERVICE))) {
+        planning->Enable();
+        planning->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowTeamlyreSettingsDialog(this); });
     }
     restore->Enable(static_cast<bool>(GetSettingsHooks().restoreSongLibrary));
     compact->Enable(static_cast<bool>(GetSettingsHooks().compactSongLibrary));

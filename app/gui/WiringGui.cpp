@@ -24,6 +24,7 @@
 #include "app/gui/WiringSlideImport.h"
 #include "app/gui/WiringSongDialogs.h"
 #include "app/gui/WiringSongFinder.h"
+#include "app/gui/WiringTeamlyre.h"
 #include "app/gui/WiringTextControl.h"
 #include "app/gui/WiringThumbnails.h"
 #include "app/gui/WiringViewers.h"
@@ -117,6 +118,7 @@ void InstallSubsystemConnectionsGui()
     InstallTesselConnections();
     InstallCuePropertiesConnections();
     InstallSongFinderConnections();
+    InstallTeamlyreConnections();
     InstallSongDialogConnections();
     InstallPreviewEditServices();
     InstallTextTools();

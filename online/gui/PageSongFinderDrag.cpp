@@ -22,7 +22,7 @@ std::unique_ptr<CMainItem> CommentCue(const wxString& title)
     return comment;
 }
 
-wxString SetItemTitle(const CTeamlyreItem& item)
+wxString SetItemTitle(const CTeamlyreListItem& item)
 {
     return item.Name;
 }

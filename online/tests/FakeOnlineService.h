@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -37,6 +38,8 @@ struct SeenRequest {
     std::string path;
     std::string query;
     long long bodyLength = 0;
+    std::string body;
+    std::string contentType;
 };
 
 // A port of 127.0.0.1 that nothing uses now (a datagram port with SOCK_DGRAM).
@@ -89,6 +92,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_replies[path] = std::move(reply);
     }
+    // Answers every request in place of the replies by path.
+    void AnswerWith(std::function<FakeReply(const SeenRequest&)> responder)
+    {
+        std::lock_guard lock(m_mutex);
+        m_responder = std::move(responder);
+    }
     std::vector<SeenRequest> Requests()
     {
         std::lock_guard lock(m_mutex);
@@ -112,12 +121,27 @@ private:
         seen.path = info->local_uri ? info->local_uri : "";
         seen.query = info->query_string ? info->query_string : "";
         seen.bodyLength = info->content_length;
+        if (const char* type = mg_get_header(connection, "Content-Type"))
+            seen.contentType = type;
+        if (seen.bodyLength > 0 && seen.bodyLength < (1 << 20)) {
+            seen.body.resize(size_t(seen.bodyLength));
+            size_t got = 0;
+            while (got < seen.body.size()) {
+                const int n = mg_read(connection, seen.body.data() + got, seen.body.size() - got);
+                if (n <= 0)
+                    break;
+                got += size_t(n);
+            }
+            seen.body.resize(got);
+        }
         FakeReply reply{404, "not here"};
         {
             std::lock_guard lock(self->m_mutex);
             self->m_requests.push_back(seen);
+            if (self->m_responder)
+                reply = self->m_responder(seen);
             // An answer for the path with its query comes before one for the path alone.
-            if (auto exact = self->m_replies.find(seen.path + "?" + seen.query); exact != self->m_replies.end())
+            else if (auto exact = self->m_replies.find(seen.path + "?" + seen.query); exact != self->m_replies.end())
                 reply = exact->second;
             else if (auto found = self->m_replies.find(seen.path); found != self->m_replies.end())
                 reply = found->second;
@@ -141,4 +165,5 @@ private:
     std::mutex m_mutex;
     std::map<std::string, FakeReply> m_replies;
     std::vector<SeenRequest> m_requests;
+    std::function<FakeReply(const SeenRequest&)> m_responder;
 };

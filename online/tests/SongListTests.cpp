@@ -240,14 +240,14 @@ TEST_F(SongListLibraryTest, DatabaseFailureRaises)
 
 class FakeSets : public ITeamlyreSets {
 public:
-    const std::vector<CTeamlyreSet>& GetSets() const override { return sets; }
-    std::vector<CTeamlyreSet> sets;
+    const std::vector<CTeamlyreListSet>& GetSets() const override { return sets; }
+    std::vector<CTeamlyreListSet> sets;
 };
 
 TEST(SongListTeamlyre, SetRowsTakeTheirPicturesAndLibrarySongs)
 {
     FakeSets data;
-    CTeamlyreSet set;
+    CTeamlyreListSet set;
     set.SetId = 12;
     set.Items = {{"Welcome", false, 0, "", ""},
                  {"Here", true, 1, "Here I Am", "H-1"},

@@ -1,0 +1,216 @@
+#include "online/TeamlyreData.h"
+
+#include "base/XmlExchange.h"
+#include "model/CommentItem.h"
+#include "model/LyricItem.h"
+#include "platform/Archive.h"
+
+namespace {
+
+XmlExchangeContext CueContext(const wxString& folder, int version)
+{
+    XmlExchangeContext context;
+    context.version = version;
+    context.mediaFolder = folder;
+    return context;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- items
+
+void CTeamlyreItem::ExchangeFields(bool save, pugi::xml_node element)
+{
+    ExchangeXmlString(m_name, "Name", save, element, true);
+    ExchangeIntProperty(m_songId, "SongID", save, element, true);
+    ExchangeIntProperty(m_viewId, "ViewID", save, element, true);
+    ExchangeXmlString(m_text, "Text", save, element, true);
+    ExchangeXmlString(m_file, "File", save, element, true);
+    ExchangeXmlString(m_notes, "Notes", save, element, true);
+}
+
+void CTeamlyreItem::ExchangeXml(const std::string&, bool, pugi::xml_node, const wxString&, int)
+{
+}
+
+CTeamlyreItemSong::CTeamlyreItemSong()
+{
+    m_type = TeamlyreItemSong;
+}
+
+CTeamlyreItemSong::CTeamlyreItemSong(const CTeamlyreItemSong& other)
+    : CTeamlyreItem(other), m_songState(other.m_songState),
+      m_lyric(other.m_lyric ? std::make_unique<CLyricItem>(*other.m_lyric) : nullptr)
+{
+}
+
+CTeamlyreItemSong::~CTeamlyreItemSong() = default;
+
+void CTeamlyreItemSong::ExchangeXml(const std::string& name, bool save, pugi::xml_node parent, const wxString& folder,
+                                    int version)
+{
+    pugi::xml_node element = ExchangeXmlNode(name, save, parent);
+    ExchangeIntProperty(m_type, "Type", save, element, true);
+    ExchangeFields(save, element);
+    ExchangeIntProperty(m_songState, "SongState", save, element, true);
+    int32_t exists = m_lyric ? 1 : 0;
+    ExchangeIntProperty(exists, "SongExist", save, element, true);
+    if (save) {
+        if (m_lyric)
+            m_lyric->ExchangeXml("Lyric", true, element, CueContext(folder, version));
+    } else if (exists == 1) {
+        auto lyric = std::make_unique<CLyricItem>();
+        lyric->ExchangeXml("Lyric", false, element, CueContext(folder, version));
+        m_lyric = std::move(lyric);
+    }
+}
+
+std::unique_ptr<CMainItem> CTeamlyreItemSong::CreateCue() const
+{
+    if (!m_lyric)
+        return nullptr;
+    return std::make_unique<CLyricItem>(*m_lyric);
+}
+
+void CTeamlyreItemSong::DeleteCue()
+{
+    m_lyric.reset();
+}
+
+CTeamlyreItemComment::CTeamlyreItemComment()
+{
+    m_type = TeamlyreItemComment;
+}
+
+CTeamlyreItemComment::CTeamlyreItemComment(const CTeamlyreItemComment& other) : CTeamlyreItem(other)
+{
+    if (other.m_comment)
+        MakeCue();
+}
+
+CTeamlyreItemComment::~CTeamlyreItemComment() = default;
+
+void CTeamlyreItemComment::MakeCue()
+{
+    m_comment = std::make_unique<CCommentItem>();
+    m_comment->SetTitle(CueTitle());
+}
+
+void CTeamlyreItemComment::ExchangeXml(const std::string& name, bool save, pugi::xml_node parent,
+                                       const wxString& folder, int version)
+{
+    pugi::xml_node element = ExchangeXmlNode(name, save, parent);
+    ExchangeIntProperty(m_type, "Type", save, element, true);
+    ExchangeFields(save, element);
+    int32_t exists = m_comment ? 1 : 0;
+    ExchangeIntProperty(exists, "CommentExist", save, element, true);
+    if (save) {
+        if (m_comment)
+            m_comment->ExchangeXml("Comment", true, element, CueContext(folder, version));
+    } else if (exists == 1) {
+        auto comment = std::make_unique<CCommentItem>();
+        comment->ExchangeXml("Comment", false, element, CueContext(folder, version));
+        m_comment = std::move(comment);
+    }
+}
+
+std::unique_ptr<CMainItem> CTeamlyreItemComment::CreateCue() const
+{
+    if (!m_comment)
+        return nullptr;
+    auto cue = std::make_unique<CCommentItem>();
+    cue->SetTitle(CueTitle());
+    return cue;
+}
+
+void CTeamlyreItemComment::DeleteCue()
+{
+    m_comment.reset();
+}
+
+void CTeamlyreItemArray::CopyFrom(const CTeamlyreItemArray& other)
+{
+    std::vector<std::unique_ptr<CTeamlyreItem>> copies;
+    copies.reserve(other.m_items.size());
+    for (const auto& item : other.m_items)
+        if (std::unique_ptr<CTeamlyreItem> copy = item->Clone())
+            copies.push_back(std::move(copy));
+    m_items = std::move(copies);
+}
+
+// ---------------------------------------------------------------- sets
+
+void CTeamlyreSet::ExchangeXml(const std::string& name, bool save, pugi::xml_node parent, const wxString& folder,
+                               int version)
+{
+    pugi::xml_node element = ExchangeXmlNode(name, save, parent);
+    ExchangeXmlString(m_name, "Name", save, element, true);
+    ExchangeXmlString(m_author, "Author", save, element, true);
+    ExchangeXmlString(m_createDate, "CreateDate", save, element, true);
+    ExchangeXmlString(m_modifiedDate, "ModifiedDate", save, element, true);
+    ExchangeIntProperty(m_songsCount, "SongsCount", save, element, true);
+    ExchangeIntProperty(m_groupId, "GroupID", save, element, true);
+    ExchangeIntProperty(m_teamId, "TeamID", save, element, true);
+    ExchangeIntProperty(m_setId, "SetID", save, element, true);
+
+    pugi::xml_node songs = ExchangeXmlNode("SongsArray", save, element);
+    int32_t count = static_cast<int32_t>(m_items.GetSize());
+    ExchangeIntProperty(count, "ArraySize", save, songs);
+    if (save) {
+        for (size_t index = 0; index < m_items.GetSize(); ++index)
+            m_items[index]->ExchangeXml("Song" + std::to_string(index), true, songs, folder, version);
+        return;
+    }
+    m_items.RemoveAll();
+    for (int32_t index = 0; index < count; ++index) {
+        const std::string itemName = "Song" + std::to_string(index);
+        pugi::xml_node itemElement = ExchangeXmlNode(itemName, false, songs);
+        int32_t type = 0;
+        ExchangeIntProperty(type, "Type", false, itemElement, true);
+        std::unique_ptr<CTeamlyreItem> item;
+        if (type == TeamlyreItemSong)
+            item = std::make_unique<CTeamlyreItemSong>();
+        else
+            item = std::make_unique<CTeamlyreItemComment>();
+        item->ExchangeXml(itemName, false, songs, folder, version);
+        m_items.Add(std::move(item));
+    }
+}
+
+int CTeamlyreSetArray::FindSetIndex(int setId) const
+{
+    for (size_t index = 0; index < size(); ++index)
+        if ((*this)[index].m_setId == setId)
+            return static_cast<int>(index);
+    return -1;
+}
+
+// ---------------------------------------------------------------- data
+
+void CTeamlyreData::ClearSets()
+{
+    CTeamlyreSetArray().swap(m_sets);
+}
+
+void CTeamlyreData::ExchangeXml(bool save, pugi::xml_node root, const wxString& folder, int version)
+{
+    pugi::xml_node sets = ExchangeXmlNode("SetsArray", save, root);
+    int32_t count = static_cast<int32_t>(m_sets.size());
+    ExchangeIntProperty(count, "ArraySize", save, sets);
+    if (save) {
+        for (size_t index = 0; index < m_sets.size(); ++index)
+            m_sets[index].ExchangeXml("Set" + std::to_string(index), true, sets, folder, version);
+        return;
+    }
+    for (int32_t index = 0; index < count; ++index) {
+        CTeamlyreSet set;
+        set.ExchangeXml("Set" + std::to_string(index), false, sets, folder, version);
+        m_sets.push_back(std::move(set));
+    }
+}
+
+CTeamlyreData& TheTeamlyreData()
+{
+    static CTeamlyreData data;
+    return data;
+}

@@ -1,0 +1,261 @@
+#include "online/gui/TeamlyreSettingsDlg.h"
+
+#include "base/GlobalHelpers.h"
+#include "online/TeamlyreSettings.h"
+#include "online/gui/TLChangeURLDlg.h"
+
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/hyperlink.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/editors.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+enum : unsigned {
+    IDS_TL_CATEGORY_GENERAL = 60095,
+    IDS_TL_CATEGORY_LOGIN = 889,
+    IDS_TL_CATEGORY_SETS = 891,
+    IDS_TL_EDIT_URL = 60070,
+    IDS_TL_SETTINGS_CAPTION = 67404,
+    IDS_TL_MORE_INFORMATION = 67405,
+};
+
+namespace {
+
+wxString ItemName(unsigned id)
+{
+    return wxString::Format("%u", id);
+}
+
+// A text that cannot be typed into, with the "..." button beside it.
+class CTLUrlEditor : public wxPGTextCtrlAndButtonEditor {
+public:
+    wxString GetName() const override { return "TeamlyreUrl"; }
+    wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& pos,
+                                  const wxSize& size) const override
+    {
+        wxPGWindowList windows = wxPGTextCtrlAndButtonEditor::CreateControls(grid, property, pos, size);
+        if (auto* edit = wxDynamicCast(windows.GetPrimary(), wxTextCtrl))
+            edit->SetEditable(false);
+        if (wxWindow* button = windows.GetSecondary())
+            button->SetToolTip(LoadResString(IDS_TL_EDIT_URL));
+        return windows;
+    }
+};
+
+wxPGEditor* UrlEditor()
+{
+    static wxPGEditor* editor = wxPropertyGrid::RegisterEditorClass(new CTLUrlEditor, "TeamlyreUrl");
+    return editor;
+}
+
+class CTLUrlProperty : public wxStringProperty {
+public:
+    CTLUrlProperty(const wxString& label, const wxString& name, const wxString& value, CTeamlyreSettingsDlg* dialog)
+        : wxStringProperty(label, name, value), m_dialog(dialog)
+    {
+        SetEditor(UrlEditor());
+    }
+    bool OnEvent(wxPropertyGrid*, wxWindow*, wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_BUTTON) {
+            // The dialog rebuilds the grid, this item included: not while it is handling.
+            CTeamlyreSettingsDlg* dialog = m_dialog;
+            dialog->CallAfter([dialog] { dialog->OnUrlButton(); });
+            return false;
+        }
+        return false;
+    }
+
+private:
+    CTeamlyreSettingsDlg* m_dialog;
+};
+
+// Caption and description from one string, split at its line feed.
+void Describe(wxPGProperty* item, unsigned id)
+{
+    const wxString text = LoadResString(id);
+    const int feed = text.Find('\n');
+    item->SetLabel(feed == wxNOT_FOUND ? text : text.Left(feed));
+    if (feed != wxNOT_FOUND)
+        item->SetHelpString(text.Mid(feed + 1));
+}
+
+wxPGProperty* CheckItem(unsigned id, int value)
+{
+    auto* item = new wxBoolProperty(wxString(), ItemName(id), value != 0);
+    item->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+    Describe(item, id);
+    return item;
+}
+
+wxPGProperty* TextItem(unsigned id, const wxString& value)
+{
+    auto* item = new wxStringProperty(wxString(), ItemName(id), value);
+    Describe(item, id);
+    return item;
+}
+
+bool ContainsNoCase(const std::vector<wxString>& names, const wxString& name)
+{
+    for (const wxString& entry : names)
+        if (entry.CmpNoCase(name) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+CTeamlyreSettingsDlg::CTeamlyreSettingsDlg(wxWindow* parent)
+    : CBaseDialog(IDD_TL_SETTINGS, parent, LoadResString(IDS_TL_SETTINGS_CAPTION))
+{
+    const int gap = FromDIP(7);
+    m_grid = new wxPropertyGrid(this, IDC_TL_GRID, wxDefaultPosition, FromDIP(wxSize(380, 300)),
+                                wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS);
+    m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    m_grid->Bind(wxEVT_PG_CHANGED, &CTeamlyreSettingsDlg::OnGridChanged, this);
+
+    auto* link = new wxHyperlinkCtrl(this, IDC_TL_WEB_LINK, kTeamlyreWebSite, kTeamlyreWebSite);
+    auto* info = new wxBoxSizer(wxHORIZONTAL);
+    info->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_TL_MORE_INFORMATION)),
+              wxSizerFlags().CenterVertical());
+    info->Add(link, wxSizerFlags().CenterVertical().Border(wxLEFT, gap));
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    auto* ok = new wxButton(this, wxID_OK);
+    ok->SetDefault();
+    buttons->Add(ok);
+    buttons->Add(new wxButton(this, wxID_CANCEL), wxSizerFlags().Border(wxLEFT, gap));
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_grid, wxSizerFlags(1).Expand().Border(wxALL, gap * 2));
+    sizer->Add(info, wxSizerFlags().Border(wxLEFT | wxRIGHT, gap * 2));
+    sizer->Add(buttons, wxSizerFlags().Expand().Border(wxALL, gap * 2));
+    SetSizerAndFit(sizer);
+}
+
+CTeamlyreSettingsDlg::~CTeamlyreSettingsDlg() = default;
+
+void CTeamlyreSettingsDlg::SetSettings(const CTeamlyreSettings& settings)
+{
+    m_settings = std::make_unique<CTeamlyreSettings>(settings);
+}
+
+bool CTeamlyreSettingsDlg::GetSettings(CTeamlyreSettings& settings) const
+{
+    if (!m_settings)
+        return false;
+    settings = *m_settings;
+    return true;
+}
+
+bool CTeamlyreSettingsDlg::OnInitDialog()
+{
+    CBaseDialog::OnInitDialog();
+    if (m_settings)
+        FillGrid(m_grid, *m_settings);
+    return true;
+}
+
+void CTeamlyreSettingsDlg::RebuildGrid()
+{
+    m_grid->Clear();
+    if (m_settings)
+        FillGrid(m_grid, *m_settings);
+}
+
+void CTeamlyreSettingsDlg::FillGrid(wxPropertyGrid* grid, CTeamlyreSettings& settings)
+{
+    const bool disabled = !settings.m_enabled;
+
+    grid->Append(new wxPropertyCategory(LoadResString(IDS_TL_CATEGORY_GENERAL), "General"));
+    grid->Append(CheckItem(IDS_TL_ENABLE, settings.m_enabled));
+
+    grid->Append(new wxPropertyCategory(LoadResString(IDS_TL_CATEGORY_LOGIN), "Login"));
+    grid->Append(TextItem(IDS_TL_USER_NAME, settings.m_userName))->ChangeFlag(wxPG_PROP_READONLY, disabled);
+    wxPGProperty* password = grid->Append(TextItem(IDS_TL_PASSWORD, settings.m_password));
+    password->SetAttribute(wxPG_STRING_PASSWORD, true);
+    password->ChangeFlag(wxPG_PROP_READONLY, disabled);
+    grid->Append(CheckItem(IDS_TL_SAVE_PASSWORD, settings.m_savePassword))->ChangeFlag(wxPG_PROP_READONLY, disabled);
+    auto* url = new CTLUrlProperty(wxString(), ItemName(IDS_TL_URL), settings.m_url, this);
+    Describe(url, IDS_TL_URL);
+    grid->Append(url);
+
+    grid->Append(new wxPropertyCategory(LoadResString(IDS_TL_CATEGORY_SETS), "Sets"));
+    grid->Append(CheckItem(IDS_TL_INSERT_AS_SECTION, settings.m_insertAsSection))
+        ->ChangeFlag(wxPG_PROP_READONLY, disabled);
+    if (settings.m_sectionNames.empty())
+        settings.m_sectionNames = {LoadResString(IDS_TL_USE_SET_NAME), LoadResString(IDS_TL_MUSIC_SET),
+                                   LoadResString(IDS_TL_WORSHIP_SET)};
+    wxArrayString choices;
+    for (const wxString& name : settings.m_sectionNames)
+        choices.Add(name);
+    auto* sectionName = new wxEditEnumProperty(wxString(), ItemName(IDS_TL_SECTION_NAME), choices, wxArrayInt(),
+                                               settings.m_sectionName);
+    Describe(sectionName, IDS_TL_SECTION_NAME);
+    grid->Append(sectionName)->ChangeFlag(wxPG_PROP_READONLY, disabled || !settings.m_insertAsSection);
+    grid->ExpandAll();
+}
+
+void CTeamlyreSettingsDlg::OnGridChanged(wxPropertyGridEvent& event)
+{
+    wxPGProperty* item = event.GetProperty();
+    if (!item || !m_settings)
+        return;
+    CTeamlyreSettings& settings = *m_settings;
+    unsigned long id = 0;
+    item->GetName().ToULong(&id);
+    const wxVariant value = item->GetValue();
+    switch (id) {
+    case IDS_TL_ENABLE:
+        settings.m_enabled = value.GetBool() ? 1 : 0;
+        // Every read-only state follows.
+        CallAfter([this] { RebuildGrid(); });
+        break;
+    case IDS_TL_USER_NAME: settings.m_userName = value.GetString(); break;
+    case IDS_TL_PASSWORD: settings.m_password = value.GetString(); break;
+    case IDS_TL_SAVE_PASSWORD: settings.m_savePassword = value.GetBool() ? 1 : 0; break;
+    case IDS_TL_INSERT_AS_SECTION:
+        settings.m_insertAsSection = value.GetBool() ? 1 : 0;
+        if (wxPGProperty* sectionName = m_grid->GetPropertyByName(ItemName(IDS_TL_SECTION_NAME)))
+            sectionName->ChangeFlag(wxPG_PROP_READONLY, !settings.m_insertAsSection);
+        m_grid->RefreshGrid();
+        break;
+    case IDS_TL_SECTION_NAME: {
+        const wxString name = item->GetValueAsString();
+        settings.m_sectionName = name;
+        if (!name.empty() && !ContainsNoCase(settings.m_sectionNames, name)) {
+            settings.m_sectionNames.push_back(name);
+            item->AddChoice(name);
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void CTeamlyreSettingsDlg::OnUrlButton()
+{
+    if (!m_settings)
+        return;
+    CTLChangeURLDlg dialog(this);
+    dialog.SetUrl(m_settings->m_confirmedUrl);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    m_settings->m_url = dialog.GetNewUrl();
+    m_settings->m_confirmedUrl = m_settings->m_url;
+    RebuildGrid();
+}
+
+void ShowTeamlyreSettingsDialog(wxWindow* parent)
+{
+    CTeamlyreSettingsDlg dialog(parent);
+    dialog.SetSettings(TheTeamlyreSettings());
+    if (dialog.ShowModal() == wxID_OK)
+        dialog.GetSettings(TheTeamlyreSettings());
+}
