@@ -899,6 +899,8 @@ void CMainFrame::AttachPaneTo(int paneId, int targetId)
     wxAuiPaneInfo* target = targetId > 0 ? FindDockingPane(targetId) : nullptr;
     // A target behind another tab of its group: the group's pane shown takes the tab.
     wxAuiPaneInfo* shown = target ? FindDockingPane(m_tabs.SelectedOf(targetId)) : nullptr;
+    if (!shown)
+        shown = target;
     if (!target && targetId > 0) {
         // The target's pane is not there: the pane stays docked on its own side rather
         // than floating over the window.
