@@ -297,6 +297,10 @@ CPaneElements::CPaneElements(wxWindow* parent, int paneId)
             point = ClientToScreen(wxPoint(0, 0));
         ShowContextMenu(point);
     });
+    // The menu button on the pane's caption asks the pane itself.
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        ShowContextMenu(event.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(0, 0)) : event.GetPosition());
+    });
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { m_list->SetFocus(); });
     g_current = this;
 }

@@ -92,6 +92,27 @@ wxString PaneName(int id)
     return wxString::Format("Pane%d", id);
 }
 
+// The pane id of a docking record; 0 for the bars and the script view.
+int PaneIdOf(const wxAuiPaneInfo& pane)
+{
+    wxString number;
+    long id = 0;
+    return pane.name.StartsWith("Pane", &number) && number.ToLong(&id) && id > 0 ? int(id) : 0;
+}
+
+// The docking manager numbers the shown panes of a row again at each layout, not the
+// hidden ones: a group's place is its row, where its pane shown moves the hidden ones.
+bool SameDockRow(const wxAuiPaneInfo& a, const wxAuiPaneInfo& b)
+{
+    return a.IsDocked() && b.IsDocked() && a.dock_direction == b.dock_direction && a.dock_layer == b.dock_layer &&
+           a.dock_row == b.dock_row;
+}
+
+bool SameDockPlace(const wxAuiPaneInfo& a, const wxAuiPaneInfo& b)
+{
+    return SameDockRow(a, b) && a.dock_pos == b.dock_pos;
+}
+
 // Layout names in the registry profile.
 wxString LayoutName(int layout)
 {
@@ -148,7 +169,8 @@ void ApplyPaneOptions(wxAuiPaneInfo& info, int options)
     info.CloseButton(!(options & PaneNoCloseable));
     info.Floatable(!(options & PaneNoFloatable));
     info.CaptionVisible(!(options & PaneNoCaption));
-    // 2 (auto-hide), 16 and 32 have no counterpart: every docked pane may dock again.
+    // 2 (auto-hide) and 32 have no counterpart: every docked pane may dock again. The menu
+    // button (16) is the window's to draw.
 }
 
 } // namespace
@@ -261,6 +283,18 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
 
     m_manager.SetManagedWindow(this);
     m_manager.SetFlags(wxAUI_MGR_DEFAULT | wxAUI_MGR_ALLOW_ACTIVE_PANE | wxAUI_MGR_LIVE_RESIZE);
+    m_manager.SetArtProvider(new CFrameDockArt([this](const wxAuiPaneInfo& pane) { return GetCaptionLook(pane); }));
+    m_manager.onTabClicked = [this](wxAuiPaneInfo& pane, int tab) {
+        if (const CPaneTabGroups::Group* group = m_tabs.Find(PaneIdOf(pane)); group && tab < int(group->panes.size()))
+            SelectPaneTab(group->panes[size_t(tab)]);
+    };
+    m_manager.onPaneMenu = [this](wxAuiPaneInfo& pane, int tab, const wxPoint& screen) {
+        int id = PaneIdOf(pane);
+        if (const CPaneTabGroups::Group* group = m_tabs.Find(id); group && tab >= 0 && tab < int(group->panes.size()))
+            id = group->panes[size_t(tab)];
+        // The menu opens once the click is done with: its command may close the pane.
+        CallAfter([this, id, screen] { ShowPaneMenu(id, screen); });
+    };
 
     BuildMenuBar(manager);
     BuildToolBars();
@@ -341,6 +375,8 @@ CMainFrame::~CMainFrame()
         }
     };
     saveViewers(this);
+    m_manager.onTabClicked = nullptr;
+    m_manager.onPaneMenu = nullptr;
     m_manager.UnInit();
 }
 
@@ -651,6 +687,10 @@ void CMainFrame::OnDockingPaneClose(wxAuiManagerEvent& event)
     event.Skip();
     if (!event.GetPane() || !event.GetPane()->window)
         return;
+    // The close button of a group's caption closes the tab shown; the next one takes
+    // its place.
+    RememberClosedTab(PaneIdOf(*event.GetPane()));
+    LeaveTabGroup(PaneIdOf(*event.GetPane()));
     wxWindow* window = event.GetPane()->window;
     wxCommandEvent closed(EVT_DOCKING_PANE_CLOSED, window->GetId());
     closed.SetInt(3);
@@ -707,6 +747,8 @@ void CMainFrame::OnContextMenuFrame(wxContextMenuEvent& event)
 void CMainFrame::OnIdleIndicators(wxIdleEvent& event)
 {
     event.Skip();
+    if (KeepTabGroupsInStep())
+        m_manager.Update();
     wxStatusBar* bar = GetStatusBar();
     if (!bar || !bar->IsShown())
         return;
@@ -769,8 +811,12 @@ wxAuiPaneInfo* CMainFrame::CreatePane(int paneId, int direction, int neighbour, 
         info.Direction(next->dock_direction).Layer(next->dock_layer).Row(next->dock_row).Position(next->dock_pos + 1);
     if (paneId == PaneFiles || paneId == PaneCues || paneId == PaneWeb || paneId == PaneText ||
         paneId == PaneBibles || paneId == PaneSongs)
-        options |= PaneNoHideable | PaneNoDockable;
+        options |= PaneNoHideable | PaneHasMenuButton;
     ApplyPaneOptions(info, options);
+    if (options & PaneHasMenuButton)
+        m_menuButtonPanes.insert(paneId);
+    else
+        m_menuButtonPanes.erase(paneId);
     m_manager.AddPane(window, info);
     return FindDockingPane(paneId);
 }
@@ -795,8 +841,9 @@ bool CMainFrame::IsPaneOpen(int paneId) const
 {
     if (paneId < 1)
         return false;
-    const wxAuiPaneInfo& info = const_cast<wxAuiManager&>(m_manager).GetPane(PaneName(paneId));
-    return info.IsOk() && info.IsShown();
+    const wxAuiPaneInfo& info = const_cast<CFrameDockManager&>(m_manager).GetPane(PaneName(paneId));
+    // A tab behind another of its group is open too.
+    return info.IsOk() && (info.IsShown() || m_tabs.IsTab(paneId));
 }
 
 void CMainFrame::ShowPaneIfClosed(int paneId)
@@ -804,8 +851,28 @@ void CMainFrame::ShowPaneIfClosed(int paneId)
     wxAuiPaneInfo* info = FindDockingPane(paneId);
     if (!info)
         return;
-    if (!info->IsShown())
+    // A tab behind another is open: it stays where it is.
+    if (!m_tabs.IsTab(paneId) && !info->IsShown()) {
         info->Show();
+        // A pane closed out of a tab group comes back as a tab of that group (found by a
+        // pane that stayed in it, else by the place the pane still holds).
+        KeepTabGroupsInStep();
+        const auto closedFrom = m_closedTabs.find(paneId);
+        const int stayed = closedFrom == m_closedTabs.end() ? 0 : m_tabs.SelectedOf(closedFrom->second);
+        wxAuiPaneInfo* shown = stayed ? FindDockingPane(stayed) : nullptr;
+        if (!shown || !shown->IsShown() || !shown->IsDocked()) {
+            shown = nullptr;
+            for (const CPaneTabGroups::Group& group : m_tabs.Groups())
+                if (wxAuiPaneInfo* place = FindDockingPane(group.selected); place && SameDockPlace(*info, *place))
+                    shown = place;
+        }
+        if (shown && shown != info) {
+            m_tabs.Attach(paneId, PaneIdOf(*shown));
+            TakeGroupPlace(*info, *shown);
+            shown->Hide();
+        }
+        m_closedTabs.erase(paneId);
+    }
     // A deck shown beside a placeholder takes the placeholder's place.
     if (info->dock_direction == wxAUI_DOCK_RIGHT && paneId != PaneRightHolder && IsPaneOpen(PaneRightHolder))
         ClosePane(PaneRightHolder);
@@ -817,6 +884,8 @@ void CMainFrame::ShowPaneIfClosed(int paneId)
 void CMainFrame::ClosePane(int paneId)
 {
     if (wxAuiPaneInfo* info = FindDockingPane(paneId)) {
+        RememberClosedTab(paneId);
+        LeaveTabGroup(paneId);
         info->Hide();
         m_manager.Update();
     }
@@ -830,22 +899,165 @@ void CMainFrame::AttachPaneTo(int paneId, int targetId)
         return;
     info->Show();
     wxAuiPaneInfo* target = targetId > 0 ? FindDockingPane(targetId) : nullptr;
+    // A target behind another tab of its group: the group's pane shown takes the tab.
+    wxAuiPaneInfo* shown = target ? FindDockingPane(m_tabs.SelectedOf(targetId)) : nullptr;
+    if (!shown)
+        shown = target;
     if (!target && targetId > 0) {
         // The target's pane is not there: the pane stays docked on its own side rather
         // than floating over the window.
+        LeaveTabGroup(paneId);
         info->Dock();
     } else if (!target) {
+        LeaveTabGroup(paneId);
         info->Float();
         PlaceFloatingPane(*info);
-    } else {
-        // Docked panes share the target's dock, one after the other.
+    } else if (paneId == targetId) {
+        // A pane is no tab of itself: it only shows.
+    } else if (shown->IsFloating()) {
+        // A floating target has no tabs: the pane docks in the target's last dock.
+        LeaveTabGroup(paneId);
         info->Dock()
             .Direction(target->dock_direction)
             .Layer(target->dock_layer)
             .Row(target->dock_row)
             .Position(target->dock_pos + 1);
+    } else if (!shown->IsShown()) {
+        // A closed target lends its place only.
+        LeaveTabGroup(paneId);
+        TakeGroupPlace(*info, *shown);
+    } else if (shown != info) {
+        const bool sameGroup = m_tabs.IsTab(paneId) && m_tabs.Find(paneId) == m_tabs.Find(targetId);
+        if (!sameGroup)
+            LeaveTabGroup(paneId);
+        m_tabs.Attach(paneId, m_tabs.SelectedOf(targetId));
+        TakeGroupPlace(*info, *shown);
+        shown->Hide();
     }
     m_manager.Update();
+}
+
+void CMainFrame::SelectPaneTab(int paneId)
+{
+    const CPaneTabGroups::Group* group = m_tabs.Find(paneId);
+    if (!group || group->selected == paneId)
+        return;
+    wxAuiPaneInfo* shown = FindDockingPane(group->selected);
+    wxAuiPaneInfo* info = FindDockingPane(paneId);
+    if (!shown || !info)
+        return;
+    m_tabs.Select(paneId);
+    TakeGroupPlace(*info, *shown);
+    shown->Hide();
+    info->Show();
+    m_manager.Update();
+}
+
+void CMainFrame::TakeGroupPlace(wxAuiPaneInfo& pane, const wxAuiPaneInfo& place)
+{
+    pane.Dock()
+        .Direction(place.dock_direction)
+        .Layer(place.dock_layer)
+        .Row(place.dock_row)
+        .Position(place.dock_pos);
+    pane.dock_proportion = place.dock_proportion;
+    if (place.IsShown() && !place.rect.IsEmpty())
+        pane.BestSize(place.rect.GetSize());
+}
+
+void CMainFrame::RememberClosedTab(int paneId)
+{
+    if (const CPaneTabGroups::Group* group = m_tabs.Find(paneId))
+        m_closedTabs[paneId] = group->panes.front() == paneId ? group->panes[1] : group->panes.front();
+}
+
+void CMainFrame::LeaveTabGroup(int paneId)
+{
+    wxAuiPaneInfo* info = FindDockingPane(paneId);
+    const int next = m_tabs.Remove(paneId);
+    wxAuiPaneInfo* nextInfo = next ? FindDockingPane(next) : nullptr;
+    if (!info || !nextInfo)
+        return;
+    TakeGroupPlace(*nextInfo, *info);
+    nextInfo->Show();
+}
+
+bool CMainFrame::KeepTabGroupsInStep()
+{
+    bool changed = false;
+    for (bool again = true; again;) {
+        again = false;
+        for (const CPaneTabGroups::Group& group : m_tabs.Groups()) {
+            wxAuiPaneInfo* shown = FindDockingPane(group.selected);
+            int leaving = 0;
+            int brought = 0;
+            for (int pane : group.panes) {
+                const wxAuiPaneInfo* info = FindDockingPane(pane);
+                if (!info)
+                    leaving = pane;   // its pane went
+                else if (pane != group.selected && info->IsShown() && shown)
+                    // Shown behind the window's back: in the group's place it comes to the
+                    // front, elsewhere it has left.
+                    (SameDockRow(*info, *shown) ? brought : leaving) = pane;
+            }
+            if (!leaving && !brought && shown) {
+                const int other = group.panes.front() == group.selected ? group.panes[1] : group.panes.front();
+                // The pane shown was dragged away, floated or hidden: it has left.
+                if (!shown->IsShown() || !SameDockRow(*shown, *FindDockingPane(other)))
+                    leaving = group.selected;
+            }
+            if (!leaving && !brought && shown) {
+                // The others keep the place of the one shown as the layout numbers it.
+                for (int pane : group.panes)
+                    if (wxAuiPaneInfo* info = FindDockingPane(pane); info && pane != group.selected)
+                        info->Position(shown->dock_pos);
+                continue;
+            }
+            if (brought && !leaving) {
+                m_tabs.Select(brought);
+                TakeGroupPlace(*FindDockingPane(brought), *shown);
+                shown->Hide();
+            } else if (leaving || !shown) {
+                // The next tab shows in the group's place, which the others still hold.
+                const int next = m_tabs.Remove(leaving ? leaving : group.selected);
+                if (wxAuiPaneInfo* nextInfo = next ? FindDockingPane(next) : nullptr)
+                    nextInfo->Show();
+            } else {
+                continue;
+            }
+            changed = again = true;
+            break;
+        }
+    }
+    return changed;
+}
+
+PaneCaptionLook CMainFrame::GetCaptionLook(const wxAuiPaneInfo& pane) const
+{
+    PaneCaptionLook look;
+    const int id = PaneIdOf(pane);
+    look.menuButton = HasMenuButton(id);
+    const CPaneTabGroups::Group* group = m_tabs.Find(id);
+    if (!group || group->selected != id)
+        return look;
+    for (int tab : group->panes) {
+        if (tab == id)
+            look.selected = int(look.tabs.size());
+        const wxAuiPaneInfo& info = const_cast<CFrameDockManager&>(m_manager).GetPane(PaneName(tab));
+        look.tabs.push_back(info.IsOk() ? info.caption : wxString());
+    }
+    return look;
+}
+
+void CMainFrame::ShowPaneMenu(int paneId, const wxPoint& screenPoint)
+{
+    const wxAuiPaneInfo* info = FindDockingPane(paneId);
+    wxWindow* window = info ? info->window : nullptr;
+    if (!window)
+        return;
+    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, window->GetId(), screenPoint);
+    menu.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(menu);
 }
 
 wxRect CMainFrame::GetFloatingArea() const
@@ -922,27 +1134,36 @@ void CMainFrame::ApplyArrangement(int layout, bool saveCurrent)
 {
     wxBusyCursor wait;
     if (saveCurrent)
-        FrameRegistry().WriteString(LayoutName(m_activeLayout), "Layout", m_manager.SavePerspective());
+        FrameRegistry().WriteString(LayoutName(m_activeLayout), "Layout", SavePerspective());
     m_activeLayout = layout == LayoutSimple ? LayoutSimple : LayoutStandard;
 
+    // The decks gather as tabs of the Elements pane, which stands on its own first.
+    LeaveTabGroup(PaneElements);
     if (wxAuiPaneInfo* elements = FindDockingPane(PaneElements))
         elements->Left().Show();
     for (int pane : {PaneSongs, PaneBibles, PaneText, PaneFiles, PaneCues})
         AttachPaneTo(pane, PaneElements);
     ShowDefaultViewers();
     // The clock goes under the viewers, below the one with the highest id.
-    if (const int lastViewer = LastViewerPane(m_manager))
-        AttachPaneTo(PaneQuiver, lastViewer);
-    else
+    const int lastViewer = LastViewerPane(m_manager);
+    wxAuiPaneInfo* quiver = FindDockingPane(PaneQuiver);
+    if (const wxAuiPaneInfo* viewer = lastViewer ? FindDockingPane(lastViewer) : nullptr; viewer && quiver) {
+        // Below the viewer, not as its tab.
+        LeaveTabGroup(PaneQuiver);
+        quiver->Show()
+            .Dock()
+            .Direction(viewer->dock_direction)
+            .Layer(viewer->dock_layer)
+            .Row(viewer->dock_row)
+            .Position(viewer->dock_pos + 1);
         ShowPaneIfClosed(PaneQuiver);
+    } else {
+        ShowPaneIfClosed(PaneQuiver);
+    }
     if (m_activeLayout == LayoutStandard) {
         AttachPaneTo(PaneWeb, PaneElements);
         ClosePane(PaneWeb);
         ClosePane(PaneCues);
-        // Attached panes stand one under another until they can share a tab group, so
-        // the Files pane starts closed (View > Files opens it) and the column keeps room
-        // for the songs and the viewers.
-        ClosePane(PaneFiles);
         // The message pane stays closed once its control is made; otherwise it shows.
         if (FindDockingPane(PaneTextMessage)) {
             if (GetPane(PaneTextMessage))
@@ -956,7 +1177,9 @@ void CMainFrame::ApplyArrangement(int layout, bool saveCurrent)
         for (int pane : {PaneSongs, PaneBibles, PaneText, PaneFiles, PaneCues, PaneWeb})
             ClosePane(pane);
     }
+    // The Elements tab in front.
     ShowPaneIfClosed(PaneElements);
+    SelectPaneTab(PaneElements);
     m_manager.Update();
 }
 
@@ -1018,9 +1241,15 @@ bool CMainFrame::LoadSavedLayout(const wxString& name)
     if (perspective.Contains("name=Standard;")) {
         for (int id = PaneFirstViewer; id <= PaneLastViewer; ++id)
             if (perspective.Contains("name=" + PaneName(id) + ";") && !FindDockingPane(id))
-                CreatePane(id, DockRight, 0, PaneNoHideable | PaneNoDockable);
+                CreatePane(id, DockRight, 0, PaneNoHideable | PaneHasMenuButton);
     }
     return ApplyPerspective(perspective);
+}
+
+wxString CMainFrame::SavePerspective()
+{
+    KeepTabGroupsInStep();
+    return m_manager.SavePerspective() + wxString::FromUTF8(m_tabs.SaveEntries());
 }
 
 bool CMainFrame::ApplyPerspective(const wxString& perspective)
@@ -1031,6 +1260,10 @@ bool CMainFrame::ApplyPerspective(const wxString& perspective)
         return false;
     if (!m_manager.LoadPerspective(perspective, false))
         return false;
+    // The panes of a group other than the one shown were saved hidden in the group's
+    // place; a layout without groups keeps its panes as they stand.
+    m_tabs.SetGroups(CPaneTabGroups::LoadEntries(perspective.ToStdString()));
+    KeepTabGroupsInStep();
     // The script view is always in the middle, whatever the layout says of it.
     if (wxAuiPaneInfo& view = m_manager.GetPane("ScriptView"); view.IsOk())
         view.Show();
@@ -1077,7 +1310,7 @@ void CMainFrame::SaveLayout(const wxString& perspective)
         return;
     }
     const wxString name = LayoutName(m_activeLayout);
-    registry.WriteString(name, "Layout", perspective.empty() ? m_manager.SavePerspective() : perspective);
+    registry.WriteString(name, "Layout", perspective.empty() ? SavePerspective() : perspective);
     registry.WriteBinary("Options", "CueViewRect" + name, std::vector<uint8_t>(kLayoutMarkerSize, 0));
     registry.WriteInt("Options", "CueViewMode" + name, m_viewMode ? m_viewMode() : 1);
     registry.WriteString("Workspaces", "UserWorkspace", name);
@@ -1176,8 +1409,11 @@ void CMainFrame::OnPaneCommand(wxCommandEvent& event)
 {
     const int command = UnmapCommandId(event.GetId());
     for (const auto& [id, pane] : kPaneCommands)
-        if (id == command)
+        if (id == command) {
             ShowPaneIfClosed(pane);
+            // A deck behind another tab of its group comes to the front.
+            SelectPaneTab(pane);
+        }
 }
 
 void CMainFrame::OnUpdatePaneCommand(wxUpdateUIEvent& event)
@@ -1261,7 +1497,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     }
     // The layout is taken while the script view is still in it; closing the script
     // takes the view out.
-    const wxString perspective = m_manager.SavePerspective();
+    const wxString perspective = SavePerspective();
     // The document manager asks to save the script and closes it.
     if (m_docManager && !m_docManager->Clear(!event.CanVeto())) {
         event.Veto();

@@ -4,6 +4,8 @@
 // exists, and an id whose class is not there gives no pane.
 #pragma once
 
+#include "frame/PaneTabGroups.h"
+#include "frame/gui/FrameDockArt.h"
 #include "frame/gui/SongViews.h"
 
 #include <wx/aui/framemanager.h>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class wxAuiToolBar;
@@ -65,15 +68,15 @@ enum MainFramePaneId : int {
 // Docking directions of CreatePane.
 enum PaneDirection : int { DockLeft = 0, DockRight = 1, DockTop = 2, DockBottom = 3 };
 
-// Pane options, as stored with layouts: 1 no close button, 2 no auto-hide, 4 not
-// floatable, 8 no caption, 16 not dockable once floating, 32 not shown on hover.
+// Pane options: 1 no close button, 2 no auto-hide, 4 not floatable, 8 no caption, 16 a
+// menu button on the caption (the pane's menu), 32 not to be moved to another dock.
 enum PaneOption : int {
     PaneNoCloseable = 1,
     PaneNoHideable = 2,
     PaneNoFloatable = 4,
     PaneNoCaption = 8,
-    PaneNoDockable = 16,
-    PaneNoHoverShow = 32,
+    PaneHasMenuButton = 16,
+    PaneNoDockable = 32,
 };
 
 // The command bars the customize sheet works on.
@@ -164,12 +167,20 @@ public:
     bool IsPaneOpen(int paneId) const;
     void ShowPaneIfClosed(int paneId);
     void ClosePane(int paneId);
-    // Shows the pane and docks it with the target pane (floats it without a target).
+    // Shows the pane and makes it a tab of the target pane's group, in front (floats it
+    // without a target; a closed target only lends it its place).
     void AttachPaneTo(int paneId, int targetId);
+    // Brings a pane to the front of its tab group; a pane of no group is left as it is.
+    void SelectPaneTab(int paneId);
+    const CPaneTabGroups& GetTabGroups() const { return m_tabs; }
+    // The pane's menu at a screen point, as its menu button or a right click on its caption
+    // opens it: the pane's window is asked for its context menu there.
+    void ShowPaneMenu(int paneId, const wxPoint& screenPoint);
+    bool HasMenuButton(int paneId) const { return m_menuButtonPanes.count(paneId) != 0; }
     void CollapseHolder(int paneId);
     // The pane's docking record, or null.
     wxAuiPaneInfo* FindDockingPane(int paneId);
-    wxAuiManager& GetDockingPaneManager() { return m_manager; }
+    CFrameDockManager& GetDockingPaneManager() { return m_manager; }
 
     // ---- Layouts
     void ApplyArrangement(int layout, bool saveCurrent);
@@ -178,8 +189,11 @@ public:
     wxString GetCurrentWorkspaceName() const;
     // 0, 1 or the command id of the user workspace shown.
     void SetCurrentLayout(int layout) { m_currentLayout = layout; }
-    // Applies a docking layout of this window; false when it is not one.
+    // Applies a docking layout of this window with its tab groups; false when it is not
+    // one. A layout saved before panes had tab groups applies as it stands.
     bool ApplyPerspective(const wxString& perspective);
+    // The docking layout with the tab groups.
+    wxString SavePerspective();
     void SetWorkspaces(std::unique_ptr<IFrameWorkspaces> workspaces) { m_workspaces = std::move(workspaces); }
     IFrameWorkspaces* GetWorkspaces() const { return m_workspaces.get(); }
     // Builds the panes and restores the saved layout (message 0x469).
@@ -290,6 +304,18 @@ private:
     void OnSizeFrame(wxSizeEvent& event);
     void OnDockingPaneClose(wxAuiManagerEvent& event);
     void OnDockingPaneActivated(wxAuiManagerEvent& event);
+    // The caption of a pane: its group's tabs when it is the one shown, its menu button.
+    PaneCaptionLook GetCaptionLook(const wxAuiPaneInfo& pane) const;
+    // The pane takes the docking place (and size) of the group's pane shown so far.
+    static void TakeGroupPlace(wxAuiPaneInfo& pane, const wxAuiPaneInfo& place);
+    // The pane leaves its tab group; when it was the one shown, the next tab shows in its
+    // place. The pane itself stays as it is.
+    void LeaveTabGroup(int paneId);
+    // A tab being closed remembers a pane of its group, to come back to that group.
+    void RememberClosedTab(int paneId);
+    // A shown tab dragged to another place, or hidden, has left its group: the next tab
+    // takes the group's place. True when a group changed.
+    bool KeepTabGroupsInStep();
     // A placeholder gives way to a pane docked on its side and comes back, collapsed,
     // when its side is empty.
     void UpkeepPlaceholders(int paneId);
@@ -305,7 +331,10 @@ private:
     // bar, say): once it is done, the floating panes are kept off the bars again.
     void WatchWindowManagerPlacement();
 
-    wxAuiManager m_manager;
+    CFrameDockManager m_manager;
+    CPaneTabGroups m_tabs;
+    std::map<int, int> m_closedTabs;
+    std::set<int> m_menuButtonPanes;
     wxTimer m_windowManagerPlaced;
     wxLongLong m_watchWindowManagerUntil = 0;   // milliseconds of the local clock
     std::map<int, wxWindow*> m_panes;

@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kClockPane = PaneQuiver;
 constexpr int kClockTemplate = 106;
-constexpr int kViewerPaneOptions = PaneNoHideable | PaneNoDockable;
+constexpr int kViewerPaneOptions = PaneNoHideable | PaneHasMenuButton;
 constexpr int kMinViewerWidth = 110;
 // The mask colour of the title bitmaps.
 constexpr unsigned char kMaskRed = 237, kMaskGreen = 235, kMaskBlue = 215;

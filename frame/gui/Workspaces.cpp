@@ -21,7 +21,7 @@ constexpr int kSimpleCommand = 40058;
 constexpr int kSaveCommand = 34952;
 constexpr int kDeleteCommand = 34951;
 constexpr int kPlaceholderOptions = 15;
-constexpr int kViewerPaneOptions = PaneNoHideable | PaneNoDockable;
+constexpr int kViewerPaneOptions = PaneNoHideable | PaneHasMenuButton;
 constexpr int kDeckPaneOptions = PaneNoHideable;
 
 // A menu caption shows "&" only when it is doubled.
@@ -301,7 +301,7 @@ bool CWorkspaceList::SaveWorkspaceFile(const wxString& name, const wxString& per
         return false;
     wxAuiManager& manager = m_frame->GetDockingPaneManager();
     WorkspaceLayout layout;
-    layout.perspective = perspective.empty() ? manager.SavePerspective() : perspective;
+    layout.perspective = perspective.empty() ? m_frame->SavePerspective() : perspective;
     layout.paneIds = DockedPaneIds(manager);
     wxString error;
     if (!WriteWorkspaceFile(GetWorkspaceFilePath(folder, name), layout, &error)) {

@@ -211,6 +211,12 @@ struct WorkspacesTest : ::testing::Test {
         Pane(PaneFiles).Show();
         Pane(PaneText).Hide();
         frame->GetDockingPaneManager().Update();
+        // The window's idle times bring its tab groups in step with the panes moved: the
+        // hidden tabs take the places the layout gave the panes shown.
+        for (int i = 0; i < 2; ++i) {
+            wxIdleEvent idle;
+            frame->ProcessWindowEvent(idle);
+        }
     }
 
     wxString data;

@@ -1,0 +1,182 @@
+#include "frame/gui/FrameDockArt.h"
+
+#include "frame/PaneTabGroups.h"
+
+#include <wx/control.h>
+#include <wx/dc.h>
+#include <wx/settings.h>
+
+#include <algorithm>
+
+namespace {
+
+// Room around a tab's title.
+constexpr int kTabTextInset = 4;
+
+} // namespace
+
+// ---------------------------------------------------------------- the art
+
+int CFrameDockArt::GetPaneButtonsWidth(const wxAuiPaneInfo& pane) const
+{
+    const int count = int(pane.HasCloseButton()) + int(pane.HasMaximizeButton()) + int(pane.HasMinimizeButton()) +
+                      int(pane.HasPinButton());
+    return count * const_cast<CFrameDockArt*>(this)->GetMetric(wxAUI_DOCKART_PANE_BUTTON_SIZE);
+}
+
+wxRect CFrameDockArt::GetMenuButtonRect(const wxRect& caption, const wxAuiPaneInfo& pane,
+                                        const PaneCaptionLook& look) const
+{
+    if (!look.menuButton)
+        return wxRect();
+    // Left of the manager's own buttons, which it draws over the caption's right end.
+    const int size = std::min(caption.height, const_cast<CFrameDockArt*>(this)->GetMetric(wxAUI_DOCKART_PANE_BUTTON_SIZE) + 2);
+    return wxRect(caption.GetRight() + 1 - GetPaneButtonsWidth(pane) - size, caption.y, size, caption.height);
+}
+
+wxRect CFrameDockArt::GetTabsRect(const wxRect& caption, const wxAuiPaneInfo& pane, const PaneCaptionLook& look) const
+{
+    wxRect tabs = caption;
+    tabs.width -= GetMenuButtonRect(caption, pane, look).width + GetPaneButtonsWidth(pane);
+    return tabs;
+}
+
+void CFrameDockArt::DrawCaption(wxDC& dc, wxWindow* window, const wxString& text, const wxRect& rect,
+                                wxAuiPaneInfo& pane)
+{
+    const PaneCaptionLook look = GetLook(pane);
+    const bool active = (pane.state & wxAuiPaneInfo::optionActive) != 0;
+    const wxColour textColour = active ? m_activeCaptionTextColour : m_inactiveCaptionTextColour;
+    const wxRect button = GetMenuButtonRect(rect, pane, look);
+
+    if (look.tabs.empty()) {
+        // The title as ever; the menu button covers its end.
+        wxAuiDefaultDockArt::DrawCaption(dc, window, text, rect, pane);
+        if (!button.IsEmpty()) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            DrawCaptionBackground(dc, button, active);
+        }
+    } else {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        DrawCaptionBackground(dc, rect, active);
+        dc.SetFont(m_captionFont);
+        const wxRect tabs = GetTabsRect(rect, pane, look);
+        const int count = int(look.tabs.size());
+        for (int i = 0; i < count; ++i) {
+            int left = 0;
+            int width = 0;
+            CaptionTabSpan(i, tabs.x, tabs.width, count, left, width);
+            wxRect tab(left, tabs.y + 1, width, tabs.height - 1);
+            if (i == look.selected) {
+                // The tab of the pane shown stands out in the colour of the pane below.
+                dc.SetPen(m_borderPen);
+                dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+                dc.DrawRectangle(tab.x, tab.y, tab.width, tab.height + 1);
+                dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+            } else {
+                dc.SetTextForeground(textColour);
+                if (i + 1 != look.selected && i + 1 < count) {
+                    dc.SetPen(wxPen(textColour));
+                    dc.DrawLine(tab.GetRight(), tab.y + 3, tab.GetRight(), tab.GetBottom() - 2);
+                }
+            }
+            const wxRect textRect = tab.Deflate(kTabTextInset, 0);
+            const wxString title = wxControl::Ellipsize(look.tabs[size_t(i)], dc, wxELLIPSIZE_END,
+                                                        std::max(0, textRect.width));
+            dc.SetClippingRegion(textRect);
+            dc.DrawLabel(title, textRect, wxALIGN_CENTER);
+            dc.DestroyClippingRegion();
+        }
+    }
+
+    if (!button.IsEmpty()) {
+        // A small arrow pointing down: the pane's menu drops from here.
+        const int half = std::max(2, button.width / 4);
+        const wxPoint centre(button.x + button.width / 2, button.y + button.height / 2);
+        const wxPoint arrow[] = {{centre.x - half, centre.y - half / 2},
+                                 {centre.x + half + 1, centre.y - half / 2},
+                                 {centre.x, centre.y + half / 2 + 1}};
+        dc.SetPen(wxPen(textColour));
+        dc.SetBrush(wxBrush(textColour));
+        dc.DrawPolygon(3, arrow);
+    }
+}
+
+// ---------------------------------------------------------------- the manager
+
+CFrameDockManager::CFrameDockManager()
+{
+    // Bound handlers come before the manager's own: a click on a tab or on the menu
+    // button does not start a caption drag.
+    Bind(wxEVT_LEFT_DOWN, &CFrameDockManager::OnLeftDownCaption, this);
+    Bind(wxEVT_RIGHT_UP, &CFrameDockManager::OnRightUpCaption, this);
+}
+
+CFrameDockArt* CFrameDockManager::Art() const
+{
+    return dynamic_cast<CFrameDockArt*>(GetArtProvider());
+}
+
+wxRect CFrameDockManager::GetCaptionRect(const wxAuiPaneInfo& pane)
+{
+    for (size_t i = 0; i < m_uiParts.GetCount(); ++i) {
+        const wxAuiDockUIPart& part = m_uiParts.Item(i);
+        if (part.type == wxAuiDockUIPart::typeCaption && part.pane && part.pane->name == pane.name)
+            return part.rect;
+    }
+    return wxRect();
+}
+
+CFrameDockManager::CaptionPart CFrameDockManager::HitCaption(const wxPoint& point, wxAuiPaneInfo** pane, int* tab)
+{
+    CFrameDockArt* art = Art();
+    wxAuiDockUIPart* part = HitTest(point.x, point.y);
+    if (pane)
+        *pane = nullptr;
+    if (tab)
+        *tab = -1;
+    if (!art || !part || part->type != wxAuiDockUIPart::typeCaption || !part->pane)
+        return CaptionPart::None;
+    if (pane)
+        *pane = part->pane;
+    const PaneCaptionLook look = art->GetLook(*part->pane);
+    if (art->GetMenuButtonRect(part->rect, *part->pane, look).Contains(point))
+        return CaptionPart::MenuButton;
+    if (look.tabs.empty())
+        return CaptionPart::Title;
+    const wxRect tabs = art->GetTabsRect(part->rect, *part->pane, look);
+    const int index = CaptionTabAt(point.x, tabs.x, tabs.width, int(look.tabs.size()));
+    if (index < 0)
+        return CaptionPart::Title;
+    if (tab)
+        *tab = index;
+    return CaptionPart::Tab;
+}
+
+void CFrameDockManager::OnLeftDownCaption(wxMouseEvent& event)
+{
+    wxAuiPaneInfo* pane = nullptr;
+    int tab = -1;
+    const CaptionPart hit = HitCaption(event.GetPosition(), &pane, &tab);
+    if (hit == CaptionPart::MenuButton && onPaneMenu) {
+        const wxRect button = Art()->GetMenuButtonRect(GetCaptionRect(*pane), *pane, Art()->GetLook(*pane));
+        onPaneMenu(*pane, -1, GetManagedWindow()->ClientToScreen(button.GetBottomLeft()));
+        return;
+    }
+    if (hit == CaptionPart::Tab && onTabClicked && tab != Art()->GetLook(*pane).selected) {
+        onTabClicked(*pane, tab);
+        return;
+    }
+    event.Skip();
+}
+
+void CFrameDockManager::OnRightUpCaption(wxMouseEvent& event)
+{
+    wxAuiPaneInfo* pane = nullptr;
+    int tab = -1;
+    if (HitCaption(event.GetPosition(), &pane, &tab) == CaptionPart::None || !onPaneMenu) {
+        event.Skip();
+        return;
+    }
+    onPaneMenu(*pane, tab, GetManagedWindow()->ClientToScreen(event.GetPosition()));
+}

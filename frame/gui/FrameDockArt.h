@@ -1,0 +1,61 @@
+// The main window's docking manager and the way it draws pane captions: a caption may
+// carry a menu button (the pane's menu) and, for panes grouped as tabs, the group's tabs
+// in place of its title. Clicks on them and right clicks on a caption go to the window.
+#pragma once
+
+#include <wx/aui/framemanager.h>
+#include <wx/aui/dockart.h>
+
+#include <functional>
+#include <vector>
+
+// What a caption shows besides the pane's title.
+struct PaneCaptionLook {
+    std::vector<wxString> tabs;   // the group's tab titles; empty for a pane on its own
+    int selected = -1;            // the tab of the pane shown
+    bool menuButton = false;
+};
+
+class CFrameDockArt : public wxAuiDefaultDockArt {
+public:
+    using LookSource = std::function<PaneCaptionLook(const wxAuiPaneInfo& pane)>;
+    explicit CFrameDockArt(LookSource source) : m_source(std::move(source)) {}
+
+    wxAuiDockArt* Clone() override { return new CFrameDockArt(*this); }
+    void DrawCaption(wxDC& dc, wxWindow* window, const wxString& text, const wxRect& rect,
+                     wxAuiPaneInfo& pane) override;
+
+    PaneCaptionLook GetLook(const wxAuiPaneInfo& pane) const { return m_source ? m_source(pane) : PaneCaptionLook(); }
+    // The menu button of a pane's caption of that rectangle, at its right end before the
+    // manager's buttons; empty without one.
+    wxRect GetMenuButtonRect(const wxRect& caption, const wxAuiPaneInfo& pane, const PaneCaptionLook& look) const;
+    // The stretch of the caption the tabs share.
+    wxRect GetTabsRect(const wxRect& caption, const wxAuiPaneInfo& pane, const PaneCaptionLook& look) const;
+    // The manager's buttons at the caption's right end (close, maximise, ...).
+    int GetPaneButtonsWidth(const wxAuiPaneInfo& pane) const;
+
+private:
+    LookSource m_source;
+};
+
+class CFrameDockManager : public wxAuiManager {
+public:
+    CFrameDockManager();
+
+    enum class CaptionPart { None, Title, Tab, MenuButton };
+    // What lies under a point of the managed window (client coordinates): a docked pane's
+    // caption, one of its tabs (its index in `tab`) or its menu button.
+    CaptionPart HitCaption(const wxPoint& point, wxAuiPaneInfo** pane, int* tab);
+    // The caption rectangle of a docked pane as last laid out; empty when it has none.
+    wxRect GetCaptionRect(const wxAuiPaneInfo& pane);
+
+    // A tab clicked (the pane shown and the tab's index); the pane's menu asked for by its
+    // menu button or a right click on its caption (the tab's index or -1, screen point).
+    std::function<void(wxAuiPaneInfo& pane, int tab)> onTabClicked;
+    std::function<void(wxAuiPaneInfo& pane, int tab, const wxPoint& screen)> onPaneMenu;
+
+private:
+    CFrameDockArt* Art() const;
+    void OnLeftDownCaption(wxMouseEvent& event);
+    void OnRightUpCaption(wxMouseEvent& event);
+};
