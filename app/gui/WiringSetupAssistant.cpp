@@ -125,6 +125,10 @@ void InstallSetupAssistant(CAppServices& services)
     };
     hooks.importPreviousSongs = &ImportPreviousSongs;
     services.RunSetupAssistantPrompted = [](bool atStartup) {
+        // Test runs answer their boxes themselves; the start-up question would wait for a
+        // user, so there it counts as "Open Cantivo".
+        if (atStartup && MessageBoxTestMode::IsEnabled())
+            return ServiceStatus::Failed;
         return RunSetupAssistantPrompted(atStartup) ? ServiceStatus::Done : ServiceStatus::Failed;
     };
 }
