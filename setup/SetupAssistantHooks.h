@@ -15,11 +15,9 @@ struct SetupAssistantHooks {
     std::function<void(bool deriveMode)> refreshMonitorConfig;
     // Imports the previous version's song library (runs on the worker thread).
     std::function<void()> importPreviousSongs;
-    // Converts the previous version's templates from the old to the new templates folder,
-    // looking for missing media below the old data folder.
-    std::function<void(const wxString& oldFolder, const wxString& newFolder, const wxString& oldDataFolder,
-                       const CCancelSignal& cancel)>
-        convertPreviousTemplates;
+    // Runs the conversion of the previous version's templates with the song library left
+    // alone (locked, not synchronised) and reloads the templates afterwards.
+    std::function<void(const std::function<void()>& convert)> convertPreviousTemplates;
     // Sets the application's help context and returns the one before.
     std::function<int(int context)> exchangeHelpContext;
 };

@@ -7,6 +7,7 @@
 #include "setup/PreviousVersion.h"
 #include "setup/SetupAssistantDesktopOptions.h"
 #include "setup/SetupAssistantHooks.h"
+#include "setup/SetupAssistantTemplates.h"
 
 #include <filesystem>
 
@@ -50,7 +51,7 @@ void CTemplatesFeature::Apply()
     std::error_code error;
     if (!newFolder.empty())
         std::filesystem::create_directories(std::filesystem::path(newFolder.utf8_string()), error);
-    hook(oldFolder, newFolder, dataFolder, CancelSignal());
+    hook([&] { ConvertTemplates(oldFolder, newFolder, dataFolder, &CancelSignal()); });
 }
 
 std::vector<std::unique_ptr<ILauncherFeature>> MakeUpdatingFeatures(bool hasPreviousVersion)

@@ -13,6 +13,7 @@
 #include "impex/gui/ImpexExec.h"
 #include "library/LibraryFileNames.h"
 #include "library/SongLibrary.h"
+#include "model/CueTemplates.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "setup/PreviousVersion.h"
@@ -23,6 +24,7 @@
 #include <wx/filename.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -114,6 +116,35 @@ void ImportPreviousSongs()
               "Please make sure it is available for Cantivo usage and run Setup Assistant again.");
 }
 
+// While the old templates are converted their lyric cues write nothing to the song
+// library; the options come back afterwards, also when the conversion throws.
+void ConvertPreviousTemplates(const std::function<void()>& convert)
+{
+    int lock = 0, synchronize = 0;
+    CallOnUserInterfaceThread([&] {
+        CAppOptions& options = GetAppOptions();
+        lock = std::exchange(options.LockSongLibrary, 1);
+        TheSongLibrary().SetLocked(true);
+        synchronize = std::exchange(options.Synchronize, 2);
+        CallService(GetAppServices().BuildFileDialogFilters);
+    });
+    struct Restore {
+        int lock, synchronize;
+        ~Restore()
+        {
+            CallOnUserInterfaceThread([this] {
+                CAppOptions& options = GetAppOptions();
+                options.LockSongLibrary = lock;
+                TheSongLibrary().SetLocked(lock != 0);
+                options.Synchronize = synchronize;
+                TheCueTemplates().ReloadTemplates(-1);
+                TheCueTemplates().RefreshOpenTemplateGalleries();
+            });
+        }
+    } restore{lock, synchronize};
+    convert();
+}
+
 } // namespace
 
 void InstallSetupAssistant(CAppServices& services)
@@ -124,6 +155,7 @@ void InstallSetupAssistant(CAppServices& services)
         CallOnUserInterfaceThread([deriveMode] { CallService(GetAppServices().RefreshMonitorConfig, deriveMode); });
     };
     hooks.importPreviousSongs = &ImportPreviousSongs;
+    hooks.convertPreviousTemplates = &ConvertPreviousTemplates;
     services.RunSetupAssistantPrompted = [](bool atStartup) {
         // Test runs answer their boxes themselves; the start-up question would wait for a
         // user, so there it counts as "Open Cantivo".
