@@ -3,7 +3,6 @@
 #include "app/AppOptions.h"
 #include "app/ProfileAccess.h"
 #include "app/Services.h"
-#include "app/Startup.h"
 #include "app/gui/SettingsPage.h"
 #include "app/gui/WiringSongLibraryUpkeep.h"
 #include "base/Globals.h"
@@ -11,7 +10,7 @@
 #include "frame/gui/SongViews.h"
 #include "impex/ImportExportEngine.h"
 #include "impex/gui/ImpexExec.h"
-#include "library/LibraryFileNames.h"
+#include "library/LibraryFiles.h"
 #include "library/SongLibrary.h"
 #include "model/CueTemplates.h"
 #include "platform/MessageBox.h"
@@ -83,8 +82,7 @@ void ImportPreviousSongs()
     if (!FileThere(newLibrary)) {
         newLibrary = GetAppOptions().GetSongLibraryPath();
         CreateFolderPath(Paths::FolderOf(newLibrary));
-        const wxString emptyLibrary = GetProgramFolderWithSeparator() + kEmptySongLibraryTemplate;
-        if (!wxCopyFile(emptyLibrary, newLibrary, false))
+        if (!CopyEmptySongLibrary(newLibrary))
             throw std::runtime_error("Unable to create song library.");
     }
     if (!oldLibrary.empty() && !newLibrary.empty() && FileThere(oldLibrary) && FileThere(newLibrary)) {
