@@ -1,6 +1,7 @@
 #include "app/Services.h"
 
 #include "app/ShellOpen.h"
+#include "setup/SetupAssistantFeatures.h"
 
 namespace {
 // The answer of every service whose part of the program has not joined it yet.
@@ -19,7 +20,10 @@ CAppServices::CAppServices()
       CreateScreenCopyThread(NotAvailableYet<>()),
       RegisterDeckKinds(NotAvailableYet<>()),
       RunSetupAssistantPrompted(NotAvailableYet<bool>()),
-      SetupAssistantRestartRequested(NotAvailableYet<>()),
+      // The settings the assistant imported take effect only in a new start.
+      SetupAssistantRestartRequested([] {
+          return GetSetupAssistantImportedSettings() ? ServiceStatus::Done : ServiceStatus::Failed;
+      }),
       CreateTextControlWindow(NotAvailableYet<wxWindow*>()),
       CreateCuePropertiesBox(NotAvailableYet<wxWindow*>()),
       StartThumbnailThread(NotAvailableYet<>()),

@@ -23,6 +23,7 @@
 #include "app/gui/WiringGui.h"
 #include "app/gui/WiringSongLibraryUpkeep.h"
 #include "app/gui/WiringMonitors.h"
+#include "app/gui/WiringSetupAssistant.h"
 #include "app/gui/WiringViewerRecords.h"
 #include "frame/gui/ScriptChecksView.h"
 #include "app/WiringMedia.h"
@@ -371,6 +372,7 @@ bool CQuilletApp::InitInstance()
     LoadRecentFileList(10);
     InstallMonitorConnections();
     CallService(services.RefreshMonitorConfig, false);
+    InstallSetupAssistant(services);
     CallService(services.RunSetupAssistantPrompted, true);
     InstallViewerRecordWindowConnections(services);
     CallService(services.PrepareViewerNames);

@@ -25,6 +25,25 @@ int RelabelStandardButtons(wxWindow* dialog)
     return count;
 }
 
+namespace {
+// Goes from page `from` to the next page in the direction of travel that accepts its
+// activation; a page that refuses is passed over.
+bool MoveTo(wxBookCtrlBase* book, int from, int step)
+{
+    if (!book)
+        return false;
+    for (int index = from + step; index >= 0 && index < int(book->GetPageCount()); index += step) {
+        book->ChangeSelection(size_t(index));
+        auto* page = dynamic_cast<IWizardPage*>(book->GetCurrentPage());
+        if (!page || page->OnSetActive())
+            return true;
+    }
+    if (from >= 0)
+        book->ChangeSelection(size_t(from));
+    return false;
+}
+} // namespace
+
 wxBEGIN_EVENT_TABLE(CSPPropertySheet, wxPropertySheetDialog)
     EVT_INIT_DIALOG(CSPPropertySheet::OnInitDialogEvent)
 wxEND_EVENT_TABLE()
@@ -116,7 +135,7 @@ bool CSPPropertySheet::PressNext()
     IWizardPage* page = ActiveWizardPage();
     if (page && (page->OnWizardNext() < 0 || !page->OnKillActive()))
         return false;
-    return SetActivePage(GetActiveIndex() + 1);
+    return MoveTo(GetBookCtrl(), GetActiveIndex(), +1);
 }
 
 bool CSPPropertySheet::PressBack()
@@ -124,7 +143,7 @@ bool CSPPropertySheet::PressBack()
     IWizardPage* page = ActiveWizardPage();
     if (page && page->OnWizardBack() < 0)
         return false;
-    return SetActivePage(GetActiveIndex() - 1);
+    return MoveTo(GetBookCtrl(), GetActiveIndex(), -1);
 }
 
 bool CSPPropertySheet::PressFinish()

@@ -57,11 +57,17 @@ protected:
     {
         program = testchild::Start({}, env);
         Window main = 0;
+        bool answered = false;
         WaitFor([&] {
             bool startPage = false;
             for (const testchild::ShownWindow& window : screen.ManagedWindowsOf(program.pid)) {
                 if (window.title == "Cantivo 4")
                     main = window.id;
+                // Each start until it is silenced asks about the set-up assistant: "Open Cantivo".
+                if (window.title == "Setup Assistant" && !answered) {
+                    answered = true;
+                    Keys(window.id, {"Escape"});
+                }
                 startPage = startPage || window.title == "Start Page";
             }
             return main != 0 && startPage;
@@ -241,11 +247,17 @@ TEST_F(FirstStartUnderWindowManager, AfterF10ThePreviewBoxShowsTheNextPage)
 
     testchild::Child program = testchild::Start({script}, env);
     Window main = 0, question = 0;
+    bool answered = false;
     // The cue was laid out for no screen: the question about its pages is answered Cancel,
     // which keeps the two pages as they are.
     ASSERT_TRUE(WaitFor([&] {
         for (const testchild::ShownWindow& window : screen.ManagedWindowsOf(program.pid)) {
-            if (window.title.find("Welcome") != std::string::npos)
+            if (window.title == "Setup Assistant") {
+                // The first start's question about the set-up assistant: "Open Cantivo".
+                if (!answered)
+                    Keys(window.id, {"Escape"});
+                answered = true;
+            } else if (window.title.find("Welcome") != std::string::npos)
                 main = window.id;
             else if (window.title != "Start Page" && window.title != "Cantivo 4" && window.title != "Text")
                 question = window.id;

@@ -9,6 +9,7 @@
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 #include "model/TextItem.h"
+#include "setup/SetupAssistantAlert.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -74,9 +75,21 @@ protected:
                                       {"XDG_CONFIG_HOME", (root + "/config").c_str()},
                                       {"CANTIVO_TEST_MODE", nullptr}});
         ASSERT_EQ(testchild::Run({"--prepare-settings"}, env).exitCode, 0);
+        SilenceSetupAssistantQuestion(root + "/common");
         script = root + "/Sunday.cvk";
     }
 
+    // The set-up assistant's start-up question silenced in the program's machine registry,
+    // as after a first run, so the only box is the one under test.
+    static void SilenceSetupAssistantQuestion(const std::string& common)
+    {
+        const char* own = std::getenv("CANTIVO_COMMON_APPDATA");
+        const std::string saved = own ? own : "";
+        setenv("CANTIVO_COMMON_APPDATA", common.c_str(), 1);
+        ShouldShowSetupAssistantAlert();
+        SuppressSetupAssistantAlert();
+        setenv("CANTIVO_COMMON_APPDATA", saved.c_str(), 1);
+    }
     static bool WaitFor(const std::function<bool()>& check) { return testchild::WaitFor(check); }
     // The program's box, once the main window shows the script of that name.
     Window QuestionOver(pid_t pid, const std::string& scriptName)

@@ -1,0 +1,197 @@
+#include "setup/PreviousVersion.h"
+
+#include "platform/Profile.h"
+#include "setup/SetupAssistantHooks.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+wxString W(const fs::path& path) { return wxString::FromUTF8(path.string()); }
+
+TEST(PreviousSettingsFile, TheMainEditionWinsOverArvexAndNoneGivesEmpty)
+{
+    const fs::path folder = testsupport::MakeTempDir("old");
+    EXPECT_EQ(FindPreviousSettingsFile(W(folder)), "");
+    Write(folder / "Cantivo 3 Arvex.ini", "[Options]\n");
+    EXPECT_EQ(FindPreviousSettingsFile(W(folder)), W(folder / "Cantivo 3 Arvex.ini"));
+    Write(folder / "Cantivo 3.ini", "[Options]\n");
+    EXPECT_EQ(FindPreviousSettingsFile(W(folder)), W(folder / "Cantivo 3.ini"));
+    EXPECT_EQ(FindPreviousSettingsFile(""), "");
+}
+
+TEST(PreviousSettingsFile, FoundInTheCommonDataFolderAndKeptOnceFound)
+{
+    ForgetPreviousSettingsPath();
+    const fs::path common = std::getenv("CANTIVO_COMMON_APPDATA");
+    const fs::path file = common / "Velmora/Cantivo/Cantivo 3.ini";
+    fs::remove(file);
+    EXPECT_FALSE(HasPreviousVersion());
+    Write(file, "[User Info]\nCCLI_License=12345\n");
+    EXPECT_TRUE(HasPreviousVersion());
+    EXPECT_EQ(ReadPreviousSetting("User Info", "CCLI_License"), "12345");
+    fs::rename(file, common / "moved.ini");
+    EXPECT_EQ(GetPreviousSettingsPath(), W(file));   // kept for the process
+    ForgetPreviousSettingsPath();
+    EXPECT_FALSE(HasPreviousVersion());
+}
+
+TEST(PreviousVersionPath, DriveLettersStandForTheMountedVolumes)
+{
+    const fs::path volumes = testsupport::MakeTempDir("vol");
+    fs::create_directories(volumes / "second/Bibles");
+    const std::vector<wxString> mounts = {W(volumes / "first") + "/", W(volumes / "second") + "/"};
+    EXPECT_EQ(ResolvePreviousVersionPath("D:\\Bibles", mounts), W(volumes / "second/Bibles"));
+    EXPECT_EQ(ResolvePreviousVersionPath("C:\\Missing\\x.ini", mounts), W(volumes / "first/Missing/x.ini"));
+    EXPECT_EQ(ResolvePreviousVersionPath("/home/a/b", mounts), "/home/a/b");
+    EXPECT_EQ(ResolvePreviousVersionPath("", mounts), "");
+}
+
+TEST(FilePattern, QuestionMarkAndStarWithoutRegardToCase)
+{
+    const struct {
+        const char* name;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"KJV.mdb", "*.m?b", true},  {"web.MXB", "*.m?b", true},   {"a.mb", "*.m?b", false},
+        {"a.mdbx", "*.m?b", false},  {"a.mdc", "*.m?b", false},    {"User.DIC", "*.dic", true},
+        {"noext", "*.*", true},      {"Main.lex", "*.dic", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesFilePattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+}
+
+struct CopyFixture : ::testing::Test {
+    fs::path root = testsupport::MakeTempDir("copy");
+    fs::path source = root / "old";
+    fs::path target = root / "new";
+};
+
+TEST_F(CopyFixture, BiblePatternCopiesTheFolderAndOneLevelOfSubfoldersOnly)
+{
+    Write(source / "KJV.mdb", "kjv");
+    Write(source / "web.MXB", "web");
+    Write(source / "notes.txt", "x");
+    Write(source / "Spanish/RV.mdb", "rv");
+    Write(source / "Spanish/Deeper/Old.mdb", "old");
+    CopyFilesMatching(W(source), "*.m?b", W(target), nullptr, CopyOverwrite::No, 1);
+    EXPECT_EQ(Read(target / "KJV.mdb"), "kjv");
+    EXPECT_EQ(Read(target / "web.MXB"), "web");
+    EXPECT_EQ(Read(target / "Spanish/RV.mdb"), "rv");
+    EXPECT_FALSE(fs::exists(target / "notes.txt"));
+    EXPECT_FALSE(fs::exists(target / "Spanish/Deeper"));
+}
+
+TEST_F(CopyFixture, AnExistingFileKeepsItsContentUnlessOverwriting)
+{
+    Write(source / "User.dic", "old words");
+    Write(target / "User.dic", "mine");
+    CopyFilesMatching(W(source), "*.dic", W(target), nullptr, CopyOverwrite::No, 0);
+    EXPECT_EQ(Read(target / "User.dic"), "mine");
+    CopyFilesMatching(W(source), "*.dic", W(target), nullptr, CopyOverwrite::Yes, 0);
+    EXPECT_EQ(Read(target / "User.dic"), "old words");
+}
+
+TEST_F(CopyFixture, NothingIsCopiedIntoTheSourceItselfOrFromAnEmptySource)
+{
+    Write(source / "KJV.mdb", "kjv");
+    CopyFilesMatching(W(source), "*.m?b", W(source / "Inner"), nullptr, CopyOverwrite::No, 1);
+    EXPECT_FALSE(fs::exists(source / "Inner"));
+    CopyFilesMatching(W(source).Upper(), "*.m?b", W(source / "Inner"), nullptr, CopyOverwrite::No, 1);
+    EXPECT_FALSE(fs::exists(source / "Inner"));
+    CopyFilesMatching("", "*.m?b", W(target), nullptr, CopyOverwrite::No, 1);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(CopyFixture, ARaisedCancelCopiesNothingAndLeavesNoPartialFile)
+{
+    Write(source / "a.dic", std::string(300000, 'a'));
+    Write(source / "b.dic", "b");
+    CCancelSignal cancel;
+    cancel.Raise();
+    CopyFilesMatching(W(source), "*.dic", W(target), &cancel, CopyOverwrite::No, 0);
+    EXPECT_TRUE(!fs::exists(target) || fs::is_empty(target));
+}
+
+TEST_F(CopyFixture, FindFileRecursiveTriesAFoldersOwnEntryBeforeItsSubfolders)
+{
+    Write(source / "a/deep/Logo.JPG", "deep");
+    Write(source / "b/logo.jpg", "b");
+    Write(source / "logo.jpg.bak", "no");
+    wxString found;
+    EXPECT_TRUE(FindFileRecursive(W(source), "logo.jpg", found, nullptr));
+    EXPECT_EQ(found, W(source / "a/deep/Logo.JPG"));
+    Write(source / "LOGO.jpg", "own");
+    EXPECT_TRUE(FindFileRecursive(W(source), "logo.jpg", found, nullptr));
+    EXPECT_EQ(found, W(source / "LOGO.jpg"));
+    EXPECT_FALSE(FindFileRecursive(W(source), "missing.png", found, nullptr));
+    EXPECT_EQ(found, "");
+    CCancelSignal cancel;
+    cancel.Raise();
+    EXPECT_FALSE(FindFileRecursive(W(source), "logo.jpg", found, &cancel));
+}
+
+struct CopyFeatureFixture : ::testing::Test {
+    fs::path root = testsupport::MakeTempDir("feature");
+    fs::path oldFile = fs::path(std::getenv("CANTIVO_COMMON_APPDATA")) / "Velmora/Cantivo/Cantivo 3.ini";
+    fs::path newFile = root / "Cantivo 4.ini";
+    void SetUp() override
+    {
+        ForgetPreviousSettingsPath();
+        GetSetupAssistantHooks().settingsIniPath = [this] { return W(newFile); };
+    }
+    void TearDown() override
+    {
+        fs::remove(oldFile);
+        ForgetPreviousSettingsPath();
+        GetSetupAssistantHooks().settingsIniPath = nullptr;
+    }
+};
+
+TEST_F(CopyFeatureFixture, DictionariesGoToTheNewDataFoldersPluginFolderAndBiblesToTheBiblesFolder)
+{
+    Write(root / "MyCanta3/Plugins/Dictionaries/Church.dic", "Hosanna\n");
+    Write(root / "MyCanta3/Plugins/Dictionaries/Main.lex", "lex");
+    Write(root / "Bibles3/KJV.mdb", "kjv");
+    Write(oldFile, "[Options]\nMyCantaFolder=" + (root / "MyCanta3").string() +
+                       "\n[SettingsText]\nBiblesLibraryFolder=" + (root / "Bibles3").string() + "\n");
+    Write(newFile, "[Options]\nMyCantaFolder=" + (root / "MyCanta4").string() +
+                       "\n[SettingsText]\nBiblesLibraryFolder=" + (root / "Bibles4").string() + "\n");
+    CUserDictionaryFeature dictionaries;
+    EXPECT_EQ(dictionaries.GetPriority(), 2);
+    dictionaries.Apply();
+    EXPECT_EQ(Read(root / "MyCanta4/V4/Plugins/Dictionaries/Church.dic"), "Hosanna\n");
+    EXPECT_TRUE(fs::exists(root / "MyCanta4/V4/Plugins/Dictionaries/Main.lex"));
+    CInstalledBiblesFeature bibles;
+    bibles.Apply();
+    EXPECT_EQ(Read(root / "Bibles4/KJV.mdb"), "kjv");
+}
+
+TEST_F(CopyFeatureFixture, WithoutAPreviousVersionTheBiblesFeatureCopiesNothing)
+{
+    Write(newFile, "[SettingsText]\nBiblesLibraryFolder=" + (root / "Bibles4").string() + "\n");
+    CInstalledBiblesFeature bibles;
+    bibles.Apply();
+    EXPECT_FALSE(fs::exists(root / "Bibles4"));
+}
+
+} // namespace

@@ -1,0 +1,116 @@
+#include "setup/SetupAssistantTemplates.h"
+
+#include "library/CueDocumentDictionary.h"
+#include "model/MediaItem.h"
+#include "model/MediaLocation.h"
+#include "model/ScriptDoc.h"
+#include "setup/PreviousVersion.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+wxString W(const fs::path& path) { return wxString::FromUTF8(path.string()); }
+
+// A lyric template as the previous version wrote it: one lyric cue, its own transition,
+// two slides with backgrounds of their own (no source), and the given cue background.
+std::string LyricTemplate(int transition, const std::string& backgroundPath)
+{
+    std::string text(kCueDocumentDictionary);
+    const std::string cueTail = "</PlayOrder><FGTransition>1</FGTransition>";
+    const size_t tail = text.find(cueTail);
+    EXPECT_NE(tail, std::string::npos);
+    text.replace(tail, cueTail.size(), "</PlayOrder><FGTransition>" + std::to_string(transition) + "</FGTransition>");
+    if (!backgroundPath.empty()) {
+        const std::string source = "<Background><SourceType>-1</SourceType>";
+        const size_t background = text.find(source, tail);
+        text.replace(background, source.size(), "<Background><SourceType>0</SourceType>");
+        const size_t path = text.find("<Path/>", background);
+        text.replace(path, 7, "<Path>" + backgroundPath + "</Path>");
+    }
+    return text;
+}
+
+void Write(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+CMediaItem* OpenOne(CScriptDoc& document, const fs::path& path)
+{
+    if (!document.OnOpenDocument(W(path)) || document.Cues.GetSize() != 1)
+        return nullptr;
+    return dynamic_cast<CMediaItem*>(document.CueAt(0));
+}
+
+struct TemplatesFixture : ::testing::Test {
+    fs::path root = testsupport::MakeTempDir("templates");
+    fs::path oldFolder = root / "Templates3";
+    fs::path newFolder = root / "Templates4";
+    fs::path data = root / "MyCanta3";
+    void SetUp() override { fs::create_directories(newFolder); }
+};
+
+TEST_F(TemplatesFixture, ALyricTemplateGetsTransitionInheritedBackgroundsTitleAndName)
+{
+    Write(oldFolder / "Lyric - Default.cvt", LyricTemplate(0, ""));
+    ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
+    const fs::path converted = newFolder / "Lyric - Default-V3.cvt";
+    ASSERT_TRUE(fs::exists(converted));
+    CScriptDoc document(true);
+    CMediaItem* cue = OpenOne(document, converted);
+    ASSERT_TRUE(cue);
+    EXPECT_TRUE(cue->Title.EndsWith("-V3")) << cue->Title;
+    EXPECT_EQ(cue->FGTransition, 1);
+    EXPECT_EQ(cue->FGTransitionSpeed, 100);
+    ASSERT_GT(cue->Slides.GetSize(), 0);
+    for (int i = 0; i < cue->Slides.GetSize(); ++i)
+        EXPECT_EQ(cue->Slides[i].Background.SourceType, kSourceInheritCue) << i;
+    // The old template is left as it was.
+    std::ifstream old(oldFolder / "Lyric - Default.cvt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), LyricTemplate(0, ""));
+}
+
+TEST_F(TemplatesFixture, ATransitionOfItsOwnIsKept)
+{
+    Write(oldFolder / "Lyric - Fade.cvt", LyricTemplate(5, ""));
+    ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
+    CScriptDoc document(true);
+    CMediaItem* cue = OpenOne(document, newFolder / "Lyric - Fade-V3.cvt");
+    ASSERT_TRUE(cue);
+    EXPECT_EQ(cue->FGTransition, 5);
+    EXPECT_EQ(cue->FGTransitionSpeed, 0);
+}
+
+TEST_F(TemplatesFixture, AMissingPictureIsFoundByNameBelowTheOldDataFolder)
+{
+    Write(data / "Backgrounds" / "Blue" / "sky.jpg", "not really a picture");
+    Write(oldFolder / "Lyric - Sky.cvt", LyricTemplate(1, "C:\\Gone\\Pictures\\sky.jpg"));
+    ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
+    CScriptDoc document(true);
+    CMediaItem* cue = OpenOne(document, newFolder / "Lyric - Sky-V3.cvt");
+    ASSERT_TRUE(cue);
+    EXPECT_EQ(cue->Background.Path, W(data / "Backgrounds" / "Blue" / "sky.jpg"));
+}
+
+TEST_F(TemplatesFixture, OtherCueTypesNoScriptsAndTypesNotConvertedArePassedOver)
+{
+    Write(oldFolder / "Comment - Note.cvt", LyricTemplate(1, ""));   // a lyric cue under another type's name
+    Write(oldFolder / "Key - K.cvt", LyricTemplate(1, ""));
+    Write(oldFolder / "Text - Broken.cvt", "no script at all");
+    ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
+    EXPECT_TRUE(fs::is_empty(newFolder));
+    MissingMediaState folders;
+    PrepareTemplateMediaSearch(folders, W(data), nullptr);
+    EXPECT_FALSE(ConvertTemplateFile(0, folders, W(newFolder), W(oldFolder / "Comment - Note.cvt")));
+    EXPECT_EQ(ConvertedTemplateCueTypes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 8, 9, 13, 14, 17}));
+}
+
+} // namespace

@@ -1,0 +1,261 @@
+#include "setup/gui/SetupAssistantWizard.h"
+
+#include "platform/MessageBox.h"
+#include "platform/Registry.h"
+#include "setup/Display.h"
+#include "setup/PreviousVersion.h"
+#include "setup/SetupAssistantAlert.h"
+#include "setup/gui/DisplayPropertiesPage.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/ModalAnswer.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/display.h>
+#include <wx/gauge.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/treectrl.h>
+
+namespace {
+
+class FakeDisplays : public IDisplaySystem {
+public:
+    std::vector<DisplayDeviceEntry> entries;
+    int identifyRedraws = 0;
+    bool IsAvailable() override { return true; }
+    std::vector<DisplayDeviceEntry> Enumerate(bool) override { return entries; }
+    void StoreMode(const DisplayDeviceRecord&) override {}
+    void ApplyAll() override {}
+};
+
+DisplayDeviceEntry Entry(const char* name, int width, int height, bool primary)
+{
+    DisplayDeviceEntry entry;
+    entry.record.deviceName = name;
+    entry.record.monitorDescription = "Monitor";
+    entry.record.adapterDescription = name;
+    entry.record.width = width;
+    entry.record.height = height;
+    entry.record.primary = primary;
+    entry.record.attached = true;
+    entry.record.bitsPerPixel = 24;
+    entry.modes[{600, 800}] = {24};
+    entry.modes[{768, 1024}] = {24};
+    entry.modes[{1080, 1920}] = {24};
+    return entry;
+}
+
+struct WizardFixture : ::testing::Test {
+    std::unique_ptr<CLauncherWizard> sheet;
+    void SetUp() override
+    {
+        ForgetPreviousSettingsPath();
+        auto displays = std::make_unique<FakeDisplays>();
+        displays->entries = {Entry("DUMMY0", 1920, 1080, true), Entry("DUMMY1", 800, 600, false),
+                             Entry("DUMMY2", 1024, 768, false)};
+        SetDisplaySystem(std::move(displays));
+        sheet = std::make_unique<CLauncherWizard>();
+        AddSetupAssistantPages(*sheet);
+        sheet->LayoutDialog();
+        sheet->Show();
+        sheet->SetActivePage(0);
+    }
+    void TearDown() override
+    {
+        sheet->Destroy();
+        sheet.release();
+        PumpEvents(20);
+        SetDisplaySystem(nullptr);
+    }
+    wxWindow* Page(int index) const { return sheet->GetBookCtrl()->GetPage(size_t(index)); }
+    template <class T>
+    T* PageAs(int index) const { return dynamic_cast<T*>(Page(index)); }
+};
+
+TEST_F(WizardFixture, WithoutThePreviousVersionTheUpgradePageOffersSongsAndBiblesOnly)
+{
+    EXPECT_EQ(sheet->GetWizardButtons(), unsigned(PSWIZB_NEXT));
+    ASSERT_TRUE(sheet->PressNext());
+    auto* upgrade = PageAs<CLauncherUpgrade>(1);
+    ASSERT_EQ(sheet->GetActiveIndex(), 1);
+    EXPECT_TRUE(upgrade->GetCheckBox(0)->IsShown());
+    EXPECT_EQ(upgrade->GetCheckBox(0)->GetLabel(), "Song Library");
+    EXPECT_EQ(upgrade->GetCheckBox(1)->GetLabel(), "Installed Bibles");
+    for (int i = 2; i < 6; ++i)
+        EXPECT_FALSE(upgrade->GetCheckBox(i)->IsShown()) << i;
+    EXPECT_FALSE(upgrade->GetCheckBox(0)->GetValue());
+    EXPECT_EQ(sheet->GetRegistry().at("1. Updating").size(), 2u);
+}
+
+TEST_F(WizardFixture, TurningOnTheExtendedDesktopPassesOverTheDisplayPageBothWays)
+{
+    sheet->PressNext();
+    sheet->PressNext();
+    ASSERT_EQ(sheet->GetActiveIndex(), 2);
+    auto* extended = PageAs<CExtendedDesktop>(2);
+    EXPECT_TRUE(extended->GetDontChange()->GetValue());
+    extended->GetTurnOn()->SetValue(true);
+    ASSERT_TRUE(sheet->PressNext());
+    EXPECT_EQ(sheet->GetActiveIndex(), 4);
+    // The passed-over page was still initialised: its feature exists, unselected.
+    EXPECT_TRUE(PageAs<CLauncherDispProperties>(3)->IsInitialised());
+    EXPECT_EQ(sheet->GetRegistry().at("2. Display Settings").size(), 2u);
+    ASSERT_TRUE(sheet->PressBack());
+    EXPECT_EQ(sheet->GetActiveIndex(), 2);
+    const auto& display = sheet->GetRegistry().at("2. Display Settings");
+    EXPECT_TRUE(display[0]->IsSelected());    // the extended desktop
+    EXPECT_FALSE(display[1]->IsSelected());   // the display settings
+}
+
+TEST_F(WizardFixture, TheSummaryListsTicksByTitleAndNoChangesElsewhere)
+{
+    sheet->PressNext();
+    PageAs<CLauncherUpgrade>(1)->GetCheckBox(1)->SetValue(true);   // Installed Bibles
+    sheet->PressNext();
+    sheet->PressNext();   // "Don't change my display settings": the display page is passed over
+    ASSERT_EQ(sheet->GetActiveIndex(), 4);
+    sheet->PressNext();
+    ASSERT_EQ(sheet->GetActiveIndex(), 5);
+    EXPECT_EQ(sheet->GetWizardButtons(), unsigned(PSWIZB_BACK | PSWIZB_FINISH));
+    EXPECT_EQ(sheet->GetFinishButton()->GetLabel(), "Ok");
+    wxTreeCtrl* tree = PageAs<CLauncherSummary>(5)->GetTree();
+    std::vector<wxString> lines;
+    wxTreeItemIdValue cookie, inner;
+    for (wxTreeItemId title = tree->GetFirstChild(tree->GetRootItem(), cookie); title.IsOk();
+         title = tree->GetNextChild(tree->GetRootItem(), cookie)) {
+        lines.push_back(tree->GetItemText(title));
+        for (wxTreeItemId item = tree->GetFirstChild(title, inner); item.IsOk(); item = tree->GetNextChild(title, inner))
+            lines.push_back("  " + tree->GetItemText(item));
+    }
+    const std::vector<wxString> expected = {"1. Updating",       "  Installed Bibles", "2. Display Settings",
+                                            "  (no changes)",    "3. Windows Options", "  (no changes)"};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(WizardFixture, TheDisplayPageProposesViewsAndKeepsThePrimaryUnique)
+{
+    sheet->PressNext();
+    sheet->PressNext();
+    PageAs<CExtendedDesktop>(2)->GetEditMyself()->SetValue(true);
+    ASSERT_TRUE(sheet->PressNext());
+    ASSERT_EQ(sheet->GetActiveIndex(), 3);
+    auto* page = PageAs<CLauncherDispProperties>(3);
+    ASSERT_EQ(page->GetViews().size(), 3u);
+    PumpEvents(50);
+    CSelDispProperties* second = page->GetViews()[1];
+    EXPECT_EQ(second->GetRecord().record.width, 1024);   // 800 by 600 raised
+    EXPECT_EQ(second->GetResolutions()->GetStringSelection(), "1024x768");
+    EXPECT_TRUE(second->GetRole(2)->IsShown());           // three displays: stage offered
+    second->GetPrimary()->SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, second->GetPrimary()->GetId());
+    click.SetEventObject(second->GetPrimary());
+    second->GetPrimary()->GetEventHandler()->ProcessEvent(click);
+    PumpEvents(100);
+    EXPECT_TRUE(second->GetRecord().record.primary);
+    EXPECT_EQ(second->GetRecord().role, 1);
+    EXPECT_FALSE(page->GetViews()[0]->GetRecord().record.primary);
+    EXPECT_EQ(page->GetViews()[0]->GetRecord().role, 2);
+    EXPECT_EQ(page->GetViews()[2]->GetRecord().role, 4);
+    ASSERT_TRUE(sheet->PressNext());
+    EXPECT_TRUE(page->GetFeature()->IsSelected());
+    EXPECT_EQ(page->GetFeature()->GetDisplays()[1]->role, 1);
+    sheet->PressBack();
+    sheet->PressBack();
+    EXPECT_FALSE(page->GetFeature()->IsSelected());
+}
+
+TEST_F(WizardFixture, IdentifyShowsANumberWindowPerDisplayForAboutTwoSeconds)
+{
+    sheet->PressNext();
+    sheet->PressNext();
+    PageAs<CExtendedDesktop>(2)->GetEditMyself()->SetValue(true);
+    sheet->PressNext();
+    auto* page = PageAs<CLauncherDispProperties>(3);
+    page->IdentifyDisplays();
+    EXPECT_EQ(page->GetIdentifyWindows().size(), size_t(wxDisplay::GetCount()));
+    EXPECT_TRUE(PumpUntil([&] { return page->GetIdentifyWindows().empty(); }, 4000));
+}
+
+TEST(FeatureProgressRun, NothingTickedOpensAndClosesTheProgressDialogByItself)
+{
+    CLauncherWizard sheet;
+    struct Unticked : CLauncherFeatureImpl {
+        Unticked() : CLauncherFeatureImpl("n", "d") {}
+        void Apply() override { FAIL(); }
+    };
+    sheet.AddFeature("1. Updating", std::make_unique<Unticked>());
+    CModalAnswer watch(nullptr);
+    sheet.ApplyRegisteredFeatures();
+    EXPECT_EQ(watch.shown, 1);
+    EXPECT_TRUE(sheet.GetRegistry().empty());
+}
+
+// Runs until its cancel signal is raised, as a file copy does, and a little after.
+struct Waiting : CLauncherFeatureImpl {
+    explicit Waiting(std::atomic<int>& runs) : CLauncherFeatureImpl("Waiting", "d"), runs(runs) { Select(); }
+    void Apply() override
+    {
+        ++runs;
+        while (!CancelSignal().IsRaised())
+            wxMilliSleep(10);
+        wxMilliSleep(200);
+        finished = true;
+    }
+    std::atomic<int>& runs;
+    static inline std::atomic<bool> finished{false};
+};
+
+TEST(FeatureProgressRun, CancelClosesTheDialogOnlyAfterTheFeatureInProgressStopped)
+{
+    CLauncherWizard sheet;
+    std::atomic<int> runs{0};
+    sheet.AddFeature("1. Updating", std::make_unique<Waiting>(runs));
+    sheet.AddFeature("1. Updating", std::make_unique<Waiting>(runs));
+    wxString status;
+    CModalAnswer answer([&](wxDialog* dialog) {
+        auto* progress = dynamic_cast<CFeatureProgressDlg*>(dialog);
+        ASSERT_TRUE(progress);
+        PumpUntil([&] { return progress->GetStatus()->GetLabel() != "Feature Name: "; });
+        status = progress->GetStatus()->GetLabel();
+        EXPECT_EQ(progress->GetBar()->GetRange(), 3);
+        EXPECT_EQ(progress->GetBar()->GetValue(), 1);
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        progress->ProcessWindowEvent(cancel);
+    });
+    sheet.ApplyRegisteredFeatures();
+    EXPECT_TRUE(Waiting::finished.load());   // the dialog waited for the worker
+    EXPECT_EQ(runs.load(), 1);                // no later feature started
+    EXPECT_EQ(status, "Feature in Process:Waiting.");
+}
+
+TEST(SetupAssistAlert, OpenCantivoWithTheBoxTickedSilencesTheQuestion)
+{
+    RegistryDeleteKey(HKEY_LOCAL_MACHINE, "Software\\Velmora\\Cantivo 4");
+    EXPECT_TRUE(ShouldShowSetupAssistantAlert());
+    {
+        CSetupAssistAlertDialog dialog;
+        dialog.Press(1047);
+        EXPECT_EQ(dialog.GetReturnCode(), IDCANCEL);
+    }
+    EXPECT_TRUE(ShouldShowSetupAssistantAlert());
+    CModalAnswer answer([](wxDialog* dialog) {
+        auto* alert = dynamic_cast<CSetupAssistAlertDialog*>(dialog);
+        ASSERT_TRUE(alert);
+        alert->GetDontAsk()->SetValue(true);
+        alert->Press(1047);
+    });
+    EXPECT_FALSE(RunSetupAssistantPrompted(true));
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_FALSE(ShouldShowSetupAssistantAlert());
+    // Silenced: no question at all.
+    CModalAnswer none(nullptr);
+    EXPECT_FALSE(RunSetupAssistantPrompted(true));
+    EXPECT_EQ(none.shown, 0);
+}
+
+} // namespace
