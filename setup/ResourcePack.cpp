@@ -70,7 +70,11 @@ PackReadResult ReadPackDescription(const wxString& packPath, PackDescription& de
     int index = -1;
     ZipEntry entry;
     PackReadResult result = PackReadResult::NoDescription;
-    if (ZipFindItem(zip, kPackDescriptionName, true, &index, &entry) == ZR_OK) {
+    // The description is a small XML file: a size the archive claims beyond that is not
+    // read (a damaged pack could make the reader allocate gigabytes).
+    constexpr uint64_t kMaxDescriptionBytes = 1 << 20;
+    if (ZipFindItem(zip, kPackDescriptionName, true, &index, &entry) == ZR_OK &&
+        entry.unpackedSize <= kMaxDescriptionBytes) {
         std::string buffer(static_cast<size_t>(entry.unpackedSize) + 1, '\0');
         uint32_t read = 0;
         if (ZipUnzipItemToMemory(zip, index, buffer.data(), static_cast<uint32_t>(buffer.size()), &read) == ZR_OK) {

@@ -192,7 +192,8 @@ public:
     uint32_t UnzipToMemory(int index, void* buffer, uint32_t length, uint32_t* bytesRead)
     {
         if (bytesRead) *bytesRead = 0;
-        if (index != m_openIndex) {
+        // No entry open (-1) is out of range too, not the entry being read.
+        if (index != m_openIndex || !m_file) {
             CloseEntry();
             if (!InRange(index)) return ZR_ARGS;
             if (const uint32_t code = OpenEntry(index)) return code;

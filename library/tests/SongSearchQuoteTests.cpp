@@ -164,7 +164,9 @@ TEST_F(QuoteSearchTest, OlderLibraryFoldedLyricsAnswerAndAreFoldedAgain)
     EXPECT_EQ(Search("\"holy", SONG_SEARCH_LYRICS), Songs({4}));
     EXPECT_EQ(Search("lords", SONG_SEARCH_LYRICS), Songs({5}));
 
-    // ...and opening the file packs them again in the current form.
+    // ...and opening the file packs them again in the current form (an older file has
+    // no mark of the current form).
+    ExecuteSql(Lib(), "PRAGMA user_version=0");
     UpgradeSongLibrarySchema(false);
     ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM SongFoldedLyrics WHERE hex(substr(Stanzas,1,1))='03'"),

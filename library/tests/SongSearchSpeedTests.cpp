@@ -302,6 +302,7 @@ TEST_F(CommonWordSearchTest, OlderFileGainsTheFoldedLyricsSilently)
         ExecuteSql(Lib(), sql);
     // Without the table the search still answers, row by row.
     EXPECT_EQ(SearchSongLibrary(Lib(), "zephyr", SONG_SEARCH_LYRICS, -1, true).size(), 1u);
+    ExecuteSql(Lib(), "PRAGMA user_version=0");   // an older file has no mark of the current form
     UpgradeSongLibrarySchema(true);
     ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty());

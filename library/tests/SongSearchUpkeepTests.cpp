@@ -216,6 +216,7 @@ TEST_F(SearchUpkeepTest, OlderSearchIndexIsReplacedOnOpening)
     ASSERT_TRUE(InsertVerseRow(nullptr, record, SlideVerse, 1, "an older river", false));
     ASSERT_TRUE(InsertVerseRow(nullptr, record, SlideVerse, 2, "the evening glory", false));
 
+    ExecuteSql(Lib(), "PRAGMA user_version=0");   // an older file has no mark of the current form
     UpgradeSongLibrarySchema(true);
     ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty());

@@ -382,13 +382,13 @@ void CResourceManagerDlg::OnInstall()
         }
         m_cancel = false;
         EnableControls(false);
-        StartWorker([this] { OnlineInstall(); });
+        // The worker reads only its own copy of the ticked rows.
+        StartWorker([this, items = m_online->GetTickedItems()] { OnlineInstall(items); });
     }
 }
 
-void CResourceManagerDlg::OnlineInstall()
+void CResourceManagerDlg::OnlineInstall(const std::vector<COnlineItem>& items)
 {
-    const std::vector<COnlineItem> items = m_online->GetTickedItems();
     std::vector<wxString> failed;
     bool cancelled = false;
     for (const COnlineItem& item : items) {

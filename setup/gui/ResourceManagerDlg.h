@@ -108,7 +108,7 @@ private:
     void SelectSource(int source);
     void EnableControls(bool enable);
     void StartWorker(std::function<void()> work);
-    void OnlineInstall();
+    void OnlineInstall(const std::vector<COnlineItem>& items);
     // Runs f on the user-interface thread and waits for it (from the worker).
     void RunOnUi(std::function<void()> f);
     void ShowInfo(const wxString& text);

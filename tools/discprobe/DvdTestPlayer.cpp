@@ -197,9 +197,11 @@ HRESULT CDvdTestPlayer::OpenDvd(const wxString& path)
     }
     WriteTraceText("DVD Info. DVD root directory. " + wxString::FromUTF8(m_source) + " ");
 
+    bool rendered = false;
     if (decoders) {
         m_pPlayer->RenderDvd(source);
         const HRESULT hr = m_pPlayer->HasDisc() ? S_OK : E_FAIL;
+        rendered = SUCCEEDED(hr);
         TraceStep(hr, "m_pPlayer->RenderDvd(\"" + m_source + "\")",
                   "appsrc ! mpegpsdemux ! decoders ! dvdspu: the pipeline could not be built");
         if (FAILED(hr)) {
@@ -210,7 +212,8 @@ HRESULT CDvdTestPlayer::OpenDvd(const wxString& path)
         }
     }
 
-    const HRESULT connected = decoders ? CheckVideoConnection() : E_FAIL;
+    // Without a pipeline no picture can come: nothing to wait for.
+    const HRESULT connected = rendered ? CheckVideoConnection() : E_FAIL;
     if (FAILED(connected)) {
         WriteTraceLine("CheckVMRConnection returned hr = %d", int(connected));
         WriteTraceLine("Error. Can not play this DVD. Try some other source.");
