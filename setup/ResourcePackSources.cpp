@@ -167,6 +167,11 @@ CDiscPacks::ScanMessage CDiscPacks::Scan(const std::vector<wxString>& mountPoint
     ScanMessage message = ScanMessage::NoDrive;
     bool show = true;
     for (const wxString& root : mountPoints) {
+        // A drive without a disc has no mount point.
+        if (root.empty()) {
+            message = ScanMessage::InsertDisc;
+            continue;
+        }
         const wxString cabinet = FindEntryNoCase(root, "Data1.cab");
         if (!cabinet.empty()) {
             wxArrayString names;

@@ -109,10 +109,9 @@ void InstallResourceManagerService()
         hooks.listDiscMountPoints = [] {
             std::vector<wxString> mounts;
             IDvdDriveSystem& drives = SystemDvdDrives();
-            for (const wxString& device : drives.ListOpticalDrives()) {
-                const wxString mount = drives.MountPoint(device);
-                if (!mount.empty()) mounts.push_back(mount);
-            }
+            // An empty place for a drive without a disc: the page asks for the disc.
+            for (const wxString& device : drives.ListOpticalDrives())
+                mounts.push_back(drives.MountPoint(device));
             return mounts;
         };
         hooks.installation = ReadResourceInstallation();

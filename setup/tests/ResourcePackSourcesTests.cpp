@@ -111,6 +111,7 @@ TEST_F(DiscTest, Messages)
 {
     CDiscPacks disc;
     EXPECT_EQ(disc.Scan({}, kInstall), CDiscPacks::ScanMessage::NoDrive);
+    EXPECT_EQ(disc.Scan({wxString()}, kInstall), CDiscPacks::ScanMessage::InsertDisc);   // a drive, no disc
     fs::create_directories(dir + "/empty");
     EXPECT_EQ(disc.Scan({dir + "/empty"}, kInstall), CDiscPacks::ScanMessage::InsertDisc);
     fs::create_directories(dir + "/blank/Resources");
