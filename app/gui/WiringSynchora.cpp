@@ -16,6 +16,7 @@
 #include "online/gui/SynchoraEvents.h"
 #include "online/gui/SynchoraRows.h"
 #include "online/gui/TextMessageControl.h"
+#include "online/gui/UnlinkedSynchoraSongDlg.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
@@ -113,6 +114,12 @@ void InstallSynchoraConnections()
     import.songLinked = [](const wxString& id) {
         if (wxWindow* deck = g_frame ? g_frame->GetPane(PaneSongs) : nullptr)
             PostSynchoraData(deck, kSynchoraSongLinkedKind, std::make_unique<CSynchoraBuffer>(id));
+    };
+    import.runDialog = [](const CSynchoraSong& record, CLyricItem& item, int& chosenRecord) {
+        CUnlinkedSynchoraSongDlg dialog(&record, &item, g_frame);
+        const int result = dialog.DoModal();
+        chosenRecord = dialog.GetChosenRecord();
+        return result;
     };
     import.showMessage = [](const wxString& text) { ShowMessageBox(text, MB_OK | MB_ICONINFORMATION); };
 
