@@ -1,0 +1,218 @@
+#include "online/gui/SynchoraSettingsDlg.h"
+
+#include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
+#include "frame/gui/MainFrame.h"
+#include "online/SynchoraEngine.h"
+#include "online/gui/PCOSettingsDialog.h"
+#include "online/gui/PageSongFinder.h"
+#include "online/gui/PaneVersel.h"
+
+#include <wx/button.h>
+#include <wx/hyperlink.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <algorithm>
+
+enum : unsigned {
+    IDS_SY_CATEGORY_GENERAL = 60095,
+    IDS_SY_CATEGORY_LOGIN = 889,
+    IDS_SY_CATEGORY_PLAYLISTS = 892,
+    IDS_SY_CATEGORY_MESSAGING = 893,
+    IDS_SY_MORE_INFORMATION = 67405,
+    IDS_SY_SETTINGS_CAPTION = 67900,
+};
+
+namespace {
+
+// The service's web site, where an account is registered.
+constexpr const char* kSynchoraWebSite = "https://www.velmora.example/synchora";
+
+wxString ItemName(unsigned id)
+{
+    return wxString::Format("%u", id);
+}
+
+// Caption and description from one string, split at its line feed.
+void Describe(wxPGProperty* item, unsigned id)
+{
+    const wxString text = LoadResString(id);
+    const int feed = text.Find('\n');
+    item->SetLabel(feed == wxNOT_FOUND ? text : text.Left(feed));
+    if (feed != wxNOT_FOUND)
+        item->SetHelpString(text.Mid(feed + 1));
+}
+
+wxPGProperty* CheckItem(unsigned id, int value)
+{
+    auto* item = new wxBoolProperty(wxString(), ItemName(id), value != 0);
+    item->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
+    Describe(item, id);
+    return item;
+}
+
+wxPGProperty* TextItem(unsigned id, const wxString& value)
+{
+    auto* item = new wxStringProperty(wxString(), ItemName(id), value);
+    Describe(item, id);
+    return item;
+}
+
+int ClampRecent(long value)
+{
+    return static_cast<int>(std::clamp<long>(value, kSynchoraMinRecentPlaylists, kSynchoraMaxRecentPlaylists));
+}
+
+// A number with a spin button whose typed value is held to the range, not refused.
+class CRecentCountProperty : public wxIntProperty {
+public:
+    CRecentCountProperty(const wxString& name, long value) : wxIntProperty(wxString(), name, value)
+    {
+        SetAttribute(wxPG_ATTR_MIN, static_cast<long>(kSynchoraMinRecentPlaylists));
+        SetAttribute(wxPG_ATTR_MAX, static_cast<long>(kSynchoraMaxRecentPlaylists));
+    }
+    bool ValidateValue(wxVariant& value, wxPGValidationInfo&) const override
+    {
+        if (value.IsType(wxPG_VARIANT_TYPE_LONG))
+            value = static_cast<long>(ClampRecent(value.GetLong()));
+        return true;
+    }
+};
+
+} // namespace
+
+CSynchoraSettingsDlg::CSynchoraSettingsDlg(wxWindow* parent, std::function<CPageSongFinder*()> deckFinder)
+    : CBaseDialog(IDD_SYNCHORA_SETTINGS, parent, LoadResString(IDS_SY_SETTINGS_CAPTION)),
+      m_deckFinder(deckFinder ? std::move(deckFinder) : std::function<CPageSongFinder*()>(&MainWindowDeckFinder))
+{
+    wxPropertyGrid::RegisterAdditionalEditors();
+    const int gap = FromDIP(7);
+    // The grid takes the place the dialog keeps for it; the toolkit's item heights follow
+    // the font and its one look stands for the paint theme.
+    m_grid = new wxPropertyGrid(this, IDC_SY_GRID, wxDefaultPosition, FromDIP(wxSize(360, 280)),
+                                wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS);
+    m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    m_grid->Bind(wxEVT_PG_CHANGED, &CSynchoraSettingsDlg::OnGridChanged, this);
+    // Tool tips wrap at the desktop's own width (GTK offers no width of ours).
+
+    auto* link = new wxHyperlinkCtrl(this, IDC_SY_WEB_LINK, kSynchoraWebSite, kSynchoraWebSite);
+    auto* info = new wxBoxSizer(wxHORIZONTAL);
+    info->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_SY_MORE_INFORMATION)),
+              wxSizerFlags().CenterVertical());
+    info->Add(link, wxSizerFlags().CenterVertical().Border(wxLEFT, gap));
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    auto* ok = new wxButton(this, wxID_OK);
+    ok->SetDefault();
+    buttons->Add(ok);
+    buttons->Add(new wxButton(this, wxID_CANCEL), wxSizerFlags().Border(wxLEFT, gap));
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_grid, wxSizerFlags(1).Expand().Border(wxALL, gap * 2));
+    sizer->Add(info, wxSizerFlags().Border(wxLEFT | wxRIGHT, gap * 2));
+    sizer->Add(buttons, wxSizerFlags().Expand().Border(wxALL, gap * 2));
+    SetSizerAndFit(sizer);
+}
+
+CSynchoraSettingsDlg::~CSynchoraSettingsDlg() = default;
+
+void CSynchoraSettingsDlg::SetSettings(const SynchoraSettings& settings)
+{
+    m_settings = std::make_unique<SynchoraSettings>(settings);
+}
+
+bool CSynchoraSettingsDlg::GetSettings(SynchoraSettings& settings) const
+{
+    if (!m_settings)
+        return false;
+    settings = *m_settings;
+    if (m_clearPlaylists)
+        if (CPageSongFinder* finder = m_deckFinder ? m_deckFinder() : nullptr)
+            finder->ClearSynchoraPlaylists();
+    return true;
+}
+
+bool CSynchoraSettingsDlg::OnInitDialog()
+{
+    CBaseDialog::OnInitDialog();
+    if (m_settings)
+        FillGrid(*m_settings);
+    return true;
+}
+
+void CSynchoraSettingsDlg::FillGrid(SynchoraSettings& settings)
+{
+    m_grid->Append(new wxPropertyCategory(LoadResString(IDS_SY_CATEGORY_GENERAL), "General"));
+    m_grid->Append(CheckItem(IDS_SY_ENABLE, settings.enabled));
+
+    m_grid->Append(new wxPropertyCategory(LoadResString(IDS_SY_CATEGORY_LOGIN), "Login"));
+    m_grid->Append(TextItem(IDS_SY_ACCOUNT_ID, settings.accountId));
+    m_grid->Append(TextItem(IDS_SY_SERVER, settings.server));
+
+    m_grid->Append(new wxPropertyCategory(LoadResString(IDS_SY_CATEGORY_PLAYLISTS), "Playlists"));
+    auto* recent = new CRecentCountProperty(ItemName(IDS_SY_RECENT_PLAYLISTS), ClampRecent(settings.recentPlaylists));
+    Describe(recent, IDS_SY_RECENT_PLAYLISTS);
+    m_grid->Append(recent);
+    m_grid->SetPropertyEditor(recent, wxPGEditor_SpinCtrl);
+    m_grid->Append(CheckItem(IDS_SY_CLEAR_PLAYLISTS, m_clearPlaylists));
+
+    m_grid->Append(new wxPropertyCategory(LoadResString(IDS_SY_CATEGORY_MESSAGING), "Messaging"));
+    m_grid->Append(CheckItem(IDS_SY_FLASH_WINDOW, settings.flashWindow));
+    m_grid->ExpandAll();
+}
+
+void CSynchoraSettingsDlg::OnGridChanged(wxPropertyGridEvent& event)
+{
+    wxPGProperty* item = event.GetProperty();
+    if (!item || !m_settings)
+        return;
+    SynchoraSettings& settings = *m_settings;
+    unsigned long id = 0;
+    item->GetName().ToULong(&id);
+    const wxVariant value = item->GetValue();
+    switch (id) {
+    case IDS_SY_ENABLE: settings.enabled = value.GetBool() ? 1 : 0; break;
+    case IDS_SY_ACCOUNT_ID: settings.accountId = value.GetString(); break;
+    case IDS_SY_SERVER: settings.server = value.GetString(); break;
+    case IDS_SY_RECENT_PLAYLISTS: {
+        settings.recentPlaylists = ClampRecent(value.GetLong());
+        if (value.GetLong() != settings.recentPlaylists)
+            item->SetValue(static_cast<long>(settings.recentPlaylists));
+        break;
+    }
+    case IDS_SY_CLEAR_PLAYLISTS: m_clearPlaylists = value.GetBool() ? 1 : 0; break;
+    case IDS_SY_FLASH_WINDOW: settings.flashWindow = value.GetBool() ? 1 : 0; break;
+    default: break;
+    }
+}
+
+bool SynchoraServiceNeedsRestart(const SynchoraSettings& before, const SynchoraSettings& after)
+{
+    return before.enabled != after.enabled || before.server.CmpNoCase(after.server) != 0 ||
+           before.recentPlaylists != after.recentPlaylists;
+}
+
+void RestartSynchoraService(CPaneVersel* deck)
+{
+    if (deck) {
+        // The deck starts the station when it is enabled and otherwise stops it and leaves
+        // the Synchora source; a running station is stopped first so it starts afresh.
+        StopSynchoraMulticastThread();
+        deck->ApplySynchoraSettings();
+    } else {
+        StopSynchoraMulticastThread();
+        StartSynchoraMulticastThread();
+    }
+    GetSynchoraEngine().ClearLastStateText();
+}
+
+CPaneVersel* MainWindowSongDeck()
+{
+    auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow());
+    return frame ? dynamic_cast<CPaneVersel*>(frame->GetPane(PaneSongs)) : nullptr;
+}
