@@ -3,18 +3,21 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/MainFrame.h"
+#include "model/LyricItem.h"
 #include "online/SynchoraEngine.h"
 #include "online/gui/PCOSettingsDialog.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/hyperlink.h>
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
@@ -25,6 +28,12 @@ enum : unsigned {
     IDS_SY_CATEGORY_MESSAGING = 893,
     IDS_SY_MORE_INFORMATION = 67405,
     IDS_SY_SETTINGS_CAPTION = 67900,
+    IDS_SY_LINKED = 67901,
+    IDS_SY_LINK_TITLE = 67902,
+    IDS_SY_LINK_ID = 67903,
+    IDS_SY_LINK_CREATED = 67904,
+    IDS_SY_LINK_MODIFIED = 67905,
+    IDS_SY_LINK_CAPTION = 67906,
 };
 
 namespace {
@@ -215,4 +224,59 @@ CPaneVersel* MainWindowSongDeck()
 {
     auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow());
     return frame ? dynamic_cast<CPaneVersel*>(frame->GetPane(PaneSongs)) : nullptr;
+}
+
+// ---------------------------------------------------------------- link dialog
+
+CSynchoraInCPBDlg::CSynchoraInCPBDlg(wxWindow* parent)
+    : wxDialog(parent, IDD_SYNCHORA_LINK, LoadResString(IDS_SY_LINK_CAPTION))
+{
+    const int gap = FromDIP(7);
+    auto* fields = new wxFlexGridSizer(2, gap, gap);
+    fields->AddGrowableCol(1);
+    fields->AddSpacer(0);
+    fields->Add(new wxCheckBox(this, IDC_SY_LINKED, LoadResString(IDS_SY_LINKED)));
+    for (auto [id, label] : {std::pair{IDC_SY_LINK_TITLE, IDS_SY_LINK_TITLE}, std::pair{IDC_SY_LINK_ID, IDS_SY_LINK_ID},
+                             std::pair{IDC_SY_LINK_CREATED, IDS_SY_LINK_CREATED},
+                             std::pair{IDC_SY_LINK_MODIFIED, IDS_SY_LINK_MODIFIED}}) {
+        fields->Add(new wxStaticText(this, wxID_ANY, LoadResString(label)), wxSizerFlags().CenterVertical());
+        fields->Add(new wxTextCtrl(this, id, wxString(), wxDefaultPosition, FromDIP(wxSize(260, -1)), wxTE_READONLY),
+                    wxSizerFlags().Expand());
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(fields, wxSizerFlags(1).Expand().Border(wxALL, gap * 2));
+    sizer->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), wxSizerFlags().Expand().Border(wxALL, gap * 2));
+    SetSizerAndFit(sizer);
+}
+
+void CSynchoraInCPBDlg::SetFromSong(const CLyricItem& song)
+{
+    m_linked = 1;
+    m_title = song.SynchoraSongTitle;
+    m_id = song.SynchoraSongGUID;
+    m_createDate = song.SynchoraCreate;
+    m_modifiedDate = song.SynchoraModified;
+}
+
+bool CSynchoraInCPBDlg::TransferDataToWindow()
+{
+    static_cast<wxCheckBox*>(FindWindow(IDC_SY_LINKED))->SetValue(m_linked != 0);
+    static_cast<wxTextCtrl*>(FindWindow(IDC_SY_LINK_TITLE))->ChangeValue(m_title);
+    static_cast<wxTextCtrl*>(FindWindow(IDC_SY_LINK_ID))->ChangeValue(m_id);
+    static_cast<wxTextCtrl*>(FindWindow(IDC_SY_LINK_CREATED))->ChangeValue(m_createDate);
+    static_cast<wxTextCtrl*>(FindWindow(IDC_SY_LINK_MODIFIED))->ChangeValue(m_modifiedDate);
+    return true;
+}
+
+bool CSynchoraInCPBDlg::TransferDataFromWindow()
+{
+    m_linked = static_cast<wxCheckBox*>(FindWindow(IDC_SY_LINKED))->GetValue() ? 1 : 0;
+    return true;
+}
+
+bool RunSynchoraLinkDialog(wxWindow* parent, const CLyricItem& song)
+{
+    CSynchoraInCPBDlg dialog(parent);
+    dialog.SetFromSong(song);
+    return dialog.ShowModal() == wxID_OK && dialog.m_linked == 0;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class CLyricItem;
 class CPageSongFinder;
 class CPaneVersel;
 class wxPropertyGrid;
@@ -80,3 +81,34 @@ void RestartSynchoraService(CPaneVersel* deck);
 
 // The main window's song deck, null when there is none.
 CPaneVersel* MainWindowSongDeck();
+
+enum : int {
+    IDD_SYNCHORA_LINK = 614,
+    IDC_SY_LINKED = 2132,
+    IDC_SY_LINK_TITLE = 1000,
+    IDC_SY_LINK_ID = 2118,
+    IDC_SY_LINK_CREATED = 2120,
+    IDC_SY_LINK_MODIFIED = 1240,
+};
+
+// How a lyric cue is linked to a Synchora song; clearing "Linked" and pressing OK removes
+// the link.
+class CSynchoraInCPBDlg : public wxDialog {
+public:
+    explicit CSynchoraInCPBDlg(wxWindow* parent);
+
+    // Fills the fields from the cue's link (linked ticked).
+    void SetFromSong(const CLyricItem& song);
+    bool TransferDataToWindow() override;
+    bool TransferDataFromWindow() override;
+
+    int m_linked = 0;
+    wxString m_title;
+    wxString m_id;
+    wxString m_createDate;
+    wxString m_modifiedDate;
+};
+
+// Runs the link dialog over the cue; true when it ended with OK and "Linked" cleared (the
+// caller then removes the cue's link).
+bool RunSynchoraLinkDialog(wxWindow* parent, const CLyricItem& song);

@@ -1,12 +1,18 @@
 // The Synchora Settings dialog over a copy of the sync settings: the items and their
 // texts, OK handing the copy back while the caller's record stays as it was until then,
 // "Recent playlists" held to 1 to 10, "Clear Playlists MRU" reaching the song deck once,
-// and which changes restart the service.
+// which changes restart the service; and the link dialog showing a cue's link and removing
+// it only on OK with "Linked" cleared.
+#include "model/LyricItem.h"
 #include "online/SynchoraEngine.h"
 #include "online/gui/SynchoraSettingsDlg.h"
 
+#include "testsupport/ModalAnswer.h"
+
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -167,6 +173,53 @@ TEST(SynchoraSettingsDlg, RestartWithTheServiceDisabledLeavesNoListener)
     EXPECT_FALSE(IsSynchoraMulticastThreadRunning());
     EXPECT_TRUE(GetSynchoraEngine().GetLastStateText().empty());
     GetSynchoraHooks() = saved;
+}
+
+} // namespace
+
+namespace {
+
+CLyricItem LinkedSong()
+{
+    CLyricItem song;
+    song.SynchoraSongTitle = "Amazing Grace";
+    song.SynchoraSongGUID = "A1B2";
+    song.SynchoraCreate = "2024-01-02";
+    song.SynchoraModified = "2024-03-04";
+    return song;
+}
+
+TEST(SynchoraLinkDlg, ShowsTheLinkAndOkWithLinkedClearedRemovesIt)
+{
+    CSynchoraInCPBDlg dialog(nullptr);
+    dialog.SetFromSong(LinkedSong());
+    dialog.TransferDataToWindow();
+    EXPECT_TRUE(static_cast<wxCheckBox*>(dialog.FindWindow(IDC_SY_LINKED))->GetValue());
+    auto text = [&dialog](int id) { return static_cast<wxTextCtrl*>(dialog.FindWindow(id)); };
+    EXPECT_EQ(text(IDC_SY_LINK_TITLE)->GetValue(), "Amazing Grace");
+    EXPECT_EQ(text(IDC_SY_LINK_ID)->GetValue(), "A1B2");
+    EXPECT_EQ(text(IDC_SY_LINK_CREATED)->GetValue(), "2024-01-02");
+    EXPECT_EQ(text(IDC_SY_LINK_MODIFIED)->GetValue(), "2024-03-04");
+    EXPECT_FALSE(text(IDC_SY_LINK_ID)->IsEditable());
+
+    struct Case {
+        bool untick;
+        int button;
+        bool removed;
+    };
+    for (const Case& c : {Case{false, wxID_OK, false}, Case{true, wxID_OK, true}, Case{true, wxID_CANCEL, false}}) {
+        SCOPED_TRACE(testing::Message() << c.untick << " " << c.button);
+        CModalAnswer answer([c](wxDialog* shown) {
+            if (c.untick)
+                static_cast<wxCheckBox*>(shown->FindWindow(IDC_SY_LINKED))->SetValue(false);
+            if (c.button == wxID_OK && shown->Validate() && shown->TransferDataFromWindow())
+                shown->EndModal(wxID_OK);
+            else
+                shown->EndModal(wxID_CANCEL);
+        });
+        EXPECT_EQ(RunSynchoraLinkDialog(nullptr, LinkedSong()), c.removed);
+        EXPECT_EQ(answer.shown, 1);
+    }
 }
 
 } // namespace
