@@ -1,6 +1,7 @@
 #include "online/gui/SynchoraSettingsDlg.h"
 
 #include "base/GlobalHelpers.h"
+#include "online/gui/GridItems.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "model/LyricItem.h"
@@ -41,35 +42,6 @@ namespace {
 // The service's web site, where an account is registered.
 constexpr const char* kSynchoraWebSite = "https://www.velmora.example/synchora";
 
-wxString ItemName(unsigned id)
-{
-    return wxString::Format("%u", id);
-}
-
-// Caption and description from one string, split at its line feed.
-void Describe(wxPGProperty* item, unsigned id)
-{
-    const wxString text = LoadResString(id);
-    const int feed = text.Find('\n');
-    item->SetLabel(feed == wxNOT_FOUND ? text : text.Left(feed));
-    if (feed != wxNOT_FOUND)
-        item->SetHelpString(text.Mid(feed + 1));
-}
-
-wxPGProperty* CheckItem(unsigned id, int value)
-{
-    auto* item = new wxBoolProperty(wxString(), ItemName(id), value != 0);
-    item->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
-    Describe(item, id);
-    return item;
-}
-
-wxPGProperty* TextItem(unsigned id, const wxString& value)
-{
-    auto* item = new wxStringProperty(wxString(), ItemName(id), value);
-    Describe(item, id);
-    return item;
-}
 
 int ClampRecent(long value)
 {
@@ -157,21 +129,21 @@ bool CSynchoraSettingsDlg::OnInitDialog()
 void CSynchoraSettingsDlg::FillGrid(SynchoraSettings& settings)
 {
     m_grid->Append(new wxPropertyCategory(LoadResString(IDS_SY_CATEGORY_GENERAL), "General"));
-    m_grid->Append(CheckItem(IDS_SY_ENABLE, settings.enabled));
+    m_grid->Append(GridCheckItem(IDS_SY_ENABLE, settings.enabled));
 
     m_grid->Append(new wxPropertyCategory(LoadResString(IDS_SY_CATEGORY_LOGIN), "Login"));
-    m_grid->Append(TextItem(IDS_SY_ACCOUNT_ID, settings.accountId));
-    m_grid->Append(TextItem(IDS_SY_SERVER, settings.server));
+    m_grid->Append(GridTextItem(IDS_SY_ACCOUNT_ID, settings.accountId));
+    m_grid->Append(GridTextItem(IDS_SY_SERVER, settings.server));
 
     m_grid->Append(new wxPropertyCategory(LoadResString(IDS_SY_CATEGORY_PLAYLISTS), "Playlists"));
-    auto* recent = new CRecentCountProperty(ItemName(IDS_SY_RECENT_PLAYLISTS), ClampRecent(settings.recentPlaylists));
-    Describe(recent, IDS_SY_RECENT_PLAYLISTS);
+    auto* recent = new CRecentCountProperty(GridItemName(IDS_SY_RECENT_PLAYLISTS), ClampRecent(settings.recentPlaylists));
+    DescribeGridItem(recent, IDS_SY_RECENT_PLAYLISTS);
     m_grid->Append(recent);
     m_grid->SetPropertyEditor(recent, wxPGEditor_SpinCtrl);
-    m_grid->Append(CheckItem(IDS_SY_CLEAR_PLAYLISTS, m_clearPlaylists));
+    m_grid->Append(GridCheckItem(IDS_SY_CLEAR_PLAYLISTS, m_clearPlaylists));
 
     m_grid->Append(new wxPropertyCategory(LoadResString(IDS_SY_CATEGORY_MESSAGING), "Messaging"));
-    m_grid->Append(CheckItem(IDS_SY_FLASH_WINDOW, settings.flashWindow));
+    m_grid->Append(GridCheckItem(IDS_SY_FLASH_WINDOW, settings.flashWindow));
     m_grid->ExpandAll();
 }
 
