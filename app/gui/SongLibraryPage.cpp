@@ -15,6 +15,7 @@
 #include "online/PCOSettings.h"
 #include "online/gui/PCOSettingsDialog.h"
 #include "online/gui/SongDeckUpdatesDialog.h"
+#include "online/gui/SynchoraSettingsDlg.h"
 #include "online/gui/TeamlyreSettingsDlg.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
@@ -179,7 +180,7 @@ void CPageSettingsText::BuildControls()
                             std::pair{IDC_SONGS_PLANNING_SERVICE, IDS_LABEL_PLANNING_SERVICE},
                             std::pair{IDC_SONGS_SONG_SERVICE, IDS_LABEL_SONG_SERVICE},
                             std::pair{IDC_SONGS_PLANNING_CENTER, IDS_LABEL_PLANNING_CENTER}}) {
-        // The settings of the outside song services are not part of the program yet.
+        // Each service whose settings are part of the program gets its button enabled below.
         auto* button = new wxButton(this, SettingsControlId(id), LoadResString(text));
         button->Disable();
         services->Add(button, wxSizerFlags().Expand());
@@ -191,6 +192,10 @@ void CPageSettingsText::BuildControls()
     restore->Enable(static_cast<bool>(GetSettingsHooks().restoreSongLibrary));
     compact->Enable(static_cast<bool>(GetSettingsHooks().compactSongLibrary));
     // SongSelect's settings and Planning Center Online's settings.
+    if (auto* syncService = FindWindow(SettingsControlId(IDC_SONGS_SYNC_SERVICE))) {
+        syncService->Enable();
+        syncService->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSyncServiceSettings(); });
+    }
     if (auto* songService = FindWindow(SettingsControlId(IDC_SONGS_SONG_SERVICE))) {
         songService->Enable();
         songService->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -498,6 +503,31 @@ void CPageSettingsText::OnBackupFolderLeave(wxFocusEvent& event)
         LoadBackupFolderBox();
     }
     event.Skip();
+}
+
+void CPageSettingsText::OnSyncServiceSettings()
+{
+    CAppOptions& o = *m_options;
+    const SynchoraSettings before{o.AllowConnect, o.RecentListMaxLength, o.FlashWindowWhenMessageRecive, o.AccountID,
+                                  o.ServerURL};
+    CSynchoraSettingsDlg dialog(this);
+    dialog.SetSettings(before);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    SynchoraSettings after;
+    if (!dialog.GetSettings(after))
+        return;
+    // The sync settings take effect at once, in the page's copy as in the live options the
+    // service reads.
+    for (CAppOptions* options : {&o, &GetAppOptions()}) {
+        options->AllowConnect = after.enabled;
+        options->RecentListMaxLength = after.recentPlaylists;
+        options->FlashWindowWhenMessageRecive = after.flashWindow;
+        options->AccountID = after.accountId;
+        options->ServerURL = after.server;
+    }
+    if (SynchoraServiceNeedsRestart(before, after))
+        RestartSynchoraService(MainWindowSongDeck());
 }
 
 void CPageSettingsText::OnSynchronize(wxCommandEvent& event)

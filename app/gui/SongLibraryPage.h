@@ -84,6 +84,8 @@ private:
     void OnBrowseBackup(wxCommandEvent& event);
     void OnBackupFolderLeave(wxFocusEvent& event);
     void OnSynchronize(wxCommandEvent& event);
+    // The sync service's settings dialog; applied at once on OK.
+    void OnSyncServiceSettings();
     void OnTextChange(wxCommandEvent& event);
     void OnChooseBibleFolder(wxCommandEvent& event);
     void OnChooseBookBackFolder(wxCommandEvent& event);

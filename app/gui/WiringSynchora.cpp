@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/Services.h"
 #include "base/GlobalHelpers.h"
+#include "editor/box/gui/ContentToolBars.h"
 #include "frame/gui/MainFrame.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
@@ -15,6 +16,7 @@
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/SynchoraEvents.h"
 #include "online/gui/SynchoraRows.h"
+#include "online/gui/SynchoraSettingsDlg.h"
 #include "online/gui/TextMessageControl.h"
 #include "online/gui/UnlinkedSynchoraSongDlg.h"
 
@@ -122,6 +124,9 @@ void InstallSynchoraConnections()
         return result;
     };
     import.showMessage = [](const wxString& text) { ShowMessageBox(text, MB_OK | MB_ICONINFORMATION); };
+
+    // The content bars' "Synchora Data": how the lyric cue is linked, the link removable.
+    GetContentBarHooks().syncLinkDialog = [](CLyricItem& song) { return RunSynchoraLinkDialog(g_frame, song); };
 
     GetSynchoraEngine().SetWindows({&OnStateAccepted, [](int periodMs) {
                                         if (g_watchdog)

@@ -345,6 +345,18 @@ void CPageSongFinder::AddSource(const wxString& text, int kind, const wxString& 
     m_source.SetItemData(index, m_sourceRecords.back().get());
 }
 
+void CPageSongFinder::ClearSynchoraPlaylists()
+{
+    for (int i = m_source.GetCount() - 1; i >= 0; --i) {
+        const auto* entry = static_cast<const CSongSourceEntry*>(m_source.GetItemData(i));
+        if (!entry || entry->Kind != SourceSynchoraPlaylist)
+            continue;
+        m_source.SetItemData(i, nullptr);
+        m_source.DeleteString(i);
+        std::erase_if(m_sourceRecords, [entry](const auto& record) { return record.get() == entry; });
+    }
+}
+
 const CSongSourceEntry* CPageSongFinder::GetSelectedSource() const
 {
     return static_cast<const CSongSourceEntry*>(m_source.GetItemData(m_source.GetCurSel()));

@@ -113,6 +113,8 @@ public:
     void SetSourceKind(int kind, bool refill);
     void FillSourceList(int kind, int selection, bool selectFirstRow);
     void OnSourceListChanged(int reason, int index);
+    // Removes the remembered Synchora playlists from the source list.
+    void ClearSynchoraPlaylists();
     // "More": the next page of the SongSelect search.
     void OnMoreSongSelect();
     void SetStatusText(int count, int entryKind);

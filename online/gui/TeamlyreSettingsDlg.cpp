@@ -1,6 +1,7 @@
 #include "online/gui/TeamlyreSettingsDlg.h"
 
 #include "base/GlobalHelpers.h"
+#include "online/gui/GridItems.h"
 #include "online/TeamlyreSettings.h"
 #include "online/gui/TLChangeURLDlg.h"
 
@@ -25,11 +26,6 @@ enum : unsigned {
 };
 
 namespace {
-
-wxString ItemName(unsigned id)
-{
-    return wxString::Format("%u", id);
-}
 
 // A text that cannot be typed into, with the "..." button beside it.
 class CTLUrlEditor : public wxPGTextCtrlAndButtonEditor {
@@ -75,30 +71,6 @@ private:
     CTeamlyreSettingsDlg* m_dialog;
 };
 
-// Caption and description from one string, split at its line feed.
-void Describe(wxPGProperty* item, unsigned id)
-{
-    const wxString text = LoadResString(id);
-    const int feed = text.Find('\n');
-    item->SetLabel(feed == wxNOT_FOUND ? text : text.Left(feed));
-    if (feed != wxNOT_FOUND)
-        item->SetHelpString(text.Mid(feed + 1));
-}
-
-wxPGProperty* CheckItem(unsigned id, int value)
-{
-    auto* item = new wxBoolProperty(wxString(), ItemName(id), value != 0);
-    item->SetAttribute(wxPG_BOOL_USE_CHECKBOX, true);
-    Describe(item, id);
-    return item;
-}
-
-wxPGProperty* TextItem(unsigned id, const wxString& value)
-{
-    auto* item = new wxStringProperty(wxString(), ItemName(id), value);
-    Describe(item, id);
-    return item;
-}
 
 bool ContainsNoCase(const std::vector<wxString>& names, const wxString& name)
 {
@@ -174,20 +146,20 @@ void CTeamlyreSettingsDlg::FillGrid(wxPropertyGrid* grid, CTeamlyreSettings& set
     const bool disabled = !settings.m_enabled;
 
     grid->Append(new wxPropertyCategory(LoadResString(IDS_TL_CATEGORY_GENERAL), "General"));
-    grid->Append(CheckItem(IDS_TL_ENABLE, settings.m_enabled));
+    grid->Append(GridCheckItem(IDS_TL_ENABLE, settings.m_enabled));
 
     grid->Append(new wxPropertyCategory(LoadResString(IDS_TL_CATEGORY_LOGIN), "Login"));
-    grid->Append(TextItem(IDS_TL_USER_NAME, settings.m_userName))->ChangeFlag(wxPG_PROP_READONLY, disabled);
-    wxPGProperty* password = grid->Append(TextItem(IDS_TL_PASSWORD, settings.m_password));
+    grid->Append(GridTextItem(IDS_TL_USER_NAME, settings.m_userName))->ChangeFlag(wxPG_PROP_READONLY, disabled);
+    wxPGProperty* password = grid->Append(GridTextItem(IDS_TL_PASSWORD, settings.m_password));
     password->SetAttribute(wxPG_STRING_PASSWORD, true);
     password->ChangeFlag(wxPG_PROP_READONLY, disabled);
-    grid->Append(CheckItem(IDS_TL_SAVE_PASSWORD, settings.m_savePassword))->ChangeFlag(wxPG_PROP_READONLY, disabled);
-    auto* url = new CTLUrlProperty(wxString(), ItemName(IDS_TL_URL), settings.m_url, this);
-    Describe(url, IDS_TL_URL);
+    grid->Append(GridCheckItem(IDS_TL_SAVE_PASSWORD, settings.m_savePassword))->ChangeFlag(wxPG_PROP_READONLY, disabled);
+    auto* url = new CTLUrlProperty(wxString(), GridItemName(IDS_TL_URL), settings.m_url, this);
+    DescribeGridItem(url, IDS_TL_URL);
     grid->Append(url);
 
     grid->Append(new wxPropertyCategory(LoadResString(IDS_TL_CATEGORY_SETS), "Sets"));
-    grid->Append(CheckItem(IDS_TL_INSERT_AS_SECTION, settings.m_insertAsSection))
+    grid->Append(GridCheckItem(IDS_TL_INSERT_AS_SECTION, settings.m_insertAsSection))
         ->ChangeFlag(wxPG_PROP_READONLY, disabled);
     if (settings.m_sectionNames.empty())
         settings.m_sectionNames = {LoadResString(IDS_TL_USE_SET_NAME), LoadResString(IDS_TL_MUSIC_SET),
@@ -195,9 +167,9 @@ void CTeamlyreSettingsDlg::FillGrid(wxPropertyGrid* grid, CTeamlyreSettings& set
     wxArrayString choices;
     for (const wxString& name : settings.m_sectionNames)
         choices.Add(name);
-    auto* sectionName = new wxEditEnumProperty(wxString(), ItemName(IDS_TL_SECTION_NAME), choices, wxArrayInt(),
+    auto* sectionName = new wxEditEnumProperty(wxString(), GridItemName(IDS_TL_SECTION_NAME), choices, wxArrayInt(),
                                                settings.m_sectionName);
-    Describe(sectionName, IDS_TL_SECTION_NAME);
+    DescribeGridItem(sectionName, IDS_TL_SECTION_NAME);
     grid->Append(sectionName)->ChangeFlag(wxPG_PROP_READONLY, disabled || !settings.m_insertAsSection);
     grid->ExpandAll();
 }
@@ -222,7 +194,7 @@ void CTeamlyreSettingsDlg::OnGridChanged(wxPropertyGridEvent& event)
     case IDS_TL_SAVE_PASSWORD: settings.m_savePassword = value.GetBool() ? 1 : 0; break;
     case IDS_TL_INSERT_AS_SECTION:
         settings.m_insertAsSection = value.GetBool() ? 1 : 0;
-        if (wxPGProperty* sectionName = m_grid->GetPropertyByName(ItemName(IDS_TL_SECTION_NAME)))
+        if (wxPGProperty* sectionName = m_grid->GetPropertyByName(GridItemName(IDS_TL_SECTION_NAME)))
             sectionName->ChangeFlag(wxPG_PROP_READONLY, !settings.m_insertAsSection);
         m_grid->RefreshGrid();
         break;
