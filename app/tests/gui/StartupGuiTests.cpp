@@ -13,6 +13,9 @@
 #include <sstream>
 #include <thread>
 
+// Last: the X headers define short macros (None, Status, Bool).
+#include "app/tests/ProgramWindows.h"
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -76,10 +79,23 @@ TEST_F(StartupGui, SecondStartHandsItsFileToTheFirst)
     EXPECT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(second.err.find("MessageBox"), std::string::npos) << second.err;   // shows nothing
 
-    const auto r = testchild::Finish(first, std::chrono::seconds(30), std::chrono::seconds(2));
+    // The running program opens it (its title names the script) before it is asked to end.
+    {
+        testchild::XScreen screen;
+        ASSERT_TRUE(screen);
+        bool shown = false;
+        for (int i = 0; i < 300 && !shown; ++i) {
+            for (const testchild::ShownWindow& window : screen.WindowsOf(first.pid))
+                shown = shown || window.title.find("Sunday service") != std::string::npos;
+            if (!shown)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_TRUE(shown) << "the running program did not open the handed file";
+    }
+    const auto r = testchild::Finish(first, std::chrono::seconds(30), std::chrono::milliseconds(1));
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    // The running program opened it: it heads the recent files it saved at exit.
+    // It heads the recent files the program saved at exit.
     bool found = false;
     for (const auto& entry : fs::recursive_directory_iterator(root + "/config"))
         if (entry.is_regular_file() && Read(entry.path()).find("File0=sz:" + scripts + "/Sunday service.cvk") !=
