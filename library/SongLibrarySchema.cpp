@@ -203,6 +203,14 @@ bool HasColumn(CDbSession& session, const char* table, const char* column)
     return q.Step();
 }
 
+// Packed stanzas written before the lyric search folded quote marks (no flag 0x2 in the
+// first byte).
+bool HasOlderFoldedLyrics(CDbSession& session)
+{
+    CDbStatement older(session, "SELECT 1 FROM SongFoldedLyrics WHERE hex(substr(Stanzas,1,1)) IN ('00','01') LIMIT 1");
+    return older.Step();
+}
+
 // Marks the file as current once every step is seen to have taken; a file that could not
 // be brought up to date (read-only, say) keeps its old mark and is looked at again.
 void MarkLibraryCurrent(CDbSession& session)
@@ -218,11 +226,7 @@ void MarkLibraryCurrent(CDbSession& session)
             q.Bind(1, index);
             if (!q.Step()) return;
         }
-        {
-            CDbStatement older(session, "SELECT 1 FROM SongFoldedLyrics WHERE hex(substr(Stanzas,1,1)) IN ('00','01') "
-                                        "LIMIT 1");
-            if (older.Step()) return;
-        }
+        if (HasOlderFoldedLyrics(session)) return;
         ExecuteSql(session, "PRAGMA user_version=" + std::to_string(kCurrentLibraryForm));
     } catch (const COLEDBException&) {
     }
@@ -244,11 +248,7 @@ void RunGuarded(CDbSession& session, std::initializer_list<const char*> statemen
 void RefoldOlderLyrics(CDbSession& session)
 {
     try {
-        {
-            CDbStatement older(session, "SELECT 1 FROM SongFoldedLyrics WHERE hex(substr(Stanzas,1,1)) IN ('00','01') "
-                                        "LIMIT 1");
-            if (!older.Step()) return;
-        }
+        if (!HasOlderFoldedLyrics(session)) return;
         CLocalTransaction transaction(session);
         ExecuteSql(session, "DELETE FROM SongFoldedLyrics");
         ExecuteSql(session, "INSERT INTO SongFoldedLyrics(Record,Stanzas) SELECT Record,FoldedStanzas(Text) FROM Verses "
