@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -89,9 +91,55 @@ TEST_F(ZipReaderTest, BadHandlesAndArchivesGiveTheirCodes)
     EXPECT_EQ(ZipClose(zip), ZR_OK);
 }
 
+// The traditional zip encryption checks a password against one byte of the
+// entry's 12-byte random header: about one wrong password in 256 passes that
+// check and only the entry's CRC refuses it. To test the password answer we
+// pick a wrong password that this pack's header refuses, whichever of the
+// two check bytes (CRC or time) a reader compares.
+bool HeaderRefuses(const std::string& packPath, const std::string& password)
+{
+    std::ifstream in(packPath, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 30 || bytes.compare(0, 4, "PK\x03\x04") != 0) return false;
+    const auto u8 = [&](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])); };
+    const auto u16 = [&](size_t at) { return u8(at) | u8(at + 1) << 8; };
+    const uint32_t modTime = u16(10);
+    const uint32_t crc = u16(14) | u16(16) << 16;
+    const size_t data = 30 + u16(26) + u16(28);
+    if (bytes.size() < data + 12) return false;
+
+    const auto crcByte = [](uint32_t value, unsigned char byte) {
+        value ^= byte;
+        for (int bit = 0; bit < 8; ++bit) value = (value >> 1) ^ (0xEDB88320u & (0u - (value & 1u)));
+        return value;
+    };
+    uint32_t keys[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+    const auto update = [&](unsigned char plain) {
+        keys[0] = crcByte(keys[0], plain);
+        keys[1] = (keys[1] + (keys[0] & 0xFF)) * 134775813u + 1;
+        keys[2] = crcByte(keys[2], static_cast<unsigned char>(keys[1] >> 24));
+    };
+    for (unsigned char c : password) update(c);
+    unsigned char last = 0;
+    for (size_t i = 0; i < 12; ++i) {
+        const uint32_t temp = (keys[2] | 2u) & 0xFFFFu;
+        last = static_cast<unsigned char>(u8(data + i) ^ ((temp * (temp ^ 1u)) >> 8));
+        update(last);
+    }
+    return last != (crc >> 24) && last != (modTime >> 8);
+}
+
 TEST_F(ZipReaderTest, WrongPasswordShowsWhenDataIsRead)
 {
-    ZipHandle* zip = ZipOpen(Pack({{"a.txt", std::string(5000, 'x')}}), "not the password");
+    const std::string pack = Pack({{"a.txt", std::string(5000, 'x')}});
+    ASSERT_FALSE(HeaderRefuses(pack, kPassword)) << "the check must pass with the right password";
+    std::string wrong;
+    for (int i = 0; i < 100 && wrong.empty(); ++i) {
+        const std::string candidate = "not the password " + std::to_string(i);
+        if (HeaderRefuses(pack, candidate)) wrong = candidate;
+    }
+    ASSERT_FALSE(wrong.empty());
+    ZipHandle* zip = ZipOpen(pack, wrong.c_str());
     ASSERT_NE(zip, nullptr);
     int index = -1;
     ASSERT_EQ(ZipFindItem(zip, "a.txt", true, &index, nullptr), ZR_OK);
