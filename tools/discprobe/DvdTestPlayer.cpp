@@ -24,6 +24,7 @@ constexpr HRESULT kWrongState = MakeHResult(0x80040227);
 std::mutex g_seamLock;
 DvdTestMessageFn g_messageBox;
 std::vector<std::string> g_hidden;
+std::function<wxString()> g_defaultDrive;
 
 void ShowMessage(const wxString& text, const wxString& caption)
 {
@@ -34,6 +35,20 @@ void ShowMessage(const wxString& text, const wxString& caption)
     }
     if (show)
         show(text, caption);
+}
+
+wxString ResolveSource(const wxString& path)
+{
+    if (path == wxS("DVD")) {
+        std::function<wxString()> find;
+        {
+            std::lock_guard lock(g_seamLock);
+            find = g_defaultDrive;
+        }
+        if (find)
+            return find();
+    }
+    return ResolveDvdSource(path);
 }
 
 bool ElementPresent(const std::string& name)
@@ -71,6 +86,12 @@ void SetHiddenDvdElements(std::vector<std::string> names)
 {
     std::lock_guard lock(g_seamLock);
     g_hidden = std::move(names);
+}
+
+void SetDefaultDvdDriveFinder(std::function<wxString()> find)
+{
+    std::lock_guard lock(g_seamLock);
+    g_defaultDrive = std::move(find);
 }
 
 const char* DvdTextTypeName(int type)
@@ -152,9 +173,16 @@ HRESULT CDvdTestPlayer::CheckVideoConnection()
     if (!m_pPlayer)
         return E_UNEXPECTED;
     WriteTraceLine("Waiting for pictures in the video area {{");
+    // The window is kept painting while we wait (at least once, however soon the first
+    // picture comes).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_pictureTimeoutMs);
-    while (m_pPlayer->FramesPresented() == 0 && std::chrono::steady_clock::now() < deadline)
+    for (;;) {
+        if (m_waitPump)
+            m_waitPump();
+        if (m_pPlayer->FramesPresented() > 0 || std::chrono::steady_clock::now() >= deadline)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     const bool shown = m_pPlayer->FramesPresented() > 0;
     WriteTraceLine("Pictures handed to the video area: %llu", static_cast<unsigned long long>(m_pPlayer->FramesPresented()));
     if (shown)
@@ -175,7 +203,7 @@ HRESULT CDvdTestPlayer::OpenDvd(const wxString& path)
     // The elements the chain needs; a missing one means nothing can be rendered.
     const bool decoders = SUCCEEDED(CheckDecoders());
 
-    const wxString source = ResolveDvdSource(m_wcPath);
+    const wxString source = ResolveSource(m_wcPath);
     TraceStep(source.empty() ? E_FAIL : S_OK, "ResolveDvdSource(\"" + std::string(m_wcPath.utf8_str()) + "\")",
               "no optical drive holds a readable disc");
     if (source.empty()) {
@@ -245,11 +273,28 @@ int CDvdTestPlayer::GetTitleCount()
     return int(m_titles.size());
 }
 
+ULONG CDvdTestPlayer::CurrentTitle()
+{
+    if (!m_pPlayer)
+        return 0;
+    // The chain tells where it is through its events, taken here when asked.
+    m_pPlayer->HandleGraphEvents();
+    return m_pPlayer->Title();
+}
+
+ULONG CDvdTestPlayer::CurrentChapter()
+{
+    if (!m_pPlayer)
+        return 0;
+    m_pPlayer->HandleGraphEvents();
+    return m_pPlayer->Chapter();
+}
+
 int CDvdTestPlayer::GetChapterCount()
 {
     m_chapters.clear();
     int32_t parts = 0;
-    const int32_t title = m_pPlayer ? int32_t(m_pPlayer->Title()) : 0;
+    const int32_t title = int32_t(CurrentTitle());
     if (m_pDVDNav && title > 0 && dvdnav_get_number_of_parts(m_pDVDNav, title, &parts) == DVDNAV_STATUS_OK)
         for (int32_t i = 1; i <= parts; ++i)
             m_chapters.push_back(wxString::Format("Chapter %02d", int(i)).ToStdString());
@@ -275,7 +320,7 @@ void CDvdTestPlayer::PlayTitle(int title)
 void CDvdTestPlayer::PlayChapter(int chapter)
 {
     if (m_pPlayer && m_opened)
-        m_pPlayer->PlayChapterInTitle(LONG(m_pPlayer->Title()), chapter);
+        m_pPlayer->PlayChapterInTitle(LONG(CurrentTitle()), chapter);
 }
 
 bool CDvdTestPlayer::DumpDvdText()

@@ -23,6 +23,9 @@ using DvdTestMessageFn = std::function<void(const wxString&, const wxString&)>;
 void SetDvdTestMessageBox(DvdTestMessageFn show);
 // Element factories the test treats as absent (tests); empty shows them all.
 void SetHiddenDvdElements(std::vector<std::string> names);
+// What "DVD" opens: the first optical drive with a disc unless tests name another
+// source here (an empty result is "no drive"); an empty function restores the drives.
+void SetDefaultDvdDriveFinder(std::function<wxString()> find);
 
 // The name of a DVD text type ("Struct_Volume", "General_name", ... "Unknown").
 const char* DvdTextTypeName(int type);
@@ -50,6 +53,12 @@ public:
 
     // How long OpenDvd waits for the first picture (tests shorten it).
     void SetPictureTimeout(int ms) { m_pictureTimeoutMs = ms; }
+    // Run while OpenDvd waits for the first picture, so the window that shows it keeps
+    // painting; the steps' traces stay in their order.
+    void SetWaitPump(std::function<void()> pump) { m_waitPump = std::move(pump); }
+    // Where on the disc the pictures shown are: its title and chapter (0 outside them).
+    ULONG CurrentTitle();
+    ULONG CurrentChapter();
 
 private:
     HRESULT CheckDecoders();
@@ -64,4 +73,5 @@ private:
     std::vector<std::string> m_chapters;
     bool m_opened = false;
     int m_pictureTimeoutMs = 8000;
+    std::function<void()> m_waitPump;
 };

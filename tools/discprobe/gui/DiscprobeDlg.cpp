@@ -183,11 +183,21 @@ void CDiscprobeDlg::OnPlayDvd(wxCommandEvent&)
     AppendStatusText("Playback DVD starting...");
     DeletePlayers();
     m_dvd = std::make_unique<CDvdTestPlayer>();
+    // While the first picture is awaited the window goes on painting, showing what comes
+    // and taking the engine's status lines; the buttons that would replace the player
+    // under the test wait until it has run its steps.
+    const int actions[] = {IDC_DISCPROBE_PLAY_CLIP, IDC_DISCPROBE_VIDEO_FEED, IDC_DISCPROBE_PLAY_DVD, IDM_ABOUTBOX};
+    for (int id : actions)
+        FindWindow(id)->Disable();
+    m_dvd->SetWaitPump([] { wxTheApp->Yield(true); });
     // Each step reports its own failure.
     m_dvd->Initialize(m_video);
     m_dvd->OpenDvd("DVD");
     m_dvd->Run();
     m_dvd->DumpDvdText();
+    m_dvd->SetWaitPump({});
+    for (int id : actions)
+        FindWindow(id)->Enable();
 }
 
 void CDiscprobeDlg::OnAbout(wxCommandEvent&)

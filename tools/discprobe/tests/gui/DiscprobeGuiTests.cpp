@@ -39,6 +39,14 @@ std::string DiscFolder()
     return folder;
 }
 
+// The colour in the middle of the video area.
+wxColour Middle(wxWindow* area)
+{
+    const wxImage image = testsupport::GrabWindow(area);
+    const unsigned char* p = image.GetData() + 3 * (image.GetWidth() * image.GetHeight() / 2 + image.GetWidth() / 2);
+    return wxColour(p[0], p[1], p[2]);
+}
+
 // A count of the distinct colours of a grabbed picture (a black area has one).
 size_t Colours(const wxImage& image)
 {
@@ -67,6 +75,7 @@ protected:
         DeleteTestClip();
         SetDvdTestMessageBox({});
         SetHiddenDvdElements({});
+        SetDefaultDvdDriveFinder({});
     }
     std::string Log() { return ReadWholeFile(m_folder + "/Discprobe.log"); }
     void Click(int id)
@@ -214,4 +223,84 @@ TEST_F(DiscprobeWindow, NoDiscIsTracedWithoutACrash)
     EXPECT_NE(Log().find("FAILED(hr=0x80004005) in dvdnav_open(&m_pDVDNav, \""), std::string::npos);
     EXPECT_EQ(player.Run(), E_UNEXPECTED);
     EXPECT_FALSE(player.DumpDvdText());
+}
+
+TEST_F(DiscprobeWindow, PlayDvdButtonPlaysTheDefaultDriveWhileTheWindowKeepsWorking)
+{
+    const std::string disc = DiscFolder();
+    ASSERT_FALSE(disc.empty());
+    SetDefaultDvdDriveFinder([&] { return wxString::FromUTF8(disc); });
+    std::vector<wxString> boxes;
+    SetDvdTestMessageBox([&](const wxString& text, const wxString&) { boxes.push_back(text); });
+    // Queued before the click: it can only run while the test waits for its first picture,
+    // when the buttons that would end the test are off.
+    m_dialog->CallAfter([this] {
+        WriteTraceLine("Window event handled, Play DVD %s",
+                       m_dialog->FindWindow(IDC_DISCPROBE_PLAY_DVD)->IsEnabled() ? "on" : "off");
+    });
+    Click(IDC_DISCPROBE_PLAY_DVD);
+    for (int id : {int(IDC_DISCPROBE_PLAY_CLIP), int(IDC_DISCPROBE_VIDEO_FEED), int(IDC_DISCPROBE_PLAY_DVD), int(IDM_ABOUTBOX)})
+        EXPECT_TRUE(m_dialog->FindWindow(id)->IsEnabled()) << id;
+
+    EXPECT_EQ(m_dialog->StatusBox()->GetValue(), "Playback DVD starting...\nThere is no text on this disc");
+    EXPECT_TRUE(boxes.empty());
+    const std::string log = Log();
+    EXPECT_EQ(log.find("FAILED("), std::string::npos) << log;
+    // The steps in their order, the window's event inside the wait.
+    size_t at = 0;
+    for (const char* step : {"GStreamer ", "m_pPlayer->SetVideoWindow(m_hwndVideo)  Succeeded.",
+                             "gst_element_factory_find(\"dvdspu\")  Succeeded.",
+                             "ResolveDvdSource(\"DVD\")  Succeeded.", "m_pPlayer->RenderDvd(\"",
+                             "Waiting for pictures in the video area {{", "Window event handled, Play DVD off",
+                             "Found a picture. The video area is connected.",
+                             "Waiting for pictures in the video area }}", "m_pPlayer->Play()  Succeeded.",
+                             "DVD Text. GetDVDTextNumberOfLanguages return  0:", "There is no text on this disc"}) {
+        const size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << log;
+        at = found + 1;
+    }
+
+    CDvdTestPlayer* player = m_dialog->DvdPlayer();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->GetTitleCount(), 2);
+    EXPECT_EQ(player->GetTitleName(0), "Title 01");
+    EXPECT_EQ(player->GetTitleName(1), "Title 02");
+    EXPECT_EQ(player->GetTitleName(-1), "");
+
+    player->PlayTitle(1);
+    ASSERT_TRUE(PumpUntil([&] { return player->CurrentTitle() == 1; }, 8000));
+    ASSERT_EQ(player->GetChapterCount(), 3);
+    EXPECT_EQ(player->GetChapterName(0), "Chapter 01");
+    EXPECT_EQ(player->GetChapterName(2), "Chapter 03");
+    EXPECT_EQ(player->GetChapterName(3), "");
+    player->PlayChapter(3);
+    EXPECT_TRUE(PumpUntil([&] { return player->CurrentChapter() == 3; }, 8000));
+    EXPECT_TRUE(PumpUntil([&] { const wxColour c = Middle(m_dialog->VideoArea()); return c.Red() > 180 && c.Blue() < 80; }, 8000));
+
+    // Title 2 is blue and has one chapter.
+    player->PlayTitle(2);
+    EXPECT_TRUE(PumpUntil([&] { const wxColour c = Middle(m_dialog->VideoArea()); return c.Blue() > 180 && c.Red() < 80; }, 8000));
+    EXPECT_EQ(player->CurrentTitle(), 2u);
+    EXPECT_EQ(player->GetChapterCount(), 1);
+    EXPECT_EQ(player->GetChapterName(0), "Chapter 01");
+}
+
+TEST_F(DiscprobeWindow, PlayDvdButtonWithoutADriveSaysSoStepByStep)
+{
+    SetDefaultDvdDriveFinder([] { return wxString(); });
+    std::vector<wxString> boxes;
+    SetDvdTestMessageBox([&](const wxString& text, const wxString&) { boxes.push_back(text); });
+    Click(IDC_DISCPROBE_PLAY_DVD);
+    EXPECT_EQ(m_dialog->StatusBox()->GetValue(),
+              "Playback DVD starting...\nDVD Navigator not found\nThere is no text on this disc");
+    EXPECT_TRUE(boxes.empty());
+    const std::string log = Log();
+    EXPECT_NE(log.find("FAILED(hr=0x80004005) in ResolveDvdSource(\"DVD\")\r\nno optical drive holds a readable disc"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("m_pPlayer->RenderDvd("), std::string::npos);
+    ASSERT_NE(m_dialog->DvdPlayer(), nullptr);
+    EXPECT_EQ(m_dialog->DvdPlayer()->GetTitleCount(), 0);
+    EXPECT_EQ(m_dialog->DvdPlayer()->GetChapterCount(), 0);
+    EXPECT_EQ(m_dialog->DvdPlayer()->Run(), E_UNEXPECTED);
 }
