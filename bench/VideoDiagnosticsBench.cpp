@@ -1,6 +1,8 @@
 // The video diagnostics: the element inventory of the whole registry written to the log,
 // IsVideoType of a 1080p clip through libclipscan.so, and the diagnostic tool's window
-// shown after the start (the GStreamer start and the inventory included).
+// shown after the start (the GStreamer start and the inventory included), both as the
+// window made inside a running process and as the program started anew: from the
+// process's start to its window mapped on the display.
 // Targets: 300 ms, 30 ms and 400 ms. Run under xvfb-run.
 #include "WindowBenchMain.h"
 
@@ -12,11 +14,17 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "app/tests/ChildProcess.h"
+#include "app/tests/ProgramWindows.h"
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -42,6 +50,58 @@ bool WindowShown()
         wxTheApp->Yield(true);
     });
     return Report("discprobe window shown", t, 400);
+}
+
+// One start of the program: milliseconds from the spawn to its window mapped, or a
+// negative number when it did not show within 10 s. The program is ended afterwards.
+double StartToWindowMapped(testchild::XScreen& screen)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto sinceStart = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    // The program inherits the benchmark's own home and temporary folders (its log and
+    // its clip go there).
+    testchild::Child program = testchild::Start({}, testchild::Environment({}), CANTIVO_BINARY_DIR "/bin/discprobe");
+    if (program.pid <= 0)
+        return -1;
+    double mapped = -1;
+    while (mapped < 0 && sinceStart() < 10000) {
+        for (const testchild::ShownWindow& window : screen.WindowsOf(program.pid))
+            if (window.title == "Cantivo Video Diagnostic Tool")
+                mapped = sinceStart();
+        if (mapped < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    kill(program.pid, SIGTERM);
+    testchild::Finish(program, std::chrono::seconds(10));
+    return mapped;
+}
+
+bool ProgramStarted()
+{
+    testchild::XScreen screen;
+    if (!screen) {
+        std::printf("discprobe started: no display\n");
+        return false;
+    }
+    std::vector<double> times;
+    for (int i = 0; i < 7; ++i) {
+        const double ms = StartToWindowMapped(screen);
+        if (ms < 0) {
+            std::printf("discprobe started: the window did not show\n");
+            return false;
+        }
+        times.push_back(ms);
+    }
+    // The first start also pays for cold disk and font caches and the toolkit's first
+    // dialog; the median is of all seven starts.
+    std::printf("%-44s first  %8.3f ms\n", "discprobe started, window mapped", times.front());
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    std::printf("%-44s median %8.3f ms  worst %8.3f ms  target %6.1f ms  %s\n", "discprobe started, window mapped",
+                median, times.back(), 400.0, median <= 400 ? "ok" : "SLOW");
+    return median <= 400;
 }
 
 bool Inventory()
@@ -80,5 +140,5 @@ bool IsVideoTypeOf1080p()
 
 int main(int argc, char** argv)
 {
-    return benchmain::RunWindowBenchmarks(argc, argv, {WindowShown, Inventory, IsVideoTypeOf1080p});
+    return benchmain::RunWindowBenchmarks(argc, argv, {WindowShown, ProgramStarted, Inventory, IsVideoTypeOf1080p});
 }
