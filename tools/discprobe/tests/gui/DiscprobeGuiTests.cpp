@@ -133,16 +133,19 @@ TEST_F(DiscprobeWindow, VideoFeedListsTheDevicesAndPlaysTheChosenOne)
     EXPECT_EQ(names[1], "Deck Cam");
     {
         wxArrayString listed;
+        long firstSelected = -1;
         CModalAnswer answer([&](wxDialog* d) {
             auto* list = static_cast<wxListView*>(d->FindWindow(IDC_DISCPROBE_DEVICES));
             for (int i = 0; i < list->GetItemCount(); ++i)
                 listed.push_back(list->GetItemText(i));
+            firstSelected = list->GetFirstSelected();
             list->Select(1);
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
             d->ProcessWindowEvent(ok);
         });
         Click(IDC_DISCPROBE_VIDEO_FEED);
         EXPECT_EQ(listed, names);
+        EXPECT_EQ(firstSelected, 0); // the first device is chosen at first
     }
     EXPECT_EQ(m_dialog->StatusBox()->GetValue(), "Playback from capturing device starting...\nReady");
     EXPECT_TRUE(PumpUntil([&] {
