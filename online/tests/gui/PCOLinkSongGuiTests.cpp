@@ -2,6 +2,7 @@
 // library song, stanza edits and deletions, the already-linked question, Link saving an
 // edited stanza without asking, and a link that cannot be written keeping the dialog open.
 #include "controls/gui/ControlHooks.h"
+#include "library/dialogs/SongWizard.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
 #include "online/PlanningCenter.h"
@@ -214,6 +215,50 @@ TEST_F(PCOLinkSongTest, SongDataAndCopyrightSymbol)
     dialog->OnSongData();
     EXPECT_EQ(dialog->GetSong().Copyright, wxString::FromUTF8("\xC2\xA9"));
     EXPECT_TRUE(dialog->IsModified());
+}
+
+TEST_F(PCOLinkSongTest, PlayOrderChangesComeBackOnOkOnly)
+{
+    Open("Amazing Grace");
+    SelectRow(0);
+    for (int answer : {wxID_CANCEL, wxID_OK}) {
+        CModalAnswer clear([answer](wxDialog* opened) {
+            static_cast<CSetPlayOrderPCODialog*>(opened)->GetPage()->ClearAll();
+            opened->EndModal(answer);
+        });
+        dialog->OnPlayOrder();
+        EXPECT_EQ(dialog->GetSong().Slides.IsEmpty(), answer == wxID_OK);
+        EXPECT_EQ(dialog->IsModified(), answer == wxID_OK);
+    }
+}
+
+TEST_F(PCOLinkSongTest, AddAsNewSongLinksTheAddedSong)
+{
+    Open("Amazing Grace");
+    dialog->author = "John Newton";
+    dialog->ccliNumber = "22025";
+    wxString text;
+    wxString given;
+    bool added = false;
+    GetPCOLinkSongHooks().addAsNewSong = [&](wxWindow*, const wxString& lyrics, std::unique_ptr<CLyricItem> song,
+                                             wxString& title, wxString& songId) {
+        text = lyrics;
+        given = song->SongID + "|" + song->Author + "|" + song->CCLI;
+        title = "Amazing Grace";
+        songId = "U-Amazing Grace";
+        return added;
+    };
+    dialog->OnAddAsNew();
+    EXPECT_NE(dialog->GetReturnCode(), IDC_PCO_LINK);
+    EXPECT_EQ(GetSongPCOSongId(record), "");
+    added = true;
+    dialog->OnAddAsNew();
+    GetPCOLinkSongHooks().addAsNewSong = nullptr;
+    EXPECT_EQ(text, "Amazing Grace\r\n\r\nwords");
+    EXPECT_EQ(given, "PCO-5307|John Newton|22025");
+    EXPECT_EQ(dialog->GetReturnCode(), IDC_PCO_LINK);
+    EXPECT_EQ(dialog->linkedRecord, record);
+    EXPECT_EQ(GetSongPCOSongId(record), "5307");
 }
 
 } // namespace
