@@ -5,6 +5,7 @@
 #pragma once
 
 class CLyricItem;
+class CVerse10WithText;
 
 // After the text of the stanza shown on page p was edited: every other occurrence of
 // the stanza takes the text and is paginated again (an occurrence that keeps its page
@@ -20,3 +21,8 @@ void InsertStanza(CLyricItem& song, int textIndex, int stanzaIndex, bool atEnd, 
 // Removes the current slide, or the whole occurrence when the current slide is its
 // lead-in page; a run left with one page becomes a single slide.
 void DeleteCurrentStanza(CLyricItem& song);
+
+// After the rename or duplicate dialog: the old stanza `oldIndex`, the stanza the dialog
+// made and its place in the list.
+void RenameStanza(CLyricItem& cue, int oldIndex, const CVerse10WithText& renamed, int position);
+void DuplicateStanza(CLyricItem& cue, const CVerse10WithText& copy, int chosen, int position);

@@ -207,12 +207,14 @@ protected:
 
 } // namespace
 
-void SetSongPCOSongId(int record, const wxString& pcoSongId, CDbSession* session)
+bool SetSongPCOSongId(int record, const wxString& pcoSongId, CDbSession* session)
 {
     try {
         ExecuteSql(SessionOrLibrary(session), "UPDATE Songs SET PCOSongID=? WHERE Record=?", {pcoSongId, record});
+        return true;
     } catch (const COLEDBException&) {
         ShowDatabaseErrorBox();
+        return false;
     }
 }
 

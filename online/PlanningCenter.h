@@ -59,8 +59,8 @@ std::string ReadChordChart(const wxString& reply);
 std::string ChordChartToLyrics(const std::string& chart);
 
 // The links of library songs to Planning Center songs (Songs.PCOSongID, the bare id).
-// A failed write or read shows the database error box.
-void SetSongPCOSongId(int record, const wxString& pcoSongId, CDbSession* session = nullptr);
+// A failed write or read shows the database error box; a failed write gives false.
+bool SetSongPCOSongId(int record, const wxString& pcoSongId, CDbSession* session = nullptr);
 wxString GetSongPCOSongId(int record, CDbSession* session = nullptr);
 // The first linked record, -1 when none (failures silently).
 int FindSongRecordByPCOSongId(const wxString& pcoSongId, CDbSession* session = nullptr);

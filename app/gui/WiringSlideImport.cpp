@@ -13,6 +13,7 @@
 #include "frame/gui/ReportView.h"
 #include "impex/ImportExportEngine.h"
 #include "impex/gui/ImportDialogs.h"
+#include "impex/slides/gui/PCOImport.h"
 #include "impex/slides/gui/SlideImportWizard.h"
 #include "library/SongImportFiles.h"
 #include "library/SongLibrary.h"
@@ -21,6 +22,7 @@
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "online/SongFinder.h"
+#include "online/gui/PCOLinkSongDlg.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
 #include "platform/AtomicFile.h"
@@ -185,4 +187,7 @@ void InstallSlideImportConnections()
             ImportSongsFromCueTexts(list);
         };
     };
+
+    // Link Song's "Add as New Song": the plan song through "Add Song".
+    GetPCOLinkSongHooks().addAsNewSong = &RunPCOImport;
 }

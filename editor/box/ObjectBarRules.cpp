@@ -128,35 +128,6 @@ void AddTitleOrBlankPage(CLyricItem& cue, bool title)
     InsertStanza(cue, position, position, true, true);
 }
 
-void RenameStanza(CLyricItem& cue, int oldIndex, const CVerse10WithText& renamed, int position)
-{
-    if (oldIndex < 0 || oldIndex >= static_cast<int>(cue.Content.size()))
-        return;
-    const CVerse10WithText old = cue.Content[static_cast<size_t>(oldIndex)];
-    cue.Content.erase(cue.Content.begin() + oldIndex);
-    if (position > oldIndex)
-        --position;
-    for (CVerse& slide : cue.Slides)
-        if (slide.SlideType == old.SlideType && slide.Number == old.Number) {
-            slide.SlideType = renamed.SlideType;
-            slide.Number = renamed.Number;
-        }
-    position = std::clamp(position, 0, static_cast<int>(cue.Content.size()));
-    CVerse10WithText stanza = renamed;
-    stanza.Text = old.Text;
-    cue.Content.insert(cue.Content.begin() + position, stanza);
-}
-
-void DuplicateStanza(CLyricItem& cue, const CVerse10WithText& copy, int chosen, int position)
-{
-    position = std::clamp(position, 0, static_cast<int>(cue.Content.size()));
-    cue.Content.insert(cue.Content.begin() + position, copy);
-    // The stanza list moved under the chosen entry when the copy went before it.
-    if (chosen >= position)
-        ++chosen;
-    InsertStanza(cue, chosen, position, true, false);
-}
-
 bool DeleteCurrentGroupStanza(CLyricItem& cue)
 {
     const int stanza = CurrentGroupStanza(cue);

@@ -45,10 +45,6 @@ void AddAllStanzas(CLyricItem& cue);
 bool AddStanzaToPlayOrder(CLyricItem& cue, int index);
 // A title (or blank) page after the last page.
 void AddTitleOrBlankPage(CLyricItem& cue, bool title);
-// After the rename or duplicate dialog: the old stanza `oldIndex`, the stanza the dialog
-// made and its place in the list.
-void RenameStanza(CLyricItem& cue, int oldIndex, const CVerse10WithText& renamed, int position);
-void DuplicateStanza(CLyricItem& cue, const CVerse10WithText& copy, int chosen, int position);
 // "Delete Stanza...": the current group's stanza out of the list and the play order.
 bool DeleteCurrentGroupStanza(CLyricItem& cue);
 

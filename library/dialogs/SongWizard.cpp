@@ -592,6 +592,12 @@ bool CSongWizardSetPlayOrder::OnSetActive()
     return true;
 }
 
+void CSongWizardSetPlayOrder::ShowExistingPlayOrder()
+{
+    m_prepared = true;
+    OnSetActive();
+}
+
 wxListBox* CSongWizardSetPlayOrder::GetContentsListBox() const
 {
     return m_contents;

@@ -186,6 +186,8 @@ public:
     void ClearAll();
     void MoveSlides(int from, int to, bool copy);
     void UpdateButtons();
+    // Shows a song whose play order exists already: no play order is made afresh.
+    void ShowExistingPlayOrder();
 
     CContentListBox* GetContentsList() const { return m_contents; }
     CPlayOrderTreeCtrl* GetTree() const { return m_tree; }

@@ -280,6 +280,15 @@ private:
         int record = -1;
         bool playable = false;
     } m_playCheck;
+
+public:
+    // Rows of a Planning Center Online plan: the link dialog for a row's song, and a
+    // library song's link cleared; after either the plan is loaded again, the row kept.
+    void LinkPlanSong(int row);
+    void UnlinkPlanSong();
+
+private:
+    void ReloadPlanSelectingRow(int row);
 };
 
 // Every live finder page, so that code which changes the song library can make them all

@@ -128,6 +128,7 @@ bool CPageSongFinder::IsCommandEnabled(int command)
     case kFinderCmdRestoreLibrary: return static_cast<bool>(hooks.restoreLibrary);
     case kFinderCmdSongDeckUpdates: return static_cast<bool>(hooks.songDeckUpdates);
     case kFinderCmdSongSettings: return static_cast<bool>(hooks.songSettings);
+    case kFinderCmdUnlinkPco: return m_sourceKind == FinderPlanningCenter && selected == 1;
     default: return false;
     }
 }
@@ -258,6 +259,7 @@ void CPageSongFinder::RunCommand(int command)
     case kFinderCmdRestoreLibrary: hooks.restoreLibrary(); break;
     case kFinderCmdPrintSongs: PrintSongs(); break;
     case kFinderCmdSongSettings: hooks.songSettings(); break;
+    case kFinderCmdUnlinkPco: UnlinkPlanSong(); break;
     default: break;
     }
 }
@@ -449,9 +451,8 @@ void CPageSongFinder::ActivateSelectedRow()
             ShowNotAvailableYet("Adding a SongSelect song to the song library");
         return;
     }
-    // Linking a plan's song comes with the Planning Center services.
     if (m_sourceKind == FinderPlanningCenter && entry->Record <= 0)
-        return;
+        return LinkPlanSong(m_list->GetFirstSelected());
     PostToHost(FinderRowChosen, m_list->GetRowsVersion(), entry);
     if (m_mode == FinderDeck && entry->Record >= 0)
         PlaySelectedSong();

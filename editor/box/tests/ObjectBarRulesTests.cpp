@@ -3,6 +3,7 @@
 // verses and group removal, and the box's caption and cue-type icon.
 #include "editor/box/CueBoxViewRules.h"
 #include "editor/box/ObjectBarRules.h"
+#include "library/LyricStanzaEditing.h"
 
 #include "model/BibleItem.h"
 #include "model/KeyItem.h"

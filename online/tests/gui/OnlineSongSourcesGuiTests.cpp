@@ -13,10 +13,12 @@
 #include "online/tests/FakeOnlineService.h"
 #include "online/gui/ListSong.h"
 #include "online/gui/OnlineSongSources.h"
+#include "online/gui/PCOLinkSongDlg.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
 #include "platform/Profile.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/ModalAnswer.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -136,18 +138,25 @@ TEST_F(OnlineSourcesTest, SongSelectPagesWithMore)
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
 }
 
-TEST_F(OnlineSourcesTest, PlanningCenterPlansAndRows)
+// The organisation's one plan: a linked song, a plain item and a song the library lacks.
+void AnswerEasterPlan(FakeOnlineService& service)
 {
-    SetUpService("PlanningCenter", "_1");
     service.Answer("/organization.xml",
                    {200, "<organization><service-types><service-type><id>3</id><name>Main</name></service-type>"
                          "</service-types></organization>"});
     service.Answer("/service_types/3/plans.xml",
                    {200, "<plans><plan><plan-title>Easter</plan-title><dates>April 9</dates><id>0042</id></plan></plans>"});
     service.Answer("/plans/42.xml", {200, "<plan><items><item><song-id>5307</song-id></item><item><title>Welcome</title>"
-                                          "</item><item><song-id>9</song-id></item></items></plan>"});
+                                          "</item><item><song-id>9</song-id><arrangement-id>77</arrangement-id></item>"
+                                          "</items></plan>"});
     service.Answer("/songs/5307.xml", {200, "<song><title>Linked Song</title></song>"});
-    service.Answer("/songs/9.xml", {200, "<song><title>Free</title><author>B</author></song>"});
+    service.Answer("/songs/9.xml", {200, "<song><title>Free</title><author>B</author><ccli-id>1000</ccli-id></song>"});
+}
+
+TEST_F(OnlineSourcesTest, PlanningCenterPlansAndRows)
+{
+    SetUpService("PlanningCenter", "_1");
+    AnswerEasterPlan(service);
     OpenPane();
     finder->SetSourceKind(FinderPlanningCenter, true);
     ASSERT_EQ(finder->GetSourceKind(), FinderPlanningCenter);
@@ -162,6 +171,71 @@ TEST_F(OnlineSourcesTest, PlanningCenterPlansAndRows)
     EXPECT_EQ(list->GetEntry(0)->Record, linkedRecord);
     EXPECT_EQ(list->GetEntry(1)->Image, ImagePlanItem);
     EXPECT_EQ(list->GetEntry(2)->Authors, "B");
+}
+
+TEST_F(OnlineSourcesTest, UnlinkSongReloadsThePlanWithTheRowSelected)
+{
+    SetUpService("PlanningCenter", "_1");
+    AnswerEasterPlan(service);
+    OpenPane();
+    finder->SetSourceKind(FinderPlanningCenter, true);
+    CListSong* list = finder->GetList();
+    ASSERT_TRUE(PumpUntil([&] { return list->GetRowCount() == 3; }));
+    list->SelectRow(0);
+    ASSERT_TRUE(finder->IsCommandEnabled(kFinderCmdUnlinkPco));
+    finder->RunCommand(kFinderCmdUnlinkPco);
+    EXPECT_EQ(GetSongPCOSongId(linkedRecord), "");
+    ASSERT_EQ(list->GetRowCount(), 3);
+    EXPECT_EQ(list->GetEntry(0)->SongID, "PCO-5307");
+    EXPECT_LE(list->GetEntry(0)->Record, 0);
+    EXPECT_EQ(list->GetFirstSelected(), 0);
+    EXPECT_EQ(list->GetSelectedRowCount(), 1);
+}
+
+TEST_F(OnlineSourcesTest, LinkingAPlanSongReloadsThePlanWithTheSongInTheLibrary)
+{
+    SetUpService("PlanningCenter", "_1");
+    AnswerEasterPlan(service);
+    service.Answer("/arrangements/77.xml", {200, "<arrangement><chord-chart>G D\nFree words\n</chord-chart></arrangement>"});
+    OpenPane();
+    finder->SetSourceKind(FinderPlanningCenter, true);
+    CListSong* list = finder->GetList();
+    ASSERT_TRUE(PumpUntil([&] { return list->GetRowCount() == 3; }));
+    EXPECT_LE(list->GetEntry(2)->Record, 0);
+    CLyricItem song;
+    song.SongTitle = "Free Indeed";
+    song.SetTitle(song.SongTitle);
+    song.SongID = "U-1";
+    CVerse10WithText stanza(1, SlideVerse);
+    stanza.Text = "Free words";
+    song.Content.push_back(stanza);
+    CVerse slide(SlideVerse);
+    slide.Number = 1;
+    slide.Text = stanza.Text;
+    song.Slides.Add(slide);
+    ASSERT_TRUE(SaveSongToLibrary(song, true));
+    const int freeRecord = FindSongRecord("Free Indeed", "U-1");
+
+    wxString lyrics, ccli;
+    CModalAnswer answer([&](wxDialog* opened) {
+        auto* link = static_cast<CPCOLinkSongDlg*>(opened);
+        lyrics = link->lyrics;
+        ccli = link->ccliNumber;
+        CListSong* library = link->GetFinder()->GetList();
+        link->GetFinder()->Search(wxString(), wxString(), false);
+        const int row = library->FindRow("Free Indeed", "U-1");
+        library->SelectRow(row);
+        link->LoadSelectedSong();
+        link->OnLink();
+    });
+    finder->LinkPlanSong(2);
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(lyrics, "Free\nB\n\nFree words\n");
+    EXPECT_EQ(ccli, "1000");
+    EXPECT_EQ(GetSongPCOSongId(freeRecord), "9");
+    ASSERT_EQ(list->GetRowCount(), 3);
+    EXPECT_EQ(list->GetEntry(2)->Record, freeRecord);
+    EXPECT_EQ(list->GetFirstSelected(), 2);
 }
 
 TEST_F(OnlineSourcesTest, ServiceThatIsNotSetUpSendsNothing)

@@ -4,6 +4,7 @@
 #include "controls/gui/OtherListControls.h"
 #include "controls/gui/PlayOrderTreeCtrl.h"
 #include "controls/gui/SmallControls.h"
+#include "impex/slides/gui/PCOImport.h"
 #include "impex/slides/gui/SlideImportWizard.h"
 #include "impex/slides/tests/SlideFixture.h"
 #include "impex/tests/ImpexTestSupport.h"
@@ -304,6 +305,54 @@ TEST_F(SlideWizardTest, ProgressWithATotalOfZeroShowsZeroPercent)
     EXPECT_EQ(progress.GetPercentText(), "0");
     EXPECT_EQ(dynamic_cast<wxStaticText*>(progress.FindWindow(CSlideImportStatusBar::IDC_PERCENT_SIGN))->GetLabel(),
               "%");
+}
+
+TEST_F(SlideWizardTest, AddSongStartsFromTheGivenSongAndHandsBackWhatWasSaved)
+{
+    auto given = [] {
+        auto song = std::make_unique<CLyricItem>();
+        song->SongTitle = "Free";
+        song->SongID = "PCO-9";
+        song->Author = "B";
+        song->CCLI = "1000";
+        return song;
+    };
+    wxString caption, fields;
+    GetSlideImportRunners().run = [&](SlideImport& wizard) {
+        caption = wizard.GetTitle();
+        CSlideTextDialog* data = wizard.GetTextPage();
+        fields = data->Fields().Title + "|" + data->Fields().SongId + "|" + data->Fields().Author + "|" +
+                 data->Fields().Ccli + "|" + data->GetTextEdit()->GetValue();
+        if (!data->OnNext())
+            return int(wxID_CANCEL);
+        SlideLyricDialog* page = wizard.GetLyricPage();
+        Select(page->GetTextEdit(), "Free words");
+        page->TagStanza(0);
+        page->GetContents()->SetSelection(0);
+        wxCommandEvent drop(EVT_CONTENT_DROPPED);
+        drop.SetInt(0);
+        page->GetTree()->SetDropPosition(-1);
+        page->ProcessWindowEvent(drop);
+        return page->OnImport() ? wizard.GetReturnCode() : int(wxID_CANCEL);
+    };
+    wxString title, songId;
+    EXPECT_TRUE(RunPCOImport(nullptr, "Free\r\nB\r\n\r\nFree words", given(), title, songId));
+    EXPECT_EQ(caption, "Add Song");
+    EXPECT_EQ(fields, "Free|PCO-9|B|1000|Free\r\nB\r\n\r\nFree words");
+    EXPECT_EQ(title, "Free");
+    EXPECT_EQ(songId, "PCO-9");
+    EXPECT_GE(FindSongRecordInLibrary("Free", "PCO-9"), 0);
+    EXPECT_FALSE(TheSlideImportState().CurrentSong);
+    EXPECT_FALSE(TheSlideImportState().SongMode);
+
+    // Cancelled: nothing comes back and the import state is left clean.
+    GetSlideImportRunners().run = [](SlideImport&) { return int(wxID_CANCEL); };
+    title.clear();
+    EXPECT_FALSE(RunPCOImport(nullptr, "x", given(), title, songId));
+    EXPECT_TRUE(title.empty());
+    EXPECT_FALSE(TheSlideImportState().CurrentSong);
+    EXPECT_TRUE(TheSlideImportState().LyricText.empty());
+    GetSlideImportRunners().run = nullptr;
 }
 
 } // namespace

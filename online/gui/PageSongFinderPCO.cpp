@@ -1,0 +1,49 @@
+// The finder page's commands on the rows of a Planning Center Online plan.
+#include "online/gui/PageSongFinder.h"
+
+#include "online/PCOLinkSong.h"
+#include "online/PlanningCenter.h"
+#include "online/gui/OnlineSongSources.h"
+#include "online/gui/PCOLinkSongDlg.h"
+
+#include <wx/utils.h>
+
+void CPageSongFinder::LinkPlanSong(int row)
+{
+    const CSongListEntry* entry = m_list->GetEntry(row);
+    if (!entry)
+        return;
+    CPCOLinkSongDlg dialog(this);
+    dialog.title = entry->Title;
+    dialog.pcoSongId = entry->SongID;
+    dialog.author = entry->Authors;
+    dialog.copyright = entry->Copyright;
+    dialog.ccliNumber = entry->CCLINumber;
+    dialog.lyrics = PlanSongLinkLyrics(entry->Title, entry->Authors, entry->Copyright,
+                                       GetPlanningCenterChordChart(entry->ArrangementID));
+    if (dialog.DoModal() == IDC_PCO_LINK)
+        ReloadPlanSelectingRow(row);
+}
+
+void CPageSongFinder::UnlinkPlanSong()
+{
+    wxBusyCursor wait;
+    const int row = m_list->GetFirstSelected();
+    const CSongListEntry* entry = m_list->GetEntry(row);
+    if (!entry)
+        return;
+    SetSongPCOSongId(entry->Record, wxString());
+    ReloadPlanSelectingRow(row);
+}
+
+void CPageSongFinder::ReloadPlanSelectingRow(int row)
+{
+    const CSongSourceEntry* source = GetSelectedSource();
+    const wxString planId = source ? source->Id : wxString();
+    m_list->Freeze();
+    m_list->DeleteAllRows();
+    FillFromPlan(*m_list, planId);
+    if (row >= 0 && row < m_list->GetRowCount())
+        m_list->SelectRow(row, true);
+    m_list->Thaw();
+}
