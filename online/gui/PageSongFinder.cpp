@@ -521,7 +521,8 @@ void CPageSongFinder::Search(const wxString& title, const wxString& songId, bool
     }
     if (wxComboBox* combo = GetSourceCombo(); combo && m_mode == FinderDeck)
         m_source.SetTooltip(wxString());
-    if (songId.empty() && !m_synchoraFind && (source->Kind == SourceSynchoraPlaylist || source->Kind == SourceSynchoraCurrent))
+    if (songId.empty() && !m_synchoraFind &&
+        (source->Kind == SourceSynchoraPlaylist || source->Kind == SourceSynchoraCurrent))
         return;
     if (groupsOnly && source->Kind != SourceSongGroup)
         return;

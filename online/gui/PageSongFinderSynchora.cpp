@@ -189,9 +189,8 @@ void CPageSongFinder::InsertAllInScript()
     wxBusyCursor wait;
     auto command = std::make_unique<CCueCommand>(CCueCommand::Inserted);
     // A row whose stored cue does not load is left out without a word.
-    AppendRowCues(
-        GetRows(false), FinderSynchora, *command, [](CLyricItem& song, int record) { return LoadFinderSong(song, record); },
-        nullptr);
+    const auto load = [](CLyricItem& song, int record) { return LoadFinderSong(song, record); };
+    AppendRowCues(GetRows(false), FinderSynchora, *command, load, nullptr);
     CReportView* view = CReportView::GetScriptView();
     if (command->GetSize() > 0 && view)
         view->Editing().ExecuteCommand(std::move(command));

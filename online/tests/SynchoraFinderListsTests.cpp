@@ -27,7 +27,8 @@ TEST_F(RememberedPlaylistsTest, ValuesSplitAtTheirFirstTabAndReadingStopsAtTheCo
 
     CProfileFile profile(dir + "/settings.ini");
     for (int i = 0; i < 4; ++i)
-        profile.WriteProfileString("Synchora", wxString::Format("PlaylistEntry%d", i), wxString::Format("P%d\t%d", i, i));
+        profile.WriteProfileString("Synchora", wxString::Format("PlaylistEntry%d", i),
+                                   wxString::Format("P%d\t%d", i, i));
     profile.WriteProfileString("Synchora", "PlaylistEntry5", "after the gap\t9");
     EXPECT_EQ(ReadRememberedPlaylists(profile, 10).size(), 4u);
     EXPECT_EQ(ReadRememberedPlaylists(profile, 2), (std::vector<RememberedPlaylist>{{"P0", "0"}, {"P1", "1"}}));

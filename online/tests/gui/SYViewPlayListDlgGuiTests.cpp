@@ -13,7 +13,8 @@
 
 namespace {
 
-std::string Playlist(const std::string& id, const std::string& title, const std::string& modified = "2024-05-01T10:20:30")
+std::string Playlist(const std::string& id, const std::string& title,
+                     const std::string& modified = "2024-05-01T10:20:30")
 {
     return "<Playlist><PlaylistID>" + id + "</PlaylistID><PlaylistTitle>" + title +
            "</PlaylistTitle><ProfileID>P</ProfileID><Notes/><ModifiedDate>" + modified + "</ModifiedDate></Playlist>";
@@ -29,8 +30,8 @@ protected:
         ASSERT_TRUE(service.Start());
         savedHooks = GetSynchoraHooks();
         GetSynchoraHooks().serverUrl = [this] { return wxString(service.Host()); };
-        const std::string state = "<StateSync><ProfileID>P</ProfileID><Message/><CurrentOrderIndex>0</CurrentOrderIndex>"
-                                  "<Stations></Stations></StateSync>";
+        const std::string state = "<StateSync><ProfileID>P</ProfileID><Message/>"
+                                  "<CurrentOrderIndex>0</CurrentOrderIndex><Stations></Stations></StateSync>";
         CSynchoraBuffer buffer(static_cast<uint32_t>(state.size()), state.data());
         GetSynchoraEngine().OnServiceMessage(kSynchoraStateKind, &buffer);
     }
@@ -104,16 +105,16 @@ TEST_F(ViewPlaylistTest, PlaylistsStandNewestIdFirstWithTheFirstSelected)
 
 TEST_F(ViewPlaylistTest, WithoutSavedPlaylistsTheUpcomingOnesAreShown)
 {
-    const std::pair<FakeReply, bool> firsts[] = {{FakeReply(200, "<NewDataSet/>"), true},
-                                                 {FakeReply(404, "missing"), true}};
-    for (const auto& [first, answered] : firsts) {
+    // An answer without playlists, and one that does not load.
+    const FakeReply firsts[] = {FakeReply(200, "<NewDataSet/>"), FakeReply(404, "missing")};
+    for (const FakeReply& first : firsts) {
         service.ClearRequests();
         service.Answer(kSaved, first);
         service.Answer(kUpcoming, FakeReply(200, "<NewDataSet>" + Playlist("5", "Next week") + "</NewDataSet>"));
         Open();
         EXPECT_TRUE(Requested(kUpcoming));
         EXPECT_EQ(Column(1), std::vector<wxString>{"Next week"});
-        EXPECT_EQ(answered, dialog->GetOkButton()->IsEnabled());
+        EXPECT_TRUE(dialog->GetOkButton()->IsEnabled());
     }
 
     // Nothing anywhere: no rows and OK stays off.

@@ -76,7 +76,8 @@ protected:
     {
         int i = 0;
         for (const std::string& value : values)
-            profile->WriteProfileString("Synchora", wxString::Format("PlaylistEntry%d", i++), wxString::FromUTF8(value));
+            profile->WriteProfileString("Synchora", wxString::Format("PlaylistEntry%d", i++),
+                                        wxString::FromUTF8(value));
         profile->WriteProfileString("Synchora", wxString::Format("PlaylistEntry%d", i), wxString());
     }
     void OpenInSynchora()
