@@ -130,6 +130,8 @@ struct SynchoraHooks {
     std::function<void(const wxString&)> setServerUrl;
     std::function<wxString()> accountId;
     std::function<bool()> flashOnMessage;
+    // How many opened playlists the song finder remembers ("RecentListMaxLength").
+    std::function<int()> recentPlaylists;
 };
 SynchoraHooks& GetSynchoraHooks();
 

@@ -6,6 +6,7 @@
 #include "app/gui/BibleLibraryPage.h"
 #include "app/gui/SettingsDlg.h"
 #include "app/gui/SettingsStrings.h"
+#include "app/gui/WiringSynchora.h"
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "base/Globals.h"
@@ -21,6 +22,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
+#include <wx/artprov.h>
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -219,6 +222,13 @@ void CPageSettingsText::BuildControls()
                wxSizerFlags().Border(wxTOP, gap * 2));
     right->Add(m_libraryOptions, wxSizerFlags().Expand().Border(wxTOP, gap));
     right->Add(services, wxSizerFlags().Expand().Border(wxTOP, gap * 2));
+    // The sync settings' own picture button; like the sync service's button it leaves
+    // Apply as it is.
+    auto* syncSettings = new wxBitmapButton(this, SettingsControlId(IDC_SONGS_SYNC_SETTINGS),
+                                            wxArtProvider::GetBitmapBundle(wxART_EXECUTABLE_FILE, wxART_BUTTON));
+    syncSettings->SetToolTip(LoadResString(IDS_OPEN_SYNC_SETTINGS_TIP));
+    syncSettings->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSyncServiceSettings(); });
+    right->Add(syncSettings, wxSizerFlags().Border(wxTOP, gap));
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(left, wxSizerFlags(1).Expand().Border(wxALL, gap));
@@ -507,27 +517,17 @@ void CPageSettingsText::OnBackupFolderLeave(wxFocusEvent& event)
 
 void CPageSettingsText::OnSyncServiceSettings()
 {
+    // The sync settings take effect at once, in the live options the service reads as in
+    // the page's copy.
+    CAppOptions& live = GetAppOptions();
+    if (!ShowSynchoraSettingsDialog(this, live, true))
+        return;
     CAppOptions& o = *m_options;
-    const SynchoraSettings before{o.AllowConnect, o.RecentListMaxLength, o.FlashWindowWhenMessageRecive, o.AccountID,
-                                  o.ServerURL};
-    CSynchoraSettingsDlg dialog(this);
-    dialog.SetSettings(before);
-    if (dialog.ShowModal() != wxID_OK)
-        return;
-    SynchoraSettings after;
-    if (!dialog.GetSettings(after))
-        return;
-    // The sync settings take effect at once, in the page's copy as in the live options the
-    // service reads.
-    for (CAppOptions* options : {&o, &GetAppOptions()}) {
-        options->AllowConnect = after.enabled;
-        options->RecentListMaxLength = after.recentPlaylists;
-        options->FlashWindowWhenMessageRecive = after.flashWindow;
-        options->AccountID = after.accountId;
-        options->ServerURL = after.server;
-    }
-    if (SynchoraServiceNeedsRestart(before, after))
-        RestartSynchoraService(MainWindowSongDeck());
+    o.AllowConnect = live.AllowConnect;
+    o.RecentListMaxLength = live.RecentListMaxLength;
+    o.FlashWindowWhenMessageRecive = live.FlashWindowWhenMessageRecive;
+    o.AccountID = live.AccountID;
+    o.ServerURL = live.ServerURL;
 }
 
 void CPageSettingsText::OnSynchronize(wxCommandEvent& event)

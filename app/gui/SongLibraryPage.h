@@ -39,6 +39,7 @@ enum : int {
     IDC_SONGS_SYNC_INFO = 60055,
     IDC_SONGS_BACKUP_INFO = 60056,
     IDC_SONGS_SEARCH_INFO = 60059,
+    IDC_SONGS_SYNC_SETTINGS = 2116,
 };
 
 // The rows of the search-fields list (SearchFields 0-6; the eighth field is not shown).

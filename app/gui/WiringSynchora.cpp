@@ -56,6 +56,27 @@ void OnStateAccepted(const wxString& message, int currentOrderIndex)
 
 }   // namespace
 
+bool ShowSynchoraSettingsDialog(wxWindow* parent, CAppOptions& o, bool refreshDeck)
+{
+    const SynchoraSettings before{o.AllowConnect, o.RecentListMaxLength, o.FlashWindowWhenMessageRecive, o.AccountID,
+                                  o.ServerURL};
+    CSynchoraSettingsDlg dialog(parent);
+    dialog.SetSettings(before);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    SynchoraSettings after;
+    if (!dialog.GetSettings(after))
+        return false;
+    o.AllowConnect = after.enabled;
+    o.RecentListMaxLength = after.recentPlaylists;
+    o.FlashWindowWhenMessageRecive = after.flashWindow;
+    o.AccountID = after.accountId;
+    o.ServerURL = after.server;
+    if (refreshDeck && SynchoraServiceNeedsRestart(before, after))
+        RestartSynchoraService(MainWindowSongDeck());
+    return true;
+}
+
 void InstallSynchoraConnections()
 {
     SynchoraHooks& hooks = GetSynchoraHooks();
@@ -64,6 +85,10 @@ void InstallSynchoraConnections()
     hooks.setServerUrl = [](const wxString& server) { GetAppOptions().ServerURL = server; };
     hooks.accountId = [] { return GetAppOptions().AccountID; };
     hooks.flashOnMessage = [] { return GetAppOptions().FlashWindowWhenMessageRecive != 0; };
+    hooks.recentPlaylists = [] { return GetAppOptions().RecentListMaxLength; };
+    GetSongFinderHooks().synchoraSettings = [](wxWindow* parent) {
+        ShowSynchoraSettingsDialog(parent, GetAppOptions(), true);
+    };
 
     TextMessageHooks& text = GetTextMessageHooks();
     text.send = [](int kind, const std::string& payload) {

@@ -4,7 +4,9 @@
 // message box pane (5021) sending through the engine.
 #pragma once
 
+class CAppOptions;
 class CMainFrame;
+class wxWindow;
 
 // Installs the hooks and the message box pane's class. Call once at start-up, before the
 // main window is made.
@@ -12,3 +14,7 @@ void InstallSynchoraConnections();
 // Binds the sync data and the watchdog timer to the main window (start-up, after the
 // window was made); the receive thread ends and the timer stops when it goes.
 void AttachSynchoraToFrame(CMainFrame* frame);
+// The sync settings dialog on the options' sync fields; after OK they hold the result and,
+// with refreshDeck, the sync service restarts or stops when that is needed. False on
+// Cancel.
+bool ShowSynchoraSettingsDialog(wxWindow* parent, CAppOptions& options, bool refreshDeck);

@@ -345,18 +345,6 @@ void CPageSongFinder::AddSource(const wxString& text, int kind, const wxString& 
     m_source.SetItemData(index, m_sourceRecords.back().get());
 }
 
-void CPageSongFinder::ClearSynchoraPlaylists()
-{
-    for (int i = m_source.GetCount() - 1; i >= 0; --i) {
-        const auto* entry = static_cast<const CSongSourceEntry*>(m_source.GetItemData(i));
-        if (!entry || entry->Kind != SourceSynchoraPlaylist)
-            continue;
-        m_source.SetItemData(i, nullptr);
-        m_source.DeleteString(i);
-        std::erase_if(m_sourceRecords, [entry](const auto& record) { return record.get() == entry; });
-    }
-}
-
 const CSongSourceEntry* CPageSongFinder::GetSelectedSource() const
 {
     return static_cast<const CSongSourceEntry*>(m_source.GetItemData(m_source.GetCurSel()));
@@ -388,6 +376,8 @@ void CPageSongFinder::FillSourceList(int kind, int selection, bool selectFirstRo
         // The list puts the organisation's plans in place of this line.
         AddSource(wxString(), SourcePlanningCenterRoot, wxString());
     }
+    if (kind == FinderSynchora)
+        FillSynchoraSourceList();
     const int count = m_source.GetCount();
     m_source.SetCurSel(count == 0 ? -1 : selection >= 0 && selection < count ? selection : 0);
     Search(selectFirstRow ? wxString("\n") : wxString(), wxString(), false);
@@ -456,7 +446,8 @@ void CPageSongFinder::SetSourceKind(int kind, bool refill)
     // The sources whose services are not in the program leave the page on Standard.
     const ListSongSourceFills& fills = GetListSongSourceFills();
     const bool online = (kind == FinderSongSelect && fills.songSelect) || (kind == FinderPlanningCenter && fills.planningCenter);
-    if (kind != FinderStandard && !online) {
+    const bool synchora = kind == FinderSynchora && fills.synchora;
+    if (kind != FinderStandard && !online && !synchora) {
         const wxString name = kind == FinderSongSelect ? "SongSelect"
                               : kind == FinderTeamlyre ? "Teamlyre"
                               : kind == FinderSynchora ? "Synchora"
@@ -466,6 +457,8 @@ void CPageSongFinder::SetSourceKind(int kind, bool refill)
     }
     if (kind == FinderStandard)
         m_list->SearchText.clear();
+    if (m_sourceKind == FinderSynchora)
+        SaveSynchoraPlaylists();
     m_sourceKind = kind;
     m_list->SetAuthorColumn(online);
     if (m_moreButton && m_moreButton->IsShown()) {
@@ -506,6 +499,8 @@ void CPageSongFinder::OnSourceKindCommand(int command)
 
 void CPageSongFinder::OnSourceTool()
 {
+    if (m_sourceKind == FinderSynchora)
+        return ShowSynchoraMenu();
     if (m_sourceKind != FinderStandard)
         return;
     if (const auto& manager = GetSongFinderHooks().songGroupManager)
@@ -526,7 +521,8 @@ void CPageSongFinder::Search(const wxString& title, const wxString& songId, bool
     }
     if (wxComboBox* combo = GetSourceCombo(); combo && m_mode == FinderDeck)
         m_source.SetTooltip(wxString());
-    if (songId.empty() && (source->Kind == SourceSynchoraPlaylist || source->Kind == SourceSynchoraCurrent))
+    if (songId.empty() && !m_synchoraFind &&
+        (source->Kind == SourceSynchoraPlaylist || source->Kind == SourceSynchoraCurrent))
         return;
     if (groupsOnly && source->Kind != SourceSongGroup)
         return;
@@ -565,7 +561,9 @@ void CPageSongFinder::FindNow()
     m_history.AddEntry(m_searchBox->GetValue());
     if (wxComboBox* combo = GetSourceCombo())
         combo->Disable();
+    m_synchoraFind = true;
     Search(wxString(), wxString(), false);
+    m_synchoraFind = false;
     if (wxComboBox* combo = GetSourceCombo())
         combo->Enable();
     if (LinkSearch)

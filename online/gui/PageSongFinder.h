@@ -93,6 +93,8 @@ struct SongFinderHooks {
     std::function<std::unique_ptr<MissingMediaState>(wxWindow* parent, int count)> askFindMissingSongMedia;
     // The "don't show again" option of adding a downloaded song (section "Options").
     std::function<int*()> warnDownloadFlag;
+    // The sync settings dialog on the application's settings, applied to the song deck.
+    std::function<void(wxWindow* parent)> synchoraSettings;
 };
 SongFinderHooks& GetSongFinderHooks();
 
@@ -127,7 +129,7 @@ public:
     // IListSongHost
     int GetListSourceKind() const override { return m_sourceKind; }
     bool IsInDialog() const override { return m_mode == FinderCompact; }
-    bool IsCurrentPlaylistSource() const override { return false; }
+    bool IsCurrentPlaylistSource() const override;
     void ShowPlanningCenterLines(const std::vector<PlanningCenterSourceLine>& lines) override;
     // CTemplateDlgHolder
     void OnTemplatesRefreshed(CChildTemplateDialog* gallery) override;
@@ -289,6 +291,36 @@ public:
 
 private:
     void ReloadPlanSelectingRow(int row);
+
+    // ---------------------------------------------------------------- Synchora playlists
+    // (PageSongFinderSynchora.cpp)
+public:
+    // The Synchora kind's entries: "SY: Current Playlist" (deck page only), then the
+    // remembered playlists.
+    void FillSynchoraSourceList();
+    // Writes the remembered playlists (the entries after "SY: Current Playlist").
+    void SaveSynchoraPlaylists();
+    // Searches again when the page shows the station's current playlist.
+    void RefreshIfCurrentPlaylist();
+    // Sync data that reached the song deck: the list takes what concerns the shown entry.
+    void OnSynchoraData(const wxCommandEvent& event);
+    // The playlist chosen in the chooser becomes the shown source.
+    void ShowChosenPlaylist(const wxString& id, const wxString& title);
+    // The rows of the shown playlist as cues at the end of the script.
+    void InsertAllInScript();
+    // The Synchora menu of the source bar's tool button.
+    std::unique_ptr<wxMenu> BuildSynchoraMenu();
+    bool IsSynchoraCommand(int command) const;
+    bool IsSynchoraCommandEnabled(int command);
+    void RunSynchoraCommand(int command);
+
+private:
+    void ShowSynchoraMenu();
+    void ViewSynchoraPlaylist();
+    void LinkSynchoraSong();
+    bool IsSynchoraPlaylistSource() const;
+    // Set while FindNow searches, so a sync playlist is fetched again.
+    bool m_synchoraFind = false;
 };
 
 // Every live finder page, so that code which changes the song library can make them all

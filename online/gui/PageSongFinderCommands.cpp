@@ -6,6 +6,7 @@
 #include "firing/FiringHost.h"
 #include "frame/EditingCommands.h"
 #include "frame/gui/ReportView.h"
+#include "online/SynchoraFinderLists.h"
 #include "frame/gui/WarningDlg.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
@@ -52,7 +53,7 @@ CDbSession& Library()
 int ItemId(int command)
 {
     const int mapped = MapCommandId(command);
-    return mapped <= 32766 ? mapped : wxID_ANY;
+    return mapped <= 32766 ? mapped : SynchoraMenuItemId(command);
 }
 
 } // namespace
@@ -85,6 +86,8 @@ std::vector<int> CPageSongFinder::GetSelectedRecords() const
 
 bool CPageSongFinder::IsCommandEnabled(int command)
 {
+    if (IsSynchoraCommand(command))
+        return IsSynchoraCommandEnabled(command);
     const SongFinderHooks& hooks = GetSongFinderHooks();
     const int selected = m_list->GetSelectedRowCount();
     const CSongListEntry* first = m_list->GetFirstSelectedEntry();
@@ -234,6 +237,8 @@ void CPageSongFinder::RunCommand(int command)
 {
     if (!IsCommandEnabled(command))
         return;
+    if (IsSynchoraCommand(command))
+        return RunSynchoraCommand(command);
     const SongFinderHooks& hooks = GetSongFinderHooks();
     switch (command) {
     case kFinderCmdPlay: PlaySelectedSong(); break;

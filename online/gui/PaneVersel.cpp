@@ -88,9 +88,8 @@ CPaneVersel::CPaneVersel(wxWindow* parent, wxWindowID id)
         } else if (e.GetInt() == kSynchoraClearMessagesKind) {
             if (CTextMessageControl* pane = CTextMessageControl::Current())
                 pane->ClearLog();
-        } else if (m_finder && m_finder->GetList()) {
-            if (const auto& data = GetListSongSourceFills().synchoraData)
-                data(*m_finder->GetList(), e);
+        } else if (m_finder) {
+            m_finder->OnSynchoraData(e);
         }
     });
     Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
