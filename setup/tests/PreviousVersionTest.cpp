@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -130,6 +137,43 @@ TEST_F(CopyFixture, ARaisedCancelCopiesNothingAndLeavesNoPartialFile)
     cancel.Raise();
     CopyFilesMatching(W(source), "*.dic", W(target), &cancel, CopyOverwrite::No, 0);
     EXPECT_TRUE(!fs::exists(target) || fs::is_empty(target));
+}
+
+TEST_F(CopyFixture, ACancelDuringACopyStopsItAndCopiesNoLaterFile)
+{
+    // The first file is a pipe, so the copy is held in progress until this test lets it go.
+    fs::create_directories(source);
+    const fs::path pipe = source / "a.dic";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Write(source / "b.dic", "b");
+    CCancelSignal cancel;
+    const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::atomic<bool> copyEnded{false};
+    std::thread writer([&] {
+        int fd = -1;
+        // Opened once the copy reads it (a copy that never does leaves the test unblocked).
+        while ((fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && !copyEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (fd < 0)
+            return;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const std::string piece(64 * 1024, 'a');
+        [[maybe_unused]] ssize_t written = write(fd, piece.data(), piece.size());
+        // The copy has begun once its partial file is there.
+        for (int i = 0; i < 2000 && !fs::exists(target / "a.dic.part"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cancel.Raise();
+        written = write(fd, piece.data(), piece.size());
+        close(fd);
+    });
+    CopyFilesMatching(W(source), "*.dic", W(target), &cancel, CopyOverwrite::No, 0);
+    copyEnded = true;
+    writer.join();
+    std::signal(SIGPIPE, oldPipeHandler);
+    EXPECT_TRUE(cancel.IsRaised());
+    EXPECT_FALSE(fs::exists(target / "a.dic"));
+    EXPECT_FALSE(fs::exists(target / "a.dic.part"));
+    EXPECT_FALSE(fs::exists(target / "b.dic"));
 }
 
 TEST_F(CopyFixture, FindFileRecursiveTriesAFoldersOwnEntryBeforeItsSubfolders)
