@@ -215,6 +215,8 @@ TEST_F(CopyFeatureFixture, DictionariesGoToTheNewDataFoldersPluginFolderAndBible
 {
     Write(root / "MyCanta3/Plugins/Dictionaries/Church.dic", "Hosanna\n");
     Write(root / "MyCanta3/Plugins/Dictionaries/Main.lex", "lex");
+    Write(root / "MyCanta3/Plugins/Dictionaries/Names.dic", "old words\n");
+    Write(root / "MyCanta4/V4/Plugins/Dictionaries/Names.dic", "words of the new version\n");
     Write(root / "Bibles3/KJV.mdb", "kjv");
     Write(oldFile, "[Options]\nMyCantaFolder=" + (root / "MyCanta3").string() +
                        "\n[SettingsText]\nBiblesLibraryFolder=" + (root / "Bibles3").string() + "\n");
@@ -225,6 +227,8 @@ TEST_F(CopyFeatureFixture, DictionariesGoToTheNewDataFoldersPluginFolderAndBible
     dictionaries.Apply();
     EXPECT_EQ(Read(root / "MyCanta4/V4/Plugins/Dictionaries/Church.dic"), "Hosanna\n");
     EXPECT_TRUE(fs::exists(root / "MyCanta4/V4/Plugins/Dictionaries/Main.lex"));
+    // A dictionary already there keeps its words.
+    EXPECT_EQ(Read(root / "MyCanta4/V4/Plugins/Dictionaries/Names.dic"), "words of the new version\n");
     CInstalledBiblesFeature bibles;
     bibles.Apply();
     EXPECT_EQ(Read(root / "Bibles4/KJV.mdb"), "kjv");
