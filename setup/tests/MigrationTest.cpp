@@ -54,6 +54,8 @@ TEST_F(MigrationFixture, AHandMadeOldFileWithEveryKeyLandsUnderTheNewKeys)
     CProfileFile old(CANTIVO_TEST_DATA "/Cantivo 3.ini");
     MigrateSettings(UserSettingsMigrationTable(), old, newFile, nullptr, context);
     for (const auto& row : UserSettingsMigrationTable()) {
+        // The file was written by hand with a value for every key of the table.
+        EXPECT_FALSE(old.GetString(row.section, row.key).empty()) << row.section << "/" << row.key;
         if (row.transform)
             continue;
         EXPECT_EQ(newFile.GetString(row.section, row.key), old.GetString(row.section, row.key))

@@ -6,8 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -132,6 +139,43 @@ TEST_F(CopyFixture, ARaisedCancelCopiesNothingAndLeavesNoPartialFile)
     EXPECT_TRUE(!fs::exists(target) || fs::is_empty(target));
 }
 
+TEST_F(CopyFixture, ACancelDuringACopyStopsItAndCopiesNoLaterFile)
+{
+    // The first file is a pipe, so the copy is held in progress until this test lets it go.
+    fs::create_directories(source);
+    const fs::path pipe = source / "a.dic";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    Write(source / "b.dic", "b");
+    CCancelSignal cancel;
+    const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::atomic<bool> copyEnded{false};
+    std::thread writer([&] {
+        int fd = -1;
+        // Opened once the copy reads it (a copy that never does leaves the test unblocked).
+        while ((fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && !copyEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (fd < 0)
+            return;
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        const std::string piece(64 * 1024, 'a');
+        [[maybe_unused]] ssize_t written = write(fd, piece.data(), piece.size());
+        // The copy has begun once its partial file is there.
+        for (int i = 0; i < 2000 && !fs::exists(target / "a.dic.part"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        cancel.Raise();
+        written = write(fd, piece.data(), piece.size());
+        close(fd);
+    });
+    CopyFilesMatching(W(source), "*.dic", W(target), &cancel, CopyOverwrite::No, 0);
+    copyEnded = true;
+    writer.join();
+    std::signal(SIGPIPE, oldPipeHandler);
+    EXPECT_TRUE(cancel.IsRaised());
+    EXPECT_FALSE(fs::exists(target / "a.dic"));
+    EXPECT_FALSE(fs::exists(target / "a.dic.part"));
+    EXPECT_FALSE(fs::exists(target / "b.dic"));
+}
+
 TEST_F(CopyFixture, FindFileRecursiveTriesAFoldersOwnEntryBeforeItsSubfolders)
 {
     Write(source / "a/deep/Logo.JPG", "deep");
@@ -171,6 +215,8 @@ TEST_F(CopyFeatureFixture, DictionariesGoToTheNewDataFoldersPluginFolderAndBible
 {
     Write(root / "MyCanta3/Plugins/Dictionaries/Church.dic", "Hosanna\n");
     Write(root / "MyCanta3/Plugins/Dictionaries/Main.lex", "lex");
+    Write(root / "MyCanta3/Plugins/Dictionaries/Names.dic", "old words\n");
+    Write(root / "MyCanta4/V4/Plugins/Dictionaries/Names.dic", "words of the new version\n");
     Write(root / "Bibles3/KJV.mdb", "kjv");
     Write(oldFile, "[Options]\nMyCantaFolder=" + (root / "MyCanta3").string() +
                        "\n[SettingsText]\nBiblesLibraryFolder=" + (root / "Bibles3").string() + "\n");
@@ -181,6 +227,8 @@ TEST_F(CopyFeatureFixture, DictionariesGoToTheNewDataFoldersPluginFolderAndBible
     dictionaries.Apply();
     EXPECT_EQ(Read(root / "MyCanta4/V4/Plugins/Dictionaries/Church.dic"), "Hosanna\n");
     EXPECT_TRUE(fs::exists(root / "MyCanta4/V4/Plugins/Dictionaries/Main.lex"));
+    // A dictionary already there keeps its words.
+    EXPECT_EQ(Read(root / "MyCanta4/V4/Plugins/Dictionaries/Names.dic"), "words of the new version\n");
     CInstalledBiblesFeature bibles;
     bibles.Apply();
     EXPECT_EQ(Read(root / "Bibles4/KJV.mdb"), "kjv");

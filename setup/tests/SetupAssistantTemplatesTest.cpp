@@ -104,6 +104,7 @@ TEST_F(TemplatesFixture, OtherCueTypesNoScriptsAndTypesNotConvertedArePassedOver
 {
     Write(oldFolder / "Comment - Note.cvt", LyricTemplate(1, ""));   // a lyric cue under another type's name
     Write(oldFolder / "Key - K.cvt", LyricTemplate(1, ""));
+    Write(oldFolder / "Section - S.cvt", LyricTemplate(1, ""));
     Write(oldFolder / "Text - Broken.cvt", "no script at all");
     ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
     EXPECT_TRUE(fs::is_empty(newFolder));

@@ -55,9 +55,14 @@ struct WizardFixture : ::testing::Test {
     void SetUp() override
     {
         ForgetPreviousSettingsPath();
+        Open({Entry("DUMMY0", 1920, 1080, true), Entry("DUMMY1", 800, 600, false), Entry("DUMMY2", 1024, 768, false)});
+    }
+    // A new wizard on its first page over the given displays.
+    void Open(std::vector<DisplayDeviceEntry> entries)
+    {
+        Close();
         auto displays = std::make_unique<FakeDisplays>();
-        displays->entries = {Entry("DUMMY0", 1920, 1080, true), Entry("DUMMY1", 800, 600, false),
-                             Entry("DUMMY2", 1024, 768, false)};
+        displays->entries = std::move(entries);
         SetDisplaySystem(std::move(displays));
         sheet = std::make_unique<CLauncherWizard>();
         AddSetupAssistantPages(*sheet);
@@ -65,11 +70,17 @@ struct WizardFixture : ::testing::Test {
         sheet->Show();
         sheet->SetActivePage(0);
     }
-    void TearDown() override
+    void Close()
     {
+        if (!sheet)
+            return;
         sheet->Destroy();
         sheet.release();
         PumpEvents(20);
+    }
+    void TearDown() override
+    {
+        Close();
         SetDisplaySystem(nullptr);
     }
     wxWindow* Page(int index) const { return sheet->GetBookCtrl()->GetPage(size_t(index)); }
@@ -181,6 +192,121 @@ TEST_F(WizardFixture, IdentifyShowsANumberWindowPerDisplayForAboutTwoSeconds)
     EXPECT_TRUE(PumpUntil([&] { return page->GetIdentifyWindows().empty(); }, 4000));
 }
 
+TEST_F(WizardFixture, EachPageShowsItsButtonsTheUpdatingPageHasNoWayBack)
+{
+    // Through every page, the display page included.
+    const struct {
+        int page;
+        unsigned buttons;
+    } pages[] = {
+        {0, PSWIZB_NEXT},
+        {1, PSWIZB_NEXT},   // nothing to go back to: the welcome page only greets
+        {2, PSWIZB_BACK | PSWIZB_NEXT},
+        {3, PSWIZB_BACK | PSWIZB_NEXT},
+        {4, PSWIZB_BACK | PSWIZB_NEXT},
+        {5, PSWIZB_BACK | PSWIZB_FINISH},
+    };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        ASSERT_EQ(sheet->GetActiveIndex(), p.page);
+        EXPECT_EQ(sheet->GetWizardButtons(), p.buttons);
+        EXPECT_EQ(sheet->GetBackButton()->IsEnabled(), (p.buttons & PSWIZB_BACK) != 0);
+        if (p.page == 2)
+            PageAs<CExtendedDesktop>(2)->GetEditMyself()->SetValue(true);
+        if (p.page < 5) {
+            ASSERT_TRUE(sheet->PressNext());
+        }
+    }
+    // And back again, page by page, to the updating page.
+    for (int page = 4; page >= 1; --page) {
+        ASSERT_TRUE(sheet->PressBack());
+        EXPECT_EQ(sheet->GetActiveIndex(), page);
+    }
+    EXPECT_FALSE(sheet->GetBackButton()->IsEnabled());
+}
+
+TEST_F(WizardFixture, AFeatureThatIsNotAvailableIsOfferedNowhereNorSummarised)
+{
+    for (int i = 0; i < 3; ++i)   // the display page is passed over
+        ASSERT_TRUE(sheet->PressNext());
+    ASSERT_EQ(sheet->GetActiveIndex(), 4);
+    auto* options = PageAs<CLauncherWindowsOptions>(4);
+    const auto& registered = sheet->GetRegistry().at("3. Windows Options");
+    ASSERT_EQ(registered.size(), 6u);
+    // Disk spin-down needs the administrator: registered, never available.
+    ILauncherFeature* disk = registered[4].get();
+    ASSERT_EQ(disk->GetName(), "Never turn off hard disk");
+    ASSERT_FALSE(disk->IsAvailable());
+    int shown = 0;
+    for (int i = 0; i < CLauncherFeaturePage::kMaxFeatures; ++i)
+        if (options->GetCheckBox(i)->IsShown()) {
+            ++shown;
+            EXPECT_NE(options->GetCheckBox(i)->GetLabel(), disk->GetName());
+            options->GetCheckBox(i)->SetValue(true);
+        }
+    int available = 0;
+    for (const auto& feature : registered)
+        available += feature->IsAvailable() ? 1 : 0;
+    EXPECT_EQ(shown, available);
+    disk->Select();   // even asked for, it is not selected
+    ASSERT_TRUE(sheet->PressNext());
+    wxTreeCtrl* tree = PageAs<CLauncherSummary>(5)->GetTree();
+    int listed = 0;
+    wxTreeItemIdValue cookie, inner;
+    for (wxTreeItemId title = tree->GetFirstChild(tree->GetRootItem(), cookie); title.IsOk();
+         title = tree->GetNextChild(tree->GetRootItem(), cookie))
+        for (wxTreeItemId item = tree->GetFirstChild(title, inner); item.IsOk(); item = tree->GetNextChild(title, inner)) {
+            EXPECT_NE(tree->GetItemText(item), disk->GetName());
+            if (tree->GetItemText(title) == "3. Windows Options" && tree->GetItemText(item) != "(no changes)")
+                ++listed;
+        }
+    EXPECT_EQ(listed, available);
+}
+
+TEST_F(WizardFixture, TwoDisplaysHideTheStageRoleAndTheFirstResolutionCanBeChosen)
+{
+    Open({Entry("DUMMY0", 1920, 1080, true), Entry("DUMMY1", 1024, 768, false)});
+    sheet->PressNext();
+    sheet->PressNext();
+    PageAs<CExtendedDesktop>(2)->GetEditMyself()->SetValue(true);
+    ASSERT_TRUE(sheet->PressNext());
+    auto* page = PageAs<CLauncherDispProperties>(3);
+    ASSERT_EQ(page->GetViews().size(), 2u);
+    PumpEvents(50);
+    for (CSelDispProperties* view : page->GetViews())
+        EXPECT_FALSE(view->GetRole(2)->IsShown());
+    CSelDispProperties* second = page->GetViews()[1];
+    wxChoice* sizes = second->GetResolutions();
+    ASSERT_GT(sizes->GetCount(), 1u);
+    EXPECT_EQ(sizes->GetString(0), "800x600");
+    sizes->SetSelection(0);
+    wxCommandEvent choice(wxEVT_CHOICE, sizes->GetId());
+    choice.SetEventObject(sizes);
+    choice.SetInt(0);
+    sizes->GetEventHandler()->ProcessEvent(choice);
+    PumpEvents(50);
+    EXPECT_EQ(second->GetRecord().record.width, 800);
+    EXPECT_EQ(second->GetRecord().record.height, 600);
+    ASSERT_TRUE(sheet->PressNext());
+    const auto& handed = page->GetFeature()->GetDisplays();
+    ASSERT_TRUE(handed[1]);
+    EXPECT_EQ(handed[1]->record.width, 800);
+    EXPECT_FALSE(handed[2]);
+}
+
+TEST(FeatureProgressDialog, ThreeFeaturesShowPositionsOneToThreeOfFour)
+{
+    CFeatureProgressDlg dialog;
+    dialog.SetTotal(3);
+    for (int i = 0; i < 3; ++i) {
+        dialog.FeatureStarted(i, wxString::Format("F%d", i + 1));
+        PumpEvents(20);
+        EXPECT_EQ(dialog.GetBar()->GetRange(), 4);
+        EXPECT_EQ(dialog.GetBar()->GetValue(), i + 1);
+        EXPECT_EQ(dialog.GetStatus()->GetLabel(), wxString::Format("Feature in Process:F%d.", i + 1));
+    }
+}
+
 TEST(FeatureProgressRun, NothingTickedOpensAndClosesTheProgressDialogByItself)
 {
     CLauncherWizard sheet;
@@ -256,6 +382,31 @@ TEST(SetupAssistAlert, OpenCantivoWithTheBoxTickedSilencesTheQuestion)
     CModalAnswer none(nullptr);
     EXPECT_FALSE(RunSetupAssistantPrompted(true));
     EXPECT_EQ(none.shown, 0);
+}
+
+TEST(SetupAssistAlert, ARunFromTheMenuFinishedWithFinishSilencesTheQuestion)
+{
+    RegistryDeleteKey(HKEY_LOCAL_MACHINE, "Software\\Velmora\\Cantivo 4");
+    ASSERT_TRUE(ShouldShowSetupAssistantAlert());
+    ForgetPreviousSettingsPath();
+    auto displays = std::make_unique<FakeDisplays>();
+    displays->entries = {Entry("DUMMY0", 1920, 1080, true)};
+    SetDisplaySystem(std::move(displays));
+    int pages = 0;
+    // Through the pages without ticking anything, then Finish; the progress dialog that
+    // follows closes by itself.
+    CModalAnswer answer([&](wxDialog* dialog) {
+        auto* wizard = dynamic_cast<CLauncherWizard*>(dialog);
+        ASSERT_TRUE(wizard);
+        while (wizard->GetActiveIndex() < 5 && wizard->PressNext())
+            ++pages;
+        wizard->PressFinish();
+    });
+    EXPECT_TRUE(RunSetupAssistantPrompted(false));
+    EXPECT_EQ(pages, 4);        // the display page was passed over
+    EXPECT_EQ(answer.shown, 2);   // the wizard and the progress dialog
+    EXPECT_FALSE(ShouldShowSetupAssistantAlert());
+    SetDisplaySystem(nullptr);
 }
 
 } // namespace
