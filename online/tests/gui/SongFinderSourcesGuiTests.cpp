@@ -17,6 +17,7 @@
 #include "online/TeamlyreSource.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
+#include "online/gui/TLLinkSongDlg.h"
 #include "online/gui/TeamlyreRetrieveDlg.h"
 #include "online/gui/TitleBarGroup.h"
 #include "online/tests/FakeOnlineService.h"
@@ -275,6 +276,33 @@ TEST_F(FinderSourcesTest, IgnoreAndLinkFollowTheSongStateAndVanishedItemsDoNothi
     finder->RunCommand(kFinderCmdAddToLibrary);
     finder->RunCommand(kFinderCmdIgnoreSong);
     EXPECT_EQ(noDialog.shown, 0);
+}
+
+TEST_F(FinderSourcesTest, LinkSongOpensTheLinkDialogOnTheRowsItem)
+{
+    AddSet(7, "Sunday Morning", [] {
+        std::vector<std::unique_ptr<CTeamlyreItem>> items;
+        items.push_back(SongItem("Offering", 2, "New Song"));
+        return items;
+    }());
+    OpenPane();
+    finder->SetSourceKind(FinderTeamlyre, true);
+    SelectRow(0);
+    auto* offering = dynamic_cast<CTeamlyreItemSong*>(TheTeamlyreData().m_sets[0].m_items[0]);
+    {
+        CModalAnswer cancel([](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); });
+        finder->RunCommand(kFinderCmdAddToLibrary);
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_EQ(offering->m_songState, 2);
+    {
+        CModalAnswer ignore([](wxDialog* dialog) { static_cast<CTLLinkSongDlg*>(dialog)->OnIgnore(); });
+        finder->RunCommand(kFinderCmdAddToLibrary);
+        EXPECT_EQ(ignore.shown, 1);
+    }
+    EXPECT_EQ(offering->m_songState, 3);
+    EXPECT_EQ(finder->GetList()->GetRowCount(), 1);
+    EXPECT_EQ(finder->GetList()->GetEntry(0)->Image, ImageSortNone);   // set aside
 }
 
 TEST_F(FinderSourcesTest, DeletingSetListsAsksAndKeepsTheListInStep)
