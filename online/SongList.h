@@ -144,6 +144,7 @@ wxString FormatToolTip(const wxString& title, const wxString& songId, const wxSt
 // ---------------------------------------------------------------- Teamlyre sets
 
 // What the list needs of the planning service's data tree; the service installs it.
+class CTeamlyreItem;
 struct CTeamlyreListItem {
     wxString Name;
     bool IsSong = false;
@@ -151,6 +152,8 @@ struct CTeamlyreListItem {
     mutable int SongState = 0;
     wxString DownloadedTitle;
     wxString DownloadedSongID;
+    // The planning data's item the row stands for.
+    CTeamlyreItem* Item = nullptr;
 };
 struct CTeamlyreListSet {
     int SetId = 0;

@@ -185,6 +185,34 @@ int CTeamlyreSetArray::FindSetIndex(int setId) const
     return -1;
 }
 
+CTeamlyreSet* CTeamlyreSetArray::FindById(int setId)
+{
+    const int index = FindSetIndex(setId);
+    return index < 0 ? nullptr : &(*this)[static_cast<size_t>(index)];
+}
+
+const CTeamlyreSet* CTeamlyreSetArray::FindById(int setId) const
+{
+    const int index = FindSetIndex(setId);
+    return index < 0 ? nullptr : &(*this)[static_cast<size_t>(index)];
+}
+
+const CTeamlyreGroup* CTeamlyreGroupArray::FindById(int groupId) const
+{
+    for (const CTeamlyreGroup& group : *this)
+        if (group.m_groupId == groupId)
+            return &group;
+    return nullptr;
+}
+
+const CTeamlyreTeam* CTeamlyreTeamArray::FindById(int teamId) const
+{
+    for (const CTeamlyreTeam& team : *this)
+        if (team.m_teamId == teamId)
+            return &team;
+    return nullptr;
+}
+
 // ---------------------------------------------------------------- data
 
 void CTeamlyreData::ClearSets()

@@ -149,19 +149,36 @@ struct CTeamlyreTeam {
     int m_teamId = 0;
     wxString m_name;
 };
-using CTeamlyreTeamArray = std::vector<CTeamlyreTeam>;
+class CTeamlyreTeamArray : public std::vector<CTeamlyreTeam> {
+public:
+    using std::vector<CTeamlyreTeam>::vector;
+    CTeamlyreTeamArray() = default;
+    CTeamlyreTeamArray(std::vector<CTeamlyreTeam> other) : std::vector<CTeamlyreTeam>(std::move(other)) {}
+    // The first team with that id, null when none has it.
+    const CTeamlyreTeam* FindById(int teamId) const;
+};
 
 struct CTeamlyreGroup {
     int m_groupId = 0;
     wxString m_name;
     CTeamlyreTeamArray m_teams;
 };
-using CTeamlyreGroupArray = std::vector<CTeamlyreGroup>;
+class CTeamlyreGroupArray : public std::vector<CTeamlyreGroup> {
+public:
+    using std::vector<CTeamlyreGroup>::vector;
+    CTeamlyreGroupArray() = default;
+    CTeamlyreGroupArray(std::vector<CTeamlyreGroup> other) : std::vector<CTeamlyreGroup>(std::move(other)) {}
+    // The first group with that id, null when none has it.
+    const CTeamlyreGroup* FindById(int groupId) const;
+};
 
 class CTeamlyreSetArray : public std::vector<CTeamlyreSet> {
 public:
     // The index of the first set with that id, -1 when none has it.
     int FindSetIndex(int setId) const;
+    // The first set with that id, null when none has it.
+    CTeamlyreSet* FindById(int setId);
+    const CTeamlyreSet* FindById(int setId) const;
 };
 
 class CTeamlyreData {

@@ -140,6 +140,7 @@ void InstallSongFinderCommands()
                                            options.MyCantaFolder, GetDefaultUserDataFolder());
     };
     hooks.warnDownloadFlag = [] { return &GetAppOptions().WarnDownloadSongSelectSong; };
+    hooks.synchoraAllowConnect = [] { return GetAppOptions().AllowConnect != 0; };
     // Song files of drags of earlier runs that ended without removing them.
     CleanSongDragFolders(false);
 }

@@ -7,6 +7,8 @@
 #include "online/TeamlyreData.h"
 #include "online/TeamlyreDataManager.h"
 #include "online/TeamlyreSettings.h"
+#include "online/TeamlyreSource.h"
+#include "online/gui/PageSongFinder.h"
 
 #include <wx/window.h>
 
@@ -36,6 +38,8 @@ void InstallTeamlyreConnections()
     };
     access.deleteSection = [](const wxString& section) { GetAppProfile().DeleteProfileSection(section); };
     SetTeamlyreProfileAccess(access);
+    // The song finder's Teamlyre source lists the application's sets.
+    SetTeamlyreSets(&TheTeamlyreSetsView());
 
     GetAppServices().LoadTeamlyreData = [] {
         TheTeamlyreSettings().Load();
@@ -49,6 +53,8 @@ void InstallTeamlyreConnections()
                 if (event.GetEventObject() == frame)
                     SaveTeamlyreOnExit();
             });
+        if (wxWindow* frame = GetMainFrameWindow())
+            RefuseCloseWhileRetrievingSets(frame);
         return ServiceStatus::Done;
     };
 }

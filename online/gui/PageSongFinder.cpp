@@ -1,6 +1,7 @@
 #include "online/gui/PageSongFinder.h"
 
 #include "base/CommandIds.h"
+#include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/MRUComboBox.h"
 #include "controls/gui/SmallControls.h"
@@ -13,6 +14,9 @@
 #include "model/CueTemplates.h"
 #include "model/LyricItem.h"
 #include "online/gui/Chapters.h"
+#include "online/TeamlyreData.h"
+#include "online/TeamlyreSettings.h"
+#include "online/TeamlyreSource.h"
 #include "online/gui/FinderEvents.h"
 
 #include <wx/artprov.h>
@@ -372,6 +376,9 @@ void CPageSongFinder::FillSourceList(int kind, int selection, bool selectFirstRo
         AddSource(wxString(), SourceSongSelect, wxString());
         if (wxComboBox* combo = GetSourceCombo())
             combo->Disable();
+    } else if (kind == FinderTeamlyre) {
+        for (const TeamlyreSourceEntry& set : TeamlyreSourceEntries(TheTeamlyreData()))
+            AddSource(set.name, SourceTeamlyreSet, wxString::Format("%d", set.setId));
     } else if (kind == FinderPlanningCenter) {
         // The list puts the organisation's plans in place of this line.
         AddSource(wxString(), SourcePlanningCenterRoot, wxString());
@@ -443,45 +450,126 @@ void CPageSongFinder::SetSourceKind(int kind, bool refill)
 {
     if (kind == m_sourceKind)
         return;
-    // The sources whose services are not in the program leave the page on Standard.
-    const ListSongSourceFills& fills = GetListSongSourceFills();
-    const bool online = (kind == FinderSongSelect && fills.songSelect) || (kind == FinderPlanningCenter && fills.planningCenter);
-    const bool synchora = kind == FinderSynchora && fills.synchora;
-    if (kind != FinderStandard && !online && !synchora) {
-        const wxString name = kind == FinderSongSelect ? "SongSelect"
-                              : kind == FinderTeamlyre ? "Teamlyre"
-                              : kind == FinderSynchora ? "Synchora"
-                                                       : "Planning Center Online";
-        ShowNotAvailableYet(name + " as a song source");
-        return;
+    wxBusyCursor wait;
+    const bool deck = m_mode == FinderDeck;
+    if (kind == FinderStandard && (m_sourceKind == FinderSongSelect || m_sourceKind == FinderPlanningCenter)) {
+        CSearchComboBox::SharedSearchText().clear();
+        if (m_barSearch && m_barSearch->GetCount() > 0)
+            m_barSearch->SetSelection(0);
+    }
+    if (m_sourceKind == FinderPlanningCenter && deck) {
+        m_titleStatic->Hide();
+        GetDragButton()->Hide();
+    }
+    if (deck) {
+        m_advancedBar->Show(kind == FinderStandard);
+        m_searchBar->Show(kind == FinderStandard || kind == FinderSongSelect || kind == FinderPlanningCenter);
+        m_searchBar->EnableTool(MapCommandId(kFinderLibraryTools), kind != FinderPlanningCenter);
+        m_barSearch->Enable(kind != FinderPlanningCenter);
+        m_sourceBar->EnableTool(kFinderSourceTool, kind != FinderPlanningCenter);
+        m_sourceBar->Refresh();
+    }
+    if ((kind == FinderTeamlyre || kind == FinderSynchora || kind == FinderPlanningCenter) && m_columnStyle != 1)
+        SetColumnStyle(1);
+    if (kind == FinderPlanningCenter && deck) {
+        m_deckStatus->SetLabel(wxString());
+        m_deckStatus->Update();
     }
     if (kind == FinderStandard)
         m_list->SearchText.clear();
     if (m_sourceKind == FinderSynchora)
         SaveSynchoraPlaylists();
     m_sourceKind = kind;
-    m_list->SetAuthorColumn(online);
-    if (m_moreButton && m_moreButton->IsShown()) {
-        m_moreButton->Hide();
-        LayOut();
-    }
     ShowListView();
-    if (refill)
+    if (deck && (kind == FinderTeamlyre || kind == FinderSynchora)) {
+        // These kinds have no section preview: the list always shows.
+        m_sections->Hide();
+        m_list->Show();
+        m_deckStatus->Show();
+    }
+    if (m_moreButton)
+        m_moreButton->Hide();
+    PrepareListForKind(kind);
+    ShowSourceKindLooks(kind);
+    LayOut();
+    if (refill) {
         FillSourceList(kind, 0, false);
+        if (kind == FinderSongSelect && m_list->GetRowCount() == 0 && m_deckStatus)
+            m_deckStatus->SetLabel(wxString());
+    }
 }
 
-void CPageSongFinder::OnSourceMenu()
+void CPageSongFinder::PrepareListForKind(int kind)
 {
+    switch (kind) {
+    case FinderSongSelect:
+    case FinderPlanningCenter:
+        m_list->SetAuthorColumn(true);
+        if (kind == FinderSongSelect)
+            m_list->SortByColumn(0);
+        break;
+    default:
+        // The list is made again: its rows, columns and sort go.
+        m_list->DeleteAllRows();
+        m_list->SetAuthorColumn(false);
+        m_list->SetSingleStyle(wxLC_NO_SORT_HEADER, kind == FinderSynchora);
+        m_list->Init(kind == FinderStandard ? 1 : 2, true, m_mode);
+        break;
+    }
+}
+
+wxString CPageSongFinder::GetSourceToolTip() const
+{
+    switch (m_sourceKind) {
+    case FinderStandard: return LoadResString(51741);
+    case FinderTeamlyre: return LoadResString(452);
+    case FinderSynchora: return LoadResString(453);
+    default: return wxString();
+    }
+}
+
+void CPageSongFinder::ShowSourceKindLooks(int kind)
+{
+    static const int icons[] = {725, 724, 726, 728, 16334};
+    m_sourceKindIcon = kind >= 0 && kind <= FinderPlanningCenter ? icons[kind] : 725;
+    if (!m_sourceBar)
+        return;
+    // Stock pictures stand for the icons of the kinds.
+    const wxArtID art = kind == FinderStandard      ? wxART_HARDDISK
+                        : kind == FinderSongSelect  ? wxART_FIND
+                        : kind == FinderTeamlyre    ? wxART_LIST_VIEW
+                        : kind == FinderSynchora    ? wxART_REDO
+                                                    : wxART_GO_HOME;
+    m_sourceBar->SetToolBitmap(kFinderSourceSplit, wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, FromDIP(wxSize(32, 32))));
+    const wxString tip = GetSourceToolTip();
+    m_sourceBar->SetToolShortHelp(kFinderSourceTool, tip);
+    m_sourceBar->Realize();
+}
+
+wxMenu& CPageSongFinder::PrepareSourceMenu()
+{
+    const SongFinderHooks& hooks = GetSongFinderHooks();
     for (int command = kFinderSourceStandard; command <= kFinderSourceSynchora; ++command) {
         const int kind = command == kFinderSourceStandard      ? FinderStandard
                          : command == kFinderSourceSongSelect  ? FinderSongSelect
                          : command == kFinderSourceTeamlyre    ? FinderTeamlyre
                          : command == kFinderSourceSynchora    ? FinderSynchora
                                                                : FinderPlanningCenter;
+        bool enable = !SongSourceBusyFlag() && IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN);
+        if (kind == FinderTeamlyre)
+            enable = enable && TheTeamlyreSettings().m_enabled != 0;
+        else if (kind == FinderSynchora)
+            enable = enable && hooks.synchoraAllowConnect && hooks.synchoraAllowConnect();
         m_sourceMenu->Check(MapCommandId(command), kind == m_sourceKind);
-        m_sourceMenu->Enable(MapCommandId(command), IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN));
+        m_sourceMenu->Enable(MapCommandId(command), enable);
     }
-    const int chosen = GetPopupMenuSelectionFromUser(*m_sourceMenu, ScreenToClient(wxGetMousePosition()));
+    return *m_sourceMenu;
+}
+
+void CPageSongFinder::OnSourceMenu()
+{
+    wxMenu& menu = PrepareSourceMenu();
+    const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition()));
     if (chosen != wxID_NONE)
         OnSourceKindCommand(UnmapCommandId(chosen));
 }
@@ -493,6 +581,7 @@ void CPageSongFinder::OnSourceKindCommand(int command)
     if (command < kFinderSourceStandard || command > kFinderSourceSynchora)
         return;
     const int kind = kinds[command - kFinderSourceStandard];
+    CFlagScope busy(SongSourceBusyFlag());
     if (kind != m_sourceKind)
         SetSourceKind(kind, true);
 }
@@ -501,12 +590,36 @@ void CPageSongFinder::OnSourceTool()
 {
     if (m_sourceKind == FinderSynchora)
         return ShowSynchoraMenu();
+    if (m_sourceKind == FinderTeamlyre) {
+        OnTeamlyreMenu();
+        return;
+    }
     if (m_sourceKind != FinderStandard)
         return;
     if (const auto& manager = GetSongFinderHooks().songGroupManager)
         manager(this);
     else
         ShowNotAvailableYet("The Song Group Manager");
+}
+
+void CPageSongFinder::ShowPlanTitle()
+{
+    if (m_mode != FinderDeck)
+        return;
+    const CSongSourceEntry* source = GetSelectedSource();
+    if (source && !source->Id.empty()) {
+        wxString name = m_source.GetText();
+        name.Trim(true).Trim(false);
+        if (name.StartsWith("* "))
+            name = name.Mid(2);
+        GetDragButton()->SetLabel(name);
+        m_titleStatic->Show();
+        GetDragButton()->Show();
+    } else {
+        m_titleStatic->Hide();
+        GetDragButton()->Hide();
+    }
+    LayOut();
 }
 
 // ---------------------------------------------------------------- searching
@@ -520,7 +633,8 @@ void CPageSongFinder::Search(const wxString& title, const wxString& songId, bool
         return;
     }
     if (wxComboBox* combo = GetSourceCombo(); combo && m_mode == FinderDeck)
-        m_source.SetTooltip(wxString());
+        m_source.SetTooltip(m_sourceKind == FinderTeamlyre ? FormatTeamlyreSetTip(TheTeamlyreData(), source->IdValue())
+                                                          : wxString());
     if (songId.empty() && !m_synchoraFind &&
         (source->Kind == SourceSynchoraPlaylist || source->Kind == SourceSynchoraCurrent))
         return;
@@ -543,6 +657,8 @@ void CPageSongFinder::Search(const wxString& title, const wxString& songId, bool
         }
     }
     m_list->Refresh(text, SearchFieldsFromMask(m_fieldMask), source, selectTitle, selectId);
+    if (source->Kind == SourceTeamlyreSet)
+        SelectAfterTeamlyreFill(title, songId);
     SetStatusText(m_list->GetRowCount(), source->Kind);
     if (m_moreButton && m_moreButton->IsShown() != (m_sourceKind == FinderSongSelect && m_list->NextPageStart > 0)) {
         m_moreButton->Show(!m_moreButton->IsShown());
@@ -551,6 +667,20 @@ void CPageSongFinder::Search(const wxString& title, const wxString& songId, bool
     PostToHost(FinderSearched, source->IdValue());
     if (m_mode == FinderDeck && m_list->GetSelectedRowCount() == 0)
         ShowSections(nullptr, -1);
+    if (m_sourceKind == FinderPlanningCenter)
+        ShowPlanTitle();
+}
+
+void CPageSongFinder::SelectAfterTeamlyreFill(const wxString& title, const wxString& songId)
+{
+    // Songs found gone from the library are no longer linked in the planning data.
+    if (GetTeamlyreSets() == &TheTeamlyreSetsView())
+        TheTeamlyreSetsView().WriteBackStates();
+    const int row = title == "\n" ? (m_list->GetRowCount() > 0 ? 0 : -1)
+                    : title.empty() && songId.empty() ? -1
+                                                      : m_list->FindRow(title, songId);
+    if (row >= 0)
+        m_list->SelectRow(row);
 }
 
 void CPageSongFinder::FindNow()

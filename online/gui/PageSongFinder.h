@@ -22,6 +22,7 @@
 class CChapters;
 class CColorStatic;
 class CSongDragData;
+class CTeamlyreItemSong;
 struct MissingMediaState;
 class CLyricItem;
 class wxAuiToolBar;
@@ -54,6 +55,13 @@ enum : int {
     kFinderSourceTeamlyre = 40061,
     kFinderSourcePlanningCenter = 40062,
     kFinderSourceSynchora = 40063,
+    // The Teamlyre menu (button 4004 in the Teamlyre kind).
+    kFinderMenuTeamlyreSets = 31833,
+    kFinderTlRetrieveSets = 40120,
+    kFinderTlCopySet = 40066,
+    kFinderTlDeleteSet = 40072,
+    kFinderTlDeleteAllSets = 40074,
+    kFinderTlSettings = 40076,
 };
 
 // What the page asks of the application; each may be empty.
@@ -95,8 +103,12 @@ struct SongFinderHooks {
     std::function<int*()> warnDownloadFlag;
     // The sync settings dialog on the application's settings, applied to the song deck.
     std::function<void(wxWindow* parent)> synchoraSettings;
+    // The sync setting "AllowConnect": the Synchora source kind is offered only with it.
+    std::function<bool()> synchoraAllowConnect;
 };
 SongFinderHooks& GetSongFinderHooks();
+// The main window refuses to close while sets are retrieved from the planning service.
+void RefuseCloseWhileRetrievingSets(wxWindow* frame);
 
 class CPageSongFinder : public wxPanel, public CTitleBarGroup, public IListSongHost, public CTemplateDlgHolder {
 public:
@@ -120,6 +132,23 @@ public:
     // "More": the next page of the SongSelect search.
     void OnMoreSongSelect();
     void SetStatusText(int count, int entryKind);
+    // The selected plan's name on the title bar (Planning Center Online); hidden without one.
+    void ShowPlanTitle();
+    // The source-kind menu with its items checked and enabled as when it pops up.
+    wxMenu& PrepareSourceMenu();
+    // Runs a source-kind command (40059 to 40063).
+    void OnSourceKindCommand(int command);
+    // The Teamlyre menu and its commands.
+    std::unique_ptr<wxMenu> BuildTeamlyreMenu();
+    void RunTeamlyreCommand(int command);
+    void RetrieveTeamlyreSets();
+    void CopySetToScript();
+    void DeleteSetList();
+    void DeleteAllSetLists();
+    // The icon of the source split button (725, 724, 726, 728, 16334) and the tooltip of
+    // button 4004 for the current kind.
+    int GetSourceKindIcon() const { return m_sourceKindIcon; }
+    wxString GetSourceToolTip() const;
     // The search of the command-bar search box (1: from the box, 2: also clears the preview).
     void OnToolBarSearch(int how);
     void ShowListView();
@@ -221,8 +250,16 @@ private:
     // The song that the finder pages edit goes with the last page.
     static void ReleaseEditItem();
     void OnSourceMenu();
-    void OnSourceKindCommand(int command);
     void OnSourceTool();
+    void OnTeamlyreMenu();
+    void PrepareListForKind(int kind);
+    void ShowSourceKindLooks(int kind);
+    void SelectAfterTeamlyreFill(const wxString& title, const wxString& songId);
+    void LinkTeamlyreSong();
+    void IgnoreTeamlyreSong();
+    void AddSongSelectSong();
+    // The Teamlyre song item of the first selected row while it is in the data, else null.
+    CTeamlyreItemSong* FirstSelectedTeamlyreSong() const;
     void OnTemplateMenu();
     void OnTemplateChosen();
     void UpdateTemplateState();
@@ -244,6 +281,7 @@ private:
     bool m_saved = false;
     bool m_changePending = false;
     int m_templateStateIcon = 0;
+    int m_sourceKindIcon = 725;
     int m_group = 0;
     int m_lookFor = 0;
     wxRect m_insets;

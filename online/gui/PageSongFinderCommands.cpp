@@ -3,6 +3,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
 #include "firing/FiringHost.h"
 #include "frame/EditingCommands.h"
 #include "frame/gui/ReportView.h"
@@ -20,12 +21,21 @@
 #include "controls/gui/ProgressDisplays.h"
 #include "library/LyricArchive.h"
 #include "model/dialogs/PrintModeDlg.h"
+#include "online/TeamlyreData.h"
+#include "online/TeamlyreDataManager.h"
+#include "online/TeamlyreSettings.h"
+#include "online/TeamlyreSource.h"
 #include "online/gui/FinderEvents.h"
+#include "online/gui/OnlineSongSources.h"
+#include "online/gui/TLLinkSongDlg.h"
+#include "online/gui/TeamlyreRetrieveDlg.h"
+#include "online/gui/TeamlyreSettingsDlg.h"
 #include "online/gui/SongListPrintout.h"
 #include "platform/MessageBox.h"
 
 #include <wx/combobox.h>
 #include <wx/datetime.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/printdlg.h>
 #include <wx/utils.h>
@@ -132,8 +142,34 @@ bool CPageSongFinder::IsCommandEnabled(int command)
     case kFinderCmdSongDeckUpdates: return static_cast<bool>(hooks.songDeckUpdates);
     case kFinderCmdSongSettings: return static_cast<bool>(hooks.songSettings);
     case kFinderCmdUnlinkPco: return m_sourceKind == FinderPlanningCenter && selected == 1;
+    case kFinderCmdAddToLibrary: {
+        if (!IsSongLibraryAvailable(7) || selected == 0 || !first)
+            return false;
+        if (m_sourceKind == FinderTeamlyre) {
+            const CTeamlyreItemSong* song = FirstSelectedTeamlyreSong();
+            return song && song->m_lyric && selected == 1;
+        }
+        // A plan's song that is not in the library is linked through the plan-song link dialog.
+        return (m_sourceKind == FinderSongSelect || m_sourceKind == FinderPlanningCenter) && first->Record <= 0 &&
+               selected == 1;
+    }
+    case kFinderCmdIgnoreSong: {
+        const CTeamlyreItemSong* song = FirstSelectedTeamlyreSong();
+        return song && song->m_songState == 2;
+    }
     default: return false;
     }
+}
+
+CTeamlyreItemSong* CPageSongFinder::FirstSelectedTeamlyreSong() const
+{
+    if (m_sourceKind != FinderTeamlyre)
+        return nullptr;
+    const CSongListEntry* entry = m_list->GetFirstSelectedEntry();
+    if (!entry || !entry->SetItem)
+        return nullptr;
+    // A row may outlive its item (the sets were retrieved or deleted meanwhile).
+    return dynamic_cast<CTeamlyreItemSong*>(FindLiveTeamlyreItem(TheTeamlyreData(), entry->SetItem->Item));
 }
 
 // ---------------------------------------------------------------- menus
@@ -265,6 +301,15 @@ void CPageSongFinder::RunCommand(int command)
     case kFinderCmdPrintSongs: PrintSongs(); break;
     case kFinderCmdSongSettings: hooks.songSettings(); break;
     case kFinderCmdUnlinkPco: UnlinkPlanSong(); break;
+    case kFinderCmdAddToLibrary:
+        if (m_sourceKind == FinderTeamlyre)
+            LinkTeamlyreSong();
+        else if (m_sourceKind == FinderSongSelect)
+            AddSongSelectSong();
+        else if (m_sourceKind == FinderPlanningCenter)
+            LinkPlanSong(m_list->GetFirstSelected());
+        break;
+    case kFinderCmdIgnoreSong: IgnoreTeamlyreSong(); break;
     default: break;
     }
 }
@@ -453,7 +498,7 @@ void CPageSongFinder::ActivateSelectedRow()
         int fallback = 1;
         CWarningDlg warning(kIddAddDownloadedSong, flag ? flag() : &fallback, this);
         if (warning.DoModal() == IDOK)
-            ShowNotAvailableYet("Adding a SongSelect song to the song library");
+            AddSongSelectSong();
         return;
     }
     if (m_sourceKind == FinderPlanningCenter && entry->Record <= 0)
@@ -519,4 +564,186 @@ bool CPageSongFinder::PrintSongList(wxPrintDialogData& data, const SongPrintChoi
     wxPrinter printer(&data);
     CSongListPrintout printout(LoadResString(57344), choices, selected, printableCount, m_printSettings);
     return printer.Print(this, &printout, false);
+}
+
+// ---------------------------------------------------------------- online sources
+
+void CPageSongFinder::AddSongSelectSong()
+{
+    CSongListEntry* entry = m_list->GetFirstSelectedEntry();
+    if (!entry)
+        return;
+    const int row = m_list->GetFirstSelected();
+    ImportSelectedSongSelectSong(*m_list);
+    // The import may have refilled the list: the row's entry is taken again.
+    entry = m_list->GetEntry(row);
+    if (!entry)
+        return;
+    ShowSections(entry->Record > 0 ? entry : nullptr, row);
+    PostToHost(FinderRowChosen, m_list->GetRowsVersion(), entry);
+}
+
+void CPageSongFinder::LinkTeamlyreSong()
+{
+    CTeamlyreItemSong* song = FirstSelectedTeamlyreSong();
+    if (!song)
+        return;
+    CTLLinkSongDlg dialog(*song, this);
+    if (dialog.ShowModal() == wxID_CANCEL || !song->m_lyric)
+        return;
+    if (CSongListEntry* entry = m_list->GetFirstSelectedEntry())
+        entry->ModificationTime = song->m_lyric->ModificationTime;
+    const wxString title = song->m_lyric->SongTitle;
+    const wxString songId = song->m_lyric->SongID;
+    Search(title, songId, false);
+}
+
+void CPageSongFinder::IgnoreTeamlyreSong()
+{
+    CTeamlyreItemSong* song = FirstSelectedTeamlyreSong();
+    if (!song)
+        return;
+    song->m_songState = 3;
+    Search(wxString(), wxString(), false);
+}
+
+std::unique_ptr<wxMenu> CPageSongFinder::BuildTeamlyreMenu()
+{
+    auto menu = std::make_unique<wxMenu>();
+    menu->Append(MapCommandId(kFinderTlRetrieveSets), "Retrieve Sets");
+    menu->Append(MapCommandId(kFinderTlCopySet), "Copy Set to Script Pane");
+    menu->Append(MapCommandId(kFinderTlDeleteSet), "Delete Set List");
+    menu->Append(MapCommandId(kFinderTlDeleteAllSets), "Delete All Set Lists");
+    menu->Append(MapCommandId(kFinderTlSettings), "Teamlyre Settings");
+    return menu;
+}
+
+void CPageSongFinder::OnTeamlyreMenu()
+{
+    std::unique_ptr<wxMenu> menu = BuildTeamlyreMenu();
+    const int chosen = GetPopupMenuSelectionFromUser(*menu, ScreenToClient(wxGetMousePosition()));
+    if (chosen != wxID_NONE)
+        RunTeamlyreCommand(UnmapCommandId(chosen));
+}
+
+void CPageSongFinder::RunTeamlyreCommand(int command)
+{
+    wxBusyCursor wait;
+    switch (command) {
+    case kFinderTlRetrieveSets: RetrieveTeamlyreSets(); break;
+    case kFinderTlCopySet: CopySetToScript(); break;
+    case kFinderTlDeleteSet: DeleteSetList(); break;
+    case kFinderTlDeleteAllSets: DeleteAllSetLists(); break;
+    case kFinderTlSettings: ShowTeamlyreSettingsDialog(this); break;
+    default: break;
+    }
+}
+
+namespace {
+
+// The main window's status-bar message while it lives; emptied on every way out.
+class CMainStatusText {
+public:
+    explicit CMainStatusText(const wxString& text) { Set(text); }
+    ~CMainStatusText() { Set(wxString()); }
+    CMainStatusText(const CMainStatusText&) = delete;
+    CMainStatusText& operator=(const CMainStatusText&) = delete;
+
+private:
+    static void Set(const wxString& text)
+    {
+        auto* frame = dynamic_cast<wxFrame*>(GetMainFrameWindow());
+        if (frame && frame->GetStatusBar())
+            frame->SetStatusText(text);
+    }
+};
+
+} // namespace
+
+void CPageSongFinder::RetrieveTeamlyreSets()
+{
+    bool& retrieving = TeamlyreSetRetrievalFlag();
+    if (retrieving)
+        return;
+    CFlagScope flag(retrieving);
+    CTeamlyreData& data = TheTeamlyreData();
+    data.m_groups.clear();
+    CTeamlyreDataManager manager;
+    manager.AttachData(&data);
+    CTeamlyreRetrieveDlg dialog(this);
+    dialog.SetData(TheTeamlyreSettings(), data);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    wxBusyCursor wait;
+    {
+        CMainStatusText status(LoadResString(10103));
+        // The rows point into the sets that are about to be replaced.
+        m_list->DeleteAllRows();
+        dialog.GetData(TheTeamlyreSettings(), data);
+        manager.ReadSetItems(true);
+    }
+    FillSourceList(m_sourceKind, 0, false);
+}
+
+void CPageSongFinder::CopySetToScript()
+{
+    const CSongSourceEntry* source = GetSelectedSource();
+    if (!source || source->Kind != SourceTeamlyreSet)
+        return;
+    const CTeamlyreSet* set = TheTeamlyreData().m_sets.FindById(source->IdValue());
+    if (!set)
+        return;
+    auto command = std::make_unique<CCueCommand>(CCueCommand::Inserted);
+    AppendTeamlyreSetCues(*set, TheTeamlyreSettings(), *command);
+    CReportView* view = CReportView::GetScriptView();
+    if (command->GetSize() > 0 && view)
+        view->Editing().ExecuteCommand(std::move(command));
+}
+
+void CPageSongFinder::DeleteSetList()
+{
+    const int index = m_source.GetCurSel();
+    const CSongSourceEntry* source = GetSelectedSource();
+    if (index < 0 || !source)
+        return;
+    if (ShowMessageBoxId(801, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    CTeamlyreSetArray& sets = TheTeamlyreData().m_sets;
+    // The rows point into the set: they go first.
+    m_list->DeleteAllRows();
+    if (const int at = sets.FindSetIndex(source->IdValue()); at >= 0)
+        sets.erase(sets.begin() + at);
+    m_source.SetItemData(index, nullptr);
+    std::erase_if(m_sourceRecords, [source](const auto& record) { return record.get() == source; });
+    m_source.DeleteString(index);
+    const int count = m_source.GetCount();
+    m_source.SetCurSel(count == 0 ? -1 : index < count ? index : 0);
+    FindNow();
+}
+
+void CPageSongFinder::DeleteAllSetLists()
+{
+    if (!GetSelectedSource())
+        return;
+    if (ShowMessageBoxId(802, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return;
+    m_list->DeleteAllRows();
+    TheTeamlyreData().ClearSets();
+    DeleteSourceRecords();
+    if (wxComboBox* combo = GetSourceCombo())
+        combo->Clear();
+    m_source.SetCurSel(-1);
+    FindNow();
+}
+
+void RefuseCloseWhileRetrievingSets(wxWindow* frame)
+{
+    frame->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) {
+        if (event.CanVeto() && TeamlyreSetRetrievalFlag()) {
+            ShowMessageBoxId(753, MB_OK | MB_ICONINFORMATION);
+            event.Veto();
+            return;
+        }
+        event.Skip();
+    });
 }
