@@ -1,8 +1,8 @@
-// Resource packs: a 200 MB media pack of 500 entries installed, a 1,000-entry archive
-// listed, and the installed-resources groups over 5,000 files. Targets: 8 s, 20 ms, 150 ms.
+// Resource packs: a 200 MB media pack of 500 entries installed and a 1,000-entry archive
+// listed. Targets: 8 s and 20 ms. The installed-resources tree is timed in its window by
+// ResourceTreeBench.
 #include "bench/BenchTiming.h"
 #include "setup/ResourcePack.h"
-#include "setup/ResourcePackSources.h"
 #include "setup/ZipReader.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -95,21 +95,5 @@ int main()
         ZipClose(zip);
     });
     std::printf("list 1,000 entries: median %.2f ms, worst %.2f ms (target 20 ms)\n", list.median, list.worst);
-
-    const std::string user = dir + "/tree/";
-    for (int i = 0; i < 5000; ++i) {
-        const std::string folder = user + (i % 3 == 0 ? "Cantable Library/f" + std::to_string(i % 50)
-                                           : i % 3 == 1 ? "V4/Song Library/s" + std::to_string(i % 20)
-                                                        : "V4/Bible Library/b" + std::to_string(i % 20));
-        fs::create_directories(folder);
-        std::ofstream(folder + "/file" + std::to_string(i) + (i % 3 == 0 ? ".jpg" : ".db")) << "x";
-    }
-    size_t listed = 0;
-    const auto tree = benchtiming::Measure(5, [&] {
-        listed = 0;
-        for (const UserResourceGroup& group : UserResourceGroups()) listed += ListUserResourceGroup(user, group).size();
-    });
-    std::printf("installed resources over 5,000 files (%zu listed): median %.1f ms, worst %.1f ms (target 150 ms)\n",
-                listed, tree.median, tree.worst);
     return 0;
 }

@@ -170,6 +170,13 @@ bool CWebDownload::Download()
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(std::max<size_t>(sink.chunkSize, 1024)));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &DownloadSink::OnData);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    // An abort also ends a transfer that is waiting for data (asked about once a second).
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION,
+                     +[](void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+                         return static_cast<CWebDownload*>(data)->m_abortRequested ? 1 : 0;
+                     });
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     const CURLcode code = curl_easy_perform(curl);
     curl_off_t received = 0;
     curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);

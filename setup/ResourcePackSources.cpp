@@ -49,6 +49,15 @@ FolderListing ListFolder(const wxString& folder)
     while (const dirent* entry = ::readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
+        // The entry's type from the listing spares a look at each file.
+        if (entry->d_type == DT_DIR) {
+            listing.folders.push_back(wxString::FromUTF8(name));
+            continue;
+        }
+        if (entry->d_type == DT_REG) {
+            listing.files.push_back(wxString::FromUTF8(name));
+            continue;
+        }
         const wxString full = folder + "/" + wxString::FromUTF8(name);
         struct stat st {};
         if (::lstat(full.utf8_string().c_str(), &st) != 0) continue;
@@ -97,9 +106,16 @@ struct FolderTree {
     // Sub folders (depth first) before the folder's own files.
     void Match(const wxString& lowerPattern, std::vector<wxString>& result) const
     {
-        for (const FolderTree& sub : folders) sub.Match(lowerPattern, result);
+        // "*.ext", the common pattern, is a comparison of the name's end.
+        const bool extension = lowerPattern.StartsWith("*.") && lowerPattern.find_first_of("*?", 1) == wxString::npos;
+        MatchIn(lowerPattern, extension ? lowerPattern.Mid(1) : wxString(), result);
+    }
+    void MatchIn(const wxString& lowerPattern, const wxString& ending, std::vector<wxString>& result) const
+    {
+        for (const FolderTree& sub : folders) sub.MatchIn(lowerPattern, ending, result);
         for (size_t i = 0; i < files.size(); ++i)
-            if (wxMatchWild(lowerPattern, lowerFiles[i], false)) result.push_back(path + "/" + files[i]);
+            if (ending.empty() ? wxMatchWild(lowerPattern, lowerFiles[i], false) : lowerFiles[i].EndsWith(ending))
+                result.push_back(path + "/" + files[i]);
     }
 };
 

@@ -84,42 +84,52 @@ void RebuildBibleList()
 
 } // namespace
 
+ResourceManagerHooks MakeResourceManagerHooks()
+{
+    ResourceManagerHooks hooks;
+    hooks.importSongs = &ImportSongsFromFile;
+    hooks.rebuildBibleList = &RebuildBibleList;
+    hooks.askOverwrite = [](wxWindow* owner, const wxString& text) {
+        int show = 1;
+        int remembered = 0;
+        CWarningDlg warning(IDD_WARN_OVERWRITE_FILE, &show, owner, &remembered);
+        warning.m_strMessage = text;
+        IInstallHost::OverwriteAnswer answer;
+        answer.overwrite = warning.DoModal() == IDOK;
+        answer.forAllFiles = warning.m_bDontShowAgain;
+        return answer;
+    };
+    hooks.openHelp = [](uint32_t context) {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp)) app->WinHelp(context, kHelpContextCommand);
+    };
+    hooks.makeDownload = [](const wxString& url, wxWindow* notify) -> std::unique_ptr<IPackDownload> {
+        return std::make_unique<CPackDownload>(url, notify);
+    };
+    hooks.listDiscMountPoints = [] {
+        std::vector<wxString> mounts;
+        IDvdDriveSystem& drives = SystemDvdDrives();
+        // An empty place for a drive without a disc: the page asks for the disc.
+        for (const wxString& device : drives.ListOpticalDrives())
+            mounts.push_back(drives.MountPoint(device));
+        return mounts;
+    };
+    hooks.installation = ReadResourceInstallation();
+    return hooks;
+}
+
+void ConnectDownloadProgress(CResourceManagerDlg& dialog)
+{
+    dialog.Bind(EVT_WEBDOWNLOAD_PROGRESS, [&dialog](wxThreadEvent& event) {
+        dialog.OnDownloadProgress(static_cast<uint32_t>(event.GetExtraLong()), static_cast<uint32_t>(event.GetInt()));
+    });
+}
+
 void InstallResourceManagerService()
 {
     GetAppServices().ShowResourceManager = [](const wxString& userDataFolder) {
-        ResourceManagerHooks hooks;
-        hooks.importSongs = &ImportSongsFromFile;
-        hooks.rebuildBibleList = &RebuildBibleList;
-        hooks.askOverwrite = [](wxWindow* owner, const wxString& text) {
-            int show = 1;
-            int remembered = 0;
-            CWarningDlg warning(IDD_WARN_OVERWRITE_FILE, &show, owner, &remembered);
-            warning.m_strMessage = text;
-            IInstallHost::OverwriteAnswer answer;
-            answer.overwrite = warning.DoModal() == IDOK;
-            answer.forAllFiles = warning.m_bDontShowAgain;
-            return answer;
-        };
-        hooks.openHelp = [](uint32_t context) {
-            if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp)) app->WinHelp(context, kHelpContextCommand);
-        };
-        hooks.makeDownload = [](const wxString& url, wxWindow* notify) -> std::unique_ptr<IPackDownload> {
-            return std::make_unique<CPackDownload>(url, notify);
-        };
-        hooks.listDiscMountPoints = [] {
-            std::vector<wxString> mounts;
-            IDvdDriveSystem& drives = SystemDvdDrives();
-            // An empty place for a drive without a disc: the page asks for the disc.
-            for (const wxString& device : drives.ListOpticalDrives())
-                mounts.push_back(drives.MountPoint(device));
-            return mounts;
-        };
-        hooks.installation = ReadResourceInstallation();
-        SetResourceManagerHooks(std::move(hooks));
+        SetResourceManagerHooks(MakeResourceManagerHooks());
         CResourceManagerDlg dialog(wxTheApp->GetTopWindow());
-        dialog.Bind(EVT_WEBDOWNLOAD_PROGRESS, [&dialog](wxThreadEvent& event) {
-            dialog.OnDownloadProgress(static_cast<uint32_t>(event.GetExtraLong()), static_cast<uint32_t>(event.GetInt()));
-        });
+        ConnectDownloadProgress(dialog);
         dialog.SetUserDataFolder(userDataFolder);
         dialog.DoModal();
         return ServiceStatus::Done;

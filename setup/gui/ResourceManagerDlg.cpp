@@ -420,13 +420,12 @@ void CResourceManagerDlg::OnlineInstall(const std::vector<COnlineItem>& items)
             cancelled = true;
         } else if (finished && download->Succeeded()) {
             RunOnUi([&] { m_progressCaption->SetLabel(caption); });
+            // A pack without a readable description offers nothing: the run installs
+            // nothing and the pack counts as installed.
             COnlinePack& pack = m_online->Pack();
-            if (!pack.ReadPack(download->GetTargetPath())) {
-                failed.push_back(item.title);
-            } else {
-                CInstallHost host(*this, true);
-                if (InstallResources(pack, true, m_userFolder, host) == 0) failed.push_back(item.title);
-            }
+            pack.ReadPack(download->GetTargetPath());
+            CInstallHost host(*this, true);
+            if (InstallResources(pack, true, m_userFolder, host) == 0) failed.push_back(item.title);
         } else {
             failed.push_back(item.title);
         }
@@ -470,9 +469,10 @@ void CResourceManagerDlg::EndOfRun(bool showSuccess, const wxArrayString& refuse
         }
     }
     if (enableControls) m_cancel = false;
-    if (!m_closing) m_user->Refresh();
+    // Also when the dialog is closing: what the run installed shows in the Bible list.
+    m_user->Refresh();
     if (enableControls) EnableControls(true);
-    if (!m_closing && Hooks().rebuildBibleList) Hooks().rebuildBibleList();
+    if (Hooks().rebuildBibleList) Hooks().rebuildBibleList();
 }
 
 void CResourceManagerDlg::OnCancel()

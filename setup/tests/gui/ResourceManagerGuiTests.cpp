@@ -108,7 +108,7 @@ protected:
     }
     void TearDown() override
     {
-        dialog->Destroy();
+        if (dialog) dialog->Destroy();
         wxTheApp->ProcessIdle();
         SetResourceManagerHooks({});
     }
@@ -172,6 +172,8 @@ TEST_F(ResourceManagerTest, OtherFolderPackInstallsWithControlsDisabledMeanwhile
     dialog->SelectOtherPack(wxString());
     EXPECT_TRUE(tree->GetFirstChild(tree->GetRootItem(), cookie).IsOk());
 
+    // The tree has no check boxes: Unselect All changes nothing and the install takes every entry.
+    dialog->OnSelectAll(false);
     dialog->OnInstall();
     EXPECT_FALSE(Control(CResourceManagerDlg::IDC_INSTALL)->IsEnabled());
     EXPECT_FALSE(Control(CResourceManagerDlg::IDC_CLOSE)->IsEnabled());
@@ -328,6 +330,106 @@ TEST_F(ResourceManagerTest, CancelStopsAnInstallBeforeTheNextEntry)
     dialog->OnInstall();
     dialog->WaitForWorker();
     EXPECT_EQ(imports, 2);
+}
+
+// A pack of many media entries, so that an install is still running when the test acts.
+std::string ManyEntriesPack(const std::string& dir, int entries)
+{
+    std::vector<std::string> names;
+    std::vector<std::pair<std::string, std::string>> files;
+    const std::string content(64 * 1024, 'm');
+    for (int i = 0; i < entries; ++i) {
+        names.push_back("Loops\\clip" + std::to_string(i) + ".mp4");
+        files.push_back({"clip" + std::to_string(i) + ".mp4", content});
+    }
+    return MakePack(dir, "many.res", Description("Many", "VIDEOS", names, "<Product version=\"4\" region=\" US\"/>", "9"),
+                    files, kPackPassword);
+}
+
+TEST_F(ResourceManagerTest, ClosingDuringAnInstallWaitsForTheWorkerAndRebuildsTheBibleList)
+{
+    const std::string pack = ManyEntriesPack(dir, 150);
+    dialog->SelectOtherPack(wxString::FromUTF8(pack));
+
+    // Close: the worker stops at its next entry and its end step runs before Close returns.
+    dialog->OnInstall();
+    ASSERT_TRUE(dialog->IsInstalling());
+    dialog->OnClose();
+    EXPECT_FALSE(dialog->IsInstalling());
+    EXPECT_EQ(bibleRebuilds, 1);
+    EXPECT_TRUE(Messages().empty());   // cancelled: no success message
+    EXPECT_TRUE(Control(CResourceManagerDlg::IDC_INSTALL)->IsEnabled());
+    // The next install starts afresh and runs to its end.
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    EXPECT_EQ(bibleRebuilds, 2);
+    EXPECT_EQ(ReadFile(user + "Cantable Library/Loops/clip149.mp4").size(), 64u * 1024);
+
+    // Destroying the dialog during an install waits for the worker as well.
+    fs::remove_all(user);
+    dialog->OnInstall();
+    ASSERT_TRUE(dialog->IsInstalling());
+    delete dialog;
+    dialog = nullptr;
+    EXPECT_EQ(bibleRebuilds, 3);
+}
+
+TEST_F(ResourceManagerTest, OnlinePackWithoutADescriptionCountsAsInstalled)
+{
+    const std::string list = dir + "/list.xml";
+    const std::string notAPack = dir + "/plain.txt";
+    WriteFile(notAPack, "no zip here");
+    served["http://h/plain.res"] = notAPack;
+    served["https://127.0.0.1:9/v4/resources2.xml"] = list;
+    WriteFile(list, "<rss><channel><item><title>Plain</title><link>http://h/plain.res</link></item></channel></rss>");
+    dialog->OnOnline();
+    dialog->OnSelectAll(true);
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Resources are installed successfully.");
+    // The installer's end step ran for the pack.
+    EXPECT_EQ(bibleRebuilds, 1);
+}
+
+TEST_F(ResourceManagerTest, OnlineRowsTicksAndDescriptions)
+{
+    const std::string list = dir + "/list.xml";
+    served["https://127.0.0.1:9/v4/resources2.xml"] = list;
+    WriteFile(list, "<rss><channel>"
+                    "<item><title>Same</title><link>http://h/1.res</link><description>First</description></item>"
+                    "<item><title>Same</title><link>http://h/2.res</link><description>Second</description></item>"
+                    "<item><title>Bare</title><link>http://h/3.res</link></item>"
+                    "</channel></rss>");
+    dialog->OnOnline();
+    COnLineCopy* page = dialog->GetOnlinePage();
+    wxListCtrl* rows = page->GetList();
+    ASSERT_EQ(rows->GetItemCount(), 3);
+    auto rowOf = [&](size_t item) {
+        for (long row = 0; row < rows->GetItemCount(); ++row)
+            if (rows->GetItemData(row) == static_cast<wxUIntPtr>(item)) return row;
+        return -1L;
+    };
+    // Selecting a row shows its description; a row without one shows an empty box.
+    rows->SetItemState(rowOf(1), wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    EXPECT_EQ(dialog->GetDescriptionBox()->GetValue(), "Second");
+    rows->SetItemState(rowOf(2), wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    EXPECT_EQ(dialog->GetDescriptionBox()->GetValue(), "");
+
+    // Two rows of one title: clearing the second row's box removes the first copy.
+    rows->CheckItem(rowOf(0), true);
+    rows->CheckItem(rowOf(1), true);
+    ASSERT_EQ(page->GetTickedItems().size(), 2u);
+    rows->CheckItem(rowOf(1), false);
+    ASSERT_EQ(page->GetTickedItems().size(), 1u);
+    EXPECT_EQ(page->GetTickedItems()[0].link, "http://h/2.res");
+
+    // Reloading the list keeps the ticked packs.
+    dialog->OnOnline();
+    EXPECT_EQ(page->GetTickedItems().size(), 1u);
+    EXPECT_EQ(rows->GetItemCount(), 3);
 }
 
 TEST(AdditionalOnlineResources, LayoutAndAddresses)
