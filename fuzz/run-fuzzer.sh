@@ -14,7 +14,7 @@ for seed in "$@"; do
     cp -f "$seed" "$work/corpus/"
   fi
 done
-# A leak of the window library's start-up is no finding of ours; every other report
+# Leaks are looked for once, at exit (fuzz/lsan.supp names what is not ours); every other report
 # (address, undefined behaviour, a slow input, an input that takes too much memory) is.
 exec "$target" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3072 -detect_leaks=0 \
   -print_final_stats=1 -artifact_prefix="$work/" "$work/corpus"

@@ -25,4 +25,5 @@ CC=clang CXX=clang++ CANTIVO_BUILD_DIR="$build" CANTIVO_BUILD_TYPE=RelWithDebInf
 cd "$build"
 # The targets share the machine's cores with nothing else here: they run side by side.
 ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+  LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/fuzz/lsan.supp} \
   ctest -L '^fuzz$' --output-on-failure --no-tests=error -j"${CANTIVO_FUZZ_JOBS:-3}"
