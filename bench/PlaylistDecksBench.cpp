@@ -73,15 +73,15 @@ bool BenchListPrinting()
 class BenchLibrary : public IReconcileLibrary {
 public:
     bool IsWritable() const override { return true; }
-    bool LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool) override
+    SongLoad LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool) override
     {
         const auto found = songs.find(title + "|" + songId);
         if (found == songs.end())
-            return false;
+            return SongLoad::NoRecord;
         copy.SongTitle = title;
         copy.SongID = songId;
         copy.ModificationTime = found->second;
-        return true;
+        return SongLoad::Loaded;
     }
     bool SaveSong(CLyricItem& song) override
     {

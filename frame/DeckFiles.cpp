@@ -514,8 +514,9 @@ bool SaveCueListToFile(CDeckFiles& deck, bool saveAs)
     CScriptDoc* doc = deck.GetDeckDocument();
     if (!doc)
         return false;
-    if (deck.Kind() == kDeckKindCues && deck.m_saveReconcile)
-        deck.m_saveReconcile(deck.List());
+    // The cue deck's lyric cues are compared with the song library before each save.
+    if (deck.Kind() == kDeckKindCues && deck.m_hooks.libraryAvailable && deck.m_hooks.libraryAvailable())
+        deck.UpdateLyricRowsAgainstLibrary(kScriptVersion4);
     const wxString oldName = deck.DocumentName();
     BorrowedCues borrowed(*doc);
     const bool placeholder = !deck.GatherCues(*doc);
@@ -699,28 +700,39 @@ void CDeckFiles::ReconcileLyricsOnOpen()
             m_hooks.reconcileSongs(changed);
         return;
     }
-    if (m_lyrics) {
-        CStatusProgressScope progress(0, m_list.GetRowCount(), LoadResString(kReconcileProgress));
-        for (int row = 0; row < m_list.GetRowCount(); ++row) {
-            progress.Step(row + 1);
-            CLyricItem* lyric = AsLyric(m_list.GetRowCue(row));
-            if (!lyric)
-                continue;
-            m_list.EnsureVisible(row);
-            m_list.SelectRow(row, true);
-            if (m_lyrics->UpdateLyricCueAgainstLibrary(*lyric, nullptr, Version(), 0, Locked())) {
-                lyric->FreeThumbnails();
-                m_list.RefreshThumbnail(row);
-                m_list.RefreshRowText(row);
-                doc->SetModifiedFlag(true);
-            }
-            m_list.SelectRow(row, false);
-            if (m_lyrics->DialogResult() == kUpdateDialogStopped)
-                break;
-        }
-    }
+    UpdateLyricRowsAgainstLibrary(Version());
     if (m_hooks.checks.requeryAllSongFinders)
         m_hooks.checks.requeryAllSongFinders();
+}
+
+void CDeckFiles::UpdateLyricRowsAgainstLibrary(int version)
+{
+    CScriptDoc* doc = GetDeckDocument();
+    if (!m_lyrics || !doc)
+        return;
+    const bool locked = Locked();
+    LyricPassScope pass(m_hooks.checks, DocumentName(), locked);
+    CStatusProgressScope progress(0, m_list.GetRowCount(), LoadResString(kReconcileProgress));
+    for (int row = 0; row < m_list.GetRowCount(); ++row) {
+        progress.Step(row + 1);
+        CLyricItem* lyric = AsLyric(m_list.GetRowCue(row));
+        if (!lyric)
+            continue;
+        m_list.EnsureVisible(row);
+        m_list.SelectRow(row, true);
+        // The row takes the record's content through a copy, as every update of a row does.
+        std::unique_ptr<CMainItem> copy = CloneItem(*lyric);
+        CLyricItem* copyLyric = AsLyric(copy.get());
+        if (copyLyric && m_lyrics->UpdateLyricCueAgainstLibrary(*copyLyric, nullptr, version, 0, locked)) {
+            m_list.UpdateRowItem(row, std::move(copy));
+            m_list.RefreshThumbnail(row);
+            m_list.RefreshRowText(row);
+            doc->SetModifiedFlag(true);
+        }
+        m_list.SelectRow(row, false);
+        if (m_lyrics->DialogResult() == kUpdateDialogStopped)
+            break;
+    }
 }
 
 void CDeckFiles::UpdateLyricCues(const CLyricItem* song, int flags)

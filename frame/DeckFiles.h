@@ -133,9 +133,6 @@ struct DeckFileHooks {
 // The record number of a lyric cue's song in the song library; -1 when none.
 int FindLyricSongRecord(const CLyricItem& cue);
 
-// The cue deck's lyric cues are compared with the song library before a save.
-using DeckLyricReconcile = std::function<void(ICueListDocument& list)>;
-
 // Puts every row's cue into the document (the rows keep them) with the kept sections in
 // their places, asks the save-if-modified question and saves; the saved path then heads
 // the combo's recent list. True when the caller may go on (saved, declined, or not
@@ -156,8 +153,6 @@ public:
 
     DeckFileHooks& Hooks() { return m_hooks; }
     void SetLyricOps(ILyricReconcileOps* lyrics) { m_lyrics = lyrics; }
-    // Installed for the cue deck: its lyric cues are reconciled before each save.
-    void SetSaveReconcile(DeckLyricReconcile reconcile) { m_saveReconcile = std::move(reconcile); }
     // The document class of the deck's template (plain script carriers by default).
     void SetDocumentFactory(CScriptDocTemplate::DocumentFactory factory);
 
@@ -222,6 +217,11 @@ private:
     void ReplaceRecentTop(CScriptDoc& doc, const wxString& oldName);
     void FillListFromDocument(CScriptDoc& doc);
     void ReconcileLyricsOnOpen();
+    // Each lyric row is compared with its song's record under the update dialog (one
+    // pass, begun and ended through the hooks) and takes the record's content when the
+    // user or the setting agrees; the pass ends at the dialog's stop. After an open and,
+    // for the cue deck, before each save.
+    void UpdateLyricRowsAgainstLibrary(int version);
     void DropKeptSections();
 
     // A section kept without a row: it goes back before `anchor` (a row's cue; null for
@@ -238,7 +238,6 @@ private:
     IDeckRecentCombo& m_combo;
     ILyricReconcileOps* m_lyrics;
     DeckFileHooks m_hooks;
-    DeckLyricReconcile m_saveReconcile;
     std::unique_ptr<CScriptDocTemplate> m_template;
     std::vector<KeptSection> m_sections;
 };

@@ -48,27 +48,19 @@ bool SameSong(const CLyricItem& cue, const CLyricItem* song)
     return !song || (cue.SongTitle == song->SongTitle && cue.SongID == song->SongID);
 }
 
-// The update dialog of one lyric pass, open while the scope lives.
-class LyricPassScope {
-public:
-    LyricPassScope(const ScriptCheckHooks& hooks, const wxString& title, bool locked) : m_hooks(hooks)
-    {
-        if (m_hooks.beginLyricPass)
-            m_hooks.beginLyricPass(title, locked);
-    }
-    ~LyricPassScope()
-    {
-        if (m_hooks.endLyricPass)
-            m_hooks.endLyricPass();
-    }
-    LyricPassScope(const LyricPassScope&) = delete;
-    LyricPassScope& operator=(const LyricPassScope&) = delete;
-
-private:
-    const ScriptCheckHooks& m_hooks;
-};
-
 } // namespace
+
+LyricPassScope::LyricPassScope(const ScriptCheckHooks& hooks, const wxString& title, bool locked) : m_hooks(hooks)
+{
+    if (m_hooks.beginLyricPass)
+        m_hooks.beginLyricPass(title, locked);
+}
+
+LyricPassScope::~LyricPassScope()
+{
+    if (m_hooks.endLyricPass)
+        m_hooks.endLyricPass();
+}
 
 void ForEachScriptCue(CMainScriptDoc& doc, const std::function<void(CMainItem&)>& visit)
 {

@@ -100,6 +100,18 @@ struct ScriptCheckHooks {
     std::function<void()> passesEnded;
 };
 
+// The update dialog of one lyric pass, open while the scope lives.
+class LyricPassScope {
+public:
+    LyricPassScope(const ScriptCheckHooks& hooks, const wxString& title, bool locked);
+    ~LyricPassScope();
+    LyricPassScope(const LyricPassScope&) = delete;
+    LyricPassScope& operator=(const LyricPassScope&) = delete;
+
+private:
+    const ScriptCheckHooks& m_hooks;
+};
+
 class CScriptChecks {
 public:
     CScriptChecks(CReportViewCore& core, CEditingCommands& editing, ILyricReconcileOps* lyrics = nullptr);

@@ -100,7 +100,7 @@ void CReconcileDataNew::AddLyricItem(CLyricItem* item, int holder, bool locked)
         return;
     }
     auto copy = std::make_unique<CLyricItem>();
-    if (!m_library.LoadSong(item->SongTitle, item->SongID, *copy, true))
+    if (m_library.LoadSong(item->SongTitle, item->SongID, *copy, true) != SongLoad::Loaded)
         MarkMissing(*copy, item->SongTitle, item->SongID);
     CReconcileGroup group;
     group.AddEntry(copy.release(), kHolderLibrary, !m_library.IsWritable(), this);
@@ -168,7 +168,7 @@ void CReconcileDataNew::ReloadLibraryCopy(CReconcileGroup& group, bool convert)
     const wxString title = copy.SongTitle;
     const wxString songId = copy.SongID;
     auto fresh = std::make_unique<CLyricItem>();
-    if (m_library.LoadSong(title, songId, *fresh, convert)) {
+    if (m_library.LoadSong(title, songId, *fresh, convert) == SongLoad::Loaded) {
         delete group.front().item;
         group.front().item = fresh.release();
     } else {
@@ -241,7 +241,7 @@ void CompareLyricWithLibrary(IReconcileLibrary& library, int counters[3], const 
     if (cue.SongTitle.empty() && cue.SongID.empty())
         return;
     CLyricItem record;
-    if (!library.LoadSong(cue.SongTitle, cue.SongID, record, false)) {
+    if (library.LoadSong(cue.SongTitle, cue.SongID, record, false) != SongLoad::Loaded) {
         ++counters[0];
         return;
     }
@@ -257,7 +257,7 @@ bool IsLyricCueOutOfDate(IReconcileLibrary& library, bool libraryOpen, const CLy
     if (cue.SongTitle.empty() && cue.SongID.empty())
         return false;
     CLyricItem record;
-    if (!library.LoadSong(cue.SongTitle, cue.SongID, record, false))
+    if (library.LoadSong(cue.SongTitle, cue.SongID, record, false) != SongLoad::Loaded)
         return true;
     return record.ModificationTime != cue.ModificationTime;
 }
@@ -277,15 +277,20 @@ bool CSongLibraryReconcile::IsWritable() const
     return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN | SONGLIB_WRITABLE);
 }
 
-bool CSongLibraryReconcile::LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool convert)
+SongLoad CSongLibraryReconcile::LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy,
+                                         bool convert)
 {
     if (!IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN))
-        return false;
+        return SongLoad::NoRecord;
+    const int record = FindSongRecordInLibrary(title, songId);
+    if (record <= 0)
+        return SongLoad::NoRecord;
     try {
-        const int record = FindSongRecordInLibrary(title, songId);
-        return record >= 0 && LoadFromSongLibrary(copy, TheSongLibrary().SongLibrarySession, record, convert, false);
+        return LoadFromSongLibrary(copy, TheSongLibrary().SongLibrarySession, record, convert, false)
+                   ? SongLoad::Loaded
+                   : SongLoad::Unreadable;
     } catch (const COLEDBException&) {
-        return false;
+        return SongLoad::Unreadable;
     }
 }
 

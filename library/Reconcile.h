@@ -29,14 +29,16 @@ enum ReconcileHolder : int {
 wxString ReconcileHolderText(int holder);
 
 // What the reconcile needs of the song library.
+enum class SongLoad { Loaded, NoRecord, Unreadable };
+
 class IReconcileLibrary {
 public:
     virtual ~IReconcileLibrary() = default;
     // Open and not locked ("Lock the song library" off).
     virtual bool IsWritable() const = 0;
-    // Loads the song of that title and song id into the copy; false when it has no record
-    // or the record cannot be read.
-    virtual bool LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool convert) = 0;
+    // Loads the song of that title and song id into the copy, telling a song without a
+    // record from a record that cannot be read.
+    virtual SongLoad LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool convert) = 0;
     // Saves the song to its record (a new record when none has its title and song id).
     virtual bool SaveSong(CLyricItem& song) = 0;
     // Records were added: the song finder pages read the library again.
@@ -110,7 +112,7 @@ wxString FormatReconcileTime(int64_t time);
 class CSongLibraryReconcile : public IReconcileLibrary {
 public:
     bool IsWritable() const override;
-    bool LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool convert) override;
+    SongLoad LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool convert) override;
     bool SaveSong(CLyricItem& song) override;
     void SongsAdded() override
     {

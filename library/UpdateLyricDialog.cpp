@@ -120,8 +120,9 @@ bool UpdateLyricCueAgainstLibrary(CUpdateLyricDialog& dialog, IReconcileLibrary&
         if (!library.IsWritable() || (cue.SongTitle.empty() && cue.SongID.empty()))
             return false;
         loaded = std::make_unique<CLyricItem>();
-        if (!library.LoadSong(cue.SongTitle, cue.SongID, *loaded, false)) {
-            if (FindSongRecord(cue.SongTitle, cue.SongID) <= 0) {
+        const SongLoad load = library.LoadSong(cue.SongTitle, cue.SongID, *loaded, false);
+        if (load != SongLoad::Loaded) {
+            if (load == SongLoad::NoRecord) {
                 // No record of the song.
                 if (synchronize == 0) {
                     if (library.SaveSong(cue)) {

@@ -30,9 +30,10 @@ inline constexpr const char* kTeamlyreSection = "Teamlyre";
 inline constexpr const char* kTeamlyreSectionsSection = "TeamlyreSections";
 // The secret store's name of the password.
 inline constexpr const char* kTeamlyrePasswordSecret = "TeamlyrePassword";
-// The service's address (a host name) and its web site.
-inline constexpr const char* kTeamlyreDefaultUrl = "www.teamlyre.com";
-inline constexpr const char* kTeamlyreWebSite = "https://www.teamlyre.com";
+// The service's address (a host name) and its web site: placeholders, as the other
+// services' addresses are, until the real ones are known; the address is a setting.
+inline constexpr const char* kTeamlyreDefaultUrl = "www.teamlyre.example";
+inline constexpr const char* kTeamlyreWebSite = "https://www.teamlyre.example";
 
 enum : unsigned {
     IDS_TL_USE_SET_NAME = 60186,

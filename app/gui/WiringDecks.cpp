@@ -12,6 +12,7 @@
 #include "app/AppCommands.h"
 #include "app/gui/WiringCueProperties.h"
 #include "app/gui/WiringNowPlaying.h"
+#include "app/gui/WiringScriptChecks.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
 #include "frame/gui/SelectEngine.h"
 #include "app/AppOptions.h"
@@ -597,10 +598,7 @@ void InstallPlaylistDecks()
         hooks.synchronizeOption = [] { return GetAppOptions().Synchronize; };
         hooks.libraryAvailable = [] { return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN); };
         if (files.Kind() == kDeckKindCues)
-            files.SetSaveReconcile([&files](ICueListDocument& list) {
-                const CScriptDoc* doc = files.GetDeckDocument();
-                ReconcileCueDeckBeforeSave(list, doc && doc->Locked != 0);
-            });
+            InstallCueDeckLyricOps(files);
     };
     services.listCDDrives = [] { return ListCDDrives(); };
     services.makeCDDevice = [] { return MakeSystemCDDevice(); };

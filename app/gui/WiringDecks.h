@@ -8,7 +8,6 @@ class CAppServices;
 class CCueCommand;
 class CLyricItem;
 class IUpdateLyricDialog;
-class ICueListDocument;
 class wxWindow;
 
 void InstallDeckConnections();
@@ -28,8 +27,6 @@ void InstallReconcileConnections();
 // (made by the song synchroniser's makeUpdateDialog): copy is the record's copy a caller
 // walking several cues of one song hands in, or null; version the holding script's form.
 // True when the cue itself changed.
-// Before the cue deck is saved, its lyric cues are compared with the library.
-void ReconcileCueDeckBeforeSave(ICueListDocument& list, bool locked);
 bool UpdateLyricCueWithDialog(CLyricItem& cue, IUpdateLyricDialog& dialog, const wxString& location,
                               const CLyricItem* copy, int version, bool cueLocked);
 // The script's lyric cue takes over the source's content as one undoable edit.

@@ -169,22 +169,22 @@ private:
 };
 
 // The update dialog of one pass: the window asks per cue, its remembered answer holds
-// for the rest of the pass.
+// for the rest of the pass. In a locked pass no cue takes the library's version.
 class CAppUpdateLyricDialog : public IUpdateLyricDialog {
 public:
-    CAppUpdateLyricDialog(int templateId, bool cueLocked)
-        : m_window(GetMainFrameWindow(), templateId, wxString(), cueLocked), m_cueLocked(cueLocked)
+    CAppUpdateLyricDialog(int templateId, bool passLocked)
+        : m_window(GetMainFrameWindow(), templateId, wxString()), m_passLocked(passLocked)
     {
     }
     void SetAnswer(int answer) override { m_window.RememberedAnswer = answer; }
     int GetAnswer() const override { return m_window.RememberedAnswer; }
     bool HasSearchToRepeat() const override { return !m_window.AddedTitle.empty(); }
     CUpdateLyricDialogWnd& Window() { return m_window; }
-    bool CueLocked() const { return m_cueLocked; }
+    bool PassLocked() const { return m_passLocked; }
 
 private:
     CUpdateLyricDialogWnd m_window;
-    bool m_cueLocked;
+    bool m_passLocked;
 };
 
 } // namespace
@@ -199,39 +199,10 @@ bool UpdateLyricCueWithDialog(CLyricItem& cue, IUpdateLyricDialog& dialog, const
     window.Location = location;
     CSongLibraryReconcile library;
     const bool changed = UpdateLyricCueAgainstLibrary(window, library, cue, copy, version, false,
-                                                      cueLocked || ours->CueLocked(), GetAppOptions().Synchronize);
+                                                      cueLocked || ours->PassLocked(), GetAppOptions().Synchronize);
     window.LibrarySong = nullptr;
     window.CueSong = nullptr;
     return changed;
-}
-
-void ReconcileCueDeckBeforeSave(ICueListDocument& list, bool locked)
-{
-    CQuilletApp* app = App();
-    if (!app || !app->SongSync().Parts().makeUpdateDialog || !IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN))
-        return;
-    UpdateLyricDialogSetup setup;
-    setup.templateId = IDD_RECONCILE_LYRIC_CUES;
-    setup.flag = locked ? 1 : 0;
-    std::unique_ptr<IUpdateLyricDialog> dialog = app->SongSync().Parts().makeUpdateDialog(setup);
-    const wxString location = ReconcileHolderText(kHolderCueDeck);
-    for (int row = 0; row < list.GetRowCount(); ++row) {
-        auto* lyric = dynamic_cast<CLyricItem*>(list.GetRowCue(row));
-        if (!lyric)
-            continue;
-        list.EnsureVisible(row);
-        list.SelectRow(row, true);
-        // The row's cue takes the record's content through a copy, as every update of a
-        // deck row does.
-        std::unique_ptr<CMainItem> copy = CloneItem(*lyric);
-        auto* lyricCopy = static_cast<CLyricItem*>(copy.get());
-        if (UpdateLyricCueWithDialog(*lyricCopy, *dialog, location, nullptr, kScriptVersion4, locked)) {
-            list.UpdateRowItem(row, std::move(copy));
-            list.RefreshThumbnail(row);
-            list.RefreshRowText(row);
-        }
-        list.SelectRow(row, false);
-    }
 }
 
 namespace {

@@ -5,10 +5,12 @@
 #include "app/SongSync.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/WiringDecks.h"
+#include "frame/DeckFiles.h"
 #include "frame/RemoteScript.h"
 #include "frame/ScriptChecks.h"
 #include "frame/gui/ReportView.h"
 #include "frame/gui/ScriptChecksView.h"
+#include "library/Reconcile.h"
 #include "model/LyricItem.h"
 #include "model/MediaLocation.h"
 #include "model/MissingMedia.h"
@@ -36,8 +38,8 @@ CSongSynchronizer* SongSync()
     return app ? &app->SongSync() : nullptr;
 }
 
-// The song library's operations for the script's lyric passes, through the song
-// synchroniser's parts and the update dialog of the running pass.
+// The song library's operations for the lyric passes of the script and of the cue deck,
+// through the song synchroniser's parts and the update dialog of the running pass.
 class CScriptLyricOps : public ILyricReconcileOps {
 public:
     bool IsLyricCueOutOfDate(const CLyricItem& cue) override
@@ -72,6 +74,30 @@ public:
 };
 
 CScriptLyricOps g_lyricOps;
+CScriptLyricOps g_cueDeckLyricOps;
+
+// A pass inside a library update runs under that update's dialog; any other pass makes
+// its own, closed when the pass ends.
+void BeginLyricPass(CScriptLyricOps& ops, const wxString& caption, bool locked)
+{
+    CSongSynchronizer* sync = SongSync();
+    if (ops.dialog || !sync || !sync->Parts().makeUpdateDialog)
+        return;
+    UpdateLyricDialogSetup setup;
+    setup.templateId = IDD_RECONCILE_LYRIC_CUES;
+    setup.flag = locked ? 1 : 0;
+    ops.ownDialog = sync->Parts().makeUpdateDialog(setup);
+    ops.dialog = ops.ownDialog.get();
+    ops.caption = caption;
+}
+
+void EndLyricPass(CScriptLyricOps& ops)
+{
+    if (ops.ownDialog) {
+        ops.dialog = nullptr;
+        ops.ownDialog.reset();
+    }
+}
 
 // The script view as one of the holders of lyric cues that the song synchroniser asks.
 class CScriptLyricHolder : public ILyricCueHolder {
@@ -131,24 +157,8 @@ void Configure(CScriptChecks& checks)
         CSongSynchronizer* sync = SongSync();
         return sync && sync->CanUpdateSongCues();
     };
-    hooks.beginLyricPass = [](const wxString& title, bool locked) {
-        CSongSynchronizer* sync = SongSync();
-        // A pass inside a library update runs under that update's dialog.
-        if (g_lyricOps.dialog || !sync || !sync->Parts().makeUpdateDialog)
-            return;
-        UpdateLyricDialogSetup setup;
-        setup.templateId = IDD_RECONCILE_LYRIC_CUES;
-        setup.flag = locked ? 1 : 0;
-        g_lyricOps.ownDialog = sync->Parts().makeUpdateDialog(setup);
-        g_lyricOps.dialog = g_lyricOps.ownDialog.get();
-        g_lyricOps.caption = title;
-    };
-    hooks.endLyricPass = [] {
-        if (g_lyricOps.ownDialog) {
-            g_lyricOps.dialog = nullptr;
-            g_lyricOps.ownDialog.reset();
-        }
-    };
+    hooks.beginLyricPass = [](const wxString& title, bool locked) { BeginLyricPass(g_lyricOps, title, locked); };
+    hooks.endLyricPass = [] { EndLyricPass(g_lyricOps); };
     hooks.requeryAllSongFinders = [] {
         CSongSynchronizer* sync = SongSync();
         if (sync && sync->Parts().requeryAllSongFinders)
@@ -197,6 +207,16 @@ void ScriptViewOutputShapeChanged(bool aspectChanged, int displayMode)
     if (aspectChanged && displayMode != 1)
         checks->CheckPagination(false);
     checks->RefreshMediaCues(!aspectChanged);
+}
+
+void InstallCueDeckLyricOps(CDeckFiles& files)
+{
+    files.SetLyricOps(&g_cueDeckLyricOps);
+    ScriptCheckHooks& hooks = files.Hooks().checks;
+    hooks.beginLyricPass = [](const wxString&, bool locked) {
+        BeginLyricPass(g_cueDeckLyricOps, ReconcileHolderText(kHolderCueDeck), locked);
+    };
+    hooks.endLyricPass = [] { EndLyricPass(g_cueDeckLyricOps); };
 }
 
 void InstallScriptChecksConnections()

@@ -481,6 +481,8 @@ public:
         updated.push_back(cue.GetName());
         if (stopAfterFirst)
             result = kUpdateDialogStopped;
+        if (!refreshedTitle.empty())
+            cue.Title = cue.Title + refreshedTitle;
         return true;
     }
     void CompareLyricWithLibrary(CLyricItem&, const CLyricItem*, int, bool) override {}
@@ -488,6 +490,8 @@ public:
     int DialogResult() const override { return result; }
     bool CollectedText() const override { return false; }
     std::vector<wxString> updated;
+    // Appended to the title of each cue brought up to date.
+    wxString refreshedTitle;
     bool stopAfterFirst = false;
     int result = 0;
 };
@@ -549,6 +553,53 @@ TEST_F(DeckFilesTest, LyricCuesOnOpenFollowTheReconcileMode)
         EXPECT_EQ(lyrics.updated, c.compared);
         EXPECT_EQ(deck.GetDeckDocument()->IsModified(), c.modified);
         EXPECT_EQ(requeries, c.requeries);
+    }
+}
+
+// Before the cue deck saves, its lyric rows are compared with the library in one pass
+// under the update dialog, and the file keeps the refreshed cues; a playlist deck and a
+// closed library save the rows as they are.
+TEST_F(DeckFilesTest, CueDeckBringsItsLyricRowsUpToDateBeforeEachSave)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        bool libraryOpen;
+        std::vector<wxString> compared;
+        int passes;
+        std::vector<std::string> saved;
+    };
+    const Case cases[] = {
+        {"cue deck", kDeckKindCues, true, {"New song", "Known song"}, 1,
+         {"New song (refreshed)", "Welcome", "Known song (refreshed)"}},
+        {"library closed", kDeckKindCues, false, {}, 0, {"New song", "Welcome", "Known song"}},
+        {"playlist deck", kDeckKindPlaylist, true, {}, 0, {"New song", "Welcome", "Known song"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString path = Copy(kLyrics, "saved.cvk");
+        saveAs = path;
+        FakeList rows;
+        FakeLyricOps lyrics;
+        lyrics.refreshedTitle = " (refreshed)";
+        CDeckFiles deck(c.kind, 0, rows, combo, &lyrics);
+        DeckFileHooks& hooks = deck.Hooks();
+        int begun = 0, ended = 0;
+        hooks.checks.messageBox = [](const wxString&, unsigned) { return IDCANCEL; };
+        hooks.checks.beginLyricPass = [&](const wxString&, bool locked) {
+            EXPECT_FALSE(locked);
+            ++begun;
+        };
+        hooks.checks.endLyricPass = [&] { ++ended; };
+        hooks.libraryAvailable = [&] { return c.libraryOpen; };
+        ASSERT_TRUE(deck.OpenDeckFile(path, false));
+        ASSERT_TRUE(lyrics.updated.empty());
+        ASSERT_TRUE(deck.SaveDeckAs());
+        EXPECT_EQ(lyrics.updated, c.compared);
+        EXPECT_EQ(begun, c.passes);
+        EXPECT_EQ(ended, c.passes);
+        EXPECT_EQ(SavedTitles(path), c.saved);
+        EXPECT_FALSE(deck.GetDeckDocument()->IsModified());
     }
 }
 

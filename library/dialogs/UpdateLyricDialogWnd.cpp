@@ -31,27 +31,39 @@ wxString CueName(const CLyricItem& song)
 
 } // namespace
 
-CUpdateLyricDialogWnd::CUpdateLyricDialogWnd(wxWindow* parent, int templateId, const wxString& location,
-                                             bool cueLocked)
-    : wxDialog(parent, wxID_ANY, "Reconcile Lyric Cue"), m_templateId(templateId), m_cueLocked(cueLocked)
+CUpdateLyricDialogWnd::CUpdateLyricDialogWnd(wxWindow* parent, int templateId, const wxString& location)
+    : m_parent(parent), m_templateId(templateId)
 {
     Location = location;
-    const int gap = FromDIP(6);
+}
+
+CUpdateLyricDialogWnd::~CUpdateLyricDialogWnd()
+{
+    // The new-song dialog may have the window as its parent.
+    m_newSong.reset();
+    delete m_window.get();
+}
+
+void CUpdateLyricDialogWnd::BuildWindow()
+{
+    m_window = new wxDialog(m_parent, wxID_ANY, "Reconcile Lyric Cue");
+    wxDialog* const self = m_window;
+    const int gap = self->FromDIP(6);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    m_message = new wxStaticText(this, IDC_MESSAGE, wxString());
+    m_message = new wxStaticText(self, IDC_MESSAGE, wxString());
     top->Add(m_message, wxSizerFlags().Expand().Border(wxALL, gap));
-    m_note = new wxStaticText(this, IDC_NOTE,
+    m_note = new wxStaticText(self, IDC_NOTE,
                               "The song library is inaccessible at this time, so the backup records file is being "
                               "used instead.");
     top->Add(m_note, wxSizerFlags().Border(wxLEFT | wxRIGHT, gap));
 
     auto side = [&](wxStaticBox*& box, const wxString& title, int newerId, int nameId, int createdId, int modifiedId,
                     wxStaticText*& newer, wxStaticText*& name, wxStaticText*& created, wxStaticText*& modified) {
-        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, this, title);
+        auto* sizer = new wxStaticBoxSizer(wxVERTICAL, self, title);
         box = sizer->GetStaticBox();
         newer = new wxStaticText(box, newerId, "MORE RECENT");
         newer->SetFont(newer->GetFont().Bold());
-        name = new wxStaticText(box, nameId, wxString(), wxDefaultPosition, FromDIP(wxSize(220, -1)),
+        name = new wxStaticText(box, nameId, wxString(), wxDefaultPosition, self->FromDIP(wxSize(220, -1)),
                                 wxST_ELLIPSIZE_END);
         created = new wxStaticText(box, createdId, wxString());
         modified = new wxStaticText(box, modifiedId, wxString());
@@ -80,18 +92,18 @@ CUpdateLyricDialogWnd::CUpdateLyricDialogWnd(wxWindow* parent, int templateId, c
 
     auto* buttons = new wxFlexGridSizer(2, gap / 2, gap);
     auto button = [&](wxButton*& made, int id, const wxString& label, const wxString& what) {
-        made = new wxButton(this, id, label);
+        made = new wxButton(self, id, label);
         buttons->Add(made, wxSizerFlags().Expand());
-        buttons->Add(new wxStaticText(this, wxID_ANY, what), wxSizerFlags().CenterVertical());
+        buttons->Add(new wxStaticText(self, wxID_ANY, what), wxSizerFlags().CenterVertical());
     };
     button(m_refresh, IDC_REFRESH, "&Refresh", "Replace the cue with the song record.");
     button(m_update, IDC_UPDATE, "&Update", "Replace the song record with the cue.");
     button(m_add, IDC_ADD, "&Add", "Save the cue as a new song record.");
     button(m_ignore, wxID_CANCEL, "&Ignore", "Leave both as they are.");
     top->Add(buttons, wxSizerFlags().Border(wxALL, gap));
-    m_processAll = new wxCheckBox(this, IDC_PROCESS_ALL, "Process all similar differences in this file this way");
+    m_processAll = new wxCheckBox(self, IDC_PROCESS_ALL, "Process all similar differences in this file this way");
     top->Add(m_processAll, wxSizerFlags().Border(wxALL, gap));
-    SetSizer(top);
+    self->SetSizer(top);
 
     m_refresh->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnButton(AnswerRefresh); });
     m_update->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnButton(AnswerUpdate); });
@@ -130,33 +142,37 @@ void CUpdateLyricDialogWnd::ShowCue()
     const bool writable = !TheSongLibrary().IsLocked();
     m_update->Enable(writable);
     m_add->Enable(writable);
-    m_refresh->Enable(!m_cueLocked && !KeepCue);
+    m_refresh->Enable(!KeepCue);
     wxButton* preferred = cueNewer ? m_update : m_refresh;
     if (preferred == m_update && !writable)
         preferred = m_ignore;
-    if (preferred == m_refresh && (LibrarySong->ModificationTime == 0 || m_cueLocked || KeepCue))
+    if (preferred == m_refresh && (LibrarySong->ModificationTime == 0 || KeepCue))
         preferred = m_ignore;
     m_default = preferred;
     m_default->SetDefault();
     m_default->SetFocus();
-    Layout();
-    Fit();
+    m_window->Layout();
+    m_window->Fit();
 }
 
 bool CUpdateLyricDialogWnd::RunModal()
 {
+    if (!CueSong || !LibrarySong)
+        return false;
+    if (!m_window)
+        BuildWindow();
     ShowCue();
-    CentreOnParent();
+    m_window->CentreOnParent();
     m_shown = true;
-    const int result = ShowModal();
+    const int result = m_window->ShowModal();
     m_shown = false;
     return result == wxID_OK;
 }
 
 void CUpdateLyricDialogWnd::EndModal(bool changed)
 {
-    if (m_shown && IsModal())
-        wxDialog::EndModal(changed ? wxID_OK : wxID_CANCEL);
+    if (m_shown && m_window && m_window->IsModal())
+        m_window->EndModal(changed ? wxID_OK : wxID_CANCEL);
 }
 
 void CUpdateLyricDialogWnd::OnButton(int answer)
@@ -169,6 +185,6 @@ void CUpdateLyricDialogWnd::OnButton(int answer)
 bool CUpdateLyricDialogWnd::PromptSaveToLibrary(CLyricItem& cue, bool makeUniqueId)
 {
     if (!m_newSong)
-        m_newSong = std::make_unique<CCreateNewSongDialog>(IsShown() ? static_cast<wxWindow*>(this) : GetParent());
+        m_newSong = std::make_unique<CCreateNewSongDialog>(m_window && m_window->IsShown() ? m_window.get() : m_parent);
     return ::PromptSaveToSongLibrary(cue, *m_newSong, makeUniqueId, nullptr);
 }

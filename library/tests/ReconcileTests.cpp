@@ -13,16 +13,16 @@ namespace {
 class FakeLibrary : public IReconcileLibrary {
 public:
     bool IsWritable() const override { return writable; }
-    bool LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool) override
+    SongLoad LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool) override
     {
         const auto found = songs.find(title + "|" + songId);
         if (found == songs.end())
-            return false;
+            return SongLoad::NoRecord;
         copy.SongTitle = title;
         copy.SongID = songId;
         copy.CreateTime = 1;
         copy.ModificationTime = found->second;
-        return true;
+        return SongLoad::Loaded;
     }
     bool SaveSong(CLyricItem& song) override
     {

@@ -220,4 +220,52 @@ TEST_F(UpdateAgainstLibraryTest, ACueWithoutARecordIsAddedOrOffered)
     EXPECT_EQ(asking.AddedSongId, "N-1");
 }
 
+// The library's one look-up tells a song without a record (offered or added) from a
+// record that cannot be read (left alone), whatever the program's own library holds.
+TEST_F(UpdateAgainstLibraryTest, TheLibraryTellsAMissingRecordFromAnUnreadableOne)
+{
+    class OneAnswerLibrary : public IReconcileLibrary {
+    public:
+        explicit OneAnswerLibrary(SongLoad answer) : m_answer(answer) {}
+        bool IsWritable() const override { return true; }
+        SongLoad LoadSong(const wxString&, const wxString&, CLyricItem&, bool) override
+        {
+            ++loads;
+            return m_answer;
+        }
+        bool SaveSong(CLyricItem&) override
+        {
+            ++saves;
+            return true;
+        }
+        int loads = 0, saves = 0;
+
+    private:
+        SongLoad m_answer;
+    };
+    struct Case {
+        SongLoad load;
+        int synchronize;
+        int prompted, saves;
+    };
+    const Case cases[] = {
+        {SongLoad::NoRecord, 1, 1, 0},
+        {SongLoad::NoRecord, 0, 0, 1},
+        {SongLoad::Unreadable, 1, 0, 0},
+        {SongLoad::Unreadable, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "load " << static_cast<int>(c.load) << " synchronize " << c.synchronize);
+        // "Amazing Grace" 22 has a record in the program's library; the library handed in
+        // has the last word.
+        OneAnswerLibrary answering(c.load);
+        AnsweringDialog dialog;
+        EXPECT_FALSE(UpdateLyricCueAgainstLibrary(dialog, answering, cue, nullptr, 40, false, false, c.synchronize));
+        EXPECT_EQ(answering.loads, 1);
+        EXPECT_EQ(dialog.prompted, c.prompted);
+        EXPECT_EQ(answering.saves, c.saves);
+        EXPECT_EQ(dialog.AddedTitle, c.saves ? wxString("Amazing Grace") : wxString());
+    }
+}
+
 } // namespace

@@ -38,7 +38,8 @@ TEST_P(UpdateLyricDialogWndTest, TheDefaultButtonFollowsWhichSideIsNewerAndWhatM
     Fill(cue, "Cue author", c.cueTime);
     Fill(record, "Record author", c.recordTime);
     TheSongLibrary().SetLocked(c.libraryLocked);
-    CUpdateLyricDialogWnd dialog(nullptr, 22987, "Script", c.cueLocked);
+    CUpdateLyricDialogWnd dialog(nullptr, 22987, "Script");
+    dialog.KeepCue = c.cueLocked ? 1 : 0;
     dialog.CueSong = &cue;
     dialog.LibrarySong = &record;
     int defaultId = 0;
@@ -75,7 +76,7 @@ TEST(UpdateLyricDialogWnd, RefreshTakesTheRecordAndRemembersWhenAllAreProcessed)
     Fill(cue, "Cue author", 100);
     Fill(record, "Record author", 200);
     cue.UniqueNumber = 9;
-    CUpdateLyricDialogWnd dialog(nullptr, 510, "Cues", false);
+    CUpdateLyricDialogWnd dialog(nullptr, 510, "Cues");
     dialog.CueSong = &cue;
     dialog.LibrarySong = &record;
     CModalAnswer answer([](wxDialog* shown) {
@@ -88,4 +89,34 @@ TEST(UpdateLyricDialogWnd, RefreshTakesTheRecordAndRemembersWhenAllAreProcessed)
     EXPECT_EQ(cue.Author, "Record author");
     EXPECT_EQ(cue.UniqueNumber, 9);
     EXPECT_EQ(dialog.RememberedAnswer, CUpdateLyricDialog::AnswerRefresh);
+}
+
+// Most passes never show a cue: the window is made the first time one is shown, and a
+// second cue of the pass reuses it.
+TEST(UpdateLyricDialogWnd, TheWindowIsBuiltWhenTheFirstCueIsShown)
+{
+    CLyricItem cue, record;
+    Fill(cue, "Cue author", 100);
+    Fill(record, "Record author", 200);
+    const size_t windowsBefore = wxTopLevelWindows.GetCount();
+    CUpdateLyricDialogWnd dialog(nullptr, 510, "Cues");
+    EXPECT_EQ(dialog.GetWindow(), nullptr);
+    EXPECT_EQ(wxTopLevelWindows.GetCount(), windowsBefore);
+    EXPECT_FALSE(dialog.RunModal());   // no cue: nothing shown, nothing built
+    EXPECT_EQ(dialog.GetWindow(), nullptr);
+
+    dialog.CueSong = &cue;
+    dialog.LibrarySong = &record;
+    std::vector<wxDialog*> shownWindows;
+    for (int pass = 0; pass < 2; ++pass) {
+        CModalAnswer answer([&](wxDialog* shown) {
+            shownWindows.push_back(shown);
+            shown->EndModal(wxID_CANCEL);
+        });
+        EXPECT_FALSE(dialog.RunModal());
+    }
+    ASSERT_EQ(shownWindows.size(), 2u);
+    EXPECT_EQ(shownWindows[0], dialog.GetWindow());
+    EXPECT_EQ(shownWindows[1], shownWindows[0]);
+    EXPECT_EQ(shownWindows[0]->GetTitle(), "Reconcile Lyric Cue");
 }

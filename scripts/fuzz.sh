@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang's libFuzzer under AddressSanitizer and UBSan (the
+# targets and every library of ours they use, in a build folder of their own) and runs
+# each for a short time from its corpus. Exits 77, after a warning, when no compiler
+# with libFuzzer is installed. The vptr check of UBSan stays off: it wants the type
+# information of window classes that the core libraries only name.
+#   CANTIVO_FUZZ_SECONDS  seconds per target (60)
+#   CANTIVO_FUZZ_BUILD_DIR  the build folder (build-fuzz)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${CANTIVO_FUZZ_BUILD_DIR:-$top/build-fuzz}
+seconds=${CANTIVO_FUZZ_SECONDS:-60}
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+printf '#include <cstddef>\n#include <cstdint>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' \
+  >"$probe/probe.cpp"
+if ! command -v clang++ >/dev/null || ! clang++ -fsanitize=fuzzer,address,undefined "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
+  echo "warning: no compiler with libFuzzer (clang): the fuzz run was skipped" >&2
+  exit 77
+fi
+flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer -fsanitize=fuzzer-no-link"
+CC=clang CXX=clang++ CANTIVO_BUILD_DIR="$build" CANTIVO_BUILD_TYPE=RelWithDebInfo \
+  CANTIVO_TARGETS="ScriptFileFuzz TemplateFileFuzz PptxFuzz" \
+  "$top/scripts/build.sh" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DCANTIVO_FUZZ_SECONDS="$seconds"
+cd "$build"
+# The targets share the machine's cores with nothing else here: they run side by side.
+ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+  LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/fuzz/lsan.supp} \
+  ctest -L '^fuzz$' --output-on-failure --no-tests=error -j"${CANTIVO_FUZZ_JOBS:-3}"
