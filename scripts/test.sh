@@ -47,11 +47,11 @@ case $multi in
   *) echo "the three-monitor tests failed (status $multi)" >&2; status=1 ;;
 esac
 stage "multi-display tests"
-# The optional fuzz stage, after the required ones: where clang has libFuzzer, each fuzz
-# target runs a short time (CANTIVO_FUZZ_SECONDS each, 0 skips the stage) under
-# AddressSanitizer and UBSan in a build of its own. A machine without libFuzzer skips it
-# with a warning; a finding fails the run.
-if [ "${CANTIVO_FUZZ_SECONDS:-60}" != 0 ]; then
+# The optional fuzz stage, after the required ones, run when CANTIVO_FUZZ_SECONDS is set
+# (seconds per target; its build of its own takes long on a small machine, so CI leaves it
+# out): where clang has libFuzzer, each fuzz target runs that long under AddressSanitizer
+# and UBSan. A machine without libFuzzer skips it with a warning; a finding fails the run.
+if [ -n "${CANTIVO_FUZZ_SECONDS:-}" ] && [ "$CANTIVO_FUZZ_SECONDS" != 0 ]; then
   fuzz=0
   "$top/scripts/fuzz.sh" || fuzz=$?
   case $fuzz in
