@@ -6,6 +6,7 @@
 #include "online/SongSelect.h"
 #include "online/gui/HTMLBrowser.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/WebView.h"
 
 #include <wx/clipbrd.h>
 #include <wx/evtloop.h>
@@ -16,7 +17,6 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 #include <wx/time.h>
-#include <wx/webview.h>
 
 wxDEFINE_EVENT(EVT_SONG_DOWNLOAD, wxCommandEvent);
 wxDEFINE_EVENT(EVT_IMPORT_SAVED_SONG, wxCommandEvent);
@@ -330,7 +330,7 @@ CHTMLDialog::CHTMLDialog(const SongDownloadStart& start, wxWindow* parent, const
 void InstallSongDownloadBrowser()
 {
     // Without a browser engine the service's page opens in the user's web browser.
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!CWebView::IsBackendAvailable())
         return;
     SetOAuthAuthorisationWindow([](COAuthClient&, const wxString& address, const wxString& caption) {
         CHTMLDialog dialog({address, wxString(), wxString()}, GetMainFrameWindow(), caption);
