@@ -329,10 +329,11 @@ CHTMLDialog::CHTMLDialog(const SongDownloadStart& start, wxWindow* parent, const
 
 void InstallSongDownloadBrowser()
 {
-    // Without a browser engine the service's page opens in the user's web browser.
-    if (!CWebView::IsBackendAvailable())
-        return;
+    // The engine is looked for when the window is first asked for, not at start-up;
+    // without it the window does not open.
     SetOAuthAuthorisationWindow([](COAuthClient&, const wxString& address, const wxString& caption) {
+        if (!CWebView::IsBackendAvailable())
+            return;
         CHTMLDialog dialog({address, wxString(), wxString()}, GetMainFrameWindow(), caption);
         dialog.ShowModal();
     });
