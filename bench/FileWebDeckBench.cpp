@@ -12,6 +12,7 @@
 #include "model/MediaItem.h"
 #include "output/gui/WebLayer.h"
 #include "platform/Profile.h"
+#include "platform/gui/WebView.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/combobox.h>
@@ -20,7 +21,6 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
-#include <wx/webview.h>
 
 #include <algorithm>
 #include <chrono>
@@ -160,7 +160,7 @@ bool BenchElementAvailability()
 
 bool BenchWebPage()
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
+    if (!CWebView::IsBackendAvailable()) {
         std::printf("no web engine: the page benchmark is skipped\n");
         return true;
     }

@@ -9,11 +9,11 @@
 #include "online/gui/HTMLDialog.h"
 #include "online/gui/PCOSettingsDialog.h"
 #include "platform/Profile.h"
+#include "platform/gui/WebView.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/time.h>
-#include <wx/webview.h>
 
 #include <cstdio>
 #include <fstream>
@@ -49,7 +49,7 @@ bool Prepare()
 
 bool DownloadDialogToFirstPage()
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault)) {
+    if (!CWebView::IsBackendAvailable()) {
         std::printf("no browser engine: download dialog not timed\n");
         return true;
     }

@@ -7,7 +7,15 @@ add_library(wx::all INTERFACE IMPORTED)
 target_include_directories(wx::all SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(wx::all INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(wx::all INTERFACE ${wxWidgets_CXX_FLAGS})
-target_link_libraries(wx::all INTERFACE ${wxWidgets_LIBRARIES})
+# wx's web view library (and WebKitGTK under it) is linked only by the web view module,
+# which the program loads on first use; nothing else links it.
+set(_wx_webview_libs ${wxWidgets_LIBRARIES})
+list(FILTER _wx_webview_libs INCLUDE REGEX "webview")
+set(_wx_libs ${wxWidgets_LIBRARIES})
+list(FILTER _wx_libs EXCLUDE REGEX "webview")
+target_link_libraries(wx::all INTERFACE ${_wx_libs})
+add_library(wx::webview INTERFACE IMPORTED)
+target_link_libraries(wx::webview INTERFACE wx::all ${_wx_webview_libs})
 # Core libraries link wxBase only, so they build and test without a display.
 add_library(wx::base INTERFACE IMPORTED)
 target_include_directories(wx::base SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})

@@ -31,6 +31,7 @@
 #include "output/gui/PreviewWnd.h"
 #include "output/gui/WebLayer.h"
 #include "platform/gui/WebSnapshot.h"
+#include "platform/gui/WebView.h"
 
 #include <wx/app.h>
 #include <wx/aui/framemanager.h>
@@ -38,7 +39,6 @@
 #include <wx/filename.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
-#include <wx/webview.h>
 
 #include <gio/gio.h>
 
@@ -254,12 +254,12 @@ void InstallWebDeck()
         CPreviewEngine* engine = GetCurrentPreviewEngine();
         return engine && engine->IsStandInForOutput();
     };
-    services.outputBrowser = []() -> wxWebView* {
+    services.outputBrowser = []() -> CWebView* {
         CMonitorWnd* monitor = TheOutputWindows().GetMonitorWindow();
         return monitor ? FindWebBrowser(monitor) : nullptr;
     };
     // The page's thumbnail is the engine's own picture of it.
-    services.saveThumbnail = [](const wxString& address, wxWebView* browser) {
+    services.saveThumbnail = [](const wxString& address, CWebView* browser) {
         static CWebSnapshot snapshot;
         snapshot.Take(browser, [address](const wxImage& image) {
             if (image.IsOk())

@@ -37,7 +37,8 @@ protected:
 TEST_F(Install, ProgramAndModulesLandTogetherWithALinkOnThePath)
 {
     const fs::path folder = fs::path(s_prefix) / "lib" / "cantivo";
-    for (const char* name : {"cantivo", "libstagevid.so", "libloquela.so", "sword2bible", "sslshim/libssl.so"})
+    for (const char* name :
+         {"cantivo", "libstagevid.so", "libloquela.so", "libcantivo_webview.so", "sword2bible", "sslshim/libssl.so"})
         EXPECT_TRUE(fs::exists(folder / name)) << name;
     const fs::path link = fs::path(s_prefix) / "bin" / "cantivo";
     ASSERT_TRUE(fs::is_symlink(link));
@@ -46,6 +47,9 @@ TEST_F(Install, ProgramAndModulesLandTogetherWithALinkOnThePath)
     const auto r = RunTool("/usr/bin/ldd", {(folder / "cantivo").string()});
     EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find((folder / "sslshim" / "libssl.so").string()), std::string::npos) << r.out;
+    // The browser engine comes with the web view module, on first use, not at start.
+    for (const char* engine : {"libwebkit2gtk", "libjavascriptcoregtk", "webview"})
+        EXPECT_EQ(r.out.find(engine), std::string::npos) << engine << "\n" << r.out;
 }
 
 TEST_F(Install, DesktopEntryIsValidAndNamesTheScriptType)

@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/FileKinds.h"
 #include "controls/gui/FileDialogs.h"
+#include "platform/gui/WebView.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
@@ -12,7 +13,6 @@
 #include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/webview.h>
 
 namespace {
 
@@ -33,7 +33,7 @@ CSelectWebDlg::CSelectWebDlg(IWebAddressCue* cue, WebAddressDialogServices servi
       m_recent("Recent URL List", "File%d", kRecentAddresses)
 {
     auto* area = new wxPanel(this, IDC_PREVIEW_AREA);
-    m_preview = wxWebView::New(area, wxID_ANY, wxWebViewDefaultURLStr, wxDefaultPosition, FromDIP(wxSize(480, 360)));
+    m_preview = CWebView::New(area, wxID_ANY, wxS("about:blank"), wxDefaultPosition, FromDIP(wxSize(480, 360)));
     auto* areaSizer = new wxBoxSizer(wxVERTICAL);
     // The preview sits at the top of its area, centred across it.
     areaSizer->Add(m_preview, wxSizerFlags(1).Expand());
@@ -74,10 +74,10 @@ CSelectWebDlg::CSelectWebDlg(IWebAddressCue* cue, WebAddressDialogServices servi
         OnAddressEdited();
         e.Skip();
     });
-    m_preview->Bind(wxEVT_WEBVIEW_NAVIGATED, [this](wxWebViewEvent& e) { OnBrowserAddress(e.GetURL(), 2); });
-    m_preview->Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent&) { OnPageLoaded(); });
+    m_preview->Bind(EVT_WEB_NAVIGATED, [this](CWebViewEvent& e) { OnBrowserAddress(e.GetURL(), 2); });
+    m_preview->Bind(EVT_WEB_LOADED, [this](CWebViewEvent&) { OnPageLoaded(); });
     // A failed load also ends the wait for the page.
-    m_preview->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent&) { OnPageLoaded(); });
+    m_preview->Bind(EVT_WEB_ERROR, [this](CWebViewEvent&) { OnPageLoaded(); });
 }
 
 CSelectWebDlg::~CSelectWebDlg() = default;
@@ -214,7 +214,7 @@ void CSelectWebDlg::TakeThumbnail(std::function<void()> then)
                                                                              : m_comboAddress->GetValue();
     auto save = m_services.saveThumbnail;
     m_snapshotPending = true;
-    // WebKit's own picture of the page, not a copy of the screen.
+    // The engine's own picture of the page, not a copy of the screen.
     const bool asked = m_snapshot.Take(m_preview, [this, address, save, then](const wxImage& picture) {
         m_snapshotPending = false;
         if (picture.IsOk() && save)

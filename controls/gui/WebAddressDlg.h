@@ -12,8 +12,7 @@
 class IProfileValues;
 class wxComboBox;
 class wxImage;
-class wxWebView;
-class wxWebViewEvent;
+class CWebView;
 
 // What the dialog reads and changes of the cue.
 class IWebAddressCue {
@@ -76,7 +75,7 @@ public:
     bool IsFinishingOnLoad() const { return m_bFinishOnLoad; }
     const CRecentStringList& GetRecentAddresses() const { return m_recent; }
     wxComboBox* GetAddressCombo() const { return m_comboAddress; }
-    wxWebView* GetPreview() const { return m_preview; }
+    CWebView* GetPreview() const { return m_preview; }
     int GetPagesLoaded() const { return m_pagesLoaded; }
 
     // What the preview loads for a typed address: a local path as a file address, a
@@ -95,7 +94,7 @@ private:
     WebAddressDialogServices m_services;
     CRecentStringList m_recent;
     wxComboBox* m_comboAddress = nullptr;
-    wxWebView* m_preview = nullptr;
+    CWebView* m_preview = nullptr;
     wxString m_strAddress;
     bool m_bFinishOnLoad = false;
     bool m_snapshotPending = false;

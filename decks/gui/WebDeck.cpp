@@ -10,6 +10,7 @@
 #include "model/gui/ItemClipboardGui.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/gui/WebView.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
@@ -25,7 +26,6 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/webview.h>
 
 wxDEFINE_EVENT(EVT_WEB_POPUP_REQUEST, wxCommandEvent);
 wxDEFINE_EVENT(EVT_WEB_DOCUMENT_COMPLETE, wxCommandEvent);
@@ -194,13 +194,13 @@ CPartWebDeck::CPartWebDeck(wxWindow* parent, int paneId)
 
     // The output's browser reports to the window that fired the cue: its new-window and
     // loaded events become the deck's two messages.
-    Bind(wxEVT_WEBVIEW_NEWWINDOW, [this](wxWebViewEvent& event) {
+    Bind(EVT_WEB_NEWWINDOW, [this](CWebViewEvent& event) {
         auto* message = new wxCommandEvent(EVT_WEB_POPUP_REQUEST, ID_WEB_POPUP_MESSAGE);
         message->SetString(event.GetURL());
         message->SetInt(1);
         wxQueueEvent(this, message);
     });
-    Bind(wxEVT_WEBVIEW_LOADED, [this](wxWebViewEvent& event) {
+    Bind(EVT_WEB_LOADED, [this](CWebViewEvent& event) {
         auto* message = new wxCommandEvent(EVT_WEB_DOCUMENT_COMPLETE, ID_WEB_DOCUMENT_MESSAGE);
         message->SetEventObject(event.GetEventObject());
         message->SetString(event.GetURL());
@@ -211,7 +211,7 @@ CPartWebDeck::CPartWebDeck(wxWindow* parent, int paneId)
             OnPopupRequest(event.GetString());
     });
     Bind(EVT_WEB_DOCUMENT_COMPLETE, [this](wxCommandEvent& event) {
-        auto* browser = wxDynamicCast(event.GetEventObject(), wxWebView);
+        auto* browser = wxDynamicCast(event.GetEventObject(), CWebView);
         OnDocumentComplete(browser ? browser->GetCurrentURL() : event.GetString(), browser);
     });
 
@@ -463,7 +463,7 @@ void CPartWebDeck::ShowUrlItem(bool previewOnly)
     const WebDeckServices& services = GetWebDeckServices();
     if (services.hasPreviewEngine && !services.hasPreviewEngine())
         return;
-    if (wxWebView* browser = services.outputBrowser ? services.outputBrowser() : nullptr)
+    if (CWebView* browser = services.outputBrowser ? services.outputBrowser() : nullptr)
         if (browser->IsBusy())
             browser->Stop();
     if (previewOnly) {
@@ -531,7 +531,7 @@ void CPartWebDeck::GoHome()
     GoToUrl();
 }
 
-void CPartWebDeck::OnDocumentComplete(const wxString& address, wxWebView* browser)
+void CPartWebDeck::OnDocumentComplete(const wxString& address, CWebView* browser)
 {
     if (address.empty() || address == kBlankAddress)
         return;
@@ -753,11 +753,11 @@ void CPartWebDeck::RunMenuCommand(int command)
     case ID_WEB_BACK: case ID_WEB_PREV_PAGE: HistoryBack(); break;
     case ID_WEB_FORWARD: case ID_WEB_NEXT_PAGE: HistoryForward(); break;
     case ID_WEB_REFRESH: case ID_WEB_PLAY:
-        if (wxWebView* browser = services.outputBrowser ? services.outputBrowser() : nullptr)
+        if (CWebView* browser = services.outputBrowser ? services.outputBrowser() : nullptr)
             browser->Reload();
         break;
     case ID_WEB_STOP: case ID_WEB_PAUSE:
-        if (wxWebView* browser = services.outputBrowser ? services.outputBrowser() : nullptr)
+        if (CWebView* browser = services.outputBrowser ? services.outputBrowser() : nullptr)
             browser->Stop();
         break;
     case ID_WEB_HOME: GoHome(); break;

@@ -19,6 +19,7 @@
 class CMainItem;
 class CMediaItem;
 class CMRUArray;
+class CWebView;
 class IProfileValues;
 class wxBitmapButton;
 class wxChoice;
@@ -28,7 +29,6 @@ class wxImageList;
 class wxListView;
 class wxListEvent;
 class wxStaticText;
-class wxWebView;
 
 enum WebDeckCommand : int {
     ID_WEB_PREV_PAGE = 6565,
@@ -82,9 +82,9 @@ struct WebDeckServices {
     // The display mode is 0 (no output screen: the preview stands in for it).
     std::function<bool()> previewStandsInForOutput;
     // The live output's browser, or null.
-    std::function<wxWebView*()> outputBrowser;
+    std::function<CWebView*()> outputBrowser;
     // The page's picture saved as the address's thumbnail.
-    std::function<void(const wxString& address, wxWebView* browser)> saveThumbnail;
+    std::function<void(const wxString& address, CWebView* browser)> saveThumbnail;
     std::function<int(const wxString& text, unsigned type)> ask;
     std::function<wxString(wxWindow* parent)> chooseHtmlFile;
     std::function<void(int context)> help;
@@ -114,7 +114,7 @@ public:
     void HistoryForward();
     void PrepareNextItem(bool useNext);
     void GoHome();
-    void OnDocumentComplete(const wxString& address, wxWebView* browser);
+    void OnDocumentComplete(const wxString& address, CWebView* browser);
     void OnPopupRequest(const wxString& address);
     int OnBarState(int wParam, int lParam);
     void OnHistoryClick(int row, int x);

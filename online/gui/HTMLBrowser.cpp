@@ -3,9 +3,9 @@
 #include "base/GlobalHelpers.h"
 #include "online/HTMLSongDownload.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/WebView.h"
 
 #include <wx/tokenzr.h>
-#include <wx/webview.h>
 
 wxDEFINE_EVENT(EVT_BROWSER_ADDRESS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_BROWSER_DOCUMENT_COMPLETE, wxCommandEvent);
@@ -69,19 +69,17 @@ CWebBrowser2::~CWebBrowser2() = default;
 
 bool CWebBrowser2::Create(wxWindow* parent, wxWindowID id, const wxString& address)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!CWebView::IsBackendAvailable())
         return false;
-    m_view = wxWebView::New(parent, id, address);
-    if (!m_view)
-        return false;
+    m_view = CWebView::New(parent, id, address);
     m_view->EnableContextMenu(true);
     m_view->AddScriptMessageHandler(kFormHandler);
-    m_view->AddUserScript(kFormScript, wxWEBVIEW_INJECT_AT_DOCUMENT_END);
-    m_view->Bind(wxEVT_WEBVIEW_NAVIGATING, &CWebBrowser2::OnNavigating, this);
-    m_view->Bind(wxEVT_WEBVIEW_NAVIGATED, &CWebBrowser2::OnNavigated, this);
-    m_view->Bind(wxEVT_WEBVIEW_LOADED, &CWebBrowser2::OnLoaded, this);
-    m_view->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CWebBrowser2::OnNewWindow, this);
-    m_view->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, &CWebBrowser2::OnScriptMessage, this);
+    m_view->AddUserScript(kFormScript);
+    m_view->Bind(EVT_WEB_NAVIGATING, &CWebBrowser2::OnNavigating, this);
+    m_view->Bind(EVT_WEB_NAVIGATED, &CWebBrowser2::OnNavigated, this);
+    m_view->Bind(EVT_WEB_LOADED, &CWebBrowser2::OnLoaded, this);
+    m_view->Bind(EVT_WEB_NEWWINDOW, &CWebBrowser2::OnNewWindow, this);
+    m_view->Bind(EVT_WEB_SCRIPT_MESSAGE, &CWebBrowser2::OnScriptMessage, this);
     m_view->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
         if (event.GetEventObject() == m_view)
             m_view = nullptr;
@@ -130,7 +128,7 @@ long CWebBrowser2::SendAddress(const wxString& address, int kind)
     return event.GetExtraLong();
 }
 
-void CWebBrowser2::OnNavigating(wxWebViewEvent& event)
+void CWebBrowser2::OnNavigating(CWebViewEvent& event)
 {
     // A checked post that was let go was asked about already.
     if (!m_passedPost.empty() && event.GetURL() == m_passedPost) {
@@ -140,12 +138,12 @@ void CWebBrowser2::OnNavigating(wxWebViewEvent& event)
     SendAddress(event.GetURL(), 0);
 }
 
-void CWebBrowser2::OnNavigated(wxWebViewEvent&)
+void CWebBrowser2::OnNavigated(CWebViewEvent&)
 {
     SendAddress(GetLocationURL(), 2);
 }
 
-void CWebBrowser2::OnLoaded(wxWebViewEvent& event)
+void CWebBrowser2::OnLoaded(CWebViewEvent& event)
 {
     // The engine reports the top-level document once, whatever frames it holds.
     if (m_view)
@@ -157,7 +155,7 @@ void CWebBrowser2::OnLoaded(wxWebViewEvent& event)
     }
 }
 
-void CWebBrowser2::OnNewWindow(wxWebViewEvent& event)
+void CWebBrowser2::OnNewWindow(CWebViewEvent& event)
 {
     // No second window is opened, hidden or not: the owner only hears the address.
     SendAddress(event.GetURL(), 1);
@@ -176,7 +174,7 @@ void CWebBrowser2::OnProgress(int progress, int maximum)
         m_owner->GetEventHandler()->AddPendingEvent(changed);
 }
 
-void CWebBrowser2::OnScriptMessage(wxWebViewEvent& event)
+void CWebBrowser2::OnScriptMessage(CWebViewEvent& event)
 {
     // The toolkit does not name the handler on every system; the page script is the only
     // one that posts.

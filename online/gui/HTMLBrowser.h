@@ -1,4 +1,4 @@
-// The program's embedded web browser (WebKit through wxWebView) with what it tells its
+// The program's embedded web browser (the engine's view through CWebView) with what it tells its
 // owner window, as events:
 // - EVT_BROWSER_ADDRESS (sent): before a navigation (int 0; the handler answers through
 //   SetExtraLong, nonzero meaning "a song page whose form posts are checked"), for a
@@ -19,8 +19,8 @@
 #include <wx/event.h>
 #include <wx/weakref.h>
 
-class wxWebView;
-class wxWebViewEvent;
+class CWebView;
+class CWebViewEvent;
 class wxWindow;
 
 wxDECLARE_EVENT(EVT_BROWSER_ADDRESS, wxCommandEvent);
@@ -43,7 +43,7 @@ public:
     // Kept only when the window exists.
     void SetOwner(wxWindow* owner);
     wxWindow* GetOwner() const { return m_owner; }
-    wxWebView* GetWebView() const { return m_view; }
+    CWebView* GetWebView() const { return m_view; }
 
     void Navigate(const wxString& address);
     wxString GetLocationURL() const;
@@ -56,14 +56,14 @@ public:
 
 private:
     long SendAddress(const wxString& address, int kind);
-    void OnNavigating(wxWebViewEvent& event);
-    void OnNavigated(wxWebViewEvent& event);
-    void OnLoaded(wxWebViewEvent& event);
-    void OnNewWindow(wxWebViewEvent& event);
-    void OnScriptMessage(wxWebViewEvent& event);
+    void OnNavigating(CWebViewEvent& event);
+    void OnNavigated(CWebViewEvent& event);
+    void OnLoaded(CWebViewEvent& event);
+    void OnNewWindow(CWebViewEvent& event);
+    void OnScriptMessage(CWebViewEvent& event);
     void OnProgress(int progress, int maximum);
 
-    wxWebView* m_view = nullptr;
+    CWebView* m_view = nullptr;
     wxWeakRef<wxWindow> m_owner;
     CWebLoadProgress m_progress;
     // The address of a checked post that was let go, so its navigation is not asked again.

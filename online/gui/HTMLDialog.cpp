@@ -6,6 +6,7 @@
 #include "online/SongSelect.h"
 #include "online/gui/HTMLBrowser.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/WebView.h"
 
 #include <wx/clipbrd.h>
 #include <wx/evtloop.h>
@@ -16,7 +17,6 @@
 #include <wx/stattext.h>
 #include <wx/stdpaths.h>
 #include <wx/time.h>
-#include <wx/webview.h>
 
 wxDEFINE_EVENT(EVT_SONG_DOWNLOAD, wxCommandEvent);
 wxDEFINE_EVENT(EVT_IMPORT_SAVED_SONG, wxCommandEvent);
@@ -329,10 +329,11 @@ CHTMLDialog::CHTMLDialog(const SongDownloadStart& start, wxWindow* parent, const
 
 void InstallSongDownloadBrowser()
 {
-    // Without a browser engine the service's page opens in the user's web browser.
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
-        return;
+    // The engine is looked for when the window is first asked for, not at start-up;
+    // without it the window does not open.
     SetOAuthAuthorisationWindow([](COAuthClient&, const wxString& address, const wxString& caption) {
+        if (!CWebView::IsBackendAvailable())
+            return;
         CHTMLDialog dialog({address, wxString(), wxString()}, GetMainFrameWindow(), caption);
         dialog.ShowModal();
     });

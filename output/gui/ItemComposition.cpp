@@ -13,9 +13,9 @@
 #include "output/gui/SlideShowLayer.h"
 #include "output/gui/WebLayer.h"
 #include "platform/StringTable.h"
+#include "platform/gui/WebView.h"
 
 #include <wx/filename.h>
-#include <wx/webview.h>
 
 #include <chrono>
 
@@ -356,7 +356,7 @@ void CPreviewWnd::ShowItem(const CItem* item, wxWindow* notify, uint32_t flags, 
 
     // A page shown again in place, or under a new background, only follows the picture.
     if ((flags & (kShowItemRecompose | kOnlyBackground)) && shown->Foreground.SourceType == kSourceWeb) {
-        if (wxWebView* browser = FindWebBrowser(this)) {
+        if (CWebView* browser = FindWebBrowser(this)) {
             browser->SetSize(GetPictureRect());
             browser->Refresh(true);
         }

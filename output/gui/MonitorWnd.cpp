@@ -15,6 +15,7 @@
 #include "output/gui/StageDisplayManager.h"
 #include "output/gui/WebLayer.h"
 #include "output/gui/WndCover.h"
+#include "platform/gui/WebView.h"
 
 #include <wx/cursor.h>
 #include <wx/datetime.h>
@@ -22,7 +23,6 @@
 #include <wx/mstream.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
-#include <wx/webview.h>
 
 #include <cairo.h>
 
@@ -909,7 +909,7 @@ void CMonitorWnd::HideWebPage()
 
 void CMonitorWnd::OnWebSnapshotTimer(wxTimerEvent&)
 {
-    wxWebView* browser = FindWebBrowser(this);
+    CWebView* browser = FindWebBrowser(this);
     if (!browser) {
         HideWebPage();
         return;
@@ -927,7 +927,7 @@ void CMonitorWnd::OnWebSnapshotTimer(wxTimerEvent&)
 
 void CMonitorWnd::OnWebSnapshot(const wxImage& image)
 {
-    wxWebView* browser = FindWebBrowser(this);
+    CWebView* browser = FindWebBrowser(this);
     if (!browser || !image.IsOk())
         return;
     const wxRect place = browser->GetRect();

@@ -1,14 +1,12 @@
 #include "output/gui/WebLayer.h"
 
 #include "output/LayerMedia.h"
+#include "platform/gui/WebView.h"
 
 #include <wx/app.h>
 #include <wx/utils.h>
 #include <wx/weakref.h>
-#include <wx/webview.h>
 #include <wx/window.h>
-
-#include <glib-object.h>
 
 #include <chrono>
 
@@ -23,10 +21,10 @@ public:
     wxWeakRef<wxWindow> notify;
 };
 
-void Forward(wxWebViewEvent& event)
+void Forward(CWebViewEvent& event)
 {
     event.Skip();
-    auto* browser = wxDynamicCast(event.GetEventObject(), wxWebView);
+    auto* browser = wxDynamicCast(event.GetEventObject(), CWebView);
     if (!browser)
         return;
     auto* target = static_cast<CWebNotifyTarget*>(browser->GetClientObject());
@@ -36,31 +34,21 @@ void Forward(wxWebViewEvent& event)
     target->notify->GetEventHandler()->ProcessEvent(*copy);
 }
 
-// A page's alert, confirm or prompt would draw its box over the picture and hold the
-// page's script until someone answered it: the browser is silent, so every such request
-// counts as handled (a confirm as "cancel", a prompt as empty) and the script goes on.
-gboolean SilenceScriptDialog(gpointer, gpointer, gpointer)
+CWebView* CreateBrowser(wxWindow* parent, const wxRect& rect)
 {
-    return TRUE;
-}
-
-wxWebView* CreateBrowser(wxWindow* parent, const wxRect& rect)
-{
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!CWebView::IsBackendAvailable())
         return nullptr;
-    wxWebView* browser = wxWebView::New(parent, wxID_ANY, wxASCII_STR(wxWebViewDefaultURLStr), rect.GetPosition(),
-                                        rect.GetSize(), wxASCII_STR(wxWebViewBackendDefault), 0,
-                                        wxASCII_STR(kWebWindowName));
-    if (!browser)
-        return nullptr;
-    // The engine never shows script errors in a dialog; the pages' own dialogs go too.
+    CWebView* browser = CWebView::New(parent, wxID_ANY, wxS("about:blank"), rect.GetPosition(), rect.GetSize(),
+                                      wxASCII_STR(kWebWindowName));
+    // The engine never shows script errors in a dialog. A page's alert, confirm or prompt
+    // would draw its box over the picture and hold the page's script until someone
+    // answered it: the browser is silent, so every such request counts as handled (a
+    // confirm as "cancel", a prompt as empty) and the script goes on.
     browser->EnableContextMenu(false);
-    if (void* native = browser->GetNativeBackend(); native && G_IS_OBJECT(native))
-        g_signal_connect(native, "script-dialog", G_CALLBACK(&SilenceScriptDialog), nullptr);
+    browser->SilenceScriptDialogs();
     browser->SetClientObject(new CWebNotifyTarget);
-    for (const wxEventTypeTag<wxWebViewEvent>& type :
-         {wxEVT_WEBVIEW_NAVIGATING, wxEVT_WEBVIEW_NAVIGATED, wxEVT_WEBVIEW_LOADED, wxEVT_WEBVIEW_ERROR,
-          wxEVT_WEBVIEW_NEWWINDOW, wxEVT_WEBVIEW_TITLE_CHANGED})
+    for (const wxEventTypeTag<CWebViewEvent>& type : {EVT_WEB_NAVIGATING, EVT_WEB_NAVIGATED, EVT_WEB_LOADED,
+                                                      EVT_WEB_ERROR, EVT_WEB_NEWWINDOW, EVT_WEB_TITLE_CHANGED})
         browser->Bind(type, &Forward);
     browser->Enable();
     return browser;
@@ -68,10 +56,10 @@ wxWebView* CreateBrowser(wxWindow* parent, const wxRect& rect)
 
 // Waits for the page to finish loading while the window keeps being served; a page
 // that never completes must not hold the output.
-void WaitUntilReady(wxWebView* browser)
+void WaitUntilReady(CWebView* browser)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWebReadyWaitMs);
-    wxWeakRef<wxWebView> alive(browser);
+    wxWeakRef<CWebView> alive(browser);
     while (alive && alive->IsBusy() && std::chrono::steady_clock::now() < deadline) {
         wxMilliSleep(kWebPollMs);
         if (wxTheApp)
@@ -81,13 +69,13 @@ void WaitUntilReady(wxWebView* browser)
 
 } // namespace
 
-wxWebView* FindWebBrowser(wxWindow* parent)
+CWebView* FindWebBrowser(wxWindow* parent)
 {
     if (!parent)
         return nullptr;
     for (wxWindow* child : parent->GetChildren())
         if (child->GetName() == wxASCII_STR(kWebWindowName))
-            if (auto* browser = wxDynamicCast(child, wxWebView))
+            if (auto* browser = wxDynamicCast(child, CWebView))
                 return browser;
     return nullptr;
 }
@@ -95,7 +83,7 @@ wxWebView* FindWebBrowser(wxWindow* parent)
 void ShowWebBrowser(wxWindow* parent, const wxRect& rect, wxWindow* notify, const wxString& address,
                     int outputWidth)
 {
-    wxWebView* browser = FindWebBrowser(parent);
+    CWebView* browser = FindWebBrowser(parent);
     if (browser)
         browser->SetSize(rect);
     else
@@ -104,13 +92,12 @@ void ShowWebBrowser(wxWindow* parent, const wxRect& rect, wxWindow* notify, cons
         return;
     browser->Raise();
     browser->Show();
-    wxWeakRef<wxWebView> alive(browser);
-    browser->LoadURL(wxASCII_STR(wxWebViewDefaultURLStr));
+    wxWeakRef<CWebView> alive(browser);
+    browser->LoadURL(wxS("about:blank"));
     WaitUntilReady(browser);
     if (!alive)
         return;
-    if (browser->CanSetZoomType(wxWEBVIEW_ZOOM_TYPE_LAYOUT))
-        browser->SetZoomType(wxWEBVIEW_ZOOM_TYPE_LAYOUT);
+    browser->UseLayoutZoom();
     browser->SetZoomFactor(float(WebZoomPercent(rect.width, outputWidth)) / 100.0f);
     if (auto* target = static_cast<CWebNotifyTarget*>(browser->GetClientObject()))
         target->notify = notify;
@@ -122,6 +109,6 @@ void ShowWebBrowser(wxWindow* parent, const wxRect& rect, wxWindow* notify, cons
 
 void DeleteWebBrowser(wxWindow* parent)
 {
-    if (wxWebView* browser = FindWebBrowser(parent))
+    if (CWebView* browser = FindWebBrowser(parent))
         browser->Destroy();
 }

@@ -6,13 +6,13 @@
 #include <wx/string.h>
 
 class wxWindow;
-class wxWebView;
+class CWebView;
 
 // How long opening waits for the blank page before it goes on regardless.
 constexpr int kWebReadyWaitMs = 5000;
 
 // The window's browser, or null.
-wxWebView* FindWebBrowser(wxWindow* parent);
+CWebView* FindWebBrowser(wxWindow* parent);
 
 // Shows `address` in the window's browser at `rect` (made when missing), zoomed for a
 // page `rect` wide on an output `outputWidth` wide; the browser's notifications go to

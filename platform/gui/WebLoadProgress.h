@@ -1,11 +1,11 @@
-// The load progress of a browser page as the engine (WebKit) estimates it, reported on
-// the user-interface thread while the page loads.
+// The load progress of a browser page as the engine estimates it, reported on the
+// user-interface thread while the page loads.
 #pragma once
 
 #include <functional>
 #include <memory>
 
-class wxWebView;
+class CWebView;
 
 class CWebLoadProgress {
 public:
@@ -19,7 +19,7 @@ public:
     CWebLoadProgress& operator=(const CWebLoadProgress&) = delete;
 
     // False when the browser has no engine to ask.
-    bool Watch(wxWebView* browser, Changed changed);
+    bool Watch(CWebView* browser, Changed changed);
 
     struct State;
 

@@ -1,4 +1,4 @@
-// WebKit's own picture of the part of a page that a browser shows: taken by the engine
+// The engine's own picture of the part of a page that a browser shows: taken by the engine
 // (not read back from the screen, so nothing over the browser gets into it) and handed
 // back on the user-interface thread.
 #pragma once
@@ -7,7 +7,7 @@
 #include <memory>
 
 class wxImage;
-class wxWebView;
+class CWebView;
 
 class CWebSnapshot {
 public:
@@ -22,7 +22,7 @@ public:
 
     // Asks the browser's engine for a picture; false (and no call of done) when the
     // browser has none.
-    bool Take(wxWebView* browser, Done done);
+    bool Take(CWebView* browser, Done done);
     // Whether a request is still in flight.
     bool IsPending() const;
     // Forgets the requests in flight.

@@ -5,6 +5,7 @@
 
 #include "controls/gui/WebAddressDlg.h"
 #include "platform/Profile.h"
+#include "platform/gui/WebView.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/image.h>
-#include <wx/webview.h>
 
 #include <cstdlib>
 #include <map>

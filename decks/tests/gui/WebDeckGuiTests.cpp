@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/gui/WebView.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -22,7 +23,6 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
-#include <wx/webview.h>
 
 namespace {
 
@@ -220,7 +220,7 @@ TEST_F(WebDeckWindows, BookmarksAreKeptAndAFileRowDragsOutAsAPathCue)
 
 TEST_F(WebDeckWindows, ALocalPageLoadedByTheBrowserIsRecordedOnce)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!CWebView::IsBackendAvailable())
         GTEST_SKIP() << "no web engine";
     browserHost = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(320, 240));
     CPartWebDeck* deck = MakeDeck();

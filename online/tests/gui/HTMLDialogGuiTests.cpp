@@ -14,6 +14,7 @@
 #include "online/tests/FakeOnlineService.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/gui/WebView.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -23,7 +24,6 @@
 #include <wx/ffile.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
-#include <wx/webview.h>
 
 #include <fstream>
 #include <memory>
@@ -66,7 +66,7 @@ class BrowserTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+        if (!CWebView::IsBackendAvailable())
             GTEST_SKIP() << "no browser engine";
         MessageBoxTestMode::Enable(true);
         MessageBoxTestMode::Clear();

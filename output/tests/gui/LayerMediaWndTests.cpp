@@ -15,6 +15,7 @@
 #include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "output/LayerMedia.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/WebView.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,6 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/webview.h>
 
 #include <dlfcn.h>
 
@@ -399,7 +399,7 @@ TEST_F(LayerMediaWnd, PdfViewsAreInsetAndOnlyEnabledInPreviews)
 
 TEST_F(LayerMediaWnd, TheWebPageIsZoomedToItsWidthAndHomeIsBlank)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!CWebView::IsBackendAvailable())
         GTEST_SKIP() << "no web view backend";
     CMediaItem cue(CueTypeWeb);
     cue.Foreground.SourceType = kSourceWeb;
@@ -409,7 +409,7 @@ TEST_F(LayerMediaWnd, TheWebPageIsZoomedToItsWidthAndHomeIsBlank)
     cue.Foreground.sizeY = 180;
     cue.Foreground.LayoutType2 = 0;
     ASSERT_TRUE(m_output->ShowWebLayer(cue, nullptr));
-    wxWebView* browser = FindWebBrowser(m_output);
+    CWebView* browser = FindWebBrowser(m_output);
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->GetName(), wxS("WEB"));
     const int width = browser->GetSize().x;
@@ -430,7 +430,7 @@ TEST_F(LayerMediaWnd, TheWebPageIsZoomedToItsWidthAndHomeIsBlank)
 
 TEST_F(LayerMediaWnd, AFailingPageShowsTheBrowsersOwnPageAndTellsTheOwner)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!CWebView::IsBackendAvailable())
         GTEST_SKIP() << "no web view backend";
     // A port nothing listens on (one the engine does not refuse outright).
     CMediaItem cue(CueTypeWeb);
@@ -438,11 +438,11 @@ TEST_F(LayerMediaWnd, AFailingPageShowsTheBrowsersOwnPageAndTellsTheOwner)
     cue.Foreground.Path = wxS("http://127.0.0.1:47913/");
     auto* owner = new wxWindow(m_frame, wxID_ANY, wxPoint(0, 380), wxSize(10, 10));
     int errors = 0;
-    owner->Bind(wxEVT_WEBVIEW_ERROR, [&](wxWebViewEvent&) { ++errors; });
+    owner->Bind(EVT_WEB_ERROR, [&](CWebViewEvent&) { ++errors; });
 
     ASSERT_TRUE(m_output->ShowWebLayer(cue, owner));
     EXPECT_TRUE(SettleUntil([&] { return errors > 0; })) << "the owner hears of the failure";
-    wxWebView* browser = FindWebBrowser(m_output);
+    CWebView* browser = FindWebBrowser(m_output);
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(browser->IsShown());
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty()) << "no box of our own";
@@ -450,7 +450,7 @@ TEST_F(LayerMediaWnd, AFailingPageShowsTheBrowsersOwnPageAndTellsTheOwner)
 
 TEST_F(LayerMediaWnd, APagesScriptDialogsNeverShowAndItsScriptGoesOn)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!CWebView::IsBackendAvailable())
         GTEST_SKIP() << "no web view backend";
     // An alert would stop the page's script until someone answered it on the output.
     const wxString page = wxFileName::CreateTempFileName("alertpage") + ".html";
@@ -464,7 +464,7 @@ TEST_F(LayerMediaWnd, APagesScriptDialogsNeverShowAndItsScriptGoesOn)
     cue.Foreground.SourceType = kSourceWeb;
     cue.Foreground.Path = wxS("file://") + page;
     ASSERT_TRUE(m_output->ShowWebLayer(cue, nullptr));
-    wxWebView* browser = FindWebBrowser(m_output);
+    CWebView* browser = FindWebBrowser(m_output);
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(SettleUntil([&] { return browser->GetCurrentTitle() == wxS("done"); }));
     m_output->DeleteWebLayer();

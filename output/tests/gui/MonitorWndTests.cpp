@@ -8,6 +8,7 @@
 #include "output/ScreenCopyThread.h"
 #include "output/gui/WebLayer.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/WebView.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <wx/file.h>
 #include <wx/image.h>
 #include <wx/log.h>
-#include <wx/webview.h>
 
 #include <filesystem>
 
@@ -230,7 +230,7 @@ TEST(LiveOutput, AClearGivesBlackAndABlackSnapshotWhileTheServerIsOn)
 
 TEST(LiveOutput, AWebPageIsInTheScreenCopyAndTheSnapshot)
 {
-    if (!wxWebView::IsBackendAvailable(wxWebViewBackendDefault))
+    if (!CWebView::IsBackendAvailable())
         GTEST_SKIP() << "no web view backend";
     OutputFixture f;
     TheMonitorConfig().SetDisplayMode(1);
@@ -254,7 +254,7 @@ TEST(LiveOutput, AWebPageIsInTheScreenCopyAndTheSnapshot)
     cue.Foreground.SourceType = kSourceWeb;
     cue.Foreground.Path = wxS("file://") + page;
     w.ShowItem(&cue, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
-    wxWebView* browser = FindWebBrowser(&w);
+    CWebView* browser = FindWebBrowser(&w);
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(GetScreenCopyThread().IsEnabled());
 

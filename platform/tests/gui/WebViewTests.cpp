@@ -1,0 +1,195 @@
+#include "platform/gui/WebLoadProgress.h"
+#include "platform/gui/WebSnapshot.h"
+#include "platform/gui/WebView.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <wx/ffile.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/stattext.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Whether the process has the browser engine's library mapped.
+bool EngineLoaded()
+{
+    std::ifstream maps("/proc/self/maps");
+    const std::string text((std::istreambuf_iterator<char>(maps)), {});
+    return text.find("libwebkit2gtk") != std::string::npos || text.find("libjavascriptcoregtk") != std::string::npos;
+}
+
+// Taken before any test runs: the libraries the test program was linked with are mapped.
+const bool g_engineAtStart = EngineLoaded();
+
+struct Window {
+    Window()
+    {
+        frame = new wxFrame(nullptr, wxID_ANY, "web", wxDefaultPosition, wxSize(400, 300));
+        frame->Show();
+    }
+    ~Window() { frame->Destroy(); }
+    wxFrame* frame;
+};
+
+class WebViewMissing : public ::testing::Test {
+protected:
+    void SetUp() override { CWebView::SetModulePath(wxS("/nonexistent/libcantivo_webview.so")); }
+    void TearDown() override { CWebView::SetModulePath(wxString()); }
+};
+
+TEST_F(WebViewMissing, AViewSaysSoInPlaceOfThePageAndEveryCallIsHarmless)
+{
+    EXPECT_FALSE(CWebView::IsBackendAvailable());
+    Window w;
+    CWebView* view = CWebView::New(w.frame, wxID_ANY, wxS("http://127.0.0.1:9/"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->HasEngine());
+    wxString shown;
+    for (wxWindow* child : view->GetChildren())
+        if (auto* text = wxDynamicCast(child, wxStaticText))
+            shown = text->GetLabel();
+    EXPECT_EQ(shown, wxS("Web pages cannot be shown: the web view module is missing."));
+    EXPECT_EQ(shown, CWebView::MissingText());
+
+    view->LoadURL(wxS("about:blank"));
+    view->SetPage(wxS("<p>x</p>"), wxString());
+    view->Reload();
+    view->Stop();
+    view->GoBack();
+    view->SetZoomFactor(2.0f);
+    EXPECT_TRUE(view->GetCurrentURL().empty());
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_FALSE(view->RunScript(wxS("1")));
+    EXPECT_FALSE(view->UseLayoutZoom());
+    CWebSnapshot snapshot;
+    EXPECT_FALSE(snapshot.Take(view, [](const wxImage&) { FAIL() << "no engine, no picture"; }));
+    EXPECT_FALSE(snapshot.IsPending());
+    CWebLoadProgress progress;
+    EXPECT_FALSE(progress.Watch(view, [](int, int) {}));
+    EXPECT_FALSE(g_engineAtStart);
+}
+
+class WebViewEngine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!CWebView::IsBackendAvailable())
+            GTEST_SKIP() << "no browser engine";
+        view = CWebView::New(w.frame, wxID_ANY, wxS("about:blank"), wxDefaultPosition, wxSize(320, 200),
+                             wxS("WEB"));
+        w.frame->Layout();
+    }
+
+    Window w;
+    CWebView* view = nullptr;
+};
+
+TEST_F(WebViewEngine, TheEngineLoadsOnFirstUseAndReportsToTheParent)
+{
+    // Nothing of the engine was there before the first view was asked for.
+    EXPECT_FALSE(g_engineAtStart);
+    EXPECT_TRUE(EngineLoaded());
+    ASSERT_TRUE(view->HasEngine());
+    EXPECT_EQ(view->GetName(), wxS("WEB"));
+    std::vector<wxString> loaded;
+    wxString title;
+    // The events go up to the view's parent, coming from the view.
+    w.frame->Bind(EVT_WEB_LOADED, [&](CWebViewEvent& event) {
+        EXPECT_EQ(event.GetEventObject(), view);
+        loaded.push_back(event.GetURL());
+    });
+    w.frame->Bind(EVT_WEB_TITLE_CHANGED, [&](CWebViewEvent& event) { title = event.GetString(); });
+    view->SetPage(wxS("<html><head><title>first</title></head><body>x</body></html>"), wxS("about:blank"));
+    EXPECT_TRUE(PumpUntil([&] { return !loaded.empty() && title == wxS("first"); }, 10000));
+    EXPECT_EQ(view->GetCurrentTitle(), wxS("first"));
+    wxString result;
+    EXPECT_TRUE(view->RunScript(wxS("6 * 7"), &result));
+    EXPECT_EQ(result, wxS("42"));
+}
+
+TEST_F(WebViewEngine, AVetoedNavigationDoesNotHappen)
+{
+    std::vector<wxString> asked;
+    int navigated = 0;
+    view->Bind(EVT_WEB_NAVIGATING, [&](CWebViewEvent& event) {
+        asked.push_back(event.GetURL());
+        if (event.GetURL().Contains("stopped"))
+            event.Veto();
+    });
+    view->Bind(EVT_WEB_NAVIGATED, [&](CWebViewEvent&) { ++navigated; });
+    // Both pages exist: only the veto keeps the second from showing.
+    const wxString dir = wxString::FromUTF8(testsupport::MakeTempDir("webveto"));
+    const wxString page = dir + "/page.html";
+    const wxString stopped = dir + "/stopped.html";
+    for (const auto& [path, body] : {std::pair{page, wxS("<a id='a' href='file://") + stopped + wxS("'>go</a>")},
+                                     std::pair{stopped, wxString(wxS("stopped"))}}) {
+        wxFFile file(path, "w");
+        ASSERT_TRUE(file.IsOpened());
+        file.Write(wxS("<html><body>") + body + wxS("</body></html>"));
+    }
+    view->LoadURL(wxS("file://") + page);
+    ASSERT_TRUE(PumpUntil([&] { return navigated > 0 && !view->IsBusy(); }, 10000));
+    const int before = navigated;
+    view->RunScript(wxS("document.getElementById('a').click();"));
+    EXPECT_TRUE(PumpUntil([&] { return !asked.empty() && asked.back().Contains("stopped"); }, 10000));
+    EXPECT_FALSE(PumpUntil([&] { return navigated > before; }, 2000));
+    EXPECT_FALSE(view->GetCurrentURL().Contains("stopped"));
+}
+
+TEST_F(WebViewEngine, PagesPostMessagesAndTheEnginePaintsAPicture)
+{
+    ASSERT_TRUE(view->AddScriptMessageHandler(wxS("probe")));
+    wxString message;
+    view->Bind(EVT_WEB_SCRIPT_MESSAGE, [&](CWebViewEvent& event) { message = event.GetString(); });
+    int percent = -1;
+    CWebLoadProgress progress;
+    EXPECT_TRUE(progress.Watch(view, [&](int value, int maximum) {
+        EXPECT_EQ(maximum, 100);
+        percent = value;
+    }));
+    view->SetPage(wxS("<html><body style='margin:0;background:#2040c0'>"
+                      "<script>window.webkit.messageHandlers.probe.postMessage('hello');</script></body></html>"),
+                  wxS("about:blank"));
+    EXPECT_TRUE(PumpUntil([&] { return message == wxS("hello"); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return percent == 100; }, 10000));
+
+    wxImage picture;
+    bool done = false;
+    CWebSnapshot snapshot;
+    ASSERT_TRUE(snapshot.Take(view, [&](const wxImage& image) {
+        picture = image;
+        done = true;
+    }));
+    EXPECT_TRUE(snapshot.IsPending());
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 10000));
+    EXPECT_FALSE(snapshot.IsPending());
+    ASSERT_TRUE(picture.IsOk());
+    const unsigned char* rgb =
+        picture.GetData() + 3 * (picture.GetWidth() * (picture.GetHeight() / 2) + picture.GetWidth() / 2);
+    EXPECT_NEAR(rgb[0], 0x20, 8);
+    EXPECT_NEAR(rgb[1], 0x40, 8);
+    EXPECT_NEAR(rgb[2], 0xc0, 8);
+}
+
+TEST_F(WebViewEngine, AViewGoesWithItsWindowAndForgottenPicturesNeverArrive)
+{
+    bool called = false;
+    {
+        CWebSnapshot snapshot;
+        ASSERT_TRUE(snapshot.Take(view, [&](const wxImage&) { called = true; }));
+    }
+    view->Destroy();
+    PumpEvents(500);
+    EXPECT_FALSE(called);
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+// The web view module: every use of the browser engine (wxWebView over WebKitGTK). It is
+// loaded by the program the first time a web view is asked for.
+#include "platform/gui/WebViewModule.h"
+
+#include <wx/image.h>
+#include <wx/weakref.h>
+#include <wx/webview.h>
+
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+using SnapshotDone = std::function<void(const wxImage& picture)>;
+using ProgressChanged = std::function<void(int percent)>;
+
+// The engine's picture (premultiplied native-endian ARGB) as an image.
+wxImage ImageFromSurface(cairo_surface_t* surface)
+{
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE)
+        return wxImage();
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (!data || width <= 0 || height <= 0 || (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24))
+        return wxImage();
+    const bool opaque = format == CAIRO_FORMAT_RGB24;
+    wxImage image(width, height, false);
+    unsigned char* out = image.GetData();
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            const uint32_t p = row[x];
+            const unsigned a = opaque ? 255u : p >> 24;
+            auto channel = [a](unsigned v) {
+                return static_cast<unsigned char>(a == 0 ? 0 : std::min(255u, v * 255 / a));
+            };
+            *out++ = channel((p >> 16) & 0xff);
+            *out++ = channel((p >> 8) & 0xff);
+            *out++ = channel(p & 0xff);
+        }
+    }
+    return image;
+}
+
+void OnSnapshotReady(GObject* source, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<SnapshotDone> done(static_cast<SnapshotDone*>(data));
+    GError* error = nullptr;
+    cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (error)
+        g_error_free(error);
+    wxImage picture;
+    if (surface) {
+        picture = ImageFromSurface(surface);
+        cairo_surface_destroy(surface);
+    }
+    if (*done)
+        (*done)(picture);
+}
+
+void OnProgress(WebKitWebView* view, GParamSpec*, gpointer data)
+{
+    const auto& changed = *static_cast<ProgressChanged*>(data);
+    if (changed)
+        changed(static_cast<int>(std::lround(webkit_web_view_get_estimated_load_progress(view) * 100.0)));
+}
+
+void FreeProgress(gpointer data, GClosure*)
+{
+    delete static_cast<ProgressChanged*>(data);
+}
+
+gboolean SilenceScriptDialog(gpointer, gpointer, gpointer)
+{
+    return TRUE;
+}
+
+class View : public webview::IView {
+public:
+    View(wxWebView* web, webview::IHost* host) : m_web(web), m_host(host)
+    {
+        web->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
+            if (!m_host->Navigating(event.GetURL(), event.GetTarget()))
+                event.Veto();
+        });
+        web->Bind(wxEVT_WEBVIEW_NAVIGATED,
+                  [this](wxWebViewEvent& event) { m_host->Navigated(event.GetURL(), event.GetTarget()); });
+        web->Bind(wxEVT_WEBVIEW_LOADED,
+                  [this](wxWebViewEvent& event) { m_host->Loaded(event.GetURL(), event.GetTarget()); });
+        web->Bind(wxEVT_WEBVIEW_ERROR, [this](wxWebViewEvent& event) {
+            m_host->LoadFailed(event.GetURL(), event.GetTarget(), event.GetString());
+        });
+        web->Bind(wxEVT_WEBVIEW_NEWWINDOW,
+                  [this](wxWebViewEvent& event) { m_host->NewWindow(event.GetURL(), event.GetTarget()); });
+        web->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) { m_host->TitleChanged(event.GetString()); });
+        web->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
+            m_host->ScriptMessage(event.GetString(), event.GetMessageHandler());
+        });
+    }
+
+    ~View() override
+    {
+        if (m_web)
+            delete m_web.get();
+    }
+
+    wxWindow* GetWindow() override { return m_web; }
+
+    void LoadURL(const wxString& address) override
+    {
+        if (m_web)
+            m_web->LoadURL(address);
+    }
+    void SetPage(const wxString& html, const wxString& baseAddress) override
+    {
+        if (m_web)
+            m_web->SetPage(html, baseAddress);
+    }
+    wxString GetCurrentURL() const override { return m_web ? m_web->GetCurrentURL() : wxString(); }
+    wxString GetCurrentTitle() const override { return m_web ? m_web->GetCurrentTitle() : wxString(); }
+    bool RunScript(const wxString& script, wxString* result) override
+    {
+        return m_web && m_web->RunScript(script, result);
+    }
+    bool CanGoBack() const override { return m_web && m_web->CanGoBack(); }
+    bool CanGoForward() const override { return m_web && m_web->CanGoForward(); }
+    void GoBack() override
+    {
+        if (m_web)
+            m_web->GoBack();
+    }
+    void GoForward() override
+    {
+        if (m_web)
+            m_web->GoForward();
+    }
+    void Reload() override
+    {
+        if (m_web)
+            m_web->Reload();
+    }
+    void Stop() override
+    {
+        if (m_web)
+            m_web->Stop();
+    }
+    bool IsBusy() const override { return m_web && m_web->IsBusy(); }
+    float GetZoomFactor() const override { return m_web ? m_web->GetZoomFactor() : 1.0f; }
+    void SetZoomFactor(float zoom) override
+    {
+        if (m_web)
+            m_web->SetZoomFactor(zoom);
+    }
+    bool UseLayoutZoom() override
+    {
+        if (!m_web || !m_web->CanSetZoomType(wxWEBVIEW_ZOOM_TYPE_LAYOUT))
+            return false;
+        m_web->SetZoomType(wxWEBVIEW_ZOOM_TYPE_LAYOUT);
+        return true;
+    }
+    void EnableContextMenu(bool enable) override
+    {
+        if (m_web)
+            m_web->EnableContextMenu(enable);
+    }
+    bool AddUserScript(const wxString& script) override
+    {
+        return m_web && m_web->AddUserScript(script, wxWEBVIEW_INJECT_AT_DOCUMENT_END);
+    }
+    bool AddScriptMessageHandler(const wxString& name) override
+    {
+        return m_web && m_web->AddScriptMessageHandler(name);
+    }
+    void SilenceScriptDialogs() override
+    {
+        if (WebKitWebView* view = Engine())
+            g_signal_connect(view, "script-dialog", G_CALLBACK(&SilenceScriptDialog), nullptr);
+    }
+    bool Snapshot(SnapshotDone done) override
+    {
+        WebKitWebView* view = Engine();
+        if (!view)
+            return false;
+        webkit_web_view_get_snapshot(view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+                                     &OnSnapshotReady, new SnapshotDone(std::move(done)));
+        return true;
+    }
+    bool WatchProgress(ProgressChanged changed) override
+    {
+        WebKitWebView* view = Engine();
+        if (!view)
+            return false;
+        // The connection keeps its own copy; it goes with the engine's view.
+        g_signal_connect_data(view, "notify::estimated-load-progress", G_CALLBACK(OnProgress),
+                              new ProgressChanged(std::move(changed)), FreeProgress, GConnectFlags(0));
+        return true;
+    }
+
+private:
+    WebKitWebView* Engine() const
+    {
+        auto* view = m_web ? static_cast<WebKitWebView*>(m_web->GetNativeBackend()) : nullptr;
+        return view && WEBKIT_IS_WEB_VIEW(view) ? view : nullptr;
+    }
+
+    wxWeakRef<wxWebView> m_web;
+    webview::IHost* m_host;
+};
+
+class Factory final : public webview::IFactory {
+public:
+    int InterfaceVersion() const override { return webview::kInterfaceVersion; }
+    bool IsAvailable() override { return wxWebView::IsBackendAvailable(wxWebViewBackendDefault); }
+    webview::IView* Create(wxWindow* parent, const wxString& address, webview::IHost* host) override
+    {
+        if (!parent || !host || !IsAvailable())
+            return nullptr;
+        wxWebView* web = wxWebView::New(parent, wxID_ANY, address);
+        return web ? new View(web, host) : nullptr;
+    }
+};
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) webview::IFactory* CantivoWebViewFactory()
+{
+    static Factory factory;
+    return &factory;
+}
