@@ -158,6 +158,11 @@ public:
             RRCrtc crtc;
             RRMode mode;
             DisplayDeviceRecord record;
+            // What the output shows now: its mode and place, None when it is off.
+            RRMode currentMode = None;
+            int currentX = 0, currentY = 0;
+            // Left on as it is: same mode, same place.
+            bool unchanged = false;
         };
         std::vector<Plan> plans;
         std::vector<RRCrtc> taken;
@@ -170,8 +175,20 @@ public:
             if (found == pending.end())
                 continue;
             Plan plan{resources->outputs[i], output->crtc, None, found->second};
+            if (plan.crtc) {
+                CrtcInfo current(XRRGetCrtcInfo(dpy, resources.get(), plan.crtc));
+                if (current && current->mode != None) {
+                    plan.currentMode = current->mode;
+                    plan.currentX = current->x;
+                    plan.currentY = current->y;
+                    // An output whose size stays keeps the mode it has.
+                    if (int(current->width) == plan.record.width && int(current->height) == plan.record.height)
+                        plan.mode = current->mode;
+                }
+            }
             if (plan.record.width > 0 && plan.record.height > 0) {
-                plan.mode = BestMode(resources.get(), output.get(), plan.record.width, plan.record.height);
+                if (plan.mode == None)
+                    plan.mode = BestMode(resources.get(), output.get(), plan.record.width, plan.record.height);
                 if (plan.mode == None)
                     continue;
                 if (!plan.crtc)
@@ -207,10 +224,15 @@ public:
                 height = std::max(height, crtc->y + int(crtc->height));
             }
         }
+        // An output keeping its mode and place stays on, as long as it fits the new screen.
+        for (Plan& plan : plans)
+            plan.unchanged = plan.mode != None && plan.mode == plan.currentMode && plan.record.x == plan.currentX &&
+                             plan.record.y == plan.currentY && plan.record.x + plan.record.width <= width &&
+                             plan.record.y + plan.record.height <= height;
         XGrabServer(dpy);
-        // Every changed CRTC goes off first, so the screen can shrink or grow freely.
+        // Every other changed CRTC goes off first, so the screen can shrink or grow freely.
         for (const Plan& plan : plans)
-            if (plan.crtc)
+            if (plan.crtc && !plan.unchanged)
                 XRRSetCrtcConfig(dpy, resources.get(), plan.crtc, CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
         if (width > 0 && height > 0) {
             const int screen = DefaultScreen(dpy);
@@ -221,8 +243,9 @@ public:
             if (plan.mode == None)
                 continue;
             RROutput output = plan.output;
-            XRRSetCrtcConfig(dpy, resources.get(), plan.crtc, CurrentTime, plan.record.x, plan.record.y, plan.mode,
-                             RR_Rotate_0, &output, 1);
+            if (!plan.unchanged)
+                XRRSetCrtcConfig(dpy, resources.get(), plan.crtc, CurrentTime, plan.record.x, plan.record.y,
+                                 plan.mode, RR_Rotate_0, &output, 1);
             if (plan.record.primary)
                 XRRSetOutputPrimary(dpy, root, plan.output);
         }

@@ -18,6 +18,8 @@ struct SetupAssistantHooks {
     // Runs the conversion of the previous version's templates with the song library left
     // alone (locked, not synchronised) and reloads the templates afterwards.
     std::function<void(const std::function<void()>& convert)> convertPreviousTemplates;
+    // Points the application's templates folder at the given folder (runs on the worker).
+    std::function<void(const wxString& folder)> setTemplatesFolder;
     // Sets the application's help context and returns the one before.
     std::function<int(int context)> exchangeHelpContext;
 };

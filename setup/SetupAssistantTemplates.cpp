@@ -6,6 +6,7 @@
 #include "model/ScriptDoc.h"
 #include "platform/Paths.h"
 #include "setup/PreviousVersion.h"
+#include "setup/SetupAssistantHooks.h"
 
 #include <wx/dir.h>
 
@@ -72,11 +73,25 @@ bool ConvertTemplateFile(int cueType, MissingMediaState& folders, const wxString
 void ConvertTemplates(const wxString& oldFolder, const wxString& newFolder, const wxString& oldDataFolder,
                       const CCancelSignal* cancel)
 {
+    // Each cue type is read with the application's templates folder on the old folder, so
+    // the templates' own relative paths resolve there; on every way out it ends on the new.
+    const auto& setTemplatesFolder = GetSetupAssistantHooks().setTemplatesFolder;
+    struct EndOnNewFolder {
+        const std::function<void(const wxString&)>& set;
+        const wxString& folder;
+        ~EndOnNewFolder()
+        {
+            if (set)
+                set(folder);
+        }
+    } endOnNewFolder{setTemplatesFolder, newFolder};
     if (oldFolder.empty() || !wxDir::Exists(oldFolder))
         return;
     MissingMediaState folders;
     PrepareTemplateMediaSearch(folders, oldDataFolder, cancel);
     for (int cueType : ConvertedTemplateCueTypes()) {
+        if (setTemplatesFolder)
+            setTemplatesFolder(oldFolder);
         const wxString mask = Paths::FileNameOf(TemplateFileNameIn(Paths::WithTrailingSeparator(oldFolder), cueType,
                                                                    "*", false));
         wxArrayString names;

@@ -372,6 +372,10 @@ bool CQuilletApp::InitInstance()
     LoadRecentFileList(10);
     InstallMonitorConnections();
     CallService(services.RefreshMonitorConfig, false);
+    // The picture loaders of the toolkit stand in for the imaging library's. The program's
+    // icon goes in before the first window, the start-up question, is shown.
+    wxInitAllImageHandlers();
+    InstallApplicationIcon();
     InstallSetupAssistant(services);
     CallService(services.RunSetupAssistantPrompted, true);
     InstallViewerRecordWindowConnections(services);
@@ -385,9 +389,6 @@ bool CQuilletApp::InitInstance()
     // Dialog Help buttons open the book at the dialog's own context.
     if (HasHelpBook())
         SetErrorsDialogHelp([this](uint32_t context) { WinHelp(context, 1); });
-    // The picture loaders of the toolkit stand in for the imaging library's.
-    wxInitAllImageHandlers();
-    InstallApplicationIcon();
 
     ShowSplash();
     CallService(services.ReadPowerPointVersion, m_powerPointVersion);

@@ -262,8 +262,12 @@ void CQuilletApp::RunSetupAssistant()
     std::this_thread::sleep_for(std::chrono::seconds(1));
     GetAppOptions().Load(-1);
     if (CallService(GetAppServices().SetupAssistantRestartRequested) == ServiceStatus::Done &&
-        ShowMessageBoxId(841, MB_OKCANCEL | MB_ICONQUESTION) == IDOK && m_mainFrame)
-        m_mainFrame->Close();
+        ShowMessageBoxId(841, MB_OKCANCEL | MB_ICONQUESTION) == IDOK && m_mainFrame) {
+        // The close request is posted: this command's own stack unwinds before the main
+        // window starts to close.
+        wxWindow* frame = m_mainFrame;
+        frame->CallAfter([frame] { frame->Close(); });
+    }
 }
 
 void CQuilletApp::RunApplicationCommand(int id)

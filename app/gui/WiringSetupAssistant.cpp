@@ -12,6 +12,7 @@
 #include "impex/gui/ImpexExec.h"
 #include "library/LibraryFiles.h"
 #include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
 #include "model/CueTemplates.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -21,6 +22,7 @@
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 #include <stdexcept>
 #include <utility>
@@ -72,7 +74,7 @@ void ImportPreviousSongs()
     });
     if (!FileThere(oldLibrary)) {
         bool found = false;
-        CallOnUserInterfaceThread([&] { found = FindEarlierSongLibrary(nullptr, oldLibrary); });
+        CallOnUserInterfaceThread([&] { found = FindEarlierSongLibrary(nullptr, SongLibraryPath, oldLibrary); });
         if (!found)
             return;
     }
@@ -88,8 +90,13 @@ void ImportPreviousSongs()
     if (!oldLibrary.empty() && !newLibrary.empty() && FileThere(oldLibrary) && FileThere(newLibrary)) {
         CallOnUserInterfaceThread([&] {
             if (!TheSongLibrary().SongLibraryReady) {
+                // Opened here with the library's own error boxes shown, unlike at start-up.
                 SongLibraryPath = newLibrary;
-                CallService(GetAppServices().OpenSongLibrary, newLibrary);
+                TheSongLibrary().SongLibraryPath = newLibrary;
+                UpgradeSongLibrarySchema(true);
+                // An old library is converted into a file beside it, the library from now on.
+                if (TheSongLibrary().SongLibraryReady)
+                    SongLibraryPath = TheSongLibrary().SongLibraryPath;
                 CallService(GetAppServices().BuildFileDialogFilters);
                 if (!TheSongLibrary().SongLibraryReady) {
                     ShowError("The V4 song library is currently missing. The import is impossible");
@@ -115,11 +122,13 @@ void ImportPreviousSongs()
 }
 
 // While the old templates are converted their lyric cues write nothing to the song
-// library; the options come back afterwards, also when the conversion throws.
+// library and the wait cursor shows; the options come back afterwards, also when the
+// conversion throws.
 void ConvertPreviousTemplates(const std::function<void()>& convert)
 {
     int lock = 0, synchronize = 0;
     CallOnUserInterfaceThread([&] {
+        wxBeginBusyCursor();
         CAppOptions& options = GetAppOptions();
         lock = std::exchange(options.LockSongLibrary, 1);
         TheSongLibrary().SetLocked(true);
@@ -137,6 +146,7 @@ void ConvertPreviousTemplates(const std::function<void()>& convert)
                 options.Synchronize = synchronize;
                 TheCueTemplates().ReloadTemplates(-1);
                 TheCueTemplates().RefreshOpenTemplateGalleries();
+                wxEndBusyCursor();
             });
         }
     } restore{lock, synchronize};
@@ -154,6 +164,9 @@ void InstallSetupAssistant(CAppServices& services)
     };
     hooks.importPreviousSongs = &ImportPreviousSongs;
     hooks.convertPreviousTemplates = &ConvertPreviousTemplates;
+    hooks.setTemplatesFolder = [](const wxString& folder) {
+        CallOnUserInterfaceThread([&folder] { GetAppOptions().TemplatesFolder = folder; });
+    };
     services.RunSetupAssistantPrompted = [](bool atStartup) {
         // Test runs answer their boxes themselves; the start-up question would wait for a
         // user, so there it counts as "Open Cantivo".

@@ -152,9 +152,10 @@ void RestoreSongLibraryFromBackup()
     SongLibraryChanged();
 }
 
-bool FindEarlierSongLibrary(wxWindow* parent, wxString& path)
+bool FindEarlierSongLibrary(wxWindow* parent, const wxString& startPath, wxString& path)
 {
     CSongLibraryConnection dialog(parent, ConnectionServices());
+    dialog.m_strLibraryPath = startPath;
     dialog.m_bImportMode = true;
     if (dialog.ShowModal() != wxID_OK)
         return false;

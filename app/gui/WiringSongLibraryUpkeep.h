@@ -20,4 +20,4 @@ bool BackUpSongLibrary(bool archive);
 void RestoreSongLibraryFromBackup();
 // The connection dialog in import mode: the set-up assistant's search for a library of
 // the previous version to import from. True with its path.
-bool FindEarlierSongLibrary(wxWindow* parent, wxString& path);
+bool FindEarlierSongLibrary(wxWindow* parent, const wxString& startPath, wxString& path);

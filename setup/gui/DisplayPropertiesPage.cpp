@@ -9,7 +9,9 @@
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 #include <wx/frame.h>
-#include <wx/graphics.h>
+#include <wx/dcmemory.h>
+#include <wx/region.h>
+#include <wx/utils.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -38,44 +40,57 @@ std::pair<int, int> ReadSize(const wxString& text)
     return {width, height};
 }
 
-// A borderless window with a display's number: white with a black outline.
+// A display's number drawn straight over the screen: white with a black outline. The
+// window is shaped to the outlined number, so nothing else of it shows.
 class CDisplayNumberWindow : public wxFrame {
 public:
-    CDisplayNumberWindow(const wxRect& area, int number, int baseHeight)
-        : wxFrame(nullptr, wxID_ANY, "", area.GetPosition(), area.GetSize(),
-                  wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxBORDER_NONE),
-          m_text(wxString::Format("%d", number)), m_height(baseHeight)
+    // The number's text starts at textOrigin (screen coordinates).
+    CDisplayNumberWindow(const wxPoint& textOrigin, int number, int baseHeight)
+        : wxFrame(nullptr, wxID_ANY, "", wxDefaultPosition, wxDefaultSize,
+                  wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP | wxBORDER_NONE | wxFRAME_SHAPED),
+          m_text(wxString::Format("%d", number)),
+          m_font(wxFontInfo().Family(wxFONTFAMILY_SWISS).Bold().FaceName("Arial"))
     {
+        m_font.SetPixelSize(wxSize(0, std::max(8, ScaleByDpi(baseHeight))));
+        wxSize extent;
+        GetTextExtent(m_text, &extent.x, &extent.y, nullptr, nullptr, &m_font);
+        const wxSize size(extent.x + 2 * kMargin, extent.y + 2 * kMargin);
+        SetSize(wxRect(textOrigin - wxPoint(kMargin, kMargin), size));
+        // The shape: the number and its outline, everything else left out.
+        wxBitmap mask(size, 24);
+        {
+            wxMemoryDC dc(mask);
+            dc.SetBackground(*wxBLACK_BRUSH);
+            dc.Clear();
+            dc.SetFont(m_font);
+            dc.SetTextForeground(*wxWHITE);
+            for (int dx = -kOutline; dx <= kOutline; ++dx)
+                for (int dy = -kOutline; dy <= kOutline; ++dy)
+                    dc.DrawText(m_text, kMargin + dx, kMargin + dy);
+        }
+        SetShape(wxRegion(mask, *wxBLACK));
         SetBackgroundStyle(wxBG_STYLE_PAINT);
-        SetCursor(wxCursor(wxCURSOR_BLANK));
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) { Paint(); });
     }
 
 private:
+    // Half the outline's width of 5 pixels, and the room left for it around the text.
+    static constexpr int kOutline = 2;
+    static constexpr int kMargin = 4;
+
     void Paint()
     {
+        // The shape leaves only the outline of the black and the number in white.
         wxAutoBufferedPaintDC dc(this);
         dc.SetBackground(*wxBLACK_BRUSH);
         dc.Clear();
-        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
-        if (!gc)
-            return;
-        wxFont font(wxFontInfo().Family(wxFONTFAMILY_SWISS).Bold().FaceName("Arial"));
-        font.SetPixelSize(wxSize(0, std::max(8, ScaleByDpi(m_height))));
-        gc->SetFont(font, *wxWHITE);
-        double width = 0, height = 0;
-        gc->GetTextExtent(m_text, &width, &height);
-        const double x = (GetClientSize().x - width) / 2, y = (GetClientSize().y - height) / 2;
-        // The outline: the number drawn around its place in black, 5 pixels wide.
-        gc->SetFont(font, *wxBLACK);
-        for (int dx = -3; dx <= 3; dx += 3)
-            for (int dy = -3; dy <= 3; dy += 3)
-                gc->DrawText(m_text, x + dx, y + dy);
-        gc->SetFont(font, *wxWHITE);
-        gc->DrawText(m_text, x, y);
+        dc.SetFont(m_font);
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc.SetTextForeground(*wxWHITE);
+        dc.DrawText(m_text, kMargin, kMargin);
     }
     wxString m_text;
-    int m_height;
+    wxFont m_font;
 };
 
 } // namespace
@@ -342,6 +357,12 @@ void CLauncherDispProperties::ResolveDisplayRoles(CSelDispProperties* changed)
 void CLauncherDispProperties::IdentifyDisplays()
 {
     CloseIdentifyWindows();
+    // The mouse cursor is hidden while the numbers show.
+    if (!m_cursorHidden) {
+        static const wxCursor blank(wxCURSOR_BLANK);
+        wxBeginBusyCursor(&blank);
+        m_cursorHidden = true;
+    }
     m_ticks = 0;
     m_timer.Start(500);
     // The numbers follow the displays' enumeration order, not the views'.
@@ -350,8 +371,7 @@ void CLauncherDispProperties::IdentifyDisplays()
         const int base = int(area.height / 1.1);
         const int halfWidth = area.width / 2, halfHeight = area.height / 2;
         const int x = int(halfWidth * 0.7), y = halfHeight - base / 2;
-        const wxRect numberArea(area.x + x, area.y + std::max(0, y), std::max(1, halfWidth), std::max(1, base));
-        auto* window = new CDisplayNumberWindow(numberArea, int(i) + 1, base);
+        auto* window = new CDisplayNumberWindow(wxPoint(area.x + x, area.y + y), int(i) + 1, base);
         window->Show();
         m_identify.push_back(window);
     }
@@ -371,4 +391,8 @@ void CLauncherDispProperties::CloseIdentifyWindows()
     for (wxFrame* window : m_identify)
         window->Destroy();
     m_identify.clear();
+    if (m_cursorHidden) {
+        wxEndBusyCursor();
+        m_cursorHidden = false;
+    }
 }

@@ -75,6 +75,7 @@ private:
     DisplayDeviceMap m_map;
     std::vector<CSelDispProperties*> m_views;
     int m_ticks = 0;
+    bool m_cursorHidden = false;
     wxTimer m_timer;
     std::vector<wxFrame*> m_identify;
     CDispSettingsFeature* m_feature = nullptr;

@@ -452,7 +452,16 @@ CSetupAssistAlertDialog::CSetupAssistAlertDialog(wxWindow* parent) : wxDialog(pa
     SetSizerAndFit(column);
     run->SetDefault();
     run->SetFocus();
-    SetEscapeId(1047);
+    // Escape and the close box cancel the question without looking at "Don't ask me again":
+    // only the two buttons may silence it.
+    SetEscapeId(wxID_NONE);
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE)
+            Dismiss();
+        else
+            event.Skip();
+    });
+    Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Dismiss(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Press(1046); }, 1046);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Press(1047); }, 1047);
     CentreOnScreen();
@@ -462,7 +471,13 @@ void CSetupAssistAlertDialog::Press(int buttonId)
 {
     if (m_dontAsk->GetValue())
         SuppressSetupAssistantAlert();
-    const int result = buttonId == 1046 ? IDOK : IDCANCEL;
+    Finish(buttonId == 1046 ? IDOK : IDCANCEL);
+}
+
+void CSetupAssistAlertDialog::Dismiss() { Finish(IDCANCEL); }
+
+void CSetupAssistAlertDialog::Finish(int result)
+{
     if (IsModal())
         EndModal(result);
     else

@@ -195,8 +195,11 @@ public:
     int DoModal();
     wxCheckBox* GetDontAsk() const { return m_dontAsk; }
     void Press(int buttonId);
+    // Escape or the close box: IDCANCEL, the check box left unread.
+    void Dismiss();
 
 private:
+    void Finish(int result);
     wxCheckBox* m_dontAsk = nullptr;
 };
 

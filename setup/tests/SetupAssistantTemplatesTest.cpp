@@ -5,6 +5,7 @@
 #include "model/MediaLocation.h"
 #include "model/ScriptDoc.h"
 #include "setup/PreviousVersion.h"
+#include "setup/SetupAssistantHooks.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,25 @@ TEST_F(TemplatesFixture, OtherCueTypesNoScriptsAndTypesNotConvertedArePassedOver
     PrepareTemplateMediaSearch(folders, W(data), nullptr);
     EXPECT_FALSE(ConvertTemplateFile(0, folders, W(newFolder), W(oldFolder / "Comment - Note.cvt")));
     EXPECT_EQ(ConvertedTemplateCueTypes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 8, 9, 13, 14, 17}));
+}
+
+TEST_F(TemplatesFixture, TheTemplatesFolderIsTheOldOneForEachTypeAndEndsOnTheNewOne)
+{
+    Write(oldFolder / "Lyric - Default.cvt", LyricTemplate(0, ""));
+    const SetupAssistantHooks saved = GetSetupAssistantHooks();
+    std::vector<wxString> folders;
+    GetSetupAssistantHooks().setTemplatesFolder = [&](const wxString& folder) { folders.push_back(folder); };
+    ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
+    ASSERT_EQ(folders.size(), ConvertedTemplateCueTypes().size() + 1);
+    for (size_t i = 0; i + 1 < folders.size(); ++i)
+        EXPECT_EQ(folders[i], W(oldFolder)) << i;
+    EXPECT_EQ(folders.back(), W(newFolder));
+    EXPECT_TRUE(fs::exists(newFolder / "Lyric - Default-V3.cvt"));
+    // Without an old folder nothing is read, and the folder still ends on the new one.
+    folders.clear();
+    ConvertTemplates(W(root / "nowhere"), W(newFolder), W(data), nullptr);
+    EXPECT_EQ(folders, std::vector<wxString>{W(newFolder)});
+    GetSetupAssistantHooks() = saved;
 }
 
 } // namespace

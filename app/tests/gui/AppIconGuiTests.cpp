@@ -91,3 +91,30 @@ TEST(AppIcon, TheRunningProgramsMainWindowCarriesTheIcon)
     EXPECT_TRUE(HasIcon(icon)) << icon;
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
+
+TEST(AppIcon, TheStartUpQuestionCarriesTheIcon)
+{
+    ASSERT_TRUE(std::filesystem::exists(testchild::ProgramPath())) << "build the cantivo target first";
+    testchild::XScreen display;
+    ASSERT_TRUE(display);
+    const std::string common = testsupport::MakeTempDir("icon-question");
+    // Outside test mode the program asks about the set-up assistant at the start.
+    const auto env = testchild::Environment({{"CANTIVO_COMMON_APPDATA", common.c_str()}, {"CANTIVO_TEST_MODE", nullptr}});
+    ASSERT_EQ(testchild::Run({"--prepare-settings"}, env).exitCode, 0);
+    testchild::Child program = testchild::Start({}, env);
+    bool shown = false;
+    std::string icon;
+    for (int i = 0; i < 300 && !HasIcon(icon); ++i) {
+        for (const testchild::ShownWindow& window : display.WindowsOf(program.pid))
+            if (window.title == "Setup Assistant") {
+                shown = true;
+                icon = IconPropertyOf(wxString(), window.id);
+            }
+        if (!HasIcon(icon))
+            wxMilliSleep(100);
+    }
+    kill(program.pid, SIGKILL);
+    testchild::Finish(program, std::chrono::seconds(30));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(HasIcon(icon)) << icon;
+}

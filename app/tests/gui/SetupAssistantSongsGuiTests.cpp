@@ -6,6 +6,7 @@
 #include "app/gui/WiringSetupAssistant.h"
 #include "base/Globals.h"
 #include "impex/gui/ImpexExec.h"
+#include "library/dialogs/SongLibraryConnectionDlg.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "setup/PreviousVersion.h"
 #include "setup/SetupAssistantHooks.h"
@@ -95,15 +96,6 @@ protected:
         current = GetAppOptions().GetSongLibraryPath();
         ForgetPreviousSettingsPath();
         InstallSetupAssistant(GetAppServices());
-        // The program's opening of its library, without the windows that follow it.
-        GetAppServices().OpenSongLibrary = [this](const wxString& file) {
-            ++opened;
-            if (failOpen)
-                return ServiceStatus::Failed;
-            TheSongLibrary().SongLibraryPath = file;
-            UpgradeSongLibrarySchema(false);
-            return ServiceStatus::Done;
-        };
         GetAppServices().BuildFileDialogFilters = [] { return ServiceStatus::Done; };
         MessageBoxTestMode::Enable(true);
     }
@@ -150,8 +142,6 @@ protected:
     CAppServices savedServices;
     SetupAssistantHooks savedHooks;
     wxString savedFolder, savedLibraryPath, current;
-    int opened = 0;
-    bool failOpen = false;
 };
 
 TEST_F(SetupAssistantSongsTest, TheOldLibraryComesIntoANewLibraryMadeFromTheEmptyOneAndOnlyOnce)
@@ -168,7 +158,6 @@ TEST_F(SetupAssistantSongsTest, TheOldLibraryComesIntoANewLibraryMadeFromTheEmpt
     EXPECT_EQ(dialogs.imports, 1);
     EXPECT_TRUE(Boxes().empty());
     ASSERT_TRUE(wxFileName::FileExists(current));
-    EXPECT_EQ(opened, 1);
     ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
     EXPECT_EQ(TheSongLibrary().SongLibraryPath, current);
     EXPECT_EQ(SongLibraryPath, current);
@@ -181,7 +170,6 @@ TEST_F(SetupAssistantSongsTest, TheOldLibraryComesIntoANewLibraryMadeFromTheEmpt
     CDbStatement rename(Lib(), "UPDATE Songs SET SongID='OTHER' WHERE Title='Be Thou My Vision'");
     rename.Step();
     Apply();
-    EXPECT_EQ(opened, 1);   // the library stayed open
     EXPECT_EQ(Songs("Title='Amazing Grace'"), 1);
     EXPECT_EQ(Songs("Title='Be Thou My Vision'"), 2);
     EXPECT_TRUE(Boxes().empty());
@@ -189,12 +177,18 @@ TEST_F(SetupAssistantSongsTest, TheOldLibraryComesIntoANewLibraryMadeFromTheEmpt
 
 TEST_F(SetupAssistantSongsTest, WithoutAPreviousLibraryTheConnectionDialogAsksAndCancelEndsQuietly)
 {
-    CModalAnswer cancel([](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); });
+    wxString offered;
+    CModalAnswer cancel([&](wxDialog* dialog) {
+        if (auto* connection = dynamic_cast<CSongLibraryConnection*>(dialog))
+            offered = connection->m_strLibraryPath;
+        dialog->EndModal(wxID_CANCEL);
+    });
     Apply();
     EXPECT_EQ(cancel.shown, 1);
+    EXPECT_EQ(offered, current);   // the dialog starts from the program's library path
     EXPECT_TRUE(Boxes().empty());
     EXPECT_FALSE(wxFileName::FileExists(current));   // nothing made, nothing opened
-    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(TheSongLibrary().SongLibraryReady);
     // The program's library path was settled on the way.
     EXPECT_EQ(SongLibraryPath, current);
 }
@@ -204,8 +198,8 @@ TEST_F(SetupAssistantSongsTest, OutcomesThatImportNothing)
     const struct {
         const char* what;
         bool oldIsCurrent;   // the settings file names the program's own library
-        bool failOpen;
-        const char* box;     // the one box shown, or null
+        bool failOpen;       // the current library is no database
+        const char* box;     // the last box shown, after the library's own, or null
     } cases[] = {
         {"the old and the current path name the same file", true, false, nullptr},
         {"the new library does not open", false, true,
@@ -216,12 +210,14 @@ TEST_F(SetupAssistantSongsTest, OutcomesThatImportNothing)
         MessageBoxTestMode::Clear();
         TheSongLibrary().Close();
         SongLibraryPath.clear();
-        opened = 0;
-        failOpen = c.failOpen;
         wxFileName::Mkdir(wxFileName(current).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
         if (wxFileName::FileExists(current))
             wxRemoveFile(current);
-        ASSERT_TRUE(CreateSongLibraryFile(current));
+        if (c.failOpen) {
+            wxFFile(current, "w").Write("not a database");
+        } else {
+            ASSERT_TRUE(CreateSongLibraryFile(current));
+        }
         const wxString old = dir + "/Songs3.mdb";
         if (!wxFileName::FileExists(old)) {
             ASSERT_TRUE(MakeJetLibrary(old, dir));
@@ -232,12 +228,15 @@ TEST_F(SetupAssistantSongsTest, OutcomesThatImportNothing)
         EXPECT_EQ(noDialog.shown, 0);
         const auto boxes = Boxes();
         if (c.box) {
-            ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0], c.box);
-            EXPECT_EQ(opened, 1);
+            // The library's own error box comes first, then the import's.
+            ASSERT_GE(boxes.size(), 2u);
+            EXPECT_NE(boxes.front(), c.box);
+            EXPECT_EQ(boxes.back(), c.box);
+            wxRemoveFile(current);
+            ASSERT_TRUE(CreateSongLibraryFile(current));
         } else {
             EXPECT_TRUE(boxes.empty());
-            EXPECT_EQ(opened, 0);
+            EXPECT_FALSE(TheSongLibrary().SongLibraryReady);
         }
         TheSongLibrary().SongLibraryPath = current;
         UpgradeSongLibrarySchema(false);

@@ -16,10 +16,12 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -188,8 +190,24 @@ TEST_F(WizardFixture, IdentifyShowsANumberWindowPerDisplayForAboutTwoSeconds)
     sheet->PressNext();
     auto* page = PageAs<CLauncherDispProperties>(3);
     page->IdentifyDisplays();
-    EXPECT_EQ(page->GetIdentifyWindows().size(), size_t(wxDisplay::GetCount()));
+    ASSERT_EQ(page->GetIdentifyWindows().size(), size_t(wxDisplay::GetCount()));
+    EXPECT_TRUE(wxIsBusy());   // the cursor is hidden meanwhile
+    // Only the number shows: a shaped window from where the number starts, far narrower
+    // than half the display.
+    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+        const wxRect area = wxDisplay(i).GetGeometry();
+        const wxFrame* window = page->GetIdentifyWindows()[i];
+        EXPECT_TRUE(window->HasFlag(wxFRAME_SHAPED));
+        const wxRect shown = window->GetRect();
+        const int base = int(area.height / 1.1);
+        const wxPoint start(area.x + int(area.width / 2 * 0.7), area.y + area.height / 2 - base / 2);
+        EXPECT_TRUE(shown.Contains(start)) << i;
+        EXPECT_LT(shown.x, start.x) << i;
+        EXPECT_GT(shown.x, start.x - 10) << i;
+        EXPECT_LT(shown.width, area.width / 2) << i;
+    }
     EXPECT_TRUE(PumpUntil([&] { return page->GetIdentifyWindows().empty(); }, 4000));
+    EXPECT_FALSE(wxIsBusy());
 }
 
 TEST_F(WizardFixture, EachPageShowsItsButtonsTheUpdatingPageHasNoWayBack)
@@ -382,6 +400,31 @@ TEST(SetupAssistAlert, OpenCantivoWithTheBoxTickedSilencesTheQuestion)
     CModalAnswer none(nullptr);
     EXPECT_FALSE(RunSetupAssistantPrompted(true));
     EXPECT_EQ(none.shown, 0);
+}
+
+TEST(SetupAssistAlert, EscapeAndTheCloseBoxCancelWithoutSilencingTheQuestion)
+{
+    RegistryDeleteKey(HKEY_LOCAL_MACHINE, "Software\\Velmora\\Cantivo 4");
+    ASSERT_TRUE(ShouldShowSetupAssistantAlert());
+    // Escape, then the close box, each with "Don't ask me again" ticked.
+    for (const bool escape : {true, false}) {
+        CModalAnswer answer([escape](wxDialog* dialog) {
+            auto* alert = dynamic_cast<CSetupAssistAlertDialog*>(dialog);
+            ASSERT_TRUE(alert);
+            alert->GetDontAsk()->SetValue(true);
+            if (escape) {
+                wxKeyEvent key(wxEVT_CHAR_HOOK);
+                key.m_keyCode = WXK_ESCAPE;
+                key.SetEventObject(alert);
+                alert->ProcessWindowEvent(key);
+            } else {
+                alert->Close();
+            }
+        });
+        EXPECT_FALSE(RunSetupAssistantPrompted(true)) << escape;
+        EXPECT_EQ(answer.shown, 1) << escape;
+    }
+    EXPECT_TRUE(ShouldShowSetupAssistantAlert());
 }
 
 TEST(SetupAssistAlert, ARunFromTheMenuFinishedWithFinishSilencesTheQuestion)

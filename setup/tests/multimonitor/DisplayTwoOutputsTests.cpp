@@ -19,8 +19,57 @@
 #include <wx/utils.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace {
+
+// A mode of the given size and refresh, made on the server when it has none of that name.
+RRMode MakeMode(Display* dpy, unsigned width, unsigned height, unsigned rate)
+{
+    const Window root = DefaultRootWindow(dpy);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(dpy, root);
+    const std::string name = std::to_string(width) + "x" + std::to_string(height) + "_" + std::to_string(rate);
+    RRMode mode = None;
+    for (int i = 0; i < resources->nmode; ++i)
+        if (name == resources->modes[i].name)
+            mode = resources->modes[i].id;
+    XRRFreeScreenResources(resources);
+    if (mode != None)
+        return mode;
+    XRRModeInfo info{};
+    std::string text = name;
+    info.width = width;
+    info.height = height;
+    info.hSyncStart = width + 48;
+    info.hSyncEnd = width + 80;
+    info.hTotal = width + 160;
+    info.vSyncStart = height + 3;
+    info.vSyncEnd = height + 8;
+    info.vTotal = height + 30;
+    info.dotClock = static_cast<unsigned long>(info.hTotal) * info.vTotal * rate;
+    info.name = text.data();
+    info.nameLength = unsigned(text.size());
+    return XRRCreateMode(dpy, root, &info);
+}
+
+// The output's CRTC and the mode it shows.
+std::pair<RRCrtc, RRMode> ShownMode(Display* dpy, const char* name)
+{
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
+    std::pair<RRCrtc, RRMode> shown{0, None};
+    for (int i = 0; i < resources->noutput; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(dpy, resources, resources->outputs[i]);
+        if (std::strcmp(output->name, name) == 0 && output->crtc) {
+            XRRCrtcInfo* crtc = XRRGetCrtcInfo(dpy, resources, output->crtc);
+            shown = {output->crtc, crtc->mode};
+            XRRFreeCrtcInfo(crtc);
+        }
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    return shown;
+}
 
 // The dummy outputs are given a 1024x768 mode, which the extended desktop asks for.
 void AddMode1024(Display* dpy)
@@ -123,6 +172,46 @@ TEST_F(TwoOutputs, TheExtendedDesktopPutsTheSecondOutputAt1024By768RightOfTheFir
     EXPECT_TRUE(XrandrQuery().Contains(wxString::Format("DUMMY1 connected 1024x768+%d+0", first.width)))
         << XrandrQuery();
     EXPECT_TRUE(WxSees(1, wxRect(first.width, 0, 1024, 768)) || WxSees(0, wxRect(first.width, 0, 1024, 768)));
+}
+
+TEST_F(TwoOutputs, TheExtendedDesktopLeavesThePrimaryOnItsModeAndOn)
+{
+    // A faster mode of the primary's own size, which the primary must not be switched to.
+    const std::pair<RRCrtc, RRMode> before = ShownMode(dpy, "DUMMY0");
+    ASSERT_NE(before.second, RRMode(None));
+    const DisplayDeviceRecord primary = Find("DUMMY0");
+    const RRMode faster = MakeMode(dpy, unsigned(primary.width), unsigned(primary.height), 240);
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(dpy, DefaultRootWindow(dpy));
+    for (int i = 0; i < resources->noutput; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(dpy, resources, resources->outputs[i]);
+        if (std::strcmp(output->name, "DUMMY0") == 0)
+            XRRAddOutputMode(dpy, resources->outputs[i], faster);
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    int eventBase = 0, errorBase = 0;
+    ASSERT_TRUE(XRRQueryExtension(dpy, &eventBase, &errorBase));
+    XRRSelectInput(dpy, DefaultRootWindow(dpy), RRCrtcChangeNotifyMask);
+    XSync(dpy, False);
+
+    CExtendedDispFeature feature;
+    feature.Apply();
+    XSync(dpy, False);
+    bool switchedOff = false;
+    while (XPending(dpy)) {
+        XEvent event;
+        XNextEvent(dpy, &event);
+        if (event.type != eventBase + RRNotify)
+            continue;
+        const auto* notify = reinterpret_cast<const XRRNotifyEvent*>(&event);
+        if (notify->subtype == RRNotify_CrtcChange) {
+            const auto* change = reinterpret_cast<const XRRCrtcChangeNotifyEvent*>(&event);
+            switchedOff = switchedOff || (change->crtc == before.first && change->mode == None);
+        }
+    }
+    EXPECT_FALSE(switchedOff);
+    EXPECT_EQ(ShownMode(dpy, "DUMMY0"), before);
+    EXPECT_EQ(Find("DUMMY1").width, 1024);
 }
 
 TEST_F(TwoOutputs, DisplaySettingsWithTheSecondPrimaryPutTheFirstLeftOfItAndWriteTheKeys)
