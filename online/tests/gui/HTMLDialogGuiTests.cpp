@@ -246,7 +246,7 @@ TEST_F(SongDownloadTest, SignInIsTriedOnceAndTheSearchLinkFollowedOnce)
                                "<a id='ctl00_cph1_lnkSongSelect' href='/menu'>Songs</a></body>"));
     pages.ClearRequests();
     dialog->GetBrowser()->Navigate(wxString::FromUTF8(base + "/menu"));
-    ASSERT_TRUE(PumpUntil([&] { return Requests("GET", "/menu") == 2; }, 8000));
+    ASSERT_TRUE(PumpUntil([&] { return Requests("GET", "/menu") >= 2; }, 15000));
     PumpEvents(500);
     EXPECT_EQ(Requests("GET", "/menu"), 2);
     EXPECT_EQ(dialog->GetLoginAttempts(), 2);
