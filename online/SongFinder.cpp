@@ -1,5 +1,6 @@
 #include "online/SongFinder.h"
 
+#include "base/GlobalHelpers.h"
 #include "library/OleDb.h"
 #include "model/TextItem.h"
 #include "platform/Profile.h"
@@ -44,27 +45,25 @@ int ClampLookFor(int lookFor, int entryCount)
 
 wxString FinderStatusText(int count, int entryKind, int language)
 {
+    // The many, one and none texts of the entry kind.
     struct Texts {
-        const char* many;
-        const char* one;
-        const char* none;
+        unsigned many;
+        unsigned one;
+        unsigned none;
     };
-    Texts texts;
+    Texts texts{};
     switch (entryKind) {
     case 0:
-    case 3: texts = {"Found %d songs in library", "Found 1 song in library", "No songs found in library"}; break;
-    case 1: texts = {"Found %d songs in group", "Found 1 song in group", "No songs found in group"}; break;
-    case 2: texts = {"Found %d items in Teamlyre set", "Found 1 item in Worship set", "No items found in Worship set"};
-        break;
+    case 3: texts = {34905, 34906, 34907}; break;
+    case 1: texts = {34908, 34909, 34910}; break;
+    case 2: texts = {34816, 34817, 34818}; break;
     case 6:
-    case 7:
-        texts = {"Found %d items in Synchora playlist", "Found 1 item in Synchora playlist",
-                 "No items found in Synchora playlist"};
-        break;
+    case 7: texts = {34913, 41698, 34915}; break;
     default: return wxString();
     }
-    wxString text = count > 1 ? wxString::Format(texts.many, count) : count == 1 ? wxString(texts.one)
-                                                                                 : wxString(texts.none);
+    wxString text = count > 1    ? wxString::Format(LoadResString(texts.many), count)
+                    : count == 1 ? LoadResString(texts.one)
+                                 : LoadResString(texts.none);
     if (entryKind == 3) {
         const size_t cut = language == 10 ? 16 : 10;
         text.Truncate(text.length() > cut ? text.length() - cut : 0);
@@ -72,15 +71,19 @@ wxString FinderStatusText(int count, int entryKind, int language)
     return text;
 }
 
-std::vector<FinderSourceItem> ReadStandardSources(CDbSession* session)
+wxString EntireLibraryText()
 {
-    std::vector<FinderSourceItem> items{{kEntireLibrary, 0, wxString()}};
+    return LoadResString(34904);
+}
+
+void ReadStandardSources(CDbSession* session, std::vector<FinderSourceItem>& items)
+{
+    items.assign(1, {EntireLibraryText(), 0, wxString()});
     if (!session || !session->IsOpen())
-        return items;
+        return;
     CDbStatement groups(*session, "SELECT GroupID,Name FROM Groups ORDER BY Name");
     while (groups.Step())
         items.push_back({groups.ColumnText(1), 1, wxString::Format("%d", groups.ColumnInt(0))});
-    return items;
 }
 
 std::pair<int, bool> SourceSelectionAfterChange(int reason, int index, int selection)

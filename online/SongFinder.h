@@ -72,8 +72,10 @@ struct FinderSourceItem {
     int kind = 0;
     wxString id;
 };
-inline constexpr const char* kEntireLibrary = "(Entire Library)";
-std::vector<FinderSourceItem> ReadStandardSources(CDbSession* session);
+// "(Entire Library)", the first entry of the Standard source list.
+wxString EntireLibraryText();
+// The entries go into items as they are read, so a failure keeps those read before it.
+void ReadStandardSources(CDbSession* session, std::vector<FinderSourceItem>& items);
 // The selection after the groups changed (reason 0 inserted at index, 1 removed at
 // index, 2 reload) and whether to search again.
 std::pair<int, bool> SourceSelectionAfterChange(int reason, int index, int selection);

@@ -111,11 +111,11 @@ wxString UnlinkedSongTitle(const wxString& title)
 
 int AppendRowCues(const std::vector<FinderRow>& rows, int sourceKind, CMainItemArray& cues,
                   const std::function<bool(CLyricItem&, int)>& load,
-                  const std::function<void(const CLyricItem&)>& failed)
+                  const std::function<void(const CLyricItem&)>& failed, int lowestLoaded)
 {
     int appended = 0;
     for (const FinderRow& row : rows) {
-        if (row.record >= 0) {
+        if (row.record >= lowestLoaded) {
             auto song = std::make_unique<CLyricItem>();
             if (!load(*song, row.record)) {
                 if (failed)

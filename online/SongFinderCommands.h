@@ -80,10 +80,12 @@ bool AddMissingGroups(CLyricItem& song, const std::vector<wxString>& groups);
 // The cues of rows for the script or a drag: a library row (record 0 or above) gives its
 // song when `load` answers true, else `failed` is told and the row is left out; any other
 // row a comment cue titled with the row title in the Planning Center kind (4), else
-// "Unlinked SY Song: " and the title. Returns the number of cues appended.
+// "Unlinked SY Song: " and the title. A row counts as a library row from the record
+// lowestLoaded on (a whole Synchora playlist loads only records above 0). Returns the
+// number of cues appended.
 int AppendRowCues(const std::vector<FinderRow>& rows, int sourceKind, CMainItemArray& cues,
                   const std::function<bool(CLyricItem& song, int record)>& load,
-                  const std::function<void(const CLyricItem& song)>& failed);
+                  const std::function<void(const CLyricItem& song)>& failed, int lowestLoaded = 0);
 // "Unlinked SY Song: <title>".
 wxString UnlinkedSongTitle(const wxString& title);
 

@@ -48,17 +48,21 @@ std::vector<TeamlyreSourceEntry> TeamlyreSourceEntries(const CTeamlyreData& data
 
 int AppendTeamlyreSetCues(const CTeamlyreSet& set, const CTeamlyreSettings& settings, CMainItemArray& cues)
 {
-    std::unique_ptr<CSectionItem> section;
+    CSectionItem* section = nullptr;
     if (settings.m_insertAsSection) {
         std::unique_ptr<CMainItem> made = CreateItemByCueType(CueTypeSection, true);
+        std::unique_ptr<CSectionItem> madeSection;
         if (auto* asSection = dynamic_cast<CSectionItem*>(made.get())) {
             made.release();
-            section.reset(asSection);
+            madeSection.reset(asSection);
         } else {
-            section = std::make_unique<CSectionItem>();
+            madeSection = std::make_unique<CSectionItem>();
         }
-        section->SetTitle(settings.m_sectionName == LoadResString(IDS_TL_USE_SET_NAME) ? set.m_name
-                                                                                       : settings.m_sectionName);
+        madeSection->SetTitle(settings.m_sectionName == LoadResString(IDS_TL_USE_SET_NAME) ? set.m_name
+                                                                                            : settings.m_sectionName);
+        // The section goes in first, whether or not the set gives cues.
+        section = madeSection.get();
+        cues.Add(madeSection.release());
     }
     int count = 0;
     int position = 0;
@@ -82,8 +86,6 @@ int AppendTeamlyreSetCues(const CTeamlyreSet& set, const CTeamlyreSettings& sett
             cues.Add(cue.release());
         }
     }
-    if (section && count > 0)
-        cues.Add(section.release());
     return count;
 }
 

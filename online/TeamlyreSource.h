@@ -49,8 +49,8 @@ std::vector<TeamlyreSourceEntry> TeamlyreSourceEntries(const CTeamlyreData& data
 // section one section (titled with the set's name for "(Use set name)", else with the
 // section name) holding the set's cues numbered from 1; without it the cues themselves.
 // A song item not linked gives a comment cue titled with the item's name; an item without
-// cue gives nothing. Returns the number of cues made for the items; a section left empty
-// is not appended.
+// cue gives nothing. Returns the number of cues made for the items; the section is
+// appended even when the set gives none.
 int AppendTeamlyreSetCues(const CTeamlyreSet& set, const CTeamlyreSettings& settings, CMainItemArray& cues);
 
 // The item when it is still one of the data's set items, else null (a row may outlive

@@ -197,7 +197,7 @@ void CPageSettingsText::BuildControls()
     // SongSelect's settings and Planning Center Online's settings.
     if (auto* syncService = FindWindow(SettingsControlId(IDC_SONGS_SYNC_SERVICE))) {
         syncService->Enable();
-        syncService->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSyncServiceSettings(); });
+        syncService->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSyncServiceSettings(true); });
     }
     if (auto* songService = FindWindow(SettingsControlId(IDC_SONGS_SONG_SERVICE))) {
         songService->Enable();
@@ -222,12 +222,12 @@ void CPageSettingsText::BuildControls()
                wxSizerFlags().Border(wxTOP, gap * 2));
     right->Add(m_libraryOptions, wxSizerFlags().Expand().Border(wxTOP, gap));
     right->Add(services, wxSizerFlags().Expand().Border(wxTOP, gap * 2));
-    // The sync settings' own picture button; like the sync service's button it leaves
+    // The sync settings' own picture button; unlike the sync service's button it leaves
     // Apply as it is.
     auto* syncSettings = new wxBitmapButton(this, SettingsControlId(IDC_SONGS_SYNC_SETTINGS),
                                             wxArtProvider::GetBitmapBundle(wxART_EXECUTABLE_FILE, wxART_BUTTON));
     syncSettings->SetToolTip(LoadResString(IDS_OPEN_SYNC_SETTINGS_TIP));
-    syncSettings->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSyncServiceSettings(); });
+    syncSettings->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSyncServiceSettings(false); });
     right->Add(syncSettings, wxSizerFlags().Border(wxTOP, gap));
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -408,7 +408,9 @@ bool CPageSettingsText::OnApply()
     const bool bookBacksChanged =
         o.BookBacksParentFolder != live.BookBacksParentFolder || o.BookbackName != live.BookbackName;
     const bool bibleFolderChanged = o.BiblesLibraryFolder != live.BiblesLibraryFolder;
+    const CAppOptions before(live);
     live.CopyGroups(o, OPTGROUP_TEXT);
+    RestartSynchoraIfChanged(before, live);
     if (bibleFolderChanged)
         SetBibleLibraryFolder(o.BiblesLibraryFolder);
     if (bookBacksChanged && GetSettingsHooks().reloadPlaceholderFolders)
@@ -515,19 +517,14 @@ void CPageSettingsText::OnBackupFolderLeave(wxFocusEvent& event)
     event.Skip();
 }
 
-void CPageSettingsText::OnSyncServiceSettings()
+void CPageSettingsText::OnSyncServiceSettings(bool enableApply)
 {
-    // The sync settings take effect at once, in the live options the service reads as in
-    // the page's copy.
-    CAppOptions& live = GetAppOptions();
-    if (!ShowSynchoraSettingsDialog(this, live, true))
+    // The edited settings stay in the page's copy; they reach the service on Apply or OK.
+    if (!ShowSynchoraSettingsDialog(this, *m_options, false))
         return;
-    CAppOptions& o = *m_options;
-    o.AllowConnect = live.AllowConnect;
-    o.RecentListMaxLength = live.RecentListMaxLength;
-    o.FlashWindowWhenMessageRecive = live.FlashWindowWhenMessageRecive;
-    o.AccountID = live.AccountID;
-    o.ServerURL = live.ServerURL;
+    SetModified(true);
+    if (enableApply)
+        SendPageModified();
 }
 
 void CPageSettingsText::OnSynchronize(wxCommandEvent& event)

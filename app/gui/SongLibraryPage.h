@@ -85,8 +85,9 @@ private:
     void OnBrowseBackup(wxCommandEvent& event);
     void OnBackupFolderLeave(wxFocusEvent& event);
     void OnSynchronize(wxCommandEvent& event);
-    // The sync service's settings dialog; applied at once on OK.
-    void OnSyncServiceSettings();
+    // The sync service's settings dialog on the page's working copy; OK marks the page
+    // modified, and with enableApply also enables the settings dialog's Apply.
+    void OnSyncServiceSettings(bool enableApply);
     void OnTextChange(wxCommandEvent& event);
     void OnChooseBibleFolder(wxCommandEvent& event);
     void OnChooseBookBackFolder(wxCommandEvent& event);

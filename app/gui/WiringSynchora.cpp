@@ -56,10 +56,18 @@ void OnStateAccepted(const wxString& message, int currentOrderIndex)
 
 }   // namespace
 
+namespace {
+
+SynchoraSettings SyncFieldsOf(const CAppOptions& o)
+{
+    return {o.AllowConnect, o.RecentListMaxLength, o.FlashWindowWhenMessageRecive, o.AccountID, o.ServerURL};
+}
+
+}   // namespace
+
 bool ShowSynchoraSettingsDialog(wxWindow* parent, CAppOptions& o, bool refreshDeck)
 {
-    const SynchoraSettings before{o.AllowConnect, o.RecentListMaxLength, o.FlashWindowWhenMessageRecive, o.AccountID,
-                                  o.ServerURL};
+    const SynchoraSettings before = SyncFieldsOf(o);
     CSynchoraSettingsDlg dialog(parent);
     dialog.SetSettings(before);
     if (dialog.ShowModal() != wxID_OK)
@@ -75,6 +83,12 @@ bool ShowSynchoraSettingsDialog(wxWindow* parent, CAppOptions& o, bool refreshDe
     if (refreshDeck && SynchoraServiceNeedsRestart(before, after))
         RestartSynchoraService(MainWindowSongDeck());
     return true;
+}
+
+void RestartSynchoraIfChanged(const CAppOptions& before, const CAppOptions& after)
+{
+    if (SynchoraServiceNeedsRestart(SyncFieldsOf(before), SyncFieldsOf(after)))
+        RestartSynchoraService(MainWindowSongDeck());
 }
 
 void InstallSynchoraConnections()

@@ -18,3 +18,7 @@ void AttachSynchoraToFrame(CMainFrame* frame);
 // with refreshDeck, the sync service restarts or stops when that is needed. False on
 // Cancel.
 bool ShowSynchoraSettingsDialog(wxWindow* parent, CAppOptions& options, bool refreshDeck);
+// After the options' sync fields went from before to after (the settings dialog's Apply):
+// the sync service restarts or stops when the switch, the server or the recent-list
+// length changed.
+void RestartSynchoraIfChanged(const CAppOptions& before, const CAppOptions& after);

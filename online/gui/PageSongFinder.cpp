@@ -27,6 +27,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -69,8 +70,8 @@ CPageSongFinder::CPageSongFinder(int fieldMask, int mode, wxWindow* parent, wxWi
     m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceStandard), "Standard");
     m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceSongSelect), "SongSelect");
     m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceTeamlyre), "Teamlyre");
-    m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourcePlanningCenter), "Planning Center Online");
     m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourceSynchora), "Synchora");
+    m_sourceMenu->AppendCheckItem(MapCommandId(kFinderSourcePlanningCenter), "Planning Center Online");
     m_sourceMenu->Check(MapCommandId(kFinderSourceStandard), true);
     BuildControls();
     InitPage();
@@ -222,6 +223,8 @@ void CPageSongFinder::BuildToolBars()
     m_sourceBar->AddTool(kFinderSourceTool, "Open Song Group Manager", ToolPicture(wxART_FOLDER, this),
                          "Open Song Group Manager");
     m_sourceBar->Realize();
+    // The page starts in the Standard kind: its icon and "Manage song groups" on the button.
+    ShowSourceKindLooks(m_sourceKind);
 
     m_advancedBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                      wxAUI_TB_HORZ_LAYOUT | wxAUI_TB_PLAIN_BACKGROUND);
@@ -300,7 +303,7 @@ void CPageSongFinder::InitPage()
     } else {
         LayOutCompact();
     }
-    FillSourceList(m_sourceKind, m_mode == FinderDeck ? m_group : 0, m_columnStyle == 2);
+    FillSourceList(m_sourceKind, m_mode == FinderDeck ? std::max(m_group, 0) : 0, m_columnStyle == 2);
 }
 
 void CPageSongFinder::SaveDeckState()
@@ -362,16 +365,21 @@ void CPageSongFinder::FillSourceList(int kind, int selection, bool selectFirstRo
         combo->Enable();
     }
     if (kind == FinderStandard) {
-        std::vector<FinderSourceItem> items{{kEntireLibrary, 0, wxString()}};
-        if (IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN)) {
-            try {
-                items = ReadStandardSources(&TheSongLibrary().SongLibrarySession);
-            } catch (const COLEDBException& error) {
-                ReportLibraryErrors(error);
-            }
+        std::vector<FinderSourceItem> items;
+        std::optional<COLEDBException> failure;
+        try {
+            ReadStandardSources(IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN)
+                                    ? &TheSongLibrary().SongLibrarySession
+                                    : nullptr,
+                                items);
+        } catch (const COLEDBException& error) {
+            // The groups read before the failure stay listed.
+            failure = error;
         }
         for (const FinderSourceItem& item : items)
             AddSource(item.text, item.kind, item.id);
+        if (failure)
+            ReportLibraryErrors(*failure);
     } else if (kind == FinderSongSelect) {
         AddSource(wxString(), SourceSongSelect, wxString());
         if (wxComboBox* combo = GetSourceCombo())
@@ -386,7 +394,9 @@ void CPageSongFinder::FillSourceList(int kind, int selection, bool selectFirstRo
     if (kind == FinderSynchora)
         FillSynchoraSourceList();
     const int count = m_source.GetCount();
-    m_source.SetCurSel(count == 0 ? -1 : selection >= 0 && selection < count ? selection : 0);
+    // A given index below the count stays (-1: nothing selected); a larger one falls back
+    // to the first entry.
+    m_source.SetCurSel(count == 0 ? -1 : selection < 0 ? -1 : selection < count ? selection : 0);
     Search(selectFirstRow ? wxString("\n") : wxString(), wxString(), false);
 }
 
@@ -490,6 +500,8 @@ void CPageSongFinder::SetSourceKind(int kind, bool refill)
     if (m_moreButton)
         m_moreButton->Hide();
     PrepareListForKind(kind);
+    if (kind == FinderSynchora && deck)
+        RaiseSelectedPlaylist();
     ShowSourceKindLooks(kind);
     LayOut();
     if (refill) {

@@ -338,6 +338,9 @@ public:
     void FillSynchoraSourceList();
     // Writes the remembered playlists (the entries after "SY: Current Playlist").
     void SaveSynchoraPlaylists();
+    // A selected remembered playlist moves just below "SY: Current Playlist" (the first
+    // entry when there is none), stays selected, and the remembered playlists are saved.
+    void RaiseSelectedPlaylist();
     // Searches again when the page shows the station's current playlist.
     void RefreshIfCurrentPlaylist();
     // Sync data that reached the song deck: the list takes what concerns the shown entry.

@@ -149,9 +149,11 @@ bool CPageSongFinder::IsCommandEnabled(int command)
             const CTeamlyreItemSong* song = FirstSelectedTeamlyreSong();
             return song && song->m_lyric && selected == 1;
         }
-        // A plan's song that is not in the library is linked through the plan-song link dialog.
-        return (m_sourceKind == FinderSongSelect || m_sourceKind == FinderPlanningCenter) && first->Record <= 0 &&
-               selected == 1;
+        // A plan's song that is not in the library is linked through the plan-song link dialog,
+        // which needs the plan song's id.
+        if (m_sourceKind == FinderPlanningCenter)
+            return first->Record <= 0 && selected == 1 && !first->SongID.empty();
+        return m_sourceKind == FinderSongSelect && first->Record <= 0 && selected == 1;
     }
     case kFinderCmdIgnoreSong: {
         const CTeamlyreItemSong* song = FirstSelectedTeamlyreSong();

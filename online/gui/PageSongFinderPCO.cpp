@@ -3,10 +3,12 @@
 
 #include "online/PCOLinkSong.h"
 #include "online/PlanningCenter.h"
+#include "online/TeamlyreSource.h"
 #include "online/gui/OnlineSongSources.h"
 #include "online/gui/PCOLinkSongDlg.h"
 
 #include <wx/utils.h>
+#include <wx/wupdlock.h>
 
 void CPageSongFinder::LinkPlanSong(int row)
 {
@@ -32,18 +34,20 @@ void CPageSongFinder::UnlinkPlanSong()
     const CSongListEntry* entry = m_list->GetEntry(row);
     if (!entry)
         return;
+    CFlagScope busy(SongSourceBusyFlag());
     SetSongPCOSongId(entry->Record, wxString());
     ReloadPlanSelectingRow(row);
 }
 
 void CPageSongFinder::ReloadPlanSelectingRow(int row)
 {
+    // The source kinds stay switched off while the plan is read again.
+    CFlagScope busy(SongSourceBusyFlag());
     const CSongSourceEntry* source = GetSelectedSource();
     const wxString planId = source ? source->Id : wxString();
-    m_list->Freeze();
+    wxWindowUpdateLocker noRedraw(m_list);
     m_list->DeleteAllRows();
     FillFromPlan(*m_list, planId);
     if (row >= 0 && row < m_list->GetRowCount())
         m_list->SelectRow(row, true);
-    m_list->Thaw();
 }

@@ -64,15 +64,45 @@ void CPageSongFinder::SaveSynchoraPlaylists()
     WriteRememberedPlaylists(*profile, playlists);
 }
 
+void CPageSongFinder::RaiseSelectedPlaylist()
+{
+    wxComboBox* combo = GetSourceCombo();
+    const int selected = m_source.GetCurSel();
+    const CSongSourceEntry* entry = EntryAt(combo, selected);
+    if (!entry || entry->Kind != SourceSynchoraPlaylist)
+        return;
+    int position = 0;
+    for (int i = 0; i < m_source.GetCount(); ++i)
+        if (const CSongSourceEntry* other = EntryAt(combo, i); other && other->Kind == SourceSynchoraCurrent) {
+            position = i + 1;
+            break;
+        }
+    if (position != selected) {
+        const wxString text = combo->GetString(static_cast<unsigned>(selected));
+        void* record = combo->GetClientData(static_cast<unsigned>(selected));
+        m_source.SetItemData(selected, nullptr);
+        m_source.DeleteString(selected);
+        if (position > selected)
+            --position;
+        combo->Insert(text, static_cast<unsigned>(position), record);
+    }
+    m_source.SetCurSel(position);
+    SaveSynchoraPlaylists();
+}
+
 void CPageSongFinder::ClearSynchoraPlaylists()
 {
     wxComboBox* combo = GetSourceCombo();
-    if (m_sourceKind != FinderSynchora || !combo) {
-        // The list shows other sources: only the remembered values go.
-        if (IProfileValues* profile = GetControlsProfile())
-            WriteRememberedPlaylists(*profile, {});
+    if (!combo)
         return;
-    }
+    // Only remembered playlists shown in the source list go; a list without any (another
+    // source kind) stays as it is, and so do the stored values.
+    bool any = false;
+    for (int i = 0; i < m_source.GetCount() && !any; ++i)
+        if (const CSongSourceEntry* entry = EntryAt(combo, i))
+            any = entry->Kind == SourceSynchoraPlaylist;
+    if (!any)
+        return;
     bool moved = false;
     if (m_source.GetCurSel() > 0) {
         m_source.SetCurSel(0);
@@ -190,7 +220,8 @@ void CPageSongFinder::InsertAllInScript()
     auto command = std::make_unique<CCueCommand>(CCueCommand::Inserted);
     // A row whose stored cue does not load is left out without a word.
     const auto load = [](CLyricItem& song, int record) { return LoadFinderSong(song, record); };
-    AppendRowCues(GetRows(false), FinderSynchora, *command, load, nullptr);
+    // Only rows in the library (record above 0) load; every other row is an unlinked song.
+    AppendRowCues(GetRows(false), FinderSynchora, *command, load, nullptr, 1);
     CReportView* view = CReportView::GetScriptView();
     if (command->GetSize() > 0 && view)
         view->Editing().ExecuteCommand(std::move(command));

@@ -5,10 +5,12 @@
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "model/LyricItem.h"
+#include "online/OAuthClient.h"
 #include "online/SynchoraEngine.h"
 #include "online/gui/PCOSettingsDialog.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
+#include "platform/Profile.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -39,7 +41,8 @@ enum : unsigned {
 
 namespace {
 
-// The service's web site, where an account is registered.
+// The service's web site, where an account is registered, unless the installation names
+// another.
 constexpr const char* kSynchoraWebSite = "https://www.velmora.example/synchora";
 
 
@@ -80,7 +83,8 @@ CSynchoraSettingsDlg::CSynchoraSettingsDlg(wxWindow* parent, std::function<CPage
     m_grid->Bind(wxEVT_PG_CHANGED, &CSynchoraSettingsDlg::OnGridChanged, this);
     // Tool tips wrap at the desktop's own width (GTK offers no width of ours).
 
-    auto* link = new wxHyperlinkCtrl(this, IDC_SY_WEB_LINK, kSynchoraWebSite, kSynchoraWebSite);
+    const wxString site = SynchoraWebSite();
+    auto* link = new wxHyperlinkCtrl(this, IDC_SY_WEB_LINK, site, site);
     auto* info = new wxBoxSizer(wxHORIZONTAL);
     info->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_SY_MORE_INFORMATION)),
               wxSizerFlags().CenterVertical());
@@ -170,6 +174,14 @@ void CSynchoraSettingsDlg::OnGridChanged(wxPropertyGridEvent& event)
     case IDS_SY_FLASH_WINDOW: settings.flashWindow = value.GetBool() ? 1 : 0; break;
     default: break;
     }
+}
+
+wxString SynchoraWebSite()
+{
+    wxString site;
+    if (IProfileValues* profile = GetOnlineServicesProfile())
+        site = profile->GetProfileString("OnlineServices", "SynchoraWebSite").Trim().Trim(false);
+    return site.empty() ? wxString(kSynchoraWebSite) : site;
 }
 
 bool SynchoraServiceNeedsRestart(const SynchoraSettings& before, const SynchoraSettings& after)

@@ -69,6 +69,10 @@ private:
     std::function<CPageSongFinder*()> m_deckFinder;
 };
 
+// The service's web site behind the dialog's link: the installation value
+// "SynchoraWebSite" of [OnlineServices], else the service's own address.
+wxString SynchoraWebSite();
+
 // Whether new sync settings need the service restarted or stopped: the enabled flag, the
 // server (without regard to case) or the recent-playlist count changed.
 bool SynchoraServiceNeedsRestart(const SynchoraSettings& before, const SynchoraSettings& after);

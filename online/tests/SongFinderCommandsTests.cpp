@@ -96,6 +96,18 @@ TEST_F(FinderCommandsTest, RowsBecomeSongsOrCommentCues)
     EXPECT_EQ(comment->GetName(), "Unlinked SY Song: Shout to the Lord");
     EXPECT_EQ(failed.size(), 1u);
 
+    // A whole playlist loads only rows above record 0.
+    std::vector<int> asked;
+    const auto noted = [&asked](CLyricItem&, int record) {
+        asked.push_back(record);
+        return true;
+    };
+    CCueCommand playlist(CCueCommand::Inserted);
+    EXPECT_EQ(AppendRowCues({{0, "Zero"}, {grace, "Amazing Grace"}}, 3, playlist, noted, report, 1), 2);
+    EXPECT_EQ(asked, std::vector<int>{grace});
+    ASSERT_EQ(playlist.GetSize(), 2);
+    EXPECT_EQ(static_cast<CMainItem*>(playlist[0])->GetName(), "Unlinked SY Song: Zero");
+
     CCueCommand plan(CCueCommand::Inserted);
     AppendRowCues({{-1, "Offering"}}, 4, plan, load, report);
     ASSERT_EQ(plan.GetSize(), 1);

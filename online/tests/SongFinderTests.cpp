@@ -1,5 +1,7 @@
 // The finder page's saved choices, texts, sections, fired page index, tile looks,
 // scrolling, layout and dropped-text decoding.
+#include "library/OleDb.h"
+#include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
 #include "online/SongFinder.h"
 #include "platform/Profile.h"
@@ -70,6 +72,33 @@ TEST(FinderSources, SelectionAfterGroupChanges)
         EXPECT_EQ(selection, c.expected) << c.reason << " " << c.index << " " << c.selection;
         EXPECT_EQ(again, c.again);
     }
+}
+
+class FinderGroupsRead : public LibraryTest {};
+
+TEST_F(FinderGroupsRead, GroupsByNameAndAFailureKeepsWhatWasReadBeforeIt)
+{
+    std::vector<FinderSourceItem> items;
+    ReadStandardSources(nullptr, items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, "(Entire Library)");
+
+    OpenNewLibrary();
+    // Groups read in name order through an index; the third row cannot be computed.
+    for (const char* sql : {"DROP TABLE Groups", "CREATE TABLE GroupNames(Name TEXT)",
+                            "CREATE INDEX GroupNamesByName ON GroupNames(Name)",
+                            "INSERT INTO GroupNames VALUES ('Praise'),('Hymns'),('Anthems')",
+                            "CREATE VIEW Groups AS SELECT CASE WHEN Name='Praise' THEN abs(-9223372036854775808) "
+                            "ELSE length(Name) END AS GroupID, Name FROM GroupNames"}) {
+        CDbStatement statement(Lib(), sql);
+        statement.Step();
+    }
+    EXPECT_THROW(ReadStandardSources(&Lib(), items), COLEDBException);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[1].text, "Anthems");
+    EXPECT_EQ(items[1].id, "7");
+    EXPECT_EQ(items[2].text, "Hymns");
+    EXPECT_EQ(items[2].kind, 1);
 }
 
 CVerse Page(uint8_t type, int sub, const char* text)

@@ -159,10 +159,19 @@ TEST_F(TeamlyreSetCuesTest, ANamedSectionOrNoneAtAll)
     EXPECT_EQ(Title(cues[3]), "Closing");
     cues.DeleteAll();
 
-    // A set that gives no cue gives no section either.
+    // A set that gives no cue still gives its (empty) section.
     CTeamlyreSet empty;
+    empty.m_name = "Quiet";
     empty.m_items.Add(Comment("No cue", false));
     settings.m_insertAsSection = 1;
+    settings.m_sectionName = "(Use set name)";
+    EXPECT_EQ(AppendTeamlyreSetCues(empty, settings, cues), 0);
+    ASSERT_EQ(cues.GetSize(), 1);
+    EXPECT_EQ(Title(cues[0]), "Quiet");
+    EXPECT_EQ(static_cast<CSectionItem*>(cues[0])->Children.GetSize(), 0);
+    cues.DeleteAll();
+
+    settings.m_insertAsSection = 0;
     EXPECT_EQ(AppendTeamlyreSetCues(empty, settings, cues), 0);
     EXPECT_EQ(cues.GetSize(), 0);
 }

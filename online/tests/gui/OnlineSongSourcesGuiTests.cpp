@@ -171,6 +171,15 @@ TEST_F(OnlineSourcesTest, PlanningCenterPlansAndRows)
     EXPECT_EQ(list->GetEntry(0)->Record, linkedRecord);
     EXPECT_EQ(list->GetEntry(1)->Image, ImagePlanItem);
     EXPECT_EQ(list->GetEntry(2)->Authors, "B");
+
+    // "Add Song to Song Library" needs a plan song that the library lacks.
+    const std::pair<int, bool> rows[] = {{0, false}, {1, false}, {2, true}};
+    for (const auto& [row, enabled] : rows) {
+        for (int i = 0; i < list->GetRowCount(); ++i)
+            list->SetItemState(i, 0, wxLIST_STATE_SELECTED);
+        list->SelectRow(row);
+        EXPECT_EQ(finder->IsCommandEnabled(kFinderCmdAddToLibrary), enabled) << row;
+    }
 }
 
 TEST_F(OnlineSourcesTest, UnlinkSongReloadsThePlanWithTheRowSelected)

@@ -168,6 +168,39 @@ TEST_F(FinderSourcesTest, TeamlyreKindShowsTheSetsInSingleColumnStyleWithItsLook
     EXPECT_EQ(finder->GetList()->GetRowCount(), 3);
 }
 
+TEST_F(FinderSourcesTest, SourceMenuOrderAndTheSourceButtonsFirstTip)
+{
+    OpenPane();
+    wxAuiToolBarItem* tool = finder->GetSourceBar()->FindTool(kFinderSourceTool);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetShortHelp(), "Manage song groups");
+    std::vector<wxString> labels;
+    for (const wxMenuItem* item : finder->PrepareSourceMenu().GetMenuItems())
+        labels.push_back(item->GetItemLabelText());
+    EXPECT_EQ(labels, (std::vector<wxString>{"Standard", "SongSelect", "Teamlyre", "Synchora", "Planning Center Online"}));
+}
+
+TEST_F(FinderSourcesTest, TheSourceListShowsTheSelectedSetsTip)
+{
+    AddSet(1, "Bare");
+    AddSet(2, "Dated");
+    AddSet(3, "Full");
+    TheTeamlyreData().m_sets[1].m_modifiedDate = "2026-03-01";
+    TheTeamlyreData().m_sets[2].m_modifiedDate = "2026-03-08";
+    TheTeamlyreData().m_sets[2].m_teamId = 9;
+    TheTeamlyreData().m_sets[0].m_groupId = 5;   // a group the data does not hold
+    TheTeamlyreData().m_groups.push_back({4, "Worship", {}});
+    TheTeamlyreData().m_groups.back().m_teams.push_back({9, "Band"});
+    OpenPane();
+    finder->SetSourceKind(FinderTeamlyre, true);
+    const std::pair<int, const char*> tips[] = {
+        {0, ""}, {1, "Modified: 2026-03-01\nGroup: Worship"}, {2, "Modified: 2026-03-08\nGroup: Worship\nTeam: Band"}};
+    for (const auto& [index, tip] : tips) {
+        SelectSource(index);
+        EXPECT_EQ(finder->GetSourceCombo()->GetToolTipText(), tip) << index;
+    }
+}
+
 TEST_F(FinderSourcesTest, NoSetsLeaveTheListEmptyWithoutSelectionOrCount)
 {
     OpenPane();

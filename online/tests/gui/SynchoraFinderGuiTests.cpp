@@ -10,13 +10,16 @@
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
 #include "online/gui/SynchoraEvents.h"
+#include "online/gui/SynchoraSettingsDlg.h"
 #include "online/tests/FakeOnlineService.h"
 #include "platform/Profile.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/ModalAnswer.h"
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/propgrid/propgrid.h>
 
 namespace {
 
@@ -182,12 +185,72 @@ TEST_F(SynchoraFinderTest, ClearingWhileOneIsShownSearchesTheCurrentPlaylist)
     EXPECT_EQ(fetched.back(), "current");
     EXPECT_TRUE(Stored().empty());
 
-    // In another source kind the remembered values go all the same.
-    Remember({"Sunday\t12"});
+    // In another source kind the list shows no remembered playlists: nothing changes.
     finder->SetSourceKind(FinderStandard, true);
+    Remember({"Sunday\t12"});
     finder->ClearSynchoraPlaylists();
-    EXPECT_TRUE(Stored().empty());
+    EXPECT_EQ(Stored(), (std::vector<RememberedPlaylist>{{"Sunday", "12"}}));
     EXPECT_EQ(finder->GetSourceCombo()->GetSelection(), 0);
+}
+
+TEST_F(SynchoraFinderTest, EnteringSynchoraRaisesTheSelectedPlaylistAndSavesTheOrder)
+{
+    Remember({"Sunday\t12"});
+    OpenInSynchora();
+    finder->SetSourceKind(FinderStandard, true);
+    // A playlist chosen while the library is shown joins the list and is selected.
+    finder->ShowChosenPlaylist("7", "Easter");
+    ASSERT_EQ(finder->GetSelectedSource()->Id, "7");
+    const unsigned count = finder->GetSourceCombo()->GetCount();
+    finder->SetSourceKind(FinderSynchora, false);
+    EXPECT_EQ(finder->GetSourceCombo()->GetCount(), count);
+    EXPECT_EQ(finder->GetSourceCombo()->GetSelection(), 0);
+    EXPECT_EQ(finder->GetSelectedSource()->Id, "7");
+    EXPECT_EQ(Stored(), (std::vector<RememberedPlaylist>{{"Easter", "7"}}));
+
+    // In the Synchora list the selected one moves just below the current playlist.
+    finder->SetSourceKind(FinderStandard, true);
+    Remember({"Sunday\t12", "Easter\t7", "Advent\t3"});
+    finder->SetSourceKind(FinderSynchora, true);
+    Select(3);
+    finder->SetSourceKind(FinderStandard, false);
+    finder->SetSourceKind(FinderSynchora, false);
+    EXPECT_EQ(Entries(), (std::vector<wxString>{"SY: Current Playlist|", "SY: Advent|3", "SY: Sunday|12",
+                                                "SY: Easter|7"}));
+    EXPECT_EQ(finder->GetSourceCombo()->GetSelection(), 1);
+    EXPECT_EQ(Stored().front(), (RememberedPlaylist{"Advent", "3"}));
+}
+
+TEST_F(SynchoraFinderTest, SettingsDialogClearsTheListedPlaylistsOnlyOnOk)
+{
+    Remember({"Sunday\t12", "Easter\t7"});
+    OpenInSynchora();
+    SynchoraSettings caller;
+    caller.server = "sync.example.org";
+    for (const int answer : {wxID_CANCEL, wxID_OK}) {
+        CSynchoraSettingsDlg dialog(frame, [this] { return finder; });
+        dialog.SetSettings(caller);
+        CModalAnswer tick([&](wxDialog* shown) {
+            auto* settings = static_cast<CSynchoraSettingsDlg*>(shown);
+            settings->GetGrid()->ChangePropertyValue(wxString::Format("%u", IDS_SY_SERVER), "other.invalid");
+            settings->GetGrid()->ChangePropertyValue(wxString::Format("%u", IDS_SY_CLEAR_PLAYLISTS), true);
+            shown->EndModal(answer);
+        });
+        SynchoraSettings out = caller;
+        if (dialog.ShowModal() == wxID_OK) {
+            EXPECT_TRUE(dialog.GetSettings(out));
+        }
+        EXPECT_EQ(tick.shown, 1);
+        if (answer == wxID_CANCEL) {
+            EXPECT_EQ(out.server, "sync.example.org");
+            EXPECT_EQ(Entries().size(), 3u);
+            EXPECT_EQ(Stored().size(), 2u);
+        } else {
+            EXPECT_EQ(out.server, "other.invalid");
+            EXPECT_EQ(Entries(), std::vector<wxString>{"SY: Current Playlist|"});
+            EXPECT_TRUE(Stored().empty());
+        }
+    }
 }
 
 TEST_F(SynchoraFinderTest, SyncDataReachesTheListOnlyForTheShownPlaylist)

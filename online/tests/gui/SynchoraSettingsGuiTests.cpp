@@ -4,13 +4,17 @@
 // which changes restart the service; and the link dialog showing a cue's link and removing
 // it only on OK with "Linked" cleared.
 #include "model/LyricItem.h"
+#include "online/OAuthClient.h"
 #include "online/SynchoraEngine.h"
 #include "online/gui/SynchoraSettingsDlg.h"
 
+#include "platform/Profile.h"
 #include "testsupport/ModalAnswer.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/hyperlink.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 
@@ -79,6 +83,24 @@ TEST(SynchoraSettingsDlg, ItemsShowTheCopyAndOkHandsItBack)
     EXPECT_EQ(out.server, "other.example.org");
     EXPECT_EQ(out.recentPlaylists, 9);
     EXPECT_EQ(out.flashWindow, 1);
+}
+
+TEST(SynchoraSettingsDlg, TheWebLinkIsTheInstallationsSiteOrTheServicesOwn)
+{
+    CProfileFile profile(wxString::FromUTF8(testsupport::MakeTempDir("sysite") + "/install.ini"));
+    SetOnlineServicesProfile(&profile, nullptr);
+    const wxString fallback = SynchoraWebSite();
+    EXPECT_TRUE(fallback.StartsWith("https://"));
+    profile.WriteProfileString("OnlineServices", "SynchoraWebSite", " https://sync.church.invalid/join ");
+    EXPECT_EQ(SynchoraWebSite(), "https://sync.church.invalid/join");
+    {
+        CSynchoraSettingsDlg dialog(nullptr, [] { return nullptr; });
+        auto* link = dynamic_cast<wxHyperlinkCtrl*>(dialog.FindWindow(IDC_SY_WEB_LINK));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->GetURL(), "https://sync.church.invalid/join");
+    }
+    SetOnlineServicesProfile(nullptr, nullptr);
+    EXPECT_EQ(SynchoraWebSite(), fallback);
 }
 
 TEST(SynchoraSettingsDlg, RecentPlaylistsAreHeldToOneToTen)
