@@ -17,6 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The benchmark's packs are made with a password of its own, installed as the installation value.
+constexpr char kPackPassword[] = "bench-pack-password";
+const bool kPackPasswordInstalled = (SetResourcePackPassword(kPackPassword), true);
+
 class Source : public IResourceSource {
 public:
     std::vector<wxString> names;

@@ -18,7 +18,25 @@
 
 #include <sys/stat.h>
 
-const char* const kPackPassword = "wknoTae5093??ZHXBp806";
+namespace {
+
+std::string& PackPasswordValue()
+{
+    static std::string password;
+    return password;
+}
+
+} // namespace
+
+void SetResourcePackPassword(const std::string& password)
+{
+    PackPasswordValue() = password;
+}
+
+const std::string& ResourcePackPassword()
+{
+    return PackPasswordValue();
+}
 
 namespace {
 
@@ -65,7 +83,7 @@ bool ParsePackDescription(std::string_view bytes, PackDescription& description)
 PackReadResult ReadPackDescription(const wxString& packPath, PackDescription& description)
 {
     description = PackDescription{};
-    ZipHandle* zip = ZipOpen(packPath, kPackPassword);
+    ZipHandle* zip = ZipOpen(packPath, ResourcePackPassword().c_str());
     if (!zip) return PackReadResult::NoDescription;
     int index = -1;
     ZipEntry entry;
@@ -243,7 +261,7 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
             host.SetProgressPos(i + 1);
             continue;
         }
-        ZipHandle* zip = ZipOpen(path, kPackPassword);
+        ZipHandle* zip = ZipOpen(path, ResourcePackPassword().c_str());
         if (!zip) {
             result = 0;
             continue;

@@ -7,11 +7,15 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <string>
 #include <string_view>
 #include <vector>
 
-// The password every pack is encrypted with. Kept here only; never logged or shown.
-extern const char* const kPackPassword;
+// The password the maker's packs are encrypted with: an installation value (section
+// "Resources", "PackPassword") handed over before packs are read, never built into the
+// program, logged or shown. Until it is set no pack opens.
+void SetResourcePackPassword(const std::string& password);
+const std::string& ResourcePackPassword();
 // The entry that describes a pack (looked up without regard to case).
 inline constexpr char kPackDescriptionName[] = "ResourceDescription.XML";
 // The type text of an entry of the disc's "Data1.cab".

@@ -32,6 +32,8 @@ ResourceInstallation ReadResourceInstallation()
     installation.productRegion = profile.GetProfileString("Resources", "ProductRegion", " US");
     installation.webHost = profile.GetProfileString("Resources", "WebHost");
     installation.storeUrl = profile.GetProfileString("Resources", "StoreUrl", kMediaStoreUrl);
+    // The packs' password is the installation's, never the program's own.
+    SetResourcePackPassword(profile.GetProfileString("Resources", "PackPassword").utf8_string());
     return installation;
 }
 

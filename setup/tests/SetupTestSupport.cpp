@@ -1,4 +1,5 @@
 #include "setup/tests/SetupTestSupport.h"
+#include "setup/ResourcePack.h"
 
 #include <gtest/gtest.h>
 #include <zip.h>
@@ -9,6 +10,12 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+const bool kPackPasswordInstalled = (SetResourcePackPassword(kPackPassword), true);
+
+} // namespace
 
 namespace setuptest {
 

@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+// The pack password of the tests, installed as the installation value when a test
+// program that links this support loads.
+inline constexpr char kPackPassword[] = "test-pack-password 7?Z";
+
 namespace setuptest {
 
 std::string ReadFile(const std::string& path);

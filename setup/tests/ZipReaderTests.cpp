@@ -17,7 +17,7 @@ using namespace setuptest;
 
 namespace {
 
-constexpr char kPassword[] = "wknoTae5093??ZHXBp806";
+constexpr char kPassword[] = "zip-test-password 5?X";
 
 class ZipReaderTest : public ::testing::Test {
 protected:

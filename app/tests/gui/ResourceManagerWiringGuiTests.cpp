@@ -96,6 +96,7 @@ protected:
         savedProfile = GetAppProfile().GetProfileName();
         GetAppProfile().SetProfileName(wxString::FromUTF8(work + "/Cantivo.ini"));
         ASSERT_TRUE(GetAppProfile().WriteProfileString("Resources", "WebHost", wxString::FromUTF8("http://" + server.Host())));
+        ASSERT_TRUE(GetAppProfile().WriteProfileString("Resources", "PackPassword", kPackPassword));
         GetOptionsStorageHooks().RefreshBibleVersions = [this] { ++bibleRefreshes; };
         SetResourceManagerHooks(MakeResourceManagerHooks());
         dialog = new CResourceManagerDlg(nullptr);
