@@ -7,6 +7,7 @@
 #include "setup/PreviousVersion.h"
 #include "setup/SetupAssistantHooks.h"
 
+#include <atomic>
 #include <exception>
 
 namespace {
@@ -199,8 +200,16 @@ void MigrateSettings(const std::vector<SettingsMigrationRow>& table, const wxStr
         return;
     CProfileFile oldFile(oldPath);
     CProfileFile newFile(newPath);
+    // Whether the text editor was set belongs to the process, not to one run: a later run
+    // whose old file has no "TextEditor" value goes on from the earlier run's answer.
+    static std::atomic<bool> textEditorWasSet{false};
     MigrationContext context;
     context.validateDictionary = ValidateDictionarySetting;
+    context.textEditorWasSet = textEditorWasSet;
+    struct KeepAnswer {
+        const MigrationContext& context;
+        ~KeepAnswer() { textEditorWasSet = context.textEditorWasSet; }
+    } keep{context};
     MigrateSettings(table, oldFile, newFile, cancel, context);
 }
 
