@@ -365,13 +365,26 @@ void CLauncherDispProperties::IdentifyDisplays()
     }
     m_ticks = 0;
     m_timer.Start(500);
-    // The numbers follow the displays' enumeration order, not the views'.
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
-        const wxRect area = wxDisplay(i).GetGeometry();
+    // The numbers follow the outputs' enumeration order (outputs outside the desktop count
+    // but show nothing), not the views'; without the display system, the toolkit's order.
+    std::vector<std::pair<int, wxRect>> numbered;
+    IDisplaySystem& system = GetDisplaySystem();
+    if (system.IsAvailable()) {
+        const std::vector<DisplayDeviceEntry> outputs = system.Enumerate(true);
+        for (size_t i = 0; i < outputs.size(); ++i) {
+            const DisplayDeviceRecord& record = outputs[i].record;
+            if (record.attached)
+                numbered.emplace_back(int(i) + 1, wxRect(record.x, record.y, record.width, record.height));
+        }
+    }
+    if (numbered.empty())
+        for (unsigned i = 0; i < wxDisplay::GetCount(); ++i)
+            numbered.emplace_back(int(i) + 1, wxDisplay(i).GetGeometry());
+    for (const auto& [number, area] : numbered) {
         const int base = int(area.height / 1.1);
         const int halfWidth = area.width / 2, halfHeight = area.height / 2;
         const int x = int(halfWidth * 0.7), y = halfHeight - base / 2;
-        auto* window = new CDisplayNumberWindow(wxPoint(area.x + x, area.y + y), int(i) + 1, base);
+        auto* window = new CDisplayNumberWindow(wxPoint(area.x + x, area.y + y), number, base);
         window->Show();
         m_identify.push_back(window);
     }

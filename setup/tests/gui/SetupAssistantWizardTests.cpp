@@ -190,12 +190,18 @@ TEST_F(WizardFixture, IdentifyShowsANumberWindowPerDisplayForAboutTwoSeconds)
     sheet->PressNext();
     auto* page = PageAs<CLauncherDispProperties>(3);
     page->IdentifyDisplays();
-    ASSERT_EQ(page->GetIdentifyWindows().size(), size_t(wxDisplay::GetCount()));
+    // One number per output of the desktop, in the outputs' order.
+    std::vector<wxRect> areas;
+    for (const DisplayDeviceEntry& output : GetDisplaySystem().Enumerate(true))
+        if (output.record.attached)
+            areas.emplace_back(output.record.x, output.record.y, output.record.width, output.record.height);
+    ASSERT_FALSE(areas.empty());
+    ASSERT_EQ(page->GetIdentifyWindows().size(), areas.size());
     EXPECT_TRUE(wxIsBusy());   // the cursor is hidden meanwhile
     // Only the number shows: a shaped window from where the number starts, far narrower
     // than half the display.
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
-        const wxRect area = wxDisplay(i).GetGeometry();
+    for (size_t i = 0; i < areas.size(); ++i) {
+        const wxRect& area = areas[i];
         const wxFrame* window = page->GetIdentifyWindows()[i];
         EXPECT_TRUE(window->HasFlag(wxFRAME_SHAPED));
         const wxRect shown = window->GetRect();
