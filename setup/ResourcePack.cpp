@@ -91,13 +91,17 @@ PackReadResult ReadPackDescription(const wxString& packPath, PackDescription& de
     // The description is a small XML file: a size the archive claims beyond that is not
     // read (a damaged pack could make the reader allocate gigabytes).
     constexpr uint64_t kMaxDescriptionBytes = 1 << 20;
-    if (ZipFindItem(zip, kPackDescriptionName, true, &index, &entry) == ZR_OK &&
-        entry.unpackedSize <= kMaxDescriptionBytes) {
-        std::string buffer(static_cast<size_t>(entry.unpackedSize) + 1, '\0');
-        uint32_t read = 0;
-        if (ZipUnzipItemToMemory(zip, index, buffer.data(), static_cast<uint32_t>(buffer.size()), &read) == ZR_OK) {
-            buffer.resize(read);
-            result = ParsePackDescription(buffer, description) ? PackReadResult::Ok : PackReadResult::NotXml;
+    if (ZipFindItem(zip, kPackDescriptionName, true, &index, &entry) == ZR_OK) {
+        // A description that is there but cannot be read (a wrong password, damage, a
+        // claimed size beyond the limit) counts as one that is no XML.
+        result = PackReadResult::NotXml;
+        if (entry.unpackedSize <= kMaxDescriptionBytes) {
+            std::string buffer(static_cast<size_t>(entry.unpackedSize) + 1, '\0');
+            uint32_t read = 0;
+            if (ZipUnzipItemToMemory(zip, index, buffer.data(), static_cast<uint32_t>(buffer.size()), &read) == ZR_OK) {
+                buffer.resize(read);
+                if (ParsePackDescription(buffer, description)) result = PackReadResult::Ok;
+            }
         }
     }
     ZipClose(zip);

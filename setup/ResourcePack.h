@@ -64,7 +64,8 @@ bool ParsePackDescription(std::string_view bytes, PackDescription& description);
 
 enum class PackReadResult { Ok, NoDescription, NotXml };
 // Opens a pack with the pack password and reads its description. A pack that cannot be
-// opened, or has no readable description, gives NoDescription.
+// opened, or has no description, gives NoDescription; a description that is there but
+// cannot be read or parsed gives NotXml.
 PackReadResult ReadPackDescription(const wxString& packPath, PackDescription& description);
 
 // "name(size MB)", the size without blanks.

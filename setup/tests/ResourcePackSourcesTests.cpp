@@ -141,6 +141,12 @@ TEST_F(DiscTest, OtherFolderPackLoads)
     EXPECT_EQ(other.Load(dir + "/missing.res", kInstall), COtherFolderPack::LoadResult::NotForVersion);
     const std::string bad = MakePack(dir, "bad.res", "<Resource><unclosed>", {}, kPackPassword);
     EXPECT_EQ(other.Load(bad, kInstall), COtherFolderPack::LoadResult::NotXml);
+    // A description that is there but cannot be read (another password) is not taken for a
+    // missing one.
+    const std::string locked = MakePack(dir, "locked.res", Description("Locked", "SONGS", {"a.db"}), {{"a.db", "A"}},
+                                        "another password");
+    EXPECT_EQ(other.Load(locked, kInstall), COtherFolderPack::LoadResult::NotXml);
+    EXPECT_EQ(other.GetPackCount(), 0);
 }
 
 TEST(OnlineList, ParsesChannelItems)
