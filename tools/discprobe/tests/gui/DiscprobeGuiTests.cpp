@@ -239,7 +239,10 @@ TEST_F(DiscprobeWindow, NoDiscIsTracedWithoutACrash)
     CDvdTestPlayer player;
     ASSERT_EQ(player.Initialize(m_dialog->VideoArea()), S_OK);
     EXPECT_TRUE(FAILED(player.OpenDvd(wxString::FromUTF8(m_folder + "/no-disc"))));
-    EXPECT_NE(Log().find("FAILED(hr=0x80004005) in dvdnav_open(&m_pDVDNav, \""), std::string::npos);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Cannot find IDvdControl2 interface", log.find("FAILED(hr=0x80004005) in dvdnav_open(&m_pDVDNav, \"")),
+              std::string::npos)
+        << log;
     EXPECT_EQ(player.Run(), E_UNEXPECTED);
     EXPECT_FALSE(player.DumpDvdText());
 }
