@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -93,7 +94,7 @@ void Classify(const GstStructure* s, FileMediaType& type)
         }
         return;
     }
-    if (name == "audio/mpeg" || name == "application/x-id3" || name == "application/x-apetag") {
+    if (name == "audio/mpeg" || name == "application/x-id3") {
         // A tagged file is MPEG audio behind its tag.
         type.media = true;
         const bool mpeg1 = name != "audio/mpeg" || IntField(s, "mpegversion") == 1;
@@ -104,8 +105,9 @@ void Classify(const GstStructure* s, FileMediaType& type)
         }
         return;
     }
-    // Other recognised media play without being plain sound streams.
-    static const char* mediaPrefixes[] = {"video/", "audio/", "image/"};
+    // Other recognised media play without being plain sound streams; pictures and
+    // other byte streams of no known kind are not media.
+    static const char* mediaPrefixes[] = {"video/", "audio/"};
     static const char* mediaTypes[] = {"application/ogg", "application/mxf", "application/vnd.rn-realmedia",
                                        "application/x-shockwave-flash"};
     for (const char* prefix : mediaPrefixes)
@@ -122,6 +124,10 @@ FileMediaType FindFileMediaType(const std::string& path)
 {
     FileMediaType type;
     if (!EnsureGStreamer())
+        return type;
+    // Only a regular file can be a source (a folder opens for reading too).
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return type;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)

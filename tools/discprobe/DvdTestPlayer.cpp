@@ -200,13 +200,11 @@ HRESULT CDvdTestPlayer::OpenDvd(const wxString& path)
     m_wcPath = path.Left(260);
     m_opened = false;
 
-    // The elements the chain needs; a missing one means nothing can be rendered.
-    const bool decoders = SUCCEEDED(CheckDecoders());
-
     const wxString source = ResolveSource(m_wcPath);
     TraceStep(source.empty() ? E_FAIL : S_OK, "ResolveDvdSource(\"" + std::string(m_wcPath.utf8_str()) + "\")",
               "no optical drive holds a readable disc");
     if (source.empty()) {
+        WriteTraceLine("DVD Navigator not found");
         AppendStatusText("DVD Navigator not found");
         return E_FAIL;
     }
@@ -220,13 +218,15 @@ HRESULT CDvdTestPlayer::OpenDvd(const wxString& path)
               "libdvdnav cannot read the disc's navigation data");
     if (!navOk) {
         m_pDVDNav = nullptr;
+        WriteTraceLine("Cannot find IDvdControl2 interface");
         AppendStatusText("Cannot find interface for navigating and playing DVD-Video titles");
         return E_FAIL;
     }
     WriteTraceText("DVD Info. DVD root directory. " + wxString::FromUTF8(m_source) + " ");
 
+    // The elements the chain needs; a missing one means nothing can be rendered.
     bool rendered = false;
-    if (decoders) {
+    if (SUCCEEDED(CheckDecoders())) {
         m_pPlayer->RenderDvd(source);
         const HRESULT hr = m_pPlayer->HasDisc() ? S_OK : E_FAIL;
         rendered = SUCCEEDED(hr);
@@ -236,7 +236,8 @@ HRESULT CDvdTestPlayer::OpenDvd(const wxString& path)
             WriteTraceLine("Rendering DVD Failed. hr = %d (%s)", int(hr), "the pipeline could not be built");
             AppendStatusText("Rendering DVD Failed");
         } else {
-            TraceStep(m_pPlayer->Play(), "m_pPlayer->Play()");
+            // Pictures only come while the pipeline plays; the traced run step is Run's.
+            m_pPlayer->Play();
         }
     }
 

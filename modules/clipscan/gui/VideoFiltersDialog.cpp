@@ -12,6 +12,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <unistd.h>
 
 CVideoFiltersDialog::CVideoFiltersDialog(wxWindow* parent)
@@ -43,11 +44,16 @@ CVideoFiltersDialog::CVideoFiltersDialog(wxWindow* parent)
 
 void CVideoFiltersDialog::FillSubtypeCombo()
 {
-    // The list keeps the table's order with "<Don't care>" first.
+    // A sorted list: "<Don't care>" leads (its bracket sorts before any letter or digit),
+    // then the format names in alphabetical order, case aside.
+    std::vector<wxString> names;
+    for (const std::string& name : VideoSubtypeNames())
+        names.push_back(wxString::FromUTF8(name));
+    std::sort(names.begin(), names.end(), [](const wxString& a, const wxString& b) { return a.CmpNoCase(b) < 0; });
     m_subtypes->Clear();
     m_subtypes->Append("<Don't care>");
-    for (const std::string& name : VideoSubtypeNames())
-        m_subtypes->Append(wxString::FromUTF8(name));
+    for (const wxString& name : names)
+        m_subtypes->Append(name);
     m_subtypes->SetSelection(0);
 }
 

@@ -21,6 +21,7 @@ inline const std::map<std::string, std::string>& ClipscanTestMedia()
             {"tone.mp3", "audiotestsrc num-buffers=20 ! lamemp3enc ! mpegaudioparse"},
             {"clip.avi", "videotestsrc num-buffers=10 ! video/x-raw,width=160,height=120 ! jpegenc ! avimux"},
             {"clip.webm", "videotestsrc num-buffers=10 ! video/x-raw,width=160,height=120 ! vp8enc ! webmmux"},
+            {"still.jpg", "videotestsrc num-buffers=1 ! video/x-raw,width=160,height=120 ! jpegenc"},
         };
         for (const auto& [name, pipeline] : pipelines) {
             const std::string path = folder + "/" + name;
@@ -36,6 +37,12 @@ inline const std::map<std::string, std::string>& ClipscanTestMedia()
         made["tune.mid"] = folder + "/tune.mid";
         std::ofstream(folder + "/notes.txt") << "Sunday service notes.\nBring the song sheets.\n";
         made["notes.txt"] = folder + "/notes.txt";
+        // An APE tag with no items and nothing behind it.
+        const unsigned char ape[] = {'A', 'P', 'E', 'T', 'A', 'G', 'E', 'X', 0xD0, 0x07, 0, 0, 32, 0, 0, 0,
+                                     0,   0,   0,   0,   0,   0,   0,   0x80, 0,    0,    0, 0, 0,  0, 0, 0};
+        std::ofstream(folder + "/tag.ape", std::ios::binary).write(reinterpret_cast<const char*>(ape), sizeof ape);
+        made["tag.ape"] = folder + "/tag.ape";
+        made["folder"] = folder;
         made["missing"] = folder + "/no-such-file.avi";
         return made;
     }();

@@ -54,7 +54,7 @@ TEST_F(Clipscan, IsVideoTypeOfEachKindOfFile)
     } cases[] = {
         {"clip.mpg", true, false},  {"tone.wav", true, true},   {"tone.mp3", true, true},
         {"tune.mid", true, true},   {"clip.avi", true, false},  {"clip.webm", true, false},
-        {"notes.txt", false, false},
+        {"notes.txt", false, false}, {"still.jpg", false, false}, {"tag.ape", false, false},
     };
     for (const Case& c : cases) {
         const std::string path = Media(c.file);
@@ -63,12 +63,13 @@ TEST_F(Clipscan, IsVideoTypeOfEachKindOfFile)
         EXPECT_EQ(s_isVideoType(wxString::FromUTF8(path).wc_str(), &audio), c.result) << c.file;
         EXPECT_EQ(audio, c.audio) << c.file;
     }
-    // A file that cannot be opened: false, the flag as it was.
-    for (bool before : {true, false}) {
-        bool audio = before;
-        EXPECT_FALSE(s_isVideoType(wxString::FromUTF8(Media("missing")).wc_str(), &audio));
-        EXPECT_EQ(audio, before);
-    }
+    // A file that cannot be opened, or a folder: false, the flag as it was.
+    for (const char* name : {"missing", "folder"})
+        for (bool before : {true, false}) {
+            bool audio = before;
+            EXPECT_FALSE(s_isVideoType(wxString::FromUTF8(Media(name)).wc_str(), &audio)) << name;
+            EXPECT_EQ(audio, before) << name;
+        }
     EXPECT_FALSE(s_isVideoType(nullptr, nullptr));
     EXPECT_FALSE(s_isVideoType(L"", nullptr));
     EXPECT_TRUE(s_isVideoType(wxString::FromUTF8(Media("clip.avi")).wc_str(), nullptr));

@@ -4,6 +4,7 @@
 #include "modules/stagevid/EngineTrace.h"
 #include "modules/stagevid/MediaPipeline.h"
 #include "modules/stagevid/gui/WindowRenderTarget.h"
+#include "platform/MessageBox.h"
 #include "tools/discprobe/DvdTestPlayer.h"
 #include "tools/discprobe/FilterInventory.h"
 #include "tools/discprobe/TestClip.h"
@@ -110,8 +111,16 @@ CDiscprobeDlg::CDiscprobeDlg(wxWindow* parent)
     SetDvdTestMessageBox([this](const wxString& text, const wxString& caption) {
         wxMessageBox(text, caption, wxOK | wxICON_ERROR, this);
     });
+    // The tool's engine also shows each of its failures in a box of its own.
     SetEngineTraceSink([](const wxString& line) { WriteTraceText(line); },
-                       [](const wxString& line) { AppendStatusText(line); });
+                       [](const wxString& line) {
+                           AppendStatusText(line);
+                           MessageBoxRequest box;
+                           box.text = line;
+                           box.caption = "Video Control";
+                           box.type = MB_OK;
+                           PlatformMessageBox(box);
+                       });
 }
 
 CDiscprobeDlg::~CDiscprobeDlg()
@@ -154,9 +163,8 @@ void CDiscprobeDlg::PlayMedia(const wxString& path)
 {
     DeletePlayers();
     m_movie = std::make_unique<CMovieWindow>(static_cast<IMovieWindowOwner*>(this));
-    if (!m_movie->Bind(m_video, nullptr, 0, 0))
-        WriteTraceLine("Error. The playback session could not be set up.");
     // The engine reports its own failures; the results are not looked at here.
+    m_movie->Bind(m_video, nullptr, 0, 0);
     m_movie->Load(0, path);
     m_movie->PlayMovie(500, wxString(), 0);
     AppendStatusText("Ready");

@@ -33,6 +33,9 @@ TEST(ClipscanDialogs, FilterListFollowsTheChosenFormat)
     wxChoice* subtypes = dialog.Subtypes();
     ASSERT_EQ(subtypes->GetCount(), 38u);
     EXPECT_EQ(subtypes->GetStringSelection(), "<Don't care>");
+    EXPECT_EQ(subtypes->GetString(1), "Apple QuickTime");
+    for (unsigned i = 2; i < subtypes->GetCount(); ++i)
+        EXPECT_LT(subtypes->GetString(i - 1).CmpNoCase(subtypes->GetString(i)), 0) << i;
     wxListView* list = dialog.Filters();
     ASSERT_EQ(list->GetColumnCount(), 6);
     const std::pair<const char*, int> columns[] = {{"Type", 50},  {"Format", 85}, {"Name", 200},

@@ -1,5 +1,6 @@
 // The tool's window: the clip, a capture feed and the DVD test in the video area.
 #include "modules/stagevid/gui/WindowRenderTarget.h"
+#include "platform/MessageBox.h"
 #include "tools/discprobe/DvdTestPlayer.h"
 #include "tools/discprobe/TestClip.h"
 #include "tools/discprobe/TraceLog.h"
@@ -114,6 +115,8 @@ TEST_F(DiscprobeWindow, PlayClipShowsTheClipInTheVideoArea)
 
 TEST_F(DiscprobeWindow, EmptyClipIsReportedAndNothingCrashes)
 {
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
     EXPECT_FALSE(ExtractClip(nullptr, 0));
     Click(IDC_DISCPROBE_PLAY_CLIP);
     PumpEvents(200);
@@ -121,6 +124,13 @@ TEST_F(DiscprobeWindow, EmptyClipIsReportedAndNothingCrashes)
     EXPECT_TRUE(status.StartsWith("Playback video starting...\n")) << status;
     EXPECT_TRUE(status.EndsWith("\nReady")) << status;
     EXPECT_NE(Log().find("Error. Can not build the playback pipeline."), std::string::npos);
+    // The engine's failure also comes in its own box.
+    const auto& boxes = MessageBoxTestMode::Shown();
+    ASSERT_EQ(boxes.size(), 1u) << status;
+    EXPECT_EQ(boxes[0].caption, "Video Control");
+    EXPECT_EQ(boxes[0].text, "Cannot play this media source");
+    EXPECT_EQ(boxes[0].type, unsigned(MB_OK));
+    MessageBoxTestMode::Clear();
 }
 
 TEST_F(DiscprobeWindow, VideoFeedListsTheDevicesAndPlaysTheChosenOne)
@@ -194,6 +204,8 @@ TEST_F(DiscprobeWindow, DvdTestTracesEveryStepOnTheGeneratedDisc)
                              "Found a picture. The video area is connected.", "There is no text on this disc"})
         EXPECT_NE(log.find(step), std::string::npos) << step;
     EXPECT_NE(log.find("GStreamer "), std::string::npos);
+    // Only the run step plays traced.
+    EXPECT_EQ(log.find("m_pPlayer->Play()"), log.rfind("m_pPlayer->Play()")) << log;
     EXPECT_EQ(player.GetTitleCount(), 2);
     EXPECT_EQ(player.GetTitleName(1), "Title 02");
     EXPECT_EQ(player.GetTitleName(2), "");
@@ -212,7 +224,11 @@ TEST_F(DiscprobeWindow, MissingDecoderGivesTheBoxAndAFailedStep)
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[0], "Cannot initialize|DVD decoder is not installed\n(avdec_mpeg2video)");
     EXPECT_EQ(boxes[1], "Error|Cannot play this DVD.\r\nTry some other source.");
-    EXPECT_NE(Log().find("FAILED(hr=0x8004027b) in gst_element_factory_find(\"avdec_mpeg2video\")"), std::string::npos);
+    // The disc and its navigator come first; the box belongs to the rendering step.
+    const std::string log = Log();
+    const size_t missing = log.find("FAILED(hr=0x8004027b) in gst_element_factory_find(\"avdec_mpeg2video\")");
+    ASSERT_NE(missing, std::string::npos) << log;
+    EXPECT_LT(log.find("dvdnav_open(&m_pDVDNav, \""), missing) << log;
     EXPECT_EQ(player.Run(), E_UNEXPECTED);
 }
 
@@ -223,7 +239,10 @@ TEST_F(DiscprobeWindow, NoDiscIsTracedWithoutACrash)
     CDvdTestPlayer player;
     ASSERT_EQ(player.Initialize(m_dialog->VideoArea()), S_OK);
     EXPECT_TRUE(FAILED(player.OpenDvd(wxString::FromUTF8(m_folder + "/no-disc"))));
-    EXPECT_NE(Log().find("FAILED(hr=0x80004005) in dvdnav_open(&m_pDVDNav, \""), std::string::npos);
+    const std::string log = Log();
+    EXPECT_NE(log.find("Cannot find IDvdControl2 interface", log.find("FAILED(hr=0x80004005) in dvdnav_open(&m_pDVDNav, \"")),
+              std::string::npos)
+        << log;
     EXPECT_EQ(player.Run(), E_UNEXPECTED);
     EXPECT_FALSE(player.DumpDvdText());
 }
@@ -252,8 +271,8 @@ TEST_F(DiscprobeWindow, PlayDvdButtonPlaysTheDefaultDriveWhileTheWindowKeepsWork
     // The steps in their order, the window's event inside the wait.
     size_t at = 0;
     for (const char* step : {"GStreamer ", "m_pPlayer->SetVideoWindow(m_hwndVideo)  Succeeded.",
-                             "gst_element_factory_find(\"dvdspu\")  Succeeded.",
-                             "ResolveDvdSource(\"DVD\")  Succeeded.", "m_pPlayer->RenderDvd(\"",
+                             "ResolveDvdSource(\"DVD\")  Succeeded.", "dvdnav_open(&m_pDVDNav, \"",
+                             "gst_element_factory_find(\"dvdspu\")  Succeeded.", "m_pPlayer->RenderDvd(\"",
                              "Waiting for pictures in the video area {{", "Window event handled, Play DVD off",
                              "Found a picture. The video area is connected.",
                              "Waiting for pictures in the video area }}", "m_pPlayer->Play()  Succeeded.",
@@ -300,6 +319,8 @@ TEST_F(DiscprobeWindow, PlayDvdButtonWithoutADriveSaysSoStepByStep)
     const std::string log = Log();
     EXPECT_NE(log.find("FAILED(hr=0x80004005) in ResolveDvdSource(\"DVD\")\r\nno optical drive holds a readable disc"),
               std::string::npos)
+        << log;
+    EXPECT_NE(log.find("DVD Navigator not found", log.find("no optical drive holds a readable disc")), std::string::npos)
         << log;
     EXPECT_EQ(log.find("m_pPlayer->RenderDvd("), std::string::npos);
     ASSERT_NE(m_dialog->DvdPlayer(), nullptr);
