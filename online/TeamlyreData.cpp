@@ -7,6 +7,8 @@
 
 namespace {
 
+const char* const kSetsArray = "SetsArray";
+
 XmlExchangeContext CueContext(const wxString& folder, int version)
 {
     XmlExchangeContext context;
@@ -222,7 +224,7 @@ void CTeamlyreData::ClearSets()
 
 void CTeamlyreData::ExchangeXml(bool save, pugi::xml_node root, const wxString& folder, int version)
 {
-    pugi::xml_node sets = ExchangeXmlNode("SetsArray", save, root);
+    pugi::xml_node sets = ExchangeXmlNode(kSetsArray, save, root);
     int32_t count = static_cast<int32_t>(m_sets.size());
     ExchangeIntProperty(count, "ArraySize", save, sets);
     if (save) {
@@ -235,6 +237,29 @@ void CTeamlyreData::ExchangeXml(bool save, pugi::xml_node root, const wxString& 
         set.ExchangeXml("Set" + std::to_string(index), false, sets, folder, version);
         m_sets.push_back(std::move(set));
     }
+}
+
+void CTeamlyreData::WriteSetsXml(pugi::xml_writer& out, const wxString& folder, int version)
+{
+    // Each part goes out as soon as it is made: the whole cache as one tree takes many
+    // times the file's size in memory, and building it was most of the time of a save.
+    pugi::xml_document part;
+    const auto flush = [&] {
+        for (pugi::xml_node node = part.first_child(); node; node = node.next_sibling())
+            node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+        part.reset();
+    };
+    const std::string open = std::string("<") + kSetsArray + ">";
+    const std::string close = std::string("</") + kSetsArray + ">";
+    out.write(open.data(), open.size());
+    int32_t count = static_cast<int32_t>(m_sets.size());
+    ExchangeIntProperty(count, "ArraySize", true, part);
+    flush();
+    for (size_t index = 0; index < m_sets.size(); ++index) {
+        m_sets[index].ExchangeXml("Set" + std::to_string(index), true, part, folder, version);
+        flush();
+    }
+    out.write(close.data(), close.size());
 }
 
 CTeamlyreData& TheTeamlyreData()

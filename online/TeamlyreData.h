@@ -194,6 +194,9 @@ public:
     // sets read to those held; raises CArchiveException when a required element is
     // missing, keeping the sets read so far.
     virtual void ExchangeXml(bool save, pugi::xml_node root, const wxString& folder, int version);
+    // The "SetsArray" element that saving through ExchangeXml puts under the root, printed
+    // raw to out, byte for byte, one set at a time; raises as ExchangeXml does.
+    void WriteSetsXml(pugi::xml_writer& out, const wxString& folder, int version);
 
     CTeamlyreGroupArray m_groups;
     CTeamlyreSetArray m_sets;

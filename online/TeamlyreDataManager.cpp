@@ -8,7 +8,11 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <exception>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -16,6 +20,26 @@ const char* const kCacheRoot = "Teamlyre_Document";
 // Cues in the cache are written in the script form of this version, with this folder.
 constexpr int kCacheCueVersion = 40;
 const char* const kCacheCueFolder = "C:\\";
+
+// The whole file, read at its size in one piece: the cache runs to megabytes, and a
+// buffer grown while reading copies it over and over.
+bool ReadCacheFile(const wxString& path, std::string& bytes)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.utf8_str(), "rb"), &std::fclose);
+    struct stat status {};
+    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    try {
+        bytes.resize(static_cast<size_t>(status.st_size));
+    } catch (const std::exception&) {
+        return false;   // more than memory holds: no cache to read
+    }
+    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+    if (std::ferror(file.get()))
+        return false;
+    bytes.resize(read);
+    return true;
+}
 
 } // namespace
 
@@ -36,17 +60,17 @@ bool EnsureFolderExists(const wxString& path)
     return wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 }
 
-std::string CTeamlyreDataManager::FormatCache(CTeamlyreData& data)
+std::string CTeamlyreDataManager::FormatCache(CTeamlyreData& data, size_t sizeHint)
 {
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child(kCacheRoot);
-    data.ExchangeXml(true, root, kCacheCueFolder, kCacheCueVersion);
     struct Writer : pugi::xml_writer {
         std::string out;
         void write(const void* bytes, size_t size) override { out.append(static_cast<const char*>(bytes), size); }
     } writer;
+    writer.out.reserve(sizeHint);
     writer.out = kTeamlyreCacheDeclaration;
-    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    writer.out += std::string("<") + kCacheRoot + ">";
+    data.WriteSetsXml(writer, kCacheCueFolder, kCacheCueVersion);
+    writer.out += std::string("</") + kCacheRoot + ">";
     return std::move(writer.out);
 }
 
@@ -56,7 +80,13 @@ int CTeamlyreDataManager::SaveCache(const wxString& path)
         return -1;
     EnsureFolderExists(path);
     try {
-        const std::string bytes = FormatCache(*m_data);
+        // The file's text changes little from save to save: room for it at once (within
+        // reason, whatever lies at the path).
+        const wxULongLong previous = wxFileName::GetSize(path);
+        constexpr wxULongLong_t kMostReserved = 1ull << 28;
+        const size_t hint =
+            previous == wxInvalidSize ? 0 : static_cast<size_t>(std::min(previous.GetValue() / 8 * 9, kMostReserved));
+        const std::string bytes = FormatCache(*m_data, hint);
         return WriteFileAtomically(path, bytes) ? 1 : -1;
     } catch (const std::exception&) {
         return -1;
@@ -68,7 +98,7 @@ int CTeamlyreDataManager::LoadCache(const wxString& path)
     if (!m_data)
         return 0;
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadCacheFile(path, bytes))
         return 0;
     // An older cache may hold stray control characters; it is mended and read again.
     static const std::string head = std::string(kTeamlyreCacheDeclaration) + "<" + kCacheRoot + "><Version>40";

@@ -141,8 +141,9 @@ public:
     // leaves the previous cache as it was.
     int SaveCache(const wxString& path);
 
-    // The file's bytes for the data's sets; raises CArchiveException.
-    static std::string FormatCache(CTeamlyreData& data);
+    // The file's bytes for the data's sets, with room reserved for sizeHint bytes;
+    // raises CArchiveException.
+    static std::string FormatCache(CTeamlyreData& data, size_t sizeHint = 0);
 
 protected:
     // One call: connection, request, reply parsed into document; the result code.

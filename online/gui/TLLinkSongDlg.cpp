@@ -8,7 +8,9 @@
 #include "model/CueTemplates.h"
 #include "model/LyricItem.h"
 #include "online/SongList.h"
+#include "online/SongFinder.h"
 #include "online/TeamlyreData.h"
+#include "online/gui/FinderEvents.h"
 #include "online/gui/ListSong.h"
 #include "online/gui/PageSongFinder.h"
 #include "platform/MessageBox.h"
@@ -105,6 +107,11 @@ CTLLinkSongDlg::CTLLinkSongDlg(CTeamlyreItemSong& item, wxWindow* parent)
     m_finder->GetList()->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
         event.Skip();
         ShowLibrarySong();
+    });
+    // A search refills the list without selection events of its own.
+    Bind(EVT_FINDER_NOTIFY, [this](wxCommandEvent& event) {
+        if (event.GetInt() == FinderSearched || event.GetInt() == FinderFocusChanged)
+            ShowLibrarySong();
     });
     m_link->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnLink(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNew(); }, IDC_TL_NEW);

@@ -78,7 +78,9 @@ CTeamlyreRetrieveDlg::CTeamlyreRetrieveDlg(wxWindow* parent)
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(IDS_TL_SELECT_SETS));
     m_report = new wxDataViewListCtrl(box->GetStaticBox(), IDC_TL_SET_REPORT, wxDefaultPosition,
                                       FromDIP(wxSize(640, 260)), wxDV_SINGLE | wxDV_ROW_LINES);
-    m_report->AppendToggleColumn(wxString(), wxDATAVIEW_CELL_ACTIVATABLE, FromDIP(24));
+    // Every column sorts and keeps its width, the check box column too.
+    m_report->AppendToggleColumn(wxString(), wxDATAVIEW_CELL_ACTIVATABLE, FromDIP(24), wxALIGN_CENTER,
+                                 wxDATAVIEW_COL_SORTABLE);
     for (unsigned caption : {IDS_TL_SET_TITLE, IDS_TL_GROUP_NAME, IDS_TL_TEAM_NAME, IDS_TL_SET_AUTHOR,
                              IDS_TL_CREATION_DATE, IDS_TL_MODIFIED_DATE})
         m_report->AppendTextColumn(LoadResString(caption), wxDATAVIEW_CELL_INERT, FromDIP(150), wxALIGN_LEFT,

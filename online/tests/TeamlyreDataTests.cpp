@@ -128,6 +128,36 @@ TEST(TeamlyreData, CopiesAreDeepAndByKind)
     EXPECT_EQ(data.m_sets.size(), 1u);
 }
 
+TEST(TeamlyreData, TheCacheWrittenSetBySetHasTheBytesOfTheWholeTreeSaved)
+{
+    struct Writer : pugi::xml_writer {
+        std::string out;
+        void write(const void* bytes, size_t size) override { out.append(static_cast<const char*>(bytes), size); }
+    };
+    CTeamlyreSet empty;
+    empty.m_setId = 3;
+    empty.m_name = wxString::FromUTF8("Día <de> \"fiesta\" & más");
+    const std::vector<std::vector<CTeamlyreSet>> cases{{}, {MakeSet(5, "Sunday")}, {MakeSet(5, "A"), empty, MakeSet(6, "B")}};
+    for (const std::vector<CTeamlyreSet>& sets : cases) {
+        CTeamlyreData data;
+        for (const CTeamlyreSet& set : sets)
+            data.m_sets.push_back(set);
+        if (!data.m_sets.empty()) {
+            CVerse slide(SlideChorus);
+            slide.Number = 1;
+            slide.Text = wxString::FromUTF8("Gloria\r\nal Señor\f");
+            static_cast<CTeamlyreItemSong*>(data.m_sets[0].m_items[0])->m_lyric->Slides.Add(slide);
+        }
+        pugi::xml_document doc;
+        data.ExchangeXml(true, doc.append_child("Teamlyre_Document"), "C:\\", 40);
+        Writer whole;
+        whole.out = kTeamlyreCacheDeclaration;
+        doc.save(whole, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        EXPECT_EQ(CTeamlyreDataManager::FormatCache(data), whole.out) << sets.size() << " sets";
+        EXPECT_EQ(CTeamlyreDataManager::FormatCache(data, whole.out.size() * 2), whole.out);
+    }
+}
+
 TEST_F(TeamlyreCacheTest, SavedFileHasTheExactFormAndLoadsBackInOrder)
 {
     CTeamlyreData data;

@@ -3,6 +3,7 @@
 // order, and no password in a request line. Then the replies: result codes and their
 // boxes, set listings and the second request, set items, groups, song downloads and
 // their link with the song library.
+#include "base/GlobalHelpers.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
 #include "online/OnlineRetrieveProc.h"
@@ -383,6 +384,28 @@ TEST_F(TeamlyreRequestsTest, AFetchedSongBecomesALyricCue)
     EXPECT_EQ(cue.Content[1].Text, "Refrain");
 }
 
+TEST(TeamlyreStanzaTypes, NamesOfTheInterfaceLanguageAndTheServicesEnglishNamesBothCount)
+{
+    struct Case {
+        const char* name;
+        int english;   // the type under the English interface
+        int spanish;   // under the Spanish one
+    };
+    const Case cases[] = {
+        {"Chorus", SlideChorus, SlideChorus}, {"chorus", SlideChorus, SlideChorus},
+        {"Coro", SlideVerse, SlideChorus},    {"PRE-CHORUS", SlidePreChorus, SlidePreChorus},
+        {"Interludio", SlideVerse, SlideInterlude}, {"Interlude", SlideInterlude, SlideInterlude},
+        {"Alt Ending", SlideAltEnding, SlideAltEnding}, {"Coda", SlideVerse, SlideTag}, {"Nada", SlideVerse, SlideVerse},
+        {"", SlideVerse, SlideVerse},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CTeamlyreDataManager::GetStanzaType(wxString::FromUTF8(c.name)), c.english) << c.name;
+    ASSERT_EQ(SelectProgramLanguage(LANGUAGE_SPANISH), LANGUAGE_SPANISH);
+    for (const Case& c : cases)
+        EXPECT_EQ(CTeamlyreDataManager::GetStanzaType(wxString::FromUTF8(c.name)), c.spanish) << c.name;
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
+}
+
 TEST_F(TeamlyreRequestsTest, JoinedAuthorsAndLinesKeepASeparatorForALeadingEmptyOne)
 {
     On("fetchSong", Reply(1, "<Song><Authors><a/><a>B</a></Authors><Segments><s><l/><l>B</l></s></Segments>"
@@ -438,7 +461,9 @@ TEST_F(TeamlyreRequestsTest, FetchedSongsAreMatchedWithTheLibrary)
         return FakeReply{200, Reply(1, "<Song title=\"Downloaded\"><Segments><s><l>Downloaded words " +
                                            Value(form, "view_id") + "</l></s></Segments><copyright/></Song>")};
     });
-    // The same arrangement: the library's version, no new record.
+    // The same arrangement: the library's version, the library not written.
+    const int64_t songs = CountRows(Lib(), "SELECT COUNT(*) FROM Songs");
+    const int64_t verses = CountRows(Lib(), "SELECT COUNT(*) FROM Verses");
     CTeamlyreItemSong same;
     same.m_songId = 12;
     same.m_viewId = 3;
@@ -446,7 +471,11 @@ TEST_F(TeamlyreRequestsTest, FetchedSongsAreMatchedWithTheLibrary)
     ASSERT_TRUE(same.m_lyric);
     EXPECT_EQ(same.GetSongState(), 1);
     EXPECT_EQ(same.m_lyric->SongTitle, "Library Grace");
+    ASSERT_EQ(same.m_lyric->Slides.GetSize(), 1);
+    EXPECT_EQ(same.m_lyric->Slides[0].Text, "Library words");
     EXPECT_EQ(FindSongRecordByTLIds(12, 4), -1);
+    EXPECT_EQ(CountRows(Lib(), "SELECT COUNT(*) FROM Songs"), songs);
+    EXPECT_EQ(CountRows(Lib(), "SELECT COUNT(*) FROM Verses"), verses);
 
     // Another arrangement of the song joins the library.
     CTeamlyreItemSong other;

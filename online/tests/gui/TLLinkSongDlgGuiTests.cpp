@@ -68,6 +68,37 @@ TEST_F(TLLinkSongTest, LinkFollowsTheSelectionAndIgnoreSetsTheSongAside)
     EXPECT_EQ(item.GetSongState(), 3);
 }
 
+TEST_F(TLLinkSongTest, ASearchThatLeavesNoRowSelectedDisablesLink)
+{
+    CTLLinkSongDlg dialog(item, nullptr);
+    PumpEvents(50);
+    SelectFirstRow(dialog);
+    ASSERT_TRUE(dialog.FindWindow(IDC_TL_LINK)->IsEnabled());
+    dialog.GetFinder()->GetSearchBox()->SetValue("no song of this title");
+    dialog.GetFinder()->FindNow();
+    PumpEvents(50);
+    EXPECT_EQ(dialog.GetFinder()->GetList()->GetFirstSelectedEntry(), nullptr);
+    EXPECT_FALSE(dialog.FindWindow(IDC_TL_LINK)->IsEnabled());
+}
+
+TEST_F(TLLinkSongTest, NewForALinkedSongSavesACopyAndKeepsTheItemAsItWas)
+{
+    item.m_songState = 1;
+    const CLyricItem* held = item.m_lyric.get();
+    CTLLinkSongDlg dialog(item, nullptr);
+    PumpEvents(50);
+    CModalAnswer answer([](wxDialog* opened) {
+        // The Save Song dialog opens inside New...; it is confirmed as it stands.
+        CModalAnswer save([](wxDialog* saveDialog) { saveDialog->EndModal(wxID_OK); });
+        static_cast<CTLLinkSongDlg*>(opened)->OnNew();
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(item.GetSongState(), 1);
+    EXPECT_EQ(item.m_lyric.get(), held);
+    EXPECT_EQ(item.m_lyric->SongTitle, "Amazing Grace (TL)");
+    EXPECT_GE(FindSongRecord("Amazing Grace (TL)", "TL-12-3"), 0);
+}
+
 TEST_F(TLLinkSongTest, LinkingASongLinkedElsewhereAsksFirst)
 {
     // Another set's item links the library song already.

@@ -121,6 +121,12 @@ TEST_F(TeamlyreRetrieveTest, ButtonsFollowCredentialsGroupsAndTickedRows)
     EXPECT_TRUE(Enabled(*dialog, IDC_TL_REFRESH));
     EXPECT_TRUE(Enabled(*dialog, IDC_TL_SET_REPORT));
     EXPECT_FALSE(Enabled(*dialog, wxID_OK));
+    // Seven columns, each sortable and of fixed width.
+    ASSERT_EQ(dialog->GetReport()->GetColumnCount(), 7u);
+    for (unsigned column = 0; column < 7; ++column) {
+        EXPECT_TRUE(dialog->GetReport()->GetColumn(column)->IsSortable()) << column;
+        EXPECT_FALSE(dialog->GetReport()->GetColumn(column)->IsResizeable()) << column;
+    }
 
     dialog->OnRefresh();
     ASSERT_EQ(dialog->GetReport()->GetItemCount(), 5u);
