@@ -196,6 +196,18 @@ TEST_F(ResourceManagerTest, OtherFolderPackInstallsWithControlsDisabledMeanwhile
     EXPECT_EQ(installed->GetChildrenCount(media, false), 2u);
 }
 
+TEST_F(ResourceManagerTest, EntriesThatCouldNotBeWrittenAreNamedInsteadOfSuccess)
+{
+    const std::string pack = Pack("Pics", "PICS", {"a.jpg", "b.jpg"}, {{"a.jpg", "A"}, {"b.jpg", "B"}});
+    fs::create_directories(user + "Cantable Library/b.jpg");   // a folder where the file goes
+    dialog->SelectOtherPack(wxString::FromUTF8(pack));
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    EXPECT_EQ(ReadFile(user + "Cantable Library/a.jpg"), "A");
+    EXPECT_EQ(Messages(), (std::vector<wxString>{
+                              "These entries were not installed because their files could not be written:\nb.jpg"}));
+}
+
 TEST_F(ResourceManagerTest, OtherFolderMessagesLeaveThePageEmpty)
 {
     const std::string old = MakePack(dir, "old.res", Description("Old", "PICS", {"a.jpg"}, "<Product version=\"3\" region=\" US\"/>"),
