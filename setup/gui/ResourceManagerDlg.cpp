@@ -1,6 +1,7 @@
 #include "setup/gui/ResourceManagerDlg.h"
 
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "setup/gui/ResourcePages.h"
@@ -160,7 +161,7 @@ void CResourceManagerDlg::Build()
     // Left: the sources.
     auto* left = new wxStaticBoxSizer(wxVERTICAL, this);
     m_title = new wxStaticText(left->GetStaticBox(), IDC_TITLE, Text(946, "Select and install from:"));
-    wxFont titleFont(wxFontInfo(FromDIP(14)).FaceName("Arial").Bold().AntiAliased());
+    wxFont titleFont(wxFontInfo(wxSize(0, ScaleByDpi(25))).FaceName("Arial").Weight(900).AntiAliased());
     m_title->SetFont(titleFont);
     left->Add(m_title, wxSizerFlags().Border(wxALL, gap));
     const struct {
