@@ -6,7 +6,7 @@
 //
 // Extraction never leaves the folder it is given: a target path is taken relative to a
 // base folder, may hold no "..", drive part or absolute start, and its folders are made
-// and entered without following links.
+// and entered without following a link that leads out of the base folder.
 #pragma once
 
 #include <wx/string.h>
@@ -94,6 +94,6 @@ ZipStoredName DecodeZipStoredName(std::string_view raw, std::string_view cp437);
 // A stored name cleaned of drive parts, leading separators and climbing parts.
 wxString CleanZipEntryName(const wxString& stored);
 // Creates base, then each folder part of path below it (parts end at "\" or "/"), without
-// following links and without leaving base. False when a part cannot be made or is not
+// following a link out of base. False when a part cannot be made or is not
 // a plain relative part.
 bool CreateFolderPath(const wxString& base, const wxString& path);
