@@ -6,6 +6,7 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -57,49 +58,55 @@ void ListCabinetBibles(const wxString& cabinetPath, wxArrayString& names)
     }
 }
 
-void ExtractCabinetContent(const wxString& cabinetPath, const wxString& destination, const wxString& entryName)
+bool ExtractCabinetContent(const wxString& cabinetPath, const wxString& destination, const wxString& entryName)
 {
     CabDecompressor cab;
-    if (!cab.Open(cabinetPath)) return;
+    if (!cab.Open(cabinetPath)) return true;
+    bool written = true;
     for (const mscabd_file* file = cab.cab->files; file; file = file->next) {
+        // The folder part inside the cabinet says where the file goes; its name is matched.
         const wxString name = FileName(file);
-        if (!name.IsSameAs(entryName, false)) continue;
+        const int slash = std::max(name.Find('\\', true), name.Find('/', true));
+        const wxString folderPart = slash == wxNOT_FOUND ? wxString() : name.Left(static_cast<size_t>(slash) + 1);
+        const wxString fileName = name.Mid(folderPart.length());
+        if (!fileName.IsSameAs(entryName, false)) continue;
         std::vector<std::string> parts;
         if (!SplitRelativeTargetPath(name, parts)) continue;
-        const std::string fileName = parts.back();
         parts.pop_back();
         const int folder = OpenFolderBelow(destination, parts, true);
-        if (folder < 0) continue;
+        if (folder < 0) {
+            written = false;
+            continue;
+        }
         // The decompressor writes by path: into a private folder first, then the file is
         // copied into place under a temporary name and renamed.
         std::string work = wxFileName::GetTempDir().utf8_string() + "/cantivo-cab-XXXXXX";
         if (!::mkdtemp(work.data())) {
             ::close(folder);
+            written = false;
             continue;
         }
         const std::string scratch = work + "/file";
-        const bool extracted = cab.d->extract(cab.d, const_cast<mscabd_file*>(file), scratch.c_str()) == MSPACK_ERR_OK;
         CTargetFileWriter writer;
-        bool ok = extracted && writer.Begin(folder, fileName);
-        if (ok) {
-            if (FILE* in = std::fopen(scratch.c_str(), "rb")) {
-                char buffer[16384];
-                size_t n;
-                while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = writer.Write(buffer, n);
-                std::fclose(in);
-            } else {
-                ok = false;
-            }
-        } else if (!extracted) {
+        // A file the cabinet cannot give (damaged data) is the cabinet's failure, not a write's.
+        if (cab.d->extract(cab.d, const_cast<mscabd_file*>(file), scratch.c_str()) != MSPACK_ERR_OK) {
             ::close(folder);
-        }
-        if (ok) {
+        } else if (FILE* in = std::fopen(scratch.c_str(), "rb")) {
+            bool ok = writer.Begin(folder, fileName.utf8_string());
+            char buffer[16384];
+            size_t n;
+            while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = writer.Write(buffer, n);
+            std::fclose(in);
             const uint64_t time = LocalTimeToFileTime(file->date_y, file->date_m, file->date_d, file->time_h,
                                                       file->time_m, file->time_s);
             // Hidden, system and archive have no counterpart here; read-only is the mode.
-            writer.Commit(time, time, (file->attribs & MSCAB_ATTRIB_RDONLY) != 0);
+            written = ok && writer.Commit(time, time, (file->attribs & MSCAB_ATTRIB_RDONLY) != 0) && written;
+        } else {
+            ::close(folder);
+            written = false;
         }
         ::unlink(scratch.c_str());
         ::rmdir(work.c_str());
     }
+    return written;
 }

@@ -154,7 +154,7 @@ bool HasNonAsciiName(const wxString& name)
 
 wxString PackEntryFileName(const wxString& name)
 {
-    const int at = std::max(name.Find('\\', true), name.Find('/', true));
+    const int at = name.Find('\\', true);
     return at == wxNOT_FOUND ? name : name.Mid(static_cast<size_t>(at) + 1);
 }
 
@@ -180,20 +180,21 @@ bool IsTargetInsideFolder(const wxString& folder, const wxString& relative)
 
 namespace {
 
-// Finds a listed name in a pack: by its stored name, else (for a name outside ASCII whose
-// stored form differs) by the file name part of each entry.
+// Finds a listed name in a pack: by its stored name, else (for a name outside ASCII, which
+// Windows programs store in their own code page) by what its stored bytes read as there.
 int FindPackEntry(ZipHandle* zip, const wxString& name)
 {
     int index = -1;
     if (ZipFindItem(zip, name, true, &index, nullptr) == ZR_OK) return index;
-    if (!HasNonAsciiName(name)) return -1;
-    ZipEntry count;
-    ZipGetItem(zip, -1, &count);
-    for (int i = 0; i < count.index; ++i) {
-        ZipEntry entry;
-        if (ZipGetItem(zip, i, &entry) == ZR_OK && PackEntryFileName(entry.name).IsSameAs(name, false)) return i;
-    }
+    if (HasNonAsciiName(name) && ZipFindItemByCodePageName(zip, name, true, &index, nullptr) == ZR_OK) return index;
     return -1;
+}
+
+// The entry was read but its file could not be made or written (the reader's own
+// failures, such as a wrong password, are the pack's and stay unreported).
+bool IsTargetWriteFailure(uint32_t code)
+{
+    return code == ZR_OPEN || code == ZR_WRITE;
 }
 
 bool IsExistingRegularFile(const wxString& path)
@@ -250,6 +251,7 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
     bool songsHandled = false;
     int result = 1;
     wxArrayString refused;
+    wxArrayString unwritten;
     for (int i = 0; i < source.GetPackCount() && !host.IsCancelled(); ++i) {
         const int type = source.GetPackType(i);
         if (type == PACK_NONE) continue;
@@ -260,7 +262,7 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
             if (!IsTargetInsideFolder(folder, name)) {
                 refused.Add(name);
             } else if (!IsExistingRegularFile(folder + name) || overwrite.Overwrite(name)) {
-                ExtractCabinetContent(path, folder, name);
+                if (!ExtractCabinetContent(path, folder, name)) unwritten.Add(name);
             }
             host.SetProgressPos(i + 1);
             continue;
@@ -286,12 +288,13 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
                 // The database goes into a private folder, is imported and goes again.
                 CPrivateFolder work;
                 std::vector<std::string> parts;
-                if (work.Path().empty() || !SplitRelativeTargetPath(name, parts) || parts.size() != 1) {
+                if (!SplitRelativeTargetPath(name, parts)) {
                     refused.Add(source.GetSubItemName(j));
                     continue;
                 }
-                if (ZipUnzipItemToFile(zip, index, work.Path(), name) == ZR_OK)
-                    host.ImportSongs(work.Path() + "/" + name);
+                const uint32_t code = work.Path().empty() ? ZR_OPEN : ZipUnzipItemToFile(zip, index, work.Path(), name);
+                if (code == ZR_OK) host.ImportSongs(work.Path() + "/" + name);
+                else if (IsTargetWriteFailure(code)) unwritten.Add(source.GetSubItemName(j));
                 continue;
             }
             relative.Replace("\\", "/");
@@ -303,12 +306,13 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
                 if (!songsHandled) host.SetProgressPos(j + 1);
                 continue;
             }
-            ZipUnzipItemToFile(zip, index, folder, relative);
+            if (IsTargetWriteFailure(ZipUnzipItemToFile(zip, index, folder, relative)))
+                unwritten.Add(source.GetSubItemName(j));
             if (!songsHandled) host.SetProgressPos(j + 1);
         }
         ZipClose(zip);
     }
     host.SetProgressPos(0);
-    host.EndRun(!songsHandled && !host.IsCancelled() && !onlineSource, refused);
+    host.EndRun(!songsHandled && !host.IsCancelled() && !onlineSource && unwritten.empty(), refused, unwritten);
     return result;
 }

@@ -84,7 +84,7 @@ bool ProductListMatches(const PackDescription& description, const ResourceInstal
 
 // True when the name holds characters outside ASCII.
 bool HasNonAsciiName(const wxString& name);
-// The part after the last "\" or "/".
+// The part after the last "\" ("ResName" values separate their parts with "\").
 wxString PackEntryFileName(const wxString& name);
 
 // What a source page offers the installer.
@@ -119,8 +119,9 @@ public:
     // Imports the songs of a song database file into the open song library.
     virtual void ImportSongs(const wxString& file) = 0;
     // The end of a run: the success message when asked, the entries refused because
-    // they would land outside their folder, then the refresh of what is installed.
-    virtual void EndRun(bool showSuccess, const wxArrayString& refusedNames) = 0;
+    // they would land outside their folder, the entries whose files could not be made or
+    // written, then the refresh of what is installed.
+    virtual void EndRun(bool showSuccess, const wxArrayString& refusedNames, const wxArrayString& unwrittenNames) = 0;
 };
 
 // Installs the packs of a source into the user data folder (which ends with "/"). 1, or
@@ -130,5 +131,7 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
                      IInstallHost& host);
 
 // True when folder/relative, with links followed as far as the path exists, stays inside
-// folder; false for a relative path that is absolute, has a drive part or climbs.
+// folder; false for a relative path that is absolute, has a drive part or climbs. A linked
+// folder on the way that stays inside is written through; a link at the file's own name
+// is replaced by the file, never written through (OpenFolderBelow, CTargetFileWriter).
 bool IsTargetInsideFolder(const wxString& folder, const wxString& relative);

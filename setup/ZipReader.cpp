@@ -1,5 +1,6 @@
 #include "setup/ZipReader.h"
 
+#include "platform/CodePage.h"
 #include "setup/ZipTargetFolder.h"
 
 #include <zip.h>
@@ -7,6 +8,8 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -49,6 +52,51 @@ public:
     }
 
     int64_t Count() const { return m_archive ? zip_get_num_entries(m_archive, 0) : 0; }
+
+    // The stored names of all entries, decoded once.
+    const std::vector<ZipStoredName>& Names()
+    {
+        if (m_names.empty() && Count() > 0) {
+            m_names.reserve(static_cast<size_t>(Count()));
+            for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(Count()); ++i) {
+                const char* raw = zip_get_name(m_archive, i, ZIP_FL_ENC_RAW);
+                const char* cp437 = zip_get_name(m_archive, i, ZIP_FL_ENC_STRICT);
+                m_names.push_back(DecodeZipStoredName(raw ? raw : "", cp437 ? cp437 : ""));
+            }
+        }
+        return m_names;
+    }
+
+    // The first entry whose decoded stored name is name; -1 when none.
+    int Locate(const wxString& name, bool ignoreCase)
+    {
+        const std::vector<ZipStoredName>& names = Names();
+        if (!ignoreCase) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i].name == name) return static_cast<int>(i);
+            return -1;
+        }
+        // An installer looks up every listed name in every pack: the folded names are
+        // kept in a map rather than compared one by one.
+        if (m_folded.empty()) {
+            for (size_t i = 0; i < names.size(); ++i)
+                m_folded.emplace(names[i].name.Lower().utf8_string(), static_cast<int>(i));
+        }
+        const auto found = m_folded.find(name.Lower().utf8_string());
+        return found == m_folded.end() ? -1 : found->second;
+    }
+
+    // The first entry without a UTF-8 mark whose stored bytes read as name in the zip
+    // code page or the ANSI code page.
+    int LocateLegacy(const wxString& name, bool ignoreCase)
+    {
+        const std::vector<ZipStoredName>& names = Names();
+        for (size_t i = 0; i < names.size(); ++i) {
+            for (const wxString* form : {&names[i].cp437, &names[i].ansi})
+                if (!form->empty() && form->IsSameAs(name, !ignoreCase)) return static_cast<int>(i);
+        }
+        return -1;
+    }
     bool InRange(int index) const { return index >= 0 && index < Count(); }
 
     void CloseEntry()
@@ -76,8 +124,7 @@ public:
         if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return ZR_CORRUPT;
         ZipEntry read;
         read.index = index;
-        const char* name = zip_get_name(m_archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
-        read.name = CleanZipEntryName(name ? wxString::FromUTF8(name) : wxString());
+        read.name = CleanZipEntryName(Names()[static_cast<size_t>(index)].name);
         zip_uint8_t host = 0;
         zip_uint32_t external = 0;
         zip_file_get_external_attributes(m_archive, static_cast<zip_uint64_t>(index), 0, &host, &external);
@@ -236,6 +283,8 @@ private:
     ZipEntry m_cached;
     int m_cachedIndex = -1;
     std::unique_ptr<char[]> m_buffer;
+    std::vector<ZipStoredName> m_names;
+    std::unordered_map<std::string, int> m_folded;
 };
 
 namespace {
@@ -260,13 +309,10 @@ ZipHandle* ZipOpen(const wxString& path, const char* password)
     return new ZipHandle{1, reader.release()};
 }
 
-uint32_t ZipFindItem(ZipHandle* handle, const wxString& name, bool ignoreCase, int* index, ZipEntry* entry)
+namespace {
+
+uint32_t FoundItem(ZipHandle* handle, int found, int* index, ZipEntry* entry)
 {
-    if (const uint32_t code = CheckHandle(handle)) return Result(code);
-    std::string wanted = name.utf8_string();
-    if (wanted.size() > 260) wanted.resize(260);
-    const zip_int64_t found = zip_name_locate(handle->reader->m_archive, wanted.c_str(),
-                                              ignoreCase ? ZIP_FL_NOCASE : 0);
     if (found < 0) {
         if (index) *index = -1;
         if (entry) {
@@ -276,11 +322,35 @@ uint32_t ZipFindItem(ZipHandle* handle, const wxString& name, bool ignoreCase, i
         return Result(ZR_NOTFOUND);
     }
     handle->reader->CloseEntry();
-    if (index) *index = static_cast<int>(found);
+    if (index) *index = found;
     ZipEntry record;
-    const uint32_t code = handle->reader->GetItem(static_cast<int>(found), record);
+    const uint32_t code = handle->reader->GetItem(found, record);
     if (entry) *entry = record;
     return Result(code);
+}
+
+// The wanted name as the lookup takes it: at most 260 bytes of UTF-8.
+wxString WantedName(const wxString& name)
+{
+    std::string wanted = name.utf8_string();
+    if (wanted.size() <= 260) return name;
+    wanted.resize(260);
+    return DecodeUtf8Lossy(wanted);
+}
+
+} // namespace
+
+uint32_t ZipFindItem(ZipHandle* handle, const wxString& name, bool ignoreCase, int* index, ZipEntry* entry)
+{
+    if (const uint32_t code = CheckHandle(handle)) return Result(code);
+    return FoundItem(handle, handle->reader->Locate(WantedName(name), ignoreCase), index, entry);
+}
+
+uint32_t ZipFindItemByCodePageName(ZipHandle* handle, const wxString& name, bool ignoreCase, int* index,
+                                   ZipEntry* entry)
+{
+    if (const uint32_t code = CheckHandle(handle)) return Result(code);
+    return FoundItem(handle, handle->reader->LocateLegacy(WantedName(name), ignoreCase), index, entry);
 }
 
 uint32_t ZipGetItem(ZipHandle* handle, int index, ZipEntry* entry)
@@ -321,6 +391,29 @@ uint32_t ZipClose(ZipHandle* handle)
 uint32_t ZipGetLastResult()
 {
     return g_lastResult;
+}
+
+ZipStoredName DecodeZipStoredName(std::string_view raw, std::string_view cp437)
+{
+    ZipStoredName decoded;
+    bool ascii = true;
+    for (const char c : raw) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        decoded.name = wxString::FromUTF8(raw.data(), raw.size());
+        return decoded;
+    }
+    // The zip code page's reading of bytes outside ASCII always differs from the bytes
+    // themselves, unless the entry is marked as UTF-8.
+    if (raw == cp437) {
+        decoded.name = DecodeUtf8Lossy(raw);
+        return decoded;
+    }
+    decoded.cp437 = wxString::FromUTF8(cp437.data(), cp437.size());
+    decoded.ansi = DecodeWindows1252(raw);
+    // Unmarked names that are well-formed UTF-8 are UTF-8 (what Info-ZIP writes on this
+    // system); the rest are in the zip code page.
+    decoded.name = IsStrictUtf8(raw) ? wxString::FromUTF8(raw.data(), raw.size()) : decoded.cp437;
+    return decoded;
 }
 
 wxString CleanZipEntryName(const wxString& stored)

@@ -6,12 +6,13 @@
 //
 // Extraction never leaves the folder it is given: a target path is taken relative to a
 // base folder, may hold no "..", drive part or absolute start, and its folders are made
-// and entered without following links.
+// and entered without following a link that leads out of the base folder.
 #pragma once
 
 #include <wx/string.h>
 
 #include <cstdint>
+#include <string_view>
 
 // Result codes.
 enum : uint32_t {
@@ -54,8 +55,15 @@ struct ZipHandle {
 
 // Opens an archive with a password; null on failure (the last result says why).
 ZipHandle* ZipOpen(const wxString& path, const char* password);
-// Finds an entry by its stored name; not found gives index -1 and 0x500.
+// Finds an entry by its stored name (decoded as DecodeZipStoredName says, before cleaning);
+// not found gives index -1 and 0x500. Without regard to case, letters outside ASCII fold
+// as well.
 uint32_t ZipFindItem(ZipHandle* handle, const wxString& name, bool ignoreCase, int* index, ZipEntry* entry);
+// The same for names that Windows programs store without a UTF-8 mark in another code
+// page than the one the name was decoded with: finds an unmarked entry whose stored bytes
+// read as name in the zip code page (CP437) or the ANSI code page (Windows-1252).
+uint32_t ZipFindItemByCodePageName(ZipHandle* handle, const wxString& name, bool ignoreCase, int* index,
+                                   ZipEntry* entry);
 // The record of entry index (-1: a record whose index is the number of entries).
 uint32_t ZipGetItem(ZipHandle* handle, int index, ZipEntry* entry);
 // Extracts entry index to baseFolder/relativeTarget ("\" or "/" separate the parts); the
@@ -72,9 +80,20 @@ uint32_t ZipClose(ZipHandle* handle);
 // The result of the last call.
 uint32_t ZipGetLastResult();
 
+// A stored name decoded: names marked as UTF-8, and unmarked names that are well-formed
+// UTF-8, as UTF-8; other unmarked names in the zip code page, CP437. For unmarked names
+// outside ASCII the readings in CP437 and in the ANSI code page are kept as well.
+struct ZipStoredName {
+    wxString name;
+    wxString cp437;   // empty for names in ASCII or marked as UTF-8
+    wxString ansi;
+};
+// raw: the stored bytes; cp437: libzip's strict reading of them (CP437 unless marked).
+ZipStoredName DecodeZipStoredName(std::string_view raw, std::string_view cp437);
+
 // A stored name cleaned of drive parts, leading separators and climbing parts.
 wxString CleanZipEntryName(const wxString& stored);
 // Creates base, then each folder part of path below it (parts end at "\" or "/"), without
-// following links and without leaving base. False when a part cannot be made or is not
+// following a link out of base. False when a part cannot be made or is not
 // a plain relative part.
 bool CreateFolderPath(const wxString& base, const wxString& path);

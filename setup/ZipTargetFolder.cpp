@@ -33,6 +33,54 @@ bool SplitRelativeTargetPath(const wxString& path, std::vector<std::string>& par
     return !parts.empty();
 }
 
+namespace {
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when the folder open at fd is root or lies below it, found by climbing its own
+// parents (the folder that was opened, whatever a link now says).
+bool IsFolderWithin(int fd, const struct stat& root)
+{
+    struct stat here {};
+    if (::fstat(fd, &here) != 0) return false;
+    int current = ::dup(fd);
+    for (int depth = 0; current >= 0 && depth < 4096; ++depth) {
+        if (SameFile(here, root)) {
+            ::close(current);
+            return true;
+        }
+        const int parent = ::openat(current, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(current);
+        current = parent;
+        struct stat above {};
+        if (current < 0 || ::fstat(current, &above) != 0 || SameFile(above, here)) break;   // the top
+        here = above;
+    }
+    if (current >= 0) ::close(current);
+    return false;
+}
+
+// Opens the folder part in fd. A plain folder is opened without following anything; a
+// link is followed only when the folder it leads to lies inside root.
+int OpenPart(int fd, const std::string& part, const struct stat& root)
+{
+    const int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (next >= 0 || (errno != ELOOP && errno != ENOTDIR)) return next;
+    struct stat link {};
+    if (::fstatat(fd, part.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)) return -1;
+    const int linked = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (linked < 0) return -1;
+    if (IsFolderWithin(linked, root)) return linked;
+    ::close(linked);
+    errno = EXDEV;
+    return -1;
+}
+
+} // namespace
+
 int OpenFolderBelow(const wxString& base, const std::vector<std::string>& parts, bool create)
 {
     const std::string baseText = base.utf8_string();
@@ -47,11 +95,15 @@ int OpenFolderBelow(const wxString& base, const std::vector<std::string>& parts,
     }
     int fd = ::open(baseText.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return -1;
+    struct stat root {};
+    if (::fstat(fd, &root) != 0) {
+        ::close(fd);
+        return -1;
+    }
     for (const std::string& part : parts) {
-        int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int next = OpenPart(fd, part, root);
         if (next < 0 && errno == ENOENT && create) {
-            if (::mkdirat(fd, part.c_str(), 0777) == 0 || errno == EEXIST)
-                next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (::mkdirat(fd, part.c_str(), 0777) == 0 || errno == EEXIST) next = OpenPart(fd, part, root);
         }
         ::close(fd);
         if (next < 0) return -1;

@@ -1,7 +1,8 @@
 // Writing extracted files inside one target folder and nowhere else.
 //
 // A relative path is walked part by part from the target folder with the folder handles
-// of the system: no part may be "..", "." or empty, and no part may be a symbolic link,
+// of the system: no part may be "..", "." or empty, and a folder on the way that is a
+// symbolic link is followed only when the folder it opens lies inside the target folder,
 // so neither a stored name nor a link planted in the tree can lead a file outside. A file
 // is written under a temporary name in its folder and renamed over the target when it is
 // complete; the rename replaces a link of the target's name, never what it points to.
@@ -17,8 +18,9 @@
 // path, a drive part ("C:"), an empty part other than a trailing one, ".." or ".".
 bool SplitRelativeTargetPath(const wxString& path, std::vector<std::string>& parts);
 
-// Opens (and, with create, makes) the folder base/parts... without following links; the
-// base folder itself is made when missing. A descriptor, or -1.
+// Opens (and, with create, makes) the folder base/parts...; a linked part is followed
+// only into a folder inside base. The base folder itself is made when missing. A
+// descriptor, or -1.
 int OpenFolderBelow(const wxString& base, const std::vector<std::string>& parts, bool create);
 
 // A file being written inside a folder opened by OpenFolderBelow.

@@ -1,6 +1,7 @@
 #include "setup/gui/ResourceManagerDlg.h"
 
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "setup/gui/ResourcePages.h"
@@ -112,9 +113,9 @@ public:
             if (!m_dialog.m_closing && Hooks().importSongs) Hooks().importSongs(&m_dialog, file);
         });
     }
-    void EndRun(bool showSuccess, const wxArrayString& refused) override
+    void EndRun(bool showSuccess, const wxArrayString& refused, const wxArrayString& unwritten) override
     {
-        m_dialog.RunOnUi([&] { m_dialog.EndOfRun(showSuccess, refused, !m_online); });
+        m_dialog.RunOnUi([&] { m_dialog.EndOfRun(showSuccess, refused, unwritten, !m_online); });
     }
 
 private:
@@ -160,7 +161,7 @@ void CResourceManagerDlg::Build()
     // Left: the sources.
     auto* left = new wxStaticBoxSizer(wxVERTICAL, this);
     m_title = new wxStaticText(left->GetStaticBox(), IDC_TITLE, Text(946, "Select and install from:"));
-    wxFont titleFont(wxFontInfo(FromDIP(14)).FaceName("Arial").Bold().AntiAliased());
+    wxFont titleFont(wxFontInfo(wxSize(0, ScaleByDpi(25))).FaceName("Arial").Weight(900).AntiAliased());
     m_title->SetFont(titleFont);
     left->Add(m_title, wxSizerFlags().Border(wxALL, gap));
     const struct {
@@ -456,17 +457,22 @@ void CResourceManagerDlg::OnlineInstall(const std::vector<COnlineItem>& items)
     });
 }
 
-void CResourceManagerDlg::EndOfRun(bool showSuccess, const wxArrayString& refused, bool enableControls)
+void CResourceManagerDlg::EndOfRun(bool showSuccess, const wxArrayString& refused, const wxArrayString& unwritten,
+                                   bool enableControls)
 {
     m_progress->SetValue(0);
     if (!m_closing) {
         if (showSuccess) ShowInfo(Text(50063, "Resources are installed successfully."));
-        if (!refused.empty()) {
-            wxString text = Text(67100, "These entries were not installed because they would be written outside "
-                                        "their folder:");
-            for (const wxString& name : refused) text += "\n" + name;
+        const auto listNames = [this](const wxString& heading, const wxArrayString& names) {
+            if (names.empty()) return;
+            wxString text = heading;
+            for (const wxString& name : names) text += "\n" + name;
             ShowInfo(text);
-        }
+        };
+        listNames(Text(67100, "These entries were not installed because they would be written outside their folder:"),
+                  refused);
+        listNames(Text(69000, "These entries were not installed because their files could not be written:"),
+                  unwritten);
     }
     if (enableControls) m_cancel = false;
     // Also when the dialog is closing: what the run installed shows in the Bible list.

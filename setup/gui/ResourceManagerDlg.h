@@ -112,7 +112,8 @@ private:
     // Runs f on the user-interface thread and waits for it (from the worker).
     void RunOnUi(std::function<void()> f);
     void ShowInfo(const wxString& text);
-    void EndOfRun(bool showSuccess, const wxArrayString& refused, bool enableControls);
+    void EndOfRun(bool showSuccess, const wxArrayString& refused, const wxArrayString& unwritten,
+                  bool enableControls);
 
     int m_source = SOURCE_NONE;
     wxString m_userFolder;

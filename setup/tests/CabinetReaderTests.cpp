@@ -64,11 +64,15 @@ TEST_F(CabinetTest, ListsTopLevelBibleDatabasesOnly)
 
 TEST_F(CabinetTest, ExtractsByNameOverALongerFileWithTimeAndReadOnly)
 {
-    const std::string cab = MakeCabinet({{"KJV.mdb", "new bytes"}, {"RO.mdb", "locked"}, {"sub/In.mdb", "inner"}}, "RO.mdb");
+    const std::string cab = MakeCabinet({{"KJV.mdb", "new bytes"}, {"RO.mdb", "locked"}, {"sub/In.mdb", "inner"},
+                                         {"sub/deeper/KJV.mdb", "deeper"}},
+                                        "RO.mdb");
     const std::string out = dir + "/Legacy";
     WriteFile(out + "/KJV.mdb", std::string(5000, 'o'));
-    ExtractCabinetContent(cab, out, "kjv.MDB");
+    EXPECT_TRUE(ExtractCabinetContent(cab, out, "kjv.MDB"));
     EXPECT_EQ(ReadFile(out + "/KJV.mdb"), "new bytes");
+    // Every file of that name, each below the folder it has in the cabinet.
+    EXPECT_EQ(ReadFile(out + "/sub/deeper/KJV.mdb"), "deeper");
     struct stat st {};
     ASSERT_EQ(::stat((out + "/KJV.mdb").c_str(), &st), 0);
     struct stat source {};
@@ -81,16 +85,22 @@ TEST_F(CabinetTest, ExtractsByNameOverALongerFileWithTimeAndReadOnly)
     EXPECT_EQ(st.st_mode & 0222, 0u);
     EXPECT_EQ(ReadFile(out + "/RO.mdb"), "locked");
 
-    // The folder part inside the cabinet is kept.
-    ExtractCabinetContent(cab, out, "sub\\in.mdb");
+    // The file name is matched, not the folder part it has in the cabinet.
+    ExtractCabinetContent(cab, out, "sub\\In.mdb");
+    EXPECT_FALSE(fs::exists(out + "/sub/In.mdb"));
+    ExtractCabinetContent(cab, out, "in.mdb");
     EXPECT_EQ(ReadFile(out + "/sub/In.mdb"), "inner");
-    // A name that is not there, or a damaged cabinet, leaves nothing.
-    ExtractCabinetContent(cab, out, "none.mdb");
-    ExtractCabinetContent(dir + "/missing.cab", out, "KJV.mdb");
+    EXPECT_FALSE(fs::exists(out + "/In.mdb"));
+    // A name that is not there, or a damaged cabinet, leaves nothing and is no failure.
+    EXPECT_TRUE(ExtractCabinetContent(cab, out, "none.mdb"));
+    EXPECT_TRUE(ExtractCabinetContent(dir + "/missing.cab", out, "KJV.mdb"));
     EXPECT_FALSE(fs::exists(out + "/none.mdb"));
     size_t files = 0;
     for (const auto& e : fs::recursive_directory_iterator(out)) files += e.is_regular_file();
-    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(files, 4u);
+    // A file that cannot be written is.
+    fs::create_directories(dir + "/Blocked/KJV.mdb");
+    EXPECT_FALSE(ExtractCabinetContent(cab, dir + "/Blocked", "KJV.mdb"));
 }
 
 TEST_F(CabinetTest, NamesLeavingTheDestinationAreNotExtracted)
@@ -104,7 +114,7 @@ TEST_F(CabinetTest, NamesLeavingTheDestinationAreNotExtracted)
     WriteFile(cab, bytes);
     const std::string out = dir + "/deep/Legacy";
     fs::create_directories(out);
-    ExtractCabinetContent(cab, out, "..\\x.mdb");
+    ExtractCabinetContent(cab, out, "x.mdb");
     EXPECT_FALSE(fs::exists(dir + "/deep/x.mdb"));
     EXPECT_TRUE(fs::is_empty(out));
 }

@@ -38,6 +38,7 @@ public:
     int ends = 0;
     bool success = false;
     wxArrayString refused;
+    wxArrayString unwritten;
     bool IsCancelled() override { return cancelled; }
     void SetProgressRange(int) override {}
     void SetProgressPos(int p) override { positions.push_back(p); }
@@ -52,11 +53,12 @@ public:
         importedPaths.push_back(file);
         imported.push_back(ReadFile(file.utf8_string()));
     }
-    void EndRun(bool showSuccess, const wxArrayString& names) override
+    void EndRun(bool showSuccess, const wxArrayString& names, const wxArrayString& notWritten) override
     {
         ++ends;
         success = showSuccess;
         refused = names;
+        unwritten = notWritten;
     }
 };
 
@@ -300,7 +302,63 @@ TEST(NonAsciiTest, NamesOutsideAscii)
 {
     EXPECT_FALSE(HasNonAsciiName("plain.mdb"));
     EXPECT_TRUE(HasNonAsciiName(wxString::FromUTF8("Canción.mdb")));
-    EXPECT_EQ(PackEntryFileName("a\\b/c.jpg"), "c.jpg");
+    // "ResName" parts are separated by backslashes only.
+    EXPECT_EQ(PackEntryFileName("a\\b/c.jpg"), "b/c.jpg");
+    EXPECT_EQ(PackEntryFileName("c.jpg"), "c.jpg");
+}
+
+TEST_F(InstallerTest, NamesOutsideAsciiAreFoundWhateverCodePageTheArchiveUsed)
+{
+    // Hand-made: "é" in the zip code page (0x82), "Ñ" in UTF-8 (marked), "é" in the ANSI
+    // code page (0xE9); Info-ZIP's unmarked UTF-8 in a second pack.
+    Add(MakeRawArchive(dir + "/raw.res", {Raw("caf\x82.jpg", "CP437"), Raw("Ni\xC3\xB1o.jpg", "UTF8"),
+                                          Raw("r\xE9sum\xE9.jpg", "ANSI")}),
+        PACK_MEDIA);
+    Add(MakePack(dir, "infozip.res", Description("i", "PICS", {}), {{"Canci\xC3\xB3n.jpg", "INFOZIP"}}, kPackPassword),
+        PACK_MEDIA);
+    Names({"caf\xC3\xA9.jpg", "NI\xC3\x91O.jpg", "R\xC3\xA9sum\xC3\xA9.jpg", "Canci\xC3\xB3n.jpg"});
+    EXPECT_EQ(InstallResources(source, false, user, host), 1);
+    EXPECT_EQ(ReadFile(user + "Cantable Library/caf\xC3\xA9.jpg"), "CP437");
+    EXPECT_EQ(ReadFile(user + "Cantable Library/NI\xC3\x91O.jpg"), "UTF8");
+    EXPECT_EQ(ReadFile(user + "Cantable Library/R\xC3\xA9sum\xC3\xA9.jpg"), "ANSI");
+    EXPECT_EQ(ReadFile(user + "Cantable Library/Canci\xC3\xB3n.jpg"), "INFOZIP");
+    EXPECT_TRUE(host.success);
+}
+
+TEST_F(InstallerTest, BibleNamesLoseOnlyWhatPrecedesTheirLastBackslash)
+{
+    // The pack holds the file in a folder of its own, as "/" names it in the archive.
+    Add(MakePack(dir, "kjv.res", Description("k", "BIBLES_ENGLISH", {}), {{"Old/KJV.db", "KJV"}}, kPackPassword,
+                 false),
+        PACK_BIBLES_ENGLISH);
+    Names({"Bibles\\Old/KJV.db"});
+    InstallResources(source, false, user, host);
+    EXPECT_EQ(ReadFile(user + "V4/Bible Library/English/Old/KJV.db"), "KJV");
+}
+
+TEST_F(InstallerTest, LinkedFoldersInsideTheTargetAreWrittenThroughUnwritableEntriesAreNamed)
+{
+    const std::string pack = Pack("p.res", "PICS", {}, {{"a.jpg", "A"}, {"b.jpg", "B"}, {"c.jpg", "C"}});
+    Add(pack, PACK_MEDIA);
+    const std::string media = user + "Cantable Library/";
+    fs::create_directories(media + "Real");
+    fs::create_symlink(media + "Real", media + "Alias");
+    fs::create_symlink("Real", media + "Relative");
+    // A folder where a file goes, and a file where a folder goes.
+    fs::create_directories(media + "c.jpg");
+    WriteFile(media + "Plain", "not a folder");
+    Names({"Alias\\a.jpg", "Relative\\New\\b.jpg", "c.jpg", "Plain\\a.jpg"});
+    InstallResources(source, false, user, host);
+    EXPECT_EQ(ReadFile(media + "Real/a.jpg"), "A");
+    EXPECT_EQ(ReadFile(media + "Real/New/b.jpg"), "B");
+    EXPECT_TRUE(host.refused.empty());
+    ASSERT_EQ(host.unwritten.size(), 2u);
+    EXPECT_EQ(host.unwritten[0], "c.jpg");
+    EXPECT_EQ(host.unwritten[1], "Plain\\a.jpg");
+    // What could not be written is no success.
+    EXPECT_FALSE(host.success);
+    EXPECT_TRUE(fs::is_directory(media + "c.jpg"));
+    EXPECT_TRUE(fs::is_empty(media + "c.jpg"));
 }
 
 } // namespace

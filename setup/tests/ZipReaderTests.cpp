@@ -69,6 +69,75 @@ TEST_F(ZipReaderTest, FindsEntriesByNameWithTheCaseModeAsked)
     EXPECT_EQ(ZipClose(zip), ZR_OK);
 }
 
+// Bit 11 of the general purpose flags of an entry's central record: its name is UTF-8.
+bool CentralNameIsMarkedUtf8(const std::string& archive, const std::string& storedName)
+{
+    const std::string bytes = ReadFile(archive);
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        const auto u16 = [&](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) |
+                                                static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8; };
+        if (bytes.compare(at + 46, u16(at + 28), storedName) == 0) return (u16(at + 8) & 0x800) != 0;
+    }
+    ADD_FAILURE() << "no entry " << storedName;
+    return false;
+}
+
+TEST_F(ZipReaderTest, StoredNamesAreDecodedByTheirMarkAndFoundTheSameWay)
+{
+    // Hand-made: "é" as the zip code page writes it (0x82), "Ñ" in UTF-8 (libzip marks it),
+    // and "é" as the ANSI code page writes it (0xE9), as some Windows programs store it.
+    const std::string raw = MakeRawArchive(dir + "/names.zip", {Raw("caf\x82.txt", "cp437"), Raw("NI\xC3\x91O.txt", "utf8"),
+                                                                Raw("r\xE9sum\xE9.txt", "ansi")});
+    EXPECT_FALSE(CentralNameIsMarkedUtf8(raw, "caf\x82.txt"));
+    EXPECT_TRUE(CentralNameIsMarkedUtf8(raw, "NI\xC3\x91O.txt"));
+    // Info-ZIP stores the UTF-8 name of this system without the mark.
+    const std::string infoZip = MakePack(dir, "infozip.zip", "", {{"Canci\xC3\xB3n.db", "unmarked"}}, kPassword);
+    EXPECT_FALSE(CentralNameIsMarkedUtf8(infoZip, "Canci\xC3\xB3n.db"));
+
+    struct Case {
+        std::string archive;
+        const char* wanted;   // UTF-8
+        bool ignoreCase;
+        const char* name;     // the record's name, UTF-8; null: not found by the stored name
+        const char* content;
+    } cases[] = {
+        {raw, "caf\xC3\xA9.txt", false, "caf\xC3\xA9.txt", "cp437"},
+        {raw, "CAF\xC3\x89.TXT", true, "caf\xC3\xA9.txt", "cp437"},
+        {raw, "ni\xC3\xB1o.txt", true, "NI\xC3\x91O.txt", "utf8"},
+        {raw, "ni\xC3\xB1o.txt", false, nullptr, nullptr},
+        {raw, "r\xC3\xA9sum\xC3\xA9.txt", true, nullptr, "ansi"},
+        {infoZip, "canci\xC3\xB3n.db", true, "Canci\xC3\xB3n.db", "unmarked"},
+    };
+    for (const Case& c : cases) {
+        ZipHandle* zip = ZipOpen(c.archive, kPassword);
+        ASSERT_NE(zip, nullptr);
+        int index = -1;
+        ZipEntry entry;
+        const wxString wanted = wxString::FromUTF8(c.wanted);
+        if (c.name) {
+            ASSERT_EQ(ZipFindItem(zip, wanted, c.ignoreCase, &index, &entry), ZR_OK) << c.wanted;
+            EXPECT_EQ(entry.name, wxString::FromUTF8(c.name));
+        } else {
+            EXPECT_EQ(ZipFindItem(zip, wanted, c.ignoreCase, &index, &entry), ZR_NOTFOUND) << c.wanted;
+            // A name the archive holds in another code page is found by what its bytes read as there.
+            if (c.content) {
+                EXPECT_EQ(ZipFindItemByCodePageName(zip, wanted, c.ignoreCase, &index, &entry), ZR_OK);
+            }
+        }
+        if (c.content) {
+            char buffer[32];
+            uint32_t got = 0;
+            EXPECT_EQ(ZipUnzipItemToMemory(zip, index, buffer, sizeof buffer, &got), ZR_OK);
+            EXPECT_EQ(std::string(buffer, got), c.content) << c.wanted;
+        }
+        ZipClose(zip);
+    }
+    // Names in UTF-8 or ASCII are not read in another code page.
+    ZipHandle* zip = ZipOpen(raw, kPassword);
+    EXPECT_EQ(ZipFindItemByCodePageName(zip, wxString::FromUTF8("NI\xC3\x83\xE2\x80\x98O.txt"), true, nullptr, nullptr), ZR_NOTFOUND);
+    ZipClose(zip);
+}
+
 TEST_F(ZipReaderTest, BadHandlesAndArchivesGiveTheirCodes)
 {
     EXPECT_EQ(ZipOpen(dir + "/missing.res", kPassword), nullptr);
@@ -214,6 +283,18 @@ TEST_F(ZipReaderTest, ExtractionStaysInsideItsFolder)
         EXPECT_EQ(ZipUnzipItemToFile(zip, 0, out, target), ZR_OPEN) << target;
     EXPECT_TRUE(fs::is_empty(dir + "/outside"));
     EXPECT_FALSE(fs::exists(dir + "/a.txt"));
+    // Linked folders that stay inside (by an absolute or a relative link) are written through.
+    fs::create_directories(out + "/real/deep");
+    fs::create_symlink(out + "/real", out + "/alias");
+    fs::create_symlink("real/deep", out + "/rel");
+    EXPECT_EQ(ZipUnzipItemToFile(zip, 0, out, "alias\\new\\a.txt"), ZR_OK);
+    EXPECT_EQ(ZipUnzipItemToFile(zip, 0, out, "rel/a.txt"), ZR_OK);
+    EXPECT_EQ(ReadFile(out + "/real/new/a.txt"), "a");
+    EXPECT_EQ(ReadFile(out + "/real/deep/a.txt"), "a");
+    // A link on the way that leaves by climbing is refused as well.
+    fs::create_symlink("../../outside", out + "/real/up");
+    EXPECT_EQ(ZipUnzipItemToFile(zip, 0, out, "alias/up/a.txt"), ZR_OPEN);
+    EXPECT_TRUE(fs::is_empty(dir + "/outside"));
     // A link at the target's own name is replaced, not written through.
     WriteFile(dir + "/outside/victim.txt", "keep");
     fs::create_symlink(dir + "/outside/victim.txt", out + "/victim.txt");

@@ -172,16 +172,19 @@ TEST_F(ResourceManagerWiringTest, OnlineListAndPacksComeFromTheServer)
 
 TEST_F(ResourceManagerWiringTest, ClosingDuringAPackDownloadAbortsIt)
 {
-    std::atomic<bool> release{false};
-    std::atomic<int> packRequests{0};
-    server.AnswerWith([&](const SeenRequest& request) {
+    // The server's two threads may still be closing the earlier connections when the
+    // download's request comes, so it can be taken only after this body ended: what the
+    // answer reads is shared with it, and a late request is let through at once.
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    auto packRequests = std::make_shared<std::atomic<int>>(0);
+    server.AnswerWith([release, packRequests, host = server.Host()](const SeenRequest& request) {
         if (request.path == "/v4/resources2.xml")
-            return FakeReply{200, "<rss><channel><item><title>Slow</title><link>http://" + server.Host() +
+            return FakeReply{200, "<rss><channel><item><title>Slow</title><link>http://" + host +
                                       "/slow.res</link></item></channel></rss>"};
         // The first request only asks the length; the download's body comes only when
         // the test lets it.
-        const bool body = ++packRequests > 1;
-        for (int i = 0; body && !release && i < 1000; ++i)
+        const bool body = ++*packRequests > 1;
+        for (int i = 0; body && !*release && i < 1000; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return FakeReply{200, std::string(100000, 'x')};
     });
@@ -191,8 +194,8 @@ TEST_F(ResourceManagerWiringTest, ClosingDuringAPackDownloadAbortsIt)
     ASSERT_TRUE(PumpUntil([&] { return dialog->GetProgressCaption()->GetLabel() == "Downloading archive:"; }));
     const auto start = std::chrono::steady_clock::now();
     dialog->OnClose();
-    const bool beforeTheBody = !release;
-    release = true;
+    const bool beforeTheBody = !*release;
+    *release = true;
     EXPECT_TRUE(beforeTheBody);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
     EXPECT_FALSE(dialog->IsInstalling());

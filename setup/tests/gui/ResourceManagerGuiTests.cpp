@@ -1,3 +1,4 @@
+#include "controls/gui/ControlHooks.h"
 #include "platform/MessageBox.h"
 #include "setup/gui/ResourceManagerDlg.h"
 #include "setup/gui/ResourcePages.h"
@@ -194,6 +195,27 @@ TEST_F(ResourceManagerTest, OtherFolderPackInstallsWithControlsDisabledMeanwhile
     const wxTreeItemId media = installed->GetFirstChild(installed->GetRootItem(), cookie);
     EXPECT_EQ(installed->GetItemText(media), "Cantable Library");
     EXPECT_EQ(installed->GetChildrenCount(media, false), 2u);
+}
+
+TEST_F(ResourceManagerTest, EntriesThatCouldNotBeWrittenAreNamedInsteadOfSuccess)
+{
+    const std::string pack = Pack("Pics", "PICS", {"a.jpg", "b.jpg"}, {{"a.jpg", "A"}, {"b.jpg", "B"}});
+    fs::create_directories(user + "Cantable Library/b.jpg");   // a folder where the file goes
+    dialog->SelectOtherPack(wxString::FromUTF8(pack));
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    EXPECT_EQ(ReadFile(user + "Cantable Library/a.jpg"), "A");
+    EXPECT_EQ(Messages(), (std::vector<wxString>{
+                              "These entries were not installed because their files could not be written:\nb.jpg"}));
+}
+
+TEST_F(ResourceManagerTest, TitleIsHeavyArial)
+{
+    const wxFont font = Control(CResourceManagerDlg::IDC_TITLE)->GetFont();
+    EXPECT_EQ(font.GetNumericWeight(), 900);
+    EXPECT_EQ(font.GetFaceName(), "Arial");
+    EXPECT_EQ(font.GetPixelSize().GetHeight(), ScaleByDpi(25));
+    EXPECT_EQ(Control(CResourceManagerDlg::IDC_TITLE)->GetLabel(), "Select and install from:");
 }
 
 TEST_F(ResourceManagerTest, OtherFolderMessagesLeaveThePageEmpty)
