@@ -1298,17 +1298,26 @@ int CTextControl::FitFontToPage(int startSize)
         SetAllHeights(startSize);
         current = startSize;
     }
-    int tooBig = current;
-    while (true) {
-        int size = current;
-        if (!StepFontSizeDown(size))
-            break;
-        tooBig = current;
-        current = size;
-        SetAllHeights(current);
+    // The sizes the font steps down through, largest first. Text that fits at one of them
+    // fits at every smaller one, so the first that fits is found by halving: the same size
+    // as trying them one by one, but a damaged file's size of hundreds of steps costs a few
+    // layouts. Text that fits at none ends at the last.
+    std::vector<int> steps{current};
+    for (int size = current; StepFontSizeDown(size);)
+        steps.push_back(size);
+    size_t first = 1;
+    size_t last = steps.size() - 1;
+    while (first < last) {
+        const size_t middle = first + (last - first) / 2;
+        SetAllHeights(steps[middle]);
         if (GetPageCount() <= 1)
-            break;
+            last = middle;
+        else
+            first = middle + 1;
     }
+    const size_t found = steps.size() > 1 ? first : 0;
+    int tooBig = steps[found > 0 ? found - 1 : 0];
+    current = steps[found];
     int half = 0;
     int tried = current;
     for (int step = 0; step < 5; ++step) {
@@ -1361,6 +1370,11 @@ int CTextControl::GetTextWidth()
 {
     Layout(m_viewFlags == ViewModePage);
     return m_layout->TextWidth();
+}
+
+int CTextControl::GetLineBreakRuns() const
+{
+    return m_layout->LineBreakRuns();
 }
 
 double CTextControl::PageScale(int widthPixels, bool ownPageSize) const

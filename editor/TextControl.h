@@ -254,6 +254,8 @@ public:
     int16_t GetLargestFontSize() const;
     int GetTextHeight();
     int GetTextWidth();
+    // How many times this control broke its text into lines (tests and benchmarks).
+    int GetLineBreakRuns() const;
 
     // Draws page `page` (from 0) scaled to widthPixels. The page is the output-aspect
     // page, or with ownPageSize the control's own page.

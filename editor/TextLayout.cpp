@@ -179,6 +179,7 @@ struct CTextLayout::Impl {
     uint64_t revision = ~uint64_t(0);
     int width = -1;
     int pageHeight = -2;
+    int lineBreakRuns = 0;
 
     Impl()
     {
@@ -561,6 +562,7 @@ void CTextLayout::Update(const CTextDocument& doc, int width, int pageHeight)
     const bool relayout = m->doc != &doc || m->revision != doc.Revision() || m->width != width;
     if (relayout) {
         m->BuildLines(doc, width);
+        ++m->lineBreakRuns;
         m->doc = &doc;
         m->revision = doc.Revision();
         m->width = width;
@@ -569,6 +571,11 @@ void CTextLayout::Update(const CTextDocument& doc, int width, int pageHeight)
         m->Paginate(pageHeight);
         m->pageHeight = pageHeight;
     }
+}
+
+int CTextLayout::LineBreakRuns() const
+{
+    return m->lineBreakRuns;
 }
 
 int CTextLayout::PageCount() const

@@ -26,6 +26,9 @@ public:
     void Update(const CTextDocument& doc, int width, int pageHeight);
 
     int PageCount() const;                 // at least 1
+    // How many times Update broke a text into lines: the costly part, counted so that
+    // tests and benchmarks can bound the work of an operation.
+    int LineBreakRuns() const;
     long PageStart(int page) const;        // first character of a page; the text length past the last
     int TextHeight() const;                // twips, all lines as one endless page (at most INT32_MAX / 4)
     int TextWidth() const;                 // twips, the widest line (the same)

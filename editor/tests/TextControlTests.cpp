@@ -524,6 +524,64 @@ TEST_F(TextControlTest, FitFontToPage)
     EXPECT_EQ(RunAt(tc, 0).height, 119);
 }
 
+// The size found is the one the step-down sequence gives (tens of points above 72 pt,
+// then the common sizes): texts that fit early, late, off the steps and at no size, from
+// ordinary and from hostile start sizes. Answers recorded from walking the steps one by
+// one; a start size of 1638 pt costs a few layouts, not one per step.
+TEST_F(TextControlTest, FitFontToPageFindsTheStepSizeWithFewLayouts)
+{
+    wxString words;
+    for (int i = 0; i < 200; ++i)
+        words += wxS("word ");
+    words.Trim();
+    const wxString stanza = wxS("Amazing grace, how sweet the sound\nThat saved a wretch like me\n"
+                                "I once was lost, but now am found\nWas blind, but now I see");
+    struct Case {
+        const char* name;
+        wxString text;
+        int start;
+        int expected;
+    };
+    // Halving the at most 175 steps from 1638 pt, 5 refining steps and the last check;
+    // stepping down one size at a time took up to 179.
+    const int mostLayouts = 14;
+    const Case cases[] = {
+        {"twenty lines at 44 pt", Lines(20), 880, 268},
+        {"a paragraph at 72 pt", words, 1440, 334},
+        {"a stanza at 200 pt", stanza, 4000, 862},
+        {"thirty lines at 73 pt, off the steps", Lines(30), 1460, 179},
+        {"thirty lines at 82.5 pt", Lines(30), 1650, 179},
+        {"a stanza at 1638 pt", stanza, kMaxFontTwips, 862},
+        {"two words at 1638 pt", wxS("Amazing grace"), kMaxFontTwips, 2681},
+        {"fits at no size from 8 pt", Lines(400, wxS("Many words on every line")), 160, 119},
+        {"fits at no size from 1638 pt", Lines(400, wxS("Many words on every line")), kMaxFontTwips, 119},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tc.SetFormattedText(c.text, TestFormat(c.start), LeftPara());
+        ASSERT_GT(tc.GetPageCount(), 1);
+        const int before = tc.GetLineBreakRuns();
+        const int size = tc.FitFontToPage(c.start);
+        const int layouts = tc.GetLineBreakRuns() - before;
+        EXPECT_EQ(size, c.expected);
+        EXPECT_EQ(RunAt(tc, 0).height, size);
+        EXPECT_LE(layouts, mostLayouts);
+    }
+
+    // Text of mixed sizes starts from the size asked for.
+    tc.SetFormattedText(Lines(30), TestFormat(480), LeftPara());
+    CHARFORMAT2W big;
+    big.dwMask = CFM_SIZE;
+    big.yHeight = 2400;
+    tc.SetSel(0, 4);
+    tc.SetCharFormat(big);
+    ASSERT_GT(tc.GetPageCount(), 1);
+    const int before = tc.GetLineBreakRuns();
+    EXPECT_EQ(tc.FitFontToPage(kMaxFontTwips), 179);
+    EXPECT_EQ(RunAt(tc, 0).height, 179);
+    EXPECT_LE(tc.GetLineBreakRuns() - before, mostLayouts);
+}
+
 // A control that laid out text before gives the same pages as a fresh one after the
 // text, its format or the page width change, and after going back to earlier settings.
 TEST_F(TextControlTest, LayoutsLaidOutBeforeNeverOutliveTheirText)

@@ -2,6 +2,7 @@
 // holds before anything computes with them: the template files found by fuzzing, and
 // each such field of a lyric cue at its extremes, read back and laid out.
 #include "editor/TextControl.h"
+#include "editor/TextDocument.h"
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
@@ -17,7 +18,9 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -213,4 +216,61 @@ TEST(DamagedTitles, ATitleWithANulKeepsItsWholeTextThroughASave)
             EXPECT_EQ(reread[i]->Title, titles[i]) << i;
     }
     EXPECT_GT(opened, 0);
+}
+
+// An old lyric cue makes its pages when it is read, each stanza shrunk until it fits one
+// page. One of the largest character height (1638 pt) stepped the size down 10 pt at a
+// time, about 170 layouts a page, so a damaged template froze the window while the
+// templates were read. It now costs a few layouts more than the same cue at 72 pt and
+// ends at the same size.
+TEST_F(LayoutBounds, AnOldLyricCueOfAHugeSizeShrinksToFitInAFewLayouts)
+{
+    const fs::path fixture = fs::path(CANTIVO_TEST_DATA) / "templates" / "huge-font-lyric.cvt";
+    std::ifstream in(fixture, std::ios::binary);
+    const std::string huge{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string hugeHeight("\xf8\x7f\x00\x00", 4);   // 32760 twips
+    ASSERT_EQ(huge.find(hugeHeight), huge.rfind(hugeHeight));
+    std::string ordinary = huge;
+    ordinary.replace(ordinary.find(hugeHeight), 4, std::string("\xa0\x05\x00\x00", 4));   // 1440 twips
+
+    const fs::path folder = testsupport::MakeTempDir("huge-lyric");
+    CTextControl& control = GetSharedTextControl();
+    struct Read {
+        int layouts;
+        int size;
+    };
+    auto read = [&](const std::string& bytes, const char* name) {
+        const fs::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        const int before = control.GetLineBreakRuns();
+        CScriptDoc doc(true);
+        EXPECT_TRUE(doc.OnOpenDocument(wxString::FromUTF8(path.string())));
+        const int layouts = control.GetLineBreakRuns() - before;
+        auto* song = doc.Cues.GetSize() == 1 ? dynamic_cast<CLyricItem*>(doc.Cues.GetAt(0)) : nullptr;
+        EXPECT_NE(song, nullptr);
+        if (!song || song->Slides.GetSize() < 1)
+            return Read{layouts, 0};
+        song->CurrentPage = 0;
+        song->LoadPageIntoControl(control, TextPartPage, false, 0);
+        return Read{layouts, control.Document().Run(control.Document().RunIndexAt(0)).height};
+    };
+    const Read small = read(ordinary, "ordinary.cvt");
+    const Read big = read(huge, "huge.cvt");
+    EXPECT_GT(small.size, 0);
+    EXPECT_LT(small.size, 1440);
+    EXPECT_EQ(big.size, small.size);
+    // Halving the 157 steps from 1638 pt down to 72 pt.
+    const int moreLayouts = 8;
+    EXPECT_LE(big.layouts, small.layouts + moreLayouts);
+
+    // Read as a template, the same.
+    fs::copy_file(fixture, folder / (GetTemplateTypeName(CueTypeLyric).utf8_string() + " - huge.cvt"));
+    CCueTemplateStore store;
+    CueTemplateEnvironment env;
+    env.templatesFolder = [&] { return wxString::FromUTF8(folder.string()); };
+    store.SetEnvironment(env);
+    const int before = control.GetLineBreakRuns();
+    store.ReadTemplates();
+    EXPECT_EQ(store.GetTemplates(CueTypeLyric).GetSize(), 1);
+    EXPECT_LE(control.GetLineBreakRuns() - before, small.layouts + moreLayouts);
 }
