@@ -313,6 +313,10 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
         ZipClose(zip);
     }
     host.SetProgressPos(0);
-    host.EndRun(!songsHandled && !host.IsCancelled() && !onlineSource && unwritten.empty(), refused, unwritten);
+    // A pack with refused or unwritten entries was not installed as a whole: no success
+    // message, and the online run counts it among the failed packs.
+    const bool whole = unwritten.empty() && refused.empty();
+    if (!whole) result = 0;
+    host.EndRun(!songsHandled && !host.IsCancelled() && !onlineSource && whole, refused, unwritten);
     return result;
 }

@@ -347,17 +347,18 @@ bool IsAcceptedPackLink(const wxString& link)
     return (scheme == "http" || scheme == "https") && !uri.GetServer().empty();
 }
 
-bool COnlinePack::ReadPack(const wxString& packPath)
+PackReadResult COnlinePack::ReadPack(const wxString& packPath)
 {
     m_names.clear();
     m_paths.clear();
     m_type.clear();
     PackDescription description;
-    if (ReadPackDescription(packPath, description) != PackReadResult::Ok) return false;
+    const PackReadResult read = ReadPackDescription(packPath, description);
+    if (read != PackReadResult::Ok) return read;
     m_type = description.type;
     m_names = description.EntryNames();
     m_paths.push_back(packPath);
-    return true;
+    return read;
 }
 
 wxString COnlinePack::GetSubItemName(int index) const

@@ -135,8 +135,9 @@ public:
 // The pack downloaded last, offered to the installer.
 class COnlinePack : public IResourceSource {
 public:
-    // Reads the description of a downloaded pack (no product test); false without one.
-    bool ReadPack(const wxString& packPath);
+    // Reads the description of a downloaded pack (no product test); anything but Ok leaves
+    // the pack offering nothing.
+    PackReadResult ReadPack(const wxString& packPath);
     wxString GetSubItemName(int index) const override;
     wxString GetPackPath(int index) const override;
     void CollectTicked() override {}

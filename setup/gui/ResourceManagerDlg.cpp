@@ -421,12 +421,14 @@ void CResourceManagerDlg::OnlineInstall(const std::vector<COnlineItem>& items)
             cancelled = true;
         } else if (finished && download->Succeeded()) {
             RunOnUi([&] { m_progressCaption->SetLabel(caption); });
-            // A pack without a readable description offers nothing: the run installs
-            // nothing and the pack counts as installed.
+            // A pack without a description offers nothing: the run installs nothing and
+            // the pack counts as installed. One whose description is there but cannot be
+            // read (damaged, or another password than the installation's) has failed.
             COnlinePack& pack = m_online->Pack();
-            pack.ReadPack(download->GetTargetPath());
+            const PackReadResult read = pack.ReadPack(download->GetTargetPath());
             CInstallHost host(*this, true);
-            if (InstallResources(pack, true, m_userFolder, host) == 0) failed.push_back(item.title);
+            if (read == PackReadResult::NotXml || InstallResources(pack, true, m_userFolder, host) == 0)
+                failed.push_back(item.title);
         } else {
             failed.push_back(item.title);
         }

@@ -171,15 +171,20 @@ void COnLineCopy::SetAllTicks(bool ticked)
 {
     for (long row = 0; row < m_list->GetItemCount(); ++row) {
         if (m_list->IsItemChecked(row) == ticked) continue;
+        const size_t before = m_ticked.size();
         m_list->CheckItem(row, ticked);
-        // The toolkit sends no notice for a programmatic tick everywhere: keep the array.
+        // The toolkit does not send a notice for a programmatic tick everywhere: where the
+        // row's notice did not reach the array, change it as that notice would have.
+        if (m_ticked.size() != before) continue;
         const size_t index = static_cast<size_t>(m_list->GetItemData(row));
         if (index >= m_items.size()) continue;
-        const bool listed = std::any_of(m_ticked.begin(), m_ticked.end(),
-                                        [&](const COnlineItem& t) { return t.title == m_items[index].title; });
-        if (ticked && !listed) m_ticked.push_back(m_items[index]);
-        if (!ticked)
-            std::erase_if(m_ticked, [&](const COnlineItem& t) { return t.title == m_items[index].title; });
+        if (ticked) {
+            m_ticked.push_back(m_items[index]);
+        } else {
+            const auto first = std::find_if(m_ticked.begin(), m_ticked.end(),
+                                            [&](const COnlineItem& t) { return t.title == m_items[index].title; });
+            if (first != m_ticked.end()) m_ticked.erase(first);
+        }
     }
 }
 

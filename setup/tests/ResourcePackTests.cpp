@@ -270,7 +270,9 @@ TEST_F(InstallerTest, NothingIsWrittenOutsideTheTarget)
     fs::create_directories(user + "Cantable Library");
     fs::create_directories(dir + "/outside");
     fs::create_symlink(dir + "/outside", user + "Cantable Library/link");
-    InstallResources(source, false, user, host);
+    // A pack with refused entries is neither a success nor, online, an installed pack.
+    EXPECT_EQ(InstallResources(source, false, user, host), 0);
+    EXPECT_FALSE(host.success);
     EXPECT_EQ(ReadFile(user + "Cantable Library/ok.jpg"), "OK");
     EXPECT_TRUE(fs::is_empty(dir + "/outside"));
     EXPECT_FALSE(fs::exists(dir + "/evil.jpg"));
@@ -348,7 +350,7 @@ TEST_F(InstallerTest, LinkedFoldersInsideTheTargetAreWrittenThroughUnwritableEnt
     fs::create_directories(media + "c.jpg");
     WriteFile(media + "Plain", "not a folder");
     Names({"Alias\\a.jpg", "Relative\\New\\b.jpg", "c.jpg", "Plain\\a.jpg"});
-    InstallResources(source, false, user, host);
+    EXPECT_EQ(InstallResources(source, false, user, host), 0);
     EXPECT_EQ(ReadFile(media + "Real/a.jpg"), "A");
     EXPECT_EQ(ReadFile(media + "Real/New/b.jpg"), "B");
     EXPECT_TRUE(host.refused.empty());

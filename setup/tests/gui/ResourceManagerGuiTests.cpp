@@ -412,6 +412,22 @@ TEST_F(ResourceManagerTest, OnlinePackWithoutADescriptionCountsAsInstalled)
     EXPECT_EQ(Messages()[0], "Resources are installed successfully.");
     // The installer's end step ran for the pack.
     EXPECT_EQ(bibleRebuilds, 1);
+
+    // A pack whose description is there but not readable with this installation's
+    // password installs nothing and has failed.
+    const std::string locked = MakePack(dir, "locked.res", Description("Locked", "PICS", {"a.jpg"}), {{"a.jpg", "A"}},
+                                        "another pack password");
+    served["http://h/locked.res"] = locked;
+    WriteFile(list, "<rss><channel><item><title>Locked</title><link>http://h/locked.res</link></item></channel></rss>");
+    MessageBoxTestMode::Clear();
+    dialog->OnOnline();
+    dialog->OnSelectAll(false);
+    dialog->OnSelectAll(true);
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Failed installation of the next resource(s):\nLocked");
+    EXPECT_FALSE(wxFileExists(user + "Cantable Library/a.jpg"));
 }
 
 TEST_F(ResourceManagerTest, OnlineRowsTicksAndDescriptions)
@@ -452,6 +468,13 @@ TEST_F(ResourceManagerTest, OnlineRowsTicksAndDescriptions)
     dialog->OnOnline();
     EXPECT_EQ(page->GetTickedItems().size(), 1u);
     EXPECT_EQ(rows->GetItemCount(), 3);
+    // Select All ticks each row, a copy per row, titles shared or not; Unselect All clears
+    // each row, which removes one copy each.
+    dialog->OnSelectAll(true);
+    EXPECT_EQ(page->GetTickedItems().size(), 4u);
+    dialog->OnSelectAll(false);
+    ASSERT_EQ(page->GetTickedItems().size(), 1u);
+    EXPECT_EQ(page->GetTickedItems()[0].title, "Same");
 }
 
 TEST(AdditionalOnlineResources, LayoutAndAddresses)
