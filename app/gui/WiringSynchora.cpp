@@ -8,6 +8,7 @@
 #include "frame/gui/MainFrame.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
+#include "library/dialogs/SongWizard.h"
 #include "model/LyricItem.h"
 #include "online/SynchoraEngine.h"
 #include "online/SynchoraImport.h"
@@ -156,6 +157,9 @@ void InstallSynchoraConnections()
         if (wxWindow* deck = g_frame ? g_frame->GetPane(PaneSongs) : nullptr)
             PostSynchoraData(deck, kSynchoraSongLinkedKind, std::make_unique<CSynchoraBuffer>(id));
     };
+    // A song the wizard saved with a Synchora id (New... of the unlinked-song dialog) is
+    // linked: its playlist rows show it at once.
+    GetSongWizardHooks().tellQuickLyricsDeck = import.songLinked;
     import.runDialog = [](const CSynchoraSong& record, CLyricItem& item, int& chosenRecord) {
         CUnlinkedSynchoraSongDlg dialog(&record, &item, g_frame);
         const int result = dialog.DoModal();

@@ -10,6 +10,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongTable.h"
+#include "library/dialogs/SongWizard.h"
 #include "online/SynchoraEngine.h"
 #include "online/gui/PaneVersel.h"
 #include "online/gui/SynchoraEvents.h"
@@ -95,6 +96,20 @@ TEST(WiringSynchora, AnnouncedMessageReachesTheMessageBox)
     Announce(GetSynchoraStationSeam().port, 2, State("Welcome"));
     EXPECT_TRUE(PumpUntil([&] { return frame->IsPaneOpen(PaneTextMessage); }));
     EXPECT_EQ(pane->GetLogText(), "SY:Welcome\n");
+
+    // A song the wizard saves with a Synchora id reaches the Songs pane as linked (kind 100).
+    wxWindow* deck = frame->GetPane(PaneSongs);
+    wxString linked;
+    const auto watch = [&](wxCommandEvent& event) {
+        if (event.GetInt() == kSynchoraSongLinkedKind && GetSynchoraBuffer(event))
+            linked = GetSynchoraBuffer(event)->ToString();
+        event.Skip();
+    };
+    deck->Bind(EVT_SYNCHORA_DATA, watch);
+    ASSERT_TRUE(GetSongWizardHooks().tellQuickLyricsDeck);
+    GetSongWizardHooks().tellQuickLyricsDeck("SY-GUID-7");
+    EXPECT_TRUE(PumpUntil([&] { return linked == "SY-GUID-7"; }));
+    deck->Unbind(EVT_SYNCHORA_DATA, watch);
 
     // The queued event owns its buffer; one without a buffer changes nothing.
     PostSynchoraData(frame, kSynchoraStateKind, nullptr);
