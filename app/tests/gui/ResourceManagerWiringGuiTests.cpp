@@ -230,6 +230,7 @@ TEST_F(ResourceManagerWiringTest, SongsPackIsImportedIntoTheOpenLibrary)
         dialog->WaitForWorker();
     }
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Songs WHERE Title IN ('Abide With Me','Be Thou My Vision')"), 2);
+    EXPECT_EQ(results, 1);
     // The refresh notice, and no success message after songs.
     EXPECT_EQ(Messages(), (std::vector<wxString>{"Please wait, while Songs database is being refreshed."}));
     PumpUntil([&] { return !changes.empty(); });
