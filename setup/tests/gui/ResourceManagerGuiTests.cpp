@@ -168,6 +168,12 @@ TEST_F(ResourceManagerTest, OtherFolderPackInstallsWithControlsDisabledMeanwhile
     ASSERT_EQ(dialog->GetSummaryList()->GetCount(), 2u);
     EXPECT_EQ(dialog->GetSummaryList()->GetString(0), "Name :Backgrounds(2 MB)");
     EXPECT_EQ(dialog->GetSummaryList()->GetString(1), "Summary :About it");
+    // Selecting the pack itself reports the same pack.
+    dialog->GetSummaryList()->Clear();
+    tree->SelectItem(packItem);
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_EQ(dialog->GetSummaryList()->GetCount(), 2u);
+    EXPECT_EQ(dialog->GetSummaryList()->GetString(0), "Name :Backgrounds(2 MB)");
 
     // A cancelled file dialog keeps the page's content.
     dialog->SelectOtherPack(wxString());
