@@ -2,13 +2,17 @@
 #include "media/PlaceholderPictures.h"
 #include "base/GlobalHelpers.h"
 #include "platform/AtomicFile.h"
+#include "platform/ChildProcess.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -176,11 +180,32 @@ TEST(PlaceholderPictures, EveryIdLoadsAtItsSize)
 
 } // namespace
 
-// Vector pictures are drawn by a separate program under a time and memory limit: a small
-// one arrives whole, from a file and from bytes; one of nested uses that would take
-// seconds and half a gigabyte here is refused within the limit.
+// Vector pictures are drawn by a separate program under a time and memory limit. The
+// drawer found on the search path is wrapped so that it records the limits it was started
+// under: a small picture arrives whole, from a file and from bytes; one of nested uses that
+// would take seconds and half a gigabyte here is refused by those limits, and one whose
+// drawer stalls without spending processor time is stopped and refused as well.
 TEST(PictureFile, VectorPicturesAreDrawnUnderALimit)
 {
+    const std::string real = FindProgramOnSearchPath("rsvg-convert");
+    ASSERT_FALSE(real.empty()) << "rsvg-convert is needed";
+    const std::string folder = testsupport::MakeTempDir("drawer");
+    const std::string log = folder + "/limits";
+    {
+        std::ofstream script(folder + "/rsvg-convert");
+        script << "#!/bin/sh\n"
+               << "echo \"$(ulimit -v) $(ulimit -t)\" >> '" << log << "'\n"
+               << "for last; do :; done\n"
+               << "if grep -q stall-here \"$last\"; then exec sleep 60; fi\n"
+               << "exec '" << real << "' \"$@\"\n";
+    }
+    std::filesystem::permissions(folder + "/rsvg-convert", std::filesystem::perms::owner_all);
+    // The drawer is looked up once per process: this must be the first vector picture here.
+    ::setenv("PATH", (folder + ":" + std::getenv("PATH")).c_str(), 1);
+    const std::string stalling = folder + "/stall.svg";
+    std::ofstream(stalling) << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"2\">"
+                               "<!-- stall-here --><rect width=\"4\" height=\"2\" fill=\"red\"/></svg>\n";
+
     CRgbaPicture picture;
     ASSERT_EQ(LoadPictureFile(Fixture("picture-red-4x2.svg"), picture), PICTURE_FILE_OK);
     EXPECT_EQ(picture.GetWidth(), 4);
@@ -194,17 +219,25 @@ TEST(PictureFile, VectorPicturesAreDrawnUnderALimit)
               PICTURE_FILE_OK);
     EXPECT_EQ(fromBytes.GetWidth(), 4);
 
-    for (bool inMemory : {false, true}) {
-        const auto start = std::chrono::steady_clock::now();
-        CRgbaPicture nested;
-        int code = 0;
-        if (inMemory) {
-            ASSERT_TRUE(ReadWholeFile(Fixture("nested-uses.svg"), bytes));
-            code = DecodePictureBytes({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, nested);
-        } else {
-            code = LoadPictureFile(Fixture("nested-uses.svg"), nested);
+    const wxString refused[] = {Fixture("nested-uses.svg"), wxString::FromUTF8(stalling)};
+    for (const wxString& file : refused)
+        for (bool inMemory : {false, true}) {
+            CRgbaPicture drawn;
+            int code = 0;
+            if (inMemory) {
+                ASSERT_TRUE(ReadWholeFile(file, bytes));
+                code = DecodePictureBytes({reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()}, drawn);
+            } else {
+                code = LoadPictureFile(file, drawn);
+            }
+            EXPECT_NE(code, PICTURE_FILE_OK) << file << " " << inMemory;
+            EXPECT_EQ(drawn.GetWidth(), 0) << file << " " << inMemory;
         }
-        EXPECT_NE(code, PICTURE_FILE_OK) << inMemory;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << inMemory;
-    }
+
+    // Every drawing ran under 512 MB of address space and 2 s of processor time.
+    std::ifstream limits(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(limits, line);)
+        lines.push_back(line);
+    EXPECT_EQ(lines, std::vector<std::string>(6, "524288 2"));
 }

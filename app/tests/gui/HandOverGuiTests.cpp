@@ -1,4 +1,4 @@
-// A file handed to the running program that it cannot open is reported through the
+// What is handed to the running program that it cannot open is reported through the
 // program's own message boxes, and the program still ends promptly when asked to.
 #include "app/tests/ChildProcess.h"
 
@@ -15,7 +15,9 @@
 namespace {
 namespace fs = std::filesystem;
 
-TEST(HandOverGui, AFileOfNoScriptTypeGetsTheProgramsMessage)
+// A file of no script type, a folder and a pipe are each refused with the program's message:
+// the pipe is never opened (which would wait for a writer), and the program goes on.
+TEST(HandOverGui, WhatItCannotOpenGetsTheProgramsMessage)
 {
     ASSERT_TRUE(fs::exists(testchild::ProgramPath())) << "build the cantivo target first";
     const std::string root = testsupport::MakeTempDir("handover");
@@ -28,19 +30,28 @@ TEST(HandOverGui, AFileOfNoScriptTypeGetsTheProgramsMessage)
     // Neither a script nor a file a cue can be made of (a text file would become a cue).
     const std::string notes = root + "/notes.xyz";
     std::ofstream(notes) << "Not a script.\n";
+    const std::string folder = root + "/songs.cvk";
+    fs::create_directories(folder);
+    const std::string pipe = root + "/pipe.cvk";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string handed[] = {notes, folder, pipe};
 
     testchild::Child first = testchild::Start({}, env);
     ASSERT_GT(first.pid, 0);
     for (int i = 0; i < 200 && !fs::exists(root + "/run/Cantivo30.sock"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(fs::exists(root + "/run/Cantivo30.sock"));
-    const auto second = testchild::Run({notes}, env, std::chrono::seconds(15));
-    EXPECT_EQ(second.exitCode, 0) << second.err;
+    for (const std::string& path : handed) {
+        const auto second = testchild::Run({path}, env, std::chrono::seconds(15));
+        EXPECT_EQ(second.exitCode, 0) << path << "\n" << second.err;
+    }
 
     const auto r = testchild::Finish(first, std::chrono::seconds(20), std::chrono::seconds(2));
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("MessageBox: Cantivo: Failed to open document: " + notes), std::string::npos) << r.err;
+    for (const std::string& path : handed)
+        EXPECT_NE(r.err.find("MessageBox: Cantivo: Failed to open document: " + path + "\n"), std::string::npos)
+            << path << "\n" << r.err;
     EXPECT_EQ(r.err.find("couldn't be determined"), std::string::npos) << r.err;
 }
 } // namespace

@@ -26,6 +26,7 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -332,6 +333,63 @@ TEST_F(WorkspacesTest, SaveWorkspaceMakesItCurrentAndTheViewersKeepTheirSettings
     ASSERT_NE(FindViewerPaneForm(4900), nullptr);
     ASSERT_NE(FindViewerPaneForm(4900)->GetViewer(), nullptr);
     EXPECT_EQ(FindViewerPaneForm(4900)->GetViewer()->GetType(), ViewerLayoutDeuce);
+}
+
+// At exit the viewers' settings are saved while the main window is still whole: they are
+// filed under its workspace, and nothing is asked of it once the toolkit's destruction of
+// the window (its destroy notice, then its children) has begun.
+TEST_F(WorkspacesTest, TheViewersSaveTheirSettingsBeforeTheMainWindowIsDestroyed)
+{
+    CloseAllViewerPanes();
+    std::vector<std::string> order;
+    struct LoggingStore : MemoryViewerStore {
+        std::vector<std::string>* order = nullptr;
+        void Access(const std::function<void(IProfileValues&)>& work) override
+        {
+            order->push_back("save");
+            MemoryViewerStore::Access(work);
+        }
+    };
+    auto store = std::make_shared<LoggingStore>();
+    store->order = &order;
+    GetViewerManager().SetSettingsStore(store);
+    CMainFrame* closing = frame;
+    bool destroying = false;
+    // The hooks below see this test's locals: they go before the locals do.
+    struct Uninstall {
+        ~Uninstall()
+        {
+            GetViewerManager().SetWorkspaceNameSource({});
+            GetViewerManager().SetSettingsStore(nullptr);
+        }
+    } uninstall;
+    GetViewerManager().SetWorkspaceNameSource([&] {
+        order.push_back("name");
+        // Asked once the window's destruction began, the answer would come from a
+        // window that is no longer one.
+        return destroying ? wxString("too late") : closing->GetCurrentWorkspaceName();
+    });
+    ASSERT_EQ(list->SaveAs("Sunday"), kWorkspaceFirstCommand);
+    frame->SetCurrentLayout(kWorkspaceFirstCommand);
+    ASSERT_NE(CreateViewerPane(4), nullptr);
+    FindViewerPaneForm(4900)->GetViewer()->SetName("Band");
+    frame->Bind(wxEVT_DESTROY, [&](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == closing) {
+            destroying = true;
+            order.push_back("destroy");
+        }
+        event.Skip();
+    });
+    order.clear();
+
+    Stop();
+    const auto destroyed = std::find(order.begin(), order.end(), "destroy");
+    ASSERT_NE(destroyed, order.end());
+    EXPECT_NE(std::find(order.begin(), destroyed, "save"), destroyed);
+    EXPECT_EQ(std::find(destroyed, order.end(), "name"), order.end());
+    EXPECT_EQ(std::find(destroyed, order.end(), "save"), order.end());
+    EXPECT_EQ(store->GetProfileString("Sunday~Viewer1", "Name", ""), "Band");
+    EXPECT_EQ(store->sections.count("too late~Viewer1"), 0u);
 }
 
 TEST_F(WorkspacesTest, TheWorkspaceCommandLoadsItsLayout)
