@@ -1,9 +1,7 @@
 // Times the song download browser and the Planning Center Online settings on a real
 // display (run under xvfb-run): the download dialog until its first local page is loaded
 // (limit 500 ms), and the settings grid of an organisation with 200 service types built
-// (limit 50 ms). Prints the median and the worst run in milliseconds. A bare web view
-// loading the same page is timed beside the dialog: every new view waits for a page
-// process of the engine of its own, a floor that no dialog can go below.
+// (limit 50 ms). Prints the median and the worst run in milliseconds.
 #include "bench/BenchTiming.h"
 #include "bench/WindowBenchMain.h"
 #include "online/OAuthClient.h"
@@ -14,13 +12,11 @@
 #include "platform/gui/WebView.h"
 #include "testsupport/TestEnvironment.h"
 
-#include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/time.h>
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <memory>
 
 namespace {
@@ -51,57 +47,23 @@ bool Prepare()
     return true;
 }
 
-// Spins the toolkit until done() or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int limitMs = 8000)
-{
-    const wxLongLong end = wxGetLocalTimeMillis() + limitMs;
-    while (!done() && wxGetLocalTimeMillis() < end) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(1);
-    }
-    return done();
-}
-
-wxString PageAddress()
-{
-    return "file://" + wxString::FromUTF8(g_dir) + "/page.html";
-}
-
-// The engine's own part: a web view in a frame of the dialog's size, to the same page.
-bool BareWebViewToTheSamePage()
-{
-    if (!CWebView::IsBackendAvailable())
-        return true;
-    bool loaded = true;
-    const Timing timing = Measure(7, [&] {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1024, 768));
-        CWebView* view = CWebView::New(frame, wxID_ANY, PageAddress());
-        bool done = false;
-        view->Bind(EVT_WEB_LOADED, [&](CWebViewEvent&) { done = true; });
-        frame->Show();
-        loaded = PumpUntil([&] { return done; }) && loaded;
-        frame->Destroy();
-        wxTheApp->Yield(true);
-    });
-    if (!loaded)
-        std::printf("the bare view did not load the page\n");
-    std::printf("%-52s median %7.2f ms  worst %7.2f ms  (the engine's floor)\n", "Bare web view to the same page loaded",
-                timing.median, timing.worst);
-    return loaded;
-}
-
 bool DownloadDialogToFirstPage()
 {
     if (!CWebView::IsBackendAvailable()) {
         std::printf("no browser engine: download dialog not timed\n");
         return true;
     }
+    const wxString page = "file://" + wxString::FromUTF8(g_dir) + "/page.html";
     bool loaded = true;
     const Timing timing = Measure(7, [&] {
-        auto* dialog = new CSongDownloaderDlg({PageAddress(), wxString(), wxString()}, nullptr);
+        auto* dialog = new CSongDownloaderDlg({page, wxString(), wxString()}, nullptr);
         dialog->Show();
-        // The page-loaded logic enables the browser.
-        loaded = PumpUntil([&] { return dialog->GetBrowserWindow()->IsEnabled(); }) && loaded;
+        const wxLongLong end = wxGetLocalTimeMillis() + 5000;
+        while (!dialog->GetBrowserWindow()->IsEnabled() && wxGetLocalTimeMillis() < end) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(1);
+        }
+        loaded = loaded && dialog->GetBrowserWindow()->IsEnabled();
         dialog->Destroy();
         wxTheApp->Yield(true);
     });
@@ -137,5 +99,5 @@ bool SettingsGridOf200ServiceTypes()
 
 int main(int argc, char** argv)
 {
-    return benchmain::RunWindowBenchmarks(argc, argv, {&Prepare, &DownloadDialogToFirstPage, &BareWebViewToTheSamePage, &SettingsGridOf200ServiceTypes});
+    return benchmain::RunWindowBenchmarks(argc, argv, {&Prepare, &DownloadDialogToFirstPage, &SettingsGridOf200ServiceTypes});
 }
