@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -84,34 +83,6 @@ gboolean SilenceScriptDialog(gpointer, gpointer, gpointer)
     return TRUE;
 }
 
-// A page's message as text: strings as they are, anything else as JSON.
-wxString ScriptMessageText(WebKitJavascriptResult* result)
-{
-    JSCValue* value = result ? webkit_javascript_result_get_js_value(result) : nullptr;
-    if (!value)
-        return wxString();
-    gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : jsc_value_to_json(value, 0);
-    const wxString message = text ? wxString::FromUTF8(text) : wxString();
-    g_free(text);
-    return message;
-}
-
-struct ScriptHandler {
-    webview::IHost* host;
-    wxString name;
-};
-
-void OnScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
-{
-    const auto* handler = static_cast<const ScriptHandler*>(data);
-    handler->host->ScriptMessage(ScriptMessageText(result), handler->name);
-}
-
-void FreeScriptHandler(gpointer data, GClosure*)
-{
-    delete static_cast<ScriptHandler*>(data);
-}
-
 class View : public webview::IView {
 public:
     View(wxWebView* web, webview::IHost* host) : m_web(web), m_host(host)
@@ -130,16 +101,13 @@ public:
         web->Bind(wxEVT_WEBVIEW_NEWWINDOW,
                   [this](wxWebViewEvent& event) { m_host->NewWindow(event.GetURL(), event.GetTarget()); });
         web->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) { m_host->TitleChanged(event.GetString()); });
+        web->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
+            m_host->ScriptMessage(event.GetString(), event.GetMessageHandler());
+        });
     }
 
     ~View() override
     {
-        // The page may still post while the engine's view goes; nobody hears it now.
-        if (WebKitWebView* view = Engine()) {
-            WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-            for (gulong connection : m_scriptHandlers)
-                g_signal_handler_disconnect(manager, connection);
-        }
         if (m_web)
             delete m_web.get();
     }
@@ -209,19 +177,7 @@ public:
     }
     bool AddScriptMessageHandler(const wxString& name) override
     {
-        // Registered with the engine directly: the toolkit's own registration also runs a
-        // script and waits for it, which holds the caller until the page's process is up.
-        WebKitWebView* view = Engine();
-        if (!view || name.empty())
-            return false;
-        WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-        if (!webkit_user_content_manager_register_script_message_handler(manager, name.utf8_str()))
-            return false;
-        const wxString signal = "script-message-received::" + name;
-        m_scriptHandlers.push_back(g_signal_connect_data(manager, signal.utf8_str(), G_CALLBACK(OnScriptMessage),
-                                                         new ScriptHandler{m_host, name}, FreeScriptHandler,
-                                                         GConnectFlags(0)));
-        return true;
+        return m_web && m_web->AddScriptMessageHandler(name);
     }
     void SilenceScriptDialogs() override
     {
@@ -257,7 +213,6 @@ private:
 
     wxWeakRef<wxWebView> m_web;
     webview::IHost* m_host;
-    std::vector<gulong> m_scriptHandlers;
 };
 
 class Factory final : public webview::IFactory {

@@ -143,13 +143,10 @@ TEST_F(BrowserTest, FramesGiveOneDocumentCompleteAndNewWindowsAreOnlyReported)
                                       "<iframe src='/frame.html'></iframe>"
                                       "<a id='out' href='/other.html' target='_blank'>out</a></body>"));
     OpenBrowser();
-    // The empty page the browser starts on is a document of its own.
-    ASSERT_TRUE(PumpUntil([&] { return owner->completes >= 1; }, 8000));
-    const int before = owner->completes;
     ASSERT_TRUE(Load("/framed.html"));
     PumpUntil([&] { return Requests("GET", "/frame.html") >= 2; });
     PumpEvents(300);
-    EXPECT_EQ(owner->completes - before, 1);
+    EXPECT_EQ(owner->completes, 1);
     EXPECT_GE(owner->Count(0), 1);
     EXPECT_GE(owner->Count(2), 1);
 

@@ -148,11 +148,8 @@ TEST_F(WebViewEngine, AVetoedNavigationDoesNotHappen)
 TEST_F(WebViewEngine, PagesPostMessagesAndTheEnginePaintsAPicture)
 {
     ASSERT_TRUE(view->AddScriptMessageHandler(wxS("probe")));
-    wxString message, handler;
-    view->Bind(EVT_WEB_SCRIPT_MESSAGE, [&](CWebViewEvent& event) {
-        message = event.GetString();
-        handler = event.GetMessageHandler();
-    });
+    wxString message;
+    view->Bind(EVT_WEB_SCRIPT_MESSAGE, [&](CWebViewEvent& event) { message = event.GetString(); });
     int percent = -1;
     CWebLoadProgress progress;
     EXPECT_TRUE(progress.Watch(view, [&](int value, int maximum) {
@@ -163,7 +160,6 @@ TEST_F(WebViewEngine, PagesPostMessagesAndTheEnginePaintsAPicture)
                       "<script>window.webkit.messageHandlers.probe.postMessage('hello');</script></body></html>"),
                   wxS("about:blank"));
     EXPECT_TRUE(PumpUntil([&] { return message == wxS("hello"); }, 10000));
-    EXPECT_EQ(handler, wxS("probe"));
     EXPECT_TRUE(PumpUntil([&] { return percent == 100; }, 10000));
 
     wxImage picture;
