@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -262,10 +264,15 @@ TEST_F(TwoOutputs, IdentifyWindowsComeAndGoOnEachDisplay)
     page->IdentifyDisplays();
     ASSERT_EQ(page->GetIdentifyWindows().size(), size_t(wxDisplay::GetCount()));
     PumpEvents(100);
+    // The windows are numbered in the outputs' order, which need not be the toolkit's:
+    // each display shows exactly one of them.
+    std::set<int> shown;
     for (size_t i = 0; i < page->GetIdentifyWindows().size(); ++i) {
-        const wxRect display = wxDisplay(unsigned(i)).GetGeometry();
-        EXPECT_TRUE(display.Contains(page->GetIdentifyWindows()[i]->GetScreenRect().GetTopLeft())) << i;
+        const int display = wxDisplay::GetFromPoint(page->GetIdentifyWindows()[i]->GetScreenRect().GetTopLeft());
+        EXPECT_NE(display, wxNOT_FOUND) << i;
+        shown.insert(display);
     }
+    EXPECT_EQ(shown.size(), size_t(wxDisplay::GetCount()));
     EXPECT_TRUE(PumpUntil([&] { return page->GetIdentifyWindows().empty(); }, 4000));
 }
 
