@@ -154,17 +154,21 @@ void COnLineCopy::OnItemState(wxListEvent& event, int state)
     const size_t index = static_cast<size_t>(m_list->GetItemData(event.GetIndex()));
     if (index >= m_items.size()) return;
     const COnlineItem& item = m_items[index];
-    if (state == 0) {
+    if (state == 0)
         m_descriptionBox->SetValue(item.description);
-    } else if (state == 1) {
-        for (auto it = m_ticked.begin(); it != m_ticked.end(); ++it)
-            if (it->title == item.title) {
-                m_ticked.erase(it);
-                break;
-            }
-    } else {
+    else
+        TickItem(item, state == 2);
+}
+
+void COnLineCopy::TickItem(const COnlineItem& item, bool ticked)
+{
+    if (ticked) {
         m_ticked.push_back(item);
+        return;
     }
+    const auto first = std::find_if(m_ticked.begin(), m_ticked.end(),
+                                    [&](const COnlineItem& t) { return t.title == item.title; });
+    if (first != m_ticked.end()) m_ticked.erase(first);
 }
 
 void COnLineCopy::SetAllTicks(bool ticked)
@@ -177,14 +181,7 @@ void COnLineCopy::SetAllTicks(bool ticked)
         // row's notice did not reach the array, change it as that notice would have.
         if (m_ticked.size() != before) continue;
         const size_t index = static_cast<size_t>(m_list->GetItemData(row));
-        if (index >= m_items.size()) continue;
-        if (ticked) {
-            m_ticked.push_back(m_items[index]);
-        } else {
-            const auto first = std::find_if(m_ticked.begin(), m_ticked.end(),
-                                            [&](const COnlineItem& t) { return t.title == m_items[index].title; });
-            if (first != m_ticked.end()) m_ticked.erase(first);
-        }
+        if (index < m_items.size()) TickItem(m_items[index], ticked);
     }
 }
 

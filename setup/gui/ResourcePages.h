@@ -72,6 +72,8 @@ public:
 
 private:
     void OnItemState(wxListEvent& event, int state);
+    // A row's tick: appends a copy of its item, or removes the first item of its title.
+    void TickItem(const COnlineItem& item, bool ticked);
     wxString m_listPath;
     std::vector<COnlineItem> m_items;
     std::vector<COnlineItem> m_ticked;
