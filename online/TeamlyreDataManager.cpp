@@ -9,7 +9,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <new>
 #include <exception>
 
 #include <sys/stat.h>
@@ -21,24 +21,18 @@ const char* const kCacheRoot = "Teamlyre_Document";
 constexpr int kCacheCueVersion = 40;
 const char* const kCacheCueFolder = "C:\\";
 
-// The whole file, read at its size in one piece: the cache runs to megabytes, and a
-// buffer grown while reading copies it over and over.
+// The cache file as a whole; anything but a regular file, or one larger than memory
+// holds, is no cache.
 bool ReadCacheFile(const wxString& path, std::string& bytes)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.utf8_str(), "rb"), &std::fclose);
     struct stat status {};
-    if (!file || ::fstat(::fileno(file.get()), &status) != 0 || !S_ISREG(status.st_mode))
+    if (::stat(path.utf8_str(), &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     try {
-        bytes.resize(static_cast<size_t>(status.st_size));
-    } catch (const std::exception&) {
-        return false;   // more than memory holds: no cache to read
-    }
-    const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
-    if (std::ferror(file.get()))
+        return ReadWholeFile(path, bytes);
+    } catch (const std::bad_alloc&) {
         return false;
-    bytes.resize(read);
-    return true;
+    }
 }
 
 } // namespace

@@ -168,6 +168,10 @@ bool ReadWholeFile(const wxString& path, std::string& bytes)
     FileDescriptor fd(::open(path.utf8_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0)
         return false;
+    // Room for a regular file at once: files of megabytes are not copied while they grow.
+    struct stat status {};
+    if (::fstat(fd.Get(), &status) == 0 && S_ISREG(status.st_mode))
+        bytes.reserve(static_cast<size_t>(status.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t n = ::read(fd.Get(), buffer, sizeof buffer);
