@@ -4,6 +4,7 @@
 #include "library/LibraryMessages.h"
 #include "library/TextCompare.h"
 #include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 
 #include <sqlite3.h>
 #include <wx/datetime.h>
@@ -619,6 +620,14 @@ void CCueQuery::ReadRecord(const CDbStatement& r)
     Cue = ReadCueColumn(r, 1, wxString::npos, Record);
 }
 
+const char* CCueUtf8Query::DefaultSql() const { return "SELECT Record,Cue FROM Songs"; }
+void CCueUtf8Query::ClearRecord() { Record = 0; Cue.clear(); }
+void CCueUtf8Query::ReadRecord(const CDbStatement& r)
+{
+    Record = r.ColumnInt(0);
+    Cue = ReadCueColumnUtf8(r, 1, Record);
+}
+
 namespace {
 
 // The version byte names the preset dictionary the zlib stream was made with.
@@ -636,10 +645,20 @@ uInt DictionarySize() { return uInt(kCueDocumentDictionary.size()); }
 
 // One compressor and one decompressor per thread, reset for each document: setting them
 // up costs more than a document.
+// The compressor is kept with the dictionary already set, and each document is compressed
+// by a copy of it: setting the dictionary costs several times the copy.
 struct CueDeflater {
+    z_stream primed{};
+    bool ready = deflateInit2(&primed, kCueLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK &&
+                 deflateSetDictionary(&primed, DictionaryBytes(), DictionarySize()) == Z_OK;
+    ~CueDeflater() { deflateEnd(&primed); }
+};
+// One document's copy of the primed compressor, ended when done.
+struct CueDeflateCopy {
     z_stream z{};
-    bool ready = deflateInit2(&z, kCueLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    ~CueDeflater() { if (ready) deflateEnd(&z); }
+    bool ready;
+    explicit CueDeflateCopy(CueDeflater& from) : ready(from.ready && deflateCopy(&z, &from.primed) == Z_OK) {}
+    ~CueDeflateCopy() { if (ready) deflateEnd(&z); }
 };
 struct CueInflater {
     z_stream z{};
@@ -683,8 +702,9 @@ std::string CompressCueDocumentUtf8(std::string_view text)
 {
     if (text.size() > kCueMaxLength) ThrowCueWriteError(SQLITE_TOOBIG, "The song document is too large to store.");
     thread_local CueDeflater deflater;
-    z_stream& z = deflater.z;
-    if (!deflater.ready || deflateReset(&z) != Z_OK || deflateSetDictionary(&z, DictionaryBytes(), DictionarySize()) != Z_OK)
+    CueDeflateCopy stream(deflater);
+    z_stream& z = stream.z;
+    if (!stream.ready)
         ThrowCueWriteError(SQLITE_NOMEM, "Out of memory.");
     std::string out(kCueHeaderSize + deflateBound(&z, uLong(text.size())), '\0');
     std::memcpy(out.data(), kCueMagic, 3);
@@ -700,13 +720,11 @@ std::string CompressCueDocumentUtf8(std::string_view text)
     return out;
 }
 
-wxString ReadCueColumn(const CDbStatement& row, int col, size_t maxChars, int record)
+namespace {
+
+// The stored document of a packed Cue value, or at most its first maxChars characters.
+std::string InflateCue(std::string_view bytes, size_t maxChars, int record)
 {
-    // The storage class is asked first: reading a value may convert it.
-    if (!row.IsBlob(col)) return row.ColumnText(col, maxChars);
-    const std::string_view bytes = row.ColumnBytes(col);
-    const bool packed = bytes.size() >= kCueHeaderSize && bytes.substr(0, 3) == std::string_view(kCueMagic, 3);
-    if (!packed) return row.ColumnText(col, maxChars);
     if (bytes[3] != kCueVersion) ThrowDamagedCue(record, "unknown format version");
 
     uint32_t length = 0;
@@ -743,10 +761,39 @@ wxString ReadCueColumn(const CDbStatement& row, int col, size_t maxChars, int re
     } else if (rc != Z_STREAM_END || produced != length) {
         ThrowDamagedCue(record, rc == Z_DATA_ERROR ? reason : "truncated or wrong length");
     }
+    return text;
+}
+
+bool IsPackedCue(std::string_view bytes)
+{
+    return bytes.size() >= kCueHeaderSize && bytes.substr(0, 3) == std::string_view(kCueMagic, 3);
+}
+
+} // namespace
+
+wxString ReadCueColumn(const CDbStatement& row, int col, size_t maxChars, int record)
+{
+    // The storage class is asked first: reading a value may convert it.
+    if (!row.IsBlob(col)) return row.ColumnText(col, maxChars);
+    const std::string_view bytes = row.ColumnBytes(col);
+    if (!IsPackedCue(bytes)) return row.ColumnText(col, maxChars);
+    const std::string text = InflateCue(bytes, maxChars, record);
     wxString document = wxString::FromUTF8(text.data(), text.size());
     if (document.empty() && !text.empty()) ThrowDamagedCue(record, "not UTF-8 text");
     if (maxChars != wxString::npos && document.length() > maxChars) document.Truncate(maxChars);
     return document;
+}
+
+std::string ReadCueColumnUtf8(const CDbStatement& row, int col, int record)
+{
+    const bool packed = row.IsBlob(col) && IsPackedCue(row.ColumnBytes(col));
+    std::string text = packed ? InflateCue(row.ColumnBytes(col), wxString::npos, record) : row.ColumnUtf8(col);
+    if (IsStrictUtf8(text)) return text;
+    // What the framework's looser decoder accepts reads as it always did.
+    const wxString document = wxString::FromUTF8(text.data(), text.size());
+    if (packed && document.empty() && !text.empty()) ThrowDamagedCue(record, "not UTF-8 text");
+    const wxScopedCharBuffer utf8 = document.utf8_str();
+    return std::string(utf8.data(), utf8.length());
 }
 
 void CCueUpdateQuery::Update(CDbSession& session, int record, const wxString& cue)

@@ -330,6 +330,17 @@ protected:
     void ReadRecord(const CDbStatement& row) override;
 };
 
+// The same row with the document kept as UTF-8 (ReadCueColumnUtf8).
+class CCueUtf8Query : public CDbQuery {
+public:
+    int32_t Record = 0;
+    std::string Cue;
+protected:
+    const char* DefaultSql() const override;
+    void ClearRecord() override;
+    void ReadRecord(const CDbStatement& row) override;
+};
+
 // The Cue column keeps each song's document compressed: a blob of the four bytes
 // 00 'C' 'Z' 02, the document's UTF-8 length (32-bit little-endian) and its zlib stream
 // made with the preset dictionary of CueDocumentDictionary.h.
@@ -341,6 +352,9 @@ std::string CompressCueDocumentUtf8(std::string_view document);
 // The document of a Cue value, at most maxChars characters of it. A compressed value that
 // cannot be read throws COLEDBException (SQLITE_CORRUPT) naming the record when given.
 wxString ReadCueColumn(const CDbStatement& row, int col, size_t maxChars = wxString::npos, int record = -1);
+// The whole document as UTF-8, read as ReadCueColumn reads it but without making text of it:
+// a song's document goes straight to the XML reader.
+std::string ReadCueColumnUtf8(const CDbStatement& row, int col, int record = -1);
 
 // Writes the stored cue of one song.
 class CCueUpdateQuery {

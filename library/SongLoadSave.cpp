@@ -192,11 +192,11 @@ bool ReadCue(CLyricItem& song, CDbSession& session, int record, int version)
 {
     if (record < 0 || !session.IsOpen())
         return false;
-    CCueQuery q;
+    CCueUtf8Query q;
     q.Open(session, std::string(GetCueSelectSql()) + " WHERE Record=?", {record});
     if (!q.MoveFirst() || q.Cue.empty())
         return false;
-    return song.LoadFromCueXml(q.Cue, version);
+    return song.LoadFromCueXmlUtf8(std::move(q.Cue), version);
 }
 
 void AddScreenPages(CLyricItem& song)

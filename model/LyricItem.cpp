@@ -377,10 +377,16 @@ std::string CLyricItem::GetCueXmlUtf8(int version) const
     return std::move(writer.out);
 }
 
-bool CLyricItem::LoadFromCueXml(const wxString& text, int /*version*/)
+bool CLyricItem::LoadFromCueXml(const wxString& text, int version)
 {
+    return LoadFromCueXmlUtf8(std::string(text.utf8_str()), version);
+}
+
+bool CLyricItem::LoadFromCueXmlUtf8(std::string utf8, int /*version*/)
+{
+    // A document ends at its first NUL, as text handed over as characters does.
+    utf8.resize(std::char_traits<char>::length(utf8.c_str()));
     pugi::xml_document doc;
-    std::string utf8(text.utf8_str());
     if (!ParseXmlDocument(doc, utf8.data(), utf8.size())) {
         // Older libraries stored stray vertical tabs and form feeds that a parser refuses.
         for (char& c : utf8) {

@@ -64,6 +64,8 @@ public:
     // The same document as UTF-8 bytes, as it is written; no round through wxString.
     std::string GetCueXmlUtf8(int version = 40) const;
     bool LoadFromCueXml(const wxString& text, int version = 40);
+    // The same document as UTF-8 bytes (as the song library stores it).
+    bool LoadFromCueXmlUtf8(std::string utf8, int version = 40);
 
     // The user's CCLI licence number, for tag 12; the options record sets it.
     static void SetCCLILicense(const wxString& licence);

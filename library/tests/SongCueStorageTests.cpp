@@ -186,6 +186,7 @@ TEST_F(CueStorageTest, DamagedCompressedValueIsReportedAsDatabaseError)
         {"checksum wrong", badChecksum},
         {"no stream at all", std::string("\0CZ\2\x10\0\0\0garbage!", 16)},
         {"unknown version", std::string("\0CZ\7", 4) + good.substr(4)},
+        {"not UTF-8 text", CompressCueDocumentUtf8("<Cantivo_Document>\xC3\x28</Cantivo_Document>")},
     };
     std::vector<std::string> reported;
     const LibraryErrorsHandler previous =
