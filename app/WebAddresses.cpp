@@ -3,6 +3,8 @@
 #include <wx/ffile.h>
 #include <wx/filename.h>
 
+#include <utility>
+
 const char* const kBuiltInCopyrightLine = "Copyright \xC2\xA9 Velmora. All rights reserved.";
 
 wxString GetOnlineSupportUrl(const wxString& profileUrl)
@@ -71,6 +73,20 @@ wxString GetHelpBookPath(const wxString& helpFilePath)
     wxFileName name(helpFilePath);
     name.SetExt("htb");
     return name.GetFullPath();
+}
+
+namespace {
+uint32_t g_promptHelpContext = 0;
+} // namespace
+
+uint32_t ExchangePromptHelpContext(uint32_t context)
+{
+    return std::exchange(g_promptHelpContext, context);
+}
+
+uint32_t HelpCommandContext()
+{
+    return g_promptHelpContext != 0 ? g_promptHelpContext : kMainWindowHelpContext;
 }
 
 uint32_t ResolveHelpContext(uint32_t context, unsigned command)

@@ -34,3 +34,8 @@ uint32_t ResolveHelpContext(uint32_t context, unsigned command);
 // command (F1) asks with both, so it opens the start topic.
 inline constexpr uint32_t kMainWindowHelpContext = 0x20080;
 inline constexpr unsigned kHelpContextCommand = 1;
+// The context a dialog sets for its run, so that Help opens its topic; returns the one
+// before, which the dialog gives back when it ends. 0: none.
+uint32_t ExchangePromptHelpContext(uint32_t context);
+// What the Help command opens: the running dialog's context, else the main window's.
+uint32_t HelpCommandContext();

@@ -1,6 +1,8 @@
 // The song dialogs (run under xvfb-run). Targets: the page list of a 500-page cue filled
 // under 10 ms; Finish of the New Song Wizard on a twelve-stanza song under 50 ms; the song
-// selector opened and painted with 10,000 songs listed under 100 ms.
+// selector opened and painted with 10,000 songs listed under 100 ms; in the song picker
+// over 10,000 songs, a keystroke's filter to the refilled and painted list under 16 ms and
+// a finder row to its composed preview under 20 ms.
 #include "BenchSongLibrary.h"
 #include "BenchTiming.h"
 #include "WindowBenchMain.h"
@@ -9,12 +11,17 @@
 #include "library/SongTable.h"
 #include "library/dialogs/SongWizard.h"
 #include "library/gui/ReportPlayOrder.h"
+#include "model/Item.h"
 #include "model/LyricItem.h"
+#include "online/gui/PageSongFinder.h"
+#include "online/gui/SelectSongDlg.h"
 #include "online/gui/SongSelector.h"
 #include "platform/MessageBox.h"
 
+#include <wx/combobox.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -114,10 +121,56 @@ bool SelectorShown()
     return listed == songs && open.median <= 100;
 }
 
+bool PickerFilterAndPreview()
+{
+    CScratchSongLibrary library("songpickerbench");
+    const int songs = 10000;
+    if (!library.IsReady() || !FillLibrary(songs))
+        return false;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "picker");
+    frame->Show();
+    CMainItemArray chosen;
+    auto* dialog = new CSelectSongDlg(chosen, true, frame);
+    dialog->Show();
+    for (int i = 0; i < 3; ++i)
+        wxTheApp->Yield(true);
+    CPageSongFinder* finder = dialog->GetFinder();
+    CListSong* list = finder->GetList();
+    // Each keystroke narrows or widens the text, as typing and erasing do.
+    const wxString texts[] = {"praise 01", "praise 012", "praise 01", "praise 0"};
+    int run = 0;
+    int found = 0;
+    const benchtiming::Timing filter = benchtiming::Measure(9, [&] {
+        finder->GetSearchBox()->ChangeValue(texts[run++ % 4]);
+        finder->Search(wxString(), wxString(), false);
+        list->Update();
+        found = std::max(found, list->GetRowCount());
+    });
+    finder->GetSearchBox()->ChangeValue(wxString());
+    finder->Search(wxString(), wxString(), false);
+    const bool listed = list->GetRowCount() == songs;
+    int row = 0;
+    const benchtiming::Timing preview = benchtiming::Measure(9, [&] {
+        list->SelectRow(row += 37, false);
+        dialog->OnFinderNotify(FinderFocusChanged);
+        dialog->Update();
+    });
+    const bool shown = dialog->GetPreviewSong() && !dialog->GetPreviewSong()->SongTitle.empty();
+    std::printf("picker filter over %d songs, list refilled and painted: median %.2f ms, worst %.2f ms, up to %d rows "
+                "(target <= 16 ms)%s\n",
+                songs, filter.median, filter.worst, found, listed ? "" : " NOT EVERY SONG LISTED");
+    std::printf("picker finder row to its composed preview: median %.2f ms, worst %.2f ms (target <= 20 ms)%s\n",
+                preview.median, preview.worst, shown ? "" : " NOTHING SHOWN");
+    dialog->Destroy();
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    return listed && shown && filter.median <= 16 && preview.median <= 20;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     MessageBoxTestMode::Enable(true);
-    return benchmain::RunWindowBenchmarks(argc, argv, {PageListFilled, WizardFinish, SelectorShown});
+    return benchmain::RunWindowBenchmarks(argc, argv, {PageListFilled, WizardFinish, SelectorShown, PickerFilterAndPreview});
 }

@@ -282,8 +282,8 @@ void CQuilletApp::RunApplicationCommand(int id)
     }
     case ID_HELP:
         // Help asked over the main window: its context as a context request, which the
-        // help rules turn into the start topic.
-        WinHelp(kMainWindowHelpContext, kHelpContextCommand);
+        // help rules turn into the start topic; a running dialog's context wins.
+        WinHelp(HelpCommandContext(), kHelpContextCommand);
         return;
     case ID_SETUP_ASSISTANT: RunSetupAssistant(); return;
     case ID_RESOURCE_MANAGER:

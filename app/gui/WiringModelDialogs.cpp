@@ -37,6 +37,7 @@ void InstallModelDialogHooks(CQuilletApp& app)
 {
     ModelDialogHooks& hooks = GetModelDialogHooks();
     hooks.help = [&app](unsigned context) { app.WinHelp(context, kHelpContextCommand); };
+    hooks.exchangePromptHelpContext = [](unsigned context) { return unsigned(ExchangePromptHelpContext(context)); };
     hooks.applyTemplateWarningOff = [] { return &GetAppOptions().DoNotShowApplyTemplateDialog; };
     hooks.userDataFolder = [] { return GetAppOptions().MyCantaFolder; };
     hooks.programFolder = [&app] { return app.GetProgramFolder(); };

@@ -14,6 +14,7 @@
 #include "impex/ImportExportEngine.h"
 #include "impex/gui/ImportDialogs.h"
 #include "library/SongLibrary.h"
+#include "library/dialogs/SongGroupDialogs.h"
 #include "media/DvdDrives.h"
 #include "online/WebDownload.h"
 #include "platform/Profile.h"
@@ -58,6 +59,7 @@ void ImportSongsFromFile(wxWindow* owner, const wxString& file)
 {
     CSongLibraryState& library = TheSongLibrary();
     if (!IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_WRITABLE)) return;
+    NewSongGroupFlag() = true;
     CImportExportEngine engine;
     engine.IsImport = true;
     engine.Kind = IMPEX_LIBRARY_V4;

@@ -1,6 +1,8 @@
 #include "app/gui/WiringSongDialogs.h"
 
 #include "app/AppOptions.h"
+#include "app/WebAddresses.h"
+#include "app/gui/QuilletApp.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/SongViews.h"
 #include "library/dialogs/SongGroupDialogs.h"
@@ -40,6 +42,11 @@ void InstallSongDialogConnections()
     wizard.useWizardForNewSongs = [] { return GetAppOptions().UseWizardForNewSongs != 0; };
     wizard.showIntroduction = [] { return GetAppOptions().ShowSongWizardIntroduction != 0; };
     wizard.setShowIntroduction = [](bool on) { GetAppOptions().ShowSongWizardIntroduction = on ? 1 : 0; };
+    wizard.setHelpContext = [](int context) { return int(ExchangePromptHelpContext(uint32_t(context))); };
+    if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp); app && app->HasHelpBook())
+        wizard.showHelp = [app] { app->WinHelp(HelpCommandContext(), kHelpContextCommand); };
+    else
+        wizard.showHelp = nullptr;
     // The finder pages search for the new song, so that it is the one they show.
     wizard.notifyOpener = [](wxWindow*, int record, const wxString& title, const wxString& songId) {
         if (record >= 0)

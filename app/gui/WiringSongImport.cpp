@@ -1,5 +1,6 @@
 #include "app/gui/WiringSongImport.h"
 
+#include "app/WebAddresses.h"
 #include "app/gui/GlobalHelpersGui.h"
 #include "app/gui/QuilletApp.h"
 #include "app/gui/SettingsPage.h"
@@ -42,12 +43,27 @@ void InstallImpexDialogHooks()
         return manager.m_groupsChanged;
     };
     auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
-    if (app && app->HasHelpBook())
+    if (app && app->HasHelpBook()) {
         hooks.openHelpPage = [app](const wxString& page) { app->ShowHelpPage(page); };
-    else
+        hooks.showHelp = [app] { app->WinHelp(HelpCommandContext(), kHelpContextCommand); };
+    } else {
         hooks.openHelpPage = nullptr;
+        hooks.showHelp = nullptr;
+    }
     SetImpexDialogHooks(std::move(hooks));
 }
+
+// Help opens the import's topic for the run of its dialogs.
+class CImportHelpContext {
+public:
+    explicit CImportHelpContext(int mode) : m_previous(ExchangePromptHelpContext(mode == 1 ? 78 : 83)) {}
+    ~CImportHelpContext() { ExchangePromptHelpContext(m_previous); }
+    CImportHelpContext(const CImportHelpContext&) = delete;
+    CImportHelpContext& operator=(const CImportHelpContext&) = delete;
+
+private:
+    uint32_t m_previous;
+};
 
 } // namespace
 
@@ -57,6 +73,7 @@ void RunSongImport(wxWindow* mainWindow, int mode, int currentRecord)
     const bool import = mode != 0;
     if (!IsSongLibraryAvailable(import ? SONGLIB_READY | SONGLIB_WRITABLE : SONGLIB_READY)) return;
     InstallImpexDialogHooks();
+    const CImportHelpContext help(mode);
     CImportExportEngine engine;
     engine.IsImport = import;
     engine.CallerMode = mode;

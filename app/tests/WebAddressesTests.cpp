@@ -64,4 +64,19 @@ TEST(HelpBook, ContextRulesAndTheBookBesideTheHelpFile)
     EXPECT_EQ(ResolveHelpContext(kMainWindowHelpContext, kHelpContextCommand), 0u);
 }
 
+TEST(HelpBook, TheHelpCommandOpensTheRunningDialogsContextUntilItIsGivenBack)
+{
+    ASSERT_EQ(HelpCommandContext(), kMainWindowHelpContext);
+    const uint32_t outer = ExchangePromptHelpContext(77);
+    EXPECT_EQ(outer, 0u);
+    EXPECT_EQ(ResolveHelpContext(HelpCommandContext(), kHelpContextCommand), 77u);
+    // A dialog run inside it sets its own and gives 77 back.
+    const uint32_t inner = ExchangePromptHelpContext(78);
+    EXPECT_EQ(HelpCommandContext(), 78u);
+    ExchangePromptHelpContext(inner);
+    EXPECT_EQ(HelpCommandContext(), 77u);
+    ExchangePromptHelpContext(outer);
+    EXPECT_EQ(ResolveHelpContext(HelpCommandContext(), kHelpContextCommand), 0u);
+}
+
 } // namespace

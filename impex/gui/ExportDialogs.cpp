@@ -48,6 +48,7 @@ void CExportScopeDialog::Build(wxSizer* extra)
     m_export = new wxButton(this, wxID_OK, "Export");
     auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
     auto* help = new wxButton(this, wxID_HELP, "Help");
+    BindImpexHelpButton(help);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(m_export, wxSizerFlags().Border(wxRIGHT, gap));
     buttons->Add(cancel, wxSizerFlags().Border(wxRIGHT, gap));

@@ -100,6 +100,14 @@ void SetImpexDialogHooks(ImpexDialogHooks hooks) { Hooks() = std::move(hooks); }
 
 const ImpexDialogHooks& GetImpexDialogHooks() { return Hooks(); }
 
+void BindImpexHelpButton(wxButton* help)
+{
+    help->Enable(bool(Hooks().showHelp));
+    help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+        if (Hooks().showHelp) Hooks().showHelp();
+    });
+}
+
 // ---------------------------------------------------------------------------------------
 // CDBImportDlg
 
@@ -116,6 +124,7 @@ CDBImportDlg::CDBImportDlg(CImportExportEngine* engine, wxWindow* parent)
     m_next = new wxButton(this, wxID_OK, ImpexString(920) + " >");
     auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
     auto* help = new wxButton(this, wxID_HELP, "Help");
+    BindImpexHelpButton(help);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(back, wxSizerFlags().Border(wxRIGHT, gap / 2));
     buttons->Add(m_next, wxSizerFlags().Border(wxRIGHT, gap));
@@ -215,6 +224,7 @@ CImpexPathDialog::CImpexPathDialog(CImportExportEngine* engine, wxWindow* parent
     m_next->Disable();
     auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
     auto* help = new wxButton(this, wxID_HELP, "Help");
+    BindImpexHelpButton(help);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(m_edit, wxSizerFlags(1).CenterVertical().Border(wxRIGHT, gap / 2));
@@ -556,6 +566,7 @@ bool CImportCVDataDlg::Create(wxWindow* parent)
     auto* import = new wxButton(this, wxID_OK, "Import");
     auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
     auto* help = new wxButton(this, wxID_HELP, "Help");
+    BindImpexHelpButton(help);
 
     auto* groupRow = new wxBoxSizer(wxHORIZONTAL);
     groupRow->Add(m_groups, wxSizerFlags(1).Expand());

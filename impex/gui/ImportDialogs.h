@@ -28,9 +28,13 @@ struct ImpexDialogHooks {
     std::function<bool(wxWindow* parent)> runSongGroupManager;
     // A page of the program's help book; null without a help book.
     std::function<void(const wxString& page)> openHelpPage;
+    // The Help command, over the context the import run set; null without a help book.
+    std::function<void()> showHelp;
 };
 void SetImpexDialogHooks(ImpexDialogHooks hooks);
 const ImpexDialogHooks& GetImpexDialogHooks();
+// A dialog's Help button: the Help command while there is one, else disabled.
+void BindImpexHelpButton(wxButton* help);
 
 // Results of the dialogs of the chain.
 enum : int { IMPEX_END_OK = 1, IMPEX_END_CANCEL = 2, IMPEX_END_BACK = 4 };

@@ -22,6 +22,12 @@ SongDialogHooks& GetSongDialogHooks()
     return hooks;
 }
 
+bool& NewSongGroupFlag()
+{
+    static bool flag = false;
+    return flag;
+}
+
 void PostSongLibraryChanged(int reason, int index)
 {
     if (GetSongDialogHooks().postLibraryChanged)
@@ -324,8 +330,11 @@ void CNewSongGroup::OnOK()
         m_nameField->SetFocus();
         return;
     }
-    // The manager's list when the manager opened the dialog, else Add to Song Group's.
-    auto* list = m_opener ? dynamic_cast<wxListBox*>(m_opener->FindWindow(IDC_SONG_GROUP_LIST)) : nullptr;
+    // The manager's list when the manager opened the dialog, else Add to Song Group's;
+    // while a pack's songs import the opener's list even when the parent is another window.
+    wxWindow* owner = NewSongGroupFlag() ? m_opener : GetParent();
+    NewSongGroupFlag() = false;
+    auto* list = owner ? dynamic_cast<wxListBox*>(owner->FindWindow(IDC_SONG_GROUP_LIST)) : nullptr;
     const unsigned message = CheckNewGroupName(
         name, [list](const wxString& text) { return list && list->FindString(text, false) != wxNOT_FOUND; });
     if (message) {

@@ -24,6 +24,10 @@ struct SongDialogHooks {
 SongDialogHooks& GetSongDialogHooks();
 void PostSongLibraryChanged(int reason, int index);
 
+// Set before a resource pack's songs import: the next new-group name check looks in the
+// list of the opener the name dialog was given, not its parent's, and clears the flag.
+bool& NewSongGroupFlag();
+
 // Inserts text where SortedInsertIndex puts it and returns that index.
 int InsertStringSorted(wxListBox* list, const wxString& text);
 

@@ -143,6 +143,13 @@ CWizardSheet::CWizardSheet(wxWindow* parent, const wxString& caption)
     SetWizardMode(true);
     Create(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     CreateWizardButtons(true);
+    if (wxWindow* help = FindWindow(wxID_HELP)) {
+        help->Enable(bool(GetSongWizardHooks().showHelp));
+        help->Bind(wxEVT_BUTTON, [](wxCommandEvent&) {
+            if (GetSongWizardHooks().showHelp)
+                GetSongWizardHooks().showHelp();
+        });
+    }
 }
 
 CSongWizardIntroduction::CSongWizardIntroduction(wxWindow* parent) : CBasePage(IDD, parent)
@@ -414,11 +421,12 @@ void CSongWizardAddAuthor::DeleteSelectedGroup()
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     const int groupId = int(m_groups->GetItemData(row));
+    // A group the songs keep (its question cancelled, or a database error) stays listed.
+    if (!RemoveGroupFromSongs(groupId))
+        return;
     m_groups->DeleteItem(row);
-    if (RemoveGroupFromSongs(groupId)) {
-        DeleteGroupRow(groupId);
-        PostSongLibraryChanged(1, int(row));
-    }
+    DeleteGroupRow(groupId);
+    PostSongLibraryChanged(1, int(row));
     wxString own = name;
     const int at = m_song->FindGroupName(own);
     if (at >= 0)

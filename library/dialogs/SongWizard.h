@@ -36,6 +36,9 @@ struct SongWizardHooks {
     std::function<void(bool on)> setShowIntroduction;
     // Sets the help context the Help command opens; returns the one before.
     std::function<int(int context)> setHelpContext;
+    // The Help command, over the context set above; empty without a help book (the
+    // sheet's Help button is then disabled).
+    std::function<void()> showHelp;
     // The cue properties box takes a new lyric cue (its new-song flag set); false when
     // there is none to take it.
     std::function<bool(std::unique_ptr<CLyricItem>& cue)> editNewSongCue;

@@ -93,7 +93,8 @@ CSelectSongDlg::CSelectSongDlg(CMainItemArray& chosen, bool multiple, wxWindow* 
     auto* right = new wxBoxSizer(wxVERTICAL);
     m_chosen = new CListSong(this, IDC_CHOSEN, wxDefaultPosition, FromDIP(wxSize(280, 260)));
     m_chosen->SetHost(this);
-    m_chosen->Init(0, multiple, 0);
+    // Title and song id only; the quick song deck's column widths are not the picker's.
+    m_chosen->Init(0, multiple, 1);
     m_count = new wxStaticText(this, IDC_COUNT, wxString());
     right->Add(m_chosen, wxSizerFlags(1).Expand());
     right->Add(m_count, wxSizerFlags().Border(wxTOP, gap));
@@ -271,6 +272,7 @@ void CSelectSongDlg::AddSelected()
         const int last = m_chosen->GetRowCount() - 1;
         m_chosen->SelectRow(last, true);
         PreviewChosen(last, true);
+        m_chosen->SetFocus();
     }
     UpdateButtons();
 }

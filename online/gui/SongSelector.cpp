@@ -32,7 +32,8 @@ void CSongSelector::Fill()
 {
     wxBusyCursor wait;
     m_list->SetHost(this);
-    m_list->Init(1, true, 0);
+    // Title and song id only; the quick song deck's column widths are not the selector's.
+    m_list->Init(1, true, 9);
     CDbSession& session = TheSongLibrary().SongLibrarySession;
     if (!session.IsOpen())
         return;

@@ -268,16 +268,30 @@ TEST_F(ImportDialogTest, KindTextsAndTheSongSelectLink)
         CImpexPathDialog withoutBook(&engine);
         EXPECT_EQ(withoutBook.GetCaptionText(), "Select SongSelect Text File");
         EXPECT_FALSE(withoutBook.GetLink()->IsShown());
+        EXPECT_FALSE(withoutBook.FindWindow(wxID_HELP)->IsEnabled());
     }
     wxString opened;
+    int helpShown = 0;
     ImpexDialogHooks hooks;
     hooks.openHelpPage = [&](const wxString& page) { opened = page; };
+    hooks.showHelp = [&] { ++helpShown; };
     SetImpexDialogHooks(hooks);
     CImpexPathDialog withBook(&engine);
     EXPECT_TRUE(withBook.GetLink()->IsShown());
     wxMouseEvent click(wxEVT_LEFT_DOWN);
     withBook.GetLink()->ProcessWindowEvent(click);
     EXPECT_EQ(opened, "songselectlink.htm");
+    // Help in each dialog of the chain is the Help command (the run's help context).
+    {
+        CDBImportDlg kinds(&engine);
+        CImportCVDataDlg options(&engine);
+        ASSERT_TRUE(options.Create(nullptr));
+        for (wxWindow* dialog : std::initializer_list<wxWindow*>{&kinds, &withBook, &options}) {
+            ASSERT_TRUE(dialog->FindWindow(wxID_HELP)->IsEnabled());
+            Press(*dialog, wxID_HELP);
+        }
+    }
+    EXPECT_EQ(helpShown, 3);
 
     // Song files: Next follows the chosen files.
     engine.Kind = IMPEX_SONG_TEXT_FILE;

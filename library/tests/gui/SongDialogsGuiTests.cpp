@@ -17,6 +17,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -30,6 +31,8 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
+
+#include <utility>
 
 namespace {
 
@@ -162,6 +165,10 @@ TEST_F(SongDialogsTest, NameDialogStaysOpenOnABadName)
     CSongGroupManager manager(nullptr);
     CNewSongGroup dialog(true, &manager);
     std::vector<wxString> messages;
+    // As before a resource pack's songs import: the opener's list is asked all the same,
+    // and the name check ends the flag.
+    NewSongGroupFlag() = true;
+    bool flagAfterCheck = true;
     wxTheApp->CallAfter([&] {
         for (const char* typed : {" Youth", "", "EASTER "}) {
             MessageBoxTestMode::Clear();
@@ -169,6 +176,7 @@ TEST_F(SongDialogsTest, NameDialogStaysOpenOnABadName)
             Press(dialog, wxID_OK);
             messages.push_back(Shown().empty() ? wxString("none") : Shown()[0]);
         }
+        flagAfterCheck = NewSongGroupFlag();
         dialog.GetNameField()->SetValue("Youth ");
         Press(dialog, wxID_OK);
     });
@@ -177,6 +185,7 @@ TEST_F(SongDialogsTest, NameDialogStaysOpenOnABadName)
                                                "This field should not be empty",
                                                "Song group with this name already exists"}));
     EXPECT_EQ(dialog.m_name, "Youth");
+    EXPECT_FALSE(flagAfterCheck);
 }
 
 TEST_F(SongDialogsTest, AddToGroupSelectsAnExistingNameAndReturnsTheChosenOnes)
@@ -419,11 +428,20 @@ TEST_F(SongWizardTest, CloseOnTheConfirmationTellsTheOpenerOfTheNewSongAndNewSon
 
 TEST_F(SongWizardTest, CancelKeepsTheIntroductionOptionAndNewSongStartsOnTheTemplatePage)
 {
-    GetSongWizardRunners().runSheet = [](CWizardSheet&, SongWizardPass& pass) {
+    // Help opens the wizard's context while it runs; the one before comes back at Cancel.
+    int helpContext = 5;
+    std::vector<int> helpShown;
+    GetSongWizardHooks().setHelpContext = [&](int context) { return std::exchange(helpContext, context); };
+    GetSongWizardHooks().showHelp = [&] { helpShown.push_back(helpContext); };
+    GetSongWizardRunners().runSheet = [](CWizardSheet& sheet, SongWizardPass& pass) {
         pass.introduction->GetDontShowBox()->SetValue(true);
+        EXPECT_TRUE(sheet.FindWindow(wxID_HELP)->IsEnabled());
+        Press(sheet, wxID_HELP);
         return int(wxID_CANCEL);
     };
     RunNewSongWizard(nullptr);
+    EXPECT_EQ(helpShown, std::vector<int>{kSongWizardHelpContext});
+    EXPECT_EQ(helpContext, 5);
     EXPECT_TRUE(showIntro);
     EXPECT_EQ(FindSongRecordInLibrary("Never", DefaultSongID), -1);
 
@@ -498,6 +516,59 @@ TEST_F(SongWizardTest, BackAndNextKeepEachPagesEntriesAndDuplicatesAreRefused)
     EXPECT_EQ(PlayOrder(*pass.song), "Verse 1, Verse 2");
     pass.sheet->Destroy();
     PumpEvents(20);
+}
+
+TEST_F(SongWizardTest, AGroupDeletedOnTheAuthorPageStaysListedWhileItsSongsKeepIt)
+{
+    ASSERT_GT(AddSongGroup("Choir"), 0);
+    ASSERT_GT(AddSongGroup("Youth"), 0);
+    CLyricItem member;
+    member.SongTitle = "Sung";
+    member.SetTitle("Sung");
+    member.SongID = "U-Sung";
+    member.Groups = {"Choir"};
+    CVerse10WithText stanza(1, SlideVerse);
+    stanza.Text = "Words";
+    member.Content.push_back(stanza);
+    CVerse slide(SlideVerse);
+    slide.Number = 1;
+    slide.Text = "Words";
+    member.Slides.Add(slide);
+    ASSERT_TRUE(SaveSongToLibrary(member, true));
+
+    SongWizardPass pass;
+    BuildSongWizardPass(pass, nullptr, false);
+    CWizardSheet& sheet = *pass.sheet;
+    sheet.SetActivePage(0);
+    ASSERT_TRUE(sheet.PressNext());
+    pass.titlePage->GetTitleField()->SetValue("New One");
+    ASSERT_TRUE(sheet.PressNext());
+    wxListCtrl* groups = pass.authorPage->GetGroupList();
+    auto listed = [groups] {
+        std::vector<wxString> names;
+        for (long row = 0; row < groups->GetItemCount(); ++row)
+            names.push_back(groups->GetItemText(row));
+        return names;
+    };
+    ASSERT_EQ(listed(), (std::vector<wxString>{"Choir", "Youth"}));
+    // Yes to the delete question, Cancel to the question about the songs using it.
+    for (int songsAnswer : {IDCANCEL, IDOK}) {
+        groups->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        MessageBoxTestMode::Clear();
+        MessageBoxTestMode::QueueAnswer(IDYES);
+        MessageBoxTestMode::QueueAnswer(songsAnswer);
+        Press(*pass.authorPage, CSongWizardAddAuthor::IDC_DELETE_GROUP);
+        EXPECT_EQ(Shown().size(), 2u);
+        if (songsAnswer == IDCANCEL) {
+            EXPECT_EQ(listed(), (std::vector<wxString>{"Choir", "Youth"}));
+            EXPECT_GT(FindSongGroupId("Choir"), 0);
+            EXPECT_TRUE(posted.empty());
+        }
+    }
+    EXPECT_EQ(listed(), std::vector<wxString>{"Youth"});
+    EXPECT_EQ(FindSongGroupId("Choir"), -1);
+    EXPECT_EQ(posted, (std::vector<std::pair<int, int>>{{1, 0}}));
+    sheet.Destroy();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The song picker over a song library made in the test: Add and Add All without multiple
 // choice, an activation replacing the chosen song, a row added once, Remove of exactly
-// the selected rows, and Select handing the songs over.
+// the selected rows, and Select handing the songs over; the song selector of the exports.
 #include "controls/gui/ControlHooks.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/Item.h"
@@ -9,6 +9,7 @@
 #include "model/LyricItem.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/SelectSongDlg.h"
+#include "online/gui/SongSelector.h"
 #include "platform/Profile.h"
 #include "testsupport/EventPump.h"
 
@@ -98,6 +99,10 @@ TEST_F(SelectSongTest, RowsAreAddedOnceAndRemoveTakesExactlyTheSelectedRows)
         dialog.AddAll();
         ASSERT_EQ(dialog.GetChosenList()->GetRowCount(), 3);
         EXPECT_EQ(dialog.GetCountText()->GetLabel(), "Selected 3 songs");
+        // Title, then song id.
+        ASSERT_EQ(dialog.GetChosenList()->GetColumnCount(), 2);
+        EXPECT_EQ(dialog.GetChosenList()->GetItemText(0, 0), dialog.GetChosenList()->GetEntry(0)->Title);
+        EXPECT_EQ(dialog.GetChosenList()->GetItemText(0, 1), dialog.GetChosenList()->GetEntry(0)->SongID);
 
         // Rows 0 and 2 selected: exactly those go, row 1 stays.
         CListSong* list = dialog.GetChosenList();
@@ -108,8 +113,9 @@ TEST_F(SelectSongTest, RowsAreAddedOnceAndRemoveTakesExactlyTheSelectedRows)
         ASSERT_EQ(list->GetRowCount(), 1);
         EXPECT_EQ(list->GetEntry(0)->Title, kept);
     }
-    // Cancel hands nothing over.
+    // Cancel hands nothing over, and the quick song deck keeps its column widths.
     EXPECT_EQ(chosen.GetSize(), 0);
+    EXPECT_EQ(profile->GetProfileInt("Versel", "ColWidth1", -1), -1);
 }
 
 TEST_F(SelectSongTest, AnAppliedTemplateRewritesEverySelectedChosenSong)
@@ -181,3 +187,42 @@ TEST_F(SelectSongTest, TheGalleryChoosesTemplatesForChosenSongsOnly)
 }
 
 } // namespace
+
+TEST_F(SelectSongTest, SelectorOffersSongsWithStanzasAndReturnsTheSelectedRecordsInListOrder)
+{
+    // A song without stanzas is not offered.
+    CLyricItem bare;
+    bare.SongTitle = "No Words";
+    bare.SongID = "U-No Words";
+    ASSERT_TRUE(SaveSongToLibrary(bare, true));
+    const int amazing = FindSongRecordInLibrary("Amazing Grace", "U-Amazing Grace");
+    const int holy = FindSongRecordInLibrary("Holy Holy Holy", "U-Holy Holy Holy");
+
+    struct Case {
+        std::vector<int> selectedRows; // after sorting by title, descending
+        std::vector<int> records;
+    };
+    const Case cases[] = {{{}, {}}, {{0, 2}, {holy, amazing}}};
+    for (const Case& c : cases) {
+        SongSelection selection;
+        selection.Count = -1;
+        CSongSelector selector(selection, nullptr);
+        CListSong* list = selector.GetList();
+        ASSERT_EQ(list->GetRowCount(), 3);
+        EXPECT_EQ(list->GetColumnCount(), 2);
+        // A second click on the title column sorts it the other way.
+        list->SortByColumn(0);
+        ASSERT_EQ(list->GetItemText(0, 0), "Holy Holy Holy");
+        EXPECT_EQ(list->GetItemText(0, 1), "U-Holy Holy Holy");
+        for (int row : c.selectedRows)
+            list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        wxTheApp->CallAfter([&selector] {
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(selector.FindWindow(wxID_OK));
+            selector.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        });
+        EXPECT_EQ(selector.ShowModal(), wxID_OK);
+        EXPECT_EQ(selection.Count, int(c.records.size()));
+        EXPECT_EQ(selection.Records, c.records);
+    }
+}
