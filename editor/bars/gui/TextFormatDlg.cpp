@@ -1,6 +1,7 @@
 #include "editor/bars/gui/TextFormatDlg.h"
 
 #include "base/GlobalHelpers.h"
+#include "editor/TextControl.h"
 #include "editor/bars/TextToolRules.h"
 #include "editor/bars/gui/TextPaletteDialog.h"
 #include "editor/grid/GridHelpers.h"
@@ -8,12 +9,17 @@
 #include "frame/gui/WarningDlg.h"
 #include "model/DBItem.h"
 #include "model/MediaItem.h"
+#include "model/TextItem.h"
 #include "model/TextLayout.h"
+
+#include <algorithm>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 namespace {
@@ -26,6 +32,10 @@ constexpr int kVerseNumbersBox = 2057;
 constexpr int kFontButton = 1108, kParagraphButton = 1956;
 constexpr unsigned kFontText = 65213, kParagraphText = 33211;
 constexpr unsigned kFontTip = 42768, kParagraphTip = 66443;
+constexpr int kDissolveBox = 2056, kDissolveSlider = 2058, kOptionsGroup = 2106;
+constexpr unsigned kOptionsText = 41820;       // "Options"
+constexpr unsigned kDissolveText = 71700;      // "Dissolve text"
+constexpr unsigned kSlowText = 71701, kFastText = 71702;
 constexpr int kBibleCue = 1;
 constexpr int32_t kVerseNumbersOn = 1;
 } // namespace
@@ -81,7 +91,22 @@ CTextFormatDlg::CTextFormatDlg(CMediaItem& cue, bool several, wxWindow* parent)
             m_verseNumbers->SetValue((flags & kVerseNumbersOn) != 0);
         column->Add(m_verseNumbers, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxBOTTOM));
     }
+    // The dissolve options stay hidden, as the dialog always kept them; only their values
+    // travel between the cue and the applied style.
+    auto* options = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(kOptionsText));
+    options->GetStaticBox()->SetId(kOptionsGroup);
+    m_dissolve = new wxCheckBox(options->GetStaticBox(), kDissolveBox, LoadResString(kDissolveText));
+    m_dissolve->SetValue(cue.FGTransition != 0);
+    options->Add(m_dissolve);
+    auto* speed = new wxBoxSizer(wxHORIZONTAL);
+    speed->Add(new wxStaticText(options->GetStaticBox(), 2107, LoadResString(kSlowText)), wxSizerFlags().CenterVertical());
+    m_dissolveSpeed = new wxSlider(options->GetStaticBox(), kDissolveSlider, std::clamp(cue.FGTransitionSpeed, 0, 100), 0, 100);
+    speed->Add(m_dissolveSpeed, wxSizerFlags(1));
+    speed->Add(new wxStaticText(options->GetStaticBox(), 2108, LoadResString(kFastText)), wxSizerFlags().CenterVertical());
+    options->Add(speed, wxSizerFlags().Expand());
+    column->Add(options, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM));
     column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), wxSizerFlags().Expand().Border());
+    column->Hide(options);
     SetSizerAndFit(column);
     CentreOnParent();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -136,6 +161,10 @@ bool CTextFormatDlg::ApplyStyle()
         m_palette->GetParaFormat(m_cue.StageTextData.pf);
         m_palette->SetFormat(m_cue.TextData.cf);
         m_palette->SetParaFormat(m_cue.TextData.pf, false);
+        // The shared control goes back to the main formats for whoever uses it next.
+        CTextControl& shared = GetSharedTextControl();
+        shared.SetCharFormat(m_cue.TextData.cf);
+        shared.SetParaFormat(m_cue.TextData.pf);
         return true;
     }
     if (ApplyWarningFlag()) {
@@ -163,5 +192,7 @@ bool CTextFormatDlg::ApplyStyle()
     EnsureMinimumTextArea(m_cue, m_cue.TextData.cf.yHeight / 20);
     if (m_pagination && m_cue.IsDBItem())
         static_cast<CDBItem&>(m_cue).SplitMode = PaginationModeForIndex(m_cue.GetCueType(), m_pagination->GetSelection());
+    m_cue.FGTransition = m_dissolve->GetValue() ? 1 : 0;
+    m_cue.FGTransitionSpeed = m_dissolveSpeed->GetValue();
     return true;
 }

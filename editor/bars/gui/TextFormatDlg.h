@@ -12,6 +12,7 @@ class CTextPaletteDialog;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
+class wxSlider;
 
 class CTextFormatDlg : public CBaseDialog {
 public:
@@ -35,6 +36,10 @@ public:
     // palette's records; on OK the palette takes the result.
     void ChooseFont();
     void ChooseParagraph();
+    // The cue's text dissolve (its foreground transition and speed): kept out of sight,
+    // read from the cue and stored with the applied style.
+    wxCheckBox* DissolveBox() const { return m_dissolve; }
+    wxSlider* DissolveSlider() const { return m_dissolveSpeed; }
     wxButton* FontButton() const { return m_fontButton; }
     wxButton* ParagraphButton() const { return m_paragraphButton; }
 
@@ -49,4 +54,6 @@ private:
     wxCheckBox* m_verseNumbers = nullptr;
     wxButton* m_fontButton = nullptr;
     wxButton* m_paragraphButton = nullptr;
+    wxCheckBox* m_dissolve = nullptr;
+    wxSlider* m_dissolveSpeed = nullptr;
 };

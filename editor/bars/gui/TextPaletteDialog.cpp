@@ -141,12 +141,12 @@ void CTextPaletteDialog::InitPage()
     m_toolBar->AddSeparator();
     m_toolBar->AddTool(kPaletteTextColor, wxString(), Swatch(0, icon), LoadResString(kFontColorTip));
     m_toolBar->SetToolDropDown(kPaletteTextColor, true);
-    m_toolBar->AddTool(kPaletteBold, wxString(), Art("format-text-bold", wxART_MISSING_IMAGE, icon),
-                       LoadResString(kBoldTip), wxITEM_CHECK);
-    m_toolBar->AddTool(kPaletteItalic, wxString(), Art("format-text-italic", wxART_MISSING_IMAGE, icon),
-                       LoadResString(kItalicTip), wxITEM_CHECK);
-    m_toolBar->AddTool(kPaletteUnderline, wxString(), Art("format-text-underline", wxART_MISSING_IMAGE, icon),
-                       LoadResString(kUnderlineTip), wxITEM_CHECK);
+    m_attributeArt[0] = Art("format-text-bold", wxART_MISSING_IMAGE, icon);
+    m_attributeArt[1] = Art("format-text-italic", wxART_MISSING_IMAGE, icon);
+    m_attributeArt[2] = Art("format-text-underline", wxART_MISSING_IMAGE, icon);
+    m_toolBar->AddTool(kPaletteBold, wxString(), m_attributeArt[0], LoadResString(kBoldTip), wxITEM_CHECK);
+    m_toolBar->AddTool(kPaletteItalic, wxString(), m_attributeArt[1], LoadResString(kItalicTip), wxITEM_CHECK);
+    m_toolBar->AddTool(kPaletteUnderline, wxString(), m_attributeArt[2], LoadResString(kUnderlineTip), wxITEM_CHECK);
     m_toolBar->AddSeparator();
     m_toolBar->AddTool(kPaletteAlignment, wxString(), Art(kAlignmentArt[4], wxART_MISSING_IMAGE, icon),
                        LoadResString(kAlignmentTip));
@@ -494,6 +494,15 @@ void CTextPaletteDialog::UpdateCommandStates()
         const int id = kPaletteBold + i;
         if (m_toolBar->GetToolToggled(id) != (m_states[i] == 1)) {
             m_toolBar->ToggleTool(id, m_states[i] == 1);
+            changed = true;
+        }
+        // The bar has no third state: a mixed attribute shows its picture greyed while the
+        // button stays usable, as an indeterminate button looks.
+        const bool mixed = m_states[i] == 2;
+        if (m_mixedShown[i] != mixed) {
+            m_mixedShown[i] = mixed;
+            m_toolBar->SetToolBitmap(id, mixed ? wxBitmapBundle(m_attributeArt[i].GetBitmapFor(m_toolBar).ConvertToDisabled())
+                                               : m_attributeArt[i]);
             changed = true;
         }
     }

@@ -6,6 +6,7 @@
 
 #include "editor/bars/gui/ChildFontDialog.h"
 
+#include <wx/bmpbndl.h>
 #include <wx/odcombo.h>
 
 #include <functional>
@@ -107,6 +108,9 @@ private:
     bool m_itemMode = false;
     CMainItem** m_cue = nullptr;
     int m_states[3] = {0, 0, 0};
+    // B, I and U as drawn, and whether each shows its mixed (greyed) picture.
+    wxBitmapBundle m_attributeArt[3];
+    bool m_mixedShown[3] = {false, false, false};
     int m_alignmentIcon = -1;
     wxAuiToolBar* m_toolBar = nullptr;
     CControlPaletteFontComboBox* m_paletteFont = nullptr;

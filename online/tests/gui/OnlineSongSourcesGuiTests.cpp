@@ -10,7 +10,9 @@
 #include "online/PlanningCenter.h"
 #include "online/RemoteCertificate.h"
 #include "online/SecretStore.h"
+#include "online/SongFinderCommands.h"
 #include "online/tests/FakeOnlineService.h"
+#include "online/gui/Chapters.h"
 #include "online/gui/ListSong.h"
 #include "online/gui/OnlineSongSources.h"
 #include "online/gui/PCOLinkSongDlg.h"
@@ -125,6 +127,20 @@ TEST_F(OnlineSourcesTest, SongSelectPagesWithMore)
     ASSERT_GE(row, 0);
     EXPECT_EQ(list->GetEntry(row)->Record, libraryRecord);
     EXPECT_EQ(list->GetEntry(row)->Image, ImageInLibrary);
+
+    // One row chosen with the keys: a library song gives the library menu, a song the
+    // library lacks clears the section preview and gives the online menu.
+    list->SelectRow(row);
+    ASSERT_TRUE(PumpUntil([&] { return finder->GetSectionsRow() == row; }));
+    EXPECT_EQ(finder->GetListMenuId(), kFinderMenuFound);
+    const int online = list->FindRow("Song 1", "SS-1001");
+    ASSERT_GE(online, 0);
+    EXPECT_LE(list->GetEntry(online)->Record, 0);
+    list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    list->SelectRow(online);
+    ASSERT_TRUE(PumpUntil([&] { return finder->GetSectionsRow() == online; }));
+    EXPECT_EQ(finder->GetSections()->GetTileCount(), 0);
+    EXPECT_EQ(finder->GetListMenuId(), kFinderMenuOnline);
 
     service.Answer("/v1/songs/find/", {200, Page(150, 100, 50)});
     wxCommandEvent click(wxEVT_BUTTON, finder->GetMoreButton()->GetId());

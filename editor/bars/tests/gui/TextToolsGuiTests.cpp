@@ -30,10 +30,12 @@
 #include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
+#include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -146,12 +148,24 @@ TEST_F(TextToolsTest, PaletteFormatsTheTargetSelectionAtOnce)
     EXPECT_FALSE(Selection().dwEffects & CFE_BOLD);
 
     // The caret in mixed bold makes B indeterminate; in plain text it is off.
+    const wxImage plainB = palette->ToolBar()->FindTool(kPaletteBold)->GetBitmapFor(palette->ToolBar()).ConvertToImage();
     control->SetSel(2, 6);
     palette->ReadTarget();
     EXPECT_EQ(palette->GetAttributeState(0), 2);
+    palette->UpdateCommandStates();
+    // Mixed shows B greyed, released and usable.
+    wxAuiToolBarItem* bold = palette->ToolBar()->FindTool(kPaletteBold);
+    EXPECT_FALSE(palette->ToolBar()->GetToolToggled(kPaletteBold));
+    EXPECT_TRUE(palette->ToolBar()->GetToolEnabled(kPaletteBold));
+    const wxImage mixedB = bold->GetBitmapFor(palette->ToolBar()).ConvertToImage();
+    ASSERT_EQ(mixedB.GetSize(), plainB.GetSize());
+    EXPECT_NE(0, memcmp(mixedB.GetData(), plainB.GetData(), size_t(plainB.GetWidth()) * plainB.GetHeight() * 3));
     control->SetSel(0, 2);
     palette->ReadTarget();
     EXPECT_EQ(palette->GetAttributeState(0), 0);
+    palette->UpdateCommandStates();
+    const wxImage againB = palette->ToolBar()->FindTool(kPaletteBold)->GetBitmapFor(palette->ToolBar()).ConvertToImage();
+    EXPECT_EQ(0, memcmp(againB.GetData(), plainB.GetData(), size_t(plainB.GetWidth()) * plainB.GetHeight() * 3));
 
     palette->ChooseAutomaticColor();
     EXPECT_TRUE(palette->GetFormatRecord().dwEffects & CFE_AUTOCOLOR);
@@ -253,10 +267,18 @@ TEST_F(TextToolsTest, CancellingApplyTextStyleLeavesTheCue)
     CBibleItem cue;
     cue.SplitMode = SplitWrap;
     cue.TextData.Flags = 0;
+    cue.FGTransition = 1;
+    cue.FGTransitionSpeed = 40;
     const TextFormat before = cue.TextData;
     CTextFormatDlg::ApplyWarningFlag() = 1;
     {
         CTextFormatDlg dialog(cue, false, frame);
+        // The dissolve comes from the cue's text transition and stays out of sight.
+        EXPECT_TRUE(dialog.DissolveBox()->GetValue());
+        EXPECT_EQ(dialog.DissolveSlider()->GetValue(), 40);
+        EXPECT_FALSE(dialog.DissolveBox()->IsShownOnScreen());
+        dialog.DissolveBox()->SetValue(false);
+        dialog.DissolveSlider()->SetValue(70);
         // Bible order: 0, 3, 1, 2 with "One verse per page" first.
         ASSERT_EQ(dialog.PaginationBox()->GetCount(), 4u);
         EXPECT_EQ(dialog.PaginationBox()->GetString(0), LoadResString(114));
@@ -268,6 +290,8 @@ TEST_F(TextToolsTest, CancellingApplyTextStyleLeavesTheCue)
         EXPECT_FALSE(dialog.ApplyStyle());
         EXPECT_TRUE(cue.TextData == before);
         EXPECT_EQ(cue.SplitMode, SplitWrap);
+        EXPECT_EQ(cue.FGTransition, 1);
+        EXPECT_EQ(cue.FGTransitionSpeed, 40);
         EXPECT_EQ(CTextFormatDlg::ApplyWarningFlag(), 1);
 
         OnNextDialog([](wxDialog* question) {
@@ -279,6 +303,8 @@ TEST_F(TextToolsTest, CancellingApplyTextStyleLeavesTheCue)
     EXPECT_TRUE(cue.TextData.cf.dwEffects & CFE_BOLD);
     EXPECT_EQ(cue.SplitMode, SplitVersePerParagraph);
     EXPECT_EQ(cue.TextData.Flags & 1, 1);
+    EXPECT_EQ(cue.FGTransition, 0);
+    EXPECT_EQ(cue.FGTransitionSpeed, 70);
     // The question stays away for the rest of the run.
     EXPECT_EQ(CTextFormatDlg::ApplyWarningFlag(), 0);
     CTextFormatDlg::ApplyWarningFlag() = 1;
@@ -294,6 +320,7 @@ TEST_F(TextToolsTest, PageFormatModeEditsTheStageTextFormatAndLeavesTheMainOne)
     CBibleItem cue;
     cue.SplitMode = SplitWrap;
     const TextFormat main = cue.TextData;
+    cue.FGTransitionSpeed = 30;
     ASSERT_EQ(cue.StageTextData.cf.yHeight, 720);
     CTextFormatDlg::ApplyWarningFlag() = 1;
     CTextFormatDlg dialog(cue, false, frame);
@@ -307,12 +334,14 @@ TEST_F(TextToolsTest, PageFormatModeEditsTheStageTextFormatAndLeavesTheMainOne)
     dialog.Palette()->PaletteChooseSize(480);
     dialog.Palette()->ToggleBold();
     dialog.PaginationBox()->SetSelection(1);
+    dialog.DissolveSlider()->SetValue(90);
     // No "Apply Text Style?" question: no dialog answers one here.
     EXPECT_TRUE(dialog.ApplyStyle());
     EXPECT_EQ(cue.StageTextData.cf.yHeight, 480);
     EXPECT_TRUE(cue.StageTextData.cf.dwEffects & CFE_BOLD);
     EXPECT_TRUE(cue.TextData == main);
     EXPECT_EQ(cue.SplitMode, SplitWrap);
+    EXPECT_EQ(cue.FGTransitionSpeed, 30);
     // The palette is back on the main formats.
     EXPECT_EQ(dialog.Palette()->GetFormatRecord().yHeight, main.cf.yHeight);
 }

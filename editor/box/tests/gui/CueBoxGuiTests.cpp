@@ -10,12 +10,16 @@
 #include "editor/grid/gui/CueGridBuilder.h"
 #include "editor/grid/gui/FGGridBuilder.h"
 #include "editor/grid/gui/NavigationBar.h"
+#include "editor/grid/gui/StageGridBuilder.h"
+#include "editor/bars/gui/TextFormatDlg.h"
+#include "editor/bars/gui/TextPaletteDialog.h"
 #include "firing/SelectEngineRules.h"
 #include "frame/gui/PaneCue.h"
 #include "model/CommentItem.h"
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
 #include "platform/MessageBox.h"
+#include "testsupport/ModalAnswer.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
@@ -472,4 +476,69 @@ TEST_F(CueBoxTest, TheForegroundAndBackgroundGridsEditTheCopyInTheBox)
     for (wxPropertyGridIterator it = bg->GetBuilder()->GetGrid()->GetIterator(); !it.AtEnd(); ++it)
         media = media || CCuePropertiesGridBuilder::GetItemId(*it) == kBGMedia;
     EXPECT_TRUE(media);
+}
+
+TEST_F(CueBoxTest, DefaultStageFontOpensTheStyleOnTheStageFormatOfTheCopy)
+{
+    CLyricItem* cue = Lyric(1);
+    Rebuild();
+    EditRow(0);
+    ASSERT_TRUE(box->IsOpen());
+    box->SelectPage(PageStage);
+    Settle();
+    auto pressDefaultFont = [&] {
+        // The box may have built its components again since the last press.
+        CBaseComponent* stage = Component(ComponentStage);
+        CCuePropertiesGridBuilder* builder = stage ? stage->GetBuilder() : nullptr;
+        if (!builder)
+            return false;
+        for (wxPropertyGridIterator it = builder->GetGrid()->GetIterator(); !it.AtEnd(); ++it)
+            if (CCuePropertiesGridBuilder::GetItemId(*it) == kStageDefaultFont) {
+                builder->OnItemValueChanged(GridInPlaceButton, *it);
+                return true;
+            }
+        return false;
+    };
+    auto* copy = dynamic_cast<CMediaItem*>(box->GetCopy());
+    ASSERT_NE(copy, nullptr);
+    const TextFormat main = copy->TextData;
+    const TextFormat stageBefore = copy->StageTextData;
+
+    // Cancel keeps the stage format.
+    {
+        CModalAnswer cancel([](wxDialog* dialog) { dialog->EndModal(wxID_CANCEL); });
+        ASSERT_TRUE(pressDefaultFont());
+        Settle();
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_TRUE(copy->StageTextData == stageBefore);
+
+    bool pageFormat = false, paginationShown = true;
+    int shownSize = 0;
+    {
+        CModalAnswer ok([&](wxDialog* dialog) {
+            auto* style = dynamic_cast<CTextFormatDlg*>(dialog);
+            ASSERT_NE(style, nullptr);
+            pageFormat = style->IsPageFormatMode();
+            paginationShown = style->PaginationBox()->IsShown();
+            shownSize = style->Palette()->GetFormatRecord().yHeight;
+            style->Palette()->PaletteChooseSize(480);
+            wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+            press.SetEventObject(style->FindWindow(wxID_OK));
+            style->GetEventHandler()->ProcessEvent(press);
+        });
+        ASSERT_TRUE(pressDefaultFont());
+        Settle();
+        EXPECT_EQ(ok.shown, 1) << "no \"Apply Text Style?\" question in page-format mode";
+    }
+    EXPECT_TRUE(pageFormat);
+    EXPECT_FALSE(paginationShown);
+    EXPECT_EQ(shownSize, stageBefore.cf.yHeight);
+    copy = dynamic_cast<CMediaItem*>(box->GetCopy());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->StageTextData.cf.yHeight, 480);
+    EXPECT_TRUE(copy->TextData == main) << "the main formats stay";
+    EXPECT_EQ(cue->StageTextData.cf.yHeight, stageBefore.cf.yHeight) << "the opened cue waits for Apply";
+    Click(kBoxApply);
+    EXPECT_EQ(static_cast<CMediaItem*>(doc->FindItem(1, true))->StageTextData.cf.yHeight, 480);
 }
