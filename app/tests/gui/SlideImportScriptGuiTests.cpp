@@ -90,15 +90,26 @@ protected:
         auto* result = dynamic_cast<CResultDialog*>(wizard.GetPage(3));
         return result ? result->GetResultText()->GetLabel() : wxString();
     }
-    // Tags the whole converted text as Verse 1 and drops it into the play order.
-    static void TagAndOrder(SlideLyricDialog* lyric)
+    // The song pages after Select Slides: the title typed, the whole converted text (kept
+    // in `text`) tagged as Verse 1 and dropped into the play order, then Import.
+    static void ImportSong(SlideImport& wizard, const wxString& title, wxString& songId, wxString& text)
     {
+        CSlideTextDialog* data = wizard.GetTextPage();
+        ASSERT_TRUE(data);
+        Type(data, "Title", title);
+        Press(data, 1);
+        SlideLyricDialog* lyric = wizard.GetLyricPage();
+        ASSERT_TRUE(lyric);
+        text = lyric->GetTextEdit()->GetValue();
         lyric->GetTextEdit()->SetSelection(-1, -1);
         Press(lyric, SlideLyricDialog::IDC_VERSE);
         wxCommandEvent drop(EVT_CONTENT_DROPPED);
         drop.SetInt(0);
         lyric->GetTree()->SetDropPosition(-1);
         lyric->ProcessWindowEvent(drop);
+        songId = TheSlideImportState().CurrentSong->SongID;
+        Press(lyric, 1);
+        ASSERT_EQ(wizard.GetCurrentPage(), 3);
     }
     wxString Picture(const char* name) const { return folder + "/GraphicFiles/import-slides/" + name; }
     template <class Cue>
@@ -235,29 +246,20 @@ TEST_F(SlideImportScriptTest, LyricCueTypeSavesTheSongAndPutsItsLyricCueIntoTheS
     SKIP_WITHOUT_OFFICE();
     const wxString file = Presentation();
     ASSERT_FALSE(file.empty());
-    wxString result, songId;
+    wxString result, songId, text;
     Drive([&](SlideImport& wizard) {
         CSlideGraphicDialog* page = wizard.GetGraphicPage();
         page->SetCueType(CSlideGraphicDialog::kLyric);
         page->SetConvertBackgrounds(true);
         page->SetChecked(2, true);
         Press(page, 1);
-        CSlideTextDialog* data = wizard.GetTextPage();
-        ASSERT_TRUE(data);
-        Type(data, "Title", "Lines");
-        Press(data, 1);
-        SlideLyricDialog* lyric = wizard.GetLyricPage();
-        ASSERT_TRUE(lyric);
-        EXPECT_EQ(lyric->GetTextEdit()->GetValue(), "Upper line\r\nLower line");
-        TagAndOrder(lyric);
-        songId = TheSlideImportState().CurrentSong->SongID;
-        Press(lyric, 1);
-        ASSERT_EQ(wizard.GetCurrentPage(), 3);
+        ImportSong(wizard, "Lines", songId, text);
         result = ResultText(wizard);
         Press(wizard.GetPage(3), CResultDialog::IDC_OK);
     });
     RunSlideImport(file);
     Settle();
+    EXPECT_EQ(text, "Upper line\r\nLower line");
     EXPECT_EQ(result, "1 slide(s) has been imported and assigned to Lyric cue.");
     ASSERT_EQ(doc->Cues.GetSize(), 1);
     auto* cue = CueAt<CLyricItem>(0);
@@ -288,7 +290,7 @@ TEST_F(SlideImportScriptTest, FromTheSongFinderOnlyTheLibraryRecordIsMade)
         return true;
     };
     doc->Modify(false);
-    wxString result, songId, nextLabel;
+    wxString result, songId, text, nextLabel;
     bool typeFixed = false;
     Drive([&](SlideImport& wizard) {
         CSlideGraphicDialog* page = wizard.GetGraphicPage();
@@ -298,16 +300,7 @@ TEST_F(SlideImportScriptTest, FromTheSongFinderOnlyTheLibraryRecordIsMade)
         page->SetChecked(1, true);
         page->SetChecked(2, true);
         Press(page, 1);
-        CSlideTextDialog* data = wizard.GetTextPage();
-        ASSERT_TRUE(data);
-        Type(data, "Title", "From slides");
-        Press(data, 1);
-        SlideLyricDialog* lyric = wizard.GetLyricPage();
-        ASSERT_TRUE(lyric);
-        TagAndOrder(lyric);
-        songId = TheSlideImportState().CurrentSong->SongID;
-        Press(lyric, 1);
-        ASSERT_EQ(wizard.GetCurrentPage(), 3);
+        ImportSong(wizard, "From slides", songId, text);
         result = ResultText(wizard);
         Press(wizard.GetPage(3), CResultDialog::IDC_OK);
     });
@@ -317,6 +310,7 @@ TEST_F(SlideImportScriptTest, FromTheSongFinderOnlyTheLibraryRecordIsMade)
     ASSERT_EQ(runs, 1);
     EXPECT_TRUE(typeFixed);
     EXPECT_EQ(nextLabel, "Next >");
+    EXPECT_TRUE(text.StartsWith("Text Box: Hello slide")) << text;
     EXPECT_EQ(result, "2 slide(s) has been imported to a record in the Cantivo song library.");
     EXPECT_GE(FindSongRecordInLibrary("From slides", songId), 0);
     EXPECT_EQ(doc->Cues.GetSize(), 0);

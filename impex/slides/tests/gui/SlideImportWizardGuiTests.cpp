@@ -91,6 +91,16 @@ protected:
         wizard->Show();
         return wizard->GetGraphicPage();
     }
+    // "Import Song" on the text, shown.
+    CLyricImport* OpenLyricImport(const wxString& text)
+    {
+        TheSlideImportState().LyricText = text;
+        auto* lyrics = new CLyricImport(nullptr);
+        wizard = lyrics;
+        lyrics->Init();
+        lyrics->Show();
+        return lyrics;
+    }
     // The slide wizard with no presentation open, for the song pages of its lyric flow.
     void OpenEmptyWizard()
     {
@@ -559,11 +569,7 @@ TEST_F(SlideWizardTest, CommonBackgroundIsKeptOnlyWhenItsPictureWasWritten)
 
 TEST_F(SlideWizardTest, OtherCountsAPressWithNothingSelected)
 {
-    TheSlideImportState().LyricText = "Some words";
-    auto* lyrics = new CLyricImport(nullptr);
-    wizard = lyrics;
-    lyrics->Init();
-    lyrics->Show();
+    OpenLyricImport("Some words");
     SlideLyricDialog* page = SongDataNext("Counted");
     ASSERT_TRUE(page);
     const int tag = 6;   // "Tag", the last "Other" kind
@@ -695,11 +701,7 @@ TEST_F(SlideWizardTest, SongDataStaysWithItsMessageForAnEmptyOrAKnownRecord)
     known.SongID = "K-1";
     known.Author = "First";
     ASSERT_TRUE(SaveSongToLibrary(known, false));
-    TheSlideImportState().LyricText = "Some words";
-    auto* lyrics = new CLyricImport(nullptr);
-    wizard = lyrics;
-    lyrics->Init();
-    lyrics->Show();
+    CLyricImport* lyrics = OpenLyricImport("Some words");
     CSlideTextDialog* data = lyrics->GetTextPage();
     ASSERT_TRUE(data);
 
@@ -768,11 +770,7 @@ void ClickItem(wxPropertyGrid* grid, const wxString& name)
 
 TEST_F(SlideWizardTest, SongDataItemsShowTheirDescriptionsAndPasteWithATip)
 {
-    TheSlideImportState().LyricText = "Line one\r\nLine two  \r\n\r\nRest";
-    auto* lyrics = new CLyricImport(nullptr);
-    wizard = lyrics;
-    lyrics->Init();
-    lyrics->Show();
+    CLyricImport* lyrics = OpenLyricImport("Line one\r\nLine two  \r\n\r\nRest");
     CSlideTextDialog* data = lyrics->GetTextPage();
     ASSERT_TRUE(data);
     wxPropertyGridManager* manager = data->GetGridManager();
@@ -818,11 +816,7 @@ TEST_F(SlideWizardTest, SongDataItemsShowTheirDescriptionsAndPasteWithATip)
 
 TEST_F(SlideWizardTest, TheStanzaControlsTagNumberAndOrderTheSong)
 {
-    TheSlideImportState().LyricText = "Alpha\r\n\r\nBeta\r\n\r\nGamma";
-    auto* lyrics = new CLyricImport(nullptr);
-    wizard = lyrics;
-    lyrics->Init();
-    lyrics->Show();
+    CLyricImport* lyrics = OpenLyricImport("Alpha\r\n\r\nBeta\r\n\r\nGamma");
     CSlideTextDialog* data = lyrics->GetTextPage();
     Type(data, "Title", "Tagged");
     Press(data, 1);
