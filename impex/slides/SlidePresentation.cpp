@@ -77,6 +77,7 @@ bool CSlidePresentation::Open(const wxString& path, const std::function<bool()>&
     }
     auto scratch = std::make_unique<CScratchFolder>("slide-import");
     if (scratch->Path().empty()) {
+        m_temporaryFilesFailed = true;
         error = "no private temporary folder";
         return false;
     }
@@ -120,6 +121,7 @@ bool CSlidePresentation::Open(const wxString& path, const std::function<bool()>&
 
 void CSlidePresentation::Close()
 {
+    m_temporaryFilesFailed = false;
     m_backgrounds.reset();
     m_backgroundsTried = false;
     m_pdf.reset();

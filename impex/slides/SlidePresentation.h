@@ -38,6 +38,8 @@ public:
     bool Open(const wxString& path, const std::function<bool()>& keepGoing, std::string& error);
     void Close();
     bool IsOpen() const;
+    // The last Open failed because no private temporary folder could be made.
+    bool TemporaryFilesFailed() const { return m_temporaryFilesFailed; }
     const wxString& GetPath() const { return m_path; }
     int GetSlideCount() const { return int(m_slides.size()); }
     // The shapes of slide `number` (from 1); empty outside the slides.
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<CPdfDocument> m_pdf;
     std::unique_ptr<CPdfDocument> m_backgrounds;
     bool m_backgroundsTried = false;
+    bool m_temporaryFilesFailed = false;
     std::vector<std::vector<SlideShape>> m_slides;
     std::function<bool()> m_keepGoing;
 };

@@ -24,6 +24,8 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/gauge.h>
+#include <wx/propgrid/editors.h>
+#include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
@@ -119,6 +121,27 @@ wxSizer* ButtonRow(wxWindow* page, int helpId, int backId, wxButton*& next, cons
     return row;
 }
 
+// The text editor of the song data grid whose button pastes, with the tip saying so.
+class CPasteButtonEditor : public wxPGTextCtrlAndButtonEditor {
+public:
+    wxString GetName() const override { return "PasteTextCtrlAndButton"; }
+    wxPGWindowList CreateControls(wxPropertyGrid* grid, wxPGProperty* property, const wxPoint& pos,
+                                  const wxSize& size) const override
+    {
+        wxPGWindowList controls = wxPGTextCtrlAndButtonEditor::CreateControls(grid, property, pos, size);
+        if (wxWindow* button = controls.GetSecondary())
+            button->SetToolTip(Str(IDS_PASTE));
+        return controls;
+    }
+};
+
+const wxPGEditor* PasteButtonEditor()
+{
+    // The grid owns registered editors for the rest of the program's life.
+    static wxPGEditor* editor = wxPropertyGrid::RegisterEditorClass(new CPasteButtonEditor);
+    return editor;
+}
+
 // A string item of the song data grid with its paste button.
 class CPasteStringProperty : public wxStringProperty {
 public:
@@ -126,7 +149,7 @@ public:
         : wxStringProperty(label, wxPG_LABEL, value), m_paste(std::move(paste))
     {
     }
-    const wxPGEditor* DoGetEditorClass() const override { return wxPGEditor_TextCtrlAndButton; }
+    const wxPGEditor* DoGetEditorClass() const override { return PasteButtonEditor(); }
     bool OnEvent(wxPropertyGrid* grid, wxWindow* primary, wxEvent& event) override
     {
         if (event.GetEventType() == wxEVT_BUTTON) {
@@ -243,10 +266,14 @@ void SlideImport::Init()
     AddPage([this](wxWindow*) { return new CSlideTextDialog(this); });
     AddPage([this](wxWindow*) { return new SlideLyricDialog(this); });
     AddPage([this](wxWindow* parent) {
-        return new CResultDialog(parent, [] {
+        auto* result = new CResultDialog(parent, [] {
             const SlideImportState& state = TheSlideImportState();
             return SlideImportOutcome{state.CheckedCount, state.ResultMessage};
         });
+        // Its heading is a page caption like the others'.
+        if (wxWindow* caption = result->FindWindow(CResultDialog::IDC_RESULT_LABEL); caption && m_titleFont.IsOk())
+            caption->SetFont(m_titleFont);
+        return result;
     });
     ShowPage(0);
 }
@@ -554,6 +581,12 @@ bool CSlideGraphicDialog::LoadPresentation(const wxString& path)
     }
     if (!opened) {
         progress.Hide();
+        if (m_presentation.TemporaryFilesFailed()) {
+            // Nothing can be read without the private folder: the wizard closes.
+            ShowMessageBoxId(IDS_TEMP_FILES, MB_OK);
+            m_wizard->CallAfter([wizard = m_wizard] { wizard->Finish(wxID_CANCEL); });
+            return false;
+        }
         ShowMessageBoxId(IDS_INVALID_OPENING, MB_OK);
         // The list keeps the slides of the presentation that was open, if it can be read.
         if (m_loaded && !TheSlideImportState().SourcePath.empty() && TheSlideImportState().SourcePath != path) {
@@ -591,6 +624,7 @@ bool CSlideGraphicDialog::LoadPresentation(const wxString& path)
     ShowPreview();
     UpdateCueTypeControls();
     m_source->ChangeValue(path);
+    m_source->SetToolTip(path.Left(79));
     return true;
 }
 
@@ -704,6 +738,7 @@ void CSlideGraphicDialog::UpdateCueTypeControls()
     if (folders) {
         m_folderEdit->ChangeValue(m_folderName);
         m_placeEdit->ChangeValue(m_placeFolder);
+        m_placeEdit->SetToolTip(m_placeFolder.Left(79));
     }
     if (m_gallery) {
         m_gallery->SetItem(m_samples[size_t(type)].get());
@@ -892,8 +927,12 @@ CSlideTextDialog::CSlideTextDialog(SlideImport* wizard, bool songGiven)
                             wxTE_MULTILINE | wxTE_READONLY | wxTE_NOHIDESEL);
     top->Add(m_text, wxSizerFlags(1).Expand().Border(wxLEFT | wxRIGHT));
 
-    m_grid = new wxPropertyGrid(this, IDC_GRID, wxDefaultPosition, FromDIP(wxSize(300, 220)),
-                                wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
+    // The manager's description box shows the selected item's description.
+    m_gridManager = new wxPropertyGridManager(this, IDC_GRID, wxDefaultPosition, FromDIP(wxSize(300, 260)),
+                                              wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION);
+    m_gridManager->AddPage();
+    m_gridManager->SelectPage(0);
+    m_grid = m_gridManager->GetGrid();
     auto addCategory = [this](unsigned title, const auto& items) {
         m_grid->Append(new wxPropertyCategory(Str(title)));
         for (const GridItem& item : items) {
@@ -909,7 +948,9 @@ CSlideTextDialog::CSlideTextDialog(SlideImport* wizard, bool songGiven)
     addCategory(60093, kReferenceItems);
     m_grid->ExpandAll();
     auto* note = new wxStaticText(this, IDC_NOTE, Str(IDS_SONG_DATA_NOTE));
-    note->SetFont(wxFont(wxFontInfo(FromDIP(11)).FaceName("Arial").Italic()));
+    wxFont noteFont(wxFontInfo().FaceName("Arial").Italic());
+    noteFont.SetPixelSize(wxSize(0, FromDIP(16)));
+    note->SetFont(noteFont);
     auto* groupsCaption = Caption(this, IDC_GROUPS_CAPTION, IDS_ASSIGN_GROUPS, font);
     m_groups = new wxCheckListBox(this, IDC_GROUPS, wxDefaultPosition, FromDIP(wxSize(200, 120)));
     auto* manager = new wxButton(this, IDC_GROUP_MANAGER, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
@@ -918,7 +959,7 @@ CSlideTextDialog::CSlideTextDialog(SlideImport* wizard, bool songGiven)
     groupRow->Add(m_groups, wxSizerFlags(1).Expand());
     groupRow->Add(manager, wxSizerFlags().Border(wxLEFT, 4));
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(m_grid, wxSizerFlags(1).Expand());
+    right->Add(m_gridManager, wxSizerFlags(1).Expand());
     right->Add(note, wxSizerFlags().Border(wxTOP, 4));
     right->Add(groupsCaption, wxSizerFlags().Border(wxTOP, 6));
     right->Add(groupRow, wxSizerFlags().Expand());
@@ -1418,7 +1459,8 @@ void RunSlideImport(wxWindow* parent, const wxString& path)
         return;
     }
     wxString source = path;
-    if (source.empty() && !PickPresentationFile(parent, source))
+    const auto& pick = GetSlideImportRunners().pickFile;
+    if (source.empty() && !(pick ? pick(parent, source) : PickPresentationFile(parent, source)))
         return;
     auto* wizard = new SlideImport(parent, source);
     wizard->Init();

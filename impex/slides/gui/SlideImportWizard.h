@@ -30,6 +30,7 @@ class wxGauge;
 class wxPGProperty;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
+class wxPropertyGridManager;
 class wxSpinButton;
 class wxStaticBitmap;
 class wxStaticText;
@@ -210,6 +211,7 @@ public:
     SongDataFields& Fields() { return m_fields; }
     wxTextCtrl* GetTextEdit() const { return m_text; }
     wxPropertyGrid* GetGrid() const { return m_grid; }
+    wxPropertyGridManager* GetGridManager() const { return m_gridManager; }
     wxCheckListBox* GetGroupList() const { return m_groups; }
     // Shows the fields in the grid again.
     void ShowFields();
@@ -225,6 +227,7 @@ private:
     wxString m_songText;
     SongDataFields m_fields;
     wxTextCtrl* m_text = nullptr;
+    wxPropertyGridManager* m_gridManager = nullptr;
     wxPropertyGrid* m_grid = nullptr;
     wxCheckListBox* m_groups = nullptr;
 };
@@ -296,5 +299,7 @@ void RunSlideImportAsLyrics(wxWindow* parent);
 // How the wizards run (tests drive them modelessly); the default runs them modally.
 struct SlideImportRunners {
     std::function<int(SlideImport& wizard)> run;
+    // Stands in for the file dialog of a run without a path.
+    std::function<bool(wxWindow* owner, wxString& path)> pickFile;
 };
 SlideImportRunners& GetSlideImportRunners();

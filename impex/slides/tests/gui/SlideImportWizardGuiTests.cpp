@@ -7,6 +7,7 @@
 #include "impex/slides/gui/PCOImport.h"
 #include "impex/slides/gui/SlideImportWizard.h"
 #include "impex/slides/tests/SlideFixture.h"
+#include "impex/slides/tests/gui/SlideWizardDriver.h"
 #include "impex/tests/ImpexTestSupport.h"
 #include "library/SongLoadSave.h"
 #include "media/PictureFile.h"
@@ -14,8 +15,13 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/listbox.h>
+#include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/spinbutt.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <gtk/gtk.h>
 
@@ -24,6 +30,10 @@
 #include <sstream>
 
 namespace {
+
+using slidetest::Press;
+using slidetest::Select;
+using slidetest::Type;
 
 std::string FileBytes(const std::filesystem::path& path)
 {
@@ -80,6 +90,16 @@ protected:
         wizard->Init();
         wizard->Show();
         return wizard->GetGraphicPage();
+    }
+    // "Import Song" on the text, shown.
+    CLyricImport* OpenLyricImport(const wxString& text)
+    {
+        TheSlideImportState().LyricText = text;
+        auto* lyrics = new CLyricImport(nullptr);
+        wizard = lyrics;
+        lyrics->Init();
+        lyrics->Show();
+        return lyrics;
     }
     // The slide wizard with no presentation open, for the song pages of its lyric flow.
     void OpenEmptyWizard()
@@ -219,14 +239,6 @@ TEST_F(SlideWizardTest, BadFolderNamesAndUnreadableFilesAreRefused)
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Invalid opening selected file.");
     EXPECT_EQ(page->GetSlideList()->GetSlideCount(), 5);
-}
-
-// Selects the text in the lyric page's edit.
-void Select(wxTextCtrl* edit, const wxString& text)
-{
-    const int at = edit->GetValue().Find(text);
-    ASSERT_NE(at, wxNOT_FOUND) << text;
-    edit->SetSelection(at, at + long(text.length()));
 }
 
 TEST_F(SlideWizardTest, LyricImportTagsOrdersAndSavesTheSong)
@@ -557,11 +569,7 @@ TEST_F(SlideWizardTest, CommonBackgroundIsKeptOnlyWhenItsPictureWasWritten)
 
 TEST_F(SlideWizardTest, OtherCountsAPressWithNothingSelected)
 {
-    TheSlideImportState().LyricText = "Some words";
-    auto* lyrics = new CLyricImport(nullptr);
-    wizard = lyrics;
-    lyrics->Init();
-    lyrics->Show();
+    OpenLyricImport("Some words");
     SlideLyricDialog* page = SongDataNext("Counted");
     ASSERT_TRUE(page);
     const int tag = 6;   // "Tag", the last "Other" kind
@@ -574,6 +582,346 @@ TEST_F(SlideWizardTest, OtherCountsAPressWithNothingSelected)
     EXPECT_EQ(page->GetTagger().OtherCounter(tag), 3);
     EXPECT_TRUE(page->GetTagger().Tags().empty());
     EXPECT_EQ(page->GetTextEdit()->GetValue(), "Some words");
+}
+
+// An environment variable set while it lives.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const wxString& value) : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        setenv(name, value.utf8_string().c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            setenv(m_name, m_old.c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+TEST_F(SlideWizardTest, WithoutLibreOfficeTheProgramSaysSoAndNoWizardStays)
+{
+    const wxString empty = dir + "/no-programs";
+    ASSERT_TRUE(wxFileName::Mkdir(empty));
+    ScopedEnvironment noOffice("PATH", empty);
+    ASSERT_TRUE(FindOfficeProgram().empty());
+    const wxString message = "LibreOffice Impress is not installed: presentations cannot be read.";
+
+    int runs = 0;
+    GetSlideImportRunners().run = [&runs](SlideImport&) { return ++runs, 0; };
+    RunSlideImport(nullptr, dir + "/talk.pptx");
+    GetSlideImportRunners().run = nullptr;
+    EXPECT_EQ(runs, 0);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, message);
+    EXPECT_TRUE(MessageBoxTestMode::Shown()[0].type & MB_ICONERROR);
+
+    // A wizard whose office went away: its first page says the same and the wizard closes.
+    MessageBoxTestMode::Clear();
+    wizard = new SlideImport(nullptr, dir + "/talk.pptx");
+    wizard->Init();
+    wizard->Show();
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, message);
+    EXPECT_FALSE(wizard->GetGraphicPage()->IsLoaded());
+    wxTheApp->Yield(true);
+    EXPECT_FALSE(wizard->IsShown());
+    EXPECT_EQ(wizard->GetReturnCode(), wxID_CANCEL);
+}
+
+TEST_F(SlideWizardTest, WithoutATemporaryFolderTheWizardSaysSoAndCloses)
+{
+    SKIP_WITHOUT_OFFICE();
+    ScopedEnvironment noTemporary("TMPDIR", dir + "/missing");
+    wizard = new SlideImport(nullptr, dir + "/talk.pptx");
+    wizard->Init();
+    wizard->Show();
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Error in creating temporary files.");
+    EXPECT_FALSE(wizard->GetGraphicPage()->IsLoaded());
+    wxTheApp->Yield(true);
+    EXPECT_FALSE(wizard->IsShown());
+    EXPECT_EQ(wizard->GetReturnCode(), wxID_CANCEL);
+}
+
+// A package whose slide list is empty, as a presentation program saves one with no slide.
+bool WriteEmptyPresentation(const std::filesystem::path& file)
+{
+    const char* rels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="ppt/presentation.xml"/>
+</Relationships>)";
+    const char* presentation = R"(<?xml version="1.0" encoding="UTF-8"?>
+<p:presentation xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<p:sldIdLst/><p:sldSz cx="9144000" cy="6858000"/></p:presentation>)";
+    const char* presentationRels = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"/>)";
+    return officetest::WritePackage(file, {{"_rels/.rels", rels},
+                                           {"ppt/presentation.xml", presentation},
+                                           {"ppt/_rels/presentation.xml.rels", presentationRels}});
+}
+
+TEST_F(SlideWizardTest, APresentationWithoutSlidesLeavesNextDisabled)
+{
+    SKIP_WITHOUT_OFFICE();
+    const std::filesystem::path file = std::filesystem::path(dir.utf8_string()) / "empty.pptx";
+    ASSERT_TRUE(WriteEmptyPresentation(file));
+    wizard = new SlideImport(nullptr, wxString::FromUTF8(file.string()));
+    wizard->Init();
+    wizard->Show();
+    CSlideGraphicDialog* page = wizard->GetGraphicPage();
+    ASSERT_TRUE(page->IsLoaded());
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    EXPECT_EQ(page->GetSlideList()->GetSlideCount(), 0);
+    EXPECT_FALSE(page->GetNextButton()->IsEnabled());
+    EXPECT_FALSE(page->GetCheckAllButton()->IsEnabled());
+    EXPECT_FALSE(page->GetUncheckAllButton()->IsEnabled());
+    for (int id : {CSlideGraphicDialog::IDC_FIRST, CSlideGraphicDialog::IDC_PREVIOUS,
+                   CSlideGraphicDialog::IDC_NEXT_SLIDE, CSlideGraphicDialog::IDC_LAST})
+        EXPECT_FALSE(page->FindWindow(id)->IsEnabled()) << id;
+    // Enter does not import either.
+    PressEnter(wizard);
+    EXPECT_EQ(wizard->GetCurrentPage(), 0);
+    EXPECT_TRUE(conversions.empty());
+}
+
+TEST_F(SlideWizardTest, SongDataStaysWithItsMessageForAnEmptyOrAKnownRecord)
+{
+    CLyricItem known;
+    known.SongTitle = "Known";
+    known.SongID = "K-1";
+    known.Author = "First";
+    ASSERT_TRUE(SaveSongToLibrary(known, false));
+    CLyricImport* lyrics = OpenLyricImport("Some words");
+    CSlideTextDialog* data = lyrics->GetTextPage();
+    ASSERT_TRUE(data);
+
+    const wxString missing = "Title and CV Song ID' must not be empty.";
+    const wxString exists = "A record with such Title and ID already exists in the database.";
+    struct Case {
+        const char* title;
+        const char* id;
+        const char* author;
+        const wxString& message;
+    };
+    for (const Case& c : {Case{"", "U-0001", "", missing}, Case{"Fresh", "", "", missing},
+                          Case{"Known", "K-1", "Someone else", exists}}) {
+        SCOPED_TRACE(std::string(c.title) + "/" + c.id);
+        MessageBoxTestMode::Clear();
+        Type(data, "Title", c.title);
+        Type(data, "CV Song ID", c.id);
+        Type(data, "Author", c.author);
+        Press(data, 1);
+        ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+        EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, c.message);
+        EXPECT_EQ(MessageBoxTestMode::Shown()[0].type, unsigned(MB_OK));
+        EXPECT_EQ(lyrics->GetCurrentPage(), 0);
+        EXPECT_FALSE(lyrics->GetLyricPage());
+    }
+    // The same title under another id is a new record.
+    MessageBoxTestMode::Clear();
+    Type(data, "CV Song ID", "K-2");
+    Press(data, 1);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    ASSERT_EQ(lyrics->GetCurrentPage(), 1);
+    CLyricItem* song = TheSlideImportState().CurrentSong.get();
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->SongTitle, "Known");
+    EXPECT_EQ(song->SongID, "K-2");
+    EXPECT_EQ(song->Author, "Someone else");
+}
+
+// The labels of the description box under the grid.
+wxString DescriptionShown(wxPropertyGridManager* manager)
+{
+    wxString shown;
+    for (wxWindow* child : manager->GetChildren())
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label && label->IsShown())
+            shown << label->GetLabel() << "|";
+    return shown;
+}
+
+// Clicks an item's name in the grid, as the user selects it.
+void ClickItem(wxPropertyGrid* grid, const wxString& name)
+{
+    wxPGProperty* item = grid->GetProperty(name);
+    ASSERT_TRUE(item) << name;
+    grid->EnsureVisible(item);
+    const wxRect row = grid->GetPropertyRect(item, item);
+    const wxPoint at = grid->CalcScrolledPosition(wxPoint(grid->GetSplitterPosition() / 2, row.y + row.height / 2));
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent click(type);
+        click.SetPosition(at);
+        click.SetLeftDown(type == wxEVT_LEFT_DOWN);
+        click.SetEventObject(grid);
+        grid->HandleWindowEvent(click);
+    }
+    ASSERT_EQ(grid->GetSelection(), item) << name;
+}
+
+TEST_F(SlideWizardTest, SongDataItemsShowTheirDescriptionsAndPasteWithATip)
+{
+    CLyricImport* lyrics = OpenLyricImport("Line one\r\nLine two  \r\n\r\nRest");
+    CSlideTextDialog* data = lyrics->GetTextPage();
+    ASSERT_TRUE(data);
+    wxPropertyGridManager* manager = data->GetGridManager();
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->GetId(), CSlideTextDialog::IDC_GRID);
+    struct Item {
+        const char* name;
+        const char* description;
+    };
+    const Item items[] = {{"Title", "The title of the new Song."},
+                          {"Cue Name", "The Name of the created cue."},
+                          {"Author", "The Author of the new Song."},
+                          {"Copyright", "The name of the new Song's Copyright."},
+                          {"CV Song ID", "The Song's ID in Songs Database."},
+                          {"CCLI", "CCLI of the new Song."},
+                          {"Page", "Reference Page of the new Song."},
+                          {"Info", "The additional Information about the new Song."}};
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.name);
+        ClickItem(data->GetGrid(), item.name);
+        wxTheApp->Yield(true);
+        const wxString shown = DescriptionShown(manager);
+        EXPECT_TRUE(shown.Contains(item.name)) << shown;
+        EXPECT_TRUE(shown.Contains(item.description)) << shown;
+        // Every item's in-place button pastes, and its tip says so.
+        wxWindow* button = data->GetGrid()->GetEditorControlSecondary();
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->GetToolTipText(), "Paste selected text");
+    }
+
+    // Three lines pasted into Author through its button: one line, no trailing blank.
+    const wxString converted = data->GetTextEdit()->GetValue();
+    data->GetTextEdit()->SetSelection(converted.Find("Line one"), converted.Find("Rest"));
+    ClickItem(data->GetGrid(), "Author");
+    wxWindow* button = data->GetGrid()->GetEditorControlSecondary();
+    ASSERT_TRUE(button);
+    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+    press.SetEventObject(button);
+    button->ProcessWindowEvent(press);
+    EXPECT_EQ(data->Fields().Author, "Line one Line two");
+    EXPECT_EQ(data->GetGrid()->GetPropertyValueAsString("Author"), "Line one Line two");
+}
+
+TEST_F(SlideWizardTest, TheStanzaControlsTagNumberAndOrderTheSong)
+{
+    CLyricImport* lyrics = OpenLyricImport("Alpha\r\n\r\nBeta\r\n\r\nGamma");
+    CSlideTextDialog* data = lyrics->GetTextPage();
+    Type(data, "Title", "Tagged");
+    Press(data, 1);
+    SlideLyricDialog* page = lyrics->GetLyricPage();
+    ASSERT_TRUE(page);
+    wxTextCtrl* verse = page->GetNumber(0);
+    wxTextCtrl* chorus = page->GetNumber(1);
+    wxTextCtrl* other = page->GetNumber(4);
+    auto shown = [] { return MessageBoxTestMode::Shown().empty() ? wxString() : MessageBoxTestMode::Shown().back().text; };
+
+    Select(page->GetTextEdit(), "Alpha");
+    Press(page, SlideLyricDialog::IDC_VERSE);
+    EXPECT_EQ(verse->GetValue(), "2");
+    EXPECT_FALSE(page->GetTextEdit()->GetValue().Contains("Alpha"));
+    ASSERT_EQ(page->GetContents()->GetCount(), 1u);
+
+    // Verse 1 again: refused, its text stays, the number still moves on.
+    verse->SetValue("1");
+    Select(page->GetTextEdit(), "Beta");
+    Press(page, SlideLyricDialog::IDC_VERSE);
+    EXPECT_EQ(shown(), "Verse 1 already exists. Please choose another one.");
+    EXPECT_TRUE(MessageBoxTestMode::Shown().back().type & MB_ICONEXCLAMATION);
+    EXPECT_TRUE(page->GetTextEdit()->GetValue().Contains("Beta"));
+    EXPECT_EQ(verse->GetValue(), "2");
+
+    // Numbers outside 1-255 typed into the edit.
+    for (const char* typed : {"0", "256", "many"}) {
+        SCOPED_TRACE(typed);
+        MessageBoxTestMode::Clear();
+        chorus->SetValue(typed);
+        Select(page->GetTextEdit(), "Beta");
+        Press(page, SlideLyricDialog::IDC_CHORUS);
+        EXPECT_EQ(shown(), "Please enter an integer between 1 and 255.");
+        EXPECT_TRUE(page->GetTextEdit()->GetValue().Contains("Beta"));
+        EXPECT_EQ(page->GetContents()->GetCount(), 1u);
+    }
+    // The up-down control sets the number.
+    auto* spin = dynamic_cast<wxSpinButton*>(page->FindWindow(1054));
+    ASSERT_TRUE(spin);
+    spin->SetValue(3);
+    wxSpinEvent up(wxEVT_SPIN, spin->GetId());
+    up.SetPosition(3);
+    up.SetEventObject(spin);
+    spin->ProcessWindowEvent(up);
+    EXPECT_EQ(chorus->GetValue(), "3");
+    Select(page->GetTextEdit(), "Beta");
+    Press(page, SlideLyricDialog::IDC_CHORUS);
+    EXPECT_EQ(chorus->GetValue(), "4");
+    ASSERT_EQ(page->GetContents()->GetCount(), 2u);
+
+    // "Tag" from the combo: three presses raise its counter to 4, the edit shows what
+    // the one successful tag left.
+    wxChoice* kinds = page->GetOtherKind();
+    kinds->SetSelection(6);
+    wxCommandEvent choose(wxEVT_CHOICE, kinds->GetId());
+    choose.SetInt(6);
+    choose.SetEventObject(kinds);
+    kinds->ProcessWindowEvent(choose);
+    EXPECT_EQ(kinds->GetStringSelection(), "Tag");
+    EXPECT_EQ(other->GetValue(), "1");
+    Select(page->GetTextEdit(), "Gamma");
+    Press(page, SlideLyricDialog::IDC_OTHER);
+    page->GetTextEdit()->SetSelection(0, 0);
+    Press(page, SlideLyricDialog::IDC_OTHER);
+    Press(page, SlideLyricDialog::IDC_OTHER);
+    EXPECT_EQ(shown(), "Please select some text.");
+    EXPECT_EQ(page->GetTagger().OtherCounter(6), 4);
+    EXPECT_EQ(other->GetValue(), "2");
+    ASSERT_EQ(page->GetContents()->GetCount(), 3u);
+
+    // "+" once the timer has enabled it; "Del" empties the order again.
+    auto waitFor = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 50 && !done(); ++i) {
+            wxMilliSleep(20);
+            wxTheApp->Yield(true);
+        }
+        return done();
+    };
+    wxListBox* contents = page->GetContents();
+    contents->SetSelection(2);
+    wxCommandEvent pick(wxEVT_LISTBOX, contents->GetId());
+    pick.SetInt(2);
+    pick.SetEventObject(contents);
+    contents->ProcessWindowEvent(pick);
+    ASSERT_TRUE(waitFor([page] { return page->GetAddButton()->IsEnabled(); }));
+    Press(page, SlideLyricDialog::IDC_ADD);
+    CLyricItem* song = TheSlideImportState().CurrentSong.get();
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->Slides.GetSize(), 1);
+    EXPECT_EQ(song->Slides[0].SlideType, SlideTag);
+    ASSERT_TRUE(waitFor([page] { return page->GetDeleteAllButton()->IsEnabled(); }));
+    Press(page, SlideLyricDialog::IDC_DELETE_ALL);
+    EXPECT_EQ(song->Slides.GetSize(), 0);
+    EXPECT_TRUE(waitFor([page] { return !page->GetRemoveButton()->IsEnabled(); }));
+
+    // Import without a play order is refused; with one the song goes to the library.
+    MessageBoxTestMode::Clear();
+    Press(page, 1);
+    EXPECT_EQ(shown(), "Please create Play Order");
+    EXPECT_LT(FindSongRecordInLibrary("Tagged", song->SongID), 0);
+    Press(page, SlideLyricDialog::IDC_ADD);
+    const wxString songId = song->SongID;
+    Press(page, 1);
+    EXPECT_GE(FindSongRecordInLibrary("Tagged", songId), 0);
+    EXPECT_EQ(lyrics->GetReturnCode(), wxID_OK);
 }
 
 } // namespace
