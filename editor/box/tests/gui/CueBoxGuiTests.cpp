@@ -7,24 +7,32 @@
 
 #include "editor/TextControl.h"
 #include "editor/box/gui/CueBoxConnections.h"
+#include "editor/box/gui/CueBoxViews.h"
+#include "editor/box/gui/CueEditorPreview.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
 #include "editor/grid/gui/BGGridBuilder.h"
 #include "editor/grid/gui/CueGridBuilder.h"
 #include "editor/grid/gui/FGGridBuilder.h"
 #include "editor/grid/gui/NavigationBar.h"
+#include "editor/box/gui/PropertiesPreview.h"
+#include "editor/gui/TextControlWindow.h"
 #include "firing/SelectEngineRules.h"
 #include "firing/TimeTriggerRecorder.h"
 #include "frame/gui/PaneCue.h"
 #include "model/CommentItem.h"
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
+#include "model/ItemFactory.h"
 #include "model/TextItem.h"
+#include "output/gui/PreviewEditWnd.h"
 #include "platform/MessageBox.h"
+#include "testsupport/EventPump.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace scriptviewtest;
 
@@ -582,4 +590,27 @@ TEST_F(CueBoxTest, ALyricCuesUnlistedTitleAndBlankPagesJoinItsListAndItsLibraryS
     EditRow(0);
     EXPECT_FALSE(box->FindWindow(kBoxNoSync)->IsShown());
     EXPECT_TRUE(box->FindWindow(kBoxLocked)->IsShown());
+}
+
+TEST_F(CueBoxTest, ANewTextCueOpenedOnItsFirstPageTakesRealKeys)
+{
+    // As the main window opens a new panic text cue: the Foreground page at page 0.
+    std::unique_ptr<CMainItem> made = CreateItemByCueType(CueTypeText, true);
+    ASSERT_EQ(made->CurrentPage, -1) << "a new cue has no current page of its own";
+    ASSERT_TRUE(box->ShowCue(frame, made.get(), 0, PageForeground, false, -1, -1, false, false));
+    CPreviewEditWnd* preview = box->GetViews()->GetPreviewPage()->GetPlayer()->GetTextPreview();
+    auto editorHasFocus = [&] {
+        for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent())
+            if (window == static_cast<wxWindow*>(preview->GetEditorWindow()))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return box->IsShownOnScreen() && preview->IsTextEditing(); }));
+    ASSERT_EQ(std::system("xdotool search --onlyvisible --name 'Cue Editor' windowfocus 2>/dev/null"), 0);
+    ASSERT_TRUE(PumpUntil(editorHasFocus)) << "the preview's editor holds the focus";
+    ASSERT_EQ(std::system("xdotool type --delay 15 'Hello'"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return box->IsModified(); })) << "typing enables Apply";
+    Click(kBoxApply);
+    EXPECT_FALSE(box->IsModified());
+    box->CloseBox(true);
 }
