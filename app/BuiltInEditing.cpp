@@ -6,6 +6,7 @@
 #include "model/Item.h"
 #include "model/MediaItem.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -41,11 +42,14 @@ CMainItem* FindBuiltInItem(CBuiltInItems& items, BuiltInEditTarget target)
     }
 }
 
-BuiltInBoxOpening ChooseBuiltInBoxOpening(BuiltInEditTarget target, int cueType)
+BuiltInBoxOpening ChooseBuiltInBoxOpening(BuiltInEditTarget target, int cueType, int currentPage)
 {
+    const int firstShown = std::max(0, currentPage);
     if (target.kind == BuiltInEditTarget::Key)
-        return {kPageForeground, kViewAdvanced};
-    return {cueType == CueTypeText ? kPageForeground : kPageCue, -1};
+        return {kPageForeground, kViewAdvanced, firstShown};
+    if (cueType == CueTypeText)
+        return {kPageForeground, -1, firstShown};
+    return {kPageCue, -1, -1};
 }
 
 bool TakeEditedBuiltInCopy(CBuiltInItems& items, const CMainItem* opened, const CMainItem& copy)

@@ -18,10 +18,13 @@ CMainItem* FindBuiltInItem(CBuiltInItems& items, BuiltInEditTarget target);
 struct BuiltInBoxOpening {
     int page = 0;
     int viewMode = -1;   // -1 keeps the box's mode
+    int slide = -1;      // the item's page the box shows; -1 the cue as a whole
 };
 // Keyed items open on the Foreground page in Advanced view; a panic cue on the
-// Foreground page when it is a text cue, else on the Cue page.
-BuiltInBoxOpening ChooseBuiltInBoxOpening(BuiltInEditTarget target, int cueType);
+// Foreground page when it is a text cue, else on the Cue page. On the Foreground page
+// the item's current page shows, at least the first: a new cue has none, and without
+// one the preview takes no typing.
+BuiltInBoxOpening ChooseBuiltInBoxOpening(BuiltInEditTarget target, int cueType, int currentPage = -1);
 
 // The copy's content goes into the built-in item that is `opened` (compared, never
 // reached through: it may be gone). False when no built-in item is `opened`.

@@ -17,6 +17,7 @@
 #include "media/TransitionTable.h"
 #include "output/MonitorConfig.h"
 #include "frame/gui/FrameHooks.h"
+#include "frame/gui/MediaFileDlg.h"
 #include "frame/gui/PanicButtonPane.h"
 #include "frame/gui/UpdateCueEvent.h"
 #include "decks/gui/PlaylistDecks.h"
@@ -80,8 +81,8 @@ void OpenBuiltInTarget(BuiltInEditTarget target, CBuiltInItems& items)
     CMainItem* item = FindBuiltInItem(items, target);
     if (!box || !item)
         return;
-    const BuiltInBoxOpening opening = ChooseBuiltInBoxOpening(target, item->GetCueType());
-    box->ShowCue(GetMainFrameWindow(), item, -1, opening.page, false, -1, opening.viewMode, false, false);
+    const BuiltInBoxOpening opening = ChooseBuiltInBoxOpening(target, item->GetCueType(), item->CurrentPage);
+    box->ShowCue(GetMainFrameWindow(), item, opening.slide, opening.page, false, -1, opening.viewMode, false, false);
 }
 
 // The main window takes back the edited copy of a built-in item it opened.
@@ -206,6 +207,12 @@ void InstallCuePropertiesConnections()
     SetStageTextWarningFlag(&GetAppOptions().WarnDeleteStageText);
     CueBoxHooks& box = GetCueBoxHooks();
     box.synchronizeOption = [] { return GetAppOptions().Synchronize; };
+    box.songLibraryLocked = [] { return GetAppOptions().LockSongLibrary != 0; };
+    // The media open dialog's test of the live output serves the box too.
+    box.dvdPlayingOnOutput = [] {
+        const MediaFileDlgServices& media = GetMediaFileDlgServices();
+        return media.isDvdPlayingOnOutput && media.isDvdPlayingOnOutput();
+    };
     box.lyricApplied = [](const CLyricItem& song) {
         auto* app = dynamic_cast<CQuilletApp*>(wxTheApp);
         if (!app)

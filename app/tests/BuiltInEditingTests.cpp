@@ -42,15 +42,25 @@ TEST(BuiltInEditing, EditCommandsChooseTheirItem)
 
 TEST(BuiltInEditing, KeyedItemsOpenAdvancedOnTheForegroundPanicCuesByKind)
 {
-    const BuiltInBoxOpening key = ChooseBuiltInBoxOpening({BuiltInEditTarget::Key, 2}, CueTypeKey);
-    EXPECT_EQ(key.page, 1);
-    EXPECT_EQ(key.viewMode, 2);
-    const BuiltInBoxOpening text = ChooseBuiltInBoxOpening({BuiltInEditTarget::Panic, 0}, CueTypeText);
-    EXPECT_EQ(text.page, 1);
-    EXPECT_EQ(text.viewMode, -1);
-    const BuiltInBoxOpening picture = ChooseBuiltInBoxOpening({BuiltInEditTarget::Panic, 1}, CueTypeImage);
-    EXPECT_EQ(picture.page, 0);
-    EXPECT_EQ(picture.viewMode, -1);
+    // On the Foreground page a page is shown, the first one when the item has none
+    // current (a new cue), so that the preview takes typing at once.
+    struct Case {
+        BuiltInEditTarget target;
+        int cueType, currentPage;
+        int page, viewMode, slide;
+    } const cases[] = {
+        {{BuiltInEditTarget::Key, 2}, CueTypeKey, -1, 1, 2, 0},
+        {{BuiltInEditTarget::Key, 0}, CueTypeKey, 0, 1, 2, 0},
+        {{BuiltInEditTarget::Panic, 0}, CueTypeText, -1, 1, -1, 0},
+        {{BuiltInEditTarget::Panic, 0}, CueTypeText, 2, 1, -1, 2},
+        {{BuiltInEditTarget::Panic, 1}, CueTypeImage, 0, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        const BuiltInBoxOpening opening = ChooseBuiltInBoxOpening(c.target, c.cueType, c.currentPage);
+        EXPECT_EQ(opening.page, c.page) << c.cueType << " at " << c.currentPage;
+        EXPECT_EQ(opening.viewMode, c.viewMode) << c.cueType << " at " << c.currentPage;
+        EXPECT_EQ(opening.slide, c.slide) << c.cueType << " at " << c.currentPage;
+    }
 }
 
 TEST(BuiltInEditing, TheEditedCopyGoesIntoTheOpenedItemOnly)

@@ -2,6 +2,8 @@
 
 #include "base/GlobalHelpers.h"
 #include "model/Item.h"
+#include "model/LyricItem.h"
+#include "model/MediaItem.h"
 
 namespace {
 
@@ -106,6 +108,29 @@ int ChooseViewMode(int cueType, int present, int requested, int page)
     if (mode < ViewSimple || mode > ViewAdvanced)
         mode = ViewSimple;
     return mode;
+}
+
+bool IsDvdCue(CMainItem& cue)
+{
+    if (cue.GetCueType() != CueTypeVideo || !cue.IsMediaItem())
+        return false;
+    auto& media = static_cast<CMediaItem&>(cue);
+    return media.Foreground.SourceType == kSourceDvd || media.GetCurrentBackgroundData().SourceType == kSourceDvd;
+}
+
+int ListUnlistedTitleAndBlankPages(CLyricItem& song)
+{
+    int added = 0;
+    for (int i = 0; i < song.Slides.GetSize(); ++i) {
+        const CVerse& page = song.Slides[i];
+        int position = 0;
+        if (!page.IsTitleOrBlank() || page.Sub != 0 || FindVerse10Position(song.Content, page, position))
+            continue;
+        // The list stays ordered by type and number, as every look-up in it expects.
+        song.Content.insert(song.Content.begin() + position, CVerse10WithText(page.Number, page.SlideType));
+        ++added;
+    }
+    return added;
 }
 
 int ParseStoredViewMode(const wxString& stored)

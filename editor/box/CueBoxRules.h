@@ -5,6 +5,9 @@
 
 #include <wx/string.h>
 
+class CLyricItem;
+class CMainItem;
+
 #include <array>
 #include <vector>
 
@@ -55,6 +58,13 @@ std::vector<ComponentKind> ShownComponents(const ComponentQuery& q);
 int ChoosePageForCue(int cueType, int page);
 // The view mode a cue opens in (requested -1 keeps the present mode).
 int ChooseViewMode(int cueType, int present, int requested, int page);
+
+// A video cue whose foreground or (current) background is a DVD: the box does not open
+// it while the output plays a DVD.
+bool IsDvdCue(CMainItem& cue);
+// A lyric cue's title and blank pages that start no part (Sub 0) and that the song's
+// stanza list does not name join that list without text, in its order. The count added.
+int ListUnlistedTitleAndBlankPages(CLyricItem& song);
 
 // "Cue View Mode" as stored: text or number; anything outside 0-2 is Simple.
 int ParseStoredViewMode(const wxString& stored);

@@ -387,6 +387,11 @@ bool CCueBoxViews::DropFiles(const wxArrayString& files, int pageKind)
     if (CContentToolBar* bar = LayerBar(layer); bar && bar->GetPathCombo()) {
         bar->GetPathCombo()->SelectPath(path);
         bar->OnPathChosen(true);
+        // A file gone by now (another program's drop names it only): once more, so that
+        // the bar shows what the copy holds after the source test.
+        const CMediaData* data = bar->GetLayerMedia();
+        if (data && data->SourceType == kSourceFile && !FileExists(data->Path))
+            bar->OnPathChosen(true);
     }
     m_rebuildTree = true;
     m_box.SetModified(true);

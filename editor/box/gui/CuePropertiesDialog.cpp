@@ -14,6 +14,7 @@
 #include "editor/grid/GridHelpers.h"
 #include "editor/grid/gui/CueBoxEvents.h"
 #include "editor/grid/gui/GridBuilder.h"
+#include "firing/TimeTriggerRecorder.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/gui/ReportView.h"
@@ -32,10 +33,12 @@
 #include <wx/choice.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 #include <wx/utils.h>
 
 #include <algorithm>
 #include <ctime>
+#include <tuple>
 
 namespace {
 
@@ -44,6 +47,9 @@ constexpr unsigned kAskApply = 51757;       // "Properties have been modified ..
 constexpr unsigned kAskApplyCaption = 51758;
 constexpr unsigned kModifiedOutside = 51826;
 constexpr unsigned kAddStanza = 797;
+constexpr unsigned kRepaginated = 51827;      // "The cue is paginated on another screen aspect ratio. ..."
+constexpr unsigned kStopRecording = 50250;    // "Time trigger recording will be stoped. ..."
+constexpr unsigned kDvdPlaying = 71300;       // "Cue Properties can't be loaded while the DVD is playing."
 constexpr unsigned kViewNames[3] = {60165, 60166, 60167};
 constexpr int kHelpTopic = 50;
 constexpr int kHelpTopicF1 = 131484;
@@ -172,6 +178,10 @@ void CCuePropertiesDialog2::BuildWindow()
     // The preview page beside the tree; the grids in the part only the Advanced view shows.
     auto* previewArea = new wxWindow(this, kBoxPreviewArea, wxPoint(s(236), s(76) + top), wxSize(s(336), s(418)));
     previewArea->Hide();
+
+    // The song library's state of a lyric cue, under the left column.
+    for (const auto& [id, label, x] : {std::tuple{kBoxNoSync, "No sync", 8}, std::tuple{kBoxLocked, "Locked", 80}})
+        (new wxStaticText(this, id, label, wxPoint(s(x), s(500) + top)))->Hide();
 
     const int buttonsY = height - s(40);
     m_viewCombo = new wxChoice(this, kBoxViewCombo, wxPoint(s(8), buttonsY), wxSize(s(120), -1));
@@ -324,10 +334,26 @@ int ContentSourceOf(wxWindow* source)
 }
 } // namespace
 
+bool CCuePropertiesDialog2::MayOpenCue(CMainItem& cue)
+{
+    const CueBoxHooks& hooks = GetCueBoxHooks();
+    if (IsDvdCue(cue) && hooks.dvdPlayingOnOutput && hooks.dvdPlayingOnOutput()) {
+        ShowWindowMessageBox(this, LoadResString(kDvdPlaying), wxString(), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    CTimeTriggerRecorder* recorder = GetScriptTimeTriggerRecorder();
+    if (recorder && recorder->IsRecording()) {
+        if (ShowWindowMessageBox(this, LoadResString(kStopRecording), wxString(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+        recorder->StopRecording();
+    }
+    return true;
+}
+
 bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple, int,
                                     int viewMode, bool flagA, bool flagB)
 {
-    if (!cue)
+    if (!cue || !MayOpenCue(*cue))
         return false;
     wxBusyCursor wait;
     m_keepSelection = multiple;
@@ -367,6 +393,15 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
     if (copy->IsTextItem() && copy->GetPageCount() == 0)
         copy->CurrentPage = -1;
     m_templateModified = copy->TemplateModified;
+    // Pages laid out for another screen shape are laid out again, and the box holds an
+    // edit from the start. A cue never laid out (a new one) is left as it is.
+    bool repaginated = false;
+    auto* text = dynamic_cast<CTextItem*>(copy);
+    if (text && text->TextData.SizeScreenX != 0 && text->NeedsRepagination()) {
+        ShowWindowMessageBox(this, LoadResString(kRepaginated), wxString(), MB_OK | MB_ICONINFORMATION);
+        text->Repaginate(0, 1);
+        repaginated = true;
+    }
 
     m_building = true;
     m_context.page = page;
@@ -382,17 +417,22 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
     m_context.passThrough = flagB;
     CreateComponents();
     m_building = false;
+    ShowSongLibraryState();
 
     RememberSources(*copy);
     if (copy->GetCueType() == CueTypeBible || copy->GetCueType() == CueTypeLyric)
         static_cast<CMediaItem*>(copy)->Slides.NumberTitleAndBlankPages();
+    if (auto* lyric = dynamic_cast<CLyricItem*>(copy))
+        ListUnlistedTitleAndBlankPages(*lyric);
     UpdateCaption();
     ChooseMediaForPage();
     ApplyViewMode(ChooseViewMode(cueType, m_context.viewMode, viewMode, m_context.page), true);
     RefreshAll(true);
     SetItemAndReload(copy);
     m_open = true;
-    if (isNew) {
+    if (repaginated) {
+        SetModified(true);
+    } else if (isNew) {
         m_modified = false;
         m_applyButton->Disable();
         copy->TemplateModified = m_templateModified;
@@ -684,6 +724,16 @@ void CCuePropertiesDialog2::SelectPage(int page)
     PostCuePageNotify(GetEventHandler(), NotifyRefresh | NotifyNotModified);
 }
 
+void CCuePropertiesDialog2::ShowSongLibraryState()
+{
+    const bool lyric = m_copy && m_copy->GetCueType() == CueTypeLyric;
+    const CueBoxHooks& hooks = GetCueBoxHooks();
+    if (wxWindow* noSync = FindWindow(kBoxNoSync))
+        noSync->Show(lyric && hooks.synchronizeOption && hooks.synchronizeOption() == 2);
+    if (wxWindow* locked = FindWindow(kBoxLocked))
+        locked->Show(lyric && hooks.songLibraryLocked && hooks.songLibraryLocked());
+}
+
 void CCuePropertiesDialog2::ChooseMediaForPage()
 {
     m_context.media = nullptr;
@@ -919,6 +969,7 @@ void CCuePropertiesDialog2::ReleaseCue()
     m_context.copy = nullptr;
     m_context.media = nullptr;
     m_copy.reset();
+    ShowSongLibraryState();
     m_opened = nullptr;
     m_openedUnique = -1;
     m_ownedCue.reset();

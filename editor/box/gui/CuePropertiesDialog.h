@@ -34,6 +34,10 @@ struct CueBoxHooks {
     // A lyric cue's edits were applied: the quick lyrics deck hears of a song without a
     // sync link, and the other copies of the song follow.
     std::function<void(const CLyricItem& song)> lyricApplied;
+    // The live output plays a DVD (the box opens no DVD cue meanwhile).
+    std::function<bool()> dvdPlayingOnOutput;
+    // "LockSongLibrary": a lyric cue shows "Locked".
+    std::function<bool()> songLibraryLocked;
 };
 CueBoxHooks& GetCueBoxHooks();
 
@@ -42,6 +46,7 @@ enum CueBoxControl : int {
     kBoxOk = 1, kBoxCancel = 2, kBoxPlayCue = 1023, kBoxGrid = 1071, kBoxTabRow = 1072, kBoxPlaceholder1073 = 1073,
     kBoxPlaceholder1074 = 1074, kBoxNavigation = 1075, kBoxPreviewArea = 1076, kBoxViewCombo = 1108,
     kBoxApply = 1110, kBoxHelp = 1396, kBoxLeftColumn = 2195, kBoxTypeIcon = 1018, kBoxTitleCombo = 1720,
+    kBoxNoSync = 1952, kBoxLocked = 1953,
 };
 
 class CCuePropertiesDialog2 : public CBaseDialog, public CSelectEngineEx {
@@ -133,6 +138,10 @@ private:
     void CloseLater();
     bool ApplyMultiple();
     void ChooseMediaForPage();
+    // "No sync" and "Locked" under the left column, for a lyric cue only.
+    void ShowSongLibraryState();
+    // The steps before a cue is loaded: false when the cue is not to be opened now.
+    bool MayOpenCue(CMainItem& cue);
 
     void OnTabButton(wxCommandEvent& event);
     void OnGridEvent(wxPropertyGridEvent& event);

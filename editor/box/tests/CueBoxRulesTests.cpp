@@ -4,6 +4,7 @@
 #include "editor/box/CueBoxRules.h"
 
 #include "model/Item.h"
+#include "model/MediaItem.h"
 
 #include <gtest/gtest.h>
 
@@ -101,4 +102,25 @@ TEST(CueBoxRules, RepaginationFlagsOfANotification)
     // alignment change; the text style dialog's flag alone repaginates nothing here.
     for (const Case& c : {Case{0x200, 2}, Case{0x80000, 0x80000}, Case{0x80200, 0x80002}, Case{0x400, 0}})
         EXPECT_EQ(RepaginateFlagsForNotify(c.flags), c.paginate) << std::hex << c.flags;
+}
+
+TEST(CueBoxOpening, OnlyAVideoCueShowingADvdIsADvdCue)
+{
+    struct Case { int type; int foreground; int background; int pageBackground; bool dvd; };
+    const Case cases[] = {
+        {CueTypeVideo, kSourceDvd, kSourceFile, kSourceFile, true},
+        {CueTypeVideo, kSourceFile, kSourceFile, kSourceDvd, true},    // the current page's background
+        {CueTypeVideo, kSourceFile, kSourceDvd, kSourceFile, false},   // the cue's own, not current
+        {CueTypeVideo, kSourceCapture, kSourceFile, kSourceFile, false},
+        {CueTypeImage, kSourceDvd, kSourceDvd, kSourceDvd, false},
+    };
+    for (const Case& c : cases) {
+        CMediaItem cue(c.type);
+        cue.Foreground.SourceType = c.foreground;
+        cue.Background.SourceType = c.background;
+        cue.Slides.Add(CVerse(SlideText));
+        cue.Slides[0].Background.SourceType = c.pageBackground;
+        cue.CurrentPage = 0;
+        EXPECT_EQ(IsDvdCue(cue), c.dvd) << c.type << " " << c.foreground << " " << c.pageBackground;
+    }
 }

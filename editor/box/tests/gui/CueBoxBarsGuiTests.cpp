@@ -1,7 +1,8 @@
 // The bars of the real cue properties box over a real script view: the content tool bar
 // of each page over the bar place, the Command page's time-trigger controls, the object
 // bar of text, lyric and Bible cues under the play-order tree with its menus and their
-// tips, the Bible version combo above the tree, the caption and the title combo.
+// tips, the Bible version combo above the tree, the caption and the title combo; a text
+// cue's Select button opens the text open dialog.
 #include "frame/tests/gui/ScriptViewFixture.h"
 
 #include "base/CommandIds.h"
@@ -17,12 +18,16 @@
 #include "editor/box/gui/CuePropertiesDialog.h"
 #include "editor/box/gui/ObjectBars.h"
 #include "editor/box/gui/PropertiesPreview.h"
+#include "controls/FileKinds.h"
+#include "controls/gui/FileDialogs.h"
 #include "controls/gui/PlayOrderTreeCtrl.h"
+#include "frame/gui/MediaFileDlg.h"
 #include "model/BibleItem.h"
 #include "model/LoopItem.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "testsupport/ModalAnswer.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/aui/auibar.h>
@@ -499,4 +504,42 @@ TEST_F(CueBoxBarsTest, DeleteStanzaAsksFirstAndCancelChangesNothing)
     Settle();
     ASSERT_EQ(copy->GetPageCount(), 3);
     EXPECT_EQ(copy->Slides[2].SlideType, SlideTitle);
+}
+
+TEST_F(CueBoxBarsTest, SelectOnATextCuesBarOpensTheTextOpenDialogAndCancelChangesNothing)
+{
+    auto text = std::make_unique<CTextItem>();
+    text->UniqueNumber = 1;
+    CTextItem* cue = text.get();
+    doc->Cues.Add(text.release());
+    doc->RenumberCues();
+    Open(cue, PageForeground);
+    ASSERT_NE(Bars().GetPageBar(), nullptr);
+    // The program's media chooser, as start-up installs it.
+    const MediaItemServices saved = GetMediaItemServices();
+    MediaItemServices services = saved;
+    services.chooseMedia = [this](int page, CMainItemArray& chosen) {
+        if (std::unique_ptr<CMainItem> made = ChooseMediaForPage(page, box))
+            chosen.Add(made.release());
+    };
+    SetMediaItemServices(services);
+    unsigned kind = 0;
+    wxString title;
+    CModalAnswer answer([&](wxDialog* dialog) {
+        if (auto* chooser = dynamic_cast<CSelectFileDialog*>(dialog)) {
+            kind = chooser->GetKindId();
+            title = chooser->GetTitle();
+        }
+        dialog->EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent select(wxEVT_TOOL, kBarSelect);
+    select.SetEventObject(Bars().GetPageBar()->GetToolBar());
+    Bars().GetPageBar()->GetToolBar()->GetEventHandler()->ProcessEvent(select);
+    Settle();
+    SetMediaItemServices(saved);
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(kind, unsigned(FILE_KIND_TEXT));
+    EXPECT_EQ(title, "Select Text");
+    EXPECT_FALSE(box->IsModified());
+    EXPECT_EQ(box->GetCopy()->GetPageCount(), 1);
 }

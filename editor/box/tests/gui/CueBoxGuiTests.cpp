@@ -1,10 +1,14 @@
 // The real cue properties box over a real script view: Edit Cue opens a copy, Apply hands
 // it back as one undo step, the questions before another cue, outside changes, the
 // opened cue deleted under the box, control cues, the multiple selection, the lyric
-// stanza check, the tabs and the widths of the view modes.
+// stanza check, the tabs and the widths of the view modes; what opening a cue asks or
+// lays out first.
 #include "frame/tests/gui/ScriptViewFixture.h"
 
+#include "editor/TextControl.h"
 #include "editor/box/gui/CueBoxConnections.h"
+#include "editor/box/gui/CueBoxViews.h"
+#include "editor/box/gui/CueEditorPreview.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
 #include "editor/grid/gui/BGGridBuilder.h"
 #include "editor/grid/gui/CueGridBuilder.h"
@@ -13,16 +17,26 @@
 #include "editor/grid/gui/StageGridBuilder.h"
 #include "editor/bars/gui/TextFormatDlg.h"
 #include "editor/bars/gui/TextPaletteDialog.h"
+#include "editor/box/gui/PropertiesPreview.h"
+#include "editor/gui/TextControlWindow.h"
 #include "firing/SelectEngineRules.h"
+#include "firing/TimeTriggerRecorder.h"
 #include "frame/gui/PaneCue.h"
 #include "model/CommentItem.h"
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
+#include "model/ItemFactory.h"
+#include "model/TextItem.h"
+#include "output/gui/PreviewEditWnd.h"
 #include "platform/MessageBox.h"
 #include "testsupport/ModalAnswer.h"
+#include "testsupport/EventPump.h"
 
 #include <wx/button.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace scriptviewtest;
 
@@ -541,4 +555,131 @@ TEST_F(CueBoxTest, DefaultStageFontOpensTheStyleOnTheStageFormatOfTheCopy)
     EXPECT_EQ(cue->StageTextData.cf.yHeight, stageBefore.cf.yHeight) << "the opened cue waits for Apply";
     Click(kBoxApply);
     EXPECT_EQ(static_cast<CMediaItem*>(doc->FindItem(1, true))->StageTextData.cf.yHeight, 480);
+}
+
+namespace {
+// The script view's recorder, recording until told to stop.
+struct RecordingRecorder : CTimeTriggerRecorder {
+    RecordingRecorder() { m_recording = true; }
+    CTimeTriggerManager* GetManager() override { return nullptr; }
+    void StopRecording() override
+    {
+        m_recording = false;
+        ++stops;
+    }
+    int stops = 0;
+};
+} // namespace
+
+TEST_F(CueBoxTest, ADvdCueWaitsForTheDvdAndARecordingIsStoppedOnlyWhenAllowed)
+{
+    CMediaItem dvd(CueTypeVideo);
+    dvd.Foreground.SourceType = kSourceDvd;
+    bool dvdPlaying = true;
+    GetCueBoxHooks().dvdPlayingOnOutput = [&] { return dvdPlaying; };
+    EXPECT_FALSE(box->ShowCue(frame, &dvd, -1, PageCue, false, -1, -1, false, false));
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(ShownTexts(), (std::vector<wxString>{"Cue Properties can't be loaded while the DVD is playing."}));
+    // Another video, or the same once the DVD stopped, opens.
+    CMediaItem file(CueTypeVideo);
+    file.Foreground.SourceType = kSourceFile;
+    EXPECT_TRUE(box->ShowCue(frame, &file, -1, PageCue, false, -1, -1, false, false));
+    dvdPlaying = false;
+    EXPECT_TRUE(box->ShowCue(frame, &dvd, -1, PageCue, false, -1, -1, false, false));
+    EXPECT_EQ(box->GetOpenedCue(), &dvd);
+    box->CloseBox(true);
+
+    RecordingRecorder recorder;
+    SetScriptTimeTriggerRecorder(&recorder);
+    MessageBoxTestMode::Clear();
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    EXPECT_FALSE(box->ShowCue(frame, &file, -1, PageCue, false, -1, -1, false, false));
+    EXPECT_TRUE(recorder.IsRecording());
+    MessageBoxTestMode::QueueAnswer(IDYES);
+    EXPECT_TRUE(box->ShowCue(frame, &file, -1, PageCue, false, -1, -1, false, false));
+    EXPECT_EQ(recorder.stops, 1);
+    EXPECT_EQ(ShownTexts(), (std::vector<wxString>(2, "Time trigger recording will be stoped. Do you want to continue?")));
+    SetScriptTimeTriggerRecorder(nullptr);
+    box->CloseBox(true);
+}
+
+TEST_F(CueBoxTest, PagesLaidOutForAnotherScreenAreLaidOutAgainAsAnEdit)
+{
+    CTextItem shaped;
+    shaped.TextData.SizeScreenX = PageWidthTwips;
+    shaped.TextData.SizeScreenY = GetOutputPageHeight() + 1500;
+    ASSERT_TRUE(box->ShowCue(frame, &shaped, 0, PageForeground, false, -1, -1, false, false));
+    EXPECT_EQ(ShownTexts(),
+              (std::vector<wxString>{"The cue is paginated on another screen aspect ratio. It will be repaginated now."}));
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_EQ(static_cast<CTextItem*>(box->GetCopy())->TextData.SizeScreenY, GetOutputPageHeight());
+    EXPECT_EQ(shaped.TextData.SizeScreenY, GetOutputPageHeight() + 1500) << "the opened cue waits for Apply";
+    box->CloseBox(true);
+
+    // A cue laid out for this screen, and a new one never laid out, open unchanged.
+    MessageBoxTestMode::Clear();
+    CTextItem fitting;
+    fitting.Repaginate(0, 1);
+    CTextItem fresh;
+    for (CTextItem* cue : {&fitting, &fresh}) {
+        ASSERT_TRUE(box->ShowCue(frame, cue, 0, PageForeground, false, -1, -1, false, false));
+        EXPECT_FALSE(box->IsModified());
+        box->CloseBox(true);
+    }
+    EXPECT_TRUE(ShownTexts().empty());
+}
+
+TEST_F(CueBoxTest, ALyricCuesUnlistedTitleAndBlankPagesJoinItsListAndItsLibraryStateShows)
+{
+    CLyricItem* song = Lyric(1);
+    song->Content.push_back(CVerse10WithText(1, SlideVerse));
+    song->Slides.Add(CVerse(SlideTitle));
+    CVerse blank(SlideBlank);
+    blank.Text = "kept on the page";
+    song->Slides.Add(blank);
+    Rebuild();
+    EditRow(0);
+    const auto& listed = static_cast<CLyricItem*>(box->GetCopy())->Content;
+    ASSERT_EQ(listed.size(), 3u);
+    for (const CVerse10WithText& stanza : listed)
+        EXPECT_TRUE(stanza.Text.empty()) << int(stanza.SlideType);
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const auto& s) { return s.SlideType == SlideTitle; }));
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const auto& s) { return s.SlideType == SlideBlank; }));
+    EXPECT_EQ(song->Content.size(), 1u) << "the script's cue waits for Apply";
+    EXPECT_EQ(static_cast<CLyricItem*>(box->GetCopy())->Slides[2].Text, "kept on the page");
+    EXPECT_FALSE(box->IsModified());
+
+    // The song library's state shows beside a lyric cue only.
+    EXPECT_TRUE(box->FindWindow(kBoxNoSync)->IsShown());
+    EXPECT_FALSE(box->FindWindow(kBoxLocked)->IsShown());
+    box->CloseBox(true);
+    EXPECT_FALSE(box->FindWindow(kBoxNoSync)->IsShown());
+    synchronize = 1;
+    GetCueBoxHooks().songLibraryLocked = [] { return true; };
+    EditRow(0);
+    EXPECT_FALSE(box->FindWindow(kBoxNoSync)->IsShown());
+    EXPECT_TRUE(box->FindWindow(kBoxLocked)->IsShown());
+}
+
+TEST_F(CueBoxTest, ANewTextCueOpenedOnItsFirstPageTakesRealKeys)
+{
+    // As the main window opens a new panic text cue: the Foreground page at page 0.
+    std::unique_ptr<CMainItem> made = CreateItemByCueType(CueTypeText, true);
+    ASSERT_EQ(made->CurrentPage, -1) << "a new cue has no current page of its own";
+    ASSERT_TRUE(box->ShowCue(frame, made.get(), 0, PageForeground, false, -1, -1, false, false));
+    CPreviewEditWnd* preview = box->GetViews()->GetPreviewPage()->GetPlayer()->GetTextPreview();
+    auto editorHasFocus = [&] {
+        for (wxWindow* window = wxWindow::FindFocus(); window; window = window->GetParent())
+            if (window == static_cast<wxWindow*>(preview->GetEditorWindow()))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return box->IsShownOnScreen() && preview->IsTextEditing(); }));
+    ASSERT_EQ(std::system("xdotool search --onlyvisible --name 'Cue Editor' windowfocus 2>/dev/null"), 0);
+    ASSERT_TRUE(PumpUntil(editorHasFocus)) << "the preview's editor holds the focus";
+    ASSERT_EQ(std::system("xdotool type --delay 15 'Hello'"), 0);
+    ASSERT_TRUE(PumpUntil([&] { return box->IsModified(); })) << "typing enables Apply";
+    Click(kBoxApply);
+    EXPECT_FALSE(box->IsModified());
+    box->CloseBox(true);
 }
