@@ -503,6 +503,48 @@ TEST_F(StationTest, AnswersAreBoundedAndMayComeInPieces)
     close(peer);
 }
 
+// A controller that takes the connection and never answers costs the sender nothing;
+// one whose queue is full never takes it, and the connect gives up after 3 s.
+TEST_F(StationTest, ASilentOrStuckControllerCannotHoldTheSender)
+{
+    Accept(StateText("P", "", Station("127.0.0.1", "true")));
+    ASSERT_TRUE(m_engine->SendMessage(kSynchoraTextMessageKind, 2, "hi"));
+    const int silent = m_controller.Accept();
+    ASSERT_GE(silent, 0);
+    EXPECT_EQ(Listener::ReadAll(silent, 100).size(), 7u);
+    auto start = Clock::now();
+    // The next message drops the unanswered connection at once.
+    ASSERT_TRUE(m_engine->SendMessage(kSynchoraTextMessageKind, 2, "hi"));
+    EXPECT_LT(MsSince(start), 500);
+    EXPECT_TRUE(Listener::PeerClosed(silent));
+    close(silent);
+    const int second = m_controller.Accept();
+    ASSERT_GE(second, 0);
+
+    // A listener with no room in its queue: one connection fills it and further
+    // handshakes are dropped, as with a controller that vanished from the network.
+    const int stuck = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(stuck, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(stuck, 0), 0);
+    socklen_t size = sizeof address;
+    getsockname(stuck, reinterpret_cast<sockaddr*>(&address), &size);
+    const int filler = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    GetSynchoraStationSeam().controllerService = wxString::Format("%d", ntohs(address.sin_port));
+    start = Clock::now();
+    EXPECT_FALSE(m_engine->SendMessage(kSynchoraTextMessageKind, 2, "hi"));
+    const long long waited = MsSince(start);
+    EXPECT_GE(waited, 2900);
+    EXPECT_LT(waited, 4000);
+    EXPECT_FALSE(m_engine->GetSender().IsOpen());
+    close(filler);
+    close(stuck);
+    close(second);
+}
+
 TEST_F(StationTest, NoControllerAnnouncedSendsNothing)
 {
     Accept(StateText("P", "", Station("127.0.0.1", "no")));
