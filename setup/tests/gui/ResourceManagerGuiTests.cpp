@@ -401,7 +401,8 @@ TEST_F(ResourceManagerTest, ClosingDuringADownloadAbortsAndWaits)
     EXPECT_EQ(dialog->GetProgressCaption()->GetLabel(), "Downloading archive:");
     dialog->OnClose();
     EXPECT_FALSE(dialog->IsInstalling());
-    EXPECT_EQ(aborted.load(), 1);
+    // By Close, and again by the worker when it had not yet begun the download.
+    EXPECT_GE(aborted.load(), 1);
     // A download that did not complete leaves the caption as it was.
     EXPECT_EQ(dialog->GetProgressCaption()->GetLabel(), "Downloading archive:");
 }
