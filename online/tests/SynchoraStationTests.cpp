@@ -29,10 +29,11 @@ long long MsSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// A TCP listener on 127.0.0.1 that takes one connection at a time.
+// A TCP listener on 127.0.0.1 that takes one connection at a time; its queue holds one
+// more than the backlog.
 class Listener {
 public:
-    Listener()
+    explicit Listener(int backlog = 4)
     {
         m_fd = socket(AF_INET, SOCK_STREAM, 0);
         const int yes = 1;
@@ -41,7 +42,7 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_fd, 4);
+        listen(m_fd, backlog);
         socklen_t size = sizeof address;
         getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
         port = ntohs(address.sin_port);
@@ -523,25 +524,16 @@ TEST_F(StationTest, ASilentOrStuckControllerCannotHoldTheSender)
 
     // A listener with no room in its queue: one connection fills it and further
     // handshakes are dropped, as with a controller that vanished from the network.
-    const int stuck = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(stuck, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(stuck, 0), 0);
-    socklen_t size = sizeof address;
-    getsockname(stuck, reinterpret_cast<sockaddr*>(&address), &size);
-    const int filler = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    GetSynchoraStationSeam().controllerService = wxString::Format("%d", ntohs(address.sin_port));
+    Listener stuck(0);
+    Watched filler;
+    ASSERT_TRUE(filler.Connect("127.0.0.1", wxString::Format("%d", stuck.port), AF_INET, SOCK_STREAM));
+    GetSynchoraStationSeam().controllerService = wxString::Format("%d", stuck.port);
     start = Clock::now();
     EXPECT_FALSE(m_engine->SendMessage(kSynchoraTextMessageKind, 2, "hi"));
     const long long waited = MsSince(start);
     EXPECT_GE(waited, 2900);
     EXPECT_LT(waited, 4000);
     EXPECT_FALSE(m_engine->GetSender().IsOpen());
-    close(filler);
-    close(stuck);
     close(second);
 }
 
