@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -131,6 +132,12 @@ TEST_F(AddLyricTest, ChorusOnThreeBlocksNumbersThemOneToThree)
         EXPECT_EQ(m_stanzas[i].Text, lines[i]);
     }
     EXPECT_EQ(m_page->GetNumberControl(1)->GetValue(), "4");
+    // The arrows step on from the number shown, not from where they were last pressed.
+    auto* chorusSpin = wxDynamicCast(m_page->FindWindow(1052), wxSpinButton);
+    ASSERT_NE(chorusSpin, nullptr);
+    EXPECT_EQ(chorusSpin->GetValue(), 4);
+    m_page->Restore();
+    EXPECT_EQ(chorusSpin->GetValue(), 1);
     EXPECT_TRUE(Boxes().empty());
 }
 
