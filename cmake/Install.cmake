@@ -6,8 +6,30 @@ include(GNUInstallDirs)
 set(_program_dir ${CMAKE_INSTALL_LIBDIR}/cantivo)
 
 if(TARGET cantivo)
-  set_target_properties(cantivo PROPERTIES INSTALL_RPATH "$ORIGIN:$ORIGIN/sslshim")
+  # The sync station listens on port 777, below 1024, so the installed program is given
+  # CAP_NET_BIND_SERVICE. A program with a file capability runs in secure mode, where the
+  # loader ignores $ORIGIN: the run path also names the program folder of the configured
+  # prefix, which the loader then takes.
+  set(_full_program_dir ${CMAKE_INSTALL_FULL_LIBDIR}/cantivo)
+  set_target_properties(cantivo PROPERTIES INSTALL_RPATH
+    "$ORIGIN:$ORIGIN/sslshim:${_full_program_dir}:${_full_program_dir}/sslshim")
   install(TARGETS cantivo RUNTIME DESTINATION ${_program_dir})
+  # Only at the configured prefix (the absolute run path is right only there) and not for
+  # a staged install, whose package gives the capability when it is unpacked. Without it
+  # the station stays off and says why.
+  install(CODE "
+    set(_program \"\${CMAKE_INSTALL_PREFIX}/${_program_dir}/cantivo\")
+    if(NOT \"\$ENV{DESTDIR}\" STREQUAL \"\" OR NOT \"\${CMAKE_INSTALL_PREFIX}/${_program_dir}\" STREQUAL \"${_full_program_dir}\")
+      message(STATUS \"Not given the capability to listen on port 777: \${_program}\")
+    else()
+      find_program(_setcap setcap PATHS /usr/sbin /sbin)
+      execute_process(COMMAND \"\${_setcap}\" cap_net_bind_service=+ep \"\${_program}\"
+                      RESULT_VARIABLE _result ERROR_VARIABLE _error)
+      if(NOT _result EQUAL 0)
+        message(WARNING \"The program could not be given the capability to listen on port 777 (\${_error}); \"
+                        \"the sync station stays off until: setcap cap_net_bind_service=+ep \${_program}\")
+      endif()
+    endif()")
   foreach(module stagevid discview loquela clipscan cantivo_webview)
     if(TARGET ${module})
       install(TARGETS ${module} LIBRARY DESTINATION ${_program_dir})
@@ -40,7 +62,7 @@ if(TARGET cantivo)
   install(FILES ${_app}/cantivo.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   # The desktop's caches learn of the new type and entry (skipped for staged installs).
   install(CODE "
-    if(NOT \"\$ENV{DESTDIR}\")
+    if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
       execute_process(COMMAND update-mime-database \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\" ERROR_QUIET)
       execute_process(COMMAND update-desktop-database \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\" ERROR_QUIET)
     endif()")

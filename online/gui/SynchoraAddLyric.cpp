@@ -125,9 +125,15 @@ bool CSynchoraAddLyric::ReadFields()
 
 void CSynchoraAddLyric::WriteFields()
 {
+    // Each up-down control steps from the number its buddy shows now.
+    const auto write = [this](int i, wxTextCtrl* control, int number) {
+        control->ChangeValue(wxString::Format("%d", number));
+        if (auto* spin = wxDynamicCast(FindWindow(kSpinIds[i]), wxSpinButton))
+            spin->SetValue(std::clamp(number, 1, 255));
+    };
     for (int i = 0; i < 4; ++i)
-        m_numberCtrls[size_t(i)]->ChangeValue(wxString::Format("%d", m_numbers[size_t(i)]));
-    m_otherNumberCtrl->ChangeValue(wxString::Format("%d", m_otherNumbers[size_t(m_otherIndex)]));
+        write(i, m_numberCtrls[size_t(i)], m_numbers[size_t(i)]);
+    write(4, m_otherNumberCtrl, m_otherNumbers[size_t(m_otherIndex)]);
     if (m_lyricsCtrl->GetValue() != m_lyrics)
         m_lyricsCtrl->ChangeValue(m_lyrics);
 }

@@ -29,10 +29,11 @@ long long MsSince(Clock::time_point start)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// A TCP listener on 127.0.0.1 that takes one connection at a time.
+// A TCP listener on 127.0.0.1 that takes one connection at a time; its queue holds one
+// more than the backlog.
 class Listener {
 public:
-    Listener()
+    explicit Listener(int backlog = 4)
     {
         m_fd = socket(AF_INET, SOCK_STREAM, 0);
         const int yes = 1;
@@ -41,7 +42,7 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(m_fd, 4);
+        listen(m_fd, backlog);
         socklen_t size = sizeof address;
         getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size);
         port = ntohs(address.sin_port);
@@ -501,6 +502,39 @@ TEST_F(StationTest, AnswersAreBoundedAndMayComeInPieces)
     EXPECT_TRUE(Listener::PeerClosed(peer, 3000));
     EXPECT_EQ(m_engine->GetSender().GetAnswersDone(), 2);
     close(peer);
+}
+
+// A controller that takes the connection and never answers costs the sender nothing;
+// one whose queue is full never takes it, and the connect gives up after 3 s.
+TEST_F(StationTest, ASilentOrStuckControllerCannotHoldTheSender)
+{
+    Accept(StateText("P", "", Station("127.0.0.1", "true")));
+    ASSERT_TRUE(m_engine->SendMessage(kSynchoraTextMessageKind, 2, "hi"));
+    const int silent = m_controller.Accept();
+    ASSERT_GE(silent, 0);
+    EXPECT_EQ(Listener::ReadAll(silent, 100).size(), 7u);
+    auto start = Clock::now();
+    // The next message drops the unanswered connection at once.
+    ASSERT_TRUE(m_engine->SendMessage(kSynchoraTextMessageKind, 2, "hi"));
+    EXPECT_LT(MsSince(start), 500);
+    EXPECT_TRUE(Listener::PeerClosed(silent));
+    close(silent);
+    const int second = m_controller.Accept();
+    ASSERT_GE(second, 0);
+
+    // A listener with no room in its queue: one connection fills it and further
+    // handshakes are dropped, as with a controller that vanished from the network.
+    Listener stuck(0);
+    Watched filler;
+    ASSERT_TRUE(filler.Connect("127.0.0.1", wxString::Format("%d", stuck.port), AF_INET, SOCK_STREAM));
+    GetSynchoraStationSeam().controllerService = wxString::Format("%d", stuck.port);
+    start = Clock::now();
+    EXPECT_FALSE(m_engine->SendMessage(kSynchoraTextMessageKind, 2, "hi"));
+    const long long waited = MsSince(start);
+    EXPECT_GE(waited, 2900);
+    EXPECT_LT(waited, 4000);
+    EXPECT_FALSE(m_engine->GetSender().IsOpen());
+    close(second);
 }
 
 TEST_F(StationTest, NoControllerAnnouncedSendsNothing)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
+#include <wx/spinbutt.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -58,7 +59,6 @@ TEST_F(AddLyricTest, TaggingMovesBlocksIntoTheStanzaList)
     m_page->TagSelection(0);
     EXPECT_EQ(m_stanzas.size(), 1u);
 
-    // Line breaks of any kind are stored as "\r\n".
     const wxString rest = m_page->GetLyricsControl()->GetValue();
     m_page->GetLyricsControl()->SetSelection(0, rest.length());
     m_page->TagSelection(1);
@@ -66,6 +66,15 @@ TEST_F(AddLyricTest, TaggingMovesBlocksIntoTheStanzaList)
     EXPECT_FALSE(m_stanzas[1].Text.Contains("\r\r"));
     EXPECT_TRUE(m_stanzas[1].Text.Contains("three\r\nfour"));
     EXPECT_EQ(m_page->GetNumber(1), 2);
+}
+
+TEST_F(AddLyricTest, LineBreaksOfEveryKindAreStoredAsCrLf)
+{
+    // The service's text mixes bare CR, bare LF and CR LF; a stanza keeps only CR LF.
+    m_page->GetLyricsControl()->SetSelection(0, m_page->GetLyricsControl()->GetLastPosition());
+    m_page->TagSelection(0);
+    ASSERT_EQ(m_stanzas.size(), 1u);
+    EXPECT_EQ(m_stanzas[0].Text, "one\r\ntwo\r\nthree\r\nfour");
 }
 
 TEST_F(AddLyricTest, ExistingStanzasRangeAndOtherTypes)
@@ -123,6 +132,12 @@ TEST_F(AddLyricTest, ChorusOnThreeBlocksNumbersThemOneToThree)
         EXPECT_EQ(m_stanzas[i].Text, lines[i]);
     }
     EXPECT_EQ(m_page->GetNumberControl(1)->GetValue(), "4");
+    // The arrows step on from the number shown, not from where they were last pressed.
+    auto* chorusSpin = wxDynamicCast(m_page->FindWindow(1052), wxSpinButton);
+    ASSERT_NE(chorusSpin, nullptr);
+    EXPECT_EQ(chorusSpin->GetValue(), 4);
+    m_page->Restore();
+    EXPECT_EQ(chorusSpin->GetValue(), 1);
     EXPECT_TRUE(Boxes().empty());
 }
 

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace setuptest;
@@ -315,6 +316,73 @@ TEST_F(ResourceManagerTest, OnlineListErrorsAndInstall)
     EXPECT_TRUE(Control(CResourceManagerDlg::IDC_INSTALL)->IsEnabled());
 }
 
+TEST_F(ResourceManagerTest, OnlineBiblePacksNeedNoProductTest)
+{
+    // Packs for another version, and one with no product list at all: the disc and
+    // other-folder sources leave them out, the online list installs them.
+    const std::string list = dir + "/list.xml";
+    served["https://127.0.0.1:9/v4/resources2.xml"] = list;
+    served["http://h/old.res"] =
+        MakePack(dir, "old.res", Description("Old", "BIBLES_ENGLISH", {"Bibles\\ASV.mdb"}, "<Product version=\"3\" region=\" UK\"/>"),
+                 {{"ASV.mdb", "ASV"}}, kPackPassword);
+    served["http://h/bare.res"] =
+        MakePack(dir, "bare.res", Description("Bare", "BIBLES_ENGLISH", {"WEB.mdb"}, ""), {{"WEB.mdb", "WEB"}}, kPackPassword);
+    WriteFile(list, "<rss><channel>"
+                    "<item><title>Old</title><link>http://h/old.res</link></item>"
+                    "<item><title>Bare</title><link>http://h/bare.res</link></item>"
+                    "</channel></rss>");
+    dialog->OnOnline();
+    dialog->OnSelectAll(true);
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    EXPECT_EQ(ReadFile(user + "V4/Bible Library/English/ASV.mdb"), "ASV");
+    EXPECT_EQ(ReadFile(user + "V4/Bible Library/English/WEB.mdb"), "WEB");
+    EXPECT_EQ(Messages(), std::vector<wxString>{"Resources are installed successfully."});
+}
+
+TEST_F(ResourceManagerTest, DownloadProgressDrivesTheBar)
+{
+    // Each pack download reports to the dialog, from the download's own thread.
+    std::vector<wxWindow*> notified;
+    ResourceManagerHooks hooks = GetResourceManagerHooks();
+    const auto make = hooks.makeDownload;
+    hooks.makeDownload = [&](const wxString& url, wxWindow* notify) {
+        if (url.StartsWith("http://h/")) notified.push_back(notify);
+        return make(url, notify);
+    };
+    SetResourceManagerHooks(hooks);
+    const std::string list = dir + "/list.xml";
+    served["https://127.0.0.1:9/v4/resources2.xml"] = list;
+    served["http://h/a.res"] = Pack("A", "PICS", {"a.jpg"}, {{"a.jpg", "A"}});
+    WriteFile(list, "<rss><channel><item><title>A</title><link>http://h/a.res</link></item></channel></rss>");
+    dialog->OnOnline();
+    dialog->OnSelectAll(true);
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    ASSERT_EQ(notified.size(), 1u);
+    EXPECT_EQ(notified[0], dialog);
+
+    // Bytes read in the position, the total as the range; a report without a total (the
+    // server sent none) keeps the range; more than the range leaves the position.
+    const struct {
+        long bytes;
+        int total;
+        int range;
+        int position;
+    } reports[] = {{3000, 10000, 10000, 3000}, {4000, 0, 10000, 4000}, {20000, 0, 10000, 4000}, {5, 7, 7, 5}};
+    for (const auto& r : reports) {
+        std::thread([&] {
+            auto* event = new wxThreadEvent(EVT_RESOURCE_DOWNLOAD_PROGRESS);
+            event->SetExtraLong(r.bytes);
+            event->SetInt(r.total);
+            wxQueueEvent(notified[0], event);
+        }).join();
+        wxTheApp->ProcessPendingEvents();
+        EXPECT_EQ(dialog->GetProgress()->GetRange(), r.range) << r.bytes;
+        EXPECT_EQ(dialog->GetProgress()->GetValue(), r.position) << r.bytes;
+    }
+}
+
 TEST_F(ResourceManagerTest, ClosingDuringADownloadAbortsAndWaits)
 {
     const std::string list = dir + "/list.xml";
@@ -333,7 +401,8 @@ TEST_F(ResourceManagerTest, ClosingDuringADownloadAbortsAndWaits)
     EXPECT_EQ(dialog->GetProgressCaption()->GetLabel(), "Downloading archive:");
     dialog->OnClose();
     EXPECT_FALSE(dialog->IsInstalling());
-    EXPECT_EQ(aborted.load(), 1);
+    // By Close, and again by the worker when it had not yet begun the download.
+    EXPECT_GE(aborted.load(), 1);
     // A download that did not complete leaves the caption as it was.
     EXPECT_EQ(dialog->GetProgressCaption()->GetLabel(), "Downloading archive:");
 }
