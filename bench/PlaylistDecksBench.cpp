@@ -1,11 +1,18 @@
 // The playlist decks on a real display (run under xvfb-run): a sound cue double-clicked
-// in an audio deck until the media module plays its first buffer, a crossfade step moving
+// in an audio deck until the media module plays its first buffer, a track of a disc image
+// double-clicked until the CD layer plays its first frames, a text cue fired from
+// the cue deck to its composed frame on the output, a crossfade step moving
 // two audio decks' play boxes, 1,000 deck list rows laid out and drawn on 600-dpi pages, and
 // the reconcile of a 2,000-cue script's 500 lyric cues of 250 songs with the Reconcile
 // dialog filled.
 #include "WindowBenchMain.h"
 
 #include "BenchTiming.h"
+#include "OutputBenchSetup.h"
+#include "firing/FiringHost.h"
+#include "output/gui/MonitorWnd.h"
+#include "decks/CDAudio.h"
+#include "decks/CDDevice.h"
 #include "decks/gui/DeckListPrinter.h"
 #include "decks/gui/PlaylistDecks.h"
 #include "firing/CueEngine.h"
@@ -26,6 +33,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -91,6 +99,111 @@ bool BenchSoundCueToFirstBuffer()
     frame->Destroy();
     wxTheApp->Yield(true);
     return played && Report("double-clicked sound cue to its first buffer", timing, 100.0);
+}
+
+// A disc image of three tracks (3, 4 and 2 s of raw CD samples and a CUE sheet) that the
+// CD layer opens as the drive "BenchDisc".
+bool MakeDiscImage()
+{
+    const std::string dir = testsupport::MakeTempDir("deckbenchdisc");
+    if (!stagevidtest::RunProgram({"gst-launch-1.0", "-q", "-e", "audiotestsrc", "num-buffers=9",
+                                   "samplesperbuffer=44100", "!", "audio/x-raw,format=S16LE,rate=44100,channels=2",
+                                   "!", "filesink", "location=" + dir + "/BenchDisc.bin"}))
+        return false;
+    const std::string cue = dir + "/BenchDisc.cue";
+    std::ofstream sheet(cue);
+    sheet << "FILE \"BenchDisc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+             "  TRACK 02 AUDIO\n    INDEX 01 00:03:00\n  TRACK 03 AUDIO\n    INDEX 01 00:07:00\n";
+    sheet.close();
+    setenv("CANTIVO_CD_IMAGES", cue.c_str(), 1);
+    return sheet.good();
+}
+
+bool BenchImageTrackToFirstBuffer()
+{
+    std::string tone;
+    if (!PrepareMediaModule(tone) || !MakeDiscImage()) {
+        std::printf("image track to its first buffer: the disc image could not be made  SLOW\n");
+        return false;
+    }
+    PlaylistDeckServices& services = GetPlaylistDeckServices();
+    services.listCDDrives = [] { return ListCDDrives(); };
+    services.makeCDDevice = [] { return MakeSystemCDDevice(); };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "decks", wxDefaultPosition, wxSize(900, 700));
+    auto* deck = new CPaneAudioDeck(frame, 501700);
+    frame->Show();
+    wxTheApp->Yield(true);
+    bool played = deck->OpenDrive("BenchDisc") && deck->GetCD();
+    const auto timing = benchtiming::Measure(5, [&] {
+        if (!played)
+            return;
+        deck->PlayTrack(1);
+        // The position answer leaves the track's start once the sink has taken samples.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        CCDAudio& cd = *deck->GetCD();
+        for (;;) {
+            wxString answer;
+            cd.Device().SendCommand(cd.BuildCommand("status %s position"), answer);
+            if (answer != "00:03:00" && !answer.empty())
+                break;
+            if (std::chrono::steady_clock::now() > until) {
+                played = false;
+                break;
+            }
+            wxTheApp->Yield(true);
+        }
+        cd.Stop(true);
+    });
+    frame->Destroy();
+    wxTheApp->Yield(true);
+    unsetenv("CANTIVO_CD_IMAGES");
+    GetPlaylistDeckServices() = PlaylistDeckServices();
+    return played && Report("double-clicked image track to its first buffer", timing, 150.0);
+}
+
+// The deck's fire reaches the output as the application's firing does, without the rest
+// of the program around it.
+class OutputFiringHost : public CQuietFiringHost {
+public:
+    bool FireItem(CMainItem* item, int source, wxEvtHandler* notify, uint32_t flags, int playMode, int sourceId) override
+    {
+        CMonitorWnd* monitor = TheOutputWindows().GetMonitorWindow();
+        return monitor && monitor->ShowItem(item, source, notify, flags, playMode, sourceId);
+    }
+};
+
+bool BenchCueDeckTextCueToComposedFrame()
+{
+    using namespace outputbench;
+    if (!SetUpOutput({Display(0, 0, 1920, 1080, true)}, 0, 1)) {
+        std::printf("cue deck text cue to its composed frame: no output window  SLOW\n");
+        return false;
+    }
+    OutputFiringHost host;
+    SetFiringHost(&host);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "decks", wxDefaultPosition, wxSize(900, 700));
+    auto* deck = new CPaneCueDeck(frame, CPaneCueDeck::kPaneId);
+    frame->Show();
+    Settle();
+    std::vector<std::unique_ptr<CMainItem>> items;
+    for (int i = 0; i < 2; ++i)
+        items.push_back(VerseCue(100 + i, 1));
+    deck->Engine().InsertItems(std::move(items), 0, 0);
+    CMonitorWnd& monitor = *TheOutputWindows().GetMonitorWindow();
+    int row = 0;
+    const auto timing = benchtiming::Measure(10, [&] {
+        // Each round fires the other cue, so the output composes a new frame.
+        row = 1 - row;
+        deck->Engine().Rows().ClearSelection();
+        deck->Engine().Rows().Select(row, true);
+        deck->PlaySelectedCue();
+    });
+    const bool shown = monitor.GetPicture().GetWidth() > 0;
+    SetFiringHost(nullptr);
+    frame->Destroy();
+    TheOutputWindows().DestroyWindows();
+    Settle();
+    return shown && Report("cue deck text cue to its composed frame", timing, 16.7);
 }
 
 bool BenchCrossfadeStep()
@@ -182,5 +295,5 @@ bool BenchReconcile()
 
 int main(int argc, char** argv)
 {
-    return benchmain::RunWindowBenchmarks(argc, argv, {&BenchSoundCueToFirstBuffer, &BenchCrossfadeStep, &BenchListPrinting, &BenchReconcile});
+    return benchmain::RunWindowBenchmarks(argc, argv, {&BenchSoundCueToFirstBuffer, &BenchImageTrackToFirstBuffer, &BenchCueDeckTextCueToComposedFrame, &BenchCrossfadeStep, &BenchListPrinting, &BenchReconcile});
 }

@@ -34,9 +34,9 @@ std::vector<wxString> ImagePaths()
     return paths;
 }
 
-wxString Msf(int seconds)
+wxString Msf(int seconds, int frames = 0)
 {
-    return wxString::Format("%02d:%02d:00", seconds / 60, seconds % 60);
+    return wxString::Format("%02d:%02d:%02d", seconds / 60, seconds % 60, frames);
 }
 
 // One opened drive: its disc through libcdio, its playback through GStreamer.
@@ -147,7 +147,15 @@ public:
         m_offset = offset;
         return playing ? StartTrack(m_track, m_offset) : 0;
     }
-    int Position() { return TrackStart(CurrentTrack()) + PositionInTrack(); }
+    // Disc time in frames (75 a second), as the position answer carries it.
+    int PositionFrames()
+    {
+        const int start = TrackStart(CurrentTrack()) * kFramesPerSecond;
+        gint64 position = 0;
+        if (!m_pipeline || !gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position))
+            return start + PositionInTrack() * kFramesPerSecond;
+        return start + m_startOffset * kFramesPerSecond + static_cast<int>(position * kFramesPerSecond / GST_SECOND);
+    }
     int CurrentTrack()
     {
         PollBus();
@@ -356,7 +364,8 @@ public:
                 return 0;
             }
             if (rest == "position") {
-                answer = Msf(drive.Position());
+                const int frames = drive.PositionFrames();
+                answer = Msf(frames / kFramesPerSecond, frames % kFramesPerSecond);
                 return 0;
             }
             long track = 0;

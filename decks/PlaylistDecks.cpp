@@ -5,6 +5,20 @@
 
 #include <wx/defs.h>
 
+bool IsDeckInsertAvailable(int commandId, const DeckInsertAvailability& availability)
+{
+    switch (commandId) {
+    case 32796: return IsElementAvailable(ElementLyric, availability.needs);
+    case 33361: return IsElementAvailable(ElementVideoFeed, availability.needs);
+    case 33360:
+        return IsElementAvailable(ElementVideoDvd, availability.needs) &&
+               !(availability.dvdPlayingOnOutput && availability.dvdPlayingOnOutput());
+    case 33053: return IsElementAvailable(ElementSlideShow, availability.needs);
+    case 40093: return IsElementAvailable(ElementPdf, availability.needs);
+    default: return true;
+    }
+}
+
 wxString AudioDeckSuffix(int deckIndex)
 {
     return deckIndex == 0 ? wxString() : wxString::Format("%d", deckIndex);

@@ -3,9 +3,12 @@
 // as six-digit numbers, the CD track rows, and the cue deck's next cue for the preview.
 #pragma once
 
+#include "decks/ElementDeck.h"
+
 #include <wx/string.h>
 
 #include <array>
+#include <functional>
 
 class CCueEngine;
 class CMainItem;
@@ -53,6 +56,16 @@ CMainItem* CueDeckCurrentItem(const CCueEngine& engine, int& page);
 
 // The cue deck's pane title: "Cues", or "Cues: " and the source combo's text.
 wxString CueDeckTitle(const wxString& cues, const wxString& source);
+
+// What the cue deck's insert commands need besides a deck that takes edits: "&Lyric..."
+// an open song library, "Video Feed..." a present capture device, "Video DVD..." a DVD
+// drive with no DVD playing on the output, "&Slideshow..." the slide-show program, "&PDF..."
+// a PDF viewer. Empty entries read as available.
+struct DeckInsertAvailability {
+    ElementAvailability needs;
+    std::function<bool()> dvdPlayingOnOutput;
+};
+bool IsDeckInsertAvailable(int commandId, const DeckInsertAvailability& availability);
 
 // The cue deck's accelerators: Delete 57632; Ctrl+C and Ctrl+Insert 57634; Shift+Delete
 // and Ctrl+X 57635; Ctrl+V and Shift+Insert 57637; Ctrl+A 57642; any other key 0.

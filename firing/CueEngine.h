@@ -129,6 +129,9 @@ public:
     // ---- Editing commands ----
     // The deck document's Locked flag: a locked deck takes no edits.
     virtual bool IsDeckLocked() { return false; }
+    // What an insert command needs besides a deck that takes edits (the song library, a
+    // capture device, a drive, the slide-show program, a PDF viewer).
+    virtual bool IsInsertAvailable(int commandId) { (void)commandId; return true; }
     // The clipboard of the window system; null leaves the clipboard commands without effect.
     virtual ICueClipboard* GetClipboard() { return nullptr; }
     // The page list of the deck's preview is emptied (its cue may be going).

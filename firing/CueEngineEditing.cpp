@@ -573,7 +573,7 @@ bool CCueEngine::OnUpdateEditCommand(int id, bool& enabled, bool& checked) const
     default:
         if (!IsInsertCommand(id))
             return false;
-        enabled = !m_window->IsDeckLocked();
+        enabled = !m_window->IsDeckLocked() && m_window->IsInsertAvailable(id);
         return true;
     }
 }

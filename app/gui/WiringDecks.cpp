@@ -48,6 +48,7 @@
 #include "frame/gui/DropPreview.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
+#include "frame/gui/MediaFileDlg.h"
 #include "frame/gui/PanicButtonPane.h"
 #include "model/BibleItem.h"
 #include "model/ItemFactory.h"
@@ -378,6 +379,13 @@ void InstallElementDeck()
         return found;
     };
     availability.pdfViewerInstalled = [] { return IsAcrobatInstalled(); };
+    // The cue deck's and audio decks' insert commands ask the same things.
+    DeckInsertAvailability& inserts = GetPlaylistDeckServices().insertAvailability;
+    inserts.needs = availability;
+    inserts.dvdPlayingOnOutput = [] {
+        const auto& playing = GetMediaFileDlgServices().isDvdPlayingOnOutput;
+        return playing && playing();
+    };
     services.sendCommand = [](int command) { PostMainFrameCommand(command); };
     services.help = [](int context) {
         if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
@@ -653,13 +661,8 @@ void InstallPlaylistDecks()
         return chosen < 0 ? wxString() : drives[static_cast<size_t>(chosen)];
     };
     services.setPaneTitle = [](int paneId, const wxString& title) {
-        CMainFrame* frame = MainFrame();
-        if (wxAuiPaneInfo* info = frame ? frame->FindDockingPane(paneId) : nullptr) {
-            if (info->caption != title) {
-                info->Caption(title);
-                frame->GetDockingPaneManager().Update();
-            }
-        }
+        if (CMainFrame* frame = MainFrame())
+            frame->SetPaneTitle(paneId, title);
     };
     InstallCrossfadeCalls();
 

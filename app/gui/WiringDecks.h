@@ -31,5 +31,8 @@ bool UpdateLyricCueWithDialog(CLyricItem& cue, IUpdateLyricDialog& dialog, const
                               const CLyricItem* copy, int version, bool cueLocked);
 // The script's lyric cue takes over the source's content as one undoable edit.
 void RefreshScriptLyricCue(const CLyricItem& cue, const CLyricItem& source);
+// A cue of a holder (the reconcile's codes: script, cue deck, Songs pane, panic items)
+// takes over the source's content in place; a holder that is not there takes nothing.
+void RefreshReconciledCue(int holder, CLyricItem* cue, const CLyricItem& source);
 // Cues copied or moved from a deck go into the script as one edit; false without a script view.
 bool RunScriptInsertFromDeck(std::unique_ptr<CCueCommand> command);

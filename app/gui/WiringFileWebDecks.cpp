@@ -229,12 +229,8 @@ void InstallFileDeck()
     services.moveToTrash = &MoveToTrash;
     services.ask = &Ask;
     services.setPaneTitle = [](int paneId, const wxString& title) {
-        CMainFrame* frame = MainFrame();
-        wxAuiPaneInfo* pane = frame ? frame->FindDockingPane(paneId) : nullptr;
-        if (!pane || pane->caption == title)
-            return;
-        pane->Caption(title);
-        frame->GetDockingPaneManager().Update();
+        if (CMainFrame* frame = MainFrame())
+            frame->SetPaneTitle(paneId, title);
     };
     services.help = &ShowDeckHelp;
     services.closePane = &CloseDeckPane;

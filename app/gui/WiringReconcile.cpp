@@ -20,6 +20,7 @@
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
 #include "model/gui/QuilletDoc.h"
+#include "online/gui/PaneVersel.h"
 #include "controls/gui/ControlHooks.h"
 
 #include <wx/app.h>
@@ -38,6 +39,12 @@ CPaneCueDeck* CueDeck()
     return frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr;
 }
 
+CPaneVersel* SongsPane()
+{
+    auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow());
+    return frame ? dynamic_cast<CPaneVersel*>(frame->GetPane(PaneSongs)) : nullptr;
+}
+
 bool ScriptLocked()
 {
     wxDocManager* manager = wxDocManager::GetDocumentManager();
@@ -54,8 +61,10 @@ std::unique_ptr<CMainItem> RefreshedCopy(const CLyricItem& cue, const CLyricItem
     return copy;
 }
 
+} // namespace
+
 // Message 1089 to the cue's holder.
-void RefreshCue(int holder, CLyricItem* cue, const CLyricItem& source)
+void RefreshReconciledCue(int holder, CLyricItem* cue, const CLyricItem& source)
 {
     if (!cue)
         return;
@@ -85,15 +94,26 @@ void RefreshCue(int holder, CLyricItem* cue, const CLyricItem& source)
             app->SongSync().Parts().showChangedItem(cue);
         break;
     }
+    case kHolderQuickLyrics:
+        // The Songs pane's song takes the source over in place and is shown again; without
+        // the pane nothing holds it.
+        if (CPaneVersel* pane = SongsPane(); pane && pane->GetDeckItem() == cue) {
+            const int32_t number = cue->UniqueNumber;
+            CloneByArchive(source, *cue);
+            cue->UniqueNumber = number;
+            pane->SetPaneItem();
+        }
+        break;
     default:
-        // The quick lyrics deck takes over its song itself.
         break;
     }
 }
 
+namespace {
+
 class CAppReconcileData : public IReconcileData {
 public:
-    CAppReconcileData() : m_data(m_library, &RefreshCue)
+    CAppReconcileData() : m_data(m_library, &RefreshReconciledCue)
     {
         m_library.songsAdded = [] {
             CQuilletApp* app = App();

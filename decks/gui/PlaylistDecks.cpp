@@ -287,6 +287,9 @@ CueDeckHooks CPlaylistDeck::MakeHooks()
 {
     CueDeckHooks hooks;
     hooks.isDeckLocked = [this] { return IsDeckLocked(); };
+    hooks.insertAvailable = [](int commandId) {
+        return IsDeckInsertAvailable(commandId, GetPlaylistDeckServices().insertAvailability);
+    };
     hooks.setDocumentModified = [this] {
         if (CScriptDoc* doc = m_files->GetDeckDocument())
             doc->SetModifiedFlag(true);

@@ -86,6 +86,8 @@ struct PlaylistDeckServices {
     std::function<bool()> promptApplyCueBox;
     std::function<void(wxWindow* deck, CMainItem* cue, int slide)> showCueBox;
     std::function<bool()> autoOpenCueProperties;
+    // What the insert commands need besides a deck that takes edits.
+    DeckInsertAvailability insertAvailability;
 };
 PlaylistDeckServices& GetPlaylistDeckServices();
 

@@ -105,6 +105,12 @@ TEST_F(CDImageTest, ATrackPlaysPausesAndSeeks)
     EXPECT_TRUE(cd.IsPlaying());
     EXPECT_EQ(cd.GetCurrentTrack(), 2);
     EXPECT_GE(cd.GetPositionSeconds(), 3);
+    // The position answer counts the frames (75 a second) of a playing track.
+    EXPECT_TRUE(WaitFor([&] {
+        wxString answer;
+        device->SendCommand(cd.BuildCommand("status %s position"), answer);
+        return answer.length() == 8 && !answer.EndsWith(":00");
+    }));
     ASSERT_EQ(cd.Pause(), 0u);
     EXPECT_TRUE(cd.IsPaused());
     ASSERT_EQ(cd.Play(), 0u);

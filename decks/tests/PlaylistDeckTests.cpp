@@ -323,6 +323,51 @@ TEST(CueDeckRules, TheAcceleratorsOfTheDeck)
         EXPECT_EQ(CueDeckAcceleratorCommand(c.key, c.ctrl, c.shift, c.alt), c.command) << c.key << c.ctrl << c.shift;
 }
 
+// A deck whose insert commands ask the rule with the conditions the test sets.
+class InsertDeck : public ICueDeckWindow {
+public:
+    bool IsDeckLocked() override { return locked; }
+    bool IsInsertAvailable(int commandId) override { return IsDeckInsertAvailable(commandId, availability); }
+    bool locked = false;
+    DeckInsertAvailability availability;
+};
+
+TEST(CueDeckRules, InsertCommandsAskWhatTheirCueNeeds)
+{
+    enum Need { None, Library, Capture, Drive, DvdPlaying, Slides, Pdf };
+    struct Case {
+        int command;
+        Need missing;      // the one condition that fails
+        bool enabled;
+    };
+    const Case cases[] = {
+        {32795, Library, true},  {32796, None, true},     {32796, Library, false}, {32796, Pdf, true},
+        {33361, Capture, false}, {33361, Drive, true},    {33360, Drive, false},   {33360, DvdPlaying, false},
+        {33360, Capture, true},  {33053, Slides, false},  {33053, Pdf, true},      {40093, Pdf, false},
+        {40093, Slides, true},   {32925, Slides, true},   {32798, Library, true},  {32797, Pdf, true},
+    };
+    for (const Case& c : cases) {
+        InsertDeck window;
+        ElementAvailability& needs = window.availability.needs;
+        needs.songLibraryOpen = [&c] { return c.missing != Library; };
+        needs.firstCaptureDevice = [&c] { return c.missing == Capture ? wxString() : wxString("Camera"); };
+        needs.dvdInDrive = [&c] { return c.missing != Drive; };
+        needs.slideShowEngineUsable = [&c] { return c.missing != Slides; };
+        needs.pdfViewerInstalled = [&c] { return c.missing != Pdf; };
+        window.availability.dvdPlayingOnOutput = [&c] { return c.missing == DvdPlaying; };
+        CCueEngine engine(0, kCueDeckIndex, &window);
+        bool enabled = !c.enabled, checked = false;
+        ASSERT_TRUE(engine.OnUpdateEditCommand(c.command, enabled, checked)) << c.command;
+        EXPECT_EQ(enabled, c.enabled) << c.command << " without " << c.missing;
+        // A locked deck takes no insert, whatever is available.
+        window.locked = true;
+        engine.OnUpdateEditCommand(c.command, enabled, checked);
+        EXPECT_FALSE(enabled) << c.command;
+    }
+    // Nothing set: every insert is there.
+    EXPECT_TRUE(IsDeckInsertAvailable(33360, DeckInsertAvailability{}));
+}
+
 // ---------------------------------------------------------------- cue deck media bars
 
 // A layer that logs what the bars ask of it.

@@ -25,6 +25,8 @@ struct CueDeckHooks {
     // Editing commands: the deck document's Locked flag; the script view's insert edit
     // (empty: there is no script view) and its Locked flag.
     std::function<bool()> isDeckLocked;
+    // What an insert command needs besides that (empty: every insert is available).
+    std::function<bool(int commandId)> insertAvailable;
     std::function<void(std::unique_ptr<CCueCommand> command)> executeScriptCommand;
     std::function<bool()> isScriptLocked;
     // The cue properties box (empty: the deck has none and its cues cannot be edited);
@@ -66,6 +68,10 @@ public:
 
     // ---- Editing commands ----
     bool IsDeckLocked() override { return m_hooks.isDeckLocked && m_hooks.isDeckLocked(); }
+    bool IsInsertAvailable(int commandId) override
+    {
+        return !m_hooks.insertAvailable || m_hooks.insertAvailable(commandId);
+    }
     ICueClipboard* GetClipboard() override { return m_clipboard.get(); }
     bool HasScriptView() override { return static_cast<bool>(m_hooks.executeScriptCommand); }
     bool IsScriptLocked() override { return m_hooks.isScriptLocked && m_hooks.isScriptLocked(); }

@@ -42,9 +42,31 @@ wxRect CFrameDockArt::GetTabsRect(const wxRect& caption, const wxAuiPaneInfo& pa
     return tabs;
 }
 
+CFrameDockArt::CaptionPart CFrameDockArt::HitCaptionPart(const wxRect& caption, const wxAuiPaneInfo& pane,
+                                                          const wxPoint& point, int* tab) const
+{
+    if (tab)
+        *tab = -1;
+    if (!caption.Contains(point))
+        return CaptionPart::None;
+    const PaneCaptionLook look = GetLook(pane);
+    if (GetMenuButtonRect(caption, pane, look).Contains(point))
+        return CaptionPart::MenuButton;
+    if (look.tabs.empty())
+        return CaptionPart::Title;
+    const wxRect tabs = GetTabsRect(caption, pane, look);
+    const int index = CaptionTabAt(point.x, tabs.x, tabs.width, int(look.tabs.size()));
+    if (index < 0)
+        return CaptionPart::Title;
+    if (tab)
+        *tab = index;
+    return CaptionPart::Tab;
+}
+
 void CFrameDockArt::DrawCaption(wxDC& dc, wxWindow* window, const wxString& text, const wxRect& rect,
                                 wxAuiPaneInfo& pane)
 {
+    m_lastCaption = rect;
     const PaneCaptionLook look = GetLook(pane);
     const bool active = (pane.state & wxAuiPaneInfo::optionActive) != 0;
     const wxColour textColour = active ? m_activeCaptionTextColour : m_inactiveCaptionTextColour;
@@ -140,18 +162,7 @@ CFrameDockManager::CaptionPart CFrameDockManager::HitCaption(const wxPoint& poin
         return CaptionPart::None;
     if (pane)
         *pane = part->pane;
-    const PaneCaptionLook look = art->GetLook(*part->pane);
-    if (art->GetMenuButtonRect(part->rect, *part->pane, look).Contains(point))
-        return CaptionPart::MenuButton;
-    if (look.tabs.empty())
-        return CaptionPart::Title;
-    const wxRect tabs = art->GetTabsRect(part->rect, *part->pane, look);
-    const int index = CaptionTabAt(point.x, tabs.x, tabs.width, int(look.tabs.size()));
-    if (index < 0)
-        return CaptionPart::Title;
-    if (tab)
-        *tab = index;
-    return CaptionPart::Tab;
+    return art->HitCaptionPart(part->rect, *part->pane, point, tab);
 }
 
 void CFrameDockManager::OnLeftDownCaption(wxMouseEvent& event)
@@ -227,4 +238,101 @@ void CFrameDockManager::HideHint()
     }
     m_captionHint.clear();
     wxAuiManager::HideHint();
+}
+
+wxAuiFloatingFrame* CFrameDockManager::CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane)
+{
+    return new CFloatingPaneFrame(parent, this, pane);
+}
+
+// ---------------------------------------------------------------- floating panes
+
+CFloatingPaneFrame::CFloatingPaneFrame(wxWindow* parent, CFrameDockManager* owner, const wxAuiPaneInfo& pane)
+    : wxAuiFloatingFrame(parent, owner, pane), m_owner(owner), m_name(pane.name)
+{
+    if (auto* art = dynamic_cast<CFrameDockArt*>(owner->GetArtProvider()))
+        GetAuiManager().SetArtProvider(art->Clone());
+    // Before the pane manager's own handlers: clicks on the menu button and the tabs.
+    GetAuiManager().Bind(wxEVT_LEFT_DOWN, &CFloatingPaneFrame::OnLeftDown, this);
+    GetAuiManager().Bind(wxEVT_RIGHT_UP, &CFloatingPaneFrame::OnRightUp, this);
+    // The owner puts the pane in right after making the frame.
+    CallAfter(&CFloatingPaneFrame::ShowOwnCaption);
+}
+
+CFrameDockArt* CFloatingPaneFrame::Art() const
+{
+    return dynamic_cast<CFrameDockArt*>(const_cast<CFloatingPaneFrame*>(this)->GetAuiManager().GetArtProvider());
+}
+
+wxAuiPaneInfo* CFloatingPaneFrame::OwnerPane()
+{
+    wxAuiPaneInfo& pane = m_owner->GetPane(m_name);
+    return pane.IsOk() && pane.frame == this ? &pane : nullptr;
+}
+
+void CFloatingPaneFrame::ShowOwnCaption()
+{
+    wxAuiPaneInfo& inner = GetAuiManager().GetPane(m_name);
+    if (!inner.IsOk())
+        return;
+    // The inner pane's own buttons would act on the inner manager alone (its close would
+    // leave an empty frame): the window manager's close box closes the pane.
+    inner.CaptionVisible(true).CloseButton(false).MaximizeButton(false).MinimizeButton(false).PinButton(false);
+    GetAuiManager().Update();
+}
+
+void CFloatingPaneFrame::RefreshCaption()
+{
+    if (wxAuiPaneInfo* pane = OwnerPane()) {
+        wxAuiPaneInfo& inner = GetAuiManager().GetPane(m_name);
+        if (inner.IsOk())
+            inner.Caption(pane->caption);
+    }
+    GetAuiManager().Update();
+    Refresh();
+}
+
+wxRect CFloatingPaneFrame::GetCaptionRect()
+{
+    const wxAuiPaneInfo& inner = GetAuiManager().GetPane(m_name);
+    CFrameDockArt* art = Art();
+    if (!inner.IsOk() || !inner.HasCaption() || !art)
+        return wxRect();
+    if (!art->GetLastCaptionRect().IsEmpty())
+        return art->GetLastCaptionRect();
+    // Not drawn yet: the pane fills the frame's client area below its caption.
+    return wxRect(0, 0, GetClientSize().x, art->GetMetric(wxAUI_DOCKART_CAPTION_SIZE));
+}
+
+void CFloatingPaneFrame::OnLeftDown(wxMouseEvent& event)
+{
+    wxAuiPaneInfo* pane = OwnerPane();
+    CFrameDockArt* art = Art();
+    // The caption is laid out by the inner pane (it has none of the owner's buttons).
+    const wxAuiPaneInfo& inner = GetAuiManager().GetPane(m_name);
+    const wxRect caption = GetCaptionRect();
+    const auto hit = pane && art ? art->HitCaptionPart(caption, inner, event.GetPosition(), nullptr)
+                                 : CFrameDockArt::CaptionPart::None;
+    if (hit == CFrameDockArt::CaptionPart::MenuButton && m_owner->onPaneMenu) {
+        const wxRect button = art->GetMenuButtonRect(caption, inner, art->GetLook(inner));
+        m_owner->onPaneMenu(*pane, -1, ClientToScreen(button.GetBottomLeft()));
+        return;
+    }
+    // A floating pane is no tab (it left its group when it floated): the rest of the
+    // caption starts the docking manager's drag.
+    event.Skip();
+}
+
+void CFloatingPaneFrame::OnRightUp(wxMouseEvent& event)
+{
+    wxAuiPaneInfo* pane = OwnerPane();
+    CFrameDockArt* art = Art();
+    int tab = -1;
+    if (!pane || !art || !m_owner->onPaneMenu ||
+        art->HitCaptionPart(GetCaptionRect(), GetAuiManager().GetPane(m_name), event.GetPosition(), &tab) ==
+            CFrameDockArt::CaptionPart::None) {
+        event.Skip();
+        return;
+    }
+    m_owner->onPaneMenu(*pane, tab, ClientToScreen(event.GetPosition()));
 }

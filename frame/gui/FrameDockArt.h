@@ -5,6 +5,7 @@
 
 #include <wx/aui/framemanager.h>
 #include <wx/aui/dockart.h>
+#include <wx/aui/floatpane.h>
 
 #include <functional>
 #include <vector>
@@ -33,16 +34,51 @@ public:
     wxRect GetTabsRect(const wxRect& caption, const wxAuiPaneInfo& pane, const PaneCaptionLook& look) const;
     // The manager's buttons at the caption's right end (close, maximise, ...).
     int GetPaneButtonsWidth(const wxAuiPaneInfo& pane) const;
+    // The caption last drawn by this art (one art draws one floating pane's caption).
+    wxRect GetLastCaptionRect() const { return m_lastCaption; }
+
+    enum class CaptionPart { None, Title, Tab, MenuButton };
+    // What lies at a point of a caption of that rectangle: its title, one of its tabs
+    // (its index in `tab`) or its menu button.
+    CaptionPart HitCaptionPart(const wxRect& caption, const wxAuiPaneInfo& pane, const wxPoint& point, int* tab) const;
 
 private:
     LookSource m_source;
+    wxRect m_lastCaption;
+};
+
+class CFrameDockManager;
+
+// The frame of a floating pane. The pane keeps a caption of ours inside it (its title and
+// the menu button) that acts as a docked pane's does; the window
+// manager's title bar stays, and a drag on our caption moves the pane as the docking
+// manager's own drag. The toolkit lays the pane out without a caption and without
+// telling: the caption is put back once the pane is in.
+class CFloatingPaneFrame : public wxAuiFloatingFrame {
+public:
+    CFloatingPaneFrame(wxWindow* parent, CFrameDockManager* owner, const wxAuiPaneInfo& pane);
+
+    // The pane's caption as last laid out (client coordinates); empty before that.
+    wxRect GetCaptionRect();
+    CFrameDockArt* Art() const;
+    // The caption takes the pane's current look (title, tabs, menu button).
+    void RefreshCaption();
+
+private:
+    void ShowOwnCaption();
+    wxAuiPaneInfo* OwnerPane();
+    void OnLeftDown(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+
+    CFrameDockManager* m_owner;
+    wxString m_name;
 };
 
 class CFrameDockManager : public wxAuiManager {
 public:
     CFrameDockManager();
 
-    enum class CaptionPart { None, Title, Tab, MenuButton };
+    using CaptionPart = CFrameDockArt::CaptionPart;
     // What lies under a point of the managed window (client coordinates): a docked pane's
     // caption, one of its tabs (its index in `tab`) or its menu button.
     CaptionPart HitCaption(const wxPoint& point, wxAuiPaneInfo** pane, int* tab);
@@ -62,6 +98,9 @@ public:
     // The dragged pane at a point of the managed window (client coordinates): over a
     // caption that takes it, the pane it would join; `dropped` hands it over.
     wxAuiPaneInfo* DropOnCaption(const wxAuiPaneInfo& pane, const wxPoint& point, bool dropped);
+
+    // A floating pane's frame carries our caption.
+    wxAuiFloatingFrame* CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane) override;
 
 protected:
     // wxAUI has no tabs of docked panes: a drop on a caption joins its group rather than

@@ -851,6 +851,19 @@ void CMainFrame::UnregisterPane(int paneId)
     m_panes.erase(paneId);
 }
 
+void CMainFrame::SetPaneTitle(int paneId, const wxString& title)
+{
+    wxAuiPaneInfo* info = FindDockingPane(paneId);
+    if (!info || info->caption == title)
+        return;
+    info->Caption(title);
+    m_manager.Update();
+    if (auto* floating = dynamic_cast<CFloatingPaneFrame*>(info->frame)) {
+        floating->SetTitle(title);
+        floating->RefreshCaption();
+    }
+}
+
 bool CMainFrame::IsPaneOpen(int paneId) const
 {
     if (paneId < 1)

@@ -165,6 +165,8 @@ public:
     void RegisterPane(int paneId, wxWindow* window);
     void UnregisterPane(int paneId);
     bool IsPaneOpen(int paneId) const;
+    // The pane's caption, docked or floating (there also the floating frame's title).
+    void SetPaneTitle(int paneId, const wxString& title);
     void ShowPaneIfClosed(int paneId);
     void ClosePane(int paneId);
     // Shows the pane and makes it a tab of the target pane's group, in front (floats it

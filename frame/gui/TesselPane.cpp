@@ -418,7 +418,8 @@ void CPaneTessel::ShowDeckMenu(const wxPoint& screen)
     wxMenu menu;
     menu.Append(MapCommandId(kDeckMenuHelp), LoadResString(kDeckMenuHelp));
     menu.Append(MapCommandId(kDeckMenuCloseDeck), LoadResString(kDeckMenuCloseDeck));
-    const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(screen));
+    const auto& answer = TesselPaneHooks().menuAnswer;
+    const int chosen = answer ? answer(menu) : GetPopupMenuSelectionFromUser(menu, ScreenToClient(screen));
     switch (chosen == wxID_NONE ? chosen : UnmapCommandId(chosen)) {
     case kDeckMenuHelp: ShowHelp(kQuicktextHelpContext); break;
     case kDeckMenuCloseDeck:

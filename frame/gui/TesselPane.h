@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class wxMenu;
+
 class CTextItem;
 class wxAuiToolBar;
 class wxComboBox;
@@ -42,6 +44,8 @@ struct CTesselPaneHooks {
     // The text save prompt (path in and out, format code); true on OK. Empty: the
     // program's text-file save dialog.
     std::function<bool(wxString& path, int& format, wxWindow* parent)> promptSaveText;
+    // Answers the pane's menu in place of the user (the chosen item's id, or wxID_NONE).
+    std::function<int(const wxMenu& menu)> menuAnswer;
 };
 CTesselPaneHooks& TesselPaneHooks();
 

@@ -2,11 +2,15 @@
 // preview link, the tool-bar flags, two audio decks with their own profile sections, the
 // crossfade between them, the CD player over a disc image made at test time, and the cue
 // deck's media bars over a tone it plays, its keys and its Bible cues.
+#include "base/GlobalHelpers.h"
 #include "decks/CDDevice.h"
 #include "decks/gui/PlaylistDecks.h"
 #include "firing/CueEngine.h"
 #include "firing/FiringHost.h"
 #include "firing/dialogs/CueEngineWnd.h"
+#include "firing/dialogs/CueListCtrl.h"
+#include "firing/dialogs/CueListDropTarget.h"
+#include "frame/gui/ScriptDragDrop.h"
 #include "frame/gui/PlayBox.h"
 #include "frame/gui/SelectEngine.h"
 #include "media/MediaHandle.h"
@@ -28,6 +32,8 @@
 #include <wx/aui/auibar.h>
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/dataobj.h>
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
 #include <wx/slider.h>
@@ -158,6 +164,64 @@ TEST_F(PlaylistDecks, TheCueDeckFiresItsCuesAndItsLinkOnlyPreviewsPictures)
     deck->SetPreviewLink(false);
     deck->SetLinkOn(true);
     EXPECT_FALSE(deck->IsLinkOn());
+}
+
+TEST_F(PlaylistDecks, AScriptDroppedOnTheCueDeckAsksWhetherToOpenOrCopyIt)
+{
+    auto* deck = MakeDeck<CPaneCueDeck>(CPaneCueDeck::kPaneId);
+    FillCues(deck->Engine());
+    CueDropServices().askOpenOrCopy = [](wxWindow* parent) { return CYesNoCancelDialog::Ask(parent); };
+    const wxString script = wxString(CANTIVO_SOURCE_DIR) + "/frame/tests/data/two_comments.cvk";
+    wxFileDataObject file;
+    file.AddFile(script);
+    std::vector<char> bytes(file.GetDataSize());
+    ASSERT_TRUE(file.GetDataHere(bytes.data()));
+
+    // The question as the user meets it: its Copy button (or Cancel) pressed once it shows.
+    struct Press : wxTimer {
+        int button = 0;
+        wxString title;
+        void Notify() override
+        {
+            auto* dialog = dynamic_cast<wxDialog*>(wxWindow::FindWindowById(518));
+            if (!dialog || !dialog->IsModal())
+                return;
+            title = dialog->GetTitle();
+            wxWindow* pressed = dialog->FindWindow(button);
+            wxCommandEvent click(wxEVT_BUTTON, button);
+            click.SetEventObject(pressed);
+            if (pressed)
+                pressed->GetEventHandler()->ProcessEvent(click);
+            Stop();
+        }
+    };
+    // The list's data handed over as the window system hands it, at the list's end.
+    CCueEngineWnd& window = deck->EngineWindow();
+    wxDropTarget* target = deck->List().GetDropTarget();
+    ASSERT_NE(target, nullptr);
+    const auto drop = [&](int button) {
+        Press press;
+        press.button = button;
+        press.Start(20);
+        auto* data = static_cast<wxDataObjectComposite*>(target->GetDataObject());
+        data->SetData(wxDataFormat(wxDF_FILENAME), bytes.size(), bytes.data());
+        const wxPoint at = window.ScreenToClient(deck->List().ClientToScreen(
+            wxPoint(20, deck->List().GetClientSize().y - 4)));
+        if (window.OnDragEnter(data, 0, at) != wxDragNone)
+            window.OnDrop(data, wxDragCopy, at);
+        window.OnDragLeave();
+        PumpEvents(20);
+        return press.title;
+    };
+
+    // Cancel leaves the list as it was; Copy adds the script's two cues at the end.
+    EXPECT_EQ(drop(wxID_CANCEL), LoadResString(64100));
+    EXPECT_EQ(deck->Engine().Rows().GetCount(), 3);
+    EXPECT_EQ(drop(6000 + CYesNoCancelDialog::Copy), LoadResString(64100));
+    ASSERT_EQ(deck->Engine().Rows().GetCount(), 5);
+    EXPECT_EQ(deck->Engine().Rows().GetItem(3)->GetCueType(), CueTypeComment);
+    EXPECT_EQ(deck->Engine().Rows().GetItem(4)->GetCueType(), CueTypeComment);
+    CueDropServices().askOpenOrCopy = nullptr;
 }
 
 TEST_F(PlaylistDecks, TheCueDeckAnswersItsBarFlagsAndTitle)

@@ -280,4 +280,59 @@ TEST_F(PaneTabGroupsTest, APaneDroppedOnACaptionBecomesATabOfThatGroup)
     Close(frame);
 }
 
+TEST_F(PaneTabGroupsTest, AFloatingPaneKeepsOurCaptionWithItsMenuButton)
+{
+    CountingPanes panes;
+    CMainFrame* frame = StartShown();
+    CFrameDockManager& manager = frame->GetDockingPaneManager();
+    frame->SelectPaneTab(5013);
+    wxAuiPaneInfo* songs = frame->FindDockingPane(5013);
+    songs->Float().FloatingPosition(frame->GetPosition() + wxPoint(200, 150)).FloatingSize(wxSize(320, 260));
+    manager.Update();
+    Idle(frame);
+    wxTheApp->Yield(true);
+    auto* floating = dynamic_cast<CFloatingPaneFrame*>(frame->FindDockingPane(5013)->frame);
+    ASSERT_NE(floating, nullptr);
+    const wxAuiPaneInfo& inner = floating->GetAuiManager().GetPane(frame->FindDockingPane(5013)->name);
+    ASSERT_TRUE(inner.IsOk());
+    EXPECT_TRUE(inner.HasCaption());
+    // The inner manager's own buttons would close the pane inside its frame only.
+    EXPECT_FALSE(inner.HasCloseButton());
+    // The pane's window sits below the caption.
+    const wxRect caption = floating->GetCaptionRect();
+    ASSERT_FALSE(caption.IsEmpty());
+    EXPECT_GE(frame->GetPane(5013)->GetPosition().y, caption.GetBottom());
+
+    auto* art = floating->Art();
+    ASSERT_NE(art, nullptr);
+    const wxAuiPaneInfo& outer = *frame->FindDockingPane(5013);
+    const wxRect button = art->GetMenuButtonRect(caption, inner, art->GetLook(inner));
+    ASSERT_FALSE(button.IsEmpty());
+    // Without the inner pane's buttons the menu button ends the caption.
+    EXPECT_EQ(button.GetRight(), caption.GetRight());
+    const auto mouse = [floating](wxEventType type, const wxPoint& at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.SetEventObject(floating);
+        floating->GetEventHandler()->ProcessEvent(event);
+    };
+    mouse(wxEVT_LEFT_DOWN, wxPoint(button.x + button.width / 2, caption.y + caption.height / 2));
+    wxTheApp->Yield(true);
+    EXPECT_EQ(panes.menus[5013], 1);
+    EXPECT_EQ(panes.lastPoint, floating->ClientToScreen(button.GetBottomLeft()));
+    // A right click on the title asks too; one below the caption does not.
+    mouse(wxEVT_RIGHT_UP, wxPoint(caption.x + 10, caption.y + caption.height / 2));
+    wxTheApp->Yield(true);
+    EXPECT_EQ(panes.menus[5013], 2);
+    mouse(wxEVT_RIGHT_UP, wxPoint(caption.x + 10, caption.GetBottom() + 30));
+    wxTheApp->Yield(true);
+    EXPECT_EQ(panes.menus[5013], 2);
+
+    // A deck's new title reaches the caption we draw and the window manager's.
+    frame->SetPaneTitle(5013, "Songs: Sunday");
+    EXPECT_EQ(floating->GetAuiManager().GetPane(outer.name).caption, "Songs: Sunday");
+    EXPECT_EQ(floating->GetTitle(), "Songs: Sunday");
+    Close(frame);
+}
+
 } // namespace

@@ -4,6 +4,10 @@
 // preview-source slots.
 #include "frame/gui/TesselPane.h"
 
+#include "base/CommandIds.h"
+#include "frame/tests/gui/MainFrameFixture.h"
+#include "base/GlobalHelpers.h"
+
 #include "controls/gui/ControlHooks.h"
 #include "editor/TextControl.h"
 #include "editor/gui/TextControlWindow.h"
@@ -362,6 +366,70 @@ TEST_F(TesselTest, FailedSaveNamesTheFile)
     const auto shown = MessageBoxTestMode::Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(shown[0].text.Contains(path)) << shown[0].text;
+}
+
+// The pane's menu as the main window's caption button opens it: Help and Close Deck.
+struct TesselMenuTest : MainFrameFixture {
+    void SetUp() override
+    {
+        MainFrameFixture::SetUp();
+        for (auto& slot : slots)
+            slot = std::make_unique<CTextItem>();
+        TesselPaneHooks() = CTesselPaneHooks{};
+        TesselPaneHooks().history = [this] { return slots; };
+        TesselPaneHooks().menuAnswer = [this](const wxMenu& menu) {
+            labels.clear();
+            for (const wxMenuItem* item : menu.GetMenuItems())
+                labels.push_back(item->GetItemLabelText());
+            return pick ? MapCommandId(pick) : wxID_NONE;
+        };
+        CPaneBase::SetHelpHandler([this](int context) { helps.push_back(context); });
+        RegisterTesselPaneClass();
+    }
+    void TearDown() override
+    {
+        UnregisterPaneClass(PaneText, PaneText);
+        CPaneBase::SetHelpHandler(nullptr);
+        TesselPaneHooks() = CTesselPaneHooks{};
+        MainFrameFixture::TearDown();
+    }
+    std::unique_ptr<CTextItem> slots[CTesselHistory::kCount];
+    std::vector<wxString> labels;
+    std::vector<int> helps;
+    int pick = 0;
+};
+
+TEST_F(TesselMenuTest, TheCaptionMenuGivesHelpAndClosesThePane)
+{
+    CMainFrame* frame = Start();
+    frame->Show();
+    frame->ShowPaneIfClosed(PaneText);
+    ASSERT_TRUE(frame->IsPaneOpen(PaneText));
+    ASSERT_TRUE(frame->HasMenuButton(PaneText));
+    wxWindow* pane = frame->GetPane(PaneText);
+    ASSERT_NE(dynamic_cast<CPaneTessel*>(pane), nullptr);
+
+    pick = 40071;
+    frame->ShowPaneMenu(PaneText, pane->GetScreenPosition());
+    EXPECT_EQ(labels, (std::vector<wxString>{LoadResString(40071), LoadResString(40073)}));
+    EXPECT_EQ(helps, std::vector<int>{13});
+
+    // A request passed up by one of the pane's controls is the control's own.
+    labels.clear();
+    wxContextMenuEvent fromControl(wxEVT_CONTEXT_MENU, pane->GetId(), pane->GetScreenPosition());
+    fromControl.SetEventObject(frame);
+    pane->GetEventHandler()->ProcessEvent(fromControl);
+    EXPECT_TRUE(labels.empty());
+
+    // Dismissed: nothing happens; Close Deck closes the pane.
+    pick = 0;
+    frame->ShowPaneMenu(PaneText, pane->GetScreenPosition());
+    EXPECT_TRUE(frame->IsPaneOpen(PaneText));
+    pick = 40073;
+    frame->ShowPaneMenu(PaneText, pane->GetScreenPosition());
+    EXPECT_FALSE(frame->IsPaneOpen(PaneText));
+    EXPECT_EQ(helps.size(), 1u);
+    Close(frame);
 }
 
 } // namespace
