@@ -1,25 +1,52 @@
 // The planning service's data without the network: a cache of 50 sets of 20 downloaded
-// songs saved and loaded, and a listing reply of 200 sets parsed.
+// songs saved and loaded, and a listing reply of 200 sets parsed. Beside the clock time
+// each step's processor time is shown: on a shared machine it tells the program's own
+// work apart from the waits for other programs (a save also waits for the disk).
 #include "bench/BenchTiming.h"
 #include "model/LyricItem.h"
 #include "online/OnlineRetrieveProc.h"
 #include "online/TeamlyreData.h"
 #include "online/TeamlyreDataManager.h"
+#include "platform/Allocator.h"
 
 #include <pugixml.hpp>
 #include <wx/filename.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-void Report(const char* what, const benchtiming::Timing& timing, double limit)
+double ProcessorMs()
 {
-    std::printf("%-58s median %8.2f ms  worst %8.2f ms  (limit %.0f ms) %s\n", what, timing.median, timing.worst, limit,
-                timing.median <= limit ? "ok" : "OVER");
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// The clock time as benchtiming::Measure takes it, and the median processor time.
+benchtiming::Timing Measure(int runs, const std::function<void()>& step, double& processorMedian)
+{
+    std::vector<double> processor;
+    const benchtiming::Timing timing = benchtiming::Measure(runs, [&] {
+        const double start = ProcessorMs();
+        step();
+        processor.push_back(ProcessorMs() - start);
+    });
+    std::sort(processor.begin(), processor.end());
+    processorMedian = processor[processor.size() / 2];
+    return timing;
+}
+
+void Report(const char* what, const benchtiming::Timing& timing, double processor, double limit)
+{
+    std::printf("%-40s median %8.2f ms  worst %8.2f ms  processor %8.2f ms  (limit %.0f ms) %s\n", what,
+                timing.median, timing.worst, processor, limit, timing.median <= limit ? "ok" : "OVER");
 }
 
 CTeamlyreData MakeData()
@@ -68,6 +95,8 @@ public:
 
 int main()
 {
+    // The heap as the program sets it up.
+    KeepPictureBlocksInHeap();
     wxInitializer init;
     const wxString folder = wxFileName::CreateTempFileName("tlbench");
     wxRemoveFile(folder);
@@ -77,14 +106,19 @@ int main()
     CTeamlyreData data = MakeData();
     CTeamlyreDataManager saver;
     saver.AttachData(&data);
-    Report("cache of 50 sets of 20 songs saved", benchtiming::Measure(5, [&] { saver.SaveCache(path); }), 100);
-    Report("cache of 50 sets of 20 songs loaded", benchtiming::Measure(5, [&] {
-               CTeamlyreData loaded;
-               CTeamlyreDataManager loader;
-               loader.AttachData(&loaded);
-               loader.LoadCache(path);
-           }),
-           100);
+    double processor = 0;
+    const benchtiming::Timing saved = Measure(5, [&] { saver.SaveCache(path); }, processor);
+    Report("cache of 50 sets of 20 songs saved", saved, processor, 100);
+    const benchtiming::Timing loaded = Measure(
+        5,
+        [&] {
+            CTeamlyreData read;
+            CTeamlyreDataManager loader;
+            loader.AttachData(&read);
+            loader.LoadCache(path);
+        },
+        processor);
+    Report("cache of 50 sets of 20 songs loaded", loaded, processor, 100);
 
     std::string xml = "<Response><Status><code>1</code><found>200</found></Status>";
     for (int s = 0; s < 200; ++s)
@@ -93,13 +127,16 @@ int main()
                "</createDate><modifiedDate>2026-12-02</modifiedDate></Set>";
     xml += "</Response>";
     CListingParser parser;
-    Report("listing of 200 sets parsed", benchtiming::Measure(10, [&] {
-               pugi::xml_document document;
-               LoadXmlText(wxString::FromUTF8(xml), document);
-               std::vector<CTeamlyreSet> sets;
-               parser.Parse(document, sets);
-           }),
-           20);
+    const benchtiming::Timing parsed = Measure(
+        10,
+        [&] {
+            pugi::xml_document document;
+            LoadXmlText(wxString::FromUTF8(xml), document);
+            std::vector<CTeamlyreSet> sets;
+            parser.Parse(document, sets);
+        },
+        processor);
+    Report("listing of 200 sets parsed", parsed, processor, 20);
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

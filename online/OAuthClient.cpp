@@ -26,6 +26,7 @@ std::function<std::string()> g_timestamp;
 std::function<std::string()> g_nonce;
 std::function<void(bool)> g_waitCursor;
 OAuthAuthorisationWindow g_authorisationWindow;
+std::function<void(bool)> g_authorisationAhead;
 
 std::string Narrow(const wxString& text)
 {
@@ -211,6 +212,11 @@ void SetOAuthAuthorisationWindow(OAuthAuthorisationWindow window)
     g_authorisationWindow = std::move(window);
 }
 
+void SetOAuthAuthorisationAhead(std::function<void(bool)> ahead)
+{
+    g_authorisationAhead = std::move(ahead);
+}
+
 void SetOAuthWaitCursor(std::function<void(bool)> show)
 {
     g_waitCursor = std::move(show);
@@ -294,14 +300,19 @@ void COAuthClient::GetRequestToken(const std::string& path)
                                    MakeOAuthNonce() + "&oauth_signature_method=HMAC-SHA1&oauth_timestamp=" +
                                    MakeOAuthTimestamp() + "&oauth_version=1.0";
     wxString reply;
+    if (g_authorisationAhead)
+        g_authorisationAhead(true);
     if (g_waitCursor)
         g_waitCursor(true);
     const bool sent = Send(false, SignOAuthRequest("POST", host, path, parameters, consumerSecret, std::string()), true,
                            reply);
     if (g_waitCursor)
         g_waitCursor(false);
-    if (!sent)
+    if (!sent) {
+        if (g_authorisationAhead)
+            g_authorisationAhead(false);
         return;
+    }
     const std::string text = Narrow(reply);
     requestToken = OAuthReplyValue(text, "oauth_token");
     requestTokenSecret = OAuthReplyValue(text, "oauth_token_secret");

@@ -102,6 +102,9 @@ private:
 using OAuthAuthorisationWindow = std::function<void(COAuthClient& client, const wxString& address,
                                                     const wxString& caption)>;
 void SetOAuthAuthorisationWindow(OAuthAuthorisationWindow window);
+// Told true as the request token is asked (the window is likely to follow, so it can be
+// made ready meanwhile) and false when the request failed and no window follows.
+void SetOAuthAuthorisationAhead(std::function<void(bool)> ahead);
 // Shows (true) and ends (false) the wait cursor while the request token is asked.
 void SetOAuthWaitCursor(std::function<void(bool)> show);
 

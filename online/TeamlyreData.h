@@ -127,8 +127,10 @@ public:
     CTeamlyreSet() = default;
     CTeamlyreSet(const CTeamlyreSet&) = default;
     CTeamlyreSet& operator=(const CTeamlyreSet&) = default;
-    CTeamlyreSet(CTeamlyreSet&&) = default;
-    CTeamlyreSet& operator=(CTeamlyreSet&&) = default;
+    // Moves never throw, so a growing set array moves its sets instead of copying them
+    // with every cue.
+    CTeamlyreSet(CTeamlyreSet&&) noexcept = default;
+    CTeamlyreSet& operator=(CTeamlyreSet&&) noexcept = default;
     virtual ~CTeamlyreSet() = default;
 
     virtual void ExchangeXml(const std::string& name, bool save, pugi::xml_node parent, const wxString& folder,

@@ -1,6 +1,7 @@
 #include "online/TeamlyreDataManager.h"
 
 #include "base/XmlExchange.h"
+#include "base/XmlReadIndex.h"
 #include "model/ScriptFile.h"
 #include "online/TeamlyreData.h"
 #include "platform/Archive.h"
@@ -103,6 +104,8 @@ int CTeamlyreDataManager::LoadCache(const wxString& path)
     if (!root)
         return 0;
     try {
+        // Each cue asks its elements for one field after another.
+        XmlReadIndexScope indexed;
         m_data->ExchangeXml(false, root, kCacheCueFolder, kCacheCueVersion);
     } catch (const std::exception&) {
         return -1;

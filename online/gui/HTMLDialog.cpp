@@ -337,4 +337,12 @@ void InstallSongDownloadBrowser()
         CHTMLDialog dialog({address, wxString(), wxString()}, GetMainFrameWindow(), caption);
         dialog.ShowModal();
     });
+    // The engine's page process starts while the service answers the token request:
+    // otherwise the window waits about a second for it before its page shows.
+    SetOAuthAuthorisationAhead([](bool coming) {
+        if (!coming)
+            CWebView::DropPreparedView();
+        else if (wxWindow* keeper = GetMainFrameWindow(); keeper && CWebView::IsBackendAvailable())
+            CWebView::PrepareView(keeper);
+    });
 }

@@ -145,6 +145,8 @@ protected:
         SetOnlineServicesProfile(nullptr, nullptr);
         SetSecretStore(nullptr);
         SetOAuthAuthorisationWindow(nullptr);
+        SetOAuthAuthorisationAhead(nullptr);
+        SetOAuthWaitCursor(nullptr);
         GetOnlineTransportOptions() = OnlineTransportOptions();
         MessageBoxTestMode::Clear();
     }
@@ -169,6 +171,7 @@ TEST_F(OAuthService, ConnectsAndKeepsTheTokenOutOfTheSettings)
     wxString shownAddress, shownCaption;
     std::vector<std::string> steps;
     SetOAuthWaitCursor([&](bool busy) { steps.push_back(busy ? "wait" : "done"); });
+    SetOAuthAuthorisationAhead([&](bool coming) { steps.push_back(coming ? "ahead" : "not coming"); });
     SetOAuthAuthorisationWindow([&](COAuthClient& c, const wxString& address, const wxString& caption) {
         steps.push_back("window");
         shownAddress = address;
@@ -178,7 +181,8 @@ TEST_F(OAuthService, ConnectsAndKeepsTheTokenOutOfTheSettings)
     EXPECT_FALSE(client.LoadAccessToken());
     client.GetRequestToken("/oauth/request_token");
     SetOAuthWaitCursor(nullptr);
-    EXPECT_EQ(steps, (std::vector<std::string>{"wait", "done", "window"})) << "the wait cursor covers the request only";
+    EXPECT_EQ(steps, (std::vector<std::string>{"ahead", "wait", "done", "window"}))
+        << "the window is made ready before the request; the wait cursor covers the request only";
 
     const auto requests = service.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -214,6 +218,17 @@ TEST_F(OAuthService, ConnectsAndKeepsTheTokenOutOfTheSettings)
     EXPECT_TRUE(client.LoadAccessToken());
     client.ResetConnection();
     EXPECT_FALSE(client.LoadAccessToken());
+}
+
+TEST_F(OAuthService, AFailedTokenRequestSaysNoWindowFollows)
+{
+    // Nobody listens there: the request is not sent.
+    client.Configure(1, {"127.0.0.1:1", "KEY", "SECRET"});
+    std::vector<std::string> steps;
+    SetOAuthAuthorisationAhead([&](bool coming) { steps.push_back(coming ? "ahead" : "not coming"); });
+    SetOAuthAuthorisationWindow([&](COAuthClient&, const wxString&, const wxString&) { steps.push_back("window"); });
+    client.GetRequestToken("/oauth/request_token");
+    EXPECT_EQ(steps, (std::vector<std::string>{"ahead", "not coming"}));
 }
 
 TEST_F(OAuthService, SignedGetAndItsFailures)

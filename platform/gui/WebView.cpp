@@ -132,6 +132,20 @@ void CWebView::SetModulePath(const wxString& path)
     module.path = path;
 }
 
+void CWebView::PrepareView(wxWindow* keeper)
+{
+    if (webview::IFactory* factory = Factory())
+        factory->Prepare(keeper);
+}
+
+void CWebView::DropPreparedView()
+{
+    if (!Module().tried)
+        return;
+    if (webview::IFactory* factory = Factory())
+        factory->DropPrepared();
+}
+
 wxString CWebView::MissingText()
 {
     const wxString text = StringTable::Load(kMissingTextId);

@@ -60,6 +60,12 @@ public:
     static void SetModulePath(const wxString& path);
     // The text shown in place of the page when there is no engine.
     static wxString MissingText();
+    // Starts a view ahead, hidden under keeper, so that the next view asked for shows its
+    // page without waiting for the engine's page process to start. One at a time; it goes
+    // with keeper.
+    static void PrepareView(wxWindow* keeper);
+    // Closes the view started ahead when no view took it.
+    static void DropPreparedView();
 
     // A view opening address; with no engine, a panel that shows MissingText().
     static CWebView* New(wxWindow* parent, wxWindowID id, const wxString& address = wxS("about:blank"),

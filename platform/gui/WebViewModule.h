@@ -18,7 +18,7 @@ inline constexpr char kFactorySymbol[] = "CantivoWebViewFactory";
 // Its file, in the program's own folder.
 inline constexpr char kModuleFileName[] = "libcantivo_webview.so";
 // Raised whenever the classes below change, so a module from another build is refused.
-inline constexpr int kInterfaceVersion = 1;
+inline constexpr int kInterfaceVersion = 2;
 
 // What the engine tells of one view, on the user-interface thread.
 class IHost {
@@ -83,6 +83,11 @@ public:
     virtual bool IsAvailable() = 0;
     // A view as a child of parent, opening address; null when the engine made none.
     virtual IView* Create(wxWindow* parent, const wxString& address, IHost* host) = 0;
+    // Starts a view and its page process ahead, hidden under keeper (and gone with it);
+    // the next Create takes it. One at a time.
+    virtual void Prepare(wxWindow* keeper) = 0;
+    // The view started ahead, if no Create took it, is closed.
+    virtual void DropPrepared() = 0;
 
 protected:
     ~IFactory() = default;

@@ -83,9 +83,16 @@ gboolean SilenceScriptDialog(gpointer, gpointer, gpointer)
     return TRUE;
 }
 
+// The blank page a view started ahead opened on: it is no page of its user's.
+bool IsStartPage(WebKitBackForwardListItem* item)
+{
+    return item && g_strcmp0(webkit_back_forward_list_item_get_uri(item), "about:blank") == 0;
+}
+
 class View : public webview::IView {
 public:
-    View(wxWebView* web, webview::IHost* host) : m_web(web), m_host(host)
+    View(wxWebView* web, webview::IHost* host, bool startedAhead = false)
+        : m_web(web), m_host(host), m_startedAhead(startedAhead)
     {
         web->Bind(wxEVT_WEBVIEW_NAVIGATING, [this](wxWebViewEvent& event) {
             if (!m_host->Navigating(event.GetURL(), event.GetTarget()))
@@ -130,11 +137,11 @@ public:
     {
         return m_web && m_web->RunScript(script, result);
     }
-    bool CanGoBack() const override { return m_web && m_web->CanGoBack(); }
+    bool CanGoBack() const override { return m_web && m_web->CanGoBack() && !BackIsStartPage(); }
     bool CanGoForward() const override { return m_web && m_web->CanGoForward(); }
     void GoBack() override
     {
-        if (m_web)
+        if (CanGoBack())
             m_web->GoBack();
     }
     void GoForward() override
@@ -205,6 +212,19 @@ public:
     }
 
 private:
+    // Whether going back would reach the blank page of a view started ahead.
+    bool BackIsStartPage() const
+    {
+        WebKitWebView* view = m_startedAhead ? Engine() : nullptr;
+        if (!view)
+            return false;
+        // Only the blank page behind: going back would show it.
+        GList* back = webkit_back_forward_list_get_back_list(webkit_web_view_get_back_forward_list(view));
+        const bool onlyStartPage = back && !back->next && IsStartPage(static_cast<WebKitBackForwardListItem*>(back->data));
+        g_list_free(back);
+        return onlyStartPage;
+    }
+
     WebKitWebView* Engine() const
     {
         auto* view = m_web ? static_cast<WebKitWebView*>(m_web->GetNativeBackend()) : nullptr;
@@ -213,6 +233,7 @@ private:
 
     wxWeakRef<wxWebView> m_web;
     webview::IHost* m_host;
+    bool m_startedAhead;
 };
 
 class Factory final : public webview::IFactory {
@@ -223,9 +244,70 @@ public:
     {
         if (!parent || !host || !IsAvailable())
             return nullptr;
+        if (wxWebView* web = TakePrepared(parent)) {
+            auto* view = new View(web, host, true);
+            web->LoadURL(address);
+            return view;
+        }
         wxWebView* web = wxWebView::New(parent, wxID_ANY, address);
         return web ? new View(web, host) : nullptr;
     }
+
+    void Prepare(wxWindow* keeper) override
+    {
+        if (m_prepared || !keeper || !IsAvailable())
+            return;
+        // Opening a page is what starts the engine's page process: most of the time a
+        // new view takes before it shows anything.
+        m_preparedReady = false;
+        wxWebView* web = wxWebView::New(keeper, wxID_ANY, "about:blank", wxDefaultPosition, wxSize(1, 1));
+        if (!web)
+            return;
+        web->Hide();
+        // Its blank page's notices are nobody's business.
+        web->SetExtraStyle(web->GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+        web->Bind(wxEVT_WEBVIEW_LOADED, [this, web](wxWebViewEvent& event) {
+            if (m_prepared.get() == web)
+                m_preparedReady = true;
+            event.Skip();
+        });
+        m_prepared = web;
+    }
+
+    void DropPrepared() override
+    {
+        if (m_prepared)
+            delete m_prepared.get();
+        m_prepared = nullptr;
+    }
+
+private:
+    // The view started ahead, moved under parent, once its blank page is in: a notice of
+    // that page arriving later would reach the new user. Waiting for it never takes longer
+    // than a new view's start; one that does not come up in time is given up.
+    wxWebView* TakePrepared(wxWindow* parent)
+    {
+        if (!m_prepared)
+            return nullptr;
+        constexpr gint64 kMostWaitMicroseconds = 15 * G_USEC_PER_SEC;
+        const gint64 end = g_get_monotonic_time() + kMostWaitMicroseconds;
+        while (m_prepared && !m_preparedReady && g_get_monotonic_time() < end)
+            if (!g_main_context_iteration(nullptr, FALSE))
+                g_usleep(1000);
+        wxWebView* web = m_prepared;
+        m_prepared = nullptr;
+        if (!web || !m_preparedReady) {
+            delete web;
+            return nullptr;
+        }
+        web->SetExtraStyle(web->GetExtraStyle() & ~wxWS_EX_BLOCK_EVENTS);
+        web->Reparent(parent);
+        web->Show();
+        return web;
+    }
+
+    wxWeakRef<wxWebView> m_prepared;
+    bool m_preparedReady = false;
 };
 
 } // namespace

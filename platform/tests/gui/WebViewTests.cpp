@@ -8,6 +8,7 @@
 #include <wx/ffile.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/panel.h>
 #include <wx/stattext.h>
 
 #include <fstream>
@@ -178,6 +179,75 @@ TEST_F(WebViewEngine, PagesPostMessagesAndTheEnginePaintsAPicture)
     EXPECT_NEAR(rgb[0], 0x20, 8);
     EXPECT_NEAR(rgb[1], 0x40, 8);
     EXPECT_NEAR(rgb[2], 0xc0, 8);
+}
+
+// Two pages of a fresh folder, the first linking to the second.
+std::pair<wxString, wxString> TwoPages(const char* folder)
+{
+    const wxString dir = wxString::FromUTF8(testsupport::MakeTempDir(folder));
+    const wxString first = dir + "/first.html", second = dir + "/second.html";
+    for (const auto& [path, title] : {std::pair{first, "first"}, std::pair{second, "second"}}) {
+        wxFFile file(path, "w");
+        file.Write(wxString::Format("<html><head><title>%s</title></head><body>x</body></html>", title));
+    }
+    return {wxS("file://") + first, wxS("file://") + second};
+}
+
+TEST_F(WebViewEngine, AViewStartedAheadIsTakenByTheNextViewWithoutItsBlankPage)
+{
+    const std::pair<wxString, wxString> pages = TwoPages("webahead");
+    const wxString first = pages.first, second = pages.second;
+    Window keeper;
+    const size_t keeperChildren = keeper.frame->GetChildren().size();
+    CWebView::PrepareView(keeper.frame);
+    CWebView::PrepareView(keeper.frame);
+    ASSERT_EQ(keeper.frame->GetChildren().size(), keeperChildren + 1) << "one view at a time";
+    wxWindow* started = keeper.frame->GetChildren().back();
+    EXPECT_FALSE(started->IsShown());
+    PumpEvents(200);
+
+    // The panel is made before it hears anything: every notice comes from the new page.
+    auto* panel = new wxPanel(w.frame);
+    std::vector<wxString> navigating, loaded;
+    panel->Bind(EVT_WEB_NAVIGATING, [&](CWebViewEvent& event) { navigating.push_back(event.GetURL()); });
+    panel->Bind(EVT_WEB_LOADED, [&](CWebViewEvent& event) { loaded.push_back(event.GetURL()); });
+    CWebView* taken = CWebView::New(panel, wxID_ANY, first, wxDefaultPosition, wxSize(320, 200));
+    ASSERT_TRUE(taken->HasEngine());
+    EXPECT_EQ(keeper.frame->GetChildren().size(), keeperChildren);
+    ASSERT_EQ(taken->GetChildren().size(), 1u);
+    ASSERT_EQ(taken->GetChildren().front(), started);
+    EXPECT_TRUE(started->IsShown());
+    ASSERT_TRUE(PumpUntil([&] { return !loaded.empty() && !taken->IsBusy(); }, 10000));
+    EXPECT_EQ(navigating, std::vector<wxString>{first});
+    EXPECT_EQ(loaded, std::vector<wxString>{first});
+    EXPECT_EQ(taken->GetCurrentTitle(), wxS("first"));
+    EXPECT_FALSE(taken->CanGoBack()) << "the blank page it started on is no page of its own";
+    taken->GoBack();
+    PumpEvents(300);
+    EXPECT_EQ(taken->GetCurrentURL(), first);
+
+    taken->LoadURL(second);
+    ASSERT_TRUE(PumpUntil([&] { return loaded.size() == 2 && !taken->IsBusy(); }, 10000));
+    EXPECT_TRUE(taken->CanGoBack());
+    taken->GoBack();
+    ASSERT_TRUE(PumpUntil([&] { return loaded.size() == 3 && !taken->IsBusy(); }, 10000));
+    EXPECT_EQ(taken->GetCurrentURL(), first);
+    EXPECT_TRUE(PumpUntil([&] { return !taken->CanGoBack(); }, 5000));
+
+    // A view not taken is closed on request, or goes with its keeper; later views are new.
+    CWebView::PrepareView(keeper.frame);
+    EXPECT_EQ(keeper.frame->GetChildren().size(), keeperChildren + 1);
+    CWebView::DropPreparedView();
+    PumpEvents(50);
+    EXPECT_EQ(keeper.frame->GetChildren().size(), keeperChildren);
+    {
+        Window shortLived;
+        CWebView::PrepareView(shortLived.frame);
+    }
+    PumpEvents(100);
+    CWebView* fresh = CWebView::New(w.frame, wxID_ANY, second);
+    ASSERT_TRUE(fresh->HasEngine());
+    EXPECT_TRUE(PumpUntil([&] { return fresh->GetCurrentTitle() == wxS("second"); }, 10000));
 }
 
 TEST_F(WebViewEngine, AViewGoesWithItsWindowAndForgottenPicturesNeverArrive)
