@@ -1,5 +1,7 @@
 #include "setup/CabinetReader.h"
 
+#include "platform/CodePage.h"
+
 #include "setup/ZipTargetFolder.h"
 
 #include <mspack.h>
@@ -93,9 +95,9 @@ struct CabDecompressor {
 
 wxString FileName(const mscabd_file* file)
 {
-    // Names flagged UTF-8 in the cabinet, else the ANSI code page's Latin letters.
+    // Names flagged UTF-8 in the cabinet, else the ANSI code page (Windows-1252).
     if (file->attribs & MSCAB_ATTRIB_UTF_NAME) return wxString::FromUTF8(file->filename);
-    return wxString(file->filename, wxConvISO8859_1);
+    return DecodeWindows1252(file->filename);
 }
 
 } // namespace
@@ -115,8 +117,11 @@ void ListCabinetBibles(const wxString& cabinetPath, wxArrayString& names)
 
 bool ExtractCabinetContent(const wxString& cabinetPath, const wxString& destination, const wxString& entryName)
 {
+    // A cabinet gone since it was listed (the disc taken out) installs nothing: that is
+    // a failure, not a success.
     CabDecompressor cab;
-    if (!cab.Open(cabinetPath)) return true;
+    if (!cab.Open(cabinetPath)) return false;
+    bool found = false;
     bool written = true;
     for (const mscabd_file* file = cab.cab->files; file; file = file->next) {
         // The folder part inside the cabinet says where the file goes; its name is matched.
@@ -125,8 +130,12 @@ bool ExtractCabinetContent(const wxString& cabinetPath, const wxString& destinat
         const wxString folderPart = slash == wxNOT_FOUND ? wxString() : name.Left(static_cast<size_t>(slash) + 1);
         const wxString fileName = name.Mid(folderPart.length());
         if (!fileName.IsSameAs(entryName, false)) continue;
+        found = true;
         std::vector<std::string> parts;
-        if (!SplitRelativeTargetPath(name, parts)) continue;
+        if (!SplitRelativeTargetPath(name, parts)) {
+            written = false;
+            continue;
+        }
         parts.pop_back();
         const int folder = OpenFolderBelow(destination, parts, true);
         if (folder < 0) {
@@ -165,5 +174,5 @@ bool ExtractCabinetContent(const wxString& cabinetPath, const wxString& destinat
         ::unlink(scratch.c_str());
         ::rmdir(work.c_str());
     }
-    return written;
+    return found && written;
 }

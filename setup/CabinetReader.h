@@ -14,6 +14,7 @@ void ListCabinetBibles(const wxString& cabinetPath, wxArrayString& names);
 // entryName without regard to case into destination, below the folder part it has in the
 // cabinet. Files get the cabinet's DOS time (as local time) and read-only when the
 // cabinet says so. Names that would leave the destination (a drive part, "..", an
-// absolute path) are not extracted. False when a file of that name could not be written
-// or the cabinet could not give it (damaged data, a part of the set missing).
+// absolute path) are not extracted and make the result false. False also when a file of
+// that name could not be written, the cabinet could not give it (damaged data, a part of
+// the set missing), holds no file of that name or cannot be opened at all.
 bool ExtractCabinetContent(const wxString& cabinetPath, const wxString& destination, const wxString& entryName);

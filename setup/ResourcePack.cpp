@@ -80,6 +80,14 @@ bool ParsePackDescription(std::string_view bytes, PackDescription& description)
     return true;
 }
 
+bool IsZipArchive(const wxString& path)
+{
+    ZipHandle* zip = ZipOpen(path, "");
+    if (!zip) return false;
+    ZipClose(zip);
+    return true;
+}
+
 PackReadResult ReadPackDescription(const wxString& packPath, PackDescription& description)
 {
     description = PackDescription{};

@@ -67,6 +67,9 @@ enum class PackReadResult { Ok, NoDescription, NotXml };
 // opened, or has no description, gives NoDescription; a description that is there but
 // cannot be read or parsed gives NotXml.
 PackReadResult ReadPackDescription(const wxString& packPath, PackDescription& description);
+// True when the file opens as a zip archive at all (a download that is an error page
+// does not).
+bool IsZipArchive(const wxString& path);
 
 // "name(size MB)", the size without blanks.
 wxString PackLabel(const wxString& name, const wxString& size);

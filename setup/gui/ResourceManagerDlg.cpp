@@ -428,11 +428,14 @@ void CResourceManagerDlg::OnlineInstall(const std::vector<COnlineItem>& items)
             RunOnUi([&] { m_progressCaption->SetLabel(m_installCaption); });
             // A pack without a description offers nothing: the run installs nothing and
             // the pack counts as installed. One whose description is there but cannot be
-            // read (damaged, or another password than the installation's) has failed.
+            // read (damaged, or another password than the installation's) has failed, and
+            // so has a download that is no archive at all (a server's error page).
             COnlinePack& pack = m_online->Pack();
             const PackReadResult read = pack.ReadPack(download->GetTargetPath());
             CInstallHost host(*this, true);
-            if (read == PackReadResult::NotXml || InstallResources(pack, true, m_userFolder, host) == 0)
+            if (read == PackReadResult::NotXml ||
+                (read == PackReadResult::NoDescription && !IsZipArchive(download->GetTargetPath())) ||
+                InstallResources(pack, true, m_userFolder, host) == 0)
                 failed.push_back(item.title);
         } else {
             failed.push_back(item.title);

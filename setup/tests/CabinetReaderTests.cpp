@@ -91,9 +91,10 @@ TEST_F(CabinetTest, ExtractsByNameOverALongerFileWithTimeAndReadOnly)
     ExtractCabinetContent(cab, out, "in.mdb");
     EXPECT_EQ(ReadFile(out + "/sub/In.mdb"), "inner");
     EXPECT_FALSE(fs::exists(out + "/In.mdb"));
-    // A name that is not there, or a damaged cabinet, leaves nothing and is no failure.
-    EXPECT_TRUE(ExtractCabinetContent(cab, out, "none.mdb"));
-    EXPECT_TRUE(ExtractCabinetContent(dir + "/missing.cab", out, "KJV.mdb"));
+    // A name that is not there, or a cabinet gone since it was listed, leaves nothing and
+    // says so.
+    EXPECT_FALSE(ExtractCabinetContent(cab, out, "none.mdb"));
+    EXPECT_FALSE(ExtractCabinetContent(dir + "/missing.cab", out, "KJV.mdb"));
     EXPECT_FALSE(fs::exists(out + "/none.mdb"));
     size_t files = 0;
     for (const auto& e : fs::recursive_directory_iterator(out)) files += e.is_regular_file();
@@ -114,9 +115,23 @@ TEST_F(CabinetTest, NamesLeavingTheDestinationAreNotExtracted)
     WriteFile(cab, bytes);
     const std::string out = dir + "/deep/Legacy";
     fs::create_directories(out);
-    ExtractCabinetContent(cab, out, "x.mdb");
+    EXPECT_FALSE(ExtractCabinetContent(cab, out, "x.mdb"));
     EXPECT_FALSE(fs::exists(dir + "/deep/x.mdb"));
     EXPECT_TRUE(fs::is_empty(out));
+}
+
+TEST_F(CabinetTest, NamesNotMarkedUtf8AreWindows1252)
+{
+    const std::string cab = MakeCabinet({{"euro.mdb", "e"}});
+    std::string bytes = ReadFile(cab);
+    const size_t at = bytes.find(std::string("euro.mdb") + '\0');
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = '\x80';   // the euro sign in the ANSI code page
+    WriteFile(cab, bytes);
+    wxArrayString names;
+    ListCabinetBibles(cab, names);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], wxString::FromUTF8("\u20ACuro.mdb"));
 }
 
 TEST_F(CabinetTest, FollowsTheSetIntoNextCabinetsOfTheFolder)

@@ -617,9 +617,8 @@ TEST_F(ResourceManagerTest, DownloadCaptionStaysUntilALaterDownloadCompletes)
 TEST_F(ResourceManagerTest, OnlinePackWithoutADescriptionCountsAsInstalled)
 {
     const std::string list = dir + "/list.xml";
-    const std::string notAPack = dir + "/plain.txt";
-    WriteFile(notAPack, "no zip here");
-    served["http://h/plain.res"] = notAPack;
+    const std::string plain = MakePack(dir, "plain.res", "", {{"a.txt", "A"}}, kPackPassword);
+    served["http://h/plain.res"] = plain;
     served["https://127.0.0.1:9/v4/resources2.xml"] = list;
     WriteFile(list, "<rss><channel><item><title>Plain</title><link>http://h/plain.res</link></item></channel></rss>");
     dialog->OnOnline();
@@ -630,6 +629,20 @@ TEST_F(ResourceManagerTest, OnlinePackWithoutADescriptionCountsAsInstalled)
     EXPECT_EQ(Messages()[0], "Resources are installed successfully.");
     // The installer's end step ran for the pack.
     EXPECT_EQ(bibleRebuilds, 1);
+
+    // A download that is no archive at all (a server's error page) has failed.
+    const std::string page = dir + "/error.html";
+    WriteFile(page, "<html><body>Not found</body></html>");
+    served["http://h/gone.res"] = page;
+    WriteFile(list, "<rss><channel><item><title>Gone</title><link>http://h/gone.res</link></item></channel></rss>");
+    MessageBoxTestMode::Clear();
+    dialog->OnOnline();
+    dialog->OnSelectAll(false);
+    dialog->OnSelectAll(true);
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0], "Failed installation of the next resource(s):\nGone");
 
     // A pack whose description is there but not readable with this installation's
     // password installs nothing and has failed.
