@@ -113,7 +113,6 @@ bool CSlidePresentation::Open(const wxString& path, const std::function<bool()>&
     m_scratch = std::move(scratch);
     m_pptx = pptx;
     m_pdf = std::move(pdf);
-    m_keepGoing = keepGoing;
     for (PptxSlideShapes& slide : slides)
         m_slides.push_back(std::move(slide.Shapes));
     return true;
@@ -157,7 +156,7 @@ bool CSlidePresentation::RenderSlide(int number, int width, int height, CRgbaPic
            m_pdf->RenderPageFitted(number, width, height, kFill, picture);
 }
 
-bool CSlidePresentation::EnsureBackgrounds()
+bool CSlidePresentation::EnsureBackgrounds(const std::function<bool()>& keepGoing)
 {
     if (m_backgroundsTried)
         return m_backgrounds != nullptr;
@@ -170,7 +169,7 @@ bool CSlidePresentation::EnsureBackgrounds()
     if (!WritePptxCopyKeepingShapes(m_pptx, copy, IsBackgroundShapeType))
         return false;
     auto document = std::make_unique<CPdfDocument>();
-    if (!MakePdf(program, copy, m_scratch->Path() / "background", GetSlideCount(), m_keepGoing, *document))
+    if (!MakePdf(program, copy, m_scratch->Path() / "background", GetSlideCount(), keepGoing, *document))
         return false;
     m_backgrounds = std::move(document);
     return true;
@@ -183,17 +182,19 @@ bool CSlidePresentation::RenderFrom(CPdfDocument& document, int number, int widt
     return height > 0 && document.RenderPageFitted(number, width, height, kFill, picture);
 }
 
-bool CSlidePresentation::RenderPicture(int number, int kind, CRgbaPicture& picture)
+bool CSlidePresentation::RenderPicture(int number, int kind, CRgbaPicture& picture,
+                                       const std::function<bool()>& keepGoing)
 {
     if (!m_pdf || number < 1 || number > GetSlideCount())
         return false;
     if (kind == kSlidePictureKind)
         return RenderFrom(*m_pdf, number, kSlidePictureWidth, picture);
-    return EnsureBackgrounds() && RenderFrom(*m_backgrounds, number, kSlidePictureWidth, picture);
+    return EnsureBackgrounds(keepGoing) && RenderFrom(*m_backgrounds, number, kSlidePictureWidth, picture);
 }
 
-bool CSlidePresentation::SavePicture(int number, int kind, const wxString& file)
+bool CSlidePresentation::SavePicture(int number, int kind, const wxString& file,
+                                     const std::function<bool()>& keepGoing)
 {
     CRgbaPicture picture;
-    return RenderPicture(number, kind, picture) && SavePictureJpeg(file, picture) == 1;
+    return RenderPicture(number, kind, picture, keepGoing) && SavePictureJpeg(file, picture) == 1;
 }

@@ -34,7 +34,7 @@ public:
     CSlidePresentation& operator=(const CSlidePresentation&) = delete;
 
     // Converts and reads the presentation; keepGoing is asked while LibreOffice works
-    // (false stops it). False, with the reason, when it cannot be read.
+    // (false stops it) and is not kept. False, with the reason, when it cannot be read.
     bool Open(const wxString& path, const std::function<bool()>& keepGoing, std::string& error);
     void Close();
     bool IsOpen() const;
@@ -50,13 +50,14 @@ public:
     // Slide `number` fitted into width x height (letterboxed); false when it does not render.
     bool RenderSlide(int number, int width, int height, CRgbaPicture& picture) const;
     // The slide (kind 0) or its background (kinds 1 and 2) 920 pixels wide, at the
-    // slide's own proportions.
-    bool RenderPicture(int number, int kind, CRgbaPicture& picture);
+    // slide's own proportions. The first background makes LibreOffice convert again;
+    // keepGoing is asked meanwhile.
+    bool RenderPicture(int number, int kind, CRgbaPicture& picture, const std::function<bool()>& keepGoing = {});
     // The same saved as a JPEG file.
-    bool SavePicture(int number, int kind, const wxString& file);
+    bool SavePicture(int number, int kind, const wxString& file, const std::function<bool()>& keepGoing = {});
 
 private:
-    bool EnsureBackgrounds();
+    bool EnsureBackgrounds(const std::function<bool()>& keepGoing);
     bool RenderFrom(CPdfDocument& document, int number, int width, CRgbaPicture& picture) const;
 
     wxString m_path;
@@ -67,5 +68,4 @@ private:
     bool m_backgroundsTried = false;
     bool m_temporaryFilesFailed = false;
     std::vector<std::vector<SlideShape>> m_slides;
-    std::function<bool()> m_keepGoing;
 };

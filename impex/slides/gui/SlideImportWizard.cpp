@@ -588,10 +588,18 @@ bool CSlideGraphicDialog::LoadPresentation(const wxString& path)
             return false;
         }
         ShowMessageBoxId(IDS_INVALID_OPENING, MB_OK);
-        // The list keeps the slides of the presentation that was open, if it can be read.
-        if (m_loaded && !TheSlideImportState().SourcePath.empty() && TheSlideImportState().SourcePath != path) {
-            std::string again;
-            m_presentation.Open(TheSlideImportState().SourcePath, {}, again);
+        // The failed Open closed the presentation that was open: the list keeps its slides
+        // only when it can be read again, else the list would stand for nothing.
+        if (m_loaded) {
+            const wxString previous = TheSlideImportState().SourcePath;
+            bool reopened = false;
+            if (!previous.empty() && previous != path) {
+                wxBusyCursor wait;
+                std::string again;
+                reopened = m_presentation.Open(previous, {}, again);
+            }
+            if (!reopened)
+                ForgetPresentation();
         }
         return false;
     }
@@ -626,6 +634,20 @@ bool CSlideGraphicDialog::LoadPresentation(const wxString& path)
     m_source->ChangeValue(path);
     m_source->SetToolTip(path.Left(79));
     return true;
+}
+
+void CSlideGraphicDialog::ForgetPresentation()
+{
+    m_presentation.Close();
+    m_loaded = false;
+    TheSlideImportState().SlideCount = 0;
+    TheSlideImportState().SourcePath.clear();
+    m_slides->ClearSlides();
+    m_source->ChangeValue(wxString());
+    m_source->UnsetToolTip();
+    UpdateCounts();
+    ShowPreview();
+    UpdateCueTypeControls();
 }
 
 void CSlideGraphicDialog::ShowPreview()
@@ -780,7 +802,11 @@ wxString CSlideGraphicDialog::MakeSlidePictures(int kind, const wxString& folder
             const wxString file = MakeSlideImageName(base, n, kind);
             // A slide that does not render gets no picture; the import goes on, and the
             // song is not pointed at a picture that was never written.
-            const bool saved = m_presentation.SavePicture(n, kind, file);
+            const bool saved = m_presentation.SavePicture(n, kind, file, [progress] {
+                if (progress)
+                    wxSafeYield(progress, true);
+                return true;
+            });
             if (kind == kCommonBackgroundKind) {
                 if (saved)
                     state.CommonBackgroundPath = file;
@@ -1074,7 +1100,8 @@ bool CSlideTextDialog::OnNext()
         ShowMessageBoxId(IDS_TITLE_AND_ID, MB_OK);
         return false;
     }
-    if (FindSongRecordInLibrary(m_fields.Title, m_fields.SongId) >= 0) {
+    const int record = FindSongRecordInLibrary(m_fields.Title, m_fields.SongId);
+    if (record >= 0 && record != m_wizard->GetSavedSongRecord()) {
         ShowMessageBoxId(IDS_RECORD_EXISTS, MB_OK);
         return false;
     }
@@ -1107,10 +1134,15 @@ void CSlideTextDialog::FillSong()
         }
         m_songMade = true;
         m_songText = state.LyricText;
+        m_songTemplate = state.LyricTemplateName;
         // "Add Lyrics" drops what it tagged in the replaced song and starts again from the
         // new text.
         if (SlideLyricDialog* lyric = m_wizard->GetLyricPage())
             lyric->Restore();
+    } else if (m_songMade && state.LyricTemplateName != m_songTemplate) {
+        // Another template picked after "< Back": the kept song takes it, tags and play order stay.
+        ApplyTemplateByName(state.CurrentSong.get(), state.LyricTemplateName, true);
+        m_songTemplate = state.LyricTemplateName;
     }
     if (state.CurrentSong)
         FillSongFields(*state.CurrentSong, m_fields);
@@ -1156,6 +1188,13 @@ SlideLyricDialog::SlideLyricDialog(SlideImport* wizard)
         button->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { TagStanza(i); });
         m_spins[size_t(i)]->Bind(wxEVT_SPIN, [this, i](wxSpinEvent& event) {
             m_numbers[size_t(i)]->ChangeValue(wxString::Format("%d", event.GetPosition()));
+        });
+        // A typed number moves the arrows too, so the next click goes on from it.
+        m_numbers[size_t(i)]->Bind(wxEVT_TEXT, [this, i](wxCommandEvent& event) {
+            long typed = 0;
+            if (m_numbers[size_t(i)]->GetValue().ToLong(&typed) && typed >= 1 && typed <= 255)
+                m_spins[size_t(i)]->SetValue(int(typed));
+            event.Skip();
         });
     }
     auto* restore = new wxButton(this, IDC_RESTORE, Str(IDS_RESTORE));
@@ -1238,10 +1277,8 @@ void SlideLyricDialog::ResetTags()
 {
     m_tagger.SetSong(TheSlideImportState().CurrentSong.get());
     m_tagger.Reset();
-    for (size_t i = 0; i < m_numbers.size(); ++i) {
-        m_spins[i]->SetValue(1);
-        m_numbers[i]->ChangeValue("1");
-    }
+    for (size_t i = 0; i < m_numbers.size(); ++i)
+        SetNumber(i, 1);
     m_contents->Clear();
     m_contentsSelection = -1;
     m_tree->LoadItem(nullptr);
@@ -1286,16 +1323,21 @@ void SlideLyricDialog::TagStanza(int button)
         RefillContents();
         break;
     }
-    m_numbers[size_t(button)]->ChangeValue(wxString::Format("%d", next));
-    if (next >= 1 && next <= 255)
-        m_spins[size_t(button)]->SetValue(next);
+    SetNumber(size_t(button), next);
+}
+
+void SlideLyricDialog::SetNumber(size_t button, int number)
+{
+    m_numbers[button]->ChangeValue(wxString::Format("%d", number));
+    if (number >= 1 && number <= 255)
+        m_spins[button]->SetValue(number);
 }
 
 void SlideLyricDialog::SelectOtherKind(int index)
 {
     if (index < 0)
         return;
-    m_numbers[4]->ChangeValue(wxString::Format("%d", m_tagger.OtherCounter(index)));
+    SetNumber(4, m_tagger.OtherCounter(index));
 }
 
 void SlideLyricDialog::RefillContents()
@@ -1384,6 +1426,11 @@ bool SlideLyricDialog::OnImport()
     }
     wxBusyCursor wait;
     PrepareSongForLibrary(*song, state.CommonBackgroundPath);
+    // A record an earlier Import of this run saved takes the title and id as they are now,
+    // so the save goes over it instead of adding a second record.
+    const int saved = m_wizard->GetSavedSongRecord();
+    if (saved >= 0 && FindSongRecordInLibrary(song->SongTitle, song->SongID) != saved)
+        UpdateSongTitleAndId(song->SongID, song->SongTitle, saved);
     if (!SaveSongToLibrary(*song, false)) {
         ShowMessageBox(Str(IDS_INVALID_SAVING_LYRIC), MB_OK);
         return false;
@@ -1399,6 +1446,7 @@ bool SlideLyricDialog::OnImport()
         if (!ConvertCues(kInsertGraphicCueCommand, job)) {
             // The record is saved but no script took the cue: the song and its play order
             // stay, so a later Import can add the cue.
+            m_wizard->SetSavedSongRecord(FindSongRecordInLibrary(title, songId));
             if (GetSongDialogHooks().showSongInFinders)
                 GetSongDialogHooks().showSongInFinders(title, songId);
             ShowMessageBoxId(IDS_CUES_NOT_ADDED, MB_ICONERROR);
@@ -1410,6 +1458,7 @@ bool SlideLyricDialog::OnImport()
         if (state.CheckedCount >= 1)
             state.ResultMessage = Str(IDS_LYRIC_CUE) + ".";
     }
+    m_wizard->SetSavedSongRecord(-1);
     Navigate(2);
     if (GetSongDialogHooks().showSongInFinders)
         GetSongDialogHooks().showSongInFinders(title, songId);

@@ -81,6 +81,10 @@ public:
     bool IsSlideMode() const { return m_slideMode; }
     // Ends the modal run (Cancel on a page, OK on the result page).
     void Finish(int code);
+    // The library record an Import of this run saved although no script took its cue
+    // (-1: none); the next Import saves over it.
+    int GetSavedSongRecord() const { return m_savedSongRecord; }
+    void SetSavedSongRecord(int record) { m_savedSongRecord = record; }
 
     CSlideGraphicDialog* GetGraphicPage() const;
     CSlideTextDialog* GetTextPage() const;
@@ -101,6 +105,7 @@ protected:
     wxFont m_titleFont;
     wxString m_sourcePath;
     wxWindow* m_placeholder = nullptr;
+    int m_savedSongRecord = -1;
 };
 
 // "Import Song": the song pages over a pasted or dropped text.
@@ -152,6 +157,8 @@ public:
 
 private:
     void UpdateCueTypeControls();
+    // Nothing is loaded any more: the list and the preview are emptied.
+    void ForgetPresentation();
     void ShowPreview();
     void MakeThumbnails();
     // Makes the pictures of the checked slides; returns the base of their names, empty
@@ -225,6 +232,7 @@ private:
     // A "Next >" of this run made the current song, from this lyric text.
     bool m_songMade = false;
     wxString m_songText;
+    wxString m_songTemplate;
     SongDataFields m_fields;
     wxTextCtrl* m_text = nullptr;
     wxPropertyGridManager* m_gridManager = nullptr;
@@ -268,6 +276,8 @@ public:
     wxButton* GetDeleteAllButton() const { return m_deleteAll; }
 
 private:
+    // Writes a stanza number into its edit and keeps the arrows beside it in step.
+    void SetNumber(size_t button, int number);
     void RefillContents();
     void Reload();
     void Clear();

@@ -11,7 +11,10 @@
 #include "impex/tests/ImpexTestSupport.h"
 #include "library/SongLoadSave.h"
 #include "media/PictureFile.h"
+#include "model/CueTemplates.h"
+#include "model/ItemFactory.h"
 #include "model/LyricItem.h"
+#include "model/ScriptDoc.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -77,6 +80,7 @@ protected:
         GetSlideImportHooks() = SlideImportHooks();
         TheSlideImportState().CurrentSong.reset();
         TheSlideImportState().SongMode = false;
+        TheSlideImportState().LyricTemplateName.clear();
         ImpexTest::TearDown();
     }
     // The wizard on the converted fixture; false (test skipped) without LibreOffice.
@@ -130,6 +134,33 @@ protected:
     std::vector<Conversion> conversions;
     // What the script's cue conversion answers: false as when no script is open.
     bool acceptCues = true;
+};
+
+// Lyric templates "Plain" and "Bold" in a folder of their own, for the song the pages make.
+struct LyricTemplates {
+    wxString folder;
+    explicit LyricTemplates(const wxString& base) : folder(base + "/templates/")
+    {
+        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        CueTemplateEnvironment env;
+        env.templatesFolder = [this] { return folder; };
+        env.userDataFolder = [this] { return folder; };
+        TheCueTemplates().SetEnvironment(std::move(env));
+        for (const char* name : {"Plain", "Bold"}) {
+            std::unique_ptr<CMainItem> templ = CreateItemByCueType(CueTypeLyric, false);
+            templ->Template = name;
+            CScriptDoc doc(true);
+            doc.Cues.Add(templ.release());
+            EXPECT_TRUE(doc.OnSaveDocument(TheCueTemplates().GetTemplateFileName(CueTypeLyric, name)));
+            doc.Cues.DeleteAll();
+        }
+        TheCueTemplates().ReloadTemplates(-1);
+    }
+    ~LyricTemplates()
+    {
+        TheCueTemplates().Clear();
+        TheCueTemplates().SetEnvironment(CueTemplateEnvironment());
+    }
 };
 
 // Enter in the wizard: the toolkit presses the window's default button when it is
@@ -460,6 +491,160 @@ TEST_F(SlideWizardTest, RefusedLyricCueKeepsTheSongForAnotherImport)
     EXPECT_TRUE(conversions[1].hadSong);
     EXPECT_FALSE(TheSlideImportState().CurrentSong);
     EXPECT_EQ(ResultText(), "1 slide(s) has been imported and assigned to Lyric cue.");
+}
+
+TEST_F(SlideWizardTest, AfterARefusedImportTheSavedRecordStaysTheWizardsOwn)
+{
+    TheSlideImportState().LyricText = "Kept words";
+    OpenEmptyWizard();
+    TheSlideImportState().CheckedCount = 1;
+    wizard->ShowPage(1);
+    CSlideTextDialog* data = wizard->GetTextPage();
+    SlideLyricDialog* page = SongDataNext("Kept");
+    ASSERT_TRUE(page);
+    TagAllAsVerse(page);
+    const wxString firstId = data->Fields().SongId;
+    acceptCues = false;
+    EXPECT_FALSE(page->OnImport());
+    const int record = FindSongRecordInLibrary("Kept", firstId);
+    ASSERT_GE(record, 0);
+
+    // Back and Next: the record this run saved is no reason to stay on the song data.
+    MessageBoxTestMode::Clear();
+    page->NavigateBack(2);
+    ASSERT_TRUE(data->OnNext());
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    // Another id: the next Import saves over that same record.
+    page->NavigateBack(2);
+    data->Fields().SongId = "U-0777";
+    data->ShowFields();
+    ASSERT_TRUE(data->OnNext());
+    acceptCues = true;
+    ASSERT_TRUE(page->OnImport());
+    EXPECT_EQ(FindSongRecordInLibrary("Kept", "U-0777"), record);
+    EXPECT_LT(FindSongRecordInLibrary("Kept", firstId), 0);
+}
+
+TEST_F(SlideWizardTest, ATemplatePickedAfterBackReachesTheKeptSong)
+{
+    LyricTemplates templates(dir);
+    TheSlideImportState().LyricText = "Kept words";
+    TheSlideImportState().LyricTemplateName = "Plain";
+    OpenEmptyWizard();
+    TheSlideImportState().CheckedCount = 1;
+    wizard->ShowPage(1);
+    SlideLyricDialog* page = SongDataNext("Kept");
+    ASSERT_TRUE(page);
+    TagAllAsVerse(page);
+    CLyricItem* song = TheSlideImportState().CurrentSong.get();
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->Template, "Plain");
+
+    // Back on the slides another lyric template was picked in the gallery.
+    page->NavigateBack(2);
+    TheSlideImportState().LyricTemplateName = "Bold";
+    ASSERT_TRUE(wizard->GetTextPage()->OnNext());
+    ASSERT_EQ(TheSlideImportState().CurrentSong.get(), song);
+    EXPECT_EQ(song->Template, "Bold");
+    EXPECT_EQ(song->Content.size(), 1u);
+    EXPECT_EQ(song->Slides.GetSize(), 1);
+}
+
+TEST_F(SlideWizardTest, TheArrowsGoOnFromTheNumberInTheEdit)
+{
+    CLyricImport* lyrics = OpenLyricImport("Alpha");
+    Type(lyrics->GetTextPage(), "Title", "Arrows");
+    Press(lyrics->GetTextPage(), 1);
+    SlideLyricDialog* page = lyrics->GetLyricPage();
+    ASSERT_TRUE(page);
+    auto* verseSpin = dynamic_cast<wxSpinButton*>(page->FindWindow(1053));
+    auto* otherSpin = dynamic_cast<wxSpinButton*>(page->FindWindow(2158));
+    ASSERT_TRUE(verseSpin && otherSpin);
+
+    // Typed: a number of 1 to 255 moves the arrows, any other text leaves them.
+    page->GetNumber(0)->SetValue("7");
+    EXPECT_EQ(verseSpin->GetValue(), 7);
+    page->GetNumber(0)->SetValue("300");
+    EXPECT_EQ(verseSpin->GetValue(), 7);
+
+    // Written by the page: the combo puts its kind's counter into the edit.
+    page->GetNumber(4)->SetValue("9");
+    ASSERT_EQ(otherSpin->GetValue(), 9);
+    wxChoice* kinds = page->GetOtherKind();
+    kinds->SetSelection(2);
+    wxCommandEvent choose(wxEVT_CHOICE, kinds->GetId());
+    choose.SetInt(2);
+    choose.SetEventObject(kinds);
+    kinds->ProcessWindowEvent(choose);
+    long shown = 0;
+    ASSERT_TRUE(page->GetNumber(4)->GetValue().ToLong(&shown));
+    EXPECT_NE(shown, 9);
+    EXPECT_EQ(otherSpin->GetValue(), int(shown));
+}
+
+TEST_F(SlideWizardTest, AFailedLoadKeepsTheListOnlyWhileTheOpenFileReadsAgain)
+{
+    SKIP_WITHOUT_OFFICE();
+    CSlideGraphicDialog* page = OpenWizard();
+    ASSERT_TRUE(page);
+    const std::string own = std::string(dir.utf8_string()) + "/own.pptx";
+    std::filesystem::copy_file(source, own);
+    ASSERT_TRUE(page->LoadPresentation(wxString::FromUTF8(own)));
+    const std::string broken = std::string(dir.utf8_string()) + "/broken.pptx";
+    std::ofstream(broken) << "no slides here";
+    EXPECT_FALSE(page->LoadPresentation(wxString::FromUTF8(broken)));
+    EXPECT_EQ(page->GetSlideList()->GetSlideCount(), 5);
+    EXPECT_TRUE(page->GetPresentation().IsOpen());
+
+    // The open file went bad as well: nothing is left behind the list.
+    std::ofstream(own, std::ios::trunc) << "gone bad";
+    page->SetChecked(0, true);
+    EXPECT_FALSE(page->LoadPresentation(wxString::FromUTF8(broken)));
+    EXPECT_FALSE(page->IsLoaded());
+    EXPECT_FALSE(page->GetPresentation().IsOpen());
+    EXPECT_EQ(page->GetSlideList()->GetSlideCount(), 0);
+    EXPECT_FALSE(page->GetNextButton()->IsEnabled());
+}
+
+TEST_F(SlideWizardTest, MinusOnAContinuationPageTakesItsWholeStanzaOut)
+{
+    CLyricImport* lyrics = OpenLyricImport("Long verse\r\n\r\nChorus");
+    Type(lyrics->GetTextPage(), "Title", "Pages");
+    Press(lyrics->GetTextPage(), 1);
+    SlideLyricDialog* page = lyrics->GetLyricPage();
+    ASSERT_TRUE(page);
+    Select(page->GetTextEdit(), "Long verse");
+    Press(page, SlideLyricDialog::IDC_VERSE);
+    Select(page->GetTextEdit(), "Chorus");
+    Press(page, SlideLyricDialog::IDC_CHORUS);
+    // Verse then chorus dropped into the play order.
+    for (int entry : {0, 1}) {
+        wxCommandEvent drop(EVT_CONTENT_DROPPED);
+        drop.SetInt(entry);
+        page->GetTree()->SetDropPosition(entry == 0 ? -1 : 1);
+        page->ProcessWindowEvent(drop);
+    }
+    CLyricItem* song = TheSlideImportState().CurrentSong.get();
+    ASSERT_TRUE(song);
+    ASSERT_EQ(song->Slides.GetSize(), 2);
+    ASSERT_EQ(song->Slides[0].SlideType, SlideVerse);
+    // The verse runs over two pages, as the song's layout splits it.
+    CVerse continuation = song->Slides[0];
+    song->Slides[0].Sub = 1;
+    continuation.Sub = 2;
+    song->Slides.InsertAt(1, continuation);
+    CPlayOrderTreeCtrl* tree = page->GetTree();
+    tree->LoadItem(song);
+    const wxTreeItemId second = tree->GetNextSibling(tree->GetFirstRoot());
+    ASSERT_TRUE(second.IsOk());
+    ASSERT_EQ(tree->GetItemPositionOf(second), 1);
+    tree->SelectItem(second);
+    page->UpdateButtons();
+
+    Press(page, SlideLyricDialog::IDC_REMOVE);
+    ASSERT_EQ(song->Slides.GetSize(), 1);
+    EXPECT_EQ(song->Slides[0].SlideType, SlideChorus);
+    EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 1u);
 }
 
 TEST_F(SlideWizardTest, EnterPressesTheShownPagesButton)
