@@ -264,7 +264,14 @@ TEST_P(SlidePresentationTest, ShapesTextsAndPicturesOfTheFixture)
     ASSERT_FALSE(file.empty()) << error;
     const std::string before = Checksum(file);
     CSlidePresentation presentation;
-    ASSERT_TRUE(presentation.Open(wxString::FromUTF8(file.string()), {}, error)) << error;
+    // What Open is given belongs to its caller's progress, gone once Open returns.
+    bool opening = true;
+    int askedAfterOpen = 0;
+    ASSERT_TRUE(presentation.Open(wxString::FromUTF8(file.string()), [&opening, &askedAfterOpen] {
+        askedAfterOpen += opening ? 0 : 1;
+        return true;
+    }, error)) << error;
+    opening = false;
     ASSERT_EQ(presentation.GetSlideCount(), 5);
     EXPECT_EQ(presentation.GetTextForTextCue(1), "Import Title");
     if (std::string(GetParam()) == "pptx") {
@@ -290,7 +297,13 @@ TEST_P(SlidePresentationTest, ShapesTextsAndPicturesOfTheFixture)
     ASSERT_TRUE(presentation.RenderPicture(4, kSlidePictureKind, slide));
     EXPECT_EQ(slide.GetWidth(), kSlidePictureWidth);
     EXPECT_EQ(slide.GetHeight(), 690);
-    ASSERT_TRUE(presentation.RenderPicture(4, kSlideBackgroundKind, background));
+    int askedForBackgrounds = 0;
+    ASSERT_TRUE(presentation.RenderPicture(4, kSlideBackgroundKind, background, [&askedForBackgrounds] {
+        ++askedForBackgrounds;
+        return true;
+    }));
+    EXPECT_EQ(askedAfterOpen, 0);
+    EXPECT_GT(askedForBackgrounds, 0);
     // The text over the picture is dark on the slide and gone from its background.
     auto darkPixels = [](const CRgbaPicture& picture) {
         int dark = 0;
