@@ -26,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace {
 
@@ -166,6 +168,15 @@ TEST_F(SlideImportScriptTest, CheckedSlidesBecomeImageCuesOfTheScriptInOneUndoSt
     EXPECT_EQ(doc->Cues.GetSize(), 2);
 }
 
+// The whole content of a file, to show it was left as it was.
+std::string FileBytes(const wxString& file)
+{
+    std::ifstream in(file.utf8_string(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 // Dark pixels (the slide's black text) of a picture file.
 int DarkPixels(const wxString& file)
 {
@@ -184,6 +195,8 @@ TEST_F(SlideImportScriptTest, TextCuesTakeTheSlideTextOverPicturesOfTheSlideBack
     SKIP_WITHOUT_OFFICE();
     const wxString file = Presentation();
     ASSERT_FALSE(file.empty());
+    const std::string before = FileBytes(file);
+    ASSERT_FALSE(before.empty());
     std::vector<wxString> results;
     Drive([&](SlideImport& wizard) {
         CSlideGraphicDialog* page = wizard.GetGraphicPage();
@@ -234,6 +247,7 @@ TEST_F(SlideImportScriptTest, TextCuesTakeTheSlideTextOverPicturesOfTheSlideBack
     // The background holds the slide's picture without its text; the user's file is as it was.
     EXPECT_EQ(DarkPixels(Picture("import-slides4bg.jpg")), 0);
     EXPECT_FALSE(wxFileExists(Picture("import-slides4.jpg")));
+    EXPECT_TRUE(FileBytes(file) == before);
 
     view->Editing().Undo();
     Settle();
