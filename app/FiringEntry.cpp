@@ -91,7 +91,9 @@ void CFiringEntry::FirePanicItem(int rank, int source, int mode)
     if (m_hooks.releasePreviewLinks)
         m_hooks.releasePreviewLinks(0);
     item->SetCurrentPage(0);
-    FireItem(item, source, m_hooks.mainWindow ? m_hooks.mainWindow() : nullptr, 0, mode, 0);
+    if (FireItem(item, source, m_hooks.mainWindow ? m_hooks.mainWindow() : nullptr, 0, mode, 0) &&
+        m_hooks.refreshScriptOutputViewers)
+        m_hooks.refreshScriptOutputViewers();
 }
 
 void CFiringEntry::ShowLogo()

@@ -47,6 +47,9 @@ struct CFiringEntryHooks {
     std::function<void(CMediaItem* copy)> showNotikInPreviews;
     std::function<void()> hideNotikInPreviews;
     std::function<void()> refreshPreviewsAndStage;
+    // The viewer boxes that follow the script's output re-read the live item: a panic
+    // fire comes from no pane, so none of them would learn of it otherwise.
+    std::function<void()> refreshScriptOutputViewers;
     // The Quiver pane's two keyed-message dialogs refresh; its panic buttons show the source.
     std::function<void()> refreshKeyedMessageDialogs;
     std::function<void(int source)> showPanicState;

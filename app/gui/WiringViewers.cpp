@@ -85,6 +85,13 @@ void InstallOutputHooks()
     CFiringEntryHooks& entry = GetFiringEntry().Hooks();
     entry.showNotikInPreviews = &ShowOverlayOnProgramEngines;
     entry.hideNotikInPreviews = &HideOverlayOnProgramEngines;
+    // As the script view's live timer does, without its delay.
+    entry.refreshScriptOutputViewers = [] {
+        CPreviewChange change;
+        change.Mask = 6;
+        change.SourceId = kScriptViewSourceId;
+        RefreshPreviewEnginesForItem(change);
+    };
 }
 
 void InstallFrameHooks()

@@ -150,6 +150,29 @@ TEST_F(FiringEntryTest, PanicItemsFireWithTheirSourceAndMode)
     EXPECT_EQ(rec.shown, &logo);
 }
 
+// A panic fire comes from no pane: the viewers following the script's output re-read the
+// live item once the output took it, and only then.
+TEST_F(FiringEntryTest, PanicFireRefreshesTheViewersOfTheOutputAfterShowingIt)
+{
+    entry.Hooks().refreshScriptOutputViewers = [this] { rec.log.push_back("viewers"); };
+    CTextItem logo, cue;
+    rec.panic[0] = &logo;
+    entry.ShowLogo();
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"focus", "show 2 mode 0", "viewers"}));
+
+    rec.log.clear();
+    entry.FireItem(&cue, kFireSourceFireManager, nullptr, 0, 0, 2000);
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"show 4 mode 0"}));
+
+    rec.log.clear();
+    entry.Hooks().showItem = [this](CMainItem*, int, wxEvtHandler*, uint32_t, int, int) {
+        rec.log.push_back("refused");
+        return false;
+    };
+    entry.ShowLogo();
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"focus", "refused"}));
+}
+
 TEST_F(FiringEntryTest, WithoutAnOutputEveryItemIsRefused)
 {
     entry.Hooks().showItem = nullptr;

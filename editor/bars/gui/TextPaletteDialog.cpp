@@ -11,6 +11,8 @@
 #include "output/FontDialogData.h"
 
 #include <wx/artprov.h>
+
+#include <algorithm>
 #include <wx/aui/auibar.h>
 #include <wx/colordlg.h>
 #include <wx/dcmemory.h>
@@ -136,6 +138,9 @@ void CTextPaletteDialog::InitPage()
     m_paletteFont->SetToolTip(LoadResString(kFontTip));
     m_toolBar->AddControl(m_paletteFont, LoadResString(kFontTip));
     m_paletteSize = new CSizeComboBox(m_toolBar, kPaletteSizeBox, wxSize(FromDIP(50), -1));
+    // Wide enough that the entry beside the arrow button shows a size such as "22.5" whole.
+    m_paletteSize->SetInitialSize(wxSize(
+        std::max(FromDIP(50), m_paletteSize->GetSizeFromTextSize(m_paletteSize->GetTextExtent(wxS("000.0")).x).x), -1));
     m_paletteSize->SetToolTip(LoadResString(kSizeTip));
     m_toolBar->AddControl(m_paletteSize, LoadResString(kSizeTip));
     m_toolBar->AddSeparator();

@@ -198,6 +198,19 @@ TEST_F(TextToolsTest, PaletteWithoutTargetOnlyReportsAndBlankPagesDisableIt)
     EXPECT_TRUE(palette->ToolBar()->GetToolEnabled(kPaletteBold));
 }
 
+// A new cue's size (22 points) shows whole in the palette's size box, not one digit of it.
+TEST_F(TextToolsTest, PaletteSizeBoxShowsTheWholeSize)
+{
+    CTextPaletteDialog* palette = MakePalette();
+    CHARFORMAT2W cf;
+    InitDefaultCharFormat(cf);
+    cf.yHeight = 450;
+    palette->SetFormat(cf);
+    CSizeComboBox* size = palette->PaletteSizeBox();
+    EXPECT_EQ(size->GetValue(), wxS("22.5"));
+    EXPECT_GE(size->GetSize().x, size->GetSizeFromTextSize(size->GetTextExtent(wxS("22.5")).x).x);
+}
+
 TEST_F(TextToolsTest, FontPageSizesAndValidator)
 {
     auto* page = new CChildFontDialog();
