@@ -146,7 +146,7 @@ TEST_F(ResourceManagerWiringTest, OnlineListAndPacksComeFromTheServer)
     EXPECT_EQ(dialog->GetOnlinePage()->GetList()->GetItemCount(), 0);
 
     // A Bible pack (no product test online), a pack the server does not have, and a file
-    // without a description, which installs nothing and counts as installed.
+    // that is no archive at all: both of the last two have failed.
     const std::string base = "http://" + server.Host();
     server.Answer("/packs/kjv.res", {200, PackBytes("English", "BIBLES_ENGLISH", {"Bibles\\KJV.db"}, {{"KJV.db", "KJV"}})});
     server.Answer("/packs/plain.res", {200, "not a pack"});
@@ -165,7 +165,7 @@ TEST_F(ResourceManagerWiringTest, OnlineListAndPacksComeFromTheServer)
     dialog->WaitForWorker();
     EXPECT_EQ(ReadFile(user + "V4/Bible Library/English/KJV.db"), "KJV");
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Failed installation of the next resource(s):\nGone");
+    EXPECT_EQ(Messages()[0], "Failed installation of the next resource(s):\nGone\nPlain");
     // The installer's end step rebuilt the Bible list and refreshed the quick Bible deck.
     EXPECT_GE(bibleRefreshes, 1);
 }

@@ -630,20 +630,6 @@ TEST_F(ResourceManagerTest, OnlinePackWithoutADescriptionCountsAsInstalled)
     // The installer's end step ran for the pack.
     EXPECT_EQ(bibleRebuilds, 1);
 
-    // A download that is no archive at all (a server's error page) has failed.
-    const std::string page = dir + "/error.html";
-    WriteFile(page, "<html><body>Not found</body></html>");
-    served["http://h/gone.res"] = page;
-    WriteFile(list, "<rss><channel><item><title>Gone</title><link>http://h/gone.res</link></item></channel></rss>");
-    MessageBoxTestMode::Clear();
-    dialog->OnOnline();
-    dialog->OnSelectAll(false);
-    dialog->OnSelectAll(true);
-    dialog->OnInstall();
-    dialog->WaitForWorker();
-    ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0], "Failed installation of the next resource(s):\nGone");
-
     // A pack whose description is there but not readable with this installation's
     // password installs nothing and has failed.
     const std::string locked = MakePack(dir, "locked.res", Description("Locked", "PICS", {"a.jpg"}), {{"a.jpg", "A"}},
@@ -659,6 +645,21 @@ TEST_F(ResourceManagerTest, OnlinePackWithoutADescriptionCountsAsInstalled)
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0], "Failed installation of the next resource(s):\nLocked");
     EXPECT_FALSE(wxFileExists(user + "Cantable Library/a.jpg"));
+
+    // A download that is no archive at all (a server's error page) has failed.
+    const std::string page = dir + "/error.html";
+    WriteFile(page, "<html><body>Not found</body></html>");
+    served["http://h/gone.res"] = page;
+    WriteFile(list, "<rss><channel><item><title>Gone</title><link>http://h/gone.res</link></item></channel></rss>");
+    MessageBoxTestMode::Clear();
+    dialog->OnOnline();
+    dialog->OnSelectAll(false);
+    dialog->OnSelectAll(true);
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    ASSERT_EQ(Messages().size(), 1u);
+    // The ticks of the earlier lists outlive the reloads: those packs are tried again.
+    EXPECT_EQ(Messages()[0], "Failed installation of the next resource(s):\nLocked\nGone");
 }
 
 TEST_F(ResourceManagerTest, OnlineRowsTicksAndDescriptions)
