@@ -137,6 +137,9 @@ void CFiringEntry::StopAndClearOutput()
     if (m_hooks.releasePreviewLinks)
         m_hooks.releasePreviewLinks(0);
     FireItem(nullptr, kFireSourceNone, nullptr, 0, 0, 0);
+    // Like a panic fire, the clearing comes from no pane.
+    if (m_hooks.refreshScriptOutputViewers)
+        m_hooks.refreshScriptOutputViewers();
     if (m_hooks.dropScriptFiredMark)
         m_hooks.dropScriptFiredMark();
     if (m_hooks.setCurrentCueIndex)

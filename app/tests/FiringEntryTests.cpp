@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -150,8 +152,8 @@ TEST_F(FiringEntryTest, PanicItemsFireWithTheirSourceAndMode)
     EXPECT_EQ(rec.shown, &logo);
 }
 
-// A panic fire comes from no pane: the viewers following the script's output re-read the
-// live item once the output took it, and only then.
+// A panic fire and Stop All come from no pane: the viewers following the script's output
+// re-read the live item once the output took it (a panic item only then).
 TEST_F(FiringEntryTest, PanicFireRefreshesTheViewersOfTheOutputAfterShowingIt)
 {
     entry.Hooks().refreshScriptOutputViewers = [this] { rec.log.push_back("viewers"); };
@@ -163,6 +165,14 @@ TEST_F(FiringEntryTest, PanicFireRefreshesTheViewersOfTheOutputAfterShowingIt)
     rec.log.clear();
     entry.FireItem(&cue, kFireSourceFireManager, nullptr, 0, 0, 2000);
     EXPECT_EQ(rec.log, (std::vector<std::string>{"show 4 mode 0"}));
+
+    // Stop All clears the output the same way: the viewers follow.
+    rec.log.clear();
+    entry.StopAndClearOutput();
+    ASSERT_GE(rec.log.size(), 2u);
+    EXPECT_EQ(std::count(rec.log.begin(), rec.log.end(), "viewers"), 1);
+    EXPECT_LT(std::find(rec.log.begin(), rec.log.end(), "show 0 mode 0 none") - rec.log.begin(),
+              std::find(rec.log.begin(), rec.log.end(), "viewers") - rec.log.begin());
 
     rec.log.clear();
     entry.Hooks().showItem = [this](CMainItem*, int, wxEvtHandler*, uint32_t, int, int) {
