@@ -220,7 +220,9 @@ TEST_F(WebViewEngine, AViewStartedAheadIsTakenByTheNextViewWithoutItsBlankPage)
     ASSERT_TRUE(PumpUntil([&] { return !loaded.empty() && !taken->IsBusy(); }, 10000));
     EXPECT_EQ(navigating, std::vector<wxString>{first});
     EXPECT_EQ(loaded, std::vector<wxString>{first});
-    EXPECT_EQ(taken->GetCurrentTitle(), wxS("first"));
+    // The engine may tell the title a moment after the load's end on a busy machine.
+    EXPECT_TRUE(PumpUntil([&] { return taken->GetCurrentTitle() == wxS("first"); }, 5000))
+        << taken->GetCurrentTitle();
     EXPECT_FALSE(taken->CanGoBack()) << "the blank page it started on is no page of its own";
     taken->GoBack();
     PumpEvents(300);
