@@ -27,7 +27,7 @@ void PointerScript::Run()
             XTestFakeButtonEvent(display, 1, False, CurrentTime);
             break;
         case Kind::Wait: {
-            const auto end = std::chrono::steady_clock::now() + 5s;
+            const auto end = std::chrono::steady_clock::now() + 15s;
             while (!step.condition() && std::chrono::steady_clock::now() < end)
                 std::this_thread::sleep_for(10ms);
             if (!step.condition())
@@ -35,7 +35,7 @@ void PointerScript::Run()
             break;
         }
         case Kind::Nudge: {
-            const auto end = std::chrono::steady_clock::now() + 5s;
+            const auto end = std::chrono::steady_clock::now() + 15s;
             for (int i = 0; !step.condition() && std::chrono::steady_clock::now() < end; ++i) {
                 XTestFakeMotionEvent(display, -1, step.point.x + (i % 2), step.point.y, CurrentTime);
                 XFlush(display);

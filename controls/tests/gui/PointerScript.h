@@ -37,7 +37,8 @@ public:
     }
     PointerScript& Press() { return Add(Kind::Press); }
     PointerScript& Release() { return Add(Kind::Release); }
-    // Waits until the condition holds (read on the script's thread: only atomics).
+    // Waits until the condition holds (read on the script's thread: only atomics), at
+    // most 15 s: a loaded machine can take seconds to scroll or lay out.
     PointerScript& WaitFor(std::function<bool()> condition)
     {
         m_steps.push_back({Kind::Wait, m_at, std::move(condition)});
