@@ -95,6 +95,11 @@ public:
     bool IsChecked(int index) const;
     void Check(int index, bool check = true);
     int GetSlideCount() const { return static_cast<int>(m_slides.size()); }
+    // The slide's picture (not valid for a slide that has none).
+    wxBitmap GetSlidePicture(int index) const
+    {
+        return index >= 0 && index < GetSlideCount() ? m_slides[size_t(index)].picture : wxBitmap();
+    }
     static wxString SlideLabel(int index);
 
 protected:

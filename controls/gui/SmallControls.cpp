@@ -284,8 +284,9 @@ void CContentListBox::OnMotion(wxMouseEvent& event)
         const wxPoint moved = event.GetPosition() - m_downAt;
         if (std::abs(moved.x) + std::abs(moved.y) < 4)
             return;
+        // No capture of our own: the press's grab already brings every move and the
+        // release here, and a second grab breaks it, so the list never saw the drop.
         m_dragging = true;
-        CaptureMouse();
     }
     const int answer = Dragging(ClientToScreen(event.GetPosition()));
     SetCursor(wxCursor(answer == DRAG_COPY ? wxCURSOR_ARROW : wxCURSOR_NO_ENTRY));
@@ -295,8 +296,6 @@ void CContentListBox::OnLeftUp(wxMouseEvent& event)
 {
     event.Skip();
     if (m_dragging) {
-        if (HasCapture())
-            ReleaseMouse();
         SetCursor(wxNullCursor);
         Dropped(m_dragIndex, ClientToScreen(event.GetPosition()));
     }

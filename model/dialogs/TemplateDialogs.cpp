@@ -764,18 +764,22 @@ CApplyTemplateDialog::CApplyTemplateDialog(wxWindow* parent) : CBaseDialog(22990
     }, wxID_OK);
 }
 
-bool ConfirmApplyTemplate(wxWindow* parent)
+int32_t& ApplyTemplateWarningSwitch()
 {
     static int32_t ownSwitch = 0;
     int32_t* off = GetModelDialogHooks().applyTemplateWarningOff ? GetModelDialogHooks().applyTemplateWarningOff()
                                                                  : nullptr;
-    if (!off)
-        off = &ownSwitch;
-    if (*off)
+    return off ? *off : ownSwitch;
+}
+
+bool ConfirmApplyTemplate(wxWindow* parent)
+{
+    int32_t& off = ApplyTemplateWarningSwitch();
+    if (off)
         return true;
     CApplyTemplateDialog dialog(parent);
     if (dialog.ShowModal() != wxID_OK)
         return false;
-    *off = dialog.m_bDontShow ? 1 : 0;
+    ApplyTemplateWarningSwitch() = dialog.m_bDontShow ? 1 : 0;
     return true;
 }

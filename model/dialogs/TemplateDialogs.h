@@ -12,6 +12,7 @@
 #include <wx/dialog.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 class CIconButton;
@@ -192,3 +193,6 @@ private:
 
 // The warning unless the user switched it off; true to apply.
 bool ConfirmApplyTemplate(wxWindow* parent = nullptr);
+// The switch that turns the warning off (non-zero: off): the options' value, or the
+// dialogs' own without options.
+int32_t& ApplyTemplateWarningSwitch();

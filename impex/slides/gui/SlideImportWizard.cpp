@@ -504,6 +504,9 @@ CSlideGraphicDialog::CSlideGraphicDialog(SlideImport* wizard) : CSlideImportPage
     if (m_gallery)
         if (wxWindow* name = m_gallery->FindWindow(1073))
             name->Hide();
+    // A template picked in the gallery goes onto the sample without the question.
+    m_savedTemplateWarningOff = ApplyTemplateWarningSwitch();
+    ApplyTemplateWarningSwitch() = 1;
 
     if (songMode) {
         m_cueType->SetSelection(kLyric);
@@ -557,6 +560,7 @@ CSlideGraphicDialog::~CSlideGraphicDialog()
 {
     if (m_gallery)
         m_gallery->SetItem(nullptr);
+    ApplyTemplateWarningSwitch() = m_savedTemplateWarningOff;
 }
 
 bool CSlideGraphicDialog::LoadPresentation(const wxString& path)

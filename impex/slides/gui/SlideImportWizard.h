@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -178,6 +179,8 @@ private:
     wxString m_baseName;
     std::array<std::unique_ptr<CMainItem>, 3> m_samples;
     CChildTemplateDialog* m_gallery = nullptr;
+    // The "Apply Template?" switch as it was before the page turned the question off.
+    int32_t m_savedTemplateWarningOff = 0;
     wxTextCtrl* m_source = nullptr;
     CTabCheckListBox* m_slides = nullptr;
     wxButton* m_checkAll = nullptr;

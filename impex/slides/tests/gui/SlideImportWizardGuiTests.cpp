@@ -15,6 +15,10 @@
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
 #include "model/ScriptDoc.h"
+#include "model/dialogs/ModelDialogHooks.h"
+#include "model/dialogs/TemplateDialogs.h"
+#include "platform/OfficeConverter.h"
+#include "testsupport/EventPump.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -22,13 +26,17 @@
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/spinbutt.h>
+#include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -1107,6 +1115,244 @@ TEST_F(SlideWizardTest, TheStanzaControlsTagNumberAndOrderTheSong)
     Press(page, 1);
     EXPECT_GE(FindSongRecordInLibrary("Tagged", songId), 0);
     EXPECT_EQ(lyrics->GetReturnCode(), wxID_OK);
+}
+
+TEST_F(SlideWizardTest, TheSlidesGalleryAppliesAPickedTemplateWithoutAskingWhileThePageLives)
+{
+    LyricTemplates templates(dir);
+    // Outlives the wizard, whose page gives the switch back when it goes.
+    static int32_t warningOff;
+    warningOff = 0;
+    GetModelDialogHooks().applyTemplateWarningOff = [] { return &warningOff; };
+    OpenEmptyWizard();
+    CSlideGraphicDialog* page = wizard->GetGraphicPage();
+    ASSERT_TRUE(page);
+    ASSERT_EQ(warningOff, 1) << "the question would stop the pick";
+    page->SetCueType(CSlideGraphicDialog::kLyric);
+    CChildTemplateDialog* gallery = nullptr;
+    for (wxWindow* child : page->GetChildren())
+        if (auto* found = dynamic_cast<CChildTemplateDialog*>(child))
+            gallery = found;
+    ASSERT_TRUE(gallery);
+    const auto& rows = gallery->GetRows();
+    const auto bold = std::find_if(rows.begin(), rows.end(), [](const auto& row) { return row.name == "Bold"; });
+    ASSERT_NE(bold, rows.end());
+    gallery->SetSelection(int(bold - rows.begin()));
+    gallery->OnTemplateSelected();
+    EXPECT_EQ(page->GetSample(CSlideGraphicDialog::kLyric)->Template, "Bold");
+
+    wizard->Destroy();
+    wizard = nullptr;
+    EXPECT_TRUE(PumpUntil([] { return warningOff == 0; })) << "the user's choice comes back";
+    GetModelDialogHooks().applyTemplateWarningOff = nullptr;
+}
+
+// The display's pointer as the user moves and presses it (xdotool on the test's own
+// display); the window takes in what it got after every step.
+void Pointer(const std::string& action)
+{
+    ASSERT_EQ(std::system(("xdotool " + action).c_str()), 0) << action;
+    PumpEvents(40);
+}
+
+void MoveTo(const wxPoint& at)
+{
+    Pointer("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
+}
+
+// A press at one point, a move in small steps and the release at the other.
+void DragWithPointer(const wxPoint& from, const wxPoint& to)
+{
+    MoveTo(from);
+    Pointer("mousedown 1");
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i)
+        MoveTo(wxPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
+    Pointer("mouseup 1");
+}
+
+// The middle of a list entry, on the screen.
+wxPoint EntryOnScreen(wxListBox* list, int entry)
+{
+    const wxSize size = list->GetClientSize();
+    int top = -1, bottom = -1;
+    for (int y = 0; y < size.y; ++y)
+        if (list->HitTest(wxPoint(size.x / 2, y)) == entry) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    EXPECT_GE(top, 0) << "entry " << entry << " is not shown";
+    return list->ClientToScreen(wxPoint(size.x / 3, (top + bottom) / 2));
+}
+
+// The middle of the tree's row, on the screen.
+wxPoint RowOnScreen(wxTreeCtrl* tree, int row)
+{
+    wxTreeItemIdValue cookie;
+    wxTreeItemId item = tree->GetFirstChild(tree->GetRootItem(), cookie);
+    for (int i = 0; i < row && item.IsOk(); ++i)
+        item = tree->GetNextChild(tree->GetRootItem(), cookie);
+    wxRect rect;
+    EXPECT_TRUE(item.IsOk() && tree->GetBoundingRect(item, rect, true)) << "row " << row;
+    return tree->ClientToScreen(wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2));
+}
+
+std::vector<int> SlideTypes(const CLyricItem& song)
+{
+    std::vector<int> types;
+    for (int i = 0; i < song.Slides.GetSize(); ++i)
+        types.push_back(song.Slides[i].SlideType);
+    return types;
+}
+
+TEST_F(SlideWizardTest, StanzasDraggedWithThePointerGoWhereTheyAreDropped)
+{
+    CLyricImport* lyrics = OpenLyricImport("Amazing grace how sweet\r\n\r\nMy chains are gone");
+    SlideLyricDialog* page = SongDataNext("Dragged");
+    ASSERT_TRUE(page);
+    Select(page->GetTextEdit(), "Amazing grace how sweet");
+    Press(page, SlideLyricDialog::IDC_VERSE);
+    Select(page->GetTextEdit(), "My chains are gone");
+    Press(page, SlideLyricDialog::IDC_CHORUS);
+    wxListBox* contents = page->GetContents();
+    ASSERT_EQ(contents->GetCount(), 2u);
+    ASSERT_EQ(contents->GetString(0), "Verse 1");
+    ASSERT_EQ(contents->GetString(1), "Chorus 1");
+    ASSERT_TRUE(PumpUntil([&] { return lyrics->IsShownOnScreen() && contents->IsShownOnScreen(); }));
+    PumpEvents(100);
+    CLyricItem* song = TheSlideImportState().CurrentSong.get();
+    ASSERT_TRUE(song);
+    CPlayOrderTreeCtrl* tree = page->GetTree();
+    const wxSize treeSize = tree->GetClientSize();
+
+    // Into the empty tree, then below its last row: at the end.
+    DragWithPointer(EntryOnScreen(contents, 1), tree->ClientToScreen(wxPoint(treeSize.x / 2, treeSize.y / 2)));
+    ASSERT_TRUE(PumpUntil([&] { return song->Slides.GetSize() == 1; }));
+    DragWithPointer(EntryOnScreen(contents, 0), tree->ClientToScreen(wxPoint(treeSize.x / 2, treeSize.y - 12)));
+    ASSERT_TRUE(PumpUntil([&] { return song->Slides.GetSize() == 2; }));
+    EXPECT_EQ(SlideTypes(*song), (std::vector<int>{SlideChorus, SlideVerse}));
+    // Onto the first row: behind it, not at the end.
+    DragWithPointer(EntryOnScreen(contents, 1), RowOnScreen(tree, 0));
+    ASSERT_TRUE(PumpUntil([&] { return song->Slides.GetSize() == 3; }));
+    EXPECT_EQ(SlideTypes(*song), (std::vector<int>{SlideChorus, SlideChorus, SlideVerse}));
+    EXPECT_EQ(tree->GetChildrenCount(tree->GetRootItem(), false), 3u);
+    EXPECT_FALSE(tree->GetInsertMark().IsOk()) << "the mark goes with the drop";
+
+    // Released outside the tree: nothing is added.
+    const wxPoint outside = page->GetTextEdit()->GetScreenRect().GetTopLeft() + wxPoint(20, 20);
+    DragWithPointer(EntryOnScreen(contents, 0), outside);
+    PumpEvents(100);
+    EXPECT_EQ(song->Slides.GetSize(), 3);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+}
+
+// A PDF of 4:3 pages but for page `broken`, whose box has no area: nothing can draw it.
+std::string PdfWithAnUndrawablePage(int pages, int broken)
+{
+    std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", std::string()};
+    std::string kids;
+    const std::string fill = "0 0 1 rg 0 0 720 540 re f";
+    for (int page = 1; page <= pages; ++page) {
+        const size_t object = objects.size() + 1;
+        kids += std::to_string(object) + " 0 R ";
+        objects.push_back(std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") +
+                          (page == broken ? "[5 5 5 5]" : "[0 0 720 540]") + " /Contents " +
+                          std::to_string(object + 1) + " 0 R >>");
+        objects.push_back("<< /Length " + std::to_string(fill.size()) + " >>\nstream\n" + fill + "\nendstream");
+    }
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
+    std::string pdf = "%PDF-1.4\n";
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const size_t xref = pdf.size();
+    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char entry[21];
+        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+TEST_F(SlideWizardTest, ASlideThatDoesNotRenderGetsNoPicturesAndTheImportGoesOn)
+{
+    SKIP_WITHOUT_OFFICE();
+    std::string error;
+    source = slidetest::Converted("pptx", error);
+    ASSERT_FALSE(source.empty()) << error;
+    // In LibreOffice's place, a converter whose PDF of every presentation has a second
+    // page with nothing to draw.
+    namespace fs = std::filesystem;
+    const fs::path bin = fs::path(dir.utf8_string()) / "converter";
+    fs::create_directories(bin);
+    const wxString pdf = WriteBytes("undrawable.pdf", PdfWithAnUndrawablePage(5, 2));
+    std::ofstream(bin / "soffice") << "#!/bin/sh\n"
+                                      "for a in \"$@\"; do\n"
+                                      "  case \"$prev\" in --outdir) out=$a;; --convert-to) filter=$a;; esac\n"
+                                      "  prev=$a\n"
+                                      "done\n"
+                                      "case \"$filter\" in pdf*) ;; *) exit 1;; esac\n"
+                                      "name=${prev##*/}\n"
+                                      "cp '" << pdf.utf8_string() << "' \"$out/${name%.*}.pdf\"\n";
+    fs::permissions(bin / "soffice", fs::perms::owner_all);
+    std::ofstream(bin / "libslideshowlo.so").flush();
+    const char* path = std::getenv("PATH");
+    ScopedEnvironment converter("PATH", wxString::FromUTF8(bin.string() + ":" + (path ? path : "")));
+    const std::string found = FindOfficeProgram();
+    ASSERT_FALSE(found.empty());
+    ASSERT_TRUE(fs::equivalent(found, bin / "soffice"));
+
+    wizard = new SlideImport(nullptr, wxString::FromUTF8(source.string()));
+    wizard->Init();
+    wizard->Show();
+    CSlideGraphicDialog* page = wizard->GetGraphicPage();
+    ASSERT_TRUE(page->IsLoaded());
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    ASSERT_EQ(page->GetSlideList()->GetSlideCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(page->GetSlideList()->GetSlidePicture(i).IsOk(), i != 1) << "thumbnail of slide " << i + 1;
+    page->SelectSlide(1);
+    EXPECT_FALSE(page->GetPreview()->GetBitmap().IsOk());
+    page->SelectSlide(2);
+    EXPECT_TRUE(page->GetPreview()->GetBitmap().IsOk());
+
+    // Slides 1-3 as graphic cues, then as text cues over their backgrounds: the cues are
+    // made for all three, slide 2 without its picture.
+    const wxString folder = place + "/import-slides/";
+    struct Case {
+        int type;
+        const char* picture;
+        int command;
+        const char* result;
+    };
+    for (const Case& c : {Case{CSlideGraphicDialog::kGraphic, "import-slides%d.jpg", 55055,
+                               "3 slide(s) has been imported and assigned to Graphic cues."},
+                          Case{CSlideGraphicDialog::kText, "import-slides%dbg.jpg", 32772,
+                               "3 slide(s) has been imported and assigned to Text cues."}}) {
+        SCOPED_TRACE(c.picture);
+        conversions.clear();
+        page->SetCueType(c.type);
+        page->SetConvertBackgrounds(c.type == CSlideGraphicDialog::kText);
+        for (int i : {0, 1, 2})
+            page->SetChecked(i, true);
+        page->OnNext();
+        EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+        ASSERT_EQ(conversions.size(), 1u);
+        EXPECT_EQ(conversions[0].command, c.command);
+        EXPECT_EQ(conversions[0].checked, (std::vector<int>{1, 1, 1, 0, 0}));
+        EXPECT_EQ(conversions[0].picturesBase, folder + "import-slides");
+        for (int n : {1, 2, 3})
+            EXPECT_EQ(wxFileExists(folder + wxString::Format(c.picture, n)), n != 2) << "slide " << n;
+        EXPECT_EQ(wizard->GetCurrentPage(), 3);
+        EXPECT_EQ(ResultText(), c.result);
+        wizard->GetPage(3)->Navigate(-1);
+    }
+    EXPECT_EQ(conversions[0].texts[1], "Hello slide\r\nsmall pic words");
 }
 
 } // namespace
