@@ -1,6 +1,8 @@
 #include "editor/box/CueBoxViewRules.h"
 
 #include "base/GlobalHelpers.h"
+#include "editor/TextControl.h"
+#include "model/DBItem.h"
 #include "model/BibleItem.h"
 #include "model/KeyItem.h"
 #include "model/LyricItem.h"
@@ -282,6 +284,32 @@ bool CanDropPlayOrderAtEnd(const CMainItem& cue, int dragged)
     return DraggedRunEnd(*slides, dragged) < slides->GetSize();
 }
 
+namespace {
+
+// A database cue's header, footer or title tags as plain text, the tags filled for the
+// cue's current page; laid out in a text control of its own, so the shared one keeps
+// what it is editing.
+wxString DatabasePartText(const CDBItem& cue, int part)
+{
+    const CTextTagArray* tags = cue.GetPart(part);
+    if (!tags)
+        return wxString();
+    CTextControl control;
+    if (tags->RTFText.empty()) {
+        tags->InsertIntoTextControl(control, cue, part);
+    } else {
+        control.SetRtf(tags->RTFText, tags->BreakOnLastPos == 0);
+        for (int id = control.GetNextField(0); id != 0; id = control.GetNextField(id))
+            control.SetFieldText(id, cue.GetTagText(id - 1, part));
+    }
+    wxString text = control.GetText(FileTypeWideText, false);
+    text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
+    return text.Trim(true).Trim(false);
+}
+
+} // namespace
+
 wxString PlayOrderPageTip(const CMainItem& cue, int page)
 {
     const CVerseArray* slides = SlidesOf(cue);
@@ -290,7 +318,26 @@ wxString PlayOrderPageTip(const CMainItem& cue, int page)
     const CVerse& slide = (*slides)[page];
     if (cue.GetCueType() != CueTypeText && slide.SlideType == SlideBlank)
         return slide.GetLabel(true);
-    return slide.GetPageText();
+    const auto* database = dynamic_cast<const CDBItem*>(&cue);
+    if (!database)
+        return slide.GetPageText();
+    // The tags name the current page (a verse reference, a stanza's label): the page
+    // asked for is current while they are read, and the cue's own page comes back.
+    auto& shown = const_cast<CDBItem&>(*database);
+    const int current = shown.CurrentPage;
+    shown.CurrentPage = page;
+    wxString tip;
+    if (database->IsTitlePage(page)) {
+        tip = DatabasePartText(*database, TextPartTitleScreen);
+    } else {
+        if (database->IsPartShownOnPage(page, TextPartHeader))
+            tip << DatabasePartText(*database, TextPartHeader) << '\n';
+        tip << slide.GetPageText();
+        if (database->IsPartShownOnPage(page, TextPartFooter))
+            tip << '\n' << DatabasePartText(*database, TextPartFooter);
+    }
+    shown.CurrentPage = current;
+    return tip;
 }
 
 wxString PlayOrderNodeTip(const CMainItem& cue, int pageKind, int data, const std::vector<int>& children,

@@ -62,7 +62,9 @@ int MovePlayOrderPage(CMainItem& cue, int dragged, int position);
 bool RemovePlayOrderPage(CMainItem& cue, int dragged, bool& verseRemoved);
 
 // The tip of a page: a blank page its label, any other page its text as plain text;
-// empty for no such page.
+// empty for no such page. A song, Bible or database cue's title page shows its title
+// tags, and its other pages the header above and the footer below the text where the
+// cue shows them on that page, their tags filled for that page.
 wxString PlayOrderPageTip(const CMainItem& cue, int page);
 // The tip of a node (data -1 for the header): on the Foreground page a page without
 // children shows its own tip, one with children their tips a line each, the header the

@@ -64,6 +64,12 @@ CTimeTriggerGrid::CTimeTriggerGrid(CCuePropertiesDialog2& box, CueEditContext& c
         else
             event.Skip();
     }, kTriggerClear, kTriggerConvert);
+    // A cell left open while the user was in another window is taken when the box comes back.
+    m_box.Bind(wxEVT_ACTIVATE, [this, alive](wxActivateEvent& event) {
+        event.Skip();
+        if (*alive && event.GetActive() && m_grid && m_grid->IsCellEditControlEnabled())
+            m_grid->DisableCellEditControl();
+    });
 }
 
 CTimeTriggerGrid::~CTimeTriggerGrid()

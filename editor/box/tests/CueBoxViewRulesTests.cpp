@@ -234,6 +234,51 @@ TEST(CueBoxPlayOrder, TipsShowThePagesTextOnTheForegroundPageAndTheLabelElsewher
         EXPECT_EQ(PlayOrderNodeTip(song, c.pageKind, c.data, c.children, "node label"), c.tip) << c.what;
 }
 
+TEST(CueBoxPlayOrder, SongTipsShowTheTitleTagsAndTheHeaderAndFooterWhereThePageShowsThem)
+{
+    CLyricItem song;
+    FillSong(song);
+    const char* texts[] = {"", "Amazing grace", "how sweet", "the sound", "Chorus line"};
+    for (int i = 0; i < song.Slides.GetSize(); ++i)
+        song.Slides[i].Text = texts[i];
+    song.SongTitle = "Amazing Grace";
+    song.Author = "John Newton";
+    song.Copyright = "Public domain";
+    // Header on every page: the title, a line break, the page's own label.
+    song.Header.Placement = PlacementEveryPage;
+    song.Header[SongTagTitle].TagKind = 1;
+    song.Header[SongTagTitle].PositionB = 1;
+    song.Header[SongTagLabel].TagKind = 1;
+    // Footer on the last page: the copyright.
+    song.Footer.Placement = PlacementLastPage;
+    song.Footer[SongTagCopyright].TagKind = 1;
+    song.CurrentPage = 2;
+
+    struct Case {
+        const char* what;
+        int page;
+        wxString tip;
+    };
+    const Case cases[] = {
+        {"the title page: its title tags", 0, "Amazing Grace\n\nJohn Newton"},
+        {"a first page: the header filled for that page", 1,
+         "Amazing Grace\n" + song.Slides[1].GetLabel(false) + "\nAmazing grace"},
+        {"a later part", 3, "Amazing Grace\n" + song.Slides[3].GetLabel(false) + "\nthe sound"},
+        {"the last page: header, text and footer", 4,
+         "Amazing Grace\n" + song.Slides[4].GetLabel(false) + "\nChorus line\nPublic domain"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlayOrderPageTip(song, c.page), c.tip) << c.what;
+    EXPECT_EQ(song.CurrentPage, 2) << "the cue's own page comes back";
+
+    // A plain text cue shows its page's text alone.
+    CTextItem text;
+    text.Slides.RemoveAll();
+    text.Slides.Add(Page(SlideText, 1, 0));
+    text.Slides[0].Text = "just text";
+    EXPECT_EQ(PlayOrderPageTip(text, 0), "just text");
+}
+
 TEST(CueBoxTemplateGallery, EnabledOnTheCuePageOrWithoutACurrentPage)
 {
     CTextItem text;

@@ -3,7 +3,7 @@
 // bar of text, lyric and Bible cues under the play-order tree with its menus and their
 // tips, the Bible version combo above the tree, the caption and the title combo; a text
 // cue's Select button opens the text open dialog.
-#include "frame/tests/gui/ScriptViewFixture.h"
+#include "editor/box/tests/gui/CueBoxFixture.h"
 
 #include "base/CommandIds.h"
 #include "decks/BibleCue.h"
@@ -29,6 +29,7 @@
 #include "platform/Profile.h"
 #include "testsupport/ModalAnswer.h"
 #include "testsupport/TestEnvironment.h"
+#include "tools/sword2bible/SwordToBible.h"
 
 #include <wx/aui/auibar.h>
 #include <wx/bmpcbox.h>
@@ -48,32 +49,7 @@ CVerse Page(uint8_t type, int number, int sub)
     return page;
 }
 
-struct CueBoxBarsTest : ScriptViewTest {
-    void SetUp() override
-    {
-        ScriptViewTest::SetUp();
-        SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });
-        box = new CCuePropertiesDialog2(frame);
-        ConnectScriptViewToCueBox(*view, [this] { return box.get(); }, [] { return false; });
-        GetCueBoxHooks().synchronizeOption = [] { return 2; };
-        wasTestMode = MessageBoxTestMode::IsEnabled();
-        MessageBoxTestMode::Enable(true);
-        MessageBoxTestMode::Clear();
-    }
-
-    void TearDown() override
-    {
-        MessageBoxTestMode::Clear();
-        MessageBoxTestMode::Enable(wasTestMode);
-        if (box)
-            box->Destroy();
-        Settle();
-        SetItemDeletingHook(nullptr);
-        GetCueBoxHooks() = CueBoxHooks{};
-        PublishBibleVersions({});
-        ScriptViewTest::TearDown();
-    }
-
+struct CueBoxBarsTest : cueboxtest::CueBoxHostTest {
     // A song of two stanzas and a title page: verse 1 over two pages, then the chorus.
     CLyricItem* Song(int32_t uid)
     {
@@ -143,20 +119,87 @@ struct CueBoxBarsTest : ScriptViewTest {
         ASSERT_EQ(GetBibleVersions()->size(), other ? 2u : 1u);
     }
 
-    CBibleItem* Passage(int32_t uid, int firstChapter, int firstVerse, int lastChapter, int lastVerse)
+    // The Gospel of John of the system's King James Version, converted as the program
+    // converts it at its first start (typographic letters and verse markup included).
+    void InstallKingJamesJohn()
+    {
+        const wxString library = wxString::FromUTF8(testsupport::MakeTempDir("kjv"));
+        SetBibleLibraryFolder(library);
+        SwordConvertOptions options;
+        options.moduleName = "engKJV2006eb";
+        options.outputPath = Paths::Join(library, "kjv.msb");
+        options.versionName = "King James Version";
+        options.abbreviation = "KJV";
+        options.books.Add("John");
+        const SwordConvertResult result = ConvertSwordModule(options);
+        ASSERT_TRUE(result.ok) << result.error;
+        CProfileFile profile(Paths::Join(wxString::FromUTF8(testsupport::MakeTempDir("profile")), "settings.ini"));
+        LoadBibleVersions(library, profile, "Bibles");
+        ASSERT_EQ(GetBibleVersions()->size(), 1u);
+    }
+
+    CBibleItem* Passage(int32_t uid, int firstChapter, int firstVerse, int lastChapter, int lastVerse,
+                        const wxString& version = "Test Bible")
     {
         auto cue = std::make_unique<CBibleItem>();
         cue->UniqueNumber = uid;
         CBibleItem* raw = cue.get();
-        EXPECT_TRUE(LoadBibleCuePassageByNumber(*raw, "Test Bible", 303, firstChapter, lastChapter, firstVerse,
+        EXPECT_TRUE(LoadBibleCuePassageByNumber(*raw, version, 303, firstChapter, lastChapter, firstVerse,
                                                 lastVerse, true));
         doc->Cues.Add(cue.release());
         doc->RenumberCues();
         return raw;
     }
 
-    wxWeakRef<CCuePropertiesDialog2> box;
-    bool wasTestMode = false;
+    // John 3:16-4:2 of the version: the bar's tips give the text of John 4:3 and 3:15,
+    // "Next Verse" adds 4:3 (the caption follows, the next tip moves on to 4:4) and
+    // "Previous Verse" 3:15, all in the copy.
+    void AddNeighbourVerses(const wxString& version, const wxString& tip4v3, const wxString& tip3v15,
+                            const wxString& tip4v4)
+    {
+        CBibleItem* cue = Passage(1, 3, 16, 4, 2, version);
+        ASSERT_EQ(cue->LastChapter, 4);
+        ASSERT_EQ(cue->LastVerse, 2);
+        Open(cue, PageForeground);
+        auto* bar = dynamic_cast<CObjectBarBible*>(Bars().GetObjectBar());
+        ASSERT_NE(bar, nullptr);
+        // The version combo sits above the tree.
+        CBibleVersionComboBox* versions = Bars().GetVersionCombo();
+        ASSERT_NE(versions, nullptr);
+        EXPECT_TRUE(versions->IsShown());
+        EXPECT_EQ(versions->GetString(static_cast<unsigned>(versions->GetSelection())), version);
+        EXPECT_LT(versions->GetRect().GetTop(), box->GetViews()->GetTree()->GetRect().GetTop());
+
+        std::unique_ptr<wxMenu> menu = bar->BuildMenu(kBibleAdd);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(bar->GetTipControls().at(kBibleNextVerse)->GetTip(), tip4v3);
+        EXPECT_EQ(bar->GetTipControls().at(kBiblePreviousVerse)->GetTip(), tip3v15);
+        EXPECT_TRUE(menu->IsEnabled(MapCommandId(kBiblePreviousVerse)));
+
+        auto* copy = static_cast<CBibleItem*>(box->GetCopy());
+        const int pages = copy->GetPageCount();
+        bar->RunCommand(kBibleNextVerse);
+        Settle();
+        EXPECT_EQ(copy->LastChapter, 4);
+        EXPECT_EQ(copy->LastVerse, 3);
+        ASSERT_EQ(copy->GetPageCount(), pages + 1);
+        const CVerse& added = copy->Slides[copy->CurrentPage];
+        EXPECT_EQ(added.GetChapter(), 4);
+        EXPECT_EQ(added.GetVerse(), 3);
+        EXPECT_TRUE(box->IsModified());
+        EXPECT_NE(box->GetTitle().Find("4:3"), wxNOT_FOUND) << "the caption names the longer passage: " << box->GetTitle();
+        menu = bar->BuildMenu(kBibleAdd);
+        EXPECT_EQ(bar->GetTipControls().at(kBibleNextVerse)->GetTip(), tip4v4);
+
+        bar->RunCommand(kBiblePreviousVerse);
+        Settle();
+        EXPECT_EQ(copy->FirstChapter, 3);
+        EXPECT_EQ(copy->FirstVerse, 15);
+        ASSERT_EQ(copy->GetPageCount(), pages + 2);
+        EXPECT_EQ(copy->Slides[copy->CurrentPage].GetVerse(), 15);
+        EXPECT_EQ(cue->FirstVerse, 16) << "the opened cue is untouched";
+        EXPECT_EQ(cue->LastVerse, 2);
+    }
 };
 
 } // namespace
@@ -305,42 +348,15 @@ TEST_F(CueBoxBarsTest, ATextCueGetsTheTextBarAndOtherCuesNone)
 TEST_F(CueBoxBarsTest, TheBibleBarAddsTheNeighbourVersesWithTheirTextAsTips)
 {
     InstallTestBible();
-    CBibleItem* cue = Passage(1, 3, 16, 4, 2);
-    ASSERT_EQ(cue->LastVerse, 2);
-    Open(cue, PageForeground);
-    auto* bar = dynamic_cast<CObjectBarBible*>(Bars().GetObjectBar());
-    ASSERT_NE(bar, nullptr);
-    // The version combo sits above the tree.
-    CBibleVersionComboBox* versions = Bars().GetVersionCombo();
-    ASSERT_NE(versions, nullptr);
-    EXPECT_TRUE(versions->IsShown());
-    EXPECT_EQ(versions->GetString(static_cast<unsigned>(versions->GetSelection())), "Test Bible");
-    EXPECT_LT(versions->GetRect().GetTop(), box->GetViews()->GetTree()->GetRect().GetTop());
+    AddNeighbourVerses("Test Bible", "Samaria 4:3", "Jesus answered 3:15", "Samaria 4:4");
+}
 
-    std::unique_ptr<wxMenu> menu = bar->BuildMenu(kBibleAdd);
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(bar->GetTipControls().at(kBibleNextVerse)->GetTip(), "Samaria 4:3");
-    EXPECT_EQ(bar->GetTipControls().at(kBiblePreviousVerse)->GetTip(), "Jesus answered 3:15");
-    EXPECT_TRUE(menu->IsEnabled(MapCommandId(kBiblePreviousVerse)));
-
-    auto* copy = static_cast<CBibleItem*>(box->GetCopy());
-    const int pages = copy->GetPageCount();
-    bar->RunCommand(kBibleNextVerse);
-    Settle();
-    EXPECT_EQ(copy->LastChapter, 4);
-    EXPECT_EQ(copy->LastVerse, 3);
-    ASSERT_EQ(copy->GetPageCount(), pages + 1);
-    const CVerse& added = copy->Slides[copy->CurrentPage];
-    EXPECT_EQ(added.GetChapter(), 4);
-    EXPECT_EQ(added.GetVerse(), 3);
-    EXPECT_TRUE(box->IsModified());
-    EXPECT_NE(box->GetTitle().Find("4:3"), wxNOT_FOUND) << "the caption names the longer passage: " << box->GetTitle();
-
-    bar->RunCommand(kBiblePreviousVerse);
-    Settle();
-    EXPECT_EQ(copy->FirstVerse, 15);
-    EXPECT_EQ(copy->GetPageCount(), pages + 2);
-    EXPECT_EQ(cue->FirstVerse, 16) << "the opened cue is untouched";
+TEST_F(CueBoxBarsTest, TheConvertedKingJamesGivesJohn4v3AfterJohn3v16To4v2WithItsTextAsTip)
+{
+    InstallKingJamesJohn();
+    AddNeighbourVerses("King James Version", wxString::FromUTF8("He left Judæa, and departed again into Galilee."),
+                       "That whosoever believeth in him should not perish, but have eternal life.",
+                       "And he must needs go through Samaria.");
 }
 
 TEST_F(CueBoxBarsTest, PreviousVerseIsDisabledAtVerseOne)

@@ -3,7 +3,7 @@
 // opened cue deleted under the box, control cues, the multiple selection, the lyric
 // stanza check, the tabs and the widths of the view modes; what opening a cue asks or
 // lays out first.
-#include "frame/tests/gui/ScriptViewFixture.h"
+#include "editor/box/tests/gui/CueBoxFixture.h"
 
 #include "editor/TextControl.h"
 #include "editor/box/gui/CueBoxConnections.h"
@@ -39,10 +39,10 @@
 #include <cstdlib>
 
 using namespace scriptviewtest;
+using cueboxtest::kEditCue;
 
 namespace {
 
-constexpr int kEditCue = 32792;
 constexpr int kDeleteCue = 57632;
 constexpr int kUndo = 57643;
 
@@ -55,32 +55,7 @@ public:
     bool RefusesDrop() override { return false; }
 };
 
-struct CueBoxTest : ScriptViewTest {
-    void SetUp() override
-    {
-        ScriptViewTest::SetUp();
-        SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });
-        box = new CCuePropertiesDialog2(frame);
-        ConnectScriptViewToCueBox(*view, [this] { return box.get(); }, [] { return false; });
-        // Songs are not synchronised with a library unless a test asks.
-        GetCueBoxHooks().synchronizeOption = [this] { return synchronize; };
-        wasTestMode = MessageBoxTestMode::IsEnabled();
-        MessageBoxTestMode::Enable(true);
-        MessageBoxTestMode::Clear();
-    }
-
-    void TearDown() override
-    {
-        MessageBoxTestMode::Clear();
-        MessageBoxTestMode::Enable(wasTestMode);
-        if (box)
-            box->Destroy();
-        Settle();
-        SetItemDeletingHook(nullptr);
-        GetCueBoxHooks() = CueBoxHooks{};
-        ScriptViewTest::TearDown();
-    }
-
+struct CueBoxTest : cueboxtest::CueBoxHostTest {
     void Command(int id)
     {
         wxCommandEvent event(wxEVT_MENU, MapCommandId(id));
@@ -89,27 +64,12 @@ struct CueBoxTest : ScriptViewTest {
         Settle();
     }
 
-    void EditRow(int row)
-    {
-        Rows().ClearSelection();
-        Rows().SelectRow(row);
-        Command(kEditCue);
-    }
-
     void Click(int id)
     {
         wxCommandEvent event(wxEVT_BUTTON, id);
         event.SetEventObject(box->FindWindow(id));
         box->GetEventHandler()->ProcessEvent(event);
         Settle();
-    }
-
-    CBaseComponent* Component(ComponentKind kind)
-    {
-        for (const auto& component : box->GetComponents())
-            if (component->Kind() == kind)
-                return component.get();
-        return nullptr;
     }
 
     wxPropertyGrid* CueGrid()
@@ -140,9 +100,6 @@ struct CueBoxTest : ScriptViewTest {
         return texts;
     }
 
-    wxWeakRef<CCuePropertiesDialog2> box;
-    bool wasTestMode = false;
-    int synchronize = 2;
 };
 
 } // namespace

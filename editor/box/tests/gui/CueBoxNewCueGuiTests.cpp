@@ -2,14 +2,11 @@
 // keeps it while it shows it and deletes it when it closes or opens another cue; its
 // new-song mark goes with the cue; the content-source word tells the script view, the
 // cue deck and other windows apart.
-#include "frame/tests/gui/ScriptViewFixture.h"
+#include "editor/box/tests/gui/CueBoxFixture.h"
 
-#include "editor/box/gui/CueBoxConnections.h"
-#include "editor/box/gui/CuePropertiesDialog.h"
 #include "firing/SelectEngineRules.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
-#include "platform/MessageBox.h"
 
 #include <wx/panel.h>
 
@@ -19,49 +16,12 @@ using namespace scriptviewtest;
 
 namespace {
 
-constexpr int kEditCue = 32792;
-
-struct CueBoxNewCueTest : ScriptViewTest {
-    void SetUp() override
-    {
-        ScriptViewTest::SetUp();
-        SetItemDeletingHook([this](const CItem* item) {
-            deleted.push_back(item);
-            ItemDeleting(item);
-        });
-        box = new CCuePropertiesDialog2(frame);
-        ConnectScriptViewToCueBox(*view, [this] { return box.get(); }, [] { return false; });
-        GetCueBoxHooks().synchronizeOption = [] { return 2; };
-        wasTestMode = MessageBoxTestMode::IsEnabled();
-        MessageBoxTestMode::Enable(true);
-        MessageBoxTestMode::Clear();
-    }
-
-    void TearDown() override
-    {
-        MessageBoxTestMode::Clear();
-        MessageBoxTestMode::Enable(wasTestMode);
-        if (box)
-            box->Destroy();
-        Settle();
-        SetItemDeletingHook(nullptr);
-        GetCueBoxHooks() = CueBoxHooks{};
-        ScriptViewTest::TearDown();
-    }
+struct CueBoxNewCueTest : cueboxtest::CueBoxHostTest {
+    void SeeItemDeleting(const CItem* item) override { deleted.push_back(item); }
 
     bool WasDeleted(const void* item) const
     {
         return std::find(deleted.begin(), deleted.end(), item) != deleted.end();
-    }
-
-    void EditRow(int row)
-    {
-        Rows().ClearSelection();
-        Rows().SelectRow(row);
-        wxCommandEvent event(wxEVT_MENU, MapCommandId(kEditCue));
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        Settle();
     }
 
     // A new song as the template chooser leaves it.
@@ -72,9 +32,7 @@ struct CueBoxNewCueTest : ScriptViewTest {
         return song;
     }
 
-    wxWeakRef<CCuePropertiesDialog2> box;
     std::vector<const void*> deleted;
-    bool wasTestMode = false;
 };
 
 } // namespace

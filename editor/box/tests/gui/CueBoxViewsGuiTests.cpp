@@ -1,7 +1,8 @@
 // The cue properties box's views over a real script view: the preview page shows the copy
 // and edits its text in place, the page buttons and the stage mode, the play-order tree's
-// selection, drops and removals, Play Cue, and "Preview" of a web cue.
-#include "frame/tests/gui/ScriptViewFixture.h"
+// selection, drops and removals (also dragged with the real pointer), Play Cue, "Preview"
+// of a web cue, and the transport over a clip made here and over a live feed.
+#include "editor/box/tests/gui/CueBoxFixture.h"
 
 #include "controls/MRUList.h"
 #include "controls/gui/PlayOrderTreeCtrl.h"
@@ -15,6 +16,8 @@
 #include "editor/box/gui/PropertiesPreview.h"
 #include "editor/box/gui/TimeTriggerGrid.h"
 #include "firing/SelectEngineRules.h"
+#include "media/MediaClassification.h"
+#include "media/MediaEnvironment.h"
 #include "model/TextItem.h"
 #include "model/dialogs/TemplateDialogs.h"
 #include "output/PreviewEditCore.h"
@@ -23,14 +26,19 @@
 #include "output/gui/PreviewEditWnd.h"
 #include "output/gui/StageEditWnd.h"
 #include "output/tests/PreviewEditFixtures.h"
+#include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "platform/MessageBox.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <wx/combobox.h>
 #include <wx/dataobj.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
+#include <wx/slider.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -38,55 +46,11 @@ using namespace scriptviewtest;
 
 namespace {
 
-constexpr int kEditCue = 32792;
-
-struct CueBoxViewsTest : ScriptViewTest {
-    void SetUp() override
-    {
-        ScriptViewTest::SetUp();
-        SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });
-        box = new CCuePropertiesDialog2(frame);
-        ConnectScriptViewToCueBox(*view, [this] { return box.get(); }, [] { return false; });
-        GetCueBoxHooks().synchronizeOption = [] { return 2; };
-        wasTestMode = MessageBoxTestMode::IsEnabled();
-        MessageBoxTestMode::Enable(true);
-        MessageBoxTestMode::Clear();
-    }
-
-    void TearDown() override
-    {
-        MessageBoxTestMode::Clear();
-        MessageBoxTestMode::Enable(wasTestMode);
-        if (box)
-            box->Destroy();
-        Settle();
-        SetItemDeletingHook(nullptr);
-        GetCueBoxHooks() = CueBoxHooks{};
-        GetPropertiesPreviewHooks() = PropertiesPreviewHooks{};
-        GetContentBarHooks() = ContentBarHooks{};
-        ScriptViewTest::TearDown();
-    }
-
-    template <class Cue>
-    Cue* Add(std::unique_ptr<Cue> cue, int32_t uid)
-    {
-        cue->UniqueNumber = uid;
-        Cue* raw = cue.get();
-        doc->Cues.Add(cue.release());
-        doc->RenumberCues();
-        return raw;
-    }
-
+struct CueBoxViewsTest : cueboxtest::CueBoxHostTest {
     void Open(int row, int page)
     {
-        view->RebuildRows();
-        Settle();
-        Rows().ClearSelection();
-        Rows().SelectRow(row);
-        wxCommandEvent event(wxEVT_MENU, MapCommandId(kEditCue));
-        event.SetEventObject(frame);
-        frame->GetEventHandler()->ProcessEvent(event);
-        Settle();
+        Rebuild();
+        EditRow(row);
         ASSERT_TRUE(box->IsOpen());
         if (page != PageCue) {
             // As the cue panes open a cue: on the page, at the cue's first slide.
@@ -135,8 +99,63 @@ struct CueBoxViewsTest : ScriptViewTest {
         Settle();
     }
 
-    wxWeakRef<CCuePropertiesDialog2> box;
-    bool wasTestMode = false;
+    // A song of three one-page verses, numbered 1 to 3.
+    CLyricItem* ThreeVerseSong(int32_t uid)
+    {
+        auto song = std::make_unique<CLyricItem>();
+        song->Slides.RemoveAll();
+        for (int number = 1; number <= 3; ++number) {
+            CVerse page(SlideVerse);
+            page.Number = number;
+            song->Slides.Add(page);
+        }
+        song->Title = "song";
+        return Add(std::move(song), uid);
+    }
+
+    // The real pointer of the test's display: pressed on the node, moved in steps (the
+    // tree starts a drag after a few motions) and released there.
+    static void Pointer(const wxString& command)
+    {
+        ASSERT_EQ(std::system(("xdotool " + command + " 2>/dev/null").utf8_str()), 0) << command;
+    }
+    void DragNode(const wxTreeItemId& node, const wxPoint& screenTarget)
+    {
+        wxRect rect;
+        ASSERT_TRUE(Tree()->GetBoundingRect(node, rect, true));
+        const wxPoint from = Tree()->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+        Pointer(wxString::Format("mousemove %d %d", from.x, from.y));
+        PumpEvents(60);
+        Pointer("mousedown 1");
+        PumpEvents(60);
+        constexpr int steps = 8;
+        for (int i = 1; i <= steps; ++i) {
+            const wxPoint at = from + (screenTarget - from) * i / steps;
+            Pointer(wxString::Format("mousemove %d %d", at.x, at.y));
+            PumpEvents(40);
+        }
+        Pointer("mouseup 1");
+        PumpEvents(100);
+        Settle();
+    }
+    std::vector<wxTreeItemId> PageNodes()
+    {
+        std::vector<wxTreeItemId> nodes;
+        wxTreeItemIdValue cookie, inner;
+        const wxTreeItemId header = Tree()->GetFirstChild(Tree()->GetRootItem(), cookie);
+        for (wxTreeItemId child = Tree()->GetFirstChild(header, inner); child.IsOk();
+             child = Tree()->GetNextChild(header, inner))
+            nodes.push_back(child);
+        return nodes;
+    }
+
+    // The video module registered for this process, its sound discarded.
+    static void LoadVideoModule(const char* hint)
+    {
+        setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+        ASSERT_EQ(stagevidtest::RegisterStagevidModule(testsupport::MakeTempDir(hint)), "");
+    }
+
 };
 
 } // namespace
@@ -222,15 +241,7 @@ TEST_F(CueBoxViewsTest, WithoutALayerTheMediaTimesAreInvalid)
 
 TEST_F(CueBoxViewsTest, TheTreeSelectsDropsAndRemovesPages)
 {
-    auto song = std::make_unique<CLyricItem>();
-    song->Slides.RemoveAll();
-    for (int number = 1; number <= 3; ++number) {
-        CVerse page(SlideVerse);
-        page.Number = number;
-        song->Slides.Add(page);
-    }
-    song->Title = "song";
-    CLyricItem* opened = Add(std::move(song), 1);
+    CLyricItem* opened = ThreeVerseSong(1);
     Open(0, PageForeground);
     ASSERT_TRUE(Tree()->IsShown());
     EXPECT_EQ(TreePages(), (std::vector<int>{-1, 0, 1, 2}));
@@ -409,6 +420,32 @@ TEST_F(CueBoxViewsTest, TheTimeGridEditsClearsAndEnablesItsCommands)
     EXPECT_FALSE(grid->IsShown()) << "another page hides the grid";
 }
 
+TEST_F(CueBoxViewsTest, ComingBackToTheBoxEndsAnOpenTimeCell)
+{
+    auto video = std::make_unique<CMediaItem>(CueTypeVideo);
+    video->LoopCommand.ControlType = ControlTimeTrigger;
+    for (int32_t start : {2000, 5000})
+        video->LoopCommand.TBMTrigger.Add(start, -3, -2);
+    Add(std::move(video), 1);
+    box->SetViewMode(ViewAdvanced);
+    Open(0, PageCommand);
+    wxGrid* cells = box->GetViews()->GetTimeGrid()->GetGrid();
+    ASSERT_NE(cells, nullptr);
+    cells->SetGridCursor(0, 0);
+    cells->EnableCellEditControl();
+    ASSERT_TRUE(cells->IsCellEditControlEnabled());
+    wxActivateEvent away(wxEVT_ACTIVATE, false, box->GetId());
+    away.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(away);
+    EXPECT_TRUE(cells->IsCellEditControlEnabled()) << "leaving keeps the cell open";
+    wxActivateEvent back(wxEVT_ACTIVATE, true, box->GetId());
+    back.SetEventObject(box);
+    box->GetEventHandler()->ProcessEvent(back);
+    EXPECT_FALSE(cells->IsCellEditControlEnabled());
+    Settle();
+    EXPECT_EQ(box->GetCopy()->LoopCommand.TBMTrigger.GetCount(), 2u);
+}
+
 TEST_F(CueBoxViewsTest, PlayOrderDeleteAsksAndCancelChangesNothing)
 {
     Add(editfixtures::TextCue({"one", "two", "three"}), 1);
@@ -567,4 +604,110 @@ TEST_F(CueBoxViewsTest, AFileDroppedOnACueBarsComboGoesToThatLayerAndItsRecentLi
     ASSERT_FALSE(backgrounds.empty());
     EXPECT_EQ(backgrounds.front(), picture);
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+}
+
+TEST_F(CueBoxViewsTest, ATreeDraggedWithTheRealPointerReordersAndADropOutsideRemoves)
+{
+    CLyricItem* opened = ThreeVerseSong(1);
+    Open(0, PageForeground);
+    box->Raise();
+    ASSERT_TRUE(PumpUntil([&] { return Tree()->IsShownOnScreen(); }));
+    ASSERT_EQ(PageNodes().size(), 3u);
+    auto* copy = static_cast<CLyricItem*>(box->GetCopy());
+
+    // Verse 1 dragged below the last node goes to the end.
+    const wxPoint belowLast = Tree()->ClientToScreen(wxPoint(30, Tree()->GetClientSize().y - 5));
+    DragNode(PageNodes()[0], belowLast);
+    EXPECT_FALSE(Tree()->HasCapture()) << "the release ends the drag";
+    EXPECT_TRUE(box->IsModified());
+    ASSERT_EQ(copy->GetPageCount(), 3);
+    EXPECT_EQ(copy->Slides[0].Number, 2);
+    EXPECT_EQ(copy->Slides[2].Number, 1);
+
+    // Dropped on the preview, outside the tree, a stanza leaves the play order.
+    box->SetModified(false);
+    const wxPoint outside = Page()->ClientToScreen(wxPoint(Page()->GetClientSize().x / 2, Page()->GetClientSize().y / 3));
+    DragNode(PageNodes()[0], outside);
+    EXPECT_TRUE(box->IsModified());
+    ASSERT_EQ(copy->GetPageCount(), 2);
+    EXPECT_EQ(copy->Slides[0].Number, 3);
+    EXPECT_EQ(PageNodes().size(), 2u);
+    EXPECT_EQ(opened->GetPageCount(), 3) << "the opened cue waits for Apply";
+}
+
+TEST_F(CueBoxViewsTest, AClipMadeHerePlaysItsSliderMovesAndRestsAtTheEnd)
+{
+    LoadVideoModule("boxclip");
+    const std::string clip = testsupport::MakeTempDir("boxclipfile") + "/clip.webm";
+    ASSERT_TRUE(stagevidtest::MakeClip(clip, "smpte", 50, 320, 240)) << "2 seconds";
+    auto video = std::make_unique<CMediaItem>(CueTypeVideo);
+    video->Title = "clip";
+    video->Foreground.SourceType = kSourceFile;
+    video->Foreground.Path = wxString::FromUTF8(clip);
+    video->Foreground.MediaTypeFlags = kMediaVideo;
+    Add(std::move(video), 1);
+    Open(0, PageForeground);
+    wxWindow* play = Page()->FindWindow(kPreviewPlay);
+    ASSERT_TRUE(play->IsShown());
+    EXPECT_TRUE(Page()->FindWindow(kPreviewPause)->IsShown()) << "a file can pause";
+    ASSERT_NE(Player()->GetLayer(), nullptr);
+    auto* slider = dynamic_cast<wxSlider*>(Page()->FindWindow(kPreviewSlider));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return Player()->GetMediaTimes().valid; }, 5000)) << "the clip opens";
+    const int start = slider->GetValue();
+
+    Click(play);
+    EXPECT_TRUE(Page()->IsTimerRunning());
+    EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() >= start + 500; }, 5000)) << slider->GetValue();
+    const int nearEnd = slider->GetMax() - 2 * kPreviewTimerMs;
+    EXPECT_TRUE(PumpUntil([&] { return slider->GetValue() >= nearEnd; }, 6000))
+        << slider->GetValue() << " of " << slider->GetMin() << "-" << slider->GetMax();
+    PumpEvents(2 * kPreviewTimerMs + 100);
+    const int end = slider->GetValue();
+    EXPECT_GE(end, nearEnd);
+    PumpEvents(2 * kPreviewTimerMs + 100);
+    EXPECT_EQ(slider->GetValue(), end) << "the slider rests at the end";
+    EXPECT_TRUE(Player()->IsFinished());
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+}
+
+TEST_F(CueBoxViewsTest, ALiveFeedShowsPlayAndStopButNoPause)
+{
+    setenv("CANTIVO_FAKE_CAPTURE_DEVICES", "video:Hall Cam:red", 1);
+    LoadVideoModule("boxfeed");
+    SetPresentCaptureDevices({"Hall Cam"});
+    auto feed = std::make_unique<CMediaItem>(CueTypeVideo);
+    feed->Title = "feed";
+    feed->SetContent("Hall Cam", kSourceCapture);
+    Add(std::move(feed), 1);
+    auto text = editfixtures::TextCue({"over the feed"});
+    for (CMediaData* background : {&text->Background, &text->Slides[0].Background}) {
+        background->SourceType = kSourceCapture;
+        background->Path = "Hall Cam";
+        background->MediaTypeFlags = kMediaVideo;
+    }
+    Add(std::move(text), 2);
+    struct Case {
+        const char* what;
+        int row;
+        int page;
+    };
+    for (const Case& c : {Case{"a video feed's foreground", 0, PageForeground},
+                          Case{"a text cue's live background", 1, PageBackground}}) {
+        Open(c.row, c.page);
+        EXPECT_TRUE(Page()->FindWindow(kPreviewPlay)->IsShown()) << c.what;
+        EXPECT_TRUE(Page()->FindWindow(kPreviewStop)->IsShown()) << c.what;
+        EXPECT_FALSE(Page()->FindWindow(kPreviewPause)->IsShown()) << c.what << ": a live input cannot pause";
+        // Shown again, as after a page switch, Pause stays hidden.
+        box->SelectPage(PageCue);
+        Settle();
+        box->SelectPage(c.page);
+        Settle();
+        EXPECT_TRUE(Page()->FindWindow(kPreviewPlay)->IsShown()) << c.what;
+        EXPECT_FALSE(Page()->FindWindow(kPreviewPause)->IsShown()) << c.what;
+        box->CloseBox(true);
+        Settle();
+    }
+    SetPresentCaptureDevices({});
+    unsetenv("CANTIVO_FAKE_CAPTURE_DEVICES");
 }

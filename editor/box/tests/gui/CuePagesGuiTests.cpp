@@ -2,7 +2,7 @@
 // the control cues' grids, the Command page, the Data page's song fields and song groups,
 // and the Cue page's transition and advance controls with the corrections of its
 // duration field.
-#include "frame/tests/gui/ScriptViewFixture.h"
+#include "editor/box/tests/gui/CueBoxFixture.h"
 
 #include "controls/gui/DialogHelpers.h"
 #include "controls/gui/OtherListControls.h"
@@ -28,50 +28,12 @@ using namespace scriptviewtest;
 
 namespace {
 
-struct CuePagesTest : ScriptViewTest {
-    void SetUp() override
-    {
-        ScriptViewTest::SetUp();
-        SetItemDeletingHook([](const CItem* item) { ItemDeleting(item); });
-        box = new CCuePropertiesDialog2(frame);
-        ConnectScriptViewToCueBox(*view, [this] { return box.get(); }, [] { return false; });
-        GetCueBoxHooks().synchronizeOption = [] { return 2; };
-        wasTestMode = MessageBoxTestMode::IsEnabled();
-        MessageBoxTestMode::Enable(true);
-        MessageBoxTestMode::Clear();
-    }
-    void TearDown() override
-    {
-        MessageBoxTestMode::Clear();
-        MessageBoxTestMode::Enable(wasTestMode);
-        if (box)
-            box->Destroy();
-        Settle();
-        SetItemDeletingHook(nullptr);
-        GetCueBoxHooks() = CueBoxHooks{};
-        ScriptViewTest::TearDown();
-    }
-    template <class T>
-    T* Add(std::unique_ptr<T> cue, int32_t uid)
-    {
-        cue->UniqueNumber = uid;
-        T* raw = cue.get();
-        doc->Cues.Add(cue.release());
-        doc->RenumberCues();
-        return raw;
-    }
+struct CuePagesTest : cueboxtest::CueBoxHostTest {
     void Open(CMainItem* cue, int page = PageCue, int viewMode = ViewAdvanced)
     {
         Rebuild();
         ASSERT_TRUE(box->ShowCue(view->GetViewWindow(), cue, -1, page, false, -1, viewMode, false, false));
         Settle();
-    }
-    CBaseComponent* Component(ComponentKind kind)
-    {
-        for (const auto& component : box->GetComponents())
-            if (component->Kind() == kind)
-                return component.get();
-        return nullptr;
     }
     CPropertiesCue* CuePage()
     {
@@ -86,8 +48,6 @@ struct CuePagesTest : ScriptViewTest {
         return texts;
     }
 
-    wxWeakRef<CCuePropertiesDialog2> box;
-    bool wasTestMode = false;
 };
 
 } // namespace
