@@ -420,13 +420,15 @@ void CPageSongFinder::DeleteSelectedSongs()
     if (ShowMessageBoxId(51752, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     const std::vector<int> records = GetSelectedRecords();
-    DeleteSongsResult result;
-    {
+    DeleteSongsResult result = DeleteSongsResult::Failed;
+    try {
         CProgress progress(LoadResString(50174), 50174, true, this);
         result = DeleteSongsInOneTransaction(Library(), records, [&progress](int done, int total) {
             progress.SetProgress(done, total);
             return progress.CanContinue();
         });
+    } catch (const COLEDBException& error) {
+        ReportLibraryErrors(error);
     }
     if (result == DeleteSongsResult::Deleted)
         CPageSongFinderContainer::RequeryAll(wxString(), wxString(), false);
