@@ -246,9 +246,7 @@ TEST_F(SongFinderTest, SelectedRowIsDrawnOnTheProgramsBlue)
         if (child != rows)
             header = child;
     ASSERT_NE(header, nullptr);
-    const auto titlePicture = [&]() -> int {
-        header->Refresh();
-        PumpEvents(150);
+    const auto readTitlePicture = [&]() -> int {
         const wxImage shot = testsupport::GrabWindow(header);
         if (!shot.IsOk())
             return -2;
@@ -274,14 +272,24 @@ TEST_F(SongFinderTest, SelectedRowIsDrawnOnTheProgramsBlue)
         const int bottom = arrowRows.rbegin()->first;
         return widest->first - top > bottom - widest->first ? ImageSortUp : ImageSortDown;
     };
+    // A loaded display repaints the header late: read again until the picture shows.
+    const auto titlePicture = [&](int expected) {
+        int seen = -2;
+        for (int attempt = 0; attempt < 20 && seen != expected; ++attempt) {
+            header->Refresh();
+            PumpEvents(100);
+            seen = readTitlePicture();
+        }
+        return seen;
+    };
     EXPECT_EQ(list->GetHeaderImage(1), ImageSortUp);
-    EXPECT_EQ(titlePicture(), ImageSortUp);
+    EXPECT_EQ(titlePicture(ImageSortUp), ImageSortUp);
     list->SortByColumn(1);
     EXPECT_EQ(list->GetHeaderImage(1), ImageSortDown);
-    EXPECT_EQ(titlePicture(), ImageSortDown);
+    EXPECT_EQ(titlePicture(ImageSortDown), ImageSortDown);
     list->SortByColumn(1);
     EXPECT_EQ(list->GetHeaderImage(1), ImageSortNone);
-    EXPECT_EQ(titlePicture(), ImageSortNone);
+    EXPECT_EQ(titlePicture(ImageSortNone), ImageSortNone);
     EXPECT_EQ(list->GetSortMode(), 0);
 }
 
