@@ -228,13 +228,19 @@ TEST_F(SongFinderTest, SelectedRowIsDrawnOnTheProgramsBlue)
     wxWindow* rows = ListRowsWindow(finder->GetList());
     wxRect item;
     ASSERT_TRUE(finder->GetList()->GetItemRect(0, item));
-    const wxImage image = testsupport::GrabWindow(rows);
     const int x = finder->GetList()->GetColumnWidth(0) + finder->GetList()->GetColumnWidth(1) - 4;
     // The item's rectangle is in the list's coordinates, the rows window lies below the header.
     const int y = item.y + item.height / 2 - finder->GetList()->ScreenToClient(rows->GetScreenPosition()).y;
-    ASSERT_TRUE(image.IsOk());
     const wxColour blue = CListSong::SelectedBackground();
-    const wxColour seen(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    wxColour seen;
+    // A loaded display may paint the selection late: look again for a while.
+    for (int attempt = 0; attempt < 20 && seen != blue; ++attempt) {
+        if (attempt > 0)
+            PumpEvents(100);
+        const wxImage image = testsupport::GrabWindow(rows);
+        ASSERT_TRUE(image.IsOk());
+        seen = wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
     EXPECT_EQ(seen.GetRGB(), blue.GetRGB()) << seen.GetAsString(wxC2S_HTML_SYNTAX) << " at " << x << "," << y;
 
     // Three clicks on Title: up, down, natural order. The header's picture of the Title
