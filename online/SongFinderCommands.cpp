@@ -86,7 +86,13 @@ DeleteSongsResult DeleteSongsInOneTransaction(CDbSession& session, const std::ve
         AbortTransaction(session);
         return result;
     }
-    CommitTransactionOrThrow(session);
+    try {
+        CommitTransactionOrThrow(session);
+    } catch (...) {
+        // A commit that failed leaves the transaction open: every song stays.
+        AbortTransaction(session);
+        throw;
+    }
     return result;
 }
 

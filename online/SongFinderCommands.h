@@ -66,8 +66,8 @@ struct FinderRow {
 enum class DeleteSongsResult { Deleted, Failed, Cancelled };
 // Deletes the songs of the records in one transaction on the session: all of them or,
 // when one delete fails or the progress answers false (the user cancelled), none. The
-// progress is told (rows done, count) after each delete. A failing commit raises
-// COLEDBException. deleteRecord replaces the library's delete (tests).
+// progress is told (rows done, count) after each delete. A failing commit rolls back and
+// raises COLEDBException. deleteRecord replaces the library's delete (tests).
 DeleteSongsResult DeleteSongsInOneTransaction(CDbSession& session, const std::vector<int>& records,
                                               const std::function<bool(int done, int total)>& progress,
                                               const std::function<bool(int record)>& deleteRecord = {});

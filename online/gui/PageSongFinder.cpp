@@ -772,6 +772,13 @@ void CPageSongFinder::OnListItemChanged()
         if (!entry || entry->Song || (m_sourceKind != FinderStandard && m_sourceKind != FinderSongSelect &&
                                       m_sourceKind != FinderPlanningCenter))
             return;
+        // Beside an online result the preview stands only for songs of the library.
+        if (m_sections && m_columnStyle == 2 &&
+            (m_sourceKind == FinderSongSelect || m_sourceKind == FinderPlanningCenter) &&
+            m_sections->IsShown() != (entry->Record > 0)) {
+            m_sections->Show(entry->Record > 0);
+            LayOut();
+        }
         ShowSections(entry->Record > 0 ? entry : nullptr, row);
         m_sectionsRow = row;
         PostToHost(FinderRowChosen, m_list->GetRowsVersion(), entry);
@@ -850,6 +857,8 @@ void CPageSongFinder::ShowListView()
 {
     if (m_sourceKind != FinderStandard && m_sourceKind != FinderSongSelect && m_sourceKind != FinderPlanningCenter)
         return;
+    if (m_moreButton && m_sourceKind == FinderSongSelect)
+        m_moreButton->Show(m_list->NextPageStart > 0);
     if (m_mode == FinderCompact && m_compactStatus)
         m_compactStatus->Show();
     if (m_deckStatus)
@@ -858,6 +867,8 @@ void CPageSongFinder::ShowListView()
     m_list->SetFocus();
     if (m_columnStyle == 1 && m_sections)
         m_sections->Hide();
+    if (m_sourceKind == FinderPlanningCenter)
+        ShowPlanTitle();
     if (m_mode == FinderDeck)
         ShowDragTitle(m_sections && m_sections->IsShown() && m_previewSong, 1);
     LayOut();
@@ -868,10 +879,21 @@ void CPageSongFinder::ShowSectionsView()
     if (!m_sections ||
         (m_sourceKind != FinderStandard && m_sourceKind != FinderSongSelect && m_sourceKind != FinderPlanningCenter))
         return;
+    // An online row shows sections only when the library has the song.
+    const bool online = m_sourceKind == FinderSongSelect || m_sourceKind == FinderPlanningCenter;
+    const CSongListEntry* entry = m_list->GetFirstSelectedEntry();
+    if (online && (!entry || entry->Record <= 0))
+        return;
+    if (m_sourceKind == FinderPlanningCenter)
+        m_titleStatic->SetLabel("Drag song title to script to insert.");
+    if (m_sourceKind == FinderSongSelect && m_moreButton)
+        m_moreButton->Hide();
     LayOut();
     m_list->Show(m_columnStyle == 2);
     m_deckStatus->Show(m_columnStyle == 2);
     m_sections->Show();
+    if (online)
+        GetDragButton()->SetLabel(entry->Title);
     ShowDragTitle(m_previewSong != nullptr, 1);
     LayOut();
     m_sections->SetFocus();

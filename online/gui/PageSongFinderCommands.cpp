@@ -178,6 +178,9 @@ CTeamlyreItemSong* CPageSongFinder::FirstSelectedTeamlyreSong() const
 
 int CPageSongFinder::GetListMenuId() const
 {
+    // The song picker of the dialogs has no menu on its list.
+    if (m_mode != FinderDeck)
+        return 0;
     const CSongListEntry* first = m_list->GetFirstSelectedEntry();
     const bool inLibrary = first && first->Record > 0;
     switch (m_sourceKind) {
@@ -257,7 +260,10 @@ std::unique_ptr<wxMenu> CPageSongFinder::BuildLibraryToolsMenu()
 
 void CPageSongFinder::OnListContextMenu()
 {
-    std::unique_ptr<wxMenu> menu = BuildListMenu(GetListMenuId());
+    const int menuId = GetListMenuId();
+    if (menuId == 0)
+        return;
+    std::unique_ptr<wxMenu> menu = BuildListMenu(menuId);
     const int chosen = GetPopupMenuSelectionFromUser(*menu, ScreenToClient(wxGetMousePosition()));
     if (chosen != wxID_NONE)
         RunCommand(UnmapCommandId(chosen));
@@ -420,13 +426,15 @@ void CPageSongFinder::DeleteSelectedSongs()
     if (ShowMessageBoxId(51752, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     const std::vector<int> records = GetSelectedRecords();
-    DeleteSongsResult result;
-    {
+    DeleteSongsResult result = DeleteSongsResult::Failed;
+    try {
         CProgress progress(LoadResString(50174), 50174, true, this);
         result = DeleteSongsInOneTransaction(Library(), records, [&progress](int done, int total) {
             progress.SetProgress(done, total);
             return progress.CanContinue();
         });
+    } catch (const COLEDBException& error) {
+        ReportLibraryErrors(error);
     }
     if (result == DeleteSongsResult::Deleted)
         CPageSongFinderContainer::RequeryAll(wxString(), wxString(), false);

@@ -10,6 +10,7 @@
 #include "online/SongFinderCommands.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -64,6 +65,25 @@ TEST_F(FinderCommandsTest, DeletingIsAllOrNothing)
     EXPECT_EQ(CountRows(Lib(), "SELECT COUNT(*) FROM Verses"), 0);
     EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{1, 3}, {2, 3}, {3, 3}}));
     EXPECT_EQ(Lib().TransactionDepth(), 0);
+}
+
+TEST_F(FinderCommandsTest, AFailedCommitKeepsEverySongAndEndsTheTransaction)
+{
+    const std::vector<int> records = {AddSong("1", "One", "", {"a"}), AddSong("2", "Two", "", {"b"})};
+    // A reference checked only at commit makes the commit itself fail.
+    ASSERT_EQ(sqlite3_exec(Lib().Handle(),
+                           "PRAGMA foreign_keys=ON; CREATE TABLE Held(id INTEGER PRIMARY KEY);"
+                           "CREATE TABLE Holder(ref INTEGER REFERENCES Held(id) DEFERRABLE INITIALLY DEFERRED);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    const auto deleteAndSpoilTheCommit = [&](int record) {
+        sqlite3_exec(Lib().Handle(), "INSERT INTO Holder VALUES (7)", nullptr, nullptr, nullptr);
+        return DeleteSongRecord(record, &Lib());
+    };
+    EXPECT_THROW(DeleteSongsInOneTransaction(Lib(), records, {}, deleteAndSpoilTheCommit), COLEDBException);
+    EXPECT_EQ(Lib().TransactionDepth(), 0);
+    EXPECT_EQ(SongCount(), 2);
+    EXPECT_EQ(CountRows(Lib(), "SELECT COUNT(*) FROM Verses"), 2);
 }
 
 TEST(FinderGroups, OnlyGroupsTheSongLacksAreAdded)

@@ -21,7 +21,9 @@
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -213,6 +215,8 @@ TEST_F(SongFinderTest, CompactPageNeverPostsARowChoice)
     EXPECT_NE(std::find(codes.begin(), codes.end(), FinderSearched), codes.end());
     EXPECT_EQ(std::find(codes.begin(), codes.end(), FinderRowChosen), codes.end());
     EXPECT_EQ(page->GetToolBarSearchBox(), nullptr);
+    // No menu on the picker's list.
+    EXPECT_EQ(page->GetListMenuId(), 0);
 }
 
 TEST_F(SongFinderTest, SelectedRowIsDrawnOnTheProgramsBlue)
@@ -224,21 +228,74 @@ TEST_F(SongFinderTest, SelectedRowIsDrawnOnTheProgramsBlue)
     wxWindow* rows = ListRowsWindow(finder->GetList());
     wxRect item;
     ASSERT_TRUE(finder->GetList()->GetItemRect(0, item));
-    const wxImage image = testsupport::GrabWindow(rows);
     const int x = finder->GetList()->GetColumnWidth(0) + finder->GetList()->GetColumnWidth(1) - 4;
     // The item's rectangle is in the list's coordinates, the rows window lies below the header.
     const int y = item.y + item.height / 2 - finder->GetList()->ScreenToClient(rows->GetScreenPosition()).y;
-    ASSERT_TRUE(image.IsOk());
     const wxColour blue = CListSong::SelectedBackground();
-    const wxColour seen(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    wxColour seen;
+    // A loaded display may paint the selection late: look again for a while.
+    for (int attempt = 0; attempt < 20 && seen != blue; ++attempt) {
+        if (attempt > 0)
+            PumpEvents(100);
+        const wxImage image = testsupport::GrabWindow(rows);
+        ASSERT_TRUE(image.IsOk());
+        seen = wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
     EXPECT_EQ(seen.GetRGB(), blue.GetRGB()) << seen.GetAsString(wxC2S_HTML_SYNTAX) << " at " << x << "," << y;
 
-    // Three clicks on Title: up, down, natural order.
+    // Three clicks on Title: up, down, natural order. The header's picture of the Title
+    // column, read from the screen: the triangle's widest row of fill lies at its foot
+    // for up and at its top for down; the circle marker has a lighter fill.
     CListSong* list = finder->GetList();
+    wxWindow* header = nullptr;
+    for (wxWindow* child : list->GetChildren())
+        if (child != rows)
+            header = child;
+    ASSERT_NE(header, nullptr);
+    const auto readTitlePicture = [&]() -> int {
+        const wxImage shot = testsupport::GrabWindow(header);
+        if (!shot.IsOk())
+            return -2;
+        const int left = list->GetColumnWidth(0);
+        const int right = std::min(shot.GetWidth(), left + list->GetColumnWidth(1));
+        std::map<int, int> arrowRows;
+        int circle = 0;
+        for (int y = 0; y < shot.GetHeight(); ++y)
+            for (int x = left; x < right; ++x) {
+                const wxColour pixel(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
+                if (pixel == wxColour(80, 80, 80))
+                    ++arrowRows[y];
+                else if (pixel == wxColour(160, 160, 160))
+                    ++circle;
+            }
+        const auto widest = std::max_element(arrowRows.begin(), arrowRows.end(),
+                                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        // The caption's smoothed letters give a few pixels of that grey too; a triangle
+        // has a row of at least five.
+        if (widest == arrowRows.end() || widest->second < 5)
+            return circle > 0 ? ImageSortNone : -1;
+        const int top = arrowRows.begin()->first;
+        const int bottom = arrowRows.rbegin()->first;
+        return widest->first - top > bottom - widest->first ? ImageSortUp : ImageSortDown;
+    };
+    // A loaded display repaints the header late: read again until the picture shows.
+    const auto titlePicture = [&](int expected) {
+        int seen = -2;
+        for (int attempt = 0; attempt < 20 && seen != expected; ++attempt) {
+            header->Refresh();
+            PumpEvents(100);
+            seen = readTitlePicture();
+        }
+        return seen;
+    };
+    EXPECT_EQ(list->GetHeaderImage(1), ImageSortUp);
+    EXPECT_EQ(titlePicture(ImageSortUp), ImageSortUp);
     list->SortByColumn(1);
     EXPECT_EQ(list->GetHeaderImage(1), ImageSortDown);
+    EXPECT_EQ(titlePicture(ImageSortDown), ImageSortDown);
     list->SortByColumn(1);
     EXPECT_EQ(list->GetHeaderImage(1), ImageSortNone);
+    EXPECT_EQ(titlePicture(ImageSortNone), ImageSortNone);
     EXPECT_EQ(list->GetSortMode(), 0);
 }
 
