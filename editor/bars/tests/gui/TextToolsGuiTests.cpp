@@ -16,6 +16,8 @@
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "output/FontDialogData.h"
+#include "output/PreviewEditCore.h"
+#include "output/gui/EditWindowEvents.h"
 #include "output/gui/PreviewWnd.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ScreenGrab.h"
@@ -198,6 +200,36 @@ TEST_F(TextToolsTest, PaletteWithoutTargetOnlyReportsAndBlankPagesDisableIt)
     EXPECT_TRUE(palette->ToolBar()->GetToolEnabled(kPaletteBold));
 }
 
+// In item mode Text Effects serves the cue as a whole: enabled without a current page (a
+// text cue's formatting controls are not) and asking the host's cue editor for its effects
+// step (1426 with 8192); on a slide it is disabled. Outside item mode it stays enabled.
+TEST_F(TextToolsTest, TextEffectsInItemModeAsksTheHostForItsEffectsStep)
+{
+    CTextPaletteDialog* palette = MakePalette();
+    std::vector<intptr_t> changes;
+    panel->Bind(EVT_PREVIEW_ITEM_CHANGED, [&](CPreviewNotifyEvent& e) { changes.push_back(e.GetWParam()); });
+    CTextItem cue;
+    CMainItem* item = &cue;
+    struct Case {
+        bool itemMode;
+        int page;
+        bool effects;
+        bool bold;
+    };
+    for (const Case& c : {Case{true, -1, true, false}, Case{true, 0, false, true}, Case{false, 0, true, true}}) {
+        cue.CurrentPage = c.page;
+        palette->SetItem(&item, c.itemMode);
+        palette->UpdateCommandStates();
+        EXPECT_EQ(palette->ToolBar()->GetToolEnabled(kPaletteTextEffects), c.effects) << c.itemMode << c.page;
+        EXPECT_EQ(palette->ToolBar()->GetToolEnabled(kPaletteBold), c.bold) << c.itemMode << c.page;
+    }
+    cue.CurrentPage = -1;
+    palette->SetItem(&item, true);
+    wxCommandEvent click(wxEVT_TOOL, kPaletteTextEffects);
+    palette->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(changes, std::vector<intptr_t>{8192});
+}
+
 // A new cue's size (22 points) shows whole in the palette's size box, not one digit of it.
 TEST_F(TextToolsTest, PaletteSizeBoxShowsTheWholeSize)
 {
@@ -269,6 +301,15 @@ TEST_F(TextToolsTest, OperationBarMenusFollowTheEditMode)
     bar->SetTarget(panel, &host);
     for (int id : {kOperationEdit, kOperationInsert, kOperationFormat})
         EXPECT_TRUE(bar->ToolBar()->GetToolEnabled(id)) << id;
+    // The items inside the submenus (song data, punctuation) follow the target as well.
+    panel->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(e.GetId() != MapCommandId(33221)); });
+    std::unique_ptr<wxMenu> insert = BuildTextOperationMenu(31816);
+    bar->UpdateMenuFromTarget(*insert);
+    wxMenuItem* cueName = insert->FindItem(MapCommandId(33221));
+    wxMenuItem* emDash = insert->FindItem(MapCommandId(32788));
+    ASSERT_TRUE(cueName && emDash);
+    EXPECT_FALSE(cueName->IsEnabled());
+    EXPECT_TRUE(emDash->IsEnabled());
     host.control = nullptr;
     bar->UpdateCommandStates();
     EXPECT_FALSE(bar->ToolBar()->GetToolEnabled(kOperationEdit));
