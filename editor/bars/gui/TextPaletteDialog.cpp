@@ -220,6 +220,16 @@ void CTextPaletteDialog::InitPage()
         UpdateCommandStates();
         e.Skip();
     });
+    // The editing window's text notices (1525, any code): the palette shows what the
+    // caret or selection of its target now holds.
+    Bind(EVT_EDIT_WINDOW_MESSAGE, [this](CPreviewNotifyEvent& e) {
+        if (e.GetId() != kMsgTextNotice) {
+            e.Skip();
+            return;
+        }
+        if (CTextControl* target = Target(); target && target->GetWindow())
+            ReadTarget();
+    });
 
     SetFormat(m_cf);
     UpdateAlignmentButton();

@@ -5,12 +5,15 @@
 #include "editor/SpellChecker.h"
 #include "editor/TextControl.h"
 #include "editor/bars/gui/EffectsDialog.h"
+#include "editor/bars/gui/PaneTextTools.h"
 #include "editor/bars/gui/SpellDialogs.h"
 #include "editor/bars/gui/TextFormatDlg.h"
 #include "editor/bars/gui/TextOperationDialog.h"
 #include "editor/bars/gui/TextPaletteDialog.h"
 #include "editor/gui/TextControlEditWnd.h"
+#include "editor/gui/TextControlWindow.h"
 #include "editor/gui/TextFormatDialogs.h"
+#include "firing/SelectEngineRules.h"
 #include "frame/gui/WarningDlg.h"
 #include "model/BibleItem.h"
 #include "model/LyricItem.h"
@@ -18,6 +21,7 @@
 #include "output/FontDialogData.h"
 #include "output/PreviewEditCore.h"
 #include "output/gui/EditWindowEvents.h"
+#include "output/gui/PreviewEditWnd.h"
 #include "output/gui/PreviewWnd.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ScreenGrab.h"
@@ -228,6 +232,45 @@ TEST_F(TextToolsTest, TextEffectsInItemModeAsksTheHostForItsEffectsStep)
     wxCommandEvent click(wxEVT_TOOL, kPaletteTextEffects);
     palette->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(changes, std::vector<intptr_t>{8192});
+}
+
+// Over a cue pane the palette follows the caret of the preview's in-place editor: its
+// notices reach the palette, which reads the selection back.
+TEST_F(TextToolsTest, PanePaletteFollowsTheCaretOfThePreviewsEditor)
+{
+    new wxWindow(panel, kSelPaletteFrame, wxPoint(0, 0), wxSize(400, 26));
+    auto* preview = new CPreviewEditWnd();
+    ASSERT_TRUE(preview->CreatePreviewWindow(wxRect(10, 40, 400, 300), panel));
+    CTextItem cue;
+    cue.Slides.RemoveAll();
+    cue.Foreground.SourceType = kSourceEmbeddedText;
+    cue.Background.SourceType = kSourceColor;
+    CVerse slide(SlideText);
+    slide.Text = "{\\rtf1\\ansi {\\b bold} plain\\par}";
+    slide.Background.SourceType = kSourceColor;
+    cue.Slides.Add(slide);
+    cue.CurrentPage = 0;
+    CMainItem* item = &cue;
+    CPaneTextTools tools(panel, preview, &item);
+    CTextPaletteDialog* palette = tools.Palette();
+    ASSERT_NE(palette, nullptr);
+    preview->EditItem(&cue, panel, 1);
+    PumpEvents(50);
+    ASSERT_NE(preview->GetEditorWindow(), nullptr);
+    auto key = [&](int code, bool shift) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetShiftDown(shift);
+        event.SetEventObject(preview->GetEditorWindow());
+        preview->GetEditorWindow()->GetEventHandler()->ProcessEvent(event);
+        PumpEvents(50);
+    };
+    key(WXK_HOME, false);
+    key(WXK_END, true);
+    EXPECT_EQ(palette->GetAttributeState(0), 2) << "bold and plain text selected";
+    key(WXK_END, false);
+    EXPECT_EQ(palette->GetAttributeState(0), 0) << "the caret after plain text";
+    preview->EndEdit(false);
 }
 
 // A new cue's size (22 points) shows whole in the palette's size box, not one digit of it.
