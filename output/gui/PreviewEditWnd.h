@@ -16,6 +16,7 @@
 #include "output/gui/VideoPreviewWnd.h"
 
 #include <wx/accel.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -155,7 +156,8 @@ private:
     bool IsTitleSlide() const;
     bool TrackingActive() const { return m_trackingEnabled || m_bgTracking; }
 
-    wxWindow* m_notifyWindow = nullptr;
+    // It may go before this window (a palette torn down with its pane).
+    wxWeakRef<wxWindow> m_notifyWindow;
     // The in-place text control; its window (a child of this one) owns it.
     CTextControl* m_editor = nullptr;
     CTextControlWindow* m_editorWnd = nullptr;

@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <wx/weakref.h>
+
 class CItem;
 class CMediaItem;
 class CTextControlEditWnd;
@@ -76,7 +78,8 @@ private:
     int m_editedPage = -1;
     bool m_modified = false;
     bool m_bodyEditing = false;
-    wxWindow* m_notifyWindow = nullptr;
+    // It may go before this window (a palette torn down with its pane).
+    wxWeakRef<wxWindow> m_notifyWindow;
     TrackerDrag m_drag;
     wxPoint m_dragStart;
     MonitorRect m_dragRect;

@@ -30,6 +30,9 @@ CPaneTextTools::CPaneTextTools(wxWindow* host, CPreviewWnd* preview, CMainItem**
         m_palette->CreateChild(host, cf);
         m_palette->Move(frame->GetPosition());
         m_palette->Show();
+        // The preview tells the palette of its editor's notices.
+        if (preview)
+            preview->SetNotifyWindow(m_palette);
         // Every change reaches the cue through the preview, as typing does.
         m_live = std::make_shared<CTextPaletteDialog*>(m_palette);
         auto live = m_live;

@@ -182,21 +182,31 @@ void CTextOperationDialog::UpdateCommandStates()
         m_toolBar->Refresh(false);
 }
 
+void CTextOperationDialog::UpdateMenuFromTarget(wxMenu& menu)
+{
+    for (wxMenuItem* item : menu.GetMenuItems()) {
+        if (item->IsSeparator())
+            continue;
+        if (wxMenu* sub = item->GetSubMenu()) {
+            UpdateMenuFromTarget(*sub);
+            continue;
+        }
+        wxUpdateUIEvent update(item->GetId());
+        update.SetEventObject(m_target);
+        if (m_target->GetEventHandler()->ProcessEvent(update) && update.GetSetEnabled())
+            item->Enable(update.GetEnabled());
+    }
+}
+
 void CTextOperationDialog::ShowMenu(int button)
 {
     if (!IsCommandEnabled(button))
         return;
     std::unique_ptr<wxMenu> menu = BuildTextOperationMenu(TextOperationMenuFor(button, m_editMode));
-    // Commands the editing window does not enable stay disabled.
-    if (m_target) {
-        for (wxMenuItem* item : menu->GetMenuItems())
-            if (!item->IsSeparator() && !item->IsSubMenu()) {
-                wxUpdateUIEvent update(item->GetId());
-                update.SetEventObject(m_target);
-                if (m_target->GetEventHandler()->ProcessEvent(update) && update.GetSetEnabled())
-                    item->Enable(update.GetEnabled());
-            }
-    }
+    // Commands the editing window does not enable stay disabled, in the submenus too
+    // (song and Bible data, punctuation).
+    if (m_target)
+        UpdateMenuFromTarget(*menu);
     const wxRect rect = m_toolBar->GetToolRect(button);
     m_toolBar->PopupMenu(menu.get(), rect.GetBottomLeft());
 }

@@ -39,6 +39,8 @@ public:
     void UpdateCommandStates();
     // Opens the menu of a button below it.
     void ShowMenu(int button);
+    // Every item of the menu and its submenus takes the target's enabling.
+    void UpdateMenuFromTarget(wxMenu& menu);
 
 private:
     wxAuiToolBar* m_toolBar = nullptr;

@@ -9,6 +9,8 @@
 #include "model/Item.h"
 #include "model/MediaItem.h"
 #include "output/FontDialogData.h"
+#include "output/PreviewEditCore.h"
+#include "output/gui/EditWindowEvents.h"
 
 #include <wx/artprov.h>
 
@@ -21,8 +23,6 @@
 #include <wx/sizer.h>
 
 #include <iterator>
-
-wxDEFINE_EVENT(EVT_PALETTE_EFFECTS_PAGE, wxCommandEvent);
 
 CTextToolHooks& TextToolHooks()
 {
@@ -219,6 +219,16 @@ void CTextPaletteDialog::InitPage()
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
         UpdateCommandStates();
         e.Skip();
+    });
+    // The editing window's text notices (1525, any code): the palette shows what the
+    // caret or selection of its target now holds.
+    Bind(EVT_EDIT_WINDOW_MESSAGE, [this](CPreviewNotifyEvent& e) {
+        if (e.GetId() != kMsgTextNotice) {
+            e.Skip();
+            return;
+        }
+        if (CTextControl* target = Target(); target && target->GetWindow())
+            ReadTarget();
     });
 
     SetFormat(m_cf);
@@ -433,12 +443,9 @@ void CTextPaletteDialog::PaletteTypeSize(const wxString& text)
 
 void CTextPaletteDialog::RunTextEffects()
 {
+    // In item mode the host's cue editor opens its effects step (the box's 0x2000).
     if (m_itemMode) {
-        wxCommandEvent event(EVT_PALETTE_EFFECTS_PAGE, GetId());
-        event.SetInt(8192);
-        event.SetEventObject(this);
-        if (GetParent())
-            GetParent()->GetEventHandler()->ProcessEvent(event);
+        SendEditMessage(GetParent(), kMsgItemChanged, 8192);
         return;
     }
     if (auto* media = dynamic_cast<CMediaItem*>(m_cue ? *m_cue : nullptr))
@@ -514,7 +521,8 @@ void CTextPaletteDialog::UpdateCommandStates()
     const auto* media = dynamic_cast<const CMediaItem*>(m_cue ? *m_cue : nullptr);
     const bool effects = media && !(m_itemMode && media->CurrentPage >= 0) &&
                          (!m_validator || m_validator->AreEffectsAllowed()) && IsEnabled();
-    enable(kPaletteTextEffects, effects && CanEdit());
+    // Its own rule: in item mode only the cue as a whole (no current page) has effects.
+    enable(kPaletteTextEffects, effects);
     if (changed)
         m_toolBar->Refresh(false);
 }

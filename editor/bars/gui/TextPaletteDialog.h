@@ -32,9 +32,6 @@ enum : int {
     kPaletteFirstGridColor = 22100,   // the colour grid's cells
 };
 
-// Asked of the palette's parent in item mode: open the cue editor's effects page.
-wxDECLARE_EVENT(EVT_PALETTE_EFFECTS_PAGE, wxCommandEvent);
-
 // What the text tools ask of the application; each entry may be empty.
 struct CTextToolHooks {
     // The program's colour dialog; true on OK with the colour (0x00BBGGRR) changed.

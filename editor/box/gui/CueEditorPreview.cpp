@@ -373,11 +373,15 @@ void CCueEditorPreview::ConnectTextPalette(CTextPaletteDialog* palette)
 {
     if (!palette)
         return;
+    // The shown editor tells the palette of its text notices.
     if (m_switcher.GetMode() == PreviewModeStage && m_switcher.GetCurrent()) {
+        GetStageEditor()->SetNotifyWindow(palette);
         palette->SetSizeValidator(GetStageEditor()->GetFontDialogData());
         return;
     }
     CPreview* preview = CurrentPreview();
+    if (preview)
+        preview->SetNotifyWindow(palette);
     palette->SetSizeValidator(preview ? preview->GetFontDialogData() : nullptr);
 }
 

@@ -5,17 +5,23 @@
 #include "editor/SpellChecker.h"
 #include "editor/TextControl.h"
 #include "editor/bars/gui/EffectsDialog.h"
+#include "editor/bars/gui/PaneTextTools.h"
 #include "editor/bars/gui/SpellDialogs.h"
 #include "editor/bars/gui/TextFormatDlg.h"
 #include "editor/bars/gui/TextOperationDialog.h"
 #include "editor/bars/gui/TextPaletteDialog.h"
 #include "editor/gui/TextControlEditWnd.h"
+#include "editor/gui/TextControlWindow.h"
 #include "editor/gui/TextFormatDialogs.h"
+#include "firing/SelectEngineRules.h"
 #include "frame/gui/WarningDlg.h"
 #include "model/BibleItem.h"
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "output/FontDialogData.h"
+#include "output/PreviewEditCore.h"
+#include "output/gui/EditWindowEvents.h"
+#include "output/gui/PreviewEditWnd.h"
 #include "output/gui/PreviewWnd.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ScreenGrab.h"
@@ -198,6 +204,75 @@ TEST_F(TextToolsTest, PaletteWithoutTargetOnlyReportsAndBlankPagesDisableIt)
     EXPECT_TRUE(palette->ToolBar()->GetToolEnabled(kPaletteBold));
 }
 
+// In item mode Text Effects serves the cue as a whole: enabled without a current page (a
+// text cue's formatting controls are not) and asking the host's cue editor for its effects
+// step (1426 with 8192); on a slide it is disabled. Outside item mode it stays enabled.
+TEST_F(TextToolsTest, TextEffectsInItemModeAsksTheHostForItsEffectsStep)
+{
+    CTextPaletteDialog* palette = MakePalette();
+    std::vector<intptr_t> changes;
+    panel->Bind(EVT_PREVIEW_ITEM_CHANGED, [&](CPreviewNotifyEvent& e) { changes.push_back(e.GetWParam()); });
+    CTextItem cue;
+    CMainItem* item = &cue;
+    struct Case {
+        bool itemMode;
+        int page;
+        bool effects;
+        bool bold;
+    };
+    for (const Case& c : {Case{true, -1, true, false}, Case{true, 0, false, true}, Case{false, 0, true, true}}) {
+        cue.CurrentPage = c.page;
+        palette->SetItem(&item, c.itemMode);
+        palette->UpdateCommandStates();
+        EXPECT_EQ(palette->ToolBar()->GetToolEnabled(kPaletteTextEffects), c.effects) << c.itemMode << c.page;
+        EXPECT_EQ(palette->ToolBar()->GetToolEnabled(kPaletteBold), c.bold) << c.itemMode << c.page;
+    }
+    cue.CurrentPage = -1;
+    palette->SetItem(&item, true);
+    wxCommandEvent click(wxEVT_TOOL, kPaletteTextEffects);
+    palette->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(changes, std::vector<intptr_t>{8192});
+}
+
+// Over a cue pane the palette follows the caret of the preview's in-place editor: its
+// notices reach the palette, which reads the selection back.
+TEST_F(TextToolsTest, PanePaletteFollowsTheCaretOfThePreviewsEditor)
+{
+    new wxWindow(panel, kSelPaletteFrame, wxPoint(0, 0), wxSize(400, 26));
+    auto* preview = new CPreviewEditWnd();
+    ASSERT_TRUE(preview->CreatePreviewWindow(wxRect(10, 40, 400, 300), panel));
+    CTextItem cue;
+    cue.Slides.RemoveAll();
+    cue.Foreground.SourceType = kSourceEmbeddedText;
+    cue.Background.SourceType = kSourceColor;
+    CVerse slide(SlideText);
+    slide.Text = "{\\rtf1\\ansi {\\b bold} plain\\par}";
+    slide.Background.SourceType = kSourceColor;
+    cue.Slides.Add(slide);
+    cue.CurrentPage = 0;
+    CMainItem* item = &cue;
+    CPaneTextTools tools(panel, preview, &item);
+    CTextPaletteDialog* palette = tools.Palette();
+    ASSERT_NE(palette, nullptr);
+    preview->EditItem(&cue, panel, 1);
+    PumpEvents(50);
+    ASSERT_NE(preview->GetEditorWindow(), nullptr);
+    auto key = [&](int code, bool shift) {
+        wxKeyEvent event(wxEVT_KEY_DOWN);
+        event.m_keyCode = code;
+        event.SetShiftDown(shift);
+        event.SetEventObject(preview->GetEditorWindow());
+        preview->GetEditorWindow()->GetEventHandler()->ProcessEvent(event);
+        PumpEvents(50);
+    };
+    key(WXK_HOME, false);
+    key(WXK_END, true);
+    EXPECT_EQ(palette->GetAttributeState(0), 2) << "bold and plain text selected";
+    key(WXK_END, false);
+    EXPECT_EQ(palette->GetAttributeState(0), 0) << "the caret after plain text";
+    preview->EndEdit(false);
+}
+
 // A new cue's size (22 points) shows whole in the palette's size box, not one digit of it.
 TEST_F(TextToolsTest, PaletteSizeBoxShowsTheWholeSize)
 {
@@ -269,6 +344,15 @@ TEST_F(TextToolsTest, OperationBarMenusFollowTheEditMode)
     bar->SetTarget(panel, &host);
     for (int id : {kOperationEdit, kOperationInsert, kOperationFormat})
         EXPECT_TRUE(bar->ToolBar()->GetToolEnabled(id)) << id;
+    // The items inside the submenus (song data, punctuation) follow the target as well.
+    panel->Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(e.GetId() != MapCommandId(33221)); });
+    std::unique_ptr<wxMenu> insert = BuildTextOperationMenu(31816);
+    bar->UpdateMenuFromTarget(*insert);
+    wxMenuItem* cueName = insert->FindItem(MapCommandId(33221));
+    wxMenuItem* emDash = insert->FindItem(MapCommandId(32788));
+    ASSERT_TRUE(cueName && emDash);
+    EXPECT_FALSE(cueName->IsEnabled());
+    EXPECT_TRUE(emDash->IsEnabled());
     host.control = nullptr;
     bar->UpdateCommandStates();
     EXPECT_FALSE(bar->ToolBar()->GetToolEnabled(kOperationEdit));
