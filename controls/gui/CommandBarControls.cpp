@@ -5,6 +5,7 @@
 #include "controls/gui/OtherListControls.h"
 
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/dcbuffer.h>
 #include <wx/slider.h>
 
@@ -201,6 +202,8 @@ void CHostedComboControl<Combo>::Draw()
 
 template class CHostedComboControl<CDragDropComboBox>;
 template class CHostedComboControl<CFilePathComboBox>;
+// Plain combos, for the window classes of higher folders.
+template class CHostedComboControl<wxComboBox>;
 
 void CXTPControlMRUCombo::SetRect(const wxRect& rect)
 {

@@ -68,7 +68,7 @@ CSongLibraryConnection::CSongLibraryConnection(wxWindow* parent, SongLibraryConn
     m_explanation = new wxStaticText(this, IDC_EXPLANATION, wxString(), wxDefaultPosition, FromDIP(wxSize(560, 90)));
     m_explanation->SetFont(wxFont(wxFontInfo(13).FaceName("Arial")));
     m_list = new CSortedListCtrl(this, IDC_FOUND_LIST, wxDefaultPosition, FromDIP(wxSize(600, 180)),
-                                 wxLC_REPORT | wxLC_SINGLE_SEL);
+                                 wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
     m_list->InsertColumn(kName, LibraryString(137), wxLIST_FORMAT_LEFT, FromDIP(140));
     m_list->InsertColumn(kLocation, LibraryString(187), wxLIST_FORMAT_LEFT, FromDIP(200));
     m_list->InsertColumn(kSize, LibraryString(139), wxLIST_FORMAT_RIGHT, FromDIP(80));

@@ -203,6 +203,41 @@ TEST_F(OleDbTest, TypedQueryReadsRowsAndCutsLongText)
     EXPECT_THROW(noDefault.Open(s), COLEDBException);
 }
 
+TEST_F(OleDbTest, RecordQueriesCutEachTextToItsCapacityAndClearTheRecord)
+{
+    TheSongLibrary().Close();
+    ASSERT_TRUE(CreateSongLibraryFile(dir + "/cut.db"));
+    CDbSession s;
+    ASSERT_TRUE(OpenJetDatabase(s, dir + "/cut.db", false));
+    ExecuteSql(s, "INSERT INTO Songs(SongID,Title,SongSource,CP) VALUES(?,?,?,1)",
+               {wxString('i', 60), wxString('t', 300), wxString('s', 40)});
+    ExecuteSql(s, "INSERT INTO Songs(SongID,Title) VALUES('U-0002','Plain')");
+    ExecuteSql(s, "INSERT INTO Verses(Record,Type,Number,Text) VALUES(1,3,300,?)", {wxString('v', 9000)});
+    ExecuteSql(s, "INSERT INTO Verses(Record,Type,Number,Text) VALUES(2,1,2,'Short')");
+
+    CSongRecordQuery songs;
+    songs.Open(s);
+    ASSERT_TRUE(songs.MoveNext());
+    EXPECT_EQ(songs.SongID.length(), 50u);
+    EXPECT_EQ(songs.Title.length(), 255u);
+    EXPECT_EQ(songs.SongSource.length(), 36u);
+    EXPECT_TRUE(songs.CP);
+    ASSERT_TRUE(songs.MoveNext());
+    EXPECT_EQ(songs.Title, "Plain");
+    EXPECT_EQ(songs.SongSource, "");
+    EXPECT_FALSE(songs.CP);
+
+    // Type and number are single bytes: a number above 255 does not survive.
+    CVerseQuery verses;
+    verses.Open(s);
+    ASSERT_TRUE(verses.MoveNext());
+    EXPECT_EQ(verses.Type, 3);
+    EXPECT_EQ(verses.Number, 300 % 256);
+    EXPECT_EQ(verses.Text.length(), 8191u);
+    ASSERT_TRUE(verses.MoveNext());
+    EXPECT_EQ(verses.Text, "Short");
+}
+
 TEST(JetFile, RecognisedByHeader)
 {
     const wxString dir = wxString::FromUTF8(testsupport::MakeTempDir("jet"));

@@ -211,6 +211,19 @@ TEST_F(UpkeepTest, CompactAndRepairRestoresStanzasAndClearsNegativeIds)
     ExecuteSql(Lib(), "DELETE FROM Verses WHERE Record=?", {lost});
     ExecuteSql(Lib(), "UPDATE Songs SET TLSongID=-5, TLSongViewID=-1 WHERE Record=?", {lost});
     ExecuteSql(Lib(), "UPDATE Songs SET TLSongID=7, TLSongViewID=8 WHERE Record=?", {fine});
+    // A stored cue without stanzas: neither saved again nor counted.
+    CLyricItem bare;
+    bare.SongTitle = "Bare";
+    bare.SetTitle("Bare");
+    bare.SongID = "U-Bare";
+    ASSERT_TRUE(SaveSongToLibrary(bare, true));
+    const int bareRecord = FindSongRecord("Bare", "U-Bare");
+    {
+        CLyricItem stored;
+        ASSERT_TRUE(LoadFromCueRecord(stored, bareRecord));
+        EXPECT_TRUE(stored.Content.empty());
+    }
+    ExecuteSql(Lib(), "UPDATE Songs SET ModificationTime='1/1/2001 00:00:00' WHERE Record=?", {bareRecord});
     int requeried = 0;
     SetSongLibraryUpkeepHooks({{}, [&] { ++requeried; }, {}});
     MessageBoxTestMode::Clear();
@@ -223,6 +236,9 @@ TEST_F(UpkeepTest, CompactAndRepairRestoresStanzasAndClearsNegativeIds)
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Verses WHERE Record=?", {lost}), 1);
     EXPECT_EQ(CountRows(Lib(), "SELECT TLSongID+TLSongViewID FROM Songs WHERE Record=?", {lost}), 0);
     EXPECT_EQ(CountRows(Lib(), "SELECT TLSongID+TLSongViewID FROM Songs WHERE Record=?", {fine}), 15);
+    EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Songs WHERE Record=? AND ModificationTime='1/1/2001 00:00:00'",
+                        {bareRecord}),
+              1);
     // Nothing left to restore: quiet.
     MessageBoxTestMode::Clear();
     EXPECT_EQ(RestoreSongsWithoutVerses(), 0);

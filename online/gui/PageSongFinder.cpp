@@ -18,6 +18,7 @@
 #include "online/TeamlyreSettings.h"
 #include "online/TeamlyreSource.h"
 #include "online/gui/FinderEvents.h"
+#include "online/gui/SourceComboBox.h"
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
@@ -216,9 +217,10 @@ void CPageSongFinder::BuildToolBars()
     m_sourceBar->AddTool(kFinderSourceSplit, "Deck source: click to change", ToolPicture(wxART_HARDDISK, this),
                          "Deck source: click to change");
     m_sourceBar->SetToolDropDown(kFinderSourceSplit, true);
-    auto* sourceCombo = new wxComboBox(m_sourceBar, kFinderSourceCombo, wxString(), wxDefaultPosition,
-                                       wxSize(FromDIP(158), -1), 0, nullptr, wxCB_READONLY);
-    m_sourceBar->AddControl(sourceCombo);
+    m_sourceControl = std::make_unique<CSourceComboBox>(this, kFinderSourceCombo);
+    m_sourceControl->SetWidth(FromDIP(158));
+    m_sourceControl->AddToBar(m_sourceBar);
+    wxComboBox* sourceCombo = m_sourceControl->GetComboBox();
     m_source = CDeckOrDialogCombo(sourceCombo, m_sourceBar);
     m_sourceBar->AddTool(kFinderSourceTool, "Open Song Group Manager", ToolPicture(wxART_FOLDER, this),
                          "Open Song Group Manager");

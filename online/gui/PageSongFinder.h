@@ -22,6 +22,7 @@
 class CChapters;
 class CColorStatic;
 class CSongDragData;
+class CSourceComboBox;
 class CTeamlyreItemSong;
 struct MissingMediaState;
 class CLyricItem;
@@ -168,6 +169,8 @@ public:
     wxComboBox* GetSearchBox() const { return m_searchBox; }
     CSearchComboBox* GetToolBarSearchBox() const { return m_barSearch; }
     wxComboBox* GetSourceCombo() const { return m_source.GetCombo(); }
+    // The source bar's control of the list (deck page only).
+    CSourceComboBox* GetSourceControl() const { return m_sourceControl.get(); }
     wxComboBox* GetTemplateCombo() const { return m_templateCombo; }
     // The template state label's icon (706 to 708), 0 while it is hidden.
     int GetTemplateStateIcon() const { return m_templateStateIcon; }
@@ -292,6 +295,7 @@ private:
     wxComboBox* m_searchBox = nullptr;
     CSearchComboBox* m_barSearch = nullptr;
     CDeckOrDialogCombo m_source;
+    std::unique_ptr<CSourceComboBox> m_sourceControl;
     std::vector<std::unique_ptr<CSongSourceEntry>> m_sourceRecords;
     CColorStatic* m_deckStatus = nullptr;
     CColorStatic* m_compactStatus = nullptr;
