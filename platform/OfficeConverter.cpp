@@ -203,7 +203,8 @@ void PrepareOfficeProfileInBackground(const std::string& program)
             return;
         if (!fs::exists(GetOfficeProfileFolder() / "user", error)) {
             std::vector<std::string> args = BaseArguments(program);
-            args.push_back("--terminate_after_init");
+            // Made in place: moving a temporary string in here trips GCC 12's bounds check at -O3.
+            args.emplace_back("--terminate_after_init");
             RunChildProcess(args, 120000, [] { return !g_stopped.load(); });
         }
         MarkProfileOnce(program);

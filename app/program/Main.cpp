@@ -60,8 +60,18 @@ int main(int argc, char** argv)
 
     // Windows are placed on chosen monitors, which only the X11 backend allows.
     UseX11DisplayBackend();
+    // Opening the display, GDK asks OpenGL for its visuals, which loads the GL driver: with a
+    // software renderer most of the toolkit's start and about 15 MiB that nothing here uses
+    // (our windows paint with cairo; video and web pages make their own contexts). A choice
+    // the user made stands, and programs we start choose for themselves.
+    const bool glSwitchOurs = std::getenv("GDK_GL") == nullptr;
+    if (glSwitchOurs)
+        setenv("GDK_GL", "disable", 1);
     wxApp::SetInstance(new CQuilletApp);
-    if (!wxEntryStart(argc, argv)) {
+    const bool started = wxEntryStart(argc, argv);
+    if (glSwitchOurs)
+        unsetenv("GDK_GL");
+    if (!started) {
         std::fprintf(stderr, "cantivo could not open the graphical display.\n");
         return 1;
     }

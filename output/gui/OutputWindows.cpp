@@ -44,9 +44,10 @@ void CNotikLayer::Relayout()
 
 void CNotikLayer::ResetToKey()
 {
-    const wxRect place = GetLayerPlace();
-    SetLayerPicture(CRgbaPicture(place.width, place.height, kKeyRed, kKeyGreen, kKeyBlue));
+    // Hidden, the layer keeps no picture: an output-sized key-colour picture and its
+    // surface held two full-screen blocks for as long as no message was up.
     ShowLayer(false);
+    SetLayerPicture(CRgbaPicture());
 }
 
 void CNotikLayer::ShowMessage(CMediaItem& message, CMediaItem* second)

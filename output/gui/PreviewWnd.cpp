@@ -69,7 +69,7 @@ void CPaintSurface::Clear()
     if (m_surface)
         cairo_surface_destroy(m_surface);
     m_surface = nullptr;
-    m_words.clear();
+    std::vector<uint32_t>().swap(m_words);
     m_width = m_height = 0;
 }
 
@@ -180,7 +180,11 @@ void CPictureLayer::Rebuild()
 
 void CPictureLayer::SetLayerPicture(const CRgbaPicture& picture)
 {
-    m_picture = picture;
+    // An empty picture lets the memory of the one before go; a copy would keep it.
+    if (picture.IsOk())
+        m_picture = picture;
+    else
+        m_picture = CRgbaPicture();
     Rebuild();
     Changed();
 }

@@ -173,10 +173,13 @@ TEST(OutputRelayout, AKeyedMessageThatIsUpIsShownAgainOnTheNewRectangle)
     RelayoutFixture f;
     CNotikLayer& notik = TheOutputWindows().GetNotik();
 
-    // Not up: a lay-out leaves the message layer hidden and asks for nothing.
+    // Not up: a lay-out leaves the message layer hidden and asks for nothing, and the
+    // hidden layer holds no output-sized picture (nor its memory).
     f.ResizeSecond(1024, 768);
     EXPECT_EQ(f.reshows, 0);
     EXPECT_FALSE(notik.IsVisible());
+    EXPECT_EQ(notik.GetLayerPicture().Pixels().capacity(), 0u);
+    EXPECT_EQ(notik.GetLayerSurface().Words().capacity(), 0u);
 
     notik.ShowMessage(*f.message, nullptr);
     f.notikUp = true;
@@ -193,6 +196,8 @@ TEST(OutputRelayout, AKeyedMessageThatIsUpIsShownAgainOnTheNewRectangle)
 
     f.notikUp = false;
     notik.ResetToKey();
+    EXPECT_FALSE(notik.IsVisible());
+    EXPECT_EQ(notik.GetLayerPicture().Pixels().capacity(), 0u);
 }
 
 } // namespace

@@ -487,9 +487,11 @@ TEST(Viewer, AProgramBoxMirrorsTheOutputPictureScaledAndItsKeyedMessage)
     EXPECT_EQ(engine.GetOverlay().GetHost(), box);
     HideOverlayOnProgramEngines();
     EXPECT_FALSE(engine.GetOverlay().IsLayerShown());
-    const CRgbaPicture& cleared = engine.GetOverlay().GetLayerPicture();
-    ASSERT_TRUE(cleared.IsOk());
-    EXPECT_EQ(cleared.Pixel(0, 0)[2], (CNotikLayer::kColourKey & 0xFF));
+    // Gone, the message keeps no box-sized picture behind, nor the memory of one.
+    EXPECT_FALSE(engine.GetOverlay().GetLayerPicture().IsOk());
+    EXPECT_EQ(engine.GetOverlay().GetLayerPicture().Pixels().capacity(), 0u);
+    EXPECT_FALSE(engine.GetOverlay().GetLayerSurface().IsOk());
+    EXPECT_EQ(engine.GetOverlay().GetLayerSurface().Words().capacity(), 0u);
 }
 
 } // namespace
