@@ -1,8 +1,9 @@
 // Times the song download browser and the Planning Center Online settings on a real
 // display (run under xvfb-run): the download dialog until its first local page is loaded
-// (limit 500 ms), as sign-in opens it (the engine's view started while the service answers
-// the token request, here given the time the engine takes to start) and, for comparison,
-// after a quick token request and with nothing started ahead; and the settings
+// (limit 500 ms), as the user's road opens it: the engine's view started when the song
+// finder's source menu opens, the service picked half a second later and its token
+// request answered in 700 ms; for comparison, started 3 s ahead, with a slower pick, at
+// the token request alone and with nothing started ahead; and the settings
 // grid of an organisation with 200 service types built (limit 50 ms). Prints the median
 // and the worst run in milliseconds.
 #include "bench/BenchTiming.h"
@@ -116,6 +117,10 @@ bool DownloadDialogToFirstPage()
             },
             [&] { loaded = OpenDialogToFirstPage() && loaded; });
     };
+    // On the user's road the view starts when the finder's source menu opens: a quick
+    // user picks the service in half a second, then the token request takes its 700 ms.
+    const Timing fromMenu = afterRequestOf(500 + 700);
+    const Timing slowUser = afterRequestOf(1500 + 700);
     const Timing ahead = afterRequestOf(3000);
     const Timing quickRequest = afterRequestOf(700);
     keeper->Destroy();
@@ -123,11 +128,14 @@ bool DownloadDialogToFirstPage()
     const Timing cold = Measure(5, [&] { loaded = OpenDialogToFirstPage() && loaded; });
     if (!loaded)
         std::printf("the page did not load\n");
-    std::printf("%-52s median %7.2f ms  worst %7.2f ms  (for comparison)\n",
-                "Download dialog, token request of 700 ms", quickRequest.median, quickRequest.worst);
-    std::printf("%-52s median %7.2f ms  worst %7.2f ms  (for comparison)\n",
-                "Download dialog, nothing started ahead", cold.median, cold.worst);
-    return Report("Download dialog to its first local page loaded", ahead, 500) && loaded;
+    const auto compare = [](const char* name, const Timing& timing) {
+        std::printf("%-52s median %7.2f ms  worst %7.2f ms  (for comparison)\n", name, timing.median, timing.worst);
+    };
+    compare("Download dialog, started 3 s ahead", ahead);
+    compare("Download dialog, source picked in 1.5 s", slowUser);
+    compare("Download dialog, started at the token request", quickRequest);
+    compare("Download dialog, nothing started ahead", cold);
+    return Report("Download dialog, started at the source menu", fromMenu, 500) && loaded;
 }
 
 bool SettingsGridOf200ServiceTypes()

@@ -6,6 +6,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongTable.h"
+#include "base/ParallelWork.h"
 #include "editor/FormatRecords.h"
 #include "editor/TextControl.h"
 #include "model/LyricItem.h"
@@ -14,6 +15,7 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
@@ -33,6 +35,9 @@ CDbSession& Library() { return TheSongLibrary().SongLibrarySession; }
 struct CSaveBatch {
     CSongSearchPause& pause;
     std::vector<int> records;
+    // The packed document of aheadSong, composed ahead on other cores; taken once.
+    const CLyricItem* aheadSong = nullptr;
+    std::function<std::string()> packedDocument;
 };
 
 CSaveBatch*& CurrentBatch()
@@ -67,6 +72,10 @@ private:
             Services().ShowBusy(busy);
     }
 };
+
+// Documents made ahead of the song being written: enough to keep every core busy, few
+// enough that the waiting documents stay small beside the library's own cache.
+constexpr size_t kDocumentsAhead = 64;
 
 int64_t Now() { return int64_t(wxDateTime::Now().GetTicks()); }
 
@@ -301,10 +310,23 @@ bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool
     return true;
 }
 
+namespace {
+
+std::string PackedCueDocument(const CLyricItem& song, int version)
+{
+    return CompressCueDocumentUtf8(song.GetCueXmlUtf8(version));
+}
+
+bool WritePackedCue(CDbSession& session, int record, std::string packed)
+{
+    return ExecuteSql(session, "UPDATE Songs SET Cue=? WHERE Record=?", {CDbBlob{std::move(packed)}, record}) > 0;
+}
+
+} // namespace
+
 bool WriteCueToSongRecord(const CLyricItem& song, CDbSession& session, int record, int version)
 {
-    return ExecuteSql(session, "UPDATE Songs SET Cue=? WHERE Record=?",
-                      {CDbBlob{CompressCueDocumentUtf8(song.GetCueXmlUtf8(version))}, record}) > 0;
+    return WritePackedCue(session, record, PackedCueDocument(song, version));
 }
 
 bool SaveSongToLibrary(CLyricItem& song, bool asNew)
@@ -344,7 +366,14 @@ bool SaveSongToLibrary(CLyricItem& song, bool asNew)
     if (library.SongLibraryReady && !SaveStanzaRows(song, record))
         return false;
     try {
-        if (!WriteCueToSongRecord(song, library.SongLibrarySession, record)) {
+        std::string packed;
+        if (batch && batch->aheadSong == &song) {
+            batch->aheadSong = nullptr;
+            packed = batch->packedDocument();
+        } else {
+            packed = PackedCueDocument(song, 40);
+        }
+        if (!WritePackedCue(library.SongLibrarySession, record, std::move(packed))) {
             ShowDatabaseErrorBox();
             return false;
         }
@@ -389,11 +418,20 @@ std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool
         ShowDatabaseErrorBox();
         return saved;
     }
-    CSaveBatch batch{*pause, {}};
+    CSaveBatch batch{*pause, {}, nullptr, {}};
     {
+        // Composing and packing the documents is most of a song's save and touches nothing
+        // but the song: other cores do it for the songs ahead while the rows are written
+        // here in order. A song whose save stops before its document drops it.
+        CWorkAhead<std::string> documents(
+            songs.size(), [&](size_t i) { return PackedCueDocument(*songs[i], 40); }, UsableCores() - 1,
+            kDocumentsAhead);
         CBatchScope scope(batch);
-        for (size_t i = 0; i < songs.size(); ++i)
+        for (size_t i = 0; i < songs.size(); ++i) {
+            batch.aheadSong = songs[i];
+            batch.packedDocument = [&documents, i] { return documents.Take(i); };
             saved[i] = SaveSongToLibrary(*songs[i], asNew);
+        }
     }
     try {
         pause->Rebuild(batch.records);

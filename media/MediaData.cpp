@@ -913,11 +913,12 @@ void CMediaData::ExchangeXmlFor(const OwnerFacts& owner, CMDAdvance* advance, co
         size_t i = 0;
         ForEachEffect(*this, [&](int32_t& value) {
             int32_t read = value;
-            if (ExchangeIntProperty(read, names[i++], save, node, !old) || old)
+            // Saving only reads the layer: one cue's documents may be composed side by side.
+            if ((ExchangeIntProperty(read, names[i++], save, node, !old) || old) && !save)
                 value = read;
         });
         int32_t lottery = WinLottery;
-        if (ExchangeIntProperty(lottery, "WinLottery", save, node, !old) || old)
+        if ((ExchangeIntProperty(lottery, "WinLottery", save, node, !old) || old) && !save)
             WinLottery = lottery;
     }
     if (save) {

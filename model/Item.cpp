@@ -45,7 +45,19 @@ std::function<void(const CItem*)>& ItemDeletingHook()
     static std::function<void(const CItem*)> hook;
     return hook;
 }
+
+thread_local int t_privateItemScopes = 0;
 } // namespace
+
+CPrivateItemsScope::CPrivateItemsScope()
+{
+    ++t_privateItemScopes;
+}
+
+CPrivateItemsScope::~CPrivateItemsScope()
+{
+    --t_privateItemScopes;
+}
 
 void SetItemDeletingHook(std::function<void(const CItem*)> hook)
 {
@@ -54,6 +66,8 @@ void SetItemDeletingHook(std::function<void(const CItem*)> hook)
 
 CItem::~CItem()
 {
+    if (t_privateItemScopes > 0)
+        return;
     if (const auto& hook = ItemDeletingHook())
         hook(this);
 }
@@ -152,11 +166,13 @@ pugi::xml_node CMainItem::ExchangeXml(const std::string& name, bool save, pugi::
     ExchangeIntProperty(CueNameType, "CueNameType", save, node);
     int32_t flags = static_cast<int32_t>(TemplateFlags);
     ExchangeIntProperty(flags, "TemplateFlags", save, node);
-    TemplateFlags = static_cast<uint32_t>(flags);
+    // Saving only reads the cue: documents of one cue may be composed side by side.
+    if (!save)
+        TemplateFlags = static_cast<uint32_t>(flags);
     ExchangeXmlString(TemplateDescription, "TemplateDescription", save, node, true);
     if (ctx.version >= 40) {
         int32_t unique = UniqueNumber;
-        if (ExchangeIntProperty(unique, "UniqueNumber", save, node, true) || save)
+        if (ExchangeIntProperty(unique, "UniqueNumber", save, node, true) && !save)
             UniqueNumber = unique;
     }
     return node;

@@ -81,6 +81,17 @@ class CItem;
 // installs it so windows showing an item they do not own forget it.
 void SetItemDeletingHook(std::function<void(const CItem*)> hook);
 
+// While one lives, items deleted on its thread skip that hook: the items a reader makes
+// for itself and drops, on whatever thread, were never shown to anyone, and the hook
+// reads windows that only the interface thread may touch.
+class CPrivateItemsScope {
+public:
+    CPrivateItemsScope();
+    ~CPrivateItemsScope();
+    CPrivateItemsScope(const CPrivateItemsScope&) = delete;
+    CPrivateItemsScope& operator=(const CPrivateItemsScope&) = delete;
+};
+
 class CItem : public CObject, public IMediaOwner {
 public:
     CItem() = default;

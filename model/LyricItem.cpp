@@ -399,6 +399,7 @@ bool CLyricItem::LoadFromCueXmlUtf8(std::string utf8, int /*version*/)
         if (!ParseXmlDocument(doc, utf8.data(), utf8.size()))
             return false;
     }
+    CPrivateItemsScope privateItems;   // the cues read here are copied and dropped
     CMainItemArray read;
     try {
         int32_t v = 0, locked = 0, packed = 0;

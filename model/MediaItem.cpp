@@ -491,7 +491,8 @@ pugi::xml_node CMediaItem::ExchangeXml(const std::string& name, bool save, pugi:
     }
     if (ctx.version >= 40 && (save || node.child("StageTextData"))) {
         int32_t layoutType = StageLayoutType;
-        if (ExchangeIntProperty(layoutType, "StageLayoutType", save, node, true) || save)
+        // Saving only reads the cue: documents of one cue may be composed side by side.
+        if (ExchangeIntProperty(layoutType, "StageLayoutType", save, node, true) && !save)
             StageLayoutType = layoutType;
         ExchangeTextFormat(StageTextData, "StageTextData", save, node);
         StageLayout.ExchangeXml(node, "StageLayout", save, false);
@@ -536,9 +537,9 @@ pugi::xml_node CPresentationItem::ExchangeXml(const std::string& name, bool save
     pugi::xml_node node = CMediaItem::ExchangeXml(name, save, parent, ctx);
     if (ctx.version >= 40) {
         int32_t in = SlideIn, out = SlideOut;
-        if (ExchangeIntProperty(in, "SlideIn", save, node, true) || save)
+        if (ExchangeIntProperty(in, "SlideIn", save, node, true) && !save)
             SlideIn = in;
-        if (ExchangeIntProperty(out, "SlideOut", save, node, true) || save)
+        if (ExchangeIntProperty(out, "SlideOut", save, node, true) && !save)
             SlideOut = out;
         ExchangeTime(OriginalFileLastModifiedTime, "OriginalFileLastModifiedTime", save, node, true);
     } else if (!save) {

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 
 extern const char* const kScriptXmlDeclaration;   // the 38 bytes that open an XML script
 
@@ -22,6 +23,11 @@ std::string WriteScriptXml(const CMainItemArray& cues, int32_t version, int32_t 
 // Parses the bytes of an XML script, with the recovery of stray control characters in a
 // version 4 file. False when the bytes are no script in XML form.
 bool ParseScriptXml(const std::string& bytes, pugi::xml_document& doc);
+// Bytes a strict XML reader refuses: control characters other than tab and line ends,
+// and broken UTF-8 as the framework's converter judges it (lead and continuation bytes
+// are checked; overlong three- and four-byte forms and encoded surrogates pass). Such a
+// file goes through the recovery instead.
+bool HasForbiddenXmlBytes(std::string_view bytes);
 // Parses XML bytes; when they do not parse but begin (ignoring case) with head, the rest
 // is mended (0x01 and 0x0C become blanks, 0x0B a line feed, 0x1F is dropped when
 // dropUnitSeparators) and parsed again after head. False when neither parses.

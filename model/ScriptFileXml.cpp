@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 
 #include <cstring>
+#include <string_view>
 
 const char* const kScriptXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
@@ -27,12 +28,18 @@ void SaveCue(CMainItem* cue, int& n, pugi::xml_node root, const XmlExchangeConte
     ++n;
 }
 
-// Bytes a strict XML reader refuses: control characters other than tab and line ends,
-// and broken UTF-8 as the framework's converter judges it (lead and continuation bytes
-// are checked; overlong three- and four-byte forms and encoded surrogates pass). Such a
-// file goes through the recovery instead. Checked in place, eight plain bytes a step,
-// as a script is mostly ASCII.
-bool HasForbiddenBytes(const std::string& bytes)
+bool EqualsIgnoringCase(const char* a, const char* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Checked in place, eight plain bytes a step, as a script is mostly ASCII.
+bool HasForbiddenXmlBytes(std::string_view bytes)
 {
     constexpr uint64_t kHigh = 0x8080808080808080ull;
     constexpr uint64_t kSpaces = 0x2020202020202020ull;
@@ -74,16 +81,6 @@ bool HasForbiddenBytes(const std::string& bytes)
     }
     return false;
 }
-
-bool EqualsIgnoringCase(const char* a, const char* b, size_t n)
-{
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-} // namespace
 
 void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues, int32_t& version,
                         int32_t& locked, int32_t& packed, const wxString& mediaFolder)
@@ -175,7 +172,7 @@ bool ParseScriptXml(const std::string& bytes, pugi::xml_document& doc)
 bool ParseXmlWithRecovery(const std::string& bytes, const std::string& head, bool dropUnitSeparators,
                           pugi::xml_document& doc)
 {
-    if (!HasForbiddenBytes(bytes) && ParseXmlDocument(doc, bytes.data(), bytes.size()))
+    if (!HasForbiddenXmlBytes(bytes) && ParseXmlDocument(doc, bytes.data(), bytes.size()))
         return true;
     if (bytes.size() < head.size() || !EqualsIgnoringCase(bytes.data(), head.data(), head.size()))
         return false;
@@ -197,7 +194,7 @@ bool ParseXmlWithRecovery(const std::string& bytes, const std::string& head, boo
         text = DecodeWindows1252(rest);
     const std::string utf8 = head + std::string(text.utf8_str());
     doc.reset();
-    if (HasForbiddenBytes(utf8))
+    if (HasForbiddenXmlBytes(utf8))
         return false;
     return ParseXmlDocument(doc, utf8.data(), utf8.size());
 }

@@ -1,13 +1,28 @@
 #include "online/TeamlyreData.h"
 
+#include "base/ParallelWork.h"
 #include "base/XmlExchange.h"
+#include "base/XmlReadIndex.h"
 #include "model/CommentItem.h"
+#include "model/Item.h"
 #include "model/LyricItem.h"
+#include "model/ScriptFile.h"
 #include "platform/Archive.h"
+
+#include <algorithm>
+#include <exception>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
 const char* const kSetsArray = "SetsArray";
+
+struct TextWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
 
 XmlExchangeContext CueContext(const wxString& folder, int version)
 {
@@ -232,7 +247,23 @@ void CTeamlyreData::ExchangeXml(bool save, pugi::xml_node root, const wxString& 
             m_sets[index].ExchangeXml("Set" + std::to_string(index), true, sets, folder, version);
         return;
     }
-    for (int32_t index = 0; index < count; ++index) {
+    // Sets are read on several cores, each from its own element of the unchanged tree.
+    // Only as many as there are elements: a larger count fails at the first missing one,
+    // read alone below, as every set after a failing one is left out.
+    const size_t elements = static_cast<size_t>(std::distance(sets.begin(), sets.end()));
+    const size_t present = std::min(static_cast<size_t>(std::max(count, 0)), elements);
+    std::vector<CTeamlyreSet> read(present);
+    const std::vector<std::exception_ptr> errors = RunInParallel(present, [&](size_t index) {
+        CPrivateItemsScope privateItems;   // a cue dropped on a failure was never shown
+        XmlReadIndexScope indexed;
+        read[index].ExchangeXml("Set" + std::to_string(index), false, sets, folder, version);
+    });
+    for (size_t index = 0; index < present; ++index) {
+        if (errors[index])
+            std::rethrow_exception(errors[index]);
+        m_sets.push_back(std::move(read[index]));
+    }
+    for (int32_t index = static_cast<int32_t>(present); index < count; ++index) {
         CTeamlyreSet set;
         set.ExchangeXml("Set" + std::to_string(index), false, sets, folder, version);
         m_sets.push_back(std::move(set));
@@ -241,25 +272,73 @@ void CTeamlyreData::ExchangeXml(bool save, pugi::xml_node root, const wxString& 
 
 void CTeamlyreData::WriteSetsXml(pugi::xml_writer& out, const wxString& folder, int version)
 {
-    // Each part goes out as soon as it is made: the whole cache as one tree takes many
-    // times the file's size in memory, and building it was most of the time of a save.
-    pugi::xml_document part;
-    const auto flush = [&] {
+    // Each set is a tree of its own: the whole cache as one tree takes many times the
+    // file's size in memory. The sets are made on several cores, each into its own text,
+    // and written in order.
+    const auto print = [](pugi::xml_document& part, pugi::xml_writer& to) {
         for (pugi::xml_node node = part.first_child(); node; node = node.next_sibling())
-            node.print(out, "", pugi::format_raw, pugi::encoding_utf8);
-        part.reset();
+            node.print(to, "", pugi::format_raw, pugi::encoding_utf8);
     };
+    std::vector<std::string> texts(m_sets.size());
+    const std::vector<std::exception_ptr> errors = RunInParallel(m_sets.size(), [&](size_t index) {
+        pugi::xml_document part;
+        m_sets[index].ExchangeXml("Set" + std::to_string(index), true, part, folder, version);
+        TextWriter text;
+        print(part, text);
+        texts[index] = std::move(text.out);
+    });
     const std::string open = std::string("<") + kSetsArray + ">";
     const std::string close = std::string("</") + kSetsArray + ">";
     out.write(open.data(), open.size());
+    pugi::xml_document head;
     int32_t count = static_cast<int32_t>(m_sets.size());
-    ExchangeIntProperty(count, "ArraySize", true, part);
-    flush();
+    ExchangeIntProperty(count, "ArraySize", true, head);
+    print(head, out);
     for (size_t index = 0; index < m_sets.size(); ++index) {
-        m_sets[index].ExchangeXml("Set" + std::to_string(index), true, part, folder, version);
-        flush();
+        if (errors[index])
+            std::rethrow_exception(errors[index]);
+        out.write(texts[index].data(), texts[index].size());
+        std::string().swap(texts[index]);
     }
     out.write(close.data(), close.size());
+}
+
+bool CTeamlyreData::ReadSetTexts(std::string_view bytes, const std::vector<std::pair<size_t, size_t>>& pieces,
+                                 const wxString& folder, int version)
+{
+    struct Outcome {
+        bool parsed = false;
+        std::exception_ptr error;
+    };
+    std::vector<CTeamlyreSet> read(pieces.size());
+    std::vector<Outcome> outcomes(pieces.size());
+    RunInParallel(pieces.size(), [&](size_t index) {
+        const std::string_view text = bytes.substr(pieces[index].first, pieces[index].second - pieces[index].first);
+        pugi::xml_document document;
+        const std::string name = "Set" + std::to_string(index);
+        if (HasForbiddenXmlBytes(text) || !ParseXmlDocument(document, text.data(), text.size()))
+            return;
+        const pugi::xml_node element = document.first_child();
+        if (element.type() != pugi::node_element || name != element.name() || element.next_sibling())
+            return;
+        outcomes[index].parsed = true;
+        CPrivateItemsScope privateItems;   // a cue dropped on a failure was never shown
+        XmlReadIndexScope indexed;
+        try {
+            read[index].ExchangeXml(name, false, document, folder, version);
+        } catch (...) {
+            outcomes[index].error = std::current_exception();
+        }
+    });
+    for (const Outcome& outcome : outcomes)
+        if (!outcome.parsed)
+            return false;
+    for (size_t index = 0; index < pieces.size(); ++index) {
+        if (outcomes[index].error)
+            std::rethrow_exception(outcomes[index].error);
+        m_sets.push_back(std::move(read[index]));
+    }
+    return true;
 }
 
 CTeamlyreData& TheTeamlyreData()

@@ -11,6 +11,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class CCommentItem;
@@ -197,8 +199,14 @@ public:
     // missing, keeping the sets read so far.
     virtual void ExchangeXml(bool save, pugi::xml_node root, const wxString& folder, int version);
     // The "SetsArray" element that saving through ExchangeXml puts under the root, printed
-    // raw to out, byte for byte, one set at a time; raises as ExchangeXml does.
+    // raw to out, byte for byte, its sets made side by side; raises as ExchangeXml does.
     void WriteSetsXml(pugi::xml_writer& out, const wxString& folder, int version);
+    // Adds the sets whose elements "Set<i>" are the texts pieces[i] (first byte, end) of
+    // bytes: each is parsed and read on its own, side by side. False, with nothing added,
+    // when a piece is not that one element alone, or holds bytes a strict reader refuses;
+    // raises as ExchangeXml does, keeping the sets before the failing one.
+    bool ReadSetTexts(std::string_view bytes, const std::vector<std::pair<size_t, size_t>>& pieces,
+                      const wxString& folder, int version);
 
     CTeamlyreGroupArray m_groups;
     CTeamlyreSetArray m_sets;

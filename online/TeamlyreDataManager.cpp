@@ -10,6 +10,9 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 #include <new>
 #include <exception>
 
@@ -34,6 +37,42 @@ bool ReadCacheFile(const wxString& path, std::string& bytes)
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+// The sets of a cache in the very form SaveCache writes, as (first byte, end) of each
+// "Set<i>" element; false for any other form. A piece ends at the first "</Set<i>>" after
+// its start, which only markup can hold (text escapes "<"): a piece cut short by one in a
+// comment or a CDATA section does not parse alone, and the file is then read whole.
+bool FindSetPieces(const std::string& bytes, std::vector<std::pair<size_t, size_t>>& pieces)
+{
+    static const std::string head =
+        std::string(kTeamlyreCacheDeclaration) + "<" + kCacheRoot + "><SetsArray><ArraySize>";
+    static const std::string tail = std::string("</SetsArray></") + kCacheRoot + ">";
+    static const std::string countEnd = "</ArraySize>";
+    if (bytes.compare(0, head.size(), head) != 0)
+        return false;
+    size_t at = head.size();
+    uint64_t count = 0;
+    const size_t digits = at;
+    // Each set takes far more than 8 bytes: a larger count is no file of ours.
+    while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9' && count <= bytes.size() / 8)
+        count = count * 10 + uint64_t(bytes[at++] - '0');
+    if (at == digits || at - digits > 10 || bytes.compare(at, countEnd.size(), countEnd) != 0)
+        return false;
+    at += countEnd.size();
+    pieces.clear();
+    for (uint64_t index = 0; index < count; ++index) {
+        const std::string open = "<Set" + std::to_string(index) + ">";
+        const std::string close = "</Set" + std::to_string(index) + ">";
+        if (bytes.compare(at, open.size(), open) != 0)
+            return false;
+        const size_t end = bytes.find(close, at + open.size());
+        if (end == std::string::npos)
+            return false;
+        pieces.emplace_back(at, end + close.size());
+        at = end + close.size();
+    }
+    return bytes.size() - at == tail.size() && bytes.compare(at, tail.size(), tail) == 0;
 }
 
 } // namespace
@@ -95,6 +134,16 @@ int CTeamlyreDataManager::LoadCache(const wxString& path)
     std::string bytes;
     if (!ReadCacheFile(path, bytes))
         return 0;
+    // The form this program writes is parsed and read set by set on several cores.
+    std::vector<std::pair<size_t, size_t>> pieces;
+    if (FindSetPieces(bytes, pieces)) {
+        try {
+            if (m_data->ReadSetTexts(bytes, pieces, kCacheCueFolder, kCacheCueVersion))
+                return 1;
+        } catch (const std::exception&) {
+            return -1;
+        }
+    }
     // An older cache may hold stray control characters; it is mended and read again.
     static const std::string head = std::string(kTeamlyreCacheDeclaration) + "<" + kCacheRoot + "><Version>40";
     pugi::xml_document doc;

@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# ThreadSanitizer over the threads of the sync station and of the resource packs. The
+# ThreadSanitizer over the threads of the sync station, of the resource packs and of the
+# cue documents composed and read side by side (song store, planning-service cache). The
 # files that run or share those threads (socket layer and station engine; pack installer,
 # zip and cabinet readers, the Resource Manager and its pages) and their test files are
 # compiled with -fsanitize=thread into a build folder of their own and linked, in place of
 # their ordinary objects, with the ordinary build's other libraries: only the code under
 # test is instrumented, as the system libraries are not. Then the tests of those threads
 # run (socket watcher, receive thread, watchdog, sender; installer, install and online
-# workers); the window tests on a virtual display of their own. The test command does not
-# run it. Needs the ordinary build of online_tests, setup_tests and setup_gui_tests.
+# workers; document workers); the window tests on a virtual display of their own. The test
+# command does not run it. Needs the ordinary build of online_tests, setup_tests,
+# setup_gui_tests, base_tests, model_tests and library_tests.
 # Exits 66 when ThreadSanitizer reported anything or a test failed.
 #   CANTIVO_BUILD_DIR       the ordinary build (build)
 #   CANTIVO_TSAN_BUILD_DIR  the build folder (build-tsan)
 #   CANTIVO_JOBS            compilers at once (3)
+#   CANTIVO_TSAN_PROGRAMS   only these test programs (all)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${CANTIVO_BUILD_DIR:-$top/build}" && pwd)
@@ -19,9 +22,17 @@ tsan=${CANTIVO_TSAN_BUILD_DIR:-$top/build-tsan}
 mkdir -p "$tsan"
 tsan=$(cd "$tsan" && pwd)
 
-# Each program: its instrumented sources and the tests to run.
+# The cue exchange's XML path (cue records, script and song documents) and what it reads,
+# for the tests that compose and read documents on several threads.
+cue_exchange="$(cd "$top" && echo model/*.cpp base/*.cpp) media/MediaData.cpp media/MediaClassification.cpp media/TransitionTable.cpp platform/Archive.cpp"
+
+# Each program: its instrumented sources and the tests to run. The cache's kill test forks
+# a child that starts threads, which ThreadSanitizer refuses: it runs in the ordinary build.
 programs=(
-  "online_tests|online/SocketComm.cpp online/SynchoraEngine.cpp online/tests/SynchoraStationTests.cpp|SocketComm.*:StationTest.*|core"
+  "online_tests|online/SocketComm.cpp online/SynchoraEngine.cpp online/tests/SynchoraStationTests.cpp online/TeamlyreData.cpp online/TeamlyreDataManager.cpp online/tests/TeamlyreDataTests.cpp $cue_exchange|SocketComm.*:StationTest.*:TeamlyreData.*:TeamlyreCacheTest.*-TeamlyreCacheTest.ASaveKilled*|core"
+  "base_tests|base/ParallelWork.cpp base/tests/ParallelWorkTests.cpp|ParallelWork.*|core"
+  "model_tests|$cue_exchange model/tests/CueDocumentThreadsTests.cpp|CueDocumentThreads.*|core"
+  "library_tests|library/SongLoadSave.cpp library/OleDb.cpp library/tests/SongCueStorageTests.cpp $cue_exchange|CueStorageTest.*|core"
   "setup_tests|setup/ResourcePack.cpp setup/ResourcePackSources.cpp setup/ZipReader.cpp setup/ZipTargetFolder.cpp setup/CabinetReader.cpp setup/tests/ResourcePackTests.cpp setup/tests/CabinetReaderTests.cpp|InstallerTest.*:CabinetTest.*|core"
   "setup_gui_tests|setup/ResourcePack.cpp setup/ResourcePackSources.cpp setup/ZipReader.cpp setup/ZipTargetFolder.cpp setup/CabinetReader.cpp setup/gui/ResourceManagerDlg.cpp setup/gui/ResourcePages.cpp setup/tests/gui/ResourceManagerGuiTests.cpp|ResourceManagerTest.*|gui"
 )
@@ -87,6 +98,15 @@ with open(os.path.join(tsan, program + ".link"), "w") as f:
     f.write("cd " + shlex.quote(build) + " && " + shlex.join(result) + "\n")
 PY
 }
+
+# CANTIVO_TSAN_PROGRAMS (names, blank-separated) runs only those programs.
+if [ -n "${CANTIVO_TSAN_PROGRAMS:-}" ]; then
+  chosen=()
+  for entry in "${programs[@]}"; do
+    [[ " $CANTIVO_TSAN_PROGRAMS " == *" ${entry%%|*} "* ]] && chosen+=("$entry")
+  done
+  programs=("${chosen[@]}")
+fi
 
 for entry in "${programs[@]}"; do
   IFS='|' read -r program sources _ _ <<<"$entry"

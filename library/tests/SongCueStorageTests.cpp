@@ -3,6 +3,7 @@
 // library that must stay names.
 #include "library/JetLibraryImport.h"
 #include "library/LyricArchive.h"
+#include "library/OleDb.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
 #include "library/tests/LibraryTestSupport.h"
@@ -250,6 +251,42 @@ TEST_F(CueStorageTest, ManySongsAreSavedInOneTransaction)
     EXPECT_EQ(SaveSongsToLibrary(batch, true), std::vector<bool>(20, false));
     TheSongLibrary().SetLocked(false);
     EXPECT_EQ(CountRows(Lib(), "SELECT COUNT(*) FROM Songs"), 19);
+}
+
+// The documents of a batch are composed on other cores ahead of the song being written:
+// each record still holds its own song's document, byte for byte what a song saved alone
+// stores, in the order of the batch, and songs that fail before or at their document
+// fail alone, as they did.
+TEST_F(CueStorageTest, ABatchStoresEachSongsOwnDocumentAsASaveAloneWould)
+{
+    std::vector<std::unique_ptr<CLyricItem>> songs;
+    std::vector<CLyricItem*> batch;
+    for (int i = 0; i < 150; ++i) {
+        songs.push_back(MakeSong(wxString::Format("Song %d", i), wxString::Format("P-%04d", i), 1 + i % 6));
+        batch.push_back(songs.back().get());
+    }
+    // 5 and 90 fail at their Songs row (their documents are never asked for), 40 when
+    // its document is written.
+    ExecuteSql(Lib(), "CREATE TRIGGER NoRow BEFORE INSERT ON Songs WHEN NEW.Title IN ('Song 5','Song 90') "
+                      "BEGIN SELECT RAISE(ABORT,'no row'); END");
+    ExecuteSql(Lib(), "CREATE TRIGGER NoCue BEFORE UPDATE OF Cue ON Songs WHEN NEW.Title='Song 40' "
+                      "BEGIN SELECT RAISE(ABORT,'no cue'); END");
+    const std::vector<bool> saved = SaveSongsToLibrary(batch, true);
+    ASSERT_EQ(saved.size(), 150u);
+    int previous = 0;
+    for (int i = 0; i < 150; ++i) {
+        const bool fails = i == 5 || i == 90 || i == 40;
+        EXPECT_EQ(saved[size_t(i)], !fails) << i;
+        const int record = FindSongRecordInLibrary(songs[size_t(i)]->SongTitle, songs[size_t(i)]->SongID);
+        if (fails) {
+            EXPECT_EQ(record, -1) << i;
+            continue;
+        }
+        EXPECT_GT(record, previous) << i;
+        previous = record;
+        EXPECT_EQ(StoredCue(Lib(), record), CompressCueDocumentUtf8(songs[size_t(i)]->GetCueXmlUtf8())) << i;
+    }
+    EXPECT_EQ(CountRows(Lib(), "SELECT COUNT(*) FROM Songs"), 147);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "online/OAuthClient.h"
 #include "online/SongSelect.h"
 #include "online/gui/HTMLBrowser.h"
+#include "online/gui/OnlineSongSources.h"
+#include "online/gui/PageSongFinder.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/WebView.h"
 
@@ -339,10 +341,26 @@ void InstallSongDownloadBrowser()
     });
     // The engine's page process starts while the service answers the token request:
     // otherwise the window waits about a second for it before its page shows.
-    SetOAuthAuthorisationAhead([](bool coming) {
-        if (!coming)
-            CWebView::DropPreparedView();
-        else if (wxWindow* keeper = GetMainFrameWindow(); keeper && CWebView::IsBackendAvailable())
+    const auto prepare = [] {
+        if (wxWindow* keeper = GetMainFrameWindow(); keeper && CWebView::IsBackendAvailable())
             CWebView::PrepareView(keeper);
+    };
+    SetOAuthAuthorisationAhead([prepare](bool coming) {
+        if (coming)
+            prepare();
+        else
+            CWebView::DropPreparedView();
     });
+    // Sign-in starts as soon as the finder's source menu gives a service without access: the
+    // engine starts when the menu opens, which with the token request gives it the time it
+    // takes, and goes again when something else is picked, so no page process stays.
+    GetSongFinderHooks().sourceMenuAhead = [prepare](int kind) {
+        const auto signIn = [kind](int finderKind, int service) {
+            return (kind < 0 || kind == finderKind) && ServiceNeedsSignIn(service);
+        };
+        if (signIn(FinderSongSelect, 0) || signIn(FinderPlanningCenter, 1))
+            prepare();
+        else if (kind >= 0)
+            CWebView::DropPreparedView();
+    };
 }

@@ -179,6 +179,13 @@ void FillFromPlan(CListSong& list, const wxString& planId)
         target->AddRows(std::move(rows));
 }
 
+bool ServiceNeedsSignIn(int serviceIndex)
+{
+    COAuthClient& client = serviceIndex == 0 ? SongSearchOAuthClient() : PlanningCenterOAuthClient();
+    client.Configure(serviceIndex, ReadServiceInstallation(serviceIndex));
+    return client.IsSetUp() && !client.LoadAccessToken();
+}
+
 std::string GetPlanningCenterChordChart(const wxString& arrangementId)
 {
     COAuthClient& client = PlanningCenterOAuthClient();

@@ -19,5 +19,8 @@ void ContinueSongSelectSearch(CListSong& list);
 void ImportSelectedSongSelectSong(CListSong& list);
 void OnServiceAuthorised(CListSong& list, int serviceIndex);
 void FillFromPlan(CListSong& list, const wxString& planId);
+// Whether using the service (0 SongSelect, 1 Planning Center Online) starts with the user
+// signing in: it is set up on this computer and holds no access token.
+bool ServiceNeedsSignIn(int serviceIndex);
 // The chord chart of an arrangement as UTF-8 (empty when it cannot be read).
 std::string GetPlanningCenterChordChart(const wxString& arrangementId);

@@ -580,21 +580,38 @@ wxMenu& CPageSongFinder::PrepareSourceMenu()
     return *m_sourceMenu;
 }
 
+namespace {
+
+int SourceKindOfCommand(int command)
+{
+    static const int kinds[] = {FinderStandard, FinderSongSelect, FinderTeamlyre, FinderPlanningCenter,
+                                FinderSynchora};
+    if (command < kFinderSourceStandard || command > kFinderSourceSynchora)
+        return -1;
+    return kinds[command - kFinderSourceStandard];
+}
+
+} // namespace
+
 void CPageSongFinder::OnSourceMenu()
 {
     wxMenu& menu = PrepareSourceMenu();
+    const std::function<void(int)>& ahead = GetSongFinderHooks().sourceMenuAhead;
+    if (ahead)
+        ahead(-1);
     const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(wxGetMousePosition()));
+    const int kind = chosen == wxID_NONE ? -1 : SourceKindOfCommand(UnmapCommandId(chosen));
+    if (ahead)
+        ahead(kind < 0 || kind == m_sourceKind ? int(FinderStandard) : kind);
     if (chosen != wxID_NONE)
         OnSourceKindCommand(UnmapCommandId(chosen));
 }
 
 void CPageSongFinder::OnSourceKindCommand(int command)
 {
-    static const int kinds[] = {FinderStandard, FinderSongSelect, FinderTeamlyre, FinderPlanningCenter,
-                                FinderSynchora};
-    if (command < kFinderSourceStandard || command > kFinderSourceSynchora)
+    const int kind = SourceKindOfCommand(command);
+    if (kind < 0)
         return;
-    const int kind = kinds[command - kFinderSourceStandard];
     CFlagScope busy(SongSourceBusyFlag());
     if (kind != m_sourceKind)
         SetSourceKind(kind, true);

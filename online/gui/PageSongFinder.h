@@ -75,6 +75,10 @@ struct SongFinderHooks {
     std::function<void(wxWindow* parent)> songGroupManager;
     // Help of a context.
     std::function<void(int context)> showHelp;
+    // The source menu opens (-1), or closed with the kind it is about to fill (Standard
+    // when it changes nothing): a service that asks the user to sign in is picked
+    // there, so its browser can start while the menu is open.
+    std::function<void(int kind)> sourceMenuAhead;
 
     // The row commands and the song library tools; a command whose entry is empty
     // stays disabled.

@@ -137,7 +137,12 @@ TEST(TeamlyreData, TheCacheWrittenSetBySetHasTheBytesOfTheWholeTreeSaved)
     CTeamlyreSet empty;
     empty.m_setId = 3;
     empty.m_name = wxString::FromUTF8("Día <de> \"fiesta\" & más");
-    const std::vector<std::vector<CTeamlyreSet>> cases{{}, {MakeSet(5, "Sunday")}, {MakeSet(5, "A"), empty, MakeSet(6, "B")}};
+    // Sets are made on several cores: enough of them, each different, that they meet.
+    std::vector<CTeamlyreSet> many;
+    for (int i = 0; i < 24; ++i)
+        many.push_back(i % 5 == 2 ? empty : MakeSet(100 + i, wxString::Format("Set %d", i)));
+    const std::vector<std::vector<CTeamlyreSet>> cases{
+        {}, {MakeSet(5, "Sunday")}, {MakeSet(5, "A"), empty, MakeSet(6, "B")}, many};
     for (const std::vector<CTeamlyreSet>& sets : cases) {
         CTeamlyreData data;
         for (const CTeamlyreSet& set : sets)
@@ -235,6 +240,20 @@ TEST_F(TeamlyreCacheTest, HandMadeFilesReadByTheElementTable)
         {"a set missing", decl + "<Teamlyre_Document><SetsArray><ArraySize>2</ArraySize><Set0><SongsArray>"
                                  "<ArraySize>0</ArraySize></SongsArray></Set0></SetsArray></Teamlyre_Document>",
          -1, 1},
+        // Sets are read side by side; those after a damaged one are left out all the same.
+        {"the middle of three sets damaged",
+         decl + "<Teamlyre_Document><SetsArray><ArraySize>3</ArraySize><Set0><SongsArray><ArraySize>0</ArraySize>"
+                "</SongsArray></Set0><Set1><Name>no songs</Name></Set1><Set2><SongsArray><ArraySize>0</ArraySize>"
+                "</SongsArray></Set2></SetsArray></Teamlyre_Document>",
+         -1, 1},
+        {"a count far beyond the sets",
+         decl + "<Teamlyre_Document><SetsArray><ArraySize>2000000000</ArraySize><Set0><SongsArray><ArraySize>0"
+                "</ArraySize></SongsArray></Set0></SetsArray></Teamlyre_Document>",
+         -1, 1},
+        {"a stray control character in the written form",
+         decl + "<Teamlyre_Document><SetsArray><ArraySize>1</ArraySize><Set0><Name>a\x01b</Name><SongsArray>"
+                "<ArraySize>0</ArraySize></SongsArray></Set0></SetsArray></Teamlyre_Document>",
+         0, 0},
         {"not XML", "<?xml version=\"1.0\"?><Teamlyre_Document><SetsArray>", 0, 0},
         {"another root", decl + "<Other/>", 0, 0},
         {"empty file", "", 0, 0},
@@ -246,6 +265,16 @@ TEST_F(TeamlyreCacheTest, HandMadeFilesReadByTheElementTable)
     }
     CTeamlyreData none;
     EXPECT_EQ(Load(none, wxString::FromUTF8(dir) + "/missing.xml"), 0);
+
+    // A set's closing tag inside a CDATA section does not end the set.
+    CTeamlyreData cdata;
+    ASSERT_EQ(Load(cdata, WriteFile(decl + "<Teamlyre_Document><SetsArray><ArraySize>2</ArraySize><Set0><Name>"
+                                           "<![CDATA[a</Set0><Set1>b]]></Name><SongsArray><ArraySize>0</ArraySize>"
+                                           "</SongsArray></Set0><Set1><SongsArray><ArraySize>0</ArraySize>"
+                                           "</SongsArray></Set1></SetsArray></Teamlyre_Document>")),
+              1);
+    ASSERT_EQ(cdata.m_sets.size(), 2u);
+    EXPECT_EQ(cdata.m_sets[0].m_name, "a</Set0><Set1>b");
 }
 
 TEST_F(TeamlyreCacheTest, TheOlderFormIsMendedOnLoad)
