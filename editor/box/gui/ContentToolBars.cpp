@@ -353,7 +353,8 @@ void CContentToolBarFG::OnPathChosen(bool force)
     CMRUArray* list = GetContentBarHooks().recentListForItem ? GetContentBarHooks().recentListForItem(cue) : nullptr;
     if (list)
         list->AddItem(text, media->Foreground.SourceType, false);
-    if (force || (media->Foreground.SourceType == kSourceFile && !FileExists(media->Foreground.Path)))
+    // The check tells the user what is wrong with the chosen source itself.
+    if (!media->Foreground.IsForegroundSourceAvailable(media) && media->Foreground.SourceType == kSourceFile)
         FillPathList();
 }
 
@@ -390,7 +391,7 @@ bool CContentToolBarFG::BrowseContent()
         library->Footer = tags[1];
         library->TitleScreen = tags[2];
     }
-    if (cue->Foreground.SourceType == kSourceFile && !FileExists(cue->Foreground.Path)) {
+    if (!cue->Foreground.IsForegroundSourceAvailable(cue)) {
         cue->Foreground = saved;
         return false;
     }

@@ -944,10 +944,17 @@ void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
                 }
             }
             break;
-        case NotifyStep::Effects:
-            if (auto* media = dynamic_cast<CMediaItem*>(m_copy.get()); media && RunEffectsDialog(*media, true, false, this))
-                RefreshPreview(0);
+        case NotifyStep::Effects: {
+            auto* media = dynamic_cast<CMediaItem*>(m_copy.get());
+            if (!media)
+                break;
+            // A cancelled dialog changed nothing: the box is not marked modified.
+            if (!RunEffectsDialog(*media, true, m_context.multiple, this))
+                return;
+            RefreshPreview(0);
+            RefreshAll(true);
             break;
+        }
         // The tree and the slide pictures come with the box's views.
         default: break;
         }

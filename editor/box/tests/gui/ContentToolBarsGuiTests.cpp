@@ -11,6 +11,7 @@
 #include "model/BibleItem.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
+#include "platform/MessageBox.h"
 #include "testsupport/EventPump.h"
 
 #include <wx/aui/auibar.h>
@@ -187,4 +188,34 @@ TEST_F(ContentBarsTest, ADragMarksOnlyTheBarItIsOver)
     stWindow->OnDragEnter(&data, 0, wxPoint(5, 5));
     EXPECT_FALSE(bg->IsDropTargetBar());
     EXPECT_TRUE(st->IsDropTargetBar());
+}
+
+TEST_F(ContentBarsTest, AMissingForegroundFileChosenIsReportedAndRelisted)
+{
+    const bool wasTestMode = MessageBoxTestMode::IsEnabled();
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    CMediaItem cue(CueTypeImage);
+    Use(cue, PageForeground);
+    auto* fg = new CContentToolBarFG(frame, &context, 0);
+    const wxString missing = "/no/such/folder/lily.jpg";
+    fg->GetPathCombo()->SelectPath(missing, true);
+    fg->OnPathChosen(false);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_NE(MessageBoxTestMode::Shown()[0].text.Find("lily.jpg"), wxNOT_FOUND);
+    bool listed = false;
+    for (unsigned i = 0; i < fg->GetPathCombo()->GetCount(); ++i)
+        listed = listed || fg->GetPathCombo()->GetString(i).Contains("lily.jpg");
+    EXPECT_TRUE(listed) << "the list is filled again";
+
+    // A web address is no file to look for: nothing to report.
+    CMediaItem web(CueTypeWeb);
+    Use(web, PageForeground);
+    auto* webBar = new CContentToolBarFG(frame, &context, 0);
+    MessageBoxTestMode::Clear();
+    webBar->GetPathCombo()->SelectPath("https://example.org/", true);
+    webBar->OnPathChosen(true);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    MessageBoxTestMode::Clear();
+    MessageBoxTestMode::Enable(wasTestMode);
 }

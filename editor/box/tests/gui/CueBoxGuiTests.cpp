@@ -33,6 +33,7 @@
 #include "testsupport/EventPump.h"
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/stattext.h>
 
 #include <algorithm>
@@ -639,4 +640,77 @@ TEST_F(CueBoxTest, ANewTextCueOpenedOnItsFirstPageTakesRealKeys)
     Click(kBoxApply);
     EXPECT_FALSE(box->IsModified());
     box->CloseBox(true);
+}
+
+namespace {
+bool HasThreeStateCheckBox(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren()) {
+        if (auto* check = dynamic_cast<wxCheckBox*>(child); check && check->Is3State())
+            return true;
+        if (HasThreeStateCheckBox(child))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+TEST_F(CueBoxTest, TheEffectsDialogCancelledLeavesTheBoxUnmodifiedAndKnowsSeveralCues)
+{
+    Lyric(1);
+    Lyric(2);
+    Rebuild();
+    Rows().ClearSelection();
+    Rows().SelectRow(0);
+    Rows().SelectRow(1, true);
+    Command(kEditCue);
+    ASSERT_TRUE(box->IsOpen());
+    ASSERT_FALSE(box->IsModified());
+    bool threeState = false;
+    {
+        CModalAnswer cancel([&](wxDialog* dialog) {
+            threeState = HasThreeStateCheckBox(dialog);
+            dialog->EndModal(wxID_CANCEL);
+        });
+        box->OnPageNotify(NotifyEffects, nullptr);
+        Settle();
+        EXPECT_EQ(cancel.shown, 1);
+    }
+    EXPECT_TRUE(threeState) << "values that differ across the cues can stay mixed";
+    EXPECT_FALSE(box->IsModified());
+    EXPECT_FALSE(box->FindWindow(kBoxApply)->IsEnabled());
+    {
+        CModalAnswer ok([](wxDialog* dialog) { dialog->EndModal(wxID_OK); });
+        box->OnPageNotify(NotifyEffects, nullptr);
+        Settle();
+        EXPECT_EQ(ok.shown, 1);
+    }
+    EXPECT_TRUE(box->IsModified());
+}
+
+TEST_F(CueBoxTest, AControlPageKeepsItsFirstGridBuilder)
+{
+    for (int kind : {ControlSound, ControlScript}) {
+        auto control = std::make_unique<CLoopItem>(kind);
+        control->UniqueNumber = 10 + kind;
+        CLoopItem* cue = control.get();
+        doc->Cues.Add(control.release());
+        doc->RenumberCues();
+        Rebuild();
+        ASSERT_TRUE(box->ShowCue(view->GetViewWindow(), cue, -1, PageControl, false, -1, -1, false, false));
+        int checked = 0;
+        for (const auto& component : box->GetComponents()) {
+            if (!dynamic_cast<CSoundControlComponent*>(component.get()) &&
+                !dynamic_cast<CScriptControlComponent*>(component.get()))
+                continue;
+            // Only the cue's own control page is built.
+            CCuePropertiesGridBuilder* first = component->GetBuilder();
+            if (!first)
+                continue;
+            EXPECT_FALSE(component->CreateGridBuilder(box)) << kind;
+            EXPECT_EQ(component->GetBuilder(), first) << kind;
+            ++checked;
+        }
+        EXPECT_EQ(checked, 1) << kind;
+    }
 }
