@@ -241,11 +241,12 @@ void CompareLyricWithLibrary(IReconcileLibrary& library, int counters[3], const 
     if (cue.SongTitle.empty() && cue.SongID.empty())
         return;
     CLyricItem record;
-    if (library.LoadSong(cue.SongTitle, cue.SongID, record, false) != SongLoad::Loaded) {
+    const SongLoad load = library.LoadSong(cue.SongTitle, cue.SongID, record, false);
+    // Only a record that is not there counts as missing; one that does not load counts nothing.
+    if (load == SongLoad::NoRecord)
         ++counters[0];
-        return;
-    }
-    compare(record);
+    if (load == SongLoad::Loaded)
+        compare(record);
 }
 
 bool IsLyricCueOutOfDate(IReconcileLibrary& library, bool libraryOpen, const CLyricItem& cue, const CLyricItem* copy)
@@ -257,9 +258,11 @@ bool IsLyricCueOutOfDate(IReconcileLibrary& library, bool libraryOpen, const CLy
     if (cue.SongTitle.empty() && cue.SongID.empty())
         return false;
     CLyricItem record;
-    if (library.LoadSong(cue.SongTitle, cue.SongID, record, false) != SongLoad::Loaded)
-        return true;
-    return record.ModificationTime != cue.ModificationTime;
+    switch (library.LoadSong(cue.SongTitle, cue.SongID, record, false)) {
+    case SongLoad::NoRecord: return true;
+    case SongLoad::Loaded: return record.ModificationTime != cue.ModificationTime;
+    default: return false;
+    }
 }
 
 wxString FormatReconcileTime(int64_t time)

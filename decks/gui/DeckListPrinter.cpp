@@ -1,6 +1,8 @@
 #include "decks/gui/DeckListPrinter.h"
 
 #include <wx/dc.h>
+#include <wx/dcmemory.h>
+#include <wx/dcprint.h>
 #include <wx/listctrl.h>
 
 #include <algorithm>
@@ -12,11 +14,25 @@ constexpr int kBodyPoints = 10;
 constexpr int kHeaderPoints = 12;
 const wxString kDocumentName = "Periodical List";
 
-wxFont ArialFont(int points, int dpiY)
+// An em of points × dpiY / 72 device units, as a bitmap shows a font of that pixel size. A
+// printer DC sizes fonts by its own rule, so there the size is set to give its text the
+// height the bitmap gives it.
+wxFont ArialFont(wxDC& dc, int points, int dpiY)
 {
     wxFont font(wxFontInfo().FaceName("Arial"));
     font.SetPixelSize(wxSize(0, std::max(1, points * dpiY / 72)));
-    return font;
+    if (!dynamic_cast<wxPrinterDC*>(&dc))
+        return font;
+    wxBitmap probe(1, 1);
+    wxMemoryDC memory(probe);
+    memory.SetFont(font);
+    const int wanted = memory.GetTextExtent("Width").y;
+    wxFont sized(wxFontInfo(static_cast<float>(points)).FaceName("Arial"));
+    dc.SetFont(sized);
+    const int got = dc.GetTextExtent("Width").y;
+    if (got > 0 && wanted > 0)
+        sized.SetFractionalPointSize(points * static_cast<double>(wanted) / got);
+    return sized;
 }
 
 int TextHeight(wxDC& dc, const wxFont& font, const wxString& text)
@@ -80,9 +96,9 @@ int CDeckListPrinter::GetColumnWidth(wxDC& dc, int column) const
 void CDeckListPrinter::Layout(wxDC& dc, int pageHeight, int dpiY)
 {
     m_pageHeight = pageHeight;
-    m_titleFont = ArialFont(kTitlePoints, dpiY);
-    m_bodyFont = ArialFont(kBodyPoints, dpiY);
-    m_headerFont = ArialFont(kHeaderPoints, dpiY);
+    m_titleFont = ArialFont(dc, kTitlePoints, dpiY);
+    m_bodyFont = ArialFont(dc, kBodyPoints, dpiY);
+    m_headerFont = ArialFont(dc, kHeaderPoints, dpiY);
     m_titleBottom = kTop + 3 * kMargin + TextHeight(dc, m_titleFont, "Width") + TextHeight(dc, m_headerFont, "Width");
     m_titleHeight = TextHeight(dc, m_titleFont, m_title.empty() ? wxString("Width") : m_title);
     m_bodyHeight = TextHeight(dc, m_bodyFont, "Width");

@@ -43,6 +43,7 @@ constexpr unsigned kStrCues = 6960;
 constexpr unsigned kStrNone = 32836;
 constexpr unsigned kStrPlaylist = 51962;
 constexpr unsigned kStrLocked = 60164;
+constexpr unsigned kStrLockedShort = 72300;
 constexpr unsigned kStrCueDeck = 41798;
 constexpr unsigned kStrSaveChanges = 61699;
 constexpr unsigned kStrFileMenu = 66300;
@@ -445,7 +446,7 @@ void CPlaylistDeck::RefreshSourceCombo()
         wxString name = wxFileName(path).GetName();
         if (path == selected) {
             if (locked)
-                name += LoadResString(kStrLocked);
+                name += LockedMarker();
             chosen = static_cast<int>(m_source->GetCount());
         }
         m_source->Append(name);
@@ -458,6 +459,11 @@ void CPlaylistDeck::RefreshSourceCombo()
     m_source->SetSelection(chosen);
     m_source->SetToolTip(selected);
     RefreshPaneTitle();
+}
+
+wxString CPlaylistDeck::LockedMarker() const
+{
+    return LoadResString(kStrLocked);
 }
 
 void CPlaylistDeck::OnSourceChosen(int index)
@@ -1491,6 +1497,11 @@ wxString CPaneAudioDeck::GetPaneTitle() const
     return text.empty() ? GetCaption() : GetCaption() + ": " + text;
 }
 
+wxString CPaneAudioDeck::LockedMarker() const
+{
+    return LoadResString(kStrLockedShort);
+}
+
 wxString CPaneAudioDeck::PrintTitle() const
 {
     const wxString text = SelectedSourceText();
@@ -1561,6 +1572,13 @@ void CPaneAudioDeck::PlaySelectedCue()
         return;
     CCueEngine& engine = Engine();
     const int row = engine.GetSelectedRow();
+    // What the deck plays that the main window lists under "Now Playing" stops first.
+    const auto& entries = GetPlaylistDeckServices().nowPlayingEntries;
+    std::vector<CCueDeckMediaEntries::Listed> listed;
+    if (entries && entries(listed))
+        for (const CCueDeckMediaEntries::Listed& entry : listed)
+            if (entry.deckId == GetDeckId() && entry.layer)
+                static_cast<CMotionManager*>(entry.layer)->Stop(0);
     if (engine.Rows().GetCount() == 0 || row < 0 || engine.Rows().HasPlaceholder())
         return;
     if (m_cuePlaying)

@@ -203,6 +203,8 @@ protected:
     // The deck's player stops (the file changed).
     virtual void StopPlayer() {}
     virtual wxString PrintTitle() const = 0;
+    // Put after the loaded file's name in the source combo while the file is read-only.
+    virtual wxString LockedMarker() const;
     // The engine window's hooks every deck shares: the deck file's lock and modified flag,
     // the previews.
     CueDeckHooks MakeHooks();
@@ -441,6 +443,7 @@ public:
 protected:
     void ShowFileMenu() override;
     wxString PrintTitle() const override;
+    wxString LockedMarker() const override;
     int DeckMenuId() const override { return kAudioDeckMenu; }
 
 private:

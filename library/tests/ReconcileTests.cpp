@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -15,6 +16,8 @@ public:
     bool IsWritable() const override { return writable; }
     SongLoad LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool) override
     {
+        if (unreadable.count(title + "|" + songId))
+            return SongLoad::Unreadable;
         const auto found = songs.find(title + "|" + songId);
         if (found == songs.end())
             return SongLoad::NoRecord;
@@ -32,6 +35,7 @@ public:
     }
     void SongsAdded() override { ++added; }
     std::map<wxString, int64_t> songs;
+    std::set<wxString> unreadable;
     bool writable = true;
     int saves = 0;
     int added = 0;
@@ -167,6 +171,9 @@ TEST_F(ReconcileTest, SingleCuesAreCountedAndFoundOutOfDate)
     CompareLyricWithLibrary(library, counters, *Cue("A", "1", 100), nullptr);
     CompareLyricWithLibrary(library, counters, *Cue("Gone", "7", 100), nullptr);
     CompareLyricWithLibrary(library, counters, *Cue("", "", 100), nullptr);
+    // A record that is there but does not load is neither missing nor compared.
+    library.unreadable.insert("Torn|9");
+    CompareLyricWithLibrary(library, counters, *Cue("Torn", "9", 100), nullptr);
     EXPECT_EQ(counters[0], 1);
     EXPECT_EQ(counters[1], 1);
     EXPECT_EQ(counters[2], 1);
@@ -176,6 +183,7 @@ TEST_F(ReconcileTest, SingleCuesAreCountedAndFoundOutOfDate)
     EXPECT_FALSE(IsLyricCueOutOfDate(library, true, *Cue("A", "1", 100), nullptr));
     EXPECT_TRUE(IsLyricCueOutOfDate(library, true, *Cue("Gone", "7", 100), nullptr));
     EXPECT_FALSE(IsLyricCueOutOfDate(library, true, *Cue("", "", 100), nullptr));
+    EXPECT_FALSE(IsLyricCueOutOfDate(library, true, *Cue("Torn", "9", 100), nullptr));
     EXPECT_EQ(FormatReconcileTime(-1), "Missing");
 }
 

@@ -217,8 +217,8 @@ public:
     void CheckMediaFilesInLibrary();
     void ActivateSelectedRow();
     void PrintSongs();
-    // Prints the songs on the printer of the print dialog's data; false when printing
-    // failed or was cancelled.
+    // Shows the toolkit's print dialog over that data and prints the songs on the printer
+    // chosen there; false when printing failed or was cancelled.
     bool PrintSongList(wxPrintDialogData& data, const SongPrintChoices& choices, const std::vector<int>& selected,
                        int printableCount);
     // Builds the drag data of the selected rows (or every row) and starts the drag.

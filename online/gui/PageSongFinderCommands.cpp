@@ -570,11 +570,7 @@ void CPageSongFinder::PrintSongs()
     wxPrintDialogData data;
     data.EnableSelection(false);
     data.EnablePageNumbers(false);
-    wxPrintDialog printDialog(this, &data);
-    if (printDialog.ShowModal() != wxID_OK)
-        return;
-    wxPrintDialogData chosen = printDialog.GetPrintDialogData();
-    PrintSongList(chosen, choices, selected, count);
+    PrintSongList(data, choices, selected, count);
 }
 
 bool CPageSongFinder::PrintSongList(wxPrintDialogData& data, const SongPrintChoices& choices,
@@ -586,7 +582,9 @@ bool CPageSongFinder::PrintSongList(wxPrintDialogData& data, const SongPrintChoi
         print.SetPaperId(static_cast<wxPaperSize>(paper));
     wxPrinter printer(&data);
     CSongListPrintout printout(LoadResString(57344), choices, selected, printableCount, m_printSettings);
-    return printer.Print(this, &printout, false);
+    // The dialog and the job in one print operation: the toolkit's file printers ("Print
+    // to File") take a job only from their own dialog.
+    return printer.Print(this, &printout, true);
 }
 
 // ---------------------------------------------------------------- online sources

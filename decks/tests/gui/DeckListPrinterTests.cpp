@@ -1,11 +1,18 @@
 // The deck list's printout on a 600-dpi page drawn in memory: its layout in device units,
-// the pages of a long list, the colours of the title and the column titles.
+// the pages of a long list, the colours of the title and the column titles; and printed
+// through the toolkit's print dialog to a PDF file, read back with poppler's tools.
 #include "decks/gui/DeckListPrinter.h"
+#include "testsupport/EventPump.h"
+#include "testsupport/PrintToFile.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/listctrl.h>
+
+#include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -91,6 +98,62 @@ TEST_F(DeckListPrinting, AnEmptyColumnIsAsWideAsItsWidestTextPlusThirty)
     CDeckListPrinter empty(*list, "T");
     EXPECT_FALSE(empty.Print(frame));
     dc.SelectObject(wxNullBitmap);
+}
+
+// The height in points of the first word of a page that pdftotext finds starting so.
+double PdfWordHeight(const std::string& pdf, int page, const std::string& word)
+{
+    const std::string p = std::to_string(page);
+    const std::string boxes = testsupport::RunPdfTool({"pdftotext", "-bbox", "-f", p, "-l", p, pdf, "-"});
+    const std::regex box("yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">" + word);
+    std::smatch found;
+    if (!std::regex_search(boxes, found, box))
+        return 0;
+    return std::stod(found[2].str()) - std::stod(found[1].str());
+}
+
+TEST_F(DeckListPrinting, AThousandRowsPrintToAPdfFileThroughTheToolkitsFilePrinter)
+{
+    Fill(1000);
+    const std::string folder = testsupport::MakeTempDir("decklist-pdf");
+    const std::string pdf = folder + "/list.pdf";
+    CDeckListPrinter printer(*list, "Sunday Morning");
+    {
+        testsupport::PrintToFileAnswer answer(pdf);
+        EXPECT_TRUE(printer.Print(frame));
+        EXPECT_EQ(answer.dialogs, 1);
+        EXPECT_TRUE(answer.answered);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return testsupport::PdfPageCount(pdf) > 0; }, 10000)) << "no PDF written";
+    const int pages = testsupport::PdfPageCount(pdf);
+    EXPECT_EQ(pages, printer.GetPageCount());
+    EXPECT_GT(pages, 10);
+
+    // The title and the column titles on the first page only, the rows in order.
+    const std::string first = testsupport::PdfPageText(pdf, 1);
+    EXPECT_NE(first.find("Sunday Morning"), std::string::npos);
+    EXPECT_NE(first.find("Name"), std::string::npos);
+    EXPECT_NE(first.find("Type"), std::string::npos);
+    EXPECT_NE(first.find("Cue 1"), std::string::npos);
+    EXPECT_LT(first.find("Cue 2"), first.find("Cue 3"));
+    const std::string second = testsupport::PdfPageText(pdf, 2);
+    EXPECT_EQ(second.find("Sunday Morning"), std::string::npos);
+    EXPECT_NE(second.find("Sound"), std::string::npos);
+    EXPECT_NE(testsupport::PdfPageText(pdf, pages).find("Cue 1000"), std::string::npos);
+
+    // Arial of 18 and 10 points on paper, whatever the printer's resolution.
+    EXPECT_NEAR(PdfWordHeight(pdf, 1, "Sunday"), 18 * 1.15, 4.0);
+    EXPECT_NEAR(PdfWordHeight(pdf, 2, "Cue"), 10 * 1.15, 2.5);
+
+    // Cancel prints nothing.
+    const std::string cancelled = folder + "/cancelled.pdf";
+    {
+        testsupport::PrintToFileAnswer answer(cancelled, testsupport::PrintToFileAnswer::Answer::Cancel);
+        EXPECT_FALSE(printer.Print(frame));
+        EXPECT_EQ(answer.dialogs, 1);
+    }
+    PumpEvents(100);
+    EXPECT_FALSE(std::filesystem::exists(cancelled));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "output/MotionManager.h"
 #include "model/LoopItem.h"
 #include "model/MediaItem.h"
+#include "model/ScriptDoc.h"
 #include "model/TextItem.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -454,6 +455,34 @@ TEST_F(PlaylistDecks, TwoAudioDecksKeepTheirOwnSections)
     second = MakeDeck<CPaneAudioDeck>(501701);
     EXPECT_EQ(second->GetVolume(), 100);
     EXPECT_FALSE(second->GetSourceCombo()->GetParent()->IsShown());
+}
+
+// A read-only deck file is marked after its name in the source combo, each deck its way.
+TEST_F(PlaylistDecks, AReadOnlyDeckFileIsMarkedInTheSourceCombo)
+{
+    struct Case {
+        int paneId;
+        const char* recentSection;
+        const char* marker;
+    };
+    for (const Case& c : {Case{CPaneCueDeck::kPaneId, "Recent Cues Deck File List", " (Locked)"},
+                          Case{501700, "Recent Audio Deck File List", " (L)"}}) {
+        SCOPED_TRACE(c.marker);
+        const wxString path = Paths::Join(folder, wxString::Format("Hymns%d.cvk", c.paneId));
+        CMainScriptDoc script;
+        ASSERT_TRUE(script.OnSaveDocument(path));
+        profile->WriteProfileString(c.recentSection, "File1", path);
+        CPlaylistDeck* deck = c.paneId == CPaneCueDeck::kPaneId
+                                  ? static_cast<CPlaylistDeck*>(MakeDeck<CPaneCueDeck>(c.paneId))
+                                  : MakeDeck<CPaneAudioDeck>(c.paneId);
+        ASSERT_NE(deck->Files().GetDeckDocument(), nullptr);
+        EXPECT_EQ(deck->GetSourceCombo()->GetStringSelection(), wxString::Format("Hymns%d", c.paneId));
+        deck->Files().GetDeckDocument()->ReadOnly = 1;
+        deck->RefreshSourceCombo();
+        EXPECT_EQ(deck->GetSourceCombo()->GetStringSelection(), wxString::Format("Hymns%d", c.paneId) + c.marker);
+        deck->Destroy();
+        PumpEvents(30);
+    }
 }
 
 TEST_F(PlaylistDecks, ACrossfadeMovesBothPlayBoxes)

@@ -20,6 +20,8 @@
 #include "online/gui/SongListPrintout.h"
 #include "platform/Profile.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/PrintToFile.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <wx/dataobj.h>
@@ -413,5 +415,50 @@ TEST_F(FinderCommandsGuiTest, PrintedListOnA600DpiPage)
         EXPECT_EQ(again->Texts()[i].top, layout->Texts()[i].top);
 }
 
-} // namespace
+TEST_F(FinderCommandsGuiTest, PrintedListToAPdfFileThroughTheToolkitsFilePrinter)
+{
+    // Enough songs with lyrics for more than one page.
+    for (int n = 10; n < 40; ++n)
+        AddSong(std::to_string(n).c_str(), ("Song " + std::to_string(n)).c_str(),
+                {"First stanza line", "Second stanza line", "Third stanza line", "Fourth stanza line"});
+    OpenPane(33);
+    const std::string folder = testsupport::MakeTempDir("songlist-pdf");
+    auto print = [&](const std::string& name, const SongPrintChoices& choices, const std::vector<int>& selected) {
+        const std::string pdf = folder + "/" + name;
+        testsupport::PrintToFileAnswer answer(pdf);
+        wxPrintDialogData data;
+        EXPECT_TRUE(finder->PrintSongList(data, choices, selected, 33));
+        EXPECT_EQ(answer.dialogs, 1);
+        EXPECT_TRUE(PumpUntil([&] { return testsupport::PdfPageCount(pdf) > 0; }, 10000)) << "no PDF written";
+        return pdf;
+    };
 
+    // Every song, by title: the header and the date on page 1 only.
+    SongPrintChoices all;
+    all.groups = true;
+    const std::string everything = print("all.pdf", all, {});
+    const int pages = testsupport::PdfPageCount(everything);
+    ASSERT_GT(pages, 1);
+    const std::string first = testsupport::PdfPageText(everything, 1);
+    EXPECT_NE(first.find("CANTIVO SONG LIST"), std::string::npos);
+    EXPECT_LT(first.find("Amazing Grace"), first.find("Be Thou My Vision"));
+    EXPECT_NE(first.find("No Song Groups found"), std::string::npos);
+    std::string rest;
+    for (int page = 2; page <= pages; ++page)
+        rest += testsupport::PdfPageText(everything, page);
+    EXPECT_EQ(rest.find("CANTIVO SONG LIST"), std::string::npos);
+    EXPECT_NE(rest.find("Song 39"), std::string::npos);
+    EXPECT_NE(rest.find("Fourth stanza line"), std::string::npos);
+
+    // Selected songs without a sort field keep the list's order; lyrics only.
+    SongPrintChoices lyrics;
+    lyrics.range = 1;
+    lyrics.title = lyrics.author = lyrics.copyright = lyrics.id = false;
+    const std::string chosen = print("chosen.pdf", lyrics, {vision, grace});
+    EXPECT_EQ(testsupport::PdfPageCount(chosen), 1);
+    const std::string text = testsupport::PdfPageText(chosen, 1);
+    EXPECT_LT(text.find("O Lord of my heart"), text.find("Amazing grace how sweet"));
+    EXPECT_EQ(text.find("Holy"), std::string::npos);
+}
+
+} // namespace
