@@ -20,6 +20,16 @@
 extern char** environ;
 
 namespace testchild {
+// A program built with the address sanitizer starts and runs several times slower: the
+// waits for it stretch by this much.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int kSlowdown = 5;
+#else
+inline constexpr int kSlowdown = 1;
+#endif
+} // namespace testchild
+
+namespace testchild {
 
 inline std::string ProgramPath() { return std::string(CANTIVO_BINARY_DIR) + "/bin/cantivo"; }
 
@@ -104,6 +114,7 @@ inline Result Finish(Child& child, std::chrono::milliseconds timeout = std::chro
     Result result;
     if (child.pid < 0)
         return result;
+    timeout *= kSlowdown;
     result.started = true;
     const pid_t pid = child.pid;
     const auto start = std::chrono::steady_clock::now();
@@ -158,10 +169,10 @@ inline Result Run(const std::vector<std::string>& args, const std::vector<std::s
     return Finish(child, timeout, aliveFor);
 }
 
-// Asks the check every 100 ms until it holds; false after 30 s.
+// Asks the check every 100 ms until it holds; false after 30 s (longer under the sanitizer).
 inline bool WaitFor(const std::function<bool()>& check)
 {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 300 * kSlowdown; ++i) {
         if (check())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

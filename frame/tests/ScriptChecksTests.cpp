@@ -31,13 +31,14 @@ public:
     bool IsLyricCueOutOfDate(const CLyricItem& cue) override { return cue.Info == "old"; }
     bool UpdateLyricCueAgainstLibrary(CLyricItem& cue, const CLyricItem*, int version, int, bool) override
     {
-        if (whileDialogShows)
-            whileDialogShows();
         updated.push_back(cue.UniqueNumber);
         versions.push_back(version);
         if (stopAfter > 0 && static_cast<int>(updated.size()) >= stopAfter)
             result = kUpdateDialogStopped;
         cue.Info = "updated";
+        // Last: what runs while the dialog shows may delete the script and this cue with it.
+        if (whileDialogShows)
+            whileDialogShows();
         return true;
     }
     void CompareLyricWithLibrary(CLyricItem& cue, const CLyricItem*, int, bool) override

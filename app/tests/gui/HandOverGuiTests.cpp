@@ -38,7 +38,7 @@ TEST(HandOverGui, WhatItCannotOpenGetsTheProgramsMessage)
 
     testchild::Child first = testchild::Start({}, env);
     ASSERT_GT(first.pid, 0);
-    for (int i = 0; i < 200 && !fs::exists(root + "/run/Cantivo30.sock"); ++i)
+    for (int i = 0; i < 200 * testchild::kSlowdown && !fs::exists(root + "/run/Cantivo30.sock"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(fs::exists(root + "/run/Cantivo30.sock"));
     for (const std::string& path : handed) {
