@@ -78,7 +78,7 @@ void ReportFailure(const wxString& path, bool interactive, const std::string& re
 {
     wxLogWarning("Slides of %s not made: %s", path, wxString::FromUTF8(reason));
     if (interactive)
-        ShowMessageBox(Text(51759, "Failed to create thumbnails") + "\n" + path, MB_ICONERROR);
+        ShowMessageBox(Text(51759, "Failed to create thumbnails"), MB_ICONERROR);
 }
 
 struct ConversionRun {

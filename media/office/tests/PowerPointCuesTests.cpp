@@ -467,7 +467,7 @@ TEST_F(SlideConversion, AFileTheConverterCannotReadGivesTheMessageAndNoRecord)
     EXPECT_FALSE(RenderSlideImages(path, slides, true));
     EXPECT_FALSE(HasThumbnailInfo(path));
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
-    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Failed to create thumbnails\n" + path);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Failed to create thumbnails");
     // Without asking, nothing is shown.
     MessageBoxTestMode::Clear();
     EXPECT_FALSE(RenderSlideImages(path, slides, false));
