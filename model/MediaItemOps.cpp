@@ -10,6 +10,7 @@
 #include "media/MediaClassification.h"
 #include "media/ThumbnailCache.h"
 #include "media/office/PowerPointCues.h"
+#include "media/office/PptxReader.h"
 #include "model/ItemFactory.h"
 #include "model/KeyItem.h"
 #include "model/TextItem.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 
 namespace {
 
@@ -723,6 +725,16 @@ bool CPowerPointItem::CanFire() const
     return (Foreground.MediaTypeFlags & 0x200) == 0;
 }
 
+namespace {
+
+bool IsOpenXmlShow(const wxString& path)
+{
+    const wxString ext = path.AfterLast('.').Lower();
+    return path.Contains(".") && (ext == "pptx" || ext == "ppsx" || ext == "pptm" || ext == "potx");
+}
+
+} // namespace
+
 void CPowerPointItem::SetContent(const wxString& source, int32_t sourceType)
 {
     CPresentationItem::SetContent(source, sourceType);
@@ -737,7 +749,15 @@ void CPowerPointItem::SetContent(const wxString& source, int32_t sourceType)
     // presentation holds: a damaged record counting more is no record at all.
     if (LoadThumbnailInfo(info, source) && info.m_nPageCount >= 0 && info.m_nPageCount <= kMaxPresentationSlides &&
         (info.m_nVersion < 2 || size_t(info.m_nPageCount) <= info.m_Texts.size())) {
-        const int count = info.m_nPageCount;
+        int count = info.m_nPageCount;
+        // An old record without texts says only a number: a package it describes holds
+        // at least that many slides, and one that cannot be read holds none.
+        if (size_t(count) > info.m_Texts.size() && IsOpenXmlShow(source)) {
+            PptxShow show;
+            count = ReadPptxShow(std::filesystem::path(source.utf8_string()), show)
+                        ? std::min(count, int(show.Slides.size()))
+                        : int(info.m_Texts.size());
+        }
         Slides.RemoveAll();
         for (int i = 0; i < count; ++i)
             Slides.Add(MakePresentationSlide(size_t(i) < info.m_Texts.size() ? info.m_Texts[size_t(i)] : wxString()));

@@ -112,7 +112,8 @@ TEST_F(PowerPointItem, ARecordCountingMoreSlidesThanItHoldsMakesNone)
         {3, 2, 2, 2},
         {1, 1000000, 0, 0},
         {1, -5, 0, 0},
-        {1, 4, 0, 4},
+        {1, 4, 0, 0},   // the package holds none
+        {1, 2, 2, 2},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -128,6 +129,29 @@ TEST_F(PowerPointItem, ARecordCountingMoreSlidesThanItHoldsMakesNone)
         show.SetContent(path, kSourceFile);
         EXPECT_EQ(show.Slides.GetSize(), c.slides);
     }
+    // An old record without texts claiming more slides than its package holds.
+    const std::string ns = R"( xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main")";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::string slide = "<p:sld" + ns + "><p:cSld><p:spTree/></p:cSld></p:sld>";
+    const std::string two = (fs::path(media) / "two.pptx").string();
+    ASSERT_TRUE(officetest::WritePackage(
+        two, {{"_rels/.rels", R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                              R"(<Relationship Id="r1" Type=")" + rel + R"(/officeDocument" Target="ppt/presentation.xml"/></Relationships>)"},
+              {"ppt/presentation.xml", "<p:presentation" + ns + R"( xmlns:r=")" + rel +
+                                           R"("><p:sldIdLst><p:sldId id="256" r:id="a"/><p:sldId id="257" r:id="b"/></p:sldIdLst></p:presentation>)"},
+              {"ppt/_rels/presentation.xml.rels",
+               R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+               R"(<Relationship Id="a" Type=")" + rel + R"(/slide" Target="slides/slide1.xml"/>)"
+               R"(<Relationship Id="b" Type=")" + rel + R"(/slide" Target="slides/slide2.xml"/></Relationships>)"},
+              {"ppt/slides/slide1.xml", slide},
+              {"ppt/slides/slide2.xml", slide}}));
+    CPPThumbInfo2 info;
+    info.m_nVersion = 1;
+    info.m_nPageCount = 10000;
+    ASSERT_TRUE(SaveThumbnailInfo(info, wxString::FromUTF8(two)));
+    CPowerPointItem show;
+    show.SetContent(wxString::FromUTF8(two), kSourceFile);
+    EXPECT_EQ(show.Slides.GetSize(), 2);
 }
 
 TEST_F(PowerPointItem, NoSourceOrAnotherKindLeavesNoSlides)
