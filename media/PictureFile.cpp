@@ -15,6 +15,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -33,11 +34,19 @@ struct SizeCheck {
     bool refused = false;
 };
 
+int64_t PixelsPerByteOf(GdkPixbufFormat* format)
+{
+    gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
+    const bool gif = name && std::string(name) == "gif";
+    g_free(name);
+    return gif ? kMaxGifPixelsPerFileByte : kMaxPixelsPerFileByte;
+}
+
 // Refuses a picture whose header announces too many pixels before any row is decoded.
 void OnSizePrepared(GdkPixbufLoader* loader, gint width, gint height, gpointer check)
 {
     auto* size = static_cast<SizeCheck*>(check);
-    if (!IsPictureSizeAccepted(width, height, size->bytes)) {
+    if (!IsPictureSizeAccepted(width, height, size->bytes, PixelsPerByteOf(gdk_pixbuf_loader_get_format(loader)))) {
         size->refused = true;
         // A size of nothing makes the loaders stop before decoding (a GIF loader
         // decodes the whole picture at a size of 1 by 1 first).
@@ -135,14 +144,14 @@ int DrawVectorPicture(const std::string& path, CRgbaPicture& picture)
 
 } // namespace
 
-bool IsPictureSizeAccepted(int64_t width, int64_t height, uint64_t fileBytes)
+bool IsPictureSizeAccepted(int64_t width, int64_t height, uint64_t fileBytes, int64_t pixelsPerByte)
 {
     if (width <= 0 || height <= 0 || width > kMaxPicturePixels || height > kMaxPicturePixels)
         return false;
     const int64_t pixels = width * height;
     if (pixels > kMaxPicturePixels)
         return false;
-    return pixels <= kFreePicturePixels || uint64_t(pixels / kMaxPixelsPerFileByte) <= fileBytes;
+    return pixels <= kFreePicturePixels || uint64_t(pixels / std::max<int64_t>(pixelsPerByte, 1)) <= fileBytes;
 }
 
 int ReadPictureFileInfo(const wxString& path, int& width, int& height)
@@ -244,7 +253,8 @@ int LoadPictureFile(const wxString& path, CRgbaPicture& picture)
     const int info = ReadPictureFileInfo(path, width, height);
     if (info != PICTURE_FILE_OK)
         return info;
-    if (!IsPictureSizeAccepted(width, height, known ? uint64_t(st.st_size) : 0))
+    const int64_t perByte = PixelsPerByteOf(gdk_pixbuf_get_file_info(path.utf8_str(), nullptr, nullptr));
+    if (!IsPictureSizeAccepted(width, height, known ? uint64_t(st.st_size) : 0, perByte))
         return IMAGE_ERROR_FORMAT;
     if (IsVectorPictureFile(path)) {
         const int code = DrawVectorPicture(path.utf8_string(), picture);

@@ -19,9 +19,13 @@ constexpr int64_t kMaxPicturePixels = 100000000;
 // pixels, which real pictures do many times over (even one colour compresses less).
 constexpr int64_t kFreePicturePixels = int64_t(2048) * 2048;
 constexpr int64_t kMaxPixelsPerFileByte = 1024;
+// A GIF's codes expand far more than that and its decoder is slow per pixel: a GIF of
+// 48 KB may announce 48 million pixels and hold the caller for seconds.
+constexpr int64_t kMaxGifPixelsPerFileByte = 64;
 
 // Whether a picture of this size, from a file of this many bytes, is decoded at all.
-bool IsPictureSizeAccepted(int64_t width, int64_t height, uint64_t fileBytes);
+bool IsPictureSizeAccepted(int64_t width, int64_t height, uint64_t fileBytes,
+                           int64_t pixelsPerByte = kMaxPixelsPerFileByte);
 
 // The picture loaders answer 1 on success, else a picture load error code
 // (base/GlobalHelpers.h): -10 no such file, -14 the file cannot be opened, -9 not a

@@ -106,6 +106,44 @@ TEST(PictureFile, PicturesAnnouncingFarMorePixelsThanTheirBytesHoldAreRefused)
             << c.width << " x " << c.height << ", " << c.bytes << " bytes";
 }
 
+// A GIF's codes expand far more than other formats': one of 48 KB announcing 48 million
+// pixels passes the general guard, yet decoding it holds the caller for seconds.
+TEST(PictureFile, AGifOfFewBytesPerPixelIsRefusedFromItsHeader)
+{
+    EXPECT_TRUE(IsPictureSizeAccepted(3847, 12539, 48 << 10));
+    EXPECT_FALSE(IsPictureSizeAccepted(3847, 12539, 48 << 10, kMaxGifPixelsPerFileByte));
+    EXPECT_TRUE(IsPictureSizeAccepted(3847, 12539, 1 << 20, kMaxGifPixelsPerFileByte));
+    EXPECT_TRUE(IsPictureSizeAccepted(2048, 2048, 1, kMaxGifPixelsPerFileByte));
+
+    // Screen and picture of 3847 x 12539, then 48 KB of code blocks.
+    std::string gif = "GIF89a";
+    const auto word = [&gif](int value) {
+        gif += char(value & 0xFF);
+        gif += char(value >> 8);
+    };
+    word(3847);
+    word(12539);
+    gif += std::string("\x80\x00\x00", 3) + std::string(6, '\0');   // two-colour table
+    gif += ',';
+    word(0);
+    word(0);
+    word(3847);
+    word(12539);
+    gif += '\0';
+    gif += '\x02';
+    while (gif.size() < (48u << 10)) {
+        gif += '\xFF';
+        gif += std::string(255, '\x55');
+    }
+    gif += std::string("\x00;", 2);
+    const wxString path = wxString::FromUTF8(testsupport::MakeTempDir("gif")) + "/tall.gif";
+    ASSERT_TRUE(WriteFileAtomically(path, gif));
+    CRgbaPicture picture;
+    EXPECT_EQ(LoadPictureFile(path, picture), IMAGE_ERROR_FORMAT);
+    EXPECT_EQ(DecodePictureBytes({reinterpret_cast<const unsigned char*>(gif.data()), gif.size()}, picture),
+              IMAGE_ERROR_FORMAT);
+}
+
 TEST(PictureFile, JpegRoundTripIsCloseAndLeavesNoTemporaryFile)
 {
     const std::string dir = testsupport::MakeTempDir("jpeg");
