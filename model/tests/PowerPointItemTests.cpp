@@ -113,7 +113,7 @@ TEST_F(PowerPointItem, ARecordCountingMoreSlidesThanItHoldsMakesNone)
         {1, 1000000, 0, 0},
         {1, -5, 0, 0},
         {1, 4, 0, 0},   // the package holds none
-        {1, 2, 2, 2},
+        {1, 2, 2, 0},   // an old record keeps no texts, and the package holds none
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -275,6 +275,6 @@ TEST_F(PowerPointConversion, ADocumentThatIsNoPresentationGetsTheMessage)
     MessageBoxTestMode::Clear();
     CPowerPointItem::UpdateSlideImages(show);
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
-    EXPECT_NE(MessageBoxTestMode::Shown()[0].text.find(garbage), wxString::npos);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, wxS("Failed to create thumbnails"));
     EXPECT_FALSE(HasThumbnailInfo(garbage));
 }

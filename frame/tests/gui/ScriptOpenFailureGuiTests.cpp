@@ -88,7 +88,7 @@ TEST_F(ScriptViewTest, AScriptNamingSomethingThatIsNoPresentationOpensWithTheMes
     EXPECT_EQ(doc->Cues.GetSize(), 1);
     EXPECT_EQ(doc->GetFilename(), script);
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
-    EXPECT_NE(MessageBoxTestMode::Shown()[0].text.Find(garbage), wxNOT_FOUND) << MessageBoxTestMode::Shown()[0].text;
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, wxS("Failed to create thumbnails"));
     MessageBoxTestMode::Clear();
     ResetPowerPointConnection();
     SetPowerPointMode(kPowerPointMode);
