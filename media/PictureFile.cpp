@@ -117,12 +117,9 @@ bool IsVectorPictureBytes(std::span<const unsigned char> bytes)
     return vector;
 }
 
-bool IsVectorPictureFile(const wxString& path)
+bool IsVectorFormat(GdkPixbufFormat* format)
 {
-    GdkPixbufFormat* format = gdk_pixbuf_get_file_info(path.utf8_str(), nullptr, nullptr);
-    if (!format)
-        return false;
-    gchar* name = gdk_pixbuf_format_get_name(format);
+    gchar* name = format ? gdk_pixbuf_format_get_name(format) : nullptr;
     const bool vector = name && std::strcmp(name, "svg") == 0;
     g_free(name);
     return vector;
@@ -154,15 +151,29 @@ bool IsPictureSizeAccepted(int64_t width, int64_t height, uint64_t fileBytes, in
     return pixels <= kFreePicturePixels || uint64_t(pixels / std::max<int64_t>(pixelsPerByte, 1)) <= fileBytes;
 }
 
+namespace {
+
+// Size and format from the file's header; the format is null when the header is not a
+// picture's.
+GdkPixbufFormat* ReadPictureHeader(const wxString& path, int& width, int& height)
+{
+    width = height = 0;
+    return gdk_pixbuf_get_file_info(path.utf8_str(), &width, &height);
+}
+
+bool IsMissing(int statResult, const struct stat& st)
+{
+    return statResult != 0 || S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
 int ReadPictureFileInfo(const wxString& path, int& width, int& height)
 {
-    struct stat st;
-    if (stat(path.utf8_str(), &st) != 0 || S_ISDIR(st.st_mode))
+    struct stat st {};
+    if (IsMissing(::stat(path.utf8_str(), &st), st))
         return IMAGE_ERROR_NOT_FOUND;
-    width = height = 0;
-    if (!gdk_pixbuf_get_file_info(path.utf8_str(), &width, &height))
-        return IMAGE_ERROR_FORMAT;
-    return PICTURE_FILE_OK;
+    return ReadPictureHeader(path, width, height) ? PICTURE_FILE_OK : IMAGE_ERROR_FORMAT;
 }
 
 namespace {
@@ -245,18 +256,20 @@ CDecodedPictures& DecodedPictures()
 int LoadPictureFile(const wxString& path, CRgbaPicture& picture)
 {
     struct stat st {};
-    const bool known = ::stat(path.utf8_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const int statResult = ::stat(path.utf8_str(), &st);
+    const bool known = statResult == 0 && S_ISREG(st.st_mode);
     if (known && DecodedPictures().Find(path, st, picture))
         return PICTURE_FILE_OK;
+    if (IsMissing(statResult, st))
+        return IMAGE_ERROR_NOT_FOUND;
     int width = 0;
     int height = 0;
-    const int info = ReadPictureFileInfo(path, width, height);
-    if (info != PICTURE_FILE_OK)
-        return info;
-    const int64_t perByte = PixelsPerByteOf(gdk_pixbuf_get_file_info(path.utf8_str(), nullptr, nullptr));
-    if (!IsPictureSizeAccepted(width, height, known ? uint64_t(st.st_size) : 0, perByte))
+    GdkPixbufFormat* format = ReadPictureHeader(path, width, height);
+    if (!format)
         return IMAGE_ERROR_FORMAT;
-    if (IsVectorPictureFile(path)) {
+    if (!IsPictureSizeAccepted(width, height, known ? uint64_t(st.st_size) : 0, PixelsPerByteOf(format)))
+        return IMAGE_ERROR_FORMAT;
+    if (IsVectorFormat(format)) {
         const int code = DrawVectorPicture(path.utf8_string(), picture);
         if (code == PICTURE_FILE_OK && known)
             DecodedPictures().Add(path, st, picture);
