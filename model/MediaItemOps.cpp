@@ -725,16 +725,6 @@ bool CPowerPointItem::CanFire() const
     return (Foreground.MediaTypeFlags & 0x200) == 0;
 }
 
-namespace {
-
-bool IsOpenXmlShow(const wxString& path)
-{
-    const wxString ext = path.AfterLast('.').Lower();
-    return path.Contains(".") && (ext == "pptx" || ext == "ppsx" || ext == "pptm" || ext == "potx");
-}
-
-} // namespace
-
 void CPowerPointItem::SetContent(const wxString& source, int32_t sourceType)
 {
     CPresentationItem::SetContent(source, sourceType);
@@ -752,7 +742,7 @@ void CPowerPointItem::SetContent(const wxString& source, int32_t sourceType)
         int count = info.m_nPageCount;
         // An old record without texts says only a number: a package it describes holds
         // at least that many slides, and one that cannot be read holds none.
-        if (size_t(count) > info.m_Texts.size() && IsOpenXmlShow(source)) {
+        if (size_t(count) > info.m_Texts.size() && Foreground.MediaTypeFlags == kMediaPowerPointZip) {
             PptxShow show;
             count = ReadPptxShow(std::filesystem::path(source.utf8_string()), show)
                         ? std::min(count, int(show.Slides.size()))
