@@ -15,7 +15,6 @@
 #include <wx/filename.h>
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
@@ -35,26 +34,6 @@ CDbSession& Library() { return TheSongLibrary().SongLibrarySession; }
 struct CSaveBatch {
     CSongSearchPause& pause;
     std::vector<int> records;
-    // The packed document of aheadSong, composed ahead on other cores; taken once.
-    const CLyricItem* aheadSong = nullptr;
-    std::function<std::string()> packedDocument;
-};
-
-CSaveBatch*& CurrentBatch()
-{
-    static CSaveBatch* batch = nullptr;
-    return batch;
-}
-
-class CBatchScope {
-public:
-    explicit CBatchScope(CSaveBatch& batch) : m_outer(CurrentBatch()) { CurrentBatch() = &batch; }
-    ~CBatchScope() { CurrentBatch() = m_outer; }
-    CBatchScope(const CBatchScope&) = delete;
-    CBatchScope& operator=(const CBatchScope&) = delete;
-
-private:
-    CSaveBatch* m_outer;
 };
 
 // Shows the wait cursor for as long as it lives.
@@ -329,7 +308,10 @@ bool WriteCueToSongRecord(const CLyricItem& song, CDbSession& session, int recor
     return WritePackedCue(session, record, PackedCueDocument(song, version));
 }
 
-bool SaveSongToLibrary(CLyricItem& song, bool asNew)
+namespace {
+
+// Saves one song alone, or as part of batch with its document already packed.
+bool SaveSong(CLyricItem& song, bool asNew, CSaveBatch* batch, std::optional<std::string> packedAhead)
 {
     CSongLibraryState& library = TheSongLibrary();
     if (library.IsLocked() || (!library.SongLibraryReady && !library.SongLibrarySession.IsOpen()))
@@ -338,7 +320,6 @@ bool SaveSongToLibrary(CLyricItem& song, bool asNew)
     CLocalTransaction transaction(library.SongLibrarySession);
     // The song's search rows are rebuilt once when it is written, not after each row:
     // at the end of this save, or at the end of the batch it is part of.
-    CSaveBatch* batch = CurrentBatch();
     std::optional<CSongSearchPause> ownPause;
     try {
         if (!batch)
@@ -366,13 +347,7 @@ bool SaveSongToLibrary(CLyricItem& song, bool asNew)
     if (library.SongLibraryReady && !SaveStanzaRows(song, record))
         return false;
     try {
-        std::string packed;
-        if (batch && batch->aheadSong == &song) {
-            batch->aheadSong = nullptr;
-            packed = batch->packedDocument();
-        } else {
-            packed = PackedCueDocument(song, 40);
-        }
+        std::string packed = packedAhead ? std::move(*packedAhead) : PackedCueDocument(song, 40);
         if (!WritePackedCue(library.SongLibrarySession, record, std::move(packed))) {
             ShowDatabaseErrorBox();
             return false;
@@ -400,6 +375,13 @@ bool SaveSongToLibrary(CLyricItem& song, bool asNew)
     return true;
 }
 
+} // namespace
+
+bool SaveSongToLibrary(CLyricItem& song, bool asNew)
+{
+    return SaveSong(song, asNew, nullptr, std::nullopt);
+}
+
 std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool asNew)
 {
     std::vector<bool> saved(songs.size(), false);
@@ -418,20 +400,16 @@ std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool
         ShowDatabaseErrorBox();
         return saved;
     }
-    CSaveBatch batch{*pause, {}, nullptr, {}};
+    CSaveBatch batch{*pause, {}};
     {
         // Composing and packing the documents is most of a song's save and touches nothing
         // but the song: other cores do it for the songs ahead while the rows are written
-        // here in order. A song whose save stops before its document drops it.
+        // here in order.
         CWorkAhead<std::string> documents(
             songs.size(), [&](size_t i) { return PackedCueDocument(*songs[i], 40); }, UsableCores() - 1,
             kDocumentsAhead);
-        CBatchScope scope(batch);
-        for (size_t i = 0; i < songs.size(); ++i) {
-            batch.aheadSong = songs[i];
-            batch.packedDocument = [&documents, i] { return documents.Take(i); };
-            saved[i] = SaveSongToLibrary(*songs[i], asNew);
-        }
+        for (size_t i = 0; i < songs.size(); ++i)
+            saved[i] = SaveSong(*songs[i], asNew, &batch, documents.Take(i));
     }
     try {
         pause->Rebuild(batch.records);
