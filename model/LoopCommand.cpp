@@ -79,8 +79,11 @@ void CLoopCommand::ExchangeXml(const char* name, bool save, pugi::xml_node cueEl
         ExchangeIntProperty(Action, "Action", save, node);
         CueReference ref{UID, Page};
         ExchangeCueReference(ref, save, cueElement, version);
-        UID = ref.UniqueNumber;
-        Page = ref.Page;
+        // Saving only reads: one cue may be composed on several threads at once.
+        if (!save) {
+            UID = ref.UniqueNumber;
+            Page = ref.Page;
+        }
         ExchangeSoundLevelXml(*this, save, node);
     }
     if (save || ControlType == ControlFile)

@@ -95,7 +95,8 @@ void ExchangeTextFormat(TextFormat& tf, const char* name, bool save, pugi::xml_n
     ExchangeCharFormat(tf.cf, "cf", save, node);
     ExchangeParaFormat(tf.pf, "pf", save, node, false, true);
     int32_t grid = tf.GridLines;
-    if (ExchangeIntProperty(grid, "GridLines", save, node, true))
+    // Saving only reads: one cue may be composed on several threads at once.
+    if (ExchangeIntProperty(grid, "GridLines", save, node, true) && !save)
         tf.GridLines = grid;
     ExchangeIntProperty(tf.TopIndent, "TopIndent", save, node);
     ExchangeIntProperty(tf.BottomIndent, "BottomIndent", save, node);
@@ -106,7 +107,7 @@ void ExchangeTextFormat(TextFormat& tf, const char* name, bool save, pugi::xml_n
     bool hasX = ExchangeIntProperty(tf.SizeScreenX, "SizeScreenX", save, node, true);
     bool hasY = ExchangeIntProperty(tf.SizeScreenY, "SizeScreenY", save, node, true);
     int32_t flags = tf.Flags;
-    if (ExchangeIntProperty(flags, "Flags", save, node, true))
+    if (ExchangeIntProperty(flags, "Flags", save, node, true) && !save)
         tf.Flags = flags;
     if (!save && (!hasX || !hasY)) {
         tf.SizeScreenX = 12000;
