@@ -129,7 +129,8 @@ TEST_F(PowerPointItem, ARecordCountingMoreSlidesThanItHoldsMakesNone)
         show.SetContent(path, kSourceFile);
         EXPECT_EQ(show.Slides.GetSize(), c.slides);
     }
-    // An old record without texts claiming more slides than its package holds.
+    // An old record without texts claiming more slides than its package holds, also under
+    // the older kind's name: the package is known by its first bytes.
     const std::string ns = R"( xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main")";
     const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const std::string slide = "<p:sld" + ns + "><p:cSld><p:spTree/></p:cSld></p:sld>";
@@ -145,13 +146,18 @@ TEST_F(PowerPointItem, ARecordCountingMoreSlidesThanItHoldsMakesNone)
                R"(<Relationship Id="b" Type=")" + rel + R"(/slide" Target="slides/slide2.xml"/></Relationships>)"},
               {"ppt/slides/slide1.xml", slide},
               {"ppt/slides/slide2.xml", slide}}));
-    CPPThumbInfo2 info;
-    info.m_nVersion = 1;
-    info.m_nPageCount = 10000;
-    ASSERT_TRUE(SaveThumbnailInfo(info, wxString::FromUTF8(two)));
-    CPowerPointItem show;
-    show.SetContent(wxString::FromUTF8(two), kSourceFile);
-    EXPECT_EQ(show.Slides.GetSize(), 2);
+    const std::string renamed = (fs::path(media) / "two.ppt").string();
+    fs::copy_file(two, renamed);
+    for (const std::string& file : {two, renamed}) {
+        SCOPED_TRACE(file);
+        CPPThumbInfo2 info;
+        info.m_nVersion = 1;
+        info.m_nPageCount = 10000;
+        ASSERT_TRUE(SaveThumbnailInfo(info, wxString::FromUTF8(file)));
+        CPowerPointItem show;
+        show.SetContent(wxString::FromUTF8(file), kSourceFile);
+        EXPECT_EQ(show.Slides.GetSize(), 2);
+    }
 }
 
 TEST_F(PowerPointItem, NoSourceOrAnotherKindLeavesNoSlides)
