@@ -46,7 +46,12 @@ struct Watch : wxTimer {
 class BoxStandIn : public wxFrame, public CDragDropOwner {
 public:
     BoxStandIn() : wxFrame(nullptr, wxID_ANY, "bars", wxPoint(320, 40), wxSize(520, 300), wxBORDER_NONE) {}
-    wxDragResult OnDragEnter(wxDataObject*, int, const wxPoint&) override { return accept ? wxDragCopy : wxDragNone; }
+    wxDragResult OnDragEnter(wxDataObject*, int, const wxPoint&) override
+    {
+        // The box picks the bar a drag is for by its mark: set before it is asked.
+        markedWhenAsked = markedWhenAsked || bg->IsDropTargetBar() || st->IsDropTargetBar();
+        return accept ? wxDragCopy : wxDragNone;
+    }
     wxDragResult OnDragOver(wxDataObject* data, int keyState, const wxPoint& point) override
     {
         return OnDragEnter(data, keyState, point);
@@ -63,6 +68,7 @@ public:
     }
 
     bool accept = true;
+    bool markedWhenAsked = false;
     CContentToolBar* bg = nullptr;
     CContentToolBar* st = nullptr;
     wxString dropped;
@@ -169,6 +175,7 @@ TEST_F(ContentBarDrag, ADragFromAnotherProgramMarksOnlyTheBarUnderThePointerAndD
     EXPECT_FALSE(seen.bothAtOnce);
     EXPECT_EQ(box->dropped, file);
     EXPECT_EQ(box->markedAtDrop, std::make_pair(false, true)) << "the drop belongs to the soundtrack bar";
+    EXPECT_TRUE(box->markedWhenAsked);
 }
 
 TEST_F(ContentBarDrag, ADragTheBoxRefusesLeavesNoBarMarked)
