@@ -303,7 +303,14 @@ void CDBItem::ReformatPages(int first, int last)
 
 void CDBItem::UpdatePartFields(int part)
 {
+    // A part never built from its tags has no fields yet; saving its empty load would
+    // store an empty text that is never built again and so lose the part's tags.
+    const CTextTagArray* p = GetPart(part);
+    if (!p || p->RTFText.empty())
+        return;
     CTextControl& control = GetSharedTextControl();
+    // Measured on the cue's own page: pagination takes the part's height as it is.
+    SetControlPage(control);
     LoadPartIntoControl(control, part, false);
     SavePartFromControl(control, part);
 }

@@ -823,3 +823,48 @@ TEST_F(TextCues, HeaderTagsGoIntoATextControlWithTheCuesTexts)
     EXPECT_TRUE(text.Contains("John Newton")) << text;
     EXPECT_EQ(control.GetNextField(TagFieldId(SongTagAuthor)), 0) << "an unplaced tag inserts nothing";
 }
+
+// The header, footer and title screen keep their built text: refreshing them puts the
+// song's current fields into their fields and measures them again; a part never built
+// stays so, to be built from its tags when first shown.
+TEST_F(TextCues, RefreshedPartsShowTheSongsCurrentFieldsAndTheirNewHeight)
+{
+    CLyricItem cue;
+    cue.SongTitle = "Grace";
+    cue.CCLI = "22025";
+    auto placeTag = [](CTextTagArray& part, int tag) {
+        part.resize(13);
+        part[size_t(tag)].TagKind = 1;
+        SetFaceName(part[size_t(tag)].cf, "Liberation Sans");
+        part[size_t(tag)].cf.yHeight = 720;
+    };
+    placeTag(cue.Header, SongTagTitle);
+    placeTag(cue.Footer, SongTagCCLI);
+    placeTag(cue.TitleScreen, SongTagTitle);
+    CTextControl& shared = GetSharedTextControl();
+    for (int part : {TextPartHeader, TextPartTitleScreen}) {
+        cue.LoadPartIntoControl(shared, part, true);
+        cue.SavePartFromControl(shared, part);
+    }
+    ASSERT_TRUE(cue.Footer.RTFText.empty());
+    const int32_t oneLine = cue.Header.Height;
+
+    cue.SongTitle = Lines(40, "Amazing");
+    cue.CCLI = "99";
+    cue.RefreshPartFields();
+    auto plain = [](const CTextTagArray& part) {
+        CTextControl control;
+        control.Create(true, false);
+        control.SetRtf(part.RTFText, true);
+        return control.GetText(FileTypeWideText, false);
+    };
+    for (const CTextTagArray* part : {&cue.Header, &cue.TitleScreen}) {
+        const wxString text = plain(*part);
+        EXPECT_TRUE(text.Contains("Amazing 40")) << text;
+        EXPECT_FALSE(text.Contains("Grace")) << text;
+    }
+    EXPECT_GT(cue.Header.Height, oneLine * 10) << "forty lines are measured, not the old one";
+    EXPECT_TRUE(cue.Footer.RTFText.empty()) << "an unbuilt part keeps its tags for its first showing";
+    cue.LoadPartIntoControl(shared, TextPartFooter, true);
+    EXPECT_TRUE(shared.GetText(FileTypeWideText, false).Contains("99"));
+}

@@ -153,9 +153,15 @@ CDragDropOwner* CContentComboBox::Box() const
 
 wxDragResult CContentComboBox::OnDragEnter(wxDataObject* data, int keyState, const wxPoint& point)
 {
+    // Marked first: the box picks the bar a drag is for by this mark.
     m_owner->SetDropTargetBar(true);
     CDragDropOwner* box = Box();
-    return box ? box->OnDragEnter(data, keyState, point) : wxDragNone;
+    const wxDragResult result = box ? box->OnDragEnter(data, keyState, point) : wxDragNone;
+    // The toolkit tells a leave only to a target that took the drag: a refused drag must
+    // not leave this bar marked for a later drop on another bar.
+    if (result == wxDragNone)
+        m_owner->SetDropTargetBar(false);
+    return result;
 }
 
 wxDragResult CContentComboBox::OnDragOver(wxDataObject* data, int keyState, const wxPoint& point)

@@ -242,6 +242,9 @@ bool CPropertiesDataGridBuilder::OnItemValueChanged(int code, wxPGProperty* item
         *field = id == kDataInfo ? ToWindowsLineBreaks(value) : value;
         item->SetHelpString(FormatSongFieldTooltip(DataIdOf(id), value));
         NotifyBox(NotifyStopMedia);
+        // The header, footer and title screen show these fields: their stored text and
+        // height follow before the pages are laid out again.
+        cue->RefreshPartFields();
         NotifyBox(NotifyContentRefresh);
         return true;
     }

@@ -172,10 +172,16 @@ TEST_F(ContentBarsTest, TheControlBarSetsTheCommandKind)
 
 TEST_F(ContentBarsTest, ADragMarksOnlyTheBarItIsOver)
 {
+    // The box the drags are forwarded to takes them.
+    struct Box : wxFrame, CDragDropOwner {
+        Box() : wxFrame(nullptr, wxID_ANY, "box") {}
+        wxDragResult OnDragEnter(wxDataObject*, int, const wxPoint&) override { return wxDragCopy; }
+    };
+    auto* box = new Box;
     CMediaItem cue(CueTypeImage);
     Use(cue);
-    auto* bg = new CContentToolBarBG(frame, &context, 2);
-    auto* st = new CContentToolBarST(frame, &context, 2);
+    auto* bg = new CContentToolBarBG(box, &context, 2);
+    auto* st = new CContentToolBarST(box, &context, 2);
     // The combo's drop target tells the tool-bar window, its parent.
     auto* bgWindow = dynamic_cast<CContentComboBox*>(bg->GetPathCombo()->GetParent());
     auto* stWindow = dynamic_cast<CContentComboBox*>(st->GetPathCombo()->GetParent());
@@ -188,6 +194,7 @@ TEST_F(ContentBarsTest, ADragMarksOnlyTheBarItIsOver)
     stWindow->OnDragEnter(&data, 0, wxPoint(5, 5));
     EXPECT_FALSE(bg->IsDropTargetBar());
     EXPECT_TRUE(st->IsDropTargetBar());
+    box->Destroy();
 }
 
 TEST_F(ContentBarsTest, AMissingForegroundFileChosenIsReportedAndRelisted)

@@ -5,6 +5,7 @@
 // the copyright button and the cue name list.
 #include "base/GlobalHelpers.h"
 #include "controls/gui/PropertyItems.h"
+#include "editor/TextControl.h"
 #include "editor/grid/CueNameHooks.h"
 #include "editor/grid/EditContext.h"
 #include "editor/grid/gui/CommandGridBuilder.h"
@@ -331,6 +332,36 @@ TEST_F(CommandGridsTest, DataGridFieldsTooltipsAndRename)
     cue.SetTitle("Opening");
     grid.Build();
     EXPECT_EQ(Choices(kDataCueName), (std::vector<wxString>{"Opening", "Amazing"}));
+}
+
+// A committed song field reaches the header the pages show before they are laid out again.
+TEST_F(CommandGridsTest, DataGridCommittedFieldsGoIntoTheBuiltHeader)
+{
+    CLyricItem cue;
+    cue.SongTitle = "Amazing";
+    struct Case {
+        unsigned id;
+        int tag;
+        const char* value;
+    } cases[] = {{kDataTitle, SongTagTitle, "Grace Alone"},   {kDataAuthor, SongTagAuthor, "J. Newton"},
+                 {kDataCopyright, SongTagCopyright, "PD 1779"}, {kDataSongId, SongTagSongID, "U-0042"},
+                 {kDataCCLI, SongTagCCLI, "4755360"},          {kDataPage, SongTagHymnal, "Hymn 378"}};
+    cue.Header.resize(13);
+    for (const Case& c : cases)
+        cue.Header[size_t(c.tag)].TagKind = 1;
+    CTextControl& shared = GetSharedTextControl();
+    cue.LoadPartIntoControl(shared, TextPartHeader, true);
+    cue.SavePartFromControl(shared, TextPartHeader);
+    Open<CPropertiesDataGridBuilder>(cue);
+    for (const Case& c : cases) {
+        flags.clear();
+        Commit(c.id, wxVariant(wxString(c.value)));
+        CTextControl header;
+        header.Create(true, false);
+        header.SetRtf(cue.Header.RTFText, true);
+        EXPECT_TRUE(header.GetText(FileTypeWideText, false).Contains(c.value)) << c.value;
+        EXPECT_EQ(flags, (std::vector<unsigned>{0x20, 0x4})) << c.value;
+    }
 }
 
 TEST_F(CommandGridsTest, DataGridCutsTooLongTextsWithABeep)
