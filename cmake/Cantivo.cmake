@@ -50,8 +50,10 @@ function(cantivo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(CANTIVO_WERROR)
     # GCC 12 reports std::string copies as overflows at -O2 and above (a known false
-    # positive inside the standard library); it stays a warning.
-    target_compile_options(${target} PRIVATE -Werror -Wno-error=stringop-overflow)
+    # positive inside the standard library); it stays a warning. With optimisation it also
+    # takes the inactive members of a std::variant for uninitialised reads.
+    target_compile_options(${target} PRIVATE -Werror -Wno-error=stringop-overflow
+                           $<$<NOT:$<CONFIG:Debug>>:-Wno-error=maybe-uninitialized>)
   endif()
 endfunction()
 

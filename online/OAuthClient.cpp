@@ -89,17 +89,18 @@ std::string MakeOAuthNonce()
     if (g_nonce)
         return g_nonce();
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string nonce;
-    while (nonce.size() < 17) {
+    char nonce[17];
+    size_t length = 0;
+    while (length < sizeof nonce) {
         unsigned char bytes[32];
         if (RAND_bytes(bytes, sizeof bytes) != 1)
             continue;
         for (unsigned char b : bytes)
             // 248 = 4 x 62: the bytes above it would favour the first letters.
-            if (b < 248 && nonce.size() < 17)
-                nonce += alphabet[b % 62];
+            if (b < 248 && length < sizeof nonce)
+                nonce[length++] = alphabet[b % 62];
     }
-    return nonce;
+    return std::string(nonce, sizeof nonce);
 }
 
 void SetOAuthTestClock(std::function<std::string()> timestamp, std::function<std::string()> nonce)
