@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
+#include <cstdlib>
+
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -21,7 +23,15 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     wxApp::SetInstance(new TestApp);
-    if (!wxEntryStart(argc, argv)) {
+    // As the program does: no OpenGL probe while the display opens (loading the software
+    // renderer was most of each test process's start), and children choose for themselves.
+    const bool glSwitchOurs = std::getenv("GDK_GL") == nullptr;
+    if (glSwitchOurs)
+        setenv("GDK_GL", "disable", 1);
+    const bool started = wxEntryStart(argc, argv);
+    if (glSwitchOurs)
+        unsetenv("GDK_GL");
+    if (!started) {
         fprintf(stderr, "No display: run window tests under xvfb-run.\n");
         return 2;
     }
