@@ -241,5 +241,9 @@ TEST_F(KeyedOutputTest, TheCueDeckFiresAPictureOntoTheOutputAndItsLinkOnlyPrevie
     ASSERT_NE(monitor->GetLastItem(), nullptr);
     EXPECT_EQ(monitor->GetLastItem()->Title, "Red");
     EXPECT_TRUE(Near(OutputCentre(*monitor), red));
+    // The blue picture is what the output keeps for the link: released, the link button
+    // blinks until the next fire.
     deck->ReleasePreviewLink();
+    EXPECT_FALSE(deck->IsLinkOn());
+    EXPECT_TRUE(deck->IsLinkBlinking());
 }
