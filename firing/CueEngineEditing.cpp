@@ -391,10 +391,10 @@ bool CCueEngine::OnUpdateEditCue() const
     if (m_window->IsDeckLocked() || !m_window->HasCuePropertiesBox())
         return false;
     const uint32_t state = m_rows.GetSelectionState(true);
-    if (state & SelectionOne)
-        return !(state & SelectionComment);
-    if (state & SelectionSeveral)
-        return !(state & (SelectionComment | SelectionScriptControl));
+    if (state & CueSelectionOne)
+        return !(state & CueSelectionComment);
+    if (state & CueSelectionSeveral)
+        return !(state & (CueSelectionComment | CueSelectionScriptControl));
     return false;
 }
 

@@ -214,7 +214,7 @@ uint32_t CCueRows::GetSelectionState(bool details) const
     const int count = GetSelectedCount();
     if (m_placeholder || count == 0)
         return 0;
-    uint32_t state = count == 1 ? SelectionOne : SelectionSeveral;
+    uint32_t state = count == 1 ? CueSelectionOne : CueSelectionSeveral;
     if (!details)
         return state;
     // With one row selected only that row counts; the loop sees just it anyway.
@@ -222,9 +222,9 @@ uint32_t CCueRows::GetSelectionState(bool details) const
         if (!r.selected || !r.item)
             continue;
         if (r.item->GetCueType() == CueTypeComment)
-            state |= SelectionComment;
+            state |= CueSelectionComment;
         else if (r.item->IsScriptControl())
-            state |= SelectionScriptControl;
+            state |= CueSelectionScriptControl;
     }
     return state;
 }

@@ -17,11 +17,11 @@ class CMainItemArray;
 // Kinds of deck list: 0 the cue deck, 2 a video playlist, 3 a sound playlist.
 enum CueListKind : int { CueListDeck = 0, CueListVideoPlaylist = 2, CueListSoundPlaylist = 3 };
 
-// Bits of the selection-state word.
-constexpr uint32_t SelectionOne = 1;
-constexpr uint32_t SelectionSeveral = 2;
-constexpr uint32_t SelectionScriptControl = 8;
-constexpr uint32_t SelectionComment = 0x2000;
+// Bits of the deck list's selection-state word.
+constexpr uint32_t CueSelectionOne = 1;
+constexpr uint32_t CueSelectionSeveral = 2;
+constexpr uint32_t CueSelectionScriptControl = 8;
+constexpr uint32_t CueSelectionComment = 0x2000;
 
 // What a window showing the rows is told. Every call names rows as they are now.
 class ICueRowsObserver {

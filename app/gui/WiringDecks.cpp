@@ -437,6 +437,9 @@ CMainFrame* MainFrame()
     return dynamic_cast<CMainFrame*>(GetMainFrameWindow());
 }
 
+// An audio deck's pane stays docked and carries the deck menu's button in its caption.
+constexpr int kAudioDeckPaneOptions = PaneNoHideable | PaneHasMenuButton;
+
 // The main window's docking panes as the deck manager opens, finds and closes the
 // audio decks in them.
 class CFrameDeckHost : public IDeckPaneHost {
@@ -477,7 +480,7 @@ public:
     bool CreateDockingPane(int paneId, int width, int height) override
     {
         CMainFrame* frame = MainFrame();
-        wxAuiPaneInfo* info = frame ? frame->CreatePane(paneId, DockLeft, 0, 0) : nullptr;
+        wxAuiPaneInfo* info = frame ? frame->CreatePane(paneId, DockLeft, 0, kAudioDeckPaneOptions) : nullptr;
         if (!info)
             return false;
         info->BestSize(width, height).Show();
@@ -698,7 +701,7 @@ void InstallPlaylistDecks()
     // A restored layout's audio decks get their panes and windows before it applies.
     GetFrameHooks().createRestoredPane = [](int paneId) {
         CMainFrame* frame = MainFrame();
-        if (!frame || !IsAudioDeckPaneId(paneId) || !frame->CreatePane(paneId, DockLeft, 0, 0))
+        if (!frame || !IsAudioDeckPaneId(paneId) || !frame->CreatePane(paneId, DockLeft, 0, kAudioDeckPaneOptions))
             return false;
         return TheDeckManager().AttachRestoredPane(paneId);
     };

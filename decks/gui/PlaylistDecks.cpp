@@ -9,7 +9,9 @@
 #include "controls/gui/DragDropControls.h"
 #include "frame/gui/UpdateCueEvent.h"
 #include "media/MediaHandle.h"
+#include "library/SongLoadSave.h"
 #include "model/ItemFactory.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 #include "model/UndoManager.h"
@@ -33,6 +35,7 @@
 #include <wx/tglbtn.h>
 
 #include <algorithm>
+#include <ctime>
 #include <map>
 
 namespace {
@@ -101,6 +104,8 @@ constexpr int kAudioDeckHelp = 7;
 constexpr int kCueDeckHelp = 9;
 constexpr int kCueTypeSoundFile = 4;
 constexpr uint32_t kPlayerFlags = 35;
+// "&Play" of the cue deck's list menu.
+constexpr int kPlayCueCommand = 1023;
 
 IProfileValues* Profile()
 {
@@ -605,6 +610,20 @@ CPaneCueDeck::CPaneCueDeck(wxWindow* parent, int paneId)
     m_deck->SetHooks(hooks);
 
     List().Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { PlaySelectedCue(); });
+    // The list's menu plays the selected cue.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { PlaySelectedCue(); }, MapCommandId(kPlayCueCommand));
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanPlaySelectedCue()); },
+         MapCommandId(kPlayCueCommand));
+    // Bound after the engine's own handler, so this runs first: the name lands once the
+    // engine has taken it.
+    List().Bind(wxEVT_LIST_END_LABEL_EDIT, [this](wxListEvent& event) {
+        event.Skip();
+        const CMainItem* cue = Engine().Rows().GetItem(static_cast<int>(event.GetIndex()));
+        if (event.IsEditCancelled() || !cue || event.GetLabel().empty())
+            return;
+        const int32_t unique = cue->GetUniqueNumber();
+        CallAfter([this, unique] { OnCueRenamed(unique); });
+    });
     List().Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
         event.Skip();
         if (GetPlaylistDeckServices().refreshPreviews)
@@ -668,16 +687,21 @@ void CPaneCueDeck::OnItemFired(int sourceId, int32_t, int32_t)
     }
 }
 
+bool CPaneCueDeck::CanPlaySelectedCue()
+{
+    const CMainItem* item = Engine().GetSelectedItem();
+    if (!item || !item->CanFire() || item->GetCueType() == CueTypeScriptControl)
+        return false;
+    return !m_linkOn || IsVisualMediaItem(item);
+}
+
 void CPaneCueDeck::PlaySelectedCue()
 {
     CCueEngine& engine = Engine();
-    if (!m_linkOn) {
+    if (!m_linkOn)
         engine.FireSelectedIfFireable(kCueDeckSourceId, false);
-    } else {
-        const CMainItem* item = engine.GetSelectedItem();
-        if (item && IsVisualMediaItem(item) && item->CanFire() && item->GetCueType() != CueTypeScriptControl)
-            engine.FireSelectedIfFireable(kCueDeckSourceId, true);
-    }
+    else if (CanPlaySelectedCue())
+        engine.FireSelectedIfFireable(kCueDeckSourceId, true);
     if (GetPlaylistDeckServices().refreshPreviews)
         GetPlaylistDeckServices().refreshPreviews(CPreviewSourceKey{7, 6, kPaneId});
     PointPlayBox(kSourceMediaSlots, nullptr);
@@ -733,6 +757,21 @@ void CPaneCueDeck::StopPreviewTimer()
 void CPaneCueDeck::OnBlinkTimer(wxTimerEvent&)
 {
     m_link->SetValue(!m_link->GetValue());
+}
+
+void CPaneCueDeck::OnCueRenamed(int32_t uniqueNumber)
+{
+    CCueEngine& engine = Engine();
+    const int row = engine.Rows().FindRowOfUniqueNumber(uniqueNumber);
+    CMainItem* cue = engine.Rows().GetItem(row);
+    if (!cue)
+        return;
+    if (auto* lyric = dynamic_cast<CLyricItem*>(cue))
+        UpdateSongLibraryRecord(*lyric);
+    else
+        cue->ModificationTime = static_cast<int64_t>(std::time(nullptr));
+    if (GetPlaylistDeckServices().followCue)
+        GetPlaylistDeckServices().followCue(this, cue);
 }
 
 void CPaneCueDeck::RefreshAfterTextSettings(bool onlyWithoutMedia)
@@ -1102,6 +1141,37 @@ void CPaneCueDeck::UpdateMediaBars()
     }
 }
 
+void CPaneCueDeck::OpenScriptAsking()
+{
+    CScriptDoc* doc = Files().GetDeckDocument();
+    // The state a cancelled choice of file puts back: the changes stay unsaved even when
+    // the question was answered No (the file was never left).
+    bool wasModified = doc && doc->IsModified();
+    if (wasModified) {
+        const wxString title = doc->GetTitle().empty() ? LoadResString(kStrUntitled) : doc->GetTitle();
+        wxString text = LoadResString(kStrSaveChanges);
+        text.Replace("%1", title);
+        text.Replace("%2", LoadResString(kStrCueDeck));
+        const int answer = ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES) {
+            Files().SaveDeck();
+            wasModified = doc->IsModified();
+        } else {
+            doc->SetModifiedFlag(false);
+        }
+    }
+    const wxString before = doc ? doc->GetTitle() : wxString();
+    Files().OnOpenDeckFile();
+    doc = Files().GetDeckDocument();
+    if (doc && doc->GetTitle() == before && wasModified)
+        doc->SetModifiedFlag(true);
+    EmptyMediaCombo();
+    RefreshSourceCombo();
+    m_volume->SetValue(100);
+}
+
 void CPaneCueDeck::ShowFileMenu()
 {
     wxMenu menu;
@@ -1124,33 +1194,7 @@ void CPaneCueDeck::ShowFileMenu()
         NewScript();
         m_volume->SetValue(100);
         break;
-    case ID_CUES_OPEN: {
-        CScriptDoc* doc = Files().GetDeckDocument();
-        if (doc && doc->IsModified()) {
-            const wxString title = doc->GetTitle().empty() ? LoadResString(kStrUntitled) : doc->GetTitle();
-            wxString text = LoadResString(kStrSaveChanges);
-            text.Replace("%1", title);
-            text.Replace("%2", LoadResString(kStrCueDeck));
-            const int answer = ShowMessageBox(text, MB_YESNOCANCEL | MB_ICONQUESTION);
-            if (answer == IDCANCEL)
-                break;
-            if (answer == IDYES)
-                Files().SaveDeck();
-            else
-                doc->SetModifiedFlag(false);
-        }
-        const wxString before = doc ? doc->GetTitle() : wxString();
-        const bool wasModified = doc && doc->IsModified();
-        Files().OnOpenDeckFile();
-        doc = Files().GetDeckDocument();
-        // A cancelled open keeps the deck as it was.
-        if (doc && doc->GetTitle() == before && wasModified)
-            doc->SetModifiedFlag(true);
-        EmptyMediaCombo();
-        RefreshSourceCombo();
-        m_volume->SetValue(100);
-        break;
-    }
+    case ID_CUES_OPEN: OpenScriptAsking(); break;
     case ID_CUES_SAVE: SaveScript(false); break;
     case ID_CUES_SAVE_AS: SaveScript(true); break;
     case ID_CUES_PRINT: PrintScript(); break;
@@ -1389,13 +1433,17 @@ CPaneAudioDeck::CPaneAudioDeck(wxWindow* parent, int paneId)
     });
 
     List().Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { PlaySelectedCue(); });
+    // In a read-only deck file these keys do nothing: Enter is kept from the list too,
+    // which would take it as a double click and play.
     List().Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_DELETE && !IsDeckLocked()) {
-            DeleteCues();
+        if (event.GetKeyCode() == WXK_DELETE) {
+            if (!IsDeckLocked())
+                DeleteCues();
             return;
         }
-        if ((event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) && !IsDeckLocked()) {
-            PlaySelectedCue();
+        if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
+            if (!IsDeckLocked())
+                PlaySelectedCue();
             return;
         }
         event.Skip();

@@ -249,6 +249,12 @@ public:
 
     // Plays the selected cue (double click, Enter, "Play").
     void PlaySelectedCue();
+    // "Play" is offered: a selected cue that can fire and is no script control; with the
+    // link on, only a picture, video or animation cue.
+    bool CanPlaySelectedCue();
+    // "Open Script...": asks to save unsaved changes, then for the file; cancelling the
+    // file's choice leaves the deck's modified state as it was.
+    void OpenScriptAsking();
     void SetPreviewLink(bool allowed);
     void ReleasePreviewLink();
     void StopPreviewTimer();
@@ -296,6 +302,9 @@ protected:
 
 private:
     void OnBlinkTimer(wxTimerEvent& event);
+    // A renamed cue: a lyric cue's song record follows it, any other cue is stamped as
+    // modified; the cue properties box follows the cue.
+    void OnCueRenamed(int32_t uniqueNumber);
     void ShowLinkState();
     void BuildMediaBars();
     void OnPositionMoved(wxCommandEvent& event);

@@ -37,6 +37,9 @@ enum : unsigned {
     kTextInsert,
     kTextInsertFirst,   // the eleven entries of the Insert submenu follow
 };
+constexpr unsigned kTextPlay = 73200;
+// Plays the selected cue; the deck that shows the menu runs it.
+constexpr int kPlayCueId = 1023;
 
 constexpr int kInsertIds[] = {32795, 32796, 32797, 32798, 32799, 33360, 33361, 32925, 33033, 33053, 40093};
 
@@ -106,6 +109,8 @@ std::unique_ptr<wxMenu> BuildCueDeckMenu(int menuId)
         return nullptr;
     auto menu = std::make_unique<wxMenu>();
     if (menuId == IDR_CUEBOX_SELECTED_MENU) {
+        Append(*menu, kPlayCueId, kTextPlay);
+        menu->AppendSeparator();
         Append(*menu, 1025, kTextCut);
         Append(*menu, 1026, kTextCopy);
     }

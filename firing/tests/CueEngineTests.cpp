@@ -567,12 +567,12 @@ TEST(CueRows, SelectionStateAndSelectionOperations)
     };
     const Case cases[] = {
         {{}, true, 0},
-        {{0}, true, SelectionOne},
-        {{1}, true, SelectionOne | SelectionComment},
-        {{2}, false, SelectionOne},
-        {{2}, true, SelectionOne | SelectionScriptControl},
-        {{0, 1, 2}, true, SelectionSeveral | SelectionComment | SelectionScriptControl},
-        {{0, 2}, false, SelectionSeveral},
+        {{0}, true, CueSelectionOne},
+        {{1}, true, CueSelectionOne | CueSelectionComment},
+        {{2}, false, CueSelectionOne},
+        {{2}, true, CueSelectionOne | CueSelectionScriptControl},
+        {{0, 1, 2}, true, CueSelectionSeveral | CueSelectionComment | CueSelectionScriptControl},
+        {{0, 2}, false, CueSelectionSeveral},
     };
     for (const Case& c : cases) {
         rows.ClearSelection();

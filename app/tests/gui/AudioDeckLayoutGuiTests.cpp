@@ -68,6 +68,9 @@ TEST_F(AudioDeckLayoutTest, ASecondDeckIsATabOfTheFirstsGroupAndBothComeBackWith
     const std::vector<int> tabs{PaneElements, 501700, 501701};
     EXPECT_EQ(Tabs(501701), tabs);
     EXPECT_EQ(frame->GetTabGroups().SelectedOf(PaneElements), 501701);
+    // Each deck's caption carries its menu button.
+    for (int id : {501700, 501701})
+        EXPECT_TRUE(frame->HasMenuButton(id)) << id;
     const wxString layout = frame->SavePerspective();
     ASSERT_TRUE(layout.Contains("name=Pane501701;"));
     Close();
@@ -80,6 +83,7 @@ TEST_F(AudioDeckLayoutTest, ASecondDeckIsATabOfTheFirstsGroupAndBothComeBackWith
         ASSERT_NE(deck, nullptr) << id;
         ASSERT_NE(deck->GetPaneKey(), nullptr) << id;   // the deck manager knows it again
         EXPECT_EQ(deck->GetPaneKey()->GetPaneId(), id);
+        EXPECT_TRUE(frame->HasMenuButton(id)) << id;
     }
     EXPECT_EQ(Tabs(501700), tabs);
     EXPECT_EQ(frame->GetTabGroups().SelectedOf(PaneElements), 501701);

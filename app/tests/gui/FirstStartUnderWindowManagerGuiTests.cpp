@@ -1,7 +1,8 @@
 // The program on a display with a window manager, as a user's desktop shows it: at the
 // first start the menu bar's "File" is in sight, and a pane that a saved layout floats
 // over the menu bar (the Text pane at the screen's top-left corner) opens below the bars
-// once the manager has framed and placed the main window, with "File" still drawn. After a fire by F10 the Preview box shows what comes next.
+// once the manager has framed and placed the main window, with "File" still drawn. After a fire by F10 the Preview box shows what comes next;
+// Bars pressed first show in the Program box.
 #include "app/tests/ChildProcess.h"
 
 #include "model/ItemFactory.h"
@@ -192,17 +193,15 @@ void WriteTwoPageScript(const std::string& path)
 
 int Brightness(unsigned long pixel) { return int((pixel >> 16) & 0xFF) + int((pixel >> 8) & 0xFF) + int(pixel & 0xFF); }
 
-// What the boxes of the viewer column (right of the script) show: the lit pixels inside
-// the black of the box in its upper half (Program) and in its lower half (Preview); -1
-// while a half has no box.
-std::pair<int, int> LitInViewers(const std::vector<unsigned long>& pixels, int width, int height)
+// The boxes of the viewer column: the first two bands of rows holding a dark run of a
+// viewer's width (wider dark bars of other panes are not boxes), found while the boxes
+// show next to nothing.
+struct Band {
+    int top, bottom, left, right;
+};
+
+std::vector<Band> ViewerBoxes(const std::vector<unsigned long>& pixels, int width, int height)
 {
-    // The boxes are the first two bands of rows holding a dark run of a viewer's width
-    // (wider dark bars of other panes are not boxes); in each, the pixels lit by small
-    // grey text inside the run.
-    struct Band {
-        int top, bottom, left, right;
-    };
     std::vector<Band> bands;
     Band current{-1, -1, width, -1};
     for (int y = 0; y <= height; ++y) {
@@ -225,16 +224,27 @@ std::pair<int, int> LitInViewers(const std::vector<unsigned long>& pixels, int w
             current = {-1, -1, width, -1};
         }
     }
-    auto lit = [&](size_t band) {
-        if (band >= bands.size())
-            return -1;
-        int count = 0;
-        for (int y = bands[band].top; y < bands[band].bottom; ++y)
-            for (int x = bands[band].left; x < bands[band].right; ++x)
-                count += Brightness(pixels[size_t(y) * size_t(width) + size_t(x)]) > 3 * 32 ? 1 : 0;
-        return count;
-    };
-    return {lit(0), lit(1)};
+    return bands;
+}
+
+// The lit pixels inside a box; -1 when there is no such box.
+int LitIn(const std::vector<unsigned long>& pixels, int width, const std::vector<Band>& bands, size_t band)
+{
+    if (band >= bands.size())
+        return -1;
+    int count = 0;
+    for (int y = bands[band].top; y < bands[band].bottom; ++y)
+        for (int x = bands[band].left; x < bands[band].right; ++x)
+            count += Brightness(pixels[size_t(y) * size_t(width) + size_t(x)]) > 3 * 32 ? 1 : 0;
+    return count;
+}
+
+// What the boxes show: the pixels lit by small grey text inside the black of the box in its
+// upper half (Program) and in its lower half (Preview); -1 while a half has no box.
+std::pair<int, int> LitInViewers(const std::vector<unsigned long>& pixels, int width, int height)
+{
+    const std::vector<Band> bands = ViewerBoxes(pixels, width, height);
+    return {LitIn(pixels, width, bands, 0), LitIn(pixels, width, bands, 1)};
 }
 
 TEST_F(FirstStartUnderWindowManager, AfterF10ThePreviewBoxShowsTheNextPage)
@@ -300,6 +310,41 @@ TEST_F(FirstStartUnderWindowManager, AfterF10ThePreviewBoxShowsTheNextPage)
     })) << "the second page never reached the Program box";
     // What Preview showed is the page that then went live.
     EXPECT_NEAR(second.first, first.second, first.second / 3);
+    Stop(program);
+}
+
+// Bars pressed (F7) before anything else in a fresh main window show in the Program box,
+// which follows the output without hosting it: a panic fire comes from no pane.
+// Disabled while the fault stands: Bars, by F7 or by the tool bar's button, leaves the box
+// dark and the button unmarked.
+TEST_F(FirstStartUnderWindowManager, DISABLED_BarsPressedFirstShowInTheProgramBox)
+{
+    testchild::XScreen screen(name.c_str());
+    ASSERT_TRUE(screen);
+    testchild::Child program;
+    const Window main = StartUntilShown(program, screen);
+    ASSERT_NE(main, 0u) << "the main window never showed";
+
+    std::vector<int> column;
+    ASSERT_TRUE(WaitFor([&] {
+        const std::vector<int> client = screen.ScreenRect(main);
+        if (client.size() == 4)
+            column = {client[0], client[1] + 60, std::min(440, client[2]), client[3] - 160};
+        return client.size() == 4;
+    }));
+    auto grab = [&] { return screen.Pixels(column[0], column[1], column[2], column[3]); };
+    // The boxes are found while they are dark: the bars fill them with colour.
+    std::vector<Band> boxes;
+    ASSERT_TRUE(WaitFor([&] { return (boxes = ViewerBoxes(grab(), column[2], column[3])).size() >= 2; }))
+        << "the Program and Preview boxes never showed";
+    const Band programBox = boxes[0];
+    const int area = (programBox.bottom - programBox.top) * (programBox.right - programBox.left);
+    EXPECT_LT(LitIn(grab(), column[2], boxes, 0), area / 20);
+
+    Keys(main, {"F7"});
+    int lit = 0;
+    EXPECT_TRUE(WaitFor([&] { return (lit = LitIn(grab(), column[2], boxes, 0)) > area / 3; }))
+        << "after Bars the Program box shows " << lit << " lit pixels of " << area;
     Stop(program);
 }
 

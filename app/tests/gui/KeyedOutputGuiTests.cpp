@@ -1,7 +1,8 @@
-// The Quiver pane's keys on the live output, through the firing entry and the output
-// windows as the program wires them: the clock keyed shows its picture on the
+// The decks on the live output, through the firing entry and the output windows as the
+// program wires them. The Quiver pane's keys: the clock keyed shows its picture on the
 // keyed-message layer, a keyed message replaces it, and the clock comes back when the
-// message goes; the output's frame shows the layer's pixels.
+// message goes; the output's frame shows the layer's pixels. The cue deck: a picture cue
+// fired reaches the output's pixels; with the preview link on nothing more goes live.
 #include "app/BuiltInItems.h"
 #include "app/FiringEntry.h"
 #include "app/Services.h"
@@ -9,16 +10,23 @@
 #include "app/gui/WiringDecks.h"
 #include "app/gui/WiringOutput.h"
 #include "controls/gui/ControlHooks.h"
+#include "decks/gui/PlaylistDecks.h"
 #include "decks/gui/QuiverPane.h"
+#include "firing/CueEngine.h"
+#include "model/MediaItem.h"
+#include "model/TextItem.h"
 #include "output/MonitorConfig.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
 #include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/image.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -150,4 +158,92 @@ TEST_F(KeyedOutputTest, AKeyedMessageHidesTheClockOnTheOutputAndBringsItBack)
     quiver->GetClockDeck()->HideKey();
     Settle();
     EXPECT_FALSE(notik.IsVisible());
+}
+
+namespace {
+
+// A picture cue of one colour, kept in a file of the folder.
+std::unique_ptr<CMainItem> PictureCue(const std::string& folder, const char* name, const wxColour& colour)
+{
+    const wxString path = wxString::FromUTF8(folder + "/" + name + ".png");
+    wxImage image(64, 36);
+    image.SetRGB(wxRect(0, 0, 64, 36), colour.Red(), colour.Green(), colour.Blue());
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    EXPECT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+    auto cue = std::make_unique<CMediaItem>(CueTypeImage);
+    cue->SetTitle(name);
+    cue->Foreground.SourceType = kSourceFile;
+    cue->Foreground.Path = path;
+    return cue;
+}
+
+// The colour in the middle of the output's frame, once presented.
+wxColour OutputCentre(CMonitorWnd& monitor)
+{
+    monitor.Present();
+    const CRgbaPicture shown = monitor.GetPresenter().GetLastFrame();
+    if (shown.GetWidth() == 0 || shown.GetHeight() == 0)
+        return wxNullColour;
+    const uint8_t* p = shown.Pixel(shown.GetWidth() / 2, shown.GetHeight() / 2);
+    return wxColour(p[0], p[1], p[2]);
+}
+
+bool Near(const wxColour& a, const wxColour& b)
+{
+    return a.IsOk() && std::abs(a.Red() - b.Red()) < 12 && std::abs(a.Green() - b.Green()) < 12 &&
+           std::abs(a.Blue() - b.Blue()) < 12;
+}
+
+} // namespace
+
+TEST_F(KeyedOutputTest, TheCueDeckFiresAPictureOntoTheOutputAndItsLinkOnlyPreviews)
+{
+    CMonitorWnd* monitor = TheOutputWindows().GetMonitorWindow();
+    ASSERT_NE(monitor, nullptr);
+    ASSERT_NE(frame->CreatePane(PaneCues, DockRight, 0, 2), nullptr);
+    auto* deck = dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues));
+    ASSERT_NE(deck, nullptr);
+    Settle();
+    const std::string folder = testsupport::MakeTempDir("cuedeck-output");
+    const wxColour red(200, 30, 30), blue(30, 30, 200);
+    std::vector<std::unique_ptr<CMainItem>> cues;
+    cues.push_back(PictureCue(folder, "Red", red));
+    cues.push_back(std::make_unique<CTextItem>());
+    cues.push_back(PictureCue(folder, "Blue", blue));
+    deck->Engine().InsertItems(std::move(cues), 0, 0);
+    ASSERT_EQ(deck->Engine().Rows().GetCount(), 3);
+    auto play = [&](int row) {
+        deck->Engine().Rows().ClearSelection();
+        deck->Engine().Rows().Select(row, true);
+        deck->PlaySelectedCue();
+    };
+
+    play(0);
+    wxColour centre;
+    for (int i = 0; i < 200 && !Near(centre = OutputCentre(*monitor), red); ++i) {
+        Settle();
+        wxMilliSleep(10);
+    }
+    EXPECT_TRUE(Near(centre, red)) << "the output's middle shows " << centre.GetAsString(wxC2S_HTML_SYNTAX);
+    const CMainItem* live = monitor->GetLastItem();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->Title, "Red");
+
+    // With the link on, a text cue goes nowhere and the blue picture does not go live: the
+    // red one stays in front.
+    deck->SetLinkOn(true);
+    ASSERT_TRUE(deck->IsLinkOn());
+    play(1);
+    play(2);
+    for (int i = 0; i < 20; ++i)
+        Settle();
+    ASSERT_NE(monitor->GetLastItem(), nullptr);
+    EXPECT_EQ(monitor->GetLastItem()->Title, "Red");
+    EXPECT_TRUE(Near(OutputCentre(*monitor), red));
+    // The blue picture is what the output keeps for the link: released, the link button
+    // blinks until the next fire.
+    deck->ReleasePreviewLink();
+    EXPECT_FALSE(deck->IsLinkOn());
+    EXPECT_TRUE(deck->IsLinkBlinking());
 }

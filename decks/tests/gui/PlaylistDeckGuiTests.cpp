@@ -2,11 +2,13 @@
 // preview link, the tool-bar flags, two audio decks with their own profile sections, the
 // crossfade between them, the CD player over a disc image made at test time, and the cue
 // deck's media bars over a tone it plays, its keys and its Bible cues.
+#include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "decks/CDDevice.h"
 #include "decks/gui/PlaylistDecks.h"
 #include "firing/CueEngine.h"
 #include "firing/FiringHost.h"
+#include "firing/dialogs/CueDeckCommands.h"
 #include "firing/dialogs/CueEngineWnd.h"
 #include "firing/dialogs/CueListCtrl.h"
 #include "firing/dialogs/CueListDropTarget.h"
@@ -37,10 +39,13 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/tglbtn.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <dlfcn.h>
 #include <fstream>
 
@@ -254,6 +259,105 @@ TEST_F(PlaylistDecks, TheCueDecksKeysRunItsListCommands)
     EXPECT_FALSE(key('Z', true, false));
     EXPECT_FALSE(key(WXK_TAB, false, false));
     EXPECT_EQ(deck->Engine().Rows().GetCount(), 2);
+}
+
+// "&Play" of the list's menu: offered and run by the deck, by the rows' kinds and the link.
+TEST_F(PlaylistDecks, TheListMenusPlayFollowsTheCueAndTheLink)
+{
+    std::unique_ptr<wxMenu> menu = BuildCueDeckMenu(IDR_CUEBOX_SELECTED_MENU);
+    ASSERT_TRUE(menu);
+    ASSERT_NE(menu->FindItem(MapCommandId(1023)), nullptr);
+    EXPECT_EQ(menu->FindItemByPosition(0)->GetId(), MapCommandId(1023));
+    EXPECT_EQ(BuildCueDeckMenu(IDR_CUEBOX_MENU)->FindItem(MapCommandId(1023)), nullptr);
+
+    auto* deck = MakeDeck<CPaneCueDeck>(CPaneCueDeck::kPaneId);
+    FillCues(deck->Engine());
+    struct Case {
+        bool link;
+        int row;  // 0 picture, 1 text, 2 script control
+        bool offered;
+    };
+    for (const Case& c : {Case{false, 0, true}, Case{false, 1, true}, Case{false, 2, false}, Case{true, 0, true},
+                          Case{true, 1, false}, Case{true, 2, false}}) {
+        SCOPED_TRACE(testing::Message() << "link " << c.link << " row " << c.row);
+        deck->SetLinkOn(c.link);
+        Select(deck->Engine(), c.row);
+        // Asked of the list's window, as the menu asks: the deck above it answers.
+        wxUpdateUIEvent update(MapCommandId(1023));
+        update.SetEventObject(&deck->EngineWindow());
+        deck->EngineWindow().ProcessWindowEvent(update);
+        EXPECT_EQ(update.GetEnabled(), c.offered);
+
+        const size_t fires = host.fires.size(), previews = backgrounds.size();
+        wxCommandEvent play(wxEVT_MENU, MapCommandId(1023));
+        play.SetEventObject(&deck->EngineWindow());
+        deck->EngineWindow().ProcessWindowEvent(play);
+        EXPECT_EQ(host.fires.size() - fires, !c.link && c.offered ? 1u : 0u);
+        EXPECT_EQ(backgrounds.size() - previews, c.link && c.offered ? 1u : 0u);
+    }
+}
+
+// Open Script with unsaved changes: Cancel asks for no file; No and a cancelled choice of
+// file keep the changes unsaved; a deck without changes stays so.
+TEST_F(PlaylistDecks, ACancelledOpenKeepsTheCueDecksModifiedState)
+{
+    auto* deck = MakeDeck<CPaneCueDeck>(CPaneCueDeck::kPaneId);
+    int asked = 0;
+    deck->Files().Hooks().askOpenPath = [&asked](wxString&) {
+        ++asked;
+        return false;
+    };
+    struct Case {
+        bool modified;
+        int answer;
+        int fileAsked;
+    };
+    for (const Case& c : {Case{true, IDCANCEL, 0}, Case{true, IDNO, 1}, Case{false, IDNO, 1}}) {
+        SCOPED_TRACE(testing::Message() << "modified " << c.modified << " answer " << c.answer);
+        CScriptDoc* doc = deck->Files().GetDeckDocument();
+        ASSERT_NE(doc, nullptr);
+        doc->SetModifiedFlag(c.modified);
+        MessageBoxTestMode::Clear();
+        MessageBoxTestMode::QueueAnswer(c.answer);
+        asked = 0;
+        deck->OpenScriptAsking();
+        EXPECT_EQ(MessageBoxTestMode::Shown().size(), c.modified ? 1u : 0u);
+        EXPECT_EQ(asked, c.fileAsked);
+        EXPECT_EQ(deck->IsDeckModified(), c.modified);
+    }
+}
+
+// A cue renamed in the list takes the name and the time of the change, marks the deck file
+// changed and is shown again by the cue properties box.
+TEST_F(PlaylistDecks, ARenamedCueIsStampedAndFollowed)
+{
+    std::vector<const CMainItem*> followed;
+    GetPlaylistDeckServices().followCue = [&followed](wxWindow*, CMainItem* cue) { followed.push_back(cue); };
+    auto* deck = MakeDeck<CPaneCueDeck>(CPaneCueDeck::kPaneId);
+    FillCues(deck->Engine());
+    deck->Files().GetDeckDocument()->SetModifiedFlag(false);
+    CMainItem* text = deck->Engine().Rows().GetItem(1);
+    text->ModificationTime = 0;
+    auto rename = [&](const wxString& label) {
+        wxListEvent event(wxEVT_LIST_END_LABEL_EDIT, deck->List().GetId());
+        event.SetEventObject(&deck->List());
+        event.m_itemIndex = 1;
+        event.m_item.SetId(1);
+        event.m_item.SetText(label);
+        deck->List().ProcessWindowEvent(event);
+        PumpEvents(30);
+    };
+    rename("");
+    EXPECT_TRUE(followed.empty());
+    EXPECT_EQ(text->ModificationTime, 0);
+
+    const int64_t before = static_cast<int64_t>(std::time(nullptr));
+    rename("Welcome");
+    EXPECT_EQ(text->GetName(), "Welcome");
+    EXPECT_GE(text->ModificationTime, before);
+    EXPECT_TRUE(deck->IsDeckModified());
+    ASSERT_EQ(followed.size(), 1u);
+    EXPECT_EQ(followed[0], text);
 }
 
 TEST_F(PlaylistDecks, TheCueDeckRefreshesItsAccompanimentBibleCues)
@@ -533,6 +637,34 @@ TEST_F(PlaylistDecks, AnAudioDeckDeletesWithoutStoppingOnlyBesideALiveRow)
     EXPECT_EQ(deck->Engine().Rows().GetCount(), 1);
 }
 
+// Keys pressed in the list of a read-only deck file do nothing (Enter would reach the list
+// as a double click); once writable, Enter plays and Delete deletes.
+TEST_F(PlaylistDecks, AReadOnlyAudioDeckIgnoresItsListKeys)
+{
+    auto* deck = MakeDeck<CPaneAudioDeck>(501700);
+    std::vector<std::unique_ptr<CMainItem>> items;
+    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
+    items.push_back(std::make_unique<CMediaItem>(CueTypeSound));
+    deck->Engine().InsertItems(std::move(items), 0, 0);
+    Select(deck->Engine(), 0);
+    deck->List().SetItemState(0, wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED,
+                              wxLIST_STATE_FOCUSED | wxLIST_STATE_SELECTED);
+    deck->Files().GetDeckDocument()->ReadOnly = 1;
+    deck->List().SetFocus();
+    PumpUntil([&] { return wxWindow::FindFocus() == &deck->List(); });
+    wxUIActionSimulator keys;
+    for (int key : {int(WXK_RETURN), int(WXK_DELETE)})
+        keys.Char(key);
+    keys.Char('x', wxMOD_CONTROL);
+    PumpEvents(150);
+    EXPECT_FALSE(deck->IsCuePlaying());
+    EXPECT_EQ(deck->Engine().Rows().GetCount(), 2);
+
+    deck->Files().GetDeckDocument()->ReadOnly = 0;
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(PumpUntil([&] { return deck->IsCuePlaying(); }));
+}
+
 TEST_F(PlaylistDecks, TheEndOfACueAdvancesToTheNextAndLoopWraps)
 {
     auto* deck = MakeDeck<CPaneAudioDeck>(501700);
@@ -628,6 +760,19 @@ TEST_F(CDDeck, ADoubleClickedTrackPlaysAndThePollFollowsIt)
         deck->PollCD();
         return deck->GetTrackList()->GetSelection() == 2;
     }, 8000));
+    // The highlighted row double-clicked again plays on from where the disc is; another
+    // row starts its track from the beginning.
+    const int at = deck->GetCD()->GetPositionSeconds();
+    EXPECT_GE(at, 7);
+    deck->PlayTrack(2);
+    EXPECT_TRUE(deck->IsCDPlaying());
+    EXPECT_EQ(deck->GetCD()->GetCurrentTrack(), 3);
+    EXPECT_GE(deck->GetCD()->GetPositionSeconds(), at);
+    deck->GetTrackList()->SetSelection(0);
+    deck->PlayTrack(0);
+    EXPECT_TRUE(deck->IsCDPlaying());
+    EXPECT_EQ(deck->GetCD()->GetCurrentTrack(), 1);
+    EXPECT_LT(deck->GetCD()->GetPositionSeconds(), 3);
 
     // Back to the cue player: the CD stops and the lists swap.
     deck->ReturnToCuePlayer();

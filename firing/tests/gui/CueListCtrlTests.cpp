@@ -84,7 +84,7 @@ TEST_F(CueListTest, RowsSelectionCtrlAAndMenus)
         Pump(20);
     EXPECT_TRUE(list.AreAllSelected());
     EXPECT_EQ(list.GetSelectedItemCount(), 3);
-    EXPECT_EQ(list.GetSelectionState(false), SelectionSeveral);
+    EXPECT_EQ(list.GetSelectionState(false), CueSelectionSeveral);
 
     // Firing from the deck and the output's advance word through the window.
     deck->Engine().SelectAndFireRow(0, 0, kCueDeckSourceId);
