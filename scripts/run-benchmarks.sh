@@ -11,7 +11,7 @@
 # does not run this.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$top/build}
+build=$(cd "${1:-$top/build}" 2>/dev/null && pwd) || { echo "no build folder: ${1:-$top/build}" >&2; exit 1; }
 runs=${2:-1}
 bin="$build/bin"
 [ -d "$bin" ] || { echo "no programs in $bin: build first" >&2; exit 1; }
