@@ -75,8 +75,31 @@ struct ScriptDropTest : ScriptViewTest {
         return out;
     }
 
+    // The question is answered after its script closed (its view and drop target go with
+    // it) and a new one took its place.
+    void CloseScriptWhenAsked(int answer)
+    {
+        next = nullptr;
+        CYesNoCancelDialog::SetAnswer([this, answer] {
+            doc->Modify(false);
+            manager->CloseDocuments(true);
+            doc = nullptr;
+            next = dynamic_cast<CQuilletDoc*>(manager->CreateDocument(wxString(), wxDOC_NEW));
+            return answer;
+        });
+    }
+    void TakeNextScript()
+    {
+        ASSERT_NE(next, nullptr);
+        doc = next;
+        view = CReportView::GetScriptView();
+        ASSERT_NE(view, nullptr);
+        Settle();
+    }
+
     std::vector<wxString> opened;
     int openFlags = -1;
+    CQuilletDoc* next = nullptr;
 };
 
 TEST_F(ScriptDropTest, AScriptFileDroppedIsOpenedCopiedOrLeftAlone)
@@ -123,26 +146,30 @@ TEST_F(ScriptDropTest, AQuestionWhoseDocumentWentAwayAnswersCancel)
         OfferFiles({script});
         const wxPoint point = PointAt(0, view->GetReportControl()->GetRowRect(0).height - 2);
         ASSERT_NE(target.OnDragEnter(data, 0, point), wxDragNone);
-        // While the question waits, the script is closed (its view and drop target go with
-        // it) and a new one takes its place.
-        CQuilletDoc* next = nullptr;
-        CYesNoCancelDialog::SetAnswer([&] {
-            doc->Modify(false);
-            manager->CloseDocuments(true);
-            doc = nullptr;
-            next = dynamic_cast<CQuilletDoc*>(manager->CreateDocument(wxString(), wxDOC_NEW));
-            return answer;
-        });
+        CloseScriptWhenAsked(answer);
         EXPECT_FALSE(target.OnDrop(data, wxDragCopy, point));
-        ASSERT_NE(next, nullptr);
-        doc = next;
-        view = CReportView::GetScriptView();
-        ASSERT_NE(view, nullptr);
-        Settle();
+        TakeNextScript();
         // Nothing was opened, asked or copied into the script that came after.
         EXPECT_TRUE(opened.empty());
         EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
         EXPECT_EQ(doc->Cues.GetSize(), 0);
+        CYesNoCancelDialog::SetAnswer(nullptr);
+    }
+}
+
+// The paste's question of a script file, likewise: its script closed while it waited.
+TEST_F(ScriptDropTest, APastedScriptsQuestionWhoseDocumentWentAwayAnswersCancel)
+{
+    const wxString script = wxString(CANTIVO_TEST_DATA) + "/two_comments.cvk";
+    for (const int answer : {CYesNoCancelDialog::Open, CYesNoCancelDialog::Copy}) {
+        SCOPED_TRACE(answer);
+        CloseScriptWhenAsked(answer);
+        CMainItemArray cues;
+        EXPECT_EQ(AskOpenOrCopyScript(*view, script, cues), CYesNoCancelDialog::Cancel);
+        EXPECT_EQ(cues.GetSize(), 0);
+        cues.DeleteAll();
+        TakeNextScript();
+        EXPECT_TRUE(opened.empty());
         CYesNoCancelDialog::SetAnswer(nullptr);
     }
 }
