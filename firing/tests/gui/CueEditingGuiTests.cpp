@@ -10,6 +10,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include "testsupport/EventPump.h"
+#include "testsupport/ClipboardHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,8 @@
 #include <wx/utils.h>
 
 #include <fstream>
+
+#include <glib.h>
 
 namespace {
 
@@ -257,4 +260,26 @@ TEST_F(CueEditingGui, PastesABlockWrittenByAnotherProcess)
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->Go, 2);
     EXPECT_EQ(loop->GoLast, 5);
+}
+
+// Asking the window system what another program's clipboard holds runs a loop of the
+// toolkit's own, in which a termination request could close the window under the check:
+// the cue deck's paste enabling knows from the clipboard's notices alone.
+TEST(CueDeckClipboard, ThePasteEnablingNeverWaitsOnTheWindowSystem)
+{
+    const testsupport::CClipboardHolder holder("text/uri-list", "file:///tmp/red.png\n");
+    ASSERT_TRUE(holder.Started());
+    CCueClipboardWx clipboard;
+    EXPECT_TRUE(PumpUntil([&] { return clipboard.HasCuesOrFiles(); }, 4000)) << "the clipboard's notice never came";
+    bool ran = false;
+    g_idle_add(
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &ran);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(clipboard.HasCuesOrFiles());
+    EXPECT_FALSE(ran) << "an enabling check ran the toolkit's loop";
+    EXPECT_TRUE(PumpUntil([&] { return ran; }, 2000));
 }
