@@ -48,10 +48,6 @@ TEST(ModalQuestions, WhatArrivesDuringAQuestionWaitsForTheLastToClose)
     EXPECT_EQ(order, (std::vector<std::string>{"inner closed", "outer closed", "first", "second"}));
 }
 
-} // namespace
-
-namespace {
-
 TEST(ModalQuestions, AMenuLoopCountsAsAQuestionAndClosesWhenTheProgramEnds)
 {
     WatchModalQuestions();

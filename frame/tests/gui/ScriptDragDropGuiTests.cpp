@@ -5,6 +5,8 @@
 #include "ScriptViewFixture.h"
 
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ModalQuestions.h"
+#include "frame/gui/PaneCue.h"
 #include "frame/gui/ScriptDragDrop.h"
 #include "model/ItemClipboard.h"
 #include "model/gui/ItemClipboardGui.h"
@@ -15,6 +17,9 @@
 #include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
 
 namespace scriptviewtest {
 namespace {
@@ -172,6 +177,55 @@ TEST_F(ScriptDropTest, APastedScriptsQuestionWhoseDocumentWentAwayAnswersCancel)
         EXPECT_TRUE(opened.empty());
         CYesNoCancelDialog::SetAnswer(nullptr);
     }
+}
+
+// Ends every popup menu on screen: a test's way out should a menu not close.
+void CancelOpenMenus()
+{
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next)
+        if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data)); child && GTK_IS_MENU(child))
+            gtk_menu_shell_cancel(GTK_MENU_SHELL(child));
+    g_list_free(windows);
+}
+
+// The drop menu of a right-button drag runs a loop of its own: a hand-over that arrives
+// meanwhile waits for it as for a question box, and the program's end closes it.
+TEST_F(ScriptDropTest, ADropMenuHoldsAHandOverAndClosesWhenTheProgramEnds)
+{
+    WatchModalQuestions();
+    Lyric(1);
+    Rebuild();
+    CScriptDragDrop& target = Target();
+    wxDataObject* data = target.GetDataObject();
+    OfferFiles({wxString(CANTIVO_TEST_DATA) + "/two_comments.cvk"});
+    const wxPoint point = PointAt(0, 2);
+    ASSERT_NE(target.OnDragEnter(data, 0, point), wxDragNone);
+    CPaneCue::BeginOwnDrag(nullptr, true);
+
+    std::vector<std::string> order;
+    bool showing = false;
+    wxTimer ending, wayOut;
+    ending.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        showing = ModalQuestionShowing();
+        RunAfterModalQuestions([&] { order.push_back("hand-over"); });
+        CloseWaitingQuestions();
+    });
+    wayOut.Bind(wxEVT_TIMER, [](wxTimerEvent&) { CancelOpenMenus(); });
+    ending.StartOnce(300);
+    wayOut.StartOnce(3000);
+    EXPECT_EQ(target.OnDropEx(data, wxDragCopy, wxDragCopy, point), wxDragNone);
+    order.push_back("menu closed");
+    wayOut.Stop();
+    CPaneCue::EndOwnDrag();
+    target.OnDragLeave();
+
+    EXPECT_TRUE(showing);
+    Settle();
+    EXPECT_EQ(order, (std::vector<std::string>{"menu closed", "hand-over"}));
+    EXPECT_FALSE(ModalQuestionShowing());
+    EXPECT_EQ(Uids(), std::vector<int32_t>{1});
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(ScriptDropTest, BadDropsInsertNothing)
