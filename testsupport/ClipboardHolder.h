@@ -2,11 +2,13 @@
 // tests of what the program knows of a clipboard it does not own.
 #pragma once
 
+#include <glib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 
 extern char** environ;
@@ -48,5 +50,21 @@ private:
     pid_t m_pid = -1;
     bool m_written = false;
 };
+
+// Whether the toolkit's loop ran while the action did: an idle callback got its turn.
+inline bool LoopRanDuring(const std::function<void()>& action)
+{
+    bool ran = false;
+    const guint source = g_idle_add(
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &ran);
+    action();
+    if (!ran)
+        g_source_remove(source);
+    return ran;
+}
 
 } // namespace testsupport
