@@ -966,7 +966,8 @@ void CFileDeck::CopyOrCut(bool cut)
     auto* both = new wxDataObjectComposite;
     both->Add(files, true);
     both->Add(new CGnomeFilesData(gnome));
-    wxTheClipboard->SetData(both);
+    if (wxTheClipboard->SetData(both))
+        NoteOwnClipboardOffer(*both);
 }
 
 void CFileDeck::PasteFiles()

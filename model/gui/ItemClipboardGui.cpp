@@ -43,6 +43,12 @@ public:
         if (m_clipboard)
             gtk_clipboard_request_targets(m_clipboard, OnTargets, this);
     }
+    // The program's own copy: known at once; the notice of the change follows.
+    void Note(const ClipboardOffer& offer)
+    {
+        Offer();
+        m_offer = offer;
+    }
 
 private:
     static void OnOwnerChange(GtkClipboard*, GdkEvent*, gpointer watch) { static_cast<CClipboardWatch*>(watch)->Ask(); }
@@ -80,7 +86,10 @@ bool PutOnClipboard(wxDataObject* object)
         delete object;
         return false;
     }
-    return wxTheClipboard->SetData(object);
+    if (!wxTheClipboard->SetData(object))
+        return false;
+    NoteOwnClipboardOffer(*object);   // the clipboard keeps the object while it is open
+    return true;
 }
 
 } // namespace
@@ -202,4 +211,18 @@ const ClipboardOffer& CachedClipboardOffer()
 void RefreshClipboardOffer()
 {
     CClipboardWatch::Get().Ask();
+}
+
+void NoteOwnClipboardOffer(const wxDataObject& object)
+{
+    ClipboardOffer offer;
+    std::vector<wxDataFormat> formats(object.GetFormatCount(wxDataObject::Get));
+    object.GetAllFormats(formats.data(), wxDataObject::Get);
+    for (const wxDataFormat& format : formats) {
+        offer.cues = offer.cues || format == GetScriptClipboardFormat();
+        offer.files = offer.files || format == wxDataFormat(wxDF_FILENAME);
+        offer.copiedFiles = offer.copiedFiles || format.GetId() == "x-special/gnome-copied-files";
+        offer.text = offer.text || format == wxDataFormat(wxDF_UNICODETEXT) || format == wxDataFormat(wxDF_TEXT);
+    }
+    CClipboardWatch::Get().Note(offer);
 }

@@ -39,6 +39,8 @@ struct ClipboardOffer {
 const ClipboardOffer& CachedClipboardOffer();
 // After the program's own copy: the notice of the change follows.
 void RefreshClipboardOffer();
+// What the program itself just put on the clipboard, known before the notice comes.
+void NoteOwnClipboardOffer(const wxDataObject& object);
 // The block of one format on the clipboard, read or put; false when the clipboard cannot
 // be opened or holds no such block.
 bool ReadClipboardBlock(const wxDataFormat& format, std::vector<uint8_t>& block);

@@ -7,6 +7,7 @@
 #include "base/CommandIds.h"
 #include "model/ItemClipboard.h"
 #include "model/UndoManager.h"
+#include "model/gui/ItemClipboardGui.h"
 #include "testsupport/TestEnvironment.h"
 
 #include "testsupport/EventPump.h"
@@ -24,8 +25,6 @@
 #include <wx/utils.h>
 
 #include <fstream>
-
-#include <glib.h>
 
 namespace {
 
@@ -244,7 +243,9 @@ TEST_F(CueEditingGui, PastesABlockWrittenByAnotherProcess)
     });
     const long pid = wxExecute(argv, wxEXEC_ASYNC, process, &env);
     ASSERT_GT(pid, 0);
-    const bool ready = PumpUntil([&] { return ended || wxFileExists(dir + "/ready"); }, kOtherProcessMs);
+    // Paste is enabled once the clipboard's notice of the other program's cues has come.
+    const bool ready = PumpUntil(
+        [&] { return ended || (wxFileExists(dir + "/ready") && CachedClipboardOffer().cues); }, kOtherProcessMs);
     if (ready && !ended) {
         first->Engine().Rows().Select(0, true);
         Command(first, 1027);
@@ -271,15 +272,8 @@ TEST(CueDeckClipboard, ThePasteEnablingNeverWaitsOnTheWindowSystem)
     ASSERT_TRUE(holder.Started());
     CCueClipboardWx clipboard;
     EXPECT_TRUE(PumpUntil([&] { return clipboard.HasCuesOrFiles(); }, 4000)) << "the clipboard's notice never came";
-    bool ran = false;
-    g_idle_add(
-        [](gpointer flag) -> gboolean {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &ran);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_TRUE(clipboard.HasCuesOrFiles());
-    EXPECT_FALSE(ran) << "an enabling check ran the toolkit's loop";
-    EXPECT_TRUE(PumpUntil([&] { return ran; }, 2000));
+    EXPECT_FALSE(testsupport::LoopRanDuring([&] {
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(clipboard.HasCuesOrFiles());
+    })) << "an enabling check ran the toolkit's loop";
 }
