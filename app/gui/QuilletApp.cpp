@@ -425,6 +425,12 @@ bool CQuilletApp::InitInstance()
     m_mainFrame->SetIcons(GetApplicationIcons());
     m_mainFrame->Bind(EVT_OPEN_SCRIPT,
                       [this](wxCommandEvent& event) { OpenOrInsertFile(event.GetString(), event.GetInt()); });
+    // File > Exit and the close button both close the main window: the exit's times
+    // count from there.
+    m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) {
+        NoteExitStep("main window asked to close");
+        event.Skip();
+    });
     SetTopWindow(m_mainFrame);
     SetMainFrameWindow(m_mainFrame);
     AttachSongLibraryUpkeep(m_mainFrame);
