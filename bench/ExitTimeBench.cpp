@@ -1,8 +1,9 @@
 // Exit time of the program (run under xvfb-run, after building the cantivo target): with a
-// script of 2,000 cues open, the program is asked to close and the time until its process
-// is gone is taken. The request is the termination signal, which closes the main window
-// as File > Exit does (no question: the script is unchanged). Where the time goes comes
-// from the program's own notes of its shutdown steps (printed under CANTIVO_EXIT_TIMES).
+// script of 2,000 cues open, the main window is asked to close and the time until the
+// process is gone is taken. The request is the window manager's close of the main window,
+// which runs the same close as File > Exit (no question: the script is unchanged). Where
+// the time goes comes from the program's own notes of its shutdown steps (printed under
+// CANTIVO_EXIT_TIMES, counted from the close).
 #include "app/tests/ChildProcess.h"
 #include "bench/BenchProgram.h"
 #include "bench/BenchScript.h"
@@ -98,14 +99,15 @@ int main(int argc, char** argv)
             return 1;
         }
         const pid_t pid = program.pid;
-        bool shown = false;
-        for (int i = 0; i < 600 && !shown; ++i) {
+        Window main = 0;
+        for (int i = 0; i < 600 && !main; ++i) {
             for (const testchild::ShownWindow& window : screen.WindowsOf(pid))
-                shown = shown || window.title.find("Benchmark") != std::string::npos;
-            if (!shown)
+                if (!window.dialog && window.title.find("Benchmark") != std::string::npos)
+                    main = window.id;
+            if (!main)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        if (!shown) {
+        if (!main) {
             kill(pid, SIGKILL);
             testchild::Finish(program);
             std::fprintf(stderr, "the script did not open\n");
@@ -114,7 +116,7 @@ int main(int argc, char** argv)
         // The checks that follow an open and the first paint have time to end.
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const auto start = Clock::now();
-        kill(pid, SIGTERM);
+        screen.CloseWindow(main);
         const testchild::Result result = testchild::Finish(program, std::chrono::seconds(60));
         const double total = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (result.timedOut || result.exitCode != 0) {

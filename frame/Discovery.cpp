@@ -1,5 +1,8 @@
 #include "frame/Discovery.h"
 
+#include "base/GlobalHelpers.h"
+#include "platform/MessageBox.h"
+
 #include <wx/log.h>
 
 #include <arpa/inet.h>
@@ -15,8 +18,11 @@
 namespace {
 
 constexpr char kRequest[] = "Hello from Zephon!";
+constexpr unsigned kNoSocketId = 73000;
+constexpr unsigned kNotBoundId = 73001;
+constexpr unsigned kNotSentId = 73002;
 
-// Problems go to the log on standard error, never to a box on the operator's screen.
+// The reason goes to the log on standard error; the box says only what failed.
 void LogProblem(const wxString& text)
 {
     std::fprintf(stderr, "%s\n", text.utf8_string().c_str());
@@ -45,6 +51,9 @@ bool CDiscoveryResponder::StartDiscoveryListener(int port)
     const int s = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (s < 0) {
         LogProblem(wxString::Format("Remote app discovery: no socket (%s)", strerror(errno)));
+        if (m_beforeStartBox)
+            m_beforeStartBox();
+        ShowMessageBoxId(kNoSocketId, MB_OK);
         return false;
     }
     sockaddr_in address{};
@@ -54,6 +63,9 @@ bool CDiscoveryResponder::StartDiscoveryListener(int port)
     if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         LogProblem(wxString::Format("Remote app discovery: UDP port %d not available (%s)", port, strerror(errno)));
         close(s);
+        if (m_beforeStartBox)
+            m_beforeStartBox();
+        ShowMessageBoxId(kNotBoundId, MB_OK);
         return false;
     }
     m_socket = s;
@@ -78,7 +90,8 @@ int CDiscoveryResponder::BoundPort() const
 
 void CDiscoveryResponder::PollDiscoverySocket()
 {
-    if (m_socket < 0)
+    // The box of a failed reply runs a loop in which this timer goes on ticking.
+    if (m_socket < 0 || m_boxShowing)
         return;
     // Everything that arrived since the last tick is read, so junk datagrams cannot
     // queue up in front of a real search; a bound keeps a flood from holding the
@@ -101,8 +114,13 @@ void CDiscoveryResponder::PollDiscoverySocket()
             continue;
         const wxString host = m_hostName ? m_hostName() : wxString::FromUTF8(LocalHostName());
         const std::string reply = MakeReply(host.utf8_string(), m_webPort ? m_webPort() : 0);
-        if (sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&sender), size) < 0)
+        if (sendto(m_socket, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&sender), size) < 0) {
             LogProblem(wxString::Format("Remote app discovery: reply to %s not sent (%s)", inet_ntoa(sender.sin_addr), strerror(errno)));
+            m_boxShowing = true;
+            ShowMessageBoxId(kNotSentId, MB_OK);
+            m_boxShowing = false;
+            return;
+        }
     }
 }
 

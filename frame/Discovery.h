@@ -21,8 +21,9 @@ public:
     CDiscoveryResponder(const CDiscoveryResponder&) = delete;
     CDiscoveryResponder& operator=(const CDiscoveryResponder&) = delete;
 
-    // Opens the socket (non-blocking) when there is none; false with the reason logged
-    // when it could not be made or bound. port: tests pass another (0: any free port).
+    // Opens the socket (non-blocking) when there is none; false, with the program's box
+    // and the reason logged, when it could not be made or bound. port: tests pass
+    // another (0: any free port).
     bool StartDiscoveryListener(int port = kPort);
     void CloseDiscoverySocket();
     bool IsOpen() const { return m_socket >= 0; }
@@ -30,10 +31,13 @@ public:
 
     // Reads every waiting datagram (up to kMaxDatagramsPerPoll) at the frame timer's
     // tick and answers each exact search. The reply's port is the web server's, read
-    // when the answer is sent.
+    // when the answer is sent. A reply that cannot be sent shows "Not Send" and ends the
+    // tick; while that box waits, ticks read nothing.
     void PollDiscoverySocket();
     void SetWebPort(std::function<int()> webPort) { m_webPort = std::move(webPort); }
     void SetHostName(std::function<wxString()> hostName) { m_hostName = std::move(hostName); }
+    // Runs before a box of the start (the splash window must not hide it).
+    void SetBeforeStartBox(std::function<void()> before) { m_beforeStartBox = std::move(before); }
 
     static std::string MakeReply(const std::string& hostName, int webPort);
 
@@ -41,6 +45,8 @@ private:
     int m_socket = -1;
     std::function<int()> m_webPort;
     std::function<wxString()> m_hostName;
+    std::function<void()> m_beforeStartBox;
+    bool m_boxShowing = false;
 };
 
 // The main frame's responder.

@@ -39,6 +39,7 @@
 #include "platform/StringTable.h"
 #include "platform/gui/MessageBoxPresenter.h"
 
+#include <wx/filename.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
@@ -173,6 +174,7 @@ void CQuilletApp::HandleTerminationRequest()
     CloseMessageBoxes(MessageBoxClosing::AllBoxes);
     CloseStartupDialogs();
     CloseModalDialogs();
+    CloseWaitingQuestions();
     if (!m_started) {
         g_terminationRequested = 0;
         m_closeWhenStarted = true;
@@ -181,7 +183,7 @@ void CQuilletApp::HandleTerminationRequest()
     // The boxes just closed return to their callers only after this handler: the script
     // and its windows close from the main loop, once those callers (a script pass among
     // them) have unwound. The timer looks again.
-    if (!InMainLoop() || ScriptPassRunning())
+    if (!InMainLoop() || ScriptPassRunning() || ModalQuestionShowing())
         return;
     g_terminationRequested = 0;
     NoteExitStep("request handled");
@@ -423,6 +425,12 @@ bool CQuilletApp::InitInstance()
     m_mainFrame->SetIcons(GetApplicationIcons());
     m_mainFrame->Bind(EVT_OPEN_SCRIPT,
                       [this](wxCommandEvent& event) { OpenOrInsertFile(event.GetString(), event.GetInt()); });
+    // File > Exit and the close button both close the main window: the exit's times
+    // count from there.
+    m_mainFrame->Bind(wxEVT_CLOSE_WINDOW, [](wxCloseEvent& event) {
+        NoteExitStep("main window asked to close");
+        event.Skip();
+    });
     SetTopWindow(m_mainFrame);
     SetMainFrameWindow(m_mainFrame);
     AttachSongLibraryUpkeep(m_mainFrame);
@@ -527,7 +535,10 @@ void CQuilletApp::OpenOrInsertFile(const wxString& path, int flags)
     // A file handed over while the program ends is not opened any more.
     if (path.empty() || m_ending)
         return;
-    // A folder, a pipe or a file gone: the program's message for a file it cannot open.
+    // A path that names nothing is let go without a word; a folder or a pipe gets the
+    // program's message for a file it cannot open.
+    if (!wxFileName::Exists(path))
+        return;
     if (!wxFileExists(path)) {
         ShowMessageBox(FormatResString(61697, {path}), MB_OK | MB_ICONEXCLAMATION);
         return;

@@ -4,6 +4,7 @@
 #include "app/PasswordHash.h"
 #include "app/ProfileAccess.h"
 #include "app/Services.h"
+#include "app/gui/QuilletApp.h"
 #include "frame/Discovery.h"
 #include "frame/RemoteScript.h"
 #include "frame/gui/ReportControl.h"
@@ -248,6 +249,10 @@ void InstallRemoteControl()
     settings.folder = &ServerFolder;
     TheRemoteScript().SetSettings(std::move(settings));
     TheDiscoveryResponder().SetWebPort([] { return GetAppOptions().Port; });
+    TheDiscoveryResponder().SetBeforeStartBox([] {
+        if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
+            app->HideSplash();
+    });
 
     CAppServices& services = GetAppServices();
     services.StartRemoteServer = [] {

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/modalhook.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@ public:
 
     int m_open = 0;
     std::vector<std::function<void()>> m_held;
+    std::vector<std::function<void()>*> m_closers;
 
 protected:
     int Enter(wxDialog*) override
@@ -21,7 +23,11 @@ protected:
         ++m_open;
         return wxID_NONE;
     }
-    void Exit(wxDialog*) override
+    void Exit(wxDialog*) override { Closed(); }
+
+public:
+    void Opened() { ++m_open; }
+    void Closed()
     {
         if (m_open > 0)
             --m_open;
@@ -67,4 +73,27 @@ void RunAfterModalQuestions(std::function<void()> action)
         return;
     }
     watch.m_held.push_back(std::move(action));
+}
+
+CWaitingQuestion::CWaitingQuestion(std::function<void()> close)
+    : m_close(std::move(close))
+{
+    Watch().Opened();
+    Watch().m_closers.push_back(&m_close);
+}
+
+CWaitingQuestion::~CWaitingQuestion()
+{
+    auto& closers = Watch().m_closers;
+    std::erase(closers, &m_close);
+    Watch().Closed();
+}
+
+void CloseWaitingQuestions()
+{
+    // A close action may end its question at once and so change the list.
+    const std::vector<std::function<void()>*> closers = Watch().m_closers;
+    for (std::function<void()>* close : closers)
+        if (std::find(Watch().m_closers.begin(), Watch().m_closers.end(), close) != Watch().m_closers.end() && *close)
+            (*close)();
 }

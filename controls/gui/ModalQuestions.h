@@ -12,3 +12,18 @@ void WatchModalQuestions();
 bool ModalQuestionShowing();
 // Runs the action now when no modal question is open, else once the last one closed.
 void RunAfterModalQuestions(std::function<void()> action);
+
+// A question that is not a dialog (a popup menu running its own loop) counts as open
+// while this lives. The close action, if any, ends it when the program must end.
+class CWaitingQuestion {
+public:
+    explicit CWaitingQuestion(std::function<void()> close = {});
+    ~CWaitingQuestion();
+    CWaitingQuestion(const CWaitingQuestion&) = delete;
+    CWaitingQuestion& operator=(const CWaitingQuestion&) = delete;
+
+private:
+    std::function<void()> m_close;
+};
+// Ends the open questions that are not dialogs (their close actions).
+void CloseWaitingQuestions();

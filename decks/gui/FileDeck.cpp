@@ -9,6 +9,7 @@
 #include "model/CueTemplates.h"
 #include "model/ItemClipboard.h"
 #include "model/MediaItem.h"
+#include "model/gui/ItemClipboardGui.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
@@ -965,7 +966,8 @@ void CFileDeck::CopyOrCut(bool cut)
     auto* both = new wxDataObjectComposite;
     both->Add(files, true);
     both->Add(new CGnomeFilesData(gnome));
-    wxTheClipboard->SetData(both);
+    if (wxTheClipboard->SetData(both))
+        NoteOwnClipboardOffer(*both);
 }
 
 void CFileDeck::PasteFiles()
@@ -1130,9 +1132,9 @@ bool CFileDeck::IsCommandEnabled(int command) const
     case ID_FILE_UP: return !ParentFolderOf(m_folder).empty();
     case ID_FILE_REMOVE_FAST: return m_fast.FindText(FolderNameOf(m_folder)) >= 0;
     case ID_FILE_PASTE: {
-        wxClipboardLocker locker;
-        return !!locker && (wxTheClipboard->IsSupported(wxDF_FILENAME) ||
-                          wxTheClipboard->IsSupported(wxDataFormat("x-special/gnome-copied-files")));
+        // From the cache: an enabling check must not wait on the window system.
+        const ClipboardOffer& offer = CachedClipboardOffer();
+        return offer.files || offer.copiedFiles;
     }
     case ID_FILE_PROPERTIES: {
         const FileDeckServices& services = GetFileDeckServices();

@@ -7,7 +7,6 @@
 #include "model/ItemClipboard.h"
 #include "model/gui/ItemClipboardGui.h"
 
-#include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/window.h>
@@ -98,7 +97,9 @@ std::vector<wxString> CCueClipboardWx::GetFiles()
 
 bool CCueClipboardWx::HasCuesOrFiles()
 {
-    return wxTheClipboard->IsSupported(GetScriptClipboardFormat()) || wxTheClipboard->IsSupported(wxDataFormat(wxDF_FILENAME));
+    // From the cache: an enabling check must not wait on the window system.
+    const ClipboardOffer& offer = CachedClipboardOffer();
+    return offer.cues || offer.files;
 }
 
 // ---- menus ----

@@ -33,58 +33,6 @@ constexpr int kCutId = 57635;
 constexpr int kPasteId = 57637;
 constexpr unsigned kClipboardUnreadableId = 63250;
 
-// What the clipboard offers, kept from the window system's notices of each change. The
-// enabling checks run many times a second and never ask the window system themselves:
-// the toolkit waits for such an answer in a loop of its own, inside which anything can
-// run, the end of the program included.
-struct ClipboardOffer {
-    bool cuesOrFiles = false;
-    bool text = false;
-};
-
-class CClipboardWatch {
-public:
-    static CClipboardWatch& Get()
-    {
-        static CClipboardWatch watch;
-        return watch;
-    }
-    const ClipboardOffer& Offer()
-    {
-        if (!m_clipboard) {
-            m_clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
-            g_signal_connect(m_clipboard, "owner-change", G_CALLBACK(OnOwnerChange), this);
-            Ask();
-        }
-        return m_offer;
-    }
-    // After our own copy: the notice of the change follows.
-    void Ask()
-    {
-        if (m_clipboard)
-            gtk_clipboard_request_targets(m_clipboard, OnTargets, this);
-    }
-
-private:
-    static void OnOwnerChange(GtkClipboard*, GdkEvent*, gpointer watch) { static_cast<CClipboardWatch*>(watch)->Ask(); }
-    static void OnTargets(GtkClipboard*, GdkAtom* atoms, gint count, gpointer data)
-    {
-        auto& offer = static_cast<CClipboardWatch*>(data)->m_offer;
-        offer = ClipboardOffer{};
-        const wxString cues = GetScriptClipboardFormat().GetId();
-        for (gint i = 0; atoms && i < count; ++i) {
-            gchar* name = gdk_atom_name(atoms[i]);
-            const wxString target = wxString::FromUTF8(name);
-            g_free(name);
-            offer.cuesOrFiles = offer.cuesOrFiles || target == cues || target == "text/uri-list";
-        }
-        offer.text = atoms && gtk_targets_include_text(atoms, count);
-    }
-
-    GtkClipboard* m_clipboard = nullptr;
-    ClipboardOffer m_offer;
-};
-
 } // namespace
 
 wxTextCtrl* GetOpenInPlaceEditor(CReportView& view)
@@ -109,7 +57,7 @@ void ScriptViewCopy(CReportView& view)
     if (!cues.IsEmpty())
         CopyItemsToClipboard(cues);
     cues.RemoveAll();
-    CClipboardWatch::Get().Ask();
+    RefreshClipboardOffer();
 }
 
 void ScriptViewCut(CReportView& view)
@@ -166,8 +114,8 @@ bool CanScriptViewCopy(CReportView& view)
 
 bool CanScriptViewPaste(CReportView& view)
 {
-    const ClipboardOffer& offer = CClipboardWatch::Get().Offer();
-    return CanPaste(view.Core(), offer.cuesOrFiles, GetOpenInPlaceEditor(view) != nullptr, offer.text);
+    const ClipboardOffer& offer = CachedClipboardOffer();
+    return CanPaste(view.Core(), offer.cues || offer.files, GetOpenInPlaceEditor(view) != nullptr, offer.text);
 }
 
 void InstallScriptClipboard(CReportView& view)

@@ -5,6 +5,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/DragDropControls.h"
+#include "controls/gui/ModalQuestions.h"
 #include "frame/EditingCommands.h"
 #include "frame/ReportRecords.h"
 #include "frame/ReportViewCore.h"
@@ -28,6 +29,8 @@
 #include <wx/utils.h>
 #include <wx/vscroll.h>
 #include <wx/weakref.h>
+
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <exception>
@@ -212,6 +215,21 @@ CScriptDragDrop::~CScriptDragDrop()
     m_repeat->Stop();
 }
 
+namespace {
+
+// The menu's own loop runs what arrives meanwhile: a hand-over or the program's end
+// waits for it as for a question box, so the view under the menu stays.
+int PopupAsQuestion(wxWindow* window, wxMenu& menu, const wxPoint& point)
+{
+    const CWaitingQuestion question([&menu] {
+        if (menu.m_menu)
+            gtk_menu_shell_cancel(GTK_MENU_SHELL(menu.m_menu));
+    });
+    return window->GetPopupMenuSelectionFromUser(menu, point);
+}
+
+} // namespace
+
 int CScriptDragDrop::TrackMenu(unsigned menuId, const wxPoint& point)
 {
     if (g_menuAnswer)
@@ -220,7 +238,7 @@ int CScriptDragDrop::TrackMenu(unsigned menuId, const wxPoint& point)
     CReportControl* report = m_view.GetReportControl();
     if (!menu || !report)
         return 0;
-    const int chosen = report->GetBody()->GetPopupMenuSelectionFromUser(*menu, point);
+    const int chosen = PopupAsQuestion(report->GetBody(), *menu, point);
     if (chosen == wxID_NONE)
         return 0;
     const int command = UnmapCommandId(chosen);
@@ -619,7 +637,7 @@ wxDragResult CScriptDragDrop::OnDropEx(wxDataObject* data, wxDragResult dropDefa
     } else if (CReportControl* report = m_view.GetReportControl()) {
         std::unique_ptr<wxMenu> menu =
             BuildScriptDropMenu(kDropEffectMenu, allowed, dropDefault == wxDragCopy ? DropEffectCopy : DropEffectMove);
-        chosen = UnmapCommandId(report->GetBody()->GetPopupMenuSelectionFromUser(*menu, point));
+        chosen = UnmapCommandId(PopupAsQuestion(report->GetBody(), *menu, point));
     }
     if (chosen != kCopyHere && chosen != kMoveHere) {
         ClearDropMark();
@@ -768,11 +786,15 @@ bool ReadScriptCues(const wxString& path, CMainItemArray& into)
 
 int AskOpenOrCopyScript(CReportView& view, const wxString& path, CMainItemArray& into)
 {
+    const wxWeakRef<wxDocument> asked(view.GetDocument());
     CReportControl* report = view.GetReportControl();
     const int answer = CYesNoCancelDialog::Ask(report ? report->GetBody() : nullptr);
+    // The document closed while the question waited: its view is gone too.
+    if (!asked)
+        return CYesNoCancelDialog::Cancel;
     if (answer == CYesNoCancelDialog::Open) {
-        wxDocument* document = view.GetDocument();
-        if (document && document->OnSaveModified())
+        wxDocument* document = asked.get();
+        if (document->OnSaveModified())
             if (auto* frame = wxDynamicCast(view.GetFrame(), CMainFrame))
                 frame->PostOpenScript(path, kOpenScriptWithPrompt);
         return CYesNoCancelDialog::Open;

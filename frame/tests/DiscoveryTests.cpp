@@ -3,6 +3,8 @@
 // everything waiting, so a flood of junk never hides a search.
 #include "frame/Discovery.h"
 
+#include "platform/MessageBox.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -133,13 +135,50 @@ TEST_F(DiscoveryTest, ASearchIsAnsweredWhileTwoHundredJunkDatagramsASecondArrive
 
 TEST_F(DiscoveryTest, ClosedSocketAnswersNothingAndATakenPortFails)
 {
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
     CDiscoveryResponder other;
+    int splashHidden = 0;
+    other.SetBeforeStartBox([&] { ++splashHidden; });
     EXPECT_FALSE(other.StartDiscoveryListener(port));
     EXPECT_FALSE(other.IsOpen());
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "ERROR binding in the server socket");
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].type, unsigned(MB_OK));
+    EXPECT_EQ(splashHidden, 1);
+    MessageBoxTestMode::Clear();
     responder.CloseDiscoverySocket();
     EXPECT_FALSE(responder.IsOpen());
     responder.PollDiscoverySocket();
     EXPECT_EQ(CDiscoveryResponder::MakeReply("pc", 443), "CVComputerName:pc:443");
+}
+
+// A reply too long for a datagram cannot be sent: "Not Send", one box a tick, and the
+// ticks that come while the box waits read nothing.
+TEST_F(DiscoveryTest, AReplyThatCannotBeSentShowsNotSendOnceATick)
+{
+    responder.SetHostName([] { return wxString(70000, 'a'); });
+    Client client;
+    client.Send(port, "Hello from Zephon!");
+    client.Send(port, "Hello from Zephon!");
+    Settle();
+    MessageBoxTestMode::Enable(false);
+    int boxes = 0;
+    const MessageBoxPresenter before = SetMessageBoxPresenter([&](const MessageBoxRequest& request) {
+        ++boxes;
+        EXPECT_EQ(request.text, "Not Send");
+        EXPECT_EQ(request.type, unsigned(MB_OK));
+        responder.PollDiscoverySocket();   // the frame timer ticking inside the box's loop
+        return IDOK;
+    });
+    responder.PollDiscoverySocket();
+    EXPECT_EQ(boxes, 1);
+    responder.PollDiscoverySocket();
+    EXPECT_EQ(boxes, 2);
+    responder.PollDiscoverySocket();
+    EXPECT_EQ(boxes, 2);
+    SetMessageBoxPresenter(before);
+    MessageBoxTestMode::Enable(true);
 }
 
 } // namespace

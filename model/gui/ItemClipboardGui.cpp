@@ -6,6 +6,8 @@
 #include <wx/clipbrd.h>
 #include <wx/log.h>
 
+#include <gtk/gtk.h>
+
 const wxDataFormat& GetScriptClipboardFormat()
 {
     static const wxDataFormat format(kScriptClipboardFormat);
@@ -19,6 +21,56 @@ const wxDataFormat& GetSubitemClipboardFormat()
 }
 
 namespace {
+
+class CClipboardWatch {
+public:
+    static CClipboardWatch& Get()
+    {
+        static CClipboardWatch watch;
+        return watch;
+    }
+    const ClipboardOffer& Offer()
+    {
+        if (!m_clipboard) {
+            m_clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+            g_signal_connect(m_clipboard, "owner-change", G_CALLBACK(OnOwnerChange), this);
+            Ask();
+        }
+        return m_offer;
+    }
+    void Ask()
+    {
+        if (m_clipboard)
+            gtk_clipboard_request_targets(m_clipboard, OnTargets, this);
+    }
+    // The program's own copy: known at once; the notice of the change follows.
+    void Note(const ClipboardOffer& offer)
+    {
+        Offer();
+        m_offer = offer;
+    }
+
+private:
+    static void OnOwnerChange(GtkClipboard*, GdkEvent*, gpointer watch) { static_cast<CClipboardWatch*>(watch)->Ask(); }
+    static void OnTargets(GtkClipboard*, GdkAtom* atoms, gint count, gpointer data)
+    {
+        auto& offer = static_cast<CClipboardWatch*>(data)->m_offer;
+        offer = ClipboardOffer{};
+        const wxString cues = GetScriptClipboardFormat().GetId();
+        for (gint i = 0; atoms && i < count; ++i) {
+            gchar* name = gdk_atom_name(atoms[i]);
+            const wxString target = wxString::FromUTF8(name);
+            g_free(name);
+            offer.cues = offer.cues || target == cues;
+            offer.files = offer.files || target == "text/uri-list";
+            offer.copiedFiles = offer.copiedFiles || target == "x-special/gnome-copied-files";
+        }
+        offer.text = atoms && gtk_targets_include_text(atoms, count);
+    }
+
+    GtkClipboard* m_clipboard = nullptr;
+    ClipboardOffer m_offer;
+};
 
 wxCustomDataObject* BlockObject(const wxDataFormat& format, const std::vector<uint8_t>& block)
 {
@@ -34,7 +86,10 @@ bool PutOnClipboard(wxDataObject* object)
         delete object;
         return false;
     }
-    return wxTheClipboard->SetData(object);
+    if (!wxTheClipboard->SetData(object))
+        return false;
+    NoteOwnClipboardOffer(*object);   // the clipboard keeps the object while it is open
+    return true;
 }
 
 } // namespace
@@ -146,4 +201,28 @@ void ReadDroppedCues(wxDataObject* data, CMainItemArray& cues)
         wxLogDebug("Dropped cues unreadable: %s", error.what());
         cues.DeleteAll();
     }
+}
+
+const ClipboardOffer& CachedClipboardOffer()
+{
+    return CClipboardWatch::Get().Offer();
+}
+
+void RefreshClipboardOffer()
+{
+    CClipboardWatch::Get().Ask();
+}
+
+void NoteOwnClipboardOffer(const wxDataObject& object)
+{
+    ClipboardOffer offer;
+    std::vector<wxDataFormat> formats(object.GetFormatCount(wxDataObject::Get));
+    object.GetAllFormats(formats.data(), wxDataObject::Get);
+    for (const wxDataFormat& format : formats) {
+        offer.cues = offer.cues || format == GetScriptClipboardFormat();
+        offer.files = offer.files || format == wxDataFormat(wxDF_FILENAME);
+        offer.copiedFiles = offer.copiedFiles || format.GetId() == "x-special/gnome-copied-files";
+        offer.text = offer.text || format == wxDataFormat(wxDF_UNICODETEXT) || format == wxDataFormat(wxDF_TEXT);
+    }
+    CClipboardWatch::Get().Note(offer);
 }

@@ -25,6 +25,22 @@ bool CopyItemsToClipboard(const CMainItemArray& items);
 // clipboard holds none. A damaged block raises the archive exception.
 bool PasteItemsFromClipboard(CMainItemArray& list);
 bool ClipboardHasItems();
+
+// What the clipboard offers, kept from the window system's notices of each change. The
+// enabling checks run many times a second and never ask the window system themselves:
+// the toolkit waits for such an answer in a loop of its own, inside which anything can
+// run, the end of the program included.
+struct ClipboardOffer {
+    bool cues = false;          // a "Cantivo Script" block
+    bool files = false;         // a file list
+    bool copiedFiles = false;   // a file manager's copied or cut files
+    bool text = false;
+};
+const ClipboardOffer& CachedClipboardOffer();
+// After the program's own copy: the notice of the change follows.
+void RefreshClipboardOffer();
+// What the program itself just put on the clipboard, known before the notice comes.
+void NoteOwnClipboardOffer(const wxDataObject& object);
 // The block of one format on the clipboard, read or put; false when the clipboard cannot
 // be opened or holds no such block.
 bool ReadClipboardBlock(const wxDataFormat& format, std::vector<uint8_t>& block);

@@ -9,12 +9,12 @@
 #include "model/DBItem.h"
 #include "model/Item.h"
 #include "model/TextItem.h"
+#include "model/gui/ItemClipboardGui.h"
 #include "output/gui/EditWindowEvents.h"
 #include "editor/gui/TextControlWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
-#include <wx/clipbrd.h>
 #include <wx/menu.h>
 
 namespace {
@@ -22,10 +22,10 @@ namespace {
 constexpr unsigned kUnableToInsertTag = 821;
 constexpr unsigned kSpellingComplete = 822;
 
+// From the cache: an enabling check must not wait on the window system.
 bool ClipboardHasText()
 {
-    wxClipboardLocker lock;
-    return !!lock && (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT));
+    return CachedClipboardOffer().text;
 }
 
 SpellCheckOptions ReadSpellOptions(IProfileValues* profile)

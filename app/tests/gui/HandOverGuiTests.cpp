@@ -16,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A file of no script type, a folder and a pipe are each refused with the program's message:
-// the pipe is never opened (which would wait for a writer), and the program goes on.
+// the pipe is never opened (which would wait for a writer), and the program goes on. A
+// path that names nothing is let go without a word.
 TEST(HandOverGui, WhatItCannotOpenGetsTheProgramsMessage)
 {
     ASSERT_TRUE(fs::exists(testchild::ProgramPath())) << "build the cantivo target first";
@@ -35,13 +36,14 @@ TEST(HandOverGui, WhatItCannotOpenGetsTheProgramsMessage)
     const std::string pipe = root + "/pipe.cvk";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::string handed[] = {notes, folder, pipe};
+    const std::string gone = root + "/gone.cvk";
 
     testchild::Child first = testchild::Start({}, env);
     ASSERT_GT(first.pid, 0);
     for (int i = 0; i < 200 * testchild::kSlowdown && !fs::exists(root + "/run/Cantivo30.sock"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_TRUE(fs::exists(root + "/run/Cantivo30.sock"));
-    for (const std::string& path : handed) {
+    for (const std::string& path : {notes, folder, pipe, gone}) {
         const auto second = testchild::Run({path}, env, std::chrono::seconds(15));
         EXPECT_EQ(second.exitCode, 0) << path << "\n" << second.err;
     }
@@ -52,6 +54,7 @@ TEST(HandOverGui, WhatItCannotOpenGetsTheProgramsMessage)
     for (const std::string& path : handed)
         EXPECT_NE(r.err.find("MessageBox: Cantivo: Failed to open document: " + path + "\n"), std::string::npos)
             << path << "\n" << r.err;
+    EXPECT_EQ(r.err.find("MessageBox: Cantivo: Failed to open document: " + gone), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("couldn't be determined"), std::string::npos) << r.err;
 }
 } // namespace

@@ -48,4 +48,26 @@ TEST(ModalQuestions, WhatArrivesDuringAQuestionWaitsForTheLastToClose)
     EXPECT_EQ(order, (std::vector<std::string>{"inner closed", "outer closed", "first", "second"}));
 }
 
+TEST(ModalQuestions, AMenuLoopCountsAsAQuestionAndClosesWhenTheProgramEnds)
+{
+    WatchModalQuestions();
+    std::vector<std::string> order;
+    int closed = 0;
+    {
+        const CWaitingQuestion menu([&] { ++closed; });
+        EXPECT_TRUE(ModalQuestionShowing());
+        RunAfterModalQuestions([&] { order.push_back("hand-over"); });
+        Settle();
+        EXPECT_TRUE(order.empty());
+        CloseWaitingQuestions();
+        EXPECT_EQ(closed, 1);
+        order.push_back("menu closed");
+    }
+    EXPECT_FALSE(ModalQuestionShowing());
+    Settle();
+    EXPECT_EQ(order, (std::vector<std::string>{"menu closed", "hand-over"}));
+    CloseWaitingQuestions();
+    EXPECT_EQ(closed, 1);
+}
+
 } // namespace

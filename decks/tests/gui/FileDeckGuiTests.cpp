@@ -12,6 +12,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "model/gui/ItemClipboardGui.h"
+#include "testsupport/ClipboardHolder.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -324,4 +326,33 @@ TEST_F(FileDeckWindows, TheDeckMenuHidesTheAdvancedBarAndClosesTheDeckWhileContr
     askMenu(deck->GetFilterCombo());
     EXPECT_TRUE(labels.empty());
     SetDeckMenuAnswer(nullptr);
+}
+
+// Another program's clipboard: Paste takes a file list or a file manager's copied files,
+// known from the clipboard's notices; the enabling never runs the toolkit's loop, inside
+// which the program's end could close the deck under the check.
+TEST_F(FileDeckWindows, PasteFollowsFilesOnTheClipboardWithoutAskingTheWindowSystem)
+{
+    CFileDeck* deck = MakeDeck();
+    const std::string uri = "file://" + picture.utf8_string() + "\n";
+    const struct {
+        const char* target;
+        std::string data;
+        bool (*noticed)(const ClipboardOffer&);
+        bool enabled;
+    } cases[] = {
+        {"text/uri-list", uri, [](const ClipboardOffer& o) { return o.files; }, true},
+        {"UTF8_STRING", "sky", [](const ClipboardOffer& o) { return o.text && !o.files; }, false},
+        {"x-special/gnome-copied-files", "copy\n" + uri, [](const ClipboardOffer& o) { return o.copiedFiles; }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const testsupport::CClipboardHolder holder(c.target, c.data);
+        ASSERT_TRUE(holder.Started());
+        ASSERT_TRUE(PumpUntil([&] { return c.noticed(CachedClipboardOffer()); }, 4000)) << "no notice came";
+        EXPECT_FALSE(testsupport::LoopRanDuring([&] {
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ(deck->IsCommandEnabled(ID_FILE_PASTE), c.enabled);
+        })) << "an enabling check ran the toolkit's loop";
+    }
 }

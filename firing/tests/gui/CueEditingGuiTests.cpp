@@ -7,9 +7,11 @@
 #include "base/CommandIds.h"
 #include "model/ItemClipboard.h"
 #include "model/UndoManager.h"
+#include "model/gui/ItemClipboardGui.h"
 #include "testsupport/TestEnvironment.h"
 
 #include "testsupport/EventPump.h"
+#include "testsupport/ClipboardHolder.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +243,9 @@ TEST_F(CueEditingGui, PastesABlockWrittenByAnotherProcess)
     });
     const long pid = wxExecute(argv, wxEXEC_ASYNC, process, &env);
     ASSERT_GT(pid, 0);
-    const bool ready = PumpUntil([&] { return ended || wxFileExists(dir + "/ready"); }, kOtherProcessMs);
+    // Paste is enabled once the clipboard's notice of the other program's cues has come.
+    const bool ready = PumpUntil(
+        [&] { return ended || (wxFileExists(dir + "/ready") && CachedClipboardOffer().cues); }, kOtherProcessMs);
     if (ready && !ended) {
         first->Engine().Rows().Select(0, true);
         Command(first, 1027);
@@ -257,4 +261,19 @@ TEST_F(CueEditingGui, PastesABlockWrittenByAnotherProcess)
     ASSERT_NE(loop, nullptr);
     EXPECT_EQ(loop->Go, 2);
     EXPECT_EQ(loop->GoLast, 5);
+}
+
+// Asking the window system what another program's clipboard holds runs a loop of the
+// toolkit's own, in which a termination request could close the window under the check:
+// the cue deck's paste enabling knows from the clipboard's notices alone.
+TEST(CueDeckClipboard, ThePasteEnablingNeverWaitsOnTheWindowSystem)
+{
+    const testsupport::CClipboardHolder holder("text/uri-list", "file:///tmp/red.png\n");
+    ASSERT_TRUE(holder.Started());
+    CCueClipboardWx clipboard;
+    EXPECT_TRUE(PumpUntil([&] { return clipboard.HasCuesOrFiles(); }, 4000)) << "the clipboard's notice never came";
+    EXPECT_FALSE(testsupport::LoopRanDuring([&] {
+        for (int i = 0; i < 20; ++i)
+            EXPECT_TRUE(clipboard.HasCuesOrFiles());
+    })) << "an enabling check ran the toolkit's loop";
 }

@@ -8,6 +8,7 @@
 #include "model/TextItem.h"
 #include "model/UndoManager.h"
 #include "model/gui/ItemClipboardGui.h"
+#include "testsupport/ClipboardHolder.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/clipbrd.h>
@@ -107,20 +108,8 @@ TEST_F(ScriptClipboardTest, ThePasteEnablingNeverWaitsOnTheWindowSystem)
     Rebuild();
     SelectRow(0);
     // Another program holds a file on the clipboard.
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-    posix_spawn_file_actions_addclose(&actions, input[1]);
-    const char* argv[] = {"xclip", "-quiet", "-selection", "clipboard", "-t", "text/uri-list", nullptr};
-    pid_t holder = -1;
-    ASSERT_EQ(posix_spawnp(&holder, "xclip", &actions, nullptr, const_cast<char**>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(input[0]);
-    const std::string uri = "file:///tmp/red.png\n";
-    EXPECT_EQ(write(input[1], uri.data(), uri.size()), ssize_t(uri.size()));
-    close(input[1]);
+    const testsupport::CClipboardHolder holder("text/uri-list", "file:///tmp/red.png\n");
+    ASSERT_TRUE(holder.Started());
 
     for (int i = 0; i < 400 && !Enabled(57637); ++i)
         Settle();
@@ -140,8 +129,6 @@ TEST_F(ScriptClipboardTest, ThePasteEnablingNeverWaitsOnTheWindowSystem)
     for (int i = 0; i < 200 && !ran; ++i)
         Settle();
     EXPECT_TRUE(ran);
-    kill(holder, SIGTERM);
-    waitpid(holder, nullptr, 0);
 }
 
 TEST_F(ScriptClipboardTest, PictureFileOnTheClipboardBecomesACue)

@@ -5,6 +5,8 @@
 #include "ScriptViewFixture.h"
 
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ModalQuestions.h"
+#include "frame/gui/PaneCue.h"
 #include "frame/gui/ScriptDragDrop.h"
 #include "model/ItemClipboard.h"
 #include "model/gui/ItemClipboardGui.h"
@@ -15,6 +17,9 @@
 #include <wx/dataobj.h>
 #include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
+
+#include <gtk/gtk.h>
 
 namespace scriptviewtest {
 namespace {
@@ -75,8 +80,31 @@ struct ScriptDropTest : ScriptViewTest {
         return out;
     }
 
+    // The question is answered after its script closed (its view and drop target go with
+    // it) and a new one took its place.
+    void CloseScriptWhenAsked(int answer)
+    {
+        next = nullptr;
+        CYesNoCancelDialog::SetAnswer([this, answer] {
+            doc->Modify(false);
+            manager->CloseDocuments(true);
+            doc = nullptr;
+            next = dynamic_cast<CQuilletDoc*>(manager->CreateDocument(wxString(), wxDOC_NEW));
+            return answer;
+        });
+    }
+    void TakeNextScript()
+    {
+        ASSERT_NE(next, nullptr);
+        doc = next;
+        view = CReportView::GetScriptView();
+        ASSERT_NE(view, nullptr);
+        Settle();
+    }
+
     std::vector<wxString> opened;
     int openFlags = -1;
+    CQuilletDoc* next = nullptr;
 };
 
 TEST_F(ScriptDropTest, AScriptFileDroppedIsOpenedCopiedOrLeftAlone)
@@ -123,28 +151,81 @@ TEST_F(ScriptDropTest, AQuestionWhoseDocumentWentAwayAnswersCancel)
         OfferFiles({script});
         const wxPoint point = PointAt(0, view->GetReportControl()->GetRowRect(0).height - 2);
         ASSERT_NE(target.OnDragEnter(data, 0, point), wxDragNone);
-        // While the question waits, the script is closed (its view and drop target go with
-        // it) and a new one takes its place.
-        CQuilletDoc* next = nullptr;
-        CYesNoCancelDialog::SetAnswer([&] {
-            doc->Modify(false);
-            manager->CloseDocuments(true);
-            doc = nullptr;
-            next = dynamic_cast<CQuilletDoc*>(manager->CreateDocument(wxString(), wxDOC_NEW));
-            return answer;
-        });
+        CloseScriptWhenAsked(answer);
         EXPECT_FALSE(target.OnDrop(data, wxDragCopy, point));
-        ASSERT_NE(next, nullptr);
-        doc = next;
-        view = CReportView::GetScriptView();
-        ASSERT_NE(view, nullptr);
-        Settle();
+        TakeNextScript();
         // Nothing was opened, asked or copied into the script that came after.
         EXPECT_TRUE(opened.empty());
         EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
         EXPECT_EQ(doc->Cues.GetSize(), 0);
         CYesNoCancelDialog::SetAnswer(nullptr);
     }
+}
+
+// The paste's question of a script file, likewise: its script closed while it waited.
+TEST_F(ScriptDropTest, APastedScriptsQuestionWhoseDocumentWentAwayAnswersCancel)
+{
+    const wxString script = wxString(CANTIVO_TEST_DATA) + "/two_comments.cvk";
+    for (const int answer : {CYesNoCancelDialog::Open, CYesNoCancelDialog::Copy}) {
+        SCOPED_TRACE(answer);
+        CloseScriptWhenAsked(answer);
+        CMainItemArray cues;
+        EXPECT_EQ(AskOpenOrCopyScript(*view, script, cues), CYesNoCancelDialog::Cancel);
+        EXPECT_EQ(cues.GetSize(), 0);
+        cues.DeleteAll();
+        TakeNextScript();
+        EXPECT_TRUE(opened.empty());
+        CYesNoCancelDialog::SetAnswer(nullptr);
+    }
+}
+
+// Ends every popup menu on screen: a test's way out should a menu not close.
+void CancelOpenMenus()
+{
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item; item = item->next)
+        if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(item->data)); child && GTK_IS_MENU(child))
+            gtk_menu_shell_cancel(GTK_MENU_SHELL(child));
+    g_list_free(windows);
+}
+
+// The drop menu of a right-button drag runs a loop of its own: a hand-over that arrives
+// meanwhile waits for it as for a question box, and the program's end closes it.
+TEST_F(ScriptDropTest, ADropMenuHoldsAHandOverAndClosesWhenTheProgramEnds)
+{
+    WatchModalQuestions();
+    Lyric(1);
+    Rebuild();
+    CScriptDragDrop& target = Target();
+    wxDataObject* data = target.GetDataObject();
+    OfferFiles({wxString(CANTIVO_TEST_DATA) + "/two_comments.cvk"});
+    const wxPoint point = PointAt(0, 2);
+    ASSERT_NE(target.OnDragEnter(data, 0, point), wxDragNone);
+    CPaneCue::BeginOwnDrag(nullptr, true);
+
+    std::vector<std::string> order;
+    bool showing = false;
+    wxTimer ending, wayOut;
+    ending.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        showing = ModalQuestionShowing();
+        RunAfterModalQuestions([&] { order.push_back("hand-over"); });
+        CloseWaitingQuestions();
+    });
+    wayOut.Bind(wxEVT_TIMER, [](wxTimerEvent&) { CancelOpenMenus(); });
+    ending.StartOnce(300);
+    wayOut.StartOnce(3000);
+    EXPECT_EQ(target.OnDropEx(data, wxDragCopy, wxDragCopy, point), wxDragNone);
+    order.push_back("menu closed");
+    wayOut.Stop();
+    CPaneCue::EndOwnDrag();
+    target.OnDragLeave();
+
+    EXPECT_TRUE(showing);
+    Settle();
+    EXPECT_EQ(order, (std::vector<std::string>{"menu closed", "hand-over"}));
+    EXPECT_FALSE(ModalQuestionShowing());
+    EXPECT_EQ(Uids(), std::vector<int32_t>{1});
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(ScriptDropTest, BadDropsInsertNothing)

@@ -15,6 +15,8 @@
 #include "output/tests/PreviewEditFixtures.h"
 #include "output/tests/gui/EditMessageRecorder.h"
 #include "output/tests/gui/TrackerDragEvents.h"
+#include "model/gui/ItemClipboardGui.h"
+#include "testsupport/ClipboardHolder.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ModalAnswer.h"
 #include "testsupport/ScreenGrab.h"
@@ -593,4 +595,34 @@ TEST_F(PreviewEditTest, IndentKeysStepTheParagraphByTheControlsStep)
     EXPECT_EQ(ParagraphFirstLineIndent(pf), -step);
     Settle();
     EXPECT_GE(parent->Count(kMsgItemChanged, kChangedText), 1);
+}
+
+// Another program's text on the clipboard enables Paste in the editor, a file list does
+// not; both known from the clipboard's notices, never by running the toolkit's loop.
+TEST_F(PreviewEditTest, PasteFollowsTextOnTheClipboardWithoutAskingTheWindowSystem)
+{
+    auto cue = TextCue({"one"});
+    wnd->EditItem(cue.get(), parent, 1);
+    ASSERT_TRUE(wnd->IsTextEditing());
+    const auto canPaste = [&] { return GetPreviewEditCommandState(57637, wnd->GetCommandState())->enable; };
+    const struct {
+        const char* target;
+        const char* data;
+        bool (*noticed)(const ClipboardOffer&);
+        bool enabled;
+    } cases[] = {
+        {"UTF8_STRING", "psalm", [](const ClipboardOffer& o) { return o.text; }, true},
+        {"text/uri-list", "file:///tmp/red.png\n", [](const ClipboardOffer& o) { return o.files && !o.text; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const testsupport::CClipboardHolder holder(c.target, c.data);
+        ASSERT_TRUE(holder.Started());
+        ASSERT_TRUE(PumpUntil([&] { return c.noticed(CachedClipboardOffer()); }, 4000)) << "no notice came";
+        EXPECT_FALSE(testsupport::LoopRanDuring([&] {
+            for (int i = 0; i < 10; ++i)
+                EXPECT_EQ(canPaste(), c.enabled);
+        })) << "an enabling check ran the toolkit's loop";
+    }
+    wnd->EndEdit(false);
 }
