@@ -449,6 +449,7 @@ void CLyricItem::ResetToNewSong()
 {
     // Every field of the record goes back to a new song's, as a record copied over
     // this cue would set it; the planning ids, which the record leaves out, as well.
+    CPrivateItemsScope privateItem;   // the new song is only read from
     CLyricItem fresh;
     CloneByArchive(fresh, *this);
     TLSongID = fresh.TLSongID;
