@@ -224,6 +224,16 @@ void CBaseRecord::RefreshTexts()
     m_strNote = m_pItem->GetNotesText();
 }
 
+const wxString& CBaseRecord::GetNote() const
+{
+    if (m_notePending) {
+        m_notePending = false;
+        if (const CVerse* slide = SlideOf(GetCue(), m_page))
+            m_strNote = slide->GetDisplayNote();
+    }
+    return m_strNote;
+}
+
 void CBaseRecord::SetCell(int index, RecordItemKind kind, int icon, int page)
 {
     // Set in place: a rebuild makes eight cells for every row.
@@ -390,7 +400,7 @@ void CCompoundRecord::RefreshTexts()
         const CVerse* slide = SlideOf(cue, m_page);
         if (!slide)
             return;
-        m_strNote = slide->GetDisplayNote();
+        m_notePending = true;
         if (slide->TitleType != 0)
             m_strName = slide->Title;
         else if (const auto* media = dynamic_cast<const CMediaItem*>(cue))

@@ -147,12 +147,17 @@ public:
     // install their own. Null: the model's page thumbnail.
     static void SetThumbnailSource(RecordThumbnailSource source);
 
+    // The note shown beside the name. A page row reads its page's text when first asked:
+    // a rebuild would otherwise turn every page's rich text into plain text, shown or not.
+    const wxString& GetNote() const;
+
     wxString m_strName;
-    wxString m_strNote;
     CItem* m_pItem = nullptr;
 
 protected:
     CBaseRecord(RecordForm form, CItem* item, int page);
+    mutable wxString m_strNote;
+    mutable bool m_notePending = false;
     // The cells of a cue or page form: number text, icon of item 4, the page.
     void BuildCueCells(const wxString& number, int typeIcon, int page);
     void SetThumbnailCell(int page);

@@ -399,6 +399,24 @@ bool CLyricItem::LoadFromCueXmlUtf8(std::string utf8, int /*version*/)
         if (!ParseXmlDocument(doc, utf8.data(), utf8.size()))
             return false;
     }
+    // A library song's document holds the song alone: it is read into this cue itself.
+    const int32_t tlSongId = TLSongID, tlSongViewId = TLSongViewID;
+    bool reading = false;
+    try {
+        if (ReadOnlyCueXml(doc, *this, [this, &reading] {
+                reading = true;
+                ResetToNewSong();
+            }))
+            return true;
+    } catch (...) {
+        // A document refused half way leaves no part of itself behind.
+        if (reading) {
+            ResetToNewSong();
+            TLSongID = tlSongId;
+            TLSongViewID = tlSongViewId;
+        }
+        return false;
+    }
     CPrivateItemsScope privateItems;   // the cues read here are copied and dropped
     CMainItemArray read;
     try {
@@ -425,6 +443,17 @@ bool CLyricItem::LoadFromCueXmlUtf8(std::string utf8, int /*version*/)
     }
     read.DeleteAll();
     return loaded;
+}
+
+void CLyricItem::ResetToNewSong()
+{
+    // Every field of the record goes back to a new song's, as a record copied over
+    // this cue would set it; the planning ids, which the record leaves out, as well.
+    CPrivateItemsScope privateItem;   // the new song is only read from
+    CLyricItem fresh;
+    CloneByArchive(fresh, *this);
+    TLSongID = fresh.TLSongID;
+    TLSongViewID = fresh.TLSongViewID;
 }
 
 wxString GetTitleFromCueXml(const wxString& head)

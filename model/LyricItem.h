@@ -88,6 +88,7 @@ public:
 
 private:
     void LoadOldArchive(CArchive& ar, int version);
+    void ResetToNewSong();
 };
 
 // The title in the head of a stored cue document (the text of the first element closed

@@ -370,6 +370,9 @@ void CScriptDoc::RenumberCues()
 void CScriptDoc::InsertItems(const CMainItemArray& list, bool asBlock)
 {
     const bool wholeBlock = asBlock && list.GetSize() > 1;
+    // The places are counted along the list, so only a section's own number, which a
+    // child is placed by, needs the numbers brought up to date between insertions.
+    bool renumber = false;
     for (int k = 0; k < list.GetSize(); ++k) {
         auto* c = static_cast<CMainItem*>(list[k]);
         int32_t p = 0;
@@ -383,6 +386,8 @@ void CScriptDoc::InsertItems(const CMainItemArray& list, bool asBlock)
             }
             auto* section = dynamic_cast<CSectionItem*>(top);
             if (section && c->Parent == section) {
+                if (renumber)
+                    RenumberCues();
                 if (wholeBlock)
                     section->InsertChildren(list);
                 else
@@ -403,10 +408,12 @@ void CScriptDoc::InsertItems(const CMainItemArray& list, bool asBlock)
                 Cues.InsertAt(stop, c);
             }
         }
-        RenumberCues();
+        renumber = true;
         if (asBlock)
             break;
     }
+    if (renumber)
+        RenumberCues();
 }
 
 void CScriptDoc::RemoveItem(CMainItem* cue)

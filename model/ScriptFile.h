@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ extern const char* const kScriptXmlDeclaration;   // the 38 bytes that open an X
 // follow their section) and raises the archive exception for a refused file.
 void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues, int32_t& version,
                         int32_t& locked, int32_t& packed, const wxString& mediaFolder);
+// Reads a document that holds exactly one cue into `cue` itself, which must be of the
+// cue's type; beforeReading runs just before the first field is read. Raises for a
+// refused document or another type (`cue` then possibly part read); false, with nothing
+// read, when the document holds another number of cues.
+bool ReadOnlyCueXml(pugi::xml_document& doc, CMainItem& cue, const std::function<void()>& beforeReading);
 // The whole XML file; raises on failure.
 std::string WriteScriptXml(const CMainItemArray& cues, int32_t version, int32_t locked, int32_t packed);
 // Parses the bytes of an XML script, with the recovery of stray control characters in a

@@ -36,6 +36,19 @@ bool EqualsIgnoringCase(const char* a, const char* b, size_t n)
     return true;
 }
 
+// The flags and the cue count of a document being read; raises for a refused one.
+int32_t ReadCueListHead(pugi::xml_node root, int32_t& version, int32_t& locked, int32_t& packed)
+{
+    ExchangeIntProperty(version, "Version", false, root);
+    ExchangeIntProperty(locked, "Locked", false, root);
+    ExchangeIntProperty(packed, "Packed", false, root, true);
+    if (version < 30)
+        throw CArchiveException(CArchiveException::genericException);
+    int32_t total = 0;
+    ExchangeIntProperty(total, "TotalCues", false, root);
+    return total;
+}
+
 } // namespace
 
 // Checked in place, eight plain bytes a step, as a script is mostly ASCII.
@@ -119,13 +132,7 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
         }
         return;
     }
-    ExchangeIntProperty(version, "Version", false, root);
-    ExchangeIntProperty(locked, "Locked", false, root);
-    ExchangeIntProperty(packed, "Packed", false, root, true);
-    if (version < 30)
-        throw CArchiveException(CArchiveException::genericException);
-    int32_t total = 0;
-    ExchangeIntProperty(total, "TotalCues", false, root);
+    int32_t total = ReadCueListHead(root, version, locked, packed);
     XmlExchangeContext ctx{version, packed != 0 ? mediaFolder : wxString()};
     CMainItemArray read;
     // The document stays as it is while the cues are read from it.
@@ -145,6 +152,33 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
     for (CItem* item : read)
         cues.Add(item);
     read.RemoveAll();
+}
+
+bool ReadOnlyCueXml(pugi::xml_document& doc, CMainItem& cue, const std::function<void()>& beforeReading)
+{
+    pugi::xml_node root = doc.child(kRoot);
+    if (!root)
+        throw CArchiveException(CArchiveException::genericException);
+    int32_t version = 0, locked = 0, packed = 0;
+    if (ReadCueListHead(root, version, locked, packed) != 1)
+        return false;
+    XmlReadIndexScope indexed;
+    const std::string name = "CueN0";
+    pugi::xml_node node = ExchangeXmlNode(name, false, root);
+    if (!node)
+        throw CArchiveException(CArchiveException::genericException);
+    int32_t cueType = 0;
+    ExchangeIntProperty(cueType, "CueType", false, node);
+    if (version < 40 && cueType == 12)
+        cueType = CueTypeSoundControl;
+    if (cueType != cue.GetCueType())
+        throw CArchiveException(CArchiveException::genericException);
+    if (beforeReading)
+        beforeReading();
+    // A packed document's media folder is the script's; a lone cue has none.
+    cue.ExchangeXml(name, false, root, XmlExchangeContext{version, wxString()});
+    cue.BoundLayoutValues();
+    return true;
 }
 
 std::string WriteScriptXml(const CMainItemArray& cues, int32_t version, int32_t locked, int32_t packed)

@@ -549,8 +549,8 @@ void CMessageRecordItemEdit::Draw(const CellDrawArgs& args)
         name.width -= 21;
     }
     wxString caption = args.record.m_strName;
-    if (pageRow && cue && cue->HasSubItems() && !args.ctx.columns->IsFullView() && !args.record.m_strNote.empty()) {
-        wxString note = args.record.m_strNote;
+    if (pageRow && cue && cue->HasSubItems() && !args.ctx.columns->IsFullView() && !args.record.GetNote().empty()) {
+        wxString note = args.record.GetNote();
         note.Replace("\n", "\\");
         caption += " " + note;
     }
@@ -575,7 +575,7 @@ void CMessageRecordItemEdit::Draw(const CellDrawArgs& args)
         wxDCClipper clip(dc, notes);
         // Word wrap: whole words on each line, as many lines as the rectangle holds.
         int y = notes.y;
-        const wxArrayString lines = wxSplit(args.record.m_strNote, '\n', '\0');
+        const wxArrayString lines = wxSplit(args.record.GetNote(), '\n', '\0');
         for (const wxString& line : lines) {
             wxString rest = line;
             do {

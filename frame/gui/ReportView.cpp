@@ -764,7 +764,7 @@ bool CReportView::BeginNotesEdit(int rowIndex)
     m_editNotes->SetSize(wxRect(zone.GetPosition() + m_report->GetBody()->GetPosition(), zone.GetSize()));
     m_editNotes->Raise();
     // The toolkit's editor keeps line feeds as they are.
-    m_editOriginal = row->GetRecord()->m_strNote;
+    m_editOriginal = row->GetRecord()->GetNote();
     m_editNotes->ChangeValue(m_editOriginal);
     m_editNotes->DiscardEdits();
     m_editNotes->SetFocus();

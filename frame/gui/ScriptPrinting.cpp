@@ -349,9 +349,9 @@ void CScriptPrintout::PrintRow(wxDC& dc, int rowIndex, const std::vector<PrintCe
                 break;
             const int x = rect.x + pad + row->GetDepth() * 12;
             const int room = rect.GetRight() - x - pad;
-            if (columns.IsFullView() && !record.m_strNote.empty()) {
+            if (columns.IsFullView() && !record.GetNote().empty()) {
                 dc.DrawText(FitText(dc, record.m_strName, room), x, rect.y + pad);
-                dc.DrawText(FitText(dc, record.m_strNote.BeforeFirst('\n'), room), x,
+                dc.DrawText(FitText(dc, record.GetNote().BeforeFirst('\n'), room), x,
                             rect.y + pad + dc.GetCharHeight() + 2);
             } else {
                 dc.DrawText(FitText(dc, record.m_strName, room), x, rect.y + (rect.height - dc.GetCharHeight()) / 2);

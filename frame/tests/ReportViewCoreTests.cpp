@@ -297,9 +297,38 @@ TEST_F(ReportViewCoreTest, SinglePageCueRowsShowThePageNoteExceptInASection)
     noted(build.Lyric(3, Pages(1), section));
     core.RebuildRows();   // rows: cue, section, its cue, its end row
     ASSERT_EQ(core.Rows().GetRowCount(), 4);
-    EXPECT_EQ(core.Rows().GetRowAt(0)->GetRecord()->m_strNote, "page note");
-    EXPECT_EQ(core.Rows().GetRowAt(2)->GetRecord()->m_strNote, "cue notes");
+    EXPECT_EQ(core.Rows().GetRowAt(0)->GetRecord()->GetNote(), "page note");
+    EXPECT_EQ(core.Rows().GetRowAt(2)->GetRecord()->GetNote(), "cue notes");
     EXPECT_EQ(core.Rows().GetRowAt(2)->GetRecord()->m_strName, "cue 3");
+}
+
+// Page rows take their notes when first asked; a rebuild after a page's text changed
+// must show the new text, whether or not the old one was ever asked for.
+TEST_F(ReportViewCoreTest, PageRowsShowTheirPagesTextsAfterEachRebuild)
+{
+    CLyricItem* cue = build.Lyric(1, Pages(3));
+    cue->Expanded = 1;
+    cue->Slides[0].Text = "{\\rtf1 First \\par page}";
+    cue->Slides[1].Text = "{\\rtf1 Second}";
+    cue->Slides[2].SetNote("own note");
+    const auto notes = [this] {
+        std::vector<wxString> texts;
+        for (int row = 1; row < core.Rows().GetRowCount(); ++row)
+            texts.push_back(core.Rows().GetRowAt(row)->GetRecord()->GetNote());
+        return texts;
+    };
+    for (CVerse& page : cue->Slides)
+        if (page.NoteType != 2)
+            page.NoteType = 1;
+    core.RebuildRows();
+    ASSERT_EQ(core.Rows().GetRowCount(), 4);
+    EXPECT_EQ(notes(), (std::vector<wxString>{"First \npage", "Second", "own note"}));
+
+    cue->Slides[0].Text = "{\\rtf1 Changed}";
+    core.RebuildRows();
+    cue->Slides[1].Text = "{\\rtf1 Changed too}";
+    core.RebuildRows();
+    EXPECT_EQ(notes(), (std::vector<wxString>{"Changed", "Changed too", "own note"}));
 }
 
 TEST_F(ReportViewCoreTest, ContextMenuOfSectionsOnlyOrNothingElseOfCues)

@@ -551,6 +551,48 @@ TEST(ScriptDocument, NestingNumbersAndUniqueNumbers)
     EXPECT_EQ(doc.CueAt(doc.Cues.GetSize() - 1)->Index, 4);
 }
 
+// Several cues inserted at once land where inserting them one after another puts them,
+// a child placed by its section's number after an insertion above the section included.
+TEST(ScriptDocument, InsertingSeveralCuesPlacesThemAsOneByOne)
+{
+    struct NewCue {
+        const char* title;
+        int32_t index;
+        bool intoSection;
+    };
+    const std::vector<std::vector<NewCue>> lists = {
+        {{"above", 0, false}, {"inside", 3, true}},
+        {{"inside", 2, true}, {"below", 5, false}},
+        {{"last", 4, false}, {"first", 0, false}, {"inside", 2, true}},
+    };
+    const auto layout = [](const std::vector<NewCue>& cues, bool together) {
+        CMainScriptDoc doc;
+        CSectionItem* section = AddSectionWithTwoChildren(doc);
+        AddCue(doc.Cues, Comment("after", 2));
+        doc.RenumberCues();
+        CMainItemArray list;
+        for (const NewCue& c : cues) {
+            CCommentItem* cue = AddCue(list, Comment(c.title, -1));
+            cue->Index = c.index;
+            cue->Parent = c.intoSection ? section : nullptr;
+            if (!together) {
+                doc.InsertItems(list, false);
+                list.RemoveAll();
+            }
+        }
+        doc.InsertItems(list, false);
+        list.RemoveAll();
+        std::vector<CMainItem*> flat;
+        doc.FillItemList(flat);
+        wxString text;
+        for (CMainItem* cue : flat)
+            text += wxString::Format("%s@%d%s ", cue->GetName(), cue->Index, cue->Parent ? "^" : "");
+        return text;
+    };
+    for (const auto& cues : lists)
+        EXPECT_EQ(layout(cues, true), layout(cues, false)) << cues[0].title;
+}
+
 TEST(ScriptDocument, ColorCues)
 {
     CMainScriptDoc doc;
