@@ -396,7 +396,7 @@ void CPaneScriptel::RebuildPages()
     const std::vector<int> shown = ShownPageSlides(*m_passage);
     m_pages = new CBiblePages(this, this, static_cast<int>(shown.size()));
     for (int slide : shown)
-        m_pages->AddPage(m_passage->GetPageLabel(slide, false), m_passage->Slides[slide].GetPageText(), slide);
+        m_pages->AddPage(m_passage->GetPageLabel(slide, true), m_passage->Slides[slide].GetPageText(), slide);
     m_content->Add(m_pages, wxSizerFlags(1).Expand());
     m_pages->Show(m_pagesShown || m_columnMode == 4);
     Layout();
