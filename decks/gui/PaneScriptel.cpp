@@ -173,13 +173,11 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
         m_drag->Disarm();
         if (m_passage->Title.empty())
             return;
-        // The drag loop starts once the button's own mouse handling has ended.
-        CallAfter([this] {
-            CMainItemArray cues;
-            cues.Add(m_passage.get());
-            DragCues(cues);
-            cues.RemoveAll();
-        });
+        // Started inside the pointer's own event: the toolkit begins a drag only there.
+        CMainItemArray cues;
+        cues.Add(m_passage.get());
+        DragCues(cues);
+        cues.RemoveAll();
     });
     passageCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
         OnPassageChosen();
@@ -396,7 +394,7 @@ void CPaneScriptel::RebuildPages()
     const std::vector<int> shown = ShownPageSlides(*m_passage);
     m_pages = new CBiblePages(this, this, static_cast<int>(shown.size()));
     for (int slide : shown)
-        m_pages->AddPage(m_passage->GetPageLabel(slide, false), m_passage->Slides[slide].GetPageText(), slide);
+        m_pages->AddPage(m_passage->GetPageLabel(slide, true), m_passage->Slides[slide].GetPageText(), slide);
     m_content->Add(m_pages, wxSizerFlags(1).Expand());
     m_pages->Show(m_pagesShown || m_columnMode == 4);
     Layout();
@@ -583,15 +581,13 @@ void CPaneScriptel::OnExcerptMouse(wxMouseEvent& event)
         if (std::abs(moved.x) + std::abs(moved.y) > FromDIP(6)) {
             const int dragged = m_dragRow;
             m_dragRow = -1;
-            CallAfter([this, dragged] {
-                std::unique_ptr<CBibleItem> cue = CueForExcerpt(dragged);
-                if (!cue)
-                    return;
+            // Started inside the pointer's own event: the toolkit begins a drag only there.
+            if (std::unique_ptr<CBibleItem> cue = CueForExcerpt(dragged)) {
                 CMainItemArray cues;
                 cues.Add(cue.get());
                 DragCues(cues);
                 cues.RemoveAll();
-            });
+            }
         }
         return;
     }

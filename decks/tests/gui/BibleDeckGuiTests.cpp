@@ -35,7 +35,8 @@
 
 namespace {
 
-// Genesis 1, John 3-4 and Revelation 22; John 3:16 and 3:17 say "loved".
+// Genesis 1, John 3-4 and Revelation 22; John 3:16 and 3:17 say "loved"; John 4:7 is too
+// long for one page.
 void WriteBible(const wxString& path)
 {
     CBibleDatabaseWriter w(path, wxT("Test Bible"), wxT("TB"));
@@ -47,8 +48,11 @@ void WriteBible(const wxString& path)
         w.AddVerse(100, 1, v, wxString::Format(wxT("In the beginning 1:%d"), v));
     for (int v = 1; v <= 36; ++v)
         w.AddVerse(303, 3, v, wxString::Format(v == 16 || v == 17 ? wxT("God so loved 3:%d") : wxT("Jesus answered 3:%d"), v));
+    wxString longVerse;
+    for (int word = 0; word < 240; ++word)
+        longVerse += wxString::Format(wxT("water%d "), word);
     for (int v = 1; v <= 10; ++v)
-        w.AddVerse(303, 4, v, wxString::Format(wxT("Samaria 4:%d"), v));
+        w.AddVerse(303, 4, v, v == 7 ? longVerse + wxT("4:7") : wxString::Format(wxT("Samaria 4:%d"), v));
     for (int v = 1; v <= 21; ++v)
         w.AddVerse(326, 22, v, wxString::Format(wxT("Amen 22:%d"), v));
     ASSERT_TRUE(w.Commit()) << w.GetError();
@@ -182,6 +186,46 @@ TEST_F(BibleWindows, ExtendingStepsOverTheChapterEnd)
     deck->RunTypedQuery();
     ASSERT_TRUE(PumpUntil([&] { return deck->GetPassageCue().BookNumber == 100; }));
     EXPECT_FALSE(deck->CanExtend(false)) << "previous from verse 1 of chapter 1";
+}
+
+// A verse split over pages gets a continuation blank page ahead of its pages: it has no
+// tile, so there are fewer tiles than pages, and each tile still fires its own page.
+TEST_F(BibleWindows, ContinuationBlankPagesGetNoTile)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 4:6-8"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPages() && deck->GetPages()->GetAdded() > 0; }));
+    CBibleItem& cue = deck->GetPassageCue();
+    std::vector<int> pagesOfTiles;
+    int continuations = 0;
+    for (int i = 0; i < cue.Slides.GetSize(); ++i) {
+        if (cue.Slides[i].IsBlankSub1())
+            ++continuations;
+        else
+            pagesOfTiles.push_back(i);
+    }
+    ASSERT_GE(continuations, 1) << "John 4:7 should be split over pages";
+    CBiblePages* pages = deck->GetPages();
+    ASSERT_EQ(pages->GetAdded(), static_cast<int>(pagesOfTiles.size()));
+    EXPECT_LT(pages->GetAdded(), cue.Slides.GetSize());
+
+    // Every tile shows and fires the page it stands for, past the skipped blank too; the
+    // pages of the split verse are told apart by their letters.
+    std::vector<wxString> captions;
+    for (int tile = 0; tile < pages->GetAdded(); ++tile) {
+        SCOPED_TRACE(tile);
+        const int page = pagesOfTiles[static_cast<size_t>(tile)];
+        captions.push_back(pages->GetTile(tile)->GetCaptionButton()->GetLabel());
+        EXPECT_EQ(captions.back(), cue.GetPageLabel(page, true));
+        EXPECT_EQ(pages->GetTile(tile)->GetNumberButton()->GetLabel(), wxString::Format(wxT("%d"), tile + 1));
+        pages->GetTile(tile)->Send(EVT_FIRE_PAGE);
+        ASSERT_TRUE(PumpUntil([&] { return host.fires.size() == static_cast<size_t>(tile + 1); }));
+        EXPECT_EQ(host.fires.back().page, page);
+        EXPECT_EQ(pages->Marks().GetLivePage(), tile);
+    }
+    EXPECT_EQ(captions[1], wxT("John 4:7a"));
+    EXPECT_EQ(captions[2], wxT("John 4:7b"));
 }
 
 TEST_F(BibleWindows, UnknownBookAddsNothingAndTellsTheOperator)
