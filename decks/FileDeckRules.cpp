@@ -164,9 +164,12 @@ CFastFolderList::AddResult CFastFolderList::Add(const wxString& path)
 {
     if (path.empty())
         return AddResult::Empty;
-    if (FindPath(path) >= 0)
+    // Folders whose names differ only in case are different folders here: only the same
+    // path counts as already added.
+    const wxString plain = path == "/" ? path : TrimFolderPath(path);
+    if (std::any_of(m_entries.begin(), m_entries.end(), [&](const HistoryEntry& entry) { return entry.path == plain; }))
         return AddResult::AlreadyThere;
-    m_entries.push_back({FastFolderText(path), path == "/" ? path : TrimFolderPath(path)});
+    m_entries.push_back({FastFolderText(path), plain});
     return AddResult::Added;
 }
 

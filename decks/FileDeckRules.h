@@ -62,6 +62,7 @@ public:
     // yet; then every fast folder that has gone is dropped.
     void AddSpecialFolders(const wxString& userDataFolder, const std::function<bool(const wxString&)>& exists);
 
+    // Only a fast folder of exactly this path (letter case included) refuses it.
     AddResult Add(const wxString& path);
     // Every fast folder shown by this text goes; true when one went.
     bool RemoveByText(const wxString& text);

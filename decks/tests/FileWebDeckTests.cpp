@@ -130,6 +130,10 @@ TEST_F(FileDeckFolders, PathsCompareWithoutRegardToCaseAndSpecialFoldersJoinOnce
     ASSERT_EQ(list.Add("/Media/Pictures"), CFastFolderList::AddResult::Added);
     EXPECT_EQ(list.FindPath("/media/pictures"), 0);
     EXPECT_EQ(list.Get(0).text, "Pictures");
+    // Adding refuses only the very same path: a folder differing in case is another folder.
+    EXPECT_EQ(list.Add("/Media/Pictures/"), CFastFolderList::AddResult::AlreadyThere);
+    EXPECT_EQ(list.Add("/media/pictures"), CFastFolderList::AddResult::Added);
+    EXPECT_EQ(list.GetCount(), 2);
 
     const wxString user = Make("MyCanta") + "/";
     Make("MyCanta/V4/Cantable Library/Velmora");
@@ -267,6 +271,9 @@ TEST_F(FileDeckFolders, BookmarksIgnoreCaseAndKeepTheirEndMark)
     EXPECT_FALSE(IsBookmarkPageEnabled(bookmarks, "http://example.org/"));
     EXPECT_TRUE(IsBookmarkPageEnabled(bookmarks, "http://three/"));
     EXPECT_TRUE(IsBookmarkPageEnabled(bookmarks, ""));
+    // An empty address adds nothing, so the stored list keeps its end where it belongs.
+    bookmarks.Add("");
+    ASSERT_EQ(bookmarks.Items().size(), 2u);
     bookmarks.Save(*profile);
     EXPECT_TRUE(profile->GetProfileString(kWebFavoriteSection, "Item2").empty());
     CBookmarkList loaded;
