@@ -44,6 +44,9 @@ void CBookmarkList::Save(IProfileValues& profile) const
 
 void CBookmarkList::Add(const wxString& address)
 {
+    // An empty bookmark would end the stored list and lose every bookmark after it.
+    if (address.empty())
+        return;
     std::erase_if(m_items, [&](const wxString& item) { return item.IsSameAs(address, false); });
     m_items.insert(m_items.begin(), address);
 }

@@ -30,6 +30,7 @@ public:
     // "Item0".."Item<n-1>" and an empty "Item<n>".
     void Save(IProfileValues& profile) const;
     // A bookmark of the same address in any letter case goes; the address goes on top.
+    // An empty address is no bookmark.
     void Add(const wxString& address);
     void RemoveAt(int index);
     bool Contains(const wxString& address) const;
