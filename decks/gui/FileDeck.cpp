@@ -924,11 +924,11 @@ void CFileDeck::PrepareNextItem()
 
 bool CFileDeck::OnListKey(int key, bool ctrl)
 {
-    if (key == WXK_LEFT && !ctrl) {
+    if (key == WXK_LEFT) {
         GoBack();
         return true;
     }
-    if (key == WXK_RIGHT && !ctrl) {
+    if (key == WXK_RIGHT) {
         GoForward();
         return true;
     }
@@ -944,7 +944,8 @@ bool CFileDeck::OnListKey(int key, bool ctrl)
         PasteFiles();
         return true;
     }
-    return false;
+    // A letter on its own does nothing: the list must not jump to a row by its name.
+    return !ctrl && ((key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z'));
 }
 
 void CFileDeck::CopyOrCut(bool cut)

@@ -139,6 +139,16 @@ TEST_F(FileDeckWindows, StartsInTheStoredFolderAndWalksItsHistory)
     deck->RunCommand(ID_FILE_FORWARD);
     WaitForList();
     EXPECT_EQ(deck->GetCurrentFolder(), tree + "/Songs");
+    // The arrows walk the history with Ctrl held too; a letter alone is taken and does nothing.
+    EXPECT_TRUE(deck->OnListKey(WXK_LEFT, true));
+    WaitForList();
+    EXPECT_EQ(deck->GetCurrentFolder(), tree);
+    EXPECT_TRUE(deck->OnListKey(WXK_RIGHT, true));
+    WaitForList();
+    EXPECT_EQ(deck->GetCurrentFolder(), tree + "/Songs");
+    EXPECT_TRUE(deck->OnListKey('E', false));
+    EXPECT_FALSE(deck->OnListKey('E', true));
+    EXPECT_EQ(deck->GetCurrentFolder(), tree + "/Songs");
     deck->RunCommand(ID_FILE_UP);
     WaitForList();
     EXPECT_EQ(deck->GetCurrentFolder(), tree);
