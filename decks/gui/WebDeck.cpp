@@ -145,7 +145,8 @@ CPartWebDeck::CPartWebDeck(wxWindow* parent, int paneId)
     SetSizer(sizer);
     BuildBars();
     m_heading = new wxStaticText(this, IDC_WEB_HEADING, wxString());
-    wxFont bold(wxFontInfo(18).Family(wxFONTFAMILY_SWISS).Bold());
+    // 18 pixels high (not points), as the heading is laid out for.
+    wxFont bold(wxFontInfo(FromDIP(wxSize(0, 18))).Family(wxFONTFAMILY_SWISS).FaceName("Arial").Bold());
     m_heading->SetFont(bold);
     sizer->Add(m_heading, wxSizerFlags().Border(wxLEFT | wxTOP, 5));
     for (wxListView** list : {&m_history, &m_bookmarks}) {
