@@ -538,6 +538,29 @@ TEST(PageTiles, AnEmptyStripDoesNotScroll)
     EXPECT_EQ(TileScrollStep(5, 700, -2), 0);
 }
 
+TEST(PageTiles, WheelMovesByRangeStepsAndNothingOnAnEmptyStrip)
+{
+    struct Case {
+        int position, range, rotation, lines;
+        bool page;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, -120, 3, false, 0},       // no pages: the wheel does nothing
+        {0, 700, -120, 3, false, 7},     // one notch back: one line step down
+        {50, 700, 120, 3, false, 43},    // forward scrolls up
+        {0, 700, -240, 3, false, 14},    // two notches
+        {0, 700, -120, 1, false, 7},     // fewer lines still move one step
+        {0, 700, -120, 6, false, 14},
+        {0, 700, -120, 3, true, 70},     // page-wise wheel
+        {5, 700, 120, 3, true, 0},
+        {698, 700, -120, 9, false, 700}, // never past the end
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TileWheelScroll(c.position, c.range, c.rotation, 120, c.lines, c.page), c.expected)
+            << c.position << " " << c.rotation << " " << c.lines;
+}
+
 } // namespace
 
 namespace {
