@@ -435,10 +435,13 @@ TEST(SelectPassageButtons, FollowModeAndSelection)
     const Case cases[] = {
         // Passage mode: no adding of hits.
         {{true, false, 3, 1, 1, 1}, false, false, true, true},
-        // Single mode: Add needs exactly one hit, selected, and an empty list.
+        // Single mode: Add needs exactly one selected hit and an empty list; Add All a
+        // single hit.
         {{false, false, 1, 1, 0, 0}, true, true, false, false},
         {{false, false, 1, 1, 1, 0}, false, false, false, true},
-        {{false, false, 2, 1, 0, 0}, false, false, false, false},
+        {{false, false, 40, 1, 0, 0}, true, false, false, false},
+        {{false, false, 40, 2, 0, 0}, false, false, false, false},
+        {{false, false, 40, 0, 0, 0}, false, false, false, false},
         // Multi mode: any selected hit, any hit.
         {{false, true, 5, 2, 3, 1}, true, true, true, true},
         {{false, true, 5, 0, 0, 0}, false, true, false, false},
