@@ -1,6 +1,7 @@
 #include "decks/PageTileLooks.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 CTileLook BibleTileLook(bool live, bool previewed)
 {
@@ -61,4 +62,18 @@ int TileScrollStep(int position, int range, int step)
     default: break;
     }
     return std::clamp(position + delta, 0, range);
+}
+
+int TileWheelScroll(int position, int range, int rotation, int wheelDelta, int linesPerAction, bool pageScroll)
+{
+    if (range <= 0 || rotation == 0)
+        return position;
+    const int direction = rotation > 0 ? -1 : 1;
+    if (pageScroll)
+        return TileScrollStep(position, range, 2 * direction);
+    const int notches = wheelDelta > 0 ? std::abs(rotation) / wheelDelta : 1;
+    const int steps = std::max(1, notches * linesPerAction / 3);
+    for (int i = 0; i < steps; ++i)
+        position = TileScrollStep(position, range, direction);
+    return position;
 }

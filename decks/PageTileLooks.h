@@ -40,3 +40,7 @@ private:
 int TileScrollRange(int contentHeight, int clientHeight);
 // Position after a line (±1) or page (±2) step, kept within 0..range.
 int TileScrollStep(int position, int range, int step);
+// Position after a wheel turn: a page when the desktop scrolls wheels by pages, else one
+// line step per three wheel lines (at least one); nothing when the range is empty.
+// rotation > 0 is a turn forward (up).
+int TileWheelScroll(int position, int range, int rotation, int wheelDelta, int linesPerAction, bool pageScroll);

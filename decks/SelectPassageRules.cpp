@@ -10,7 +10,8 @@ CSelectPassageButtons ComputeSelectPassageButtons(const CSelectPassageCounts& c)
             b.add = c.selectedHits >= 1;
             b.addAll = c.hits >= 1;
         } else {
-            b.add = c.hits == 1 && c.selectedHits == 1 && c.listEntries == 0;
+            // One selected hit among any number may be added; Add All only when it is the one hit.
+            b.add = c.selectedHits == 1 && c.listEntries == 0;
             b.addAll = c.hits == 1 && c.listEntries == 0;
         }
     }

@@ -199,6 +199,16 @@ CBiblePages::CBiblePages(wxWindow* parent, wxWindow* owner, int count)
     Bind(wxEVT_SCROLLWIN_LINEDOWN, step(1));
     Bind(wxEVT_SCROLLWIN_PAGEUP, step(-2));
     Bind(wxEVT_SCROLLWIN_PAGEDOWN, step(2));
+    // The wheel moves by the same steps; the default would crawl a few pixels a notch.
+    Bind(wxEVT_MOUSEWHEEL, [this](wxMouseEvent& e) {
+        if (e.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) {
+            e.Skip();
+            return;
+        }
+        const int range = TileScrollRange(GetVirtualSize().y, GetClientSize().y);
+        Scroll(0, TileWheelScroll(GetViewStart().y, range, e.GetWheelRotation(), e.GetWheelDelta(),
+                                  e.GetLinesPerAction(), e.IsPageScroll()));
+    });
 }
 
 int CBiblePages::TileHeight() const

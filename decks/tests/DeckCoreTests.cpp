@@ -435,10 +435,13 @@ TEST(SelectPassageButtons, FollowModeAndSelection)
     const Case cases[] = {
         // Passage mode: no adding of hits.
         {{true, false, 3, 1, 1, 1}, false, false, true, true},
-        // Single mode: Add needs exactly one hit, selected, and an empty list.
+        // Single mode: Add needs exactly one selected hit and an empty list; Add All a
+        // single hit.
         {{false, false, 1, 1, 0, 0}, true, true, false, false},
         {{false, false, 1, 1, 1, 0}, false, false, false, true},
-        {{false, false, 2, 1, 0, 0}, false, false, false, false},
+        {{false, false, 40, 1, 0, 0}, true, false, false, false},
+        {{false, false, 40, 2, 0, 0}, false, false, false, false},
+        {{false, false, 40, 0, 0, 0}, false, false, false, false},
         // Multi mode: any selected hit, any hit.
         {{false, true, 5, 2, 3, 1}, true, true, true, true},
         {{false, true, 5, 0, 0, 0}, false, true, false, false},
@@ -536,6 +539,29 @@ TEST(PageTiles, AnEmptyStripDoesNotScroll)
     EXPECT_EQ(TileScrollStep(0, 700, 2), 70);
     EXPECT_EQ(TileScrollStep(695, 700, 2), 700);
     EXPECT_EQ(TileScrollStep(5, 700, -2), 0);
+}
+
+TEST(PageTiles, WheelMovesByRangeStepsAndNothingOnAnEmptyStrip)
+{
+    struct Case {
+        int position, range, rotation, lines;
+        bool page;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 0, -120, 3, false, 0},       // no pages: the wheel does nothing
+        {0, 700, -120, 3, false, 7},     // one notch back: one line step down
+        {50, 700, 120, 3, false, 43},    // forward scrolls up
+        {0, 700, -240, 3, false, 14},    // two notches
+        {0, 700, -120, 1, false, 7},     // fewer lines still move one step
+        {0, 700, -120, 6, false, 14},
+        {0, 700, -120, 3, true, 70},     // page-wise wheel
+        {5, 700, 120, 3, true, 0},
+        {698, 700, -120, 9, false, 700}, // never past the end
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TileWheelScroll(c.position, c.range, c.rotation, 120, c.lines, c.page), c.expected)
+            << c.position << " " << c.rotation << " " << c.lines;
 }
 
 } // namespace

@@ -662,3 +662,35 @@ TEST_F(SelectPassage, ATemplateAppliedInTheGalleryGoesToTheSelectedCues)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BiblePageStrip, WheelScrollsByLineStepsAndShortTileTextPassesItOn)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("strip"), wxDefaultPosition, wxSize(320, 260));
+    auto* strip = new CBiblePages(frame, nullptr, 12);
+    for (int i = 0; i < 12; ++i)
+        strip->AddPage(wxString::Format(wxT("John 3:%d"), i + 1), wxT("For God so loved the world"), i);
+    frame->Show();
+    PumpEvents(50);
+    const int range = TileScrollRange(strip->GetVirtualSize().y, strip->GetClientSize().y);
+    ASSERT_GT(range, 200);
+    const auto turn = [](wxWindow* target, int rotation) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.m_linesPerAction = 3;
+        wheel.SetEventObject(target);
+        target->GetEventHandler()->ProcessEvent(wheel);
+    };
+    turn(strip, -120);
+    EXPECT_EQ(strip->GetViewStart().y, range / 100) << "one notch: one line step";
+    turn(strip->GetTile(0)->GetTextEdit(), -120);
+    EXPECT_EQ(strip->GetViewStart().y, 2 * (range / 100)) << "a one-line page text lets the strip scroll";
+    turn(strip, 240);
+    EXPECT_EQ(strip->GetViewStart().y, 0);
+    frame->Destroy();
+    PumpEvents(20);
+}
+
+} // namespace
