@@ -3,6 +3,8 @@
 #include "app/AppCommands.h"
 #include "app/FiringEntry.h"
 #include "base/GlobalHelpers.h"
+#include "output/gui/MonitorWnd.h"
+#include "output/gui/OutputWindows.h"
 #include "output/gui/PreviewEngine.h"
 #include "output/gui/StageDisplayManager.h"
 #include "platform/MessageBox.h"
@@ -16,6 +18,11 @@ void InstallFiringEntryCommands(CAppCommandHooks& hooks, std::function<wxWindow*
     CFiringEntry& entry = GetFiringEntry();
     hooks.stopAll = [&entry] { entry.StopAndClearOutput(); };
     hooks.logoBlackBars = [&entry](int commandId) { entry.OnLogoBlackBars(commandId); };
+    // Logo, Black and Bars are marked while the output shows what they fired.
+    hooks.outputSource = [] {
+        const CMonitorWnd* monitor = TheOutputWindows().GetMonitorWindow();
+        return monitor ? monitor->GetSource() : 0;
+    };
     CFiringEntryHooks& parts = entry.Hooks();
     parts.mainWindow = [mainWindow]() -> wxEvtHandler* {
         wxWindow* window = mainWindow ? mainWindow() : nullptr;

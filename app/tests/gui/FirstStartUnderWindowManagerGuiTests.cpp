@@ -313,17 +313,26 @@ TEST_F(FirstStartUnderWindowManager, AfterF10ThePreviewBoxShowsTheNextPage)
     Stop(program);
 }
 
-// Bars pressed (F7) before anything else in a fresh main window show in the Program box,
-// which follows the output without hosting it: a panic fire comes from no pane.
-// Disabled while the fault stands: Bars, by F7 or by the tool bar's button, leaves the box
-// dark and the button unmarked.
-TEST_F(FirstStartUnderWindowManager, DISABLED_BarsPressedFirstShowInTheProgramBox)
+// Bars pressed (F7) before anything else in a fresh main window, once the Start Page is
+// closed, show in the Program box, which follows the output without hosting it: a panic
+// fire comes from no pane.
+TEST_F(FirstStartUnderWindowManager, BarsPressedFirstShowInTheProgramBox)
 {
     testchild::XScreen screen(name.c_str());
     ASSERT_TRUE(screen);
     testchild::Child program;
     const Window main = StartUntilShown(program, screen);
     ASSERT_NE(main, 0u) << "the main window never showed";
+    // The Start Page is modal: the main window takes no keys and no clicks until it goes.
+    const auto startPage = [&] {
+        for (const testchild::ShownWindow& window : screen.ManagedWindowsOf(program.pid))
+            if (window.title == "Start Page")
+                return window.id;
+        return Window(0);
+    };
+    if (const Window page = startPage())
+        Keys(page, {"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return startPage() == 0; })) << "the Start Page stayed";
 
     std::vector<int> column;
     ASSERT_TRUE(WaitFor([&] {

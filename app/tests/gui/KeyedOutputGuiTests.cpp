@@ -2,12 +2,15 @@
 // program wires them. The Quiver pane's keys: the clock keyed shows its picture on the
 // keyed-message layer, a keyed message replaces it, and the clock comes back when the
 // message goes; the output's frame shows the layer's pixels. The cue deck: a picture cue
-// fired reaches the output's pixels; with the preview link on nothing more goes live.
+// fired reaches the output's pixels; with the preview link on nothing more goes live. The
+// panic command of what the output shows is marked.
+#include "app/AppCommands.h"
 #include "app/BuiltInItems.h"
 #include "app/FiringEntry.h"
 #include "app/Services.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/WiringDecks.h"
+#include "app/gui/WiringFiring.h"
 #include "app/gui/WiringOutput.h"
 #include "controls/gui/ControlHooks.h"
 #include "decks/gui/PlaylistDecks.h"
@@ -246,4 +249,32 @@ TEST_F(KeyedOutputTest, TheCueDeckFiresAPictureOntoTheOutputAndItsLinkOnlyPrevie
     deck->ReleasePreviewLink();
     EXPECT_FALSE(deck->IsLinkOn());
     EXPECT_TRUE(deck->IsLinkBlinking());
+}
+
+// Logo, Black and Bars are marked while the output shows the cue they fired, and no more
+// once Stop All cleared it.
+TEST_F(KeyedOutputTest, ThePanicCommandOfWhatTheOutputShowsIsMarked)
+{
+    int playbackMode = 0, autoScroll = 0, fullView = 0;
+    CAppCommands commands(playbackMode, autoScroll, fullView);
+    InstallFiringEntryCommands(commands.Hooks(), [this] { return static_cast<wxWindow*>(frame); }, [] { return 0; });
+    const auto marks = [&] {
+        std::vector<int> checks;
+        for (int id : {ID_PLAY_LOGO, ID_PLAY_BLACK, ID_PLAY_BARS, ID_PLAY_BARS_KEY})
+            checks.push_back(GetCommandUi(id, commands.GatherContext({})).check);
+        return checks;
+    };
+    EXPECT_EQ(marks(), (std::vector<int>{0, 0, 0, 0}));
+
+    const std::string folder = testsupport::MakeTempDir("panic-mark");
+    const std::unique_ptr<CMainItem> bars = PictureCue(folder, "Bars", wxColour(200, 200, 30));
+    ASSERT_TRUE(GetFiringEntry().FireItem(bars.get(), kFireSourceBars, nullptr, 0, 1, 0));
+    Settle();
+    EXPECT_EQ(marks(), (std::vector<int>{0, 0, 1, 1}));
+
+    GetFiringEntry().StopAndClearOutput();
+    Settle();
+    EXPECT_EQ(marks(), (std::vector<int>{0, 0, 0, 0}));
+
+    GetFiringEntry().Hooks().mainWindow = nullptr;
 }
