@@ -217,3 +217,14 @@ bool AddCommandBarButtons(wxAuiToolBar* bar, const CommandBarButtonEntry* table,
     bar->Realize();
     return true;
 }
+
+void WriteAtFieldSelection(wxTextCtrl* field, const wxString& text)
+{
+    if (!field)
+        return;
+    long from = 0, to = 0;
+    field->GetSelection(&from, &to);
+    field->SetFocus();
+    field->SetSelection(from, to);
+    field->WriteText(text);
+}

@@ -56,6 +56,10 @@ bool DDX_TimeCtrlPos(Exchange direction, wxWindow* dialog, int id, int& value, b
 // Loading only: the date, then " %H:%M:%S", of a file time.
 bool DDX_FileTimeText(Exchange direction, wxWindow* dialog, int id, uint64_t fileTime);
 
+// Types text over the field's selection (at its caret when none) from a button: the
+// field gets the focus first, and GTK selects an entry's whole text when it does.
+void WriteAtFieldSelection(wxTextCtrl* field, const wxString& text);
+
 // Each listed check box that exists becomes a three-state box (the toolkit fixes the
 // kind at creation, so the box is made again in its place). Returns how many changed.
 int SetTriStateCheckBoxes(wxWindow* dialog, const int* ids, int count);

@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/ContentList.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/DialogHelpers.h"
 #include "controls/gui/MRUComboBox.h"
 #include "controls/gui/PlayOrderTreeCtrl.h"
 #include "controls/gui/SmallControls.h"
@@ -395,8 +396,7 @@ int CSongWizardAddAuthor::OnWizardBack()
 
 void CSongWizardAddAuthor::InsertCopyrightSymbol()
 {
-    m_copyright->SetFocus();
-    m_copyright->WriteText(wxString::FromUTF8("\xC2\xA9"));
+    WriteAtFieldSelection(m_copyright, wxString::FromUTF8("\xC2\xA9"));
 }
 
 void CSongWizardAddAuthor::ManageGroups()

@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "controls/gui/DialogHelpers.h"
 #include "library/LyricArchive.h"
 #include "library/LyricStanzaEditing.h"
 #include "library/OleDb.h"
@@ -414,8 +415,7 @@ int CPCOSongDataDialog::DoModal()
 
 void CPCOSongDataDialog::InsertCopyrightSymbol()
 {
-    m_copyrightField->SetFocus();
-    m_copyrightField->WriteText(wxString::FromUTF8("\xC2\xA9"));
+    WriteAtFieldSelection(m_copyrightField, wxString::FromUTF8("\xC2\xA9"));
 }
 
 bool CPCOSongDataDialog::TransferDataToWindow()

@@ -206,14 +206,19 @@ TEST_F(PCOLinkSongTest, SongDataAndCopyrightSymbol)
     SelectRow(0);
     CModalAnswer answer([](wxDialog* opened) {
         auto* data = static_cast<CPCOSongDataDialog*>(opened);
-        data->GetCopyrightField()->ChangeValue(wxString());
+        // The sign goes in at the caret: the field taking the focus (GTK selects an
+        // entry's whole text then) must not replace what is there.
+        wxTextCtrl* field = data->GetCopyrightField();
+        field->ChangeValue("1779 John Newton");
+        field->SetInsertionPoint(0);
+        opened->FindWindow(wxID_OK)->SetFocus();
         data->InsertCopyrightSymbol();
         // OK through the dialog's own button, so the fields are read back.
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         opened->GetEventHandler()->ProcessEvent(ok);
     });
     dialog->OnSongData();
-    EXPECT_EQ(dialog->GetSong().Copyright, wxString::FromUTF8("\xC2\xA9"));
+    EXPECT_EQ(dialog->GetSong().Copyright, wxString::FromUTF8("\xC2\xA9" "1779 John Newton"));
     EXPECT_TRUE(dialog->IsModified());
 }
 
