@@ -82,6 +82,8 @@ CSongDownloaderDlg::CSongDownloaderDlg(const SongDownloadStart& start, wxWindow*
     // The browser opens the start page itself, without an empty page first.
     if (m_browser->Create(this, IDC_BROWSER, m_start.startAddress.empty() ? wxString("about:blank") : m_start.startAddress)) {
         sizer->Add(m_browser->GetWebView(), wxSizerFlags(1).Expand());
+        // The sizer places it once; the page then grows and shrinks with the dialog.
+        GetResizeEngine().AddWindow(m_browser->GetWebView(), ANCHOR_STRETCH_WIDTH | ANCHOR_STRETCH_HEIGHT);
         // The browser waits for the page-loaded logic before it takes input.
         m_browser->GetWebView()->Disable();
         m_browser->SetOwner(this);

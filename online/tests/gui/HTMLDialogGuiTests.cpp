@@ -262,6 +262,20 @@ TEST_F(SongDownloadTest, OtherPagesAreLeftToTheUser)
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
 }
 
+TEST_F(SongDownloadTest, ThePageGrowsAndShrinksWithTheDialog)
+{
+    pages.Answer("/welcome", Html("<head><title>Songselect Premium - Welcome</title></head><body>hi</body>"));
+    OpenDialog("/welcome");
+    PumpEvents(200);
+    const wxSize before = dialog->GetBrowserWindow()->GetSize();
+    const wxSize dialogBefore = dialog->GetClientSize();
+    dialog->SetClientSize(dialogBefore + wxSize(200, 100));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->GetBrowserWindow()->GetSize() == before + wxSize(200, 100); }, 3000))
+        << dialog->GetBrowserWindow()->GetSize().x << "x" << dialog->GetBrowserWindow()->GetSize().y;
+    dialog->SetClientSize(dialogBefore);
+    EXPECT_TRUE(PumpUntil([&] { return dialog->GetBrowserWindow()->GetSize() == before; }, 3000));
+}
+
 TEST_F(SongDownloadTest, ACopiedSongIsImportedOnce)
 {
     pages.Answer("/details.html", Html("<body><div id='songdetailsouter'>Song Details<br>Amazing Grace</div></body>"));
