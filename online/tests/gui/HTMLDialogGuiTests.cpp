@@ -48,6 +48,7 @@ public:
         });
         Bind(EVT_BROWSER_DOCUMENT_COMPLETE, [this](wxCommandEvent&) { ++completes; });
         Bind(EVT_BROWSER_COPY_COMMAND, [this](wxCommandEvent&) { ++copies; });
+        Bind(EVT_BROWSER_PROGRESS, [this](wxCommandEvent&) { ++progress; });
     }
     int Count(int kind) const
     {
@@ -60,6 +61,7 @@ public:
     long answer = 0;
     int completes = 0;
     int copies = 0;
+    int progress = 0;
 };
 
 class BrowserTest : public ::testing::Test {
@@ -161,6 +163,22 @@ TEST_F(BrowserTest, FramesGiveOneDocumentCompleteAndNewWindowsAreOnlyReported)
             EXPECT_EQ(address, wxString::FromUTF8(base + "/other.html"));
         }
     }
+}
+
+TEST_F(BrowserTest, WithoutAnOwnerOnlyTheProgressReachesTheParent)
+{
+    pages.Answer("/plain.html", Html("<head><title>P</title></head><body>plain</body>"));
+    owner = new CBrowserOwner;
+    ASSERT_TRUE(browser.Create(owner, wxID_ANY));
+    owner->Show();
+    const wxString address = wxString::FromUTF8(base + "/plain.html");
+    browser.Navigate(address);
+    ASSERT_TRUE(PumpUntil([&] { return Requests("GET", "/plain.html") == 1 && browser.GetLocationURL() == address; },
+                          8000));
+    ASSERT_TRUE(PumpUntil([&] { return owner->progress > 0; }, 8000));
+    PumpEvents(300);
+    EXPECT_TRUE(owner->addresses.empty());
+    EXPECT_EQ(owner->completes, 0);
 }
 
 TEST_F(BrowserTest, SongPagePostsAreCheckedBeforeTheyLeave)
