@@ -159,16 +159,28 @@ int CLyricItem::FindStanzaIndex(int slideIndex) const
 
 void CLyricItem::RebuildContentFromSlides()
 {
+    // A stanza's record comes from its first showing only: a repeat later in the play order
+    // shows the same text again and must not lengthen the record.
+    bool building = false;
+    CVerse10 current(0, 0);
     for (const CVerse& s : Slides) {
         if (s.IsTitleOrBlank())
             continue;
+        const bool same = building && s.Number == current.Number && s.SlideType == current.SlideType;
+        if (same && s.Sub > 1) {
+            int position = 0;
+            if (FindVerse10Position(Content, s, position))
+                Content[size_t(position)].Text += s.Text;
+            continue;
+        }
+        building = false;
         int position = 0;
         if (!FindVerse10Position(Content, s, position)) {
             CVerse10WithText stanza(s.Number, s.SlideType);
             stanza.Text = s.Text;
             Content.insert(Content.begin() + std::clamp<ptrdiff_t>(position, 0, ptrdiff_t(Content.size())), stanza);
-        } else if (s.Sub > 1) {
-            Content[size_t(position)].Text += s.Text;
+            building = true;
+            current = CVerse10(s.Number, s.SlideType);
         }
     }
 }

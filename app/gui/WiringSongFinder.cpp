@@ -19,6 +19,7 @@
 #include "app/ProfileAccess.h"
 #include "app/gui/WiringCueProperties.h"
 #include "base/CommandIds.h"
+#include "app/gui/WiringSlideImport.h"
 #include "app/gui/WiringSongImport.h"
 #include "editor/box/SongSave.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
@@ -160,18 +161,11 @@ void InstallSongFinderConnections()
         GetAppProfile().DeleteProfileValue(section, key);
     });
     SetSongFileImporter([](const wxString& path) {
-        CImportExportEngine engine;
-        // A downloaded song text carries its own author and copyright lines.
+        // A downloaded song text carries its own author and copyright lines. The file is
+        // waited for like a dropped one, the results are listed, and the first song shows
+        // in the song finders.
         SongSearchDownloadMode = true;
-        engine.Kind = IMPEX_SONG_SEARCH;
-        engine.IsImport = true;
-        engine.CallerMode = 1;
-        engine.LibraryPath = TheSongLibrary().SongLibraryPath;
-        engine.SourceFiles.Add(path);
-        // The import options without their window: every song is imported, one that is
-        // already there under a new id.
-        CImportCVDataDlg options(&engine);
-        options.RunImport(false);
+        ImportSongTextFile(path, IMPEX_SONG_SEARCH, true);
     });
     InstallOnlineSongSources();
     InstallSongDownloadBrowser();

@@ -1,6 +1,7 @@
 #include "model/CommentItem.h"
 #include "model/ItemFactory.h"
 #include "model/LoopCommand.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "base/XmlExchange.h"
 
@@ -468,5 +469,45 @@ TEST(RecordCorpus, FixturesReadAndStoreIdentically)
             }
         }
         EXPECT_GT(count, 0) << "no fixtures in " << folder;
+    }
+}
+
+// Older records carry only the slides; each stanza's record is rebuilt from its first showing,
+// a stanza spanning several slides joins them, and a later repeat adds nothing.
+TEST(LyricRecordRebuild, StanzaRecordComesFromItsFirstShowingOnly)
+{
+    struct Page { uint8_t type; int number; int sub; const char* text; };
+    struct Case { const char* what; std::vector<Page> pages; wxString verse, chorus; };
+    const std::vector<Case> cases = {
+        {"one three-slide chorus",
+         {{SlideChorus, 1, 1, "C1 "}, {SlideChorus, 1, 2, "C2 "}, {SlideChorus, 1, 3, "C3"}},
+         "", "C1 C2 C3"},
+        {"chorus repeated between verses",
+         {{SlideTitle, 0, 0, "T"}, {SlideVerse, 1, 0, "V"},
+          {SlideChorus, 1, 1, "C1 "}, {SlideChorus, 1, 2, "C2 "}, {SlideChorus, 1, 3, "C3"},
+          {SlideBlank, 0, 0, ""},
+          {SlideChorus, 1, 1, "C1 "}, {SlideChorus, 1, 2, "C2 "}, {SlideChorus, 1, 3, "C3"},
+          {SlideChorus, 1, 2, "C2 "}},
+         "V", "C1 C2 C3"},
+    };
+    for (const Case& c : cases) {
+        CLyricItem song;
+        for (const Page& p : c.pages) {
+            CVerse slide(p.type);
+            slide.Number = p.number;
+            slide.Sub = p.sub;
+            slide.Text = p.text;
+            song.Slides.Add(slide);
+        }
+        song.RebuildContentFromSlides();
+        wxString verse, chorus;
+        size_t records = 0;
+        for (const CVerse10WithText& stanza : song.Content) {
+            ++records;
+            (stanza.SlideType == SlideVerse ? verse : chorus) = stanza.Text;
+        }
+        EXPECT_EQ(records, c.verse.empty() ? 1u : 2u) << c.what;
+        EXPECT_EQ(verse, c.verse) << c.what;
+        EXPECT_EQ(chorus, c.chorus) << c.what;
     }
 }

@@ -6,9 +6,14 @@
 #include "app/gui/WiringSongFinder.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/MainFrame.h"
+#include "impex/SongSearchFiles.h"
+#include "impex/gui/ImpexResult.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongTable.h"
+#include "library/dialogs/SongGroupDialogs.h"
+#include "library/tests/LibraryTestSupport.h"
+#include "online/SongSelect.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
 #include "platform/Profile.h"
@@ -18,6 +23,11 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
+#include <wx/ffile.h>
+#include <wx/listctrl.h>
+#include <wx/timer.h>
+
+#include <vector>
 
 namespace {
 
@@ -61,6 +71,50 @@ TEST(WiringSongFinder, SongsPaneHistoryAndLibraryChange)
     delete manager;
     GetSettingsHooks().clearDeckHistories = nullptr;
     GetVerselPaneHooks() = VerselPaneHooks{};
+    TheSongLibrary().Close();
+    SetControlsProfile(nullptr);
+}
+
+// A song downloaded from the song service: its file is imported with the result list,
+// and the first imported song is shown in the song finders.
+TEST(WiringSongFinder, DownloadedSongFileComesInWithItsResultsAndShows)
+{
+    const wxString dir = wxString::FromUTF8(testsupport::MakeTempDir("songdownload"));
+    CProfileFile profile(dir + "/settings.ini");
+    SetControlsProfile(&profile);
+    ASSERT_TRUE(CreateSongLibraryFile(dir + "/Songs4.db"));
+    TheSongLibrary().SongLibraryPath = dir + "/Songs4.db";
+    UpgradeSongLibrarySchema(false);
+    ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
+    InstallSongFinderConnections();
+    std::vector<wxString> shown;
+    GetSongDialogHooks().showSongInFinders = [&](const wxString& title, const wxString& songId) {
+        shown.push_back(title + "|" + songId);
+    };
+
+    const wxString file = dir + "/song.usr";
+    wxFFile(file, "w").Write("[File]\r\nType=SongSelect Import File\r\nVersion=3.0\r\n[S A12345]\r\n"
+                             "Title=How Great\r\nAuthor=Someone\r\nFields=Verse 1\r\nWords=First line\r\n");
+    long resultRows = -1;
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* results = dynamic_cast<CImpexResult*>(window); results && results->IsModal()) {
+                resultRows = results->GetMainList()->GetItemCount();
+                results->EndModal(wxID_OK);
+            }
+    });
+    closer.Start(40);
+    ImportSongFileToLibrary(file);
+    closer.Stop();
+
+    EXPECT_EQ(resultRows, 1);
+    EXPECT_EQ(CountRows(TheSongLibrary().SongLibrarySession, "SELECT count(*) FROM Songs WHERE Title='How Great'"), 1);
+    EXPECT_EQ(shown, std::vector<wxString>{"How Great|SS-12345"});
+
+    GetSongDialogHooks().showSongInFinders = nullptr;
+    GetVerselPaneHooks() = VerselPaneHooks{};
+    SongSearchDownloadMode = false;
     TheSongLibrary().Close();
     SetControlsProfile(nullptr);
 }
