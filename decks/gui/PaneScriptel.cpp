@@ -94,6 +94,9 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     } else {
         ApplyDefaultTemplate(m_passage.get());
     }
+    if (!IsPlayBoxRegistryReady())
+        InitPlayBoxRegistry();
+    AttachPlayBox(this);
     CreateControls(this, false, true);
     BuildBars();
 
@@ -129,6 +132,8 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     m_content = new wxBoxSizer(wxHORIZONTAL);
     m_content->Add(m_listArea, wxSizerFlags(1).Expand());
     auto* sizer = new wxBoxSizer(wxVERTICAL);
+    // The play box sits at the top, above the bars.
+    sizer->AddSpacer(GetPlayBoxSize().y);
     sizer->Add(m_searchBar, wxSizerFlags().Expand());
     sizer->Add(m_sourceBar, wxSizerFlags().Expand());
     sizer->Add(m_advanced->GetToolBar(), wxSizerFlags().Expand());
@@ -140,6 +145,11 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     sizer->Add(m_hint, wxSizerFlags().Expand().Border(wxALL, FromDIP(4)));
     SetSizer(sizer);
 
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        wxRect rect(wxPoint(0, 0), wxSize(GetClientSize().x, GetPlayBoxSize().y));
+        PositionPlayBox(rect, true);
+    });
     Bind(EVT_BIBLE_RUN_QUERY, [this](wxCommandEvent&) { RunTypedQuery(); });
     Bind(EVT_BIBLE_PICKER_STEP, [this](wxCommandEvent& e) {
         if (e.GetExtraLong() != 0)
@@ -218,6 +228,10 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
 
 CPaneScriptel::~CPaneScriptel()
 {
+    if (CPlayBoxHost::m_host) {
+        DestroyPlayBox(CPlayBoxHost::m_host);
+        CPlayBoxHost::m_host = nullptr;
+    }
     if (m_gallery)
         m_gallery->SetItem(nullptr);
     // The deck's cue outlives its window: template and settings stay for the next one.
@@ -495,6 +509,8 @@ void CPaneScriptel::FirePage(int page, bool newCue)
     GetFiringHost().FireItem(m_passage.get(), kFireSourceSelect, GetEventHandler(), newCue ? kFireNewCue : 0, 0, 0);
     m_listButton->SetFocus();
     RefreshAfterChange();
+    if (CPlayBox* box = GetPlayBox())
+        box->SetMediaSource(kScriptelMediaSource, kSourceMediaSlots, nullptr);
 }
 
 bool CPaneScriptel::CanExtend(bool next)

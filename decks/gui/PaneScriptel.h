@@ -7,6 +7,7 @@
 #include "decks/gui/BibleEngine.h"
 #include "controls/gui/TitleBarGroup.h"
 #include "firing/FireNotify.h"
+#include "frame/gui/PlayBox.h"
 #include "model/dialogs/TemplateDialogs.h"
 
 #include <wx/panel.h>
@@ -26,6 +27,8 @@ class wxSlider;
 class wxStaticText;
 
 inline constexpr int kScriptelPaneId = 5014;
+// The owner by which the deck's play box lists the media its fired pages play.
+inline constexpr int kScriptelMediaSource = 2002;
 
 enum ScriptelCommand : int {
     ID_TEXT_SEARCH = 40108,
@@ -58,7 +61,8 @@ class CPaneScriptel : public wxPanel,
                       public CBibleEngine,
                       public CPreviewSourceDeck,
                       public CTemplateDlgHolder,
-                      public CTitleBarGroup {
+                      public CTitleBarGroup,
+                      public CPlayBoxHost {
 public:
     CPaneScriptel(wxWindow* parent, int paneId);
     ~CPaneScriptel() override;

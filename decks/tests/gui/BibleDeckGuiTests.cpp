@@ -259,6 +259,22 @@ TEST_F(BibleWindows, DualColumnFromTheDeckMenuShowsBothAndKeepsItsMarks)
     EXPECT_FALSE(deck->GetPages()->IsShown());
 }
 
+TEST_F(BibleWindows, ThePaneCarriesItsPlayBoxOnTopAndAFiredPageListsTheDecksMedia)
+{
+    CPaneScriptel* deck = MakeDeck();
+    CPlayBox* box = deck->GetPlayBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetParent(), deck);
+    EXPECT_EQ(box->GetPosition().y, 0);
+    EXPECT_GE(deck->GetBars().front()->GetPosition().y, GetPlayBoxSize().y) << "the bars start below the box";
+    deck->passageCombo->SetValue(wxT("John 3:16"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPages() && deck->GetPages()->GetAdded() > 0; }));
+    deck->FirePage(0, false);
+    EXPECT_EQ(box->GetOwner(), kScriptelMediaSource);
+    EXPECT_EQ(box->GetKind(), kSourceMediaSlots);
+}
+
 TEST_F(BibleWindows, PickerClicksWriteTheReferenceAndLoadIt)
 {
     CPaneScriptel* deck = MakeDeck();
