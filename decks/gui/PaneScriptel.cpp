@@ -382,6 +382,7 @@ void CPaneScriptel::AfterPassageLoaded()
     RebuildPages();
     m_pagesShown = true;
     m_drag->SetLabel(m_passage->Title);
+    ShowStrip();
     RefreshAfterChange();
 }
 
@@ -440,12 +441,24 @@ void CPaneScriptel::ShowPagesView()
 {
     if (m_columnMode != 3)
         return;
-    if ((!m_pages || m_pages->GetAdded() == 0) && HasVersion() && !m_passage->Title.empty())
-        RebuildPages();
-    status->Hide();
+    if ((!m_pages || m_pages->GetAdded() == 0) && HasVersion()) {
+        // A reference typed without Enter is loaded first; else the deck's own passage.
+        if (!IsPassageMode() || !RunQuery(false, false, false)) {
+            if (!m_passage->Title.empty())
+                RebuildPages();
+        }
+    }
+    ShowStrip();
+}
+
+void CPaneScriptel::ShowStrip()
+{
+    if (m_columnMode == 3) {
+        status->Hide();
+        picker->Hide();
+        excerpts->Hide();
+    }
     ShowDragTitle(true, 0);
-    picker->Hide();
-    excerpts->Hide();
     if (m_pages && m_pages->GetAdded() > 0) {
         m_pagesShown = true;
         m_pages->Show();

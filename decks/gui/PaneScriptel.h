@@ -138,6 +138,8 @@ private:
     void AfterPassageLoaded();
     void RefreshAfterChange();
     void UpdateViewButtons();
+    // The page strip with the drag title, focused (in single column instead of the list).
+    void ShowStrip();
     void OnExcerptMouse(wxMouseEvent& event);
 
     int m_paneId;

@@ -259,6 +259,34 @@ TEST_F(BibleWindows, DualColumnFromTheDeckMenuShowsBothAndKeepsItsMarks)
     EXPECT_FALSE(deck->GetPages()->IsShown());
 }
 
+// A passage loaded while both columns show brings up its strip and the drag title at once.
+TEST_F(BibleWindows, APassageLoadedInDualColumnShowsItsStripAndDragTitle)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->ShowDualColumn();
+    EXPECT_FALSE(deck->GetDragButton()->IsShown());
+    deck->passageCombo->SetValue(wxT("John 3:16"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPages() && deck->GetPages()->GetAdded() > 0; }));
+    EXPECT_TRUE(deck->ArePagesShown());
+    EXPECT_TRUE(deck->GetPages()->IsShown());
+    EXPECT_TRUE(deck->GetDragButton()->IsShown());
+    EXPECT_TRUE(deck->picker->IsShown()) << "the list stays beside the strip";
+}
+
+TEST_F(BibleWindows, ThePagesButtonLoadsAReferenceTypedWithoutEnter)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 3:17"));
+    wxCommandEvent pages(wxEVT_BUTTON, ID_PAGES_VIEW);
+    deck->ProcessWindowEvent(pages);
+    ASSERT_NE(deck->GetPages(), nullptr);
+    EXPECT_GT(deck->GetPages()->GetAdded(), 0);
+    EXPECT_EQ(deck->GetPassageCue().FirstVerse, 17);
+    EXPECT_TRUE(deck->ArePagesShown());
+    EXPECT_FALSE(deck->picker->IsShown());
+}
+
 TEST_F(BibleWindows, ThePaneCarriesItsPlayBoxOnTopAndAFiredPageListsTheDecksMedia)
 {
     CPaneScriptel* deck = MakeDeck();
