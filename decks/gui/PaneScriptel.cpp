@@ -194,10 +194,7 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
         if (m_searchMode == 1)
             ShowPagesView();
     });
-    versionCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
-        OnVersionChanged();
-        ShowListView();
-    });
+    versionCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSourceVersionChosen(); });
     excerpts->Bind(wxEVT_LEFT_DOWN, &CPaneScriptel::OnExcerptMouse, this);
     excerpts->Bind(wxEVT_MOTION, &CPaneScriptel::OnExcerptMouse, this);
     excerpts->Bind(wxEVT_LEFT_UP, &CPaneScriptel::OnExcerptMouse, this);
@@ -258,10 +255,7 @@ void CPaneScriptel::BuildBars()
                          wxArtProvider::GetBitmapBundle(wxART_FILE_OPEN, wxART_TOOLBAR, icon), StringTable::Load(60033));
     versionCombo->Reparent(m_sourceBar);
     versionCombo->SetMinSize(FromDIP(wxSize(180, -1)));
-    m_sourceBar->Bind(EVT_BIBLE_RUN_QUERY, [this](wxCommandEvent&) {
-        OnVersionChanged();
-        ShowListView();
-    });
+    m_sourceBar->Bind(EVT_BIBLE_RUN_QUERY, [this](wxCommandEvent&) { OnSourceVersionChosen(); });
     m_sourceBar->AddControl(versionCombo);
     m_sourceBar->Realize();
 
@@ -307,6 +301,15 @@ void CPaneScriptel::BuildBars()
         else if (chosen == ID_BIBLE_SETTINGS && services.showBibleSettings)
             services.showBibleSettings();
     }, ID_SOURCE_MENU);
+}
+
+void CPaneScriptel::OnSourceVersionChosen()
+{
+    // The passage is loaded again in the chosen version, which brings up its strip.
+    OnVersionChanged();
+    m_listButton->SetFocus();
+    if (!m_passage->Title.empty())
+        RebuildPages();
 }
 
 void CPaneScriptel::ChooseSearchMode(int chosen, bool switchAlways)

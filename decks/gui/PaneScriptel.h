@@ -136,6 +136,7 @@ private:
     void ShowPlayButton(bool play);
     void FillSearchBar();
     void AfterPassageLoaded();
+    void OnSourceVersionChosen();
     void RefreshAfterChange();
     void UpdateViewButtons();
     // The page strip with the drag title, focused (in single column instead of the list).

@@ -37,9 +37,9 @@ namespace {
 
 // Genesis 1, John 3-4 and Revelation 22; John 3:16 and 3:17 say "loved"; John 4:7 is too
 // long for one page.
-void WriteBible(const wxString& path)
+void WriteBible(const wxString& path, const wxString& name = wxT("Test Bible"))
 {
-    CBibleDatabaseWriter w(path, wxT("Test Bible"), wxT("TB"));
+    CBibleDatabaseWriter w(path, name, wxT("TB"));
     ASSERT_TRUE(w.IsOk()) << w.GetError();
     w.AddBook(100, wxT("Genesis"), 1);
     w.AddBook(303, wxT("John"), 2);
@@ -101,7 +101,7 @@ class BibleWindows : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const wxString library = wxString::FromUTF8(testsupport::MakeTempDir("bibles"));
+        library = wxString::FromUTF8(testsupport::MakeTempDir("bibles"));
         SetBibleLibraryFolder(library);
         WriteBible(Paths::Join(library, wxT("test.msb")));
         profilePath = Paths::Join(wxString::FromUTF8(testsupport::MakeTempDir("profile")), wxT("settings.ini"));
@@ -132,6 +132,7 @@ protected:
         return deck;
     }
 
+    wxString library;
     wxString profilePath;
     std::unique_ptr<CProfileFile> profile;
     CBibleItem stored;
@@ -301,6 +302,29 @@ TEST_F(BibleWindows, ThePaneCarriesItsPlayBoxOnTopAndAFiredPageListsTheDecksMedi
     deck->FirePage(0, false);
     EXPECT_EQ(box->GetOwner(), kScriptelMediaSource);
     EXPECT_EQ(box->GetKind(), kSourceMediaSlots);
+}
+
+// The version combo stands on the Source Bar: a version chosen there loads the passage
+// again in that version and its pages stay in view.
+TEST_F(BibleWindows, AVersionChosenOnTheSourceBarReloadsThePassageInTheView)
+{
+    WriteBible(Paths::Join(library, wxT("zeta.msb")), wxT("Zeta Bible"));
+    LoadBibleVersions(library, *profile, wxT("Bibles"));
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 3:16"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->ArePagesShown(); }));
+    ASSERT_EQ(deck->GetPassageCue().Version, wxT("Test Bible"));
+    ASSERT_EQ(deck->versionCombo->GetCount(), 2u);
+    deck->versionCombo->SetSelection(1);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, deck->versionCombo->GetId());
+    chosen.SetEventObject(deck->versionCombo);
+    deck->versionCombo->ProcessWindowEvent(chosen);
+    EXPECT_EQ(deck->GetPassageCue().Version, wxT("Zeta Bible"));
+    EXPECT_EQ(deck->GetPassageCue().FirstVerse, 16);
+    EXPECT_TRUE(deck->ArePagesShown());
+    EXPECT_TRUE(deck->GetPages()->IsShown());
+    EXPECT_FALSE(deck->picker->IsShown());
 }
 
 TEST_F(BibleWindows, PickerClicksWriteTheReferenceAndLoadIt)
