@@ -754,8 +754,10 @@ void RefreshDecksAfterTextSettings()
 {
     if (CQuiverPane* pane = QuiverPane())
         pane->RefreshFromSettings();
-    if (CPaneScriptel* deck = QuickBibleDeck())
+    if (CPaneScriptel* deck = QuickBibleDeck()) {
+        deck->RefreshAfterTextSettings();
         deck->RefreshVersionAndTemplateLists();
+    }
     CMainFrame* frame = MainFrame();
     if (auto* cues = frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr)
         cues->RefreshBibleCues();

@@ -668,6 +668,17 @@ void CPaneScriptel::RefreshVersionAndTemplateLists()
         OnTemplatesRefreshed(m_gallery);
 }
 
+void CPaneScriptel::RefreshAfterTextSettings()
+{
+    if (!m_passage->NeedsRepagination())
+        return;
+    m_passage->Repaginate(0, 1);
+    if (m_passage->Title.empty())
+        return;
+    RebuildPages();
+    RefreshAfterChange();
+}
+
 void CPaneScriptel::OnTemplatesRefreshed(CChildTemplateDialog* gallery)
 {
     m_advanced->FillTemplates(gallery);

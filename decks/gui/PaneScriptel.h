@@ -111,6 +111,9 @@ public:
     void ShowDeckMenu(const wxPoint& screen);
     DeckMenuTarget MenuTarget();
     void RefreshVersionAndTemplateLists();
+    // After the text settings changed: a passage laid out for another page shape is laid
+    // out again.
+    void RefreshAfterTextSettings();
     void ShowAdvancedToolBar(bool show);
     // 0x8BC7: the template of that entry of the advanced bar's combo.
     void OnTemplateChosen(int index);

@@ -304,6 +304,28 @@ TEST_F(BibleWindows, ThePaneCarriesItsPlayBoxOnTopAndAFiredPageListsTheDecksMedi
     EXPECT_EQ(box->GetKind(), kSourceMediaSlots);
 }
 
+TEST_F(BibleWindows, TextSettingsLayOutAPassageOfAnotherPageShapeAgain)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 3:16-18"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPages() && deck->GetPages()->GetAdded() > 0; }));
+    CBibleItem& cue = deck->GetPassageCue();
+    ASSERT_FALSE(cue.NeedsRepagination());
+    // A strip built again comes without the previewed page's mark.
+    deck->PreviewPage(1);
+    deck->RefreshAfterTextSettings();
+    EXPECT_EQ(deck->GetPages()->Marks().GetPreviewPage(), 1) << "a passage of the right shape is left alone";
+
+    // Laid out for a screen twice as wide as it is high.
+    cue.TextData.SizeScreenY = cue.TextData.SizeScreenX / 2;
+    ASSERT_TRUE(cue.NeedsRepagination());
+    deck->RefreshAfterTextSettings();
+    EXPECT_FALSE(cue.NeedsRepagination());
+    EXPECT_EQ(deck->GetPages()->Marks().GetPreviewPage(), -1);
+    EXPECT_EQ(deck->GetPages()->GetAdded(), static_cast<int>(ShownPageSlides(cue).size()));
+}
+
 // The version combo stands on the Source Bar: a version chosen there loads the passage
 // again in that version and its pages stay in view.
 TEST_F(BibleWindows, AVersionChosenOnTheSourceBarReloadsThePassageInTheView)
