@@ -75,6 +75,8 @@ public:
     virtual int GetSourceId() const { return 0; }
     virtual CMainItem* GetCurrentItem() = 0;
     virtual CMainItem* GetNextItem() = 0;
+    // The slide shown of the current or next item; -1: the item's own current page.
+    virtual int GetItemSlide(bool /*next*/) { return -1; }
 };
 
 // The key by which the preview engines showing one source are asked to redraw.

@@ -41,8 +41,8 @@ void InstallEngineHooks()
         // The script names the page of a cue that shows several; a deck's cue carries it.
         if (auto* script = dynamic_cast<CReportView*>(deck))
             item = script->GetPreviewItem(next, page);
-        else
-            item = next ? deck->GetNextItem() : deck->GetCurrentItem();
+        else if ((item = next ? deck->GetNextItem() : deck->GetCurrentItem()))
+            page = deck->GetItemSlide(next);
         return true;
     };
     // Only once the output exists: its first lay-out finds the current engine itself.

@@ -824,6 +824,17 @@ CMainItem* CPaneScriptel::GetNextItem()
     return m_passage.get();
 }
 
+int CPaneScriptel::GetItemSlide(bool next)
+{
+    if (!m_pages)
+        return -1;
+    const int page = next ? m_pages->Marks().GetLivePage() + 1 : m_pages->Marks().GetPreviewPage();
+    const std::vector<int> shown = ShownPageSlides(*m_passage);
+    if (page < 0 || page >= static_cast<int>(shown.size()))
+        return -1;
+    return shown[static_cast<size_t>(page)];
+}
+
 bool CPaneScriptel::OnDropMedia(const CMainItemArray& cues)
 {
     if (cues.IsEmpty())

@@ -73,6 +73,8 @@ public:
     int GetSourceId() const override { return m_paneId; }
     CMainItem* GetCurrentItem() override;
     CMainItem* GetNextItem() override;
+    // The previewed page's slide; next, the slide of the page after the live page.
+    int GetItemSlide(bool next) override;
     CBiblePages* GetPages() const { return m_pages; }
     int GetSearchMode() const { return m_searchMode; }
     int GetColumnMode() const { return m_columnMode; }

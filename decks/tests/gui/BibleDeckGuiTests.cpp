@@ -1,5 +1,6 @@
 // The Select Passage dialog and the quick Bible deck on a real display, over a small
 // Bible made in the test.
+#include "decks/BibleCue.h"
 #include "decks/BibleDatabaseWriter.h"
 #include "decks/BibleVersions.h"
 #include "decks/gui/BibleControls.h"
@@ -286,6 +287,24 @@ TEST_F(BibleWindows, ThePagesButtonLoadsAReferenceTypedWithoutEnter)
     EXPECT_EQ(deck->GetPassageCue().FirstVerse, 17);
     EXPECT_TRUE(deck->ArePagesShown());
     EXPECT_FALSE(deck->picker->IsShown());
+}
+
+// The preview windows show the previewed page; the next-cue preview the page after the
+// live one, not the deck's current page.
+TEST_F(BibleWindows, PreviewsShowThePreviewedPageAndThePageAfterTheLiveOne)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 3:16-18"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPages() && deck->GetPages()->GetAdded() >= 3; }));
+    const std::vector<int> slides = ShownPageSlides(deck->GetPassageCue());
+    deck->FirePage(0, false);
+    deck->PreviewPage(2);
+    EXPECT_EQ(deck->GetItemSlide(false), slides[2]);
+    EXPECT_EQ(deck->GetItemSlide(true), slides[1]);
+    deck->FirePage(1, true);
+    EXPECT_EQ(deck->GetItemSlide(false), slides[2]) << "a new cue leaves the previewed page";
+    EXPECT_EQ(deck->GetItemSlide(true), slides[2]);
 }
 
 TEST_F(BibleWindows, ThePaneCarriesItsPlayBoxOnTopAndAFiredPageListsTheDecksMedia)
