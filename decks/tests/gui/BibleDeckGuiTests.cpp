@@ -484,6 +484,30 @@ TEST_F(BibleWindows, ADroppedSoundCueAsksAndBecomesTheSoundtrackOtherDropsAreIgn
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, wxT("Assign hymn.ogg as Soundtrack for this Bible cue?"));
     EXPECT_EQ(deck->GetPassageCue().Soundtrack.Path, wxT("/music/hymn.ogg"));
     MessageBoxTestMode::Clear();
+
+    // A picture becomes the background.
+    auto picture = CreateEmptyItemOfType(CueTypeImage, wxT("/pictures/sky.jpg"), 9);
+    ASSERT_TRUE(picture);
+    cues.Add(picture.get());
+    MessageBoxTestMode::QueueAnswer(IDOK);
+    EXPECT_TRUE(deck->OnDropMedia(cues));
+    cues.RemoveAll();
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, wxT("Assign sky.jpg as Background for this Bible cue?"));
+    EXPECT_EQ(deck->GetPassageCue().Background.Path, wxT("/pictures/sky.jpg"));
+    MessageBoxTestMode::Clear();
+}
+
+TEST_F(BibleWindows, ClearingRecentPassagesLeavesOneEntry)
+{
+    CPaneScriptel* deck = MakeDeck();
+    for (const wxChar* passage : {wxT("John 3:16"), wxT("John 3:17"), wxT("Genesis 1:1")}) {
+        deck->passageCombo->SetValue(passage);
+        deck->RunTypedQuery();
+    }
+    ASSERT_GE(deck->passageCombo->GetCount(), 3u);
+    deck->ClearRecentPassages();
+    EXPECT_EQ(deck->passageCombo->GetCount(), 1u);
 }
 
 TEST_F(BibleWindows, TheAdvancedBarListsTheTemplatesAndAppliesTheOperatorsChoiceOnly)
@@ -773,6 +797,41 @@ TEST_F(SelectPassage, ATemplateAppliedInTheGalleryGoesToTheSelectedCues)
 } // namespace
 
 namespace {
+
+// The version combo lists the available versions in list order, "(none)" without any;
+// a refill keeps the version the operator chose while it is still listed.
+TEST(BibleVersionCombo, ListsTheAvailableVersionsAndKeepsAChoiceStillListed)
+{
+    const auto versions = [](std::initializer_list<std::pair<const char*, bool>> entries) {
+        CBibleDescArray list;
+        for (const auto& [name, available] : entries) {
+            CBibleDesc desc;
+            desc.name = wxString::FromUTF8(name);
+            desc.path = wxT("/bibles/") + desc.name;
+            desc.available = available;
+            list.push_back(desc);
+        }
+        return list;
+    };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("versions"));
+    auto* combo = new CBibleVersionComboBox(frame, wxID_ANY);
+    PublishBibleVersions(versions({{"Alpha", true}, {"Beta", false}, {"Gamma", true}}));
+    combo->FillComboBox();
+    EXPECT_EQ(combo->GetNames(), (std::vector<wxString>{wxT("Alpha"), wxT("Gamma")}));
+    EXPECT_EQ(combo->GetSelection(), 0);
+    combo->SetSelection(1);
+    combo->FillComboBox();
+    EXPECT_EQ(combo->GetValue(), wxT("Gamma"));
+    PublishBibleVersions(versions({{"Alpha", true}}));
+    combo->FillComboBox();
+    EXPECT_EQ(combo->GetValue(), wxT("Alpha")) << "a version no longer listed gives way to the first";
+    PublishBibleVersions(versions({{"Alpha", false}}));
+    combo->FillComboBox();
+    EXPECT_EQ(combo->GetNames(), std::vector<wxString>{wxT("(none)")});
+    EXPECT_EQ(combo->GetSelection(), 0);
+    PublishBibleVersions({});
+    frame->Destroy();
+}
 
 TEST(BiblePageStrip, WheelScrollsByLineStepsAndShortTileTextPassesItOn)
 {
