@@ -20,6 +20,7 @@
 #include "media/MediaEnvironment.h"
 #include "model/TextItem.h"
 #include "model/dialogs/TemplateDialogs.h"
+#include "output/ItemPicture.h"
 #include "output/PreviewEditCore.h"
 #include "output/dialogs/PictureToolbarCPB.h"
 #include "output/gui/EditWindowEvents.h"
@@ -29,6 +30,7 @@
 #include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "platform/MessageBox.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/ScreenGrab.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <wx/combobox.h>
@@ -197,6 +199,70 @@ TEST_F(CueBoxViewsTest, TextTypedOnTheForegroundPageGoesIntoTheCueOnApply)
     auto* applied = dynamic_cast<CTextItem*>(doc->FindItem(1, true));
     ASSERT_NE(applied, nullptr);
     EXPECT_EQ(editfixtures::Plain(applied->Slides[0]), "Big first");
+}
+
+// How far the preview's pixels are from a picture of the same size: the share of pixels
+// whose colour differs by more than the scaling and text smoothing of the two roads give.
+double DifferingShare(const wxImage& shown, const CRgbaPicture& drawn)
+{
+    if (!shown.IsOk() || shown.GetWidth() != drawn.GetWidth() || shown.GetHeight() != drawn.GetHeight())
+        return 1.0;
+    size_t differing = 0;
+    for (int y = 0; y < shown.GetHeight(); ++y)
+        for (int x = 0; x < shown.GetWidth(); ++x) {
+            const uint8_t* p = drawn.Pixel(x, y);
+            const int most = std::max({std::abs(shown.GetRed(x, y) - p[0]), std::abs(shown.GetGreen(x, y) - p[1]),
+                                       std::abs(shown.GetBlue(x, y) - p[2])});
+            differing += most > 48;
+        }
+    return static_cast<double>(differing) / (static_cast<double>(shown.GetWidth()) * shown.GetHeight());
+}
+
+// The box previews its copy, not the opened cue: an edit of the copy shows at once, and
+// the preview's pixels are those the output draws of the copy.
+TEST_F(CueBoxViewsTest, ThePreviewShowsTheEditedCopyAsTheOutputDrawsIt)
+{
+    CTextItem* cue = Add(editfixtures::TextCue({"Grace"}), 1);
+    Open(0, PageCue);
+    auto* copy = dynamic_cast<CTextItem*>(box->GetCopy());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, cue);
+    // A green background and large white text on the copy only (colours are stored
+    // blue-green-red).
+    for (CMediaData* background : {&copy->Background, &copy->Slides[0].Background}) {
+        background->SourceType = kSourceColor;
+        background->BackgroundColor = 0x00A000;
+    }
+    copy->Slides[0].Text = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
+                           "\\f0\\cf1\\fs400 WWWW\\par}";
+    box->RefreshPreview(0);
+    Settle();
+
+    CPreviewEditWnd* preview = Player()->GetTextPreview();
+    ASSERT_TRUE(preview->IsShownOnScreen());
+    const wxRect picture = preview->GetPictureRect();
+    ASSERT_GT(picture.width, 40);
+    ASSERT_GT(picture.height, 20);
+    auto drawn = [&](CMainItem* item) {
+        CRgbaPicture target(picture.width, picture.height);
+        RenderItemPicture(item, target, 0, true, true, -1, true, RENDER_NO_ERRORS);
+        return target;
+    };
+    const CRgbaPicture output = drawn(copy);
+    const CRgbaPicture original = drawn(cue);
+    size_t white = 0;
+    for (int y = 0; y < output.GetHeight(); ++y)
+        for (int x = 0; x < output.GetWidth(); ++x)
+            white += output.Pixel(x, y)[0] > 200 && output.Pixel(x, y)[1] > 200;
+    ASSERT_GT(white, static_cast<size_t>(output.GetWidth()) * output.GetHeight() / 20) << "the text is a real part of the picture";
+    double share = 1.0;
+    wxImage shown;
+    EXPECT_TRUE(PumpUntil([&] {
+        shown = testsupport::GrabWindow(preview).GetSubImage(picture);
+        share = DifferingShare(shown, output);
+        return share < 0.02;
+    })) << share * 100 << "% of the preview's pixels differ from the output's picture of the copy";
+    EXPECT_GT(DifferingShare(shown, original), 0.5) << "the opened cue is not what the preview shows";
 }
 
 TEST_F(CueBoxViewsTest, ANewTextCueTakesItsTitleFromItsFirstLine)
