@@ -26,6 +26,7 @@
 #include "testsupport/EventPump.h"
 #include "testsupport/ScreenGrab.h"
 #include "testsupport/TestEnvironment.h"
+#include "tools/sword2bible/SwordToBible.h"
 
 #include <gtest/gtest.h>
 #include <wx/aui/auibar.h>
@@ -366,6 +367,53 @@ TEST_F(BibleWindows, AVersionChosenOnTheSourceBarReloadsThePassageInTheView)
     EXPECT_TRUE(deck->ArePagesShown());
     EXPECT_TRUE(deck->GetPages()->IsShown());
     EXPECT_FALSE(deck->picker->IsShown());
+}
+
+// The deck over the Gospel of John of the system's King James Version, converted as the
+// program converts it at its first start.
+class KingJamesDeck : public BibleWindows {
+protected:
+    void SetUp() override
+    {
+        BibleWindows::SetUp();
+        const wxString kjv = wxString::FromUTF8(testsupport::MakeTempDir("kjv"));
+        SetBibleLibraryFolder(kjv);
+        SwordConvertOptions options;
+        options.moduleName = "engKJV2006eb";
+        options.outputPath = Paths::Join(kjv, wxT("kjv.msb"));
+        options.versionName = "King James Version";
+        options.abbreviation = "KJV";
+        options.books.Add("John");
+        const SwordConvertResult result = ConvertSwordModule(options);
+        ASSERT_TRUE(result.ok) << result.error;
+        LoadBibleVersions(kjv, *profile, wxT("Bibles"));
+        ASSERT_EQ(GetBibleVersions()->size(), 1u);
+    }
+};
+
+TEST_F(KingJamesDeck, ATypedPassageFiresItsTilesAndExtendsOverTheChapterEnd)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->passageCombo->SetValue(wxT("John 3:16-18"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetPages() && deck->GetPages()->GetAdded() > 0; }));
+    CBibleItem& cue = deck->GetPassageCue();
+    EXPECT_EQ(cue.Version, wxT("King James Version"));
+    EXPECT_EQ(cue.FirstVerse, 16);
+    EXPECT_EQ(cue.LastVerse, 18);
+    EXPECT_EQ(deck->GetPages()->GetAdded(), static_cast<int>(ShownPageSlides(cue).size()));
+    EXPECT_TRUE(deck->GetPages()->GetTile(0)->GetTextEdit()->GetValue().Contains(wxT("God so loved")));
+    const int last = deck->GetPages()->GetAdded() - 1;
+    deck->GetPages()->GetTile(last)->Send(EVT_FIRE_PAGE);
+    ASSERT_TRUE(PumpUntil([&] { return !host.fires.empty(); }));
+    EXPECT_EQ(host.fires.back().page, ShownPageSlides(cue)[static_cast<size_t>(last)]);
+
+    deck->passageCombo->SetValue(wxT("John 3:36"));
+    deck->RunTypedQuery();
+    ASSERT_TRUE(PumpUntil([&] { return cue.FirstVerse == 36; }));
+    deck->ExtendPassage(true);
+    EXPECT_EQ(cue.LastChapter, 4);
+    EXPECT_EQ(cue.LastVerse, 1);
 }
 
 TEST_F(BibleWindows, PickerClicksWriteTheReferenceAndLoadIt)
