@@ -92,3 +92,43 @@ TEST_F(LibraryTest, DroppedFileIsWaitedForUntilItsWriterIsDone)
     const std::string bytes = ReadTestFile(file);
     EXPECT_TRUE(bytes.size() >= 4 && bytes.substr(bytes.size() - 4) == "END\n");
 }
+
+// The steps of the wait, counted through its sleep: the file appears after some looks and
+// grows during some steps; a file still growing at the 40th step is taken as it is.
+TEST_F(LibraryTest, WaitForSongFileStopsWhenTheFileStandsStillOrAfterFortySteps)
+{
+    struct Case {
+        const char* what;
+        int appearsAtPause; // 0: there before the wait
+        int growsForPauses;
+        int pauses;
+    } cases[] = {
+        {"still from the start", 0, 0, 1},
+        {"growing for five steps", 0, 5, 6},
+        {"growing until the 39th step", 0, 39, 40},
+        {"growing at the 40th step", 0, 40, 40},
+        {"never done", 0, 1000, 40},
+        {"appearing at the 100th look", 100, 0, 101},
+        {"appearing at the 100th look, then never done", 100, 1000, 140},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const wxString file = dir + wxString::Format("/song%d.usr", index++);
+        if (c.appearsAtPause == 0) WriteTestFile(file, "[S A1]\n");
+        int pauses = 0;
+        const bool found = WaitForSongFile(file, [&](int ms) {
+            EXPECT_EQ(ms, 50);
+            ++pauses;
+            if (pauses == c.appearsAtPause) {
+                WriteTestFile(file, "[S A1]\n");
+            } else if (pauses > c.appearsAtPause && pauses - c.appearsAtPause <= c.growsForPauses) {
+                FILE* f = std::fopen(file.utf8_str(), "ab");
+                ASSERT_NE(f, nullptr);
+                std::fputs("Words=more\n", f);
+                std::fclose(f);
+            }
+        });
+        EXPECT_TRUE(found) << c.what;
+        EXPECT_EQ(pauses, c.pauses) << c.what;
+    }
+}

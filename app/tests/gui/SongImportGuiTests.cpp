@@ -1,13 +1,28 @@
-// File > Import > From Files: the user's road through the import dialogs to the results.
+// File > Import > From Files and the song finder's Import Songs: the user's road through
+// the import dialogs to the results and the song views; a dropped song file that its
+// writer still holds.
 #include "app/gui/SettingsPage.h"
+#include "app/gui/WiringSlideImport.h"
+#include "app/gui/WiringSongFinder.h"
 #include "app/gui/WiringSongImport.h"
+#include "controls/gui/ControlHooks.h"
+#include "frame/gui/MainFrame.h"
 #include "impex/ImportExportEngine.h"
 #include "impex/gui/ImpexResult.h"
 #include "impex/gui/ImportDialogs.h"
 #include "library/SongTable.h"
 #include "library/tests/LibraryTestSupport.h"
+#include "online/SongFinderCommands.h"
 #include "online/gui/PageSongFinder.h"
+#include "online/gui/PaneVersel.h"
+#include "platform/Profile.h"
 #include "testsupport/EventPump.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <wx/ffile.h>
 #include <wx/frame.h>
@@ -15,6 +30,8 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +48,62 @@ wxDialog* ActiveModal()
     return found;
 }
 
+// The user in the import dialogs: picks ChordPro, the files, Import, then reads the
+// results and closes them. Each tick is a timer of its own, so the next ticks run inside
+// a dialog a tick opened.
+struct ImportDialogUser {
+    wxArrayString files;
+    wxString kindsTitle;
+    long resultRows = -1;
+    wxString resultTitle;
+
+    void During(const std::function<void()>& run)
+    {
+        std::vector<std::unique_ptr<wxTimer>> ticks;
+        wxDialog* acting = nullptr;
+        bool stopped = false;
+        std::function<void()> schedule = [&] {
+            if (stopped) return;
+            auto timer = std::make_unique<wxTimer>();
+            timer->Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                if (stopped) return;
+                schedule();
+                wxDialog* dialog = ActiveModal();
+                if (!dialog || dialog == acting) return;
+                acting = dialog;
+                Act(dialog);
+                acting = nullptr;
+            });
+            timer->StartOnce(40);
+            ticks.push_back(std::move(timer));
+        };
+        schedule();
+        run();
+        stopped = true;
+        for (auto& timer : ticks) timer->Stop();
+    }
+
+private:
+    void Act(wxDialog* dialog)
+    {
+        if (auto* kinds = dynamic_cast<CDBImportDlg*>(dialog)) {
+            kindsTitle = kinds->GetTitle();
+            for (unsigned row = 0; row < kinds->GetKindList()->GetCount(); ++row)
+                if (kinds->GetKindList()->GetString(row) == "ChordPro file") kinds->SelectRow(int(row));
+            kinds->OnOK();
+        } else if (auto* path = dynamic_cast<CImpexPathDialog*>(dialog)) {
+            path->ChooseFiles(files);
+            path->OnOK();
+        } else if (auto* options = dynamic_cast<CImportCVDataDlg*>(dialog)) {
+            options->RunImportWithFlag();
+        } else if (auto* results = dynamic_cast<CImpexResult*>(dialog)) {
+            resultRows = results->GetMainList()->GetItemCount();
+            resultTitle = results->GetMainList()->GetItemText(0, 0);
+            results->EndModal(wxID_OK);
+        }
+    }
+};
+
 } // namespace
 
 TEST_F(SongImportRoadTest, ChosenFilesComeInAndTheResultsShow)
@@ -43,51 +116,13 @@ TEST_F(SongImportRoadTest, ChosenFilesComeInAndTheResultsShow)
     std::vector<int> changes;
     main->Bind(EVT_SONG_LIBRARY_CHANGED, [&](wxCommandEvent& e) { changes.push_back(e.GetInt()); });
 
-    // The user: picks ChordPro, the file, Import, then reads the results and closes them.
-    // Each tick is a timer of its own, so the next ticks run inside a dialog a tick opened.
-    wxString kindsTitle;
-    long resultRows = -1;
-    wxString resultTitle;
-    std::vector<std::unique_ptr<wxTimer>> ticks;
-    wxDialog* acting = nullptr;
-    bool stopped = false;
-    std::function<void()> schedule = [&] {
-        if (stopped) return;
-        auto timer = std::make_unique<wxTimer>();
-        timer->Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (stopped) return;
-            schedule();
-            wxDialog* dialog = ActiveModal();
-            if (!dialog || dialog == acting) return;
-            acting = dialog;
-            if (auto* kinds = dynamic_cast<CDBImportDlg*>(dialog)) {
-                kindsTitle = kinds->GetTitle();
-                for (unsigned row = 0; row < kinds->GetKindList()->GetCount(); ++row)
-                    if (kinds->GetKindList()->GetString(row) == "ChordPro file") kinds->SelectRow(int(row));
-                kinds->OnOK();
-            } else if (auto* path = dynamic_cast<CImpexPathDialog*>(dialog)) {
-                path->ChooseFiles(wxArrayString(1, &file));
-                path->OnOK();
-            } else if (auto* options = dynamic_cast<CImportCVDataDlg*>(dialog)) {
-                options->RunImportWithFlag();
-            } else if (auto* results = dynamic_cast<CImpexResult*>(dialog)) {
-                resultRows = results->GetMainList()->GetItemCount();
-                resultTitle = results->GetMainList()->GetItemText(0, 0);
-                results->EndModal(wxID_OK);
-            }
-            acting = nullptr;
-        });
-        timer->StartOnce(40);
-        ticks.push_back(std::move(timer));
-    };
-    schedule();
-    RunSongImportFromFiles(main);
-    stopped = true;
-    for (auto& timer : ticks) timer->Stop();
+    ImportDialogUser user;
+    user.files.Add(file);
+    user.During([&] { RunSongImportFromFiles(main); });
 
-    EXPECT_EQ(kindsTitle, "Import Songs");
-    EXPECT_EQ(resultRows, 1);
-    EXPECT_EQ(resultTitle, "Amazing Grace");
+    EXPECT_EQ(user.kindsTitle, "Import Songs");
+    EXPECT_EQ(user.resultRows, 1);
+    EXPECT_EQ(user.resultTitle, "Amazing Grace");
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Songs WHERE Title='Amazing Grace'"), 1);
     // One song came in: the finder shows it selected; the song views need no reload.
     const CSongListEntry* shown = finder->GetList()->GetFirstSelectedEntry();
@@ -96,4 +131,95 @@ TEST_F(SongImportRoadTest, ChosenFilesComeInAndTheResultsShow)
     PumpEvents(50);
     EXPECT_TRUE(changes.empty());
     main->Destroy();
+}
+
+// Import Songs of several songs from a song finder: every song view reloads through the
+// main window's change message, and none of them is taken to one of the new songs.
+TEST_F(SongImportRoadTest, SeveralSongsFromAFinderReloadEverySongView)
+{
+    OpenNewLibrary();
+    ASSERT_GT(SaveTestSong("Old Hymn", {}), 0);
+    const wxString grace = dir + "/grace.cho", holy = dir + "/holy.cho";
+    wxFFile(grace, "w").Write("{title:Amazing Grace}\n\nAmazing [G]grace\nhow sweet\n");
+    wxFFile(holy, "w").Write("{title:Holy Holy}\n\nHoly [D]holy\nLord God\n");
+    CProfileFile profile(dir + "/settings.ini");
+    SetControlsProfile(&profile);
+    InstallSongFinderConnections();
+    auto* manager = new CMyDocManager;
+    auto* frame = new CMainFrame(manager, "main");
+    SetMainFrameWindow(frame);
+    std::vector<int> changes;
+    frame->Bind(EVT_SONG_LIBRARY_CHANGED, [&](wxCommandEvent& e) {
+        changes.push_back(e.GetInt());
+        e.Skip();
+    });
+    const std::vector<CPageSongFinder*> finders = {new CPageSongFinder(-1, FinderDeck, frame),
+                                                   new CPageSongFinder(-1, FinderDeck, frame),
+                                                   new CPageSongFinder(-1, FinderCompact, frame)};
+    for (CPageSongFinder* finder : finders) {
+        finder->Search(wxString(), wxString(), false);
+        ASSERT_EQ(finder->GetList()->GetRowCount(), 1);
+    }
+    finders[0]->GetList()->SelectRow(0);
+
+    ImportDialogUser user;
+    user.files.Add(grace);
+    user.files.Add(holy);
+    user.During([&] { finders[0]->RunCommand(kFinderCmdImportSongs); });
+
+    EXPECT_EQ(user.kindsTitle, "Import Songs");
+    EXPECT_EQ(user.resultRows, 2);
+    EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Songs"), 3);
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::all_of(finders.begin(), finders.end(),
+                           [](CPageSongFinder* f) { return f->GetList()->GetRowCount() == 3; });
+    }));
+    EXPECT_EQ(changes, std::vector<int>{2});
+    for (size_t i = 0; i < finders.size(); ++i) {
+        EXPECT_EQ(finders[i]->GetList()->GetRowCount(), 3) << "finder " << i;
+        const CSongListEntry* selected = finders[i]->GetList()->GetFirstSelectedEntry();
+        if (selected) {
+            EXPECT_EQ(selected->Title, "Old Hymn") << "finder " << i;
+        }
+    }
+
+    SetMainFrameWindow(nullptr);
+    frame->Destroy();
+    PumpEvents(20);
+    delete manager;
+    GetVerselPaneHooks() = VerselPaneHooks{};
+    SetControlsProfile(nullptr);
+}
+
+// A dropped song file whose writer never lets it go: the wait ends (at the latest after
+// its 40th step) and the song is imported from the file as it is while the writer still
+// writes.
+TEST_F(SongImportRoadTest, DroppedFileStillBeingWrittenIsImportedAsItIsAfterTheWait)
+{
+    OpenNewLibrary();
+    const wxString file = dir + "/growing.usr";
+    WriteTestFile(file, "[File]\r\nType=SongSelect Import File\r\nVersion=3.0\r\n[S A777]\r\n"
+                        "Title=Still Writing\r\nAuthor=Someone\r\nFields=Verse 1\r\nWords=First line\r\n");
+    const std::string name = file.utf8_string();
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = open(name.c_str(), O_WRONLY | O_APPEND);
+        // Bounded, so a writer left behind ends by itself.
+        for (int i = 0; fd >= 0 && i < 6000; ++i) {
+            if (write(fd, "\r\n", 2) != 2) break;
+            usleep(5000);
+        }
+        _exit(0);
+    }
+    const bool imported = ImportSongTextFile(file, IMPEX_SONG_SEARCH, false);
+    int status = 0;
+    const bool stillWriting = waitpid(writer, &status, WNOHANG) == 0;
+    kill(writer, SIGKILL);
+    waitpid(writer, &status, 0);
+
+    EXPECT_TRUE(stillWriting);
+    EXPECT_TRUE(imported);
+    EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Songs WHERE Title='Still Writing'"), 1);
 }
