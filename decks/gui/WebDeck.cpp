@@ -21,12 +21,15 @@
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <gtk/gtk.h>
 
 wxDEFINE_EVENT(EVT_WEB_POPUP_REQUEST, wxCommandEvent);
 wxDEFINE_EVENT(EVT_WEB_DOCUMENT_COMPLETE, wxCommandEvent);
@@ -87,6 +90,65 @@ wxBitmap RowIcon(bool live)
     dc.SelectObject(wxNullBitmap);
     bitmap.SetMask(new wxMask(bitmap, wxColour(255, 0, 255)));
     return bitmap;
+}
+
+// The address box's edit field takes every press on it for itself, so the box drags its
+// address out from the globe at the field's start, where the toolkit begins the drag.
+GtkEntry* AddressEntry(wxComboBox* combo)
+{
+    GtkWidget* child = combo ? gtk_bin_get_child(GTK_BIN(combo->GetHandle())) : nullptr;
+    return child && GTK_IS_ENTRY(child) ? GTK_ENTRY(child) : nullptr;
+}
+
+GdkPixbuf* PixbufOf(const wxBitmap& bitmap)
+{
+    wxImage image = bitmap.ConvertToImage();
+    image.InitAlpha();
+    const int width = image.GetWidth(), height = image.GetHeight();
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            guchar* p = pixels + y * stride + x * 4;
+            p[0] = image.GetRed(x, y);
+            p[1] = image.GetGreen(x, y);
+            p[2] = image.GetBlue(x, y);
+            p[3] = image.GetAlpha(x, y);
+        }
+    return pixbuf;
+}
+
+// A press on the globe: the drag that may follow carries our cue format, or nothing is
+// dragged while the box is empty.
+void OnAddressIconPress(GtkEntry* entry, GtkEntryIconPosition position, GdkEvent*, gpointer deck)
+{
+    if (position != GTK_ENTRY_ICON_PRIMARY)
+        return;
+    GtkTargetList* targets = nullptr;
+    if (static_cast<const CPartWebDeck*>(deck)->GetDragItem()) {
+        GtkTargetEntry target = {const_cast<gchar*>(kScriptClipboardFormat), 0, 0};
+        targets = gtk_target_list_new(&target, 1);
+    }
+    gtk_entry_set_icon_drag_source(entry, GTK_ENTRY_ICON_PRIMARY, targets, GDK_ACTION_COPY);
+    if (targets)
+        gtk_target_list_unref(targets);
+}
+
+// The drop target asks for the data: the cue of the address shown at that moment.
+void OnAddressDragData(GtkWidget* widget, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer deck)
+{
+    if (gtk_entry_get_current_icon_drag_source(GTK_ENTRY(widget)) != GTK_ENTRY_ICON_PRIMARY)
+        return;
+    std::unique_ptr<CMainItem> cue = static_cast<const CPartWebDeck*>(deck)->GetDragItem();
+    if (!cue)
+        return;
+    CMainItemArray one;
+    one.Add(cue.get());
+    const std::vector<uint8_t> block = CopyToSharedMemory(one);
+    one.RemoveAll();
+    gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8, block.data(),
+                           static_cast<gint>(block.size()));
 }
 
 // Drops on the deck: one web cue, or one file that makes a web cue.
@@ -230,6 +292,9 @@ CPartWebDeck::CPartWebDeck(wxWindow* parent, int paneId)
 CPartWebDeck::~CPartWebDeck()
 {
     SaveBookmarks();
+    // The edit field outlives the deck for a moment while the windows go.
+    if (GtkEntry* entry = AddressEntry(m_urlCombo))
+        g_signal_handlers_disconnect_by_data(entry, this);
 }
 
 void CPartWebDeck::BuildBars()
@@ -250,6 +315,7 @@ void CPartWebDeck::BuildBars()
     m_sourceBar = source;
     GetSizer()->Add(source, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
 
+    MakeAddressDragSource();
     m_urlCombo->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnUrlCommand(); });
     m_urlCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) { OnUrlChosen(event.GetSelection()); });
 
@@ -321,6 +387,18 @@ void CPartWebDeck::BuildBars()
     GetSizer()->Add(advanced, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { RunMenuCommand(event.GetId()); });
+}
+
+void CPartWebDeck::MakeAddressDragSource()
+{
+    GtkEntry* entry = AddressEntry(m_urlCombo);
+    if (!entry)
+        return;
+    GdkPixbuf* globe = PixbufOf(RowIcon(false));
+    gtk_entry_set_icon_from_pixbuf(entry, GTK_ENTRY_ICON_PRIMARY, globe);
+    g_object_unref(globe);
+    g_signal_connect(entry, "icon-press", G_CALLBACK(OnAddressIconPress), this);
+    g_signal_connect(entry, "drag-data-get", G_CALLBACK(OnAddressDragData), this);
 }
 
 wxWindow* CPartWebDeck::FindBarButton(int id) const
@@ -797,6 +875,16 @@ std::unique_ptr<CMainItem> CPartWebDeck::MakeDragCue(const wxString& address) co
     auto cue = std::make_unique<CMediaItem>(CueTypeWeb);
     const WebDragContent content = WebDragContentFor(address);
     cue->SetContent(content.content, content.kind);
+    return cue;
+}
+
+std::unique_ptr<CMainItem> CPartWebDeck::GetDragItem() const
+{
+    const wxString address = m_urlCombo->GetValue();
+    if (address.empty())
+        return nullptr;
+    auto cue = std::make_unique<CMediaItem>(CueTypeWeb);
+    cue->SetContent(address, kSourceWeb);
     return cue;
 }
 

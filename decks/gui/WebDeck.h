@@ -136,6 +136,9 @@ public:
     bool IsCommandEnabled(int command) const;
     // The web cue a history or bookmark row drags out.
     std::unique_ptr<CMainItem> MakeDragCue(const wxString& address) const;
+    // The web cue the address box drags out: the address shown, always as a web address;
+    // null while the box is empty.
+    std::unique_ptr<CMainItem> GetDragItem() const;
     void StartListDrag(const wxString& address);
     // A dropped web cue or HTML file: true when it was taken.
     bool DropCues(const std::vector<CMainItem*>& cues);
@@ -156,6 +159,7 @@ public:
 
 private:
     void BuildBars();
+    void MakeAddressDragSource();
     void UpdateWebBar();
     void AddUrlToCombo(const wxString& address);
     void FillUrlComboFromHistory();

@@ -1,7 +1,8 @@
 // The web deck on a real display: Enter fires the web cue and enters the combo once, a
 // combo choice in preview mode only previews, Back and Forward over the history, a
-// pop-up asks, Clear History, bookmarks, a "file:///" row dragged out as a path cue, and
-// a local page loaded by a browser the deck steers, recorded once loaded.
+// pop-up asks, Clear History, bookmarks, a "file:///" row dragged out as a path cue, the
+// address box's cue to drag, and a local page loaded by a browser the deck steers,
+// recorded once loaded.
 #include "decks/gui/WebDeck.h"
 
 #include "controls/MRUList.h"
@@ -19,6 +20,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/combobox.h>
 #include <wx/dataobj.h>
 #include <wx/ffile.h>
@@ -219,6 +221,30 @@ TEST_F(WebDeckWindows, BookmarksAreKeptAndAFileRowDragsOutAsAPathCue)
     EXPECT_EQ(cue->GetCueType(), CueTypeWeb);
     EXPECT_EQ(cue->Foreground.SourceType, kSourceFile);
     EXPECT_EQ(cue->Foreground.Path, wxT("/tmp/page one.html"));
+}
+
+// The address box drags the address it shows as a web cue, a "file:///" address as well
+// (the box names pages, not files), and nothing while it is empty; it drags from the
+// globe at its start.
+TEST_F(WebDeckWindows, TheAddressBoxDragsTheAddressShownAsAWebCue)
+{
+    CPartWebDeck* deck = MakeDeck();
+    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(deck->GetUrlCombo()->GetHandle()));
+    ASSERT_TRUE(entry && GTK_IS_ENTRY(entry));
+    EXPECT_EQ(gtk_entry_get_icon_storage_type(GTK_ENTRY(entry), GTK_ENTRY_ICON_PRIMARY), GTK_IMAGE_PIXBUF);
+    for (const char* text : {"about:blank", "http://127.0.0.1:9/page", "file:///tmp/page%20one.html"}) {
+        SCOPED_TRACE(text);
+        const wxString address(text);
+        deck->GetUrlCombo()->ChangeValue(address);
+        const std::unique_ptr<CMainItem> cue = deck->GetDragItem();
+        auto* media = dynamic_cast<CMediaItem*>(cue.get());
+        ASSERT_NE(media, nullptr);
+        EXPECT_EQ(media->GetCueType(), CueTypeWeb);
+        EXPECT_EQ(media->Foreground.SourceType, kSourceWeb);
+        EXPECT_EQ(media->Foreground.Path, address);
+    }
+    deck->GetUrlCombo()->ChangeValue(wxString());
+    EXPECT_EQ(deck->GetDragItem(), nullptr);
 }
 
 TEST_F(WebDeckWindows, ALocalPageLoadedByTheBrowserIsRecordedOnce)
