@@ -4,6 +4,8 @@
 #include "base/GlobalHelpers.h"
 #include "controls/MRUList.h"
 #include "decks/gui/DeckToolBars.h"
+#include "firing/CueEngine.h"
+#include "firing/dialogs/CueListDropTarget.h"
 #include "media/MediaData.h"
 #include "model/CueTemplates.h"
 #include "model/ItemClipboard.h"
@@ -158,31 +160,21 @@ public:
     {
         m_data = new wxDataObjectComposite;
         m_data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
-        m_files = new wxFileDataObject;
-        m_data->Add(m_files);
+        m_data->Add(new wxFileDataObject);
         SetDataObject(m_data);
     }
-    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult def) override { return def == wxDragMove ? wxDragCopy : def; }
-    wxDragResult OnData(wxCoord, wxCoord, wxDragResult def) override
+    wxDragResult OnEnter(wxCoord, wxCoord, wxDragResult) override { return m_deck->DragEffect(); }
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override { return m_deck->DragEffect(); }
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult) override
     {
         if (!GetData())
             return wxDragNone;
-        if (m_data->GetReceivedFormat() == GetScriptClipboardFormat()) {
-            DroppedCues dropped;
-            ReadDroppedCues(m_data, dropped.cues);
-            std::vector<CMainItem*> cues;
-            for (CItem* item : dropped.cues)
-                cues.push_back(dynamic_cast<CMainItem*>(item));
-            return m_deck->DropCues(cues) ? wxDragCopy : wxDragNone;
-        }
-        std::vector<wxString> paths(m_files->GetFilenames().begin(), m_files->GetFilenames().end());
-        return m_deck->DropFiles(paths) ? (def == wxDragMove ? wxDragCopy : def) : wxDragNone;
+        return m_deck->DropData(*m_data, wxPoint(x, y));
     }
 
 private:
     CPartWebDeck* m_deck;
     wxDataObjectComposite* m_data;
-    wxFileDataObject* m_files;
 };
 
 } // namespace
@@ -497,6 +489,9 @@ void CPartWebDeck::SetCueAddress(CMediaItem& cue, const wxString& address)
 {
     if (address.empty())
         cue.Foreground.SetSourceType(kSourceNone);
+    else if (address.StartsWith("/"))
+        // A local file's path is shown as it is; the browser loads it by its file address.
+        cue.Foreground.SetSource(wxFileName::FileNameToURL(wxFileName(address)), kSourceWeb, &cue, kLayerForeground);
     else
         cue.Foreground.SetSource(address, kSourceWeb, &cue, kLayerForeground);
 }
@@ -796,7 +791,7 @@ void CPartWebDeck::OpenHtmlFile()
     }
     if (path.empty())
         return;
-    m_address = wxFileName::FileNameToURL(wxFileName(path));
+    m_address = path;
     AddUrlToCombo(m_address);
     GoToUrl();
 }
@@ -907,6 +902,42 @@ void CPartWebDeck::StartListDrag(const wxString& address)
     source.DoDragDrop(wxDrag_CopyOnly);
 }
 
+wxDragResult CPartWebDeck::DragEffect() const
+{
+    // The program's own drags name their cues while they run: anything but one web cue is
+    // refused here. Another program's data arrives only with the drop, so its drag is
+    // answered copy and a drop that holds no web cue is refused then.
+    const CueListDropServices& drop = CueDropServices();
+    const CMainItemArray* own = drop.ownDragCues ? drop.ownDragCues() : nullptr;
+    if (!own)
+        return wxDragCopy;
+    const auto* cue = own->GetSize() == 1 ? dynamic_cast<const CMainItem*>(own->GetAt(0)) : nullptr;
+    return cue && cue->GetCueType() == CueTypeWeb ? wxDragCopy : wxDragNone;
+}
+
+wxDragResult CPartWebDeck::DropData(wxDataObjectComposite& data, const wxPoint& point)
+{
+    // A right-button drag of ours ends with the drop menu; the deck takes copies only, so
+    // Move is never offered.
+    const CueListDropServices& drop = CueDropServices();
+    if (drop.isOwnRightButtonDrag && drop.isOwnRightButtonDrag() && drop.trackDropMenu &&
+        drop.trackDropMenu(this, CueDropCopy, CueDropCopy, point.x, point.y) != ID_DECK_DROP_COPY_HERE)
+        return wxDragNone;
+    if (data.GetReceivedFormat() == GetScriptClipboardFormat()) {
+        DroppedCues dropped;
+        ReadDroppedCues(&data, dropped.cues);
+        std::vector<CMainItem*> cues;
+        for (CItem* item : dropped.cues)
+            cues.push_back(dynamic_cast<CMainItem*>(item));
+        return DropCues(cues) ? wxDragCopy : wxDragNone;
+    }
+    auto* files = dynamic_cast<wxFileDataObject*>(data.GetObject(wxDF_FILENAME));
+    if (data.GetReceivedFormat().GetType() != wxDF_FILENAME || !files)
+        return wxDragNone;
+    const std::vector<wxString> paths(files->GetFilenames().begin(), files->GetFilenames().end());
+    return DropFiles(paths) ? wxDragCopy : wxDragNone;
+}
+
 bool CPartWebDeck::DropCues(const std::vector<CMainItem*>& cues)
 {
     if (cues.size() != 1 || !cues.front() || cues.front()->GetCueType() != CueTypeWeb)
@@ -914,9 +945,7 @@ bool CPartWebDeck::DropCues(const std::vector<CMainItem*>& cues)
     auto* media = dynamic_cast<CMediaItem*>(cues.front());
     if (!media || media->Foreground.Path.empty())
         return false;
-    // A local page is shown by its file address.
-    m_address = media->Foreground.SourceType == kSourceFile ? wxFileName::FileNameToURL(wxFileName(media->Foreground.Path))
-                                                             : media->Foreground.Path;
+    m_address = media->Foreground.Path;
     AddUrlToCombo(m_address);
     GoToUrl();
     return true;
