@@ -4,6 +4,8 @@
 #include "base/GlobalHelpers.h"
 #include "controls/MRUList.h"
 #include "decks/gui/DeckToolBars.h"
+#include "firing/CueEngine.h"
+#include "firing/dialogs/CueListDropTarget.h"
 #include "media/MediaData.h"
 #include "model/CueTemplates.h"
 #include "model/ItemClipboard.h"
@@ -21,12 +23,15 @@
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+
+#include <gtk/gtk.h>
 
 wxDEFINE_EVENT(EVT_WEB_POPUP_REQUEST, wxCommandEvent);
 wxDEFINE_EVENT(EVT_WEB_DOCUMENT_COMPLETE, wxCommandEvent);
@@ -89,6 +94,65 @@ wxBitmap RowIcon(bool live)
     return bitmap;
 }
 
+// The address box's edit field takes every press on it for itself, so the box drags its
+// address out from the globe at the field's start, where the toolkit begins the drag.
+GtkEntry* AddressEntry(wxComboBox* combo)
+{
+    GtkWidget* child = combo ? gtk_bin_get_child(GTK_BIN(combo->GetHandle())) : nullptr;
+    return child && GTK_IS_ENTRY(child) ? GTK_ENTRY(child) : nullptr;
+}
+
+GdkPixbuf* PixbufOf(const wxBitmap& bitmap)
+{
+    wxImage image = bitmap.ConvertToImage();
+    image.InitAlpha();
+    const int width = image.GetWidth(), height = image.GetHeight();
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            guchar* p = pixels + y * stride + x * 4;
+            p[0] = image.GetRed(x, y);
+            p[1] = image.GetGreen(x, y);
+            p[2] = image.GetBlue(x, y);
+            p[3] = image.GetAlpha(x, y);
+        }
+    return pixbuf;
+}
+
+// A press on the globe: the drag that may follow carries our cue format, or nothing is
+// dragged while the box is empty.
+void OnAddressIconPress(GtkEntry* entry, GtkEntryIconPosition position, GdkEvent*, gpointer deck)
+{
+    if (position != GTK_ENTRY_ICON_PRIMARY)
+        return;
+    GtkTargetList* targets = nullptr;
+    if (static_cast<const CPartWebDeck*>(deck)->GetDragItem()) {
+        GtkTargetEntry target = {const_cast<gchar*>(kScriptClipboardFormat), 0, 0};
+        targets = gtk_target_list_new(&target, 1);
+    }
+    gtk_entry_set_icon_drag_source(entry, GTK_ENTRY_ICON_PRIMARY, targets, GDK_ACTION_COPY);
+    if (targets)
+        gtk_target_list_unref(targets);
+}
+
+// The drop target asks for the data: the cue of the address shown at that moment.
+void OnAddressDragData(GtkWidget* widget, GdkDragContext*, GtkSelectionData* selection, guint, guint, gpointer deck)
+{
+    if (gtk_entry_get_current_icon_drag_source(GTK_ENTRY(widget)) != GTK_ENTRY_ICON_PRIMARY)
+        return;
+    std::unique_ptr<CMainItem> cue = static_cast<const CPartWebDeck*>(deck)->GetDragItem();
+    if (!cue)
+        return;
+    CMainItemArray one;
+    one.Add(cue.get());
+    const std::vector<uint8_t> block = CopyToSharedMemory(one);
+    one.RemoveAll();
+    gtk_selection_data_set(selection, gtk_selection_data_get_target(selection), 8, block.data(),
+                           static_cast<gint>(block.size()));
+}
+
 // Drops on the deck: one web cue, or one file that makes a web cue.
 class CWebDeckDropTarget : public wxDropTarget {
 public:
@@ -96,31 +160,21 @@ public:
     {
         m_data = new wxDataObjectComposite;
         m_data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
-        m_files = new wxFileDataObject;
-        m_data->Add(m_files);
+        m_data->Add(new wxFileDataObject);
         SetDataObject(m_data);
     }
-    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult def) override { return def == wxDragMove ? wxDragCopy : def; }
-    wxDragResult OnData(wxCoord, wxCoord, wxDragResult def) override
+    wxDragResult OnEnter(wxCoord, wxCoord, wxDragResult) override { return m_deck->DragEffect(); }
+    wxDragResult OnDragOver(wxCoord, wxCoord, wxDragResult) override { return m_deck->DragEffect(); }
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult) override
     {
         if (!GetData())
             return wxDragNone;
-        if (m_data->GetReceivedFormat() == GetScriptClipboardFormat()) {
-            DroppedCues dropped;
-            ReadDroppedCues(m_data, dropped.cues);
-            std::vector<CMainItem*> cues;
-            for (CItem* item : dropped.cues)
-                cues.push_back(dynamic_cast<CMainItem*>(item));
-            return m_deck->DropCues(cues) ? wxDragCopy : wxDragNone;
-        }
-        std::vector<wxString> paths(m_files->GetFilenames().begin(), m_files->GetFilenames().end());
-        return m_deck->DropFiles(paths) ? (def == wxDragMove ? wxDragCopy : def) : wxDragNone;
+        return m_deck->DropData(*m_data, wxPoint(x, y));
     }
 
 private:
     CPartWebDeck* m_deck;
     wxDataObjectComposite* m_data;
-    wxFileDataObject* m_files;
 };
 
 } // namespace
@@ -230,6 +284,9 @@ CPartWebDeck::CPartWebDeck(wxWindow* parent, int paneId)
 CPartWebDeck::~CPartWebDeck()
 {
     SaveBookmarks();
+    // The edit field outlives the deck for a moment while the windows go.
+    if (GtkEntry* entry = AddressEntry(m_urlCombo))
+        g_signal_handlers_disconnect_by_data(entry, this);
 }
 
 void CPartWebDeck::BuildBars()
@@ -250,6 +307,7 @@ void CPartWebDeck::BuildBars()
     m_sourceBar = source;
     GetSizer()->Add(source, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
 
+    MakeAddressDragSource();
     m_urlCombo->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { OnUrlCommand(); });
     m_urlCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) { OnUrlChosen(event.GetSelection()); });
 
@@ -321,6 +379,18 @@ void CPartWebDeck::BuildBars()
     GetSizer()->Add(advanced, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { RunMenuCommand(event.GetId()); });
+}
+
+void CPartWebDeck::MakeAddressDragSource()
+{
+    GtkEntry* entry = AddressEntry(m_urlCombo);
+    if (!entry)
+        return;
+    GdkPixbuf* globe = PixbufOf(RowIcon(false));
+    gtk_entry_set_icon_from_pixbuf(entry, GTK_ENTRY_ICON_PRIMARY, globe);
+    g_object_unref(globe);
+    g_signal_connect(entry, "icon-press", G_CALLBACK(OnAddressIconPress), this);
+    g_signal_connect(entry, "drag-data-get", G_CALLBACK(OnAddressDragData), this);
 }
 
 wxWindow* CPartWebDeck::FindBarButton(int id) const
@@ -419,6 +489,9 @@ void CPartWebDeck::SetCueAddress(CMediaItem& cue, const wxString& address)
 {
     if (address.empty())
         cue.Foreground.SetSourceType(kSourceNone);
+    else if (address.StartsWith("/"))
+        // A local file's path is shown as it is; the browser loads it by its file address.
+        cue.Foreground.SetSource(wxFileName::FileNameToURL(wxFileName(address)), kSourceWeb, &cue, kLayerForeground);
     else
         cue.Foreground.SetSource(address, kSourceWeb, &cue, kLayerForeground);
 }
@@ -718,7 +791,7 @@ void CPartWebDeck::OpenHtmlFile()
     }
     if (path.empty())
         return;
-    m_address = wxFileName::FileNameToURL(wxFileName(path));
+    m_address = path;
     AddUrlToCombo(m_address);
     GoToUrl();
 }
@@ -800,6 +873,16 @@ std::unique_ptr<CMainItem> CPartWebDeck::MakeDragCue(const wxString& address) co
     return cue;
 }
 
+std::unique_ptr<CMainItem> CPartWebDeck::GetDragItem() const
+{
+    const wxString address = m_urlCombo->GetValue();
+    if (address.empty())
+        return nullptr;
+    auto cue = std::make_unique<CMediaItem>(CueTypeWeb);
+    cue->SetContent(address, kSourceWeb);
+    return cue;
+}
+
 void CPartWebDeck::StartListDrag(const wxString& address)
 {
     std::unique_ptr<CMainItem> cue = MakeDragCue(address);
@@ -819,6 +902,42 @@ void CPartWebDeck::StartListDrag(const wxString& address)
     source.DoDragDrop(wxDrag_CopyOnly);
 }
 
+wxDragResult CPartWebDeck::DragEffect() const
+{
+    // The program's own drags name their cues while they run: anything but one web cue is
+    // refused here. Another program's data arrives only with the drop, so its drag is
+    // answered copy and a drop that holds no web cue is refused then.
+    const CueListDropServices& drop = CueDropServices();
+    const CMainItemArray* own = drop.ownDragCues ? drop.ownDragCues() : nullptr;
+    if (!own)
+        return wxDragCopy;
+    const auto* cue = own->GetSize() == 1 ? dynamic_cast<const CMainItem*>(own->GetAt(0)) : nullptr;
+    return cue && cue->GetCueType() == CueTypeWeb ? wxDragCopy : wxDragNone;
+}
+
+wxDragResult CPartWebDeck::DropData(wxDataObjectComposite& data, const wxPoint& point)
+{
+    // A right-button drag of ours ends with the drop menu; the deck takes copies only, so
+    // Move is never offered.
+    const CueListDropServices& drop = CueDropServices();
+    if (drop.isOwnRightButtonDrag && drop.isOwnRightButtonDrag() && drop.trackDropMenu &&
+        drop.trackDropMenu(this, CueDropCopy, CueDropCopy, point.x, point.y) != ID_DECK_DROP_COPY_HERE)
+        return wxDragNone;
+    if (data.GetReceivedFormat() == GetScriptClipboardFormat()) {
+        DroppedCues dropped;
+        ReadDroppedCues(&data, dropped.cues);
+        std::vector<CMainItem*> cues;
+        for (CItem* item : dropped.cues)
+            cues.push_back(dynamic_cast<CMainItem*>(item));
+        return DropCues(cues) ? wxDragCopy : wxDragNone;
+    }
+    auto* files = dynamic_cast<wxFileDataObject*>(data.GetObject(wxDF_FILENAME));
+    if (data.GetReceivedFormat().GetType() != wxDF_FILENAME || !files)
+        return wxDragNone;
+    const std::vector<wxString> paths(files->GetFilenames().begin(), files->GetFilenames().end());
+    return DropFiles(paths) ? wxDragCopy : wxDragNone;
+}
+
 bool CPartWebDeck::DropCues(const std::vector<CMainItem*>& cues)
 {
     if (cues.size() != 1 || !cues.front() || cues.front()->GetCueType() != CueTypeWeb)
@@ -826,9 +945,7 @@ bool CPartWebDeck::DropCues(const std::vector<CMainItem*>& cues)
     auto* media = dynamic_cast<CMediaItem*>(cues.front());
     if (!media || media->Foreground.Path.empty())
         return false;
-    // A local page is shown by its file address.
-    m_address = media->Foreground.SourceType == kSourceFile ? wxFileName::FileNameToURL(wxFileName(media->Foreground.Path))
-                                                             : media->Foreground.Path;
+    m_address = media->Foreground.Path;
     AddUrlToCombo(m_address);
     GoToUrl();
     return true;

@@ -11,6 +11,7 @@
 #include "decks/WebDeckRules.h"
 #include "firing/FireNotify.h"
 
+#include <wx/dnd.h>
 #include <wx/event.h>
 #include <wx/panel.h>
 
@@ -26,6 +27,7 @@ class wxBitmapButton;
 class wxChoice;
 class wxComboBox;
 class wxDataObject;
+class wxDataObjectComposite;
 class wxImageList;
 class wxListView;
 class wxListEvent;
@@ -136,7 +138,15 @@ public:
     bool IsCommandEnabled(int command) const;
     // The web cue a history or bookmark row drags out.
     std::unique_ptr<CMainItem> MakeDragCue(const wxString& address) const;
+    // The web cue the address box drags out: the address shown, always as a web address;
+    // null while the box is empty.
+    std::unique_ptr<CMainItem> GetDragItem() const;
     void StartListDrag(const wxString& address);
+    // The answer to a drag over the deck: copy, or none for a drag of ours that carries
+    // anything but one web cue.
+    wxDragResult DragEffect() const;
+    // The drop of the deck's data object (the cue format or files): copy when it was taken.
+    wxDragResult DropData(wxDataObjectComposite& data, const wxPoint& point);
     // A dropped web cue or HTML file: true when it was taken.
     bool DropCues(const std::vector<CMainItem*>& cues);
     bool DropFiles(const std::vector<wxString>& paths);
@@ -156,6 +166,7 @@ public:
 
 private:
     void BuildBars();
+    void MakeAddressDragSource();
     void UpdateWebBar();
     void AddUrlToCombo(const wxString& address);
     void FillUrlComboFromHistory();

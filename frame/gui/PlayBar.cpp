@@ -6,6 +6,7 @@
 #include "frame/gui/PanicButtonPane.h"
 
 #include <wx/app.h>
+#include <wx/aui/framemanager.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/slider.h>
@@ -114,6 +115,10 @@ CPlayBar::CPlayBar(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     if (pos != wxDefaultPosition || size != wxDefaultSize)
         SetSize(pos.x, pos.y, size.x, size.y, wxSIZE_USE_EXISTING);
     Bind(wxEVT_TIMER, &CPlayBar::OnTimer, this, kRefreshTimerId);
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        event.Skip();
+        ShowPanicPressed();
+    });
     slotCue = [](int slot) { return SlotCueSource() ? SlotCueSource()(slot) : nullptr; };
     replaceSlotCue = [](int slot, std::unique_ptr<CMainItem> cue) {
         const CPanicPaneHooks& hooks = GetPanicPaneHooks();
@@ -199,6 +204,34 @@ void CPlayBar::ShowNowPlayingPosition()
     }
 }
 
+void CPlayBar::ShowPanicPressed()
+{
+    bool changed = false;
+    for (int slot = 0; slot < kCueBarSlotCount; ++slot) {
+        wxAuiToolBarItem* tool = FindTool(MapCommandId(kPanicCommands[slot]));
+        if (!tool)
+            continue;
+        wxUpdateUIEvent update(tool->GetId());
+        update.SetEventObject(this);
+        GetEventHandler()->ProcessEvent(update);
+        const bool pressed = update.GetSetChecked() && update.GetChecked();
+        const int state = tool->GetState();
+        const int wanted = pressed ? state | wxAUI_BUTTON_STATE_CHECKED : state & ~wxAUI_BUTTON_STATE_CHECKED;
+        if (wanted != state) {
+            tool->SetState(wanted);
+            changed = true;
+        }
+    }
+    if (changed)
+        Refresh(false);
+}
+
+bool CPlayBar::IsPanicPressed(int command) const
+{
+    const wxAuiToolBarItem* tool = FindTool(MapCommandId(command));
+    return tool && (tool->GetState() & wxAUI_BUTTON_STATE_CHECKED) != 0;
+}
+
 void CPlayBar::OnRefreshTick()
 {
     ShowNowPlayingPosition();
@@ -210,6 +243,7 @@ void CPlayBar::OnRefreshTick()
     if (frame && !frame->IsEnabled()) {
         DoIdleUpdate();
         UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        ShowPanicPressed();
     }
 }
 

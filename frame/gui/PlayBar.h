@@ -83,6 +83,11 @@ public:
     wxSlider* GetPositionSlider() const { return m_positionSlider; }
     // One tick of the refresh timer.
     void OnRefreshTick();
+    // Logo, Black and Bars look pressed while their command is checked (the output shows
+    // what they fired). The toolkit's bar keeps the check of check tools only, and a tool
+    // with a drop-down arrow cannot be one, so the bar asks for the check itself.
+    void ShowPanicPressed();
+    bool IsPanicPressed(int command) const;
     // Shows where the medium selected in "Now Playing" is; with none, zero times and
     // the slider at its start.
     void ShowNowPlayingPosition();

@@ -1,14 +1,18 @@
 // The web deck on a real display: Enter fires the web cue and enters the combo once, a
 // combo choice in preview mode only previews, Back and Forward over the history, a
-// pop-up asks, Clear History, bookmarks, a "file:///" row dragged out as a path cue, and
-// a local page loaded by a browser the deck steers, recorded once loaded.
+// pop-up asks, Clear History, bookmarks, a "file:///" row dragged out as a path cue, the
+// address box's cue to drag, a local page loaded by a browser the deck steers, recorded
+// once loaded, and what the deck takes from a drag and a drop.
 #include "decks/gui/WebDeck.h"
 
 #include "controls/MRUList.h"
 #include "base/CommandIds.h"
 #include "decks/gui/DeckToolBars.h"
+#include "firing/CueEngine.h"
+#include "firing/dialogs/CueListDropTarget.h"
 #include "media/MediaData.h"
 #include "model/ItemClipboard.h"
+#include "model/gui/ItemClipboardGui.h"
 #include "model/MediaItem.h"
 #include "output/gui/WebLayer.h"
 #include "platform/MessageBox.h"
@@ -19,8 +23,10 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/combobox.h>
 #include <wx/dataobj.h>
+#include <wx/dnd.h>
 #include <wx/ffile.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -72,6 +78,7 @@ protected:
             frame->Destroy();
         PumpEvents(50);
         GetWebDeckServices() = WebDeckServices();
+        CueDropServices() = CueListDropServices();
     }
     CPartWebDeck* MakeDeck()
     {
@@ -221,6 +228,30 @@ TEST_F(WebDeckWindows, BookmarksAreKeptAndAFileRowDragsOutAsAPathCue)
     EXPECT_EQ(cue->Foreground.Path, wxT("/tmp/page one.html"));
 }
 
+// The address box drags the address it shows as a web cue, a "file:///" address as well
+// (the box names pages, not files), and nothing while it is empty; it drags from the
+// globe at its start.
+TEST_F(WebDeckWindows, TheAddressBoxDragsTheAddressShownAsAWebCue)
+{
+    CPartWebDeck* deck = MakeDeck();
+    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(deck->GetUrlCombo()->GetHandle()));
+    ASSERT_TRUE(entry && GTK_IS_ENTRY(entry));
+    EXPECT_EQ(gtk_entry_get_icon_storage_type(GTK_ENTRY(entry), GTK_ENTRY_ICON_PRIMARY), GTK_IMAGE_PIXBUF);
+    for (const char* text : {"about:blank", "http://127.0.0.1:9/page", "file:///tmp/page%20one.html"}) {
+        SCOPED_TRACE(text);
+        const wxString address(text);
+        deck->GetUrlCombo()->ChangeValue(address);
+        const std::unique_ptr<CMainItem> cue = deck->GetDragItem();
+        auto* media = dynamic_cast<CMediaItem*>(cue.get());
+        ASSERT_NE(media, nullptr);
+        EXPECT_EQ(media->GetCueType(), CueTypeWeb);
+        EXPECT_EQ(media->Foreground.SourceType, kSourceWeb);
+        EXPECT_EQ(media->Foreground.Path, address);
+    }
+    deck->GetUrlCombo()->ChangeValue(wxString());
+    EXPECT_EQ(deck->GetDragItem(), nullptr);
+}
+
 TEST_F(WebDeckWindows, ALocalPageLoadedByTheBrowserIsRecordedOnce)
 {
     if (!CWebView::IsBackendAvailable())
@@ -267,4 +298,167 @@ TEST_F(WebDeckWindows, TheDeckMenuOffersHelpAndCloseDeckAndItsOwnItemsDoNothing)
     EXPECT_EQ(helped, std::vector<int>{14});
     EXPECT_EQ(closed, std::vector<int>{kWebDeckPaneId});
     SetDeckMenuAnswer(nullptr);
+}
+
+namespace {
+
+// The deck's data object after a drop of cues in the program's format, or of files.
+std::unique_ptr<wxDataObjectComposite> DroppedData(std::vector<std::unique_ptr<CMainItem>> cues,
+                                                   const std::vector<wxString>& files = {})
+{
+    auto data = std::make_unique<wxDataObjectComposite>();
+    data->Add(new wxCustomDataObject(GetScriptClipboardFormat()), true);
+    data->Add(new wxFileDataObject);
+    if (!cues.empty()) {
+        CMainItemArray list;
+        for (auto& cue : cues)
+            list.Add(cue.get());
+        const std::vector<uint8_t> block = CopyToSharedMemory(list);
+        list.RemoveAll();
+        data->SetData(GetScriptClipboardFormat(), block.size(), block.data());
+    } else {
+        wxString uris;
+        for (const wxString& file : files)
+            uris += wxFileName::FileNameToURL(wxFileName(file)) + "\r\n";
+        const wxScopedCharBuffer text = uris.utf8_str();
+        data->SetData(wxDF_FILENAME, text.length(), text.data());
+    }
+    return data;
+}
+
+std::unique_ptr<CMainItem> WebCue(const wxString& address)
+{
+    auto cue = std::make_unique<CMediaItem>(CueTypeWeb);
+    cue->SetContent(address, kSourceWeb);
+    return cue;
+}
+
+std::vector<std::unique_ptr<CMainItem>> Cues(std::unique_ptr<CMainItem> first, std::unique_ptr<CMainItem> second = {})
+{
+    std::vector<std::unique_ptr<CMainItem>> cues;
+    cues.push_back(std::move(first));
+    if (second)
+        cues.push_back(std::move(second));
+    return cues;
+}
+
+} // namespace
+
+// While the program's own drag runs its cues are known: only one web cue is answered copy.
+// Another program's drag is answered copy and judged at the drop.
+TEST_F(WebDeckWindows, ADragOfOursIsTakenOverTheDeckOnlyWhenItIsOneWebCue)
+{
+    CPartWebDeck* deck = MakeDeck();
+    CMainItemArray own;
+    bool dragging = false;
+    CueDropServices().ownDragCues = [&]() -> const CMainItemArray* { return dragging ? &own : nullptr; };
+    struct Case {
+        const char* name;
+        std::vector<int> types;
+        wxDragResult answer;
+    };
+    const Case cases[] = {
+        {"OneWebCue", {CueTypeWeb}, wxDragCopy},
+        {"TwoWebCues", {CueTypeWeb, CueTypeWeb}, wxDragNone},
+        {"OneSoundCue", {CueTypeSound}, wxDragNone},
+        {"NoCue", {}, wxDragNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        own.DeleteAll();
+        for (int type : c.types)
+            own.Add(new CMediaItem(type));
+        dragging = true;
+        EXPECT_EQ(deck->DragEffect(), c.answer);
+        EXPECT_EQ(deck->GetDropTarget()->OnDragOver(5, 5, wxDragMove), c.answer);
+        dragging = false;
+        EXPECT_EQ(deck->DragEffect(), wxDragCopy) << "another program's drag";
+    }
+    own.DeleteAll();
+}
+
+// A right-button drag of ours ends with the drop menu, Move never offered; only Copy drops.
+TEST_F(WebDeckWindows, ARightButtonDropAsksTheDropMenuAndDropsOnlyOnCopy)
+{
+    CPartWebDeck* deck = MakeDeck();
+    bool right = false;
+    int answerMenu = 0;
+    std::vector<unsigned> allowed;
+    CueListDropServices& drop = CueDropServices();
+    drop.isOwnRightButtonDrag = [&] { return right; };
+    drop.trackDropMenu = [&](wxWindow* window, unsigned, unsigned effects, int, int) {
+        EXPECT_EQ(window, deck);
+        allowed.push_back(effects);
+        return answerMenu;
+    };
+    struct Case {
+        const char* name;
+        bool right;
+        int answer;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"LeftButtonDropsWithoutMenu", false, 0, true},
+        {"CopyHere", true, ID_DECK_DROP_COPY_HERE, true},
+        {"MoveHereIsNoCopy", true, ID_DECK_DROP_MOVE_HERE, false},
+        {"Cancel", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        right = c.right;
+        answerMenu = c.answer;
+        allowed.clear();
+        fired.clear();
+        const wxString address = wxString("http://127.0.0.1:9/") + c.name;
+        auto data = DroppedData(Cues(WebCue(address)));
+        EXPECT_EQ(deck->DropData(*data, wxPoint(10, 10)), c.taken ? wxDragCopy : wxDragNone);
+        EXPECT_EQ(allowed, c.right ? std::vector<unsigned>{CueDropCopy} : std::vector<unsigned>{});
+        EXPECT_EQ(fired, c.taken ? std::vector<wxString>{address} : std::vector<wxString>{});
+        EXPECT_EQ(deck->GetUrlCombo()->GetValue() == address, c.taken);
+    }
+}
+
+// A dropped HTML file or one chosen with "Open File..." shows its plain path in the box and
+// the browser is sent its file address; other drops change nothing.
+TEST_F(WebDeckWindows, ADroppedOrOpenedHtmlFileShowsItsPathAndLoadsItsFileAddress)
+{
+    CPartWebDeck* deck = MakeDeck();
+    const wxString page = root + "/page one.html";
+    const wxString other = root + "/other.html";
+    for (const wxString& path : {page, other})
+        wxFFile(path, "w").Write("<html><body>x</body></html>");
+    const wxString text = root + "/notes.txt";
+    wxFFile(text, "w").Write("x");
+    const wxString start = deck->GetUrlCombo()->GetValue();
+
+    struct Refused {
+        const char* name;
+        std::unique_ptr<wxDataObjectComposite> data;
+    };
+    Refused refused[] = {
+        {"TwoFiles", DroppedData({}, {page, other})},
+        {"NotAPage", DroppedData({}, {text})},
+        {"TwoWebCues", DroppedData(Cues(WebCue("http://127.0.0.1:9/a"), WebCue("http://127.0.0.1:9/b")))},
+        {"ASoundCue", DroppedData(Cues(std::make_unique<CMediaItem>(CueTypeSound)))},
+    };
+    for (Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(deck->DropData(*r.data, wxPoint(10, 10)), wxDragNone);
+        EXPECT_TRUE(fired.empty());
+        EXPECT_EQ(deck->GetUrlCombo()->GetValue(), start);
+    }
+
+    auto data = DroppedData({}, {page});
+    EXPECT_EQ(deck->DropData(*data, wxPoint(10, 10)), wxDragCopy);
+    EXPECT_EQ(deck->GetUrlCombo()->GetValue(), page);
+    EXPECT_EQ(deck->GetCurrentAddress(), page);
+    EXPECT_EQ(deck->GetHistoryPosition(), 0);
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0], wxFileName::FileNameToURL(wxFileName(page)));
+
+    GetWebDeckServices().chooseHtmlFile = [&](wxWindow*) { return other; };
+    deck->RunMenuCommand(ID_WEB_OPEN_FILE);
+    EXPECT_EQ(deck->GetUrlCombo()->GetValue(), other);
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[1], wxFileName::FileNameToURL(wxFileName(other)));
 }

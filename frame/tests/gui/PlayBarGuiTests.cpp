@@ -1,11 +1,13 @@
-// The main window's play bar: its tools in order, the reset to the panic buttons, and
-// the position display of the "Now Playing" medium.
+// The main window's play bar: its tools in order, the reset to the panic buttons, the
+// pressed look of the panic button of what the output shows, and the position display of
+// the "Now Playing" medium.
 #include "frame/gui/PlayBar.h"
 
 #include "base/CommandIds.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 
+#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -13,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +48,18 @@ T* Control(wxAuiToolBar& bar, int command)
 {
     wxAuiToolBarItem* tool = bar.FindTool(MapCommandId(command));
     return tool ? dynamic_cast<T*>(tool->GetWindow()) : nullptr;
+}
+
+// The screen's colour at a point, read from the X server.
+wxColour ScreenColour(const wxPoint& at)
+{
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), at.x, at.y, 1, 1);
+    if (!pixbuf)
+        return wxColour();
+    const guchar* px = gdk_pixbuf_get_pixels(pixbuf);
+    wxColour colour(px[0], px[1], px[2]);
+    g_object_unref(pixbuf);
+    return colour;
 }
 
 // A main window with its settings in memory, closed and gone at the end.
@@ -125,6 +140,64 @@ TEST(PlayBar, MainWindowBarInOrderAndItsReset)
     EXPECT_EQ(ToolsOf(*bar), (std::vector<int>{8976, 8977, 8978, 8979}));
     for (wxWindow* window : controls)
         EXPECT_FALSE(window->IsShown()) << UnmapCommandId(window->GetId());
+}
+
+// Logo, Black and Bars look pressed while the window's command update checks them (as it
+// does while the output shows what they fired), one at a time, and no more once the check
+// goes; the look follows the idle updates and the ticks under a modal dialog, and is
+// drawn on the screen.
+TEST(PlayBar, PanicButtonsLookPressedWhileTheirCommandIsChecked)
+{
+    // The output's source as the Play menu reads it: 1 Black, 2 Logo, 3 Bars. It outlives
+    // the window, whose updates read it until the window is gone.
+    int shown = 0;
+    MainWindow main;
+    auto* bar = dynamic_cast<CPlayBar*>(main.frame->GetPlayBar());
+    ASSERT_NE(bar, nullptr);
+    const std::map<int, int> sourceOf = {{8976, 2}, {8977, 1}, {8978, 3}};
+    for (const auto& [command, source] : sourceOf)
+        main.frame->Bind(wxEVT_UPDATE_UI, [&shown, s = source](wxUpdateUIEvent& event) { event.Check(shown == s); },
+                         MapCommandId(command));
+    // A point inside the button, off its picture: the bar's background unless pressed.
+    const auto corner = [&](int command) {
+        const wxRect rect = bar->GetToolRect(MapCommandId(command));
+        return ScreenColour(bar->ClientToScreen(rect.GetTopLeft() + wxPoint(2, 2)));
+    };
+    Pump();
+    const wxColour background = corner(8979);
+
+    struct Case {
+        const char* name;
+        int shown;
+        bool modal;
+        std::vector<int> pressed;
+    };
+    const Case cases[] = {
+        {"nothing shown", 0, false, {}},
+        {"black", 1, false, {8977}},
+        {"bars under a modal dialog", 3, true, {8978}},
+        {"logo", 2, false, {8976}},
+        {"cleared", 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown = c.shown;
+        if (c.modal) {
+            main.frame->Disable();
+            bar->OnRefreshTick();
+            main.frame->Enable();
+        } else {
+            wxTheApp->ProcessIdle();
+        }
+        bar->Update();
+        Pump();
+        for (int command : {8976, 8977, 8978}) {
+            const bool pressed = std::find(c.pressed.begin(), c.pressed.end(), command) != c.pressed.end();
+            EXPECT_EQ(bar->IsPanicPressed(command), pressed) << command;
+            EXPECT_EQ(corner(command) != background, pressed) << command;
+        }
+        EXPECT_FALSE(bar->IsPanicPressed(8979));
+    }
 }
 
 // Each tick shows the selected entry's elapsed and remaining time and moves the slider
