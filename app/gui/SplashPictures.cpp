@@ -33,8 +33,22 @@ Rgb Get(const wxImage& image, int x, int y)
     return {double(p[0]), double(p[1]), double(p[2])};
 }
 
+// cos(14a) from cos(a), by the Chebyshev recurrence T(n+1) = 2x T(n) - T(n-1): the
+// splash is drawn before it shows, and an arc tangent and a cosine per pixel were most
+// of that wait.
+double CosineOf14Times(double cosine)
+{
+    double previous = 1, current = cosine;
+    for (int n = 1; n < 14; ++n) {
+        const double next = 2 * cosine * current - previous;
+        previous = current;
+        current = next;
+    }
+    return current;
+}
+
 // A dawn sky: deep blue at the top, warm light rising from below the middle, with
-// soft rays spreading from the light.
+// soft rays spreading from the light (14 rays round the light).
 void PaintDawn(wxImage& image, double lightX, double lightY)
 {
     const int w = image.GetWidth();
@@ -43,16 +57,18 @@ void PaintDawn(wxImage& image, double lightX, double lightY)
     const Rgb middle{52, 70, 150};
     const Rgb glow{255, 214, 140};
     const double reach = std::hypot(w, h) * 0.55;
+    const double falloff = 3.2 / (reach * reach);
     for (int y = 0; y < h; ++y) {
         const double v = static_cast<double>(y) / std::max(1, h - 1);
         const Rgb sky = Mix(top, middle, v);
+        const double dy = y - lightY;
         for (int x = 0; x < w; ++x) {
             const double dx = x - lightX;
-            const double dy = y - lightY;
-            const double distance = std::hypot(dx, dy) / reach;
-            const double angle = std::atan2(dy, dx);
-            const double rays = 0.5 + 0.5 * std::cos(angle * 14.0);
-            const double light = std::exp(-distance * distance * 3.2) * (0.75 + 0.25 * rays);
+            const double squared = dx * dx + dy * dy;
+            // The ray's angle enters only through its cosine; at the light itself it is 0.
+            const double cosine = squared > 0 ? dx / std::sqrt(squared) : 1.0;
+            const double rays = 0.5 + 0.5 * CosineOf14Times(cosine);
+            const double light = std::exp(-squared * falloff) * (0.75 + 0.25 * rays);
             Put(image, x, y, Mix(sky, glow, light));
         }
     }
