@@ -4,6 +4,7 @@
 #include "library/OleDb.h"
 #include "library/SongLoadSave.h"
 #include "model/LyricItem.h"
+#include "platform/Allocator.h"
 
 #include <wx/init.h>
 
@@ -51,6 +52,9 @@ CLyricItem MakeSong(int n, std::mt19937& rng)
 
 int main(int argc, char** argv)
 {
+    // The program keeps freed blocks in its heap from its first line on; without it each
+    // load would give a document's memory back to the system and fault it in again.
+    KeepPictureBlocksInHeap();
     wxInitializer init(argc, argv);
     CScratchSongLibrary scratch("songloadbench");
     if (!scratch.IsReady())
