@@ -1,5 +1,8 @@
 #include "platform/CodePage.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 // 0x80..0x9F of Windows-1252; the unassigned bytes keep their own value.
 constexpr char16_t kHigh[32] = {
@@ -49,6 +52,16 @@ bool IsStrictUtf8(std::string_view bytes)
 {
     size_t i = 0;
     while (i < bytes.size()) {
+        // A stored song's document is nearly all ASCII: eight bytes at a time pass at once.
+        uint64_t eight = 0;
+        while (bytes.size() - i >= sizeof eight) {
+            std::memcpy(&eight, bytes.data() + i, sizeof eight);
+            if ((eight & 0x8080808080808080ULL) != 0)
+                break;
+            i += sizeof eight;
+        }
+        if (i == bytes.size())
+            break;
         const unsigned char lead = static_cast<unsigned char>(bytes[i]);
         if (lead < 0x80) {
             ++i;

@@ -23,3 +23,25 @@ TEST(CodePage, Utf8FromOutsideKeepsTheTextAroundABadByte)
     for (const auto& c : cases)
         EXPECT_EQ(DecodeUtf8Lossy(c.bytes), c.text) << c.bytes;
 }
+
+// Long ASCII runs are passed over several bytes at a time: a bad or cut sequence is still
+// found wherever it falls against those steps, and at the very end.
+TEST(CodePage, StrictUtf8FindsABadSequenceAtEveryPlaceOfALongText)
+{
+    const struct { const char* sequence; bool valid; } cases[] = {
+        {"\xC3\xA9", true},          {"\xE2\x82\xAC", true},   {"\xF0\x9F\x8E\xB5", true},
+        {"\xC3", false},              {"\xE2\x82", false},       {"\xC0\x80", false},
+        {"\xED\xA0\x80", false},     {"\xF4\x90\x80\x80", false}, {"\x80", false},
+        {"\xFF", false},
+    };
+    for (const auto& c : cases) {
+        for (size_t before = 0; before <= 17; ++before) {
+            for (size_t after : {size_t(0), size_t(1), size_t(9)}) {
+                const std::string text = std::string(before, 'a') + c.sequence + std::string(after, 'z');
+                EXPECT_EQ(IsStrictUtf8(text), c.valid) << c.sequence << " after " << before << ", before " << after;
+            }
+        }
+    }
+    EXPECT_TRUE(IsStrictUtf8(std::string(40, 'x')));
+    EXPECT_TRUE(IsStrictUtf8(std::string_view()));
+}
