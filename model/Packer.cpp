@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -214,20 +215,6 @@ bool PackOneCue(PackerJob& job, CMainItem& cue)
     return true;
 }
 
-// Deletes the files directly inside the folder (subfolders stay; a link is removed
-// itself, never what it points at). Only where no new presentation can be built beside.
-void DeleteFilesInFolder(PackerJob& job, const fs::path& folder)
-{
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        if (job.Cancel)
-            break;
-        const fs::file_status status = entry.symlink_status(ec);
-        if (fs::is_regular_file(status) || fs::is_symlink(status))
-            fs::remove(entry.path(), ec);
-    }
-}
-
 const char kStagingMarker[] = ".cantivo-pack-";
 const char kAsideMarker[] = ".cantivo-packold-";
 constexpr size_t kRandomChars = 6;   // the XXXXXX of mkdtemp
@@ -272,21 +259,6 @@ private:
     bool m_locked = false;
 };
 
-// Folders named prefix + six characters beside the real folder.
-std::vector<fs::path> FoldersBeside(const fs::path& real, const std::string& prefix)
-{
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(real.parent_path(), ec)) {
-        const std::string name = entry.path().filename().string();
-        std::error_code statusError;
-        if (name.size() == prefix.size() + kRandomChars && name.starts_with(prefix) &&
-            fs::is_directory(entry.symlink_status(statusError)))
-            found.push_back(entry.path());
-    }
-    return found;
-}
-
 // Moves the subfolders of one folder into another; false, with nothing moved, when one
 // of them cannot go (a file of that name is there).
 bool MoveSubfolders(const fs::path& from, const fs::path& to)
@@ -319,42 +291,58 @@ bool HasSubfolders(const fs::path& folder)
     return false;
 }
 
-// What killed runs left beside the folder. A new presentation that was never swapped
-// in is removed. Runs of earlier versions swapped whole folders: their leftovers give
-// back any subfolder of the user's they had taken, and an old presentation they had put
-// aside comes back when the folder is missing, or is removed when the new one made it.
-void CleanPackerLeftovers(const fs::path& real)
+// Regular files and links directly inside a folder (a link counts itself, never what it
+// points at).
+std::vector<std::string> LooseFiles(const fs::path& folder, std::error_code& ec)
 {
-    std::error_code ec;
-    const std::vector<fs::path> asides = FoldersBeside(real, PrefixBeside(real, kAsideMarker));
-    for (const fs::path& aside : asides) {
-        if (!fs::exists(fs::symlink_status(real, ec)) && ::rename(aside.c_str(), real.c_str()) == 0)
-            break;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        std::error_code statusError;
+        const fs::file_status status = entry.symlink_status(statusError);
+        if (fs::is_regular_file(status) || fs::is_symlink(status))
+            names.push_back(entry.path().filename().string());
     }
-    for (const fs::path& staging : FoldersBeside(real, PrefixBeside(real, kStagingMarker))) {
-        CFolderLock lock(staging);
-        if (!lock.Locked())
-            continue;   // a run in progress
-        // A subfolder that cannot go back keeps the whole leftover where it is.
-        if (fs::is_directory(real, ec) ? MoveSubfolders(staging, real) : !HasSubfolders(staging))
-            fs::remove_all(staging, ec);
-    }
-    for (const fs::path& aside : FoldersBeside(real, PrefixBeside(real, kAsideMarker)))
-        fs::remove_all(aside, ec);
+    return names;
 }
 
-// The new presentation of a run that replaces a whole folder, built beside the old one.
+bool SameFile(const fs::path& a, const fs::path& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+// The new presentation of a run that replaces a whole folder is built in a hidden folder
+// inside it (on its file system, and writable wherever the folder is), then swapped in:
+//   1. every loose file of the folder gets a second link in "<staging>.old~", renamed to
+//      "<staging>.old" once whole: the old presentation, kept at no cost;
+//   2. the new files move in, the packed script last; from then on the staging folder is
+//      empty and the new presentation whole;
+//   3. the old files still in place (same file as their kept link) are removed, then the
+//      kept links and the staging folder.
+// The folder and the user's subfolders never move. A run killed before the script moved
+// is rolled back by the next run from the kept links; one killed after it is finished.
 class CPresentationStaging {
 public:
     explicit CPresentationStaging(const fs::path& real) : m_real(real)
     {
-        std::string pattern = (real.parent_path() / (PrefixBeside(real, kStagingMarker) + "XXXXXX")).string();
+        std::string pattern = (real / (std::string(kStagingMarker) + "XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))
             return;
         m_folder = pattern;
         m_lock = std::make_unique<CFolderLock>(m_folder);
         if (!m_lock->Locked())
             Discard();
+    }
+    // A staging folder a killed run left: taken over when no run holds it.
+    CPresentationStaging(const fs::path& real, const fs::path& leftover) : m_real(real)
+    {
+        m_lock = std::make_unique<CFolderLock>(leftover);
+        if (m_lock->Locked())
+            m_folder = leftover;
+        else
+            m_lock.reset();
     }
     ~CPresentationStaging() { Discard(); }
     CPresentationStaging(const CPresentationStaging&) = delete;
@@ -363,37 +351,47 @@ public:
     bool Active() const { return !m_folder.empty(); }
     const fs::path& Folder() const { return m_folder; }
 
-    // Puts the new presentation in the old one's place, file by file, with the packed
-    // script last: the folder itself and the user's own subfolders never move, so a kill
-    // at any moment leaves them where they are. Until the script is renamed the old
-    // script is there with every file it names (a file of the same name may already be
-    // the new copy); after it, the new presentation is whole and only the old files it
-    // does not have are still to go.
     bool SwapIn(const std::string& scriptName)
     {
         if (!Active())
             return false;
-        std::set<std::string> newNames;
         std::error_code ec;
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_folder, ec))
-            newNames.insert(entry.path().filename().string());
-        if (ec || !newNames.contains(scriptName))
+        const std::vector<std::string> newNames = LooseFiles(m_folder, ec);
+        if (ec || std::find(newNames.begin(), newNames.end(), scriptName) == newNames.end())
             return false;
+        const bool kept = KeepOldFiles();
         for (const std::string& name : newNames) {
             if (name != scriptName && ::rename((m_folder / name).c_str(), (m_real / name).c_str()) != 0)
-                return false;
+                return Fail(kept);
         }
         if (::rename((m_folder / scriptName).c_str(), (m_real / scriptName).c_str()) != 0)
-            return false;
-        for (const fs::directory_entry& entry : fs::directory_iterator(m_real, ec)) {
-            std::error_code statusError;
-            const fs::file_status status = entry.symlink_status(statusError);
-            if ((fs::is_regular_file(status) || fs::is_symlink(status)) &&
-                !newNames.contains(entry.path().filename().string()))
-                fs::remove(entry.path(), statusError);
+            return Fail(kept);
+        if (kept) {
+            Finish();
+        } else {
+            // Without kept links (a file system without hard links) the old files are
+            // told apart by name.
+            for (const std::string& name : LooseFiles(m_real, ec))
+                if (std::find(newNames.begin(), newNames.end(), name) == newNames.end())
+                    fs::remove(m_real / name, ec);
         }
         Discard();
         return true;
+    }
+
+    // What a killed run left: rolled back or finished, then removed.
+    void Recover()
+    {
+        if (!Active())
+            return;   // a run in progress holds it
+        std::error_code ec;
+        if (fs::is_directory(Kept(), ec)) {
+            if (fs::is_empty(m_folder, ec) && !ec)
+                Finish();
+            else
+                RollBack();
+        }
+        Discard();
     }
 
     void Discard()
@@ -401,16 +399,112 @@ public:
         if (m_folder.empty())
             return;
         std::error_code ec;
+        fs::remove_all(KeptDraft(), ec);
+        fs::remove_all(Kept(), ec);
         fs::remove_all(m_folder, ec);
         m_folder.clear();
         m_lock.reset();
     }
 
 private:
+    fs::path Kept() const { return fs::path(m_folder.string() + ".old"); }
+    fs::path KeptDraft() const { return fs::path(m_folder.string() + ".old~"); }
+
+    bool KeepOldFiles()
+    {
+        std::error_code ec;
+        const fs::path draft = KeptDraft();
+        if (!fs::create_directory(draft, ec))
+            return false;
+        for (const std::string& name : LooseFiles(m_real, ec)) {
+            if (::link((m_real / name).c_str(), (draft / name).c_str()) != 0) {
+                fs::remove_all(draft, ec);
+                return false;
+            }
+        }
+        if (ec || ::rename(draft.c_str(), Kept().c_str()) != 0) {
+            fs::remove_all(draft, ec);
+            return false;
+        }
+        return true;
+    }
+
+    // The new presentation is whole: the old files it did not replace go.
+    void Finish()
+    {
+        std::error_code ec;
+        for (const std::string& name : LooseFiles(Kept(), ec))
+            if (SameFile(Kept() / name, m_real / name))
+                fs::remove(m_real / name, ec);
+    }
+
+    // Back to the old presentation: the files that came in go, the kept ones return.
+    void RollBack()
+    {
+        std::error_code ec;
+        const std::vector<std::string> old = LooseFiles(Kept(), ec);
+        if (ec)
+            return;
+        for (const std::string& name : LooseFiles(m_real, ec))
+            if (std::find(old.begin(), old.end(), name) == old.end())
+                fs::remove(m_real / name, ec);
+        for (const std::string& name : old)
+            ::rename((Kept() / name).c_str(), (m_real / name).c_str());
+    }
+
+    bool Fail(bool kept)
+    {
+        if (kept)
+            RollBack();
+        return false;
+    }
+
     fs::path m_real;
     fs::path m_folder;
     std::unique_ptr<CFolderLock> m_lock;
 };
+
+// Folders named prefix + six characters inside a folder.
+std::vector<fs::path> FoldersNamed(const fs::path& parent, const std::string& prefix)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(parent, ec)) {
+        const std::string name = entry.path().filename().string();
+        std::error_code statusError;
+        if (name.size() == prefix.size() + kRandomChars && name.starts_with(prefix) &&
+            fs::is_directory(entry.symlink_status(statusError)))
+            found.push_back(entry.path());
+    }
+    return found;
+}
+
+// What killed runs left. Inside the folder: a new presentation half swapped in is rolled
+// back or finished. Beside it, from versions that built the new presentation there: a
+// subfolder of the user's they had taken goes back, and an old presentation they had put
+// aside comes back when the folder is missing, or is removed when the new one made it.
+void CleanPackerLeftovers(const fs::path& real)
+{
+    std::error_code ec;
+    if (fs::is_directory(real, ec))
+        for (const fs::path& leftover : FoldersNamed(real, kStagingMarker))
+            CPresentationStaging(real, leftover).Recover();
+    const std::vector<fs::path> asides = FoldersNamed(real.parent_path(), PrefixBeside(real, kAsideMarker));
+    for (const fs::path& aside : asides) {
+        if (!fs::exists(fs::symlink_status(real, ec)) && ::rename(aside.c_str(), real.c_str()) == 0)
+            break;
+    }
+    for (const fs::path& staging : FoldersNamed(real.parent_path(), PrefixBeside(real, kStagingMarker))) {
+        CFolderLock lock(staging);
+        if (!lock.Locked())
+            continue;   // a run in progress
+        // A subfolder that cannot go back keeps the whole leftover where it is.
+        if (fs::is_directory(real, ec) ? MoveSubfolders(staging, real) : !HasSubfolders(staging))
+            fs::remove_all(staging, ec);
+    }
+    for (const fs::path& aside : FoldersNamed(real.parent_path(), PrefixBeside(real, kAsideMarker)))
+        fs::remove_all(aside, ec);
+}
 
 } // namespace
 
@@ -426,10 +520,16 @@ void PackerThreadProc(std::shared_ptr<PackerJob> job)
         fs::create_directory(real, ec);   // one level only
     } else if (job->ExistingFolderChoice == 2 && fs::is_directory(real, ec)) {
         staging = std::make_unique<CPresentationStaging>(real);
-        if (staging->Active())
+        if (staging->Active()) {
             job->WorkFolder = WxPath(staging->Folder()) + "/";
-        else
-            DeleteFilesInFolder(*job, real);
+        } else {
+            // Nothing can be written there: the old presentation stays as it is.
+            job->AddNotPacked(job->Folder + job->ScriptName);
+            job->Running = false;
+            if (job->OnFinished)
+                job->OnFinished();
+            return;
+        }
     }
     const int count = job->Document.Cues.GetSize();
     const int range = count + 1;
@@ -591,6 +691,21 @@ bool IsProtectedPackerFolder(const wxString& folder, const std::vector<wxString>
         if (!other.empty() && IsSameFolder(folder, other))
             return true;
     return false;
+}
+
+bool IsDriveRootFolder(const wxString& folder)
+{
+    std::error_code ec;
+    const fs::path path = fs::weakly_canonical(FsPath(folder), ec).lexically_normal();
+    fs::path plain = path;
+    if (!plain.has_filename() && plain.has_parent_path() && plain != plain.root_path())
+        plain = plain.parent_path();
+    if (plain.empty() || plain == plain.root_path())
+        return true;
+    struct stat self {};
+    struct stat parent {};
+    return ::stat(plain.c_str(), &self) == 0 && ::stat(plain.parent_path().c_str(), &parent) == 0 &&
+           self.st_dev != parent.st_dev;
 }
 
 bool FolderHasContents(const wxString& folder)

@@ -33,7 +33,7 @@ public:
     wxString ScriptName;   // file name of the packed script
     wxString Folder;       // the presentation folder, ending with '/'
     // Where the worker writes, ending with '/': the presentation folder, or while a
-    // whole presentation is replaced, the new one being built beside it.
+    // whole presentation is replaced, the new one being built inside it.
     wxString WorkFolder;
     int ExistingFolderChoice = 0;
     int32_t Locked = 0;
@@ -73,9 +73,9 @@ int CountCuesWithMissingMedia(const CScriptDoc& script);
 // files they resolve to.
 void PreparePackerJob(PackerJob& job, const CScriptDoc& script);
 // The worker: folder, media, script, then OnFinished. Replacing a whole presentation
-// builds the new one in a folder beside the old and swaps the two once the new script
-// is saved, so a run that is killed or cancelled leaves the old one whole; what such a
-// run left beside it is cleaned up by the next run into the same folder.
+// builds the new one in a hidden folder inside the old and swaps it in once the new
+// script is saved, so a run that is killed or cancelled leaves the old one whole; what
+// such a run left is rolled back or finished by the next run into the same folder.
 void PackerThreadProc(std::shared_ptr<PackerJob> job);
 // False when cancelled.
 bool PackCueMedia(PackerJob& job, CMainItem& cue);
@@ -96,6 +96,9 @@ bool IsSameFolder(const wxString& a, const wxString& b);
 // Folders whose whole contents the packer must never replace: a root folder, "/", the
 // home folder, the user data folder and the program folder.
 bool IsProtectedPackerFolder(const wxString& folder, const std::vector<wxString>& protectedFolders);
+// Whether the folder is the root of a drive: "/" or the top of a mounted file system
+// (a memory stick's folder is its drive's root).
+bool IsDriveRootFolder(const wxString& folder);
 // Whether the folder exists and holds anything.
 bool FolderHasContents(const wxString& folder);
 // Adds '/' when missing.

@@ -270,6 +270,7 @@ void InstallMainWindowHooks(CQuilletApp& app)
     hooks.stopAll = [] { GetFiringEntry().StopAndClearOutput(); };
     hooks.clearOutput = [] { GetFiringEntry().FireItem(nullptr, 0, nullptr, 0, 0, 0); };
     hooks.destroyOutputWindows = [] { TheOutputWindows().DestroyWindows(); };
+    hooks.holdProfileSaves = [&app] { app.HoldProfileSaves(); };
     hooks.isStarted = [&app] { return app.IsStarted(); };
     hooks.updateSongLibraryRecord = [](CLyricItem& song) { UpdateSongLibraryRecord(song); };
     // A library song changed: a temporary cue of it brings every lyric cue of the song

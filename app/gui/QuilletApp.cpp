@@ -36,6 +36,7 @@
 #include "model/MediaItem.h"
 #include "model/gui/QuilletDoc.h"
 #include "platform/Profile.h"
+#include "platform/Registry.h"
 #include "platform/StringTable.h"
 #include "platform/gui/MessageBoxPresenter.h"
 
@@ -244,9 +245,21 @@ bool CQuilletApp::OnInit()
     return started;
 }
 
+void CQuilletApp::HoldProfileSaves()
+{
+    if (!m_heldProfileSaves.empty())
+        return;
+    for (const wxString& path : {GetSettingsIniPath(), RegistryStorePath(HKEY_CURRENT_USER)})
+        if (!path.empty())
+            m_heldProfileSaves.push_back(std::make_unique<CProfileFile::Batch>(path));
+}
+
 int CQuilletApp::OnExit()
 {
     NoteExitStep("main loop ended");
+    // What the main window stored as it went reaches the disk before the exit's saves.
+    m_heldProfileSaves.clear();
+    NoteExitStep("settings of the closed window written");
     // The main loop has ended: a box a worker thread asks for now would never be shown.
     CloseMessageBoxes(MessageBoxClosing::WorkerBoxes);
     const int code = ExitInstance();

@@ -7,6 +7,7 @@
 #include "app/SongSync.h"
 #include "app/StartupInstance.h"
 #include "media/TransitionTable.h"
+#include "platform/Profile.h"
 
 #include <wx/app.h>
 #include <wx/cmndata.h>
@@ -48,6 +49,10 @@ public:
     void SaveSettingsOnExit();
     void LoadRecentFileList(int count);
     void SaveRecentFileList();
+    // From the main window's close until the main loop ends, the saves of the settings
+    // file and the registry are held and then written once: each setting the closing
+    // panes stored had rewritten a whole file.
+    void HoldProfileSaves();
     void RefreshCaptureDevices();
     // Opens a script, or makes a cue of a media file; a missing path does nothing.
     void OpenOrInsertFile(const wxString& path, int flags);
@@ -216,6 +221,7 @@ private:
     // (it cannot be cut short halfway).
     bool m_closeWhenStarted = false;
     bool m_ending = false;
+    std::vector<std::unique_ptr<CProfileFile::Batch>> m_heldProfileSaves;
 };
 
 wxDECLARE_APP(CQuilletApp);

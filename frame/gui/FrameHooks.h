@@ -118,6 +118,9 @@ struct CFrameHooks {
     // The output is cleared as the window closes; the output windows go with it.
     std::function<void()> clearOutput;
     std::function<void()> destroyOutputWindows;
+    // Once the close can no longer be refused: the settings the window and its panes
+    // store as they go are held by the application and written together at its end.
+    std::function<void()> holdProfileSaves;
     // True once the application finished starting; the saving steps of the window's
     // destruction need it.
     std::function<bool()> isStarted;

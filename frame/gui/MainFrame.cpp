@@ -1543,6 +1543,8 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
+    if (hooks.holdProfileSaves)
+        hooks.holdProfileSaves();
     FrameSettings().WriteInt("Options", "StatusBar", GetStatusBar() && GetStatusBar()->IsShown() ? 1 : 0);
     if (hooks.clearOutput)
         hooks.clearOutput();

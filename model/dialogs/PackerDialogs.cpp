@@ -223,9 +223,7 @@ bool CPackerPresentationFolder::TransferDataFromWindow()
     }
     int existingChoice = 0;
     if (FolderHasContents(folder)) {
-        std::error_code ec;
-        const std::filesystem::path path = std::filesystem::weakly_canonical(folder.utf8_string(), ec);
-        const bool root = path == path.root_path();
+        const bool root = IsDriveRootFolder(folder);
         CPackerExistingFolderDialog question(this, folder, root,
                                              IsProtectedPackerFolder(folder, ProtectedPackerFolders()));
         question.SetChoice(0);

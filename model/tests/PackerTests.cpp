@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
@@ -226,6 +228,9 @@ TEST(Packer, FoldersTheWizardRefuses)
     EXPECT_TRUE(IsProtectedPackerFolder("/", protectedFolders));
     EXPECT_TRUE(IsProtectedPackerFolder(W(root / "link") + "/", protectedFolders));
     EXPECT_FALSE(IsProtectedPackerFolder(W(root / "other"), protectedFolders));
+    EXPECT_TRUE(IsDriveRootFolder("/"));
+    EXPECT_TRUE(IsDriveRootFolder("/proc/"));   // a file system of its own, as a memory stick's
+    EXPECT_FALSE(IsDriveRootFolder(W(root / "script") + "/"));
     EXPECT_FALSE(FolderHasContents(W(root / "script")));
     EXPECT_TRUE(FolderHasContents(W(root)));
 
@@ -310,4 +315,59 @@ TEST(Packer, ReplacingKeepsTheOldPresentationWholeUntilTheNewOneIsSaved)
     run.Pack(2);
     EXPECT_EQ(fs::status(run.out).permissions() & fs::perms::all,
               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+// Replacing moves the new files into the folder one by one: a run killed on the way left
+// the old script showing some of the new pictures, and old files beside the new script.
+// The next run rolls such a half swap back, or finishes it once the script has moved.
+TEST(Packer, ReplacingKilledHalfwayIsRolledBackOrFinishedByTheNextRun)
+{
+    using Files = std::map<std::string, std::string>;
+    const Files oldFiles{{"Sunday.cvk", "old script"}, {"same.png", "old same"}, {"gone.png", "old gone"}};
+    const Files newFiles{{"Sunday.cvk", "new script"}, {"same.png", "new same"}, {"fresh.png", "new fresh"}};
+    struct Case {
+        const char* name;
+        std::vector<std::string> kept;    // old files linked before the kill
+        bool keptWhole;                   // the kept links were complete
+        std::vector<std::string> moved;   // new files moved in before the kill
+        const Files* expected;
+    };
+    const Case cases[] = {
+        {"keeping the old files", {"Sunday.cvk"}, false, {}, &oldFiles},
+        {"new files moving in", {"Sunday.cvk", "gone.png", "same.png"}, true, {"fresh.png", "same.png"}, &oldFiles},
+        {"script moved in", {"Sunday.cvk", "gone.png", "same.png"}, true, {"fresh.png", "same.png", "Sunday.cvk"},
+         &newFiles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackRun run("pack-half");
+        for (const auto& [name, bytes] : oldFiles)
+            WriteFile(run.out / name, bytes);
+        WriteFile(run.out / "keep" / "inner.txt", "y");
+        const fs::path staging = run.out / ".cantivo-pack-AbC123";
+        for (const auto& [name, bytes] : newFiles)
+            WriteFile(staging / name, bytes);
+        const fs::path kept = staging.string() + (c.keptWhole ? ".old" : ".old~");
+        fs::create_directories(kept);
+        for (const std::string& name : c.kept)
+            fs::create_hard_link(run.out / name, kept / name);
+        for (const std::string& name : c.moved)
+            fs::rename(staging / name, run.out / name);
+
+        run.job = std::make_shared<PackerJob>();
+        run.job->Folder = W(run.out) + "/";
+        run.job->ScriptName = "Sunday.cvk";
+        run.job->ExistingFolderChoice = 1;
+        run.job->Cancel = true;
+        PackerThreadProc(run.job);
+
+        std::vector<std::string> expectedNames{"keep"};
+        for (const auto& [name, bytes] : *c.expected) {
+            expectedNames.push_back(name);
+            EXPECT_EQ(ReadFile(run.out / name), bytes) << name;
+        }
+        std::sort(expectedNames.begin(), expectedNames.end());
+        EXPECT_EQ(FolderNames(run.out), expectedNames);
+        EXPECT_EQ(ReadFile(run.out / "keep" / "inner.txt"), "y");
+    }
 }

@@ -92,8 +92,6 @@ void WriteBytes(const fs::path& path, size_t size, char fill)
     std::ofstream(path, std::ios::binary) << std::string(size, fill);
 }
 
-} // namespace
-
 // Killed template saves left ".cvb" temporary files beside the templates that nothing
 // removed.
 TEST(SaveKillLoop, KilledTemplateSavesKeepEveryReportedSaveAndLeaveNoTemporaryFile)
@@ -159,10 +157,31 @@ TEST(SaveKillLoop, KilledTemplateSavesKeepEveryReportedSaveAndLeaveNoTemporaryFi
     EXPECT_EQ(Names(folder), templates);
 }
 
+// What the next run into the folder does first, alone: a run cancelled at once.
+void CleanUpLikeTheNextRun(const fs::path& folder)
+{
+    auto job = std::make_shared<PackerJob>();
+    job->Folder = wxString::FromUTF8(folder.string()) + "/";
+    job->ScriptName = "service.cvk";
+    job->ExistingFolderChoice = 2;
+    job->Cancel = true;
+    PackerThreadProc(job);
+}
+
+std::string Head(const fs::path& path, size_t size)
+{
+    std::string bytes(size, '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), std::streamsize(size));
+    return bytes;
+}
+
+} // namespace
+
 // Replacing the whole presentation deleted the old one before the new one was
 // complete: a kill in between left the folder without any packed script. Later, a kill
 // while the user's subfolders were on their way into the new presentation left them
-// out of the folder until the next run.
+// out of the folder until the next run, and one while the new files moved in left the
+// old script showing some of the new pictures for good.
 TEST(SaveKillLoop, KilledReplacingPackerRunsAlwaysLeaveAWholePresentation)
 {
     const fs::path root = testsupport::MakeTempDir("kill-pack");
@@ -184,8 +203,8 @@ TEST(SaveKillLoop, KilledReplacingPackerRunsAlwaysLeaveAWholePresentation)
         ASSERT_TRUE(RunAndKill({"pack", out.string(), media.string(), std::to_string(next)}, random, 30000, reported));
         committed = reported.back();
         next = committed + 2;
-        for (const std::string& name : Names(root))
-            if (name != "media" && name != "Sunday")
+        for (const std::string& name : Names(out))
+            if (name.starts_with(".cantivo-pack-"))
                 ++leftoversSeen;
 
         // The folder always holds a whole packed presentation: the last reported one or
@@ -201,6 +220,19 @@ TEST(SaveKillLoop, KilledReplacingPackerRunsAlwaysLeaveAWholePresentation)
             EXPECT_EQ(fs::file_size(out / name, ec), size) << "round " << round << " " << name;
         }
         EXPECT_TRUE(fs::exists(out / "notes" / "order.txt")) << "round " << round;
+
+        // The next run first rolls a half swap back or finishes it: the script and
+        // every picture are of one change, and nothing of the killed run is left.
+        CleanUpLikeTheNextRun(out);
+        CScriptDoc recovered(true);
+        ASSERT_TRUE(recovered.OnOpenDocument(wxString::FromUTF8((out / "service.cvk").string()))) << "round " << round;
+        const int whole = ChangeOf(recovered.CueAt(0)->Title);
+        EXPECT_TRUE(whole == committed || whole == committed + 1) << "round " << round;
+        const std::string mark = "change " + std::to_string(whole) + " ";
+        for (const auto& [name, size] : pictures)
+            EXPECT_EQ(Head(out / name, mark.size()), mark) << "round " << round << " " << name;
+        EXPECT_EQ(Names(out), (std::set<std::string>{"dawn.png", "hills.png", "notes", "sea.png", "service.cvk"}))
+            << "round " << round;
     }
     EXPECT_GT(leftoversSeen, 0);   // the kills did land inside runs
 

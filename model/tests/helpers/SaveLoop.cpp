@@ -5,7 +5,8 @@
 //     saves the template "Hymn <n mod 3>" of change n; its media path holds the user
 //     data folder macro, so each save's reload also rewrites the file.
 //   model_save_loop pack <presentation folder> <media folder> <first number>
-//     packs a script of change n, replacing the whole presentation folder.
+//     packs a script of change n, replacing the whole presentation folder; each media
+//     file is first rewritten to begin with "change <n> " (its size kept).
 #include "model/CommentItem.h"
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
@@ -17,8 +18,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -66,6 +69,17 @@ wxString Padding()
 {
     const std::string names[] = {"dawn.png", "hills.png", "sea.png"};
     for (int change = first;; ++change) {
+        for (const std::string& name : names) {
+            const fs::path path = fs::path(media.utf8_string()) / name;
+            std::string bytes(fs::file_size(path), '.');
+            const std::string mark = "change " + std::to_string(change) + " ";
+            bytes.replace(0, std::min(mark.size(), bytes.size()), mark, 0, std::min(mark.size(), bytes.size()));
+            // Whole or not at all, so a kill never changes a source's size.
+            fs::path temp = path;
+            temp += ".new";
+            std::ofstream(temp, std::ios::binary | std::ios::trunc) << bytes;
+            fs::rename(temp, path);
+        }
         CScriptDoc script(true);
         auto title = std::make_unique<CCommentItem>();
         title->SetTitle(wxString::Format("change %d", change));
