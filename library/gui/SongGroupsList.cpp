@@ -21,9 +21,14 @@ void FillSongGroupsList(wxListCtrl* list)
         ShowMessageBoxId(104, MB_OK | MB_ICONERROR);
     // Hundreds of groups go in without a redraw between them.
     list->Freeze();
+    // Text and data in one insertion: each change of a row measures its text again.
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_DATA);
     for (const SongGroupRow& row : rows) {
-        const long at = list->InsertItem(list->GetItemCount(), row.Name);
-        list->SetItemData(at, row.GroupID);
+        item.SetId(list->GetItemCount());
+        item.SetText(row.Name);
+        item.SetData(static_cast<long>(row.GroupID));
+        list->InsertItem(item);
     }
     list->Thaw();
     if (list->GetItemCount() > 0 && list->GetSelectedItemCount() == 0)

@@ -254,6 +254,24 @@ void CContentToolBar::Build()
     UpdateButtons();
 }
 
+void CContentToolBar::Renew()
+{
+    m_dropTarget = false;
+    Enable();
+    if (m_combo) {
+        m_combo->Clear();
+        m_combo->Enable();
+    }
+    if (m_bar) {
+        const int cueType = Cue() ? Cue()->GetCueType() : -1;
+        const int page = m_context ? m_context->page : 0;
+        for (int command : ContentBarButtons(m_mode))
+            if (command != 0 && m_bar->FindTool(command))
+                m_bar->SetToolShortHelp(command, ContentBarTip(command, cueType, page, m_layer, m_mode));
+    }
+    UpdateButtons();
+}
+
 void CContentToolBar::MarkModified(unsigned flags)
 {
     if (wxWindow* box = wxGetTopLevelParent(this))
@@ -543,6 +561,12 @@ CContentToolBarControl::CContentToolBarControl(wxWindow* parent, CueEditContext*
     SetReady();
     // The help button stays disabled.
     Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, kBarControlHelp);
+    FillKindCombo();
+}
+
+void CContentToolBarControl::Renew()
+{
+    ShowTriggerControls(false);
     FillKindCombo();
 }
 

@@ -89,6 +89,9 @@ public:
     CMediaData* GetLayerMedia() const;
     // Enables the edit and refresh buttons by the layer's media.
     void UpdateButtons();
+    // A kept bar made ready for the box's cue and page as if built anew: the tips of the
+    // cue's kind, an empty enabled path list (FillPathList fills it), no drag mark.
+    void Renew();
     // Set while a drag is over this bar's path combo.
     bool IsDropTargetBar() const { return m_dropTarget; }
     void SetDropTargetBar(bool on) { m_dropTarget = on; }
@@ -140,6 +143,8 @@ public:
 class CContentToolBarControl : public CBaseBar {
 public:
     CContentToolBarControl(wxWindow* parent, CueEditContext* context, int kind);
+    // A kept bar made ready for the box's cue as if built anew.
+    void Renew();
     void FillKindCombo();
     void OnKindChosen();
     wxComboBox* GetKindCombo() const { return m_kinds; }

@@ -85,14 +85,12 @@ CCueBoxBars::~CCueBoxBars()
     *m_alive = false;
 }
 
-void CCueBoxBars::DestroyBars()
+void CCueBoxBars::HideBars()
 {
-    if (m_pageBar)
-        m_pageBar->Destroy();
-    if (m_controlBar)
-        m_controlBar->Destroy();
-    if (m_objectBar)
-        m_objectBar->Destroy();
+    for (CBaseBar* bar : {static_cast<CBaseBar*>(m_pageBar), static_cast<CBaseBar*>(m_controlBar),
+                          static_cast<CBaseBar*>(m_objectBar)})
+        if (bar)
+            bar->Hide();
     m_pageBar = nullptr;
     m_controlBar = nullptr;
     m_objectBar = nullptr;
@@ -100,80 +98,130 @@ void CCueBoxBars::DestroyBars()
 
 void CCueBoxBars::Release()
 {
-    DestroyBars();
+    HideBars();
     if (m_versions && m_versions->IsShown()) {
         m_versions->Hide();
         m_column->Layout();
     }
 }
 
-void CCueBoxBars::Rebuild()
+CContentToolBar* CCueBoxBars::PageBar(int page, int type)
 {
-    DestroyBars();
-    CMainItem* cue = m_context.copy;
-    if (!cue) {
-        UpdateVersionCombo();
-        return;
+    const int mode = page == PageForeground && type == CueTypeLyric ? 1 : 0;
+    const int slot = page == PageForeground ? mode : (page == PageBackground ? 2 : 3);
+    CContentToolBar*& kept = m_keptPageBars[slot];
+    if (kept) {
+        kept->Renew();
+        return kept;
     }
-    const int page = m_context.page;
-    const int type = cue->GetCueType();
-    const bool controlCue = cue->IsScriptControl() || type == CueTypeSoundControl;
-    if (page == PageCommand) {
-        m_controlBar = Checked(new CContentToolBarControl(&m_box, &m_context, 0), &m_box, kErrorCreatingDialog);
-    } else if (!controlCue && cue->IsMediaItem()) {
-        switch (page) {
-        case PageForeground:
-            m_pageBar = Checked(new CContentToolBarFG(&m_box, &m_context, type == CueTypeLyric ? 1 : 0), &m_box,
-                                kErrorCreatingDialog);
-            break;
-        case PageBackground:
-            m_pageBar = Checked(new CContentToolBarBG(&m_box, &m_context, 0), &m_box, kErrorCreatingBG);
-            break;
-        case PageSoundtrack:
-            m_pageBar = Checked(new CContentToolBarST(&m_box, &m_context, 0), &m_box, kErrorCreatingST);
-            break;
-        default: break;
-        }
-    }
-    if (m_pageBar) {
-        m_pageBar->PlaceOverWindow(m_place);
-        m_pageBar->Show();
-        m_pageBar->Raise();
-        if (m_context.multiple && page == PageForeground)
-            m_pageBar->Hide();
-        else
-            m_pageBar->FillPathList();
+    switch (page) {
+    case PageForeground:
+        kept = Checked(new CContentToolBarFG(&m_box, &m_context, mode), &m_box, kErrorCreatingDialog);
         // A passage typed or chosen for a Bible cue is the box's to read.
-        if (page == PageForeground && type == CueTypeBible && m_pageBar->GetPathCombo()) {
+        if (kept && mode == 0 && kept->GetPathCombo()) {
             auto alive = m_alive;
-            CDragDropComboBox* combo = m_pageBar->GetPathCombo();
+            CDragDropComboBox* combo = kept->GetPathCombo();
             auto take = [this, alive, combo](wxCommandEvent& event) {
                 event.Skip();
-                if (*alive && !m_filling)
+                if (*alive && !m_filling && m_context.copy && m_context.copy->GetCueType() == CueTypeBible)
                     TakeTypedPassage(combo->GetValue());
             };
             combo->Bind(wxEVT_COMBOBOX, take);
             combo->Bind(wxEVT_TEXT_ENTER, take);
         }
+        break;
+    case PageBackground:
+        kept = Checked(new CContentToolBarBG(&m_box, &m_context, 0), &m_box, kErrorCreatingBG);
+        break;
+    default:
+        kept = Checked(new CContentToolBarST(&m_box, &m_context, 0), &m_box, kErrorCreatingST);
+        break;
+    }
+    return kept;
+}
+
+CContentToolBarControl* CCueBoxBars::ControlBar()
+{
+    if (m_keptControlBar) {
+        m_keptControlBar->FillKindCombo();
+        m_keptControlBar->FillReferenceCombo();
+        return m_keptControlBar;
+    }
+    return m_keptControlBar = Checked(new CContentToolBarControl(&m_box, &m_context, 0), &m_box, kErrorCreatingDialog);
+}
+
+CObjectBar* CCueBoxBars::ObjectBar()
+{
+    const int type = m_context.copy ? m_context.copy->GetCueType() : -1;
+    const int slot = type == CueTypeText ? 0 : (type == CueTypeLyric ? 1 : (type == CueTypeBible ? 2 : -1));
+    if (slot < 0 || m_context.multiple)
+        return nullptr;
+    CObjectBar*& kept = m_keptObjectBars[slot];
+    if (kept)
+        return kept;
+    kept = CreateObjectBar(m_column, &m_context);
+    if (kept && !kept->GetHandle())
+        kept = Checked<CObjectBar>(kept, &m_box, kErrorCreatingDialog);
+    if (kept) {
+        if (wxSizer* sizer = m_column->GetSizer())
+            sizer->Add(kept, 0, wxEXPAND | wxTOP, ScaleByDpi(2));
+        kept->SetMinSize(wxSize(-1, kept->GetToolBar()->GetBestSize().y));
+    }
+    return kept;
+}
+
+void CCueBoxBars::Rebuild()
+{
+    CBaseBar* const shown[3] = {m_pageBar, m_controlBar, m_objectBar};
+    m_pageBar = nullptr;
+    m_controlBar = nullptr;
+    m_objectBar = nullptr;
+    CMainItem* cue = m_context.copy;
+    const int page = m_context.page;
+    const int type = cue ? cue->GetCueType() : -1;
+    const bool controlCue = cue && (cue->IsScriptControl() || type == CueTypeSoundControl);
+    if (cue && page == PageCommand) {
+        m_controlBar = ControlBar();
+    } else if (cue && !controlCue && cue->IsMediaItem() &&
+               (page == PageForeground || page == PageBackground || page == PageSoundtrack)) {
+        m_pageBar = PageBar(page, type);
+    }
+    if (cue && page == PageForeground && m_column && !m_context.multiple)
+        m_objectBar = ObjectBar();
+    // The bars that stay are neither hidden nor placed again: every move and every
+    // showing has the window painted anew.
+    for (CBaseBar* bar : shown)
+        if (bar && bar != m_pageBar && bar != m_controlBar && bar != m_objectBar)
+            bar->Hide();
+    if (!cue) {
+        UpdateVersionCombo();
+        return;
+    }
+    if (m_pageBar) {
+        if (m_context.multiple && page == PageForeground) {
+            m_pageBar->Hide();
+        } else {
+            if (m_pageBar != shown[0] || !m_pageBar->IsShown()) {
+                m_pageBar->PlaceOverWindow(m_place);
+                m_pageBar->Show();
+                m_pageBar->Raise();
+            }
+            m_pageBar->FillPathList();
+        }
     }
     if (m_controlBar) {
-        m_controlBar->PlaceOverWindow(m_place);
-        m_controlBar->Show();
-        m_controlBar->Raise();
+        if (m_controlBar != shown[1] || !m_controlBar->IsShown()) {
+            m_controlBar->PlaceOverWindow(m_place);
+            m_controlBar->Show();
+            m_controlBar->Raise();
+        }
         m_controlBar->ShowTriggerControls(cue->IsMediaItem() && !m_context.multiple &&
                                           cue->LoopCommand.ControlType == ControlTimeTrigger);
         m_controlBar->PlaceOverWindow(m_place);
     }
-    if (page == PageForeground && m_column && !m_context.multiple) {
-        m_objectBar = CreateObjectBar(m_column, &m_context);
-        if (m_objectBar && !m_objectBar->GetHandle())
-            m_objectBar = Checked<CObjectBar>(m_objectBar, &m_box, kErrorCreatingDialog);
-        if (m_objectBar) {
-            if (wxSizer* sizer = m_column->GetSizer())
-                sizer->Add(m_objectBar, 0, wxEXPAND | wxTOP, ScaleByDpi(2));
-            m_objectBar->SetMinSize(wxSize(-1, m_objectBar->GetToolBar()->GetBestSize().y));
-            m_objectBar->Show();
-        }
+    if (m_objectBar) {
+        m_objectBar->UpdateButtons();
+        m_objectBar->Show();
     }
     UpdateVersionCombo();
     if (m_column)

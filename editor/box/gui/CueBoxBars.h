@@ -33,7 +33,8 @@ public:
     CCueBoxBars(const CCueBoxBars&) = delete;
     CCueBoxBars& operator=(const CCueBoxBars&) = delete;
 
-    // The bars made again for the current page (a full refresh).
+    // The bars of the current page shown anew (a full refresh). Bars are made once and
+    // kept hidden while no page shows them: making them is most of a page switch's time.
     void Rebuild();
     // The existing bars filled again (a light refresh).
     void Refill();
@@ -52,7 +53,10 @@ public:
     bool TakeTypedPassage(const wxString& text);
 
 private:
-    void DestroyBars();
+    void HideBars();
+    CContentToolBar* PageBar(int page, int type);
+    CContentToolBarControl* ControlBar();
+    CObjectBar* ObjectBar();
     void UpdateVersionCombo();
     void OnCommand(wxCommandEvent& event);
     void OnUpdate(wxUpdateUIEvent& event);
@@ -65,6 +69,11 @@ private:
     CContentToolBarControl* m_controlBar = nullptr;
     CObjectBar* m_objectBar = nullptr;
     CBibleVersionComboBox* m_versions = nullptr;
+    // Kept bars: foreground (modes 0 and 1), background, soundtrack; the Command page's
+    // control bar; the object bars of text, lyric and Bible cues.
+    CContentToolBar* m_keptPageBars[4] = {};
+    CContentToolBarControl* m_keptControlBar = nullptr;
+    CObjectBar* m_keptObjectBars[3] = {};
     CBibleBookList m_books;
     bool m_filling = false;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

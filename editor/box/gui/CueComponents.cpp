@@ -13,11 +13,14 @@
 #include "model/Item.h"
 #include "resources/icons/BuiltInIcons.h"
 
+#include <wx/propgrid/propgrid.h>
+
 #include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -25,7 +28,7 @@ constexpr int kIconIds[kComponentCount] = {651, 652, 654, 673, 657, 682, 658, 32
 
 } // namespace
 
-// Decoded once: the box makes its tabs again for every cue it loads.
+// Decoded once: the box and its pages ask for the same icons again and again.
 wxBitmapBundle LoadTabIcon(int id)
 {
     static std::map<int, wxBitmapBundle> icons;
@@ -82,6 +85,9 @@ CBaseComponent::~CBaseComponent()
         m_button->Destroy();
     m_button = nullptr;
     m_builder.reset();
+    if (m_spareGrid)
+        m_spareGrid->Destroy();
+    m_spareGrid = nullptr;
     if (m_bar)
         m_bar->Destroy();
     m_bar = nullptr;
@@ -112,6 +118,12 @@ ComponentQuery CBaseComponent::Query() const
 }
 
 bool CBaseComponent::IsAvailable() const
+{
+    // A kept page's windows without a cue of their own show nothing.
+    return m_made && IsAvailableForCue();
+}
+
+bool CBaseComponent::IsAvailableForCue() const
 {
     ComponentQuery q = Query();
     // The enabled flag of the component, set when its page was created.
@@ -147,27 +159,68 @@ bool CBaseComponent::IsCurrent() const
 
 void CBaseComponent::CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord)
 {
+    ReleasePage();
     const int type = context && context->copy ? context->copy->GetCueType() : -1;
     m_enabled = type != CueTypeScriptControl && type != CueTypeSoundControl;
     if (!context)
         return;
     m_context = context;
     m_stateWord = stateWord;
-    if (!IsAvailable())
+    if (!IsAvailableForCue())
         return;
+    m_made = true;
     CreateTabButton(controls.windows[0]);
     if (CreateGridBuilder(controls.windows[1]))
         CreateNavigationBar(controls.windows[4]);
+}
+
+void CBaseComponent::ReleasePage()
+{
+    m_built = false;
+    if (!m_made && !m_builder)
+        return;
+    m_made = false;
+    if (m_builder) {
+        if (wxPropertyGrid* grid = m_builder->ReleaseGrid()) {
+            if (m_spareGrid && m_spareGrid != grid)
+                m_spareGrid->Destroy();
+            m_spareGrid = grid;
+        }
+        m_builder.reset();
+    }
+    if (m_bar) {
+        m_bar->Hide();
+        // Its categories went with the grid's items.
+        m_bar->RefreshCategories();
+    }
+    if (m_button) {
+        m_button->Hide();
+        m_button->SetChecked(false);
+    }
+}
+
+void CBaseComponent::TakeSpareGrid(CCuePropertiesGridBuilder& builder)
+{
+    if (m_spareGrid)
+        builder.ReuseGrid(std::exchange(m_spareGrid, nullptr));
 }
 
 void CBaseComponent::CreateTabButton(wxWindow* row)
 {
     if (!row || !row->GetParent())
         return;
-    m_button = new CTabButton(row->GetParent(), ComponentButtonId(m_kind), GetCaption(), row->GetRect());
-    m_button->SetFont(m_font);
-    if (GetIconId() > 0)
-        m_button->SetIcon(LoadTabIcon(GetIconId()));
+    if (m_button && m_button->GetParent() != row->GetParent()) {
+        m_button->Destroy();
+        m_button = nullptr;
+    }
+    if (!m_button) {
+        m_button = new CTabButton(row->GetParent(), ComponentButtonId(m_kind), GetCaption(), row->GetRect());
+        m_button->SetFont(m_font);
+        if (GetIconId() > 0)
+            m_button->SetIcon(LoadTabIcon(GetIconId()));
+    } else {
+        m_button->SetSize(row->GetRect());
+    }
     m_button->Show(IsShown());
     m_button->SetChecked(IsCurrent());
     if (IsShown())
@@ -176,14 +229,19 @@ void CBaseComponent::CreateTabButton(wxWindow* row)
 
 void CBaseComponent::PlaceTabButton(wxWindow* row)
 {
-    if (!m_button || !row)
+    if (!m_button || !row || !m_made)
         return;
     if (IsShown()) {
-        wxClientDC dc(m_button);
-        dc.SetFont(m_button->GetFont());
-        int width = dc.GetTextExtent(GetCaption()).x + 10;
-        if (m_button->HasIcon())
-            width += ScaleByDpi(16);
+        // The caption and font never change: measured once (a device context costs more
+        // than the rest of the placing).
+        if (m_tabWidth <= 0) {
+            wxClientDC dc(m_button);
+            dc.SetFont(m_button->GetFont());
+            m_tabWidth = dc.GetTextExtent(GetCaption()).x + 10;
+            if (m_button->HasIcon())
+                m_tabWidth += ScaleByDpi(16);
+        }
+        const int width = m_tabWidth;
         const wxRect rowRect = row->GetRect();
         m_button->SetSize(rowRect.x, rowRect.y, width, rowRect.height);
         row->Move(rowRect.x + width + 1, rowRect.y);
@@ -199,6 +257,7 @@ bool CBaseComponent::CreateGridBuilder(wxWindow* placeholder)
     m_builder = MakeGridBuilder(Page(), *m_context);
     if (!m_builder)
         return true;
+    TakeSpareGrid(*m_builder);
     if (m_builder->Create(placeholder, m_context, m_stateWord)) {
         m_builder->BuildCategories();
         m_builder->ShowGrid(false);
@@ -208,8 +267,15 @@ bool CBaseComponent::CreateGridBuilder(wxWindow* placeholder)
 
 void CBaseComponent::CreateNavigationBar(wxWindow* placeholder)
 {
-    if (!placeholder || m_bar || !m_builder || !m_builder->GetGrid())
+    if (!placeholder || !m_builder || !m_builder->GetGrid())
         return;
+    if (m_bar && m_bar->GetGrid() == m_builder->GetGrid()) {
+        m_bar->RefreshCategories();
+        m_bar->Hide();
+        return;
+    }
+    if (m_bar)
+        m_bar->Destroy();
     m_bar = new CNavigationBar(m_builder->GetGrid(), placeholder->GetParent());
     m_bar->PlaceOverWindow(placeholder);
     m_bar->Hide();
@@ -227,10 +293,30 @@ void CBaseComponent::ShowPage()
     if (m_bar)
         m_bar->Show(current);
     if (current && m_builder) {
-        m_builder->Build();
+        const BuiltFor now = CurrentBuild();
+        if (m_built && m_builtFor == now) {
+            m_builder->RefreshGrid();
+        } else {
+            m_builder->Build();
+            m_built = true;
+            m_builtFor = now;
+        }
         if (m_bar)
             m_bar->RefreshCategories();
     }
+}
+
+CBaseComponent::BuiltFor CBaseComponent::CurrentBuild() const
+{
+    BuiltFor built;
+    if (!m_context)
+        return built;
+    built.copy = m_context->copy;
+    built.generation = m_context->generation;
+    built.currentPage = m_context->copy ? m_context->copy->CurrentPage : 0;
+    built.viewMode = m_context->viewMode;
+    built.multiple = m_context->multiple;
+    return built;
 }
 
 void CBaseComponent::Refresh()
@@ -251,6 +337,7 @@ bool CSoundControlComponent::CreateGridBuilder(wxWindow* placeholder)
     if (m_builder || !placeholder || !m_context)
         return false;
     auto builder = std::make_unique<CPropertiesSoundControlGridBuilder>();
+    TakeSpareGrid(*builder);
     if (builder->Create(placeholder, m_context, m_stateWord)) {
         builder->BuildItems();
         builder->ShowGrid(false);
@@ -266,6 +353,7 @@ bool CScriptControlComponent::CreateGridBuilder(wxWindow* placeholder)
     if (m_builder || !placeholder || !m_context)
         return false;
     auto builder = std::make_unique<CPropertiesScriptControlGridBuilder>();
+    TakeSpareGrid(*builder);
     if (builder->Create(placeholder, m_context, m_stateWord)) {
         builder->BuildItems();
         builder->ShowGrid(false);

@@ -1,6 +1,7 @@
 // The pages of the cue properties box. Each component decides whether its page exists
 // for the edited cue, and owns the page's tab button, its grid builder with the grid and
-// the navigation bar over the grid. The box makes nine afresh for every cue it loads.
+// the navigation bar over the grid. The box makes the nine once and keeps their windows
+// from cue to cue: a cue's page is made over them and released when the cue goes.
 #pragma once
 
 #include "controls/gui/DragDropControls.h"
@@ -11,8 +12,10 @@
 #include <memory>
 
 class CCuePropertiesGridBuilder;
+class CMainItem;
 class CNavigationBar;
 class wxPGProperty;
+class wxPropertyGrid;
 struct CueEditContext;
 
 // The observer interface of the box's pages: hint 0 refresh the values, 1 show again.
@@ -52,6 +55,8 @@ public:
 
     void Update(int hint) override;
     virtual void CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord);
+    // The cue's page goes: its windows are hidden and kept for the next cue's page.
+    virtual void ReleasePage();
     virtual void ShowPage();
     virtual void Refresh();
     virtual bool HandleGridNotify(int code, wxPGProperty* item);
@@ -68,12 +73,17 @@ public:
 
     ComponentKind Kind() const { return m_kind; }
     int Page() const { return ComponentPage(m_kind); }
-    CTabButton* GetTabButton() const { return m_button; }
+    // The windows of the cue's page; null when the page was not made for the cue.
+    CTabButton* GetTabButton() const { return m_made ? m_button : nullptr; }
     CCuePropertiesGridBuilder* GetBuilder() const { return m_builder.get(); }
-    CNavigationBar* GetNavigationBar() const { return m_bar; }
+    CNavigationBar* GetNavigationBar() const { return m_made && m_builder ? m_bar : nullptr; }
 
 protected:
     ComponentQuery Query() const;
+    // Whether the cue in the context has this page, made or not.
+    bool IsAvailableForCue() const;
+    // A new builder takes the grid window the page's last builder gave up.
+    void TakeSpareGrid(CCuePropertiesGridBuilder& builder);
 
     ComponentKind m_kind;
     CTabButton* m_button = nullptr;
@@ -81,8 +91,27 @@ protected:
     std::unique_ptr<CCuePropertiesGridBuilder> m_builder;
     int* m_stateWord = nullptr;
     CNavigationBar* m_bar = nullptr;
+    wxPropertyGrid* m_spareGrid = nullptr;
+    int m_tabWidth = 0;
     wxFont m_font;
     bool m_enabled = true;
+    // The page was made for the cue shown (it was available when the cue was loaded).
+    bool m_made = false;
+
+private:
+    // What the grid's items were last built for: a page shown again unchanged only has
+    // its values read again.
+    struct BuiltFor {
+        const CMainItem* copy = nullptr;
+        unsigned generation = 0;
+        int currentPage = 0;
+        int viewMode = 0;
+        bool multiple = false;
+        bool operator==(const BuiltFor&) const = default;
+    };
+    BuiltFor CurrentBuild() const;
+    bool m_built = false;
+    BuiltFor m_builtFor;
 };
 
 constexpr ComponentKind KindOfPage(int page)
@@ -115,8 +144,9 @@ class CCueComponent : public CMainComponent<0> {
 public:
     ~CCueComponent() override;
     void CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord) override;
+    void ReleasePage() override;
     void ShowPage() override;
-    CPropertiesCue* GetPageWindow() const { return m_page; }
+    CPropertiesCue* GetPageWindow() const { return m_made ? m_page : nullptr; }
 
 private:
     CPropertiesCue* m_page = nullptr;
@@ -131,11 +161,13 @@ class CDataComponent : public CMainComponent<6> {
 public:
     ~CDataComponent() override;
     void CreatePage(CueEditContext* context, const CuePageControls& controls, int* stateWord) override;
+    void ReleasePage() override;
     void ShowPage() override;
-    CDataPropertiesWnd* GetPageWindow() const { return m_page; }
+    CDataPropertiesWnd* GetPageWindow() const { return m_pageMade ? m_page : nullptr; }
 
 private:
     CDataPropertiesWnd* m_page = nullptr;
+    bool m_pageMade = false;   // made for the cue shown (a lyric cue's)
 };
 
 class CSoundControlComponent : public COtherComponent {

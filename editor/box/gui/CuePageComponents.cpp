@@ -16,11 +16,25 @@ void CCueComponent::CreatePage(CueEditContext* context, const CuePageControls& c
 {
     CBaseComponent::CreatePage(context, controls, stateWord);
     wxWindow* column = controls.windows[5];
-    if (!context || !column || m_page || !IsAvailable())
+    if (!context || !column || !IsAvailable())
         return;
-    m_page = new CPropertiesCue(column, wxRect(wxPoint(0, 0), column->GetClientSize()));
+    if (m_page && m_page->GetParent() != column) {
+        m_page->Destroy();
+        m_page = nullptr;
+    }
+    if (!m_page)
+        m_page = new CPropertiesCue(column, wxRect(wxPoint(0, 0), column->GetClientSize()));
     m_page->Hide();
     m_page->SetContext(context);
+}
+
+void CCueComponent::ReleasePage()
+{
+    CBaseComponent::ReleasePage();
+    if (m_page) {
+        m_page->Hide();
+        m_page->SetContext(nullptr);
+    }
 }
 
 void CCueComponent::ShowPage()
@@ -44,22 +58,41 @@ void CDataComponent::CreatePage(CueEditContext* context, const CuePageControls& 
 {
     CBaseComponent::CreatePage(context, controls, stateWord);
     wxWindow* column = controls.windows[6];
-    if (!context || !column || m_page || !IsAvailable() || !context->copy ||
-        context->copy->GetCueType() != CueTypeLyric)
+    if (!context || !column || !IsAvailable() || !context->copy || context->copy->GetCueType() != CueTypeLyric)
         return;
-    m_page = new CDataPropertiesWnd();
-    if (!m_page->CreateOver(wxRect(wxPoint(0, 0), column->GetClientSize()), column)) {
-        delete m_page;
+    if (m_page && m_page->GetParent() != column) {
+        m_page->Destroy();
         m_page = nullptr;
-        return;
+    }
+    if (m_page) {
+        // The groups as the library has them now.
+        m_page->FillGroups();
+    } else {
+        m_page = new CDataPropertiesWnd();
+        if (!m_page->CreateOver(wxRect(wxPoint(0, 0), column->GetClientSize()), column)) {
+            delete m_page;
+            m_page = nullptr;
+            return;
+        }
     }
     m_page->Hide();
+    m_pageMade = true;
+}
+
+void CDataComponent::ReleasePage()
+{
+    CBaseComponent::ReleasePage();
+    m_pageMade = false;
+    if (m_page) {
+        m_page->Hide();
+        m_page->SetItem(nullptr);
+    }
 }
 
 void CDataComponent::ShowPage()
 {
     CBaseComponent::ShowPage();
-    if (!m_page)
+    if (!m_page || !m_pageMade)
         return;
     const bool current = IsAvailable() && IsCurrent();
     if (current && m_context && m_context->copy && m_context->copy->GetCueType() == CueTypeLyric)

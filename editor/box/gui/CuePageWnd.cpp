@@ -84,6 +84,7 @@ CPropertiesCue::CPropertiesCue(wxWindow* parent, const wxRect& rect)
     m_spin->SetBuddy(m_duration);
     m_spin->SetRange(1, 99999);
     m_sec = new wxStaticText(this, wxID_ANY, LoadResString(63524), du(90, 143));
+    m_madeDuration = m_duration->GetValue();
 
     m_effect->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnEffectChosen(); });
     m_subtype->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnSubtypeChosen(); });
@@ -173,6 +174,13 @@ CMediaData* CPropertiesCue::TransitionRecord() const
 
 void CPropertiesCue::SetContext(CueEditContext* context)
 {
+    CMainItem* cue = context ? context->copy : nullptr;
+    if (cue != m_cue) {
+        // Another cue: what the last one left in the controls goes.
+        m_filling = true;
+        m_duration->ChangeValue(m_madeDuration);
+        m_filling = false;
+    }
     m_context = context;
     m_cue = Cue();
     m_filling = true;
@@ -189,32 +197,47 @@ void CPropertiesCue::SetContext(CueEditContext* context)
 
 void CPropertiesCue::RebuildBars()
 {
-    for (CContentToolBar*& bar : m_layerBars) {
-        if (bar)
-            bar->Destroy();
+    for (CContentToolBar*& bar : m_layerBars)
         bar = nullptr;
-    }
-    if (m_controlBar)
-        m_controlBar->Destroy();
     m_controlBar = nullptr;
     CMainItem* cue = Cue();
-    if (!cue || cue->IsScriptControl())
-        return;
+    const bool barred = cue && !cue->IsScriptControl();
+    const bool sound = barred && cue->GetCueType() == CueTypeSound;
+    const bool media = barred && cue->IsMediaItem();
     // Under the advance group, one bar a row: foreground, background, soundtrack, command.
+    // The bars are made once and kept: a cue without a layer hides its bar.
+    const bool wanted[3] = {media && !sound, media && !sound, media};
+    for (int slot = 0; slot < 3; ++slot) {
+        CContentToolBar*& kept = m_keptLayerBars[slot];
+        if (!wanted[slot]) {
+            if (kept)
+                kept->Hide();
+            continue;
+        }
+        if (kept) {
+            kept->Renew();
+        } else if (slot == 0) {
+            kept = new CContentToolBarFG(this, m_context, 2);
+        } else if (slot == 1) {
+            kept = new CContentToolBarBG(this, m_context, 2);
+        } else {
+            kept = new CContentToolBarST(this, m_context, 2);
+        }
+        m_layerBars[slot] = kept;
+    }
+    if (!barred) {
+        if (m_keptControlBar)
+            m_keptControlBar->Hide();
+        return;
+    }
     const int x = ScaleByDpi(2);
     int y = m_advanceGroup->GetRect().GetBottom() + ScaleByDpi(8);
     const int width = GetClientSize().x - 2 * x;
-    const bool sound = cue->GetCueType() == CueTypeSound;
     const auto place = [&](CBaseBar* bar) {
         bar->SetSize(x, y, width, bar->GetBestSize().y);
+        bar->Show();
         y += bar->GetSize().y + ScaleByDpi(2);
     };
-    if (!sound && cue->IsMediaItem()) {
-        m_layerBars[0] = new CContentToolBarFG(this, m_context, 2);
-        m_layerBars[1] = new CContentToolBarBG(this, m_context, 2);
-    }
-    if (cue->IsMediaItem())
-        m_layerBars[2] = new CContentToolBarST(this, m_context, 2);
     for (CContentToolBar* bar : m_layerBars)
         if (bar) {
             place(bar);
@@ -222,7 +245,11 @@ void CPropertiesCue::RebuildBars()
         }
     if (m_layerBars[0] && m_context && m_context->multiple)
         m_layerBars[0]->Disable();
-    m_controlBar = new CContentToolBarControl(this, m_context, 2);
+    if (m_keptControlBar)
+        m_keptControlBar->Renew();
+    else
+        m_keptControlBar = new CContentToolBarControl(this, m_context, 2);
+    m_controlBar = m_keptControlBar;
     place(m_controlBar);
 }
 
@@ -261,13 +288,18 @@ void CPropertiesCue::FillSubtypesAndSpeed()
     m_subtype->Enable(m_subtype->GetCount() > 1);
     m_speed->SetRange(0, std::max(maximum, 1));
     m_speed->SetValue(GetInTransitionRecord(*cue));
+    // The toolkit makes every tick mark anew: the marks are set only when the range changed.
+    const int marked = std::max(maximum, 0);
     if (maximum < 1) {
-        m_speed->ClearTicks();
+        if (m_tickMaximum != marked)
+            m_speed->ClearTicks();
         m_speed->Disable();
     } else {
         m_speed->Enable();
-        m_speed->SetTickFreq(std::max(maximum / 4, 1));
+        if (m_tickMaximum != marked)
+            m_speed->SetTickFreq(std::max(maximum / 4, 1));
     }
+    m_tickMaximum = marked;
 }
 
 void CPropertiesCue::FillAdvance()
@@ -331,7 +363,13 @@ void CPropertiesCue::UpdateControls()
                                                              m_effect, m_subtype, m_speed, m_faster})
         window->Show(transitions);
     const bool presentation = !transitions && item && item->IsPresentation();
+    // The page is kept from cue to cue: a slide show's part does not serve a PDF document.
+    if (presentation && m_partPPT && m_partPdf != (type == CueTypePDF)) {
+        m_partPPT->Destroy();
+        m_partPPT = nullptr;
+    }
     if (presentation && !m_partPPT) {
+        m_partPdf = type == CueTypePDF;
         m_partPPT = new CCuePropertiesPartPPT(this, type == CueTypePDF ? 25810 : CCuePropertiesPartPPT::IDD);
         m_partPPT->SetSize(m_transitionGroup->GetRect());
         m_partItem = item;

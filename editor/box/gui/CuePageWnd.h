@@ -36,7 +36,8 @@ public:
     CPropertiesCue(wxWindow* parent, const wxRect& rect);
     ~CPropertiesCue() override;
 
-    // Takes the box's context and fills every control from its copy.
+    // Takes the box's context and fills every control from its copy. The page is kept
+    // from cue to cue: a context of another copy (or none) first puts the page back as made.
     void SetContext(CueEditContext* context);
 
     CSeparatorComboBox* GetEffectList() const { return m_effect; }
@@ -91,8 +92,15 @@ private:
     CueEditContext* m_context = nullptr;
     CMainItem* m_cue = nullptr;
     CMainItem* m_partItem = nullptr;
+    // The bars of the copy (null where the copy has no such layer) and all bars made so
+    // far, kept hidden for the next cue that has their layer.
     CContentToolBar* m_layerBars[3] = {};
     CContentToolBarControl* m_controlBar = nullptr;
+    CContentToolBar* m_keptLayerBars[3] = {};
+    CContentToolBarControl* m_keptControlBar = nullptr;
+    bool m_partPdf = false;
+    int m_tickMaximum = -1;   // the slider's range its tick marks were set for (0 none)
+    wxString m_madeDuration;
     wxWindow* m_top = nullptr;
     bool m_filling = false;
 };

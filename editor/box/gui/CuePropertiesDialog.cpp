@@ -375,7 +375,7 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
             m_ownedCue.reset();
         ReleasePreview();
         SetItem(nullptr);
-        m_components.clear();
+        ReleaseComponents();
         m_copy = CloneItem(*cue);
         if (!m_copy)
             return false;
@@ -517,6 +517,8 @@ bool CCuePropertiesDialog2::CloseBox(bool force)
 
 void CCuePropertiesDialog2::SetModified(bool modified, bool stamp)
 {
+    if (modified)
+        NoteCopyChanged();
     m_modified = modified;
     m_applyButton->Enable(modified);
     if (modified && m_copy && stamp)
@@ -665,9 +667,17 @@ void CCuePropertiesDialog2::CreateComponents()
     CReportView* view = CReportView::GetScriptView();
     CMainScriptDoc* doc = view ? view->Core().GetDocument() : nullptr;
     m_context.scriptCues = doc ? &doc->Cues : nullptr;
-    m_components = MakeCueComponents();
+    // Made once: each cue's pages are made over the windows the last cue's left.
+    if (m_components.empty())
+        m_components = MakeCueComponents();
     for (auto& component : m_components)
         component->CreatePage(&m_context, m_pageControls, &GetContentSourceState());
+}
+
+void CCuePropertiesDialog2::ReleaseComponents()
+{
+    for (auto& component : m_components)
+        component->ReleasePage();
 }
 
 void CCuePropertiesDialog2::PlaceTabButtons()
@@ -706,6 +716,7 @@ void CCuePropertiesDialog2::ApplyViewMode(int mode, bool force)
 
 void CCuePropertiesDialog2::SetViewMode(int mode)
 {
+    NoteCopyChanged();
     ApplyViewMode(ChooseViewMode(m_copy ? m_copy->GetCueType() : 0, m_context.viewMode, mode, PageCue), false);
     RefreshAll(true);
 }
@@ -721,7 +732,11 @@ void CCuePropertiesDialog2::SelectPage(int page)
         return;
     m_context.page = page;
     ChooseMediaForPage();
-    PostCuePageNotify(GetEventHandler(), NotifyRefresh | NotifyNotModified);
+    // Marked: a tab switch changes nothing in the copy, the pages' grids stay as built.
+    wxCommandEvent notify(EVT_CUE_PAGE_NOTIFY);
+    notify.SetInt(static_cast<int>(NotifyRefresh | NotifyNotModified));
+    notify.SetExtraLong(kTabSwitchNotify);
+    wxQueueEvent(GetEventHandler(), notify.Clone());
 }
 
 void CCuePropertiesDialog2::ShowSongLibraryState()
@@ -879,6 +894,8 @@ void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
 {
     if (!m_copy)
         return;
+    if (!m_tabSwitch)
+        NoteCopyChanged();
     if (cue) {
         if (cue != m_opened)
             return;
@@ -972,7 +989,7 @@ void CCuePropertiesDialog2::ReleaseCue()
         m_bars->Release();
     ReleasePreview();
     SetItem(nullptr);
-    m_components.clear();
+    ReleaseComponents();
     m_context.copy = nullptr;
     m_context.media = nullptr;
     m_copy.reset();
@@ -1014,13 +1031,19 @@ void CCuePropertiesDialog2::OnGridEvent(wxPropertyGridEvent& event)
     for (auto& component : m_components)
         if (component->HandleGridNotify(code, event.GetProperty()))
             break;
+    // The handler may have changed the grid's items: it is built again when shown again.
+    if (code == GridValueChanged)
+        NoteCopyChanged();
     if (code == GridValueChanged && !m_building)
         SetModified(true, true);
 }
 
 void CCuePropertiesDialog2::OnNotifyEvent(wxCommandEvent& event)
 {
+    const bool tabSwitch = m_tabSwitch;
+    m_tabSwitch = event.GetExtraLong() == kTabSwitchNotify;
     OnPageNotify(static_cast<unsigned>(event.GetInt()), static_cast<CMainItem*>(event.GetClientData()));
+    m_tabSwitch = tabSwitch;
 }
 
 void CCuePropertiesDialog2::OnTextPageMoved(wxCommandEvent&)
@@ -1030,6 +1053,7 @@ void CCuePropertiesDialog2::OnTextPageMoved(wxCommandEvent&)
         return;
     const int32_t display = media->GetDisplayPage();
     if (media->CurrentPage != display) {
+        NoteCopyChanged();
         media->CurrentPage = display;
         RefreshAll(false);
     }

@@ -128,6 +128,8 @@ private:
     void BuildWindow();
     void ReleaseCue();
     void CreateComponents();
+    // The pages of the cue shown go; their windows stay for the next cue.
+    void ReleaseComponents();
     void PlaceTabButtons();
     void ApplyViewMode(int mode, bool force);
     void ContentRefresh();
@@ -142,6 +144,12 @@ private:
     void ShowSongLibraryState();
     // The steps before a cue is loaded: false when the cue is not to be opened now.
     bool MayOpenCue(CMainItem& cue);
+
+    // A change of the copy (or of what the pages show of it): the pages' grids are built
+    // again when next shown.
+    void NoteCopyChanged() { ++m_context.generation; }
+    // The copy's page texts, to see whether stopping the preview stored typed text.
+    size_t TextFingerprint() const;
 
     void OnTabButton(wxCommandEvent& event);
     void OnGridEvent(wxPropertyGridEvent& event);
@@ -204,5 +212,7 @@ private:
     wxBitmapComboBox* m_titleCombo = nullptr;
     wxString m_rememberedTitle;
     bool m_previewQueued = false;
+    bool m_tabSwitch = false;   // the notification being handled is a tab switch's
+    static constexpr long kTabSwitchNotify = 1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -33,6 +33,12 @@ bool CDataPropertiesWnd::CreateOver(const wxRect& rect, wxWindow* parent)
     return true;
 }
 
+void CDataPropertiesWnd::FillGroups()
+{
+    if (m_list)
+        FillSongGroupsList(m_list);
+}
+
 void CDataPropertiesWnd::SetItem(CLyricItem* cue)
 {
     m_cue = cue;

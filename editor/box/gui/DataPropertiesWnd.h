@@ -15,6 +15,8 @@ public:
     CDataPropertiesWnd() = default;
     // Made as a child of the parent over the rectangle, the list filled with the groups.
     bool CreateOver(const wxRect& rect, wxWindow* parent);
+    // The groups as the library has them now (the page is kept from cue to cue).
+    void FillGroups();
     // The cue's groups ticked (every tick cleared first); the box hears nothing of it.
     void SetItem(CLyricItem* cue);
     wxListCtrl* GetList() const { return m_list; }

@@ -146,7 +146,7 @@ void CPropertiesBGGridBuilder::BuildFormatCategory(wxString caption)
         for (int angle : {0, 90, 180, 270})
             angles.Add(FormatNumber(angle), angle);
         rotation->SetChoices(angles);
-        rotation->SetValue(FormatNumber(m_media->RotateAngle));
+        SetGridItemValue(rotation, FormatNumber(m_media->RotateAngle));
         rotation->SetValidator(wxTextValidator(wxFILTER_DIGITS));
         AddCheckItem(orientation, kBGFlipHorizontal, &m_media->FlipHorz);
         AddCheckItem(orientation, kBGFlipVertical, &m_media->FlipVert);
@@ -315,7 +315,7 @@ void CPropertiesBGGridBuilder::BuildControlCategory(wxString caption)
             if (m_pageName != label)
                 choices.Add(m_pageName, 0);
             name->SetChoices(choices);
-            name->SetValue(m_pageName);
+            SetGridItemValue(name, m_pageName);
         }
     }
     if (IsTimed()) {
@@ -356,7 +356,7 @@ void CPropertiesBGGridBuilder::RefreshSlideNoteText()
     default: m_noteText = page.Note; break;
     }
     if (m_noteTextItem)
-        m_noteTextItem->SetValue(m_noteText);
+        SetGridItemValue(m_noteTextItem, m_noteText);
 }
 
 // ---------------------------------------------------------------- changes
@@ -402,7 +402,7 @@ bool CPropertiesBGGridBuilder::OnPictureValueChanged(unsigned id, wxPGProperty* 
         if (item->GetValueAsString().ToLong(&angle))
             m_media->RotateAngle = static_cast<int32_t>(angle);
         else
-            item->SetValue(FormatNumber(m_media->RotateAngle));
+            SetGridItemValue(item, FormatNumber(m_media->RotateAngle));
         NotifyBox(NotifyContentRefresh);
         return true;
     }
@@ -435,11 +435,11 @@ bool CPropertiesBGGridBuilder::OnSlideRangeChanged(unsigned id)
     if (id == kBGInSlide) {
         show->SlideIn = show->SlideOut - 1;
         if (m_inSlide)
-            m_inSlide->SetValue(static_cast<long>(show->SlideIn));
+            SetGridItemValue(m_inSlide, static_cast<long>(show->SlideIn));
     } else {
         show->SlideOut = show->SlideIn + 1;
         if (m_outSlide)
-            m_outSlide->SetValue(static_cast<long>(show->SlideOut));
+            SetGridItemValue(m_outSlide, static_cast<long>(show->SlideOut));
     }
     return true;
 }
@@ -545,7 +545,7 @@ bool CPropertiesBGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
                             : (pages && (m_noteText == automatic || m_noteText == ToWindowsLineBreaks(automatic))) ? 1
                                                                                                                    : 2;
         if (m_noteSource)
-            m_noteSource->SetValue(source);
+            SetGridItemValue(m_noteSource, source);
         const bool slide = cue->IsPresentation() && HasCurrentSlide();
         if (slide) {
             cue->Slides[cue->CurrentPage].NoteType = static_cast<int32_t>(source);

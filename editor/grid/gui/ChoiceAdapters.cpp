@@ -3,6 +3,7 @@
 #include <wx/ctrlsub.h>
 #include <wx/textentry.h>
 #include <wx/propgrid/property.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/window.h>
 
 namespace {
@@ -27,13 +28,27 @@ wxPGChoices MakeChoices(const ChoiceList& list)
 
 } // namespace
 
+void SetGridItemValue(wxPGProperty* item, const wxVariant& value)
+{
+    if (!item)
+        return;
+    item->SetValue(value, nullptr, 0);
+    wxPropertyGrid* grid = item->GetGrid();
+    if (!grid)
+        return;
+    wxPGProperty* selected = grid->GetSelection();
+    if (selected && (selected == item || selected->IsSomeParent(item) || item->IsSomeParent(selected)))
+        grid->RefreshEditor();
+    grid->Refresh();
+}
+
 void FillGridChoices(wxPGProperty* item, const ChoiceList& list)
 {
     if (!item)
         return;
     item->SetChoices(MakeChoices(list));
     if (list.current >= 0)
-        item->SetValue(wxVariant(static_cast<long>(list.entries[static_cast<size_t>(list.current)].value)));
+        SetGridItemValue(item, wxVariant(static_cast<long>(list.entries[static_cast<size_t>(list.current)].value)));
 }
 
 void FillGridChoicesWithValue(wxPGProperty* item, ChoiceList list, int32_t value)
@@ -48,7 +63,7 @@ void FillEditChoices(wxPGProperty* item, const ChoiceList& list)
         return;
     item->SetChoices(MakeChoices(list));
     if (list.current >= 0)
-        item->SetValue(list.entries[static_cast<size_t>(list.current)].text);
+        SetGridItemValue(item, list.entries[static_cast<size_t>(list.current)].text);
 }
 
 ChoiceList NumberChoices(int first, int last)

@@ -6,7 +6,13 @@
 
 class wxItemContainer;
 class wxPGProperty;
+class wxVariant;
 class wxWindow;
+
+// Sets an item's value as the grid's own SetValue does (the open editor of the item or
+// of a relative shows it too), but the grid is redrawn when idle: the toolkit's own
+// redraw paints the whole window at once for every item set on a shown grid.
+void SetGridItemValue(wxPGProperty* item, const wxVariant& value);
 
 // Replaces the item's choices by the list and makes its current entry the item's value.
 void FillGridChoices(wxPGProperty* item, const ChoiceList& list);

@@ -206,7 +206,7 @@ void CPropertiesCommandGridBuilder::BuildInCategory(wxString caption)
     m_playTimes = AddEditChoiceItem(category, kCmdPlayTimes, wxString());
     FillEditChoices(m_playTimes, PlayTimesChoices(kCommandPlayTimes, m_record->PlayTimes));
     if (m_record->PlayTimes > kCommandPlayTimes)
-        m_playTimes->SetValue(wxString::Format("%d", m_record->PlayTimes));
+        SetGridItemValue(m_playTimes, wxString::Format("%d", m_record->PlayTimes));
 }
 
 void CPropertiesCommandGridBuilder::BuildPlayCategory(wxString caption)

@@ -164,25 +164,38 @@ void CPropertiesDataGridBuilder::WatchEditor(wxPGProperty*)
     if (m_watching || !GetGrid())
         return;
     m_watching = true;
+    GetGrid()->Bind(wxEVT_PG_SELECTED, &CPropertiesDataGridBuilder::OnGridSelected, this);
+}
+
+wxPropertyGrid* CPropertiesDataGridBuilder::ReleaseGrid()
+{
+    // The grid outlives this builder: its handler goes first.
+    if (m_watching && GetGrid())
+        GetGrid()->Unbind(wxEVT_PG_SELECTED, &CPropertiesDataGridBuilder::OnGridSelected, this);
+    m_watching = false;
+    return CCuePropertiesGridBuilder::ReleaseGrid();
+}
+
+void CPropertiesDataGridBuilder::OnGridSelected(wxPropertyGridEvent& event)
+{
+    event.Skip();
+    wxPGProperty* item = event.GetProperty();
+    if (!item || SongFieldLimit(DataIdOf(GetItemId(item))) == 0)
+        return;
+    // The editor exists once the selection has settled.
     wxPropertyGrid* grid = GetGrid();
-    grid->Bind(wxEVT_PG_SELECTED, [this, grid](wxPropertyGridEvent& event) {
-        event.Skip();
-        wxPGProperty* item = event.GetProperty();
-        if (!item || SongFieldLimit(DataIdOf(GetItemId(item))) == 0)
+    std::weak_ptr<bool> alive = AliveToken();
+    grid->CallAfter([this, alive, grid, item] {
+        if (alive.expired() || GetGrid() != grid || grid->GetSelection() != item)
             return;
-        // The editor exists once the selection has settled.
-        grid->CallAfter([this, grid, item] {
-            if (grid->GetSelection() != item)
-                return;
-            wxWindow* editor = item == m_info ? static_cast<wxWindow*>(GetNotesBox()) : grid->GetEditorControl();
-            if (!editor || editor->GetClientData() == item)
-                return;
-            editor->SetClientData(item);
-            editor->Bind(wxEVT_TEXT, [this, item, editor](wxCommandEvent& text) {
-                text.Skip();
-                if (editor->GetClientData() == item)
-                    LimitEditText(item, dynamic_cast<wxTextCtrl*>(editor));
-            });
+        wxWindow* editor = item == m_info ? static_cast<wxWindow*>(GetNotesBox()) : grid->GetEditorControl();
+        if (!editor || editor->GetClientData() == item)
+            return;
+        editor->SetClientData(item);
+        editor->Bind(wxEVT_TEXT, [this, item, editor](wxCommandEvent& text) {
+            text.Skip();
+            if (editor->GetClientData() == item)
+                LimitEditText(item, dynamic_cast<wxTextCtrl*>(editor));
         });
     });
 }
@@ -257,7 +270,7 @@ bool CPropertiesDataGridBuilder::OnItemValueChanged(int code, wxPGProperty* item
     if (!offered) {
         const int count = static_cast<int>(choices.GetCount());
         item->AddChoice(value, count + 1);
-        item->SetValue(value);
+        SetGridItemValue(item, value);
     }
     if (value != cue->GetName()) {
         CueNameHooks& hooks = GetCueNameHooks();

@@ -19,6 +19,7 @@ class CPropertiesDataGridBuilder : public CCuePropertiesGridBuilder {
 public:
     CPropertiesDataGridBuilder() = default;
     ~CPropertiesDataGridBuilder() override;
+    wxPropertyGrid* ReleaseGrid() override;
 
     void BuildContentCategory(wxString caption) override;
     void BuildFormatCategory(wxString caption) override;
@@ -41,6 +42,7 @@ private:
     CLyricItem* Lyric() const;
     wxPGProperty* AddSongItem(wxPGProperty* category, unsigned captionId, const wxString& value);
     void WatchEditor(wxPGProperty* item);
+    void OnGridSelected(wxPropertyGridEvent& event);
     void InsertCopyrightSign();
 
     wxPGProperty* m_title = nullptr;

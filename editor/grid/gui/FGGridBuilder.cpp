@@ -217,7 +217,7 @@ void CPropertiesFGGridBuilder::BuildControlCategory(wxString caption)
         if (m_pageName != label)
             choices.Add(m_pageName, 0);
         name->SetChoices(choices);
-        name->SetValue(m_pageName);
+        SetGridItemValue(name, m_pageName);
     }
     if (page || !m_pageMode) {
         int32_t* source = page ? &cue->Slides[m_currentPage].NoteType : &cue->NotesType;
@@ -267,7 +267,7 @@ void CPropertiesFGGridBuilder::RefreshNoteText()
         }
     }
     if (m_noteTextItem)
-        m_noteTextItem->SetValue(text);
+        SetGridItemValue(m_noteTextItem, text);
     m_noteText = text;
     if (m_pageMode) {
         if (ValidPage())
@@ -286,7 +286,7 @@ void CPropertiesFGGridBuilder::UpdateNoteSource()
     if (!m_noteSource)
         return;
     const long value = m_noteText.empty() ? 0 : (m_noteText == automatic ? 1 : 2);
-    m_noteSource->SetValue(value);
+    SetGridItemValue(m_noteSource, value);
     // The bound field follows the shown value.
     CMediaItem* cue = GetMediaCue();
     if (m_pageMode && ValidPage())
@@ -412,7 +412,7 @@ void CPropertiesFGGridBuilder::UpdateFontSummary()
     const wxString size = (cf.dwMask & CFM_SIZE) ? FormatTwipsAsPoints(cf.yHeight) : wxString("??");
     const wxString face = (cf.dwMask & CFM_FACE) ? GetFaceName(cf) : LoadResString(kMultipleText);
     const wxString summary = wxString::Format("%s; %s", size, face);
-    m_defaultFont->SetValue(summary);
+    SetGridItemValue(m_defaultFont, summary);
     m_defaultFont->SetHelpString(summary);
 }
 
@@ -426,7 +426,7 @@ void CPropertiesFGGridBuilder::UpdateTextEffectsSummary(wxPGProperty* item, CMai
         (effects & 0x10) ? LoadResString(856) + LoadResString(kMultipleText) : (effects & 0x1) ? LoadResString(856) : wxString();
     const wxString summary =
         wxString::Format("%s%s%s", shadow, !shadow.empty() && !outline.empty() ? " & " : "", outline);
-    item->SetValue(summary);
+    SetGridItemValue(item, summary);
     item->SetHelpString(summary);
 }
 
@@ -440,7 +440,7 @@ void CPropertiesFGGridBuilder::UpdateVerseNumbersItem()
     if (!item)
         return;
     m_verseNumbers = (cue->TextData.Flags & TextLayoutFlagMixed) ? 2 : (cue->TextData.Flags & 1);
-    item->SetValue(m_verseNumbers != 0);
+    SetGridItemValue(item, m_verseNumbers != 0);
 }
 
 // ---------------------------------------------------------------- changes
@@ -671,6 +671,6 @@ void CPropertiesFGGridBuilder::MarginSteps(bool layout)
     if (layout && m_layout)
         ApplyMarginPreset(*cue, PageKindForeground, static_cast<int>(m_layout->GetValue().GetLong()));
     else if (m_layout)
-        m_layout->SetValue(3L);
+        SetGridItemValue(m_layout, 3L);
     NotifyBox(ReloadForegroundText(*cue) ? NotifyRefresh : NotifyContentRefresh);
 }

@@ -11,6 +11,7 @@
 #include <wx/propgrid/props.h>
 #include <wx/textctrl.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,7 +34,9 @@ CCuePropertiesGridBuilder::~CCuePropertiesGridBuilder()
         m_notesBox->Destroy();
     if (m_grid)
         m_grid->Destroy();
-    m_grid = nullptr;
+    if (m_reusedGrid)
+        m_reusedGrid->Destroy();
+    m_grid = m_reusedGrid = nullptr;
     for (wxPGProperty*& category : m_categories)
         category = nullptr;
     m_cue = nullptr;
@@ -89,13 +92,55 @@ bool CCuePropertiesGridBuilder::CreateGrid(wxWindow* placeholder, CMainItem* cue
     m_stateWord = stateWord;
     m_placeholderRect = placeholder->GetRect();
     RegisterPropertyItemEditors();
-    // Insertion order, categories, no sorting: the kit's categorised, unsorted view.
-    m_grid = new wxPropertyGrid(placeholder->GetParent(), kCueGridId, m_placeholderRect.GetPosition(),
-                                m_placeholderRect.GetSize(), wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
-    m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    if (m_reusedGrid) {
+        m_grid = std::exchange(m_reusedGrid, nullptr);
+        m_grid->SetSize(m_placeholderRect);
+        // As a new grid: the splitter centred again, whatever the last cue's user did.
+        m_grid->CenterSplitter(true);
+    } else {
+        // Insertion order, categories, no sorting: the kit's categorised, unsorted view.
+        m_grid = new wxPropertyGrid(placeholder->GetParent(), kCueGridId, m_placeholderRect.GetPosition(),
+                                    m_placeholderRect.GetSize(), wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER);
+        m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    }
     m_grid->Bind(wxEVT_PG_CHANGED, &CCuePropertiesGridBuilder::OnChanged, this);
     m_grid->Bind(wxEVT_PG_SELECTED, &CCuePropertiesGridBuilder::OnSelected, this);
     return true;
+}
+
+void CCuePropertiesGridBuilder::ReuseGrid(wxPropertyGrid* grid)
+{
+    if (m_grid || !grid) {
+        if (grid && grid != m_grid)
+            grid->Destroy();
+        return;
+    }
+    if (m_reusedGrid)
+        m_reusedGrid->Destroy();
+    m_reusedGrid = grid;
+}
+
+wxPropertyGrid* CCuePropertiesGridBuilder::ReleaseGrid()
+{
+    wxPropertyGrid* grid = std::exchange(m_grid, nullptr);
+    if (!grid)
+        return std::exchange(m_reusedGrid, nullptr);
+    grid->Unbind(wxEVT_PG_CHANGED, &CCuePropertiesGridBuilder::OnChanged, this);
+    grid->Unbind(wxEVT_PG_SELECTED, &CCuePropertiesGridBuilder::OnSelected, this);
+    grid->Hide();
+    // Clearing sends no selection events; the items' editors go with them.
+    grid->Clear();
+    grid->Scroll(0, 0);
+    grid->SetSize(m_placeholderRect);
+    m_bindings.clear();
+    m_multiLine.clear();
+    m_buttonTips.clear();
+    m_notesItem = nullptr;
+    if (m_notesBox)
+        m_notesBox->Hide();
+    for (wxPGProperty*& category : m_categories)
+        category = nullptr;
+    return grid;
 }
 
 void CCuePropertiesGridBuilder::NotifyBox(unsigned flags)
@@ -403,11 +448,11 @@ void CCuePropertiesGridBuilder::ReadBinding(wxPGProperty* item)
         return;
     if (int32_t* const* number = std::get_if<int32_t*>(&found->second)) {
         if (item->GetValue().GetType() == "bool")
-            item->SetValue(wxVariant(**number != 0));
+            SetGridItemValue(item, wxVariant(**number != 0));
         else
-            item->SetValue(wxVariant(static_cast<long>(**number)));
+            SetGridItemValue(item, wxVariant(static_cast<long>(**number)));
     } else if (wxString* const* text = std::get_if<wxString*>(&found->second)) {
-        item->SetValue(wxVariant(**text));
+        SetGridItemValue(item, wxVariant(**text));
     }
 }
 

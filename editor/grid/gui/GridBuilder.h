@@ -76,6 +76,12 @@ public:
     virtual bool OnItemValueChanged(int code, wxPGProperty* item);
 
     bool Create(wxWindow* placeholder, CueEditContext* context, int* stateWord);
+    // The page's former grid window for Create to take instead of making one: a grid
+    // window costs far more than its items.
+    void ReuseGrid(wxPropertyGrid* grid);
+    // Gives the grid window up for the page's next builder, hidden and without items;
+    // the builder has no grid afterwards.
+    virtual wxPropertyGrid* ReleaseGrid();
     bool CreateGrid(wxWindow* placeholder, CMainItem* cue, int* stateWord);
     // Sends the page notification with these flags to the box (the grid's parent).
     void NotifyBox(unsigned flags);
@@ -136,6 +142,8 @@ protected:
     void AddAdvanceItems(wxPGProperty* category, CMediaItem& cue, wxPGProperty*& duration, wxPGProperty*& target);
     // Puts the keyboard focus into the editor of an item.
     void SetFocusToInplaceControl(wxPGProperty* item);
+    // Expires with the builder: handlers it leaves on a grid that outlives it check it.
+    std::weak_ptr<bool> AliveToken() const { return m_alive; }
 
 private:
     using Field = std::variant<int32_t*, wxString*>;
@@ -150,6 +158,7 @@ private:
     void LayoutNotesBox(bool show);
 
     wxPropertyGrid* m_grid = nullptr;
+    wxPropertyGrid* m_reusedGrid = nullptr;
     wxPGProperty* m_categories[SlotCount] = {};
     CMainItem* m_cue = nullptr;
     CueEditContext* m_context = nullptr;

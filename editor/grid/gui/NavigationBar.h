@@ -22,6 +22,7 @@ public:
     // Runs a command as its button does.
     void RunCommand(int command);
     wxAuiToolBar* GetToolBar() const { return m_toolBar; }
+    wxPropertyGrid* GetGrid() const { return m_grid; }
 
 private:
     wxPGProperty* CategoryOf(int command) const;

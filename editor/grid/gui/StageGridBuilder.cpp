@@ -99,7 +99,7 @@ void CPropertiesGridStageBuilder::BuildFormatCategory(wxString caption)
     for (auto [id, bit] : {std::pair{kStageBold, CFE_BOLD}, std::pair{kStageItalics, CFE_ITALIC},
                            std::pair{kStageUnderline, CFE_UNDERLINE}}) {
         wxPGProperty* check = AddCheckItem(m_defaultFont, id, nullptr);
-        check->SetValue((cf.dwMask & bit) && (cf.dwEffects & bit));
+        SetGridItemValue(check, (cf.dwMask & bit) && (cf.dwEffects & bit));
     }
     wxPGProperty* hf = AddEditChoiceItem(category, kStageHFFontSize, "12");
     FillEditChoices(hf, FontSizeList(cue->StageData.HFFontSize));
@@ -157,7 +157,7 @@ void CPropertiesGridStageBuilder::UpdateStageFontSummary()
         return;
     const CHARFORMAT2W& cf = cue->StageTextData.cf;
     const wxString summary = wxString::Format("%s; %s", GetFaceName(cf), FormatTwipsAsPoints(cf.yHeight));
-    m_defaultFont->SetValue(summary);
+    SetGridItemValue(m_defaultFont, summary);
     m_defaultFont->SetHelpString(summary);
 }
 
@@ -219,7 +219,7 @@ bool CPropertiesGridStageBuilder::OnItemValueChanged(int code, wxPGProperty* ite
         break;
     case kStageBodyText:
         if (!ConfirmStageTextMode(*cue, GetGrid())) {
-            item->SetValue(static_cast<long>(cue->StageData.Body));
+            SetGridItemValue(item, static_cast<long>(cue->StageData.Body));
             NotifyBox(NotifyRefresh);
         }
         break;

@@ -10,6 +10,7 @@
 #include "library/dialogs/SongGroupDialogs.h"
 #include "library/dialogs/SongRecordDialogs.h"
 #include "library/dialogs/SongWizard.h"
+#include "library/gui/SongGroupsList.h"
 #include "model/LyricItem.h"
 #include "platform/MessageBox.h"
 #include "testsupport/EventPump.h"
@@ -572,3 +573,31 @@ TEST_F(SongWizardTest, AGroupDeletedOnTheAuthorPageStaysListedWhileItsSongsKeepI
 }
 
 } // namespace
+
+// The groups check list of the song dialogs, the import options and the cue box's Data
+// page: one row a group, by name, with the group's number as the row's data; filled
+// again, it holds the library's rows only, the first selected.
+TEST_F(SongDialogsTest, SongGroupsListHoldsTheGroupsByNameWithTheirNumbers)
+{
+    const int youth = AddSongGroup("Youth");
+    const int choir = AddSongGroup("Choir");
+    ASSERT_GT(youth, 0);
+    ASSERT_GT(choir, 0);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "groups");
+    auto* list = new wxListCtrl(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 200), wxLC_REPORT | wxLC_NO_HEADER);
+    list->InsertColumn(0, wxString());
+    list->EnableCheckBoxes(true);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            list->CheckItem(0, true);
+        FillSongGroupsList(list);
+        ASSERT_EQ(list->GetItemCount(), 2) << pass;
+        EXPECT_EQ(list->GetItemText(0), "Choir");
+        EXPECT_EQ(static_cast<int>(list->GetItemData(0)), choir);
+        EXPECT_EQ(list->GetItemText(1), "Youth");
+        EXPECT_EQ(static_cast<int>(list->GetItemData(1)), youth);
+        EXPECT_FALSE(list->IsItemChecked(0)) << "a new fill ticks nothing";
+        EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED), 0);
+    }
+    frame->Destroy();
+}

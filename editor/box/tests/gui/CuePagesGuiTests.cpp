@@ -12,6 +12,7 @@
 #include "editor/box/gui/CuePropertiesDialog.h"
 #include "editor/box/gui/DataPropertiesWnd.h"
 #include "editor/grid/gui/CommandGridBuilder.h"
+#include "editor/grid/gui/CueGridBuilder.h"
 #include "editor/grid/gui/DataGridBuilder.h"
 #include "firing/dialogs/CuePropertiesPartPPT.h"
 #include "model/CommentItem.h"
@@ -22,6 +23,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
 
 using namespace scriptviewtest;
@@ -240,4 +242,119 @@ TEST_F(CuePagesTest, CuePageBarsFollowTheCueKind)
     EXPECT_EQ(CuePage()->GetLayerBar(1), nullptr);
     EXPECT_NE(CuePage()->GetLayerBar(2), nullptr);
     EXPECT_NE(CuePage()->GetControlBar(), nullptr);
+}
+
+// The box keeps its pages' windows from cue to cue: the next cue's tabs, grids, bars and
+// page windows are those windows again, showing only what that cue has.
+TEST_F(CuePagesTest, TheNextCueShowsOnlyItsOwnPagesAndValuesOverTheKeptWindows)
+{
+    CLyricItem* song = Lyric(1);
+    song->Skip = 1;
+    auto* sound = Add(std::make_unique<CMediaItem>(CueTypeSound), 2);
+    CLyricItem* second = Lyric(3);
+    Open(song);
+    const auto skipShown = [this] {
+        CBaseComponent* cue = Component(ComponentCue);
+        wxPGProperty* skip = cue && cue->GetBuilder()
+                                 ? CCuePropertiesGridBuilder::FindItemDeep(cue->GetBuilder()->GetGrid()->GetRoot(),
+                                                                           kCueItemSkip)
+                                 : nullptr;
+        return skip ? skip->GetValue().GetBool() : false;
+    };
+    ASSERT_NE(Component(ComponentCue)->GetBuilder(), nullptr);
+    wxPropertyGrid* grid = Component(ComponentCue)->GetBuilder()->GetGrid();
+    CTabButton* dataTab = Component(ComponentData)->GetTabButton();
+    CPropertiesCue* page = CuePage();
+    ASSERT_NE(dataTab, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(dataTab->IsShown());
+    EXPECT_TRUE(skipShown());
+    CContentToolBar* foregroundBar = page->GetLayerBar(0);
+    ASSERT_NE(foregroundBar, nullptr);
+
+    Open(sound);
+    ASSERT_NE(Component(ComponentCue)->GetBuilder(), nullptr);
+    EXPECT_EQ(Component(ComponentCue)->GetBuilder()->GetGrid(), grid) << "the grid window is kept";
+    EXPECT_FALSE(skipShown()) << "the sound cue's own value";
+    EXPECT_EQ(Component(ComponentData)->GetTabButton(), nullptr) << "a sound cue has no Data page";
+    EXPECT_FALSE(dataTab->IsShown());
+    EXPECT_EQ(Component(ComponentForeground)->GetTabButton(), nullptr);
+    EXPECT_EQ(CuePage(), page);
+    EXPECT_EQ(page->GetLayerBar(0), nullptr);
+    EXPECT_FALSE(foregroundBar->IsShown()) << "the kept bar of a layer the cue lacks is hidden";
+    for (wxWindow* child : box->GetChildren()) {
+        auto* other = dynamic_cast<wxPropertyGrid*>(child);
+        if (other && other != grid) {
+            EXPECT_FALSE(other->IsShown()) << "only the current page's grid shows";
+        }
+    }
+
+    Open(second);
+    EXPECT_EQ(Component(ComponentData)->GetTabButton(), dataTab);
+    EXPECT_TRUE(dataTab->IsShown());
+    EXPECT_FALSE(skipShown());
+    EXPECT_EQ(page->GetLayerBar(0), foregroundBar);
+    EXPECT_TRUE(foregroundBar->IsShown());
+    EXPECT_EQ(foregroundBar->GetPathCombo()->GetValue(), second->GetDefaultName());
+}
+
+// A page's grid kept between tab switches is built again once the copy changed
+// elsewhere: the Command page follows a command kind chosen on the Cue page.
+TEST_F(CuePagesTest, AKeptGridIsBuiltAgainAfterTheCopyChanged)
+{
+    auto* image = Add(std::make_unique<CMediaItem>(CueTypeImage), 1);
+    Open(image);
+    box->SelectPage(PageCommand);
+    Settle();
+    CBaseComponent* command = Component(ComponentCommand);
+    ASSERT_NE(command->GetBuilder(), nullptr);
+    wxPropertyGrid* grid = command->GetBuilder()->GetGrid();
+    EXPECT_EQ(CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdScheduled), nullptr);
+    box->SelectPage(PageCue);
+    Settle();
+    box->SelectPage(PageCommand);
+    Settle();
+    EXPECT_EQ(CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdScheduled), nullptr);
+
+    box->SelectPage(PageCue);
+    Settle();
+    ASSERT_NE(CuePage(), nullptr);
+    wxComboBox* kinds = CuePage()->GetControlBar()->GetKindCombo();
+    kinds->SetSelection(1);
+    CuePage()->GetControlBar()->OnKindChosen();
+    Settle();
+    box->SelectPage(PageCommand);
+    Settle();
+    EXPECT_NE(CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdScheduled), nullptr)
+        << "the script control's items";
+}
+
+// The Data grid handed to the next lyric cue limits its fields once, for that cue.
+TEST_F(CuePagesTest, TheNextSongsDataGridCutsTheCCLIOnce)
+{
+    CLyricItem* first = Lyric(1);
+    CLyricItem* second = Lyric(2);
+    for (CLyricItem* song : {first, second}) {
+        Open(song, PageData);
+        auto* data = Component(ComponentData);
+        ASSERT_NE(data->GetBuilder(), nullptr);
+        wxPropertyGrid* grid = data->GetBuilder()->GetGrid();
+        wxPGProperty* ccli = CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kDataCCLI);
+        ASSERT_NE(ccli, nullptr);
+        grid->SelectProperty(ccli, true);
+        wxPropertyGridEvent selected(wxEVT_PG_SELECTED, grid->GetId());
+        selected.SetEventObject(grid);
+        selected.SetProperty(ccli);
+        selected.SetPropertyGrid(grid);
+        grid->GetEventHandler()->ProcessEvent(selected);
+        Settle();
+        auto* edit = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+        ASSERT_NE(edit, nullptr);
+        const int beeps = CueEditorBeepCount();
+        edit->SetValue(wxString('1', 51));
+        EXPECT_EQ(edit->GetValue().length(), 50u);
+        EXPECT_EQ(CueEditorBeepCount() - beeps, 1);
+        grid->ClearSelection();
+        MessageBoxTestMode::QueueAnswer(IDNO);
+    }
 }
