@@ -108,14 +108,7 @@ wxString CWebBrowser2::GetLocationURL() const
 
 wxString CWebBrowser2::GetTitle() const
 {
-    if (!m_view)
-        return wxString();
-    // The engine tells the title after the load has finished when it is busy: the
-    // document itself already has it.
-    wxString title = m_view->GetCurrentTitle();
-    if (title.empty())
-        m_view->RunScript("document.title", &title);
-    return title;
+    return m_view ? m_view->GetCurrentTitle() : wxString();
 }
 
 bool CWebBrowser2::RunScript(const wxString& script, wxString* result) const

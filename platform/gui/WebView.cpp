@@ -208,7 +208,14 @@ wxString CWebView::GetCurrentURL() const
 
 wxString CWebView::GetCurrentTitle() const
 {
-    return m_view ? m_view->GetCurrentTitle() : wxString();
+    if (!m_view)
+        return wxString();
+    // A busy engine tells the title only after the load has finished: the document
+    // itself already has it.
+    wxString title = m_view->GetCurrentTitle();
+    if (wxString fromDocument; title.empty() && m_view->RunScript("document.title", &fromDocument))
+        title = fromDocument;
+    return title;
 }
 
 bool CWebView::RunScript(const wxString& script, wxString* result) const

@@ -79,6 +79,7 @@ public:
     void LoadURL(const wxString& address);
     void SetPage(const wxString& html, const wxString& baseAddress);
     wxString GetCurrentURL() const;
+    // The engine's title of the page, else the document's own (a busy engine tells it late).
     wxString GetCurrentTitle() const;
     bool RunScript(const wxString& script, wxString* result = nullptr) const;
     bool CanGoBack() const;

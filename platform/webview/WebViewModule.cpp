@@ -111,6 +111,14 @@ public:
         web->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
             m_host->ScriptMessage(event.GetString(), event.GetMessageHandler());
         });
+        // The toolkit's view keeps the keyboard focus on the scrolled frame around the
+        // engine, so focus given by the program or by Tab never reached the page: no key
+        // typed went in. The engine's own widget takes it (a click gives it there itself).
+        web->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+            event.Skip();
+            if (WebKitWebView* view = Engine(); view && !gtk_widget_has_focus(GTK_WIDGET(view)))
+                gtk_widget_grab_focus(GTK_WIDGET(view));
+        });
     }
 
     ~View() override

@@ -365,25 +365,69 @@ TEST_F(SongDownloadTest, SavedSongFilesAreImportedOncePerSave)
     EXPECT_EQ(imported[0], wxString::FromUTF8(grace));
 }
 
+// The search box gets the keyboard as the program gives it to the page (the focus given to
+// the browser window, as Tab does), then as a user's click gives it; the letters typed go
+// in, and Enter submits the page's form without closing the dialog.
 TEST_F(SongDownloadTest, EnterInTheSearchBoxSubmitsThePageForm)
 {
     pages.Answer("/search", Html("<head><title>Search</title></head><body><form method='get' action='/found'>"
-                                 "<input id='q' name='q' autofocus></form></body>"));
+                                 "<input id='q' name='q' style='position:absolute;left:40px;top:40px;width:300px'>"
+                                 "</form></body>"));
     pages.Answer("/found", Html("<head><title>Found</title></head><body>found</body>"));
     OpenDialog("/search");
     ASSERT_TRUE(PumpUntil([&] { return dialog->GetBrowserWindow()->IsEnabled(); }, 8000));
     dialog->Raise();
-    dialog->GetBrowserWindow()->SetFocus();
-    dialog->GetBrowser()->RunScript("document.getElementById('q').value='grace';document.getElementById('q').focus();");
-    PumpEvents(200);
-    wxUIActionSimulator keys;
-    keys.Char(WXK_RETURN);
-    if (!PumpUntil([&] { return Requests("GET", "/found") == 1; }, 3000)) {
-        // The Enter key of a window test may not reach the page under every display.
-        dialog->SubmitFirstForm();
-        ASSERT_TRUE(PumpUntil([&] { return Requests("GET", "/found") == 1; }, 5000));
+    const auto found = [&](const std::string& query) {
+        int n = 0;
+        for (const SeenRequest& request : pages.Requests())
+            n += request.method == "GET" && request.path == "/found" && request.query == query;
+        return n;
+    };
+    const auto typed = [&] {
+        wxString value;
+        dialog->GetBrowser()->RunScript("document.getElementById('q').value", &value);
+        return value;
+    };
+    const auto focused = [&] {
+        wxString id;
+        dialog->GetBrowser()->RunScript("document.activeElement ? document.activeElement.id : ''", &id);
+        return id;
+    };
+    // A script's answer may be lost to another script run meanwhile (the dialog's own, from
+    // inside the wait): a state once seen counts.
+    const auto reached = [](const std::function<bool()>& condition, int limitMs) {
+        bool met = false;
+        PumpUntil([&] { return met = met || condition(); }, limitMs);
+        return met;
+    };
+    // The page in the view and whether it has loaded.
+    const auto shown = [&] {
+        wxString page;
+        dialog->GetBrowser()->RunScript("location.pathname + location.search + document.readyState", &page);
+        return page;
+    };
+    wxUIActionSimulator input;
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "clicked into the box" : "focus given to the browser");
+        if (click) {
+            dialog->GetBrowser()->Navigate(wxString::FromUTF8(base + "/search?again"));
+            ASSERT_TRUE(reached([&] { return shown() == "/search?againcomplete"; }, 8000)) << shown();
+            input.MouseMove(dialog->GetBrowserWindow()->ClientToScreen(wxPoint(60, 50)));
+            input.MouseClick();
+            ASSERT_TRUE(reached([&] { return focused() == "q"; }, 3000));
+        } else {
+            dialog->GetBrowserWindow()->SetFocus();
+            dialog->GetBrowser()->RunScript("document.getElementById('q').focus();");
+        }
+        PumpEvents(200);
+        input.Text(click ? "amazing" : "grace");
+        ASSERT_TRUE(reached([&] { return typed() == (click ? "amazing" : "grace"); }, 3000)) << typed();
+        input.Char(WXK_RETURN);
+        const std::string query = click ? "q=amazing" : "q=grace";
+        ASSERT_TRUE(PumpUntil([&] { return found(query) == 1; }, 5000));
+        EXPECT_TRUE(reached([&] { return shown() == "/found?" + query + "complete"; }, 8000)) << shown();
+        EXPECT_TRUE(dialog->IsShown()); // Enter did not close the dialog
     }
-    EXPECT_TRUE(dialog->IsShown()); // Enter did not close the dialog
 }
 
 class AuthorisationTest : public SongDownloadTest {
