@@ -542,6 +542,8 @@ void InstallDeckDropServices()
     drop.endOwnDrag = [] { CPaneCue::EndOwnDrag(); };
     drop.ownDragCues = [] { return CPaneCue::GetOwnDragCues(); };
     drop.isOwnRightButtonDrag = [] { return CPaneCue::IsOwnRightButtonDrag(); };
+    // A cue kind dragged from the Elements deck is inserted by its insert command.
+    drop.cueKindDropState = [] { return ElementDragType().value_or(kNoCueKindDrop); };
     drop.askOpenOrCopy = [](wxWindow* parent) { return CYesNoCancelDialog::Ask(parent); };
     drop.trackDropMenu = [](wxWindow* window, unsigned proposed, unsigned allowed, int x, int y) {
         return TrackDropMenu(window, proposed, allowed, x, y);
