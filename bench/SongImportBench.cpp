@@ -11,6 +11,7 @@
 #include "library/SongLibrarySchema.h"
 #include "library/SongLoadSave.h"
 #include "model/LyricItem.h"
+#include "platform/Allocator.h"
 
 #include <wx/ffile.h>
 #include <wx/filename.h>
@@ -58,6 +59,8 @@ bool MakeSourceLibrary(const wxString& path)
 
 int main(int argc, char** argv)
 {
+    // The heap as the program sets it up.
+    KeepPictureBlocksInHeap();
     wxInitializer init(argc, argv);
     int failed = 0;
 

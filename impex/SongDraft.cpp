@@ -55,6 +55,8 @@ DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDr
     CDbSession& library = TheSongLibrary().SongLibrarySession;
     // A song is written whole or not at all: its rows are a savepoint of the run's batch.
     CLocalTransaction song(library);
+    // Its search rows are made once, after its rows and its document are written.
+    CSongSaveBatch searchRows(library);
     const int record =
         InsertSongRecord(songId, draft.title, draft.author, draft.copyright, draft.ccli,
                          options.useNotesAndHymnal ? draft.notes : wxString(),
@@ -63,6 +65,7 @@ DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDr
         engine.AddFailedLine(draft.title, sourceId);
         return DraftStored::Failed;
     }
+    searchRows.Add(record);
     ImportSongThemes(record, draft.themes);
     if (options.useFileGroups) engine.AddSongToGroupList(record, draft.groups);
     if (options.useRunGroups) engine.AddSongToGroupList(record, engine.GroupNames);
@@ -82,11 +85,12 @@ DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDr
 
     // The song's cue document is made from its rows now, as the library would on first use.
     CLyricItem item;
-    if (LoadFromSongLibrary(item, library, record, true, true) && !draft.cueName.empty() &&
+    if (LoadFromSongLibrary(item, library, record, true, true, &searchRows) && !draft.cueName.empty() &&
         draft.cueName != draft.title) {
         item.SetTitle(draft.cueName);
-        SaveSongToLibrary(item, false);
+        SaveSongToLibrary(item, false, &searchRows);
     }
+    searchRows.Finish();
     song.Commit();
     engine.AddImportedLine(draft.title, sourceId, songId);
     if (storedRecord) *storedRecord = record;

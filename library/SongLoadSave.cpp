@@ -29,12 +29,6 @@ SongLibraryServices& Services()
 
 CDbSession& Library() { return TheSongLibrary().SongLibrarySession; }
 
-// The batch save in progress (SaveSongsToLibrary): its pause of the search upkeep and the
-// records saved so far, whose search rows it rebuilds at its end.
-struct CSaveBatch {
-    CSongSearchPause& pause;
-    std::vector<int> records;
-};
 
 // Shows the wait cursor for as long as it lives.
 class CBusyScope {
@@ -256,7 +250,8 @@ bool LoadFromCueRecord(CLyricItem& song, int record)
     return true;
 }
 
-bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool convert, bool stampCreation)
+bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool convert, bool stampCreation,
+                         CSongSaveBatch* batch)
 {
     if (record < 0 || !session.IsOpen())
         return false;
@@ -284,7 +279,7 @@ bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool
         song.ModificationTime = Now();
         if (stampCreation)
             song.CreateTime = song.ModificationTime;
-        SaveSongToLibrary(song, false);
+        SaveSongToLibrary(song, false, batch);
     }
     return true;
 }
@@ -311,7 +306,7 @@ bool WriteCueToSongRecord(const CLyricItem& song, CDbSession& session, int recor
 namespace {
 
 // Saves one song alone, or as part of batch with its document already packed.
-bool SaveSong(CLyricItem& song, bool asNew, CSaveBatch* batch, std::optional<std::string> packedAhead)
+bool SaveSong(CLyricItem& song, bool asNew, CSongSaveBatch* batch, std::optional<std::string> packedAhead)
 {
     CSongLibraryState& library = TheSongLibrary();
     if (library.IsLocked() || (!library.SongLibraryReady && !library.SongLibrarySession.IsOpen()))
@@ -328,7 +323,7 @@ bool SaveSong(CLyricItem& song, bool asNew, CSaveBatch* batch, std::optional<std
         ShowDatabaseErrorBox();
         return false;
     }
-    CSongSearchPause& pause = batch ? batch->pause : *ownPause;
+    CSongSearchPause& pause = batch ? batch->Pause() : *ownPause;
     bool existed = false;
     const int record = SaveSongRow(song, asNew, existed);
     if (record < 0)
@@ -336,7 +331,7 @@ bool SaveSong(CLyricItem& song, bool asNew, CSaveBatch* batch, std::optional<std
     // The lyric index finds a song's rows through its stanzas as they are: they leave before
     // the stanzas change, unless this batch changed them already (then they left then).
     const bool forget =
-        existed && (!batch || std::find(batch->records.begin(), batch->records.end(), record) == batch->records.end());
+        existed && (!batch || !batch->Contains(record));
     try {
         if (forget)
             pause.ForgetLyrics(record);
@@ -371,15 +366,29 @@ bool SaveSong(CLyricItem& song, bool asNew, CSaveBatch* batch, std::optional<std
         return false;
     }
     if (batch)
-        batch->records.push_back(record);
+        batch->Add(record);
     return true;
 }
 
 } // namespace
 
-bool SaveSongToLibrary(CLyricItem& song, bool asNew)
+CSongSaveBatch::CSongSaveBatch(CDbSession& session) : m_pause(std::make_unique<CSongSearchPause>(session)) {}
+
+CSongSaveBatch::~CSongSaveBatch() = default;
+
+bool CSongSaveBatch::Contains(int record) const
 {
-    return SaveSong(song, asNew, nullptr, std::nullopt);
+    return std::find(m_records.begin(), m_records.end(), record) != m_records.end();
+}
+
+void CSongSaveBatch::Finish()
+{
+    m_pause->Rebuild(m_records);
+}
+
+bool SaveSongToLibrary(CLyricItem& song, bool asNew, CSongSaveBatch* batch)
+{
+    return SaveSong(song, asNew, batch, std::nullopt);
 }
 
 std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool asNew)
@@ -393,14 +402,13 @@ std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool
     CLocalTransaction transaction(library.SongLibrarySession);
     // The search rows of all the songs are rebuilt together at the end: a rebuild inside
     // each song's savepoint would write a small piece of the full-text index per song.
-    std::optional<CSongSearchPause> pause;
+    std::optional<CSongSaveBatch> batch;
     try {
-        pause.emplace(library.SongLibrarySession);
+        batch.emplace(library.SongLibrarySession);
     } catch (const COLEDBException&) {
         ShowDatabaseErrorBox();
         return saved;
     }
-    CSaveBatch batch{*pause, {}};
     {
         // Composing and packing the documents is most of a song's save and touches nothing
         // but the song: other cores do it for the songs ahead while the rows are written
@@ -409,10 +417,10 @@ std::vector<bool> SaveSongsToLibrary(const std::vector<CLyricItem*>& songs, bool
             songs.size(), [&](size_t i) { return PackedCueDocument(*songs[i], 40); }, UsableCores() - 1,
             kDocumentsAhead);
         for (size_t i = 0; i < songs.size(); ++i)
-            saved[i] = SaveSong(*songs[i], asNew, &batch, documents.Take(i));
+            saved[i] = SaveSong(*songs[i], asNew, &*batch, documents.Take(i));
     }
     try {
-        pause->Rebuild(batch.records);
+        batch->Finish();
         transaction.Commit();
     } catch (const COLEDBException&) {
         ShowDatabaseErrorBox();

@@ -7,10 +7,34 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CDbSession;
 class CLyricItem;
+class CSongSearchPause;
+
+// Songs written together whose search rows are made once, by Finish, rather than by the
+// index triggers at every row and again by every save. While it lives the rows written
+// on the session are left out of the search index: each song whose rows are written is
+// named with Add (a save given the batch does so itself), and Finish makes the rows of
+// all of them. Database errors raise COLEDBException.
+class CSongSaveBatch {
+public:
+    explicit CSongSaveBatch(CDbSession& session);
+    ~CSongSaveBatch();
+    CSongSaveBatch(const CSongSaveBatch&) = delete;
+    CSongSaveBatch& operator=(const CSongSaveBatch&) = delete;
+
+    void Add(int record) { m_records.push_back(record); }
+    bool Contains(int record) const;
+    CSongSearchPause& Pause() { return *m_pause; }
+    void Finish();
+
+private:
+    std::unique_ptr<CSongSearchPause> m_pause;
+    std::vector<int> m_records;
+};
 
 // What the loading and saving code needs of the window side. Each is optional; without
 // it the step is left out.
@@ -52,8 +76,9 @@ void LoadSongGroupNames(int record, std::vector<wxString>& names);
 // rows. With convert such a record gets its document at once (saved back, with the
 // modification time and, with stampCreation, the creation time set to now). False when
 // the record cannot be read (no stanzas of a known kind). Database errors raise
-// COLEDBException.
-bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool convert, bool stampCreation);
+// COLEDBException. Saved as part of batch when one is given.
+bool LoadFromSongLibrary(CLyricItem& song, CDbSession& session, int record, bool convert, bool stampCreation,
+                         CSongSaveBatch* batch = nullptr);
 
 // Writes the song's cue document into the record's Cue column. False when the record
 // does not exist; database errors raise COLEDBException.
@@ -62,8 +87,9 @@ bool WriteCueToSongRecord(const CLyricItem& song, CDbSession& session, int recor
 // Saves the song whole in one transaction: its Songs row (a new row with asNew, or when
 // the title and song id find none), its stanza rows, its cue document, its groups and
 // its play order. Anything that fails undoes the whole save and gives false; nothing is
-// written while the library is locked or not open.
-bool SaveSongToLibrary(CLyricItem& song, bool asNew);
+// written while the library is locked or not open. As part of batch, the song's search
+// rows are left to the batch's Finish.
+bool SaveSongToLibrary(CLyricItem& song, bool asNew, CSongSaveBatch* batch = nullptr);
 
 // Saves many songs, each as SaveSongToLibrary does, inside one transaction, so an import
 // writes the file once rather than once per song. A song whose save fails is undone alone;

@@ -6,6 +6,8 @@
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned kPageNameString = 153;
@@ -38,7 +40,8 @@ wxBitmap DrawReportPlayOrderIcon(int image)
 }
 
 CReportPlayOrder::CReportPlayOrder(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
-    : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_NONE), m_images(16, 16, true)
+    : wxListCtrl(parent, id, pos, size, wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxBORDER_NONE),
+      m_images(16, 16, true), m_rowLook(*wxWHITE, *wxBLACK, wxNullFont)
 {
 }
 
@@ -62,23 +65,38 @@ void CReportPlayOrder::FillFromLyricItem(CMainItem* cue)
     if (!media || media->GetPageCount() <= 0)
         return;
     DeleteAllItems();
-    const int count = media->GetPageCount();
-    for (int i = 0; i < count && i < media->Slides.GetSize(); ++i) {
+    const int count = std::min(media->GetPageCount(), media->Slides.GetSize());
+    m_labels.clear();
+    m_labels.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
         const wxString label = media->GetPageLabel(i, true);
         // The page keeps the name its row shows.
         media->Slides[i].Title = label;
-        const long row = InsertItem(i, wxString(), kPlayImage);
-        SetItem(row, 1, wxString(), kPageImage);
-        SetItem(row, 2, label);
-        SetItemTextColour(row, *wxWHITE);
-        SetItemBackgroundColour(row, *wxBLACK);
+        m_labels.push_back(label);
     }
+    SetItemCount(count);
+    Refresh();
     const int current = std::max(0, media->CurrentPage);
     if (current < GetItemCount()) {
         SetItemState(current, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                      wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
         EnsureVisible(current);
     }
+}
+
+wxString CReportPlayOrder::OnGetItemText(long item, long column) const
+{
+    return column == 2 && item >= 0 && size_t(item) < m_labels.size() ? m_labels[size_t(item)] : wxString();
+}
+
+int CReportPlayOrder::OnGetItemColumnImage(long /*item*/, long column) const
+{
+    return column == 0 ? kPlayImage : column == 1 ? kPageImage : -1;
+}
+
+wxItemAttr* CReportPlayOrder::OnGetItemAttr(long /*item*/) const
+{
+    return &m_rowLook;
 }
 
 int CReportPlayOrder::GetSelectedIndex() const

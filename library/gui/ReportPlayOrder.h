@@ -4,6 +4,8 @@
 
 #include <wx/listctrl.h>
 
+#include <vector>
+
 class CMainItem;
 
 class CReportPlayOrder : public wxListCtrl {
@@ -21,8 +23,17 @@ public:
     // A value the owning pane keeps with the list.
     int& GetStateField() { return m_state; }
 
+protected:
+    // The rows are drawn from the page names kept here: a cue of hundreds of pages is
+    // listed at once, where adding row by row redoes the list's layout for each.
+    wxString OnGetItemText(long item, long column) const override;
+    int OnGetItemColumnImage(long item, long column) const override;
+    wxItemAttr* OnGetItemAttr(long item) const override;
+
 private:
     wxImageList m_images;
+    std::vector<wxString> m_labels;
+    mutable wxItemAttr m_rowLook;
     int m_state = 0;
 };
 

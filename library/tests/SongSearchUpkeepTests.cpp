@@ -186,6 +186,35 @@ TEST_F(SearchUpkeepTest, RowWritesOutsideASaveKeepTheSearchRows)
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Songs"), 1);
 }
 
+// An import writes a song's rows, then loads and saves the song, inside one save batch:
+// the index waits until Finish and then holds each song once, with its stanzas as they are
+// then, beside a song that was indexed before and saved again in the batch.
+TEST_F(SearchUpkeepTest, RowsWrittenInASaveBatchAreIndexedOnceAtItsFinish)
+{
+    auto rivers = MakeSong("Rivers", "B-1", {"by the river", "the morning glory"});
+    ASSERT_TRUE(SaveSongToLibrary(*rivers, true));
+    {
+        CSongSaveBatch batch(Lib());
+        const int record = InsertSongRecord("B-2", "Shepherd", "Anne Writer", "", "", "", "", 0, 0, 0, "");
+        ASSERT_GE(record, 0);
+        batch.Add(record);
+        ASSERT_TRUE(InsertVerseRow(nullptr, record, SlideVerse, 1, "evening shepherd", true));
+        ASSERT_TRUE(InsertVerseRow(nullptr, record, SlideVerse, 2, "valley river", true));
+        EXPECT_TRUE(LyricSongs("shepherd").empty());
+        CLyricItem shepherd;
+        ASSERT_TRUE(LoadFromSongLibrary(shepherd, Lib(), record, true, true, &batch));
+        rivers->Content[0].Text = "by the ocean";
+        ASSERT_TRUE(SaveSongToLibrary(*rivers, false, &batch));
+        batch.Finish();
+    }
+    ExpectSearchRowsAgree("batch finished");
+    EXPECT_EQ(LyricSongs("shepherd"), (std::set<wxString>{"Shepherd"}));
+    EXPECT_EQ(LyricSongs("river"), (std::set<wxString>{"Shepherd"}));
+    EXPECT_EQ(LyricSongs("ocean"), (std::set<wxString>{"Rivers"}));
+    EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM SongLyricSearch WHERE SongLyricSearch MATCH 'she'"), 1);
+    EXPECT_NO_THROW(ExecuteSql(Lib(), "INSERT INTO SongLyricSearch(SongLyricSearch,rank) VALUES('integrity-check',1)"));
+}
+
 // A library written before the saves paused the triggers: its lyric index (with positions
 // and a copy of the text) and its triggers are replaced silently on opening, and it is
 // searched and kept up as a new one.
