@@ -297,6 +297,12 @@ CFileDeck::CFileDeck(wxWindow* parent, int paneId)
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
         event.Skip();
         OnFileSelected(int(event.GetIndex()));
+        // The selection mark moves after the selection.
+        CallAfter([this] { EnableTemplateCombo(); });
+    });
+    m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
+        event.Skip();
+        CallAfter([this] { EnableTemplateCombo(); });
     });
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { ActivateSelection(); });
     m_list->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
@@ -408,6 +414,8 @@ void CFileDeck::BuildBars()
     m_templateCombo = new wxChoice(this, ToolkitId(IDC_FILE_TEMPLATES), wxDefaultPosition, wxSize(150, -1));
     m_templateCombo->SetToolTip(Text(42766, "Template options"));
     m_templateCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTemplateChosen(m_templateCombo->GetSelection()); });
+    m_templateCombo->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanChooseTemplate()); });
+    m_templateCombo->Disable();
     advanced->Add(m_normal, wxSizerFlags().Center());
     advanced->Add(m_bg, wxSizerFlags().Center().Border(wxLEFT, 2));
     advanced->Add(m_templateCombo, wxSizerFlags(1).Center().Border(wxLEFT, 6));
@@ -525,6 +533,7 @@ void CFileDeck::ApplyRows()
     m_list->SetRows(FilterFileRows(m_allRows, FileFilterPatterns(m_filter)));
     if (m_view == FileViewThumbnails)
         StartThumbnails();
+    EnableTemplateCombo();
 }
 
 void CFileDeck::StartThumbnails()
@@ -824,8 +833,22 @@ void CFileDeck::OnFileSelected(int row)
         FillTemplateCombo();
         RefreshPreviews(2);
     } else {
-        m_templateCombo->SetSelection(wxNOT_FOUND);
+        // No cue: no other type's templates stay on offer.
+        m_templateCombo->Clear();
     }
+}
+
+bool CFileDeck::CanChooseTemplate() const
+{
+    if (m_list->GetSelectedItemCount() != 1)
+        return false;
+    const FileRow* row = m_list->RowAt(m_list->GetFocusedItem());
+    return row && row->mediaKind != 0;
+}
+
+void CFileDeck::EnableTemplateCombo()
+{
+    m_templateCombo->Enable(CanChooseTemplate());
 }
 
 void CFileDeck::OnTemplateChosen(int index)
@@ -1141,6 +1164,8 @@ bool CFileDeck::IsCommandEnabled(int command) const
         const FileDeckServices& services = GetFileDeckServices();
         return services.canShowProperties && services.canShowProperties();
     }
+    case ID_FILE_TEMPLATE_OPTIONS:
+    case ID_FILE_TEMPLATE_COMBO: return CanChooseTemplate();
     default: return true;
     }
 }

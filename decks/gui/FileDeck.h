@@ -38,6 +38,7 @@ enum FileDeckCommand : int {
     ID_FILE_NORMAL = 20,
     ID_FILE_BG = 21,
     ID_FILE_TEMPLATE_OPTIONS = 30,
+    ID_FILE_TEMPLATE_COMBO = 31,
     ID_FILE_FIRE = 1023,
     ID_FILE_BACK = 40014,
     ID_FILE_FORWARD = 40015,
@@ -216,6 +217,9 @@ private:
     void MarkButtons();
     void ApplyTemplateFor(CMainItem* item);
     void FillTemplateCombo();
+    // One selected row, the one at the selection mark, of a media kind.
+    bool CanChooseTemplate() const;
+    void EnableTemplateCombo();
     void RefreshPreviews(int kind);
     // Replaces the current (or next) cue: the previews let go of the old one before it
     // is deleted.

@@ -9,6 +9,8 @@
 #include "media/MediaData.h"
 #include "model/Item.h"
 #include "model/MediaItem.h"
+#include "model/CueTemplates.h"
+#include "model/ItemFactory.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -25,6 +27,7 @@
 #include <wx/menu.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -76,6 +79,7 @@ protected:
             frame->Destroy();
         PumpEvents(30);
         GetFileDeckServices() = FileDeckServices();
+        TheCueTemplates().Clear();
     }
     void Make(const wxString& relative)
     {
@@ -365,4 +369,56 @@ TEST_F(FileDeckWindows, PasteFollowsFilesOnTheClipboardWithoutAskingTheWindowSys
                 EXPECT_EQ(deck->IsCommandEnabled(ID_FILE_PASTE), c.enabled);
         })) << "an enabling check ran the toolkit's loop";
     }
+}
+
+// The template combo offers the templates of the selected file's cue type, only while
+// one row of a media kind is selected; a file that makes no cue leaves it empty.
+TEST_F(FileDeckWindows, TheTemplateComboFollowsOneSelectedMediaRow)
+{
+    const wxString templates = root + "/templates/";
+    CueTemplateEnvironment env;
+    env.templatesFolder = [templates] { return templates; };
+    env.userDataFolder = [templates] { return templates; };
+    TheCueTemplates().SetEnvironment(std::move(env));
+    TheCueTemplates().DefaultTemplateNames().fill(wxString());
+    const std::pair<int, const char*> made[] = {
+        {CueTypeImage, "Framed"}, {CueTypeImage, "Plain"}, {CueTypeSound, "Quiet"}};
+    for (const auto& [type, name] : made) {
+        std::unique_ptr<CMainItem> templ = CreateItemByCueType(type, false);
+        templ->Template = name;
+        ASSERT_TRUE(TheCueTemplates().WriteTemplateFile(*templ, true)) << name;
+    }
+    Touch("tree/Pictures/readme.zzz");
+    CFileDeck* deck = MakeDeck();
+    Go(tree + "/Pictures");
+    wxChoice* combo = deck->GetTemplateCombo();
+    const auto offered = [&] {
+        std::vector<wxString> names;
+        for (unsigned i = 0; i < combo->GetCount(); ++i)
+            names.push_back(combo->GetString(i));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_FALSE(combo->IsEnabled()) << "nothing selected";
+
+    Select("sky.png");
+    EXPECT_TRUE(combo->IsEnabled());
+    EXPECT_TRUE(deck->IsCommandEnabled(ID_FILE_TEMPLATE_OPTIONS));
+    EXPECT_EQ(offered(), (std::vector<wxString>{"Framed", "Plain"}));
+
+    deck->GetList()->Select(deck->FindRow("sea.png"), true);
+    PumpEvents(50);
+    EXPECT_FALSE(combo->IsEnabled()) << "two rows selected";
+    EXPECT_FALSE(deck->IsCommandEnabled(ID_FILE_TEMPLATE_COMBO));
+
+    Select("song.mp3");
+    EXPECT_TRUE(combo->IsEnabled());
+    EXPECT_EQ(offered(), std::vector<wxString>{"Quiet"});
+
+    const FileRow* plain = deck->GetList()->RowAt(deck->FindRow("readme.zzz"));
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->mediaKind, 0);
+    Select("readme.zzz");
+    EXPECT_FALSE(combo->IsEnabled());
+    EXPECT_EQ(combo->GetCount(), 0u) << "no other type's templates stay listed";
 }
