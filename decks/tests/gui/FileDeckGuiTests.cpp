@@ -26,6 +26,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/tglbtn.h>
+#include <wx/uiaction.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -369,6 +370,55 @@ TEST_F(FileDeckWindows, PasteFollowsFilesOnTheClipboardWithoutAskingTheWindowSys
                 EXPECT_EQ(deck->IsCommandEnabled(ID_FILE_PASTE), c.enabled);
         })) << "an enabling check ran the toolkit's loop";
     }
+}
+
+// A real right click: one menu per click (the list's item event is followed by the
+// context menu), the row's menu on a row and the folder's elsewhere; each menu's
+// Properties acts on what the menu is about.
+TEST_F(FileDeckWindows, ARightClickGivesOneMenuWhosePropertiesActOnTheRowOrTheFolder)
+{
+    std::vector<wxString> menus, properties;
+    FileDeckServices& services = GetFileDeckServices();
+    services.canShowProperties = [] { return true; };
+    services.showProperties = [&](const wxString& path) {
+        properties.push_back(path);
+        return true;
+    };
+    services.pickFromMenu = [&](const wxMenu& menu) {
+        menus.push_back(menu.FindItem(MapCommandId(ID_FILE_OPEN_WITH)) ? "row" : "folder");
+        return MapCommandId(ID_FILE_PROPERTIES);
+    };
+    CFileDeck* deck = MakeDeck();
+    deck->SetViewMode(FileViewDetails);
+    Go(tree + "/Pictures");
+    PumpEvents(100);
+    CFileListContrl* list = deck->GetList();
+    const int row = deck->FindRow("sky.png");
+    ASSERT_GE(row, 0);
+    wxRect rowRect, lastRect;
+    ASSERT_TRUE(list->GetItemRect(row, rowRect));
+    ASSERT_TRUE(list->GetItemRect(list->GetItemCount() - 1, lastRect));
+    const wxPoint empty(rowRect.x + 20, lastRect.GetBottom() + 40);
+    ASSERT_LT(empty.y, list->GetClientSize().y) << "the list leaves room below its rows";
+
+    wxUIActionSimulator mouse;
+    const auto rightClick = [&](const wxPoint& client) {
+        mouse.MouseMove(list->ClientToScreen(client));
+        PumpEvents(50);
+        mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+        PumpEvents(300);
+    };
+    rightClick(wxPoint(rowRect.x + 20, rowRect.y + rowRect.height / 2));
+    EXPECT_EQ(menus, std::vector<wxString>{"row"});
+    EXPECT_EQ(properties, std::vector<wxString>{picture});
+
+    menus.clear();
+    properties.clear();
+    deck->SelectRow(row);
+    PumpEvents(50);
+    rightClick(empty);
+    EXPECT_EQ(menus, std::vector<wxString>{"folder"});
+    EXPECT_EQ(properties, std::vector<wxString>{tree + "/Pictures"}) << "the folder's, not the selected row's";
 }
 
 // The template combo offers the templates of the selected file's cue type, only while
