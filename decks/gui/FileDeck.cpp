@@ -297,6 +297,12 @@ CFileDeck::CFileDeck(wxWindow* parent, int paneId)
     m_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) {
         event.Skip();
         OnFileSelected(int(event.GetIndex()));
+        // The selection mark moves after the selection.
+        CallAfter([this] { EnableTemplateCombo(); });
+    });
+    m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& event) {
+        event.Skip();
+        CallAfter([this] { EnableTemplateCombo(); });
     });
     m_list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent&) { ActivateSelection(); });
     m_list->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
@@ -307,16 +313,15 @@ CFileDeck::CFileDeck(wxWindow* parent, int paneId)
         if (!OnListKey(event.GetKeyCode(), event.ControlDown()))
             event.Skip();
     });
-    m_list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent& event) {
-        ShowListMenu(int(event.GetIndex()), m_list->ClientToScreen(event.GetPoint()));
-    });
+    // One right click can bring the list's context menu twice (once before the row under
+    // it is selected when the list had no current row): the requests of one click become
+    // one menu, shown once the click is done.
     m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
-        wxPoint point = event.GetPosition();
-        if (point == wxDefaultPosition)
-            point = m_list->ClientToScreen(wxPoint(0, 0));
-        int flags = 0;
-        const int hit = int(m_list->HitTest(m_list->ScreenToClient(point), flags));
-        ShowListMenu(hit, point);
+        m_menuPoint = event.GetPosition();
+        if (!m_menuQueued) {
+            m_menuQueued = true;
+            CallAfter([this] { ShowQueuedListMenu(); });
+        }
     });
     m_list->Bind(wxEVT_LIST_BEGIN_DRAG, [this](wxListEvent&) { DragSelection(); });
     m_list->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
@@ -408,6 +413,8 @@ void CFileDeck::BuildBars()
     m_templateCombo = new wxChoice(this, ToolkitId(IDC_FILE_TEMPLATES), wxDefaultPosition, wxSize(150, -1));
     m_templateCombo->SetToolTip(Text(42766, "Template options"));
     m_templateCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTemplateChosen(m_templateCombo->GetSelection()); });
+    m_templateCombo->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanChooseTemplate()); });
+    m_templateCombo->Disable();
     advanced->Add(m_normal, wxSizerFlags().Center());
     advanced->Add(m_bg, wxSizerFlags().Center().Border(wxLEFT, 2));
     advanced->Add(m_templateCombo, wxSizerFlags(1).Center().Border(wxLEFT, 6));
@@ -525,6 +532,7 @@ void CFileDeck::ApplyRows()
     m_list->SetRows(FilterFileRows(m_allRows, FileFilterPatterns(m_filter)));
     if (m_view == FileViewThumbnails)
         StartThumbnails();
+    EnableTemplateCombo();
 }
 
 void CFileDeck::StartThumbnails()
@@ -824,8 +832,22 @@ void CFileDeck::OnFileSelected(int row)
         FillTemplateCombo();
         RefreshPreviews(2);
     } else {
-        m_templateCombo->SetSelection(wxNOT_FOUND);
+        // No cue: no other type's templates stay on offer.
+        m_templateCombo->Clear();
     }
+}
+
+bool CFileDeck::CanChooseTemplate() const
+{
+    if (m_list->GetSelectedItemCount() != 1)
+        return false;
+    const FileRow* row = m_list->RowAt(m_list->GetFocusedItem());
+    return row && row->mediaKind != 0;
+}
+
+void CFileDeck::EnableTemplateCombo()
+{
+    m_templateCombo->Enable(CanChooseTemplate());
 }
 
 void CFileDeck::OnTemplateChosen(int index)
@@ -1018,11 +1040,34 @@ void CFileDeck::PasteFiles()
     Refresh2();
 }
 
+void CFileDeck::ShowQueuedListMenu()
+{
+    m_menuQueued = false;
+    if (m_menuPoint == wxDefaultPosition) {
+        // From the keyboard: the selection's menu at the list's corner.
+        const int row = m_list->GetSelectedItemCount() > 0 ? int(m_list->GetFirstSelected()) : -1;
+        ShowListMenu(row, m_list->ClientToScreen(wxPoint(0, 0)));
+        return;
+    }
+    // The row whose rectangle holds the point (the list's own hit test counts from below
+    // the column header, the rectangles from the list's corner).
+    const wxPoint client = m_list->ScreenToClient(m_menuPoint);
+    int hit = -1;
+    wxRect rect;
+    for (long row = 0; row < m_list->GetItemCount() && hit < 0; ++row)
+        if (m_list->GetItemRect(row, rect) && rect.Contains(client))
+            hit = int(row);
+    if (hit >= 0 && !m_list->IsSelected(hit))
+        SelectRow(hit);
+    ShowListMenu(hit, m_menuPoint);
+}
+
 void CFileDeck::ShowListMenu(int row, const wxPoint& point)
 {
     wxMenu menu;
     const FileRow* file = m_list->RowAt(row);
-    if (file && m_list->GetSelectedItemCount() > 0) {
+    const bool rowMenu = file && m_list->GetSelectedItemCount() > 0;
+    if (rowMenu) {
         // The menu of the selection.
         if (!file->folder)
             menu.Append(ToolkitId(ID_FILE_OPEN_WITH), Text(66537, "Open With..."));
@@ -1061,13 +1106,20 @@ void CFileDeck::ShowListMenu(int row, const wxPoint& point)
         menu.Enable(ToolkitId(ID_FILE_PASTE), IsCommandEnabled(ID_FILE_PASTE));
         menu.Enable(ToolkitId(ID_FILE_PROPERTIES), IsCommandEnabled(ID_FILE_PROPERTIES));
     }
-    const int picked = GetPopupMenuSelectionFromUser(menu, ScreenToClient(point));
+    const FileDeckServices& services = GetFileDeckServices();
+    const int picked = services.pickFromMenu ? services.pickFromMenu(menu)
+                                             : GetPopupMenuSelectionFromUser(menu, ScreenToClient(point));
     if (picked != wxID_NONE) {
         const int chosen = CommandOf(picked);
         if (chosen == ID_FILE_OPEN_WITH) {
-            const FileDeckServices& services = GetFileDeckServices();
             if (services.openWith && file)
                 services.openWith(file->path, ScreenToClient(point), this);
+            return;
+        }
+        // The row's menu shows the row's properties; the folder's menu those of the folder.
+        if (chosen == ID_FILE_PROPERTIES && file && rowMenu) {
+            if (services.showProperties)
+                services.showProperties(file->path);
             return;
         }
         RunCommand(chosen);
@@ -1097,12 +1149,10 @@ void CFileDeck::RunCommand(int command)
     case ID_FILE_REFRESH: Refresh2(); break;
     case ID_FILE_PASTE: PasteFiles(); break;
     case ID_FILE_NEW_FOLDER: OnNewFolder(); break;
-    case ID_FILE_PROPERTIES: {
-        const wxString path = SelectedPath().empty() ? m_folder : SelectedPath();
+    case ID_FILE_PROPERTIES:
         if (services.showProperties)
-            services.showProperties(path);
+            services.showProperties(m_folder);
         break;
-    }
     case ID_FILE_COPY: CopyOrCut(false); break;
     case ID_FILE_CUT: CopyOrCut(true); break;
     case ID_FILE_TRASH:
@@ -1141,6 +1191,8 @@ bool CFileDeck::IsCommandEnabled(int command) const
         const FileDeckServices& services = GetFileDeckServices();
         return services.canShowProperties && services.canShowProperties();
     }
+    case ID_FILE_TEMPLATE_OPTIONS:
+    case ID_FILE_TEMPLATE_COMBO: return CanChooseTemplate();
     default: return true;
     }
 }

@@ -38,6 +38,7 @@ enum FileDeckCommand : int {
     ID_FILE_NORMAL = 20,
     ID_FILE_BG = 21,
     ID_FILE_TEMPLATE_OPTIONS = 30,
+    ID_FILE_TEMPLATE_COMBO = 31,
     ID_FILE_FIRE = 1023,
     ID_FILE_BACK = 40014,
     ID_FILE_FORWARD = 40015,
@@ -103,6 +104,9 @@ struct FileDeckServices {
     std::function<void(int paneId)> closePane;
     // Runs the drag of the rows' files (tests answer in place of the toolkit's drag).
     std::function<void(wxDataObject& data)> runDrag;
+    // Picks from the list's menu (the item's toolkit id, wxID_NONE: dismissed); tests
+    // answer it in place of the operator.
+    std::function<int(const wxMenu& menu)> pickFromMenu;
 };
 FileDeckServices& GetFileDeckServices();
 
@@ -216,6 +220,10 @@ private:
     void MarkButtons();
     void ApplyTemplateFor(CMainItem* item);
     void FillTemplateCombo();
+    void ShowQueuedListMenu();
+    // One selected row, the one at the selection mark, of a media kind.
+    bool CanChooseTemplate() const;
+    void EnableTemplateCombo();
     void RefreshPreviews(int kind);
     // Replaces the current (or next) cue: the previews let go of the old one before it
     // is deleted.
@@ -244,6 +252,8 @@ private:
     int m_sort = FileSortName;
     unsigned m_generation = 0;
     bool m_listing = false;
+    bool m_menuQueued = false;
+    wxPoint m_menuPoint;
     bool m_bgMode = false;
     bool m_bgEnabled = true;
     bool m_blinking = false;

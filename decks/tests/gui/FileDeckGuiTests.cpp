@@ -9,6 +9,8 @@
 #include "media/MediaData.h"
 #include "model/Item.h"
 #include "model/MediaItem.h"
+#include "model/CueTemplates.h"
+#include "model/ItemFactory.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -24,7 +26,9 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/tglbtn.h>
+#include <wx/uiaction.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -76,6 +80,7 @@ protected:
             frame->Destroy();
         PumpEvents(30);
         GetFileDeckServices() = FileDeckServices();
+        TheCueTemplates().Clear();
     }
     void Make(const wxString& relative)
     {
@@ -365,4 +370,105 @@ TEST_F(FileDeckWindows, PasteFollowsFilesOnTheClipboardWithoutAskingTheWindowSys
                 EXPECT_EQ(deck->IsCommandEnabled(ID_FILE_PASTE), c.enabled);
         })) << "an enabling check ran the toolkit's loop";
     }
+}
+
+// A real right click: one menu per click (the list's item event is followed by the
+// context menu), the row's menu on a row and the folder's elsewhere; each menu's
+// Properties acts on what the menu is about.
+TEST_F(FileDeckWindows, ARightClickGivesOneMenuWhosePropertiesActOnTheRowOrTheFolder)
+{
+    std::vector<wxString> menus, properties;
+    FileDeckServices& services = GetFileDeckServices();
+    services.canShowProperties = [] { return true; };
+    services.showProperties = [&](const wxString& path) {
+        properties.push_back(path);
+        return true;
+    };
+    services.pickFromMenu = [&](const wxMenu& menu) {
+        menus.push_back(menu.FindItem(MapCommandId(ID_FILE_OPEN_WITH)) ? "row" : "folder");
+        return MapCommandId(ID_FILE_PROPERTIES);
+    };
+    CFileDeck* deck = MakeDeck();
+    deck->SetViewMode(FileViewDetails);
+    Go(tree + "/Pictures");
+    PumpEvents(100);
+    CFileListContrl* list = deck->GetList();
+    const int row = deck->FindRow("sky.png");
+    ASSERT_GE(row, 0);
+    wxRect rowRect, lastRect;
+    ASSERT_TRUE(list->GetItemRect(row, rowRect));
+    ASSERT_TRUE(list->GetItemRect(list->GetItemCount() - 1, lastRect));
+    const wxPoint empty(rowRect.x + 20, lastRect.GetBottom() + 40);
+    ASSERT_LT(empty.y, list->GetClientSize().y) << "the list leaves room below its rows";
+
+    wxUIActionSimulator mouse;
+    const auto rightClick = [&](const wxPoint& client) {
+        mouse.MouseMove(list->ClientToScreen(client));
+        PumpEvents(50);
+        mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+        PumpEvents(300);
+    };
+    rightClick(wxPoint(rowRect.x + 20, rowRect.y + rowRect.height / 2));
+    EXPECT_EQ(menus, std::vector<wxString>{"row"});
+    EXPECT_EQ(properties, std::vector<wxString>{picture});
+
+    menus.clear();
+    properties.clear();
+    deck->SelectRow(row);
+    PumpEvents(50);
+    rightClick(empty);
+    EXPECT_EQ(menus, std::vector<wxString>{"folder"});
+    EXPECT_EQ(properties, std::vector<wxString>{tree + "/Pictures"}) << "the folder's, not the selected row's";
+}
+
+// The template combo offers the templates of the selected file's cue type, only while
+// one row of a media kind is selected; a file that makes no cue leaves it empty.
+TEST_F(FileDeckWindows, TheTemplateComboFollowsOneSelectedMediaRow)
+{
+    const wxString templates = root + "/templates/";
+    CueTemplateEnvironment env;
+    env.templatesFolder = [templates] { return templates; };
+    env.userDataFolder = [templates] { return templates; };
+    TheCueTemplates().SetEnvironment(std::move(env));
+    TheCueTemplates().DefaultTemplateNames().fill(wxString());
+    const std::pair<int, const char*> made[] = {
+        {CueTypeImage, "Framed"}, {CueTypeImage, "Plain"}, {CueTypeSound, "Quiet"}};
+    for (const auto& [type, name] : made) {
+        std::unique_ptr<CMainItem> templ = CreateItemByCueType(type, false);
+        templ->Template = name;
+        ASSERT_TRUE(TheCueTemplates().WriteTemplateFile(*templ, true)) << name;
+    }
+    Touch("tree/Pictures/readme.zzz");
+    CFileDeck* deck = MakeDeck();
+    Go(tree + "/Pictures");
+    wxChoice* combo = deck->GetTemplateCombo();
+    const auto offered = [&] {
+        std::vector<wxString> names;
+        for (unsigned i = 0; i < combo->GetCount(); ++i)
+            names.push_back(combo->GetString(i));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    EXPECT_FALSE(combo->IsEnabled()) << "nothing selected";
+
+    Select("sky.png");
+    EXPECT_TRUE(combo->IsEnabled());
+    EXPECT_TRUE(deck->IsCommandEnabled(ID_FILE_TEMPLATE_OPTIONS));
+    EXPECT_EQ(offered(), (std::vector<wxString>{"Framed", "Plain"}));
+
+    deck->GetList()->Select(deck->FindRow("sea.png"), true);
+    PumpEvents(50);
+    EXPECT_FALSE(combo->IsEnabled()) << "two rows selected";
+    EXPECT_FALSE(deck->IsCommandEnabled(ID_FILE_TEMPLATE_COMBO));
+
+    Select("song.mp3");
+    EXPECT_TRUE(combo->IsEnabled());
+    EXPECT_EQ(offered(), std::vector<wxString>{"Quiet"});
+
+    const FileRow* plain = deck->GetList()->RowAt(deck->FindRow("readme.zzz"));
+    ASSERT_TRUE(plain);
+    ASSERT_EQ(plain->mediaKind, 0);
+    Select("readme.zzz");
+    EXPECT_FALSE(combo->IsEnabled());
+    EXPECT_EQ(combo->GetCount(), 0u) << "no other type's templates stay listed";
 }
