@@ -283,20 +283,23 @@ CPaneElements::CPaneElements(wxWindow* parent, int paneId)
         event.Skip();
         RefreshAvailability();
     });
-    m_list->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
-        event.Skip();
-        RefreshAvailability();
-    });
-    m_list->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
-        event.Skip();
-        RefreshAvailability();
-    });
     m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         wxPoint point = event.GetPosition();
         if (point == wxDefaultPosition)
             point = ClientToScreen(wxPoint(0, 0));
         ShowContextMenu(point);
     });
+    // Mouse and focus events go to the list's inner window, where the rows are drawn.
+    for (wxWindow* inner : m_list->GetChildren()) {
+        inner->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+            event.Skip();
+            RefreshAvailability();
+        });
+        inner->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+            event.Skip();
+            RefreshAvailability();
+        });
+    }
     // The menu button on the pane's caption asks the pane itself.
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         ShowContextMenu(event.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(0, 0)) : event.GetPosition());
