@@ -14,6 +14,7 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include <cmath>
 
@@ -269,6 +270,7 @@ CPaneElements::CPaneElements(wxWindow* parent, int paneId)
     FillElementList();
 
     auto drag = [this](wxListEvent& event) {
+        m_menuPending = false;   // the drag takes the place of the menu
         RefreshAvailability();
         BeginDrag(static_cast<int>(event.GetIndex()));
     };
@@ -283,8 +285,15 @@ CPaneElements::CPaneElements(wxWindow* parent, int paneId)
         event.Skip();
         RefreshAvailability();
     });
+    // The toolkit asks for the context menu when the right button goes down, which would
+    // leave no right-button drags: a click's menu waits for the button to come up.
     m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         wxPoint point = event.GetPosition();
+        if (point != wxDefaultPosition && wxGetMouseState().RightIsDown()) {
+            m_menuPending = true;
+            m_menuAt = point;
+            return;
+        }
         if (point == wxDefaultPosition)
             point = ClientToScreen(wxPoint(0, 0));
         ShowContextMenu(point);
@@ -298,6 +307,13 @@ CPaneElements::CPaneElements(wxWindow* parent, int paneId)
         inner->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
             event.Skip();
             RefreshAvailability();
+        });
+        inner->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) {
+            event.Skip();
+            if (!m_menuPending)
+                return;
+            m_menuPending = false;
+            CallAfter([this] { ShowContextMenu(m_menuAt); });
         });
     }
     // The menu button on the pane's caption asks the pane itself.
@@ -481,7 +497,9 @@ void CPaneElements::ShowContextMenu(const wxPoint& screenPoint)
     menu.Append(MapCommandId(ID_ELEMENT_HELP), Text(40071, "Help"));
     menu.Append(MapCommandId(ID_ELEMENT_CLOSE), Text(40073, "Close Deck"));
     menu.Check(MapCommandId(m_iconView ? ID_ELEMENT_ICON_VIEW : ID_ELEMENT_LIST_VIEW), true);
-    const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(screenPoint));
+    const ElementDeckServices& services = GetElementDeckServices();
+    const int chosen = services.runMenu ? services.runMenu(menu)
+                                        : GetPopupMenuSelectionFromUser(menu, ScreenToClient(screenPoint));
     RunMenuCommand(chosen == wxID_NONE ? 0 : UnmapCommandId(chosen));
 }
 
