@@ -355,6 +355,11 @@ bool CDeviceInfoArray::HasDifferentValue(const wxString& name, const IMediaLayer
     return current && current != owner;
 }
 
+bool IsSlideshowEngineUsable(const CAppOptions& options)
+{
+    return options.SlideshowEngine != 2;
+}
+
 bool IsCaptureDevicePresent(const CDeviceInfoArray& devices, const wxString& name)
 {
     for (const CDeviceInfo& d : devices)

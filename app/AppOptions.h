@@ -209,5 +209,9 @@ wxString LiveUserDataFolder(const CAppOptions& fallback);
 // Searches `array` for `text` (exact) from the position after `start`; the position or -1.
 int FindStringFrom(const wxArrayString& array, const wxString& text, int start);
 
+// Slide shows can be played unless the slide-show engine value says neither the
+// presentation program nor its viewer could be started (2).
+bool IsSlideshowEngineUsable(const CAppOptions& options);
+
 // True when a listed capture device of that name (any letter case) is present.
 bool IsCaptureDevicePresent(const CDeviceInfoArray& devices, const wxString& name);

@@ -345,7 +345,7 @@ void InstallMainWindowHooks(CQuilletApp& app)
             const auto versions = GetBibleVersions();
             return versions && !versions->empty();
         }
-        case 33052: return GetAppOptions().SlideshowEngine != 2;
+        case 33052: return IsSlideshowEngineUsable(GetAppOptions());
         case 33357: {
             const CDeviceInfoArray& devices = GetAppOptions().CaptureDevices;
             return std::any_of(devices.begin(), devices.end(), [](const CDeviceInfo& d) { return d.m_bPresent; });

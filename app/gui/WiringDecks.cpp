@@ -19,7 +19,6 @@
 #include "output/MotionManager.h"
 #include "frame/gui/SelectEngine.h"
 #include "app/AppOptions.h"
-#include "app/OutsideEditors.h"
 #include "controls/gui/ControlHooks.h"
 #include "decks/DeckManager.h"
 #include "decks/gui/DeckServices.h"
@@ -373,11 +372,8 @@ void InstallElementDeck()
         return FindDvdDrives(drives, labels) > 0;
     };
     availability.firstCaptureDevice = [] { return GetAppOptions().CaptureDevices.GetFirstPresentName(); };
-    // Slide shows play through LibreOffice Impress.
-    availability.slideShowEngineUsable = [] {
-        static const bool found = !FindImpressCommand(wxGetenv("PATH")).empty();
-        return found;
-    };
+    // The same rule as the main window's Insert Slideshow command.
+    availability.slideShowEngineUsable = [] { return IsSlideshowEngineUsable(GetAppOptions()); };
     availability.pdfViewerInstalled = [] { return IsAcrobatInstalled(); };
     // The cue deck's and audio decks' insert commands ask the same things.
     DeckInsertAvailability& inserts = GetPlaylistDeckServices().insertAvailability;

@@ -96,6 +96,15 @@ TEST(AppOptions, ResettingTheTextGroupKeepsTheUsersAccount)
     EXPECT_EQ(o.LockSongLibrary, 0);
 }
 
+TEST(AppOptions, SlideShowsArePlayableUnlessNeitherProgramCouldBeStarted)
+{
+    CAppOptions options;
+    for (const auto& [engine, usable] : {std::pair{0, true}, std::pair{1, true}, std::pair{2, false}}) {
+        options.SlideshowEngine = engine;
+        EXPECT_EQ(IsSlideshowEngineUsable(options), usable) << engine;
+    }
+}
+
 TEST(AppOptions, CaptureDeviceLookups)
 {
     CDeviceInfoArray devices = {{"USB Camera", false, nullptr}, {"usb camera", true, nullptr}};

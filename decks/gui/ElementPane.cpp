@@ -14,6 +14,7 @@
 #include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 
 #include <cmath>
 
@@ -269,6 +270,7 @@ CPaneElements::CPaneElements(wxWindow* parent, int paneId)
     FillElementList();
 
     auto drag = [this](wxListEvent& event) {
+        m_menuPending = false;   // the drag takes the place of the menu
         RefreshAvailability();
         BeginDrag(static_cast<int>(event.GetIndex()));
     };
@@ -283,20 +285,37 @@ CPaneElements::CPaneElements(wxWindow* parent, int paneId)
         event.Skip();
         RefreshAvailability();
     });
-    m_list->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
-        event.Skip();
-        RefreshAvailability();
-    });
-    m_list->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
-        event.Skip();
-        RefreshAvailability();
-    });
+    // The toolkit asks for the context menu when the right button goes down, which would
+    // leave no right-button drags: a click's menu waits for the button to come up.
     m_list->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         wxPoint point = event.GetPosition();
+        if (point != wxDefaultPosition && wxGetMouseState().RightIsDown()) {
+            m_menuPending = true;
+            m_menuAt = point;
+            return;
+        }
         if (point == wxDefaultPosition)
             point = ClientToScreen(wxPoint(0, 0));
         ShowContextMenu(point);
     });
+    // Mouse and focus events go to the list's inner window, where the rows are drawn.
+    for (wxWindow* inner : m_list->GetChildren()) {
+        inner->Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
+            event.Skip();
+            RefreshAvailability();
+        });
+        inner->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+            event.Skip();
+            RefreshAvailability();
+        });
+        inner->Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) {
+            event.Skip();
+            if (!m_menuPending)
+                return;
+            m_menuPending = false;
+            CallAfter([this] { ShowContextMenu(m_menuAt); });
+        });
+    }
     // The menu button on the pane's caption asks the pane itself.
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         ShowContextMenu(event.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(0, 0)) : event.GetPosition());
@@ -478,7 +497,9 @@ void CPaneElements::ShowContextMenu(const wxPoint& screenPoint)
     menu.Append(MapCommandId(ID_ELEMENT_HELP), Text(40071, "Help"));
     menu.Append(MapCommandId(ID_ELEMENT_CLOSE), Text(40073, "Close Deck"));
     menu.Check(MapCommandId(m_iconView ? ID_ELEMENT_ICON_VIEW : ID_ELEMENT_LIST_VIEW), true);
-    const int chosen = GetPopupMenuSelectionFromUser(menu, ScreenToClient(screenPoint));
+    const ElementDeckServices& services = GetElementDeckServices();
+    const int chosen = services.runMenu ? services.runMenu(menu)
+                                        : GetPopupMenuSelectionFromUser(menu, ScreenToClient(screenPoint));
     RunMenuCommand(chosen == wxID_NONE ? 0 : UnmapCommandId(chosen));
 }
 

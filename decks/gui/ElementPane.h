@@ -19,6 +19,7 @@ class CMainItem;
 class wxDataObject;
 class IProfileValues;
 class wxImageList;
+class wxMenu;
 
 inline constexpr int kElementsPaneId = 273;
 
@@ -41,6 +42,9 @@ struct ElementDeckServices {
     std::function<void(int paneId)> closePane;
     // Runs the drag of the data (tests answer in place of the toolkit's drag).
     std::function<void(wxDataObject& data)> runDrag;
+    // Runs the deck's menu and returns the chosen id or wxID_NONE (tests answer in place
+    // of the toolkit's menu).
+    std::function<int(wxMenu& menu)> runMenu;
     // The picture of an icon id of the program.
     std::function<wxBitmap(int iconId)> icon;
     // The Elements Deck Properties dialog; true after OK.
@@ -135,4 +139,7 @@ private:
     int m_dragCueType = kNoElement;
     bool m_dragging = false;
     bool m_iconView = false;
+    // A right click's menu waiting for the button to come up without a drag.
+    bool m_menuPending = false;
+    wxPoint m_menuAt;
 };

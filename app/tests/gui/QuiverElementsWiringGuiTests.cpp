@@ -1,6 +1,7 @@
 // The Quiver pane and the element deck as the main window makes them: their pane
 // classes, the panic buttons inside the Quiver pane, the keyed item taking its deck's
 // text before it opens for editing, and the Elements Deck Properties dialog.
+#include "app/AppOptions.h"
 #include "app/BuiltInItems.h"
 #include "app/FiringEntry.h"
 #include "app/Services.h"
@@ -11,6 +12,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "decks/ElementDeck.h"
 #include "decks/gui/ElementPane.h"
+#include "decks/gui/PlaylistDecks.h"
 #include "decks/gui/QuiverPane.h"
 #include "firing/dialogs/CueTypeCheckListBox.h"
 #include "frame/gui/FrameHooks.h"
@@ -90,6 +92,18 @@ TEST_F(QuiverWiringTest, TheQuiverPaneHostsThePanicButtonsAndEditTakesTheDecksTe
     frame->ProcessWindowEvent(clear);
     EXPECT_EQ(quiver->GetMessageDeck()->GetMessageCombo()->GetCount(), 0u);
     EXPECT_EQ(GetFiringEntry().GetNotikState(), 0u);
+}
+
+TEST_F(QuiverWiringTest, TheSlideshowElementAndDeckInsertsFollowTheSlideShowEngine)
+{
+    CAppOptions& options = GetAppOptions();
+    const int saved = options.SlideshowEngine;
+    for (const auto& [engine, usable] : {std::pair{0, true}, std::pair{1, true}, std::pair{2, false}}) {
+        options.SlideshowEngine = engine;
+        EXPECT_EQ(IsElementAvailable(ElementSlideShow, GetElementDeckServices().availability), usable) << engine;
+        EXPECT_EQ(IsDeckInsertAvailable(33053, GetPlaylistDeckServices().insertAvailability), usable) << engine;
+    }
+    options.SlideshowEngine = saved;
 }
 
 TEST(ElementDeckProperties, AFreshProfileTicksNothingAndOkHidesEveryKind)

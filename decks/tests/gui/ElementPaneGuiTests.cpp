@@ -132,6 +132,34 @@ TEST_F(ElementWindows, TheDvdRowFollowsTheDrivesAndAGreyedRowDoesNothing)
     EXPECT_EQ(pane->GetRowData(row), kNoElement);
 }
 
+TEST_F(ElementWindows, TheListsInnerWindowEnteredOrFocusedAsksTheSourcesAgain)
+{
+    MakePane();
+    const int row = RowOf(ElementVideoDvd);
+    // The rows are drawn, and mouse and focus events arrive, in the list's inner window.
+    ASSERT_FALSE(pane->GetList()->GetChildren().empty());
+    wxWindow* inner = pane->GetList()->GetChildren().front();
+    struct Case {
+        bool dvd;
+        wxEventType type;
+    };
+    for (const Case c : {Case{true, wxEVT_ENTER_WINDOW}, Case{false, wxEVT_SET_FOCUS}, Case{true, wxEVT_SET_FOCUS},
+                         Case{false, wxEVT_ENTER_WINDOW}}) {
+        dvd = c.dvd;
+        if (c.type == wxEVT_ENTER_WINDOW) {
+            wxMouseEvent enter(wxEVT_ENTER_WINDOW);
+            enter.SetEventObject(inner);
+            inner->GetEventHandler()->ProcessEvent(enter);
+        } else {
+            wxFocusEvent focus(wxEVT_SET_FOCUS, inner->GetId());
+            focus.SetEventObject(inner);
+            inner->GetEventHandler()->ProcessEvent(focus);
+        }
+        EXPECT_EQ(pane->GetRowData(row), c.dvd ? ElementVideoDvd : kNoElement) << c.dvd;
+        EXPECT_EQ(pane->GetRowImage(row), c.dvd ? ElementVideoDvd : 20) << c.dvd;
+    }
+}
+
 TEST_F(ElementWindows, BlackDraggedIsAColourCueWithoutADragType)
 {
     MakePane();
