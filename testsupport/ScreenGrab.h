@@ -2,6 +2,7 @@
 #pragma once
 
 #include <gdk/gdk.h>
+#include <wx/colour.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -25,6 +26,18 @@ inline wxImage GrabWindow(wxWindow* window)
         }
     g_object_unref(pixbuf);
     return image;
+}
+
+// The screen's colour at a point of the screen, read from the X server.
+inline wxColour ScreenColour(const wxPoint& at)
+{
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), at.x, at.y, 1, 1);
+    if (!pixbuf)
+        return wxColour();
+    const guchar* px = gdk_pixbuf_get_pixels(pixbuf);
+    wxColour colour(px[0], px[1], px[2]);
+    g_object_unref(pixbuf);
+    return colour;
 }
 
 } // namespace testsupport

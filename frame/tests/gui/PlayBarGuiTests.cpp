@@ -6,8 +6,8 @@
 #include "base/CommandIds.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
+#include "testsupport/ScreenGrab.h"
 
-#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
@@ -48,18 +48,6 @@ T* Control(wxAuiToolBar& bar, int command)
 {
     wxAuiToolBarItem* tool = bar.FindTool(MapCommandId(command));
     return tool ? dynamic_cast<T*>(tool->GetWindow()) : nullptr;
-}
-
-// The screen's colour at a point, read from the X server.
-wxColour ScreenColour(const wxPoint& at)
-{
-    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), at.x, at.y, 1, 1);
-    if (!pixbuf)
-        return wxColour();
-    const guchar* px = gdk_pixbuf_get_pixels(pixbuf);
-    wxColour colour(px[0], px[1], px[2]);
-    g_object_unref(pixbuf);
-    return colour;
 }
 
 // A main window with its settings in memory, closed and gone at the end.
@@ -161,7 +149,7 @@ TEST(PlayBar, PanicButtonsLookPressedWhileTheirCommandIsChecked)
     // A point inside the button, off its picture: the bar's background unless pressed.
     const auto corner = [&](int command) {
         const wxRect rect = bar->GetToolRect(MapCommandId(command));
-        return ScreenColour(bar->ClientToScreen(rect.GetTopLeft() + wxPoint(2, 2)));
+        return testsupport::ScreenColour(bar->ClientToScreen(rect.GetTopLeft() + wxPoint(2, 2)));
     };
     Pump();
     const wxColour background = corner(8979);

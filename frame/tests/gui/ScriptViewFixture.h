@@ -15,8 +15,8 @@
 #include "model/LyricItem.h"
 #include "model/SectionItem.h"
 #include "model/gui/QuilletDoc.h"
+#include "testsupport/ScreenGrab.h"
 
-#include <gdk/gdk.h>
 #include <gtest/gtest.h>
 
 namespace scriptviewtest {
@@ -162,14 +162,7 @@ struct ScriptViewTest : ::testing::Test {
     // The screen's colour at a point of the body, read from the X server.
     wxColour ScreenColour(const wxPoint& bodyPoint)
     {
-        const wxPoint p = Report().GetBody()->ClientToScreen(bodyPoint);
-        GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), p.x, p.y, 1, 1);
-        if (!pixbuf)
-            return wxColour();
-        const guchar* px = gdk_pixbuf_get_pixels(pixbuf);
-        wxColour colour(px[0], px[1], px[2]);
-        g_object_unref(pixbuf);
-        return colour;
+        return testsupport::ScreenColour(Report().GetBody()->ClientToScreen(bodyPoint));
     }
 
     CMemoryFrameProfile registry;
