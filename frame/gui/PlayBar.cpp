@@ -115,10 +115,6 @@ CPlayBar::CPlayBar(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wx
     if (pos != wxDefaultPosition || size != wxDefaultSize)
         SetSize(pos.x, pos.y, size.x, size.y, wxSIZE_USE_EXISTING);
     Bind(wxEVT_TIMER, &CPlayBar::OnTimer, this, kRefreshTimerId);
-    Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
-        event.Skip();
-        ShowPanicPressed();
-    });
     slotCue = [](int slot) { return SlotCueSource() ? SlotCueSource()(slot) : nullptr; };
     replaceSlotCue = [](int slot, std::unique_ptr<CMainItem> cue) {
         const CPanicPaneHooks& hooks = GetPanicPaneHooks();
@@ -204,6 +200,14 @@ void CPlayBar::ShowNowPlayingPosition()
     }
 }
 
+// Outside the bar's event handlers: asking the command update from one of them would
+// search the bar's handler table again while it is being searched.
+void CPlayBar::OnInternalIdle()
+{
+    CCVBar::OnInternalIdle();
+    ShowPanicPressed();
+}
+
 void CPlayBar::ShowPanicPressed()
 {
     bool changed = false;
@@ -243,7 +247,8 @@ void CPlayBar::OnRefreshTick()
     if (frame && !frame->IsEnabled()) {
         DoIdleUpdate();
         UpdateWindowUI(wxUPDATE_UI_RECURSE);
-        ShowPanicPressed();
+        // Asked after the tick: the bar's own handlers are being searched while it runs.
+        CallAfter([this] { ShowPanicPressed(); });
     }
 }
 

@@ -87,6 +87,7 @@ public:
     // what they fired). The toolkit's bar keeps the check of check tools only, and a tool
     // with a drop-down arrow cannot be one, so the bar asks for the check itself.
     void ShowPanicPressed();
+    void OnInternalIdle() override;
     bool IsPanicPressed(int command) const;
     // Shows where the medium selected in "Now Playing" is; with none, zero times and
     // the slider at its start.
