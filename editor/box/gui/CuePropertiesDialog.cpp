@@ -732,11 +732,7 @@ void CCuePropertiesDialog2::SelectPage(int page)
         return;
     m_context.page = page;
     ChooseMediaForPage();
-    // Marked: a tab switch changes nothing in the copy, the pages' grids stay as built.
-    wxCommandEvent notify(EVT_CUE_PAGE_NOTIFY);
-    notify.SetInt(static_cast<int>(NotifyRefresh | NotifyNotModified));
-    notify.SetExtraLong(kTabSwitchNotify);
-    wxQueueEvent(GetEventHandler(), notify.Clone());
+    PostCuePageNotify(GetEventHandler(), NotifyRefresh | NotifyNotModified);
 }
 
 void CCuePropertiesDialog2::ShowSongLibraryState()
@@ -894,8 +890,9 @@ void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
 {
     if (!m_copy)
         return;
-    if (!m_tabSwitch)
-        NoteCopyChanged();
+    // A tab switch builds the page's grid again too: its lists of the script's cues
+    // (advance targets, sounds) follow the script, which may have changed meanwhile.
+    NoteCopyChanged();
     if (cue) {
         if (cue != m_opened)
             return;
@@ -1040,10 +1037,7 @@ void CCuePropertiesDialog2::OnGridEvent(wxPropertyGridEvent& event)
 
 void CCuePropertiesDialog2::OnNotifyEvent(wxCommandEvent& event)
 {
-    const bool tabSwitch = m_tabSwitch;
-    m_tabSwitch = event.GetExtraLong() == kTabSwitchNotify;
     OnPageNotify(static_cast<unsigned>(event.GetInt()), static_cast<CMainItem*>(event.GetClientData()));
-    m_tabSwitch = tabSwitch;
 }
 
 void CCuePropertiesDialog2::OnTextPageMoved(wxCommandEvent&)

@@ -212,7 +212,5 @@ private:
     wxBitmapComboBox* m_titleCombo = nullptr;
     wxString m_rememberedTitle;
     bool m_previewQueued = false;
-    bool m_tabSwitch = false;   // the notification being handled is a tab switch's
-    static constexpr long kTabSwitchNotify = 1;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
