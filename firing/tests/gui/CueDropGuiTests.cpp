@@ -97,6 +97,9 @@ TEST(CueDropGuiData, CuesLandAtThePointAndBadDataInsertsNothing)
         wxRect item;
         ASSERT_TRUE(deck->List().GetItemRect(1, item));
         const wxPoint point = deck->ScreenToClient(deck->List().ClientToScreen(wxPoint(item.x + 5, item.y + 3)));
+        // The deck asks the pointer which of its targets the drag is over: put it where the
+        // data arrives, wherever an earlier test on this display left it.
+        deck->List().WarpPointer(item.x + 5, item.y + 3);
         std::unique_ptr<wxDataObjectComposite> data = Data(c.block, c.files);
         const wxDragResult over = deck->OnDragEnter(data.get(), 0, point);
         EXPECT_EQ(over != wxDragNone, c.offered);
