@@ -303,8 +303,8 @@ TEST_F(CuePagesTest, TheNextCueShowsOnlyItsOwnPagesAndValuesOverTheKeptWindows)
     EXPECT_EQ(foregroundBar->GetPathCombo()->GetValue(), second->GetDefaultName());
 }
 
-// A page's grid kept between tab switches is built again once the copy changed
-// elsewhere: the Command page follows a command kind chosen on the Cue page.
+// A page's grid window, kept between tab switches, shows what the copy became elsewhere:
+// the Command page follows a command kind chosen on the Cue page.
 TEST_F(CuePagesTest, AKeptGridIsBuiltAgainAfterTheCopyChanged)
 {
     auto* image = Add(std::make_unique<CMediaItem>(CueTypeImage), 1);
