@@ -14,7 +14,4 @@ struct CueEditContext {
     bool textSelection = false;       // a multiple selection of text cues
     bool passThrough = false;
     const CMainItemArray* scriptCues = nullptr;   // the script's cues for target lists, or none
-    // Counts the copy's changes, refreshes and tab switches; a page's grid built at the
-    // same count for the same copy and page shows what a new build would, and is kept.
-    unsigned generation = 0;
 };

@@ -27,21 +27,42 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
-TEST(WiringSongFinder, SongsPaneHistoryAndLibraryChange)
-{
-    const wxString dir = wxString::FromUTF8(testsupport::MakeTempDir("songfinder"));
-    CProfileFile profile(dir + "/settings.ini");
-    SetControlsProfile(&profile);
-    ASSERT_TRUE(CreateSongLibraryFile(dir + "/Songs4.db"));
-    TheSongLibrary().SongLibraryPath = dir + "/Songs4.db";
-    UpgradeSongLibrarySchema(false);
-    ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
+// A fresh settings file and song library in a folder of the test's own, with the finder's
+// connections installed as at start-up; every hook they set is given back after the test.
+struct WiringSongFinder : ::testing::Test {
+    void SetUp() override
+    {
+        dir = wxString::FromUTF8(testsupport::MakeTempDir("songfinder"));
+        profile = std::make_unique<CProfileFile>(dir + "/settings.ini");
+        SetControlsProfile(profile.get());
+        ASSERT_TRUE(CreateSongLibraryFile(dir + "/Songs4.db"));
+        TheSongLibrary().SongLibraryPath = dir + "/Songs4.db";
+        UpgradeSongLibrarySchema(false);
+        ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
+        InstallSongFinderConnections();
+    }
 
-    InstallSongFinderConnections();
+    void TearDown() override
+    {
+        GetSettingsHooks().clearDeckHistories = nullptr;
+        GetSongDialogHooks().showSongInFinders = nullptr;
+        GetVerselPaneHooks() = VerselPaneHooks{};
+        SongSearchDownloadMode = false;
+        TheSongLibrary().Close();
+        SetControlsProfile(nullptr);
+    }
+
+    wxString dir;
+    std::unique_ptr<CProfileFile> profile;
+};
+
+TEST_F(WiringSongFinder, SongsPaneHistoryAndLibraryChange)
+{
     auto* manager = new CMyDocManager;
     auto* frame = new CMainFrame(manager, "main");
     SetMainFrameWindow(frame);
@@ -69,24 +90,12 @@ TEST(WiringSongFinder, SongsPaneHistoryAndLibraryChange)
     frame->Destroy();
     PumpEvents(20);
     delete manager;
-    GetSettingsHooks().clearDeckHistories = nullptr;
-    GetVerselPaneHooks() = VerselPaneHooks{};
-    TheSongLibrary().Close();
-    SetControlsProfile(nullptr);
 }
 
 // A song downloaded from the song service: its file is imported with the result list,
 // and the first imported song is shown in the song finders.
-TEST(WiringSongFinder, DownloadedSongFileComesInWithItsResultsAndShows)
+TEST_F(WiringSongFinder, DownloadedSongFileComesInWithItsResultsAndShows)
 {
-    const wxString dir = wxString::FromUTF8(testsupport::MakeTempDir("songdownload"));
-    CProfileFile profile(dir + "/settings.ini");
-    SetControlsProfile(&profile);
-    ASSERT_TRUE(CreateSongLibraryFile(dir + "/Songs4.db"));
-    TheSongLibrary().SongLibraryPath = dir + "/Songs4.db";
-    UpgradeSongLibrarySchema(false);
-    ASSERT_TRUE(TheSongLibrary().SongLibraryReady);
-    InstallSongFinderConnections();
     std::vector<wxString> shown;
     GetSongDialogHooks().showSongInFinders = [&](const wxString& title, const wxString& songId) {
         shown.push_back(title + "|" + songId);
@@ -111,12 +120,6 @@ TEST(WiringSongFinder, DownloadedSongFileComesInWithItsResultsAndShows)
     EXPECT_EQ(resultRows, 1);
     EXPECT_EQ(CountRows(TheSongLibrary().SongLibrarySession, "SELECT count(*) FROM Songs WHERE Title='How Great'"), 1);
     EXPECT_EQ(shown, std::vector<wxString>{"How Great|SS-12345"});
-
-    GetSongDialogHooks().showSongInFinders = nullptr;
-    GetVerselPaneHooks() = VerselPaneHooks{};
-    SongSearchDownloadMode = false;
-    TheSongLibrary().Close();
-    SetControlsProfile(nullptr);
 }
 
 } // namespace

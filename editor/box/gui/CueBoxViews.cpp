@@ -30,7 +30,6 @@
 #include <wx/sizer.h>
 
 #include <functional>
-#include <string_view>
 #include <vector>
 
 namespace {
@@ -674,26 +673,8 @@ void CCuePropertiesDialog2::RefreshPreview(uint32_t)
 
 void CCuePropertiesDialog2::Stop()
 {
-    if (!m_views)
-        return;
-    // Text typed in the preview goes into the copy here, without a notification.
-    const size_t before = TextFingerprint();
-    m_views->StopMedia();
-    if (TextFingerprint() != before)
-        NoteCopyChanged();
-}
-
-size_t CCuePropertiesDialog2::TextFingerprint() const
-{
-    const auto* media = m_copy && m_copy->IsMediaItem() ? static_cast<const CMediaItem*>(m_copy.get()) : nullptr;
-    if (!media)
-        return 0;
-    size_t hash = static_cast<size_t>(media->Slides.GetSize()) * 1000003u + static_cast<size_t>(media->CurrentPage);
-    for (int i = 0; i < media->Slides.GetSize(); ++i) {
-        const wxString& text = media->Slides[i].Text;
-        hash = hash * 31u + std::hash<std::wstring_view>()(std::wstring_view(text.wc_str(), text.length()));
-    }
-    return hash;
+    if (m_views)
+        m_views->StopMedia();
 }
 
 long CCuePropertiesDialog2::GetMediaPosition(int)

@@ -176,7 +176,6 @@ void CBaseComponent::CreatePage(CueEditContext* context, const CuePageControls& 
 
 void CBaseComponent::ReleasePage()
 {
-    m_built = false;
     if (!m_made && !m_builder)
         return;
     m_made = false;
@@ -293,30 +292,11 @@ void CBaseComponent::ShowPage()
     if (m_bar)
         m_bar->Show(current);
     if (current && m_builder) {
-        const BuiltFor now = CurrentBuild();
-        if (m_built && m_builtFor == now) {
-            m_builder->RefreshGrid();
-        } else {
-            m_builder->Build();
-            m_built = true;
-            m_builtFor = now;
-        }
+        // Built every time: the grid's lists of the script's cues follow the script.
+        m_builder->Build();
         if (m_bar)
             m_bar->RefreshCategories();
     }
-}
-
-CBaseComponent::BuiltFor CBaseComponent::CurrentBuild() const
-{
-    BuiltFor built;
-    if (!m_context)
-        return built;
-    built.copy = m_context->copy;
-    built.generation = m_context->generation;
-    built.currentPage = m_context->copy ? m_context->copy->CurrentPage : 0;
-    built.viewMode = m_context->viewMode;
-    built.multiple = m_context->multiple;
-    return built;
 }
 
 void CBaseComponent::Refresh()

@@ -12,7 +12,6 @@
 #include <memory>
 
 class CCuePropertiesGridBuilder;
-class CMainItem;
 class CNavigationBar;
 class wxPGProperty;
 class wxPropertyGrid;
@@ -97,21 +96,6 @@ protected:
     bool m_enabled = true;
     // The page was made for the cue shown (it was available when the cue was loaded).
     bool m_made = false;
-
-private:
-    // What the grid's items were last built for: a page shown again unchanged only has
-    // its values read again.
-    struct BuiltFor {
-        const CMainItem* copy = nullptr;
-        unsigned generation = 0;
-        int currentPage = 0;
-        int viewMode = 0;
-        bool multiple = false;
-        bool operator==(const BuiltFor&) const = default;
-    };
-    BuiltFor CurrentBuild() const;
-    bool m_built = false;
-    BuiltFor m_builtFor;
 };
 
 constexpr ComponentKind KindOfPage(int page)

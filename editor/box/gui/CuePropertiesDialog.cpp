@@ -517,8 +517,6 @@ bool CCuePropertiesDialog2::CloseBox(bool force)
 
 void CCuePropertiesDialog2::SetModified(bool modified, bool stamp)
 {
-    if (modified)
-        NoteCopyChanged();
     m_modified = modified;
     m_applyButton->Enable(modified);
     if (modified && m_copy && stamp)
@@ -716,7 +714,6 @@ void CCuePropertiesDialog2::ApplyViewMode(int mode, bool force)
 
 void CCuePropertiesDialog2::SetViewMode(int mode)
 {
-    NoteCopyChanged();
     ApplyViewMode(ChooseViewMode(m_copy ? m_copy->GetCueType() : 0, m_context.viewMode, mode, PageCue), false);
     RefreshAll(true);
 }
@@ -890,9 +887,6 @@ void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
 {
     if (!m_copy)
         return;
-    // A tab switch builds the page's grid again too: its lists of the script's cues
-    // (advance targets, sounds) follow the script, which may have changed meanwhile.
-    NoteCopyChanged();
     if (cue) {
         if (cue != m_opened)
             return;
@@ -1028,9 +1022,6 @@ void CCuePropertiesDialog2::OnGridEvent(wxPropertyGridEvent& event)
     for (auto& component : m_components)
         if (component->HandleGridNotify(code, event.GetProperty()))
             break;
-    // The handler may have changed the grid's items: it is built again when shown again.
-    if (code == GridValueChanged)
-        NoteCopyChanged();
     if (code == GridValueChanged && !m_building)
         SetModified(true, true);
 }
@@ -1047,7 +1038,6 @@ void CCuePropertiesDialog2::OnTextPageMoved(wxCommandEvent&)
         return;
     const int32_t display = media->GetDisplayPage();
     if (media->CurrentPage != display) {
-        NoteCopyChanged();
         media->CurrentPage = display;
         RefreshAll(false);
     }

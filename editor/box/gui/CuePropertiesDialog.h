@@ -145,12 +145,6 @@ private:
     // The steps before a cue is loaded: false when the cue is not to be opened now.
     bool MayOpenCue(CMainItem& cue);
 
-    // A change of the copy (or of what the pages show of it): the pages' grids are built
-    // again when next shown.
-    void NoteCopyChanged() { ++m_context.generation; }
-    // The copy's page texts, to see whether stopping the preview stored typed text.
-    size_t TextFingerprint() const;
-
     void OnTabButton(wxCommandEvent& event);
     void OnGridEvent(wxPropertyGridEvent& event);
     void OnNotifyEvent(wxCommandEvent& event);

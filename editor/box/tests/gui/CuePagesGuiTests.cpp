@@ -11,12 +11,15 @@
 #include "editor/box/gui/CuePageWnd.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
 #include "editor/box/gui/DataPropertiesWnd.h"
+#include "editor/grid/gui/BGGridBuilder.h"
 #include "editor/grid/gui/CommandGridBuilder.h"
 #include "editor/grid/gui/CueGridBuilder.h"
 #include "editor/grid/gui/DataGridBuilder.h"
+#include "editor/grid/gui/FGGridBuilder.h"
 #include "firing/dialogs/CuePropertiesPartPPT.h"
 #include "model/CommentItem.h"
 #include "model/LoopItem.h"
+#include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "platform/MessageBox.h"
 
@@ -25,6 +28,8 @@
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 using namespace scriptviewtest;
 
@@ -298,8 +303,8 @@ TEST_F(CuePagesTest, TheNextCueShowsOnlyItsOwnPagesAndValuesOverTheKeptWindows)
     EXPECT_EQ(foregroundBar->GetPathCombo()->GetValue(), second->GetDefaultName());
 }
 
-// A page's grid kept between tab switches is built again once the copy changed
-// elsewhere: the Command page follows a command kind chosen on the Cue page.
+// A page's grid window, kept between tab switches, shows what the copy became elsewhere:
+// the Command page follows a command kind chosen on the Cue page.
 TEST_F(CuePagesTest, AKeptGridIsBuiltAgainAfterTheCopyChanged)
 {
     auto* image = Add(std::make_unique<CMediaItem>(CueTypeImage), 1);
@@ -358,3 +363,128 @@ TEST_F(CuePagesTest, TheNextSongsDataGridCutsTheCCLIOnce)
         MessageBoxTestMode::QueueAnswer(IDNO);
     }
 }
+
+// The grids' lists of the script's cues (advance targets, sounds) follow the script while
+// the box stays open: a cue added, one renamed and one deleted show at the next tab switch.
+namespace {
+
+enum class ScriptList { Advance, Sound };
+
+struct ScriptListCase {
+    const char* name;
+    int page;
+    unsigned item;
+    ScriptList list;
+    CMainItem* (*make)(cueboxtest::CueBoxHostTest&);
+};
+
+struct ScriptListsTest : CuePagesTest, ::testing::WithParamInterface<ScriptListCase> {
+    // A cue listed by both kinds of list: by its title, and by its soundtrack file's name.
+    CLyricItem* Listed(int32_t uid, const wxString& title)
+    {
+        CLyricItem* cue = Lyric(uid);
+        Rename(*cue, title);
+        return cue;
+    }
+    static void Rename(CLyricItem& cue, const wxString& title)
+    {
+        cue.Title = title;
+        cue.Soundtrack.SourceType = kSourceFile;
+        cue.Soundtrack.Path = "/nonexistent/" + title + ".ogg";
+    }
+    static wxString Entry(const CItem& cue, const wxString& title, ScriptList list)
+    {
+        return wxString::Format("%d. %s", cue.Index + 1, list == ScriptList::Sound ? title + ".ogg" : title);
+    }
+    std::vector<wxString> Shown(const ScriptListCase& c)
+    {
+        CBaseComponent* component = Component(KindOfPage(c.page));
+        if (!component || !component->GetBuilder() || !component->GetBuilder()->GetGrid())
+            return {};
+        wxPGProperty* item = CCuePropertiesGridBuilder::FindItemDeep(component->GetBuilder()->GetGrid()->GetRoot(), c.item);
+        if (!item)
+            return {};
+        const wxArrayString labels = item->GetChoices().GetLabels();
+        return {labels.begin(), labels.end()};
+    }
+};
+
+CMainItem* TextWithoutPages(cueboxtest::CueBoxHostTest& test)
+{
+    auto text = std::make_unique<CTextItem>();
+    text->Slides.RemoveAll();
+    return test.Add(std::move(text), 1);
+}
+
+CMainItem* ImageFile(cueboxtest::CueBoxHostTest& test)
+{
+    auto image = std::make_unique<CMediaItem>(CueTypeImage);
+    image->Foreground.SourceType = kSourceFile;
+    image->Foreground.Path = "/nonexistent/picture.png";
+    return test.Add(std::move(image), 1);
+}
+
+template <int Control>
+CMainItem* CommandOfKind(cueboxtest::CueBoxHostTest& test)
+{
+    auto image = std::make_unique<CMediaItem>(CueTypeImage);
+    image->LoopCommand.ControlType = Control;
+    return test.Add(std::move(image), 1);
+}
+
+CMainItem* SoundControlCue(cueboxtest::CueBoxHostTest& test)
+{
+    return test.Add(std::make_unique<CLoopItem>(ControlSound), 1);
+}
+
+} // namespace
+
+TEST_P(ScriptListsTest, FollowTheScriptAtTheNextTabSwitch)
+{
+    const ScriptListCase& c = GetParam();
+    CMainItem* opened = c.make(*this);
+    CLyricItem* kept = Listed(2, "Kept");
+    CLyricItem* renamed = Listed(3, "Before");
+    CLyricItem* deleted = Listed(4, "Deleted");
+    Open(opened, c.page);
+    ASSERT_EQ(box->GetCurrentPage(), c.page);
+    const auto holds = [](const std::vector<wxString>& list, const wxString& entry) {
+        return std::find(list.begin(), list.end(), entry) != list.end();
+    };
+    std::vector<wxString> shown = Shown(c);
+    ASSERT_TRUE(holds(shown, Entry(*kept, "Kept", c.list))) << "the list shows the script's cues";
+    EXPECT_TRUE(holds(shown, Entry(*renamed, "Before", c.list)));
+    EXPECT_TRUE(holds(shown, Entry(*deleted, "Deleted", c.list)));
+
+    CLyricItem* added = Listed(5, "Added");
+    Rename(*renamed, "After");
+    const int index = deleted->Index;
+    doc->Cues.RemoveAt(index);
+    delete deleted;
+    doc->RenumberCues();
+    Rebuild();
+    box->SelectPage(PageCue);
+    Settle();
+    box->SelectPage(c.page);
+    Settle();
+
+    shown = Shown(c);
+    EXPECT_TRUE(holds(shown, Entry(*added, "Added", c.list)));
+    EXPECT_TRUE(holds(shown, Entry(*renamed, "After", c.list)));
+    EXPECT_TRUE(holds(shown, Entry(*kept, "Kept", c.list)));
+    for (const wxString& entry : shown) {
+        EXPECT_FALSE(entry.Contains("Before")) << entry;
+        EXPECT_FALSE(entry.Contains("Deleted")) << entry;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, ScriptListsTest,
+    ::testing::Values(
+        ScriptListCase{"TextForeground", PageForeground, kFGAdvanceTarget, ScriptList::Advance, TextWithoutPages},
+        ScriptListCase{"ImageForeground", PageForeground, kBGAdvanceTarget, ScriptList::Advance, ImageFile},
+        ScriptListCase{"ScriptControlCommand", PageCommand, kCmdAdvanceTarget, ScriptList::Advance,
+                       CommandOfKind<ControlScript>},
+        ScriptListCase{"SoundControlCommand", PageCommand, kCmdSound, ScriptList::Sound, CommandOfKind<ControlSound>},
+        ScriptListCase{"SoundControlCue", PageControl, kCmdSound, ScriptList::Sound, SoundControlCue}),
+    [](const ::testing::TestParamInfo<ScriptListCase>& info) { return std::string(info.param.name); });
