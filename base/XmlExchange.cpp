@@ -3,6 +3,7 @@
 #include "base/XmlReadIndex.h"
 #include "platform/Archive.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -297,6 +298,37 @@ struct ReadIndex {
     static constexpr size_t kKeptFrom = 256;
     std::array<ChildTable, 8> recent;
     std::vector<ChildTable> kept;
+    // Parents found to have fewer children than kTableFrom, lately: their children are
+    // not counted again at each look-up.
+    std::array<const void*, 8> small{};
+    size_t smallAdded = 0;
+
+    bool IsSmall(const void* parent) const
+    {
+        return std::find(small.begin(), small.end(), parent) != small.end();
+    }
+
+    // The last few local times read: cues saved together carry the same times, and the
+    // C library looks at the time zone file again at each conversion.
+    struct KnownTime {
+        std::array<int32_t, 6> parts{};
+        int64_t time = 0;
+    };
+    std::array<KnownTime, 4> times{};
+    size_t timesKnown = 0;
+
+    const int64_t* FindTime(const std::array<int32_t, 6>& parts) const
+    {
+        for (size_t i = 0; i < std::min(timesKnown, times.size()); ++i)
+            if (times[i].parts == parts)
+                return &times[i].time;
+        return nullptr;
+    }
+
+    void AddTime(const std::array<int32_t, 6>& parts, int64_t time)
+    {
+        times[timesKnown++ % times.size()] = {parts, time};
+    }
 
     ChildTable* Find(const void* parent)
     {
@@ -329,6 +361,9 @@ struct ReadIndex {
         for (ChildTable& t : recent)
             t.Release();
         clock = 0;
+        timesKnown = 0;
+        small.fill(nullptr);
+        smallAdded = 0;
     }
 };
 
@@ -340,18 +375,21 @@ pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name)
     ReadIndex& index = t_readIndex;
     if (index.depth == 0 || !*name || !parent)
         return parent.child(name);
-    if (ChildTable* table = index.Find(parent.internal_object()))
+    const void* key = parent.internal_object();
+    if (ChildTable* table = index.Find(key))
         return table->Find(name);
-    pugi::xml_node found;
+    if (index.IsSmall(key))
+        return parent.child(name);
     size_t children = 0;
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling()) {
+    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
         ++children;
-        if (!found && std::strcmp(c.name(), name) == 0)
-            found = c;
+    if (children >= ReadIndex::kTableFrom) {
+        ChildTable& table = index.Place(children);
+        table.Build(parent, children);
+        return table.Find(name);
     }
-    if (children >= ReadIndex::kTableFrom)
-        index.Place(children).Build(parent, children);
-    return found;
+    index.small[index.smallAdded++ % index.small.size()] = key;
+    return parent.child(name);
 }
 
 pugi::xml_node FindChild(pugi::xml_node parent, const std::string& name, bool optional)
@@ -649,6 +687,12 @@ bool ExchangeTime(int64_t& time, const std::string& name, bool save, pugi::xml_n
     ok = ExchangeIntProperty(month, "Month", save, node, optional) && ok;
     ok = ExchangeIntProperty(year, "Year", save, node, optional) && ok;
     if (!save) {
+        ReadIndex& index = t_readIndex;
+        const std::array<int32_t, 6> parts{sec, min, hour, day, month, year};
+        if (const int64_t* known = index.depth > 0 ? index.FindTime(parts) : nullptr) {
+            time = *known;
+            return ok;
+        }
         std::tm tm{};
         if (year < 1971) {
             tm.tm_year = 71;
@@ -664,6 +708,8 @@ bool ExchangeTime(int64_t& time, const std::string& name, bool save, pugi::xml_n
         }
         tm.tm_isdst = -1;
         time = static_cast<int64_t>(mktime(&tm));
+        if (index.depth > 0)
+            index.AddTime(parts, time);
     }
     return ok;
 }

@@ -4,7 +4,8 @@
 // While one lives on this thread, the load helpers of XmlExchange.h find a child element
 // through a table of each parent's first children by name instead of a walk along the
 // siblings, with the same result. The documents read meanwhile must stay alive and
-// unchanged until it ends. Scopes nest; the tables go with the outermost one.
+// unchanged until it ends. A time read again (ExchangeTime) takes the local time found
+// for the same parts before in the scope. Scopes nest; the tables go with the outermost one.
 class XmlReadIndexScope {
 public:
     XmlReadIndexScope();

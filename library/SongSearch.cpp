@@ -213,14 +213,18 @@ std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxStrin
             if (!indexed) throw;
         }
     }
-    // The fields as CSongTitleQuery reads them. A failure on the way raises: the songs read
-    // so far are no answer to the search.
-    while (query->Step()) {
-        CSongSearchRow& row = rows.emplace_back();
-        ResultText(*query, 0, kMaxResultChars).swap(row.Title);
-        row.Record = uint32_t(query->ColumnInt64(1));
-        ResultText(*query, 2, 50).swap(row.SongID);
-        ResultText(*query, 3, 49).swap(row.ModificationTime);
-    }
+    // A failure on the way raises: the songs read so far are no answer to the search.
+    ReadSongTitleRows(*query, rows);
     return rows;
+}
+
+void ReadSongTitleRows(CDbStatement& query, std::vector<CSongSearchRow>& rows)
+{
+    while (query.Step()) {
+        CSongSearchRow& row = rows.emplace_back();
+        ResultText(query, 0, kMaxResultChars).swap(row.Title);
+        row.Record = uint32_t(query.ColumnInt64(1));
+        ResultText(query, 2, 50).swap(row.SongID);
+        ResultText(query, 3, 49).swap(row.ModificationTime);
+    }
 }

@@ -66,6 +66,11 @@ struct CSongSearchRow {
     }
 };
 
+// Reads the rows of a song title query (Title, Record, SongID, ModificationTime) into
+// rows, the texts as CSongTitleQuery reads them. A database failure raises
+// COLEDBException; the rows read before it stay in rows.
+void ReadSongTitleRows(CDbStatement& query, std::vector<CSongSearchRow>& rows);
+
 // Runs the search. Case is ignored and typographic quote marks match plain ones. A
 // database failure raises COLEDBException (the caller shows the "OLE DB Errors" dialog,
 // ReportLibraryErrors); a failed search never passes for a shorter result.

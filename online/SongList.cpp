@@ -238,6 +238,11 @@ std::vector<std::unique_ptr<CSongListEntry>> ReadLibraryRows(CDbSession& session
 {
     const int group = source.Kind == SourceSongGroup ? source.IdValue() : -1;
     std::vector<CSongSearchRow> found = SearchSongLibrary(session, text, fields, group, onlyWithStanzas);
+    return SongListEntries(found);
+}
+
+std::vector<std::unique_ptr<CSongListEntry>> SongListEntries(std::vector<CSongSearchRow>& found)
+{
     std::vector<std::unique_ptr<CSongListEntry>> rows;
     rows.reserve(found.size());
     // Songs saved or imported together share their time text; each text is read once.

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CDbSession;
+struct CSongSearchRow;
 class CLyricItem;
 class IProfileValues;
 
@@ -123,6 +124,10 @@ unsigned SearchFieldsFromMask(unsigned mask);
 std::vector<std::unique_ptr<CSongListEntry>> ReadLibraryRows(CDbSession& session, const wxString& text,
                                                                unsigned fields, const CSongSourceEntry& source,
                                                                bool onlyWithStanzas);
+
+// List entries of song title rows, in their order; the texts move into the entries. Each
+// modification time text is read once (ParseDateToTime64; a date before 1900 gives 0).
+std::vector<std::unique_ptr<CSongListEntry>> SongListEntries(std::vector<CSongSearchRow>& rows);
 
 // The row to select after a fill: "\n" the first inserted row, else the row whose title
 // and song id equal the arguments (case-sensitive); -1 when none. Rows in insertion order.

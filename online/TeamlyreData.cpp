@@ -19,11 +19,6 @@ namespace {
 
 const char* const kSetsArray = "SetsArray";
 
-struct TextWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
 XmlExchangeContext CueContext(const wxString& folder, int version)
 {
     XmlExchangeContext context;
@@ -270,35 +265,66 @@ void CTeamlyreData::ExchangeXml(bool save, pugi::xml_node root, const wxString& 
     }
 }
 
+namespace {
+
+// A set's printed text in blocks of their own: one string grown to the set's size would
+// be copied again at each doubling.
+struct BlockText : pugi::xml_writer {
+    static constexpr size_t kBlock = 128 * 1024;
+    std::vector<std::string> blocks;
+
+    void write(const void* data, size_t size) override
+    {
+        const char* bytes = static_cast<const char*>(data);
+        while (size > 0) {
+            if (blocks.empty() || blocks.back().size() >= kBlock) {
+                blocks.emplace_back();
+                blocks.back().reserve(kBlock);
+            }
+            std::string& last = blocks.back();
+            const size_t n = std::min(size, kBlock - last.size());
+            last.append(bytes, n);
+            bytes += n;
+            size -= n;
+        }
+    }
+};
+
+void PrintChildren(pugi::xml_document& part, pugi::xml_writer& to)
+{
+    for (pugi::xml_node node = part.first_child(); node; node = node.next_sibling())
+        node.print(to, "", pugi::format_raw, pugi::encoding_utf8);
+}
+
+} // namespace
+
 void CTeamlyreData::WriteSetsXml(pugi::xml_writer& out, const wxString& folder, int version)
 {
     // Each set is a tree of its own: the whole cache as one tree takes many times the
-    // file's size in memory. The sets are made on several cores, each into its own text,
-    // and written in order.
-    const auto print = [](pugi::xml_document& part, pugi::xml_writer& to) {
-        for (pugi::xml_node node = part.first_child(); node; node = node.next_sibling())
-            node.print(to, "", pugi::format_raw, pugi::encoding_utf8);
-    };
-    std::vector<std::string> texts(m_sets.size());
-    const std::vector<std::exception_ptr> errors = RunInParallel(m_sets.size(), [&](size_t index) {
-        pugi::xml_document part;
-        m_sets[index].ExchangeXml("Set" + std::to_string(index), true, part, folder, version);
-        TextWriter text;
-        print(part, text);
-        texts[index] = std::move(text.out);
-    });
+    // file's size in memory. The sets are made on the other cores a few ahead of the one
+    // written, so the file is written while they are made and only those few are held.
     const std::string open = std::string("<") + kSetsArray + ">";
     const std::string close = std::string("</") + kSetsArray + ">";
     out.write(open.data(), open.size());
     pugi::xml_document head;
     int32_t count = static_cast<int32_t>(m_sets.size());
     ExchangeIntProperty(count, "ArraySize", true, head);
-    print(head, out);
+    PrintChildren(head, out);
+    const unsigned cores = UsableCores();
+    CWorkAhead<BlockText> made(
+        m_sets.size(),
+        [&](size_t index) {
+            pugi::xml_document part;
+            m_sets[index].ExchangeXml("Set" + std::to_string(index), true, part, folder, version);
+            BlockText text;
+            PrintChildren(part, text);
+            return text;
+        },
+        std::max(cores, 2u) - 1, 2 * cores);
     for (size_t index = 0; index < m_sets.size(); ++index) {
-        if (errors[index])
-            std::rethrow_exception(errors[index]);
-        out.write(texts[index].data(), texts[index].size());
-        std::string().swap(texts[index]);
+        const BlockText text = made.Take(index);
+        for (const std::string& block : text.blocks)
+            out.write(block.data(), block.size());
     }
     out.write(close.data(), close.size());
 }

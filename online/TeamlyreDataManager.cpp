@@ -11,10 +11,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 #include <new>
 #include <exception>
+#include <string>
+#include <string_view>
 
 #include <sys/stat.h>
 
@@ -66,9 +69,13 @@ bool FindSetPieces(const std::string& bytes, std::vector<std::pair<size_t, size_
         const std::string close = "</Set" + std::to_string(index) + ">";
         if (bytes.compare(at, open.size(), open) != 0)
             return false;
-        const size_t end = bytes.find(close, at + open.size());
-        if (end == std::string::npos)
+        // memmem skips ahead by the closing tag's length; a search from each '<' of the
+        // markup would stop at every tag of the set.
+        const size_t from = at + open.size();
+        const void* found = ::memmem(bytes.data() + from, bytes.size() - from, close.data(), close.size());
+        if (!found)
             return false;
+        const size_t end = static_cast<size_t>(static_cast<const char*>(found) - bytes.data());
         pieces.emplace_back(at, end + close.size());
         at = end + close.size();
     }
@@ -94,6 +101,20 @@ bool EnsureFolderExists(const wxString& path)
     return wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
 }
 
+namespace {
+
+// The cache file's text, in order, to out.
+void WriteCache(CTeamlyreData& data, pugi::xml_writer& out)
+{
+    const std::string open = std::string(kTeamlyreCacheDeclaration) + "<" + kCacheRoot + ">";
+    const std::string close = std::string("</") + kCacheRoot + ">";
+    out.write(open.data(), open.size());
+    data.WriteSetsXml(out, kCacheCueFolder, kCacheCueVersion);
+    out.write(close.data(), close.size());
+}
+
+} // namespace
+
 std::string CTeamlyreDataManager::FormatCache(CTeamlyreData& data, size_t sizeHint)
 {
     struct Writer : pugi::xml_writer {
@@ -101,10 +122,7 @@ std::string CTeamlyreDataManager::FormatCache(CTeamlyreData& data, size_t sizeHi
         void write(const void* bytes, size_t size) override { out.append(static_cast<const char*>(bytes), size); }
     } writer;
     writer.out.reserve(sizeHint);
-    writer.out = kTeamlyreCacheDeclaration;
-    writer.out += std::string("<") + kCacheRoot + ">";
-    data.WriteSetsXml(writer, kCacheCueFolder, kCacheCueVersion);
-    writer.out += std::string("</") + kCacheRoot + ">";
+    WriteCache(data, writer);
     return std::move(writer.out);
 }
 
@@ -114,14 +132,21 @@ int CTeamlyreDataManager::SaveCache(const wxString& path)
         return -1;
     EnsureFolderExists(path);
     try {
-        // The file's text changes little from save to save: room for it at once (within
-        // reason, whatever lies at the path).
-        const wxULongLong previous = wxFileName::GetSize(path);
-        constexpr wxULongLong_t kMostReserved = 1ull << 28;
-        const size_t hint =
-            previous == wxInvalidSize ? 0 : static_cast<size_t>(std::min(previous.GetValue() / 8 * 9, kMostReserved));
-        const std::string bytes = FormatCache(*m_data, hint);
-        return WriteFileAtomically(path, bytes) ? 1 : -1;
+        // The text goes to the file while it is made: the cache may be tens of megabytes.
+        const bool written = WriteFileAtomicallyInPieces(path, [this](const FileSink& sink) {
+            struct Writer : pugi::xml_writer {
+                const FileSink& to;
+                bool ok = true;
+                explicit Writer(const FileSink& sink) : to(sink) {}
+                void write(const void* bytes, size_t size) override
+                {
+                    ok = to(std::string_view(static_cast<const char*>(bytes), size)) && ok;
+                }
+            } writer(sink);
+            WriteCache(*m_data, writer);
+            return writer.ok;
+        });
+        return written ? 1 : -1;
     } catch (const std::exception&) {
         return -1;
     }

@@ -237,7 +237,15 @@ bool CanReplaceFile(const wxString& path, wxString* error)
     return CheckTarget(path, target, old, exists, error);
 }
 
-bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString* error)
+namespace {
+
+// Kicks off the disk writes of what a streamed save has handed over so far, every few
+// megabytes, so its closing flush waits only for the last of them.
+constexpr off_t kWriteBackStep = 4 << 20;
+
+// The save of WriteFileAtomically with the contents written by write(fd), which leaves
+// errno set when it fails.
+bool ReplaceAtomically(const wxString& path, const std::function<bool(int)>& write, wxString* error)
 {
     const auto fail = [&](const wxString& what, int code) {
         if (error)
@@ -262,7 +270,12 @@ bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString*
     bool written = true;
     if (exists && ::fchown(fd.Get(), old.st_uid, old.st_gid) != 0)
         written = errno == EPERM;   // a file of another owner becomes ours, as any copy would
-    written = written && ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), bytes) && ::fsync(fd.Get()) == 0;
+    try {
+        written = written && ::fchmod(fd.Get(), mode) == 0 && write(fd.Get()) && ::fsync(fd.Get()) == 0;
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
     const int writeError = errno;
     // Leftovers of killed saves go once the new contents are safe on the disk, and
     // before they replace the old: a kill after the rename then leaves nothing older
@@ -277,4 +290,50 @@ bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString*
     fd.Close();
     SyncFolder(folder);
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString* error)
+{
+    return ReplaceAtomically(path, [bytes](int fd) { return WriteAll(fd, bytes); }, error);
+}
+
+bool WriteFileAtomicallyInPieces(const wxString& path, const std::function<bool(const FileSink&)>& produce,
+                                 wxString* error)
+{
+    return ReplaceAtomically(
+        path,
+        [&produce](int fd) {
+            bool failed = false;
+            int failure = 0;
+            off_t handed = 0;
+            off_t flushed = 0;
+            const FileSink sink = [&](std::string_view piece) {
+                if (failed)
+                    return false;
+                if (!WriteAll(fd, piece)) {
+                    failed = true;
+                    failure = errno;
+                    return false;
+                }
+                handed += static_cast<off_t>(piece.size());
+                if (handed - flushed >= kWriteBackStep) {
+                    ::sync_file_range(fd, flushed, handed - flushed, SYNC_FILE_RANGE_WRITE);
+                    flushed = handed;
+                }
+                return true;
+            };
+            const bool made = produce(sink);
+            if (failed) {
+                errno = failure;
+                return false;
+            }
+            if (!made) {
+                errno = ECANCELED;
+                return false;
+            }
+            return true;
+        },
+        error);
 }

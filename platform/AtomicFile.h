@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,17 @@ bool ReadWholeFile(const wxString& path, std::string& bytes);
 // On failure the old file is untouched, no temporary file is left and error (when
 // given) says why.
 bool WriteFileAtomically(const wxString& path, std::string_view bytes, wxString* error = nullptr);
+
+// Takes the next piece of a file's contents; false once a write failed (the pieces after
+// it are dropped).
+using FileSink = std::function<bool(std::string_view)>;
+
+// WriteFileAtomically with the contents handed to the sink piece by piece while they are
+// made, so a large file needs no copy of it whole in memory. produce returns false to
+// give the save up; then, as when a piece could not be written or produce throws (the
+// exception is passed on), the old file is untouched and no temporary file is left.
+bool WriteFileAtomicallyInPieces(const wxString& path, const std::function<bool(const FileSink&)>& produce,
+                                 wxString* error = nullptr);
 
 // False, with the reason in error, when WriteFileAtomically would refuse path whatever
 // the bytes: a read-only file, one that is not a regular file, a loop of links, a

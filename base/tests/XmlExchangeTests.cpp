@@ -229,3 +229,32 @@ TEST(XmlExchange, IndexedReadFindsWhatAWalkFinds)
     ExchangeIntProperty(v, "CueN7", false, root);
     EXPECT_EQ(v, -7);
 }
+
+TEST(XmlExchange, IndexedReadGivesTheTimesAWalkGives)
+{
+    // More distinct times than a read scope remembers, repeated out of order, one before
+    // 1971 and one whose parts differ from another only in the second.
+    const std::vector<int64_t> saved{1700000000, 1700000001, 1600000000, 1700000000, 1500000000,
+                                     1400000000, 1600000000, 1700000001, 1300000000, 1700000000};
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child("Root");
+    for (size_t i = 0; i < saved.size(); ++i) {
+        int64_t t = saved[i];
+        ExchangeTime(t, "T" + std::to_string(i), true, root);
+    }
+    root.child("T4").child("Year").text().set("1969");
+    const auto readAll = [&] {
+        std::vector<int64_t> got;
+        for (size_t i = 0; i < saved.size(); ++i) {
+            int64_t t = 0;
+            ExchangeTime(t, "T" + std::to_string(i), false, root);
+            got.push_back(t);
+        }
+        return got;
+    };
+    const std::vector<int64_t> walked = readAll();
+    EXPECT_EQ(walked[0], saved[0]);
+    EXPECT_EQ(walked[1], saved[1]);
+    XmlReadIndexScope indexed;
+    EXPECT_EQ(readAll(), walked);
+}

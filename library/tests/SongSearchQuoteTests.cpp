@@ -104,6 +104,15 @@ protected:
         return out;
     }
 
+    // The engine stops each query after some rows have come, as a failing disk or a
+    // damaged page would; calls counts its checks.
+    void StopQueriesAfterAWhile(int& calls)
+    {
+        sqlite3_progress_handler(
+            Lib().Handle(), 50, [](void* data) -> int { return ++*static_cast<int*>(data) > 20 ? 1 : 0; }, &calls);
+    }
+    void LetQueriesRun() { sqlite3_progress_handler(Lib().Handle(), 0, nullptr, nullptr); }
+
     std::vector<int> records;
 };
 
@@ -194,20 +203,46 @@ TEST_F(QuoteSearchTest, AFailureHalfwayRaisesInsteadOfAShorterList)
         InsertSongRecord(wxString::Format("M-%d", i), wxString::Format("More %d", i), "", "", "", "", "", 0, 0, 0, "");
     const size_t all = SearchSongLibrary(Lib(), "", SONG_SEARCH_TITLE, -1, false).size();
     ASSERT_EQ(all, 306u);
-    // The engine stops the query after some rows have come, as a failing disk or a
-    // damaged page would.
-    struct Budget {
-        int calls = 0;
-    } budget;
-    sqlite3_progress_handler(
-        Lib().Handle(), 50,
-        [](void* data) -> int { return ++static_cast<Budget*>(data)->calls > 20 ? 1 : 0; }, &budget);
+    int calls = 0;
+    StopQueriesAfterAWhile(calls);
     EXPECT_THROW(SearchSongLibrary(Lib(), "", SONG_SEARCH_TITLE, -1, false), COLEDBException);
-    EXPECT_GT(budget.calls, 20);
-    budget.calls = 0;
+    EXPECT_GT(calls, 20);
+    calls = 0;
     EXPECT_THROW(SearchSongLibrary(Lib(), "more", SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS, -1, false), COLEDBException);
-    sqlite3_progress_handler(Lib().Handle(), 0, nullptr, nullptr);
+    LetQueriesRun();
     EXPECT_EQ(SearchSongLibrary(Lib(), "", SONG_SEARCH_TITLE, -1, false).size(), all);
+}
+
+// The song selector keeps the songs read before a failure: the reader leaves them.
+TEST_F(QuoteSearchTest, TitleRowsReadBeforeAFailureStay)
+{
+    for (int i = 0; i < 300; ++i)
+        InsertSongRecord(wxString::Format("M-%d", i), wxString::Format("More %d", i), "", "", "", "", "", 0, 0, 0, "");
+    const std::string sql = "SELECT [Title],[Record],[SongID],[ModificationTime] FROM Songs";
+    std::vector<CSongSearchRow> all;
+    {
+        CDbStatement query(Lib(), sql);
+        ReadSongTitleRows(query, all);
+    }
+    ASSERT_EQ(all.size(), 306u);
+    EXPECT_EQ(all[6].Title, "More 0");
+    EXPECT_EQ(all[6].SongID, "M-0");
+    EXPECT_FALSE(all[6].ModificationTime.empty());
+
+    int calls = 0;
+    StopQueriesAfterAWhile(calls);
+    std::vector<CSongSearchRow> read;
+    {
+        CDbStatement query(Lib(), sql);
+        EXPECT_THROW(ReadSongTitleRows(query, read), COLEDBException);
+    }
+    LetQueriesRun();
+    ASSERT_GT(read.size(), 0u);
+    ASSERT_LT(read.size(), all.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i].Title, all[i].Title) << i;
+        EXPECT_EQ(read[i].Record, all[i].Record) << i;
+    }
 }
 
 } // namespace

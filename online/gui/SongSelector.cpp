@@ -3,7 +3,9 @@
 #include "base/GlobalHelpers.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
+#include "library/SongSearch.h"
 #include "library/gui/ErrorsDialog.h"
+#include "online/SongList.h"
 #include "online/gui/ListSong.h"
 
 #include <wx/button.h>
@@ -38,28 +40,21 @@ void CSongSelector::Fill()
     if (!session.IsOpen())
         return;
     std::string sql = "SELECT [Title],[Record],[SongID],[ModificationTime] FROM Songs";
-    // Only songs with stanzas, once the library has its current tables.
+    // Only songs with stanzas, once the library has its current tables: the first stanza
+    // found decides, where a count would read every stanza of every song.
     if (IsSongLibraryAvailable(SONGLIB_READY))
-        sql += " WHERE (SELECT COUNT(*) FROM Verses WHERE Verses.Record=Songs.Record) > 0";
-    std::vector<std::unique_ptr<CSongListEntry>> rows;
+        sql += " WHERE EXISTS (SELECT 1 FROM Verses WHERE Verses.Record=Songs.Record)";
+    // Read as the song lists read their rows: each time text is parsed once.
+    std::vector<CSongSearchRow> rows;
     try {
-        CSongTitleQuery q;
-        q.Open(session, sql);
-        for (bool row = q.MoveFirst(); row; row = q.MoveNext()) {
-            int64_t time = 0;
-            try {
-                time = q.ModificationTime.empty() ? 0 : ParseDateToTime64(q.ModificationTime);
-            } catch (const COleException&) {
-                time = 0;
-            }
-            rows.push_back(std::make_unique<CSongListEntry>(q.Title, q.SongID, int(q.Record), time));
-        }
+        CDbStatement query(session, sql);
+        ReadSongTitleRows(query, rows);
     } catch (const COLEDBException& error) {
-        m_list->AddRows(std::move(rows));
+        m_list->AddRows(SongListEntries(rows));
         CErrorsDialog(error, this).ShowModal();
         return;
     }
-    m_list->AddRows(std::move(rows));
+    m_list->AddRows(SongListEntries(rows));
 }
 
 void CSongSelector::OnOK()

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <stdexcept>
+#include <vector>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -226,4 +228,67 @@ TEST(AtomicSave, NoTemporaryFileLeft)
     ASSERT_TRUE(Save(dir / longName, "new"));
     EXPECT_FALSE(fs::exists(dir / (prefix + "abcdef")));
     EXPECT_EQ(ReadBytes(dir / longName), "new");
+}
+
+// The contents handed over in pieces while they are made: the file is their
+// concatenation; a save given up, a producer that throws and a piece the disk refuses
+// each leave the old file as it was and no temporary file.
+TEST(AtomicSave, PiecesMakeTheFileAndAFailedProducerKeepsTheOldOne)
+{
+    const fs::path dir = testsupport::MakeTempDir("atomic");
+    const fs::path file = dir / "cache.xml";
+    const wxString path = wxString::FromUTF8(file.string());
+    // Larger than the step at which written pieces are sent to the disk early.
+    std::string big(9 << 20, 'b');
+    for (size_t i = 0; i < big.size(); i += 4093)
+        big[i] = static_cast<char>('a' + i % 26);
+    const std::vector<std::string> pieces{"<head>", "", big, std::string("\0tail", 5)};
+    std::string whole;
+    for (const std::string& piece : pieces)
+        whole += piece;
+    const auto writeAll = [&](const FileSink& sink) {
+        for (const std::string& piece : pieces)
+            EXPECT_TRUE(sink(piece));
+        return true;
+    };
+    ASSERT_TRUE(WriteFileAtomicallyInPieces(path, writeAll));
+    EXPECT_EQ(ReadBytes(file), whole);
+    EXPECT_EQ(Names(dir), std::set<std::string>{"cache.xml"});
+
+    WriteBytes(file, "old");
+    wxString error;
+    EXPECT_FALSE(WriteFileAtomicallyInPieces(path, [](const FileSink& sink) { return sink("new") && false; }, &error));
+    EXPECT_TRUE(error.Contains("cache.xml")) << error;
+    EXPECT_THROW(WriteFileAtomicallyInPieces(path,
+                                             [](const FileSink& sink) -> bool {
+                                                 sink("new");
+                                                 throw std::runtime_error("made no further");
+                                             }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(Names(dir), std::set<std::string>{"cache.xml"});
+
+    // The disk refuses what goes past 64 bytes: that piece and those after it fail.
+    rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<bool> taken;
+    const bool saved = WriteFileAtomicallyInPieces(
+        path,
+        [&](const FileSink& sink) {
+            for (const std::string& piece : {std::string(40, 'x'), std::string(40, 'y'), std::string("z")})
+                taken.push_back(sink(piece));
+            return true;
+        },
+        &error);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(taken, (std::vector<bool>{true, false, false}));
+    EXPECT_TRUE(error.Contains("cache.xml")) << error;
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(Names(dir), std::set<std::string>{"cache.xml"});
 }
