@@ -577,10 +577,7 @@ CContentToolBarControl::CContentToolBarControl(wxWindow* parent, CueEditContext*
 
 void CContentToolBarControl::Renew()
 {
-    if (m_kind == 2)
-        LayControls(Shown::Resource);
-    else
-        ShowTriggerControls(false);
+    ShowTriggerControls(false);
     FillKindCombo();
 }
 
