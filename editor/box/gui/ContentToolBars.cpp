@@ -11,6 +11,7 @@
 #include "editor/grid/gui/ChoiceAdapters.h"
 #include "editor/grid/gui/CueBoxEvents.h"
 #include "model/DBItem.h"
+#include "model/ItemFactory.h"
 #include "model/MediaLocation.h"
 #include "model/MissingMedia.h"
 #include "model/MediaItem.h"
@@ -43,6 +44,8 @@ enum : int {
 };
 constexpr unsigned kTipReference = 60071, kTipRecord = 60046, kTipClearGrid = 60073, kTipConvert = 60249;
 constexpr unsigned kTimerLabel = 67720;   // "Timer"
+constexpr int kCommandIcon = 657;
+constexpr unsigned kCommandCaption = 232;   // "Command"
 constexpr unsigned kTipSelectSlideshow = 33053, kTipSelectPdf = 39934, kTipSelectAnimation = 32886,
                    kTipSelectBackground = 32889, kTipSelectSound = 32841;
 
@@ -245,7 +248,7 @@ void CContentToolBar::Build()
     if (m_combo)
         m_combo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
             OnPathChosen(true);
-            MarkModified(NotifyRefresh | NotifyNotModified);
+            MarkModified(NotifyRefresh | NotifyLight | NotifyNotModified);
         });
     m_bar->Bind(wxEVT_TOOL, [this](wxCommandEvent&) {
         if (BrowseContent())
@@ -390,15 +393,20 @@ bool CContentToolBarFG::BrowseContent()
     const auto saved = cue->Foreground;
     const int type = cue->GetCueType();
     if (type == CueTypeWeb) {
-        const wxString name = cue->Foreground.GetSourceDisplayName();
-        cue->Foreground.SourceType = kSourceWeb;
-        cue->Foreground.Path = name;
-        if (!cue->SelectReplacementMedia(false, false, false, false, false, true)) {
-            cue->Foreground = saved;
+        // The chooser works on a copy of the cue: the address chosen is then taken as if
+        // chosen from the list, an undoable change that marks the box modified.
+        std::unique_ptr<CMainItem> work = CloneItem(*cue);
+        auto* web = work && work->IsMediaItem() ? static_cast<CMediaItem*>(work.get()) : nullptr;
+        if (!web || !m_combo)
             return false;
-        }
+        const wxString name = web->Foreground.GetSourceDisplayName();
+        web->Foreground.SourceType = kSourceWeb;
+        web->Foreground.Path = name;
+        if (!web->SelectReplacementMedia(false, false, false, false, false, true))
+            return false;
+        const wxString chosen = web->Foreground.GetSourceDisplayName();
         FillPathList();
-        m_combo->SelectPath(cue->Foreground.GetSourceDisplayName(), true);
+        m_combo->SelectPath(chosen, true);
         OnPathChosen(true);
         return true;
     }
@@ -555,13 +563,16 @@ CContentToolBarControl::CContentToolBarControl(wxWindow* parent, CueEditContext*
 {
     m_bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
     m_bar->SetToolBitmapSize(wxSize(ScaleByDpi(16), ScaleByDpi(16)));
-    AddKindControls();
-    m_bar->Realize();
+    MakeControls();
+    LayControls(Shown::Resource);
     AddRow(m_bar);
     SetReady();
-    // The help button stays disabled.
-    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, kBarControlHelp);
+    // Neither the help button nor the kind-2 bar's last button has a handler: both stay
+    // disabled.
+    for (int id : {int(kBarControlHelp), int(kBarControlLast)})
+        Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, id);
     FillKindCombo();
+    FillReferenceCombo();
 }
 
 void CContentToolBarControl::Renew()
@@ -570,48 +581,93 @@ void CContentToolBarControl::Renew()
     FillKindCombo();
 }
 
-void CContentToolBarControl::AddKindControls()
+void CContentToolBarControl::MakeControls()
 {
-    if (m_kind == 2)
-        m_bar->AddLabel(kBarLabel, LoadResString(232) + ":");
     m_kinds = new wxComboBox(m_bar, wxID_ANY, wxString(), wxDefaultPosition, wxSize(ScaleByDpi(kPathWidth), -1), 0,
                              nullptr, wxCB_READONLY);
-    m_bar->AddControl(m_kinds);
-    if (m_kind != 2)
-        m_bar->AddTool(kBarControlHelp, wxString(), ButtonArt(kBarControlHelp));
     m_kinds->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnKindChosen(); });
+    if (m_kind == 2) {
+        // The label: the command icon and "Command:".
+        const wxBitmapBundle icon = LoadTabIcon(kCommandIcon);
+        if (icon.IsOk())
+            m_controls.push_back({ControlEntry::Window, kBarLabel, new wxStaticBitmap(m_bar, wxID_ANY, icon)});
+        m_controls.push_back({ControlEntry::Label, kBarLabel});
+        m_controls.push_back({ControlEntry::Window, kBarPath, m_kinds});
+        m_controls.push_back({ControlEntry::Tool, kBarControlLast});
+    } else {
+        m_controls.push_back({ControlEntry::Window, kBarPath, m_kinds});
+        m_controls.push_back({ControlEntry::Tool, kBarControlHelp});
+    }
+    // The time-trigger controls, hidden until the box shows them.
+    m_reference = new wxComboBox(m_bar, kTriggerReference, wxString(), wxDefaultPosition,
+                                 wxSize(ScaleByDpi(kPathWidth), -1), 0, nullptr, wxCB_READONLY);
+    m_reference->SetToolTip(LoadResString(kTipReference));
+    m_controls.push_back({ControlEntry::Window, kTriggerReference, m_reference, true});
+    m_controls.push_back({ControlEntry::Separator, 0, nullptr, true});
+    m_controls.push_back({ControlEntry::Tool, kTriggerRecordButton, nullptr, true, kTipRecord});
+    m_controls.push_back({ControlEntry::Separator, 0, nullptr, true});
+    m_controls.push_back({ControlEntry::Tool, kTriggerClearButton, nullptr, true, kTipClearGrid});
+    m_controls.push_back({ControlEntry::Tool, kTriggerConvertButton, nullptr, true, kTipConvert});
+}
+
+void CContentToolBarControl::LayControls(Shown shown)
+{
+    // A tool bar cannot hide a tool: it is laid out again with the controls to show; the
+    // windows of the others stay, hidden.
+    m_bar->Clear();
+    bool first = true;
+    for (const ControlEntry& entry : m_controls) {
+        const bool show = shown == Shown::All || (shown == Shown::Resource && !entry.hidden) ||
+                          (shown == Shown::First && first);
+        first = false;
+        if (entry.window)
+            entry.window->Show(show);
+        if (!show)
+            continue;
+        switch (entry.type) {
+        case ControlEntry::Window: m_bar->AddControl(entry.window); break;
+        case ControlEntry::Label: m_bar->AddLabel(kBarLabel, LoadResString(kCommandCaption) + ":"); break;
+        case ControlEntry::Separator: m_bar->AddSeparator(); break;
+        case ControlEntry::Tool:
+            m_bar->AddTool(entry.id, wxString(), ButtonArt(entry.id), entry.tip ? LoadResString(entry.tip) : wxString());
+            if (entry.id == kBarControlHelp || entry.id == kBarControlLast)
+                m_bar->EnableTool(entry.id, false);
+            break;
+        }
+    }
+    m_bar->Realize();
+    m_shown = shown;
+    RecalcLayout();
+}
+
+void CContentToolBarControl::ShowAllControls()
+{
+    LayControls(Shown::All);
+    FillReferenceCombo();
 }
 
 void CContentToolBarControl::ShowTriggerControls(bool show)
 {
-    if (m_kind == 2 || show == AreTriggerControlsShown())
+    if (m_kind == 2 || m_shown == (show ? Shown::All : Shown::First))
         return;
-    // A tool bar cannot hide a tool: it is built again with or without them.
-    const int kind = m_kinds->GetSelection();
-    // Clearing the tool bar leaves its controls' windows: they go first.
-    m_kinds->Destroy();
-    if (m_reference)
-        m_reference->Destroy();
-    m_bar->Clear();
-    m_reference = nullptr;
-    AddKindControls();
     if (show) {
-        m_reference = new wxComboBox(m_bar, kTriggerReference, wxString(), wxDefaultPosition,
-                                     wxSize(ScaleByDpi(kPathWidth), -1), 0, nullptr, wxCB_READONLY);
-        m_reference->SetToolTip(LoadResString(kTipReference));
-        m_bar->AddControl(m_reference);
-        m_bar->AddSeparator();
-        m_bar->AddTool(kTriggerRecordButton, wxString(), ButtonArt(kTriggerRecordButton), LoadResString(kTipRecord));
-        m_bar->AddSeparator();
-        m_bar->AddTool(kTriggerClearButton, wxString(), ButtonArt(kTriggerClearButton), LoadResString(kTipClearGrid));
-        m_bar->AddTool(kTriggerConvertButton, wxString(), ButtonArt(kTriggerConvertButton), LoadResString(kTipConvert));
-        FillReferenceCombo();
+        ShowAllControls();
+        return;
     }
-    m_bar->Realize();
-    FillKindCombo();
-    if (kind >= 0 && m_kinds->GetSelection() < 0)
-        m_kinds->SetSelection(kind);
+    ShowFirstControlOnly(*m_bar);
+    m_shown = Shown::First;
     RecalcLayout();
+}
+
+void ShowFirstControlOnly(wxAuiToolBar& bar)
+{
+    while (bar.GetToolCount() > 1) {
+        const int last = static_cast<int>(bar.GetToolCount()) - 1;
+        if (wxWindow* window = bar.FindToolByIndex(last)->GetWindow())
+            window->Hide();
+        bar.DeleteByIndex(last);
+    }
+    bar.Realize();
 }
 
 std::vector<TriggerReference> TriggerReferences(const CMainItem* cue)

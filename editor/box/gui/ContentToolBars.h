@@ -11,6 +11,7 @@
 #include <wx/aui/auibar.h>
 
 #include <functional>
+#include <vector>
 
 class CDragDropComboBox;
 class CLyricItem;
@@ -21,6 +22,7 @@ class CMRUArray;
 class CItem;
 class wxAuiToolBar;
 class wxComboBox;
+class wxControl;
 struct CueEditContext;
 
 // What the bars need of the application: the recent lists and the undoable change of a
@@ -43,6 +45,7 @@ ContentBarHooks& GetContentBarHooks();
 enum ContentBarCommand : int {
     kBarPath = 34956, kBarSelect = 34957, kBarEdit = 34958, kBarRefresh = 34959, kBarSaveSong = 39980,
     kBarSaveSongAs = 39981, kBarSyncData = 39982, kBarLabel = 40022, kBarControlHelp = 60311,
+    kBarControlLast = 40090,
 };
 
 // The buttons of the tool-bar resource a mode chooses (0 separator).
@@ -138,8 +141,13 @@ public:
     int GetIconId() const override { return 673; }
 };
 
+// Hides every control of a tool bar but the first (their windows stay, hidden).
+void ShowFirstControlOnly(wxAuiToolBar& bar);
+
 // The control bar: the kind of the cue's command ("(none)", "Script Control", "Sound
-// Control", "Time Trigger").
+// Control", "Time Trigger"). Kind 2 (the Cue page's) is headed by the command icon and
+// "Command:"; the others end with a help button. Every kind carries the time-trigger
+// controls, hidden until the box shows them.
 class CContentToolBarControl : public CBaseBar {
 public:
     CContentToolBarControl(wxWindow* parent, CueEditContext* context, int kind);
@@ -149,21 +157,37 @@ public:
     void OnKindChosen();
     wxComboBox* GetKindCombo() const { return m_kinds; }
     wxAuiToolBar* GetToolBar() const { return m_bar; }
+    // Every control of the bar shown, the time-trigger ones among them.
+    void ShowAllControls();
     // The Command page's bar: the reference combo and the time-trigger buttons (record,
-    // clear, convert), shown while the cue's command is a time trigger.
+    // clear, convert) with every other control while the cue's command is a time
+    // trigger, else the kind combo alone.
     void ShowTriggerControls(bool show);
-    bool AreTriggerControlsShown() const { return m_reference != nullptr; }
+    bool AreTriggerControlsShown() const { return m_shown == Shown::All; }
     wxComboBox* GetReferenceCombo() const { return m_reference; }
     void FillReferenceCombo();
 
 private:
-    void AddKindControls();
+    // One control of the bar, in order; hidden ones are left out until all are shown.
+    struct ControlEntry {
+        enum Type { Window, Label, Tool, Separator } type;
+        int id = 0;
+        wxControl* window = nullptr;
+        bool hidden = false;
+        unsigned tip = 0;
+    };
+    // What the bar shows: its resource's controls, the first alone, or every one.
+    enum class Shown { Resource, First, All };
+    void MakeControls();
+    void LayControls(Shown shown);
 
     CueEditContext* m_context;
     int m_kind;
     wxAuiToolBar* m_bar = nullptr;
     wxComboBox* m_kinds = nullptr;
     wxComboBox* m_reference = nullptr;
+    std::vector<ControlEntry> m_controls;
+    Shown m_shown = Shown::Resource;
 };
 
 // The reference entries of a cue's time triggers: "Timer", then the file names of the

@@ -659,12 +659,29 @@ bool CCuePropertiesDialog2::ApplyMultiple()
 
 // ---------------------------------------------------------------- pages
 
-void CCuePropertiesDialog2::CreateComponents()
+void CCuePropertiesDialog2::TakeScriptCues()
 {
-    m_tabRow->SetSize(m_tabRowRect);
     CReportView* view = CReportView::GetScriptView();
     CMainScriptDoc* doc = view ? view->Core().GetDocument() : nullptr;
     m_context.scriptCues = doc ? &doc->Cues : nullptr;
+}
+
+void CCuePropertiesDialog2::ReloadPages()
+{
+    ChooseMediaForPage();
+    const bool building = m_building;
+    m_building = true;
+    CreateComponents();
+    PlaceTabButtons();
+    m_building = building;
+    UpdateCaption();
+    RefreshAll(true);
+}
+
+void CCuePropertiesDialog2::CreateComponents()
+{
+    m_tabRow->SetSize(m_tabRowRect);
+    TakeScriptCues();
     // Made once: each cue's pages are made over the windows the last cue's left.
     if (m_components.empty())
         m_components = MakeCueComponents();
@@ -758,6 +775,7 @@ void CCuePropertiesDialog2::ChooseMediaForPage()
 
 void CCuePropertiesDialog2::RefreshAll(bool full)
 {
+    TakeScriptCues();
     const bool building = m_building;
     m_building = true;
     for (auto& component : m_components)
@@ -772,6 +790,9 @@ void CCuePropertiesDialog2::RefreshAll(bool full)
 void CCuePropertiesDialog2::ContentRefresh()
 {
     wxWindow* focus = FindFocus();
+    TakeScriptCues();
+    if (m_bars)
+        m_bars->Refill();
     const bool building = m_building;
     m_building = true;
     for (auto& component : m_components)
@@ -887,11 +908,16 @@ void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
 {
     if (!m_copy)
         return;
+    TakeScriptCues();
     if (cue) {
         if (cue != m_opened)
             return;
+        const bool key = cue->GetCueType() == CueTypeKey;
+        if (!key)
+            ReleasePreview();
         CloneByArchive(*cue, *m_copy);
-        if (cue->GetCueType() == CueTypeKey) {
+        ReloadPages();
+        if (key) {
             RefreshPreview(0);
             return;
         }
@@ -983,6 +1009,7 @@ void CCuePropertiesDialog2::ReleaseCue()
     ReleaseComponents();
     m_context.copy = nullptr;
     m_context.media = nullptr;
+    m_context.scriptCues = nullptr;
     m_copy.reset();
     ShowSongLibraryState();
     m_opened = nullptr;
@@ -1011,6 +1038,7 @@ void CCuePropertiesDialog2::OnGridEvent(wxPropertyGridEvent& event)
 {
     if (m_closing)
         return;
+    TakeScriptCues();
     int code = 0;
     const wxEventType type = event.GetEventType();
     if (type == wxEVT_PG_SELECTED)

@@ -128,6 +128,13 @@ private:
     void BuildWindow();
     void ReleaseCue();
     void CreateComponents();
+    // An outside change loaded into the copy replaced its pages: every page's grid, bar
+    // and page window is made again from it, as for a cue just opened, so that nothing
+    // still points into the old pages.
+    void ReloadPages();
+    // The cues of the script open now, read again at each use: a script closed while the
+    // box stays open (a deck's cue) must leave no page reading its freed cues.
+    void TakeScriptCues();
     // The pages of the cue shown go; their windows stay for the next cue.
     void ReleaseComponents();
     void PlaceTabButtons();

@@ -192,15 +192,16 @@ void CPropertiesDataGridBuilder::OnGridSelected(wxPropertyGridEvent& event)
         if (!editor || editor->GetClientData() == item)
             return;
         editor->SetClientData(item);
+        // "Cue Name" is edited in a combo box: its text is a text entry as well.
         editor->Bind(wxEVT_TEXT, [this, item, editor](wxCommandEvent& text) {
             text.Skip();
             if (editor->GetClientData() == item)
-                LimitEditText(item, dynamic_cast<wxTextCtrl*>(editor));
+                LimitEditText(item, dynamic_cast<wxTextEntry*>(editor));
         });
     });
 }
 
-void CPropertiesDataGridBuilder::LimitEditText(wxPGProperty* item, wxTextCtrl* edit)
+void CPropertiesDataGridBuilder::LimitEditText(wxPGProperty* item, wxTextEntry* edit)
 {
     const int limit = SongFieldLimit(DataIdOf(GetItemId(item)));
     if (!edit || limit <= 0)
@@ -212,7 +213,8 @@ void CPropertiesDataGridBuilder::LimitEditText(wxPGProperty* item, wxTextCtrl* e
     edit->SelectAll();
     edit->ChangeValue(text.Left(static_cast<size_t>(limit)));
     edit->SetInsertionPointEnd();
-    edit->ShowPosition(edit->GetLastPosition());
+    if (auto* text = dynamic_cast<wxTextCtrl*>(edit))
+        text->ShowPosition(text->GetLastPosition());
 }
 
 void CPropertiesDataGridBuilder::InsertCopyrightSign()

@@ -7,7 +7,7 @@
 #include "editor/grid/gui/GridBuilder.h"
 
 class CLyricItem;
-class wxTextCtrl;
+class wxTextEntry;
 
 // Caption string ids of the items.
 enum : unsigned {
@@ -28,7 +28,7 @@ public:
     bool OnItemValueChanged(int code, wxPGProperty* item) override;
 
     // The limit check of an item's edit while typed: cut with a beep when too long.
-    void LimitEditText(wxPGProperty* item, wxTextCtrl* edit);
+    void LimitEditText(wxPGProperty* item, wxTextEntry* edit);
 
     static wxString FormatSongFieldTooltip(unsigned itemId, const wxString& value)
     {

@@ -1,7 +1,8 @@
 // The content tool bars in a window that records the page notifications as the cue
 // properties box takes them: the buttons of each mode, the tool tips by cue type and
 // page, the path lists of lyric and DVD cues, choosing a background (the same name again,
-// the Bible cue's verse entry) and the control bar's command kinds.
+// the Bible cue's verse entry, a web page chosen with Select) and the control bar's
+// command kinds and controls.
 #include "controls/MRUList.h"
 #include "controls/gui/DragDropControls.h"
 #include "editor/box/CueBoxRules.h"
@@ -18,6 +19,9 @@
 #include <wx/combobox.h>
 #include <wx/dataobj.h>
 #include <wx/frame.h>
+#include <wx/statbmp.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +172,96 @@ TEST_F(ContentBarsTest, TheControlBarSetsTheCommandKind)
     EXPECT_EQ(cue.LoopCommand.ControlType, ControlScript);
     ASSERT_EQ(flags.size(), 2u);
     EXPECT_NE(flags[1] & NotifyNotModified, 0u);
+}
+
+// The controls of each kind of control bar in order, and what showing them all or the
+// first alone leaves on the tool bar.
+TEST_F(ContentBarsTest, TheControlBarsControlsByKind)
+{
+    CMediaItem cue(CueTypeImage);
+    Use(cue);
+    auto* cuePage = new CContentToolBarControl(frame, &context, 2);
+    wxAuiToolBar* tools = cuePage->GetToolBar();
+    ASSERT_EQ(tools->GetToolCount(), 4u);
+    EXPECT_NE(dynamic_cast<wxStaticBitmap*>(tools->FindToolByIndex(0)->GetWindow()), nullptr) << "the command icon";
+    EXPECT_EQ(tools->FindToolByIndex(1)->GetLabel(), "Command:");
+    EXPECT_EQ(tools->FindToolByIndex(2)->GetWindow(), cuePage->GetKindCombo());
+    EXPECT_EQ(tools->FindToolByIndex(3)->GetId(), kBarControlLast);
+    EXPECT_FALSE(tools->GetToolEnabled(kBarControlLast));
+    EXPECT_FALSE(cuePage->GetReferenceCombo()->IsShown());
+
+    auto* command = new CContentToolBarControl(frame, &context, 0);
+    tools = command->GetToolBar();
+    ASSERT_EQ(tools->GetToolCount(), 2u);
+    EXPECT_EQ(tools->FindToolByIndex(0)->GetWindow(), command->GetKindCombo());
+    EXPECT_EQ(tools->FindToolByIndex(1)->GetId(), kBarControlHelp);
+    EXPECT_FALSE(tools->GetToolEnabled(kBarControlHelp));
+    const int triggerButtons[] = {30063, 30060, 30070};
+    for (int id : triggerButtons)
+        EXPECT_EQ(tools->FindTool(id), nullptr) << "added hidden: " << id;
+    EXPECT_FALSE(command->AreTriggerControlsShown());
+    for (int round = 0; round < 2; ++round) {
+        command->ShowAllControls();
+        EXPECT_TRUE(command->AreTriggerControlsShown());
+        EXPECT_EQ(tools->FindToolByIndex(0)->GetWindow(), command->GetKindCombo());
+        EXPECT_NE(tools->FindTool(kBarControlHelp), nullptr);
+        EXPECT_NE(tools->FindControl(30067), nullptr);
+        EXPECT_TRUE(command->GetReferenceCombo()->IsShown());
+        EXPECT_EQ(command->GetReferenceCombo()->GetStringSelection(), "Timer");
+        for (int id : triggerButtons)
+            EXPECT_NE(tools->FindTool(id), nullptr) << id;
+        ShowFirstControlOnly(*tools);
+        ASSERT_EQ(tools->GetToolCount(), 1u);
+        EXPECT_EQ(tools->FindToolByIndex(0)->GetWindow(), command->GetKindCombo());
+        EXPECT_TRUE(command->GetKindCombo()->IsShown());
+        EXPECT_FALSE(command->GetReferenceCombo()->IsShown());
+    }
+}
+
+// A path chosen from the list asks the box for its light refresh only; a web address
+// chosen with Select is taken as from the list: an undoable change that marks the box.
+TEST_F(ContentBarsTest, APathChosenRefreshesLightlyAndAChosenWebPageIsAnEdit)
+{
+    CMediaItem cue(CueTypeWeb);
+    cue.Foreground.SetSource("https://example.org/old", kSourceWeb, &cue, kLayerForeground);
+    Use(cue, PageForeground);
+    std::vector<wxString> changes;
+    GetContentBarHooks().changeSource = [&](CMainItem&, CMediaData& media, const wxString& name, int32_t type) {
+        changes.push_back(name);
+        media.SetSource(name, type, &cue, kLayerForeground);
+    };
+    auto* fg = new CContentToolBarFG(frame, &context, 0);
+    fg->FillPathList();
+    fg->GetPathCombo()->SelectPath("https://example.org/listed", true);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, fg->GetPathCombo()->GetId());
+    chosen.SetEventObject(fg->GetPathCombo());
+    fg->GetPathCombo()->GetEventHandler()->ProcessEvent(chosen);
+    PumpEvents(10);
+    ASSERT_FALSE(flags.empty());
+    EXPECT_EQ(flags.back(), unsigned(NotifyRefresh | NotifyLight | NotifyNotModified));
+    EXPECT_EQ(changes, std::vector<wxString>{"https://example.org/listed"});
+
+    const MediaItemServices saved = GetMediaItemServices();
+    MediaItemServices services = saved;
+    services.chooseMedia = [](int, CMainItemArray& made) {
+        auto web = std::make_unique<CMediaItem>(CueTypeWeb);
+        web->Foreground.SetSource("https://example.org/new", kSourceWeb, web.get(), kLayerForeground);
+        made.Add(web.release());
+    };
+    SetMediaItemServices(services);
+    flags.clear();
+    changes.clear();
+    wxCommandEvent select(wxEVT_TOOL, kBarSelect);
+    select.SetEventObject(fg->GetToolBar());
+    fg->GetToolBar()->GetEventHandler()->ProcessEvent(select);
+    PumpEvents(10);
+    SetMediaItemServices(saved);
+    EXPECT_EQ(cue.Foreground.GetSourceDisplayName(), "https://example.org/new");
+    EXPECT_EQ(changes, std::vector<wxString>{"https://example.org/new"}) << "through the undoable change";
+    EXPECT_NE(std::find(flags.begin(), flags.end(), 0u), flags.end()) << "the box is marked modified";
+    ASSERT_FALSE(others.empty());
+    EXPECT_EQ(others.front(), "https://example.org/new");
+    EXPECT_EQ(fg->GetPathCombo()->GetSelectedPath(), "https://example.org/new");
 }
 
 TEST_F(ContentBarsTest, ADragMarksOnlyTheBarItIsOver)

@@ -386,17 +386,24 @@ TEST_F(CommandGridsTest, DataGridCutsTooLongTextsWithABeep)
     edit->Destroy();
 }
 
-TEST_F(CommandGridsTest, DataGridTypingIntoTheCCLIEditorKeepsFifty)
+// Typed into the grid's own editors: a text box for "CCLI", a combo box for "Cue Name".
+TEST_F(CommandGridsTest, DataGridTypingIntoTheEditorsKeepsTheLimit)
 {
-    CLyricItem cue;
-    Open<CPropertiesDataGridBuilder>(cue);
-    Select(Item(kDataCCLI));
-    auto* edit = dynamic_cast<wxTextCtrl*>(Grid()->GetEditorControl());
-    ASSERT_NE(edit, nullptr);
-    const int beeps = CueEditorBeepCount();
-    edit->SetValue(wxString('1', 51));
-    EXPECT_EQ(edit->GetValue().length(), 50u);
-    EXPECT_EQ(CueEditorBeepCount() - beeps, 1);
+    struct Case {
+        unsigned id;
+        size_t typed, kept;
+    } cases[] = {{kDataCCLI, 51, 50}, {kDataCueName, 256, 255}};
+    for (const Case& c : cases) {
+        CLyricItem cue;
+        Open<CPropertiesDataGridBuilder>(cue);
+        Select(Item(c.id));
+        auto* edit = dynamic_cast<wxTextEntry*>(Grid()->GetEditorControl());
+        ASSERT_NE(edit, nullptr) << c.id;
+        const int beeps = CueEditorBeepCount();
+        edit->SetValue(wxString('1', c.typed));
+        EXPECT_EQ(edit->GetValue().length(), c.kept) << c.id;
+        EXPECT_EQ(CueEditorBeepCount() - beeps, 1) << c.id;
+    }
 }
 
 TEST_F(CommandGridsTest, CopyrightButtonInsertsTheSignWhereTheCaretWas)
