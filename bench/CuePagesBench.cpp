@@ -66,7 +66,8 @@ bool PageTimings()
     context.scriptCues = &script.Cues;
     {
         CPropertiesScriptControlGridBuilder builder;
-        builder.Create(placeholder, &context, nullptr);
+        int fromScript = ContentSourceScript;   // the target lists are the script's
+        builder.Create(placeholder, &context, &fromScript);
         builder.BuildItems();
         ok = Report("Script Control grid in a 2,000-cue script",
                     benchtiming::Measure(kRuns, [&] { builder.Build(); }), kCommandGridLimitMs) && ok;

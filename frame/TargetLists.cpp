@@ -121,6 +121,26 @@ void FillAdvanceTargetConstraints(TargetConstraints& list, const CMainItemArray&
     }
 }
 
+void FillDeckAdvanceTargetConstraints(TargetConstraints& list, const CMainItemArray& deckItems,
+                                      const CMainItem& editedCue)
+{
+    list.clear();
+    if (deckItems.GetSize() == 0)
+        return;
+    if (editedCue.HasSubItems() && editedCue.CurrentPage != -1) {
+        list.push_back({LoadResString(kNextPageText), AdvanceTargetNext});
+        return;
+    }
+    if (editedCue.Index != deckItems[0]->Index) {
+        list.push_back({LoadResString(kFirstCueText), AdvanceTargetFirst});
+        list.push_back({LoadResString(kPreviousCueText), AdvanceTargetPrevious});
+    }
+    if (editedCue.Index != deckItems[deckItems.GetSize() - 1]->Index) {
+        list.push_back({LoadResString(kNextCueText), AdvanceTargetNext});
+        list.push_back({LoadResString(kLastCueText), AdvanceTargetLast});
+    }
+}
+
 void FillSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& cues, int32_t ownIndex)
 {
     list.clear();

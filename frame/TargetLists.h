@@ -39,6 +39,14 @@ int CountTargetNumbers(const CMainItemArray& cues, bool topLevelOnly);
 void FillAdvanceTargetConstraints(TargetConstraints& list, const CMainItemArray& cues, int32_t ownIndex,
                                   CMainItem* editedCue);
 
+// The Advance Target list of a cue of the cue deck, whose rows are fired in their own
+// order: "Next page" alone while a page of a paged cue is edited, otherwise First and
+// Previous unless the cue is the deck's first item, Next and Last unless it is its last
+// (by index field). deckItems are the deck's cues in row order (empty rows left out);
+// an empty deck gives nothing. The edited cue is not changed.
+void FillDeckAdvanceTargetConstraints(TargetConstraints& list, const CMainItemArray& deckItems,
+                                      const CMainItem& editedCue);
+
 // The Sound Control list: "(All sounds)" (0), then AddSoundTargetConstraints.
 void FillSoundTargetConstraints(TargetConstraints& list, const CMainItemArray& cues, int32_t ownIndex);
 

@@ -16,7 +16,9 @@
 #include "editor/grid/gui/StageGridBuilder.h"
 #include "media/TransitionTable.h"
 #include "output/MonitorConfig.h"
+#include "firing/CueEngine.h"
 #include "frame/gui/FrameHooks.h"
+#include "frame/gui/MainFrame.h"
 #include "frame/gui/MediaFileDlg.h"
 #include "frame/gui/PanicButtonPane.h"
 #include "frame/gui/UpdateCueEvent.h"
@@ -121,6 +123,15 @@ void InstallDeckHost()
         box->ShowCue(deck, cue, std::max(0, slide), page, false, -1, -1, false, false);
     };
     decks.autoOpenCueProperties = [] { return GetAppOptions().AutoOpenCueProperties != 0; };
+    // A cue opened from the cue deck lists the deck's relative advance targets.
+    SetCueDeckItemsSource([](CMainItemArray& items) {
+        auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow());
+        auto* deck = frame ? dynamic_cast<CPaneCueDeck*>(frame->GetPane(PaneCues)) : nullptr;
+        if (!deck)
+            return false;
+        deck->Engine().GetAllItems(items);
+        return true;
+    });
 }
 
 // Without the song wizard a new song is typed in the box: the box owns the cue, and

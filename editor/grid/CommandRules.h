@@ -30,6 +30,8 @@ ChoiceList DayPeriodChoices(int32_t period);
 ChoiceList PlayTimesChoices(int last, int32_t value);
 // Infinity for a play-times value: 1 for loop (0 or less), else 0.
 inline int32_t InfinityForPlayTimes(int32_t playTimes) { return playTimes <= 0 ? 1 : 0; }
+// Infinity of the count a grid shows when it is built: 1 for loop (0), else 0.
+inline int32_t InfinityShownForPlayTimes(int32_t playTimes) { return playTimes == 0 ? 1 : 0; }
 
 // The Sound choice list: "(All sounds)" with data 0, then the script's sound targets with
 // data = their index in the table + 1. A target keeps its cue number and page whatever

@@ -11,7 +11,11 @@
 #include "platform/MessageBox.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <string>
+#include <system_error>
 
 namespace {
 
@@ -137,6 +141,35 @@ wxString GetPageScopeLabel(const CMainItem* item)
     return "Page";
 }
 
+namespace {
+std::function<bool(CMainItemArray& items)>& CueDeckItemsSource()
+{
+    static std::function<bool(CMainItemArray& items)> source;
+    return source;
+}
+} // namespace
+
+void SetCueDeckItemsSource(std::function<bool(CMainItemArray& items)> source)
+{
+    CueDeckItemsSource() = std::move(source);
+}
+
+void FillAdvanceTargetList(TargetConstraints& list, int contentSource, const CMainItemArray* scriptCues,
+                           CMainItem* cue)
+{
+    list.clear();
+    if (contentSource == ContentSourceScript) {
+        if (scriptCues)
+            FillAdvanceTargetConstraints(list, *scriptCues, cue ? cue->Index : -1, cue);
+        return;
+    }
+    if (contentSource != ContentSourceCueDeck || !cue || !CueDeckItemsSource())
+        return;
+    CMainItemArray deckItems;   // points at the deck's cues, owns none
+    if (CueDeckItemsSource()(deckItems))
+        FillDeckAdvanceTargetConstraints(list, deckItems, *cue);
+}
+
 ChoiceList AdvanceTypeList(const CMainItem* item)
 {
     ChoiceList list;
@@ -146,8 +179,9 @@ ChoiceList AdvanceTypeList(const CMainItem* item)
     list.entries.push_back({"Timed", AdvanceTimed});
     const CMediaItem* cue = AsMedia(item);
     if (cue) {
-        const CMediaData& fg = cue->Foreground;
-        if (fg.IsTimedMediaAt(cue->GetCueType()) || (fg.MediaTypeFlags & (kMediaFlash | kMediaVideo | kMediaAudio)))
+        const CMediaData& fg = GetCurrentFGMediaData(const_cast<CMediaItem&>(*cue));
+        if (cue->Foreground.IsTimedMediaAt(cue->GetCueType()) ||
+            (fg.MediaTypeFlags & (kMediaFlash | kMediaVideo | kMediaAudio)))
             list.entries.push_back({"End of FG", AdvanceEndOfFG});
         bool endOfBG = true;
         if (cue->Slides.GetSize() > 0) {
@@ -344,13 +378,44 @@ int FindMarginPreset(const CMediaItem& item, int pageKind)
     return 3;
 }
 
+namespace {
+
+// The number a text begins with, as the C library reads it: leading blanks and a sign,
+// then an integer or a decimal number (point whatever the locale); what follows is
+// ignored ("14 pt", "14.5"). 0 when the text does not begin with a number.
+double LeadingNumber(const wxString& text, bool decimal)
+{
+    const std::string chars = text.ToStdString(wxConvUTF8);
+    const char* begin = chars.data();
+    const char* const last = chars.data() + chars.size();
+    while (begin != last && std::isspace(static_cast<unsigned char>(*begin)))
+        ++begin;
+    const bool negative = begin != last && *begin == '-';
+    if (begin != last && (*begin == '+' || *begin == '-'))
+        ++begin;
+    double value = 0;
+    if (decimal) {
+        if (std::from_chars(begin, last, value, std::chars_format::general).ec != std::errc() ||
+            !std::isfinite(value))
+            return 0;
+    } else {
+        long long whole = 0;
+        if (std::from_chars(begin, last, whole).ec != std::errc())
+            return 0;
+        value = static_cast<double>(whole);
+    }
+    return negative ? -value : value;
+}
+
+} // namespace
+
 int32_t PointsTextToTwips(const wxString& text)
 {
-    long value = 0;
-    if (!text.Strip(wxString::both).ToLong(&value) || value <= 0)
+    const double value = LeadingNumber(text, false);
+    if (value <= 0)
         return 240;
     // Twips are kept in 16 bits by the text records: 1638 points is the most they hold.
-    return static_cast<int32_t>(std::min<long>(value, kMaxFontPoints) * 20);
+    return static_cast<int32_t>(std::min(value, static_cast<double>(kMaxFontPoints)) * 20);
 }
 
 ChoiceList FontSizeList(int32_t twips)
@@ -375,9 +440,7 @@ ChoiceList FontSizeList(int32_t twips)
 
 void SetCharFormatSizeFromText(const wxString& text, CHARFORMAT2W& format)
 {
-    double points = 0;
-    if (!text.Strip(wxString::both).ToCDouble(&points))
-        points = 0;
+    const double points = LeadingNumber(text, true);
     const double twips = std::min(points, static_cast<double>(kMaxFontPoints)) * 20;
     format.yHeight = twips < 1 ? 240 : static_cast<int32_t>(twips);
     format.dwMask |= CFM_SIZE;
@@ -585,7 +648,7 @@ ChoiceList TransitionList(CMediaItem& cue, int pageKind)
     return list;
 }
 
-ChoiceList SubTransitionList(CMediaItem& cue, int32_t transition, int pageKind, int& speedMaximum)
+ChoiceList SubTransitionList(CMediaItem& cue, int32_t& transition, int pageKind, int& speedMaximum)
 {
     ChoiceList list;
     speedMaximum = 0;

@@ -9,9 +9,11 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class CMainItem;
+class CMainItemArray;
 class CMediaItem;
 struct CHARFORMAT2W;
 class CMediaData;
@@ -53,6 +55,19 @@ bool SearchListHasChanges(const MissingMediaState& searchList);
 int GetCurrentPageScope(const CMainItem* item);
 // "Cue", "Page" or " Stanza:".
 wxString GetPageScopeLabel(const CMainItem* item);
+
+// Where the cue in the cue properties box came from (its content-source state word):
+// the script view, the cue deck, or anywhere else (-1).
+enum ContentSource : int { ContentSourceScript = 0, ContentSourceCueDeck = 1 };
+
+// The cue deck beside the script view, installed by the application: appends the deck's
+// cues in row order (empty rows left out); false when there is no deck.
+void SetCueDeckItemsSource(std::function<bool(CMainItemArray& items)> source);
+// The Advance Target list of the cue by where it came from: the script's list with the
+// cue left out (scriptCues null: no script view, nothing), the cue deck's relative
+// targets, or nothing for any other source.
+void FillAdvanceTargetList(TargetConstraints& list, int contentSource, const CMainItemArray* scriptCues,
+                           CMainItem* cue);
 
 ChoiceList AdvanceTypeList(const CMainItem* item);
 // "Manual", "Timed", "Immediate" with the current page's advance type (or the cue's).
@@ -131,8 +146,9 @@ void SetMotionTransitionSource(std::vector<MotionTransition> (*source)());
 ChoiceList TransitionList(CMediaItem& cue, int pageKind);
 // The sub-transitions of the transition chosen in `transition` (its data; -1 none). The
 // stored numbers and names are brought within the lists; speedMaximum is the speed
-// item's maximum.
-ChoiceList SubTransitionList(CMediaItem& cue, int32_t transition, int pageKind, int& speedMaximum);
+// item's maximum. When no valid motion transition is chosen the motion list's entry 1
+// stands for it: `transition` becomes 1 and the caller's transition list selects it.
+ChoiceList SubTransitionList(CMediaItem& cue, int32_t& transition, int pageKind, int& speedMaximum);
 
 // The box's repagination of its copy after a format change: the text area made large
 // enough for a line, then a plain-text file read again or the cue paginated anew (its

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,58 @@ TEST_F(TargetListsTest, AdvanceTargetsAtTheEndsAndOutsideTheScript)
     EXPECT_EQ(loose.Index, 2);
     EXPECT_EQ(ToEntries(list)[1], (std::pair<std::string, int32_t>{"Previous Cue", -4}));
     EXPECT_EQ(list.size(), 5u);
+}
+
+// A cue of the cue deck: relative targets by its place among the deck's rows, nothing of
+// the script, and the edited cue's index field kept as it is.
+TEST_F(TargetListsTest, DeckAdvanceTargetsByThePlaceInTheDeck)
+{
+    std::vector<std::unique_ptr<CMediaItem>> rows;
+    CMainItemArray deck;
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back(std::make_unique<CMediaItem>(CueTypeImage));
+        rows.back()->Index = i;
+        deck.Add(rows.back().get());
+    }
+    const Entries all{{"First Cue", -2}, {"Previous Cue", -4}, {"Next Cue", -3}, {"Last Cue", -5}};
+    struct Case {
+        int32_t index;
+        Entries expected;
+    } cases[] = {
+        {0, {{"Next Cue", -3}, {"Last Cue", -5}}},
+        {1, all},
+        {2, {{"First Cue", -2}, {"Previous Cue", -4}}},
+        {7, all},   // not a row's index: neither the first nor the last
+    };
+    for (const Case& c : cases) {
+        CMediaItem copy(CueTypeImage);
+        copy.Index = c.index;
+        TargetConstraints list{{"left over", 99}};
+        FillDeckAdvanceTargetConstraints(list, deck, copy);
+        EXPECT_EQ(ToEntries(list), c.expected) << c.index;
+        EXPECT_EQ(copy.Index, c.index);
+    }
+    // A page of a paged cue: "Next page" alone.
+    CTextItem text;
+    text.Slides.Add(CVerse(SlideVerse));
+    text.Index = 1;
+    text.CurrentPage = 0;
+    TargetConstraints list;
+    FillDeckAdvanceTargetConstraints(list, deck, text);
+    EXPECT_EQ(ToEntries(list), (Entries{{"Next page", -3}}));
+    text.CurrentPage = -1;
+    FillDeckAdvanceTargetConstraints(list, deck, text);
+    EXPECT_EQ(ToEntries(list), all);
+
+    // A deck of one row offers nothing around it; an empty deck nothing at all.
+    CMainItemArray one;
+    one.Add(rows[1].get());
+    CMediaItem copy(CueTypeImage);
+    copy.Index = 1;
+    FillDeckAdvanceTargetConstraints(list, one, copy);
+    EXPECT_TRUE(list.empty());
+    FillDeckAdvanceTargetConstraints(list, CMainItemArray(), copy);
+    EXPECT_TRUE(list.empty());
 }
 
 TEST_F(TargetListsTest, EditingAPageOffersOnlyNextPage)

@@ -281,7 +281,11 @@ void CPropertiesCue::FillSubtypesAndSpeed()
     const int32_t page = cue->CurrentPage;
     cue->SetCurrentPage(-1);
     int maximum = 0;
-    const ChoiceList list = SubTransitionList(*cue, ComboData(m_effect), PageKindBackground, maximum);
+    const int32_t shown = ComboData(m_effect);
+    int32_t effect = shown;
+    const ChoiceList list = SubTransitionList(*cue, effect, PageKindBackground, maximum);
+    if (effect != shown && effect >= 0)
+        ComboSelectByData(m_effect, effect);
     FillComboChoices(m_subtype, list);
     cue->SetCurrentPage(page);
     m_subtype->Thaw();

@@ -69,6 +69,7 @@ void CPropertiesBGGridBuilder::Build()
     m_noteSource = m_noteTextItem = m_transitionType = m_transitionSubtype = nullptr;
     m_advanceDuration = m_advanceTarget = m_inSlide = m_outSlide = nullptr;
     m_transitionSpeed = nullptr;
+    m_shownTransition = -1;
     // The Format slot sets the no-picture flag the Out and Control slots read.
     BuildCategories();
     RefreshGrid();
@@ -215,14 +216,33 @@ void CPropertiesBGGridBuilder::BuildInCategory(wxString caption)
     ApplySubTransitions(m_transitionType);
 }
 
+void CPropertiesBGGridBuilder::RefreshGrid()
+{
+    CCuePropertiesGridBuilder::RefreshGrid();
+    ShowStandInTransition();
+}
+
+void CPropertiesBGGridBuilder::ShowStandInTransition()
+{
+    if (!m_transitionType || m_shownTransition < 0)
+        return;
+    SetGridItemValue(m_transitionType, wxVariant(static_cast<long>(m_shownTransition)));
+    m_transitionType->SetHelpString(m_transitionType->GetValueAsString());
+}
+
 void CPropertiesBGGridBuilder::ApplySubTransitions(wxPGProperty* typeItem)
 {
     CMediaItem* cue = GetMediaCue();
     if (!cue || !typeItem || !m_transitionSubtype)
         return;
-    const int32_t chosen = typeItem->GetValue().IsNull() ? -1 : static_cast<int32_t>(typeItem->GetValue().GetLong());
+    const int32_t shown = typeItem->GetValue().IsNull() ? -1 : static_cast<int32_t>(typeItem->GetValue().GetLong());
+    int32_t chosen = shown;
     int maximum = 0;
     const ChoiceList subs = SubTransitionList(*cue, chosen, m_layerMode, maximum);
+    // No valid motion transition was chosen: the list shows the one standing for it,
+    // without storing it.
+    m_shownTransition = chosen != shown && chosen >= 0 ? chosen : -1;
+    ShowStandInTransition();
     FillGridChoices(m_transitionSubtype, subs);
     m_transitionSubtype->ChangeFlag(wxPG_PROP_READONLY, m_transitionLocked || subs.entries.size() <= 1);
     if (m_transitionSpeed) {

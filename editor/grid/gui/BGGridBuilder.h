@@ -38,6 +38,7 @@ public:
     void BuildOutCategory(wxString caption) override;
     void BuildControlCategory(wxString caption) override;
     void Build() override;
+    void RefreshGrid() override;
     bool OnItemValueChanged(int code, wxPGProperty* item) override;
 
     // A new unattached duration item: a frame count with a spin (asFrames) or a time.
@@ -55,6 +56,7 @@ private:
     bool IsFlashMedium() const;
     void SetCustomItemsHidden(bool hidden);
     void ApplySubTransitions(wxPGProperty* typeItem);
+    void ShowStandInTransition();
     wxString SlidePageText(int slide) const;
     bool OnPictureValueChanged(unsigned id, wxPGProperty* item);
     bool OnSlideRangeChanged(unsigned id);
@@ -75,4 +77,6 @@ private:
     wxString m_pageName;
     int32_t m_noPicture = 0;
     int32_t m_transitionLocked = 0;
+    // The motion transition shown for a stored one that names no entry (-1 none).
+    int32_t m_shownTransition = -1;
 };

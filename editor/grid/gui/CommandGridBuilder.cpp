@@ -14,12 +14,6 @@ namespace {
 constexpr int kCommandPlayTimes = 5;
 constexpr int kScriptPlayTimes = 999;
 
-const CMainItemArray& ScriptCues(const CueEditContext* context)
-{
-    static const CMainItemArray noCues;
-    return context && context->scriptCues ? *context->scriptCues : noCues;
-}
-
 void SetReadOnly(wxPGProperty* item, bool readOnly)
 {
     if (!item)
@@ -35,16 +29,13 @@ int32_t ChoiceData(const wxPGProperty* item)
     return item && !item->GetValue().IsNull() ? static_cast<int32_t>(item->GetValue().GetLong()) : -1;
 }
 
-// The advance target list filled while the cue's current page is -1 (the cue's own list).
-ChoiceList AdvanceTargets(const CueEditContext* context, CMainItem* cue, int32_t value)
+// "Play Times" shows the stored count, also one the choices do not list.
+void ShowPlayTimes(wxPGProperty* item, int last, int32_t playTimes)
 {
-    ChoiceList list;
-    const int32_t page = cue->CurrentPage;
-    cue->SetCurrentPage(-1);
-    FillAdvanceTargetConstraints(list.entries, ScriptCues(context), -1, cue);
-    cue->SetCurrentPage(page);
-    list.current = list.IndexOfData(value);
-    return list;
+    const ChoiceList list = PlayTimesChoices(last, playTimes);
+    FillEditChoices(item, list);
+    if (list.current < 0)
+        SetGridItemValue(item, wxString::Format("%d", playTimes));
 }
 
 // The schedule items under a category: "Scheduled playing", "Time of Day" and "Day period".
@@ -200,13 +191,11 @@ void CPropertiesCommandGridBuilder::BuildInCategory(wxString caption)
     AddCustomItem(category, kCmdTimeOfDay, m_timeOfDay);
     m_timeOfDay->RefreshFromBoundValue();
     SetReadOnly(m_timeOfDay, m_schedule.scheduled == 0);
-    m_dayPeriod = AddChoiceItem(category, kCmdDayPeriod, &m_schedule.period);
+    m_dayPeriod = AddChoiceItem(m_timeOfDay, kCmdDayPeriod, &m_schedule.period);
     FillGridChoices(m_dayPeriod, DayPeriodChoices(m_schedule.period));
     SetReadOnly(m_dayPeriod, m_schedule.scheduled == 0);
     m_playTimes = AddEditChoiceItem(category, kCmdPlayTimes, wxString());
-    FillEditChoices(m_playTimes, PlayTimesChoices(kCommandPlayTimes, m_record->PlayTimes));
-    if (m_record->PlayTimes > kCommandPlayTimes)
-        SetGridItemValue(m_playTimes, wxString::Format("%d", m_record->PlayTimes));
+    ShowPlayTimes(m_playTimes, kCommandPlayTimes, m_record->PlayTimes);
 }
 
 void CPropertiesCommandGridBuilder::BuildPlayCategory(wxString caption)
@@ -229,9 +218,13 @@ void CPropertiesCommandGridBuilder::BuildOutCategory(wxString caption)
     if (media)
         m_record->Go = media->AdvanceTarget;
     m_advanceTarget = AddChoiceItem(category, kCmdAdvanceTarget, &m_record->Go);
-    FillGridChoices(m_advanceTarget, AdvanceTargets(GetContext(), GetCue(), m_record->Go));
-    m_record->Infinity = InfinityForPlayTimes(m_playTimes ? ReadPlayTimesText(m_playTimes->GetValueAsString())
-                                                          : m_record->PlayTimes);
+    // The cue's own list, not a page's ("Next page" alone).
+    CMainItem* cue = GetCue();
+    const int32_t page = cue->CurrentPage;
+    cue->SetCurrentPage(-1);
+    FillGridChoices(m_advanceTarget, AdvanceTargetChoices(cue, m_record->Go));
+    cue->SetCurrentPage(page);
+    m_record->Infinity = InfinityShownForPlayTimes(m_record->PlayTimes);
     SetReadOnly(m_advanceTarget, m_record->Infinity == 1);
 }
 
@@ -389,21 +382,21 @@ void CPropertiesScriptControlGridBuilder::BuildItems()
         SetPropertySort(GetGrid(), GridSortNone);
     wxPGProperty* const category = FlatParent();
     m_target = AddChoiceItem(category, kCmdTarget, nullptr);
-    FillGridChoices(m_target, AdvanceTargets(GetContext(), cue, cue->Go));
+    FillGridChoices(m_target, AdvanceTargetChoices(cue, cue->Go));
     m_schedule = LoadSchedule(cue->StartActionAt, cue->StartThrough);
     AddCheckItem(category, kCmdScheduled, &m_schedule.scheduled);
     m_timeOfDay = MakeTimeOfDay(m_schedule);
     AddCustomItem(category, kCmdTimeOfDay, m_timeOfDay);
     m_timeOfDay->RefreshFromBoundValue();
     SetReadOnly(m_timeOfDay, m_schedule.scheduled == 0);
-    m_dayPeriod = AddChoiceItem(category, kCmdDayPeriod, &m_schedule.period);
+    m_dayPeriod = AddChoiceItem(m_timeOfDay, kCmdDayPeriod, &m_schedule.period);
     FillGridChoices(m_dayPeriod, DayPeriodChoices(m_schedule.period));
     SetReadOnly(m_dayPeriod, m_schedule.scheduled == 0);
     m_playTimes = AddEditChoiceItem(category, kCmdPlayTimes, wxString());
-    FillEditChoices(m_playTimes, PlayTimesChoices(kScriptPlayTimes, cue->PlayTimes));
+    ShowPlayTimes(m_playTimes, kScriptPlayTimes, cue->PlayTimes);
     m_advanceTarget = AddChoiceItem(category, kCmdAdvanceTarget, nullptr);
-    FillGridChoices(m_advanceTarget, AdvanceTargets(GetContext(), cue, cue->GoLast));
-    cue->Infinity = InfinityForPlayTimes(ReadPlayTimesText(m_playTimes->GetValueAsString()));
+    FillGridChoices(m_advanceTarget, AdvanceTargetChoices(cue, cue->GoLast));
+    cue->Infinity = InfinityShownForPlayTimes(cue->PlayTimes);
     SetReadOnly(m_advanceTarget, cue->Infinity == 1);
 }
 

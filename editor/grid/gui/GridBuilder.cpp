@@ -379,11 +379,16 @@ void CCuePropertiesGridBuilder::AddAdvanceItems(wxPGProperty* category, CMediaIt
     FillGridChoices(AddChoiceItem(category, kAdvanceType, &advance.Advance), AdvanceTypeList(&cue));
     duration = AddCustomItem(category, kAdvanceDuration, new CCustomMillisecondsItemSpin(wxString(), &advance.AdvanceTime));
     target = AddChoiceItem(category, kAdvanceTarget, &advance.AdvanceTarget);
-    static const CMainItemArray noCues;
-    const CMainItemArray& cues = m_context && m_context->scriptCues ? *m_context->scriptCues : noCues;
+    FillGridChoices(target, AdvanceTargetChoices(&cue, advance.AdvanceTarget));
+}
+
+ChoiceList CCuePropertiesGridBuilder::AdvanceTargetChoices(CMainItem* cue, int32_t value) const
+{
     ChoiceList list;
-    FillAdvanceTargetConstraints(list.entries, cues, -1, &cue);
-    FillGridChoicesWithValue(target, list, advance.AdvanceTarget);
+    FillAdvanceTargetList(list.entries, m_stateWord ? *m_stateWord : -1, m_context ? m_context->scriptCues : nullptr,
+                          cue);
+    list.current = list.IndexOfData(value);
+    return list;
 }
 
 void CCuePropertiesGridBuilder::SetFocusToInplaceControl(wxPGProperty* item)

@@ -18,6 +18,7 @@
 class CMainItem;
 class CMediaItem;
 class wxTextCtrl;
+struct ChoiceList;
 struct CueEditContext;
 
 // Codes of the grid notifications the builders handle.
@@ -140,6 +141,9 @@ protected:
     // "Advance Type", "Advance Duration" and "Advance Target" on the current page's advance
     // settings (or the cue's), with their lists; the last two are returned.
     void AddAdvanceItems(wxPGProperty* category, CMediaItem& cue, wxPGProperty*& duration, wxPGProperty*& target);
+    // The Advance Target choices of a cue, from where the cue in the box came from (the
+    // content-source state word; without one, none), with the entry of value current.
+    ChoiceList AdvanceTargetChoices(CMainItem* cue, int32_t value) const;
     // Puts the keyboard focus into the editor of an item.
     void SetFocusToInplaceControl(wxPGProperty* item);
     // Expires with the builder: handlers it leaves on a grid that outlives it check it.

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 std::vector<wxString> Texts(const ChoiceList& list)
@@ -151,6 +154,87 @@ TEST(GridAdvanceTypes, EndOfActionOnlyForScriptControlAndImmediateLast)
     EXPECT_EQ(Texts(BasicAdvanceTypeList(&image)), (std::vector<wxString>{"Manual", "Timed", "Immediate"}));
 }
 
+TEST(GridAdvanceTypes, EndOfFGFollowsTheCurrentPagesForeground)
+{
+    CMediaItem image(CueTypeImage);
+    CVerse page;
+    page.Foreground.MediaTypeFlags = 8;   // a video on the page
+    image.Slides.Add(page);
+    image.CurrentPage = 0;
+    EXPECT_GE(AdvanceTypeList(&image).IndexOfData(AdvanceEndOfFG), 0);
+    image.CurrentPage = -1;
+    EXPECT_EQ(AdvanceTypeList(&image).IndexOfData(AdvanceEndOfFG), -1) << "the cue's own foreground is still";
+    image.Foreground.MediaTypeFlags = 16;
+    EXPECT_GE(AdvanceTypeList(&image).IndexOfData(AdvanceEndOfFG), 0);
+    image.Slides[0].Foreground.MediaTypeFlags = 0;
+    image.CurrentPage = 0;
+    EXPECT_EQ(AdvanceTypeList(&image).IndexOfData(AdvanceEndOfFG), -1) << "the page's still foreground is current";
+}
+
+// The Advance Target list by where the cue in the box came from: the script's list
+// without the cue itself, the cue deck's relative targets, or nothing.
+TEST(GridAdvanceTargets, ListFollowsWhereTheCueCameFrom)
+{
+    std::vector<std::unique_ptr<CMediaItem>> owned;
+    CMainItemArray script, deck;
+    for (int i = 0; i < 5; ++i) {
+        owned.push_back(std::make_unique<CMediaItem>(CueTypeImage));
+        CMediaItem& cue = *owned.back();
+        cue.Index = i;
+        cue.UniqueNumber = 10 + i;
+        cue.CueNameType = 1;
+        cue.Title = wxString::Format("cue%d", i + 1);
+        script.Add(&cue);
+        if (i < 3)
+            deck.Add(&cue);
+    }
+    bool hasDeck = true;
+    SetCueDeckItemsSource([&](CMainItemArray& items) {
+        for (CItem* item : deck)
+            items.Add(item);
+        return hasDeck;
+    });
+    const auto texts = [](const TargetConstraints& list) {
+        std::vector<wxString> out;
+        for (const TargetConstraint& entry : list)
+            out.push_back(entry.text);
+        return out;
+    };
+    using Texts = std::vector<wxString>;
+    struct Case {
+        int source;
+        bool withScript;
+        bool withDeck;
+        int32_t index;
+        Texts expected;
+    } cases[] = {
+        {ContentSourceScript, true, true, 2,
+         {"First Cue", "Previous Cue", "Next Cue", "Last Cue", "1. cue1", "2. cue2", "4. cue4", "5. cue5"}},
+        {ContentSourceScript, false, true, 2, {}},
+        {ContentSourceCueDeck, true, true, 2, {"First Cue", "Previous Cue"}},
+        {ContentSourceCueDeck, true, true, 7, {"First Cue", "Previous Cue", "Next Cue", "Last Cue"}},
+        {ContentSourceCueDeck, true, false, 2, {}},
+        {-1, true, true, 2, {}},
+        {5, true, true, 2, {}},
+    };
+    for (const Case& c : cases) {
+        CMediaItem copy(CueTypeImage);
+        copy.Index = c.index;
+        hasDeck = c.withDeck;
+        TargetConstraints list{{"left over", 99}};
+        FillAdvanceTargetList(list, c.source, c.withScript ? &script : nullptr, &copy);
+        EXPECT_EQ(texts(list), c.expected) << c.source << " " << c.index;
+        EXPECT_EQ(copy.Index, c.index) << "the copy keeps its place";
+    }
+    CMediaItem copy(CueTypeImage);
+    TargetConstraints list;
+    FillAdvanceTargetList(list, ContentSourceCueDeck, &script, nullptr);
+    EXPECT_TRUE(list.empty()) << "no cue";
+    SetCueDeckItemsSource(nullptr);
+    FillAdvanceTargetList(list, ContentSourceCueDeck, &script, &copy);
+    EXPECT_TRUE(list.empty()) << "no deck";
+}
+
 TEST_F(MessageBoxes, InAndOutFramesAreCorrected)
 {
     CMediaData data(kLayerForeground);
@@ -257,6 +341,28 @@ TEST(GridScopeAndNames, ScopeLabelsEffectsAndCategoryNames)
     EXPECT_EQ(GetMediaCategoryName(CueTypeSound, 1), "");
     EXPECT_EQ(GetMediaCategoryName(CueTypeKey, 0), "Notik");
     EXPECT_EQ(GetMediaCategoryName(99, 0), "");
+}
+
+// Sizes typed into a grid: the integer a text begins with for the twips of a size, the
+// decimal number it begins with for the character format.
+TEST(GridCharFormat, SizeTextsAreReadFromTheirLeadingNumber)
+{
+    struct Case {
+        const char* text;
+        int32_t twips;
+        int32_t charFormatHeight;
+    } cases[] = {
+        {"14", 280, 280},    {"14.5", 280, 290}, {"14 pt", 280, 280}, {"14pt", 280, 280},
+        {"  12.5", 240, 250}, {"+16", 320, 320},  {"0", 240, 240},     {"0.5", 240, 10},
+        {"-5", 240, 240},    {"pt", 240, 240},   {"", 240, 240},      {"nan", 240, 240},
+        {"5000", 32760, 32760},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PointsTextToTwips(c.text), c.twips) << c.text;
+        CHARFORMAT2W format;
+        SetCharFormatSizeFromText(c.text, format);
+        EXPECT_EQ(format.yHeight, c.charFormatHeight) << c.text;
+    }
 }
 
 TEST(GridCharFormat, GridValuesIntoTheCharacterFormat)

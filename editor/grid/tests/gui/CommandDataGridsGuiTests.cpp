@@ -12,10 +12,12 @@
 #include "editor/grid/gui/CueBoxEvents.h"
 #include "editor/grid/gui/DataGridBuilder.h"
 #include "editor/grid/gui/GridItems.h"
+#include "editor/grid/tests/gui/GridChoices.h"
 #include "model/LoopItem.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
+#include "model/TextItem.h"
 #include "testsupport/EventPump.h"
 
 #include <wx/frame.h>
@@ -50,6 +52,7 @@ struct CommandGridsTest : ::testing::Test {
         wxTheApp->Yield(true);
         doc.DeleteContents();
         GetCueNameHooks() = CueNameHooks{};
+        SetCueDeckItemsSource(nullptr);
     }
     template <class Builder>
     Builder& Open(CMainItem& cue, bool withScript = true)
@@ -61,7 +64,7 @@ struct CommandGridsTest : ::testing::Test {
         auto made = std::make_unique<Builder>();
         Builder& ref = *made;
         builder = std::move(made);
-        EXPECT_TRUE(builder->Create(placeholder, &context, nullptr));
+        EXPECT_TRUE(builder->Create(placeholder, &context, &sourceState));
         builder->BuildCategories();
         builder->Build();
         flags.clear();
@@ -80,7 +83,8 @@ struct CommandGridsTest : ::testing::Test {
         wxPGProperty* item = Item(id);
         return item && item->HasFlag(wxPG_PROP_READONLY);
     }
-    // The items in the order the grid lists them, categories left out.
+    // The items in the order the grid lists them, sub-items after their item, categories
+    // left out.
     std::vector<unsigned> ListedIds() const
     {
         std::vector<unsigned> ids;
@@ -91,12 +95,12 @@ struct CommandGridsTest : ::testing::Test {
     {
         for (unsigned i = 0; i < parent->GetChildCount(); ++i) {
             const wxPGProperty* child = parent->Item(i);
-            if (child->IsCategory())
-                AppendListed(child, ids);
-            else
+            if (!child->IsCategory())
                 ids.push_back(CCuePropertiesGridBuilder::GetItemId(child));
+            AppendListed(child, ids);
         }
     }
+    std::vector<int> ChoiceValues(unsigned id) const { return ChoiceValuesOf(Item(id)); }
     std::vector<wxString> Choices(unsigned id) const
     {
         std::vector<wxString> texts;
@@ -146,6 +150,7 @@ struct CommandGridsTest : ::testing::Test {
     wxPanel* host = nullptr;
     wxWindow* placeholder = nullptr;
     CueEditContext context;
+    int sourceState = ContentSourceScript;   // the box's content-source state word
     CMainScriptDoc doc;
     std::unique_ptr<CCuePropertiesGridBuilder> builder;
     std::vector<unsigned> flags;
@@ -161,9 +166,12 @@ TEST_F(CommandGridsTest, ScriptControlScheduleShowsTwelveHoursAndKeepsTheAfterno
     Open<CPropertiesScriptControlGridBuilder>(cue);
     EXPECT_EQ(Item(kCmdTimeOfDay)->GetValueAsString(), "01:30:00");
     EXPECT_EQ(Item(kCmdDayPeriod)->GetValueAsString(), "p.m.");
+    EXPECT_EQ(Item(kCmdDayPeriod)->GetParent(), Item(kCmdTimeOfDay)) << "the period is a sub-item of the time";
+    EXPECT_TRUE(Item(kCmdDayPeriod)->IsVisible());
     EXPECT_FALSE(ReadOnly(kCmdTimeOfDay));
     Commit(kCmdDayPeriod, wxVariant(0L));
     EXPECT_EQ(cue.StartThrough, 5400000);
+    EXPECT_EQ(Item(kCmdTimeOfDay)->GetValueAsString(), "01:30:00");
     Commit(kCmdDayPeriod, wxVariant(1L));
     EXPECT_EQ(cue.StartThrough, kHalfPastOnePm);
     Commit(kCmdScheduled, wxVariant(false));
@@ -200,6 +208,101 @@ TEST_F(CommandGridsTest, ScriptControlLoopGreysTheAdvanceTarget)
     EXPECT_EQ(GetPropertySort(Grid()), GridSortNone);
     EXPECT_EQ(ListedIds(), (std::vector<unsigned>{kCmdTarget, kCmdScheduled, kCmdTimeOfDay, kCmdDayPeriod,
                                                   kCmdPlayTimes, kCmdAdvanceTarget}));
+}
+
+// A count the list does not hold, typed or loaded, is shown as it is and survives a
+// rebuild; Infinity follows the count shown (only "Loop" is endless).
+TEST_F(CommandGridsTest, PlayTimesBeyondTheListAreShownAndKept)
+{
+    struct Case {
+        int32_t playTimes;
+        const char* shown;
+        int32_t infinity;
+    } cases[] = {{1500, "1500", 0}, {999, "999", 0}, {0, "Loop", 1}, {4, "4", 0}};
+    for (const Case& c : cases) {
+        CLoopItem script(ControlScript);
+        script.PlayTimes = c.playTimes;
+        script.Infinity = 1 - c.infinity;
+        Open<CPropertiesScriptControlGridBuilder>(script);
+        EXPECT_EQ(Item(kCmdPlayTimes)->GetValueAsString(), c.shown);
+        EXPECT_EQ(script.Infinity, c.infinity) << c.playTimes;
+        EXPECT_EQ(ReadOnly(kCmdAdvanceTarget), c.infinity == 1) << c.playTimes;
+        builder->Build();
+        EXPECT_EQ(script.PlayTimes, c.playTimes);
+        EXPECT_EQ(Item(kCmdPlayTimes)->GetValueAsString(), c.shown);
+
+        // The Command page of a media cue lists 1 to 5.
+        CMediaItem image(CueTypeImage);
+        image.LoopCommand.ControlType = ControlScript;
+        image.LoopCommand.PlayTimes = c.playTimes;
+        Open<CPropertiesCommandGridBuilder>(image);
+        EXPECT_EQ(Item(kCmdPlayTimes)->GetValueAsString(), c.shown);
+        EXPECT_EQ(image.LoopCommand.Infinity, c.infinity) << c.playTimes;
+        EXPECT_EQ(image.LoopCommand.PlayTimes, c.playTimes);
+    }
+    CLoopItem script(ControlScript);
+    script.PlayTimes = 2;
+    Open<CPropertiesScriptControlGridBuilder>(script);
+    Type(kCmdPlayTimes, "1200");
+    EXPECT_EQ(script.PlayTimes, 1200);
+    EXPECT_EQ(script.Infinity, 0);
+    builder->Build();
+    EXPECT_EQ(Item(kCmdPlayTimes)->GetValueAsString(), "1200");
+    EXPECT_EQ(script.Infinity, 0);
+}
+
+// The Target and Advance Target lists follow where the cue came from: the script's cues
+// without the cue itself, the cue deck's relative targets, or nothing.
+TEST_F(CommandGridsTest, TargetListsFollowTheContentSource)
+{
+    AddSound(21);
+    AddSound(22);
+    auto own = std::make_unique<CLoopItem>(ControlScript);
+    own->UniqueNumber = 23;
+    doc.Cues.Add(own.release());
+    AddSound(24);
+    doc.RenumberCues();
+    CLoopItem copy(ControlScript);
+    copy.Index = 2;   // the box's copy of the third cue
+    copy.UniqueNumber = 23;
+    Open<CPropertiesScriptControlGridBuilder>(copy);
+    for (unsigned id : {kCmdTarget, kCmdAdvanceTarget})
+        EXPECT_EQ(ChoiceValues(id), (std::vector<int>{-2, -4, -3, -5, 21, 22, 24})) << id;
+
+    // From the cue deck: its rows, not the script, and the copy's place is not moved.
+    std::vector<std::unique_ptr<CLoopItem>> rows;
+    for (int i = 0; i < 2; ++i) {
+        rows.push_back(std::make_unique<CLoopItem>(ControlScript));
+        rows.back()->Index = i;
+    }
+    SetCueDeckItemsSource([&rows](CMainItemArray& items) {
+        for (auto& row : rows)
+            items.Add(row.get());
+        return true;
+    });
+    sourceState = ContentSourceCueDeck;
+    copy.Index = 1;
+    Open<CPropertiesScriptControlGridBuilder>(copy);
+    for (unsigned id : {kCmdTarget, kCmdAdvanceTarget})
+        EXPECT_EQ(ChoiceValues(id), (std::vector<int>{-2, -4})) << id;
+    copy.Index = 5;
+    Open<CPropertiesScriptControlGridBuilder>(copy);
+    EXPECT_EQ(ChoiceValues(kCmdTarget), (std::vector<int>{-2, -4, -3, -5}));
+    EXPECT_EQ(copy.Index, 5);
+
+    // The Command page of a paged cue from the deck: the cue's own list, not a page's.
+    CTextItem text;
+    text.Index = 0;
+    text.Slides.Add(CVerse(SlideVerse));
+    text.CurrentPage = 0;
+    text.LoopCommand.ControlType = ControlScript;
+    Open<CPropertiesCommandGridBuilder>(text);
+    EXPECT_EQ(ChoiceValues(kCmdAdvanceTarget), (std::vector<int>{-3, -5}));
+    EXPECT_EQ(text.CurrentPage, 0);
+
+    sourceState = -1;
+    Open<CPropertiesScriptControlGridBuilder>(copy);
+    EXPECT_TRUE(ChoiceValues(kCmdTarget).empty());
 }
 
 TEST_F(CommandGridsTest, SoundControlVolumeFadeAndTarget)

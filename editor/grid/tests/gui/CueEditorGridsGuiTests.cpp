@@ -12,6 +12,7 @@
 #include "editor/grid/gui/CueBoxEvents.h"
 #include "editor/grid/gui/FGGridBuilder.h"
 #include "editor/grid/gui/GridItems.h"
+#include "editor/grid/tests/gui/GridChoices.h"
 #include "editor/grid/gui/STGridBuilder.h"
 #include "editor/grid/gui/StageGridBuilder.h"
 #include "frame/gui/WarningDlg.h"
@@ -84,10 +85,11 @@ struct CueGridsTest : ::testing::Test {
         context.copy = &cue;
         context.multiple = multiple;
         context.textSelection = textSelection;
+        context.scriptCues = &scriptCues;
         auto made = std::make_unique<Builder>(args...);
         Builder& ref = *made;
         builder = std::move(made);
-        EXPECT_TRUE(builder->Create(placeholder, &context, nullptr));
+        EXPECT_TRUE(builder->Create(placeholder, &context, &sourceState));
         builder->BuildCategories();
         builder->Build();
         flags.clear();
@@ -119,14 +121,7 @@ struct CueGridsTest : ::testing::Test {
             texts.push_back(choices.GetLabel(i));
         return texts;
     }
-    std::vector<int> ChoiceValues(unsigned id) const
-    {
-        std::vector<int> values;
-        const wxPGChoices& choices = Item(id)->GetChoices();
-        for (unsigned i = 0; i < choices.GetCount(); ++i)
-            values.push_back(choices.GetValue(i));
-        return values;
-    }
+    std::vector<int> ChoiceValues(unsigned id) const { return ChoiceValuesOf(Item(id)); }
     // The user commits a value, or types a text the item reads (text it cannot read is refused).
     void Commit(unsigned id, const wxVariant& value)
     {
@@ -154,6 +149,8 @@ struct CueGridsTest : ::testing::Test {
     wxPanel* host = nullptr;
     wxWindow* placeholder = nullptr;
     CueEditContext context;
+    CMainItemArray scriptCues;                  // an open script view without cues
+    int sourceState = ContentSourceScript;      // the box's content-source state word
     std::unique_ptr<CCuePropertiesGridBuilder> builder;
     std::vector<unsigned> flags;
 };
@@ -696,6 +693,34 @@ TEST_F(CueGridsTest, APresentationSlideHasNoFormatAndAFlashBackgroundGreysItsTra
     EXPECT_TRUE(Item(kBGTransitionType)->HasFlag(wxPG_PROP_READONLY));
     EXPECT_TRUE(Item(kBGTransitionSubtype)->HasFlag(wxPG_PROP_READONLY));
     EXPECT_TRUE(Item(kBGTransitionSpeed)->HasFlag(wxPG_PROP_READONLY));
+}
+
+// A video cue whose stored motion transition names no entry: the list shows the motion
+// transition standing for it, lists that one's sub-transitions and keeps the number.
+TEST_F(CueGridsTest, AVideoWithoutAValidMotionTransitionShowsTheSecondEntry)
+{
+    SetMotionTransitionSource([] {
+        return std::vector<MotionTransition>{{"Cut", {"cut"}}, {"Dissolve", {"slow", "fast"}}, {"Wipe", {"left"}}};
+    });
+    for (int32_t stored : {-1, 9}) {
+        CMediaItem video(CueTypeVideo);
+        video.CurrentPage = -1;
+        video.Foreground.SourceType = kSourceFile;
+        video.Foreground.TransNumber1 = stored;
+        Open<CPropertiesBGGridBuilder>(video, false, int(CPropertiesBGGridBuilder::ModeForeground));
+        ASSERT_NE(Item(kBGTransitionType), nullptr);
+        EXPECT_EQ(Item(kBGTransitionType)->GetValueAsString(), "Dissolve") << stored;
+        EXPECT_EQ(Choices(kBGTransitionSubtype), (std::vector<wxString>{"slow", "fast"})) << stored;
+        EXPECT_EQ(video.Foreground.TransitionName, "Dissolve");
+        EXPECT_EQ(video.Foreground.TransNumber1, stored) << "showing the list stores nothing";
+    }
+    CMediaItem video(CueTypeVideo);
+    video.CurrentPage = -1;
+    video.Foreground.SourceType = kSourceFile;
+    video.Foreground.TransNumber1 = 2;
+    Open<CPropertiesBGGridBuilder>(video, false, int(CPropertiesBGGridBuilder::ModeForeground));
+    EXPECT_EQ(Item(kBGTransitionType)->GetValueAsString(), "Wipe") << "a valid choice stays";
+    SetMotionTransitionSource(nullptr);
 }
 
 TEST_F(CueGridsTest, ASlidesPageTextIsItsNoteUntilANoteIsTyped)
