@@ -5,14 +5,10 @@
 #include "platform/AtomicFile.h"
 #include "platform/ChildProcess.h"
 #include "platform/OfficeConverter.h"
-
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-page.h>
+#include "platform/PdfReader.h"
 
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -95,20 +91,14 @@ bool ReadPdfText(const wxString& path, std::u32string& text)
     std::string bytes;
     if (!ReadWholeFile(path, bytes) || bytes.empty())
         return false;
-    // A broken file is an answer here; poppler's own complaints stay out of the error output.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_raw_data(bytes.data(), int(bytes.size())));
-    if (!doc || doc->is_locked())
+    const std::unique_ptr<pdfmodule::IDocument> doc = OpenPdfBytes(bytes);
+    if (!doc || doc->IsLocked())
         return false;
-    const int pages = doc->pages();
+    const int pages = doc->PageCount();
     for (int i = 0; i < pages; ++i) {
-        std::unique_ptr<poppler::page> page(doc->create_page(i));
         if (i > 0)
             text.push_back(kPageBreak);
-        if (!page)
-            continue;
-        const poppler::byte_array utf8 = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
+        const std::string utf8 = doc->PageText(i);
         std::u32string pageText = NormalisePlainText(ToU32(wxString::FromUTF8(utf8.data(), utf8.size())));
         // The reader ends a page's lines with breaks of its own: none before the page break.
         while (!pageText.empty() && (pageText.back() == kParagraphEnd || pageText.back() == U' ' || pageText.back() == kPageBreak))

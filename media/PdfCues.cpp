@@ -3,12 +3,7 @@
 #include "media/PictureFile.h"
 #include "media/ThumbnailCache.h"
 #include "platform/Archive.h"
-
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-global.h>
-#include <poppler/cpp/poppler-image.h>
-#include <poppler/cpp/poppler-page-renderer.h>
-#include <poppler/cpp/poppler-page.h>
+#include "platform/PdfReader.h"
 
 #include <wx/dir.h>
 #include <wx/file.h>
@@ -17,19 +12,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 #include <set>
 #include <string>
 
 namespace {
-
-// The renderer reports every damaged object on stderr; a damaged file is an ordinary
-// case for us (it gets the header scan), so its complaints are dropped.
-void QuietRenderer()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { poppler::set_debug_error_function([](const std::string&, void*) {}, nullptr); });
-}
 
 // "%i" of the C library: an optional sign, then decimal, octal or hexadecimal digits.
 int ReadInt(const char* text)
@@ -73,13 +59,12 @@ wxString PagePicturePath(const wxString& folder, int page)
 }
 
 // The page's size in points as it is shown (rotation applied).
-bool ShownPageSize(const poppler::page& page, double& width, double& height)
+bool ShownPageSize(const pdfmodule::IDocument& document, int page, double& width, double& height)
 {
-    const poppler::rectf box = page.page_rect(poppler::crop_box);
-    width = box.width();
-    height = box.height();
-    const auto orientation = page.orientation();
-    if (orientation == poppler::page::landscape || orientation == poppler::page::seascape)
+    bool turned = false;
+    if (!document.PageBox(page, width, height, turned))
+        return false;
+    if (turned)
         std::swap(width, height);
     return width > 0 && height > 0;
 }
@@ -232,25 +217,19 @@ bool RenderPdfPagesInFolder(CPDFInfo& info, const wxString& path, const wxString
 // ---------------------------------------------------------------- document
 
 struct CPdfDocument::Impl {
-    std::unique_ptr<poppler::document> document;
+    std::unique_ptr<pdfmodule::IDocument> document;
 
     // The page drawn at exactly the fitted size, in 0xAARRGGBB words.
-    bool Render(int page, int width, int height, CFitRect& fit, poppler::image& image) const
+    bool Render(int page, int width, int height, CFitRect& fit, std::vector<uint32_t>& image) const
     {
-        if (!document || page < 1 || page > document->pages() || width <= 0 || height <= 0)
+        if (!document || page < 1 || page > document->PageCount() || width <= 0 || height <= 0)
             return false;
-        std::unique_ptr<poppler::page> p(document->create_page(page - 1));
         double pw = 0, ph = 0;
-        if (!p || !ShownPageSize(*p, pw, ph))
+        if (!ShownPageSize(*document, page - 1, pw, ph))
             return false;
         fit = FitLetterboxRect(width, height, pw, ph);
-        poppler::page_renderer renderer;
-        renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
-        renderer.set_render_hint(poppler::page_renderer::text_antialiasing, true);
-        renderer.set_image_format(poppler::image::format_argb32);
-        image = renderer.render_page(p.get(), 72.0 * fit.width / pw, 72.0 * fit.height / ph, 0, 0, fit.width,
-                                     fit.height);
-        return image.is_valid() && image.format() == poppler::image::format_argb32;
+        return document->Render(page - 1, 72.0 * fit.width / pw, 72.0 * fit.height / ph, 0, 0, fit.width,
+                                fit.height, image);
     }
 };
 
@@ -259,12 +238,11 @@ CPdfDocument::~CPdfDocument() = default;
 
 bool CPdfDocument::Open(const wxString& path)
 {
-    QuietRenderer();
     Close();
     if (!wxFileName::FileExists(path))
         return false;
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(std::string(path.utf8_str())));
-    if (!doc || doc->is_locked() || doc->pages() < 1)
+    std::unique_ptr<pdfmodule::IDocument> doc = OpenPdfFile(std::string(path.utf8_str()));
+    if (!doc || doc->IsLocked() || doc->PageCount() < 1)
         return false;
     m_impl->document = std::move(doc);
     m_path = path;
@@ -284,24 +262,21 @@ bool CPdfDocument::IsOpen() const
 
 int CPdfDocument::GetPageCount() const
 {
-    return m_impl->document ? m_impl->document->pages() : 0;
+    return m_impl->document ? m_impl->document->PageCount() : 0;
 }
 
 bool CPdfDocument::RenderPageFittedNative(int page, int width, int height, const uint8_t fill[3],
                                           std::vector<uint32_t>& out) const
 {
     CFitRect fit;
-    poppler::image image;
+    std::vector<uint32_t> image;
     if (!m_impl->Render(page, width, height, fit, image))
         return false;
     const uint32_t background = 0xFF000000u | uint32_t(fill[0]) << 16 | uint32_t(fill[1]) << 8 | fill[2];
     out.assign(size_t(width) * size_t(height), background);
-    const int rows = std::min(fit.height, image.height());
-    const int cols = std::min(fit.width, image.width());
-    for (int y = 0; y < rows; ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(image.const_data() + size_t(y) * image.bytes_per_row());
-        std::memcpy(&out[size_t(fit.y + y) * size_t(width) + size_t(fit.x)], src, size_t(cols) * 4);
-    }
+    for (int y = 0; y < fit.height; ++y)
+        std::memcpy(&out[size_t(fit.y + y) * size_t(width) + size_t(fit.x)], &image[size_t(y) * size_t(fit.width)],
+                    size_t(fit.width) * 4);
     return true;
 }
 

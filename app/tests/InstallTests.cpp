@@ -38,7 +38,8 @@ TEST_F(Install, ProgramAndModulesLandTogetherWithALinkOnThePath)
 {
     const fs::path folder = fs::path(s_prefix) / "lib" / "cantivo";
     for (const char* name :
-         {"cantivo", "libstagevid.so", "libloquela.so", "libcantivo_webview.so", "sword2bible", "sslshim/libssl.so"})
+         {"cantivo", "libstagevid.so", "libloquela.so", "libcantivo_webview.so", "libcantivo_pdf.so", "sword2bible",
+          "sslshim/libssl.so"})
         EXPECT_TRUE(fs::exists(folder / name)) << name;
     const fs::path link = fs::path(s_prefix) / "bin" / "cantivo";
     ASSERT_TRUE(fs::is_symlink(link));
@@ -47,8 +48,10 @@ TEST_F(Install, ProgramAndModulesLandTogetherWithALinkOnThePath)
     const auto r = RunTool("/usr/bin/ldd", {(folder / "cantivo").string()});
     EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find((folder / "sslshim" / "libssl.so").string()), std::string::npos) << r.out;
-    // The browser engine comes with the web view module, on first use, not at start.
-    for (const char* engine : {"libwebkit2gtk", "libjavascriptcoregtk", "webview"})
+    // The browser engine comes with the web view module and the PDF renderer with the PDF
+    // module, on first use, not at start; the HTTP client library on the first transfer.
+    for (const char* engine : {"libwebkit2gtk", "libjavascriptcoregtk", "webview", "libpoppler", "cantivo_pdf",
+                               "libcurl"})
         EXPECT_EQ(r.out.find(engine), std::string::npos) << engine << "\n" << r.out;
 }
 

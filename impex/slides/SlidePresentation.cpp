@@ -6,9 +6,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/OfficeConverter.h"
 #include "platform/Paths.h"
-
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-page.h>
+#include "platform/PdfReader.h"
 
 namespace fs = std::filesystem;
 
@@ -48,15 +46,12 @@ bool MakePdf(const std::string& program, const fs::path& pptx, const fs::path& o
 // Width over height of page `number` of the document at path; 4:3 when unknown.
 double PageAspect(const wxString& path, int number)
 {
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(path.utf8_string()));
-    if (document && number >= 1 && number <= document->pages()) {
-        std::unique_ptr<poppler::page> page(document->create_page(number - 1));
-        if (page) {
-            const poppler::rectf box = page->page_rect(poppler::crop_box);
-            if (box.width() > 0 && box.height() > 0)
-                return box.width() / box.height();
-        }
-    }
+    const std::unique_ptr<pdfmodule::IDocument> document = OpenPdfFile(path.utf8_string());
+    double width = 0, height = 0;
+    bool turned = false;
+    if (document && number >= 1 && number <= document->PageCount() &&
+        document->PageBox(number - 1, width, height, turned) && width > 0 && height > 0)
+        return width / height;
     return 4.0 / 3.0;
 }
 

@@ -10,9 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/OfficeConverter.h"
 #include "platform/Paths.h"
-
-#include <poppler/cpp/poppler-document.h>
-#include <poppler/cpp/poppler-page.h>
+#include "platform/PdfReader.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -180,14 +178,11 @@ void ExportSize(const fs::path& pdf, int& width, int& height)
 {
     width = 0;
     height = 0;
-    std::unique_ptr<poppler::document> document(poppler::document::load_from_file(pdf.string()));
-    if (!document || document->pages() < 1)
+    const std::unique_ptr<pdfmodule::IDocument> document = OpenPdfFile(pdf.string());
+    double w = 0, h = 0;
+    bool turned = false;
+    if (!document || document->PageCount() < 1 || !document->PageBox(0, w, h, turned))
         return;
-    std::unique_ptr<poppler::page> page(document->create_page(0));
-    if (!page)
-        return;
-    const poppler::rectf box = page->page_rect(poppler::crop_box);
-    const double w = box.width(), h = box.height();
     width = int(w * 20 + 0.5);
     height = int(h * 20 + 0.5);
     TwipsToOutputPixels(width, height);

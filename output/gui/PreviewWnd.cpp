@@ -394,9 +394,12 @@ void CPreviewWnd::Reposition()
     if (picture.Width() <= 0 || picture.Height() <= 0)
         return;
     std::lock_guard guard(m_pictureLock);
-    // Allocated again at the new size, or cleared.
+    // Allocated again at the new size, or cleared. The surface of a black picture is known
+    // without converting it pixel by pixel (the windows are sized several times at start).
     m_picture.Create(picture.Width(), picture.Height());
-    m_surface.Assign(m_picture);
+    const size_t pixels = size_t(picture.Width()) * size_t(picture.Height());
+    m_surface.AssignWords(picture.Width(), picture.Height(),
+                          std::vector<uint32_t>(pixels, OpaqueWord(m_picture.Pixels().data())));
 }
 
 void CPreviewWnd::Repaint()

@@ -104,6 +104,32 @@ TEST_F(StartupGui, SecondStartHandsItsFileToTheFirst)
     EXPECT_TRUE(found) << r.err;
 }
 
+// The libraries only some cues and services need are opened on their first use: a start
+// to the main window at rest maps none of them.
+TEST_F(StartupGui, MainWindowAtRestMapsNoneOfTheOccasionalLibraries)
+{
+    testchild::Child program = testchild::Start({}, env);
+    ASSERT_GT(program.pid, 0);
+    testchild::XScreen screen;
+    ASSERT_TRUE(screen);
+    const bool shown = testchild::WaitFor([&] {
+        for (const testchild::ShownWindow& window : screen.WindowsOf(program.pid))
+            if (window.title.find("Cantivo 4") != std::string::npos)
+                return true;
+        return false;
+    });
+    // The panes restored after the window showed have had their turn.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const std::string maps = Read("/proc/" + std::to_string(program.pid) + "/maps");
+    const auto r = testchild::Finish(program, std::chrono::seconds(30), std::chrono::milliseconds(1));
+    ASSERT_TRUE(shown) << r.err;
+    ASSERT_NE(maps.find("libgtk-3"), std::string::npos) << maps;
+    for (const char* library : {"libcurl", "libpoppler", "libcantivo_pdf", "libwebkit2gtk", "libcantivo_webview"})
+        EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped at rest";
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
 TEST_F(StartupGui, SpanishWithoutItsLibraryRunsInEnglish)
 {
     // The program alone in a folder: no Spanish library beside it.

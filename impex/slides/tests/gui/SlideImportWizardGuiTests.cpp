@@ -19,6 +19,7 @@
 #include "model/dialogs/TemplateDialogs.h"
 #include "platform/OfficeConverter.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/HandMadePdf.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -1258,25 +1259,10 @@ std::string PdfWithAnUndrawablePage(int pages, int broken)
         objects.push_back(std::string("<< /Type /Page /Parent 2 0 R /MediaBox ") +
                           (page == broken ? "[5 5 5 5]" : "[0 0 720 540]") + " /Contents " +
                           std::to_string(object + 1) + " 0 R >>");
-        objects.push_back("<< /Length " + std::to_string(fill.size()) + " >>\nstream\n" + fill + "\nendstream");
+        objects.push_back(testsupport::PdfStream(fill));
     }
     objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>";
-    std::string pdf = "%PDF-1.4\n";
-    std::vector<size_t> offsets;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        offsets.push_back(pdf.size());
-        pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const size_t xref = pdf.size();
-    pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (size_t offset : offsets) {
-        char entry[21];
-        std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        pdf += entry;
-    }
-    pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-           std::to_string(xref) + "\n%%EOF\n";
-    return pdf;
+    return testsupport::HandMadePdf(objects);
 }
 
 TEST_F(SlideWizardTest, ASlideThatDoesNotRenderGetsNoPicturesAndTheImportGoesOn)
