@@ -70,7 +70,8 @@ void CWindowResizeEngine::AddWindow(wxWindow* window, uint16_t anchor, const wxR
 void CWindowResizeEngine::LayOut()
 {
     unsigned kind = RESIZE_RESTORED;
-    if (auto* frame = wxDynamicCast(m_window, wxTopLevelWindow)) {
+    // A checked cast of the language's own: the toolkit's macro casts down before it checks.
+    if (auto* frame = dynamic_cast<wxTopLevelWindow*>(m_window)) {
         if (frame->IsIconized())
             kind = RESIZE_MINIMIZED;
         else if (frame->IsMaximized())
