@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "testsupport/PointerStart.h"
 #include "testsupport/TestEnvironment.h"
 
 namespace {
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
         return 2;
     }
     testsupport::InstallWxTestHooks();
+    testsupport::PutPointerWhereANewDisplayHasIt();
     int rc = 3;
     if (wxTheApp->CallOnInit()) {
         rc = RUN_ALL_TESTS();
