@@ -73,6 +73,13 @@ void UpdatePopupMenuItems(wxEvtHandler* target, wxMenu& menu);
 template <class Window>
 class CBaseDialogT : public Window, public CDragDropOwner {
 public:
+    // The toolkit sends the destroy event from its own destructor, after this class's
+    // members are gone: the engine is reset here, while it still exists.
+    ~CBaseDialogT() override
+    {
+        this->Unbind(wxEVT_DESTROY, &CBaseDialogT::OnDestroyEvent, this);
+        m_resize.Reset();
+    }
     unsigned GetTemplateId() const { return m_resize.GetTemplateId(); }
     bool HasDefaultColors() const { return m_bDefaultColors; }
     CWindowResizeEngine& GetResizeEngine() { return m_resize; }
