@@ -89,8 +89,13 @@ private:
     bool m_stopped = false;
 };
 
-// One missing-media search over a script.
+// One missing-media search over a script. Searches with a folder list of their own
+// (CDirArray) are owned and deleted through this type.
 struct MissingMediaState {
+    MissingMediaState() = default;
+    MissingMediaState(MissingMediaState&&) = default;
+    MissingMediaState& operator=(MissingMediaState&&) = default;
+    virtual ~MissingMediaState() = default;
     bool cancelled = false;
     bool changed = false;
     bool soundtrackChanged = false;
