@@ -89,7 +89,8 @@ TEST_F(CueBoxReloadTest, AnOutsideChangeLoadedIntoTheCopyRebuildsThePages)
 }
 
 // Closing the script some other way than New or Open while the box shows a deck's cue:
-// the lists of the script's cues are built from no script, never from the freed one.
+// its pages are built again from no script, never from the freed one (a deck's cue
+// targets the deck's cues, so the script's never show in its list).
 TEST_F(CueBoxReloadTest, AScriptClosedUnderTheBoxLeavesNoListReadingIt)
 {
     Lyric(1);
@@ -108,7 +109,7 @@ TEST_F(CueBoxReloadTest, AScriptClosedUnderTheBoxLeavesNoListReadingIt)
         return listed;
     };
     ASSERT_NE(GridItem(ComponentCommand, kCmdAdvanceTarget), nullptr);
-    EXPECT_TRUE(listsScriptCue());
+    EXPECT_FALSE(listsScriptCue());
 
     ASSERT_TRUE(manager->CloseDocument(doc, true));
     doc = nullptr;
