@@ -11,7 +11,210 @@
 #include <cwchar>
 #include <new>
 #include <string_view>
+#include <stdexcept>
 #include <type_traits>
+
+namespace {
+const char* EscapeOf(wchar_t c);   // the program's escape of a character, below
+
+// The bytes printed as they are: in any text, and in a value, which the program
+// escapes further.
+constexpr std::array<bool, 256> KeptBytes(std::string_view escaped)
+{
+    std::array<bool, 256> kept{};
+    for (size_t c = 0; c < kept.size(); ++c)
+        kept[c] = (c >= 32 || c == '\t' || c == '\n' || c == '\r') && escaped.find(char(c)) == escaped.npos;
+    return kept;
+}
+constexpr std::array<bool, 256> kKeptInText = KeptBytes("&<>");
+constexpr std::array<bool, 256> kKeptInValue = KeptBytes("&<>\"'\f\v");
+} // namespace
+
+// The elements from the top one to the one added last, each with its start tag written
+// up to its name while nothing has been put in it yet: an empty element ends in "/>".
+struct XmlDirectWriter::Impl {
+    explicit Impl(pugi::xml_writer& to) : out(to)
+    {
+        text.reserve(kFlushAt + 4096);
+        root = NewHandle();
+        rootKey = root.internal_object();
+    }
+
+    static constexpr size_t kFlushAt = 64 * 1024;
+
+    struct Open {
+        const void* key = nullptr;
+        std::string name;
+        bool started = false;
+    };
+
+    pugi::xml_writer& out;
+    std::string text;
+    std::string utf8;   // a value's bytes before escaping
+
+    // Handles given out for the elements, for nothing but their identity: addresses in
+    // zeroed blocks of our own, which pugixml would read as empty nodes had it to. A
+    // document's nodes would cost as much to make as the text they stand for.
+    static constexpr size_t kHandlesPerBlock = 8192;
+    static constexpr size_t kHandleStep = 8;
+    // Room past the last handle for a node's fields, all zero.
+    static constexpr size_t kBlockBytes = kHandlesPerBlock * kHandleStep + 128;
+    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    size_t handlesUsed = kHandlesPerBlock;   // in the last block
+    pugi::xml_node root;
+    const void* rootKey = nullptr;
+
+    pugi::xml_node NewHandle()
+    {
+        if (handlesUsed == kHandlesPerBlock) {
+            blocks.push_back(std::make_unique<unsigned char[]>(kBlockBytes));
+            handlesUsed = 0;
+        }
+        unsigned char* at = blocks.back().get() + kHandleStep * handlesUsed++;
+        return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(at));
+    }
+    std::vector<Open> open;   // entries past `depth` keep their storage for reuse
+    size_t depth = 0;
+    Impl* outer = nullptr;    // the writer this one was made within, on this thread
+
+    bool Owns(const pugi::xml_node& node) const
+    {
+        const unsigned char* key = reinterpret_cast<const unsigned char*>(node.internal_object());
+        for (size_t i = blocks.size(); i-- > 0;)
+            if (key >= blocks[i].get() && key < blocks[i].get() + kHandlesPerBlock * kHandleStep)
+                return true;
+        return false;
+    }
+
+    void Flush()
+    {
+        if (!text.empty())
+            out.write(text.data(), text.size());
+        text.clear();
+    }
+
+    void CloseAbove(size_t level)
+    {
+        while (depth > level) {
+            const Open& element = open[--depth];
+            if (element.started) {
+                text += "</";
+                text += element.name;
+                text += '>';
+            } else {
+                text += "/>";
+            }
+        }
+    }
+
+    // Closes what was opened after `node` and starts its content.
+    void Enter(const pugi::xml_node& node)
+    {
+        const void* key = node.internal_object();
+        size_t level = 0;
+        if (key != rootKey) {
+            level = depth;
+            while (level > 0 && open[level - 1].key != key)
+                --level;
+            if (level == 0)
+                throw std::logic_error("XML element saved to after it was closed");
+        }
+        CloseAbove(level);
+        if (level > 0 && !open[level - 1].started) {
+            text += '>';
+            open[level - 1].started = true;
+        }
+    }
+
+    pugi::xml_node Append(const pugi::xml_node& parent, const std::string& name)
+    {
+        Enter(parent);
+        const pugi::xml_node handle = NewHandle();
+        if (depth == open.size())
+            open.emplace_back();
+        Open& element = open[depth++];
+        element.key = handle.internal_object();
+        element.name.assign(name);
+        element.started = false;
+        text += '<';
+        text += name;
+        return handle;
+    }
+
+    // Text put in `node` as the document prints a text child: markup characters and
+    // control characters other than tab and line ends as references; the text ends at a
+    // zero character, as a stored text does.
+    void AppendText(const pugi::xml_node& node, std::string_view plain)
+    {
+        Enter(node);
+        AppendRuns(plain, kKeptInText, [this](unsigned char c) {
+            if (c == '&')
+                text += "&amp;";
+            else if (c == '<')
+                text += "&lt;";
+            else if (c == '>')
+                text += "&gt;";
+            else
+                AppendReference(c);
+        });
+    }
+
+    // A value with the program's escaping, then the document's, in one pass.
+    void AppendValue(const pugi::xml_node& node, std::string_view utf8)
+    {
+        Enter(node);
+        AppendRuns(utf8, kKeptInValue, [this](unsigned char c) {
+            if (const char* escape = EscapeOf(c)) {
+                text += "&amp;";
+                text += escape + 1;
+            } else {
+                AppendReference(c);
+            }
+        });
+    }
+
+    // Copies the runs of bytes that `kept` lets through and hands each other byte to
+    // `special`, up to a zero byte.
+    template <typename Special>
+    void AppendRuns(std::string_view bytes, const std::array<bool, 256>& kept, Special special)
+    {
+        const char* at = bytes.data();
+        const char* const end = at + bytes.size();
+        while (at != end) {
+            const char* run = at;
+            while (at != end && kept[static_cast<unsigned char>(*at)])
+                ++at;
+            text.append(run, at);
+            if (at == end || *at == '\0')
+                break;
+            special(static_cast<unsigned char>(*at++));
+        }
+        if (text.size() >= kFlushAt)
+            Flush();
+    }
+
+
+    void AppendReference(unsigned char c)
+    {
+        const char reference[] = {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+        text.append(reference, sizeof reference);
+    }
+};
+
+namespace {
+
+thread_local XmlDirectWriter::Impl* t_direct = nullptr;
+
+// The direct writer that `node` belongs to, if any.
+XmlDirectWriter::Impl* DirectWriterOf(const pugi::xml_node& node)
+{
+    XmlDirectWriter::Impl* writer = t_direct;
+    while (writer && !writer->Owns(node))
+        writer = writer->outer;
+    return writer;
+}
+
+} // namespace
 
 namespace {
 
@@ -28,6 +231,8 @@ void RequireParent(const pugi::xml_node& parent)
 
 pugi::xml_node AppendElement(pugi::xml_node parent, const std::string& name)
 {
+    if (XmlDirectWriter::Impl* direct = DirectWriterOf(parent))
+        return direct->Append(parent, name);
     pugi::xml_node node = parent.append_child(name.c_str());
     if (!node)
         throw std::bad_alloc();
@@ -36,6 +241,10 @@ pugi::xml_node AppendElement(pugi::xml_node parent, const std::string& name)
 
 void AppendText(pugi::xml_node node, const char* text)
 {
+    if (XmlDirectWriter::Impl* direct = DirectWriterOf(node)) {
+        direct->AppendText(node, text);
+        return;
+    }
     if (!node.append_child(pugi::node_pcdata).set_value(text))
         throw std::bad_alloc();
 }
@@ -156,12 +365,17 @@ void ToUtf8(const wxString& value, std::string& out)
 }
 
 // A value from UTF-8; text that is not UTF-8 reads as empty, as the converter gives it.
-wxString FromUtf8(std::string_view text)
+// Assigned in place: a string returned would be copied once more, as wxString is not
+// moved.
+void AssignUtf8(wxString& value, std::string_view text)
 {
-    if (!IsAscii(text))
-        return wxString::FromUTF8(text.data(), text.size());
-    std::wstring wide(text.begin(), text.end());
-    return wxString(wide);
+    if (!IsAscii(text)) {
+        value = wxString::FromUTF8(text.data(), text.size());
+        return;
+    }
+    thread_local std::wstring wide;
+    wide.assign(text.begin(), text.end());
+    value.assign(wide.data(), wide.size());
 }
 
 // Decodes the document's own escaping of a serialised fragment, numeric references included.
@@ -209,17 +423,22 @@ wxString DecodeXmlEntities(const std::string& text)
 }
 
 // The text of a found element, the program's escaping undone.
-wxString ReadElementValue(const pugi::xml_node& node)
+void ReadElementValue(const pugi::xml_node& node, wxString& value)
 {
     std::string scratch;
     std::string_view text = ElementText(node, scratch);
-    if (text.empty())
-        return wxString();
-    if (text.find('&') == std::string_view::npos)
-        return FromUtf8(text);
-    std::string plain;
+    if (text.empty()) {
+        value.clear();
+        return;
+    }
+    if (text.find('&') == std::string_view::npos) {
+        AssignUtf8(value, text);
+        return;
+    }
+    thread_local std::string plain;
+    plain.clear();
     AppendUnescapedUtf8(plain, text);
-    return FromUtf8(plain);
+    AssignUtf8(value, plain);
 }
 
 // Lookup tables of a read scope: a cue's reader asks its element for one field after
@@ -303,9 +522,14 @@ struct ReadIndex {
     std::array<const void*, 8> small{};
     size_t smallAdded = 0;
 
-    bool IsSmall(const void* parent) const
+    bool IsSmall(const void* parent)
     {
-        return std::find(small.begin(), small.end(), parent) != small.end();
+        if (parent == lastSmall)
+            return true;
+        if (std::find(small.begin(), small.end(), parent) == small.end())
+            return false;
+        lastSmall = parent;
+        return true;
     }
 
     // The last few local times read: cues saved together carry the same times, and the
@@ -330,7 +554,19 @@ struct ReadIndex {
         times[timesKnown++ % times.size()] = {parts, time};
     }
 
+    // The table asked for last: a record's fields are asked for one after another.
+    ChildTable* last = nullptr;
+    const void* lastSmall = nullptr;
+
     ChildTable* Find(const void* parent)
+    {
+        if (last && last->parent == parent)
+            return last;
+        last = FindTable(parent);
+        return last;
+    }
+
+    ChildTable* FindTable(const void* parent)
     {
         for (ChildTable& t : kept)
             if (t.parent == parent)
@@ -345,6 +581,7 @@ struct ReadIndex {
 
     ChildTable& Place(size_t children)
     {
+        last = nullptr;   // the kept tables may move
         if (children >= kKeptFrom)
             return kept.emplace_back();
         ChildTable* oldest = &recent[0];
@@ -357,6 +594,8 @@ struct ReadIndex {
 
     void Clear()
     {
+        last = nullptr;
+        lastSmall = nullptr;
         kept.clear();
         for (ChildTable& t : recent)
             t.Release();
@@ -389,6 +628,7 @@ pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name)
         return table.Find(name);
     }
     index.small[index.smallAdded++ % index.small.size()] = key;
+    index.lastSmall = key;
     return parent.child(name);
 }
 
@@ -412,6 +652,29 @@ XmlReadIndexScope::~XmlReadIndexScope()
 {
     if (--t_readIndex.depth == 0)
         t_readIndex.Clear();
+}
+
+XmlDirectWriter::XmlDirectWriter(pugi::xml_writer& out) : m_impl(std::make_unique<Impl>(out))
+{
+    m_impl->outer = t_direct;
+    t_direct = m_impl.get();
+}
+
+XmlDirectWriter::~XmlDirectWriter()
+{
+    // Writers end in the reverse order of their making.
+    t_direct = m_impl->outer;
+}
+
+pugi::xml_node XmlDirectWriter::Root() const
+{
+    return m_impl->root;
+}
+
+void XmlDirectWriter::Finish()
+{
+    m_impl->CloseAbove(0);
+    m_impl->Flush();
 }
 
 bool ParseXmlDocument(pugi::xml_document& doc, const char* data, size_t size)
@@ -480,7 +743,10 @@ bool ExchangeXmlString(wxString& value, const std::string& name, bool save, pugi
     RequireParent(parent);
     if (save) {
         pugi::xml_node node = AppendElement(parent, name);
-        if (!value.empty()) {
+        if (XmlDirectWriter::Impl* direct = value.empty() ? nullptr : DirectWriterOf(node)) {
+            ToUtf8(value, direct->utf8);
+            direct->AppendValue(node, direct->utf8);
+        } else if (!value.empty()) {
             std::string utf8;
             ToUtf8(value, utf8);
             std::string escaped;
@@ -492,7 +758,7 @@ bool ExchangeXmlString(wxString& value, const std::string& name, bool save, pugi
     pugi::xml_node node = FindChild(parent, name, optional);
     if (!node)
         return false;
-    value = ReadElementValue(node);
+    ReadElementValue(node, value);
     return true;
 }
 
@@ -508,7 +774,7 @@ bool ExchangeXmlRawString(wxString& value, const std::string& name, bool save, p
     // turns back into the text itself.
     pugi::xml_node first = node.first_child();
     if (first && !first.next_sibling() && first.type() == pugi::node_pcdata) {
-        value = ReadElementValue(node);
+        ReadElementValue(node, value);
         return true;
     }
     // The element's inner serialised form: its start and end tags cut off.
@@ -578,8 +844,11 @@ int32_t ReadElementInt(const pugi::xml_node& node)
 {
     std::string scratch;
     std::string_view text = ElementText(node, scratch);
-    if (!IsAscii(text))
-        return ParseXmlInt(ReadElementValue(node));
+    if (!IsAscii(text)) {
+        wxString value;
+        ReadElementValue(node, value);
+        return ParseXmlInt(value);
+    }
     return ParseIntChars(text.data(), text.data() + text.size());
 }
 

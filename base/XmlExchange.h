@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,30 @@ constexpr unsigned kXmlParseFlags = (pugi::parse_default | pugi::parse_ws_pcdata
 bool ParseXmlDocument(pugi::xml_document& doc, const char* data, size_t size);
 // Serialises a document (UTF-8, with declaration, indented).
 std::string SerializeXmlDocument(const pugi::xml_document& doc);
+
+// Saving straight to text. While one lives on this thread, what the save helpers below
+// add under Root(), and under the elements they return for it, is printed at once in
+// the bytes the same document would print to (raw, UTF-8), without the document being
+// built. Records are saved in document order: an element, once an element after it has
+// been added to its parent or to an ancestor, takes nothing more (std::logic_error).
+// Nodes of any other document go on as before.
+class XmlDirectWriter {
+public:
+    explicit XmlDirectWriter(pugi::xml_writer& out);
+    ~XmlDirectWriter();
+    XmlDirectWriter(const XmlDirectWriter&) = delete;
+    XmlDirectWriter& operator=(const XmlDirectWriter&) = delete;
+
+    // Stands for the place the top elements go.
+    pugi::xml_node Root() const;
+    // Closes the elements left open and hands the rest of the text to `out`.
+    void Finish();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m_impl;
+};
 
 // The program's escaping of texts: & < > " ' form feed and vertical tab.
 wxString EscapeXmlText(const wxString& text);

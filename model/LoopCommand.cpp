@@ -77,10 +77,9 @@ void CLoopCommand::ExchangeXml(const char* name, bool save, pugi::xml_node cueEl
     }
     if (save || ControlType == ControlSound) {
         ExchangeIntProperty(Action, "Action", save, node);
-        CueReference ref{UID, Page};
-        ExchangeCueReference(ref, save, cueElement, version);
-        // Saving only reads: one cue may be composed on several threads at once.
         if (!save) {
+            CueReference ref{UID, Page};
+            ExchangeCueReference(ref, false, cueElement, version);
             UID = ref.UniqueNumber;
             Page = ref.Page;
         }
@@ -93,6 +92,13 @@ void CLoopCommand::ExchangeXml(const char* name, bool save, pugi::xml_node cueEl
     if (save || ControlType == ControlKeyOut)
         ExchangeKeyOutXml(*this, save, node);
     TBMTrigger.ExchangeXml("TBMTrigger", save, node);
+    // The sound's cue is named in the cue's own element, after this one: written once
+    // this one is complete, so the document is made in its order. Saving only reads: one
+    // cue may be composed on several threads at once.
+    if (save) {
+        CueReference ref{UID, Page};
+        ExchangeCueReference(ref, true, cueElement, version);
+    }
 }
 
 void SetStartTimes(CLoopCommand& record, int32_t startActionAt, int32_t startThrough)

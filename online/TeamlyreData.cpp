@@ -290,34 +290,31 @@ struct BlockText : pugi::xml_writer {
     }
 };
 
-void PrintChildren(pugi::xml_document& part, pugi::xml_writer& to)
-{
-    for (pugi::xml_node node = part.first_child(); node; node = node.next_sibling())
-        node.print(to, "", pugi::format_raw, pugi::encoding_utf8);
-}
-
 } // namespace
 
 void CTeamlyreData::WriteSetsXml(pugi::xml_writer& out, const wxString& folder, int version)
 {
-    // Each set is a tree of its own: the whole cache as one tree takes many times the
-    // file's size in memory. The sets are made on the other cores a few ahead of the one
+    // Each set is printed on its own, straight to text: the whole cache as one tree takes
+    // many times the file's size in memory, and building a tree only to print it takes
+    // most of the time. The sets are made on the other cores a few ahead of the one
     // written, so the file is written while they are made and only those few are held.
     const std::string open = std::string("<") + kSetsArray + ">";
     const std::string close = std::string("</") + kSetsArray + ">";
     out.write(open.data(), open.size());
-    pugi::xml_document head;
-    int32_t count = static_cast<int32_t>(m_sets.size());
-    ExchangeIntProperty(count, "ArraySize", true, head);
-    PrintChildren(head, out);
+    {
+        XmlDirectWriter head(out);
+        int32_t count = static_cast<int32_t>(m_sets.size());
+        ExchangeIntProperty(count, "ArraySize", true, head.Root());
+        head.Finish();
+    }
     const unsigned cores = UsableCores();
     CWorkAhead<BlockText> made(
         m_sets.size(),
         [&](size_t index) {
-            pugi::xml_document part;
-            m_sets[index].ExchangeXml("Set" + std::to_string(index), true, part, folder, version);
             BlockText text;
-            PrintChildren(part, text);
+            XmlDirectWriter direct(text);
+            m_sets[index].ExchangeXml("Set" + std::to_string(index), true, direct.Root(), folder, version);
+            direct.Finish();
             return text;
         },
         std::max(cores, 2u) - 1, 2 * cores);

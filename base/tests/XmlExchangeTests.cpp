@@ -258,3 +258,88 @@ TEST(XmlExchange, IndexedReadGivesTheTimesAWalkGives)
     XmlReadIndexScope indexed;
     EXPECT_EQ(readAll(), walked);
 }
+
+namespace {
+
+struct TextWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+// A record that uses every save helper, nested three deep, with texts that need each
+// kind of escaping.
+void SaveRecord(pugi::xml_node parent, const wxString& text)
+{
+    pugi::xml_node record = ExchangeXmlNode("Record", true, parent);
+    wxString value = text;
+    ExchangeXmlString(value, "Text", true, record);
+    wxString empty;
+    ExchangeXmlString(empty, "Empty", true, record);
+    ExchangeXmlNode("Bare", true, record);
+    int32_t number = -2147483647 - 1;
+    uint8_t byte = 255;
+    uint16_t word = 65535;
+    ExchangeIntProperty(number, "Int", true, record);
+    pugi::xml_node inner = ExchangeXmlNode("Inner", true, record);
+    ExchangeByteProperty(byte, "Byte", true, inner);
+    int64_t time = 1700000000;
+    ExchangeTime(time, "Time", true, inner);
+    std::vector<wxString> lines{text, "", "two"};
+    ExchangeStringArray(lines, "Lines", true, inner);
+    // Back to the record after its child's children.
+    ExchangeWordProperty(word, "Word", true, record);
+    uint64_t fileTime = 0x01D9ABCD12345678ull;
+    ExchangeFileTime(fileTime, "FileTime", true, record);
+    CueReference reference{12, 3};
+    ExchangeCueReference(reference, true, record, 40);
+    ExchangeXmlRawString(value, "Raw", true, record);
+}
+
+} // namespace
+
+TEST(XmlDirectWriter, PrintsTheBytesOfTheDocumentItStandsFor)
+{
+    const wxString texts[] = {
+        "plain",
+        "&<>\"'\f\v and &lt; typed",
+        wxString::FromUTF8("Gloria\r\nal Se\xc3\xb1or\t\xf0\x9f\x8e\xb5"),
+        wxString("a\x01" "b\x1f" "c\x7f", 7),
+        wxString(L"before\0after", 12),
+        wxString(L"\0", 1),
+        " ",
+    };
+    for (const wxString& text : texts) {
+        pugi::xml_document doc;
+        SaveRecord(doc, text);
+        SaveRecord(doc, "second");
+        TextWriter tree;
+        for (pugi::xml_node node = doc.first_child(); node; node = node.next_sibling())
+            node.print(tree, "", pugi::format_raw, pugi::encoding_utf8);
+
+        TextWriter direct;
+        {
+            XmlDirectWriter writer(direct);
+            SaveRecord(writer.Root(), text);
+            SaveRecord(writer.Root(), "second");
+            // A document of its own saved meanwhile is built as ever.
+            pugi::xml_document other;
+            wxString value = text;
+            ExchangeXmlString(value, "Text", true, other);
+            EXPECT_STREQ(other.child("Text").text().get(), doc.child("Record").child("Text").text().get());
+            writer.Finish();
+        }
+        EXPECT_EQ(direct.out, tree.out) << text.utf8_string();
+    }
+}
+
+TEST(XmlDirectWriter, AnElementLeftForALaterOneTakesNothingMore)
+{
+    TextWriter out;
+    XmlDirectWriter writer(out);
+    pugi::xml_node first = ExchangeXmlNode("First", true, writer.Root());
+    ExchangeXmlNode("Second", true, writer.Root());
+    int32_t value = 1;
+    EXPECT_THROW(ExchangeIntProperty(value, "Late", true, first), std::logic_error);
+    writer.Finish();
+    EXPECT_EQ(out.out, "<First/><Second/>");
+}

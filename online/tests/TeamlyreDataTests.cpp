@@ -148,10 +148,21 @@ TEST(TeamlyreData, TheCacheWrittenSetBySetHasTheBytesOfTheWholeTreeSaved)
         for (const CTeamlyreSet& set : sets)
             data.m_sets.push_back(set);
         if (!data.m_sets.empty()) {
-            CVerse slide(SlideChorus);
-            slide.Number = 1;
-            slide.Text = wxString::FromUTF8("Gloria\r\nal Señor\f");
-            static_cast<CTeamlyreItemSong*>(data.m_sets[0].m_items[0])->m_lyric->Slides.Add(slide);
+            // A song as downloaded: stanzas with their text, in the slides and the content
+            // list, and texts that need every kind of escaping.
+            CLyricItem& lyric = *static_cast<CTeamlyreItemSong*>(data.m_sets[0].m_items[0])->m_lyric;
+            for (int v = 0; v < 4; ++v) {
+                CVerse slide(v == 1 ? SlideChorus : SlideVerse);
+                slide.Number = v + 1;
+                slide.Text = v == 1 ? wxString::FromUTF8("Gloria\r\nal Señor\f") : wxString("Line one\r\nLine two");
+                lyric.Slides.Add(slide);
+                CVerse10WithText entry(v + 1, slide.SlideType);
+                entry.Text = slide.Text;
+                lyric.Content.push_back(entry);
+            }
+            lyric.Author = wxString::FromUTF8("José & \"Ana\" <O'Neil>\v");
+            lyric.Info = "<p>Key: D</p>\x01";
+            lyric.Groups = {"Verse 1", "Chorus", ""};
         }
         pugi::xml_document doc;
         data.ExchangeXml(true, doc.append_child("Teamlyre_Document"), "C:\\", 40);
