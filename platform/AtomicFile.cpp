@@ -239,9 +239,9 @@ bool CanReplaceFile(const wxString& path, wxString* error)
 
 namespace {
 
-// Kicks off the disk writes of what a streamed save has handed over so far, every few
-// megabytes, so its closing flush waits only for the last of them.
-constexpr off_t kWriteBackStep = 4 << 20;
+// Kicks off the disk writes of what a streamed save has handed over so far, every
+// megabyte, so its closing flush waits only for the last of them.
+constexpr off_t kWriteBackStep = 1 << 20;
 
 // The save of WriteFileAtomically with the contents written by write(fd), which leaves
 // errno set when it fails.
