@@ -33,7 +33,7 @@ constexpr std::array<bool, 256> kKeptInValue = KeptBytes("&<>\"'\f\v");
 // The elements from the top one to the one added last, each with its start tag written
 // up to its name while nothing has been put in it yet: an empty element ends in "/>".
 struct XmlDirectWriter::Impl {
-    explicit Impl(pugi::xml_writer& to) : out(to)
+    Impl(pugi::xml_writer* to, std::vector<std::string>* into) : out(to), textBlocks(into)
     {
         text.reserve(kFlushAt + 4096);
         root = NewHandle();
@@ -48,7 +48,8 @@ struct XmlDirectWriter::Impl {
         bool started = false;
     };
 
-    pugi::xml_writer& out;
+    pugi::xml_writer* out;                // the text goes to one of these
+    std::vector<std::string>* textBlocks;
     std::string text;
     std::string utf8;   // a value's bytes before escaping
 
@@ -59,7 +60,7 @@ struct XmlDirectWriter::Impl {
     static constexpr size_t kHandleStep = 8;
     // Room past the last handle for a node's fields, all zero.
     static constexpr size_t kBlockBytes = kHandlesPerBlock * kHandleStep + 128;
-    std::vector<std::unique_ptr<unsigned char[]>> blocks;
+    std::vector<std::unique_ptr<unsigned char[]>> handleBlocks;
     size_t handlesUsed = kHandlesPerBlock;   // in the last block
     pugi::xml_node root;
     const void* rootKey = nullptr;
@@ -67,10 +68,10 @@ struct XmlDirectWriter::Impl {
     pugi::xml_node NewHandle()
     {
         if (handlesUsed == kHandlesPerBlock) {
-            blocks.push_back(std::make_unique<unsigned char[]>(kBlockBytes));
+            handleBlocks.push_back(std::make_unique<unsigned char[]>(kBlockBytes));
             handlesUsed = 0;
         }
-        unsigned char* at = blocks.back().get() + kHandleStep * handlesUsed++;
+        unsigned char* at = handleBlocks.back().get() + kHandleStep * handlesUsed++;
         return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(at));
     }
     std::vector<Open> open;   // entries past `depth` keep their storage for reuse
@@ -80,17 +81,24 @@ struct XmlDirectWriter::Impl {
     bool Owns(const pugi::xml_node& node) const
     {
         const unsigned char* key = reinterpret_cast<const unsigned char*>(node.internal_object());
-        for (size_t i = blocks.size(); i-- > 0;)
-            if (key >= blocks[i].get() && key < blocks[i].get() + kHandlesPerBlock * kHandleStep)
+        for (size_t i = handleBlocks.size(); i-- > 0;)
+            if (key >= handleBlocks[i].get() && key < handleBlocks[i].get() + kHandlesPerBlock * kHandleStep)
                 return true;
         return false;
     }
 
     void Flush()
     {
-        if (!text.empty())
-            out.write(text.data(), text.size());
-        text.clear();
+        if (text.empty())
+            return;
+        if (out) {
+            out->write(text.data(), text.size());
+            text.clear();
+            return;
+        }
+        textBlocks->push_back(std::move(text));
+        text = std::string();
+        text.reserve(kFlushAt + 4096);
     }
 
     void CloseAbove(size_t level)
@@ -141,13 +149,43 @@ struct XmlDirectWriter::Impl {
         return handle;
     }
 
-    // Text put in `node` as the document prints a text child: markup characters and
-    // control characters other than tab and line ends as references; the text ends at a
-    // zero character, as a stored text does.
+    // Text put in `node` as the document prints a text child.
     void AppendText(const pugi::xml_node& node, std::string_view plain)
     {
         Enter(node);
-        AppendRuns(plain, kKeptInText, [this](unsigned char c) {
+        PrintText(plain);
+        FlushWhenFull();
+    }
+
+    enum class LeafText { None, Plain, Value };
+
+    // A whole element under `parent` with at most a text: the helpers that add one give
+    // no handle for it, so it is written at once and never stands open.
+    void AppendLeaf(const pugi::xml_node& parent, const std::string& name, LeafText kind, std::string_view bytes)
+    {
+        Enter(parent);
+        text += '<';
+        text += name;
+        if (kind == LeafText::None) {
+            text += "/>";
+            return;
+        }
+        text += '>';
+        if (kind == LeafText::Plain)
+            PrintText(bytes);
+        else
+            PrintValue(bytes);
+        text += "</";
+        text += name;
+        text += '>';
+        FlushWhenFull();
+    }
+
+    // Markup characters, and control characters other than tab and line ends, as
+    // references; the text ends at a zero character, as a stored text does.
+    void PrintText(std::string_view plain)
+    {
+        PrintRuns(plain, kKeptInText, [this](unsigned char c) {
             if (c == '&')
                 text += "&amp;";
             else if (c == '<')
@@ -160,10 +198,9 @@ struct XmlDirectWriter::Impl {
     }
 
     // A value with the program's escaping, then the document's, in one pass.
-    void AppendValue(const pugi::xml_node& node, std::string_view utf8)
+    void PrintValue(std::string_view utf8)
     {
-        Enter(node);
-        AppendRuns(utf8, kKeptInValue, [this](unsigned char c) {
+        PrintRuns(utf8, kKeptInValue, [this](unsigned char c) {
             if (const char* escape = EscapeOf(c)) {
                 text += "&amp;";
                 text += escape + 1;
@@ -176,7 +213,7 @@ struct XmlDirectWriter::Impl {
     // Copies the runs of bytes that `kept` lets through and hands each other byte to
     // `special`, up to a zero byte.
     template <typename Special>
-    void AppendRuns(std::string_view bytes, const std::array<bool, 256>& kept, Special special)
+    void PrintRuns(std::string_view bytes, const std::array<bool, 256>& kept, Special special)
     {
         const char* at = bytes.data();
         const char* const end = at + bytes.size();
@@ -189,10 +226,13 @@ struct XmlDirectWriter::Impl {
                 break;
             special(static_cast<unsigned char>(*at++));
         }
+    }
+
+    void FlushWhenFull()
+    {
         if (text.size() >= kFlushAt)
             Flush();
     }
-
 
     void AppendReference(unsigned char c)
     {
@@ -446,38 +486,60 @@ void ReadElementValue(const pugi::xml_node& node, wxString& value)
 // child each time grows with the square of the children.
 // A parent's children by name in an open-addressed table, first child of each name
 // only; its storage is reused from parent to parent.
+// A child as a table keeps it: `first` when no sibling before it has its name.
+struct TableChild {
+    const char* name = nullptr;
+    pugi::xml_node node;
+    bool first = false;
+};
+
+// A parent's children by name in an open-addressed table, first child of each name
+// only; its storage is reused from parent to parent. Fields are mostly asked for in the
+// order they stand in, so the child after the one found last is tried before the table.
 class ChildTable {
 public:
     const void* parent = nullptr;
     uint64_t used = 0;
 
-    void Build(const pugi::xml_node& of, size_t children)
+    void Build(const void* of, std::vector<TableChild>& children)
     {
-        parent = of.internal_object();
+        parent = of;
         size_t size = 16;
-        while (size < children * 2)
+        while (size < children.size() * 2)
             size *= 2;
         m_slots.assign(size, Slot{});
         m_mask = size - 1;
-        for (pugi::xml_node c = of.first_child(); c; c = c.next_sibling()) {
-            const char* name = c.name();
-            if (!*name)
+        for (size_t index = 0; index < children.size(); ++index) {
+            TableChild& child = children[index];
+            child.first = false;
+            if (!*child.name)
                 continue;
-            const uint32_t hash = Hash(name);
+            const uint32_t hash = Hash(child.name);
             size_t i = hash & m_mask;
-            while (m_slots[i].name && !(m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0))
+            while (m_slots[i].name && !(m_slots[i].hash == hash && std::strcmp(m_slots[i].name, child.name) == 0))
                 i = (i + 1) & m_mask;
-            if (!m_slots[i].name)
-                m_slots[i] = Slot{hash, name, c};
+            if (!m_slots[i].name) {
+                m_slots[i] = Slot{hash, child.name, index};
+                child.first = true;
+            }
         }
+        m_children.swap(children);
+        m_last = m_children.size();
     }
 
-    pugi::xml_node Find(const char* name) const
+    pugi::xml_node Find(const char* name)
     {
+        const size_t next = m_last + 1 < m_children.size() ? m_last + 1 : 0;
+        if (next < m_children.size() && m_children[next].first && std::strcmp(m_children[next].name, name) == 0) {
+            m_last = next;
+            return m_children[next].node;
+        }
         const uint32_t hash = Hash(name);
         for (size_t i = hash & m_mask; m_slots[i].name; i = (i + 1) & m_mask)
-            if (m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0)
-                return m_slots[i].node;
+            if (m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0) {
+                m_last = m_slots[i].index;
+                return m_children[m_last].node;
+            }
         return pugi::xml_node();
     }
 
@@ -486,13 +548,14 @@ public:
         parent = nullptr;
         used = 0;
         m_slots = std::vector<Slot>();
+        m_children = std::vector<TableChild>();
     }
 
 private:
     struct Slot {
         uint32_t hash = 0;
         const char* name = nullptr;
-        pugi::xml_node node;
+        size_t index = 0;
     };
 
     static uint32_t Hash(const char* name)
@@ -505,6 +568,8 @@ private:
 
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
+    std::vector<TableChild> m_children;   // in document order
+    size_t m_last = 0;                    // the child found last
 };
 
 struct ReadIndex {
@@ -619,12 +684,15 @@ pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name)
         return table->Find(name);
     if (index.IsSmall(key))
         return parent.child(name);
-    size_t children = 0;
+    // The children are gathered once, for a table or to be counted. Tables hand their
+    // old storage back, so none is allocated once the read has started.
+    thread_local std::vector<TableChild> children;
+    children.clear();
     for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        ++children;
-    if (children >= ReadIndex::kTableFrom) {
-        ChildTable& table = index.Place(children);
-        table.Build(parent, children);
+        children.push_back(TableChild{c.name(), c});
+    if (children.size() >= ReadIndex::kTableFrom) {
+        ChildTable& table = index.Place(children.size());
+        table.Build(key, children);
         return table.Find(name);
     }
     index.small[index.smallAdded++ % index.small.size()] = key;
@@ -654,7 +722,14 @@ XmlReadIndexScope::~XmlReadIndexScope()
         t_readIndex.Clear();
 }
 
-XmlDirectWriter::XmlDirectWriter(pugi::xml_writer& out) : m_impl(std::make_unique<Impl>(out))
+XmlDirectWriter::XmlDirectWriter(pugi::xml_writer& out) : m_impl(std::make_unique<Impl>(&out, nullptr))
+{
+    m_impl->outer = t_direct;
+    t_direct = m_impl.get();
+}
+
+XmlDirectWriter::XmlDirectWriter(std::vector<std::string>& blocks)
+    : m_impl(std::make_unique<Impl>(nullptr, &blocks))
 {
     m_impl->outer = t_direct;
     t_direct = m_impl.get();
@@ -742,11 +817,18 @@ bool ExchangeXmlString(wxString& value, const std::string& name, bool save, pugi
 {
     RequireParent(parent);
     if (save) {
+        if (XmlDirectWriter::Impl* direct = DirectWriterOf(parent)) {
+            using Kind = XmlDirectWriter::Impl::LeafText;
+            if (value.empty()) {
+                direct->AppendLeaf(parent, name, Kind::None, {});
+            } else {
+                ToUtf8(value, direct->utf8);
+                direct->AppendLeaf(parent, name, Kind::Value, direct->utf8);
+            }
+            return true;
+        }
         pugi::xml_node node = AppendElement(parent, name);
-        if (XmlDirectWriter::Impl* direct = value.empty() ? nullptr : DirectWriterOf(node)) {
-            ToUtf8(value, direct->utf8);
-            direct->AppendValue(node, direct->utf8);
-        } else if (!value.empty()) {
+        if (!value.empty()) {
             std::string utf8;
             ToUtf8(value, utf8);
             std::string escaped;
@@ -865,7 +947,10 @@ bool ExchangeNumber(T& value, const std::string& name, bool save, pugi::xml_node
         else
             r = std::to_chars(text, text + sizeof text - 1, static_cast<unsigned>(value));
         *r.ptr = '\0';
-        AppendText(AppendElement(parent, name), text);
+        if (XmlDirectWriter::Impl* direct = DirectWriterOf(parent))
+            direct->AppendLeaf(parent, name, XmlDirectWriter::Impl::LeafText::Plain, text);
+        else
+            AppendText(AppendElement(parent, name), text);
         return true;
     }
     pugi::xml_node node = FindChild(parent, name, optional);

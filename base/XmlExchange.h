@@ -31,13 +31,15 @@ std::string SerializeXmlDocument(const pugi::xml_document& doc);
 class XmlDirectWriter {
 public:
     explicit XmlDirectWriter(pugi::xml_writer& out);
+    // The text in blocks of some tens of kilobytes added to `blocks`, none copied again.
+    explicit XmlDirectWriter(std::vector<std::string>& blocks);
     ~XmlDirectWriter();
     XmlDirectWriter(const XmlDirectWriter&) = delete;
     XmlDirectWriter& operator=(const XmlDirectWriter&) = delete;
 
     // Stands for the place the top elements go.
     pugi::xml_node Root() const;
-    // Closes the elements left open and hands the rest of the text to `out`.
+    // Closes the elements left open and hands the rest of the text over.
     void Finish();
 
     struct Impl;

@@ -265,32 +265,6 @@ void CTeamlyreData::ExchangeXml(bool save, pugi::xml_node root, const wxString& 
     }
 }
 
-namespace {
-
-// A set's printed text in blocks of their own: one string grown to the set's size would
-// be copied again at each doubling.
-struct BlockText : pugi::xml_writer {
-    static constexpr size_t kBlock = 128 * 1024;
-    std::vector<std::string> blocks;
-
-    void write(const void* data, size_t size) override
-    {
-        const char* bytes = static_cast<const char*>(data);
-        while (size > 0) {
-            if (blocks.empty() || blocks.back().size() >= kBlock) {
-                blocks.emplace_back();
-                blocks.back().reserve(kBlock);
-            }
-            std::string& last = blocks.back();
-            const size_t n = std::min(size, kBlock - last.size());
-            last.append(bytes, n);
-            bytes += n;
-            size -= n;
-        }
-    }
-};
-
-} // namespace
 
 void CTeamlyreData::WriteSetsXml(pugi::xml_writer& out, const wxString& folder, int version)
 {
@@ -308,10 +282,13 @@ void CTeamlyreData::WriteSetsXml(pugi::xml_writer& out, const wxString& folder, 
         head.Finish();
     }
     const unsigned cores = UsableCores();
-    CWorkAhead<BlockText> made(
+    // A set's text in blocks of their own: one string grown to the set's size would be
+    // copied again at each doubling.
+    using Blocks = std::vector<std::string>;
+    CWorkAhead<Blocks> made(
         m_sets.size(),
         [&](size_t index) {
-            BlockText text;
+            Blocks text;
             XmlDirectWriter direct(text);
             m_sets[index].ExchangeXml("Set" + std::to_string(index), true, direct.Root(), folder, version);
             direct.Finish();
@@ -319,8 +296,7 @@ void CTeamlyreData::WriteSetsXml(pugi::xml_writer& out, const wxString& folder, 
         },
         std::max(cores, 2u) - 1, 2 * cores);
     for (size_t index = 0; index < m_sets.size(); ++index) {
-        const BlockText text = made.Take(index);
-        for (const std::string& block : text.blocks)
+        for (const std::string& block : made.Take(index))
             out.write(block.data(), block.size());
     }
     out.write(close.data(), close.size());
