@@ -74,6 +74,7 @@ struct XmlDirectWriter::Impl {
         unsigned char* at = handleBlocks.back().get() + kHandleStep * handlesUsed++;
         return pugi::xml_node(reinterpret_cast<pugi::xml_node_struct*>(at));
     }
+
     std::vector<Open> open;   // entries past `depth` keep their storage for reuse
     size_t depth = 0;
     Impl* outer = nullptr;    // the writer this one was made within, on this thread
