@@ -576,8 +576,9 @@ private:
 struct ReadIndex {
     int depth = 0;
     uint64_t clock = 0;
-    // Parents with this many children are quicker to look up in a table than to walk.
-    static constexpr size_t kTableFrom = 12;
+    // Parents with this many children are quicker to look up in a table, tried in their
+    // order first, than to walk.
+    static constexpr size_t kTableFrom = 4;
     // Tables this large (a script's root) stay for the whole scope; the others take
     // turns in a few places, enough for the levels of one cue.
     static constexpr size_t kKeptFrom = 256;
