@@ -37,10 +37,15 @@ def times_file(build):
     return os.path.join(build, "Testing", "Temporary", "WindowTestTimes.txt")
 
 
-def read_times(build):
+# The times of a full run kept with the sources: a fresh build folder (a clean clone) still
+# starts the longest tests first. Tests added since run after them, in their listed order.
+KEPT_TIMES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "window-test-times.txt")
+
+
+def read_times(build, path=None):
     times = {}
     try:
-        with open(times_file(build)) as f:
+        with open(path or times_file(build)) as f:
             for line in f:
                 name, _, seconds = line.rstrip("\n").rpartition(" ")
                 times[name] = float(seconds)
@@ -51,7 +56,7 @@ def read_times(build):
 
 def by_last_time(build, tests):
     """Longest first where an earlier run left its times, so a long one does not end the run."""
-    times = read_times(build)
+    times = read_times(build) or read_times(build, KEPT_TIMES)
     return sorted(tests, key=lambda t: -times.get(t[0], 0.0))
 
 
