@@ -52,7 +52,9 @@ void SendKey(KeySym sym, bool shift = false, bool ctrl = false)
         XTestFakeKeyEvent(x, code(XK_Shift_L), False, 0);
     if (ctrl)
         XTestFakeKeyEvent(x, code(XK_Control_L), False, 0);
-    XFlush(x);
+    // A round trip: the server has taken the keys and their events wait in our queue, so
+    // the pump below sees them however late this process gets the processor.
+    XSync(x, False);
     Pump();
 }
 
