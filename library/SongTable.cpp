@@ -264,10 +264,28 @@ int FindSongGroupId(const wxString& name)
 
 int AddSongGroup(const wxString& name)
 {
-    const int id = FindSongGroupId(name);
-    if (id >= 0) return id;
-    if (!Run(Library(), "INSERT INTO Groups (Name) VALUES (?)", {name}, true)) return -1;
-    return FindSongGroupId(name);
+    // The look-up, the insert and the new row's id in one transaction: any failure shows
+    // one box and leaves no row, so no group is listed that the library does not hold.
+    try {
+        CLocalTransaction transaction(Library());
+        CGroupsQuery q;
+        q.Open(Library(), "SELECT GroupID,Name FROM Groups WHERE [Name]=?", {name});
+        if (q.MoveFirst())
+            return q.GroupID;
+        ExecuteSql(Library(), "INSERT INTO Groups (Name) VALUES (?)", {name});
+        CGroupsQuery added;
+        added.Open(Library(), "SELECT GroupID,Name FROM Groups WHERE [Name]=?", {name});
+        if (!added.MoveFirst()) {
+            ShowDatabaseErrorBox();
+            return -1;
+        }
+        const int id = added.GroupID;
+        transaction.Commit();
+        return id;
+    } catch (const COLEDBException&) {
+        ShowDatabaseErrorBox();
+        return -1;
+    }
 }
 
 int AddSongTheme(const wxString& name)
