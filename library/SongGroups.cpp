@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <locale.h>
+#include <wctype.h>
 #include <memory>
 
 namespace {
@@ -66,9 +68,21 @@ int SortedInsertIndex(const std::vector<wxString>& items, const wxString& text)
     return index;
 }
 
+namespace {
+
+// A Unicode letter or digit whatever the user's locale: under "C" the library's own
+// classification knows only ASCII.
+bool IsLetterOrDigit(wint_t c)
+{
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
+    return unicode ? iswalnum_l(c, unicode) != 0 : std::iswalnum(c) != 0;
+}
+
+} // namespace
+
 unsigned CheckNewGroupName(wxString& name, const std::function<bool(const wxString&)>& exists)
 {
-    if (name.empty() || !std::iswalnum(wint_t(name[0].GetValue())))
+    if (name.empty() || !IsLetterOrDigit(wint_t(name[0].GetValue())))
         return IDS_GROUP_NAME_START;
     name.Trim(true);
     if (exists && exists(name))

@@ -62,17 +62,24 @@ TEST(SongGroupRules, NewNamesMustStartWithLetterOrDigitAndBeNew)
         {L"Youth  ", 0, L"Youth"},
         {L"7 Songs", 0, L"7 Songs"},
         {L"\u00C9glise", 0, L"\u00C9glise"},
+        {L"\u4E2D\u6587", 0, L"\u4E2D\u6587"},
         {L" Youth", IDS_GROUP_NAME_START, L" Youth"},
         {L"-Youth", IDS_GROUP_NAME_START, L"-Youth"},
         {L"", IDS_GROUP_NAME_START, L""},
         {L"Easter", IDS_SONG_GROUP_EXISTS, L"Easter"},
         {L"EASTER ", IDS_SONG_GROUP_EXISTS, L"EASTER"},
     };
-    for (const auto& c : cases) {
-        wxString name(c.typed);
-        EXPECT_EQ(CheckNewGroupName(name, exists), c.message) << wxString(c.typed);
-        EXPECT_EQ(name, wxString(c.kept));
+    // The same answers whatever the user's locale: under "C" the library's own
+    // classification knows only ASCII letters.
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        std::setlocale(LC_ALL, locale);
+        for (const auto& c : cases) {
+            wxString name(c.typed);
+            EXPECT_EQ(CheckNewGroupName(name, exists), c.message) << wxString(c.typed) << " in " << locale;
+            EXPECT_EQ(name, wxString(c.kept));
+        }
     }
+    std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 TEST_F(SongGroupsTest, GroupRowsComeInNameOrderIgnoringCase)
