@@ -332,9 +332,12 @@ void CNewSongGroup::OnOK()
     }
     // The manager's list when the manager opened the dialog, else Add to Song Group's;
     // while a pack's songs import the opener's list even when the parent is another window.
+    // Opened from Add to Song Group, a name already listed is taken: that dialog selects
+    // the existing group instead of refusing it.
+    const bool fromAddDialog = !m_fromManager && !NewSongGroupFlag();
     wxWindow* owner = NewSongGroupFlag() ? m_opener : GetParent();
     NewSongGroupFlag() = false;
-    auto* list = owner ? dynamic_cast<wxListBox*>(owner->FindWindow(IDC_SONG_GROUP_LIST)) : nullptr;
+    auto* list = owner && !fromAddDialog ? dynamic_cast<wxListBox*>(owner->FindWindow(IDC_SONG_GROUP_LIST)) : nullptr;
     const unsigned message = CheckNewGroupName(
         name, [list](const wxString& text) { return list && list->FindString(text, false) != wxNOT_FOUND; });
     if (message) {

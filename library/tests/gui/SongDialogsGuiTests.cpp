@@ -196,7 +196,16 @@ TEST_F(SongDialogsTest, AddToGroupSelectsAnExistingNameAndReturnsTheChosenOnes)
     CAddSongGroupDlg dialog(nullptr);
     EXPECT_EQ(Selected(dialog.GetGroupList()), std::vector<int>{0});
     EXPECT_TRUE(dialog.GetAddButton()->IsEnabled());
-    dialog.AddGroup("easter");
+    // A name already listed, typed through New...: taken without a message and selected.
+    CModalAnswer answer([](wxDialog* shown) {
+        auto* name = dynamic_cast<CNewSongGroup*>(shown);
+        ASSERT_NE(name, nullptr);
+        name->GetNameField()->SetValue("easter");
+        Press(*name, wxID_OK);
+    });
+    Press(dialog, CAddSongGroupDlg::IDC_NEW);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_EQ(dialog.GetGroupList()->GetCount(), 3u);
     wxArrayInt selections;
     ASSERT_EQ(dialog.GetGroupList()->GetSelections(selections), 1);
     EXPECT_EQ(selections[0], 1);
