@@ -231,8 +231,14 @@ void CDvdSelectorModel::OnInitDialog(bool hasPreview)
 void CDvdSelectorModel::FillDriveCombo()
 {
     driveCombo.clear();
-    for (size_t i = 0; i < drives.size(); ++i)
-        driveCombo.push_back({labels[i] + " (" + drives[i] + ")", int(i)});
+    for (size_t i = 0; i < drives.size(); ++i) {
+        // A browsed folder is its VIDEO_TS folder; the list names the folder that holds
+        // it, with its trailing separator.
+        wxString shown = drives[i];
+        if (i >= SystemDriveCount() && shown.length() > 8)
+            shown.RemoveLast(8);
+        driveCombo.push_back({labels[i] + " (" + shown + ")", int(i)});
+    }
     driveComboEnabled = !drives.empty();
 }
 

@@ -688,7 +688,7 @@ TEST_F(DvdSelector, BrowsedFoldersMustBeADiscsFolder)
         }
         EXPECT_EQ(ctl.calls, std::vector<std::string>{"RenderDVD " + fixture + "/VIDEO_TS"}) << c.folder;
         EXPECT_EQ(m.GetSelectionName(), wxString::FromUTF8(fixture + "/VIDEO_TS"));
-        EXPECT_EQ(m.driveCombo.back().text, wxString::FromUTF8("XXX (" + fixture + "/VIDEO_TS)"));
+        EXPECT_EQ(m.driveCombo.back().text, wxString::FromUTF8("XXX (" + fixture + "/)"));
     }
 
     // A cue made from a browsed folder reopens on that folder, also without any drive
