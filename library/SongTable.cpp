@@ -264,14 +264,17 @@ int FindSongGroupId(const wxString& name)
 
 int AddSongGroup(const wxString& name)
 {
-    // The look-up, the insert and the new row's id in one transaction: any failure shows
-    // one box and leaves no row, so no group is listed that the library does not hold.
+    // A failing look-up ends here; the insert and the new row's id go in one transaction,
+    // so any failure shows one box and leaves no row the dialogs would not list. A group
+    // that exists is only read, without the write lock.
     try {
+        {
+            CGroupsQuery q;
+            q.Open(Library(), "SELECT GroupID,Name FROM Groups WHERE [Name]=?", {name});
+            if (q.MoveFirst())
+                return q.GroupID;
+        }
         CLocalTransaction transaction(Library());
-        CGroupsQuery q;
-        q.Open(Library(), "SELECT GroupID,Name FROM Groups WHERE [Name]=?", {name});
-        if (q.MoveFirst())
-            return q.GroupID;
         ExecuteSql(Library(), "INSERT INTO Groups (Name) VALUES (?)", {name});
         CGroupsQuery added;
         added.Open(Library(), "SELECT GroupID,Name FROM Groups WHERE [Name]=?", {name});
