@@ -11,7 +11,12 @@ if(TARGET cantivo)
   # loader ignores $ORIGIN: the run path also names the program folder of the configured
   # prefix, which the loader then takes.
   set(_full_program_dir ${CMAKE_INSTALL_FULL_LIBDIR}/cantivo)
-  set_target_properties(cantivo PROPERTIES INSTALL_RPATH
+  # The build tree's program carries the same run path (its TLS shim sits in bin/sslshim as
+  # the installed one does): CMake's in-place edit at install would otherwise pad the build
+  # tree's run path with empty entries, which the loader reads as the current folder, so a
+  # program started from the build tree would take libraries from whatever folder it was
+  # started in.
+  set_target_properties(cantivo PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH
     "$ORIGIN:$ORIGIN/sslshim:${_full_program_dir}:${_full_program_dir}/sslshim")
   install(TARGETS cantivo RUNTIME DESTINATION ${_program_dir})
   # Only at the configured prefix (the absolute run path is right only there) and not for

@@ -55,6 +55,27 @@ TEST_F(Install, ProgramAndModulesLandTogetherWithALinkOnThePath)
         EXPECT_EQ(r.out.find(engine), std::string::npos) << engine << "\n" << r.out;
 }
 
+// The program in the build tree takes its libraries from its own folders and the system's,
+// never from the folder it happens to be started in (an empty run path entry means that one).
+TEST(ProgramRunPath, NamesNoEmptyOrRelativeFolder)
+{
+    const auto r = RunTool("/usr/bin/readelf", {"-d", std::string(CANTIVO_BINARY_DIR) + "/bin/cantivo"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto at = r.out.find("runpath: [");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string path = r.out.substr(at + 10, r.out.find(']', at) - at - 10);
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t end = std::min(path.find(':', begin), path.size());
+        const std::string entry = path.substr(begin, end - begin);
+        EXPECT_TRUE(entry.starts_with('/') || entry.starts_with("$ORIGIN")) << "'" << entry << "' in " << path;
+        if (end == path.size())
+            break;
+        begin = end + 1;
+    }
+    EXPECT_NE(path.find("$ORIGIN/sslshim"), std::string::npos) << path;
+}
+
 TEST_F(Install, DesktopEntryIsValidAndNamesTheScriptType)
 {
     const fs::path entry = fs::path(s_prefix) / "share" / "applications" / "cantivo.desktop";
