@@ -63,6 +63,7 @@ BigScript& Script()
 
 double OpenScriptProperties()
 {
+    Script();   // the script and its files are made before the clock starts
     const auto start = Clock::now();
     {
         CScriptPropertiesSheet sheet(nullptr, Script().doc.Cues, Script().doc);
