@@ -50,14 +50,19 @@ bool SameSong(const CLyricItem& cue, const CLyricItem* song)
 
 } // namespace
 
-LyricPassScope::LyricPassScope(const ScriptCheckHooks& hooks, const wxString& title, bool locked) : m_hooks(hooks)
+LyricPassScope::LyricPassScope(const ScriptCheckHooks& hooks, const wxString& title, bool locked, int* openPasses)
+    : m_hooks(hooks), m_openPasses(openPasses)
 {
+    if (m_openPasses && (*m_openPasses)++ > 0)
+        return;
     if (m_hooks.beginLyricPass)
         m_hooks.beginLyricPass(title, locked);
 }
 
 LyricPassScope::~LyricPassScope()
 {
+    if (m_openPasses && --*m_openPasses > 0)
+        return;
     if (m_hooks.endLyricPass)
         m_hooks.endLyricPass();
 }
@@ -384,58 +389,70 @@ bool CScriptChecks::RepaginateCues(bool all)
     const std::vector<CMainItem*> cues = FlatCues(*doc);
     CStatusProgressScope progress(0, static_cast<int>(cues.size()), LoadResString(kReconcileProgress));
     const bool locked = Locked();
-    LyricPassScope pass(m_hooks, doc->GetTitle(), locked);
+    LyricPassScope pass(m_hooks, doc->GetTitle(), locked, &m_openLyricPasses);
     bool anyLyricChanged = false;
     bool anyPaginated = false;
-    int step = 0;
-    for (CMainItem* item : cues) {
-        if (Interrupted(doc))
-            return anyLyricChanged;
-        CMainItem& cue = *item;
-        if (cue.IsTextItem()) {
-            auto& text = static_cast<CTextItem&>(cue);
-            if (all || text.NeedsRepagination()) {
-                text.Repaginate(0, 1);
-                text.ModificationTime = Now();
-                text.FreeThumbnails();
-                anyPaginated = true;
-                if (m_hooks.followCurrentCue)
-                    m_hooks.followCurrentCue();
-                if (Interrupted(doc))
-                    return anyLyricChanged;
-                if (text.GetCueType() == CueTypeLyric) {
-                    auto& lyric = static_cast<CLyricItem&>(text);
-                    if (m_lyrics && m_lyrics->IsLyricCueOutOfDate(lyric)) {
-                        const bool changed = m_lyrics->UpdateLyricCueAgainstLibrary(
-                            lyric, nullptr, all ? kScriptVersion3 : kScriptVersion4, 0, locked);
-                        if (Interrupted(doc))
-                            return anyLyricChanged;
-                        if (changed) {
-                            anyLyricChanged = true;
-                            if (m_hooks.lyricCueChanged)
-                                m_hooks.lyricCueChanged(lyric);
-                            if (Interrupted(doc))
-                                return anyLyricChanged;
-                            lyric.FreeThumbnails();
-                            if (m_lyrics->CollectedText() && m_hooks.requeryAllSongFinders)
-                                m_hooks.requeryAllSongFinders();
-                        }
-                    } else if (m_hooks.updateSongRecord) {
-                        m_hooks.updateSongRecord(lyric);
-                    } else {
-                        UpdateSongLibraryRecord(lyric);
-                    }
+    // False when the pass was cut short: the cues after the cut keep their old pages.
+    const bool completed = [&] {
+        int step = 0;
+        for (CMainItem* item : cues) {
+            if (Interrupted(doc))
+                return false;
+            if (item->IsTextItem()) {
+                auto& text = static_cast<CTextItem&>(*item);
+                if (all || text.NeedsRepagination()) {
+                    text.Repaginate(0, 1);
+                    text.ModificationTime = Now();
+                    text.FreeThumbnails();
+                    anyPaginated = true;
+                    if (m_hooks.followCurrentCue)
+                        m_hooks.followCurrentCue();
+                    if (Interrupted(doc))
+                        return false;
+                    if (text.GetCueType() == CueTypeLyric && !BringLyricUpToDate(static_cast<CLyricItem&>(text), *doc,
+                                                                                 all, locked, anyLyricChanged))
+                        return false;
                 }
             }
+            progress.Step(++step);
         }
-        progress.Step(++step);
-    }
-    // One rebuild for the whole pass: every repaginated cue shows its new pages.
-    if (anyPaginated)
+        return true;
+    }();
+    // One rebuild for the whole pass, a cut-short one included: a script that outlives
+    // the cut (a New or Open cancelled at its save question) shows the new pages of the
+    // cues done so far. A script that went, or another one in its place, is left alone.
+    if (anyPaginated && !m_abandoned && m_core.GetDocument() == doc)
         Rebuild();
-    if (anyLyricChanged)
+    if (completed && anyLyricChanged)
         doc->SetModifiedFlag(true);
     return anyLyricChanged;
+}
+
+bool CScriptChecks::BringLyricUpToDate(CLyricItem& lyric, const CMainScriptDoc& doc, bool all, bool locked,
+                                       bool& changedAny)
+{
+    if (!m_lyrics || !m_lyrics->IsLyricCueOutOfDate(lyric)) {
+        if (m_hooks.updateSongRecord)
+            m_hooks.updateSongRecord(lyric);
+        else
+            UpdateSongLibraryRecord(lyric);
+        return true;
+    }
+    const bool changed = m_lyrics->UpdateLyricCueAgainstLibrary(lyric, nullptr, all ? kScriptVersion3 : kScriptVersion4,
+                                                                0, locked);
+    if (Interrupted(&doc))
+        return false;
+    if (!changed)
+        return true;
+    changedAny = true;
+    if (m_hooks.lyricCueChanged)
+        m_hooks.lyricCueChanged(lyric);
+    if (Interrupted(&doc))
+        return false;
+    lyric.FreeThumbnails();
+    if (m_lyrics->CollectedText() && m_hooks.requeryAllSongFinders)
+        m_hooks.requeryAllSongFinders();
+    return true;
 }
 
 // ---------------------------------------------------------------- songs
@@ -472,7 +489,7 @@ void CScriptChecks::ReconcileSongs(int version, bool locked)
     if (!m_lyrics || !m_hooks.canUpdateSongCues || !m_hooks.canUpdateSongCues())
         return;
 
-    LyricPassScope pass(m_hooks, doc->GetTitle(), locked);
+    LyricPassScope pass(m_hooks, doc->GetTitle(), locked, &m_openLyricPasses);
     CStatusProgressScope progress(0, doc->Cues.GetSize(), LoadResString(kReconcileProgress));
     std::vector<CMainItem*> cues;
     for (CItem* cue : doc->Cues)

@@ -100,16 +100,19 @@ struct ScriptCheckHooks {
     std::function<void()> passesEnded;
 };
 
-// The update dialog of one lyric pass, open while the scope lives.
+// The update dialog of one lyric pass, open while the scope lives. With a count of the
+// open passes, a pass begun while another one's dialog waits (an output of another shape
+// asks for a new pagination) runs under that dialog: only the outermost opens and closes it.
 class LyricPassScope {
 public:
-    LyricPassScope(const ScriptCheckHooks& hooks, const wxString& title, bool locked);
+    LyricPassScope(const ScriptCheckHooks& hooks, const wxString& title, bool locked, int* openPasses = nullptr);
     ~LyricPassScope();
     LyricPassScope(const LyricPassScope&) = delete;
     LyricPassScope& operator=(const LyricPassScope&) = delete;
 
 private:
     const ScriptCheckHooks& m_hooks;
+    int* m_openPasses;
 };
 
 class CScriptChecks {
@@ -179,6 +182,8 @@ private:
     // The script's cues, sections flattened (a section before its children).
     static std::vector<CMainItem*> FlatCues(CMainScriptDoc& doc);
     int Ask(const wxString& text, unsigned type) const;
+    // A repaginated lyric cue against its library record; false when the pass must stop.
+    bool BringLyricUpToDate(CLyricItem& lyric, const CMainScriptDoc& doc, bool all, bool locked, bool& changedAny);
     void Rebuild();
     bool Locked() const;
     int Version() const;
@@ -188,6 +193,7 @@ private:
     ILyricReconcileOps* m_lyrics;
     ScriptCheckHooks m_hooks;
     int m_depth = 0;
+    int m_openLyricPasses = 0;
     bool m_stopRequested = false;
     bool m_abandoned = false;
 };

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -344,6 +345,41 @@ TEST_F(ChecksTest, RepaginationBringsOldLyricCuesUpToDateAndStoresTheOthersInThe
     EXPECT_TRUE(doc.IsModified());
 }
 
+// The output changes shape while the library update of an opened script waits: the
+// pagination check that follows runs under the update's dialog and leaves it open.
+TEST_F(ChecksTest, APaginationCheckWhileALyricPassWaitsLeavesThatPassesDialogOpen)
+{
+    Song(1, "One", "1", "old");
+    auto* text = Add(new CTextItem, 2);
+    text->Foreground.SourceType = kSourceEmbeddedText;
+    text->TextData.SizeScreenX = 0;
+    core.RebuildRows();
+    std::vector<std::string> events;
+    checks.Hooks().beginLyricPass = [&events](const wxString&, bool) { events.push_back("open"); };
+    checks.Hooks().endLyricPass = [&events] { events.push_back("close"); };
+    bool shapeChanged = false;
+    lyrics.whileDialogShows = [&] {
+        if (shapeChanged)
+            return;
+        shapeChanged = true;
+        events.push_back("update dialog");
+        text->TextData.SizeScreenX = 0;   // laid out for the old shape
+        text->ModificationTime = 0;
+        checks.CheckPagination(false);
+        events.push_back("check done");
+    };
+    checks.ReconcileSongs(kScriptVersion4, false);
+    ASSERT_TRUE(shapeChanged);
+    EXPECT_NE(text->ModificationTime, 0) << "the check inside the pass paginated the cue";
+    // The pass inside the update opens no dialog and closes none; each dialog opened is
+    // closed once.
+    const auto waiting = std::find(events.begin(), events.end(), "update dialog");
+    const auto done = std::find(events.begin(), events.end(), "check done");
+    EXPECT_EQ(std::vector<std::string>(waiting + 1, done), std::vector<std::string>{});
+    EXPECT_EQ(std::count(events.begin(), events.end(), "open"), std::count(events.begin(), events.end(), "close"));
+    EXPECT_EQ(events.back(), "close");
+}
+
 TEST_F(ChecksTest, RefreshMediaCuesFreesPicturesOfMediaCues)
 {
     auto* picture = Picture(1, "/nowhere/a.png");
@@ -501,6 +537,7 @@ TEST(ScriptChecksCut, APassWhoseBoxReturnsToAGoneScriptOrAnEndingProgramStopsThe
          [](CutRig& r) { r.Lyric(1, "old"); r.Lyric(2, "old"); },
          [](CScriptChecks& c) { c.UpdateSongCues(nullptr, 0); }},
     };
+    int rebuiltAfterCut = 0;
     const std::pair<Cut, const char*> cuts[] = {{Cut::ProgramEnding, "program ending"},
                                                  {Cut::ScriptReplaced, "script replaced"},
                                                  {Cut::ViewGone, "view gone"},
@@ -520,14 +557,22 @@ TEST(ScriptChecksCut, APassWhoseBoxReturnsToAGoneScriptOrAnEndingProgramStopsThe
             rig.checks.Hooks().passesEnded = [&ended] { ended = true; };
             pass.run(rig.checks);
             ASSERT_TRUE(rig.cut) << "the pass never waited there";
-            // Nothing happened after the cut, so nothing of it can be saved.
-            EXPECT_EQ(rig.after, std::vector<std::string>{}) << "after " << rig.after.front();
+            // Nothing happened after the cut, so nothing of it can be saved; only a script
+            // that outlives the cut has its rows rebuilt when cues were paginated again.
+            const bool survives = how == Cut::ProgramEnding || how == Cut::StopAsked;
+            const bool paginated =
+                std::find(rig.before.begin(), rig.before.end(), "cue followed") != rig.before.end();
+            const std::vector<std::string> expected =
+                survives && paginated ? std::vector<std::string>{"rows rebuilt"} : std::vector<std::string>{};
+            EXPECT_EQ(rig.after, expected);
+            rebuiltAfterCut += expected.empty() ? 0 : 1;
             EXPECT_FALSE(rig.doc.IsModified());
             EXPECT_EQ(rig.lyrics.updated.size(), pass.cutAt == std::string("update dialog") ? 1u : 0u);
             EXPECT_TRUE(ended);
             EXPECT_FALSE(rig.checks.Busy());
         }
     }
+    EXPECT_GT(rebuiltAfterCut, 0) << "no pass was cut after a new pagination";
 }
 
 // A stop holds for the running pass only; the next pass runs as usual.
