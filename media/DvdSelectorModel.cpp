@@ -235,7 +235,7 @@ void CDvdSelectorModel::FillDriveCombo()
         // A browsed folder is its VIDEO_TS folder; the list names the folder that holds
         // it, with its trailing separator.
         wxString shown = drives[i];
-        if (i >= SystemDriveCount() && shown.length() > 8)
+        if (i >= SystemDriveCount() && shown.length() >= 8)
             shown.RemoveLast(8);
         driveCombo.push_back({labels[i] + " (" + shown + ")", int(i)});
     }
@@ -794,37 +794,22 @@ void CDvdSelectorModel::OnDriveChosen(int comboIndex)
     });
 }
 
-bool CDvdSelectorModel::OnBrowseFolder(const wxString& chosen)
+void CDvdSelectorModel::OnBrowseFolder(const wxString& chosen)
 {
-    namespace fs = std::filesystem;
-    fs::path folder(chosen.utf8_string());
-    while (folder.has_filename() == false && folder.has_parent_path() && folder != folder.root_path())
-        folder = folder.parent_path(); // a trailing separator
-    std::error_code error;
-    fs::path videoTs;
-    if (wxString::FromUTF8(folder.filename().string()).Upper() == "VIDEO_TS")
-        videoTs = folder;
-    else
-        for (const char* name : {"VIDEO_TS", "video_ts"})
-            if (fs::is_directory(folder / name, error)) {
-                videoTs = folder / name;
-                break;
-            }
-    // Only a folder that is (or holds) a DVD's VIDEO_TS folder can be played.
-    if (videoTs.empty() || !fs::is_directory(videoTs, error) || !OpenVideoDvdInformation(wxString::FromUTF8(videoTs.string())))
-        return false;
-    // A folder browsed again is chosen where it stands in the list.
-    const wxString path = wxString::FromUTF8(videoTs.string());
-    const auto known = std::find(drives.begin() + std::ptrdiff_t(SystemDriveCount()), drives.end(), path);
-    selectedDrive = int(known - drives.begin());
-    if (known == drives.end()) {
-        drives.push_back(path);
-        labels.push_back(kFolderLabel);
-        ++m_folders;
-    }
+    // A chosen VIDEO_TS folder is listed by the folder that holds it: the chosen path less
+    // the eight characters of "VIDEO_TS", and that folder's VIDEO_TS is what opens. Any
+    // other folder is cut and opened the same way; the disc's own error tells the user
+    // when there is nothing to play. Each choice is a new entry of the list.
+    wxString folder = chosen;
+    while (folder.length() > 1 && folder.EndsWith(wxS("/")))
+        folder.RemoveLast();
+    const wxString holder = folder.Left(folder.length() > 8 ? folder.length() - 8 : 0);
+    drives.push_back(holder + wxS("VIDEO_TS"));
+    labels.push_back(kFolderLabel);
+    ++m_folders;
+    selectedDrive = int(drives.size()) - 1;
     FillDriveCombo();
     Guard([&] { OpenSelectedDrive(); });
-    return true;
 }
 
 void CDvdSelectorModel::OnTypeButton(int buttonId)

@@ -235,8 +235,8 @@ public:
     // Device arrival (true) or removal; rescans the drives.
     void OnDeviceChange(bool arrival);
     void OnDriveChosen(int comboIndex);
-    // A browsed folder: the VIDEO_TS folder or the folder holding one; false for others.
-    bool OnBrowseFolder(const wxString& folder);
+    // A folder chosen with "Browse DVD Folder...": listed, chosen and opened.
+    void OnBrowseFolder(const wxString& folder);
     void OnTypeButton(int buttonId);
     wxString GetSelectionName() const;
     // Writes the result into the layer's media data and closes the disc.

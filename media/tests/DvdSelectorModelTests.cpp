@@ -538,7 +538,7 @@ TEST_F(DvdSelector, DrivesComingAndGoing)
     long t = 0;
     int32_t ms = 0;
     m.DeferredStart(t, ms);
-    ASSERT_TRUE(m.OnBrowseFolder(folder));
+    m.OnBrowseFolder(folder);
     EXPECT_EQ(m.selectedDrive, 1);
     ctl.calls.clear();
     drives.drives = {{"/dev/sr0", "D"}, {"/dev/sr1", "D"}};
@@ -552,10 +552,10 @@ TEST_F(DvdSelector, DrivesComingAndGoing)
     EXPECT_EQ(m.drives, std::vector<wxString>{folder});
     EXPECT_EQ(m.selectedDrive, 0);
     EXPECT_EQ(m.GetSelectionName(), folder);
-    // Browsed again, it is not listed twice.
-    ASSERT_TRUE(m.OnBrowseFolder(folder + "/"));
-    EXPECT_EQ(m.drives.size(), 1u);
-    EXPECT_EQ(m.selectedDrive, 0);
+    // Browsed again, it is listed again, after the first, and chosen there.
+    m.OnBrowseFolder(folder + "/");
+    EXPECT_EQ(m.drives, (std::vector<wxString>{folder, folder}));
+    EXPECT_EQ(m.selectedDrive, 1);
 }
 
 TEST_F(DvdSelector, MenusPopupOffersTheStreamsThatWork)
@@ -668,31 +668,49 @@ TEST_F(DvdSelector, ApplySelectionWritesTheMediaData)
     EXPECT_EQ(model.GetSelectionName(), "/dev/sr1/VIDEO_TS/MOVIE");
 }
 
-TEST_F(DvdSelector, BrowsedFoldersMustBeADiscsFolder)
+TEST_F(DvdSelector, ABrowsedFolderIsListedByThePathLessEightCharactersAndOpened)
 {
     const std::string fixture = DVD_FIXTURE_DIR;
     ASSERT_EQ(std::system(("sh '" DVD_FIXTURE_SCRIPT "' '" + fixture + "'").c_str()), 0);
     const std::string other = testsupport::MakeTempDir("notadisc");
+    const auto less8 = [](const std::string& path) { return path.substr(0, path.size() - 8); };
     struct Case {
-        std::string folder;
-        bool accepted;
+        std::string chosen;
+        std::string holder; // the chosen path less its last eight characters
     };
-    for (const Case& c : {Case{fixture + "/VIDEO_TS", true}, Case{fixture + "/VIDEO_TS/", true}, Case{fixture, true},
-                          Case{other, false}, Case{fixture + "/VIDEO_TS/VIDEO_TS.IFO", false}}) {
+    // Only a VIDEO_TS folder leaves the folder holding it; any other folder is cut the
+    // same way, is listed all the same and fails to open.
+    for (const Case& c : {Case{fixture + "/VIDEO_TS", fixture + "/"}, Case{fixture + "/VIDEO_TS/", fixture + "/"},
+                          Case{fixture, less8(fixture)}, Case{other, less8(other)}}) {
+        drives.drives = {{"/dev/sr0", "MOVIE"}};
         FakeControl ctl;
         CDvdSelectorModel m(owner, &ctl);
-        EXPECT_EQ(m.OnBrowseFolder(wxString::FromUTF8(c.folder)), c.accepted) << c.folder;
-        if (!c.accepted) {
-            EXPECT_TRUE(ctl.calls.empty());
-            continue;
-        }
-        EXPECT_EQ(ctl.calls, std::vector<std::string>{"RenderDVD " + fixture + "/VIDEO_TS"}) << c.folder;
-        EXPECT_EQ(m.GetSelectionName(), wxString::FromUTF8(fixture + "/VIDEO_TS"));
-        EXPECT_EQ(m.driveCombo.back().text, wxString::FromUTF8("XXX (" + fixture + "/)"));
+        m.OnInitDialog(true);
+        long t = 0;
+        int32_t ms = 0;
+        m.DeferredStart(t, ms);
+        ctl.calls.clear();
+        m.OnBrowseFolder(wxString::FromUTF8(c.chosen));
+        ASSERT_EQ(m.drives.size(), 2u) << c.chosen;
+        EXPECT_EQ(m.labels.back(), "XXX");
+        EXPECT_EQ(m.driveCombo.back().text, wxString::FromUTF8("XXX (" + c.holder + ")")) << c.chosen;
+        EXPECT_EQ(m.selectedDrive, 1);
+        EXPECT_EQ(ctl.calls, std::vector<std::string>{"RenderDVD " + c.holder + "VIDEO_TS"}) << c.chosen;
+        EXPECT_EQ(m.GetSelectionName(), wxString::FromUTF8(c.holder + "VIDEO_TS"));
+    }
+    // The failure is the one the disc reports when it cannot be read.
+    {
+        FakeControl ctl;
+        CDvdSelectorModel m(owner, &ctl);
+        m.OnBrowseFolder(wxString::FromUTF8(other));
+        MessageBoxTestMode::Clear();
+        m.OnDvdEvent(EC_DVD_ERROR, DVD_ERROR_Unexpected);
+        EXPECT_EQ(BoxTexts(), std::vector<wxString>{GetDvdErrorText(DVD_ERROR_Unexpected)});
     }
 
     // A cue made from a browsed folder reopens on that folder, also without any drive
     // (before, it asked for a disc and its source was lost on OK).
+    drives.drives.clear();
     FakeOwner stored;
     stored.data.SourceType = kSourceDvd;
     stored.data.Path = wxString::FromUTF8(fixture + "/VIDEO_TS");

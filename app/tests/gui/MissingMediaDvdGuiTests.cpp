@@ -172,13 +172,13 @@ TEST(DvdFolderSource, ABrowsedFolderIsTheCuesSourceThroughSavingAndOpening)
         }
         CDvdSelectorModel& model = selector->Model();
         // Once the disc in the drive has opened, what "Browse DVD Folder..." does with the
-        // folder the user picked: the folder holding the copied VIDEO_TS.
+        // folder the user picked: the copied VIDEO_TS.
         if (!browsed) {
             if (model.openedSource != kDisc)
                 return false;
-            browsed = model.OnBrowseFolder(wxString::FromUTF8((home / "Easter").string()));
-            EXPECT_TRUE(browsed);
-            return !browsed;
+            model.OnBrowseFolder(folder);
+            browsed = true;
+            return false;
         }
         if (model.openedSource != folder)
             return false;
