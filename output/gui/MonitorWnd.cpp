@@ -121,6 +121,7 @@ CMonitorWnd::CMonitorWnd()
     m_pageGroup[1] = -1;
     m_pageGroup[2] = 0;
     SetDrawingLock(&m_drawing);
+    m_transition.SetEndedHandler([this] { OnTransitionEnded(); });
     Bind(wxEVT_TIMER, &CMonitorWnd::OnAdvanceTimer, this, kAdvanceTimerId);
     Bind(wxEVT_TIMER, &CMonitorWnd::OnTextFadeTimer, this, kTextFadeTimerId);
     Bind(wxEVT_TIMER, &CMonitorWnd::OnWebSnapshotTimer, this, kWebSnapshotTimerId);
@@ -1165,7 +1166,11 @@ void CMonitorWnd::OnScreenCopy(wxThreadEvent& event)
 
 void CMonitorWnd::TargetScreenCopy()
 {
-    GetScreenCopyThread().SetTarget(this, &m_drawing, [this] { return m_presenter.CopyShownFrame(); });
+    GetScreenCopyThread().SetTarget(this, &m_drawing, [this] {
+        // Each pass takes the last composition and asks for the next one.
+        CallAfter([this] { ComposeForScreenCopy(); });
+        return m_presenter.GetLastFrame();
+    });
 }
 
 void CMonitorWnd::OnPaintTransition(wxPaintEvent& event)
@@ -1191,6 +1196,14 @@ void CMonitorWnd::OnPaintTransition(wxPaintEvent& event)
         m_presenter.PaintTransition(cr, m_transitionFrame, GetPictureRect(), area, layers);
     }
     m_transition.Presented();
+}
+
+void CMonitorWnd::OnTransitionEnded()
+{
+    // The end of a transition turns the copy off; a live web page goes on changing, and
+    // only the copy brings its pictures to the stage display and the program boxes.
+    if (!m_transition.IsRunning() && FindWebBrowser(this) && IsShownOnStage())
+        GetScreenCopyThread().Enable();
 }
 
 void CMonitorWnd::OnSizeCover(wxSizeEvent& event)
@@ -1336,6 +1349,15 @@ void CMonitorWnd::PresentFrame(std::shared_ptr<const CVideoFrame> frame)
         if (GetHandle())
             RefreshRect(GetPictureRect(), false);
     });
+}
+
+void CMonitorWnd::ComposeForScreenCopy()
+{
+    // The window paints the mixer's frames straight to the screen; the copy gets them
+    // with the layers over them (a web page over a playing video) from a composition of
+    // their own, made at the copy's pace and only while it runs.
+    if (GetScreenCopyThread().IsEnabled() && m_backgroundVideoRunning && m_presenter.HasFrame())
+        Present();
 }
 
 std::vector<CPictureLayer*> CMonitorWnd::OrderedLayers()

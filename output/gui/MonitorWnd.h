@@ -244,6 +244,8 @@ private:
     void OnScreenCopyResult(wxCommandEvent& event);
     void OnScreenCopy(wxThreadEvent& event);
     void OnPaintTransition(wxPaintEvent& event);
+    void OnTransitionEnded();
+    void ComposeForScreenCopy();
     void OnSizeCover(wxSizeEvent& event);
     void OnDestroyWindow(wxWindowDestroyEvent& event);
     void RunVideoTransition(CMediaItem* item, bool onlyBackground, bool backgroundWasRunning);

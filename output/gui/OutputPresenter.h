@@ -3,7 +3,8 @@
 // video runs) with the picture layers over it (foreground window, transparent layer,
 // text transition windows, keyed message). Frames arrive on the mixer's thread and are
 // converted there; the composition runs on the user-interface thread, straight into
-// the window's paint, or into a frame of its own when the picture is captured.
+// the window's paint, or into a frame of its own when the picture is captured or the
+// screen copy takes it.
 #pragma once
 
 #include "media/RgbaPicture.h"
@@ -45,7 +46,7 @@ public:
     void PaintTransition(_cairo* cr, const CRgbaPicture& frame, const wxRect& pictureRect, const wxRect& area,
                          const std::vector<CPictureLayer*>& layers);
 
-    // The last composed frame, and a copy of it as a picture.
+    // The last composed frame, and a copy of it as a picture (any thread).
     CPaintSurface& GetComposed() { return m_composed; }
     CRgbaPicture GetLastFrame() const;
     uint64_t GetPaintCount() const { return m_paints; }

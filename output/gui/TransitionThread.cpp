@@ -96,5 +96,9 @@ void CWindowTransition::TransitionEnded()
     m_ended = true;
     GetScreenCopyThread().Disable();
     wxWindow* window = m_window;
-    window->CallAfter([window] { window->Refresh(false); });
+    window->CallAfter([this, window] {
+        window->Refresh(false);
+        if (m_onEnded)
+            m_onEnded();
+    });
 }

@@ -2,12 +2,13 @@
 // window, asks the window for a paint whenever the thread drew a frame, hands the
 // window the newest frame to paint (the window paints it without the drawing lock,
 // which the thread holds) and tells the thread once it is on the screen. At the end the
-// window redraws and the screen copy is disabled.
+// screen copy is disabled, and the window redraws and hears of the end.
 #pragma once
 
 #include "output/TransitionThread.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -29,6 +30,8 @@ public:
     void Stop();
     bool IsRunning() const;
     CGDIThread* GetThread() const { return m_thread.get(); }
+    // Called on the window's thread after a transition ended and the window redrew.
+    void SetEndedHandler(std::function<void()> handler) { m_onEnded = std::move(handler); }
 
     // The window's paint: the newest frame of a running (or just ended, not yet
     // redrawn) transition; false when there is none. Call Presented after drawing it.
@@ -46,4 +49,5 @@ private:
     uint64_t m_taken = 0;
     std::atomic<bool> m_refreshQueued{false};
     std::atomic<bool> m_ended{false};
+    std::function<void()> m_onEnded;
 };

@@ -228,50 +228,88 @@ TEST(LiveOutput, AClearGivesBlackAndABlackSnapshotWhileTheServerIsOn)
     EXPECT_TRUE(ScreenSoon(picture, [](const wxImage& grab) { return ShareOf(grab, 0, 0, 0) > 0.99; }));
 }
 
+// The live output with the screen copy pointed at it and a stage display that shows
+// every cue, so the copy runs; web cues of pages of one colour.
+struct WebCopyFixture : OutputFixture {
+    WebCopyFixture()
+    {
+        TheMonitorConfig().SetDisplayMode(1);
+        Settle();
+        GetScreenCopyThread().Start();
+        Monitor()->TargetScreenCopy();
+        Monitor()->Hooks().stageShowsItem = [](const CMainItem*) { return true; };
+        folder = testsupport::MakeTempDir("webcopy");
+    }
+    ~WebCopyFixture() { GetScreenCopyThread().Disable(); }
+
+    // A cue of a page in a colour ("#20c040") that the output's own picture never has;
+    // a layout in twips lays it in the middle at that size.
+    std::unique_ptr<CMediaItem> WebCue(int32_t number, const char* colour, int widthTwips = 0, int heightTwips = 0)
+    {
+        const wxString page = wxString::FromUTF8(folder + "/page" + std::to_string(number) + ".html");
+        wxFile file(page, wxFile::write);
+        file.Write(wxString::Format("<html><body style='margin:0;background:%s;overflow:hidden'></body></html>",
+                                    colour));
+        auto cue = std::make_unique<CMediaItem>(CueTypeWeb);
+        cue->UniqueNumber = number;
+        cue->Foreground.SourceType = kSourceWeb;
+        cue->Foreground.Path = wxS("file://") + page;
+        if (widthTwips > 0) {
+            cue->Foreground.sizeX = cue->Foreground.sizeY = 1;
+            cue->Foreground.LayoutType2 = 1;
+            cue->Foreground.Layout.Width = widthTwips;
+            cue->Foreground.Layout.Height = heightTwips;
+        }
+        return cue;
+    }
+    // A point of the shown picture in the middle of the page's browser.
+    wxPoint PageProbe() const
+    {
+        const wxRect picture = Monitor()->GetPictureRect();
+        CWebView* browser = FindWebBrowser(Monitor());
+        const wxRect place = browser ? browser->GetRect().Intersect(picture) : wxRect();
+        return place.GetPosition() + place.GetSize() / 2 - picture.GetPosition();
+    }
+    // Pumps (calling `each` every round) until the screen copy has brought the colour
+    // to the shown picture at the point.
+    template <class Each>
+    bool CopiedSoon(const wxPoint& at, int r, int g, int b, Each each)
+    {
+        for (int i = 0; i < 500; ++i) {
+            each();
+            Settle(1);
+            const CRgbaPicture shown = Monitor()->GetShownPicture();
+            if (shown.IsOk() && at.x < shown.GetWidth() && at.y < shown.GetHeight() &&
+                Near(shown.Pixel(at.x, at.y), r, g, b))
+                return true;
+        }
+        return false;
+    }
+    bool CopiedSoon(const wxPoint& at, int r, int g, int b)
+    {
+        return CopiedSoon(at, r, g, b, [] {});
+    }
+
+    std::string folder;
+};
+
 TEST(LiveOutput, AWebPageIsInTheScreenCopyAndTheSnapshot)
 {
     if (!CWebView::IsBackendAvailable())
         GTEST_SKIP() << "no web view backend";
-    OutputFixture f;
-    TheMonitorConfig().SetDisplayMode(1);
-    Settle();
+    WebCopyFixture f;
     CMonitorWnd& w = *f.Monitor();
-    GetScreenCopyThread().Start();
-    w.TargetScreenCopy();
-    // The stage display shows the cue, so the screen copy runs; the server is on.
-    w.Hooks().stageShowsItem = [](const CMainItem*) { return true; };
     w.Hooks().serverOn = [] { return true; };
-
-    // A page of one colour that the output's own picture never has.
-    const wxString page = wxString::FromUTF8(testsupport::MakeTempDir("webcopy") + "/page.html");
-    {
-        wxFile file(page, wxFile::write);
-        ASSERT_TRUE(file.IsOpened());
-        file.Write("<html><body style='margin:0;background:#20c040;overflow:hidden'></body></html>");
-    }
-    CMediaItem cue(CueTypeWeb);
-    cue.UniqueNumber = 40;
-    cue.Foreground.SourceType = kSourceWeb;
-    cue.Foreground.Path = wxS("file://") + page;
-    w.ShowItem(&cue, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    auto cue = f.WebCue(40, "#20c040");
+    w.ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
     CWebView* browser = FindWebBrowser(&w);
     ASSERT_NE(browser, nullptr);
     ASSERT_TRUE(GetScreenCopyThread().IsEnabled());
 
     // What the screen copy hands the window (the shown picture) holds the page where
     // its browser lies.
-    const wxRect picture = w.GetPictureRect();
-    const wxRect place = browser->GetRect().Intersect(picture);
-    ASSERT_FALSE(place.IsEmpty());
-    const wxPoint probe = place.GetPosition() + place.GetSize() / 2 - picture.GetPosition();
-    bool copied = false;
-    for (int i = 0; i < 500 && !copied; ++i) {
-        Settle(1);
-        const CRgbaPicture shown = w.GetShownPicture();
-        copied = shown.IsOk() && probe.x < shown.GetWidth() && probe.y < shown.GetHeight() &&
-                 Near(shown.Pixel(probe.x, probe.y), 0x20, 0xc0, 0x40);
-    }
-    ASSERT_TRUE(copied) << "the screen copy has the page";
+    const wxPoint probe = f.PageProbe();
+    ASSERT_TRUE(f.CopiedSoon(probe, 0x20, 0xc0, 0x40)) << "the screen copy has the page";
     EXPECT_TRUE(w.GetWebPageLayer().IsLayerShown());
     EXPECT_EQ(w.GetWebPageLayer().GetLayerPlace(), browser->GetRect());
     // The presenter's composition, which the program boxes paint too, has it.
@@ -296,7 +334,79 @@ TEST(LiveOutput, AWebPageIsInTheScreenCopyAndTheSnapshot)
     wxImage jpg;
     ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
     EXPECT_GT(ShareOf(jpg, 0, 0, 0), 0.99);
-    GetScreenCopyThread().Disable();
+}
+
+TEST(LiveOutput, TheScreenCopyHasAWebPageOverAPlayingVideo)
+{
+    if (!CWebView::IsBackendAvailable())
+        GTEST_SKIP() << "no web view backend";
+    WebCopyFixture f;
+    CMonitorWnd& w = *f.Monitor();
+    // A page smaller than the picture, in its middle.
+    auto cue = f.WebCue(41, "#20c040", 6000, 4500);
+    w.ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    CWebView* browser = FindWebBrowser(&w);
+    ASSERT_NE(browser, nullptr);
+    const wxPoint page = f.PageProbe(), corner(4, 4);
+    ASSERT_FALSE(browser->GetRect().Contains(corner + w.GetPictureRect().GetPosition()));
+
+    // The background video plays: red frames from the mixer, one a round.
+    LONG width = 0, height = 0;
+    w.GetRenderSize(&width, &height);
+    auto frame = std::make_shared<CVideoFrame>();
+    frame->width = int(width);
+    frame->height = int(height);
+    frame->pixels.assign(size_t(width) * size_t(height) * 4, 0);
+    for (size_t i = 0; i < frame->pixels.size(); i += 4)
+        frame->pixels[i] = frame->pixels[i + 3] = 255;
+    w.m_backgroundVideoRunning = 1;
+    auto play = [&] {
+        std::lock_guard drawing(*w.GetDrawingLock());
+        w.PresentFrame(frame);
+    };
+    // The copy has the video around the page and the page over it.
+    EXPECT_TRUE(f.CopiedSoon(corner, 255, 0, 0, play)) << "the copy follows the video";
+    EXPECT_TRUE(f.CopiedSoon(page, 0x20, 0xc0, 0x40, play)) << "the page lies over the video in the copy";
+    EXPECT_TRUE(Near(w.GetShownPicture().Pixel(corner.x, corner.y), 255, 0, 0));
+
+    w.m_backgroundVideoRunning = 0;
+    std::lock_guard drawing(*w.GetDrawingLock());
+    w.PresentFrame(nullptr);
+}
+
+TEST(LiveOutput, AWebPageThatChangesAfterATransitionReachesTheCopyWhileTheStageShowsIt)
+{
+    if (!CWebView::IsBackendAvailable())
+        GTEST_SKIP() << "no web view backend";
+    WebCopyFixture f;
+    CMonitorWnd& w = *f.Monitor();
+    auto cue = f.WebCue(42, "#20c040");
+    w.ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    CWebView* browser = FindWebBrowser(&w);
+    ASSERT_NE(browser, nullptr);
+    const wxPoint probe = f.PageProbe();
+    ASSERT_TRUE(f.CopiedSoon(probe, 0x20, 0xc0, 0x40));
+
+    const wxRect rect = w.GetPictureRect();
+    auto runTransition = [&] {
+        // A short dissolve (two blends) of the window over what it shows; the page stays up.
+        const CRgbaPicture shown = w.GetShownPicture();
+        constexpr int kDissolve = 100000, kTwoBlends = 34;
+        w.GetTransition().Start(shown, shown, {rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1},
+                                kDissolve, kTwoBlends, 0);
+        for (int i = 0; i < 1000 && w.GetTransition().IsRunning(); ++i)
+            Settle(1);
+        Settle(5);
+        return !w.GetTransition().IsRunning();
+    };
+    ASSERT_TRUE(runTransition());
+    ASSERT_TRUE(browser->RunScript("document.body.style.background = '#c04020';"));
+    EXPECT_TRUE(f.CopiedSoon(probe, 0xc0, 0x40, 0x20)) << "the changed page reaches the copy";
+
+    // With nobody on the stage display the copy stays off after a transition.
+    w.Hooks().stageShowsItem = [](const CMainItem*) { return false; };
+    ASSERT_TRUE(runTransition());
+    EXPECT_FALSE(GetScreenCopyThread().IsEnabled());
 }
 
 TEST(LiveOutput, EdgeCasesOfFiring)
