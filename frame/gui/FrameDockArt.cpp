@@ -255,6 +255,7 @@ CFloatingPaneFrame::CFloatingPaneFrame(wxWindow* parent, CFrameDockManager* owne
     // Before the pane manager's own handlers: clicks on the menu button and the tabs.
     GetAuiManager().Bind(wxEVT_LEFT_DOWN, &CFloatingPaneFrame::OnLeftDown, this);
     GetAuiManager().Bind(wxEVT_RIGHT_UP, &CFloatingPaneFrame::OnRightUp, this);
+    Bind(wxEVT_MOVE, &CFloatingPaneFrame::OnMoveFrame, this);
     // The owner puts the pane in right after making the frame.
     CallAfter(&CFloatingPaneFrame::ShowOwnCaption);
 }
@@ -335,4 +336,15 @@ void CFloatingPaneFrame::OnRightUp(wxMouseEvent& event)
         return;
     }
     m_owner->onPaneMenu(*pane, tab, ClientToScreen(event.GetPosition()));
+}
+
+void CFloatingPaneFrame::OnMoveFrame(wxMoveEvent& event)
+{
+    event.Skip();
+    // Neither the window manager nor the toolkit tells who moved a window: the frame
+    // moving with the button held and the pointer on it is the user dragging it, as
+    // the docking manager itself tells a drag.
+    const wxMouseState mouse = wxGetMouseState();
+    if (mouse.LeftIsDown() && GetScreenRect().Contains(mouse.GetPosition()) && m_owner->onFloatingPaneDragged)
+        m_owner->onFloatingPaneDragged(m_name);
 }

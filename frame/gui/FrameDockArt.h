@@ -69,6 +69,7 @@ private:
     wxAuiPaneInfo* OwnerPane();
     void OnLeftDown(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event);
+    void OnMoveFrame(wxMoveEvent& event);
 
     CFrameDockManager* m_owner;
     wxString m_name;
@@ -94,6 +95,9 @@ public:
     // done with).
     std::function<bool(const wxAuiPaneInfo& pane, const wxAuiPaneInfo& target)> canDropOnCaption;
     std::function<void(const wxString& pane, const wxString& target)> onDroppedOnCaption;
+    // A floating pane moved by the user's drag (of the window manager's title bar or of
+    // our caption), by the pane's name.
+    std::function<void(const wxString& pane)> onFloatingPaneDragged;
 
     // The dragged pane at a point of the managed window (client coordinates): over a
     // caption that takes it, the pane it would join; `dropped` hands it over.

@@ -305,6 +305,8 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     m_manager.onDroppedOnCaption = [this](const wxString& pane, const wxString& target) {
         AttachPaneTo(PaneIdOf(m_manager.GetPane(pane)), PaneIdOf(m_manager.GetPane(target)));
     };
+    // Where the user drags a floating pane, it stays, over the bars too.
+    m_manager.onFloatingPaneDragged = [this](const wxString& pane) { m_panesPlacedByUser.insert(pane); };
 
     BuildMenuBar(manager);
     BuildToolBars();
@@ -341,11 +343,11 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     Bind(wxEVT_SIZE, &CMainFrame::OnSizeFrame, this);
     Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
         event.Skip();
-        WatchWindowManagerPlacement();
+        FollowFrameRectangle();
     });
-    m_windowManagerPlaced.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        KeepFloatingPanesOffTheBars();
-        m_manager.Update();
+    m_frameMoved.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (KeepFloatingPanesOffTheBars())
+            m_manager.Update();
     });
     m_manager.Bind(wxEVT_AUI_PANE_CLOSE, &CMainFrame::OnDockingPaneClose, this);
     m_manager.Bind(wxEVT_AUI_PANE_ACTIVATED, &CMainFrame::OnDockingPaneActivated, this);
@@ -389,6 +391,7 @@ CMainFrame::~CMainFrame()
     m_manager.onPaneMenu = nullptr;
     m_manager.canDropOnCaption = nullptr;
     m_manager.onDroppedOnCaption = nullptr;
+    m_manager.onFloatingPaneDragged = nullptr;
     m_manager.UnInit();
 }
 
@@ -647,7 +650,7 @@ void CMainFrame::OnIconizeFrame(wxIconizeEvent& event)
 void CMainFrame::OnSizeFrame(wxSizeEvent& event)
 {
     event.Skip();
-    WatchWindowManagerPlacement();
+    FollowFrameRectangle();
     if (GetFrameHooks().frameResized)
         GetFrameHooks().frameResized();
 }
@@ -1117,31 +1120,39 @@ void CMainFrame::PlaceFloatingPane(wxAuiPaneInfo& pane)
     pane.FloatingPosition(at).FloatingSize(size);
     if (pane.frame)
         pane.frame->SetSize(wxRect(at, size));
+    m_panesPlacedByUser.erase(pane.name);
 }
 
-void CMainFrame::KeepFloatingPanesOffTheBars()
+bool CMainFrame::KeepFloatingPanesOffTheBars()
 {
     wxRect bars = GetMenuBar() && GetMenuBar()->IsShown() ? GetMenuBar()->GetScreenRect() : wxRect();
     const wxRect area = GetFloatingArea();
     // The strip from the window's top to its tool bars: the menu bar and the bars.
     bars.Union(wxRect(area.x, GetScreenPosition().y, area.width, area.y - GetScreenPosition().y));
+    bool moved = false;
     wxAuiPaneInfoArray& panes = m_manager.GetAllPanes();
     for (size_t i = 0; i < panes.GetCount(); ++i) {
         wxAuiPaneInfo& pane = panes[i];
-        if (!pane.IsFloating() || pane.IsToolbar())
+        if (!pane.IsFloating() || pane.IsToolbar() || m_panesPlacedByUser.count(pane.name))
             continue;
-        const wxRect rect = pane.frame ? pane.frame->GetScreenRect() : wxRect(pane.floating_pos, pane.floating_size);
-        if (pane.floating_pos == wxDefaultPosition || rect.Intersects(bars))
+        // A layout just read moves the pane's frame to its new place at the next update.
+        const wxRect placed(pane.floating_pos, pane.floating_size);
+        const bool overBars = placed.Intersects(bars) || (pane.frame && pane.frame->GetScreenRect().Intersects(bars));
+        if (pane.floating_pos == wxDefaultPosition || overBars) {
             PlaceFloatingPane(pane);
+            moved = true;
+        }
     }
+    return moved;
 }
 
-void CMainFrame::WatchWindowManagerPlacement()
+void CMainFrame::FollowFrameRectangle()
 {
-    // A window manager sends several moves while it frames the window, on a busy machine
-    // seconds apart; the panes follow each pause of them.
-    if (wxGetLocalTimeMillis() < m_watchWindowManagerUntil)
-        m_windowManagerPlaced.StartOnce(250);
+    // Floating panes are windows of their own and stay where they are when the main
+    // window moves under them. The window manager sends several moves while it frames
+    // the window, a drag sends a stream of them: the panes follow each pause.
+    if (m_layoutRestored && !IsIconized())
+        m_frameMoved.StartOnce(250);
 }
 
 void CMainFrame::CollapseHolder(int paneId)
@@ -1207,6 +1218,9 @@ void CMainFrame::ApplyArrangement(int layout, bool saveCurrent)
     // The Elements tab in front.
     ShowPaneIfClosed(PaneElements);
     SelectPaneTab(PaneElements);
+    // The arrangement places the panes it leaves floating as well.
+    m_panesPlacedByUser.clear();
+    KeepFloatingPanesOffTheBars();
     m_manager.Update();
 }
 
@@ -1297,6 +1311,9 @@ bool CMainFrame::ApplyPerspective(const wxString& perspective)
         }
     if (!m_manager.LoadPerspective(perspective, false))
         return false;
+    // A layout restored places its floating panes anew, off the bars.
+    m_panesPlacedByUser.clear();
+    KeepFloatingPanesOffTheBars();
     // The panes of a group other than the one shown were saved hidden in the group's
     // place; a layout without groups keeps its panes as they stand.
     m_tabs.SetGroups(CPaneTabGroups::LoadEntries(perspective.ToStdString()));
@@ -1330,7 +1347,6 @@ void CMainFrame::RestoreLayout()
     m_manager.Update();
     SetStatusText(wxString(), 0);
     m_layoutRestored = true;
-    m_watchWindowManagerUntil = wxGetLocalTimeMillis() + 5000;
 }
 
 void CMainFrame::SaveLayout(const wxString& perspective)

@@ -327,18 +327,19 @@ private:
     // A floating pane gets a place inside that area, at most its size.
     void PlaceFloatingPane(wxAuiPaneInfo& pane);
     // Floating panes with no place of their own, or over the menu bar or the tool bars,
-    // are moved into the area.
-    void KeepFloatingPanesOffTheBars();
-    // The window manager moves the window after the layout was restored (below its title
-    // bar, say): once it is done, the floating panes are kept off the bars again.
-    void WatchWindowManagerPlacement();
+    // are moved into the area, except those the user dragged there. True when one moved.
+    bool KeepFloatingPanesOffTheBars();
+    // The window moved or changed its size (the window manager framing it, the user):
+    // once it rests, the floating panes are kept off the bars again.
+    void FollowFrameRectangle();
 
     CFrameDockManager m_manager;
     CPaneTabGroups m_tabs;
     std::map<int, int> m_closedTabs;
     std::set<int> m_menuButtonPanes;
-    wxTimer m_windowManagerPlaced;
-    wxLongLong m_watchWindowManagerUntil = 0;   // milliseconds of the local clock
+    wxTimer m_frameMoved;
+    // Floating panes the user dragged since the program last placed them, by name.
+    std::set<wxString> m_panesPlacedByUser;
     std::map<int, wxWindow*> m_panes;
     std::vector<int> m_statusPanes;
     wxAuiToolBar* m_toolBar = nullptr;
