@@ -1,8 +1,6 @@
 #include "app/PasswordHash.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include "platform/CryptoModule.h"
 
 #include <vector>
 
@@ -37,12 +35,12 @@ bool FromHex(const wxString& text, std::vector<unsigned char>& out)
     return true;
 }
 
-std::vector<unsigned char> Derive(const wxString& password, const std::vector<unsigned char>& salt, int iterations)
+std::vector<unsigned char> Derive(const cryptomodule::Functions& crypto, const wxString& password,
+                                  const std::vector<unsigned char>& salt, int iterations)
 {
     const wxScopedCharBuffer utf8 = password.utf8_str();
     std::vector<unsigned char> hash(kHashBytes);
-    PKCS5_PBKDF2_HMAC(utf8.data(), static_cast<int>(utf8.length()), salt.data(), static_cast<int>(salt.size()),
-                      iterations, EVP_sha256(), static_cast<int>(hash.size()), hash.data());
+    crypto.pbkdf2Sha256(utf8.data(), utf8.length(), salt.data(), salt.size(), iterations, hash.data(), hash.size());
     return hash;
 }
 } // namespace
@@ -51,10 +49,15 @@ wxString MakePasswordHash(const wxString& password)
 {
     if (password.empty())
         return wxString();
+    const cryptomodule::Functions* crypto = CryptoLibrary();
+    // Kept as typed, the form of old settings that logins still accept, rather than lost:
+    // it is hashed when the settings are next read with the component in place.
+    if (!crypto)
+        return password;
     std::vector<unsigned char> salt(kSaltBytes);
-    RAND_bytes(salt.data(), static_cast<int>(salt.size()));
+    crypto->randomBytes(salt.data(), salt.size());
     return wxString(kPrefix) + wxString::Format("%d$", kIterations) + ToHex(salt) + "$" +
-           ToHex(Derive(password, salt, kIterations));
+           ToHex(Derive(*crypto, password, salt, kIterations));
 }
 
 bool IsPasswordHash(const wxString& stored) { return stored.StartsWith(kPrefix); }
@@ -69,6 +72,9 @@ bool CheckPassword(const wxString& stored, const wxString& password)
     if (parts.size() != 3 || !parts[0].ToLong(&iterations) || iterations < 1 || iterations > 10000000 ||
         !FromHex(parts[1], salt) || !FromHex(parts[2], expected) || expected.size() != kHashBytes)
         return false;
-    const std::vector<unsigned char> actual = Derive(password, salt, static_cast<int>(iterations));
-    return CRYPTO_memcmp(actual.data(), expected.data(), kHashBytes) == 0;
+    const cryptomodule::Functions* crypto = CryptoLibrary();
+    if (!crypto)
+        return false;
+    const std::vector<unsigned char> actual = Derive(*crypto, password, salt, static_cast<int>(iterations));
+    return crypto->constantTimeCompare(actual.data(), expected.data(), kHashBytes) == 0;
 }

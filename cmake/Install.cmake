@@ -35,7 +35,8 @@ if(TARGET cantivo)
                         \"the sync station stays off until: setcap cap_net_bind_service=+ep \${_program}\")
       endif()
     endif()")
-  foreach(module stagevid discview loquela clipscan cantivo_webview cantivo_pdf)
+  foreach(module stagevid discview loquela clipscan cantivo_webview cantivo_pdf cantivo_zip cantivo_crypto
+                 cantivo_server)
     if(TARGET ${module})
       install(TARGETS ${module} LIBRARY DESTINATION ${_program_dir})
     endif()
@@ -48,6 +49,9 @@ if(TARGET cantivo)
   endif()
   if(TARGET civetweb_ssl_compat)
     install(TARGETS civetweb_ssl_compat LIBRARY DESTINATION ${_program_dir}/sslshim)
+    # The server module finds the compatibility library by the same run path as the
+    # program would (the loader ignores $ORIGIN for a program with a file capability).
+    set_target_properties(cantivo_server PROPERTIES INSTALL_RPATH "$ORIGIN/sslshim:${_full_program_dir}/sslshim")
   endif()
   # A relative link, so the installed tree can be moved; the prefix is the one given at
   # install time.

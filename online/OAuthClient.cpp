@@ -2,10 +2,9 @@
 
 #include "online/OnlineRetrieveProc.h"
 #include "online/SecretStore.h"
+#include "platform/CryptoModule.h"
 #include "platform/Profile.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -89,11 +88,14 @@ std::string MakeOAuthNonce()
     if (g_nonce)
         return g_nonce();
     static const char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const cryptomodule::Functions* crypto = CryptoLibrary();
+    if (!crypto)
+        return std::string();
     char nonce[17];
     size_t length = 0;
     while (length < sizeof nonce) {
         unsigned char bytes[32];
-        if (RAND_bytes(bytes, sizeof bytes) != 1)
+        if (!crypto->randomBytes(bytes, sizeof bytes))
             continue;
         for (unsigned char b : bytes)
             // 248 = 4 x 62: the bytes above it would favour the first letters.
@@ -131,37 +133,42 @@ std::string PercentEncode(std::string_view text)
 
 std::string HmacSha1(std::string_view key, std::string_view message)
 {
-    // RFC 2104 over one digest fetched once: the library's HMAC looks its algorithms up
-    // on every call, which costs more than the hashing of a request.
-    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    // Without the crypto module the user is warned and the request goes unsigned, which the
+    // service refuses.
+    // RFC 2104 over the module's SHA-1, whose digest is looked up once: the library's HMAC
+    // looks its algorithms up on every call, which costs more than the hashing of a request.
+    const cryptomodule::Functions* crypto = CryptoLibrary();
+    if (!crypto)
+        return std::string();
     constexpr size_t block = 64;
     unsigned char padded[block] = {};
-    unsigned int length = 0;
     if (key.size() > block)
-        EVP_Digest(key.data(), key.size(), padded, &length, sha1, nullptr);
+        crypto->sha1(key.data(), key.size(), padded);
     else
         std::copy(key.begin(), key.end(), padded);
     std::string inner(block, '\0');
     for (size_t i = 0; i < block; ++i)
         inner[i] = static_cast<char>(padded[i] ^ 0x36);
     inner.append(message);
-    unsigned char innerDigest[EVP_MAX_MD_SIZE];
-    EVP_Digest(inner.data(), inner.size(), innerDigest, &length, sha1, nullptr);
+    unsigned char innerDigest[cryptomodule::kSha1Bytes];
+    crypto->sha1(inner.data(), inner.size(), innerDigest);
     std::string outer(block, '\0');
     for (size_t i = 0; i < block; ++i)
         outer[i] = static_cast<char>(padded[i] ^ 0x5c);
-    outer.append(reinterpret_cast<const char*>(innerDigest), length);
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    EVP_Digest(outer.data(), outer.size(), digest, &length, sha1, nullptr);
-    return std::string(reinterpret_cast<const char*>(digest), length);
+    outer.append(reinterpret_cast<const char*>(innerDigest), sizeof innerDigest);
+    unsigned char digest[cryptomodule::kSha1Bytes];
+    crypto->sha1(outer.data(), outer.size(), digest);
+    return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
 std::string Base64EncodeString(std::string_view bytes)
 {
+    const cryptomodule::Functions* crypto = CryptoLibrary();
+    if (!crypto)
+        return std::string();
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-    out.resize(static_cast<size_t>(length));
+    const int length = crypto->base64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out.data());
+    out.resize(static_cast<size_t>(std::max(length, 0)));
     return out;
 }
 

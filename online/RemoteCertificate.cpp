@@ -1,10 +1,6 @@
 #include "online/RemoteCertificate.h"
 
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/rsa.h>
-#include <openssl/x509v3.h>
+#include "platform/CryptoModule.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -14,38 +10,15 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-    void operator()(T* p) const { Free(p); }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY, EVP_PKEY_free>>;
-using CertPtr = std::unique_ptr<X509, Deleter<X509, X509_free>>;
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
-
-bool AddExtension(X509* cert, int nid, const std::string& value)
+// Empty when it could not be made; *error says why when the crypto module is missing.
+std::string MakePem(const std::string& hostName, const std::vector<std::string>& addresses, wxString* error)
 {
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert, cert, nullptr, nullptr, 0);
-    X509_EXTENSION* ext = X509V3_EXT_conf_nid(nullptr, &ctx, nid, value.c_str());
-    if (!ext)
-        return false;
-    const bool ok = X509_add_ext(cert, ext, -1) == 1;
-    X509_EXTENSION_free(ext);
-    return ok;
-}
-
-std::string MakePem(const std::string& hostName, const std::vector<std::string>& addresses)
-{
-    KeyPtr key(EVP_RSA_gen(2048));
-    CertPtr cert(X509_new());
-    if (!key || !cert)
+    const cryptomodule::Functions* crypto = CryptoLibrary(error);
+    if (!crypto)
         return std::string();
-    X509_set_version(cert.get(), 2);
     unsigned char serial[8];
     FILE* random = std::fopen("/dev/urandom", "rb");
     const bool haveSerial = random && std::fread(serial, 1, sizeof serial, random) == sizeof serial;
@@ -54,16 +27,7 @@ std::string MakePem(const std::string& hostName, const std::vector<std::string>&
     if (!haveSerial)
         return std::string();
     serial[0] &= 0x7F;
-    BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
-    BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert.get()));
-    BN_free(number);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 60L * 60 * 24 * 3650);
-    X509_set_pubkey(cert.get(), key.get());
-    X509_NAME* name = X509_get_subject_name(cert.get());
     const std::string common = hostName.empty() ? std::string("localhost") : hostName.substr(0, 64);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_UTF8, reinterpret_cast<const unsigned char*>(common.c_str()), -1, -1, 0);
-    X509_set_issuer_name(cert.get(), name);
     std::string alt = "DNS:localhost";
     if (!hostName.empty() && hostName != "localhost" && hostName.find_first_of(",:") == std::string::npos)
         alt += ",DNS:" + hostName;
@@ -74,17 +38,13 @@ std::string MakePem(const std::string& hostName, const std::vector<std::string>&
     }
     if (!loopback)
         alt += ",IP:127.0.0.1";
-    if (!AddExtension(cert.get(), NID_subject_alt_name, alt) ||
-        !AddExtension(cert.get(), NID_basic_constraints, "critical,CA:TRUE") ||
-        !X509_sign(cert.get(), key.get(), EVP_sha256()))
+    size_t length = 0;
+    char* text = crypto->makeCertificatePem(common.c_str(), alt.c_str(), serial, sizeof serial, &length);
+    if (!text)
         return std::string();
-    BioPtr out(BIO_new(BIO_s_mem()));
-    if (!PEM_write_bio_PrivateKey(out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) ||
-        !PEM_write_bio_X509(out.get(), cert.get()))
-        return std::string();
-    char* data = nullptr;
-    const long size = BIO_get_mem_data(out.get(), &data);
-    return std::string(data, static_cast<size_t>(size));
+    std::string pem(text, length);
+    crypto->releaseText(text);
+    return pem;
 }
 
 } // namespace
@@ -95,10 +55,11 @@ bool EnsureRemoteCertificate(const wxString& path, const std::string& hostName,
     const std::string file = path.utf8_string();
     if (access(file.c_str(), R_OK) == 0)
         return true;
-    const std::string pem = MakePem(hostName, addresses);
+    wxString missing;
+    const std::string pem = MakePem(hostName, addresses, &missing);
     if (pem.empty()) {
         if (error)
-            *error = "the certificate could not be made";
+            *error = missing.empty() ? wxString("the certificate could not be made") : missing;
         return false;
     }
     const std::string temp = file + ".new";

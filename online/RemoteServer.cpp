@@ -1,6 +1,7 @@
 #include "online/RemoteServer.h"
 
-#include <civetweb.h>
+#include "online/ServerModule.h"
+
 #include <wx/log.h>
 
 #include <sys/resource.h>
@@ -8,11 +9,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 
 namespace {
 
-std::once_flag g_libraryInit;
+// Used only while a server started through it runs, so the module is already loaded.
+const servermodule::Functions& Server() { return *ServerLibrary(); }
 
 // The server library tells why a start failed through its log callback only.
 thread_local wxString* t_startError = nullptr;
@@ -28,7 +29,7 @@ int LogMessage(const mg_connection*, const char* message)
 void WriteAll(mg_connection* connection, const std::string& bytes)
 {
     if (!bytes.empty())
-        mg_write(connection, bytes.data(), bytes.size());
+        Server().write(connection, bytes.data(), bytes.size());
 }
 
 // Worker threads run below the window's thread, so a flood of requests (and the slow
@@ -47,15 +48,15 @@ char g_counted;
 
 CRemoteRequestHandler* HandlerOf(const mg_connection* connection)
 {
-    const mg_context* context = mg_get_context(connection);
-    return static_cast<CRemoteRequestHandler*>(context ? mg_get_user_data(context) : nullptr);
+    const mg_context* context = Server().get_context(connection);
+    return static_cast<CRemoteRequestHandler*>(context ? Server().get_user_data(context) : nullptr);
 }
 
 void CloseConnection(const mg_connection* connection)
 {
-    const mg_request_info* info = mg_get_request_info(connection);
+    const mg_request_info* info = Server().get_request_info(connection);
     CRemoteRequestHandler* handler = HandlerOf(connection);
-    if (handler && info && mg_get_user_connection_data(connection) == &g_counted)
+    if (handler && info && Server().get_user_connection_data(connection) == &g_counted)
         handler->Connections().Leave(info->remote_addr);
 }
 
@@ -94,7 +95,8 @@ bool CRemoteServer::Start(const RemoteServerOptions& options, RemoteServerConfig
                           wxString* error)
 {
     Stop();
-    std::call_once(g_libraryInit, [] { mg_init_library(MG_FEATURES_TLS); });
+    if (!ServerLibrary(error))
+        return false;
     m_handler = std::make_unique<CRemoteRequestHandler>(std::move(config), std::move(hooks));
 
     const std::vector<std::string> list = RemoteServerOptionList(options);
@@ -110,7 +112,7 @@ bool CRemoteServer::Start(const RemoteServerOptions& options, RemoteServerConfig
     callbacks.connection_close = &CloseConnection;
     wxString reason;
     t_startError = &reason;
-    m_context = mg_start(&callbacks, m_handler.get(), pointers.data());
+    m_context = Server().start(&callbacks, m_handler.get(), pointers.data());
     t_startError = nullptr;
     if (!m_context) {
         m_handler.reset();
@@ -126,7 +128,7 @@ bool CRemoteServer::Start(const RemoteServerOptions& options, RemoteServerConfig
 void CRemoteServer::Stop()
 {
     if (m_context) {
-        mg_stop(m_context);
+        Server().stop(m_context);
         m_context = nullptr;
     }
     m_handler.reset();
@@ -134,19 +136,19 @@ void CRemoteServer::Stop()
 
 int CRemoteServer::RemoteServerCallback(mg_connection* connection)
 {
-    const mg_request_info* info = mg_get_request_info(connection);
+    const mg_request_info* info = Server().get_request_info(connection);
     auto* handler = static_cast<CRemoteRequestHandler*>(info ? info->user_data : nullptr);
     if (!handler)
         return 0;
     // A connection counts against its address from its first request until it closes
     // (the server library calls nothing of ours before a request has arrived, so a
     // connection that never sends one is ended by the request time alone).
-    if (!mg_get_user_connection_data(connection)) {
+    if (!Server().get_user_connection_data(connection)) {
         if (!handler->Connections().Enter(info->remote_addr)) {
-            mg_send_http_error(connection, 503, "%s", "");
+            Server().send_http_error(connection, 503, "%s", "");
             return 503;
         }
-        mg_set_user_connection_data(connection, &g_counted);
+        Server().set_user_connection_data(connection, &g_counted);
     }
     RemoteRequest request;
     request.method = info->request_method ? info->request_method : "";
@@ -157,28 +159,28 @@ int CRemoteServer::RemoteServerCallback(mg_connection* connection)
         request.uri = info->local_uri_raw;
     request.query = info->query_string ? info->query_string : "";
     request.address = info->remote_addr;
-    if (const char* cookie = mg_get_header(connection, "Cookie"))
+    if (const char* cookie = Server().get_header(connection, "Cookie"))
         request.cookie = cookie;
 
     // A client waiting for "100 Continue" before it sends the body is answered at once
     // rather than kept waiting for a body that may never come; the connection ends.
-    if (mg_get_header(connection, "Expect")) {
-        mg_send_http_error(connection, 417, "%s", "");
+    if (Server().get_header(connection, "Expect")) {
+        Server().send_http_error(connection, 417, "%s", "");
         return 417;
     }
     // A declared body above the limit is refused before it is read; the connection ends.
     if (info->content_length > static_cast<long long>(CRemoteRequestHandler::kMaxBody)) {
-        mg_send_http_error(connection, 413, "%s", "");
+        Server().send_http_error(connection, 413, "%s", "");
         return 413;
     }
     char buffer[1024];
     for (;;) {
-        const int n = mg_read(connection, buffer, sizeof buffer);
+        const int n = Server().read(connection, buffer, sizeof buffer);
         if (n <= 0)
             break;
         request.body.append(buffer, static_cast<size_t>(n));
         if (request.body.size() > CRemoteRequestHandler::kMaxBody) {   // a chunked body past the limit
-            mg_send_http_error(connection, 413, "%s", "");
+            Server().send_http_error(connection, 413, "%s", "");
             return 413;
         }
     }

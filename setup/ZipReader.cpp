@@ -1,9 +1,8 @@
 #include "setup/ZipReader.h"
 
 #include "platform/CodePage.h"
+#include "platform/ZipModule.h"
 #include "setup/ZipTargetFolder.h"
-
-#include <zip.h>
 
 #include <atomic>
 #include <cstring>
@@ -17,6 +16,9 @@
 namespace {
 
 std::atomic<uint32_t> g_lastResult{0};
+
+// Used only on an archive opened through it, so the zip module is already loaded.
+const zipmodule::Functions& Zip() { return *ZipLibrary(); }
 
 uint32_t Result(uint32_t code)
 {
@@ -35,7 +37,7 @@ public:
     ~ZipReader()
     {
         CloseEntry();
-        if (m_archive) zip_discard(m_archive);
+        if (m_archive) Zip().discard(m_archive);
         if (!m_password.empty()) std::memset(m_password.data(), 0, m_password.size());
     }
 
@@ -46,12 +48,13 @@ public:
         char cwd[4096];
         m_folder = ::getcwd(cwd, sizeof cwd) ? wxString::FromUTF8(cwd) : wxString(".");
         if (!m_folder.EndsWith("/")) m_folder += "/";
+        if (!ZipLibrary()) return ZR_OPEN;
         int error = 0;
-        m_archive = zip_open(path.utf8_string().c_str(), ZIP_RDONLY, &error);
+        m_archive = Zip().open(path.utf8_string().c_str(), ZIP_RDONLY, &error);
         return m_archive ? ZR_OK : ZR_OPEN;
     }
 
-    int64_t Count() const { return m_archive ? zip_get_num_entries(m_archive, 0) : 0; }
+    int64_t Count() const { return m_archive ? Zip().get_num_entries(m_archive, 0) : 0; }
 
     // The stored names of all entries, decoded once.
     const std::vector<ZipStoredName>& Names()
@@ -59,8 +62,8 @@ public:
         if (m_names.empty() && Count() > 0) {
             m_names.reserve(static_cast<size_t>(Count()));
             for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(Count()); ++i) {
-                const char* raw = zip_get_name(m_archive, i, ZIP_FL_ENC_RAW);
-                const char* cp437 = zip_get_name(m_archive, i, ZIP_FL_ENC_STRICT);
+                const char* raw = Zip().get_name(m_archive, i, ZIP_FL_ENC_RAW);
+                const char* cp437 = Zip().get_name(m_archive, i, ZIP_FL_ENC_STRICT);
                 m_names.push_back(DecodeZipStoredName(raw ? raw : "", cp437 ? cp437 : ""));
             }
         }
@@ -101,7 +104,7 @@ public:
 
     void CloseEntry()
     {
-        if (m_file) zip_fclose(m_file);
+        if (m_file) Zip().fclose(m_file);
         m_file = nullptr;
         m_openIndex = -1;
     }
@@ -120,14 +123,14 @@ public:
             return ZR_OK;
         }
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return ZR_CORRUPT;
+        Zip().stat_init(&st);
+        if (Zip().stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return ZR_CORRUPT;
         ZipEntry read;
         read.index = index;
         read.name = CleanZipEntryName(Names()[static_cast<size_t>(index)].name);
         zip_uint8_t host = 0;
         zip_uint32_t external = 0;
-        zip_file_get_external_attributes(m_archive, static_cast<zip_uint64_t>(index), 0, &host, &external);
+        Zip().file_get_external_attributes(m_archive, static_cast<zip_uint64_t>(index), 0, &host, &external);
         if (host == 0 || host == 7 || host == 11 || host == 14) {
             read.attributes = external & (ZIP_ATTR_READONLY | ZIP_ATTR_HIDDEN | ZIP_ATTR_SYSTEM | ZIP_ATTR_FOLDER |
                                           ZIP_ATTR_ARCHIVE);
@@ -143,7 +146,7 @@ public:
                                          static_cast<int64_t>(kUnixEpochFileTime));
         read.accessTime = read.creationTime = read.writeTime = time;
         zip_uint16_t length = 0;
-        const zip_uint8_t* ut = zip_file_extra_field_get_by_id(m_archive, static_cast<zip_uint64_t>(index), 0x5455, 0,
+        const zip_uint8_t* ut = Zip().file_extra_field_get_by_id(m_archive, static_cast<zip_uint64_t>(index), 0x5455, 0,
                                                                &length, ZIP_FL_LOCAL);
         if (ut && length >= 1) {
             const uint8_t flags = ut[0];
@@ -170,9 +173,9 @@ public:
     uint32_t OpenEntry(int index)
     {
         CloseEntry();
-        m_file = zip_fopen_index_encrypted(m_archive, static_cast<zip_uint64_t>(index), 0,
+        m_file = Zip().fopen_index_encrypted(m_archive, static_cast<zip_uint64_t>(index), 0,
                                            m_password.empty() ? nullptr : m_password.c_str());
-        if (!m_file) return ErrorCode(zip_get_error(m_archive));
+        if (!m_file) return ErrorCode(Zip().get_error(m_archive));
         m_openIndex = index;
         m_readSoFar = 0;
         return ZR_OK;
@@ -180,7 +183,7 @@ public:
 
     static uint32_t ErrorCode(zip_error_t* error)
     {
-        const int code = error ? zip_error_code_zip(error) : ZIP_ER_READ;
+        const int code = error ? Zip().error_code_zip(error) : ZIP_ER_READ;
         if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) return ZR_PASSWORD;
         return ZR_READ;
     }
@@ -210,13 +213,13 @@ public:
         for (;;) {
             if (total >= entry.unpackedSize) {
                 // A last read makes the library check the entry's checksum.
-                const zip_int64_t tail = zip_fread(m_file, m_buffer.get(), 1);
-                if (tail != 0) code = tail < 0 ? ErrorCode(zip_file_get_error(m_file)) : ZR_READ;
+                const zip_int64_t tail = Zip().fread(m_file, m_buffer.get(), 1);
+                if (tail != 0) code = tail < 0 ? ErrorCode(Zip().file_get_error(m_file)) : ZR_READ;
                 break;
             }
-            const zip_int64_t n = zip_fread(m_file, m_buffer.get(), kReadBufferSize);
+            const zip_int64_t n = Zip().fread(m_file, m_buffer.get(), kReadBufferSize);
             if (n < 0) {
-                code = ErrorCode(zip_file_get_error(m_file));
+                code = ErrorCode(Zip().file_get_error(m_file));
                 break;
             }
             if (n == 0) {
@@ -246,11 +249,11 @@ public:
             if (const uint32_t code = OpenEntry(index)) return code;
         }
         zip_stat_t st;
-        zip_stat_init(&st);
-        zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st);
-        const zip_int64_t n = length ? zip_fread(m_file, buffer, length) : 0;
+        Zip().stat_init(&st);
+        Zip().stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st);
+        const zip_int64_t n = length ? Zip().fread(m_file, buffer, length) : 0;
         if (n < 0) {
-            const uint32_t code = ErrorCode(zip_file_get_error(m_file));
+            const uint32_t code = ErrorCode(Zip().file_get_error(m_file));
             CloseEntry();
             return code;
         }
@@ -259,8 +262,8 @@ public:
         if (m_readSoFar >= st.size) {
             // At the end: one more read lets the library check the checksum.
             char probe;
-            const zip_int64_t tail = zip_fread(m_file, &probe, 1);
-            const uint32_t code = tail == 0 ? ZR_OK : tail < 0 ? ErrorCode(zip_file_get_error(m_file)) : ZR_READ;
+            const zip_int64_t tail = Zip().fread(m_file, &probe, 1);
+            const uint32_t code = tail == 0 ? ZR_OK : tail < 0 ? ErrorCode(Zip().file_get_error(m_file)) : ZR_READ;
             CloseEntry();
             return code;
         }

@@ -39,7 +39,7 @@ TEST_F(Install, ProgramAndModulesLandTogetherWithALinkOnThePath)
     const fs::path folder = fs::path(s_prefix) / "lib" / "cantivo";
     for (const char* name :
          {"cantivo", "libstagevid.so", "libloquela.so", "libcantivo_webview.so", "libcantivo_pdf.so", "sword2bible",
-          "sslshim/libssl.so"})
+          "libcantivo_zip.so", "libcantivo_crypto.so", "libcantivo_server.so", "sslshim/libssl.so"})
         EXPECT_TRUE(fs::exists(folder / name)) << name;
     const fs::path link = fs::path(s_prefix) / "bin" / "cantivo";
     ASSERT_TRUE(fs::is_symlink(link));
@@ -47,12 +47,16 @@ TEST_F(Install, ProgramAndModulesLandTogetherWithALinkOnThePath)
     // The installed program finds its own libraries without the build tree.
     const auto r = RunTool("/usr/bin/ldd", {(folder / "cantivo").string()});
     EXPECT_EQ(r.out.find("not found"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find((folder / "sslshim" / "libssl.so").string()), std::string::npos) << r.out;
     // The browser engine comes with the web view module and the PDF renderer with the PDF
-    // module, on first use, not at start; the HTTP client library on the first transfer.
+    // module, on first use, not at start; the HTTP client library on the first transfer;
+    // the zip, crypto and web server libraries with their modules.
     for (const char* engine : {"libwebkit2gtk", "libjavascriptcoregtk", "webview", "libpoppler", "cantivo_pdf",
-                               "libcurl"})
+                               "libcurl", "libzip", "libcrypto", "libssl", "libcivetweb"})
         EXPECT_EQ(r.out.find(engine), std::string::npos) << engine << "\n" << r.out;
+    // The installed server module finds the TLS compatibility library beside it.
+    const auto server = RunTool("/usr/bin/ldd", {(folder / "libcantivo_server.so").string()});
+    EXPECT_EQ(server.out.find("not found"), std::string::npos) << server.out;
+    EXPECT_NE(server.out.find((folder / "sslshim" / "libssl.so").string()), std::string::npos) << server.out;
 }
 
 // The program in the build tree takes its libraries from its own folders and the system's,

@@ -1,7 +1,8 @@
 #include "media/office/PptxReader.h"
 
+#include "platform/ZipModule.h"
+
 #include <pugixml.hpp>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,8 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Used only on an archive opened through it, so the zip module is already loaded.
+const zipmodule::Functions& Zip() { return *ZipLibrary(); }
+
 struct ZipCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { Zip().discard(archive); }
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
@@ -33,8 +37,8 @@ constexpr size_t kMaxSlides = 10000;
 zip_uint64_t PartSize(zip_t* archive, const std::string& name)
 {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    Zip().stat_init(&st);
+    if (Zip().stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return 0;
     return st.size;
 }
@@ -42,15 +46,15 @@ zip_uint64_t PartSize(zip_t* archive, const std::string& name)
 bool ReadPart(zip_t* archive, const std::string& name, std::string& bytes)
 {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
+    Zip().stat_init(&st);
+    if (Zip().stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartSize)
         return false;
-    zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
+    zip_file_t* file = Zip().fopen(archive, name.c_str(), 0);
     if (!file)
         return false;
     bytes.resize(size_t(st.size));
-    const zip_int64_t got = bytes.empty() ? 0 : zip_fread(file, bytes.data(), st.size);
-    zip_fclose(file);
+    const zip_int64_t got = bytes.empty() ? 0 : Zip().fread(file, bytes.data(), st.size);
+    Zip().fclose(file);
     return got == zip_int64_t(st.size);
 }
 
@@ -189,13 +193,19 @@ bool ReadSlide(zip_t* archive, const std::string& part, PptxSlide& slide)
 
 ZipPtr OpenPackage(const fs::path& path, int flags, std::string* error)
 {
+    wxString missing;
+    if (!ZipLibrary(&missing)) {
+        if (error)
+            *error = missing.utf8_string();
+        return nullptr;
+    }
     int code = 0;
-    ZipPtr archive(zip_open(path.c_str(), flags, &code));
+    ZipPtr archive(Zip().open(path.c_str(), flags, &code));
     if (!archive && error) {
         zip_error_t reason;
-        zip_error_init_with_code(&reason, code);
-        *error = zip_error_strerror(&reason);
-        zip_error_fini(&reason);
+        Zip().error_init_with_code(&reason, code);
+        *error = Zip().error_strerror(&reason);
+        Zip().error_fini(&reason);
     }
     return archive;
 }
@@ -249,7 +259,7 @@ bool ListSlideParts(zip_t* archive, const fs::path& path, PackageSlides& out, st
     // more slides than the package holds, or one huge part many times over.
     std::map<std::string, size_t> distinct;
     zip_uint64_t total = 0;
-    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    const zip_int64_t entries = Zip().get_num_entries(archive, 0);
     std::error_code sizeError;
     const uintmax_t packageSize = fs::file_size(path, sizeError);
     const zip_uint64_t budget =
@@ -441,9 +451,9 @@ bool RewriteSlideParts(const fs::path& path, const fs::path& copy, const std::fu
     ZipPtr archive = OpenPackage(copy, 0, nullptr);
     if (!archive)
         return false;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = Zip().get_num_entries(archive.get(), 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* entry = zip_get_name(archive.get(), zip_uint64_t(i), 0);
+        const char* entry = Zip().get_name(archive.get(), zip_uint64_t(i), 0);
         if (!entry)
             continue;
         const std::string name = entry;
@@ -460,19 +470,19 @@ bool RewriteSlideParts(const fs::path& path, const fs::path& copy, const std::fu
         if (!buffer)
             return false;
         std::memcpy(buffer, bytes.data(), bytes.size());
-        zip_source_t* source = zip_source_buffer(archive.get(), buffer, bytes.size(), 1);
+        zip_source_t* source = Zip().source_buffer(archive.get(), buffer, bytes.size(), 1);
         if (!source) {
             std::free(buffer);
             return false;
         }
-        if (zip_file_replace(archive.get(), zip_uint64_t(i), source, 0) != 0) {
-            zip_source_free(source);
+        if (Zip().file_replace(archive.get(), zip_uint64_t(i), source, 0) != 0) {
+            Zip().source_free(source);
             return false;
         }
     }
     zip_t* raw = archive.release();
-    if (zip_close(raw) != 0) {
-        zip_discard(raw);
+    if (Zip().close(raw) != 0) {
+        Zip().discard(raw);
         return false;
     }
     return true;

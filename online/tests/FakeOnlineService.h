@@ -1,8 +1,9 @@
 // A song service of the tests on 127.0.0.1 (HTTP or HTTPS): it answers each path with
-// the reply the test gave it and records every request line it received.
+// the reply the test gave it and records every request line it received. It runs on the
+// program's own web server module.
 #pragma once
 
-#include <civetweb.h>
+#include "online/ServerModule.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -63,8 +64,8 @@ public:
     // certificate: a PEM file with key and certificate for HTTPS, empty for HTTP.
     bool Start(const std::string& certificate = std::string())
     {
-        static std::once_flag once;
-        std::call_once(once, [] { mg_init_library(MG_FEATURES_TLS); });
+        if (!ServerLibrary())
+            return false;
         port = FreeLoopbackPort();
         const std::string ports = "127.0.0.1:" + std::to_string(port) + (certificate.empty() ? "" : "s");
         std::vector<const char*> options{"listening_ports", ports.c_str(), "num_threads", "2"};
@@ -76,13 +77,13 @@ public:
         mg_callbacks callbacks{};
         callbacks.begin_request = &FakeOnlineService::OnRequest;
         callbacks.log_message = [](const mg_connection*, const char*) { return 1; };
-        m_context = mg_start(&callbacks, this, options.data());
+        m_context = Server().start(&callbacks, this, options.data());
         return m_context != nullptr;
     }
     void Stop()
     {
         if (m_context)
-            mg_stop(m_context);
+            Server().stop(m_context);
         m_context = nullptr;
     }
     std::string Host() const { return "127.0.0.1:" + std::to_string(port); }
@@ -112,22 +113,24 @@ public:
     int port = 0;
 
 private:
+    static const servermodule::Functions& Server() { return *ServerLibrary(); }
+
     static int OnRequest(mg_connection* connection)
     {
-        auto* self = static_cast<FakeOnlineService*>(mg_get_user_data(mg_get_context(connection)));
-        const mg_request_info* info = mg_get_request_info(connection);
+        auto* self = static_cast<FakeOnlineService*>(Server().get_user_data(Server().get_context(connection)));
+        const mg_request_info* info = Server().get_request_info(connection);
         SeenRequest seen;
         seen.method = info->request_method;
         seen.path = info->local_uri ? info->local_uri : "";
         seen.query = info->query_string ? info->query_string : "";
         seen.bodyLength = info->content_length;
-        if (const char* type = mg_get_header(connection, "Content-Type"))
+        if (const char* type = Server().get_header(connection, "Content-Type"))
             seen.contentType = type;
         if (seen.bodyLength > 0 && seen.bodyLength < (1 << 20)) {
             seen.body.resize(size_t(seen.bodyLength));
             size_t got = 0;
             while (got < seen.body.size()) {
-                const int n = mg_read(connection, seen.body.data() + got, seen.body.size() - got);
+                const int n = Server().read(connection, seen.body.data() + got, seen.body.size() - got);
                 if (n <= 0)
                     break;
                 got += size_t(n);
@@ -152,12 +155,12 @@ private:
         if (!reply.location.empty())
             head += "Location: " + reply.location + "\r\n";
         head += "Connection: close\r\n\r\n";
-        mg_write(connection, head.data(), head.size());
+        Server().write(connection, head.data(), head.size());
         const size_t sent = reply.breakAfter < 0 ? reply.body.size()
                                                  : std::min<size_t>(size_t(reply.breakAfter), reply.body.size());
         if (seen.method != "HEAD")
             for (size_t at = 0; at < sent; at += 4096)
-                mg_write(connection, reply.body.data() + at, std::min<size_t>(4096, sent - at));
+                Server().write(connection, reply.body.data() + at, std::min<size_t>(4096, sent - at));
         return 1;
     }
 

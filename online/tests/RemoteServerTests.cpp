@@ -4,6 +4,8 @@
 #include "base/ReaderWriterLock.h"
 #include "online/RemoteCertificate.h"
 #include "online/RemoteServer.h"
+#include "online/ServerModule.h"
+#include "platform/CryptoModule.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -696,6 +698,26 @@ TEST_F(RemoteServer, HttpsWithTheCertificateMadeAtFirstStart)
     ASSERT_TRUE(EnsureRemoteCertificate(m_certificate, "otherhost", {}));
     std::ifstream again(m_certificate.utf8_string());
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), pem);
+}
+
+TEST_F(RemoteServer, ItsLibrariesAreMappedOnlyWhenItStarts)
+{
+    const auto mapped = [](const char* library) {
+        std::ifstream maps("/proc/self/maps");
+        const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        return text.find(library) != std::string::npos;
+    };
+    // Each test runs in a process of its own.
+    EXPECT_FALSE(IsServerModuleLoaded());
+    EXPECT_FALSE(IsCryptoModuleLoaded());
+    for (const char* library : {"libcantivo_server", "libcivetweb", "sslshim/libssl.so", "libcantivo_crypto"})
+        EXPECT_FALSE(mapped(library)) << library;
+    Start(Config(true, "pp", ""), true);
+    EXPECT_TRUE(IsServerModuleLoaded());
+    EXPECT_TRUE(IsCryptoModuleLoaded());   // for the certificate
+    for (const char* library : {"libcantivo_server", "libcivetweb", "sslshim/libssl.so", "libcantivo_crypto"})
+        EXPECT_TRUE(mapped(library)) << library;
+    EXPECT_EQ(Login("", "pp").status, 302);
 }
 
 TEST_F(RemoteServer, APortInUseFailsWithAReason)

@@ -124,7 +124,9 @@ TEST_F(StartupGui, MainWindowAtRestMapsNoneOfTheOccasionalLibraries)
     const auto r = testchild::Finish(program, std::chrono::seconds(30), std::chrono::milliseconds(1));
     ASSERT_TRUE(shown) << r.err;
     ASSERT_NE(maps.find("libgtk-3"), std::string::npos) << maps;
-    for (const char* library : {"libcurl", "libpoppler", "libcantivo_pdf", "libwebkit2gtk", "libcantivo_webview"})
+    for (const char* library : {"libcurl", "libpoppler", "libcantivo_pdf", "libwebkit2gtk", "libcantivo_webview",
+                                "libcrypto", "libssl", "libcivetweb", "libcantivo_server", "libzip", "libcantivo_zip",
+                                "libcantivo_crypto"})
         EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped at rest";
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
