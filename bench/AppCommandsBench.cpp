@@ -34,7 +34,7 @@ bool Report(const char* what, double median, double worst, double limit)
 {
     const bool ok = median <= limit;
     std::printf("%-62s median %8.4f ms  worst %8.4f ms  (limit %.2f ms) %s\n", what, median, worst, limit,
-                ok ? "ok" : "OVER");
+                benchverdict::Verdict(ok));
     return ok;
 }
 

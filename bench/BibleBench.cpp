@@ -1,5 +1,6 @@
 // Timings of the Bible engine: converting the whole King James module, loading a
 // ten-verse passage, and whole-Bible searches for a common and a rare word.
+#include "BenchVerdict.h"
 #include "decks/BiblePassage.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
@@ -55,15 +56,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "conversion failed: %s\n", static_cast<const char*>(result.error.utf8_str()));
         return 1;
     }
-    std::printf("convert whole KJV (%d books, %d verses): %.2f s (target < 5 s)\n", result.books, result.verses,
-                convert.count());
+    std::printf("convert whole KJV (%d books, %d verses): %.2f s (target < 5 s) %s\n", result.books, result.verses,
+                convert.count(), benchverdict::Below(convert.count(), 5));
 
     CProfileFile profile(Paths::Join(folder, wxT("settings.ini")));
     LoadBibleVersions(library, profile, wxT("Bibles"));
 
     CBiblePassage cue;
     const double load = Millis([&] { LoadBiblePassage(cue, wxT("King James Version"), 303, 3, 3, 7, 16, 1, true); }, 200);
-    std::printf("load John 3:7-16 (%zu verses): %.3f ms (target < 1 ms)\n", cue.slides.size(), load);
+    std::printf("load John 3:7-16 (%zu verses): %.3f ms (target < 1 ms) %s\n", cue.slides.size(), load,
+                benchverdict::Below(load, 1));
 
     CBibleBookList books;
     wxString version = wxT("King James Version");
@@ -72,20 +74,25 @@ int main(int argc, char** argv)
     wxString message;
     unsigned hits = 0;
     const double common = Millis([&] { hits = SearchBible(books, wxT("lord"), SearchEntireBible, 0, 0, excerpts, message); }, 20);
-    std::printf("search whole Bible for \"lord\" (%u verses): %.2f ms (target < 10 ms)\n", hits, common);
+    std::printf("search whole Bible for \"lord\" (%u verses): %.2f ms (target < 10 ms) %s\n", hits, common,
+                benchverdict::Below(common, 10));
     // The first search of a list has no earlier excerpts whose strings it can reuse.
     const double first = Millis([&] {
         std::vector<CExcerpt> fresh;
         hits = SearchBible(books, wxT("lord"), SearchEntireBible, 0, 0, fresh, message);
     }, 20);
-    std::printf("  the same into an empty result list: %.2f ms (target < 10 ms)\n", first);
+    std::printf("  the same into an empty result list: %.2f ms (target < 10 ms) %s\n", first,
+                benchverdict::Below(first, 10));
     const double rare = Millis([&] { hits = SearchBible(books, wxT("Melchisedec"), SearchEntireBible, 0, 0, excerpts, message); }, 50);
-    std::printf("search whole Bible for \"Melchisedec\" (%u verses): %.2f ms (target < 5 ms)\n", hits, rare);
+    std::printf("search whole Bible for \"Melchisedec\" (%u verses): %.2f ms (target < 5 ms) %s\n", hits, rare,
+                benchverdict::Below(rare, 5));
     const double phrase = Millis([&] { hits = SearchBible(books, wxT("so loved the world"), SearchEntireBible, 0, 0, excerpts, message); }, 50);
-    std::printf("search whole Bible for \"so loved the world\" (%u verses): %.2f ms (target < 5 ms)\n", hits, phrase);
+    std::printf("search whole Bible for \"so loved the world\" (%u verses): %.2f ms (target < 5 ms) %s\n", hits, phrase,
+                benchverdict::Below(phrase, 5));
     // The module sets its apostrophes as U+2019: the plain one typed must fold to match.
     const double apostrophe = Millis([&] { hits = SearchBible(books, wxT("Lord's"), SearchEntireBible, 0, 0, excerpts, message); }, 20);
-    std::printf("search whole Bible for \"Lord's\" (%u verses): %.2f ms (target < 10 ms)\n", hits, apostrophe);
+    std::printf("search whole Bible for \"Lord's\" (%u verses): %.2f ms (target < 10 ms) %s\n", hits, apostrophe,
+                benchverdict::Below(apostrophe, 10));
     CBiblePassage numbered;
     wxString reference = wxT("II Kings 2:11");
     bool changed = false;
@@ -94,9 +101,10 @@ int main(int argc, char** argv)
         wxString typed = reference;
         list.ParseReference(numbered, typed, wxT("King James Version"), changed);
     }, 100);
-    std::printf("parse and load \"II Kings 2:11\" (%zu verse): %.3f ms (target < 2 ms)\n", numbered.slides.size(), parse);
+    std::printf("parse and load \"II Kings 2:11\" (%zu verse): %.3f ms (target < 2 ms) %s\n", numbered.slides.size(), parse,
+                benchverdict::Below(parse, 2));
 
     PublishBibleVersions({});
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    return 0;
+    return benchverdict::ExitCode();
 }

@@ -68,7 +68,7 @@ bool Report(const char* what, const Timing& timing, double limit)
 {
     const bool ok = timing.median <= limit;
     std::printf("%-58s median %7.2f ms  worst %7.2f ms  (limit %.0f ms) %s\n", what, timing.median, timing.worst,
-                limit, ok ? "ok" : "OVER");
+                limit, benchverdict::Verdict(ok));
     return ok;
 }
 

@@ -44,7 +44,7 @@ bool Report(const char* what, const benchtiming::Timing& t, double limit)
 {
     const bool ok = t.median <= limit;
     std::printf("%-44s median %7.2f ms  worst %7.2f ms  limit %5.1f ms  %s\n", what, t.median, t.worst, limit,
-                ok ? "ok" : "MISSED");
+                benchverdict::Verdict(ok));
     return ok;
 }
 

@@ -6,6 +6,7 @@
 // from a clipboard block into a deck of 100 rows: reading, section expansion, loop
 // targets, insertion and numbering. Limit: median 30 ms.
 #include "bench/BenchTiming.h"
+#include "bench/BenchVerdict.h"
 
 #include "firing/CueEngine.h"
 #include "firing/FiringHost.h"
@@ -150,8 +151,8 @@ bool BenchPaste()
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     std::printf("pasting 500 cues into a deck of 100 rows (%d rows after): median %.2f ms, worst %.2f ms "
-                "(limit median %.0f ms)\n",
-                rows, median, times.back(), kPasteLimitMs);
+                "(limit median %.0f ms) %s\n",
+                rows, median, times.back(), kPasteLimitMs, benchverdict::AtMost(median, kPasteLimitMs));
     return median <= kPasteLimitMs && rows == 100 + kPasted;
 }
 
@@ -182,8 +183,9 @@ int main()
     const double median = times[times.size() / 2];
     const double worst = times.back();
     std::printf("FireNextCue over %d rows (skips, comments, loops): median %.4f ms, worst %.4f ms, %ld fires "
-                "(limit median %.1f ms)\n",
-                engine.Rows().GetCount(), median, worst, host.fires, kMedianLimitMs);
+                "(limit median %.1f ms) %s\n",
+                engine.Rows().GetCount(), median, worst, host.fires, kMedianLimitMs,
+                benchverdict::AtMost(median, kMedianLimitMs));
     SetFiringHost(nullptr);
     const bool pasted = BenchPaste();
     return median <= kMedianLimitMs && pasted ? 0 : 1;

@@ -1,6 +1,7 @@
 // Reads a template folder of 200 files (lyric, text and picture templates, the picture
 // ones naming their media through "$(MyCanta)") and builds the open-with list of a file
 // type that 200 desktop entries open; prints both times against their targets.
+#include "BenchVerdict.h"
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
@@ -93,17 +94,17 @@ int main(int argc, char** argv)
     // The first read also rewrites the 50 files that name "$(MyCanta)" and re-saves the
     // 50 text templates without their page, each through a file flushed to the disk;
     // every later start reads the folder as the second read does.
-    std::printf("ReadTemplates, 200 files (%d templates): %.1f ms (target <= 150 ms): %s; "
-                "first read, rewriting 100 files: %.1f ms\n",
-                count, read, read <= 150.0 ? "ok" : "OVER", firstRead);
+    std::printf("ReadTemplates, 200 files (%d templates): %.1f ms (target <= 150 ms) %s\n", count, read,
+                benchverdict::AtMost(read, 150.0));
+    std::printf("  first read, rewriting 100 files: %.1f ms\n", firstRead);
 
     start = std::chrono::steady_clock::now();
     const std::vector<DesktopApp> apps = ListAppsForExtension("cvbench");
     const double list = MillisecondsSince(start);
-    std::printf("Open-with list over 200 desktop entries (%zu listed): %.1f ms (target <= 100 ms): %s\n",
-                apps.size(), list, list <= 100.0 ? "ok" : "OVER");
+    std::printf("Open-with list over 200 desktop entries (%zu listed): %.1f ms (target <= 100 ms) %s\n",
+                apps.size(), list, benchverdict::AtMost(list, 100.0));
 
     store.Clear();
     fs::remove_all(root);
-    return count == 200 && apps.size() == 200 ? 0 : 1;
+    return benchverdict::ExitCode(count == 200 && apps.size() == 200 ? 0 : 1);
 }

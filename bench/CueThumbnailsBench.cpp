@@ -77,8 +77,9 @@ bool ThumbnailsView()
     const double median = runs[runs.size() / 2];
     ok = ok && deck->List().GetThumbnailImages()->GetImageCount() == kCues;
     std::printf("deck Thumbnails view of %d text cues (96 x 96 pictures drawn, framed, painted): "
-                "median %.1f ms, worst %.1f ms (limit %.0f ms)%s\n",
-                kCues, median, runs.back(), kLimitMs, ok ? "" : " -- pictures missing");
+                "median %.1f ms, worst %.1f ms (limit %.0f ms)%s %s\n",
+                kCues, median, runs.back(), kLimitMs, ok ? "" : " -- pictures missing",
+                benchverdict::AtMost(median, kLimitMs));
     frame->Destroy();
     Pump();
     return ok && median <= kLimitMs;

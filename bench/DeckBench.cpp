@@ -3,6 +3,7 @@
 // passage by a verse, and splitting the first screen of "lord" hits around their match.
 #include "bench/BenchKjv.h"
 #include "bench/BenchTiming.h"
+#include "bench/BenchVerdict.h"
 #include "decks/BibleCue.h"
 #include "decks/BiblePassage.h"
 #include "decks/DeckManager.h"
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < loops; ++i)
             holder.UpdateActiveDeck(&control);
     });
-    std::printf("UpdateActiveDeck, unchanged focus: %.4f us (target <= 2 us)\n", same.median * 1000.0 / loops);
+    std::printf("UpdateActiveDeck, unchanged focus: %.4f us (target <= 2 us) %s\n", same.median * 1000.0 / loops,
+                benchverdict::AtMost(same.median * 1000.0 / loops, 2));
 
     const benchkjv::KjvLibrary kjv = benchkjv::MakeKjvLibrary("deckbench");
     if (kjv.folder.empty())
@@ -59,8 +61,8 @@ int main(int argc, char** argv)
             TakeLoadedPassage(passage, cue, true);
     });
     std::printf("typed \"John 3:16-18\" into the cue (%d pages): %.3f ms median, %.3f worst (target <= 16 ms with "
-                "the page strip)\n",
-                cue.GetDisplayPageCount(), typed.median, typed.worst);
+                "the page strip) %s\n",
+                cue.GetDisplayPageCount(), typed.median, typed.worst, benchverdict::AtMost(typed.median, 16));
 
     const benchtiming::Timing extend = benchtiming::Measure(20, [&] {
         LoadBibleCuePassageByNumber(cue, wxT("King James Version"), 303, 3, 3, 36, 36, true);
@@ -70,8 +72,8 @@ int main(int argc, char** argv)
         LoadBibleCuePassageByNumber(cue, wxT("King James Version"), 303, range.firstChapter, range.lastChapter,
                                     range.firstVerse, range.lastVerse, true);
     });
-    std::printf("extend next from John 3:36 (reload of both passages): %.3f ms median (target <= 16 ms)\n",
-                extend.median);
+    std::printf("extend next from John 3:36 (reload of both passages): %.3f ms median (target <= 16 ms) %s\n",
+                extend.median, benchverdict::AtMost(extend.median, 16));
 
     std::vector<CExcerpt> hits;
     wxString message;
@@ -85,10 +87,10 @@ int main(int argc, char** argv)
         for (size_t i = 0; i < fresh.size() && i < 40; ++i)
             SplitAtMatch(wxT("lord"), fresh[i].text, 400, measure);
     });
-    std::printf("\"lord\" over the KJV to the first screen of split hits (%zu hits): %.2f ms median (target <= 30 ms)\n",
-                hits.size(), screen.median);
+    std::printf("\"lord\" over the KJV to the first screen of split hits (%zu hits): %.2f ms median (target <= 30 ms) %s\n",
+                hits.size(), screen.median, benchverdict::AtMost(screen.median, 30));
 
     PublishBibleVersions({});
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    return 0;
+    return benchverdict::ExitCode();
 }

@@ -117,8 +117,8 @@ bool OpenDeckFiles()
         reader.DeleteContents();
     });
     std::printf("deck file: %d cues (%d rows, %d sections kept)\n", made, list.GetRowCount(), deck.KeptSectionCount());
-    std::printf("open into rows without a window: median %.2f ms, worst %.2f ms (target < 50 ms)\n", open.median,
-                open.worst);
+    std::printf("open into rows without a window: median %.2f ms, worst %.2f ms (target < 50 ms) %s\n", open.median,
+                open.worst, benchverdict::Below(open.median, 50));
     std::printf("of which the script reader alone: median %.2f ms\n", read.median);
 
     // The cue deck's own window: the engine's rows mirrored by the list control in List
@@ -155,8 +155,9 @@ bool OpenDeckFiles()
     std::sort(painted.begin(), painted.end());
     const bool listed = control.GetItemCount() == rows.GetRowCount() && control.GetItemCount() > 0 &&
                         control.HasFlag(wxLC_LIST);
-    std::printf("open into the cue deck's list (List view): median %.2f ms, %d rows (target < 50 ms)%s\n",
-                opened[opened.size() / 2], control.GetItemCount(), listed ? "" : " -- the list is not filled");
+    std::printf("open into the cue deck's list (List view): median %.2f ms, %d rows (target < 50 ms)%s %s\n",
+                opened[opened.size() / 2], control.GetItemCount(), listed ? "" : " -- the list is not filled",
+                benchverdict::Below(opened[opened.size() / 2], 50));
     std::printf("  then its first paint (the list lays out every row's text): median %.2f ms; "
                 "open and paint together: median %.2f ms, worst %.2f ms\n",
                 painted[painted.size() / 2], shown.median, shown.worst);

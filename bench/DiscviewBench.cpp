@@ -1,6 +1,7 @@
 // DVD preview engine on the generated test disc: opening the disc to its first picture,
 // a chapter to its first picture, and the start time of every chapter of a title.
 // Targets: 400 ms, 250 ms and 1 ms.
+#include "BenchVerdict.h"
 #include "modules/discview/Player.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void Report(const char* what, std::vector<double> times, double target)
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2], worst = times.back();
     std::printf("%-40s median %8.3f ms  worst %8.3f ms  target %6.1f ms  %s\n", what, median, worst, target,
-                worst <= target ? "ok" : "SLOW");
+                benchverdict::AtMost(worst, target));
 }
 
 } // namespace
@@ -89,5 +90,5 @@ int main()
     Report("RenderDVD to the first picture", open, 400);
     Report("PlayChapterInTitle to its first picture", chapter, 250);
     Report("start time of a chapter", chapterTimes, 1);
-    return 0;
+    return benchverdict::ExitCode();
 }

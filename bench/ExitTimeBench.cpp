@@ -7,6 +7,7 @@
 #include "app/tests/ChildProcess.h"
 #include "bench/BenchProgram.h"
 #include "bench/BenchScript.h"
+#include "bench/BenchVerdict.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
     const double worst = *std::max_element(totals.begin(), totals.end());
     const bool ok = median <= kLimitMs;
     std::printf("%-54s median %8.1f ms  worst %8.1f ms  (limit %.0f ms) %s\n", "request to process gone", median, worst,
-                kLimitMs, ok ? "ok" : "OVER");
+                kLimitMs, benchverdict::Verdict(ok));
     fs::remove_all(root);
     return ok ? 0 : 1;
 }

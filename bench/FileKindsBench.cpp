@@ -43,7 +43,7 @@ bool KindTests()
         }
         g_sink = hits;
     });
-    std::printf("100,000 kind tests: %.2f ms (limit 10)\n", ms);
+    std::printf("100,000 kind tests: %.2f ms (limit 10) %s\n", ms, benchverdict::AtMost(ms, 10.0));
     return ms <= 10.0;
 }
 
@@ -73,7 +73,8 @@ bool ProgressSteps()
         }
     });
     const double added = withProgress - bare;
-    std::printf("10,000 progress steps add: %.2f ms (limit 50; loop alone %.2f ms)\n", added, bare);
+    std::printf("10,000 progress steps add: %.2f ms (limit 50; loop alone %.2f ms) %s\n", added, bare,
+                benchverdict::AtMost(added, 50.0));
     wxTheApp->SetTopWindow(nullptr);
     frame->Destroy();
     return added <= 50.0;

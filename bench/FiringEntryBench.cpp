@@ -1,5 +1,6 @@
 // Firing entry: the fire notification to 64 handlers, and the built-in items file
 // written and read back.
+#include "BenchVerdict.h"
 #include "app/BuiltInItems.h"
 #include "firing/FireNotify.h"
 
@@ -51,7 +52,7 @@ int main(int argc, char** argv)
                               for (int i = 0; i < kCalls; ++i)
                                   NotifyItemFired(2000, i, 0);
                           }) * 1000.0 / kCalls;
-    std::printf("fire notification to 64 handlers: %.3f us (limit 2)\n", notify);
+    std::printf("fire notification to 64 handlers: %.3f us (limit 2) %s\n", notify, benchverdict::AtMost(notify, 2.0));
     ok = ok && notify <= 2.0;
     handlers.clear();
 
@@ -61,7 +62,8 @@ int main(int argc, char** argv)
     CBuiltInItems loaded;
     const double load = MedianMs(21, [&] { loaded.LoadFile(path); });
     wxRemoveFile(path);
-    std::printf("built-in items saved: %.2f ms, loaded: %.2f ms (limit 15 each)\n", save, load);
+    std::printf("built-in items saved: %.2f ms, loaded: %.2f ms (limit 15 each) %s\n", save, load,
+                benchverdict::Verdict(save <= 15.0 && load <= 15.0));
     ok = ok && save <= 15.0 && load <= 15.0;
     return ok ? 0 : 1;
 }

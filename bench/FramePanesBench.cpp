@@ -101,8 +101,8 @@ bool TesselF2()
     AwaitTransition(output);
     const double f2 = Median(times);
     std::printf("F2 in the Text pane to the composed output frame of its cue: %.2f ms (limit %.1f; the output's "
-                "own share %.2f ms)\n",
-                f2, kFrameLimitMs, Median(host.showMs));
+                "own share %.2f ms) %s\n",
+                f2, kFrameLimitMs, Median(host.showMs), benchverdict::AtMost(f2, kFrameLimitMs));
     frame->Destroy();
     Settle();
     SetFiringHost(nullptr);
@@ -139,8 +139,8 @@ bool ViewerRelayout()
         Settle();
     }
     const double layout = Median(times);
-    std::printf("four viewers laid out again after the pane's size changed: %.3f ms (limit %.1f)\n", layout,
-                kViewerLayoutLimitMs);
+    std::printf("four viewers laid out again after the pane's size changed: %.3f ms (limit %.1f) %s\n", layout,
+                kViewerLayoutLimitMs, benchverdict::AtMost(layout, kViewerLayoutLimitMs));
     frame->Destroy();
     Settle();
     return layout <= kViewerLayoutLimitMs;

@@ -1,6 +1,7 @@
 // Times the item pictures: a lyric slide with shadow and outline drawn at 1920 x 1080,
 // a 240 x 135 thumbnail of the same slide drawn from a snapshot, and the read of a
 // cached thumbnail picture.
+#include "BenchVerdict.h"
 #include "editor/TextControl.h"
 #include "media/MediaEnvironment.h"
 #include "media/ThumbnailCache.h"
@@ -90,12 +91,13 @@ int main(int argc, char** argv)
     CRgbaPicture read;
     const double cached = TimeEach(200, [&] { LoadThumbnailImage(media, "1000", read); });
 
-    std::printf("RenderItemPicture, lyric slide with shadow and outline, 1920x1080: %.3f ms (target < 8 ms)\n", render);
+    std::printf("RenderItemPicture, lyric slide with shadow and outline, 1920x1080: %.3f ms (target < 8 ms) %s\n", render,
+                benchverdict::Below(render, 8));
     std::printf("  the same slide without shadow and outline: %.3f ms\n", plain);
-    std::printf("RenderItemSnapshot, 240x135: %.3f ms (target < 1.5 ms)\n", thumb);
-    std::printf("cached thumbnail read (240x135 JPEG): %.3f ms (target < 1 ms)%s\n", cached,
-                read.IsOk() ? "" : " (nothing read)");
+    std::printf("RenderItemSnapshot, 240x135: %.3f ms (target < 1.5 ms) %s\n", thumb, benchverdict::Below(thumb, 1.5));
+    std::printf("cached thumbnail read (240x135 JPEG): %.3f ms (target < 1 ms)%s %s\n", cached,
+                read.IsOk() ? "" : " (nothing read)", benchverdict::Below(cached, 1));
     wxRemoveFile(media);
     wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
-    return 0;
+    return benchverdict::ExitCode();
 }

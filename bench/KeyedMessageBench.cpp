@@ -34,7 +34,7 @@ bool Report(const char* what, std::vector<double> times)
     const double median = times[times.size() / 2];
     const bool ok = median <= kFrameLimitMs;
     std::printf("%-58s median %7.2f ms  worst %7.2f ms  (limit %.1f ms) %s\n", what, median, times.back(),
-                kFrameLimitMs, ok ? "ok" : "OVER");
+                kFrameLimitMs, benchverdict::Verdict(ok));
     return ok;
 }
 

@@ -3,6 +3,7 @@
 // each naming a media file.
 //
 //   LegacyMediaScriptBench [--cues N]
+#include "BenchVerdict.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
     const double open = std::chrono::duration<double>(Clock::now() - t0).count();
     std::printf("cues: %d written, %d read back\n", cueCount, back.Cues.GetSize());
     std::printf("file size: %ju bytes\n", static_cast<uintmax_t>(std::filesystem::file_size(dir / "bench.box")));
-    std::printf("open: %.3f s (target < 0.15 s)\n", open);
+    std::printf("open: %.3f s (target < 0.15 s) %s\n", open, benchverdict::Below(open, 0.15));
     std::filesystem::remove_all(dir);
     return back.Cues.GetSize() == cueCount && open < 0.15 ? 0 : 2;
 }

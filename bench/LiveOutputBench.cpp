@@ -84,12 +84,16 @@ bool Run(bool serverOn)
         wxRemoveFile(snapshot);
     const char* label = serverOn ? " (ServerOn)" : "";
     const double f = Median(fire), p = Median(page);
-    std::printf("text cue fired to its composed frame%s: %.2f ms (limit %.1f)\n", label, f, kFrameLimitMs);
-    std::printf("text cue fired to the end of its paint%s: %.2f ms\n", label, Median(painted));
-    std::printf("lyric page change (0x10)%s: %.2f ms (limit %.1f)\n", label, p, kFrameLimitMs);
-    std::fflush(stdout);
     // The snapshot is an addition of the remote control; its limit is the fire's only
-    // without the server.
+    // without the server, so with it the figures are reported against no limit.
+    const auto judged = [serverOn](double ms) {
+        return serverOn ? wxString::Format("(reported; the limit %.1f is without the server)", kFrameLimitMs)
+                        : wxString::Format("(limit %.1f) %s", kFrameLimitMs, benchverdict::AtMost(ms, kFrameLimitMs));
+    };
+    std::printf("text cue fired to its composed frame%s: %.2f ms %s\n", label, f, judged(f).utf8_str().data());
+    std::printf("text cue fired to the end of its paint%s: %.2f ms\n", label, Median(painted));
+    std::printf("lyric page change (0x10)%s: %.2f ms %s\n", label, p, judged(p).utf8_str().data());
+    std::fflush(stdout);
     return serverOn || (f <= kFrameLimitMs && p <= kFrameLimitMs);
 }
 
@@ -120,9 +124,9 @@ bool Benchmarks()
     TheOutputWindows().GetMonitorWindow()->ClearOutput();
     AwaitTransition(*TheOutputWindows().GetMonitorWindow());
     const double empty = layoutMs();
-    std::printf("output windows laid out again, layout unchanged: %.3f ms (limit 0.2); showing a text cue, "
-                "which is composed again: %.3f ms\n",
-                empty, showing);
+    std::printf("output windows laid out again, layout unchanged: %.3f ms (limit 0.2) %s\n", empty,
+                benchverdict::AtMost(empty, 0.2));
+    std::printf("  showing a text cue, which is composed again: %.3f ms\n", showing);
     TheOutputWindows().DestroyWindows();
     return ok && empty <= 0.2;
 }

@@ -53,8 +53,8 @@ bool FirstPreviewFrame()
         times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    std::printf("media dialog to the first preview frame of a 1080p clip: median %.1f ms, worst %.1f ms (limit 250)%s\n",
-                times[2], times.back(), allShown ? "" : "  NO FRAME");
+    std::printf("media dialog to the first preview frame of a 1080p clip: median %.1f ms, worst %.1f ms (limit 250)%s %s\n",
+                times[2], times.back(), allShown ? "" : "  NO FRAME", benchverdict::AtMost(times[2], 250.0));
     return allShown && times[2] <= 250.0;
 }
 

@@ -2,6 +2,7 @@
 // (its length and a picture at 1 s), and a media layer's Play to the first picture the
 // mixer composes after it. The clip is generated on the fly; the module is registered in
 // a registration file of a temporary folder.
+#include "BenchVerdict.h"
 #include "media/MediaHandle.h"
 #include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "output/MotionManager.h"
@@ -66,11 +67,6 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-const char* Verdict(double ms, double limit)
-{
-    return ms < limit ? "OK" : "SLOW";
-}
-
 } // namespace
 
 int main()
@@ -119,7 +115,7 @@ int main()
         std::printf("probe of a 1080p clip (length %ld ms, picture %dx%d at 1 s): first %.1f ms, median of 5 more "
                     "%.1f ms%s  [target < 120 ms] %s\n",
                     long(length), picture.GetWidth(), picture.GetHeight(), first, median, ok ? "" : " (FAILED)",
-                    Verdict(median, 120));
+                    benchverdict::Below(median, 120));
         SetVideoProbeAccess(nullptr, nullptr);
     }
 
@@ -152,10 +148,10 @@ int main()
         const double median = Median(times);
         std::printf("layer Play to the first composed picture: first %.1f ms, median of 4 more %.1f ms%s  "
                     "[target < 100 ms] %s\n",
-                    first, median, ok ? "" : " (FAILED)", Verdict(median, 100));
+                    first, median, ok ? "" : " (FAILED)", benchverdict::Below(median, 100));
     }
     std::remove(clip.c_str());
     std::remove(registry.c_str());
     rmdir(folder);
-    return 0;
+    return benchverdict::ExitCode();
 }

@@ -1,5 +1,6 @@
 // Looks for 100 missing media files of 100 sound cues in a tree of 20,000 files and
 // prints the time it took.
+#include "BenchVerdict.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv)
         found += cue->Soundtrack.Path.StartsWith(wxString::FromUTF8(root.string())) ? 1 : 0;
     fs::remove_all(root);
     const double ms = std::chrono::duration<double, std::milli>(end - start).count();
-    std::printf("Found %d of 100 missing files in a tree of 20,000 files in %.2f ms (target: under 300 ms)\n",
-                found, ms);
-    return found == 100 ? 0 : 1;
+    std::printf("Found %d of 100 missing files in a tree of 20,000 files in %.2f ms (target: under 300 ms) %s\n",
+                found, ms, benchverdict::Below(ms, 300));
+    return benchverdict::ExitCode(found == 100 ? 0 : 1);
 }

@@ -2,6 +2,7 @@
 // results fetched from a service on loopback and made into rows, 10,000 request
 // signatures, and an organisation of 50 service types of 20 plans made into source lines.
 #include "bench/BenchTiming.h"
+#include "bench/BenchVerdict.h"
 #include "online/OAuthClient.h"
 #include "online/OnlineRetrieveProc.h"
 #include "online/PlanningCenter.h"
@@ -32,7 +33,7 @@ std::string SongSelectPage()
 void Report(const char* what, const benchtiming::Timing& timing, double limit)
 {
     std::printf("%-58s median %8.2f ms  worst %8.2f ms  (limit %.0f ms) %s\n", what, timing.median, timing.worst, limit,
-                timing.median <= limit ? "ok" : "OVER");
+                benchverdict::AtMost(timing.median, limit));
 }
 
 } // namespace
@@ -98,5 +99,5 @@ int main()
            30);
     service.Stop();
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    return 0;
+    return benchverdict::ExitCode();
 }

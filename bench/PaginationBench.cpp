@@ -1,5 +1,6 @@
 // Paginates a song of twelve stanzas into slides on a 16:9 output page and prints the
 // time it took.
+#include "BenchVerdict.h"
 #include "editor/TextControl.h"
 #include "model/LyricItem.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv)
     song.Repaginate(2, SplitAllow);
     const auto end = std::chrono::steady_clock::now();
     const double ms = std::chrono::duration<double, std::milli>(end - start).count();
-    std::printf("Paginated 12 stanzas into %d slides on a 16:9 page in %.2f ms (target: under 20 ms)\n",
-                song.Slides.GetSize(), ms);
-    return 0;
+    std::printf("Paginated 12 stanzas into %d slides on a 16:9 page in %.2f ms (target: under 20 ms) %s\n",
+                song.Slides.GetSize(), ms, benchverdict::Below(ms, 20));
+    return benchverdict::ExitCode();
 }

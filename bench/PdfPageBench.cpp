@@ -1,5 +1,6 @@
 // Times a PDF page into the thumbnail cache: a 20-page document of text and shapes is
 // drawn page by page (800 x 600, letterboxed, JPEG), and the mean per page is printed.
+#include "BenchVerdict.h"
 #include "media/PdfCues.h"
 #include "media/ThumbnailCache.h"
 
@@ -83,8 +84,9 @@ int main(int argc, char** argv)
     RenderPdfPages(info, pdf);
     const double counted = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
-    std::printf("PDF page into the cache (800x600 JPEG), per page of %d: %.3f ms (target < 40 ms)\n", kPages, best);
+    std::printf("PDF page into the cache (800x600 JPEG), per page of %d: %.3f ms (target < 40 ms) %s\n", kPages, best,
+                benchverdict::Below(best, 40));
     std::printf("  a complete folder counted again: %.3f ms for the document\n", counted);
     wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE);
-    return 0;
+    return benchverdict::ExitCode();
 }

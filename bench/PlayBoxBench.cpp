@@ -52,7 +52,8 @@ bool PlayBoxTimerBench()
     box->SetMediaSource(2000, kSourceMediaSlots, nullptr);
     box->OnTimerTick();
     const benchtiming::Timing tick = benchtiming::Measure(401, [box] { box->OnTimerTick(); });
-    std::printf("play box: timer tick %.3f ms median, %.3f ms worst (limit 0.5)\n", tick.median, tick.worst);
+    std::printf("play box: timer tick %.3f ms median, %.3f ms worst (limit 0.5) %s\n", tick.median, tick.worst,
+                benchverdict::AtMost(tick.median, 0.5));
 
     DestroyAllPlayBoxes();
     frame->Destroy();

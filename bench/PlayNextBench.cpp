@@ -138,7 +138,7 @@ bool Benchmarks()
     const bool ok = median <= kMedianLimitMs && p99 <= kP99LimitMs;
     std::printf("PlayNext on 2,000 cues up to the live output's composition (%zu presses): median %.4f ms "
                 "(limit %.1f), 99th percentile %.4f ms (limit %.1f) %s\n",
-                steps.size(), median, kMedianLimitMs, p99, kP99LimitMs, ok ? "ok" : "OVER");
+                steps.size(), median, kMedianLimitMs, p99, kP99LimitMs, benchverdict::Verdict(ok));
     // The output's composition between the presses leaves the caches cold for the walk of
     // the script's cues; reported, not limited.
     std::printf("the same with the output composing every cue between presses (%zu presses): median %.4f ms, "

@@ -42,7 +42,7 @@ bool Report(const char* name, const benchtiming::Timing& timing, double limit)
 {
     const bool ok = timing.median <= limit;
     std::printf("%-44s median %8.3f ms  worst %8.3f ms  (limit %.1f ms) %s\n", name, timing.median, timing.worst, limit,
-                ok ? "OK" : "SLOW");
+                benchverdict::Verdict(ok));
     return ok;
 }
 
@@ -67,7 +67,7 @@ bool BenchSoundCueToFirstBuffer()
 {
     std::string tone;
     if (!PrepareMediaModule(tone)) {
-        std::printf("sound cue to its first buffer: the media module or the tone is missing  SLOW\n");
+        std::printf("sound cue to its first buffer: the media module or the tone is missing  MISSED\n");
         return false;
     }
     auto* frame = new wxFrame(nullptr, wxID_ANY, "decks", wxDefaultPosition, wxSize(900, 700));
@@ -123,7 +123,7 @@ bool BenchImageTrackToFirstBuffer()
 {
     std::string tone;
     if (!PrepareMediaModule(tone) || !MakeDiscImage()) {
-        std::printf("image track to its first buffer: the disc image could not be made  SLOW\n");
+        std::printf("image track to its first buffer: the disc image could not be made  MISSED\n");
         return false;
     }
     PlaylistDeckServices& services = GetPlaylistDeckServices();
@@ -176,7 +176,7 @@ bool BenchCueDeckTextCueToComposedFrame()
 {
     using namespace outputbench;
     if (!SetUpOutput({Display(0, 0, 1920, 1080, true)}, 0, 1)) {
-        std::printf("cue deck text cue to its composed frame: no output window  SLOW\n");
+        std::printf("cue deck text cue to its composed frame: no output window  MISSED\n");
         return false;
     }
     OutputFiringHost host;

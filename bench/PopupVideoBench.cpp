@@ -44,8 +44,8 @@ bool PopupToFirstFrame()
         times.push_back(ms);
     }
     std::sort(times.begin(), times.end());
-    std::printf("pop-up video window to the first frame of a 720p clip: median %.1f ms, worst %.1f ms (limit 300)%s\n",
-                times[2], times.back(), allShown ? "" : "  NO FRAME");
+    std::printf("pop-up video window to the first frame of a 720p clip: median %.1f ms, worst %.1f ms (limit 300)%s %s\n",
+                times[2], times.back(), allShown ? "" : "  NO FRAME", benchverdict::AtMost(times[2], 300.0));
     return allShown && times[2] <= 300.0;
 }
 

@@ -64,7 +64,7 @@ bool Report(const char* name, const benchtiming::Timing& t, double limit)
 {
     const bool ok = t.median <= limit;
     std::printf("%-52s median %6.2f ms  worst %6.2f ms  limit %5.1f ms  %s\n", name, t.median, t.worst, limit,
-                ok ? "ok" : "MISSED");
+                benchverdict::Verdict(ok));
     return ok;
 }
 

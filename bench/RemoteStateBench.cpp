@@ -3,6 +3,7 @@
 // the live output's transition thread cross-fades two full-HD pictures for a 60 Hz display
 // (no frame may be lost, no display frame may go without a new picture).
 // Usage: RemoteStateBench [seconds] [clients]
+#include "BenchVerdict.h"
 #include "base/ReaderWriterLock.h"
 #include "bench/TransitionDisplay.h"
 #include "online/RemoteServer.h"
@@ -197,15 +198,15 @@ int main(int argc, char** argv)
     server.Stop();
     for (const auto& [name, load] : {std::pair{"alone", alone}, std::pair{"during cross-fades", fading}})
         std::printf("/state over keep-alive, %s: %ld requests in %.2f s by %d clients = %.0f per second (limit 5000; "
-                    "%ld failed, %ld connections made in the last round, %s)\n",
+                    "%ld failed, %ld connections made in the last round, %s) %s\n",
                     name, load.done, load.seconds, clients, double(load.done) / load.seconds, load.failed,
-                    load.connections, pinned ? "pinned to 2 cores" : "not pinned");
+                    load.connections, pinned ? "pinned to 2 cores" : "not pinned",
+                    benchverdict::Verdict(load.failed == 0 && double(load.done) / load.seconds >= 5000));
     std::printf("cross-fades of two 1920x1080 pictures meanwhile: %d, frames presented %llu, lost %llu, display frames "
-                "without a new picture %llu, longest gap %.2f ms (limit 16.7)\n",
+                "without a new picture %llu, longest gap %.2f ms (limit 16.7) %s\n",
                 fades.count, (unsigned long long)fades.presented, (unsigned long long)fades.lost,
-                (unsigned long long)fades.emptyTicks, fades.worstGapMs);
-    const bool kept = fading.failed == 0 && alone.failed == 0 && double(fading.done) / fading.seconds >= 5000 &&
-                      fades.lost == 0 && fades.emptyTicks == 0;
+                (unsigned long long)fades.emptyTicks, fades.worstGapMs,
+                benchverdict::Verdict(fades.lost == 0 && fades.emptyTicks == 0));
     curl_global_cleanup();
-    return kept ? 0 : 1;
+    return benchverdict::ExitCode();
 }

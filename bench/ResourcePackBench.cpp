@@ -2,6 +2,7 @@
 // listed. Targets: 8 s and 20 ms. The installed-resources tree is timed in its window by
 // ResourceTreeBench.
 #include "bench/BenchTiming.h"
+#include "bench/BenchVerdict.h"
 #include "setup/ResourcePack.h"
 #include "setup/ZipReader.h"
 #include "testsupport/TestEnvironment.h"
@@ -84,8 +85,8 @@ int main()
         const std::string user = dir + "/user" + std::to_string(run++) + "/";
         InstallResources(source, false, user, host);
     });
-    std::printf("install 200 MB, 500 entries: median %.0f ms, worst %.0f ms (target 8000 ms)\n", install.median,
-                install.worst);
+    std::printf("install 200 MB, 500 entries: median %.0f ms, worst %.0f ms (target 8000 ms) %s\n", install.median,
+                install.worst, benchverdict::AtMost(install.median, 8000));
 
     const std::string many = MakeArchive(dir, "many.res", 1000, 64, nullptr);
     const auto list = benchtiming::Measure(10, [&] {
@@ -98,6 +99,7 @@ int main()
         }
         ZipClose(zip);
     });
-    std::printf("list 1,000 entries: median %.2f ms, worst %.2f ms (target 20 ms)\n", list.median, list.worst);
-    return 0;
+    std::printf("list 1,000 entries: median %.2f ms, worst %.2f ms (target 20 ms) %s\n", list.median, list.worst,
+                benchverdict::AtMost(list.median, 20));
+    return benchverdict::ExitCode();
 }

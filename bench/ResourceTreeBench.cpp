@@ -41,7 +41,7 @@ bool BenchInstalledTree()
     frame->Destroy();
     const bool ok = tree.median <= 150;
     std::printf("installed-resources tree over 5,000 files (%zu items): median %.1f ms, worst %.1f ms (limit 150 ms) %s\n",
-                shown, tree.median, tree.worst, ok ? "ok" : "OVER");
+                shown, tree.median, tree.worst, benchverdict::Verdict(ok));
     return ok;
 }
 

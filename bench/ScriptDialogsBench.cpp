@@ -32,7 +32,7 @@ double Ms(Clock::time_point start)
 
 bool Report(const char* name, double ms, double limit)
 {
-    std::printf("%-48s %8.1f ms (limit %.0f ms) %s\n", name, ms, limit, ms <= limit ? "ok" : "TOO SLOW");
+    std::printf("%-48s %8.1f ms (limit %.0f ms) %s\n", name, ms, limit, benchverdict::AtMost(ms, limit));
     return ms <= limit;
 }
 

@@ -4,6 +4,7 @@
 //   ScriptFileBench [--cues N] [--keep DIR]   time N cues (2000); keep the file in DIR
 //   ScriptFileBench --resave IN OUT           open IN and save it as OUT
 // The last two let a change to the readers and writers be checked for the same bytes.
+#include "BenchVerdict.h"
 #include "model/CommentItem.h"
 #include "model/ItemFactory.h"
 #include "model/LoopItem.h"
@@ -115,8 +116,10 @@ int main(int argc, char** argv)
     getrusage(RUSAGE_SELF, &usage);
     std::printf("cues: %d written; read back %zu cues below %d top-level entries\n", made, flat.size(), back.Cues.GetSize());
     std::printf("file size: %ju bytes\n", static_cast<uintmax_t>(std::filesystem::file_size(dir / "bench.cvk")));
-    std::printf("save: %.3f s (target < 0.5 s)\nopen: %.3f s (target < 0.5 s)\n", save, open);
-    std::printf("peak memory (ru_maxrss): %ld KB (target < 204800 KB)\n", usage.ru_maxrss);
+    std::printf("save: %.3f s (target < 0.5 s) %s\n", save, benchverdict::Below(save, 0.5));
+    std::printf("open: %.3f s (target < 0.5 s) %s\n", open, benchverdict::Below(open, 0.5));
+    std::printf("peak memory (ru_maxrss): %ld KB (target < 204800 KB) %s\n", usage.ru_maxrss,
+                benchverdict::Verdict(usage.ru_maxrss < 204800));
     if (!keep.empty()) {
         std::filesystem::create_directories(keep);
         std::filesystem::copy_file(dir / "bench.cvk", keep / "bench.cvk",

@@ -127,12 +127,13 @@ bool ScriptPrintBench()
     const benchtiming::Timing exportRtf = benchtiming::Measure(3, [&] { exported = ExportCuesToRtf(lyrics->Cues, control); });
     wxRemoveFile(rtf);
 
-    std::printf("script print: pages of 2000 cues in the full view (%d pages) %.1f ms median, %.1f worst (limit 150)\n",
-                pages, paginate.median, paginate.worst);
-    std::printf("script print: 2000 cues compact to PDF (%d pages) %.0f ms median, %.0f worst (limit 3000)\n",
-                compactPages, print.median, print.worst);
-    std::printf("script export: 100 lyric cues of 4 pages to RTF %.0f ms median, %.0f worst (limit 1000)%s\n",
-                exportRtf.median, exportRtf.worst, exported ? "" : " FAILED");
+    std::printf("script print: pages of 2000 cues in the full view (%d pages) %.1f ms median, %.1f worst (limit 150) %s\n",
+                pages, paginate.median, paginate.worst, benchverdict::AtMost(paginate.median, 150));
+    std::printf("script print: 2000 cues compact to PDF (%d pages) %.0f ms median, %.0f worst (limit 3000) %s\n",
+                compactPages, print.median, print.worst, benchverdict::AtMost(print.median, 3000));
+    std::printf("script export: 100 lyric cues of 4 pages to RTF %.0f ms median, %.0f worst (limit 1000)%s %s\n",
+                exportRtf.median, exportRtf.worst, exported ? "" : " FAILED",
+                benchverdict::AtMost(exportRtf.median, 1000));
 
     doc->Modify(false);
     manager->CloseDocuments(true);

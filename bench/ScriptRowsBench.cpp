@@ -3,6 +3,7 @@
 // first and the median of several, with half the paged cues expanded.
 //
 //   ScriptRowsBench [--cues N] [--runs R]
+#include "BenchVerdict.h"
 #include "frame/ReportViewCore.h"
 #include "model/CommentItem.h"
 #include "model/ItemFactory.h"
@@ -112,8 +113,8 @@ int main(int argc, char** argv)
     std::sort(ms.begin(), ms.end());
     const double median = ms[ms.size() / 2];
     std::printf("script: %d top-level entries; rows shown: %d\n", doc.Cues.GetSize(), core.Rows().GetRowCount());
-    std::printf("RebuildRows: first %.2f ms, median %.2f ms of %d (target with the first paint < 50 ms)\n", first,
-                median, runs);
+    std::printf("RebuildRows: first %.2f ms, median %.2f ms of %d (target with the first paint < 50 ms) %s\n",
+                first, median, runs, benchverdict::Below(first, 50.0));
     std::filesystem::remove_all(dir);
-    return first < 50.0 ? 0 : 2;
+    return benchverdict::ExitCode() != 0 ? 2 : 0;
 }

@@ -129,8 +129,8 @@ bool ScriptThumbBench()
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     std::printf("script view: a screenful of %d text-page thumbnails (%dx%d) after a scroll in 2000 cues, "
-                "drawn and painted %.2f ms median, %.2f ms worst (limit 100)\n",
-                screenful, poster.lastWidth, poster.lastHeight, median, times.back());
+                "drawn and painted %.2f ms median, %.2f ms worst (limit 100) %s\n",
+                screenful, poster.lastWidth, poster.lastHeight, median, times.back(), benchverdict::Below(median, 100));
     if (screenful == 0) {
         std::printf("script view: no thumbnail was asked for after the scroll\n");
         ok = false;

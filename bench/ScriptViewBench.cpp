@@ -163,13 +163,16 @@ bool ScriptViewBench()
         repaints.push_back(Ms(Clock::now() - t));
     }
 
-    std::printf("script view: rebuild of 2000 cues and first paint %.2f ms (limit 50)\n", firstPaint);
-    std::printf("script view: full redraw of 1920x1080 %.2f ms median (limit 16)\n", redraw);
-    std::printf("script view: F10 key to the fire %.3f ms median (limit 1)\n", key);
-    std::printf("script view: Space key to the fire %.3f ms median (limit 1)\n", spaceKey);
-    std::printf("script view: delete of one cue of 2000 with rebuild and repaint %.2f ms median (limit 20)\n",
-                deleteMs);
-    std::printf("script view: undo of that delete with rebuild and repaint %.2f ms median (limit 20)\n", undoMs);
+    using benchverdict::Below;
+    std::printf("script view: rebuild of 2000 cues and first paint %.2f ms (limit 50) %s\n", firstPaint,
+                Below(firstPaint, 50));
+    std::printf("script view: full redraw of 1920x1080 %.2f ms median (limit 16) %s\n", redraw, Below(redraw, 16));
+    std::printf("script view: F10 key to the fire %.3f ms median (limit 1) %s\n", key, Below(key, 1));
+    std::printf("script view: Space key to the fire %.3f ms median (limit 1) %s\n", spaceKey, Below(spaceKey, 1));
+    std::printf("script view: delete of one cue of 2000 with rebuild and repaint %.2f ms median (limit 20) %s\n",
+                deleteMs, Below(deleteMs, 20));
+    std::printf("script view: undo of that delete with rebuild and repaint %.2f ms median (limit 20) %s\n", undoMs,
+                Below(undoMs, 20));
     std::printf("script view: of which the rows of 2000 cues built again %.2f ms median, a repaint %.2f ms\n",
                 Median(rebuilds), Median(repaints));
 

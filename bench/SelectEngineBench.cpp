@@ -122,10 +122,14 @@ bool SelectEngineBench()
         engine.Stop();
     }
 
-    std::printf("preview engine: 12-page lyric cue set and reloaded %.2f ms median (limit 16)\n", lyric);
-    std::printf("preview engine: 1080p picture cue set and reloaded %.2f ms median (limit 16)\n", still);
-    std::printf("preview engine: next page shown %.2f ms median (limit 16)\n", next);
-    std::printf("preview engine: position update of a playing clip %.3f ms median (limit 0.5)\n", position);
+    using benchverdict::Below;
+    std::printf("preview engine: 12-page lyric cue set and reloaded %.2f ms median (limit 16) %s\n", lyric,
+                Below(lyric, 16));
+    std::printf("preview engine: 1080p picture cue set and reloaded %.2f ms median (limit 16) %s\n", still,
+                Below(still, 16));
+    std::printf("preview engine: next page shown %.2f ms median (limit 16) %s\n", next, Below(next, 16));
+    std::printf("preview engine: position update of a playing clip %.3f ms median (limit 0.5) %s\n", position,
+                benchverdict::Verdict(position >= 0 && position < 0.5));
 
     engine.SetItemAndReload(nullptr);
     frame->Destroy();

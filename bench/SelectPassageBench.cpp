@@ -30,8 +30,8 @@ bool SelectPassageOpen()
     });
     for (int i = 0; i < 3; ++i)
         wxTheApp->Yield(true);
-    std::printf("Select Passage opened and painted: median %.2f ms, worst %.2f ms (target <= 150 ms)\n", open.median,
-                open.worst);
+    std::printf("Select Passage opened and painted: median %.2f ms, worst %.2f ms (target <= 150 ms) %s\n", open.median,
+                open.worst, benchverdict::AtMost(open.median, 150));
     frame->Destroy();
     for (int i = 0; i < 3; ++i)
         wxTheApp->Yield(true);

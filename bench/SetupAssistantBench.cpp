@@ -29,8 +29,8 @@ bool WizardShown()
         sheet->Destroy();
         wxTheApp->Yield(true);
     });
-    std::printf("Set-up assistant shown: median %.2f ms, worst %.2f ms (target <= 300 ms)\n", shown.median,
-                shown.worst);
+    std::printf("Set-up assistant shown: median %.2f ms, worst %.2f ms (target <= 300 ms) %s\n", shown.median,
+                shown.worst, benchverdict::AtMost(shown.median, 300));
     return shown.median <= 300;
 }
 
@@ -59,8 +59,8 @@ bool SettingsMigrated()
         context.validateDictionary = [](const wxString&, bool) { return true; };
         MigrateSettings(UserSettingsMigrationTable(), oldFile, newFile, nullptr, context);
     });
-    std::printf("160 settings migrated: median %.2f ms, worst %.2f ms (target <= 20 ms)\n", migrated.median,
-                migrated.worst);
+    std::printf("160 settings migrated: median %.2f ms, worst %.2f ms (target <= 20 ms) %s\n", migrated.median,
+                migrated.worst, benchverdict::AtMost(migrated.median, 20));
     return migrated.median <= 20;
 }
 
@@ -107,8 +107,8 @@ bool TemplatesConverted()
                          wxString::FromUTF8(data.string()), nullptr);
         converted = size_t(std::distance(fs::directory_iterator(newFolder), fs::directory_iterator()));
     });
-    std::printf("100 old templates converted: median %.0f ms, worst %.0f ms (target <= 3000 ms)\n", timing.median,
-                timing.worst);
+    std::printf("100 old templates converted: median %.0f ms, worst %.0f ms (target <= 3000 ms) %s\n", timing.median,
+                timing.worst, benchverdict::AtMost(timing.median, 3000));
     if (converted != 100) {
         std::printf("templates: %zu of 100 converted\n", converted);
         return false;

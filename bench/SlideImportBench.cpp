@@ -3,6 +3,7 @@
 // and the library save of a 12-stanza song.
 #include "bench/BenchSongLibrary.h"
 #include "bench/BenchTiming.h"
+#include "bench/BenchVerdict.h"
 #include "impex/slides/SlidePresentation.h"
 #include "impex/slides/SlideImportRules.h"
 #include "model/LyricItem.h"
@@ -70,7 +71,8 @@ int main()
         struct Case { const char* name; std::filesystem::path path; };
         for (const Case& c : {Case{"pptx", pptx}, Case{"odp", source}}) {
             if (c.path == pptx && !converted) {
-                std::printf("open 20 slides with thumbnails (pptx): FAILED to make the package\n");
+                std::printf("open 20 slides with thumbnails (pptx): FAILED to make the package %s\n",
+                            benchverdict::Verdict(false));
                 continue;
             }
             CSlidePresentation presentation;
@@ -86,8 +88,9 @@ int main()
             }
             const double renders = Since(start);
             std::printf("open 20 slides with thumbnails (%s): %.0f ms (conversion %.0f ms, %d renders %.0f ms), "
-                        "target 8000 ms%s\n",
-                        c.name, conversion + renders, conversion, rendered, renders, opened ? "" : " FAILED");
+                        "target 8000 ms%s %s\n",
+                        c.name, conversion + renders, conversion, rendered, renders, opened ? "" : " FAILED",
+                        benchverdict::Verdict(opened && conversion + renders <= 8000));
         }
     }
 
@@ -103,8 +106,8 @@ int main()
         if (number == 1)
             tagger.Reset();
     });
-    std::printf("tag a stanza and put it into the play order: median %.2f ms, worst %.2f ms, target 16 ms\n", tag.median,
-                tag.worst);
+    std::printf("tag a stanza and put it into the play order: median %.2f ms, worst %.2f ms, target 16 ms %s\n",
+                tag.median, tag.worst, benchverdict::AtMost(tag.median, 16));
 
     CScratchSongLibrary library("slide-bench-lib");
     int run = 0;
@@ -121,6 +124,7 @@ int main()
         PrepareSongForLibrary(twelve, wxString());
         SaveSongToLibrary(twelve, false);
     });
-    std::printf("import a 12-stanza song: median %.1f ms, worst %.1f ms, target 100 ms\n", save.median, save.worst);
-    return 0;
+    std::printf("import a 12-stanza song: median %.1f ms, worst %.1f ms, target 100 ms %s\n", save.median, save.worst,
+                benchverdict::AtMost(save.median, 100));
+    return benchverdict::ExitCode();
 }

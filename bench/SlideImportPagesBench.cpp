@@ -125,8 +125,8 @@ bool TagStanzas()
     }
     const benchtiming::Timing tag = Summary(times);
     std::printf("tag a stanza with its button and put it into the play order with \"+\": median %.2f ms, "
-                "worst %.2f ms (target <= 16 ms)%s\n",
-                tag.median, tag.worst, ordered ? "" : " NOT ORDERED");
+                "worst %.2f ms (target <= 16 ms)%s %s\n",
+                tag.median, tag.worst, ordered ? "" : " NOT ORDERED", benchverdict::AtMost(tag.median, 16));
     wizard->Destroy();
     wxTheApp->Yield(true);
     return ordered && tag.median <= 16;
@@ -160,8 +160,8 @@ bool ImportSong()
     }
     const benchtiming::Timing import = Summary(times);
     std::printf("Import of a 12-stanza song on the Add Lyrics page: median %.1f ms, worst %.1f ms "
-                "(target <= 100 ms)%s\n",
-                import.median, import.worst, saved ? "" : " NOT SAVED");
+                "(target <= 100 ms)%s %s\n",
+                import.median, import.worst, saved ? "" : " NOT SAVED", benchverdict::AtMost(import.median, 100));
     return saved && !times.empty() && import.median <= 100;
 }
 

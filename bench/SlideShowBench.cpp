@@ -81,8 +81,9 @@ bool ConvertTwentySlides()
     CSlideRecordArray slides;
     const bool ok = RenderSlideImages(g_presentation, slides, false);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("conversion of 20 slides (.pptx to texts, PDF and 20 pictures): %.0f ms (%s, target 8000 ms)\n", ms,
-                ok && slides.size() == 20 ? "ok" : "FAILED");
+    std::printf("conversion of 20 slides (.pptx to texts, PDF and 20 pictures): %.0f ms (target 8000 ms)%s %s\n", ms,
+                ok && slides.size() == 20 ? "" : " FAILED",
+                benchverdict::Verdict(ok && slides.size() == 20 && ms <= 8000));
     return ok && slides.size() == 20;
 }
 
@@ -94,7 +95,7 @@ bool CachedSlides()
     const benchtiming::Timing t = benchtiming::Measure(50, [&] { cue.SetContent(g_presentation, kSourceFile); });
     const bool ok = cue.Slides.GetSize() == 20 && t.median <= 2.0;
     std::printf("SetContent from the cached record (20 slides): median %.3f ms, worst %.3f ms (limit 2 ms) %s\n",
-                t.median, t.worst, ok ? "ok" : "MISSED");
+                t.median, t.worst, benchverdict::Verdict(ok));
     return ok;
 }
 
@@ -130,7 +131,7 @@ bool NextSlideOnFullHd()
     const double median = times[times.size() / 2];
     const bool ok = median <= 16.7 && layer->GetCurrentSlide() == 20;
     std::printf("next slide on 1920x1080 (shown and painted): median %.2f ms, worst %.2f ms (limit 16.7 ms) %s\n",
-                median, times.back(), ok ? "ok" : "MISSED");
+                median, times.back(), benchverdict::Verdict(ok));
     layer.reset();
     frame->Destroy();
     return ok;

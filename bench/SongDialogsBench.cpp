@@ -44,8 +44,8 @@ bool PageListFilled()
         report->FillFromLyricItem(&cue);
     });
     const bool filled = report->GetItemCount() == 500;
-    std::printf("page list of 500 pages filled: median %.2f ms, worst %.2f ms (target <= 10 ms)%s\n", fill.median,
-                fill.worst, filled ? "" : " ROWS MISSING");
+    std::printf("page list of 500 pages filled: median %.2f ms, worst %.2f ms (target <= 10 ms)%s %s\n",
+                fill.median, fill.worst, filled ? "" : " ROWS MISSING", benchverdict::AtMost(fill.median, 10));
     frame->Destroy();
     wxTheApp->Yield(true);
     return filled && fill.median <= 10;
@@ -73,8 +73,8 @@ bool WizardFinish()
         pass.sheet->Destroy();
     });
     const bool stored = saved && FindSongRecordInLibrary("Wizard Song 1", "U-W0001") >= 0;
-    std::printf("wizard Finish of a 12-stanza song: median %.2f ms, worst %.2f ms (target <= 50 ms)%s\n",
-                finish.median, finish.worst, stored ? "" : " NOT SAVED");
+    std::printf("wizard Finish of a 12-stanza song: median %.2f ms, worst %.2f ms (target <= 50 ms)%s %s\n",
+                finish.median, finish.worst, stored ? "" : " NOT SAVED", benchverdict::AtMost(finish.median, 50));
     frame->Destroy();
     wxTheApp->Yield(true);
     return stored && finish.median <= 50;
@@ -114,8 +114,8 @@ bool SelectorShown()
     });
     for (int i = 0; i < 3; ++i)
         wxTheApp->Yield(true);
-    std::printf("song selector with %d songs opened and painted: median %.2f ms, worst %.2f ms (target <= 100 ms)\n",
-                listed, open.median, open.worst);
+    std::printf("song selector with %d songs opened and painted: median %.2f ms, worst %.2f ms (target <= 100 ms) %s\n",
+                listed, open.median, open.worst, benchverdict::AtMost(open.median, 100));
     frame->Destroy();
     wxTheApp->Yield(true);
     return listed == songs && open.median <= 100;
@@ -157,10 +157,11 @@ bool PickerFilterAndPreview()
     });
     const bool shown = dialog->GetPreviewSong() && !dialog->GetPreviewSong()->SongTitle.empty();
     std::printf("picker filter over %d songs, list refilled and painted: median %.2f ms, worst %.2f ms, up to %d rows "
-                "(target <= 16 ms)%s\n",
-                songs, filter.median, filter.worst, found, listed ? "" : " NOT EVERY SONG LISTED");
-    std::printf("picker finder row to its composed preview: median %.2f ms, worst %.2f ms (target <= 20 ms)%s\n",
-                preview.median, preview.worst, shown ? "" : " NOTHING SHOWN");
+                "(target <= 16 ms)%s %s\n",
+                songs, filter.median, filter.worst, found, listed ? "" : " NOT EVERY SONG LISTED",
+                benchverdict::AtMost(filter.median, 16));
+    std::printf("picker finder row to its composed preview: median %.2f ms, worst %.2f ms (target <= 20 ms)%s %s\n",
+                preview.median, preview.worst, shown ? "" : " NOTHING SHOWN", benchverdict::AtMost(preview.median, 20));
     dialog->Destroy();
     frame->Destroy();
     wxTheApp->Yield(true);

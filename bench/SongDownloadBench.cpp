@@ -37,7 +37,7 @@ bool Report(const char* name, const Timing& timing, double limit)
 {
     const bool ok = timing.median <= limit;
     std::printf("%-52s median %7.2f ms  worst %7.2f ms  limit %5.0f ms  %s\n", name, timing.median, timing.worst,
-                limit, ok ? "ok" : "MISSED");
+                limit, benchverdict::Verdict(ok));
     return ok;
 }
 

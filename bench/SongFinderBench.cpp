@@ -88,13 +88,15 @@ bool SongFinder()
     });
     const int tileCount = page->GetSections()->GetTileCount();
 
-    std::printf("whole library listed and painted: median %.2f ms, worst %.2f ms, %d rows (target < 40 ms)%s\n",
-                whole.median, whole.worst, list->GetRowCount(), listed ? "" : " -- not every song is listed");
-    std::printf("title search to the painted list: median %.2f ms, worst %.2f ms, %d rows (target < 15 ms)\n",
-                search.median, search.worst, found);
-    std::printf("all rows sorted by title: median %.2f ms, worst %.2f ms (target < 15 ms)\n", sort.median, sort.worst);
-    std::printf("twelve-stanza song's tiles shown: median %.2f ms, worst %.2f ms, %d tiles (target < 20 ms)\n",
-                tiles.median, tiles.worst, tileCount);
+    std::printf("whole library listed and painted: median %.2f ms, worst %.2f ms, %d rows (target < 40 ms)%s %s\n",
+                whole.median, whole.worst, list->GetRowCount(), listed ? "" : " -- not every song is listed",
+                benchverdict::Below(whole.median, 40));
+    std::printf("title search to the painted list: median %.2f ms, worst %.2f ms, %d rows (target < 15 ms) %s\n",
+                search.median, search.worst, found, benchverdict::Below(search.median, 15));
+    std::printf("all rows sorted by title: median %.2f ms, worst %.2f ms (target < 15 ms) %s\n", sort.median,
+                sort.worst, benchverdict::Below(sort.median, 15));
+    std::printf("twelve-stanza song's tiles shown: median %.2f ms, worst %.2f ms, %d tiles (target < 20 ms) %s\n",
+                tiles.median, tiles.worst, tileCount, benchverdict::Below(tiles.median, 20));
     frame->Destroy();
     for (int i = 0; i < 3; ++i)
         wxTheApp->Yield(true);

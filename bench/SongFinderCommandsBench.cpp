@@ -2,6 +2,7 @@
 // selected songs for the script under 50 ms; the drag data of 201 songs (cues, their
 // script block and their text files) under 150 ms; 500 songs deleted in one transaction
 // under 300 ms; 1,000 songs with lyrics laid out for printing under 1.5 s.
+#include "BenchVerdict.h"
 #include "BenchSongLibrary.h"
 #include "BenchTiming.h"
 #include "library/OleDb.h"
@@ -45,7 +46,7 @@ std::vector<int> FillLibrary(int songs)
 void Report(const char* what, const benchtiming::Timing& timing, double target)
 {
     std::printf("%-48s median %8.2f ms  worst %8.2f ms  (target %.0f ms) %s\n", what, timing.median, timing.worst,
-                target, timing.median <= target ? "ok" : "SLOW");
+                target, benchverdict::AtMost(timing.median, target));
 }
 
 } // namespace
@@ -107,5 +108,5 @@ int main()
     Report("500 songs deleted in one transaction", benchtiming::Measure(1, [&] {
                DeleteSongsInOneTransaction(session, doomed, [](int, int) { return true; });
            }), 300);
-    return 0;
+    return benchverdict::ExitCode();
 }

@@ -101,8 +101,9 @@ bool SongFinderInsert()
     std::sort(runs.begin(), runs.end());
     const double median = runs[runs.size() / 2];
 
-    std::printf("%d selected songs inserted into a 2,000-cue script: median %.2f ms, worst %.2f ms (target < 50 ms)%s\n",
-                selected, median, runs.back(), inserted ? "" : " -- the songs were not inserted");
+    std::printf("%d selected songs inserted into a 2,000-cue script: median %.2f ms, worst %.2f ms (target < 50 ms)%s %s\n",
+                selected, median, runs.back(), inserted ? "" : " -- the songs were not inserted",
+                benchverdict::Below(median, 50));
     pane->Destroy();
     doc->Modify(false);
     manager->CloseDocuments(true);

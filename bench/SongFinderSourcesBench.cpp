@@ -128,10 +128,10 @@ bool SongFinderSources()
     const benchtiming::Timing copy = benchtiming::Measure(9, [&] { page->RunTeamlyreCommand(kFinderTlCopySet); });
     const bool copied = doc->Cues.GetSize() > before;
 
-    std::printf("Standard to Teamlyre with %d sets listed (%d rows): median %.2f ms, worst %.2f ms (target < 50 ms)\n",
-                sets, rows, toTeamlyre.median, toTeamlyre.worst);
-    std::printf("30-item set copied into a 2,000-cue script: median %.2f ms, worst %.2f ms (target < 30 ms)%s\n",
-                copy.median, copy.worst, copied ? "" : " -- nothing was copied");
+    std::printf("Standard to Teamlyre with %d sets listed (%d rows): median %.2f ms, worst %.2f ms (target < 50 ms) %s\n",
+                sets, rows, toTeamlyre.median, toTeamlyre.worst, benchverdict::Below(toTeamlyre.median, 50));
+    std::printf("30-item set copied into a 2,000-cue script: median %.2f ms, worst %.2f ms (target < 30 ms)%s %s\n",
+                copy.median, copy.worst, copied ? "" : " -- nothing was copied", benchverdict::Below(copy.median, 30));
     pane->Destroy();
     doc->Modify(false);
     manager->CloseDocuments(true);

@@ -1,6 +1,7 @@
 // Deleting a song group that 500 songs of a 2,000-song library belong to: every song is
 // loaded, loses the group and is saved again inside one transaction.
 // Target: under 1.5 s.
+#include "BenchVerdict.h"
 #include "library/SongGroups.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
     const auto start = std::chrono::steady_clock::now();
     const bool removed = RemoveGroupFromSongs(group);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("group of 500 songs removed: %s in %.3f s (target 1.5 s)\n", removed ? "yes" : "no", seconds);
+    std::printf("group of 500 songs removed: %s in %.3f s (target 1.5 s) %s\n", removed ? "yes" : "no", seconds,
+                benchverdict::Verdict(removed && seconds <= 1.5));
     TheSongLibrary().Close();
     return removed && seconds <= 1.5 ? 0 : 2;
 }

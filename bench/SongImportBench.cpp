@@ -1,5 +1,6 @@
 // Song import: 1,000 ChordPro files (one song each) into a fresh library, 1,000 songs
 // from a version-4 library, and the classification of a 10,000-line song text.
+#include "BenchVerdict.h"
 #include "BenchSongLibrary.h"
 #include "BenchTiming.h"
 
@@ -92,15 +93,15 @@ int main(int argc, char** argv)
         engine.Kind = IMPEX_CHORDPRO;
         engine.SourceFiles = files;
     });
-    std::printf("1,000 ChordPro files imported: median %.0f ms, worst %.0f ms (target <= 2000 ms)\n",
-                chordPro.median, chordPro.worst);
+    std::printf("1,000 ChordPro files imported: median %.0f ms, worst %.0f ms (target <= 2000 ms) %s\n",
+                chordPro.median, chordPro.worst, benchverdict::AtMost(chordPro.median, 2000));
     failed |= chordPro.median > 2000;
     const auto fromLibrary = measureImport([&](CImportExportEngine& engine) {
         engine.Kind = IMPEX_LIBRARY_V4;
         engine.Path = source;
     });
-    std::printf("1,000 songs from a version-4 library: median %.0f ms, worst %.0f ms (target <= 3000 ms)\n",
-                fromLibrary.median, fromLibrary.worst);
+    std::printf("1,000 songs from a version-4 library: median %.0f ms, worst %.0f ms (target <= 3000 ms) %s\n",
+                fromLibrary.median, fromLibrary.worst, benchverdict::AtMost(fromLibrary.median, 3000));
     failed |= fromLibrary.median > 3000;
 
     std::vector<wxString> lines;
@@ -127,8 +128,8 @@ int main(int argc, char** argv)
         }
     });
     std::printf("classify 10,000 lines: own format median %.1f ms, song-search text median %.1f ms "
-                "(target <= 20 ms)\n",
-                own.median, plain.median);
+                "(target <= 20 ms) %s\n",
+                own.median, plain.median, benchverdict::Verdict(own.median <= 20 && plain.median <= 20));
     failed |= own.median > 20 || plain.median > 20;
 
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);

@@ -5,6 +5,7 @@
 // lyric search that matches most songs under 20 ms, result records included.
 // SONG_BENCH_ONE_BY_ONE=1 also times 500 songs saved each in its own transaction.
 #include "bench/BenchSongLibrary.h"
+#include "bench/BenchVerdict.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
@@ -103,8 +104,9 @@ int main(int argc, char** argv)
     if (std::count(saved.begin(), saved.end(), true) != songCount) return 1;
     const double megabytes = wxFileName::GetSize(path).ToDouble() / 1e6;
     const bool importOk = fillSeconds < 5 && megabytes < 60;
-    std::printf("%d songs (cue document %zu bytes each) saved in one transaction in %.2f s, library %.1f MB %s\n",
-                songCount, cueBytes, fillSeconds, megabytes, importOk ? "(target met)" : "(TARGET MISSED)");
+    std::printf("%d songs (cue document %zu bytes each) saved in one transaction in %.2f s, library %.1f MB "
+                "(target < 5 s, < 60 MB) %s\n",
+                songCount, cueBytes, fillSeconds, megabytes, benchverdict::Verdict(importOk));
 
     CDbSession& s = lib.SongLibrarySession;
     const unsigned all = SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS | SONG_SEARCH_AUTHOR | SONG_SEARCH_COPYRIGHT |
@@ -125,8 +127,11 @@ int main(int argc, char** argv)
         const Timing t = Measure([&] { return SearchSongLibrary(s, wxString::FromUTF8(c.text), c.fields, -1, true).size(); });
         const bool pass = c.targetMs == 0 || t.median < c.targetMs;
         ok &= pass;
-        std::printf("%-42s %6zu songs  median %7.2f ms  best %7.2f ms  %s\n", c.name, t.rows, t.median, t.best,
-                    c.targetMs == 0 ? "" : pass ? "(target met)" : "(TARGET MISSED)");
+        if (c.targetMs == 0)
+            std::printf("%-42s %6zu songs  median %7.2f ms  best %7.2f ms\n", c.name, t.rows, t.median, t.best);
+        else
+            std::printf("%-42s %6zu songs  median %7.2f ms  best %7.2f ms  (target < %.0f ms) %s\n", c.name, t.rows,
+                        t.median, t.best, c.targetMs, benchverdict::Verdict(pass));
     }
     // Opening the library as the program does at start, its schema current: the checks
     // that bring older files up to date are skipped.
@@ -138,8 +143,8 @@ int main(int argc, char** argv)
         });
         const bool pass = t.rows == 1 && t.median < 5;
         ok &= pass;
-        std::printf("%-42s %6s        median %7.2f ms  best %7.2f ms  %s\n", "library opened, schema current", "",
-                    t.median, t.best, pass ? "(target met)" : "(TARGET MISSED)");
+        std::printf("%-42s %6s        median %7.2f ms  best %7.2f ms  (target < 5 ms) %s\n",
+                    "library opened, schema current", "", t.median, t.best, benchverdict::Verdict(pass));
     }
     // After the searches, so their figures are of the 10,000 songs alone.
     if (getenv("SONG_BENCH_ONE_BY_ONE")) {

@@ -2,6 +2,7 @@
 // Targets: a backup under 1 s; compaction with the repairs under 3 s; the connection
 // search over 5,000 files under 200 ms; InsertStanza of a chorus sung three times in a
 // 12-stanza song under 10 ms; 10,000 lyric text fields tokenized under 100 ms.
+#include "BenchVerdict.h"
 #include "editor/TextControl.h"
 #include "library/LyricStanzaEditing.h"
 #include "library/LyricTextTokens.h"
@@ -84,12 +85,16 @@ int main(int argc, char** argv)
 
     auto start = std::chrono::steady_clock::now();
     const SongBackupOutcome backup = MakeSongLibraryBackup(path, dir + "/Backup", 3, false);
-    std::printf("backup of 10,000 songs: %.0f ms (target 1000)%s\n", Ms(start),
-                backup.result == SongBackupResult::Made ? "" : " FAILED");
+    const double backupMs = Ms(start);
+    const bool made = backup.result == SongBackupResult::Made;
+    std::printf("backup of 10,000 songs: %.0f ms (target 1000)%s %s\n", backupMs, made ? "" : " FAILED",
+                benchverdict::Verdict(made && backupMs <= 1000));
 
     start = std::chrono::steady_clock::now();
     const bool compacted = CompactAndRepairSongLibrary(path, true, false);
-    std::printf("compact and repair: %.0f ms (target 3000)%s\n", Ms(start), compacted ? "" : " FAILED");
+    const double compactMs = Ms(start);
+    std::printf("compact and repair: %.0f ms (target 3000)%s %s\n", compactMs, compacted ? "" : " FAILED",
+                benchverdict::Verdict(compacted && compactMs <= 3000));
 
     // 5,000 files in 50 folders, one library among them.
     const wxString tree = dir + "/Search";
@@ -104,7 +109,9 @@ int main(int argc, char** argv)
     CreateSongLibraryFile(tree + "/folder07/Songs4.db");
     start = std::chrono::steady_clock::now();
     const auto found = SearchSongLibraries({tree});
-    std::printf("connection search over 5,000 files: %.1f ms (target 200), %zu found\n", Ms(start), found.size());
+    const double searchMs = Ms(start);
+    std::printf("connection search over 5,000 files: %.1f ms (target 200), %zu found %s\n", searchMs, found.size(),
+                benchverdict::AtMost(searchMs, 200));
 
     CTextControl::SetMainOutputSizeProvider([] { return std::pair<int, int>{1920, 1080}; });
     CLyricItem song;
@@ -116,7 +123,9 @@ int main(int argc, char** argv)
     InsertStanza(song, chorus, chorus, true, false);
     start = std::chrono::steady_clock::now();
     InsertStanza(song, chorus, chorus, true, false);
-    std::printf("InsertStanza of a chorus sung three times: %.2f ms (target 10)\n", Ms(start));
+    const double insertMs = Ms(start);
+    std::printf("InsertStanza of a chorus sung three times: %.2f ms (target 10) %s\n", insertMs,
+                benchverdict::AtMost(insertMs, 10));
 
     // The importer hands the field over line by line.
     std::vector<std::vector<wxString>> fields;
@@ -131,9 +140,11 @@ int main(int argc, char** argv)
         list.MergeTitleLines();
         tokens += size_t(list.GetCount());
     }
-    std::printf("10,000 token fields: %.1f ms (target 100), %zu tokens\n", Ms(start), tokens);
+    const double tokenMs = Ms(start);
+    std::printf("10,000 token fields: %.1f ms (target 100), %zu tokens %s\n", tokenMs, tokens,
+                benchverdict::AtMost(tokenMs, 100));
 
     TheSongLibrary().Close();
     wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
-    return 0;
+    return benchverdict::ExitCode();
 }

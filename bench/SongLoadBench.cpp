@@ -1,6 +1,7 @@
 // Loading one song into a lyric cue from a library of 10,000 generated songs (5 to 8
 // stanzas of four lines each). Target: under 1 ms per load (Release build).
 #include "bench/BenchSongLibrary.h"
+#include "bench/BenchVerdict.h"
 #include "library/OleDb.h"
 #include "library/SongLoadSave.h"
 #include "model/LyricItem.h"
@@ -85,7 +86,7 @@ int main(int argc, char** argv)
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
-    std::printf("load one song into a lyric cue: best %.3f ms, median %.3f ms, 95th %.3f ms (target < 1 ms)\n",
-                ms.front(), ms[ms.size() / 2], ms[ms.size() * 95 / 100]);
+    std::printf("load one song into a lyric cue: best %.3f ms, median %.3f ms, 95th %.3f ms (target < 1 ms) %s\n",
+                ms.front(), ms[ms.size() / 2], ms[ms.size() * 95 / 100], benchverdict::Below(ms[ms.size() / 2], 1.0));
     return ms[ms.size() / 2] < 1.0 ? 0 : 2;
 }

@@ -1,6 +1,7 @@
 // Song import sources and export: 1,000 songs from a generated SongPro database (the
 // private copy of its tables included), 10,000 dBase records with memos read, and 1,000
 // songs exported to a song text file and into a new song library.
+#include "BenchVerdict.h"
 #include "BenchSongLibrary.h"
 #include "BenchTiming.h"
 
@@ -113,8 +114,8 @@ int main(int argc, char** argv)
         if (run.Prepare()) run.Run();
         if (engine.ImportedLines.size() != size_t(kSongs)) std::printf("the SongPro import lost songs\n");
     });
-    std::printf("1,000 SongPro songs imported, copy included: median %.0f ms, worst %.0f ms (target <= 3000 ms)\n",
-                songProImport.median, songProImport.worst);
+    std::printf("1,000 SongPro songs imported, copy included: median %.0f ms, worst %.0f ms (target <= 3000 ms) %s\n",
+                songProImport.median, songProImport.worst, benchverdict::AtMost(songProImport.median, 3000));
     failed |= songProImport.median > 3000;
 
     std::string table, memo;
@@ -130,8 +131,8 @@ int main(int argc, char** argv)
         }
     });
     if (read != 10000) std::printf("the dBase reader lost records (%d)\n", read);
-    std::printf("10,000 dBase records with memos read: median %.1f ms, worst %.1f ms (target <= 200 ms)\n",
-                dbf.median, dbf.worst);
+    std::printf("10,000 dBase records with memos read: median %.1f ms, worst %.1f ms (target <= 200 ms) %s\n",
+                dbf.median, dbf.worst, benchverdict::AtMost(dbf.median, 200));
     failed |= dbf.median > 200;
 
     {
@@ -155,8 +156,8 @@ int main(int argc, char** argv)
             engine.ExportSongsToTextFile(wxString::FromUTF8(folder + "/songs.txt"));
             if (engine.ImportedLines.size() != size_t(kSongs)) std::printf("the text export lost songs\n");
         });
-        std::printf("1,000 songs exported to a text file: median %.0f ms, worst %.0f ms (target <= 1000 ms)\n",
-                    text.median, text.worst);
+        std::printf("1,000 songs exported to a text file: median %.0f ms, worst %.0f ms (target <= 1000 ms) %s\n",
+                    text.median, text.worst, benchverdict::AtMost(text.median, 1000));
         failed |= text.median > 1000;
         int round = 0;
         const auto database = benchtiming::Measure(3, [&] {
@@ -169,8 +170,8 @@ int main(int argc, char** argv)
             engine.ExportSongsToDatabase(target);
             if (engine.ImportedLines.size() != size_t(kSongs)) std::printf("the library export lost songs\n");
         });
-        std::printf("1,000 songs exported to a new library: median %.0f ms, worst %.0f ms (target <= 3000 ms)\n",
-                    database.median, database.worst);
+        std::printf("1,000 songs exported to a new library: median %.0f ms, worst %.0f ms (target <= 3000 ms) %s\n",
+                    database.median, database.worst, benchverdict::AtMost(database.median, 3000));
         failed |= database.median > 3000;
     }
 

@@ -1,6 +1,7 @@
 // Spelling: Debian's en_US and es_ES dictionaries opened (target 60 ms each), and a
 // 5,000-word text without unknown words walked through (target 15 ms).
 #include "bench/BenchTiming.h"
+#include "bench/BenchVerdict.h"
 #include "editor/SpellChecker.h"
 #include "editor/SpellSession.h"
 #include "editor/TextControl.h"
@@ -15,7 +16,8 @@ int main()
             SpellCheckerLib::CSpellChecker checker;
             checker.OpenDictionary(dictionary);
         });
-        std::printf("open %s: median %.1f ms, worst %.1f ms (target 60)\n", dictionary, open.median, open.worst);
+        std::printf("open %s: median %.1f ms, worst %.1f ms (target 60) %s\n", dictionary, open.median, open.worst,
+                    benchverdict::AtMost(open.median, 60));
     }
 
     SpellCheckerLib::CSpellChecker checker;
@@ -38,7 +40,7 @@ int main()
         if (StartSpellRange(session, 0, control.GetTextLength()) && FindNextMisspelling(session))
             ++unknown;
     });
-    std::printf("check 5000 known words: median %.1f ms, worst %.1f ms (target 15)%s\n", check.median, check.worst,
-                unknown ? " - an unknown word was found" : "");
-    return 0;
+    std::printf("check 5000 known words: median %.1f ms, worst %.1f ms (target 15)%s %s\n", check.median, check.worst,
+                unknown ? " - an unknown word was found" : "", benchverdict::AtMost(check.median, 15));
+    return benchverdict::ExitCode();
 }

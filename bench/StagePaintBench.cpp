@@ -1,6 +1,7 @@
 // Renders the stage picture of a lyric slide at 1920 x 1080 (header, fitted body,
 // footer with the next slide) and prints the time of one PaintLayout. With a file name
 // as argument the picture is also written there as a PPM file, to look at.
+#include "BenchVerdict.h"
 #include "model/LyricItem.h"
 #include "output/StageRenderer.h"
 
@@ -69,9 +70,9 @@ int main(int argc, char** argv)
     const double first = times.front();
     std::sort(times.begin() + 1, times.end());
     std::printf("Stage PaintLayout of a lyric slide at 1920 x 1080: first %.2f ms, median %.2f ms, worst %.2f ms "
-                "(target: at most 10 ms)\n",
-                first, times[times.size() / 2], times.back());
+                "(target: at most 10 ms) %s\n",
+                first, times[times.size() / 2], times.back(), benchverdict::AtMost(times[times.size() / 2], 10));
     if (argc > 1)
         WritePpm(renderer.GetPicture(), argv[1]);
-    return 0;
+    return benchverdict::ExitCode();
 }

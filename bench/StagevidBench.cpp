@@ -1,6 +1,7 @@
 // Video control benchmark: time from loading and playing a full-HD clip to the first
 // composed picture, and sustained composition of two full-HD sources at 30 frames a
 // second with the count of pictures that came late. Clips are generated on the fly.
+#include "BenchVerdict.h"
 #include "modules/stagevid/CoCVOStagevid.h"
 #include "modules/stagevid/VideoMixer.h"
 
@@ -111,7 +112,7 @@ int main()
         const bool got = target.WaitForFrames(1, 5000);
         const double ms = Ms(Clock::now() - start);
         std::printf("load + play to first composed frame: %.1f ms (load %.1f ms)%s  [target < 150 ms] %s\n", ms,
-                    Ms(afterLoad - start), SUCCEEDED(loaded) && got ? "" : " (FAILED)", ms < 150 ? "OK" : "SLOW");
+                    Ms(afterLoad - start), SUCCEEDED(loaded) && got ? "" : " (FAILED)", benchverdict::Below(ms, 150));
     }
 
     // 2. Two full-HD sources composed at 30 frames a second for 4 s.
@@ -162,10 +163,10 @@ int main()
                     static_cast<unsigned long long>(stats.shown), static_cast<unsigned long long>(stats.skipped),
                     static_cast<unsigned long long>(stats.superseded), static_cast<unsigned long long>(stats.deepestQueue),
                     static_cast<unsigned long long>(late), static_cast<unsigned long long>(ticks),
-                    target.LongestGapMs(), 100 * cpu / wall, stats.skipped == 0 ? "OK" : "DROPPED");
+                    target.LongestGapMs(), 100 * cpu / wall, benchverdict::Verdict(stats.skipped == 0));
     }
     std::remove(a.c_str());
     std::remove(b.c_str());
     rmdir(folder);
-    return 0;
+    return benchverdict::ExitCode();
 }

@@ -8,6 +8,7 @@
 // Pin it to two cores to compare figures: taskset -c 0,1 xvfb-run -a bin/StartupBench
 #include "app/tests/ChildProcess.h"
 #include "bench/BenchSongLibrary.h"
+#include "bench/BenchVerdict.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongLoadSave.h"
@@ -265,7 +266,7 @@ int main(int argc, char** argv)
     const bool startOk = startMs <= kStartLimitMs;
     std::printf("%-54s median %8.1f ms  worst %8.1f ms  (limit %.0f ms) %s\n", "process start to main window mapped",
                 startMs, *std::max_element(mapped.begin(), mapped.end()), kStartLimitMs,
-                startOk ? "held" : "MISSED");
+                benchverdict::Verdict(startOk));
 
     std::vector<std::pair<double, std::string>> largest;
     for (const auto& [name, kib] : holders)
@@ -279,9 +280,9 @@ int main(int argc, char** argv)
     const bool idleOk = idleMiB <= kIdleLimitMiB;
     const bool scriptOk = scriptMiB <= kScriptLimitMiB;
     std::printf("%-54s %8.1f MiB  (limit %.0f MiB) %s\n", "idle memory of the process tree (PSS)", idleMiB,
-                kIdleLimitMiB, idleOk ? "held" : "MISSED");
+                kIdleLimitMiB, benchverdict::Verdict(idleOk));
     std::printf("%-54s %8.1f MiB  (limit %.0f MiB) %s\n", "idle memory with a 2,000-cue script (PSS)", scriptMiB,
-                kScriptLimitMiB, scriptOk ? "held" : "MISSED");
+                kScriptLimitMiB, benchverdict::Verdict(scriptOk));
     fs::remove_all(root);
     return startOk && idleOk && scriptOk ? 0 : 2;
 }

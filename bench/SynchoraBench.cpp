@@ -3,6 +3,7 @@
 // links them all, so no request is made), and an account of 1,000 songs read into
 // records.
 #include "bench/BenchTiming.h"
+#include "bench/BenchVerdict.h"
 #include "online/SynchoraEngine.h"
 #include "online/SynchoraPlaylist.h"
 #include "online/tests/SynchoraTestRows.h"
@@ -19,7 +20,7 @@ namespace {
 void Report(const char* what, const benchtiming::Timing& timing, double limit)
 {
     std::printf("%-58s median %8.2f ms  worst %8.2f ms  (limit %.0f ms) %s\n", what, timing.median, timing.worst, limit,
-                timing.worst <= limit ? "ok" : "SLOW");
+                benchverdict::AtMost(timing.worst, limit));
 }
 
 std::string State(int first)
@@ -82,5 +83,5 @@ int main()
                    std::fprintf(stderr, "songs: %d\n", count);
            }),
            50);
-    return 0;
+    return benchverdict::ExitCode();
 }

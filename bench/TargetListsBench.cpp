@@ -3,6 +3,7 @@
 // one, images, comments): the Advance Target and Sound Control lists filled together.
 //
 //   TargetListsBench [--cues N] [--runs R]
+#include "BenchVerdict.h"
 #include "BenchTiming.h"
 
 #include "frame/TargetLists.h"
@@ -112,8 +113,8 @@ int main(int argc, char** argv)
     });
     std::printf("script: %d entries; Advance Target %zu entries, Sound Control %zu entries\n",
                 CountTargetNumbers(doc.Cues, false), advance.size(), sounds.size());
-    std::printf("both lists: median %.3f ms, worst %.3f ms of %d (target <= 3 ms)\n", timing.median, timing.worst,
-                runs);
+    std::printf("both lists: median %.3f ms, worst %.3f ms of %d (target <= 3 ms) %s\n", timing.median, timing.worst,
+                runs, benchverdict::AtMost(timing.median, 3.0));
     doc.DeleteContents();
     return timing.median <= 3.0 ? 0 : 2;
 }

@@ -3,6 +3,7 @@
 // each step's processor time is shown: on a shared machine it tells the program's own
 // work apart from the waits for other programs (a save also waits for the disk).
 #include "bench/BenchTiming.h"
+#include "bench/BenchVerdict.h"
 #include "model/LyricItem.h"
 #include "online/OnlineRetrieveProc.h"
 #include "online/TeamlyreData.h"
@@ -46,7 +47,7 @@ benchtiming::Timing Measure(int runs, const std::function<void()>& step, double&
 void Report(const char* what, const benchtiming::Timing& timing, double processor, double limit)
 {
     std::printf("%-40s median %8.2f ms  worst %8.2f ms  processor %8.2f ms  (limit %.0f ms) %s\n", what,
-                timing.median, timing.worst, processor, limit, timing.median <= limit ? "ok" : "OVER");
+                timing.median, timing.worst, processor, limit, benchverdict::AtMost(timing.median, limit));
 }
 
 CTeamlyreData MakeData()
@@ -138,5 +139,5 @@ int main()
         processor);
     Report("listing of 200 sets parsed", parsed, processor, 20);
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
-    return 0;
+    return benchverdict::ExitCode();
 }

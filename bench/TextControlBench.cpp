@@ -1,6 +1,7 @@
 // Times the text control on a full-HD output: cutting a 40-line stanza into pages, and
 // laying out and drawing one full-screen page. Pagination is timed twice: again over the
 // same text, as when a cue is shown once more, and over text not laid out before.
+#include "BenchVerdict.h"
 #include "bench/TextBenchSetup.h"
 #include "editor/TextControl.h"
 
@@ -83,10 +84,10 @@ int main()
         checksum += image.pixels.size();
     }
 
-    std::printf("paginate 40-line stanza into %d pages (1920x1080): %.3f ms (target < 2 ms)\n", pages,
-                Milliseconds(paginate) / kRuns);
+    std::printf("paginate 40-line stanza into %d pages (1920x1080): %.3f ms (target < 2 ms) %s\n", pages,
+                Milliseconds(paginate) / kRuns, benchverdict::Below(Milliseconds(paginate) / kRuns, 2));
     std::printf("paginate a stanza not laid out before: %.3f ms\n", Milliseconds(paginateNew) / kRuns);
-    std::printf("lay out and draw one 1920x1080 page: %.3f ms (target < 10 ms)%s\n", Milliseconds(draw) / kRuns,
-                checksum ? "" : " (no picture)");
-    return 0;
+    std::printf("lay out and draw one 1920x1080 page: %.3f ms (target < 10 ms)%s %s\n", Milliseconds(draw) / kRuns,
+                checksum ? "" : " (no picture)", benchverdict::Below(Milliseconds(draw) / kRuns, 10));
+    return benchverdict::ExitCode();
 }

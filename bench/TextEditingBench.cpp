@@ -39,7 +39,8 @@ wxString Stanza(int lines)
 
 bool Report(const char* what, benchtiming::Timing t, double limit)
 {
-    std::printf("%s: median %.2f ms, worst %.2f ms (limit %.0f)\n", what, t.median, t.worst, limit);
+    std::printf("%s: median %.2f ms, worst %.2f ms (limit %.0f) %s\n", what, t.median, t.worst, limit,
+                benchverdict::AtMost(t.median, limit));
     return t.median <= limit;
 }
 

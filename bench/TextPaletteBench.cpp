@@ -60,7 +60,7 @@ bool BenchPaletteSize()
     cairo_surface_destroy(surface);
     frame->Destroy();
     std::printf("palette size change on 40 selected lines, applied and painted: median %.2f ms, worst %.2f ms "
-                "(limit 10)\n", t.median, t.worst);
+                "(limit 10) %s\n", t.median, t.worst, benchverdict::AtMost(t.median, 10));
     return t.median <= 10;
 }
 

@@ -35,8 +35,8 @@ bool LoadFiveHundredPoints()
         window->LoadGrid();
         complete = complete && window->GetGrid()->GetNumberRows() == 501;
     });
-    std::printf("Time Trigger window, 500 points loaded: median %.1f ms, worst %.1f ms (limit 50)%s\n", timing.median,
-                timing.worst, complete ? "" : "  ROWS MISSING");
+    std::printf("Time Trigger window, 500 points loaded: median %.1f ms, worst %.1f ms (limit 50)%s %s\n", timing.median,
+                timing.worst, complete ? "" : "  ROWS MISSING", benchverdict::AtMost(timing.median, 50.0));
     owner->Destroy();
     wxTheApp->ProcessIdle();
     manager.reset();

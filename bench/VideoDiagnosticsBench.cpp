@@ -31,7 +31,7 @@ namespace {
 bool Report(const char* what, benchtiming::Timing t, double target)
 {
     std::printf("%-44s median %8.3f ms  worst %8.3f ms  target %6.1f ms  %s\n", what, t.median, t.worst, target,
-                t.worst <= target ? "ok" : "SLOW");
+                benchverdict::AtMost(t.worst, target));
     return t.worst <= target;
 }
 
@@ -100,7 +100,7 @@ bool ProgramStarted()
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     std::printf("%-44s median %8.3f ms  worst %8.3f ms  target %6.1f ms  %s\n", "discprobe started, window mapped",
-                median, times.back(), 400.0, median <= 400 ? "ok" : "SLOW");
+                median, times.back(), 400.0, benchverdict::AtMost(median, 400));
     return median <= 400;
 }
 

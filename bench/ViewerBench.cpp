@@ -71,8 +71,8 @@ bool ChangeNotice(wxFrame* frame)
         frame->Update();
     });
     std::printf("change notice to 8 boxes of 480x270 (12-slide lyric cue), all painted: median %.2f ms, worst "
-                "%.2f ms (limit %.1f)\n",
-                t.median, t.worst, kNoticeLimitMs);
+                "%.2f ms (limit %.1f) %s\n",
+                t.median, t.worst, kNoticeLimitMs, benchverdict::AtMost(t.median, kNoticeLimitMs));
     for (CViewer* box : boxes)
         box->Destroy();
     PreviewEngineHooks().paneItem = nullptr;
@@ -103,8 +103,9 @@ bool Mirroring(wxFrame* frame)
         shown += box->GetEngine().IsShowingProgram() ? 1 : 0;
     const benchtiming::Timing t = benchtiming::Measure(kRounds, [] { RedrawProgramEngines(); });
     std::printf("%dx%d output mirrored into %d program boxes of 480x270: median %.2f ms, worst %.2f ms a frame "
-                "(limit %.1f)\n",
-                rect.width, rect.height, shown, t.median, t.worst, kMirrorLimitMs);
+                "(limit %.1f) %s\n",
+                rect.width, rect.height, shown, t.median, t.worst, kMirrorLimitMs,
+                benchverdict::AtMost(t.median, kMirrorLimitMs));
     for (CViewer* box : boxes)
         box->Destroy();
     Settle();

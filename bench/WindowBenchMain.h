@@ -3,6 +3,7 @@
 // turn. Exit codes: 0 every limit kept, 1 a limit missed, 2 no display, 3 no start.
 #pragma once
 
+#include "BenchVerdict.h"
 #include "platform/Allocator.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -36,7 +37,7 @@ inline int RunWindowBenchmarks(int argc, char** argv, std::initializer_list<Benc
         bool ok = true;
         for (Benchmark benchmark : benchmarks)
             ok = benchmark() && ok;
-        rc = ok ? 0 : 1;
+        rc = ok && !benchverdict::AnyMissed() ? 0 : 1;
         wxTheApp->OnExit();
     }
     wxEntryCleanup();

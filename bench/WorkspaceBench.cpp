@@ -73,8 +73,9 @@ bool LoadEightPaneWorkspace()
         const bool even = (step++ % 2) == 0;
         ok = list->LoadWorkspace(even ? "Eight left" : "Eight right", even ? first : second) && ok;
     });
-    std::printf("workspace of eight panes loaded: median %.2f ms, worst %.2f ms of %d (target <= 60 ms)%s\n",
-                timing.median, timing.worst, g_runs, ok ? "" : " - a load failed");
+    std::printf("workspace of eight panes loaded: median %.2f ms, worst %.2f ms of %d (target <= 60 ms)%s %s\n",
+                timing.median, timing.worst, g_runs, ok ? "" : " - a load failed",
+                benchverdict::AtMost(timing.median, 60));
 
     SetMainFrameWindow(nullptr);
     frame->Close(true);

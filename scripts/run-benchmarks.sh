@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of a build and prints one line per figure that has a limit
-# (the benchmark's own line), then one line per program: held (exit 0) or missed.
+# Runs every benchmark program of a build and prints one line per figure that has a limit:
+# the program, the benchmark's own line (which ends in its verdict, "ok" or "MISSED") and
+# held or missed; then one line per program, and at the end the count of figures and
+# programs held and missed.
 #
 #   scripts/run-benchmarks.sh [build folder] [runs]
 #
 # Meant for a quiet Release build (CANTIVO_BUILD_TYPE=Release scripts/build.sh); each
 # program and its virtual display are pinned to the cores in CANTIVO_BENCH_CORES (a taskset
 # core list, 0,1 unless given) when taskset is there. Each program runs [runs] times
-# in a row (1 unless given); a program holds only when every run exits 0. The test command
+# in a row (1 unless given); a program holds only when every run exits 0 with none of its
+# figures missed, and a figure holds only when it holds in every run. The test command
 # does not run this.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,17 +33,45 @@ echo "== $where, $runs run(s) each, $(date -u '+%Y-%m-%d %H:%M UTC')"
 
 held=0
 missed=0
+figuresHeld=0
+figuresMissed=0
 for program in "$bin"/*Bench "$bin"/*_bench; do
     [ -x "$program" ] || continue
     name=$(basename "$program")
     failures=0
+    # Whether the program's n-th figure missed in any run.
+    figureMissed=()
     for ((run = 1; run <= runs; run++)); do
         # The display server shares the program's cores: what it draws is part of the figure.
         output=$(cd "$build" && timeout 600 "${pin[@]}" "${xvfb[@]}" "$program" 2>&1)
         code=$?
-        # The figures with a limit, as the program printed them.
-        grep -iE 'limit|target|held|missed|fail' <<<"$output" | sed "s/^/$name: /"
-        [ "$code" -ne 0 ] && failures=$((failures + 1)) && echo "$name: run $run exited $code"
+        # A figure's line ends in its verdict word.
+        figure=0
+        runMissed=0
+        while IFS= read -r line; do
+            if [[ "$line" == *" MISSED" ]]; then
+                echo "$name: $line  missed"
+                figureMissed[figure]=1
+                runMissed=1
+            else
+                echo "$name: $line  held"
+                : "${figureMissed[figure]:=0}"
+            fi
+            figure=$((figure + 1))
+        done < <(grep -E ' (ok|MISSED)$' <<<"$output")
+        if [ "$code" -ne 0 ]; then
+            # The program's own word on why it stopped, unless a missed figure says it.
+            [ "$runMissed" -eq 0 ] &&
+                grep -iE 'fail|cannot|could not|not found|missing|no display|usage' <<<"$output" | grep -vE ' ok$' |
+                sed "s/^/$name: /"
+            echo "$name: run $run exited $code"
+        elif [ "$runMissed" -ne 0 ]; then
+            echo "$name: run $run exited 0 although a figure missed"
+        fi
+        [ "$code" -ne 0 ] || [ "$runMissed" -ne 0 ] && failures=$((failures + 1))
+    done
+    for state in "${figureMissed[@]}"; do
+        if [ "$state" -eq 0 ]; then figuresHeld=$((figuresHeld + 1)); else figuresMissed=$((figuresMissed + 1)); fi
     done
     if [ "$failures" -eq 0 ]; then
         held=$((held + 1))
@@ -50,5 +81,5 @@ for program in "$bin"/*Bench "$bin"/*_bench; do
         echo "== $name: MISSED ($failures of $runs runs)"
     fi
 done
-echo "== $held programs held, $missed missed"
+echo "== figures: $figuresHeld held, $figuresMissed missed; programs: $held held, $missed missed"
 [ "$missed" -eq 0 ]
