@@ -84,17 +84,16 @@ bool Run(bool serverOn)
         wxRemoveFile(snapshot);
     const char* label = serverOn ? " (ServerOn)" : "";
     const double f = Median(fire), p = Median(page);
-    // The snapshot is an addition of the remote control; its limit is the fire's only
-    // without the server, so with it the figures are reported against no limit.
-    const auto judged = [serverOn](double ms) {
-        return serverOn ? wxString::Format("(reported; the limit %.1f is without the server)", kFrameLimitMs)
-                        : wxString::Format("(limit %.1f) %s", kFrameLimitMs, benchverdict::AtMost(ms, kFrameLimitMs));
+    // With the server on, the "screen.jpg" written for the remote control is part of each
+    // figure: the operator's fire has the same limit either way.
+    const auto judged = [](double ms) {
+        return wxString::Format("(limit %.1f) %s", kFrameLimitMs, benchverdict::AtMost(ms, kFrameLimitMs));
     };
     std::printf("text cue fired to its composed frame%s: %.2f ms %s\n", label, f, judged(f).utf8_str().data());
     std::printf("text cue fired to the end of its paint%s: %.2f ms\n", label, Median(painted));
     std::printf("lyric page change (0x10)%s: %.2f ms %s\n", label, p, judged(p).utf8_str().data());
     std::fflush(stdout);
-    return serverOn || (f <= kFrameLimitMs && p <= kFrameLimitMs);
+    return f <= kFrameLimitMs && p <= kFrameLimitMs;
 }
 
 bool Benchmarks()
