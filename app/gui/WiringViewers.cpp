@@ -31,6 +31,20 @@ CPreviewSourceDeck* FindPreviewSourceDeck(int32_t paneId)
     return app ? dynamic_cast<CPreviewSourceDeck*>(app->FindPaneWindow(paneId)) : nullptr;
 }
 
+// The window a preview-source key names as its owner. Window ids repeat across the
+// program's windows, so the source's own window is taken when the id is its own.
+wxWindow* FindKeyOwner(const CPreviewSourceKey& key)
+{
+    if (!key.Owner)
+        return nullptr;
+    wxWindow* own = nullptr;
+    if (CPreviewSourceDeck* deck = FindPreviewSourceDeck(key.SourceId)) {
+        auto* script = dynamic_cast<CReportView*>(deck);
+        own = script ? script->GetViewWindow() : dynamic_cast<wxWindow*>(deck);
+    }
+    return own && own->GetId() == key.Owner ? own : wxWindow::FindWindowById(key.Owner);
+}
+
 void InstallEngineHooks()
 {
     CPreviewEngineHooks& hooks = PreviewEngineHooks();
@@ -90,6 +104,8 @@ void InstallOutputHooks()
         CPreviewChange change;
         change.Mask = 6;
         change.SourceId = kScriptViewSourceId;
+        CReportView* script = CReportView::GetScriptView();
+        change.Owner = script ? script->GetViewWindow() : nullptr;
         RefreshPreviewEnginesForItem(change);
     };
 }
@@ -100,7 +116,7 @@ void InstallFrameHooks()
         CPreviewChange change;
         change.Mask = key.Mask;
         change.SourceId = key.SourceId;
-        change.Owner = key.Owner ? wxWindow::FindWindowById(key.Owner) : nullptr;
+        change.Owner = FindKeyOwner(key);
         RefreshPreviewEnginesForItem(change);
     };
     RegisterViewerPaneClass();

@@ -1061,8 +1061,9 @@ void CReportView::OnTimer(wxTimerEvent& event)
     }
     if (event.GetId() == kLiveTimerId) {
         m_liveTimer.Stop();
+        // The view's window is the owner: the previews that show the script tell it.
         CPreviewSourceKey key;
-        key.Set(2, 6, kScriptViewSourceId, 0);
+        key.Set(2, 6, kScriptViewSourceId, m_report ? m_report->GetId() : 0);
         if (GetFrameHooks().refreshPreviewEngines)
             GetFrameHooks().refreshPreviewEngines(key);
     }

@@ -357,7 +357,7 @@ void CPaneTessel::OnPageClicked(int row, bool firstColumn)
         kind = kSourceKindFired;
     }
     CPreviewSourceKey key;
-    key.Set(kind, kSourceMaskMainAndStage, GetId(), 0);
+    key.Set(kind, kSourceMaskMainAndStage, GetId(), GetId());
     if (const auto& refresh = GetFrameHooks().refreshPreviewEngines)
         refresh(key);
 }

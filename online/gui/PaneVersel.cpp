@@ -197,7 +197,7 @@ void CPaneVersel::SetPaneItem()
 void CPaneVersel::RefreshDeckPreviews(int kind)
 {
     CPreviewSourceKey key;
-    key.Set(kind, kSourceMaskMainAndStage, GetId(), 0);
+    key.Set(kind, kSourceMaskMainAndStage, GetId(), GetId());
     if (const auto& refresh = GetFrameHooks().refreshPreviewEngines)
         refresh(key);
 }
