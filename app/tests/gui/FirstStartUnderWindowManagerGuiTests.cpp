@@ -1,8 +1,10 @@
 // The program on a display with a window manager, as a user's desktop shows it: at the
 // first start the menu bar's "File" is in sight, and a pane that a saved layout floats
 // over the menu bar (the Text pane at the screen's top-left corner) opens below the bars
-// once the manager has framed and placed the main window, with "File" still drawn. After a fire by F10 the Preview box shows what comes next;
-// Bars pressed first show in the Program box.
+// once the manager has framed and placed the main window, with "File" still drawn; it
+// keeps off the bars when the window later moves over it, unless the user dragged it
+// there. After a fire by F10 the Preview box shows what comes next; Bars pressed first
+// show in the Program box.
 #include "app/tests/ChildProcess.h"
 
 #include "model/ItemFactory.h"
@@ -81,8 +83,87 @@ protected:
     {
         std::vector<std::string> args{"windowactivate", "--sync", std::to_string(window), "key", "--clearmodifiers"};
         args.insert(args.end(), keys.begin(), keys.end());
+        XDo(args);
+    }
+
+    // The pointer and the windows driven as a user's hand and window manager would.
+    void XDo(const std::vector<std::string>& args)
+    {
         testchild::Child xdotool = testchild::Start(args, env, "/usr/bin/xdotool");
         EXPECT_EQ(testchild::Finish(xdotool, std::chrono::seconds(20)).exitCode, 0);
+    }
+
+    // Restored from maximised, as the title bar's button does, so that the window moves.
+    void Unmaximize(Window window)
+    {
+        Display* x = XOpenDisplay(name.c_str());
+        ASSERT_NE(x, nullptr);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(x, "_NET_WM_STATE", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 0;   // remove
+        event.xclient.data.l[1] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+        event.xclient.data.l[2] = static_cast<long>(XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        event.xclient.data.l[3] = 1;   // asked by an application
+        XSendEvent(x, DefaultRootWindow(x), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XFlush(x);
+        const auto maximized = [&] {
+            Atom type = 0;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            bool found = false;
+            if (XGetWindowProperty(x, window, event.xclient.message_type, 0, 64, False, AnyPropertyType, &type,
+                                   &format, &count, &after, &data) == Success &&
+                data) {
+                const auto* atoms = reinterpret_cast<const Atom*>(data);
+                for (unsigned long i = 0; i < count; ++i)
+                    found = found || atoms[i] == static_cast<Atom>(event.xclient.data.l[1]);
+                XFree(data);
+            }
+            return found;
+        };
+        EXPECT_TRUE(WaitFor([&] { return !maximized(); })) << "the window stays maximised";
+        XCloseDisplay(x);
+    }
+
+    static Window WindowTitled(testchild::XScreen& screen, pid_t pid, const std::string& title)
+    {
+        for (const testchild::ShownWindow& window : screen.ManagedWindowsOf(pid))
+            if (window.title == title)
+                return window.id;
+        return 0;
+    }
+
+    // The Start Page is modal: the main window and its panes take no keys and no clicks
+    // until it goes.
+    void CloseStartPage(testchild::XScreen& screen, pid_t pid)
+    {
+        if (const Window page = WindowTitled(screen, pid, "Start Page"))
+            Keys(page, {"Escape"});
+        ASSERT_TRUE(WaitFor([&] { return WindowTitled(screen, pid, "Start Page") == 0; })) << "the Start Page stayed";
+    }
+
+    // The saved layout floats the Text pane at the screen's top-left corner.
+    void FloatTextPaneAtScreenCorner()
+    {
+        const std::string registry = root + "/config/Velmora/registry-user.ini";
+        std::ifstream in(registry);
+        std::ostringstream text;
+        text << in.rdbuf();
+        in.close();
+        std::string floated = text.str();
+        const size_t entry = floated.find("name=Pane5005;");
+        ASSERT_NE(entry, std::string::npos) << "no Text pane in the saved layout";
+        const size_t end = floated.find('|', entry);
+        std::string pane = floated.substr(entry, end - entry);
+        pane = std::regex_replace(pane, std::regex("state=[0-9]+"), "state=2099197");   // floating
+        pane = std::regex_replace(pane, std::regex("floatx=-?[0-9]+;floaty=-?[0-9]+"), "floatx=0;floaty=0");
+        floated.replace(entry, end - entry, pane);
+        ASSERT_NE(floated, text.str()) << "no Text pane in the saved layout";
+        std::ofstream(registry, std::ios::trunc) << floated;
     }
 
     // The left end of the menu bar, where "File" is.
@@ -101,13 +182,18 @@ protected:
         });
     }
 
+    // The menu bar and the tool bars below it.
+    static std::vector<int> Bars(const std::vector<int>& client)
+    {
+        return client.size() == 4 ? std::vector<int>{client[0], client[1], client[2], 60} : std::vector<int>{};
+    }
+
     // No other window of the program lies over the menu bar and the tool bars.
     static bool BarsUncovered(testchild::XScreen& screen, pid_t pid, Window main)
     {
-        const std::vector<int> client = screen.ScreenRect(main);
-        if (client.size() != 4)
+        const std::vector<int> bars = Bars(screen.ScreenRect(main));
+        if (bars.empty())
             return false;
-        const std::vector<int> bars{client[0], client[1], client[2], 60};
         for (const testchild::ShownWindow& window : screen.ManagedWindowsOf(pid))
             if (window.id != main && Intersects(screen.ScreenRect(window.id), bars))
                 return false;
@@ -139,23 +225,7 @@ TEST_F(FirstStartUnderWindowManager, TheMenuBarStaysInSightAndAFloatedPaneOpensB
         << "the menu bar's first title is covered or not drawn";
     Stop(first);
 
-    // The saved layout floats the Text pane at the screen's top-left corner.
-    const std::string registry = root + "/config/Velmora/registry-user.ini";
-    std::ifstream in(registry);
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    std::string floated = text.str();
-    const size_t entry = floated.find("name=Pane5005;");
-    ASSERT_NE(entry, std::string::npos) << "no Text pane in the saved layout";
-    const size_t end = floated.find('|', entry);
-    std::string pane = floated.substr(entry, end - entry);
-    pane = std::regex_replace(pane, std::regex("state=[0-9]+"), "state=2099197");   // floating
-    pane = std::regex_replace(pane, std::regex("floatx=-?[0-9]+;floaty=-?[0-9]+"), "floatx=0;floaty=0");
-    floated.replace(entry, end - entry, pane);
-    ASSERT_NE(floated, text.str()) << "no Text pane in the saved layout";
-    std::ofstream(registry, std::ios::trunc) << floated;
-
+    ASSERT_NO_FATAL_FAILURE(FloatTextPaneAtScreenCorner());
     testchild::Child second;
     const Window again = StartUntilShown(second, screen);
     ASSERT_NE(again, 0u) << "the main window never showed";
@@ -167,6 +237,58 @@ TEST_F(FirstStartUnderWindowManager, TheMenuBarStaysInSightAndAFloatedPaneOpensB
         return paneShown && BarsUncovered(screen, second.pid, again) && TitleDrawn(screen, again);
     })) << (paneShown ? "the floating Text pane covers the bars" : "the Text pane never floated");
     Stop(second);
+}
+
+TEST_F(FirstStartUnderWindowManager, AFloatingPaneKeepsOffTheBarsWhenTheWindowMovesUnlessTheUserDraggedItThere)
+{
+    testchild::XScreen screen(name.c_str());
+    ASSERT_TRUE(screen);
+    testchild::Child first;
+    ASSERT_NE(StartUntilShown(first, screen), 0u) << "the main window never showed";
+    Stop(first);
+    ASSERT_NO_FATAL_FAILURE(FloatTextPaneAtScreenCorner());
+
+    testchild::Child program;
+    const Window main = StartUntilShown(program, screen);
+    ASSERT_NE(main, 0u) << "the main window never showed";
+    ASSERT_NO_FATAL_FAILURE(CloseStartPage(screen, program.pid));
+    Window text = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        text = WindowTitled(screen, program.pid, "Text");
+        return text != 0 && BarsUncovered(screen, program.pid, main);
+    })) << "the Text pane never floated below the bars";
+    ASSERT_NO_FATAL_FAILURE(Unmaximize(main));
+
+    // Long after start, the window moves down until its bars lie over the pane's top
+    // (the manager puts the window's title bar above the spot asked for).
+    const std::vector<int> placed = screen.ScreenRect(text);
+    const int frameY = placed[1] - 50;
+    XDo({"windowmove", "--sync", std::to_string(main), "0", std::to_string(frameY)});
+    ASSERT_TRUE(Intersects(Bars(screen.ScreenRect(main)), placed)) << "the window did not move over the pane";
+    EXPECT_TRUE(WaitFor([&] { return BarsUncovered(screen, program.pid, main) && TitleDrawn(screen, main); }))
+        << "the floating Text pane stays over the bars of the moved window";
+
+    // The user drags the pane by its caption until it lies over the bars, the pointer
+    // above the window's inside, where a drop docks nothing.
+    const std::vector<int> kept = screen.ScreenRect(text);
+    const std::vector<int> client = screen.ScreenRect(main);
+    const std::string x = std::to_string(kept[0] + 100);
+    std::vector<std::string> drag{"mousemove", "--sync", x, std::to_string(kept[1] + 7), "mousedown", "1"};
+    for (int y = kept[1]; y > client[1] - 20; y -= 10)
+        drag.insert(drag.end(), {"sleep", "0.05", "mousemove", "--sync", x, std::to_string(y)});
+    drag.insert(drag.end(), {"mousemove", "--sync", x, std::to_string(client[1] - 20), "sleep", "0.2", "mouseup", "1"});
+    XDo(drag);
+    std::vector<int> dropped;
+    ASSERT_TRUE(WaitFor([&] {
+        dropped = screen.ScreenRect(text);
+        return Intersects(dropped, Bars(screen.ScreenRect(main)));
+    })) << "the drag did not bring the pane over the bars";
+
+    // The window moves again: the pane stays where the user put it.
+    XDo({"windowmove", "--sync", std::to_string(main), "0", std::to_string(frameY + 6)});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(screen.ScreenRect(text), dropped) << "the pane the user dragged was moved";
+    Stop(program);
 }
 
 // A text cue of two pages: a short first one and a full second one, so that the boxes
@@ -323,16 +445,7 @@ TEST_F(FirstStartUnderWindowManager, BarsPressedFirstShowInTheProgramBox)
     testchild::Child program;
     const Window main = StartUntilShown(program, screen);
     ASSERT_NE(main, 0u) << "the main window never showed";
-    // The Start Page is modal: the main window takes no keys and no clicks until it goes.
-    const auto startPage = [&] {
-        for (const testchild::ShownWindow& window : screen.ManagedWindowsOf(program.pid))
-            if (window.title == "Start Page")
-                return window.id;
-        return Window(0);
-    };
-    if (const Window page = startPage())
-        Keys(page, {"Escape"});
-    ASSERT_TRUE(WaitFor([&] { return startPage() == 0; })) << "the Start Page stayed";
+    ASSERT_NO_FATAL_FAILURE(CloseStartPage(screen, program.pid));
 
     std::vector<int> column;
     ASSERT_TRUE(WaitFor([&] {

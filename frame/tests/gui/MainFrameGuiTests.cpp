@@ -7,6 +7,9 @@
 #include <wx/aui/auibar.h>
 #include <wx/panel.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include <functional>
 
 namespace {
 
@@ -81,6 +84,48 @@ TEST_F(MainFrameTest, WithoutTheElementsPaneTheTextPaneStaysDockedAndAFloatedPan
                                            << floating.height;
     EXPECT_FALSE(floating.Intersects(frame->GetMenuBar()->GetScreenRect()));
     EXPECT_GT(floating.y, frame->GetStandardBar()->GetScreenRect().GetBottom());
+    Close(frame);
+    UnregisterPaneClass(PaneText, PaneText);
+}
+
+// A floating pane over the bars after the window moved: one the program placed goes
+// below them, one the user dragged there stays until a layout is applied again.
+TEST_F(MainFrameTest, AFloatingPaneOverTheBarsGoesBelowThemUnlessTheUserDraggedItThere)
+{
+    RegisterPaneClass(PaneText, PaneText, [](wxWindow* parent, int id) { return new wxPanel(parent, id); });
+    CMainFrame* frame = Start();
+    frame->SetSize(100, 100, 900, 700);
+    frame->Show();
+    frame->AttachPaneTo(PaneText, 0);
+    wxAuiPaneInfo* text = frame->FindDockingPane(PaneText);
+    ASSERT_TRUE(text && text->IsFloating() && text->frame);
+    const auto belowBars = [&] {
+        return text->frame->GetScreenRect().y > frame->GetStandardBar()->GetScreenRect().GetBottom();
+    };
+    const auto settle = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 100 && !done(); ++i) {
+            wxMilliSleep(20);
+            wxTheApp->Yield(true);
+        }
+        return done();
+    };
+    ASSERT_TRUE(settle(belowBars));
+
+    for (const bool dragged : {false, true}) {
+        // The window moves down under the pane until its menu bar lies over it.
+        const wxPoint pane = text->frame->GetScreenPosition();
+        const wxPoint menu = frame->GetMenuBar()->GetScreenPosition();
+        if (dragged)
+            frame->GetDockingPaneManager().onFloatingPaneDragged(text->name);
+        frame->Move(frame->GetPosition() + wxPoint(0, pane.y - menu.y - 5));
+        ASSERT_TRUE(settle([&] { return frame->GetMenuBar()->GetScreenPosition().y > pane.y - 10; })) << dragged;
+        settle([&] { return belowBars(); });
+        EXPECT_EQ(belowBars(), !dragged) << (dragged ? "the user's pane was moved" : "the pane stays over the bars");
+    }
+    // A layout applied places the floating panes anew, the user's too.
+    ASSERT_TRUE(frame->ApplyPerspective(frame->SavePerspective()));
+    frame->GetDockingPaneManager().Update();
+    EXPECT_TRUE(settle(belowBars));
     Close(frame);
     UnregisterPaneClass(PaneText, PaneText);
 }
