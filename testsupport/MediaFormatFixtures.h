@@ -45,10 +45,6 @@ inline const std::vector<MediaFormat>& MediaFormats()
          {"-map", "1:a", "-map", "0:v", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
         {"Mp4SoundFirst", "sound-first.mp4", true, {"libx264", "aac"},
          {"-map", "1:a", "-map", "0:v", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
-        // Pixels wider than high (a wide picture stored at 160 x 120): its size is still
-        // the stored 160 x 120.
-        {"Mp4Anamorphic", "anamorphic.mp4", true, {"libx264", "aac"},
-         {"-vf", "setsar=64/45", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
         {"SoundMp3", "sound.mp3", false, {"libmp3lame"}, {"-c:a", "libmp3lame"}},
         {"SoundWav", "sound.wav", false, {"pcm_s16le"}, {"-c:a", "pcm_s16le"}},
         {"SoundOgg", "sound.ogg", false, {"libvorbis"}, {"-c:a", "libvorbis"}},

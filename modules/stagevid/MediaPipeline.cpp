@@ -462,10 +462,7 @@ void CMediaPipeline::LinkPad(GstPad* pad)
         GstElement* sink = gst_element_factory_make("appsink", nullptr);
         if (!sink)
             return;
-        // Frames keep the stream's own size, whatever shape its pixels have: that is the
-        // video size the control reports and the size of its grabs, as the file's header
-        // gives it. The layout decides the shape on the screen.
-        GstCaps* rgba = gst_caps_from_string("video/x-raw,format=RGBA");
+        GstCaps* rgba = gst_caps_from_string("video/x-raw,format=RGBA,pixel-aspect-ratio=1/1");
         g_object_set(sink, "caps", rgba, "sync", MediaSync() ? TRUE : FALSE, "max-buffers", 2, "drop", FALSE,
                      "enable-last-sample", FALSE, nullptr);
         gst_caps_unref(rgba);
