@@ -255,7 +255,8 @@ TEST_P(MediaFormats, ClassifiedProbedAndPlayedOnALayerToTheEnd)
     ComPtr<ICVOVideoplaybackControl> probe;
     ASSERT_EQ(CreateStagevidByProgId("Stagevid.CoCVOStagevid.2", probe), S_OK);
     SetVideoProbeAccess([&] { return probe; }, nullptr);
-    for (const LONG at : {0, 1000}) {
+    // Asked past the clip's end, the grab still gives a picture of the clip.
+    for (const LONG at : {LONG(0), LONG(1000), LONG(m_length) + 3000}) {
         SCOPED_TRACE(at);
         CDibPicture picture;
         LONG length = -1;
