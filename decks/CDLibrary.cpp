@@ -2,11 +2,9 @@
 // program: every start would otherwise map and relocate it for a deck most runs never use.
 // These definitions stand in for the library's own functions; the CD layer calls them as
 // it would call the library. Without the library no drive is listed and none opens.
+#include "platform/LibraryFunctions.h"
+
 #include <cdio/cdio.h>
-
-#include <dlfcn.h>
-
-#include <mutex>
 
 namespace {
 
@@ -22,34 +20,18 @@ struct CdioFunctions {
     bool loaded = false;
 };
 
-template <typename F>
-bool Resolve(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const CdioFunctions& Cdio()
 {
-    static CdioFunctions functions;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Kept open for the rest of the run: open drives are read on any thread.
-        void* library = dlopen("libcdio.so.19", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return;
-        CdioFunctions f;
-        f.loaded = Resolve(library, "cdio_get_devices", f.getDevices) &&
-                   Resolve(library, "cdio_free_device_list", f.freeDeviceList) &&
-                   Resolve(library, "cdio_open", f.open) && Resolve(library, "cdio_destroy", f.destroy) &&
-                   Resolve(library, "cdio_get_num_tracks", f.getNumTracks) &&
-                   Resolve(library, "cdio_get_first_track_num", f.getFirstTrackNum) &&
-                   Resolve(library, "cdio_get_track_lsn", f.getTrackLsn) &&
-                   Resolve(library, "cdio_get_track_sec_count", f.getTrackSecCount);
-        if (f.loaded)
-            functions = f;
+    return LibraryFunctionsOnce<CdioFunctions>("libcdio.so.19", [](void* library, CdioFunctions& t) {
+        return ResolveLibraryFunction(library, "cdio_get_devices", t.getDevices) &&
+               ResolveLibraryFunction(library, "cdio_free_device_list", t.freeDeviceList) &&
+               ResolveLibraryFunction(library, "cdio_open", t.open) &&
+               ResolveLibraryFunction(library, "cdio_destroy", t.destroy) &&
+               ResolveLibraryFunction(library, "cdio_get_num_tracks", t.getNumTracks) &&
+               ResolveLibraryFunction(library, "cdio_get_first_track_num", t.getFirstTrackNum) &&
+               ResolveLibraryFunction(library, "cdio_get_track_lsn", t.getTrackLsn) &&
+               ResolveLibraryFunction(library, "cdio_get_track_sec_count", t.getTrackSecCount);
     });
-    return functions;
 }
 
 } // namespace

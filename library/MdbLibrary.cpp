@@ -3,12 +3,10 @@
 // otherwise map and relocate it. These definitions stand in for the library's own
 // functions; the importers call them as they would call the library. Without the library
 // no database opens, which the importers report as a file they cannot read.
+#include "platform/LibraryFunctions.h"
+
 #include <glib.h> // before mdbtools.h, which includes it inside extern "C"
 #include <mdbtools.h>
-
-#include <dlfcn.h>
-
-#include <mutex>
 
 namespace {
 
@@ -28,38 +26,22 @@ struct MdbFunctions {
     bool loaded = false;
 };
 
-template <typename F>
-bool Resolve(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const MdbFunctions& Mdb()
 {
-    static MdbFunctions functions;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Kept open for the rest of the run: imports run on worker threads too.
-        void* library = dlopen("libmdb.so.3", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return;
-        MdbFunctions f;
-        f.loaded = Resolve(library, "mdb_open", f.open) && Resolve(library, "mdb_close", f.close) &&
-                   Resolve(library, "mdb_set_bind_size", f.setBindSize) &&
-                   Resolve(library, "mdb_set_date_fmt", f.setDateFmt) &&
-                   Resolve(library, "mdb_read_catalog", f.readCatalog) &&
-                   Resolve(library, "mdb_is_system_table", f.isSystemTable) &&
-                   Resolve(library, "mdb_read_table", f.readTable) &&
-                   Resolve(library, "mdb_free_tabledef", f.freeTabledef) &&
-                   Resolve(library, "mdb_read_columns", f.readColumns) &&
-                   Resolve(library, "mdb_bind_column", f.bindColumn) &&
-                   Resolve(library, "mdb_rewind_table", f.rewindTable) &&
-                   Resolve(library, "mdb_fetch_row", f.fetchRow);
-        if (f.loaded)
-            functions = f;
+    return LibraryFunctionsOnce<MdbFunctions>("libmdb.so.3", [](void* library, MdbFunctions& t) {
+        return ResolveLibraryFunction(library, "mdb_open", t.open) &&
+               ResolveLibraryFunction(library, "mdb_close", t.close) &&
+               ResolveLibraryFunction(library, "mdb_set_bind_size", t.setBindSize) &&
+               ResolveLibraryFunction(library, "mdb_set_date_fmt", t.setDateFmt) &&
+               ResolveLibraryFunction(library, "mdb_read_catalog", t.readCatalog) &&
+               ResolveLibraryFunction(library, "mdb_is_system_table", t.isSystemTable) &&
+               ResolveLibraryFunction(library, "mdb_read_table", t.readTable) &&
+               ResolveLibraryFunction(library, "mdb_free_tabledef", t.freeTabledef) &&
+               ResolveLibraryFunction(library, "mdb_read_columns", t.readColumns) &&
+               ResolveLibraryFunction(library, "mdb_bind_column", t.bindColumn) &&
+               ResolveLibraryFunction(library, "mdb_rewind_table", t.rewindTable) &&
+               ResolveLibraryFunction(library, "mdb_fetch_row", t.fetchRow);
     });
-    return functions;
 }
 
 } // namespace

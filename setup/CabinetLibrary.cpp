@@ -3,11 +3,9 @@
 // definitions stand in for the library's own two entry points; the cabinet reader calls
 // them as it would call the library. Without the library no decompressor is made, which
 // the reader reports as a cabinet it cannot open.
+#include "platform/LibraryFunctions.h"
+
 #include <mspack.h>
-
-#include <dlfcn.h>
-
-#include <mutex>
 
 namespace {
 
@@ -17,29 +15,12 @@ struct MspackFunctions {
     bool loaded = false;
 };
 
-template <typename F>
-bool Resolve(void* library, const char* name, F& function)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const MspackFunctions& Mspack()
 {
-    static MspackFunctions functions;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        // Kept open for the rest of the run: a decompressor's functions live in it.
-        void* library = dlopen("libmspack.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!library)
-            return;
-        MspackFunctions f;
-        f.loaded = Resolve(library, "mspack_create_cab_decompressor", f.createCab) &&
-                   Resolve(library, "mspack_destroy_cab_decompressor", f.destroyCab);
-        if (f.loaded)
-            functions = f;
+    return LibraryFunctionsOnce<MspackFunctions>("libmspack.so.0", [](void* library, MspackFunctions& t) {
+        return ResolveLibraryFunction(library, "mspack_create_cab_decompressor", t.createCab) &&
+               ResolveLibraryFunction(library, "mspack_destroy_cab_decompressor", t.destroyCab);
     });
-    return functions;
 }
 
 } // namespace
