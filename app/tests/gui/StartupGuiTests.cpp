@@ -124,7 +124,12 @@ TEST_F(StartupGui, MainWindowAtRestMapsNoneOfTheOccasionalLibraries)
     const auto r = testchild::Finish(program, std::chrono::seconds(30), std::chrono::milliseconds(1));
     ASSERT_TRUE(shown) << r.err;
     ASSERT_NE(maps.find("libgtk-3"), std::string::npos) << maps;
-    for (const char* library : {"libcurl", "libpoppler", "libcantivo_pdf", "libwebkit2gtk", "libcantivo_webview"})
+    for (const char* library :
+         {"libcurl", "libpoppler", "libcantivo_pdf", "libwebkit2gtk", "libcantivo_webview",
+          // DVD bookmark files, Access imports, cabinet packs, CD decks.
+          "libgsf-1", "libmdb", "libmspack", "libcdio",
+          // wx libraries no code of ours uses.
+          "libwx_gtk3u_media", "libwx_gtk3u_richtext", "libwx_baseu_net", "libwx_baseu_xml"})
         EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped at rest";
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;
