@@ -251,12 +251,6 @@ int main(int argc, char** argv)
             steps[step].push_back(at);
         }
     }
-    const StartRun withScript = StartOnce(screen, env, {script}, "Benchmark");
-    if (!withScript.ok) {
-        std::fprintf(stderr, "the script did not open\n");
-        return 1;
-    }
-
     std::printf("Start with 10,000 songs%s, %d warm runs (median time since the process started):\n",
                 withKjv ? " and the King James Version" : " (no King James Version: its SWORD module is missing)",
                 runs);
@@ -276,11 +270,18 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < largest.size() && i < 12; ++i)
         std::printf("  %8.1f MiB  %s\n", largest[i].first / 1024, largest[i].second.c_str());
     const double idleMiB = Median(idle);
-    const double scriptMiB = withScript.pssKiB / 1024;
     const bool idleOk = idleMiB <= kIdleLimitMiB;
-    const bool scriptOk = scriptMiB <= kScriptLimitMiB;
     std::printf("%-54s %8.1f MiB  (limit %.0f MiB) %s\n", "idle memory of the process tree (PSS)", idleMiB,
                 kIdleLimitMiB, benchverdict::Verdict(idleOk));
+    // The start figures above stand even when the script run below fails.
+    std::fflush(stdout);
+    const StartRun withScript = StartOnce(screen, env, {script}, "Benchmark");
+    if (!withScript.ok) {
+        std::fprintf(stderr, "the script did not open\n");
+        return 1;
+    }
+    const double scriptMiB = withScript.pssKiB / 1024;
+    const bool scriptOk = scriptMiB <= kScriptLimitMiB;
     std::printf("%-54s %8.1f MiB  (limit %.0f MiB) %s\n", "idle memory with a 2,000-cue script (PSS)", scriptMiB,
                 kScriptLimitMiB, benchverdict::Verdict(scriptOk));
     fs::remove_all(root);

@@ -1,7 +1,8 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
-find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview media richtext propgrid aui html xml net core base)
+# Only the wx libraries the code uses: each one linked is mapped and relocated by every start.
+find_package(wxWidgets 3.2 REQUIRED COMPONENTS webview propgrid aui html core base)
 # FindwxWidgets offers no imported target; wrap its variables (include(${wxWidgets_USE_FILE}) is directory-wide).
 add_library(wx::all INTERFACE IMPORTED)
 target_include_directories(wx::all SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
@@ -21,7 +22,7 @@ add_library(wx::base INTERFACE IMPORTED)
 target_include_directories(wx::base SYSTEM INTERFACE ${wxWidgets_INCLUDE_DIRS})
 target_compile_definitions(wx::base INTERFACE ${wxWidgets_DEFINITIONS})
 target_compile_options(wx::base INTERFACE ${wxWidgets_CXX_FLAGS})
-target_link_libraries(wx::base INTERFACE wx_baseu-3.2 wx_baseu_xml-3.2)
+target_link_libraries(wx::base INTERFACE wx_baseu-3.2)
 
 pkg_check_modules(GST REQUIRED IMPORTED_TARGET gstreamer-1.0>=1.22 gstreamer-app-1.0 gstreamer-video-1.0
                   gstreamer-audio-1.0 gstreamer-pbutils-1.0)

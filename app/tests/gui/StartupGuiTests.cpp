@@ -124,9 +124,14 @@ TEST_F(StartupGui, MainWindowAtRestMapsNoneOfTheOccasionalLibraries)
     const auto r = testchild::Finish(program, std::chrono::seconds(30), std::chrono::milliseconds(1));
     ASSERT_TRUE(shown) << r.err;
     ASSERT_NE(maps.find("libgtk-3"), std::string::npos) << maps;
-    for (const char* library : {"libcurl", "libpoppler", "libcantivo_pdf", "libwebkit2gtk", "libcantivo_webview",
-                                "libcrypto", "libssl", "libcivetweb", "libcantivo_server", "libzip", "libcantivo_zip",
-                                "libcantivo_crypto"})
+    for (const char* library :
+         {"libcurl", "libpoppler", "libcantivo_pdf", "libwebkit2gtk", "libcantivo_webview",
+          // The remote server, its TLS, the password hash and the zip files.
+          "libcrypto", "libssl", "libcivetweb", "libcantivo_server", "libzip", "libcantivo_zip", "libcantivo_crypto",
+          // DVD bookmark files, Access imports, cabinet packs, CD decks.
+          "libgsf-1", "libmdb", "libmspack", "libcdio",
+          // wx libraries no code of ours uses.
+          "libwx_gtk3u_media", "libwx_gtk3u_richtext", "libwx_baseu_net", "libwx_baseu_xml"})
         EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped at rest";
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -1,5 +1,7 @@
 #include "modules/stagevid/dvdreader/DvdBookmark.h"
 
+#include "platform/LibraryFunctions.h"
+
 #include <dvdread/dvd_reader.h>
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -18,13 +20,46 @@
 
 namespace {
 
-void EnsureGsf()
+// The compound file library is opened on the first bookmark read or written, not with the
+// video control: it and the XML and Unicode libraries it needs would otherwise be mapped and
+// relocated by every start, for DVD cues most runs never fire. Without it a bookmark cannot
+// be read or written, as with any other unreadable file. Its headers give only the types:
+// nothing links the library itself.
+struct GsfFunctions {
+    decltype(&gsf_init) init = nullptr;
+    decltype(&gsf_output_stdio_new) outputStdioNew = nullptr;
+    decltype(&gsf_outfile_msole_new) outfileMsoleNew = nullptr;
+    decltype(&gsf_outfile_new_child) outfileNewChild = nullptr;
+    decltype(&gsf_output_write) outputWrite = nullptr;
+    decltype(&gsf_output_close) outputClose = nullptr;
+    decltype(&gsf_output_is_closed) outputIsClosed = nullptr;
+    decltype(&gsf_input_stdio_new) inputStdioNew = nullptr;
+    decltype(&gsf_infile_msole_new) infileMsoleNew = nullptr;
+    decltype(&gsf_infile_child_by_name) infileChildByName = nullptr;
+    decltype(&gsf_input_size) inputSize = nullptr;
+    decltype(&gsf_input_read) inputRead = nullptr;
+    bool loaded = false;
+};
+
+const GsfFunctions& Gsf()
 {
-    static const bool ready = [] {
-        gsf_init();
+    return LibraryFunctionsOnce<GsfFunctions>("libgsf-1.so.114", [](void* library, GsfFunctions& t) {
+        if (!(ResolveLibraryFunction(library, "gsf_init", t.init) &&
+              ResolveLibraryFunction(library, "gsf_output_stdio_new", t.outputStdioNew) &&
+              ResolveLibraryFunction(library, "gsf_outfile_msole_new", t.outfileMsoleNew) &&
+              ResolveLibraryFunction(library, "gsf_outfile_new_child", t.outfileNewChild) &&
+              ResolveLibraryFunction(library, "gsf_output_write", t.outputWrite) &&
+              ResolveLibraryFunction(library, "gsf_output_close", t.outputClose) &&
+              ResolveLibraryFunction(library, "gsf_output_is_closed", t.outputIsClosed) &&
+              ResolveLibraryFunction(library, "gsf_input_stdio_new", t.inputStdioNew) &&
+              ResolveLibraryFunction(library, "gsf_infile_msole_new", t.infileMsoleNew) &&
+              ResolveLibraryFunction(library, "gsf_infile_child_by_name", t.infileChildByName) &&
+              ResolveLibraryFunction(library, "gsf_input_size", t.inputSize) &&
+              ResolveLibraryFunction(library, "gsf_input_read", t.inputRead)))
+            return false;
+        t.init();
         return true;
-    }();
-    (void)ready;
+    });
 }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v)
@@ -78,26 +113,29 @@ struct GObjectRef {
 
 HRESULT WriteDvdBookmarkFile(const wxString& path, const CDvdBookmarkState& state)
 {
-    EnsureGsf();
+    const GsfFunctions& gsf = Gsf();
+    if (!gsf.loaded)
+        return E_FAIL;
     GError* error = nullptr;
-    GObjectRef<GsfOutput> sink{gsf_output_stdio_new(path.utf8_str(), &error)};
+    GObjectRef<GsfOutput> sink{gsf.outputStdioNew(path.utf8_str(), &error)};
     if (error)
         g_error_free(error);
     if (!sink.p)
         return E_FAIL;
-    GObjectRef<GsfOutfile> storage{gsf_outfile_msole_new(sink.p)};
+    GObjectRef<GsfOutfile> storage{gsf.outfileMsoleNew(sink.p)};
     if (!storage.p)
         return E_FAIL;
-    GObjectRef<GsfOutput> stream{gsf_outfile_new_child(storage.p, kDvdBookmarkStreamName, FALSE)};
+    GObjectRef<GsfOutput> stream{gsf.outfileNewChild(storage.p, kDvdBookmarkStreamName, FALSE)};
     if (!stream.p)
         return E_FAIL;
     const std::vector<uint8_t> bytes = Serialize(state);
-    bool ok = gsf_output_write(stream.p, bytes.size(), bytes.data());
-    ok = gsf_output_close(stream.p) && ok;
-    ok = gsf_output_close(GSF_OUTPUT(storage.p)) && ok;
+    bool ok = gsf.outputWrite(stream.p, bytes.size(), bytes.data());
+    ok = gsf.outputClose(stream.p) && ok;
+    // A storage is an output (its first member); the checked cast would need the library's type.
+    ok = gsf.outputClose(reinterpret_cast<GsfOutput*>(storage.p)) && ok;
     // The storage closes its sink with it.
-    if (!gsf_output_is_closed(sink.p))
-        ok = gsf_output_close(sink.p) && ok;
+    if (!gsf.outputIsClosed(sink.p))
+        ok = gsf.outputClose(sink.p) && ok;
     return ok ? S_OK : E_FAIL;
 }
 
@@ -119,25 +157,27 @@ HRESULT CreateDvdBookmarkTempFile(const CDvdBookmarkState& state, wxString& path
 
 HRESULT ReadDvdBookmarkFile(const wxString& path, CDvdBookmarkState& state)
 {
-    EnsureGsf();
+    const GsfFunctions& gsf = Gsf();
+    if (!gsf.loaded)
+        return E_FAIL;
     GError* error = nullptr;
-    GObjectRef<GsfInput> source{gsf_input_stdio_new(path.utf8_str(), &error)};
+    GObjectRef<GsfInput> source{gsf.inputStdioNew(path.utf8_str(), &error)};
     if (error) {
         g_error_free(error);
         error = nullptr;
     }
     if (!source.p)
         return E_FAIL;
-    GObjectRef<GsfInfile> storage{gsf_infile_msole_new(source.p, &error)};
+    GObjectRef<GsfInfile> storage{gsf.infileMsoleNew(source.p, &error)};
     if (error)
         g_error_free(error);
     if (!storage.p)
         return E_FAIL;
-    GObjectRef<GsfInput> stream{gsf_infile_child_by_name(storage.p, kDvdBookmarkStreamName)};
-    if (!stream.p || gsf_input_size(stream.p) < gsf_off_t(kDvdBookmarkStreamSize))
+    GObjectRef<GsfInput> stream{gsf.infileChildByName(storage.p, kDvdBookmarkStreamName)};
+    if (!stream.p || gsf.inputSize(stream.p) < gsf_off_t(kDvdBookmarkStreamSize))
         return E_FAIL;
     uint8_t bytes[kDvdBookmarkStreamSize];
-    if (!gsf_input_read(stream.p, sizeof bytes, bytes))
+    if (!gsf.inputRead(stream.p, sizeof bytes, bytes))
         return E_FAIL;
     std::vector<uint8_t> classId;
     PutGuid(classId, CLSID_CvoDvdState);
