@@ -118,6 +118,33 @@ void CPaintSurface::AssignWords(int width, int height, std::vector<uint32_t>&& w
     m_words = std::move(words);
 }
 
+void CPaintSurface::FillOpaque(int width, int height, uint32_t word)
+{
+    if (width <= 0 || height <= 0) {
+        Clear();
+        return;
+    }
+    if (width != m_width || height != m_height) {
+        Clear();
+        m_width = width;
+        m_height = height;
+        m_alpha = false;
+        m_words.assign(size_t(width) * size_t(height), word);
+        return;
+    }
+    // The block of this size is filled again: a new one would first fault in its pages.
+    if (m_surface && m_alpha) {
+        cairo_surface_destroy(m_surface);
+        m_surface = nullptr;
+    }
+    m_alpha = false;
+    if (m_surface)
+        cairo_surface_flush(m_surface);
+    std::fill(m_words.begin(), m_words.end(), word);
+    if (m_surface)
+        cairo_surface_mark_dirty(m_surface);
+}
+
 void CPaintSurface::Assign(const CRgbaPicture& picture, const std::vector<uint8_t>* mask,
                            std::optional<uint32_t> colourKey)
 {
@@ -394,12 +421,11 @@ void CPreviewWnd::Reposition()
     if (picture.Width() <= 0 || picture.Height() <= 0)
         return;
     std::lock_guard guard(m_pictureLock);
-    // Allocated again at the new size, or cleared. The surface of a black picture is known
-    // without converting it pixel by pixel (the windows are sized several times at start).
+    // Allocated again at a new size, else cleared in place (the windows are sized several
+    // times at start). The surface of a black picture is known without converting it pixel
+    // by pixel.
     m_picture.Create(picture.Width(), picture.Height());
-    const size_t pixels = size_t(picture.Width()) * size_t(picture.Height());
-    m_surface.AssignWords(picture.Width(), picture.Height(),
-                          std::vector<uint32_t>(pixels, OpaqueWord(m_picture.Pixels().data())));
+    m_surface.FillOpaque(picture.Width(), picture.Height(), OpaqueWord(m_picture.Pixels().data()));
 }
 
 void CPreviewWnd::Repaint()

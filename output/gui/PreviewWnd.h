@@ -55,6 +55,8 @@ public:
     void Assign(const CRgbaPicture& picture, const std::vector<uint8_t>* mask, std::optional<uint32_t> colourKey);
     // Takes words already in the native form (opaque).
     void AssignWords(int width, int height, std::vector<uint32_t>&& words);
+    // Every pixel the one opaque word; at the size it has, the words are filled in place.
+    void FillOpaque(int width, int height, uint32_t word);
     void Clear();
     bool IsOk() const { return m_width > 0 && m_height > 0; }
     int GetWidth() const { return m_width; }
