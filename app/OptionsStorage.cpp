@@ -4,6 +4,7 @@
 #include "app/OutsidePrograms.h"
 #include "base/Globals.h"
 #include "app/PasswordHash.h"
+#include "platform/CryptoModule.h"
 #include "app/ProfileAccess.h"
 #include "model/TextFormat.h"
 #include "platform/MessageBox.h"
@@ -275,10 +276,10 @@ void CAppOptions::Load(int flags)
         SSL = ReadInt("SettingsRemotes", "SSL", SSL);
         Port = ReadInt("SettingsRemotes", "Port", Port);
         // A password typed into a settings file of the Windows program is kept only as
-        // its hash from now on.
+        // its hash from now on (left as it is while the hashing component is missing).
         const auto readPassword = [](const char* key) {
             wxString stored = ReadString("SettingsRemotes", key, wxString());
-            if (!stored.empty() && !IsPasswordHash(stored)) {
+            if (!stored.empty() && !IsPasswordHash(stored) && CryptoLibrary()) {
                 stored = MakePasswordHash(stored);
                 WriteString("SettingsRemotes", key, stored);
             }

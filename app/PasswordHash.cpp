@@ -47,13 +47,18 @@ std::vector<unsigned char> Derive(const cryptomodule::Functions& crypto, const w
 
 wxString MakePasswordHash(const wxString& password)
 {
+    return MakePasswordHash(password, CryptoLibrary());
+}
+
+wxString MakePasswordHash(const wxString& password, const cryptomodule::Functions* crypto)
+{
     if (password.empty())
         return wxString();
-    const cryptomodule::Functions* crypto = CryptoLibrary();
-    // Kept as typed, the form of old settings that logins still accept, rather than lost:
-    // it is hashed when the settings are next read with the component in place.
+    // Without the component no hash can be made: the password is not kept as typed but
+    // as a stored form that matches no password, so logins are refused until it is set
+    // again (the user was told the component is missing).
     if (!crypto)
-        return password;
+        return wxString(kPrefix);
     std::vector<unsigned char> salt(kSaltBytes);
     crypto->randomBytes(salt.data(), salt.size());
     return wxString(kPrefix) + wxString::Format("%d$", kIterations) + ToHex(salt) + "$" +

@@ -7,6 +7,10 @@
 // The stored form of a password: "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>".
 // An empty password stays empty (no password set).
 wxString MakePasswordHash(const wxString& password);
+// The same with the hashing functions given; with none, a stored form that matches no
+// password (never the password as typed).
+namespace cryptomodule { struct Functions; }
+wxString MakePasswordHash(const wxString& password, const cryptomodule::Functions* crypto);
 
 // True when `stored` is a hash made by MakePasswordHash.
 bool IsPasswordHash(const wxString& stored);
