@@ -47,7 +47,8 @@ std::vector<unsigned char> Derive(const cryptomodule::Functions& crypto, const w
 
 wxString MakePasswordHash(const wxString& password)
 {
-    return MakePasswordHash(password, CryptoLibrary());
+    // The component is opened only for a password to hash.
+    return password.empty() ? wxString() : MakePasswordHash(password, CryptoLibrary());
 }
 
 wxString MakePasswordHash(const wxString& password, const cryptomodule::Functions* crypto)
