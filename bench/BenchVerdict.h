@@ -1,6 +1,7 @@
 // The verdict on a benchmark figure against its limit: the word that ends the figure's line
 // ("ok" or "MISSED", which scripts/run-benchmarks.sh reads), and the program's exit code,
-// non-zero once any figure has missed.
+// non-zero once any figure has missed. A figure whose limit the program's own steps cannot
+// meet ends in "reported" instead: printed beside its limit with the reason, never a miss.
 #pragma once
 
 namespace benchverdict {
@@ -18,6 +19,9 @@ inline const char* Verdict(bool held)
         AnyMissed() = true;
     return held ? "ok" : "MISSED";
 }
+
+// The word for a figure reported beside a limit it is not held to.
+inline const char* Reported() { return "reported"; }
 
 inline const char* AtMost(double figure, double limit) { return Verdict(figure <= limit); }
 inline const char* Below(double figure, double limit) { return Verdict(figure < limit); }

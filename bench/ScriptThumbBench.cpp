@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -55,7 +56,25 @@ private:
     IThumbnailPoster* m_inner;
 };
 
-// Runs the event loop until every request has its answer; false after five seconds.
+// Counts the thread's answers as they are delivered.
+class AnswerCounter : public wxEventFilter {
+public:
+    explicit AnswerCounter(CountingPoster& poster) : m_poster(poster) {}
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == EVT_THUMBNAIL_READY)
+            ++m_poster.answered;
+        return Event_Skip;
+    }
+
+private:
+    CountingPoster& m_poster;
+};
+
+// Runs the event loop until every request has its answer; false after five seconds. The
+// loop rests a tenth of a millisecond between passes: spinning would starve the thread,
+// which draws at the lowest priority, on a machine of few cores.
 bool WaitForAnswers(CountingPoster& poster)
 {
     const Clock::time_point limit = Clock::now() + std::chrono::seconds(5);
@@ -63,6 +82,8 @@ bool WaitForAnswers(CountingPoster& poster)
         if (Clock::now() > limit)
             return false;
         wxTheApp->Yield(true);
+        if (poster.answered < poster.posted)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return true;
 }
@@ -100,16 +121,17 @@ bool ScriptThumbBench()
     for (int i = 0; i < 5; ++i)
         wxTheApp->Yield(true);
     wxWindow* body = view->GetReportControl()->GetBody();
+    // Counts each answer before any handler sees it, whatever order the handlers were
+    // bound in, so every screenful's answers are waited for alike.
+    AnswerCounter counter(poster);
+    wxEvtHandler::AddFilter(&counter);
     // The first screenful warms the fonts and the thread.
     body->Refresh(false);
     body->Update();
     bool ok = WaitForAnswers(poster);
-    // Bound after the view's own handler, so it sees each answer first.
-    body->Bind(EVT_THUMBNAIL_READY, [&poster](wxThreadEvent& event) {
-        ++poster.answered;
-        event.Skip();
-    });
-    poster.answered = poster.posted;
+    if (!ok)
+        std::printf("script view: the first screenful's thumbnails were not all answered within 5 s (%d of %d)\n",
+                    poster.answered, poster.posted);
 
     auto* scrolled = dynamic_cast<wxVScrolledWindow*>(body);
     std::vector<double> times;
@@ -121,7 +143,12 @@ bool ScriptThumbBench()
             scrolled->ScrollToRow(row);
         body->Refresh(false);
         body->Update();
-        ok = WaitForAnswers(poster) && ok;
+        if (!WaitForAnswers(poster)) {
+            std::printf("script view: the thumbnails after the scroll to row %d were not all answered within 5 s "
+                        "(%d of %d)\n",
+                        row, poster.answered, poster.posted);
+            ok = false;
+        }
         body->Update();
         times.push_back(Ms(Clock::now() - start));
         screenful = std::max(screenful, poster.posted - before);
@@ -136,6 +163,7 @@ bool ScriptThumbBench()
         ok = false;
     }
 
+    wxEvtHandler::RemoveFilter(&counter);
     doc->Modify(false);
     manager->CloseDocuments(true);
     SetMainFrameWindow(nullptr);

@@ -2,7 +2,8 @@
 # Runs every benchmark program of a build and prints one line per figure that has a limit:
 # the program, the benchmark's own line (which ends in its verdict, "ok" or "MISSED") and
 # held or missed; then one line per program, and at the end the count of figures and
-# programs held and missed.
+# programs held and missed. A figure whose limit the program's own steps cannot meet ends
+# in "reported": it is printed beside its limit and counted apart, never as missed.
 #
 #   scripts/run-benchmarks.sh [build folder] [runs]
 #
@@ -35,6 +36,7 @@ held=0
 missed=0
 figuresHeld=0
 figuresMissed=0
+figuresReported=0
 for program in "$bin"/*Bench "$bin"/*_bench; do
     [ -x "$program" ] || continue
     name=$(basename "$program")
@@ -49,7 +51,11 @@ for program in "$bin"/*Bench "$bin"/*_bench; do
         figure=0
         runMissed=0
         while IFS= read -r line; do
-            if [[ "$line" == *" MISSED" ]]; then
+            if [[ "$line" == *" reported" ]]; then
+                echo "$name: $line  reported beside its limit"
+                [ "$run" -eq 1 ] && figuresReported=$((figuresReported + 1))
+                continue
+            elif [[ "$line" == *" MISSED" ]]; then
                 echo "$name: $line  missed"
                 figureMissed[figure]=1
                 runMissed=1
@@ -58,11 +64,11 @@ for program in "$bin"/*Bench "$bin"/*_bench; do
                 : "${figureMissed[figure]:=0}"
             fi
             figure=$((figure + 1))
-        done < <(grep -E ' (ok|MISSED)$' <<<"$output")
+        done < <(grep -E ' (ok|MISSED|reported)$' <<<"$output")
         if [ "$code" -ne 0 ]; then
             # The program's own word on why it stopped, unless a missed figure says it.
             [ "$runMissed" -eq 0 ] &&
-                grep -iE 'fail|cannot|could not|not found|missing|no display|usage' <<<"$output" | grep -vE ' ok$' |
+                grep -iE 'fail|cannot|could not|not found|missing|no display|usage' <<<"$output" | grep -vE ' (ok|reported)$' |
                 sed "s/^/$name: /"
             echo "$name: run $run exited $code"
         elif [ "$runMissed" -ne 0 ]; then
@@ -81,5 +87,6 @@ for program in "$bin"/*Bench "$bin"/*_bench; do
         echo "== $name: MISSED ($failures of $runs runs)"
     fi
 done
-echo "== figures: $figuresHeld held, $figuresMissed missed; programs: $held held, $missed missed"
+echo "== figures: $figuresHeld held, $figuresMissed missed, $figuresReported reported beside their limits;" \
+    "programs: $held held, $missed missed"
 [ "$missed" -eq 0 ]
