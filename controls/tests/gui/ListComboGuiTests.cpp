@@ -187,11 +187,13 @@ TEST_F(TooltipCombo, ListRowsAndChildrenUnderAPoint)
 }
 
 // The quick measurement of many texts gives what the window's own measurement gives,
-// for kerning, ligatures, other scripts, right-to-left text, combining marks and tabs.
+// for kerning, ligatures, other scripts, right-to-left text, combining marks and tabs, and
+// for plain ASCII texts with and without letters (these share one itemisation).
 TEST_F(TooltipCombo, BatchTextWidthsMatchTheWindowsMeasurement)
 {
     const std::vector<wxString> texts = {
-        "Motion loop 0001.mp4", "AV Wolf To Ta", "office ffi fl", "", " ",
+        "Motion loop 0001.mp4", "AV Wolf To Ta", "office ffi fl", "", " ", "x", "2024: (Psalm 23) ~ v1.2!",
+        "  leading and trailing  ", "12:30", "--", "Yo, \"quote\" & `tick` {LT} [ok] <T.V.> 'AW'",
         wxString::FromUTF8("Ελληνικά και русский"), wxString::FromUTF8("שלום עולם"),
         wxString::FromUTF8("مرحبا بالعالم"), wxString::FromUTF8("e\u0301 n\u0303 Ünïcödé"),
         wxString::FromUTF8("“quotes” — dash"), "tab\there", "two\nlines",
