@@ -990,14 +990,22 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
         constexpr size_t kMaxVerseChars = 8191; // the verse record's text buffer
         const wxArrayString& names = books.GetNames();
         std::wstring wide;
-        // Fresh excerpts that take over the string buffers of the previous search's.
+        // Fresh excerpts that take over the string buffers of the previous search's. A
+        // list with room for every hit is filled in place, so it takes no new block.
         std::vector<CExcerpt> previous;
-        previous.swap(excerpts);
-        excerpts.reserve(order.size());
+        if (excerpts.capacity() < order.size()) {
+            previous.swap(excerpts);
+            excerpts.reserve(order.size());
+        } else if (excerpts.size() > order.size()) {
+            excerpts.erase(excerpts.begin() + static_cast<std::ptrdiff_t>(order.size()), excerpts.end());
+        }
         for (size_t i = 0; i < order.size(); ++i) {
             const Hit& hit = hits[order[i]];
-            CExcerpt& e = excerpts.emplace_back();
-            if (i < previous.size()) {
+            const bool reused = i < excerpts.size();
+            CExcerpt& e = reused ? excerpts[i] : excerpts.emplace_back();
+            if (reused) {
+                e.label.clear();
+            } else if (i < previous.size()) {
                 e.text.swap(previous[i].text);
                 e.bookName.swap(previous[i].bookName);
             }
