@@ -386,6 +386,27 @@ wxString TrigramQuery(const wxString& pattern)
     return query;
 }
 
+// The raw texts of a search's hits, kept in blocks that never move: one growing buffer
+// would copy all it holds at each doubling, and take each larger block fresh.
+class CHitTexts {
+public:
+    const char* Add(const char* text, size_t bytes)
+    {
+        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(std::max(kBlockBytes, bytes));
+        }
+        std::string& block = m_blocks.back();
+        const size_t at = block.size();
+        block.append(text, bytes);
+        return block.data() + at;
+    }
+
+private:
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    std::vector<std::string> m_blocks;
+};
+
 bool TableExists(CDbSession& session, const wxString& name)
 {
     try {
@@ -939,11 +960,12 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
         // the version's book order: excerpts are costly to move (their strings copy).
         struct Hit {
             int book, chapter, verse, span;
-            size_t offset, bytes;
+            const char* text;
+            size_t bytes;
             bool plain;
         };
         std::vector<Hit> hits;
-        std::string texts;
+        CHitTexts texts;
         std::vector<size_t> perBook(numbers.size(), 0);
         try {
             CSearchRows rows(*db, sql);
@@ -967,8 +989,8 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
                 if (!matcher.Matches(text, bytes, plain))
                     continue;
                 const int verse = rows.Int(2);
-                hits.push_back({book, rows.Int(1), verse, hasStart ? verse - rows.Int(3) : 0, texts.size(), bytes, plain});
-                texts.append(text, bytes);
+                hits.push_back({book, rows.Int(1), verse, hasStart ? verse - rows.Int(3) : 0, texts.Add(text, bytes), bytes,
+                                plain});
                 ++perBook[static_cast<size_t>(book)];
             }
         } catch (const COLEDBException& e) {
@@ -1014,7 +1036,7 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
             e.chapter = hit.chapter;
             e.verse = hit.verse;
             e.span = hit.span;
-            const char* text = texts.data() + hit.offset;
+            const char* text = hit.text;
             if (hit.plain) {
                 const size_t length = std::min(hit.bytes, kMaxVerseChars);
                 wide.resize(length);
