@@ -14,9 +14,63 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
+
+struct Conversion {
+    bool ok = false;
+    int books = 0;
+    int verses = 0;
+    double seconds = 0;
+    char error[512] = {};
+};
+
+// The program converts a module with its converter, a program of its own, so its
+// searches never run in a process that has been through a conversion: the conversion
+// is timed in a child process, and the searches run in this one.
+Conversion ConvertInChild(const SwordConvertOptions& options)
+{
+    Conversion done;
+    int channel[2];
+    if (pipe(channel) != 0) {
+        std::snprintf(done.error, sizeof done.error, "no pipe");
+        return done;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        Conversion report;
+        const auto start = std::chrono::steady_clock::now();
+        const SwordConvertResult result = ConvertSwordModule(options);
+        const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+        report.ok = result.ok;
+        report.books = result.books;
+        report.verses = result.verses;
+        report.seconds = spent.count();
+        std::snprintf(report.error, sizeof report.error, "%s", static_cast<const char*>(result.error.utf8_str()));
+        const bool written = write(channel[1], &report, sizeof report) == static_cast<ssize_t>(sizeof report);
+        _exit(written ? 0 : 1);
+    }
+    close(channel[1]);
+    if (child < 0) {
+        close(channel[0]);
+        std::snprintf(done.error, sizeof done.error, "no child process");
+        return done;
+    }
+    if (read(channel[0], &done, sizeof done) != static_cast<ssize_t>(sizeof done)) {
+        done = Conversion();
+        std::snprintf(done.error, sizeof done.error, "the converting process ended without a report");
+    }
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return done;
+}
 
 double Millis(const std::function<void()>& work, int repeats)
 {
@@ -49,15 +103,13 @@ int main(int argc, char** argv)
     options.outputPath = Paths::Join(library, wxT("kjv.msb"));
     options.versionName = wxT("King James Version");
     options.abbreviation = wxT("KJV");
-    const auto start = std::chrono::steady_clock::now();
-    const SwordConvertResult result = ConvertSwordModule(options);
-    const std::chrono::duration<double> convert = std::chrono::steady_clock::now() - start;
+    const Conversion result = ConvertInChild(options);
     if (!result.ok) {
-        std::fprintf(stderr, "conversion failed: %s\n", static_cast<const char*>(result.error.utf8_str()));
+        std::fprintf(stderr, "conversion failed: %s\n", result.error);
         return 1;
     }
     std::printf("convert whole KJV (%d books, %d verses): %.2f s (target < 5 s) %s\n", result.books, result.verses,
-                convert.count(), benchverdict::Below(convert.count(), 5));
+                result.seconds, benchverdict::Below(result.seconds, 5));
 
     CProfileFile profile(Paths::Join(folder, wxT("settings.ini")));
     LoadBibleVersions(library, profile, wxT("Bibles"));

@@ -386,6 +386,27 @@ wxString TrigramQuery(const wxString& pattern)
     return query;
 }
 
+// The raw texts of a search's hits, kept in blocks that never move: one growing buffer
+// would copy all it holds at each doubling, and take each larger block fresh.
+class CHitTexts {
+public:
+    const char* Add(const char* text, size_t bytes)
+    {
+        if (m_blocks.empty() || m_blocks.back().capacity() - m_blocks.back().size() < bytes) {
+            m_blocks.emplace_back();
+            m_blocks.back().reserve(std::max(kBlockBytes, bytes));
+        }
+        std::string& block = m_blocks.back();
+        const size_t at = block.size();
+        block.append(text, bytes);
+        return block.data() + at;
+    }
+
+private:
+    static constexpr size_t kBlockBytes = 64 * 1024;
+    std::vector<std::string> m_blocks;
+};
+
 bool TableExists(CDbSession& session, const wxString& name)
 {
     try {
@@ -939,11 +960,12 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
         // the version's book order: excerpts are costly to move (their strings copy).
         struct Hit {
             int book, chapter, verse, span;
-            size_t offset, bytes;
+            const char* text;
+            size_t bytes;
             bool plain;
         };
         std::vector<Hit> hits;
-        std::string texts;
+        CHitTexts texts;
         std::vector<size_t> perBook(numbers.size(), 0);
         try {
             CSearchRows rows(*db, sql);
@@ -967,8 +989,8 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
                 if (!matcher.Matches(text, bytes, plain))
                     continue;
                 const int verse = rows.Int(2);
-                hits.push_back({book, rows.Int(1), verse, hasStart ? verse - rows.Int(3) : 0, texts.size(), bytes, plain});
-                texts.append(text, bytes);
+                hits.push_back({book, rows.Int(1), verse, hasStart ? verse - rows.Int(3) : 0, texts.Add(text, bytes), bytes,
+                                plain});
                 ++perBook[static_cast<size_t>(book)];
             }
         } catch (const COLEDBException& e) {
@@ -990,14 +1012,22 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
         constexpr size_t kMaxVerseChars = 8191; // the verse record's text buffer
         const wxArrayString& names = books.GetNames();
         std::wstring wide;
-        // Fresh excerpts that take over the string buffers of the previous search's.
+        // Fresh excerpts that take over the string buffers of the previous search's. A
+        // list with room for every hit is filled in place, so it takes no new block.
         std::vector<CExcerpt> previous;
-        previous.swap(excerpts);
-        excerpts.reserve(order.size());
+        if (excerpts.capacity() < order.size()) {
+            previous.swap(excerpts);
+            excerpts.reserve(order.size());
+        } else if (excerpts.size() > order.size()) {
+            excerpts.erase(excerpts.begin() + static_cast<std::ptrdiff_t>(order.size()), excerpts.end());
+        }
         for (size_t i = 0; i < order.size(); ++i) {
             const Hit& hit = hits[order[i]];
-            CExcerpt& e = excerpts.emplace_back();
-            if (i < previous.size()) {
+            const bool reused = i < excerpts.size();
+            CExcerpt& e = reused ? excerpts[i] : excerpts.emplace_back();
+            if (reused) {
+                e.label.clear();
+            } else if (i < previous.size()) {
                 e.text.swap(previous[i].text);
                 e.bookName.swap(previous[i].bookName);
             }
@@ -1006,7 +1036,7 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
             e.chapter = hit.chapter;
             e.verse = hit.verse;
             e.span = hit.span;
-            const char* text = texts.data() + hit.offset;
+            const char* text = hit.text;
             if (hit.plain) {
                 const size_t length = std::min(hit.bytes, kMaxVerseChars);
                 wide.resize(length);

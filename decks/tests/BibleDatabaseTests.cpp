@@ -375,6 +375,19 @@ TEST_F(BibleFixture, SearchHitsComeInBookOrderWithLabels)
     ASSERT_EQ(SearchBible(books, wxT("1:1"), SearchEntireBible, 0, 0, excerpts, message), 2u);
     EXPECT_EQ(excerpts[0].bookName, wxT("Genesis"));
     EXPECT_EQ(excerpts[1].bookName, wxT("Psalms"));
+
+    // A search with fewer hits refills the same list: nothing of the earlier hits stays.
+    for (CExcerpt& e : excerpts)
+        e.FormatLabel();
+    ASSERT_EQ(SearchBible(books, wxT("22:5"), SearchEntireBible, 0, 0, excerpts, message), 1u);
+    ASSERT_EQ(excerpts.size(), 1u);
+    EXPECT_TRUE(excerpts[0].label.empty());
+    EXPECT_EQ(excerpts[0].bookName, wxT("Revelation"));
+    EXPECT_EQ(excerpts[0].chapter, 22);
+    EXPECT_EQ(excerpts[0].verse, 5);
+    EXPECT_TRUE(excerpts[0].text.Contains(wxT("22:5")));
+    excerpts[0].FormatLabel();
+    EXPECT_EQ(excerpts[0].label, wxT("Reve 22:5:"));
 }
 
 TEST(BibleVersionList, ReadsTheBibleExtensionsOnly)

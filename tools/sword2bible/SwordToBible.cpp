@@ -4,12 +4,15 @@
 
 #include <swmgr.h>
 #include <swmodule.h>
+#include <swoptfilter.h>
 #include <localemgr.h>
 #include <markupfiltmgr.h>
 #include <versekey.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,46 @@ wxString WithoutMarkup(const wxString& text)
             out += text[i];
     }
     return out;
+}
+
+// Runs a module's option filter without filing entry attributes. The Strong's and
+// footnote filters would file every word's numbers and every note of each verse in maps
+// that the plain text never reads, which is most of the time of a conversion. The
+// headings filter keeps its attributes: it leaves a canonical title before a verse out
+// of the text only when it can file it there.
+class CWithoutEntryAttributes : public sword::SWOptionFilter {
+public:
+    explicit CWithoutEntryAttributes(sword::SWOptionFilter* filter) : m_filter(filter) {}
+
+    char processText(sword::SWBuf& text, const sword::SWKey* key, const sword::SWModule* module) override
+    {
+        if (!module)
+            return m_filter->processText(text, key, module);
+        const bool filing = module->isProcessEntryAttributes();
+        module->setProcessEntryAttributes(false);
+        const char result = m_filter->processText(text, key, module);
+        module->setProcessEntryAttributes(filing);
+        return result;
+    }
+
+private:
+    sword::SWOptionFilter* m_filter;
+};
+
+using FilterWrappers = std::vector<std::unique_ptr<CWithoutEntryAttributes>>;
+
+// The module's option list is the one its filtering reads; libsword offers no call that
+// replaces one of its entries.
+FilterWrappers FilterWithoutEntryAttributes(sword::SWModule& module)
+{
+    FilterWrappers wrappers;
+    auto& filters = const_cast<sword::OptionFilterList&>(module.getOptionFilters());
+    for (sword::SWOptionFilter*& filter : filters) {
+        const char* option = filter->getOptionName();
+        if (option && (!std::strcmp(option, "Strong's Numbers") || !std::strcmp(option, "Footnotes")))
+            filter = wrappers.emplace_back(std::make_unique<CWithoutEntryAttributes>(filter)).get();
+    }
+    return wrappers;
 }
 
 } // namespace
@@ -147,6 +190,7 @@ SwordConvertResult ConvertSwordModule(const SwordConvertOptions& options)
         return result;
     }
 
+    const FilterWrappers wrappers = FilterWithoutEntryAttributes(*module);
     std::unique_ptr<sword::VerseKey> key(static_cast<sword::VerseKey*>(module->createKey()));
     key->setIntros(false);
     key->setAutoNormalize(true);

@@ -314,6 +314,8 @@ TEST(SwordToBible, KingJamesNumberedBooksAndTypographicApostrophes)
         {"1st John 1:9", "1 John 1:9 (KJV)", "If we confess our sins"},
         {"I Samuel 3:10", "1 Samuel 3:10 (KJV)", "And the LORD came, and stood"},
         {"Isaiah 53:5", "Isaiah 53:5 (KJV)", "But he was wounded"},
+        // The module sets the psalm's title before its first verse; the verse starts after it.
+        {"Psalms 3:1", "Psalms 3:1 (KJV)", "LORD, how are they increased"},
         {"Revelation 22:21", "Revelation 22:21 (KJV)", "The grace of our Lord Jesus Christ"},
     };
     for (const Case& c : cases) {
