@@ -76,25 +76,40 @@ public:
         return result;
     }
 
+    sword::SWOptionFilter* Wrapped() const { return m_filter; }
+
 private:
     sword::SWOptionFilter* m_filter;
 };
 
-using FilterWrappers = std::vector<std::unique_ptr<CWithoutEntryAttributes>>;
-
 // The module's option list is the one its filtering reads; libsword offers no call that
-// replaces one of its entries.
-FilterWrappers FilterWithoutEntryAttributes(sword::SWModule& module)
-{
-    FilterWrappers wrappers;
-    auto& filters = const_cast<sword::OptionFilterList&>(module.getOptionFilters());
-    for (sword::SWOptionFilter*& filter : filters) {
-        const char* option = filter->getOptionName();
-        if (option && (!std::strcmp(option, "Strong's Numbers") || !std::strcmp(option, "Footnotes")))
-            filter = wrappers.emplace_back(std::make_unique<CWithoutEntryAttributes>(filter)).get();
+// replaces one of its entries. The list gets its own filters back when the conversion ends,
+// before the wrappers are freed.
+class CFiltersWithoutEntryAttributes {
+public:
+    explicit CFiltersWithoutEntryAttributes(sword::SWModule& module)
+        : m_filters(const_cast<sword::OptionFilterList&>(module.getOptionFilters()))
+    {
+        for (sword::SWOptionFilter*& filter : m_filters) {
+            const char* option = filter->getOptionName();
+            if (option && (!std::strcmp(option, "Strong's Numbers") || !std::strcmp(option, "Footnotes")))
+                filter = m_wrappers.emplace_back(std::make_unique<CWithoutEntryAttributes>(filter)).get();
+        }
     }
-    return wrappers;
-}
+    ~CFiltersWithoutEntryAttributes()
+    {
+        for (sword::SWOptionFilter*& filter : m_filters)
+            for (const auto& wrapper : m_wrappers)
+                if (filter == wrapper.get())
+                    filter = wrapper->Wrapped();
+    }
+    CFiltersWithoutEntryAttributes(const CFiltersWithoutEntryAttributes&) = delete;
+    CFiltersWithoutEntryAttributes& operator=(const CFiltersWithoutEntryAttributes&) = delete;
+
+private:
+    sword::OptionFilterList& m_filters;
+    std::vector<std::unique_ptr<CWithoutEntryAttributes>> m_wrappers;
+};
 
 } // namespace
 
@@ -190,7 +205,7 @@ SwordConvertResult ConvertSwordModule(const SwordConvertOptions& options)
         return result;
     }
 
-    const FilterWrappers wrappers = FilterWithoutEntryAttributes(*module);
+    const CFiltersWithoutEntryAttributes withoutAttributes(*module);
     std::unique_ptr<sword::VerseKey> key(static_cast<sword::VerseKey*>(module->createKey()));
     key->setIntros(false);
     key->setAutoNormalize(true);
