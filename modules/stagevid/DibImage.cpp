@@ -163,7 +163,10 @@ BYTE* EncodeDibBlock(const CVideoFrame& frame, bool withFileHeader, size_t extra
     auto* block = static_cast<BYTE*>(CoTaskMemAlloc(total));
     if (!block)
         return nullptr;
-    std::memset(block, 0, total);
+    // Every pixel byte is written below; only the headers and the bytes after the
+    // pixels start at zero.
+    std::memset(block, 0, header);
+    std::memset(block + header + pixelBytes, 0, extraBytes);
     BYTE* info = block;
     if (withFileHeader) {
         block[0] = 'B';

@@ -99,6 +99,14 @@ void CMediaPipeline::Close()
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
         gst_object_unref(m_pipeline);
     }
+    {
+        std::lock_guard lock(m_holdMutex);
+        if (m_convertInput)
+            gst_object_unref(m_convertInput);
+        m_convertInput = nullptr;
+        m_holdProbe = 0;
+    }
+    NewPause(AfterPreroll::ConvertAhead);
     // After the streaming threads are gone: nothing of this file is shown any more.
     NewGeneration();
     m_pipeline = m_decoder = m_videoSink = m_volume = m_overlay = nullptr;
@@ -471,8 +479,11 @@ void CMediaPipeline::LinkPad(GstPad* pad)
         // flush but taken after it still counts as the old position's.
         callbacks.new_preroll = [](GstAppSink* s, gpointer self) {
             auto* pipeline = static_cast<CMediaPipeline*>(self);
+            // Read before the sample is taken: a pause that begins meanwhile is not this one.
+            const uint64_t pause = pipeline->m_pause;
             const uint64_t generation = pipeline->m_generation;
             pipeline->StoreFrame(gst_app_sink_pull_preroll(s), generation);
+            pipeline->m_prerolledIn = pause;
             return GST_FLOW_OK;
         };
         callbacks.new_sample = [](GstAppSink* s, gpointer self) {
@@ -488,8 +499,11 @@ void CMediaPipeline::LinkPad(GstPad* pad)
         gst_pad_add_probe(
             sinkPad, GST_PAD_PROBE_TYPE_EVENT_FLUSH,
             [](GstPad*, GstPadProbeInfo* probe, gpointer self) {
-                if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(probe)) == GST_EVENT_FLUSH_STOP)
-                    static_cast<CMediaPipeline*>(self)->NewGeneration();
+                if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(probe)) == GST_EVENT_FLUSH_STOP) {
+                    auto* pipeline = static_cast<CMediaPipeline*>(self);
+                    pipeline->NewGeneration();
+                    ++pipeline->m_pause;
+                }
                 return GST_PAD_PROBE_OK;
             },
             this, nullptr);
@@ -503,6 +517,8 @@ void CMediaPipeline::LinkPad(GstPad* pad)
             g_object_set(ahead, "max-size-buffers", guint(kFramesAhead), "max-size-bytes", guint(0),
                          "max-size-time", guint64(0), nullptr);
         if (AddChain(m_pipeline, pad, {convert, scale, ahead, sink})) {
+            GstPad* convertInput = gst_element_get_static_pad(convert, "sink");
+            HoldFramesAfterGrab(convertInput);
             m_videoSink = sink;
             m_videoSinkReady = true;
         }
@@ -521,6 +537,47 @@ void CMediaPipeline::LinkPad(GstPad* pad)
     if (drop)
         g_object_set(drop, "sync", FALSE, "async", FALSE, nullptr);
     AddChain(m_pipeline, pad, {drop});
+}
+
+// A grabbed frame is all a grab shows; the frames behind it would each be decoded,
+// converted into a fresh RGBA picture and queued only to wait. So once the sink holds
+// the grabbed frame, the next one waits before the converter: Run lets it go on, a flush
+// or closing wakes it. A pause of any other kind keeps converting ahead, so that playing
+// on from it starts with frames ready. Until the sink has its frame every frame goes on.
+void CMediaPipeline::HoldFramesAfterGrab(GstPad* convertInput)
+{
+    std::lock_guard lock(m_holdMutex);
+    m_convertInput = convertInput;
+    m_holdProbe = AddHoldProbe(convertInput);
+}
+
+unsigned long CMediaPipeline::AddHoldProbe(GstPad* convertInput)
+{
+    return gst_pad_add_probe(
+        convertInput, GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER),
+        [](GstPad*, GstPadProbeInfo*, gpointer selfPtr) {
+            auto* self = static_cast<CMediaPipeline*>(selfPtr);
+            const bool hold = self->m_holdAfterGrab && self->m_prerolledIn == self->m_pause;
+            return hold ? GST_PAD_PROBE_OK : GST_PAD_PROBE_PASS;
+        },
+        this, nullptr);
+}
+
+void CMediaPipeline::LetHeldFramesGo()
+{
+    std::lock_guard lock(m_holdMutex);
+    if (!m_convertInput)
+        return;
+    // Removing the blocking probe wakes a frame that waits in it; the new one holds
+    // frames only after the next grab.
+    gst_pad_remove_probe(m_convertInput, m_holdProbe);
+    m_holdProbe = AddHoldProbe(m_convertInput);
+}
+
+void CMediaPipeline::NewPause(AfterPreroll next)
+{
+    m_holdAfterGrab = next == AfterPreroll::Hold;
+    ++m_pause;
 }
 
 namespace {
@@ -666,6 +723,8 @@ HRESULT CMediaPipeline::Run()
 {
     if (!m_pipeline)
         return E_UNEXPECTED;
+    NewPause(AfterPreroll::ConvertAhead);
+    LetHeldFramesGo();
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return E_FAIL;
     m_state = 2;
@@ -676,6 +735,7 @@ HRESULT CMediaPipeline::Pause()
 {
     if (!m_pipeline)
         return E_UNEXPECTED;
+    NewPause(AfterPreroll::ConvertAhead);
     if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
         return E_FAIL;
     WaitForState(GST_STATE_PAUSED, kSeekTimeoutMs);
@@ -703,11 +763,18 @@ HRESULT CMediaPipeline::Stop()
 
 HRESULT CMediaPipeline::Seek(int64_t position)
 {
+    NewPause(AfterPreroll::ConvertAhead);
+    return FlushTo(position);
+}
+
+HRESULT CMediaPipeline::FlushTo(int64_t position)
+{
     if (!m_pipeline)
         return E_UNEXPECTED;
     // Waiting frames are dropped at once; the flush reaching the sink starts the
     // generation of the new position.
     NewGeneration();
+    ++m_pause;
     // The flush restarts failed streams.
     m_streamFailed = false;
     if (!gst_element_seek(m_pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
@@ -724,6 +791,7 @@ HRESULT CMediaPipeline::SetPositions(int64_t start, int64_t stop)
         return E_UNEXPECTED;
     const gint64 stopNs = stop < 0 ? gint64(GST_CLOCK_TIME_NONE) : stop * 100;
     NewGeneration();
+    NewPause(AfterPreroll::ConvertAhead);
     if (!gst_element_seek(m_pipeline, 1.0, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                           GST_SEEK_TYPE_SET, std::max<int64_t>(start, 0) * 100, GST_SEEK_TYPE_SET, stopNs))
         return E_FAIL;
@@ -773,9 +841,10 @@ std::shared_ptr<const CVideoFrame> CMediaPipeline::GrabFrameAt(int64_t positionM
 {
     if (!m_pipeline || !m_videoSink)
         return nullptr;
+    NewPause(AfterPreroll::Hold);
     gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     m_state = 0;
-    if (!WaitForState(GST_STATE_PAUSED, kSeekTimeoutMs) || FAILED(Seek(positionMs * 10000)))
+    if (!WaitForState(GST_STATE_PAUSED, kSeekTimeoutMs) || FAILED(FlushTo(positionMs * 10000)))
         return nullptr;
     return CurrentFrame();
 }

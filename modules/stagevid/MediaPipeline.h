@@ -138,6 +138,17 @@ private:
     static int OnBusMessage(GstBus* bus, GstMessage* message, void* self);
     static void OnElementSetup(GstElement* bin, GstElement* element, void* self);
     void LinkPad(GstPad* pad);
+    // After a grab, the frames behind the one the picture's sink holds wait before the
+    // converter; Run lets them go on.
+    void HoldFramesAfterGrab(GstPad* convertInput);
+    unsigned long AddHoldProbe(GstPad* convertInput);
+    void LetHeldFramesGo();
+    // The state changes or a seek replaces the paused picture: the picture the sink holds
+    // is of an earlier pause from now on.
+    enum class AfterPreroll { ConvertAhead, Hold };
+    void NewPause(AfterPreroll next);
+    // The flushing seek of Seek, keeping the pause's kind.
+    HRESULT FlushTo(int64_t position);
     // generation: the flush generation read before the sample was taken from the sink.
     void StoreFrame(void* sample, uint64_t generation);
     // Frames decoded so far belong to the old position from now on.
@@ -166,6 +177,12 @@ private:
     std::atomic<bool> m_videoOpaque{false};
     std::atomic<bool> m_videoSinkReady{false}; // the picture's sink is linked (set on a streaming thread)
     uint64_t m_frameCount = 0; // frames stored, on the streaming thread
+    std::mutex m_holdMutex; // the converter's input is linked on a streaming thread
+    GstPad* m_convertInput = nullptr; // the picture converter's input (a reference), or null
+    unsigned long m_holdProbe = 0;
+    std::atomic<bool> m_holdAfterGrab{false};
+    std::atomic<uint64_t> m_pause{1};        // counts the pauses and the seeks
+    std::atomic<uint64_t> m_prerolledIn{0};  // the pause in which the sink last took its picture
     std::atomic<uint64_t> m_generation{0};
 
     std::mutex m_frameMutex;

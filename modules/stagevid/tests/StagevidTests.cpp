@@ -14,7 +14,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -280,6 +282,46 @@ TEST_F(Stagevid, PictureAfterASeekOrStopIsOfTheCurrentFlushGeneration)
     ASSERT_EQ(pipeline.Stop(), S_OK);
     EXPECT_GT(pipeline.FlushGeneration(), running);
     EXPECT_EQ(pipeline.CurrentFrame()->generation, pipeline.FlushGeneration());
+}
+
+// A grab leaves the frames behind it waiting; grabs in any order still answer the
+// frame of their position, and a seek or Run after one goes on from there. The clip is
+// large enough that the converter is still busy when the sink takes the grabbed frame.
+TEST_F(Stagevid, GrabsInAnyOrderAnswerTheirFrameAndPlayingOnReachesTheEnd)
+{
+    const std::string clip = s_folder + "/grab720.webm";
+    ASSERT_TRUE(MakeClip(clip, "ball", 50, 1280, 720));
+    const auto pixels = [](const std::shared_ptr<const CVideoFrame>& frame) {
+        std::vector<uint8_t> out;
+        for (int y = 0; frame && y < frame->height; ++y)
+            out.insert(out.end(), frame->Row(y), frame->Row(y) + size_t(frame->width) * 4);
+        return out;
+    };
+    std::map<int64_t, std::vector<uint8_t>> first;
+    CMediaPipeline pipeline;
+    ASSERT_EQ(pipeline.Open(wxString::FromUTF8(clip), {}), S_OK);
+    for (int64_t at : {1000, 400, 1600, 400, 1000}) {
+        SCOPED_TRACE(at);
+        const auto frame = pipeline.GrabFrameAt(at);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->generation, pipeline.FlushGeneration());
+        int64_t position = 0;
+        ASSERT_TRUE(pipeline.GetPositions(&position, nullptr));
+        EXPECT_NEAR(position / 10000, at, 40);
+        if (!first.contains(at))
+            first[at] = pixels(frame);
+        else
+            EXPECT_TRUE(pixels(frame) == first[at]);
+    }
+    EXPECT_TRUE(first[400] != first[1000]);
+    ASSERT_EQ(pipeline.Seek(5000000), S_OK);
+    EXPECT_EQ(pipeline.CurrentFrame()->generation, pipeline.FlushGeneration());
+    ASSERT_TRUE(pipeline.GrabFrameAt(1000));
+    const uint64_t grabbed = pipeline.CurrentFrame()->sequence;
+    ASSERT_EQ(pipeline.Run(), S_OK);
+    EXPECT_TRUE(stagevidtest::WaitForEnd(pipeline, 10s));
+    // Each of the 25 frames from 1 s to the end comes once: none stays behind the grab.
+    EXPECT_EQ(pipeline.CurrentFrame()->sequence - grabbed, 25u);
 }
 
 TEST_F(Stagevid, PauseHoldsThePositionAndPlayResumes)
