@@ -143,9 +143,10 @@ int CTextItem::PaginateStanza(int& index, int flags, int mode)
         return 1;
     }
 
-    // Splitting.
+    // Splitting. The pages after the first go in as one block at the end.
     int page = 0;
     int pages = 1;
+    CVerseArray cut;
     // Every page takes at least one character, so the text runs out after this many.
     const long maxPages = control.GetTextLength() + 2;
     for (;;) {
@@ -218,7 +219,7 @@ int CTextItem::PaginateStanza(int& index, int flags, int mode)
             slide.NextSymbol = endChar;
             slide.FirstBlank = firstBlank;
             slide.Sub = start.Sub + page;
-            Slides.InsertAt(std::min(index + page, Slides.GetSize()), slide);
+            cut.Add(slide);
             ++pages;
         }
         if (n == 1 || page >= maxPages)
@@ -228,6 +229,11 @@ int CTextItem::PaginateStanza(int& index, int flags, int mode)
             control.DeleteObjectsInRange(sel);
         control.ReplaceSel(wxString());
         ++page;
+    }
+    if (!cut.IsEmpty()) {
+        Slides.InsertAt(index + 1, cut[0], cut.GetSize());
+        for (int k = 1; k < cut.GetSize(); ++k)
+            Slides[index + 1 + k] = cut[k];
     }
     control.SetViewMode(ViewModeEdit);
 

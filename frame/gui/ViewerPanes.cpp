@@ -64,6 +64,18 @@ wxBitmap TitleIcon(int layout)
     return wxBitmap(image);
 }
 
+// Updates held back by the living CViewerPaneUpdates, and whether one is owed.
+int g_heldUpdates = 0;
+bool g_updateOwed = false;
+
+void UpdateDockingManager(wxAuiManager& manager)
+{
+    if (g_heldUpdates > 0)
+        g_updateOwed = true;
+    else
+        manager.Update();
+}
+
 // Dock `paneId` in the dock of `targetId`, at the target's place (before) or after it.
 void DockBeside(wxAuiPaneInfo& pane, const wxAuiPaneInfo& target, bool before)
 {
@@ -408,7 +420,7 @@ void UpdatePaneCaption(wxAuiPaneInfo* pane, CPaneViewer* form)
         return;
     pane->Caption(record->GetName());
     pane->Icon(TitleIcon(record->GetType()));
-    frame->GetDockingPaneManager().Update();
+    UpdateDockingManager(frame->GetDockingPaneManager());
 }
 
 void RefreshViewerPanes()
@@ -451,7 +463,7 @@ void CloseViewerPane(wxAuiPaneInfo* pane, bool closingAll)
             form->ForgetRecord(!closingAll);
         window->Destroy();
     }
-    manager.Update();
+    UpdateDockingManager(manager);
 }
 
 void CloseAllViewerPanes()
@@ -459,6 +471,26 @@ void CloseAllViewerPanes()
     for (int id = kFirstViewerPaneId; id <= kLastViewerPaneId; ++id)
         if (wxAuiPaneInfo* pane = FindPane(id))
             CloseViewerPane(pane, true);
+}
+
+CViewerPaneUpdates::CViewerPaneUpdates()
+{
+    ++g_heldUpdates;
+}
+
+CViewerPaneUpdates::~CViewerPaneUpdates()
+{
+    if (--g_heldUpdates > 0 || !g_updateOwed)
+        return;
+    g_updateOwed = false;
+    if (CMainFrame* frame = MainFrame())
+        frame->GetDockingPaneManager().Update();
+}
+
+void CViewerPaneUpdates::UpdateNow(wxAuiManager& manager)
+{
+    g_updateOwed = false;
+    manager.Update();
 }
 
 // ---------------------------------------------------------------- registration

@@ -12,6 +12,7 @@
 
 class CViewer;
 class CViewerProperties;
+class wxAuiManager;
 class wxAuiPaneInfo;
 
 constexpr int kFirstViewerPaneId = 4900;
@@ -107,6 +108,20 @@ void SaveAllViewers();
 void CloseViewerPane(wxAuiPaneInfo* pane, bool closingAll);
 // Closes every viewer pane, keeping their settings.
 void CloseAllViewerPanes();
+
+// While one lives, closing viewer panes and setting their titles leave the docking
+// manager's update for later: a caller that changes the whole layout lays the window
+// out and draws it once instead of once per viewer. It ends with that update when an
+// operation held one back.
+class CViewerPaneUpdates {
+public:
+    CViewerPaneUpdates();
+    ~CViewerPaneUpdates();
+    CViewerPaneUpdates(const CViewerPaneUpdates&) = delete;
+    CViewerPaneUpdates& operator=(const CViewerPaneUpdates&) = delete;
+    // Updates the docking manager now, whether or not an operation held an update back.
+    void UpdateNow(wxAuiManager& manager);
+};
 
 // Registers the pane class for 4900-4999 and the New Viewer commands (Solo, Deuce,
 // Quad) of the main window; closing a viewer pane's docking pane closes the viewer.

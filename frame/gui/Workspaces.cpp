@@ -12,6 +12,7 @@
 #include <wx/fswatcher.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/wupdlock.h>
 
 #include <algorithm>
 
@@ -243,6 +244,22 @@ bool CWorkspaceList::LoadWorkspace(const wxString& name, int commandId)
 {
     if (!m_frame)
         return false;
+    bool loaded = false;
+    {
+        // Every docking update and every tool bar that is sized would draw the window
+        // at once; it is drawn once, when the whole layout stands.
+        wxWindowUpdateLocker frozen(m_frame);
+        loaded = ApplyWorkspace(name, commandId);
+    }
+    m_frame->Refresh();
+    m_frame->Update();
+    return loaded;
+}
+
+bool CWorkspaceList::ApplyWorkspace(const wxString& name, int commandId)
+{
+    // The window is laid out once, when the whole layout stands.
+    CViewerPaneUpdates updates;
     // The viewers of the layout being left keep their settings; then they go.
     SaveAllViewers();
     CloseAllViewerPanes();
@@ -288,7 +305,7 @@ bool CWorkspaceList::LoadWorkspace(const wxString& name, int commandId)
                 window->Disable();
         }
     }
-    m_frame->GetDockingPaneManager().Update();
+    updates.UpdateNow(m_frame->GetDockingPaneManager());
     return true;
 }
 

@@ -65,6 +65,8 @@ private:
     void AddMenuItems();
     void Watch(const wxString& folder);
     void OnWorkspaceCommand(int commandId);
+    // LoadWorkspace's work, while the window is not drawn.
+    bool ApplyWorkspace(const wxString& name, int commandId);
 
     wxMenuBar* m_menuBar = nullptr;
     CMainFrame* m_frame = nullptr;

@@ -14,6 +14,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "output/ViewerProperties.h"
+#include "output/gui/Viewer.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -406,6 +407,46 @@ TEST_F(WorkspacesTest, TheWorkspaceCommandLoadsItsLayout)
     wxUpdateUIEvent update(MapCommandId(kWorkspaceFirstCommand));
     frame->ProcessWindowEvent(update);
     EXPECT_TRUE(update.GetChecked());
+}
+
+// The window is laid out once, at the end of the load: by then every viewer has the
+// title of its record and its boxes share the room the layout gave its pane.
+TEST_F(WorkspacesTest, ALoadedWorkspaceShowsItsViewersTitledWithTheirBoxesFillingThePane)
+{
+    ASSERT_NE(CreateViewerPane(4), nullptr);
+    ASSERT_NE(CreateViewerPane(5), nullptr);
+    Rearrange();
+    ASSERT_EQ(list->SaveAs("Evening"), kWorkspaceFirstCommand);
+    Command(40041);
+    ASSERT_TRUE(list->LoadWorkspace("Evening", kWorkspaceFirstCommand));
+    // Laid out already: laying the window out again moves nothing.
+    std::map<wxWindow*, wxRect> placed;
+    wxAuiPaneInfoArray& panes = frame->GetDockingPaneManager().GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i)
+        if (panes[i].window && panes[i].IsShown())
+            placed[panes[i].window] = panes[i].window->GetRect();
+    frame->GetDockingPaneManager().Update();
+    for (const auto& [window, rect] : placed)
+        EXPECT_EQ(window->GetRect(), rect) << window->GetId();
+
+    int viewers = 0;
+    for (int id = kFirstViewerPaneId; id <= kLastViewerPaneId; ++id) {
+        const CPaneViewer* form = FindViewerPaneForm(id);
+        if (!form)
+            continue;
+        ++viewers;
+        ASSERT_NE(form->GetViewer(), nullptr) << id;
+        const int layout = form->GetViewer()->GetType();
+        EXPECT_EQ(frame->FindDockingPane(id)->caption, form->GetViewer()->GetName()) << id;
+        const wxSize client = form->GetClientSize();
+        EXPECT_GT(client.x, 1) << id;
+        EXPECT_GT(client.y, 1) << id;
+        const std::vector<CViewer*>& boxes = form->GetPictureBoxes();
+        ASSERT_EQ(boxes.size(), static_cast<size_t>(ViewerCountForLayout(layout))) << id;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            EXPECT_EQ(boxes[i]->GetRect(), ViewerRect(layout, static_cast<int>(i), client)) << id << "/" << i;
+    }
+    EXPECT_GE(viewers, 2);
 }
 
 TEST_F(WorkspacesTest, SaveDialogRefusesForbiddenCharactersAndAsksBeforeReplacing)
