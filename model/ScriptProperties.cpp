@@ -59,6 +59,12 @@ bool ExtensionIn(const wxString& extension, MediaExtensionList list)
     return false;
 }
 
+// The path a record is kept under: a file URL stands for its local path.
+wxString RecordPath(const wxString& path)
+{
+    return path.StartsWith("file:///") ? wxFileName::URLToFileName(path).GetFullPath() : path;
+}
+
 int CompareNoCase(const wxString& a, const wxString& b)
 {
     return a.CmpNoCase(b);
@@ -71,11 +77,14 @@ void CFileDataArray::SetTypeNameProvider(std::function<wxString(const wxString&,
     TypeNameProvider() = std::move(provider);
 }
 
+bool CFileDataArray::Contains(const wxString& path) const
+{
+    return m_paths.count(RecordPath(path).ToStdWstring()) != 0;
+}
+
 bool CFileDataArray::AddFile(const wxString& givenPath)
 {
-    wxString path = givenPath;
-    if (path.StartsWith("file:///"))
-        path = wxFileName::URLToFileName(path).GetFullPath();
+    const wxString path = RecordPath(givenPath);
     if (!m_paths.insert(path.ToStdWstring()).second)
         return false;
     auto data = std::make_unique<CFileData>();
@@ -107,27 +116,31 @@ int CSongsTitlesArray::AddSong(const wxString& title, const wxString& songId)
 
 void CollectItemMediaNames(const CMainItem& cue, CFileDataArray& files, CSongsTitlesArray& songs)
 {
+    // A path already listed is not looked at again: a large script shows the same few
+    // pictures and sounds in many cues, and each look is a trip to the disk.
+    auto addAvailable = [&](const wxString& path, const CMediaData& data, int layer) {
+        if (!files.Contains(path) && data.CheckSourceAvailable(&cue, layer, false))
+            files.AddFile(path);
+    };
     if (cue.IsMediaItem()) {
         const auto& media = static_cast<const CMediaItem&>(cue);
         const CMediaData& fore = media.Foreground;
-        if ((fore.SourceType == kSourceFile && fore.CheckSourceAvailable(&cue, kLayerForeground, false)) ||
-            (fore.SourceType == kSourceWeb && !IsNotLocalPath(fore.GetSourceDisplayName())))
+        if (fore.SourceType == kSourceFile)
+            addAvailable(fore.GetSourceDisplayName(), fore, kLayerForeground);
+        else if (fore.SourceType == kSourceWeb && !IsNotLocalPath(fore.GetSourceDisplayName()))
             files.AddFile(fore.GetSourceDisplayName());
         const CMediaData& back = media.Background;
-        if (back.SourceType == kSourceFile && back.CheckSourceAvailable(&cue, kLayerBackground, false))
-            files.AddFile(back.Path);
-        else if (back.SourceType == kSourceBookBack && back.CheckSourceAvailable(&cue, kLayerBackground, false))
-            files.AddFile(back.GetSourcePath(&cue));
-        if (media.Soundtrack.SourceType == kSourceFile &&
-            media.Soundtrack.CheckSourceAvailable(&cue, kLayerSoundtrack, false))
-            files.AddFile(media.Soundtrack.Path);
+        if (back.SourceType == kSourceFile)
+            addAvailable(back.Path, back, kLayerBackground);
+        else if (back.SourceType == kSourceBookBack)
+            addAvailable(back.GetSourcePath(&cue), back, kLayerBackground);
+        if (media.Soundtrack.SourceType == kSourceFile)
+            addAvailable(media.Soundtrack.Path, media.Soundtrack, kLayerSoundtrack);
         for (const CVerse& slide : media.Slides) {
-            if (slide.Background.SourceType == kSourceFile &&
-                slide.Background.CheckSourceAvailable(&cue, kLayerBackground, false))
-                files.AddFile(slide.Background.Path);
-            if (slide.Soundtrack.SourceType == kSourceFile &&
-                slide.Soundtrack.CheckSourceAvailable(&cue, kLayerSoundtrack, false))
-                files.AddFile(slide.Soundtrack.Path);
+            if (slide.Background.SourceType == kSourceFile)
+                addAvailable(slide.Background.Path, slide.Background, kLayerBackground);
+            if (slide.Soundtrack.SourceType == kSourceFile)
+                addAvailable(slide.Soundtrack.Path, slide.Soundtrack, kLayerSoundtrack);
         }
     }
     if (cue.GetCueType() == CueTypeLyric)

@@ -29,6 +29,8 @@ class CFileDataArray {
 public:
     // Appends a record for a path not yet added (the exact path string counts).
     bool AddFile(const wxString& path);
+    // Whether AddFile has taken this path (by the same rule).
+    bool Contains(const wxString& path) const;
     int GetSize() const { return static_cast<int>(m_files.size()); }
     const CFileData& operator[](int index) const { return *m_files[static_cast<size_t>(index)]; }
     auto begin() const { return m_files.begin(); }

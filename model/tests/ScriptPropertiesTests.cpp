@@ -1,4 +1,5 @@
 // What the Script Properties sheet collects of a cue list and the rules of its lists.
+#include "media/MediaClassification.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
@@ -87,10 +88,39 @@ TEST(ScriptProperties, FilesOnceByExactPathSongsOnceSectionsOneLevelDeep)
     CFileDataArray files;
     EXPECT_TRUE(files.AddFile("file://" + W(root / "m" / "a.png")));
     EXPECT_EQ(files[0].FileName, "a.png");
+    EXPECT_TRUE(files.Contains(W(root / "m" / "a.png")));   // a file URL is kept as its local path
+    EXPECT_FALSE(files.AddFile(W(root / "m" / "a.png")));
+    EXPECT_FALSE(files.Contains(W(root / "m" / "A.PNG")));
     EXPECT_TRUE(files.AddFile(W(root / "m" / "gone.png")));
     EXPECT_EQ(files[1].Size, 0u);
     EXPECT_EQ(MediaRowTexts(files[1])[2], "Not found");
     EXPECT_EQ(MediaRowTexts(files[1])[4], "");
+}
+
+// A file refused in one cue (a picture cannot be a soundtrack) is still listed from a later
+// cue that shows it, once however many cues show it.
+TEST(ScriptProperties, FileRefusedInOneCueIsListedFromALaterOne)
+{
+    const fs::path root = testsupport::MakeTempDir("props-refused");
+    std::ofstream(root / "p.png") << "123";
+    auto refused = CreateItemByCueType(CueTypeImage, false);
+    CMediaData& soundtrack = static_cast<CMediaItem*>(refused.get())->Soundtrack;
+    soundtrack.SourceType = kSourceFile;
+    soundtrack.Path = W(root / "p.png");
+    soundtrack.MediaTypeFlags = kMediaImage;
+    CScriptDoc doc(true);
+    doc.Cues.Add(refused.release());
+    ScriptPropertiesData alone;
+    CollectScriptProperties(doc.Cues, doc, alone);
+    EXPECT_EQ(alone.Files.GetSize(), 0);
+
+    doc.Cues.Add(Picture(root / "p.png").release());
+    doc.Cues.Add(Picture(root / "p.png").release());
+    ScriptPropertiesData data;
+    CollectScriptProperties(doc.Cues, doc, data);
+    ASSERT_EQ(data.Files.GetSize(), 1);
+    EXPECT_EQ(data.Files[0].Size, 3u);
+    doc.Cues.DeleteAll();
 }
 
 TEST(ScriptProperties, FilterChecksCarryAllTypes)
