@@ -218,8 +218,10 @@ bool BenchSortColumn()
         });
     frame->Destroy();
     Pump();
-    // The toolkit's sort makes every comparison (about 122,000) even when the order only
-    // turns round, copying each row's first text for each: about 17 ms on two quiet cores.
+    // The list sorts its own rows: about 122,000 calls of the compare function on the rows'
+    // data, nothing copied for them, then the screenful painted again; about 4 ms on two
+    // quiet cores (the toolkit's own sort, copying both rows' first item for every
+    // comparison, took 9 to 16 ms).
     return Report("SortColumn of 10,000 rows", timing, 20);
 }
 

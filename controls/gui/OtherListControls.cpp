@@ -11,6 +11,8 @@
 #include <wx/uri.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------- separator combo
 
 CSeparatorComboBox::CSeparatorComboBox(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -40,7 +42,7 @@ void CSeparatorComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int 
 // ---------------------------------------------------------------- sorted list
 
 CSortedListCtrl::CSortedListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxListCtrl(parent, id, pos, size, style | wxLC_REPORT)
+    : wxListCtrl(parent, id, pos, size, style | wxLC_REPORT | wxLC_VIRTUAL)
 {
     Bind(wxEVT_LIST_COL_CLICK, &CSortedListCtrl::OnColumnClick, this);
 }
@@ -54,8 +56,21 @@ void CSortedListCtrl::Initialize(wxListCtrlCompare compare)
 void CSortedListCtrl::SortColumn(int column)
 {
     const long param = m_sort.Next(column);
-    if (m_compare)
-        SortItems(m_compare, param);
+    if (m_compare) {
+        // Row numbers mean other rows after the sort: the selection and the focus go, one
+        // deselection event per selected row, as with the toolkit's own sort.
+        for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+             row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            SetItemState(row, 0, wxLIST_STATE_SELECTED);
+        const long focused = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+        if (focused != -1)
+            SetItemState(focused, 0, wxLIST_STATE_FOCUSED);
+        // The toolkit sorts with std::sort and this predicate; the same algorithm keeps
+        // its order of equal rows too.
+        std::sort(m_rows.begin(), m_rows.end(), [this, param](const Row& a, const Row& b) {
+            return m_compare(static_cast<wxIntPtr>(a.data), static_cast<wxIntPtr>(b.data), param) < 0;
+        });
+    }
     SetSortArrow(column, m_sort.reverse);
 }
 
@@ -73,6 +88,96 @@ int CSortedListCtrl::SetSortArrow(int column, bool reverse)
 void CSortedListCtrl::OnColumnClick(wxListEvent& event)
 {
     SortColumn(event.GetColumn());
+}
+
+long CSortedListCtrl::InsertItem(long index, const wxString& label)
+{
+    if (index < 0)
+        return -1;
+    const long count = static_cast<long>(m_rows.size());
+    index = std::min(index, count);
+    // The toolkit keeps the selection and the focus of a virtual list by row number; the
+    // rows after the new one take theirs along, as in a list that holds its items.
+    std::vector<long> moved;
+    long focused = -1;
+    if (index < count) {
+        if (GetSelectedItemCount() > 0)
+            for (long row = GetNextItem(index - 1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+                 row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+                moved.push_back(row);
+        focused = GetNextItem(index - 1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    }
+    m_rows.insert(m_rows.begin() + index, Row{{label}, 0});
+    // A new count lays the list out and paints it again.
+    SetItemCount(count + 1);
+    for (auto row = moved.rbegin(); row != moved.rend(); ++row) {
+        SetItemState(*row, 0, wxLIST_STATE_SELECTED);
+        SetItemState(*row + 1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    if (focused != -1)
+        SetItemState(focused + 1, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    return index;
+}
+
+bool CSortedListCtrl::SetItem(long index, int column, const wxString& label)
+{
+    if (!IsRow(index) || column < 0 || column >= GetColumnCount())
+        return false;
+    std::vector<wxString>& texts = m_rows[size_t(index)].texts;
+    if (texts.size() <= size_t(column))
+        texts.resize(size_t(column) + 1);
+    texts[size_t(column)] = label;
+    RefreshItem(index);
+    return true;
+}
+
+bool CSortedListCtrl::SetItemPtrData(long item, wxUIntPtr data)
+{
+    if (!IsRow(item))
+        return false;
+    m_rows[size_t(item)].data = data;
+    return true;
+}
+
+wxUIntPtr CSortedListCtrl::GetItemData(long item) const
+{
+    return IsRow(item) ? m_rows[size_t(item)].data : 0;
+}
+
+wxString CSortedListCtrl::GetItemText(long item, int column) const
+{
+    if (!IsRow(item) || column < 0)
+        return wxString();
+    const std::vector<wxString>& texts = m_rows[size_t(item)].texts;
+    return size_t(column) < texts.size() ? texts[size_t(column)] : wxString();
+}
+
+wxString CSortedListCtrl::OnGetItemText(long item, long column) const
+{
+    return GetItemText(item, static_cast<int>(column));
+}
+
+long CSortedListCtrl::FindItem(long start, wxUIntPtr data) const
+{
+    for (long row = std::max(start, 0L); row < static_cast<long>(m_rows.size()); ++row)
+        if (m_rows[size_t(row)].data == data)
+            return row;
+    return -1;
+}
+
+bool CSortedListCtrl::DeleteItem(long item)
+{
+    if (!IsRow(item))
+        return false;
+    m_rows.erase(m_rows.begin() + item);
+    // The toolkit drops the row's selection, moves the later rows' up and says so.
+    return wxListCtrl::DeleteItem(item);
+}
+
+bool CSortedListCtrl::DeleteAllItems()
+{
+    m_rows.clear();
+    return wxListCtrl::DeleteAllItems();
 }
 
 // ---------------------------------------------------------------- storing combo

@@ -38,21 +38,53 @@ private:
     int m_margin = 2;
 };
 
+// The list holds its rows itself (a virtual report list): a sort then moves whole rows,
+// where the toolkit's own sort copies both rows' first item for every comparison. The
+// item members below hide the toolkit's same-named ones and work on those rows, so call
+// them through a CSortedListCtrl, never through a wxListCtrl pointer (the toolkit's
+// GetItemData, for one, knows no data of a virtual row). Selection and focus stay the
+// toolkit's: SetItemState, GetNextItem and GetSelectedItemCount work as in any list.
 class CSortedListCtrl : public wxListCtrl {
 public:
     CSortedListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                     const wxSize& size = wxDefaultSize, long style = wxLC_REPORT);
     // Keeps the compare function and adds grid lines; call once after the columns exist.
     void Initialize(wxListCtrlCompare compare);
+    // Sorts the rows with the compare function as the toolkit's SortItems does (same
+    // order, ties included) and clears the selection and the focus as it does.
     void SortColumn(int column);
     const SortState& GetSortState() const { return m_sort; }
     // Shows the arrow (up for the reverse order) and returns the previous sort column.
     int SetSortArrow(int column, bool reverse);
 
+    // Rows: an index past the end appends; returns the new row's index (-1 for a negative
+    // one). The selection and focus of later rows move down with them (with the events of
+    // the moves, which the toolkit's own list does not send).
+    long InsertItem(long index, const wxString& label);
+    bool SetItem(long index, int column, const wxString& label);
+    bool SetItemData(long item, long data) { return SetItemPtrData(item, static_cast<wxUIntPtr>(data)); }
+    bool SetItemPtrData(long item, wxUIntPtr data);
+    wxUIntPtr GetItemData(long item) const;
+    wxString GetItemText(long item, int column = 0) const;
+    // The first row from start on (from the top for -1) whose data is the given one; -1
+    // when none.
+    long FindItem(long start, wxUIntPtr data) const;
+    bool DeleteItem(long item);
+    bool DeleteAllItems();
+
+protected:
+    wxString OnGetItemText(long item, long column) const override;
+
 private:
+    struct Row {
+        std::vector<wxString> texts;
+        wxUIntPtr data = 0;
+    };
+    bool IsRow(long item) const { return item >= 0 && item < static_cast<long>(m_rows.size()); }
     void OnColumnClick(wxListEvent& event);
     wxListCtrlCompare m_compare = nullptr;
     SortState m_sort;
+    std::vector<Row> m_rows;
 };
 
 class CFilePathComboBox : public CDragDropComboBox {

@@ -103,14 +103,19 @@ void CRestoreSongLibraryDialog::FillList(CSortedListCtrl* list, bool archive)
     }
 }
 
-wxListCtrl* CRestoreSongLibraryDialog::GetList(int source) const
+CSortedListCtrl* CRestoreSongLibraryDialog::SourceList(int source) const
 {
     return source == 0 ? m_backups : m_archives;
 }
 
+wxListCtrl* CRestoreSongLibraryDialog::GetList(int source) const
+{
+    return SourceList(source);
+}
+
 void CRestoreSongLibraryDialog::SortList(int source, int column)
 {
-    (source == 0 ? m_backups : m_archives)->SortColumn(column);
+    SourceList(source)->SortColumn(column);
 }
 
 void CRestoreSongLibraryDialog::SetSource(int source)
@@ -122,7 +127,7 @@ void CRestoreSongLibraryDialog::SetSource(int source)
 
 void CRestoreSongLibraryDialog::OnRestore(wxCommandEvent&)
 {
-    wxListCtrl* list = GetList(m_source);
+    const CSortedListCtrl* list = SourceList(m_source);
     const long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (row < 0) {
         MessageBoxRequest request;

@@ -31,12 +31,15 @@ public:
     bool GetArchiveFirst() const { return m_archiveFirst != 0; }
     int GetSource() const { return m_source; }
 
+    // For display checks (texts, count, selection); the rows' data is read through the
+    // sorted list's own members.
     wxListCtrl* GetList(int source) const;
     // As a click on the column's header.
     void SortList(int source, int column);
 
 private:
     void FillList(CSortedListCtrl* list, bool archive);
+    CSortedListCtrl* SourceList(int source) const;
     void SetSource(int source);
     void OnRestore(wxCommandEvent& event);
 

@@ -52,6 +52,8 @@ public:
     int GetStep() const { return m_step; }
     // The dialog ended so that the restore runs now (steps 5 and 11).
     bool RestoreRequested() const { return m_restoreRequested; }
+    // For display checks (texts, count, selection); the rows' data is read through the
+    // sorted list's own members.
     wxListCtrl* GetFoundList() const;
     // What OK does in the current step.
     void OnNext();

@@ -300,7 +300,7 @@ int wxCALLBACK CompareByData(wxIntPtr a, wxIntPtr b, wxIntPtr param)
     return ApplySortDirection(natural, static_cast<long>(param));
 }
 
-std::vector<long> RowData(wxListCtrl* list)
+std::vector<long> RowData(const CSortedListCtrl* list)
 {
     std::vector<long> data;
     for (int i = 0; i < list->GetItemCount(); ++i)
@@ -330,6 +330,100 @@ TEST_F(OtherLists, SortedListTurnsTheDirectionAndShowsTheArrow)
     list->SortColumn(1);                                      // another column after a reverse sort
     EXPECT_FALSE(list->GetSortState().reverse);
     EXPECT_EQ(list->GetSortIndicator(), 1);
+}
+
+// Sorts on the tens digit only, so rows of one ten are equal.
+int wxCALLBACK CompareTens(wxIntPtr a, wxIntPtr b, wxIntPtr param)
+{
+    return CompareByData(a / 10, b / 10, param);
+}
+
+TEST_F(OtherLists, SortedListMovesWholeRowsInTheToolkitsOrderAndDropsTheSelection)
+{
+    // The same rows, with many equal ones, in the list and in a toolkit list sorted with
+    // the toolkit's own sort: every click shows the toolkit's order, texts with their data.
+    auto* list = new CSortedListCtrl(inner, 2400, wxPoint(0, 0), wxSize(300, 200));
+    auto* plain = new wxListCtrl(inner, wxID_ANY, wxPoint(0, 0), wxSize(300, 200), wxLC_REPORT);
+    for (wxListCtrl* each : {static_cast<wxListCtrl*>(list), plain}) {
+        each->AppendColumn("a");
+        each->AppendColumn("b");
+    }
+    list->Initialize(&CompareTens);
+    for (long row = 0; row < 60; ++row) {
+        const long data = (row * 37) % 60;
+        const wxString text = wxString::Format("%ld", data);
+        list->SetItem(list->InsertItem(row, text), 1, "b" + text);
+        list->SetItemData(row, data);
+        plain->InsertItem(row, text);
+        plain->SetItemData(row, data);
+    }
+    // A selection, as the toolkit's sort drops it: one deselection event a selected row.
+    std::vector<long> deselected, plainDeselected;
+    list->Bind(wxEVT_LIST_ITEM_DESELECTED, [&](wxListEvent& event) { deselected.push_back(event.GetIndex()); });
+    plain->Bind(wxEVT_LIST_ITEM_DESELECTED, [&](wxListEvent& event) { plainDeselected.push_back(event.GetIndex()); });
+    const long selectedAndFocused = wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED;
+    for (wxListCtrl* each : {static_cast<wxListCtrl*>(list), plain}) {
+        each->SetItemState(4, selectedAndFocused, selectedAndFocused);
+        each->SetItemState(9, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    SortState state;
+    for (int click = 0; click < 3; ++click) {
+        list->SortColumn(0);
+        plain->SortItems(&CompareTens, state.Next(0));
+        std::vector<long> expected;
+        for (long row = 0; row < plain->GetItemCount(); ++row)
+            expected.push_back(static_cast<long>(plain->GetItemData(row)));
+        ASSERT_EQ(RowData(list), expected) << "click " << click;
+        for (long row = 0; row < list->GetItemCount(); ++row) {
+            const wxString text = wxString::Format("%ld", static_cast<long>(list->GetItemData(row)));
+            EXPECT_EQ(list->GetItemText(row), text);
+            EXPECT_EQ(list->GetItemText(row, 1), "b" + text);
+            // What the list paints: the toolkit asks for the row's text itself.
+            EXPECT_EQ(static_cast<wxListCtrl*>(list)->GetItemText(row, 1), "b" + text);
+        }
+    }
+    EXPECT_EQ(deselected, plainDeselected);
+    EXPECT_EQ(list->GetSelectedItemCount(), 0);
+    EXPECT_EQ(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED),
+              plain->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+
+    const std::vector<long> sorted = RowData(list);
+    EXPECT_EQ(list->FindItem(-1, list->GetItemData(7)), 7);
+    EXPECT_EQ(list->FindItem(7, list->GetItemData(7)), 7);
+    EXPECT_EQ(list->FindItem(8, list->GetItemData(7)), -1);
+    // Rows inserted before others and past the end, then deleted again; the selected and
+    // the focused row move down with their rows, as in the toolkit's list.
+    const auto states = [](wxListCtrl* each) {
+        std::vector<long> rows;
+        for (long row = each->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+             row = each->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            rows.push_back(row);
+        rows.push_back(each->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED));
+        return rows;
+    };
+    for (wxListCtrl* each : {static_cast<wxListCtrl*>(list), plain}) {
+        each->SetItemState(5, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        each->SetItemState(0, selectedAndFocused, selectedAndFocused);
+        each->SetItemState(6, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+    EXPECT_EQ(list->InsertItem(1, "new"), 1);
+    plain->InsertItem(1, "new");
+    EXPECT_EQ(states(list), (std::vector<long>{0, 6, 7, 0}));
+    EXPECT_EQ(states(list), states(plain));
+    EXPECT_EQ(list->InsertItem(500, "last"), 61);
+    std::vector<long> inserted = sorted;
+    inserted.insert(inserted.begin() + 1, 0);
+    inserted.push_back(0);
+    EXPECT_EQ(RowData(list), inserted);
+    EXPECT_EQ(list->GetItemText(1), "new");
+    EXPECT_EQ(list->GetItemText(1, 1), "");
+    EXPECT_TRUE(list->DeleteItem(61));
+    EXPECT_TRUE(list->DeleteItem(1));
+    EXPECT_EQ(RowData(list), sorted);
+    EXPECT_EQ(list->GetItemCount(), 60);
+    list->DeleteAllItems();
+    EXPECT_EQ(list->GetItemCount(), 0);
+    EXPECT_EQ(list->GetItemData(0), 0u);
 }
 
 TEST_F(OtherLists, StoringComboSavesAndLoadsItsHistory)

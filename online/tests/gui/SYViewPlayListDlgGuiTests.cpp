@@ -64,7 +64,7 @@ protected:
     }
     void SelectOnly(const std::vector<long>& rows)
     {
-        wxListCtrl* list = dialog->GetList();
+        CSortedListCtrl* list = dialog->GetList();
         for (long row = 0; row < list->GetItemCount(); ++row)
             list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
         for (long row : rows)
