@@ -199,19 +199,33 @@ bool CScriptDoc::ReadBinaryScript(const std::string& bytes, const wxString& path
 
 bool CScriptDoc::OnSaveDocument(const wxString& path)
 {
-    std::string bytes;
+    // The old file stays whole until the new one is complete on the disk.
+    bool written = false;
     try {
         if (Version >= 30) {
-            bytes = WriteScriptXml(Cues, Version, Locked, Packed);
+            // The text goes to the disk while the cues are written: a large script is
+            // never held whole, and the disk starts on it before the last cue.
+            written = WriteFileAtomicallyInPieces(path, [this](const FileSink& sink) {
+                struct SinkWriter : pugi::xml_writer {
+                    explicit SinkWriter(const FileSink& to) : sink(to) {}
+                    const FileSink& sink;
+                    void write(const void* data, size_t size) override
+                    {
+                        sink(std::string_view(static_cast<const char*>(data), size));
+                    }
+                } writer(sink);
+                WriteScriptXml(writer, Cues, Version, Locked, Packed);
+                return true;
+            });
         } else {
-            bytes = StoreToBytes([&](CArchive& ar) { ExchangeCueListArchive(ar, Cues, Version, path); });
+            const std::string bytes =
+                StoreToBytes([&](CArchive& ar) { ExchangeCueListArchive(ar, Cues, Version, path); });
+            written = WriteFileAtomically(path, bytes);
         }
     } catch (const std::exception&) {
-        ReportSaveLoadException(path, true);
-        return false;
+        written = false;
     }
-    // The old file stays whole until the new one is complete on the disk.
-    if (!WriteFileAtomically(path, bytes)) {
+    if (!written) {
         ReportSaveLoadException(path, true);
         return false;
     }
