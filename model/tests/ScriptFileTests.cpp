@@ -209,6 +209,52 @@ TEST(ScriptXml, RoundTripAtBothVersionsIsStable)
     }
 }
 
+// A script is printed straight to the file while its cues are written: the bytes must be
+// those the XML library prints for a document of the same cues, for every kind of cue,
+// nested sections and titles that need escaping, at both versions, and the saved file
+// must hold them whole.
+TEST(ScriptXml, PrintedStraightAsTheLibraryPrintsItsDocument)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("straight");
+    CScriptDoc doc;
+    for (const char* record : {"bible-cue", "comment", "image-cue", "key-cue", "loop-cue", "lyric-cue", "section",
+                               "sound-cue", "text-cue", "video-cue"}) {
+        pugi::xml_document in;
+        const std::string bytes = ReadBytes(std::string(CANTIVO_TEST_DATA "/records/") + record + ".v40.xml");
+        ASSERT_TRUE(ParseXmlDocument(in, bytes.data(), bytes.size())) << record;
+        XmlExchangeContext ctx;
+        ctx.version = 40;
+        std::unique_ptr<CMainItem> cue = ReadItemXml("CueN0", in.child("Cantivo_Document"), ctx);
+        ASSERT_TRUE(cue) << record;
+        doc.Cues.Add(cue.release());
+    }
+    AddSectionWithTwoChildren(doc);
+    AddCue(doc.Cues, Comment(wxString::FromUTF8("Tom & \"Jerry\" <'x'> \f\v\x01\t A\u00f1o \u2014 \U0001F3B5"), 30));
+    for (int32_t version : {40, 30}) {
+        pugi::xml_document tree;
+        tree.append_child("Cantivo_Document");
+        int32_t v = version, locked = 1, packed = 0;
+        ExchangeCueListXml(tree, true, doc.Cues, v, locked, packed, wxString());
+        struct Writer : pugi::xml_writer {
+            std::string out;
+            void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+        } printed;
+        tree.save(printed, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        const std::string expected = kScriptXmlDeclaration + printed.out + "\r\n";
+        EXPECT_GT(expected.size(), 100000u);
+        EXPECT_EQ(WriteScriptXml(doc.Cues, version, 1, 0), expected) << version;
+
+        doc.Version = version;
+        doc.Locked = 1;
+        const fs::path saved = dir / ("v" + std::to_string(version) + ".cvk");
+        ASSERT_TRUE(doc.OnSaveDocument(saved.string()));
+        EXPECT_EQ(ReadBytes(saved), expected) << version;
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
 TEST(ScriptXml, StrayControlByteRecoveredOnlyInVersion4Files)
 {
     MessageBoxes boxes;
