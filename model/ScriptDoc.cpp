@@ -209,6 +209,7 @@ bool CScriptDoc::OnSaveDocument(const wxString& path)
                 struct SinkWriter : pugi::xml_writer {
                     explicit SinkWriter(const FileSink& to) : sink(to) {}
                     const FileSink& sink;
+                    // A piece that cannot be written fails the save there; the rest are dropped.
                     void write(const void* data, size_t size) override
                     {
                         sink(std::string_view(static_cast<const char*>(data), size));
