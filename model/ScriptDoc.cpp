@@ -6,6 +6,7 @@
 #include "model/ScriptFile.h"
 #include "model/SectionItem.h"
 #include "model/UndoManager.h"
+#include "base/XmlExchange.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -148,8 +149,19 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
         ReportSaveLoadException(path, false);
         return false;
     }
+    // The document is parsed in the bytes read, which then hold its text: no copy of
+    // the file and no text nodes to fault in. A failed parse leaves them changed, so
+    // the file is read again for the recovery and the older readers.
     pugi::xml_document doc;
-    if (ParseScriptXml(bytes, doc)) {
+    bool xml = false;
+    if (!HasForbiddenXmlBytes(bytes)) {
+        xml = ParseXmlDocumentInPlace(doc, bytes.data(), bytes.size());
+        if (!xml && !ReadWholeFile(path, bytes)) {
+            ReportSaveLoadException(path, false);
+            return false;
+        }
+    }
+    if (xml || ParseScriptXml(bytes, doc)) {
         if (!ReadXmlScript(doc, path))
             return false;
     } else if (!ReadBinaryScript(bytes, path)) {

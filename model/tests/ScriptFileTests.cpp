@@ -255,6 +255,42 @@ TEST(ScriptXml, PrintedStraightAsTheLibraryPrintsItsDocument)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
+// A script is parsed in the bytes read, each element's leading text held in the element
+// itself; a file laid out with line breaks and indents, whose long texts mix text and
+// markup, must read as the usual parse of the same bytes reads it.
+TEST(ScriptXml, LaidOutFileWithMarkupInTextsReadsAsTheUsualParse)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("mixed");
+    std::string bytes = ReadBytes(CANTIVO_TEST_DATA "/records/lyric-cue.v40.xml");
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        bytes.replace(at, from.size(), to);
+    };
+    replace("<Version>40</Version>", "<Version>40</Version>\n  <Locked>0</Locked>\n  <TotalCues>1</TotalCues>");
+    replace("<strText>Amazing grace how sweet</strText>",
+            "<strText>Amazing <b>grace &amp;amp;<i> how</i></b> sweet<br/></strText>");
+    replace("<Info>info", "<Info><p>Notes</p>\n info");
+    const fs::path path = dir / "laid-out.cvk";
+    WriteBytes(path, bytes);
+
+    CScriptDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(path.string()));
+    pugi::xml_document usual;
+    ASSERT_TRUE(ParseScriptXml(bytes, usual));
+    CMainItemArray cues;
+    int32_t version = 0, locked = 0, packed = 0;
+    ExchangeCueListXml(usual, false, cues, version, locked, packed, wxString());
+    const std::string expected = WriteScriptXml(cues, 40, 0, 0);
+    cues.DeleteAll();
+    EXPECT_EQ(WriteScriptXml(opened.Cues, 40, 0, 0), expected);
+    EXPECT_NE(expected.find("<strText>Amazing &amp;lt;b&amp;gt;grace &amp;amp;&amp;lt;i&amp;gt; how"),
+              std::string::npos);
+    EXPECT_NE(expected.find("<Info>&amp;lt;p&amp;gt;Notes&amp;lt;/p&amp;gt;\n info"), std::string::npos);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST(ScriptXml, StrayControlByteRecoveredOnlyInVersion4Files)
 {
     MessageBoxes boxes;
