@@ -14,10 +14,25 @@
 
 #include <wx/filefn.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Room for a file of `size` bytes in `bytes`, its pages taken at once: the read writes
+// every page, and on some machines a page fault for each 4 KB of a script of megabytes
+// costs more than the read itself. Where the system cannot, the pages come as written.
+void PrepareToRead(std::string& bytes, size_t size)
+{
+    bytes.reserve(size);
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto data = reinterpret_cast<uintptr_t>(bytes.data());
+    const uintptr_t begin = (data + page - 1) & ~(page - 1);
+    const uintptr_t end = (data + size) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
 
 CScriptDoc::SaveNameChooser& Chooser()
 {
@@ -145,6 +160,8 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
         ReportSaveLoadException(path, false);
         return false;
     }
+    if (info.st_size > 0)
+        PrepareToRead(bytes, static_cast<size_t>(info.st_size));
     if (!wxFileExists(path) || !ReadWholeFile(path, bytes)) {
         ReportSaveLoadException(path, false);
         return false;
