@@ -290,16 +290,19 @@ void AppendText(pugi::xml_node node, const char* text)
         throw std::bad_alloc();
 }
 
-// The element's text without a copy when it is one text child (the usual case),
-// else the concatenated text and CDATA children in `scratch`.
+// The element's text without a copy when it is one text child or its own value (the
+// usual cases), else its value and the text and CDATA children after it, concatenated
+// in `scratch`.
 std::string_view ElementText(const pugi::xml_node& node, std::string& scratch)
 {
+    // A leading text parsed into the element itself comes before every child.
+    const char* own = node.value();
     pugi::xml_node first = node.first_child();
     if (!first)
-        return {};
-    if (!first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
+        return own;
+    if (!*own && !first.next_sibling() && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata))
         return first.value();
-    scratch.clear();
+    scratch.assign(own);
     for (pugi::xml_node child = first; child; child = child.next_sibling()) {
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
             scratch += child.value();
@@ -759,6 +762,19 @@ bool ParseXmlDocument(pugi::xml_document& doc, const char* data, size_t size)
     return doc.load_buffer(data, size, kXmlParseFlags, pugi::encoding_auto);
 }
 
+bool ParseXmlDocumentInPlace(pugi::xml_document& doc, char* data, size_t size)
+{
+    return doc.load_buffer_inplace(data, size, kXmlParseFlags | pugi::parse_embed_pcdata, pugi::encoding_auto);
+}
+
+size_t CountXmlChildren(pugi::xml_node node)
+{
+    size_t children = *node.value() ? 1 : 0;
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        ++children;
+    return children;
+}
+
 std::string SerializeXmlDocument(const pugi::xml_document& doc)
 {
     StringWriter writer;
@@ -854,15 +870,22 @@ bool ExchangeXmlRawString(wxString& value, const std::string& name, bool save, p
     pugi::xml_node node = FindChild(parent, name, optional);
     if (!node)
         return false;
-    // One text child serialises to its own escaped text, which the decoding below
-    // turns back into the text itself.
+    // One text child, or the element's own value alone, serialises to its own escaped
+    // text, which the decoding below turns back into the text itself.
     pugi::xml_node first = node.first_child();
-    if (first && !first.next_sibling() && first.type() == pugi::node_pcdata) {
+    const char* own = node.value();
+    if (*own ? !first : first && !first.next_sibling() && first.type() == pugi::node_pcdata) {
         ReadElementValue(node, value);
         return true;
     }
-    // The element's inner serialised form: its start and end tags cut off.
+    // The element's inner serialised form: its start and end tags cut off. A leading
+    // text held as the element's value prints as the text child it stands for.
     StringWriter writer;
+    if (*own) {
+        pugi::xml_document text;
+        text.append_child(pugi::node_pcdata).set_value(own);
+        text.first_child().print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    }
     for (pugi::xml_node child = first; child; child = child.next_sibling())
         child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
     if (writer.out.empty()) {
@@ -994,10 +1017,7 @@ bool ExchangeStringArray(std::vector<wxString>& array, const std::string& name, 
         array.clear();
         // Each entry needs at least its element in the document; more entries than
         // child elements cannot be real.
-        size_t children = 0;
-        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-            ++children;
-        if (count < 0 || static_cast<size_t>(count) > children)
+        if (count < 0 || static_cast<size_t>(count) > CountXmlChildren(node))
             ThrowMissing();
         array.reserve(static_cast<size_t>(count));
     }

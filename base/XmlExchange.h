@@ -19,6 +19,15 @@ constexpr unsigned kXmlParseFlags = (pugi::parse_default | pugi::parse_ws_pcdata
 
 // Parses a document with kXmlParseFlags; false when the text is not well-formed XML.
 bool ParseXmlDocument(pugi::xml_document& doc, const char* data, size_t size);
+// The same document parsed in `data` itself, each element's leading text kept as the
+// element's own value rather than as a text child: far fewer fresh pages for a large
+// file. `data` must outlive the document and, parsed or not, no longer holds the text
+// as it was. The readers below read such documents as the others; code that walks
+// children itself must count a value as the leading text child it stands for.
+bool ParseXmlDocumentInPlace(pugi::xml_document& doc, char* data, size_t size);
+// The children of `node` as kXmlParseFlags gives them, a leading text held as the
+// element's value counted as one.
+size_t CountXmlChildren(pugi::xml_node node);
 // Serialises a document (UTF-8, with declaration, indented).
 std::string SerializeXmlDocument(const pugi::xml_document& doc);
 

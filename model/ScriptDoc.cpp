@@ -6,6 +6,7 @@
 #include "model/ScriptFile.h"
 #include "model/SectionItem.h"
 #include "model/UndoManager.h"
+#include "base/XmlExchange.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -13,10 +14,25 @@
 
 #include <wx/filefn.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Room for a file of `size` bytes in `bytes`, its pages taken at once: the read writes
+// every page, and on some machines a page fault for each 4 KB of a script of megabytes
+// costs more than the read itself. Where the system cannot, the pages come as written.
+void PrepareToRead(std::string& bytes, size_t size)
+{
+    bytes.reserve(size);
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto data = reinterpret_cast<uintptr_t>(bytes.data());
+    const uintptr_t begin = (data + page - 1) & ~(page - 1);
+    const uintptr_t end = (data + size) & ~(page - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
 
 CScriptDoc::SaveNameChooser& Chooser()
 {
@@ -144,12 +160,25 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
         ReportSaveLoadException(path, false);
         return false;
     }
+    if (info.st_size > 0)
+        PrepareToRead(bytes, static_cast<size_t>(info.st_size));
     if (!wxFileExists(path) || !ReadWholeFile(path, bytes)) {
         ReportSaveLoadException(path, false);
         return false;
     }
+    // The document is parsed in the bytes read, which then hold its text: no copy of
+    // the file and no text nodes to fault in. A failed parse leaves them changed, so
+    // the file is read again for the recovery and the older readers.
     pugi::xml_document doc;
-    if (ParseScriptXml(bytes, doc)) {
+    bool xml = false;
+    if (!HasForbiddenXmlBytes(bytes)) {
+        xml = ParseXmlDocumentInPlace(doc, bytes.data(), bytes.size());
+        if (!xml && !ReadWholeFile(path, bytes)) {
+            ReportSaveLoadException(path, false);
+            return false;
+        }
+    }
+    if (xml || ParseScriptXml(bytes, doc)) {
         if (!ReadXmlScript(doc, path))
             return false;
     } else if (!ReadBinaryScript(bytes, path)) {
@@ -199,19 +228,34 @@ bool CScriptDoc::ReadBinaryScript(const std::string& bytes, const wxString& path
 
 bool CScriptDoc::OnSaveDocument(const wxString& path)
 {
-    std::string bytes;
+    // The old file stays whole until the new one is complete on the disk.
+    bool written = false;
     try {
         if (Version >= 30) {
-            bytes = WriteScriptXml(Cues, Version, Locked, Packed);
+            // The text goes to the disk while the cues are written: a large script is
+            // never held whole, and the disk starts on it before the last cue.
+            written = WriteFileAtomicallyInPieces(path, [this](const FileSink& sink) {
+                struct SinkWriter : pugi::xml_writer {
+                    explicit SinkWriter(const FileSink& to) : sink(to) {}
+                    const FileSink& sink;
+                    // A piece that cannot be written fails the save there; the rest are dropped.
+                    void write(const void* data, size_t size) override
+                    {
+                        sink(std::string_view(static_cast<const char*>(data), size));
+                    }
+                } writer(sink);
+                WriteScriptXml(writer, Cues, Version, Locked, Packed);
+                return true;
+            });
         } else {
-            bytes = StoreToBytes([&](CArchive& ar) { ExchangeCueListArchive(ar, Cues, Version, path); });
+            const std::string bytes =
+                StoreToBytes([&](CArchive& ar) { ExchangeCueListArchive(ar, Cues, Version, path); });
+            written = WriteFileAtomically(path, bytes);
         }
     } catch (const std::exception&) {
-        ReportSaveLoadException(path, true);
-        return false;
+        written = false;
     }
-    // The old file stays whole until the new one is complete on the disk.
-    if (!WriteFileAtomically(path, bytes)) {
+    if (!written) {
         ReportSaveLoadException(path, true);
         return false;
     }

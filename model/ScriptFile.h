@@ -26,6 +26,10 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
 bool ReadOnlyCueXml(pugi::xml_document& doc, CMainItem& cue, const std::function<void()>& beforeReading);
 // The whole XML file; raises on failure.
 std::string WriteScriptXml(const CMainItemArray& cues, int32_t version, int32_t locked, int32_t packed);
+// The same bytes handed to `out` in blocks of some tens of kilobytes while the cues are
+// written; raises on failure (what was handed over is then no whole file).
+void WriteScriptXml(pugi::xml_writer& out, const CMainItemArray& cues, int32_t version, int32_t locked,
+                    int32_t packed);
 // Parses the bytes of an XML script, with the recovery of stray control characters in a
 // version 4 file. False when the bytes are no script in XML form.
 bool ParseScriptXml(const std::string& bytes, pugi::xml_document& doc);

@@ -28,6 +28,40 @@ void SaveCue(CMainItem* cue, int& n, pugi::xml_node root, const XmlExchangeConte
     ++n;
 }
 
+// The flags, the count and one element per cue under root, sections followed by their
+// children.
+void SaveCueList(pugi::xml_node root, const CMainItemArray& cues, int32_t version, int32_t locked, int32_t packed)
+{
+    ExchangeIntProperty(version, "Version", true, root);
+    ExchangeIntProperty(locked, "Locked", true, root);
+    ExchangeIntProperty(packed, "Packed", true, root);
+    int32_t total = 0;
+    for (CItem* item : cues) {
+        if (!item || item->GetCueType() < 0)
+            continue;
+        if (!LeftOutOfOldFile(item, version))
+            ++total;
+        if (auto* section = dynamic_cast<CSectionItem*>(item))
+            total += section->Children.GetSize();
+    }
+    ExchangeIntProperty(total, "TotalCues", true, root);
+    XmlExchangeContext ctx{version, wxString()};
+    CStatusProgressScope progress(0, total - 1, "Save cues", total > 1);
+    int n = 0;
+    int position = 0;
+    for (CItem* item : cues) {
+        progress.Step(position++);
+        if (!item || item->GetCueType() < 0)
+            continue;
+        auto* cue = static_cast<CMainItem*>(item);
+        if (!LeftOutOfOldFile(cue, version))
+            SaveCue(cue, n, root, ctx);
+        if (auto* section = dynamic_cast<CSectionItem*>(cue))
+            for (CItem* child : section->Children)
+                SaveCue(static_cast<CMainItem*>(child), n, root, ctx);
+    }
+}
+
 bool EqualsIgnoringCase(const char* a, const char* b, size_t n)
 {
     for (size_t i = 0; i < n; ++i)
@@ -102,34 +136,7 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
     if (!root)
         throw CArchiveException(CArchiveException::genericException);
     if (save) {
-        ExchangeIntProperty(version, "Version", true, root);
-        ExchangeIntProperty(locked, "Locked", true, root);
-        ExchangeIntProperty(packed, "Packed", true, root);
-        int32_t total = 0;
-        for (CItem* item : cues) {
-            if (!item || item->GetCueType() < 0)
-                continue;
-            if (!LeftOutOfOldFile(item, version))
-                ++total;
-            if (auto* section = dynamic_cast<CSectionItem*>(item))
-                total += section->Children.GetSize();
-        }
-        ExchangeIntProperty(total, "TotalCues", true, root);
-        XmlExchangeContext ctx{version, wxString()};
-        CStatusProgressScope progress(0, total - 1, "Save cues", total > 1);
-        int n = 0;
-        int position = 0;
-        for (CItem* item : cues) {
-            progress.Step(position++);
-            if (!item || item->GetCueType() < 0)
-                continue;
-            auto* cue = static_cast<CMainItem*>(item);
-            if (!LeftOutOfOldFile(cue, version))
-                SaveCue(cue, n, root, ctx);
-            if (auto* section = dynamic_cast<CSectionItem*>(cue))
-                for (CItem* child : section->Children)
-                    SaveCue(static_cast<CMainItem*>(child), n, root, ctx);
-        }
+        SaveCueList(root, cues, version, locked, packed);
         return;
     }
     int32_t total = ReadCueListHead(root, version, locked, packed);
@@ -181,18 +188,25 @@ bool ReadOnlyCueXml(pugi::xml_document& doc, CMainItem& cue, const std::function
     return true;
 }
 
+void WriteScriptXml(pugi::xml_writer& out, const CMainItemArray& cues, int32_t version, int32_t locked,
+                    int32_t packed)
+{
+    // Printed as the cues are written: a document of the whole script would take many
+    // times the file's size to build, and most of the save's time.
+    out.write(kScriptXmlDeclaration, std::strlen(kScriptXmlDeclaration));
+    XmlDirectWriter direct(out);
+    SaveCueList(ExchangeXmlNode(kRoot, true, direct.Root()), cues, version, locked, packed);
+    direct.Finish();
+    out.write("\r\n", 2);
+}
+
 std::string WriteScriptXml(const CMainItemArray& cues, int32_t version, int32_t locked, int32_t packed)
 {
-    pugi::xml_document doc;
-    doc.append_child(kRoot);
-    ExchangeCueListXml(doc, true, const_cast<CMainItemArray&>(cues), version, locked, packed, wxString());
     struct Writer : pugi::xml_writer {
         std::string out;
         void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
     } writer;
-    writer.out = kScriptXmlDeclaration;
-    doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    writer.out += "\r\n";
+    WriteScriptXml(writer, cues, version, locked, packed);
     return std::move(writer.out);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 // Saves through `save`, serialises, parses again and loads through `load`.
@@ -120,6 +122,85 @@ TEST(XmlExchange, StringArrayReplacesOldEntries)
                   r.child("Lines").child("ArraySize").text().set("2000000000");
                   EXPECT_THROW(ExchangeStringArray(b, "Lines", false, r), CArchiveException);
               });
+}
+
+namespace {
+
+// What every reader makes of one element, a thrown refusal included.
+std::string ReadEveryWay(pugi::xml_node root)
+{
+    std::string out;
+    const auto tryRead = [&](const char* what, auto read) {
+        out += what;
+        try {
+            out += read();
+        } catch (const CArchiveException&) {
+            out += "refused";
+        }
+        out += '\n';
+    };
+    tryRead("string: ", [&] {
+        wxString v;
+        ExchangeXmlString(v, "S", false, root);
+        return v.utf8_string();
+    });
+    tryRead("raw: ", [&] {
+        wxString v;
+        ExchangeXmlRawString(v, "S", false, root);
+        return v.utf8_string();
+    });
+    tryRead("int: ", [&] {
+        int32_t v = -1;
+        ExchangeIntProperty(v, "S", false, root);
+        return std::to_string(v);
+    });
+    tryRead("array: ", [&] {
+        std::vector<wxString> v;
+        ExchangeStringArray(v, "S", false, root);
+        std::string joined;
+        for (const wxString& e : v)
+            joined += e.utf8_string() + "|";
+        return joined;
+    });
+    out += "children: " + std::to_string(CountXmlChildren(root.child("S"))) + "\n";
+    return out;
+}
+
+} // namespace
+
+// A document parsed in place keeps each element's leading text as the element's own
+// value; every reader must read it as the text child the usual parse gives, mixed
+// text and markup, CDATA, layout white space and array bounds included.
+TEST(XmlExchange, TextHeldAsTheElementsValueReadsAsATextChild)
+{
+    const char* const documents[] = {
+        "<R><S>plain &amp;amp; &amp;lt;text&amp;gt;</S></R>",
+        "<R><S> 42 </S></R>",
+        "<R><S>  -7<b/>9</S></R>",
+        "<R><S>Amazing <b>grace &amp;amp; <i>how</i> sweet</b> the &amp;quote;sound&amp;quote;</S></R>",
+        "<R><S>lead<![CDATA[<data>]]>tail</S></R>",
+        "<R><S><![CDATA[<data>]]>tail</S></R>",
+        "<R><S></S><S>second</S></R>",
+        "<R><S/></R>",
+        "<R><S>\n\t<ArraySize>2</ArraySize>\n\t<Element0>a</Element0>\n\t<Element1>b &amp;amp; c</Element1>\n</S></R>",
+        // Sizes at the bound the children set, which layout white space counts in.
+        "<R><S>\n<ArraySize>5</ArraySize>\n<Element0>a</Element0>\n</S></R>",
+        "<R><S>\n<ArraySize>6</ArraySize>\n<Element0>a</Element0>\n</S></R>",
+        "<R><S>x<ArraySize>1</ArraySize><Element0>only</Element0></S></R>",
+    };
+    for (const char* text : documents) {
+        pugi::xml_document usual;
+        ASSERT_TRUE(ParseXmlDocument(usual, text, std::strlen(text))) << text;
+        std::string bytes = text;
+        pugi::xml_document inPlace;
+        ASSERT_TRUE(ParseXmlDocumentInPlace(inPlace, bytes.data(), bytes.size())) << text;
+        EXPECT_EQ(ReadEveryWay(inPlace.child("R")), ReadEveryWay(usual.child("R"))) << text;
+    }
+    // The value is where the text went: the case the readers must look for.
+    std::string bytes = "<R><S>lead<b/></S></R>";
+    pugi::xml_document inPlace;
+    ASSERT_TRUE(ParseXmlDocumentInPlace(inPlace, bytes.data(), bytes.size()));
+    EXPECT_STREQ(inPlace.child("R").child("S").value(), "lead");
 }
 
 TEST(XmlExchange, TimesRoundTripAndOldYearsClamp)

@@ -209,6 +209,88 @@ TEST(ScriptXml, RoundTripAtBothVersionsIsStable)
     }
 }
 
+// A script is printed straight to the file while its cues are written: the bytes must be
+// those the XML library prints for a document of the same cues, for every kind of cue,
+// nested sections and titles that need escaping, at both versions, and the saved file
+// must hold them whole.
+TEST(ScriptXml, PrintedStraightAsTheLibraryPrintsItsDocument)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("straight");
+    CScriptDoc doc;
+    for (const char* record : {"bible-cue", "comment", "image-cue", "key-cue", "loop-cue", "lyric-cue", "section",
+                               "sound-cue", "text-cue", "video-cue"}) {
+        pugi::xml_document in;
+        const std::string bytes = ReadBytes(std::string(CANTIVO_TEST_DATA "/records/") + record + ".v40.xml");
+        ASSERT_TRUE(ParseXmlDocument(in, bytes.data(), bytes.size())) << record;
+        XmlExchangeContext ctx;
+        ctx.version = 40;
+        std::unique_ptr<CMainItem> cue = ReadItemXml("CueN0", in.child("Cantivo_Document"), ctx);
+        ASSERT_TRUE(cue) << record;
+        doc.Cues.Add(cue.release());
+    }
+    AddSectionWithTwoChildren(doc);
+    AddCue(doc.Cues, Comment(wxString::FromUTF8("Tom & \"Jerry\" <'x'> \f\v\x01\t A\u00f1o \u2014 \U0001F3B5"), 30));
+    for (int32_t version : {40, 30}) {
+        pugi::xml_document tree;
+        tree.append_child("Cantivo_Document");
+        int32_t v = version, locked = 1, packed = 0;
+        ExchangeCueListXml(tree, true, doc.Cues, v, locked, packed, wxString());
+        struct Writer : pugi::xml_writer {
+            std::string out;
+            void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+        } printed;
+        tree.save(printed, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+        const std::string expected = kScriptXmlDeclaration + printed.out + "\r\n";
+        EXPECT_GT(expected.size(), 100000u);
+        EXPECT_EQ(WriteScriptXml(doc.Cues, version, 1, 0), expected) << version;
+
+        doc.Version = version;
+        doc.Locked = 1;
+        const fs::path saved = dir / ("v" + std::to_string(version) + ".cvk");
+        ASSERT_TRUE(doc.OnSaveDocument(saved.string()));
+        EXPECT_EQ(ReadBytes(saved), expected) << version;
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+// A script is parsed in the bytes read, each element's leading text held in the element
+// itself; a file laid out with line breaks and indents, whose long texts mix text and
+// markup, must read as the usual parse of the same bytes reads it.
+TEST(ScriptXml, LaidOutFileWithMarkupInTextsReadsAsTheUsualParse)
+{
+    MessageBoxes boxes;
+    const fs::path dir = testsupport::MakeTempDir("mixed");
+    std::string bytes = ReadBytes(CANTIVO_TEST_DATA "/records/lyric-cue.v40.xml");
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = bytes.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        bytes.replace(at, from.size(), to);
+    };
+    replace("<Version>40</Version>", "<Version>40</Version>\n  <Locked>0</Locked>\n  <TotalCues>1</TotalCues>");
+    replace("<strText>Amazing grace how sweet</strText>",
+            "<strText>Amazing <b>grace &amp;amp;<i> how</i></b> sweet<br/></strText>");
+    replace("<Info>info", "<Info><p>Notes</p>\n info");
+    const fs::path path = dir / "laid-out.cvk";
+    WriteBytes(path, bytes);
+
+    CScriptDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(path.string()));
+    pugi::xml_document usual;
+    ASSERT_TRUE(ParseScriptXml(bytes, usual));
+    CMainItemArray cues;
+    int32_t version = 0, locked = 0, packed = 0;
+    ExchangeCueListXml(usual, false, cues, version, locked, packed, wxString());
+    const std::string expected = WriteScriptXml(cues, 40, 0, 0);
+    cues.DeleteAll();
+    EXPECT_EQ(WriteScriptXml(opened.Cues, 40, 0, 0), expected);
+    EXPECT_NE(expected.find("<strText>Amazing &amp;lt;b&amp;gt;grace &amp;amp;&amp;lt;i&amp;gt; how"),
+              std::string::npos);
+    EXPECT_NE(expected.find("<Info>&amp;lt;p&amp;gt;Notes&amp;lt;/p&amp;gt;\n info"), std::string::npos);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST(ScriptXml, StrayControlByteRecoveredOnlyInVersion4Files)
 {
     MessageBoxes boxes;
