@@ -56,9 +56,7 @@ void TimeTriggerSet::ExchangeXml(const char* name, bool save, pugi::xml_node par
         return;
     }
     // Every point has its own elements; a count beyond them cannot be real.
-    size_t children = 0;
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        ++children;
+    const size_t children = CountXmlChildren(node);
     if (count < 0 || static_cast<size_t>(count) > children)
         throw CArchiveException(CArchiveException::genericException);
     int32_t start = 0;

@@ -614,9 +614,7 @@ void CVerseArray::ExchangeXml(CItem* cue, const char* name, bool save, pugi::xml
     int32_t count = GetSize();
     ExchangeIntProperty(count, "ArraySize", save, node);
     if (!save) {
-        size_t children = 0;
-        for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-            ++children;
+        const size_t children = CountXmlChildren(node);
         if (count < 0 || count > kMaxStoredSlides || static_cast<size_t>(count) > children)
             ThrowBadRecord();
         std::vector<CVerse> slides(static_cast<size_t>(count));
