@@ -29,7 +29,9 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/slider.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -172,6 +174,19 @@ public:
     }
 };
 
+// The output's transition of the cue fired last runs on its own thread; the toolkit's loop
+// turns until it ended and its last frame was painted, as the operator's double-click
+// reaches the deck only through that loop.
+void AwaitOutputTransition(CMonitorWnd& monitor)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (monitor.GetTransition().IsRunning() && std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(2);
+    }
+    outputbench::Settle();
+}
+
 bool BenchCueDeckTextCueToComposedFrame()
 {
     using namespace outputbench;
@@ -191,19 +206,43 @@ bool BenchCueDeckTextCueToComposedFrame()
     deck->Engine().InsertItems(std::move(items), 0, 0);
     CMonitorWnd& monitor = *TheOutputWindows().GetMonitorWindow();
     int row = 0;
-    const auto timing = benchtiming::Measure(10, [&] {
-        // Each round fires the other cue, so the output composes a new frame.
+    // Each fire plays the other cue, so the output composes a new frame and dissolves to it.
+    const auto fire = [&] {
         row = 1 - row;
         deck->Engine().Rows().ClearSelection();
         deck->Engine().Rows().Select(row, true);
         deck->PlaySelectedCue();
-    });
+    };
+    // Timed from a settled output, as the live output's own fire figure is: fired back to
+    // back without the loop turning, each fire painted first the frame the last one's
+    // dissolve had asked for (half of its time) and shared the processor with that dissolve.
+    std::vector<double> settled, duringDissolve;
+    for (int i = 0; i < 10; ++i) {
+        AwaitOutputTransition(monitor);
+        settled.push_back(benchtiming::Measure(1, fire).median);
+    }
+    // The other cue fired while the dissolve to the last one still runs: the fire stops it.
+    for (int i = 0; i < 10; ++i) {
+        AwaitOutputTransition(monitor);
+        fire();
+        Settle();
+        duringDissolve.push_back(benchtiming::Measure(1, fire).median);
+    }
+    AwaitOutputTransition(monitor);
     const bool shown = monitor.GetPicture().GetWidth() > 0;
     SetFiringHost(nullptr);
     frame->Destroy();
     TheOutputWindows().DestroyWindows();
     Settle();
-    return shown && Report("cue deck text cue to its composed frame", timing, 16.7);
+    const auto summary = [](std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        return benchtiming::Timing{times[times.size() / 2], times.back()};
+    };
+    const bool ok = shown && Report("cue deck text cue to its composed frame", summary(settled), 16.7);
+    const benchtiming::Timing during = summary(duringDissolve);
+    std::printf("  fired while the last cue's dissolve runs: median %.3f ms  worst %.3f ms\n", during.median,
+                during.worst);
+    return ok;
 }
 
 bool BenchCrossfadeStep()

@@ -125,11 +125,16 @@ void CGDIThread::MakeFirstFrame() const
 
 bool CGDIThread::CopyFrame(CRgbaPicture& frame, uint64_t* sequence) const
 {
+    return VisitFrame([&frame](const CRgbaPicture& newest) { frame = newest; }, sequence);
+}
+
+bool CGDIThread::VisitFrame(const std::function<void(const CRgbaPicture&)>& visit, uint64_t* sequence) const
+{
     std::lock_guard lock(m_frameMutex);
     MakeFirstFrame();
     if (!m_surface.Picture().IsOk())
         return false;
-    frame = m_surface.Picture();
+    visit(m_surface.Picture());
     if (sequence)
         *sequence = m_frameSequence;
     return true;

@@ -54,6 +54,9 @@ public:
 
     // User-interface thread: copies the newest frame; false when there is none yet.
     bool CopyFrame(CRgbaPicture& frame, uint64_t* sequence = nullptr) const;
+    // The same without the copy: visit reads the newest frame while the thread cannot
+    // change it.
+    bool VisitFrame(const std::function<void(const CRgbaPicture&)>& visit, uint64_t* sequence = nullptr) const;
     // User-interface thread: the frame handed over last is on the screen.
     void FramePresented(uint64_t sequence);
 

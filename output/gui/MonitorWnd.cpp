@@ -1176,8 +1176,11 @@ void CMonitorWnd::TargetScreenCopy()
 void CMonitorWnd::OnPaintTransition(wxPaintEvent& event)
 {
     CGDIThread* thread = m_transition.GetThread();
-    // Once the thread ended its last frame is the picture: the ordinary paint.
-    if (!thread || thread->HasEnded() || !m_transition.TakeFrame(m_transitionFrame)) {
+    // Once the thread ended its last frame is the picture: the ordinary paint. The frame is
+    // read in place (the thread waits meanwhile) into the form the paint copies from.
+    const wxRect pictureRect = GetPictureRect();
+    const auto convert = [&](const CRgbaPicture& frame) { m_presenter.SetTransitionFrame(frame, pictureRect); };
+    if (!thread || thread->HasEnded() || !m_transition.TakeFrame(convert)) {
         event.Skip();
         return;
     }
@@ -1193,7 +1196,7 @@ void CMonitorWnd::OnPaintTransition(wxPaintEvent& event)
         if (area.IsEmpty())
             area = wxRect(GetClientSize());
         std::lock_guard guard(GetPictureLock());
-        m_presenter.PaintTransition(cr, m_transitionFrame, GetPictureRect(), area, layers);
+        m_presenter.PaintTransition(cr, pictureRect, area, layers);
     }
     m_transition.Presented();
 }

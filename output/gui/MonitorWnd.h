@@ -269,7 +269,6 @@ private:
     COutputPresenter m_presenter;
     // The running picture transition; its frames are painted in place of the picture.
     CWindowTransition m_transition{this, m_drawing};
-    CRgbaPicture m_transitionFrame;
     CWndCover* m_cover = nullptr;
     wxRect m_savedRect;
     std::vector<std::unique_ptr<CMotionManager>> m_extraLayers;

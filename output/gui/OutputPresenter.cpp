@@ -147,19 +147,23 @@ CRgbaPicture COutputPresenter::CopyShownFrame() const
     return GetLastFrame();
 }
 
-void COutputPresenter::PaintTransition(_cairo* cr, const CRgbaPicture& frame, const wxRect& pictureRect,
-                                       const wxRect& area, const std::vector<CPictureLayer*>& layers)
+void COutputPresenter::SetTransitionFrame(const CRgbaPicture& frame, const wxRect& pictureRect)
+{
+    // Only the picture rectangle of the frame is the transition's, converted straight from
+    // the frame: a dissolve paints 36 of them, and a cut-out copy of 8 MB first cost as
+    // much as the conversion itself.
+    if (frame.IsOk())
+        m_transitionFrame.AssignPart(frame, pictureRect);
+    else
+        m_transitionFrame.Clear();
+}
+
+void COutputPresenter::PaintTransition(_cairo* cr, const wxRect& pictureRect, const wxRect& area,
+                                       const std::vector<CPictureLayer*>& layers)
 {
     const wxRect clip = area.Intersect(pictureRect);
-    if (clip.IsEmpty() || !frame.IsOk())
+    if (clip.IsEmpty() || !m_transitionFrame.IsOk())
         return;
-    // Only the picture rectangle of the frame is the transition's.
-    const wxRect inFrame = pictureRect.Intersect(wxRect(0, 0, frame.GetWidth(), frame.GetHeight()));
-    CRgbaPicture picture(pictureRect.width, pictureRect.height);
-    for (int y = 0; y < inFrame.height && picture.IsOk(); ++y)
-        std::copy_n(frame.Pixel(inFrame.x, inFrame.y + y), size_t(inFrame.width) * 4,
-                    picture.Pixel(inFrame.x - pictureRect.x, inFrame.y - pictureRect.y + y));
-    m_transitionFrame.Assign(picture);
     Paint(cr, m_transitionFrame, false, pictureRect, area, layers);
     m_paintedFrame = false;
 }

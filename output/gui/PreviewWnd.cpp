@@ -44,6 +44,17 @@ inline uint32_t OpaqueFromMemoryOrder(uint32_t rgba)
         return 0xFF000000u | (rgba >> 8 & 0xFFFFFFu);
 }
 
+// Opaque words of count pixels. Whole pixels read as words and unaliased pointers let the
+// compiler convert many pixels a step; the words are those of OpaqueWord.
+void ConvertOpaque(const uint8_t* __restrict src, uint32_t* __restrict out, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t rgba;
+        std::memcpy(&rgba, src + i * 4, 4);
+        out[i] = OpaqueFromMemoryOrder(rgba);
+    }
+}
+
 uint32_t PremultipliedWord(const uint8_t* p, unsigned alpha)
 {
     auto mul = [alpha](unsigned c) { return (c * alpha + 127) / 255; };
@@ -93,16 +104,25 @@ void CPaintSurface::Assign(const CRgbaPicture& picture)
         return;
     }
     Resize(picture.GetWidth(), picture.GetHeight(), false);
-    // Whole pixels read as words and unaliased pointers let the compiler convert many
-    // pixels a step; the words are those of OpaqueWord.
-    const uint8_t* __restrict src = picture.Pixels().data();
-    uint32_t* __restrict out = m_words.data();
-    const size_t count = m_words.size();
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t rgba;
-        std::memcpy(&rgba, src + i * 4, 4);
-        out[i] = OpaqueFromMemoryOrder(rgba);
+    ConvertOpaque(picture.Pixels().data(), m_words.data(), m_words.size());
+    if (m_surface)
+        cairo_surface_mark_dirty(m_surface);
+}
+
+void CPaintSurface::AssignPart(const CRgbaPicture& picture, const wxRect& part)
+{
+    if (part.IsEmpty()) {
+        Clear();
+        return;
     }
+    Resize(part.width, part.height, false);
+    const wxRect inside = part.Intersect(wxRect(0, 0, picture.GetWidth(), picture.GetHeight()));
+    if (inside != part)
+        std::fill(m_words.begin(), m_words.end(), 0xFF000000u); // opaque black
+    for (int y = 0; y < inside.height; ++y)
+        ConvertOpaque(picture.Pixel(inside.x, inside.y + y),
+                      m_words.data() + size_t(inside.y - part.y + y) * size_t(part.width) + size_t(inside.x - part.x),
+                      size_t(inside.width));
     if (m_surface)
         cairo_surface_mark_dirty(m_surface);
 }

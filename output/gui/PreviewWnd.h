@@ -50,6 +50,9 @@ public:
 
     // Opaque copy of the picture.
     void Assign(const CRgbaPicture& picture);
+    // Opaque copy of the part of the picture at `part` (picture coordinates); what of the
+    // part lies outside the picture is black.
+    void AssignPart(const CRgbaPicture& picture, const wxRect& part);
     // With transparency: a mask (one byte a pixel, 0 clear, 255 opaque), else the
     // pixels of the colour key (0xRRGGBB) are clear, else the picture's own alpha.
     void Assign(const CRgbaPicture& picture, const std::vector<uint8_t>* mask, std::optional<uint32_t> colourKey);

@@ -53,16 +53,17 @@ bool CWindowTransition::IsRunning() const
 
 bool CWindowTransition::TakeFrame(CRgbaPicture& frame, uint64_t* taken)
 {
-    m_refreshQueued = false;
-    if (!m_thread)
+    if (!TakeFrame([&frame](const CRgbaPicture& newest) { frame = newest; }))
         return false;
-    uint64_t sequence = 0;
-    if (!m_thread->CopyFrame(frame, &sequence))
-        return false;
-    m_taken = sequence;
     if (taken)
-        *taken = sequence;
+        *taken = m_taken;
     return true;
+}
+
+bool CWindowTransition::TakeFrame(const std::function<void(const CRgbaPicture&)>& visit)
+{
+    m_refreshQueued = false;
+    return m_thread && m_thread->VisitFrame(visit, &m_taken);
 }
 
 void CWindowTransition::Presented()
@@ -82,8 +83,7 @@ void CWindowTransition::TransitionFrameReady()
         // A window that is not on the screen gets no paint; its frames count as shown,
         // else a dissolve would wait for it forever with the drawing lock held.
         if (!window->IsShownOnScreen()) {
-            CRgbaPicture frame;
-            if (TakeFrame(frame))
+            if (TakeFrame([](const CRgbaPicture&) {}))
                 Presented();
             return;
         }

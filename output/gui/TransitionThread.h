@@ -36,6 +36,8 @@ public:
     // The window's paint: the newest frame of a running (or just ended, not yet
     // redrawn) transition; false when there is none. Call Presented after drawing it.
     bool TakeFrame(CRgbaPicture& frame, uint64_t* sequence = nullptr);
+    // The same without a copy of the frame: visit reads it in place.
+    bool TakeFrame(const std::function<void(const CRgbaPicture&)>& visit);
     void Presented();
 
     std::mutex& GetDrawingLock() override { return m_drawing; }

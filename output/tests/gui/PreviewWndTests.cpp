@@ -198,6 +198,47 @@ TEST(PaintSurface, OpaqueCopyHoldsEachPixelAsACairoWord)
     }
 }
 
+// A part of a picture (a transition frame's picture rectangle) holds the words of those
+// pixels, opaque black where the part reaches past the picture, and the same words when a
+// part of the same size is taken again after a part that reached outside.
+TEST(PaintSurface, PartHoldsItsPixelsAndBlackBeyondThePicture)
+{
+    CRgbaPicture picture(9, 7);
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) {
+            uint8_t* p = picture.Pixel(x, y);
+            p[0] = uint8_t(20 * x + 1), p[1] = uint8_t(30 * y + 2), p[2] = uint8_t(x * y + 3), p[3] = uint8_t(9 * x);
+        }
+    struct Case {
+        const char* name;
+        wxRect part;
+    };
+    const Case cases[] = {
+        {"inside", wxRect(2, 1, 5, 4)},
+        {"past the right and bottom", wxRect(6, 5, 5, 4)},
+        {"before the left and top", wxRect(-2, -1, 5, 4)},
+        {"inside again", wxRect(3, 2, 5, 4)},
+        {"the whole picture", wxRect(0, 0, 9, 7)},
+    };
+    CPaintSurface surface;
+    for (const Case& c : cases) {
+        surface.AssignPart(picture, c.part);
+        ASSERT_EQ(surface.GetWidth(), c.part.width) << c.name;
+        ASSERT_EQ(surface.GetHeight(), c.part.height) << c.name;
+        for (int y = 0; y < c.part.height; ++y)
+            for (int x = 0; x < c.part.width; ++x) {
+                const int px = c.part.x + x, py = c.part.y + y;
+                uint32_t expected = 0xFF000000u;
+                if (px >= 0 && py >= 0 && px < 9 && py < 7) {
+                    const uint8_t* p = picture.Pixel(px, py);
+                    expected |= uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+                }
+                EXPECT_EQ(surface.Words()[size_t(y) * size_t(c.part.width) + size_t(x)], expected)
+                    << c.name << " " << x << "," << y;
+            }
+    }
+}
+
 TEST(PreviewWnd, PictureIsPaintedOneToOne)
 {
     PreviewFixture f;
