@@ -222,7 +222,7 @@ bool BenchSortColumn()
     // data, nothing copied for them, then the screenful painted again; about 4 ms on two
     // quiet cores (the toolkit's own sort, copying both rows' first item for every
     // comparison, took 9 to 16 ms).
-    return Report("SortColumn of 10,000 rows", timing, 20);
+    return Report("SortColumn of 10,000 rows", timing, 15);
 }
 
 bool BenchPropertyGrid()
