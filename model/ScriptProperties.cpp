@@ -84,9 +84,16 @@ bool CFileDataArray::Contains(const wxString& path) const
 
 bool CFileDataArray::AddFile(const wxString& givenPath)
 {
+    return AddFileIf(givenPath, [] { return true; });
+}
+
+bool CFileDataArray::AddFileIf(const wxString& givenPath, const std::function<bool()>& wanted)
+{
     const wxString path = RecordPath(givenPath);
-    if (!m_paths.insert(path.ToStdWstring()).second)
+    std::wstring key = path.ToStdWstring();
+    if (m_paths.count(key) != 0 || !wanted())
         return false;
+    m_paths.insert(std::move(key));
     auto data = std::make_unique<CFileData>();
     const size_t cut = path.find_last_of("/\\");
     data->FileName = cut == wxString::npos ? path : path.Mid(cut + 1);
@@ -119,8 +126,7 @@ void CollectItemMediaNames(const CMainItem& cue, CFileDataArray& files, CSongsTi
     // A path already listed is not looked at again: a large script shows the same few
     // pictures and sounds in many cues, and each look is a trip to the disk.
     auto addAvailable = [&](const wxString& path, const CMediaData& data, int layer) {
-        if (!files.Contains(path) && data.CheckSourceAvailable(&cue, layer, false))
-            files.AddFile(path);
+        files.AddFileIf(path, [&] { return data.CheckSourceAvailable(&cue, layer, false); });
     };
     if (cue.IsMediaItem()) {
         const auto& media = static_cast<const CMediaItem&>(cue);

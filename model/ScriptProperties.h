@@ -29,6 +29,8 @@ class CFileDataArray {
 public:
     // Appends a record for a path not yet added (the exact path string counts).
     bool AddFile(const wxString& path);
+    // The same, for a path not yet added that `wanted` also takes (asked only then).
+    bool AddFileIf(const wxString& path, const std::function<bool()>& wanted);
     // Whether AddFile has taken this path (by the same rule).
     bool Contains(const wxString& path) const;
     int GetSize() const { return static_cast<int>(m_files.size()); }
