@@ -143,11 +143,21 @@ int main(int argc, char** argv)
     wxInitializer wx;
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 3;
     const int clients = argc > 2 ? std::atoi(argv[2]) : 4;
-    cpu_set_t cores;
+    // Two cores: the first two of those the process was given (a runner may have pinned
+    // it to others), cores 0 and 1 when it was given all.
+    cpu_set_t given, cores;
     CPU_ZERO(&cores);
-    CPU_SET(0, &cores);
-    CPU_SET(1, &cores);
-    const bool pinned = sched_setaffinity(0, sizeof cores, &cores) == 0;
+    if (sched_getaffinity(0, sizeof given, &given) != 0) {
+        CPU_ZERO(&given);
+        CPU_SET(0, &given);
+        CPU_SET(1, &given);
+    }
+    for (int core = 0, taken = 0; core < CPU_SETSIZE && taken < 2; ++core)
+        if (CPU_ISSET(core, &given)) {
+            CPU_SET(core, &cores);
+            ++taken;
+        }
+    const bool pinned = CPU_COUNT(&cores) == 2 && sched_setaffinity(0, sizeof cores, &cores) == 0;
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
     CReaderWriterLock script, screen, stage;
