@@ -14,6 +14,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -66,6 +67,9 @@ Load RunClients(const std::string& base, const std::string& cookie, int clients,
     std::vector<std::thread> threads;
     for (int c = 0; c < clients; ++c)
         threads.emplace_back([&] {
+            // The clients stand for phones and tablets on the network: on this machine they
+            // run below the program's own threads, as the server's workers do.
+            setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
             CURL* curl = curl_easy_init();
             std::string reply;
             curl_easy_setopt(curl, CURLOPT_URL, (base + "/state").c_str());
