@@ -107,6 +107,11 @@ int main(int argc, char** argv)
     std::printf("%d songs (cue document %zu bytes each) saved in one transaction in %.2f s, library %.1f MB "
                 "(target < 5 s, < 60 MB) %s\n",
                 songCount, cueBytes, fillSeconds, megabytes, benchverdict::Verdict(importOk));
+    // The program lets go of songs once they are saved. Kept, the 10,000 songs (most of the
+    // 400 MB the process holds, in small objects) left the searches a heap no user has and
+    // doubled their times.
+    batch.clear();
+    songs.clear();
 
     CDbSession& s = lib.SongLibrarySession;
     const unsigned all = SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS | SONG_SEARCH_AUTHOR | SONG_SEARCH_COPYRIGHT |

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -74,14 +75,13 @@ const char* const kLyricsOfThisSong =
     "EXISTS (SELECT 1 FROM SongFoldedLyrics WHERE SongFoldedLyrics.Record=Songs.Record AND "
     "FoldedStanzasLike(?1,SongFoldedLyrics.Stanzas))";
 
-// A text column read as CDbStatement::ColumnText reads it: UTF-8, cut to maxChars
-// characters. Plain ASCII, nearly every title, id and time, is
+// A text column's UTF-8 bytes made the text CDbStatement::ColumnText makes of them, cut to
+// maxChars characters. Plain ASCII, nearly every title, id and time, is
 // widened directly: the general conversion costs more than finding the song.
 constexpr size_t kMaxResultChars = 255;
 
-wxString ResultText(const CDbStatement& row, int col, size_t maxChars)
+wxString ResultText(std::string_view utf8, size_t maxChars)
 {
-    const std::string utf8 = row.ColumnUtf8(col);
     if (maxChars <= kMaxResultChars &&
         std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         // Bounded by the buffer itself too, so the compiler sees the copy stay inside it
@@ -220,11 +220,45 @@ std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxStrin
 
 void ReadSongTitleRows(CDbStatement& query, std::vector<CSongSearchRow>& rows)
 {
-    while (query.Step()) {
-        CSongSearchRow& row = rows.emplace_back();
-        ResultText(query, 0, kMaxResultChars).swap(row.Title);
-        row.Record = uint32_t(query.ColumnInt64(1));
-        ResultText(query, 2, 50).swap(row.SongID);
-        ResultText(query, 3, 49).swap(row.ModificationTime);
+    // The texts are gathered as bytes and made wxStrings after the last step: made between
+    // the steps, the query's pages and the heap of the new strings drove each other out of
+    // the processor's cache, and reading 9,000 songs took a quarter longer.
+    std::string texts;
+    struct Pending {
+        uint32_t record;
+        size_t titleEnd, songIdEnd, timeEnd; // in texts; each text starts where the one before ends
+    };
+    std::vector<Pending> pending;
+    auto makeRows = [&] {
+        rows.reserve(rows.size() + pending.size());
+        size_t start = 0;
+        auto text = [&](size_t end, size_t maxChars) {
+            const std::string_view utf8(texts.data() + start, end - start);
+            start = end;
+            return ResultText(utf8, maxChars);
+        };
+        for (const Pending& p : pending) {
+            CSongSearchRow& row = rows.emplace_back();
+            text(p.titleEnd, kMaxResultChars).swap(row.Title);
+            row.Record = p.record;
+            text(p.songIdEnd, 50).swap(row.SongID);
+            text(p.timeEnd, 49).swap(row.ModificationTime);
+        }
+    };
+    try {
+        while (query.Step()) {
+            Pending& p = pending.emplace_back();
+            p.record = uint32_t(query.ColumnInt64(1));
+            texts += query.ColumnBytes(0);
+            p.titleEnd = texts.size();
+            texts += query.ColumnBytes(2);
+            p.songIdEnd = texts.size();
+            texts += query.ColumnBytes(3);
+            p.timeEnd = texts.size();
+        }
+    } catch (const COLEDBException&) {
+        makeRows(); // the rows read before the failure stay
+        throw;
     }
+    makeRows();
 }

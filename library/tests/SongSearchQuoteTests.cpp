@@ -245,4 +245,50 @@ TEST_F(QuoteSearchTest, TitleRowsReadBeforeAFailureStay)
     }
 }
 
+// The song lists' reader gives each row the texts the title query gives it: a text never
+// borrows bytes of its neighbours, long ones are cut alike, odd bytes are read alike.
+TEST_F(QuoteSearchTest, TitleRowsMatchTheTitleQuery)
+{
+    const std::string longAscii(300, 'x');
+    std::string longAccented;
+    for (int i = 0; i < 140; ++i) longAccented += "Ã±" "a";   // ña
+    struct Row {
+        const char* sql;   // the values of SongID, Title and ModificationTime
+        CDbParams params;
+    } rows[] = {
+        {"?,?,?", {"", "", ""}},
+        {"?,?,?", {"I", "A", "2020-01-02 03:04:05"}},
+        {"NULL,?,NULL", {wxString::FromUTF8("CanciÃ³n de la maÃ±" "ana")}},
+        {"?,?,?", {wxString(std::string(60, '7')), wxString(longAscii), wxString(std::string(60, '9'))}},
+        {"?,?,?", {"U-1", wxString::FromUTF8(longAccented), wxString::FromUTF8("Ð¼Ð¸Ñ")}},
+        {"?,CAST(x'41E2809962' AS TEXT),?", {"odd", "1999"}},       // A’b
+        {"?,CAST(x'41E228' AS TEXT),?", {"cut", ""}},                // a malformed sequence
+        {"12345,?,3.5", {"numbers"}},
+    };
+    for (const Row& r : rows)
+        ExecuteSql(Lib(), std::string("INSERT INTO Songs(SongID,Title,ModificationTime) VALUES(") + r.sql + ")",
+                   r.params);
+    const std::string sql = "SELECT [Title],[Record],[SongID],[ModificationTime] FROM Songs";
+    std::vector<CSongSearchRow> read(1);   // the rows are added after those already there
+    {
+        CDbStatement query(Lib(), sql);
+        ReadSongTitleRows(query, read);
+    }
+    CSongTitleQuery expected;
+    expected.Open(Lib(), sql);
+    size_t i = 1;
+    for (; expected.MoveNext(); ++i) {
+        ASSERT_LT(i, read.size());
+        EXPECT_EQ(read[i].Title, expected.Title) << i;
+        EXPECT_EQ(read[i].Record, expected.Record) << i;
+        EXPECT_EQ(read[i].SongID, expected.SongID) << i;
+        EXPECT_EQ(read[i].ModificationTime, expected.ModificationTime) << i;
+    }
+    EXPECT_EQ(i, read.size());
+    EXPECT_GE(read.size(), 1 + std::size(rows));
+    EXPECT_EQ(read.back().Title, "numbers");
+    EXPECT_EQ(read.back().SongID, "12345");
+    EXPECT_TRUE(read[0].Title.empty());
+}
+
 } // namespace
