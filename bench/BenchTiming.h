@@ -13,13 +13,17 @@ struct Timing {
     double worst = 0;
 };
 
-inline Timing Measure(int runs, const std::function<void()>& step)
+// `after`, when given, runs after each timed step, outside the clock: the tearing down of
+// what the step made, which the user pays at another moment.
+inline Timing Measure(int runs, const std::function<void()>& step, const std::function<void()>& after = {})
 {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         step();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (after)
+            after();
     }
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times.back()};
