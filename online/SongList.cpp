@@ -67,7 +67,11 @@ wxString WithoutLeadingMarks(const wxString& text)
 // does. One buffer holds every key: a long list is folded without an allocation per row.
 class FoldedKeys {
 public:
-    explicit FoldedKeys(size_t rows) { m_spans.reserve(rows); }
+    explicit FoldedKeys(size_t rows)
+    {
+        m_spans.reserve(rows);
+        m_text.reserve(rows * kTypicalLength);
+    }
 
     void Add(const wxString& text, bool withoutLeadingMarks)
     {
@@ -97,6 +101,7 @@ private:
         return lower;
     }
 
+    static constexpr size_t kTypicalLength = 24;
     const std::array<wchar_t, 128> m_lowerAscii = LowerAscii();
     std::vector<wchar_t> m_text;
     std::vector<std::pair<size_t, size_t>> m_spans;
@@ -144,18 +149,26 @@ void SortSongRows(std::vector<CSongListEntry*>& rows, int sortMode, bool byPosit
     const size_t count = rows.size();
     FoldedKeys texts(numeric ? 0 : count);
     std::vector<int64_t> numbers(numeric ? count : 0);
+    const auto text = [key](const CSongListEntry& row) -> const wxString& {
+        return key == 1 ? row.Title : key == 2 ? row.SongID : row.Authors;
+    };
+    // The rows and their texts lie all over the heap: each is asked for a few rows ahead,
+    // so the waits for memory overlap instead of coming one after another.
+    constexpr size_t kRowsAhead = 16;
+    constexpr size_t kTextsAhead = 8;
     for (size_t i = 0; i < count; ++i) {
+        if (i + kRowsAhead < count)
+            __builtin_prefetch(rows[i + kRowsAhead]);
         const CSongListEntry& row = *rows[i];
-        if (sortMode == 0)
+        if (sortMode == 0) {
             numbers[i] = byPosition ? row.Position : row.Record;
-        else if (key == 1)
-            texts.Add(row.Title, true);
-        else if (key == 2)
-            texts.Add(row.SongID, false);
-        else if (key == 3)
+        } else if (key == 3) {
             numbers[i] = row.ModificationTime;
-        else
-            texts.Add(row.Authors, true);
+        } else {
+            if (i + kTextsAhead < count)
+                __builtin_prefetch(text(*rows[i + kTextsAhead]).wx_str());
+            texts.Add(text(row), key != 2);
+        }
     }
     // The order of two rows by their keys, ascending: -1, 0 or 1.
     const auto compare = [&](size_t a, size_t b) {
