@@ -125,15 +125,30 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
             // index holds quote marks as typed and would drop a title with a typographic
             // mark, so a text with a quote mark compares the fields themselves.
             const bool directFields = HasQuoteMark(text);
+            const std::string trigrams = TrigramQuery(text.utf8_string());
+            // Each LIKE on the field index reads the lists of all the text's trigrams again:
+            // one look-up of the trigrams in the chosen columns finds the candidates once, and
+            // LIKE decides. Without a trigram the index cannot narrow, and each column is
+            // asked on its own.
+            const bool oneLookUp = !directFields && !trigrams.empty();
             std::string likes;
+            std::string columns;
             for (const FieldColumn& f : kFields) {
                 if (!(fields & f.bit) || !f.column) continue;
                 if (directFields) {
                     likes += (likes.empty() ? "Songs." : " OR Songs.") + std::string(f.column) + " LIKE ?1";
-                    continue;
+                } else if (oneLookUp) {
+                    columns += (columns.empty() ? "" : " ") + std::string(f.column);
+                    likes += (likes.empty() ? "" : " OR ") + std::string(f.column) + " LIKE ?1";
+                } else {
+                    if (!parts.empty()) parts += " UNION ";
+                    parts += std::string("SELECT rowid FROM SongFieldSearch WHERE ") + f.column + " LIKE ?1";
                 }
-                if (!parts.empty()) parts += " UNION ";
-                parts += std::string("SELECT rowid FROM SongFieldSearch WHERE ") + f.column + " LIKE ?1";
+            }
+            if (oneLookUp && !columns.empty()) {
+                q.params.push_back(wxString::FromUTF8("{" + columns + "} : (" + trigrams + ")"));
+                parts = "SELECT rowid FROM SongFieldSearch WHERE SongFieldSearch MATCH ?" +
+                        std::to_string(q.params.size()) + " AND (" + likes + ")";
             }
             const std::string fieldsMatch = directFields ? (likes.empty() ? "" : "(" + likes + ")")
                                                          : (parts.empty() ? "" : "Songs.Record IN (" + parts + ")");
@@ -141,10 +156,10 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
                 where.push_back(fieldsMatch);
             } else if (!commonLyricText) {
                 std::string lyrics = "SELECT Record FROM SongFoldedLyrics WHERE ";
-                const std::string trigrams = TrigramQuery(text.utf8_string());
                 if (!trigrams.empty()) {
                     q.params.push_back(wxString::FromUTF8(trigrams));
-                    lyrics += "Record IN (SELECT rowid FROM SongLyricSearch WHERE SongLyricSearch MATCH ?2) AND ";
+                    lyrics += "Record IN (SELECT rowid FROM SongLyricSearch WHERE SongLyricSearch MATCH ?" +
+                              std::to_string(q.params.size()) + ") AND ";
                 }
                 lyrics += "FoldedStanzasLike(?1,Stanzas)";
                 if (directFields && !fieldsMatch.empty())
@@ -165,15 +180,23 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
             }
         }
     }
-    if (onlyWithStanzas && !hasStanzas)
-        where.insert(where.begin(), "EXISTS (SELECT 1 FROM Verses WHERE Verses.Record=Songs.Record)");
     if (groupId >= 0) {
         where.push_back("Songs.Record IN (SELECT Record FROM SongGroups WHERE GroupID=?" +
                         std::to_string(q.params.size() + 1) + ")");
         q.params.push_back(groupId);
     }
     q.sql = "SELECT Songs.[Title],Songs.[Record],Songs.[SongID],Songs.[ModificationTime] FROM " + from;
-    for (size_t i = 0; i < where.size(); ++i) q.sql += (i == 0 ? " WHERE " : " AND ") + where[i];
+    const char* joint = " WHERE ";
+    if (onlyWithStanzas && !hasStanzas) {
+        q.sql += joint;
+        q.sql += "EXISTS (SELECT 1 FROM Verses WHERE Verses.Record=Songs.Record)";
+        joint = " AND ";
+    }
+    for (const std::string& condition : where) {
+        q.sql += joint;
+        q.sql += condition;
+        joint = " AND ";
+    }
     return q;
 }
 

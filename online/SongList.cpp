@@ -9,9 +9,12 @@
 #include <wx/datetime.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 
 CSongListEntry::CSongListEntry(const wxString& title, const wxString& songId, int record, int64_t modificationTime)
     : Title(title), ModificationTime(modificationTime), SongID(songId), Record(record)
@@ -59,20 +62,50 @@ wxString WithoutLeadingMarks(const wxString& text)
     return text.Mid(i);
 }
 
-// The text in lower case, without its leading marks when asked: a sort key that compares
-// as CompareTitles (or a comparison without case) does.
-std::wstring FoldedKey(const wxString& text, bool withoutLeadingMarks)
-{
-    const std::wstring& wide = text.ToStdWstring();
-    size_t start = 0;
-    if (withoutLeadingMarks)
-        while (start < wide.size() && !wxIsalnum(wide[start]))
-            ++start;
-    std::wstring key(wide, start);
-    for (wchar_t& c : key)
-        c = static_cast<wchar_t>(wxTolower(c));
-    return key;
-}
+// The sort keys of all rows: each text in lower case, without its leading marks when
+// asked, so that comparing keys orders as CompareTitles (or a comparison without case)
+// does. One buffer holds every key: a long list is folded without an allocation per row.
+class FoldedKeys {
+public:
+    explicit FoldedKeys(size_t rows)
+    {
+        m_spans.reserve(rows);
+        m_text.reserve(rows * kTypicalLength);
+    }
+
+    void Add(const wxString& text, bool withoutLeadingMarks)
+    {
+        const std::wstring& wide = text.ToStdWstring();
+        size_t start = 0;
+        if (withoutLeadingMarks)
+            while (start < wide.size() && !wxIsalnum(wide[start]))
+                ++start;
+        m_spans.push_back({m_text.size(), wide.size() - start});
+        for (size_t i = start; i < wide.size(); ++i) {
+            const wchar_t c = wide[i];
+            m_text.push_back(c >= 0 && c < 128 ? m_lowerAscii[c] : static_cast<wchar_t>(wxTolower(c)));
+        }
+    }
+    std::wstring_view operator[](size_t row) const
+    {
+        return std::wstring_view(m_text.data() + m_spans[row].first, m_spans[row].second);
+    }
+
+private:
+    // Plain letters are folded through a table the locale filled: most titles are ASCII.
+    static std::array<wchar_t, 128> LowerAscii()
+    {
+        std::array<wchar_t, 128> lower{};
+        for (size_t c = 0; c < lower.size(); ++c)
+            lower[c] = static_cast<wchar_t>(wxTolower(static_cast<wchar_t>(c)));
+        return lower;
+    }
+
+    static constexpr size_t kTypicalLength = 24;
+    const std::array<wchar_t, 128> m_lowerAscii = LowerAscii();
+    std::vector<wchar_t> m_text;
+    std::vector<std::pair<size_t, size_t>> m_spans;
+};
 
 int Sign(int value)
 {
@@ -112,42 +145,76 @@ void SortSongRows(std::vector<CSongListEntry*>& rows, int sortMode, bool byPosit
     // Each row's key is made once: comparing texts without case for every pair is what
     // makes a long list slow to sort.
     const int key = (sortMode + 1) / 2;
-    struct Keyed {
-        std::wstring text;
-        int64_t number = 0;
-        CSongListEntry* row = nullptr;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(rows.size());
-    for (CSongListEntry* row : rows) {
-        Keyed k;
-        k.row = row;
-        if (sortMode == 0)
-            k.number = byPosition ? row->Position : row->Record;
-        else if (key == 1)
-            k.text = FoldedKey(row->Title, true);
-        else if (key == 2)
-            k.text = FoldedKey(row->SongID, false);
-        else if (key == 3)
-            k.number = row->ModificationTime;
-        else
-            k.text = FoldedKey(row->Authors, true);
-        keyed.push_back(std::move(k));
-    }
     const bool numeric = sortMode == 0 || key == 3;
-    const bool descending = sortMode != 0 && sortMode % 2 == 0;
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-        int order = 0;
+    const size_t count = rows.size();
+    FoldedKeys texts(numeric ? 0 : count);
+    std::vector<int64_t> numbers(numeric ? count : 0);
+    const auto text = [key](const CSongListEntry& row) -> const wxString& {
+        return key == 1 ? row.Title : key == 2 ? row.SongID : row.Authors;
+    };
+    // The rows and their texts lie all over the heap: each is asked for a few rows ahead,
+    // so the waits for memory overlap instead of coming one after another.
+    constexpr size_t kRowsAhead = 16;
+    constexpr size_t kTextsAhead = 8;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kRowsAhead < count)
+            __builtin_prefetch(rows[i + kRowsAhead]);
+        const CSongListEntry& row = *rows[i];
+        if (sortMode == 0) {
+            numbers[i] = byPosition ? row.Position : row.Record;
+        } else if (key == 3) {
+            numbers[i] = row.ModificationTime;
+        } else {
+            if (i + kTextsAhead < count)
+                __builtin_prefetch(text(*rows[i + kTextsAhead]).wx_str());
+            texts.Add(text(row), key != 2);
+        }
+    }
+    // The order of two rows by their keys, ascending: -1, 0 or 1.
+    const auto compare = [&](size_t a, size_t b) {
         if (!numeric)
-            order = a.text.compare(b.text);
-        else if (sortMode == 0)
-            order = a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
-        else
-            order = CompareUInt64(&a.number, &b.number);
-        return descending ? order > 0 : order < 0;
-    });
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = keyed[i].row;
+            return Sign(texts[a].compare(texts[b]));
+        if (sortMode == 0)
+            return numbers[a] < numbers[b] ? -1 : numbers[a] > numbers[b] ? 1 : 0;
+        return CompareUInt64(&numbers[a], &numbers[b]);
+    };
+    const bool descending = sortMode != 0 && sortMode % 2 == 0;
+
+    // A click on the same column again finds the rows sorted the other way. A stable sort
+    // of rows already in order leaves them; of rows in the opposite order it reverses the
+    // runs of equal keys and keeps each run's own order. Either is one pass, not a sort.
+    bool ascending = true;
+    bool nonAscending = true;
+    for (size_t i = 0; i + 1 < count && (ascending || nonAscending); ++i) {
+        const int order = compare(i, i + 1);
+        ascending = ascending && order <= 0;
+        nonAscending = nonAscending && order >= 0;
+    }
+    if (descending ? nonAscending : ascending)
+        return;
+    std::vector<CSongListEntry*> sorted;
+    sorted.reserve(count);
+    if (ascending || nonAscending) {
+        for (size_t end = count; end > 0;) {
+            size_t start = end - 1;
+            while (start > 0 && compare(start - 1, start) == 0)
+                --start;
+            sorted.insert(sorted.end(), rows.begin() + static_cast<std::ptrdiff_t>(start),
+                          rows.begin() + static_cast<std::ptrdiff_t>(end));
+            end = start;
+        }
+    } else {
+        std::vector<uint32_t> order(count);
+        for (size_t i = 0; i < count; ++i)
+            order[i] = static_cast<uint32_t>(i);
+        std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+            const int result = compare(a, b);
+            return descending ? result > 0 : result < 0;
+        });
+        for (const uint32_t i : order)
+            sorted.push_back(rows[i]);
+    }
+    rows.swap(sorted);
 }
 
 int NextSortModeDeck(int mode, int column, bool fiveColumns)

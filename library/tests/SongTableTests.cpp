@@ -214,7 +214,8 @@ TEST_F(SongTableTest, SearchIndexGivesTheSameSongsAsPlainLike)
     const unsigned all = SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS | SONG_SEARCH_AUTHOR | SONG_SEARCH_COPYRIGHT |
                          SONG_SEARCH_SONGID | SONG_SEARCH_CCLI | SONG_SEARCH_HYMNAL | SONG_SEARCH_NOTES;
     const char* texts[] = {"grace", "GRACE", "mañana", "MAÑANA", "ñandú", "слава", "it's", "o'n", "gra%ce", "g_ace",
-                           "morning", "evening", "night", "holy", "", "a", "100%", "e_n", "zzz", "sure_", "'"};
+                           "morning", "evening", "night", "holy", "", "a", "100%", "e_n", "zzz", "sure_", "'",
+                           "NEWTON", "pÉrez", "ИВАН"};
     for (const char* t : texts)
         for (unsigned fields : {all, unsigned(SONG_SEARCH_LYRICS), unsigned(SONG_SEARCH_TITLE | SONG_SEARCH_AUTHOR)})
             for (bool withStanzas : {true, false}) {

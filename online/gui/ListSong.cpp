@@ -17,6 +17,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -334,9 +335,11 @@ void CListSong::SortRows()
     const CSongListEntry* focused = GetEntry(static_cast<int>(focusRow));
     SortSongRows(m_rows, m_sortMode, SourceKind() == FinderSongSelect);
     if (!selected.empty() || focused) {
+        // Many selected rows are looked up by address, not by a walk through them per row.
+        std::sort(selected.begin(), selected.end(), std::less<>());
         SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
         for (size_t i = 0; i < m_rows.size(); ++i) {
-            const bool isSelected = std::find(selected.begin(), selected.end(), m_rows[i]) != selected.end();
+            const bool isSelected = std::binary_search(selected.begin(), selected.end(), m_rows[i], std::less<>());
             long state = isSelected ? wxLIST_STATE_SELECTED : 0;
             if (m_rows[i] == focused)
                 state |= wxLIST_STATE_FOCUSED;

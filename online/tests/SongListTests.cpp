@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <random>
 
 namespace {
 
@@ -133,6 +136,59 @@ TEST(SongListSort, KeysAndDirections)
         EXPECT_EQ(std::vector<const CSongListEntry*>(rows.begin(), rows.end()), k.order) << k.mode;
     }
     EXPECT_EQ(CompareSongRows(a, b, 9, false), 0);
+}
+
+// Clicks on a column in turn sort from whatever order the last click left, and equal keys
+// keep that order; a row compares as CompareSongRows says, whatever way the sort gets there.
+TEST(SongListSort, ChainedClicksKeepEqualRowsInTheirOrder)
+{
+    const struct {
+        const char* title;
+        const char* id;
+        int record;
+        int64_t time;
+        const char* authors;
+    } fields[] = {
+        {"Amazing Grace", "a1", 4, 100, "Newton"},
+        {"amazing grace", "A1", 2, 100, "newton"},
+        {"...Amazing grace", "b2", 9, -5, "(Newton)"},
+        {"\"Amazing Grace\"", "B2", 1, int64_t{1} << 40, "Newton, John"},
+        {"\xc3\x89glise", "e", 7, int64_t{3} << 32, "\xc3\x89mile"},
+        {"\xc3\xa9glise", "E", 7, (int64_t{3} << 32) | 0x80000000, "\xc3\xa9mile"},
+        {"Zion", "z", 3, -5, ""},
+        {"", "", 0, 0, ""},
+        {"  ", "a1", 0, 0, "-"},
+        {"10,000 Reasons", "1", 5, 100, "Redman"},
+        {"Amazing Grace", "a1", 4, 100, "Newton"},
+    };
+    std::vector<std::unique_ptr<CSongListEntry>> owned;
+    for (const auto& f : fields) {
+        owned.push_back(std::make_unique<CSongListEntry>(wxString::FromUTF8(f.title), f.id, f.record, f.time));
+        owned.back()->Authors = wxString::FromUTF8(f.authors);
+        owned.back()->Position = static_cast<int>(owned.size() % 3);
+    }
+    std::vector<CSongListEntry*> given;
+    for (const auto& entry : owned)
+        given.push_back(entry.get());
+    std::vector<CSongListEntry*> reversed(given.rbegin(), given.rend());
+    std::vector<CSongListEntry*> shuffled = given;
+    std::mt19937 random(11);
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+
+    const int clicks[] = {1, 2, 0, 1, 2, 2, 1, 1, 3, 4, 3, 5, 6, 5, 7, 8, 7, 0, 2, 1};
+    for (const bool byPosition : {false, true}) {
+        for (const auto& start : {given, reversed, shuffled}) {
+            std::vector<CSongListEntry*> rows = start;
+            for (const int mode : clicks) {
+                std::vector<CSongListEntry*> expected = rows;
+                std::stable_sort(expected.begin(), expected.end(), [&](const CSongListEntry* a, const CSongListEntry* b) {
+                    return CompareSongRows(*a, *b, mode, byPosition) < 0;
+                });
+                SortSongRows(rows, mode, byPosition);
+                ASSERT_EQ(rows, expected) << "mode " << mode << (byPosition ? " by position" : "");
+            }
+        }
+    }
 }
 
 TEST(SongListColumns, DeckWidthsAreScaledOnlyAsDefaults)

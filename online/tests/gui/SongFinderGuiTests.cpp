@@ -11,6 +11,7 @@
 #include "model/LyricItem.h"
 #include "online/gui/Chapters.h"
 #include "online/gui/FinderEvents.h"
+#include "online/gui/ListSong.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/PaneVersel.h"
 #include "platform/Profile.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -451,6 +454,40 @@ TEST_F(SongFinderTest, FindingWithASynchoraPlaylistChosenSwitchesToTheSynchoraKi
     finder->FindNow();
     EXPECT_EQ(finder->GetSourceKind(), FinderStandard);
     EXPECT_EQ(finder->GetList()->GetRowCount(), 3);
+}
+
+// The selected and focused songs stay selected and focused wherever a sort moves them,
+// equal titles included.
+TEST(SongListSelection, SelectedAndFocusedRowsFollowTheirSongsThroughSorts)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "songs", wxDefaultPosition, wxSize(400, 300));
+    auto* list = new CListSong(frame, wxID_ANY);
+    list->Init(1, true, 0);
+    frame->Show();
+    const char* titles[] = {"Zion", "amazing grace", "Be Thou", "Amazing Grace", "...Amazing grace", "Holy"};
+    std::vector<std::unique_ptr<CSongListEntry>> rows;
+    for (int i = 0; i < 6; ++i)
+        rows.push_back(std::make_unique<CSongListEntry>(titles[i], wxString::Format("%d", i), i + 1, 0));
+    list->AddRows(std::move(rows));
+    const std::set<wxString> chosen = {"1", "4", "5"};
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        if (chosen.count(list->GetEntry(row)->SongID))
+            list->SelectRow(row, false);
+    list->SetItemState(2, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    const CSongListEntry* focused = list->GetEntry(2);
+
+    for (int click = 0; click < 4; ++click) {
+        list->SortByColumn(1);
+        std::set<wxString> selected;
+        for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row >= 0;
+             row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+            selected.insert(list->GetEntry(static_cast<int>(row))->SongID);
+        EXPECT_EQ(selected, chosen) << "mode " << list->GetSortMode();
+        const long focusRow = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+        EXPECT_EQ(list->GetEntry(static_cast<int>(focusRow)), focused) << "mode " << list->GetSortMode();
+    }
+    frame->Destroy();
+    PumpEvents(20);
 }
 
 } // namespace
