@@ -7,6 +7,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include <future>
+
 wxString FormatSplashVersion(const wxString (&parts)[4])
 {
     long numbers[4] = {0, 0, 0, 0};
@@ -23,14 +25,21 @@ wxString FormatSplashUserText(const wxString& userName, const wxString& company)
 }
 
 CSplashDlg::CSplashDlg(const wxString (&versionParts)[4], const wxString& userName, const wxString& company)
-    : wxFrame(nullptr, wxID_ANY, "Cantivo", wxDefaultPosition, wxDefaultSize,
-              wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW)
 {
+    // The picture is drawn on a thread of its own while the toolkit makes the window: the
+    // process's first window waits for the toolkit to read its theme, longer than the
+    // drawing takes.
+    const wxSize size = FromDIP(wxSize(kWidth, kHeight), nullptr);
+    std::future<wxImage> drawn =
+        std::async(std::launch::async | std::launch::deferred, [size] { return DrawSplashPicture(size); });
+    Create(nullptr, wxID_ANY, "Cantivo", wxDefaultPosition, wxDefaultSize,
+           wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW);
     m_version = FormatSplashVersion(versionParts);
     m_user = FormatSplashUserText(userName, company);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(FromDIP(wxSize(kWidth, kHeight)));
-    m_picture = wxBitmap(DrawSplashPicture(GetClientSize()));
+    // A window that came out of another size gets its picture drawn again when painted.
+    m_picture = wxBitmap(drawn.get());
     Bind(wxEVT_PAINT, &CSplashDlg::OnPaint, this);
     // Brought forward by a click, it goes back behind the main window.
     Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {

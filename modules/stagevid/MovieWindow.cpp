@@ -321,6 +321,8 @@ HRESULT CMovieWindow::Load(LONG nFG, const wxString& media)
         Current(0).imageA = 0;
         Mixer()->DeleteImage(image);
     }
+    // Ready while the file opens, the file's first pictures are drawn as soon as they decode.
+    Mixer()->ReadyPictures();
     DWORD streamId = 0;
     const HRESULT hr = m_session->AddSource(media, &streamId);
     if (FAILED(hr))

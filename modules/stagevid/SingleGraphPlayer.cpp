@@ -30,6 +30,8 @@ void CSingleGraphPlayer::Release()
 HRESULT CSingleGraphPlayer::Load(const wxString& path)
 {
     Release();
+    // Ready while the file opens, the file's first pictures are drawn as soon as they decode.
+    m_mixer->ReadyPictures();
     auto pipeline = std::make_unique<CMediaPipeline>();
     pipeline->PutVolume(m_volume);
     CMediaPipeline::Options options;

@@ -434,19 +434,60 @@ void CVideoMixer::Invalidate()
     m_wake.notify_one();
 }
 
+void CVideoMixer::ReadyPictures()
+{
+    {
+        std::lock_guard lock(m_wakeMutex);
+        m_ready = true;
+    }
+    m_wake.notify_one();
+}
+
+void CVideoMixer::ReadyIdlePictures()
+{
+    LONG width = 0, height = 0;
+    if (m_target)
+        m_target->GetRenderSize(&width, &height);
+    if (width <= 0 || height <= 0)
+        return;
+    // The window keeps the file's first picture while the next is drawn: two are
+    // readied, each only while there is nothing to compose.
+    std::shared_ptr<CVideoFrame> held[2];
+    for (auto& picture : held) {
+        {
+            std::lock_guard lock(m_wakeMutex);
+            if (m_dirty || m_quit)
+                return;
+        }
+        std::lock_guard composing(m_composeMutex);
+        const auto unheld = [](const auto& p) { return p.use_count() == 1; };
+        if (m_pictures.size() >= kPicturePool && std::none_of(m_pictures.begin(), m_pictures.end(), unheld))
+            return;
+        picture = TakePicture(width, height);
+    }
+}
+
 void CVideoMixer::ThreadProc()
 {
     std::chrono::steady_clock::time_point previous;
     for (;;) {
+        bool ready = false;
         {
             std::unique_lock lock(m_wakeMutex);
-            m_wake.wait(lock, [this] { return m_dirty || m_quit; });
+            m_wake.wait(lock, [this] { return m_dirty || m_ready || m_quit; });
             if (m_backlog)
                 m_wake.wait_until(lock, previous + kCatchUpSpacing, [this] { return m_quit; });
             if (m_quit)
                 return;
+            // A picture to compose goes first, and takes the picture that was to be readied.
+            ready = m_ready && !m_dirty;
+            m_ready = false;
             m_dirty = false;
             m_backlog = false;
+        }
+        if (ready) {
+            ReadyIdlePictures();
+            continue;
         }
         if (!m_enabled)
             continue;

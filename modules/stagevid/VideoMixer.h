@@ -92,6 +92,10 @@ public:
     // frame of each stream.
     std::shared_ptr<const CVideoFrame> ComposeNow();
     void Invalidate();
+    // Readies pictures of the window's size on the mixer thread while a file opens:
+    // drawing into fresh memory first waits for all of its pages, and the file's first
+    // pictures would wait for that after the file had opened.
+    void ReadyPictures();
     std::shared_ptr<const CVideoFrame> LastPicture() const;
     MixerStatistics Statistics() const;
 
@@ -145,6 +149,7 @@ private:
     // passes over; under m_mutex.
     std::shared_ptr<const CVideoFrame> TakeStreamFrame(Layer& layer, bool next);
     std::shared_ptr<CVideoFrame> TakePicture(int width, int height);
+    void ReadyIdlePictures();
 
     IRenderTarget* m_target;
     ULONG m_margin;
@@ -181,6 +186,7 @@ private:
     std::mutex m_wakeMutex;
     std::condition_variable m_wake;
     bool m_dirty = false;
+    bool m_ready = false; // pictures are to be readied when there is nothing to compose
     bool m_backlog = false; // a stream still has waiting frames after the last picture
     bool m_quit = false;
     std::thread m_thread;

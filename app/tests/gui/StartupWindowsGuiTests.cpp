@@ -4,16 +4,20 @@
 #include "app/ProfileAccess.h"
 #include "app/Services.h"
 #include "app/gui/Splash.h"
+#include "app/gui/SplashPictures.h"
 #include "app/gui/StartPage.h"
 #include "app/gui/UserDataFolderDlg.h"
 #include "controls/gui/TooltipControls.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "testsupport/ScreenGrab.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
 #include <wx/listctrl.h>
 
 #include <filesystem>
@@ -379,6 +383,45 @@ TEST(Splash, VersionUserTextAndWindowKind)
     const wxString empty[4] = {"", "x", "1", "123"};
     EXPECT_EQ(FormatSplashVersion(empty), "0.0.1.123");
     EXPECT_EQ(FormatSplashUserText("", ""), "\n\n");
+}
+
+// The picture is drawn apart from the window; on screen it must be the one of the
+// window's own size, to the pixel, left of the texts.
+TEST(Splash, ShowsThePictureOfItsSize)
+{
+    const wxString parts[4] = {"4", "0", "1", "2"};
+    auto* splash = new CSplashDlg(parts, "Grace Church", "Worship team");
+    splash->Show();
+    splash->Update();
+    for (int i = 0; i < 500 && !splash->IsShownOnScreen(); ++i)
+        wxEventLoopBase::GetActive() ? wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL) : wxYield();
+    wxYield();
+    const wxSize client = splash->GetClientSize();
+    ASSERT_EQ(client, splash->FromDIP(wxSize(CSplashDlg::kWidth, CSplashDlg::kHeight)));
+    const wxImage expected = DrawSplashPicture(client);
+    // The texts begin at 217/353 of the width.
+    const int textsLeft = client.x * 217 / 353;
+    const auto differing = [&](const wxImage& shown) {
+        int count = 0;
+        for (int y = 0; y < client.y; ++y)
+            for (int x = 0; x < textsLeft; ++x)
+                count += shown.GetRed(x, y) != expected.GetRed(x, y) || shown.GetGreen(x, y) != expected.GetGreen(x, y)
+                      || shown.GetBlue(x, y) != expected.GetBlue(x, y);
+        return count;
+    };
+    // Window tests running beside this one share the display and may cover the splash
+    // for a moment: it is raised and looked at again.
+    int count = differing(testsupport::GrabWindow(splash));
+    for (int attempt = 0; attempt < 10 && count != 0; ++attempt) {
+        splash->Raise();
+        splash->Update();
+        wxMilliSleep(20);
+        wxYield();
+        count = differing(testsupport::GrabWindow(splash));
+    }
+    splash->Destroy();
+    wxYield();
+    EXPECT_EQ(count, 0);
 }
 
 // ---------------------------------------------------------------- start-up services

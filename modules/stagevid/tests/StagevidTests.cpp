@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <map>
 #include <thread>
@@ -579,6 +580,37 @@ TEST(StagevidMixer, PlacesStreamsAndKeysImagesOverThem)
     out = mixer.ComposeNow();
     EXPECT_EQ(at(30, 10)[0], 0);
     EXPECT_EQ(at(30, 10)[1], 255);
+}
+
+// Pictures readied while a file opens are neither shown nor counted, and the first
+// pictures drawn into them are whole: margin and stream alike.
+TEST(StagevidMixer, ReadiedPicturesShowNothingAndComeOutWhole)
+{
+    SolidSource green(4, 4, 0, 255, 0);
+    CHeadlessRenderTarget target(40, 20);
+    CVideoMixer mixer(&target, nullptr, 0x00102030);
+    mixer.ReadyPictures();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(target.FrameCount(), 0u);
+    EXPECT_EQ(mixer.Statistics().composed, 0u);
+    DWORD stream = 0;
+    ASSERT_EQ(mixer.Attach(&green, &stream), S_OK);
+    ASSERT_EQ(mixer.SetOutputRect(stream, 0.5f, 0, 1, 1), S_OK);
+    // The window keeps the first while the second is drawn.
+    const auto first = mixer.ComposeNow();
+    const auto second = mixer.ComposeNow();
+    for (const auto& picture : {first, second}) {
+        ASSERT_TRUE(picture && picture->HasPixels());
+        int wrong = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const uint8_t* p = picture->Row(y) + size_t(x) * 4;
+                const uint8_t want[4] = {uint8_t(x < 20 ? 0x30 : 0), uint8_t(x < 20 ? 0x20 : 255),
+                                         uint8_t(x < 20 ? 0x10 : 0), 255};
+                wrong += std::memcmp(p, want, 4) != 0;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // A stream whose frames the test hands in one at a time, as a decoder would.
