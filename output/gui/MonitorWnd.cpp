@@ -86,12 +86,12 @@ CReaderWriterLock& OwnRemoteFilesLock()
     return lock;
 }
 
+// Any thread: the encoder is a handler of the caller's own, not one looked up in the
+// toolkit's shared list of handlers.
 bool EncodeJpegBytes(const CRgbaPicture& picture, std::string& bytes)
 {
     if (!picture.IsOk())
         return false;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
-        wxImage::AddHandler(new wxJPEGHandler);
     wxImage image(picture.GetWidth(), picture.GetHeight(), false);
     unsigned char* rgb = image.GetData();
     const uint8_t* src = picture.Pixels().data();
@@ -102,7 +102,8 @@ bool EncodeJpegBytes(const CRgbaPicture& picture, std::string& bytes)
     }
     image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
     wxMemoryOutputStream stream;
-    if (!image.SaveFile(stream, wxBITMAP_TYPE_JPEG))
+    wxJPEGHandler jpeg;
+    if (!jpeg.SaveFile(&image, stream))
         return false;
     bytes.resize(stream.GetSize());
     stream.CopyTo(bytes.data(), bytes.size());
@@ -143,6 +144,9 @@ CMonitorWnd::CMonitorWnd()
 
 CMonitorWnd::~CMonitorWnd()
 {
+    // A snapshot waiting to be written is dropped; the one being written ends first, and
+    // with it the last call back into the window.
+    m_snapshotWriter.Stop();
     m_advanceTimer.Stop();
     m_textFadeTimer.Stop();
     m_webSnapshotTimer.Stop();
@@ -535,10 +539,10 @@ void CMonitorWnd::WriteScreenSnapshot(const CMainItem* item)
     if (item)
         RenderItemPicture(const_cast<CMainItem*>(item), picture, item->GetCurrentPage(false), true, true, -1, false, 0);
     m_webPageWritten = 0;
-    WriteScreenPicture(picture);
+    WriteScreenPicture(std::move(picture));
 }
 
-void CMonitorWnd::WriteScreenPicture(const CRgbaPicture& picture)
+void CMonitorWnd::WriteScreenPicture(CRgbaPicture picture)
 {
     const wxString path = m_hooks.screenSnapshotPath ? m_hooks.screenSnapshotPath() : wxString();
     if (path.empty())
@@ -546,11 +550,24 @@ void CMonitorWnd::WriteScreenPicture(const CRgbaPicture& picture)
     CReaderWriterLock* lock = m_hooks.remoteFilesLock ? m_hooks.remoteFilesLock() : nullptr;
     if (!lock)
         lock = &OwnRemoteFilesLock();
+    // The toolkit reads JPEG files after a snapshot as before (the writer has its own).
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
     const wxString stamp = wxDateTime::Now().Format("%d%H%M%S");
-    // The stamp tells the clients of a new picture: it changes only when one was written.
-    std::string bytes;
-    if (EncodeJpegBytes(picture, bytes) && WriteSnapshotUnderLock(*lock, path, bytes) && m_hooks.setScreenStamp)
-        m_hooks.setScreenStamp(stamp);
+    // The encoder and the disk work on the writer's thread, the fire goes on. The stamp
+    // tells the clients of a new picture: it changes only once one was written, and on
+    // this thread, in the order the pictures were written.
+    CSnapshotWriter::Job job;
+    job.encode = [picture = std::move(picture)](std::string& bytes) { return EncodeJpegBytes(picture, bytes); };
+    job.path = path;
+    job.lock = lock;
+    job.written = [this, stamp = stamp.Clone()] {
+        CallAfter([this, stamp] {
+            if (m_hooks.setScreenStamp)
+                m_hooks.setScreenStamp(stamp);
+        });
+    };
+    m_snapshotWriter.Write(std::move(job));
 }
 
 void CMonitorWnd::StartAdvanceTimer(const CMainItem* item, int playMode, int senderId)
