@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CMainItem;
@@ -230,9 +231,9 @@ private:
     void SoundPath(const CMainItem* item, wxEvtHandler* notify, bool restartSoundtrack, int source, int senderId,
                    uint32_t flags, int playMode);
     void WriteScreenSnapshot(const CMainItem* item);
-    // Hands the picture to the writer of "screen.jpg" (while the server is on), which has
-    // the stamp set once it is written.
-    void WriteScreenPicture(CRgbaPicture picture);
+    // Hands the picture's encoding (run on the writer's thread) to the writer of
+    // "screen.jpg" (while the server is on), which has the stamp set once it is written.
+    void WriteScreenPicture(std::function<bool(std::string& bytes)> encode);
     wxSize ScreenSnapshotSize() const;
     void OnWebSnapshotTimer(wxTimerEvent& event);
     void OnWebSnapshot(const wxImage& picture);

@@ -1,6 +1,7 @@
 #include "base/ReaderWriterLock.h"
 #include "output/StageSnapshot.h"
 
+#include "output/tests/ServerReading.h"
 #include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
@@ -98,19 +99,9 @@ TEST(StageSnapshot, SkippedWhileTheServerReadsWrittenWholeOtherwise)
     EXPECT_EQ(bytes, "first");
 
     // The server thread reads: the writer gives up after its time-out, the file stays.
-    std::atomic<bool> reading{false}, done{false};
-    std::thread server([&] {
-        lock.AcquireReaderLock(0);
-        reading = true;
-        while (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        lock.ReleaseReaderLock();
-    });
-    while (!reading)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto release = outputtests::ServerReads(lock);
     EXPECT_FALSE(WriteSnapshotUnderLock(lock, path, "second", 30));
-    done = true;
-    server.join();
+    release();
     ASSERT_TRUE(ReadWholeFile(path, bytes));
     EXPECT_EQ(bytes, "first");
 
@@ -169,26 +160,6 @@ struct WriterFixture {
         while (encoded < count)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    // Holds the reader side on a thread of its own (the server reading the file) until
-    // the returned release is called.
-    std::function<void()> ServerReads()
-    {
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        auto reading = std::make_shared<std::atomic<bool>>(false);
-        auto server = std::make_shared<std::thread>([this, done, reading] {
-            lock.AcquireReaderLock(0);
-            *reading = true;
-            while (!*done)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            lock.ReleaseReaderLock();
-        });
-        while (!*reading)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return [done, server] {
-            *done = true;
-            server->join();
-        };
-    }
 };
 
 // While the server reads, the first picture waits for the lock; of the pictures handed
@@ -200,7 +171,7 @@ TEST(SnapshotWriter, WritesInOrderAndTheNewestWaitingPictureReplacesTheOthers)
 {
     WriterFixture f;
     CSnapshotWriter writer;
-    auto release = f.ServerReads();
+    auto release = outputtests::ServerReads(f.lock);
     writer.Write(f.Job("first"));
     // The first is taken up (it waits for the lock) before the others arrive.
     f.AwaitEncoded(1);
@@ -232,7 +203,7 @@ TEST(SnapshotWriter, StopFinishesTheWriteInHandAndDropsTheWaitingOne)
 {
     WriterFixture f;
     CSnapshotWriter writer;
-    auto release = f.ServerReads();
+    auto release = outputtests::ServerReads(f.lock);
     writer.Write(f.Job("in hand"));
     f.AwaitEncoded(1);
     writer.Write(f.Job("waiting"));

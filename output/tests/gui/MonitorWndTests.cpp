@@ -8,6 +8,7 @@
 #include "output/MonitorConfig.h"
 #include "output/ScreenCopyThread.h"
 #include "output/gui/WebLayer.h"
+#include "output/tests/ServerReading.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/WebView.h"
 #include "testsupport/TestEnvironment.h"
@@ -21,11 +22,9 @@
 #include <wx/file.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
-#include <atomic>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -256,29 +255,20 @@ TEST(LiveOutput, TheSnapshotAndItsStampFollowTheFiresWithoutHoldingThemUp)
     CReaderWriterLock lock;
     w.Hooks().serverOn = [] { return true; };
     w.Hooks().remoteFilesLock = [&lock] { return &lock; };
-    std::atomic<bool> reading{false}, done{false};
-    std::thread server([&] {
-        lock.AcquireReaderLock(0);
-        reading = true;
-        while (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        lock.ReleaseReaderLock();
-    });
-    while (!reading)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    auto release = outputtests::ServerReads(lock);
 
     const uint32_t colours[] = {kBlue, 0x0000FF, 0x00FF00};
     std::vector<std::unique_ptr<CTextItem>> cues;
     for (uint32_t colour : colours) {
         cues.push_back(TextCue(int32_t(30 + cues.size()), colour));
         w.ShowItem(cues.back().get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+        Settle(2);
     }
     Settle();
     EXPECT_FALSE(wxFileExists(f.snapshot));
     EXPECT_TRUE(f.stamps.empty());
 
-    done = true;
-    server.join();
+    release();
     ASSERT_TRUE(f.StampsSoon(1));
     wxImage jpg;
     bool green = false;
@@ -294,6 +284,24 @@ TEST(LiveOutput, TheSnapshotAndItsStampFollowTheFiresWithoutHoldingThemUp)
     // The picture in hand when the server let go, and the newest after it.
     EXPECT_GE(f.stamps.size(), 1u);
     EXPECT_LE(f.stamps.size(), 2u);
+
+    // The writer drew the text cue itself: the file has the bytes of the cue drawn here.
+    CRgbaPicture drawn(jpg.GetWidth(), jpg.GetHeight());
+    RenderItemPicture(cues.back().get(), drawn, 0, true, true, -1, false, 0);
+    wxImage image(drawn.GetWidth(), drawn.GetHeight(), false);
+    for (int y = 0; y < drawn.GetHeight(); ++y)
+        for (int x = 0; x < drawn.GetWidth(); ++x) {
+            const uint8_t* p = drawn.Pixel(x, y);
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
+    wxMemoryOutputStream expected;
+    ASSERT_TRUE(image.SaveFile(expected, wxBITMAP_TYPE_JPEG));
+    wxFile file(f.snapshot);
+    std::string bytes(size_t(file.Length()), '\0'), want(expected.GetSize(), '\0');
+    ASSERT_EQ(file.Read(bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    expected.CopyTo(want.data(), want.size());
+    EXPECT_TRUE(bytes == want) << "the snapshot's bytes differ from the cue drawn on this thread";
 }
 
 // The live output with the screen copy pointed at it and a stage display that shows
