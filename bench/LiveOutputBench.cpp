@@ -37,7 +37,9 @@ double Median(std::vector<double> v)
 }
 
 // The cue's transition runs on its own thread after the fire; the next fire is timed once
-// it has ended, so the two do not share the processor.
+// it has ended, so the two do not share the processor. Its end includes the window's
+// redraw, which the toolkit may put off to its next frame: an operator's next fire comes
+// long after it, so it is done before the clock starts.
 void AwaitTransition(CMonitorWnd& w)
 {
     const auto until = Clock::now() + std::chrono::seconds(5);
@@ -46,6 +48,7 @@ void AwaitTransition(CMonitorWnd& w)
         wxMilliSleep(2);
     }
     Settle();
+    w.Update();
 }
 
 bool Setup()

@@ -1,11 +1,13 @@
 #include "output/gui/MonitorWnd.h"
 
+#include "editor/TextControl.h"
 #include "media/ImageFilters.h"
 #include "media/MediaHandle.h"
 #include "media/ThumbnailCache.h"
 #include "media/TransitionTable.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
+#include "model/TextItem.h"
 #include "output/ItemPicture.h"
 #include "output/MonitorConfig.h"
 #include "output/ScreenCopyThread.h"
@@ -28,6 +30,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 wxDEFINE_EVENT(EVT_OUTPUT_ENABLE, wxCommandEvent);
@@ -86,12 +89,12 @@ CReaderWriterLock& OwnRemoteFilesLock()
     return lock;
 }
 
+// Any thread: the encoder is a handler of the caller's own, not one looked up in the
+// toolkit's shared list of handlers.
 bool EncodeJpegBytes(const CRgbaPicture& picture, std::string& bytes)
 {
     if (!picture.IsOk())
         return false;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
-        wxImage::AddHandler(new wxJPEGHandler);
     wxImage image(picture.GetWidth(), picture.GetHeight(), false);
     unsigned char* rgb = image.GetData();
     const uint8_t* src = picture.Pixels().data();
@@ -102,11 +105,44 @@ bool EncodeJpegBytes(const CRgbaPicture& picture, std::string& bytes)
     }
     image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
     wxMemoryOutputStream stream;
-    if (!image.SaveFile(stream, wxBITMAP_TYPE_JPEG))
+    wxJPEGHandler jpeg;
+    if (!jpeg.SaveFile(&image, stream))
         return false;
     bytes.resize(stream.GetSize());
     stream.CopyTo(bytes.data(), bytes.size());
     return true;
+}
+
+// The writer's work for a picture made already.
+std::function<bool(std::string& bytes)> EncodingOf(CRgbaPicture picture)
+{
+    return [picture = std::move(picture)](std::string& bytes) { return EncodeJpegBytes(picture, bytes); };
+}
+
+// A text cue over a colour or nothing, whose text is its own slides': drawing it involves
+// only the cue and a text control, so the snapshot writer draws it. A picture from a file
+// or a still of a medium is drawn on this thread, where one that cannot be read may say so.
+bool DrawnByWriter(const CMainItem& item)
+{
+    const auto* text = dynamic_cast<const CTextItem*>(&item);
+    if (!text || text->BuiltInKeyItem || text->IsBackgroundMoving())
+        return false;
+    const int type = item.GetCueType();
+    if (text->Foreground.SourceType != kSourceEmbeddedText && type != CueTypeBible && type != CueTypeLyric)
+        return false;
+    const CMediaData& background = text->GetVerseBackground(item.GetCurrentPage(false));
+    return background.SourceType != kSourceFile && background.SourceType != kSourceBookBack;
+}
+
+// The snapshot writer's own text control: controls are not shared between threads.
+CTextControl& WriterTextControl()
+{
+    thread_local std::unique_ptr<CTextControl> control;
+    if (!control) {
+        control = std::make_unique<CTextControl>();
+        control->Create(true);
+    }
+    return *control;
 }
 
 } // namespace
@@ -143,6 +179,9 @@ CMonitorWnd::CMonitorWnd()
 
 CMonitorWnd::~CMonitorWnd()
 {
+    // A snapshot waiting to be written is dropped; the one being written ends first, and
+    // with it the last call back into the window.
+    m_snapshotWriter.Stop();
     m_advanceTimer.Stop();
     m_textFadeTimer.Stop();
     m_webSnapshotTimer.Stop();
@@ -531,14 +570,25 @@ void CMonitorWnd::WriteScreenSnapshot(const CMainItem* item)
     const wxSize size = ScreenSnapshotSize();
     if (size.y <= 0)
         return;
+    m_webPageWritten = 0;
+    const int page = item ? item->GetCurrentPage(false) : 0;
+    if (item && DrawnByWriter(*item)) {
+        // The writer draws a copy: the cue may change or go once the fire is over.
+        std::shared_ptr<CMainItem> copy = CloneItem(*item);
+        WriteScreenPicture([copy, size, page](std::string& bytes) {
+            CRgbaPicture picture(size.x, size.y);
+            RenderItemPictureWith(WriterTextControl(), copy.get(), picture, page, true, true, -1, false, 0);
+            return EncodeJpegBytes(picture, bytes);
+        });
+        return;
+    }
     CRgbaPicture picture(size.x, size.y);
     if (item)
-        RenderItemPicture(const_cast<CMainItem*>(item), picture, item->GetCurrentPage(false), true, true, -1, false, 0);
-    m_webPageWritten = 0;
-    WriteScreenPicture(picture);
+        RenderItemPicture(const_cast<CMainItem*>(item), picture, page, true, true, -1, false, 0);
+    WriteScreenPicture(EncodingOf(std::move(picture)));
 }
 
-void CMonitorWnd::WriteScreenPicture(const CRgbaPicture& picture)
+void CMonitorWnd::WriteScreenPicture(std::function<bool(std::string& bytes)> encode)
 {
     const wxString path = m_hooks.screenSnapshotPath ? m_hooks.screenSnapshotPath() : wxString();
     if (path.empty())
@@ -546,11 +596,24 @@ void CMonitorWnd::WriteScreenPicture(const CRgbaPicture& picture)
     CReaderWriterLock* lock = m_hooks.remoteFilesLock ? m_hooks.remoteFilesLock() : nullptr;
     if (!lock)
         lock = &OwnRemoteFilesLock();
+    // The toolkit reads JPEG files after a snapshot as before (the writer has its own).
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG))
+        wxImage::AddHandler(new wxJPEGHandler);
     const wxString stamp = wxDateTime::Now().Format("%d%H%M%S");
-    // The stamp tells the clients of a new picture: it changes only when one was written.
-    std::string bytes;
-    if (EncodeJpegBytes(picture, bytes) && WriteSnapshotUnderLock(*lock, path, bytes) && m_hooks.setScreenStamp)
-        m_hooks.setScreenStamp(stamp);
+    // The encoder (and the drawing it may do) and the disk work on the writer's thread,
+    // the fire goes on. The stamp tells the clients of a new picture: it changes only once
+    // one was written, and on this thread, in the order the pictures were written.
+    CSnapshotWriter::Job job;
+    job.encode = std::move(encode);
+    job.path = path;
+    job.lock = lock;
+    job.written = [this, stamp = stamp.Clone()] {
+        CallAfter([this, stamp] {
+            if (m_hooks.setScreenStamp)
+                m_hooks.setScreenStamp(stamp);
+        });
+    };
+    m_snapshotWriter.Write(std::move(job));
 }
 
 void CMonitorWnd::StartAdvanceTimer(const CMainItem* item, int playMode, int senderId)
@@ -958,7 +1021,7 @@ void CMonitorWnd::OnWebSnapshot(const wxImage& image)
         const wxSize size = ScreenSnapshotSize();
         const CRgbaPicture frame = m_presenter.GetLastFrame();
         if (size.y > 0 && frame.IsOk()) {
-            WriteScreenPicture(ResizePicture(frame, size.x, size.y, ResizeQuality::Smooth));
+            WriteScreenPicture(EncodingOf(ResizePicture(frame, size.x, size.y, ResizeQuality::Smooth)));
             m_webPageWritten = hash;
         }
     }

@@ -11,6 +11,7 @@
 
 #include "output/ReaderWriterLock.h"
 #include "output/StageRenderer.h"
+#include "output/StageSnapshot.h"
 #include "output/gui/OutputPresenter.h"
 #include "output/gui/PreviewWnd.h"
 #include "output/gui/TransitionThread.h"
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class CMainItem;
@@ -229,8 +231,9 @@ private:
     void SoundPath(const CMainItem* item, wxEvtHandler* notify, bool restartSoundtrack, int source, int senderId,
                    uint32_t flags, int playMode);
     void WriteScreenSnapshot(const CMainItem* item);
-    // Writes the picture as "screen.jpg" (while the server is on) and sets the stamp.
-    void WriteScreenPicture(const CRgbaPicture& picture);
+    // Hands the picture's encoding (run on the writer's thread) to the writer of
+    // "screen.jpg" (while the server is on), which has the stamp set once it is written.
+    void WriteScreenPicture(std::function<bool(std::string& bytes)> encode);
     wxSize ScreenSnapshotSize() const;
     void OnWebSnapshotTimer(wxTimerEvent& event);
     void OnWebSnapshot(const wxImage& picture);
@@ -290,6 +293,7 @@ private:
     // pixels), 0 for none.
     size_t m_webPageShown = 0;
     size_t m_webPageWritten = 0;
+    CSnapshotWriter m_snapshotWriter;
     bool m_relayout = false;
     int32_t m_advanceTimeMs = 0;
 };

@@ -1,12 +1,14 @@
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
 
+#include "base/ReaderWriterLock.h"
 #include "model/TextItem.h"
 #include "media/ImageFilters.h"
 #include "output/ItemPicture.h"
 #include "output/MonitorConfig.h"
 #include "output/ScreenCopyThread.h"
 #include "output/gui/WebLayer.h"
+#include "output/tests/ServerReading.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/WebView.h"
 #include "testsupport/TestEnvironment.h"
@@ -20,6 +22,7 @@
 #include <wx/file.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include <filesystem>
 
@@ -119,6 +122,8 @@ struct OutputFixture {
     std::vector<std::pair<wxEvtHandler*, int32_t>> advances;
     std::vector<int32_t> fired;
     wxString snapshot;
+    // The stamps set for "screen.jpg", each once its picture was written.
+    std::vector<wxString> stamps;
 
     explicit OutputFixture(int displayCount = 1)
     {
@@ -159,6 +164,7 @@ struct OutputFixture {
         monitor.postAdvanceDue = [this](wxEvtHandler* target, int32_t code) { advances.emplace_back(target, code); };
         monitor.itemFired = [this](int, int32_t number, int32_t) { fired.push_back(number); };
         monitor.screenSnapshotPath = [this] { return snapshot; };
+        monitor.setScreenStamp = [this](const wxString& stamp) { stamps.push_back(stamp); };
         Monitor()->SetHooks(monitor);
     }
     ~OutputFixture()
@@ -168,6 +174,13 @@ struct OutputFixture {
         Settle(5);
     }
     CMonitorWnd* Monitor() const { return TheOutputWindows().GetMonitorWindow(); }
+    // Pumps (a bounded while) until that many stamps were set.
+    bool StampsSoon(size_t count)
+    {
+        for (int i = 0; i < 500 && stamps.size() < count; ++i)
+            Settle(1);
+        return stamps.size() >= count;
+    }
     // The picture rectangle in screen coordinates.
     wxRect ScreenPicture() const
     {
@@ -212,6 +225,7 @@ TEST(LiveOutput, AClearGivesBlackAndABlackSnapshotWhileTheServerIsOn)
     f.Monitor()->Hooks().serverOn = [] { return true; };
     auto cue = TextCue(8, kBlue);
     f.Monitor()->ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    ASSERT_TRUE(f.StampsSoon(1));
     wxImage jpg;
     ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
     EXPECT_EQ(jpg.GetWidth(), 1024);
@@ -223,9 +237,71 @@ TEST(LiveOutput, AClearGivesBlackAndABlackSnapshotWhileTheServerIsOn)
     f.Monitor()->ShowItem(nullptr, 0, nullptr, 0, 0, 0);
     EXPECT_EQ(f.Monitor()->GetShownItem(), nullptr);
     EXPECT_EQ(f.fired.back(), -1);
+    ASSERT_TRUE(f.StampsSoon(2));
     ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
     EXPECT_GT(ShareOf(jpg, 0, 0, 0), 0.99);
     EXPECT_TRUE(ScreenSoon(picture, [](const wxImage& grab) { return ShareOf(grab, 0, 0, 0) > 0.99; }));
+}
+
+// While the server reads "screen.jpg" the fires go on without writing or stamping it;
+// once it has read, the file ends with the last cue fired, each picture written is stamped
+// once, and no earlier picture comes after the last.
+TEST(LiveOutput, TheSnapshotAndItsStampFollowTheFiresWithoutHoldingThemUp)
+{
+    OutputFixture f;
+    TheMonitorConfig().SetDisplayMode(1);
+    Settle();
+    CMonitorWnd& w = *f.Monitor();
+    CReaderWriterLock lock;
+    w.Hooks().serverOn = [] { return true; };
+    w.Hooks().remoteFilesLock = [&lock] { return &lock; };
+    auto release = outputtests::ServerReads(lock);
+
+    const uint32_t colours[] = {kBlue, 0x0000FF, 0x00FF00};
+    std::vector<std::unique_ptr<CTextItem>> cues;
+    for (uint32_t colour : colours) {
+        cues.push_back(TextCue(int32_t(30 + cues.size()), colour));
+        w.ShowItem(cues.back().get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+        Settle(2);
+    }
+    Settle();
+    EXPECT_FALSE(wxFileExists(f.snapshot));
+    EXPECT_TRUE(f.stamps.empty());
+
+    release();
+    ASSERT_TRUE(f.StampsSoon(1));
+    wxImage jpg;
+    bool green = false;
+    for (int i = 0; i < 500 && !green; ++i) {
+        Settle(1);
+        wxLogNull quiet;
+        green = jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG) && ShareOf(jpg, 0, 255, 0) > 0.5;
+    }
+    ASSERT_TRUE(green) << "the last cue's picture";
+    Settle(20);
+    ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
+    EXPECT_GT(ShareOf(jpg, 0, 255, 0), 0.5);
+    // The picture in hand when the server let go, and the newest after it.
+    EXPECT_GE(f.stamps.size(), 1u);
+    EXPECT_LE(f.stamps.size(), 2u);
+
+    // The writer drew the text cue itself: the file has the bytes of the cue drawn here.
+    CRgbaPicture drawn(jpg.GetWidth(), jpg.GetHeight());
+    RenderItemPicture(cues.back().get(), drawn, 0, true, true, -1, false, 0);
+    wxImage image(drawn.GetWidth(), drawn.GetHeight(), false);
+    for (int y = 0; y < drawn.GetHeight(); ++y)
+        for (int x = 0; x < drawn.GetWidth(); ++x) {
+            const uint8_t* p = drawn.Pixel(x, y);
+            image.SetRGB(x, y, p[0], p[1], p[2]);
+        }
+    image.SetOption(wxIMAGE_OPTION_QUALITY, 90);
+    wxMemoryOutputStream expected;
+    ASSERT_TRUE(image.SaveFile(expected, wxBITMAP_TYPE_JPEG));
+    wxFile file(f.snapshot);
+    std::string bytes(size_t(file.Length()), '\0'), want(expected.GetSize(), '\0');
+    ASSERT_EQ(file.Read(bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    expected.CopyTo(want.data(), want.size());
+    EXPECT_TRUE(bytes == want) << "the snapshot's bytes differ from the cue drawn on this thread";
 }
 
 // The live output with the screen copy pointed at it and a stage display that shows
@@ -328,9 +404,13 @@ TEST(LiveOutput, AWebPageIsInTheScreenCopyAndTheSnapshot)
     EXPECT_TRUE(written) << "the snapshot has the page";
 
     // A clear takes the page away from the copy and the snapshot.
+    const size_t stamped = f.stamps.size();
     w.ShowItem(nullptr, 0, nullptr, 0, 0, 0);
     EXPECT_EQ(FindWebBrowser(&w), nullptr);
     EXPECT_FALSE(w.GetWebPageLayer().IsLayerShown());
+    // A page's picture still being written may be stamped before the clear's; none after.
+    ASSERT_TRUE(f.StampsSoon(stamped + 1));
+    Settle(20);
     wxImage jpg;
     ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
     EXPECT_GT(ShareOf(jpg, 0, 0, 0), 0.99);
