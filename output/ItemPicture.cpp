@@ -663,6 +663,16 @@ void DrawKeyedMessageBox(CMediaItem& item, CRgbaPicture& target, uint32_t colour
 
 } // namespace
 
+CTextControl& ThreadTextControl()
+{
+    thread_local std::unique_ptr<CTextControl> control;
+    if (!control) {
+        control = std::make_unique<CTextControl>();
+        control->Create(true);
+    }
+    return *control;
+}
+
 void RenderItemPictureWith(CTextControl& control, CItem* item, CRgbaPicture& target, int page, bool drawBackground,
                            bool drawForeground, int excludedPart, bool live, uint32_t flags)
 {

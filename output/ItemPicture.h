@@ -58,6 +58,9 @@ void RenderItemPicture(CItem* item, CRgbaPicture& target, int page, bool drawBac
 // The same with a text control of the caller's (the thumbnail thread has its own).
 void RenderItemPictureWith(CTextControl& control, CItem* item, CRgbaPicture& target, int page, bool drawBackground,
                            bool drawForeground, int excludedPart, bool live, uint32_t flags);
+// The calling thread's own hidden text control, made on first use, for drawing off the
+// user-interface thread: controls are not shared between threads.
+CTextControl& ThreadTextControl();
 
 // Draws the picture file of a layer (source types 0 and 6, layout kind 0 or more) with
 // its effects and layout; false when nothing was drawn. A missing file says so with

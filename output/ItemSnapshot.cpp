@@ -36,17 +36,6 @@ PreviewSettings& Preview()
     return settings;
 }
 
-// The drawing thread's own text control: controls are not shared between threads.
-CTextControl& ThreadTextControl()
-{
-    thread_local std::unique_ptr<CTextControl> control;
-    if (!control) {
-        control = std::make_unique<CTextControl>();
-        control->Create(true);
-    }
-    return *control;
-}
-
 CMediaItem* SnapshotItem(CItemSnapshot& snapshot)
 {
     return dynamic_cast<CMediaItem*>(snapshot.m_pItem.get());

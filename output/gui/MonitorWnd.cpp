@@ -1,6 +1,5 @@
 #include "output/gui/MonitorWnd.h"
 
-#include "editor/TextControl.h"
 #include "media/ImageFilters.h"
 #include "media/MediaHandle.h"
 #include "media/ThumbnailCache.h"
@@ -132,17 +131,6 @@ bool DrawnByWriter(const CMainItem& item)
         return false;
     const CMediaData& background = text->GetVerseBackground(item.GetCurrentPage(false));
     return background.SourceType != kSourceFile && background.SourceType != kSourceBookBack;
-}
-
-// The snapshot writer's own text control: controls are not shared between threads.
-CTextControl& WriterTextControl()
-{
-    thread_local std::unique_ptr<CTextControl> control;
-    if (!control) {
-        control = std::make_unique<CTextControl>();
-        control->Create(true);
-    }
-    return *control;
 }
 
 } // namespace
@@ -577,7 +565,7 @@ void CMonitorWnd::WriteScreenSnapshot(const CMainItem* item)
         std::shared_ptr<CMainItem> copy = CloneItem(*item);
         WriteScreenPicture([copy, size, page](std::string& bytes) {
             CRgbaPicture picture(size.x, size.y);
-            RenderItemPictureWith(WriterTextControl(), copy.get(), picture, page, true, true, -1, false, 0);
+            RenderItemPictureWith(ThreadTextControl(), copy.get(), picture, page, true, true, -1, false, 0);
             return EncodeJpegBytes(picture, bytes);
         });
         return;
