@@ -215,7 +215,6 @@ void CPlayer::OnDvdEvent(LONG code, LONG param1)
         break;
     case EC_DVD_TITLE_CHANGE:
         m_title = ULONG(param1);
-        m_chapterTimes.clear();
         break;
     case EC_DVD_CHAPTER_START:
         m_chapter = ULONG(param1);
@@ -520,6 +519,9 @@ void CPlayer::CheckPosition()
             m_lastPart = -1;
             m_lastSecond = -1;
             PostEvent(EC_DVD_TITLE_CHANGE, title, DueNow());
+            // Read here, ahead of the picture, so asking for a chapter's start time
+            // never waits on the disc.
+            ReadChapterTimesLocked(title);
         }
         if (part != m_lastPart && part >= 1) {
             m_lastPart = part;
@@ -913,6 +915,29 @@ uint32_t CPlayer::GetCurrentTimeCode()
     return shown > 0 ? MsToHmsf(uint64_t(shown) / 90) : 0;
 }
 
+void CPlayer::ReadChapterTimesLocked(int32_t title)
+{
+    {
+        std::lock_guard cl(m_chapterLock);
+        if (m_chapterTimes.contains(title))
+            return;
+    }
+    // The title's own tables give each chapter's end; a chapter starts where the one
+    // before it ends.
+    std::vector<ULONG> starts;
+    uint64_t* times = nullptr;
+    uint64_t duration = 0;
+    const uint32_t parts = dvdnav_describe_title_chapters(m_nav, title, &times, &duration);
+    if (parts > 0) {
+        starts.push_back(0);
+        for (uint32_t i = 0; i + 1 < parts; ++i)
+            starts.push_back(ULONG(times[i] / 90));
+    }
+    free(times);
+    std::lock_guard cl(m_chapterLock);
+    m_chapterTimes.emplace(title, std::move(starts));
+}
+
 HRESULT CPlayer::GetStartChapterTime(ULONG chapter, ULONG* ms)
 {
     *ms = kNoChapterTime;
@@ -924,23 +949,13 @@ HRESULT CPlayer::GetStartChapterTime(ULONG chapter, ULONG* ms)
             return E_FAIL;
         if (m_title > 0)
             title = int32_t(m_title.load()); // the title shown; the reading may be past it
-        if (m_chapterTimes.empty()) {
-            // The title's own tables give each chapter's end; a chapter starts where the
-            // one before it ends.
-            uint64_t* times = nullptr;
-            uint64_t duration = 0;
-            const uint32_t parts = dvdnav_describe_title_chapters(m_nav, title, &times, &duration);
-            if (parts > 0) {
-                m_chapterTimes.push_back(0);
-                for (uint32_t i = 0; i + 1 < parts; ++i)
-                    m_chapterTimes.push_back(ULONG(times[i] / 90));
-            }
-            free(times);
-        }
+        ReadChapterTimesLocked(title);
     }
-    if (chapter - 1 >= m_chapterTimes.size())
+    std::lock_guard cl(m_chapterLock);
+    const std::vector<ULONG>& starts = m_chapterTimes[title];
+    if (chapter - 1 >= starts.size())
         return E_FAIL;
-    *ms = m_chapterTimes[chapter - 1];
+    *ms = starts[chapter - 1];
     return S_OK;
 }
 
@@ -1302,6 +1317,7 @@ void CPlayer::FreeInterfaces()
     if (m_nav)
         dvdnav_close(m_nav);
     m_nav = nullptr;
+    std::lock_guard cl(m_chapterLock);
     m_chapterTimes.clear();
     m_bStill = false;
 }

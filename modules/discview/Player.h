@@ -21,6 +21,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -173,6 +174,9 @@ private:
     // Waits while the reading is too far ahead of the picture (navLock held, released
     // while waiting); false when reading is to stop.
     bool Throttle(std::unique_lock<std::mutex>& nl, int64_t time);
+    // Reads a title's chapter start times into the table unless they are there (under
+    // the navigator's lock).
+    void ReadChapterTimesLocked(int32_t title);
     // The disc time (90 kHz) of the picture shown; -1 when unknown. The pipeline runs
     // on the clock from its first picture on, so the time played since the pipeline
     // started is the running time counted here.
@@ -204,7 +208,10 @@ private:
     std::atomic<ULONG> m_title{0};
     LONG m_volume = 0;
     bool m_muted = false;
-    std::vector<ULONG> m_chapterTimes;
+    // Each title's chapter start times, read from the disc's tables when the reading
+    // first reaches the title (or when asked first); kept until the disc closes.
+    std::mutex m_chapterLock;
+    std::map<int32_t, std::vector<ULONG>> m_chapterTimes;
     std::atomic<uint64_t> m_framesPresented{0};
     std::atomic<LONG> m_frameWidth{0}; // width of the pictures handed to the host
 

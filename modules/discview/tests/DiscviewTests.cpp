@@ -283,6 +283,17 @@ TEST_F(Discview, ChapterStartsComeFromTheTitleTablesAsLsdvdReadsThem)
     EXPECT_EQ(chapter, 3);
     EXPECT_EQ(dv->PlayChapterInTitle(1, 9), E_FAIL);
     EXPECT_EQ(dv->PlayTitle(3), E_FAIL);
+    // Each title answers from its own table, also when played again.
+    ASSERT_EQ(dv->PlayTitle(2), S_OK);
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_TITLE_CHANGE, 2, before));
+    EXPECT_EQ(dv->GetStartChapterTimeInCurrentTitle(1, &start), S_OK);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(dv->GetStartChapterTimeInCurrentTitle(2, &start), E_FAIL);
+    const size_t second = host.Count();
+    ASSERT_EQ(dv->PlayTitle(1), S_OK);
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_TITLE_CHANGE, 1, second));
+    EXPECT_EQ(dv->GetStartChapterTimeInCurrentTitle(3, &start), S_OK);
+    EXPECT_EQ(start, lengths[0] + lengths[1]);
 }
 
 TEST_F(Discview, StreamsAreChosenAtTheDemuxerAndReported)
