@@ -36,7 +36,7 @@ if(TARGET cantivo)
       endif()
     endif()")
   foreach(module stagevid discview loquela clipscan cantivo_webview cantivo_pdf cantivo_zip cantivo_crypto
-                 cantivo_server)
+                 cantivo_server cantivo_dvddrives)
     if(TARGET ${module})
       install(TARGETS ${module} LIBRARY DESTINATION ${_program_dir})
     endif()

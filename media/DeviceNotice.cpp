@@ -1,28 +1,25 @@
 #include "media/DeviceNotice.h"
 
-#include <libudev.h>
+#include "platform/DvdDriveModule.h"
+
 #include <wx/timer.h>
 
-#include <cstring>
 #include <map>
 #include <memory>
 
 namespace {
 
-// The disc monitor: udev's block device events, read on the event loop's thread.
+// The disc monitor: the system's block device events (through the DVD drive module), read
+// on the event loop's thread.
 class CDiscMonitor final : public wxTimer {
 public:
     CDiscMonitor()
     {
-        m_udev = udev_new();
-        if (!m_udev)
+        wxString missing; // without the module no disc is announced, as without udev
+        m_drives = DvdDriveLibrary(&missing);
+        m_monitor = m_drives ? m_drives->openDiscMonitor() : nullptr;
+        if (!m_monitor)
             return;
-        m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
-        if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "block", nullptr) < 0 ||
-            udev_monitor_enable_receiving(m_monitor) < 0) {
-            Close();
-            return;
-        }
         // The monitor's socket does not block: a timer looks at it.
         Start(500);
     }
@@ -35,33 +32,26 @@ public:
     void Close()
     {
         if (m_monitor)
-            udev_monitor_unref(m_monitor);
+            m_drives->closeDiscMonitor(m_monitor);
         m_monitor = nullptr;
-        if (m_udev)
-            udev_unref(m_udev);
-        m_udev = nullptr;
     }
 
     void Notify() override
     {
         while (m_monitor) {
-            udev_device* device = udev_monitor_receive_device(m_monitor);
-            if (!device)
+            bool arrival = false;
+            const int event = m_drives->nextDiscEvent(m_monitor, &arrival);
+            if (event == dvddrivemodule::kNoEvent)
                 break;
-            const char* media = udev_device_get_property_value(device, "ID_CDROM_MEDIA");
-            const bool optical = udev_device_get_property_value(device, "ID_CDROM") != nullptr;
-            const bool known = optical && udev_device_get_action(device) != nullptr;
-            const bool arrival = media && std::strcmp(media, "1") == 0;
-            udev_device_unref(device);
             // A listener may close the monitor: the loop then ends.
-            if (known)
+            if (event == dvddrivemodule::kDiscEvent)
                 AnnounceDeviceNotice(kDeviceNoticeDisc, arrival);
         }
     }
 
 private:
-    udev* m_udev = nullptr;
-    udev_monitor* m_monitor = nullptr;
+    const dvddrivemodule::Functions* m_drives = nullptr;
+    void* m_monitor = nullptr;
 };
 
 struct Notices {

@@ -3,10 +3,7 @@
 #include <wx/file.h>
 #include <wx/filename.h>
 
-#include <blkid/blkid.h>
-#include <dvdread/dvd_reader.h>
-#include <dvdread/ifo_read.h>
-#include <libudev.h>
+#include "platform/DvdDriveModule.h"
 
 #include <sys/stat.h>
 
@@ -33,29 +30,26 @@ std::string UnescapeMountField(const std::string& field)
     return out;
 }
 
+// Without the module no drive is found and nothing is a video DVD: the DVD commands stay
+// unavailable, which is what the user is shown; the start is not held up by a warning.
+const dvddrivemodule::Functions* DriveFunctions()
+{
+    wxString missing;
+    return DvdDriveLibrary(&missing);
+}
+
+void TakeText(const char* text, void* texts)
+{
+    static_cast<std::vector<wxString>*>(texts)->push_back(wxString::FromUTF8(text));
+}
+
 class CSystemDvdDrives final : public IDvdDriveSystem {
 public:
     std::vector<wxString> ListOpticalDrives() override
     {
         std::vector<wxString> drives;
-        udev* context = udev_new();
-        if (!context)
-            return drives;
-        udev_enumerate* enumerate = udev_enumerate_new(context);
-        udev_enumerate_add_match_subsystem(enumerate, "block");
-        udev_enumerate_add_match_property(enumerate, "ID_CDROM", "1");
-        udev_enumerate_scan_devices(enumerate);
-        for (udev_list_entry* entry = udev_enumerate_get_list_entry(enumerate); entry;
-             entry = udev_list_entry_get_next(entry)) {
-            udev_device* device = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
-            if (!device)
-                continue;
-            if (const char* node = udev_device_get_devnode(device))
-                drives.push_back(wxString::FromUTF8(node));
-            udev_device_unref(device);
-        }
-        udev_enumerate_unref(enumerate);
-        udev_unref(context);
+        if (const dvddrivemodule::Functions* system = DriveFunctions())
+            system->listOpticalDrives(&TakeText, &drives);
         return drives;
     }
 
@@ -63,17 +57,12 @@ public:
 
     bool ReadLabel(const wxString& device, wxString& label) override
     {
-        blkid_probe probe = blkid_new_probe_from_filename(device.utf8_str());
-        if (!probe)
+        std::vector<wxString> found;
+        const dvddrivemodule::Functions* system = DriveFunctions();
+        if (!system || !system->readLabel(device.utf8_str(), &TakeText, &found) || found.empty())
             return false;
-        bool found = false;
-        const char* value = nullptr;
-        if (blkid_do_probe(probe) == 0 && blkid_probe_lookup_value(probe, "LABEL", &value, nullptr) == 0 && value) {
-            label = wxString::FromUTF8(value);
-            found = true;
-        }
-        blkid_free_probe(probe);
-        return found;
+        label = found.front();
+        return true;
     }
 
     wxString MountPoint(const wxString& device) override
@@ -157,15 +146,8 @@ bool OpenVideoDvdInformation(const wxString& deviceOrFolder)
 {
     if (deviceOrFolder.empty())
         return false;
-    dvd_reader_t* dvd = DVDOpen(deviceOrFolder.utf8_str());
-    if (!dvd)
-        return false;
-    ifo_handle_t* ifo = ifoOpen(dvd, 0);
-    const bool ok = ifo != nullptr;
-    if (ifo)
-        ifoClose(ifo);
-    DVDClose(dvd);
-    return ok;
+    const dvddrivemodule::Functions* system = DriveFunctions();
+    return system && system->hasVideoDvd(deviceOrFolder.utf8_str());
 }
 
 int FindDvdDrives(std::vector<wxString>& drives, std::vector<wxString>& labels)

@@ -28,7 +28,8 @@ public:
     virtual wxString MountPoint(const wxString& device) = 0;
 };
 
-// The system's drives through libudev, libdvdread, libblkid and the mount table.
+// The system's drives through the DVD drive module (udev, libdvdread, blkid) and the mount
+// table.
 IDvdDriveSystem& SystemDvdDrives();
 // Installs a drive system (null: the real one again).
 void SetDvdDriveSystem(IDvdDriveSystem* system);

@@ -1,5 +1,6 @@
 // The tables of the program's own modules that are opened on first use.
 #include "platform/CryptoModule.h"
+#include "platform/DvdDriveModule.h"
 #include "platform/ProgramModule.h"
 #include "platform/ZipModule.h"
 
@@ -18,6 +19,13 @@ CProgramModule& CryptoModule()
     return module;
 }
 
+CProgramModule& DvdDriveModule()
+{
+    static CProgramModule module(dvddrivemodule::kModuleFileName, dvddrivemodule::kTableFunction,
+                                 dvddrivemodule::kInterfaceVersion);
+    return module;
+}
+
 } // namespace
 
 const zipmodule::Functions* ZipLibrary(wxString* error)
@@ -33,3 +41,10 @@ const cryptomodule::Functions* CryptoLibrary(wxString* error)
 }
 
 bool IsCryptoModuleLoaded() { return CryptoModule().IsLoaded(); }
+
+const dvddrivemodule::Functions* DvdDriveLibrary(wxString* error)
+{
+    return ProgramModuleTable<dvddrivemodule::Functions>(DvdDriveModule(), error);
+}
+
+bool IsDvdDriveModuleLoaded() { return DvdDriveModule().IsLoaded(); }

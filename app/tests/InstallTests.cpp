@@ -39,7 +39,8 @@ TEST_F(Install, ProgramAndModulesLandTogetherWithALinkOnThePath)
     const fs::path folder = fs::path(s_prefix) / "lib" / "cantivo";
     for (const char* name :
          {"cantivo", "libstagevid.so", "libloquela.so", "libcantivo_webview.so", "libcantivo_pdf.so", "sword2bible",
-          "libcantivo_zip.so", "libcantivo_crypto.so", "libcantivo_server.so", "sslshim/libssl.so"})
+          "libcantivo_zip.so", "libcantivo_crypto.so", "libcantivo_server.so", "libcantivo_dvddrives.so",
+          "sslshim/libssl.so"})
         EXPECT_TRUE(fs::exists(folder / name)) << name;
     const fs::path link = fs::path(s_prefix) / "bin" / "cantivo";
     ASSERT_TRUE(fs::is_symlink(link));

@@ -1,4 +1,5 @@
 #include "platform/CryptoModule.h"
+#include "platform/DvdDriveModule.h"
 #include "platform/ProgramModule.h"
 #include "platform/SpecialFolders.h"
 #include "platform/ZipModule.h"
@@ -42,7 +43,9 @@ TEST(ProgramModule, EachModuleIsMappedOnlyOnItsFirstUse)
     for (const Module& module : {Module{zipmodule::kModuleFileName, [] { return (const void*)ZipLibrary(); },
                                         &IsZipModuleLoaded},
                                  Module{cryptomodule::kModuleFileName, [] { return (const void*)CryptoLibrary(); },
-                                        &IsCryptoModuleLoaded}}) {
+                                        &IsCryptoModuleLoaded},
+                                 Module{dvddrivemodule::kModuleFileName, [] { return (const void*)DvdDriveLibrary(); },
+                                        &IsDvdDriveModuleLoaded}}) {
         EXPECT_FALSE(module.loaded()) << module.file;
         EXPECT_FALSE(Mapped(module.file)) << module.file;
         EXPECT_NE(module.table(), nullptr) << module.file;
