@@ -43,6 +43,11 @@ void TakeText(const char* text, void* texts)
     static_cast<std::vector<wxString>*>(texts)->push_back(wxString::FromUTF8(text));
 }
 
+void TakeLabel(const char* text, void* label)
+{
+    *static_cast<wxString*>(label) = wxString::FromUTF8(text);
+}
+
 class CSystemDvdDrives final : public IDvdDriveSystem {
 public:
     std::vector<wxString> ListOpticalDrives() override
@@ -57,12 +62,8 @@ public:
 
     bool ReadLabel(const wxString& device, wxString& label) override
     {
-        std::vector<wxString> found;
         const dvddrivemodule::Functions* system = DriveFunctions();
-        if (!system || !system->readLabel(device.utf8_str(), &TakeText, &found) || found.empty())
-            return false;
-        label = found.front();
-        return true;
+        return system && system->readLabel(device.utf8_str(), &TakeLabel, &label);
     }
 
     wxString MountPoint(const wxString& device) override
