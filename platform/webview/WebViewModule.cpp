@@ -2,7 +2,10 @@
 // loaded by the program the first time a web view is asked for.
 #include "platform/gui/WebViewModule.h"
 
+#include <wx/app.h>
 #include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/weakref.h>
 #include <wx/webview.h>
 
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -108,6 +112,14 @@ public:
         web->Bind(wxEVT_WEBVIEW_NEWWINDOW,
                   [this](wxWebViewEvent& event) { m_host->NewWindow(event.GetURL(), event.GetTarget()); });
         web->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, [this](wxWebViewEvent& event) { m_host->TitleChanged(event.GetString()); });
+        web->Bind(wxEVT_WEBVIEW_SCRIPT_RESULT, [this](wxWebViewEvent& event) {
+            auto* call = static_cast<ScriptCall*>(event.GetClientData());
+            if (std::find(m_calls.begin(), m_calls.end(), call) == m_calls.end())
+                return;
+            call->done = true;
+            call->succeeded = !event.IsError();
+            call->output = event.GetString();
+        });
         web->Bind(wxEVT_WEBVIEW_SCRIPT_MESSAGE_RECEIVED, [this](wxWebViewEvent& event) {
             m_host->ScriptMessage(event.GetString(), event.GetMessageHandler());
         });
@@ -143,7 +155,25 @@ public:
     wxString GetCurrentTitle() const override { return m_web ? m_web->GetCurrentTitle() : wxString(); }
     bool RunScript(const wxString& script, wxString* result) override
     {
-        return m_web && m_web->RunScript(script, result);
+        if (!m_web)
+            return false;
+        // Each call waits for its own answer. The toolkit's waiting form keeps one answer
+        // per view: a script run from inside the wait (a page notice's handler) took the
+        // first answer to come, and the other came later as a notice to the view, which by
+        // then could be gone (a crash when the page's dialog had closed meanwhile).
+        ScriptCall call;
+        m_calls.push_back(&call);
+        m_web->RunScriptAsync(script, &call);
+        while (!call.done && m_web)
+            wxYield();
+        std::erase(m_calls, &call);
+        if (!call.done)
+            return false; // the view went while the script ran
+        if (!call.succeeded)
+            wxLogWarning(_("Error running JavaScript: %s"), call.output);
+        else if (result)
+            *result = call.output;
+        return call.succeeded;
     }
     bool CanGoBack() const override { return m_web && m_web->CanGoBack() && !BackIsStartPage(); }
     bool CanGoForward() const override { return m_web && m_web->CanGoForward(); }
@@ -239,9 +269,17 @@ private:
         return view && WEBKIT_IS_WEB_VIEW(view) ? view : nullptr;
     }
 
+    // A script run by RunScript, waiting for its answer.
+    struct ScriptCall {
+        bool done = false;
+        bool succeeded = false;
+        wxString output;
+    };
+
     wxWeakRef<wxWebView> m_web;
     webview::IHost* m_host;
     bool m_startedAhead;
+    std::vector<ScriptCall*> m_calls; // the scripts waited for, innermost last
 };
 
 class Factory final : public webview::IFactory {

@@ -252,6 +252,30 @@ TEST_F(WebViewEngine, AViewStartedAheadIsTakenByTheNextViewWithoutItsBlankPage)
     EXPECT_TRUE(PumpUntil([&] { return fresh->GetCurrentTitle() == wxS("second"); }, 10000));
 }
 
+TEST_F(WebViewEngine, AScriptRunWhileAnotherWaitsGetsItsOwnAnswerAndTheViewMayGoAtOnce)
+{
+    bool loaded = false;
+    w.frame->Bind(EVT_WEB_LOADED, [&](CWebViewEvent&) { loaded = true; });
+    view->SetPage(wxS("<html><body>x</body></html>"), wxS("about:blank"));
+    ASSERT_TRUE(PumpUntil([&] { return loaded; }, 10000));
+    // A handler (as a page notice's) runs its own script while the first one waits.
+    wxString outer, inner;
+    bool innerRan = false, innerOk = false;
+    view->CallAfter([&] {
+        innerOk = view->RunScript(wxS("'inner'"), &inner);
+        innerRan = true;
+    });
+    const bool outerOk = view->RunScript(wxS("'outer'"), &outer);
+    EXPECT_TRUE(innerRan) << "the second script ran inside the first one's wait";
+    EXPECT_TRUE(outerOk);
+    EXPECT_EQ(outer, wxS("outer"));
+    EXPECT_TRUE(innerOk);
+    EXPECT_EQ(inner, wxS("inner"));
+    // No answer is left to arrive at a view that is gone.
+    view->Destroy();
+    PumpEvents(500);
+}
+
 TEST_F(WebViewEngine, AViewGoesWithItsWindowAndForgottenPicturesNeverArrive)
 {
     bool called = false;
