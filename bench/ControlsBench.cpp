@@ -157,9 +157,12 @@ bool BenchTooltipCombo()
     auto* frame = new wxFrame(nullptr, wxID_ANY, "combo", wxPoint(0, 0), wxSize(600, 400));
     frame->Show();
     Pump();
-    std::vector<wxString> paths;
-    for (int i = 0; i < 2000; ++i)
-        paths.push_back(wxString::Format("/home/worship/Media/Backgrounds/Series %d/Motion loop %04d.mp4", i / 50, i));
+    // Entries as a path history holds them: each name with its full path.
+    std::vector<HistoryEntry> entries;
+    for (int i = 0; i < 2000; ++i) {
+        const wxString path = wxString::Format("/home/worship/Media/Backgrounds/Series %d/Motion loop %04d.mp4", i / 50, i);
+        entries.push_back({wxFileNameFromPath(path), path});
+    }
     CTooltipComboBox* combo = nullptr;
     const Timing timing = Measure(
         10,
@@ -174,10 +177,7 @@ bool BenchTooltipCombo()
             Pump();
         },
         [&](int) {
-            for (const wxString& path : paths) {
-                const int index = combo->InsertItem(static_cast<int>(combo->GetCount()), wxFileNameFromPath(path));
-                combo->SetItemTooltip(index, path);
-            }
+            combo->AppendItemsWithTips(entries);
             combo->SetSelection(1000);
             combo->ShowPopup();
             if (wxWindow* popup = combo->GetPopupWindow())

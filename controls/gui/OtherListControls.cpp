@@ -208,10 +208,7 @@ void CStoringCombo::LoadHistory(IProfileValues* profile)
     ResetContent();
     if (!profile)
         return;
-    for (const HistoryEntry& entry : LoadHistoryEntries(*profile, m_section, m_prefix)) {
-        const int index = InsertItem(GetCount(), entry.text);
-        SetItemTooltip(index, entry.path);
-    }
+    AppendItemsWithTips(LoadHistoryEntries(*profile, m_section, m_prefix));
 }
 
 int CStoringCombo::AddHistoryEntry(const wxString& entry)

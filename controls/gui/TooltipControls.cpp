@@ -12,6 +12,8 @@
 #include <wx/textctrl.h>
 #include <wx/tooltip.h>
 
+#include <memory>
+
 wxDEFINE_EVENT(EVT_ENTER_COMBO, wxCommandEvent);
 
 namespace {
@@ -286,6 +288,37 @@ void CTooltipComboBox::SetItemTooltip(int index, const wxString& text)
     }
     info->hasTip = true;
     info->tip = text;
+}
+
+int CTooltipComboBox::AppendItemsWithTips(const std::vector<HistoryEntry>& entries)
+{
+    const int first = static_cast<int>(GetCount());
+    if (entries.empty())
+        return first;
+    // The toolkit's list takes the whole block at once instead of growing per item.
+    std::vector<wxString> texts;
+    std::vector<std::unique_ptr<ItemInfo>> infos;
+    texts.reserve(entries.size());
+    infos.reserve(entries.size());
+    const bool withTips = (m_flags & TOOLTIPCOMBO_ITEMTIPS) != 0;
+    for (const HistoryEntry& entry : entries) {
+        texts.push_back(entry.text);
+        auto info = std::make_unique<ItemInfo>();
+        if (withTips) {
+            info->hasTip = true;
+            info->tip = entry.path;
+        }
+        infos.push_back(std::move(info));
+    }
+    std::vector<wxClientData*> data;
+    data.reserve(infos.size());
+    for (const auto& info : infos)
+        data.push_back(info.get());
+    Insert(static_cast<unsigned>(texts.size()), texts.data(), static_cast<unsigned>(first), data.data());
+    // The items own their data now.
+    for (auto& info : infos)
+        (void)info.release();
+    return first;
 }
 
 wxString CTooltipComboBox::GetItemTipText(int index) const

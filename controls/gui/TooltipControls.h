@@ -12,6 +12,7 @@
 #pragma once
 
 #include "controls/ControlRules.h"
+#include "controls/PathHistory.h"
 
 #include <wx/combo.h>
 #include <wx/listctrl.h>
@@ -95,6 +96,9 @@ public:
     unsigned GetFlags() const { return m_flags; }
     void SetDefaultText(const wxString& text) { m_defaultText = text; }
     void SetItemTooltip(int index, const wxString& text);
+    // Appends the entries in order, each text with its path as the tip, in one insertion
+    // (as InsertItem and SetItemTooltip per entry would); returns the first new index.
+    int AppendItemsWithTips(const std::vector<HistoryEntry>& entries);
     virtual wxString GetItemTipText(int index) const;
     virtual wxString GetItemDescription(int index) const { (void)index; return wxString(); }
     wxString GetDisplayText() const;

@@ -101,6 +101,45 @@ TEST_F(TooltipCombo, NoneEntryValueTextAndItemTips)
     EXPECT_EQ(plain->FindStringExact(0, "john 3:16"), -1);
 }
 
+TEST_F(TooltipCombo, AppendingEntriesAtOnceMatchesInsertingThemOneByOne)
+{
+    const std::vector<HistoryEntry> entries = {
+        {"Motion loop.mp4", "/media/Series 1/Motion loop.mp4"},
+        {"Amazing Grace", "/songs/Amazing Grace.sng"},
+        {"Motion loop.mp4", "/media/Series 2/Motion loop.mp4"},
+    };
+    for (const unsigned flags : {unsigned(TOOLTIPCOMBO_ITEMTIPS), 0u}) {
+        SCOPED_TRACE(flags);
+        auto* single = new CTooltipComboBox(inner, 2010, flags, -1, false, wxPoint(10, 10), wxSize(150, -1),
+                                            wxCB_READONLY);
+        auto* bulk = new CTooltipComboBox(inner, 2011, flags, -1, false, wxPoint(10, 50), wxSize(150, -1),
+                                          wxCB_READONLY);
+        for (CTooltipComboBox* combo : {single, bulk}) {
+            combo->InsertItem(0, "first", 3);
+            combo->SetItemData(0, 41);
+            combo->SetSelection(0);
+        }
+        for (const HistoryEntry& entry : entries)
+            single->SetItemTooltip(single->InsertItem(static_cast<int>(single->GetCount()), entry.text), entry.path);
+        EXPECT_EQ(bulk->AppendItemsWithTips(entries), 1);
+        EXPECT_EQ(bulk->AppendItemsWithTips({}), 4);
+
+        ASSERT_EQ(bulk->GetCount(), single->GetCount());
+        for (int i = 0; i < static_cast<int>(single->GetCount()); ++i) {
+            EXPECT_EQ(bulk->GetString(i), single->GetString(i));
+            EXPECT_EQ(bulk->GetItemTipText(i), single->GetItemTipText(i));
+            EXPECT_EQ(bulk->GetItemData(i), single->GetItemData(i));
+            EXPECT_EQ(bulk->GetItemImage(i), single->GetItemImage(i));
+        }
+        EXPECT_EQ(bulk->GetItemTipText(3), flags ? "/media/Series 2/Motion loop.mp4" : "Motion loop.mp4");
+        EXPECT_EQ(bulk->GetSelection(), 0);
+        EXPECT_EQ(bulk->GetDisplayText(), single->GetDisplayText());
+        EXPECT_EQ(bulk->ComputeDropDownWidth(), single->ComputeDropDownWidth());
+        bulk->Destroy();
+        single->Destroy();
+    }
+}
+
 TEST_F(TooltipCombo, DropDownEndsAtTheEdgeOfTheWindowThreeLevelsUp)
 {
     auto* combo = new CTooltipComboBox(inner, 2003, 0, -1, false, wxPoint(250, 10), wxSize(100, -1), wxCB_READONLY);
