@@ -957,7 +957,7 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
             position[static_cast<size_t>(numbers[i] - lowest)] = static_cast<int>(i);
 
         // The hits are collected with their raw text first and become excerpts once, in
-        // the version's book order: excerpts are costly to move (their strings copy).
+        // the version's book order, so no excerpt is built and then moved into place.
         struct Hit {
             int book, chapter, verse, span;
             const char* text;
@@ -1012,25 +1012,17 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
         constexpr size_t kMaxVerseChars = 8191; // the verse record's text buffer
         const wxArrayString& names = books.GetNames();
         std::wstring wide;
-        // Fresh excerpts that take over the string buffers of the previous search's. A
-        // list with room for every hit is filled in place, so it takes no new block.
-        std::vector<CExcerpt> previous;
-        if (excerpts.capacity() < order.size()) {
-            previous.swap(excerpts);
-            excerpts.reserve(order.size());
-        } else if (excerpts.size() > order.size()) {
+        // The previous search's excerpts are filled in place, reusing their string
+        // buffers; excerpts move without copying when the list grows.
+        if (excerpts.size() > order.size())
             excerpts.erase(excerpts.begin() + static_cast<std::ptrdiff_t>(order.size()), excerpts.end());
-        }
+        excerpts.reserve(order.size());
         for (size_t i = 0; i < order.size(); ++i) {
             const Hit& hit = hits[order[i]];
             const bool reused = i < excerpts.size();
             CExcerpt& e = reused ? excerpts[i] : excerpts.emplace_back();
-            if (reused) {
+            if (reused)
                 e.label.clear();
-            } else if (i < previous.size()) {
-                e.text.swap(previous[i].text);
-                e.bookName.swap(previous[i].bookName);
-            }
             e.bookNumber = numbers[static_cast<size_t>(hit.book)];
             e.bookName = names[static_cast<size_t>(hit.book)];
             e.chapter = hit.chapter;

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 enum : int { BibleSlideTitle = 101, BibleSlideBlank = 102, BibleSlideVerse = 200 };
@@ -107,6 +108,24 @@ void RefreshBibleSource(CBiblePassage& cue);
 
 // One hit of the text search.
 struct CExcerpt {
+    CExcerpt() = default;
+    CExcerpt(const CExcerpt&) = default;
+    CExcerpt& operator=(const CExcerpt&) = default;
+    // wxString has no moves of its own and copies instead: a moved excerpt takes the
+    // other's string buffers, so result lists of thousands move without copying texts.
+    CExcerpt(CExcerpt&& other) noexcept { *this = std::move(other); }
+    CExcerpt& operator=(CExcerpt&& other) noexcept
+    {
+        bookNumber = other.bookNumber;
+        chapter = other.chapter;
+        verse = other.verse;
+        span = other.span;
+        bookName.swap(other.bookName);
+        text.swap(other.text);
+        label.swap(other.label);
+        return *this;
+    }
+
     int bookNumber = 0;
     wxString bookName;
     int chapter = 0;

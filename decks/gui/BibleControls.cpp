@@ -364,13 +364,18 @@ void CExcerptListCtrl::RemoveAll()
 unsigned CExcerptListCtrl::Search(CBibleBookList& books, const wxString& text, wxString& message)
 {
     wxBusyCursor wait;
-    RemoveAll();
+    // The search refills the shown excerpts, reusing their string buffers.
     std::vector<CExcerpt> hits;
+    hits.reserve(m_hits.size());
+    for (CExcerptRow& row : m_hits)
+        hits.push_back(std::move(row.hit));
+    RemoveAll();
     // Single quotes are kept doubled, as the search stores its pattern.
     wxString pattern = text;
     pattern.Replace(wxT("'"), wxT("''"));
     m_searchText = pattern;
     const unsigned count = SearchBible(books, text, scope, firstBook, lastBook, hits, message);
+    hits.resize(count); // an empty search text returns 0 and leaves the recycled excerpts
     m_hits.reserve(hits.size());
     for (CExcerpt& hit : hits)
         m_hits.push_back({std::move(hit), {}});

@@ -454,6 +454,35 @@ TEST_F(BibleWindows, TextSearchListsHitsAndAClickedHitBecomesThePassage)
 }
 
 
+// A new search refills the rows the last one showed: each row's text, reference and
+// drawn label are the new hit's, whether the list grows or shrinks.
+TEST_F(BibleWindows, ASearchAfterAnotherShowsOnlyItsOwnHits)
+{
+    CPaneScriptel* deck = MakeDeck();
+    deck->ChooseSearchMode(ID_MENU_TEXT_SEARCH, false);
+    auto search = [&](const wxChar* word, size_t hits) {
+        deck->passageCombo->SetValue(word);
+        deck->RunTypedQuery();
+        ASSERT_EQ(deck->excerpts->GetHits().size(), hits) << word;
+        deck->excerpts->Refresh();
+        deck->excerpts->Update();
+        PumpEvents(30);
+    };
+    search(wxT("Amen"), 21);
+    EXPECT_EQ(deck->excerpts->GetHits()[0].hit.label, wxT("Reve 22:1:"));
+    search(wxT("loved"), 2);
+    search(wxT("Samaria"), 9);
+    const std::vector<CExcerptRow>& rows = deck->excerpts->GetHits();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const CExcerpt& hit = rows[i].hit;
+        EXPECT_EQ(hit.bookName, wxT("John"));
+        EXPECT_EQ(hit.chapter, 4);
+        EXPECT_EQ(hit.verse, static_cast<int>(i < 6 ? i + 1 : i + 2));
+        EXPECT_EQ(hit.text, wxString::Format(wxT("Samaria 4:%d"), hit.verse));
+    }
+    EXPECT_EQ(rows[0].hit.label, wxT("John  4:1:")) << "no label of the earlier hits stays";
+}
+
 // The face of a tile's caption button, read from the display beside its text.
 wxColour CaptionFace(CPageOf* tile)
 {
