@@ -14,6 +14,7 @@
 #include "resources/icons/BuiltInIcons.h"
 
 #include <wx/propgrid/propgrid.h>
+#include <wx/wupdlock.h>
 
 #include <wx/dcclient.h>
 #include <wx/image.h>
@@ -293,7 +294,12 @@ void CBaseComponent::ShowPage()
         m_bar->Show(current);
     if (current && m_builder) {
         // Built every time: the grid's lists of the script's cues follow the script.
-        m_builder->Build();
+        // Filled frozen, so the grid paints once when done, not half-built whenever an
+        // item's choices are set.
+        {
+            wxWindowUpdateLocker frozen(m_builder->GetGrid());
+            m_builder->Build();
+        }
         if (m_bar)
             m_bar->RefreshCategories();
     }

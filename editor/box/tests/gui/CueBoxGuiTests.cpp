@@ -450,6 +450,48 @@ TEST_F(CueBoxTest, TheForegroundAndBackgroundGridsEditTheCopyInTheBox)
     EXPECT_TRUE(media);
 }
 
+TEST_F(CueBoxTest, ATabSwitchBuildsTheGridAgainAndLeavesItFreeToPaint)
+{
+    Lyric(1);
+    Rebuild();
+    Rows().ClearSelection();
+    Rows().SelectRow(0);
+    Command(32772);   // Insert > Text
+    ASSERT_TRUE(box->IsOpen());
+    const auto find = [&](wxPropertyGrid* grid, unsigned id) -> wxPGProperty* {
+        for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
+            if (CCuePropertiesGridBuilder::GetItemId(*it) == id)
+                return *it;
+        return nullptr;
+    };
+    const auto switchAndBack = [&] {
+        box->SelectPage(PageCue);
+        Settle();
+        box->SelectPage(PageForeground);
+        Settle();
+    };
+    // Back from the cue page, the foreground grid shows the whole cue, its format included.
+    switchAndBack();
+    CBaseComponent* fg = Component(ComponentForeground);
+    ASSERT_TRUE(fg && fg->GetBuilder() && fg->GetBuilder()->GetGrid());
+    wxPGProperty* note = find(fg->GetBuilder()->GetGrid(), kFGNoteText);
+    ASSERT_NE(note, nullptr);
+    fg->GetBuilder()->GetGrid()->ChangePropertyValue(note, wxVariant(wxString("Kneel")));
+    Settle();
+    for (int round = 0; round < 2; ++round) {
+        switchAndBack();
+        wxPropertyGrid* grid = fg->GetBuilder()->GetGrid();
+        EXPECT_FALSE(grid->IsFrozen()) << "a grid left frozen never paints again";
+        EXPECT_TRUE(grid->IsShown());
+        note = find(grid, kFGNoteText);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->GetValueAsString(), "Kneel") << "the value edited before the switch";
+        wxPGProperty* size = find(grid, kFGFontSize);
+        ASSERT_NE(size, nullptr);
+        EXPECT_GT(size->GetChoices().GetCount(), 0u) << "choices set while the grid was filled";
+    }
+}
+
 TEST_F(CueBoxTest, DefaultStageFontOpensTheStyleOnTheStageFormatOfTheCopy)
 {
     CLyricItem* cue = Lyric(1);
