@@ -83,7 +83,8 @@ int main(int argc, char** argv)
     if (env.empty())
         return 1;
     const std::string picture = root + "/picture.png";
-    fs::copy_file(CANTIVO_SOURCE_DIR "/media/tests/data/picture-3x2.png", picture);
+    // A run stopped before its end leaves its folder behind: the picture is written again.
+    fs::copy_file(CANTIVO_SOURCE_DIR "/media/tests/data/picture-3x2.png", picture, fs::copy_options::overwrite_existing);
     const std::string script = root + "/Benchmark.cvk";
     if (!WriteScript(script, picture, cueCount)) {
         std::fprintf(stderr, "the script could not be written\n");
