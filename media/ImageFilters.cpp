@@ -296,6 +296,15 @@ bool CPixelRegion::IsEmpty() const
     return std::find(m_bits.begin(), m_bits.end(), uint8_t(1)) == m_bits.end();
 }
 
+void CPixelRegion::Reset(int width, int height, int originX, int originY)
+{
+    m_width = std::max(0, width);
+    m_height = std::max(0, height);
+    m_originX = originX;
+    m_originY = originY;
+    m_bits.assign(size_t(m_width) * size_t(m_height), 0);
+}
+
 void CPixelRegion::Offset(int dx, int dy)
 {
     if (dx == 0 && dy == 0)
@@ -357,7 +366,10 @@ void WidenRegion(CPixelRegion& region, int count)
     const int w = region.GetWidth(), h = region.GetHeight();
     if (count <= 0 || w == 0 || h == 0)
         return;
-    std::vector<uint8_t> rows(size_t(w) * h, 0);
+    // The rows pass goes to memory this thread keeps: the outline of every text drawn
+    // widens a region of about the same size.
+    thread_local std::vector<uint8_t> rows;
+    rows.assign(size_t(w) * h, 0);
     for (int y = 0; y < h; ++y) {
         const uint8_t* r = region.Row(y);
         uint8_t* o = rows.data() + size_t(y) * w;

@@ -79,8 +79,17 @@ public:
     }
     void Set(int x, int y) { m_bits[size_t(y - m_originY) * m_width + (x - m_originX)] = 1; }
     bool IsEmpty() const;
+    // Makes the region an empty one of the given window, keeping the memory it holds, so a
+    // region drawn again and again does not take fresh memory each time.
+    void Reset(int width, int height, int originX = 0, int originY = 0);
     // Moves every pixel by (dx, dy); pixels moved out of the window are dropped.
     void Offset(int dx, int dy);
+    // Moves the window by (dx, dy), every pixel with it: none is dropped.
+    void MoveWindow(int dx, int dy)
+    {
+        m_originX += dx;
+        m_originY += dy;
+    }
     // Adds the pixels of another region of the same window.
     void Join(const CPixelRegion& other);
     // Smallest rectangle holding every pixel (picture coordinates); false when empty.

@@ -137,6 +137,43 @@ void GiveBackBlankTextSurface(cairo_surface_t* surface)
         t_blankTextSurfaces.pop_back();
 }
 
+// The first pixel from `from` on, before `to`, that is not zero (`to` when none). A text
+// leaves most of its surface blank: blank pixels are passed over sixteen at a time.
+int NextPrintedPixel(const uint32_t* row, int from, int to)
+{
+    int x = from;
+    for (; x + 16 <= to; x += 16) {
+        uint64_t words[8];
+        std::memcpy(words, row + x, sizeof words);
+        uint64_t any = 0;
+        for (uint64_t w : words)
+            any |= w;
+        if (any)
+            break;
+    }
+    while (x < to && !row[x])
+        ++x;
+    return x;
+}
+
+// The last pixel before `to`, from `from` on, that is not zero (from - 1 when none).
+int LastPrintedPixel(const uint32_t* row, int from, int to)
+{
+    int x = to;
+    for (; x - 16 >= from; x -= 16) {
+        uint64_t words[8];
+        std::memcpy(words, row + x - 16, sizeof words);
+        uint64_t any = 0;
+        for (uint64_t w : words)
+            any |= w;
+        if (any)
+            break;
+    }
+    while (x > from && !row[x - 1])
+        --x;
+    return x - 1;
+}
+
 // A cairo surface the size of the target that collects the printed text parts. It
 // starts blank (all zero); when done, the box of its printed pixels is cleared and the
 // surface kept for the thread's next texts, so they start just as blank.
@@ -178,7 +215,7 @@ public:
     int Height() const { return m_height; }
 
     // The box of the printed pixels (those not zero); false when nothing was printed.
-    // Found once, after the printing. Most rows are empty, so they are skipped a pair of
+    // Found once, after the printing. Most rows are empty, so they are skipped sixteen
     // pixels at a time.
     bool Bounds(int& left, int& top, int& right, int& bottom) const
     {
@@ -194,16 +231,15 @@ public:
     }
 
     // The printed pixels, over a window of the picture.
-    CPixelRegion Region(int left, int top, int right, int bottom) const
+    void Region(CPixelRegion& region, int left, int top, int right, int bottom) const
     {
-        CPixelRegion region(right - left + 1, bottom - top + 1, left, top);
+        region.Reset(right - left + 1, bottom - top + 1, left, top);
         for (int y = top; y <= bottom; ++y) {
             const uint32_t* p = Row(y);
             uint8_t* r = region.Row(y - top);
             for (int x = left; x <= right; ++x)
                 r[x - left] = (p[x] >> 24) != 0;
         }
-        return region;
     }
 
     // The text laid over the target with its own coverage, so antialiased edges blend
@@ -221,16 +257,20 @@ public:
         bottom = std::min(bottom, target.GetHeight() - 1);
         for (int y = top; y <= bottom; ++y) {
             const uint32_t* s = Row(y);
-            uint8_t* d = target.Pixel(left, y);
-            for (int x = left; x <= right; ++x, d += 4) {
-                const uint32_t p = s[x];
-                const uint32_t a = p >> 24;
-                if (!a)
-                    continue;
-                const uint32_t inv = 255 - a;
-                d[0] = uint8_t(((p >> 16) & 0xFF) + (d[0] * inv + 127) / 255);
-                d[1] = uint8_t(((p >> 8) & 0xFF) + (d[1] * inv + 127) / 255);
-                d[2] = uint8_t((p & 0xFF) + (d[2] * inv + 127) / 255);
+            int x = NextPrintedPixel(s, left, right + 1);
+            while (x <= right) {
+                uint8_t* d = target.Pixel(x, y);
+                for (; x <= right && s[x]; ++x, d += 4) {
+                    const uint32_t p = s[x];
+                    const uint32_t a = p >> 24;
+                    if (!a)
+                        continue;
+                    const uint32_t inv = 255 - a;
+                    d[0] = uint8_t(((p >> 16) & 0xFF) + (d[0] * inv + 127) / 255);
+                    d[1] = uint8_t(((p >> 8) & 0xFF) + (d[1] * inv + 127) / 255);
+                    d[2] = uint8_t((p & 0xFF) + (d[2] * inv + 127) / 255);
+                }
+                x = NextPrintedPixel(s, x, right + 1);
             }
         }
     }
@@ -241,24 +281,12 @@ private:
         left = Width();
         top = Height();
         right = bottom = -1;
-        const int pairs = Width() / 2;
         for (int y = 0; y < Height(); ++y) {
             const uint32_t* p = Row(y);
-            int i = 0;
-            for (; i < pairs; ++i) {
-                uint64_t two;
-                std::memcpy(&two, p + 2 * i, 8);
-                if (two)
-                    break;
-            }
-            int first = 2 * i;
-            while (first < Width() && !p[first])
-                ++first;
+            const int first = NextPrintedPixel(p, 0, Width());
             if (first >= Width())
                 continue;
-            int last = Width() - 1;
-            while (!p[last])
-                --last;
+            const int last = LastPrintedPixel(p, first, Width());
             left = std::min(left, first);
             right = std::max(right, last);
             top = std::min(top, y);
@@ -606,31 +634,39 @@ void DrawItemText(CTextControl& control, CMediaItem& item, CRgbaPicture& target,
         std::max(softening, 0) + 1;
     const int wl = std::max(0, left - reach), wt = std::max(0, top - reach);
     const int wr = std::min(target.GetWidth() - 1, right + reach), wb = std::min(target.GetHeight() - 1, bottom + reach);
-    const CPixelRegion text = layer.Region(wl, wt, wr, wb);
+    // The regions are kept by the thread for its next texts, which are mostly of about the
+    // same size, so drawing one does not take fresh memory.
+    thread_local CPixelRegion t_text, t_outline;
+    CPixelRegion& text = t_text;
+    layer.Region(text, wl, wt, wr, wb);
 
     auto opacity = [](int percent) { return 255 - OutputMulDiv(100 - percent, 255, 100); };
-    CPixelRegion outlineRegion(text.GetWidth(), text.GetHeight(), wl, wt);
-    CPixelRegion shadowRegion(text.GetWidth(), text.GetHeight(), wl, wt);
+    // The shadow is the outlined text (the bare text without an outline) moved by the
+    // shadow's offset: that region's window is moved there and back rather than copied.
+    CPixelRegion* edge = &text;
     if (outline) {
-        outlineRegion = text;
-        WidenRegion(outlineRegion, outlineWidth);
-        if (shadow) {
-            shadowRegion = outlineRegion;
-            shadowRegion.Offset(shadowX, shadowY);
-            BlendColourInRegion(target, shadowRegion, fx.ShadowColor, opacity(fx.ShadowOpacity));
-        }
-        BlendColourInRegion(target, outlineRegion, fx.OutlineColor, opacity(fx.OutlineOpacity));
-    } else {
-        shadowRegion = text;
-        shadowRegion.Offset(shadowX, shadowY);
-        BlendColourInRegion(target, shadowRegion, fx.ShadowColor, opacity(fx.ShadowOpacity));
+        t_outline = text;
+        WidenRegion(t_outline, outlineWidth);
+        edge = &t_outline;
     }
+    if (shadow) {
+        edge->MoveWindow(shadowX, shadowY);
+        BlendColourInRegion(target, *edge, fx.ShadowColor, opacity(fx.ShadowOpacity));
+        edge->MoveWindow(-shadowX, -shadowY);
+    }
+    if (outline)
+        BlendColourInRegion(target, t_outline, fx.OutlineColor, opacity(fx.OutlineOpacity));
     layer.ComposeOnto(target, left, top, right, bottom);
 
     if (softening > 0) {
         CPixelRegion joined = text;
-        joined.Join(shadowRegion);
-        joined.Join(outlineRegion);
+        if (outline)
+            joined.Join(t_outline);
+        if (shadow) {
+            CPixelRegion shadowRegion = *edge;
+            shadowRegion.Offset(shadowX, shadowY);
+            joined.Join(shadowRegion);
+        }
         WidenRegion(joined, softening);
         AverageFilterInRegion(target, joined, softening);
     }

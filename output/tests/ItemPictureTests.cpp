@@ -262,6 +262,47 @@ TEST_F(ItemPicture, HalfOpaqueShadowBlendsWithTruncation)
     EXPECT_GT(checked, 0);
 }
 
+// A shadow moved past an edge of the picture is cut there: every pixel of the moved text
+// inside the picture is shaded, every other pixel outside the text keeps the background.
+TEST_F(ItemPicture, ShadowPastAnEdgeOfThePictureIsCutThere)
+{
+    auto plain = TextCue();
+    CRgbaPicture bare(800, 600);
+    RenderItemPicture(plain.get(), bare, 0, true, true, -1, false, 0);
+    const CPixelRegion text = RegionNotOfColour(bare, 0xFF0001);
+    int l, t, r, b;
+    ASSERT_TRUE(text.GetBounds(l, t, r, b));
+    const struct {
+        const char* name;
+        int dx, dy;
+    } cases[] = {
+        {"past the left edge", -(l + (r - l) / 2), 0},
+        {"past the bottom edge", 0, 600 - t - (b - t) / 2},
+        {"past the top right corner", 800 - l - (r - l) / 2, -(t + (b - t) / 2)},
+    };
+    for (const auto& c : cases) {
+        auto cue = TextCue();
+        TextEffect& fx = cue->TextData.Effect;
+        fx.TextEffectType = 2;
+        fx.ShadowX = c.dx;
+        fx.ShadowY = c.dy;
+        fx.ShadowOpacity = 100;
+        fx.ShadowColor = 0x00FF00;
+        CRgbaPicture target(800, 600);
+        RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+        int shaded = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                if (text.Contains(x, y))
+                    continue;
+                const bool moved = text.Contains(x - c.dx, y - c.dy);
+                ASSERT_TRUE(HasColour(target, x, y, moved ? 0x00FF00 : 0xFF0001)) << c.name << " " << x << "," << y;
+                shaded += moved;
+            }
+        EXPECT_GT(shaded, 100) << c.name;
+    }
+}
+
 class PictureCue : public ItemPicture {
 protected:
     std::unique_ptr<CMediaItem> ImageCue(const wxString& path, int kind)
@@ -510,33 +551,39 @@ TEST_F(ItemPicture, TextAfterOtherTextMatchesTheSameTextOnAFreshThread)
 {
     const wxString wide = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
                           "\\f0\\cf1\\fs120 WWWWWWWW\\par MMMMMMMM\\par WWWWWWWW\\par MMMMMMMM\\par}";
-    auto cue = [](const wxString& text, bool outline) {
+    // effects: 0 none, 1 an outline, 2 a shadow, 3 both
+    auto cue = [](const wxString& text, int effects) {
         auto c = TextCue();
         c->Slides[0].Text = text;
-        if (outline) {
-            c->TextData.Effect.TextEffectType = 1;
-            c->TextData.Effect.OutlineWidth = 3;
-            c->TextData.Effect.OutlineOpacity = 100;
-            c->TextData.Effect.OutlineColor = 0x0000FF;
-        }
+        TextEffect& fx = c->TextData.Effect;
+        fx.TextEffectType = effects;
+        fx.OutlineWidth = 3;
+        fx.OutlineOpacity = 100;
+        fx.OutlineColor = 0x0000FF;
+        fx.ShadowX = 9;
+        fx.ShadowY = 5;
+        fx.ShadowOpacity = 100;
+        fx.ShadowColor = 0x00FF00;
         return c;
     };
     const struct {
         const char* name;
         wxString first;
-        bool firstOutlined;
+        int firstEffects;
         wxString second;
-        bool secondOutlined;
+        int secondEffects;
         int between;   // the width of a picture of the first text drawn in between, 0: none
     } cases[] = {
-        {"wide, then small", wide, false, kWhiteText, false, 0},
-        {"wide outlined, then small", wide, true, kWhiteText, false, 0},
-        {"small, then wide outlined", kWhiteText, false, wide, true, 0},
-        {"wide, then small outlined", wide, false, kWhiteText, true, 0},
-        {"another size between", wide, true, kWhiteText, false, 320},
+        {"wide, then small", wide, 0, kWhiteText, 0, 0},
+        {"wide outlined, then small", wide, 1, kWhiteText, 0, 0},
+        {"small, then wide outlined", kWhiteText, 0, wide, 1, 0},
+        {"wide, then small outlined", wide, 0, kWhiteText, 1, 0},
+        {"another size between", wide, 1, kWhiteText, 0, 320},
+        {"wide shadowed and outlined, then small shadowed", wide, 3, kWhiteText, 2, 0},
+        {"small shadowed, then wide shadowed and outlined", kWhiteText, 2, wide, 3, 320},
     };
     for (const auto& c : cases) {
-        auto first = cue(c.first, c.firstOutlined), second = cue(c.second, c.secondOutlined);
+        auto first = cue(c.first, c.firstEffects), second = cue(c.second, c.secondEffects);
         CRgbaPicture expected(800, 600);
         std::thread([&] { RenderItemPicture(second.get(), expected, 0, true, true, -1, false, 0); }).join();
         CRgbaPicture before(800, 600), after(800, 600);
