@@ -1,5 +1,6 @@
 #include "media/DeviceNotice.h"
 
+#include "media/DvdDrives.h"
 #include "platform/DvdDriveModule.h"
 
 #include <wx/timer.h>
@@ -15,8 +16,7 @@ class CDiscMonitor final : public wxTimer {
 public:
     CDiscMonitor()
     {
-        wxString missing; // without the module no disc is announced, as without udev
-        m_drives = DvdDriveLibrary(&missing);
+        m_drives = DvdDriveFunctions();
         m_monitor = m_drives ? m_drives->openDiscMonitor() : nullptr;
         if (!m_monitor)
             return;

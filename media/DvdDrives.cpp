@@ -30,14 +30,6 @@ std::string UnescapeMountField(const std::string& field)
     return out;
 }
 
-// Without the module no drive is found and nothing is a video DVD: the DVD commands stay
-// unavailable, which is what the user is shown; the start is not held up by a warning.
-const dvddrivemodule::Functions* DriveFunctions()
-{
-    wxString missing;
-    return DvdDriveLibrary(&missing);
-}
-
 void TakeText(const char* text, void* texts)
 {
     static_cast<std::vector<wxString>*>(texts)->push_back(wxString::FromUTF8(text));
@@ -53,7 +45,7 @@ public:
     std::vector<wxString> ListOpticalDrives() override
     {
         std::vector<wxString> drives;
-        if (const dvddrivemodule::Functions* system = DriveFunctions())
+        if (const dvddrivemodule::Functions* system = DvdDriveFunctions())
             system->listOpticalDrives(&TakeText, &drives);
         return drives;
     }
@@ -62,7 +54,7 @@ public:
 
     bool ReadLabel(const wxString& device, wxString& label) override
     {
-        const dvddrivemodule::Functions* system = DriveFunctions();
+        const dvddrivemodule::Functions* system = DvdDriveFunctions();
         return system && system->readLabel(device.utf8_str(), &TakeLabel, &label);
     }
 
@@ -132,6 +124,12 @@ bool LabelOf(const wxString& device, wxString& label)
 
 } // namespace
 
+const dvddrivemodule::Functions* DvdDriveFunctions()
+{
+    wxString missing;
+    return DvdDriveLibrary(&missing);
+}
+
 IDvdDriveSystem& SystemDvdDrives()
 {
     static CSystemDvdDrives system;
@@ -147,7 +145,7 @@ bool OpenVideoDvdInformation(const wxString& deviceOrFolder)
 {
     if (deviceOrFolder.empty())
         return false;
-    const dvddrivemodule::Functions* system = DriveFunctions();
+    const dvddrivemodule::Functions* system = DvdDriveFunctions();
     return system && system->hasVideoDvd(deviceOrFolder.utf8_str());
 }
 

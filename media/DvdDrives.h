@@ -14,6 +14,15 @@
 #include <cstdint>
 #include <vector>
 
+namespace dvddrivemodule {
+struct Functions;
+}
+
+// The DVD drive module's functions; null when the module is missing. Without it no drive
+// is found, nothing is a video DVD and no disc is announced: the DVD commands stay
+// unavailable, which is what the user is shown; the start is not held up by a warning.
+const dvddrivemodule::Functions* DvdDriveFunctions();
+
 // What the program asks of the system about its optical drives; tests install a fake.
 class IDvdDriveSystem {
 public:
