@@ -79,15 +79,33 @@ struct CueBoxTest : cueboxtest::CueBoxHostTest {
         return cue && cue->GetBuilder() ? cue->GetBuilder()->GetGrid() : nullptr;
     }
 
+    // The grid's item of the id; null when it has none.
+    static wxPGProperty* FindItem(wxPropertyGrid* grid, unsigned id)
+    {
+        wxPGProperty* item = nullptr;
+        for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
+            if (CCuePropertiesGridBuilder::GetItemId(*it) == id)
+                item = *it;
+        return item;
+    }
+
+    // A lyric cue, its row selected and Insert > Text chosen: the box opens on the new
+    // text cue.
+    void InsertTextAfterALyric()
+    {
+        Lyric(1);
+        Rebuild();
+        Rows().ClearSelection();
+        Rows().SelectRow(0);
+        Command(32772);   // Insert > Text
+    }
+
     // A value committed in the Cue grid as the user commits it.
     void CommitCueItem(unsigned id, const wxVariant& value)
     {
         wxPropertyGrid* grid = CueGrid();
         ASSERT_NE(grid, nullptr);
-        wxPGProperty* item = nullptr;
-        for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
-            if (CCuePropertiesGridBuilder::GetItemId(*it) == id)
-                item = *it;
+        wxPGProperty* item = FindItem(grid, id);
         ASSERT_NE(item, nullptr) << id;
         grid->ChangePropertyValue(item, value);
         Settle();
@@ -400,11 +418,7 @@ TEST_F(CueBoxTest, ACuePaneEditsItsCueThroughTheBox)
 
 TEST_F(CueBoxTest, ANewTextCueOpensOnItsForegroundPage)
 {
-    Lyric(1);
-    Rebuild();
-    Rows().ClearSelection();
-    Rows().SelectRow(0);
-    Command(32772);   // Insert > Text
+    InsertTextAfterALyric();
     ASSERT_EQ(doc->Cues.GetSize(), 2);
     ASSERT_TRUE(box->IsOpen());
     EXPECT_EQ(box->GetCurrentPage(), PageForeground);
@@ -414,21 +428,14 @@ TEST_F(CueBoxTest, ANewTextCueOpensOnItsForegroundPage)
 
 TEST_F(CueBoxTest, TheForegroundAndBackgroundGridsEditTheCopyInTheBox)
 {
-    Lyric(1);
-    Rebuild();
-    Rows().ClearSelection();
-    Rows().SelectRow(0);
-    Command(32772);   // Insert > Text
+    InsertTextAfterALyric();
     ASSERT_TRUE(box->IsOpen());
     CBaseComponent* fg = Component(ComponentForeground);
     ASSERT_NE(fg, nullptr);
     ASSERT_NE(fg->GetBuilder(), nullptr);
     wxPropertyGrid* grid = fg->GetBuilder()->GetGrid();
     ASSERT_NE(grid, nullptr);
-    wxPGProperty* note = nullptr;
-    for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
-        if (CCuePropertiesGridBuilder::GetItemId(*it) == kFGNoteText)
-            note = *it;
+    wxPGProperty* note = FindItem(grid, kFGNoteText);
     ASSERT_NE(note, nullptr);
     grid->ChangePropertyValue(note, wxVariant(wxString("Pray before this one")));
     Settle();
@@ -444,26 +451,13 @@ TEST_F(CueBoxTest, TheForegroundAndBackgroundGridsEditTheCopyInTheBox)
     CBaseComponent* bg = Component(ComponentBackground);
     ASSERT_NE(bg, nullptr);
     ASSERT_NE(bg->GetBuilder(), nullptr);
-    bool media = false;
-    for (wxPropertyGridIterator it = bg->GetBuilder()->GetGrid()->GetIterator(); !it.AtEnd(); ++it)
-        media = media || CCuePropertiesGridBuilder::GetItemId(*it) == kBGMedia;
-    EXPECT_TRUE(media);
+    EXPECT_NE(FindItem(bg->GetBuilder()->GetGrid(), kBGMedia), nullptr);
 }
 
 TEST_F(CueBoxTest, ATabSwitchBuildsTheGridAgainAndLeavesItFreeToPaint)
 {
-    Lyric(1);
-    Rebuild();
-    Rows().ClearSelection();
-    Rows().SelectRow(0);
-    Command(32772);   // Insert > Text
+    InsertTextAfterALyric();
     ASSERT_TRUE(box->IsOpen());
-    const auto find = [&](wxPropertyGrid* grid, unsigned id) -> wxPGProperty* {
-        for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it)
-            if (CCuePropertiesGridBuilder::GetItemId(*it) == id)
-                return *it;
-        return nullptr;
-    };
     const auto switchAndBack = [&] {
         box->SelectPage(PageCue);
         Settle();
@@ -474,7 +468,7 @@ TEST_F(CueBoxTest, ATabSwitchBuildsTheGridAgainAndLeavesItFreeToPaint)
     switchAndBack();
     CBaseComponent* fg = Component(ComponentForeground);
     ASSERT_TRUE(fg && fg->GetBuilder() && fg->GetBuilder()->GetGrid());
-    wxPGProperty* note = find(fg->GetBuilder()->GetGrid(), kFGNoteText);
+    wxPGProperty* note = FindItem(fg->GetBuilder()->GetGrid(), kFGNoteText);
     ASSERT_NE(note, nullptr);
     fg->GetBuilder()->GetGrid()->ChangePropertyValue(note, wxVariant(wxString("Kneel")));
     Settle();
@@ -483,10 +477,10 @@ TEST_F(CueBoxTest, ATabSwitchBuildsTheGridAgainAndLeavesItFreeToPaint)
         wxPropertyGrid* grid = fg->GetBuilder()->GetGrid();
         EXPECT_FALSE(grid->IsFrozen()) << "a grid left frozen never paints again";
         EXPECT_TRUE(grid->IsShown());
-        note = find(grid, kFGNoteText);
+        note = FindItem(grid, kFGNoteText);
         ASSERT_NE(note, nullptr);
         EXPECT_EQ(note->GetValueAsString(), "Kneel") << "the value edited before the switch";
-        wxPGProperty* size = find(grid, kFGFontSize);
+        wxPGProperty* size = FindItem(grid, kFGFontSize);
         ASSERT_NE(size, nullptr);
         EXPECT_GT(size->GetChoices().GetCount(), 0u) << "choices set while the grid was filled";
     }
@@ -504,14 +498,11 @@ TEST_F(CueBoxTest, DefaultStageFontOpensTheStyleOnTheStageFormatOfTheCopy)
         // The box may have built its components again since the last press.
         CBaseComponent* stage = Component(ComponentStage);
         CCuePropertiesGridBuilder* builder = stage ? stage->GetBuilder() : nullptr;
-        if (!builder)
+        wxPGProperty* button = builder ? FindItem(builder->GetGrid(), kStageDefaultFont) : nullptr;
+        if (!button)
             return false;
-        for (wxPropertyGridIterator it = builder->GetGrid()->GetIterator(); !it.AtEnd(); ++it)
-            if (CCuePropertiesGridBuilder::GetItemId(*it) == kStageDefaultFont) {
-                builder->OnItemValueChanged(GridInPlaceButton, *it);
-                return true;
-            }
-        return false;
+        builder->OnItemValueChanged(GridInPlaceButton, button);
+        return true;
     };
     auto* copy = dynamic_cast<CMediaItem*>(box->GetCopy());
     ASSERT_NE(copy, nullptr);
