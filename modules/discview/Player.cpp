@@ -917,11 +917,9 @@ uint32_t CPlayer::GetCurrentTimeCode()
 
 void CPlayer::ReadChapterTimesLocked(int32_t title)
 {
-    {
-        std::lock_guard cl(m_chapterLock);
-        if (m_chapterTimes.contains(title))
-            return;
-    }
+    std::lock_guard cl(m_chapterLock);
+    if (m_chapterTimes.contains(title))
+        return;
     // The title's own tables give each chapter's end; a chapter starts where the one
     // before it ends.
     std::vector<ULONG> starts;
@@ -934,7 +932,6 @@ void CPlayer::ReadChapterTimesLocked(int32_t title)
             starts.push_back(ULONG(times[i] / 90));
     }
     free(times);
-    std::lock_guard cl(m_chapterLock);
     m_chapterTimes.emplace(title, std::move(starts));
 }
 
