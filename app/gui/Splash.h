@@ -5,8 +5,11 @@
 #pragma once
 
 #include <wx/bitmap.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/weakref.h>
+
+#include <functional>
 
 class CSplashDlg : public wxFrame {
 public:
@@ -38,6 +41,16 @@ private:
 wxString FormatSplashVersion(const wxString (&versionParts)[4]);
 // "Name\nCompany\n" of the profile's "User Info".
 wxString FormatSplashUserText(const wxString& userName, const wxString& company);
+
+// The largest whole point size, counted from `start`, whose height `heightAt` gives at
+// most `pixelHeight`; 0 when even 1 point is too tall. Heights are taken to grow with the
+// size, as the toolkit's own pixel-size search takes them, so the answer is its answer;
+// the sizes tried are aimed from the heights already known, so the splash's title takes
+// four heights where the toolkit's halving takes seven, each a font loaded afresh.
+int FitWholePointSize(int start, int pixelHeight, const std::function<int(int)>& heightAt);
+// The font at the largest whole point size whose characters are at most pixelHeight tall
+// on the screen: the font wxFont::SetPixelSize makes, found with fewer fonts loaded.
+wxFont FitFontToPixelHeight(wxFont font, int pixelHeight);
 
 // Shows the splash from the program's version and profile, painted before returning.
 CSplashDlg* ShowSplashWindow();

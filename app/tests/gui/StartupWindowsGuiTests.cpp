@@ -19,8 +19,11 @@
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 namespace {
@@ -422,6 +425,67 @@ TEST(Splash, ShowsThePictureOfItsSize)
     splash->Destroy();
     wxYield();
     EXPECT_EQ(count, 0);
+}
+
+// The title's size is fitted with few fonts loaded; it must be the size the toolkit's
+// own search finds: the largest whole size whose height fits.
+TEST(Splash, FitsTheLargestWholePointSizeThatIsShortEnough)
+{
+    struct Case {
+        const char* what;
+        int start;
+        int pixelHeight;
+        std::function<int(int)> heightAt;
+    };
+    const auto scaled = [](double perPoint, int extra) {
+        return [=](int points) { return static_cast<int>(std::lround(points * perPoint)) + extra; };
+    };
+    const Case cases[] = {
+        {"title of the splash", 10, 41, scaled(1.55, 1)},
+        {"below the start size", 24, 13, scaled(1.34, 2)},
+        {"exactly the start's height", 10, 16, scaled(1.5, 1)},
+        {"start far from the answer", 1, 300, scaled(1.2, 0)},
+        {"heights in steps", 9, 40, [](int points) { return (points / 4) * 6 + 10; }},
+        {"guess from a wrong start", 10, 30, [](int points) { return points == 10 ? 3 : points * 2; }},
+        {"nothing short enough", 10, 4, scaled(1.3, 5)},
+        {"start height of zero", 10, 20, [](int points) { return points == 10 ? 0 : points; }},
+    };
+    for (const Case& c : cases) {
+        int expected = 0;
+        for (int points = 1; points <= 1000; ++points)
+            if (c.heightAt(points) <= c.pixelHeight)
+                expected = points;
+        int asked = 0;
+        const int fitted = FitWholePointSize(c.start, c.pixelHeight, [&](int points) {
+            ++asked;
+            return c.heightAt(points);
+        });
+        EXPECT_EQ(fitted, expected) << c.what;
+        EXPECT_LE(asked, 12) << c.what;
+    }
+    // The splash's own case asks four heights where the toolkit's halving asks seven.
+    int asked = 0;
+    FitWholePointSize(10, 41, [&](int points) { return ++asked, static_cast<int>(std::lround(points * 1.55)) + 1; });
+    EXPECT_LE(asked, 4);
+    // Heights that never outgrow the target stop at a bound instead of running on.
+    EXPECT_GT(FitWholePointSize(10, 50, [](int) { return 12; }), 1000);
+}
+
+// On the display the fitted font is the one wxFont::SetPixelSize makes.
+TEST(Splash, FittedTitleFontIsTheToolkitsPixelSizeFont)
+{
+    const wxFont base = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    for (int pixelHeight : {9, 14, 20, 27, 33, 41, 52, 66, 83, 110}) {
+        wxFont expected = base;
+        expected.SetPixelSize(wxSize(0, pixelHeight));
+        const wxFont fitted = FitFontToPixelHeight(base, pixelHeight);
+        EXPECT_EQ(fitted.GetNativeFontInfoDesc(), expected.GetNativeFontInfoDesc()) << pixelHeight;
+        // Asked again, the kept size answers.
+        EXPECT_EQ(FitFontToPixelHeight(base, pixelHeight).GetNativeFontInfoDesc(), expected.GetNativeFontInfoDesc());
+    }
+    wxFont bold = base.Bold();
+    bold.SetPixelSize(wxSize(0, 41));
+    EXPECT_EQ(FitFontToPixelHeight(base.Bold(), 41).GetNativeFontInfoDesc(), bold.GetNativeFontInfoDesc());
 }
 
 // ---------------------------------------------------------------- start-up services
