@@ -7,11 +7,17 @@ bool IsAsciiLetter(wxUniChar c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
+
+// Kept here so the scans below inline it.
+bool IsSeparatorChar(wxUniChar c)
+{
+    return c == '/' || c == '\\';
+}
 } // namespace
 
 bool IsSeparator(wxUniChar c)
 {
-    return c == '/' || c == '\\';
+    return IsSeparatorChar(c);
 }
 
 wxString ToForwardSlashes(const wxString& path)
@@ -56,9 +62,11 @@ bool IsWebAddress(const wxString& path)
 
 size_t NameStart(const wxString& path)
 {
-    const size_t sep = path.find_last_of("/\\");
-    if (sep != wxString::npos)
-        return sep + 1;
+    // One pass from the end: a search for a narrow set of characters would convert the
+    // set on every call, and long lists take the file names of many paths in a row.
+    for (size_t position = path.length(); position > 0; --position)
+        if (IsSeparatorChar(path[position - 1]))
+            return position;
     return HasDriveLetter(path) ? 2 : 0;
 }
 
