@@ -462,20 +462,19 @@ void FillRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colou
     });
 }
 
-void BlendColourInRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colour, int opacity)
+CColourBlend::CColourBlend(uint32_t colour, int opacity)
 {
-    // One colour over many pixels: each channel's results looked up by the old value.
     const int percent = OpacityPercent(opacity);
-    uint8_t table[3][256];
     const uint8_t source[3] = {Red(colour), Green(colour), Blue(colour)};
     for (int c = 0; c < 3; ++c)
         for (int d = 0; d < 256; ++d)
-            table[c][d] = BlendByte(source[c], d, percent);
-    ForEachRegionPixel(target, region, [&](uint8_t* p) {
-        p[0] = table[0][p[0]];
-        p[1] = table[1][p[1]];
-        p[2] = table[2][p[2]];
-    });
+            m_table[c][d] = BlendByte(source[c], d, percent);
+}
+
+void BlendColourInRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colour, int opacity)
+{
+    const CColourBlend blend(colour, opacity);
+    ForEachRegionPixel(target, region, [&](uint8_t* p) { blend.Apply(p[0], p[1], p[2]); });
 }
 
 void AverageFilterInRegion(CRgbaPicture& picture, const CPixelRegion& region, int size)

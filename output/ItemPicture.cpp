@@ -23,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -271,6 +272,72 @@ public:
                     d[2] = uint8_t((p & 0xFF) + (d[2] * inv + 127) / 255);
                 }
                 x = NextPrintedPixel(s, x, right + 1);
+            }
+        }
+    }
+
+    // The shadow, the outline and then the text laid over the target in one pass over the
+    // edge region's window, with the pixels of blending the shadow over the whole target,
+    // the outline over that and composing the text last. The edge region is the outlined
+    // text (the bare text without an outline); the shadow is that region moved by the
+    // offset. Every outline and shadow pixel inside the target lies in the window, which
+    // holds the text's box widened by the outline and the offset.
+    void ComposeWithEdges(CRgbaPicture& target, const CPixelRegion& edge, const CColourBlend* shadow, int shadowX,
+                          int shadowY, const CColourBlend* outline) const
+    {
+        const int w = edge.GetWidth(), h = edge.GetHeight();
+        const int ox = edge.GetOriginX(), oy = edge.GetOriginY();
+        // The row of the shadow under each window row, blank outside the moved window.
+        thread_local std::vector<uint8_t> t_shadowRow;
+        t_shadowRow.assign(size_t(w), 0);
+        const int sx0 = std::clamp(shadowX, 0, w), sx1 = std::clamp(w + shadowX, 0, w);
+        for (int j = 0; j < h; ++j) {
+            const uint8_t* e = edge.Row(j);
+            const uint8_t* sh = t_shadowRow.data();
+            if (shadow) {
+                std::memset(t_shadowRow.data(), 0, size_t(w));
+                if (j - shadowY >= 0 && j - shadowY < h && sx1 > sx0)
+                    std::memcpy(t_shadowRow.data() + sx0, edge.Row(j - shadowY) + sx0 - shadowX, size_t(sx1 - sx0));
+            }
+            const uint32_t* text = Row(oy + j) + ox;
+            uint8_t* d = target.Pixel(ox, oy + j);
+            for (int i = 0; i < w;) {
+                if (i + 8 <= w) {
+                    uint64_t a, b;
+                    std::memcpy(&a, e + i, 8);
+                    std::memcpy(&b, sh + i, 8);
+                    if (!(a | b)) {
+                        i += 8;
+                        continue;
+                    }
+                }
+                for (const int end = std::min(w, i + 8); i < end; ++i) {
+                    if (!e[i] && !sh[i])
+                        continue;
+                    uint8_t* q = d + size_t(i) * 4;
+                    const uint32_t p = text[i];
+                    const uint32_t alpha = p >> 24;
+                    if (alpha == 255) {   // the text covers whatever lay below
+                        q[0] = uint8_t(p >> 16);
+                        q[1] = uint8_t(p >> 8);
+                        q[2] = uint8_t(p);
+                        continue;
+                    }
+                    uint8_t r = q[0], g = q[1], b = q[2];
+                    if (sh[i])
+                        shadow->Apply(r, g, b);
+                    if (e[i] && outline)
+                        outline->Apply(r, g, b);
+                    if (alpha) {
+                        const uint32_t inv = 255 - alpha;
+                        r = uint8_t(((p >> 16) & 0xFF) + (r * inv + 127) / 255);
+                        g = uint8_t(((p >> 8) & 0xFF) + (g * inv + 127) / 255);
+                        b = uint8_t((p & 0xFF) + (b * inv + 127) / 255);
+                    }
+                    q[0] = r;
+                    q[1] = g;
+                    q[2] = b;
+                }
             }
         }
     }
@@ -641,22 +708,18 @@ void DrawItemText(CTextControl& control, CMediaItem& item, CRgbaPicture& target,
     layer.Region(text, wl, wt, wr, wb);
 
     auto opacity = [](int percent) { return 255 - OutputMulDiv(100 - percent, 255, 100); };
-    // The shadow is the outlined text (the bare text without an outline) moved by the
-    // shadow's offset: that region's window is moved there and back rather than copied.
     CPixelRegion* edge = &text;
     if (outline) {
         t_outline = text;
         WidenRegion(t_outline, outlineWidth);
         edge = &t_outline;
     }
-    if (shadow) {
-        edge->MoveWindow(shadowX, shadowY);
-        BlendColourInRegion(target, *edge, fx.ShadowColor, opacity(fx.ShadowOpacity));
-        edge->MoveWindow(-shadowX, -shadowY);
-    }
-    if (outline)
-        BlendColourInRegion(target, t_outline, fx.OutlineColor, opacity(fx.OutlineOpacity));
-    layer.ComposeOnto(target, left, top, right, bottom);
+    const std::optional<CColourBlend> shadowBlend =
+        shadow ? std::optional<CColourBlend>(std::in_place, fx.ShadowColor, opacity(fx.ShadowOpacity)) : std::nullopt;
+    const std::optional<CColourBlend> outlineBlend = outline
+        ? std::optional<CColourBlend>(std::in_place, fx.OutlineColor, opacity(fx.OutlineOpacity)) : std::nullopt;
+    layer.ComposeWithEdges(target, *edge, shadowBlend ? &*shadowBlend : nullptr, shadowX, shadowY,
+                           outlineBlend ? &*outlineBlend : nullptr);
 
     if (softening > 0) {
         CPixelRegion joined = text;
