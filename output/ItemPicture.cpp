@@ -195,8 +195,12 @@ public:
         }
         int left, top, right, bottom;
         if (Bounds(left, top, right, bottom)) {
-            for (int y = top; y <= bottom; ++y)
-                std::memset(m_data + size_t(y) * m_stride + size_t(left) * 4, 0, size_t(right - left + 1) * 4);
+            for (int y = top; y <= bottom; ++y) {
+                const Span row = m_rows[size_t(y)];
+                if (row.first <= row.last)
+                    std::memset(m_data + size_t(y) * m_stride + size_t(row.first) * 4, 0,
+                                size_t(row.last - row.first + 1) * 4);
+            }
             cairo_surface_mark_dirty(m_surface);
         }
         GiveBackBlankTextSurface(m_surface);
@@ -231,14 +235,18 @@ public:
         return right >= 0;
     }
 
-    // The printed pixels, over a window of the picture.
+    // The printed pixels, over a window of the picture (of the printed box or wider).
     void Region(CPixelRegion& region, int left, int top, int right, int bottom) const
     {
         region.Reset(right - left + 1, bottom - top + 1, left, top);
-        for (int y = top; y <= bottom; ++y) {
+        int printedLeft, printedTop, printedRight, printedBottom;
+        if (!Bounds(printedLeft, printedTop, printedRight, printedBottom))
+            return;
+        for (int y = std::max(top, printedTop); y <= std::min(bottom, printedBottom); ++y) {
+            const Span row = m_rows[size_t(y)];
             const uint32_t* p = Row(y);
             uint8_t* r = region.Row(y - top);
-            for (int x = left; x <= right; ++x)
+            for (int x = std::max(left, row.first); x <= std::min(right, row.last); ++x)
                 r[x - left] = (p[x] >> 24) != 0;
         }
     }
@@ -258,10 +266,12 @@ public:
         bottom = std::min(bottom, target.GetHeight() - 1);
         for (int y = top; y <= bottom; ++y) {
             const uint32_t* s = Row(y);
-            int x = NextPrintedPixel(s, left, right + 1);
-            while (x <= right) {
+            const Span row = m_rows[size_t(y)];
+            const int last = std::min(right, row.last);
+            int x = NextPrintedPixel(s, std::max(left, row.first), last + 1);
+            while (x <= last) {
                 uint8_t* d = target.Pixel(x, y);
-                for (; x <= right && s[x]; ++x, d += 4) {
+                for (; x <= last && s[x]; ++x, d += 4) {
                     const uint32_t p = s[x];
                     const uint32_t a = p >> 24;
                     if (!a)
@@ -271,7 +281,7 @@ public:
                     d[1] = uint8_t(((p >> 8) & 0xFF) + (d[1] * inv + 127) / 255);
                     d[2] = uint8_t((p & 0xFF) + (d[2] * inv + 127) / 255);
                 }
-                x = NextPrintedPixel(s, x, right + 1);
+                x = NextPrintedPixel(s, x, last + 1);
             }
         }
     }
@@ -343,17 +353,27 @@ public:
     }
 
 private:
+    // The first and last printed pixel of a row; first > last when none is.
+    struct Span {
+        int first;
+        int last;
+    };
+
+    // Each row's printed span is kept as well, so the rows and the parts of rows that were
+    // left blank are passed over afterwards.
     void FindBounds(int& left, int& top, int& right, int& bottom) const
     {
         left = Width();
         top = Height();
         right = bottom = -1;
+        m_rows.assign(size_t(Height()), Span{Width(), -1});
         for (int y = 0; y < Height(); ++y) {
             const uint32_t* p = Row(y);
             const int first = NextPrintedPixel(p, 0, Width());
             if (first >= Width())
                 continue;
             const int last = LastPrintedPixel(p, first, Width());
+            m_rows[size_t(y)] = Span{first, last};
             left = std::min(left, first);
             right = std::max(right, last);
             top = std::min(top, y);
@@ -369,6 +389,7 @@ private:
     unsigned char* m_data = nullptr;
     mutable bool m_boundsFound = false;
     mutable int m_box[4] = {};
+    mutable std::vector<Span> m_rows;
 };
 
 // Prints the header, footer and body of the page into cr at the width; 1 when the text
