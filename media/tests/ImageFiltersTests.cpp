@@ -95,6 +95,13 @@ TEST(PixelRegion, WidenedRegionHoldsEveryPixelWithinTheCountOfAnOriginalOne)
                 ASSERT_EQ(region.Contains(x + 5, y - 3), expected) << x << "," << y << " count " << count;
             }
     }
+    // A full column taller than a byte can count, widened past that: still full.
+    CPixelRegion column(1, 300);
+    for (int y = 0; y < 300; ++y)
+        column.Set(0, y);
+    WidenRegion(column, 130);
+    for (int y = 0; y < 300; ++y)
+        ASSERT_TRUE(column.Contains(0, y)) << y;
 }
 
 TEST(PixelRegion, OffsetDropsPixelsThatLeaveAndJoinAdds)
