@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -260,6 +261,58 @@ TEST_F(ItemPicture, HalfOpaqueShadowBlendsWithTruncation)
                 ++checked;
             }
     EXPECT_GT(checked, 0);
+}
+
+// Where a half-opaque outline lies over a half-opaque shadow, the outline is blended over
+// the shadow blended over the background; alone, each is blended over the background.
+TEST_F(ItemPicture, HalfOpaqueOutlineIsBlendedOverTheShadow)
+{
+    auto plain = TextCue();
+    CRgbaPicture bare(800, 600);
+    RenderItemPicture(plain.get(), bare, 0, true, true, -1, false, 0);
+    const CPixelRegion text = RegionNotOfColour(bare, 0xFF0001);
+    auto cue = TextCue();
+    TextEffect& fx = cue->TextData.Effect;
+    fx.TextEffectType = 3;
+    fx.OutlineWidth = 2;
+    fx.OutlineOpacity = 50;   // percent 49, as for the shadow
+    fx.OutlineColor = 0x0000FF;
+    fx.ShadowX = 8;
+    fx.ShadowY = 8;
+    fx.ShadowOpacity = 50;
+    fx.ShadowColor = 0x00FF00;
+    CRgbaPicture target(800, 600);
+    RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+    CPixelRegion outline = text;
+    WidenRegion(outline, 2);
+    CPixelRegion shadow = outline;
+    shadow.Offset(8, 8);
+    // The background (1, 0, 255); green over it (0, 124, 130); red over it (125, 0, 130)
+    // and over the green (124, 63, 66).
+    const struct {
+        const char* name;
+        bool inOutline, inShadow;
+        uint8_t r, g, b;
+    } cases[] = {
+        {"outline only", true, false, 125, 0, 130},
+        {"shadow only", false, true, 0, 124, 130},
+        {"outline over shadow", true, true, 124, 63, 66},
+        {"neither", false, false, 1, 0, 255},
+    };
+    for (const auto& c : cases) {
+        int checked = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                if (text.Contains(x, y) || outline.Contains(x, y) != c.inOutline ||
+                    shadow.Contains(x, y) != c.inShadow)
+                    continue;
+                const uint8_t* p = target.Pixel(x, y);
+                ASSERT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{c.r, c.g, c.b}))
+                    << c.name << " " << x << "," << y;
+                ++checked;
+            }
+        EXPECT_GT(checked, 50) << c.name;
+    }
 }
 
 // A shadow moved past an edge of the picture is cut there: every pixel of the moved text
