@@ -84,12 +84,6 @@ public:
     void Reset(int width, int height, int originX = 0, int originY = 0);
     // Moves every pixel by (dx, dy); pixels moved out of the window are dropped.
     void Offset(int dx, int dy);
-    // Moves the window by (dx, dy), every pixel with it: none is dropped.
-    void MoveWindow(int dx, int dy)
-    {
-        m_originX += dx;
-        m_originY += dy;
-    }
     // Adds the pixels of another region of the same window.
     void Join(const CPixelRegion& other);
     // Smallest rectangle holding every pixel (picture coordinates); false when empty.

@@ -175,6 +175,13 @@ int LastPrintedPixel(const uint32_t* row, int from, int to)
     return x - 1;
 }
 
+// One channel of a premultiplied printed pixel laid over the channel below it, whose
+// share is inv = 255 - the pixel's alpha.
+uint8_t PrintedOver(uint32_t printed, uint8_t below, uint32_t inv)
+{
+    return uint8_t(printed + (below * inv + 127) / 255);
+}
+
 // A cairo surface the size of the target that collects the printed text parts. It
 // starts blank (all zero); when done, the box of its printed pixels is cleared and the
 // surface kept for the thread's next texts, so they start just as blank.
@@ -277,21 +284,20 @@ public:
                     if (!a)
                         continue;
                     const uint32_t inv = 255 - a;
-                    d[0] = uint8_t(((p >> 16) & 0xFF) + (d[0] * inv + 127) / 255);
-                    d[1] = uint8_t(((p >> 8) & 0xFF) + (d[1] * inv + 127) / 255);
-                    d[2] = uint8_t((p & 0xFF) + (d[2] * inv + 127) / 255);
+                    d[0] = PrintedOver((p >> 16) & 0xFF, d[0], inv);
+                    d[1] = PrintedOver((p >> 8) & 0xFF, d[1], inv);
+                    d[2] = PrintedOver(p & 0xFF, d[2], inv);
                 }
                 x = NextPrintedPixel(s, x, last + 1);
             }
         }
     }
 
-    // The shadow, the outline and then the text laid over the target in one pass over the
-    // edge region's window, with the pixels of blending the shadow over the whole target,
-    // the outline over that and composing the text last. The edge region is the outlined
-    // text (the bare text without an outline); the shadow is that region moved by the
-    // offset. Every outline and shadow pixel inside the target lies in the window, which
-    // holds the text's box widened by the outline and the offset.
+    // The shadow blended over the target, the outline over that and the text laid over
+    // both, in one pass over the edge region's window instead of one pass each. The edge
+    // region is the outlined text (the bare text without an outline) and the shadow that
+    // region moved by the offset: the window holds the printed box widened by the outline
+    // and the offset, so every pixel of either inside the target lies in it.
     void ComposeWithEdges(CRgbaPicture& target, const CPixelRegion& edge, const CColourBlend* shadow, int shadowX,
                           int shadowY, const CColourBlend* outline) const
     {
@@ -340,9 +346,9 @@ public:
                         outline->Apply(r, g, b);
                     if (alpha) {
                         const uint32_t inv = 255 - alpha;
-                        r = uint8_t(((p >> 16) & 0xFF) + (r * inv + 127) / 255);
-                        g = uint8_t(((p >> 8) & 0xFF) + (g * inv + 127) / 255);
-                        b = uint8_t((p & 0xFF) + (b * inv + 127) / 255);
+                        r = PrintedOver((p >> 16) & 0xFF, r, inv);
+                        g = PrintedOver((p >> 8) & 0xFF, g, inv);
+                        b = PrintedOver(p & 0xFF, b, inv);
                     }
                     q[0] = r;
                     q[1] = g;
