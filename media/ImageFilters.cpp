@@ -360,49 +360,65 @@ bool CPixelRegion::GetBounds(int& left, int& top, int& right, int& bottom) const
 void WidenRegion(CPixelRegion& region, int count)
 {
     // Joining the region moved right, down, left and up by one pixel, count times, is the
-    // region grown by a square of count pixels each way: done as a pass along the rows
-    // (each run of pixels lengthened) and one down the columns (rows joined), whatever the
-    // count.
+    // region grown by a square of count pixels each way: done as a pass along the rows and
+    // one down the columns, each costing the same whatever the count.
     const int w = region.GetWidth(), h = region.GetHeight();
     if (count <= 0 || w == 0 || h == 0)
         return;
-    // The rows pass goes to memory this thread keeps: the outline of every text drawn
-    // widens a region of about the same size.
-    thread_local std::vector<uint8_t> rows;
-    rows.assign(size_t(w) * h, 0);
+    // The column pass counts the pixels of each column's last 2 * count + 1 rows in a
+    // byte; a wider reach is grown in steps, as growing by a and then by b grows by a + b.
+    constexpr int kMostInOneStep = 127;
+    for (; count > kMostInOneStep; count -= kMostInOneStep)
+        WidenRegion(region, kMostInOneStep);
+    // The memory is this thread's: the outline of every text drawn widens a region of
+    // about the same size.
+    thread_local std::vector<uint8_t> rows, padded, counts;
+    // Along the rows: each row with count blank pixels either side, where a pixel joined
+    // with the one `step` further on covers twice as many, until it covers 2 * count + 1:
+    // the pixel at x then holds the row's pixels x - count to x + count.
+    const int span = 2 * count + 1;
+    const size_t paddedWidth = size_t(w) + 2 * size_t(count);
+    rows.resize(size_t(w) * h);
+    padded.assign(paddedWidth, 0);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* r = region.Row(y);
-        uint8_t* o = rows.data() + size_t(y) * w;
-        int x = 0;
-        while (x < w) {
-            const uint8_t* run = static_cast<const uint8_t*>(std::memchr(r + x, 1, size_t(w - x)));
-            if (!run)
-                break;
-            const int start = int(run - r);
-            int end = start;
-            while (end < w && r[end])
-                ++end;
-            const int from = std::max(0, start - count), to = std::min(w, end + count);
-            std::memset(o + from, 1, size_t(to - from));
-            x = end;
+        uint8_t* a = padded.data();
+        std::memcpy(a + count, region.Row(y), size_t(w));
+        std::memset(a + count + w, 0, size_t(count));
+        for (int covered = 1; covered < span;) {
+            const int step = std::min(covered, span - covered);
+            const size_t n = paddedWidth - size_t(step);
+            for (size_t x = 0; x < n; ++x)
+                a[x] |= a[x + step];
+            covered += step;
         }
+        std::memcpy(rows.data() + size_t(y) * w, a, size_t(w));
+        std::memset(a, 0, size_t(count));
     }
-    const size_t words = size_t(w) / 8;
+    // Down the columns: a count of the row pass's pixels in rows y - count to y + count,
+    // kept as y moves down by adding the row that comes in and taking off the one that
+    // leaves.
+    counts.assign(size_t(w), 0);
+    uint8_t* c = counts.data();
+    auto add = [&](int y) {
+        const uint8_t* r = rows.data() + size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            c[x] = uint8_t(c[x] + r[x]);
+    };
+    auto remove = [&](int y) {
+        const uint8_t* r = rows.data() + size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            c[x] = uint8_t(c[x] - r[x]);
+    };
+    for (int y = 0; y < std::min(count, h); ++y)
+        add(y);
     for (int y = 0; y < h; ++y) {
+        if (y + count < h)
+            add(y + count);
+        if (y - count - 1 >= 0)
+            remove(y - count - 1);
         uint8_t* o = region.Row(y);
-        std::memset(o, 0, size_t(w));
-        for (int k = std::max(0, y - count); k <= std::min(h - 1, y + count); ++k) {
-            const uint8_t* r = rows.data() + size_t(k) * w;
-            for (size_t i = 0; i < words; ++i) {
-                uint64_t a, b;
-                std::memcpy(&a, o + i * 8, 8);
-                std::memcpy(&b, r + i * 8, 8);
-                a |= b;
-                std::memcpy(o + i * 8, &a, 8);
-            }
-            for (size_t i = words * 8; i < size_t(w); ++i)
-                o[i] |= r[i];
-        }
+        for (int x = 0; x < w; ++x)
+            o[x] = c[x] != 0;
     }
 }
 
@@ -462,20 +478,19 @@ void FillRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colou
     });
 }
 
-void BlendColourInRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colour, int opacity)
+CColourBlend::CColourBlend(uint32_t colour, int opacity)
 {
-    // One colour over many pixels: each channel's results looked up by the old value.
     const int percent = OpacityPercent(opacity);
-    uint8_t table[3][256];
     const uint8_t source[3] = {Red(colour), Green(colour), Blue(colour)};
     for (int c = 0; c < 3; ++c)
         for (int d = 0; d < 256; ++d)
-            table[c][d] = BlendByte(source[c], d, percent);
-    ForEachRegionPixel(target, region, [&](uint8_t* p) {
-        p[0] = table[0][p[0]];
-        p[1] = table[1][p[1]];
-        p[2] = table[2][p[2]];
-    });
+            m_table[c][d] = BlendByte(source[c], d, percent);
+}
+
+void BlendColourInRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colour, int opacity)
+{
+    const CColourBlend blend(colour, opacity);
+    ForEachRegionPixel(target, region, [&](uint8_t* p) { blend.Apply(p[0], p[1], p[2]); });
 }
 
 void AverageFilterInRegion(CRgbaPicture& picture, const CPixelRegion& region, int size)

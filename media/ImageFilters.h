@@ -84,12 +84,6 @@ public:
     void Reset(int width, int height, int originX = 0, int originY = 0);
     // Moves every pixel by (dx, dy); pixels moved out of the window are dropped.
     void Offset(int dx, int dy);
-    // Moves the window by (dx, dy), every pixel with it: none is dropped.
-    void MoveWindow(int dx, int dy)
-    {
-        m_originX += dx;
-        m_originY += dy;
-    }
     // Adds the pixels of another region of the same window.
     void Join(const CPixelRegion& other);
     // Smallest rectangle holding every pixel (picture coordinates); false when empty.
@@ -116,6 +110,21 @@ void FillRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colou
 // The same blend as BlendBitmapWithOpacity of a picture that holds the colour inside the
 // region and the key elsewhere, without making that picture.
 void BlendColourInRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colour, int opacity);
+// That blend of one colour for a single pixel: one colour over many pixels, so each
+// channel's result is looked up by its old value.
+class CColourBlend {
+public:
+    CColourBlend(uint32_t colour, int opacity);
+    void Apply(uint8_t& red, uint8_t& green, uint8_t& blue) const
+    {
+        red = m_table[0][red];
+        green = m_table[1][green];
+        blue = m_table[2][blue];
+    }
+
+private:
+    uint8_t m_table[3][256];
+};
 // Box blur of size x size (size >= 1) of the picture, written only inside the region.
 void AverageFilterInRegion(CRgbaPicture& picture, const CPixelRegion& region, int size);
 

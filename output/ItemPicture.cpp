@@ -23,6 +23,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -174,6 +175,13 @@ int LastPrintedPixel(const uint32_t* row, int from, int to)
     return x - 1;
 }
 
+// One channel of a premultiplied printed pixel laid over the channel below it, whose
+// share is inv = 255 - the pixel's alpha.
+uint8_t PrintedOver(uint32_t printed, uint8_t below, uint32_t inv)
+{
+    return uint8_t(printed + (below * inv + 127) / 255);
+}
+
 // A cairo surface the size of the target that collects the printed text parts. It
 // starts blank (all zero); when done, the box of its printed pixels is cleared and the
 // surface kept for the thread's next texts, so they start just as blank.
@@ -194,8 +202,12 @@ public:
         }
         int left, top, right, bottom;
         if (Bounds(left, top, right, bottom)) {
-            for (int y = top; y <= bottom; ++y)
-                std::memset(m_data + size_t(y) * m_stride + size_t(left) * 4, 0, size_t(right - left + 1) * 4);
+            for (int y = top; y <= bottom; ++y) {
+                const Span row = m_rows[size_t(y)];
+                if (row.first <= row.last)
+                    std::memset(m_data + size_t(y) * m_stride + size_t(row.first) * 4, 0,
+                                size_t(row.last - row.first + 1) * 4);
+            }
             cairo_surface_mark_dirty(m_surface);
         }
         GiveBackBlankTextSurface(m_surface);
@@ -230,14 +242,18 @@ public:
         return right >= 0;
     }
 
-    // The printed pixels, over a window of the picture.
+    // The printed pixels, over a window of the picture (of the printed box or wider).
     void Region(CPixelRegion& region, int left, int top, int right, int bottom) const
     {
         region.Reset(right - left + 1, bottom - top + 1, left, top);
-        for (int y = top; y <= bottom; ++y) {
+        int printedLeft, printedTop, printedRight, printedBottom;
+        if (!Bounds(printedLeft, printedTop, printedRight, printedBottom))
+            return;
+        for (int y = std::max(top, printedTop); y <= std::min(bottom, printedBottom); ++y) {
+            const Span row = m_rows[size_t(y)];
             const uint32_t* p = Row(y);
             uint8_t* r = region.Row(y - top);
-            for (int x = left; x <= right; ++x)
+            for (int x = std::max(left, row.first); x <= std::min(right, row.last); ++x)
                 r[x - left] = (p[x] >> 24) != 0;
         }
     }
@@ -257,36 +273,113 @@ public:
         bottom = std::min(bottom, target.GetHeight() - 1);
         for (int y = top; y <= bottom; ++y) {
             const uint32_t* s = Row(y);
-            int x = NextPrintedPixel(s, left, right + 1);
-            while (x <= right) {
+            const Span row = m_rows[size_t(y)];
+            const int last = std::min(right, row.last);
+            int x = NextPrintedPixel(s, std::max(left, row.first), last + 1);
+            while (x <= last) {
                 uint8_t* d = target.Pixel(x, y);
-                for (; x <= right && s[x]; ++x, d += 4) {
+                for (; x <= last && s[x]; ++x, d += 4) {
                     const uint32_t p = s[x];
                     const uint32_t a = p >> 24;
                     if (!a)
                         continue;
                     const uint32_t inv = 255 - a;
-                    d[0] = uint8_t(((p >> 16) & 0xFF) + (d[0] * inv + 127) / 255);
-                    d[1] = uint8_t(((p >> 8) & 0xFF) + (d[1] * inv + 127) / 255);
-                    d[2] = uint8_t((p & 0xFF) + (d[2] * inv + 127) / 255);
+                    d[0] = PrintedOver((p >> 16) & 0xFF, d[0], inv);
+                    d[1] = PrintedOver((p >> 8) & 0xFF, d[1], inv);
+                    d[2] = PrintedOver(p & 0xFF, d[2], inv);
                 }
-                x = NextPrintedPixel(s, x, right + 1);
+                x = NextPrintedPixel(s, x, last + 1);
+            }
+        }
+    }
+
+    // The shadow blended over the target, the outline over that and the text laid over
+    // both, in one pass over the edge region's window instead of one pass each. The edge
+    // region is the outlined text (the bare text without an outline) and the shadow that
+    // region moved by the offset: the window holds the printed box widened by the outline
+    // and the offset, so every pixel of either inside the target lies in it.
+    void ComposeWithEdges(CRgbaPicture& target, const CPixelRegion& edge, const CColourBlend* shadow, int shadowX,
+                          int shadowY, const CColourBlend* outline) const
+    {
+        const int w = edge.GetWidth(), h = edge.GetHeight();
+        const int ox = edge.GetOriginX(), oy = edge.GetOriginY();
+        // The row of the shadow under each window row, blank outside the moved window.
+        thread_local std::vector<uint8_t> t_shadowRow;
+        t_shadowRow.assign(size_t(w), 0);
+        const int sx0 = std::clamp(shadowX, 0, w), sx1 = std::clamp(w + shadowX, 0, w);
+        for (int j = 0; j < h; ++j) {
+            const uint8_t* e = edge.Row(j);
+            const uint8_t* sh = t_shadowRow.data();
+            if (shadow) {
+                std::memset(t_shadowRow.data(), 0, size_t(w));
+                if (j - shadowY >= 0 && j - shadowY < h && sx1 > sx0)
+                    std::memcpy(t_shadowRow.data() + sx0, edge.Row(j - shadowY) + sx0 - shadowX, size_t(sx1 - sx0));
+            }
+            const uint32_t* text = Row(oy + j) + ox;
+            uint8_t* d = target.Pixel(ox, oy + j);
+            for (int i = 0; i < w;) {
+                if (i + 8 <= w) {
+                    uint64_t a, b;
+                    std::memcpy(&a, e + i, 8);
+                    std::memcpy(&b, sh + i, 8);
+                    if (!(a | b)) {
+                        i += 8;
+                        continue;
+                    }
+                }
+                for (const int end = std::min(w, i + 8); i < end; ++i) {
+                    if (!e[i] && !sh[i])
+                        continue;
+                    uint8_t* q = d + size_t(i) * 4;
+                    const uint32_t p = text[i];
+                    const uint32_t alpha = p >> 24;
+                    if (alpha == 255) {   // the text covers whatever lay below
+                        q[0] = uint8_t(p >> 16);
+                        q[1] = uint8_t(p >> 8);
+                        q[2] = uint8_t(p);
+                        continue;
+                    }
+                    uint8_t r = q[0], g = q[1], b = q[2];
+                    if (sh[i])
+                        shadow->Apply(r, g, b);
+                    if (e[i] && outline)
+                        outline->Apply(r, g, b);
+                    if (alpha) {
+                        const uint32_t inv = 255 - alpha;
+                        r = PrintedOver((p >> 16) & 0xFF, r, inv);
+                        g = PrintedOver((p >> 8) & 0xFF, g, inv);
+                        b = PrintedOver(p & 0xFF, b, inv);
+                    }
+                    q[0] = r;
+                    q[1] = g;
+                    q[2] = b;
+                }
             }
         }
     }
 
 private:
+    // The first and last printed pixel of a row; first > last when none is.
+    struct Span {
+        int first;
+        int last;
+    };
+
+    // Each row's printed span is kept as well, so the rows and the parts of rows that were
+    // left blank are passed over afterwards.
     void FindBounds(int& left, int& top, int& right, int& bottom) const
     {
         left = Width();
         top = Height();
         right = bottom = -1;
+        m_rows.assign(size_t(Height()), Span{Width(), -1});
         for (int y = 0; y < Height(); ++y) {
             const uint32_t* p = Row(y);
             const int first = NextPrintedPixel(p, 0, Width());
             if (first >= Width())
                 continue;
             const int last = LastPrintedPixel(p, first, Width());
+            m_rows[size_t(y)] = Span{first, last};
             left = std::min(left, first);
             right = std::max(right, last);
             top = std::min(top, y);
@@ -302,6 +395,7 @@ private:
     unsigned char* m_data = nullptr;
     mutable bool m_boundsFound = false;
     mutable int m_box[4] = {};
+    mutable std::vector<Span> m_rows;
 };
 
 // Prints the header, footer and body of the page into cr at the width; 1 when the text
@@ -641,22 +735,18 @@ void DrawItemText(CTextControl& control, CMediaItem& item, CRgbaPicture& target,
     layer.Region(text, wl, wt, wr, wb);
 
     auto opacity = [](int percent) { return 255 - OutputMulDiv(100 - percent, 255, 100); };
-    // The shadow is the outlined text (the bare text without an outline) moved by the
-    // shadow's offset: that region's window is moved there and back rather than copied.
     CPixelRegion* edge = &text;
     if (outline) {
         t_outline = text;
         WidenRegion(t_outline, outlineWidth);
         edge = &t_outline;
     }
-    if (shadow) {
-        edge->MoveWindow(shadowX, shadowY);
-        BlendColourInRegion(target, *edge, fx.ShadowColor, opacity(fx.ShadowOpacity));
-        edge->MoveWindow(-shadowX, -shadowY);
-    }
-    if (outline)
-        BlendColourInRegion(target, t_outline, fx.OutlineColor, opacity(fx.OutlineOpacity));
-    layer.ComposeOnto(target, left, top, right, bottom);
+    const std::optional<CColourBlend> shadowBlend =
+        shadow ? std::optional<CColourBlend>(std::in_place, fx.ShadowColor, opacity(fx.ShadowOpacity)) : std::nullopt;
+    const std::optional<CColourBlend> outlineBlend = outline
+        ? std::optional<CColourBlend>(std::in_place, fx.OutlineColor, opacity(fx.OutlineOpacity)) : std::nullopt;
+    layer.ComposeWithEdges(target, *edge, shadowBlend ? &*shadowBlend : nullptr, shadowX, shadowY,
+                           outlineBlend ? &*outlineBlend : nullptr);
 
     if (softening > 0) {
         CPixelRegion joined = text;

@@ -70,6 +70,40 @@ TEST(PixelRegion, OnePixelWidenedOnceIsAThreeByThreeSquare)
     }
 }
 
+TEST(PixelRegion, WidenedRegionHoldsEveryPixelWithinTheCountOfAnOriginalOne)
+{
+    // A scattered region with pixels on its edges, widened by small counts and by counts
+    // past the window's size, against the square around each original pixel.
+    const int w = 37, h = 23;
+    CPixelRegion original(w, h, 5, -3);
+    unsigned seed = 7;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) % 29 == 0 || (x == 0 && y == 4) || (x == w - 1 && y == h - 1))
+                original.Set(x + 5, y - 3);
+        }
+    for (int count : {1, 3, 8, 40, 130, 300}) {
+        CPixelRegion region = original;
+        WidenRegion(region, count);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                bool expected = false;
+                for (int v = std::max(0, y - count); v <= std::min(h - 1, y + count) && !expected; ++v)
+                    for (int u = std::max(0, x - count); u <= std::min(w - 1, x + count) && !expected; ++u)
+                        expected = original.Contains(u + 5, v - 3);
+                ASSERT_EQ(region.Contains(x + 5, y - 3), expected) << x << "," << y << " count " << count;
+            }
+    }
+    // A full column taller than a byte can count, widened past that: still full.
+    CPixelRegion column(1, 300);
+    for (int y = 0; y < 300; ++y)
+        column.Set(0, y);
+    WidenRegion(column, 130);
+    for (int y = 0; y < 300; ++y)
+        ASSERT_TRUE(column.Contains(0, y)) << y;
+}
+
 TEST(PixelRegion, OffsetDropsPixelsThatLeaveAndJoinAdds)
 {
     CPixelRegion region(4, 4);

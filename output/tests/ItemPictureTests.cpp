@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -180,32 +181,48 @@ TEST_F(ItemPicture, ShadowThatScalesToNothingIsOff)
     EXPECT_TRUE(Same(target, expected));
 }
 
-TEST_F(ItemPicture, TextWithShadowAndOutlineOverAColour)
-{
-    const uint32_t background = 0xFF0001, white = 0xFFFFFF, red = 0x0000FF, green = 0x00FF00;
-    auto plain = TextCue();
-    CRgbaPicture bare(800, 600);
-    RenderItemPicture(plain.get(), bare, 0, true, true, -1, false, 0);
-    const CPixelRegion text = RegionNotOfColour(bare, background);
-    ASSERT_FALSE(text.IsEmpty());
+// The text cue drawn bare and with a red outline of 2 pixels and a green shadow moved by
+// (8, 8), both of the opacity, with the regions the text, the outline and the shadow
+// should cover.
+namespace {
+struct EdgedText {
+    CRgbaPicture bare{800, 600}, target{800, 600};
+    CPixelRegion text, outline, shadow;
+};
 
+EdgedText DrawEdgedText(int opacity)
+{
+    EdgedText drawn;
+    auto plain = TextCue();
+    RenderItemPicture(plain.get(), drawn.bare, 0, true, true, -1, false, 0);
+    drawn.text = RegionNotOfColour(drawn.bare, 0xFF0001);
     auto cue = TextCue();
     TextEffect& fx = cue->TextData.Effect;
     fx.TextEffectType = 3;   // outline and shadow
     fx.OutlineWidth = 2;
-    fx.OutlineOpacity = 100;
-    fx.OutlineColor = red;
+    fx.OutlineOpacity = opacity;
+    fx.OutlineColor = 0x0000FF;
     fx.ShadowX = 8;
     fx.ShadowY = 8;
-    fx.ShadowOpacity = 100;
-    fx.ShadowColor = green;
-    CRgbaPicture target(800, 600);
-    RenderItemPicture(cue.get(), target, 0, true, true, -1, false, 0);
+    fx.ShadowOpacity = opacity;
+    fx.ShadowColor = 0x00FF00;
+    RenderItemPicture(cue.get(), drawn.target, 0, true, true, -1, false, 0);
+    drawn.outline = drawn.text;
+    WidenRegion(drawn.outline, 2);
+    drawn.shadow = drawn.outline;
+    drawn.shadow.Offset(8, 8);
+    return drawn;
+}
+} // namespace
 
-    CPixelRegion outline = text;
-    WidenRegion(outline, 2);
-    CPixelRegion shadow = outline;
-    shadow.Offset(8, 8);
+TEST_F(ItemPicture, TextWithShadowAndOutlineOverAColour)
+{
+    const uint32_t background = 0xFF0001, white = 0xFFFFFF, red = 0x0000FF, green = 0x00FF00;
+    const EdgedText drawn = DrawEdgedText(100);
+    const CRgbaPicture& bare = drawn.bare;
+    const CRgbaPicture& target = drawn.target;
+    const CPixelRegion &text = drawn.text, &outline = drawn.outline, &shadow = drawn.shadow;
+    ASSERT_FALSE(text.IsEmpty());
     int textPixels = 0, outlinePixels = 0, shadowPixels = 0, backgroundPixels = 0;
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
@@ -260,6 +277,40 @@ TEST_F(ItemPicture, HalfOpaqueShadowBlendsWithTruncation)
                 ++checked;
             }
     EXPECT_GT(checked, 0);
+}
+
+// Where a half-opaque outline lies over a half-opaque shadow, the outline is blended over
+// the shadow blended over the background; alone, each is blended over the background.
+TEST_F(ItemPicture, HalfOpaqueOutlineIsBlendedOverTheShadow)
+{
+    const EdgedText drawn = DrawEdgedText(50);   // opacity 127 for both: percent 49
+    const CPixelRegion &text = drawn.text, &outline = drawn.outline, &shadow = drawn.shadow;
+    // The background (1, 0, 255); green over it (0, 124, 130); red over it (125, 0, 130)
+    // and over the green (124, 63, 66).
+    const struct {
+        const char* name;
+        bool inOutline, inShadow;
+        uint8_t r, g, b;
+    } cases[] = {
+        {"outline only", true, false, 125, 0, 130},
+        {"shadow only", false, true, 0, 124, 130},
+        {"outline over shadow", true, true, 124, 63, 66},
+        {"neither", false, false, 1, 0, 255},
+    };
+    for (const auto& c : cases) {
+        int checked = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) {
+                if (text.Contains(x, y) || outline.Contains(x, y) != c.inOutline ||
+                    shadow.Contains(x, y) != c.inShadow)
+                    continue;
+                const uint8_t* p = drawn.target.Pixel(x, y);
+                ASSERT_EQ((std::array<int, 3>{p[0], p[1], p[2]}), (std::array<int, 3>{c.r, c.g, c.b}))
+                    << c.name << " " << x << "," << y;
+                ++checked;
+            }
+        EXPECT_GT(checked, 50) << c.name;
+    }
 }
 
 // A shadow moved past an edge of the picture is cut there: every pixel of the moved text
