@@ -487,12 +487,6 @@ CColourBlend::CColourBlend(uint32_t colour, int opacity)
             m_table[c][d] = BlendByte(source[c], d, percent);
 }
 
-void BlendColourInRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colour, int opacity)
-{
-    const CColourBlend blend(colour, opacity);
-    ForEachRegionPixel(target, region, [&](uint8_t* p) { blend.Apply(p[0], p[1], p[2]); });
-}
-
 void AverageFilterInRegion(CRgbaPicture& picture, const CPixelRegion& region, int size)
 {
     int left, top, right, bottom;

@@ -107,11 +107,9 @@ void WidenRegion(CPixelRegion& region, int count);
 // The pixels of the picture whose colour is not the given one.
 CPixelRegion RegionNotOfColour(const CRgbaPicture& picture, uint32_t colour);
 void FillRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colour);
-// The same blend as BlendBitmapWithOpacity of a picture that holds the colour inside the
-// region and the key elsewhere, without making that picture.
-void BlendColourInRegion(CRgbaPicture& target, const CPixelRegion& region, uint32_t colour, int opacity);
-// That blend of one colour for a single pixel: one colour over many pixels, so each
-// channel's result is looked up by its old value.
+// The same blend as BlendBitmapWithOpacity of a picture that holds the colour inside a
+// region and the key elsewhere, for one pixel at a time: one colour over many pixels, so
+// each channel's result is looked up by its old value.
 class CColourBlend {
 public:
     CColourBlend(uint32_t colour, int opacity);
