@@ -360,30 +360,77 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-// The trigram query that finds every verse the pattern can match: each literal piece of
-// three or more characters (between wildcards and quote marks) as a quoted phrase. Empty when no piece is long enough.
+// The trigram query that finds every verse the pattern can match: each literal stretch of
+// three or more characters (between wildcards and quote marks) as a quoted phrase. The
+// index holds quote marks as the text has them, and the verse may have a typographic mark
+// where the pattern has a plain one, so three characters around each mark are asked for
+// in every form of that mark: "Lord's" asks for "lord" and for "d's" with any apostrophe,
+// instead of for every verse with "lord". Empty when nothing is long enough.
 wxString TrigramQuery(const wxString& pattern)
 {
-    wxString query, piece;
-    auto flush = [&] {
-        if (piece.length() >= 3) {
-            piece.Replace(wxT("\""), wxT("\"\""));
-            if (!query.empty())
-                query += wxT(" AND ");
-            query += wxT("\"") + piece + wxT("\"");
+    std::wstring query;
+    auto phrase = [&query](std::u32string_view text) {
+        query += L'"';
+        for (const char32_t c : text) {
+            if (c == U'"')
+                query += L'"';
+            query += static_cast<wchar_t>(c);
         }
-        piece.clear();
+        query += L'"';
     };
-    for (wxUniChar c : pattern) {
-        // Quote marks end a piece too: the index holds them as the text has them, and the
-        // verse may have a typographic mark where the pattern has a plain one.
-        if (c == '%' || c == '_' || IsQuoteMark(c.GetValue()))
-            flush();
-        else
-            piece += c;
+    auto next = [&query] {
+        if (!query.empty())
+            query += L" AND ";
+    };
+    auto literal = [&](const std::u32string& piece) {
+        const auto isMark = [&piece](size_t i) { return IsQuoteMark(piece[i]); };
+        size_t from = 0;
+        for (size_t i = 0; i <= piece.size(); ++i) {
+            if (i < piece.size() && !isMark(i))
+                continue;
+            if (i - from >= 3) {
+                next();
+                phrase(std::u32string_view(piece).substr(from, i - from));
+            }
+            from = i + 1;
+        }
+        for (size_t i = 0; i < piece.size(); ++i) {
+            if (!isMark(i))
+                continue;
+            // The window with this mark as its only mark, the mark in the middle if it can be.
+            for (const size_t before : {size_t{1}, size_t{2}, size_t{0}}) {
+                if (before > i || i - before + 3 > piece.size())
+                    continue;
+                const size_t at = i - before;
+                if (isMark(at) + isMark(at + 1) + isMark(at + 2) != 1)
+                    continue;
+                std::u32string window = piece.substr(at, 3);
+                next();
+                query += L'(';
+                bool first = true;
+                for (const char32_t form : QuoteMarkForms(FoldQuoteMark(piece[i]))) {
+                    if (!first)
+                        query += L" OR ";
+                    first = false;
+                    window[before] = form;
+                    phrase(window);
+                }
+                query += L')';
+                break;
+            }
+        }
+    };
+    std::u32string piece;
+    for (const wxUniChar c : pattern) {
+        if (c == '%' || c == '_') {
+            literal(piece);
+            piece.clear();
+        } else {
+            piece.push_back(static_cast<char32_t>(c.GetValue()));
+        }
     }
-    flush();
-    return query;
+    literal(piece);
+    return wxString(query);
 }
 
 // The raw texts of a search's hits, kept in blocks that never move: one growing buffer
