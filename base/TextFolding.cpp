@@ -1,5 +1,7 @@
 #include "base/TextFolding.h"
 
+#include <iterator>
+
 char32_t FoldQuoteMark(char32_t c)
 {
     switch (c) {
@@ -27,6 +29,17 @@ bool IsQuoteMark(char32_t c)
 {
     const char32_t folded = FoldQuoteMark(c);
     return folded == '\'' || folded == '"';
+}
+
+std::u32string_view QuoteMarkForms(char32_t plain)
+{
+    static constexpr char32_t single[] = {U'\'', 0x2018, 0x2019, 0x201A, 0x201B, 0x2032, 0x02BC, 0xFF07};
+    static constexpr char32_t dual[] = {U'"', 0x201C, 0x201D, 0x201E, 0x201F, 0x2033, 0xFF02};
+    if (plain == U'\'')
+        return {single, std::size(single)};
+    if (plain == U'"')
+        return {dual, std::size(dual)};
+    return {};
 }
 
 std::string FoldQuoteMarks(std::string_view utf8)

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace {
@@ -262,19 +263,31 @@ public:
         }
     }
 
-    bool Matches(const char* text, size_t bytes, bool plainText)
+    // Whether the verse holds the pattern; plain tells whether the verse is plain ASCII
+    // (see IsPlainAscii).
+    bool Matches(const char* text, size_t bytes, bool& plain)
     {
-        if (!plainText || !m_asciiPattern) {
-            FoldTextInto(text, bytes, m_folded);
-            return MatchesPattern(m_pattern, m_folded);
+        if (!m_asciiPattern) {
+            plain = IsPlainAscii(text, bytes);
+            return MatchesFolded(text, bytes);
         }
-        m_lower.resize(bytes);
-        char* lower = m_lower.data();
+        // One pass lowers the verse and tells whether it is plain ASCII.
+        if (m_lowerSize < bytes) {
+            m_lower = std::make_unique_for_overwrite<char[]>(bytes);
+            m_lowerSize = bytes;
+        }
+        char* lower = m_lower.get();
+        unsigned char any = 0, zero = 0;
         for (size_t i = 0; i < bytes; ++i) {
-            const char c = text[i];
+            const auto c = static_cast<unsigned char>(text[i]);
+            any |= c;
+            zero |= static_cast<unsigned char>(c == 0);
             lower[i] = static_cast<char>(c + ((c >= 'A' && c <= 'Z') ? 32 : 0));
         }
-        const std::string_view folded(m_lower);
+        plain = any < 0x80 && !zero;
+        if (!plain)
+            return MatchesFolded(text, bytes);
+        const std::string_view folded(lower, bytes);
         size_t at = 0;
         for (size_t s = 0; s < m_bytes.size(); ++s) {
             const size_t found = m_wild[s] ? FindWild(folded, at, m_bytes[s]) : folded.find(m_bytes[s], at);
@@ -286,6 +299,12 @@ public:
     }
 
 private:
+    bool MatchesFolded(const char* text, size_t bytes)
+    {
+        FoldTextInto(text, bytes, m_folded);
+        return MatchesPattern(m_pattern, m_folded);
+    }
+
     static size_t FindWild(std::string_view text, size_t from, const std::string& segment)
     {
         for (size_t i = from; i + segment.size() <= text.size(); ++i) {
@@ -302,7 +321,8 @@ private:
     std::vector<std::string> m_bytes;
     std::vector<bool> m_wild;
     bool m_asciiPattern = true;
-    std::string m_lower;
+    std::unique_ptr<char[]> m_lower;
+    size_t m_lowerSize = 0;
     std::u32string m_folded;
 };
 
@@ -360,30 +380,77 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
 };
 
-// The trigram query that finds every verse the pattern can match: each literal piece of
-// three or more characters (between wildcards and quote marks) as a quoted phrase. Empty when no piece is long enough.
+// The trigram query that finds every verse the pattern can match: each literal stretch of
+// three or more characters (between wildcards and quote marks) as a quoted phrase. The
+// index holds quote marks as the text has them, and the verse may have a typographic mark
+// where the pattern has a plain one, so three characters around each mark are asked for
+// in every form of that mark: "Lord's" asks for "lord" and for "d's" with any apostrophe,
+// instead of for every verse with "lord". Empty when nothing is long enough.
 wxString TrigramQuery(const wxString& pattern)
 {
-    wxString query, piece;
-    auto flush = [&] {
-        if (piece.length() >= 3) {
-            piece.Replace(wxT("\""), wxT("\"\""));
-            if (!query.empty())
-                query += wxT(" AND ");
-            query += wxT("\"") + piece + wxT("\"");
+    std::wstring query;
+    auto phrase = [&query](std::u32string_view text) {
+        query += L'"';
+        for (const char32_t c : text) {
+            if (c == U'"')
+                query += L'"';
+            query += static_cast<wchar_t>(c);
         }
-        piece.clear();
+        query += L'"';
     };
-    for (wxUniChar c : pattern) {
-        // Quote marks end a piece too: the index holds them as the text has them, and the
-        // verse may have a typographic mark where the pattern has a plain one.
-        if (c == '%' || c == '_' || IsQuoteMark(c.GetValue()))
-            flush();
-        else
-            piece += c;
+    auto next = [&query] {
+        if (!query.empty())
+            query += L" AND ";
+    };
+    auto literal = [&](const std::u32string& piece) {
+        const auto isMark = [&piece](size_t i) { return IsQuoteMark(piece[i]); };
+        size_t from = 0;
+        for (size_t i = 0; i <= piece.size(); ++i) {
+            if (i < piece.size() && !isMark(i))
+                continue;
+            if (i - from >= 3) {
+                next();
+                phrase(std::u32string_view(piece).substr(from, i - from));
+            }
+            from = i + 1;
+        }
+        for (size_t i = 0; i < piece.size(); ++i) {
+            if (!isMark(i))
+                continue;
+            // The window with this mark as its only mark, the mark in the middle if it can be.
+            for (const size_t before : {size_t{1}, size_t{2}, size_t{0}}) {
+                if (before > i || i - before + 3 > piece.size())
+                    continue;
+                const size_t at = i - before;
+                if (isMark(at) + isMark(at + 1) + isMark(at + 2) != 1)
+                    continue;
+                std::u32string window = piece.substr(at, 3);
+                next();
+                query += L'(';
+                bool first = true;
+                for (const char32_t form : QuoteMarkForms(FoldQuoteMark(piece[i]))) {
+                    if (!first)
+                        query += L" OR ";
+                    first = false;
+                    window[before] = form;
+                    phrase(window);
+                }
+                query += L')';
+                break;
+            }
+        }
+    };
+    std::u32string piece;
+    for (const wxUniChar c : pattern) {
+        if (c == '%' || c == '_') {
+            literal(piece);
+            piece.clear();
+        } else {
+            piece.push_back(static_cast<char32_t>(c.GetValue()));
+        }
     }
-    flush();
-    return query;
+    literal(piece);
+    return wxString(query);
 }
 
 // The raw texts of a search's hits, kept in blocks that never move: one growing buffer
@@ -985,7 +1052,7 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
                 const char* text = rows.Text(4, bytes);
                 if (!text)
                     continue;
-                const bool plain = IsPlainAscii(text, bytes);
+                bool plain = false;
                 if (!matcher.Matches(text, bytes, plain))
                     continue;
                 const int verse = rows.Int(2);
@@ -1012,6 +1079,7 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
         constexpr size_t kMaxVerseChars = 8191; // the verse record's text buffer
         const wxArrayString& names = books.GetNames();
         std::wstring wide;
+        const auto widened = std::make_unique_for_overwrite<wchar_t[]>(kMaxVerseChars);
         // The previous search's excerpts are filled in place, reusing their string
         // buffers; excerpts move without copying when the list grows.
         if (excerpts.size() > order.size())
@@ -1031,11 +1099,10 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
             const char* text = hit.text;
             if (hit.plain) {
                 const size_t length = std::min(hit.bytes, kMaxVerseChars);
-                wide.resize(length);
-                wchar_t* w = wide.data();
+                wchar_t* w = widened.get();
                 for (size_t k = 0; k < length; ++k)
                     w[k] = static_cast<wchar_t>(text[k]);
-                e.text.assign(wide.data(), length);
+                e.text.assign(w, length);
             } else if (DecodePlainUtf8(text, hit.bytes, wide)) {
                 e.text.assign(wide.data(), std::min(wide.size(), kMaxVerseChars));
             } else {

@@ -42,6 +42,25 @@ TEST(TextFolding, QuoteMarksFoldToPlainOnes)
     EXPECT_EQ(FoldQuoteMark(U'a'), U'a');
 }
 
+TEST(TextFolding, QuoteMarkFormsAreExactlyTheMarksThatFold)
+{
+    // The forms list and the folding must agree on every code point, or an indexed
+    // search would miss verses that the folding matches.
+    for (const char32_t plain : {U'\'', U'"'}) {
+        const std::u32string_view forms = QuoteMarkForms(plain);
+        ASSERT_FALSE(forms.empty());
+        EXPECT_EQ(forms.front(), plain);
+        std::set<char32_t> folding;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c)
+            if (FoldQuoteMark(c) == plain)
+                folding.insert(c);
+        EXPECT_EQ(std::set<char32_t>(forms.begin(), forms.end()), folding);
+        EXPECT_EQ(folding.size(), forms.size());
+    }
+    EXPECT_TRUE(QuoteMarkForms(U'a').empty());
+    EXPECT_TRUE(QuoteMarkForms(0x2019).empty());
+}
+
 TEST(TextFolding, LikeTakesTypographicMarksForPlainOnes)
 {
     EXPECT_TRUE(LikeMatch("%lord's%", "The LORD\xE2\x80\x99S day"));
