@@ -168,6 +168,9 @@ int CTeamlyreDataManager::LoadCache(const wxString& path)
         } catch (const std::exception&) {
             return -1;
         }
+        // The sets were parsed in the bytes read, which no longer hold the file.
+        if (!ReadCacheFile(path, bytes))
+            return 0;
     }
     // An older cache may hold stray control characters; it is mended and read again.
     static const std::string head = std::string(kTeamlyreCacheDeclaration) + "<" + kCacheRoot + "><Version>40";
