@@ -489,61 +489,56 @@ void ReadElementValue(const pugi::xml_node& node, wxString& value)
 // another, and a script's reader asks the root for each cue, so a walk from the first
 // child each time grows with the square of the children.
 // A parent's children by name in an open-addressed table, first child of each name
-// only; its storage is reused from parent to parent.
-// A child as a table keeps it: `first` when no sibling before it has its name.
-struct TableChild {
-    const char* name = nullptr;
-    pugi::xml_node node;
-    bool first = false;
-};
-
-// A parent's children by name in an open-addressed table, first child of each name
-// only; its storage is reused from parent to parent. Fields are mostly asked for in the
-// order they stand in, so the child after the one found last is tried before the table.
+// only, filled as look-ups walk along the children: fields are mostly asked for in the
+// order they stand in, so a look-up usually passes the one child it finds, and children
+// after the last one asked for are never hashed. Its storage is reused from parent to
+// parent.
 class ChildTable {
 public:
     const void* parent = nullptr;
     uint64_t used = 0;
+    size_t walked = 0;   // children passed, texts among them
 
-    void Build(const void* of, std::vector<TableChild>& children)
+    // Slots are emptied by a new stamp rather than cleared, so a table starts at no cost
+    // and is large enough from the start for the fields of a record.
+    void Start(const pugi::xml_node& of)
     {
-        parent = of;
-        size_t size = 16;
-        while (size < children.size() * 2)
-            size *= 2;
-        m_slots.assign(size, Slot{});
-        m_mask = size - 1;
-        for (size_t index = 0; index < children.size(); ++index) {
-            TableChild& child = children[index];
-            child.first = false;
-            if (!*child.name)
-                continue;
-            const uint32_t hash = Hash(child.name);
-            size_t i = hash & m_mask;
-            while (m_slots[i].name && !(m_slots[i].hash == hash && std::strcmp(m_slots[i].name, child.name) == 0))
-                i = (i + 1) & m_mask;
-            if (!m_slots[i].name) {
-                m_slots[i] = Slot{hash, child.name, index};
-                child.first = true;
-            }
+        parent = of.internal_object();
+        used = 0;
+        walked = 0;
+        m_next = of.first_child();
+        m_count = 0;
+        if (m_slots.empty()) {
+            m_slots.resize(kFirstSize);
+            m_mask = kFirstSize - 1;
         }
-        m_children.swap(children);
-        m_last = m_children.size();
+        if (++m_stamp == 0) {
+            for (Slot& slot : m_slots)
+                slot.stamp = 0;
+            m_stamp = 1;
+        }
     }
 
     pugi::xml_node Find(const char* name)
     {
-        const size_t next = m_last + 1 < m_children.size() ? m_last + 1 : 0;
-        if (next < m_children.size() && m_children[next].first && std::strcmp(m_children[next].name, name) == 0) {
-            m_last = next;
-            return m_children[next].node;
-        }
         const uint32_t hash = Hash(name);
-        for (size_t i = hash & m_mask; m_slots[i].name; i = (i + 1) & m_mask)
-            if (m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0) {
-                m_last = m_slots[i].index;
-                return m_children[m_last].node;
+        for (size_t i = hash & m_mask; m_slots[i].stamp == m_stamp; i = (i + 1) & m_mask)
+            if (m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0)
+                return m_slots[i].node;
+        // Not among the children passed: the first so named, if any, comes later.
+        while (m_next) {
+            const pugi::xml_node child = m_next;
+            m_next = child.next_sibling();
+            ++walked;
+            const char* childName = child.name();
+            if (!*childName)
+                continue;
+            if (std::strcmp(childName, name) == 0) {
+                Add(hash, childName, child, Known::New);
+                return child;
             }
+            Add(Hash(childName), childName, child, Known::Maybe);
+        }
         return pugi::xml_node();
     }
 
@@ -551,56 +546,81 @@ public:
     {
         parent = nullptr;
         used = 0;
+        walked = 0;
+        m_next = pugi::xml_node();
+        m_count = 0;
         m_slots = std::vector<Slot>();
-        m_children = std::vector<TableChild>();
+        m_mask = 0;
+        m_stamp = 0;
     }
 
 private:
     struct Slot {
+        uint32_t stamp = 0;   // the table's stamp while the slot is taken
         uint32_t hash = 0;
         const char* name = nullptr;
-        size_t index = 0;
+        pugi::xml_node node;
     };
+    enum class Known { New, Maybe };   // whether the name is known to be missing
+    static constexpr size_t kFirstSize = 256;
 
+    // From a name's length and four of its bytes: names are short and mostly differ in
+    // those, and a byte-by-byte hash would cost a multiplication per byte. A non-empty name.
     static uint32_t Hash(const char* name)
     {
-        uint32_t h = 2166136261u;
-        for (; *name; ++name)
-            h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
+        const size_t length = std::strlen(name);
+        const auto byte = [name](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(name[at])); };
+        uint32_t h = static_cast<uint32_t>(length) * 0x9E3779B1u;
+        h ^= byte(0) | byte(length / 2) << 8 | byte(length - 1) << 16 | byte(length > 2 ? length - 2 : 0) << 24;
+        h ^= h >> 15;
+        h *= 0x2C1B3C6Du;
+        h ^= h >> 12;
         return h;
+    }
+
+    // A child whose name no child before it has goes in; a later one of a name is left out.
+    void Add(uint32_t hash, const char* name, const pugi::xml_node& node, Known known)
+    {
+        if (2 * (m_count + 1) > m_mask + 1)
+            Grow();
+        size_t i = hash & m_mask;
+        for (; m_slots[i].stamp == m_stamp; i = (i + 1) & m_mask)
+            if (known == Known::Maybe && m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0)
+                return;
+        m_slots[i] = Slot{m_stamp, hash, name, node};
+        ++m_count;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(2 * m_slots.size());
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.stamp != m_stamp)
+                continue;
+            size_t i = slot.hash & m_mask;
+            while (m_slots[i].stamp == m_stamp)
+                i = (i + 1) & m_mask;
+            m_slots[i] = slot;
+        }
     }
 
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
-    std::vector<TableChild> m_children;   // in document order
-    size_t m_last = 0;                    // the child found last
+    size_t m_count = 0;
+    uint32_t m_stamp = 0;
+    pugi::xml_node m_next;   // the first child not yet passed
 };
 
 struct ReadIndex {
     int depth = 0;
     uint64_t clock = 0;
-    // Parents with this many children are quicker to look up in a table, tried in their
-    // order first, than to walk.
-    static constexpr size_t kTableFrom = 4;
-    // Tables this large (a script's root) stay for the whole scope; the others take
-    // turns in a few places, enough for the levels of one cue.
+    // Tables that have passed this many children (a script's root) stay for the whole
+    // scope; the others take turns in a few places, enough for the levels of one cue.
     static constexpr size_t kKeptFrom = 256;
     std::array<ChildTable, 8> recent;
     std::vector<ChildTable> kept;
-    // Parents found to have fewer children than kTableFrom, lately: their children are
-    // not counted again at each look-up.
-    std::array<const void*, 8> small{};
-    size_t smallAdded = 0;
-
-    bool IsSmall(const void* parent)
-    {
-        if (parent == lastSmall)
-            return true;
-        if (std::find(small.begin(), small.end(), parent) == small.end())
-            return false;
-        lastSmall = parent;
-        return true;
-    }
 
     // The last few local times read: cues saved together carry the same times, and the
     // C library looks at the time zone file again at each conversion.
@@ -626,14 +646,19 @@ struct ReadIndex {
 
     // The table asked for last: a record's fields are asked for one after another.
     ChildTable* last = nullptr;
-    const void* lastSmall = nullptr;
 
-    ChildTable* Find(const void* parent)
+    ChildTable& For(const pugi::xml_node& parent)
     {
-        if (last && last->parent == parent)
-            return last;
-        last = FindTable(parent);
-        return last;
+        const void* key = parent.internal_object();
+        if (last && last->parent == key)
+            return *last;
+        last = FindTable(key);
+        if (!last) {
+            last = &Oldest();
+            last->Start(parent);
+            last->used = ++clock;
+        }
+        return *last;
     }
 
     ChildTable* FindTable(const void* parent)
@@ -649,30 +674,33 @@ struct ReadIndex {
         return nullptr;
     }
 
-    ChildTable& Place(size_t children)
+    ChildTable& Oldest()
     {
-        last = nullptr;   // the kept tables may move
-        if (children >= kKeptFrom)
-            return kept.emplace_back();
         ChildTable* oldest = &recent[0];
         for (ChildTable& t : recent)
             if (t.used < oldest->used)
                 oldest = &t;
-        oldest->used = ++clock;
         return *oldest;
+    }
+
+    // A table of many children moves to the kept ones, its place left free.
+    void KeepWhenLarge(ChildTable& table)
+    {
+        if (table.walked < kKeptFrom || &table < recent.data() || &table >= recent.data() + recent.size())
+            return;
+        last = nullptr;   // the kept tables may move
+        kept.push_back(std::move(table));
+        table = ChildTable();
     }
 
     void Clear()
     {
         last = nullptr;
-        lastSmall = nullptr;
         kept.clear();
         for (ChildTable& t : recent)
             t.Release();
         clock = 0;
         timesKnown = 0;
-        small.fill(nullptr);
-        smallAdded = 0;
     }
 };
 
@@ -684,25 +712,10 @@ pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name)
     ReadIndex& index = t_readIndex;
     if (index.depth == 0 || !*name || !parent)
         return parent.child(name);
-    const void* key = parent.internal_object();
-    if (ChildTable* table = index.Find(key))
-        return table->Find(name);
-    if (index.IsSmall(key))
-        return parent.child(name);
-    // The children are gathered once, for a table or to be counted. Tables hand their
-    // old storage back, so none is allocated once the read has started.
-    thread_local std::vector<TableChild> children;
-    children.clear();
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        children.push_back(TableChild{c.name(), c});
-    if (children.size() >= ReadIndex::kTableFrom) {
-        ChildTable& table = index.Place(children.size());
-        table.Build(key, children);
-        return table.Find(name);
-    }
-    index.small[index.smallAdded++ % index.small.size()] = key;
-    index.lastSmall = key;
-    return parent.child(name);
+    ChildTable& table = index.For(parent);
+    const pugi::xml_node found = table.Find(name);
+    index.KeepWhenLarge(table);
+    return found;
 }
 
 pugi::xml_node FindChild(pugi::xml_node parent, const std::string& name, bool optional)
