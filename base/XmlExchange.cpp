@@ -519,9 +519,10 @@ public:
         }
     }
 
-    pugi::xml_node Find(const char* name)
+    // A name of `length` bytes, not empty.
+    pugi::xml_node Find(const char* name, size_t length)
     {
-        const uint32_t hash = Hash(name);
+        const uint32_t hash = Hash(name, length);
         for (size_t i = hash & m_mask; m_slots[i].stamp == m_stamp; i = (i + 1) & m_mask)
             if (m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0)
                 return m_slots[i].node;
@@ -537,7 +538,7 @@ public:
                 Add(hash, childName, child, Known::New);
                 return child;
             }
-            Add(Hash(childName), childName, child, Known::Maybe);
+            Add(Hash(childName, std::strlen(childName)), childName, child, Known::Maybe);
         }
         return pugi::xml_node();
     }
@@ -566,9 +567,8 @@ private:
 
     // From a name's length and four of its bytes: names are short and mostly differ in
     // those, and a byte-by-byte hash would cost a multiplication per byte. A non-empty name.
-    static uint32_t Hash(const char* name)
+    static uint32_t Hash(const char* name, size_t length)
     {
-        const size_t length = std::strlen(name);
         const auto byte = [name](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(name[at])); };
         uint32_t h = static_cast<uint32_t>(length) * 0x9E3779B1u;
         h ^= byte(0) | byte(length / 2) << 8 | byte(length - 1) << 16 | byte(length > 2 ? length - 2 : 0) << 24;
@@ -647,9 +647,8 @@ struct ReadIndex {
     // The table asked for last: a record's fields are asked for one after another.
     ChildTable* last = nullptr;
 
-    ChildTable& For(const pugi::xml_node& parent)
+    ChildTable& For(const pugi::xml_node& parent, const void* key)
     {
-        const void* key = parent.internal_object();
         if (last && last->parent == key)
             return *last;
         last = FindTable(key);
@@ -706,14 +705,16 @@ struct ReadIndex {
 
 thread_local ReadIndex t_readIndex;
 
-// What parent.child(name) gives: the first child so named.
-pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name)
+// What parent.child(name) gives: the first child so named; `length` is name's, which
+// holds no zero byte (no element name can).
+pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name, size_t length)
 {
     ReadIndex& index = t_readIndex;
-    if (index.depth == 0 || !*name || !parent)
+    const void* key = parent.internal_object();
+    if (index.depth == 0 || length == 0 || !key)
         return parent.child(name);
-    ChildTable& table = index.For(parent);
-    const pugi::xml_node found = table.Find(name);
+    ChildTable& table = index.For(parent, key);
+    const pugi::xml_node found = table.Find(name, length);
     index.KeepWhenLarge(table);
     return found;
 }
@@ -721,7 +722,7 @@ pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name)
 pugi::xml_node FindChild(pugi::xml_node parent, const std::string& name, bool optional)
 {
     RequireParent(parent);
-    pugi::xml_node node = LookupChild(parent, name.c_str());
+    pugi::xml_node node = LookupChild(parent, name.c_str(), name.size());
     if (!node && !optional)
         ThrowMissing();
     return node;
@@ -840,14 +841,15 @@ pugi::xml_node ExchangeXmlNode(const std::string& name, bool save, pugi::xml_nod
     RequireParent(parent);
     if (save)
         return AppendElement(parent, name);
-    return LookupChild(parent, name.c_str());
+    return LookupChild(parent, name.c_str(), name.size());
 }
 
 bool ExchangeXmlString(wxString& value, const std::string& name, bool save, pugi::xml_node parent,
                        bool optional)
 {
-    RequireParent(parent);
+    // A missing parent raises in FindChild on load.
     if (save) {
+        RequireParent(parent);
         if (XmlDirectWriter::Impl* direct = DirectWriterOf(parent)) {
             using Kind = XmlDirectWriter::Impl::LeafText;
             if (value.empty()) {
@@ -975,8 +977,9 @@ int32_t ReadElementInt(const pugi::xml_node& node)
 template <typename T>
 bool ExchangeNumber(T& value, const std::string& name, bool save, pugi::xml_node parent, bool optional)
 {
-    RequireParent(parent);
+    // A missing parent raises in FindChild on load.
     if (save) {
+        RequireParent(parent);
         // Decimal digits and a sign need no escaping.
         char text[16];
         std::to_chars_result r{};
@@ -1134,7 +1137,7 @@ bool ExchangeCueReference(CueReference& ref, bool save, pugi::xml_node element, 
         return ok;
     }
     RequireParent(element);
-    if (version >= 40 && LookupChild(element, "UID")) {
+    if (version >= 40 && LookupChild(element, "UID", 3)) {
         ExchangeIntProperty(ref.UniqueNumber, "UID", false, element, true);
         return ExchangeIntProperty(ref.Page, "Page", false, element, true);
     }
