@@ -964,6 +964,16 @@ namespace {
 // that is not plain ASCII goes the long way (bytes that are not UTF-8 read as 0).
 int32_t ReadElementInt(const pugi::xml_node& node)
 {
+    // The usual element, its text held as its value alone: checked and read in place.
+    const char* own = node.value();
+    if (*own && !node.first_child()) {
+        const char* end = own;
+        unsigned char high = 0;
+        for (; *end; ++end)
+            high |= static_cast<unsigned char>(*end);
+        if (high < 0x80)
+            return ParseIntChars(own, end);
+    }
     std::string scratch;
     std::string_view text = ElementText(node, scratch);
     if (!IsAscii(text)) {

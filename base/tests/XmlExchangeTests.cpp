@@ -176,6 +176,9 @@ TEST(XmlExchange, TextHeldAsTheElementsValueReadsAsATextChild)
     const char* const documents[] = {
         "<R><S>plain &amp;amp; &amp;lt;text&amp;gt;</S></R>",
         "<R><S> 42 </S></R>",
+        // Bytes past ASCII, in UTF-8 and not, read the long way.
+        "<R><S>12\xC3\xA9</S></R>",
+        "<R><S>12\xFF</S></R>",
         "<R><S>  -7<b/>9</S></R>",
         "<R><S>Amazing <b>grace &amp;amp; <i>how</i> sweet</b> the &amp;quote;sound&amp;quote;</S></R>",
         "<R><S>lead<![CDATA[<data>]]>tail</S></R>",
