@@ -565,17 +565,29 @@ private:
     enum class Known { New, Maybe };   // whether the name is known to be missing
     static constexpr size_t kFirstSize = 256;
 
-    // From a name's length and four of its bytes: names are short and mostly differ in
-    // those, and a byte-by-byte hash would cost a multiplication per byte. A non-empty name.
+    // Every byte of the name, eight at a time: element names are short, and those of a
+    // long array ("Cue1234") differ only in a few of their bytes. A non-empty name.
     static uint32_t Hash(const char* name, size_t length)
     {
-        const auto byte = [name](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(name[at])); };
-        uint32_t h = static_cast<uint32_t>(length) * 0x9E3779B1u;
-        h ^= byte(0) | byte(length / 2) << 8 | byte(length - 1) << 16 | byte(length > 2 ? length - 2 : 0) << 24;
-        h ^= h >> 15;
-        h *= 0x2C1B3C6Du;
-        h ^= h >> 12;
-        return h;
+        const auto load = [name](size_t at, size_t bytes) {
+            uint64_t word = 0;
+            std::memcpy(&word, name + at, bytes);
+            return word;
+        };
+        uint64_t h = length * 0x9E3779B97F4A7C15ull;
+        size_t at = 0;
+        for (; at + 8 < length; at += 8)
+            h = (h ^ load(at, 8)) * 0xBF58476D1CE4E5B9ull;
+        // The last one to eight bytes, read in words that may overlap those before.
+        uint64_t last = 0;
+        if (length >= 8)
+            last = load(length - 8, 8);
+        else if (length >= 4)
+            last = load(0, 4) | load(length - 4, 4) << 32;
+        else
+            last = load(0, 1) | load(length / 2, 1) << 8 | load(length - 1, 1) << 16;
+        h = (h ^ last) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>(h ^ (h >> 29) ^ (h >> 47));
     }
 
     // A child whose name no child before it has goes in; a later one of a name is left out.
@@ -710,8 +722,10 @@ thread_local ReadIndex t_readIndex;
 pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name, size_t length)
 {
     ReadIndex& index = t_readIndex;
+    if (index.depth == 0 || length == 0)
+        return parent.child(name);
     const void* key = parent.internal_object();
-    if (index.depth == 0 || length == 0 || !key)
+    if (!key)
         return parent.child(name);
     ChildTable& table = index.For(parent, key);
     const pugi::xml_node found = table.Find(name, length);
