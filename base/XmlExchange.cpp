@@ -489,61 +489,57 @@ void ReadElementValue(const pugi::xml_node& node, wxString& value)
 // another, and a script's reader asks the root for each cue, so a walk from the first
 // child each time grows with the square of the children.
 // A parent's children by name in an open-addressed table, first child of each name
-// only; its storage is reused from parent to parent.
-// A child as a table keeps it: `first` when no sibling before it has its name.
-struct TableChild {
-    const char* name = nullptr;
-    pugi::xml_node node;
-    bool first = false;
-};
-
-// A parent's children by name in an open-addressed table, first child of each name
-// only; its storage is reused from parent to parent. Fields are mostly asked for in the
-// order they stand in, so the child after the one found last is tried before the table.
+// only, filled as look-ups walk along the children: fields are mostly asked for in the
+// order they stand in, so a look-up usually passes the one child it finds, and children
+// after the last one asked for are never hashed. Its storage is reused from parent to
+// parent.
 class ChildTable {
 public:
     const void* parent = nullptr;
     uint64_t used = 0;
+    size_t walked = 0;   // children passed, texts among them
 
-    void Build(const void* of, std::vector<TableChild>& children)
+    // Slots are emptied by a new stamp rather than cleared, so a table starts at no cost
+    // and is large enough from the start for the fields of a record.
+    void Start(const pugi::xml_node& of)
     {
-        parent = of;
-        size_t size = 16;
-        while (size < children.size() * 2)
-            size *= 2;
-        m_slots.assign(size, Slot{});
-        m_mask = size - 1;
-        for (size_t index = 0; index < children.size(); ++index) {
-            TableChild& child = children[index];
-            child.first = false;
-            if (!*child.name)
-                continue;
-            const uint32_t hash = Hash(child.name);
-            size_t i = hash & m_mask;
-            while (m_slots[i].name && !(m_slots[i].hash == hash && std::strcmp(m_slots[i].name, child.name) == 0))
-                i = (i + 1) & m_mask;
-            if (!m_slots[i].name) {
-                m_slots[i] = Slot{hash, child.name, index};
-                child.first = true;
-            }
+        parent = of.internal_object();
+        used = 0;
+        walked = 0;
+        m_next = of.first_child();
+        m_count = 0;
+        if (m_slots.empty()) {
+            m_slots.resize(kFirstSize);
+            m_mask = kFirstSize - 1;
         }
-        m_children.swap(children);
-        m_last = m_children.size();
+        if (++m_stamp == 0) {
+            for (Slot& slot : m_slots)
+                slot.stamp = 0;
+            m_stamp = 1;
+        }
     }
 
-    pugi::xml_node Find(const char* name)
+    // A name of `length` bytes, not empty.
+    pugi::xml_node Find(const char* name, size_t length)
     {
-        const size_t next = m_last + 1 < m_children.size() ? m_last + 1 : 0;
-        if (next < m_children.size() && m_children[next].first && std::strcmp(m_children[next].name, name) == 0) {
-            m_last = next;
-            return m_children[next].node;
-        }
-        const uint32_t hash = Hash(name);
-        for (size_t i = hash & m_mask; m_slots[i].name; i = (i + 1) & m_mask)
-            if (m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0) {
-                m_last = m_slots[i].index;
-                return m_children[m_last].node;
+        const uint32_t hash = Hash(name, length);
+        for (size_t i = hash & m_mask; m_slots[i].stamp == m_stamp; i = (i + 1) & m_mask)
+            if (m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0)
+                return m_slots[i].node;
+        // Not among the children passed: the first so named, if any, comes later.
+        while (m_next) {
+            const pugi::xml_node child = m_next;
+            m_next = child.next_sibling();
+            ++walked;
+            const char* childName = child.name();
+            if (!*childName)
+                continue;
+            if (std::strcmp(childName, name) == 0) {
+                Add(hash, childName, child, Known::New);
+                return child;
             }
+            Add(Hash(childName, std::strlen(childName)), childName, child, Known::Maybe);
+        }
         return pugi::xml_node();
     }
 
@@ -551,56 +547,92 @@ public:
     {
         parent = nullptr;
         used = 0;
+        walked = 0;
+        m_next = pugi::xml_node();
+        m_count = 0;
         m_slots = std::vector<Slot>();
-        m_children = std::vector<TableChild>();
+        m_mask = 0;
+        m_stamp = 0;
     }
 
 private:
     struct Slot {
+        uint32_t stamp = 0;   // the table's stamp while the slot is taken
         uint32_t hash = 0;
         const char* name = nullptr;
-        size_t index = 0;
+        pugi::xml_node node;
     };
+    enum class Known { New, Maybe };   // whether the name is known to be missing
+    static constexpr size_t kFirstSize = 256;
 
-    static uint32_t Hash(const char* name)
+    // Every byte of the name, eight at a time: element names are short, and those of a
+    // long array ("Cue1234") differ only in a few of their bytes. A non-empty name.
+    static uint32_t Hash(const char* name, size_t length)
     {
-        uint32_t h = 2166136261u;
-        for (; *name; ++name)
-            h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
-        return h;
+        const auto load = [name](size_t at, size_t bytes) {
+            uint64_t word = 0;
+            std::memcpy(&word, name + at, bytes);
+            return word;
+        };
+        uint64_t h = length * 0x9E3779B97F4A7C15ull;
+        size_t at = 0;
+        for (; at + 8 < length; at += 8)
+            h = (h ^ load(at, 8)) * 0xBF58476D1CE4E5B9ull;
+        // The last one to eight bytes, read in words that may overlap those before.
+        uint64_t last = 0;
+        if (length >= 8)
+            last = load(length - 8, 8);
+        else if (length >= 4)
+            last = load(0, 4) | load(length - 4, 4) << 32;
+        else
+            last = load(0, 1) | load(length / 2, 1) << 8 | load(length - 1, 1) << 16;
+        h = (h ^ last) * 0x94D049BB133111EBull;
+        return static_cast<uint32_t>(h ^ (h >> 29) ^ (h >> 47));
+    }
+
+    // A child whose name no child before it has goes in; a later one of a name is left out.
+    void Add(uint32_t hash, const char* name, const pugi::xml_node& node, Known known)
+    {
+        if (2 * (m_count + 1) > m_mask + 1)
+            Grow();
+        size_t i = hash & m_mask;
+        for (; m_slots[i].stamp == m_stamp; i = (i + 1) & m_mask)
+            if (known == Known::Maybe && m_slots[i].hash == hash && std::strcmp(m_slots[i].name, name) == 0)
+                return;
+        m_slots[i] = Slot{m_stamp, hash, name, node};
+        ++m_count;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> old(2 * m_slots.size());
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.stamp != m_stamp)
+                continue;
+            size_t i = slot.hash & m_mask;
+            while (m_slots[i].stamp == m_stamp)
+                i = (i + 1) & m_mask;
+            m_slots[i] = slot;
+        }
     }
 
     std::vector<Slot> m_slots;
     size_t m_mask = 0;
-    std::vector<TableChild> m_children;   // in document order
-    size_t m_last = 0;                    // the child found last
+    size_t m_count = 0;
+    uint32_t m_stamp = 0;
+    pugi::xml_node m_next;   // the first child not yet passed
 };
 
 struct ReadIndex {
     int depth = 0;
     uint64_t clock = 0;
-    // Parents with this many children are quicker to look up in a table, tried in their
-    // order first, than to walk.
-    static constexpr size_t kTableFrom = 4;
-    // Tables this large (a script's root) stay for the whole scope; the others take
-    // turns in a few places, enough for the levels of one cue.
+    // Tables that have passed this many children (a script's root) stay for the whole
+    // scope; the others take turns in a few places, enough for the levels of one cue.
     static constexpr size_t kKeptFrom = 256;
     std::array<ChildTable, 8> recent;
     std::vector<ChildTable> kept;
-    // Parents found to have fewer children than kTableFrom, lately: their children are
-    // not counted again at each look-up.
-    std::array<const void*, 8> small{};
-    size_t smallAdded = 0;
-
-    bool IsSmall(const void* parent)
-    {
-        if (parent == lastSmall)
-            return true;
-        if (std::find(small.begin(), small.end(), parent) == small.end())
-            return false;
-        lastSmall = parent;
-        return true;
-    }
 
     // The last few local times read: cues saved together carry the same times, and the
     // C library looks at the time zone file again at each conversion.
@@ -626,14 +658,18 @@ struct ReadIndex {
 
     // The table asked for last: a record's fields are asked for one after another.
     ChildTable* last = nullptr;
-    const void* lastSmall = nullptr;
 
-    ChildTable* Find(const void* parent)
+    ChildTable& For(const pugi::xml_node& parent, const void* key)
     {
-        if (last && last->parent == parent)
-            return last;
-        last = FindTable(parent);
-        return last;
+        if (last && last->parent == key)
+            return *last;
+        last = FindTable(key);
+        if (!last) {
+            last = &Oldest();
+            last->Start(parent);
+            last->used = ++clock;
+        }
+        return *last;
     }
 
     ChildTable* FindTable(const void* parent)
@@ -649,66 +685,58 @@ struct ReadIndex {
         return nullptr;
     }
 
-    ChildTable& Place(size_t children)
+    ChildTable& Oldest()
     {
-        last = nullptr;   // the kept tables may move
-        if (children >= kKeptFrom)
-            return kept.emplace_back();
         ChildTable* oldest = &recent[0];
         for (ChildTable& t : recent)
             if (t.used < oldest->used)
                 oldest = &t;
-        oldest->used = ++clock;
         return *oldest;
+    }
+
+    // A table of many children moves to the kept ones, its place left free.
+    void KeepWhenLarge(ChildTable& table)
+    {
+        if (table.walked < kKeptFrom || &table < recent.data() || &table >= recent.data() + recent.size())
+            return;
+        last = nullptr;   // the kept tables may move
+        kept.push_back(std::move(table));
+        table = ChildTable();
     }
 
     void Clear()
     {
         last = nullptr;
-        lastSmall = nullptr;
         kept.clear();
         for (ChildTable& t : recent)
             t.Release();
         clock = 0;
         timesKnown = 0;
-        small.fill(nullptr);
-        smallAdded = 0;
     }
 };
 
 thread_local ReadIndex t_readIndex;
 
-// What parent.child(name) gives: the first child so named.
-pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name)
+// What parent.child(name) gives: the first child so named; `length` is name's, which
+// holds no zero byte (no element name can).
+pugi::xml_node LookupChild(const pugi::xml_node& parent, const char* name, size_t length)
 {
     ReadIndex& index = t_readIndex;
-    if (index.depth == 0 || !*name || !parent)
+    if (index.depth == 0 || length == 0)
         return parent.child(name);
     const void* key = parent.internal_object();
-    if (ChildTable* table = index.Find(key))
-        return table->Find(name);
-    if (index.IsSmall(key))
+    if (!key)
         return parent.child(name);
-    // The children are gathered once, for a table or to be counted. Tables hand their
-    // old storage back, so none is allocated once the read has started.
-    thread_local std::vector<TableChild> children;
-    children.clear();
-    for (pugi::xml_node c = parent.first_child(); c; c = c.next_sibling())
-        children.push_back(TableChild{c.name(), c});
-    if (children.size() >= ReadIndex::kTableFrom) {
-        ChildTable& table = index.Place(children.size());
-        table.Build(key, children);
-        return table.Find(name);
-    }
-    index.small[index.smallAdded++ % index.small.size()] = key;
-    index.lastSmall = key;
-    return parent.child(name);
+    ChildTable& table = index.For(parent, key);
+    const pugi::xml_node found = table.Find(name, length);
+    index.KeepWhenLarge(table);
+    return found;
 }
 
 pugi::xml_node FindChild(pugi::xml_node parent, const std::string& name, bool optional)
 {
     RequireParent(parent);
-    pugi::xml_node node = LookupChild(parent, name.c_str());
+    pugi::xml_node node = LookupChild(parent, name.c_str(), name.size());
     if (!node && !optional)
         ThrowMissing();
     return node;
@@ -827,14 +855,15 @@ pugi::xml_node ExchangeXmlNode(const std::string& name, bool save, pugi::xml_nod
     RequireParent(parent);
     if (save)
         return AppendElement(parent, name);
-    return LookupChild(parent, name.c_str());
+    return LookupChild(parent, name.c_str(), name.size());
 }
 
 bool ExchangeXmlString(wxString& value, const std::string& name, bool save, pugi::xml_node parent,
                        bool optional)
 {
-    RequireParent(parent);
+    // A missing parent raises in FindChild on load.
     if (save) {
+        RequireParent(parent);
         if (XmlDirectWriter::Impl* direct = DirectWriterOf(parent)) {
             using Kind = XmlDirectWriter::Impl::LeafText;
             if (value.empty()) {
@@ -949,6 +978,16 @@ namespace {
 // that is not plain ASCII goes the long way (bytes that are not UTF-8 read as 0).
 int32_t ReadElementInt(const pugi::xml_node& node)
 {
+    // The usual element, its text held as its value alone: checked and read in place.
+    const char* own = node.value();
+    if (*own && !node.first_child()) {
+        const char* end = own;
+        unsigned char high = 0;
+        for (; *end; ++end)
+            high |= static_cast<unsigned char>(*end);
+        if (high < 0x80)
+            return ParseIntChars(own, end);
+    }
     std::string scratch;
     std::string_view text = ElementText(node, scratch);
     if (!IsAscii(text)) {
@@ -962,8 +1001,9 @@ int32_t ReadElementInt(const pugi::xml_node& node)
 template <typename T>
 bool ExchangeNumber(T& value, const std::string& name, bool save, pugi::xml_node parent, bool optional)
 {
-    RequireParent(parent);
+    // A missing parent raises in FindChild on load.
     if (save) {
+        RequireParent(parent);
         // Decimal digits and a sign need no escaping.
         char text[16];
         std::to_chars_result r{};
@@ -1121,7 +1161,7 @@ bool ExchangeCueReference(CueReference& ref, bool save, pugi::xml_node element, 
         return ok;
     }
     RequireParent(element);
-    if (version >= 40 && LookupChild(element, "UID")) {
+    if (version >= 40 && LookupChild(element, "UID", 3)) {
         ExchangeIntProperty(ref.UniqueNumber, "UID", false, element, true);
         return ExchangeIntProperty(ref.Page, "Page", false, element, true);
     }

@@ -13,6 +13,7 @@
 #include <exception>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -302,7 +303,7 @@ void CTeamlyreData::WriteSetsXml(pugi::xml_writer& out, const wxString& folder, 
     out.write(close.data(), close.size());
 }
 
-bool CTeamlyreData::ReadSetTexts(std::string_view bytes, const std::vector<std::pair<size_t, size_t>>& pieces,
+bool CTeamlyreData::ReadSetTexts(std::string& bytes, const std::vector<std::pair<size_t, size_t>>& pieces,
                                  const wxString& folder, int version)
 {
     struct Outcome {
@@ -312,10 +313,12 @@ bool CTeamlyreData::ReadSetTexts(std::string_view bytes, const std::vector<std::
     std::vector<CTeamlyreSet> read(pieces.size());
     std::vector<Outcome> outcomes(pieces.size());
     RunInParallel(pieces.size(), [&](size_t index) {
-        const std::string_view text = bytes.substr(pieces[index].first, pieces[index].second - pieces[index].first);
+        // The pieces do not overlap: each thread changes its own bytes only.
+        char* const first = bytes.data() + pieces[index].first;
+        const size_t size = pieces[index].second - pieces[index].first;
         pugi::xml_document document;
         const std::string name = "Set" + std::to_string(index);
-        if (HasForbiddenXmlBytes(text) || !ParseXmlDocument(document, text.data(), text.size()))
+        if (HasForbiddenXmlBytes(std::string_view(first, size)) || !ParseXmlDocumentInPlace(document, first, size))
             return;
         const pugi::xml_node element = document.first_child();
         if (element.type() != pugi::node_element || name != element.name() || element.next_sibling())

@@ -11,7 +11,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -202,10 +201,11 @@ public:
     // raw to out, byte for byte, its sets made side by side; raises as ExchangeXml does.
     void WriteSetsXml(pugi::xml_writer& out, const wxString& folder, int version);
     // Adds the sets whose elements "Set<i>" are the texts pieces[i] (first byte, end) of
-    // bytes: each is parsed and read on its own, side by side. False, with nothing added,
+    // bytes: each is parsed in place and read on its own, side by side, so the pieces no
+    // longer hold their text afterwards, whatever the outcome. False, with nothing added,
     // when a piece is not that one element alone, or holds bytes a strict reader refuses;
     // raises as ExchangeXml does, keeping the sets before the failing one.
-    bool ReadSetTexts(std::string_view bytes, const std::vector<std::pair<size_t, size_t>>& pieces,
+    bool ReadSetTexts(std::string& bytes, const std::vector<std::pair<size_t, size_t>>& pieces,
                       const wxString& folder, int version);
 
     CTeamlyreGroupArray m_groups;

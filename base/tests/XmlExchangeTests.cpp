@@ -176,6 +176,9 @@ TEST(XmlExchange, TextHeldAsTheElementsValueReadsAsATextChild)
     const char* const documents[] = {
         "<R><S>plain &amp;amp; &amp;lt;text&amp;gt;</S></R>",
         "<R><S> 42 </S></R>",
+        // Bytes past ASCII, in UTF-8 and not, read the long way.
+        "<R><S>12\xC3\xA9</S></R>",
+        "<R><S>12\xFF</S></R>",
         "<R><S>  -7<b/>9</S></R>",
         "<R><S>Amazing <b>grace &amp;amp; <i>how</i> sweet</b> the &amp;quote;sound&amp;quote;</S></R>",
         "<R><S>lead<![CDATA[<data>]]>tail</S></R>",
@@ -309,6 +312,47 @@ TEST(XmlExchange, IndexedReadFindsWhatAWalkFinds)
     int32_t v = 0;
     ExchangeIntProperty(v, "CueN7", false, root);
     EXPECT_EQ(v, -7);
+}
+
+TEST(XmlExchange, IndexedReadInDocumentOrderGivesTheFirstOfARepeatedName)
+{
+    // Fields asked for in the order they stand in, as a record's reader asks, with a name
+    // that stands twice: asked again, or passed on the way to a later field.
+    std::string many = "<R>";
+    std::vector<std::string> inOrder;
+    for (int i = 0; i < 600; ++i) {
+        many += "<N" + std::to_string(i) + ">" + std::to_string(i) + "</N" + std::to_string(i) + ">";
+        inOrder.push_back("N" + std::to_string(i));
+    }
+    many += "<N5>-5</N5></R>";
+    inOrder.push_back("N5");
+    inOrder.push_back("N600");
+    struct Case {
+        std::string text;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"<R><A>1</A><B>2</B><A>3</A><C>4</C></R>", {"A", "B", "A", "C", "A", "B"}},
+        {"<R><A>1</A><B>2</B><A>3</A><C>4</C></R>", {"C", "A", "B", "D", "A"}},
+        {"<R>\n <A>1</A>\n <B>2</B>\n <A>3</A>\n</R>", {"B", "A", "A", "D", "B"}},
+        {many, inOrder},
+    };
+    for (const Case& c : cases) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(ParseXmlDocument(doc, c.text.data(), c.text.size()));
+        const auto readAll = [&] {
+            std::vector<int32_t> got;
+            for (const std::string& name : c.asked) {
+                int32_t v = 0;
+                ExchangeIntProperty(v, name, false, doc.child("R"), true);
+                got.push_back(v);
+            }
+            return got;
+        };
+        const std::vector<int32_t> walked = readAll();
+        XmlReadIndexScope indexed;
+        EXPECT_EQ(readAll(), walked) << c.text.substr(0, 60);
+    }
 }
 
 TEST(XmlExchange, IndexedReadGivesTheTimesAWalkGives)
