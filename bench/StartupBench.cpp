@@ -159,13 +159,7 @@ StartRun StartOnce(testchild::XScreen& screen, const std::vector<std::string>& e
     testchild::Child program = testchild::Start(args, env);
     if (program.pid <= 0)
         return run;
-    bool shown = false;
-    while (!shown && NowMs() - spawned < 60000) {
-        for (const testchild::ShownWindow& window : screen.WindowsOf(program.pid))
-            shown = shown || window.title.find(title) != std::string::npos;
-        if (!shown)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const bool shown = screen.WaitForWindow(program.pid, title, 60000);
     run.mappedMs = NowMs() - spawned;
     if (shown) {
         std::this_thread::sleep_for(std::chrono::seconds(5));

@@ -1,6 +1,7 @@
 // Start-up windows on a real display (run under xvfb-run): the splash on screen after
-// the program starts, the start page shown with 10 recent scripts and 30 samples, and
-// the scan of a user data folder candidate of 5,000 files.
+// the program starts (the first of a process, in five processes), the start page shown
+// with 10 recent scripts and 30 samples, and the scan of a user data folder candidate of
+// 5,000 files.
 #include "bench/BenchTiming.h"
 #include "WindowBenchMain.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -73,10 +75,10 @@ double MillisecondsSinceProcessStart()
     return seconds * 1000.0 - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-bool BenchSplash()
+// The first splash of a process pays for the first window of the toolkit, as the
+// program's does. Run alone in a process started for it: prints its time.
+bool FirstSplashAlone()
 {
-    // The first splash of the process pays for the first window of the toolkit, as the
-    // program's does; the time the toolkit itself took to start is shown apart.
     const double toolkitStarted = MillisecondsSinceProcessStart();
     const auto start = Clock::now();
     CSplashDlg* first = ShowSplashWindow();
@@ -85,9 +87,38 @@ bool BenchSplash()
     const double sinceProcess = MillisecondsSinceProcessStart();
     first->Destroy();
     wxYield();
-    std::printf("(process start to toolkit up %.0f ms, to splash on screen %.0f ms, in 10 ms ticks)\n",
+    std::printf("%.3f %.0f %.0f\n", firstSplash, toolkitStarted, sinceProcess);
+    return true;
+}
+
+bool BenchSplash()
+{
+    // A process has one first splash: five processes are started for it, each timing
+    // its own, and the median and worst of the five are given.
+    std::vector<double> firsts;
+    double toolkitStarted = 0, sinceProcess = 0;
+    std::error_code error;
+    const std::string self = fs::read_symlink("/proc/self/exe", error).string();
+    const std::string command = "'" + self + "' --first-splash-alone";
+    for (int run = 0; run < 5; ++run) {
+        FILE* child = self.empty() ? nullptr : popen(command.c_str(), "r");
+        double first = -1, toolkit = 0, since = 0;
+        if (!child || std::fscanf(child, "%lf %lf %lf", &first, &toolkit, &since) != 3 || first < 0) {
+            if (child)
+                pclose(child);
+            std::fprintf(stderr, "the first splash could not be timed in a process of its own\n");
+            return false;
+        }
+        pclose(child);
+        firsts.push_back(first);
+        toolkitStarted += toolkit / 5;
+        sinceProcess += since / 5;
+    }
+    std::sort(firsts.begin(), firsts.end());
+    std::printf("(process start to toolkit up %.0f ms, to splash on screen %.0f ms, means of five, in 10 ms ticks)\n",
                 toolkitStarted, sinceProcess);
-    const bool firstOk = Report("first splash of the process on screen", firstSplash, firstSplash, 100.0);
+    const bool firstOk = Report("first splash of the process on screen (five processes)", firsts[2], firsts.back(),
+                                100.0);
     const Timing timing = Measure(9, [] {
         CSplashDlg* splash = ShowSplashWindow();
         ShowAndWait(splash);
@@ -140,5 +171,7 @@ bool BenchCandidateScan()
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--first-splash-alone") == 0)
+        return benchmain::RunWindowBenchmarks(1, argv, {&FirstSplashAlone});
     return benchmain::RunWindowBenchmarks(argc, argv, {&BenchSplash, &BenchStartPage, &BenchCandidateScan});
 }

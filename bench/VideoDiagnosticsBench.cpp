@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -65,14 +64,8 @@ double StartToWindowMapped(testchild::XScreen& screen)
     testchild::Child program = testchild::Start({}, testchild::Environment({}), CANTIVO_BINARY_DIR "/bin/discprobe");
     if (program.pid <= 0)
         return -1;
-    double mapped = -1;
-    while (mapped < 0 && sinceStart() < 10000) {
-        for (const testchild::ShownWindow& window : screen.WindowsOf(program.pid))
-            if (window.title == "Cantivo Video Diagnostic Tool")
-                mapped = sinceStart();
-        if (mapped < 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const double mapped =
+        screen.WaitForWindow(program.pid, "Cantivo Video Diagnostic Tool", 10000) ? sinceStart() : -1;
     kill(program.pid, SIGTERM);
     testchild::Finish(program, std::chrono::seconds(10));
     return mapped;

@@ -4,8 +4,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 #include <sys/types.h>
+#include <time.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,63 @@ public:
         }
         if (children)
             XFree(children);
+        return found;
+    }
+
+    // Waits until a mapped top-level window of the program has a title that holds the
+    // text, or the time is up. The wait sleeps on the server's map and title notices
+    // rather than asking again and again, so a program timed on the same cores does not
+    // share them with the asking (each ask is a round trip per top-level window).
+    bool WaitForWindow(pid_t pid, const std::string& title, int timeoutMs)
+    {
+        const Window root = DefaultRootWindow(m_display);
+        XSelectInput(m_display, root, SubstructureNotifyMask);
+        const Atom nameAtom = XInternAtom(m_display, "_NET_WM_NAME", False);
+        std::vector<Window> watched;
+        timespec begun{};
+        clock_gettime(CLOCK_MONOTONIC, &begun);
+        const auto elapsedMs = [&begun] {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            return int((now.tv_sec - begun.tv_sec) * 1000 + (now.tv_nsec - begun.tv_nsec) / 1000000);
+        };
+        // A mapped window of the program: its title now, and its later titles by notice.
+        const auto check = [&](Window window) {
+            const std::vector<unsigned long> pids = Property(window, "_NET_WM_PID");
+            if (pids.empty() || static_cast<pid_t>(pids[0]) != pid)
+                return false;
+            if (std::find(watched.begin(), watched.end(), window) == watched.end()) {
+                XSelectInput(m_display, window, PropertyChangeMask | StructureNotifyMask);
+                watched.push_back(window);
+            }
+            return Title(window).find(title) != std::string::npos;
+        };
+        // Windows mapped before the selection took effect are found by one ask.
+        bool found = false;
+        for (const ShownWindow& window : WindowsOf(pid))
+            found = found || check(window.id);
+        while (!found) {
+            while (!found && XPending(m_display)) {
+                XEvent event{};
+                XNextEvent(m_display, &event);
+                if (event.type == MapNotify && event.xmap.event == root)
+                    found = check(event.xmap.window);
+                else if (event.type == PropertyNotify && event.xproperty.atom == nameAtom) {
+                    XWindowAttributes attributes{};
+                    found = XGetWindowAttributes(m_display, event.xproperty.window, &attributes) &&
+                            attributes.map_state == IsViewable && check(event.xproperty.window);
+                }
+            }
+            const int left = timeoutMs - elapsedMs();
+            if (found || left <= 0)
+                break;
+            pollfd connection{ConnectionNumber(m_display), POLLIN, 0};
+            poll(&connection, 1, left);
+        }
+        XSelectInput(m_display, root, NoEventMask);
+        for (Window window : watched)
+            XSelectInput(m_display, window, NoEventMask);
+        XSync(m_display, True);   // drops the notices still queued
         return found;
     }
 
