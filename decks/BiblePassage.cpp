@@ -327,18 +327,18 @@ private:
 };
 
 // The rows of one search, read straight from the engine: verse texts are matched in
-// place, and only the hits are kept.
+// place, and only the hits are kept. The statement is the version's own, lent for this
+// search and left reset with no values bound.
 class CSearchRows {
 public:
-    CSearchRows(CDbSession& session, std::string sql) : m_db(session.Handle()), m_sql(std::move(sql))
+    CSearchRows(sqlite3* db, sqlite3_stmt* statement, const std::string& sql) : m_db(db), m_stmt(statement), m_sql(sql)
     {
-        if (!m_db)
-            throw COLEDBException();
-        const int rc = sqlite3_prepare_v2(m_db, m_sql.data(), static_cast<int>(m_sql.size()), &m_stmt, nullptr);
-        if (rc != SQLITE_OK)
-            ThrowOLEDBException(m_db, rc, m_sql);
     }
-    ~CSearchRows() { sqlite3_finalize(m_stmt); }
+    ~CSearchRows()
+    {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
     CSearchRows(const CSearchRows&) = delete;
     CSearchRows& operator=(const CSearchRows&) = delete;
 
@@ -376,8 +376,8 @@ private:
     }
 
     sqlite3* m_db;
-    std::string m_sql;
-    sqlite3_stmt* m_stmt = nullptr;
+    sqlite3_stmt* m_stmt;
+    const std::string& m_sql;
 };
 
 // The trigram query that finds every verse the pattern can match: each literal stretch of
@@ -487,6 +487,64 @@ bool TableExists(CDbSession& session, const wxString& name)
 
 } // namespace
 
+// What each text search of a version asks its database, asked once while the version is
+// open: whether the verse table keeps start verses, whether it has its trigram index, and
+// the search statements over the index and over the whole table, prepared once.
+class CBibleSearchStatements {
+public:
+    CBibleSearchStatements(CDbSession& session, const wxString& table)
+        : m_db(session.Handle()), m_hasStart(DbColumnExists(session, table, wxT("Start Verse Number"))),
+          m_hasIndex(TableExists(session, BibleSearchTableName(table)))
+    {
+        const std::string select = std::string("SELECT b.[Book Number],b.Chapter,b.[Verse Number],")
+            + (m_hasStart ? "b.[Start Verse Number]" : "0") + ",b.[Verse Text] FROM ";
+        const std::string books = "b.[Book Number] BETWEEN ?1 AND ?2";
+        m_sql[0] = select + QuoteSqlName(table) + " b WHERE " + books;
+        if (m_hasIndex) {
+            const std::string search = QuoteSqlName(BibleSearchTableName(table));
+            m_sql[1] = select + search + " s CROSS JOIN " + QuoteSqlName(table) + " b ON b.rowid=s.rowid WHERE " + search
+                + " MATCH ?3 AND " + books;
+        }
+    }
+    ~CBibleSearchStatements()
+    {
+        for (sqlite3_stmt* statement : m_statements)
+            sqlite3_finalize(statement);
+    }
+    CBibleSearchStatements(const CBibleSearchStatements&) = delete;
+    CBibleSearchStatements& operator=(const CBibleSearchStatements&) = delete;
+
+    bool HasStart() const { return m_hasStart; }
+    bool HasIndex() const { return m_hasIndex; }
+
+    // The rows of the whole table, or of the trigram index's candidates (bound as ?3),
+    // for the books ?1 to ?2.
+    CSearchRows Rows(bool indexed)
+    {
+        const size_t which = indexed ? 1 : 0;
+        if (!m_db)
+            throw COLEDBException();
+        if (!m_statements[which]) {
+            const std::string& sql = m_sql[which];
+            const int rc = sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                              &m_statements[which], nullptr);
+            if (rc != SQLITE_OK) {
+                sqlite3_finalize(m_statements[which]);
+                m_statements[which] = nullptr;
+                ThrowOLEDBException(m_db, rc, sql);
+            }
+        }
+        return CSearchRows(m_db, m_statements[which], m_sql[which]);
+    }
+
+private:
+    sqlite3* m_db;
+    bool m_hasStart;
+    bool m_hasIndex;
+    std::string m_sql[2];
+    sqlite3_stmt* m_statements[2] = {nullptr, nullptr};
+};
+
 // ---------------------------------------------------------------------------
 // CBiblePassage
 
@@ -532,6 +590,18 @@ wxString CBiblePassage::GetPageRange() const
 // ---------------------------------------------------------------------------
 // CBibleBookList
 
+CBibleBookList::CBibleBookList() = default;
+CBibleBookList::~CBibleBookList() = default;
+
+CBibleSearchStatements* CBibleBookList::GetSearchStatements()
+{
+    if (!database)
+        return nullptr;
+    if (!searchStatements)
+        searchStatements = std::make_unique<CBibleSearchStatements>(*database, GetVerseTable());
+    return searchStatements.get();
+}
+
 void CBibleBookList::Clear()
 {
     numbers.clear();
@@ -558,6 +628,7 @@ bool CBibleBookList::LoadBooks(wxString& version, const wxString* comboText)
     const CBibleDesc& desc = (*versions)[static_cast<size_t>(index)];
     version = desc.name;
 
+    searchStatements.reset();
     database.reset();
     auto session = std::make_unique<CDbSession>();
     if (!OpenBibleDatabase(*session, desc.path)) {
@@ -1002,19 +1073,10 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
         wxString pattern = searchText;
         pattern.Replace(wxT("\"\""), wxT("\""));
 
-        const wxString table = books.GetVerseTable();
-        const bool hasStart = DbColumnExists(*db, table, wxT("Start Verse Number"));
-        const wxString search = BibleSearchTableName(table);
-        std::string sql = std::string("SELECT b.[Book Number],b.Chapter,b.[Verse Number],")
-            + (hasStart ? "b.[Start Verse Number]" : "0") + ",b.[Verse Text] FROM ";
+        CBibleSearchStatements& statements = *books.GetSearchStatements();
+        const bool hasStart = statements.HasStart();
         const wxString trigrams = TrigramQuery(pattern);
-        const bool indexed = !trigrams.empty() && TableExists(*db, search);
-        if (indexed)
-            sql += QuoteSqlName(search) + " s CROSS JOIN " + QuoteSqlName(table) + " b ON b.rowid=s.rowid WHERE "
-                + QuoteSqlName(search) + " MATCH ?3 AND ";
-        else
-            sql += QuoteSqlName(table) + " b WHERE ";
-        sql += "b.[Book Number] BETWEEN ?1 AND ?2";
+        const bool indexed = !trigrams.empty() && statements.HasIndex();
 
         // A book number's place in the version's list; the first place when a number repeats.
         const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
@@ -1035,7 +1097,7 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
         CHitTexts texts;
         std::vector<size_t> perBook(numbers.size(), 0);
         try {
-            CSearchRows rows(*db, sql);
+            CSearchRows rows = statements.Rows(indexed);
             rows.Bind(1, first);
             rows.Bind(2, last);
             if (indexed)

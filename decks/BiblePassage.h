@@ -57,10 +57,13 @@ struct CReferenceBook {
     bool guessed = false;
 };
 
+class CBibleSearchStatements;
+
 // The books of one version with that version's open database.
 class CBibleBookList {
 public:
-    CBibleBookList() = default;
+    CBibleBookList();
+    ~CBibleBookList();
     CBibleBookList(const CBibleBookList&) = delete;
     CBibleBookList& operator=(const CBibleBookList&) = delete;
 
@@ -84,6 +87,9 @@ public:
     bool HasDetails() const { return hasDetails != 0; }
     CDbSession* GetDatabase() { return database.get(); }
     wxString GetVerseTable() const { return BibleVerseTable(versionName, hasDetails != 0); }
+    // What every text search of this version asks its database: made at the first search
+    // and kept while the version stays open. Null without a database.
+    CBibleSearchStatements* GetSearchStatements();
 
 private:
     int SingleInt(const std::string& sql, const CDbParams& params);
@@ -93,6 +99,8 @@ private:
     std::unique_ptr<CDbSession> database;
     wxString versionName;
     int hasDetails = 0;
+    // After the database: its statements are finalized before the connection closes.
+    std::unique_ptr<CBibleSearchStatements> searchStatements;
 };
 
 // Replaces the cue's slides by the passage. The argument before reload is not used.

@@ -390,6 +390,60 @@ TEST_F(BibleFixture, SearchHitsComeInBookOrderWithLabels)
     EXPECT_EQ(excerpts[0].label, wxT("Reve 22:5:"));
 }
 
+// One book list searched across version changes: each search reads the version the list
+// has open, with that version's columns and index, never those of the one before.
+TEST_F(BibleFixture, SearchesFollowTheListThroughVersionChanges)
+{
+    {
+        CBibleDatabaseWriter w(Paths::Join(library, wxT("merged.msb")), wxT("Merged Bible"), wxT("MB"), true, false);
+        ASSERT_TRUE(w.IsOk()) << w.GetError();
+        w.AddBook(100, wxT("Genesis"), 1);
+        w.AddVerse(100, 1, 1, wxT("In the beginning"));
+        w.AddVerse(100, 1, 3, wxT("The Lord made rows two and three"), 2);
+        w.AddVerse(100, 1, 4, wxT("ab ab"));
+        ASSERT_TRUE(w.Commit()) << w.GetError();
+    }
+    {
+        CDbSession rw;
+        ASSERT_TRUE(OpenJetDatabase(rw, Paths::Join(library, wxT("merged.msb")), false));
+        ExecuteSql(rw, "DROP TABLE " + QuoteSqlName(BibleSearchTableName(wxT("Bible"))));
+    }
+    CProfileFile profile(Paths::Join(Dir("profile"), wxT("settings.ini")));
+    LoadBibleVersions(library, profile, wxT("Bibles"));
+    ASSERT_EQ(GetBibleVersions()->size(), 2u);
+
+    struct Step {
+        const char* version;
+        const char* text;
+        unsigned hits;
+        const char* firstLabel; // the first hit's label, or "" without hits
+    } steps[] = {
+        {"Test Bible", "lord", 7, "Psal 23:1:"},
+        {"Test Bible", "4:5", 6, "John  4:5:"},
+        {"Merged Bible", "lord", 1, "Gene  1:2-3:"}, // without the index, with start verses
+        {"Merged Bible", "ab", 1, "Gene  1:4:"},
+        {"Merged Bible", "jesus", 0, ""},
+        {"Test Bible", "lord", 7, "Psal 23:1:"}, // with the index again, without start verses
+        {"Test Bible", "ab", 0, ""},
+        {"Test Bible", "Jesus answered 3:36", 1, "John  3:36:"},
+    };
+    CBibleBookList books;
+    for (const Step& s : steps) {
+        wxString version = wxString::FromUTF8(s.version);
+        books.LoadBooks(version);
+        ASSERT_EQ(books.GetVersionName(), version);
+        std::vector<CExcerpt> excerpts;
+        wxString message;
+        EXPECT_EQ(SearchBible(books, wxString::FromUTF8(s.text), SearchEntireBible, 0, 0, excerpts, message), s.hits)
+            << s.version << ": " << s.text;
+        ASSERT_EQ(excerpts.size(), s.hits);
+        if (excerpts.empty())
+            continue;
+        excerpts[0].FormatLabel();
+        EXPECT_EQ(excerpts[0].label.utf8_string(), s.firstLabel) << s.version << ": " << s.text;
+    }
+}
+
 TEST(BibleVersionList, ReadsTheBibleExtensionsOnly)
 {
     // The same names the installed-resources tree lists in its Bible group.
