@@ -128,8 +128,10 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
             const std::string trigrams = TrigramQuery(text.utf8_string());
             // Each LIKE on the field index reads the lists of all the text's trigrams again:
             // one look-up of the trigrams in the chosen columns finds the candidates once, and
-            // LIKE decides. Without a trigram the index cannot narrow, and each column is
-            // asked on its own.
+            // LIKE decides on the candidate's Songs row, which holds the same texts: the field
+            // index hands out its columns through a statement of its own per row, which cost
+            // more than the look-up. Without a trigram the index cannot narrow, and each
+            // column is asked on its own.
             const bool oneLookUp = !directFields && !trigrams.empty();
             std::string likes;
             std::string columns;
@@ -139,7 +141,7 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
                     likes += (likes.empty() ? "Songs." : " OR Songs.") + std::string(f.column) + " LIKE ?1";
                 } else if (oneLookUp) {
                     columns += (columns.empty() ? "" : " ") + std::string(f.column);
-                    likes += (likes.empty() ? "" : " OR ") + std::string(f.column) + " LIKE ?1";
+                    likes += (likes.empty() ? "Songs." : " OR Songs.") + std::string(f.column) + " LIKE ?1";
                 } else {
                     if (!parts.empty()) parts += " UNION ";
                     parts += std::string("SELECT rowid FROM SongFieldSearch WHERE ") + f.column + " LIKE ?1";
@@ -147,8 +149,9 @@ CSongSearchQuery BuildSongSearchQuery(const wxString& text, unsigned fields, int
             }
             if (oneLookUp && !columns.empty()) {
                 q.params.push_back(wxString::FromUTF8("{" + columns + "} : (" + trigrams + ")"));
-                parts = "SELECT rowid FROM SongFieldSearch WHERE SongFieldSearch MATCH ?" +
-                        std::to_string(q.params.size()) + " AND (" + likes + ")";
+                parts = "SELECT Songs.Record FROM Songs WHERE Songs.Record IN (SELECT rowid FROM SongFieldSearch "
+                        "WHERE SongFieldSearch MATCH ?" +
+                        std::to_string(q.params.size()) + ") AND (" + likes + ")";
             }
             const std::string fieldsMatch = directFields ? (likes.empty() ? "" : "(" + likes + ")")
                                                          : (parts.empty() ? "" : "Songs.Record IN (" + parts + ")");

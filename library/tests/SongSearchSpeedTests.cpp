@@ -251,10 +251,13 @@ TEST_F(CommonWordSearchTest, EveryWayGivesTheSongsOfPlainLike)
     const unsigned all = SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS | SONG_SEARCH_AUTHOR | SONG_SEARCH_COPYRIGHT |
                          SONG_SEARCH_SONGID | SONG_SEARCH_CCLI | SONG_SEARCH_HYMNAL | SONG_SEARCH_NOTES;
     const char* texts[] = {"lord", "LORD", "lörd", "lo", "lord%lord", "l_rd", "lord lo", "zephyr", "song 1", "%",
-                           "_", "rd of", "xyz", "ÖRD lord", "e the LÖRD", "the lörd lord"};
+                           "_", "rd of", "xyz", "ÖRD lord", "e the LÖRD", "the lörd lord", "u-1", "ANON", "d by"};
+    // The fields alone too: their candidates are decided on the Songs rows.
+    const unsigned fieldSets[] = {unsigned(SONG_SEARCH_LYRICS), all, unsigned(SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS),
+                                  unsigned(SONG_SEARCH_AUTHOR), unsigned(SONG_SEARCH_TITLE | SONG_SEARCH_SONGID)};
     for (const char* t : texts) {
         const wxString text = wxString::FromUTF8(t);
-        for (unsigned fields : {unsigned(SONG_SEARCH_LYRICS), all, unsigned(SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS)})
+        for (unsigned fields : fieldSets)
             for (int groupId : {-1, group})
                 for (bool withStanzas : {true, false}) {
                     const auto plain = Found(text, fields, groupId, withStanzas, false, false);
@@ -265,6 +268,8 @@ TEST_F(CommonWordSearchTest, EveryWayGivesTheSongsOfPlainLike)
     // The words span no stanzas, and the results carry the song's record.
     EXPECT_EQ(Found("lord", SONG_SEARCH_LYRICS, -1, true, true, true).size(), 20u);
     EXPECT_TRUE(Found("lord", all, -1, true, true, true).count(uint32_t(records[3])));
+    EXPECT_EQ(Found("d by", SONG_SEARCH_AUTHOR, -1, true, true, false), (std::set<uint32_t>{uint32_t(records[3])}));
+    EXPECT_EQ(Found("u-1", SONG_SEARCH_SONGID, -1, false, true, false).size(), 11u);
     EXPECT_TRUE(Found("lo%rd", SONG_SEARCH_LYRICS, -1, true, true, true).count(uint32_t(records[0])));
     EXPECT_FALSE(Found("lo%rd", SONG_SEARCH_LYRICS, -1, true, true, true).count(uint32_t(records[kSplit])));
     const auto rows = SearchSongLibrary(Lib(), "LORD", SONG_SEARCH_LYRICS, group, true);
