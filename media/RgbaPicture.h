@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 class CRgbaPicture {
@@ -26,12 +27,15 @@ public:
         m_width = width;
         m_height = height;
         m_pixels.resize(size_t(width) * size_t(height) * 4);
-        for (size_t i = 0; i < m_pixels.size(); i += 4) {
-            m_pixels[i] = r;
-            m_pixels[i + 1] = g;
-            m_pixels[i + 2] = b;
-            m_pixels[i + 3] = a;
-        }
+        // Written a pixel at a time as one word, which the compiler turns into wide stores
+        // (a byte at a time was four stores a pixel for a full-screen picture).
+        const uint8_t colour[4] = {r, g, b, a};
+        uint32_t word = 0;
+        std::memcpy(&word, colour, sizeof word);
+        uint8_t* pixels = m_pixels.data();
+        const size_t bytes = m_pixels.size();
+        for (size_t i = 0; i < bytes; i += 4)
+            std::memcpy(pixels + i, &word, sizeof word);
     }
 
     int GetWidth() const { return m_width; }
