@@ -64,8 +64,9 @@ double StartToWindowMapped(testchild::XScreen& screen)
     testchild::Child program = testchild::Start({}, testchild::Environment({}), CANTIVO_BINARY_DIR "/bin/discprobe");
     if (program.pid <= 0)
         return -1;
-    const double mapped =
-        screen.WaitForWindow(program.pid, "Cantivo Video Diagnostic Tool", 10000) ? sinceStart() : -1;
+    const bool shown = screen.WaitForWindow(program.pid, "Cantivo Video Diagnostic Tool", 10000,
+                                            testchild::XScreen::TitleMatch::Exact);
+    const double mapped = shown ? sinceStart() : -1;
     kill(program.pid, SIGTERM);
     testchild::Finish(program, std::chrono::seconds(10));
     return mapped;

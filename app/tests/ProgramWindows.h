@@ -65,12 +65,20 @@ public:
         return found;
     }
 
+    // How a window's title is matched.
+    enum class TitleMatch { Holds, Exact };
+
     // Waits until a mapped top-level window of the program has a title that holds the
-    // text, or the time is up. The wait sleeps on the server's map and title notices
-    // rather than asking again and again, so a program timed on the same cores does not
-    // share them with the asking (each ask is a round trip per top-level window).
-    bool WaitForWindow(pid_t pid, const std::string& title, int timeoutMs)
+    // text (or is the text), or the time is up. The wait sleeps on the server's map and
+    // title notices rather than asking again and again, so a program timed on the same
+    // cores does not share them with the asking (each ask is a round trip per top-level
+    // window). A window of the program can be destroyed at any moment of the wait (a
+    // splash closing): the server's errors about it are ignored for the wait's length,
+    // where the X library's default would end this process.
+    bool WaitForWindow(pid_t pid, const std::string& title, int timeoutMs, TitleMatch match = TitleMatch::Holds)
     {
+        XSync(m_display, False);
+        const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
         const Window root = DefaultRootWindow(m_display);
         XSelectInput(m_display, root, SubstructureNotifyMask);
         const Atom nameAtom = XInternAtom(m_display, "_NET_WM_NAME", False);
@@ -91,7 +99,8 @@ public:
                 XSelectInput(m_display, window, PropertyChangeMask | StructureNotifyMask);
                 watched.push_back(window);
             }
-            return Title(window).find(title) != std::string::npos;
+            const std::string shown = Title(window);
+            return match == TitleMatch::Exact ? shown == title : shown.find(title) != std::string::npos;
         };
         // Windows mapped before the selection took effect are found by one ask.
         bool found = false;
@@ -118,7 +127,8 @@ public:
         XSelectInput(m_display, root, NoEventMask);
         for (Window window : watched)
             XSelectInput(m_display, window, NoEventMask);
-        XSync(m_display, True);   // drops the notices still queued
+        XSync(m_display, True);   // drops the notices still queued, and takes the errors
+        XSetErrorHandler(previous);
         return found;
     }
 
