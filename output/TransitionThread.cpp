@@ -1,5 +1,7 @@
 #include "output/TransitionThread.h"
 
+#include <vector>
+
 // Where the renderers draw: the thread's client frame, handed to the window after each
 // paint.
 class CGDIThread::Output : public ITransitionOutput {
@@ -41,6 +43,77 @@ private:
 
 namespace {
 
+// Transitions run on threads kept for the process's life: as many as ever ran transitions
+// at the same time (one per output window). A thread keeps its heap arena, so the
+// full-screen pictures a transition makes and frees serve the next transition on that
+// thread without faulting in their 2,000 pages each again. A new thread for each
+// transition was handed another arena each time once the program had many threads (the C
+// library then shares its arenas out in turn), so each transition paid for 16 MB of fresh
+// pages, first of all while it made its first frame under the frame lock the window's
+// paint waits on.
+class CKeptThreads {
+public:
+    static CKeptThreads& Get()
+    {
+        // Never destroyed: its threads wait for work until the process ends.
+        static CKeptThreads& threads = *new CKeptThreads;
+        return threads;
+    }
+
+    // Runs the job on the first idle kept thread, or on a new one when all are busy; the
+    // thread is idle again before finished is fulfilled, so a transition started after
+    // the one before ended runs on the same thread.
+    void Post(std::function<void()> job, std::shared_ptr<std::promise<void>> finished)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& worker : m_workers)
+            if (!worker->busy) {
+                Give(*worker, std::move(job), std::move(finished));
+                worker->wake.notify_one();
+                return;
+            }
+        auto worker = std::make_unique<Worker>();
+        Give(*worker, std::move(job), std::move(finished));
+        std::thread([this, kept = worker.get()] { Serve(*kept); }).detach();
+        m_workers.push_back(std::move(worker));
+    }
+
+private:
+    struct Worker {
+        bool busy = false;
+        std::function<void()> job;
+        std::shared_ptr<std::promise<void>> finished;
+        std::condition_variable wake;
+    };
+
+    static void Give(Worker& worker, std::function<void()> job, std::shared_ptr<std::promise<void>> finished)
+    {
+        worker.busy = true;
+        worker.job = std::move(job);
+        worker.finished = std::move(finished);
+    }
+
+    void Serve(Worker& worker)
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            worker.wake.wait(lock, [&] { return bool(worker.job); });
+            std::function<void()> job = std::move(worker.job);
+            std::shared_ptr<std::promise<void>> finished = std::move(worker.finished);
+            worker.job = nullptr;
+            lock.unlock();
+            job();
+            job = nullptr;
+            lock.lock();
+            worker.busy = false;
+            finished->set_value();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Worker>> m_workers;
+};
+
 CRgbaPicture CopyUnder(const CRgbaPicture& picture, std::mutex& lock)
 {
     std::lock_guard guard(lock);
@@ -78,9 +151,12 @@ CGDIThread::~CGDIThread()
 
 void CGDIThread::Resume()
 {
-    if (m_thread.joinable() || HasEnded())
+    if (m_started || HasEnded())
         return;
-    m_thread = std::thread([this] { Run(); });
+    m_started = true;
+    auto finished = std::make_shared<std::promise<void>>();
+    m_finished = finished->get_future();
+    CKeptThreads::Get().Post([this] { Run(); }, std::move(finished));
 }
 
 void CGDIThread::Stop()
@@ -91,13 +167,13 @@ void CGDIThread::Stop()
         std::lock_guard lock(m_frameMutex);
     }
     m_presented.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_finished.valid())
+        m_finished.wait();
 }
 
 bool CGDIThread::IsRunning() const
 {
-    return m_thread.joinable() && !HasEnded();
+    return m_started && !HasEnded();
 }
 
 bool CGDIThread::HasEnded() const

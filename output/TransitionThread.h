@@ -1,4 +1,5 @@
-// The transition thread: one std::thread per picture transition of the live output. It
+// The transition thread: each picture transition of the live output runs on a thread of
+// its own (threads are kept and serve later transitions, see TransitionThread.cpp). It
 // draws the whole transition under the window's drawing lock into a frame of the
 // window's client area; the window paints that frame on the user-interface thread (it
 // cannot take the drawing lock meanwhile, the thread holds it). A dissolve or crossfade
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -100,5 +102,6 @@ private:
     uint64_t m_pendingSequence = 0;   // the last frame that must be presented
     bool m_ended = false;
 
-    std::thread m_thread;
+    bool m_started = false;
+    std::future<void> m_finished;   // ready once Run has returned
 };

@@ -205,6 +205,53 @@ TEST(TransitionThread, StopEndsAWaitingTransitionAndTheNextOneRuns)
     }
 }
 
+// Transitions run on kept threads: one that starts after the last one ended runs on that
+// one's thread (and so reuses its freed pictures); two at once, on two outputs, each get a
+// thread, and both run.
+TEST(TransitionThread, TransitionsRunOnKeptThreadsAndSideBySide)
+{
+    const CRgbaPicture a = Solid(8, 8, 10), b = Solid(8, 8, 200);
+    std::mutex pictureLock;
+    const auto runOn = [&](CGDIThread& thread) {
+        auto id = std::make_shared<std::atomic<std::thread::id>>();
+        thread.SetSleeper([id](int) { id->store(std::this_thread::get_id()); });
+        return id;
+    };
+    std::thread::id firstThread;
+    for (int i = 0; i < 3; ++i) {
+        Window window;
+        CGDIThread thread(&window, b, a, pictureLock, 8, 8, {0, 0, 8, 8}, 100000, 33, 0);
+        const auto id = runOn(thread);
+        window.Attach(&thread);
+        thread.Resume();
+        ASSERT_TRUE(WaitFor([&] { return window.ended == 1; })) << i;
+        thread.Stop();
+        window.Detach();
+        EXPECT_NE(id->load(), std::this_thread::get_id());
+        if (i == 0)
+            firstThread = id->load();
+        else
+            EXPECT_EQ(id->load(), firstThread) << i;
+    }
+
+    // Nobody presents on either output: each dissolve holds its first frame, on a thread
+    // of its own, until it is stopped.
+    Window left(false), right(false);
+    CGDIThread one(&left, b, a, pictureLock, 8, 8, {0, 0, 8, 8}, 100000, 0, 0);
+    CGDIThread two(&right, a, b, pictureLock, 8, 8, {0, 0, 8, 8}, 100000, 0, 0);
+    const auto oneId = runOn(one), twoId = runOn(two);
+    one.Resume();
+    two.Resume();
+    ASSERT_TRUE(WaitFor([&] { return left.ready >= 1 && right.ready >= 1; }));
+    EXPECT_TRUE(one.IsRunning());
+    EXPECT_TRUE(two.IsRunning());
+    one.Stop();
+    two.Stop();
+    EXPECT_FALSE(one.IsRunning());
+    EXPECT_EQ(left.ended, 1);
+    EXPECT_EQ(right.ended, 1);
+}
+
 TEST(TransitionThread, PaintEffectsRunTheirStepsAndTheLaserClampsItsGrain)
 {
     const CRgbaPicture from = Solid(16, 16, 10), to = Solid(16, 16, 240);
