@@ -182,21 +182,25 @@ bool CGDIThread::HasEnded() const
     return m_ended;
 }
 
+CRgbaPicture CGDIThread::FirstFrame() const
+{
+    // The old picture in its rectangle, black around it. An old picture that fills the
+    // whole client area is simply copied: the same pixels without first blackening 8 MB
+    // that the copy overwrites.
+    const TransitionRect client{0, 0, m_clientWidth, m_clientHeight};
+    if (m_rect == client && m_from.GetWidth() == m_clientWidth && m_from.GetHeight() == m_clientHeight)
+        return m_from;
+    CTransitionSurface surface(m_clientWidth, m_clientHeight);
+    surface.Paint(m_from, m_rect, m_rect);
+    return std::move(surface.Picture());
+}
+
 void CGDIThread::MakeFirstFrame() const
 {
     if (m_firstFrameMade)
         return;
     m_firstFrameMade = true;
-    // The old picture in its rectangle, black around it. An old picture that fills the
-    // whole client area is simply copied: the same pixels without first blackening 8 MB
-    // that the copy overwrites.
-    const TransitionRect client{0, 0, m_clientWidth, m_clientHeight};
-    if (m_rect == client && m_from.GetWidth() == m_clientWidth && m_from.GetHeight() == m_clientHeight) {
-        m_surface.Picture() = m_from;
-    } else {
-        m_surface.Picture().Create(m_clientWidth, m_clientHeight, 0, 0, 0);
-        m_surface.Paint(m_from, m_rect, m_rect);
-    }
+    m_surface.Picture() = FirstFrame();
 }
 
 bool CGDIThread::CopyFrame(CRgbaPicture& frame, uint64_t* sequence) const
@@ -237,9 +241,15 @@ void CGDIThread::Run()
     Output output(*this);
     {
         // Made here rather than when the transition starts, so the window's fire goes on
-        // meanwhile; the renderers change the old picture only after this.
+        // meanwhile, and outside the frame lock, so a paint meanwhile does not wait for a
+        // full-screen picture to be copied (it makes the frame itself if it comes first).
+        // The renderers change the old picture only after this.
+        CRgbaPicture first = FirstFrame();
         std::lock_guard lock(m_frameMutex);
-        MakeFirstFrame();
+        if (!m_firstFrameMade) {
+            m_firstFrameMade = true;
+            m_surface.Picture() = std::move(first);
+        }
     }
     {
         std::mutex* drawing = m_window ? &m_window->GetDrawingLock() : nullptr;

@@ -81,6 +81,9 @@ private:
     // it first: the thread before it draws, or the window's first copy. The caller holds
     // the frame mutex.
     void MakeFirstFrame() const;
+    // That frame, made from the old picture, which nothing changes until the thread has
+    // made the first frame: read without the frame mutex.
+    CRgbaPicture FirstFrame() const;
 
     ITransitionWindow* m_window;
     CRgbaPicture m_to;
