@@ -122,10 +122,15 @@ CrossFades CrossFadeFor(int seconds)
     const int w = 1920, h = 1080;
     const CRgbaPicture a = Gradient(w, h, 0), b = Gradient(w, h, 97);
     std::mutex pictureLock;
+    // The output window's paint surface is there before its transitions (the program
+    // has shown pictures of that size already): the display's copy of each frame goes
+    // into one kept picture, not into memory the process touches for the first time.
+    CRgbaPicture surface(w, h);
     CrossFades fades;
     const auto until = Clock::now() + std::chrono::seconds(seconds);
     while (Clock::now() < until) {
         Presenter presenter;
+        presenter.surface = &surface;
         const bool toB = fades.count % 2 == 0;
         CGDIThread thread(&presenter, toB ? b : a, toB ? a : b, pictureLock, w, h, {0, 0, w, h}, 100000, 0, 0);
         thread.Resume();

@@ -61,7 +61,8 @@ public:
         uint64_t last = 0;
         uint64_t pendingEmpty = 0;
         Clock::time_point lastNew = Clock::now();
-        CRgbaPicture frame;
+        CRgbaPicture own;
+        CRgbaPicture& frame = surface ? *surface : own;
         while (!ended) {
             next += period;
             std::this_thread::sleep_until(next);
@@ -97,6 +98,9 @@ public:
         }
     }
 
+    // Where the display copies each frame: a window's paint surface, which outlives a
+    // transition; by default a new picture for each transition.
+    CRgbaPicture* surface = nullptr;
     std::atomic<bool> ended{false};
     uint64_t ready = 0;
     uint64_t presented = 0;
