@@ -195,12 +195,12 @@ CRgbaPicture CGDIThread::FirstFrame() const
     return std::move(surface.Picture());
 }
 
-void CGDIThread::MakeFirstFrame() const
+void CGDIThread::MakeFirstFrame(CRgbaPicture* made) const
 {
     if (m_firstFrameMade)
         return;
     m_firstFrameMade = true;
-    m_surface.Picture() = FirstFrame();
+    m_surface.Picture() = made ? std::move(*made) : FirstFrame();
 }
 
 bool CGDIThread::CopyFrame(CRgbaPicture& frame, uint64_t* sequence) const
@@ -246,10 +246,7 @@ void CGDIThread::Run()
         // The renderers change the old picture only after this.
         CRgbaPicture first = FirstFrame();
         std::lock_guard lock(m_frameMutex);
-        if (!m_firstFrameMade) {
-            m_firstFrameMade = true;
-            m_surface.Picture() = std::move(first);
-        }
+        MakeFirstFrame(&first);
     }
     {
         std::mutex* drawing = m_window ? &m_window->GetDrawingLock() : nullptr;

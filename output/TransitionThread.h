@@ -78,9 +78,9 @@ private:
     // Waits until the window presented the last frame that must be seen, or a stop.
     void WaitForPendingFrame();
     // The first frame, the old picture as the window shows it, made once by whoever needs
-    // it first: the thread before it draws, or the window's first copy. The caller holds
-    // the frame mutex.
-    void MakeFirstFrame() const;
+    // it first: the thread before it draws, or the window's first copy; made is the
+    // frame the thread prepared beforehand, if any. The caller holds the frame mutex.
+    void MakeFirstFrame(CRgbaPicture* made = nullptr) const;
     // That frame, made from the old picture, which nothing changes until the thread has
     // made the first frame: read without the frame mutex.
     CRgbaPicture FirstFrame() const;

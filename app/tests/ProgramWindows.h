@@ -46,11 +46,7 @@ public:
         if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
             return found;
         for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes attributes{};
-            if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
-                continue;
-            const std::vector<unsigned long> pids = Property(children[i], "_NET_WM_PID");
-            if (pids.empty() || static_cast<pid_t>(pids[0]) != pid)
+            if (!IsShown(children[i]) || !IsOf(children[i], pid))
                 continue;
             ShownWindow window;
             window.id = children[i];
@@ -92,8 +88,7 @@ public:
         };
         // A mapped window of the program: its title now, and its later titles by notice.
         const auto check = [&](Window window) {
-            const std::vector<unsigned long> pids = Property(window, "_NET_WM_PID");
-            if (pids.empty() || static_cast<pid_t>(pids[0]) != pid)
+            if (!IsOf(window, pid))
                 return false;
             if (std::find(watched.begin(), watched.end(), window) == watched.end()) {
                 XSelectInput(m_display, window, PropertyChangeMask | StructureNotifyMask);
@@ -112,11 +107,8 @@ public:
                 XNextEvent(m_display, &event);
                 if (event.type == MapNotify && event.xmap.event == root)
                     found = check(event.xmap.window);
-                else if (event.type == PropertyNotify && event.xproperty.atom == nameAtom) {
-                    XWindowAttributes attributes{};
-                    found = XGetWindowAttributes(m_display, event.xproperty.window, &attributes) &&
-                            attributes.map_state == IsViewable && check(event.xproperty.window);
-                }
+                else if (event.type == PropertyNotify && event.xproperty.atom == nameAtom)
+                    found = IsShown(event.xproperty.window) && check(event.xproperty.window);
             }
             const int left = timeoutMs - elapsedMs();
             if (found || left <= 0)
@@ -138,10 +130,7 @@ public:
     {
         std::vector<ShownWindow> found;
         for (unsigned long id : Property(DefaultRootWindow(m_display), "_NET_CLIENT_LIST_STACKING", 1024)) {
-            const std::vector<unsigned long> pids = Property(id, "_NET_WM_PID");
-            XWindowAttributes attributes{};
-            if (pids.empty() || static_cast<pid_t>(pids[0]) != pid ||
-                !XGetWindowAttributes(m_display, id, &attributes) || attributes.map_state != IsViewable)
+            if (!IsOf(id, pid) || !IsShown(id))
                 continue;
             ShownWindow window;
             window.id = id;
@@ -196,6 +185,18 @@ public:
     }
 
 private:
+    // The window is the program's, by the process id the toolkit gives its windows.
+    bool IsOf(Window window, pid_t pid)
+    {
+        const std::vector<unsigned long> pids = Property(window, "_NET_WM_PID");
+        return !pids.empty() && static_cast<pid_t>(pids[0]) == pid;
+    }
+    // The window is mapped and shows (its parents too).
+    bool IsShown(Window window)
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, window, &attributes) && attributes.map_state == IsViewable;
+    }
     std::vector<unsigned long> Property(Window window, const char* name, long length = 64)
     {
         std::vector<unsigned long> values;
