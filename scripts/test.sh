@@ -15,10 +15,19 @@ stage "packages"
 # No folder may include a header of a folder above it.
 python3 "$top/scripts/check-layers.py" "$top"
 stage "layer check"
-CANTIVO_BUILD_TYPE=${CANTIVO_BUILD_TYPE:-Debug} "$top/scripts/build.sh" -DCANTIVO_WERROR=ON
+CANTIVO_BUILD_TYPE=${CANTIVO_BUILD_TYPE:-Debug} "$top/scripts/build.sh" -DCANTIVO_WERROR=ON -DCANTIVO_BENCHMARKS=OFF
 stage "build"
 build=${CANTIVO_BUILD_DIR:-$top/build}
 cd "$build"
+# The test processes share one GStreamer registry (testsupport/TestEnvironment.cpp). Scan
+# it here, once and alone, before they start: when dozens of test processes found it
+# missing and scanned the plugins side by side on a loaded two-core machine, one of them
+# could end up with a plugin missing from its registry. A registry left by an earlier run
+# (with any plugin that failed there marked as broken) is scanned afresh.
+export GST_REGISTRY="${TMPDIR:-/tmp}/cantivo-test-gst-registry.bin"
+rm -f "$GST_REGISTRY"
+gst-inspect-1.0 >/dev/null 2>&1 || true
+stage "GStreamer registry"
 jobs=$(nproc)
 status=0
 ctest -L core --output-on-failure --no-tests=ignore -j"$jobs" || status=1
