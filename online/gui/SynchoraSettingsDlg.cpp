@@ -74,34 +74,11 @@ CSynchoraSettingsDlg::CSynchoraSettingsDlg(wxWindow* parent, std::function<CPage
       m_deckFinder(deckFinder ? std::move(deckFinder) : std::function<CPageSongFinder*()>(&MainWindowDeckFinder))
 {
     wxPropertyGrid::RegisterAdditionalEditors();
-    const int gap = FromDIP(7);
     // The grid takes the place the dialog keeps for it; the toolkit's item heights follow
-    // the font and its one look stands for the paint theme.
-    m_grid = new wxPropertyGrid(this, IDC_SY_GRID, wxDefaultPosition, FromDIP(wxSize(360, 280)),
-                                wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS);
-    m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    // the font and its one look stands for the paint theme. Tool tips wrap at the
+    // desktop's own width (GTK offers no width of ours).
+    m_grid = LayOutServiceSettings(this, wxSize(360, 280), LoadResString(IDS_SY_MORE_INFORMATION), SynchoraWebSite());
     m_grid->Bind(wxEVT_PG_CHANGED, &CSynchoraSettingsDlg::OnGridChanged, this);
-    // Tool tips wrap at the desktop's own width (GTK offers no width of ours).
-
-    const wxString site = SynchoraWebSite();
-    auto* link = new wxHyperlinkCtrl(this, IDC_SY_WEB_LINK, site, site);
-    auto* info = new wxBoxSizer(wxHORIZONTAL);
-    info->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_SY_MORE_INFORMATION)),
-              wxSizerFlags().CenterVertical());
-    info->Add(link, wxSizerFlags().CenterVertical().Border(wxLEFT, gap));
-
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK);
-    ok->SetDefault();
-    buttons->Add(ok);
-    buttons->Add(new wxButton(this, wxID_CANCEL), wxSizerFlags().Border(wxLEFT, gap));
-
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_grid, wxSizerFlags(1).Expand().Border(wxALL, gap * 2));
-    sizer->Add(info, wxSizerFlags().Border(wxLEFT | wxRIGHT, gap * 2));
-    sizer->Add(buttons, wxSizerFlags().Expand().Border(wxALL, gap * 2));
-    SetSizerAndFit(sizer);
 }
 
 CSynchoraSettingsDlg::~CSynchoraSettingsDlg() = default;

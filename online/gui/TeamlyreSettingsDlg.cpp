@@ -85,30 +85,8 @@ bool ContainsNoCase(const std::vector<wxString>& names, const wxString& name)
 CTeamlyreSettingsDlg::CTeamlyreSettingsDlg(wxWindow* parent)
     : CBaseDialog(IDD_TL_SETTINGS, parent, LoadResString(IDS_TL_SETTINGS_CAPTION))
 {
-    const int gap = FromDIP(7);
-    m_grid = new wxPropertyGrid(this, IDC_TL_GRID, wxDefaultPosition, FromDIP(wxSize(380, 300)),
-                                wxPG_DEFAULT_STYLE | wxPG_SPLITTER_AUTO_CENTER | wxPG_TOOLTIPS);
-    m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+    m_grid = LayOutServiceSettings(this, wxSize(380, 300), LoadResString(IDS_TL_MORE_INFORMATION), kTeamlyreWebSite);
     m_grid->Bind(wxEVT_PG_CHANGED, &CTeamlyreSettingsDlg::OnGridChanged, this);
-
-    auto* link = new wxHyperlinkCtrl(this, IDC_TL_WEB_LINK, kTeamlyreWebSite, kTeamlyreWebSite);
-    auto* info = new wxBoxSizer(wxHORIZONTAL);
-    info->Add(new wxStaticText(this, wxID_ANY, LoadResString(IDS_TL_MORE_INFORMATION)),
-              wxSizerFlags().CenterVertical());
-    info->Add(link, wxSizerFlags().CenterVertical().Border(wxLEFT, gap));
-
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    auto* ok = new wxButton(this, wxID_OK);
-    ok->SetDefault();
-    buttons->Add(ok);
-    buttons->Add(new wxButton(this, wxID_CANCEL), wxSizerFlags().Border(wxLEFT, gap));
-
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m_grid, wxSizerFlags(1).Expand().Border(wxALL, gap * 2));
-    sizer->Add(info, wxSizerFlags().Border(wxLEFT | wxRIGHT, gap * 2));
-    sizer->Add(buttons, wxSizerFlags().Expand().Border(wxALL, gap * 2));
-    SetSizerAndFit(sizer);
 }
 
 CTeamlyreSettingsDlg::~CTeamlyreSettingsDlg() = default;
