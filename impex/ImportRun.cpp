@@ -2,6 +2,7 @@
 
 #include "impex/DbfSongTable.h"
 #include "impex/ImportExportEngine.h"
+#include "impex/SongDraft.h"
 #include "impex/SongTextFile.h"
 #include "library/JetLibraryImport.h"
 #include "library/LibraryMessages.h"
@@ -13,6 +14,8 @@
 
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -73,7 +76,9 @@ bool CImportRun::Prepare()
     case IMPEX_CHORDPRO: SetRange(int(m_engine.SourceFiles.size())); return true;
     case IMPEX_SERVADEX:
         if (OpenServadexTables()) {
-            SetRange(m_chorusTable->GetRecordCount() + m_hymnTable->GetRecordCount());
+            const int64_t total = int64_t(m_chorusTable->GetRecordCount()) + m_hymnTable->GetRecordCount();
+            SetRange(int(std::min<int64_t>(total, INT32_MAX)));
+            ReportDamagedServadexTables();
             return true;
         }
         BeforeErrorBox();
@@ -184,7 +189,14 @@ void CImportRun::RunFileLoop()
                 ShowDatabaseError();
                 m_stopped = true;
             }
+            if (m_shortenedLyrics) {
+                BeforeErrorBox();
+                ShowLibraryMessageBox(wxString::Format(ImpexString(IDS_LONG_LYRIC_LINES), wxFileName(path).GetFullName(),
+                                                       unsigned(kMaxLyricLine), unsigned(kMaxStanzaText)),
+                                      MB_OK | MB_ICONWARNING);
+            }
         }
+        m_shortenedLyrics = false;
         SetPosition(++done);
         UpdateProgress();
     }

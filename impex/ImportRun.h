@@ -41,6 +41,9 @@ public:
     // A song's rows were written.
     void SongStored(int record);
     int GetStoredSongCount() const { return m_storedSongs; }
+    // A song of the current file lost lyrics to the song limits (impex/SongDraft.h); the
+    // user hears of it once the file is read.
+    void NoteShortenedLyrics() { m_shortenedLyrics = true; }
 
     // The counting statement of a database kind; null for the other kinds.
     static const char* CountStatement(int kind);
@@ -72,6 +75,7 @@ private:
     void ImportKeywordThemes(const wxString& sourceId, int record);
     void ImportLyricsTable(const wxString& sourceId, int record);
     bool OpenServadexTables();
+    void ReportDamagedServadexTables();
     void ImportServadex();
     void InsertTokenStanzas(const std::vector<CLyricTextToken>& tokens, int record);
     void ImportChorusTable();
@@ -87,6 +91,7 @@ private:
     CImportExportEngine& m_engine;
     bool m_stopped = false;
     int m_storedSongs = 0;
+    bool m_shortenedLyrics = false;
     int m_range = 0;
     int m_position = 0;
     // The private copy of a Jet source, deleted when the run ends.
