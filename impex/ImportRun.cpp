@@ -8,6 +8,7 @@
 #include "library/LibraryMessages.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
 #include "model/LyricItem.h"
@@ -320,12 +321,30 @@ void CImportRun::BeginBatch()
     }
 }
 
+bool CImportRun::DeferSearchRows(int record)
+{
+    if (!m_batch) return false;
+    m_pendingSearchRows.push_back(record);
+    return true;
+}
+
+void CImportRun::FinishSearchRows()
+{
+    if (m_pendingSearchRows.empty()) return;
+    const std::vector<int> records = std::move(m_pendingSearchRows);
+    m_pendingSearchRows.clear();
+    CSongSearchPause(Library()).Rebuild(records);
+}
+
 void CImportRun::CommitBatch()
 {
     if (!m_batch) return;
     try {
+        // The songs' search rows go in with the batch, or not at all.
+        FinishSearchRows();
         m_batch->Commit();
     } catch (const COLEDBException&) {
+        m_pendingSearchRows.clear();
         ShowDatabaseError();
     }
     m_batch.reset();

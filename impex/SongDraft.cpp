@@ -109,7 +109,8 @@ DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDr
     CDbSession& library = TheSongLibrary().SongLibrarySession;
     // A song is written whole or not at all: its rows are a savepoint of the run's batch.
     CLocalTransaction song(library);
-    // Its search rows are made once, after its rows and its document are written.
+    // Its search rows are made once, after its rows and its document are written: with
+    // the other songs of the run's batch when it commits, or now.
     CSongSaveBatch searchRows(library);
     const int record =
         InsertSongRecord(songId, draft.title, draft.author, draft.copyright, draft.ccli,
@@ -144,7 +145,7 @@ DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDr
         item.SetTitle(draft.cueName);
         SaveSongToLibrary(item, false, &searchRows);
     }
-    searchRows.Finish();
+    if (!run.DeferSearchRows(record)) searchRows.Finish();
     song.Commit();
     engine.AddImportedLine(draft.title, sourceId, songId);
     if (storedRecord) *storedRecord = record;

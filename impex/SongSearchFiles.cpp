@@ -387,6 +387,7 @@ void CImportExportEngine::ImportTextSongFile(CSongTextReader& file, CImportRun& 
     store(true);
     // The licence lines collected after the CCLI line become the last song's footer.
     if (lastRecord >= 0) {
+        run.FinishSearchRows();
         CLyricItem item;
         if (LoadFromSongLibrary(item, TheSongLibrary().SongLibrarySession, lastRecord, false, false))
             SetFooterText(item, song.title + "\n" + footer + LoadResString(41759) + ": " + LoadResString(41760));

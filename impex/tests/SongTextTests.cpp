@@ -400,3 +400,30 @@ TEST_F(ImpexTest, AHugeLyricLineIsBrokenAndCutWithAWord)
     normal.stanzas.push_back(CStanza{0, 1, "normal\r\nverse\r\n"});
     EXPECT_FALSE(LimitLyrics(normal));
 }
+
+TEST_F(ImpexTest, SongsStoredFromFilesAreInTheSearchIndex)
+{
+    // The search rows of a batch's songs are made when it commits, and a song saved again
+    // on its own meanwhile (the footer of a song-service text) keeps its rows whole.
+    CImportExportEngine chordPro;
+    ImportFiles(chordPro, IMPEX_CHORDPRO,
+                {WriteBytes("three.cho", "{title:First}\nalpha words\n{title:Second}\nbravo words\n"
+                                         "{title:Third}\ncharlie words\n")});
+    SongSearchDownloadMode = false;
+    CImportExportEngine service;
+    ImportFiles(service, IMPEX_SONG_SEARCH,
+                {WriteBytes("fourth.txt", "Fourth\r\n\r\n\r\nVerse 1\r\ndelta words\r\n\r\n\r\nCCLI Song # 4\r\n"
+                                          "Writer\r\n\xC2\xA9 2001 Holder\r\nCCLI License # 9\r\n")});
+    // A trigram of each song's own word.
+    for (const char* trigram : {"alp", "rav", "arl", "elt"}) {
+        SCOPED_TRACE(trigram);
+        EXPECT_EQ(CountRows(Lib(), std::string("SELECT count(*) FROM SongLyricSearch WHERE SongLyricSearch MATCH '\"") +
+                                       trigram + "\"'"),
+                  1);
+    }
+    for (const char* title : {"First", "Second", "Third", "Fourth"})
+        EXPECT_EQ(CountRows(Lib(), std::string("SELECT count(*) FROM SongFieldSearch WHERE Title = '") + title + "'"), 1)
+            << title;
+    EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM SongFoldedLyrics"), 4);
+    ExecuteSql(Lib(), "INSERT INTO SongLyricSearch(SongLyricSearch) VALUES('integrity-check')");
+}
