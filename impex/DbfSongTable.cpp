@@ -6,6 +6,7 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -123,11 +124,17 @@ void CDbfSongTable::SetData(std::string table, std::string memo, bool chorus)
 void CDbfSongTable::ReadHeader()
 {
     m_recordCount = m_headerLength = m_recordLength = m_fieldCount = 0;
+    m_declaredCount = 0;
     if (m_table.size() < 12) return;
-    const uint32_t count = Le32(m_table, 4);
-    m_recordCount = count > uint32_t(INT32_MAX) ? INT32_MAX : int(count);
+    m_declaredCount = Le32(m_table, 4);
     m_headerLength = Le16(m_table, 8);
     m_recordLength = Le16(m_table, 10);
+    // A damaged header may declare millions of records in a file of a few bytes: only
+    // the records whose bytes are there are read.
+    uint64_t held = 0;
+    if (m_headerLength >= 0 && m_recordLength > 0 && m_table.size() > size_t(m_headerLength))
+        held = (m_table.size() - size_t(m_headerLength)) / size_t(m_recordLength);
+    m_recordCount = int(std::min<uint64_t>({m_declaredCount, held, uint64_t(INT32_MAX)}));
     // The header holds the 32-byte file header, the descriptors, and 264 bytes of
     // terminator and back-link area; a shorter header has no fields.
     m_fieldCount = m_headerLength > 296 ? (m_headerLength - 296) / 32 : 0;

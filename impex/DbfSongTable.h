@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <string>
 
 struct CDbfSongRecord {
@@ -36,7 +37,13 @@ public:
     // a deleted record fills nothing, a record without text fills everything but the text.
     bool ReadRecord(CDbfSongRecord& record, int index) const;
 
+    // The records the table file holds: never more than its header declares nor more
+    // than its bytes can carry.
     int GetRecordCount() const { return m_recordCount; }
+    // The number of records the header declares.
+    uint32_t GetDeclaredRecordCount() const { return m_declaredCount; }
+    // The header declares more records than the file holds.
+    bool IsDamaged() const { return m_declaredCount > uint32_t(m_recordCount); }
     int GetFieldCount() const { return m_fieldCount; }
     bool IsChorusTable() const { return m_chorus; }
 
@@ -57,6 +64,7 @@ private:
 
     std::string m_table;
     int m_recordCount = 0;
+    uint32_t m_declaredCount = 0;
     int m_headerLength = 0;
     int m_recordLength = 0;
     int m_fieldCount = 0;

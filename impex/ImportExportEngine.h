@@ -186,5 +186,8 @@ enum ImpexStringId : unsigned {
     IDS_RESULT_NEW_ID = 51812,
     IDS_RESULT_ORIGINAL_ID = 51813,
     IDS_CANNOT_OPEN_SONG_FILE = 63990,
+    IDS_DAMAGED_DBASE_TABLE = 64870,
+    IDS_LONG_LYRIC_LINES = 64871,
+    IDS_CHORDPRO_HINT = 64872,
 };
 wxString ImpexString(unsigned id);

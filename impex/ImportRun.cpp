@@ -2,17 +2,21 @@
 
 #include "impex/DbfSongTable.h"
 #include "impex/ImportExportEngine.h"
+#include "impex/SongDraft.h"
 #include "impex/SongTextFile.h"
 #include "library/JetLibraryImport.h"
 #include "library/LibraryMessages.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
 #include "model/LyricItem.h"
 
 #include <wx/filename.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 namespace {
@@ -73,7 +77,9 @@ bool CImportRun::Prepare()
     case IMPEX_CHORDPRO: SetRange(int(m_engine.SourceFiles.size())); return true;
     case IMPEX_SERVADEX:
         if (OpenServadexTables()) {
-            SetRange(m_chorusTable->GetRecordCount() + m_hymnTable->GetRecordCount());
+            const int64_t total = int64_t(m_chorusTable->GetRecordCount()) + m_hymnTable->GetRecordCount();
+            SetRange(int(std::min<int64_t>(total, INT32_MAX)));
+            ReportDamagedServadexTables();
             return true;
         }
         BeforeErrorBox();
@@ -184,7 +190,14 @@ void CImportRun::RunFileLoop()
                 ShowDatabaseError();
                 m_stopped = true;
             }
+            if (m_shortenedLyrics) {
+                BeforeErrorBox();
+                ShowLibraryMessageBox(wxString::Format(ImpexString(IDS_LONG_LYRIC_LINES), wxFileName(path).GetFullName(),
+                                                       unsigned(kMaxLyricLine), unsigned(kMaxStanzaText)),
+                                      MB_OK | MB_ICONWARNING);
+            }
         }
+        m_shortenedLyrics = false;
         SetPosition(++done);
         UpdateProgress();
     }
@@ -308,12 +321,30 @@ void CImportRun::BeginBatch()
     }
 }
 
+bool CImportRun::DeferSearchRows(int record)
+{
+    if (!m_batch) return false;
+    m_pendingSearchRows.push_back(record);
+    return true;
+}
+
+void CImportRun::FinishSearchRows()
+{
+    if (m_pendingSearchRows.empty()) return;
+    const std::vector<int> records = std::move(m_pendingSearchRows);
+    m_pendingSearchRows.clear();
+    CSongSearchPause(Library()).Rebuild(records);
+}
+
 void CImportRun::CommitBatch()
 {
     if (!m_batch) return;
     try {
+        // The songs' search rows go in with the batch, or not at all.
+        FinishSearchRows();
         m_batch->Commit();
     } catch (const COLEDBException&) {
+        m_pendingSearchRows.clear();
         ShowDatabaseError();
     }
     m_batch.reset();

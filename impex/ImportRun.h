@@ -41,6 +41,15 @@ public:
     // A song's rows were written.
     void SongStored(int record);
     int GetStoredSongCount() const { return m_storedSongs; }
+    // A song of the current file lost lyrics to the song limits (impex/SongDraft.h); the
+    // user hears of it once the file is read.
+    void NoteShortenedLyrics() { m_shortenedLyrics = true; }
+    // A song stored from a file gets its search rows with the batch, made once for all
+    // its songs when it is committed; false without a batch (the caller makes them).
+    bool DeferSearchRows(int record);
+    // Makes the search rows of the songs stored so far: before a stored song is saved
+    // again on its own, whose save takes its old rows out of the index first.
+    void FinishSearchRows();
 
     // The counting statement of a database kind; null for the other kinds.
     static const char* CountStatement(int kind);
@@ -72,6 +81,7 @@ private:
     void ImportKeywordThemes(const wxString& sourceId, int record);
     void ImportLyricsTable(const wxString& sourceId, int record);
     bool OpenServadexTables();
+    void ReportDamagedServadexTables();
     void ImportServadex();
     void InsertTokenStanzas(const std::vector<CLyricTextToken>& tokens, int record);
     void ImportChorusTable();
@@ -87,11 +97,13 @@ private:
     CImportExportEngine& m_engine;
     bool m_stopped = false;
     int m_storedSongs = 0;
+    bool m_shortenedLyrics = false;
     int m_range = 0;
     int m_position = 0;
     // The private copy of a Jet source, deleted when the run ends.
     wxString m_jetCopy;
     std::unique_ptr<CImportBatch> m_batch;
+    std::vector<int> m_pendingSearchRows;
     // The two dBase tables of a Servadex import.
     std::unique_ptr<CDbfSongTable> m_chorusTable;
     std::unique_ptr<CDbfSongTable> m_hymnTable;

@@ -241,6 +241,19 @@ bool CImportRun::OpenServadexTables()
     return false;
 }
 
+void CImportRun::ReportDamagedServadexTables()
+{
+    // The records the header declares beyond the file's end are not there to be read:
+    // the user hears that the table is damaged, and the records it holds are imported.
+    for (const CDbfSongTable* table : {m_chorusTable.get(), m_hymnTable.get()}) {
+        if (!table || !table->IsDamaged()) continue;
+        BeforeErrorBox();
+        ShowLibraryMessageBox(wxString::Format(ImpexString(IDS_DAMAGED_DBASE_TABLE), table->IsChorusTable() ? "CH" : "HY",
+                                               table->GetDeclaredRecordCount(), unsigned(table->GetRecordCount())),
+                              MB_OK | MB_ICONWARNING);
+    }
+}
+
 void CImportRun::ImportServadex()
 {
     if (!m_chorusTable || !m_hymnTable) return;

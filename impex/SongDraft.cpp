@@ -8,6 +8,8 @@
 #include "library/SongTable.h"
 #include "model/LyricItem.h"
 
+#include <algorithm>
+
 void CSongDraft::Reset()
 {
     title.clear();
@@ -45,6 +47,58 @@ wxString PlayOrderEntry(int type, int number)
     return wxString::Format("%s%d,", letter, number);
 }
 
+namespace {
+
+// The text with every line of more than kMaxLyricLine characters broken after its last
+// blank within the limit, or at the limit when it has none.
+bool BreakLongLines(wxString& text)
+{
+    bool changed = false;
+    const wxString lineEnd = text.Contains("\r\n") ? "\r\n" : "\n";
+    wxString out;
+    size_t lineStart = 0;
+    const size_t length = text.length();
+    while (lineStart < length) {
+        size_t end = text.find('\n', lineStart);
+        if (end == wxString::npos) end = length;
+        size_t at = lineStart;
+        while (end - at > kMaxLyricLine) {
+            size_t cut = at + kMaxLyricLine;
+            size_t blank = cut;
+            while (blank > at && text[blank] != ' ') --blank;
+            if (blank > at) cut = blank;
+            out += text.substr(at, cut - at);
+            out += lineEnd;
+            at = cut;
+            while (at < end && text[at] == ' ') ++at;
+            changed = true;
+        }
+        out += text.substr(at, std::min(end + 1, length) - at);
+        lineStart = end + 1;
+    }
+    if (changed) text = out;
+    return changed;
+}
+
+} // namespace
+
+bool LimitLyrics(CSongDraft& draft)
+{
+    draft.FlushCurrent();
+    bool changed = false;
+    size_t total = 0;
+    for (CStanza& stanza : draft.stanzas) {
+        const size_t room = std::min(kMaxStanzaText, kMaxSongText - std::min(total, kMaxSongText));
+        if (stanza.text.length() > room) {
+            stanza.text.Truncate(room);
+            changed = true;
+        }
+        changed |= BreakLongLines(stanza.text);
+        total += stanza.text.length();
+    }
+    return changed;
+}
+
 DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDraft& draft,
                            const DraftStoreOptions& options, int* storedRecord)
 {
@@ -55,7 +109,8 @@ DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDr
     CDbSession& library = TheSongLibrary().SongLibrarySession;
     // A song is written whole or not at all: its rows are a savepoint of the run's batch.
     CLocalTransaction song(library);
-    // Its search rows are made once, after its rows and its document are written.
+    // Its search rows are made once, after its rows and its document are written: with
+    // the other songs of the run's batch when it commits, or now.
     CSongSaveBatch searchRows(library);
     const int record =
         InsertSongRecord(songId, draft.title, draft.author, draft.copyright, draft.ccli,
@@ -70,7 +125,7 @@ DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDr
     if (options.useFileGroups) engine.AddSongToGroupList(record, draft.groups);
     if (options.useRunGroups) engine.AddSongToGroupList(record, engine.GroupNames);
 
-    draft.FlushCurrent();
+    if (LimitLyrics(draft)) run.NoteShortenedLyrics();
     wxString order;
     if (options.playOrder != DraftPlayOrder::Stanzas) order = draft.playOrder;
     if (order.empty() && options.playOrder == DraftPlayOrder::FileOrGenerated) order = draft.generatedPlayOrder;
@@ -90,7 +145,7 @@ DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDr
         item.SetTitle(draft.cueName);
         SaveSongToLibrary(item, false, &searchRows);
     }
-    searchRows.Finish();
+    if (!run.DeferSearchRows(record)) searchRows.Finish();
     song.Commit();
     engine.AddImportedLine(draft.title, sourceId, songId);
     if (storedRecord) *storedRecord = record;

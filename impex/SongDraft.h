@@ -45,6 +45,16 @@ struct DraftStoreOptions {
     bool useNotesAndHymnal = true;
 };
 
+// What a song from a file may hold: a longer lyric line is broken into lines of at most
+// kMaxLyricLine characters, and the lyrics beyond kMaxStanzaText characters of a stanza
+// or kMaxSongText characters of a song are left out. A song's pages are laid out when it
+// is stored, and that work grows with the length of its stanzas.
+constexpr size_t kMaxLyricLine = 1000;
+constexpr size_t kMaxStanzaText = 8000;
+constexpr size_t kMaxSongText = 32000;
+// Brings the draft's stanzas within those limits; true when anything was changed.
+bool LimitLyrics(CSongDraft& draft);
+
 enum class DraftStored { Stored, Refused, Failed };
 
 // Stores the draft as one song (its rows, themes, groups, stanzas and cue) inside a

@@ -9,6 +9,7 @@
 #include "library/SongLoadSave.h"
 #include "model/LyricItem.h"
 
+#include <cstring>
 #include <vector>
 
 using namespace songtext;
@@ -52,6 +53,25 @@ void KeepTextFrom(wxString& line, int start)
         line.clear();
 }
 
+// The code of a line that is only a section word of the service's exports and its
+// number ("Pre-Chorus", "Ending 2"); -1 for any other line.
+int BareSectionHeading(const wxString& stripped)
+{
+    static const struct {
+        const char* word;
+        int code;
+    } words[] = {{"Pre-Chorus", 24}, {"PreChorus", 24}, {"Ending", 23}, {"Intro", 26},
+                 {"Interlude", 31},  {"Refrain", 28},   {"Reprise", 29}};
+    for (const auto& w : words) {
+        const size_t length = strlen(w.word);
+        if (!StartsWithNoCase(stripped, w.word)) continue;
+        bool digits = true;
+        for (size_t i = length; i < stripped.length(); ++i) digits &= bool(wxIsdigit(stripped[i]));
+        if (digits) return w.code;
+    }
+    return -1;
+}
+
 } // namespace
 
 int ClassifyPlainTextLine(wxString& line, int previousCode)
@@ -85,6 +105,13 @@ int ClassifyPlainTextLine(wxString& line, int previousCode)
     if (line.Left(7).CmpNoCase("author:") == 0) return LINE_AUTHOR;
 
     if (code < 0) {
+        // The service's own exports head these sections with the bare word (and a
+        // number), which the older lyric formats wrote in parentheses.
+        const int bare = BareSectionHeading(stripped);
+        if (bare >= 0) {
+            line.clear();
+            return bare;
+        }
         enum class After { Key, Cut, From, Empty };
         static const struct {
             const char* prefix;
@@ -159,7 +186,72 @@ wxString CcliNumberOf(const wxString& line)
     return text.Mid(first).Trim(true);
 }
 
+bool HasCopyrightSign(const wxString& stripped)
+{
+    const wxUniChar sign(0xA9);
+    return (!stripped.empty() && stripped[0] == sign) || (stripped.length() >= 2 && stripped[1] == sign);
+}
+
+wxString Joined(const std::vector<wxString>& parts, size_t from, size_t to)
+{
+    wxString out;
+    for (size_t i = from; i < to; ++i) out += (out.empty() ? "" : " | ") + parts[i];
+    return out;
+}
+
 } // namespace
+
+SongServiceFooter FindSongServiceFooter(const std::vector<wxString>& lines)
+{
+    SongServiceFooter footer;
+    // The footer is the last block of lines (the service puts blank lines before it),
+    // from its first line that only a footer has.
+    size_t end = lines.size();
+    while (end > 0 && WithoutBlanks(lines[end - 1]).empty()) --end;
+    size_t begin = end;
+    while (begin > 0 && !WithoutBlanks(lines[begin - 1]).empty()) --begin;
+    auto isCcliSong = [](const wxString& s) { return StartsWithNoCase(s, "CCLIS") || StartsWithNoCase(s, "ccli:"); };
+    auto isLicence = [](const wxString& s) { return StartsWithNoCase(s, "CCLIL") || StartsWithNoCase(s, "Forusesole"); };
+    for (size_t i = begin; i < end && footer.start == wxString::npos; ++i) {
+        const wxString stripped = WithoutBlanks(lines[i]);
+        if (isCcliSong(stripped) || isLicence(stripped) || HasCopyrightSign(stripped)) footer.start = i;
+    }
+    if (footer.start == wxString::npos) return footer;
+
+    std::vector<wxString> names;
+    size_t firstSign = wxString::npos;
+    bool afterCcli = false;
+    for (size_t i = footer.start; i < end; ++i) {
+        const wxString stripped = WithoutBlanks(lines[i]);
+        wxString text = WithoutLineEnds(lines[i]);
+        text.Trim(true).Trim(false);
+        if (afterCcli) footer.licence += text + "\n";
+        if (isCcliSong(stripped)) {
+            footer.ccli = CcliNumberOf(lines[i]);
+            afterCcli = true;
+        } else if (!isLicence(stripped)) {
+            if (firstSign == wxString::npos && HasCopyrightSign(stripped)) firstSign = names.size();
+            names.push_back(text);
+        }
+    }
+    // The service writes the authors before the copyright holders, the first of which
+    // carries the sign; older exports wrote the copyright first and the authors after it.
+    if (firstSign == wxString::npos) {
+        if (!names.empty()) footer.author = names[0];
+        footer.copyright = Joined(names, 1, names.size());
+    } else if (firstSign > 0) {
+        footer.author = Joined(names, 0, firstSign);
+        footer.copyright = Joined(names, firstSign, names.size());
+    } else if (names.size() >= 2) {
+        footer.copyright = Joined(names, 0, names.size() - 1);
+        footer.author = names.back();
+    } else {
+        footer.copyright = names[0];
+    }
+    footer.author = footer.author.Left(255);
+    footer.copyright = footer.copyright.Left(255);
+    return footer;
+}
 
 void CImportExportEngine::ImportTextSongFile(CSongTextReader& file, CImportRun& run)
 {
@@ -179,11 +271,15 @@ void CImportExportEngine::ImportTextSongFile(CSongTextReader& file, CImportRun& 
         lines.push_back(line);
         if (!ended) break;
     }
-    const int n = int(lines.size());
+    // A file the user chose is an export of the service: its footer lines are found by
+    // what they are, not by their distance from the end (the number of copyright
+    // holders and licence lines varies), and never become lyrics.
+    SongServiceFooter fileFooter;
     if (!SongSearchDownloadMode) {
-        if (n - 5 >= 0) lines[size_t(n - 5)] = "copyright:" + lines[size_t(n - 5)];
-        if (n - 4 >= 0) lines[size_t(n - 4)] = "author: " + lines[size_t(n - 4)];
+        fileFooter = FindSongServiceFooter(lines);
+        if (fileFooter.start != wxString::npos) lines.resize(fileFooter.start);
     }
+    const int n = int(lines.size());
 
     int state = 1;
     int previous = LINE_LYRIC;
@@ -279,9 +375,19 @@ void CImportExportEngine::ImportTextSongFile(CSongTextReader& file, CImportRun& 
             previous = code;
         }
     }
+    if (fileFooter.start != wxString::npos) {
+        if (!fileFooter.author.empty()) song.author = fileFooter.author;
+        if (!fileFooter.copyright.empty()) song.copyright = fileFooter.copyright;
+        if (!fileFooter.ccli.empty()) {
+            song.ccli = fileFooter.ccli;
+            song.songId = "SS-" + fileFooter.ccli;
+        }
+        footer = fileFooter.licence;
+    }
     store(true);
     // The licence lines collected after the CCLI line become the last song's footer.
     if (lastRecord >= 0) {
+        run.FinishSearchRows();
         CLyricItem item;
         if (LoadFromSongLibrary(item, TheSongLibrary().SongLibrarySession, lastRecord, false, false))
             SetFooterText(item, song.title + "\n" + footer + LoadResString(41759) + ": " + LoadResString(41760));
@@ -306,6 +412,13 @@ void CImportExportEngine::ImportUsrSongFile(CSongTextReader& file, CImportRun& r
     song.title = after(5, 6).Left(255);
     song.author = after(6, 7).Left(255);
     song.copyright = after(7, 10).Left(255);
+    // The service's themes become the song's themes, as a song text's "Themes:" line
+    // does. Its key ("Keys=") has no place in a song of the library and is left out.
+    for (const wxString& line : lines) {
+        if (!StartsWithNoCase(line, "Themes=")) continue;
+        song.themes = WithoutLineEnds(line).Mid(7);
+        song.themes.Replace("/t", "\t");
+    }
 
     wxString names = after(11, 7);
     names.Replace("/t", "\t");

@@ -10,7 +10,9 @@
 
 #include <wx/log.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 
 namespace songtext {
@@ -180,6 +182,7 @@ void CSongTextReader::SetBytes(const std::string& bytes)
     m_wide = bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE;
     if (m_wide) {
         m_text = FromUtf16Le(bytes, 2);
+        ReplaceNuls();
         return;
     }
     const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -188,6 +191,17 @@ void CSongTextReader::SetBytes(const std::string& bytes)
     m_text = wxString::FromUTF8(data, size);
     // Text that is no valid UTF-8 was written by an older version in the Windows code page.
     if (m_text.empty() && size > 0) m_text = FromCp1252(data, size);
+    ReplaceNuls();
+}
+
+void CSongTextReader::ReplaceNuls()
+{
+    // A zero character inside a title or a line would cut it wherever the text is handed
+    // on as a C string (the library, the cue document): it reads as a blank.
+    if (m_text.find(wxUniChar(0)) == wxString::npos) return;
+    std::wstring text = m_text.ToStdWstring();
+    std::replace(text.begin(), text.end(), L'\0', L' ');
+    m_text = wxString(text);
 }
 
 wxString CSongTextReader::ReadLine()
@@ -310,6 +324,22 @@ int ClassifyChordProLine(wxString line, bool inStanzas, wxString& value)
             value = rest(15);
             return LINE_CCLI;
         }
+        // The standard's meta-data directives: the song's writers, its copyright and
+        // number. Its key and its chords have no place in a song of the library.
+        for (const char* writer : {"artist:", "composer:", "lyricist:"}) {
+            if (StartsNoCase(inner, writer)) {
+                value = rest(strlen(writer));
+                return value.empty() ? -1 : LINE_AUTHOR;
+            }
+        }
+        if (StartsNoCase(inner, "copyright:")) {
+            value = rest(10);
+            return value.empty() ? -1 : LINE_COPYRIGHT;
+        }
+        if (StartsNoCase(inner, "ccli:")) {
+            value = rest(5);
+            return value.empty() ? -1 : LINE_CCLI;
+        }
         if (inner.CmpNoCase("soc") == 0 || inner.CmpNoCase("start_of_chorus") == 0) return LINE_HEADING + 1;
         if (inner.CmpNoCase("eoc") == 0 || inner.CmpNoCase("end_of_chorus") == 0) return LINE_HEADING;
         return -1;
@@ -400,9 +430,16 @@ void CImportExportEngine::ImportChordProFile(CSongTextReader& file, CImportRun& 
             state = 2;
             continue;
         }
-        if (state != 1) continue;
+        // ChordPro's meta-data directives may stand before the title too.
+        if (state != 1 && !(chordPro && state == 0)) continue;
         switch (code) {
-        case LINE_AUTHOR: song.author = value.Left(255); break;
+        case LINE_AUTHOR:
+            // Several writers of a ChordPro song are kept as the library keeps them.
+            if (chordPro && !song.author.empty() && song.author != value)
+                song.author = (song.author + " | " + value).Left(255);
+            else
+                song.author = value.Left(255);
+            break;
         case LINE_COPYRIGHT: song.copyright = value.Left(255); break;
         case LINE_SONG_ID: song.songId = value.Left(46); break;
         case LINE_CCLI: song.ccli = value.Left(50); break;

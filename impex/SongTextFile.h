@@ -22,6 +22,8 @@ public:
     void Rewind() { m_position = 0; }
 
 private:
+    void ReplaceNuls();
+
     wxString m_text;
     size_t m_position = 0;
     bool m_wide = false;

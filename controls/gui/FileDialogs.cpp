@@ -183,6 +183,12 @@ bool CSPFileDialog::AcceptSelection()
         paths.Add(m_fileCtrl->GetDirectory() + "/" + m_fileCtrl->GetFilename());
     if (paths.empty())
         return false;
+    // Enter on a highlighted folder opens it, as in the system's own choosers; it is
+    // never taken as a file name.
+    if (paths.size() == 1 && wxFileName::DirExists(paths[0])) {
+        m_fileCtrl->SetDirectory(paths[0]);
+        return false;
+    }
 
     const int filter = m_entries.empty() ? 1 : m_fileCtrl->GetFilterIndex() + 1;
     wxString filterExt;

@@ -44,6 +44,8 @@ ImpexDialogHooks& Hooks()
 }
 
 const char* const kSection = "CantaSinger";
+// The folder of the last file chosen or typed for an import or export (section "Import").
+const char* const kLastFolderKey = "Last File Folder";
 
 int ProfileInt(const char* section, const char* key, int defaultValue)
 {
@@ -209,14 +211,14 @@ CImpexPathDialog::CImpexPathDialog(CImportExportEngine* engine, wxWindow* parent
 {
     const int gap = FromDIP(8);
     m_caption = new wxStaticText(this, IDC_CAPTION, "Choose a Cantivo Song Library");
+    // The path can be typed as well as chosen with Browse.
     m_edit = new wxTextCtrl(this, IDC_PATH, wxString(), wxDefaultPosition, FromDIP(wxSize(360, -1)));
-    m_edit->Disable();
     m_browse = new CIconButton(this, IDC_BROWSE, ImpexString(51740));
     m_browse->SetIcon(wxArtProvider::GetBitmap(wxART_FOLDER_OPEN, wxART_BUTTON));
     m_browse->SetToolTip(ImpexString(51740));
     m_browse->SetMinSize(FromDIP(wxSize(28, 26)));
-    m_hint = new wxStaticText(this, IDC_HINT, "Hint: Cantivo Song Libraries are typically named Songs.mdb.",
-                              wxDefaultPosition, FromDIP(wxSize(400, 48)));
+    // The hint takes the height of its wrapped text: no fixed size that would cut it.
+    m_hint = new wxStaticText(this, IDC_HINT, "Hint: Cantivo Song Libraries are typically named Songs.mdb.");
     m_link = new CStaticLink(this, IDC_LINK, "Visit SongSelect Site");
     m_link->Hide();
     m_back = new wxButton(this, IDC_BACK, "< Back");
@@ -246,7 +248,11 @@ CImpexPathDialog::CImpexPathDialog(CImportExportEngine* engine, wxWindow* parent
     Fit();
 
     m_browse->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); });
-    m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { OnPathChanged(); });
+    // Only typing sends this event: the dialog's own changes of the text do not.
+    m_edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        m_typed = true;
+        OnPathChanged();
+    });
     m_next->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); });
     m_back->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IMPEX_END_BACK); });
     cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IMPEX_END_CANCEL); });
@@ -275,7 +281,7 @@ void CImpexPathDialog::SetTexts()
             {IMPEX_LIBRARY_V3, 922, 921}, {IMPEX_LIBRARY_V4, 922, 921}, {IMPEX_SONG_TEXT, 919, 918},
             {IMPEX_SONG_TEXT_FILE, 919, 918}, {IMPEX_INTEGRITY, 924, 923}, {IMPEX_SERVADEX, 929, 928},
             {IMPEX_SONGPRO, 933, 0}, {IMPEX_SONGSCREEN, 935, 934}, {IMPEX_GENERIC_SONGS, 925, 0},
-            {IMPEX_SONG_SEARCH, 932, 931}, {IMPEX_CHORDPRO, 936, -1}, {IMPEX_ISP_MEDIA, 937, -1},
+            {IMPEX_SONG_SEARCH, 932, 931}, {IMPEX_CHORDPRO, 936, int(IDS_CHORDPRO_HINT)}, {IMPEX_ISP_MEDIA, 937, 0},
         };
         for (const Texts& t : table) {
             if (t.kind != kind) continue;
@@ -295,7 +301,15 @@ void CImpexPathDialog::SetTexts()
             m_link->Show();
         }
     }
+    WrapHint();
+}
+
+void CImpexPathDialog::WrapHint()
+{
     m_hint->Wrap(FromDIP(400));
+    m_hint->InvalidateBestSize();
+    // The dialog grows with the lines of the hint.
+    if (GetSizer()) GetSizer()->SetSizeHints(this);
     Layout();
 }
 
@@ -307,7 +321,7 @@ wxString CImpexPathDialog::GetPathText() const { return m_edit->GetValue(); }
 
 void CImpexPathDialog::OnPathChanged()
 {
-    if (m_engine->IsImport && (m_engine->Kind == IMPEX_SONG_TEXT || m_engine->Kind == IMPEX_SONG_TEXT_FILE))
+    if (m_engine->IsImport && (m_engine->Kind == IMPEX_SONG_TEXT || m_engine->Kind == IMPEX_SONG_TEXT_FILE) && !m_typed)
         m_next->Enable(!m_engine->SourceFiles.empty());
     else
         m_next->Enable(!m_edit->GetValue().empty());
@@ -320,7 +334,8 @@ bool CImpexPathDialog::ChooseLibraryFile(const wxString& path)
         return false;
     }
     m_engine->Path = path;
-    m_edit->SetValue(wxFileName(path).GetFullName());
+    m_edit->ChangeValue(wxFileName(path).GetFullName());
+    m_typed = false;
     OnPathChanged();
     return true;
 }
@@ -335,27 +350,95 @@ void CImpexPathDialog::ChooseFiles(const wxArrayString& paths)
         names += (names.empty() ? "" : ", ") + wxFileName(path).GetFullName();
     }
     m_edit->ChangeValue(names);
+    m_typed = false;
     m_next->Enable(!paths.empty());
 }
 
 void CImpexPathDialog::ChooseFolder(const wxString& folder)
 {
     m_edit->ChangeValue(folder);
+    m_typed = false;
     m_engine->Path = folder;
     WriteProfileString("Import", "Servadex Library path", folder);
     m_next->Enable();
     m_hint->SetLabel(ImpexString(928));
+    WrapHint();
 }
 
 void CImpexPathDialog::ChooseTarget(const wxString& path)
 {
     m_engine->Path = path;
-    m_edit->SetValue(IsLibraryKind(m_engine->Kind) ? wxFileName(path).GetFullName() : path);
+    m_edit->ChangeValue(IsLibraryKind(m_engine->Kind) ? wxFileName(path).GetFullName() : path);
+    m_typed = false;
     OnPathChanged();
 }
 
-void CImpexPathDialog::OnBrowse()
+wxString CImpexPathDialog::LastFolder() const
 {
+    const wxString folder = ProfileString("Import", kLastFolderKey);
+    return wxFileName::DirExists(folder) ? folder : wxString();
+}
+
+void CImpexPathDialog::RememberFolder(const CSPFileDialog& dialog)
+{
+    const wxString folder = dialog.GetPathName().empty() ? dialog.GetFolderPath()
+                                                         : wxFileName(dialog.GetPathName()).GetPath();
+    if (!folder.empty()) WriteProfileString("Import", kLastFolderKey, folder);
+}
+
+bool CImpexPathDialog::ApplyTypedPath()
+{
+    wxString text = m_edit->GetValue();
+    text.Trim(true).Trim(false);
+    if (text.StartsWith("~/")) text = wxGetHomeDir() + text.Mid(1);
+    wxFileName name(text);
+    if (!name.IsAbsolute()) name.MakeAbsolute(LastFolder().empty() ? wxGetHomeDir() : LastFolder());
+    const wxString path = name.GetFullPath();
+    const int kind = m_engine->Kind;
+    if (kind == IMPEX_SERVADEX && m_engine->IsImport) {
+        ChooseFolder(path);
+        return true;
+    }
+    // A folder opens the chooser there, as a folder chosen in it does.
+    if (wxFileName::DirExists(path)) {
+        Browse(path);
+        return false;
+    }
+    if (!m_engine->IsImport) {
+        ChooseTarget(path);
+        return true;
+    }
+    if (!wxFileName::FileExists(path)) {
+        ShowLibraryMessageBox(FormatResString(63040, {path}), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    WriteProfileString("Import", kLastFolderKey, wxFileName(path).GetPath());
+    switch (kind) {
+    case IMPEX_SONG_TEXT:
+    case IMPEX_SONG_TEXT_FILE:
+    case IMPEX_SONG_SEARCH:
+    case IMPEX_CHORDPRO: {
+        // The chosen files' names stand in the field; a path typed over them is one file.
+        wxArrayString one;
+        one.Add(path);
+        ChooseFiles(one);
+        return true;
+    }
+    case IMPEX_SONGPRO:
+        m_engine->Path = path;
+        m_typed = false;
+        return true;
+    default: return ChooseLibraryFile(path);
+    }
+}
+
+void CImpexPathDialog::OnBrowse() { Browse(wxString()); }
+
+void CImpexPathDialog::Browse(const wxString& folder)
+{
+    // Every chooser opens where the user last chose a file of an import, unless a typed
+    // folder says otherwise.
+    const wxString start = !folder.empty() ? folder : LastFolder();
     const int kind = m_engine->Kind;
     if (m_engine->IsImport) {
         switch (kind) {
@@ -376,8 +459,11 @@ void CImpexPathDialog::OnBrowse()
                                    : kind == IMPEX_ISP_MEDIA     ? 927
                                                                  : 922;
             dialog.SetDialogTitle(ImpexString(title));
-            dialog.SetInitialFolder(wxFileName(m_engine->LibraryPath).GetPath());
-            if (dialog.DoModal() == wxID_OK) ChooseLibraryFile(dialog.GetPathName());
+            dialog.SetInitialFolder(!start.empty() ? start : wxFileName(m_engine->LibraryPath).GetPath());
+            if (dialog.DoModal() == wxID_OK) {
+                RememberFolder(dialog);
+                ChooseLibraryFile(dialog.GetPathName());
+            }
             break;
         }
         case IMPEX_SONG_TEXT:
@@ -396,7 +482,11 @@ void CImpexPathDialog::OnBrowse()
             CSPFileDialog dialog(true, ext, wxString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT,
                                  filter, this);
             dialog.SetDialogTitle(kind == IMPEX_CHORDPRO ? wxString("Select ChordPro File") : ImpexString(59512));
-            if (dialog.DoModal() == wxID_OK) ChooseFiles(dialog.GetPathNames());
+            dialog.SetInitialFolder(start);
+            if (dialog.DoModal() == wxID_OK) {
+                RememberFolder(dialog);
+                ChooseFiles(dialog.GetPathNames());
+            }
             break;
         }
         case IMPEX_SERVADEX: {
@@ -415,9 +505,13 @@ void CImpexPathDialog::OnBrowse()
         case IMPEX_SONGPRO: {
             CSPFileDialog dialog(true, "sdb", wxString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
                                  "Song Pro Databases (*.sdb)|*.sdb||", this);
+            dialog.SetInitialFolder(start);
             if (dialog.DoModal() == wxID_OK) {
+                RememberFolder(dialog);
                 m_engine->Path = dialog.GetPathName();
-                m_edit->SetValue(wxFileName(m_engine->Path).GetFullName());
+                m_edit->ChangeValue(wxFileName(m_engine->Path).GetFullName());
+                m_typed = false;
+                OnPathChanged();
             }
             break;
         }
@@ -427,12 +521,20 @@ void CImpexPathDialog::OnBrowse()
         // Jet files cannot be written here: the export makes libraries of ours.
         CSPFileDialog dialog(false, "db", wxString(), OFN_HIDEREADONLY, "Cantivo Song Libraries (*.db)|*.db||", this);
         dialog.SetDialogTitle(ImpexString(922));
-        if (dialog.DoModal() == wxID_OK) ChooseTarget(dialog.GetPathName());
+        dialog.SetInitialFolder(start);
+        if (dialog.DoModal() == wxID_OK) {
+            RememberFolder(dialog);
+            ChooseTarget(dialog.GetPathName());
+        }
     } else if (kind == IMPEX_SONG_TEXT || kind == IMPEX_SONG_TEXT_FILE) {
         CSPFileDialog dialog(false, "txt", wxString(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                              MakeFileFilterEntry(51931, "*.txt") + "||", this);
         dialog.SetDialogTitle(ImpexString(59512));
-        if (dialog.DoModal() == wxID_OK) ChooseTarget(dialog.GetPathName());
+        dialog.SetInitialFolder(start);
+        if (dialog.DoModal() == wxID_OK) {
+            RememberFolder(dialog);
+            ChooseTarget(dialog.GetPathName());
+        }
     }
     m_next->Enable(!m_edit->GetValue().empty() && (!m_engine->Path.empty() || !m_engine->SourceFiles.empty()));
 }
@@ -444,6 +546,8 @@ void CImpexPathDialog::EndChain(int result)
 
 void CImpexPathDialog::OnOK()
 {
+    // A typed path is taken now; a folder or a missing file keeps the dialog open.
+    if (m_typed && !ApplyTypedPath()) return;
     CImportExportEngine& engine = *m_engine;
     engine.Version1 = false;
     const int kind = engine.Kind;

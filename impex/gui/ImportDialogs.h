@@ -9,6 +9,7 @@
 #include <functional>
 
 class CIconButton;
+class CSPFileDialog;
 class CImportExportEngine;
 class CStaticLink;
 class wxButton;
@@ -94,7 +95,15 @@ public:
 
 private:
     void SetTexts();
+    void WrapHint();
     void EndChain(int result);
+    // The chooser of the kind, starting in the folder (the last folder used when empty).
+    void Browse(const wxString& folder);
+    // Takes the typed path as the choice; false when the dialog stays (a folder, whose
+    // chooser was shown, or a file that is not there).
+    bool ApplyTypedPath();
+    wxString LastFolder() const;
+    void RememberFolder(const CSPFileDialog& dialog);
 
     CImportExportEngine* m_engine;
     CIconButton* m_browse = nullptr;
@@ -104,6 +113,8 @@ private:
     wxTextCtrl* m_edit = nullptr;
     wxStaticText* m_hint = nullptr;
     CStaticLink* m_link = nullptr;
+    // The path field was typed into since the last choice.
+    bool m_typed = false;
 };
 
 // The Servadex folder to propose: the stored one, else the first "SD" folder holding

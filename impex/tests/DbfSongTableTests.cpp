@@ -344,3 +344,41 @@ TEST_F(DbfTest, MissingServadexTablesAreReported)
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, ImpexString(IDS_CANNOT_LOAD_SOURCE_TABLES));
     EXPECT_EQ(SongCount(), 0);
 }
+
+TEST_F(DbfTest, DeclaredRecordCountsBeyondTheFileAreNotRead)
+{
+    // A table holding two records whose header declares far more: the records that are
+    // not there are neither read nor listed, and the user hears the table is damaged.
+    DbfFiles files = MakeDbf(kChorusFields, {{false, {"One", "W", "1", "C", "one", "1", "T", "T", ""}},
+                                             {false, {"Two", "W", "2", "C", "two", "2", "T", "T", ""}}});
+    for (const uint32_t declared : {805306368u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(declared);
+        Le32(files.table, 4, declared);
+        CDbfSongTable table;
+        table.SetData(files.table, files.memo, true);
+        EXPECT_EQ(table.GetRecordCount(), 2);
+        EXPECT_EQ(table.GetDeclaredRecordCount(), declared);
+        EXPECT_TRUE(table.IsDamaged());
+    }
+
+    const std::string repro = std::string(CANTIVO_SOURCE_DIR) + "/../shared/repro/files/";
+    for (const char* folder : {"servadex-count-loop", "servadex-count-overflow"}) {
+        SCOPED_TRACE(folder);
+        MessageBoxTestMode::Clear();
+        CImportExportEngine engine;
+        engine.Kind = IMPEX_SERVADEX;
+        engine.IsImport = true;
+        engine.ImportAll = true;
+        engine.Path = wxString::FromUTF8(repro + folder);
+        CTestImportRun run(engine);
+        ASSERT_TRUE(run.Prepare());
+        // The range is what the files hold, with no overflow on the way.
+        EXPECT_GE(run.GetProgressRange(), 0);
+        EXPECT_LT(run.GetProgressRange(), 100);
+        ASSERT_EQ(MessageBoxTestMode::Shown().size(), 2u);
+        EXPECT_TRUE(MessageBoxTestMode::Shown()[0].text.Contains("CH")) << MessageBoxTestMode::Shown()[0].text;
+        EXPECT_TRUE(MessageBoxTestMode::Shown()[1].text.Contains("HY")) << MessageBoxTestMode::Shown()[1].text;
+        run.Run();
+        EXPECT_LT(engine.RestrictedLines.size() + engine.ImportedLines.size(), 100u);
+    }
+}

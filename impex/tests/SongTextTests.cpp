@@ -2,6 +2,7 @@
 // files into the library and writing songs back out.
 #include "impex/tests/ImpexTestSupport.h"
 
+#include "impex/SongDraft.h"
 #include "impex/SongTextFile.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
@@ -323,4 +324,106 @@ TEST_F(ImpexTest, UnreadableFilesAreReportedAndTheOthersRead)
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Cannot open the song file " + dir + "/missing.txt");
     ASSERT_EQ(engine.ImportedLines.size(), 1u);
     EXPECT_EQ(engine.ProcessedCount, 1);
+}
+
+TEST_F(ImpexTest, ChordProWritersCopyrightAndNumber)
+{
+    // The standard's meta-data, before the title as well as after it; the key has no
+    // place in a song of the library, and chords are not kept.
+    const wxString file = WriteBytes("meta.cho",
+        "{artist: Author One}\n"
+        "{title: Meta Song}\n"
+        "{composer: Author Two}\n"
+        "{key: G}\n"
+        "{copyright: 2011 Name One}\n"
+        "{ccli: 7654321}\n"
+        "[G]Words of [D]it\n");
+    CImportExportEngine engine;
+    ImportFiles(engine, IMPEX_CHORDPRO, {file});
+    ASSERT_EQ(engine.ImportedLines.size(), 1u);
+    const int record = RecordOf("Meta Song");
+    EXPECT_EQ(Column(record, "Author"), "Author One | Author Two");
+    EXPECT_EQ(Column(record, "Copyright"), "2011 Name One");
+    EXPECT_EQ(Column(record, "CCLI"), "7654321");
+    EXPECT_EQ(Stanzas(record), (std::vector<std::string>{"0:1:Words of it"}));
+}
+
+TEST_F(ImpexTest, ZeroCharactersInsideATitleReadAsBlanks)
+{
+    const std::string repro = std::string(CANTIVO_SOURCE_DIR) + "/../shared/repro/files/";
+    const struct {
+        const char* file;
+        int kind;
+    } cases[] = {{"song-text-nul-title.txt", IMPEX_SONG_TEXT_FILE}, {"chordpro-nul-title.cho", IMPEX_CHORDPRO}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        CImportExportEngine engine;
+        engine.ImportAll = true;
+        ImportFiles(engine, c.kind, {wxString::FromUTF8(repro + c.file)});
+        ASSERT_EQ(engine.ImportedLines.size(), 1u);
+        // The whole title, not the part before the zero.
+        EXPECT_GE(RecordOf("Be fore"), 0);
+        CDbStatement q(Lib(), "SELECT count(*) FROM Verses WHERE instr(Text, char(0)) > 0");
+        ASSERT_TRUE(q.Step());
+        EXPECT_EQ(q.ColumnInt(0), 0);
+    }
+    CSongTextReader reader;
+    reader.SetBytes(std::string("\xFF\xFE" "a\0\0\0b\0", 8));
+    EXPECT_EQ(reader.ReadLine(), "a b");
+}
+
+TEST_F(ImpexTest, AHugeLyricLineIsBrokenAndCutWithAWord)
+{
+    const std::string repro = std::string(CANTIVO_SOURCE_DIR) + "/../shared/repro/files/song-text-long-line-1MB.txt";
+    CImportExportEngine engine;
+    ImportFiles(engine, IMPEX_SONG_TEXT_FILE, {wxString::FromUTF8(repro)});
+    ASSERT_EQ(engine.ImportedLines.size(), 1u);
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_TRUE(MessageBoxTestMode::Shown()[0].text.Contains("song-text-long-line-1MB.txt"));
+    const std::vector<std::string> stanzas = Stanzas(RecordOf("Big"));
+    ASSERT_EQ(stanzas.size(), 1u);
+    EXPECT_LE(stanzas[0].size(), 4 + kMaxStanzaText + 2 * (kMaxStanzaText / kMaxLyricLine));
+    size_t longest = 0;
+    for (const wxString& line : wxSplit(wxString::FromUTF8(stanzas[0].substr(4)), '\n', '\0'))
+        longest = std::max(longest, line.length());
+    EXPECT_LE(longest, kMaxLyricLine + 1);
+
+    // Lines are broken at a blank where there is one; normal songs keep their lines.
+    CSongDraft draft;
+    const wxString words = wxString('w', 600) + " " + wxString('x', 600) + "\n" + "short line\n";
+    draft.stanzas.push_back(CStanza{0, 1, words});
+    draft.stanzas.push_back(CStanza{0, 2, "normal\nverse\n"});
+    EXPECT_TRUE(LimitLyrics(draft));
+    EXPECT_EQ(draft.stanzas[0].text, wxString('w', 600) + "\n" + wxString('x', 600) + "\nshort line\n");
+    EXPECT_EQ(draft.stanzas[1].text, "normal\nverse\n");
+    CSongDraft normal;
+    normal.stanzas.push_back(CStanza{0, 1, "normal\r\nverse\r\n"});
+    EXPECT_FALSE(LimitLyrics(normal));
+}
+
+TEST_F(ImpexTest, SongsStoredFromFilesAreInTheSearchIndex)
+{
+    // The search rows of a batch's songs are made when it commits, and a song saved again
+    // on its own meanwhile (the footer of a song-service text) keeps its rows whole.
+    CImportExportEngine chordPro;
+    ImportFiles(chordPro, IMPEX_CHORDPRO,
+                {WriteBytes("three.cho", "{title:First}\nalpha words\n{title:Second}\nbravo words\n"
+                                         "{title:Third}\ncharlie words\n")});
+    SongSearchDownloadMode = false;
+    CImportExportEngine service;
+    ImportFiles(service, IMPEX_SONG_SEARCH,
+                {WriteBytes("fourth.txt", "Fourth\r\n\r\n\r\nVerse 1\r\ndelta words\r\n\r\n\r\nCCLI Song # 4\r\n"
+                                          "Writer\r\n\xC2\xA9 2001 Holder\r\nCCLI License # 9\r\n")});
+    // A trigram of each song's own word.
+    for (const char* trigram : {"alp", "rav", "arl", "elt"}) {
+        SCOPED_TRACE(trigram);
+        EXPECT_EQ(CountRows(Lib(), std::string("SELECT count(*) FROM SongLyricSearch WHERE SongLyricSearch MATCH '\"") +
+                                       trigram + "\"'"),
+                  1);
+    }
+    for (const char* title : {"First", "Second", "Third", "Fourth"})
+        EXPECT_EQ(CountRows(Lib(), std::string("SELECT count(*) FROM SongFieldSearch WHERE Title = '") + title + "'"), 1)
+            << title;
+    EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM SongFoldedLyrics"), 4);
+    ExecuteSql(Lib(), "INSERT INTO SongLyricSearch(SongLyricSearch) VALUES('integrity-check')");
 }

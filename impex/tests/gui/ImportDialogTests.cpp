@@ -11,8 +11,14 @@
 #include "impex/tests/ImpexTestSupport.h"
 #include "library/SongLibrary.h"
 #include "library/SongTable.h"
+#include "controls/gui/ControlHooks.h"
+#include "controls/gui/FileDialogs.h"
+#include "platform/Profile.h"
+#include "platform/StringTable.h"
 
 #include <wx/eventfilter.h>
+#include <wx/filectrl.h>
+#include <wx/textctrl.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
@@ -535,4 +541,106 @@ TEST_F(ImportDialogTest, ExportChainToANewLibraryWithCancelAtEachStep)
     CDbSession written;
     ASSERT_TRUE(OpenJetDatabase(written, target, true));
     EXPECT_EQ(CountRows(written, "SELECT count(*) FROM Songs"), 2);
+}
+
+TEST_F(ImportDialogTest, ThePathFieldIsTypedAndTheHintIsWholeInEitherLanguage)
+{
+    CProfileFile profile(dir + "/settings.ini");
+    SetControlsProfile(&profile);
+    const wxString song = WriteBytes("typed.cho", "{title:Typed}\nwords\n");
+
+    engine.Kind = IMPEX_CHORDPRO;
+    CImpexPathDialog dialog(&engine);
+    // The ChordPro page speaks of ChordPro files, and its hint is shown whole.
+    EXPECT_EQ(dialog.GetHintText().Left(30), ImpexString(IDS_CHORDPRO_HINT).Left(30));
+    auto* hint = dialog.FindWindow(CImpexPathDialog::IDC_HINT);
+    ASSERT_TRUE(hint);
+    EXPECT_GE(hint->GetSize().y, hint->GetBestSize().y);
+    auto* edit = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(CImpexPathDialog::IDC_PATH));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->IsEnabled());
+
+    // A typed path that is not there keeps the page, with the chooser's own words.
+    MessageBoxTestMode::Clear();
+    edit->SetValue(dir + "/missing.cho");
+    EXPECT_TRUE(dialog.GetNextButton()->IsEnabled());
+    dialog.OnOK();
+    ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
+    EXPECT_TRUE(MessageBoxTestMode::Shown()[0].text.Contains("File not found"));
+    EXPECT_TRUE(engine.SourceFiles.empty());
+
+    // A typed file is the file imported: the options page follows (cancelled here).
+    int options = 0;
+    ModalDriver user([&](wxDialog& shown) {
+        if (dynamic_cast<CImportCVDataDlg*>(&shown)) {
+            ++options;
+            shown.EndModal(IMPEX_END_CANCEL);
+        }
+    });
+    edit->SetValue(song);
+    dialog.OnOK();
+    EXPECT_EQ(options, 1);
+    ASSERT_EQ(engine.SourceFiles.size(), 1u);
+    EXPECT_EQ(engine.SourceFiles[0], song);
+    EXPECT_EQ(profile.GetString("Import", "Last File Folder"), dir);
+
+    // The song-service page's hint has its blank between the sentences, and fits.
+    for (const bool spanish : {false, true}) {
+        SCOPED_TRACE(spanish);
+        wxString error;
+        if (spanish) {
+            ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
+        }
+        engine.Kind = IMPEX_SONG_SEARCH;
+        CImpexPathDialog service(&engine);
+        wxString text = service.GetHintText();
+        text.Replace("\n", " ");
+        EXPECT_EQ(text, ImpexString(931));
+        EXPECT_FALSE(text.Contains(".Once")) << text;
+        auto* serviceHint = service.FindWindow(CImpexPathDialog::IDC_HINT);
+        EXPECT_GE(serviceHint->GetSize().y, serviceHint->GetBestSize().y);
+        EXPECT_GT(serviceHint->GetSize().y, 2 * serviceHint->GetCharHeight());
+    }
+    StringTable::SetCurrentModule(nullptr);
+    SetControlsProfile(nullptr);
+}
+
+TEST_F(ImportDialogTest, ChoosersStartInTheLastFolderAndEnterOnAFolderOpensIt)
+{
+    CProfileFile profile(dir + "/settings.ini");
+    SetControlsProfile(&profile);
+    const wxString folder = dir + "/songs";
+    ASSERT_TRUE(wxFileName::Mkdir(folder + "/inner", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    WriteBytes("songs/inner/a.usr", "[File]\r\n");
+    profile.WriteString("Import", "Last File Folder", folder);
+
+    engine.Kind = IMPEX_SONG_SEARCH;
+    CImpexPathDialog dialog(&engine);
+    wxString started, afterEnter;
+    bool stayedOpen = false;
+    ModalDriver user([&](wxDialog& shown) {
+        auto* chooser = dynamic_cast<CSPFileDialog*>(&shown);
+        if (!chooser) return;
+        // The toolkit's chooser reads its folder after it shows.
+        auto settle = [&](const wxString& expected) {
+            for (int i = 0; i < 300 && chooser->GetFileCtrl()->GetDirectory() != expected; ++i) {
+                wxTheApp->Yield(true);
+                wxMilliSleep(10);
+            }
+            return chooser->GetFileCtrl()->GetDirectory();
+        };
+        started = settle(folder);
+        // The highlighted folder is taken by OK (Enter): the chooser opens it and stays.
+        chooser->GetFileCtrl()->SetPath(folder + "/inner");
+        Press(*chooser, wxID_OK);
+        stayedOpen = chooser->IsModal();
+        afterEnter = settle(folder + "/inner");
+        chooser->EndModal(wxID_CANCEL);
+    });
+    dialog.OnBrowse();
+    EXPECT_EQ(started, folder);
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(afterEnter, folder + "/inner");
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    SetControlsProfile(nullptr);
 }
