@@ -90,9 +90,14 @@ std::vector<PendingTargetFile> ParseJournal(const std::string& text)
             for (const std::string& part : SplitAt(fields[0], '/')) file.folder.push_back(Unescape(part));
         file.tempName = Unescape(fields[1]);
         file.name = Unescape(fields[2]);
-        // Only what this program writes is renamed: a temporary file of the target's name.
-        if (IsTargetTempFileName(file.tempName) && file.tempName.find('/') == std::string::npos &&
-            !file.name.empty() && file.name.find('/') == std::string::npos && file.name != "." && file.name != "..")
+        // Only what this program writes is renamed: a temporary file, in a folder below
+        // the user data folder, over a plain name.
+        const auto plain = [](const std::string& part) {
+            return !part.empty() && part != "." && part != ".." && part.find('/') == std::string::npos;
+        };
+        bool below = true;
+        for (const std::string& part : file.folder) below = below && plain(part);
+        if (below && plain(file.name) && plain(file.tempName) && IsTargetTempFileName(file.tempName))
             files.push_back(std::move(file));
     }
     return files;

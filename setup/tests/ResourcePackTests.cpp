@@ -607,10 +607,14 @@ TEST_F(PackKillTest, TheNextStartOrInstallFinishesWhatWasPutInPlaceAndRemovesThe
     std::string journal;
     for (const PendingTargetFile& f : temps) journal += f.folder[0] + "\t" + f.tempName + "\t" + f.name + "\n";
     for (size_t i = 0; i < temps.size() / 2; ++i) fs::rename(media + temps[i].tempName, media + temps[i].name);
+    // A journal line leading out of the user data folder is not followed.
+    WriteFile(dir + "/.evil.part-0000abcd", "outside");
+    journal += "..\t.evil.part-0000abcd\tevil\n";
     WriteFile(user + kPackInstallJournalName, journal);
     FinishKilledPackInstall(user);
     EXPECT_EQ(InstalledMark(media), "new");
     checkOnlyTheUsersFilesStay();
+    EXPECT_FALSE(fs::exists(dir + "/evil"));
 
     // Killed before: the journal says an install was under way with nothing to finish.
     InstallOld();
