@@ -168,18 +168,18 @@ wxString CPackInstallRun::Journal() const
     return m_root + kPackInstallJournalName;
 }
 
-bool CPackInstallRun::Begin()
+bool CPackInstallRun::Begin(const std::function<bool()>& cancelled)
 {
     if (m_hold >= 0) return true;
     const int hold = OpenHold(m_root, true);
     if (hold < 0) return false;
-    int locked = -1;
-    do
-        locked = ::flock(hold, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        ::close(hold);
-        return false;
+    // Another instance's install is waited for, as long as this one is not cancelled.
+    while (::flock(hold, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || (cancelled && cancelled())) {
+            ::close(hold);
+            return false;
+        }
+        ::usleep(100000);
     }
     m_hold = hold;
     FinishKilledInstalls(m_root, Journal());

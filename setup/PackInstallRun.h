@@ -15,6 +15,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <vector>
 
 // The journal's name in the user data folder.
@@ -31,9 +32,10 @@ public:
 
     // Before the first file of the run is written (again later does nothing): makes the
     // user data folder, takes the hold on it (waiting while an install of another
-    // instance of the program runs), finishes or clears what killed installs left and
-    // records that an install is under way. False when the folder cannot be had.
-    bool Begin();
+    // instance of the program runs, until cancelled says so), finishes or clears what
+    // killed installs left and records that an install is under way. False when the
+    // folder cannot be had.
+    bool Begin(const std::function<bool()>& cancelled = {});
     // A complete entry (its folder relative to the user data folder) to put in place at
     // the next Commit; entryName is what a failure reports.
     void Add(const PendingTargetFile& file, const wxString& entryName);

@@ -268,6 +268,7 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
     COverwriteState overwrite(host);
     // A pack's files are put in place together when it is read (see CPackInstallRun).
     CPackInstallRun run(root);
+    const auto cancelled = [&host] { return host.IsCancelled(); };
     bool songsHandled = false;
     int result = 1;
     wxArrayString refused;
@@ -283,7 +284,7 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
             if (!IsTargetInsideFolder(folder, name)) {
                 refused.Add(name);
             } else if (!IsExistingRegularFile(folder + name) || overwrite.Overwrite(name)) {
-                if (!run.Begin() || !ExtractCabinetContent(path, folder, name)) unwritten.Add(name);
+                if (!run.Begin(cancelled) || !ExtractCabinetContent(path, folder, name)) unwritten.Add(name);
             }
             host.SetProgressPos(i + 1);
             continue;
@@ -344,7 +345,8 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
                 continue;
             }
             PendingTargetFile pending;
-            const uint32_t code = run.Begin() ? ZipUnzipItemToFile(zip, index, folder, relative, &pending) : ZR_OPEN;
+            const uint32_t code =
+                run.Begin(cancelled) ? ZipUnzipItemToFile(zip, index, folder, relative, &pending) : ZR_OPEN;
             if (code == ZR_TOOLARGE) {
                 packRefused = true;
             } else if (IsTargetWriteFailure(code)) {

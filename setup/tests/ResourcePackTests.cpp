@@ -640,6 +640,9 @@ TEST_F(PackKillTest, TheNextStartOrInstallFinishesWhatWasPutInPlaceAndRemovesThe
         completeTemps();
         FinishKilledPackInstall(user);
         EXPECT_EQ(InstallLeftovers(user).size(), size_t(kKillEntries) + 1);   // and the journal
+        // A second install waits for it, until cancelled.
+        CPackInstallRun second(user);
+        EXPECT_FALSE(second.Begin([] { return true; }));
     }
     // Its own end removes only its journal (those files were never its own).
     EXPECT_EQ(InstallLeftovers(user).size(), size_t(kKillEntries));
