@@ -41,7 +41,7 @@ public:
     void SetProgressPos(int) override {}
     OverwriteAnswer AskOverwrite(const wxString&) override { return {true, true}; }
     void ImportSongs(const wxString&) override {}
-    void EndRun(bool, const wxArrayString&, const wxArrayString&) override {}
+    void EndRun(bool, const wxArrayString&, const wxArrayString&, const wxArrayString&) override {}
 };
 
 std::string MakeArchive(const std::string& dir, const std::string& name, int entries, size_t entrySize, Source* source)

@@ -1,6 +1,7 @@
 #include "library/LibraryFiles.h"
 
 #include "library/LibraryFileNames.h"
+#include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/SpecialFolders.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,8 +53,25 @@ bool LibraryWriteFaultNow(uint64_t written)
     return WriteFault() && WriteFault()(written);
 }
 
+void RemoveLibraryCopyLeftovers(const wxString& folder)
+{
+    RemoveUnheldTemporaryFiles(folder.empty() ? wxString(".") : folder, kLibraryCopyMarker, {"-journal"});
+}
+
+int MakeLibraryCopyFile(const wxString& target, std::string& temp)
+{
+    const wxString folder = Paths::FolderOf(target);
+    // What copies into this folder killed midway left goes first.
+    RemoveLibraryCopyLeftovers(folder);
+    temp = Utf8(Paths::Join(folder, "." + Paths::FileNameOf(target) + kLibraryCopyMarker + "XXXXXX"));
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    // Held until the copy is renamed or removed: a clean-up meanwhile leaves it alone.
+    if (fd >= 0) ::flock(fd, LOCK_EX);
+    return fd;
+}
+
 bool CopyLibraryFile(const wxString& source, const wxString& target, const LibraryCopyProgress& progress,
-                     wxString* error)
+                     wxString* error, const std::function<void()>& beforeReplace)
 {
     wxString ignored;
     wxString& why = error ? *error : ignored;
@@ -69,9 +88,8 @@ bool CopyLibraryFile(const wxString& source, const wxString& target, const Libra
         ::close(in);
         return false;
     }
-    const wxString folder = Paths::FolderOf(target);
-    std::string temp = Utf8(Paths::Join(folder, "." + Paths::FileNameOf(target) + ".cantivo-copy-XXXXXX"));
-    const int out = ::mkstemp(temp.data());
+    std::string temp;
+    const int out = MakeLibraryCopyFile(target, temp);
     if (out < 0) {
         why = ErrnoText("create");
         ::close(in);
@@ -117,15 +135,14 @@ bool CopyLibraryFile(const wxString& source, const wxString& target, const Libra
         why = ErrnoText("flush");
         ok = false;
     }
-    ::close(out);
+    if (ok && beforeReplace) beforeReplace();
     if (ok && ::rename(temp.c_str(), to.c_str()) != 0) {
         why = ErrnoText("rename");
         ok = false;
     }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
+    if (!ok) ::unlink(temp.c_str());
+    ::close(out);
+    if (!ok) return false;
     SyncFolderOf(to);
     return true;
 }

@@ -161,28 +161,26 @@ bool CopyDatabaseFile(const wxString& source, const wxString& target, unsigned m
         return true;
     }
     const wxString folder = Paths::FolderOf(target);
-    std::string temp = Utf8(Paths::Join(folder, "." + Paths::FileNameOf(target) + ".cantivo-copy-XXXXXX"));
-    const int fd = ::mkstemp(temp.data());
+    std::string temp;
+    // Kept open (and locked) until the copy is renamed; the engine closes its own
+    // connection to the file before.
+    const int fd = MakeLibraryCopyFile(target, temp);
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
     }
-    ::close(fd);
     bool ok = BackUpDatabase(source, temp, progress, why);
     if (ok) {
-        const int sync = ::open(temp.c_str(), O_RDONLY);
-        if (sync >= 0) {
-            ::fsync(sync);
-            ::close(sync);
-        }
-        ok = ::chmod(temp.c_str(), mode) == 0 && ::rename(temp.c_str(), Utf8(target).c_str()) == 0;
+        ::fsync(fd);
+        ok = ::fchmod(fd, mode) == 0 && ::rename(temp.c_str(), Utf8(target).c_str()) == 0;
         if (!ok) why = std::strerror(errno);
     }
     if (!ok) {
         ::unlink(temp.c_str());
         ::unlink((temp + "-journal").c_str());
-        return false;
     }
+    ::close(fd);
+    if (!ok) return false;
     SyncFolder(folder);
     return true;
 }
@@ -228,16 +226,19 @@ bool IsDatabaseFileInUse(const wxString& path)
 bool ReplaceSongLibraryFile(const wxString& source, const wxString& libraryPath, const LibraryCopyProgress& progress,
                             wxString* error)
 {
+    RemoveSongLibraryLeftovers(libraryPath, wxString());
     // A journal left beside the old file would be played into the new one.
-    const wxString temp = Paths::Join(Paths::FolderOf(libraryPath), "." + Paths::FileNameOf(libraryPath) + ".restore");
-    if (!CopyLibraryFile(source, temp, progress, error)) return false;
-    for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink(Utf8(libraryPath + suffix).c_str());
-    if (::rename(Utf8(temp).c_str(), Utf8(libraryPath).c_str()) != 0) {
-        if (error) *error = std::strerror(errno);
-        ::unlink(Utf8(temp).c_str());
-        return false;
+    return CopyLibraryFile(source, libraryPath, progress, error, [&libraryPath] {
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) ::unlink(Utf8(libraryPath + suffix).c_str());
+    });
+}
+
+void RemoveSongLibraryLeftovers(const wxString& libraryPath, const wxString& backupFolder)
+{
+    if (!libraryPath.empty()) {
+        RemoveLibraryCopyLeftovers(Paths::FolderOf(libraryPath));
+        // The whole copy that restores of earlier versions put beside the library first.
+        ::unlink(Utf8(Paths::Join(Paths::FolderOf(libraryPath), "." + Paths::FileNameOf(libraryPath) + ".restore")).c_str());
     }
-    ::chmod(Utf8(libraryPath).c_str(), 0644);
-    SyncFolder(Paths::FolderOf(libraryPath));
-    return true;
+    if (!backupFolder.empty()) RemoveLibraryCopyLeftovers(backupFolder);
 }

@@ -56,3 +56,9 @@ bool IsDatabaseFileInUse(const wxString& path);
 // complete; the journal files of the old one go with it). The new file is writable.
 bool ReplaceSongLibraryFile(const wxString& source, const wxString& libraryPath,
                             const LibraryCopyProgress& progress = {}, wxString* error = nullptr);
+
+// What backups, archives and restores killed midway (kill -9, power loss) left: the
+// hidden copies and their journals beside the library and in the backup folder (either
+// may be empty). Copies under way are left alone. Each backup and restore does this for
+// its own folder; the program does it for both at start.
+void RemoveSongLibraryLeftovers(const wxString& libraryPath, const wxString& backupFolder);

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace {
 class FileDescriptor {
 public:
@@ -120,26 +122,40 @@ bool IsReadOnly(const std::string& path, const struct stat& st)
 }
 
 // Whether a name is that of a temporary file: prefix + the random characters, where an
-// empty prefix stands for any target's.
-bool IsTempName(std::string_view name, const std::string& prefix)
+// empty prefix stands for any target's ("." + name + marker).
+bool IsTempName(std::string_view name, const std::string& prefix, std::string_view marker = kTempMarker)
 {
     if (!prefix.empty())
         return name.size() == prefix.size() + kTempRandomChars && name.starts_with(prefix);
-    const size_t marker = name.rfind(kTempMarker);
-    return name.starts_with('.') && marker != std::string_view::npos && marker > 0 &&
-           name.size() == marker + (sizeof kTempMarker - 1) + kTempRandomChars;
+    const size_t at = name.rfind(marker);
+    return name.starts_with('.') && at != std::string_view::npos && at > 0 &&
+           name.size() == at + marker.size() + kTempRandomChars;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 // Temporary files of this target that no save holds any more: every writer keeps its
 // temporary file locked until it is renamed, and a killed writer's lock goes with it.
-void RemoveLeftovers(const std::string& folder, const std::string& prefix)
+// A companion (a file named after a temporary file, as a database's journal) goes with
+// its temporary file, or alone when that is gone.
+void RemoveLeftovers(const std::string& folder, const std::string& prefix, std::string_view marker = kTempMarker,
+                     const std::vector<std::string_view>& companions = {})
 {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name(entry->d_name);
-        if (!IsTempName(name, prefix))
+        for (const std::string_view companion : companions) {
+            if (name.ends_with(companion) && IsTempName(name.substr(0, name.size() - companion.size()), prefix, marker) &&
+                !Exists(folder + "/" + std::string(name.substr(0, name.size() - companion.size()))))
+                ::unlink((folder + "/" + std::string(name)).c_str());
+        }
+        if (!IsTempName(name, prefix, marker))
             continue;
         const std::string path = folder + "/" + std::string(name);
         FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -148,8 +164,11 @@ void RemoveLeftovers(const std::string& folder, const std::string& prefix)
             continue;
         if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
             continue;   // a save in progress
-        if (::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+        if (::lstat(path.c_str(), &named) == 0 && named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+            for (const std::string_view companion : companions)
+                ::unlink((path + std::string(companion)).c_str());
             ::unlink(path.c_str());
+        }
     }
     ::closedir(dir);
 }
@@ -188,10 +207,16 @@ bool ReadWholeFile(const wxString& path, std::string& bytes)
 
 void RemoveLeftoverTemporaryFiles(const wxString& folder)
 {
+    RemoveUnheldTemporaryFiles(folder, kTempMarker);
+}
+
+void RemoveUnheldTemporaryFiles(const wxString& folder, std::string_view marker,
+                                const std::vector<std::string_view>& companions)
+{
     std::string path = folder.utf8_string();
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    RemoveLeftovers(path.empty() ? "." : path, std::string());
+    RemoveLeftovers(path.empty() ? "." : path, std::string(), marker, companions);
 }
 
 std::string AtomicTempNamePrefix(const wxString& path)

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reads the file into bytes; false when it cannot be opened or read.
 bool ReadWholeFile(const wxString& path, std::string& bytes);
@@ -44,6 +45,13 @@ bool CanReplaceFile(const wxString& path, wxString* error = nullptr);
 // Removes, from the folder, the temporary files of every target in it that no save holds
 // any more (left by saves that were killed).
 void RemoveLeftoverTemporaryFiles(const wxString& folder);
+
+// The same for the temporary files of other writers that follow that rule (locked while
+// written, "." + target name + marker + six random characters, as mkstemp makes them):
+// those no writer holds go, with the files named after them plus one of the companion
+// suffixes (a database's "-journal"); a companion whose temporary file is gone goes too.
+void RemoveUnheldTemporaryFiles(const wxString& folder, std::string_view marker,
+                                const std::vector<std::string_view>& companions = {});
 
 // The start of the names of the temporary files written for path (no folder).
 std::string AtomicTempNamePrefix(const wxString& path);

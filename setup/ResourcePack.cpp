@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "setup/CabinetReader.h"
+#include "setup/PackInstallRun.h"
 #include "setup/ZipReader.h"
 #include "setup/ZipTargetFolder.h"
 
@@ -246,6 +247,15 @@ private:
     wxString m_path;
 };
 
+// The name a message gives a pack: its own, else its file's.
+wxString PackDisplayName(const wxString& path)
+{
+    PackDescription description;
+    if (ReadPackDescription(path, description) == PackReadResult::Ok && !description.name.empty())
+        return description.name;
+    return wxFileName(path).GetFullName();
+}
+
 } // namespace
 
 int InstallResources(IResourceSource& source, bool onlineSource, const wxString& userDataFolder,
@@ -256,10 +266,14 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
     if (!root.EndsWith("/")) root += "/";
     host.SetProgressRange(source.GetPackCount());
     COverwriteState overwrite(host);
+    // A pack's files are put in place together when it is read (see CPackInstallRun).
+    CPackInstallRun run(root);
+    const auto cancelled = [&host] { return host.IsCancelled(); };
     bool songsHandled = false;
     int result = 1;
     wxArrayString refused;
     wxArrayString unwritten;
+    wxArrayString oversized;
     for (int i = 0; i < source.GetPackCount() && !host.IsCancelled(); ++i) {
         const int type = source.GetPackType(i);
         if (type == PACK_NONE) continue;
@@ -270,7 +284,7 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
             if (!IsTargetInsideFolder(folder, name)) {
                 refused.Add(name);
             } else if (!IsExistingRegularFile(folder + name) || overwrite.Overwrite(name)) {
-                if (!ExtractCabinetContent(path, folder, name)) unwritten.Add(name);
+                if (!run.Begin(cancelled) || !ExtractCabinetContent(path, folder, name)) unwritten.Add(name);
             }
             host.SetProgressPos(i + 1);
             continue;
@@ -280,9 +294,19 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
             result = 0;
             continue;
         }
+        // A pack whose entries unpack to far more than any pack holds is refused before
+        // anything is written.
+        if (ZipCheckSizes(zip) == ZR_TOOLARGE) {
+            ZipClose(zip);
+            oversized.Add(PackDisplayName(path));
+            continue;
+        }
+        std::vector<std::string> packFolder;
+        SplitRelativeTargetPath(PackTargetFolder(type), packFolder);
+        bool packRefused = false;
         const int count = source.GetSubItemCount();
         host.SetProgressRange(count);
-        for (int j = 0; j < count; ++j) {
+        for (int j = 0; j < count && !packRefused; ++j) {
             wxString name = source.GetSubItemName(j);
             // Bibles go into their folder by file name; media keep the folders of their name.
             wxString relative = type == PACK_BIBLES_ENGLISH || type == PACK_BIBLES_OTHER ? PackEntryFileName(name) : name;
@@ -302,29 +326,51 @@ int InstallResources(IResourceSource& source, bool onlineSource, const wxString&
                 }
                 const uint32_t code = work.Path().empty() ? ZR_OPEN : ZipUnzipItemToFile(zip, index, work.Path(), name);
                 if (code == ZR_OK) host.ImportSongs(work.Path() + "/" + name);
+                else if (code == ZR_TOOLARGE) packRefused = true;
                 else if (IsTargetWriteFailure(code)) unwritten.Add(source.GetSubItemName(j));
                 continue;
             }
             relative.Replace("\\", "/");
-            if (!IsTargetInsideFolder(folder, relative)) {
+            std::vector<std::string> target;
+            if (!IsTargetInsideFolder(folder, relative) || !SplitRelativeTargetPath(relative, target)) {
                 refused.Add(source.GetSubItemName(j));
                 continue;
             }
-            if (IsExistingRegularFile(folder + relative) && !overwrite.Overwrite(name)) {
+            const std::string targetName = target.back();
+            target.pop_back();
+            target.insert(target.begin(), packFolder.begin(), packFolder.end());
+            if ((IsExistingRegularFile(folder + relative) || run.IsPending(target, targetName)) &&
+                !overwrite.Overwrite(name)) {
                 if (!songsHandled) host.SetProgressPos(j + 1);
                 continue;
             }
-            if (IsTargetWriteFailure(ZipUnzipItemToFile(zip, index, folder, relative)))
+            PendingTargetFile pending;
+            const uint32_t code =
+                run.Begin(cancelled) ? ZipUnzipItemToFile(zip, index, folder, relative, &pending) : ZR_OPEN;
+            if (code == ZR_TOOLARGE) {
+                packRefused = true;
+            } else if (IsTargetWriteFailure(code)) {
                 unwritten.Add(source.GetSubItemName(j));
+            } else if (code == ZR_OK && !pending.tempName.empty()) {
+                pending.folder.insert(pending.folder.begin(), packFolder.begin(), packFolder.end());
+                run.Add(pending, source.GetSubItemName(j));
+            }
             if (!songsHandled) host.SetProgressPos(j + 1);
         }
         ZipClose(zip);
+        if (packRefused) {
+            // An entry that unpacked to more than it declared: nothing of the pack is kept.
+            run.Discard();
+            oversized.Add(PackDisplayName(path));
+        } else {
+            for (const wxString& name : run.Commit()) unwritten.Add(name);
+        }
     }
     host.SetProgressPos(0);
     // A pack with refused or unwritten entries was not installed as a whole: no success
     // message, and the online run counts it among the failed packs.
-    const bool whole = unwritten.empty() && refused.empty();
+    const bool whole = unwritten.empty() && refused.empty() && oversized.empty();
     if (!whole) result = 0;
-    host.EndRun(!songsHandled && !host.IsCancelled() && !onlineSource && whole, refused, unwritten);
+    host.EndRun(!songsHandled && !host.IsCancelled() && !onlineSource && whole, refused, unwritten, oversized);
     return result;
 }

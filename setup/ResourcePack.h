@@ -123,8 +123,10 @@ public:
     virtual void ImportSongs(const wxString& file) = 0;
     // The end of a run: the success message when asked, the entries refused because
     // they would land outside their folder, the entries whose files could not be made or
-    // written, then the refresh of what is installed.
-    virtual void EndRun(bool showSuccess, const wxArrayString& refusedNames, const wxArrayString& unwrittenNames) = 0;
+    // written, the packs refused because they unpack to more than they declare or than
+    // any pack holds (by their names), then the refresh of what is installed.
+    virtual void EndRun(bool showSuccess, const wxArrayString& refusedNames, const wxArrayString& unwrittenNames,
+                        const wxArrayString& oversizedPacks) = 0;
 };
 
 // Installs the packs of a source into the user data folder (which ends with "/"). 1, or

@@ -4,6 +4,7 @@
 #include "platform/ZipModule.h"
 #include "setup/ZipTargetFolder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -188,12 +189,40 @@ public:
         return ZR_READ;
     }
 
-    uint32_t UnzipToFile(int index, const wxString& base, const wxString& relative)
+    // The packed and unpacked sizes the archive declares for an entry.
+    bool DeclaredSizes(int index, uint64_t& packed, uint64_t& unpacked)
+    {
+        zip_stat_t st;
+        Zip().stat_init(&st);
+        if (Zip().stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return false;
+        packed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        unpacked = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
+        return true;
+    }
+
+    uint32_t CheckSizes()
+    {
+        uint64_t packedTotal = 0, unpackedTotal = 0;
+        for (int i = 0; i < Count(); ++i) {
+            uint64_t packed = 0, unpacked = 0;
+            if (!DeclaredSizes(i, packed, unpacked)) return ZR_CORRUPT;
+            if (!IsPlausibleZipSize(packed, unpacked)) return ZR_TOOLARGE;
+            packedTotal += packed;
+            unpackedTotal += unpacked;
+            if (unpackedTotal > kMaxZipUnpackedTotal) return ZR_TOOLARGE;
+        }
+        return IsPlausibleZipSize(packedTotal, unpackedTotal) ? ZR_OK : ZR_TOOLARGE;
+    }
+
+    uint32_t UnzipToFile(int index, const wxString& base, const wxString& relative, PendingTargetFile* pending)
     {
         CloseEntry();
         if (!InRange(index)) return ZR_ARGS;
         ZipEntry entry;
         if (const uint32_t code = GetItem(index, entry)) return code;
+        uint64_t packed = 0, declared = 0;
+        if (!DeclaredSizes(index, packed, declared)) return ZR_CORRUPT;
+        if (!IsPlausibleZipSize(packed, declared)) return ZR_TOOLARGE;
         std::vector<std::string> parts;
         if (!SplitRelativeTargetPath(relative, parts)) return ZR_OPEN;
         if (entry.attributes & ZIP_ATTR_FOLDER) {
@@ -211,13 +240,15 @@ public:
         uint64_t total = 0;
         uint32_t code = ZR_OK;
         for (;;) {
-            if (total >= entry.unpackedSize) {
-                // A last read makes the library check the entry's checksum.
+            if (total >= declared) {
+                // A last read makes the library check the entry's checksum; data beyond
+                // the declared size is never written.
                 const zip_int64_t tail = Zip().fread(m_file, m_buffer.get(), 1);
-                if (tail != 0) code = tail < 0 ? ErrorCode(Zip().file_get_error(m_file)) : ZR_READ;
+                if (tail != 0) code = tail < 0 ? ErrorCode(Zip().file_get_error(m_file)) : ZR_TOOLARGE;
                 break;
             }
-            const zip_int64_t n = Zip().fread(m_file, m_buffer.get(), kReadBufferSize);
+            const zip_int64_t n =
+                Zip().fread(m_file, m_buffer.get(), std::min<uint64_t>(kReadBufferSize, declared - total));
             if (n < 0) {
                 code = ErrorCode(Zip().file_get_error(m_file));
                 break;
@@ -234,9 +265,13 @@ public:
         }
         CloseEntry();
         if (code != ZR_OK) return code;
-        if (!writer.Commit(entry.accessTime, entry.writeTime, (entry.attributes & ZIP_ATTR_READONLY) != 0))
-            return ZR_WRITE;
-        return ZR_OK;
+        const bool readOnly = (entry.attributes & ZIP_ATTR_READONLY) != 0;
+        if (pending) {
+            pending->folder = parts;
+            pending->name = fileName;
+            return writer.Complete(entry.accessTime, entry.writeTime, readOnly, pending->tempName) ? ZR_OK : ZR_WRITE;
+        }
+        return writer.Commit(entry.accessTime, entry.writeTime, readOnly) ? ZR_OK : ZR_WRITE;
     }
 
     uint32_t UnzipToMemory(int index, void* buffer, uint32_t length, uint32_t* bytesRead)
@@ -356,6 +391,18 @@ uint32_t ZipFindItemByCodePageName(ZipHandle* handle, const wxString& name, bool
     return FoundItem(handle, handle->reader->LocateLegacy(WantedName(name), ignoreCase), index, entry);
 }
 
+bool IsPlausibleZipSize(uint64_t packed, uint64_t unpacked)
+{
+    if (unpacked > kMaxZipUnpackedTotal) return false;
+    return unpacked <= kZipRatioFloor || unpacked / kMaxZipUnpackRatio <= packed;
+}
+
+uint32_t ZipCheckSizes(ZipHandle* handle)
+{
+    if (const uint32_t code = CheckHandle(handle)) return Result(code);
+    return Result(handle->reader->CheckSizes());
+}
+
 uint32_t ZipGetItem(ZipHandle* handle, int index, ZipEntry* entry)
 {
     if (const uint32_t code = CheckHandle(handle)) return Result(code);
@@ -365,16 +412,18 @@ uint32_t ZipGetItem(ZipHandle* handle, int index, ZipEntry* entry)
     return Result(code);
 }
 
-uint32_t ZipUnzipItemToFile(ZipHandle* handle, int index, const wxString& baseFolder, const wxString& relativeTarget)
+uint32_t ZipUnzipItemToFile(ZipHandle* handle, int index, const wxString& baseFolder, const wxString& relativeTarget,
+                            PendingTargetFile* pending)
 {
     if (const uint32_t code = CheckHandle(handle)) return Result(code);
-    return Result(handle->reader->UnzipToFile(index, baseFolder, relativeTarget));
+    if (pending) *pending = PendingTargetFile{};
+    return Result(handle->reader->UnzipToFile(index, baseFolder, relativeTarget, pending));
 }
 
 uint32_t ZipUnzipItemToFile(ZipHandle* handle, int index, const wxString& relativeTarget)
 {
     if (const uint32_t code = CheckHandle(handle)) return Result(code);
-    return Result(handle->reader->UnzipToFile(index, handle->reader->Folder(), relativeTarget));
+    return Result(handle->reader->UnzipToFile(index, handle->reader->Folder(), relativeTarget, nullptr));
 }
 
 uint32_t ZipUnzipItemToMemory(ZipHandle* handle, int index, void* buffer, uint32_t length, uint32_t* bytesRead)

@@ -22,6 +22,7 @@ enum : uint32_t {
     ZR_NOTFOUND = 0x500,      // no entry of that name
     ZR_MORE = 0x600,          // the buffer is full and the entry holds more
     ZR_CORRUPT = 0x700,       // the entry's directory record cannot be read
+    ZR_TOOLARGE = 0x800,      // the entry unpacks to more than it declares, or to more than a pack holds
     ZR_PASSWORD = 0x1000,     // wrong password
     ZR_ARGS = 0x10000,        // null handle or index out of range
     ZR_NOTREADER = 0x80000,   // the handle is not a reader
@@ -48,10 +49,26 @@ struct ZipEntry {
 };
 
 class ZipReader;
+struct PendingTargetFile;
 struct ZipHandle {
     int kind = 1;             // 1: a reader
     ZipReader* reader = nullptr;
 };
+
+// What no real pack reaches: an archive beyond it is a decompression bomb, however it
+// was made. Packs hold pictures, video, sound and databases, which deflate packs a little
+// (databases with empty pages some tens of times); a run of one byte packs a thousand
+// times. Below the floor any ratio passes (a small, mostly empty database).
+inline constexpr uint64_t kMaxZipUnpackRatio = 100;
+inline constexpr uint64_t kZipRatioFloor = 16ull << 20;
+inline constexpr uint64_t kMaxZipUnpackedTotal = 64ull << 30;
+// False when unpacked bytes from packed bytes pass those limits (for one entry or for
+// the whole archive).
+bool IsPlausibleZipSize(uint64_t packed, uint64_t unpacked);
+// ZR_OK when the archive's entries, each and together, declare sizes within those
+// limits; ZR_TOOLARGE when they do not. Extraction checks each entry again, and never
+// writes more than the entry declares (ZR_TOOLARGE when its data goes on).
+uint32_t ZipCheckSizes(ZipHandle* handle);
 
 // Opens an archive with a password; null on failure (the last result says why).
 ZipHandle* ZipOpen(const wxString& path, const char* password);
@@ -68,8 +85,10 @@ uint32_t ZipFindItemByCodePageName(ZipHandle* handle, const wxString& name, bool
 uint32_t ZipGetItem(ZipHandle* handle, int index, ZipEntry* entry);
 // Extracts entry index to baseFolder/relativeTarget ("\" or "/" separate the parts); the
 // folders on the way are made below baseFolder. A relative target that is absolute,
-// holds a drive part or climbs gives 0x200. An existing file is replaced.
-uint32_t ZipUnzipItemToFile(ZipHandle* handle, int index, const wxString& baseFolder, const wxString& relativeTarget);
+// holds a drive part or climbs gives 0x200. An existing file is replaced; with pending,
+// the file is left complete under its temporary name instead, pending says where.
+uint32_t ZipUnzipItemToFile(ZipHandle* handle, int index, const wxString& baseFolder, const wxString& relativeTarget,
+                            PendingTargetFile* pending = nullptr);
 // The same below the folder that was current when the archive was opened.
 uint32_t ZipUnzipItemToFile(ZipHandle* handle, int index, const wxString& relativeTarget);
 // Reads up to length bytes of entry index; 0x600 when more follows (call again with the

@@ -171,7 +171,7 @@ timespec FileTimeToTimespec(uint64_t fileTime)
 
 } // namespace
 
-bool CTargetFileWriter::Commit(uint64_t accessTime, uint64_t writeTime, bool readOnly)
+bool CTargetFileWriter::Finish(uint64_t accessTime, uint64_t writeTime, bool readOnly)
 {
     if (m_fd < 0) return false;
     // Creation times cannot be set on this system; access and write times can.
@@ -183,14 +183,34 @@ bool CTargetFileWriter::Commit(uint64_t accessTime, uint64_t writeTime, bool rea
     }
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
-    if (!closed || ::renameat(m_folder, m_tempName.c_str(), m_folder, m_name.c_str()) != 0) {
-        ::unlinkat(m_folder, m_tempName.c_str(), 0);
-        m_tempName.clear();
+    if (!closed) Discard();
+    return closed;
+}
+
+bool CTargetFileWriter::Commit(uint64_t accessTime, uint64_t writeTime, bool readOnly)
+{
+    if (!Finish(accessTime, writeTime, readOnly)) return false;
+    if (::renameat(m_folder, m_tempName.c_str(), m_folder, m_name.c_str()) != 0) {
+        Discard();
         return false;
     }
     m_tempName.clear();
-    ::close(m_folder);
-    m_folder = -1;
+    Discard();
+    return true;
+}
+
+bool CTargetFileWriter::Complete(uint64_t accessTime, uint64_t writeTime, bool readOnly, std::string& tempName)
+{
+    // A folder of the target's name refuses the rename: said now, as Commit says it.
+    struct stat target {};
+    if (::fstatat(m_folder, m_name.c_str(), &target, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(target.st_mode)) {
+        Discard();
+        return false;
+    }
+    if (!Finish(accessTime, writeTime, readOnly)) return false;
+    tempName = m_tempName;
+    m_tempName.clear();   // kept
+    Discard();
     return true;
 }
 
@@ -204,6 +224,30 @@ void CTargetFileWriter::Discard()
     }
     m_folder = -1;
     m_tempName.clear();
+}
+
+bool IsTargetTempFileName(std::string_view name)
+{
+    constexpr std::string_view marker = ".part-";
+    constexpr size_t digits = 8;
+    if (name.size() < 2 + marker.size() + digits || name[0] != '.') return false;
+    const std::string_view tail = name.substr(name.size() - digits);
+    return name.substr(name.size() - digits - marker.size(), marker.size()) == marker &&
+           tail.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool CommitPendingTargetFile(const wxString& base, const PendingTargetFile& file)
+{
+    const int folder = OpenFolderBelow(base, file.folder, false);
+    if (folder < 0) return false;
+    struct stat st {};
+    bool done = false;
+    if (::fstatat(folder, file.tempName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        done = errno == ENOENT;   // put in place before
+    else if (S_ISREG(st.st_mode))
+        done = ::renameat(folder, file.tempName.c_str(), folder, file.name.c_str()) == 0;
+    ::close(folder);
+    return done;
 }
 
 uint64_t LocalTimeToFileTime(int year, int month, int day, int hour, int minute, int second)

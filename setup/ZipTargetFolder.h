@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The parts of a relative path whose parts end at "\" or "/"; false for an absolute
@@ -38,17 +39,36 @@ public:
     // Sets the times (file times, 100 ns since 1601, universal), clears the write
     // permissions for a read-only file and renames the file over the target.
     bool Commit(uint64_t accessTime, uint64_t writeTime, bool readOnly);
+    // The same without the rename: the complete file stays under its temporary name
+    // (given back) for the caller to put in place later, as a whole pack's files are.
+    bool Complete(uint64_t accessTime, uint64_t writeTime, bool readOnly, std::string& tempName);
     // Removes the temporary file (also done by the destructor when not committed).
     void Discard();
     // The descriptor of the temporary file (for libraries that write by descriptor).
     int Descriptor() const { return m_fd; }
 
 private:
+    bool Finish(uint64_t accessTime, uint64_t writeTime, bool readOnly);
+
     int m_folder = -1;
     int m_fd = -1;
     std::string m_name;
     std::string m_tempName;
 };
+
+// The names of the temporary files CTargetFileWriter writes: "." + name + ".part-" and
+// eight hexadecimal digits.
+bool IsTargetTempFileName(std::string_view name);
+
+// A complete file left under its temporary name, to be renamed over its target.
+struct PendingTargetFile {
+    std::vector<std::string> folder;   // the parts of its folder, below the base folder
+    std::string tempName;
+    std::string name;
+};
+// Renames the file over its target in base/folder (reached as OpenFolderBelow does);
+// true also when the temporary file is gone because it was put in place before.
+bool CommitPendingTargetFile(const wxString& base, const PendingTargetFile& file);
 
 // File times: 100-nanosecond steps since 1 January 1601, universal time.
 inline constexpr uint64_t kUnixEpochFileTime = 116444736000000000ULL;

@@ -27,6 +27,7 @@
 #include "app/gui/WiringViewerRecords.h"
 #include "frame/gui/ScriptChecksView.h"
 #include "app/WiringMedia.h"
+#include "library/SongLibraryBackup.h"
 #include "library/gui/ErrorsDialog.h"
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/ModalQuestions.h"
@@ -39,6 +40,7 @@
 #include "platform/Registry.h"
 #include "platform/StringTable.h"
 #include "platform/gui/MessageBoxPresenter.h"
+#include "setup/PackInstallRun.h"
 
 #include <wx/filename.h>
 #include <wx/dialog.h>
@@ -420,6 +422,10 @@ bool CQuilletApp::InitInstance()
     InstallStartupWindowParts();
     NoteStartStep("splash shown, parts installed");
     LoadSettings();
+    // What copies and installs killed midway (kill -9, power loss) left in the user's
+    // folders goes; a pack install is finished or undone.
+    RemoveSongLibraryLeftovers(SongLibraryPath, GetAppOptions().SongBackupPath);
+    FinishKilledPackInstall(GetAppOptions().MyCantaFolder);
     ApplyOptionsToSubsystems();
     NoteStartStep("settings read");
     LoadTransitionPlugins(m_videoTransitions, GetTransitionPluginFolder(), LoadText);

@@ -1,10 +1,17 @@
 // Another process writing the library: a writer killed in the middle of its work must
 // never cost a committed song, and a backup taken meanwhile holds every committed song.
+// Backups and restores killed in the middle leave nothing behind once the next runs.
+#include "library/LibraryFiles.h"
 #include "library/SongLibraryBackup.h"
 #include "library/SongTable.h"
 #include "library/tests/LibraryTestSupport.h"
 
+#include <wx/dir.h>
+
+#include <algorithm>
 #include <csignal>
+#include <functional>
+#include <random>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,4 +108,127 @@ TEST_F(LibraryTest, BackupWhileAnotherProcessWritesHoldsEveryCommittedSong)
     EXPECT_GE(CountRows(copy, "SELECT count(*) FROM Songs"), committed + 1);
     EXPECT_EQ(CountRows(copy, "SELECT count(*) FROM Songs WHERE (SELECT count(*) FROM Verses "
                               "WHERE Verses.Record=Songs.Record)<>6"), 0);
+}
+
+namespace {
+
+// The hidden files of a folder (the copies' temporary files and their journals).
+std::vector<std::string> HiddenFiles(const wxString& folder)
+{
+    std::vector<std::string> names;
+    wxDir dir;
+    wxString name;
+    if (!wxDir::Exists(folder) || !dir.Open(folder)) return names;
+    for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN); more; more = dir.GetNext(&name))
+        if (name.StartsWith(".")) names.push_back(name.utf8_string());
+    return names;
+}
+
+// A child that runs the operation over and over, reporting each completed run, until it
+// is killed at a random point; the kills that found a hidden copy are counted.
+class KilledCopies {
+public:
+    explicit KilledCopies(std::function<bool()> operation) : m_operation(std::move(operation)) {}
+
+    // One round; true when the kill left hidden files in folder.
+    bool Round(const wxString& folder, std::mt19937& random)
+    {
+        int fds[2];
+        EXPECT_EQ(pipe(fds), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            for (int run = 0;; ++run) {
+                if (!m_operation()) _exit(3);
+                if (write(fds[1], &run, sizeof run) != sizeof run) _exit(4);
+            }
+        }
+        close(fds[1]);
+        int first = 0;
+        EXPECT_EQ(read(fds[0], &first, sizeof first), ssize_t(sizeof first)) << "the operation failed in the child";
+        usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        close(fds[0]);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        return !HiddenFiles(folder).empty();
+    }
+
+private:
+    std::function<bool()> m_operation;
+};
+
+// A library of some megabytes, so that kills land inside copies.
+void PadLibrary(const wxString& path)
+{
+    CDbSession session;
+    ASSERT_TRUE(OpenJetDatabase(session, path, false));
+    ExecuteSql(session, "CREATE TABLE Padding(Bytes BLOB)");
+    ExecuteSql(session, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                        "INSERT INTO Padding SELECT randomblob(4000) FROM n");
+}
+
+} // namespace
+
+// Backups killed midway (kill -9, power loss) left a hidden copy of the library and its
+// journal in the backup folder for good, one per kill; restores left hidden copies
+// beside the library. The next backup, restore or start removes them.
+TEST_F(LibraryTest, KilledBackupsAndRestoresLeaveNoHiddenCopyAfterTheNextRunOrStart)
+{
+    ASSERT_TRUE(CreateSongLibraryFile(path));
+    PadLibrary(path);
+    const wxString backups = dir + "/Backup";
+    std::mt19937 random(20261216);
+    KilledCopies backup([&] { return MakeSongLibraryBackup(path, backups, 3, false).result == SongBackupResult::Made; });
+    int leftBehind = 0;
+    for (int round = 0; round < 15; ++round) {
+        leftBehind += backup.Round(backups, random);
+        const SongBackupOutcome next = MakeSongLibraryBackup(path, backups, 3, false);   // the next run
+        ASSERT_EQ(next.result, SongBackupResult::Made);
+        EXPECT_TRUE(HiddenFiles(backups).empty()) << round << ": " << HiddenFiles(backups).front();
+    }
+    EXPECT_GT(leftBehind, 0) << "no kill landed inside a backup";
+
+    const wxString restoreFrom = ListSongLibraryBackups(backups, false).front().Folder +
+                                 ListSongLibraryBackups(backups, false).front().FileName;
+    KilledCopies restore([&] { return ReplaceSongLibraryFile(restoreFrom, path); });
+    leftBehind = 0;
+    for (int round = 0; round < 15; ++round) {
+        leftBehind += restore.Round(dir, random);
+        RemoveSongLibraryLeftovers(path, backups);   // the next start
+        EXPECT_TRUE(HiddenFiles(dir).empty()) << round << ": " << HiddenFiles(dir).front();
+        // The library is one whole file, the old or the restored.
+        CDbSession library;
+        ASSERT_TRUE(OpenJetDatabase(library, path, true));
+        EXPECT_EQ(CountRows(library, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check<>'ok'"), 0);
+        EXPECT_EQ(CountRows(library, "SELECT count(*) FROM Padding"), 1500);
+    }
+    EXPECT_GT(leftBehind, 0) << "no kill landed inside a restore";
+}
+
+// The clean-up takes only the copies' own leftovers: a copy under way, the library's own
+// journal and files of other names stay.
+TEST_F(LibraryTest, TheCopyCleanUpLeavesCopiesUnderWayAndOtherFilesAlone)
+{
+    const std::vector<wxString> others = {"Songs4.db-journal", ".Songs4.db.cantivo-copy-toolong", "Songs4.db.cantivo-copy-ABCDEF",
+                                          "Songs4-Backup-2026_1_1-1.0.0.db", ".hidden"};
+    for (const wxString& name : others) WriteTestFile(dir + "/" + name, "user");
+    WriteTestFile(dir + "/.Songs4-Backup-2026_1_1-1.0.0.db.cantivo-copy-Ab12Cd", "killed");
+    WriteTestFile(dir + "/.Songs4-Backup-2026_1_1-1.0.0.db.cantivo-copy-Ab12Cd-journal", "killed");
+    WriteTestFile(dir + "/.Songs4.db.cantivo-copy-Zz99Yy-journal", "journal of a copy already gone");
+    std::string underWay;
+    const int held = MakeLibraryCopyFile(path, underWay);   // cleans first, then holds its own
+    ASSERT_GE(held, 0);
+    RemoveSongLibraryLeftovers(path, dir);
+    std::vector<std::string> expected = {".Songs4.db.cantivo-copy-toolong", ".hidden",
+                                         wxString::FromUTF8(underWay).AfterLast('/').utf8_string()};
+    std::vector<std::string> hidden = HiddenFiles(dir);
+    std::sort(expected.begin(), expected.end());
+    std::sort(hidden.begin(), hidden.end());
+    EXPECT_EQ(hidden, expected);
+    for (const wxString& name : others) EXPECT_EQ(ReadTestFile(dir + "/" + name), "user") << name;
+    close(held);   // as a copy killed now
+    RemoveSongLibraryLeftovers(path, wxString());
+    EXPECT_EQ(HiddenFiles(dir).size(), 2u);
 }

@@ -113,9 +113,10 @@ public:
             if (!m_dialog.m_closing && Hooks().importSongs) Hooks().importSongs(&m_dialog, file);
         });
     }
-    void EndRun(bool showSuccess, const wxArrayString& refused, const wxArrayString& unwritten) override
+    void EndRun(bool showSuccess, const wxArrayString& refused, const wxArrayString& unwritten,
+                const wxArrayString& oversized) override
     {
-        m_dialog.RunOnUi([&] { m_dialog.EndOfRun(showSuccess, refused, unwritten); });
+        m_dialog.RunOnUi([&] { m_dialog.EndOfRun(showSuccess, refused, unwritten, oversized); });
     }
 
 private:
@@ -467,7 +468,8 @@ void CResourceManagerDlg::OnlineInstall(const std::vector<COnlineItem>& items)
     });
 }
 
-void CResourceManagerDlg::EndOfRun(bool showSuccess, const wxArrayString& refused, const wxArrayString& unwritten)
+void CResourceManagerDlg::EndOfRun(bool showSuccess, const wxArrayString& refused, const wxArrayString& unwritten,
+                                   const wxArrayString& oversized)
 {
     m_progress->SetValue(0);
     if (!m_closing) {
@@ -482,6 +484,9 @@ void CResourceManagerDlg::EndOfRun(bool showSuccess, const wxArrayString& refuse
                   refused);
         listNames(Text(69000, "These entries were not installed because their files could not be written:"),
                   unwritten);
+        listNames(Text(69001, "These resource packs were not installed because their contents unpack to more than "
+                              "they declare or than any resource pack holds:"),
+                  oversized);
     }
     m_cancel = false;
     // Also when the dialog is closing: what the run installed shows in the Bible list.

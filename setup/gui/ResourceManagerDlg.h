@@ -113,7 +113,8 @@ private:
     void RunOnUi(std::function<void()> f);
     void ShowInfo(const wxString& text);
     // The installer's end step; during an online install it runs after each pack.
-    void EndOfRun(bool showSuccess, const wxArrayString& refused, const wxArrayString& unwritten);
+    void EndOfRun(bool showSuccess, const wxArrayString& refused, const wxArrayString& unwritten,
+                  const wxArrayString& oversized);
 
     int m_source = SOURCE_NONE;
     wxString m_userFolder;

@@ -1,10 +1,20 @@
+#include "setup/PackInstallRun.h"
 #include "setup/ResourcePack.h"
+#include "setup/ZipReader.h"
 #include "setup/tests/SetupTestSupport.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace setuptest;
@@ -53,12 +63,15 @@ public:
         importedPaths.push_back(file);
         imported.push_back(ReadFile(file.utf8_string()));
     }
-    void EndRun(bool showSuccess, const wxArrayString& names, const wxArrayString& notWritten) override
+    wxArrayString oversized;
+    void EndRun(bool showSuccess, const wxArrayString& names, const wxArrayString& notWritten,
+                const wxArrayString& tooLarge) override
     {
         ++ends;
         success = showSuccess;
         refused = names;
         unwritten = notWritten;
+        oversized = tooLarge;
     }
 };
 
@@ -374,6 +387,265 @@ TEST_F(InstallerTest, LinkedFoldersInsideTheTargetAreWrittenThroughUnwritableEnt
     EXPECT_FALSE(host.success);
     EXPECT_TRUE(fs::is_directory(media + "c.jpg"));
     EXPECT_TRUE(fs::is_empty(media + "c.jpg"));
+}
+
+// ---------------------------------------------------------------- packs that unpack to far more than they hold
+
+// Every regular file below a folder with its size (hidden ones too).
+std::map<std::string, uintmax_t> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, uintmax_t> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) files[fs::relative(e.path(), folder).string()] = e.file_size();
+    return files;
+}
+
+TEST(PackSizeLimitTest, OnlyWhatNoRealPackReachesIsRefused)
+{
+    constexpr uint64_t MB = 1 << 20;
+    struct Case {
+        uint64_t packed, unpacked;
+        bool plausible;
+        const char* what;
+    } cases[] = {
+        {700 * MB, 702 * MB, true, "video: packs hardly at all"},
+        {40 * MB, 400 * MB, true, "a song database, ten times"},
+        {1 * MB, 16 * MB, true, "below the floor any ratio passes"},
+        {2 * MB, 200 * MB, true, "a hundred times, the limit"},
+        {1042063, 1073741824, false, "1 GB of zeros from 1 MB"},
+        {1 * MB, 101 * MB + 1, false, "just past a hundred times"},
+        {65 * 1024 * MB, 65 * 1024 * MB, false, "more than any pack holds"},
+        {0, 17 * MB, false, "something from nothing"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsPlausibleZipSize(c.packed, c.unpacked), c.plausible) << c.what;
+}
+
+// A 1 MB pack whose media entry unpacks to 1 GB of zeros was installed by streaming the
+// whole gigabyte; a pack whose entry's data runs on past the size its record declares
+// was written out to the end of the data.
+TEST_F(InstallerTest, PacksUnpackingToFarMoreThanTheyHoldAreRefusedByNameWritingNothing)
+{
+    const std::string source = CANTIVO_SOURCE_DIR;
+    struct Case {
+        std::string pack;
+        std::vector<std::string> names;
+        const char* packName;
+    } cases[] = {
+        // Checked before anything is written.
+        {source + "/../shared/repro/files/pack-entry-1GB-zeros.res", {"big.jpg"}, "B"},
+        // Hand-made: "small.jpg" stored, then "long.jpg" declaring 1,000 bytes whose
+        // deflated data gives 256 KB of "A"; the pack is refused as a whole.
+        {source + "/setup/tests/data/entry-longer-than-declared.res", {"small.jpg", "long.jpg"}, "Longer Than Said"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pack);
+        ASSERT_TRUE(fs::exists(c.pack));
+        fs::remove_all(user);
+        FakeSource packs;
+        packs.paths = {wxString::FromUTF8(c.pack)};
+        packs.types = {PACK_MEDIA};
+        for (const std::string& name : c.names) packs.names.push_back(name);
+        FakeHost end;
+        EXPECT_EQ(InstallResources(packs, false, user, end), 0);
+        EXPECT_FALSE(end.success);
+        ASSERT_EQ(end.oversized.size(), 1u);
+        EXPECT_EQ(end.oversized[0], c.packName);
+        EXPECT_TRUE(end.unwritten.empty());
+        EXPECT_TRUE(FilesBelow(user).empty()) << FilesBelow(user).size() << " files written";
+    }
+}
+
+// ---------------------------------------------------------------- installs killed midway
+
+namespace {
+
+constexpr int kKillEntries = 12;
+
+std::string EntryName(int i)
+{
+    return wxString::Format("e%02d.jpg", i).utf8_string();
+}
+
+// A pack of the test entries whose contents start with the pack's mark; random bytes
+// after it, so the install takes long enough to be killed in the middle.
+std::string KillPack(const std::string& dir, const std::string& mark, std::mt19937& random)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> names;
+    for (int i = 0; i < kKillEntries; ++i) {
+        std::string content = mark + ":";
+        content.resize(256 * 1024);
+        for (size_t b = mark.size() + 1; b < content.size(); ++b) content[b] = static_cast<char>(random());
+        files.emplace_back(EntryName(i), content);
+        names.push_back(EntryName(i));
+    }
+    return MakePack(dir, mark + ".res", Description(mark, "PICS", names), files, kPackPassword);
+}
+
+// The pack marks of the installed entries, as one text: "old" or "new" when all agree.
+std::string InstalledMark(const std::string& media)
+{
+    std::set<std::string> marks;
+    for (int i = 0; i < kKillEntries; ++i) marks.insert(ReadFile(media + EntryName(i)).substr(0, 3));
+    std::string text;
+    for (const std::string& mark : marks) text += (text.empty() ? "" : "+") + mark;
+    return text;
+}
+
+// What an install leaves that is not the user's: its temporary files and its journal.
+std::vector<std::string> InstallLeftovers(const std::string& user)
+{
+    std::vector<std::string> found;
+    for (const auto& e : fs::recursive_directory_iterator(user)) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file()) continue;
+        if (IsTargetTempFileName(name) || name.starts_with(kPackInstallJournalName)) found.push_back(e.path().string());
+    }
+    return found;
+}
+
+} // namespace
+
+class PackKillTest : public InstallerTest {
+protected:
+    void SetUp() override
+    {
+        std::mt19937 random(20261216);
+        oldPack = KillPack(dir, "old", random);
+        newPack = KillPack(dir, "new", random);
+        for (int i = 0; i < kKillEntries; ++i) Names({EntryName(i)});
+        Add(oldPack, PACK_MEDIA);
+    }
+    // The user folder with the old pack installed.
+    void InstallOld()
+    {
+        fs::remove_all(user);
+        source.paths = {oldPack};
+        ASSERT_EQ(InstallResources(source, false, user, host), 1);
+        ASSERT_EQ(InstalledMark(media), "old");
+        source.paths = {newPack};
+        host.answer = {true, true};
+    }
+    std::string oldPack, newPack;
+    std::string media = user + "Cantable Library/";
+};
+
+// Installs killed at random points left ".<name>.part-*" files for good, and the media
+// folder holding some files of the old pack and some of the new.
+TEST_F(PackKillTest, AKilledInstallLeavesOnePacksFilesAndNoTemporaryFileAfterTheNextStart)
+{
+    // How long an install of the new pack over the old takes here.
+    InstallOld();
+    const auto begun = std::chrono::steady_clock::now();
+    ASSERT_EQ(InstallResources(source, false, user, host), 1);
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun);
+    std::mt19937 random(7);
+    int killedMidway = 0;
+    std::set<std::string> outcomes;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        InstallOld();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(InstallResources(source, false, user, host) == 1 ? 0 : 3);
+        usleep(std::uniform_int_distribution<useconds_t>(0, useconds_t(took.count() * 5 / 4))(random));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        killedMidway += WIFSIGNALED(status);
+        ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0);
+
+        FinishKilledPackInstall(user);   // the next start
+        EXPECT_TRUE(InstallLeftovers(user).empty()) << InstallLeftovers(user).front();
+        const std::string mark = InstalledMark(media);
+        EXPECT_TRUE(mark == "old" || mark == "new") << mark;
+        outcomes.insert(mark);
+    }
+    EXPECT_GT(killedMidway, 0);
+    EXPECT_TRUE(outcomes.count("old")) << "no kill landed before the pack was put in place";
+}
+
+// A kill while the pack's files were being put in place, simulated (the window is too
+// short to hit at random): the next start finishes it; a kill before leaves only
+// temporary files, which the next start or the next install removes, and an install
+// under way is left alone. Nothing but the installer's own files is touched.
+TEST_F(PackKillTest, TheNextStartOrInstallFinishesWhatWasPutInPlaceAndRemovesTheRest)
+{
+    // Not the installer's: no leading dot, not eight lowercase hexadecimal digits, a
+    // folder, and a file of its pattern in a folder outside reached through a link.
+    const std::vector<std::string> usersOwn = {"notes.part-0000abcd", ".notes.part-mine", ".x.part-0000ABCD"};
+    const auto plantUsersFiles = [&] {
+        for (const std::string& name : usersOwn) WriteFile(media + name, "user");
+        fs::create_directories(media + ".d.part-0000abcd");
+        fs::create_directories(dir + "/outside");
+        WriteFile(dir + "/outside/.y.jpg.part-0000abcd", "outside");
+        fs::create_symlink(dir + "/outside", media + "Linked");
+    };
+    const auto checkOnlyTheUsersFilesStay = [&] {
+        EXPECT_TRUE(InstallLeftovers(user).empty()) << InstallLeftovers(user).front();
+        for (const std::string& name : usersOwn) EXPECT_EQ(ReadFile(media + name), "user") << name;
+        EXPECT_TRUE(fs::is_directory(media + ".d.part-0000abcd"));
+        EXPECT_EQ(ReadFile(dir + "/outside/.y.jpg.part-0000abcd"), "outside");
+    };
+    // The new pack's files complete under temporary names, as an install leaves them.
+    const auto completeTemps = [&] {
+        std::vector<PendingTargetFile> temps;
+        for (int i = 0; i < kKillEntries; ++i) {
+            char temp[64];
+            std::snprintf(temp, sizeof temp, ".%s.part-%08x", EntryName(i).c_str(), 0xabc0 + i);
+            temps.push_back({{"Cantable Library"}, temp, EntryName(i)});
+            WriteFile(media + temp, "new: complete");
+        }
+        return temps;
+    };
+
+    // Killed with the journal written and half the files renamed.
+    InstallOld();
+    plantUsersFiles();
+    std::vector<PendingTargetFile> temps = completeTemps();
+    std::string journal;
+    for (const PendingTargetFile& f : temps) journal += f.folder[0] + "\t" + f.tempName + "\t" + f.name + "\n";
+    for (size_t i = 0; i < temps.size() / 2; ++i) fs::rename(media + temps[i].tempName, media + temps[i].name);
+    // A journal line leading out of the user data folder is not followed.
+    WriteFile(dir + "/.evil.part-0000abcd", "outside");
+    journal += "..\t.evil.part-0000abcd\tevil\n";
+    WriteFile(user + kPackInstallJournalName, journal);
+    FinishKilledPackInstall(user);
+    EXPECT_EQ(InstalledMark(media), "new");
+    checkOnlyTheUsersFilesStay();
+    EXPECT_FALSE(fs::exists(dir + "/evil"));
+
+    // Killed before: the journal says an install was under way with nothing to finish.
+    InstallOld();
+    plantUsersFiles();
+    completeTemps();
+    WriteFile(user + kPackInstallJournalName, "");
+    FinishKilledPackInstall(user);
+    EXPECT_EQ(InstalledMark(media), "old");
+    checkOnlyTheUsersFilesStay();
+
+    // Without a journal the start looks no further; the next install clears them.
+    completeTemps();
+    FinishKilledPackInstall(user);
+    EXPECT_EQ(InstallLeftovers(user).size(), size_t(kKillEntries));
+    source.paths = {oldPack};
+    EXPECT_EQ(InstallResources(source, false, user, host), 1);
+    checkOnlyTheUsersFilesStay();
+
+    // An install under way (of another instance of the program) keeps its files.
+    {
+        CPackInstallRun run(user);
+        ASSERT_TRUE(run.Begin());
+        completeTemps();
+        FinishKilledPackInstall(user);
+        EXPECT_EQ(InstallLeftovers(user).size(), size_t(kKillEntries) + 1);   // and the journal
+        // A second install waits for it, until cancelled.
+        CPackInstallRun second(user);
+        EXPECT_FALSE(second.Begin([] { return true; }));
+    }
+    // Its own end removes only its journal (those files were never its own).
+    EXPECT_EQ(InstallLeftovers(user).size(), size_t(kKillEntries));
 }
 
 } // namespace

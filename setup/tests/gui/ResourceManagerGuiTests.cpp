@@ -217,6 +217,17 @@ TEST_F(ResourceManagerTest, EntriesThatCouldNotBeWrittenAreNamedInsteadOfSuccess
                               "These entries were not installed because their files could not be written:\nb.jpg"}));
 }
 
+// A 1 MB pack whose entry unpacks to 1 GB of zeros was installed by streaming it all.
+TEST_F(ResourceManagerTest, APackUnpackingToFarMoreThanItHoldsIsNamedAndNothingIsWritten)
+{
+    dialog->SelectOtherPack(wxString::FromUTF8(CANTIVO_SOURCE_DIR) + "/../shared/repro/files/pack-entry-1GB-zeros.res");
+    dialog->OnInstall();
+    dialog->WaitForWorker();
+    EXPECT_FALSE(fs::exists(user + "Cantable Library/big.jpg"));
+    EXPECT_EQ(Messages(), (std::vector<wxString>{"These resource packs were not installed because their contents "
+                                                 "unpack to more than they declare or than any resource pack holds:\nB"}));
+}
+
 TEST_F(ResourceManagerTest, TitleIsHeavyArial)
 {
     const wxFont font = Control(CResourceManagerDlg::IDC_TITLE)->GetFont();
