@@ -34,7 +34,8 @@ CC=clang CXX=clang++ CANTIVO_BUILD_DIR="$build" CANTIVO_BUILD_TYPE=RelWithDebInf
 [ -n "${CANTIVO_FUZZ_BUILD_ONLY:-}" ] && exit 0
 cd "$build"
 # The targets share the machine's cores with nothing else here: they run side by side.
-ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+# The runtime is loaded after the C++ library the fuzzer brings, which it then checks no further.
+ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:verify_asan_link_order=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
   LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$top/fuzz/lsan.supp} \
   ctest -L '^fuzz$' ${CANTIVO_FUZZ_ONLY:+-R "$CANTIVO_FUZZ_ONLY"} --output-on-failure --no-tests=error \
   -j"${CANTIVO_FUZZ_JOBS:-3}"
