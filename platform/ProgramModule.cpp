@@ -6,9 +6,9 @@
 
 #include <dlfcn.h>
 
-const void* CProgramModule::Table(wxString* error)
+const void* CProgramModule::Table(TableCall call, wxString* error)
 {
-    std::call_once(m_once, [this] {
+    std::call_once(m_once, [this, call] {
         const wxString path = GetProgramFolder() + "/" + m_fileName;
         // Kept for the rest of the run: its functions may be in use on any thread.
         void* handle = ::dlopen(path.utf8_string().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
@@ -19,9 +19,8 @@ const void* CProgramModule::Table(wxString* error)
             return;
         }
         m_loaded = true;
-        using TableFunction = const void* (*)();
-        auto get = reinterpret_cast<TableFunction>(::dlsym(handle, m_tableFunction));
-        const void* table = get ? get() : nullptr;
+        void* get = ::dlsym(handle, m_tableFunction);
+        const void* table = get ? call(get) : nullptr;
         if (!table || *static_cast<const int*>(table) != m_version) {
             m_error = wxString::Format("A necessary component is not available: %s is from another build", path);
             return;

@@ -20,10 +20,14 @@ public:
     CProgramModule(const CProgramModule&) = delete;
     CProgramModule& operator=(const CProgramModule&) = delete;
 
+    // Calls the module's table function found at symbol through its own type (a call through
+    // another function type is undefined).
+    using TableCall = const void* (*)(void* symbol);
+
     // The table, opened on the first call from any thread and kept for the rest of the run;
     // null when the module is missing or refused, and then *error says so (without error,
     // the user is warned which component is not available).
-    const void* Table(wxString* error = nullptr);
+    const void* Table(TableCall call, wxString* error = nullptr);
     // Whether the module's library has been mapped in this run.
     bool IsLoaded() const { return m_loaded; }
 
@@ -37,9 +41,12 @@ private:
     wxString m_error;
 };
 
-// Gives a typed table (a struct whose first member is `int version`).
+// Gives a typed table (a struct whose first member is `int version`); the module exports
+// `extern "C" const Table* <table function>()`.
 template <typename Table>
 const Table* ProgramModuleTable(CProgramModule& module, wxString* error)
 {
-    return static_cast<const Table*>(module.Table(error));
+    const void* table = module.Table(
+        [](void* symbol) -> const void* { return reinterpret_cast<const Table* (*)()>(symbol)(); }, error);
+    return static_cast<const Table*>(table);
 }

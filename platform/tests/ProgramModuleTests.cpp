@@ -99,7 +99,7 @@ TEST(ProgramModule, AMissingOrForeignModuleIsRefusedWithTheReason)
         CProgramModule module(c.file, c.function, c.version);
         for (int attempt = 0; attempt < 2; ++attempt) {   // the second answer is the first one kept
             wxString error;
-            EXPECT_EQ(module.Table(&error), nullptr) << c.file;
+            EXPECT_EQ(ProgramModuleTable<zipmodule::Functions>(module, &error), nullptr) << c.file;
             EXPECT_TRUE(error.StartsWith(c.reason)) << error;
         }
     }
