@@ -45,7 +45,7 @@ public:
     void SetProgressPos(int) override {}
     OverwriteAnswer AskOverwrite(const wxString&) override { return {true, true}; }
     void ImportSongs(const wxString&) override {}
-    void EndRun(bool, const wxArrayString&, const wxArrayString&) override {}
+    void EndRun(bool, const wxArrayString&, const wxArrayString&, const wxArrayString&) override {}
 };
 
 // Every file of the scratch folder outside the user folder, with its size.
