@@ -142,11 +142,21 @@ public:
     void Erase(long start, long end);
     void SetRunIndex(long start, long end, uint32_t runIndex);
     // Changes the character formats of [start, end) through a function on each format.
+    // Each format of the range is changed once, however many characters carry it: a long
+    // run costs one lookup per character, not a copy and a search of the formats.
     template <typename F>
     void TransformRuns(long start, long end, F&& f)
     {
-        for (long i = start; i < end; ++i)
-            m_cf[size_t(i)] = InternRun(f(m_runs[m_cf[size_t(i)]]));
+        constexpr uint32_t kNotYet = ~0u;
+        std::vector<uint32_t> changed(m_runs.size(), kNotYet);
+        for (long i = start; i < end; ++i) {
+            const uint32_t from = m_cf[size_t(i)];
+            if (changed[from] == kNotYet) {
+                const RunFormat source = m_runs[from];
+                changed[from] = InternRun(f(source));
+            }
+            m_cf[size_t(i)] = changed[from];
+        }
     }
 
     // Fields
