@@ -4,10 +4,6 @@
 
 #include <wx/log.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -37,10 +33,8 @@ void WriteAll(mg_connection* connection, const std::string& bytes)
 // password hash of logins) never makes firing cues slower.
 void* LowerWorkerPriority(const mg_context*, int threadType)
 {
-    if (threadType == 1) {
-        const int now = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(now + 10, 19));
-    }
+    if (threadType == 1)
+        LowerServerThreadPriority();
     return nullptr;
 }
 

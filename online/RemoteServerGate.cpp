@@ -5,8 +5,11 @@
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstring>
@@ -38,6 +41,12 @@ wxString Reason(const char* what)
 }
 
 } // namespace
+
+void LowerServerThreadPriority()
+{
+    const int now = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(now + 10, 19));
+}
 
 CRemoteServerGate::~CRemoteServerGate() { Stop(); }
 
@@ -114,6 +123,7 @@ std::string CRemoteServerGate::ClientAddress(int loopbackPort) const
 
 void CRemoteServerGate::Loop()
 {
+    LowerServerThreadPriority();
     epoll_event events[64];
     auto nextSweep = Clock::now() + kSweepEvery;
     while (!m_stop) {

@@ -22,6 +22,10 @@
 #include <thread>
 #include <unordered_map>
 
+// Puts the calling thread of the server below the window's threads (ten steps nicer, at
+// most 19), so a flood of connections or requests never makes firing cues slower.
+void LowerServerThreadPriority();
+
 class CRemoteServerGate {
 public:
     using Clock = std::chrono::steady_clock;
