@@ -3,6 +3,7 @@
 // the live output's transition thread cross-fades two full-HD pictures for a 60 Hz display
 // (no frame may be lost, no display frame may go without a new picture).
 // Usage: RemoteStateBench [seconds] [clients]
+#include "BenchRemoteServer.h"
 #include "BenchVerdict.h"
 #include "base/ReaderWriterLock.h"
 #include "bench/TransitionDisplay.h"
@@ -31,24 +32,7 @@
 
 namespace {
 
-int FreePort()
-{
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t size = sizeof address;
-    getsockname(s, reinterpret_cast<sockaddr*>(&address), &size);
-    close(s);
-    return ntohs(address.sin_port);
-}
-
-size_t Collect(char* data, size_t size, size_t count, void* target)
-{
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
+using benchremote::Collect;
 
 struct Load {
     long done = 0;
@@ -170,25 +154,15 @@ int main(int argc, char** argv)
     curl_global_init(CURL_GLOBAL_DEFAULT);
 
     CReaderWriterLock script, screen, stage;
-    RemoteServerOptions options;
-    options.port = FreePort();
-    options.listenAddress = "127.0.0.1";
     RemoteServerConfig config;
     config.presenterOn = true;
     config.presenterPassword = "pw";
     config.checkPassword = [](const wxString& stored, const wxString& typed) { return stored == typed; };
-    RemoteRequestHooks hooks;
-    hooks.state = [] { return RemoteState{12, 3, "12101112"}; };
-    hooks.scriptLock = &script;
-    hooks.screenLock = &screen;
-    hooks.stageLock = &stage;
     CRemoteServer server;
-    wxString error;
-    if (!server.Start(options, config, hooks, &error)) {
-        std::fprintf(stderr, "server did not start: %s\n", error.utf8_string().c_str());
+    const int port = benchremote::StartStateServer(server, config, script, screen, stage);
+    if (port == 0)
         return 1;
-    }
-    const std::string base = "http://127.0.0.1:" + std::to_string(options.port);
+    const std::string base = "http://127.0.0.1:" + std::to_string(port);
 
     // One session for every client.
     std::string head, body;

@@ -139,33 +139,71 @@ bool CLoginThrottle::IsRefused(const std::string& address)
     return it != m_entries.end() && Clock::now() + m_offset < it->second.until;
 }
 
+bool CLoginThrottle::MayGo(const std::string& address, Clock::time_point now) const
+{
+    const auto it = m_entries.find(address);
+    if (it == m_entries.end())
+        return true;
+    const Entry& entry = it->second;
+    return !entry.checking && now >= entry.nextCheck && now + m_offset >= entry.until;
+}
+
+void CLoginThrottle::Forget(Clock::time_point now)
+{
+    // Addresses with nothing to remember any more; a flood of addresses starts over
+    // rather than grows.
+    const bool tooMany = m_entries.size() > 4096;
+    std::erase_if(m_entries, [&](const auto& item) {
+        const Entry& entry = item.second;
+        return !entry.checking && (tooMany || (entry.failures == 0 && now >= entry.nextCheck));
+    });
+}
+
 bool CLoginThrottle::BeginCheck(const std::string& address)
 {
     std::unique_lock lock(m_mutex);
     const Clock::time_point giveUp = Clock::now() + kTurnWait;
+    const uint64_t ticket = m_nextTicket++;
+    m_waiting.emplace(ticket, address);
+    const auto leave = [&](bool started) {
+        m_waiting.erase(ticket);
+        // The turn may now belong to an attempt that waited behind this one.
+        m_turn.notify_all();
+        return started;
+    };
     for (;;) {
-        const auto it = m_entries.find(address);
         const Clock::time_point now = Clock::now();
+        const auto it = m_entries.find(address);
         if (it != m_entries.end() && now + m_offset < it->second.until)
-            return false;
-        const bool busy = (it != m_entries.end() && it->second.checking) || m_checking >= kChecksAtOnce;
-        if (!busy && now >= m_nextCheck)
+            return leave(false);
+        bool go = m_checking < kChecksAtOnce && MayGo(address, now);
+        // An older attempt that may go goes first.
+        for (auto w = m_waiting.begin(); go && w->first != ticket; ++w)
+            if (MayGo(w->second, now))
+                go = false;
+        if (go)
             break;
         if (now >= giveUp)
-            return false;
-        m_turn.wait_until(lock, busy ? giveUp : std::min(giveUp, m_nextCheck));
+            return leave(false);
+        Clock::time_point wake = giveUp;
+        if (it != m_entries.end() && it->second.nextCheck > now)
+            wake = std::min(wake, it->second.nextCheck);
+        m_turn.wait_until(lock, wake);
     }
-    if (m_entries.size() > 4096)   // a flood of addresses: start over rather than grow
-        std::erase_if(m_entries, [](const auto& item) { return !item.second.checking; });
+    m_waiting.erase(ticket);
+    const Clock::time_point now = Clock::now();
+    Forget(now);
     Entry& entry = m_entries[address];
     entry.checking = true;
     ++m_checking;
-    m_checkStarted = Clock::now();
+    entry.checkStarted = now;
     ++entry.failures;
     if (entry.failures >= kFreeFailures) {
         const int doublings = std::min(entry.failures - kFreeFailures, 6);
-        entry.until = Clock::now() + m_offset + std::chrono::seconds(1) * (1 << doublings);
+        entry.until = now + m_offset + std::chrono::seconds(1) * (1 << doublings);
     }
+    lock.unlock();
+    m_turn.notify_all();   // another address may have its turn beside this one
     return true;
 }
 
@@ -173,15 +211,18 @@ void CLoginThrottle::EndCheck(const std::string& address, bool succeeded)
 {
     {
         std::lock_guard lock(m_mutex);
+        --m_checking;
         const auto it = m_entries.find(address);
         if (it != m_entries.end()) {
-            it->second.checking = false;
-            if (succeeded)
-                m_entries.erase(it);
+            Entry& entry = it->second;
+            entry.checking = false;
+            const Clock::time_point now = Clock::now();
+            entry.nextCheck = now + (now - entry.checkStarted);
+            if (succeeded) {
+                entry.failures = 0;
+                entry.until = {};
+            }
         }
-        --m_checking;
-        const Clock::time_point now = Clock::now();
-        m_nextCheck = now + (now - m_checkStarted);
     }
     m_turn.notify_all();
 }
@@ -299,9 +340,13 @@ std::string CRemoteRequestHandler::HandleLogin(const RemoteRequest& request)
     const std::string token = m_sessions.Open(role);
     if (token.empty())
         return MakeForbiddenReply();
+    // Lax, not Strict: a browser posting the login form from another page (a companion
+    // app's) follows the redirect with a navigation from that page, and sends a Strict
+    // cookie on none of it. Lax cookies go along on such navigations only by GET, which
+    // is why "/fire" is not carried out for a GET without a body.
     std::string reply = "HTTP/1.1 302 Object moved\r\nLocation: " + location +
                         "\r\nConnection: Keep-Alive\r\nCache-Control: no-cache\r\nContent-Type: text/html\r\n"
-                        "Set-Cookie: CantivoSessionID=" + token + "; path=/; HttpOnly; SameSite=Strict";
+                        "Set-Cookie: CantivoSessionID=" + token + "; path=/; HttpOnly; SameSite=Lax";
     if (m_config.ssl)
         reply += "; Secure";
     // Without a length a kept-alive client would wait for a body until the connection ends.
@@ -331,7 +376,9 @@ std::optional<std::string> CRemoteRequestHandler::ServeRemoteGet(const RemoteReq
         return ReadLocked(m_hooks.scriptLock, wxS("script.xml"));
     }
     if (uri == "/fire") {
-        if (!presenter)
+        // A page of another site can send the browser here with its session cookie only by
+        // a plain GET, which never has a body: such a request fires nothing.
+        if (!presenter || (request.method == "GET" && request.body.empty()))
             return std::nullopt;
         const std::string field = GetUrlParamA(request.body, "nm");
         const CuePage target = ParseCuePage(field);

@@ -76,16 +76,19 @@ private:
 // Password checks of logins. Repeated failed logins from one address are slowed: after
 // a few failures the address is refused at once, without looking at the password, for a
 // time that doubles with each further failure (up to a minute); a success forgets the
-// address. The check itself is a deliberately slow hash, so checks are also rationed:
+// failures. The check itself is a deliberately slow hash, so checks are also rationed:
 // each attempt counts as a failure before its check starts (parallel guesses cannot all
-// be checked before one failure counts), one check runs at a time per address and
-// kChecksAtOnce in all, and after each check the next one waits as long as it took, so
-// the hashing never takes more than half of one core. Thread-safe.
+// be checked before one failure counts); one check runs at a time per address, and after
+// each the address's next one waits as long as it took, so one address never has more
+// than half of one core; at most kChecksAtOnce run in all, and when one ends the turn
+// goes to the attempt that has waited longest among the addresses that may go. So a
+// flood from one host waits on itself and never on another host's right password.
+// Thread-safe.
 class CLoginThrottle {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kFreeFailures = 5;
-    static constexpr int kChecksAtOnce = 1;
+    static constexpr int kChecksAtOnce = 2;
     // How long an attempt waits for its turn before it is refused.
     static constexpr std::chrono::milliseconds kTurnWait{3000};
 
@@ -102,19 +105,25 @@ private:
     struct Entry {
         int failures = 0;
         bool checking = false;
-        Clock::time_point until{};
+        Clock::time_point until{};        // locked out until then (with the test offset)
+        Clock::time_point checkStarted{};
+        Clock::time_point nextCheck{};    // the address's next check not before then
     };
+    // Whether an attempt from the address could start now.
+    bool MayGo(const std::string& address, Clock::time_point now) const;
+    void Forget(Clock::time_point now);
+
     std::mutex m_mutex;
     std::condition_variable m_turn;
     Clock::duration m_offset{};
     int m_checking = 0;
-    Clock::time_point m_checkStarted{};
-    Clock::time_point m_nextCheck{};
+    uint64_t m_nextTicket = 0;
+    std::map<uint64_t, std::string> m_waiting;   // attempts waiting for a turn, oldest first
     std::map<std::string, Entry> m_entries;
 };
 
-// The open connections of each address (counted from their first request), so one host
-// cannot take every worker of the server with connections it keeps open. Thread-safe.
+// The open connections of each address, counted from their accept, so one host cannot
+// take every worker of the server with connections it keeps open. Thread-safe.
 class CConnectionCounter {
 public:
     static constexpr int kPerAddress = 8;
@@ -205,7 +214,6 @@ public:
 
     CRemoteSessions& Sessions() { return m_sessions; }
     CLoginThrottle& Throttle() { return m_throttle; }
-    CConnectionCounter& Connections() { return m_connections; }
 
 private:
     std::string HandleLogin(const RemoteRequest& request);
@@ -215,5 +223,4 @@ private:
     const RemoteRequestHooks m_hooks;
     CRemoteSessions m_sessions;
     CLoginThrottle m_throttle;
-    CConnectionCounter m_connections;
 };

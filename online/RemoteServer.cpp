@@ -4,11 +4,8 @@
 
 #include <wx/log.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -36,28 +33,14 @@ void WriteAll(mg_connection* connection, const std::string& bytes)
 // password hash of logins) never makes firing cues slower.
 void* LowerWorkerPriority(const mg_context*, int threadType)
 {
-    if (threadType == 1) {
-        const int now = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(now + 10, 19));
-    }
+    if (threadType == 1)
+        LowerServerThreadPriority();
     return nullptr;
 }
 
-// A connection's marker in its user data: counted against its address.
-char g_counted;
-
-CRemoteRequestHandler* HandlerOf(const mg_connection* connection)
+CRemoteServer* ServerOf(const mg_request_info* info)
 {
-    const mg_context* context = Server().get_context(connection);
-    return static_cast<CRemoteRequestHandler*>(context ? Server().get_user_data(context) : nullptr);
-}
-
-void CloseConnection(const mg_connection* connection)
-{
-    const mg_request_info* info = Server().get_request_info(connection);
-    CRemoteRequestHandler* handler = HandlerOf(connection);
-    if (handler && info && Server().get_user_connection_data(connection) == &g_counted)
-        handler->Connections().Leave(info->remote_addr);
+    return static_cast<CRemoteServer*>(info ? info->user_data : nullptr);
 }
 
 } // namespace
@@ -97,9 +80,15 @@ bool CRemoteServer::Start(const RemoteServerOptions& options, RemoteServerConfig
     Stop();
     if (!ServerLibrary(error))
         return false;
+    if (!m_gate.Open(options.listenAddress, options.port, error))
+        return false;
     m_handler = std::make_unique<CRemoteRequestHandler>(std::move(config), std::move(hooks));
 
-    const std::vector<std::string> list = RemoteServerOptionList(options);
+    // The library itself listens on a loopback port of its choosing, for the gate only.
+    RemoteServerOptions inner = options;
+    inner.listenAddress = "127.0.0.1";
+    inner.port = 0;
+    const std::vector<std::string> list = RemoteServerOptionList(inner);
     std::vector<const char*> pointers;
     for (const std::string& item : list)
         pointers.push_back(item.c_str());
@@ -109,13 +98,18 @@ bool CRemoteServer::Start(const RemoteServerOptions& options, RemoteServerConfig
     callbacks.begin_request = &CRemoteServer::RemoteServerCallback;
     callbacks.log_message = &LogMessage;
     callbacks.init_thread = &LowerWorkerPriority;
-    callbacks.connection_close = &CloseConnection;
     wxString reason;
     t_startError = &reason;
-    m_context = Server().start(&callbacks, m_handler.get(), pointers.data());
+    m_context = Server().start(&callbacks, this, pointers.data());
     t_startError = nullptr;
-    if (!m_context) {
-        m_handler.reset();
+    mg_server_port port{};
+    if (m_context && (Server().get_server_ports(m_context, 1, &port) != 1 || port.port <= 0)) {
+        Server().stop(m_context);
+        m_context = nullptr;
+        reason = "the server's loopback port is not known";
+    }
+    if (!m_context || !m_gate.Run(port.port, options.ssl, &reason)) {
+        Stop();
         if (reason.empty())
             reason = wxString::Format("port %d could not be opened", options.port);
         if (error)
@@ -127,6 +121,7 @@ bool CRemoteServer::Start(const RemoteServerOptions& options, RemoteServerConfig
 
 void CRemoteServer::Stop()
 {
+    m_gate.Stop();
     if (m_context) {
         Server().stop(m_context);
         m_context = nullptr;
@@ -137,18 +132,18 @@ void CRemoteServer::Stop()
 int CRemoteServer::RemoteServerCallback(mg_connection* connection)
 {
     const mg_request_info* info = Server().get_request_info(connection);
-    auto* handler = static_cast<CRemoteRequestHandler*>(info ? info->user_data : nullptr);
+    CRemoteServer* server = ServerOf(info);
+    CRemoteRequestHandler* handler = server ? server->m_handler.get() : nullptr;
     if (!handler)
         return 0;
-    // A connection counts against its address from its first request until it closes
-    // (the server library calls nothing of ours before a request has arrived, so a
-    // connection that never sends one is ended by the request time alone).
-    if (!Server().get_user_connection_data(connection)) {
-        if (!handler->Connections().Enter(info->remote_addr)) {
-            Server().send_http_error(connection, 503, "%s", "");
-            return 503;
-        }
-        Server().set_user_connection_data(connection, &g_counted);
+    // Every connection comes through the gate, which knows the client's address; one that
+    // reached the loopback port some other way is not served.
+    const std::string address = std::string_view(info->remote_addr) == "127.0.0.1"
+                                    ? server->m_gate.ClientAddress(info->remote_port)
+                                    : std::string();
+    if (address.empty()) {
+        WriteAll(connection, MakeForbiddenReply());
+        return 403;
     }
     RemoteRequest request;
     request.method = info->request_method ? info->request_method : "";
@@ -158,7 +153,7 @@ int CRemoteServer::RemoteServerCallback(mg_connection* connection)
     if (info->local_uri_raw)
         request.uri = info->local_uri_raw;
     request.query = info->query_string ? info->query_string : "";
-    request.address = info->remote_addr;
+    request.address = address;
     if (const char* cookie = Server().get_header(connection, "Cookie"))
         request.cookie = cookie;
 

@@ -1,10 +1,13 @@
 // The embedded web server of the remote control: listens on the port of the settings
 // (with TLS when SSL is on), hands every request to the request handler on a bounded
 // set of worker threads and writes the handler's reply. Nothing is ever served from
-// the file system by the server library itself.
+// the file system by the server library itself. The port of the settings belongs to the
+// gate (CRemoteServerGate), which passes each connection that has begun its request to
+// the library on a loopback port.
 #pragma once
 
 #include "online/RemoteRequests.h"
+#include "online/RemoteServerGate.h"
 
 #include <wx/string.h>
 
@@ -18,8 +21,8 @@ struct RemoteServerOptions {
     bool ssl = false;
     wxString certificatePath;   // a PEM with the key and the certificate, for SSL
     wxString listenAddress;     // empty: every address (tests use 127.0.0.1)
-    // Every open connection holds a worker until it closes or times out: many more
-    // workers than one address may hold (CConnectionCounter) or browsers will use.
+    // Every connection the gate passes on holds a worker until it closes or times out:
+    // many more workers than one address may hold (CConnectionCounter) or browsers use.
     int workers = 128;
 };
 
@@ -45,6 +48,7 @@ public:
 private:
     mg_context* m_context = nullptr;
     std::unique_ptr<CRemoteRequestHandler> m_handler;
+    CRemoteServerGate m_gate;
 };
 
 // The option list handed to the server library, as name and value pairs.

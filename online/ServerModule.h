@@ -13,7 +13,7 @@ namespace servermodule {
 inline constexpr char kTableFunction[] = "CantivoServerFunctions";
 inline constexpr char kModuleFileName[] = "libcantivo_server.so";
 // Raised whenever the table below changes, so a module from another build is refused.
-inline constexpr int kInterfaceVersion = 1;
+inline constexpr int kInterfaceVersion = 2;
 
 struct Functions {
     int version;
@@ -29,6 +29,7 @@ struct Functions {
     decltype(&::mg_read) read;
     decltype(&::mg_write) write;
     decltype(&::mg_send_http_error) send_http_error;
+    decltype(&::mg_get_server_ports) get_server_ports;
 };
 
 } // namespace servermodule

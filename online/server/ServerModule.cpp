@@ -19,6 +19,7 @@ extern "C" __attribute__((visibility("default"))) const servermodule::Functions*
         &mg_read,
         &mg_write,
         &mg_send_http_error,
+        &mg_get_server_ports,
     };
     return &table;
 }

@@ -14,6 +14,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -154,10 +155,14 @@ protected:
         ASSERT_TRUE(m_server.Start(options, std::move(config), Hooks(), &error)) << error;
     }
 
-    Reply Ask(const std::string& path, const std::string* body = nullptr, const std::string& cookie = std::string())
+    // A request from the source address (127.0.0.1 unless given) on a new connection.
+    Reply Ask(const std::string& path, const std::string* body = nullptr, const std::string& cookie = std::string(),
+              const char* source = nullptr)
     {
         Reply reply;
         CURL* curl = curl_easy_init();
+        if (source)
+            curl_easy_setopt(curl, CURLOPT_INTERFACE, (std::string("host!") + source).c_str());
         const std::string url = std::string(m_ssl ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + path;
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
@@ -212,7 +217,7 @@ protected:
     CRemoteServer m_server;
 };
 
-const std::regex kToken("CantivoSessionID=[0-9a-f]{32}; path=/; HttpOnly; SameSite=Strict");
+const std::regex kToken("CantivoSessionID=[0-9a-f]{32}; path=/; HttpOnly; SameSite=Lax");
 
 TEST_F(RemoteServer, LoginMatrix)
 {
@@ -379,6 +384,40 @@ TEST_F(RemoteServer, FireOnlyPostsTheFullCueAndPage)
     }
 }
 
+// A browser posting the login form from a page of its own, as a companion app's page does,
+// follows the redirect with a navigation from that page: the session cookie must be one a
+// browser sends on it (SameSite Lax; a Strict one it withholds, and "/state" answered 403).
+// A page of another site can send the browser to the server with that cookie only by GET,
+// without a body: that way "/fire" fires nothing.
+TEST_F(RemoteServer, TheSessionCookieGoesAlongOnABrowsersRedirectAfterAFormFromAnotherPage)
+{
+    for (const bool ssl : {false, true}) {
+        SCOPED_TRACE(ssl ? "https" : "http");
+        m_server.Stop();
+        Start(Config(true, "pp", "vv"), ssl);
+        for (const char* password : {"vv", "pp"}) {
+            const Reply login = Login("/state", password);
+            ASSERT_EQ(login.status, 302);
+            std::string cookie = login.Header("Set-Cookie");
+            std::transform(cookie.begin(), cookie.end(), cookie.begin(), [](unsigned char c) { return std::tolower(c); });
+            std::vector<std::string> attributes;
+            for (size_t at = cookie.find("; "); at != std::string::npos; at = cookie.find("; ", at + 2))
+                attributes.push_back(cookie.substr(at + 2, cookie.find(';', at + 2) - at - 2));
+            std::sort(attributes.begin(), attributes.end());
+            std::vector<std::string> expected = {"httponly", "path=/", "samesite=lax"};
+            if (ssl)
+                expected.push_back("secure");
+            EXPECT_EQ(attributes, expected) << cookie;
+        }
+    }
+    const std::string presenter = Session("pp");
+    EXPECT_EQ(Ask("/fire", nullptr, presenter).status, 403);   // a GET without a body
+    EXPECT_TRUE(TakeFired().empty());
+    const std::string form = "nm=3";
+    EXPECT_EQ(Ask("/fire", &form, presenter).status, 200);
+    EXPECT_EQ(TakeFired(), (std::vector<Fired>{{0, 3, 0}}));
+}
+
 TEST_F(RemoteServer, NoRequestReachesAFileOutsideTheFolder)
 {
     Start(Config(true, "pp", ""));
@@ -517,14 +556,23 @@ int ConnectFrom(const char* source, int port)
     return s;
 }
 
-// True when the server ends the connection within the time, without a word from us.
+// True when the server ends the connection within the time, without a word from us (a
+// refusal's few words before the end are read past).
 bool ClosedWithin(int s, std::chrono::milliseconds limit)
 {
-    timeval timeout{static_cast<time_t>(limit.count() / 1000), static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
-    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char byte;
-    const ssize_t n = recv(s, &byte, 1, 0);
-    return n == 0 || (n < 0 && errno == ECONNRESET);
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{s, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char buffer[512];
+        const ssize_t n = recv(s, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n == 0 || (n < 0 && errno == ECONNRESET))
+            return true;
+    }
 }
 
 // Spins for the time on the calling thread's own clock, as a slow hash would.
@@ -565,6 +613,63 @@ TEST_F(RemoteServer, ParallelWrongPasswordsAreCheckedOnlyUntilTheLockOut)
     EXPECT_EQ(*checks, CLoginThrottle::kFreeFailures);
 }
 
+// With no viewer password every login is at least a viewer, so a flood of wrong passwords
+// is never locked out. Its host's checks wait on one another, never another host's: the
+// right password is checked beside a check of the flood.
+TEST_F(RemoteServer, ALoginFloodFromOneHostNeverRefusesAnotherHostsRightPassword)
+{
+    struct Checks {
+        std::atomic<int> flood{0}, right{0}, mostFlood{0}, besideFlood{0};
+    };
+    auto checks = std::make_shared<Checks>();
+    RemoteServerConfig config = Config(true, "pp", "");
+    config.checkPassword = [checks](const wxString& stored, const wxString& typed) {
+        if (stored.empty())
+            return typed.empty();
+        std::atomic<int>& mine = typed == "pp" ? checks->right : checks->flood;
+        const int running = ++mine;
+        if (typed == "pp" && checks->flood > 0)
+            ++checks->besideFlood;
+        if (typed != "pp")
+            checks->mostFlood = std::max(checks->mostFlood.load(), running);
+        BurnCpu(std::chrono::milliseconds(40));   // as the slow hash does
+        if (typed == "pp" && checks->flood > 0)
+            ++checks->besideFlood;
+        --mine;
+        return stored == "stored:" + typed;
+    };
+    Start(std::move(config));
+    const int probe = ConnectFrom("127.0.0.2", m_port);
+    if (probe < 0)
+        GTEST_SKIP() << "no second loopback address here";
+    close(probe);
+    std::atomic<bool> stop{false};
+    std::atomic<int> floodChecked{0};
+    std::vector<std::thread> flood;
+    for (int i = 0; i < 16; ++i)
+        flood.emplace_back([&] {
+            const std::string form = "REQUEST_DATA=/state&PW=wrong";
+            while (!stop) {
+                if (Ask("/", &form, std::string(), "127.0.0.2").status == 302)
+                    ++floodChecked;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int letIn = 0;
+    for (int i = 0; i < 16; ++i)
+        if (Login("", "pp").status == 302)
+            ++letIn;
+    stop = true;
+    for (std::thread& client : flood)
+        client.join();
+    EXPECT_EQ(letIn, 16);
+    EXPECT_GT(floodChecked, 0);
+    EXPECT_EQ(checks->mostFlood, 1);       // one check at a time for the flooding host
+    EXPECT_GT(checks->besideFlood, 0);     // and the other host's beside it
+}
+
 // The status line of the answer to a request on an open connection.
 std::string StatusOn(int s, const std::string& request)
 {
@@ -575,35 +680,49 @@ std::string StatusOn(int s, const std::string& request)
     return answer.substr(0, answer.find("\r\n"));
 }
 
-TEST_F(RemoteServer, IdleConnectionsOfOneHostNeitherDelayOthersNorStay)
+TEST_F(RemoteServer, IdleConnectionsCountAgainstTheirHostFromTheAcceptAndEndUnlessTheyBeginInTime)
 {
-    Start(Config(true, "pp", ""));
-    const std::string s = Session("pp");
-    std::vector<int> idle;
-    for (int i = 0; i < 64; ++i) {
-        const int socket = ConnectFrom("127.0.0.2", m_port);
-        if (socket < 0)
-            break;
-        idle.push_back(socket);
-    }
-    if (idle.size() < 64) {
+    for (const bool ssl : {false, true}) {
+        SCOPED_TRACE(ssl ? "https" : "http");
+        m_server.Stop();
+        Start(Config(true, "pp", ""), ssl);
+        const std::string s = Session("pp");
+        // One host opens 400 connections and sends nothing on any of them.
+        std::vector<int> idle;
+        for (int i = 0; i < 400; ++i) {
+            const int socket = ConnectFrom("127.0.0.2", m_port);
+            if (socket < 0)
+                break;
+            idle.push_back(socket);
+        }
+        if (idle.size() < 400) {
+            for (int socket : idle)
+                close(socket);
+            GTEST_SKIP() << "no second loopback address here, or too few open files";
+        }
+        // Another host is served at once.
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Ask("/state", nullptr, s).body, "-6_-1:");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        // All but the host's share are ended at once; that share when no byte has come in time.
+        std::vector<int> counted;
+        for (int socket : idle)
+            if (!ClosedWithin(socket, std::chrono::milliseconds(10)))
+                counted.push_back(socket);
+        EXPECT_EQ(counted.size(), size_t(CConnectionCounter::kPerAddress));
+        int endedLater = 0;
+        for (int socket : counted)
+            if (ClosedWithin(socket, CRemoteServerGate::kFirstByteWait + std::chrono::milliseconds(1500)))
+                ++endedLater;
         for (int socket : idle)
             close(socket);
-        GTEST_SKIP() << "no second loopback address here";
+        EXPECT_EQ(endedLater, CConnectionCounter::kPerAddress);
     }
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Ask("/state", nullptr, s).body, "-6_-1:");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    // Connections that send nothing are ended when their request has not come in time.
-    int closed = 0;
-    for (int socket : idle)
-        if (ClosedWithin(socket, std::chrono::milliseconds(5000)))
-            ++closed;
-    for (int socket : idle)
-        close(socket);
-    EXPECT_EQ(closed, 64);
 
-    // Connections kept open after a request count against their host: one more is refused.
+    // Connections kept open after a request count as well: one more is refused.
+    m_server.Stop();
+    Start(Config(true, "pp", ""));
+    const std::string s = Session("pp");
     const std::string request = "GET /state HTTP/1.1\r\nCookie: CantivoSessionID=" + s + "\r\n\r\n";
     std::vector<int> kept;
     for (int i = 0; i <= CConnectionCounter::kPerAddress; ++i) {
@@ -689,7 +808,7 @@ TEST_F(RemoteServer, HttpsWithTheCertificateMadeAtFirstStart)
 
     const Reply login = Login("", "pp");
     EXPECT_EQ(login.status, 302);
-    EXPECT_NE(login.head.find("; HttpOnly; SameSite=Strict; Secure\r\n"), std::string::npos);
+    EXPECT_NE(login.head.find("; HttpOnly; SameSite=Lax; Secure\r\n"), std::string::npos);
     const std::string s = Session("pp");
     EXPECT_EQ(Ask("/state", nullptr, s).body, "-6_-1:");
 

@@ -1,0 +1,379 @@
+#include "online/RemoteServerGate.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kListenTag = 0;
+constexpr uint64_t kWakeTag = 1;
+constexpr uint32_t kIn = EPOLLIN;
+constexpr uint32_t kOut = EPOLLOUT;
+constexpr int kAcceptsPerTurn = 64;
+constexpr auto kSweepEvery = std::chrono::milliseconds(250);
+// When the process is out of open files, accepting waits this long before trying again
+// rather than spinning on a socket that stays readable.
+constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+
+bool WouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR; }
+
+void NoDelay(int socket)
+{
+    const int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+}
+
+wxString Reason(const char* what)
+{
+    return wxString::Format("%s: %s", what, std::strerror(errno));
+}
+
+} // namespace
+
+void LowerServerThreadPriority()
+{
+    const int now = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), std::min(now + 10, 19));
+}
+
+CRemoteServerGate::~CRemoteServerGate() { Stop(); }
+
+bool CRemoteServerGate::Open(const wxString& address, int port, wxString* error)
+{
+    Stop();
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(static_cast<uint16_t>(port));
+    where.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (!address.empty() && inet_pton(AF_INET, address.utf8_string().c_str(), &where.sin_addr) != 1) {
+        if (error)
+            *error = wxString::Format("%s is not an IPv4 address", address);
+        return false;
+    }
+    m_listen = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (m_listen < 0 || setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        bind(m_listen, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || listen(m_listen, SOMAXCONN) != 0) {
+        if (error)
+            *error = Reason(wxString::Format("port %d could not be opened", port).utf8_string().c_str());
+        Stop();
+        return false;
+    }
+    return true;
+}
+
+bool CRemoteServerGate::Run(int loopbackPort, bool tls, wxString* error)
+{
+    if (m_listen < 0 || m_thread.joinable())
+        return false;
+    m_loopbackPort = loopbackPort;
+    m_tls = tls;
+    m_epoll = epoll_create1(EPOLL_CLOEXEC);
+    m_wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    epoll_event listenEvent{EPOLLIN, {.u64 = kListenTag}};
+    epoll_event wakeEvent{EPOLLIN, {.u64 = kWakeTag}};
+    if (m_epoll < 0 || m_wake < 0 || epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listen, &listenEvent) != 0 ||
+        epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &wakeEvent) != 0) {
+        if (error)
+            *error = Reason("the connection watch could not be made");
+        Stop();
+        return false;
+    }
+    m_stop = false;
+    m_thread = std::thread([this] { Loop(); });
+    return true;
+}
+
+void CRemoteServerGate::Stop()
+{
+    if (m_thread.joinable()) {
+        m_stop = true;
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(m_wake, &one, sizeof one);
+        m_thread.join();
+    }
+    while (!m_links.empty())
+        Close(*m_links.begin()->second);
+    for (int* fd : {&m_listen, &m_epoll, &m_wake}) {
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
+    }
+    m_acceptPaused = false;
+}
+
+std::string CRemoteServerGate::ClientAddress(int loopbackPort) const
+{
+    std::lock_guard lock(m_portsMutex);
+    const auto it = m_ports.find(loopbackPort);
+    return it == m_ports.end() ? std::string() : it->second;
+}
+
+void CRemoteServerGate::Loop()
+{
+    LowerServerThreadPriority();
+    epoll_event events[64];
+    auto nextSweep = Clock::now() + kSweepEvery;
+    while (!m_stop) {
+        const int count = epoll_wait(m_epoll, events, 64, static_cast<int>(kSweepEvery.count()));
+        for (int i = 0; i < count && !m_stop; ++i) {
+            const uint64_t tag = events[i].data.u64;
+            if (tag == kWakeTag)
+                return;
+            if (tag == kListenTag) {
+                AcceptAll();
+                continue;
+            }
+            // A link closed earlier in this turn is gone; its tag is never used again.
+            const auto it = m_links.find(tag >> 1);
+            if (it != m_links.end())
+                Service(*it->second, (tag & 1) != 0, events[i].events);
+        }
+        const auto now = Clock::now();
+        if (now >= nextSweep) {
+            Sweep(now);
+            nextSweep = now + kSweepEvery;
+        }
+    }
+}
+
+void CRemoteServerGate::AcceptAll()
+{
+    for (int i = 0; i < kAcceptsPerTurn; ++i) {
+        sockaddr_in from{};
+        socklen_t size = sizeof from;
+        const int client = accept4(m_listen, reinterpret_cast<sockaddr*>(&from), &size, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0) {
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                epoll_ctl(m_epoll, EPOLL_CTL_DEL, m_listen, nullptr);
+                m_acceptPaused = true;
+                m_acceptAgain = Clock::now() + kAcceptPause;
+            }
+            return;   // nothing more waiting, or a connection that went away meanwhile
+        }
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+        if (static_cast<int>(m_links.size()) >= kMaxConnections || !m_counter.Enter(text)) {
+            Refuse(client);
+            continue;
+        }
+        auto link = std::make_unique<Link>();
+        link->id = m_nextId++;
+        link->client = client;
+        link->address = text;
+        link->deadline = Clock::now() + kFirstByteWait;
+        NoDelay(client);
+        Link& added = *link;
+        m_links.emplace(added.id, std::move(link));
+        Watch(added);
+    }
+}
+
+void CRemoteServerGate::Refuse(int socket)
+{
+    if (!m_tls) {
+        // What the client may have sent already is read first: closing a socket with
+        // unread bytes would reset the connection and lose the answer.
+        char scratch[4096];
+        while (recv(socket, scratch, sizeof scratch, MSG_DONTWAIT) > 0) {
+        }
+        static constexpr char kBusy[] =
+            "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+        [[maybe_unused]] const ssize_t n = send(socket, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    close(socket);
+}
+
+bool CRemoteServerGate::Join(Link& link)
+{
+    link.server = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (link.server < 0)
+        return false;
+    // Ended with a reset when the gate ends it, so the gate's side keeps no closed
+    // connections waiting out their time on loopback.
+    const linger abort{1, 0};
+    setsockopt(link.server, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    NoDelay(link.server);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(m_loopbackPort));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(link.server, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        if (errno != EINPROGRESS)
+            return false;
+        link.connecting = true;
+    }
+    // The port is known once connect has chosen it; the library cannot ask for the
+    // client's address before the first byte is passed on, which comes after this.
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (getsockname(link.server, reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        return false;
+    link.loopbackPort = ntohs(local.sin_port);
+    {
+        std::lock_guard lock(m_portsMutex);
+        m_ports[link.loopbackPort] = link.address;
+    }
+    link.deadline = Clock::now() + kStalledLimit;
+    return true;
+}
+
+void CRemoteServerGate::Service(Link& link, bool serverSide, uint32_t events)
+{
+    if (!serverSide && (events & (EPOLLERR | EPOLLHUP))) {
+        Close(link);   // the client is gone: its answer has nowhere to go
+        return;
+    }
+    if (link.server < 0) {
+        // The first byte has come, or the client closed without one.
+        char first;
+        const ssize_t n = recv(link.client, &first, 1, MSG_PEEK);
+        if (n < 0 && WouldBlock())
+            return;
+        if (n <= 0 || !Join(link)) {
+            Close(link);
+            return;
+        }
+    }
+    if (serverSide && link.connecting) {
+        int failure = 0;
+        socklen_t size = sizeof failure;
+        if (getsockopt(link.server, SOL_SOCKET, SO_ERROR, &failure, &size) != 0 || failure != 0) {
+            Close(link);
+            return;
+        }
+        if (!(events & EPOLLOUT) && !(events & (EPOLLERR | EPOLLHUP)))
+            return;
+        link.connecting = false;
+    }
+    if (!Pump(link)) {
+        Close(link);
+        return;
+    }
+    Watch(link);
+}
+
+bool CRemoteServerGate::Pump(Link& link)
+{
+    bool moved = false;
+    // Reads into a pipe; false on an error that ends the link.
+    const auto fill = [&moved](int from, Pipe& pipe, bool& done) {
+        if (pipe.Empty())
+            pipe.begin = pipe.end = 0;
+        if (done || pipe.Full())
+            return true;
+        const ssize_t n = recv(from, pipe.bytes.data() + pipe.end, pipe.bytes.size() - pipe.end, 0);
+        if (n > 0) {
+            pipe.end += static_cast<size_t>(n);
+            moved = true;
+        } else if (n == 0) {
+            done = true;
+        } else if (!WouldBlock()) {
+            return false;
+        }
+        return true;
+    };
+    const auto drain = [&moved](int to, Pipe& pipe) {
+        if (pipe.Empty())
+            return true;
+        const ssize_t n = send(to, pipe.bytes.data() + pipe.begin, pipe.end - pipe.begin, MSG_NOSIGNAL);
+        if (n > 0) {
+            pipe.begin += static_cast<size_t>(n);
+            moved = true;
+        } else if (n < 0 && !WouldBlock()) {
+            return false;
+        }
+        return true;
+    };
+    if (!fill(link.client, link.up, link.clientDone))
+        return false;
+    const bool serverReady = link.server >= 0 && !link.connecting;
+    if (serverReady) {
+        if (!drain(link.server, link.up))
+            return false;
+        if (link.clientDone && link.up.Empty() && !link.serverShut) {
+            shutdown(link.server, SHUT_WR);
+            link.serverShut = true;
+        }
+        if (!fill(link.server, link.down, link.serverDone))
+            return false;
+    }
+    if (!drain(link.client, link.down))
+        return false;
+    if (moved)
+        link.deadline = Clock::now() + kStalledLimit;
+    // The library ended the connection and all it said has been passed on.
+    return !(link.serverDone && link.down.Empty());
+}
+
+void CRemoteServerGate::Watch(Link& link)
+{
+    const auto set = [this, &link](int fd, bool serverSide, uint32_t wanted, uint32_t& current, bool& watched) {
+        epoll_event event{wanted, {.u64 = link.id << 1 | (serverSide ? 1u : 0u)}};
+        // A socket that is not wanted is taken out of the watch altogether: a hang-up is
+        // reported even with no events asked for, and would be reported again and again.
+        if (wanted == 0) {
+            if (watched)
+                epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+            watched = false;
+        } else if (!watched) {
+            epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
+            watched = true;
+        } else if (wanted != current) {
+            epoll_ctl(m_epoll, EPOLL_CTL_MOD, fd, &event);
+        }
+        current = wanted;
+    };
+    uint32_t client = kIn;
+    if (link.server >= 0)
+        client = (link.clientDone || link.up.Full() ? 0 : kIn) | (link.down.Empty() ? 0 : kOut);
+    set(link.client, false, client, link.clientEvents, link.clientWatched);
+    if (link.server >= 0) {
+        uint32_t server = kOut;
+        if (!link.connecting)
+            server = (link.serverDone || link.down.Full() ? 0 : kIn) | (link.up.Empty() ? 0 : kOut);
+        set(link.server, true, server, link.serverEvents, link.serverWatched);
+    }
+}
+
+void CRemoteServerGate::Close(Link& link)
+{
+    for (int fd : {link.client, link.server})
+        if (fd >= 0) {
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, fd, nullptr);
+            close(fd);
+        }
+    if (link.loopbackPort != 0) {
+        std::lock_guard lock(m_portsMutex);
+        m_ports.erase(link.loopbackPort);
+    }
+    m_counter.Leave(link.address);
+    m_links.erase(link.id);   // link is gone from here on
+}
+
+void CRemoteServerGate::Sweep(Clock::time_point now)
+{
+    std::vector<Link*> expired;
+    for (auto& [id, link] : m_links)
+        if (now >= link->deadline)
+            expired.push_back(link.get());
+    for (Link* link : expired)
+        Close(*link);
+    if (m_acceptPaused && now >= m_acceptAgain) {
+        epoll_event listenEvent{EPOLLIN, {.u64 = kListenTag}};
+        if (epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listen, &listenEvent) == 0)
+            m_acceptPaused = false;
+    }
+}
