@@ -9,6 +9,7 @@
 #include "media/MediaEnvironment.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
+#include "model/TextItem.h"
 #include "modules/stagevid/StagevidInterfaces.h"
 #include "output/MonitorConfig.h"
 #include "platform/MessageBox.h"
@@ -212,6 +213,30 @@ TEST_F(LiveVideo, ACueWithoutMarksPlaysTheWholeClip)
     CMediaHandle* handle = nullptr;
     LONG slot = 0;
     ExpectPlayingToTheEnd(length, handle, slot);
+}
+
+// A cue that replaces the video takes it off "Now Playing".
+TEST_F(LiveVideo, TheVideoLeavesNowPlayingWhenAnotherCueReplacesIt)
+{
+    std::string skip;
+    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    std::unique_ptr<CMediaItem> cue = Fire(path);
+    ASSERT_TRUE(cue);
+    EXPECT_EQ(Monitor()->GetNowPlaying().size(), 1u);
+    CTextItem text;
+    text.UniqueNumber = 22;
+    text.Slides.RemoveAll();
+    CVerse slide(SlideText);
+    slide.Text = "Welcome";
+    slide.Foreground.TransNumber1 = 0;
+    slide.Background.SourceType = kSourceColor;
+    text.Slides.Add(slide);
+    text.Foreground.SourceType = kSourceEmbeddedText;
+    text.Background.SourceType = kSourceColor;
+    Monitor()->ShowItem(&text, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    EXPECT_TRUE(Monitor()->GetNowPlaying().empty());
 }
 
 } // namespace
