@@ -263,7 +263,11 @@ bool OpenLayerMediaInto(CMotionManager& layer, CLayerOpenWindow& window, LONG sl
             }
             layer.m_clipLength = handle.GetClipLength(slot);
         }
-        layer.m_playTo = preview ? layer.m_clipLength : media.PlayTo;
+        // Marks that span nothing (an Out of 0 left by a file whose length was not read)
+        // play the whole clip: the slot gets no span, and the clock and a Play after the
+        // end go by the clip's length.
+        const bool span = media.PlayTo > media.PlayFrom;
+        layer.m_playTo = preview || !span ? layer.m_clipLength : media.PlayTo;
     }
 
     if (!preview) {

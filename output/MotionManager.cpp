@@ -98,7 +98,7 @@ void CMotionManager::Play(LONG fade)
         followed = FollowedHandle(); // the parent may have re-opened the item
     }
     if (followed) {
-        followed->Play(1, fade);
+        PlayFromWhereItIs(*followed, 1, fade);
         return;
     }
     LONG slot;
@@ -117,12 +117,21 @@ void CMotionManager::Play(LONG fade)
         }
         return;
     }
-    const LONG position = m_pHandle->GetPosition(slot);
-    if (position > m_playTo - 1) {
-        Rewind(*m_pHandle, slot);
-        m_pHandle->Play(slot, fade ? fade : m_fadeIn);
+    PlayFromWhereItIs(*m_pHandle, slot, fade);
+}
+
+void CMotionManager::PlayFromWhereItIs(CMediaHandle& handle, LONG slot, LONG fade)
+{
+    // A clip that played to its end rests on its last picture, which starts a little
+    // before the clip's length: Play then starts it again, as past the range.
+    constexpr LONG kEndSlackMs = 250;
+    const LONG position = handle.GetPosition(slot);
+    const bool ended = m_playTo > 0 && handle.GetPlaybackState(slot) != 2 && position >= m_playTo - kEndSlackMs;
+    if (position > m_playTo - 1 || ended) {
+        Rewind(handle, slot);
+        handle.Play(slot, fade ? fade : m_fadeIn);
     } else {
-        m_pHandle->Play(slot, fade);
+        handle.Play(slot, fade);
     }
 }
 

@@ -153,6 +153,9 @@ private:
     bool PlayerWindowExists() const { return m_playerWindow && m_playerWindow->IsWindow(); }
     // Back to the start of the play range: the start bookmark of a DVD, else play-from.
     void Rewind(CMediaHandle& handle, LONG slot);
+    // Plays the slot on, or from the start of the range when it is past the range or
+    // rests at the end of its clip.
+    void PlayFromWhereItIs(CMediaHandle& handle, LONG slot, LONG fade);
     // The handle and slot that play this layer's video, or null.
     CMediaHandle* FollowedHandle() const { return m_pFollow ? m_pFollow->m_pHandle : nullptr; }
 

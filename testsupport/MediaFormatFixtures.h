@@ -87,33 +87,41 @@ inline const std::set<std::string>& FfmpegEncoders()
     return names;
 }
 
-// Makes the format's file in folder once per process. Empty when it is there, else why
-// it cannot be made (a test skips the format with that text).
-inline std::string MakeMediaFormatFile(const MediaFormat& format, const std::string& folder, std::string& path)
+// Runs make once per process for path: empty when the file is there, else why it cannot
+// be made (a test skips the format with that text).
+template <class Make>
+std::string MakeFileOnce(const std::string& path, Make make)
 {
     static std::mutex lock;
     static std::map<std::string, std::string> made; // path -> failure text ("" when made)
-    path = folder + "/" + format.file;
     std::lock_guard guard(lock);
     if (auto it = made.find(path); it != made.end())
         return it->second;
-    std::string& failure = made[path];
-    const std::string ffmpeg = FindProgramOnSearchPath("ffmpeg");
-    if (ffmpeg.empty())
-        return failure = "ffmpeg is not installed";
-    for (const std::string& encoder : format.encoders)
-        if (!FfmpegEncoders().count(encoder))
-            return failure = "this ffmpeg has no " + encoder + " encoder to write " + format.file;
-    std::vector<std::string> args = {ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                     "testsrc=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
-                                     "sine=frequency=440:sample_rate=44100:duration=2"};
-    if (!format.video)
-        args.erase(args.begin() + 5, args.begin() + 9);
-    args.insert(args.end(), format.output.begin(), format.output.end());
-    args.push_back(path);
-    if (RunChildProcess(args, 60000) != ChildRunResult::Succeeded)
-        return failure = "ffmpeg could not write " + path;
-    return failure;
+    return made[path] = make();
+}
+
+// Makes the format's file in folder once per process.
+inline std::string MakeMediaFormatFile(const MediaFormat& format, const std::string& folder, std::string& path)
+{
+    path = folder + "/" + format.file;
+    return MakeFileOnce(path, [&format, &path]() -> std::string {
+        const std::string ffmpeg = FindProgramOnSearchPath("ffmpeg");
+        if (ffmpeg.empty())
+            return "ffmpeg is not installed";
+        for (const std::string& encoder : format.encoders)
+            if (!FfmpegEncoders().count(encoder))
+                return "this ffmpeg has no " + encoder + " encoder to write " + format.file;
+        std::vector<std::string> args = {ffmpeg, "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                         "testsrc=size=160x120:rate=25:duration=2", "-f", "lavfi", "-i",
+                                         "sine=frequency=440:sample_rate=44100:duration=2"};
+        if (!format.video)
+            args.erase(args.begin() + 5, args.begin() + 9);
+        args.insert(args.end(), format.output.begin(), format.output.end());
+        args.push_back(path);
+        if (RunChildProcess(args, 60000) != ChildRunResult::Succeeded)
+            return "ffmpeg could not write " + path;
+        return std::string();
+    });
 }
 
 // The file's length in milliseconds as ffprobe reads it; -1 when it cannot.
@@ -129,6 +137,82 @@ inline double FfprobeLengthMs(const std::string& path)
     double seconds = -1;
     in.imbue(std::locale::classic());
     return in >> seconds ? seconds * 1000 : -1;
+}
+
+// Video files of the common kinds made with GStreamer's own encoders and multiplexers
+// (Debian's plugin packages; gst-libav's MPEG-1 encoder refuses every frame rate, so
+// MPEG-1 and MPEG-2 come from mjpegtools' encoder and multiplexer as authoring tools
+// write them): a moving test picture and a tone, 352 x 240 at 29.97 frames a second.
+struct GstMediaFormat {
+    const char* name;                  // test name
+    const char* file;                  // file name (its extension as users have it)
+    std::vector<std::string> video;    // encoder (and parser) after the raw picture
+    std::vector<std::string> audio;    // encoder (and parser) after the raw sound
+    std::vector<std::string> muxer;    // the multiplexer element with its settings
+};
+
+inline const std::vector<GstMediaFormat>& GstMediaFormats()
+{
+    static const std::vector<GstMediaFormat> formats = {
+        // A system stream with MPEG-1 pack headers, as a VCD-era file is.
+        {"Mpeg1System", "mpeg1-system.mpg", {"mpeg2enc", "format=0"}, {"twolamemp2enc"}, {"mplex", "format=0"}},
+        {"Mpeg2Program", "mpeg2-program.mpg", {"mpeg2enc", "format=3"}, {"twolamemp2enc"}, {"mplex", "format=3"}},
+        {"AviMpeg4Mp3", "mpeg4-mp3.avi", {"avenc_mpeg4"}, {"lamemp3enc"}, {"avimux"}},
+        {"Mp4H264Aac", "h264-aac.mp4", {"x264enc", "!", "h264parse"}, {"voaacenc", "!", "aacparse"}, {"mp4mux"}},
+        {"WebmVp8Vorbis", "vp8-vorbis.webm", {"vp8enc"}, {"vorbisenc"}, {"webmmux"}},
+        {"OggTheoraVorbis", "theora-vorbis.ogv", {"theoraenc"}, {"vorbisenc"}, {"oggmux"}},
+    };
+    return formats;
+}
+
+inline void PrintTo(const GstMediaFormat& format, std::ostream* out)
+{
+    *out << format.file;
+}
+
+inline std::string GstMediaFormatName(const testing::TestParamInfo<GstMediaFormat>& info)
+{
+    return info.param.name;
+}
+
+// Whether GStreamer on this machine has the element.
+inline bool HasGstElement(const std::string& name)
+{
+    const std::string inspect = FindProgramOnSearchPath("gst-inspect-1.0");
+    return !inspect.empty() && RunChildProcess({inspect, "--exists", name}, 20000) == ChildRunResult::Succeeded;
+}
+
+// Makes the format's file of `seconds` in folder once per process with gst-launch-1.0.
+// Empty when it is there, else why it cannot be made (a test skips the format then).
+inline std::string MakeGstMediaFile(const GstMediaFormat& format, const std::string& folder, int seconds,
+                                    std::string& path)
+{
+    path = folder + "/" + format.file;
+    return MakeFileOnce(path, [&format, &path, seconds]() -> std::string {
+        const std::string launch = FindProgramOnSearchPath("gst-launch-1.0");
+        if (launch.empty())
+            return "gst-launch-1.0 is not installed";
+        for (const auto* part : {&format.video, &format.audio, &format.muxer})
+            if (!HasGstElement(part->front()))
+                return "GStreamer has no " + part->front() + " to write " + format.file;
+        const int frames = seconds * 30000 / 1001;
+        const int blocks = seconds * 44100 / 1024 + 1;
+        std::vector<std::string> args = {launch, "-q", "videotestsrc", "num-buffers=" + std::to_string(frames),
+                                         "pattern=smpte", "horizontal-speed=4", "!",
+                                         "video/x-raw,width=352,height=240,framerate=30000/1001", "!", "videoconvert",
+                                         "!"};
+        args.insert(args.end(), format.video.begin(), format.video.end());
+        args.insert(args.end(), {"!", "queue", "!", "mux.", "audiotestsrc", "num-buffers=" + std::to_string(blocks),
+                                 "samplesperbuffer=1024", "!", "audio/x-raw,rate=44100,channels=2", "!", "audioconvert",
+                                 "!"});
+        args.insert(args.end(), format.audio.begin(), format.audio.end());
+        args.insert(args.end(), {"!", "queue", "!", "mux."});
+        args.insert(args.end(), format.muxer.begin(), format.muxer.end());
+        args.insert(args.end(), {"name=mux", "!", "filesink", "location=" + path});
+        if (RunChildProcess(args, 120000) != ChildRunResult::Succeeded)
+            return "gst-launch-1.0 could not write " + path;
+        return std::string();
+    });
 }
 
 } // namespace testsupport

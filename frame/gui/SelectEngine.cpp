@@ -1089,8 +1089,11 @@ void CSelectEngine::SetLayerMediaFile(const wxString& path, const wxString& audi
         UpdatePosition();
         break;
     default:
-        break;
+        return;
     }
+    // The In, Out and Thumb fields show the new medium's marks: they are read back into
+    // the medium when the dialog is accepted.
+    DataExchange(false);
 }
 
 wxBitmap DrawTransportIcon(int icon, int size)

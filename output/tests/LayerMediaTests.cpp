@@ -278,7 +278,9 @@ TEST_F(LayerMediaTest, LiveOutputLoopsEndlesslyAndSetsTheSpanOnlyForARealRange)
         const std::string span = "SetPlaySpan(0," + std::to_string(c.from) + "," + std::to_string(c.to) + ")";
         EXPECT_EQ(Has(calls, span), c.span) << c.from << "-" << c.to;
         EXPECT_FALSE(Has(calls, "Pause(0,-1)"));
-        EXPECT_EQ(bg.layer.m_playTo, c.to);
+        // Marks that span nothing play, and count, to the clip's end.
+        EXPECT_EQ(bg.layer.m_playTo, c.span ? c.to : bg.layer.m_clipLength);
+        EXPECT_GT(bg.layer.m_clipLength, 0);
     }
 }
 

@@ -115,8 +115,10 @@ TEST_F(MotionManagerTest, PlayPastTheRangeRestartsWithTheFadeInUnlessTheCallerGi
         LONG position, fade;
         Calls expected;
     } cases[] = {
-        {1499, 0, {"Play(0,0)"}},
-        {1499, 200, {"Play(0,200)"}},
+        {1200, 0, {"Play(0,0)"}},
+        {1200, 200, {"Play(0,200)"}},
+        // A clip that ended rests on its last picture, a little before its end.
+        {1400, 0, {"PutPosition(0,500)", "Play(0,800)"}},
         {1500, 0, {"PutPosition(0,500)", "Play(0,800)"}},
         {1800, 300, {"PutPosition(0,500)", "Play(0,300)"}},
     };
@@ -210,9 +212,15 @@ TEST_F(MotionManagerTest, FollowedLayerIsDrivenThroughSlotOneOfTheBackground)
     m_fg.layer.m_pFollow = &m_bg.layer;
     m_fg.layer.m_playFrom = 40;
 
+    m_fg.layer.m_playTo = 3000;
     m_fg.layer.Play(120);
     EXPECT_EQ(m_bg.control->Take(), (Calls{"Play(1,120)"}));
     EXPECT_TRUE(m_fg.layer.IsPlaying());
+    // Ended, it plays again from its start.
+    m_bg.control->slots[1].state = 1;
+    m_bg.control->slots[1].position = 2960;
+    m_fg.layer.Play(0);
+    EXPECT_EQ(m_bg.control->Take(), (Calls{"PutPosition(1,40)", "Play(1,0)"}));
     m_fg.layer.Pause(60);
     EXPECT_EQ(m_bg.control->Take(), (Calls{"Pause(1,60)"}));
     m_fg.layer.Seek(700);

@@ -1,0 +1,242 @@
+// A video cue fired to the live output, with files of the common kinds made by GStreamer's
+// encoders when the tests run, through the real video control module: the cue knows the
+// file's length, the output's layer counts to it, and the frames of the playing video
+// reach the window on the screen.
+#include "output/gui/MonitorWnd.h"
+#include "output/gui/OutputWindows.h"
+
+#include "media/MediaClassification.h"
+#include "media/MediaEnvironment.h"
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
+#include "model/TextItem.h"
+#include "modules/stagevid/StagevidInterfaces.h"
+#include "output/MonitorConfig.h"
+#include "platform/MessageBox.h"
+#include "testsupport/MediaFormatFixtures.h"
+#include "testsupport/ScreenGrab.h"
+#include "testsupport/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+
+#include <dlfcn.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
+constexpr int kSeconds = 4;
+
+template <class Condition>
+bool SettleUntil(Condition done, std::chrono::milliseconds limit = 15s)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        wxTheApp->ProcessPendingEvents();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+// Share of the picture's pixels that are not black.
+double LitShare(const wxImage& image)
+{
+    const unsigned char* p = image.GetData();
+    const size_t n = size_t(image.GetWidth()) * size_t(image.GetHeight());
+    size_t lit = 0;
+    for (size_t i = 0; i < n; ++i, p += 3)
+        lit += (p[0] > 24 || p[1] > 24 || p[2] > 24) ? 1 : 0;
+    return n ? double(lit) / double(n) : 0;
+}
+
+bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + size_t(a.GetWidth()) * size_t(a.GetHeight()) * 3, b.GetData());
+}
+
+class LiveVideo : public ::testing::TestWithParam<testsupport::GstMediaFormat> {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+        s_folder = testsupport::MakeTempDir("livevideo");
+        setenv("CANTIVO_COM_REGISTRY", (s_folder + "/registry.ini").c_str(), 1);
+        void* module = dlopen(kModule.c_str(), RTLD_NOW);
+        ASSERT_NE(module, nullptr) << dlerror();
+        auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
+        ASSERT_TRUE(reg);
+        ASSERT_EQ(reg(), S_OK);
+    }
+
+    void SetUp() override
+    {
+        MessageBoxTestMode::Enable(true);
+        MessageBoxTestMode::Clear();
+        CDisplayDescription screen;
+        screen.geometry = screen.workArea = {0, 0, 1920, 1080};
+        screen.primary = true;
+        CMonitorConfigHooks hooks;
+        hooks.listDisplays = [screen] { return std::vector<CDisplayDescription>{screen}; };
+        hooks.reloadOptions = [](CDisplayOptions& o) {
+            o.MonitorRole = {1, 2, 0, 0, 0, 0, 0, 0, 0};
+            o.MainEnable = 0;
+            o.OverlayFullScreen = 0;
+            o.MouseMode = 0;
+        };
+        hooks.layOutOutputWindows = [](int) { TheOutputWindows().CreateOutputWindows(); };
+        TheMonitorConfig().SetHooks(hooks);
+        TheMonitorConfig().Refresh();
+        TheMonitorConfig().SetDisplayMode(1);
+        SettleUntil([] { return false; }, 200ms);
+    }
+    void TearDown() override
+    {
+        if (CMonitorWnd* monitor = Monitor())
+            monitor->ShowItem(nullptr, FIRE_SOURCE_CLEAR, nullptr, 0, 0, 0);
+        TheOutputWindows().DestroyWindows();
+        TheMonitorConfig().SetHooks({});
+        SettleUntil([] { return false; }, 100ms);
+    }
+    static CMonitorWnd* Monitor() { return TheOutputWindows().GetMonitorWindow(); }
+    // The layer that plays the cue's video (the foreground, in the background's control)
+    // with the handle and slot it plays in.
+    static CMotionManager* VideoLayer(CMediaHandle*& handle, LONG& slot)
+    {
+        for (int index : {1, 0}) {
+            CMotionManager* layer = Monitor()->GetLayer(index);
+            handle = layer->m_pFollow ? layer->m_pFollow->GetHandle() : layer->GetHandle();
+            slot = layer->m_pFollow ? 1 : 0;
+            if (handle && handle->HasControl() && handle->IsVideoLoaded(slot))
+                return layer;
+        }
+        return nullptr;
+    }
+    // The made file, or an empty path with the reason to skip.
+    std::string File(const testsupport::GstMediaFormat& format, std::string& skip)
+    {
+        std::string path;
+        skip = testsupport::MakeGstMediaFile(format, s_folder, kSeconds, path);
+        return skip.empty() ? path : std::string();
+    }
+    // Fires a video cue of the file, made as Insert > Video File... makes it.
+    std::unique_ptr<CMediaItem> Fire(const std::string& path, const std::function<void(CMediaItem&)>& change = {})
+    {
+        std::unique_ptr<CMainItem> made = CreateEmptyItemOfType(CueTypeVideo, wxString::FromUTF8(path), 21);
+        auto* cue = dynamic_cast<CMediaItem*>(made.get());
+        EXPECT_NE(cue, nullptr);
+        if (!cue)
+            return nullptr;
+        made.release();
+        std::unique_ptr<CMediaItem> item(cue);
+        item->Foreground.TransNumber1 = 0; // a cut: the checks look at the video at once
+        if (change)
+            change(*item);
+        Monitor()->ShowItem(item.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+        return item;
+    }
+    // The layer that plays the video counts to the clip's end, as the play bar's clock
+    // shows it, and the video plays on the screen.
+    void ExpectPlayingToTheEnd(double length, CMediaHandle*& handle, LONG& slot)
+    {
+        CMotionManager* layer = VideoLayer(handle, slot);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_NEAR(double(layer->m_clipLength), length, 150);
+        EXPECT_NEAR(double(layer->m_playTo), length, 150);
+        ExpectMovingPictureOnScreen();
+    }
+    // The video plays on the screen: the picture is lit and changes while it runs.
+    void ExpectMovingPictureOnScreen()
+    {
+        wxImage first;
+        ASSERT_TRUE(SettleUntil([&] {
+            first = testsupport::GrabWindow(Monitor());
+            return LitShare(first) > 0.5;
+        })) << "the output stays black";
+        EXPECT_TRUE(SettleUntil([&] {
+            const wxImage later = testsupport::GrabWindow(Monitor());
+            return LitShare(later) > 0.5 && !SamePixels(later, first);
+        })) << "the output keeps one still picture";
+    }
+
+    static inline std::string s_folder;
+};
+
+TEST_P(LiveVideo, TheCueHasTheFilesLengthAndItsFramesPlayOnTheOutputWindow)
+{
+    std::string skip;
+    const std::string path = File(GetParam(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    const double length = testsupport::FfprobeLengthMs(path);
+    ASSERT_GT(length, 0);
+    std::unique_ptr<CMediaItem> cue = Fire(path);
+    ASSERT_TRUE(cue);
+    EXPECT_NEAR(double(cue->Foreground.Duration), length, 150);
+    EXPECT_NEAR(double(cue->Foreground.PlayTo), length, 150);
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+
+    CMediaHandle* handle = nullptr;
+    LONG slot = 0;
+    ExpectPlayingToTheEnd(length, handle, slot);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_TRUE(SettleUntil([&] { return handle->GetPosition(slot) > 500; }));
+    EXPECT_EQ(handle->GetPlaybackState(slot), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LiveVideo, ::testing::ValuesIn(testsupport::GstMediaFormats()),
+                         testsupport::GstMediaFormatName);
+
+// Marks left at 0 (a file whose length the dialog did not show) still play the whole
+// clip, and the clock runs to its end.
+TEST_F(LiveVideo, ACueWithoutMarksPlaysTheWholeClip)
+{
+    std::string skip;
+    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    const double length = testsupport::FfprobeLengthMs(path);
+    std::unique_ptr<CMediaItem> cue = Fire(path, [](CMediaItem& item) {
+        item.Foreground.PlayFrom = item.Foreground.PlayTo = item.Foreground.PiconMark = 0;
+        item.Foreground.Duration = 0;
+    });
+    ASSERT_TRUE(cue);
+    CMediaHandle* handle = nullptr;
+    LONG slot = 0;
+    ExpectPlayingToTheEnd(length, handle, slot);
+}
+
+// A cue that replaces the video takes it off "Now Playing".
+TEST_F(LiveVideo, TheVideoLeavesNowPlayingWhenAnotherCueReplacesIt)
+{
+    std::string skip;
+    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    std::unique_ptr<CMediaItem> cue = Fire(path);
+    ASSERT_TRUE(cue);
+    EXPECT_EQ(Monitor()->GetNowPlaying().size(), 1u);
+    CTextItem text;
+    text.UniqueNumber = 22;
+    text.Slides.RemoveAll();
+    CVerse slide(SlideText);
+    slide.Text = "Welcome";
+    slide.Foreground.TransNumber1 = 0;
+    slide.Background.SourceType = kSourceColor;
+    text.Slides.Add(slide);
+    text.Foreground.SourceType = kSourceEmbeddedText;
+    text.Background.SourceType = kSourceColor;
+    Monitor()->ShowItem(&text, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
+    EXPECT_TRUE(Monitor()->GetNowPlaying().empty());
+}
+
+} // namespace
