@@ -17,6 +17,7 @@
 #include "app/gui/DisplaySettingsGui.h"
 #include "app/gui/EscapeHotKey.h"
 #include "app/gui/MainFrame.h"
+#include "app/gui/ShortListKeys.h"
 #include "app/gui/Splash.h"
 #include "app/gui/StartPage.h"
 #include "app/gui/WiringDecks.h"
@@ -233,6 +234,7 @@ bool CQuilletApp::OnInit()
     SetAppName("Cantivo");
     SetAppDisplayName("Cantivo");
     InstallMessageBoxPresenter();
+    InstallShortListKeys();
     // Every box of start-up first hides the splash, so the splash never covers it.
     MessageBoxPresenter shown = SetMessageBoxPresenter(nullptr);
     SetMessageBoxPresenter([this, shown](const MessageBoxRequest& request) {
@@ -268,6 +270,7 @@ int CQuilletApp::OnExit()
     RemoveMonitorConnections();
     StopWatchingForTermination();
     SetMessageBoxPresenter(nullptr);
+    RemoveShortListKeys();
     wxApp::OnExit();
     NoteExitStep("monitor connections removed, toolkit exit");
     return code;

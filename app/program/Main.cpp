@@ -1,5 +1,6 @@
 // The entry point of the program. Tasks that need no display run before the toolkit
 // starts, so the installer and scripts can call them on a machine without one.
+#include "app/AssertHandler.h"
 #include "app/ProfileAccess.h"
 #include "app/Startup.h"
 #include "app/gui/QuilletApp.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     NoteStartStep("main entered");
     std::setlocale(LC_ALL, "");   // file names in the user's encoding before the toolkit is up
     KeepPictureBlocksInHeap();
+    InstallAssertHandler(DefaultAssertHandling());
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--prepare-settings") == 0)
             return PrepareSettings();

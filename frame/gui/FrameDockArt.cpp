@@ -165,8 +165,39 @@ CFrameDockManager::CaptionPart CFrameDockManager::HitCaption(const wxPoint& poin
     return art->HitCaptionPart(part->rect, *part->pane, point, tab);
 }
 
+bool CFrameDockManager::TakeNearbySash(wxMouseEvent& event)
+{
+    const wxPoint point = event.GetPosition();
+    const wxAuiDockUIPart* pressed = HitTest(point.x, point.y);
+    if (!pressed || !pressed->pane || !pressed->pane->IsDocked() ||
+        (pressed->type != wxAuiDockUIPart::typeCaption && pressed->type != wxAuiDockUIPart::typeGripper &&
+         pressed->type != wxAuiDockUIPart::typePaneBorder))
+        return false;
+    const int grip = GetManagedWindow() ? GetManagedWindow()->FromDIP(kSashGrip) : kSashGrip;
+    for (size_t i = 0; i < m_uiParts.GetCount(); ++i) {
+        const wxAuiDockUIPart& part = m_uiParts.Item(i);
+        if (part.type != wxAuiDockUIPart::typeDockSizer && part.type != wxAuiDockUIPart::typePaneSizer)
+            continue;
+        wxRect reach = part.rect;
+        reach.Inflate(grip);
+        if (!reach.Contains(point))
+            continue;
+        // The nearest point of the bar: it moves from there, by the pointer's travel.
+        event.m_x = std::clamp(point.x, part.rect.GetLeft(), part.rect.GetRight());
+        event.m_y = std::clamp(point.y, part.rect.GetTop(), part.rect.GetBottom());
+        return true;
+    }
+    return false;
+}
+
 void CFrameDockManager::OnLeftDownCaption(wxMouseEvent& event)
 {
+    // A press on the edge of a caption right beside the bar between two panes means the
+    // bar: aimed a few pixels off, it would tear the pane out of its dock instead.
+    if (TakeNearbySash(event)) {
+        event.Skip();
+        return;
+    }
     wxAuiPaneInfo* pane = nullptr;
     int tab = -1;
     const CaptionPart hit = HitCaption(event.GetPosition(), &pane, &tab);

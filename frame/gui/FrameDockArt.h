@@ -103,6 +103,12 @@ public:
     // caption that takes it, the pane it would join; `dropped` hands it over.
     wxAuiPaneInfo* DropOnCaption(const wxAuiPaneInfo& pane, const wxPoint& point, bool dropped);
 
+    // Pixels (at 96 dpi) of a caption beside a bar between panes that still take the bar.
+    static constexpr int kSashGrip = 6;
+    // A press on a docked pane's caption within that reach of a bar is moved onto the bar,
+    // which the manager then drags; false when no bar is that near.
+    bool TakeNearbySash(wxMouseEvent& event);
+
     // A floating pane's frame carries our caption.
     wxAuiFloatingFrame* CreateFloatingFrame(wxWindow* parent, const wxAuiPaneInfo& pane) override;
 

@@ -1177,8 +1177,9 @@ void CMainFrame::ApplyArrangement(int layout, bool saveCurrent)
 
     // The decks gather as tabs of the Elements pane, which stands on its own first.
     LeaveTabGroup(PaneElements);
+    // A pane floated or docked elsewhere comes back to its place.
     if (wxAuiPaneInfo* elements = FindDockingPane(PaneElements))
-        elements->Left().Show();
+        elements->Dock().Left().Layer(0).Row(0).Position(0).Show();
     for (int pane : {PaneSongs, PaneBibles, PaneText, PaneFiles, PaneCues})
         AttachPaneTo(pane, PaneElements);
     ShowDefaultViewers();
@@ -1264,9 +1265,12 @@ void CMainFrame::CreateDefaultPanes()
         AttachPaneTo(PaneWeb, PaneElements);
         ClosePane(PaneWeb);
     }
+    // The clock goes with the viewers on the right, apart from the decks: the decks keep
+    // the left side's whole height for their lists, and the viewers made after it dock
+    // above it there.
     const int lastViewer = LastViewerPane(m_manager);
-    CreatePane(PaneQuiver, DockLeft, lastViewer ? lastViewer : PaneElements, 2);
-    CreatePane(PaneTextMessage, DockLeft, PaneQuiver, 2);
+    CreatePane(PaneQuiver, DockRight, lastViewer, 2);
+    CreatePane(PaneTextMessage, DockRight, PaneQuiver, 2);
 }
 
 bool CMainFrame::LoadSavedLayout(const wxString& name)

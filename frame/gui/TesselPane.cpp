@@ -92,6 +92,12 @@ CPaneTessel::CPaneTessel(wxWindow* parent, wxWindowID id)
     m_report->Bind(wxEVT_LEFT_DOWN, &CPaneTessel::OnReportMouseDown, this);
 
     Bind(wxEVT_CHAR_HOOK, &CPaneTessel::OnCharHook, this);
+    // The main window sends the first update when it makes the pane: the tool bar, the
+    // quick text cue and its preview, which edits in place, come then.
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& e) {
+        e.Skip();
+        OnInitialUpdate();
+    });
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         // Only the pane's own request: its controls' menus are theirs.
         if (event.GetEventObject() != this) {

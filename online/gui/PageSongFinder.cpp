@@ -6,6 +6,7 @@
 #include "controls/gui/MRUComboBox.h"
 #include "controls/gui/SmallControls.h"
 #include "firing/FiringHost.h"
+#include "frame/gui/CommandPictures.h"
 #include "frame/gui/SongViews.h"
 #include "library/LyricArchive.h"
 #include "library/OleDb.h"
@@ -208,8 +209,13 @@ void CPageSongFinder::BuildToolBars()
     m_searchBar->AddTool(kFinderFind, "Search", ToolPicture(wxART_FIND, this), "Search");
     m_barSearch = new CSearchComboBox(m_searchBar, wxID_ANY, FromDIP(180));
     m_searchBar->AddControl(m_barSearch);
-    m_searchBar->AddTool(MapCommandId(kFinderLibraryTools), "Song Library Tools Menu", ToolPicture(wxART_LIST_VIEW, this),
+    // A songbook with the drop-down arrow of a menu: where new songs are made (Add Songs).
+    wxBitmapBundle toolsPicture = GetCommandPicture(kFinderLibraryTools, 16);
+    if (!toolsPicture.IsOk())
+        toolsPicture = ToolPicture(wxART_LIST_VIEW, this);
+    m_searchBar->AddTool(MapCommandId(kFinderLibraryTools), "Song Library Tools Menu", toolsPicture,
                          "Song Library Tools Menu");
+    m_searchBar->SetToolDropDown(MapCommandId(kFinderLibraryTools), true);
     m_searchBar->Realize();
 
     m_sourceBar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, style);
@@ -255,6 +261,9 @@ void CPageSongFinder::BuildToolBars()
     for (wxAuiToolBar* bar : {m_searchBar, m_sourceBar, m_advancedBar})
         bar->Bind(wxEVT_TOOL, onTool);
     m_sourceBar->Bind(wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent&) { OnSourceMenu(); }, kFinderSourceSplit);
+    m_searchBar->Bind(
+        wxEVT_AUITOOLBAR_TOOL_DROPDOWN, [this](wxAuiToolBarEvent&) { OnLibraryToolsMenu(); },
+        MapCommandId(kFinderLibraryTools));
     sourceCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { FindNow(); });
     m_templateCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnTemplateChosen(); });
 

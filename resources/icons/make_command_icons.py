@@ -124,6 +124,14 @@ def help_topics():
     return icon.add(circle(0.5, 0.76, 0.06), WHITE)
 
 
+def song_library_tools():
+    """The song library's tools: a songbook with a note on its cover."""
+    icon = Icon().add(rrect(0.14, 0.06, 0.86, 0.94, 0.06), EDGE).add(rrect(0.19, 0.11, 0.81, 0.89, 0.04), INK)
+    icon.add(rect(0.19, 0.11, 0.27, 0.89), EDGE)   # the spine
+    icon.add(circle(0.47, 0.68, 0.11), WHITE).add(rect(0.53, 0.26, 0.6, 0.68), WHITE)
+    return icon.add(tri((0.53, 0.26), (0.74, 0.36), (0.53, 0.44)), WHITE)
+
+
 def plain_cue(fill):
     return Icon().add(rrect(0.06, 0.16, 0.94, 0.84, 0.08), EDGE).add(rrect(0.11, 0.21, 0.89, 0.79, 0.05), fill)
 
@@ -143,6 +151,7 @@ PICTURES = {
     57670: help_topics,
     33315: lambda: plain_cue((0, 0, 0)),
     33316: lambda: plain_cue((255, 255, 255)),
+    40003: song_library_tools,
 }
 
 

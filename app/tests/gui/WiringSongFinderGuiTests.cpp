@@ -5,7 +5,11 @@
 #include "app/gui/SettingsPage.h"
 #include "app/gui/WiringSongFinder.h"
 #include "controls/gui/ControlHooks.h"
+#include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
+#include "frame/gui/PaneHolder.h"
+#include "frame/gui/ViewerPanes.h"
+#include "output/ViewerProperties.h"
 #include "impex/SongSearchFiles.h"
 #include "impex/gui/ImpexResult.h"
 #include "library/SongLibrary.h"
@@ -24,6 +28,7 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/ffile.h>
+#include <wx/panel.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
@@ -90,6 +95,70 @@ TEST_F(WiringSongFinder, SongsPaneHistoryAndLibraryChange)
     frame->Destroy();
     PumpEvents(20);
     delete manager;
+}
+
+// A new user's main window on the common screen sizes, in the Standard layout it starts
+// with: the Songs deck's list of found songs has rows in sight (the decks once shared a
+// strip with the viewers and the clock too short for one row), and the viewers dock
+// apart from the decks.
+TEST_F(WiringSongFinder, TheSongsDeckListShowsRowsInTheDefaultLayout)
+{
+    ASSERT_GT(SaveTestSong("Amazing Grace", {}), 0);
+    CMemoryFrameProfile registry;
+    CMemoryFrameProfile settings;
+    GetFrameHooks().registry = &registry;
+    GetFrameHooks().settings = &settings;
+    // The other decks and the clock as plain panes: only their places count here.
+    const int standIns[] = {PaneElements, PaneText, PaneBibles, PaneFiles, PaneCues, PaneWeb, PaneQuiver};
+    for (int id : standIns)
+        RegisterPaneClass(id, id, [](wxWindow* parent, int paneId) { return new wxPanel(parent, paneId); });
+    RegisterPaneHolderClass();
+    RegisterViewerPaneClass();
+    GetViewerManager().LoadNames();
+
+    for (const wxSize screen : {wxSize(1366, 768), wxSize(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        CMyDocManager manager;
+        auto* frame = new CMainFrame(&manager, "main");
+        SetMainFrameWindow(frame);
+        // A maximised window under a window manager: the screen less its title bar.
+        frame->SetSize(0, 0, screen.x, screen.y - 30);
+        frame->Show();
+        PumpEvents(200);
+        frame->RestoreLayout();
+        frame->SelectPaneTab(PaneSongs);
+        PumpEvents(300);
+
+        const wxAuiPaneInfo* songs = frame->FindDockingPane(PaneSongs);
+        ASSERT_TRUE(songs && songs->IsShown() && songs->IsDocked());
+        for (int id = PaneFirstViewer; id <= PaneLastViewer; ++id) {
+            const wxAuiPaneInfo* viewer = frame->FindDockingPane(id);
+            if (viewer && viewer->IsShown()) {
+                EXPECT_NE(viewer->dock_direction, songs->dock_direction) << "viewer " << id << " shares the decks' side";
+            }
+        }
+        auto* pane = dynamic_cast<CPaneVersel*>(frame->GetPane(PaneSongs));
+        ASSERT_NE(pane, nullptr);
+        CPageSongFinder* finder = pane->GetFinder();
+        ASSERT_NE(finder, nullptr);
+        finder->GetSearchBox()->SetValue("grace");
+        finder->FindNow();
+        CListSong* list = finder->GetList();
+        ASSERT_TRUE(PumpUntil([&] { return list->GetItemCount() == 1; }));
+        PumpEvents(200);
+        EXPECT_TRUE(list->IsShownOnScreen());
+        EXPECT_GE(list->GetCountPerPage(), 8) << "list " << list->GetClientSize().y << " px high";
+
+        SetMainFrameWindow(nullptr);
+        frame->Destroy();
+        PumpEvents(20);
+    }
+    UnregisterPaneClass(PaneFirstViewer, PaneLastViewer);
+    UnregisterPaneClass(PaneRightHolder, PaneRightHolder);
+    UnregisterPaneClass(PaneLeftHolder, PaneLeftHolder);
+    for (int id : standIns)
+        UnregisterPaneClass(id, id);
+    GetFrameHooks() = CFrameHooks{};
 }
 
 // A song downloaded from the song service: its file is imported with the result list,

@@ -253,4 +253,57 @@ TEST(MainFramePlacement, FitToMonitorsMovesByCornerOrToTheBottomRight)
     EXPECT_EQ(FitRectToTarget(wxRect(5000, 100, 800, 600), monitors, control), wxPoint(1120, 480));
 }
 
+// The bar between two panes docked one above the other, aimed a few pixels low onto the
+// lower pane's caption: the bar moves and the pane stays docked (it was torn out into a
+// small floating window). A press in the caption's middle still drags the pane.
+TEST_F(MainFrameTest, APressOnACaptionBesideTheBarMovesTheBarAndKeepsThePaneDocked)
+{
+    PaneClasses classes;
+    RegisterPaneClass(PaneQuiver, PaneQuiver, [](wxWindow* parent, int id) { return new wxPanel(parent, id); });
+    CMainFrame* frame = Start();
+    frame->SetSize(0, 0, 1200, 800);
+    frame->Show();
+    wxAuiPaneInfo* upper = frame->FindDockingPane(PaneQuiver);
+    wxAuiPaneInfo* lower = frame->FindDockingPane(PaneWeb);
+    ASSERT_TRUE(upper && lower);
+    upper->Show().Dock().Right().Layer(0).Row(0).Position(0).BestSize(300, 300);
+    lower->Show().Dock().Right().Layer(0).Row(0).Position(1).BestSize(300, 300);
+    frame->GetDockingPaneManager().Update();
+    wxTheApp->Yield(true);
+    CFrameDockManager& manager = frame->GetDockingPaneManager();
+    const wxRect caption = manager.GetCaptionRect(*lower);
+    ASSERT_FALSE(caption.IsEmpty());
+    const int upperHeight = upper->rect.height;
+
+    const auto press = [&](wxEventType type, const wxPoint& at) {
+        wxMouseEvent event(type);
+        event.SetPosition(at);
+        event.m_leftDown = type != wxEVT_LEFT_UP;
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+        wxTheApp->Yield(true);
+    };
+    const wxPoint start(caption.x + caption.width / 3, caption.y + 1);
+    press(wxEVT_LEFT_DOWN, start);
+    for (int dy = 10; dy <= 60; dy += 10)
+        press(wxEVT_MOTION, start + wxPoint(0, dy));
+    press(wxEVT_LEFT_UP, start + wxPoint(0, 60));
+    manager.Update();
+    wxTheApp->Yield(true);
+    lower = frame->FindDockingPane(PaneWeb);
+    upper = frame->FindDockingPane(PaneQuiver);
+    EXPECT_TRUE(lower->IsDocked());
+    EXPECT_GT(upper->rect.height, upperHeight + 40) << "the bar follows the pointer";
+
+    // The caption's middle is the pane's to drag: it leaves its dock.
+    const wxRect moved = manager.GetCaptionRect(*lower);
+    const wxPoint middle(moved.x + moved.width / 3, moved.y + moved.height / 2);
+    wxMouseEvent probe(wxEVT_LEFT_DOWN);
+    probe.SetPosition(middle);
+    EXPECT_FALSE(manager.TakeNearbySash(probe));
+    EXPECT_EQ(probe.GetPosition(), middle);
+    Close(frame);
+    UnregisterPaneClass(PaneQuiver, PaneQuiver);
+}
+
 } // namespace

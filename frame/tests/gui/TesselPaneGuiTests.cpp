@@ -341,6 +341,36 @@ TEST_F(TesselTest, KeysTypedInThePreviewReachTheCueAndPageKeysStepThePages)
     EXPECT_EQ(preview->GetEditControl()->GetText(FileTypeWideText, false).Trim(), "One!");
 }
 
+// The pane as the main window makes it (its first update comes with the window's
+// InitDialog): a new quick text cue is typed straight into the preview.
+TEST_F(TesselTest, ANewQuickTextIsTypedIntoThePreviewOfAPaneTheWindowMade)
+{
+    frame = new wxFrame(nullptr, wxID_ANY, "text", wxDefaultPosition, wxSize(360, 460));
+    pane = new CPaneTessel(frame, 5005);
+    frame->Show();
+    pane->InitDialog();
+    Settle();
+    auto* preview = dynamic_cast<CPreviewEditWnd*>(pane->GetPreviewWnd());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->GetHandle()) << "the preview is made by the first update";
+    ASSERT_TRUE(PumpUntil([&] { return preview->GetEditorWindow() != nullptr; }))
+        << "a new quick text cue is edited in place at once";
+    for (const wxChar c : wxString("Welcome")) {
+        wxKeyEvent key(wxEVT_CHAR);
+        key.m_keyCode = c;
+        key.m_uniChar = c;
+        key.SetEventObject(preview->GetEditorWindow());
+        preview->GetEditorWindow()->GetEventHandler()->ProcessEvent(key);
+    }
+    Settle();
+    preview->CommitEdit();
+    CTextItem* cue = slots[0].get();
+    ASSERT_GT(cue->Slides.GetSize(), 0);
+    CTextControl plain;
+    plain.LoadText(cue->Slides[0].Text, FileTypeRtf, false);
+    EXPECT_EQ(plain.GetText(FileTypeWideText, false).Trim(), "Welcome");
+}
+
 TEST_F(TesselTest, AutoTitleFromTheFirstLineOnlyForANewCue)
 {
     Open();

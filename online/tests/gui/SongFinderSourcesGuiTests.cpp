@@ -7,6 +7,7 @@
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
 #include "firing/FiringHost.h"
+#include "frame/gui/CommandPictures.h"
 #include "library/SongTable.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
@@ -27,6 +28,8 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 #include <wx/aui/auibar.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -178,6 +181,26 @@ TEST_F(FinderSourcesTest, SourceMenuOrderAndTheSourceButtonsFirstTip)
     for (const wxMenuItem* item : finder->PrepareSourceMenu().GetMenuItems())
         labels.push_back(item->GetItemLabelText());
     EXPECT_EQ(labels, (std::vector<wxString>{"Standard", "SongSelect", "Teamlyre", "Synchora", "Planning Center Online"}));
+}
+
+// The one way to a new song (Add Songs > From Scratch...) is the library tools button by
+// the search box: it shows the songbook picture, its tip, and the arrow of a menu.
+TEST_F(FinderSourcesTest, TheLibraryToolsButtonShowsItsPictureTipAndMenuArrow)
+{
+    OpenPane();
+    wxAuiToolBarItem* tool = finder->GetSearchBar()->FindTool(MapCommandId(kFinderLibraryTools));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetShortHelp(), "Song Library Tools Menu");
+    EXPECT_TRUE(tool->HasDropDown());
+    const wxBitmapBundle picture = tool->GetBitmapBundle();
+    const wxBitmap shown = picture.GetBitmap(picture.GetDefaultSize());
+    const wxBitmap songbook = GetCommandPicture(kFinderLibraryTools, 16).GetBitmap(picture.GetDefaultSize());
+    ASSERT_TRUE(shown.IsOk());
+    ASSERT_TRUE(songbook.IsOk()) << "the picture is built into the program";
+    const wxImage a = shown.ConvertToImage();
+    const wxImage b = songbook.ConvertToImage();
+    ASSERT_EQ(a.GetSize(), b.GetSize());
+    EXPECT_EQ(0, memcmp(a.GetData(), b.GetData(), size_t(a.GetWidth()) * a.GetHeight() * 3));
 }
 
 TEST_F(FinderSourcesTest, TheSourceListShowsTheSelectedSetsTip)
