@@ -358,6 +358,28 @@ TEST_F(RemoteServer, AnswersOfEachPath)
     EXPECT_EQ(reply.Header("Content-Length"), "0");
 }
 
+// Every byte passes through the gate in front of the server library: a picture of some
+// megabytes, over HTTP and HTTPS, with the body of a post on the way in.
+TEST_F(RemoteServer, ALargeAnswerPassesTheGateWhole)
+{
+    std::string picture(3 * 1024 * 1024 + 17, '\0');
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>((i * 2654435761u) >> 13);
+    WriteFile(m_folder + "screen.jpg", picture);
+    for (const bool ssl : {false, true}) {
+        SCOPED_TRACE(ssl ? "https" : "http");
+        m_server.Stop();
+        Start(Config(true, "pp", ""), ssl);
+        const std::string s = Session("pp");
+        const Reply reply = Ask("/screen", nullptr, s);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_TRUE(reply.body == picture) << reply.body.size();
+        const std::string form = "nm=7_1&pad=" + std::string(8000, 'x');
+        EXPECT_EQ(Ask("/fire", &form, s).status, 200);
+        EXPECT_EQ(TakeFired(), (std::vector<Fired>{{0, 7, 1}}));
+    }
+}
+
 TEST_F(RemoteServer, FireOnlyPostsTheFullCueAndPage)
 {
     Start(Config(true, "pp", ""));
