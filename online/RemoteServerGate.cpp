@@ -187,7 +187,7 @@ void CRemoteServerGate::Refuse(int socket)
         // What the client may have sent already is read first: closing a socket with
         // unread bytes would reset the connection and lose the answer.
         char scratch[4096];
-        while (recv(socket, scratch, sizeof scratch, MSG_DONTWAIT) > 0) {
+        for (int i = 0; i < 4 && recv(socket, scratch, sizeof scratch, MSG_DONTWAIT) > 0; ++i) {
         }
         static constexpr char kBusy[] =
             "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
@@ -258,20 +258,19 @@ void CRemoteServerGate::Service(Link& link, bool serverSide, uint32_t events)
             return;
         link.connecting = false;
     }
-    if (!Pump(link)) {
+    const bool readable = (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0;
+    if (!Pump(link, !serverSide && readable, serverSide && readable)) {
         Close(link);
         return;
     }
     Watch(link);
 }
 
-bool CRemoteServerGate::Pump(Link& link)
+bool CRemoteServerGate::Pump(Link& link, bool readClient, bool readServer)
 {
     bool moved = false;
     // Reads into a pipe; false on an error that ends the link.
     const auto fill = [&moved](int from, Pipe& pipe, bool& done) {
-        if (pipe.Empty())
-            pipe.begin = pipe.end = 0;
         if (done || pipe.Full())
             return true;
         const ssize_t n = recv(from, pipe.bytes.data() + pipe.end, pipe.bytes.size() - pipe.end, 0);
@@ -291,13 +290,17 @@ bool CRemoteServerGate::Pump(Link& link)
         const ssize_t n = send(to, pipe.bytes.data() + pipe.begin, pipe.end - pipe.begin, MSG_NOSIGNAL);
         if (n > 0) {
             pipe.begin += static_cast<size_t>(n);
+            if (pipe.Empty())
+                pipe.begin = pipe.end = 0;   // room for a whole read again
             moved = true;
         } else if (n < 0 && !WouldBlock()) {
             return false;
         }
         return true;
     };
-    if (!fill(link.client, link.up, link.clientDone))
+    // Only a side that has something to read is read: a read that would block costs a
+    // call on every request passed on.
+    if (readClient && !fill(link.client, link.up, link.clientDone))
         return false;
     const bool serverReady = link.server >= 0 && !link.connecting;
     if (serverReady) {
@@ -307,7 +310,7 @@ bool CRemoteServerGate::Pump(Link& link)
             shutdown(link.server, SHUT_WR);
             link.serverShut = true;
         }
-        if (!fill(link.server, link.down, link.serverDone))
+        if (readServer && !fill(link.server, link.down, link.serverDone))
             return false;
     }
     if (!drain(link.client, link.down))

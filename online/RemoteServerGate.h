@@ -82,7 +82,7 @@ private:
     void Refuse(int socket);
     bool Join(Link& link);
     void Service(Link& link, bool serverSide, uint32_t events);
-    bool Pump(Link& link);
+    bool Pump(Link& link, bool readClient, bool readServer);
     void Watch(Link& link);
     void Close(Link& link);
     void Sweep(Clock::time_point now);

@@ -585,6 +585,49 @@ void BurnCpu(std::chrono::milliseconds time)
     } while ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 < time.count());
 }
 
+// Every byte passes through the gate in front of the server library: a picture of some
+// megabytes, over HTTP and HTTPS, with the body of a post on the way in.
+TEST_F(RemoteServer, ALargeAnswerPassesTheGateWhole)
+{
+    std::string picture(3 * 1024 * 1024 + 17, '\0');
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>((i * 2654435761u) >> 13);
+    WriteFile(m_folder + "screen.jpg", picture);
+    for (const bool ssl : {false, true}) {
+        SCOPED_TRACE(ssl ? "https" : "http");
+        m_server.Stop();
+        Start(Config(true, "pp", ""), ssl);
+        const std::string s = Session("pp");
+        const Reply reply = Ask("/screen", nullptr, s);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_TRUE(reply.body == picture) << reply.body.size();
+        const std::string form = "nm=7_1&pad=" + std::string(8000, 'x');
+        EXPECT_EQ(Ask("/fire", &form, s).status, 200);
+        EXPECT_EQ(TakeFired(), (std::vector<Fired>{{0, 7, 1}}));
+    }
+    // A client that ends its side once the request is sent still gets the whole answer.
+    m_server.Stop();
+    Start(Config(true, "pp", ""));
+    const std::string s = Session("pp");
+    const int client = ConnectFrom("127.0.0.1", m_port);
+    ASSERT_GE(client, 0);
+    const std::string request = "GET /screen HTTP/1.1\r\nCookie: CantivoSessionID=" + s + "\r\n\r\n";
+    send(client, request.data(), request.size(), MSG_NOSIGNAL);
+    shutdown(client, SHUT_WR);
+    timeval timeout{10, 0};
+    setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    std::string answer;
+    char buffer[65536];
+    ssize_t n;
+    while ((n = recv(client, buffer, sizeof buffer, 0)) > 0)
+        answer.append(buffer, static_cast<size_t>(n));
+    close(client);
+    EXPECT_EQ(n, 0);
+    const size_t body = answer.find("\r\n\r\n");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_TRUE(answer.compare(body + 4, std::string::npos, picture) == 0) << answer.size();
+}
+
 TEST_F(RemoteServer, ParallelWrongPasswordsAreCheckedOnlyUntilTheLockOut)
 {
     auto checks = std::make_shared<std::atomic<int>>(0);
