@@ -189,7 +189,7 @@ void CCuePropertiesDialog2::BuildWindow()
         m_viewCombo->Append(LoadResString(id));
     m_playButton = new wxButton(this, kBoxPlayCue, LoadResString(kPlayCueLabel), wxPoint(s(136), buttonsY),
                                 wxSize(s(84), -1));
-    new wxButton(this, kBoxHelp, "Help", wxPoint(s(224), buttonsY), wxSize(s(64), -1));
+    BindHelpButton(new wxButton(this, kBoxHelp, "Help", wxPoint(s(224), buttonsY), wxSize(s(64), -1)));
     new wxButton(this, kBoxOk, "OK", wxPoint(s(332), buttonsY), wxSize(s(76), -1));
     new wxButton(this, kBoxCancel, "Cancel", wxPoint(s(412), buttonsY), wxSize(s(76), -1));
     m_applyButton = new wxButton(this, kBoxApply, "Apply", wxPoint(s(492), buttonsY), wxSize(s(76), -1));
@@ -806,11 +806,12 @@ void CCuePropertiesDialog2::ContentRefresh()
 void CCuePropertiesDialog2::UpdateCaption()
 {
     // Which window the box follows names the second part of the caption.
+    // The script view names none: "Cues" is the cue deck's label.
     CueBoxSource source = CueBoxSource::Other;
-    if (m_source && m_source == ScriptViewWindow())
-        source = CueBoxSource::Cues;
     for (wxWindow* window = m_source; window && source == CueBoxSource::Other; window = window->GetParent()) {
-        if (window->GetId() == PaneSongs)
+        if (window->GetId() == PaneCues)
+            source = CueBoxSource::Cues;
+        else if (window->GetId() == PaneSongs)
             source = CueBoxSource::QuickSongs;
         else if (window->GetId() == PaneBibles)
             source = CueBoxSource::QuickBibles;
