@@ -1,4 +1,4 @@
-// The "3. Windows Options" features on the desktop's own settings: the screen saver,
+// The "3. Desktop Options" features on the desktop's own settings: the screen saver,
 // event sounds, display idle delay and sleep on AC power through GSettings keys, and the
 // power plan through power-profiles-daemon. A key whose schema is not installed, or a
 // missing service, makes its feature unavailable, so it is never offered.

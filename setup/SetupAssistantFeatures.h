@@ -69,7 +69,7 @@ private:
 // The page titles the features register under; numbered, so key order is page order.
 wxString UpdatingPageTitle();         // "1. Updating"
 wxString DisplaySettingsPageTitle();  // "2. Display Settings"
-wxString WindowsOptionsPageTitle();   // "3. Windows Options"
+wxString WindowsOptionsPageTitle();   // "3. Desktop Options"
 
 // Page title -> features in the order they were added; keys compare by plain
 // code-unit order. The holder owns the features.

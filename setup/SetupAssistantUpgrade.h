@@ -21,5 +21,5 @@ public:
 // The features of the "1. Updating" page in the order the page offers them: the settings,
 // templates, dictionary and CCLI features only when the previous version's file exists.
 std::vector<std::unique_ptr<ILauncherFeature>> MakeUpdatingFeatures(bool hasPreviousVersion);
-// The features of the "3. Windows Options" page, in page order.
+// The features of the "3. Desktop Options" page, in page order.
 std::vector<std::unique_ptr<ILauncherFeature>> MakeWindowsOptionFeatures();

@@ -750,6 +750,7 @@ int CQuilletApp::ExitInstance()
         SetStatusProgress(nullptr);
     SetMainFrameWindow(nullptr);
     SetFunctionKeyTranslator(nullptr);
+    SetHelpBookCheck(nullptr);
     m_hotKeyRequests.SetGrab(nullptr);
     m_escapeGrab.reset();
     m_help.reset();

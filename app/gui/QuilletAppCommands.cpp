@@ -418,6 +418,7 @@ void CQuilletApp::InstallCommandParts()
     m_commands.Hooks().powerPointInstalled = [] { return !ImpressCommand().empty(); };
     m_keyboard = std::make_unique<CAppKeyboard>([this] { return GetKeyFilterParts(); });
     SetFunctionKeyTranslator([this](const wxKeyEvent& event) { return TranslateFunctionKey(event); });
+    SetHelpBookCheck([this] { return HasHelpBook(); });
     m_escapeGrab = std::make_unique<CX11EscapeGrab>([this] {
         if (m_keyboard)
             m_keyboard->OnHotKeyEscape();

@@ -14,6 +14,7 @@
 #include "app/gui/SongLibraryPage.h"
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ControlHooks.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -148,6 +149,7 @@ void CSettingsDlg::BuildLayout()
     for (wxButton* button : {ok, m_apply, cancel, help})
         buttons->Add(button, wxSizerFlags().Border(wxLEFT, gap));
     m_apply->Disable();
+    BindHelpButton(help);
     ok->SetDefault();
 
     auto* outer = new wxBoxSizer(wxVERTICAL);

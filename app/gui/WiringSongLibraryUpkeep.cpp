@@ -30,6 +30,7 @@ enum : int {
     ID_RESTORE_LIBRARY = 33425,
     ID_CHECK_LIBRARY = 33340
 };
+constexpr unsigned kBackupMadeText = 74800;
 
 // The file of the library: the one the program has open, else the configured one.
 wxString LibraryFile()
@@ -108,7 +109,7 @@ void CheckSongLibrary()
 
 } // namespace
 
-bool BackUpSongLibrary(bool archive)
+bool BackUpSongLibrary(bool archive, wxString* made)
 {
     const CAppOptions& options = GetAppOptions();
     const wxString library = LibraryFile();
@@ -133,6 +134,8 @@ bool BackUpSongLibrary(bool archive)
         ShowMessageBox(wxString::Format(LoadResString(195), outcome.path), MB_OK);
         return false;
     case SongBackupResult::Made:
+        if (made)
+            *made = outcome.path;
         return true;
     case SongBackupResult::Skipped:
         break;
@@ -203,7 +206,15 @@ void InstallSongLibraryUpkeep()
     if (!wxTheApp)
         return;
     const auto libraryExists = [](wxUpdateUIEvent& event) { event.Enable(wxFileName::FileExists(LibraryFile())); };
-    wxTheApp->Bind(wxEVT_MENU, [](wxCommandEvent&) { BackUpSongLibrary(false); }, MapCommandId(ID_BACK_UP_LIBRARY));
+    // Asked for, a backup says where it went: a quick copy leaves no other trace on the screen.
+    wxTheApp->Bind(
+        wxEVT_MENU,
+        [](wxCommandEvent&) {
+            wxString made;
+            if (BackUpSongLibrary(false, &made))
+                ShowMessageBox(wxString::Format(LoadResString(kBackupMadeText), made), MB_OK | MB_ICONINFORMATION);
+        },
+        MapCommandId(ID_BACK_UP_LIBRARY));
     wxTheApp->Bind(wxEVT_MENU, [](wxCommandEvent&) { CompactSongLibrary(SongLibraryPath); },
                    MapCommandId(ID_COMPACT_LIBRARY));
     wxTheApp->Bind(wxEVT_MENU, [](wxCommandEvent&) { RestoreSongLibraryFromBackup(); }, MapCommandId(ID_RESTORE_LIBRARY));

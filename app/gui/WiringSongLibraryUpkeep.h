@@ -14,8 +14,9 @@ void InstallSongLibraryUpkeep();
 void AttachSongLibraryUpkeep(wxWindow* mainWindow);
 
 // A backup (or, with archive, an archive) of the library into the backup folder of the
-// settings, with its progress window and its boxes; true when it was made.
-bool BackUpSongLibrary(bool archive);
+// settings, with its progress window and its boxes; true when it was made (its path in
+// made, when given).
+bool BackUpSongLibrary(bool archive, wxString* made = nullptr);
 // The "Restore Song Library" dialog and the restore it asks for.
 void RestoreSongLibraryFromBackup();
 // The connection dialog in import mode: the set-up assistant's search for a library of

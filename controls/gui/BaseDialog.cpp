@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/ControlRules.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/DialogPlacement.h"
 #include "model/gui/ItemClipboardGui.h"
 
 #include <wx/anybutton.h>
@@ -294,7 +295,36 @@ CBaseDialog::CBaseDialog(unsigned templateId, wxWindow* parent, const wxString& 
     : CBaseDialogT<wxDialog>(templateId)
 {
     Create(parent, wxID_ANY, title, pos, size, style);
+    m_placed = pos != wxDefaultPosition;
     BindBaseEvents();
+}
+
+bool CBaseDialog::Show(bool show)
+{
+    if (show)
+        PlaceBeforeShowing();
+    return CBaseDialogT<wxDialog>::Show(show);
+}
+
+int CBaseDialog::ShowModal()
+{
+    PlaceBeforeShowing();
+    return CBaseDialogT<wxDialog>::ShowModal();
+}
+
+void CBaseDialog::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    if (x != wxDefaultCoord || y != wxDefaultCoord)
+        m_placed = true;
+    CBaseDialogT<wxDialog>::DoSetSize(x, y, width, height, sizeFlags);
+}
+
+void CBaseDialog::PlaceBeforeShowing()
+{
+    if (m_placed || IsShown())
+        return;
+    PlaceOverOwner(this);
+    m_placed = true;
 }
 
 CBaseForm::CBaseForm(unsigned templateId, wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,

@@ -114,6 +114,19 @@ public:
     CBaseDialog(unsigned templateId, wxWindow* parent, const wxString& title = wxString(),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                 long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+
+    // A dialog that nobody placed opens centred over its owner, before it is shown, so
+    // it neither appears where the window manager puts new windows nor jumps.
+    bool Show(bool show = true) override;
+    int ShowModal() override;
+
+protected:
+    // A position given before the first showing (a restored placement) is kept.
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
+private:
+    void PlaceBeforeShowing();
+    bool m_placed = false;
 };
 
 class CBaseForm : public CBaseDialogT<wxPanel> {

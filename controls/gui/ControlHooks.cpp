@@ -102,3 +102,26 @@ wxColour GetCommandBarsBackground()
 {
     return g_barsBackground;
 }
+
+namespace {
+std::function<bool()>& HelpBookCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+} // namespace
+
+void SetHelpBookCheck(std::function<bool()> check)
+{
+    HelpBookCheck() = std::move(check);
+}
+
+bool IsHelpBookAvailable()
+{
+    return !HelpBookCheck() || HelpBookCheck()();
+}
+
+void BindHelpButton(wxWindow* button)
+{
+    button->Enable(IsHelpBookAvailable());
+}

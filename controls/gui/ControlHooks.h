@@ -39,5 +39,12 @@ void SetCommandBarsTheme(int theme, const wxColour& background);
 int GetCommandBarsTheme();
 wxColour GetCommandBarsBackground();
 
+// Whether the program's help book is there: without it the help buttons of the dialogs
+// are disabled, as the help commands are. With no check installed help counts as there.
+void SetHelpBookCheck(std::function<bool()> check);
+bool IsHelpBookAvailable();
+// Enables the button when the help book is there, disables it otherwise.
+void BindHelpButton(wxWindow* button);
+
 // Command ids of the main window that dialogs post.
 enum : int { ID_PLAY_NEXT_CUE = 32782 };

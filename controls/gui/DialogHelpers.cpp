@@ -21,6 +21,16 @@ CFloatSpinButtonCtrl::CFloatSpinButtonCtrl(wxWindow* parent, wxWindowID id, doub
     Bind(wxEVT_SPIN_DOWN, &CFloatSpinButtonCtrl::OnSpin, this);
 }
 
+void CFloatSpinButtonCtrl::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    const wxSize least = GetBestSize();
+    if (width != wxDefaultCoord && width < least.x)
+        width = least.x;
+    if (height != wxDefaultCoord && height < least.y)
+        height = least.y;
+    wxSpinButton::DoSetSize(x, y, width, height, sizeFlags);
+}
+
 void CFloatSpinButtonCtrl::SetPos(double value)
 {
     m_dValue = value;

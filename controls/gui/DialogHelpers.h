@@ -32,6 +32,11 @@ public:
     // One press of the arrows (delta steps), as the spin events do.
     void OnDeltaPos(int delta);
 
+protected:
+    // Never smaller than the desktop's own spin button: squeezed, it is drawn cut and
+    // the toolkit complains at every layout.
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
 private:
     void OnSpin(wxSpinEvent& event);
     double m_dValue = 0;

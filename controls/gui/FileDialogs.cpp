@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/FileKinds.h"
+#include "controls/gui/DialogPlacement.h"
 #include "platform/MessageBox.h"
 
 #include <wx/button.h>
@@ -161,7 +162,7 @@ int CSPFileDialog::DoModal()
 {
     BuildControls();
     OnInitDone();
-    CentreOnParent();
+    PlaceOverOwner(this);
     return ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
 }
 

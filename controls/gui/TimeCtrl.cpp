@@ -16,10 +16,11 @@ CTimeCtrl::CTimeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     m_spin->SetRange(-1000, 1000);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     sizer->Add(m_edit, 1, wxEXPAND);
-    sizer->Add(m_spin, 0, wxEXPAND);
+    sizer->Add(m_spin, 0, wxALIGN_CENTER_VERTICAL);
     SetSizer(sizer);
     if (size == wxDefaultSize)
         SetInitialSize(sizer->GetMinSize());
+    FitSpinButton();
     m_value = IsCounting() ? 1 : 0;
     ShowValue();
     m_edit->Bind(wxEVT_KEY_DOWN, &CTimeCtrl::OnEditKey, this);
@@ -39,8 +40,17 @@ bool CTimeCtrl::SetFont(const wxFont& font)
 
 void CTimeCtrl::ShowSpinButton(bool show)
 {
-    m_spin->Show(show);
+    m_spinWanted = show;
+    FitSpinButton();
     Layout();
+}
+
+void CTimeCtrl::FitSpinButton()
+{
+    // The desktop's spin button has a least height of its own; squeezed below it, it is
+    // drawn cut and the toolkit complains. A control lower than that keeps its arrow keys.
+    const bool fits = GetClientSize().y >= m_spin->GetBestSize().y;
+    m_spin->Show(m_spinWanted && fits);
 }
 
 void CTimeCtrl::SetValue(int value)
@@ -148,6 +158,7 @@ void CTimeCtrl::OnSpin(wxSpinEvent& event)
 
 void CTimeCtrl::OnSize(wxSizeEvent& event)
 {
+    FitSpinButton();
     Layout();
     event.Skip();
 }

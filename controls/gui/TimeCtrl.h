@@ -38,6 +38,7 @@ public:
     void StepField(int delta);
 
 private:
+    void FitSpinButton();
     void ShowValue();
     void Commit();
     void OnEditKey(wxKeyEvent& event);
@@ -47,6 +48,7 @@ private:
 
     wxTextCtrl* m_edit = nullptr;
     wxSpinButton* m_spin = nullptr;
+    bool m_spinWanted = true;
     long m_timeStyle;
     mutable int m_value = 0;
 };

@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/ControlRules.h"
 #include "controls/DataExchange.h"
+#include "controls/gui/DialogPlacement.h"
 #include "controls/gui/OtherListControls.h"
 #include "library/LibraryMessages.h"
 #include "library/SongLibraryBackup.h"
@@ -77,7 +78,7 @@ CRestoreSongLibraryDialog::CRestoreSongLibraryDialog(wxWindow* parent, const wxS
     m_archives->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { SetSource(1); e.Skip(); });
     m_archiveBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_archiveFirst = m_archiveBox->GetValue() ? 1 : 0; });
     Bind(wxEVT_BUTTON, &CRestoreSongLibraryDialog::OnRestore, this, wxID_OK);
-    CentreOnParent();
+    PlaceOverOwner(this);
 }
 
 void CRestoreSongLibraryDialog::FillList(CSortedListCtrl* list, bool archive)
@@ -94,12 +95,15 @@ void CRestoreSongLibraryDialog::FillList(CSortedListCtrl* list, bool archive)
         list->SetItem(last, kModifiedColumn, FormatFileTime(FileTimeFromUnixSeconds(file.Modified)));
         list->SetItemPtrData(last, reinterpret_cast<wxUIntPtr>(m_rows.back().get()));
     }
-    // Newest first; the row added last is the one selected.
+    // Newest first, and the newest selected: the folder's order of the files says nothing
+    // of their age, and a restore offered the older copy would lose the newer songs.
     list->SortColumn(kModifiedColumn);
     if (last >= 0) {
-        const long row = list->FindItem(-1, wxUIntPtr(m_rows.back().get()));
-        list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        list->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        // The whole names: they differ only in their dates at the end.
+        list->SetColumnWidth(kNameColumn, wxLIST_AUTOSIZE);
+        if (list->GetColumnWidth(kNameColumn) < FromDIP(250))
+            list->SetColumnWidth(kNameColumn, FromDIP(250));
     }
 }
 

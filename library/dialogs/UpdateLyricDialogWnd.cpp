@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/DataExchange.h"
+#include "controls/gui/DialogPlacement.h"
 #include "library/SongLibrary.h"
 #include "model/LyricItem.h"
 
@@ -162,7 +163,7 @@ bool CUpdateLyricDialogWnd::RunModal()
     if (!m_window)
         BuildWindow();
     ShowCue();
-    m_window->CentreOnParent();
+    PlaceOverOwner(m_window);
     m_shown = true;
     const int result = m_window->ShowModal();
     m_shown = false;

@@ -1,5 +1,6 @@
 #include "output/dialogs/PictureToolbarCPB.h"
 
+#include "base/GlobalHelpers.h"
 #include "model/Item.h"
 
 #include <wx/combobox.h>
@@ -14,6 +15,7 @@ namespace {
 // Both boxes are as wide as the longest entry the bar expects, and keep it.
 constexpr int kFormatWidth = 140;
 constexpr int kRotationWidth = 64;
+constexpr unsigned kPictureFormatLabel = 74801, kRotateLabel = 74802;
 
 int CueTypeOf(const CItem* item)
 {
@@ -56,9 +58,11 @@ void CPictureToolbarCPB::BuildControls()
     m_rotation = new wxComboBox(this, IDC_ROTATE, wxString(), wxDefaultPosition, wxSize(FromDIP(kRotationWidth), -1),
                                 0, nullptr, wxCB_DROPDOWN);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(new wxStaticText(this, wxID_STATIC, "PICTURE_FORMAT"), wxSizerFlags().CenterVertical().Border(wxLEFT));
+    // The dialog's own label was a placeholder name; the bar shows what the combo holds.
+    row->Add(new wxStaticText(this, wxID_STATIC, LoadResString(kPictureFormatLabel)),
+             wxSizerFlags().CenterVertical().Border(wxLEFT));
     row->Add(m_format, wxSizerFlags().CenterVertical().Border(wxLEFT));
-    row->Add(new wxStaticText(this, wxID_STATIC, "Rotate:"), wxSizerFlags().CenterVertical().Border(wxLEFT));
+    row->Add(new wxStaticText(this, wxID_STATIC, LoadResString(kRotateLabel)), wxSizerFlags().CenterVertical().Border(wxLEFT));
     row->Add(m_rotation, wxSizerFlags().CenterVertical().Border(wxLEFT | wxRIGHT));
     SetSizerAndFit(row);
 }

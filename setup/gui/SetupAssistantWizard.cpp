@@ -263,7 +263,7 @@ void CExtendedDesktop::OnInitPage()
     SetTitleFont(title);
     column->Add(title, wxSizerFlags().Border(wxALL, FromDIP(8)));
     auto* text = new wxStaticText(this, 1051,
-                                  "Cantivo needs to extend your windows desktop onto a second output (projector, "
+                                  "Cantivo needs to extend your desktop onto a second output (projector, "
                                   "TV, or Monitor) in order to take advantage of its presentation capability.");
     text->Wrap(PageSize(this).x - FromDIP(16));
     column->Add(text, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, FromDIP(8)));

@@ -68,7 +68,7 @@ struct RunFixture : ::testing::Test {
 TEST_F(RunFixture, NothingTickedAppliesNothingAndReportsNoFeature)
 {
     Add("1. Updating", "a", 1, false);
-    Add("3. Windows Options", "b", 2, false);
+    Add("3. Desktop Options", "b", 2, false);
     Run();
     EXPECT_EQ(sink.total, 0);
     EXPECT_TRUE(sink.started.empty());
@@ -87,9 +87,9 @@ TEST_F(RunFixture, AFeatureThatThrowsGivesOneBoxThenTheNextFeatureRuns)
 
 TEST_F(RunFixture, HigherPriorityRunsFirstEqualPrioritiesKeepTheirOrderTitlesInKeyOrder)
 {
-    Add("3. Windows Options", "screen saver", 1);
-    Add("3. Windows Options", "power plan", 2);
-    Add("3. Windows Options", "never sleep", 1);
+    Add("3. Desktop Options", "screen saver", 1);
+    Add("3. Desktop Options", "power plan", 2);
+    Add("3. Desktop Options", "never sleep", 1);
     Add("1. Updating", "user settings", 1);
     Add("1. Updating", "not ticked", 2, false);
     Add("1. Updating", "dictionary", 2);
@@ -104,7 +104,7 @@ TEST_F(RunFixture, ThreeSelectedFeaturesReportIndexesZeroToTwoOfATotalOfThree)
     Add("1. Updating", "a");
     Add("1. Updating", "skipped", 1, false);
     Add("2. Display Settings", "b");
-    Add("3. Windows Options", "c");
+    Add("3. Desktop Options", "c");
     Run();
     EXPECT_EQ(sink.total, 3);
     ASSERT_EQ(sink.started.size(), 3u);
@@ -121,7 +121,7 @@ TEST_F(RunFixture, CancelReachesTheRunningFeatureAndNoLaterFeatureStarts)
         sawOwnCancel = self.Cancelled();
     };
     Add("1. Updating", "later");
-    Add("3. Windows Options", "other page");
+    Add("3. Desktop Options", "other page");
     Run();
     EXPECT_TRUE(sawOwnCancel);
     EXPECT_EQ(log.applied, (std::vector<std::string>{"copying"}));

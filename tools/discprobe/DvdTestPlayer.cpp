@@ -343,6 +343,13 @@ bool CDvdTestPlayer::DumpDvdText()
         }
     }
     WriteTraceLine("DVD Text. GetDVDTextNumberOfLanguages return  %d:", languages);
+    // Without a disc there is no text to look for: saying the disc has none would name a
+    // disc that is not there.
+    if (m_source.empty()) {
+        WriteTraceLine("There is no disc to read text from");
+        AppendStatusText("There is no disc to read text from");
+        return false;
+    }
     if (languages == 0) {
         WriteTraceLine("There is no text on this disc");
         AppendStatusText("There is no text on this disc");

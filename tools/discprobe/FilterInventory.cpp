@@ -98,16 +98,16 @@ std::string FindFilterServerFile(const std::string& name, bool mediaObject)
 
 void LogDirectShowFilters()
 {
-    WriteTraceLine("Started function for enumeration Direct Show filters. line: %d", 238);
+    WriteTraceLine("Started function for enumeration GStreamer elements. line: %d", 238);
     if (!EnsureGStreamer()) {
-        WriteTraceLine("Error. Can not create ICreateDevEnum. line: %d", 243);
-        AppendStatusText("Can not create interface for creating device enumerator");
+        WriteTraceLine("Error. Can not initialise GStreamer. line: %d", 243);
+        AppendStatusText("Can not initialise GStreamer");
         return;
     }
     GstRegistry* registry = gst_registry_get();
     if (!registry) {
-        WriteTraceLine("Error. Failed call to ICreateDevEnum->CreateClassEnumerator. line: %d", 255);
-        AppendStatusText("Can not create moniker enumerator");
+        WriteTraceLine("Error. Failed call to gst_registry_get. line: %d", 255);
+        AppendStatusText("Can not read the GStreamer element registry");
         return;
     }
     GList* factories = gst_registry_get_feature_list(registry, GST_TYPE_ELEMENT_FACTORY);
@@ -119,17 +119,17 @@ void LogDirectShowFilters()
         fileOfName.emplace(Lower(LongName(factory)), PluginFile(GST_PLUGIN_FEATURE(factory)));
     }
     std::unordered_map<std::string, std::string> versionOfFile;
-    WriteTraceLine("Started cycle through IMoniker collection. line: %d", 261);
+    WriteTraceLine("Started cycle through GStreamer element registry. line: %d", 261);
     for (GList* f = factories; f; f = f->next) {
         const std::string name = LongName(GST_ELEMENT_FACTORY(f->data));
         const std::string& file = fileOfName[Lower(name)];
         auto version = versionOfFile.find(file);
         if (version == versionOfFile.end())
             version = versionOfFile.emplace(file, VersionText(file)).first;
-        WriteTraceLine("Found DS filter.FriendlyName = %s\t File Name = %s\t%s", name.c_str(), file.c_str(),
+        WriteTraceLine("Found GStreamer element. Name = %s\t File Name = %s\t%s", name.c_str(), file.c_str(),
                        version->second.c_str());
     }
-    WriteTraceLine("Finished cycle through IMoniker collection. line: %d", 315);
+    WriteTraceLine("Finished cycle through GStreamer element registry. line: %d", 315);
     gst_plugin_feature_list_free(factories);
 }
 

@@ -12,6 +12,7 @@
 #include "app/gui/SettingsDlg.h"
 #include "app/gui/SongLibraryPage.h"
 #include "base/CommandIds.h"
+#include "controls/gui/ControlHooks.h"
 #include "controls/gui/FileDialogs.h"
 #include "base/Globals.h"
 #include "decks/BibleDatabaseWriter.h"
@@ -221,6 +222,19 @@ TEST_F(SettingsDialogTest, HelpOpensTheTopicOfTheShownPage)
         Click(dialog, IDC_SETTINGS_HELP);
     }
     EXPECT_EQ(helpContexts, (std::vector<uint32_t>{16, 10029, 20}));
+}
+
+TEST_F(SettingsDialogTest, HelpIsOffWithoutAHelpBook)
+{
+    // No help book beside the program: the button says so by being off, as the help
+    // commands are.
+    SetHelpBookCheck([] { return false; });
+    OpenDialog();
+    EXPECT_FALSE(Ctrl<wxButton>(dialog, IDC_SETTINGS_HELP)->IsEnabled());
+    SetHelpBookCheck([] { return true; });
+    OpenDialog();
+    EXPECT_TRUE(Ctrl<wxButton>(dialog, IDC_SETTINGS_HELP)->IsEnabled());
+    SetHelpBookCheck(nullptr);
 }
 
 TEST_F(SettingsDialogTest, ARefusingRemotePageAppliesNothingAndKeepsTheDialogOpen)

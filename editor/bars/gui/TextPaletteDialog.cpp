@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "controls/gui/ColorGridPopup.h"
 #include "editor/TextControl.h"
 #include "editor/bars/TextToolRules.h"
 #include "editor/bars/gui/EffectsDialog.h"
@@ -90,6 +91,24 @@ wxBitmapBundle Art(const char* name, const wxArtID& fallback, int size)
 CControlPaletteFontComboBox::CControlPaletteFontComboBox(wxWindow* parent, wxWindowID id, int width)
     : wxOwnerDrawnComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1), 0, nullptr, wxCB_READONLY)
 {
+}
+
+void CControlPaletteFontComboBox::ShowFace(const wxString& face)
+{
+    if (!m_missingFace.empty() && m_missingFace != face) {
+        Delete(0);
+        m_missingFace.clear();
+    }
+    int index = face.empty() ? wxNOT_FOUND : FindString(face, true);
+    if (index == wxNOT_FOUND && !face.empty()) {
+        Insert(face, 0);
+        m_missingFace = face;
+        index = 0;
+    }
+    if (index == wxNOT_FOUND)
+        SetValue(wxString());
+    else
+        SetSelection(index);
 }
 
 void CControlPaletteFontComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
@@ -263,13 +282,8 @@ void CTextPaletteDialog::SetFormat(const CHARFORMAT2W& cf)
     UpdateAttributeStates();
     if (cf.dwMask & CFM_COLOR)
         m_currentColor = (cf.dwEffects & CFE_AUTOCOLOR) ? ButtonTextColor() : cf.crTextColor;
-    if (m_paletteFont) {
-        const int index = (m_cf.dwMask & CFM_FACE) ? m_paletteFont->FindString(GetFaceName(m_cf), true) : wxNOT_FOUND;
-        if (index == wxNOT_FOUND)
-            m_paletteFont->SetValue(wxString());
-        else
-            m_paletteFont->SetSelection(index);
-    }
+    if (m_paletteFont)
+        m_paletteFont->ShowFace((m_cf.dwMask & CFM_FACE) ? GetFaceName(m_cf) : wxString());
     RefillPaletteSizes();
     if (m_toolBar) {
         m_toolBar->SetToolBitmap(kPaletteTextColor, Swatch(m_currentColor, FromDIP(16)));
@@ -454,23 +468,15 @@ void CTextPaletteDialog::RunTextEffects()
 
 void CTextPaletteDialog::ShowColorMenu()
 {
-    wxMenu menu;
-    const int icon = FromDIP(16);
-    auto* automatic = new wxMenuItem(&menu, kPaletteAutomaticColor, LoadResString(kAutomaticText), wxString(),
-                                     wxITEM_CHECK);
-    menu.Append(automatic);
-    automatic->Check((m_cf.dwMask & CFM_COLOR) && (m_cf.dwEffects & CFE_AUTOCOLOR));
-    menu.AppendSeparator();
-    for (size_t i = 0; i < std::size(kGridColors); ++i) {
-        auto* item = new wxMenuItem(&menu, kPaletteFirstGridColor + int(i), wxString::Format("#%06X", kGridColors[i]));
-        item->SetBitmap(Swatch(kGridColors[i], icon));
-        menu.Append(item);
-        if (i % 8 == 7 && i + 1 < std::size(kGridColors))
-            menu.Break();
-    }
-    menu.AppendSeparator();
-    menu.Append(kPaletteMoreColors, LoadResString(kMoreColorsText));
-    m_toolBar->PopupMenu(&menu, m_toolBar->GetToolRect(kPaletteTextColor).GetBottomLeft());
+    CColorGridPopup::Entry automatic{kPaletteAutomaticColor, LoadResString(kAutomaticText),
+                                     (m_cf.dwMask & CFM_COLOR) && (m_cf.dwEffects & CFE_AUTOCOLOR)};
+    std::vector<CColorGridPopup::Swatch> swatches;
+    for (size_t i = 0; i < std::size(kGridColors); ++i)
+        swatches.push_back({kPaletteFirstGridColor + int(i), ToColour(kGridColors[i]),
+                            ToColour(kGridColors[i]).GetAsString(wxC2S_HTML_SYNTAX)});
+    auto* popup = new CColorGridPopup(m_toolBar, automatic, swatches, 8,
+                                      {kPaletteMoreColors, LoadResString(kMoreColorsText), false});
+    popup->PopupAt(m_toolBar->GetToolRect(kPaletteTextColor).GetBottomLeft());
 }
 
 void CTextPaletteDialog::ShowAlignmentMenu()

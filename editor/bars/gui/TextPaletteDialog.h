@@ -43,10 +43,17 @@ CTextToolHooks& TextToolHooks();
 class CControlPaletteFontComboBox : public wxOwnerDrawnComboBox {
 public:
     CControlPaletteFontComboBox(wxWindow* parent, wxWindowID id, int width);
+    // The face of the text: its entry selected. A face this computer does not have (the
+    // desktop draws another in its place) is shown too, as an entry of its own at the top
+    // that lasts while the text has that face.
+    void ShowFace(const wxString& face);
 
 protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItem(size_t item) const override;
+
+private:
+    wxString m_missingFace;
 };
 
 class CTextPaletteDialog : public CChildFontDialog {

@@ -19,9 +19,12 @@
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
+#include <wx/combo.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
 #include <wx/statbmp.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +67,14 @@ wxBitmap ButtonArt(int command)
     case kTriggerConvertButton: return wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size);
     default: return wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_TOOLBAR, size);
     }
+}
+
+// The design's path combo is 150 pixels wide; the desktop's combo arrow and frame take
+// far more of that than the design's did, so the text gets the 150 pixels and the combo
+// what the desktop adds ("(Inherit from current)" whole).
+int PathComboWidth(wxComboCtrl* combo)
+{
+    return ScaleByDpi(kPathWidth) + std::max(combo->GetButtonSize().x, 0);
 }
 
 bool OnLayer(int layer, int page, int mode, int wantedLayer, int wantedPage)
@@ -231,6 +242,7 @@ void CContentToolBar::Build()
             // Command 34956 lies past the toolkit's window ids: the combo goes without one.
             m_combo = new CDragDropComboBox(m_bar, wxID_ANY, TOOLTIPCOMBO_ITEMTIPS, -1, wxDefaultPosition,
                                             wxSize(ScaleByDpi(kPathWidth), -1), wxCB_READONLY);
+            m_combo->SetInitialSize(wxSize(PathComboWidth(m_combo), -1));
             m_bar->AddControl(m_combo);
         } else if (command == kBarLabel) {
             // The layer's icon and caption: "Foreground", "Background" or "Soundtrack".

@@ -17,12 +17,16 @@
 
 #include <wx/app.h>
 #include <wx/choice.h>
+#include <wx/image.h>
 #include <wx/richtooltip.h>
+#include <wx/sizer.h>
 #include <wx/slider.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,34 +60,70 @@ int32_t ComboData(const wxItemContainer* combo)
 CPropertiesCue::CPropertiesCue(wxWindow* parent, const wxRect& rect)
     : wxPanel(parent, IDD, rect.GetPosition(), rect.GetSize())
 {
-    const auto s = [](int n) { return ScaleByDpi(n); };
-    // Dialog units of the page's layout, about 1.6 pixels each.
-    const auto du = [&s](int x, int y) { return wxPoint(s(x * 8 / 5), s(y * 8 / 5)); };
-    const auto ds = [&s](int w, int h) { return wxSize(s(w * 8 / 5), s(h * 8 / 5)); };
+    // Each control at least as large as the desktop draws it: the page's design in dialog
+    // units gave the desktop's combos, spin button and labels less than they need.
+    const int gap = ScaleByDpi(4);
     // Its id 39973 lies past the toolkit's window ids: the group goes without one.
-    m_transitionGroup = new wxStaticBox(this, wxID_ANY, LoadResString(39973), du(2, 0), ds(108, 94));
+    m_transitionGroup = new wxStaticBox(this, wxID_ANY, LoadResString(39973));
     m_icons[0] = MakeIcon(this, IDC_ICON_EFFECT, 660);
-    m_icons[0]->Move(du(8, 13));
     m_icons[1] = MakeIcon(this, IDC_ICON_SUBTYPE, 661);
-    m_icons[1]->Move(du(8, 37));
     m_icons[2] = MakeIcon(this, IDC_ICON_SPEED, 662);
-    m_icons[2]->Move(du(8, 60));
-    m_effect = new CSeparatorComboBox(this, IDC_EFFECT, du(29, 12), wxSize(ds(69, 12).x, -1));
-    m_subtype = new wxOwnerDrawnComboBox(this, IDC_SUBTYPE, wxString(), du(29, 36), wxSize(ds(69, 12).x, -1), 0,
-                                         nullptr, wxCB_READONLY);
-    m_speed = new wxSlider(this, IDC_SPEED, 0, 0, 1, du(31, 56), ds(66, 23), wxSL_HORIZONTAL | wxSL_AUTOTICKS);
-    m_faster = new wxStaticText(this, IDC_FASTER, LoadResString(66000), du(49, 79), ds(40, 8));
-    m_advanceGroup = new wxStaticBox(this, IDC_ADVANCE_GROUP, LoadResString(1946), du(2, 105), ds(108, 63));
+    m_effect = new CSeparatorComboBox(this, IDC_EFFECT);
+    m_subtype = new wxOwnerDrawnComboBox(this, IDC_SUBTYPE, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                         wxCB_READONLY);
+    m_speed = new wxSlider(this, IDC_SPEED, 0, 0, 1, wxDefaultPosition, wxDefaultSize, wxSL_HORIZONTAL | wxSL_AUTOTICKS);
+    m_faster = new wxStaticText(this, IDC_FASTER, LoadResString(66000));
+    m_advanceGroup = new wxStaticBox(this, IDC_ADVANCE_GROUP, LoadResString(1946));
     m_icons[3] = MakeIcon(this, IDC_ICON_ADVANCE, 663);
-    m_icons[3]->Move(du(8, 118));
     m_icons[4] = MakeIcon(this, IDC_ICON_DURATION, 664);
-    m_icons[4]->Move(du(8, 142));
-    m_advance = new wxChoice(this, IDC_ADVANCE, du(32, 117), wxSize(ds(69, 12).x, -1));
-    m_duration = new wxTextCtrl(this, IDC_DURATION, wxString(), du(32, 141), wxSize(ds(44, 12).x, -1));
-    m_spin = new CFloatSpinButtonCtrl(this, IDC_DURATION_SPIN, 0.1, 0.1, du(76, 141), wxSize(-1, m_duration->GetSize().y));
+    m_advance = new wxChoice(this, IDC_ADVANCE);
+    m_duration = new wxTextCtrl(this, IDC_DURATION, wxString());
+    m_spin = new CFloatSpinButtonCtrl(this, IDC_DURATION_SPIN, 0.1, 0.1);
+    // Room for the longest duration, 9999.9 seconds, as high as its spin button (the
+    // desktop's least height of an edit, which is a spin button's too).
+    m_duration->SetInitialSize(wxSize(m_duration->GetSizeFromTextSize(m_duration->GetTextExtent("9999.9").x).x,
+                                      std::max(m_duration->GetBestSize().y, m_spin->GetBestSize().y)));
     m_spin->SetBuddy(m_duration);
     m_spin->SetRange(1, 99999);
-    m_sec = new wxStaticText(this, wxID_ANY, LoadResString(63524), du(90, 143));
+    m_sec = new wxStaticText(this, wxID_ANY, LoadResString(63524));
+
+    const auto rows = [gap] {
+        auto* grid = new wxFlexGridSizer(2, gap, 2 * gap);
+        grid->AddGrowableCol(1);
+        return grid;
+    };
+    const auto icon = wxSizerFlags().CenterVertical();
+    const auto control = wxSizerFlags().Expand().CenterVertical();
+    auto* transition = rows();
+    transition->Add(m_icons[0], icon);
+    transition->Add(m_effect, control);
+    transition->Add(m_icons[1], icon);
+    transition->Add(m_subtype, control);
+    transition->Add(m_icons[2], icon);
+    transition->Add(m_speed, control);
+    transition->AddSpacer(0);
+    transition->Add(m_faster, wxSizerFlags().Right());
+    auto* transitionBox = new wxStaticBoxSizer(m_transitionGroup, wxVERTICAL);
+    transitionBox->Add(transition, wxSizerFlags().Expand().Border(wxALL, gap));
+    auto* duration = new wxBoxSizer(wxHORIZONTAL);
+    duration->Add(m_duration, wxSizerFlags().CenterVertical());
+    duration->Add(m_spin, wxSizerFlags().CenterVertical().Border(wxLEFT, gap / 2));
+    duration->Add(m_sec, wxSizerFlags().CenterVertical().Border(wxLEFT, gap));
+    auto* advance = rows();
+    advance->Add(m_icons[3], icon);
+    advance->Add(m_advance, control);
+    advance->Add(m_icons[4], icon);
+    advance->Add(duration, wxSizerFlags().CenterVertical());
+    auto* advanceBox = new wxStaticBoxSizer(m_advanceGroup, wxVERTICAL);
+    advanceBox->Add(advance, wxSizerFlags().Expand().Border(wxALL, gap));
+    auto* page = new wxBoxSizer(wxVERTICAL);
+    page->Add(transitionBox, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, gap / 2));
+    page->Add(advanceBox, wxSizerFlags().Expand().Border(wxALL, gap / 2));
+    // Placed once, as the design places them: hidden groups keep their places (the slide
+    // show's part takes the transition group's), and the bars go under the advance group.
+    SetSizer(page);
+    Layout();
+    SetAutoLayout(false);
     m_madeDuration = m_duration->GetValue();
 
     m_effect->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnEffectChosen(); });
@@ -123,7 +163,13 @@ wxStaticBitmap* CPropertiesCue::MakeIcon(wxWindow* parent, int windowId, int ico
 {
     const wxBitmapBundle icon = LoadTabIcon(iconId);
     const wxSize size(ScaleByDpi(16), ScaleByDpi(16));
-    return new wxStaticBitmap(parent, windowId, icon.IsOk() ? icon.GetBitmap(size) : wxBitmap(size));
+    if (icon.IsOk())
+        return new wxStaticBitmap(parent, windowId, icon.GetBitmap(size));
+    // A missing picture leaves its place empty rather than black.
+    wxImage blank(size);
+    blank.InitAlpha();
+    std::fill_n(blank.GetAlpha(), size.x * size.y, static_cast<unsigned char>(0));
+    return new wxStaticBitmap(parent, windowId, wxBitmap(blank));
 }
 
 unsigned CPropertiesCue::BalloonTipId(int iconId)
@@ -385,6 +431,7 @@ void CPropertiesCue::UpdateControls()
     for (wxWindow* window : std::initializer_list<wxWindow*>{m_advanceGroup, m_icons[3], m_icons[4], m_advance,
                                                              m_duration, m_spin, m_sec})
         window->Show(advance);
+
     if (type == CueTypeSoundControl) {
         const bool timed = static_cast<CLoopItem*>(item)->Advance == AdvanceTimed;
         m_advance->Enable(true);

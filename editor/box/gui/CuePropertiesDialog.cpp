@@ -151,8 +151,12 @@ CCuePropertiesDialog2::~CCuePropertiesDialog2()
 void CCuePropertiesDialog2::BuildWindow()
 {
     const auto s = [](int n) { return ScaleByDpi(n); };
-    m_fullWidth = s(880);
-    m_narrowWidth = s(580);
+    // The left column holds the Cue page's layer bars: a caption, a path combo of 150
+    // pixels and a button, as wide as the desktop draws them (its combos' arrows are
+    // wider than the design's), so it and everything right of it are that much wider.
+    const int wider = s(110);
+    m_fullWidth = s(880) + wider;
+    m_narrowWidth = s(580) + wider;
     // The cue-type icon and the title combo head the box; the rest lies below them.
     const int top = s(34);
     const int height = s(560) + top;
@@ -165,18 +169,18 @@ void CCuePropertiesDialog2::BuildWindow()
     m_tabRow = new wxWindow(this, kBoxTabRow, wxPoint(s(8), s(8) + top), wxSize(s(20), s(28)));
     m_tabRow->Hide();
     m_tabRowRect = m_tabRow->GetRect();
-    m_leftColumn = new wxPanel(this, kBoxLeftColumn, wxPoint(s(8), s(44) + top), wxSize(s(220), s(450)), wxBORDER_THEME);
-    m_navPlaceholder = new wxWindow(this, kBoxNavigation, wxPoint(s(584), s(44) + top), wxSize(s(288), s(30)));
+    m_leftColumn = new wxPanel(this, kBoxLeftColumn, wxPoint(s(8), s(44) + top), wxSize(s(220) + wider, s(450)), wxBORDER_THEME);
+    m_navPlaceholder = new wxWindow(this, kBoxNavigation, wxPoint(s(584) + wider, s(44) + top), wxSize(s(288), s(30)));
     m_navPlaceholder->Hide();
-    m_gridPlaceholder = new wxWindow(this, kBoxGrid, wxPoint(s(584), s(76) + top), wxSize(s(288), s(418)));
+    m_gridPlaceholder = new wxWindow(this, kBoxGrid, wxPoint(s(584) + wider, s(76) + top), wxSize(s(288), s(418)));
     m_gridPlaceholder->Hide();
-    m_placeholder1073 = new wxWindow(this, kBoxPlaceholder1073, wxPoint(s(236), s(44) + top), wxSize(s(336), s(1)));
+    m_placeholder1073 = new wxWindow(this, kBoxPlaceholder1073, wxPoint(s(236) + wider, s(44) + top), wxSize(s(336), s(1)));
     m_placeholder1073->Hide();
     // The page's content tool bar lies over this place, above the preview.
-    m_placeholder1074 = new wxWindow(this, kBoxPlaceholder1074, wxPoint(s(236), s(44) + top), wxSize(s(336), s(30)));
+    m_placeholder1074 = new wxWindow(this, kBoxPlaceholder1074, wxPoint(s(236) + wider, s(44) + top), wxSize(s(336), s(30)));
     m_placeholder1074->Hide();
     // The preview page beside the tree; the grids in the part only the Advanced view shows.
-    auto* previewArea = new wxWindow(this, kBoxPreviewArea, wxPoint(s(236), s(76) + top), wxSize(s(336), s(418)));
+    auto* previewArea = new wxWindow(this, kBoxPreviewArea, wxPoint(s(236) + wider, s(76) + top), wxSize(s(336), s(418)));
     previewArea->Hide();
 
     // The song library's state of a lyric cue, under the left column.
@@ -189,10 +193,10 @@ void CCuePropertiesDialog2::BuildWindow()
         m_viewCombo->Append(LoadResString(id));
     m_playButton = new wxButton(this, kBoxPlayCue, LoadResString(kPlayCueLabel), wxPoint(s(136), buttonsY),
                                 wxSize(s(84), -1));
-    new wxButton(this, kBoxHelp, "Help", wxPoint(s(224), buttonsY), wxSize(s(64), -1));
-    new wxButton(this, kBoxOk, "OK", wxPoint(s(332), buttonsY), wxSize(s(76), -1));
-    new wxButton(this, kBoxCancel, "Cancel", wxPoint(s(412), buttonsY), wxSize(s(76), -1));
-    m_applyButton = new wxButton(this, kBoxApply, "Apply", wxPoint(s(492), buttonsY), wxSize(s(76), -1));
+    BindHelpButton(new wxButton(this, kBoxHelp, "Help", wxPoint(s(224), buttonsY), wxSize(s(64), -1)));
+    new wxButton(this, kBoxOk, "OK", wxPoint(s(332) + wider, buttonsY), wxSize(s(76), -1));
+    new wxButton(this, kBoxCancel, "Cancel", wxPoint(s(412) + wider, buttonsY), wxSize(s(76), -1));
+    m_applyButton = new wxButton(this, kBoxApply, "Apply", wxPoint(s(492) + wider, buttonsY), wxSize(s(76), -1));
     m_applyButton->Disable();
     SetEscapeId(wxID_NONE);
     // The buttons' tips.
@@ -806,11 +810,12 @@ void CCuePropertiesDialog2::ContentRefresh()
 void CCuePropertiesDialog2::UpdateCaption()
 {
     // Which window the box follows names the second part of the caption.
+    // The script view names none: "Cues" is the cue deck's label.
     CueBoxSource source = CueBoxSource::Other;
-    if (m_source && m_source == ScriptViewWindow())
-        source = CueBoxSource::Cues;
     for (wxWindow* window = m_source; window && source == CueBoxSource::Other; window = window->GetParent()) {
-        if (window->GetId() == PaneSongs)
+        if (window->GetId() == PaneCues)
+            source = CueBoxSource::Cues;
+        else if (window->GetId() == PaneSongs)
             source = CueBoxSource::QuickSongs;
         else if (window->GetId() == PaneBibles)
             source = CueBoxSource::QuickBibles;

@@ -80,7 +80,9 @@ TEST_F(UpkeepDialogTest, RestoreListsNewestFirstAndTakesTheChosenListsSelection)
     // Sorting by name, then again the other way.
     const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     ASSERT_GE(selected, 0);
-    EXPECT_EQ(list->GetItemText(selected), ListSongLibraryBackups(backups, false).back().FileName) << "the row added last";
+    EXPECT_EQ(list->GetItemText(selected), "Songs4-Backup-2026_1_3-1.0.0.db") << "the newest, whatever the folder's order";
+    // The names are not cut.
+    EXPECT_GE(list->GetColumnWidth(0), list->GetTextExtent("Songs4-Backup-2026_1_3-1.0.0.db").x);
     dialog.SortList(0, 0);
     EXPECT_EQ(list->GetItemText(0), "Songs4-Backup-2026_1_1-1.0.0.db");
     dialog.SortList(0, 0);

@@ -103,7 +103,7 @@ TEST_F(PictureToolbarWindow, OpensWithItsControlsAndObservesTheMediaData)
     for (wxWindow* child : m_bar->GetChildren())
         if (auto* label = wxDynamicCast(child, wxStaticText))
             labels.push_back(label->GetLabel());
-    EXPECT_EQ(labels, (std::vector<wxString>{"PICTURE_FORMAT", "Rotate:"}));
+    EXPECT_EQ(labels, (std::vector<wxString>{"Picture format:", "Rotate:"}));
     const wxArrayString angles = Rotation().GetStrings();
     EXPECT_EQ(std::vector<wxString>(angles.begin(), angles.end()), (std::vector<wxString>{"0", "90", "180", "270"}));
     // Opening fills the background formats, the foreground item its own.

@@ -146,7 +146,7 @@ TEST_F(WizardFixture, TheSummaryListsTicksByTitleAndNoChangesElsewhere)
             lines.push_back("  " + tree->GetItemText(item));
     }
     const std::vector<wxString> expected = {"1. Updating",       "  Installed Bibles", "2. Display Settings",
-                                            "  (no changes)",    "3. Windows Options", "  (no changes)"};
+                                            "  (no changes)",    "3. Desktop Options", "  (no changes)"};
     EXPECT_EQ(lines, expected);
 }
 
@@ -255,7 +255,7 @@ TEST_F(WizardFixture, AFeatureThatIsNotAvailableIsOfferedNowhereNorSummarised)
         ASSERT_TRUE(sheet->PressNext());
     ASSERT_EQ(sheet->GetActiveIndex(), 4);
     auto* options = PageAs<CLauncherWindowsOptions>(4);
-    const auto& registered = sheet->GetRegistry().at("3. Windows Options");
+    const auto& registered = sheet->GetRegistry().at("3. Desktop Options");
     ASSERT_EQ(registered.size(), 6u);
     // Disk spin-down needs the administrator: registered, never available.
     ILauncherFeature* disk = registered[4].get();
@@ -281,7 +281,7 @@ TEST_F(WizardFixture, AFeatureThatIsNotAvailableIsOfferedNowhereNorSummarised)
          title = tree->GetNextChild(tree->GetRootItem(), cookie))
         for (wxTreeItemId item = tree->GetFirstChild(title, inner); item.IsOk(); item = tree->GetNextChild(title, inner)) {
             EXPECT_NE(tree->GetItemText(item), disk->GetName());
-            if (tree->GetItemText(title) == "3. Windows Options" && tree->GetItemText(item) != "(no changes)")
+            if (tree->GetItemText(title) == "3. Desktop Options" && tree->GetItemText(item) != "(no changes)")
                 ++listed;
         }
     EXPECT_EQ(listed, available);

@@ -5,6 +5,8 @@
 #include "modules/stagevid/MediaPipeline.h"
 #include "modules/stagevid/gui/WindowRenderTarget.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/PngImage.h"
+#include "resources/icons/BuiltInIcons.h"
 #include "tools/discprobe/DvdTestPlayer.h"
 #include "tools/discprobe/FilterInventory.h"
 #include "tools/discprobe/TestClip.h"
@@ -12,10 +14,43 @@
 
 #include <wx/aboutdlg.h>
 #include <wx/button.h>
+#include <wx/iconbndl.h>
 #include <wx/listctrl.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+// ---- Icon and About box -----------------------------------------------------------------
+
+const wxIconBundle& DiscprobeIcons()
+{
+    static const wxIconBundle icons = [] {
+        wxIconBundle bundle;
+        const wxImage master = ImageFromPng(GetBuiltInIconStripPng(kDiscprobeIconId));
+        if (!master.IsOk())
+            return bundle;
+        for (int size : {16, 32, 48, 64, 128}) {
+            wxIcon icon;
+            icon.CopyFromBitmap(wxBitmap(master.Scale(size, size, wxIMAGE_QUALITY_HIGH)));
+            bundle.AddIcon(icon);
+        }
+        return bundle;
+    }();
+    return icons;
+}
+
+wxAboutDialogInfo CDiscprobeDlg::AboutInfo()
+{
+    wxAboutDialogInfo info;
+    info.SetName("Discprobe");
+    info.SetVersion(wxString::Format("%d.%d.%d", CANTIVO_VERSION_MAJOR, CANTIVO_VERSION_MINOR, CANTIVO_VERSION_PATCH));
+    info.SetDescription("Cantivo video diagnostic tools");
+    const wxIconBundle& icons = DiscprobeIcons();
+    if (!icons.IsEmpty())
+        info.SetIcon(icons.GetIcon(wxSize(64, 64)));
+    return info;
+}
 
 // ---- Capture device chooser -------------------------------------------------------------
 
@@ -26,10 +61,13 @@ CSelectDevice::CSelectDevice(wxString* result, wxWindow* parent)
     m_list = new wxListView(this, IDC_DISCPROBE_DEVICES, wxDefaultPosition, wxSize(300, 160),
                             wxLC_LIST | wxLC_SINGLE_SEL | wxBORDER_SUNKEN);
     top->Add(m_list, 1, wxEXPAND | wxALL, 8);
+    m_noDevice = new wxStaticText(this, wxID_ANY, "No video capture device was found.");
+    top->Add(m_noDevice, 0, wxLEFT | wxRIGHT | wxBOTTOM, 8);
     top->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
-    SetSizerAndFit(top);
     Bind(wxEVT_BUTTON, &CSelectDevice::OnOK, this, wxID_OK);
     OnInitDialog();
+    SetSizerAndFit(top);
+    CentreOnParent();
 }
 
 void CSelectDevice::EnumVideoDevices(wxArrayString& names)
@@ -53,6 +91,8 @@ void CSelectDevice::OnInitDialog()
         m_list->Select(0);
         m_list->Focus(0);
     }
+    // An empty list alone reads as a fault of the window.
+    m_noDevice->Show(names.empty());
 }
 
 void CSelectDevice::OnOK(wxCommandEvent&)
@@ -95,6 +135,13 @@ CDiscprobeDlg::CDiscprobeDlg(wxWindow* parent)
     top->Add(buttons, 0, wxEXPAND | wxALL, 8);
     SetSizerAndFit(top);
     SetEscapeId(wxID_CANCEL);
+    SetIcons(DiscprobeIcons());
+    // Started beside the presentation program, the tool comes to the front when it shows.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter([this] { Raise(); });
+    });
 
     Bind(wxEVT_BUTTON, &CDiscprobeDlg::OnPlayClip, this, IDC_DISCPROBE_PLAY_CLIP);
     Bind(wxEVT_BUTTON, &CDiscprobeDlg::OnVideoFeed, this, IDC_DISCPROBE_VIDEO_FEED);
@@ -210,8 +257,5 @@ void CDiscprobeDlg::OnPlayDvd(wxCommandEvent&)
 
 void CDiscprobeDlg::OnAbout(wxCommandEvent&)
 {
-    wxAboutDialogInfo info;
-    info.SetName("Discprobe");
-    info.SetDescription("Cantivo video diagnostic tools");
-    wxAboutBox(info, this);
+    wxAboutBox(AboutInfo(), this);
 }

@@ -4,13 +4,16 @@
 
 #include "modules/stagevid/MovieWindow.h"
 
+#include <wx/aboutdlg.h>
 #include <wx/dialog.h>
 
 #include <memory>
 
 class CDvdTestPlayer;
 class CWindowRenderTarget;
+class wxIconBundle;
 class wxListView;
+class wxStaticText;
 class wxTextCtrl;
 
 enum {
@@ -23,11 +26,18 @@ enum {
     IDM_ABOUTBOX = 16,
 };
 
+// The program's icon (resource 128), for the window and the About box.
+constexpr int kDiscprobeIconId = 128;
+const wxIconBundle& DiscprobeIcons();
+
 // The capture device chooser: the video inputs by display name.
 class CSelectDevice : public wxDialog {
 public:
     CSelectDevice(wxString* result, wxWindow* parent);
     static void EnumVideoDevices(wxArrayString& names);
+    wxListView* DeviceList() const { return m_list; }
+    // Says that no device was found; shown only then.
+    wxStaticText* NoDeviceNote() const { return m_noDevice; }
 
 private:
     void OnInitDialog();
@@ -35,6 +45,7 @@ private:
 
     wxString* m_result;
     wxListView* m_list = nullptr;
+    wxStaticText* m_noDevice = nullptr;
 };
 
 class CDiscprobeDlg : public wxDialog, private IMovieWindowOwner {
@@ -48,6 +59,8 @@ public:
     void OnVideoFeed(wxCommandEvent& event);
     void OnPlayDvd(wxCommandEvent& event);
     void OnAbout(wxCommandEvent& event);
+    // What the About box shows: name, version, description and icon.
+    static wxAboutDialogInfo AboutInfo();
 
     // Appends a line to the status box (the first without a line break before it).
     void AppendStatus(const wxString& text);

@@ -36,7 +36,7 @@ TEST(DiscprobeTraceLog, EntryIsTimeSpaceMessageAndTwoCrLfLineEnds)
     log.Write("x");
     log.Write("a\nb");
     EXPECT_EQ(log.Path(), folder + "/Discprobe.log");
-    EXPECT_EQ(ReadWholeFile(log.Path()), "9:5:7 :  x\r\n\r\n9:5:7 :  a\r\nb\r\n\r\n");
+    EXPECT_EQ(ReadWholeFile(log.Path()), "09:05:07 :  x\r\n\r\n09:05:07 :  a\r\nb\r\n\r\n");
 }
 
 TEST(DiscprobeTraceLog, EachRunStartsANewLogAndLongMessagesAreCut)
@@ -49,7 +49,7 @@ TEST(DiscprobeTraceLog, EachRunStartsANewLogAndLongMessagesAreCut)
     CTraceLog second(folder, [] { return At(0, 0, 1); });
     second.Write(std::string(400, 'y'));
     // 258 bytes of the message and its line feed fill the 260-byte entry.
-    EXPECT_EQ(ReadWholeFile(second.Path()), "0:0:1 :  " + std::string(258, 'y') + "\r\n\r\n");
+    EXPECT_EQ(ReadWholeFile(second.Path()), "00:00:01 :  " + std::string(258, 'y') + "\r\n\r\n");
 }
 
 TEST(DiscprobeTraceLog, ProcessLogFormatsAndTakesTextAsItStands)
@@ -75,16 +75,16 @@ TEST(DiscprobeInventory, LogsEveryElementWithItsPluginFileAndVersion)
     SetTraceLogFolder(folder);
     LogDirectShowFilters();
     const std::string log = ReadWholeFile(GetTraceLogPath());
-    EXPECT_NE(log.find("Started function for enumeration Direct Show filters. line: 238"), std::string::npos);
-    EXPECT_NE(log.find("Started cycle through IMoniker collection. line: 261"), std::string::npos);
-    EXPECT_NE(log.find("Finished cycle through IMoniker collection. line: 315"), std::string::npos);
+    EXPECT_NE(log.find("Started function for enumeration GStreamer elements. line: 238"), std::string::npos);
+    EXPECT_NE(log.find("Started cycle through GStreamer element registry. line: 261"), std::string::npos);
+    EXPECT_NE(log.find("Finished cycle through GStreamer element registry. line: 315"), std::string::npos);
     const std::string file = FindFilterServerFile("Video test source");
     ASSERT_FALSE(file.empty());
     uint32_t high = 0, low = 0;
     ASSERT_TRUE(GetFileVersionNumbers(file, high, low));
     char expected[512];
     std::snprintf(expected, sizeof expected,
-                  "Found DS filter.FriendlyName = Video test source\t File Name = %s\tFile Version = %u.%u.%u.%u",
+                  "Found GStreamer element. Name = Video test source\t File Name = %s\tFile Version = %u.%u.%u.%u",
                   file.c_str(), high >> 16, high & 0xffff, low >> 16, low & 0xffff);
     EXPECT_NE(log.find(expected), std::string::npos) << expected;
     EXPECT_EQ(high >> 16, 1u); // GStreamer 1.x plugins

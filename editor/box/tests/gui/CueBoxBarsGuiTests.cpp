@@ -380,7 +380,8 @@ TEST_F(CueBoxBarsTest, TheTitleComboRenamesTheCopyAndTheDefaultNameGoesBack)
     ASSERT_NE(titles, nullptr);
     ASSERT_GE(titles->GetCount(), 1u);
     EXPECT_EQ(titles->GetString(0), "Amazing Grace") << "the default name first";
-    EXPECT_EQ(box->GetTitle(), " Cue Editor: cue 1 (AG1) Cues");
+    // Opened from the script view: no source label ("Cues" names the cue deck).
+    EXPECT_EQ(box->GetTitle(), " Cue Editor: cue 1 (AG1) ");
 
     titles->SetValue("Opening song");
     box->CommitTitle();
@@ -388,7 +389,7 @@ TEST_F(CueBoxBarsTest, TheTitleComboRenamesTheCopyAndTheDefaultNameGoesBack)
     EXPECT_EQ(box->GetCopy()->Title, "Opening song");
     EXPECT_EQ(box->GetCopy()->CueNameType, 1);
     EXPECT_TRUE(box->IsModified());
-    EXPECT_EQ(box->GetTitle(), " Cue Editor: Opening song (AG1) Cues");
+    EXPECT_EQ(box->GetTitle(), " Cue Editor: Opening song (AG1) ");
 
     titles->SetValue("Amazing Grace");
     box->CommitTitle();

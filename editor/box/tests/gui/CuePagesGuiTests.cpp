@@ -7,6 +7,7 @@
 #include "controls/gui/DialogHelpers.h"
 #include "controls/gui/OtherListControls.h"
 #include "editor/box/gui/ContentToolBars.h"
+#include "editor/box/gui/CueComponents.h"
 #include "editor/box/gui/CueBoxConnections.h"
 #include "editor/box/gui/CuePageWnd.h"
 #include "editor/box/gui/CuePropertiesDialog.h"
@@ -22,11 +23,15 @@
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "platform/MessageBox.h"
+#include "testsupport/GtkWarnings.h"
 
+#include <gtk/gtk.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
@@ -214,6 +219,52 @@ TEST_F(CuePagesTest, CuePageShowsWhatTheCueKindHas)
     EXPECT_FALSE(CuePage()->GetEffectList()->IsShown());
     ASSERT_NE(CuePage()->GetSlideShowPart(), nullptr);
     EXPECT_TRUE(CuePage()->GetSlideShowPart()->IsShown());
+}
+
+// Every control of the Cue page as large as the desktop draws it, none over another, each
+// icon with its picture, and no complaint of the toolkit while the box opens on it.
+TEST_F(CuePagesTest, CuePageControlsHaveTheirPicturesAndTheirNaturalSizes)
+{
+    auto* text = Add(std::make_unique<CTextItem>(), 1);
+    testsupport::GtkWarnings warnings;
+    Open(text, PageCue, ViewSimple);
+    CPropertiesCue* page = CuePage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsShown());
+    EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
+
+    for (int icon : {660, 661, 662, 663, 664})
+        EXPECT_TRUE(LoadTabIcon(icon).IsOk()) << icon;
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : page->GetChildren()) {
+        if (!child->IsShown() || dynamic_cast<CBaseBar*>(child))
+            continue;
+        // Never below what the desktop needs to draw it at all...
+        GtkRequisition least{};
+        gtk_widget_get_preferred_size(GTK_WIDGET(child->GetHandle()), &least, nullptr);
+        EXPECT_GE(child->GetSize().x, least.width) << child->GetClassInfo()->GetClassName() << " " << child->GetLabel();
+        EXPECT_GE(child->GetSize().y, least.height) << child->GetClassInfo()->GetClassName() << " " << child->GetLabel();
+        // ...and the texts of labels and lists whole.
+        if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxItemContainerImmutable*>(child)) {
+            EXPECT_GE(child->GetSize().x, child->GetBestSize().x) << child->GetClassInfo()->GetClassName() << " "
+                                                                  << child->GetLabel();
+        }
+        if (!dynamic_cast<wxStaticBox*>(child))
+            shown.push_back(child);
+    }
+    EXPECT_GE(shown.size(), 13u);
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->GetRect().Intersects(shown[j]->GetRect()))
+                << shown[i]->GetClassInfo()->GetClassName() << " " << shown[i]->GetLabel() << " and "
+                << shown[j]->GetClassInfo()->GetClassName() << " " << shown[j]->GetLabel();
+    // The groups hold their controls, the duration's spin button among them.
+    const wxRect spin = page->GetDurationSpin()->GetRect();
+    bool held = false;
+    for (wxWindow* child : page->GetChildren())
+        if (auto* group = dynamic_cast<wxStaticBox*>(child); group && group->GetRect().Contains(spin))
+            held = true;
+    EXPECT_TRUE(held);
 }
 
 TEST_F(CuePagesTest, CuePageBarsFollowTheCueKind)

@@ -95,7 +95,7 @@ protected:
 TEST_F(DiscprobeWindow, InventoryIsLoggedBeforeTheWindowShows)
 {
     const std::string log = Log();
-    EXPECT_NE(log.find("Finished cycle through IMoniker collection. line: 315"), std::string::npos);
+    EXPECT_NE(log.find("Finished cycle through GStreamer element registry. line: 315"), std::string::npos);
     EXPECT_EQ(m_dialog->GetTitle(), "Cantivo Video Diagnostic Tool");
     EXPECT_TRUE(m_dialog->StatusBox()->GetValue().empty());
 }
@@ -314,7 +314,7 @@ TEST_F(DiscprobeWindow, PlayDvdButtonWithoutADriveSaysSoStepByStep)
     SetDvdTestMessageBox([&](const wxString& text, const wxString&) { boxes.push_back(text); });
     Click(IDC_DISCPROBE_PLAY_DVD);
     EXPECT_EQ(m_dialog->StatusBox()->GetValue(),
-              "Playback DVD starting...\nDVD Navigator not found\nThere is no text on this disc");
+              "Playback DVD starting...\nDVD Navigator not found\nThere is no disc to read text from");
     EXPECT_TRUE(boxes.empty());
     const std::string log = Log();
     EXPECT_NE(log.find("FAILED(hr=0x80004005) in ResolveDvdSource(\"DVD\")\r\nno optical drive holds a readable disc"),
