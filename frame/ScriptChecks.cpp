@@ -401,8 +401,14 @@ bool CScriptChecks::RepaginateCues(bool all)
             if (item->IsTextItem()) {
                 auto& text = static_cast<CTextItem&>(*item);
                 if (all || text.NeedsRepagination()) {
+                    const int64_t before = text.ModificationTime;
                     text.Repaginate(0, 1);
                     text.ModificationTime = Now();
+                    // New pages are no new version of the song: the comparison with its
+                    // library record goes by the cue's own age (an up-to-date cue and its
+                    // record then take the new pages and the same time together).
+                    if (text.GetCueType() == CueTypeLyric)
+                        text.ModificationTime = before;
                     text.FreeThumbnails();
                     anyPaginated = true;
                     if (m_hooks.followCurrentCue)

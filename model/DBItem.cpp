@@ -364,6 +364,11 @@ int CDBItem::Repaginate(int flags, int mode)
     return TextData.SizeScreenY;
 }
 
+wxString CDBItem::GetPageLabel(int page, bool withSubPart) const
+{
+    return Slides[page].GetLabel(withSubPart);   // invalid-argument outside the slides
+}
+
 wxString CDBItem::GetAllText(bool withLabels) const
 {
     wxString all;

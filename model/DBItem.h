@@ -27,6 +27,8 @@ public:
     void SavePageFromControl(CTextControl& control, int part) override;
     bool IsPartShownOnPage(int page, int part) const override;
     int Repaginate(int flags, int mode) override;
+    // A page is named by its slide: "Verse 1", "Chorus 1", "[Blank]"...
+    wxString GetPageLabel(int page, bool withSubPart) const override;
     // The text of tag number `tag` of a part, for the current page.
     virtual wxString GetTagText(int tag, int part) const = 0;
     // A Bible cue builds its passage again from the Bible text; false when it cannot.

@@ -231,6 +231,7 @@ void CTextItem::SavePageFromControl(CTextControl& control, int /*part*/)
     CVerse& slide = Slides[page];
     slide.Text = control.GetText(FileTypeRtf, false);
     slide.LastBreak = EndsWithLineFeed(control.GetText(FileTypeWideText, false)) ? 1 : 0;
+    RecordFirstPageSize();
 }
 
 bool CTextItem::IsPartShownOnPage(int, int) const

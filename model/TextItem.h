@@ -128,6 +128,9 @@ protected:
     void LoadTextPart(CArchive& ar, int version);
 
 private:
+    // After a pagination or a page typed: the page size, when none is recorded yet.
+    void RecordFirstPageSize();
+
     int m_cueType = CueTypeText;
 };
 

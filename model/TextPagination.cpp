@@ -139,6 +139,7 @@ int CTextItem::PaginateStanza(int& index, int flags, int mode)
             start.Background = spare.Background;
             start.Soundtrack = spare.Soundtrack;
         }
+        RecordFirstPageSize();
         ClampCurrentPage();
         return 1;
     }
@@ -264,6 +265,19 @@ int CTextItem::PaginateStanza(int& index, int flags, int mode)
             Slides[at].StageData = removed[k].StageData;
         }
     }
+    RecordFirstPageSize();
     ClampCurrentPage();
     return pages;
+}
+
+void CTextItem::RecordFirstPageSize()
+{
+    // A cue that never recorded the page it was laid out for (a new cue, a new song) now
+    // has pages made for the present output, cut here or typed on a page of its shape: without the record, reopening it on the same
+    // screen would take its pages for another shape's. A recorded other shape stays, since
+    // the cue's other stanzas were not laid out again.
+    if (TextData.SizeScreenX != 0)
+        return;
+    TextData.SizeScreenX = PageWidthTwips;
+    TextData.SizeScreenY = GetOutputPageHeight();
 }

@@ -129,6 +129,59 @@ wxString FitText(wxDC& dc, const wxString& text, int width)
     return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, width, wxELLIPSIZE_FLAGS_NONE);
 }
 
+// The top of a line of text in its box: centred; in a box lower than the line (the row's
+// first line loses a pixel to its frame on each side and one to the grid line) the line's
+// bottom stays in the box, so descenders and underscores show and the excess comes off
+// the accent room at the top of the line.
+int LineTextTop(const wxRect& box, int textHeight)
+{
+    return textHeight <= box.height ? box.y + (box.height - textHeight) / 2 : box.GetBottom() + 1 - textHeight;
+}
+
+// Word wrap: whole words on each line, as many whole lines as the rectangle holds. A
+// line cut at the bottom would lose its descenders and underscores; when more of the
+// note follows, the last line shown ends in an ellipsis instead.
+void DrawNoteLines(wxDC& dc, const wxString& note, const wxRect& area)
+{
+    const int lineHeight = std::max(1, dc.GetCharHeight());
+    const int room = area.height / lineHeight;
+    if (room <= 0)
+        return;
+    wxString text = note;
+    while (text.EndsWith("\n"))
+        text.RemoveLast();
+    std::vector<wxString> lines;
+    bool more = false;
+    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+        wxString rest = paragraph;
+        do {
+            if (static_cast<int>(lines.size()) == room) {
+                more = true;
+                break;
+            }
+            size_t fit = rest.length();
+            while (fit > 0 && dc.GetTextExtent(rest.Left(fit)).x > area.width) {
+                const size_t space = rest.Left(fit - 1).find_last_of(' ');
+                fit = space == wxString::npos ? fit - 1 : space;
+            }
+            if (fit == 0)
+                fit = 1;
+            lines.push_back(rest.Left(fit));
+            rest = rest.Mid(fit);
+            rest.Trim(false);
+        } while (!rest.empty());
+        if (more)
+            break;
+    }
+    if (more)
+        lines.back() = FitText(dc, lines.back() + wxString(wxUniChar(0x2026)), area.width);
+    int y = area.y;
+    for (const wxString& line : lines) {
+        dc.DrawText(line, area.x, y);
+        y += lineHeight;
+    }
+}
+
 wxString DescribeMedia(const CMediaData& media)
 {
     const wxString text = media.GetSourceDescription();
@@ -507,7 +560,7 @@ void CMessageRecordItemTitle::Draw(const CellDrawArgs& args)
     dc.SetFont(paint.GetTextFont());
     dc.SetTextForeground(paint.GetTextColour());
     const wxString name = FitText(dc, args.record.m_strName, text.width);
-    dc.DrawText(name, text.x, text.y + std::max(0, (text.height - dc.GetCharHeight()) / 2));
+    dc.DrawText(name, text.x, LineTextTop(text, dc.GetCharHeight()));
 }
 
 void CMessageRecordItemEdit::Draw(const CellDrawArgs& args)
@@ -554,7 +607,7 @@ void CMessageRecordItemEdit::Draw(const CellDrawArgs& args)
         note.Replace("\n", "\\");
         caption += " " + note;
     }
-    const int textY = name.y + std::max(0, (name.height - dc.GetCharHeight()) / 2);
+    const int textY = LineTextTop(name, dc.GetCharHeight());
     const wxString shown = FitText(dc, caption, name.width);
     dc.DrawText(shown, name.x, textY);
     // Chorus pages stand out by their name's colour.
@@ -573,27 +626,7 @@ void CMessageRecordItemEdit::Draw(const CellDrawArgs& args)
         notes.x += 2;
         notes.width -= 2;
         wxDCClipper clip(dc, notes);
-        // Word wrap: whole words on each line, as many lines as the rectangle holds.
-        int y = notes.y;
-        const wxArrayString lines = wxSplit(args.record.GetNote(), '\n', '\0');
-        for (const wxString& line : lines) {
-            wxString rest = line;
-            do {
-                size_t fit = rest.length();
-                while (fit > 0 && dc.GetTextExtent(rest.Left(fit)).x > notes.width) {
-                    const size_t space = rest.Left(fit - 1).find_last_of(' ');
-                    fit = space == wxString::npos ? fit - 1 : space;
-                }
-                if (fit == 0)
-                    fit = 1;
-                dc.DrawText(rest.Left(fit), notes.x, y);
-                y += dc.GetCharHeight();
-                rest = rest.Mid(fit);
-                rest.Trim(false);
-            } while (!rest.empty() && y < notes.GetBottom());
-            if (y >= notes.GetBottom())
-                break;
-        }
+        DrawNoteLines(dc, args.record.GetNote(), notes);
     }
     if (lastPage) {
         const int band = S(8);

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,17 @@ namespace {
 // The song library's side, recorded: which cues each operation saw.
 class FakeLyricOps : public ILyricReconcileOps {
 public:
-    bool IsLyricCueOutOfDate(const CLyricItem& cue) override { return cue.Info == "old"; }
+    bool IsLyricCueOutOfDate(const CLyricItem& cue) override
+    {
+        const auto record = recordTimes.find(cue.UniqueNumber);
+        if (record != recordTimes.end())
+            return record->second != cue.ModificationTime;
+        return cue.Info == "old";
+    }
     bool UpdateLyricCueAgainstLibrary(CLyricItem& cue, const CLyricItem*, int version, int, bool) override
     {
         updated.push_back(cue.UniqueNumber);
+        agesCompared.push_back(cue.ModificationTime);
         versions.push_back(version);
         if (stopAfter > 0 && static_cast<int>(updated.size()) >= stopAfter)
             result = kUpdateDialogStopped;
@@ -52,6 +60,10 @@ public:
 
     std::vector<int32_t> updated, compared, added;
     std::vector<int> versions;
+    // Modification times of library records by cue: a cue is out of date when its own differs.
+    std::map<int32_t, int64_t> recordTimes;
+    // The cue's modification time each update compared with its record.
+    std::vector<int64_t> agesCompared;
     int stopAfter = 0;
     int result = 0;
     // Runs while the update dialog would be on screen.
@@ -343,6 +355,28 @@ TEST_F(ChecksTest, RepaginationBringsOldLyricCuesUpToDateAndStoresTheOthersInThe
     EXPECT_EQ(lyrics.versions, (std::vector<int>{30}));
     EXPECT_EQ(stored, (std::vector<int32_t>{2, 3})) << "sections are walked too";
     EXPECT_TRUE(doc.IsModified());
+}
+
+// A new pagination is no new version of a song: a cue in step with its record is not
+// offered to the library as the more recent copy, and one older than its record is
+// compared by its own age, so the record's newer words are not overwritten.
+TEST_F(ChecksTest, RepaginatedLyricCuesAreComparedWithTheLibraryByTheirOwnAge)
+{
+    CLyricItem* inStep = Song(1, "One", "1");
+    CLyricItem* older = Song(2, "Two", "2");
+    for (CLyricItem* song : {inStep, older}) {
+        song->Slides.Add(CVerse(SlideVerse));
+        song->TextData.SizeScreenX = 0;
+        song->ModificationTime = 1000;
+        ASSERT_TRUE(song->NeedsRepagination());
+    }
+    lyrics.recordTimes = {{1, 1000}, {2, 2000}};
+    std::vector<int32_t> stored;
+    checks.Hooks().updateSongRecord = [&stored](CLyricItem& cue) { stored.push_back(cue.UniqueNumber); };
+    checks.RepaginateCues(false);
+    EXPECT_EQ(stored, (std::vector<int32_t>{1})) << "the cue in step keeps its new pages in the library";
+    EXPECT_EQ(lyrics.updated, (std::vector<int32_t>{2}));
+    EXPECT_EQ(lyrics.agesCompared, (std::vector<int64_t>{1000})) << "compared by its age, not the pagination's";
 }
 
 // The output changes shape while the library update of an opened script waits: the

@@ -253,6 +253,16 @@ TEST_F(TextCues, PageLabels)
     EXPECT_EQ(cue.GetPageLabel(0, false), "[Blank] 1");
     EXPECT_EQ(cue.GetPageLabel(1, false), "Page 2");
     EXPECT_EQ(cue.GetPageLabel(3, false), "");
+    // A song's pages are named by their stanzas, a split stanza's parts lettered.
+    CLyricItem song;
+    song.Slides.Add(Stanza(SlideVerse, 1, "Amazing grace"));
+    song.Slides.Add(Stanza(SlideChorus, 1, "My chains are gone"));
+    song.Slides[1].Sub = 2;
+    song.Slides.InsertBlankPage(2);
+    EXPECT_EQ(song.GetPageLabel(0, true), "Verse 1");
+    EXPECT_EQ(song.GetPageLabel(1, false), "Chorus 1");
+    EXPECT_EQ(song.GetPageLabel(1, true), "Chorus 1a");
+    EXPECT_TRUE(song.GetPageLabel(2, true).StartsWith("[Blank]"));
 }
 
 TEST_F(TextCues, NeedsRepaginationFollowsTheAspect)
@@ -266,6 +276,45 @@ TEST_F(TextCues, NeedsRepaginationFollowsTheAspect)
     cue.TextData.SizeScreenX = 0;
     g_outputSize = {1920, 1080};
     EXPECT_TRUE(cue.NeedsRepagination());
+}
+
+// A cue typed or a song written now is laid out for the present output: saved and read
+// again on the same screen shape it needs no new pagination; a stanza laid out later on
+// another shape does not pass the whole cue off as made for that shape.
+TEST_F(TextCues, FirstLayoutRecordsThePageSizeItWasMadeFor)
+{
+    CTextItem text;
+    PinFont(text.TextData, 880);
+    ASSERT_EQ(text.TextData.SizeScreenX, 0);
+    text.SetContent("Welcome to our morning service", 1);
+    EXPECT_EQ(text.TextData.SizeScreenX, 12000);
+    EXPECT_EQ(text.TextData.SizeScreenY, 6750);
+    EXPECT_FALSE(text.NeedsRepagination());
+    pugi::xml_document doc;
+    SaveXml(text, doc);
+    std::unique_ptr<CMainItem> read = LoadXml(doc);
+    auto* readText = dynamic_cast<CTextItem*>(read.get());
+    ASSERT_NE(readText, nullptr);
+    EXPECT_FALSE(readText->NeedsRepagination());
+    // A page typed on the output's page (the cue box's edit on preview) is laid out too.
+    CTextItem typed;
+    CTextControl& control = GetSharedTextControl();
+    control.AddText("Welcome", false, false, 0, false);
+    typed.SavePageFromControl(control, TextPartPage);
+    EXPECT_FALSE(typed.NeedsRepagination());
+
+    CLyricItem song;
+    PinFont(song.TextData, 880);
+    song.Slides.Add(Stanza(SlideVerse, 1, "Amazing grace, how sweet the sound"));
+    song.Slides.Add(Stanza(SlideChorus, 1, "My chains are gone"));
+    int index = 1;
+    song.PaginateStanza(index, 0, song.SplitMode);
+    EXPECT_FALSE(song.NeedsRepagination());
+    g_outputSize = {1024, 768};
+    index = 0;
+    song.PaginateStanza(index, 0, song.SplitMode);
+    EXPECT_EQ(song.TextData.SizeScreenY, 6750);
+    EXPECT_TRUE(song.NeedsRepagination());
 }
 
 TEST_F(TextCues, DatabasePagesScreensAndHeaderPlacement)

@@ -1,11 +1,19 @@
 // The program with a script whose text cues need a new pagination, or whose picture is
 // missing: while the question about it, or the missing file's dialog, is on screen, a
 // termination request ends the program cleanly and saves nothing; and a script handed
-// over by a second start waits until the question is answered, then opens. The program runs with its boxes on screen (outside test mode);
+// over by a second start waits until the question is answered, then opens. A script
+// saved as the program saves one opens on the same screen with no question and closes
+// unasked. The program runs with its boxes on screen (outside test mode);
 // the test finds them on the display by their process id.
 #include "app/tests/ChildProcess.h"
 
+#include "app/AppOptions.h"
+#include "editor/TextControl.h"
+#include "library/SongLibrary.h"
+#include "library/SongLibrarySchema.h"
+#include "library/SongLoadSave.h"
 #include "model/ItemFactory.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
 #include "model/TextItem.h"
@@ -13,6 +21,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -172,6 +181,80 @@ TEST_F(ScriptChecksShutdownGui, AScriptHandedOverWhileTheQuestionWaitsOpensOnceI
     const testchild::Result r = testchild::Finish(program, std::chrono::seconds(30));
     ExpectCleanEnd(r);
     EXPECT_EQ(ReadAll(script), saved);
+}
+
+// A welcome text typed now and a song of the library, saved: started on the same screen
+// with that script the program asks nothing (no pagination question, no reconcile box)
+// and, having changed nothing, closes without offering to save.
+TEST_F(ScriptChecksShutdownGui, AScriptSavedOnThisScreenOpensWithoutQuestionsAndClosesUnasked)
+{
+    // Laid out for the output the program takes on this one-monitor screen: its default.
+    const CAppOptions defaults;
+    const std::pair<int, int> output{defaults.MainDisplayCx, defaults.MainDisplayCy};
+    CTextControl::SetMainOutputSizeProvider([output] { return output; });
+    const wxString library = defaults.GetSongLibraryPath();
+    if (!wxFileExists(library)) {
+        wxFileName::Mkdir(wxFileName(library).GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+        ASSERT_TRUE(CreateSongLibraryFile(library));
+    }
+    TheSongLibrary().SongLibraryPath = library;
+    UpgradeSongLibrarySchema(false);
+    ASSERT_TRUE(TheSongLibrary().SongLibrarySession.IsOpen());
+    // The song as the New Song Wizard makes it: each stanza laid out as it goes in.
+    std::unique_ptr<CMainItem> made = CreateItemByCueType(CueTypeLyric, true);
+    auto& song = static_cast<CLyricItem&>(*made);
+    song.SongTitle = "Amazing Grace";
+    song.SongID = "U-0001";
+    for (uint8_t type : {uint8_t(SlideVerse), uint8_t(SlideChorus)}) {
+        CVerse stanza(type);
+        stanza.Number = 1;
+        stanza.Text = "Amazing grace, how sweet the sound\nThat saved a wretch like me";
+        song.Slides.Add(stanza);
+        int index = song.Slides.GetSize() - 1;
+        song.PaginateStanza(index, 0, song.SplitMode);
+    }
+    song.ModificationTime = 1700000000;
+    ASSERT_TRUE(SaveSongToLibrary(song, true));
+    TheSongLibrary().Close();
+
+    CMainScriptDoc saved;
+    std::unique_ptr<CMainItem> welcome = CreateItemByCueType(CueTypeText, true);
+    static_cast<CTextItem&>(*welcome).SetContent("Welcome to our morning service", 1);
+    welcome->UniqueNumber = 1;
+    saved.Cues.Add(welcome.release());
+    made->UniqueNumber = 2;
+    saved.Cues.Add(made.release());
+    saved.RenumberCues();
+    ASSERT_TRUE(saved.OnSaveDocument(wxString::FromUTF8(script)));
+    CTextControl::SetMainOutputSizeProvider(nullptr);
+    const std::string written = ReadAll(script);
+
+    testchild::Child program = testchild::Start({script}, env);
+    ASSERT_GT(program.pid, 0);
+    Window main = 0;
+    WaitFor([&] {
+        for (const testchild::ShownWindow& window : display.WindowsOf(program.pid))
+            if (!window.dialog && window.title.find("Sunday") != std::string::npos)
+                main = window.id;
+        return main != 0;
+    });
+    ASSERT_NE(main, 0u) << "the script's window never showed";
+    // The checks of an opened script run once the window shows; any box they raise
+    // comes up within this time.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4 * testchild::kSlowdown);
+    std::string asked;
+    while (asked.empty() && std::chrono::steady_clock::now() < until) {
+        for (const testchild::ShownWindow& window : display.WindowsOf(program.pid))
+            if (window.dialog)
+                asked = window.title.empty() ? "(untitled box)" : window.title;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(asked, "") << "opening the script asked a question";
+    display.CloseWindow(main);
+    const testchild::Result r = testchild::Finish(program, std::chrono::seconds(20));
+    EXPECT_FALSE(r.timedOut) << "closing waited on a question: the script was taken as changed";
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadAll(script), written);
 }
 
 } // namespace

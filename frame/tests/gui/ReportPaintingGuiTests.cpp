@@ -197,6 +197,46 @@ TEST_F(ReportPaintingTest, LiveRowTakesTheFiredColourAndInverseColoursWhenSelect
     EXPECT_EQ(At(PaintRow(0), name.GetRight() - 4, 4), wxColour(type & 0xFF, (type >> 8) & 0xFF, (type >> 16) & 0xFF));
 }
 
+// A name drawn on a row's first line keeps its lowest pixels (underscores, descenders)
+// in the program's own script font: a name of underscores alone leaves its mark in the
+// name cell, selected or not.
+TEST_F(ReportPaintingTest, ANameOfUnderscoresShowsOnItsRow)
+{
+    CFrameHooks& hooks = GetFrameHooks();
+    const std::function<CFrameOptions()> saved = hooks.options;
+    hooks.options = [saved] {
+        CFrameOptions options = saved ? saved() : CFrameOptions();
+        options.ScriptFontPoints = 20;
+        return options;
+    };
+    view->ApplyFont();
+    auto* comment = new CCommentItem;
+    comment->UniqueNumber = 1;
+    comment->SetTitle("__________");
+    doc->Cues.Add(comment);
+    doc->RenumberCues();
+    Rebuild();
+    // A comment's name reaches left over the thumbnail and component columns.
+    const int left = Column(ColumnType).GetRight() + 4;
+    // The script's black text, smoothed at its edges, over the comment's orange.
+    ASSERT_EQ(Report().GetPaintManager().GetTextColour(), *wxBLACK);
+    const auto textPixels = [&] {
+        const wxImage row = PaintRow(0);
+        int count = 0;
+        // Inside the name's coloured box: its frame and the grid line are left out.
+        for (int y = 2; y < row.GetHeight() - 2; ++y)
+            for (int x = left; x < left + 200; ++x)
+                if (const wxColour c = At(row, x, y); c.Red() + c.Green() + c.Blue() < 200)
+                    ++count;
+        return count;
+    };
+    EXPECT_GT(textPixels(), 20);
+    Rows().SelectRow(0);
+    EXPECT_GT(textPixels(), 20) << "selected";
+    hooks.options = saved;
+    view->ApplyFont();
+}
+
 TEST_F(ReportPaintingTest, AdvanceCellShowsShortSecondsAsTextElseThePicture)
 {
     CLyricItem* song = Lyric(1);
