@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/image.h>
 
 #include <dlfcn.h>
 
@@ -215,16 +216,17 @@ TEST_F(LiveVideo, ACueWithoutMarksPlaysTheWholeClip)
     ExpectPlayingToTheEnd(length, handle, slot);
 }
 
-// A cue that replaces the video takes it off "Now Playing".
+// A cue that replaces the video, or Stop All's clear, takes it off "Now Playing".
 TEST_F(LiveVideo, TheVideoLeavesNowPlayingWhenAnotherCueReplacesIt)
 {
     std::string skip;
     const std::string path = File(testsupport::GstMediaFormats().front(), skip);
     if (path.empty())
         GTEST_SKIP() << skip;
-    std::unique_ptr<CMediaItem> cue = Fire(path);
-    ASSERT_TRUE(cue);
-    EXPECT_EQ(Monitor()->GetNowPlaying().size(), 1u);
+    const wxString picturePath = wxString::FromUTF8(s_folder + "/picture.bmp");
+    ASSERT_TRUE(wxImage(320, 240).SaveFile(picturePath, wxBITMAP_TYPE_BMP));
+    std::unique_ptr<CMainItem> picture = CreateEmptyItemOfType(CueTypeImage, picturePath, 23);
+    ASSERT_TRUE(picture);
     CTextItem text;
     text.UniqueNumber = 22;
     text.Slides.RemoveAll();
@@ -235,8 +237,15 @@ TEST_F(LiveVideo, TheVideoLeavesNowPlayingWhenAnotherCueReplacesIt)
     text.Slides.Add(slide);
     text.Foreground.SourceType = kSourceEmbeddedText;
     text.Background.SourceType = kSourceColor;
-    Monitor()->ShowItem(&text, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
-    EXPECT_TRUE(Monitor()->GetNowPlaying().empty());
+    const std::pair<const char*, const CMainItem*> next[] = {{"text", &text}, {"picture", picture.get()},
+                                                            {"clear", nullptr}};
+    for (const auto& [name, item] : next) {
+        std::unique_ptr<CMediaItem> cue = Fire(path);
+        ASSERT_TRUE(cue);
+        EXPECT_EQ(Monitor()->GetNowPlaying().size(), 1u) << name;
+        Monitor()->ShowItem(item, item ? FIRE_SOURCE_OTHER : FIRE_SOURCE_CLEAR, nullptr, 0, 0, 0);
+        EXPECT_TRUE(Monitor()->GetNowPlaying().empty()) << name;
+    }
 }
 
 } // namespace
