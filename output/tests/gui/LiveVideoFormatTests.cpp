@@ -248,4 +248,43 @@ TEST_F(LiveVideo, TheVideoLeavesNowPlayingWhenAnotherCueReplacesIt)
     }
 }
 
+// With the cue's own fade from what was shown (black here), the picture brightens and
+// stays: once the video shows, no black picture comes between its pictures.
+TEST_F(LiveVideo, TheVideoFadesInWithoutBlackPicturesBetween)
+{
+    std::string skip;
+    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    std::unique_ptr<CMediaItem> cue = Fire(path, [](CMediaItem& item) {
+        item.Foreground.TransNumber1 = 1;
+        item.Foreground.Grain = 1000; // a fade of a second
+    });
+    ASSERT_TRUE(cue);
+    int lit = 0, blackAfterLit = 0, presenterBlack = 0;
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        const double share = LitShare(testsupport::GrabWindow(Monitor()));
+        if (share > 0.3)
+            ++lit;
+        else if (lit > 2 && share < 0.05)
+            ++blackAfterLit;
+        const CRgbaPicture shown = Monitor()->GetPresenter().CopyShownFrame();
+        if (lit > 2 && shown.IsOk()) {
+            size_t bright = 0;
+            for (int y = 0; y < shown.GetHeight(); y += 8)
+                for (int x = 0; x < shown.GetWidth(); x += 8) {
+                    const uint8_t* p = shown.Pixel(x, y);
+                    bright += (p[0] > 24 || p[1] > 24 || p[2] > 24) ? 1 : 0;
+                }
+            presenterBlack += bright == 0 ? 1 : 0;
+        }
+        std::this_thread::sleep_for(15ms);
+    }
+    EXPECT_GT(lit, 10);
+    EXPECT_EQ(blackAfterLit, 0);
+    EXPECT_EQ(presenterBlack, 0);
+}
+
 } // namespace
