@@ -4,6 +4,8 @@
 // reach the window on the screen.
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
+#include "output/gui/PreviewEngine.h"
+#include "output/gui/Viewer.h"
 
 #include "media/MediaClassification.h"
 #include "media/MediaEnvironment.h"
@@ -12,6 +14,7 @@
 #include "model/TextItem.h"
 #include "modules/stagevid/StagevidInterfaces.h"
 #include "output/MonitorConfig.h"
+#include "output/ViewerProperties.h"
 #include "platform/MessageBox.h"
 #include "testsupport/MediaFormatFixtures.h"
 #include "testsupport/ScreenGrab.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 
 #include <dlfcn.h>
@@ -285,6 +289,50 @@ TEST_F(LiveVideo, TheVideoFadesInWithoutBlackPicturesBetween)
     EXPECT_GT(lit, 10);
     EXPECT_EQ(blackAfterLit, 0);
     EXPECT_EQ(presenterBlack, 0);
+}
+
+// The Preview box of the script opens the selected video paused on its start, and plays
+// it there when asked (the script's play box drives that layer) before it goes live.
+TEST_F(LiveVideo, APreviewBoxOpensTheSelectedVideoAndPlaysItInTheBox)
+{
+    std::string skip;
+    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    std::unique_ptr<CMainItem> cue = CreateEmptyItemOfType(CueTypeVideo, wxString::FromUTF8(path), 41);
+    ASSERT_TRUE(cue);
+    GetViewerManager().LoadNames();
+    PreviewEngineHooks() = CPreviewEngineHooks{};
+    PreviewEngineHooks().paneItem = [&cue](int32_t pane, bool, const CItem*& item, int&) {
+        item = cue.get();
+        return pane == 62000;
+    };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "viewers", wxPoint(0, 0), wxSize(700, 400), wxBORDER_NONE);
+    frame->Show();
+    CViewerSource preview(1, ViewerSourcePreview, -1, ViewerDisplayMain, true, true);
+    auto* viewer = new CViewer();
+    ASSERT_TRUE(viewer->Create(frame, "Viewer_0", wxRect(10, 10, 480, 300)));
+    viewer->SetSources({&preview});
+    SettleUntil([] { return false; }, 200ms);
+    RefreshPreviewEnginesForItem(CPreviewChange{2, 62000, nullptr});
+
+    CPreviewWndWithDrop* box = viewer->GetEngine().GetDropChild();
+    ASSERT_NE(box, nullptr);
+    CMotionManager* layer = box->GetLayer(1);
+    CMediaHandle* handle = layer->m_pFollow ? layer->m_pFollow->GetHandle() : nullptr;
+    ASSERT_TRUE(handle && handle->IsVideoLoaded(1)) << "the box holds the video";
+    EXPECT_EQ(handle->GetPlaybackState(1), 1) << "paused on its start";
+    ASSERT_TRUE(SettleUntil([&] { return box->HasVideoFrame(); }));
+    const wxImage first = testsupport::GrabWindow(box);
+    layer->Play(0);
+    EXPECT_TRUE(SettleUntil([&] {
+        const wxImage later = testsupport::GrabWindow(box);
+        return LitShare(later) > 0.3 && !SamePixels(later, first);
+    })) << "the box plays the video";
+    EXPECT_TRUE(Monitor()->GetNowPlaying().empty()) << "nothing went live";
+    frame->Destroy();
+    PreviewEngineHooks() = CPreviewEngineHooks{};
+    SettleUntil([] { return false; }, 100ms);
 }
 
 } // namespace
