@@ -1,5 +1,6 @@
 #include "output/gui/PreviewEngine.h"
 
+#include "media/MediaHandle.h"
 #include "model/ItemFactory.h"
 #include "model/ItemClipboard.h"
 #include "model/MediaItem.h"
@@ -136,8 +137,15 @@ wxDragResult CPreviewWndWithDrop::OnDragOver(wxCoord x, wxCoord y, wxDragResult 
 
 bool CPreviewWndWithDrop::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area)
 {
-    if (!GetMirror())
-        return CVideoPreviewWnd::PaintComposed(cr, picture, area);
+    if (!GetMirror()) {
+        // The video's pictures while one is open in the box (a Preview box's selected
+        // video); the box's own picture otherwise.
+        CMotionManager* layer = GetLayer(0);
+        CMediaHandle* handle = layer ? layer->GetHandle() : nullptr;
+        const bool video =
+            handle && handle->HasControl() && (handle->IsSourceLoaded(0) || handle->IsVideoLoaded(1));
+        return video && CVideoPreviewWnd::PaintComposed(cr, picture, area);
+    }
     CMonitorWnd* live = LiveOutput();
     if (!live || static_cast<CPreviewWnd*>(live) == this)
         return false;

@@ -330,6 +330,20 @@ TEST_F(LiveVideo, APreviewBoxOpensTheSelectedVideoAndPlaysItInTheBox)
         return LitShare(later) > 0.3 && !SamePixels(later, first);
     })) << "the box plays the video";
     EXPECT_TRUE(Monitor()->GetNowPlaying().empty()) << "nothing went live";
+
+    // A picture selected next shows in the box, not the video's last picture.
+    const wxString picturePath = wxString::FromUTF8(s_folder + "/red.bmp");
+    wxImage red(320, 240);
+    red.SetRGB(wxRect(0, 0, 320, 240), 255, 0, 0);
+    ASSERT_TRUE(red.SaveFile(picturePath, wxBITMAP_TYPE_BMP));
+    cue = CreateEmptyItemOfType(CueTypeImage, picturePath, 42);
+    RefreshPreviewEnginesForItem(CPreviewChange{2, 62000, nullptr});
+    EXPECT_TRUE(SettleUntil([&] {
+        const wxImage shown = testsupport::GrabWindow(box);
+        const unsigned char* p = shown.GetData() + (size_t(shown.GetHeight() / 2) * shown.GetWidth() +
+                                                    size_t(shown.GetWidth() / 2)) * 3;
+        return p[0] > 200 && p[1] < 60 && p[2] < 60;
+    })) << "the box shows the picture";
     frame->Destroy();
     PreviewEngineHooks() = CPreviewEngineHooks{};
     SettleUntil([] { return false; }, 100ms);
