@@ -1450,6 +1450,10 @@ void CMainFrame::UpdateNowPlaying(bool add, void* slot, const wxString& title)
         m_nowPlaying->SetSelection(0);
     } else if (m_nowPlaying->GetCount() > 0) {
         m_nowPlaying->SetSelection(0);
+    } else {
+        // The box would go on showing the name of the entry it lost.
+        m_nowPlaying->SetSelection(wxNOT_FOUND);
+        m_nowPlaying->ChangeValue(wxString());
     }
 }
 

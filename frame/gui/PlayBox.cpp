@@ -10,8 +10,11 @@
 #include "frame/gui/ReportView.h"
 #include "frame/gui/SelectEngine.h"
 #include "frame/gui/TimeTriggerStatus.h"
+#include "frame/ReportViewCore.h"
 #include "model/Item.h"
 #include "output/MotionManager.h"
+#include "output/ViewerProperties.h"
+#include "output/gui/PreviewEngine.h"
 #include "platform/gui/PngImage.h"
 #include "resources/pictures/BuiltInPictures.h"
 
@@ -113,6 +116,41 @@ std::vector<CMotionManager*> NowPlayingOfMainFrame()
     for (unsigned i = 0; i < combo->GetCount(); ++i)
         slots.push_back(static_cast<CMotionManager*>(combo->GetClientData(i)));
     return slots;
+}
+
+bool LayerHoldsMedium(CMotionManager* layer)
+{
+    if (CMotionManager* followed = layer->m_pFollow) {
+        CMediaHandle* handle = followed->GetHandle();
+        return handle && handle->HasControl() && handle->IsVideoLoaded(1);
+    }
+    CMediaHandle* handle = layer->GetHandle();
+    return handle && handle->HasControl() && (handle->IsSourceLoaded(0) || handle->IsVideoLoaded(1));
+}
+
+// The videos of the Preview picture boxes that show the script's selected cue: the
+// script's box plays them there before they go live.
+std::vector<CMotionManager*> ScriptPreviewLayers()
+{
+    std::vector<CMotionManager*> layers;
+    for (CPreviewEngine* engine : GetPreviewEngines()) {
+        const CViewerSource* source = engine ? engine->GetSource() : nullptr;
+        if (!source || source->GetType() != ViewerSourcePreview || source->GetDisplay() != ViewerDisplayMain ||
+            (source->GetDeckId() != -1 && source->GetDeckId() != kScriptViewSourceId))
+            continue;
+        auto* window = dynamic_cast<CPreviewWnd*>(engine->GetChild());
+        if (!window || !window->IsShownOnScreen())
+            continue;
+        // The foreground first: a video cue's medium plays in the background's control.
+        for (int index : {1, 0}) {
+            CMotionManager* layer = window->GetLayer(index);
+            if (layer && LayerHoldsMedium(layer)) {
+                layers.push_back(layer);
+                break;
+            }
+        }
+    }
+    return layers;
 }
 
 wxString SlotTitle(const CMotionManager* slot)
@@ -534,6 +572,12 @@ void CPlayBox::SetMediaSource(int owner, int kind, ICDTrackPlayer* player)
             if (!title.empty())
                 m_source->Append(title, slot);
         }
+        if (owner == kOwnerScript)
+            for (CMotionManager* layer : ScriptPreviewLayers()) {
+                const wxString title = SlotTitle(layer);
+                if (!title.empty())
+                    m_source->Append(title, layer);
+            }
         if (m_source->GetCount() > 0) {
             m_source->SetSelection(0);
             AttachSelectedSlot();

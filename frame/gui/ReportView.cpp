@@ -1066,6 +1066,10 @@ void CReportView::OnTimer(wxTimerEvent& event)
         key.Set(2, 6, kScriptViewSourceId, m_report ? m_report->GetId() : 0);
         if (GetFrameHooks().refreshPreviewEngines)
             GetFrameHooks().refreshPreviewEngines(key);
+        // The play box follows: a video selected plays in the Preview box until it goes
+        // live.
+        if (m_core.Hooks().updatePlayBoxVisibility)
+            m_core.Hooks().updatePlayBoxVisibility(GetCurrentItem());
     }
 }
 

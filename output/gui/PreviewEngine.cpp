@@ -1,5 +1,6 @@
 #include "output/gui/PreviewEngine.h"
 
+#include "media/MediaHandle.h"
 #include "model/ItemFactory.h"
 #include "model/ItemClipboard.h"
 #include "model/MediaItem.h"
@@ -136,7 +137,16 @@ wxDragResult CPreviewWndWithDrop::OnDragOver(wxCoord x, wxCoord y, wxDragResult 
 
 bool CPreviewWndWithDrop::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect& area)
 {
-    CMonitorWnd* live = GetMirror() ? LiveOutput() : nullptr;
+    if (!GetMirror()) {
+        // The video's pictures while one is open in the box (a Preview box's selected
+        // video); the box's own picture otherwise.
+        CMotionManager* layer = GetLayer(0);
+        CMediaHandle* handle = layer ? layer->GetHandle() : nullptr;
+        const bool video =
+            handle && handle->HasControl() && (handle->IsSourceLoaded(0) || handle->IsVideoLoaded(1));
+        return video && CVideoPreviewWnd::PaintComposed(cr, picture, area);
+    }
+    CMonitorWnd* live = LiveOutput();
     if (!live || static_cast<CPreviewWnd*>(live) == this)
         return false;
     // The output's picture as its presenter composes it for the screen (video frame and
@@ -410,10 +420,19 @@ void CPreviewEngine::HideOverlay()
 
 void CPreviewEngine::ShowCopy(wxWindow* notify)
 {
-    if (CPreviewWndWithDrop* preview = GetDropChild())
-        preview->ShowItem(m_item.get(), notify, 0, 0, 0, -1, 0);
-    else if (CStageWnd* stage = GetStageChild())
+    if (CPreviewWndWithDrop* preview = GetDropChild()) {
+        // A Preview box opens the selected video cue's medium, paused on its start, so
+        // that the play box can play it there before it goes live; other boxes and
+        // cues show the picture only.
+        const auto* media = dynamic_cast<const CMediaItem*>(m_item.get());
+        const bool playable = m_source && m_source->GetType() == ViewerSourcePreview &&
+                              m_source->GetDisplay() == ViewerDisplayMain && media &&
+                              media->GetCueType() == CueTypeVideo;
+        constexpr uint32_t kPlayMediaPaused = 0x1 | 0x2 | 0x800; // foreground, background, no error box
+        preview->ShowItem(m_item.get(), notify, playable ? kPlayMediaPaused : 0, 0, 0, -1, 0);
+    } else if (CStageWnd* stage = GetStageChild()) {
         stage->ShowItem(m_item.get(), StageNextItem{}, 0);
+    }
 }
 
 // ---------------------------------------------------------------- process-wide

@@ -11,6 +11,7 @@
 
 #include "output/gui/OutputWindows.h"
 #include "output/gui/PreviewWnd.h"
+#include "output/gui/VideoPreviewWnd.h"
 
 #include <wx/dnd.h>
 #include <wx/weakref.h>
@@ -59,8 +60,9 @@ struct CPreviewEngineHooks {
 CPreviewEngineHooks& PreviewEngineHooks();
 
 // The picture box's preview: a preview window that takes drops and, when it mirrors
-// the program, paints the live output's composed picture scaled into its picture.
-class CPreviewWndWithDrop : public CPreviewWnd {
+// the program, paints the live output's composed picture scaled into its picture. It
+// plays video as the cue panes' previews do (a Preview box plays the selected video).
+class CPreviewWndWithDrop : public CVideoPreviewWnd {
 public:
     explicit CPreviewWndWithDrop(CPreviewEngine* engine);
     ~CPreviewWndWithDrop() override;

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -26,6 +28,9 @@ CTransparentWnd* g_textWindows[2] = {nullptr, nullptr};
 
 std::function<bool(const CItem*)> g_stageShowsItem;
 std::function<std::optional<wxColour>()> g_engineFrameColour;
+
+// How long a paint waits for the drawing lock before it leaves the picture for a retry.
+constexpr int kDrawingLockWaitMs = 100;
 
 // How soon a paint skipped for a busy drawing lock is tried again.
 constexpr int kPaintRetryMs = 15;
@@ -742,7 +747,13 @@ void CPreviewWnd::OnPaint(wxPaintEvent&)
 
     std::unique_lock<std::mutex> drawing;
     if (m_drawingLock && PaintsUnderDrawingLock()) {
-        drawing = std::unique_lock(*m_drawingLock, std::try_to_lock);
+        // The mixer and the transition threads hold the lock only while they hand over a
+        // picture, many times a second while a video fades in: the paint waits that
+        // moment out instead of showing a black picture for it.
+        drawing = std::unique_lock(*m_drawingLock, std::defer_lock);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrawingLockWaitMs);
+        while (!drawing.try_lock() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
         if (!drawing.owns_lock()) {
             // GTK cannot dispatch messages inside a paint, so the picture is left for a
             // retry once the lock is free. The toolkit keeps nothing of the last paint,

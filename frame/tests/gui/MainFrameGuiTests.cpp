@@ -221,6 +221,10 @@ TEST_F(MainFrameTest, NowPlayingMovesARepeatedSlotToTheTop)
     EXPECT_EQ(frame->GetNowPlayingSelection(), &a);
     frame->UpdateNowPlaying(false, &a, wxString());
     EXPECT_EQ(frame->GetNowPlayingSelection(), &b);
+    // With the last entry gone the box names nothing.
+    frame->UpdateNowPlaying(false, &b, wxString());
+    EXPECT_EQ(frame->GetNowPlayingSelection(), nullptr);
+    EXPECT_EQ(frame->GetNowPlayingControl()->GetValue(), wxString());
     Close(frame);
 }
 

@@ -83,6 +83,13 @@ TEST(MediaFileDlgPreview, AChosenClipBecomesThePreviewsMedium)
         EXPECT_EQ(cue.Foreground.SourceType, kSourceFile);
         EXPECT_EQ(cue.GetCueType(), CueTypeVideo);
         EXPECT_EQ(dialog.GetPreviewFile(), wxString::FromUTF8(clip));
+        // The Out field shows the clip's length, so accepting the dialog, which reads the
+        // marks back from the fields, keeps it.
+        const int32_t length = cue.Foreground.PlayTo;
+        EXPECT_GT(length, 1500);
+        dialog.DataExchange(true);
+        EXPECT_NEAR(cue.Foreground.PlayTo, length, 50) << "the field shows whole frames";
+        EXPECT_EQ(cue.Foreground.PiconMark, 1000);
         // The clip's first frame reaches the preview: a videotestsrc ball is white on
         // black, so some pixel of the shown picture is bright.
         auto* preview = dynamic_cast<CVideoPreviewWnd*>(dialog.GetPreviewWnd());

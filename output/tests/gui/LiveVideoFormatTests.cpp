@@ -4,6 +4,8 @@
 // reach the window on the screen.
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
+#include "output/gui/PreviewEngine.h"
+#include "output/gui/Viewer.h"
 
 #include "media/MediaClassification.h"
 #include "media/MediaEnvironment.h"
@@ -12,6 +14,7 @@
 #include "model/TextItem.h"
 #include "modules/stagevid/StagevidInterfaces.h"
 #include "output/MonitorConfig.h"
+#include "output/ViewerProperties.h"
 #include "platform/MessageBox.h"
 #include "testsupport/MediaFormatFixtures.h"
 #include "testsupport/ScreenGrab.h"
@@ -20,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/image.h>
 
 #include <dlfcn.h>
 
@@ -215,16 +220,17 @@ TEST_F(LiveVideo, ACueWithoutMarksPlaysTheWholeClip)
     ExpectPlayingToTheEnd(length, handle, slot);
 }
 
-// A cue that replaces the video takes it off "Now Playing".
+// A cue that replaces the video, or Stop All's clear, takes it off "Now Playing".
 TEST_F(LiveVideo, TheVideoLeavesNowPlayingWhenAnotherCueReplacesIt)
 {
     std::string skip;
     const std::string path = File(testsupport::GstMediaFormats().front(), skip);
     if (path.empty())
         GTEST_SKIP() << skip;
-    std::unique_ptr<CMediaItem> cue = Fire(path);
-    ASSERT_TRUE(cue);
-    EXPECT_EQ(Monitor()->GetNowPlaying().size(), 1u);
+    const wxString picturePath = wxString::FromUTF8(s_folder + "/picture.bmp");
+    ASSERT_TRUE(wxImage(320, 240).SaveFile(picturePath, wxBITMAP_TYPE_BMP));
+    std::unique_ptr<CMainItem> picture = CreateEmptyItemOfType(CueTypeImage, picturePath, 23);
+    ASSERT_TRUE(picture);
     CTextItem text;
     text.UniqueNumber = 22;
     text.Slides.RemoveAll();
@@ -235,8 +241,112 @@ TEST_F(LiveVideo, TheVideoLeavesNowPlayingWhenAnotherCueReplacesIt)
     text.Slides.Add(slide);
     text.Foreground.SourceType = kSourceEmbeddedText;
     text.Background.SourceType = kSourceColor;
-    Monitor()->ShowItem(&text, FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
-    EXPECT_TRUE(Monitor()->GetNowPlaying().empty());
+    const std::pair<const char*, const CMainItem*> next[] = {{"text", &text}, {"picture", picture.get()},
+                                                            {"clear", nullptr}};
+    for (const auto& [name, item] : next) {
+        std::unique_ptr<CMediaItem> cue = Fire(path);
+        ASSERT_TRUE(cue);
+        EXPECT_EQ(Monitor()->GetNowPlaying().size(), 1u) << name;
+        Monitor()->ShowItem(item, item ? FIRE_SOURCE_OTHER : FIRE_SOURCE_CLEAR, nullptr, 0, 0, 0);
+        EXPECT_TRUE(Monitor()->GetNowPlaying().empty()) << name;
+    }
+}
+
+// With the cue's own fade from what was shown (black here), the picture brightens and
+// stays: once the video shows, no black picture comes between its pictures.
+TEST_F(LiveVideo, TheVideoFadesInWithoutBlackPicturesBetween)
+{
+    std::string skip;
+    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    std::unique_ptr<CMediaItem> cue = Fire(path, [](CMediaItem& item) {
+        item.Foreground.TransNumber1 = 1;
+        item.Foreground.Grain = 1000; // a fade of a second
+    });
+    ASSERT_TRUE(cue);
+    int lit = 0, blackAfterLit = 0, presenterBlack = 0;
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < until) {
+        wxTheApp->Yield(true);
+        const double share = LitShare(testsupport::GrabWindow(Monitor()));
+        if (share > 0.3)
+            ++lit;
+        else if (lit > 2 && share < 0.05)
+            ++blackAfterLit;
+        const CRgbaPicture shown = Monitor()->GetPresenter().CopyShownFrame();
+        if (lit > 2 && shown.IsOk()) {
+            size_t bright = 0;
+            for (int y = 0; y < shown.GetHeight(); y += 8)
+                for (int x = 0; x < shown.GetWidth(); x += 8) {
+                    const uint8_t* p = shown.Pixel(x, y);
+                    bright += (p[0] > 24 || p[1] > 24 || p[2] > 24) ? 1 : 0;
+                }
+            presenterBlack += bright == 0 ? 1 : 0;
+        }
+        std::this_thread::sleep_for(15ms);
+    }
+    EXPECT_GT(lit, 10);
+    EXPECT_EQ(blackAfterLit, 0);
+    EXPECT_EQ(presenterBlack, 0);
+}
+
+// The Preview box of the script opens the selected video paused on its start, and plays
+// it there when asked (the script's play box drives that layer) before it goes live.
+TEST_F(LiveVideo, APreviewBoxOpensTheSelectedVideoAndPlaysItInTheBox)
+{
+    std::string skip;
+    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
+    if (path.empty())
+        GTEST_SKIP() << skip;
+    std::unique_ptr<CMainItem> cue = CreateEmptyItemOfType(CueTypeVideo, wxString::FromUTF8(path), 41);
+    ASSERT_TRUE(cue);
+    GetViewerManager().LoadNames();
+    PreviewEngineHooks() = CPreviewEngineHooks{};
+    PreviewEngineHooks().paneItem = [&cue](int32_t pane, bool, const CItem*& item, int&) {
+        item = cue.get();
+        return pane == 62000;
+    };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "viewers", wxPoint(0, 0), wxSize(700, 400), wxBORDER_NONE);
+    frame->Show();
+    CViewerSource preview(1, ViewerSourcePreview, -1, ViewerDisplayMain, true, true);
+    auto* viewer = new CViewer();
+    ASSERT_TRUE(viewer->Create(frame, "Viewer_0", wxRect(10, 10, 480, 300)));
+    viewer->SetSources({&preview});
+    SettleUntil([] { return false; }, 200ms);
+    RefreshPreviewEnginesForItem(CPreviewChange{2, 62000, nullptr});
+
+    CPreviewWndWithDrop* box = viewer->GetEngine().GetDropChild();
+    ASSERT_NE(box, nullptr);
+    CMotionManager* layer = box->GetLayer(1);
+    CMediaHandle* handle = layer->m_pFollow ? layer->m_pFollow->GetHandle() : nullptr;
+    ASSERT_TRUE(handle && handle->IsVideoLoaded(1)) << "the box holds the video";
+    EXPECT_EQ(handle->GetPlaybackState(1), 1) << "paused on its start";
+    ASSERT_TRUE(SettleUntil([&] { return box->HasVideoFrame(); }));
+    const wxImage first = testsupport::GrabWindow(box);
+    layer->Play(0);
+    EXPECT_TRUE(SettleUntil([&] {
+        const wxImage later = testsupport::GrabWindow(box);
+        return LitShare(later) > 0.3 && !SamePixels(later, first);
+    })) << "the box plays the video";
+    EXPECT_TRUE(Monitor()->GetNowPlaying().empty()) << "nothing went live";
+
+    // A picture selected next shows in the box, not the video's last picture.
+    const wxString picturePath = wxString::FromUTF8(s_folder + "/red.bmp");
+    wxImage red(320, 240);
+    red.SetRGB(wxRect(0, 0, 320, 240), 255, 0, 0);
+    ASSERT_TRUE(red.SaveFile(picturePath, wxBITMAP_TYPE_BMP));
+    cue = CreateEmptyItemOfType(CueTypeImage, picturePath, 42);
+    RefreshPreviewEnginesForItem(CPreviewChange{2, 62000, nullptr});
+    EXPECT_TRUE(SettleUntil([&] {
+        const wxImage shown = testsupport::GrabWindow(box);
+        const unsigned char* p = shown.GetData() + (size_t(shown.GetHeight() / 2) * shown.GetWidth() +
+                                                    size_t(shown.GetWidth() / 2)) * 3;
+        return p[0] > 200 && p[1] < 60 && p[2] < 60;
+    })) << "the box shows the picture";
+    frame->Destroy();
+    PreviewEngineHooks() = CPreviewEngineHooks{};
+    SettleUntil([] { return false; }, 100ms);
 }
 
 } // namespace
