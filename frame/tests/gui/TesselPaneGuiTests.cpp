@@ -369,6 +369,15 @@ TEST_F(TesselTest, ANewQuickTextIsTypedIntoThePreviewOfAPaneTheWindowMade)
     CTextControl plain;
     plain.LoadText(cue->Slides[0].Text, FileTypeRtf, false);
     EXPECT_EQ(plain.GetText(FileTypeWideText, false).Trim(), "Welcome");
+
+    // The pane grows (its tab brought to the front of a taller dock): the editor follows
+    // the preview's new picture instead of staying where the small one had it.
+    const wxRect before = preview->GetEditorWindow()->GetRect();
+    frame->SetSize(wxSize(560, 760));
+    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return preview->GetEditorWindow() && preview->GetEditorWindow()->GetRect() != before; }));
+    EXPECT_TRUE(wxRect(preview->GetClientSize()).Contains(preview->GetEditorWindow()->GetRect()));
+    EXPECT_GT(preview->GetEditorWindow()->GetSize().x, before.width);
 }
 
 TEST_F(TesselTest, AutoTitleFromTheFirstLineOnlyForANewCue)
