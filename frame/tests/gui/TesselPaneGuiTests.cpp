@@ -5,6 +5,7 @@
 #include "frame/gui/TesselPane.h"
 
 #include "base/CommandIds.h"
+#include "frame/gui/FrameHooks.h"
 #include "frame/tests/gui/MainFrameFixture.h"
 #include "base/GlobalHelpers.h"
 
@@ -363,7 +364,22 @@ TEST_F(TesselTest, ANewQuickTextIsTypedIntoThePreviewOfAPaneTheWindowMade)
         preview->GetEditorWindow()->GetEventHandler()->ProcessEvent(key);
     }
     Settle();
-    preview->CommitEdit();
+    // Edit Cue... of the pane's menu hands the cue editor the cue with what was typed.
+    wxString handed;
+    GetFrameHooks().editPaneCue = [&](wxWindow*, CMainItem& opened) {
+        auto* text = dynamic_cast<CTextItem*>(&opened);
+        if (text && text->Slides.GetSize() > 0) {
+            CTextControl plain;
+            plain.LoadText(text->Slides[0].Text, FileTypeRtf, false);
+            handed = plain.GetText(FileTypeWideText, false).Trim();
+        }
+        return true;
+    };
+    wxCommandEvent editCue(wxEVT_MENU, MapCommandId(kPaneEditCue));
+    editCue.SetEventObject(pane);
+    pane->ProcessWindowEvent(editCue);
+    GetFrameHooks().editPaneCue = nullptr;
+    EXPECT_EQ(handed, "Welcome");
     CTextItem* cue = slots[0].get();
     ASSERT_GT(cue->Slides.GetSize(), 0);
     CTextControl plain;
