@@ -2,6 +2,7 @@
 
 #include "frame/PaneTabGroups.h"
 
+#include <wx/app.h>
 #include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/settings.h>
@@ -304,6 +305,10 @@ wxAuiPaneInfo* CFloatingPaneFrame::OwnerPane()
 
 void CFloatingPaneFrame::ShowOwnCaption()
 {
+    // A pane closed or docked again before this ran has left the frame (its window may
+    // be gone already): nothing to show.
+    if (!OwnerPane() || wxTheApp->IsScheduledForDestruction(this))
+        return;
     wxAuiPaneInfo& inner = GetAuiManager().GetPane(m_name);
     if (!inner.IsOk())
         return;

@@ -791,6 +791,17 @@ wxWindow* CMainFrame::CreatePaneObject(int paneId)
     wxWindow* window = (*factory)(this, paneId);
     if (!window)
         return nullptr;
+    // A pane's window id is its pane id, and several of those are the toolkit's stock
+    // command ids (5005 Revert, 5013 Preview, 5014 About...): the update request of the
+    // pane's own window would reach the document manager's handler of that command, which
+    // disabled the Text pane and everything in it. The pane's own request stops here.
+    window->Bind(
+        wxEVT_UPDATE_UI,
+        [window](wxUpdateUIEvent& event) {
+            if (event.GetEventObject() != window)
+                event.Skip();
+        },
+        paneId);
     if (!IsViewerPane(paneId)) {
         window->InitDialog();
         m_panes[paneId] = window;

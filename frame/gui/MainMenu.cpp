@@ -130,8 +130,10 @@ wxMenu* ViewMenu()
     Append(viewers, 33145, Kind::Normal, 41788);
     menu->AppendSubMenu(viewers, LoadResString(63101));
     auto* layouts = new wxMenu;
-    Append(layouts, 40058, Kind::Radio);
-    Append(layouts, 40041, Kind::Radio);
+    // Check items, not radio items: the toolkit sends no command for a radio item that is
+    // already marked, so choosing the layout in use could not put it back in order.
+    Append(layouts, 40058, Kind::Check);
+    Append(layouts, 40041, Kind::Check);
     menu->AppendSubMenu(layouts, LoadResString(63607));
     return menu;
 }

@@ -51,8 +51,9 @@ CPaneCue::CPaneCue(unsigned formId, wxWindow* parent, wxWindowID id, CMainItem* 
         e.Enable(m_paneItem && static_cast<bool>(GetFrameHooks().editPaneCue));
     }, MapCommandId(kPaneEditCue));
     Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        // What was typed in the preview goes into the cue before the editor copies it.
         if (m_paneItem && GetFrameHooks().editPaneCue)
-            GetFrameHooks().editPaneCue(this, *m_paneItem);
+            GetFrameHooks().editPaneCue(this, *GetCommittedItem());
     }, MapCommandId(kPaneEditCue));
     Bind(EVT_UPDATE_CUE_FROM_COPY, [this](wxThreadEvent& e) {
         if (const CMainItem* copy = GetUpdatedCopy(e)) {

@@ -111,6 +111,12 @@ CPaneTessel::CPaneTessel(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         LayOutPane();
+        // The preview composes the cue again at its new size, and the text being edited
+        // in it moves onto the new place of its region.
+        if (m_firstUpdateDone && e.GetSize() != m_laidOutSize) {
+            m_laidOutSize = e.GetSize();
+            Reload();
+        }
     });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { SaveToTextFile(); }, MapCommandId(kTesselSaveText));
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {

@@ -106,6 +106,7 @@ private:
     CReportPlayOrder* m_report = nullptr;
     wxWindow* m_previewFrame = nullptr;
     bool m_firstUpdateDone = false;
+    wxSize m_laidOutSize;   // the size the preview was last composed for
     bool m_reportFirstColumn = false;
     std::unique_ptr<CMainItem> m_lastFired;
     std::unique_ptr<CMainItem> m_nextCopy;

@@ -361,6 +361,18 @@ int LitIn(const std::vector<unsigned long>& pixels, int width, const std::vector
     return count;
 }
 
+// The viewers' column of the main window as x, y, width, height on the screen: the
+// right-hand 300 pixels of its inside, below the bars and above the play box.
+bool ViewersColumn(testchild::XScreen& screen, Window main, std::vector<int>& column)
+{
+    const std::vector<int> client = screen.ScreenRect(main);
+    if (client.size() != 4)
+        return false;
+    const int width = std::min(300, client[2]);
+    column = {client[0] + client[2] - width, client[1] + 60, width, client[3] - 160};
+    return true;
+}
+
 // What the boxes show: the pixels lit by small grey text inside the black of the box in its
 // upper half (Program) and in its lower half (Preview); -1 while a half has no box.
 std::pair<int, int> LitInViewers(const std::vector<unsigned long>& pixels, int width, int height)
@@ -398,15 +410,10 @@ TEST_F(FirstStartUnderWindowManager, AfterF10ThePreviewBoxShowsTheNextPage)
     })) << "the script's window or its question never showed";
     Keys(question, {"Escape"});
 
-    // The panes' column: the left-hand 440 pixels of the window's inside, where the
-    // first start docks the viewers with the other panes.
+    // The viewers' column: the right-hand 300 pixels of the window's inside, where the
+    // first start docks the viewers above the clock, apart from the decks on the left.
     std::vector<int> column;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::vector<int> client = screen.ScreenRect(main);
-        if (client.size() == 4)
-            column = {client[0], client[1] + 60, std::min(440, client[2]), client[3] - 160};
-        return client.size() == 4;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return ViewersColumn(screen, main, column); }));
     auto viewers = [&] {
         return LitInViewers(screen.Pixels(column[0], column[1], column[2], column[3]), column[2], column[3]);
     };
@@ -448,12 +455,7 @@ TEST_F(FirstStartUnderWindowManager, BarsPressedFirstShowInTheProgramBox)
     ASSERT_NO_FATAL_FAILURE(CloseStartPage(screen, program.pid));
 
     std::vector<int> column;
-    ASSERT_TRUE(WaitFor([&] {
-        const std::vector<int> client = screen.ScreenRect(main);
-        if (client.size() == 4)
-            column = {client[0], client[1] + 60, std::min(440, client[2]), client[3] - 160};
-        return client.size() == 4;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return ViewersColumn(screen, main, column); }));
     auto grab = [&] { return screen.Pixels(column[0], column[1], column[2], column[3]); };
     // The boxes are found while they are dark: the bars fill them with colour.
     std::vector<Band> boxes;

@@ -257,6 +257,22 @@ TEST(MainFramePlacement, FitToMonitorsMovesByCornerOrToTheBottomRight)
     EXPECT_EQ(FitRectToTarget(wxRect(5000, 100, 800, 600), monitors, control), wxPoint(1120, 480));
 }
 
+// Pane ids that are also the toolkit's stock command ids (5005 is Revert, 5013 Preview):
+// the panes stay enabled when the window updates its controls, with no script open.
+TEST_F(MainFrameTest, PanesWhoseIdsAreStockCommandsStayEnabled)
+{
+    PaneClasses classes;
+    CMainFrame* frame = Start();
+    frame->Show();
+    for (int id : {PaneText, PaneSongs, PaneBibles, PaneFiles, PaneCues}) {
+        wxWindow* pane = frame->CreatePaneObject(id);
+        ASSERT_NE(pane, nullptr) << id;
+        pane->UpdateWindowUI();
+        EXPECT_TRUE(pane->IsThisEnabled()) << id;
+    }
+    Close(frame);
+}
+
 // The bar between two panes docked one above the other, aimed a few pixels low onto the
 // lower pane's caption: the bar moves and the pane stays docked (it was torn out into a
 // small floating window). A press in the caption's middle still drags the pane.

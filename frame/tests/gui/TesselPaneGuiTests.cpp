@@ -5,6 +5,7 @@
 #include "frame/gui/TesselPane.h"
 
 #include "base/CommandIds.h"
+#include "frame/gui/FrameHooks.h"
 #include "frame/tests/gui/MainFrameFixture.h"
 #include "base/GlobalHelpers.h"
 
@@ -363,12 +364,36 @@ TEST_F(TesselTest, ANewQuickTextIsTypedIntoThePreviewOfAPaneTheWindowMade)
         preview->GetEditorWindow()->GetEventHandler()->ProcessEvent(key);
     }
     Settle();
-    preview->CommitEdit();
+    // Edit Cue... of the pane's menu hands the cue editor the cue with what was typed.
+    wxString handed;
+    GetFrameHooks().editPaneCue = [&](wxWindow*, CMainItem& opened) {
+        auto* text = dynamic_cast<CTextItem*>(&opened);
+        if (text && text->Slides.GetSize() > 0) {
+            CTextControl plain;
+            plain.LoadText(text->Slides[0].Text, FileTypeRtf, false);
+            handed = plain.GetText(FileTypeWideText, false).Trim();
+        }
+        return true;
+    };
+    wxCommandEvent editCue(wxEVT_MENU, MapCommandId(kPaneEditCue));
+    editCue.SetEventObject(pane);
+    pane->ProcessWindowEvent(editCue);
+    GetFrameHooks().editPaneCue = nullptr;
+    EXPECT_EQ(handed, "Welcome");
     CTextItem* cue = slots[0].get();
     ASSERT_GT(cue->Slides.GetSize(), 0);
     CTextControl plain;
     plain.LoadText(cue->Slides[0].Text, FileTypeRtf, false);
     EXPECT_EQ(plain.GetText(FileTypeWideText, false).Trim(), "Welcome");
+
+    // The pane grows (its tab brought to the front of a taller dock): the editor follows
+    // the preview's new picture instead of staying where the small one had it.
+    const wxRect before = preview->GetEditorWindow()->GetRect();
+    frame->SetSize(wxSize(560, 760));
+    Settle();
+    ASSERT_TRUE(PumpUntil([&] { return preview->GetEditorWindow() && preview->GetEditorWindow()->GetRect() != before; }));
+    EXPECT_TRUE(wxRect(preview->GetClientSize()).Contains(preview->GetEditorWindow()->GetRect()));
+    EXPECT_GT(preview->GetEditorWindow()->GetSize().x, before.width);
 }
 
 TEST_F(TesselTest, AutoTitleFromTheFirstLineOnlyForANewCue)

@@ -331,6 +331,35 @@ TEST_F(ViewerPanesTest, TheBuiltInLayoutsCloseTheViewersAndShowTheirOwnDefaultOn
     GetViewerManager().SetWorkspaceNameSource(nullptr);
 }
 
+// Standard chosen while Standard is in use puts it back in order: a viewer torn out of
+// its dock docks again. The menu offers the layouts as check items, whose command the
+// toolkit sends also for the one already marked (a radio item's it does not).
+TEST_F(ViewerPanesTest, StandardChosenAgainDocksATornOutViewer)
+{
+    for (int id : {40058, 40041}) {
+        wxMenuItem* item = frame->GetMenuBar()->FindItem(MapCommandId(id));
+        ASSERT_NE(item, nullptr) << id;
+        EXPECT_EQ(item->GetKind(), wxITEM_CHECK) << id;
+    }
+    ShowDefaultViewers();
+    Settle();
+    ASSERT_EQ(CountViewerPanes(), 2);
+    frame->AttachPaneTo(4901, 0);
+    frame->GetDockingPaneManager().Update();
+    ASSERT_TRUE(Pane(4901).IsFloating());
+    ASSERT_EQ(frame->GetCurrentLayout(), LayoutStandard);
+
+    wxCommandEvent standard(wxEVT_MENU, MapCommandId(40041));
+    frame->ProcessWindowEvent(standard);
+    Settle();
+    ASSERT_EQ(CountViewerPanes(), 2);
+    for (int id : {4900, 4901}) {
+        EXPECT_TRUE(Pane(id).IsDocked()) << id;
+        EXPECT_TRUE(Pane(id).IsShown()) << id;
+        EXPECT_EQ(Pane(id).dock_direction, wxAUI_DOCK_RIGHT) << id;
+    }
+}
+
 TEST_F(ViewerPanesTest, TheViewersOfTheLayoutLeftAtExitComeBackAtStart)
 {
     auto store = std::make_shared<MemoryViewerStore>();
