@@ -175,6 +175,24 @@ TEST(RtfReader, HandMadeBytes)
     EXPECT_FALSE(ReadRtf(wxS("plain text"), doc));
 }
 
+// Readers decode \'hh in the code page of the font's character set: a Latin letter in a
+// run of a Greek or Cyrillic font is written as a \u number, so it does not come back as
+// the letter of that code page.
+TEST(RtfWriter, LettersInFontsOfOtherCharacterSetsReadBackTheSame)
+{
+    for (const char* charset : {"161", "204", "0"}) {
+        CTextDocument doc;
+        ASSERT_TRUE(ReadRtf(wxString::Format("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset%s Face;}}"
+                                             "\\f0 \\u206?\\u233? x}",
+                                             charset),
+                            doc));
+        ASSERT_EQ(FromU32(doc.Text()), wxString::FromUTF8("Îé x\n")) << charset;
+        CTextDocument back;
+        ASSERT_TRUE(ReadRtf(WriteRtf(doc, 0, doc.Length() - 1), back)) << charset;
+        EXPECT_EQ(FromU32(back.Text()), FromU32(doc.Text())) << charset;
+    }
+}
+
 TEST(RtfReader, LibreOfficeStyleFile)
 {
     std::string bytes;
