@@ -571,6 +571,8 @@ private:
         if (w == "deff") { m_defaultFont = p; return; }
         if (w == "uc") { s.uc = std::max(0, p); return; }
         if (w == "u") {
+            // Bytes given before it come first.
+            FlushBytes();
             m_skipChars = 0;
             Char(char32_t(p < 0 ? p + 65536 : p));
             m_skipChars = s.uc;

@@ -173,6 +173,10 @@ TEST(RtfReader, HandMadeBytes)
     EXPECT_TRUE(doc.Run(doc.RunIndexAt(9)).bold);
     EXPECT_FALSE(doc.Run(doc.RunIndexAt(10)).bold);
     EXPECT_FALSE(ReadRtf(wxS("plain text"), doc));
+    // Bytes and \u numbers side by side keep their order.
+    CTextDocument mixed;
+    ASSERT_TRUE(ReadRtf(wxS("{\\rtf1\\ansi\\uc1 caf\\'e9\\u8220\\'93x\\'a2\\u127?}"), mixed));
+    EXPECT_EQ(FromU32(mixed.Text()), wxString::FromUTF8("café“x¢\x7f\n"));
 }
 
 // Readers decode \'hh in the code page of the font's character set: a Latin letter in a
