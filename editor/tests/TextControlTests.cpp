@@ -177,6 +177,10 @@ TEST(RtfReader, HandMadeBytes)
     CTextDocument mixed;
     ASSERT_TRUE(ReadRtf(wxS("{\\rtf1\\ansi\\uc1 caf\\'e9\\u8220\\'93x\\'a2\\u127?}"), mixed));
     EXPECT_EQ(FromU32(mixed.Text()), wxString::FromUTF8("café“x¢\x7f\n"));
+    // Numbers past the last code point are no character; a whole code point is one.
+    CTextDocument numbers;
+    ASSERT_TRUE(ReadRtf(wxS("{\\rtf1\\ansi a\\u822115840?b\\u-40000?c\\u128512?d}"), numbers));
+    EXPECT_EQ(FromU32(numbers.Text()), wxString::FromUTF8("abc😀d\n"));
 }
 
 // Readers decode \'hh in the code page of the font's character set: a Latin letter in a
