@@ -38,18 +38,14 @@ public:
     int GetPackType(int) const override { return type; }
 };
 
-// Answers yes to every question. The end of a run is given in both its forms, with and
-// without the list of packs refused for their size, so the target builds with either
-// (hence no "override" here).
 class Host : public IInstallHost {
 public:
-    bool IsCancelled() { return false; }
-    void SetProgressRange(int) {}
-    void SetProgressPos(int) {}
-    OverwriteAnswer AskOverwrite(const wxString&) { return {true, true}; }
-    void ImportSongs(const wxString&) {}
-    void EndRun(bool, const wxArrayString&, const wxArrayString&) {}
-    void EndRun(bool, const wxArrayString&, const wxArrayString&, const wxArrayString&) {}
+    bool IsCancelled() override { return false; }
+    void SetProgressRange(int) override {}
+    void SetProgressPos(int) override {}
+    OverwriteAnswer AskOverwrite(const wxString&) override { return {true, true}; }
+    void ImportSongs(const wxString&) override {}
+    void EndRun(bool, const wxArrayString&, const wxArrayString&) override {}
 };
 
 // Every file of the scratch folder outside the user folder, with its size.
