@@ -571,8 +571,14 @@ private:
         if (w == "deff") { m_defaultFont = p; return; }
         if (w == "uc") { s.uc = std::max(0, p); return; }
         if (w == "u") {
+            // Bytes given before it come first.
+            FlushBytes();
             m_skipChars = 0;
-            Char(char32_t(p < 0 ? p + 65536 : p));
+            // A signed 16-bit number, or from some writers a whole code point; a number
+            // past the last code point is no character (its fallback is still skipped).
+            const long code = p >= 0 ? long(p) : p >= -32768 ? long(p) + 65536 : -1;
+            if (code >= 0 && code <= 0x10FFFF)
+                Char(char32_t(code));
             m_skipChars = s.uc;
             return;
         }

@@ -61,6 +61,8 @@ public:
         bool paragraphStart = true;
         bool inRow = false;
         long runIndex = -1;
+        // Readers decode \'hh in the code page of the font's character set.
+        bool ansiBytes = true;
         std::vector<TextField> fields;
         for (const TextField& f : m_doc.Fields())
             if (f.start >= m_start && f.end <= m_end && f.end > f.start)
@@ -96,6 +98,7 @@ public:
             if (cf != runIndex) {
                 AppendRun(out, m_doc.Run(uint32_t(cf)));
                 runIndex = cf;
+                ansiBytes = HasAnsiCharset(m_doc.Run(uint32_t(cf)).face);
             }
             const char32_t c = text[size_t(i)];
             if (c == kParagraphEnd) {
@@ -111,7 +114,7 @@ public:
                 if (const TextObject* o = m_doc.ObjectAt(i))
                     AppendPicture(out, *o);
             } else {
-                AppendChar(out, c);
+                AppendChar(out, c, ansiBytes);
             }
         }
         if (fieldEnd >= 0)
@@ -263,7 +266,18 @@ private:
         out += "}";
     }
 
-    static void AppendChar(std::string& out, char32_t c)
+    // Whether the font table gives the face the ANSI or the default character set.
+    bool HasAnsiCharset(const wxString& face) const
+    {
+        const auto it = std::find(m_fonts.begin(), m_fonts.end(), face);
+        if (it == m_fonts.end())
+            return true;
+        const int charset = m_fontCharsets[size_t(it - m_fonts.begin())];
+        return charset == 0 || charset == 1;
+    }
+
+    // Characters past ASCII go as Windows-1252 bytes where ansiBytes, else as \u numbers.
+    static void AppendChar(std::string& out, char32_t c, bool ansiBytes = true)
     {
         switch (c) {
         case U'\\': out += "\\\\"; return;
@@ -281,7 +295,7 @@ private:
             return;
         }
         const auto& ansi = AnsiBytes();
-        if (auto it = ansi.find(c); it != ansi.end()) {
+        if (auto it = ansi.find(c); ansiBytes && it != ansi.end()) {
             static const char hex[] = "0123456789abcdef";
             out += "\\'";
             out.push_back(hex[it->second >> 4]);

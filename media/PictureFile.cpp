@@ -153,11 +153,46 @@ bool IsPictureSizeAccepted(int64_t width, int64_t height, uint64_t fileBytes, in
 
 namespace {
 
+// Whether the file begins as a vector picture (compressed ones too). Its loader here would
+// lay the whole picture out just to tell its size, which nested uses make take any time.
+bool IsVectorPictureFile(const wxString& path)
+{
+    unsigned char head[4096];
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const size_t count = size_t(std::max<std::streamsize>(in.gcount(), 0));
+    if (count >= 2 && head[0] == 0x1F && head[1] == 0x8B)
+        return true;
+    return count > 0 && IsVectorPictureBytes({head, count});
+}
+
+GdkPixbufFormat* VectorFormat()
+{
+    static GdkPixbufFormat* const format = [] {
+        GdkPixbufFormat* found = nullptr;
+        GSList* formats = gdk_pixbuf_get_formats();
+        for (GSList* it = formats; it && !found; it = it->next)
+            if (IsVectorFormat(static_cast<GdkPixbufFormat*>(it->data)))
+                found = static_cast<GdkPixbufFormat*>(it->data);
+        g_slist_free(formats);
+        return found;
+    }();
+    return format;
+}
+
 // Size and format from the file's header; the format is null when the header is not a
-// picture's.
+// picture's. A vector picture's size is that of its drawing, made under the drawer's limits.
 GdkPixbufFormat* ReadPictureHeader(const wxString& path, int& width, int& height)
 {
     width = height = 0;
+    if (IsVectorPictureFile(path)) {
+        CRgbaPicture drawn;
+        if (DrawVectorPicture(path.utf8_string(), drawn) != PICTURE_FILE_OK)
+            return nullptr;
+        width = drawn.GetWidth();
+        height = drawn.GetHeight();
+        return VectorFormat();
+    }
     return gdk_pixbuf_get_file_info(path.utf8_str(), &width, &height);
 }
 
@@ -262,6 +297,12 @@ int LoadPictureFile(const wxString& path, CRgbaPicture& picture)
         return PICTURE_FILE_OK;
     if (IsMissing(statResult, st))
         return IMAGE_ERROR_NOT_FOUND;
+    if (IsVectorPictureFile(path)) {
+        const int code = DrawVectorPicture(path.utf8_string(), picture);
+        if (code == PICTURE_FILE_OK && known)
+            DecodedPictures().Add(path, st, picture);
+        return code;
+    }
     int width = 0;
     int height = 0;
     GdkPixbufFormat* format = ReadPictureHeader(path, width, height);

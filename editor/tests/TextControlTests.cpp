@@ -173,6 +173,32 @@ TEST(RtfReader, HandMadeBytes)
     EXPECT_TRUE(doc.Run(doc.RunIndexAt(9)).bold);
     EXPECT_FALSE(doc.Run(doc.RunIndexAt(10)).bold);
     EXPECT_FALSE(ReadRtf(wxS("plain text"), doc));
+    // Bytes and \u numbers side by side keep their order.
+    CTextDocument mixed;
+    ASSERT_TRUE(ReadRtf(wxS("{\\rtf1\\ansi\\uc1 caf\\'e9\\u8220\\'93x\\'a2\\u127?}"), mixed));
+    EXPECT_EQ(FromU32(mixed.Text()), wxString::FromUTF8("café“x¢\x7f\n"));
+    // Numbers past the last code point are no character; a whole code point is one.
+    CTextDocument numbers;
+    ASSERT_TRUE(ReadRtf(wxS("{\\rtf1\\ansi a\\u822115840?b\\u-40000?c\\u128512?d}"), numbers));
+    EXPECT_EQ(FromU32(numbers.Text()), wxString::FromUTF8("abc😀d\n"));
+}
+
+// Readers decode \'hh in the code page of the font's character set: a Latin letter in a
+// run of a Greek or Cyrillic font is written as a \u number, so it does not come back as
+// the letter of that code page.
+TEST(RtfWriter, LettersInFontsOfOtherCharacterSetsReadBackTheSame)
+{
+    for (const char* charset : {"161", "204", "0"}) {
+        CTextDocument doc;
+        ASSERT_TRUE(ReadRtf(wxString::Format("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset%s Face;}}"
+                                             "\\f0 \\u206?\\u233? x}",
+                                             charset),
+                            doc));
+        ASSERT_EQ(FromU32(doc.Text()), wxString::FromUTF8("Îé x\n")) << charset;
+        CTextDocument back;
+        ASSERT_TRUE(ReadRtf(WriteRtf(doc, 0, doc.Length() - 1), back)) << charset;
+        EXPECT_EQ(FromU32(back.Text()), FromU32(doc.Text())) << charset;
+    }
 }
 
 TEST(RtfReader, LibreOfficeStyleFile)

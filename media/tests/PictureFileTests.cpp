@@ -272,10 +272,18 @@ TEST(PictureFile, VectorPicturesAreDrawnUnderALimit)
             EXPECT_EQ(drawn.GetWidth(), 0) << file << " " << inMemory;
         }
 
+    // Its size too is that of its drawing: the header of one of nested uses is not laid out here.
+    int width = 0;
+    int height = 0;
+    EXPECT_EQ(ReadPictureFileInfo(Fixture("picture-red-4x2.svg"), width, height), PICTURE_FILE_OK);
+    EXPECT_EQ(width, 4);
+    EXPECT_EQ(height, 2);
+    EXPECT_NE(ReadPictureFileInfo(Fixture("nested-uses.svg"), width, height), PICTURE_FILE_OK);
+
     // Every drawing ran under 512 MB of address space and 2 s of processor time.
     std::ifstream limits(log);
     std::vector<std::string> lines;
     for (std::string line; std::getline(limits, line);)
         lines.push_back(line);
-    EXPECT_EQ(lines, std::vector<std::string>(6, "524288 2"));
+    EXPECT_EQ(lines, std::vector<std::string>(8, "524288 2"));
 }
