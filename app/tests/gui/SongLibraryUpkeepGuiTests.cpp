@@ -73,8 +73,13 @@ TEST_F(UpkeepCommandsTest, BackUpAndCompactFromTheMenuWhileTheLibraryFileExists)
     EXPECT_TRUE(Enabled(33385));
     EXPECT_TRUE(Enabled(33386));
     Run(33385);
-    EXPECT_EQ(ListSongLibraryBackups(dir + "/Backup", false).size(), 1u);
-    EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+    const auto backups = ListSongLibraryBackups(dir + "/Backup", false);
+    ASSERT_EQ(backups.size(), 1u);
+    // The user is told where the backup went.
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_TRUE(Texts()[0].StartsWith("The song library was backed up to\n")) << Texts()[0];
+    EXPECT_TRUE(Texts()[0].EndsWith(backups[0].FileName)) << Texts()[0];
+    MessageBoxTestMode::Clear();
 
     ExecuteSql(TheSongLibrary().SongLibrarySession, "UPDATE Songs SET TLSongID=-3");
     Run(33386);
