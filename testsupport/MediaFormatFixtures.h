@@ -209,9 +209,13 @@ inline std::string MakeGstMediaFile(const GstMediaFormat& format, const std::str
         args.insert(args.end(), {"!", "queue", "!", "mux."});
         args.insert(args.end(), format.muxer.begin(), format.muxer.end());
         args.insert(args.end(), {"name=mux", "!", "filesink", "location=" + path});
-        if (RunChildProcess(args, 120000) != ChildRunResult::Succeeded)
-            return "gst-launch-1.0 could not write " + path;
-        return std::string();
+        // The MPEG multiplexer now and then never finishes (about one run in twelve on a
+        // loaded machine): a run that takes far longer than the few seconds it needs is
+        // ended and the file made again.
+        for (int attempt = 0; attempt < 3; ++attempt)
+            if (RunChildProcess(args, 30000) == ChildRunResult::Succeeded)
+                return std::string();
+        return "gst-launch-1.0 could not write " + path;
     });
 }
 
