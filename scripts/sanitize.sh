@@ -25,7 +25,7 @@ declare -A core=(
 )
 declare -A gui=(
   [controls_gui_tests]='^ModalQuestions\.'
-  [frame_gui_tests]='^ScriptViewTest\.(FileNewChosenWhileThePaginationQuestionWaits|AScriptClosedWhileThePaginationQuestionWaits|AScriptThatCannotBeOpened|AScriptNamingSomethingThatIsNoPresentation)|^ScriptDropTest\.(AScriptFileDroppedIsOpenedCopiedOrLeftAlone|AQuestionWhoseDocumentWentAwayAnswersCancel)|^ScriptClipboardTest\.ThePasteEnablingNeverWaitsOnTheWindowSystem|^WorkspacesTest\.TheViewersSaveTheirSettingsBeforeTheMainWindowIsDestroyed'
+  [frame_gui_tests]='^ScriptViewTest\.(FileNewChosenWhileThePaginationQuestionWaits|AScriptClosedWhileThePaginationQuestionWaits|AScriptThatCannotBeOpened|AScriptNamingSomethingThatIsNoPresentation)|^ScriptDropTest\.(AScriptFileDroppedIsOpenedCopiedOrLeftAlone|AQuestionWhoseDocumentWentAwayAnswersCancel)|^ScriptClipboardTest\.ThePasteEnablingNeverWaitsOnTheWindowSystem|^WorkspacesTest\.TheViewersSaveTheirSettingsBeforeTheMainWindowIsDestroyed|^PaneFixture\.DropRules$|^CueDropToolBarTest\.RightButtonDropAsksCopyOrCancel|^ReportPaintingTest\.TipsFollowTheMouseAndTheExpanderSaysWhatComesNext|^ScriptPrintingTest\.(PreviewShowsThePagesOfTheJob|ThumbnailsOnlyTenMediaCuesAtFivePerPageMakeTwoPages)'
   [app_gui_tests]='^(ScriptChecksShutdownGui|HandOverGui)\.'
   [editor_box_gui_tests]='^CueBoxTest\.DeletingTheOpenedCueClosesTheBoxWithoutTouchingIt$|^CueBoxReloadTest\.'
 )

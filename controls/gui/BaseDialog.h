@@ -35,7 +35,8 @@ public:
                                   const wxPoint& point);
     virtual void OnDragLeave();
 };
-constexpr wxDragResult DROPEX_USE_DROP = static_cast<wxDragResult>(-1);
+// A value the toolkit never gives, inside the range its enumeration can hold (0 to 7).
+constexpr wxDragResult DROPEX_USE_DROP = static_cast<wxDragResult>(7);
 
 // Mouse and key state bits of a drag.
 enum : int { MK_LBUTTON = 1, MK_RBUTTON = 2, MK_SHIFT = 4, MK_CONTROL = 8, MK_MBUTTON = 0x10, MK_ALT = 0x20 };

@@ -133,6 +133,11 @@ CCueListCtrl::CCueListCtrl(wxWindow* parent, wxWindowID id, CCueRows& rows, int 
 
 CCueListCtrl::~CCueListCtrl()
 {
+    // The base list sends selection notices while it takes its rows down, after this
+    // window's rows are gone.
+    Unbind(wxEVT_LIST_ITEM_SELECTED, &CCueListCtrl::OnSelectionEvent, this);
+    Unbind(wxEVT_LIST_ITEM_DESELECTED, &CCueListCtrl::OnSelectionEvent, this);
+    Unbind(wxEVT_LIST_ITEM_FOCUSED, &CCueListCtrl::OnSelectionEvent, this);
     m_rows.SetObserver(nullptr);
 }
 

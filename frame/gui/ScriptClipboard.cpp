@@ -41,7 +41,8 @@ wxTextCtrl* GetOpenInPlaceEditor(CReportView& view)
     if (!report)
         return nullptr;
     for (wxWindow* child : report->GetBody()->GetChildren())
-        if (auto* editor = wxDynamicCast(child, wxTextCtrl); editor && editor->IsShown())
+        // Not wxDynamicCast: its compile-time check casts every child to a text control.
+        if (auto* editor = dynamic_cast<wxTextCtrl*>(child); editor && editor->IsShown())
             return editor;
     return nullptr;
 }

@@ -80,6 +80,9 @@ CPreviewEditWnd::CPreviewEditWnd() : m_trackerLayer(std::make_unique<CTrackerLay
 
 CPreviewEditWnd::~CPreviewEditWnd()
 {
+    // The editor's handlers reach this window: it goes while this window is whole, not
+    // with the children its base window destroys.
+    DestroyEditor();
     m_trackerLayer->AttachTo(nullptr);
 }
 

@@ -222,14 +222,17 @@ void CCuePropertiesDialog2::BuildWindow()
     Bind(wxEVT_CLOSE_WINDOW, &CCuePropertiesDialog2::OnClose, this);
     // The title combo: a typed name is taken when the combo loses the focus or on Enter;
     // choosing an entry takes it at once.
-    m_titleCombo->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+    // The combo loses the focus also while the dialog's base window takes it down, after
+    // this dialog is gone.
+    m_titleCombo->Bind(wxEVT_SET_FOCUS, [this, alive = m_alive](wxFocusEvent& event) {
         event.Skip();
-        if (m_copy)
+        if (*alive && m_copy)
             m_rememberedTitle = m_copy->GetName();
     });
-    m_titleCombo->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+    m_titleCombo->Bind(wxEVT_KILL_FOCUS, [this, alive = m_alive](wxFocusEvent& event) {
         event.Skip();
-        CommitTitle();
+        if (*alive)
+            CommitTitle();
     });
     m_titleCombo->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { CommitTitle(); });
     m_titleCombo->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {

@@ -264,7 +264,7 @@ TEST_F(ScriptPrintingTest, PreviewShowsThePagesOfTheJob)
         EXPECT_LE(height, printout->GetBodyRect().height) << "page " << page + 1;
     }
     EXPECT_FALSE(view->Core().Columns().IsFullView());   // compact while the preview shows
-    window->Destroy();
+    window->Close(true);   // as the user closes it: the frame lets go of what it disabled
     Settle();
     EXPECT_TRUE(view->Core().Columns().IsFullView());
 }
@@ -305,9 +305,10 @@ TEST_F(ScriptPrintingTest, ThumbnailsOnlyTenMediaCuesAtFivePerPageMakeTwoPages)
     OnMemoryPage(printout, 12.75);
     EXPECT_EQ(printout.GetEntriesPerPage(), 5);
     EXPECT_EQ(printout.GetPageCount(), 3);   // eleven entries
-    doc->Cues.RemoveAt(doc->Cues.GetSize() - 1);
-    delete doc->Cues[doc->Cues.GetSize() - 1];
-    doc->Cues.RemoveAt(doc->Cues.GetSize() - 1);
+    for (int last = 0; last < 2; ++last) {   // the comment and the lyric
+        delete doc->Cues[doc->Cues.GetSize() - 1];
+        doc->Cues.RemoveAt(doc->Cues.GetSize() - 1);
+    }
     doc->RenumberCues();
     Rebuild();
     CScriptPrintout ten(*view, settings, false, nullptr);
