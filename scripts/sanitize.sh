@@ -26,7 +26,7 @@ declare -A core=(
 declare -A gui=(
   [controls_gui_tests]='^ModalQuestions\.'
   [frame_gui_tests]='^ScriptViewTest\.(FileNewChosenWhileThePaginationQuestionWaits|AScriptClosedWhileThePaginationQuestionWaits|AScriptThatCannotBeOpened|AScriptNamingSomethingThatIsNoPresentation)|^ScriptDropTest\.(AScriptFileDroppedIsOpenedCopiedOrLeftAlone|AQuestionWhoseDocumentWentAwayAnswersCancel)|^ScriptClipboardTest\.ThePasteEnablingNeverWaitsOnTheWindowSystem|^WorkspacesTest\.TheViewersSaveTheirSettingsBeforeTheMainWindowIsDestroyed|^PaneFixture\.DropRules$|^CueDropToolBarTest\.RightButtonDropAsksCopyOrCancel|^ReportPaintingTest\.TipsFollowTheMouseAndTheExpanderSaysWhatComesNext|^ScriptPrintingTest\.(PreviewShowsThePagesOfTheJob|ThumbnailsOnlyTenMediaCuesAtFivePerPageMakeTwoPages)'
-  [app_gui_tests]='^(ScriptChecksShutdownGui|HandOverGui)\.'
+  [app_gui_tests]='^(ScriptChecksShutdownGui|HandOverGui)\.|^CueBoxWiringTest\.(ANewSongWithoutTheWizardIsHandedToTheBox|BuiltInItemsOpenAndTakeTheAppliedCopyBack)|^SongImportRoadTest\.SeveralSongsFromAFinderReloadEverySongView|^KeyedOutputTest\.TheCueDeckFiresAPictureOntoTheOutputAndItsLinkOnlyPreviews'
   [editor_box_gui_tests]='^CueBoxTest\.DeletingTheOpenedCueClosesTheBoxWithoutTouchingIt$|^CueBoxReloadTest\.'
 )
 # Programs the tests start.

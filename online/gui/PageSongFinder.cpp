@@ -81,6 +81,10 @@ CPageSongFinder::CPageSongFinder(int fieldMask, int mode, wxWindow* parent, wxWi
 
 CPageSongFinder::~CPageSongFinder()
 {
+    // The list sends selection notices while its base window takes its rows down, after
+    // this page is gone: its handlers here stop now.
+    if (m_list)
+        m_list->SetEvtHandlerEnabled(false);
     SaveDeckState();
     if (m_gallery)
         m_gallery->SetItem(nullptr);
