@@ -5,6 +5,7 @@
 #include "bench/BenchVerdict.h"
 #include "setup/ResourcePack.h"
 #include "setup/ZipReader.h"
+#include "testsupport/SilentInstallHost.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <cstdio>
@@ -32,16 +33,6 @@ public:
     int GetSubItemCount() const override { return static_cast<int>(names.size()); }
     int GetPackCount() const override { return 1; }
     int GetPackType(int) const override { return PACK_MEDIA; }
-};
-
-class Host : public IInstallHost {
-public:
-    bool IsCancelled() override { return false; }
-    void SetProgressRange(int) override {}
-    void SetProgressPos(int) override {}
-    OverwriteAnswer AskOverwrite(const wxString&) override { return {true, true}; }
-    void ImportSongs(const wxString&) override {}
-    void EndRun(bool, const wxArrayString&, const wxArrayString&, const wxArrayString&) override {}
 };
 
 std::string MakeArchive(const std::string& dir, const std::string& name, int entries, size_t entrySize, Source* source)
@@ -79,7 +70,7 @@ int main()
 
     Source source;
     source.path = MakeArchive(dir, "media.res", 500, 400 * 1024, &source);
-    Host host;
+    testsupport::SilentInstallHost host;
     int run = 0;
     const auto install = benchtiming::Measure(3, [&] {
         const std::string user = dir + "/user" + std::to_string(run++) + "/";

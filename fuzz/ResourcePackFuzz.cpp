@@ -6,6 +6,7 @@
 // folder: no crash or undefined behaviour, and nothing is written outside that folder.
 #include "fuzz/FuzzTarget.h"
 #include "setup/ResourcePack.h"
+#include "testsupport/SilentInstallHost.h"
 
 #include <wx/init.h>
 
@@ -36,16 +37,6 @@ public:
     int GetSubItemCount() const override { return int(names.size()); }
     int GetPackCount() const override { return 1; }
     int GetPackType(int) const override { return type; }
-};
-
-class Host : public IInstallHost {
-public:
-    bool IsCancelled() override { return false; }
-    void SetProgressRange(int) override {}
-    void SetProgressPos(int) override {}
-    OverwriteAnswer AskOverwrite(const wxString&) override { return {true, true}; }
-    void ImportSongs(const wxString&) override {}
-    void EndRun(bool, const wxArrayString&, const wxArrayString&, const wxArrayString&) override {}
 };
 
 // Every file of the scratch folder outside the user folder, with its size.
@@ -99,7 +90,7 @@ void Install(const fs::path& pack)
         source.path = wxString::FromUTF8(pack.string());
         source.type = type;
         source.names = description.EntryNames();
-        Host host;
+        testsupport::SilentInstallHost host;
         InstallResources(source, false, wxString::FromUTF8(user.string() + "/"), host);
         if (FilesOutsideUser() != before)
             fuzztarget::Finding("installing a pack wrote outside the user folder");
