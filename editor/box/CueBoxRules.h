@@ -86,9 +86,9 @@ enum class NotifyStep {
     EnablePlay, MarkModified,
 };
 std::vector<NotifyStep> PlanPageNotification(unsigned flags);
-// A slide show whose foreground is a file takes its slides from the file again (changed
-// outside, or after a repagination); the page it showed stays current while the show
-// still has it, else none is. False (nothing done) for any other cue.
+// A slide show whose foreground is a file that changed since the cue took its slides
+// takes them from the file again; the page it showed stays current while the show still
+// has it, else none is. False (nothing done) for an unchanged file and any other cue.
 bool ReloadSlideShowFile(CMediaItem& cue);
 // The pagination flags of a notification's repagination: the cue's formats over all the
 // text (0x200), the paragraph alignment only (0x80000).

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 
 namespace {
@@ -132,10 +134,11 @@ TEST(CueBoxOpening, OnlyAVideoCueShowingADvdIsADvdCue)
     }
 }
 
-// The box opens a slide show's file again after an outside change: the slides are the
-// file's as it is now and the page shown stays while the show still has it. The slides
-// come from the show's record, as on a machine without LibreOffice.
-TEST(CueBoxSlideShowReload, TheShowTakesItsFileAgainAndKeepsItsPage)
+// The box opens a slide show's file again after it changed outside: the slides are the
+// file's as it is now and the page shown stays while the show still has it. An unchanged
+// file is not opened again, so what the user set on the slides stays. The slides come
+// from the show's record, as on a machine without LibreOffice.
+TEST(CueBoxSlideShowReload, AChangedFileGivesItsSlidesAndAnUnchangedOneKeepsTheEdits)
 {
     SetThumbnailRootFolder(wxString::FromUTF8(testsupport::MakeTempDir("thumbs")) + "/V4/Thumbnails");
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -143,9 +146,14 @@ TEST(CueBoxSlideShowReload, TheShowTakesItsFileAgainAndKeepsItsPage)
     ResetPowerPointConnection();
     ASSERT_FALSE(ConnectPowerPoint());
 
-    const wxString path = wxString::FromUTF8(testsupport::MakeTempDir("shows")) + "/talk.pptx";
+    const std::string file = testsupport::MakeTempDir("shows") + "/talk.pptx";
+    const wxString path = wxString::FromUTF8(file);
     ASSERT_TRUE(WriteFileAtomically(path, std::string("PK\x03\x04", 4) + "package"));
-    const auto record = [&path](std::vector<wxString> texts) {
+    auto stamp = std::filesystem::last_write_time(file);
+    // The file as saved anew outside, with the slides of its record.
+    const auto save = [&](std::vector<wxString> texts) {
+        stamp += std::chrono::seconds(10);
+        std::filesystem::last_write_time(file, stamp);
         CPPThumbInfo2 info;
         info.m_nVersion = 3;
         info.m_nPageCount = int32_t(texts.size());
@@ -153,11 +161,18 @@ TEST(CueBoxSlideShowReload, TheShowTakesItsFileAgainAndKeepsItsPage)
         info.m_Hidden.assign(info.m_Texts.size(), 0);
         return SaveThumbnailInfo(info, path) != 0;
     };
-    ASSERT_TRUE(record({"One", "Two", "Three"}));
+    ASSERT_TRUE(save({"One", "Two", "Three"}));
     CPowerPointItem show;
     show.SetContent(path, kSourceFile);
     ASSERT_EQ(show.GetPageCount(), 3);
     show.SetCurrentPage(2);
+
+    // Unchanged: the user's range and skipped slide stay.
+    show.SlideIn = 2;
+    show.Slides[0].SkipPage = 1;
+    EXPECT_FALSE(ReloadSlideShowFile(show));
+    EXPECT_EQ(show.SlideIn, 2);
+    EXPECT_EQ(show.Slides[0].SkipPage, 1);
 
     const struct {
         std::vector<wxString> slides;
@@ -167,12 +182,14 @@ TEST(CueBoxSlideShowReload, TheShowTakesItsFileAgainAndKeepsItsPage)
         {{"Only"}, -1},                                  // the page is gone
     };
     for (const auto& c : changes) {
-        ASSERT_TRUE(record(c.slides));
+        ASSERT_TRUE(save(c.slides));
         ASSERT_TRUE(ReloadSlideShowFile(show));
         ASSERT_EQ(show.GetPageCount(), int(c.slides.size()));
         EXPECT_EQ(show.Slides[0].Text, c.slides[0]);
+        EXPECT_EQ(show.SlideOut, int(c.slides.size()));
         EXPECT_EQ(show.CurrentPage, c.current);
         EXPECT_EQ(show.Foreground.Path, path);
+        EXPECT_FALSE(ReloadSlideShowFile(show)) << "taken: the file is the cue's again";
     }
 
     // Only a slide show of a file is opened again.
