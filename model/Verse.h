@@ -78,6 +78,10 @@ public:
 
     bool IsTitleOrBlank() const { return SlideType == SlideTitle || SlideType == SlideBlank; }
     bool StartsStanza() const { return IsTitleOrBlank() || Sub == 0 || Sub == 1; }
+    // Heads a group of the play order (the object bars' and the output's page commands):
+    // a title or blank page once it is split (Sub above 0), any other page that is not a
+    // later part of a split stanza.
+    bool StartsPageGroup() const { return IsTitleOrBlank() ? Sub > 0 : (Sub == 0 || Sub == 1); }
     bool IsBlankSub1() const { return SlideType == SlideBlank && Sub == 1; }
     bool IsPlainBlank() const { return SlideType == SlideBlank && Sub == 0; }
     int32_t GetChapter() const { return static_cast<int16_t>(Number & 0xFFFF); }

@@ -3,6 +3,7 @@
 #include "app/AppOptions.h"
 #include "app/ProfileAccess.h"
 #include "app/Services.h"
+#include "app/WebAddresses.h"
 #include "app/gui/SettingsPage.h"
 #include "app/gui/WiringSongLibraryUpkeep.h"
 #include "base/Globals.h"
@@ -167,6 +168,8 @@ void InstallSetupAssistant(CAppServices& services)
     hooks.setTemplatesFolder = [](const wxString& folder) {
         CallOnUserInterfaceThread([&folder] { GetAppOptions().TemplatesFolder = folder; });
     };
+    // Help asked while the assistant runs opens its topic.
+    hooks.exchangeHelpContext = [](int context) { return int(ExchangePromptHelpContext(uint32_t(context))); };
     services.RunSetupAssistantPrompted = [](bool atStartup) {
         // Test runs answer their boxes themselves; the start-up question would wait for a
         // user, so there it counts as "Open Cantivo".

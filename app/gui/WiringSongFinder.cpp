@@ -172,6 +172,9 @@ void InstallSongFinderConnections()
         CBuiltInItems* items = GetBuiltInItems();
         return items ? &items->QuickLyricItem() : nullptr;
     };
+    // The library's count text is cut to its number by the length of the interface
+    // language's words ("in library", "en la biblioteca").
+    GetSongFinderHooks().interfaceLanguage = [] { return GetProgramLanguage(); };
     GetSongFinderHooks().searchFieldMask = [] {
         unsigned mask = 0;
         const auto& fields = GetAppOptions().SearchFields;

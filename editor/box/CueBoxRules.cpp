@@ -190,6 +190,23 @@ std::vector<NotifyStep> PlanPageNotification(unsigned flags)
     return steps;
 }
 
+bool ReloadSlideShowFile(CMediaItem& cue)
+{
+    if (cue.GetCueType() != CueTypePowerPoint || cue.Foreground.SourceType != kSourceFile)
+        return false;
+    // The box asks again after every edit of the stage format too: a file unchanged since
+    // the cue took its slides gives the same slides, and opening it again would throw away
+    // what the user set on them (the slide range, skipped slides, each slide's own media).
+    if (!cue.HasSourceFileChanged())
+        return false;
+    const int page = cue.CurrentPage;
+    // The path is copied: opening the file sets the foreground anew.
+    const wxString path = cue.Foreground.Path;
+    cue.SetContent(path, kSourceFile);
+    cue.SetCurrentPage(page >= 0 && page < cue.GetPageCount() ? page : -1);
+    return true;
+}
+
 int RepaginateFlagsForNotify(unsigned flags)
 {
     int paginate = 0;

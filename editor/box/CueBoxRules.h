@@ -7,6 +7,7 @@
 
 class CLyricItem;
 class CMainItem;
+class CMediaItem;
 
 #include <array>
 #include <vector>
@@ -85,6 +86,10 @@ enum class NotifyStep {
     EnablePlay, MarkModified,
 };
 std::vector<NotifyStep> PlanPageNotification(unsigned flags);
+// A slide show whose foreground is a file that changed since the cue took its slides
+// takes them from the file again; the page it showed stays current while the show still
+// has it, else none is. False (nothing done) for an unchanged file and any other cue.
+bool ReloadSlideShowFile(CMediaItem& cue);
 // The pagination flags of a notification's repagination: the cue's formats over all the
 // text (0x200), the paragraph alignment only (0x80000).
 int RepaginateFlagsForNotify(unsigned flags);

@@ -7,11 +7,6 @@
 
 #include <algorithm>
 
-bool StartsPageGroup(const CVerse& page)
-{
-    return page.IsTitleOrBlank() ? page.Sub > 0 : (page.Sub == 0 || page.Sub == 1);
-}
-
 int FindGroupHead(const CTextItem& cue, int page)
 {
     if (page < 0 || page >= cue.Slides.GetSize())
@@ -95,14 +90,14 @@ bool IsLyricBarCommandEnabled(const CLyricItem& cue, int command)
     switch (command) {
     case kLyricRemove: return current && cue.Slides[cue.CurrentPage].StartsStanza();
     case kLyricRename:
-    case kLyricDuplicate: return current && StartsPageGroup(cue.Slides[cue.CurrentPage]);
+    case kLyricDuplicate: return current && cue.Slides[cue.CurrentPage].StartsPageGroup();
     case kLyricDelete: {
         if (!current)
             return false;
         const int heads = static_cast<int>(std::count_if(cue.Slides.begin(), cue.Slides.end(),
                                                          [](const CVerse& s) { return s.StartsStanza(); }));
         const CVerse& page = cue.Slides[cue.CurrentPage];
-        return heads > 1 && ((page.IsTitleOrBlank() && page.Sub == 0) || StartsPageGroup(page));
+        return heads > 1 && ((page.IsTitleOrBlank() && page.Sub == 0) || page.StartsPageGroup());
     }
     default: return true;
     }

@@ -1,5 +1,5 @@
 // What the object bars of the cue properties box do to the edited copy, without a
-// window: which page heads a group of the play order, the text bar's page removal, the
+// window: the head of a page's group in the play order, the text bar's page removal, the
 // lyric bar's stanza commands and the Bible bar's neighbouring verses and page removal.
 #pragma once
 
@@ -11,10 +11,6 @@ class CMediaItem;
 class CTextItem;
 class CVerse;
 class CVerse10WithText;
-
-// A page starts a group: a title or blank page whose Sub is above 0, or any other page
-// whose Sub is 0 or 1.
-bool StartsPageGroup(const CVerse& page);
 
 // The head of the group holding `page`: back over the later parts of a split stanza,
 // stopping at title and blank pages and at Sub 0 or 1. -1 for a page out of range.

@@ -1,5 +1,6 @@
 #include "online/gui/PaneVersel.h"
 
+#include "base/CommandIds.h"
 #include "decks/gui/DeckToolBars.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
@@ -12,6 +13,7 @@
 #include "model/LyricItem.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "online/SongFinder.h"
+#include "online/SongFinderCommands.h"
 #include "online/SynchoraEngine.h"
 #include "online/gui/Chapters.h"
 #include "online/gui/FinderEvents.h"
@@ -106,6 +108,12 @@ CPaneVersel::CPaneVersel(wxWindow* parent, wxWindowID id)
         else
             e.Skip();
     });
+    for (int command : {kVerselCmdFromFiles, kVerselCmdExportSongs, kVerselCmdGroupManager, kVerselCmdSongSettings,
+                        kVerselCmdAddToGroup, kVerselCmdRemoveFromGroup, kVerselCmdFromSongSelect}) {
+        Bind(wxEVT_MENU, [this, command](wxCommandEvent&) { RunPaneCommand(command); }, MapCommandId(command));
+        Bind(wxEVT_UPDATE_UI, [this, command](wxUpdateUIEvent& e) { e.Enable(IsPaneCommandEnabled(command)); },
+             MapCommandId(command));
+    }
     // The pane caption's menu button (or a right click on the pane itself) opens the deck
     // menu; its controls' requests are theirs.
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
@@ -115,6 +123,46 @@ CPaneVersel::CPaneVersel(wxWindow* parent, wxWindowID id)
         }
         ShowDeckMenu(e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(0, 0)) : e.GetPosition());
     });
+}
+
+bool CPaneVersel::IsPaneCommandEnabled(int command) const
+{
+    const SongFinderHooks& hooks = GetSongFinderHooks();
+    switch (command) {
+    case kVerselCmdFromFiles: return m_finder && m_finder->IsCommandEnabled(kFinderCmdFromFiles);
+    case kVerselCmdFromSongSelect: return m_finder && m_finder->IsCommandEnabled(kFinderCmdSongDeckUpdates);
+    case kVerselCmdExportSongs: return hooks.runSongImport && IsSongLibraryAvailable(SONGLIB_READY);
+    case kVerselCmdGroupManager: return static_cast<bool>(hooks.songGroupManager);
+    case kVerselCmdSongSettings: return static_cast<bool>(hooks.songSettings);
+    case kVerselCmdAddToGroup:
+    case kVerselCmdRemoveFromGroup: return m_finder && m_finder->GetList()->GetSelectedRowCount() > 0;
+    default: return false;
+    }
+}
+
+void CPaneVersel::RunPaneCommand(int command)
+{
+    if (!IsPaneCommandEnabled(command))
+        return;
+    const SongFinderHooks& hooks = GetSongFinderHooks();
+    switch (command) {
+    case kVerselCmdFromFiles: hooks.runSongImport(1, m_finder); break;
+    case kVerselCmdFromSongSelect: hooks.songDeckUpdates(); break;
+    case kVerselCmdExportSongs: hooks.runSongImport(0, m_finder); break;
+    case kVerselCmdGroupManager: hooks.songGroupManager(this); break;
+    case kVerselCmdSongSettings: hooks.songSettings(); break;
+    // The finder's own commands, once this one has returned (they open dialogs).
+    case kVerselCmdAddToGroup:
+    case kVerselCmdRemoveFromGroup: {
+        const int relayed = command == kVerselCmdAddToGroup ? kFinderCmdAddToGroup : kFinderCmdRemoveFromGroup;
+        CallAfter([this, relayed] {
+            if (m_finder)
+                m_finder->RunCommand(relayed);
+        });
+        break;
+    }
+    default: break;
+    }
 }
 
 void CPaneVersel::ShowDeckMenu(const wxPoint& screen)

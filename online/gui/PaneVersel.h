@@ -30,6 +30,19 @@ struct VerselPaneHooks {
 };
 VerselPaneHooks& GetVerselPaneHooks();
 
+// Commands the pane answers itself when they reach it: the song library's import and
+// export, the Song Deck Updates dialog, the group manager, the song settings, and the
+// finder's group commands for its selected songs.
+enum : int {
+    kVerselCmdFromFiles = 33079,
+    kVerselCmdExportSongs = 33080,
+    kVerselCmdGroupManager = 33081,
+    kVerselCmdSongSettings = 33083,
+    kVerselCmdAddToGroup = 33324,
+    kVerselCmdRemoveFromGroup = 33325,
+    kVerselCmdFromSongSelect = 51966,
+};
+
 // The select engine's source of a deck's fire.
 inline constexpr int kVerselFireSource = 2001;
 inline constexpr int kVerselForm = 177;
@@ -63,6 +76,9 @@ public:
     // The deck menu (menu 309) at a screen point; the choice is carried out.
     void ShowDeckMenu(const wxPoint& screen);
     void ExecuteMenuCommand(int command);
+    // The pane's own commands (kVerselCmd...): whether one is enabled, and running it.
+    bool IsPaneCommandEnabled(int command) const;
+    void RunPaneCommand(int command);
     CDeckMenuState& MenuState() { return m_menu; }
 
     // Drops on the pane.

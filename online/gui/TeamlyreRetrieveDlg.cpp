@@ -1,6 +1,7 @@
 #include "online/gui/TeamlyreRetrieveDlg.h"
 
 #include "base/GlobalHelpers.h"
+#include "controls/gui/DialogPlacement.h"
 #include "online/TeamlyreData.h"
 #include "online/TeamlyreDataManager.h"
 #include "online/TeamlyreSettings.h"
@@ -58,7 +59,7 @@ void AddChoice(wxChoice* choice, const wxString& text, int data)
 CTeamlyreRetrieveDlg::CTeamlyreRetrieveDlg(wxWindow* parent)
     : CBaseDialog(IDD_TL_RETRIEVE, parent, LoadResString(IDS_TL_RETRIEVE_CAPTION))
 {
-    SetName("TLRetrieveDialog");
+    SetName(kPlacementSection);
     const int gap = FromDIP(7);
     m_userName = new wxTextCtrl(this, IDC_TL_USER_NAME);
     m_password = new wxTextCtrl(this, IDC_TL_PASSWORD, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PASSWORD);
@@ -118,9 +119,17 @@ CTeamlyreRetrieveDlg::CTeamlyreRetrieveDlg(wxWindow* parent)
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { OnCancelButton(); });
     m_groups->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnGroupChanged(); });
     m_teams->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTeamChanged(); });
+    // It opens where the user left it last time, before it shows (no jump).
+    RestoreWindowPlacement(*this, kPlacementSection);
 }
 
 CTeamlyreRetrieveDlg::~CTeamlyreRetrieveDlg() = default;
+
+void CTeamlyreRetrieveDlg::EndModal(int result)
+{
+    SaveWindowPlacement(*this, kPlacementSection);
+    CBaseDialog::EndModal(result);
+}
 
 void CTeamlyreRetrieveDlg::SetData(CTeamlyreSettings& settings, const CTeamlyreData& data)
 {

@@ -41,6 +41,10 @@ public:
 
     bool OnInitDialog() override;
     bool TransferDataToWindow() override;
+    // Its placement is kept for the next opening, whichever way it closes.
+    void EndModal(int result) override;
+    // The settings section of its placement.
+    static constexpr const char* kPlacementSection = "TLRetrieveDialog";
 
     void UpdateControls(bool takeValues);
     void OnRefresh();

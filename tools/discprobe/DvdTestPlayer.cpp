@@ -9,6 +9,7 @@
 #include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
+#include <endian.h>
 #include <gst/gst.h>
 
 #include <algorithm>
@@ -324,24 +325,33 @@ void CDvdTestPlayer::PlayChapter(int chapter)
         m_pPlayer->PlayChapterInTitle(LONG(CurrentTitle()), chapter);
 }
 
+bool ReadDvdTextHeader(const std::string& source, DvdTextHeader& header)
+{
+    header = DvdTextHeader();
+    dvd_reader_t* dvd = source.empty() ? nullptr : DVDOpen(source.c_str());
+    if (!dvd)
+        return false;
+    ifo_handle_t* vmg = ifoOpen(dvd, 0);
+    if (vmg) {
+        if (ifoRead_TXTDT_MGI(vmg) && vmg->txtdt_mgi) {
+            const txtdt_mgi_t& text = *vmg->txtdt_mgi;
+            // libdvdread hands these bytes over as they lie on the disc: the count is
+            // big-endian there.
+            header.languages = be16toh(text.nr_of_language_units);
+            header.discName.assign(text.disc_name, strnlen(text.disc_name, sizeof(text.disc_name)));
+        }
+        ifoClose(vmg);
+    }
+    DVDClose(dvd);
+    return vmg != nullptr;
+}
+
 bool CDvdTestPlayer::DumpDvdText()
 {
-    // The disc's text data lies in the video manager; libdvdread gives the language units
-    // and the disc name, not the single strings.
-    int languages = 0;
-    std::string discName;
-    if (!m_source.empty()) {
-        if (dvd_reader_t* dvd = DVDOpen(m_source.c_str())) {
-            if (ifo_handle_t* vmg = ifoOpen(dvd, 0)) {
-                if (ifoRead_TXTDT_MGI(vmg) && vmg->txtdt_mgi) {
-                    languages = vmg->txtdt_mgi->nr_of_language_units;
-                    discName.assign(vmg->txtdt_mgi->disc_name, strnlen(vmg->txtdt_mgi->disc_name, 12));
-                }
-                ifoClose(vmg);
-            }
-            DVDClose(dvd);
-        }
-    }
+    DvdTextHeader text;
+    ReadDvdTextHeader(m_source, text);
+    const int languages = text.languages;
+    const std::string& discName = text.discName;
     WriteTraceLine("DVD Text. GetDVDTextNumberOfLanguages return  %d:", languages);
     // Without a disc there is no text to look for: saying the disc has none would name a
     // disc that is not there.
@@ -359,7 +369,7 @@ bool CDvdTestPlayer::DumpDvdText()
         WriteTraceLine("DVD Text for language number %d:", i);
         WriteTraceText("DVD Text:");
         WriteTraceText(wxString(DvdTextTypeName(0x30)) + "Type id" + wxString::Format("%d", 0x30) + " " +
-                       wxString::FromUTF8(discName) + "\n");
+                       wxString(discName.c_str(), wxConvISO8859_1) + "\n");
     }
     return true;
 }

@@ -30,6 +30,16 @@ void SetDefaultDvdDriveFinder(std::function<wxString()> find);
 // The name of a DVD text type ("Struct_Volume", "General_name", ... "Unknown").
 const char* DvdTextTypeName(int type);
 
+// The head of a disc's text data as libdvdread reads it from the video manager: the disc
+// name and the number of text languages (none without text data). libdvdread reads no
+// further: the languages' own strings stay on the disc. False when the video manager of
+// the disc or folder does not open.
+struct DvdTextHeader {
+    std::string discName;
+    int languages = 0;
+};
+bool ReadDvdTextHeader(const std::string& source, DvdTextHeader& header);
+
 class CDvdTestPlayer {
 public:
     CDvdTestPlayer();

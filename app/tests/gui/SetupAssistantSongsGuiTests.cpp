@@ -3,6 +3,7 @@
 // empty library when it is missing.
 #include "app/AppOptions.h"
 #include "app/Services.h"
+#include "app/WebAddresses.h"
 #include "app/gui/WiringSetupAssistant.h"
 #include "base/Globals.h"
 #include "impex/gui/ImpexExec.h"
@@ -11,6 +12,7 @@
 #include "setup/PreviousVersion.h"
 #include "setup/SetupAssistantHooks.h"
 #include "setup/SetupAssistantUpgrade.h"
+#include "setup/gui/SetupAssistantWizard.h"
 #include "testsupport/ModalAnswer.h"
 
 #include <wx/ffile.h>
@@ -246,3 +248,19 @@ TEST_F(SetupAssistantSongsTest, OutcomesThatImportNothing)
 }
 
 } // namespace
+
+// Help asked while the assistant runs opens the assistant's topic; the program's context
+// comes back when it ends.
+TEST_F(SetupAssistantSongsTest, TheAssistantHoldsItsHelpTopicWhileItRuns)
+{
+    const uint32_t before = ExchangePromptHelpContext(77);
+    uint32_t during = 0;
+    CModalAnswer cancel([&during](wxDialog* sheet) {
+        during = HelpCommandContext();
+        sheet->EndModal(wxID_CANCEL);
+    });
+    EXPECT_FALSE(RunSetupAssistant());
+    EXPECT_EQ(cancel.shown, 1);
+    EXPECT_EQ(during, 10020u);
+    EXPECT_EQ(ExchangePromptHelpContext(before), 77u);
+}

@@ -4,6 +4,8 @@
 #include "app/gui/SettingsDlg.h"
 #include "app/gui/SettingsPage.h"
 #include "app/gui/WiringSongFinder.h"
+#include "base/GlobalHelpers.h"
+#include "controls/gui/SmallControls.h"
 #include "controls/gui/ControlHooks.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
@@ -28,6 +30,7 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/ffile.h>
+#include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/listctrl.h>
 #include <wx/timer.h>
@@ -95,6 +98,29 @@ TEST_F(WiringSongFinder, SongsPaneHistoryAndLibraryChange)
     frame->Destroy();
     PumpEvents(20);
     delete manager;
+}
+
+// The library's count loses the words "in library" of the interface language, whose
+// length differs: an English cut under Spanish would leave "...canciones en l".
+TEST_F(WiringSongFinder, LibraryCountKeepsItsNumberInBothLanguages)
+{
+    const struct {
+        int language;
+        const char* text;
+    } cases[] = {
+        {LANGUAGE_ENGLISH, "Found 2 songs "},
+        {LANGUAGE_SPANISH, "Se encontraron 2 canciones "},
+    };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "finder");
+    auto* finder = new CPageSongFinder(-1, FinderDeck, frame);
+    for (const auto& c : cases) {
+        ASSERT_EQ(SelectProgramLanguage(c.language), c.language);
+        finder->SetStatusText(2, 3);
+        EXPECT_EQ(finder->GetStatusLabel()->GetLabel(), wxString::FromUTF8(c.text)) << c.language;
+    }
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
+    frame->Destroy();
+    PumpEvents(5);
 }
 
 // A new user's main window on the common screen sizes, in the Standard layout it starts

@@ -6,6 +6,8 @@
 #include "controls/gui/DialogPlacement.h"
 #include "controls/gui/FileDialogs.h"
 #include "GuiTestHelpers.h"
+#include "platform/Profile.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -119,4 +121,51 @@ TEST_F(DialogPlacement, WithoutAnOwnerOnTheScreenTheScreenIsTheOwner)
     const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
     EXPECT_TRUE(screen.Contains(seen));
     EXPECT_NEAR(seen.x, screen.GetRight() - seen.GetRight(), 2);
+}
+
+// Where the user left a dialog comes back with its next opening; what the settings hold
+// that could not be a place on the screen now leaves the dialog centred over its owner.
+TEST_F(DialogPlacement, APlacementKeptInTheSettingsComesBackOnlyWhenItFits)
+{
+    const wxString folder = wxString::FromUTF8(testsupport::MakeTempDir("placement"));
+    CProfileFile profile(folder + "/settings.ini");
+    SetControlsProfile(&profile);
+    {
+        CBaseDialog first(1000, owner, "first");
+        first.SetMinSize(wxSize(200, 150));
+        first.SetSize(400, 300);
+        first.CallAfter([&] {
+            first.SetSize(70, 80, 420, 310);
+            SaveWindowPlacement(first, "Kept");
+            first.EndModal(wxID_CANCEL);
+        });
+        first.ShowModal();
+    }
+    EXPECT_EQ(profile.GetProfileString("Kept", "Placement"), "70,80,420,310");
+    CBaseDialog again(1000, owner, "again");
+    again.SetMinSize(wxSize(200, 150));
+    ASSERT_TRUE(RestoreWindowPlacement(again, "Kept"));
+    EXPECT_EQ(RunModal(again), wxRect(70, 80, 420, 310));
+
+    const struct {
+        const char* stored;
+        const char* why;
+    } refused[] = {
+        {"", "nothing stored"},
+        {"10,20,400", "three numbers"},
+        {"10,20,400,300,5", "five numbers"},
+        {"a,b,c,d", "no numbers"},
+        {"10,20,100,300", "narrower than the dialog can be"},
+        {"-9000,-9000,400,300", "on no display"},
+    };
+    for (const auto& c : refused) {
+        profile.WriteProfileString("Kept", "Placement", c.stored);
+        CBaseDialog dialog(1000, owner, "refused");
+        dialog.SetMinSize(wxSize(200, 150));
+        dialog.SetSize(400, 300);
+        EXPECT_FALSE(RestoreWindowPlacement(dialog, "Kept")) << c.why;
+        const wxRect seen = RunModal(dialog);
+        EXPECT_TRUE(owner->GetScreenRect().Contains(seen)) << c.why;
+    }
+    SetControlsProfile(nullptr);
 }

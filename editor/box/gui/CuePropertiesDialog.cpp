@@ -941,6 +941,10 @@ void CCuePropertiesDialog2::OnPageNotify(unsigned flags, CMainItem* cue)
         case NotifyStep::RefreshPreview: RefreshPreview(0); break;
         case NotifyStep::RefreshAll: RefreshAll(true); break;
         case NotifyStep::RefreshLight: RefreshAll(false); break;
+        case NotifyStep::ReloadSlides:
+            if (m_copy->IsMediaItem())
+                ReloadSlideShowFile(static_cast<CMediaItem&>(*m_copy));
+            break;
         case NotifyStep::ContentRefresh: ContentRefresh(); break;
         case NotifyStep::Caption: UpdateCaption(); break;
         case NotifyStep::MarkIn:

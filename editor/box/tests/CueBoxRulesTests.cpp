@@ -3,10 +3,19 @@
 // page notification's steps.
 #include "editor/box/CueBoxRules.h"
 
+#include "media/ThumbnailCache.h"
+#include "media/office/PowerPointCues.h"
 #include "model/Item.h"
 #include "model/MediaItem.h"
+#include "platform/AtomicFile.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
 
 namespace {
 
@@ -123,4 +132,75 @@ TEST(CueBoxOpening, OnlyAVideoCueShowingADvdIsADvdCue)
         cue.CurrentPage = 0;
         EXPECT_EQ(IsDvdCue(cue), c.dvd) << c.type << " " << c.foreground << " " << c.pageBackground;
     }
+}
+
+// The box opens a slide show's file again after it changed outside: the slides are the
+// file's as it is now and the page shown stays while the show still has it. An unchanged
+// file is not opened again, so what the user set on the slides stays. The slides come
+// from the show's record, as on a machine without LibreOffice.
+TEST(CueBoxSlideShowReload, AChangedFileGivesItsSlidesAndAnUnchangedOneKeepsTheEdits)
+{
+    SetThumbnailRootFolder(wxString::FromUTF8(testsupport::MakeTempDir("thumbs")) + "/V4/Thumbnails");
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", testsupport::MakeTempDir("emptypath").c_str(), 1);
+    ResetPowerPointConnection();
+    ASSERT_FALSE(ConnectPowerPoint());
+
+    const std::string file = testsupport::MakeTempDir("shows") + "/talk.pptx";
+    const wxString path = wxString::FromUTF8(file);
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("PK\x03\x04", 4) + "package"));
+    auto stamp = std::filesystem::last_write_time(file);
+    // The file as saved anew outside, with the slides of its record.
+    const auto save = [&](std::vector<wxString> texts) {
+        stamp += std::chrono::seconds(10);
+        std::filesystem::last_write_time(file, stamp);
+        CPPThumbInfo2 info;
+        info.m_nVersion = 3;
+        info.m_nPageCount = int32_t(texts.size());
+        info.m_Texts = std::move(texts);
+        info.m_Hidden.assign(info.m_Texts.size(), 0);
+        return SaveThumbnailInfo(info, path) != 0;
+    };
+    ASSERT_TRUE(save({"One", "Two", "Three"}));
+    CPowerPointItem show;
+    show.SetContent(path, kSourceFile);
+    ASSERT_EQ(show.GetPageCount(), 3);
+    show.SetCurrentPage(2);
+
+    // Unchanged: the user's range and skipped slide stay.
+    show.SlideIn = 2;
+    show.Slides[0].SkipPage = 1;
+    EXPECT_FALSE(ReloadSlideShowFile(show));
+    EXPECT_EQ(show.SlideIn, 2);
+    EXPECT_EQ(show.Slides[0].SkipPage, 1);
+
+    const struct {
+        std::vector<wxString> slides;
+        int current;
+    } changes[] = {
+        {{"One", "Two", "Three", "Four", "Five"}, 2},   // slides added after it
+        {{"Only"}, -1},                                  // the page is gone
+    };
+    for (const auto& c : changes) {
+        ASSERT_TRUE(save(c.slides));
+        ASSERT_TRUE(ReloadSlideShowFile(show));
+        ASSERT_EQ(show.GetPageCount(), int(c.slides.size()));
+        EXPECT_EQ(show.Slides[0].Text, c.slides[0]);
+        EXPECT_EQ(show.SlideOut, int(c.slides.size()));
+        EXPECT_EQ(show.CurrentPage, c.current);
+        EXPECT_EQ(show.Foreground.Path, path);
+        EXPECT_FALSE(ReloadSlideShowFile(show)) << "taken: the file is the cue's again";
+    }
+
+    // Only a slide show of a file is opened again.
+    CPDFItem pdf;
+    pdf.Foreground.SourceType = kSourceFile;
+    CPowerPointItem unset;
+    unset.Foreground.SourceType = kSourceNone;
+    for (CMediaItem* other : std::initializer_list<CMediaItem*>{&pdf, &unset})
+        EXPECT_FALSE(ReloadSlideShowFile(*other));
+
+    setenv("PATH", savedPath.c_str(), 1);
+    ResetPowerPointConnection();
+    SetPowerPointMode(kPowerPointMode);
 }

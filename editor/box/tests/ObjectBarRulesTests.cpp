@@ -54,7 +54,7 @@ TEST(ObjectBarRules, PageGroupHeads)
         {SlideTitle, 1, true},  {SlideBlank, 0, false}, {SlideBlank, 1, true},  {SlideBlank, 3, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StartsPageGroup(Page(c.type, 1, c.sub)), c.starts) << int(c.type) << " sub " << c.sub;
+        EXPECT_EQ(Page(c.type, 1, c.sub).StartsPageGroup(), c.starts) << int(c.type) << " sub " << c.sub;
 
     CLyricItem song;
     FillSong(song);

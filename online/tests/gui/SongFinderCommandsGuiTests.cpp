@@ -1,5 +1,6 @@
 // The finder page's row commands over a song library made in the test: the menus and
 // their enabling, deleting, templates, the media check, the drag data and printing.
+#include "base/CommandIds.h"
 #include "controls/gui/ControlHooks.h"
 #include "firing/FiringHost.h"
 #include "library/LyricArchive.h"
@@ -224,6 +225,51 @@ TEST_F(FinderCommandsGuiTest, ListMenusAndToolsMenuFollowTheirRules)
     EXPECT_FALSE(finder->IsCommandEnabled(kFinderCmdDeleteSongs));
     EXPECT_TRUE(finder->IsCommandEnabled(kFinderCmdPrintSongs));
     TheSongLibrary().SetLocked(false);
+}
+
+// The Songs pane's own commands reach the library's dialogs, and its group commands the
+// finder's, for the songs selected there.
+TEST_F(FinderCommandsGuiTest, ThePanesCommandsReachTheLibraryDialogs)
+{
+    OpenPane();
+    std::vector<std::string> ran;
+    SongFinderHooks& hooks = GetSongFinderHooks();
+    hooks.runSongImport = [&](int mode, wxWindow* page) {
+        ran.push_back(std::string(mode == 1 ? "import" : "export") + (page == finder ? "" : " elsewhere"));
+    };
+    hooks.songDeckUpdates = [&] { ran.push_back("updates"); };
+    hooks.songGroupManager = [&](wxWindow*) { ran.push_back("groups"); };
+    hooks.songSettings = [&] { ran.push_back("settings"); };
+    hooks.addToSongGroup = [&](wxWindow*, std::vector<wxString>&) {
+        ran.push_back("add to group");
+        return false;
+    };
+    hooks.removeFromSongGroup = [&](wxWindow*, CListSong&) { ran.push_back("remove from group"); };
+    const auto send = [&](int command) {
+        wxCommandEvent event(wxEVT_MENU, MapCommandId(command));
+        pane->GetEventHandler()->ProcessEvent(event);
+        PumpEvents(5);
+    };
+
+    SelectRows({});
+    EXPECT_FALSE(pane->IsPaneCommandEnabled(kVerselCmdAddToGroup));
+    send(kVerselCmdAddToGroup);
+    EXPECT_TRUE(ran.empty()) << "no song selected";
+
+    SelectRows({RowOf("Holy Holy Holy")});
+    for (int command : {kVerselCmdFromFiles, kVerselCmdFromSongSelect, kVerselCmdExportSongs, kVerselCmdGroupManager,
+                        kVerselCmdSongSettings, kVerselCmdAddToGroup, kVerselCmdRemoveFromGroup})
+        send(command);
+    EXPECT_EQ(ran, (std::vector<std::string>{"import", "updates", "export", "groups", "settings", "add to group",
+                                             "remove from group"}));
+
+    // A closed library neither imports nor exports.
+    ran.clear();
+    TheSongLibrary().Close();
+    EXPECT_FALSE(pane->IsPaneCommandEnabled(kVerselCmdFromFiles));
+    EXPECT_FALSE(pane->IsPaneCommandEnabled(kVerselCmdExportSongs));
+    send(kVerselCmdExportSongs);
+    EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(FinderCommandsGuiTest, DeleteAsksAndSearchesAgain)

@@ -1,6 +1,7 @@
 // The Retrieve Teamlyre Set Lists dialog against a fake planning service on 127.0.0.1:
 // the buttons following the credentials, the groups and the ticked rows; the group and
 // team filters; Cancel restoring the settings; Retrieve handing back the ticked sets.
+#include "controls/gui/ControlHooks.h"
 #include "online/OnlineRetrieveProc.h"
 #include "online/RemoteCertificate.h"
 #include "online/TeamlyreData.h"
@@ -8,6 +9,7 @@
 #include "online/gui/TeamlyreRetrieveDlg.h"
 #include "online/tests/FakeOnlineService.h"
 #include "platform/MessageBox.h"
+#include "platform/Profile.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ModalAnswer.h"
 #include "testsupport/TestEnvironment.h"
@@ -214,6 +216,35 @@ TEST_F(TeamlyreRetrieveTest, RetrieveHandsBackTheTickedSets)
     second->OnRetrieve();
     EXPECT_TRUE(static_cast<wxTextCtrl*>(second->FindWindow(IDC_TL_PASSWORD))->GetValue().empty());
     EXPECT_TRUE(settings.GetPassword().empty());
+}
+
+// The dialog opens where it was when it closed last, by Retrieve or by Cancel.
+TEST_F(TeamlyreRetrieveTest, ItOpensWhereItWasLeft)
+{
+    CProfileFile profile(wxString::FromUTF8(testsupport::MakeTempDir("tlplace")) + "/settings.ini");
+    SetControlsProfile(&profile);
+    wxRect left;
+    {
+        auto dialog = Open();
+        CModalAnswer answer([&](wxDialog* opened) {
+            opened->SetSize(wxRect(opened->GetRect().GetPosition() + wxPoint(37, 23), opened->GetSize() + wxSize(40, 30)));
+            left = opened->GetRect();
+            static_cast<CTeamlyreRetrieveDlg*>(opened)->OnCancelButton();
+        });
+        EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+    }
+    wxRect seen;
+    {
+        auto dialog = Open();
+        CModalAnswer answer([&](wxDialog* opened) {
+            seen = opened->GetRect();
+            opened->EndModal(wxID_CANCEL);
+        });
+        dialog->ShowModal();
+    }
+    EXPECT_EQ(seen, left);
+    EXPECT_FALSE(profile.GetProfileString("TLRetrieveDialog", "Placement").empty());
+    SetControlsProfile(nullptr);
 }
 
 } // namespace

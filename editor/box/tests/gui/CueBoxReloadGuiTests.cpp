@@ -6,12 +6,19 @@
 #include "editor/grid/gui/BGGridBuilder.h"
 #include "editor/grid/gui/CommandGridBuilder.h"
 #include "editor/grid/gui/GridBuilder.h"
+#include "media/ThumbnailCache.h"
+#include "media/office/PowerPointCues.h"
 #include "model/KeyItem.h"
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
+#include "platform/AtomicFile.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <wx/panel.h>
 #include <wx/propgrid/propgrid.h>
+
+#include <chrono>
+#include <filesystem>
 
 using namespace scriptviewtest;
 
@@ -122,6 +129,53 @@ TEST_F(CueBoxReloadTest, AScriptClosedUnderTheBoxLeavesNoListReadingIt)
     Settle();
     ASSERT_NE(GridItem(ComponentCommand, kCmdAdvanceTarget), nullptr);
     EXPECT_FALSE(listsScriptCue());
+    box->CloseForDocument(deck, nullptr);
+    Settle();
+}
+
+// A slide show whose file was saved anew outside: the opened cue's change brings the
+// file's slides into the copy. A stage format edit, which asks for the same reload, keeps
+// the slides the user worked on while the file stays as it was.
+TEST_F(CueBoxReloadTest, ASlideShowSavedAnewOutsideComesIntoTheCopy)
+{
+    SetThumbnailRootFolder(wxString::FromUTF8(testsupport::MakeTempDir("thumbs")) + "/V4/Thumbnails");
+    const std::string file = testsupport::MakeTempDir("shows") + "/talk.pptx";
+    const wxString path = wxString::FromUTF8(file);
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("PK\x03\x04", 4) + "package"));
+    auto stamp = std::filesystem::last_write_time(file);
+    const auto save = [&](std::vector<wxString> texts) {
+        stamp += std::chrono::seconds(10);
+        std::filesystem::last_write_time(file, stamp);
+        CPPThumbInfo2 info;
+        info.m_nVersion = 3;
+        info.m_nPageCount = int32_t(texts.size());
+        info.m_Texts = std::move(texts);
+        info.m_Hidden.assign(info.m_Texts.size(), 0);
+        return SaveThumbnailInfo(info, path) != 0;
+    };
+    ASSERT_TRUE(save({"One", "Two"}));
+    CPowerPointItem show;
+    show.UniqueNumber = 60;
+    show.SetContent(path, kSourceFile);
+    ASSERT_EQ(show.GetPageCount(), 2);
+    ASSERT_TRUE(box->ShowCue(deck, &show, 0, PageStage, false, -1, ViewAdvanced, false, false));
+    Settle();
+    auto* copy = dynamic_cast<CPowerPointItem*>(box->GetCopy());
+    ASSERT_NE(copy, nullptr);
+
+    copy->Slides[1].SkipPage = 1;
+    box->OnPageNotify(NotifyReloadContent, nullptr);
+    Settle();
+    EXPECT_EQ(copy->Slides[1].SkipPage, 1) << "the file is as it was";
+
+    ASSERT_TRUE(save({"One", "Two", "Three", "Four"}));
+    box->OnPageNotify(0, &show);
+    Settle();
+    copy = dynamic_cast<CPowerPointItem*>(box->GetCopy());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetPageCount(), 4);
+    EXPECT_EQ(copy->Slides[3].Text, "Four");
+    EXPECT_EQ(show.GetPageCount(), 2) << "the opened cue waits for Apply";
     box->CloseForDocument(deck, nullptr);
     Settle();
 }

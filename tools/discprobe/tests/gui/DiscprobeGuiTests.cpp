@@ -16,6 +16,7 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <spawn.h>
@@ -209,6 +210,61 @@ TEST_F(DiscprobeWindow, DvdTestTracesEveryStepOnTheGeneratedDisc)
     EXPECT_EQ(player.GetTitleCount(), 2);
     EXPECT_EQ(player.GetTitleName(1), "Title 02");
     EXPECT_EQ(player.GetTitleName(2), "");
+}
+
+// A copy of the generated disc whose video manager has text data of two languages: the
+// number of languages is read as the disc stores it (big-endian), and the dump gives each
+// language the disc name.
+TEST_F(DiscprobeWindow, TheTextDumpGivesEachLanguageOfTheDisc)
+{
+    const std::string disc = DiscFolder();
+    ASSERT_FALSE(disc.empty());
+    namespace fs = std::filesystem;
+    const fs::path copy = fs::path(m_folder) / "text-disc" / "VIDEO_TS";
+    fs::create_directories(copy.parent_path());
+    fs::copy(disc, copy, fs::copy_options::recursive);
+    {
+        std::fstream ifo(copy / "VIDEO_TS.IFO", std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(ifo.is_open());
+        ifo.seekg(0, std::ios::end);
+        const auto sector = static_cast<uint32_t>(static_cast<std::streamoff>(ifo.tellg()) / 2048);
+        // The text data's head in a sector of its own after the file's last one.
+        std::string block(2048, '\0');
+        const char name[] = "SUNDAY\xC9";
+        std::copy(name, name + sizeof(name) - 1, block.begin());
+        block[15] = 2;   // two languages, big-endian
+        block[19] = 19;  // its last byte
+        ifo.seekp(0, std::ios::end);
+        ifo.write(block.data(), std::streamsize(block.size()));
+        const char pointer[4] = {char(sector >> 24), char(sector >> 16), char(sector >> 8), char(sector)};
+        for (std::streamoff at : {std::streamoff(0x1C), std::streamoff(0xD4)}) {   // last sector, text data
+            ifo.seekp(at);
+            ifo.write(pointer, 4);
+        }
+        ASSERT_TRUE(ifo.good());
+    }
+
+    DvdTextHeader header;
+    ASSERT_TRUE(ReadDvdTextHeader(disc, header));
+    EXPECT_EQ(header.languages, 0) << "the generated disc has no text";
+    ASSERT_TRUE(ReadDvdTextHeader(copy.string(), header));
+    EXPECT_EQ(header.languages, 2);
+    EXPECT_EQ(header.discName, "SUNDAY\xC9");
+
+    CDvdTestPlayer player;
+    ASSERT_EQ(player.Initialize(m_dialog->VideoArea()), S_OK);
+    ASSERT_EQ(player.OpenDvd(wxString::FromUTF8(copy.string())), S_OK);
+    EXPECT_TRUE(player.DumpDvdText());
+    const std::string log = Log();
+    size_t at = 0;
+    for (const char* step : {"DVD Text. GetDVDTextNumberOfLanguages return  2:", "DVD Text for language number 0:",
+                             "General_nameType id48 SUNDAY\xC3\x89", "DVD Text for language number 1:",
+                             "General_nameType id48 SUNDAY\xC3\x89"}) {
+        const size_t found = log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << "\n" << log;
+        at = found + 1;
+    }
+    EXPECT_EQ(log.find("DVD Text for language number 2:"), std::string::npos);
 }
 
 TEST_F(DiscprobeWindow, MissingDecoderGivesTheBoxAndAFailedStep)
