@@ -5,8 +5,8 @@
 #include "bench/BenchTiming.h"
 #include "bench/WindowBenchMain.h"
 
-#include "editor/box/gui/CuePropertiesDialog.h"
-#include "editor/grid/gui/CueGridBuilder.h"
+#include "cueeditor/box/gui/CuePropertiesDialog.h"
+#include "cueeditor/grid/gui/CueGridBuilder.h"
 #include "model/LyricItem.h"
 
 #include <wx/frame.h>

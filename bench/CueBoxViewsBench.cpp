@@ -7,9 +7,9 @@
 #include "bench/WindowBenchMain.h"
 
 #include "controls/gui/PlayOrderTreeCtrl.h"
-#include "editor/box/gui/CueBoxViews.h"
-#include "editor/box/gui/CuePropertiesDialog.h"
-#include "editor/box/gui/PropertiesPreview.h"
+#include "cueeditor/box/gui/CueBoxViews.h"
+#include "cueeditor/box/gui/CuePropertiesDialog.h"
+#include "cueeditor/box/gui/PropertiesPreview.h"
 #include "model/LyricItem.h"
 #include "output/tests/PreviewEditFixtures.h"
 

@@ -7,11 +7,11 @@
 #include "bench/WindowBenchMain.h"
 
 #include "editor/TextControl.h"
-#include "editor/box/gui/CuePropertiesDialog.h"
-#include "editor/grid/EditContext.h"
-#include "editor/grid/GridHelpers.h"
-#include "editor/grid/gui/BGGridBuilder.h"
-#include "editor/grid/gui/FGGridBuilder.h"
+#include "cueeditor/box/gui/CuePropertiesDialog.h"
+#include "cueeditor/grid/EditContext.h"
+#include "cueeditor/grid/GridHelpers.h"
+#include "cueeditor/grid/gui/BGGridBuilder.h"
+#include "cueeditor/grid/gui/FGGridBuilder.h"
 #include "model/BibleItem.h"
 #include "model/LyricItem.h"
 

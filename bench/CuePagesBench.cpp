@@ -7,9 +7,9 @@
 #include "bench/WindowBenchMain.h"
 
 #include "controls/MRUList.h"
-#include "editor/box/gui/ContentToolBars.h"
-#include "editor/grid/EditContext.h"
-#include "editor/grid/gui/CommandGridBuilder.h"
+#include "cueeditor/box/gui/ContentToolBars.h"
+#include "cueeditor/grid/EditContext.h"
+#include "cueeditor/grid/gui/CommandGridBuilder.h"
 #include "library/SongGroups.h"
 #include "library/SongTable.h"
 #include "library/gui/SongGroupsList.h"

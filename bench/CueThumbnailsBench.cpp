@@ -7,8 +7,8 @@
 
 #include "BenchTiming.h"
 
-#include "firing/dialogs/CueEngineWnd.h"
-#include "firing/dialogs/CueListCtrl.h"
+#include "dialogs/firing/CueEngineWnd.h"
+#include "dialogs/firing/CueListCtrl.h"
 #include "model/TextItem.h"
 
 #include <wx/frame.h>

@@ -10,8 +10,8 @@
 #include "WindowBenchMain.h"
 
 #include "base/GlobalHelpers.h"
-#include "firing/dialogs/CueEngineWnd.h"
-#include "firing/dialogs/CueListCtrl.h"
+#include "dialogs/firing/CueEngineWnd.h"
+#include "dialogs/firing/CueListCtrl.h"
 #include "frame/DeckFiles.h"
 #include "model/CommentItem.h"
 #include "model/ItemFactory.h"

@@ -22,7 +22,7 @@
 #include "modules/stagevid/tests/StagevidTestMedia.h"
 #include "output/MotionManager.h"
 #include "testsupport/TestEnvironment.h"
-#include "library/dialogs/ReconcileDialog.h"
+#include "dialogs/library/ReconcileDialog.h"
 #include "model/LyricItem.h"
 
 #include <wx/dcmemory.h>

@@ -9,8 +9,8 @@
 #include "model/MediaItem.h"
 #include "model/Packer.h"
 #include "model/ScriptDoc.h"
-#include "model/dialogs/ScriptPropertiesDlg.h"
-#include "model/dialogs/TemplateDialogs.h"
+#include "dialogs/model/ScriptPropertiesDlg.h"
+#include "dialogs/model/TemplateDialogs.h"
 
 #include <wx/bookctrl.h>
 #include <wx/frame.h>

@@ -9,7 +9,7 @@
 #include "library/OleDb.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
-#include "library/dialogs/SongWizard.h"
+#include "dialogs/library/SongWizard.h"
 #include "library/gui/ReportPlayOrder.h"
 #include "model/Item.h"
 #include "model/LyricItem.h"

@@ -5,7 +5,7 @@
 #include "bench/TextBenchSetup.h"
 #include "bench/WindowBenchMain.h"
 #include "editor/TextControl.h"
-#include "editor/bars/gui/TextPaletteDialog.h"
+#include "cueeditor/bars/gui/TextPaletteDialog.h"
 #include "editor/gui/TextControlWindow.h"
 #include "output/FontDialogData.h"
 

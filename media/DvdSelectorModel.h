@@ -1,6 +1,6 @@
 // The DVD selector without its window: the drive and folder list, title and chapter,
 // the In, Out and Thumb marks, the streams and the disc's menus, driven by the DVD
-// preview control and its events. The window (media/dialogs/DVDSelector) shows the
+// preview control and its events. The window (dialogs/media/DVDSelector) shows the
 // state kept here and hands the user's input and the control's events to it; tests
 // drive it with a fake control.
 #pragma once

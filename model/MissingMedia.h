@@ -1,6 +1,6 @@
 // The rules behind the missing-media dialogs: the notice's prompt, where a missing file is
 // used, how a replacement is tried on a cue and kept or taken back, and the search over
-// a whole script. The dialogs themselves are in model/dialogs/MissingMediaDialogs.h.
+// a whole script. The dialogs themselves are in dialogs/model/MissingMediaDialogs.h.
 #pragma once
 
 #include <wx/string.h>

@@ -8,36 +8,28 @@ import re
 import sys
 from pathlib import Path
 
-# Rank of each folder: higher ranks build on lower ones.
+# Rank of each folder: higher ranks build on lower ones; folders of one rank include
+# nothing of one another.
 RANKS = {
-    "modules": 0,
     "resources": 1,
     "platform": 2,
-    "base": 3,
-    "media": 4, "editor": 4,
-    "model": 5, "editor/gui": 5,
-    "output": 6, "firing": 6, "library": 6,
-    "controls": 7,
-    "frame": 8, "dialogs": 8, "decks": 8, "impex": 8, "online": 8, "setup": 8,
-    # The cue editor: its box derives from the script view's select engine and its lists
-    # name the script's cues, so it stands above the main window's layer.
-    "editor/box": 8.5, "editor/grid": 8.5, "editor/bars": 8.5,
-    "app": 9,
+    # The shared libraries loaded at run time know our platform layer and nothing else of ours.
+    "modules": 3,
+    "base": 4,
+    "media": 5, "editor": 5,
+    "model": 6,
+    "output": 7, "firing": 7, "library": 7,
+    "controls": 8,
+    # The main window, and the dialogs of the lower folders on the dialog bases of controls/.
+    "frame": 9, "dialogs": 9,
+    # The decks are panes of the main window; the slide import's pages and the set-up
+    # assistant use the dialogs.
+    "decks": 10, "impex": 10, "setup": 10,
+    # The song finder's windows are cue panes hosting the decks' menus; the cue editor's
+    # box derives from the script view's select engine and names the decks' cues.
+    "online": 11, "cueeditor": 11,
+    "app": 12,
 }
-# Folders of one rank that build on one another (the bars host grid lists, the grid's
-# navigation bar is a bar, the box holds both).
-SIBLINGS = {"editor/box", "editor/grid", "editor/bars"}
-# The shared libraries of modules/ know our platform layer and nothing else of ours.
-# The song finder's windows are cue panes of the main window and host the template
-# gallery, so online/ builds on frame/ and the dialogs (neither includes online/).
-# The slide import's pages host the template gallery and the song group manager.
-# The playlist decks are panes of the main window with its play box, the deck file side
-# and the cue list of the firing dialogs; the Bible decks preview their cues with the
-# select engine and host the template gallery (neither includes decks/).
-# The quick song deck takes its deck menu from the deck framework (decks/ includes no
-# online/ header).
-ALSO_ALLOWED = {("modules", "platform"), ("online", "frame"), ("online", "dialogs"), ("impex", "dialogs"),
-                ("decks", "frame"), ("decks", "dialogs"), ("online", "decks")}
 # Test helpers and programs outside the layers may include anything below app/.
 FREE = {"testsupport", "bench", "tools"}
 
@@ -45,16 +37,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([A-Za-z0-9_./-]+)[>"]')
 
 
 def folder_of(relative: str):
-    """The layer a path belongs to: editor/gui, the cue editor's folders and every
-    <folder>/dialogs are layers of their own."""
-    parts = relative.split("/")
-    if len(parts) > 2 and parts[1] == "dialogs":
-        return "dialogs"
-    if parts[0] == "editor" and len(parts) > 2 and parts[1] in ("gui", "box", "grid", "bars"):
-        return "editor/" + parts[1]
-    if parts[0] == "modules":
-        return "modules"
-    return parts[0]
+    """The layer a path belongs to: its top folder."""
+    return relative.split("/")[0]
 
 
 def main() -> int:
@@ -84,13 +68,9 @@ def main() -> int:
             target = folder_of(included)
             if target == own or target not in RANKS:
                 continue
-            if (own, target) in ALSO_ALLOWED:
-                continue
-            if own in SIBLINGS and target in SIBLINGS:
-                continue
-            # A folder's tests may test that folder's own dialogs.
+            # A folder's tests may test that folder's own dialogs (dialogs/<folder>).
             parts = relative.split("/")
-            if target == "dialogs" and len(parts) > 1 and parts[1] == "tests" and included.startswith(parts[0] + "/dialogs/"):
+            if target == "dialogs" and len(parts) > 1 and parts[1] == "tests" and included.startswith("dialogs/" + parts[0] + "/"):
                 continue
             if RANKS[target] >= RANKS[own]:
                 faults.append(f"{relative}:{number}: {own}/ includes {included} of a folder not below it")

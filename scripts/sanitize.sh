@@ -27,7 +27,7 @@ declare -A gui=(
   [controls_gui_tests]='^ModalQuestions\.'
   [frame_gui_tests]='^ScriptViewTest\.(FileNewChosenWhileThePaginationQuestionWaits|AScriptClosedWhileThePaginationQuestionWaits|AScriptThatCannotBeOpened|AScriptNamingSomethingThatIsNoPresentation)|^ScriptDropTest\.(AScriptFileDroppedIsOpenedCopiedOrLeftAlone|AQuestionWhoseDocumentWentAwayAnswersCancel)|^ScriptClipboardTest\.ThePasteEnablingNeverWaitsOnTheWindowSystem|^WorkspacesTest\.TheViewersSaveTheirSettingsBeforeTheMainWindowIsDestroyed|^PaneFixture\.DropRules$|^CueDropToolBarTest\.RightButtonDropAsksCopyOrCancel|^ReportPaintingTest\.TipsFollowTheMouseAndTheExpanderSaysWhatComesNext|^ScriptPrintingTest\.(PreviewShowsThePagesOfTheJob|ThumbnailsOnlyTenMediaCuesAtFivePerPageMakeTwoPages)'
   [app_gui_tests]='^(ScriptChecksShutdownGui|HandOverGui)\.|^CueBoxWiringTest\.(ANewSongWithoutTheWizardIsHandedToTheBox|BuiltInItemsOpenAndTakeTheAppliedCopyBack)|^SongImportRoadTest\.SeveralSongsFromAFinderReloadEverySongView|^KeyedOutputTest\.TheCueDeckFiresAPictureOntoTheOutputAndItsLinkOnlyPreviews'
-  [editor_box_gui_tests]='^CueBoxTest\.DeletingTheOpenedCueClosesTheBoxWithoutTouchingIt$|^CueBoxReloadTest\.'
+  [cueeditor_box_gui_tests]='^CueBoxTest\.DeletingTheOpenedCueClosesTheBoxWithoutTouchingIt$|^CueBoxReloadTest\.'
 )
 # Programs the tests start.
 declare -A helpers=([model_tests]=model_save_loop [app_gui_tests]=cantivo)

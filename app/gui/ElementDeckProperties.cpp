@@ -3,7 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
 #include "decks/ElementDeck.h"
-#include "firing/dialogs/CueTypeCheckListBox.h"
+#include "dialogs/firing/CueTypeCheckListBox.h"
 #include "platform/Profile.h"
 
 #include <wx/button.h>

@@ -3,7 +3,7 @@
 #include "app/gui/GlobalHelpersGui.h"
 #include "app/gui/SettingsStrings.h"
 #include "base/GlobalHelpers.h"
-#include "editor/bars/gui/ChildFontDialog.h"
+#include "cueeditor/bars/gui/ChildFontDialog.h"
 #include "model/MediaItem.h"
 
 #include <wx/button.h>

@@ -11,8 +11,8 @@
 #include "firing/FiringHost.h"
 #include "frame/gui/MediaFileDlg.h"
 #include "media/ThumbnailCache.h"
-#include "media/dialogs/DVDSelector.h"
-#include "media/dialogs/ExternalSelector.h"
+#include "dialogs/media/DVDSelector.h"
+#include "dialogs/media/ExternalSelector.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 

@@ -6,7 +6,7 @@
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
 #include "model/MissingMedia.h"
-#include "model/dialogs/MissingMediaDialogs.h"
+#include "dialogs/model/MissingMediaDialogs.h"
 
 #include <wx/app.h>
 

@@ -8,10 +8,10 @@
 #include "app/gui/GlobalHelpersGui.h"
 #include "app/gui/MainFrame.h"
 #include "app/gui/QuilletApp.h"
-#include "model/dialogs/ModelDialogHooks.h"
-#include "model/dialogs/PackerDialogs.h"
-#include "model/dialogs/PrintModeDlg.h"
-#include "model/dialogs/ScriptPropertiesDlg.h"
+#include "dialogs/model/ModelDialogHooks.h"
+#include "dialogs/model/PackerDialogs.h"
+#include "dialogs/model/PrintModeDlg.h"
+#include "dialogs/model/ScriptPropertiesDlg.h"
 #include "model/gui/QuilletDoc.h"
 
 #include <wx/docview.h>

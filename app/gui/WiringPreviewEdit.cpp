@@ -11,7 +11,7 @@
 #include "decks/BibleVersions.h"
 #include "decks/gui/SelectPassageDlg.h"
 #include "editor/SpellChecker.h"
-#include "editor/bars/gui/SpellDialogs.h"
+#include "cueeditor/bars/gui/SpellDialogs.h"
 #include "library/OleDb.h"
 #include "model/BibleItem.h"
 #include "output/gui/PreviewEditWnd.h"

@@ -14,7 +14,7 @@
 #include "impex/ImportExportEngine.h"
 #include "impex/gui/ImportDialogs.h"
 #include "library/SongLibrary.h"
-#include "library/dialogs/SongGroupDialogs.h"
+#include "dialogs/library/SongGroupDialogs.h"
 #include "media/DvdDrives.h"
 #include "online/WebDownload.h"
 #include "platform/Profile.h"

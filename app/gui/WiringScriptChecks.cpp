@@ -14,7 +14,7 @@
 #include "model/LyricItem.h"
 #include "model/MediaLocation.h"
 #include "model/MissingMedia.h"
-#include "model/dialogs/MissingMediaDialogs.h"
+#include "dialogs/model/MissingMediaDialogs.h"
 #include "model/gui/QuilletDoc.h"
 #include "output/MonitorConfig.h"
 #include "output/gui/OutputWindows.h"

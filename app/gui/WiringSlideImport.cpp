@@ -18,7 +18,7 @@
 #include "library/SongImportFiles.h"
 #include "library/SongLibrary.h"
 #include "library/SongLoadSave.h"
-#include "library/dialogs/SongGroupDialogs.h"
+#include "dialogs/library/SongGroupDialogs.h"
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "online/SongFinder.h"

@@ -7,7 +7,7 @@
 #include "impex/ImportExportEngine.h"
 #include "impex/gui/ImportDialogs.h"
 #include "library/SongLibrary.h"
-#include "library/dialogs/SongGroupDialogs.h"
+#include "dialogs/library/SongGroupDialogs.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/SongSelector.h"
 

@@ -15,8 +15,8 @@
 #include "library/SongLibraryBackup.h"
 #include "library/SongLibraryMaintenance.h"
 #include "library/SongLibrarySchema.h"
-#include "library/dialogs/RestoreSongLibraryDialog.h"
-#include "library/dialogs/SongLibraryConnectionDlg.h"
+#include "dialogs/library/RestoreSongLibraryDialog.h"
+#include "dialogs/library/SongLibraryConnectionDlg.h"
 
 #include <wx/app.h>
 #include <wx/filename.h>

@@ -2,9 +2,9 @@
 
 #include "app/gui/GlobalHelpersGui.h"
 #include "editor/FormatRecords.h"
-#include "editor/bars/gui/PaneTextTools.h"
-#include "editor/bars/gui/TextFormatDlg.h"
-#include "editor/bars/gui/TextPaletteDialog.h"
+#include "cueeditor/bars/gui/PaneTextTools.h"
+#include "cueeditor/bars/gui/TextFormatDlg.h"
+#include "cueeditor/bars/gui/TextPaletteDialog.h"
 #include "frame/gui/TesselPane.h"
 #include "model/TextItem.h"
 

@@ -4,7 +4,7 @@
 #include "app/gui/QuilletApp.h"
 #include "frame/gui/MainFrame.h"
 #include "output/ViewerProperties.h"
-#include "output/dialogs/ViewerPropertiesDlg.h"
+#include "dialogs/output/ViewerPropertiesDlg.h"
 
 namespace {
 

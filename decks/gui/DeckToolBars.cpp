@@ -1,7 +1,7 @@
 #include "decks/gui/DeckToolBars.h"
 
 #include "base/CommandIds.h"
-#include "model/dialogs/TemplateDialogs.h"
+#include "dialogs/model/TemplateDialogs.h"
 #include "platform/StringTable.h"
 
 #include <wx/artprov.h>

@@ -8,7 +8,7 @@
 #include "controls/gui/TitleBarGroup.h"
 #include "firing/FireNotify.h"
 #include "frame/gui/PlayBox.h"
-#include "model/dialogs/TemplateDialogs.h"
+#include "dialogs/model/TemplateDialogs.h"
 
 #include <wx/panel.h>
 

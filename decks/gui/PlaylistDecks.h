@@ -14,7 +14,7 @@
 #include "decks/PlaylistDecks.h"
 #include "decks/gui/DeckToolBars.h"
 #include "firing/FireNotify.h"
-#include "firing/dialogs/CueEngineWnd.h"
+#include "dialogs/firing/CueEngineWnd.h"
 #include "frame/DeckFiles.h"
 #include "frame/gui/PlayBox.h"
 #include "media/MediaHandle.h"

@@ -6,7 +6,7 @@
 #include "model/BibleItem.h"
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
-#include "model/dialogs/TemplateDialogs.h"
+#include "dialogs/model/TemplateDialogs.h"
 #include "output/gui/PreviewWnd.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"

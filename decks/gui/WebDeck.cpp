@@ -5,7 +5,7 @@
 #include "controls/MRUList.h"
 #include "decks/gui/DeckToolBars.h"
 #include "firing/CueEngine.h"
-#include "firing/dialogs/CueListDropTarget.h"
+#include "dialogs/firing/CueListDropTarget.h"
 #include "media/MediaData.h"
 #include "model/CueTemplates.h"
 #include "model/ItemClipboard.h"

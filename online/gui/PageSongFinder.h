@@ -6,7 +6,7 @@
 #pragma once
 
 #include "controls/MRUList.h"
-#include "model/dialogs/TemplateDialogs.h"
+#include "dialogs/model/TemplateDialogs.h"
 #include "model/PrintSongs.h"
 #include "online/SongFinder.h"
 #include "online/SongFinderCommands.h"

@@ -20,7 +20,7 @@
 #include "model/UndoManager.h"
 #include "controls/gui/ProgressDisplays.h"
 #include "library/LyricArchive.h"
-#include "model/dialogs/PrintModeDlg.h"
+#include "dialogs/model/PrintModeDlg.h"
 #include "online/TeamlyreData.h"
 #include "online/TeamlyreDataManager.h"
 #include "online/TeamlyreSettings.h"

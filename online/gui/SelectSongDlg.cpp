@@ -10,7 +10,7 @@
 #include "model/ItemFactory.h"
 #include "model/ItemClipboard.h"
 #include "model/LyricItem.h"
-#include "model/dialogs/TemplateDialogs.h"
+#include "dialogs/model/TemplateDialogs.h"
 #include "online/gui/FinderEvents.h"
 #include "online/gui/PageSongFinder.h"
 

@@ -4,7 +4,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
-#include "library/dialogs/SongRecordDialogs.h"
+#include "dialogs/library/SongRecordDialogs.h"
 #include "model/CueTemplates.h"
 #include "model/LyricItem.h"
 #include "online/SongList.h"

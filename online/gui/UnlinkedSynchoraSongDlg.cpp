@@ -5,7 +5,7 @@
 #include "controls/gui/PropertySheet.h"
 #include "firing/SelectEngineRules.h"
 #include "library/SongLoadSave.h"
-#include "library/dialogs/SongWizard.h"
+#include "dialogs/library/SongWizard.h"
 #include "model/CueTemplates.h"
 #include "model/ItemFactory.h"
 #include "model/LyricItem.h"

@@ -9,7 +9,7 @@
 #include "controls/gui/WebAddressDlg.h"
 #include "frame/gui/MediaFileDlg.h"
 #include "media/MediaEnvironment.h"
-#include "media/dialogs/ExternalSelector.h"
+#include "dialogs/media/ExternalSelector.h"
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "model/ScriptFile.h"

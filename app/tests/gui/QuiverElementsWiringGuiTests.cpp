@@ -14,7 +14,7 @@
 #include "decks/gui/ElementPane.h"
 #include "decks/gui/PlaylistDecks.h"
 #include "decks/gui/QuiverPane.h"
-#include "firing/dialogs/CueTypeCheckListBox.h"
+#include "dialogs/firing/CueTypeCheckListBox.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/PanicButtonPane.h"
 #include "model/KeyItem.h"

@@ -9,7 +9,7 @@
 #include "app/gui/FilesPage.h"
 #include "app/gui/OutsideAppsPage.h"
 #include "app/gui/ScriptAppearancePage.h"
-#include "editor/bars/gui/ChildFontDialog.h"
+#include "cueeditor/bars/gui/ChildFontDialog.h"
 #include "app/gui/SettingsPage.h"
 #include "base/GlobalHelpers.h"
 #include "output/MonitorConfig.h"

@@ -7,7 +7,7 @@
 #include "app/gui/WiringSetupAssistant.h"
 #include "base/Globals.h"
 #include "impex/gui/ImpexExec.h"
-#include "library/dialogs/SongLibraryConnectionDlg.h"
+#include "dialogs/library/SongLibraryConnectionDlg.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "setup/PreviousVersion.h"
 #include "setup/SetupAssistantHooks.h"

@@ -12,7 +12,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongTable.h"
-#include "library/dialogs/SongWizard.h"
+#include "dialogs/library/SongWizard.h"
 #include "model/LyricItem.h"
 #include "online/SynchoraEngine.h"
 #include "online/SynchoraImport.h"

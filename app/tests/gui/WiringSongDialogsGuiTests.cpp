@@ -8,7 +8,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongTable.h"
-#include "library/dialogs/SongGroupDialogs.h"
+#include "dialogs/library/SongGroupDialogs.h"
 #include "platform/MessageBox.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/TestEnvironment.h"

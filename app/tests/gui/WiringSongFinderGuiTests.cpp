@@ -17,7 +17,7 @@
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongTable.h"
-#include "library/dialogs/SongGroupDialogs.h"
+#include "dialogs/library/SongGroupDialogs.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "online/SongSelect.h"
 #include "online/gui/PageSongFinder.h"

@@ -7,7 +7,7 @@
 #include "app/ProfileAccess.h"
 #include "controls/gui/ControlHooks.h"
 #include "editor/TextControl.h"
-#include "editor/bars/gui/SpellDialogs.h"
+#include "cueeditor/bars/gui/SpellDialogs.h"
 #include "editor/gui/TextControlWindow.h"
 #include "frame/gui/DropPreview.h"
 #include "frame/gui/MainFrame.h"

@@ -9,7 +9,7 @@
 #include "base/CommandIds.h"
 #include "decks/gui/DeckToolBars.h"
 #include "firing/CueEngine.h"
-#include "firing/dialogs/CueListDropTarget.h"
+#include "dialogs/firing/CueListDropTarget.h"
 #include "media/MediaData.h"
 #include "model/ItemClipboard.h"
 #include "model/gui/ItemClipboardGui.h"

@@ -2,9 +2,9 @@
 // window system hands it at a drop): cues land at the row under the point, and a damaged
 // cue block, an unknown file or two script files insert nothing. Real pointer drags are
 // in serial/CueDropGuiTests.cpp.
-#include "firing/dialogs/CueEngineWnd.h"
-#include "firing/dialogs/CueListCtrl.h"
-#include "firing/dialogs/CueListDropTarget.h"
+#include "dialogs/firing/CueEngineWnd.h"
+#include "dialogs/firing/CueListCtrl.h"
+#include "dialogs/firing/CueListDropTarget.h"
 #include "firing/tests/FiringFakes.h"
 #include "model/MediaItem.h"
 #include "model/gui/ItemClipboardGui.h"

@@ -1,8 +1,8 @@
 // The deck's editing commands in a test deck window: the context menus and their
 // enabling, the clipboard between decks and from a second process, and Rename.
-#include "firing/dialogs/CueDeckCommands.h"
-#include "firing/dialogs/CueEngineWnd.h"
-#include "firing/dialogs/CueListCtrl.h"
+#include "dialogs/firing/CueDeckCommands.h"
+#include "dialogs/firing/CueEngineWnd.h"
+#include "dialogs/firing/CueListCtrl.h"
 #include "firing/tests/FiringFakes.h"
 #include "base/CommandIds.h"
 #include "model/ItemClipboard.h"

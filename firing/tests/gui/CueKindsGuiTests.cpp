@@ -2,8 +2,8 @@
 // icon and grey text, read by pixels) and the slide range page of a presentation cue
 // (one slide, a Slide In past Slide Out, an emptied edit).
 #include "firing/CueKinds.h"
-#include "firing/dialogs/CuePropertiesPartPPT.h"
-#include "firing/dialogs/CueTypeCheckListBox.h"
+#include "dialogs/firing/CuePropertiesPartPPT.h"
+#include "dialogs/firing/CueTypeCheckListBox.h"
 #include "model/MediaItem.h"
 #include "model/CommentItem.h"
 #include "platform/MessageBox.h"

@@ -1,7 +1,7 @@
 // The deck's cue list control in a test deck window: rows mirrored from the engine,
 // selection both ways, Ctrl+A, grey rows, menus, the three views and the thumbnails.
-#include "firing/dialogs/CueEngineWnd.h"
-#include "firing/dialogs/CueListCtrl.h"
+#include "dialogs/firing/CueEngineWnd.h"
+#include "dialogs/firing/CueListCtrl.h"
 #include "firing/tests/FiringFakes.h"
 
 #include "testsupport/EventPump.h"

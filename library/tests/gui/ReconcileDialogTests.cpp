@@ -1,6 +1,6 @@
 // The Reconcile dialog over reconcile data of a small library kept in the test: its rows,
 // the colours of the Modified and Status cells on the screen, and its buttons.
-#include "library/dialogs/ReconcileDialog.h"
+#include "dialogs/library/ReconcileDialog.h"
 #include "model/LyricItem.h"
 #include "platform/MessageBox.h"
 #include "testsupport/EventPump.h"

@@ -1,7 +1,7 @@
 // "Reconcile Lyric Cue" on the screen: which side is marked more recent, the default
 // button per case, and Refresh taking the record's content into the cue from the dialog.
 #include "library/SongLibrary.h"
-#include "library/dialogs/UpdateLyricDialogWnd.h"
+#include "dialogs/library/UpdateLyricDialogWnd.h"
 #include "model/LyricItem.h"
 #include "testsupport/ModalAnswer.h"
 

@@ -3,7 +3,7 @@
 // the real DVD preview component on the generated test disc and once without it.
 #include "media/DvdDrives.h"
 #include "media/MediaData.h"
-#include "media/dialogs/DVDSelector.h"
+#include "dialogs/media/DVDSelector.h"
 #include "platform/MessageBox.h"
 #include "testsupport/FakeDvdDrives.h"
 #include "testsupport/TestEnvironment.h"

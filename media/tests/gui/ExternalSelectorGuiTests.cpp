@@ -3,7 +3,7 @@
 // again while it is open.
 #include "media/DeviceNotice.h"
 #include "media/MediaData.h"
-#include "media/dialogs/ExternalSelector.h"
+#include "dialogs/media/ExternalSelector.h"
 
 #include <gtest/gtest.h>
 #include <wx/choice.h>

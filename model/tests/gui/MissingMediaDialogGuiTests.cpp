@@ -5,7 +5,7 @@
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
-#include "model/dialogs/MissingMediaDialogs.h"
+#include "dialogs/model/MissingMediaDialogs.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>

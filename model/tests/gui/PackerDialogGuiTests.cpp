@@ -2,8 +2,8 @@
 // missing-media warning and a cancel while a large file is copied.
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
-#include "model/dialogs/ModelDialogHooks.h"
-#include "model/dialogs/PackerDialogs.h"
+#include "dialogs/model/ModelDialogHooks.h"
+#include "dialogs/model/PackerDialogs.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 

@@ -1,6 +1,6 @@
 // The Print Songs dialog: its defaults, the range and OK, and the page setup's margins.
-#include "model/dialogs/ModelDialogHooks.h"
-#include "model/dialogs/PrintModeDlg.h"
+#include "dialogs/model/ModelDialogHooks.h"
+#include "dialogs/model/PrintModeDlg.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>

@@ -4,8 +4,8 @@
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
-#include "model/dialogs/ModelDialogHooks.h"
-#include "model/dialogs/ScriptPropertiesDlg.h"
+#include "dialogs/model/ModelDialogHooks.h"
+#include "dialogs/model/ScriptPropertiesDlg.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 

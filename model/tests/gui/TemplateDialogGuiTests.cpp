@@ -4,8 +4,8 @@
 #include "model/ItemFactory.h"
 #include "model/MediaItem.h"
 #include "model/ScriptDoc.h"
-#include "model/dialogs/ModelDialogHooks.h"
-#include "model/dialogs/TemplateDialogs.h"
+#include "dialogs/model/ModelDialogHooks.h"
+#include "dialogs/model/TemplateDialogs.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 // library song, stanza edits and deletions, the already-linked question, Link saving an
 // edited stanza without asking, and a link that cannot be written keeping the dialog open.
 #include "controls/gui/ControlHooks.h"
-#include "library/dialogs/SongWizard.h"
+#include "dialogs/library/SongWizard.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
 #include "online/PlanningCenter.h"

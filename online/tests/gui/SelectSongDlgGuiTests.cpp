@@ -5,7 +5,7 @@
 #include "library/tests/LibraryTestSupport.h"
 #include "model/Item.h"
 #include "model/ItemClipboard.h"
-#include "model/dialogs/TemplateDialogs.h"
+#include "dialogs/model/TemplateDialogs.h"
 #include "model/LyricItem.h"
 #include "online/gui/PageSongFinder.h"
 #include "online/gui/SelectSongDlg.h"

@@ -10,7 +10,7 @@
 #include "model/CommentItem.h"
 #include "model/ItemClipboard.h"
 #include "model/LyricItem.h"
-#include "model/dialogs/ModelDialogHooks.h"
+#include "dialogs/model/ModelDialogHooks.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "online/gui/Chapters.h"
 #include "online/gui/FinderEvents.h"

@@ -3,7 +3,7 @@
 // from one dialog to the next, the closing buttons and the new-song wizard.
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/PropertySheet.h"
-#include "library/dialogs/SongWizard.h"
+#include "dialogs/library/SongWizard.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
 #include "online/Synchora.h"

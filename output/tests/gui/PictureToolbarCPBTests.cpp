@@ -1,7 +1,7 @@
 // The picture tool bar hosted over a real picture cue: each change the user makes in its
 // two boxes reaches the media data it observes, and what others tell that media data
 // comes back into the boxes.
-#include "output/dialogs/PictureToolbarCPB.h"
+#include "dialogs/output/PictureToolbarCPB.h"
 
 #include "model/MediaItem.h"
 #include "testsupport/TestEnvironment.h"

@@ -2,7 +2,7 @@
 // and layout choices, the default labels, the enabling of each source's controls, and
 // what OK writes back.
 #include "output/ViewerProperties.h"
-#include "output/dialogs/ViewerPropertiesDlg.h"
+#include "dialogs/output/ViewerPropertiesDlg.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>

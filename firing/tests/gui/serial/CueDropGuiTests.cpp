@@ -5,9 +5,9 @@
 // a sound playlist while they are dragged (and left where they were), cues and a script
 // file dragged from a second run of this program, and the mark's pixels in the List and
 // Icons views. They own the display's pointer, so they run one at a time.
-#include "firing/dialogs/CueEngineWnd.h"
-#include "firing/dialogs/CueListCtrl.h"
-#include "firing/dialogs/CueListDropTarget.h"
+#include "dialogs/firing/CueEngineWnd.h"
+#include "dialogs/firing/CueListCtrl.h"
+#include "dialogs/firing/CueListDropTarget.h"
 #include "firing/tests/FiringFakes.h"
 #include "model/MediaItem.h"
 #include "model/TextItem.h"

@@ -1,0 +1,541 @@
+// The page windows and grids the cue properties box shows for a cue opened with Edit Cue:
+// the control cues' grids, the Command page, the Data page's song fields and song groups,
+// and the Cue page's transition and advance controls with the corrections of its
+// duration field.
+#include "cueeditor/box/tests/gui/CueBoxFixture.h"
+
+#include "controls/gui/DialogHelpers.h"
+#include "controls/gui/OtherListControls.h"
+#include "cueeditor/box/gui/ContentToolBars.h"
+#include "cueeditor/box/gui/CueComponents.h"
+#include "cueeditor/box/gui/CueBoxConnections.h"
+#include "cueeditor/box/gui/CuePageWnd.h"
+#include "cueeditor/box/gui/CuePropertiesDialog.h"
+#include "cueeditor/box/gui/DataPropertiesWnd.h"
+#include "cueeditor/grid/gui/BGGridBuilder.h"
+#include "cueeditor/grid/gui/CommandGridBuilder.h"
+#include "cueeditor/grid/gui/CueGridBuilder.h"
+#include "cueeditor/grid/gui/DataGridBuilder.h"
+#include "cueeditor/grid/gui/FGGridBuilder.h"
+#include "dialogs/firing/CuePropertiesPartPPT.h"
+#include "model/CommentItem.h"
+#include "model/LoopItem.h"
+#include "model/MediaItem.h"
+#include "model/TextItem.h"
+#include "platform/MessageBox.h"
+#include "testsupport/GtkWarnings.h"
+
+#include <gtk/gtk.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/listctrl.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+using namespace scriptviewtest;
+
+namespace {
+
+struct CuePagesTest : cueboxtest::CueBoxHostTest {
+    void Open(CMainItem* cue, int page = PageCue, int viewMode = ViewAdvanced)
+    {
+        Rebuild();
+        ASSERT_TRUE(box->ShowCue(view->GetViewWindow(), cue, -1, page, false, -1, viewMode, false, false));
+        Settle();
+    }
+    CPropertiesCue* CuePage()
+    {
+        auto* cue = dynamic_cast<CCueComponent*>(Component(ComponentCue));
+        return cue ? cue->GetPageWindow() : nullptr;
+    }
+    static std::vector<wxString> Texts(const wxItemContainerImmutable* list)
+    {
+        std::vector<wxString> texts;
+        for (unsigned i = 0; i < list->GetCount(); ++i)
+            texts.push_back(list->GetString(i));
+        return texts;
+    }
+
+};
+
+} // namespace
+
+TEST_F(CuePagesTest, ControlCuesShowTheirGridsOnTheControlPage)
+{
+    auto* script = Add(std::make_unique<CLoopItem>(ControlScript), 1);
+    auto* sound = Add(std::make_unique<CLoopItem>(ControlSound), 2);
+    Open(script);
+    CBaseComponent* component = Component(ComponentScriptControl);
+    ASSERT_NE(component, nullptr);
+    ASSERT_NE(dynamic_cast<CPropertiesScriptControlGridBuilder*>(component->GetBuilder()), nullptr);
+    wxPropertyGrid* grid = component->GetBuilder()->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->IsShown());
+    EXPECT_NE(CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdTimeOfDay), nullptr);
+
+    Open(sound, PageBackground);
+    component = Component(ComponentSoundControl);
+    ASSERT_NE(component, nullptr);
+    grid = component->GetBuilder() ? component->GetBuilder()->GetGrid() : nullptr;
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->IsShown());
+    wxPGProperty* action = CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdAction);
+    ASSERT_NE(action, nullptr);
+    grid->ChangePropertyValue(action, wxVariant(4L));
+    Settle();
+    EXPECT_EQ(static_cast<CLoopItem*>(box->GetCopy())->Action, 4);
+    EXPECT_TRUE(box->IsModified());
+}
+
+TEST_F(CuePagesTest, CommandPageShowsTheCuesScriptControl)
+{
+    CLyricItem* cue = Lyric(1);
+    cue->LoopCommand.ControlType = ControlScript;
+    Open(cue);
+    box->SelectPage(PageCommand);
+    Settle();
+    CBaseComponent* component = Component(ComponentCommand);
+    ASSERT_NE(component, nullptr);
+    ASSERT_NE(component->GetBuilder(), nullptr);
+    wxPropertyGrid* grid = component->GetBuilder()->GetGrid();
+    EXPECT_TRUE(grid->IsShown());
+    EXPECT_NE(CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdPlayTimes), nullptr);
+}
+
+TEST_F(CuePagesTest, DataPageShowsSongFieldsAndAnEmptyGroupListWithoutLibrary)
+{
+    CLyricItem* cue = Lyric(1);
+    cue->SongTitle = "Be Thou My Vision";
+    cue->Groups = {"Evening"};
+    Open(cue);
+    box->SelectPage(PageData);
+    Settle();
+    auto* data = dynamic_cast<CDataComponent*>(Component(ComponentData));
+    ASSERT_NE(data, nullptr);
+    ASSERT_NE(data->GetBuilder(), nullptr);
+    wxPGProperty* title = CCuePropertiesGridBuilder::FindItemDeep(data->GetBuilder()->GetGrid()->GetRoot(), kDataTitle);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetValueAsString(), "Be Thou My Vision");
+    CDataPropertiesWnd* page = data->GetPageWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsShown());
+    EXPECT_EQ(page->GetList()->GetItemCount(), 0);
+    EXPECT_FALSE(box->IsModified());
+
+    // Rows as a library fills them: loading ticks the cue's groups without a change,
+    // ticking one marks the box modified.
+    wxListCtrl* list = page->GetList();
+    list->InsertItem(0, "Evening");
+    list->InsertItem(1, "Morning");
+    page->SetItem(static_cast<CLyricItem*>(box->GetCopy()));
+    Settle();
+    EXPECT_TRUE(list->IsItemChecked(0));
+    EXPECT_FALSE(list->IsItemChecked(1));
+    EXPECT_FALSE(box->IsModified());
+    list->CheckItem(1, true);
+    Settle();
+    EXPECT_EQ(static_cast<CLyricItem*>(box->GetCopy())->Groups, (std::vector<wxString>{"Evening", "Morning"}));
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_EQ(cue->Groups, (std::vector<wxString>{"Evening"}));
+}
+
+TEST_F(CuePagesTest, CuePageDurationCorrectionsAndMultipleAdvances)
+{
+    auto text = std::make_unique<CTextItem>();
+    text->Slides.RemoveAll();
+    CVerse first(SlideVerse), second(SlideVerse);
+    first.Advance = 0;
+    second.Advance = 1;
+    text->Slides.Add(first);
+    text->Slides.Add(second);
+    CTextItem* cue = Add(std::move(text), 1);
+    Open(cue);
+    CPropertiesCue* page = CuePage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsShown());
+    ASSERT_GT(page->GetAdvanceList()->GetCount(), 0u);
+    EXPECT_EQ(page->GetAdvanceList()->GetString(0), "(multiple)");
+    EXPECT_EQ(page->GetAdvanceList()->GetSelection(), 0);
+    EXPECT_FALSE(box->IsModified());
+
+    // A real advance type goes to every page.
+    page->GetAdvanceList()->SetSelection(2);   // "Timed" after "(multiple)" and "Manual"
+    page->OnAdvanceChosen();
+    Settle();
+    auto* copy = static_cast<CTextItem*>(box->GetCopy());
+    EXPECT_EQ(copy->Advance, 1);
+    EXPECT_EQ(copy->Slides[0].Advance, 1);
+    EXPECT_EQ(copy->Slides[1].Advance, 1);
+    EXPECT_NE(page->GetAdvanceList()->GetString(0), "(multiple)");
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_TRUE(page->GetDurationEdit()->IsEnabled());
+
+    struct Case {
+        const char* typed;
+        const char* shown;
+        bool beep;
+        int32_t stored;
+    } cases[] = {{"0.05", "0.1", true, 100}, {"12000", "9999.9", true, 9999900}, {"2.5", "2.5", false, 2500},
+                 {"2.5s", "0", true, 2500}, {"1,5", "0", true, 2500}};
+    for (const Case& c : cases) {
+        const int beeps = CueEditorBeepCount();
+        page->GetDurationEdit()->SetValue(c.typed);
+        EXPECT_EQ(page->GetDurationEdit()->GetValue(), c.shown) << c.typed;
+        EXPECT_EQ(CueEditorBeepCount() - beeps, c.beep ? 1 : 0) << c.typed;
+        EXPECT_EQ(copy->AdvanceTime, c.stored) << c.typed;
+        EXPECT_EQ(copy->Slides[1].AdvanceTime, c.stored) << c.typed;
+    }
+}
+
+TEST_F(CuePagesTest, CuePageShowsWhatTheCueKindHas)
+{
+    auto* comment = Add(std::make_unique<CCommentItem>(), 1);
+    auto* animation = Add(std::make_unique<CMediaItem>(CueTypeAnimation), 2);
+    auto* show = Add(std::make_unique<CPresentationItem>(CueTypePowerPoint), 3);
+    Open(comment);
+    ASSERT_NE(CuePage(), nullptr);
+    EXPECT_FALSE(CuePage()->GetAdvanceList()->IsShown());
+    EXPECT_FALSE(CuePage()->GetDurationEdit()->IsShown());
+
+    Open(animation);
+    ASSERT_NE(CuePage(), nullptr);
+    EXPECT_TRUE(CuePage()->GetAdvanceList()->IsShown());
+    CSeparatorComboBox* effects = CuePage()->GetEffectList();
+    EXPECT_TRUE(effects->IsShown());
+    EXPECT_EQ(Texts(effects), (std::vector<wxString>{"cut"}));
+    EXPECT_FALSE(effects->IsEnabled());
+
+    // The balloon tips of the icons.
+    EXPECT_EQ(CPropertiesCue::BalloonTipId(CPropertiesCue::IDC_ICON_EFFECT), 709u);
+    EXPECT_EQ(CPropertiesCue::BalloonTipId(CPropertiesCue::IDC_ICON_DURATION), 712u);
+    EXPECT_EQ(CPropertiesCue::BalloonTipId(CPropertiesCue::IDC_ICON_ADVANCE), 0u);
+
+    Open(show);
+    ASSERT_NE(CuePage(), nullptr);
+    EXPECT_FALSE(CuePage()->GetEffectList()->IsShown());
+    ASSERT_NE(CuePage()->GetSlideShowPart(), nullptr);
+    EXPECT_TRUE(CuePage()->GetSlideShowPart()->IsShown());
+}
+
+// Every control of the Cue page as large as the desktop draws it, none over another, each
+// icon with its picture, and no complaint of the toolkit while the box opens on it.
+TEST_F(CuePagesTest, CuePageControlsHaveTheirPicturesAndTheirNaturalSizes)
+{
+    auto* text = Add(std::make_unique<CTextItem>(), 1);
+    testsupport::GtkWarnings warnings;
+    Open(text, PageCue, ViewSimple);
+    CPropertiesCue* page = CuePage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->IsShown());
+    EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
+
+    for (int icon : {660, 661, 662, 663, 664})
+        EXPECT_TRUE(LoadTabIcon(icon).IsOk()) << icon;
+    std::vector<wxWindow*> shown;
+    for (wxWindow* child : page->GetChildren()) {
+        if (!child->IsShown() || dynamic_cast<CBaseBar*>(child))
+            continue;
+        // Never below what the desktop needs to draw it at all...
+        GtkRequisition least{};
+        gtk_widget_get_preferred_size(GTK_WIDGET(child->GetHandle()), &least, nullptr);
+        EXPECT_GE(child->GetSize().x, least.width) << child->GetClassInfo()->GetClassName() << " " << child->GetLabel();
+        EXPECT_GE(child->GetSize().y, least.height) << child->GetClassInfo()->GetClassName() << " " << child->GetLabel();
+        // ...and the texts of labels and lists whole.
+        if (dynamic_cast<wxStaticText*>(child) || dynamic_cast<wxItemContainerImmutable*>(child)) {
+            EXPECT_GE(child->GetSize().x, child->GetBestSize().x) << child->GetClassInfo()->GetClassName() << " "
+                                                                  << child->GetLabel();
+        }
+        if (!dynamic_cast<wxStaticBox*>(child))
+            shown.push_back(child);
+    }
+    EXPECT_GE(shown.size(), 13u);
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->GetRect().Intersects(shown[j]->GetRect()))
+                << shown[i]->GetClassInfo()->GetClassName() << " " << shown[i]->GetLabel() << " and "
+                << shown[j]->GetClassInfo()->GetClassName() << " " << shown[j]->GetLabel();
+    // The groups hold their controls, the duration's spin button among them.
+    const wxRect spin = page->GetDurationSpin()->GetRect();
+    bool held = false;
+    for (wxWindow* child : page->GetChildren())
+        if (auto* group = dynamic_cast<wxStaticBox*>(child); group && group->GetRect().Contains(spin))
+            held = true;
+    EXPECT_TRUE(held);
+}
+
+TEST_F(CuePagesTest, CuePageBarsFollowTheCueKind)
+{
+    auto* image = Add(std::make_unique<CMediaItem>(CueTypeImage), 1);
+    auto* sound = Add(std::make_unique<CMediaItem>(CueTypeSound), 2);
+    Open(image);
+    ASSERT_NE(CuePage(), nullptr);
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_NE(CuePage()->GetLayerBar(slot), nullptr) << slot;
+    ASSERT_NE(CuePage()->GetControlBar(), nullptr);
+    EXPECT_EQ(CuePage()->GetLayerBar(1)->GetCaption(), "Background");
+
+    // The command kind chosen on the Cue page reaches the copy and the Command page.
+    wxComboBox* kinds = CuePage()->GetControlBar()->GetKindCombo();
+    kinds->SetSelection(1);
+    CuePage()->GetControlBar()->OnKindChosen();
+    Settle();
+    EXPECT_EQ(box->GetCopy()->LoopCommand.ControlType, ControlScript);
+    EXPECT_TRUE(box->IsModified());
+    box->SelectPage(PageCommand);
+    Settle();
+    CBaseComponent* command = Component(ComponentCommand);
+    ASSERT_NE(command->GetBuilder(), nullptr);
+    EXPECT_NE(CCuePropertiesGridBuilder::FindItemDeep(command->GetBuilder()->GetGrid()->GetRoot(), kCmdScheduled), nullptr);
+
+    MessageBoxTestMode::QueueAnswer(IDNO);
+    Open(sound);
+    ASSERT_NE(CuePage(), nullptr);
+    EXPECT_EQ(CuePage()->GetLayerBar(0), nullptr);
+    EXPECT_EQ(CuePage()->GetLayerBar(1), nullptr);
+    EXPECT_NE(CuePage()->GetLayerBar(2), nullptr);
+    EXPECT_NE(CuePage()->GetControlBar(), nullptr);
+}
+
+// The box keeps its pages' windows from cue to cue: the next cue's tabs, grids, bars and
+// page windows are those windows again, showing only what that cue has.
+TEST_F(CuePagesTest, TheNextCueShowsOnlyItsOwnPagesAndValuesOverTheKeptWindows)
+{
+    CLyricItem* song = Lyric(1);
+    song->Skip = 1;
+    auto* sound = Add(std::make_unique<CMediaItem>(CueTypeSound), 2);
+    CLyricItem* second = Lyric(3);
+    Open(song);
+    const auto skipShown = [this] {
+        CBaseComponent* cue = Component(ComponentCue);
+        wxPGProperty* skip = cue && cue->GetBuilder()
+                                 ? CCuePropertiesGridBuilder::FindItemDeep(cue->GetBuilder()->GetGrid()->GetRoot(),
+                                                                           kCueItemSkip)
+                                 : nullptr;
+        return skip ? skip->GetValue().GetBool() : false;
+    };
+    ASSERT_NE(Component(ComponentCue)->GetBuilder(), nullptr);
+    wxPropertyGrid* grid = Component(ComponentCue)->GetBuilder()->GetGrid();
+    CTabButton* dataTab = Component(ComponentData)->GetTabButton();
+    CPropertiesCue* page = CuePage();
+    ASSERT_NE(dataTab, nullptr);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(dataTab->IsShown());
+    EXPECT_TRUE(skipShown());
+    CContentToolBar* foregroundBar = page->GetLayerBar(0);
+    ASSERT_NE(foregroundBar, nullptr);
+
+    Open(sound);
+    ASSERT_NE(Component(ComponentCue)->GetBuilder(), nullptr);
+    EXPECT_EQ(Component(ComponentCue)->GetBuilder()->GetGrid(), grid) << "the grid window is kept";
+    EXPECT_FALSE(skipShown()) << "the sound cue's own value";
+    EXPECT_EQ(Component(ComponentData)->GetTabButton(), nullptr) << "a sound cue has no Data page";
+    EXPECT_FALSE(dataTab->IsShown());
+    EXPECT_EQ(Component(ComponentForeground)->GetTabButton(), nullptr);
+    EXPECT_EQ(CuePage(), page);
+    EXPECT_EQ(page->GetLayerBar(0), nullptr);
+    EXPECT_FALSE(foregroundBar->IsShown()) << "the kept bar of a layer the cue lacks is hidden";
+    for (wxWindow* child : box->GetChildren()) {
+        auto* other = dynamic_cast<wxPropertyGrid*>(child);
+        if (other && other != grid) {
+            EXPECT_FALSE(other->IsShown()) << "only the current page's grid shows";
+        }
+    }
+
+    Open(second);
+    EXPECT_EQ(Component(ComponentData)->GetTabButton(), dataTab);
+    EXPECT_TRUE(dataTab->IsShown());
+    EXPECT_FALSE(skipShown());
+    EXPECT_EQ(page->GetLayerBar(0), foregroundBar);
+    EXPECT_TRUE(foregroundBar->IsShown());
+    EXPECT_EQ(foregroundBar->GetPathCombo()->GetValue(), second->GetDefaultName());
+}
+
+// A page's grid window, kept between tab switches, shows what the copy became elsewhere:
+// the Command page follows a command kind chosen on the Cue page.
+TEST_F(CuePagesTest, AKeptGridIsBuiltAgainAfterTheCopyChanged)
+{
+    auto* image = Add(std::make_unique<CMediaItem>(CueTypeImage), 1);
+    Open(image);
+    box->SelectPage(PageCommand);
+    Settle();
+    CBaseComponent* command = Component(ComponentCommand);
+    ASSERT_NE(command->GetBuilder(), nullptr);
+    wxPropertyGrid* grid = command->GetBuilder()->GetGrid();
+    EXPECT_EQ(CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdScheduled), nullptr);
+    box->SelectPage(PageCue);
+    Settle();
+    box->SelectPage(PageCommand);
+    Settle();
+    EXPECT_EQ(CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdScheduled), nullptr);
+
+    box->SelectPage(PageCue);
+    Settle();
+    ASSERT_NE(CuePage(), nullptr);
+    wxComboBox* kinds = CuePage()->GetControlBar()->GetKindCombo();
+    kinds->SetSelection(1);
+    CuePage()->GetControlBar()->OnKindChosen();
+    Settle();
+    box->SelectPage(PageCommand);
+    Settle();
+    EXPECT_NE(CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kCmdScheduled), nullptr)
+        << "the script control's items";
+}
+
+// The Data grid handed to the next lyric cue limits its fields once, for that cue.
+TEST_F(CuePagesTest, TheNextSongsDataGridCutsTheCCLIOnce)
+{
+    CLyricItem* first = Lyric(1);
+    CLyricItem* second = Lyric(2);
+    for (CLyricItem* song : {first, second}) {
+        Open(song, PageData);
+        auto* data = Component(ComponentData);
+        ASSERT_NE(data->GetBuilder(), nullptr);
+        wxPropertyGrid* grid = data->GetBuilder()->GetGrid();
+        wxPGProperty* ccli = CCuePropertiesGridBuilder::FindItemDeep(grid->GetRoot(), kDataCCLI);
+        ASSERT_NE(ccli, nullptr);
+        grid->SelectProperty(ccli, true);
+        wxPropertyGridEvent selected(wxEVT_PG_SELECTED, grid->GetId());
+        selected.SetEventObject(grid);
+        selected.SetProperty(ccli);
+        selected.SetPropertyGrid(grid);
+        grid->GetEventHandler()->ProcessEvent(selected);
+        Settle();
+        auto* edit = dynamic_cast<wxTextCtrl*>(grid->GetEditorControl());
+        ASSERT_NE(edit, nullptr);
+        const int beeps = CueEditorBeepCount();
+        edit->SetValue(wxString('1', 51));
+        EXPECT_EQ(edit->GetValue().length(), 50u);
+        EXPECT_EQ(CueEditorBeepCount() - beeps, 1);
+        grid->ClearSelection();
+        MessageBoxTestMode::QueueAnswer(IDNO);
+    }
+}
+
+// The grids' lists of the script's cues (advance targets, sounds) follow the script while
+// the box stays open: a cue added, one renamed and one deleted show at the next tab switch.
+namespace {
+
+enum class ScriptList { Advance, Sound };
+
+struct ScriptListCase {
+    const char* name;
+    int page;
+    unsigned item;
+    ScriptList list;
+    CMainItem* (*make)(cueboxtest::CueBoxHostTest&);
+};
+
+struct ScriptListsTest : CuePagesTest, ::testing::WithParamInterface<ScriptListCase> {
+    // A cue listed by both kinds of list: by its title, and by its soundtrack file's name.
+    CLyricItem* Listed(int32_t uid, const wxString& title)
+    {
+        CLyricItem* cue = Lyric(uid);
+        Rename(*cue, title);
+        return cue;
+    }
+    static void Rename(CLyricItem& cue, const wxString& title)
+    {
+        cue.Title = title;
+        cue.Soundtrack.SourceType = kSourceFile;
+        cue.Soundtrack.Path = "/nonexistent/" + title + ".ogg";
+    }
+    static wxString Entry(const CItem& cue, const wxString& title, ScriptList list)
+    {
+        return wxString::Format("%d. %s", cue.Index + 1, list == ScriptList::Sound ? title + ".ogg" : title);
+    }
+    std::vector<wxString> Shown(const ScriptListCase& c)
+    {
+        CBaseComponent* component = Component(KindOfPage(c.page));
+        if (!component || !component->GetBuilder() || !component->GetBuilder()->GetGrid())
+            return {};
+        wxPGProperty* item = CCuePropertiesGridBuilder::FindItemDeep(component->GetBuilder()->GetGrid()->GetRoot(), c.item);
+        if (!item)
+            return {};
+        const wxArrayString labels = item->GetChoices().GetLabels();
+        return {labels.begin(), labels.end()};
+    }
+};
+
+CMainItem* TextWithoutPages(cueboxtest::CueBoxHostTest& test)
+{
+    auto text = std::make_unique<CTextItem>();
+    text->Slides.RemoveAll();
+    return test.Add(std::move(text), 1);
+}
+
+CMainItem* ImageFile(cueboxtest::CueBoxHostTest& test)
+{
+    auto image = std::make_unique<CMediaItem>(CueTypeImage);
+    image->Foreground.SourceType = kSourceFile;
+    image->Foreground.Path = "/nonexistent/picture.png";
+    return test.Add(std::move(image), 1);
+}
+
+template <int Control>
+CMainItem* CommandOfKind(cueboxtest::CueBoxHostTest& test)
+{
+    auto image = std::make_unique<CMediaItem>(CueTypeImage);
+    image->LoopCommand.ControlType = Control;
+    return test.Add(std::move(image), 1);
+}
+
+CMainItem* SoundControlCue(cueboxtest::CueBoxHostTest& test)
+{
+    return test.Add(std::make_unique<CLoopItem>(ControlSound), 1);
+}
+
+} // namespace
+
+TEST_P(ScriptListsTest, FollowTheScriptAtTheNextTabSwitch)
+{
+    const ScriptListCase& c = GetParam();
+    CMainItem* opened = c.make(*this);
+    CLyricItem* kept = Listed(2, "Kept");
+    CLyricItem* renamed = Listed(3, "Before");
+    CLyricItem* deleted = Listed(4, "Deleted");
+    Open(opened, c.page);
+    ASSERT_EQ(box->GetCurrentPage(), c.page);
+    const auto holds = [](const std::vector<wxString>& list, const wxString& entry) {
+        return std::find(list.begin(), list.end(), entry) != list.end();
+    };
+    std::vector<wxString> shown = Shown(c);
+    ASSERT_TRUE(holds(shown, Entry(*kept, "Kept", c.list))) << "the list shows the script's cues";
+    EXPECT_TRUE(holds(shown, Entry(*renamed, "Before", c.list)));
+    EXPECT_TRUE(holds(shown, Entry(*deleted, "Deleted", c.list)));
+
+    CLyricItem* added = Listed(5, "Added");
+    Rename(*renamed, "After");
+    const int index = deleted->Index;
+    doc->Cues.RemoveAt(index);
+    delete deleted;
+    doc->RenumberCues();
+    Rebuild();
+    box->SelectPage(PageCue);
+    Settle();
+    box->SelectPage(c.page);
+    Settle();
+
+    shown = Shown(c);
+    EXPECT_TRUE(holds(shown, Entry(*added, "Added", c.list)));
+    EXPECT_TRUE(holds(shown, Entry(*renamed, "After", c.list)));
+    EXPECT_TRUE(holds(shown, Entry(*kept, "Kept", c.list)));
+    for (const wxString& entry : shown) {
+        EXPECT_FALSE(entry.Contains("Before")) << entry;
+        EXPECT_FALSE(entry.Contains("Deleted")) << entry;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, ScriptListsTest,
+    ::testing::Values(
+        ScriptListCase{"TextForeground", PageForeground, kFGAdvanceTarget, ScriptList::Advance, TextWithoutPages},
+        ScriptListCase{"ImageForeground", PageForeground, kBGAdvanceTarget, ScriptList::Advance, ImageFile},
+        ScriptListCase{"ScriptControlCommand", PageCommand, kCmdAdvanceTarget, ScriptList::Advance,
+                       CommandOfKind<ControlScript>},
+        ScriptListCase{"SoundControlCommand", PageCommand, kCmdSound, ScriptList::Sound, CommandOfKind<ControlSound>},
+        ScriptListCase{"SoundControlCue", PageControl, kCmdSound, ScriptList::Sound, SoundControlCue}),
+    [](const ::testing::TestParamInfo<ScriptListCase>& info) { return std::string(info.param.name); });

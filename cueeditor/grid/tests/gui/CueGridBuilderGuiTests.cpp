@@ -1,0 +1,48 @@
+// The Cue page's grid: which items a cue shows, and nothing for several cues.
+#include "cueeditor/grid/EditContext.h"
+#include "cueeditor/grid/gui/CueGridBuilder.h"
+#include "model/CommentItem.h"
+#include "model/LoopItem.h"
+#include "model/LyricItem.h"
+
+#include <wx/frame.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<unsigned> ItemIds(const CCuePropertiesGridBuilder& builder)
+{
+    std::vector<unsigned> ids;
+    for (wxPropertyGridIterator it = builder.GetGrid()->GetIterator(); !it.AtEnd(); ++it)
+        if (!(*it)->IsCategory())
+            ids.push_back(CCuePropertiesGridBuilder::GetItemId(*it));
+    return ids;
+}
+
+} // namespace
+
+TEST(CueGridBuilder, ItemsPerCueAndNoneForSeveralCues)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "cue grid");
+    auto* placeholder = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
+    CLyricItem lyric;     // pages: skip, expand and collapse, notes
+    CLoopItem control;    // no pages: skip and notes
+    struct Case { CMainItem* cue; bool multiple; std::vector<unsigned> ids; };
+    for (const Case& c : {Case{&lyric, false, {kCueItemSkip, kCueItemAutoExpand, kCueItemAutoCollapse, kCueItemNotes}},
+                          Case{&control, false, {kCueItemSkip, kCueItemNotes}}, Case{&lyric, true, {}}}) {
+        CueEditContext context;
+        context.copy = c.cue;
+        context.multiple = c.multiple;
+        CPropertiesCueGridBuilder builder;
+        ASSERT_TRUE(builder.Create(placeholder, &context, nullptr));
+        builder.BuildCategories();
+        builder.Build();
+        EXPECT_EQ(ItemIds(builder), c.ids) << c.cue->GetCueType() << " multiple " << c.multiple;
+        if (!c.multiple) {
+            EXPECT_EQ(builder.GetCategory(CCuePropertiesGridBuilder::SlotContent)->GetLabel(), "Options");
+        }
+    }
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
