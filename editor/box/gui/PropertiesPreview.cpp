@@ -329,10 +329,8 @@ int CPropertiesPreview::NaturalWidth() const
     int width = row;
     if (m_pictureBar)
         width = std::max(width, m_pictureBar->GetBestSize().x);
-    if (m_textTools)
-        for (wxWindow* bar : {static_cast<wxWindow*>(m_textTools->Palette()), static_cast<wxWindow*>(m_textTools->OperationBar())})
-            if (auto* tools = dynamic_cast<CBaseBar*>(bar))
-                width = std::max(width, tools->NaturalSize().x);
+    if (m_textTools && m_textTools->OperationBar())
+        width = std::max(width, m_textTools->OperationBar()->NaturalSize().x);
     return width;
 }
 
