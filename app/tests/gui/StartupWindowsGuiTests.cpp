@@ -255,17 +255,23 @@ TEST_F(StartPageTest, ShowAtStartupIsStoredOnEveryEnding)
     }
 }
 
-TEST_F(StartPageTest, ItsCaptionButtonsAndCheckBoxSpeakTheProgramsLanguage)
+// The windows of the first start, the start page and the folder dialog, speak the
+// program's language: built in English and in Spanish, no label stays the same.
+TEST_F(StartPageTest, TheFirstStartWindowsSpeakTheProgramsLanguage)
 {
     const auto shownWords = [this] {
         CStartPageDlg page(nullptr, inputs);
-        return testsupport::ShownLabels(&page);
+        std::vector<wxString> words = testsupport::ShownLabels(&page);
+        CChangeMyCantaDialog folders(nullptr, inputs.userDataFolder, inputs.userDataFolder, {});
+        const std::vector<wxString> more = testsupport::ShownLabels(&folders);
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
     };
     const std::vector<wxString> english = shownWords();
     ASSERT_EQ(SelectProgramLanguage(LANGUAGE_SPANISH), LANGUAGE_SPANISH);
     const std::vector<wxString> spanish = shownWords();
     SelectProgramLanguage(LANGUAGE_ENGLISH);
-    EXPECT_GE(english.size(), 7u);
+    EXPECT_GE(english.size(), 11u);
     const std::vector<wxString> unchanged = testsupport::UnchangedLabels(english, spanish);
     EXPECT_TRUE(unchanged.empty()) << "still English: " << wxJoin(wxArrayString(unchanged.size(), unchanged.data()), '|');
 }
