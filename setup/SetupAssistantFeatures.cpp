@@ -99,7 +99,7 @@ void ShowFeatureErrorBox(const wxString& text)
 {
     MessageBoxRequest request;
     request.text = text;
-    request.caption = "Setup Assistant";
+    request.caption = LoadResString(63760);
     request.type = MB_OK;
     PlatformMessageBox(request);
 }

@@ -15,8 +15,8 @@ namespace {
 void ShowNotAvailable(const wxString& what)
 {
     MessageBoxRequest request;
-    request.text = what + " is not available yet.";
-    request.caption = "Setup Assistant";
+    request.text = FormatResString(63787, {what});
+    request.caption = LoadResString(63760);
     request.type = MB_OK | MB_ICONINFORMATION;
     PlatformMessageBox(request);
 }

@@ -92,7 +92,7 @@ const wxFont& GetStartPageLinkFont()
 }
 
 CStartPageDlg::CStartPageDlg(wxWindow* parent, const StartPageInputs& inputs)
-    : wxDialog(parent, IDD, "Start Page", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : wxDialog(parent, IDD, LoadResString(63790), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_inputs(inputs)
 {
     playVideo = [this](const wxString& path) {
@@ -143,9 +143,9 @@ void CStartPageDlg::BuildControls()
     left->SetBackgroundColour(*wxWHITE);
     auto* leftSizer = new wxBoxSizer(wxVERTICAL);
     const int border = FromDIP(8);
-    auto* create = new wxButton(left, IDC_NEW, "Create a New Presentation");
-    auto* open = new wxButton(left, IDC_OPEN, "Open a Presentation");
-    m_recentButton = new wxButton(left, IDC_RECENT_BUTTON, "Recent presentations");
+    auto* create = new wxButton(left, IDC_NEW, LoadResString(63791));
+    auto* open = new wxButton(left, IDC_OPEN, LoadResString(63792));
+    m_recentButton = new wxButton(left, IDC_RECENT_BUTTON, LoadResString(63793));
     m_recentButton->SetBitmap(wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_BUTTON));
     m_recentList = new wxListCtrl(left, IDC_RECENT_LIST, wxDefaultPosition, FromDIP(wxSize(320, 200)),
                                   wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL | wxBORDER_NONE);
@@ -165,7 +165,7 @@ void CStartPageDlg::BuildControls()
     auto* right = new wxPanel(this, IDC_RIGHT_PANEL);
     right->SetBackgroundColour(kGrey);
     auto* rightSizer = new wxBoxSizer(wxVERTICAL);
-    m_introButton = new wxButton(right, IDC_INTRO, "Replay the intro video");
+    m_introButton = new wxButton(right, IDC_INTRO, LoadResString(63794));
     m_samples = new wxDataViewTreeCtrl(right, IDC_SAMPLES, wxDefaultPosition, FromDIP(wxSize(240, 260)),
                                        wxDV_NO_HEADER | wxDV_SINGLE | wxBORDER_NONE);
     m_samples->SetBackgroundColour(kGrey);
@@ -178,11 +178,11 @@ void CStartPageDlg::BuildControls()
     sizer->Add(panels, wxSizerFlags(1).Expand());
 
     auto* bottom = new wxBoxSizer(wxHORIZONTAL);
-    m_showAtStartup = new wxCheckBox(this, IDC_SHOW_AT_STARTUP, "Show at startup");
-    auto* ok = new wxButton(this, wxID_OK, "Ok");
+    m_showAtStartup = new wxCheckBox(this, IDC_SHOW_AT_STARTUP, LoadResString(63795));
+    auto* ok = new wxButton(this, wxID_OK, LoadResString(42764));
     ok->Hide();
     ok->Disable();
-    auto* close = new wxButton(this, wxID_CANCEL, "Close");
+    auto* close = new wxButton(this, wxID_CANCEL, LoadResString(63796));
     bottom->Add(m_showAtStartup, wxSizerFlags().CentreVertical());
     bottom->AddStretchSpacer();
     bottom->Add(ok, wxSizerFlags().Border(wxRIGHT, border));

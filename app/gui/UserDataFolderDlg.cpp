@@ -52,7 +52,7 @@ const ColumnSpec kColumns[] = {
 
 CChangeMyCantaDialog::CChangeMyCantaDialog(wxWindow* parent, const wxString& currentFolder,
                                            const wxString& defaultFolder, const std::vector<MountedVolume>& volumes)
-    : wxDialog(parent, IDD, "Change My Canta Folder", wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, IDD, LoadResString(63797), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -70,9 +70,9 @@ CChangeMyCantaDialog::CChangeMyCantaDialog(wxWindow* parent, const wxString& cur
     sizer->Add(new wxStaticLine(this, IDC_SEPARATOR), wxSizerFlags().Expand().Border(wxALL, FromDIP(8)));
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    auto* browse = new wxButton(this, IDC_BROWSE, "Browse");
-    m_select = new wxButton(this, wxID_OK, "Select");
-    auto* cancel = new wxButton(this, wxID_CANCEL, "Cancel");
+    auto* browse = new wxButton(this, IDC_BROWSE, LoadResString(63798));
+    m_select = new wxButton(this, wxID_OK, LoadResString(63799));
+    auto* cancel = new wxButton(this, wxID_CANCEL, LoadResString(42765));
     buttons->Add(browse);
     buttons->AddStretchSpacer();
     buttons->Add(m_select, wxSizerFlags().Border(wxRIGHT, FromDIP(8)));

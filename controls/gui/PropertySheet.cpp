@@ -74,17 +74,19 @@ void CSPPropertySheet::CreateWizardButtons(bool withHelp)
         CreateButtons(wxOK | wxCANCEL | (withHelp ? wxHELP : 0));
         return;
     }
+    // The window system labels no buttons here, so the wizard's own buttons speak the
+    // program's language from the start.
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    m_back = new wxButton(this, wxID_BACKWARD, "< Back");
-    m_next = new wxButton(this, wxID_FORWARD, "Next >");
-    m_finish = new wxButton(this, ID_WIZFINISH, "Finish");
+    m_back = new wxButton(this, wxID_BACKWARD, "< " + LoadResString(41827));
+    m_next = new wxButton(this, wxID_FORWARD, LoadResString(60212));
+    m_finish = new wxButton(this, ID_WIZFINISH, LoadResString(59511));
     row->AddStretchSpacer();
     row->Add(m_back);
     row->Add(m_next);
     row->Add(m_finish, wxSizerFlags().Border(wxLEFT, FromDIP(6)));
-    row->Add(new wxButton(this, wxID_CANCEL, "Cancel"), wxSizerFlags().Border(wxLEFT, FromDIP(6)));
+    row->Add(new wxButton(this, wxID_CANCEL, LoadResString(42765)), wxSizerFlags().Border(wxLEFT, FromDIP(6)));
     if (withHelp)
-        row->Add(new wxButton(this, wxID_HELP, "Help"), wxSizerFlags().Border(wxLEFT, FromDIP(6)));
+        row->Add(new wxButton(this, wxID_HELP, LoadResString(42735)), wxSizerFlags().Border(wxLEFT, FromDIP(6)));
     GetInnerSizer()->Add(row, wxSizerFlags().Expand().Border(wxALL, FromDIP(6)));
     m_back->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressBack(); });
     m_next->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressNext(); });

@@ -130,7 +130,35 @@ void CPictureToolbarCPB::ShowLogic()
     else if (m_rotation->GetValue() != m_logic.RotationText)
         ChangeEditText(m_rotation, m_logic.RotationText);
     m_rotation->Enable(m_logic.RotationEnabled);
+    FitCombos();
     m_notifying = wasNotifying;
+}
+
+void CPictureToolbarCPB::FitCombos()
+{
+    // The combos hold their longest entry whole, in every language; the bar grows with
+    // them. The form dropped its sizer once laid out, so the row is placed here again.
+    bool grew = false;
+    for (auto [combo, width] : {std::pair{m_format, kFormatWidth}, std::pair{m_rotation, kRotationWidth}}) {
+        combo->InvalidateBestSize();
+        const int wanted = std::max(FromDIP(width), combo->GetBestSize().x);
+        if (combo->GetSize().x < wanted) {
+            combo->SetSize(wanted, combo->GetSize().y);
+            grew = true;
+        }
+    }
+    if (!grew)
+        return;
+    const int border = wxSizerFlags::GetDefaultBorder();
+    std::vector<wxWindow*> row(GetChildren().begin(), GetChildren().end());
+    std::sort(row.begin(), row.end(), [](wxWindow* a, wxWindow* b) { return a->GetPosition().x < b->GetPosition().x; });
+    int x = 0;
+    for (wxWindow* child : row) {
+        child->Move(x + border, child->GetPosition().y);
+        x += border + child->GetSize().x;
+    }
+    SetSize(x + border, GetSize().y);
+    GetResizeEngine().InitFromOwner();
 }
 
 void CPictureToolbarCPB::ReadControls()

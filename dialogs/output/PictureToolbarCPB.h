@@ -44,6 +44,7 @@ private:
     void BuildControls();
     // The combo boxes show the logic's entries and selections.
     void ShowLogic();
+    void FitCombos();
     // The logic takes what the combo boxes show.
     void ReadControls();
 

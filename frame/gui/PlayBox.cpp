@@ -120,16 +120,20 @@ std::vector<CMotionManager*> NowPlayingOfMainFrame()
 
 bool LayerHoldsMedium(CMotionManager* layer)
 {
+    // An animation plays in a player window of its own.
+    if (layer->m_playerWindow && layer->m_playerWindow->IsWindow())
+        return true;
     if (CMotionManager* followed = layer->m_pFollow) {
         CMediaHandle* handle = followed->GetHandle();
         return handle && handle->HasControl() && handle->IsVideoLoaded(1);
     }
     CMediaHandle* handle = layer->GetHandle();
-    return handle && handle->HasControl() && (handle->IsSourceLoaded(0) || handle->IsVideoLoaded(1));
+    return handle && handle->HasControl() &&
+           (handle->IsSourceLoaded(0) || handle->IsVideoLoaded(1) || handle->IsAudioLoaded());
 }
 
-// The videos of the Preview picture boxes that show the script's selected cue: the
-// script's box plays them there before they go live.
+// The videos, sounds and animations of the Preview picture boxes that show the script's
+// selected cue: the script's box plays them there before they go live.
 std::vector<CMotionManager*> ScriptPreviewLayers()
 {
     std::vector<CMotionManager*> layers;
@@ -141,8 +145,9 @@ std::vector<CMotionManager*> ScriptPreviewLayers()
         auto* window = dynamic_cast<CPreviewWnd*>(engine->GetChild());
         if (!window || !window->IsShownOnScreen())
             continue;
-        // The foreground first: a video cue's medium plays in the background's control.
-        for (int index : {1, 0}) {
+        // The foreground first: a video cue's medium plays in the background's control;
+        // a sound cue's is the soundtrack.
+        for (int index : {1, 0, 2}) {
             CMotionManager* layer = window->GetLayer(index);
             if (layer && LayerHoldsMedium(layer)) {
                 layers.push_back(layer);

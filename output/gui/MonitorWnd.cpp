@@ -243,6 +243,9 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         WriteScreenSnapshot(item);
 
     if (!item) {
+        // Nothing shown waits for an end: a late clip end or timer of the cue that was
+        // shown must not advance the script from an empty output.
+        m_advanceType = 0;
         ClearSteps();
         return true;
     }
@@ -1067,6 +1070,9 @@ void CMonitorWnd::Advance()
         ShowItem(nullptr, m_source, m_notify.get(), OUTPUT_RESHOW, 0, 0);
         return;
     }
+    // An empty output has no cue to advance from.
+    if (!shown)
+        return;
     int32_t target = -3;
     if (const auto* media = dynamic_cast<const CMediaItem*>(shown);
         media && media->LoopCommand.ControlType > 0 && (!media->HasSubItems() || OnLastPage(*media)))
@@ -1155,6 +1161,12 @@ void CMonitorWnd::OnClipEnded(wxEvent& event)
             }
             return;
         }
+    // A clip of none of this window's layers (one closed meanwhile, or another window's)
+    // ends nothing that is shown here.
+    CMotionManager& foreground = GetForegroundWindow().GetOwnLayer();
+    if (handle && handle != m_layer.GetHandle() && handle != foreground.GetHandle() &&
+        !(m_layer.m_pFollow && handle == m_layer.m_pFollow->GetHandle()))
+        return;
     // The background's end: its stream in slot 0, or its Flash container, which reports
     // its end without a media handle as the event's object.
     const bool backgroundFlash = !handle && m_layer.m_playerWindow &&

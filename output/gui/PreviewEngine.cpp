@@ -421,15 +421,18 @@ void CPreviewEngine::HideOverlay()
 void CPreviewEngine::ShowCopy(wxWindow* notify)
 {
     if (CPreviewWndWithDrop* preview = GetDropChild()) {
-        // A Preview box opens the selected video cue's medium, paused on its start, so
-        // that the play box can play it there before it goes live; other boxes and
-        // cues show the picture only.
+        // A Preview box opens the selected video, sound or animation cue's medium,
+        // paused on its start, so that the play box can play it there before it goes
+        // live; other boxes and cues show the picture only.
         const auto* media = dynamic_cast<const CMediaItem*>(m_item.get());
+        const int type = media ? media->GetCueType() : -1;
         const bool playable = m_source && m_source->GetType() == ViewerSourcePreview &&
-                              m_source->GetDisplay() == ViewerDisplayMain && media &&
-                              media->GetCueType() == CueTypeVideo;
+                              m_source->GetDisplay() == ViewerDisplayMain &&
+                              (type == CueTypeVideo || type == CueTypeSound || type == CueTypeAnimation);
         constexpr uint32_t kPlayMediaPaused = 0x1 | 0x2 | 0x800; // foreground, background, no error box
-        preview->ShowItem(m_item.get(), notify, playable ? kPlayMediaPaused : 0, 0, 0, -1, 0);
+        constexpr uint32_t kOpenSoundtrack = 0x20;                // a sound cue's medium is its soundtrack
+        const uint32_t flags = !playable ? 0 : kPlayMediaPaused | (type == CueTypeSound ? kOpenSoundtrack : 0);
+        preview->ShowItem(m_item.get(), notify, flags, 0, 0, -1, 0);
     } else if (CStageWnd* stage = GetStageChild()) {
         stage->ShowItem(m_item.get(), StageNextItem{}, 0);
     }

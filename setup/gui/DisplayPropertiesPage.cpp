@@ -23,11 +23,11 @@ wxString DepthText(int depth)
 {
     wxString text = wxString::Format("%d Bit ", depth);
     if (depth == 8)
-        text += "(Low)";
+        text += LoadResString(63784);
     else if (depth == 16)
-        text += "(Medium)";
+        text += LoadResString(63785);
     else if (depth == 32)
-        text += "(Highest)";
+        text += LoadResString(63786);
     return text;
 }
 
@@ -104,22 +104,22 @@ CSelDispProperties::CSelDispProperties(CLauncherDispProperties* page, DisplayDev
     m_group = group->GetStaticBox();
     m_group->SetId(1063);
     wxWindow* box = m_group;
-    m_primary = new wxCheckBox(box, 1064, "Primary Display (not recommended)");
-    m_attached = new wxCheckBox(box, 1065, "Extend Desktop onto this monitor");
+    m_primary = new wxCheckBox(box, 1064, LoadResString(59503) + " (" + LoadResString(59499) + " " + LoadResString(59504) + ")");
+    m_attached = new wxCheckBox(box, 1065, LoadResString(63777));
     m_resolutions = new wxChoice(box, 1066);
     m_depths = new wxChoice(box, 1070);
-    m_roles[0] = new wxRadioButton(box, 1067, "This is my Control Display", wxDefaultPosition, wxDefaultSize,
+    m_roles[0] = new wxRadioButton(box, 1067, LoadResString(63778), wxDefaultPosition, wxDefaultSize,
                                    wxRB_GROUP);
-    m_roles[1] = new wxRadioButton(box, 1068, "This is my Main Display");
-    m_roles[2] = new wxRadioButton(box, 1069, "This is my Stage Display");
+    m_roles[1] = new wxRadioButton(box, 1068, LoadResString(63779));
+    m_roles[2] = new wxRadioButton(box, 1069, LoadResString(63780));
     m_roles[2]->Hide();
     m_description = new wxStaticText(box, 1216, "");
     const wxSizerFlags item = wxSizerFlags().Expand().Border(wxALL, FromDIP(2));
     group->Add(m_primary, item);
     group->Add(m_attached, item);
-    group->Add(new wxStaticText(box, wxID_ANY, "Resolution:"), item);
+    group->Add(new wxStaticText(box, wxID_ANY, LoadResString(63781)), item);
     group->Add(m_resolutions, item);
-    group->Add(new wxStaticText(box, wxID_ANY, "Color Quality:"), item);
+    group->Add(new wxStaticText(box, wxID_ANY, LoadResString(63782)), item);
     group->Add(m_depths, item);
     for (wxRadioButton* radio : m_roles)
         group->Add(radio, item);
@@ -152,7 +152,8 @@ void CSelDispProperties::SetRecord(const DisplayWithRole& record)
         if (m_record.role != 1)
             primaryText += LoadResString(59499) + " ";
         m_primary->SetLabel(primaryText + LoadResString(59504) + ")");
-        m_description->SetLabel(m_record.record.monitorDescription + " on " + m_record.record.adapterDescription);
+        m_description->SetLabel(
+            FormatResString(63783, {m_record.record.monitorDescription, m_record.record.adapterDescription}));
         FillResolutions();
         FillColorDepths();
     }
@@ -277,16 +278,13 @@ CLauncherDispProperties::~CLauncherDispProperties() { CloseIdentifyWindows(); }
 void CLauncherDispProperties::OnInitPage()
 {
     wxBoxSizer* column = MakeColumn();
-    auto* title = new wxStaticText(this, 1061, "Display Properties");
+    auto* title = new wxStaticText(this, 1061, LoadResString(63774));
     SetTitleFont(title);
     column->Add(title, wxSizerFlags().Border(wxALL, FromDIP(8)));
-    auto* text = new wxStaticText(this, 1062,
-                                  "Configure your Cantivo displays below. Cantivo has configured the options to the "
-                                  "recommended settings. Please review the settings, make any adjustments and then "
-                                  "click Next.");
+    auto* text = new wxStaticText(this, 1062, LoadResString(63775));
     text->Wrap(ConvertDialogToPixels(wxSize(430, 0)).x);
     column->Add(text, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, FromDIP(8)));
-    auto* identify = new wxButton(this, 1070, "Identify");
+    auto* identify = new wxButton(this, 1070, LoadResString(63776));
     identify->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { IdentifyDisplays(); });
     column->Add(identify, wxSizerFlags().Border(wxALL, FromDIP(8)));
     m_viewRow = new wxBoxSizer(wxHORIZONTAL);

@@ -75,7 +75,7 @@ wxBitmap DesktopPicture(wxWindow* window, bool extended)
 CLauncherWizard::CLauncherWizard(wxWindow* parent)
 {
     SetWizardMode(true);
-    Create(parent, wxID_ANY, "Setup Assistant", wxDefaultPosition, wxDefaultSize,
+    Create(parent, wxID_ANY, LoadResString(63760), wxDefaultPosition, wxDefaultSize,
            wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
 }
 
@@ -259,26 +259,24 @@ CExtendedDesktop::CExtendedDesktop(CLauncherWizard* sheet, CLauncherPage* displa
 void CExtendedDesktop::OnInitPage()
 {
     wxBoxSizer* column = MakeColumn();
-    auto* title = new wxStaticText(this, 1050, "Turn on your Extended Desktop");
+    auto* title = new wxStaticText(this, 1050, LoadResString(63761));
     SetTitleFont(title);
     column->Add(title, wxSizerFlags().Border(wxALL, FromDIP(8)));
-    auto* text = new wxStaticText(this, 1051,
-                                  "Cantivo needs to extend your desktop onto a second output (projector, "
-                                  "TV, or Monitor) in order to take advantage of its presentation capability.");
+    auto* text = new wxStaticText(this, 1051, LoadResString(63762));
     text->Wrap(PageSize(this).x - FromDIP(16));
     column->Add(text, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, FromDIP(8)));
     auto* pictures = new wxBoxSizer(wxHORIZONTAL);
     for (const bool extended : {false, true}) {
         auto* one = new wxBoxSizer(wxVERTICAL);
-        one->Add(new wxStaticText(this, extended ? 1055 : 1053, extended ? "Extended Desktop" : "Primary Display"));
+        one->Add(new wxStaticText(this, extended ? 1055 : 1053, LoadResString(extended ? 63763 : 59503)));
         one->Add(new wxStaticBitmap(this, extended ? 1056 : 1054, DesktopPicture(this, extended)));
         pictures->Add(one, wxSizerFlags().Border(wxALL, FromDIP(8)));
     }
     column->Add(pictures);
-    m_turnOn = new wxRadioButton(this, 1052, "Turn on my Extended Desktop", wxDefaultPosition, wxDefaultSize,
+    m_turnOn = new wxRadioButton(this, 1052, LoadResString(60130), wxDefaultPosition, wxDefaultSize,
                                  wxRB_GROUP);
-    m_editMyself = new wxRadioButton(this, 1057, "Let me edit my display settings myself");
-    m_dontChange = new wxRadioButton(this, 1058, "Don't change my display settings");
+    m_editMyself = new wxRadioButton(this, 1057, LoadResString(63764));
+    m_dontChange = new wxRadioButton(this, 1058, LoadResString(63765));
     for (wxRadioButton* radio : {m_turnOn, m_editMyself, m_dontChange})
         column->Add(radio, wxSizerFlags().Border(wxLEFT | wxTOP, FromDIP(8)));
     m_dontChange->SetValue(true);
@@ -315,11 +313,11 @@ CLauncherSummary::CLauncherSummary(CLauncherWizard* sheet) : CLauncherPage(sheet
 void CLauncherSummary::OnInitPage()
 {
     wxBoxSizer* column = MakeColumn();
-    auto* title = new wxStaticText(this, 1059, "Summary: Please confirm the changes you want to make");
+    auto* title = new wxStaticText(this, 1059, LoadResString(63766));
     SetTitleFont(title);
     column->Add(title, wxSizerFlags().Border(wxALL, FromDIP(8)));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto* group = new wxStaticBoxSizer(wxVERTICAL, this, "Options Selected");
+    auto* group = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(63767));
     m_tree = new wxTreeCtrl(group->GetStaticBox(), 2195, wxDefaultPosition, wxDefaultSize,
                             wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
     group->Add(m_tree, wxSizerFlags(1).Expand());
@@ -365,15 +363,15 @@ void CLauncherSummary::OnSelectionChanged(wxTreeEvent& event)
 // ------------------------------------------------------------------------ progress dialog
 
 CFeatureProgressDlg::CFeatureProgressDlg()
-    : wxDialog(nullptr, wxID_ANY, "Feature Progress"), m_timer(this, 1)
+    : wxDialog(nullptr, wxID_ANY, LoadResString(63768)), m_timer(this, 1)
 {
     m_progress = std::make_shared<CFeatureProgress>(this);
     auto* column = new wxBoxSizer(wxVERTICAL);
     m_bar = new wxGauge(this, 1049, 1);
-    m_status = new wxStaticText(this, 1048, "Feature Name: ");
+    m_status = new wxStaticText(this, 1048, LoadResString(63769));
     column->Add(m_bar, wxSizerFlags().Expand().Border(wxALL, FromDIP(8)));
     column->Add(m_status, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT, FromDIP(8)));
-    column->Add(new wxButton(this, wxID_CANCEL, "Cancel"), wxSizerFlags().Right().Border(wxALL, FromDIP(8)));
+    column->Add(new wxButton(this, wxID_CANCEL, LoadResString(42765)), wxSizerFlags().Right().Border(wxALL, FromDIP(8)));
     SetSizer(column);
     SetMinSize(ConvertDialogToPixels(wxSize(245, 50)));
     Fit();
@@ -432,20 +430,17 @@ void CFeatureProgressDlg::OnCancel(wxCommandEvent&)
 
 // ------------------------------------------------------------------------ question dialog
 
-CSetupAssistAlertDialog::CSetupAssistAlertDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, "Setup Assistant")
+CSetupAssistAlertDialog::CSetupAssistAlertDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, LoadResString(63760))
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* text = new wxStaticText(this, 1044,
-                                  "Would you like to Run the Cantivo setup assistant? This program can configure your "
-                                  "computer to correctly run Cantivo and, if available, copy your existing Cantivo v3 "
-                                  "settings.");
+    auto* text = new wxStaticText(this, 1044, LoadResString(63770));
     text->Wrap(ConvertDialogToPixels(wxSize(280, 0)).x);
     column->Add(text, wxSizerFlags().Expand().Border(wxALL, FromDIP(8)));
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    m_dontAsk = new wxCheckBox(this, 1045, "Don't ask me again");
+    m_dontAsk = new wxCheckBox(this, 1045, LoadResString(63771));
     row->Add(m_dontAsk, wxSizerFlags(1).CentreVertical());
-    auto* run = new wxButton(this, 1046, "Run Cantivo Setup Assistant");
-    auto* open = new wxButton(this, 1047, "Open Cantivo");
+    auto* run = new wxButton(this, 1046, LoadResString(63772));
+    auto* open = new wxButton(this, 1047, LoadResString(63773));
     row->Add(run, wxSizerFlags().Border(wxLEFT, FromDIP(6)));
     row->Add(open, wxSizerFlags().Border(wxLEFT, FromDIP(6)));
     column->Add(row, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxBOTTOM, FromDIP(8)));

@@ -7,11 +7,13 @@
 #include "app/gui/SplashPictures.h"
 #include "app/gui/StartPage.h"
 #include "app/gui/UserDataFolderDlg.h"
+#include "base/GlobalHelpers.h"
 #include "controls/gui/TooltipControls.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "testsupport/ScreenGrab.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WindowTexts.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -251,6 +253,27 @@ TEST_F(StartPageTest, ShowAtStartupIsStoredOnEveryEnding)
         });
         EXPECT_EQ(GetAppOptions().ShowStartPage, 0) << control;
     }
+}
+
+// The windows of the first start, the start page and the folder dialog, speak the
+// program's language: built in English and in Spanish, no label stays the same.
+TEST_F(StartPageTest, TheFirstStartWindowsSpeakTheProgramsLanguage)
+{
+    const auto shownWords = [this] {
+        CStartPageDlg page(nullptr, inputs);
+        std::vector<wxString> words = testsupport::ShownLabels(&page);
+        CChangeMyCantaDialog folders(nullptr, inputs.userDataFolder, inputs.userDataFolder, {});
+        const std::vector<wxString> more = testsupport::ShownLabels(&folders);
+        words.insert(words.end(), more.begin(), more.end());
+        return words;
+    };
+    const std::vector<wxString> english = shownWords();
+    ASSERT_EQ(SelectProgramLanguage(LANGUAGE_SPANISH), LANGUAGE_SPANISH);
+    const std::vector<wxString> spanish = shownWords();
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
+    EXPECT_GE(english.size(), 11u);
+    const std::vector<wxString> unchanged = testsupport::UnchangedLabels(english, spanish);
+    EXPECT_TRUE(unchanged.empty()) << "still English: " << wxJoin(wxArrayString(unchanged.size(), unchanged.data()), '|');
 }
 
 TEST_F(StartPageTest, FirstRunPlaysTheIntroOnce)

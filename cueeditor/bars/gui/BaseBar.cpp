@@ -53,6 +53,17 @@ void CBaseBar::RecalcLayout()
     m_layout.Recalc(std::max(client.x, 1), std::max(client.y, 1), false, measure, apply, place);
 }
 
+wxSize CBaseBar::NaturalSize() const
+{
+    wxSize size;
+    for (wxAuiToolBar* row : m_rows) {
+        const wxSize best = row->GetBestSize();
+        size.x = std::max(size.x, best.x);
+        size.y += best.y;
+    }
+    return size;
+}
+
 void CBaseBar::PlaceOverWindow(wxWindow* target)
 {
     m_target = target;

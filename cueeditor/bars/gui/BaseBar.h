@@ -23,6 +23,8 @@ public:
     void RecalcLayout();
     // Moves the bar over a window of its parent, 2 scaled pixels less tall.
     void PlaceOverWindow(wxWindow* target);
+    // The room all its rows take at their own sizes: the widest row, the rows' heights.
+    wxSize NaturalSize() const;
     wxWindow* GetTargetWindow() const { return m_target; }
     const CBarLayout& Layout() const { return m_layout; }
 

@@ -32,6 +32,8 @@ constexpr int kPathWidth = 150;
 constexpr unsigned kLayerCaptions[3] = {230, 229, 231};   // by layer: background, foreground, soundtrack
 constexpr unsigned kInheritStanza = 264;
 constexpr unsigned kInheritVerse = 266;
+// The command kinds of the command bar: none, script control, sound control, time trigger.
+constexpr unsigned kCommandKindNames[4] = {41802, 60084, 60085, 60089};
 
 // Tool tips written by the cue editor's own developers (ids of our own range).
 enum : unsigned {
@@ -74,7 +76,7 @@ wxBitmap ButtonArt(int command)
 // what the desktop adds ("(Inherit from current)" whole).
 int PathComboWidth(wxComboCtrl* combo)
 {
-    return ScaleByDpi(kPathWidth) + std::max(combo->GetButtonSize().x, 0);
+    return ScaleByDpi(kPathWidth) + PathComboExtraWidth(combo) + std::max(combo->GetButtonSize().x, 0);
 }
 
 bool OnLayer(int layer, int page, int mode, int wantedLayer, int wantedPage)
@@ -83,6 +85,19 @@ bool OnLayer(int layer, int page, int mode, int wantedLayer, int wantedPage)
 }
 
 } // namespace
+
+int PathComboExtraWidth(wxWindow* window)
+{
+    // The fixed entries every path list may hold, whole in the language shown.
+    int widest = 0;
+    for (unsigned id : {41785u, 32779u, kInheritStanza, kInheritVerse})
+        widest = std::max(widest, window->GetTextExtent(LoadResString(id)).x);
+    // The command bar's kind combo shares the column (its own arrow is wider).
+    for (unsigned id : kCommandKindNames)
+        widest = std::max(widest, window->GetTextExtent(LoadResString(id)).x + ScaleByDpi(24));
+    // The text's own margins inside the combo.
+    return std::max(0, widest + ScaleByDpi(16) - ScaleByDpi(kPathWidth));
+}
 
 ContentBarHooks& GetContentBarHooks()
 {
@@ -597,6 +612,13 @@ void CContentToolBarControl::MakeControls()
 {
     m_kinds = new wxComboBox(m_bar, wxID_ANY, wxString(), wxDefaultPosition, wxSize(ScaleByDpi(kPathWidth), -1), 0,
                              nullptr, wxCB_READONLY);
+    // As wide as its longest kind in the language shown (the desktop draws a combo in a
+    // shown tool bar a few pixels wider than one still being made).
+    for (unsigned id : kCommandKindNames)
+        m_kinds->Append(LoadResString(id));
+    m_kinds->SetInitialSize(
+        wxSize(std::max(ScaleByDpi(kPathWidth), m_kinds->GetBestSize().x + ScaleByDpi(8)), -1));
+    m_kinds->Clear();
     m_kinds->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnKindChosen(); });
     if (m_kind == 2) {
         // The label: the command icon and "Command:".
@@ -720,8 +742,8 @@ void CContentToolBarControl::FillKindCombo()
 {
     m_kinds->Clear();
     ChoiceList list;
-    list.entries = {{LoadResString(41802), -1}, {LoadResString(60084), 0}, {LoadResString(60085), 1},
-                    {LoadResString(60089), 5}};
+    list.entries = {{LoadResString(kCommandKindNames[0]), -1}, {LoadResString(kCommandKindNames[1]), 0},
+                    {LoadResString(kCommandKindNames[2]), 1}, {LoadResString(kCommandKindNames[3]), 5}};
     CMainItem* cue = m_context ? m_context->copy : nullptr;
     const int32_t type = cue ? cue->LoopCommand.ControlType : -1;
     list.current = std::max(0, list.IndexOfData(type));

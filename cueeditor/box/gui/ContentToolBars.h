@@ -50,6 +50,9 @@ enum ContentBarCommand : int {
 
 // The buttons of the tool-bar resource a mode chooses (0 separator).
 std::vector<int> ContentBarButtons(int mode);
+// How much wider than the design's 150 pixels a path combo is drawn so that its fixed
+// entries ("(embedded text)", the inherit entries) show whole in the present language.
+int PathComboExtraWidth(wxWindow* window);
 // The tool tip of a button for the cue type, the box's page, the bar's layer and mode;
 // empty for none.
 wxString ContentBarTip(int command, int cueType, int page, int layer, int mode);

@@ -170,6 +170,25 @@ CObjectBar* CCueBoxBars::ObjectBar()
     return kept;
 }
 
+wxSize CCueBoxBars::NaturalSize()
+{
+    wxSize size;
+    const auto take = [&size](CBaseBar* bar) {
+        if (!bar)
+            return;
+        bar->Hide();
+        const wxSize natural = bar->NaturalSize();
+        size.x = std::max(size.x, natural.x);
+        size.y = std::max(size.y, natural.y);
+    };
+    take(PageBar(PageForeground, CueTypeText));
+    take(PageBar(PageForeground, CueTypeLyric));
+    take(PageBar(PageBackground, CueTypeImage));
+    take(PageBar(PageSoundtrack, CueTypeSound));
+    take(ControlBar());
+    return size;
+}
+
 void CCueBoxBars::Rebuild()
 {
     CBaseBar* const shown[3] = {m_pageBar, m_controlBar, m_objectBar};

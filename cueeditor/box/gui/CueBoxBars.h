@@ -36,6 +36,9 @@ public:
     // The bars of the current page shown anew (a full refresh). Bars are made once and
     // kept hidden while no page shows them: making them is most of a page switch's time.
     void Rebuild();
+    // The room the page and command bars need over the preview, at their natural sizes
+    // (the bars are made for it, hidden, once).
+    wxSize NaturalSize();
     // The existing bars filled again (a light refresh).
     void Refill();
     void Release();

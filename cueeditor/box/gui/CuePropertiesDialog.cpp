@@ -14,6 +14,7 @@
 #include "cueeditor/grid/GridHelpers.h"
 #include "cueeditor/grid/gui/CueBoxEvents.h"
 #include "cueeditor/grid/gui/GridBuilder.h"
+#include "cueeditor/box/gui/PropertiesPreview.h"
 #include "firing/TimeTriggerRecorder.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
@@ -132,6 +133,7 @@ CCuePropertiesDialog2::CCuePropertiesDialog2(wxWindow* parent)
     m_views = std::make_unique<CCueBoxViews>(*this, m_context, FindWindow(kBoxPreviewArea)->GetRect(), m_leftColumn,
                                              m_playButton, m_gridPlaceholder);
     m_bars = std::make_unique<CCueBoxBars>(*this, m_context, m_placeholder1074, m_leftColumn);
+    FitPreviewColumn();
     RegisterItemHolder(&m_openedWatch);
 }
 
@@ -154,7 +156,7 @@ void CCuePropertiesDialog2::BuildWindow()
     // The left column holds the Cue page's layer bars: a caption, a path combo of 150
     // pixels and a button, as wide as the desktop draws them (its combos' arrows are
     // wider than the design's), so it and everything right of it are that much wider.
-    const int wider = s(110);
+    const int wider = s(110) + PathComboExtraWidth(this);
     m_fullWidth = s(880) + wider;
     m_narrowWidth = s(580) + wider;
     // The cue-type icon and the title combo head the box; the rest lies below them.
@@ -193,10 +195,11 @@ void CCuePropertiesDialog2::BuildWindow()
         m_viewCombo->Append(LoadResString(id));
     m_playButton = new wxButton(this, kBoxPlayCue, LoadResString(kPlayCueLabel), wxPoint(s(136), buttonsY),
                                 wxSize(s(84), -1));
-    BindHelpButton(new wxButton(this, kBoxHelp, "Help", wxPoint(s(224), buttonsY), wxSize(s(64), -1)));
-    new wxButton(this, kBoxOk, "OK", wxPoint(s(332) + wider, buttonsY), wxSize(s(76), -1));
-    new wxButton(this, kBoxCancel, "Cancel", wxPoint(s(412) + wider, buttonsY), wxSize(s(76), -1));
-    m_applyButton = new wxButton(this, kBoxApply, "Apply", wxPoint(s(492) + wider, buttonsY), wxSize(s(76), -1));
+    BindHelpButton(new wxButton(this, kBoxHelp, LoadResString(42735), wxPoint(s(224), buttonsY), wxSize(s(64), -1)));
+    new wxButton(this, kBoxOk, LoadResString(42764), wxPoint(s(332) + wider, buttonsY), wxSize(s(76), -1));
+    new wxButton(this, kBoxCancel, LoadResString(42765), wxPoint(s(412) + wider, buttonsY), wxSize(s(76), -1));
+    m_applyButton = new wxButton(this, kBoxApply, LoadResString(42763), wxPoint(s(492) + wider, buttonsY),
+                                 wxSize(s(76), -1));
     m_applyButton->Disable();
     SetEscapeId(wxID_NONE);
     // The buttons' tips.
@@ -261,6 +264,62 @@ void CCuePropertiesDialog2::BuildWindow()
     });
     SetClientSize(m_narrowWidth, height);
     m_viewCombo->SetSelection(m_context.viewMode);
+}
+
+void CCuePropertiesDialog2::FitPreviewColumn()
+{
+    wxWindow* area = FindWindow(kBoxPreviewArea);
+    CPropertiesPreview* preview = m_views ? m_views->GetPreviewPage() : nullptr;
+    if (!area || !preview || !m_bars)
+        return;
+    const wxSize bars = m_bars->NaturalSize();
+    const wxRect column = area->GetRect();
+    const int wider = std::max({0, bars.x - column.width, preview->NaturalWidth() - column.width});
+    // The bar's place keeps the 2 pixels the bar leaves free below it.
+    const int taller = std::max(0, bars.y + ScaleByDpi(2) - m_placeholder1074->GetSize().y);
+    if (wider > 0)
+        for (wxWindow* child : GetChildren())
+            if (!child->IsTopLevel() && child->GetPosition().x >= column.GetRight())
+                child->Move(child->GetPosition() + wxPoint(wider, 0));
+    for (wxWindow* place : {m_placeholder1073, m_placeholder1074})
+        place->SetSize(place->GetSize() + wxSize(wider, place == m_placeholder1074 ? taller : 0));
+    const wxRect fitted(column.x, column.y + taller, column.width + wider, column.height - taller);
+    area->SetSize(fitted);
+    preview->SetSize(fitted);
+    m_fullWidth += wider;
+    m_narrowWidth += wider;
+    SetClientSize(GetClientSize() + wxSize(wider, 0));
+    PlaceBottomButtons();
+}
+
+void CCuePropertiesDialog2::PlaceBottomButtons()
+{
+    const auto widen = [](wxWindow* control) {
+        if (control)
+            control->SetSize(std::max(control->GetSize().x, control->GetBestSize().x), control->GetSize().y);
+    };
+    const int gap = ScaleByDpi(4);
+    int x = m_viewCombo->GetPosition().x;
+    for (wxWindow* control : {static_cast<wxWindow*>(m_viewCombo), FindWindow(kBoxPlayCue), FindWindow(kBoxHelp)}) {
+        widen(control);
+        control->Move(x, control->GetPosition().y);
+        x = control->GetRect().GetRight() + 1 + gap;
+    }
+    // OK, Cancel and Apply end where the preview column ends, never over the left ones.
+    const wxRect column = FindWindow(kBoxPreviewArea)->GetRect();
+    int right = column.GetRight() + 1 - ScaleByDpi(4);
+    int needed = 0;
+    for (int id : {kBoxOk, kBoxCancel, kBoxApply}) {
+        widen(FindWindow(id));
+        needed += FindWindow(id)->GetSize().x + gap;
+    }
+    right = std::max(right, x + needed - gap);
+    for (int id : {kBoxApply, kBoxCancel, kBoxOk}) {
+        wxWindow* button = FindWindow(id);
+        right -= button->GetSize().x;
+        button->Move(right, button->GetPosition().y);
+        right -= gap;
+    }
 }
 
 // ---------------------------------------------------------------- lifetime watches

@@ -126,6 +126,13 @@ private:
     // full refresh.
     void RepaginateCopy(int paginateFlags);
     void BuildWindow();
+    // Widens the preview column (and moves what lies right of it) until the bars over
+    // the preview and its own rows fit at their natural sizes, and makes the bar's place
+    // as tall as the bars; then places the buttons under it.
+    void FitPreviewColumn();
+    // The buttons of the bottom row at least as wide as their words: view combo, Play
+    // Cue and Help from the left, OK, Cancel and Apply ending under the preview.
+    void PlaceBottomButtons();
     void ReleaseCue();
     void CreateComponents();
     // An outside change loaded into the copy replaced its pages: every page's grid, bar

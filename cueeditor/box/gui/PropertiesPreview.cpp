@@ -113,6 +113,17 @@ const int kBottomRow[] = {
     kPreviewBackgroundToggle, kPreviewMute, kPreviewWebButton,
 };
 
+// The bottom row is as tall as its tallest control (the desktop's slider is taller than
+// the buttons).
+int BottomRowHeight(wxWindow* preview)
+{
+    int row = ScaleByDpi(26);
+    for (int id : kBottomRow)
+        if (wxWindow* control = preview->FindWindow(id))
+            row = std::max(row, control->GetSize().y);
+    return row;
+}
+
 CMediaItem* MediaOf(CMainItem* cue)
 {
     return cue && cue->IsMediaItem() ? static_cast<CMediaItem*>(cue) : nullptr;
@@ -225,6 +236,7 @@ void CPropertiesPreview::BuildControls()
     m_elapsed->SetToolTip(LoadResString(41876));
     m_remaining = new CTimeCtrl(this, kPreviewRemaining, wxDefaultPosition, wxSize(ScaleByDpi(64), iconSize.y));
     m_remaining->SetToolTip(LoadResString(41877));
+    FitTimeFields();
     m_web = new wxButton(this, kPreviewWebButton, LoadResString(kPreviewLabel), wxDefaultPosition,
                          wxSize(-1, iconSize.y));
     m_web->Hide();
@@ -234,16 +246,24 @@ void CPropertiesPreview::LayOut(const wxSize& size)
 {
     const int gap = ScaleByDpi(2);
     const int row = ScaleByDpi(26);
+    // The rows of the bars over the preview are as tall as the desktop draws the bars.
+    int paletteRow = row, operationRow = row;
+    if (m_textTools && m_textTools->Palette())
+        paletteRow = std::max(paletteRow, m_textTools->Palette()->GetBestSize().y);
+    if (m_pictureBar)
+        paletteRow = std::max(paletteRow, m_pictureBar->GetSize().y);
+    if (m_textTools && m_textTools->OperationBar())
+        operationRow = std::max(operationRow, m_textTools->OperationBar()->NaturalSize().y + gap);
     int y = 0;
     if (wxWindow* palette = FindWindow(kPreviewPaletteFrame)) {
-        palette->SetSize(0, y, size.x, row);
-        y += row + gap;
+        palette->SetSize(0, y, size.x, paletteRow);
+        y += paletteRow + gap;
     }
     if (wxWindow* bar = FindWindow(kPreviewOperationFrame)) {
-        bar->SetSize(0, y, size.x, row);
-        y += row + gap;
+        bar->SetSize(0, y, size.x, operationRow);
+        y += operationRow + gap;
     }
-    const int bottom = size.y - row - gap;
+    const int bottom = size.y - BottomRowHeight(this) - gap;
     // The preview keeps the output's shape within the room left.
     int width = size.x;
     int height = width * 3 / 4;
@@ -276,11 +296,42 @@ void CPropertiesPreview::PlaceBottomRow(int width, int bottom)
             total += control->GetSize().x + gap;
         }
     int x = std::max((width - total + gap) / 2, 0);
-    const int y = bottom - ScaleByDpi(26);
+    const int row = BottomRowHeight(this);
+    const int y = bottom - row;
     for (wxWindow* control : shown) {
-        control->Move(x, y + (ScaleByDpi(26) - control->GetSize().y) / 2);
+        control->Move(x, y + (row - control->GetSize().y) / 2);
         x += control->GetSize().x + gap;
     }
+}
+
+void CPropertiesPreview::FitTimeFields()
+{
+    // The fields hold a whole time as the desktop's font draws it (measured again once
+    // shown: the desktop's style reaches the edit only then).
+    for (CTimeCtrl* field : {m_elapsed, m_remaining}) {
+        wxTextCtrl* edit = field->GetEdit();
+        const int height = field->GetSize().y;
+        const int needed = edit->GetSizeFromTextSize(edit->GetTextExtent(edit->GetValue()).x).x;
+        if (edit->GetSize().x >= needed)
+            continue;
+        field->SetSize(wxSize(field->GetSize().x + needed - edit->GetSize().x, height));
+        field->Layout();
+    }
+}
+
+int CPropertiesPreview::NaturalWidth() const
+{
+    const int gap = ScaleByDpi(2);
+    int row = 0;
+    for (int id : kBottomRow)
+        if (wxWindow* control = FindWindow(id); control && id != kPreviewWebButton)
+            row += control->GetSize().x + gap;
+    int width = row;
+    if (m_pictureBar)
+        width = std::max(width, m_pictureBar->GetBestSize().x);
+    if (m_textTools && m_textTools->OperationBar())
+        width = std::max(width, m_textTools->OperationBar()->NaturalSize().x);
+    return width;
 }
 
 void CPropertiesPreview::OnSize(wxSizeEvent& event)
@@ -377,6 +428,7 @@ void CPropertiesPreview::UpdateControls()
         const bool flash = medium->GetCueTypeForLayer(type, layer) == CueTypeAnimation;
         for (CTimeCtrl* field : {m_elapsed, m_remaining})
             field->SetTimeStyle(flash ? field->GetTimeStyle() | TIMECTRL_COUNT : field->GetTimeStyle() & ~TIMECTRL_COUNT);
+        FitTimeFields();
     }
     const bool pages = cue && ((page != PageCue && cue->IsPresentation()) || (cue->IsTextItem() && type != CueTypeKey));
     for (int id : {kPreviewFirstPage, kPreviewPreviousPage, kPreviewNextPage, kPreviewLastPage})

@@ -67,6 +67,11 @@ public:
     bool IsPageButtonEnabled(int id) const;
     // Which controls show for the record.
     void UpdateControls();
+    // The width its widest row needs: the picture tool bar, the text operation bar, or
+    // the bottom row with all its controls shown.
+    int NaturalWidth() const;
+    // The time fields as wide as the time they show.
+    void FitTimeFields();
     // The web cue's address to the browser; 798 when it cannot go.
     void OpenWebAddress();
 

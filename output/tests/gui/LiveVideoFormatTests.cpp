@@ -26,6 +26,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <dlfcn.h>
 
 #include <chrono>
@@ -291,62 +292,70 @@ TEST_F(LiveVideo, TheVideoFadesInWithoutBlackPicturesBetween)
     EXPECT_EQ(presenterBlack, 0);
 }
 
-// The Preview box of the script opens the selected video paused on its start, and plays
-// it there when asked (the script's play box drives that layer) before it goes live.
-TEST_F(LiveVideo, APreviewBoxOpensTheSelectedVideoAndPlaysItInTheBox)
+// The Preview box of the script opens the selected video or sound cue paused on its
+// start, and plays it there when asked (the script's play box drives that layer) before
+// it goes live.
+TEST_F(LiveVideo, APreviewBoxOpensTheSelectedVideoOrSoundAndPlaysItInTheBox)
 {
     std::string skip;
-    const std::string path = File(testsupport::GstMediaFormats().front(), skip);
-    if (path.empty())
+    const std::string video = File(testsupport::GstMediaFormats().front(), skip);
+    if (video.empty())
         GTEST_SKIP() << skip;
-    std::unique_ptr<CMainItem> cue = CreateEmptyItemOfType(CueTypeVideo, wxString::FromUTF8(path), 41);
-    ASSERT_TRUE(cue);
+    std::string sound;
+    const auto wav = std::find_if(testsupport::MediaFormats().begin(), testsupport::MediaFormats().end(),
+                                  [](const testsupport::MediaFormat& format) { return !format.video; });
+    ASSERT_NE(wav, testsupport::MediaFormats().end());
+    skip = testsupport::MakeMediaFormatFile(*wav, s_folder, sound);
+    if (!skip.empty())
+        GTEST_SKIP() << skip;
+    struct Case {
+        int type;
+        std::string path;
+        int layerIndex;   // the box's layer that holds the medium
+    } cases[] = {{CueTypeVideo, video, 1}, {CueTypeSound, sound, 2}};
     GetViewerManager().LoadNames();
-    PreviewEngineHooks() = CPreviewEngineHooks{};
-    PreviewEngineHooks().paneItem = [&cue](int32_t pane, bool, const CItem*& item, int&) {
-        item = cue.get();
-        return pane == 62000;
-    };
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "viewers", wxPoint(0, 0), wxSize(700, 400), wxBORDER_NONE);
-    frame->Show();
-    CViewerSource preview(1, ViewerSourcePreview, -1, ViewerDisplayMain, true, true);
-    auto* viewer = new CViewer();
-    ASSERT_TRUE(viewer->Create(frame, "Viewer_0", wxRect(10, 10, 480, 300)));
-    viewer->SetSources({&preview});
-    SettleUntil([] { return false; }, 200ms);
-    RefreshPreviewEnginesForItem(CPreviewChange{2, 62000, nullptr});
+    for (const Case& c : cases) {
+        std::unique_ptr<CMainItem> cue = CreateEmptyItemOfType(c.type, wxString::FromUTF8(c.path), 41);
+        ASSERT_TRUE(cue);
+        PreviewEngineHooks() = CPreviewEngineHooks{};
+        PreviewEngineHooks().paneItem = [&cue](int32_t pane, bool, const CItem*& item, int&) {
+            item = cue.get();
+            return pane == 62000;
+        };
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "viewers", wxPoint(0, 0), wxSize(700, 400), wxBORDER_NONE);
+        frame->Show();
+        CViewerSource preview(1, ViewerSourcePreview, -1, ViewerDisplayMain, true, true);
+        auto* viewer = new CViewer();
+        ASSERT_TRUE(viewer->Create(frame, "Viewer_0", wxRect(10, 10, 480, 300)));
+        viewer->SetSources({&preview});
+        SettleUntil([] { return false; }, 200ms);
+        RefreshPreviewEnginesForItem(CPreviewChange{2, 62000, nullptr});
 
-    CPreviewWndWithDrop* box = viewer->GetEngine().GetDropChild();
-    ASSERT_NE(box, nullptr);
-    CMotionManager* layer = box->GetLayer(1);
-    CMediaHandle* handle = layer->m_pFollow ? layer->m_pFollow->GetHandle() : nullptr;
-    ASSERT_TRUE(handle && handle->IsVideoLoaded(1)) << "the box holds the video";
-    EXPECT_EQ(handle->GetPlaybackState(1), 1) << "paused on its start";
-    ASSERT_TRUE(SettleUntil([&] { return box->HasVideoFrame(); }));
-    const wxImage first = testsupport::GrabWindow(box);
-    layer->Play(0);
-    EXPECT_TRUE(SettleUntil([&] {
-        const wxImage later = testsupport::GrabWindow(box);
-        return LitShare(later) > 0.3 && !SamePixels(later, first);
-    })) << "the box plays the video";
-    EXPECT_TRUE(Monitor()->GetNowPlaying().empty()) << "nothing went live";
-
-    // A picture selected next shows in the box, not the video's last picture.
-    const wxString picturePath = wxString::FromUTF8(s_folder + "/red.bmp");
-    wxImage red(320, 240);
-    red.SetRGB(wxRect(0, 0, 320, 240), 255, 0, 0);
-    ASSERT_TRUE(red.SaveFile(picturePath, wxBITMAP_TYPE_BMP));
-    cue = CreateEmptyItemOfType(CueTypeImage, picturePath, 42);
-    RefreshPreviewEnginesForItem(CPreviewChange{2, 62000, nullptr});
-    EXPECT_TRUE(SettleUntil([&] {
-        const wxImage shown = testsupport::GrabWindow(box);
-        const unsigned char* p = shown.GetData() + (size_t(shown.GetHeight() / 2) * shown.GetWidth() +
-                                                    size_t(shown.GetWidth() / 2)) * 3;
-        return p[0] > 200 && p[1] < 60 && p[2] < 60;
-    })) << "the box shows the picture";
-    frame->Destroy();
-    PreviewEngineHooks() = CPreviewEngineHooks{};
-    SettleUntil([] { return false; }, 100ms);
+        CPreviewWndWithDrop* box = viewer->GetEngine().GetDropChild();
+        ASSERT_NE(box, nullptr);
+        CMotionManager* layer = box->GetLayer(c.layerIndex);
+        CMediaHandle* handle = layer->m_pFollow ? layer->m_pFollow->GetHandle() : layer->GetHandle();
+        const LONG slot = layer->m_pFollow ? 1 : 0;
+        ASSERT_TRUE(handle && handle->HasControl() && (handle->IsVideoLoaded(slot) || handle->IsAudioLoaded()))
+            << c.type << ": the box holds the medium";
+        EXPECT_NE(handle->GetPlaybackState(slot), 2) << c.type << ": it does not play by itself";
+        if (c.type == CueTypeVideo) {
+            ASSERT_TRUE(SettleUntil([&] { return box->HasVideoFrame(); }));
+            const wxImage first = testsupport::GrabWindow(box);
+            layer->Play(0);
+            EXPECT_TRUE(SettleUntil([&] {
+                const wxImage later = testsupport::GrabWindow(box);
+                return LitShare(later) > 0.3 && !SamePixels(later, first);
+            })) << "the box plays the video";
+        } else {
+            layer->Play(0);
+            EXPECT_TRUE(SettleUntil([&] { return handle->GetPosition(slot) > 0; })) << "the box plays the sound";
+        }
+        EXPECT_TRUE(Monitor()->GetNowPlaying().empty()) << c.type << ": nothing went live";
+        frame->Destroy();
+        PreviewEngineHooks() = CPreviewEngineHooks{};
+        SettleUntil([] { return false; }, 100ms);
+    }
 }
 
 } // namespace

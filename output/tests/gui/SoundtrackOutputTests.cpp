@@ -182,14 +182,37 @@ TEST(OutputSoundtracks, TheEndOfAnExtraSoundtrackOnlyReportsUnlessTheCueWaitsFor
     EXPECT_EQ(f.advances, (std::vector<int32_t>{-3}));
     (void)track;
 
-    // A handle of no layer is ignored.
+    // A handle of no layer is ignored, also by a cue that waits for its foreground's end.
     f.advances.clear();
     f.finished.clear();
     CMediaHandle stray;
     CClipEndedEvent event(&stray, 1);
-    f.window->m_advanceType = 0;
+    f.window->m_advanceType = 3;
     f.window->GetEventHandler()->ProcessEvent(event);
     EXPECT_TRUE(f.advances.empty());
+    EXPECT_TRUE(f.finished.empty());
+}
+
+// Once the output is cleared nothing it showed may advance the script: a late end of
+// the cleared cue's clips or of its timer fires no next cue.
+TEST(OutputSoundtracks, AClearedOutputAdvancesOnNoLateEnd)
+{
+    struct Case {
+        int32_t advance;   // of the cue shown before the output was cleared
+        LONG slot;
+    } cases[] = {{3, 1}, {2, 0}, {4, 0}, {1, 0}};
+    for (const Case& c : cases) {
+        OutputFixture f;
+        auto cue = TextCue(16, 1, c.advance == 1 ? 1 : 0);
+        f.Show(*cue, FIRE_SOURCE_CUE_MANAGER);
+        f.window->m_advanceType = c.advance;
+        f.window->ShowItem(nullptr, FIRE_SOURCE_CUE_MANAGER, &f.fireManager, 0, 0, 0);
+        f.advances.clear();
+        f.ClipEnds(*f.window->GetLayer(0), c.slot);
+        f.ClipEnds(f.window->GetSoundtrackLayer(), 0);
+        f.TimerFires();
+        EXPECT_TRUE(f.advances.empty()) << "advance type " << c.advance;
+    }
 }
 
 TEST(OutputSoundtracks, TheEndOfABackgroundFlashMovieIsTheBackgroundsEnd)

@@ -1,12 +1,19 @@
 // Run under XDUMMY_DISPLAYS=3 output/tests/xdummy-run.sh: 1920x1080 at 0,0 (primary), 1280x720
 // at 1920,0 and 1024x768 at 3200,0.
+#include "output/ScreenCopyThread.h"
 #include "output/gui/MonitorDisplays.h"
 #include "output/gui/MonitorWnd.h"
 #include "output/gui/OutputWindows.h"
 #include "output/gui/StageDisplayManager.h"
 #include "output/gui/StageWnd.h"
 
+#include "model/ItemFactory.h"
+#include "model/MediaItem.h"
 #include "model/TextItem.h"
+#include "modules/stagevid/StagevidInterfaces.h"
+#include "platform/MessageBox.h"
+#include "testsupport/MediaFormatFixtures.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <wx/app.h>
 #include <wx/display.h>
@@ -16,6 +23,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -52,6 +62,36 @@ int LitPixels(const wxRect& rect)
         }
     g_object_unref(pixbuf);
     return lit;
+}
+
+// The screen's pixels of a rectangle, RGB.
+std::vector<guchar> ScreenPixels(const wxRect& rect)
+{
+    std::vector<guchar> out;
+    GdkPixbuf* pixbuf = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), rect.x, rect.y, rect.width,
+                                                   rect.height);
+    if (!pixbuf)
+        return out;
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const guchar* data = gdk_pixbuf_get_pixels(pixbuf);
+    for (int y = 0; y < rect.height; ++y)
+        for (int x = 0; x < rect.width; ++x)
+            out.insert(out.end(), data + y * stride + x * channels, data + y * stride + x * channels + 3);
+    g_object_unref(pixbuf);
+    return out;
+}
+
+// The real video control module, registered for this process.
+bool RegisterVideoModule(const std::string& folder)
+{
+    setenv("CANTIVO_AUDIO_SINK", "fakesink", 1);
+    setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
+    void* module = dlopen(CANTIVO_BINARY_DIR "/bin/libstagevid.so", RTLD_NOW);
+    if (!module)
+        return false;
+    auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
+    return reg && reg() == S_OK;
 }
 
 TEST(StageThreeDisplays, InModeThreeTheOutputAndTheStageDisplayCoverTheirDisplays)
@@ -105,6 +145,47 @@ TEST(StageThreeDisplays, InModeThreeTheOutputAndTheStageDisplayCoverTheirDisplay
     EXPECT_TRUE(IterateUntil([] { return LitPixels(wxRect(3200, 0, 1024, 768)) > 500; }));
     // The text stays on the stage display: the main output's display shows none of it.
     EXPECT_EQ(LitPixels(wxRect(1920, 0, 1280, 720)), 0);
+
+    // A video cue that the stage display shows plays on the main output's display, its
+    // moving picture reaches the output's shown picture (the program the viewers and the
+    // stage take), and the stage display shows the cue.
+    std::string path;
+    const std::string folder = testsupport::MakeTempDir("stagevideo");
+    const std::string skip = RegisterVideoModule(folder)
+                                 ? testsupport::MakeGstMediaFile(testsupport::GstMediaFormats().front(), folder, 6, path)
+                                 : "the video module did not register";
+    if (skip.empty()) {
+        // Started at start-up by the application.
+        GetScreenCopyThread().Start();
+        CMonitorWnd* monitor = TheOutputWindows().GetMonitorWindow();
+        CMonitorHooks monitorHooks;
+        monitorHooks.stageShowsItem = [](const CMainItem*) { return true; };
+        monitor->SetHooks(monitorHooks);
+        std::unique_ptr<CMainItem> cue = CreateEmptyItemOfType(CueTypeVideo, wxString::FromUTF8(path), 31);
+        ASSERT_TRUE(cue);
+        cue->SetTitle("Opening video");
+        static_cast<CMediaItem*>(cue.get())->Foreground.TransNumber1 = 0;
+        monitor->ShowItem(cue.get(), FIRE_SOURCE_CUE_MANAGER, nullptr, 0, 0, 0);
+        const wxRect mainDisplay(1920, 0, 1280, 720);
+        std::vector<guchar> first;
+        EXPECT_TRUE(IterateUntil([&] {
+            first = ScreenPixels(mainDisplay);
+            return LitPixels(mainDisplay) > mainDisplay.width * mainDisplay.height / 2;
+        })) << "the main output's display stays black";
+        EXPECT_TRUE(IterateUntil([&] { return ScreenPixels(mainDisplay) != first; }))
+            << "the main output's display keeps one still picture";
+        const CRgbaPicture shown = monitor->GetShownPicture();
+        EXPECT_TRUE(IterateUntil([&] {
+            const CRgbaPicture later = monitor->GetShownPicture();
+            return later.IsOk() && later.Pixels() != shown.Pixels();
+        })) << "the output's shown picture does not follow the video";
+        EXPECT_TRUE(IterateUntil([] { return LitPixels(wxRect(3200, 0, 1024, 768)) > 200; }))
+            << "the stage display shows nothing of the cue";
+        monitor->ShowItem(nullptr, FIRE_SOURCE_CLEAR, nullptr, 0, 0, 0);
+        monitor->SetHooks({});
+    } else {
+        ADD_FAILURE() << skip;
+    }
 
     // Two screens: the stage display goes.
     config.SetDisplayMode(2);

@@ -1,5 +1,6 @@
 #include "setup/gui/SetupAssistantWizard.h"
 
+#include "base/GlobalHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/Registry.h"
 #include "setup/Display.h"
@@ -8,6 +9,7 @@
 #include "setup/gui/DisplayPropertiesPage.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/ModalAnswer.h"
+#include "testsupport/WindowTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +318,39 @@ TEST_F(WizardFixture, TwoDisplaysHideTheStageRoleAndTheFirstResolutionCanBeChose
     ASSERT_TRUE(handed[1]);
     EXPECT_EQ(handed[1]->record.width, 800);
     EXPECT_FALSE(handed[2]);
+}
+
+// Every word the assistant shows comes from the string tables: built once in English and
+// once in Spanish, no page, button, question or progress text stays English.
+TEST_F(WizardFixture, EveryPageAndItsButtonsSpeakSpanishUnderTheSpanishInterface)
+{
+    const auto shownWords = [this] {
+        std::vector<wxString> words;
+        Open({Entry("DUMMY0", 1920, 1080, true), Entry("DUMMY1", 800, 600, false)});
+        for (int page = 0; page < 6; ++page) {
+            EXPECT_EQ(sheet->GetActiveIndex(), page);
+            if (page == 2)
+                PageAs<CExtendedDesktop>(2)->GetEditMyself()->SetValue(true);
+            const std::vector<wxString> shown = testsupport::ShownLabels(sheet.get());
+            words.insert(words.end(), shown.begin(), shown.end());
+            if (page < 5)
+                sheet->PressNext();
+        }
+        CSetupAssistAlertDialog question;
+        CFeatureProgressDlg progress;
+        for (wxWindow* dialog : std::initializer_list<wxWindow*>{&question, &progress}) {
+            const std::vector<wxString> shown = testsupport::ShownLabels(dialog);
+            words.insert(words.end(), shown.begin(), shown.end());
+        }
+        return words;
+    };
+    const std::vector<wxString> english = shownWords();
+    ASSERT_EQ(SelectProgramLanguage(LANGUAGE_SPANISH), LANGUAGE_SPANISH);
+    const std::vector<wxString> spanish = shownWords();
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
+    EXPECT_GT(english.size(), 40u);
+    const std::vector<wxString> unchanged = testsupport::UnchangedLabels(english, spanish, {"Monitor", "Normal"});
+    EXPECT_TRUE(unchanged.empty()) << "still English: " << wxJoin(wxArrayString(unchanged.size(), unchanged.data()), '|');
 }
 
 TEST(FeatureProgressDialog, ThreeFeaturesShowPositionsOneToThreeOfFour)

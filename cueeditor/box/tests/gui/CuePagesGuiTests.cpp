@@ -24,11 +24,16 @@
 #include "model/TextItem.h"
 #include "platform/MessageBox.h"
 #include "testsupport/GtkWarnings.h"
+#include "testsupport/WindowTexts.h"
+#include "base/GlobalHelpers.h"
 
 #include <gtk/gtk.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
+#include <wx/odcombo.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -539,3 +544,76 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptListCase{"SoundControlCommand", PageCommand, kCmdSound, ScriptList::Sound, CommandOfKind<ControlSound>},
         ScriptListCase{"SoundControlCue", PageControl, kCmdSound, ScriptList::Sound, SoundControlCue}),
     [](const ::testing::TestParamInfo<ScriptListCase>& info) { return std::string(info.param.name); });
+
+namespace {
+// A control drawn smaller than it needs, or reaching past the pane that holds it.
+std::vector<wxString> CutControls(wxWindow* box)
+{
+    std::vector<wxString> cut;
+    const auto name = [](wxWindow* w) {
+        return wxString::Format("%s \"%s\" %dx%d at %d,%d", w->GetClassInfo()->GetClassName(), w->GetLabel(),
+                                w->GetSize().x, w->GetSize().y, w->GetPosition().x, w->GetPosition().y);
+    };
+    testsupport::ForEachShownControl(box, [&](wxControl* control) {
+        for (wxWindow* up = control->GetParent(); up && up != box; up = up->GetParent())
+            if (dynamic_cast<wxPropertyGrid*>(up))
+                return;
+        // Never below what the desktop needs to draw it at all, and texts and lists whole.
+        GtkRequisition least{};
+        gtk_widget_get_preferred_size(GTK_WIDGET(control->GetHandle()), &least, nullptr);
+        if (control->GetSize().x < least.width)
+            cut.push_back("narrow: " + name(control) + wxString::Format(" least %d", least.width));
+        if (auto* fonts = dynamic_cast<wxOwnerDrawnComboBox*>(control)) {
+            // A list of the desktop's fonts: the chosen one shows whole.
+            const int needed = fonts->GetSizeFromTextSize(fonts->GetTextExtent(fonts->GetValue()).x).x;
+            if (control->GetSize().x < needed)
+                cut.push_back("narrow: " + name(control) + wxString::Format(" needs %d", needed));
+        } else if (dynamic_cast<wxStaticText*>(control) || dynamic_cast<wxItemContainerImmutable*>(control)) {
+            if (control->GetSize().x < control->GetBestSize().x)
+                cut.push_back("narrow: " + name(control) + wxString::Format(" best %d", control->GetBestSize().x));
+        }
+        if (auto* edit = dynamic_cast<wxTextCtrl*>(control); edit && !edit->IsMultiLine()) {
+            const int needed = edit->GetSizeFromTextSize(edit->GetTextExtent(edit->GetValue()).x).x;
+            if (edit->GetSize().x < needed)
+                cut.push_back("narrow text: " + name(control) + wxString::Format(" needs %d", needed));
+        }
+        const wxRect inside(wxPoint(0, 0), control->GetParent()->GetClientSize());
+        if (!inside.Contains(control->GetRect()))
+            cut.push_back("outside: " + name(control) + " of " + name(control->GetParent()));
+    });
+    return cut;
+}
+} // namespace
+
+// Every control of the box's pages shows whole in English and in Spanish: the picture
+// bar's combos, the bars over the preview and the bottom row's buttons keep their natural
+// sizes, and the preview's column is as wide as its widest bar.
+TEST_F(CuePagesTest, NoControlOfThePagesIsCutInEitherLanguage)
+{
+    auto* text = Add(std::make_unique<CTextItem>(), 1);
+    auto* image = Add(std::make_unique<CMediaItem>(CueTypeImage), 2);
+    auto* video = Add(std::make_unique<CMediaItem>(CueTypeVideo), 3);
+    auto* sound = Add(std::make_unique<CMediaItem>(CueTypeSound), 4);
+    // A video from a file: its Foreground page shows the play controls and time fields.
+    video->Foreground.SourceType = kSourceFile;
+    for (int language : {LANGUAGE_ENGLISH, LANGUAGE_SPANISH}) {
+        ASSERT_EQ(SelectProgramLanguage(language), language);
+        box->Destroy();
+        Settle();
+        box = new CCuePropertiesDialog2(frame);
+        ConnectScriptViewToCueBox(*view, [this] { return box.get(); }, [] { return false; });
+        box->Show();
+        for (CMainItem* cue : std::initializer_list<CMainItem*>{text, image, video, sound})
+            for (int page : {PageCue, PageForeground, PageBackground}) {
+                if (cue == sound && page != PageCue)
+                    continue;
+                MessageBoxTestMode::QueueAnswer(IDNO);
+                Open(cue, page, ViewAdvanced);
+                Settle();
+                const std::vector<wxString> cut = CutControls(box);
+                EXPECT_TRUE(cut.empty()) << "language " << language << ", cue type " << cue->GetCueType() << ", page "
+                                         << page << ":\n" << wxJoin(wxArrayString(cut.size(), cut.data()), '\n');
+            }
+    }
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
+}

@@ -1,0 +1,59 @@
+// What a window shows in words, for tests that check a window in both languages: the
+// labels of its shown controls in window order, and the ones a second language left as
+// they were.
+#pragma once
+
+#include <wx/control.h>
+#include <wx/toplevel.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+namespace testsupport {
+
+// Calls `visit` for every shown control below `root` (not inside other top-level windows).
+inline void ForEachShownControl(wxWindow* root, const std::function<void(wxControl*)>& visit)
+{
+    for (wxWindow* child : root->GetChildren()) {
+        if (!child->IsShown() || child->IsTopLevel())
+            continue;
+        if (auto* control = dynamic_cast<wxControl*>(child))
+            visit(control);
+        ForEachShownControl(child, visit);
+    }
+}
+
+// The labels of the shown controls that hold a word (numbers and empty labels left out).
+inline std::vector<wxString> ShownLabels(wxWindow* root)
+{
+    std::vector<wxString> labels;
+    if (auto* top = dynamic_cast<wxTopLevelWindow*>(root))
+        labels.push_back(top->GetTitle());
+    ForEachShownControl(root, [&](wxControl* control) {
+        const wxString label = control->GetLabelText();
+        for (wxUniChar c : label)
+            if (wxIsalpha(c)) {
+                labels.push_back(label);
+                break;
+            }
+    });
+    return labels;
+}
+
+// The labels that stayed the same in the second language, position by position (both
+// lists come from the same window built once per language). A label list of another
+// length is reported whole.
+inline std::vector<wxString> UnchangedLabels(const std::vector<wxString>& first, const std::vector<wxString>& second,
+                                             const std::vector<wxString>& sameInBoth = {})
+{
+    if (first.size() != second.size())
+        return second;
+    std::vector<wxString> same;
+    for (size_t i = 0; i < first.size(); ++i)
+        if (first[i] == second[i] && std::find(sameInBoth.begin(), sameInBoth.end(), first[i]) == sameInBoth.end())
+            same.push_back(first[i]);
+    return same;
+}
+
+} // namespace testsupport
