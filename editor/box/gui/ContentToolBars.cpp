@@ -44,8 +44,10 @@ enum : unsigned {
 // The control bar's time-trigger controls.
 enum : int {
     kTriggerReference = 30067, kTriggerRecordButton = 30063, kTriggerClearButton = 30060, kTriggerConvertButton = 30070,
+    kTriggerWindowButton = 30071,
 };
-constexpr unsigned kTipReference = 60071, kTipRecord = 60046, kTipClearGrid = 60073, kTipConvert = 60249;
+constexpr unsigned kTipReference = 60071, kTipRecord = 60046, kTipClearGrid = 60073, kTipConvert = 60249,
+                   kTipTriggerWindow = 60089;
 constexpr unsigned kTimerLabel = 67720;   // "Timer"
 constexpr int kCommandIcon = 657;
 constexpr unsigned kCommandCaption = 232;   // "Command"
@@ -65,6 +67,7 @@ wxBitmap ButtonArt(int command)
     case kTriggerRecordButton: return wxArtProvider::GetBitmap(wxART_TICK_MARK, wxART_TOOLBAR, size);
     case kTriggerClearButton: return wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR, size);
     case kTriggerConvertButton: return wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size);
+    case kTriggerWindowButton: return wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_TOOLBAR, size);
     default: return wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_TOOLBAR, size);
     }
 }
@@ -620,6 +623,9 @@ void CContentToolBarControl::MakeControls()
     m_controls.push_back({ControlEntry::Separator, 0, nullptr, true});
     m_controls.push_back({ControlEntry::Tool, kTriggerClearButton, nullptr, true, kTipClearGrid});
     m_controls.push_back({ControlEntry::Tool, kTriggerConvertButton, nullptr, true, kTipConvert});
+    // The Time Trigger window, where the points are seen as the pages they show.
+    m_controls.push_back({ControlEntry::Separator, 0, nullptr, true});
+    m_controls.push_back({ControlEntry::Tool, kTriggerWindowButton, nullptr, true, kTipTriggerWindow});
 }
 
 void CContentToolBarControl::LayControls(Shown shown)

@@ -10,6 +10,7 @@
 #include "editor/box/gui/ContentToolBars.h"
 #include "editor/box/gui/CueBoxBars.h"
 #include "editor/box/gui/CueBoxViews.h"
+#include "editor/box/gui/TimeTriggerGrid.h"
 #include "editor/grid/CueNameHooks.h"
 #include "editor/grid/GridHelpers.h"
 #include "editor/grid/gui/CueBoxEvents.h"
@@ -375,6 +376,8 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
     if (isNew) {
         if (!PromptApplyChanges())
             return false;
+        if (m_views)
+            m_views->GetTimeGrid()->CloseWindow(false);
         m_newSong = false;
         WatchSource(source);
         WatchOpenedCue(cue);
@@ -562,6 +565,8 @@ void CCuePropertiesDialog2::PrepareMultipleSelection(wxWindow* source, CMainItem
 bool CCuePropertiesDialog2::Apply(bool askSongSave)
 {
     wxBusyCursor wait;
+    if (m_views)
+        m_views->GetTimeGrid()->CloseWindow(true);
     if (m_keepSelection && !m_selection.empty())
         return ApplyMultiple();
     Stop();
@@ -1010,6 +1015,8 @@ void CCuePropertiesDialog2::ReleaseCue()
     const bool wasOpen = m_open;
     m_open = false;
     m_closing = true;
+    if (m_views)
+        m_views->GetTimeGrid()->CloseWindow(false);
     if (m_bars)
         m_bars->Release();
     ReleasePreview();
