@@ -613,7 +613,10 @@ void CContentToolBarControl::MakeControls()
         m_controls.push_back({ControlEntry::Window, kBarPath, m_kinds});
         m_controls.push_back({ControlEntry::Tool, kBarControlHelp});
     }
-    // The time-trigger controls, hidden until the box shows them.
+    // The time-trigger controls, hidden until the box shows them. The Time Trigger window
+    // (the points seen as the pages they show) comes first: the bar's place is narrower
+    // than the desktop's combos make the bar.
+    m_controls.push_back({ControlEntry::Tool, kTriggerWindowButton, nullptr, true, kTipTriggerWindow});
     m_reference = new wxComboBox(m_bar, kTriggerReference, wxString(), wxDefaultPosition,
                                  wxSize(ScaleByDpi(kPathWidth), -1), 0, nullptr, wxCB_READONLY);
     m_reference->SetToolTip(LoadResString(kTipReference));
@@ -623,9 +626,6 @@ void CContentToolBarControl::MakeControls()
     m_controls.push_back({ControlEntry::Separator, 0, nullptr, true});
     m_controls.push_back({ControlEntry::Tool, kTriggerClearButton, nullptr, true, kTipClearGrid});
     m_controls.push_back({ControlEntry::Tool, kTriggerConvertButton, nullptr, true, kTipConvert});
-    // The Time Trigger window, where the points are seen as the pages they show.
-    m_controls.push_back({ControlEntry::Separator, 0, nullptr, true});
-    m_controls.push_back({ControlEntry::Tool, kTriggerWindowButton, nullptr, true, kTipTriggerWindow});
 }
 
 void CContentToolBarControl::LayControls(Shown shown)
