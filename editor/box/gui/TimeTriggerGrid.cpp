@@ -82,6 +82,9 @@ CTimeTriggerGrid::CTimeTriggerGrid(CCuePropertiesDialog2& box, CueEditContext& c
             return;
         if (event.GetInt() == 0 && window->IsModified())
             m_box.SetModified(true, true);
+        // A window the user closes leaves its edits with the box, as Save would.
+        if (event.GetInt() == 2 && window->IsModified())
+            TakeWindowTimeline(*window);
     });
     // A cell left open while the user was in another window is taken when the box comes back.
     m_box.Bind(wxEVT_ACTIVATE, [this, alive](wxActivateEvent& event) {
@@ -306,6 +309,7 @@ void CTimeTriggerGrid::TakeWindowTimeline(CTBMTrigger& window)
         return;
     window.Timeline().Text = window.GetTimeBaseCombo()->GetStringSelection();
     SaveCueTimeline(window.Timeline(), window.GetTimeBase(), copy->LoopCommand);
+    window.SetModified(false);
     MarkModified();
 }
 

@@ -16,6 +16,7 @@
 #include "editor/box/gui/CuePropertiesDialog.h"
 #include "editor/box/gui/PropertiesPreview.h"
 #include "editor/box/gui/TimeTriggerGrid.h"
+#include "firing/TimeTriggerTimeline.h"
 #include "frame/gui/TimeTriggerEditor.h"
 #include "firing/SelectEngineRules.h"
 #include "media/MediaClassification.h"
@@ -554,11 +555,15 @@ TEST_F(CueBoxViewsTest, TheTimeTriggerWindowsEditReachesTheScriptThroughOkAndIts
     EXPECT_EQ(window->Timeline().Durations, (std::vector<int32_t>{2000, 4000, 4000}));
     EXPECT_EQ(window->GetGrid()->GetCellValue(3, 0), "6000");
 
-    // Cancel drops what the window holds.
+    // The window closed by its user leaves its edit with the box; Cancel drops it.
     ASSERT_TRUE(window->ApplyCellEdit(2, 2, 5000));
-    box->CloseForDocument(view->GetViewWindow(), nullptr);
+    window->Close();
     Settle();
     EXPECT_EQ(FindTimeTriggerWindow(box), nullptr);
+    EXPECT_EQ(TimelineFromTriggerSet(box->GetCopy()->LoopCommand.TBMTrigger).Durations,
+              (std::vector<int32_t>{2000, 5000, 4000}));
+    box->CloseForDocument(view->GetViewWindow(), nullptr);
+    Settle();
     EXPECT_EQ(startTimes(), (std::vector<int32_t>{2000, 6000, 10000}));
 }
 
