@@ -1,5 +1,8 @@
 #include "firing/TimeTriggerTimeline.h"
 
+#include "model/LoopCommand.h"
+#include "model/TimeTriggerSet.h"
+
 int32_t TriggerTimeline::StartOf(size_t index) const
 {
     int64_t sum = 0;
@@ -99,4 +102,44 @@ TimeOfDay MsToTimeOfDay(int32_t ms)
 int32_t TimeOfDayToMs(const TimeOfDay& t)
 {
     return ((t.Hours * 60 + t.Minutes) * 60 + t.Seconds) * 1000;
+}
+
+TriggerTimeline TimelineFromTriggerSet(const TimeTriggerSet& set)
+{
+    TriggerTimeline timeline;
+    int32_t previous = 0;
+    for (const CTimeTriggerItemInfo& point : set.GetPoints()) {
+        timeline.Durations.push_back(point.StartTime - previous);
+        previous = point.StartTime;
+    }
+    return timeline;
+}
+
+void TimelineToTriggerSet(const TriggerTimeline& timeline, TimeTriggerSet& set)
+{
+    const int32_t timeBase = set.TimeBase;
+    set.Clear();
+    set.TimeBase = timeBase;
+    int64_t end = 0;
+    for (int32_t duration : timeline.Durations) {
+        end += duration;
+        set.Add(static_cast<int32_t>(end), -3, -2);
+    }
+}
+
+TriggerTimeline CueTimeline(const CLoopCommand& command)
+{
+    TriggerTimeline timeline = TimelineFromTriggerSet(command.TBMTrigger);
+    // The points may have been edited in the cue editor's own grid since the window saved.
+    if (timeline.Durations == command.TimelineDurations)
+        timeline.Text = command.TimelineText;
+    return timeline;
+}
+
+void SaveCueTimeline(const TriggerTimeline& timeline, int32_t timeBase, CLoopCommand& command)
+{
+    command.TimelineText = timeline.Text;
+    command.TimelineDurations = timeline.Durations;
+    command.TBMTrigger.TimeBase = timeBase;
+    TimelineToTriggerSet(timeline, command.TBMTrigger);
 }

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+class TimeTriggerSet;
+struct CLoopCommand;
+
 // A rule of the timeline was broken; what() is the text shown to the user.
 class CTriggerException : public std::runtime_error {
 public:
@@ -53,6 +56,18 @@ private:
     size_t m_index = 0;
     int32_t m_start = 0;
 };
+
+// Row n of a timeline shows a page from its start for its duration; the set's point n
+// plays the next page at the end of row n, so the set's stored durations are the
+// timeline's own.
+TriggerTimeline TimelineFromTriggerSet(const TimeTriggerSet& set);
+// The set's points from a timeline (each plays the next page); its time base is kept.
+void TimelineToTriggerSet(const TriggerTimeline& timeline, TimeTriggerSet& set);
+// The cue's timeline, from its points (a script read from a file keeps only those), with
+// the text the window saved while the points are still the ones it saved.
+TriggerTimeline CueTimeline(const CLoopCommand& command);
+// Keeps the timeline with the command record and writes its points into the record's set.
+void SaveCueTimeline(const TriggerTimeline& timeline, int32_t timeBase, CLoopCommand& command);
 
 // Milliseconds as a time of day: hours modulo 24, minutes, seconds.
 struct TimeOfDay {

@@ -379,6 +379,17 @@ void CScriptChecks::CheckPagination(bool fromVersion3)
     Rebuild();
 }
 
+bool CScriptChecks::CanRepaginateTextCues() const
+{
+    return !Locked() && !Busy() && !m_abandoned;
+}
+
+void CScriptChecks::RepaginateTextCues()
+{
+    if (CanRepaginateTextCues())
+        CheckPagination(true);
+}
+
 bool CScriptChecks::RepaginateCues(bool all)
 {
     PassScope scope(*this);

@@ -150,6 +150,10 @@ public:
     void CheckPagination(bool fromVersion3);
     // True when a lyric cue changed.
     bool RepaginateCues(bool all);
+    // Repaginate Text Cues: every text cue of an unlocked script is laid out again for the
+    // output's shape, without asking; not while another pass runs.
+    bool CanRepaginateTextCues() const;
+    void RepaginateTextCues();
 
     // --- Songs ----------------------------------------------------------------------------
     // After a script was opened.

@@ -57,9 +57,10 @@ struct CLoopCommand {
     int32_t Grain = 0;
     int32_t StepDelay = 0;
     int32_t Go = -2;
-    // Run-time members.
-    wxString RuntimeName;
-    std::vector<int32_t> RuntimeList;
+    // The Time Trigger window's timeline of the cue: its text and each point's duration
+    // (ms). Run-time members: the stored form of the points is TBMTrigger.
+    wxString TimelineText;
+    std::vector<int32_t> TimelineDurations;
     // group 5
     TimeTriggerSet TBMTrigger;
 

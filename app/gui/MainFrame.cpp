@@ -8,6 +8,7 @@
 #include "app/gui/QuilletApp.h"
 #include "app/gui/ScriptAppearancePage.h"
 #include "app/gui/WiringCueProperties.h"
+#include "app/gui/WiringMediaDialog.h"
 #include "base/GlobalHelpers.h"
 #include "decks/BibleVersions.h"
 #include "library/SongLibrary.h"
@@ -346,6 +347,7 @@ void InstallMainWindowHooks(CQuilletApp& app)
             return versions && !versions->empty();
         }
         case 33052: return IsSlideshowEngineUsable(GetAppOptions());
+        case 33358: return IsVideoDvdInsertAvailable();
         case 33357: {
             const CDeviceInfoArray& devices = GetAppOptions().CaptureDevices;
             return std::any_of(devices.begin(), devices.end(), [](const CDeviceInfo& d) { return d.m_bPresent; });

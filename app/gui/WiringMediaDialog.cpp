@@ -6,10 +6,12 @@
 #include "app/ShellOpen.h"
 #include "app/Startup.h"
 #include "controls/FileKinds.h"
+#include "controls/gui/ControlHooks.h"
 #include "controls/gui/FileDialogs.h"
 #include "controls/gui/WebAddressDlg.h"
 #include "firing/FiringHost.h"
 #include "frame/gui/MediaFileDlg.h"
+#include "media/DvdDriveWatch.h"
 #include "media/ThumbnailCache.h"
 #include "dialogs/media/DVDSelector.h"
 #include "dialogs/media/ExternalSelector.h"
@@ -18,6 +20,9 @@
 
 #include <wx/app.h>
 #include <wx/image.h>
+#include <wx/window.h>
+
+#include <memory>
 
 namespace {
 
@@ -56,6 +61,11 @@ bool IsDvdPlayingOnTheOutput()
     }
     return false;
 }
+
+// The drives of the running program: watched from the first ask until the main window
+// goes (the watch's thread must not outlive the program's other parts).
+std::unique_ptr<CDvdDriveWatch> g_dvdWatch;
+constexpr int kDvdWatchIntervalMs = 10000;
 
 // The web address dialog's view of a web cue.
 class CWebCueAccess : public IWebAddressCue {
@@ -215,4 +225,23 @@ CRgbaPicture PictureOfImage(const wxImage& image)
             to[3] = 255;
         }
     return picture;
+}
+
+bool IsVideoDvdInsertAvailable()
+{
+    if (!g_dvdWatch) {
+        wxWindow* frame = GetMainFrameWindow();
+        if (!frame || frame->IsBeingDeleted())
+            return false;
+        g_dvdWatch = std::make_unique<CDvdDriveWatch>();
+        // A disc that comes or goes brings the menus up to date at once.
+        g_dvdWatch->SetChanged([] { wxWakeUpIdle(); });
+        frame->Bind(wxEVT_DESTROY, [frame](wxWindowDestroyEvent& event) {
+            event.Skip();
+            if (event.GetEventObject() == frame)
+                g_dvdWatch.reset();
+        });
+        g_dvdWatch->Start(kDvdWatchIntervalMs);
+    }
+    return g_dvdWatch->HasVideoDvd() && !IsDvdPlayingOnTheOutput();
 }

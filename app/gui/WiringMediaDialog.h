@@ -14,3 +14,7 @@ void InstallMediaDialog();
 // The insert commands' media cues are chosen in the media open dialog, web cues in the
 // web address dialog (part of InstallMediaDialog).
 void InstallInsertCommandChoosers();
+// Video DVD (33358): a drive holds a video DVD and no DVD plays on the output. The drives
+// are watched off the window's thread from the first ask until the main window goes, so
+// the update handlers that ask on every idle turn never wait for a drive.
+bool IsVideoDvdInsertAvailable();

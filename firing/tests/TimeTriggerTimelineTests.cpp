@@ -1,6 +1,8 @@
-// The editing rules of a cue's timeline and the recorder base the cue editor drives.
+// The editing rules of a cue's timeline, its turning into the cue's points and back, and
+// the recorder base the cue editor drives.
 #include "firing/TimeTriggerRecorder.h"
 #include "firing/TimeTriggerTimeline.h"
+#include "model/LoopCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,35 @@ struct StartCase {
     std::vector<int32_t> expected;   // unchanged durations when the edit fails
     const char* error;               // nullptr: accepted
 };
+
+TEST(TimeTriggerTimeline, PointsAndTheWindowsTimelineTurnIntoEachOther)
+{
+    // Points at 2 s, 5 s and 9 s play the next page: pages of 2, 3 and 4 seconds.
+    TimeTriggerSet set;
+    for (int32_t start : { 2000, 5000, 9000 })
+        set.Add(start, 7, 1);
+    EXPECT_EQ(TimelineFromTriggerSet(set).Durations, (std::vector<int32_t>{ 2000, 3000, 4000 }));
+    EXPECT_TRUE(TimelineFromTriggerSet(TimeTriggerSet()).IsEmpty());
+
+    TriggerTimeline timeline;
+    timeline.Durations = { 1000, 2500 };
+    timeline.Text = "hymn.mp3";
+    CLoopCommand command;
+    command.TBMTrigger = set;
+    SaveCueTimeline(timeline, TimeBaseForeground, command);
+    const std::vector<CTimeTriggerItemInfo> points(command.TBMTrigger.GetPoints().begin(),
+                                                   command.TBMTrigger.GetPoints().end());
+    EXPECT_EQ(points, (std::vector<CTimeTriggerItemInfo>{ { 1000, -3, -2 }, { 3500, -3, -2 } }));
+    EXPECT_EQ(command.TBMTrigger.TimeBase, TimeBaseForeground);
+    EXPECT_EQ(CueTimeline(command).Durations, timeline.Durations);
+    EXPECT_EQ(CueTimeline(command).Text, "hymn.mp3");
+
+    // Points edited since in the cue editor's own grid: the timeline is theirs, without
+    // the window's text.
+    command.TBMTrigger.GetPoints().back().StartTime = 4000;
+    EXPECT_EQ(CueTimeline(command).Durations, (std::vector<int32_t>{ 1000, 3000 }));
+    EXPECT_TRUE(CueTimeline(command).Text.empty());
+}
 
 TEST(TimeTriggerTimeline, SetStartTimeRules)
 {

@@ -310,13 +310,13 @@ const std::vector<int>& GetScriptViewMenuCommands()
     static const std::vector<int> ids{57643, 57644, 57635, 57634, 57637, 57632, 57642, 32792, 32771, 33339,
                                       33345, 40187, 40186, 32772, 32773, 32774, 32775, 32776, 32777, 32778,
                                       32820, 32997, 33052, 33055, 33357, 33358, 33383, 33428, 40091, 33315,
-                                      33316};
+                                      33316, 33409};
     return ids;
 }
 
 const std::vector<int>& GetUnavailableMenuCommands()
 {
-    // Repaginate for the text cue pagination; Find for the script search.
-    static const std::vector<int> ids{33409, 57636};
+    // Find, for the script search.
+    static const std::vector<int> ids{57636};
     return ids;
 }

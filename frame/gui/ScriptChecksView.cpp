@@ -16,6 +16,7 @@
 namespace {
 
 constexpr int kCheckMediaFiles = 32982;
+constexpr int kRepaginateTextCues = 33409;
 
 std::unique_ptr<CScriptChecks> g_checks;
 std::function<void(CScriptChecks&)> g_configure;
@@ -107,4 +108,10 @@ void InstallScriptChecks(CReportView& view)
         wxBusyCursor wait;
         checks->CheckMissingMedia();
     }, MapCommandId(kCheckMediaFiles));
+    view.Bind(wxEVT_MENU, [checks](wxCommandEvent&) {
+        wxBusyCursor wait;
+        checks->RepaginateTextCues();
+    }, MapCommandId(kRepaginateTextCues));
+    view.Bind(wxEVT_UPDATE_UI, [checks](wxUpdateUIEvent& event) { event.Enable(checks->CanRepaginateTextCues()); },
+              MapCommandId(kRepaginateTextCues));
 }

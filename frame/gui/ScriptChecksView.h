@@ -1,6 +1,6 @@
-// The script view's whole-script passes in the running program: Check Media Files on
-// the view, and the passes the application starts (a script opened, the output changed
-// shape, a song changed in the library).
+// The script view's whole-script passes in the running program: Check Media Files and
+// Repaginate Text Cues on the view, and the passes the application starts (a script
+// opened, the output changed shape, a song changed in the library).
 #pragma once
 
 #include <functional>
@@ -8,7 +8,8 @@
 class CReportView;
 class CScriptChecks;
 
-// Makes the view's passes and binds Check Media Files (32982) to the view.
+// Makes the view's passes and binds Check Media Files (32982) and Repaginate Text Cues
+// (33409) to the view.
 void InstallScriptChecks(CReportView& view);
 // The passes of the program's script view; null while there is none.
 CScriptChecks* GetScriptChecks();

@@ -207,6 +207,8 @@ void CTBMTrigger::SetCue(CMainItem* item, CCueFireManager* fireManager)
     m_item = item;
     m_fireManager = fireManager;
     ClearGrid();
+    if (item)
+        m_timeline = CueTimeline(item->LoopCommand);
     LoadGrid();
 }
 
@@ -258,7 +260,9 @@ void CTBMTrigger::FillTimeBase()
         CMainItem* following = nullptr;
         if (m_fireManager) {
             const CCueFireManager::Node node = m_fireManager->BuildCueList(nullptr, true, m_item->GetUniqueNumber());
-            if (node >= 0 && m_fireManager->ItemAt(node) == m_item)
+            // The cue may be the cue editor's copy of the script's cue: they share the number.
+            const CMainItem* found = node >= 0 ? m_fireManager->ItemAt(node) : nullptr;
+            if (found && found->GetUniqueNumber() == m_item->GetUniqueNumber())
                 following = m_fireManager->ItemAt(node + 1);
         }
         auto* next = dynamic_cast<CMediaItem*>(following);
@@ -290,6 +294,15 @@ int CTBMTrigger::GetTimeBaseData() const
     if (sel < 0)
         return -1;
     return static_cast<int>(reinterpret_cast<intptr_t>(m_timeBase->GetClientData(static_cast<unsigned>(sel))));
+}
+
+int32_t CTBMTrigger::GetTimeBase() const
+{
+    switch (GetTimeBaseData()) {
+    case 0: return TimeBaseForeground;
+    case 2: return TimeBaseBackground;
+    default: return TimeBaseClock;
+    }
 }
 
 void CTBMTrigger::LoadGrid()
@@ -384,6 +397,7 @@ bool CTBMTrigger::ApplyCellEdit(int row, int col, int32_t ms)
         return false;
     }
     RefreshTimes();
+    SetModified(true);
     return true;
 }
 

@@ -72,6 +72,8 @@ public:
     // (done at idle time too).
     void RefreshCommands();
     int GetTimeBaseData() const;
+    // The time base the chosen entry stands for (the clock for the animations' entries).
+    int32_t GetTimeBase() const;
     wxGrid* GetGrid() const { return m_grid; }
     wxAuiToolBar* GetTriggerToolBar() const { return m_toolbar; }
     wxComboBox* GetTimeBaseCombo() const { return m_timeBase; }

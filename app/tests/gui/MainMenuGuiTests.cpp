@@ -73,7 +73,7 @@ const MenuRow kMenuRows[] = {
     {40039, "Export Text to &RTF File...", false, false},
     {39991, "Export Cue to Gra&phic File...", false, false},
     {40052, "Text to Song &Library...", false, false},
-    {33409, "&Repaginate Text Cues", false, false},
+    {33409, "&Repaginate Text Cues", false, true},
     {32792, "Edit C&ue...", false, false},
     {32771, "C&lone", false, false},
     {33339, "Rename", false, false},

@@ -46,8 +46,10 @@ enum : unsigned {
 // The control bar's time-trigger controls.
 enum : int {
     kTriggerReference = 30067, kTriggerRecordButton = 30063, kTriggerClearButton = 30060, kTriggerConvertButton = 30070,
+    kTriggerWindowButton = 30071,
 };
-constexpr unsigned kTipReference = 60071, kTipRecord = 60046, kTipClearGrid = 60073, kTipConvert = 60249;
+constexpr unsigned kTipReference = 60071, kTipRecord = 60046, kTipClearGrid = 60073, kTipConvert = 60249,
+                   kTipTriggerWindow = 60089;
 constexpr unsigned kTimerLabel = 67720;   // "Timer"
 constexpr int kCommandIcon = 657;
 constexpr unsigned kCommandCaption = 232;   // "Command"
@@ -67,6 +69,7 @@ wxBitmap ButtonArt(int command)
     case kTriggerRecordButton: return wxArtProvider::GetBitmap(wxART_TICK_MARK, wxART_TOOLBAR, size);
     case kTriggerClearButton: return wxArtProvider::GetBitmap(wxART_DELETE, wxART_TOOLBAR, size);
     case kTriggerConvertButton: return wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR, size);
+    case kTriggerWindowButton: return wxArtProvider::GetBitmap(wxART_REPORT_VIEW, wxART_TOOLBAR, size);
     default: return wxArtProvider::GetBitmap(wxART_INFORMATION, wxART_TOOLBAR, size);
     }
 }
@@ -632,7 +635,10 @@ void CContentToolBarControl::MakeControls()
         m_controls.push_back({ControlEntry::Window, kBarPath, m_kinds});
         m_controls.push_back({ControlEntry::Tool, kBarControlHelp});
     }
-    // The time-trigger controls, hidden until the box shows them.
+    // The time-trigger controls, hidden until the box shows them. The Time Trigger window
+    // (the points seen as the pages they show) comes first: the bar's place is narrower
+    // than the desktop's combos make the bar.
+    m_controls.push_back({ControlEntry::Tool, kTriggerWindowButton, nullptr, true, kTipTriggerWindow});
     m_reference = new wxComboBox(m_bar, kTriggerReference, wxString(), wxDefaultPosition,
                                  wxSize(ScaleByDpi(kPathWidth), -1), 0, nullptr, wxCB_READONLY);
     m_reference->SetToolTip(LoadResString(kTipReference));

@@ -15,6 +15,7 @@
 #include "cueeditor/grid/gui/CueBoxEvents.h"
 #include "cueeditor/grid/gui/GridBuilder.h"
 #include "cueeditor/box/gui/PropertiesPreview.h"
+#include "cueeditor/box/gui/TimeTriggerGrid.h"
 #include "firing/TimeTriggerRecorder.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
@@ -434,6 +435,8 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
     if (isNew) {
         if (!PromptApplyChanges())
             return false;
+        if (m_views)
+            m_views->GetTimeGrid()->CloseWindow(false);
         m_newSong = false;
         WatchSource(source);
         WatchOpenedCue(cue);
@@ -621,6 +624,8 @@ void CCuePropertiesDialog2::PrepareMultipleSelection(wxWindow* source, CMainItem
 bool CCuePropertiesDialog2::Apply(bool askSongSave)
 {
     wxBusyCursor wait;
+    if (m_views)
+        m_views->GetTimeGrid()->CloseWindow(true);
     if (m_keepSelection && !m_selection.empty())
         return ApplyMultiple();
     Stop();
@@ -1073,6 +1078,8 @@ void CCuePropertiesDialog2::ReleaseCue()
     const bool wasOpen = m_open;
     m_open = false;
     m_closing = true;
+    if (m_views)
+        m_views->GetTimeGrid()->CloseWindow(false);
     if (m_bars)
         m_bars->Release();
     ReleasePreview();

@@ -7,8 +7,11 @@
 #include "cueeditor/box/CueBoxViewRules.h"
 #include "cueeditor/box/gui/CuePropertiesDialog.h"
 #include "cueeditor/grid/EditContext.h"
+#include "firing/CueFireManager.h"
 #include "firing/TimeTriggerManager.h"
+#include "firing/TimeTriggerTimeline.h"
 #include "frame/gui/ReportView.h"
+#include "frame/gui/TimeTriggerEditor.h"
 #include "model/Item.h"
 #include "model/ScriptDoc.h"
 #include "model/TimeTriggerSet.h"
@@ -43,6 +46,14 @@ CTimeTriggerManager* ScriptTriggerManager()
     return recorder ? recorder->GetManager() : nullptr;
 }
 
+// The runner of the script the cue belongs to: the window finds the pages that follow
+// through it.
+CCueFireManager* ScriptFireManager()
+{
+    CReportView* view = CReportView::GetScriptView();
+    return view ? view->Core().GetFireManager() : nullptr;
+}
+
 } // namespace
 
 CTimeTriggerGrid::CTimeTriggerGrid(CCuePropertiesDialog2& box, CueEditContext& context, wxWindow* area)
@@ -55,15 +66,26 @@ CTimeTriggerGrid::CTimeTriggerGrid(CCuePropertiesDialog2& box, CueEditContext& c
         else
             event.Skip();
     };
-    m_box.Bind(wxEVT_BUTTON, command, kTriggerClear, kTriggerConvert);
-    m_box.Bind(wxEVT_MENU, command, kTriggerClear, kTriggerConvert);
+    m_box.Bind(wxEVT_BUTTON, command, kTriggerClear, kTriggerWindow);
+    m_box.Bind(wxEVT_MENU, command, kTriggerClear, kTriggerWindow);
     m_box.Bind(wxEVT_MENU, [](wxCommandEvent&) {}, kFireFirst, kFireLast);
     m_box.Bind(wxEVT_UPDATE_UI, [this, alive](wxUpdateUIEvent& event) {
         if (*alive)
             OnUpdate(event);
         else
             event.Skip();
-    }, kTriggerClear, kTriggerConvert);
+    }, kTriggerClear, kTriggerWindow);
+    // The window's edits make the box's edits: Apply takes them.
+    m_box.Bind(EVT_TIME_TRIGGER_NOTIFY, [this, alive](wxCommandEvent& event) {
+        auto* window = dynamic_cast<CTBMTrigger*>(event.GetEventObject());
+        if (!*alive || !window || window->GetCue() != m_context.copy || !m_context.copy)
+            return;
+        if (event.GetInt() == 0 && window->IsModified())
+            m_box.SetModified(true, true);
+        // A window the user closes leaves its edits with the box, as Save would.
+        if (event.GetInt() == 2 && window->IsModified())
+            TakeWindowTimeline(*window);
+    });
     // A cell left open while the user was in another window is taken when the box comes back.
     m_box.Bind(wxEVT_ACTIVATE, [this, alive](wxActivateEvent& event) {
         event.Skip();
@@ -251,9 +273,108 @@ void CTimeTriggerGrid::Convert()
     m_box.CloseBox(true);
 }
 
+CTBMTrigger* CTimeTriggerGrid::OpenWindow()
+{
+    CMainItem* copy = m_context.copy;
+    if (!copy || !copy->IsMediaItem())
+        return nullptr;
+    CTBMTrigger* window = FindTimeTriggerWindow(&m_box);
+    // The window already on the copy keeps its unsaved rows.
+    if (!window || window->GetCue() != copy)
+        window = GetTimeTriggerWindow(copy, ScriptFireManager(), &m_box, true);
+    if (!window)
+        return nullptr;
+    window->Show();
+    window->Raise();
+    return window;
+}
+
+void CTimeTriggerGrid::CloseWindow(bool keepData)
+{
+    CTBMTrigger* window = FindTimeTriggerWindow(&m_box);
+    if (!window)
+        return;
+    if (keepData && window->IsModified() && window->GetCue() == m_context.copy)
+        TakeWindowTimeline(*window);
+    CloseTimeTriggerWindow(nullptr, &m_box, keepData);
+    // Whichever window was made current last, this one goes: its cue is going.
+    if (FindTimeTriggerWindow(&m_box) == window)
+        window->Close(true);
+}
+
+void CTimeTriggerGrid::TakeWindowTimeline(CTBMTrigger& window)
+{
+    CMainItem* copy = m_context.copy;
+    if (!copy || window.GetCue() != copy)
+        return;
+    window.Timeline().Text = window.GetTimeBaseCombo()->GetStringSelection();
+    SaveCueTimeline(window.Timeline(), window.GetTimeBase(), copy->LoopCommand);
+    window.SetModified(false);
+    MarkModified();
+}
+
+void CTimeTriggerGrid::ToggleWindowRecording(CTBMTrigger& window)
+{
+    if (!window.Recording) {
+        // The first row is the cue's first page, shown from the start.
+        if (window.Timeline().IsEmpty() && !window.AddPointRow())
+            return;
+        window.Recording = true;
+        window.Paused = false;
+        window.Elapsed = 0;
+        window.StartTickTimer();
+    } else if (!window.Paused) {
+        window.Paused = true;
+        window.StopTickTimer();
+    } else {
+        window.Paused = false;
+        window.StartTickTimer();
+    }
+}
+
+void CTimeTriggerGrid::OnWindowCommand(CTBMTrigger& window, int id)
+{
+    if (window.GetCue() != m_context.copy || !window.IsCommandEnabled(id))
+        return;
+    switch (id) {
+    case IdTriggerClearGrid:
+        window.ClearGrid();
+        window.SetModified(true);
+        break;
+    case IdTriggerSave:
+        TakeWindowTimeline(window);
+        window.Saved = true;
+        window.SetModified(false);
+        break;
+    case IdTriggerRecord: ToggleWindowRecording(window); break;
+    case IdTriggerStop:
+        window.StopTickTimer();
+        window.Recording = false;
+        window.Paused = false;
+        window.SetModified(true);
+        break;
+    case IdTriggerPlayNext:
+        // The page shown so far ends now; the next one starts with a second of its own.
+        if (!window.AddPointRow()) {
+            window.StopTickTimer();
+            window.Recording = false;
+            window.Paused = false;
+        }
+        window.SetModified(true);
+        break;
+    default: break;
+    }
+    window.RefreshCommands();
+}
+
 void CTimeTriggerGrid::OnCommand(wxCommandEvent& event)
 {
+    if (auto* window = dynamic_cast<CTBMTrigger*>(event.GetEventObject())) {
+        OnWindowCommand(*window, event.GetId());
+        return;
+    }
     switch (event.GetId()) {
+    case kTriggerWindow: OpenWindow(); break;
     case kTriggerClear: Clear(); break;
     case kTriggerRecord: Record(); break;
     case kTriggerConvert: Convert(); break;
@@ -282,6 +403,7 @@ void CTimeTriggerGrid::OnUpdate(wxUpdateUIEvent& event)
     case kTriggerConvert:
         event.Enable(m_context.copy && m_context.copy->LoopCommand.ControlType == ControlTimeTrigger && !empty);
         break;
+    case kTriggerWindow: event.Enable(Applies() && ScriptFireManager() != nullptr); break;
     default: event.Skip(); break;
     }
 }

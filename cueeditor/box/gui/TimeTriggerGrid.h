@@ -2,7 +2,8 @@
 // Action) over the property-grid area while the Command page shows a time-trigger
 // command, the edits of its time cells, and the control bar's time-trigger commands:
 // clear, record live through the script view's recorder, convert into cue advances, and
-// the fire menu 1019 whose entries do nothing.
+// the fire menu 1019 whose entries do nothing. The bar also opens the Time Trigger window
+// beside the box, whose commands the box carries out on the window.
 #pragma once
 
 #include "firing/TimeTriggerRecorder.h"
@@ -10,6 +11,7 @@
 #include <memory>
 
 class CCuePropertiesDialog2;
+class CTBMTrigger;
 class wxCommandEvent;
 class wxGrid;
 class wxGridEvent;
@@ -20,7 +22,7 @@ struct CueEditContext;
 // The control bar's time-trigger commands.
 enum TimeTriggerCommand : int {
     kTriggerClear = 30060, kTriggerFireMenu = 30061, kTriggerRecord = 30063, kTriggerRecordAlt = 30067,
-    kTriggerConvert = 30070,
+    kTriggerConvert = 30070, kTriggerWindow = 30071,
 };
 constexpr int kTimeGridId = 1010;
 
@@ -44,6 +46,14 @@ public:
     // An edit of row `row` (from 1) and column `column` with the new value.
     void EditCell(int row, int column, int value);
 
+    // The Time Trigger window of the copy, opened beside the box (or brought up).
+    CTBMTrigger* OpenWindow();
+    // Closes the box's Time Trigger window; keepData first takes its unsaved edits into
+    // the copy (as Save does), otherwise they are dropped.
+    void CloseWindow(bool keepData);
+    // A command of the window's tool bar, carried out on it.
+    void OnWindowCommand(CTBMTrigger& window, int id);
+
     // ITimeTriggerRecordOwner: the recording ended; the box shows again.
     void OnRecordingEnded() override;
 
@@ -53,6 +63,9 @@ private:
     void MarkModified();
     void OnCommand(wxCommandEvent& event);
     void OnUpdate(wxUpdateUIEvent& event);
+    // The window's timeline becomes the copy's points; the box is then modified.
+    void TakeWindowTimeline(CTBMTrigger& window);
+    void ToggleWindowRecording(CTBMTrigger& window);
 
     CCuePropertiesDialog2& m_box;
     CueEditContext& m_context;

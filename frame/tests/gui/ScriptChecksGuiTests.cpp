@@ -1,6 +1,7 @@
 // Check Media Files reaches the script view from the main window's menu: a script whose
 // media are all present says so and opens no notice. A pass whose question waits while
-// File > New is chosen, or while its script is closed, stops there.
+// File > New is chosen, or while its script is closed, stops there. Repaginate Text Cues
+// lays out every text cue of an unlocked script.
 #include "ScriptViewFixture.h"
 
 #include "base/GlobalHelpers.h"
@@ -99,6 +100,47 @@ TEST_F(ScriptViewTest, AScriptClosedWhileThePaginationQuestionWaitsEndsThePass)
     EXPECT_EQ(rebuilt, 0);
     EXPECT_FALSE(ScriptPassRunning());
     Settle();
+}
+
+// Repaginate Text Cues from the Edit menu lays out every text cue again, the ones laid out
+// for this screen too, without asking; a locked script keeps the command disabled.
+TEST_F(ScriptViewTest, RepaginateTextCuesLaysOutEveryTextCueOfAnUnlockedScript)
+{
+    AddUnpaginatedText(*doc);
+    auto* laidOut = new CTextItem;
+    laidOut->UniqueNumber = 8;
+    laidOut->Foreground.SourceType = kSourceEmbeddedText;
+    laidOut->Repaginate(0, 1);
+    laidOut->ModificationTime = 0;
+    doc->Cues.Add(laidOut);
+    doc->RenumberCues();
+    doc->Modify(false);
+    Rebuild();
+    ASSERT_FALSE(laidOut->NeedsRepagination());
+    auto* unpaginated = static_cast<CTextItem*>(doc->Cues[0]);
+    ASSERT_TRUE(unpaginated->NeedsRepagination());
+    const int command = MapCommandId(33409);
+    auto enabled = [&] {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(update);
+        return update.GetEnabled();
+    };
+    doc->Locked = 1;
+    EXPECT_FALSE(enabled());
+    doc->Locked = 0;
+    EXPECT_TRUE(enabled());
+
+    MessageBoxTestMode::Enable(true);
+    MessageBoxTestMode::Clear();
+    wxCommandEvent event(wxEVT_MENU, command);
+    frame->GetEventHandler()->ProcessEvent(event);
+    Settle();
+    EXPECT_TRUE(MessageBoxTestMode::Shown().empty()) << "nothing is asked";
+    EXPECT_FALSE(unpaginated->NeedsRepagination());
+    EXPECT_NE(laidOut->ModificationTime, 0) << "a cue laid out for this screen is laid out again";
+    EXPECT_TRUE(doc->IsModified());
+    MessageBoxTestMode::Clear();
 }
 
 } // namespace

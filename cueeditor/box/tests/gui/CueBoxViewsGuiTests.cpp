@@ -15,6 +15,9 @@
 #include "cueeditor/box/gui/CuePropertiesDialog.h"
 #include "cueeditor/box/gui/PropertiesPreview.h"
 #include "cueeditor/box/gui/TimeTriggerGrid.h"
+#include "cueeditor/box/gui/CueBoxBars.h"
+#include "firing/TimeTriggerTimeline.h"
+#include "frame/gui/TimeTriggerEditor.h"
 #include "firing/SelectEngineRules.h"
 #include "media/MediaClassification.h"
 #include "media/MediaEnvironment.h"
@@ -69,6 +72,17 @@ struct CueBoxViewsTest : cueboxtest::CueBoxHostTest {
         event.SetEventObject(control);
         control->GetEventHandler()->ProcessEvent(event);
         Settle();
+    }
+
+    // A video cue (number 1) whose command is a time trigger with points at these times.
+    void AddTimedVideo(std::initializer_list<int32_t> starts)
+    {
+        auto video = std::make_unique<CMediaItem>(CueTypeVideo);
+        video->Title = "clip";
+        video->LoopCommand.ControlType = ControlTimeTrigger;
+        for (int32_t start : starts)
+            video->LoopCommand.TBMTrigger.Add(start, -3, -2);
+        Add(std::move(video), 1);
     }
 
     CPropertiesPreview* Page() { return box->GetViews()->GetPreviewPage(); }
@@ -443,12 +457,7 @@ TEST_F(CueBoxViewsTest, PreviewGivesTheBrowserOnlyAWebAddressAsOneArgument)
 
 TEST_F(CueBoxViewsTest, TheTimeGridEditsClearsAndEnablesItsCommands)
 {
-    auto video = std::make_unique<CMediaItem>(CueTypeVideo);
-    video->Title = "clip";
-    video->LoopCommand.ControlType = ControlTimeTrigger;
-    for (int32_t start : {2000, 5000, 9000})
-        video->LoopCommand.TBMTrigger.Add(start, -3, -2);
-    Add(std::move(video), 1);
+    AddTimedVideo({2000, 5000, 9000});
     box->SetViewMode(ViewAdvanced);
     Open(0, PageCommand);
     CTimeTriggerGrid* grid = box->GetViews()->GetTimeGrid();
@@ -486,13 +495,125 @@ TEST_F(CueBoxViewsTest, TheTimeGridEditsClearsAndEnablesItsCommands)
     EXPECT_FALSE(grid->IsShown()) << "another page hides the grid";
 }
 
+// The Time Trigger window opens from the Command page's bar on the copy's points, shown as
+// the pages they hold; a changed time point is the box's edit, OK hands it to the script's
+// cue, and the script file keeps it for the window of the next evening.
+TEST_F(CueBoxViewsTest, TheTimeTriggerWindowsEditReachesTheScriptThroughOkAndItsFile)
+{
+    AddTimedVideo({2000, 5000, 9000});
+    for (int32_t uid : {2, 3, 4})
+        Lyric(uid);
+    box->SetViewMode(ViewAdvanced);
+    const auto openWindow = [&]() -> CTBMTrigger* {
+        Open(0, PageCommand);
+        CContentToolBarControl* bar = box->GetBars()->GetControlBar();
+        if (!bar || !bar->GetToolBar()->FindTool(kTriggerWindow))
+            return nullptr;
+        wxCommandEvent open(wxEVT_MENU, kTriggerWindow);
+        open.SetEventObject(bar->GetToolBar());
+        bar->GetToolBar()->GetEventHandler()->ProcessEvent(open);
+        Settle();
+        return FindTimeTriggerWindow(box);
+    };
+    const auto startTimes = [&] {
+        std::vector<int32_t> starts;
+        if (const CMainItem* cue = doc->FindItem(1, true))
+            for (const CTimeTriggerItemInfo& point : cue->LoopCommand.TBMTrigger.GetPoints())
+                starts.push_back(point.StartTime);
+        return starts;
+    };
+
+    CTBMTrigger* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsShown());
+    EXPECT_EQ(window->GetParent(), box.get());
+    // Row n shows page n from its start for its duration; a point plays the next page.
+    EXPECT_EQ(window->Timeline().Durations, (std::vector<int32_t>{2000, 3000, 4000}));
+    ASSERT_EQ(window->GetGrid()->GetNumberRows(), 4);
+    EXPECT_EQ(window->GetGrid()->GetCellValue(2, 0), "2000");
+    EXPECT_FALSE(box->IsModified());
+
+    // The third page from 6 s: the second one stays a second longer.
+    ASSERT_TRUE(window->ApplyCellEdit(3, 0, 6000));
+    EXPECT_TRUE(box->IsModified());
+    EXPECT_EQ(startTimes(), (std::vector<int32_t>{2000, 5000, 9000})) << "nothing reaches the script before OK";
+    Click(box->FindWindow(kBoxOk));
+    EXPECT_EQ(FindTimeTriggerWindow(box), nullptr) << "OK closes the window, keeping its points";
+    EXPECT_EQ(startTimes(), (std::vector<int32_t>{2000, 6000, 10000}));
+
+    const wxString path = wxString::FromUTF8(testsupport::MakeTempDir("timetrigger")) + "/Evening.cvk";
+    ASSERT_TRUE(doc->OnSaveDocument(path));
+    // The rows let go of the cues before the script is read again in their place.
+    doc->DeleteContents();
+    Rebuild();
+    doc->Modify(false);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    Rebuild();
+    EXPECT_EQ(startTimes(), (std::vector<int32_t>{2000, 6000, 10000}));
+    window = openWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Timeline().Durations, (std::vector<int32_t>{2000, 4000, 4000}));
+    EXPECT_EQ(window->GetGrid()->GetCellValue(3, 0), "6000");
+
+    // The window closed by its user leaves its edit with the box; Cancel drops it.
+    ASSERT_TRUE(window->ApplyCellEdit(2, 2, 5000));
+    window->Close();
+    Settle();
+    EXPECT_EQ(FindTimeTriggerWindow(box), nullptr);
+    EXPECT_EQ(TimelineFromTriggerSet(box->GetCopy()->LoopCommand.TBMTrigger).Durations,
+              (std::vector<int32_t>{2000, 5000, 4000}));
+    box->CloseForDocument(view->GetViewWindow(), nullptr);
+    Settle();
+    EXPECT_EQ(startTimes(), (std::vector<int32_t>{2000, 6000, 10000}));
+}
+
+// The window's Record, Play Next, Stop and Save, carried out by the box: each second
+// recorded lengthens the page shown, Play Next starts the next page, and Save gives the
+// copy the points (the end of every page but the one still shown plays the next one).
+TEST_F(CueBoxViewsTest, TheBoxRecordsAndSavesThePagesOfItsTimeTriggerWindow)
+{
+    AddTimedVideo({});
+    for (int32_t uid : {2, 3})
+        Lyric(uid);
+    box->SetViewMode(ViewAdvanced);
+    Open(0, PageCommand);
+    CTBMTrigger* window = box->GetViews()->GetTimeGrid()->OpenWindow();
+    ASSERT_NE(window, nullptr);
+    const auto tool = [&](int id) {
+        wxCommandEvent event(wxEVT_TOOL, id);
+        event.SetEventObject(window);
+        window->GetEventHandler()->ProcessEvent(event);
+    };
+    tool(IdTriggerRecord);
+    ASSERT_TRUE(window->Recording);
+    EXPECT_EQ(window->Timeline().Durations, (std::vector<int32_t>{1000}));
+    window->RecordingTick();
+    window->RecordingTick();
+    tool(IdTriggerPlayNext);
+    window->RecordingTick();
+    tool(IdTriggerRecord);
+    EXPECT_TRUE(window->Paused);
+    tool(IdTriggerPlayNext);   // refused while paused
+    tool(IdTriggerStop);
+    EXPECT_FALSE(window->Recording);
+    EXPECT_EQ(window->Timeline().Durations, (std::vector<int32_t>{3000, 2000}));
+    EXPECT_EQ(window->GetGrid()->GetNumberRows(), 3);
+    EXPECT_TRUE(box->IsModified());
+
+    tool(IdTriggerSave);
+    EXPECT_TRUE(window->Saved);
+    EXPECT_FALSE(window->IsCommandEnabled(IdTriggerRecord));
+    const TimeTriggerSet& set = box->GetCopy()->LoopCommand.TBMTrigger;
+    std::vector<int32_t> starts;
+    for (const CTimeTriggerItemInfo& point : set.GetPoints())
+        starts.push_back(point.StartTime);
+    EXPECT_EQ(starts, (std::vector<int32_t>{3000, 5000}));
+    EXPECT_EQ(box->GetViews()->GetTimeGrid()->GetGrid()->GetNumberRows(), 2) << "the box's own grid shows them";
+}
+
 TEST_F(CueBoxViewsTest, ComingBackToTheBoxEndsAnOpenTimeCell)
 {
-    auto video = std::make_unique<CMediaItem>(CueTypeVideo);
-    video->LoopCommand.ControlType = ControlTimeTrigger;
-    for (int32_t start : {2000, 5000})
-        video->LoopCommand.TBMTrigger.Add(start, -3, -2);
-    Add(std::move(video), 1);
+    AddTimedVideo({2000, 5000});
     box->SetViewMode(ViewAdvanced);
     Open(0, PageCommand);
     wxGrid* cells = box->GetViews()->GetTimeGrid()->GetGrid();
