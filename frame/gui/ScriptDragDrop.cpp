@@ -752,7 +752,7 @@ void InstallScriptDragDrop(CReportView& view)
         press->right = !left;
         return mouseDown ? mouseDown(left) : false;
     };
-    body->Bind(wxEVT_MOTION, [press, body, target](wxMouseEvent& event) {
+    body->Bind(wxEVT_MOTION, [press, body, report, target](wxMouseEvent& event) {
         event.Skip();
         if (!event.LeftIsDown() && !event.RightIsDown()) {
             press->start = wxPoint(-1, -1);
@@ -762,6 +762,8 @@ void InstallScriptDragDrop(CReportView& view)
             return;
         const wxPoint start = press->start;
         press->start = wxPoint(-1, -1);
+        if (press->right)
+            report->ForgetRightPress();
         target->OnStartDrag(start, press->right);
     });
 }

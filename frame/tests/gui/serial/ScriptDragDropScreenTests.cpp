@@ -220,4 +220,45 @@ TEST_F(ScriptDragScreenTest, CuesMovedIntoAnotherWindowLeaveTheScriptAsOneUndoSt
     EXPECT_EQ(Order(), "1 2 3 4");
 }
 
+// A right-button drag of a row: the press opens no context menu (it would take the
+// pointer and no drag would start); the drop asks "Copy Here / Move Here" and Copy Here
+// copies the cue.
+TEST_F(ScriptDragScreenTest, ARightButtonDragAsksCopyOrMoveAtTheDrop)
+{
+    frame->SetSize(0, 0, 900, 700);
+    for (int uid = 1; uid <= 4; ++uid)
+        Lyric(uid);
+    Rebuild();
+    Settle();
+    CScriptDragDrop& target = *GetScriptDragDrop(*view);
+    std::atomic<int> position{0};
+    Watch watch([&] { position = target.GetDropPosition(); });
+    std::vector<unsigned> menus;
+    CScriptDragDrop::SetMenuAnswer([&menus](unsigned menuId) {
+        menus.push_back(menuId);
+        return 33198;   // Copy Here
+    });
+    int contextMenus = 0;
+    Report().GetBody()->Bind(wxEVT_MENU_OPEN, [&contextMenus](wxMenuEvent&) { ++contextMenus; });
+    const int height = Report().GetRowRect(3).height;
+    PointerScript script;
+    script.Jump(Screen(0, height / 2))
+        .Press(3)
+        .MoveTo(Screen(2, height / 2))
+        .MoveTo(Screen(3, height - 3))
+        .NudgeUntil([&] { return position.load() == DropAfter; })
+        .Release(3);
+    script.Start();
+    const bool ran = PumpUntil([&] { return script.Finished(); }) && script.Succeeded();
+    PumpUntil([&] { return doc->Cues.GetSize() > 4; }, 3000);
+    Settle();
+    CScriptDragDrop::SetMenuAnswer(nullptr);
+    ASSERT_TRUE(ran);
+
+    EXPECT_EQ(menus, (std::vector<unsigned>{371}));
+    EXPECT_EQ(contextMenus, 0);
+    ASSERT_EQ(doc->Cues.GetSize(), 5);
+    EXPECT_EQ(Order().substr(0, 7), "1 2 3 4");
+}
+
 } // namespace
