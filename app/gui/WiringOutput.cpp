@@ -12,6 +12,7 @@
 #include "app/gui/WiringViewers.h"
 #include "firing/FireNotify.h"
 #include "frame/RemoteScript.h"
+#include "frame/gui/PaneCue.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ReportView.h"
 #include "model/MediaItem.h"
@@ -92,7 +93,8 @@ COutputWindowsHooks MakeOutputWindowsHooks()
     hooks.notikUp = [] { return GetFiringEntry().IsNotikShown(); };
     hooks.reshowNotik = [] { GetFiringEntry().ReshowNotik(); };
     // Text of the panic items is laid out again for an output of another shape; the
-    // script view asks about its own text and refreshes its pictures.
+    // script view asks about its own text and refreshes its pictures; the cue panes lay
+    // out their cues again.
     hooks.outputRectChanged = [](bool aspectChanged, int mode) {
         CBuiltInItems* items = GetBuiltInItems();
         if (aspectChanged && items)
@@ -101,6 +103,7 @@ COutputWindowsHooks MakeOutputWindowsHooks()
                     text->Repaginate(0, 1);
         ScriptViewOutputShapeChanged(aspectChanged, mode);
         CueDeckOutputShapeChanged(aspectChanged);
+        CPaneCue::TellOutputShapeChanged(aspectChanged);
     };
     return hooks;
 }
