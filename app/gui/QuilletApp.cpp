@@ -35,6 +35,7 @@
 #include "media/CaptureDevices.h"
 #include "media/DeviceNotice.h"
 #include "media/MediaEnvironment.h"
+#include "media/PictureFile.h"
 #include "model/MediaItem.h"
 #include "model/gui/QuilletDoc.h"
 #include "platform/Profile.h"
@@ -275,6 +276,7 @@ int CQuilletApp::OnExit()
     // The main loop has ended: a box a worker thread asks for now would never be shown.
     CloseMessageBoxes(MessageBoxClosing::WorkerBoxes);
     const int code = ExitInstance();
+    SetPictureDecodedHandler(nullptr);
     RemoveMonitorConnections();
     StopWatchingForTermination();
     SetMessageBoxPresenter(nullptr);

@@ -15,6 +15,7 @@
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ReportView.h"
+#include "media/PictureFile.h"
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "output/MonitorConfig.h"
@@ -22,6 +23,7 @@
 #include "output/gui/OutputWindows.h"
 #include "output/gui/StageDisplayManager.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 
 namespace {
@@ -152,6 +154,16 @@ void InstallFiringParts()
 void AddOutputWindows(CMonitorConfigHooks& hooks)
 {
     TheOutputWindows().SetHooks(MakeOutputWindowsHooks());
+    // A large picture that did not decode in the time a window waits for it is shown
+    // once it has: the output and the previews draw what they show again.
+    SetPictureDecodedHandler([](const wxString&) {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] {
+                if (CMonitorWnd* output = Output())
+                    output->Repaint();
+                RepaintAllPreviews();
+            });
+    });
     CPreviewWnd::SetCaptureDeviceWindows(&FindCaptureDeviceWindow);
     // The stage display takes cues while its window is up.
     SetStageDisplayActiveSource([] {
