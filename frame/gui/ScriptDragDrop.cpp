@@ -640,6 +640,10 @@ wxDragResult CScriptDragDrop::OnDropEx(wxDataObject* data, wxDragResult dropDefa
         chosen = UnmapCommandId(PopupAsQuestion(report->GetBody(), *menu, point));
     }
     if (chosen != kCopyHere && chosen != kMoveHere) {
+        // The window system may still report the drag as a move: rows dragged from this
+        // view and dropped back on it with Cancel stay where they are.
+        if (m_actions->IsDragFromHere())
+            m_actions->SelectedRowIndexes().clear();
         ClearDropMark();
         return wxDragNone;
     }
