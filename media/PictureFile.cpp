@@ -1,4 +1,5 @@
 #include "media/PictureFile.h"
+#include "media/PictureDecodeWait.h"
 
 #include "base/GlobalHelpers.h"
 #include "platform/AtomicFile.h"
@@ -405,7 +406,9 @@ int DecodeOffThisThread(const wxString& path, const struct stat& st, CRgbaPictur
         }
     }
     std::unique_lock jobLock(job->lock);
-    if (!job->finished.wait_for(jobLock, wait, [&] { return job->done; }))
+    if (CUnhurriedPictureDecode::IsActive())
+        job->finished.wait(jobLock, [&] { return job->done; });
+    else if (!job->finished.wait_for(jobLock, wait, [&] { return job->done; }))
         return PICTURE_FILE_PENDING;
     if (job->code == PICTURE_FILE_OK)
         picture = job->picture;
@@ -413,6 +416,25 @@ int DecodeOffThisThread(const wxString& path, const struct stat& st, CRgbaPictur
 }
 
 } // namespace
+
+namespace {
+thread_local bool t_unhurried = false;
+} // namespace
+
+CUnhurriedPictureDecode::CUnhurriedPictureDecode() : m_previous(t_unhurried)
+{
+    t_unhurried = true;
+}
+
+CUnhurriedPictureDecode::~CUnhurriedPictureDecode()
+{
+    t_unhurried = m_previous;
+}
+
+bool CUnhurriedPictureDecode::IsActive()
+{
+    return t_unhurried;
+}
 
 void SetPictureDecodeWait(std::chrono::milliseconds wait)
 {

@@ -1,4 +1,5 @@
 #include "media/PictureFile.h"
+#include "media/PictureDecodeWait.h"
 #include "media/PlaceholderPictures.h"
 #include "base/GlobalHelpers.h"
 #include "platform/AtomicFile.h"
@@ -201,8 +202,8 @@ TEST(PictureFile, APictureChangedOnDiskIsReadAgain)
 
 // A large picture asked for on the window's thread decodes on a thread of its own: the
 // load waits no longer than its limit and says the picture is on its way (no error); the
-// decode's end is told, and the next load takes the picture. Given time, the load
-// answers with the picture itself.
+// decode's end is told, and the next load takes the picture. A load whose picture is
+// kept, or one given time, answers with the picture itself.
 TEST(PictureFile, ALargePictureDecodesOffTheWindowsThreadWithinATimeLimit)
 {
     const std::string dir = testsupport::MakeTempDir("large");
@@ -237,9 +238,18 @@ TEST(PictureFile, ALargePictureDecodesOffTheWindowsThreadWithinATimeLimit)
     EXPECT_EQ(picture.GetWidth(), 2100);
     EXPECT_EQ(picture.GetHeight(), 2100);
 
+    // A picture whose result is kept (a thumbnail) waits for its decode however long.
+    {
+        CUnhurriedPictureDecode unhurried;
+        CRgbaPicture kept;
+        EXPECT_EQ(LoadPictureFile(choir, kept), PICTURE_FILE_OK);
+        EXPECT_EQ(kept.GetWidth(), 2100);
+    }
+    const wxString organ = wxString::FromUTF8(dir) + "/organ.jpg";
+    ASSERT_EQ(SavePictureJpeg(organ, big), PICTURE_FILE_OK);
     SetPictureDecodeWait(std::chrono::seconds(60));
     CRgbaPicture second;
-    EXPECT_EQ(LoadPictureFile(choir, second), PICTURE_FILE_OK);
+    EXPECT_EQ(LoadPictureFile(organ, second), PICTURE_FILE_OK);
     EXPECT_EQ(second.GetWidth(), 2100);
     SetPictureDecodedHandler(nullptr);
     SetPictureDecodeWait(std::chrono::milliseconds(kPictureDecodeWaitMs));
