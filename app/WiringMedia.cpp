@@ -6,7 +6,9 @@
 #include "app/Startup.h"
 #include "app/Wiring.h"
 #include "media/MediaEnvironment.h"
+#include "media/ImageFilters.h"
 #include "media/MediaHandle.h"
+#include "media/ThumbnailCache.h"
 #include "output/MonitorConfig.h"
 #include "output/MotionManager.h"
 
@@ -45,8 +47,12 @@ void InstallMediaConnections()
     const CAppSettings& settings = GetAppSettings();
     SetVideoRenderSettings(ULONG(settings.VideoRendering), ULONG(settings.VideoText), settings.VideoPow2 != 0);
     SetCaptureDeviceLookup(&FindCaptureDeviceWindow);
-    // The MIDI owner is claimed and released by the layers themselves, and no thumbnail
-    // cache exists yet to write video thumbnails (SetVideoThumbnailWriter stays unset).
+    // A frame grabbed from a layer (a live capture's thumbnail) goes to the thumbnail
+    // cache under the medium's name, where the cue's still is looked up. The MIDI owner
+    // is claimed and released by the layers themselves.
+    SetVideoThumbnailWriter([](const CDibPicture& picture, const wxString& mediaName, const wxString& key) {
+        return SaveThumbnailImage(mediaName, key, DibToRgba(picture), false);
+    });
 }
 
 IMediaLayerOwner** FindCaptureDeviceWindow(const wxString& deviceName)

@@ -1,4 +1,5 @@
 #include "media/PictureFile.h"
+#include "media/PictureDecodeWait.h"
 
 #include "base/GlobalHelpers.h"
 #include "platform/AtomicFile.h"
@@ -9,13 +10,18 @@
 
 #include <sys/stat.h>
 
+#include <wx/thread.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -288,6 +294,162 @@ CDecodedPictures& DecodedPictures()
 
 } // namespace
 
+namespace {
+
+// The whole-file decode through gdk-pixbuf (the incremental loader does not report a
+// file cut short).
+int DecodePixbufFile(const wxString& path, CRgbaPicture& picture)
+{
+    GError* error = nullptr;
+    PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path.utf8_str(), &error));
+    if (!pixbuf) {
+        int code = IMAGE_ERROR_READ;
+        if (error) {
+            if (error->domain == G_FILE_ERROR)
+                code = IMAGE_ERROR_OPEN;
+            else if (error->domain == GDK_PIXBUF_ERROR && error->code == GDK_PIXBUF_ERROR_UNKNOWN_TYPE)
+                code = IMAGE_ERROR_FORMAT;
+            g_error_free(error);
+        }
+        return code;
+    }
+    if (error)
+        g_error_free(error);
+    CopyPixbuf(pixbuf.get(), picture);
+    return PICTURE_FILE_OK;
+}
+
+// Large pictures asked for on the user-interface thread decode on a thread of their own;
+// the window waits for them a limited time. What a decode gave is kept for the next asks
+// (the decoded-picture cache takes no picture this large), the last few of them.
+struct DecodeJob {
+    wxString path;
+    struct stat st {};
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    int code = IMAGE_ERROR_READ;
+    CRgbaPicture picture;
+
+    bool IsOf(const wxString& other, const struct stat& now) const
+    {
+        return path == other && st.st_dev == now.st_dev && st.st_ino == now.st_ino && st.st_size == now.st_size &&
+               st.st_mtim.tv_sec == now.st_mtim.tv_sec && st.st_mtim.tv_nsec == now.st_mtim.tv_nsec;
+    }
+};
+
+struct LargeDecodes {
+    std::mutex lock;
+    std::list<std::shared_ptr<DecodeJob>> jobs;   // newest first: running, then finished
+    std::chrono::milliseconds wait{kPictureDecodeWaitMs};
+    PictureDecodedHandler decoded;
+    static constexpr size_t kKeptFinished = 3;
+};
+
+// Never destroyed: a decode may still run while the program ends.
+LargeDecodes& Large()
+{
+    static auto* decodes = new LargeDecodes;
+    return *decodes;
+}
+
+void RunDecodeJob(std::shared_ptr<DecodeJob> job)
+{
+    CRgbaPicture picture;
+    const int code = DecodePixbufFile(job->path, picture);
+    {
+        std::lock_guard guard(job->lock);
+        job->picture = std::move(picture);
+        job->code = code;
+        job->done = true;
+    }
+    job->finished.notify_all();
+    PictureDecodedHandler decoded;
+    {
+        LargeDecodes& large = Large();
+        std::lock_guard guard(large.lock);
+        decoded = large.decoded;
+    }
+    if (decoded)
+        decoded(job->path);
+}
+
+int DecodeOffThisThread(const wxString& path, const struct stat& st, CRgbaPicture& picture)
+{
+    LargeDecodes& large = Large();
+    std::shared_ptr<DecodeJob> job;
+    std::chrono::milliseconds wait;
+    {
+        std::lock_guard guard(large.lock);
+        wait = large.wait;
+        for (auto it = large.jobs.begin(); it != large.jobs.end(); ++it)
+            if ((*it)->IsOf(path, st)) {
+                job = *it;
+                large.jobs.splice(large.jobs.begin(), large.jobs, it);
+                break;
+            }
+        if (!job) {
+            job = std::make_shared<DecodeJob>();
+            job->path = path;
+            job->st = st;
+            large.jobs.push_front(job);
+            size_t finished = 0;
+            for (auto it = large.jobs.begin(); it != large.jobs.end();) {
+                bool drop = false;
+                if (*it != job) {
+                    std::lock_guard jobGuard((*it)->lock);
+                    drop = (*it)->done && ++finished > LargeDecodes::kKeptFinished;
+                }
+                it = drop ? large.jobs.erase(it) : std::next(it);
+            }
+            std::thread(RunDecodeJob, job).detach();
+        }
+    }
+    std::unique_lock jobLock(job->lock);
+    if (CUnhurriedPictureDecode::IsActive())
+        job->finished.wait(jobLock, [&] { return job->done; });
+    else if (!job->finished.wait_for(jobLock, wait, [&] { return job->done; }))
+        return PICTURE_FILE_PENDING;
+    if (job->code == PICTURE_FILE_OK)
+        picture = job->picture;
+    return job->code;
+}
+
+} // namespace
+
+namespace {
+thread_local bool t_unhurried = false;
+} // namespace
+
+CUnhurriedPictureDecode::CUnhurriedPictureDecode() : m_previous(t_unhurried)
+{
+    t_unhurried = true;
+}
+
+CUnhurriedPictureDecode::~CUnhurriedPictureDecode()
+{
+    t_unhurried = m_previous;
+}
+
+bool CUnhurriedPictureDecode::IsActive()
+{
+    return t_unhurried;
+}
+
+void SetPictureDecodeWait(std::chrono::milliseconds wait)
+{
+    LargeDecodes& large = Large();
+    std::lock_guard guard(large.lock);
+    large.wait = wait;
+}
+
+void SetPictureDecodedHandler(PictureDecodedHandler handler)
+{
+    LargeDecodes& large = Large();
+    std::lock_guard guard(large.lock);
+    large.decoded = std::move(handler);
+}
+
 int LoadPictureFile(const wxString& path, CRgbaPicture& picture)
 {
     struct stat st {};
@@ -316,26 +478,16 @@ int LoadPictureFile(const wxString& path, CRgbaPicture& picture)
             DecodedPictures().Add(path, st, picture);
         return code;
     }
-    // The whole-file reader, unlike the incremental loader, reports a file cut short.
-    GError* error = nullptr;
-    PixbufPtr pixbuf(gdk_pixbuf_new_from_file(path.utf8_str(), &error));
-    if (!pixbuf) {
-        int code = IMAGE_ERROR_READ;
-        if (error) {
-            if (error->domain == G_FILE_ERROR)
-                code = IMAGE_ERROR_OPEN;
-            else if (error->domain == GDK_PIXBUF_ERROR && error->code == GDK_PIXBUF_ERROR_UNKNOWN_TYPE)
-                code = IMAGE_ERROR_FORMAT;
-            g_error_free(error);
-        }
+    if (known && int64_t(width) * height > kFreePicturePixels && wxThread::IsMain()) {
+        const int code = DecodeOffThisThread(path, st, picture);
+        if (code == PICTURE_FILE_OK)
+            DecodedPictures().Add(path, st, picture);
         return code;
     }
-    if (error)
-        g_error_free(error);
-    CopyPixbuf(pixbuf.get(), picture);
-    if (known)
+    const int code = DecodePixbufFile(path, picture);
+    if (code == PICTURE_FILE_OK && known)
         DecodedPictures().Add(path, st, picture);
-    return PICTURE_FILE_OK;
+    return code;
 }
 
 int DecodePictureBytes(std::span<const unsigned char> bytes, CRgbaPicture& picture)

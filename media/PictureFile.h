@@ -7,7 +7,9 @@
 
 #include <wx/string.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 // Pictures above this many pixels are refused before decoding (IMAGE_ERROR_FORMAT): a
@@ -31,6 +33,16 @@ bool IsPictureSizeAccepted(int64_t width, int64_t height, uint64_t fileBytes,
 // (base/GlobalHelpers.h): -10 no such file, -14 the file cannot be opened, -9 not a
 // picture or too large, -7 the data is damaged.
 constexpr int PICTURE_FILE_OK = 1;
+// A large picture asked for on the user-interface thread decodes on a thread of its own,
+// so the window is not held while it does: the load waits kPictureDecodeWaitMs for it,
+// then answers PICTURE_FILE_PENDING (no picture, nothing to report) and the decode goes
+// on. When it ends the handler hears of the path (on the decoding thread) and the next
+// load of that file takes the picture.
+constexpr int PICTURE_FILE_PENDING = 2;
+constexpr int kPictureDecodeWaitMs = 1000;
+using PictureDecodedHandler = std::function<void(const wxString& path)>;
+void SetPictureDecodedHandler(PictureDecodedHandler handler);
+void SetPictureDecodeWait(std::chrono::milliseconds wait);
 
 // Width and height from the file's header, without decoding the pixels.
 int ReadPictureFileInfo(const wxString& path, int& width, int& height);

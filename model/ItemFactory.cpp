@@ -8,10 +8,12 @@
 #include "model/MediaItem.h"
 #include "model/LoopItem.h"
 #include "model/SectionItem.h"
+#include "model/StatusProgress.h"
 #include "base/XmlExchange.h"
 #include "platform/StringTable.h"
 #include "media/MediaClassification.h"
 
+#include <algorithm>
 #include <map>
 #include <typeinfo>
 
@@ -233,6 +235,8 @@ std::unique_ptr<CMainItem> CreateItemForChosenFile(const CMainItem& templ, const
                                    : static_cast<const CMediaData&>(media->Foreground);
     const int32_t playFrom = from.PlayFrom, playTo = from.PlayTo, thumb = from.PiconMark;
     media->SetContent(path, kSourceFile);
+    if (fileType == CueTypePowerPoint || fileType == CueTypePDF)
+        SetPresentationSlideCount(*media, std::max(1, CallGetVerseCount(path)), path);
     CMediaData& layer = sound ? static_cast<CMediaData&>(media->Soundtrack) : static_cast<CMediaData&>(media->Foreground);
     // A file whose length could not be read brings no marks of its own.
     if (layer.PlayTo == 0) {
@@ -241,6 +245,21 @@ std::unique_ptr<CMainItem> CreateItemForChosenFile(const CMainItem& templ, const
         layer.PiconMark = thumb;
     }
     return item;
+}
+
+int CreateItemsForChosenFiles(const CMainItem& templ, const std::vector<wxString>& paths, CMainItemArray& list)
+{
+    const int count = int(paths.size());
+    CStatusProgressScope progress(0, count - 1, wxString());
+    int made = 0;
+    for (int i = 0; i < count; ++i) {
+        if (std::unique_ptr<CMainItem> cue = CreateItemForChosenFile(templ, paths[size_t(i)])) {
+            list.Add(cue.release());
+            ++made;
+        }
+        progress.Step(i);
+    }
+    return made;
 }
 
 std::unique_ptr<CMainItem> ReadItem(CArchive& ar, int version)

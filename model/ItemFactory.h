@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // Makes the item of one cue type. Classes built outside the factory's own table join
 // here; SetItemCreator returns the creator it replaces (empty when none), and an empty
@@ -72,5 +73,9 @@ int CreateItemForCommand(int command, CMainItemArray& list, bool allowMany = tru
 // animation changes the cue's type); the template's In, Out and Thumb marks stay unless
 // the file brought marks of its own (a video or sound of known length).
 std::unique_ptr<CMainItem> CreateItemForChosenFile(const CMainItem& templ, const wxString& path);
+// The cues of several files chosen at once, appended to the list in the order chosen; the
+// status progress moves one step per file. A PowerPoint or PDF file gives its cue the
+// file's slide count (at least one). Returns the number of cues appended.
+int CreateItemsForChosenFiles(const CMainItem& templ, const std::vector<wxString>& paths, CMainItemArray& list);
 // The address a new web cue starts with.
 extern const char* const kDefaultWebAddress;

@@ -311,3 +311,10 @@ wxString IncrementTrailingNumber(const wxString& name);
 
 // Every field of two media cues equal (thumbnails aside); used by tests and the editor.
 bool SameMediaCue(const CMediaItem& a, const CMediaItem& b);
+
+// The slide count of a PowerPoint or PDF file: a PDF's pages, a presentation's slides as
+// its slide record or its package gives them; 0 when neither says.
+int CallGetVerseCount(const wxString& path);
+// Gives the cue `count` slides of the presentation or PDF file `path`: the slides it
+// already has stay, missing ones are added as that file's pages, extra ones go.
+void SetPresentationSlideCount(CMediaItem& cue, int count, const wxString& path);

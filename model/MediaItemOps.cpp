@@ -678,6 +678,21 @@ bool CPDFItem::CanFire() const
     return CPresentationItem::CanFire() && Services().isPdfViewerInstalled && Services().isPdfViewerInstalled();
 }
 
+namespace {
+
+// Page `index` (from 0) of a PDF file as a slide of `cue`.
+CVerse MakePdfPageSlide(CMediaItem& cue, const wxString& source, int32_t sourceType, int index)
+{
+    CVerse slide(SlideText);
+    slide.Foreground.SetSource(source, sourceType, &cue, kLayerForeground);
+    slide.NoteType = 0;
+    slide.Background.SourceType = kSourceInheritCue;
+    slide.Text = LoadResString(60118) + wxString::Format(" %d", index + 1);
+    return slide;
+}
+
+} // namespace
+
 void CPDFItem::SetContent(const wxString& source, int32_t sourceType)
 {
     CPresentationItem::SetContent(source, sourceType);
@@ -689,14 +704,8 @@ void CPDFItem::SetContent(const wxString& source, int32_t sourceType)
     if (pages < 0)
         return;
     Slides.RemoveAll();
-    for (int i = 0; i < pages; ++i) {
-        CVerse slide(SlideText);
-        slide.Foreground.SetSource(source, sourceType, this, kLayerForeground);
-        slide.NoteType = 0;
-        slide.Background.SourceType = kSourceInheritCue;
-        slide.Text = LoadResString(60118) + wxString::Format(" %d", i + 1);
-        Slides.Add(slide);
-    }
+    for (int i = 0; i < pages; ++i)
+        Slides.Add(MakePdfPageSlide(*this, source, sourceType, i));
     SlideOut = pages;
 }
 
@@ -1099,4 +1108,38 @@ void CMediaItem::GetBackgroundSlideTransition(CMDTransition& out) const
     const int resolved = ResolveBackgroundSlide(CurrentPage);
     out = resolved < 0 ? static_cast<const CMDTransition&>(Foreground)
                        : static_cast<const CMDTransition&>(Slides[resolved].Foreground);
+}
+
+// ---------------------------------------------------------------------------
+// Slide counts of presentation files
+
+int CallGetVerseCount(const wxString& path)
+{
+    const int cueType = MediaTypeToCueType(GetMediaType(path, false));
+    if (cueType == CueTypePDF)
+        return Services().countPdfPages ? std::max(0, Services().countPdfPages(path)) : 0;
+    if (cueType != CueTypePowerPoint)
+        return 0;
+    CPPThumbInfo2 info;
+    if (LoadThumbnailInfo(info, path) && info.m_nPageCount > 0 && info.m_nPageCount <= kMaxPresentationSlides)
+        return info.m_nPageCount;
+    PptxShow show;
+    if (ReadPptxShow(std::filesystem::path(path.utf8_string()), show))
+        return int(std::min<size_t>(show.Slides.size(), kMaxPresentationSlides));
+    return 0;
+}
+
+void SetPresentationSlideCount(CMediaItem& cue, int count, const wxString& path)
+{
+    count = std::clamp(count, 0, int(kMaxPresentationSlides));
+    const bool pdf = MediaTypeToCueType(GetMediaType(path, false)) == CueTypePDF;
+    if (cue.Slides.GetSize() > count)
+        cue.Slides.RemoveAt(count, cue.Slides.GetSize() - count);
+    while (cue.Slides.GetSize() < count)
+        cue.Slides.Add(pdf ? MakePdfPageSlide(cue, path, kSourceFile, cue.Slides.GetSize())
+                           : MakePresentationSlide(wxString()));
+    if (auto* show = dynamic_cast<CPresentationItem*>(&cue)) {
+        show->SlideOut = std::max(1, count);
+        show->SlideIn = std::min(show->SlideIn, show->SlideOut);
+    }
 }

@@ -14,6 +14,8 @@
 
 #include <wx/filefn.h>
 
+#include <cstdio>
+
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +34,34 @@ void PrepareToRead(std::string& bytes, size_t size)
     const uintptr_t end = (data + size) & ~(page - 1);
     if (end > begin)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+}
+
+struct UnattendedSave {
+    bool on = false;
+    wxString folder;
+};
+
+UnattendedSave& Unattended()
+{
+    static UnattendedSave state;
+    return state;
+}
+
+// A file in the folder named after the script that no file has yet: "Name.cvk", then
+// "Name (2).cvk" and so on.
+wxString FreeScriptFileName(const wxString& folder, const wxString& name)
+{
+    wxString base = folder;
+    if (!base.EndsWith("/"))
+        base += '/';
+    base += name;
+    wxString path = base + ".cvk";
+    for (int n = 2; wxFileExists(path) || wxDirExists(path); ++n) {
+        if (n > 9999)
+            return wxString();
+        path = wxString::Format("%s (%d).cvk", base, n);
+    }
+    return path;
 }
 
 CScriptDoc::SaveNameChooser& Chooser()
@@ -264,10 +294,59 @@ bool CScriptDoc::OnSaveDocument(const wxString& path)
     return true;
 }
 
+void CScriptDoc::SetUnattendedSave(bool on, const wxString& folder)
+{
+    Unattended() = {on, folder};
+}
+
+bool CScriptDoc::IsUnattendedSave()
+{
+    return Unattended().on;
+}
+
+bool CScriptDoc::SaveUnattended(const wxString& folder)
+{
+    if (!m_pathName.empty() && !ReadOnly && Version >= 40 && OnSaveDocument(m_pathName))
+        return true;
+    wxString name = Paths::StripExtension(Paths::FileNameOf(m_pathName));
+    if (name.empty()) {
+        name = m_title;
+        const size_t cut = name.find_first_of("#%;/\\");
+        if (cut != wxString::npos)
+            name = name.substr(0, cut);
+        name.Trim().Trim(false);
+    }
+    if (name.empty())
+        name = NewScriptTitle();
+    // Where the script could not be written, the folder it came from comes next.
+    for (const wxString& place : {folder, Paths::FolderOf(m_pathName)}) {
+        if (place.empty() || !wxDirExists(place))
+            continue;
+        const wxString path = FreeScriptFileName(place, name);
+        if (path.empty())
+            continue;
+        const int32_t version = Version;
+        Version = 40;
+        if (OnSaveDocument(path)) {
+            SetPathName(path, false);
+            return true;
+        }
+        Version = version;
+    }
+    return false;
+}
+
 bool CScriptDoc::SaveModified()
 {
     if (!IsModified())
         return true;
+    if (IsUnattendedSave()) {
+        // Nobody answers: the program goes on ending whatever the save gave.
+        if (!SaveUnattended(Unattended().folder))
+            std::fprintf(stderr, "cantivo: the changed script %s could not be saved.\n",
+                         static_cast<const char*>((m_pathName.empty() ? m_title : m_pathName).utf8_str()));
+        return true;
+    }
     wxString name = Paths::FileNameOf(m_pathName);
     if (name.empty())
         name = m_title;

@@ -54,8 +54,18 @@ public:
     // Shows "Failed to open document: %1" / "Failed to save document: %1" (or the
     // given message) unless the document is quiet.
     virtual void ReportSaveLoadException(const wxString& path, bool saving, const wxString& message = wxString());
-    // True to go on (saved, or declined); false to stop.
+    // True to go on (saved, or declined); false to stop. While the program ends on a
+    // termination request it asks nothing: the script is saved as SaveUnattended does.
     virtual bool SaveModified();
+    // Ending on a termination request nobody is there to answer, and a script must not be
+    // lost: from then on a changed script is saved without a question. `folder` takes the
+    // scripts that cannot go to their own file. Off again with `on` false.
+    static void SetUnattendedSave(bool on, const wxString& folder = wxString());
+    static bool IsUnattendedSave();
+    // Saves to the script's own file when it has one of the current format it may write;
+    // otherwise (new, read-only, an older format, or that save failed) to a new file in
+    // `folder` named after the script, never over another file. False when neither worked.
+    bool SaveUnattended(const wxString& folder);
     // Saves to path; an empty path (and every script of an older format) asks for a name.
     virtual bool DoSave(const wxString& path, bool replace);
     // The framework's Save: the document's path, or a name prompt for a new or

@@ -526,6 +526,9 @@ bool DrawLayerPicture(CRgbaPicture& target, CMediaData& data, const IMediaOwner*
     }
     CRgbaPicture picture;
     const int code = LoadPictureFile(path, picture);
+    // A large picture still decoding comes with the repaint that its end asks for.
+    if (code == PICTURE_FILE_PENDING)
+        return false;
     if (code != PICTURE_FILE_OK) {
         ShowMediaImageLoadError(path, code);
         return false;

@@ -4,6 +4,7 @@
 #include "media/DibPicture.h"
 #include "media/ImageFilters.h"
 #include "media/MediaEnvironment.h"
+#include "media/PictureDecodeWait.h"
 #include "media/PictureFile.h"
 #include "media/PlaceholderPictures.h"
 #include "media/ThumbnailCache.h"
@@ -259,6 +260,7 @@ void PostOrDraw(CMediaItem& item, wxEvtHandler* window, int width, int height, i
         return;
     }
     // No thumbnail thread yet: drawn here and now.
+    CUnhurriedPictureDecode unhurried;
     CThumbnailReply reply = DrawThumbnailRequest(*snapshot, width, height, slide, file.get());
     if (window)
         SetVerseThumbnailCentered(item, slide, reply.picture);
@@ -286,6 +288,8 @@ CDibPicture* GetVerseThumbnail(CMediaItem& item, wxEvtHandler* window, int width
         fittedHeight = fit.height;
     }
     if (synchronous) {
+        // The thumbnail is kept: it waits for its picture, however large.
+        CUnhurriedPictureDecode unhurried;
         CRgbaPicture picture(fittedWidth, fittedHeight);
         RenderItemPicture(&item, picture, slide, true, true, -1, false, 0);
         SetVerseThumbnailCentered(item, slide, picture);

@@ -35,6 +35,7 @@
 #include "media/CaptureDevices.h"
 #include "media/DeviceNotice.h"
 #include "media/MediaEnvironment.h"
+#include "media/PictureFile.h"
 #include "model/MediaItem.h"
 #include "model/gui/QuilletDoc.h"
 #include "platform/Profile.h"
@@ -57,6 +58,8 @@
 #include <wx/snglinst.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
+
+#include <wx/filefn.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -173,6 +176,12 @@ void CQuilletApp::HandleTerminationRequest()
     if (!g_terminationRequested)
         return;
     m_ending = true;
+    // From here on a changed script is saved without a question, to its own file or
+    // beside the scripts the user saved last.
+    wxString folder = GetAppSettings().CurrentScriptFolder;
+    if (folder.empty() || !wxDirExists(folder))
+        folder = GetAppOptions().MyCantaFolder;
+    CScriptDoc::SetUnattendedSave(true, folder);
     // A box on screen, or one asked for while closing, would hold the shutdown until
     // somebody answers it; so would the dialogs of start-up and any other dialog.
     CloseMessageBoxes(MessageBoxClosing::AllBoxes);
@@ -267,6 +276,7 @@ int CQuilletApp::OnExit()
     // The main loop has ended: a box a worker thread asks for now would never be shown.
     CloseMessageBoxes(MessageBoxClosing::WorkerBoxes);
     const int code = ExitInstance();
+    SetPictureDecodedHandler(nullptr);
     RemoveMonitorConnections();
     StopWatchingForTermination();
     SetMessageBoxPresenter(nullptr);

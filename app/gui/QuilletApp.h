@@ -203,7 +203,6 @@ private:
     std::vector<wxString> m_placeholderFolders;
     std::unique_ptr<wxHtmlHelpController> m_help;
     std::unique_ptr<CDisplaySettingsLauncher> m_displaySettings;
-    wxPrintData m_printData;
     std::function<wxWindow*()> m_scriptViewWindow;
     std::function<wxWindow*()> m_activeDeck;
     std::function<IPreviewLinkDeck*()> m_cueDeckLink;

@@ -276,7 +276,7 @@ void CQuilletApp::RunApplicationCommand(int id)
     switch (id) {
     case ID_APP_ABOUT: ShowAboutBox(); return;
     case ID_FILE_PRINT_SETUP: {
-        CSPPrintDialog dialog(true, m_printData, m_mainFrame);
+        CSPPrintDialog dialog(true, GetApplicationPrintData(), m_mainFrame);
         dialog.DoModal();
         return;
     }

@@ -12,8 +12,10 @@
 #include "app/gui/WiringViewers.h"
 #include "firing/FireNotify.h"
 #include "frame/RemoteScript.h"
+#include "frame/gui/PaneCue.h"
 #include "frame/gui/ReportControl.h"
 #include "frame/gui/ReportView.h"
+#include "media/PictureFile.h"
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
 #include "output/MonitorConfig.h"
@@ -21,6 +23,7 @@
 #include "output/gui/OutputWindows.h"
 #include "output/gui/StageDisplayManager.h"
 
+#include <wx/app.h>
 #include <wx/frame.h>
 
 namespace {
@@ -92,7 +95,8 @@ COutputWindowsHooks MakeOutputWindowsHooks()
     hooks.notikUp = [] { return GetFiringEntry().IsNotikShown(); };
     hooks.reshowNotik = [] { GetFiringEntry().ReshowNotik(); };
     // Text of the panic items is laid out again for an output of another shape; the
-    // script view asks about its own text and refreshes its pictures.
+    // script view asks about its own text and refreshes its pictures; the cue panes lay
+    // out their cues again.
     hooks.outputRectChanged = [](bool aspectChanged, int mode) {
         CBuiltInItems* items = GetBuiltInItems();
         if (aspectChanged && items)
@@ -101,6 +105,7 @@ COutputWindowsHooks MakeOutputWindowsHooks()
                     text->Repaginate(0, 1);
         ScriptViewOutputShapeChanged(aspectChanged, mode);
         CueDeckOutputShapeChanged(aspectChanged);
+        CPaneCue::TellOutputShapeChanged(aspectChanged);
     };
     return hooks;
 }
@@ -149,6 +154,16 @@ void InstallFiringParts()
 void AddOutputWindows(CMonitorConfigHooks& hooks)
 {
     TheOutputWindows().SetHooks(MakeOutputWindowsHooks());
+    // A large picture that did not decode in the time a window waits for it is shown
+    // once it has: the output and the previews draw what they show again.
+    SetPictureDecodedHandler([](const wxString&) {
+        if (wxTheApp)
+            wxTheApp->CallAfter([] {
+                if (CMonitorWnd* output = Output())
+                    output->Repaint();
+                RepaintAllPreviews();
+            });
+    });
     CPreviewWnd::SetCaptureDeviceWindows(&FindCaptureDeviceWindow);
     // The stage display takes cues while its window is up.
     SetStageDisplayActiveSource([] {

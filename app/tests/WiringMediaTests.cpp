@@ -10,11 +10,18 @@
 #include "app/WiringMedia.h"
 #include "media/MediaEnvironment.h"
 #include "media/MediaHandle.h"
+#include "media/ThumbnailCache.h"
+#include "media/tests/FakeVideoControl.h"
 #include "output/MonitorConfig.h"
 #include "output/MotionManager.h"
 #include "platform/MessageBox.h"
+#include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <wx/filename.h>
 
@@ -55,6 +62,8 @@ protected:
         GetAppSettings() = CAppSettings();
         SetVideoRenderSettings(0, 0, false);
         SetCaptureDeviceLookup(nullptr);
+        SetVideoThumbnailWriter(nullptr);
+        SetThumbnailRootFolder(wxString());
         SetMainOutputSizeForSubsystems(800, 600);
         SetMainOutputMetrics(800, 600, 96, 96);
         MessageBoxTestMode::Clear();
@@ -175,4 +184,42 @@ TEST_F(WiringMediaTest, MediaConnectionsTakeTheVideoSettingsAndTheCaptureWindows
     // Names are exact: another letter case is another device, and unlisted ones have none.
     EXPECT_EQ(FindCaptureDeviceWindow("cam a"), nullptr);
     EXPECT_EQ(FindCaptureDeviceWindow("Cam B"), nullptr);
+}
+
+namespace {
+
+// The size a JPEG file's frame header gives, as "WxH".
+std::string JpegSize(const wxString& path)
+{
+    std::ifstream in(path.utf8_string(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t i = 2; i + 9 < bytes.size(); ++i)
+        if (uint8_t(bytes[i]) == 0xFF && uint8_t(bytes[i + 1]) == 0xC0) {
+            auto word = [&](size_t at) { return int(uint8_t(bytes[at])) << 8 | int(uint8_t(bytes[at + 1])); };
+            return std::to_string(word(i + 7)) + "x" + std::to_string(word(i + 5));
+        }
+    return "none";
+}
+
+} // namespace
+
+// A frame grabbed from a live capture is the cue's still: it lands in the thumbnail cache
+// under the device and the key the cue stores, at full HD for the two webcams that ask it.
+TEST_F(WiringMediaTest, AGrabbedCaptureFrameIsKeptAsTheThumbnailOfTheDevice)
+{
+    SetThumbnailRootFolder(wxString::FromUTF8(testsupport::MakeTempDir("thumbs")));
+    InstallMediaConnections();
+    CMotionManager layer;
+    auto* control = new CFakeVideoControl;
+    layer.GetHandle()->AttachControl(ComPtr<ICVOVideoplaybackControl>(control));
+    ASSERT_TRUE(layer.GetHandle()->LoadSource("Hall Cam", nullptr, 0, nullptr));
+    layer.m_mediaName = "Hall Cam";
+    control->image = CDibPicture(640, 360);
+    const std::pair<int, bool> grabs[] = {{1700000000, false}, {1700000060, true}};
+    for (const auto& [key, fullHd] : grabs) {
+        control->slots[0].state = 2;
+        ASSERT_TRUE(layer.SaveVideoThumbnail(key, fullHd)) << key;
+    }
+    EXPECT_EQ(JpegSize(GetThumbnailFilePath("Hall Cam", "1700000000")), "640x360");
+    EXPECT_EQ(JpegSize(GetThumbnailFilePath("Hall Cam", "1700000060")), "1920x1080");
 }

@@ -211,6 +211,12 @@ int CCustomPageSetupDlg::DoModal()
 
 // ---------------------------------------------------------------- CAcroAXDocShim
 
+wxPrintData& GetApplicationPrintData()
+{
+    static wxPrintData data;
+    return data;
+}
+
 void SetPdfPageViewFactory(PdfPageViewFactory factory)
 {
     Factory() = std::move(factory);

@@ -15,6 +15,12 @@
 
 class wxCheckBox;
 class wxChoice;
+class wxPrintData;
+
+// The application's printer (printer, paper, orientation, output file): File > Print
+// Setup, Page Setup and script printing start from it, and each keeps what the user chose
+// in it, so a printer chosen in one is the printer of the others.
+wxPrintData& GetApplicationPrintData();
 class wxRadioButton;
 class wxTextCtrl;
 

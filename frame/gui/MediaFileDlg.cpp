@@ -756,11 +756,5 @@ int ChooseMediaForCues(const CMainItem& templ, bool allowMany, wxWindow* parent,
         return 1;
     }
     wxBusyCursor wait;
-    int made = 0;
-    for (const wxString& path : paths)
-        if (std::unique_ptr<CMainItem> cue = CreateItemForChosenFile(templ, path)) {
-            chosen.Add(cue.release());
-            ++made;
-        }
-    return made;
+    return CreateItemsForChosenFiles(templ, paths, chosen);
 }

@@ -21,7 +21,9 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 wxDEFINE_EVENT(EVT_PANE_COPY_CUE, wxCommandEvent);
 
@@ -32,12 +34,19 @@ const CMainItemArray* g_ownDragCues = nullptr;
 bool g_ownRightDrag = false;
 std::function<int()> g_dropMenuAnswer;
 
+// The cue panes that exist, so that a change of the output reaches each of them.
+std::vector<CPaneCue*>& LivePanes()
+{
+    static std::vector<CPaneCue*> panes;
+    return panes;
+}
 
 } // namespace
 
 CPaneCue::CPaneCue(unsigned formId, wxWindow* parent, wxWindowID id, CMainItem* item)
     : CPaneBase(formId, parent, id), CSelectEngineEx(false, item), m_paneItem(item)
 {
+    LivePanes().push_back(this);
     m_layer = kLayerForeground;
     m_previewFlags = kSelShowForeground;
     SetDropTarget(new CDragDropForwarder(this));
@@ -67,7 +76,10 @@ CPaneCue::CPaneCue(unsigned formId, wxWindow* parent, wxWindowID id, CMainItem* 
     });
 }
 
-CPaneCue::~CPaneCue() = default;
+CPaneCue::~CPaneCue()
+{
+    std::erase(LivePanes(), this);
+}
 
 void CPaneCue::SetPaneItem()
 {
@@ -100,7 +112,26 @@ void CPaneCue::OnInitialUpdate()
     if (auto* text = dynamic_cast<CTextItem*>(m_paneItem))
         text->RepaginateIfNeeded();
     AttachToDialog(this);
+    m_initialUpdateDone = true;
     SetPaneItem();
+}
+
+void CPaneCue::OnOutputShapeChanged(bool aspectChanged)
+{
+    // Before its first update the pane lays its cue out then.
+    if (!m_initialUpdateDone || !m_paneItem)
+        return;
+    if (auto* text = dynamic_cast<CTextItem*>(GetCommittedItem()); text && aspectChanged)
+        text->RepaginateIfNeeded();
+    SetPaneItem();
+}
+
+void CPaneCue::TellOutputShapeChanged(bool aspectChanged)
+{
+    const std::vector<CPaneCue*> panes = LivePanes();
+    for (CPaneCue* pane : panes)
+        if (std::find(LivePanes().begin(), LivePanes().end(), pane) != LivePanes().end())
+            pane->OnOutputShapeChanged(aspectChanged);
 }
 
 CMainItem* CPaneCue::GetCommittedItem()

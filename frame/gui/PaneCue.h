@@ -43,6 +43,11 @@ public:
     virtual bool CanCopyCueToScript() { return false; }
 
     void OnInitialUpdate() override;
+    // The main output took another shape: text laid out for the old one is cut again
+    // (when the aspect changed) and the preview shows the cue at the new shape.
+    void OnOutputShapeChanged(bool aspectChanged);
+    // Tells every cue pane of the program.
+    static void TellOutputShapeChanged(bool aspectChanged);
     // Replaces the engine's handling: 4 refreshes the preview, 2 or 1 reloads the pane.
     int OnItemChanged(uint32_t flags, CMainItem* item) override;
 
@@ -89,6 +94,7 @@ protected:
     void OnUpdateCopyToScript(wxUpdateUIEvent& event);
 
     CMainItem* m_paneItem;
+    bool m_initialUpdateDone = false;
     bool m_dragSource = false;
     int m_dropKeyState = 0;
     // The button held since a press on the pane's background, and where it was pressed.

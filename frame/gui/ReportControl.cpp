@@ -17,6 +17,7 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,7 @@ std::vector<int> CReportIcons::StripIds(int size)
 
 class CReportControl::Body : public wxVScrolledWindow {
 public:
+    void ForgetRightPress() { m_rightPressPending = false; }
     explicit Body(CReportControl* owner)
         : wxVScrolledWindow(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxBORDER_NONE),
           m_owner(owner)
@@ -183,8 +185,8 @@ private:
                     handlers.selectionChanged();
             }
             // Below the rows the menu still offers the insert commands.
-            if (!left && handlers.rightClick)
-                handlers.rightClick(hit);
+            if (!left)
+                NoteRightPress(hit);
             return;
         }
         if (left && hit.itemIndex == RecordItemExpander && rows.GetRowAt(hit.row)->HasChildren()) {
@@ -196,17 +198,28 @@ private:
             m_owner->SelectOnClick(hit.row, left && event.ControlDown(), left && event.ShiftDown());
         if (left && handlers.click)
             handlers.click(hit);
-        if (!left && handlers.rightClick)
-            handlers.rightClick(hit);
+        if (!left)
+            NoteRightPress(hit);
+    }
+
+    // The menu of a right click opens on the release, as the list controls' do: a press
+    // that becomes a drag instead (its "Copy Here / Move Here" menu) opens none.
+    void NoteRightPress(const ReportHit& hit)
+    {
+        m_rightPress = hit;
+        m_rightPressPending = true;
     }
 
     void OnMouseUp(wxMouseEvent& event)
     {
         Handlers& handlers = m_owner->m_handlers;
+        const bool rightClick = event.RightUp() && std::exchange(m_rightPressPending, false);
         if (handlers.mouseUp && handlers.mouseUp(event.LeftUp()))
             return;
         if (event.LeftUp() && handlers.leftUp)
             handlers.leftUp(m_owner->HitTest(event.GetPosition()));
+        if (rightClick && handlers.rightClick)
+            handlers.rightClick(m_rightPress);
         event.Skip();
     }
 
@@ -227,6 +240,8 @@ private:
     }
 
     CReportControl* m_owner;
+    ReportHit m_rightPress;
+    bool m_rightPressPending = false;
 };
 
 // ---------------------------------------------------------------- header
@@ -300,6 +315,11 @@ CReportControl::~CReportControl()
 wxWindow* CReportControl::GetBody() const
 {
     return m_body;
+}
+
+void CReportControl::ForgetRightPress()
+{
+    m_body->ForgetRightPress();
 }
 
 int CReportControl::GetRowHeight(int rowIndex) const

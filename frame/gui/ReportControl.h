@@ -84,6 +84,8 @@ public:
     int GetVisibleRowCapacity() const;
     int GetBodyClientHeight() const;
     wxWindow* GetBody() const;
+    // The right-button press became something else (a drag): its release opens no menu.
+    void ForgetRightPress();
     const CReportIcons& GetIcons() const { return *m_icons; }
     // Moves the focus row by a key (arrows, page keys, Home, End); shift extends.
     bool MoveFocus(int keyCode, bool shift);

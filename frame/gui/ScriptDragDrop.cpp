@@ -640,6 +640,10 @@ wxDragResult CScriptDragDrop::OnDropEx(wxDataObject* data, wxDragResult dropDefa
         chosen = UnmapCommandId(PopupAsQuestion(report->GetBody(), *menu, point));
     }
     if (chosen != kCopyHere && chosen != kMoveHere) {
+        // The window system may still report the drag as a move: rows dragged from this
+        // view and dropped back on it with Cancel stay where they are.
+        if (m_actions->IsDragFromHere())
+            m_actions->SelectedRowIndexes().clear();
         ClearDropMark();
         return wxDragNone;
     }
@@ -752,7 +756,7 @@ void InstallScriptDragDrop(CReportView& view)
         press->right = !left;
         return mouseDown ? mouseDown(left) : false;
     };
-    body->Bind(wxEVT_MOTION, [press, body, target](wxMouseEvent& event) {
+    body->Bind(wxEVT_MOTION, [press, body, report, target](wxMouseEvent& event) {
         event.Skip();
         if (!event.LeftIsDown() && !event.RightIsDown()) {
             press->start = wxPoint(-1, -1);
@@ -762,6 +766,8 @@ void InstallScriptDragDrop(CReportView& view)
             return;
         const wxPoint start = press->start;
         press->start = wxPoint(-1, -1);
+        if (press->right)
+            report->ForgetRightPress();
         target->OnStartDrag(start, press->right);
     });
 }

@@ -69,12 +69,6 @@ wxFont HeadingFont()
 
 } // namespace
 
-wxPrintData& GetScriptPrintData()
-{
-    static wxPrintData data;
-    return data;
-}
-
 // ---------------------------------------------------------------- compact switch
 
 CCompactForPrint::CCompactForPrint(CReportView& view, int printType) : m_view(view)
@@ -214,7 +208,7 @@ void CScriptPrintout::PrepareReport()
         const wxWindow* frame = m_view.GetFrame();
         const wxString frameTitle = frame ? frame->GetLabel() : wxString();
         progress.SetText(wxString::Format("%s\n%s", frameTitle,
-                                          GetScriptPrintData().GetPrinterName()));
+                                          GetApplicationPrintData().GetPrinterName()));
     }
     m_pageStarts = PaginateReportRows(heights, m_printed, body, m_columnHeaderHeight, [&](int pages) {
         if (m_quiet)
@@ -393,7 +387,7 @@ void OnFilePageSetup(CReportView& view)
 {
     ScriptPrintSettings settings = LoadScriptPrintSettings();
     CCustomPageSetupDlg dialog(0, view.GetFrame());
-    dialog.GetPageSetupData() = wxPageSetupDialogData(GetScriptPrintData());
+    dialog.GetPageSetupData() = wxPageSetupDialogData(GetApplicationPrintData());
     dialog.SetMarginsThousandths(settings.Margins);
     dialog.m_nPrintFormat = settings.PrintType - 1;
     dialog.m_bExpandCollapsed = settings.ExpandCollapsed;
@@ -403,7 +397,7 @@ void OnFilePageSetup(CReportView& view)
     settings.ExpandCollapsed = dialog.m_bExpandCollapsed;
     settings.Margins = dialog.GetMarginsThousandths();
     StoreScriptPrintSettings(settings);
-    GetScriptPrintData() = dialog.GetPageSetupData().GetPrintData();
+    GetApplicationPrintData() = dialog.GetPageSetupData().GetPrintData();
 }
 
 // GTK's print dialog offers "Selection" only when asked, and the toolkit does not ask:
@@ -448,7 +442,7 @@ void RunPrint(CReportView& view, bool prompt)
 {
     const ScriptPrintSettings settings = LoadScriptPrintSettings();
     auto compact = std::make_shared<CCompactForPrint>(view, settings.PrintType);
-    wxPrintDialogData data(GetScriptPrintData());
+    wxPrintDialogData data(GetApplicationPrintData());
     const bool rowsSelected = view.Core().Rows().GetSelectedCount() > 0;
     data.EnableSelection(rowsSelected);
     CScriptPrintout printout(view, settings, false, compact);
@@ -469,7 +463,7 @@ void RunPrint(CReportView& view, bool prompt)
         printed = printer.Print(view.GetFrame(), &printout, prompt);
     }
     if (printed || wxPrinter::GetLastError() != wxPRINTER_CANCELLED)
-        GetScriptPrintData() = printer.GetPrintDialogData().GetPrintData();
+        GetApplicationPrintData() = printer.GetPrintDialogData().GetPrintData();
     if (!printed && wxPrinter::GetLastError() == wxPRINTER_ERROR && !printout.WasCancelled())
         printer.ReportError(view.GetFrame(), &printout,
                             _("There was a problem printing.\nPerhaps your current printer is not set correctly?"));
@@ -479,7 +473,7 @@ void RunPreview(CReportView& view)
 {
     const ScriptPrintSettings settings = LoadScriptPrintSettings();
     auto compact = std::make_shared<CCompactForPrint>(view, settings.PrintType);
-    wxPrintDialogData data(GetScriptPrintData());
+    wxPrintDialogData data(GetApplicationPrintData());
     auto* preview = new wxPrintPreview(new CScriptPrintout(view, settings, false, compact),
                                        new CScriptPrintout(view, settings, false, compact), &data);
     if (!preview->IsOk()) {

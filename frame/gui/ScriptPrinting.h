@@ -13,9 +13,6 @@
 
 class CReportView;
 
-// The printer script printing uses (paper, orientation, printer name, output file).
-wxPrintData& GetScriptPrintData();
-
 // Binds the printing commands to the view.
 void InstallScriptPrinting(CReportView& view);
 

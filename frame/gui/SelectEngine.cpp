@@ -4,6 +4,7 @@
 #include "controls/gui/TimeCtrl.h"
 #include "firing/FireNotify.h"
 #include "firing/FiringHost.h"
+#include "media/CaptureDevices.h"
 #include "media/MediaEnvironment.h"
 #include "model/MediaItem.h"
 #include "output/MotionManager.h"
@@ -850,9 +851,11 @@ void CSelectEngine::CaptureThumbnailPosition()
     CMotionManager* motion = GetMotion(m_layer);
     if (media && motion) {
         if (motion->IsLiveCapture()) {
-            // A frame of the device becomes the thumbnail; its time marks it.
-            if (motion->SaveVideoThumbnail(0, false))
-                media->PiconMark = m_thumbPoint = static_cast<int>(static_cast<uint32_t>(wxGetUTCTime()));
+            // A frame of the device becomes the thumbnail under the time it was taken,
+            // which marks it; the two webcams that report another size give full HD.
+            const int now = static_cast<int>(static_cast<uint32_t>(wxGetUTCTime()));
+            if (motion->SaveVideoThumbnail(now, IsSpecialCaptureDevice(media->Path)))
+                media->PiconMark = m_thumbPoint = now;
         } else {
             media->PiconMark = m_thumbPoint = static_cast<int>(GetMediaPosition(m_layer));
             ShowThumbnailPosition();

@@ -1,4 +1,5 @@
 #include "media/PictureFile.h"
+#include "media/PictureDecodeWait.h"
 #include "media/PlaceholderPictures.h"
 #include "base/GlobalHelpers.h"
 #include "platform/AtomicFile.h"
@@ -7,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -194,6 +198,61 @@ TEST(PictureFile, APictureChangedOnDiskIsReadAgain)
 
     std::filesystem::remove(file);
     EXPECT_NE(LoadPictureFile(path, again), PICTURE_FILE_OK) << "removed";
+}
+
+// A large picture asked for on the window's thread decodes on a thread of its own: the
+// load waits no longer than its limit and says the picture is on its way (no error); the
+// decode's end is told, and the next load takes the picture. A load whose picture is
+// kept, or one given time, answers with the picture itself.
+TEST(PictureFile, ALargePictureDecodesOffTheWindowsThreadWithinATimeLimit)
+{
+    const std::string dir = testsupport::MakeTempDir("large");
+    CRgbaPicture big(2100, 2100, 90, 120, 150);
+    for (size_t i = 0; i < big.Pixels().size(); i += 97)
+        big.Pixels()[i] = uint8_t(i);
+    const wxString hall = wxString::FromUTF8(dir) + "/hall.jpg";
+    const wxString choir = wxString::FromUTF8(dir) + "/choir.jpg";
+    ASSERT_EQ(SavePictureJpeg(hall, big), PICTURE_FILE_OK);
+    ASSERT_EQ(SavePictureJpeg(choir, big), PICTURE_FILE_OK);
+    std::mutex lock;
+    std::condition_variable told;
+    std::vector<wxString> decoded;
+    SetPictureDecodedHandler([&](const wxString& path) {
+        {
+            std::lock_guard guard(lock);
+            decoded.push_back(path);
+        }
+        told.notify_all();
+    });
+
+    SetPictureDecodeWait(std::chrono::milliseconds(0));
+    CRgbaPicture picture;
+    EXPECT_EQ(LoadPictureFile(hall, picture), PICTURE_FILE_PENDING);
+    EXPECT_EQ(picture.GetWidth(), 0);
+    {
+        std::unique_lock wait(lock);
+        ASSERT_TRUE(told.wait_for(wait, std::chrono::seconds(60), [&] { return !decoded.empty(); }));
+    }
+    EXPECT_EQ(decoded, std::vector<wxString>{hall});
+    ASSERT_EQ(LoadPictureFile(hall, picture), PICTURE_FILE_OK);
+    EXPECT_EQ(picture.GetWidth(), 2100);
+    EXPECT_EQ(picture.GetHeight(), 2100);
+
+    // A picture whose result is kept (a thumbnail) waits for its decode however long.
+    {
+        CUnhurriedPictureDecode unhurried;
+        CRgbaPicture kept;
+        EXPECT_EQ(LoadPictureFile(choir, kept), PICTURE_FILE_OK);
+        EXPECT_EQ(kept.GetWidth(), 2100);
+    }
+    const wxString organ = wxString::FromUTF8(dir) + "/organ.jpg";
+    ASSERT_EQ(SavePictureJpeg(organ, big), PICTURE_FILE_OK);
+    SetPictureDecodeWait(std::chrono::seconds(60));
+    CRgbaPicture second;
+    EXPECT_EQ(LoadPictureFile(organ, second), PICTURE_FILE_OK);
+    EXPECT_EQ(second.GetWidth(), 2100);
+    SetPictureDecodedHandler(nullptr);
+    SetPictureDecodeWait(std::chrono::milliseconds(kPictureDecodeWaitMs));
 }
 
 TEST(PlaceholderPictures, EveryIdLoadsAtItsSize)

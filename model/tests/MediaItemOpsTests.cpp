@@ -8,6 +8,7 @@
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/TextItem.h"
+#include "model/tests/helpers/RecordingProgress.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,48 @@ TEST(MediaItemOps, PdfPagesBecomeSlides)
     EXPECT_EQ(pdf.Slides.GetSize(), 0);
     pdf.SetContent("/docs/picture.jpg", kSourceFile);   // no PDF: no slides
     EXPECT_EQ(pdf.Slides.GetSize(), 0);
+}
+
+// Several files chosen at once: one cue per file in the order chosen, one progress step
+// per file, and a slide show or PDF among them gets the file's slide count.
+TEST(MediaItemOps, SeveralChosenFilesStepTheProgressAndCountSlides)
+{
+    MediaItemServices hooks;
+    hooks.countPdfPages = [](const wxString& path) { return path.EndsWith("three.pdf") ? 3 : -1; };
+    ServicesScope services(hooks);
+    RecordingProgress progress;
+
+    CMediaItem animation(CueTypeAnimation);
+    const std::vector<wxString> paths = {"/docs/three.pdf", "/media/hall.png", "/shows/missing.pptx",
+                                         "/docs/unreadable.pdf"};
+    CMainItemArray list;
+    ASSERT_EQ(CreateItemsForChosenFiles(animation, paths, list), 4);
+    EXPECT_EQ(progress.Take(), ProgressRun("", 4, 4));
+    struct Expect {
+        int slides;
+        const char* firstText;
+    } expected[] = {{3, "Page 1"}, {0, ""}, {1, ""}, {1, "Page 1"}};
+    for (size_t i = 0; i < paths.size(); ++i) {
+        auto* cue = dynamic_cast<CMediaItem*>(list[int(i)]);
+        ASSERT_NE(cue, nullptr);
+        EXPECT_EQ(cue->Foreground.Path, paths[i]);
+        ASSERT_EQ(cue->Slides.GetSize(), expected[i].slides) << paths[i];
+        if (expected[i].slides > 0) {
+            EXPECT_EQ(cue->Slides[0].Text, expected[i].firstText) << paths[i];
+        }
+    }
+    EXPECT_EQ(static_cast<CMediaItem&>(*list[0]).Slides[2].Foreground.Path, "/docs/three.pdf");
+    list.DeleteAll();
+
+    // A slide-show cue given a PDF: its own content rule makes no slides, the count does.
+    CPowerPointItem show;
+    ASSERT_EQ(CreateItemsForChosenFiles(show, {"/docs/three.pdf", "/docs/unreadable.pdf"}, list), 2);
+    auto& fromPdf = static_cast<CPowerPointItem&>(*list[0]);
+    EXPECT_EQ(fromPdf.Slides.GetSize(), 3);
+    EXPECT_EQ(fromPdf.SlideIn, 1);
+    EXPECT_EQ(fromPdf.SlideOut, 3);
+    EXPECT_EQ(static_cast<CPowerPointItem&>(*list[1]).Slides.GetSize(), 1);
+    list.DeleteAll();
 }
 
 TEST(MediaItemOps, PdfCueFiresOnlyWithViewer)

@@ -9,6 +9,7 @@
 #include "model/StatusProgress.h"
 #include "base/XmlExchange.h"
 #include "platform/AtomicFile.h"
+#include "model/tests/helpers/RecordingProgress.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -879,38 +880,6 @@ TEST(ScriptBinary, PagesWithoutBytesHaveAFixedBoundPerFile)
 // ---------------------------------------------------------------------------
 // Status progress of the cue-list exchanges
 
-namespace {
-
-class RecordingProgress : public IStatusProgress {
-public:
-    RecordingProgress() : m_previous(SetStatusProgress(this)) {}
-    ~RecordingProgress() override { SetStatusProgress(m_previous); }
-    void Begin(int lower, int upper, const wxString& title) override
-    {
-        events.push_back(wxString::Format("Begin %d %d %s", lower, upper, title).ToStdString());
-    }
-    void Step(int position) override { events.push_back("Step " + std::to_string(position)); }
-    void End() override { events.push_back("End"); }
-    // The events since the last call.
-    std::vector<std::string> Take() { return std::exchange(events, {}); }
-
-    std::vector<std::string> events;
-
-private:
-    IStatusProgress* m_previous;
-};
-
-std::vector<std::string> ProgressRun(const char* title, int count, int steps)
-{
-    std::vector<std::string> out = {std::string("Begin 0 ") + std::to_string(count - 1) + " " + title};
-    for (int i = 0; i < steps; ++i)
-        out.push_back("Step " + std::to_string(i));
-    out.push_back("End");
-    return out;
-}
-
-} // namespace
-
 TEST(ScriptFiles, CueListExchangesShowTheStatusProgress)
 {
     const fs::path dir = testsupport::MakeTempDir("progress");
@@ -986,4 +955,66 @@ TEST(OlderBinaryScripts, SavedAgainTheyOpenWithTheSameCues)
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// Ending on a termination request: a changed script is saved with no question, to its own
+// file when it may be written, else to a new file beside the user's scripts that takes
+// no other file's place; the script's own file is left as it was.
+TEST(ScriptFiles, EndingUnaskedSavesAChangedScriptWithoutTakingAnyFilesPlace)
+{
+    const fs::path dir = testsupport::MakeTempDir("unattended");
+    const fs::path scripts = dir / "scripts";
+    fs::create_directories(scripts);
+    MessageBoxes boxes;
+    struct Case {
+        const char* name;
+        const char* file;   // in dir; none for a new script
+        int version;
+        bool readOnly;
+        const char* savedAs;   // relative to dir
+    } cases[] = {
+        {"own file", "own.cvk", 40, false, "own.cvk"},
+        {"new script", nullptr, 40, false, "scripts/New Script.cvk"},
+        {"second new script", nullptr, 40, false, "scripts/New Script (2).cvk"},
+        {"read-only file", "fixed.cvk", 40, true, "scripts/fixed.cvk"},
+        {"older format", "old.cvk", 30, false, "scripts/old.cvk"},
+    };
+    CScriptDoc::SetUnattendedSave(true, scripts.string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string before;
+        CMainScriptDoc doc;
+        if (c.file) {
+            CScriptDoc original;
+            original.Version = c.version;
+            AddCue(original.Cues, Comment("first", 1));
+            ASSERT_TRUE(original.OnSaveDocument((dir / c.file).string()));
+            before = ReadBytes(dir / c.file);
+            ASSERT_TRUE(doc.OnOpenDocument((dir / c.file).string()));
+            doc.ReadOnly = c.readOnly ? 1 : 0;
+        } else {
+            doc.OnNewDocument();
+        }
+        AddCue(doc.Cues, Comment("added", 99));
+        doc.SetModifiedFlag(true);
+        EXPECT_TRUE(doc.SaveModified());
+        EXPECT_FALSE(doc.IsModified());
+        CScriptDoc back;
+        ASSERT_TRUE(back.OnOpenDocument((dir / c.savedAs).string()));
+        ASSERT_GT(back.Cues.GetSize(), 0);
+        EXPECT_EQ(back.CueAt(back.Cues.GetSize() - 1)->Title, "added");
+        if (c.file && dir / c.file != dir / c.savedAs) {
+            EXPECT_EQ(ReadBytes(dir / c.file), before) << "the script's own file changed";
+        }
+    }
+    // Without the scripts folder the script's own folder takes the copy.
+    CScriptDoc::SetUnattendedSave(true, (dir / "gone").string());
+    CMainScriptDoc fixed;
+    ASSERT_TRUE(fixed.OnOpenDocument((dir / "fixed.cvk").string()));
+    fixed.ReadOnly = 1;
+    fixed.SetModifiedFlag(true);
+    EXPECT_TRUE(fixed.SaveModified());
+    EXPECT_TRUE(fs::exists(dir / "fixed (2).cvk"));
+    CScriptDoc::SetUnattendedSave(false);
+    EXPECT_TRUE(boxes.Texts().empty());
 }

@@ -257,4 +257,47 @@ TEST_F(ScriptChecksShutdownGui, AScriptSavedOnThisScreenOpensWithoutQuestionsAnd
     EXPECT_EQ(ReadAll(script), written);
 }
 
+// A script changed since it was opened (two cues shared a unique number, which opening
+// mends) in the older file format, which the program writes only under a new name: a
+// termination request ends the program without a question, the change lands in a new
+// script file, and the older file stays as it was.
+TEST_F(ScriptChecksShutdownGui, ATerminationRequestSavesAChangedScriptWithoutAQuestion)
+{
+    // A name no other test gives its script: the new file is looked for by it.
+    script = root + "/Harvest Festival.cvk";
+    {
+        CScriptDoc older;
+        older.Version = 30;
+        for (const char* title : {"Welcome", "Offering"}) {
+            std::unique_ptr<CMainItem> cue = CreateItemByCueType(CueTypeComment, true);
+            cue->UniqueNumber = 7;
+            cue->SetTitle(title);
+            older.Cues.Add(cue.release());
+        }
+        ASSERT_TRUE(older.OnSaveDocument(wxString::FromUTF8(script)));
+    }
+    const std::string written = ReadAll(script);
+    testchild::Child program = testchild::Start({script}, env);
+    ASSERT_GT(program.pid, 0);
+    ASSERT_TRUE(display.WaitForWindow(program.pid, "Harvest Festival", 20000 * testchild::kSlowdown));
+    std::this_thread::sleep_for(std::chrono::seconds(1 * testchild::kSlowdown));
+    kill(program.pid, SIGTERM);
+    const testchild::Result r = testchild::Finish(program, std::chrono::seconds(30));
+    ExpectCleanEnd(r);
+    EXPECT_EQ(ReadAll(script), written) << "the older file was written over";
+    // The new file goes beside the user's scripts (the user data folder, among the
+    // test's folders).
+    std::vector<fs::path> saved;
+    for (const fs::path& place : {fs::path(root), fs::path(std::getenv("HOME")).parent_path()})
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(place))
+            if (entry.path().filename().string().rfind("Harvest Festival", 0) == 0 && entry.path() != fs::path(script))
+                saved.push_back(entry.path());
+    ASSERT_EQ(saved.size(), 1u) << "the changed script was not saved\n" << r.err;
+    CScriptDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(wxString::FromUTF8(saved[0].string())));
+    EXPECT_EQ(back.Version, 40);
+    ASSERT_EQ(back.Cues.GetSize(), 2);
+    EXPECT_NE(back.CueAt(0)->UniqueNumber, back.CueAt(1)->UniqueNumber);
+}
+
 } // namespace

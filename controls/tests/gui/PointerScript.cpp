@@ -21,10 +21,10 @@ void PointerScript::Run()
             XTestFakeMotionEvent(display, -1, step.point.x, step.point.y, CurrentTime);
             break;
         case Kind::Press:
-            XTestFakeButtonEvent(display, 1, True, CurrentTime);
+            XTestFakeButtonEvent(display, step.button, True, CurrentTime);
             break;
         case Kind::Release:
-            XTestFakeButtonEvent(display, 1, False, CurrentTime);
+            XTestFakeButtonEvent(display, step.button, False, CurrentTime);
             break;
         case Kind::Wait: {
             const auto end = std::chrono::steady_clock::now() + 15s;

@@ -35,8 +35,9 @@ public:
         m_at = to;
         return *this;
     }
-    PointerScript& Press() { return Add(Kind::Press); }
-    PointerScript& Release() { return Add(Kind::Release); }
+    // Buttons as X numbers them: 1 left, 3 right.
+    PointerScript& Press(unsigned button = 1) { return Add(Kind::Press, button); }
+    PointerScript& Release(unsigned button = 1) { return Add(Kind::Release, button); }
     // Waits until the condition holds (read on the script's thread: only atomics), at
     // most 15 s: a loaded machine can take seconds to scroll or lay out.
     PointerScript& WaitFor(std::function<bool()> condition)
@@ -72,10 +73,11 @@ private:
         Kind kind;
         wxPoint point;
         std::function<bool()> condition;
+        unsigned button = 1;
     };
-    PointerScript& Add(Kind kind)
+    PointerScript& Add(Kind kind, unsigned button)
     {
-        m_steps.push_back({kind, m_at, nullptr});
+        m_steps.push_back({kind, m_at, nullptr, button});
         return *this;
     }
 

@@ -322,6 +322,29 @@ TEST_F(ScriptDropTest, DropPositionsAndTheirMarks)
     Target().OnDragLeave();
 }
 
+// The context menu of a right click opens on the release (a right-button drag starts
+// from the press), for the row pressed; a press that became a drag opens none.
+TEST_F(ScriptDropTest, ARightClickOpensItsMenuOnTheRelease)
+{
+    Lyric(1);
+    Lyric(2);
+    Rebuild();
+    std::vector<int> menus;
+    Report().GetHandlers().rightClick = [&menus](const ReportHit& hit) { menus.push_back(hit.row); };
+    Mouse(wxEVT_RIGHT_DOWN, 1);
+    EXPECT_TRUE(menus.empty());
+    EXPECT_EQ(Rows().GetSelectedRowIndexes(), std::vector<int>{1});
+    Mouse(wxEVT_RIGHT_UP, 1);
+    EXPECT_EQ(menus, std::vector<int>{1});
+    Mouse(wxEVT_RIGHT_DOWN, 0);
+    Report().ForgetRightPress();
+    Mouse(wxEVT_RIGHT_UP, 0);
+    EXPECT_EQ(menus, std::vector<int>{1});
+    // A release without a press of its own opens nothing either.
+    Mouse(wxEVT_RIGHT_UP, 0);
+    EXPECT_EQ(menus, std::vector<int>{1});
+}
+
 TEST_F(ScriptDropTest, DropMenusOfferTheirCommandsAndCancel)
 {
     struct Case {

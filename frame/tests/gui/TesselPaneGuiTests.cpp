@@ -293,6 +293,32 @@ TEST_F(TesselTest, PageListShowsAndFiresPagesAndTheSourceSlotsFollow)
     EXPECT_EQ(pane->GetSourceId(), 5005);
 }
 
+// The main output took another shape: the pane's text laid out for no shape (or the old
+// one) is laid out again when the aspect changed, and the pane shows the new pages; a
+// change of size alone leaves the pages as they are.
+TEST_F(TesselTest, AChangedOutputShapeLaysThePanesTextOutAgain)
+{
+    Open();
+    CTextItem* cue = slots[0].get();
+    cue->Foreground.SourceType = kSourceEmbeddedText;
+    cue->Slides.RemoveAll();
+    CVerse slide(SlideText);
+    slide.Text = "{\\rtf1\\ansi Welcome to our morning service\\par}";
+    cue->Slides.Add(slide);
+    cue->TextData.SizeScreenX = 0;
+    cue->SetCurrentPage(0);
+    pane->SetPaneItem();
+    ASSERT_TRUE(cue->NeedsRepagination());
+
+    CPaneCue::TellOutputShapeChanged(false);
+    EXPECT_TRUE(cue->NeedsRepagination()) << "laid out again without a change of aspect";
+    CPaneCue::TellOutputShapeChanged(true);
+    EXPECT_FALSE(cue->NeedsRepagination());
+    EXPECT_NE(cue->TextData.SizeScreenX, 0);
+    EXPECT_EQ(pane->GetPageList()->GetItemCount(), cue->Slides.GetSize());
+    EXPECT_EQ(pane->GetCurrentItem(), cue);
+}
+
 // The pane's editor is the rich-text control over the preview: keys typed into it reach
 // the cue, and Page Down and Page Up in it step the cue's pages.
 TEST_F(TesselTest, KeysTypedInThePreviewReachTheCueAndPageKeysStepThePages)

@@ -220,4 +220,52 @@ TEST_F(ScriptDragScreenTest, CuesMovedIntoAnotherWindowLeaveTheScriptAsOneUndoSt
     EXPECT_EQ(Order(), "1 2 3 4");
 }
 
+// A right-button drag of a row: the press opens no context menu (it would take the
+// pointer and no drag would start); the drop asks "Copy Here / Move Here": Cancel leaves
+// the script as it was, Copy Here copies the cue.
+TEST_F(ScriptDragScreenTest, ARightButtonDragAsksCopyOrMoveAtTheDrop)
+{
+    frame->SetSize(0, 0, 900, 700);
+    for (int uid = 1; uid <= 4; ++uid)
+        Lyric(uid);
+    Rebuild();
+    Settle();
+    CScriptDragDrop& target = *GetScriptDragDrop(*view);
+    std::atomic<int> position{0};
+    Watch watch([&] { position = target.GetDropPosition(); });
+    int contextMenus = 0;
+    Report().GetBody()->Bind(wxEVT_MENU_OPEN, [&contextMenus](wxMenuEvent&) { ++contextMenus; });
+    const int height = Report().GetRowRect(3).height;
+    struct Case {
+        int answer;
+        const char* order;
+    } cases[] = {{0, "1 2 3 4"}, {33198, "1 2 3 4 "}};   // Cancel, Copy Here
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        std::vector<unsigned> menus;
+        CScriptDragDrop::SetMenuAnswer([&menus, &c](unsigned menuId) {
+            menus.push_back(menuId);
+            return c.answer;
+        });
+        position = 0;
+        PointerScript script;
+        script.Jump(Screen(0, height / 2))
+            .Press(3)
+            .MoveTo(Screen(2, height / 2))
+            .MoveTo(Screen(3, height - 3))
+            .NudgeUntil([&] { return position.load() == DropAfter; })
+            .Release(3);
+        script.Start();
+        const bool ran = PumpUntil([&] { return script.Finished(); }) && script.Succeeded();
+        PumpUntil([&] { return !menus.empty() && Order() != "1 2 3 4"; }, 3000);
+        Settle();
+        CScriptDragDrop::SetMenuAnswer(nullptr);
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(menus, (std::vector<unsigned>{371}));
+        EXPECT_EQ(Order().substr(0, std::string(c.order).size()), c.order);
+        EXPECT_EQ(doc->Cues.GetSize(), c.answer ? 5 : 4);
+    }
+    EXPECT_EQ(contextMenus, 0);
+}
+
 } // namespace
