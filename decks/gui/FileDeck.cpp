@@ -9,12 +9,14 @@
 #include "model/CueTemplates.h"
 #include "model/ItemClipboard.h"
 #include "model/MediaItem.h"
+#include "model/dialogs/TemplateDialogs.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>
+#include <wx/aui/auibar.h>
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
@@ -196,6 +198,69 @@ FileDeckServices& GetFileDeckServices()
     return services;
 }
 
+// ---------------------------------------------------------------- folder combo
+
+CFolderComboBox::CFolderComboBox(wxWindow* parent, wxWindowID id)
+    : wxOwnerDrawnComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(180, -1), 0, nullptr,
+                           wxTE_PROCESS_ENTER),
+      m_folder(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_MENU, FromDIP(wxSize(kSmallIcon, kSmallIcon))))
+{
+}
+
+void CFolderComboBox::SetEntries(std::vector<FolderComboEntry> entries, const wxString& current)
+{
+    m_entries = std::move(entries);
+    wxArrayString names;
+    int selection = wxNOT_FOUND;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        names.push_back(m_entries[i].name);
+        if (m_entries[i].current)
+            selection = int(i);
+    }
+    Set(names);
+    if (selection != wxNOT_FOUND)
+        SetSelection(selection);
+    // The edit field shows the whole path, which the operator may type over.
+    ChangeValue(current);
+}
+
+wxString CFolderComboBox::GetChosenPath() const
+{
+    const int selection = GetSelection();
+    return selection >= 0 && selection < int(m_entries.size()) ? m_entries[size_t(selection)].path : wxString();
+}
+
+void CFolderComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
+{
+    if (item < 0 || item >= int(m_entries.size()))
+        return;
+    const FolderComboEntry& entry = m_entries[size_t(item)];
+    // In the pop-up each folder sits under its parent; the control itself shows no tree.
+    const int indent = (flags & wxODCB_PAINTING_CONTROL) ? 0 : entry.indent * FromDIP(12);
+    int x = rect.x + FromDIP(2) + indent;
+    if (m_folder.IsOk()) {
+        dc.DrawBitmap(m_folder, x, rect.y + (rect.height - m_folder.GetHeight()) / 2, true);
+        x += m_folder.GetWidth() + FromDIP(4);
+    }
+    const wxFont font = dc.GetFont();
+    if (entry.current)
+        dc.SetFont(font.Bold());
+    dc.DrawText(entry.name, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+    dc.SetFont(font);
+}
+
+wxCoord CFolderComboBox::OnMeasureItem(size_t) const
+{
+    return std::max(FromDIP(20), GetCharHeight() + FromDIP(4));
+}
+
+wxCoord CFolderComboBox::OnMeasureItemWidth(size_t item) const
+{
+    if (item >= m_entries.size())
+        return -1;
+    return m_entries[item].indent * FromDIP(12) + FromDIP(kSmallIcon + 10) + GetTextExtent(m_entries[item].name).x;
+}
+
 // ---------------------------------------------------------------- list
 
 CFileListContrl::CFileListContrl(CFileDeck* deck, wxWindow* parent)
@@ -285,6 +350,15 @@ CFileDeck::CFileDeck(wxWindow* parent, int paneId)
     BuildBars();
     m_list = new CFileListContrl(this, this);
     GetSizer()->Add(m_list, wxSizerFlags(1).Expand().Border(wxALL, 8));
+    // The gallery stays hidden: its template list feeds the advanced bar's combo, and
+    // "Set as Default Template" acts through it.
+    m_gallery = new CChildTemplateDialog(this);
+    m_gallery->SetId(IDC_FILE_TEMPLATE_GALLERY);
+    m_gallery->Hide();
+    Bind(EVT_TEMPLATE_GALLERY_NOTIFY, [this](wxCommandEvent& event) {
+        if (event.GetInt() == kTemplateNotifyRestored || event.GetInt() == kTemplateNotifyApplied)
+            m_advanced->FillTemplates(m_gallery);
+    });
 
     Bind(EVT_FOLDER_ROWS, &CFileDeck::OnRowsRead, this);
     Bind(EVT_FILE_THUMBNAIL, &CFileDeck::OnThumbnail, this);
@@ -342,6 +416,8 @@ CFileDeck::~CFileDeck()
     SaveState();
     *m_alive = false;
     m_blinkTimer.Stop();
+    // The gallery borrows the current cue.
+    m_gallery->SetItem(nullptr);
     // The previews let go of the deck's cues before they go.
     std::unique_ptr<CMainItem> current = std::move(m_current), next = std::move(m_next);
     RefreshPreviews(2);
@@ -357,11 +433,11 @@ void CFileDeck::BuildBars()
     auto* menuButton = new wxBitmapButton(this, ToolkitId(ID_FILE_MENU), wxArtProvider::GetBitmap(wxART_FOLDER, wxART_TOOLBAR));
     menuButton->SetToolTip(Text(60033, "File menu"));
     menuButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowFastFolderMenu(); });
-    m_shellCombo = new wxComboBox(this, ToolkitId(ID_FILE_SHELL_COMBO), wxString(), wxDefaultPosition, wxSize(180, -1), 0,
-                                  nullptr, wxTE_PROCESS_ENTER);
+    m_shellCombo = new CFolderComboBox(this, ToolkitId(ID_FILE_SHELL_COMBO));
     m_shellCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
-        const wxString chosen = m_shellCombo->GetStringSelection();
-        CallAfter([this, chosen] { Populate(chosen, true); });
+        const wxString chosen = m_shellCombo->GetChosenPath();
+        if (!chosen.empty())
+            CallAfter([this, chosen] { Populate(chosen, true); });
     });
     m_shellCombo->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
         wxString typed = m_shellCombo->GetValue();
@@ -401,25 +477,23 @@ void CFileDeck::BuildBars()
     navigation->Add(m_filterCombo, wxSizerFlags(1).Center());
     sizer->Add(navigation, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
 
-    // The advanced bar: Normal, BG and the template combo.
-    auto* advanced = new wxBoxSizer(wxHORIZONTAL);
-    m_normal = new wxToggleButton(this, ID_FILE_NORMAL, Text(64306, "Normal"), wxDefaultPosition, wxDefaultSize,
-                                  wxBU_EXACTFIT);
-    m_bg = new wxToggleButton(this, ID_FILE_BG, Text(66533, "BG"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    m_bg->SetToolTip(Text(66534, "Play To Background Only"));
-    m_normal->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { ReleasePreviewLink(); });
-    m_bg->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { EnterBgMode(); });
-    m_bg->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_bgEnabled); });
-    m_templateCombo = new wxChoice(this, ToolkitId(IDC_FILE_TEMPLATES), wxDefaultPosition, wxSize(150, -1));
-    m_templateCombo->SetToolTip(Text(42766, "Template options"));
-    m_templateCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTemplateChosen(m_templateCombo->GetSelection()); });
-    m_templateCombo->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanChooseTemplate()); });
-    m_templateCombo->Disable();
-    advanced->Add(m_normal, wxSizerFlags().Center());
-    advanced->Add(m_bg, wxSizerFlags().Center().Border(wxLEFT, 2));
-    advanced->Add(m_templateCombo, wxSizerFlags(1).Center().Border(wxLEFT, 6));
-    sizer->Add(advanced, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
-    m_advancedBar = advanced;
+    // The advanced bar: Normal, BG, the template options button and the template combo.
+    m_advanced = std::make_unique<CFileAdvancedToolBars>(this);
+    m_advanced->help = [](int context) {
+        if (GetFileDeckServices().help)
+            GetFileDeckServices().help(context);
+    };
+    Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { ReleasePreviewLink(); }, kAdvancedNormal);
+    Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { EnterBgMode(); }, kAdvancedBackground);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_bgEnabled); }, kAdvancedBackground);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { RunCommand(ID_FILE_TEMPLATE_OPTIONS); }, kAdvancedTemplateOptions);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanChooseTemplate()); },
+         kAdvancedTemplateOptions);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanChooseTemplate()); },
+         kAdvancedTemplateCombo);
+    Bind(EVT_DECK_TEMPLATE_CHOSEN, [this](wxCommandEvent& event) { OnTemplateChosen(event.GetInt()); });
+    GetTemplateCombo()->Disable();
+    sizer->Add(m_advanced->GetToolBar(), wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
     SetSizer(sizer);
 }
 
@@ -441,13 +515,17 @@ void CFileDeck::DragSelection()
 
 void CFileDeck::ShowAdvancedToolBar(bool show)
 {
-    GetSizer()->Show(m_advancedBar, show, true);
-    Layout();
+    m_advanced->ShowToolBar(show);
 }
 
 bool CFileDeck::IsAdvancedToolBarShown() const
 {
-    return m_normal->IsShown();
+    return m_advanced->GetToolBar()->IsShown();
+}
+
+CTemplateComboBox* CFileDeck::GetTemplateCombo() const
+{
+    return m_advanced->GetTemplateCombo();
 }
 
 void CFileDeck::LoadState()
@@ -590,28 +668,28 @@ wxString CFileDeck::GetTitle() const
 
 void CFileDeck::FillShellCombo()
 {
-    // The folder's ancestors, home, Documents, the user data folder and the mounted volumes.
-    wxArrayString places;
-    for (wxString folder = m_folder; !folder.empty(); folder = ParentFolderOf(folder))
-        places.Add(folder);
-    places.Add(wxGetHomeDir());
-    places.Add(wxStandardPaths::Get().GetDocumentsDir());
+    // Home's own places, the user data folder and the mounted volumes join the tree of
+    // the current folder.
+    std::vector<wxString> places;
+    for (const char* name : {"Desktop", "Documents", "Music", "Pictures", "Videos"}) {
+        const wxString path = wxGetHomeDir() + "/" + wxString::FromUTF8(name);
+        if (IsFolder(path))
+            places.push_back(path);
+    }
+    const wxString documents = wxStandardPaths::Get().GetDocumentsDir();
+    if (IsFolder(documents))
+        places.push_back(documents);
     const FileDeckServices& services = GetFileDeckServices();
-    if (services.userDataFolder && !services.userDataFolder().empty())
-        places.Add(TrimFolderPath(services.userDataFolder()));
+    if (services.userDataFolder && IsFolder(services.userDataFolder()))
+        places.push_back(services.userDataFolder());
     const wxString user = wxGetUserId();
     for (const wxString& mounts : {wxString("/media/") + user, wxString("/run/media/") + user, wxString("/mnt")}) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(mounts.utf8_string(), error))
             if (entry.is_directory(error))
-                places.Add(wxString::FromUTF8(entry.path().string()));
+                places.push_back(wxString::FromUTF8(entry.path().string()));
     }
-    wxArrayString unique;
-    for (const wxString& place : places)
-        if (!place.empty() && unique.Index(place) == wxNOT_FOUND)
-            unique.Add(place);
-    m_shellCombo->Set(unique);
-    m_shellCombo->ChangeValue(m_folder);
+    m_shellCombo->SetEntries(BuildFolderComboEntries(m_folder, wxGetHomeDir(), places), m_folder);
 }
 
 void CFileDeck::GoBack()
@@ -784,6 +862,9 @@ void CFileDeck::ReplaceItem(std::unique_ptr<CMainItem>& slot, std::unique_ptr<CM
 {
     std::unique_ptr<CMainItem> old = std::move(slot);
     slot = std::move(item);
+    // The gallery lets go of the old cue before it goes; RefreshTemplates attaches the new.
+    if (&slot == &m_current && m_gallery && m_gallery->GetItem() == old.get())
+        m_gallery->SetItem(nullptr);
     RefreshPreviews(kind);
 }
 
@@ -798,20 +879,15 @@ void CFileDeck::ApplyTemplateFor(CMainItem* item)
     ApplyTemplateByName(item, name, true);
 }
 
-void CFileDeck::FillTemplateCombo()
+void CFileDeck::RefreshTemplates()
 {
-    m_templateCombo->Clear();
-    if (!m_current)
-        return;
-    const int type = m_current->GetCueType();
-    const CMainItemArray& templates = TheCueTemplates().GetTemplates(type);
-    for (CItem* item : templates)
-        if (const auto* templ = dynamic_cast<const CMainItem*>(item))
-            m_templateCombo->Append(templ->Template);
-    const wxString chosen = type >= 0 && type < int(m_templateNames.size()) && !m_templateNames[size_t(type)].empty()
-                                ? m_templateNames[size_t(type)]
-                                : m_current->Template;
-    m_templateCombo->SetStringSelection(chosen);
+    m_gallery->SetItem(m_current.get());
+    m_advanced->FillTemplates(m_gallery);
+}
+
+void CFileDeck::OnTemplatesRefreshed(CChildTemplateDialog*)
+{
+    RefreshTemplates();
 }
 
 void CFileDeck::OnFileSelected(int row)
@@ -827,14 +903,12 @@ void CFileDeck::OnFileSelected(int row)
         const wxString target = IsShortcutPath(path) ? ResolveShortcut(path) : path;
         ReplaceItem(m_current, target.empty() ? nullptr : CreateMediaItemForFile(target), 2);
     }
-    if (m_current) {
+    if (m_current)
         ApplyTemplateFor(m_current.get());
-        FillTemplateCombo();
+    // Without a cue no other type's templates stay on offer.
+    RefreshTemplates();
+    if (m_current)
         RefreshPreviews(2);
-    } else {
-        // No cue: no other type's templates stay on offer.
-        m_templateCombo->Clear();
-    }
 }
 
 bool CFileDeck::CanChooseTemplate() const
@@ -847,7 +921,7 @@ bool CFileDeck::CanChooseTemplate() const
 
 void CFileDeck::EnableTemplateCombo()
 {
-    m_templateCombo->Enable(CanChooseTemplate());
+    GetTemplateCombo()->Enable(CanChooseTemplate());
 }
 
 void CFileDeck::OnTemplateChosen(int index)
@@ -856,8 +930,9 @@ void CFileDeck::OnTemplateChosen(int index)
         return;
     const int type = m_current->GetCueType();
     if (type >= 0 && type < int(m_templateNames.size()))
-        m_templateNames[size_t(type)] = m_templateCombo->GetString(unsigned(index));
+        m_templateNames[size_t(type)] = m_advanced->GetTemplateName(index);
     ApplyTemplateFor(m_current.get());
+    RefreshTemplates();
     RefreshPreviews(2);
 }
 
@@ -865,7 +940,7 @@ void CFileDeck::OnListClick()
 {
     if (m_list->GetSelectedItemCount() == 0 && m_current) {
         ReplaceItem(m_current, nullptr, 2);
-        m_templateCombo->SetSelection(wxNOT_FOUND);
+        GetTemplateCombo()->SetCurSelQuiet(wxNOT_FOUND);
     }
 }
 
@@ -1170,6 +1245,10 @@ void CFileDeck::RunCommand(int command)
             services.importSlides(SelectedPath());
         break;
     case ID_FILE_LIST_KEEP_FOLDER: m_pendingFolder = SelectedPath(); break;
+    case ID_FILE_TEMPLATE_OPTIONS:
+        if (CanChooseTemplate())
+            m_advanced->ShowTemplateMenu(wxGetMousePosition());
+        break;
     default: break;
     }
 }
@@ -1216,8 +1295,8 @@ bool CFileDeck::IsCommandChecked(int command) const
 
 void CFileDeck::MarkButtons()
 {
-    m_normal->SetValue(m_normalMarked);
-    m_bg->SetValue(m_bgMarked);
+    m_advanced->GetNormalButton()->SetValue(m_normalMarked);
+    m_advanced->GetBackgroundButton()->SetValue(m_bgMarked);
 }
 
 void CFileDeck::EnterBgMode()

@@ -9,9 +9,11 @@
 #include "decks/DeckMenus.h"
 #include "decks/FileDeckRules.h"
 #include "firing/FireNotify.h"
+#include "model/TemplateDialogs.h"
 
 #include <wx/bitmap.h>
 #include <wx/listctrl.h>
+#include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
 
@@ -21,8 +23,11 @@
 #include <memory>
 #include <vector>
 
+class CChildTemplateDialog;
+class CFileAdvancedToolBars;
 class CMainItem;
 class CFileDeck;
+class CTemplateComboBox;
 class IProfileValues;
 class wxBitmapButton;
 class wxChoice;
@@ -68,7 +73,8 @@ enum FileDeckCommand : int {
     ID_FILE_LIST_IMPORT_SLIDES = 70105,
     ID_FILE_LIST_KEEP_FOLDER = 70106,
     IDC_FILE_LIST = 1540,
-    IDC_FILE_TEMPLATES = 40014 + 1000,
+    // Where the template gallery sits (kept hidden: it feeds the template combo).
+    IDC_FILE_TEMPLATE_GALLERY = 1738,
 };
 inline constexpr int kFileBlinkTimerId = 62013;
 inline constexpr int kFileBlinkPeriodMs = 400;
@@ -110,6 +116,26 @@ struct FileDeckServices {
 };
 FileDeckServices& GetFileDeckServices();
 
+// The folder combo: the folder tree of BuildFolderComboEntries, each folder indented by
+// its depth with a folder picture; a typed path is entered with Enter.
+class CFolderComboBox : public wxOwnerDrawnComboBox {
+public:
+    CFolderComboBox(wxWindow* parent, wxWindowID id);
+    void SetEntries(std::vector<FolderComboEntry> entries, const wxString& current);
+    const std::vector<FolderComboEntry>& Entries() const { return m_entries; }
+    // The folder of the chosen entry; empty for none.
+    wxString GetChosenPath() const;
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+    wxCoord OnMeasureItem(size_t item) const override;
+    wxCoord OnMeasureItemWidth(size_t item) const override;
+
+private:
+    std::vector<FolderComboEntry> m_entries;
+    wxBitmap m_folder;
+};
+
 // The file list: a virtual list over the rows the folder reader posted.
 class CFileListContrl : public wxListView {
 public:
@@ -134,7 +160,7 @@ private:
     int m_view = FileViewDetails;
 };
 
-class CFileDeck : public wxPanel, public CPreviewSourceDeck {
+class CFileDeck : public wxPanel, public CPreviewSourceDeck, public CTemplateDlgHolder {
 public:
     CFileDeck(wxWindow* parent, int paneId);
     ~CFileDeck() override;
@@ -192,6 +218,9 @@ public:
     bool IsCommandEnabled(int command) const;
     bool IsCommandChecked(int command) const;
     void OnTemplateChosen(int index);
+    // The gallery follows the current cue and the template combo follows the gallery.
+    void RefreshTemplates();
+    void OnTemplatesRefreshed(CChildTemplateDialog* gallery) override;
 
     // The advanced bar (Normal, BG and the template combo) shown or hidden.
     void ShowAdvancedToolBar(bool show);
@@ -201,9 +230,11 @@ public:
     bool IsBlinking() const { return m_blinking; }
     bool IsNormalMarked() const { return m_normalMarked; }
     bool IsBgMarked() const { return m_bgMarked; }
-    wxComboBox* GetShellCombo() const { return m_shellCombo; }
+    CFolderComboBox* GetShellCombo() const { return m_shellCombo; }
     wxChoice* GetFilterCombo() const { return m_filterCombo; }
-    wxChoice* GetTemplateCombo() const { return m_templateCombo; }
+    CTemplateComboBox* GetTemplateCombo() const;
+    CFileAdvancedToolBars* GetAdvancedBars() const { return m_advanced.get(); }
+    CChildTemplateDialog* GetGallery() const { return m_gallery; }
     // The folder reader's rows arrived (tests wait for it).
     bool IsListing() const { return m_listing; }
     void SaveState();
@@ -219,7 +250,6 @@ private:
     void EnterBgMode();
     void MarkButtons();
     void ApplyTemplateFor(CMainItem* item);
-    void FillTemplateCombo();
     void ShowQueuedListMenu();
     // One selected row, the one at the selection mark, of a media kind.
     bool CanChooseTemplate() const;
@@ -233,12 +263,10 @@ private:
 
     int m_paneId;
     CFileListContrl* m_list = nullptr;
-    wxComboBox* m_shellCombo = nullptr;
+    CFolderComboBox* m_shellCombo = nullptr;
     wxChoice* m_filterCombo = nullptr;
-    wxChoice* m_templateCombo = nullptr;
-    wxSizer* m_advancedBar = nullptr;
-    wxToggleButton* m_normal = nullptr;
-    wxToggleButton* m_bg = nullptr;
+    std::unique_ptr<CFileAdvancedToolBars> m_advanced;
+    CChildTemplateDialog* m_gallery = nullptr;
     wxTimer m_blinkTimer;
     CFolderHistory m_history;
     CFastFolderList m_fast;
