@@ -16,6 +16,7 @@
 #include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
+#include <wx/vscroll.h>
 
 #include <array>
 #include <functional>
@@ -146,6 +147,10 @@ public:
     void ApplyView(int view);
     // A picture made for a row's path by the thumbnail worker.
     void SetThumbnail(const wxString& path, const wxBitmap& picture);
+    // The row's picture as the view shows it (its thumbnail in the thumbnails view, else
+    // the picture of its kind), drawn with its top-left corner at the point.
+    void DrawPicture(long row, int view, wxDC& dc, const wxPoint& point) const;
+    static int PictureSize(int view);
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
@@ -155,9 +160,49 @@ private:
     CFileDeck* m_deck;
     std::vector<FileRow> m_rows;
     std::unique_ptr<wxImageList> m_small;
+    std::unique_ptr<wxImageList> m_medium;
     std::unique_ptr<wxImageList> m_large;
     std::map<wxString, int> m_thumbs;
     int m_view = FileViewDetails;
+};
+
+// The Thumbnails, Icons, Small Icons and List views: the list's rows as a grid of cells,
+// filled line by line, a picture over its name (thumbnails and icons) or beside it. Only
+// the lines in sight are drawn. The rows, their selection and focus stay the list's, so
+// the deck reads one list whatever the view.
+class CFileGrid : public wxVScrolledWindow {
+public:
+    CFileGrid(CFileDeck* deck, CFileListContrl* list, wxWindow* parent);
+    void SetView(int view);
+    int GetView() const { return m_view; }
+    // The list's rows changed (a new folder, a filter).
+    void RowsChanged();
+    int Columns() const;
+    wxSize CellSize() const;
+    // The row of the cell under a client point; -1 over no cell.
+    int HitTest(const wxPoint& client) const;
+    // The cell of a row in client coordinates (as scrolled now).
+    wxRect CellRect(int row) const;
+    // A press on a row as the mouse gives it: a plain press selects it alone, Ctrl adds or
+    // takes it away, Shift selects from the focused row; -1 clears the selection.
+    void ClickRow(int row, bool ctrl, bool shift);
+    // The arrow keys Up and Down, Home and End move the focus (and the selection).
+    bool MoveFocus(int key);
+
+protected:
+    wxCoord OnGetRowHeight(size_t line) const override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+    void ShowRow(int row);
+
+    CFileDeck* m_deck;
+    CFileListContrl* m_list;
+    int m_view = FileViewThumbnails;
+    wxPoint m_pressAt = wxDefaultPosition;
+    bool m_pressed = false;
 };
 
 class CFileDeck : public wxPanel, public CPreviewSourceDeck, public CTemplateDlgHolder {
@@ -201,6 +246,8 @@ public:
 
     // ---- files
     CFileListContrl* GetList() const { return m_list; }
+    // The grid that shows the list in every view but Details.
+    CFileGrid* GetGrid() const { return m_grid; }
     int FindRow(const wxString& name) const;
     void SelectRow(int row);
     void OnFileSelected(int row);
@@ -242,6 +289,8 @@ public:
 private:
     void BuildBars();
     void LoadState();
+    // The list in Details, the grid in the other views.
+    void ShowView();
     void FillShellCombo();
     void OnFolderChanged();
     void OnRowsRead(wxThreadEvent& event);
@@ -263,6 +312,7 @@ private:
 
     int m_paneId;
     CFileListContrl* m_list = nullptr;
+    CFileGrid* m_grid = nullptr;
     CFolderComboBox* m_shellCombo = nullptr;
     wxChoice* m_filterCombo = nullptr;
     std::unique_ptr<CFileAdvancedToolBars> m_advanced;

@@ -568,3 +568,56 @@ TEST_F(FileDeckWindows, TheFolderComboShowsTheFolderInItsTreeAndEntersAChosenOne
     EXPECT_TRUE(PumpUntil([&] { return deck->GetCurrentFolder() == tree + "/Songs"; }));
     EXPECT_EQ(combo->GetValue(), tree + "/Songs");
 }
+
+// Thumbnails, Icons, Small Icons and List lay the rows out as a grid of cells, line by
+// line; Details is the list with its columns. A real click on a cell selects its file
+// (the deck's cue), Down moves a line of cells, a double click on a folder enters it.
+TEST_F(FileDeckWindows, TheIconViewsLayTheRowsOutAsAGridOfCells)
+{
+    CFileDeck* deck = MakeDeck();
+    Go(tree + "/Pictures");
+    CFileGrid* grid = deck->GetGrid();
+    const std::pair<int, bool> views[] = {{FileViewThumbnails, true}, {FileViewIcons, true},
+                                          {FileViewSmallIcons, true}, {FileViewList, true},
+                                          {FileViewDetails, false}};
+    for (const auto& [view, asGrid] : views) {
+        SCOPED_TRACE(view);
+        deck->SetViewMode(view);
+        PumpEvents(50);
+        EXPECT_EQ(grid->IsShown(), asGrid);
+        EXPECT_EQ(deck->GetList()->IsShown(), !asGrid);
+        if (!asGrid)
+            continue;
+        ASSERT_GT(grid->Columns(), 1);
+        const wxRect first = grid->CellRect(0), second = grid->CellRect(1);
+        EXPECT_EQ(second.y, first.y) << "side by side";
+        EXPECT_EQ(second.x, first.GetRight() + 1);
+        EXPECT_EQ(grid->HitTest(second.GetTopLeft() + wxPoint(3, 3)), 1);
+        EXPECT_EQ(grid->CellRect(grid->Columns()).y, first.GetBottom() + 1) << "the next line of cells";
+    }
+
+    deck->SetViewMode(FileViewThumbnails);
+    PumpEvents(50);
+    const int sky = deck->FindRow("sky.png");
+    ASSERT_GE(sky, 0);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(grid->ClientToScreen(grid->CellRect(sky).GetPosition() + wxPoint(20, 20)));
+    PumpEvents(50);
+    mouse.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetCurrentItem() != nullptr; }));
+    EXPECT_EQ(dynamic_cast<CMediaItem*>(deck->GetCurrentItem())->Foreground.Path, picture);
+    EXPECT_TRUE(deck->GetList()->IsSelected(sky));
+
+    grid->ClickRow(0, false, false);
+    ASSERT_LT(grid->Columns(), deck->GetList()->GetItemCount());
+    EXPECT_TRUE(grid->MoveFocus(WXK_DOWN));
+    EXPECT_EQ(deck->GetList()->GetFocusedItem(), grid->Columns());
+
+    Go(tree);
+    const int songs = deck->FindRow("Songs");
+    ASSERT_GE(songs, 0);
+    mouse.MouseMove(grid->ClientToScreen(grid->CellRect(songs).GetPosition() + wxPoint(20, 20)));
+    PumpEvents(50);
+    mouse.MouseDblClick();
+    EXPECT_TRUE(PumpUntil([&] { return deck->GetCurrentFolder() == tree + "/Songs"; }));
+}
