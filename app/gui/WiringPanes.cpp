@@ -68,6 +68,11 @@ void InstallPaneConnections()
         const auto& times = GetAppOptions().FadeTimes;
         return CFadePreset{times[static_cast<size_t>(preset * 2)], times[static_cast<size_t>(preset * 2 + 1)]};
     });
+    InstallPaneTemplateGallery();
+}
+
+void InstallPaneTemplateGallery()
+{
     SelectEngineHooks().createTemplateChild = [](wxWindow* host, CMainItem* item,
                                                  std::function<void(uint32_t)> notice) {
         return std::unique_ptr<CSelectEngineTemplateChild>(new CPaneTemplateChild(host, item, std::move(notice)));

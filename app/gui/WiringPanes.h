@@ -4,3 +4,5 @@
 #pragma once
 
 void InstallPaneConnections();
+// The cue panes' template gallery over their frame 1738 (part of the above).
+void InstallPaneTemplateGallery();

@@ -91,7 +91,7 @@ TEST(WiringTessel, TheGalleryAtThePanesFootAppliesTheTemplateToTheQuickText)
     }
     const int32_t warning = ApplyTemplateWarningSwitch();
     ApplyTemplateWarningSwitch() = 1;
-    InstallPaneConnections();
+    InstallPaneTemplateGallery();
     auto* frame = new wxFrame(nullptr, wxID_ANY, "text", wxDefaultPosition, wxSize(360, 560));
     auto* pane = new CPaneTessel(frame, PaneText);
     frame->Show();
