@@ -120,6 +120,70 @@ wxString ParentFolderOf(const wxString& path)
     return parent.empty() ? wxString("/") : parent;
 }
 
+std::vector<FolderComboEntry> BuildFolderComboEntries(const wxString& current, const wxString& home,
+                                                      const std::vector<wxString>& places)
+{
+    // The folders in the tree, by path; a folder's parent is its nearest listed ancestor.
+    std::vector<wxString> paths;
+    const auto add = [&paths](const wxString& raw) {
+        const wxString path = raw == "/" ? raw : TrimFolderPath(raw);
+        if (!path.StartsWith("/") || std::find(paths.begin(), paths.end(), path) != paths.end())
+            return;
+        paths.push_back(path);
+    };
+    const wxString homePath = home.empty() ? wxString() : TrimFolderPath(home);
+    const auto within = [](const wxString& path, const wxString& root) {
+        return path == root || (root == "/" ? path.StartsWith("/") : path.StartsWith(root + "/"));
+    };
+    if (!homePath.empty())
+        add(homePath);
+    add("/");
+    for (const wxString& place : places)
+        add(place);
+    // The current folder and its ancestors up to its root (home when it lies in it).
+    const wxString here = current == "/" ? current : TrimFolderPath(current);
+    if (here.StartsWith("/")) {
+        const wxString root = !homePath.empty() && within(here, homePath) ? homePath : wxString("/");
+        for (wxString folder = here; !folder.empty(); folder = ParentFolderOf(folder)) {
+            add(folder);
+            if (folder == root)
+                break;
+        }
+    }
+    const auto parentOf = [&](const wxString& path) -> wxString {
+        if (path == homePath || path == "/")
+            return wxString();
+        for (wxString up = ParentFolderOf(path); !up.empty(); up = ParentFolderOf(up))
+            if (std::find(paths.begin(), paths.end(), up) != paths.end() && (up != "/" || homePath.empty() ||
+                                                                               !within(path, homePath)))
+                return up;
+        return wxString();
+    };
+    std::vector<FolderComboEntry> entries;
+    const std::function<void(const wxString&, int)> walk = [&](const wxString& parent, int indent) {
+        std::vector<wxString> children;
+        for (const wxString& path : paths)
+            if (parentOf(path) == parent && (!parent.empty() || path == homePath || path == "/"))
+                children.push_back(path);
+        // The roots keep their order (home first); other siblings go by name.
+        if (!parent.empty())
+            std::sort(children.begin(), children.end(), [](const wxString& a, const wxString& b) {
+                return FolderNameOf(a).CmpNoCase(FolderNameOf(b)) < 0;
+            });
+        for (const wxString& child : children) {
+            FolderComboEntry entry;
+            entry.path = child;
+            entry.name = child == "/" ? child : FolderNameOf(child);
+            entry.indent = indent;
+            entry.current = child == here;
+            entries.push_back(entry);
+            walk(child, indent + 1);
+        }
+    };
+    walk(wxString(), 0);
+    return entries;
+}
+
 wxString FastFolderText(const wxString& path)
 {
     if (path.EndsWith("/"))

@@ -107,6 +107,23 @@ wxString NextNewFolderPath(const wxString& folder, const std::function<bool(cons
 bool IsShortcutPath(const wxString& path);
 wxString ResolveShortcut(const wxString& path);
 
+// One entry of the folder combo: a folder shown by its name, indented by its depth in the
+// combo's tree.
+struct FolderComboEntry {
+    wxString path;
+    wxString name;   // the folder's name; "/" for the file system's root
+    int indent = 0;
+    bool current = false;
+};
+
+// The folder combo as a tree: the home folder and the file system's root at the top, the
+// home's places (Desktop, Documents...) and the mounted volumes under them, and the
+// current folder with every folder between it and its root, each entry under its nearest
+// listed ancestor, siblings by name. Places that are not folders (empty paths) are left
+// out; a path listed twice appears once.
+std::vector<FolderComboEntry> BuildFolderComboEntries(const wxString& current, const wxString& home,
+                                                      const std::vector<wxString>& places);
+
 // One row of a folder's listing.
 struct FileRow {
     wxString name;

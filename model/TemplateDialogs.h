@@ -13,7 +13,16 @@
 #include <memory>
 #include <vector>
 
+class CChildTemplateDialog;
 class CCueTemplateStore;
+
+// A window that hosts a template gallery and is told when the whole template store was
+// read again (the gallery then holds new rows): it reattaches or reapplies.
+class CTemplateDlgHolder {
+public:
+    virtual ~CTemplateDlgHolder() = default;
+    virtual void OnTemplatesRefreshed(CChildTemplateDialog* gallery) = 0;
+};
 
 // Images of the template list.
 enum TemplateImage : int {

@@ -116,16 +116,19 @@ void InstallBibleDeckServices()
         if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))
             app->WinHelp(static_cast<uint32_t>(context), 0);
     };
-    // "Add Version..." runs the resource manager, which reports when it is not there.
-    services.canAddVersion = [] { return true; };
+    // "Add Version..." is offered while the Resource Manager can install a version: it
+    // needs the user data folder to install into and the installation's pack password,
+    // without which no Bible pack opens.
+    services.canAddVersion = [] {
+        return !GetAppOptions().MyCantaFolder.empty() &&
+               !GetAppProfile().GetProfileString("Resources", "PackPassword").empty();
+    };
     services.addVersion = [] {
         if (wxTheApp)
             wxQueueEvent(wxTheApp, new wxCommandEvent(wxEVT_MENU, MapCommandId(ID_RESOURCE_MANAGER)));
     };
     services.nowPlayingLayer = [] { return NowPlayingLayer(); };
-    services.isOutputActive = [](CMotionManager* layer) {
-        return layer && (IsMotionActive(*layer) || MotionHasStream(*layer));
-    };
+    services.isOutputActive = [](CMotionManager* layer) { return IsOutputLayerActive(layer); };
     services.followCue = [](wxWindow* deck, CMainItem* cue) {
         if (CCuePropertiesDialog2* box = TheCuePropertiesBox())
             box->FollowCurrentCue(deck, cue);

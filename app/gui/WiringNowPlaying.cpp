@@ -62,6 +62,19 @@ CMotionManager* NowPlayingLayer()
     return SelectedLayer();
 }
 
+bool HoldsActiveMedia(CMotionManager& layer)
+{
+    if (layer.m_playerWindow && layer.m_playerWindow->IsWindow())
+        return true;
+    CMediaHandle* handle = layer.m_pFollow ? layer.m_pFollow->GetHandle() : layer.GetHandle();
+    return handle && (handle->IsAudioLoaded() || handle->IsVideoLoaded(0) || handle->IsVideoLoaded(1));
+}
+
+bool IsOutputLayerActive(CMotionManager* layer)
+{
+    return ListedLayer(layer) && HoldsActiveMedia(*layer);
+}
+
 void InstallNowPlayingCommands(CAppCommandHooks& hooks, std::function<void*()> selection)
 {
     auto state = std::make_shared<CLayerState>();

@@ -17,3 +17,9 @@ void InstallNowPlayingCommands(CAppCommandHooks& hooks, std::function<void*()> s
 void InstallNowPlayingConnections();
 // The media layer selected in the "Now Playing" box while the live output lists it.
 CMotionManager* NowPlayingLayer();
+// Whether the layer holds media a deck's media bar may drive: an embedded player window,
+// a sound or an open media stream (a layer that follows another answers for that one).
+bool HoldsActiveMedia(CMotionManager& layer);
+// The same for one of the live output's own layers only: a layer of any other window
+// (a preview, a viewer) is never the output's.
+bool IsOutputLayerActive(CMotionManager* layer);

@@ -23,6 +23,20 @@ constexpr int kTemplateHelp = 33162;
 constexpr std::array<int, 5> kPlayModeItems{6630, 6635, 6640, 6645, 6650};
 constexpr std::array<const char*, 5> kPlayModeCaptions{"N", "M", "A", "L", "S"};
 
+std::function<int(const wxMenu&)>& DeckMenuAnswer()
+{
+    static std::function<int(const wxMenu&)> answer;
+    return answer;
+}
+
+// The menu at a screen point over the deck, or the tests' answer in place of the operator.
+int PopUpMenuAt(wxWindow* deck, wxMenu& menu, const wxPoint& screen)
+{
+    if (DeckMenuAnswer())
+        return DeckMenuAnswer()(menu);
+    return deck->GetPopupMenuSelectionFromUser(menu, deck->ScreenToClient(screen));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- template combo
@@ -184,15 +198,20 @@ void CBaseAdvancedToolBars::ShowTemplateMenu(const wxPoint& screen)
 {
     if (!m_hasTemplateMenu)
         return;
+    // The commands lie above the toolkit's range of menu ids: the menu carries mapped ids.
     wxMenu menu;
-    menu.Append(kSetDefaultTemplate, StringTable::Load(kSetDefaultTemplate));
+    menu.Append(MapCommandId(kSetDefaultTemplate), StringTable::Load(kSetDefaultTemplate));
     menu.AppendSeparator();
-    menu.Append(kTemplateHelp, StringTable::Load(kTemplateHelp));
-    menu.Enable(kSetDefaultTemplate, m_gallery != nullptr);
-    menu.Enable(kTemplateHelp, static_cast<bool>(help));
-    const int chosen = m_deck->GetPopupMenuSelectionFromUser(menu, m_deck->ScreenToClient(screen));
-    if (chosen == kSetDefaultTemplate && m_gallery)
+    menu.Append(MapCommandId(kTemplateHelp), StringTable::Load(kTemplateHelp));
+    menu.Enable(MapCommandId(kSetDefaultTemplate), m_gallery != nullptr);
+    menu.Enable(MapCommandId(kTemplateHelp), static_cast<bool>(help));
+    const int picked = PopUpMenuAt(m_deck, menu, screen);
+    const int chosen = picked == wxID_NONE ? wxID_NONE : UnmapCommandId(picked);
+    if (chosen == kSetDefaultTemplate && m_gallery) {
         m_gallery->OnSetAsDefaultTemplate();
+        // The gallery lists the new default first; the combo copies its list.
+        FillTemplates(m_gallery);
+    }
     else if (chosen == kTemplateHelp && help)
         help(static_cast<int>(kTemplateHelpContextId));
 }
@@ -203,17 +222,15 @@ CBibleAdvancedToolBars::CBibleAdvancedToolBars(wxWindow* deck) : CBaseAdvancedTo
     Finish();
 }
 
-// ---------------------------------------------------------------- menus
-
-namespace {
-
-std::function<int(const wxMenu&)>& DeckMenuAnswer()
+CFileAdvancedToolBars::CFileAdvancedToolBars(wxWindow* deck) : CBaseAdvancedToolBars(deck)
 {
-    static std::function<int(const wxMenu&)> answer;
-    return answer;
+    AddNormalButton();
+    AddBackgroundButton();
+    AddTemplateControls();
+    Finish();
 }
 
-} // namespace
+// ---------------------------------------------------------------- menus
 
 void SetDeckMenuAnswer(std::function<int(const wxMenu& menu)> answer)
 {
@@ -243,8 +260,7 @@ int PopUpDeckMenu(wxWindow* deck, int menuId, CDeckMenuState& state, const wxPoi
             menu.Check(id, state.IsChecked(item));
         menu.Enable(id, state.IsEnabled(item));
     }
-    const int picked = DeckMenuAnswer() ? DeckMenuAnswer()(menu)
-                                        : deck->GetPopupMenuSelectionFromUser(menu, deck->ScreenToClient(screen));
+    const int picked = PopUpMenuAt(deck, menu, screen);
     const int chosen = picked == wxID_NONE ? wxID_NONE : UnmapCommandId(picked);
     if (chosen != wxID_NONE)
         state.Choose(chosen);

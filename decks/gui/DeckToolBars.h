@@ -69,6 +69,8 @@ public:
     CTemplateComboBox* GetTemplateCombo() const { return m_templateCombo; }
     wxButton* GetPlayModeButton() const { return m_playModeButton; }
     CChildTemplateDialog* GetGallery() const { return m_gallery; }
+    wxToggleButton* GetNormalButton() const { return m_normalButton; }
+    wxToggleButton* GetBackgroundButton() const { return m_backgroundButton; }
 
     // "Help with Templates" (context 45); empty: the item is disabled.
     std::function<void(int context)> help;
@@ -97,12 +99,18 @@ public:
     explicit CBibleAdvancedToolBars(wxWindow* deck);
 };
 
+// The file deck's: Normal, BG, the template options button and the template combo.
+class CFileAdvancedToolBars : public CBaseAdvancedToolBars {
+public:
+    explicit CFileAdvancedToolBars(wxWindow* deck);
+};
+
 // The deck menu (menu resource menuId) at a screen point, with the state's marks; the
 // chosen command after the marks followed it, wxID_NONE when dismissed.
 int PopUpDeckMenu(wxWindow* deck, int menuId, CDeckMenuState& state, const wxPoint& screen);
-// Tests answer the deck menus in place of the operator: the menu item's id chosen in
-// the menu as it would show (wxID_NONE: dismissed); empty gives the menus back to the
-// operator.
+// Tests answer the deck menus (and the advanced bars' template menus) in place of the
+// operator: the menu item's id chosen in the menu as it would show (wxID_NONE:
+// dismissed); empty gives the menus back to the operator.
 void SetDeckMenuAnswer(std::function<int(const wxMenu& menu)> answer);
 // The deck menu popped up and its choice carried out for the target; the chosen command.
 int ShowDeckMenu(wxWindow* deck, int menuId, CDeckMenuState& state, const wxPoint& screen, const DeckMenuTarget& target);

@@ -9,18 +9,22 @@
 #include "model/CueTemplates.h"
 #include "model/ItemClipboard.h"
 #include "model/MediaItem.h"
+#include "dialogs/model/TemplateDialogs.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>
+#include <wx/aui/auibar.h>
 #include <wx/bmpbuttn.h>
 #include <wx/choice.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/dataobj.h>
 #include <wx/datetime.h>
+#include <wx/dcbuffer.h>
+#include <wx/settings.h>
 #include <wx/dnd.h>
 #include <wx/filename.h>
 #include <wx/imaglist.h>
@@ -46,6 +50,7 @@ constexpr unsigned kPathMissingId = 799;
 constexpr unsigned kAddFastId = 50171;
 constexpr unsigned kRemoveFastId = 50172;
 constexpr int kThumbSize = 96;
+constexpr int kIconSize = 32;
 constexpr int kSmallIcon = 16;
 // Image indexes of the small and large lists: folder, file, picture, sound, video, text.
 enum : int { ImageFolder = 0, ImageFile, ImagePicture, ImageSound, ImageVideo, ImageText, ImageCount };
@@ -196,6 +201,69 @@ FileDeckServices& GetFileDeckServices()
     return services;
 }
 
+// ---------------------------------------------------------------- folder combo
+
+CFolderComboBox::CFolderComboBox(wxWindow* parent, wxWindowID id)
+    : wxOwnerDrawnComboBox(parent, id, wxString(), wxDefaultPosition, wxSize(180, -1), 0, nullptr,
+                           wxTE_PROCESS_ENTER),
+      m_folder(wxArtProvider::GetBitmap(wxART_FOLDER, wxART_MENU, FromDIP(wxSize(kSmallIcon, kSmallIcon))))
+{
+}
+
+void CFolderComboBox::SetEntries(std::vector<FolderComboEntry> entries, const wxString& current)
+{
+    m_entries = std::move(entries);
+    wxArrayString names;
+    int selection = wxNOT_FOUND;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        names.push_back(m_entries[i].name);
+        if (m_entries[i].current)
+            selection = int(i);
+    }
+    Set(names);
+    if (selection != wxNOT_FOUND)
+        SetSelection(selection);
+    // The edit field shows the whole path, which the operator may type over.
+    ChangeValue(current);
+}
+
+wxString CFolderComboBox::GetChosenPath() const
+{
+    const int selection = GetSelection();
+    return selection >= 0 && selection < int(m_entries.size()) ? m_entries[size_t(selection)].path : wxString();
+}
+
+void CFolderComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
+{
+    if (item < 0 || item >= int(m_entries.size()))
+        return;
+    const FolderComboEntry& entry = m_entries[size_t(item)];
+    // In the pop-up each folder sits under its parent; the control itself shows no tree.
+    const int indent = (flags & wxODCB_PAINTING_CONTROL) ? 0 : entry.indent * FromDIP(12);
+    int x = rect.x + FromDIP(2) + indent;
+    if (m_folder.IsOk()) {
+        dc.DrawBitmap(m_folder, x, rect.y + (rect.height - m_folder.GetHeight()) / 2, true);
+        x += m_folder.GetWidth() + FromDIP(4);
+    }
+    const wxFont font = dc.GetFont();
+    if (entry.current)
+        dc.SetFont(font.Bold());
+    dc.DrawText(entry.name, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+    dc.SetFont(font);
+}
+
+wxCoord CFolderComboBox::OnMeasureItem(size_t) const
+{
+    return std::max(FromDIP(20), GetCharHeight() + FromDIP(4));
+}
+
+wxCoord CFolderComboBox::OnMeasureItemWidth(size_t item) const
+{
+    if (item >= m_entries.size())
+        return -1;
+    return m_entries[item].indent * FromDIP(12) + FromDIP(kSmallIcon + 10) + GetTextExtent(m_entries[item].name).x;
+}
+
 // ---------------------------------------------------------------- list
 
 CFileListContrl::CFileListContrl(CFileDeck* deck, wxWindow* parent)
@@ -204,6 +272,7 @@ CFileListContrl::CFileListContrl(CFileDeck* deck, wxWindow* parent)
       m_deck(deck)
 {
     m_small.reset(MakeImages(kSmallIcon));
+    m_medium.reset(MakeImages(kIconSize));
     m_large.reset(MakeImages(kThumbSize));
     AppendColumn(Text(64705, "Name"), wxLIST_FORMAT_LEFT, 220);
     AppendColumn(Text(139, "Size"), wxLIST_FORMAT_RIGHT, 80);
@@ -245,8 +314,35 @@ void CFileListContrl::SetThumbnail(const wxString& path, const wxBitmap& picture
         return;
     const int image = m_large->Add(picture);
     m_thumbs[path] = image;
-    if (m_view == FileViewThumbnails)
+    if (m_view == FileViewThumbnails) {
         Refresh();
+        if (CFileGrid* grid = m_deck->GetGrid())
+            grid->Refresh();
+    }
+}
+
+int CFileListContrl::PictureSize(int view)
+{
+    switch (view) {
+    case FileViewThumbnails: return kThumbSize;
+    case FileViewIcons: return kIconSize;
+    default: return kSmallIcon;
+    }
+}
+
+void CFileListContrl::DrawPicture(long row, int view, wxDC& dc, const wxPoint& point) const
+{
+    const FileRow* file = RowAt(row);
+    if (!file)
+        return;
+    if (view == FileViewThumbnails) {
+        const auto found = m_thumbs.find(file->path);
+        m_large->Draw(found != m_thumbs.end() ? found->second : ImageOfRow(*file), dc, point.x, point.y,
+                      wxIMAGELIST_DRAW_TRANSPARENT);
+        return;
+    }
+    wxImageList* images = view == FileViewIcons ? m_medium.get() : m_small.get();
+    images->Draw(ImageOfRow(*file), dc, point.x, point.y, wxIMAGELIST_DRAW_TRANSPARENT);
 }
 
 wxString CFileListContrl::OnGetItemText(long item, long column) const
@@ -276,6 +372,248 @@ int CFileListContrl::OnGetItemImage(long item) const
     return ImageOfRow(*row);
 }
 
+// ---------------------------------------------------------------- grid
+
+CFileGrid::CFileGrid(CFileDeck* deck, CFileListContrl* list, wxWindow* parent)
+    : wxVScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_THEME | wxWANTS_CHARS),
+      m_deck(deck), m_list(list)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+    Bind(wxEVT_PAINT, &CFileGrid::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &CFileGrid::OnMouse, this);
+    Bind(wxEVT_LEFT_UP, &CFileGrid::OnMouse, this);
+    Bind(wxEVT_LEFT_DCLICK, &CFileGrid::OnMouse, this);
+    Bind(wxEVT_MOTION, &CFileGrid::OnMouse, this);
+    Bind(wxEVT_RIGHT_DOWN, &CFileGrid::OnMouse, this);
+    Bind(wxEVT_KEY_DOWN, &CFileGrid::OnKey, this);
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        RowsChanged();
+    });
+    // The selection is the list's: the grid shows each change of it.
+    const auto show = [this](wxListEvent& event) {
+        event.Skip();
+        Refresh();
+    };
+    m_list->Bind(wxEVT_LIST_ITEM_SELECTED, show);
+    m_list->Bind(wxEVT_LIST_ITEM_DESELECTED, show);
+    m_list->Bind(wxEVT_LIST_ITEM_FOCUSED, show);
+}
+
+void CFileGrid::SetView(int view)
+{
+    m_view = view;
+    RowsChanged();
+}
+
+wxSize CFileGrid::CellSize() const
+{
+    switch (m_view) {
+    case FileViewThumbnails: return FromDIP(wxSize(kThumbSize + 28, kThumbSize + 30));
+    case FileViewIcons: return FromDIP(wxSize(84, kIconSize + 36));
+    case FileViewList: return FromDIP(wxSize(200, 22));
+    default: return FromDIP(wxSize(150, 22));
+    }
+}
+
+int CFileGrid::Columns() const
+{
+    return std::max(1, GetClientSize().x / std::max(1, CellSize().x));
+}
+
+void CFileGrid::RowsChanged()
+{
+    const size_t count = size_t(m_list->GetItemCount());
+    const size_t columns = size_t(Columns());
+    SetRowCount((count + columns - 1) / columns);
+    Refresh();
+}
+
+wxCoord CFileGrid::OnGetRowHeight(size_t) const
+{
+    return CellSize().y;
+}
+
+int CFileGrid::HitTest(const wxPoint& client) const
+{
+    const wxSize cell = CellSize();
+    const int columns = Columns();
+    if (client.x < 0 || client.y < 0 || client.x >= columns * cell.x)
+        return -1;
+    const int line = int(GetVisibleRowsBegin()) + client.y / cell.y;
+    const int row = line * columns + client.x / cell.x;
+    return row < m_list->GetItemCount() ? row : -1;
+}
+
+wxRect CFileGrid::CellRect(int row) const
+{
+    const wxSize cell = CellSize();
+    const int columns = Columns();
+    const int line = row / columns - int(GetVisibleRowsBegin());
+    return wxRect(wxPoint((row % columns) * cell.x, line * cell.y), cell);
+}
+
+void CFileGrid::ShowRow(int row)
+{
+    if (row < 0)
+        return;
+    const size_t line = size_t(row / Columns());
+    const size_t begin = GetVisibleRowsBegin(), end = GetVisibleRowsEnd();
+    // The last line in sight may show only in part: the line goes fully into sight.
+    const size_t whole = std::max<size_t>(1, size_t(GetClientSize().y / std::max(1, CellSize().y)));
+    if (line < begin)
+        ScrollToRow(line);
+    else if (line >= end || line >= begin + whole)
+        ScrollToRow(line + 1 - std::min(line + 1, whole));
+}
+
+void CFileGrid::ClickRow(int row, bool ctrl, bool shift)
+{
+    if (row < 0) {
+        if (!ctrl)
+            m_deck->SelectRow(-1);
+        return;
+    }
+    if (ctrl) {
+        m_list->Select(row, !m_list->IsSelected(row));
+    } else if (shift && m_list->GetFocusedItem() >= 0) {
+        const long from = std::min<long>(m_list->GetFocusedItem(), row), to = std::max<long>(m_list->GetFocusedItem(), row);
+        for (long selected = m_list->GetFirstSelected(); selected >= 0; selected = m_list->GetNextSelected(selected))
+            if (selected < from || selected > to)
+                m_list->Select(selected, false);
+        for (long i = from; i <= to; ++i)
+            if (!m_list->IsSelected(i))
+                m_list->Select(i, true);
+    } else {
+        m_deck->SelectRow(row);
+    }
+    m_list->Focus(row);
+    ShowRow(row);
+}
+
+bool CFileGrid::MoveFocus(int key)
+{
+    const int count = m_list->GetItemCount();
+    if (count == 0)
+        return false;
+    const int focused = std::max(0L, m_list->GetFocusedItem());
+    int row = focused;
+    switch (key) {
+    case WXK_UP: row = focused - Columns(); break;
+    case WXK_DOWN: row = focused + Columns(); break;
+    case WXK_HOME: row = 0; break;
+    case WXK_END: row = count - 1; break;
+    default: return false;
+    }
+    if (row < 0 || row >= count)
+        return true;
+    ClickRow(row, false, false);
+    return true;
+}
+
+void CFileGrid::OnKey(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    if (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) {
+        m_deck->ActivateSelection();
+        return;
+    }
+    if (m_deck->OnListKey(key, event.ControlDown()) || MoveFocus(key))
+        return;
+    event.Skip();
+}
+
+void CFileGrid::OnMouse(wxMouseEvent& event)
+{
+    const int row = HitTest(event.GetPosition());
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEFT_DOWN) {
+        SetFocus();
+        m_pressAt = event.GetPosition();
+        m_pressed = true;
+        // A plain press on a row of a larger selection keeps it for a drag.
+        if (!(row >= 0 && m_list->IsSelected(row) && !event.ControlDown() && !event.ShiftDown()))
+            ClickRow(row, event.ControlDown(), event.ShiftDown());
+        else
+            m_list->Focus(row);
+    } else if (type == wxEVT_LEFT_UP) {
+        if (m_pressed && row >= 0 && m_list->IsSelected(row) && !event.ControlDown() && !event.ShiftDown() &&
+            m_list->GetSelectedItemCount() > 1)
+            ClickRow(row, false, false);
+        m_pressed = false;
+        CallAfter([this] { m_deck->OnListClick(); });
+    } else if (type == wxEVT_MOTION) {
+        if (m_pressed && event.LeftIsDown() && m_list->GetSelectedItemCount() > 0) {
+            const wxPoint moved = event.GetPosition() - m_pressAt;
+            if (std::abs(moved.x) > FromDIP(4) || std::abs(moved.y) > FromDIP(4)) {
+                m_pressed = false;
+                m_deck->DragSelection();
+            }
+        }
+    } else if (type == wxEVT_LEFT_DCLICK) {
+        if (row >= 0)
+            m_deck->ActivateSelection();
+    } else if (type == wxEVT_RIGHT_DOWN) {
+        SetFocus();
+        if (row >= 0 && !m_list->IsSelected(row))
+            ClickRow(row, false, false);
+        const wxPoint screen = ClientToScreen(event.GetPosition());
+        CallAfter([this, row, screen] { m_deck->ShowListMenu(m_list->GetSelectedItemCount() > 0 ? row : -1, screen); });
+    }
+}
+
+void CFileGrid::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    dc.SetFont(GetFont());
+    const int columns = Columns();
+    const int picture = FromDIP(CFileListContrl::PictureSize(m_view));
+    const int count = m_list->GetItemCount();
+    const bool focused = HasFocus();
+    const wxColour text = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const wxColour highlightText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    const int gap = FromDIP(4);
+    for (size_t line = GetVisibleRowsBegin(); line < GetVisibleRowsEnd(); ++line)
+        for (int column = 0; column < columns; ++column) {
+            const int row = int(line) * columns + column;
+            if (row >= count)
+                break;
+            const FileRow* file = m_list->RowAt(row);
+            if (!file)
+                continue;
+            const wxRect rect = CellRect(row).Deflate(FromDIP(2));
+            const bool selected = m_list->IsSelected(row);
+            const bool above = m_view == FileViewThumbnails || m_view == FileViewIcons;
+            // The picture over its name, or beside it in the small views.
+            const wxPoint at = above ? wxPoint(rect.x + (rect.width - picture) / 2, rect.y + gap)
+                                     : wxPoint(rect.x + gap, rect.y + (rect.height - picture) / 2);
+            m_list->DrawPicture(row, m_view, dc, at);
+            const int nameWidth = above ? rect.width - 2 * gap : rect.GetRight() - (at.x + picture + gap);
+            const wxString name = wxControl::Ellipsize(file->name, dc, wxELLIPSIZE_END, std::max(0, nameWidth));
+            const wxSize extent = dc.GetTextExtent(name);
+            const wxRect label = above ? wxRect(rect.x + (rect.width - extent.x) / 2, at.y + picture + gap, extent.x,
+                                                extent.y)
+                                       : wxRect(at.x + picture + gap, rect.y + (rect.height - extent.y) / 2, extent.x,
+                                                extent.y);
+            if (selected) {
+                dc.SetPen(*wxTRANSPARENT_PEN);
+                dc.SetBrush(wxBrush(highlight));
+                dc.DrawRectangle(label.Inflate(FromDIP(2), FromDIP(1)));
+            }
+            dc.SetTextForeground(selected ? highlightText : text);
+            dc.DrawText(name, label.GetTopLeft());
+            if (focused && row == m_list->GetFocusedItem()) {
+                dc.SetPen(wxPen(text, 1, wxPENSTYLE_DOT));
+                dc.SetBrush(*wxTRANSPARENT_BRUSH);
+                dc.DrawRectangle(rect);
+            }
+        }
+}
+
 // ---------------------------------------------------------------- deck
 
 CFileDeck::CFileDeck(wxWindow* parent, int paneId)
@@ -285,6 +623,17 @@ CFileDeck::CFileDeck(wxWindow* parent, int paneId)
     BuildBars();
     m_list = new CFileListContrl(this, this);
     GetSizer()->Add(m_list, wxSizerFlags(1).Expand().Border(wxALL, 8));
+    m_grid = new CFileGrid(this, m_list, this);
+    GetSizer()->Add(m_grid, wxSizerFlags(1).Expand().Border(wxALL, 8));
+    // The gallery stays hidden: its template list feeds the advanced bar's combo, and
+    // "Set as Default Template" acts through it.
+    m_gallery = new CChildTemplateDialog(this);
+    m_gallery->SetId(IDC_FILE_TEMPLATE_GALLERY);
+    m_gallery->Hide();
+    Bind(EVT_TEMPLATE_GALLERY_NOTIFY, [this](wxCommandEvent& event) {
+        if (event.GetInt() == kTemplateNotifyRestored || event.GetInt() == kTemplateNotifyApplied)
+            m_advanced->FillTemplates(m_gallery);
+    });
 
     Bind(EVT_FOLDER_ROWS, &CFileDeck::OnRowsRead, this);
     Bind(EVT_FILE_THUMBNAIL, &CFileDeck::OnThumbnail, this);
@@ -342,6 +691,8 @@ CFileDeck::~CFileDeck()
     SaveState();
     *m_alive = false;
     m_blinkTimer.Stop();
+    // The gallery borrows the current cue.
+    m_gallery->SetItem(nullptr);
     // The previews let go of the deck's cues before they go.
     std::unique_ptr<CMainItem> current = std::move(m_current), next = std::move(m_next);
     RefreshPreviews(2);
@@ -357,11 +708,11 @@ void CFileDeck::BuildBars()
     auto* menuButton = new wxBitmapButton(this, ToolkitId(ID_FILE_MENU), wxArtProvider::GetBitmap(wxART_FOLDER, wxART_TOOLBAR));
     menuButton->SetToolTip(Text(60033, "File menu"));
     menuButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ShowFastFolderMenu(); });
-    m_shellCombo = new wxComboBox(this, ToolkitId(ID_FILE_SHELL_COMBO), wxString(), wxDefaultPosition, wxSize(180, -1), 0,
-                                  nullptr, wxTE_PROCESS_ENTER);
+    m_shellCombo = new CFolderComboBox(this, ToolkitId(ID_FILE_SHELL_COMBO));
     m_shellCombo->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
-        const wxString chosen = m_shellCombo->GetStringSelection();
-        CallAfter([this, chosen] { Populate(chosen, true); });
+        const wxString chosen = m_shellCombo->GetChosenPath();
+        if (!chosen.empty())
+            CallAfter([this, chosen] { Populate(chosen, true); });
     });
     m_shellCombo->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) {
         wxString typed = m_shellCombo->GetValue();
@@ -401,25 +752,23 @@ void CFileDeck::BuildBars()
     navigation->Add(m_filterCombo, wxSizerFlags(1).Center());
     sizer->Add(navigation, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
 
-    // The advanced bar: Normal, BG and the template combo.
-    auto* advanced = new wxBoxSizer(wxHORIZONTAL);
-    m_normal = new wxToggleButton(this, ID_FILE_NORMAL, Text(64306, "Normal"), wxDefaultPosition, wxDefaultSize,
-                                  wxBU_EXACTFIT);
-    m_bg = new wxToggleButton(this, ID_FILE_BG, Text(66533, "BG"), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
-    m_bg->SetToolTip(Text(66534, "Play To Background Only"));
-    m_normal->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { ReleasePreviewLink(); });
-    m_bg->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { EnterBgMode(); });
-    m_bg->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_bgEnabled); });
-    m_templateCombo = new wxChoice(this, ToolkitId(IDC_FILE_TEMPLATES), wxDefaultPosition, wxSize(150, -1));
-    m_templateCombo->SetToolTip(Text(42766, "Template options"));
-    m_templateCombo->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnTemplateChosen(m_templateCombo->GetSelection()); });
-    m_templateCombo->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanChooseTemplate()); });
-    m_templateCombo->Disable();
-    advanced->Add(m_normal, wxSizerFlags().Center());
-    advanced->Add(m_bg, wxSizerFlags().Center().Border(wxLEFT, 2));
-    advanced->Add(m_templateCombo, wxSizerFlags(1).Center().Border(wxLEFT, 6));
-    sizer->Add(advanced, wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
-    m_advancedBar = advanced;
+    // The advanced bar: Normal, BG, the template options button and the template combo.
+    m_advanced = std::make_unique<CFileAdvancedToolBars>(this);
+    m_advanced->help = [](int context) {
+        if (GetFileDeckServices().help)
+            GetFileDeckServices().help(context);
+    };
+    Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { ReleasePreviewLink(); }, kAdvancedNormal);
+    Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { EnterBgMode(); }, kAdvancedBackground);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(m_bgEnabled); }, kAdvancedBackground);
+    Bind(wxEVT_TOOL, [this](wxCommandEvent&) { RunCommand(ID_FILE_TEMPLATE_OPTIONS); }, kAdvancedTemplateOptions);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanChooseTemplate()); },
+         kAdvancedTemplateOptions);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(CanChooseTemplate()); },
+         kAdvancedTemplateCombo);
+    Bind(EVT_DECK_TEMPLATE_CHOSEN, [this](wxCommandEvent& event) { OnTemplateChosen(event.GetInt()); });
+    GetTemplateCombo()->Disable();
+    sizer->Add(m_advanced->GetToolBar(), wxSizerFlags().Expand().Border(wxLEFT | wxRIGHT | wxTOP, 2));
     SetSizer(sizer);
 }
 
@@ -441,13 +790,17 @@ void CFileDeck::DragSelection()
 
 void CFileDeck::ShowAdvancedToolBar(bool show)
 {
-    GetSizer()->Show(m_advancedBar, show, true);
-    Layout();
+    m_advanced->ShowToolBar(show);
 }
 
 bool CFileDeck::IsAdvancedToolBarShown() const
 {
-    return m_normal->IsShown();
+    return m_advanced->GetToolBar()->IsShown();
+}
+
+CTemplateComboBox* CFileDeck::GetTemplateCombo() const
+{
+    return m_advanced->GetTemplateCombo();
 }
 
 void CFileDeck::LoadState()
@@ -465,6 +818,7 @@ void CFileDeck::LoadState()
         m_filter = 1;
     m_filterCombo->SetSelection(m_filter);
     m_list->ApplyView(m_view);
+    ShowView();
     wxBusyCursor wait;
     Populate(IsFolder(start) ? start : wxGetHomeDir(), true);
     ReleasePreviewLink();
@@ -530,6 +884,7 @@ void CFileDeck::ApplyRows()
 {
     // The media kinds were taken with each row; the filter keeps folders and matching files.
     m_list->SetRows(FilterFileRows(m_allRows, FileFilterPatterns(m_filter)));
+    m_grid->RowsChanged();
     if (m_view == FileViewThumbnails)
         StartThumbnails();
     EnableTemplateCombo();
@@ -590,28 +945,28 @@ wxString CFileDeck::GetTitle() const
 
 void CFileDeck::FillShellCombo()
 {
-    // The folder's ancestors, home, Documents, the user data folder and the mounted volumes.
-    wxArrayString places;
-    for (wxString folder = m_folder; !folder.empty(); folder = ParentFolderOf(folder))
-        places.Add(folder);
-    places.Add(wxGetHomeDir());
-    places.Add(wxStandardPaths::Get().GetDocumentsDir());
+    // Home's own places, the user data folder and the mounted volumes join the tree of
+    // the current folder.
+    std::vector<wxString> places;
+    for (const char* name : {"Desktop", "Documents", "Music", "Pictures", "Videos"}) {
+        const wxString path = wxGetHomeDir() + "/" + wxString::FromUTF8(name);
+        if (IsFolder(path))
+            places.push_back(path);
+    }
+    const wxString documents = wxStandardPaths::Get().GetDocumentsDir();
+    if (IsFolder(documents))
+        places.push_back(documents);
     const FileDeckServices& services = GetFileDeckServices();
-    if (services.userDataFolder && !services.userDataFolder().empty())
-        places.Add(TrimFolderPath(services.userDataFolder()));
+    if (services.userDataFolder && IsFolder(services.userDataFolder()))
+        places.push_back(services.userDataFolder());
     const wxString user = wxGetUserId();
     for (const wxString& mounts : {wxString("/media/") + user, wxString("/run/media/") + user, wxString("/mnt")}) {
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(mounts.utf8_string(), error))
             if (entry.is_directory(error))
-                places.Add(wxString::FromUTF8(entry.path().string()));
+                places.push_back(wxString::FromUTF8(entry.path().string()));
     }
-    wxArrayString unique;
-    for (const wxString& place : places)
-        if (!place.empty() && unique.Index(place) == wxNOT_FOUND)
-            unique.Add(place);
-    m_shellCombo->Set(unique);
-    m_shellCombo->ChangeValue(m_folder);
+    m_shellCombo->SetEntries(BuildFolderComboEntries(m_folder, wxGetHomeDir(), places), m_folder);
 }
 
 void CFileDeck::GoBack()
@@ -730,8 +1085,23 @@ void CFileDeck::SetViewMode(int view)
 {
     m_view = view;
     m_list->ApplyView(view);
+    ShowView();
     if (view == FileViewThumbnails)
         StartThumbnails();
+}
+
+void CFileDeck::ShowView()
+{
+    // Details is the list itself; the other views show its rows as the grid.
+    const bool details = m_view == FileViewDetails;
+    const bool hadFocus = m_list->HasFocus() || m_grid->HasFocus();
+    m_grid->SetView(m_view);
+    GetSizer()->Show(m_list, details);
+    GetSizer()->Show(m_grid, !details);
+    Layout();
+    m_grid->RowsChanged();
+    if (hadFocus)
+        (details ? static_cast<wxWindow*>(m_list) : m_grid)->SetFocus();
 }
 
 void CFileDeck::SetSortType(int sort)
@@ -784,6 +1154,9 @@ void CFileDeck::ReplaceItem(std::unique_ptr<CMainItem>& slot, std::unique_ptr<CM
 {
     std::unique_ptr<CMainItem> old = std::move(slot);
     slot = std::move(item);
+    // The gallery lets go of the old cue before it goes; RefreshTemplates attaches the new.
+    if (&slot == &m_current && m_gallery && m_gallery->GetItem() == old.get())
+        m_gallery->SetItem(nullptr);
     RefreshPreviews(kind);
 }
 
@@ -798,20 +1171,15 @@ void CFileDeck::ApplyTemplateFor(CMainItem* item)
     ApplyTemplateByName(item, name, true);
 }
 
-void CFileDeck::FillTemplateCombo()
+void CFileDeck::RefreshTemplates()
 {
-    m_templateCombo->Clear();
-    if (!m_current)
-        return;
-    const int type = m_current->GetCueType();
-    const CMainItemArray& templates = TheCueTemplates().GetTemplates(type);
-    for (CItem* item : templates)
-        if (const auto* templ = dynamic_cast<const CMainItem*>(item))
-            m_templateCombo->Append(templ->Template);
-    const wxString chosen = type >= 0 && type < int(m_templateNames.size()) && !m_templateNames[size_t(type)].empty()
-                                ? m_templateNames[size_t(type)]
-                                : m_current->Template;
-    m_templateCombo->SetStringSelection(chosen);
+    m_gallery->SetItem(m_current.get());
+    m_advanced->FillTemplates(m_gallery);
+}
+
+void CFileDeck::OnTemplatesRefreshed(CChildTemplateDialog*)
+{
+    RefreshTemplates();
 }
 
 void CFileDeck::OnFileSelected(int row)
@@ -827,14 +1195,12 @@ void CFileDeck::OnFileSelected(int row)
         const wxString target = IsShortcutPath(path) ? ResolveShortcut(path) : path;
         ReplaceItem(m_current, target.empty() ? nullptr : CreateMediaItemForFile(target), 2);
     }
-    if (m_current) {
+    if (m_current)
         ApplyTemplateFor(m_current.get());
-        FillTemplateCombo();
+    // Without a cue no other type's templates stay on offer.
+    RefreshTemplates();
+    if (m_current)
         RefreshPreviews(2);
-    } else {
-        // No cue: no other type's templates stay on offer.
-        m_templateCombo->Clear();
-    }
 }
 
 bool CFileDeck::CanChooseTemplate() const
@@ -847,7 +1213,7 @@ bool CFileDeck::CanChooseTemplate() const
 
 void CFileDeck::EnableTemplateCombo()
 {
-    m_templateCombo->Enable(CanChooseTemplate());
+    GetTemplateCombo()->Enable(CanChooseTemplate());
 }
 
 void CFileDeck::OnTemplateChosen(int index)
@@ -856,8 +1222,9 @@ void CFileDeck::OnTemplateChosen(int index)
         return;
     const int type = m_current->GetCueType();
     if (type >= 0 && type < int(m_templateNames.size()))
-        m_templateNames[size_t(type)] = m_templateCombo->GetString(unsigned(index));
+        m_templateNames[size_t(type)] = m_advanced->GetTemplateName(index);
     ApplyTemplateFor(m_current.get());
+    RefreshTemplates();
     RefreshPreviews(2);
 }
 
@@ -865,7 +1232,7 @@ void CFileDeck::OnListClick()
 {
     if (m_list->GetSelectedItemCount() == 0 && m_current) {
         ReplaceItem(m_current, nullptr, 2);
-        m_templateCombo->SetSelection(wxNOT_FOUND);
+        GetTemplateCombo()->SetCurSelQuiet(wxNOT_FOUND);
     }
 }
 
@@ -1170,6 +1537,10 @@ void CFileDeck::RunCommand(int command)
             services.importSlides(SelectedPath());
         break;
     case ID_FILE_LIST_KEEP_FOLDER: m_pendingFolder = SelectedPath(); break;
+    case ID_FILE_TEMPLATE_OPTIONS:
+        if (CanChooseTemplate())
+            m_advanced->ShowTemplateMenu(wxGetMousePosition());
+        break;
     default: break;
     }
 }
@@ -1216,8 +1587,8 @@ bool CFileDeck::IsCommandChecked(int command) const
 
 void CFileDeck::MarkButtons()
 {
-    m_normal->SetValue(m_normalMarked);
-    m_bg->SetValue(m_bgMarked);
+    m_advanced->GetNormalButton()->SetValue(m_normalMarked);
+    m_advanced->GetBackgroundButton()->SetValue(m_bgMarked);
 }
 
 void CFileDeck::EnterBgMode()

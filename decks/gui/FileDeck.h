@@ -9,11 +9,14 @@
 #include "decks/DeckMenus.h"
 #include "decks/FileDeckRules.h"
 #include "firing/FireNotify.h"
+#include "model/TemplateDialogs.h"
 
 #include <wx/bitmap.h>
 #include <wx/listctrl.h>
+#include <wx/odcombo.h>
 #include <wx/panel.h>
 #include <wx/timer.h>
+#include <wx/vscroll.h>
 
 #include <array>
 #include <functional>
@@ -21,8 +24,11 @@
 #include <memory>
 #include <vector>
 
+class CChildTemplateDialog;
+class CFileAdvancedToolBars;
 class CMainItem;
 class CFileDeck;
+class CTemplateComboBox;
 class IProfileValues;
 class wxBitmapButton;
 class wxChoice;
@@ -68,7 +74,8 @@ enum FileDeckCommand : int {
     ID_FILE_LIST_IMPORT_SLIDES = 70105,
     ID_FILE_LIST_KEEP_FOLDER = 70106,
     IDC_FILE_LIST = 1540,
-    IDC_FILE_TEMPLATES = 40014 + 1000,
+    // Where the template gallery sits (kept hidden: it feeds the template combo).
+    IDC_FILE_TEMPLATE_GALLERY = 1738,
 };
 inline constexpr int kFileBlinkTimerId = 62013;
 inline constexpr int kFileBlinkPeriodMs = 400;
@@ -110,6 +117,26 @@ struct FileDeckServices {
 };
 FileDeckServices& GetFileDeckServices();
 
+// The folder combo: the folder tree of BuildFolderComboEntries, each folder indented by
+// its depth with a folder picture; a typed path is entered with Enter.
+class CFolderComboBox : public wxOwnerDrawnComboBox {
+public:
+    CFolderComboBox(wxWindow* parent, wxWindowID id);
+    void SetEntries(std::vector<FolderComboEntry> entries, const wxString& current);
+    const std::vector<FolderComboEntry>& Entries() const { return m_entries; }
+    // The folder of the chosen entry; empty for none.
+    wxString GetChosenPath() const;
+
+protected:
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+    wxCoord OnMeasureItem(size_t item) const override;
+    wxCoord OnMeasureItemWidth(size_t item) const override;
+
+private:
+    std::vector<FolderComboEntry> m_entries;
+    wxBitmap m_folder;
+};
+
 // The file list: a virtual list over the rows the folder reader posted.
 class CFileListContrl : public wxListView {
 public:
@@ -120,6 +147,10 @@ public:
     void ApplyView(int view);
     // A picture made for a row's path by the thumbnail worker.
     void SetThumbnail(const wxString& path, const wxBitmap& picture);
+    // The row's picture as the view shows it (its thumbnail in the thumbnails view, else
+    // the picture of its kind), drawn with its top-left corner at the point.
+    void DrawPicture(long row, int view, wxDC& dc, const wxPoint& point) const;
+    static int PictureSize(int view);
 
 protected:
     wxString OnGetItemText(long item, long column) const override;
@@ -129,12 +160,52 @@ private:
     CFileDeck* m_deck;
     std::vector<FileRow> m_rows;
     std::unique_ptr<wxImageList> m_small;
+    std::unique_ptr<wxImageList> m_medium;
     std::unique_ptr<wxImageList> m_large;
     std::map<wxString, int> m_thumbs;
     int m_view = FileViewDetails;
 };
 
-class CFileDeck : public wxPanel, public CPreviewSourceDeck {
+// The Thumbnails, Icons, Small Icons and List views: the list's rows as a grid of cells,
+// filled line by line, a picture over its name (thumbnails and icons) or beside it. Only
+// the lines in sight are drawn. The rows, their selection and focus stay the list's, so
+// the deck reads one list whatever the view.
+class CFileGrid : public wxVScrolledWindow {
+public:
+    CFileGrid(CFileDeck* deck, CFileListContrl* list, wxWindow* parent);
+    void SetView(int view);
+    int GetView() const { return m_view; }
+    // The list's rows changed (a new folder, a filter).
+    void RowsChanged();
+    int Columns() const;
+    wxSize CellSize() const;
+    // The row of the cell under a client point; -1 over no cell.
+    int HitTest(const wxPoint& client) const;
+    // The cell of a row in client coordinates (as scrolled now).
+    wxRect CellRect(int row) const;
+    // A press on a row as the mouse gives it: a plain press selects it alone, Ctrl adds or
+    // takes it away, Shift selects from the focused row; -1 clears the selection.
+    void ClickRow(int row, bool ctrl, bool shift);
+    // The arrow keys Up and Down, Home and End move the focus (and the selection).
+    bool MoveFocus(int key);
+
+protected:
+    wxCoord OnGetRowHeight(size_t line) const override;
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+    void ShowRow(int row);
+
+    CFileDeck* m_deck;
+    CFileListContrl* m_list;
+    int m_view = FileViewThumbnails;
+    wxPoint m_pressAt = wxDefaultPosition;
+    bool m_pressed = false;
+};
+
+class CFileDeck : public wxPanel, public CPreviewSourceDeck, public CTemplateDlgHolder {
 public:
     CFileDeck(wxWindow* parent, int paneId);
     ~CFileDeck() override;
@@ -175,6 +246,8 @@ public:
 
     // ---- files
     CFileListContrl* GetList() const { return m_list; }
+    // The grid that shows the list in every view but Details.
+    CFileGrid* GetGrid() const { return m_grid; }
     int FindRow(const wxString& name) const;
     void SelectRow(int row);
     void OnFileSelected(int row);
@@ -192,6 +265,9 @@ public:
     bool IsCommandEnabled(int command) const;
     bool IsCommandChecked(int command) const;
     void OnTemplateChosen(int index);
+    // The gallery follows the current cue and the template combo follows the gallery.
+    void RefreshTemplates();
+    void OnTemplatesRefreshed(CChildTemplateDialog* gallery) override;
 
     // The advanced bar (Normal, BG and the template combo) shown or hidden.
     void ShowAdvancedToolBar(bool show);
@@ -201,9 +277,11 @@ public:
     bool IsBlinking() const { return m_blinking; }
     bool IsNormalMarked() const { return m_normalMarked; }
     bool IsBgMarked() const { return m_bgMarked; }
-    wxComboBox* GetShellCombo() const { return m_shellCombo; }
+    CFolderComboBox* GetShellCombo() const { return m_shellCombo; }
     wxChoice* GetFilterCombo() const { return m_filterCombo; }
-    wxChoice* GetTemplateCombo() const { return m_templateCombo; }
+    CTemplateComboBox* GetTemplateCombo() const;
+    CFileAdvancedToolBars* GetAdvancedBars() const { return m_advanced.get(); }
+    CChildTemplateDialog* GetGallery() const { return m_gallery; }
     // The folder reader's rows arrived (tests wait for it).
     bool IsListing() const { return m_listing; }
     void SaveState();
@@ -211,6 +289,8 @@ public:
 private:
     void BuildBars();
     void LoadState();
+    // The list in Details, the grid in the other views.
+    void ShowView();
     void FillShellCombo();
     void OnFolderChanged();
     void OnRowsRead(wxThreadEvent& event);
@@ -219,7 +299,6 @@ private:
     void EnterBgMode();
     void MarkButtons();
     void ApplyTemplateFor(CMainItem* item);
-    void FillTemplateCombo();
     void ShowQueuedListMenu();
     // One selected row, the one at the selection mark, of a media kind.
     bool CanChooseTemplate() const;
@@ -233,12 +312,11 @@ private:
 
     int m_paneId;
     CFileListContrl* m_list = nullptr;
-    wxComboBox* m_shellCombo = nullptr;
+    CFileGrid* m_grid = nullptr;
+    CFolderComboBox* m_shellCombo = nullptr;
     wxChoice* m_filterCombo = nullptr;
-    wxChoice* m_templateCombo = nullptr;
-    wxSizer* m_advancedBar = nullptr;
-    wxToggleButton* m_normal = nullptr;
-    wxToggleButton* m_bg = nullptr;
+    std::unique_ptr<CFileAdvancedToolBars> m_advanced;
+    CChildTemplateDialog* m_gallery = nullptr;
     wxTimer m_blinkTimer;
     CFolderHistory m_history;
     CFastFolderList m_fast;

@@ -296,11 +296,20 @@ void CPaneScriptel::BuildBars()
         menu.Enable(ID_ADD_VERSION, services.canAddVersion && services.canAddVersion() && services.addVersion);
         menu.Enable(ID_BIBLE_SETTINGS, static_cast<bool>(services.showBibleSettings));
         const int chosen = GetPopupMenuSelectionFromUser(menu);
-        if (chosen == ID_ADD_VERSION && services.addVersion)
-            services.addVersion();
+        if (chosen == ID_ADD_VERSION)
+            AddVersion();
         else if (chosen == ID_BIBLE_SETTINGS && services.showBibleSettings)
             services.showBibleSettings();
     }, ID_SOURCE_MENU);
+    // "Add Version..." sent from elsewhere does what the menu item does.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { AddVersion(); }, ID_ADD_VERSION);
+}
+
+void CPaneScriptel::AddVersion()
+{
+    const BibleDeckServices& services = GetBibleDeckServices();
+    if (services.addVersion && (!services.canAddVersion || services.canAddVersion()))
+        services.addVersion();
 }
 
 void CPaneScriptel::OnSourceVersionChosen()

@@ -125,6 +125,8 @@ public:
     void TakeEditedCopy(const CMainItem& copy);
     // The Media Bar's commands on the output chosen in "Now Playing".
     void ExecuteMediaCommand(int command);
+    // "Add Version...": the Resource Manager, while the application can add a version.
+    void AddVersion();
     // CTemplateDlgHolder
     void OnTemplatesRefreshed(CChildTemplateDialog* gallery) override;
     // Drags the cues in the "Cantivo Script" format, copy only.

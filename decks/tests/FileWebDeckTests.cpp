@@ -300,3 +300,35 @@ TEST(WebDeckDrag, FileAddressesBecomeLocalPaths)
     EXPECT_EQ(web.kind, 4);
     EXPECT_EQ(AddressOrBlank(""), "about:blank");
 }
+
+// The folder combo is a tree: home and the root on top, the places under their nearest
+// listed ancestor, the current folder with the folders between it and its root, siblings
+// by name, each path once.
+TEST(FileDeckFolderCombo, TheCurrentFolderHangsUnderItsRootWithThePlaces)
+{
+    struct Case {
+        const char* name;
+        const char* current;
+        std::vector<wxString> places;
+        std::vector<wxString> expected;   // "indent name", the current one marked with *
+    };
+    const Case cases[] = {
+        {"inside a place of the home folder",
+         "/home/ana/Pictures/Easter",
+         {"/home/ana/Pictures", "/home/ana/Documents/", "/media/ana/USB", "/home/ana/Pictures"},
+         {"0 ana", "1 Documents", "1 Pictures", "2 Easter*", "0 /", "1 USB"}},
+        {"outside the home folder",
+         "/srv/media/hymns",
+         {"/home/ana/Desktop", ""},
+         {"0 ana", "1 Desktop", "0 /", "1 srv", "2 media", "3 hymns*"}},
+        {"the home folder itself", "/home/ana/", {}, {"0 ana*", "0 /"}},
+        {"the root", "/", {"/mnt/disk"}, {"0 ana", "0 /*", "1 disk"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<wxString> shown;
+        for (const FolderComboEntry& entry : BuildFolderComboEntries(c.current, "/home/ana", c.places))
+            shown.push_back(wxString::Format("%d %s%s", entry.indent, entry.name, entry.current ? "*" : ""));
+        EXPECT_EQ(shown, c.expected);
+    }
+}

@@ -35,14 +35,6 @@ wxDECLARE_EVENT(EVT_TEMPLATE_PICKED, wxCommandEvent);
 // display-template combo notice.
 wxDECLARE_EVENT(EVT_DISPLAY_TEMPLATE_COMBO, wxCommandEvent);
 
-class CChildTemplateDialog;
-
-class CTemplateDlgHolder {
-public:
-    virtual ~CTemplateDlgHolder() = default;
-    virtual void OnTemplatesRefreshed(CChildTemplateDialog* gallery) = 0;
-};
-
 // Command ids of the gallery's menus.
 enum : int {
     ID_TEMPLATE_SAVE_TO = 33158,

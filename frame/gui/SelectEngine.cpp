@@ -93,6 +93,7 @@ CSelectEngine::~CSelectEngine()
     UnregisterItemHolder(this);
     *m_self = nullptr;
     m_positionTimer.Stop();
+    m_templateChild.reset();
     // Windows that were created belong to the host until now; the ones never created
     // are plain objects.
     if (m_preview) {
@@ -117,6 +118,8 @@ void CSelectEngine::ReleasePreview()
 void CSelectEngine::SetItem(CMainItem* item)
 {
     m_item = item;
+    if (m_templateChild)
+        m_templateChild->SetItem(item);
 }
 
 CMainItem* CSelectEngine::GetItem()
@@ -150,6 +153,8 @@ void CSelectEngine::ForgetHeldItem()
     // The item is going: nothing of it may stay on the preview or the timer.
     m_positionTimer.Stop();
     m_item = nullptr;
+    if (m_templateChild)
+        m_templateChild->SetItem(nullptr);
     if (m_preview && m_preview->GetHandle())
         m_preview->Clear();
     if (m_stage && m_stage->GetHandle())
@@ -242,6 +247,13 @@ bool CSelectEngine::AttachToDialog(wxWindow* host)
                 event.Skip();
             });
         }
+    }
+    if (!m_templateChild && HasControl(kSelTemplateFrame) && SelectEngineHooks().createTemplateChild) {
+        auto self = m_self;
+        m_templateChild = SelectEngineHooks().createTemplateChild(host, GetItem(), [self](uint32_t bits) {
+            if (*self)
+                (*self)->OnTemplateNotice(bits);
+        });
     }
     const wxSize iconSize = wxWindow::FromDIP(wxSize(16, 16), host);
     const std::pair<int, int> icons[] = {
@@ -515,6 +527,8 @@ void CSelectEngine::RefreshPreview(uint32_t extraFlags)
 void CSelectEngine::Reload()
 {
     CMainItem* item = GetItem();
+    if (m_templateChild)
+        m_templateChild->SetItem(item);
     if (!item || !m_host)
         return;
     if (CMediaItem* media = GetMediaItem()) {
@@ -986,6 +1000,15 @@ void CSelectEngine::OnPreviewCheck()
     }
     RefreshPreview(PreviewCheckRefreshFlags(m_previewOn, m_layer));
     UpdateControls();
+}
+
+void CSelectEngine::OnTemplateNotice(uint32_t bits)
+{
+    constexpr uint32_t kBeforeTemplateChange = 32;
+    if (bits == kBeforeTemplateChange)
+        CommitPreviewEdit();
+    else
+        OnItemChanged(bits, GetItem());
 }
 
 int CSelectEngine::OnItemChanged(uint32_t flags, CMainItem*)

@@ -27,6 +27,7 @@
 class CIconButton;
 class CMainItem;
 class CMediaData;
+class CSelectEngineTemplateChild;
 class CMotionManager;
 class CPreviewWnd;
 class CStageWnd;
@@ -126,6 +127,8 @@ public:
 
     wxWindow* GetHost() const { return m_host; }
     CPreviewWnd* GetPreviewWnd() const { return m_preview; }
+    // The template gallery over the host's frame 1738; null when the host has none.
+    CSelectEngineTemplateChild* GetTemplateChild() const { return m_templateChild.get(); }
     bool IsPositionTimerRunning() const { return m_positionTimer.IsRunning(); }
     int GetElapsed() const { return m_elapsed; }
     int GetRemaining() const { return m_remaining; }
@@ -163,8 +166,12 @@ private:
     void OnHostSlider(wxCommandEvent& event);
     void OnPositionTimer(wxTimerEvent& event);
     void OnPreviewDestroyed();
+    // The gallery's notice: 32 comes before a template changes the cue (the typed text
+    // is committed first), the others are item-changed notices.
+    void OnTemplateNotice(uint32_t bits);
 
     CPreviewWnd* m_preview = nullptr;
+    std::unique_ptr<CSelectEngineTemplateChild> m_templateChild;
     CStageWnd* m_stage = nullptr;
     CIconButton* m_foregroundToggle = nullptr;
     CIconButton* m_backgroundToggle = nullptr;
@@ -189,11 +196,27 @@ public:
     virtual void Layout() = 0;
 };
 
+// The template gallery over a host's frame 1738, as the template dialogs make it: it lists
+// the templates of the engine's cue type and applies the one the user picks.
+class CSelectEngineTemplateChild {
+public:
+    virtual ~CSelectEngineTemplateChild() = default;
+    virtual void SetItem(CMainItem* item) = 0;
+    virtual wxWindow* GetWindow() const = 0;
+    // Selects the row of the list and applies its template to the cue.
+    virtual void ApplyRow(int row) = 0;
+};
+
 struct CSelectEngineHooks {
     // Makes the tools in host over the frames it has; item is the engine's cue pointer
     // (its address, so the palette follows the engine's cue). Empty: the frames stay empty.
     std::function<std::unique_ptr<CSelectEngineTextTools>(wxWindow* host, CPreviewWnd* preview, CMainItem** item)>
         createTextTools;
+    // Makes the gallery in host over its frame 1738 for the item; the gallery's notices
+    // (its bits) go to `notice`. Empty: the frame stays empty.
+    std::function<std::unique_ptr<CSelectEngineTemplateChild>(wxWindow* host, CMainItem* item,
+                                                              std::function<void(uint32_t bits)> notice)>
+        createTemplateChild;
 };
 CSelectEngineHooks& SelectEngineHooks();
 

@@ -88,6 +88,8 @@ CPaneTessel::CPaneTessel(wxWindow* parent, wxWindowID id)
     new wxStaticText(this, kSelOperationBarFrame, "", wxPoint(200, 28), wxSize(100, 28));
     m_previewFrame = new wxStaticText(this, kSelPreviewFrame, "", wxPoint(0, 58), wxSize(300, 169));
     m_report = new CReportPlayOrder(this, kTesselReport, wxPoint(0, 200), wxSize(300, 100));
+    // The template gallery's place at the pane's foot.
+    new wxStaticText(this, kSelTemplateFrame, "", wxPoint(0, 302), wxSize(300, 26));
     m_report->InitControl();
     m_report->Bind(wxEVT_LEFT_DOWN, &CPaneTessel::OnReportMouseDown, this);
 
@@ -231,8 +233,23 @@ void CPaneTessel::LayOutPane()
     m_previewFrame->SetSize(preview);
     if (CPreviewWnd* wnd = GetPreviewWnd(); wnd && wnd->GetHandle())
         wnd->SetSize(preview);
+    // The gallery keeps its height at the pane's foot; the page list takes the rest.
+    const CSelectEngineTemplateChild* child = GetTemplateChild();
+    wxWindow* gallery = child ? child->GetWindow() : FindWindow(kSelTemplateFrame);
+    const int galleryHeight = gallery ? gallery->GetBestSize().y : 0;
+    const int galleryTop = std::max(0, client.y - galleryHeight);
+    if (wxWindow* place = FindWindow(kSelTemplateFrame))
+        place->SetSize(0, galleryTop, client.x, galleryHeight);
+    if (gallery)
+        gallery->SetSize(0, galleryTop, client.x, galleryHeight);
     const int reportTop = preview.GetBottom() + 3;
-    m_report->SetSize(0, reportTop, client.x, std::max(0, client.y - reportTop));
+    m_report->SetSize(0, reportTop, client.x, std::max(0, galleryTop - 2 - reportTop));
+}
+
+void CPaneTessel::OnTemplatesRefreshed(CChildTemplateDialog*)
+{
+    if (CSelectEngineTemplateChild* child = GetTemplateChild())
+        child->ApplyRow(0);
 }
 
 void CPaneTessel::SetPaneItem()

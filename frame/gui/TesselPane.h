@@ -1,13 +1,15 @@
 // The Text pane (pane 5005): a quick text cue typed straight into its preview and fired
 // without entering the script. Its own tool bar offers the last ten quick texts by name,
 // fires, starts a new one and opens the options menu; a list of the cue's pages shows
-// or fires a page. The pane is also a preview source for the picture boxes.
+// or fires a page; the template gallery at its foot applies a template to the cue. The
+// pane is also a preview source for the picture boxes.
 #pragma once
 
 #include "firing/FireNotify.h"
 #include "frame/gui/PaneCue.h"
 #include "frame/gui/TesselPaneHistory.h"
 #include "library/gui/ReportPlayOrder.h"
+#include "model/TemplateDialogs.h"
 
 #include <functional>
 #include <memory>
@@ -49,7 +51,7 @@ struct CTesselPaneHooks {
 };
 CTesselPaneHooks& TesselPaneHooks();
 
-class CPaneTessel : public CPaneCue, public CPreviewSourceDeck {
+class CPaneTessel : public CPaneCue, public CPreviewSourceDeck, public CTemplateDlgHolder {
 public:
     CPaneTessel(wxWindow* parent, wxWindowID id);
     ~CPaneTessel() override;
@@ -85,6 +87,10 @@ public:
     int GetSourceId() const override { return GetId(); }
     CMainItem* GetCurrentItem() override;
     CMainItem* GetNextItem() override;
+
+    // CTemplateDlgHolder: after the store was read again the cue takes the first
+    // template of the gallery's list.
+    void OnTemplatesRefreshed(CChildTemplateDialog* gallery) override;
 
     CTesselHistory& History() { return m_history; }
     wxAuiToolBar* GetToolBar() const { return m_toolBar; }

@@ -2,6 +2,9 @@
 // hands over the chosen cues, Cancel inserts nothing; the FG to Bible conversion asks
 // the same dialog.
 #include "app/gui/WiringDecks.h"
+#include "app/AppOptions.h"
+#include "app/ProfileAccess.h"
+#include "decks/gui/DeckServices.h"
 #include "decks/BibleDatabaseWriter.h"
 #include "decks/BibleVersions.h"
 #include "controls/gui/TooltipControls.h"
@@ -113,6 +116,35 @@ TEST_F(DeckWiringTest, FgToBibleAsksThePassageDialog)
     auto* cue = dynamic_cast<CBibleItem*>(made.get());
     ASSERT_NE(cue, nullptr);
     EXPECT_EQ(cue->FirstVerse, 1);
+}
+
+// "Add Version..." is offered only while the Resource Manager can install a version: a
+// user data folder to install into and the installation's pack password.
+TEST_F(DeckWiringTest, AddVersionIsOfferedWhileTheResourceManagerCanInstallAVersion)
+{
+    const wxString savedProfile = GetAppProfile().GetProfileName();
+    const wxString savedFolder = GetAppOptions().MyCantaFolder;
+    GetAppProfile().SetProfileName(
+        Paths::Join(wxString::FromUTF8(testsupport::MakeTempDir("addversion")), wxT("Cantivo.ini")));
+    struct Case {
+        const char* folder;
+        const char* password;
+        bool offered;
+    };
+    const Case cases[] = {{"/tmp/MyCanta/", "secret", true},
+                          {"", "secret", false},
+                          {"/tmp/MyCanta/", "", false},
+                          {"", "", false}};
+    const auto& canAdd = GetBibleDeckServices().canAddVersion;
+    ASSERT_TRUE(canAdd);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("%s / %s", c.folder, c.password).utf8_string());
+        GetAppOptions().MyCantaFolder = wxString::FromUTF8(c.folder);
+        GetAppProfile().WriteProfileString(wxT("Resources"), wxT("PackPassword"), wxString::FromUTF8(c.password));
+        EXPECT_EQ(canAdd(), c.offered);
+    }
+    GetAppOptions().MyCantaFolder = savedFolder;
+    GetAppProfile().SetProfileName(savedProfile);
 }
 
 } // namespace

@@ -103,4 +103,34 @@ TEST(NowPlayingTransport, EnablingFollowsTheLayerState)
     }
 }
 
+// A deck's media bar drives a layer that holds a sound, an open stream in either slot or
+// an embedded player; one that follows another answers for the followed layer's media;
+// a layer the live output does not list is never the output's.
+TEST(NowPlayingTransport, TheMediaBarCountsALayerActiveByTheMediaItHolds)
+{
+    struct Case {
+        const char* name;
+        LONG slot0, slot1;   // media types: 0 none, 1 video, 2 sound
+        bool active;
+    };
+    const Case cases[] = {
+        {"nothing loaded", 0, 0, false},
+        {"a sound", 2, 0, true},
+        {"a video in the first slot", 1, 0, true},
+        {"a video in the second slot", 0, 1, true},
+    };
+    Fixture f;
+    CMotionManager follower;
+    follower.m_pFollow = &f.layer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.control->slots[0].mediaType = c.slot0;
+        f.control->slots[1].mediaType = c.slot1;
+        EXPECT_EQ(HoldsActiveMedia(f.layer), c.active);
+        EXPECT_EQ(HoldsActiveMedia(follower), c.active);
+        EXPECT_FALSE(IsOutputLayerActive(&f.layer)) << "no live output lists the layer";
+    }
+    EXPECT_FALSE(IsOutputLayerActive(nullptr));
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "dialogs/model/TemplateDialogs.h"
 #include "model/gui/ItemClipboardGui.h"
 #include "testsupport/ClipboardHolder.h"
 #include "testsupport/EventPump.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/ffile.h>
+#include <wx/aui/auibar.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -33,6 +35,15 @@
 #include <utility>
 
 namespace {
+
+// A menu's item texts in order, "-" for a separator.
+std::vector<wxString> MenuLabels(const wxMenu& menu)
+{
+    std::vector<wxString> labels;
+    for (const wxMenuItem* item : menu.GetMenuItems())
+        labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
+    return labels;
+}
 
 class FileDeckWindows : public ::testing::Test {
 protected:
@@ -98,6 +109,23 @@ protected:
         PumpUntil([&] { return frame->IsShownOnScreen(); });
         WaitForList();
         return pane->GetDeck();
+    }
+    // Two picture templates and a sound template in a templates folder of the test's own.
+    void MakeTemplates()
+    {
+        const wxString templates = root + "/templates/";
+        CueTemplateEnvironment env;
+        env.templatesFolder = [templates] { return templates; };
+        env.userDataFolder = [templates] { return templates; };
+        TheCueTemplates().SetEnvironment(std::move(env));
+        TheCueTemplates().DefaultTemplateNames().fill(wxString());
+        const std::pair<int, const char*> made[] = {
+            {CueTypeImage, "Framed"}, {CueTypeImage, "Plain"}, {CueTypeSound, "Quiet"}};
+        for (const auto& [type, name] : made) {
+            std::unique_ptr<CMainItem> templ = CreateItemByCueType(type, false);
+            templ->Template = name;
+            ASSERT_TRUE(TheCueTemplates().WriteTemplateFile(*templ, true)) << name;
+        }
     }
     void WaitForList() { EXPECT_TRUE(PumpUntil([&] { return !pane->GetDeck()->IsListing(); })); }
     void Go(const wxString& folder)
@@ -295,9 +323,7 @@ TEST_F(FileDeckWindows, TheDeckMenuHidesTheAdvancedBarAndClosesTheDeckWhileContr
     std::vector<wxString> labels;
     bool advancedChecked = false;
     SetDeckMenuAnswer([&](const wxMenu& menu) {
-        labels.clear();
-        for (const wxMenuItem* item : menu.GetMenuItems())
-            labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
+        labels = MenuLabels(menu);
         advancedChecked = menu.IsChecked(MapCommandId(kDeckMenuAdvancedBar));
         return choice == wxID_NONE ? choice : MapCommandId(choice);
     });
@@ -425,23 +451,11 @@ TEST_F(FileDeckWindows, ARightClickGivesOneMenuWhosePropertiesActOnTheRowOrTheFo
 // one row of a media kind is selected; a file that makes no cue leaves it empty.
 TEST_F(FileDeckWindows, TheTemplateComboFollowsOneSelectedMediaRow)
 {
-    const wxString templates = root + "/templates/";
-    CueTemplateEnvironment env;
-    env.templatesFolder = [templates] { return templates; };
-    env.userDataFolder = [templates] { return templates; };
-    TheCueTemplates().SetEnvironment(std::move(env));
-    TheCueTemplates().DefaultTemplateNames().fill(wxString());
-    const std::pair<int, const char*> made[] = {
-        {CueTypeImage, "Framed"}, {CueTypeImage, "Plain"}, {CueTypeSound, "Quiet"}};
-    for (const auto& [type, name] : made) {
-        std::unique_ptr<CMainItem> templ = CreateItemByCueType(type, false);
-        templ->Template = name;
-        ASSERT_TRUE(TheCueTemplates().WriteTemplateFile(*templ, true)) << name;
-    }
+    MakeTemplates();
     Touch("tree/Pictures/readme.zzz");
     CFileDeck* deck = MakeDeck();
     Go(tree + "/Pictures");
-    wxChoice* combo = deck->GetTemplateCombo();
+    CTemplateComboBox* combo = deck->GetTemplateCombo();
     const auto offered = [&] {
         std::vector<wxString> names;
         for (unsigned i = 0; i < combo->GetCount(); ++i)
@@ -471,4 +485,139 @@ TEST_F(FileDeckWindows, TheTemplateComboFollowsOneSelectedMediaRow)
     Select("readme.zzz");
     EXPECT_FALSE(combo->IsEnabled());
     EXPECT_EQ(combo->GetCount(), 0u) << "no other type's templates stay listed";
+}
+
+// The advanced bar's template options button offers "Set as Default Template" and
+// "Help with Templates" (menu 31828) for the selected file's cue: the default goes to
+// the cue type's gallery rows; the operator's pick in the template combo becomes the
+// template of every later cue of that type, while code filling the combo applies none.
+TEST_F(FileDeckWindows, TheTemplateOptionsSetTheDefaultAndAPickedTemplateStaysForTheCueType)
+{
+    MakeTemplates();
+    std::vector<int> helped;
+    GetFileDeckServices().help = [&](int context) { helped.push_back(context); };
+    CFileDeck* deck = MakeDeck();
+    Go(tree + "/Pictures");
+    EXPECT_FALSE(deck->IsCommandEnabled(ID_FILE_TEMPLATE_OPTIONS)) << "nothing selected";
+    Select("sky.png");
+    CTemplateComboBox* combo = deck->GetTemplateCombo();
+    ASSERT_EQ(deck->GetGallery()->GetItem(), deck->GetCurrentItem()) << "the gallery follows the current cue";
+    EXPECT_FALSE(deck->GetGallery()->IsShown());
+
+    // The operator picks "Plain": the cue takes it, and so does the next picture.
+    const int plain = combo->FindString("Plain");
+    ASSERT_GE(plain, 0);
+    combo->SetSelection(plain);
+    wxCommandEvent pick(wxEVT_COMBOBOX, combo->GetId());
+    pick.SetEventObject(combo);
+    pick.SetInt(plain);
+    combo->GetEventHandler()->ProcessEvent(pick);
+    PumpEvents(30);
+    EXPECT_EQ(deck->GetCurrentItem()->Template, "Plain");
+    Select("sea.png");
+    EXPECT_EQ(deck->GetCurrentItem()->Template, "Plain");
+    EXPECT_EQ(combo->GetStringSelection(), "Plain");
+
+    std::vector<wxString> labels;
+    int choice = wxID_NONE;
+    SetDeckMenuAnswer([&](const wxMenu& menu) {
+        labels = MenuLabels(menu);
+        return choice;
+    });
+    wxCommandEvent button(wxEVT_TOOL, kAdvancedTemplateOptions);
+    deck->GetAdvancedBars()->GetToolBar()->GetEventHandler()->ProcessEvent(button);
+    EXPECT_EQ(labels, (std::vector<wxString>{"Set as Default Template", "-", "Help with Templates"}));
+
+    choice = MapCommandId(ID_TEMPLATE_SET_DEFAULT);
+    deck->RunCommand(ID_FILE_TEMPLATE_OPTIONS);
+    EXPECT_EQ(TheCueTemplates().DefaultTemplateNames()[CueTypeImage], "Plain");
+    EXPECT_EQ(combo->GetString(0), "Plain") << "the default template leads the list";
+    choice = MapCommandId(ID_TEMPLATE_HELP);
+    deck->RunCommand(ID_FILE_TEMPLATE_OPTIONS);
+    EXPECT_EQ(helped, std::vector<int>{45});
+    SetDeckMenuAnswer(nullptr);
+}
+
+// The folder combo shows the current folder in its tree, one step under its parent, and
+// a folder chosen there is entered.
+TEST_F(FileDeckWindows, TheFolderComboShowsTheFolderInItsTreeAndEntersAChosenOne)
+{
+    CFileDeck* deck = MakeDeck();
+    Go(tree + "/Songs/Easter");
+    CFolderComboBox* combo = deck->GetShellCombo();
+    const std::vector<FolderComboEntry>& entries = combo->Entries();
+    const auto find = [&](const wxString& path) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            if (entries[i].path == path)
+                return int(i);
+        return -1;
+    };
+    const int songs = find(tree + "/Songs"), easter = find(tree + "/Songs/Easter");
+    ASSERT_GE(songs, 0);
+    ASSERT_EQ(easter, songs + 1);
+    EXPECT_EQ(entries[size_t(easter)].indent, entries[size_t(songs)].indent + 1);
+    EXPECT_TRUE(entries[size_t(easter)].current);
+    EXPECT_EQ(combo->GetSelection(), easter);
+    EXPECT_EQ(combo->GetValue(), tree + "/Songs/Easter");
+
+    combo->SetSelection(songs);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    chosen.SetInt(songs);
+    combo->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_TRUE(PumpUntil([&] { return deck->GetCurrentFolder() == tree + "/Songs"; }));
+    EXPECT_EQ(combo->GetValue(), tree + "/Songs");
+}
+
+// Thumbnails, Icons, Small Icons and List lay the rows out as a grid of cells, line by
+// line; Details is the list with its columns. A real click on a cell selects its file
+// (the deck's cue), Down moves a line of cells, a double click on a folder enters it.
+TEST_F(FileDeckWindows, TheIconViewsLayTheRowsOutAsAGridOfCells)
+{
+    CFileDeck* deck = MakeDeck();
+    Go(tree + "/Pictures");
+    CFileGrid* grid = deck->GetGrid();
+    const std::pair<int, bool> views[] = {{FileViewThumbnails, true}, {FileViewIcons, true},
+                                          {FileViewSmallIcons, true}, {FileViewList, true},
+                                          {FileViewDetails, false}};
+    for (const auto& [view, asGrid] : views) {
+        SCOPED_TRACE(view);
+        deck->SetViewMode(view);
+        PumpEvents(50);
+        EXPECT_EQ(grid->IsShown(), asGrid);
+        EXPECT_EQ(deck->GetList()->IsShown(), !asGrid);
+        if (!asGrid)
+            continue;
+        ASSERT_GT(grid->Columns(), 1);
+        const wxRect first = grid->CellRect(0), second = grid->CellRect(1);
+        EXPECT_EQ(second.y, first.y) << "side by side";
+        EXPECT_EQ(second.x, first.GetRight() + 1);
+        EXPECT_EQ(grid->HitTest(second.GetTopLeft() + wxPoint(3, 3)), 1);
+        EXPECT_EQ(grid->CellRect(grid->Columns()).y, first.GetBottom() + 1) << "the next line of cells";
+    }
+
+    deck->SetViewMode(FileViewThumbnails);
+    PumpEvents(50);
+    const int sky = deck->FindRow("sky.png");
+    ASSERT_GE(sky, 0);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(grid->ClientToScreen(grid->CellRect(sky).GetPosition() + wxPoint(20, 20)));
+    PumpEvents(50);
+    mouse.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return deck->GetCurrentItem() != nullptr; }));
+    EXPECT_EQ(dynamic_cast<CMediaItem*>(deck->GetCurrentItem())->Foreground.Path, picture);
+    EXPECT_TRUE(deck->GetList()->IsSelected(sky));
+
+    grid->ClickRow(0, false, false);
+    ASSERT_LT(grid->Columns(), deck->GetList()->GetItemCount());
+    EXPECT_TRUE(grid->MoveFocus(WXK_DOWN));
+    EXPECT_EQ(deck->GetList()->GetFocusedItem(), grid->Columns());
+
+    Go(tree);
+    const int songs = deck->FindRow("Songs");
+    ASSERT_GE(songs, 0);
+    mouse.MouseMove(grid->ClientToScreen(grid->CellRect(songs).GetPosition() + wxPoint(20, 20)));
+    PumpEvents(50);
+    mouse.MouseDblClick();
+    EXPECT_TRUE(PumpUntil([&] { return deck->GetCurrentFolder() == tree + "/Songs"; }));
 }
