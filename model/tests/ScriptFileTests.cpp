@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -986,4 +987,46 @@ TEST(OlderBinaryScripts, SavedAgainTheyOpenWithTheSameCues)
         ++checked;
     }
     EXPECT_GT(checked, 0);
+}
+
+// The program reads a script once to see that it opens before letting the open one go;
+// the open that follows takes those cues instead of reading the file again, but only for
+// the same file unchanged, and only the very next read may take them.
+TEST(ScriptDocument, AKeptReadServesOnlyTheNextOpenOfTheSameUnchangedFile)
+{
+    const fs::path dir = testsupport::MakeTempDir("keptread");
+    const auto write = [&](const fs::path& path, const wxString& title) {
+        CScriptDoc doc;
+        AddCue(doc.Cues, Comment(title, 1));
+        ASSERT_TRUE(doc.OnSaveDocument(path.string()));
+    };
+    const auto keep = [](const fs::path& path) {
+        CScriptDoc probe;
+        ASSERT_TRUE(probe.OnOpenDocument(path.string()));
+        CScriptDoc::KeepReadForNextOpen(probe, path.string());
+        EXPECT_TRUE(probe.Cues.IsEmpty());   // the kept cues left the probe
+    };
+    const auto titleOpened = [](const fs::path& path) {
+        CMainScriptDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(path.string()));
+        EXPECT_FALSE(doc.IsModified());
+        return doc.Cues.GetSize() == 1 ? doc.CueAt(0)->Title : wxString("(none)");
+    };
+    const fs::path a = dir / "a.cvk", b = dir / "b.cvk";
+    write(a, "first");
+    write(b, "other");
+
+    keep(a);
+    EXPECT_EQ(titleOpened(a), "first");
+
+    // Written again after the read (a longer title: another size): the file is read anew.
+    keep(a);
+    write(a, "second, longer");
+    EXPECT_EQ(titleOpened(a), "second, longer");
+
+    // Another file read first takes nothing, and the kept read is gone after it.
+    keep(a);
+    EXPECT_EQ(titleOpened(b), "other");
+    write(a, "third");
+    EXPECT_EQ(titleOpened(a), "third");
 }
