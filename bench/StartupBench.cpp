@@ -9,6 +9,7 @@
 #include "app/tests/ChildProcess.h"
 #include "bench/BenchSongLibrary.h"
 #include "bench/BenchVerdict.h"
+#include "bench/ProcessMemory.h"
 #include "library/SongLibrary.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongLoadSave.h"
@@ -99,50 +100,6 @@ bool FillSongs(const std::string& path, int count)
     return std::count(saved.begin(), saved.end(), true) == count;
 }
 
-// The process and every process below it.
-std::vector<pid_t> ProcessTree(pid_t root)
-{
-    std::vector<pid_t> tree{root};
-    for (size_t i = 0; i < tree.size(); ++i) {
-        std::ifstream children("/proc/" + std::to_string(tree[i]) + "/task/" + std::to_string(tree[i]) + "/children");
-        pid_t child = 0;
-        while (children >> child)
-            tree.push_back(child);
-    }
-    return tree;
-}
-
-// Proportional set size of the tree in KiB, and per mapping name (libraries by file,
-// "[heap]", "[anon]" for the rest) across the tree.
-double TreePss(pid_t root, std::map<std::string, double>* holders)
-{
-    double total = 0;
-    for (const pid_t pid : ProcessTree(root)) {
-        std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
-        std::string line, name;
-        while (std::getline(smaps, line)) {
-            if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 17 &&
-                line.find(':') > 17) {
-                std::istringstream fields(line);
-                std::string range, perms, offset, device, inode;
-                fields >> range >> perms >> offset >> device >> inode;
-                std::getline(fields, name);
-                name.erase(0, name.find_first_not_of(' '));
-                if (name.empty())
-                    name = "[anon]";
-                continue;
-            }
-            if (line.rfind("Pss:", 0) == 0) {
-                const double kib = std::atof(line.c_str() + 4);
-                total += kib;
-                if (holders)
-                    (*holders)[name] += kib;
-            }
-        }
-    }
-    return total;
-}
-
 struct StartRun {
     double mappedMs = 0;
     std::vector<std::pair<std::string, double>> steps;   // since the process start
@@ -163,7 +120,7 @@ StartRun StartOnce(testchild::XScreen& screen, const std::vector<std::string>& e
     run.mappedMs = NowMs() - spawned;
     if (shown) {
         std::this_thread::sleep_for(std::chrono::seconds(5));
-        run.pssKiB = TreePss(program.pid, &run.holders);
+        run.pssKiB = benchmemory::TreePss(program.pid, &run.holders);
     }
     kill(program.pid, SIGTERM);
     const testchild::Result result = testchild::Finish(program, std::chrono::seconds(60));

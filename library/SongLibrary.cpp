@@ -1,5 +1,7 @@
 #include "library/SongLibrary.h"
 
+#include <sqlite3.h>
+
 void CSongLibraryState::SetLocked(bool locked)
 {
     m_locked = locked;
@@ -10,6 +12,12 @@ void CSongLibraryState::Close()
 {
     SongLibrarySession.Close();
     SongLibraryReady = false;
+}
+
+void CSongLibraryState::ReleaseCache()
+{
+    if (sqlite3* db = SongLibrarySession.Handle())
+        sqlite3_db_release_memory(db);
 }
 
 CSongLibraryState& TheSongLibrary()

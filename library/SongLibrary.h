@@ -17,6 +17,9 @@ public:
     bool IsLocked() const { return m_locked; }
     // Closes the session and clears the ready flag.
     void Close();
+    // Frees the file pages the session keeps cached (read again from the file when next
+    // needed): a pass over every song of a large script leaves megabytes of them.
+    void ReleaseCache();
 
 private:
     bool m_locked = false;

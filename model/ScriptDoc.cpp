@@ -7,6 +7,7 @@
 #include "model/SectionItem.h"
 #include "model/UndoManager.h"
 #include "base/XmlExchange.h"
+#include "platform/Allocator.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
@@ -15,12 +16,16 @@
 #include <wx/filefn.h>
 
 #include <cstdio>
+#include <array>
 
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A script read at least this large gives the memory of its parse back to the system.
+constexpr off_t kLargeScriptFile = 4 * 1024 * 1024;
 
 // Room for a file of `size` bytes in `bytes`, its pages taken at once: the read writes
 // every page, and on some machines a page fault for each 4 KB of a script of megabytes
@@ -62,6 +67,32 @@ wxString FreeScriptFileName(const wxString& folder, const wxString& name)
         path = wxString::Format("%s (%d).cvk", base, n);
     }
     return path;
+}
+
+// The file as a read found it (device, inode, size, modification time): a later look
+// that finds the same stamp finds the file that was read.
+using FileStamp = std::array<int64_t, 5>;
+
+FileStamp StampOf(const struct stat& info)
+{
+    return FileStamp{int64_t(info.st_dev), int64_t(info.st_ino), int64_t(info.st_size), int64_t(info.st_mtim.tv_sec),
+                     int64_t(info.st_mtim.tv_nsec)};
+}
+
+// A script read whole, waiting for the open that follows (CScriptDoc::KeepReadForNextOpen).
+struct KeptRead {
+    wxString path;
+    FileStamp file{};
+    CMainItemArray cues;
+    int32_t version = 40;
+    int32_t locked = 0;
+    ~KeptRead() { cues.DeleteAll(); }
+};
+
+std::unique_ptr<KeptRead>& TheKeptRead()
+{
+    static std::unique_ptr<KeptRead> kept;
+    return kept;
 }
 
 CScriptDoc::SaveNameChooser& Chooser()
@@ -179,9 +210,63 @@ void CScriptDoc::ReportSaveLoadException(const wxString& path, bool saving, cons
     PlatformMessageBox(box);
 }
 
+void CScriptDoc::KeepReadForNextOpen(CScriptDoc& read, const wxString& path)
+{
+    auto kept = std::make_unique<KeptRead>();
+    struct stat info {};
+    if (read.m_readFile.empty() || read.m_readFile != path || ::stat(path.fn_str(), &info) != 0 ||
+        StampOf(info) != read.m_readStamp) {
+        TheKeptRead().reset();
+        return;
+    }
+    kept->path = path;
+    kept->file = StampOf(info);
+    for (CItem* cue : read.Cues)
+        kept->cues.Add(cue);
+    read.Cues.RemoveAll();
+    kept->version = read.Version;
+    kept->locked = read.Locked;
+    TheKeptRead() = std::move(kept);
+}
+
+void CScriptDoc::DropKeptRead()
+{
+    TheKeptRead().reset();
+}
+
+bool CScriptDoc::TakeKeptRead(const wxString& path)
+{
+    std::unique_ptr<KeptRead> kept = std::move(TheKeptRead());
+    struct stat info {};
+    if (!kept || kept->path != path || ::stat(path.fn_str(), &info) != 0 || StampOf(info) != kept->file)
+        return false;
+    DeleteContents();
+    for (CItem* cue : kept->cues)
+        Cues.Add(cue);
+    kept->cues.RemoveAll();
+    Version = kept->version;
+    Locked = kept->locked;
+    Packed = 0;
+    SetModifiedFlag(false);
+    ReadOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 1 : 0;
+    return true;
+}
+
 bool CScriptDoc::OnOpenDocument(const wxString& path)
 {
     ResetFileInfo();
+    m_readFile.clear();
+    if (TakeKeptRead(path))
+        return true;
+    // Declared first, so it runs after the bytes and the parsed document are gone.
+    struct GiveBackAfterLargeRead {
+        bool large = false;
+        ~GiveBackAfterLargeRead()
+        {
+            if (large)
+                ReturnFreeHeapToSystem();
+        }
+    } giveBack;
     std::string bytes;
     // A script past the reader's budget is refused from its size: reading it would hold
     // the window for many seconds and take several times its size in memory.
@@ -192,6 +277,7 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
     }
     if (info.st_size > 0)
         PrepareToRead(bytes, static_cast<size_t>(info.st_size));
+    giveBack.large = info.st_size > kLargeScriptFile;
     if (!wxFileExists(path) || !ReadWholeFile(path, bytes)) {
         ReportSaveLoadException(path, false);
         return false;
@@ -218,6 +304,8 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
     struct stat st {};
     if (::stat(path.fn_str(), &st) == 0)
         ReadOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 1 : 0;
+    m_readFile = path;
+    m_readStamp = StampOf(info);
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <pugixml.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,6 +48,12 @@ public:
     virtual bool DeleteContents();
     // Reads a script file of any form; false (reported) when it is refused.
     virtual bool OnOpenDocument(const wxString& path);
+    // Keeps what `read` has just read from path for the next read of that path, which
+    // takes those cues instead of reading the file again while the file is unchanged (the
+    // program reads a script once to see that it opens before it lets the open one go).
+    // Only the very next read of any document may take it; DropKeptRead frees it unused.
+    static void KeepReadForNextOpen(CScriptDoc& read, const wxString& path);
+    static void DropKeptRead();
     // Writes the form that Version selects (30 and above XML, below binary) through a
     // temporary file renamed over the target: a failed save leaves the old file whole.
     virtual bool OnSaveDocument(const wxString& path);
@@ -110,10 +117,15 @@ protected:
     virtual void AddToRecentFileList(const wxString&) {}
     bool ReadXmlScript(pugi::xml_document& doc, const wxString& path);
     bool ReadBinaryScript(const std::string& bytes, const wxString& path);
+    // Takes the kept read of path when the file is still the one it was read from.
+    bool TakeKeptRead(const wxString& path);
 
     wxString m_pathName;
     wxString m_title;
     bool m_modified = false;
+    // The file the last read took its cues from, and its stamp then.
+    wxString m_readFile;
+    std::array<int64_t, 5> m_readStamp{};
 };
 
 // The program's open script, without its window ties.

@@ -473,9 +473,19 @@ void CVerse::ExchangeXml(CItem* cue, const char* name, bool save, pugi::xml_node
     ExchangeXmlString(Text, "Text", save, node);
     if (!save && Text.StartsWith("{\\rtf1"))
         Text.Replace("\\line", "\n");
-    Foreground.ExchangeXml(cue, this, "Foreground", save, node, mediaFolder, version, false);
-    Background.ExchangeXml(cue, this, "Background", save, node, mediaFolder, version, true);
-    Soundtrack.ExchangeXml(cue, this, "Soundtrack", save, node, mediaFolder, version, false);
+    // A layer that is as a new slide has it (the advance, which its foreground element
+    // carries, too) is left out of a current file: a reader that finds no element keeps
+    // the new slide's values, so the slide reads back the same. Songs of many stanzas
+    // would otherwise store three records of defaults for every page.
+    static const CVerse fresh;
+    const bool leaveOutDefaults = save && version >= 40 &&
+                                  static_cast<const CMDAdvance&>(*this) == static_cast<const CMDAdvance&>(fresh);
+    if (!(leaveOutDefaults && Foreground == fresh.Foreground))
+        Foreground.ExchangeXml(cue, this, "Foreground", save, node, mediaFolder, version, false);
+    if (!(leaveOutDefaults && Background == fresh.Background))
+        Background.ExchangeXml(cue, this, "Background", save, node, mediaFolder, version, true);
+    if (!(leaveOutDefaults && Soundtrack == fresh.Soundtrack))
+        Soundtrack.ExchangeXml(cue, this, "Soundtrack", save, node, mediaFolder, version, false);
     StageData.ExchangeXml("StageData", save, node, version);
     ExchangeXmlString(PageNumber, "PageNumber", save, node, true);
 }

@@ -8,3 +8,8 @@ void KeepPictureBlocksInHeap()
     mallopt(M_MMAP_THRESHOLD, 64 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
 }
+
+void ReturnFreeHeapToSystem()
+{
+    malloc_trim(0);
+}

@@ -6,3 +6,8 @@
 // transition first faults in its 2,000 pages. Kept in the heap instead, freed picture
 // blocks serve the next ones at once. Called once at start, before other threads run.
 void KeepPictureBlocksInHeap();
+
+// Gives the free pages of the heap back to the system. A large read (a script of
+// thousands of cues) leaves hundreds of megabytes of its parse free in the heap, which
+// the heap keeps for reuse and so the process keeps holding.
+void ReturnFreeHeapToSystem();

@@ -1,6 +1,7 @@
 #include "app/gui/AppServicesGui.h"
 
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/SmallControls.h"
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
@@ -81,10 +82,16 @@ void CStatusBarProgressView::SetPosition(int position)
 void CStatusBarProgressView::SetStatusText(const wxString& text)
 {
     wxStatusBar* bar = m_bar ? m_bar() : nullptr;
-    if (bar && bar->GetStatusText(0) != text) {
+    if (!bar || bar->GetStatusText(0) == text)
+        return;
+    // Painted now unless the bar was painted a moment ago; then by a later step or the
+    // event loop.
+    if (auto* later = dynamic_cast<CStatusBarPaintLater*>(bar))
+        later->SetStatusTextUnpainted(text, 0);
+    else
         bar->SetStatusText(text, 0);
-        m_dirty = true;
-    }
+    m_dirty = true;
+    PaintPending();
 }
 
 void CStatusBarProgressView::PaintPending()
@@ -92,10 +99,14 @@ void CStatusBarProgressView::PaintPending()
     // Paints the bar now when it changed; no input is handled, so a long loop stays
     // uninterrupted.
     wxStatusBar* bar = m_bar ? m_bar() : nullptr;
-    if (bar && m_dirty) {
-        bar->Update();
-        m_dirty = false;
-    }
+    if (!bar || !m_dirty)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_lastPaint < kLeastPaintInterval)
+        return;
+    bar->Update();
+    m_dirty = false;
+    m_lastPaint = now;
 }
 
 void CModelStatusProgress::Begin(int lower, int upper, const wxString& title)

@@ -5,6 +5,7 @@
 #include "app/ApplicationServices.h"
 #include "model/StatusProgress.h"
 
+#include <chrono>
 #include <functional>
 
 class wxGauge;
@@ -16,6 +17,11 @@ inline constexpr int ID_STATUS_PROGRESS_PANE = 1001;
 // The most positions the progress gauge shows; finer steps would repaint the bar for
 // changes nobody can see.
 inline constexpr int kMostGaugeSteps = 100;
+// The least time between two paints of the bar in a run: a run of many short steps (the
+// rows of a script of thousands of cues, each its own run) would otherwise spend more
+// time painting the bar than working. What is not painted then is painted by the event
+// loop afterwards.
+inline constexpr std::chrono::milliseconds kLeastPaintInterval{40};
 
 // Shows the progress as a gauge laid over the progress pane of a status bar; the status
 // text goes to the bar's first pane. Without a bar or without the pane nothing shows.
@@ -44,6 +50,7 @@ private:
     int m_gaugeRange = 1;  // at most one step per pixel of the gauge
     int m_shown = -1;      // the gauge's value, -1 before the first
     bool m_dirty = false;  // something changed since the last paint
+    std::chrono::steady_clock::time_point m_lastPaint{};
 };
 
 // The model's runs (loading and saving scripts, the media check) under the

@@ -11,6 +11,7 @@
 #include "frame/gui/ReportView.h"
 #include "frame/gui/ScriptChecksView.h"
 #include "library/Reconcile.h"
+#include "library/SongLibrary.h"
 #include "model/LyricItem.h"
 #include "model/MediaLocation.h"
 #include "model/MissingMedia.h"
@@ -18,6 +19,7 @@
 #include "model/gui/QuilletDoc.h"
 #include "output/MonitorConfig.h"
 #include "output/gui/OutputWindows.h"
+#include "platform/Allocator.h"
 
 #include <wx/app.h>
 #include <wx/docview.h>
@@ -194,6 +196,11 @@ void ScriptOpened(CMainScriptDoc& script)
             return;
         wxBusyCursor wait;
         checks->ReconcileSongs(document->Version, document->Locked != 0);
+        // The checks read the library's record of every song of the script: a large
+        // script leaves their pages in the library's cache and their parse free in the
+        // heap, both given back once the script stands open.
+        TheSongLibrary().ReleaseCache();
+        ReturnFreeHeapToSystem();
     });
 }
 

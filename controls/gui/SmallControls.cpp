@@ -392,3 +392,23 @@ bool CCVImageList::CreateFromIcons(int size, const unsigned* iconIds, int count)
     }
     return true;
 }
+
+// ---------------------------------------------------------------- CStatusBarPaintLater
+
+void CStatusBarPaintLater::SetStatusTextUnpainted(const wxString& text, int pane)
+{
+    m_later = true;
+    SetStatusText(text, pane);
+    m_later = false;
+}
+
+void CStatusBarPaintLater::DoUpdateStatusText(int pane)
+{
+    if (!m_later) {
+        wxStatusBar::DoUpdateStatusText(pane);
+        return;
+    }
+    wxRect rect;
+    if (GetFieldRect(pane, rect))
+        Refresh(true, &rect);
+}

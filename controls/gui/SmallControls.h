@@ -1,7 +1,8 @@
 // Small controls shared by dialogs and panes: a blinking tool-bar button, a two-state
 // picture button, a list with colour cells, a static with its own colours, the slide
 // content list of the song and cue editors, a list without scroll bars, a one-message
-// window in a large bold face and an image list from icons.
+// window in a large bold face, an image list from icons and a status bar that can take a
+// text without painting at once.
 #pragma once
 
 #include "base/gui/ContextMenuControls.h"
@@ -11,6 +12,7 @@
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 #include <wx/treebase.h>
 
 #include <functional>
@@ -173,4 +175,22 @@ class CCVImageList : public wxImageList {
 public:
     // A list of size x size pictures of the icon ids; false only when it cannot be made.
     bool CreateFromIcons(int size, const unsigned* iconIds, int count);
+};
+
+// A status bar that can take a pane's text without painting it at once (a status bar
+// paints every new text before it returns): the status progress sets its title at the
+// start and end of every run and paints the bar itself a few times a second at most, so
+// a script of thousands of cues, each a run of its own, is not held up painting the bar.
+// Every other text is painted at once.
+class CStatusBarPaintLater : public wxStatusBar {
+public:
+    using wxStatusBar::wxStatusBar;
+    // The pane's text, shown at the bar's next paint.
+    void SetStatusTextUnpainted(const wxString& text, int pane);
+
+protected:
+    void DoUpdateStatusText(int pane) override;
+
+private:
+    bool m_later = false;
 };

@@ -43,8 +43,14 @@ wxDocument* CMyDocManager::CreateDocument(const wxString& path, long flags)
         CScriptDoc probe;   // says why, once
         if (!probe.OnOpenDocument(path))
             return nullptr;
+        // The open below takes these cues instead of reading the file a second time.
+        CScriptDoc::KeepReadForNextOpen(probe, path);
     }
-    return wxDocManager::CreateDocument(path, flags);
+    wxDocument* document = wxDocManager::CreateDocument(path, flags);
+    // Nothing is kept past this open, also when it did not happen (its save question
+    // was cancelled).
+    CScriptDoc::DropKeptRead();
+    return document;
 }
 
 void CMyDocManager::InstallSaveNamePrompt()

@@ -5,6 +5,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/SmallControls.h"
 #include "frame/BuiltInCueCommands.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
@@ -498,6 +499,14 @@ void CMainFrame::BuildStatusBar()
     const int indicator = FromDIP(40);
     const int widths[] = {-1, indicator, indicator, indicator + FromDIP(6), FromDIP(150)};
     SetStatusWidths(static_cast<int>(std::size(widths)), widths);
+}
+
+wxStatusBar* CMainFrame::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    // The status progress sets its title without painting it at once (app/gui/AppServicesGui).
+    auto* bar = new CStatusBarPaintLater(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
 }
 
 void CMainFrame::FillPlaybackModes()

@@ -270,6 +270,7 @@ private:
     void BuildMenuBar(wxDocManager* manager);
     void BuildToolBars();
     void BuildStatusBar();
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
     void FillPlaybackModes();
     void CreateDefaultPanes();
     bool LoadSavedLayout(const wxString& name);

@@ -1,6 +1,7 @@
 // Version-40 cue records written byte by byte by data/records/make_v40.py from the
 // record layouts, not by this program: each is read into its cue, its fields are
-// checked against the values the generator wrote, and it is stored back unchanged.
+// checked against the values the generator wrote, and it is stored back unchanged (but
+// for the slide layers a current file leaves out where they are as a new slide has them).
 #include "model/BibleItem.h"
 #include "model/CommentItem.h"
 #include "model/ItemFactory.h"
@@ -18,6 +19,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -159,8 +161,32 @@ bool WrittenInAddition(pugi::xml_node written)
     return (layer == "Foreground" || layer == "Background" || layer == "Soundtrack") && effects.count(written.name());
 }
 
+// Whether the fixture's element may be missing from what the program wrote: a slide's
+// layer that the program leaves out of a current file when the slide has it as a new
+// slide does; the fixture's slide must then read the same without that element.
+using LeftOutCheck = std::function<bool(pugi::xml_node)>;
+
+LeftOutCheck SlideLayerLeftOut(CMainItem& item)
+{
+    return [&item](pugi::xml_node layer) {
+        const std::string name = layer.name();
+        const pugi::xml_node slide = layer.parent();
+        if ((name != "Foreground" && name != "Background" && name != "Soundtrack") ||
+            std::string(slide.parent().name()) != "PlayOrder")
+            return false;
+        pugi::xml_document without;
+        pugi::xml_node copy = without.append_copy(slide);
+        copy.remove_child(name.c_str());
+        CVerse whole, rest;
+        whole.ExchangeXml(&item, slide.name(), false, slide.parent(), wxString(), 40);
+        rest.ExchangeXml(&item, slide.name(), false, without, wxString(), 40);
+        return SameSlide(whole, rest);
+    };
+}
+
 // Compares two elements child by child, in order, and names the first difference.
-void CompareElements(pugi::xml_node want, pugi::xml_node got, const std::string& path, std::vector<std::string>& diffs)
+void CompareElements(pugi::xml_node want, pugi::xml_node got, const std::string& path, std::vector<std::string>& diffs,
+                     const LeftOutCheck& leftOut)
 {
     pugi::xml_node w = want.first_child(), g = got.first_child();
     for (; w || g; w = w.next_sibling(), g = g.next_sibling()) {
@@ -168,6 +194,8 @@ void CompareElements(pugi::xml_node want, pugi::xml_node got, const std::string&
             w = w.next_sibling();
         while (g && (g.type() != pugi::node_element || WrittenInAddition(g)))
             g = g.next_sibling();
+        while (w && (!g || std::string(w.name()) != g.name()) && leftOut(w))
+            w = w.next_sibling();
         if (!w && !g)
             break;
         const std::string at = path + "/" + (w ? w.name() : g.name());
@@ -177,7 +205,7 @@ void CompareElements(pugi::xml_node want, pugi::xml_node got, const std::string&
             return;   // the rest is out of step
         }
         if (w.first_child().type() == pugi::node_element || g.first_child().type() == pugi::node_element)
-            CompareElements(w, g, at, diffs);
+            CompareElements(w, g, at, diffs, leftOut);
         else if (std::string(w.child_value()) != g.child_value())
             diffs.push_back(at + ": wanted \"" + w.child_value() + "\", written \"" + g.child_value() + "\"");
     }
@@ -192,7 +220,7 @@ void ExpectSavesBack(CMainItem& item, const XmlFixture& fixture)
     ctx.version = 40;
     item.ExchangeXml("CueN0", true, root, ctx);
     std::vector<std::string> diffs;
-    CompareElements(fixture.cue, root.child("CueN0"), "CueN0", diffs);
+    CompareElements(fixture.cue, root.child("CueN0"), "CueN0", diffs, SlideLayerLeftOut(item));
     std::ostringstream all;
     for (const std::string& d : diffs)
         all << "\n  " << d;

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -243,7 +244,7 @@ TEST(ScriptXml, PrintedStraightAsTheLibraryPrintsItsDocument)
         } printed;
         tree.save(printed, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
         const std::string expected = kScriptXmlDeclaration + printed.out + "\r\n";
-        EXPECT_GT(expected.size(), 100000u);
+        EXPECT_GT(expected.size(), 80000u);   // more than one piece of the writer
         EXPECT_EQ(WriteScriptXml(doc.Cues, version, 1, 0), expected) << version;
 
         doc.Version = version;
@@ -1017,4 +1018,103 @@ TEST(ScriptFiles, EndingUnaskedSavesAChangedScriptWithoutTakingAnyFilesPlace)
     EXPECT_TRUE(fs::exists(dir / "fixed (2).cvk"));
     CScriptDoc::SetUnattendedSave(false);
     EXPECT_TRUE(boxes.Texts().empty());
+}
+
+// A slide's layer that is as a new slide has it is not written to a current file, and
+// the slide reads back the same; a layer that differs is written, and a slide with an
+// advance of its own keeps all three. Files of the older format keep every layer.
+TEST(ScriptXml, SlideLayersAsNewAreLeftOutOfCurrentFiles)
+{
+    std::unique_ptr<CMainItem> cue = CreateItemByCueType(CueTypeText, true);
+    ASSERT_TRUE(cue);
+    auto& text = static_cast<CMediaItem&>(*cue);
+    text.Slides.RemoveAll();
+    struct Case {
+        const char* written;   // the layer elements the slide's element holds
+        std::function<void(CVerse&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"", [](CVerse&) {}},
+        {"B", [](CVerse& s) { s.Background.SourceType = kSourceColor; s.Background.BackgroundColor = 0x336699; }},
+        {"FBS", [](CVerse& s) { s.Advance = 3; s.AdvanceTime = 2500; }},
+        {"F", [](CVerse& s) { s.Foreground.PiconMark = 40; }},
+        {"S", [](CVerse& s) { s.Soundtrack.PlayTimes = 2; }},
+    };
+    for (const Case& c : cases) {
+        CVerse slide(SlideText);
+        slide.Text = "page";
+        c.change(slide);
+        text.Slides.Add(slide);
+    }
+    for (int32_t version : {40, 30}) {
+        CMainItemArray list;
+        list.Add(cue.get());
+        pugi::xml_document tree;
+        tree.append_child("Cantivo_Document");
+        int32_t v = version, locked = 0, packed = 0;
+        ExchangeCueListXml(tree, true, list, v, locked, packed, wxString());
+        list.RemoveAll();
+        const pugi::xml_node slides = tree.child("Cantivo_Document").child("CueN0").child("PlayOrder");
+        for (size_t i = 0; i < cases.size(); ++i) {
+            const pugi::xml_node slide = slides.child(("Element" + std::to_string(i)).c_str());
+            std::string written;
+            for (const char* layer : {"Foreground", "Background", "Soundtrack"})
+                if (slide.child(layer))
+                    written += layer[0];
+            EXPECT_EQ(written, version >= 40 ? std::string(cases[i].written) : "FBS") << version << " slide " << i;
+        }
+        if (version < 40)
+            continue;
+        CMainItemArray back;
+        v = 0;
+        ExchangeCueListXml(tree, false, back, v, locked, packed, wxString());
+        ASSERT_EQ(back.GetSize(), 1);
+        const auto& read = static_cast<CMediaItem&>(*back[0]);
+        ASSERT_EQ(read.Slides.GetSize(), text.Slides.GetSize());
+        for (int i = 0; i < read.Slides.GetSize(); ++i)
+            EXPECT_TRUE(SameSlide(read.Slides[i], text.Slides[i])) << "slide " << i;
+        back.DeleteAll();
+    }
+}
+
+// The program reads a script once to see that it opens before letting the open one go;
+// the open that follows takes those cues instead of reading the file again, but only for
+// the same file unchanged, and only the very next read may take them.
+TEST(ScriptDocument, AKeptReadServesOnlyTheNextOpenOfTheSameUnchangedFile)
+{
+    const fs::path dir = testsupport::MakeTempDir("keptread");
+    const auto write = [&](const fs::path& path, const wxString& title) {
+        CScriptDoc doc;
+        AddCue(doc.Cues, Comment(title, 1));
+        ASSERT_TRUE(doc.OnSaveDocument(path.string()));
+    };
+    const auto keep = [](const fs::path& path) {
+        CScriptDoc probe;
+        ASSERT_TRUE(probe.OnOpenDocument(path.string()));
+        CScriptDoc::KeepReadForNextOpen(probe, path.string());
+        EXPECT_TRUE(probe.Cues.IsEmpty());   // the kept cues left the probe
+    };
+    const auto titleOpened = [](const fs::path& path) {
+        CMainScriptDoc doc;
+        EXPECT_TRUE(doc.OnOpenDocument(path.string()));
+        EXPECT_FALSE(doc.IsModified());
+        return doc.Cues.GetSize() == 1 ? doc.CueAt(0)->Title : wxString("(none)");
+    };
+    const fs::path a = dir / "a.cvk", b = dir / "b.cvk";
+    write(a, "first");
+    write(b, "other");
+
+    keep(a);
+    EXPECT_EQ(titleOpened(a), "first");
+
+    // Written again after the read (a longer title: another size): the file is read anew.
+    keep(a);
+    write(a, "second, longer");
+    EXPECT_EQ(titleOpened(a), "second, longer");
+
+    // Another file read first takes nothing, and the kept read is gone after it.
+    keep(a);
+    EXPECT_EQ(titleOpened(b), "other");
+    write(a, "third");
+    EXPECT_EQ(titleOpened(a), "third");
 }

@@ -10,6 +10,7 @@
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/ffile.h>
@@ -20,6 +21,7 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -112,6 +114,44 @@ TEST_F(StatusBarProgress, ModelRunsGoThroughTheInstalledProgress)
     EXPECT_EQ(counter.GetDepth(), 0);
     EXPECT_EQ(view->GetGauge()->GetValue(), 0);
     SetStatusProgress(previous);
+}
+
+// A script of thousands of cues builds each cue's rows as a progress run of its own: the
+// title of every run is set at once, but the bar is painted a few times a second at most
+// rather than at every start and end.
+TEST_F(StatusBarProgress, ManyShortRunsPaintTheBarAFewTimesASecond)
+{
+    auto* bar = new CStatusBarPaintLater(frame, wxID_ANY);
+    bar->SetFieldsCount(2);
+    wxStatusBar* plain = frame->GetStatusBar();
+    frame->SetStatusBar(bar);
+    plain->Destroy();
+    frame->SendSizeEvent();
+    for (int i = 0; i < 5; ++i)
+        wxTheApp->Yield(true);
+    int paints = 0;
+    bar->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kRuns = 2000;
+    for (int i = 0; i < kRuns; ++i) {
+        counter.BeginStatusProgress(0, 8, "Do operation");
+        EXPECT_EQ(bar->GetStatusText(0), "Do operation");
+        counter.StepStatusProgress(4, true);
+        counter.EndStatusProgress(true);
+        EXPECT_EQ(bar->GetStatusText(0), "");
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_LE(paints, int(elapsed / kLeastPaintInterval) + 2);
+    EXPECT_LT(paints, kRuns);
+    // What was left unpainted is painted by the event loop.
+    frame->Update();
+    // Any other text is painted at once, as a status bar does.
+    paints = 0;
+    bar->SetStatusText("Ready", 1);
+    EXPECT_GE(paints, 1);
 }
 
 // A second process reads the clipboard through the toolkit and writes what it got.
