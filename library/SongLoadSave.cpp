@@ -421,12 +421,12 @@ struct CCueDocumentWriter::Impl {
             bool ok = true;
             try {
                 packed = PackedCueDocument(*song, 40);
-            } catch (const COLEDBException&) {
+            } catch (...) {
+                // Left to the writing thread, which packs it again and raises the error there.
                 ok = false;
             }
             if (ok) song.reset();
             lock.lock();
-            // The caller packs a document the worker could not, and raises its error.
             if (ok)
                 next.packed = std::move(packed);
             else
