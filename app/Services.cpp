@@ -43,6 +43,7 @@ CAppServices::CAppServices()
       OpenSongLibrary(NotAvailableYet<const wxString&>()),
       AskSongLibraryConnection(NotAvailableYet<wxString&>()),
       CloseSongLibrary(NotAvailableYet<>()),
+      PrefetchSearchFiles(NotAvailableYet<>()),
       StartSynchoraListener(NotAvailableYet<>()),
       LoadTeamlyreData(NotAvailableYet<>()),
       StartRemoteServer(NotAvailableYet<>()),

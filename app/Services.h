@@ -75,6 +75,9 @@ struct CAppServices {
     // The connection dialog: Done with another path, Failed when cancelled.
     std::function<ServiceStatus(wxString& path)> AskSongLibraryConnection;
     std::function<ServiceStatus()> CloseSongLibrary;
+    // Once started: the song library and the Bible versions read into the system's file
+    // cache in the background, so the first search does not wait for the disk.
+    std::function<ServiceStatus()> PrefetchSearchFiles;
 
     // ---- Online services and remote control
     std::function<ServiceStatus()> StartSynchoraListener;

@@ -32,6 +32,7 @@
 #include "model/TextItem.h"
 #include "model/TextLayout.h"
 #include "model/Verse.h"
+#include "platform/FilePrefetch.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
@@ -113,6 +114,19 @@ wxString TextControlRichTextToPlain(const wxString& rtf, int32_t lastBreak, int3
 
 // ---------------------------------------------------------------- song library
 
+// What the song and Bible searches read: the song library and the available Bible versions.
+std::vector<std::string> SearchFiles()
+{
+    std::vector<std::string> files;
+    if (TheSongLibrary().SongLibrarySession.IsOpen())
+        files.push_back(TheSongLibrary().SongLibraryPath.utf8_string());
+    if (const auto versions = GetBibleVersions())
+        for (const CBibleDesc& version : *versions)
+            if (version.available)
+                files.push_back(version.path.utf8_string());
+    return files;
+}
+
 void InstallSongLibraryConnections(const SubsystemWindowParts& windowParts)
 {
     InstallLyricLibraryHooks();
@@ -139,6 +153,10 @@ void InstallSongLibraryConnections(const SubsystemWindowParts& windowParts)
     };
     app.CloseSongLibrary = [] {
         TheSongLibrary().Close();
+        return ServiceStatus::Done;
+    };
+    app.PrefetchSearchFiles = [] {
+        PrefetchFiles(SearchFiles());
         return ServiceStatus::Done;
     };
 }

@@ -1,7 +1,10 @@
 // The cue properties box on a real display (run under xvfb-run -s "-screen 0
 // 1920x1080x24"): a 12-page lyric cue selected into the box (copy, nine components, grid
 // built; limit 30 ms), a tab switch with its grid built again (limit 10 ms), and a value
-// committed in the grid until Apply is enabled and the grid redrawn (limit 5 ms).
+// committed in the grid until Apply is enabled and the grid redrawn (limit 5 ms); and the
+// box opened on a six-stanza song to its first paint, as a double click on the song's cue
+// opens it: the first time after the box was made and prepared at start-up, and again
+// for another song (limit 50 ms each).
 #include "bench/BenchTiming.h"
 #include "bench/WindowBenchMain.h"
 
@@ -13,24 +16,35 @@
 #include <wx/log.h>
 #include <wx/propgrid/propgrid.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr double kShowLimitMs = 30.0;
 constexpr double kTabLimitMs = 10.0;
 constexpr double kCommitLimitMs = 5.0;
+constexpr double kOpenLimitMs = 50.0;
 constexpr int kRuns = 30;
 
-std::unique_ptr<CLyricItem> TwelvePageSong(int32_t uid)
+// A song without pages, "Song <uid>" with the id "<prefix>-<uid>".
+std::unique_ptr<CLyricItem> EmptySong(int32_t uid, const char* prefix)
 {
     auto song = std::make_unique<CLyricItem>();
     song->UniqueNumber = uid;
     song->SongTitle = wxString::Format("Song %d", uid);
     song->SetTitle(song->SongTitle);
-    song->SongID = wxString::Format("B-%d", uid);
+    song->SongID = wxString::Format("%s-%d", prefix, uid);
     song->Slides.RemoveAll();
+    return song;
+}
+
+std::unique_ptr<CLyricItem> TwelvePageSong(int32_t uid)
+{
+    auto song = EmptySong(uid, "B");
     for (int i = 0; i < 12; ++i) {
         CVerse page(SlideVerse);
         page.Number = i + 1;
@@ -45,6 +59,72 @@ bool Report(const char* what, const benchtiming::Timing& t, double limit)
     const bool ok = t.median <= limit;
     std::printf("%-44s median %7.2f ms  worst %7.2f ms  limit %5.1f ms  %s\n", what, t.median, t.worst, limit,
                 benchverdict::Verdict(ok));
+    return ok;
+}
+
+// A song of six stanzas of four lines, laid out in pages as the library loads it.
+std::unique_ptr<CLyricItem> SixStanzaSong(int32_t uid)
+{
+    auto song = EmptySong(uid, "S");
+    song->Author = "Author One";
+    song->Copyright = "Public Domain";
+    for (int n = 1; n <= 6; ++n) {
+        const uint8_t type = n == 2 ? SlideChorus : SlideVerse;
+        wxString text;
+        for (int line = 1; line <= 4; ++line)
+            text += wxString::Format("Line %d of stanza %d of the song%s", line, n, line < 4 ? "\n" : "");
+        CVerse10WithText stanza(n, type);
+        stanza.Text = text;
+        int position = 0;
+        FindVerse10Position(song->Content, stanza, position);
+        song->Content.insert(song->Content.begin() + position, stanza);
+        CVerse page(type);
+        page.Number = n;
+        page.Text = text;
+        song->Slides.Add(page);
+    }
+    song->Rebuild(true);
+    return song;
+}
+
+// Opens the song in the hidden box and waits for its first paint; the time in ms.
+double OpenToFirstPaint(wxFrame* frame, CCuePropertiesDialog2* box, CLyricItem* song)
+{
+    bool painted = false;
+    const auto start = std::chrono::steady_clock::now();
+    box->ShowCue(frame, song, -1, PageCue, false, -1, ViewStandard, false, false);
+    benchmain::WatchPaints(box, painted);
+    while (!painted && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        wxTheApp->Yield(true);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    box->CloseForDocument(nullptr, nullptr);
+    for (int i = 0; i < 20; ++i) wxTheApp->Yield(true);
+    return painted ? ms : 1e9;
+}
+
+bool OpenTimings()
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "cue box open bench", wxDefaultPosition, wxSize(1200, 800));
+    frame->Show();
+    wxTheApp->Yield(true);
+    // Made hidden, as the program makes it at start-up.
+    auto* box = new CCuePropertiesDialog2(frame);
+    std::vector<std::unique_ptr<CLyricItem>> songs;
+    for (int i = 0; i < 16; ++i) songs.push_back(SixStanzaSong(100 + i));
+    // As the program does once started.
+    box->PrepareFirstOpen();
+    wxTheApp->Yield(true);
+    const double first = OpenToFirstPaint(frame, box, songs[0].get());
+    // Each open is timed alone: the closing after it is not part of the user's wait.
+    std::vector<double> opens;
+    for (size_t i = 1; i < songs.size(); ++i) opens.push_back(OpenToFirstPaint(frame, box, songs[i].get()));
+    std::sort(opens.begin(), opens.end());
+    const benchtiming::Timing open{opens[opens.size() / 2], opens.back()};
+    bool ok = Report("Open a 6-stanza song, first after start", {first, first}, kOpenLimitMs);
+    ok = Report("Open a 6-stanza song to its first paint", open, kOpenLimitMs) && ok;
+    box->Destroy();
+    frame->Destroy();
+    wxTheApp->Yield(true);
     return ok;
 }
 
@@ -107,5 +187,5 @@ bool CueBoxTimings()
 
 int main(int argc, char** argv)
 {
-    return benchmain::RunWindowBenchmarks(argc, argv, {&CueBoxTimings});
+    return benchmain::RunWindowBenchmarks(argc, argv, {&OpenTimings, &CueBoxTimings});
 }

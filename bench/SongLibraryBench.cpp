@@ -22,17 +22,9 @@
 #include <memory>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <vector>
 
 namespace {
-
-const char* const kWords[] = {"grace", "mercy", "light", "heaven", "glory", "praise", "holy", "spirit", "peace",
-                              "joy", "love", "faith", "hope", "river", "mountain", "shepherd", "king", "kingdom",
-                              "cross", "savior", "morning", "evening", "song", "heart", "soul", "forever", "name",
-                              "power", "wonder", "amazing", "sweet", "sound", "blessed", "earth", "sky", "fire",
-                              "word", "truth", "life", "way", "door", "bread", "water", "wine", "crown", "throne",
-                              "alabanza", "corazón", "canción", "señor"};
 
 struct Timing {
     double best, median;
@@ -67,29 +59,8 @@ int main(int argc, char** argv)
     if (!lib.SongLibraryReady) return 1;
 
     const int songCount = 10000;
-    std::mt19937 rng(42);
-    auto word = [&] { return wxString::FromUTF8(kWords[rng() % (sizeof kWords / sizeof *kWords)]); };
-    auto makeSong = [&](int i, const wxString& idPrefix) {
-        auto song = std::make_unique<CLyricItem>();
-        song->SongTitle = word() + " " + word() + wxString::Format(" %d", i);
-        song->SetTitle(song->SongTitle);
-        song->SongID = wxString::Format("%s%05d", idPrefix, i);
-        song->Author = "Author " + word();
-        song->Copyright = "Public Domain";
-        const int stanzas = 5 + int(rng() % 4);
-        for (int n = 1; n <= stanzas; ++n) {
-            wxString text;
-            for (int line = 0; line < 4; ++line) {
-                wxString l = "the " + word() + " of " + word() + " " + word() + " " + word() + " " + word();
-                // Most songs praise the lord; a rare word sits in 3 songs.
-                if (line == 0 && n == 1 && i % 10 != 0) l += " lord";
-                if (line == 2 && n == 3 && i % 3333 == 7) l += " zephyrine";
-                text += l + (line < 3 ? "\n" : "");
-            }
-            AddBenchStanza(*song, n, n == 2 ? SlideChorus : SlideVerse, text);
-        }
-        return song;
-    };
+    CBenchSongMaker maker;
+    auto makeSong = [&](int i, const wxString& idPrefix) { return maker.Make(i, idPrefix); };
 
     std::vector<std::unique_ptr<CLyricItem>> songs;
     for (int i = 0; i < songCount; ++i) songs.push_back(makeSong(i, "U-"));

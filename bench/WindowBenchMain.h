@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/window.h>
 
 #include <cstdio>
 #include <initializer_list>
@@ -21,6 +22,17 @@ public:
 };
 
 using Benchmark = bool (*)();
+
+// The window and every window below it tell of their paints: painted is set at the first.
+inline void WatchPaints(wxWindow* window, bool& painted)
+{
+    window->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& event) {
+        painted = true;
+        event.Skip();
+    });
+    for (wxWindow* child : window->GetChildren())
+        WatchPaints(child, painted);
+}
 
 inline int RunWindowBenchmarks(int argc, char** argv, std::initializer_list<Benchmark> benchmarks)
 {

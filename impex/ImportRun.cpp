@@ -28,13 +28,20 @@ using Clock = std::chrono::steady_clock;
 } // namespace
 
 // The songs written since the last commit: one transaction on the library. Each song's
-// own save inside it keeps the song's search rows up to date.
+// own save inside it keeps the song's search rows up to date. The songs' cue documents
+// are packed on another core while the next songs are read, and all written before the
+// commit.
 class CImportBatch {
 public:
-    explicit CImportBatch(CDbSession& session) : transaction(session), started(Clock::now()) {}
-    void Commit() { transaction.Commit(); }
+    explicit CImportBatch(CDbSession& session) : transaction(session), documents(session), started(Clock::now()) {}
+    void Commit()
+    {
+        documents.WriteAll();
+        transaction.Commit();
+    }
 
     CLocalTransaction transaction;
+    CCueDocumentWriter documents;
     Clock::time_point started;
 };
 
@@ -319,6 +326,18 @@ void CImportRun::BeginBatch()
     } catch (const COLEDBException&) {
         m_batch.reset();
     }
+}
+
+CCueDocumentWriter* CImportRun::DocumentWriter() { return m_batch ? &m_batch->documents : nullptr; }
+
+void CImportRun::WriteReadyDocuments()
+{
+    if (m_batch) m_batch->documents.WriteReady();
+}
+
+void CImportRun::WriteAllDocuments()
+{
+    if (m_batch) m_batch->documents.WriteAll();
 }
 
 bool CImportRun::DeferSearchRows(int record)

@@ -12,6 +12,7 @@
 
 class CImportExportEngine;
 class CImportBatch;
+class CCueDocumentWriter;
 class CDbfSongTable;
 struct CLyricTextToken;
 
@@ -47,6 +48,12 @@ public:
     // A song stored from a file gets its search rows with the batch, made once for all
     // its songs when it is committed; false without a batch (the caller makes them).
     bool DeferSearchRows(int record);
+    // The writer the songs' saves hand their cue documents to while a batch is open (else
+    // null), and the writing of those already packed, or of all. Database errors raise
+    // COLEDBException.
+    CCueDocumentWriter* DocumentWriter();
+    void WriteReadyDocuments();
+    void WriteAllDocuments();
     // Makes the search rows of the songs stored so far: before a stored song is saved
     // again on its own, whose save takes its old rows out of the index first.
     void FinishSearchRows();

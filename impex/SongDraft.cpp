@@ -112,6 +112,7 @@ DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDr
     // Its search rows are made once, after its rows and its document are written: with
     // the other songs of the run's batch when it commits, or now.
     CSongSaveBatch searchRows(library);
+    searchRows.WriteDocumentsThrough(run.DocumentWriter());
     const int record =
         InsertSongRecord(songId, draft.title, draft.author, draft.copyright, draft.ccli,
                          options.useNotesAndHymnal ? draft.notes : wxString(),
@@ -147,6 +148,11 @@ DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDr
     }
     if (!run.DeferSearchRows(record)) searchRows.Finish();
     song.Commit();
+    // A caller given the record reads the song back: its document is written first.
+    if (storedRecord)
+        run.WriteAllDocuments();
+    else
+        run.WriteReadyDocuments();
     engine.AddImportedLine(draft.title, sourceId, songId);
     if (storedRecord) *storedRecord = record;
     run.SongStored(record);

@@ -59,7 +59,8 @@ enum class DraftStored { Stored, Refused, Failed };
 
 // Stores the draft as one song (its rows, themes, groups, stanzas and cue) inside a
 // savepoint of the run's batch, then lists it and steps the progress. A song whose rows
-// cannot be written is undone and listed as failed. The stored record is put in *record.
+// cannot be written is undone and listed as failed. The stored record is put in *record,
+// its cue document written (without one, the document may follow with the batch).
 // Database errors raise COLEDBException (the song's rows undone).
 DraftStored StoreSongDraft(CImportExportEngine& engine, CImportRun& run, CSongDraft& draft,
                            const DraftStoreOptions& options, int* record = nullptr);

@@ -15,7 +15,11 @@
 #include <wx/filename.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <set>
 #include <utility>
 
@@ -342,8 +346,10 @@ bool SaveSong(CLyricItem& song, bool asNew, CSongSaveBatch* batch, std::optional
     if (library.SongLibraryReady && !SaveStanzaRows(song, record))
         return false;
     try {
-        std::string packed = packedAhead ? std::move(*packedAhead) : PackedCueDocument(song, 40);
-        if (!WritePackedCue(library.SongLibrarySession, record, std::move(packed))) {
+        if (batch && batch->Documents() && !packedAhead) {
+            batch->Documents()->Add(record, song);
+        } else if (!WritePackedCue(library.SongLibrarySession, record,
+                                   packedAhead ? std::move(*packedAhead) : PackedCueDocument(song, 40))) {
             ShowDatabaseErrorBox();
             return false;
         }
@@ -371,6 +377,119 @@ bool SaveSong(CLyricItem& song, bool asNew, CSongSaveBatch* batch, std::optional
 }
 
 } // namespace
+
+struct CCueDocumentWriter::Impl {
+    struct Document {
+        int record;
+        std::unique_ptr<CLyricItem> song; // until packed
+        std::string packed;
+        bool ready = false;
+    };
+
+    explicit Impl(CDbSession& s) : session(s)
+    {
+        if (UsableCores() < 2) return;
+        try {
+            worker = std::thread([this] { Pack(); });
+        } catch (const std::system_error&) {
+            // packed by the caller as each song is handed over
+        }
+    }
+
+    ~Impl()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+
+    void Pack()
+    {
+        // The copies were never shown to anyone.
+        const CPrivateItemsScope copies;
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stop || packedUpTo < queue.size(); });
+            if (stop) return;
+            Document& next = queue[packedUpTo];
+            std::unique_ptr<CLyricItem> song = std::move(next.song);
+            lock.unlock();
+            std::string packed;
+            bool ok = true;
+            try {
+                packed = PackedCueDocument(*song, 40);
+            } catch (...) {
+                // Left to the writing thread, which packs it again and raises the error there.
+                ok = false;
+            }
+            if (ok) song.reset();
+            lock.lock();
+            if (ok)
+                next.packed = std::move(packed);
+            else
+                next.song = std::move(song);
+            next.ready = ok;
+            ++packedUpTo;
+            changed.notify_all();
+        }
+    }
+
+    // Writes the documents at the front that are packed, or all of them, in order.
+    void Write(bool all)
+    {
+        for (;;) {
+            Document document;
+            {
+                std::unique_lock lock(mutex);
+                if (queue.empty()) return;
+                if (worker.joinable()) {
+                    if (!all && packedUpTo == 0) return;
+                    changed.wait(lock, [this] { return packedUpTo > 0; });
+                }
+                document = std::move(queue.front());
+                queue.pop_front();
+                if (packedUpTo > 0) --packedUpTo;
+            }
+            const CPrivateItemsScope copy;
+            if (!document.ready && document.song) document.packed = PackedCueDocument(*document.song, 40);
+            document.song.reset();
+            // A song undone after it was handed over has no row any more; that is no error.
+            ExecuteSql(session, "UPDATE Songs SET Cue=? WHERE Record=?",
+                       {CDbBlob{std::move(document.packed)}, document.record});
+        }
+    }
+
+    CDbSession& session;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<Document> queue;
+    size_t packedUpTo = 0; // the documents at the front that the worker is done with
+    bool stop = false;
+    std::thread worker;
+};
+
+CCueDocumentWriter::CCueDocumentWriter(CDbSession& session) : m_impl(std::make_unique<Impl>(session)) {}
+
+CCueDocumentWriter::~CCueDocumentWriter() = default;
+
+void CCueDocumentWriter::Add(int record, const CLyricItem& song)
+{
+    {
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->queue.push_back({record, std::make_unique<CLyricItem>(song), {}, false});
+    }
+    m_impl->changed.notify_all();
+    // The worker stays at most this far ahead of the writes, which bounds the copies held.
+    if (m_impl->queue.size() > kDocumentsAhead || !m_impl->worker.joinable())
+        WriteAll();
+}
+
+void CCueDocumentWriter::WriteReady() { m_impl->Write(false); }
+
+void CCueDocumentWriter::WriteAll() { m_impl->Write(true); }
 
 CSongSaveBatch::CSongSaveBatch(CDbSession& session) : m_pause(std::make_unique<CSongSearchPause>(session)) {}
 

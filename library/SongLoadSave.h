@@ -19,6 +19,28 @@ class CSongSearchPause;
 // on the session are left out of the search index: each song whose rows are written is
 // named with Add (a save given the batch does so itself), and Finish makes the rows of
 // all of them. Database errors raise COLEDBException.
+// Composes and packs the cue documents of saved songs on another core while the caller
+// goes on with the next songs, and writes them on the caller's thread in the order the
+// songs were saved: those done by WriteReady, every one (waiting for them) by WriteAll.
+// A song is copied when handed over. Documents not written when it goes are dropped, so
+// the caller writes them all before its transaction commits. Without a core to spare the
+// documents are packed and written when handed over. Database errors raise COLEDBException.
+class CCueDocumentWriter {
+public:
+    explicit CCueDocumentWriter(CDbSession& session);
+    ~CCueDocumentWriter();
+    CCueDocumentWriter(const CCueDocumentWriter&) = delete;
+    CCueDocumentWriter& operator=(const CCueDocumentWriter&) = delete;
+
+    void Add(int record, const CLyricItem& song);
+    void WriteReady();
+    void WriteAll();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 class CSongSaveBatch {
 public:
     explicit CSongSaveBatch(CDbSession& session);
@@ -30,10 +52,14 @@ public:
     bool Contains(int record) const;
     CSongSearchPause& Pause() { return *m_pause; }
     void Finish();
+    // The saves of the batch hand their cue documents to the writer instead of writing them.
+    void WriteDocumentsThrough(CCueDocumentWriter* writer) { m_documents = writer; }
+    CCueDocumentWriter* Documents() const { return m_documents; }
 
 private:
     std::unique_ptr<CSongSearchPause> m_pause;
     std::vector<int> m_records;
+    CCueDocumentWriter* m_documents = nullptr;
 };
 
 // What the loading and saving code needs of the window side. Each is optional; without

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ThreadSanitizer over the threads of the sync station, of the resource packs and of the
-# cue documents composed and read side by side (song store, planning-service cache). The
+# cue documents composed and read side by side (song store, song import, planning-service
+# cache). The
 # files that run or share those threads (socket layer and station engine; pack installer,
 # zip and cabinet readers, the Resource Manager and its pages) and their test files are
 # compiled with -fsanitize=thread into a build folder of their own and linked, in place of
@@ -32,7 +33,7 @@ programs=(
   "online_tests|online/SocketComm.cpp online/SynchoraEngine.cpp online/tests/SynchoraStationTests.cpp online/TeamlyreData.cpp online/TeamlyreDataManager.cpp online/tests/TeamlyreDataTests.cpp $cue_exchange|SocketComm.*:StationTest.*:TeamlyreData.*:TeamlyreCacheTest.*-TeamlyreCacheTest.ASaveKilled*|core"
   "base_tests|base/ParallelWork.cpp base/tests/ParallelWorkTests.cpp|ParallelWork.*|core"
   "model_tests|$cue_exchange model/tests/CueDocumentThreadsTests.cpp|CueDocumentThreads.*|core"
-  "library_tests|library/SongLoadSave.cpp library/OleDb.cpp library/tests/SongCueStorageTests.cpp $cue_exchange|CueStorageTest.*|core"
+  "library_tests|library/SongLoadSave.cpp library/OleDb.cpp library/tests/SongCueStorageTests.cpp library/tests/SongLoadSaveTests.cpp $cue_exchange|CueStorageTest.*:SongLoadSaveTest.DocumentsHandedToAWriter*|core"
   "setup_tests|setup/ResourcePack.cpp setup/ResourcePackSources.cpp setup/ZipReader.cpp setup/ZipTargetFolder.cpp setup/CabinetReader.cpp setup/tests/ResourcePackTests.cpp setup/tests/CabinetReaderTests.cpp|InstallerTest.*:CabinetTest.*|core"
   "setup_gui_tests|setup/ResourcePack.cpp setup/ResourcePackSources.cpp setup/ZipReader.cpp setup/ZipTargetFolder.cpp setup/CabinetReader.cpp setup/gui/ResourceManagerDlg.cpp setup/gui/ResourcePages.cpp setup/tests/gui/ResourceManagerGuiTests.cpp|ResourceManagerTest.*|gui"
 )

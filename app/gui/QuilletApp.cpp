@@ -526,6 +526,8 @@ bool CQuilletApp::InitInstance()
     CallService(services.StartRemoteServer);
     CloseSplash();
     NoteStartStep("started");
+    // The reading waits for the disk's idle moments, after everything of the start.
+    CallService(services.PrefetchSearchFiles);
     return true;
 }
 

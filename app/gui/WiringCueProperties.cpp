@@ -204,6 +204,13 @@ void InstallCuePropertiesConnections()
             BoxRef() = new CCuePropertiesDialog2(mainWindow);
             if (mainWindow)
                 mainWindow->Bind(EVT_UPDATE_CUE_FROM_COPY, &TakeBuiltInCopy);
+            // Its components are made once the program waits for the user, not during the
+            // start, so the first cue opened does not wait for them.
+            if (wxTheApp)
+                wxTheApp->CallAfter([] {
+                    if (CCuePropertiesDialog2* box = TheCuePropertiesBox())
+                        box->PrepareFirstOpen();
+                });
         }
         // Only the program's own application object has the commands (not a test's).
         if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp)) {

@@ -37,17 +37,24 @@ bool CWindowResizeHost::FindChild(const CResizeInfo& entry, ResizeRect& windowRe
 
 void CWindowResizeHost::MoveChild(const CResizeInfo& entry, const ResizeRect& newRect, const ResizeRect& oldRect)
 {
+    // A child that keeps its place needs no repaint: a form shown again at its size (the
+    // cue properties box at each open) was repainted whole, twice, for nothing.
+    if (newRect == oldRect)
+        return;
     wxWindow* child = ChildOf(entry);
     child->SetSize(ToWxRect(newRect));
     child->Refresh();
     m_owner->RefreshRect(ToWxRect(oldRect));
+    m_moved = true;
 }
 
 void CWindowResizeHost::EndLayout()
 {
     // One repaint of the owner and every moved child: a flush per child costs a round
     // trip to the display each and made a size change of a full form far too slow.
-    m_owner->Update();
+    if (m_moved)
+        m_owner->Update();
+    m_moved = false;
 }
 
 CWindowResizeEngine::CWindowResizeEngine(unsigned templateId, wxWindow* owner)

@@ -21,6 +21,7 @@ public:
 private:
     wxWindow* ChildOf(const CResizeInfo& entry) const;
     wxWindow* m_owner;
+    bool m_moved = false; // since the last layout's end
 };
 
 ResizeRect ToResizeRect(const wxRect& rect);

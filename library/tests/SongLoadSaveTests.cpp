@@ -474,3 +474,44 @@ TEST_F(SongLoadSaveTest, NewFooterTextKeepsTheOldFootersColourAndIsSaved)
     }
     control.SetRtf(wxString(), false);
 }
+
+// The documents a batch hands to a writer are packed elsewhere and written later, in the
+// order of the saves: once written they are the bytes a plain save stores, a record saved
+// twice keeps its last document, and a song undone in the meantime is no error.
+TEST_F(SongLoadSaveTest, DocumentsHandedToAWriterAreStoredAsAPlainSaveStoresThem)
+{
+    const auto cueBytes = [&](int record) {
+        CDbStatement q(Lib(), "SELECT Cue FROM Songs WHERE Record=?");
+        q.Bind(1, record);
+        return q.Step() ? std::string(q.ColumnBytes(0)) : std::string("(no row)");
+    };
+    std::vector<std::unique_ptr<CLyricItem>> songs;
+    for (int i = 0; i < 70; ++i) songs.push_back(MakeSong(wxString::Format("Song %d", i), wxString::Format("W-%d", i)));
+    ASSERT_TRUE(SaveSongToLibrary(*songs[0], true));
+    const std::string plain = cueBytes(FindSongRecordInLibrary("Song 0", "W-0"));
+    ASSERT_FALSE(plain.empty());
+
+    CLocalTransaction transaction(Lib());
+    CCueDocumentWriter writer(Lib());
+    CSongSaveBatch batch(Lib());
+    batch.WriteDocumentsThrough(&writer);
+    for (auto& song : songs) ASSERT_TRUE(SaveSongToLibrary(*song, true, &batch));
+    const int first = int(CountRows(Lib(), "SELECT max(Record) FROM Songs WHERE Title='Song 0'"));
+    const int last = FindSongRecordInLibrary("Song 69", "W-69");
+    // Saved again under another cue name: the later document is the one kept.
+    songs[69]->SetTitle("Renamed");
+    ASSERT_TRUE(SaveSongToLibrary(*songs[69], false, &batch));
+    {
+        CLocalTransaction undone(Lib());
+        ASSERT_TRUE(SaveSongToLibrary(*MakeSong("Undone", "W-X"), true, &batch));
+    }
+    writer.WriteAll();
+    batch.Finish();
+    transaction.Commit();
+
+    EXPECT_EQ(cueBytes(first), plain);
+    EXPECT_EQ(GetSongCueName(last), "Renamed");
+    EXPECT_EQ(CountRows(Lib(), "SELECT COUNT(*) FROM Songs WHERE Cue IS NULL OR length(Cue)=0"), 0);
+    EXPECT_EQ(FindSongRecordInLibrary("Undone", "W-X"), -1);
+    ExpectSameFields(*songs[10], *Load(FindSongRecordInLibrary("Song 10", "W-10")));
+}

@@ -760,6 +760,22 @@ void CCuePropertiesDialog2::CreateComponents()
         component->CreatePage(&m_context, m_pageControls, &GetContentSourceState());
 }
 
+void CCuePropertiesDialog2::PrepareFirstOpen()
+{
+    if (m_open || m_copy || IsShown() || !m_components.empty())
+        return;
+    CLyricItem blank;
+    m_building = true;
+    m_context.copy = &blank;
+    m_context.page = PageCue;
+    CreateComponents();
+    ReleaseComponents();
+    m_context.copy = nullptr;
+    m_context.media = nullptr;
+    m_context.scriptCues = nullptr;
+    m_building = false;
+}
+
 void CCuePropertiesDialog2::ReleaseComponents()
 {
     for (auto& component : m_components)

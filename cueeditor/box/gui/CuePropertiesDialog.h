@@ -62,6 +62,9 @@ public:
     bool ShowNewCue(wxWindow* source, std::unique_ptr<CMainItem> cue, int slide, int page, int viewMode);
     void FollowCurrentCue(wxWindow* source, CMainItem* cue);
     void CloseForDocument(wxWindow* source, const CMainItem* cue);
+    // While the box is hidden and holds no cue: makes its components and their pages once
+    // for an empty song and lets the pages go, so the first cue opened finds them made.
+    void PrepareFirstOpen();
     bool PromptApplyChanges();
     bool CloseBox(bool force);
     void SetModified(bool modified, bool stamp = true);

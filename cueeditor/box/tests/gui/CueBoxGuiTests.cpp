@@ -151,6 +151,32 @@ TEST_F(CueBoxTest, EditCueOpensACopyAndApplyIsOneUndoStep)
     EXPECT_EQ(static_cast<CPreNotesItem*>(doc->FindItem(1, true))->Skip, 0);
 }
 
+// Preparing the hidden box leaves it hidden and holding nothing, and the first cue then
+// opens with its pages and grid as in an unprepared box; a shown box is left alone.
+TEST_F(CueBoxTest, APreparedBoxOpensItsFirstCueAsAnUnpreparedOne)
+{
+    CLyricItem* cue = Lyric(1);
+    Rebuild();
+    box->PrepareFirstOpen();
+    Settle();
+    EXPECT_FALSE(box->IsShown());
+    EXPECT_FALSE(box->IsOpen());
+    EXPECT_EQ(box->GetCopy(), nullptr);
+    EXPECT_FALSE(box->IsModified());
+
+    EditRow(0);
+    ASSERT_TRUE(box->IsShown());
+    EXPECT_EQ(box->GetOpenedCue(), cue);
+    EXPECT_FALSE(box->IsModified());
+    ASSERT_NE(CueGrid(), nullptr);
+    EXPECT_NE(FindItem(CueGrid(), kCueItemSkip), nullptr);
+    box->PrepareFirstOpen();
+    EXPECT_EQ(box->GetOpenedCue(), cue);
+    CommitCueItem(kCueItemSkip, wxVariant(true));
+    Click(kBoxApply);
+    EXPECT_EQ(static_cast<CPreNotesItem*>(doc->FindItem(1, true))->Skip, 1);
+}
+
 TEST_F(CueBoxTest, NotesTypedOverSeveralLinesComeBackAfterARebuild)
 {
     Lyric(1);
