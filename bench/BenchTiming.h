@@ -13,6 +13,15 @@ struct Timing {
     double worst = 0;
 };
 
+// The median and worst of timings already taken; zeros when there are none.
+inline Timing Summarize(std::vector<double> times)
+{
+    if (times.empty())
+        return {};
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
 // `after`, when given, runs after each timed step, outside the clock: the tearing down of
 // what the step made, which the user pays at another moment.
 inline Timing Measure(int runs, const std::function<void()>& step, const std::function<void()>& after = {})
@@ -25,8 +34,7 @@ inline Timing Measure(int runs, const std::function<void()>& step, const std::fu
         if (after)
             after();
     }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    return Summarize(std::move(times));
 }
 
 } // namespace benchtiming

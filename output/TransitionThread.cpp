@@ -11,6 +11,11 @@ public:
     void Paint(const CRgbaPicture& picture, const TransitionRect& dst, const TransitionRect& clip,
                bool shownEach) override
     {
+        // The renderers begin with the old picture in its rectangle, which the thread's first
+        // frame holds already and the window shows: no copy, and no wait for the window to
+        // present the same pixels again before the first change is drawn.
+        if (!m_painted++ && &picture == &m_owner.m_from && dst == m_owner.m_rect && clip == m_owner.m_rect)
+            return;
         // Not one frame of a dissolve or crossfade is skipped: a new frame replaces one of
         // those only once the window has presented it. The thread draws the next frame
         // while the window still waits to show the last one, so each frame has a whole
@@ -39,6 +44,7 @@ public:
 
 private:
     CGDIThread& m_owner;
+    int m_painted = 0;
 };
 
 namespace {

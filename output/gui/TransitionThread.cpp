@@ -4,6 +4,8 @@
 
 #include <wx/window.h>
 
+#include <glib.h>
+
 CWindowTransition::CWindowTransition(wxWindow* window, std::mutex& drawingLock)
     : m_window(window), m_drawing(drawingLock)
 {
@@ -12,6 +14,10 @@ CWindowTransition::CWindowTransition(wxWindow* window, std::mutex& drawingLock)
 CWindowTransition::~CWindowTransition()
 {
     Stop();
+    // The thread is gone: no source comes after this one.
+    std::lock_guard lock(m_sourceLock);
+    if (m_frameSource)
+        g_source_remove(m_frameSource);
 }
 
 void CWindowTransition::Start(CRgbaPicture next, const CRgbaPicture& shown, std::mutex& pictureLock,
@@ -75,20 +81,37 @@ void CWindowTransition::Presented()
 void CWindowTransition::TransitionFrameReady()
 {
     // Transition thread: one paint request at a time is enough, the paint takes the
-    // newest frame.
+    // newest frame. The request goes ahead of the toolkit's idle work, where a CallAfter
+    // would wait behind every other window's redraw and the rest of the fire, and the
+    // window paints at once rather than at its next frame-clock tick: the first change
+    // reaches the screen as soon as the window's thread is free.
     if (m_refreshQueued.exchange(true))
         return;
-    wxWindow* window = m_window;
-    window->CallAfter([this, window] {
-        // A window that is not on the screen gets no paint; its frames count as shown,
-        // else a dissolve would wait for it forever with the drawing lock held.
-        if (!window->IsShownOnScreen()) {
-            if (TakeFrame([](const CRgbaPicture&) {}))
-                Presented();
-            return;
-        }
-        window->Refresh(false);
-    });
+    // A paint of the window's own took the last frame meanwhile while the request for it
+    // still waits: that one paints the newest frame too.
+    std::lock_guard lock(m_sourceLock);
+    if (!m_frameSource)
+        m_frameSource = g_idle_add_full(G_PRIORITY_DEFAULT, &CWindowTransition::PaintFrameSource, this, nullptr);
+}
+
+int CWindowTransition::PaintFrameSource(void* self)
+{
+    auto& transition = *static_cast<CWindowTransition*>(self);
+    {
+        std::lock_guard lock(transition.m_sourceLock);
+        transition.m_frameSource = 0;
+    }
+    wxWindow* window = transition.m_window;
+    // A window that is not on the screen gets no paint; its frames count as shown, else a
+    // dissolve would wait for it forever with the drawing lock held.
+    if (!window->IsShownOnScreen()) {
+        if (transition.TakeFrame([](const CRgbaPicture&) {}))
+            transition.Presented();
+        return G_SOURCE_REMOVE;
+    }
+    window->Refresh(false);
+    window->Update();
+    return G_SOURCE_REMOVE;
 }
 
 void CWindowTransition::TransitionEnded()

@@ -45,11 +45,17 @@ public:
     void TransitionEnded() override;
 
 private:
+    // The paint of the newest frame, on the window's thread.
+    static int PaintFrameSource(void* self);
+
     wxWindow* m_window;
     std::mutex& m_drawing;
     std::unique_ptr<CGDIThread> m_thread;
     uint64_t m_taken = 0;
     std::atomic<bool> m_refreshQueued{false};
+    // The main loop's source that paints the newest frame; 0 when none is waiting.
+    std::mutex m_sourceLock;
+    unsigned m_frameSource = 0;
     std::atomic<bool> m_ended{false};
     std::function<void()> m_onEnded;
 };

@@ -97,10 +97,12 @@ TEST(TransitionThread, EveryDissolveFrameIsPresentedInTurn)
     thread.Resume();
     ASSERT_TRUE(WaitFor([&] { return window.ended == 1; }));
     window.Detach();
-    // Old, one third, two thirds, new, new: each presented.
-    const int expected[] = {30, 30 + (210 - 30) / 3, 30 + (210 - 30) * 2 / 3, 210, 210};
-    ASSERT_EQ(window.frames.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
+    // One third, two thirds, new, new: each presented. The old picture the dissolve
+    // begins with is on the screen already: the thread neither copies it again nor waits
+    // for the window to show it before the first blend.
+    const int expected[] = {30 + (210 - 30) / 3, 30 + (210 - 30) * 2 / 3, 210, 210};
+    ASSERT_EQ(window.frames.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(window.frames[i].Pixel(4, 2)[0], expected[i]) << i;
         EXPECT_EQ(window.frames[i].Pixel(15, 7)[0], expected[i]) << i;
         EXPECT_EQ(window.frames[i].Pixel(0, 0)[0], 0) << "outside the picture rectangle";
@@ -145,16 +147,25 @@ TEST(TransitionThread, FirstFrameIsTheOldPictureInItsRectangle)
             EXPECT_EQ(frame.Pixels(), expected.Picture().Pixels()) << c.name;
         }
         {
-            // Nobody presents: the dissolve paints its first step, the old picture, and
-            // waits.
+            // The thread makes it before its first step: the frame at the dissolve's
+            // first pause, before any blend.
             Window window(false);
             CGDIThread thread(&window, to, CRgbaPicture(c.from), c.clientWidth, c.clientHeight, c.rect, 100000, 33, 0);
+            std::mutex seenLock;
+            CRgbaPicture seen;
+            thread.SetSleeper([&](int) {
+                std::lock_guard lock(seenLock);
+                if (!seen.IsOk())
+                    thread.CopyFrame(seen);
+            });
             thread.Resume();
             ASSERT_TRUE(WaitFor([&] { return window.ready >= 1; })) << c.name;
-            CRgbaPicture frame;
-            ASSERT_TRUE(thread.CopyFrame(frame)) << c.name;
-            EXPECT_EQ(frame.Pixels(), expected.Picture().Pixels()) << c.name;
+            std::this_thread::sleep_for(20ms);
+            EXPECT_EQ(window.ready, 1) << c.name << ": it waits on the first blend, not on the old picture again";
             thread.Stop();
+            std::lock_guard lock(seenLock);
+            ASSERT_TRUE(seen.IsOk()) << c.name;
+            EXPECT_EQ(seen.Pixels(), expected.Picture().Pixels()) << c.name;
         }
     }
 }
@@ -165,7 +176,7 @@ TEST(TransitionThread, StopEndsAWaitingTransitionAndTheNextOneRuns)
     std::mutex pictureLock;
     Window stuck(false);
     {
-        // Nobody presents: the dissolve waits on its first frame, holding the drawing lock.
+        // Nobody presents: the dissolve waits on its first blend, holding the drawing lock.
         CGDIThread first(&stuck, b, a, pictureLock, 8, 8, {0, 0, 8, 8}, 100000, 0, 0);
         stuck.Attach(&first);
         first.Resume();
@@ -234,7 +245,7 @@ TEST(TransitionThread, TransitionsRunOnKeptThreadsAndSideBySide)
             EXPECT_EQ(id->load(), firstThread) << i;
     }
 
-    // Nobody presents on either output: each dissolve holds its first frame, on a thread
+    // Nobody presents on either output: each dissolve holds its first blend, on a thread
     // of its own, until it is stopped.
     Window left(false), right(false);
     CGDIThread one(&left, b, a, pictureLock, 8, 8, {0, 0, 8, 8}, 100000, 0, 0);

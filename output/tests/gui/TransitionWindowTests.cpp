@@ -87,7 +87,8 @@ TEST(TransitionWindow, EveryDissolveFrameReachesTheWindow)
     const CRgbaPicture from = Level(30), to = Level(210);
     out.transition.Start(to, from, out.pictureLock, {0, 0, 200, 100}, 100000, 33, 0);
     ASSERT_TRUE(out.RunToEnd());
-    EXPECT_EQ(out.reds, (std::vector<int>{30, 90, 150, 210, 210}));
+    // The old picture is on the screen already: the first frame to reach it is a blend.
+    EXPECT_EQ(out.reds, (std::vector<int>{90, 150, 210, 210}));
     // The drawing lock is free again once the transition ended.
     EXPECT_TRUE(out.drawing.try_lock());
     out.drawing.unlock();
