@@ -127,8 +127,15 @@ def head_name(head):
         elif depth == 0 and tok in ('(', '=', ','):
             end = k
             break
-    names = [k for k in range(end) if re.match(r'[A-Za-z_]\w*$', head[k])
-             and head[k] not in CV_WORDS]
+    names = []
+    depth = 0
+    for k in range(end):
+        if head[k] in ('[', '<'):
+            depth += 1
+        elif head[k] in (']', '>'):
+            depth = max(0, depth - 1)
+        elif depth == 0 and re.match(r'[A-Za-z_]\w*$', head[k]) and head[k] not in CV_WORDS:
+            names.append(k)
     if not names:
         return None
     k = names[-1]
@@ -327,14 +334,20 @@ class Scanner:
             entry = [stamp, sorted(local), sorted(macros), sorted(idents)]
             self.cache[path] = entry
             self.changed = True
-        macros = set(entry[2])
+        local, macros = set(entry[1]), set(entry[2])
         if self.includes_x11(path):
             macros.add('<the X window system\'s headers>')
-        return set(entry[1]), macros, set(entry[3])
+            # Its headers' global names meet the local names of the files before it.
+            local |= self.X11_NAMES
+        return local, macros, set(entry[3])
 
     # The X window system's headers define plain words (None, Status, Bool, True...) as
     # macros, which break any later file that uses them. Whether a file reaches them
     # through the program's own headers is looked at anew each run.
+    X11_NAMES = {'Display', 'Window', 'Atom', 'Time', 'Status', 'Bool', 'Font', 'Cursor',
+                 'Colormap', 'Pixmap', 'Drawable', 'GC', 'Visual', 'Screen', 'XID', 'KeySym',
+                 'KeyCode', 'Region', 'Mask', 'VisualID', 'GContext', 'Depth', 'None', 'True',
+                 'False', 'Success', 'Always', 'Above', 'Below'}
     X11 = re.compile(r'\s*#\s*include\s*<(X11/|gdk/gdkx\.h|gtk/gtkx\.h)')
     QUOTED = re.compile(r'\s*#\s*include\s*"([^"]+)"')
 
