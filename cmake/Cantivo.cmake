@@ -47,10 +47,11 @@ cantivo_pch_sum(cantivo_pch_base ${CMAKE_SOURCE_DIR}/cmake/pch_base.h)
 cantivo_pch_sum(cantivo_pch_gui ${CMAKE_SOURCE_DIR}/cmake/pch_base.h ${CMAKE_SOURCE_DIR}/cmake/pch_gui.h)
 
 # gold, binutils' second linker, links a test program in less than half the time of the
-# default one; a build has some hundred programs and modules to link.
+# default one; a build has some hundred programs and modules to link. (The fuzz build with
+# clang keeps its own linker.)
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=gold CANTIVO_HAS_GOLD)
-if(CANTIVO_HAS_GOLD)
+if(CANTIVO_HAS_GOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_link_options(-fuse-ld=gold)
 endif()
 
@@ -200,7 +201,7 @@ function(cantivo_unity_batches)
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
     # A test fixture in a file's anonymous namespace is a base of the test classes; once the
     # file is included, the compiler takes it for a header's type shared between programs.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     # Batches left from a larger source list would mislead the check.
     file(GLOB stale ${folder}/${target}/*.cpp)
     list(REMOVE_ITEM stale ${unity_${target}})
