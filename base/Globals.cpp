@@ -38,11 +38,11 @@ const wxString ZeroDigit = "0";
 
 wxString IntroVideoPath = "V4\\intro.wmv";
 
-std::array<int, 7> PlayBoxMetrics = {24, 32, 24, 14, 12, 5, 24};
+std::array<int, 7> ScaledPlayBoxMetrics = {24, 32, 24, 14, 12, 5, 24};
 
 void ComputePlayBoxMetrics(int (*scaleByDpi)(int))
 {
-    PlayBoxMetrics = {scaleByDpi(24), scaleByDpi(32), scaleByDpi(24), scaleByDpi(14),
+    ScaledPlayBoxMetrics = {scaleByDpi(24), scaleByDpi(32), scaleByDpi(24), scaleByDpi(14),
                       scaleByDpi(12), scaleByDpi(4) + 1, scaleByDpi(24)};
 }
 

@@ -41,8 +41,8 @@ extern const wxString ZeroDigit;
 extern wxString IntroVideoPath;
 
 // Play-box layout metrics, scaled to the screen: see ComputePlayBoxMetrics.
-extern std::array<int, 7> PlayBoxMetrics;
-// Fills PlayBoxMetrics with the scaling function of the screen (24, 32, 24, 14, 12,
+extern std::array<int, 7> ScaledPlayBoxMetrics;
+// Fills ScaledPlayBoxMetrics with the scaling function of the screen (24, 32, 24, 14, 12,
 // scale(4) + 1, 24).
 void ComputePlayBoxMetrics(int (*scaleByDpi)(int));
 

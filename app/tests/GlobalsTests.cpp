@@ -67,9 +67,9 @@ TEST(Globals, ProgramVersion)
 TEST(Globals, PlayBoxMetricsScale)
 {
     ComputePlayBoxMetrics([](int v) { return v * 2; });
-    EXPECT_EQ(PlayBoxMetrics, (std::array<int, 7>{48, 64, 48, 28, 24, 9, 48}));
+    EXPECT_EQ(ScaledPlayBoxMetrics, (std::array<int, 7>{48, 64, 48, 28, 24, 9, 48}));
     ComputePlayBoxMetrics([](int v) { return v; });
-    EXPECT_EQ(PlayBoxMetrics[5], 5);
+    EXPECT_EQ(ScaledPlayBoxMetrics[5], 5);
 }
 
 TEST(Globals, DiagnosticsObjectsExist)

@@ -5,8 +5,8 @@
 // builder's OnItemValueChanged runs; multi-line items are edited in a box under the grid.
 #pragma once
 
-#include <wx/propgrid/editors.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/editors.h>
 
 #include <cstdint>
 #include <functional>
