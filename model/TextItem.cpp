@@ -17,6 +17,10 @@
 
 namespace {
 
+constexpr unsigned kNewTextCueTitle = 51946;   // "(new Text cue)"
+constexpr unsigned kBlankPageName = 41739;     // "[Blank]"
+constexpr unsigned kTextPageName = 60118;      // "Page"
+
 int MulDivRound(int64_t a, int64_t b, int64_t c)
 {
     if (c == 0)
@@ -103,7 +107,7 @@ CTextItem::CTextItem() : CTextItem(CueTypeText)
     CVerse slide(SlideText);
     slide.Background.SourceType = kSourceInheritCue;
     Slides.Add(slide);
-    Title = "(new Text cue)";
+    Title = LoadResString(kNewTextCueTitle);
 }
 
 CTextItem::CTextItem(int cueType) : CMediaItem(cueType), m_cueType(cueType)
@@ -246,9 +250,9 @@ wxString CTextItem::GetPageLabel(int page, bool) const
     const CVerse& slide = Slides[page];
     wxString label;
     if (slide.SlideType == SlideBlank)
-        label = "[Blank]";
+        label = LoadResString(kBlankPageName);
     else if (slide.SlideType == SlideText)
-        label = "Page";
+        label = LoadResString(kTextPageName);
     return label + wxString::Format(" %d", page + 1);
 }
 

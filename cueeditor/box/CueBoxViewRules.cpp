@@ -165,7 +165,8 @@ std::vector<PlayOrderNode> BuildPlayOrderNodes(CMainItem* cue, int pageKind, boo
     else if (pageKind == 4 && media)
         label = PlayOrderMediaLabel(media->GetCurrentSoundtrackData(), true);
     else if (pageKind == 5)
-        label = "(" + GetControlTypeName(cue->LoopCommand) + ")";
+        label = cue->LoopCommand.ControlType == ControlNone ? LoadResString(kNone)
+                                                            : "(" + GetControlTypeName(cue->LoopCommand) + ")";
     PlayOrderNode header;
     header.label = LoadResString(kCueHeader) + (label.empty() ? wxString() : ": " + label);
     header.bold = true;

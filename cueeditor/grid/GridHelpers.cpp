@@ -130,15 +130,16 @@ int GetCurrentPageScope(const CMainItem* item)
 wxString GetPageScopeLabel(const CMainItem* item)
 {
     const int scope = GetCurrentPageScope(item);
+    constexpr unsigned kCueName = 51835, kPageName = 60118;   // "Cue", "Page"
     if (scope == -1)
-        return "Cue";
+        return LoadResString(kCueName);
     if (scope == 1)
-        return "Page";
+        return LoadResString(kPageName);
     const CMediaItem* cue = AsMedia(item);
     const CVerse& page = cue->Slides[cue->CurrentPage];
     if (cue->IsDBItem() && !(page.IsTitleOrBlank() && page.Sub == 0))
         return " Stanza:";
-    return "Page";
+    return LoadResString(kPageName);
 }
 
 namespace {

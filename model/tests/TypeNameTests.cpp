@@ -1,5 +1,7 @@
-// Slide-type and control-type names follow the interface language.
+// Slide-type and control-type names, and a text cue's title and page names, follow the
+// interface language.
 #include "model/LoopCommand.h"
+#include "model/TextItem.h"
 #include "model/Verse.h"
 #include "platform/StringTable.h"
 
@@ -69,6 +71,12 @@ void ExpectNames(bool spanish)
         EXPECT_EQ(GetControlTypeName(command), wxString::FromUTF8(spanish ? c.spanish : c.english))
             << c.controlType;
     }
+    // A new text cue's title and its pages' names.
+    CTextItem text;
+    text.Slides.InsertAt(0, CVerse(SlideBlank));
+    EXPECT_EQ(text.Title, wxString::FromUTF8(spanish ? "(nueva señal de texto)" : "(new Text cue)"));
+    EXPECT_EQ(text.GetPageLabel(0, false), wxString::FromUTF8(spanish ? "[En blanco] 1" : "[Blank] 1"));
+    EXPECT_EQ(text.GetPageLabel(1, false), wxString::FromUTF8(spanish ? "Página 2" : "Page 2"));
 }
 
 } // namespace

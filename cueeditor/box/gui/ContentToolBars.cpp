@@ -591,11 +591,17 @@ bool CContentToolBarST::BrowseContent()
 CContentToolBarControl::CContentToolBarControl(wxWindow* parent, CueEditContext* context, int kind)
     : CBaseBar(parent), m_context(context), m_kind(kind)
 {
-    m_bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
-    m_bar->SetToolBitmapSize(wxSize(ScaleByDpi(16), ScaleByDpi(16)));
+    // The time-trigger controls take a second row: beside the command's they are wider
+    // than the bar's place, and a tool past a row's end cannot be reached.
+    for (wxAuiToolBar** row : {&m_bar, &m_triggerRow}) {
+        *row = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
+        (*row)->SetToolBitmapSize(wxSize(ScaleByDpi(16), ScaleByDpi(16)));
+    }
     MakeControls();
     LayControls(Shown::Resource);
     AddRow(m_bar);
+    AddRow(m_triggerRow);
     SetReady();
     // Neither the help button nor the kind-2 bar's last button has a handler: both stay
     // disabled.
@@ -635,11 +641,10 @@ void CContentToolBarControl::MakeControls()
         m_controls.push_back({ControlEntry::Window, kBarPath, m_kinds});
         m_controls.push_back({ControlEntry::Tool, kBarControlHelp});
     }
-    // The time-trigger controls, hidden until the box shows them. The Time Trigger window
-    // (the points seen as the pages they show) comes first: the bar's place is narrower
-    // than the desktop's combos make the bar.
+    // The time-trigger controls, on their own row, hidden until the box shows them. The
+    // Time Trigger window (the points seen as the pages they show) comes first.
     m_controls.push_back({ControlEntry::Tool, kTriggerWindowButton, nullptr, true, kTipTriggerWindow});
-    m_reference = new wxComboBox(m_bar, kTriggerReference, wxString(), wxDefaultPosition,
+    m_reference = new wxComboBox(m_triggerRow, kTriggerReference, wxString(), wxDefaultPosition,
                                  wxSize(ScaleByDpi(kPathWidth), -1), 0, nullptr, wxCB_READONLY);
     m_reference->SetToolTip(LoadResString(kTipReference));
     m_controls.push_back({ControlEntry::Window, kTriggerReference, m_reference, true});
@@ -652,30 +657,36 @@ void CContentToolBarControl::MakeControls()
 
 void CContentToolBarControl::LayControls(Shown shown)
 {
-    // A tool bar cannot hide a tool: it is laid out again with the controls to show; the
-    // windows of the others stay, hidden.
+    // A tool bar cannot hide a tool: the first row is laid out again with the controls to
+    // show; the windows of the others stay, hidden. The time-trigger row always holds its
+    // controls (the box reserves its room by them) and is shown or hidden whole.
     m_bar->Clear();
+    m_triggerRow->Clear();
+    const bool triggers = shown == Shown::All;
     bool first = true;
     for (const ControlEntry& entry : m_controls) {
-        const bool show = shown == Shown::All || (shown == Shown::Resource && !entry.hidden) ||
-                          (shown == Shown::First && first);
+        const bool show = entry.hidden ? triggers
+                                       : shown != Shown::First || first;
         first = false;
         if (entry.window)
             entry.window->Show(show);
-        if (!show)
+        if (!show && !entry.hidden)
             continue;
+        wxAuiToolBar* row = entry.hidden ? m_triggerRow : m_bar;
         switch (entry.type) {
-        case ControlEntry::Window: m_bar->AddControl(entry.window); break;
-        case ControlEntry::Label: m_bar->AddLabel(kBarLabel, LoadResString(kCommandCaption) + ":"); break;
-        case ControlEntry::Separator: m_bar->AddSeparator(); break;
+        case ControlEntry::Window: row->AddControl(entry.window); break;
+        case ControlEntry::Label: row->AddLabel(kBarLabel, LoadResString(kCommandCaption) + ":"); break;
+        case ControlEntry::Separator: row->AddSeparator(); break;
         case ControlEntry::Tool:
-            m_bar->AddTool(entry.id, wxString(), ButtonArt(entry.id), entry.tip ? LoadResString(entry.tip) : wxString());
+            row->AddTool(entry.id, wxString(), ButtonArt(entry.id), entry.tip ? LoadResString(entry.tip) : wxString());
             if (entry.id == kBarControlHelp || entry.id == kBarControlLast)
-                m_bar->EnableTool(entry.id, false);
+                row->EnableTool(entry.id, false);
             break;
         }
     }
     m_bar->Realize();
+    m_triggerRow->Realize();
+    m_triggerRow->Show(triggers);
     m_shown = shown;
     RecalcLayout();
 }
@@ -695,6 +706,8 @@ void CContentToolBarControl::ShowTriggerControls(bool show)
         return;
     }
     ShowFirstControlOnly(*m_bar);
+    m_reference->Hide();
+    m_triggerRow->Hide();
     m_shown = Shown::First;
     RecalcLayout();
 }

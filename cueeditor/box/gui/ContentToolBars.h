@@ -150,7 +150,7 @@ void ShowFirstControlOnly(wxAuiToolBar& bar);
 // The control bar: the kind of the cue's command ("(none)", "Script Control", "Sound
 // Control", "Time Trigger"). Kind 2 (the Cue page's) is headed by the command icon and
 // "Command:"; the others end with a help button. Every kind carries the time-trigger
-// controls, hidden until the box shows them.
+// controls on a second row, hidden until the box shows them.
 class CContentToolBarControl : public CBaseBar {
 public:
     CContentToolBarControl(wxWindow* parent, CueEditContext* context, int kind);
@@ -160,6 +160,8 @@ public:
     void OnKindChosen();
     wxComboBox* GetKindCombo() const { return m_kinds; }
     wxAuiToolBar* GetToolBar() const { return m_bar; }
+    // The second row: the time-trigger controls.
+    wxAuiToolBar* GetTriggerRow() const { return m_triggerRow; }
     // Every control of the bar shown, the time-trigger ones among them.
     void ShowAllControls();
     // The Command page's bar: the reference combo and the time-trigger buttons (record,
@@ -187,6 +189,7 @@ private:
     CueEditContext* m_context;
     int m_kind;
     wxAuiToolBar* m_bar = nullptr;
+    wxAuiToolBar* m_triggerRow = nullptr;
     wxComboBox* m_kinds = nullptr;
     wxComboBox* m_reference = nullptr;
     std::vector<ControlEntry> m_controls;

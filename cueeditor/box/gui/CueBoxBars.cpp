@@ -185,7 +185,12 @@ wxSize CCueBoxBars::NaturalSize()
     take(PageBar(PageForeground, CueTypeLyric));
     take(PageBar(PageBackground, CueTypeImage));
     take(PageBar(PageSoundtrack, CueTypeSound));
-    take(ControlBar());
+    // The Command page's bar at its tallest: with its time-trigger row.
+    if (CContentToolBarControl* control = ControlBar()) {
+        control->ShowAllControls();
+        take(control);
+        control->ShowTriggerControls(false);
+    }
     return size;
 }
 

@@ -7,6 +7,7 @@
 #include "model/LyricItem.h"
 #include "model/TextItem.h"
 #include "model/TimeTriggerSet.h"
+#include "platform/StringTable.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,17 @@ TEST(CueBoxPlayOrder, StanzaOverThreePagesIsOneNodeWithTwoChildren)
     EXPECT_TRUE(BuildPlayOrderNodes(&song, 1, false)[0].selected) << "no current page selects the header";
     EXPECT_EQ(BuildPlayOrderNodes(&song, 1, true).size(), 1u) << "a multiple selection lists no pages";
     EXPECT_EQ(BuildPlayOrderNodes(&song, 5, false).size(), 1u) << "the Command page lists no pages";
+}
+
+TEST(CueBoxViewRules, TheCommandPagesHeaderNamesNoCommandInTheInterfaceLanguage)
+{
+    CTextItem cue;
+    EXPECT_EQ(BuildPlayOrderNodes(&cue, 5, false)[0].label, "Cue: (none)");
+    wxString error;
+    ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
+    const wxString spanish = BuildPlayOrderNodes(&cue, 5, false)[0].label;
+    StringTable::SetCurrentModule(nullptr);
+    EXPECT_EQ(spanish, "Entrada: (ninguno)");
 }
 
 TEST(CueBoxPlayOrder, HeaderAndSuffixesNameTheMedia)

@@ -324,7 +324,7 @@ void CPropertiesBGGridBuilder::BuildControlCategory(wxString caption)
     if (m_layerMode == ModeForeground && cue->GetCueType() != CueTypeKey) {
         wxPGProperty* skip = AddCheckItem(category, kBGSkipCue, slide ? &cue->Slides[cue->CurrentPage].SkipPage : &cue->Skip);
         if (slide)
-            skip->SetLabel(LoadResString(32969));
+            skip->SetLabel(GridLabel(LoadResString(32969)));
         if (slide) {
             m_pageName = cue->GetPageTitle(cue->CurrentPage);
             wxPGProperty* name = AddEditChoiceItem(category, kBGPageName, m_pageName, &m_pageName);

@@ -118,7 +118,7 @@ void CPropertiesFGGridBuilder::BuildContentCategory(wxString caption)
     const wxString media = cue->IsDBItem() ? cue->Title : cue->Foreground.GetSourceDisplayName();
     wxPGProperty* item = AddTextItem(category, kFGMedia, media);
     item->ChangeFlag(wxPG_PROP_READONLY, true);
-    item->SetLabel(LoadResString(51836));
+    item->SetLabel(GridLabel(LoadResString(51836)));
     SetItemTip(item, media);
     item = AddTextItem(category, kFGType, GetMediaCategoryName(cue->GetCueType(), 0));
     item->ChangeFlag(wxPG_PROP_READONLY, true);

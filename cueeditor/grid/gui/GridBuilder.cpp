@@ -10,6 +10,7 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include <utility>
 #include <vector>
@@ -21,11 +22,16 @@ constexpr unsigned kCategoryCaptions[CCuePropertiesGridBuilder::SlotCount] = {21
 void SplitItemText(unsigned id, wxString& label, wxString& help)
 {
     const wxString text = LoadResString(id);
-    label = text.BeforeFirst('\n');
+    label = GridLabel(text.BeforeFirst('\n'));
     help = text.Contains('\n') ? text.AfterFirst('\n') : wxString();
 }
 
 } // namespace
+
+wxString GridLabel(const wxString& text)
+{
+    return wxStripMenuCodes(text, wxStrip_Mnemonics);
+}
 
 CCuePropertiesGridBuilder::~CCuePropertiesGridBuilder()
 {
@@ -243,7 +249,7 @@ wxPGProperty* CCuePropertiesGridBuilder::EnsureCategory(int slot, const wxString
     if (!m_grid)
         return nullptr;
     if (!m_categories[slot])
-        m_categories[slot] = m_grid->Append(new wxPropertyCategory(caption, wxString::Format("category%d", slot)));
+        m_categories[slot] = m_grid->Append(new wxPropertyCategory(GridLabel(caption), wxString::Format("category%d", slot)));
     return m_categories[slot];
 }
 

@@ -29,6 +29,10 @@ enum GridNotifyCode : int {
 // Window id of a builder's grid.
 constexpr int kCueGridId = 2155;
 
+// An item's or category's label as the grid draws it: the strings also serve menus and
+// buttons, and a grid shows a mnemonic sign as it stands, so it goes ("&&" stays "&").
+wxString GridLabel(const wxString& text);
+
 // The handler of an item's in-place button.
 class CInPlaceButtonHook {
 public:

@@ -110,7 +110,7 @@ void CPropertiesSTGridBuilder::BuildOutCategory(wxString caption)
     AddCheckItem(category, kSTFadeOut, &m_media->NeedFadeOut);
     AddCustomItem(category, kSTFadeOutDuration, new CCustomMillisecondsItemSpin(wxString(), &m_media->FadeOut));
     wxPGProperty* end = AddCheckItem(category, kSTEndWith, &m_media->EndsWithCue);
-    end->SetLabel(LoadResString(kSTEndWith) + GetPageScopeLabel(GetCue()));
+    end->SetLabel(GridLabel(LoadResString(kSTEndWith) + GetPageScopeLabel(GetCue())));
 }
 
 bool CPropertiesSTGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)

@@ -197,24 +197,29 @@ TEST_F(ContentBarsTest, TheControlBarsControlsByKind)
     EXPECT_EQ(tools->FindToolByIndex(1)->GetId(), kBarControlHelp);
     EXPECT_FALSE(tools->GetToolEnabled(kBarControlHelp));
     const int triggerButtons[] = {30063, 30060, 30070};
+    wxAuiToolBar* triggers = command->GetTriggerRow();
     for (int id : triggerButtons)
-        EXPECT_EQ(tools->FindTool(id), nullptr) << "added hidden: " << id;
+        EXPECT_EQ(tools->FindTool(id), nullptr) << "on their own row: " << id;
+    EXPECT_FALSE(triggers->IsShown());
     EXPECT_FALSE(command->AreTriggerControlsShown());
     for (int round = 0; round < 2; ++round) {
         command->ShowAllControls();
         EXPECT_TRUE(command->AreTriggerControlsShown());
         EXPECT_EQ(tools->FindToolByIndex(0)->GetWindow(), command->GetKindCombo());
         EXPECT_NE(tools->FindTool(kBarControlHelp), nullptr);
-        EXPECT_NE(tools->FindControl(30067), nullptr);
+        EXPECT_TRUE(triggers->IsShown());
+        EXPECT_EQ(triggers->GetPosition().y, tools->GetRect().GetBottom() + 1) << "the row under the command's";
+        EXPECT_NE(triggers->FindControl(30067), nullptr);
         EXPECT_TRUE(command->GetReferenceCombo()->IsShown());
         EXPECT_EQ(command->GetReferenceCombo()->GetStringSelection(), "Timer");
         for (int id : triggerButtons)
-            EXPECT_NE(tools->FindTool(id), nullptr) << id;
-        ShowFirstControlOnly(*tools);
+            EXPECT_NE(triggers->FindTool(id), nullptr) << id;
+        command->ShowTriggerControls(false);
         ASSERT_EQ(tools->GetToolCount(), 1u);
         EXPECT_EQ(tools->FindToolByIndex(0)->GetWindow(), command->GetKindCombo());
         EXPECT_TRUE(command->GetKindCombo()->IsShown());
         EXPECT_FALSE(command->GetReferenceCombo()->IsShown());
+        EXPECT_FALSE(triggers->IsShown());
     }
 }
 

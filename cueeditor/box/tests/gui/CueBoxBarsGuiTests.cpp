@@ -27,6 +27,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Paths.h"
 #include "platform/Profile.h"
+#include "platform/StringTable.h"
 #include "testsupport/ModalAnswer.h"
 #include "testsupport/TestEnvironment.h"
 #include "tools/sword2bible/SwordToBible.h"
@@ -269,16 +270,61 @@ TEST_F(CueBoxBarsTest, ATimeTriggerCommandShowsTheReferenceAndTriggerButtons)
     ASSERT_NE(bar->GetReferenceCombo(), nullptr);
     EXPECT_EQ(bar->GetReferenceCombo()->GetStringSelection(), "Timer");
     for (int id : {30063, 30060, 30070})
-        EXPECT_NE(bar->GetToolBar()->FindTool(id), nullptr) << id;
+        EXPECT_NE(bar->GetTriggerRow()->FindTool(id), nullptr) << id;
     EXPECT_EQ(bar->GetKindCombo()->GetStringSelection(), "Time Trigger");
 
     // Clear through the bar's button reaches the box's time-trigger grid.
     wxCommandEvent clear(wxEVT_MENU, 30060);
-    clear.SetEventObject(bar->GetToolBar());
-    bar->GetToolBar()->GetEventHandler()->ProcessEvent(clear);
+    clear.SetEventObject(bar->GetTriggerRow());
+    bar->GetTriggerRow()->GetEventHandler()->ProcessEvent(clear);
     Settle();
     EXPECT_TRUE(box->GetCopy()->LoopCommand.TBMTrigger.IsEmpty());
     EXPECT_TRUE(box->IsModified());
+}
+
+TEST_F(CueBoxBarsTest, EveryTimeTriggerToolLiesInsideTheBoxInEitherLanguage)
+{
+    CLyricItem* song = Song(1);
+    song->LoopCommand.ControlType = ControlTimeTrigger;
+    for (const bool spanish : {false, true}) {
+        if (spanish) {
+            // The Spanish names make the combos wider; the box is made again to take them.
+            wxString error;
+            ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
+            box->Destroy();
+            Settle();
+            box = new CCuePropertiesDialog2(frame);
+        }
+        Open(song, PageCommand);
+        CContentToolBarControl* bar = Bars().GetControlBar();
+        ASSERT_NE(bar, nullptr);
+        ASSERT_TRUE(bar->AreTriggerControlsShown());
+        const wxRect inside(box->ClientToScreen(wxPoint(0, 0)), box->GetClientSize());
+        int tools = 0;
+        for (wxAuiToolBar* row : bar->Rows()) {
+            if (!row->IsShown())
+                continue;
+            EXPECT_TRUE(wxRect(bar->GetClientSize()).Contains(row->GetRect())) << spanish << " a row the bar cuts";
+            for (size_t i = 0; i < row->GetToolCount(); ++i, ++tools) {
+                const wxAuiToolBarItem* tool = row->FindToolByIndex(static_cast<int>(i));
+                ASSERT_NE(tool->GetSizerItem(), nullptr) << spanish << " tool " << tool->GetId();
+                EXPECT_TRUE(row->GetToolFitsByIndex(static_cast<int>(i))) << spanish << " tool " << tool->GetId();
+                const wxRect rect = tool->GetSizerItem()->GetRect();
+                EXPECT_TRUE(inside.Contains(wxRect(row->ClientToScreen(rect.GetPosition()), rect.GetSize())))
+                    << spanish << " tool " << tool->GetId();
+            }
+        }
+        EXPECT_GE(tools, 9) << "the command's controls and the time-trigger ones";
+        EXPECT_GE(box->GetViews()->GetPreviewPage()->GetRect().GetTop(), bar->GetRect().GetBottom())
+            << "the rows leave the preview whole";
+        for (int id : {30071, 30063, 30060, 30070}) {
+            bool found = false;
+            for (wxAuiToolBar* row : bar->Rows())
+                found = found || (row->IsShown() && row->FindTool(id));
+            EXPECT_TRUE(found) << spanish << " tool " << id;
+        }
+    }
+    StringTable::SetCurrentModule(nullptr);
 }
 
 TEST_F(CueBoxBarsTest, TheLyricBarsMenuListsEachStanzaOnceAndAddsThem)

@@ -507,11 +507,11 @@ TEST_F(CueBoxViewsTest, TheTimeTriggerWindowsEditReachesTheScriptThroughOkAndIts
     const auto openWindow = [&]() -> CTBMTrigger* {
         Open(0, PageCommand);
         CContentToolBarControl* bar = box->GetBars()->GetControlBar();
-        if (!bar || !bar->GetToolBar()->FindTool(kTriggerWindow))
+        if (!bar || !bar->GetTriggerRow()->FindTool(kTriggerWindow))
             return nullptr;
         wxCommandEvent open(wxEVT_MENU, kTriggerWindow);
-        open.SetEventObject(bar->GetToolBar());
-        bar->GetToolBar()->GetEventHandler()->ProcessEvent(open);
+        open.SetEventObject(bar->GetTriggerRow());
+        bar->GetTriggerRow()->GetEventHandler()->ProcessEvent(open);
         Settle();
         return FindTimeTriggerWindow(box);
     };

@@ -1,9 +1,11 @@
-// The Cue page's grid: which items a cue shows, and nothing for several cues.
+// The Cue page's grid: which items a cue shows, and nothing for several cues; its labels
+// show no mnemonic sign of the strings they share with menus.
 #include "cueeditor/grid/EditContext.h"
 #include "cueeditor/grid/gui/CueGridBuilder.h"
 #include "model/CommentItem.h"
 #include "model/LoopItem.h"
 #include "model/LyricItem.h"
+#include "platform/StringTable.h"
 
 #include <wx/frame.h>
 
@@ -43,6 +45,36 @@ TEST(CueGridBuilder, ItemsPerCueAndNoneForSeveralCues)
             EXPECT_EQ(builder.GetCategory(CCuePropertiesGridBuilder::SlotContent)->GetLabel(), "Options");
         }
     }
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
+TEST(CueGridBuilder, LabelsShowNoMnemonicSign)
+{
+    // The Spanish "Skip" is "&Omitir", written for a menu.
+    wxString error;
+    ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "cue grid");
+    auto* placeholder = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(300, 300));
+    CLyricItem lyric;
+    CueEditContext context;
+    context.copy = &lyric;
+    {
+        CPropertiesCueGridBuilder builder;
+        ASSERT_TRUE(builder.Create(placeholder, &context, nullptr));
+        builder.BuildCategories();
+        builder.Build();
+        int labels = 0;
+        for (wxPropertyGridIterator it = builder.GetGrid()->GetIterator(wxPG_ITERATE_ALL); !it.AtEnd(); ++it) {
+            ++labels;
+            EXPECT_FALSE((*it)->GetLabel().Contains("&")) << (*it)->GetLabel();
+            if (!(*it)->IsCategory() && CCuePropertiesGridBuilder::GetItemId(*it) == kCueItemSkip) {
+                EXPECT_EQ((*it)->GetLabel(), "Omitir");
+            }
+        }
+        EXPECT_GT(labels, 2);
+    }
+    StringTable::SetCurrentModule(nullptr);
     frame->Destroy();
     wxTheApp->Yield(true);
 }
