@@ -13,6 +13,7 @@
 #include "frame/gui/PlayBar.h"
 #include "frame/gui/ReportView.h"
 #include "frame/gui/ViewerPanes.h"
+#include "platform/gui/LockKeys.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -643,9 +644,12 @@ void CMainFrame::OnIdleIndicators(wxIdleEvent& event)
     wxStatusBar* bar = GetStatusBar();
     if (!bar || !bar->IsShown())
         return;
-    const wxKeyCode keys[] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+    // The toolkit's key state asks the X server (a round trip each, three per idle turn,
+    // holding up the paints that follow a fired cue); the keymap's lock state needs none.
+    const LockKeyState locks = GetLockKeyState();
+    const bool states[] = {locks.capsLock, locks.numLock, locks.scrollLock};
     for (int i = 0; i < 3; ++i) {
-        const bool on = wxGetKeyState(keys[i]);
+        const bool on = states[i];
         if (on != m_indicators[i] || bar->GetStatusText(i + 1).empty() == on) {
             m_indicators[i] = on;
             bar->SetStatusText(on ? LoadResString(kStatusIndicatorTexts[i]) : wxString(), i + 1);
