@@ -23,12 +23,26 @@ void TestAssertHandler(const wxString& file, int line, const wxString& func,
                                          << func.utf8_str() << ": " << msg.utf8_str();
 }
 
+// A benchmark leaves the process's own folders alone and asks only for folders to work in:
+// they go below a root of its own in the system's temporary folder, not the current one.
+std::string g_benchRoot;
+
 void RemoveRoot()
 {
-    if (!g_root.empty() && !std::getenv("CANTIVO_KEEP_TEST_FILES")) {
-        std::error_code ec;
-        fs::remove_all(g_root, ec);
-    }
+    if (std::getenv("CANTIVO_KEEP_TEST_FILES"))
+        return;
+    std::error_code ec;
+    for (const std::string* root : {&g_root, &g_benchRoot})
+        if (!root->empty())
+            fs::remove_all(*root, ec);
+}
+
+std::string MakeRoot(const char* prefix)
+{
+    std::string pattern = (fs::temp_directory_path() / prefix).string();
+    if (!mkdtemp(pattern.data()))
+        std::abort();
+    return pattern;
 }
 } // namespace
 
@@ -37,11 +51,9 @@ void IsolateFolders()
     std::setlocale(LC_ALL, "C.UTF-8");
     if (!g_root.empty())
         return;
-    std::string pattern = (fs::temp_directory_path() / "cantivo-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    g_root = pattern;
-    std::atexit(RemoveRoot);
+    g_root = MakeRoot("cantivo-test-XXXXXX");
+    if (g_benchRoot.empty())
+        std::atexit(RemoveRoot);
     const fs::path root(g_root);
     const std::pair<const char*, const char*> folders[] = {
         {"HOME", "home"},
@@ -79,7 +91,12 @@ const std::string& TempRoot() { return g_root; }
 std::string MakeTempDir(const std::string& hint)
 {
     static std::atomic<int> counter{0};
-    fs::path p = fs::path(g_root) / "tmp" / (hint + "-" + std::to_string(counter++));
+    if (g_root.empty() && g_benchRoot.empty()) {
+        g_benchRoot = MakeRoot("cantivo-bench-XXXXXX");
+        std::atexit(RemoveRoot);
+    }
+    const std::string& root = g_root.empty() ? g_benchRoot : g_root;
+    fs::path p = fs::path(root) / "tmp" / (hint + "-" + std::to_string(counter++));
     fs::create_directories(p);
     return p.string();
 }
