@@ -6,6 +6,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
+#include "frame/CommandPrompts.h"
 #include "frame/gui/CommandPictures.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
@@ -552,7 +553,8 @@ wxMenu* CMainFrame::BuildUserMenu(int menu) const
             const int index = kBarMenuPopup - command;
             popup->AppendSubMenu(BuildMainMenuPopup(index, nullptr), GetMainMenuPopupTitle(index));
         } else {
-            popup->Append(MapCommandId(command), LoadResString(static_cast<unsigned>(command)));
+            popup->Append(MapCommandId(command), LoadResString(static_cast<unsigned>(command)),
+                          GetCommandPrompt(command));
         }
     }
     return popup;
