@@ -317,7 +317,7 @@ const std::vector<int>& GetScriptViewMenuCommands()
 
 const std::vector<int>& GetUnavailableMenuCommands()
 {
-    // Find, for the script search.
+    // Find: the Edit menu carries it, and no command of the program answers it.
     static const std::vector<int> ids{57636};
     return ids;
 }
