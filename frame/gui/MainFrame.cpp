@@ -13,6 +13,7 @@
 #include "frame/gui/MainMenu.h"
 #include "frame/gui/PlayBar.h"
 #include "frame/gui/ReportView.h"
+#include "frame/gui/TesselPane.h"
 #include "frame/gui/ViewerPanes.h"
 
 #include <wx/artprov.h>
@@ -579,6 +580,12 @@ void CMainFrame::OnRelayoutPanes()
         }
     }
     m_manager.Update();
+    // The Text pane, in its new window, starts a new quick text cue.
+    if (wxWindow* text = GetPane(PaneText)) {
+        wxCommandEvent newText(wxEVT_MENU, MapCommandId(kTesselNewCue));
+        newText.SetEventObject(this);
+        text->GetEventHandler()->ProcessEvent(newText);
+    }
 }
 
 void CMainFrame::OnDockingPaneClose(wxAuiManagerEvent& event)
