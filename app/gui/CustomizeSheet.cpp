@@ -271,12 +271,12 @@ wxWindow* CCustomizeSheet::BuildCommandsPage(wxWindow* parent)
                       IsBarUserMenu(commands[static_cast<size_t>(index)])));
     });
 
-    // A bar's entry begins a group from its context menu.
+    // An entry of a bar or a menu begins a group from its context menu.
     m_placeList->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
         const wxPoint at = m_placeList->ScreenToClient(event.GetPosition());
         const int index = event.GetPosition() == wxDefaultPosition ? m_placeList->GetSelection() : m_placeList->HitTest(at);
         const std::vector<int> commands = GetPlaceCommands(m_place);
-        if (IsBarUserMenu(m_place) || index <= 0 || index >= static_cast<int>(commands.size()) ||
+        if (index <= 0 || index >= static_cast<int>(commands.size()) ||
             commands[static_cast<size_t>(index)] == kBarSeparator)
             return;
         m_placeList->SetSelection(index);
@@ -473,10 +473,8 @@ bool CCustomizeSheet::SelectPlace(int place)
 std::vector<int> CCustomizeSheet::GetPlaces() const
 {
     std::vector<int> places{kStandardPlace, kPanicButtonsPlace};
-    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons})
-        for (int command : m_frame.GetBarCommands(bar))
-            if (IsBarUserMenu(command))
-                places.push_back(command);
+    for (int menu : m_frame.GetUserMenus())
+        places.push_back(menu);
     return places;
 }
 
@@ -581,7 +579,7 @@ bool CCustomizeSheet::RemoveEntry(int place, int index)
         return false;
     bool done = false;
     if (IsBarUserMenu(place))
-        done = m_frame.RemoveUserMenuCommand(place, commands[static_cast<size_t>(index)]);
+        done = m_frame.RemoveUserMenuEntry(place, index);
     else if (place == kStandardPlace || place == kPanicButtonsPlace)
         done = m_frame.RemoveBarEntry(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard,
                                       index);
@@ -605,19 +603,24 @@ void CCustomizeSheet::ResetBar()
 bool CCustomizeSheet::BeginsGroup(int place, int index) const
 {
     const std::vector<int> commands = GetPlaceCommands(place);
-    return !IsBarUserMenu(place) && index > 0 && index < static_cast<int>(commands.size()) &&
+    return index > 0 && index < static_cast<int>(commands.size()) &&
            commands[static_cast<size_t>(index) - 1] == kBarSeparator;
 }
 
 bool CCustomizeSheet::ToggleGroup(int place, int index)
 {
-    if (IsBarUserMenu(place) || (place != kStandardPlace && place != kPanicButtonsPlace))
+    const std::vector<int> places = GetPlaces();
+    if (std::find(places.begin(), places.end(), place) == places.end())
         return false;
     const bool begins = BeginsGroup(place, index);
-    const bool done = begins ? RemoveEntry(place, index - 1)
-                             : m_frame.InsertBarSeparator(place == kPanicButtonsPlace ? CommandBar::PanicButtons
-                                                                                     : CommandBar::Standard,
-                                                          index);
+    bool done = false;
+    if (begins)
+        done = RemoveEntry(place, index - 1);
+    else if (IsBarUserMenu(place))
+        done = m_frame.InsertUserMenuSeparator(place, index);
+    else
+        done = m_frame.InsertBarSeparator(place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard,
+                                          index);
     FillPlaceCommands();
     // The entry stays chosen where the separator moved it.
     if (done && place == m_place)
@@ -637,7 +640,7 @@ bool CCustomizeSheet::DropCommand(const CommandDrag& drag, int place, int index)
 {
     if (drag.source == place && drag.index >= 0)
         return MoveCommand(place, drag.index, index);
-    // A separator has no place but its own bar.
+    // A separator has no place but its own bar or menu.
     if (drag.command == kBarSeparator)
         return false;
     if (!InsertCommand(place, drag.command, index))

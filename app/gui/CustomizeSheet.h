@@ -34,8 +34,8 @@ bool ParseCommandDragText(const wxString& text, CommandDrag& drag);
 
 class CCustomizeSheet : public wxDialog {
 public:
-    // The places the sheet puts commands in: the two bars, and the user's menus by their
-    // command (kBarUserMenu - n).
+    // The places the sheet puts commands in: the two bars, and the user's menus (on the
+    // bars and inside other menus) by their command (kBarUserMenu - n).
     static constexpr int kStandardPlace = 1;
     static constexpr int kPanicButtonsPlace = 2;
     static int PlaceOf(CommandBar bar) { return bar == CommandBar::Standard ? kStandardPlace : kPanicButtonsPlace; }
@@ -58,7 +58,8 @@ public:
     bool SelectPlace(int place);
     int GetPlace() const { return m_place; }
     CommandBar GetBar() const { return m_place == kPanicButtonsPlace ? CommandBar::PanicButtons : CommandBar::Standard; }
-    // The places to choose from: the bars, then the menus on them.
+    // The places to choose from: the bars, then the menus on them, each followed by the
+    // menus inside it.
     std::vector<int> GetPlaces() const;
     std::vector<int> GetPlaceCommands(int place) const;
 
@@ -72,7 +73,7 @@ public:
     bool RemoveEntry(int place, int index);
     void ResetBar();
     bool RenameMenu(int menu, const wxString& title);
-    // A bar's entry begins a group (a separator before it) or no longer does.
+    // An entry of a bar or a menu begins a group (a separator before it) or no longer does.
     bool BeginsGroup(int place, int index) const;
     bool ToggleGroup(int place, int index);
     // A drag that ends on a place at `index`: from the lists it is put there, from the

@@ -6,6 +6,7 @@
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
+#include "frame/CommandPrompts.h"
 #include "frame/gui/CommandPictures.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
@@ -19,7 +20,9 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
+#include <set>
 
 namespace {
 
@@ -272,11 +275,32 @@ bool CMainFrame::AddBarCommand(CommandBar bar, int command)
     return InsertBarCommand(bar, command, static_cast<int>(present.size()));
 }
 
+std::vector<int> CMainFrame::GetUserMenus() const
+{
+    std::vector<int> menus;
+    std::function<void(const std::vector<int>&)> walk = [&](const std::vector<int>& commands) {
+        for (int command : commands)
+            if (IsBarUserMenu(command) && std::find(menus.begin(), menus.end(), command) == menus.end()) {
+                menus.push_back(command);
+                walk(GetUserMenuCommands(command));
+            }
+    };
+    walk(GetBarCommands(CommandBar::Standard));
+    walk(GetBarCommands(CommandBar::PanicButtons));
+    return menus;
+}
+
+bool CMainFrame::UserMenuHolds(int menu, int inner) const
+{
+    for (int command : GetUserMenuCommands(menu))
+        if (IsBarUserMenu(command) && (command == inner || UserMenuHolds(command, inner)))
+            return true;
+    return false;
+}
+
 int CMainFrame::MakeUserMenu()
 {
-    std::vector<int> used = GetBarCommands(CommandBar::Standard);
-    const std::vector<int> play = GetBarCommands(CommandBar::PanicButtons);
-    used.insert(used.end(), play.begin(), play.end());
+    const std::vector<int> used = GetUserMenus();
     for (int n = 0; n < kBarUserMenuLimit; ++n) {
         const int menu = kBarUserMenu - n;
         if (std::find(used.begin(), used.end(), menu) == used.end()) {
@@ -297,10 +321,14 @@ bool CMainFrame::InsertBarCommand(CommandBar bar, int command, int index)
         if (command == kBarSeparator)
             return false;
     } else if (IsBarUserMenu(command)) {
-        // A menu sits on one bar.
+        // A menu sits in one place: on one bar, or in one of the user's menus.
+        if (m_userMenus.find(command) == m_userMenus.end())
+            return false;
         const CommandBar other = bar == CommandBar::Standard ? CommandBar::PanicButtons : CommandBar::Standard;
         if (Bar(other) && Bar(other)->GetToolIndex(ToolIdOf(command)) != wxNOT_FOUND)
             RemoveBarCommand(other, command);
+        for (auto& [id, menu] : m_userMenus)
+            menu.commands.erase(std::remove(menu.commands.begin(), menu.commands.end(), command), menu.commands.end());
     }
     const int count = static_cast<int>(tools->GetToolCount());
     index = std::clamp(index, 0, count);
@@ -505,20 +533,64 @@ std::vector<int> CMainFrame::GetUserMenuCommands(int menu) const
 
 bool CMainFrame::InsertUserMenuCommand(int menu, int command, int index)
 {
-    const auto found = m_userMenus.find(menu);
-    // A menu holds commands and the menu bar's popups, not menus of the user's.
-    if (found == m_userMenus.end() || command == kBarSeparator || command == kBarNewMenu || IsBarUserMenu(command))
+    // A menu holds commands, the menu bar's popups and menus of the user's own.
+    if (m_userMenus.find(menu) == m_userMenus.end() || command == kBarSeparator)
         return false;
-    if (command > 0 && (MapCommandId(command) >= 32767 || LoadResString(static_cast<unsigned>(command)).empty()))
+    if (command == kBarNewMenu) {
+        command = MakeUserMenu();
+        if (command == kBarSeparator)
+            return false;
+    } else if (IsBarUserMenu(command)) {
+        // Not into itself nor into a menu inside it; it leaves the place it had.
+        if (m_userMenus.find(command) == m_userMenus.end() || command == menu || UserMenuHolds(command, menu))
+            return false;
+        TakeUserMenuOut(command, menu);
+    } else if (command > 0 && (MapCommandId(command) >= 32767 || LoadResString(static_cast<unsigned>(command)).empty())) {
         return false;
-    if (command < 0 && !IsMenuPopup(command))
+    } else if (command < 0 && !IsMenuPopup(command)) {
         return false;
-    std::vector<int>& commands = found->second.commands;
+    }
+    std::vector<int>& commands = m_userMenus[menu].commands;
     index = std::clamp(index, 0, static_cast<int>(commands.size()));
     const auto present = std::find(commands.begin(), commands.end(), command);
     if (present != commands.end())
         return MoveEntry(commands, static_cast<int>(present - commands.begin()), index);
     commands.insert(commands.begin() + index, command);
+    return true;
+}
+
+void CMainFrame::TakeUserMenuOut(int menu, int keptIn)
+{
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
+        const std::vector<int> commands = GetBarCommands(bar);
+        if (std::find(commands.begin(), commands.end(), menu) != commands.end())
+            RemoveBarCommand(bar, menu);
+    }
+    for (auto& [id, other] : m_userMenus)
+        if (id != keptIn)
+            other.commands.erase(std::remove(other.commands.begin(), other.commands.end(), menu), other.commands.end());
+}
+
+bool CMainFrame::InsertUserMenuSeparator(int menu, int index)
+{
+    const auto found = m_userMenus.find(menu);
+    if (found == m_userMenus.end())
+        return false;
+    std::vector<int>& commands = found->second.commands;
+    const int count = static_cast<int>(commands.size());
+    if (index <= 0 || index >= count || commands[static_cast<size_t>(index)] == kBarSeparator ||
+        commands[static_cast<size_t>(index) - 1] == kBarSeparator)
+        return false;
+    commands.insert(commands.begin() + index, kBarSeparator);
+    return true;
+}
+
+bool CMainFrame::RemoveUserMenuEntry(int menu, int index)
+{
+    const auto found = m_userMenus.find(menu);
+    if (found == m_userMenus.end() || index < 0 || index >= static_cast<int>(found->second.commands.size()))
+        return false;
+    found->second.commands.erase(found->second.commands.begin() + index);
     return true;
 }
 
@@ -547,12 +619,22 @@ wxMenu* CMainFrame::BuildUserMenu(int menu) const
     if (found == m_userMenus.end())
         return nullptr;
     auto* popup = new wxMenu;
-    for (int command : found->second.commands) {
-        if (IsMenuPopup(command)) {
+    const std::vector<int>& commands = found->second.commands;
+    for (size_t i = 0; i < commands.size(); ++i) {
+        const int command = commands[i];
+        if (command == kBarSeparator) {
+            // A line only between two groups: none at either end, never two together.
+            if (popup->GetMenuItemCount() > 0 && i + 1 < commands.size() && commands[i + 1] != kBarSeparator)
+                popup->AppendSeparator();
+        } else if (IsBarUserMenu(command)) {
+            if (wxMenu* inner = BuildUserMenu(command))
+                popup->AppendSubMenu(inner, GetUserMenuTitle(command));
+        } else if (IsMenuPopup(command)) {
             const int index = kBarMenuPopup - command;
             popup->AppendSubMenu(BuildMainMenuPopup(index, nullptr), GetMainMenuPopupTitle(index));
         } else {
-            popup->Append(MapCommandId(command), LoadResString(static_cast<unsigned>(command)));
+            popup->Append(MapCommandId(command), LoadResString(static_cast<unsigned>(command)),
+                          GetCommandPrompt(command));
         }
     }
     return popup;
@@ -589,15 +671,11 @@ void CMainFrame::ApplyBarOptions()
 void CMainFrame::SaveCommandBars()
 {
     IFrameProfile& registry = FrameRegistry();
-    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
-        const std::vector<int> commands = GetBarCommands(bar);
-        registry.WriteString(kCommandBarsSection, BarKey(bar), JoinBarCommands(commands));
-        for (int command : commands)
-            if (IsBarUserMenu(command)) {
-                registry.WriteString(kCommandBarsSection, UserMenuKey(command) + "Title", GetUserMenuTitle(command));
-                registry.WriteString(kCommandBarsSection, UserMenuKey(command),
-                                     JoinBarCommands(GetUserMenuCommands(command)));
-            }
+    for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons})
+        registry.WriteString(kCommandBarsSection, BarKey(bar), JoinBarCommands(GetBarCommands(bar)));
+    for (int menu : GetUserMenus()) {
+        registry.WriteString(kCommandBarsSection, UserMenuKey(menu) + "Title", GetUserMenuTitle(menu));
+        registry.WriteString(kCommandBarsSection, UserMenuKey(menu), JoinBarCommands(GetUserMenuCommands(menu)));
     }
     registry.WriteInt(kCommandBarsSection, "LargeIcons", m_barOptions.largeIcons ? 1 : 0);
     registry.WriteInt(kCommandBarsSection, "ScreenTips", m_barOptions.screenTips ? 1 : 0);
@@ -612,17 +690,32 @@ void CMainFrame::LoadCommandBars()
     options.screenTips = registry.GetInt(kCommandBarsSection, "ScreenTips", 1) != 0;
     options.shortcutsInTips = registry.GetInt(kCommandBarsSection, "ShortcutsInTips", 0) != 0;
     m_barOptions = options;
+    // Each menu is read once, with the menus inside it; one named again is left out.
+    std::set<int> read;
+    std::function<void(int)> readMenu = [&](int menu) {
+        read.insert(menu);
+        const wxString title = registry.GetString(kCommandBarsSection, UserMenuKey(menu) + "Title", LoadResString(9162));
+        m_userMenus[menu] = UserMenu{title, {}};
+        for (int entry : ParseBarCommands(registry.GetString(kCommandBarsSection, UserMenuKey(menu), wxString()))) {
+            std::vector<int>& commands = m_userMenus[menu].commands;
+            if (entry == kBarSeparator) {
+                if (!commands.empty() && commands.back() != kBarSeparator)
+                    commands.push_back(entry);
+            } else if (IsBarUserMenu(entry)) {
+                if (read.count(entry) == 0) {
+                    readMenu(entry);
+                    m_userMenus[menu].commands.push_back(entry);
+                }
+            } else {
+                InsertUserMenuCommand(menu, entry, static_cast<int>(commands.size()));
+            }
+        }
+    };
     for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons}) {
         const std::vector<int> commands = ParseBarCommands(registry.GetString(kCommandBarsSection, BarKey(bar), wxString()));
         for (int command : commands)
-            if (IsBarUserMenu(command)) {
-                UserMenu& menu = m_userMenus[command];
-                menu.title = registry.GetString(kCommandBarsSection, UserMenuKey(command) + "Title", LoadResString(9162));
-                menu.commands.clear();
-                for (int entry :
-                     ParseBarCommands(registry.GetString(kCommandBarsSection, UserMenuKey(command), wxString())))
-                    InsertUserMenuCommand(command, entry, static_cast<int>(menu.commands.size()));
-            }
+            if (IsBarUserMenu(command) && read.count(command) == 0)
+                readMenu(command);
         if (!commands.empty())
             ApplyBarCommands(bar, commands);
     }

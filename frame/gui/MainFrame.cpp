@@ -8,10 +8,12 @@
 #include "controls/gui/ControlHooks.h"
 #include "controls/gui/SmallControls.h"
 #include "frame/BuiltInCueCommands.h"
+#include "frame/CommandPrompts.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
 #include "frame/gui/PlayBar.h"
 #include "frame/gui/ReportView.h"
+#include "frame/gui/TesselPane.h"
 #include "frame/gui/ViewerPanes.h"
 #include "platform/gui/LockKeys.h"
 
@@ -201,6 +203,13 @@ CMainFrame::CMainFrame(wxDocManager* manager, const wxString& title)
     }
     for (const auto& [first, last] : {std::pair{33171, 33197}, std::pair{33364, 33369}, std::pair{51980, 51982}})
         Bind(wxEVT_MENU, &CMainFrame::OnInsertBuiltInCue, this, MapCommandId(first), MapCommandId(last));
+    // The status bar tells what the command under the pointer does; the window's own
+    // handling would look for the text on the menu bar's items only, and popups opened
+    // from the bars are not there.
+    Bind(wxEVT_MENU_HIGHLIGHT, [this](wxMenuEvent& event) {
+        const int id = event.GetMenuId();
+        DoGiveHelp(id == wxID_SEPARATOR || id == wxID_NONE ? wxString() : GetCommandPrompt(UnmapCommandId(id)), true);
+    });
     Bind(wxEVT_ACTIVATE, &CMainFrame::OnActivateFrame, this);
     Bind(EVT_EDIT_BUILT_IN_ITEM, &CMainFrame::OnEditBuiltInCue, this);
     Bind(EVT_SONG_RECORD_CHANGED, &CMainFrame::OnSongRecordChanged, this);
@@ -572,6 +581,12 @@ void CMainFrame::OnRelayoutPanes()
         }
     }
     m_manager.Update();
+    // The Text pane, in its new window, starts a new quick text cue.
+    if (wxWindow* text = GetPane(PaneText)) {
+        wxCommandEvent newText(wxEVT_MENU, MapCommandId(kTesselNewCue));
+        newText.SetEventObject(this);
+        text->GetEventHandler()->ProcessEvent(newText);
+    }
 }
 
 void CMainFrame::OnDockingPaneClose(wxAuiManagerEvent& event)

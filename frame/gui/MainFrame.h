@@ -249,14 +249,22 @@ public:
     // The Standard bar gets its first set of buttons back; the play bar keeps only the
     // four panic buttons.
     void ResetBar(CommandBar bar);
-    // The user's menus: a title and commands (no menus of their own); the same
-    // operations as those of a bar, with indexes into the menu.
+    // The user's menus: a title and commands, separators and menus of the user's own
+    // (kBarNewMenu makes one where it is put; a menu moved in leaves its bar or menu, and
+    // goes neither into itself nor into a menu inside it); the same operations as those
+    // of a bar, with indexes into the menu.
     wxString GetUserMenuTitle(int menu) const;
     bool RenameUserMenu(int menu, const wxString& title);
     std::vector<int> GetUserMenuCommands(int menu) const;
     bool InsertUserMenuCommand(int menu, int command, int index);
     bool MoveUserMenuCommand(int menu, int from, int to);
     bool RemoveUserMenuCommand(int menu, int command);
+    // A separator before the entry at `index`; false at the menu's start or end or next
+    // to one.
+    bool InsertUserMenuSeparator(int menu, int index);
+    bool RemoveUserMenuEntry(int menu, int index);
+    // The user's menus on the bars and those inside them, each before its own.
+    std::vector<int> GetUserMenus() const;
     // The menu as its button on a bar drops it down.
     wxMenu* BuildUserMenu(int menu) const;
     const CommandBarOptions& GetCommandBarOptions() const { return m_barOptions; }
@@ -298,6 +306,10 @@ private:
     wxString BarTip(int command, const wxString& name) const;
     void ApplyBarOptions();
     int MakeUserMenu();
+    // True when the menu holds `inner`, directly or inside a menu of its own.
+    bool UserMenuHolds(int menu, int inner) const;
+    // The menu leaves the bars and every menu but `keptIn`.
+    void TakeUserMenuOut(int menu, int keptIn);
     void OnActivateFrame(wxActivateEvent& event);
     void OnContextMenuFrame(wxContextMenuEvent& event);
     void OnEditBuiltInCue(wxCommandEvent& event);

@@ -2,6 +2,7 @@
 
 #include "base/CommandIds.h"
 #include "base/GlobalHelpers.h"
+#include "frame/CommandPrompts.h"
 #include "frame/gui/CommandPictures.h"
 #include "frame/gui/CueConversions.h"
 
@@ -20,7 +21,7 @@ void Append(wxMenu* menu, int command, Kind kind = Kind::Normal, unsigned labelI
     const wxString label = LoadResString(labelId ? labelId : command);
     const wxItemKind itemKind = kind == Kind::Check ? wxITEM_CHECK : kind == Kind::Radio ? wxITEM_RADIO : wxITEM_NORMAL;
     auto* item = new wxMenuItem(menu, MapCommandId(command), label.empty() ? wxString::Format("%d", command) : label,
-                                wxString(), itemKind);
+                                GetCommandPrompt(command), itemKind);
     // Check marks and pictures share a place on the menu; only plain commands show one.
     if (const wxBitmapBundle picture = GetCommandPicture(command, 16); picture.IsOk() && kind == Kind::Normal)
         item->SetBitmap(picture);
@@ -316,7 +317,7 @@ const std::vector<int>& GetScriptViewMenuCommands()
 
 const std::vector<int>& GetUnavailableMenuCommands()
 {
-    // Find, for the script search.
+    // Find: the Edit menu carries it, and no command of the program answers it.
     static const std::vector<int> ids{57636};
     return ids;
 }

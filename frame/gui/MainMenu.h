@@ -21,7 +21,7 @@ wxMenu* BuildMainMenuPopup(int index, wxDocManager* manager);
 
 // Commands of the menus that the script view serves: disabled while there is none.
 const std::vector<int>& GetScriptViewMenuCommands();
-// Commands on the menus whose part is not in the program yet: shown, disabled.
+// Commands on the menus that nothing answers: shown, disabled.
 const std::vector<int>& GetUnavailableMenuCommands();
 
 // The script view's context menus: 31837 (only sections, or nothing, selected) carries

@@ -110,6 +110,8 @@ CPaneTessel::CPaneTessel(wxWindow* parent, wxWindowID id)
     });
     // The main window's Play Text (F2 outside the pane) posts the fire command here.
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { FireToOutput(0); }, kSelFire);
+    // The main window asks for a new quick text cue as the bar's button does.
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { NewQuickText(); }, MapCommandId(kTesselNewCue));
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         LayOutPane();

@@ -268,8 +268,7 @@ TEST_F(CustomizeSheetTest, NewMenuIsFilledRenamedMovedAndKeptOverARestart)
         // Save dragged from the bar into the menu leaves the bar.
         EXPECT_TRUE(target->OnDropText(middle.x, middle.y, MakeCommandDragText({57603, CCustomizeSheet::kStandardPlace, 2})));
         EXPECT_FALSE(Has(first->GetBarCommands(CommandBar::Standard), 57603));
-        // A menu takes no menu of the user's, and no command twice.
-        EXPECT_FALSE(sheet.InsertCommand(menu, kBarNewMenu, 0));
+        // A menu does not go into itself, and takes no command twice.
         EXPECT_FALSE(sheet.InsertCommand(menu, menu, 0));
         EXPECT_TRUE(sheet.SelectPlace(menu));
         EXPECT_FALSE(sheet.AddCommand(32821));
@@ -311,6 +310,84 @@ TEST_F(CustomizeSheetTest, NewMenuIsFilledRenamedMovedAndKeptOverARestart)
     EXPECT_EQ(third->GetBarCommands(CommandBar::PanicButtons).front(), menu);
     EXPECT_EQ(third->GetUserMenuTitle(menu), "&Mine");
     Close(third);
+}
+
+// A user's menu holds separators between its groups and menus of its own, which go into
+// it from the New Menu category or from a bar, never into themselves or a menu inside
+// them; the whole tree drops down from the button and is kept over a restart.
+TEST_F(CustomizeSheetTest, UserMenuKeepsGroupsAndMenusOfItsOwnOverARestart)
+{
+    CMainFrame* first = StartShown();
+    int outer = 0;
+    int inner = 0;
+    int loose = 0;
+    {
+        CCustomizeSheet sheet(*first);
+        ASSERT_TRUE(sheet.AddCommand(kBarNewMenu));
+        outer = first->GetBarCommands(CommandBar::Standard).back();
+        ASSERT_TRUE(sheet.SelectPlace(outer));
+        for (int command : {32821, 32822, 40001})
+            ASSERT_TRUE(sheet.AddCommand(command));
+        // Set-up Assistant begins a group; the first entry cannot, and no line goes next to
+        // another.
+        EXPECT_FALSE(sheet.ToggleGroup(outer, 0));
+        EXPECT_TRUE(sheet.ToggleGroup(outer, 1));
+        EXPECT_TRUE(sheet.BeginsGroup(outer, 2));
+        EXPECT_FALSE(first->InsertUserMenuSeparator(outer, 1));
+        // A new menu put into it is a menu of its own, listed after it among the places.
+        ASSERT_TRUE(sheet.InsertCommand(outer, kBarNewMenu, 4));
+        inner = first->GetUserMenuCommands(outer).back();
+        ASSERT_TRUE(IsBarUserMenu(inner));
+        EXPECT_NE(inner, outer);
+        EXPECT_TRUE(sheet.RenameMenu(inner, "&Inner"));
+        EXPECT_TRUE(sheet.InsertCommand(inner, 57603, 0));
+        EXPECT_EQ(sheet.GetPlaces(),
+                  (std::vector<int>{CCustomizeSheet::kStandardPlace, CCustomizeSheet::kPanicButtonsPlace, outer, inner}));
+        // Neither goes into itself or into a menu inside it.
+        EXPECT_FALSE(sheet.InsertCommand(outer, outer, 0));
+        EXPECT_FALSE(sheet.InsertCommand(inner, outer, 0));
+        // A menu of the bar dropped into the outer menu leaves the bar.
+        ASSERT_TRUE(sheet.SelectPlace(CCustomizeSheet::kStandardPlace));
+        ASSERT_TRUE(sheet.AddCommand(kBarNewMenu));
+        loose = first->GetBarCommands(CommandBar::Standard).back();
+        const int index = static_cast<int>(first->GetBarCommands(CommandBar::Standard).size()) - 1;
+        EXPECT_TRUE(sheet.DropCommand({loose, CCustomizeSheet::kStandardPlace, index}, outer, 0));
+        EXPECT_FALSE(Has(first->GetBarCommands(CommandBar::Standard), loose));
+        // ... and back onto the bar it leaves the menu.
+        EXPECT_TRUE(sheet.DropCommand({loose, outer, 0}, CCustomizeSheet::kStandardPlace, index));
+        EXPECT_FALSE(Has(first->GetUserMenuCommands(outer), loose));
+        EXPECT_TRUE(sheet.RemoveCommand(loose));
+    }
+    const std::vector<int> outerCommands{32821, kBarSeparator, 32822, 40001, inner};
+    EXPECT_EQ(first->GetUserMenuCommands(outer), outerCommands);
+    const auto dropsDown = [&](CMainFrame* frame) {
+        std::unique_ptr<wxMenu> popup(frame->BuildUserMenu(outer));
+        ASSERT_EQ(popup->GetMenuItemCount(), 5u);
+        EXPECT_EQ(popup->FindItemByPosition(0)->GetId(), MapCommandId(32821));
+        EXPECT_TRUE(popup->FindItemByPosition(1)->IsSeparator());
+        const wxMenuItem* sub = popup->FindItemByPosition(4);
+        ASSERT_NE(sub->GetSubMenu(), nullptr);
+        EXPECT_EQ(sub->GetItemLabel(), "&Inner");
+        ASSERT_EQ(sub->GetSubMenu()->GetMenuItemCount(), 1u);
+        EXPECT_EQ(sub->GetSubMenu()->FindItemByPosition(0)->GetId(), MapCommandId(57603));
+    };
+    dropsDown(first);
+    Close(first);
+
+    CMainFrame* second = Start();
+    EXPECT_EQ(second->GetUserMenuCommands(outer), outerCommands);
+    EXPECT_EQ(second->GetUserMenuTitle(inner), "&Inner");
+    EXPECT_EQ(second->GetUserMenuCommands(inner), std::vector<int>{57603});
+    dropsDown(second);
+    {
+        // The line goes again, and a line never ends up at the menu's end.
+        CCustomizeSheet sheet(*second);
+        EXPECT_TRUE(sheet.ToggleGroup(outer, 2));
+        EXPECT_FALSE(sheet.BeginsGroup(outer, 1));
+        EXPECT_FALSE(second->InsertUserMenuSeparator(outer, 4));
+    }
+    EXPECT_EQ(second->GetUserMenuCommands(outer), (std::vector<int>{32821, 32822, 40001, inner}));
+    Close(second);
 }
 
 TEST_F(CustomizeSheetTest, OptionsSetIconsAndTipsAndAreKept)

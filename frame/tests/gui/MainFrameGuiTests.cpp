@@ -1,6 +1,8 @@
+#include "base/CommandIds.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
 #include "frame/tests/gui/MainFrameFixture.h"
+#include "platform/StringTable.h"
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
@@ -271,6 +273,60 @@ TEST_F(MainFrameTest, PanesWhoseIdsAreStockCommandsStayEnabled)
         EXPECT_TRUE(pane->IsThisEnabled()) << id;
     }
     Close(frame);
+}
+
+// The pointer resting on a menu command: the status bar shows the command's prompt in the
+// interface language, the menu item carries it as its help, and the bar's own text comes
+// back when the menu closes. A command without a prompt (a stock one too) leaves the bar
+// empty meanwhile.
+TEST_F(MainFrameTest, AHighlightedCommandShowsItsPromptInTheStatusBar)
+{
+    struct Row {
+        int command;
+        const char* english;
+        const char* spanish;
+    };
+    const Row rows[] = {
+        {32773, "Insert Lyric Cue into the Script", "Insertar cue de letra en el guion"},
+        {32776, "Insert Video Cue into the Script", "Insertar cue de vídeo en el guion"},
+        {33357, "Insert Video Feed Cue into the Script", "Insertar cue de señal de vídeo en el guion"},
+        {33315, "Insert Script Black Cue into the Script", "Insertar cue negro en el guion"},
+        {33316, "Insert Script White Cue into the Script", "Insertar cue blanco en el guion"},
+        {40091, "", ""},
+        {57600, "", ""},
+    };
+    const auto highlight = [](CMainFrame* frame, int command) {
+        wxMenuEvent event(wxEVT_MENU_HIGHLIGHT, MapCommandId(command));
+        event.SetEventObject(frame->GetMenuBar()->GetMenu(0));
+        frame->GetEventHandler()->ProcessEvent(event);
+        return frame->GetStatusBar()->GetStatusText(0);
+    };
+    const auto closeMenu = [](CMainFrame* frame) {
+        wxMenuEvent event(wxEVT_MENU_CLOSE, wxID_ANY, frame->GetMenuBar()->GetMenu(0));
+        frame->GetEventHandler()->ProcessEvent(event);
+        return frame->GetStatusBar()->GetStatusText(0);
+    };
+    for (bool spanish : {false, true}) {
+        if (spanish) {
+            wxString error;
+            ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
+        }
+        CMainFrame* frame = Start();
+        frame->GetStatusBar()->SetStatusText("Loading cues", 0);
+        for (const Row& row : rows) {
+            const wxString prompt = wxString::FromUTF8(spanish ? row.spanish : row.english);
+            const wxMenuItem* item = frame->GetMenuBar()->FindItem(MapCommandId(row.command));
+            ASSERT_NE(item, nullptr) << row.command;
+            // (A stock command's item keeps the toolkit's own help, which the bar does not show.)
+            if (!prompt.empty()) {
+                EXPECT_EQ(item->GetHelp(), prompt) << row.command << (spanish ? " in Spanish" : "");
+            }
+            EXPECT_EQ(highlight(frame, row.command), prompt) << row.command << (spanish ? " in Spanish" : "");
+        }
+        EXPECT_EQ(closeMenu(frame), "Loading cues");
+        Close(frame);
+        StringTable::SetCurrentModule(nullptr);
+    }
 }
 
 // The bar between two panes docked one above the other, aimed a few pixels low onto the

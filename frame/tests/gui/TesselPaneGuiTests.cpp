@@ -513,4 +513,30 @@ TEST_F(TesselMenuTest, TheCaptionMenuGivesHelpAndClosesThePane)
     Close(frame);
 }
 
+// The window re-lays its panes for new screens: the Text pane's new window starts a new
+// quick text cue, and the one typed before is the history's second entry.
+TEST_F(TesselMenuTest, ReLaidPanesGiveTheTextPaneANewQuickText)
+{
+    CMainFrame* frame = Start();
+    frame->Show();
+    frame->ShowPaneIfClosed(PaneText);
+    auto* before = dynamic_cast<CPaneTessel*>(frame->GetPane(PaneText));
+    ASSERT_NE(before, nullptr);
+    slots[0]->SetTitle("Welcome");
+    CTextItem* typed = slots[0].get();
+
+    frame->OnRelayoutPanes();
+    wxTheApp->Yield(true);
+    auto* after = dynamic_cast<CPaneTessel*>(frame->GetPane(PaneText));
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(slots[1].get(), typed);
+    EXPECT_EQ(slots[0]->GetName(), LoadResString(51946));
+    ASSERT_NE(after->GetHistoryCombo(), nullptr);
+    ASSERT_GE(after->GetHistoryCombo()->GetCount(), 2u);
+    EXPECT_EQ(after->GetHistoryCombo()->GetString(0), LoadResString(51946));
+    EXPECT_EQ(after->GetHistoryCombo()->GetString(1), "Welcome");
+    Close(frame);
+}
+
 } // namespace
