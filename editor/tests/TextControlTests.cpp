@@ -505,10 +505,16 @@ TEST_F(TextControlTest, TextThatNeedsThreePagesSplitsTheSameWayEachRun)
 // its 150 pages. The pages, joined, give the text back.
 TEST_F(TextControlTest, CuttingPagesOffALongParagraphShapesEachCharacterAFewTimes)
 {
-    wxString words;
-    while (words.length() < 30000)
-        words += wxS("amazing grace how sweet the sound ");
-    const wxString cases[] = {wxString(wxS('a'), 30000), words};
+    // Letters and words in no repeating order, so that no piece of the text is laid out
+    // like another.
+    static const char* const kWords[] = {"amazing", "grace", "how", "sweet", "the", "sound", "that", "saved"};
+    wxString letters, words;
+    for (uint32_t x = 1; letters.length() < 30000; x = x * 1103515245u + 12345u) {
+        letters += wxUniChar('a' + (x >> 16) % 26);
+        if (words.length() < 30000)
+            words += wxString(kWords[(x >> 16) % 8]) + wxS(" ");
+    }
+    const wxString cases[] = {letters, words};
     for (const wxString& text : cases) {
         SCOPED_TRACE(text.Left(20).utf8_string());
         tc.SetPageToScreenAspect(PageMargins{600, 375, 600, 375});
