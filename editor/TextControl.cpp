@@ -1222,9 +1222,16 @@ int CTextControl::GetPageCount()
     return std::max(1, m_layout->PageCount());
 }
 
+int CTextControl::CountPagesUpTo(int most)
+{
+    most = std::max(1, most);
+    m_layout->UpdatePages(*m_doc, GetUsableWidth(), GetUsableHeight(), most - 1);
+    return std::clamp(m_layout->PageCount(), 1, most);
+}
+
 int CTextControl::SelectPage(CharRange& range, std::pair<long, long>& frameEnd, int pages)
 {
-    Layout(true);
+    m_layout->UpdatePages(*m_doc, GetUsableWidth(), GetUsableHeight(), std::max(0, pages));
     long end = m_layout->PageStart(std::max(0, pages));
     range.cpMin = 0;
     int answer = 0;
@@ -1296,7 +1303,8 @@ int CTextControl::UniformHeight() const
 
 int CTextControl::FitFontToPage(int startSize)
 {
-    if (GetPageCount() == 1)
+    // Whether the text fits one page is known once the second page starts.
+    if (CountPagesUpTo(2) == 1)
         return startSize;
     SetSel(0, -1);
     int current = UniformHeight();
@@ -1316,7 +1324,7 @@ int CTextControl::FitFontToPage(int startSize)
     while (first < last) {
         const size_t middle = first + (last - first) / 2;
         SetAllHeights(steps[middle]);
-        if (GetPageCount() <= 1)
+        if (CountPagesUpTo(2) == 1)
             last = middle;
         else
             first = middle + 1;
@@ -1331,13 +1339,13 @@ int CTextControl::FitFontToPage(int startSize)
         const int middle = current + half;
         SetAllHeights(middle);
         tried = middle;
-        if (GetPageCount() == 1)
+        if (CountPagesUpTo(2) == 1)
             current = middle;
         else
             tooBig -= half;
     }
     SetAllHeights(tried);
-    if (GetPageCount() == 1)
+    if (CountPagesUpTo(2) == 1)
         return current;
     const int answer = current - half;
     SetAllHeights(answer);
@@ -1381,6 +1389,16 @@ int CTextControl::GetTextWidth()
 int CTextControl::GetLineBreakRuns() const
 {
     return m_layout->LineBreakRuns();
+}
+
+int64_t CTextControl::GetCharactersShaped() const
+{
+    return m_layout->CharactersShaped();
+}
+
+long CTextControl::GetLongestShapedText() const
+{
+    return m_layout->LongestShapedText();
 }
 
 double CTextControl::PageScale(int widthPixels, bool ownPageSize) const

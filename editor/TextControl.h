@@ -250,6 +250,9 @@ public:
 
     // Layout, pages and measuring
     int GetPageCount();
+    // The page count, but no more than `most`: only as much of the text is laid out as
+    // that answer needs.
+    int CountPagesUpTo(int most);
     int SelectPage(CharRange& range, std::pair<long, long>& frameEnd, int pages);
     int FitFontToPage(int startSize);
     int16_t GetFittingFontSize(int boxWidth, int boxHeight);
@@ -258,6 +261,9 @@ public:
     int GetTextWidth();
     // How many times this control broke its text into lines (tests and benchmarks).
     int GetLineBreakRuns() const;
+    // Characters this control handed to the shaping engine, in all and at the most at once.
+    int64_t GetCharactersShaped() const;
+    long GetLongestShapedText() const;
 
     // Draws page `page` (from 0) scaled to widthPixels. The page is the output-aspect
     // page, or with ownPageSize the control's own page.

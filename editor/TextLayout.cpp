@@ -33,10 +33,31 @@ struct Segment {
     int cellLeft = 0;
     int cellRight = 0;
     long rowEnd = -1;             // the last cell: position of the row's paragraph mark
+    // A long paragraph goes to Pango in pieces. A piece that is not the paragraph's first
+    // lays out its lines as the paragraph's later lines; an open piece ends inside the
+    // paragraph and keeps only its first lineCount lines, the rest being laid out again
+    // with the next piece.
+    bool continued = false;
+    bool open = false;
+    int lineCount = 0;            // lines of the layout that are the segment's
 };
 
 // Room between a cell's edge and its text, as word processors leave it.
 constexpr int kCellPadding = 108;
+
+// Pango's work on a run that it has to break inside words grows with the square of the
+// run's length, and the width of a run past 2^31 units wraps around, which leaves all of
+// it on one line. Paragraphs go to Pango in pieces of at most this many characters and
+// at most this width, each character counted as two heights of its font: the lines are
+// the same, the work grows with the length of the text.
+constexpr long kMaxPieceChars = 512;
+constexpr int64_t kMaxPieceTwips = int64_t(1) << 20;
+// Where a line breaks may depend on the characters after it: lines that end this close
+// to a piece's end are laid out again with the next piece.
+constexpr long kPieceLookahead = 32;
+// A layout that is asked for its first pages only lays out this many characters, then
+// twice as many, and so on, until they are known.
+constexpr long kFirstBuildChars = kMaxPieceChars;
 
 struct Line {
     int segment = 0;
@@ -181,7 +202,25 @@ struct CTextLayout::Impl {
     uint64_t revision = ~uint64_t(0);
     int width = -1;
     int pageHeight = -2;
+    size_t paginatedLines = ~size_t(0);   // how many lines the pages were made from
     int lineBreakRuns = 0;
+    int64_t charactersShaped = 0;
+    long longestShaped = 0;
+
+    // How far the lines are made: a caller that needs only the first pages of a long
+    // text (cutting pages off it one by one) has them without the rest being laid out.
+    struct Build {
+        long pos = 0;                  // first character not laid out
+        bool done = true;
+        bool firstOfParagraph = true;  // the text at pos starts a paragraph
+        bool inSegment = false;        // pos lies inside a paragraph being laid out in pieces
+        long segmentEnd = 0;           // that paragraph's (or page's part's) end and terminator
+        char32_t terminator = 0;
+        bool segmentFirst = true;
+        uint32_t para = 0;
+        int64_t y = 0;                 // the flow's height so far
+        int64_t yInFrame = 0;
+    } build;
 
     Impl()
     {
@@ -197,46 +236,147 @@ struct CTextLayout::Impl {
         pango_context_set_round_glyph_positions(context.get(), FALSE);
     }
 
-    void BuildLines(const CTextDocument& d, int w)
+    // Lines and pages for the document, at least as far as the start of page `pages`
+    // (all of them when pages < 0 or there are no pages).
+    void Prepare(const CTextDocument& d, int w, int height, int pages)
+    {
+        w = ClampLayoutTwips(w);
+        height = ClampLayoutTwips(height);
+        if (doc != &d || revision != d.Revision() || width != w) {
+            BeginLines(d);
+            ++lineBreakRuns;
+            doc = &d;
+            revision = d.Revision();
+            width = w;
+        }
+        const bool all = pages < 0 || height <= 0;
+        long step = kFirstBuildChars;
+        while (!build.done) {
+            if (!all) {
+                PaginateIfStale(height);
+                if (long(pageStarts.size()) > pages)
+                    return;
+            }
+            BuildMore(d, w, all ? d.Length() + 1 : build.pos + step);
+            step *= 2;
+        }
+        PaginateIfStale(height);
+    }
+
+    void PaginateIfStale(int height)
+    {
+        if (pageHeight == height && paginatedLines == lines.size())
+            return;
+        Paginate(height);
+        pageHeight = height;
+        paginatedLines = lines.size();
+    }
+
+    void BeginLines(const CTextDocument& d)
     {
         // Paragraphs that did not change keep their layouts: cutting pages off a text
         // lays the same paragraphs out again and again.
+        if (!build.done)
+            TrimSpare();
         for (auto it = segments.rbegin(); it != segments.rend(); ++it)
             AddSpare(std::move(*it));
         segments.clear();
         lines.clear();
+        rows.clear();
         rowCount = 0;
         textLength = d.Length();
+        textWidth = 0;
+        textHeight = 0;
+        paginatedLines = ~size_t(0);
+        build = Build{};
+        build.done = false;
+    }
+
+    // Lays out paragraphs, or pieces of a long one, until the text at `until` is laid out.
+    void BuildMore(const CTextDocument& d, int w, long until)
+    {
+        const size_t firstNew = segments.size();
         const std::u32string& text = d.Text();
-        long start = 0;
-        bool firstOfParagraph = true;
-        while (true) {
-            long end = start;
-            while (end < d.Length() && text[size_t(end)] != kParagraphEnd && text[size_t(end)] != kPageBreak)
-                ++end;
+        while (!build.done && (build.pos < until || segments.size() == firstNew)) {
+            const long start = build.pos;
+            if (!build.inSegment) {
+                long end = start;
+                while (end < d.Length() && text[size_t(end)] != kParagraphEnd && text[size_t(end)] != kPageBreak)
+                    ++end;
+                build.segmentEnd = end;
+                build.terminator = end < d.Length() ? text[size_t(end)] : 0;
+                build.segmentFirst = build.firstOfParagraph;
+                build.para = d.ParaIndexAt(end);
+            }
             Segment seg;
             seg.start = start;
-            seg.end = end;
-            seg.terminator = end < d.Length() ? text[size_t(end)] : 0;
-            seg.ps = d.Para(d.ParaIndexAt(start));
-            seg.firstOfParagraph = firstOfParagraph;
+            seg.end = build.segmentEnd;
+            seg.terminator = build.terminator;
+            seg.ps = d.Para(build.para);
+            seg.firstOfParagraph = build.segmentFirst && !build.inSegment;
             seg.lastOfParagraph = seg.terminator != kPageBreak;
-            if (!seg.ps.cellRights.empty() && firstOfParagraph && seg.terminator == kParagraphEnd)
+            if (!seg.ps.cellRights.empty() && build.segmentFirst && seg.terminator == kParagraphEnd) {
                 BuildRow(d, seg);
-            else {
-                BuildSegment(d, seg, seg.ps.InFrame() ? std::min(seg.ps.frameWidth, kMaxLayoutTwips) : w);
+            } else {
+                const int layoutWidth = seg.ps.InFrame() ? std::min(seg.ps.frameWidth, kMaxLayoutTwips) : w;
+                const long pieceEnd = PieceEnd(d, start, seg.end);
+                seg.continued = build.inSegment;
+                if (pieceEnd < seg.end) {
+                    seg.end = pieceEnd;
+                    seg.terminator = 0;
+                    seg.lastOfParagraph = false;
+                    seg.open = true;
+                }
+                BuildSegment(d, seg, layoutWidth);
+                if (seg.open) {
+                    build.pos = seg.end;
+                    build.inSegment = true;
+                    segments.push_back(std::move(seg));
+                    continue;
+                }
                 segments.push_back(std::move(seg));
             }
-            if (end >= d.Length())
+            build.inSegment = false;
+            const long end = build.segmentEnd;
+            if (end >= d.Length()) {
+                build.done = true;
+                build.pos = d.Length();
                 break;
-            firstOfParagraph = text[size_t(end)] == kParagraphEnd;
-            start = end + 1;
+            }
+            build.firstOfParagraph = text[size_t(end)] == kParagraphEnd;
+            build.pos = end + 1;
         }
-        textWidth = 0;
-        int64_t y = 0;
-        int64_t yInFrame = 0;
-        rows.clear();
-        for (size_t s = 0; s < segments.size(); ++s) {
+        PlaceLines(firstNew);
+        textHeight = build.y;
+        if (build.done)
+            TrimSpare();
+    }
+
+    // Where a piece of a paragraph that starts at pos ends, at most at end.
+    static long PieceEnd(const CTextDocument& d, long pos, long end)
+    {
+        const std::u32string& text = d.Text();
+        int64_t twips = 0;
+        long e = pos;
+        while (e < end && e - pos < kMaxPieceChars) {
+            int64_t charTwips = 2 * int64_t(d.Run(d.RunIndexAt(e)).height);
+            if (text[size_t(e)] == kObjectChar)
+                if (const TextObject* o = d.ObjectAt(e))
+                    charTwips = std::max<int64_t>(charTwips, o->width);
+            if (e > pos && twips + charTwips > kMaxPieceTwips)
+                break;
+            twips += charTwips;
+            ++e;
+        }
+        return e;
+    }
+
+    // The lines of segments from firstNew on, placed one below the other.
+    void PlaceLines(size_t firstNew)
+    {
+        int64_t& y = build.y;
+        int64_t& yInFrame = build.yInFrame;
+        for (size_t s = firstNew; s < segments.size(); ++s) {
             const Segment& seg = segments[s];
             if (seg.row >= 0) {
                 s = AddRowLines(s, y) - 1;
@@ -265,8 +405,6 @@ struct CTextLayout::Impl {
                 y += line.spaceBefore + line.height + line.spaceAfter;
             });
         }
-        textHeight = y;
-        TrimSpare();
     }
 
     // Makes the lines of segments[s] in order, each finished by f (line, logical width,
@@ -277,7 +415,7 @@ struct CTextLayout::Impl {
         const Segment& seg = segments[s];
         PangoLayoutIter* iter = pango_layout_get_iter(seg.layout.get());
         int index = 0;
-        const int lineCount = pango_layout_get_line_count(seg.layout.get());
+        const int lineCount = seg.lineCount;
         do {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
@@ -300,7 +438,7 @@ struct CTextLayout::Impl {
             f(line, int64_t(logical.width), lastLine);
             lines.push_back(line);
             ++index;
-        } while (pango_layout_iter_next_line(iter));
+        } while (index < lineCount && pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
     }
 
@@ -429,12 +567,41 @@ struct CTextLayout::Impl {
 
     void BuildSegment(const CTextDocument& d, Segment& seg, int w)
     {
+        MakeLayout(d, seg, w);
+        seg.lineCount = pango_layout_get_line_count(seg.layout.get());
+        if (!seg.open)
+            return;
+        // An open piece keeps its lines up to the last that starts well before its end; a
+        // piece that is one line (a width that holds the whole piece) is kept whole.
+        const long length = seg.end - seg.start;
+        const long limit = length - std::min(kPieceLookahead, length / 4);
+        int kept = 0;
+        long keptEnd = length;
+        int index = 0;
+        for (GSList* l = pango_layout_get_lines_readonly(seg.layout.get()); l; l = l->next, ++index) {
+            if (index == 0)
+                continue;
+            const long at = CharOfByte(seg, static_cast<PangoLayoutLine*>(l->data)->start_index);
+            if (kept > 0 && at > limit)
+                break;
+            kept = index;
+            keptEnd = at;
+        }
+        if (kept > 0) {
+            seg.lineCount = kept;
+            seg.end = seg.start + keptEnd;
+        }
+    }
+
+    void MakeLayout(const CTextDocument& d, Segment& seg, int w)
+    {
         const std::string utf8 = ToUtf8(d.Text(), seg.start, seg.end, seg.byteOfChar);
         const long markPos0 = seg.terminator ? seg.end : seg.end - 1;
         std::string key = utf8;
         key.push_back('\0');
         const ParaStyle& p = seg.ps;
-        const int32_t para[] = {w, p.startIndent, p.rightIndent, p.offset, p.alignment, p.lineSpacingRule, p.lineSpacing};
+        const int32_t para[] = {w, p.startIndent, p.rightIndent, p.offset, p.alignment, p.lineSpacingRule, p.lineSpacing,
+                                seg.continued, seg.open};
         key.append(reinterpret_cast<const char*>(para), sizeof para);
         AppendKey(key, markPos0 >= 0 && markPos0 < d.Length() ? d.Run(d.RunIndexAt(markPos0))
                                                                : d.Run(d.RunIndexForInsert(seg.end)));
@@ -464,6 +631,8 @@ struct CTextLayout::Impl {
         }
         seg.key = std::move(key);
         seg.layout.reset(pango_layout_new(context.get()));
+        charactersShaped += seg.end - seg.start;
+        longestShaped = std::max(longestShaped, seg.end - seg.start);
         PangoLayout* layout = seg.layout.get();
         pango_layout_set_text(layout, utf8.data(), int(utf8.size()));
 
@@ -504,10 +673,14 @@ struct CTextLayout::Impl {
         const ParaStyle& ps = seg.ps;
         const int offset = ps.offset;
         seg.left = std::max(0, ps.startIndent + std::min(0, offset));
+        // A later piece of a paragraph holds only later lines: they stand where Pango puts
+        // the lines after the first.
+        if (seg.continued)
+            seg.left += std::max(0, offset);
         const int layoutWidth = std::max(1, w - seg.left - std::max(0, ps.rightIndent));   // all within kMaxLayoutTwips
         pango_layout_set_width(layout, layoutWidth * PANGO_SCALE);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        pango_layout_set_indent(layout, -offset * PANGO_SCALE);
+        pango_layout_set_indent(layout, seg.continued ? 0 : -offset * PANGO_SCALE);
         switch (ps.alignment) {
         case PFA_RIGHT: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
         case PFA_CENTER: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
@@ -583,25 +756,27 @@ CTextLayout::~CTextLayout() = default;
 
 void CTextLayout::Update(const CTextDocument& doc, int width, int pageHeight)
 {
-    width = ClampLayoutTwips(width);
-    pageHeight = ClampLayoutTwips(pageHeight);
-    const bool relayout = m->doc != &doc || m->revision != doc.Revision() || m->width != width;
-    if (relayout) {
-        m->BuildLines(doc, width);
-        ++m->lineBreakRuns;
-        m->doc = &doc;
-        m->revision = doc.Revision();
-        m->width = width;
-    }
-    if (relayout || m->pageHeight != pageHeight) {
-        m->Paginate(pageHeight);
-        m->pageHeight = pageHeight;
-    }
+    m->Prepare(doc, width, pageHeight, -1);
+}
+
+void CTextLayout::UpdatePages(const CTextDocument& doc, int width, int pageHeight, int pages)
+{
+    m->Prepare(doc, width, pageHeight, std::max(0, pages));
 }
 
 int CTextLayout::LineBreakRuns() const
 {
     return m->lineBreakRuns;
+}
+
+int64_t CTextLayout::CharactersShaped() const
+{
+    return m->charactersShaped;
+}
+
+long CTextLayout::LongestShapedText() const
+{
+    return m->longestShaped;
 }
 
 int CTextLayout::PageCount() const

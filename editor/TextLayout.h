@@ -24,11 +24,20 @@ public:
     // kMaxLayoutTwips count as that. Work is redone only for what changed since the
     // last call.
     void Update(const CTextDocument& doc, int width, int pageHeight);
+    // The same, but only as far as the start of page `pages` (from 0) when the text runs
+    // that far: cutting the first page off a long text need not lay out the rest. Every
+    // other question wants Update first.
+    void UpdatePages(const CTextDocument& doc, int width, int pageHeight, int pages);
 
     int PageCount() const;                 // at least 1
     // How many times Update broke a text into lines: the costly part, counted so that
     // tests and benchmarks can bound the work of an operation.
     int LineBreakRuns() const;
+    // Characters handed to the shaping engine, in all and at the most at once: a long
+    // paragraph goes in pieces, so that its work grows with its length and not with the
+    // square of it.
+    int64_t CharactersShaped() const;
+    long LongestShapedText() const;
     long PageStart(int page) const;        // first character of a page; the text length past the last
     int TextHeight() const;                // twips, all lines as one endless page (at most INT32_MAX / 4)
     int TextWidth() const;                 // twips, the widest line (the same)

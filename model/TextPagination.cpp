@@ -164,7 +164,9 @@ int CTextItem::PaginateStanza(int& index, int flags, int mode)
         }
         control.SetViewMode(ViewModeEdit);
         control.SetPageMargins(PageMargins{left, top, right, bottom});
-        int n = std::max(1, control.GetPageCount());
+        // Whether a page is to be cut off is known once the second page starts: a long
+        // text is not laid out whole for every page taken from it.
+        int n = control.CountPagesUpTo(2);
         int take = 1;
         if (db && n == 1 && lastStanza &&
             (db->Header.Placement == PlacementLastPage || db->Footer.Placement == PlacementLastPage)) {

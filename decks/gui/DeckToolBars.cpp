@@ -282,6 +282,17 @@ bool IsPaneMenuEvent(wxWindow* pane, const wxEvent& event)
     return event.GetEventObject() == pane;
 }
 
+void BindPaneDeckMenu(wxWindow* pane, std::function<void(const wxPoint& screen)> show)
+{
+    pane->Bind(wxEVT_CONTEXT_MENU, [pane, show = std::move(show)](wxContextMenuEvent& event) {
+        if (!IsPaneMenuEvent(pane, event)) {
+            event.Skip();
+            return;
+        }
+        show(event.GetPosition() == wxDefaultPosition ? pane->ClientToScreen(wxPoint(0, 0)) : event.GetPosition());
+    });
+}
+
 void ShowBarListMenu(wxWindow* deck, const std::vector<wxAuiToolBar*>& bars)
 {
     wxMenu menu;

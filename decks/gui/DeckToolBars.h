@@ -117,6 +117,10 @@ int ShowDeckMenu(wxWindow* deck, int menuId, CDeckMenuState& state, const wxPoin
 // Whether a context-menu event is the pane's own (the frame's menu button or a click on
 // the pane itself) rather than one its child controls pass up.
 bool IsPaneMenuEvent(wxWindow* pane, const wxEvent& event);
+// The pane's own context menus show its deck menu through `show`, at the click's screen
+// point, or at the pane's top left corner when the menu came from the keyboard; the
+// events its child controls pass up go on as they came.
+void BindPaneDeckMenu(wxWindow* pane, std::function<void(const wxPoint& screen)> show);
 
 // A deck's bars by name: a right click on one lists them with a mark on the shown ones;
 // a choice shows or hides that bar.

@@ -1658,13 +1658,7 @@ CPaneBrowsel::CPaneBrowsel(wxWindow* parent, int paneId)
     m_deck = new CFileDeck(this, paneId);
     sizer->Add(m_deck, wxSizerFlags(1).Expand());
     SetSizer(sizer);
-    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
-        if (!IsPaneMenuEvent(this, event)) {
-            event.Skip();
-            return;
-        }
-        ShowDeckMenu(event.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(0, 0)) : event.GetPosition());
-    });
+    BindPaneDeckMenu(this, [this](const wxPoint& screen) { ShowDeckMenu(screen); });
 }
 
 void CPaneBrowsel::ShowDeckMenu(const wxPoint& screen)

@@ -198,13 +198,7 @@ CPaneScriptel::CPaneScriptel(wxWindow* parent, int paneId)
     excerpts->Bind(wxEVT_LEFT_DOWN, &CPaneScriptel::OnExcerptMouse, this);
     excerpts->Bind(wxEVT_MOTION, &CPaneScriptel::OnExcerptMouse, this);
     excerpts->Bind(wxEVT_LEFT_UP, &CPaneScriptel::OnExcerptMouse, this);
-    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
-        if (!IsPaneMenuEvent(this, e)) {
-            e.Skip();
-            return;
-        }
-        ShowDeckMenu(e.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(0, 0)) : e.GetPosition());
-    });
+    BindPaneDeckMenu(this, [this](const wxPoint& screen) { ShowDeckMenu(screen); });
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_pagesShown); }, ID_LIST_VIEW);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(!m_pagesShown); }, ID_PAGES_VIEW);
     Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(CanExtend(false)); }, ID_EXTEND_PREVIOUS);

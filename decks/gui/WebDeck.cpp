@@ -973,13 +973,7 @@ CPaneWebDeck::CPaneWebDeck(wxWindow* parent, int paneId)
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m_deck, wxSizerFlags(1).Expand());
     SetSizer(sizer);
-    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
-        if (!IsPaneMenuEvent(this, event)) {
-            event.Skip();
-            return;
-        }
-        ShowDeckMenu(event.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(0, 0)) : event.GetPosition());
-    });
+    BindPaneDeckMenu(this, [this](const wxPoint& screen) { ShowDeckMenu(screen); });
 }
 
 void CPaneWebDeck::ShowDeckMenu(const wxPoint& screen)

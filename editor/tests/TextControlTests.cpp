@@ -47,12 +47,12 @@ const ParaStyle& ParaAt(const CTextControl& tc, long pos)
 
 // Cuts the control's text into pages the way cue pagination does; returns each page's
 // text with the character that ended it.
-std::vector<std::pair<wxString, int>> CutPages(CTextControl& tc)
+std::vector<std::pair<wxString, int>> CutPages(CTextControl& tc, int mostPages = 50)
 {
     std::vector<std::pair<wxString, int>> pages;
     tc.SetViewMode(ViewModePage);
-    for (int guard = 0; guard < 50; ++guard) {
-        if (tc.GetPageCount() == 1) {
+    for (int guard = 0; guard < mostPages; ++guard) {
+        if (tc.CountPagesUpTo(2) == 1) {
             pages.emplace_back(tc.GetText(FileTypeWideText, false), 0);
             break;
         }
@@ -497,6 +497,39 @@ TEST_F(TextControlTest, TextThatNeedsThreePagesSplitsTheSameWayEachRun)
             first = pages;
         else
             EXPECT_EQ(pages, first);
+    }
+}
+
+// Cutting pages off a long paragraph lays out the page or two that the cut needs, not all
+// the text that is left: a run of 30,000 characters was shaped whole again for each of
+// its 150 pages. The pages, joined, give the text back.
+TEST_F(TextControlTest, CuttingPagesOffALongParagraphShapesEachCharacterAFewTimes)
+{
+    // Letters and words in no repeating order, so that no piece of the text is laid out
+    // like another.
+    static const char* const kWords[] = {"amazing", "grace", "how", "sweet", "the", "sound", "that", "saved"};
+    wxString letters, words;
+    for (uint32_t x = 1; letters.length() < 30000; x = x * 1103515245u + 12345u) {
+        letters += wxUniChar('a' + (x >> 16) % 26);
+        if (words.length() < 30000)
+            words += wxString(kWords[(x >> 16) % 8]) + wxS(" ");
+    }
+    const wxString cases[] = {letters, words};
+    for (const wxString& text : cases) {
+        SCOPED_TRACE(text.Left(20).utf8_string());
+        tc.SetPageToScreenAspect(PageMargins{600, 375, 600, 375});
+        tc.SetFormattedText(text, TestFormat(), LeftPara());
+        const int64_t before = tc.GetCharactersShaped();
+        const auto pages = CutPages(tc, 1000);
+        const int64_t shaped = tc.GetCharactersShaped() - before;
+        EXPECT_GT(pages.size(), 100u);
+        EXPECT_LT(pages.size(), 1000u);
+        EXPECT_LE(shaped, 8 * int64_t(text.length()));
+        EXPECT_LE(tc.GetLongestShapedText(), 512);
+        wxString joined;
+        for (const auto& page : pages)
+            joined += page.first;
+        EXPECT_EQ(joined, text);
     }
 }
 
