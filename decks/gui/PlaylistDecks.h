@@ -181,7 +181,7 @@ public:
     // The pane's play box follows the deck's media (or its CD player).
     void PointPlayBox(int kind, ICDTrackPlayer* player);
 
-    // The deck menu (the pane caption's menu button, a right click on the deck's bars).
+    // The deck menu (the pane caption's menu button or a right click on the caption).
     void ShowDeckMenu(const wxPoint& screen);
     virtual void ExecuteDeckMenuCommand(int command);
     CDeckMenuState& DeckMenu() { return m_menu; }

@@ -12,6 +12,7 @@
 #include "dialogs/firing/CueEngineWnd.h"
 #include "dialogs/firing/CueListCtrl.h"
 #include "dialogs/firing/CueListDropTarget.h"
+#include "frame/gui/PaneMenuRequest.h"
 #include "frame/gui/ScriptDragDrop.h"
 #include "frame/gui/PlayBox.h"
 #include "frame/gui/SelectEngine.h"
@@ -525,6 +526,48 @@ TEST_F(PlaylistDecks, TheDeckMenusShowAndHideTheBars)
     cues->SetLinkOn(true);
     EXPECT_FALSE(cues->GetLinkButton()->GetValue());
     EXPECT_TRUE(cues->GetBackgroundButton()->GetValue());
+}
+
+// The deck menu is the pane's: the caption's menu button (the main window's request)
+// opens it; a right click on the deck beside its list, or on its bars, does not.
+TEST_F(PlaylistDecks, TheDeckMenusOpenFromThePaneCaptionOnly)
+{
+    auto* cues = MakeDeck<CPaneCueDeck>(CPaneCueDeck::kPaneId);
+    auto* audio = MakeDeck<CPaneAudioDeck>(501700);
+    std::vector<std::vector<wxString>> shown;
+    SetDeckMenuAnswer([&](const wxMenu& menu) {
+        std::vector<wxString> labels;
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
+        shown.push_back(labels);
+        return wxID_NONE;
+    });
+    const auto rightClick = [](wxWindow* on) {
+        wxContextMenuEvent event(wxEVT_CONTEXT_MENU, on->GetId(), on->GetScreenPosition());
+        event.SetEventObject(on);
+        on->GetEventHandler()->ProcessEvent(event);
+    };
+    struct Case {
+        CPlaylistDeck* deck;
+        std::vector<wxString> labels;
+    };
+    const std::vector<Case> cases = {
+        {cues, {"Source", "-", "Advanced Tools Bar", "-", "Help", "Close Deck"}},
+        {audio, {"Source", "-", "Advanced Tools Bar", "Crossfade Bar", "-", "Help", "Close Deck"}},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        for (wxWindow* on : {static_cast<wxWindow*>(c.deck), static_cast<wxWindow*>(c.deck->GetSourceCombo()),
+                             static_cast<wxWindow*>(c.deck->GetSaveButton()),
+                             static_cast<wxWindow*>(c.deck->GetAdvancedBars()->GetToolBar())})
+            rightClick(on);
+        EXPECT_TRUE(shown.empty()) << c.deck->GetPaneId();
+        wxContextMenuEvent request = MakePaneMenuRequest(*c.deck, c.deck->GetScreenPosition());
+        c.deck->GetEventHandler()->ProcessEvent(request);
+        ASSERT_EQ(shown.size(), 1u) << c.deck->GetPaneId();
+        EXPECT_EQ(shown.front(), c.labels);
+    }
+    SetDeckMenuAnswer(nullptr);
 }
 
 TEST_F(PlaylistDecks, TwoAudioDecksKeepTheirOwnSections)
