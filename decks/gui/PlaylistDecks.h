@@ -424,6 +424,9 @@ public:
     // The crossfade: the slider and the play box take the level.
     void ApplyCrossfadeLevel(int level);
     void ResetCrossfade();
+    // A tick of the drag's scroll timer: a drag held near an edge of the list scrolls it
+    // a row (or a column) toward that edge, and the timer runs on while it scrolls.
+    void ScrollListDuringDrag();
     // Message 1325 with codes 120 and 130.
     long OnToolbarFlags(int code, long value);
     void ShowSourceBar(bool show);

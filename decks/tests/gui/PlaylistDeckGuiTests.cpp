@@ -570,6 +570,61 @@ TEST_F(PlaylistDecks, TheDeckMenusOpenFromThePaneCaptionOnly)
     SetDeckMenuAnswer(nullptr);
 }
 
+// A drag held near the far edge of an audio deck's list scrolls it a step at each tick of
+// the timer the mark starts (in Icons and List views alike, the rows run in columns
+// here), and the mark follows the row under the pointer; in the middle of the list
+// nothing scrolls.
+TEST_F(PlaylistDecks, AnAudioDeckScrollsItsListUnderADragHeldNearItsEdge)
+{
+    auto* audio = MakeDeck<CPaneAudioDeck>(501700);
+    CCueEngine& engine = audio->Engine();
+    std::vector<std::unique_ptr<CMainItem>> sounds;
+    for (int i = 0; i < 400; ++i) {
+        auto sound = std::make_unique<CMediaItem>(CueTypeSound);
+        sound->SetTitle(wxString::Format("Sound %d", i));
+        sounds.push_back(std::move(sound));
+    }
+    engine.InsertItems(std::move(sounds), 0, 0);
+    CCueListCtrl& list = audio->List();
+    const auto viewStart = [&list] {
+        int x = 0;
+        int y = 0;
+        list.GetViewStart(&x, &y);
+        return wxPoint(x, y);
+    };
+    wxUIActionSimulator mouse;
+    for (const auto& view : {std::function<void()>([&] { engine.SetIconView(); }),
+                             std::function<void()>([&] { engine.SetListView(); })}) {
+        view();
+        PumpEvents(60);
+        list.Scroll(0, 0);
+        PumpEvents(30);
+        const wxSize client = list.GetClientSize();
+        mouse.MouseMove(list.ClientToScreen(wxPoint(client.x / 2, client.y / 2)));
+        PumpEvents(30);
+        engine.SetInsertMark(0);
+        audio->ScrollListDuringDrag();
+        EXPECT_EQ(viewStart(), wxPoint(0, 0)) << "the middle of the list";
+
+        mouse.MouseMove(list.ClientToScreen(wxPoint(client.x - 3, client.y - 3)));
+        PumpEvents(30);
+        engine.SetInsertMark(1);   // the drag moved: the engine starts the timer
+        ASSERT_TRUE(PumpUntil([&] { return viewStart() != wxPoint(0, 0); }, 5000)) << "no scroll";
+        // Once scrolled, the mark stands at the row under the pointer (the end below the last).
+        engine.SetInsertMark(kNoInsertMark);
+        PumpEvents(300);
+        const wxPoint scrolled = viewStart();
+        engine.SetInsertMark(5);
+        audio->ScrollListDuringDrag();
+        EXPECT_NE(viewStart(), scrolled);
+        int flags = 0;
+        const long under = list.HitTest(list.ScreenToClient(wxGetMousePosition()), flags);
+        EXPECT_EQ(engine.GetInsertMark(), under >= 0 ? static_cast<int>(under) : kInsertMarkAtEnd);
+        engine.SetInsertMark(kNoInsertMark);
+        PumpEvents(300);
+    }
+}
+
 TEST_F(PlaylistDecks, TwoAudioDecksKeepTheirOwnSections)
 {
     profile->WriteProfileInt("Audio Deck1", "AudioDeckPlaymode", 3);
