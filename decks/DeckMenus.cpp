@@ -26,6 +26,9 @@ unsigned DeckMenuLabelId(int menuId, int command)
     case 6555: return 66602u;
     case 40042: return menuId == kFileDeckMenu ? 70300u : 40042u;
     case 6550: return 70301u;
+    case 6590:
+    case 6870: return 66602u;
+    case kDeckMenuCrossfadeBar: return 70302u;
     case kDeckMenuAdvancedBar: return 60207u;
     case kDeckMenuDualColumn: return 66600u;
     default: return static_cast<unsigned>(command);

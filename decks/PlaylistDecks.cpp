@@ -126,3 +126,23 @@ int CueDeckAcceleratorCommand(int keyCode, bool ctrl, bool shift, bool alt)
             return a.command;
     return 0;
 }
+
+namespace {
+
+int EdgeDirection(int at, int length, int band)
+{
+    if (at < band)
+        return -1;
+    if (at >= length - band)
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+DragScrollStep DragScrollDirection(int x, int y, int width, int height, int band)
+{
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return {};
+    return {EdgeDirection(x, width, band), EdgeDirection(y, height, band)};
+}

@@ -1,6 +1,7 @@
 // Rules of the playlist decks (the audio decks and the cue deck) that need no window:
 // the audio decks' numbered profile sections, the tool-bar flags the workspaces exchange
-// as six-digit numbers, the CD track rows, and the cue deck's next cue for the preview.
+// as six-digit numbers, the CD track rows, the cue deck's next cue for the preview, and
+// which way an audio deck's list scrolls under a held drag.
 #pragma once
 
 #include "decks/ElementDeck.h"
@@ -70,3 +71,16 @@ bool IsDeckInsertAvailable(int commandId, const DeckInsertAvailability& availabi
 // The cue deck's accelerators: Delete 57632; Ctrl+C and Ctrl+Insert 57634; Shift+Delete
 // and Ctrl+X 57635; Ctrl+V and Shift+Insert 57637; Ctrl+A 57642; any other key 0.
 int CueDeckAcceleratorCommand(int keyCode, bool ctrl, bool shift, bool alt);
+
+// An audio deck scrolls its list while a drag is held within this many pixels (at 96 dots
+// per inch) of an edge of the list.
+inline constexpr int kDragScrollBand = 10;
+// The way the list scrolls at a tick of the drag's scroll timer for a pointer at (x, y) of
+// its client area of width by height: -1 toward the top (or left) edge, 1 toward the
+// bottom (or right) edge, 0 not along that axis; a pointer outside the area scrolls
+// nothing.
+struct DragScrollStep {
+    int dx = 0;
+    int dy = 0;
+};
+DragScrollStep DragScrollDirection(int x, int y, int width, int height, int band);

@@ -307,6 +307,9 @@ public:
                 bool onFileCombo);
     void SetInsertMark(int row);
     int GetInsertMark() const { return m_insertMark; }
+    // The list scrolled under a drag held over it: the mark is drawn again at the row now
+    // under the pointer (the end below the last row; none over a row of the list's own drag).
+    void FollowScrolledDrag(int hitRow);
     const std::vector<int>& GetSavedRows() const { return m_savedRows; }
     // The insert command (or cue type) a cue dropped as an elements-deck kind becomes.
     static int CueKindDropCommand(const CMainItem& cue);

@@ -286,6 +286,17 @@ bool CCueEngine::OnDrop(std::vector<std::unique_ptr<CMainItem>> cues, const wxSt
     return true;
 }
 
+void CCueEngine::FollowScrolledDrag(int hitRow)
+{
+    if (m_internalDrag && m_rows.IsSelected(hitRow))
+        hitRow = kNoInsertMark;
+    else if (!m_rows.IsRow(hitRow))
+        hitRow = kInsertMarkAtEnd;
+    // The marked row may be the same one, now at another place in the list.
+    SetInsertMark(kNoInsertMark);
+    SetInsertMark(hitRow);
+}
+
 void CCueEngine::SetInsertMark(int row)
 {
     if (m_sortKey != CueSortNumber || row == m_insertMark)

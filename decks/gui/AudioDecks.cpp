@@ -280,6 +280,7 @@ CPaneAudioDeck::CPaneAudioDeck(wxWindow* parent, int paneId)
     m_tracks->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { PlayTrack(m_tracks->GetSelection()); });
     m_newCD->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ChooseDrive(); });
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollCD(); }, ID_CD_POLL_TIMER);
+    m_deck->Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ScrollListDuringDrag(); }, ID_DRAG_SCROLL_TIMER);
 
     m_sourceBar->Show(m_barFlags[0]);
     ApplySourceMode();
@@ -503,6 +504,41 @@ void CPaneAudioDeck::ShowSourceBar(bool show)
     m_sourceBar->Show(show);
     m_barFlags[0] = show;
     LayoutDeck();
+}
+
+void CPaneAudioDeck::ScrollListDuringDrag()
+{
+    CCueEngine& engine = Engine();
+    // The drag left the list or ended (the list's own drag may be over its dragged rows).
+    if (engine.GetInsertMark() == kNoInsertMark && !engine.IsInternalDrag())
+        return;
+    CCueListCtrl& list = List();
+    wxRect item;
+    if (list.GetItemCount() == 0 || !list.GetItemRect(0, item))
+        return;
+    const wxPoint at = list.ScreenToClient(wxGetMousePosition());
+    const wxSize client = list.GetClientSize();
+    const DragScrollStep step = DragScrollDirection(at.x, at.y, client.x, client.y, list.FromDIP(kDragScrollBand));
+    if (step.dx == 0 && step.dy == 0)
+        return;
+    int unitX = 0;
+    int unitY = 0;
+    list.GetScrollPixelsPerUnit(&unitX, &unitY);
+    int x = 0;
+    int y = 0;
+    list.GetViewStart(&x, &y);
+    const int rowsX = unitX > 0 ? std::max(1, item.width / unitX) : 0;
+    const int rowsY = unitY > 0 ? std::max(1, item.height / unitY) : 0;
+    list.Scroll(std::max(0, x + step.dx * rowsX), std::max(0, y + step.dy * rowsY));
+    int nowX = 0;
+    int nowY = 0;
+    list.GetViewStart(&nowX, &nowY);
+    // At the end of the list the drag's next move starts the timer again.
+    if (nowX == x && nowY == y)
+        return;
+    int flags = 0;
+    engine.FollowScrolledDrag(static_cast<int>(list.HitTest(at, flags)));
+    m_deck->StartDragScrollTimer();
 }
 
 long CPaneAudioDeck::OnToolbarFlags(int code, long value)

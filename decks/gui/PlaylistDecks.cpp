@@ -8,6 +8,7 @@
 #include "dialogs/firing/CueListCtrl.h"
 #include "dialogs/firing/CueListDropTarget.h"
 #include "controls/gui/DragDropControls.h"
+#include "frame/gui/PaneMenuRequest.h"
 #include "frame/gui/UpdateCueEvent.h"
 #include "media/MediaHandle.h"
 #include "library/SongLoadSave.h"
@@ -173,10 +174,10 @@ CPlaylistDeck::CPlaylistDeck(wxWindow* parent, int paneId, int deckKind, int dec
     m_save->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { SaveScript(false); });
     m_save->Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) { event.Enable(IsDeckModified()); });
     m_source->Bind(wxEVT_CHOICE, [this](wxCommandEvent& event) { OnSourceChosen(event.GetSelection()); });
-    // The cue list keeps its own menus; elsewhere in the deck the deck menu opens.
+    // The deck menu is the pane's: it opens from the caption (its menu button, a right
+    // click on it). A right click inside the deck opens only the cue list's own menus.
     Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
-        auto* from = dynamic_cast<wxWindow*>(event.GetEventObject());
-        if (from && from != this && m_deck->IsDescendant(from))
+        if (!IsPaneMenuRequest(event))
             return;
         const wxPoint at = event.GetPosition() == wxDefaultPosition ? ClientToScreen(wxPoint(0, 0))
                                                                      : event.GetPosition();

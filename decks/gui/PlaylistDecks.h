@@ -181,7 +181,7 @@ public:
     // The pane's play box follows the deck's media (or its CD player).
     void PointPlayBox(int kind, ICDTrackPlayer* player);
 
-    // The deck menu (the pane caption's menu button, a right click on the deck's bars).
+    // The deck menu (the pane caption's menu button or a right click on the caption).
     void ShowDeckMenu(const wxPoint& screen);
     virtual void ExecuteDeckMenuCommand(int command);
     CDeckMenuState& DeckMenu() { return m_menu; }
@@ -424,6 +424,9 @@ public:
     // The crossfade: the slider and the play box take the level.
     void ApplyCrossfadeLevel(int level);
     void ResetCrossfade();
+    // A tick of the drag's scroll timer: a drag held near an edge of the list scrolls it
+    // a row (or a column) toward that edge, and the timer runs on while it scrolls.
+    void ScrollListDuringDrag();
     // Message 1325 with codes 120 and 130.
     long OnToolbarFlags(int code, long value);
     void ShowSourceBar(bool show);

@@ -647,7 +647,8 @@ TEST(DeckMenus, FileWebAndQuickTextMenusHoldTheirItemsWithTheirOwnTexts)
     for (const Case c : {Case{kFileDeckMenu, 40026, 66602}, Case{kFileDeckMenu, 40042, 70300},
                          Case{kWebDeckMenu, 6550, 70301}, Case{kWebDeckMenu, 6555, 66602},
                          Case{kFileDeckMenu, kDeckMenuAdvancedBar, 60207}, Case{kAudioDeckMenu, kDeckMenuAdvancedBar, 60207},
-                         Case{kQuicktextDeckMenu, kDeckMenuCloseDeck, 40073}})
+                         Case{kQuicktextDeckMenu, kDeckMenuCloseDeck, 40073}, Case{kAudioDeckMenu, 6590, 66602},
+                         Case{kCueDeckMenu, 6870, 66602}, Case{kAudioDeckMenu, kDeckMenuCrossfadeBar, 70302}})
         EXPECT_EQ(DeckMenuLabelId(c.menu, c.command), c.text) << c.menu << " " << c.command;
 }
 

@@ -272,6 +272,25 @@ TEST(AudioDeckRules, TrackRowsAndDriveEntries)
 
 class QuietDeck : public ICueDeckWindow {};
 
+TEST(AudioDeckRules, AHeldDragScrollsTowardTheEdgeItIsNear)
+{
+    struct Case {
+        int x, y;
+        int dx, dy;
+    };
+    // A list of 200 by 100 pixels with a band of 10.
+    const Case cases[] = {
+        {100, 50, 0, 0},   {100, 9, 0, -1},  {100, 0, 0, -1},  {100, 10, 0, 0},  {100, 89, 0, 0},
+        {100, 90, 0, 1},   {100, 99, 0, 1},  {5, 50, -1, 0},   {195, 50, 1, 0},  {195, 95, 1, 1},
+        {0, 0, -1, -1},    {100, 100, 0, 0}, {100, -1, 0, 0},  {200, 50, 0, 0},  {-3, 50, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const DragScrollStep step = DragScrollDirection(c.x, c.y, 200, 100, 10);
+        EXPECT_EQ(step.dx, c.dx) << c.x << "," << c.y;
+        EXPECT_EQ(step.dy, c.dy) << c.x << "," << c.y;
+    }
+}
+
 TEST(CueDeckRules, TheNextCueIsTheNextFireableMediaCue)
 {
     QuietDeck window;

@@ -251,6 +251,39 @@ TEST(CueDrop, TheMarkIsDrawnOnceEachMoveAndOnlyInNumberOrder)
     EXPECT_EQ(deck.marks.size(), 3u);
 }
 
+// The list scrolled under the drag: the mark is drawn again at the row now under the
+// pointer, even when that row keeps its number.
+TEST(CueDrop, AScrolledListRedrawsTheMarkAtTheRowUnderThePointer)
+{
+    struct Case {
+        const char* name;
+        bool ownDrag;
+        int hitRow;
+        int mark;
+    };
+    const Case cases[] = {
+        {"same row", false, 1, 1},
+        {"another row", false, 2, 2},
+        {"below the last row", false, -1, kInsertMarkAtEnd},
+        {"over a row of the list's own drag", true, 0, kNoInsertMark},
+        {"over another row of the own drag", true, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DropDeck deck(3);
+        Fill(deck, "SSS");
+        Select(deck, {0});
+        deck.engine.SetInternalDrag(c.ownDrag);
+        deck.engine.SetInsertMark(1);
+        deck.marks.clear();
+        deck.engine.FollowScrolledDrag(c.hitRow);
+        EXPECT_EQ(deck.engine.GetInsertMark(), c.mark);
+        ASSERT_FALSE(deck.marks.empty());
+        EXPECT_EQ(deck.marks.front(), (std::pair<int, int>{1, kNoInsertMark}));
+        EXPECT_EQ(deck.marks.back().second, c.mark);
+    }
+}
+
 // ---- the end of a drag of the selection ----
 
 TEST(CueDrop, AMoveWithinTheListShiftsTheSavedRowsAndDeletesTheOriginals)

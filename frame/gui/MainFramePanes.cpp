@@ -10,6 +10,7 @@
 #include "frame/BuiltInCueCommands.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainMenu.h"
+#include "frame/gui/PaneMenuRequest.h"
 #include "frame/gui/PlayBar.h"
 #include "frame/gui/ReportView.h"
 #include "frame/gui/ViewerPanes.h"
@@ -351,8 +352,7 @@ void CMainFrame::ShowPaneMenu(int paneId, const wxPoint& screenPoint)
     wxWindow* window = info ? info->window : nullptr;
     if (!window)
         return;
-    wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, window->GetId(), screenPoint);
-    menu.SetEventObject(window);
+    wxContextMenuEvent menu = MakePaneMenuRequest(*window, screenPoint);
     window->GetEventHandler()->ProcessEvent(menu);
 }
 

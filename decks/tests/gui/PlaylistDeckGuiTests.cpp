@@ -12,6 +12,7 @@
 #include "dialogs/firing/CueEngineWnd.h"
 #include "dialogs/firing/CueListCtrl.h"
 #include "dialogs/firing/CueListDropTarget.h"
+#include "frame/gui/PaneMenuRequest.h"
 #include "frame/gui/ScriptDragDrop.h"
 #include "frame/gui/PlayBox.h"
 #include "frame/gui/SelectEngine.h"
@@ -525,6 +526,103 @@ TEST_F(PlaylistDecks, TheDeckMenusShowAndHideTheBars)
     cues->SetLinkOn(true);
     EXPECT_FALSE(cues->GetLinkButton()->GetValue());
     EXPECT_TRUE(cues->GetBackgroundButton()->GetValue());
+}
+
+// The deck menu is the pane's: the caption's menu button (the main window's request)
+// opens it; a right click on the deck beside its list, or on its bars, does not.
+TEST_F(PlaylistDecks, TheDeckMenusOpenFromThePaneCaptionOnly)
+{
+    auto* cues = MakeDeck<CPaneCueDeck>(CPaneCueDeck::kPaneId);
+    auto* audio = MakeDeck<CPaneAudioDeck>(501700);
+    std::vector<std::vector<wxString>> shown;
+    SetDeckMenuAnswer([&](const wxMenu& menu) {
+        std::vector<wxString> labels;
+        for (const wxMenuItem* item : menu.GetMenuItems())
+            labels.push_back(item->IsSeparator() ? wxString("-") : item->GetItemLabelText());
+        shown.push_back(labels);
+        return wxID_NONE;
+    });
+    const auto rightClick = [](wxWindow* on) {
+        wxContextMenuEvent event(wxEVT_CONTEXT_MENU, on->GetId(), on->GetScreenPosition());
+        event.SetEventObject(on);
+        on->GetEventHandler()->ProcessEvent(event);
+    };
+    struct Case {
+        CPlaylistDeck* deck;
+        std::vector<wxString> labels;
+    };
+    const std::vector<Case> cases = {
+        {cues, {"Source", "-", "Advanced Tools Bar", "-", "Help", "Close Deck"}},
+        {audio, {"Source", "-", "Advanced Tools Bar", "Crossfade Bar", "-", "Help", "Close Deck"}},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        for (wxWindow* on : {static_cast<wxWindow*>(c.deck), static_cast<wxWindow*>(c.deck->GetSourceCombo()),
+                             static_cast<wxWindow*>(c.deck->GetSaveButton()),
+                             static_cast<wxWindow*>(c.deck->GetAdvancedBars()->GetToolBar())})
+            rightClick(on);
+        EXPECT_TRUE(shown.empty()) << c.deck->GetPaneId();
+        wxContextMenuEvent request = MakePaneMenuRequest(*c.deck, c.deck->GetScreenPosition());
+        c.deck->GetEventHandler()->ProcessEvent(request);
+        ASSERT_EQ(shown.size(), 1u) << c.deck->GetPaneId();
+        EXPECT_EQ(shown.front(), c.labels);
+    }
+    SetDeckMenuAnswer(nullptr);
+}
+
+// A drag held near the far edge of an audio deck's list scrolls it a step at each tick of
+// the timer the mark starts (in Icons and List views alike, the rows run in columns
+// here), and the mark follows the row under the pointer; in the middle of the list
+// nothing scrolls.
+TEST_F(PlaylistDecks, AnAudioDeckScrollsItsListUnderADragHeldNearItsEdge)
+{
+    auto* audio = MakeDeck<CPaneAudioDeck>(501700);
+    CCueEngine& engine = audio->Engine();
+    std::vector<std::unique_ptr<CMainItem>> sounds;
+    for (int i = 0; i < 400; ++i) {
+        auto sound = std::make_unique<CMediaItem>(CueTypeSound);
+        sound->SetTitle(wxString::Format("Sound %d", i));
+        sounds.push_back(std::move(sound));
+    }
+    engine.InsertItems(std::move(sounds), 0, 0);
+    CCueListCtrl& list = audio->List();
+    const auto viewStart = [&list] {
+        int x = 0;
+        int y = 0;
+        list.GetViewStart(&x, &y);
+        return wxPoint(x, y);
+    };
+    wxUIActionSimulator mouse;
+    for (const auto& view : {std::function<void()>([&] { engine.SetIconView(); }),
+                             std::function<void()>([&] { engine.SetListView(); })}) {
+        view();
+        PumpEvents(60);
+        list.Scroll(0, 0);
+        PumpEvents(30);
+        const wxSize client = list.GetClientSize();
+        mouse.MouseMove(list.ClientToScreen(wxPoint(client.x / 2, client.y / 2)));
+        PumpEvents(30);
+        engine.SetInsertMark(0);
+        audio->ScrollListDuringDrag();
+        EXPECT_EQ(viewStart(), wxPoint(0, 0)) << "the middle of the list";
+
+        mouse.MouseMove(list.ClientToScreen(wxPoint(client.x - 3, client.y - 3)));
+        PumpEvents(30);
+        engine.SetInsertMark(1);   // the drag moved: the engine starts the timer
+        ASSERT_TRUE(PumpUntil([&] { return viewStart() != wxPoint(0, 0); }, 5000)) << "no scroll";
+        // Once scrolled, the mark stands at the row under the pointer (the end below the last).
+        engine.SetInsertMark(kNoInsertMark);
+        PumpEvents(300);
+        const wxPoint scrolled = viewStart();
+        engine.SetInsertMark(5);
+        audio->ScrollListDuringDrag();
+        EXPECT_NE(viewStart(), scrolled);
+        int flags = 0;
+        const long under = list.HitTest(list.ScreenToClient(wxGetMousePosition()), flags);
+        EXPECT_EQ(engine.GetInsertMark(), under >= 0 ? static_cast<int>(under) : kInsertMarkAtEnd);
+        engine.SetInsertMark(kNoInsertMark);
+        PumpEvents(300);
+    }
 }
 
 TEST_F(PlaylistDecks, TwoAudioDecksKeepTheirOwnSections)
