@@ -279,6 +279,9 @@ public:
     std::unique_ptr<CMainItem> Clone() const override { return std::make_unique<CPDFItem>(*this); }
     bool CanFire() const override;
     void SetContent(const wxString& source, int32_t sourceType) override;
+    // After a script was opened: the document's pages are read again when its file is
+    // there, which makes the page pictures the cache lost; the slides stay as they are.
+    static void ReadPageInformation(const CPDFItem& item);
 };
 
 // A presentation whose slides LibreOffice turns into slide records and pictures.

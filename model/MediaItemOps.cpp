@@ -709,6 +709,12 @@ void CPDFItem::SetContent(const wxString& source, int32_t sourceType)
     SlideOut = pages;
 }
 
+void CPDFItem::ReadPageInformation(const CPDFItem& item)
+{
+    if (FileExists(item.Foreground.Path) && Services().countPdfPages)
+        Services().countPdfPages(item.Foreground.Path);
+}
+
 // ---------------------------------------------------------------------------
 // PowerPoint cues
 

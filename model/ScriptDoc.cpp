@@ -768,7 +768,7 @@ bool CMainScriptDoc::OnOpenDocument(const wxString& path)
     if (ScriptReset)
         ScriptReset(true, Paths::FileNameOf(path));
     // Presentation cues follow their documents: a changed file is read again, and
-    // slide pictures missing from the cache are made.
+    // slide and page pictures missing from the cache are made.
     for (CItem* item : Cues) {
         auto* presentation = dynamic_cast<CPresentationItem*>(item);
         if (!presentation)
@@ -779,6 +779,8 @@ bool CMainScriptDoc::OnOpenDocument(const wxString& path)
         }
         if (auto* show = dynamic_cast<CPowerPointItem*>(presentation))
             CPowerPointItem::UpdateSlideImages(*show);
+        else if (auto* pdf = dynamic_cast<CPDFItem*>(presentation))
+            CPDFItem::ReadPageInformation(*pdf);
     }
     PrepareLoadedScript();
     ComputeNextUniqueNumber();

@@ -7,6 +7,8 @@
 #include "model/KeyItem.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
+#include "model/ScriptDoc.h"
+#include "model/ScriptFile.h"
 #include "model/TextItem.h"
 #include "model/tests/helpers/RecordingProgress.h"
 #include "testsupport/TestEnvironment.h"
@@ -754,6 +756,66 @@ TEST(MediaItemOps, SourceFileTimeOfPresentations)
     EXPECT_FALSE(show.HasSourceFileChanged());   // no status: no change
     show.UpdateSourceFileTime();
     EXPECT_EQ(show.OriginalFileLastModifiedTime, before);
+}
+
+// Opening a script reads the pages of each PDF cue whose file is there again (so page
+// pictures the cache lost are made), and rebuilds the slides only of a changed file.
+TEST(MediaItemOps, OpeningAScriptReadsThePagesOfItsPdfCuesAgain)
+{
+    std::vector<wxString> reads;
+    MediaItemServices hooks;
+    hooks.countPdfPages = [&reads](const wxString& path) {
+        reads.push_back(path);
+        return 5;
+    };
+    ServicesScope services(hooks);
+    const fs::path dir = testsupport::MakeTempDir("pdf-open");
+    const wxString document = wxString((dir / "notice.pdf").string());
+    WriteFile(dir / "notice.pdf", "%PDF-1.4\n");
+
+    enum class File { Unchanged, Changed, Missing };
+    struct Case {
+        const char* name;
+        File file;
+        size_t reads;
+        int slides;
+        bool modified;
+    } cases[] = {
+        {"unchanged", File::Unchanged, 1, 2, false},
+        {"changed since the slides were made", File::Changed, 2, 5, true},
+        {"missing", File::Missing, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMainItemArray cues;
+        auto* pdf = new CPDFItem;
+        cues.Add(pdf);
+        pdf->Title = "Notices";
+        pdf->UniqueNumber = 1;
+        pdf->Foreground.SourceType = kSourceFile;
+        pdf->Foreground.Path = c.file == File::Missing ? wxString((dir / "gone.pdf").string()) : document;
+        pdf->Slides.RemoveAll();
+        pdf->Slides.Add(CVerse(SlideText));
+        pdf->Slides.Add(CVerse(SlideText));
+        pdf->UpdateSourceFileTime();
+        if (c.file == File::Changed)
+            pdf->OriginalFileLastModifiedTime -= 60;
+        const fs::path script = dir / "service.cvk";
+        WriteFile(script, WriteScriptXml(cues, 40, 0, 0));
+        cues.DeleteAll();
+
+        reads.clear();
+        CMainScriptDoc opened;
+        ASSERT_TRUE(opened.OnOpenDocument(wxString(script.string())));
+        ASSERT_EQ(opened.Cues.GetSize(), 1);
+        auto* read = dynamic_cast<CPDFItem*>(opened.Cues[0]);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(reads.size(), c.reads);
+        for (const wxString& path : reads)
+            EXPECT_EQ(path, document);
+        EXPECT_EQ(read->Slides.GetSize(), c.slides);
+        EXPECT_EQ(opened.IsModified(), c.modified);
+    }
 }
 
 TEST(MediaItemOps, CuesMadeFromLayers)
