@@ -41,6 +41,20 @@ bool IsSlotListedFor(int slotOwner, int boxOwner)
     return slotOwner == 0 || slotOwner == boxOwner;
 }
 
+int EntryForSelectedCue(const std::vector<PlayBoxEntryFacts>& entries)
+{
+    if (entries.empty())
+        return -1;
+    const auto preview = std::find_if(entries.begin(), entries.end(),
+                                      [](const PlayBoxEntryFacts& entry) { return entry.ofSelectedCue; });
+    if (preview == entries.end())
+        return 0;
+    const bool live = std::any_of(entries.begin(), entries.end(), [&preview](const PlayBoxEntryFacts& entry) {
+        return entry.onOutput && entry.mediaName == preview->mediaName;
+    });
+    return live ? 0 : static_cast<int>(preview - entries.begin());
+}
+
 int ScaledVolumeLevel(int level, int masterPercent)
 {
     return MulDivRound(level + 10000, masterPercent, 100) - 10000;

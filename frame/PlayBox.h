@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 // Control ids of a play box and its timer.
 enum PlayBoxControlId : int {
@@ -64,6 +65,17 @@ int PlayBoxOwnerOfHostId(int hostId);
 int NormalisedSlotOwner(int slotOwner);
 // A slot of owner 0 belongs to every box.
 bool IsSlotListedFor(int slotOwner, int boxOwner);
+
+// What the script's box knows of one of its entries when the script's selection changes.
+struct PlayBoxEntryFacts {
+    wxString mediaName;          // the file the entry plays
+    bool onOutput = false;       // a "Now Playing" entry: it plays on the output
+    bool ofSelectedCue = false;  // the selected cue's medium in a Preview picture box
+};
+// The entry the script's box takes after the selection changed: the selected cue's
+// medium in a Preview box, unless the output plays that medium too (then, as after a
+// fire, entry 0, which the output's newest medium holds). -1 without entries.
+int EntryForSelectedCue(const std::vector<PlayBoxEntryFacts>& entries);
 
 // The level applied for a slider level under the master percent.
 int ScaledVolumeLevel(int level, int masterPercent);

@@ -70,6 +70,9 @@ struct ReportViewHooks {
     std::function<void()> stopAndClearOutput;
     // The play box shows its controls for a video, animation or sound cue.
     std::function<void(CMainItem* cue)> updatePlayBoxVisibility;
+    // The previews showed the selection again: the play box lists its media again and
+    // takes the selected cue's medium in a Preview box, so that Play plays it there.
+    std::function<void(CMainItem* cue)> playBoxFollowsSelection;
     // Queues a fire request to the view (the scheduled-cue check); without one the
     // request is carried out at once.
     std::function<void(const CueFireRequest& request)> postFireRequest;

@@ -6,6 +6,9 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace testsupport {
 
 inline wxImage GrabWindow(wxWindow* window)
@@ -38,6 +41,23 @@ inline wxColour ScreenColour(const wxPoint& at)
     wxColour colour(px[0], px[1], px[2]);
     g_object_unref(pixbuf);
     return colour;
+}
+
+// Share of a picture's pixels that are not black.
+inline double LitShare(const wxImage& image)
+{
+    const unsigned char* p = image.GetData();
+    const size_t n = size_t(image.GetWidth()) * size_t(image.GetHeight());
+    size_t lit = 0;
+    for (size_t i = 0; i < n; ++i, p += 3)
+        lit += (p[0] > 24 || p[1] > 24 || p[2] > 24) ? 1 : 0;
+    return n ? double(lit) / double(n) : 0;
+}
+
+inline bool SamePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + size_t(a.GetWidth()) * size_t(a.GetHeight()) * 3, b.GetData());
 }
 
 } // namespace testsupport

@@ -20,15 +20,19 @@ CPlayBoxPane* ThePlayBoxPane()
     return frame ? dynamic_cast<CPlayBoxPane*>(frame->GetPane(CPlayBoxPane::kPaneId)) : nullptr;
 }
 
-// The script view comes and goes with its document; it gets the play box hook when it
+// The script view comes and goes with its document; it gets the play box hooks when it
 // is there and has none.
 void InstallScriptViewHook(wxIdleEvent& event)
 {
     event.Skip();
     if (CReportView* view = CReportView::GetScriptView()) {
-        auto& hook = view->Core().Hooks().updatePlayBoxVisibility;
-        if (!hook)
-            hook = [](CMainItem* cue) { UpdatePlayBoxVisibility(cue); };
+        ReportViewHooks& hooks = view->Core().Hooks();
+        if (!hooks.updatePlayBoxVisibility)
+            hooks.updatePlayBoxVisibility = [](CMainItem* cue) { UpdatePlayBoxVisibility(cue); };
+        if (!hooks.playBoxFollowsSelection)
+            hooks.playBoxFollowsSelection = [](CMainItem* cue) {
+                UpdatePlayBoxVisibility(cue, PlayBoxPick::SelectedCue);
+            };
     }
 }
 } // namespace

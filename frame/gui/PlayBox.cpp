@@ -132,11 +132,18 @@ bool LayerHoldsMedium(CMotionManager* layer)
            (handle->IsSourceLoaded(0) || handle->IsVideoLoaded(1) || handle->IsAudioLoaded());
 }
 
+// A medium of a Preview picture box that shows the script's selection, with the cue the
+// box shows.
+struct PreviewLayer {
+    CMotionManager* layer;
+    int32_t cue;
+};
+
 // The videos, sounds and animations of the Preview picture boxes that show the script's
 // selected cue: the script's box plays them there before they go live.
-std::vector<CMotionManager*> ScriptPreviewLayers()
+std::vector<PreviewLayer> ScriptPreviewLayers()
 {
-    std::vector<CMotionManager*> layers;
+    std::vector<PreviewLayer> layers;
     for (CPreviewEngine* engine : GetPreviewEngines()) {
         const CViewerSource* source = engine ? engine->GetSource() : nullptr;
         if (!source || source->GetType() != ViewerSourcePreview || source->GetDisplay() != ViewerDisplayMain ||
@@ -145,12 +152,13 @@ std::vector<CMotionManager*> ScriptPreviewLayers()
         auto* window = dynamic_cast<CPreviewWnd*>(engine->GetChild());
         if (!window || !window->IsShownOnScreen())
             continue;
+        const CMainItem* shown = engine->GetItemCopy();
         // The foreground first: a video cue's medium plays in the background's control;
         // a sound cue's is the soundtrack.
         for (int index : {1, 0, 2}) {
             CMotionManager* layer = window->GetLayer(index);
             if (layer && LayerHoldsMedium(layer)) {
-                layers.push_back(layer);
+                layers.push_back({layer, shown ? shown->GetUniqueNumber() : -1});
                 break;
             }
         }
@@ -578,10 +586,10 @@ void CPlayBox::SetMediaSource(int owner, int kind, ICDTrackPlayer* player)
                 m_source->Append(title, slot);
         }
         if (owner == kOwnerScript)
-            for (CMotionManager* layer : ScriptPreviewLayers()) {
-                const wxString title = SlotTitle(layer);
+            for (const PreviewLayer& preview : ScriptPreviewLayers()) {
+                const wxString title = SlotTitle(preview.layer);
                 if (!title.empty())
-                    m_source->Append(title, layer);
+                    m_source->Append(title, preview.layer);
             }
         if (m_source->GetCount() > 0) {
             m_source->SetSelection(0);
@@ -602,6 +610,14 @@ void CPlayBox::SetMediaSource(int owner, int kind, ICDTrackPlayer* player)
     m_timer.Stop();
     if (m_media && m_media->IsAttached())
         m_timer.Start(kPlayBoxTimerMs);
+}
+
+void CPlayBox::SelectEntry(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_source->GetCount()) || index == m_source->GetSelection())
+        return;
+    m_source->SetSelection(index);
+    OnSourceChanged();
 }
 
 void CPlayBox::OnSourceChanged()
@@ -1049,7 +1065,32 @@ void RegisterPlayBoxPaneClass()
                       [](wxWindow* parent, int paneId) -> wxWindow* { return new CPlayBoxPane(parent, paneId); });
 }
 
-void UpdatePlayBoxVisibility(CMainItem* cue)
+namespace {
+// What the script's box knows of each of its entries, for the selected cue.
+std::vector<PlayBoxEntryFacts> ScriptBoxEntryFacts(const CPlayBox& box, int32_t selectedCue)
+{
+    const auto& nowPlayingOf = GetPlayBoxHooks().nowPlaying;
+    const std::vector<CMotionManager*> nowPlaying = nowPlayingOf ? nowPlayingOf() : std::vector<CMotionManager*>();
+    const std::vector<PreviewLayer> previews = ScriptPreviewLayers();
+    std::vector<PlayBoxEntryFacts> facts;
+    wxChoice* combo = box.GetSourceCombo();
+    for (unsigned i = 0; i < combo->GetCount(); ++i) {
+        auto* slot = static_cast<CMotionManager*>(combo->GetClientData(i));
+        PlayBoxEntryFacts entry;
+        if (slot) {
+            entry.mediaName = slot->m_mediaName;
+            entry.onOutput = std::find(nowPlaying.begin(), nowPlaying.end(), slot) != nowPlaying.end();
+            entry.ofSelectedCue = std::any_of(previews.begin(), previews.end(), [&](const PreviewLayer& preview) {
+                return preview.layer == slot && preview.cue == selectedCue;
+            });
+        }
+        facts.push_back(entry);
+    }
+    return facts;
+}
+} // namespace
+
+void UpdatePlayBoxVisibility(CMainItem* cue, PlayBoxPick pick)
 {
     auto* frame = wxDynamicCast(GetMainFrameWindow(), CMainFrame);
     auto* pane = frame ? dynamic_cast<CPlayBoxPane*>(frame->GetPane(CPlayBoxPane::kPaneId)) : nullptr;
@@ -1059,6 +1100,11 @@ void UpdatePlayBoxVisibility(CMainItem* cue)
     const int type = cue ? cue->GetCueType() : -1;
     const bool show = type == 3 || type == 8 || type == 4;
     box->SetMediaSource(kOwnerScript, kSourceMediaSlots, nullptr);
+    if (pick == PlayBoxPick::SelectedCue && cue) {
+        const int entry = EntryForSelectedCue(ScriptBoxEntryFacts(*box, cue->GetUniqueNumber()));
+        if (entry > 0)
+            box->SelectEntry(entry);
+    }
     const unsigned count = box->GetSourceCombo()->GetCount();
     box->EnableControls(show || count > 0);
 }

@@ -111,6 +111,8 @@ public:
     void OnStop();
     void OnOptions();
     void OnSourceChanged();
+    // Takes a source entry as if the user chose it.
+    void SelectEntry(int index);
     void OnPositionScroll();
     void OnVolumeScroll();
     void OnTimerTick();
@@ -217,6 +219,10 @@ private:
 void RegisterPlayBoxPaneClass();
 // The insert commands of the Insert button's menu, in menu order (0: separator).
 const std::vector<int>& PlayBoxInsertCommands();
+// Which entry the script's box takes when it lists its media again: entry 0 (a cue went
+// live or the output changed), or the selected cue's own medium in a Preview picture box
+// when the output does not play it (the script's selection changed).
+enum class PlayBoxPick { FirstEntry, SelectedCue };
 // The script's box shows its controls for a video, sound or animation cue, or while it
 // lists media of the script.
-void UpdatePlayBoxVisibility(CMainItem* cue);
+void UpdatePlayBoxVisibility(CMainItem* cue, PlayBoxPick pick = PlayBoxPick::FirstEntry);

@@ -1068,8 +1068,8 @@ void CReportView::OnTimer(wxTimerEvent& event)
             GetFrameHooks().refreshPreviewEngines(key);
         // The play box follows: a video selected plays in the Preview box until it goes
         // live.
-        if (m_core.Hooks().updatePlayBoxVisibility)
-            m_core.Hooks().updatePlayBoxVisibility(GetCurrentItem());
+        if (m_core.Hooks().playBoxFollowsSelection)
+            m_core.Hooks().playBoxFollowsSelection(GetCurrentItem());
     }
 }
 

@@ -1,6 +1,6 @@
 // The play box's rules without a window: the owner a host stands for, which slots a box
-// lists, the volume scale and its tip, the CD track commands, the position texts and
-// the places of the controls.
+// lists, the entry the script's box takes for the selected cue, the volume scale and its
+// tip, the CD track commands, the position texts and the places of the controls.
 #include "frame/PlayBox.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +89,32 @@ TEST(PlayBoxRules, LayoutOfTheStandardBox)
     const PlayBoxMetrics doubled = ScalePlayBoxMetrics([](int v) { return v * 2; });
     EXPECT_EQ(doubled.volumeWidth, 40);
     EXPECT_EQ(doubled.margin, 8);
+}
+
+// After the script's selection changed, the script's box takes the selected cue's medium
+// in a Preview box unless the output plays the same file; then, as after a fire, it
+// keeps to entry 0.
+TEST(PlayBoxRules, EntryTakenForTheSelectedCue)
+{
+    const PlayBoxEntryFacts liveAnthem{"/clips/anthem.mp4", true, false};
+    const PlayBoxEntryFacts liveBells{"/clips/bells.ogg", true, false};
+    const PlayBoxEntryFacts previewAnthem{"/clips/anthem.mp4", false, true};
+    const PlayBoxEntryFacts previewIntro{"/clips/intro.webm", false, true};
+    const PlayBoxEntryFacts otherPreview{"/clips/other.webm", false, false};
+    struct Case {
+        const char* name;
+        std::vector<PlayBoxEntryFacts> entries;
+        int taken;
+    };
+    const Case cases[] = {
+        {"no entries", {}, -1},
+        {"only the output", {liveAnthem, liveBells}, 0},
+        {"only the preview", {previewIntro}, 0},
+        {"the output plays something else", {liveAnthem, liveBells, previewIntro}, 2},
+        {"the output plays the selected cue's file", {liveBells, liveAnthem, previewAnthem}, 0},
+        {"the first Preview box of the selection", {liveBells, otherPreview, previewIntro, previewIntro}, 2},
+        {"a Preview box of another source only", {liveBells, otherPreview}, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EntryForSelectedCue(c.entries), c.taken) << c.name;
 }

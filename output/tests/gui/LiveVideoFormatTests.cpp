@@ -53,22 +53,8 @@ bool SettleUntil(Condition done, std::chrono::milliseconds limit = 15s)
     return false;
 }
 
-// Share of the picture's pixels that are not black.
-double LitShare(const wxImage& image)
-{
-    const unsigned char* p = image.GetData();
-    const size_t n = size_t(image.GetWidth()) * size_t(image.GetHeight());
-    size_t lit = 0;
-    for (size_t i = 0; i < n; ++i, p += 3)
-        lit += (p[0] > 24 || p[1] > 24 || p[2] > 24) ? 1 : 0;
-    return n ? double(lit) / double(n) : 0;
-}
-
-bool SamePixels(const wxImage& a, const wxImage& b)
-{
-    return a.GetSize() == b.GetSize() &&
-           std::equal(a.GetData(), a.GetData() + size_t(a.GetWidth()) * size_t(a.GetHeight()) * 3, b.GetData());
-}
+using testsupport::LitShare;
+using testsupport::SamePixels;
 
 class LiveVideo : public ::testing::TestWithParam<testsupport::GstMediaFormat> {
 protected:
