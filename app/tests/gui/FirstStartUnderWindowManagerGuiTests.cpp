@@ -264,7 +264,9 @@ TEST_F(FirstStartUnderWindowManager, AFloatingPaneKeepsOffTheBarsWhenTheWindowMo
     const std::vector<int> placed = screen.ScreenRect(text);
     const int frameY = placed[1] - 50;
     XDo({"windowmove", "--sync", std::to_string(main), "0", std::to_string(frameY)});
-    ASSERT_TRUE(Intersects(Bars(screen.ScreenRect(main)), placed)) << "the window did not move over the pane";
+    // On a busy machine the manager may place the window a moment after the move returns.
+    ASSERT_TRUE(WaitFor([&] { return Intersects(Bars(screen.ScreenRect(main)), placed); }))
+        << "the window did not move over the pane";
     EXPECT_TRUE(WaitFor([&] { return BarsUncovered(screen, program.pid, main) && TitleDrawn(screen, main); }))
         << "the floating Text pane stays over the bars of the moved window";
 

@@ -322,7 +322,9 @@ TEST_F(ScriptPrintingTest, PrintedToPdfWithHeadingsAndPageCountsPerType)
     Lyrics(12);
     const wxString path = wxString((folder / "easter.cvk").string());
     static_cast<CMainScriptDoc*>(doc)->SetPathName(path, false);
-    const wxString heading = "Cantivo: " + path;
+    // A long path is shortened in its middle to fit the line (the test folder's path
+    // depends on TMPDIR), so the heading is checked by its ends.
+    const std::string headingStart = "Cantivo: /";
 
     ScriptPrintSettings full;
     CScriptPrintout fullPrintout(*view, full, false, nullptr);
@@ -331,7 +333,10 @@ TEST_F(ScriptPrintingTest, PrintedToPdfWithHeadingsAndPageCountsPerType)
     ASSERT_GE(fullPages, 2) << "no PDF from the file printer";
     EXPECT_EQ(fullPages, fullPrintout.GetPageCount());
     const std::string second = PdfPageText(fullPdf, 2);
-    EXPECT_NE(second.find((heading + wxString::Format(", page 2 of %d", fullPages)).ToStdString()), std::string::npos)
+    const std::size_t start = second.find(headingStart);
+    EXPECT_NE(start, std::string::npos) << second;
+    EXPECT_NE(second.find(wxString::Format("easter.cvk, page 2 of %d", fullPages).ToStdString(), start),
+              std::string::npos)
         << second;
     EXPECT_NE(second.find("cue "), std::string::npos) << second;
 
