@@ -24,7 +24,11 @@ declare -A core=(
   [platform_tests]='^Archive\.'
 )
 declare -A gui=(
-  [controls_gui_tests]='^ModalQuestions\.'
+  [controls_gui_tests]='^ModalQuestions\.|^BaseDialogKeys\.EnterAndEscapeNeitherCloseNorPressTheDefaultButton$|^TooltipCombo\.ListRowsAndChildrenUnderAPoint$'
+  [editor_gui_tests]='^TextWindowTest\.TypingEnterKeysAndTheEnds$|^TextDialogsTest\.CancelAndARefusingControlChangeNothing$'
+  [model_gui_tests]='^Clipboard\.ScriptReadableBySecondProcess$|^ScriptPropertiesSheet\.FilterChecksAndCopiedLists$'
+  [firing_gui_tests]='^CueEditingGui\.PastesABlockWrittenByAnotherProcess$'
+  [output_gui_tests]='^ViewerPropertiesDlgTest\.OpeningShowsTheRecord$|^PictureToolbarWindow\.OpensWithItsControlsAndObservesTheMediaData$|^StageEditTest\.TypingTellsTheParentOnceUntilTheCommit$'
   [frame_gui_tests]='^ScriptViewTest\.(FileNewChosenWhileThePaginationQuestionWaits|AScriptClosedWhileThePaginationQuestionWaits|AScriptThatCannotBeOpened|AScriptNamingSomethingThatIsNoPresentation)|^ScriptDropTest\.(AScriptFileDroppedIsOpenedCopiedOrLeftAlone|AQuestionWhoseDocumentWentAwayAnswersCancel)|^ScriptClipboardTest\.ThePasteEnablingNeverWaitsOnTheWindowSystem|^WorkspacesTest\.TheViewersSaveTheirSettingsBeforeTheMainWindowIsDestroyed|^PaneFixture\.DropRules$|^CueDropToolBarTest\.RightButtonDropAsksCopyOrCancel|^ReportPaintingTest\.TipsFollowTheMouseAndTheExpanderSaysWhatComesNext|^ScriptPrintingTest\.(PreviewShowsThePagesOfTheJob|ThumbnailsOnlyTenMediaCuesAtFivePerPageMakeTwoPages)'
   [app_gui_tests]='^(ScriptChecksShutdownGui|HandOverGui)\.|^CueBoxWiringTest\.(ANewSongWithoutTheWizardIsHandedToTheBox|BuiltInItemsOpenAndTakeTheAppliedCopyBack)|^SongImportRoadTest\.SeveralSongsFromAFinderReloadEverySongView|^KeyedOutputTest\.TheCueDeckFiresAPictureOntoTheOutputAndItsLinkOnlyPreviews'
   [cueeditor_box_gui_tests]='^CueBoxTest\.DeletingTheOpenedCueClosesTheBoxWithoutTouchingIt$|^CueBoxReloadTest\.'

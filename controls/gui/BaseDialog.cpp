@@ -154,9 +154,10 @@ bool FocusTakesEnter(wxWindow* focus)
 {
     if (!focus)
         return false;
-    if (wxDynamicCast(focus, wxAnyButton) || wxDynamicCast(focus, wxCheckBox) || wxDynamicCast(focus, wxRadioButton))
+    // dynamic_cast, not wxDynamicCast: its compile-time check casts the focus to each class.
+    if (dynamic_cast<wxAnyButton*>(focus) || dynamic_cast<wxCheckBox*>(focus) || dynamic_cast<wxRadioButton*>(focus))
         return false;
-    if (wxDynamicCast(focus, wxTextCtrl) || wxDynamicCast(focus, wxComboBox))
+    if (dynamic_cast<wxTextCtrl*>(focus) || dynamic_cast<wxComboBox*>(focus))
         return focus->HasFlag(wxTE_PROCESS_ENTER) || focus->HasFlag(wxTE_MULTILINE);
     return true;
 }

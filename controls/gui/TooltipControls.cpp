@@ -564,7 +564,7 @@ wxWindow* ChildWindowAtPoint(wxWindow* parent, const wxPoint& point)
             continue;
         if (child->GetId() == wxID_ANY || child->GetId() == 0xFFFF || child->GetId() < 0)
             continue;
-        if (wxDynamicCast(child, wxStaticBox))
+        if (dynamic_cast<wxStaticBox*>(child))
             continue;
         if (child->GetRect().Contains(point))
             return child;

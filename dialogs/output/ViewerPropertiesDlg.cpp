@@ -166,6 +166,8 @@ void CViewerPropertiesDlg::BuildControls()
     SetSizerAndFit(top);
 }
 
+// The controls are told apart with dynamic_cast: wxDynamicCast's compile-time check casts
+// the window to the class first, undefined where it is another control.
 wxWindow* CViewerPropertiesDlg::SourceControl(int baseId, int32_t sourceId) const
 {
     if (sourceId < 1 || sourceId > kViewerSourceCount)
@@ -177,15 +179,15 @@ bool CViewerPropertiesDlg::OnInitDialog()
 {
     CBaseDialog::OnInitDialog();
 
-    if (auto* id = wxDynamicCast(FindWindow(IDC_VIEWER_ID), wxStaticText))
+    if (auto* id = dynamic_cast<wxStaticText*>(FindWindow(IDC_VIEWER_ID)))
         id->SetLabel(m_record.GetId());
-    if (auto* name = wxDynamicCast(FindWindow(IDC_VIEWER_NAME), wxComboBox)) {
+    if (auto* name = dynamic_cast<wxComboBox*>(FindWindow(IDC_VIEWER_NAME))) {
         name->Clear();
         for (int preset : {1, 2})
             name->Append(wxString::Format(LoadResString(IDS_VIEWER_N), preset), ItemData(preset));
         name->SetValue(m_record.GetName());
     }
-    if (auto* type = wxDynamicCast(FindWindow(IDC_VIEWER_TYPE), wxChoice)) {
+    if (auto* type = dynamic_cast<wxChoice*>(FindWindow(IDC_VIEWER_TYPE))) {
         type->Clear();
         for (int32_t layout = ViewerLayoutSolo; layout <= ViewerLayoutQuad; ++layout)
             type->Append(GetViewerManager().GetLayoutName(layout), ItemData(layout));
@@ -233,11 +235,11 @@ void CViewerPropertiesDlg::LoadSource(const CViewerSource& source)
 {
     const int32_t n = source.GetId();
     const auto check = [this, n](int base, bool value) {
-        if (auto* box = wxDynamicCast(SourceControl(base, n), wxCheckBox))
+        if (auto* box = dynamic_cast<wxCheckBox*>(SourceControl(base, n)))
             box->SetValue(value);
     };
     const auto choose = [this, n](int base, bool value) {
-        if (auto* radio = wxDynamicCast(SourceControl(base, n), wxRadioButton); radio && value)
+        if (auto* radio = dynamic_cast<wxRadioButton*>(SourceControl(base, n)); radio && value)
             radio->SetValue(true);
     };
     check(IDC_SHOW_BASE, source.IsEnabled());
@@ -249,7 +251,7 @@ void CViewerPropertiesDlg::LoadSource(const CViewerSource& source)
     FillDeckList(n, source.GetDeckId());
     choose(IDC_MAIN_BASE, source.GetDisplay() == ViewerDisplayMain);
     choose(IDC_STAGE_BASE, source.GetDisplay() == ViewerDisplayStage);
-    if (auto* label = wxDynamicCast(SourceControl(IDC_LABEL_BASE, n), wxTextCtrl))
+    if (auto* label = dynamic_cast<wxTextCtrl*>(SourceControl(IDC_LABEL_BASE, n)))
         label->ChangeValue(source.GetLabel());
     check(IDC_DUAL_PLAY_BASE, source.IsDualPlay());
     UpdateEnabling(n);
@@ -257,7 +259,7 @@ void CViewerPropertiesDlg::LoadSource(const CViewerSource& source)
 
 void CViewerPropertiesDlg::FillDeckList(int32_t sourceId, int32_t deckId)
 {
-    auto* list = wxDynamicCast(SourceControl(IDC_DECK_LIST_BASE, sourceId), wxChoice);
+    auto* list = dynamic_cast<wxChoice*>(SourceControl(IDC_DECK_LIST_BASE, sourceId));
     if (!list)
         return;
     const CViewerManager& manager = GetViewerManager();
@@ -282,9 +284,9 @@ void CViewerPropertiesDlg::UpdateEnabling(int32_t sourceId)
 {
     const auto value = [this, sourceId](int base) {
         wxWindow* control = SourceControl(base, sourceId);
-        if (auto* box = wxDynamicCast(control, wxCheckBox))
+        if (auto* box = dynamic_cast<wxCheckBox*>(control))
             return box->GetValue();
-        if (auto* radio = wxDynamicCast(control, wxRadioButton))
+        if (auto* radio = dynamic_cast<wxRadioButton*>(control))
             return radio->GetValue();
         return false;
     };
@@ -305,9 +307,9 @@ CViewerSource CViewerPropertiesDlg::ReadSource(int32_t sourceId) const
 {
     const auto value = [this, sourceId](int base) {
         wxWindow* control = SourceControl(base, sourceId);
-        if (auto* box = wxDynamicCast(control, wxCheckBox))
+        if (auto* box = dynamic_cast<wxCheckBox*>(control))
             return box->GetValue();
-        if (auto* radio = wxDynamicCast(control, wxRadioButton))
+        if (auto* radio = dynamic_cast<wxRadioButton*>(control))
             return radio->GetValue();
         return false;
     };
@@ -320,13 +322,13 @@ CViewerSource CViewerPropertiesDlg::ReadSource(int32_t sourceId) const
         type = ViewerSourceProgram;
     int32_t deckId = kViewerAnyDeck;
     if (value(IDC_DECK_CHOICE_BASE)) {
-        auto* list = wxDynamicCast(SourceControl(IDC_DECK_LIST_BASE, sourceId), wxChoice);
+        auto* list = dynamic_cast<wxChoice*>(SourceControl(IDC_DECK_LIST_BASE, sourceId));
         if (list && list->GetSelection() != wxNOT_FOUND)
             deckId = ItemValue(list->GetClientData(static_cast<unsigned>(list->GetSelection())));
     }
     const int32_t display = value(IDC_STAGE_BASE) ? ViewerDisplayStage : ViewerDisplayMain;
     CViewerSource source(sourceId, type, deckId, display, false, value(IDC_SHOW_BASE));
-    if (auto* label = wxDynamicCast(SourceControl(IDC_LABEL_BASE, sourceId), wxTextCtrl))
+    if (auto* label = dynamic_cast<wxTextCtrl*>(SourceControl(IDC_LABEL_BASE, sourceId)))
         source.SetLabel(label->GetValue());
     source.SetDualPlay(value(IDC_DUAL_PLAY_BASE));
     return source;
@@ -334,7 +336,7 @@ CViewerSource CViewerPropertiesDlg::ReadSource(int32_t sourceId) const
 
 void CViewerPropertiesDlg::RefreshDefaultLabel(int32_t sourceId)
 {
-    auto* label = wxDynamicCast(SourceControl(IDC_LABEL_BASE, sourceId), wxTextCtrl);
+    auto* label = dynamic_cast<wxTextCtrl*>(SourceControl(IDC_LABEL_BASE, sourceId));
     if (!label)
         return;
     label->ChangeValue(wxString());
@@ -351,7 +353,7 @@ void CViewerPropertiesDlg::LoadPreset(int preset)
 
 void CViewerPropertiesDlg::OnNameChosen(wxCommandEvent& event)
 {
-    auto* name = wxDynamicCast(FindWindow(IDC_VIEWER_NAME), wxComboBox);
+    auto* name = dynamic_cast<wxComboBox*>(FindWindow(IDC_VIEWER_NAME));
     const int selection = event.GetSelection();
     if (!name || selection < 0 || static_cast<unsigned>(selection) >= name->GetCount())
         return;
@@ -360,7 +362,7 @@ void CViewerPropertiesDlg::OnNameChosen(wxCommandEvent& event)
 
 void CViewerPropertiesDlg::OnTypeChosen(wxCommandEvent& event)
 {
-    auto* type = wxDynamicCast(FindWindow(IDC_VIEWER_TYPE), wxChoice);
+    auto* type = dynamic_cast<wxChoice*>(FindWindow(IDC_VIEWER_TYPE));
     const int selection = event.GetSelection();
     if (!type || selection < 0 || static_cast<unsigned>(selection) >= type->GetCount())
         return;
@@ -384,10 +386,10 @@ void CViewerPropertiesDlg::OnSourceControl(wxCommandEvent& event)
     } else if (const int32_t n = SourceOf(id, IDC_MAIN_BASE) + SourceOf(id, IDC_STAGE_BASE)) {
         RefreshDefaultLabel(n);
     } else if (const int32_t n = SourceOf(id, IDC_DECK_LIST_BASE)) {
-        auto* list = wxDynamicCast(SourceControl(IDC_DECK_LIST_BASE, n), wxChoice);
+        auto* list = dynamic_cast<wxChoice*>(SourceControl(IDC_DECK_LIST_BASE, n));
         const bool chosen = list && list->GetSelection() != wxNOT_FOUND;
-        if (auto* radio = wxDynamicCast(SourceControl(chosen ? IDC_DECK_CHOICE_BASE : IDC_ANY_DECK_BASE, n),
-                                        wxRadioButton))
+        const int radioBase = chosen ? IDC_DECK_CHOICE_BASE : IDC_ANY_DECK_BASE;
+        if (auto* radio = dynamic_cast<wxRadioButton*>(SourceControl(radioBase, n)))
             radio->SetValue(true);
         RefreshDefaultLabel(n);
     }
@@ -397,13 +399,13 @@ bool CViewerPropertiesDlg::TransferDataFromWindow()
 {
     if (!CBaseDialog::TransferDataFromWindow())
         return false;
-    if (auto* name = wxDynamicCast(FindWindow(IDC_VIEWER_NAME), wxComboBox)) {
+    if (auto* name = dynamic_cast<wxComboBox*>(FindWindow(IDC_VIEWER_NAME))) {
         wxString text = name->GetValue();
         text.Trim(true).Trim(false);
         if (!text.empty())
             m_record.SetName(text);
     }
-    if (auto* type = wxDynamicCast(FindWindow(IDC_VIEWER_TYPE), wxChoice); type && type->GetSelection() != wxNOT_FOUND)
+    if (auto* type = dynamic_cast<wxChoice*>(FindWindow(IDC_VIEWER_TYPE)); type && type->GetSelection() != wxNOT_FOUND)
         m_record.SetType(ItemValue(type->GetClientData(static_cast<unsigned>(type->GetSelection()))));
     for (int32_t n = 1; n <= kViewerSourceCount; ++n) {
         const CViewerSource* own = m_record.GetSource(n);

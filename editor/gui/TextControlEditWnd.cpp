@@ -10,7 +10,10 @@ constexpr int kTextControlId = 1333;
 
 CTextControlEditWnd::~CTextControlEditWnd()
 {
-    // The control's window goes with ours and deletes the control.
+    // The control's window goes with ours and deletes the control. It goes here, while
+    // this is still a container: its destroy notice reaches our handler, which the base
+    // window's destructor would run on what is left of us.
+    DestroyChildren();
     m_control = nullptr;
 }
 

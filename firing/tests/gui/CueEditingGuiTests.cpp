@@ -240,6 +240,7 @@ TEST_F(CueEditingGui, PastesABlockWrittenByAnotherProcess)
     process->Bind(wxEVT_END_PROCESS, [&](wxProcessEvent& e) {
         ended = true;
         exitCode = e.GetExitCode();
+        e.Skip();   // an end notice left untaken lets the process object delete itself
     });
     const long pid = wxExecute(argv, wxEXEC_ASYNC, process, &env);
     ASSERT_GT(pid, 0);

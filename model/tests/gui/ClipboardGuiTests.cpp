@@ -76,6 +76,7 @@ TEST(Clipboard, ScriptReadableBySecondProcess)
     process->Bind(wxEVT_END_PROCESS, [&](wxProcessEvent& e) {
         ended = true;
         exitCode = e.GetExitCode();
+        e.Skip();   // an end notice left untaken lets the process object delete itself
     });
     // The clipboard owner must keep serving requests while the child reads.
     const long pid = wxExecute(argv, wxEXEC_ASYNC, process, &env);

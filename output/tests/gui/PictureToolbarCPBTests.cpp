@@ -101,7 +101,7 @@ TEST_F(PictureToolbarWindow, OpensWithItsControlsAndObservesTheMediaData)
     EXPECT_EQ(Rotation().GetId(), 1008);
     std::vector<wxString> labels;
     for (wxWindow* child : m_bar->GetChildren())
-        if (auto* label = wxDynamicCast(child, wxStaticText))
+        if (auto* label = dynamic_cast<wxStaticText*>(child))
             labels.push_back(label->GetLabel());
     EXPECT_EQ(labels, (std::vector<wxString>{"Picture format:", "Rotate:"}));
     const wxArrayString angles = Rotation().GetStrings();

@@ -39,7 +39,7 @@ protected:
 template <class T>
 T* Control(Dlg& dlg, int base, int n = 0)
 {
-    T* control = wxDynamicCast(dlg.FindWindow(base + n), T);
+    T* control = dynamic_cast<T*>(dlg.FindWindow(base + n));
     EXPECT_NE(control, nullptr) << base + n;
     return control;
 }
@@ -70,10 +70,10 @@ void Select(Dlg& dlg, int id, int selection)
 {
     wxWindow* control = dlg.FindWindow(id);
     ASSERT_NE(control, nullptr);
-    if (auto* combo = wxDynamicCast(control, wxComboBox)) {
+    if (auto* combo = dynamic_cast<wxComboBox*>(control)) {
         combo->SetSelection(selection);
         Send(combo, wxEVT_COMBOBOX, selection);
-    } else if (auto* choice = wxDynamicCast(control, wxChoice)) {
+    } else if (auto* choice = dynamic_cast<wxChoice*>(control)) {
         choice->SetSelection(selection);
         Send(choice, wxEVT_CHOICE, selection);
     }
@@ -82,9 +82,9 @@ void Select(Dlg& dlg, int id, int selection)
 bool Checked(Dlg& dlg, int base, int n)
 {
     wxWindow* control = dlg.FindWindow(base + n);
-    if (auto* box = wxDynamicCast(control, wxCheckBox))
+    if (auto* box = dynamic_cast<wxCheckBox*>(control))
         return box->GetValue();
-    if (auto* radio = wxDynamicCast(control, wxRadioButton))
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control))
         return radio->GetValue();
     ADD_FAILURE() << "no control " << base + n;
     return false;
