@@ -98,7 +98,7 @@ wxString CCustomizeSheet::CommandLabel(int command)
 }
 
 CCustomizeSheet::CCustomizeSheet(CMainFrame& frame)
-    : wxDialog(&frame, wxID_ANY, LoadResString(63645), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(&frame, wxID_ANY, LoadResString(63645), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_frame(frame)
 {

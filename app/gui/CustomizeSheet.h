@@ -7,6 +7,7 @@
 #pragma once
 
 #include "frame/gui/MainFrame.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 #include <wx/weakref.h>
@@ -32,7 +33,7 @@ wxString MakeCommandDragText(const CommandDrag& drag);
 // False for any other text.
 bool ParseCommandDragText(const wxString& text, CommandDrag& drag);
 
-class CCustomizeSheet : public wxDialog {
+class CCustomizeSheet : public COwnerPlaced<wxDialog> {
 public:
     // The places the sheet puts commands in: the two bars, and the user's menus (on the
     // bars and inside other menus) by their command (kBarUserMenu - n).

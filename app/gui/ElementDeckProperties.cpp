@@ -20,7 +20,7 @@ wxString Text(unsigned id, const char* english)
 } // namespace
 
 CAddSubCueType::CAddSubCueType(wxWindow* parent, IProfileValues* profile)
-    : wxDialog(parent, IDD, Text(kPropertiesTitle, "Elements Deck Properties"), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, IDD, Text(kPropertiesTitle, "Elements Deck Properties"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_profile(profile)
 {

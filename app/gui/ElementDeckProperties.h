@@ -2,12 +2,14 @@
 // OK stores each ticked kind at its own index and the others at -1.
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/dialog.h>
 
 class CCueTypeCheckListBox;
 class IProfileValues;
 
-class CAddSubCueType : public wxDialog {
+class CAddSubCueType : public COwnerPlaced<wxDialog> {
 public:
     enum { IDD = 309, IDC_CHECKS = 1105 };
     CAddSubCueType(wxWindow* parent, IProfileValues* profile);

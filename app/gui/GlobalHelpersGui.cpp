@@ -65,7 +65,7 @@ int CFolderBrowser::Browse()
 const char* const kMakeNewFolderLabel = "&Make New Folder";
 
 CFolderBrowserDialog::CFolderBrowserDialog(wxWindow* parent, const wxString& prompt, const wxString& startFolder)
-    : wxDialog(parent, wxID_ANY, "Browse For Folder", wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, "Browse For Folder", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);

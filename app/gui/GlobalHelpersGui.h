@@ -5,6 +5,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/gui/PropertySheet.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/bitmap.h>
 #include <wx/colordlg.h>
@@ -72,7 +73,7 @@ class wxGenericDirCtrl;
 // The folder dialog: the prompt, the folder tree (folders only, names editable), and the
 // buttons "Make New Folder", OK and Cancel. The toolkit's own chooser cannot have its
 // buttons renamed, which the Spanish interface needs.
-class CFolderBrowserDialog : public wxDialog {
+class CFolderBrowserDialog : public COwnerPlaced<wxDialog> {
 public:
     CFolderBrowserDialog(wxWindow* parent, const wxString& prompt, const wxString& startFolder);
 

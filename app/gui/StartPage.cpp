@@ -92,7 +92,7 @@ const wxFont& GetStartPageLinkFont()
 }
 
 CStartPageDlg::CStartPageDlg(wxWindow* parent, const StartPageInputs& inputs)
-    : wxDialog(parent, IDD, LoadResString(63790), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : COwnerPlaced(parent, IDD, LoadResString(63790), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_inputs(inputs)
 {
     playVideo = [this](const wxString& path) {

@@ -4,6 +4,8 @@
 // start-up what to open.
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/bitmap.h>
 #include <wx/dataview.h>
 #include <wx/dialog.h>
@@ -42,7 +44,7 @@ bool ListFolderFiles(const wxString& folder, std::vector<wxString>& files, bool 
 // The recent list's texts: "%i. %s" with the file name, numbered over the shown ones.
 std::vector<wxString> FormatRecentEntries(const std::vector<wxString>& recentFiles);
 
-class CStartPageDlg : public wxDialog {
+class CStartPageDlg : public COwnerPlaced<wxDialog> {
 public:
     enum : int {
         IDD = 1020,

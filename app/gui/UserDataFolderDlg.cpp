@@ -52,7 +52,7 @@ const ColumnSpec kColumns[] = {
 
 CChangeMyCantaDialog::CChangeMyCantaDialog(wxWindow* parent, const wxString& currentFolder,
                                            const wxString& defaultFolder, const std::vector<MountedVolume>& volumes)
-    : wxDialog(parent, IDD, LoadResString(63797), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, IDD, LoadResString(63797), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/UserDataFolder.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
@@ -14,7 +15,7 @@ class wxListCtrl;
 class wxListEvent;
 class wxButton;
 
-class CChangeMyCantaDialog : public wxDialog {
+class CChangeMyCantaDialog : public COwnerPlaced<wxDialog> {
 public:
     enum : int { IDD = 25811, IDC_PROMPT = 1190, IDC_FOLDER_LIST = 1540, IDC_SEPARATOR = 1188, IDC_BROWSE = 1193 };
 

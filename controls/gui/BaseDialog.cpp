@@ -288,44 +288,17 @@ bool CBaseDialogT<Window>::DoPopupMenu(wxMenu* menu, int x, int y)
     return Window::DoPopupMenu(menu, x, y);
 }
 
-template class CBaseDialogT<wxDialog>;
+template class CBaseDialogT<COwnerPlaced<wxDialog>>;
 template class CBaseDialogT<wxPanel>;
 
 CBaseDialog::CBaseDialog(unsigned templateId, wxWindow* parent, const wxString& title, const wxPoint& pos,
                          const wxSize& size, long style)
-    : CBaseDialogT<wxDialog>(templateId)
+    : CBaseDialogT<COwnerPlaced<wxDialog>>(templateId)
 {
     Create(parent, wxID_ANY, title, pos, size, style);
-    m_placed = pos != wxDefaultPosition;
+    if (pos != wxDefaultPosition)
+        KeepPlacement();
     BindBaseEvents();
-}
-
-bool CBaseDialog::Show(bool show)
-{
-    if (show)
-        PlaceBeforeShowing();
-    return CBaseDialogT<wxDialog>::Show(show);
-}
-
-int CBaseDialog::ShowModal()
-{
-    PlaceBeforeShowing();
-    return CBaseDialogT<wxDialog>::ShowModal();
-}
-
-void CBaseDialog::DoSetSize(int x, int y, int width, int height, int sizeFlags)
-{
-    if (x != wxDefaultCoord || y != wxDefaultCoord)
-        m_placed = true;
-    CBaseDialogT<wxDialog>::DoSetSize(x, y, width, height, sizeFlags);
-}
-
-void CBaseDialog::PlaceBeforeShowing()
-{
-    if (m_placed || IsShown())
-        return;
-    PlaceOverOwner(this);
-    m_placed = true;
 }
 
 CBaseForm::CBaseForm(unsigned templateId, wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "controls/gui/WindowResizeEngine.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 #include <wx/dnd.h>
@@ -110,24 +111,12 @@ private:
     void OnDestroyEvent(wxWindowDestroyEvent& event);
 };
 
-class CBaseDialog : public CBaseDialogT<wxDialog> {
+// Opens centred over its owner unless placed before it shows (COwnerPlaced).
+class CBaseDialog : public CBaseDialogT<COwnerPlaced<wxDialog>> {
 public:
     CBaseDialog(unsigned templateId, wxWindow* parent, const wxString& title = wxString(),
                 const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                 long style = wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
-
-    // A dialog that nobody placed opens centred over its owner, before it is shown, so
-    // it neither appears where the window manager puts new windows nor jumps.
-    bool Show(bool show = true) override;
-    int ShowModal() override;
-
-protected:
-    // A position given before the first showing (a restored placement) is kept.
-    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
-
-private:
-    void PlaceBeforeShowing();
-    bool m_placed = false;
 };
 
 class CBaseForm : public CBaseDialogT<wxPanel> {

@@ -1,5 +1,7 @@
 #include "controls/gui/ControlHooks.h"
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/event.h>
 #include <wx/gdicmn.h>
 #include <wx/window.h>
@@ -15,7 +17,6 @@ FunctionKeyTranslator& Translator()
     return translator;
 }
 
-wxWindow* g_mainFrame = nullptr;
 IProfileValues* g_profile = nullptr;
 std::atomic<int> g_dpi{0};
 int g_barsTheme = 0;
@@ -33,24 +34,26 @@ bool TranslateFunctionKey(const wxKeyEvent& event)
     return Translator() && Translator()(event);
 }
 
+// The dialogs' placement keeps the main window: it owns the dialogs whose parent is hidden.
 void SetMainFrameWindow(wxWindow* frame)
 {
-    g_mainFrame = frame;
+    SetDialogMainWindow(frame);
 }
 
 wxWindow* GetMainFrameWindow()
 {
-    return g_mainFrame;
+    return GetDialogMainWindow();
 }
 
 bool PostMainFrameCommand(int commandId)
 {
-    if (!g_mainFrame)
+    wxWindow* frame = GetMainFrameWindow();
+    if (!frame)
         return false;
     // Menu command ids may pass 32767 (only window ids may not), so the id goes as it is.
     auto* event = new wxCommandEvent(wxEVT_MENU, commandId);
-    event->SetEventObject(g_mainFrame);
-    wxQueueEvent(g_mainFrame->GetEventHandler(), event);
+    event->SetEventObject(frame);
+    wxQueueEvent(frame->GetEventHandler(), event);
     return true;
 }
 

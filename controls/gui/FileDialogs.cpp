@@ -2,7 +2,6 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/FileKinds.h"
-#include "controls/gui/DialogPlacement.h"
 #include "platform/MessageBox.h"
 
 #include <wx/button.h>
@@ -85,7 +84,7 @@ wxString MakeCaseInsensitivePatterns(const wxString& patterns)
 
 CSPFileDialog::CSPFileDialog(bool openFileDialog, const wxString& defaultExt, const wxString& fileName, long flags,
                              const wxString& filter, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_openFileDialog(openFileDialog),
       m_flags(flags),
@@ -162,7 +161,6 @@ int CSPFileDialog::DoModal()
 {
     BuildControls();
     OnInitDone();
-    PlaceOverOwner(this);
     return ShowModal() == wxID_OK ? wxID_OK : wxID_CANCEL;
 }
 

@@ -4,6 +4,8 @@
 // the process's current directory is never touched (threads share it).
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/arrstr.h>
 #include <wx/dialog.h>
 
@@ -39,7 +41,7 @@ const FileDialogFolders& GetFileDialogFolders();
 // "*.jpg;*.JPEG" as the chooser's patterns that ignore case ("*.[jJ][pP][gG]").
 wxString MakeCaseInsensitivePatterns(const wxString& patterns);
 
-class CSPFileDialog : public wxDialog {
+class CSPFileDialog : public COwnerPlaced<wxDialog> {
 public:
     // The arguments the framework's file dialog takes: open or save, the default
     // extension (without dot), the initial file name, the flags, the filter text

@@ -87,7 +87,7 @@ wxString COpenWithDlg::GetKindWordForExtension(const wxString& extension)
 }
 
 COpenWithDlg::COpenWithDlg(const wxString& extension, wxWindow* parent)
-    : wxDialog(parent, IDD, TextOr(63720, "Edit with..."), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, IDD, TextOr(63720, "Edit with..."), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_strExtension(extension)
 {

@@ -3,6 +3,8 @@
 // file the operator browses to. The result is an editor entry, "command<TAB>name".
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/dialog.h>
 
 #include <functional>
@@ -10,7 +12,7 @@
 class wxTreeCtrl;
 struct DesktopApp;
 
-class COpenWithDlg : public wxDialog {
+class COpenWithDlg : public COwnerPlaced<wxDialog> {
 public:
     enum : int { IDD = 22992, IDC_PROGRAMS = 1001, IDC_BROWSE = 1002, IDC_PROMPT = 1984 };
 

@@ -34,7 +34,7 @@ PdfPageViewFactory& Factory()
 // ---------------------------------------------------------------- CCustomPageSetupDlg
 
 CCustomPageSetupDlg::CCustomPageSetupDlg(long flags, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, LoadResString(64600)), m_flags(flags)
+    : COwnerPlaced(parent, wxID_ANY, LoadResString(64600)), m_flags(flags)
 {
     m_data.EnableMargins(true);
     m_data.EnableOrientation(true);

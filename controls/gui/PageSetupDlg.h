@@ -6,6 +6,8 @@
 // the print format group with "Expand collapsed content".
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/cmndata.h>
 #include <wx/dialog.h>
 #include <wx/window.h>
@@ -24,7 +26,7 @@ wxPrintData& GetApplicationPrintData();
 class wxRadioButton;
 class wxTextCtrl;
 
-class CCustomPageSetupDlg : public wxDialog {
+class CCustomPageSetupDlg : public COwnerPlaced<wxDialog> {
 public:
     enum {
         IDC_PAPER_SIZE = 1137,

@@ -94,7 +94,7 @@ int ProgressPercent(int position, int total)
 
 CProgressDialog::CProgressDialog(wxWindow* parent, const wxString& title, const wxString& textFormat, bool canStop,
                                  std::atomic<bool>* pbContinue)
-    : wxDialog(parent, wxID_ANY, title.empty() ? LoadResString(64386) : title, wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, title.empty() ? LoadResString(64386) : title, wxDefaultPosition, wxDefaultSize,
                canStop ? (wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) : wxCAPTION),
       m_pbContinue(pbContinue),
       m_strTextFormat(textFormat),
@@ -221,8 +221,8 @@ bool CProgressWnd::Create(wxWindow* parent, const wxString& title, bool smooth)
     if (m_wnd)
         return true;
     m_strTitle = title;
-    auto* wnd = new wxDialog(parent ? parent : MainWindow(), wxID_ANY, title, wxDefaultPosition, wxDefaultSize,
-                             wxCAPTION | wxSTAY_ON_TOP);
+    auto* wnd = new COwnerPlaced<wxDialog>(parent ? parent : MainWindow(), wxID_ANY, title, wxDefaultPosition,
+                                           wxDefaultSize, wxCAPTION | wxSTAY_ON_TOP);
     m_wnd = wnd;
     wnd->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     wnd->SetEscapeId(wxID_NONE);

@@ -10,6 +10,8 @@
 // it lets input and paint through when the caller steps it.
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/dialog.h>
 #include <wx/panel.h>
 
@@ -28,7 +30,7 @@ wxString FormatProgressText(const wxString& format, int percent, int position);
 // position * 100 / total rounded to the nearest; 0 for a total of 0.
 int ProgressPercent(int position, int total);
 
-class CProgressDialog : public wxDialog {
+class CProgressDialog : public COwnerPlaced<wxDialog> {
 public:
     CProgressDialog(wxWindow* parent, const wxString& title, const wxString& textFormat, bool canStop,
                     std::atomic<bool>* pbContinue);

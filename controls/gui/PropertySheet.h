@@ -2,6 +2,8 @@
 // on, and in wizard mode it shows its pages one at a time with Back, Next and Finish.
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/propdlg.h>
 
 class wxButton;
@@ -28,9 +30,9 @@ public:
     virtual bool OnWizardFinish() { return true; }
 };
 
-class CSPPropertySheet : public wxPropertySheetDialog {
+class CSPPropertySheet : public COwnerPlaced<wxPropertySheetDialog> {
 public:
-    using wxPropertySheetDialog::wxPropertySheetDialog;
+    using COwnerPlaced<wxPropertySheetDialog>::COwnerPlaced;
     // Call after CreateButtons; the sheet also does it when the dialog initialises.
     bool OnInitDialog();
 

@@ -155,7 +155,7 @@ wxCoord CReconcileList::OnMeasureItem(size_t) const
 // ---------------------------------------------------------------- dialog
 
 CReconcileDialog::CReconcileDialog(CReconcileDataNew& data, wxWindow* parent, int show)
-    : wxDialog(parent, wxID_ANY, LoadResString(kStrReconcile), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, LoadResString(kStrReconcile), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_data(data), m_showIndex(show)
 {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "library/Reconcile.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 #include <wx/vlbox.h>
@@ -47,7 +48,7 @@ private:
     std::vector<Row> m_rows;
 };
 
-class CReconcileDialog : public wxDialog {
+class CReconcileDialog : public COwnerPlaced<wxDialog> {
 public:
     enum : int {
         IDD = 534,

@@ -3,7 +3,6 @@
 #include "base/GlobalHelpers.h"
 #include "controls/ControlRules.h"
 #include "controls/DataExchange.h"
-#include "controls/gui/DialogPlacement.h"
 #include "controls/gui/OtherListControls.h"
 #include "library/LibraryMessages.h"
 #include "library/SongLibraryBackup.h"
@@ -41,7 +40,7 @@ int wxCALLBACK CompareRows(wxIntPtr a, wxIntPtr b, wxIntPtr sortParam)
 } // namespace
 
 CRestoreSongLibraryDialog::CRestoreSongLibraryDialog(wxWindow* parent, const wxString& backupFolder)
-    : wxDialog(parent, wxID_ANY, LibraryString(IDD), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, LibraryString(IDD), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_folder(backupFolder)
 {
@@ -78,7 +77,6 @@ CRestoreSongLibraryDialog::CRestoreSongLibraryDialog(wxWindow* parent, const wxS
     m_archives->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& e) { SetSource(1); e.Skip(); });
     m_archiveBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_archiveFirst = m_archiveBox->GetValue() ? 1 : 0; });
     Bind(wxEVT_BUTTON, &CRestoreSongLibraryDialog::OnRestore, this, wxID_OK);
-    PlaceOverOwner(this);
 }
 
 void CRestoreSongLibraryDialog::FillList(CSortedListCtrl* list, bool archive)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/ScriptProperties.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
@@ -14,7 +15,7 @@ class wxCheckBox;
 class wxListCtrl;
 class wxRadioButton;
 
-class CRestoreSongLibraryDialog : public wxDialog {
+class CRestoreSongLibraryDialog : public COwnerPlaced<wxDialog> {
 public:
     enum {
         IDD = 23006,

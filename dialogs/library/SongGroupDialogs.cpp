@@ -99,7 +99,7 @@ void LayOutGroupDialog(wxDialog* dialog, wxListBox* list, std::initializer_list<
 // ---------------------------------------------------------------- Song Group Manager
 
 CSongGroupManager::CSongGroupManager(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Song Group Manager", wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, "Song Group Manager", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     m_list = MakeGroupList(this);
@@ -185,7 +185,7 @@ void CSongGroupManager::DeleteSelected()
 // ---------------------------------------------------------------- Add to Song Group
 
 CAddSongGroupDlg::CAddSongGroupDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Add to Song Group", wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, "Add to Song Group", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     m_list = MakeGroupList(this);
@@ -253,7 +253,7 @@ void CAddSongGroupDlg::OnAdd()
 // ---------------------------------------------------------------- Remove from Song Group
 
 CRemoveFromSongGroupDlg::CRemoveFromSongGroupDlg(wxWindow* parent, std::vector<int> records)
-    : wxDialog(parent, wxID_ANY, "Remove from Song Group", wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, "Remove from Song Group", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_records(std::move(records))
 {
@@ -302,7 +302,7 @@ void CRemoveFromSongGroupDlg::OnRemove()
 // ---------------------------------------------------------------- New Song Group
 
 CNewSongGroup::CNewSongGroup(bool fromManager, wxWindow* opener)
-    : wxDialog(opener, wxID_ANY, "New Song Group"), m_fromManager(fromManager), m_opener(opener)
+    : COwnerPlaced(opener, wxID_ANY, "New Song Group"), m_fromManager(fromManager), m_opener(opener)
 {
     const int gap = FromDIP(6);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

@@ -3,6 +3,8 @@
 // Song Group name dialog, and the sorted insertion that their lists share.
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/dialog.h>
 
 #include <functional>
@@ -34,7 +36,7 @@ int InsertStringSorted(wxListBox* list, const wxString& text);
 // The group list boxes: sorted, extended selection; item data the GroupID.
 enum : int { IDC_SONG_GROUP_LIST = 1048 };
 
-class CSongGroupManager : public wxDialog {
+class CSongGroupManager : public COwnerPlaced<wxDialog> {
 public:
     enum { IDD = 391, IDC_NEW = 1297, IDC_DELETE = 1281 };
     explicit CSongGroupManager(wxWindow* parent);
@@ -60,7 +62,7 @@ private:
     wxListBox* m_list = nullptr;
 };
 
-class CAddSongGroupDlg : public wxDialog {
+class CAddSongGroupDlg : public COwnerPlaced<wxDialog> {
 public:
     enum { IDD = 22977, IDC_NEW = 1297 };
     explicit CAddSongGroupDlg(wxWindow* parent);
@@ -83,7 +85,7 @@ private:
     wxButton* m_newButton = nullptr;
 };
 
-class CRemoveFromSongGroupDlg : public wxDialog {
+class CRemoveFromSongGroupDlg : public COwnerPlaced<wxDialog> {
 public:
     enum { IDD = 22978, IDC_REMOVE = 1873 };
     // The library records of the songs selected in the song finder, in list order.
@@ -104,7 +106,7 @@ private:
     wxButton* m_remove = nullptr;
 };
 
-class CNewSongGroup : public wxDialog {
+class CNewSongGroup : public COwnerPlaced<wxDialog> {
 public:
     enum { IDD = 143, IDC_NAME = 1000 };
     // fromManager: the opener is the Song Group Manager (else Add to Song Group); the

@@ -57,7 +57,7 @@ int wxCALLBACK CompareFound(wxIntPtr a, wxIntPtr b, wxIntPtr sortParam)
 } // namespace
 
 CSongLibraryConnection::CSongLibraryConnection(wxWindow* parent, SongLibraryConnectionServices services)
-    : wxDialog(parent, wxID_ANY, LibraryString(IDD), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, LibraryString(IDD), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_services(std::move(services))
 {
@@ -121,7 +121,7 @@ int CSongLibraryConnection::ShowModal()
 {
     if (!m_started)
         Start();
-    return wxDialog::ShowModal();
+    return COwnerPlaced::ShowModal();
 }
 
 void CSongLibraryConnection::SetStep(int step)
@@ -313,7 +313,7 @@ wxString SongLibraryConnectionDetails(const wxString& libraryPath)
 }
 
 CSongLibraryConnectionDetailsDlg::CSongLibraryConnectionDetailsDlg(wxWindow* parent, const wxString& libraryPath)
-    : wxDialog(parent, wxID_ANY, LibraryString(IDD), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, LibraryString(IDD), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);

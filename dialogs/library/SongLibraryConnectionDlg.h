@@ -5,6 +5,7 @@
 
 #include "controls/gui/FileDialogs.h"
 #include "library/SongLibraryConnection.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
@@ -29,7 +30,7 @@ struct SongLibraryConnectionServices {
     std::function<bool(wxWindow* parent, wxString& chosen)> chooseDatabase;
 };
 
-class CSongLibraryConnection : public wxDialog {
+class CSongLibraryConnection : public COwnerPlaced<wxDialog> {
 public:
     enum {
         IDD = 116,
@@ -83,7 +84,7 @@ private:
 };
 
 // "Details": the connection failure of the library path with the database's own words.
-class CSongLibraryConnectionDetailsDlg : public wxDialog {
+class CSongLibraryConnectionDetailsDlg : public COwnerPlaced<wxDialog> {
 public:
     enum { IDD = 25795, IDC_TEXT = 2139 };
     CSongLibraryConnectionDetailsDlg(wxWindow* parent, const wxString& libraryPath);

@@ -94,7 +94,7 @@ bool CheckSongRecordIsNew(const wxString& title, const wxString& songId)
 // ---------------------------------------------------------------- Add New Song Record?
 
 CCreateNewSongDialog::CCreateNewSongDialog(wxWindow* parent, bool withDelete)
-    : wxDialog(parent, wxID_ANY, "Add New Song Record?"), m_withDelete(withDelete)
+    : COwnerPlaced(parent, wxID_ANY, "Add New Song Record?"), m_withDelete(withDelete)
 {
 }
 
@@ -234,7 +234,7 @@ bool PromptSaveToSongLibrary(CLyricItem& song, CCreateNewSongDialog& dialog, boo
 // ---------------------------------------------------------------- Save Song
 
 CSaveSongDialog::CSaveSongDialog(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, LoadResString(IDS_SAVE_SONG)), m_caption(LoadResString(IDS_SAVE_SONG))
+    : COwnerPlaced(parent, wxID_ANY, LoadResString(IDS_SAVE_SONG)), m_caption(LoadResString(IDS_SAVE_SONG))
 {
 }
 
@@ -291,7 +291,7 @@ void CSaveSongDialog::OnSave()
 
 CStanzaDialogBase::CStanzaDialogBase(wxWindow* parent, const wxString& caption, CVerseArray10WithText& content,
                                      bool withText)
-    : wxDialog(parent, wxID_ANY, caption), m_content(content)
+    : COwnerPlaced(parent, wxID_ANY, caption), m_content(content)
 {
     const int gap = FromDIP(6);
     auto* sizer = new wxBoxSizer(wxVERTICAL);

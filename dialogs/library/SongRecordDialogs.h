@@ -5,6 +5,7 @@
 
 #include "library/gui/SongGroupsList.h"
 #include "model/Verse.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
@@ -30,7 +31,7 @@ void SetGroupsFromCheckList(CLyricItem& song, wxListCtrl* list);
 // Whether the title and song id are free, else 51731 was shown.
 bool CheckSongRecordIsNew(const wxString& title, const wxString& songId);
 
-class CCreateNewSongDialog : public wxDialog {
+class CCreateNewSongDialog : public COwnerPlaced<wxDialog> {
 public:
     enum {
         IDD = 412, IDC_TITLE = 1000, IDC_SONG_ID = 1001, IDC_CUE_NAME = 1002, IDC_CREATED = 1889,
@@ -75,7 +76,7 @@ private:
 bool PromptSaveToSongLibrary(CLyricItem& song, CCreateNewSongDialog& dialog, bool makeUniqueId,
                              CDbSession* backupSession);
 
-class CSaveSongDialog : public wxDialog {
+class CSaveSongDialog : public COwnerPlaced<wxDialog> {
 public:
     enum { IDD = 413, IDC_CUE_NAME = 1720, IDC_TITLE = 1813, IDC_SONG_ID = 1814 };
     explicit CSaveSongDialog(wxWindow* parent);
@@ -97,7 +98,7 @@ private:
 };
 
 // What the two stanza dialogs share: type combo, number, stanza list.
-class CStanzaDialogBase : public wxDialog {
+class CStanzaDialogBase : public COwnerPlaced<wxDialog> {
 public:
     enum { IDC_STANZA_LIST = 1900, IDC_TYPE = 1901, IDC_NUMBER = 1902, IDC_TEXT = 1903 };
 

@@ -55,7 +55,7 @@ void SetMissingMediaPreviewFactory(MissingMediaPreviewFactory factory)
 
 CMissingMediaDialog::CMissingMediaDialog(int templateId, wxWindow* parent, int& includeOtherDrives,
                                          int& promptBeforeReplace)
-    : wxDialog(parent, templateId, LoadResString(63257)), m_templateId(templateId),
+    : COwnerPlaced(parent, templateId, LoadResString(63257)), m_templateId(templateId),
       m_includeOtherDrives(includeOtherDrives), m_promptBeforeReplace(promptBeforeReplace)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -102,7 +102,7 @@ bool CMissingMediaDialog::TransferDataFromWindow()
 
 CMissingMediaFileDialog::CMissingMediaFileDialog(int templateId, CMediaItem& cue, int layer,
                                                  MissingMediaState& state, wxWindow* parent)
-    : wxDialog(parent, templateId, LoadResString(templateId == IDD_MISSING_MEDIA_FILE ? 63264 : 63263),
+    : COwnerPlaced(parent, templateId, LoadResString(templateId == IDD_MISSING_MEDIA_FILE ? 63264 : 63263),
                wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_templateId(templateId), m_cue(cue), m_layer(layer), m_state(state)
 {
@@ -224,7 +224,7 @@ void CMissingMediaFileDialog::InitializeDialog()
 int CMissingMediaFileDialog::ShowModal()
 {
     InitializeDialog();
-    return wxDialog::ShowModal();
+    return COwnerPlaced::ShowModal();
 }
 
 void CMissingMediaFileDialog::ShowCandidate()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/MissingMedia.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
@@ -21,7 +22,7 @@ struct MissingMediaState;
 
 // The notice: its prompt (control 1179), and the two search options it reads on
 // construction and writes back on "&Find Missing Files".
-class CMissingMediaDialog : public wxDialog {
+class CMissingMediaDialog : public COwnerPlaced<wxDialog> {
 public:
     // Template 131 for scripts and decks, 23003 for songs.
     CMissingMediaDialog(int templateId, wxWindow* parent, int& includeOtherDrives, int& promptBeforeReplace);
@@ -55,7 +56,7 @@ void SetMissingMediaPreviewFactory(MissingMediaPreviewFactory factory);
 
 // One missing file. The cue is a working copy: the candidate is tried on it for the
 // preview, and every ending but "&Replace" takes the missing path back.
-class CMissingMediaFileDialog : public wxDialog {
+class CMissingMediaFileDialog : public COwnerPlaced<wxDialog> {
 public:
     // Template 186 when a candidate was found, 411 when not. Layer 0 background,
     // 1 foreground, 2 soundtrack.

@@ -4,6 +4,7 @@
 #include "base/Globals.h"
 #include "dialogs/model/ModelDialogHooks.h"
 #include "platform/MessageBox.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dirdlg.h>
 #include <wx/filename.h>
@@ -350,7 +351,7 @@ void RunPackerWizard(wxWindow* parent, const CScriptDoc& script)
     auto job = std::make_shared<PackerJob>();
     bool finished = false;
     {
-        wxWizard wizard(parent, wxID_ANY, "Packer");
+        COwnerPlaced<wxWizard> wizard(parent, wxID_ANY, "Packer");
         auto* intro = new CPackerIntroductionDialog(&wizard);
         auto* folder = new CPackerPresentationFolder(&wizard, *job, script);
         wxWizardPageSimple::Chain(intro, folder);

@@ -19,7 +19,7 @@ SongPrintSettings& TheSongPrintSettings()
 
 CPrintModeDlg::CPrintModeDlg(wxWindow* parent, unsigned allSongs, unsigned selectedSongs,
                              SongPrintSettings& settings)
-    : wxDialog(parent, 215, "Print Songs"), m_allSongs(allSongs), m_selectedSongs(selectedSongs),
+    : COwnerPlaced(parent, 215, "Print Songs"), m_allSongs(allSongs), m_selectedSongs(selectedSongs),
       m_settings(settings)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);

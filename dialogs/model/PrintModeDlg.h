@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/PrintSongs.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/cmndata.h>
 #include <wx/dialog.h>
@@ -16,7 +17,7 @@ class wxStaticText;
 // The page settings of song printing, kept by the window that printed songs last.
 SongPrintSettings& TheSongPrintSettings();
 
-class CPrintModeDlg : public wxDialog {
+class CPrintModeDlg : public COwnerPlaced<wxDialog> {
 public:
     // The settings are those of the window that opens the dialog.
     CPrintModeDlg(wxWindow* parent, unsigned allSongs, unsigned selectedSongs,

@@ -4,6 +4,7 @@
 
 #include "controls/gui/BaseDialog.h"
 #include "model/ScriptProperties.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/print.h>
 #include <wx/imaglist.h>
@@ -119,7 +120,7 @@ private:
     wxListCtrl* m_songs = nullptr;
 };
 
-class CScriptPropertiesSheet : public wxPropertySheetDialog {
+class CScriptPropertiesSheet : public COwnerPlaced<wxPropertySheetDialog> {
 public:
     CScriptPropertiesSheet(wxWindow* parent, const CMainItemArray& cues, const CScriptDoc& document);
     ScriptPropertiesData Data;

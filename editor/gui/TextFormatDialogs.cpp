@@ -88,7 +88,7 @@ void FinishDialog(wxDialog& dialog, wxSizer* column)
 // ---------------------------------------------------------------------------- font
 
 CTextFontDialog::CTextFontDialog(wxWindow* parent, const CHARFORMAT2W& cf)
-    : wxDialog(parent, wxID_ANY, LoadResString(kFontTitle)), m_initial(cf)
+    : COwnerPlaced(parent, wxID_ANY, LoadResString(kFontTitle)), m_initial(cf)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxFlexGridSizer(3, wxSize(FromDIP(8), FromDIP(2)));
@@ -252,7 +252,7 @@ CHARFORMAT2W CTextFontDialog::GetFormat() const
 // ---------------------------------------------------------------------------- paragraph
 
 CTextParagraphDialog::CTextParagraphDialog(wxWindow* parent, const ParaFormatRecord& pf)
-    : wxDialog(parent, wxID_ANY, LoadResString(kParagraphTitle)), m_initial(pf)
+    : COwnerPlaced(parent, wxID_ANY, LoadResString(kParagraphTitle)), m_initial(pf)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* alignmentRow = new wxBoxSizer(wxHORIZONTAL);
@@ -367,7 +367,7 @@ ParaFormatRecord CTextParagraphDialog::GetFormat() const
 // ---------------------------------------------------------------------------- tables
 
 CInsertTableDialog::CInsertTableDialog(wxWindow* parent, int rows, int columns)
-    : wxDialog(parent, wxID_ANY, LoadResString(kInsertTableTitle))
+    : COwnerPlaced(parent, wxID_ANY, LoadResString(kInsertTableTitle))
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* grid = new wxFlexGridSizer(2, wxSize(FromDIP(8), FromDIP(4)));
@@ -392,7 +392,7 @@ int CInsertTableDialog::GetColumns() const
 }
 
 CTableColumnsDialog::CTableColumnsDialog(wxWindow* parent, const std::vector<int32_t>& widths)
-    : wxDialog(parent, wxID_ANY, LoadResString(kTablePropertiesTitle)), m_initial(widths)
+    : COwnerPlaced(parent, wxID_ANY, LoadResString(kTablePropertiesTitle)), m_initial(widths)
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* box = new wxStaticBoxSizer(wxVERTICAL, this, LoadResString(kColumnWidths));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "editor/FormatRecords.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
@@ -20,7 +21,7 @@ class wxTextCtrl;
 class wxSpinCtrl;
 class wxWindow;
 
-class CTextFontDialog : public wxDialog {
+class CTextFontDialog : public COwnerPlaced<wxDialog> {
 public:
     CTextFontDialog(wxWindow* parent, const CHARFORMAT2W& cf);
     // The record as the dialog leaves it: the initial record with every value the user
@@ -53,7 +54,7 @@ private:
     wxWindow* m_sample = nullptr;
 };
 
-class CTextParagraphDialog : public wxDialog {
+class CTextParagraphDialog : public COwnerPlaced<wxDialog> {
 public:
     CTextParagraphDialog(wxWindow* parent, const ParaFormatRecord& pf);
     ParaFormatRecord GetFormat() const;
@@ -83,7 +84,7 @@ private:
 };
 
 // Rows and columns of a new table.
-class CInsertTableDialog : public wxDialog {
+class CInsertTableDialog : public COwnerPlaced<wxDialog> {
 public:
     CInsertTableDialog(wxWindow* parent, int rows, int columns);
     int GetRows() const;
@@ -97,7 +98,7 @@ private:
 };
 
 // The widths of a table row's columns, in points.
-class CTableColumnsDialog : public wxDialog {
+class CTableColumnsDialog : public COwnerPlaced<wxDialog> {
 public:
     CTableColumnsDialog(wxWindow* parent, const std::vector<int32_t>& widths);
     // The widths as typed; a width that is no number or below the least keeps its value.

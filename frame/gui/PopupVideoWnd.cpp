@@ -170,7 +170,7 @@ CPVWSliderCtrl::CPVWSliderCtrl(wxWindow* parent, wxWindowID id)
 // ---------------------------------------------------------------- window
 
 CPopupVideoWnd::CPopupVideoWnd(wxWindow* parent)
-    : wxDialog(parent, 104, Text(64354, "Video"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
+    : COwnerPlaced(parent, 104, Text(64354, "Video"), wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE),
       CSelectEngine(false, false, nullptr), m_hintTimer(this, kPopupHintTimerId)
 {
     m_layer = 0;

@@ -8,6 +8,7 @@
 
 #include "base/CommandIds.h"
 #include "frame/gui/SelectEngine.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 #include <wx/slider.h>
@@ -44,7 +45,7 @@ public:
     CPVWSliderCtrl(wxWindow* parent, wxWindowID id);
 };
 
-class CPopupVideoWnd : public wxDialog, public CSelectEngine {
+class CPopupVideoWnd : public COwnerPlaced<wxDialog>, public CSelectEngine {
 public:
     explicit CPopupVideoWnd(wxWindow* parent);
     ~CPopupVideoWnd() override;

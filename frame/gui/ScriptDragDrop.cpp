@@ -16,6 +16,7 @@
 #include "model/ItemFactory.h"
 #include "model/ScriptDoc.h"
 #include "model/gui/ItemClipboardGui.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -62,10 +63,10 @@ std::function<int(unsigned)> g_menuAnswer;
 // The cues of this view's drag, announced to the program's other drop targets.
 CMainItemArray g_ownCues;
 
-class YesNoCancelWindow : public wxDialog {
+class YesNoCancelWindow : public COwnerPlaced<wxDialog> {
 public:
     explicit YesNoCancelWindow(wxWindow* parent)
-        : wxDialog(parent, 518, LoadResString(kOpenOrCopyCaption), wxDefaultPosition, wxDefaultSize,
+        : COwnerPlaced(parent, 518, LoadResString(kOpenOrCopyCaption), wxDefaultPosition, wxDefaultSize,
                    wxDEFAULT_DIALOG_STYLE)
     {
         auto* top = new wxBoxSizer(wxHORIZONTAL);

@@ -6,6 +6,7 @@
 #include "firing/FireNotify.h"
 #include "firing/TimeTriggerManager.h"
 #include "firing/TimeTriggerRecorder.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 #include <wx/panel.h>
@@ -32,7 +33,7 @@ constexpr unsigned kRecorderIdle = 4;
 constexpr unsigned kRecorderArmedPaused = 5;
 constexpr unsigned kRecorderRecording = 14;
 
-class CTBMRecordControlDlg : public wxDialog {
+class CTBMRecordControlDlg : public COwnerPlaced<wxDialog> {
 public:
     CTBMRecordControlDlg() = default;
     bool Create(wxWindow* owner);

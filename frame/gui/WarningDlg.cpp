@@ -137,7 +137,7 @@ void CWarningDlg::OnButton(int result)
 // ---------------------------------------------------------------- backup prompt
 
 CWarnLibBackUpDisabled::CWarnLibBackUpDisabled(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, Text(64350, "Cantivo Library Backup"), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, Text(64350, "Cantivo Library Backup"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE)
 {
     const int border = FromDIP(10);
@@ -156,7 +156,6 @@ CWarnLibBackUpDisabled::CWarnLibBackUpDisabled(wxWindow* parent)
     column->Add(AddButtons(this, Text(64353, "Enable"), Text(64348, "No")),
                 wxSizerFlags().Expand().Border(wxALL, border));
     SetSizerAndFit(column);
-    CentreOnScreen();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDOK); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EndModal(IDCANCEL); }, wxID_CANCEL);
     SetEscapeId(wxID_CANCEL);

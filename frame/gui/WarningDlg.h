@@ -7,6 +7,8 @@
 // caller keeps it beside the flag and passes both.
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/dialog.h>
 #include <wx/string.h>
 
@@ -25,7 +27,7 @@ enum : unsigned {
 // Control ids of the templates.
 enum : int { IDC_WARNING_TEXT = 1047, IDC_DONT_SHOW_AGAIN = 1318 };
 
-class CWarningDlg : public wxDialog {
+class CWarningDlg : public COwnerPlaced<wxDialog> {
 public:
     // The show flag stays owned by the caller. For the overwrite question the caller
     // also keeps the remembered answer (IDOK or IDCANCEL); without it a silent call
@@ -57,7 +59,7 @@ private:
 };
 
 // "Do you want to enable the library backup?" at start-up. IDOK for "Enable".
-class CWarnLibBackUpDisabled : public wxDialog {
+class CWarnLibBackUpDisabled : public COwnerPlaced<wxDialog> {
 public:
     explicit CWarnLibBackUpDisabled(wxWindow* parent);
     int DoModal();

@@ -22,7 +22,7 @@
 // The scope dialogs
 
 CExportScopeDialog::CExportScopeDialog(CImportExportEngine* engine, wxWindow* parent, const wxString& title)
-    : wxDialog(parent, wxID_ANY, title), m_engine(engine)
+    : COwnerPlaced(parent, wxID_ANY, title), m_engine(engine)
 {
 }
 
@@ -158,7 +158,7 @@ void CExportTextDlg::OnExport()
 // The duplicate prompt
 
 CDialogExportDublicate::CDialogExportDublicate(const wxString& name, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "CantaSinger")
+    : COwnerPlaced(parent, wxID_ANY, "CantaSinger")
 {
     const int gap = FromDIP(8);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -203,7 +203,7 @@ wxString CDialogExportDublicate::GetSongName() const { return FindWindow(IDC_NAM
 
 CExportStatus::CExportStatus(CImportExportEngine* engine, int count, bool writeText, std::function<void(int)> writeSong,
                              wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Export Status", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU),
+    : COwnerPlaced(parent, wxID_ANY, "Export Status", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU),
       m_engine(engine),
       m_writeText(writeText),
       m_count(count),

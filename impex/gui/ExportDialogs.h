@@ -4,6 +4,7 @@
 #pragma once
 
 #include "impex/SongExport.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
@@ -19,7 +20,7 @@ class wxTextCtrl;
 
 // The scope choice both export dialogs share: "Current song", "All songs", "Selected
 // songs:" with the count and Select.
-class CExportScopeDialog : public wxDialog {
+class CExportScopeDialog : public COwnerPlaced<wxDialog> {
 public:
     enum : int {
         IDC_COUNT = 1000, IDC_CURRENT = 1050, IDC_ALL = 1051, IDC_SELECTED = 1052, IDC_SELECT = 1069,
@@ -77,7 +78,7 @@ private:
 
 // The prompt for a song that the target library has already: ends with one of
 // DuplicateAnswerId; Escape and the close box mean "Skip Song".
-class CDialogExportDublicate : public wxDialog {
+class CDialogExportDublicate : public COwnerPlaced<wxDialog> {
 public:
     enum : int {
         IDD = 516, IDC_NAME = 1117, IDC_OVERWRITE = 1112, IDC_OVERWRITE_ALL = 1113, IDC_CHANGE_ID = 1114,
@@ -89,7 +90,7 @@ public:
 
 // "Export Status": writes the songs one by one with a progress bar; Cancel stops after
 // the current song.
-class CExportStatus : public wxDialog {
+class CExportStatus : public COwnerPlaced<wxDialog> {
 public:
     enum : int { IDD = 149, IDC_STATUS = 1066, IDC_PROGRESS = 1067 };
     CExportStatus(CImportExportEngine* engine, int count, bool writeText, std::function<void(int)> writeSong,

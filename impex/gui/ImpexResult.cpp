@@ -40,7 +40,7 @@ wxString Count(unsigned id, size_t count) { return wxString::Format(ImpexString(
 } // namespace
 
 CImpexResult::CImpexResult(const CImportExportEngine& engine, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Import Song Results", wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, "Import Song Results", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_engine(engine)
 {

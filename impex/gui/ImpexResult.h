@@ -2,6 +2,8 @@
 // their copyright mark and those skipped as duplicates, from the run's result lists.
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/dialog.h>
 
 class CIconButton;
@@ -9,7 +11,7 @@ class CImportExportEngine;
 class wxListCtrl;
 class wxStaticText;
 
-class CImpexResult : public wxDialog {
+class CImpexResult : public COwnerPlaced<wxDialog> {
 public:
     enum : int {
         IDD = 410, IDC_SKIPPED_TEXT = 1075, IDC_SELECTED = 1101, IDC_IMPEXED = 1102, IDC_MAIN_LIST = 1103,

@@ -114,7 +114,7 @@ void BindImpexHelpButton(wxButton* help)
 // CDBImportDlg
 
 CDBImportDlg::CDBImportDlg(CImportExportEngine* engine, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, engine->IsImport ? wxString("Import Songs") : ImpexString(938)), m_engine(engine)
+    : COwnerPlaced(parent, wxID_ANY, engine->IsImport ? wxString("Import Songs") : ImpexString(938)), m_engine(engine)
 {
     const int gap = FromDIP(8);
     auto* caption =
@@ -207,7 +207,7 @@ wxString FindServadexFolder()
 }
 
 CImpexPathDialog::CImpexPathDialog(CImportExportEngine* engine, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Import Songs"), m_engine(engine)
+    : COwnerPlaced(parent, wxID_ANY, "Import Songs"), m_engine(engine)
 {
     const int gap = FromDIP(8);
     m_caption = new wxStaticText(this, IDC_CAPTION, "Choose a Cantivo Song Library");

@@ -4,6 +4,8 @@
 // direction; Back returns to the previous dialog and Cancel ends them all.
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/dialog.h>
 
 #include <functional>
@@ -41,7 +43,7 @@ void BindImpexHelpButton(wxButton* help);
 enum : int { IMPEX_END_OK = 1, IMPEX_END_CANCEL = 2, IMPEX_END_BACK = 4 };
 
 // "Import Songs" (or "Export Songs"): the kind of the source or destination.
-class CDBImportDlg : public wxDialog {
+class CDBImportDlg : public COwnerPlaced<wxDialog> {
 public:
     enum : int { IDD = 151, IDC_CAPTION = 1106, IDC_KINDS = 1100 };
 
@@ -63,7 +65,7 @@ private:
 };
 
 // The library, folder or files of the chosen kind; then the next step of the chain.
-class CImpexPathDialog : public wxDialog {
+class CImpexPathDialog : public COwnerPlaced<wxDialog> {
 public:
     enum : int {
         IDD = 428, IDC_CAPTION = 1086, IDC_PATH = 1027, IDC_BROWSE = 1072, IDC_HINT = 8980, IDC_LINK = 1110,
@@ -124,7 +126,7 @@ wxString FindServadexFolder();
 // "Import Songs" options: how duplicates are treated and the groups of the new songs;
 // then the import run. Built without a window (Create not called), it imports with the
 // default choices.
-class CImportCVDataDlg : public wxDialog {
+class CImportCVDataDlg : public COwnerPlaced<wxDialog> {
 public:
     enum : int {
         IDD = 408, IDC_IMPORT_ALL = 1070, IDC_SKIP_DUPLICATES = 1055, IDC_BY_TITLE = 1072, IDC_BY_TITLE_AND_ID = 1073,

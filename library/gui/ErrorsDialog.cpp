@@ -22,7 +22,7 @@ void SetErrorsDialogHelp(DialogHelpHandler handler)
 }
 
 CErrorsDialog::CErrorsDialog(const COLEDBException& error, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "OLE DB Errors", wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, "OLE DB Errors", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_records(error.GetErrorRecords())
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "library/OleDb.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
@@ -18,7 +19,7 @@ class wxTextCtrl;
 using DialogHelpHandler = std::function<void(uint32_t context)>;
 void SetErrorsDialogHelp(DialogHelpHandler handler);
 
-class CErrorsDialog : public wxDialog {
+class CErrorsDialog : public COwnerPlaced<wxDialog> {
 public:
     // The toolkit takes window ids below 32767 only, so Help is its own help id.
     enum { IDC_SOURCE_LIST = 1007, IDC_DESCRIPTION = 1006, IDC_GUID = 1008 };

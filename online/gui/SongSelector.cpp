@@ -14,7 +14,7 @@
 #include <wx/utils.h>
 
 CSongSelector::CSongSelector(SongSelection& selection, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Select Songs", wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, "Select Songs", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_selection(selection)
 {

@@ -4,10 +4,11 @@
 
 #include "library/SongDialogRules.h"
 #include "online/gui/ListSong.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
-class CSongSelector : public wxDialog, public IListSongHost {
+class CSongSelector : public COwnerPlaced<wxDialog>, public IListSongHost {
 public:
     enum { IDD = 522, IDC_SONG_LIST = 1967, IDC_PROMPT = 1968 };
     // The selection is filled on OK and left alone on Cancel.

@@ -190,7 +190,7 @@ CPaneVersel* MainWindowSongDeck()
 // ---------------------------------------------------------------- link dialog
 
 CSynchoraInCPBDlg::CSynchoraInCPBDlg(wxWindow* parent)
-    : wxDialog(parent, IDD_SYNCHORA_LINK, LoadResString(IDS_SY_LINK_CAPTION))
+    : COwnerPlaced(parent, IDD_SYNCHORA_LINK, LoadResString(IDS_SY_LINK_CAPTION))
 {
     const int gap = FromDIP(7);
     auto* fields = new wxFlexGridSizer(2, gap, gap);

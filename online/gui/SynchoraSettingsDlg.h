@@ -4,6 +4,7 @@
 #pragma once
 
 #include "controls/gui/BaseDialog.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <functional>
 #include <memory>
@@ -97,7 +98,7 @@ enum : int {
 
 // How a lyric cue is linked to a Synchora song; clearing "Linked" and pressing OK removes
 // the link.
-class CSynchoraInCPBDlg : public wxDialog {
+class CSynchoraInCPBDlg : public COwnerPlaced<wxDialog> {
 public:
     explicit CSynchoraInCPBDlg(wxWindow* parent);
 

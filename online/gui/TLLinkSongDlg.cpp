@@ -56,7 +56,7 @@ wxStaticBoxSizer* SongBox(wxWindow* parent, unsigned caption, wxStaticText*& tit
 } // namespace
 
 CTLLinkSongDlg::CTLLinkSongDlg(CTeamlyreItemSong& item, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, LoadResString(IDS_TL_LINK_CAPTION), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, LoadResString(IDS_TL_LINK_CAPTION), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_item(item), m_librarySong(std::make_unique<CLyricItem>())
 {

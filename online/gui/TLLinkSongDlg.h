@@ -3,6 +3,8 @@
 // a library song, adds it to the library as a new song, or sets it aside.
 #pragma once
 
+#include "platform/gui/DialogOwner.h"
+
 #include <wx/dialog.h>
 
 #include <memory>
@@ -28,7 +30,7 @@ enum : int {
     IDC_TL_FINDER_PLACE = 1848,
 };
 
-class CTLLinkSongDlg : public wxDialog {
+class CTLLinkSongDlg : public COwnerPlaced<wxDialog> {
 public:
     CTLLinkSongDlg(CTeamlyreItemSong& item, wxWindow* parent);
     ~CTLLinkSongDlg() override;

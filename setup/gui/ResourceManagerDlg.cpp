@@ -653,7 +653,7 @@ CAOnlineRes::Layout CAOnlineRes::LayOutButtons(const wxSize (&buttons)[6], const
 }
 
 CAOnlineRes::CAOnlineRes(wxWindow* parent, const ResourceInstallation& installation)
-    : wxDialog(parent, IDD, Text(67105, "Additional Online Resources"))
+    : COwnerPlaced(parent, IDD, Text(67105, "Additional Online Resources"))
 {
     wxSize buttonSizes[6], captionSizes[6];
     wxBitmapButton* buttons[6];

@@ -6,6 +6,7 @@
 
 #include "setup/ResourcePack.h"
 #include "setup/ResourcePackSources.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
@@ -50,7 +51,7 @@ struct ResourceManagerHooks {
 void SetResourceManagerHooks(ResourceManagerHooks hooks);
 const ResourceManagerHooks& GetResourceManagerHooks();
 
-class CResourceManagerDlg : public wxDialog {
+class CResourceManagerDlg : public COwnerPlaced<wxDialog> {
 public:
     enum : int {
         IDD = 25484,
@@ -146,7 +147,7 @@ private:
 };
 
 // The six picture buttons that open the maker's and partners' pages.
-class CAOnlineRes : public wxDialog {
+class CAOnlineRes : public COwnerPlaced<wxDialog> {
 public:
     enum : int { IDD = 649 };
     CAOnlineRes(wxWindow* parent, const ResourceInstallation& installation);

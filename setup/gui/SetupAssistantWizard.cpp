@@ -363,7 +363,7 @@ void CLauncherSummary::OnSelectionChanged(wxTreeEvent& event)
 // ------------------------------------------------------------------------ progress dialog
 
 CFeatureProgressDlg::CFeatureProgressDlg()
-    : wxDialog(nullptr, wxID_ANY, LoadResString(63768)), m_timer(this, 1)
+    : COwnerPlaced(nullptr, wxID_ANY, LoadResString(63768)), m_timer(this, 1)
 {
     m_progress = std::make_shared<CFeatureProgress>(this);
     auto* column = new wxBoxSizer(wxVERTICAL);
@@ -375,7 +375,6 @@ CFeatureProgressDlg::CFeatureProgressDlg()
     SetSizer(column);
     SetMinSize(ConvertDialogToPixels(wxSize(245, 50)));
     Fit();
-    CentreOnScreen();
     Bind(EVT_FEATURE_PROGRESS, &CFeatureProgressDlg::OnProgress, this);
     Bind(wxEVT_TIMER, &CFeatureProgressDlg::OnTimer, this);
     Bind(wxEVT_BUTTON, &CFeatureProgressDlg::OnCancel, this, wxID_CANCEL);
@@ -430,7 +429,7 @@ void CFeatureProgressDlg::OnCancel(wxCommandEvent&)
 
 // ------------------------------------------------------------------------ question dialog
 
-CSetupAssistAlertDialog::CSetupAssistAlertDialog(wxWindow* parent) : wxDialog(parent, wxID_ANY, LoadResString(63760))
+CSetupAssistAlertDialog::CSetupAssistAlertDialog(wxWindow* parent) : COwnerPlaced(parent, wxID_ANY, LoadResString(63760))
 {
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* text = new wxStaticText(this, 1044, LoadResString(63770));
@@ -459,7 +458,6 @@ CSetupAssistAlertDialog::CSetupAssistAlertDialog(wxWindow* parent) : wxDialog(pa
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Dismiss(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Press(1046); }, 1046);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Press(1047); }, 1047);
-    CentreOnScreen();
 }
 
 void CSetupAssistAlertDialog::Press(int buttonId)

@@ -5,6 +5,7 @@
 
 #include "controls/gui/PropertySheet.h"
 #include "setup/SetupAssistantFeatures.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 #include <wx/font.h>
@@ -159,7 +160,7 @@ private:
 };
 
 // The progress dialog of the run: a bar, the feature in process and Cancel.
-class CFeatureProgressDlg : public wxDialog, public IFeatureProgressSink {
+class CFeatureProgressDlg : public COwnerPlaced<wxDialog>, public IFeatureProgressSink {
 public:
     static constexpr int WM_FEATURE_PROGRESS = 8024;
     CFeatureProgressDlg();
@@ -188,7 +189,7 @@ private:
 };
 
 // Dialog 272: run the assistant or open the program, with "Don't ask me again".
-class CSetupAssistAlertDialog : public wxDialog {
+class CSetupAssistAlertDialog : public COwnerPlaced<wxDialog> {
 public:
     explicit CSetupAssistAlertDialog(wxWindow* parent = nullptr);
     // IDOK for "Run Cantivo Setup Assistant", IDCANCEL for "Open Cantivo".

@@ -21,6 +21,7 @@
 #include "library/SongLibrarySchema.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "testsupport/GtkWarnings.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,23 @@ TEST_F(SettingsDialogTest, CategoriesPagesAndStartIndex)
     Send(categories, wxEVT_LISTBOX, 7);
     EXPECT_NE(dynamic_cast<CPageSettingsRemotes*>(dialog->GetPage(7)), nullptr);
     EXPECT_TRUE(dialog->GetPage(7)->IsShown());
+}
+
+// Opening the dialog and showing each of its pages makes the toolkit complain of nothing
+// (a control sized below what the desktop draws it at, a widget shown before its parent).
+TEST_F(SettingsDialogTest, NoPageRaisesToolkitWarnings)
+{
+    testsupport::GtkWarnings warnings;
+    OpenDialog();
+    EXPECT_TRUE(warnings.Messages().empty()) << "opening:\n" << warnings.Text();
+    for (int index = 0; index < CSettingsDlg::PageCount; ++index) {
+        testsupport::GtkWarnings pageWarnings;
+        dialog->SetStartPage(index);
+        Pump();
+        wxTheApp->Yield(true);
+        EXPECT_TRUE(dialog->GetPage(index)->IsShown()) << index;
+        EXPECT_TRUE(pageWarnings.Messages().empty()) << "page " << index << ":\n" << pageWarnings.Text();
+    }
 }
 
 TEST_F(SettingsDialogTest, HelpOpensTheTopicOfTheShownPage)

@@ -17,6 +17,7 @@
 #include "online/gui/PaneVersel.h"
 #include "platform/Profile.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/GtkWarnings.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -24,6 +25,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <wx/button.h>
 #include <wx/ffile.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
@@ -48,9 +50,36 @@ wxDialog* ActiveModal()
     return found;
 }
 
+// Runs the command while acting on each modal dialog it opens. Each tick is a timer of its
+// own, so the next ticks run inside a dialog a tick opened.
+void ActInDialogs(const std::function<void()>& run, const std::function<void(wxDialog*)>& act)
+{
+    std::vector<std::unique_ptr<wxTimer>> ticks;
+    wxDialog* acting = nullptr;
+    bool stopped = false;
+    std::function<void()> schedule = [&] {
+        if (stopped) return;
+        auto timer = std::make_unique<wxTimer>();
+        timer->Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (stopped) return;
+            schedule();
+            wxDialog* dialog = ActiveModal();
+            if (!dialog || dialog == acting) return;
+            acting = dialog;
+            act(dialog);
+            acting = nullptr;
+        });
+        timer->StartOnce(40);
+        ticks.push_back(std::move(timer));
+    };
+    schedule();
+    run();
+    stopped = true;
+    for (auto& timer : ticks) timer->Stop();
+}
+
 // The user in the import dialogs: picks ChordPro, the files, Import, then reads the
-// results and closes them. Each tick is a timer of its own, so the next ticks run inside
-// a dialog a tick opened.
+// results and closes them.
 struct ImportDialogUser {
     wxArrayString files;
     wxString kindsTitle;
@@ -59,28 +88,7 @@ struct ImportDialogUser {
 
     void During(const std::function<void()>& run)
     {
-        std::vector<std::unique_ptr<wxTimer>> ticks;
-        wxDialog* acting = nullptr;
-        bool stopped = false;
-        std::function<void()> schedule = [&] {
-            if (stopped) return;
-            auto timer = std::make_unique<wxTimer>();
-            timer->Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-                if (stopped) return;
-                schedule();
-                wxDialog* dialog = ActiveModal();
-                if (!dialog || dialog == acting) return;
-                acting = dialog;
-                Act(dialog);
-                acting = nullptr;
-            });
-            timer->StartOnce(40);
-            ticks.push_back(std::move(timer));
-        };
-        schedule();
-        run();
-        stopped = true;
-        for (auto& timer : ticks) timer->Stop();
+        ActInDialogs(run, [this](wxDialog* dialog) { Act(dialog); });
     }
 
 private:
@@ -222,4 +230,72 @@ TEST_F(SongImportRoadTest, DroppedFileStillBeingWrittenIsImportedAsItIsAfterTheW
     EXPECT_TRUE(stillWriting);
     EXPECT_TRUE(imported);
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Songs WHERE Title='Still Writing'"), 1);
+}
+
+
+namespace {
+
+// The user who looks at every page of File > Import > From Files: each kind's source page,
+// left with Back, then the files of ChordPro through the options to the results.
+struct ImportPagesVisitor {
+    wxArrayString files;
+    unsigned nextRow = 0;
+    bool filesRoad = false;
+    std::vector<wxString> sources;
+    bool sawOptions = false;
+    bool sawResults = false;
+
+    void Act(wxDialog* dialog)
+    {
+        if (auto* kinds = dynamic_cast<CDBImportDlg*>(dialog)) {
+            wxListBox* list = kinds->GetKindList();
+            if (nextRow < list->GetCount()) {
+                kinds->SelectRow(int(nextRow++));
+            } else {
+                for (unsigned row = 0; row < list->GetCount(); ++row)
+                    if (list->GetString(row) == "ChordPro file") kinds->SelectRow(int(row));
+                filesRoad = true;
+            }
+            kinds->OnOK();
+        } else if (auto* path = dynamic_cast<CImpexPathDialog*>(dialog)) {
+            if (filesRoad) {
+                path->ChooseFiles(files);
+                path->OnOK();
+                return;
+            }
+            sources.push_back(path->GetCaptionText());
+            wxButton* back = path->GetBackButton();
+            wxCommandEvent click(wxEVT_BUTTON, back->GetId());
+            click.SetEventObject(back);
+            back->ProcessWindowEvent(click);
+        } else if (auto* options = dynamic_cast<CImportCVDataDlg*>(dialog)) {
+            sawOptions = true;
+            options->RunImportWithFlag();
+        } else if (auto* results = dynamic_cast<CImpexResult*>(dialog)) {
+            sawResults = true;
+            results->EndModal(wxID_OK);
+        }
+    }
+};
+
+} // namespace
+
+// No page of the import, for no source kind, makes the toolkit complain while it shows (a
+// control sized below what the desktop draws it at, a widget shown before its parent).
+TEST_F(SongImportRoadTest, NoPageOfTheImportRaisesToolkitWarnings)
+{
+    OpenNewLibrary();
+    const wxString file = dir + "/grace.cho";
+    wxFFile(file, "w").Write("{title:Amazing Grace}\n\nAmazing [G]grace\n");
+    auto* main = new wxFrame(nullptr, wxID_ANY, "main");
+    main->Show();
+    ImportPagesVisitor user;
+    user.files.Add(file);
+    testsupport::GtkWarnings warnings;
+    ActInDialogs([&] { RunSongImportFromFiles(main); }, [&](wxDialog* dialog) { user.Act(dialog); });
+    EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
+    EXPECT_EQ(user.sources.size(), 9u);
+    EXPECT_TRUE(user.sawOptions);
+    EXPECT_TRUE(user.sawResults);
+    main->Destroy();
 }

@@ -43,7 +43,7 @@ bool SpellCheckRange(SpellSession& session, long from, long to, wxWindow* parent
 }
 
 TSpellDlg::TSpellDlg(wxWindow* parent, SpellSession& session)
-    : wxDialog(parent, wxID_ANY, LoadResString(kSpellingTitle)), m_session(session)
+    : COwnerPlaced(parent, wxID_ANY, LoadResString(kSpellingTitle)), m_session(session)
 {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     auto* left = new wxBoxSizer(wxVERTICAL);
@@ -222,7 +222,7 @@ void TSpellDlg::OnOptions(wxCommandEvent&)
 }
 
 TSpellOptionsDynamicDlg::TSpellOptionsDynamicDlg(wxWindow* parent, CSpellChecker& checker)
-    : wxDialog(parent, wxID_ANY, LoadResString(kOptionsTitle)), m_checker(checker)
+    : COwnerPlaced(parent, wxID_ANY, LoadResString(kOptionsTitle)), m_checker(checker)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     const bool values[] = {checker.GetAlwaysSuggest(), checker.GetIgnoreWordsInUppercase(),

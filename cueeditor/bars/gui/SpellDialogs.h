@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/SpellSession.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 
@@ -32,7 +33,7 @@ enum : int {
 // the dialog opens pass to the caller as CSpellCheckerException.
 bool SpellCheckRange(SpellSession& session, long from, long to, wxWindow* parent = nullptr);
 
-class TSpellDlg : public wxDialog {
+class TSpellDlg : public COwnerPlaced<wxDialog> {
 public:
     TSpellDlg(wxWindow* parent, SpellSession& session);
     wxTextCtrl* WordEdit() const { return m_word; }
@@ -55,7 +56,7 @@ private:
     wxComboBox* m_change;
 };
 
-class TSpellOptionsDynamicDlg : public wxDialog {
+class TSpellOptionsDynamicDlg : public COwnerPlaced<wxDialog> {
 public:
     TSpellOptionsDynamicDlg(wxWindow* parent, SpellCheckerLib::CSpellChecker& checker);
     bool TransferDataFromWindow() override;

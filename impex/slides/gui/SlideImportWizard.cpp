@@ -42,7 +42,7 @@ using namespace slideimport;
 // ---------------------------------------------------------------- progress dialog
 
 CSlideImportStatusBar::CSlideImportStatusBar(wxWindow* owner, const wxString& stepText, int total)
-    : wxDialog(owner, wxID_ANY, Str(IDS_IMPORT_SLIDES), wxDefaultPosition, wxDefaultSize, wxCAPTION),
+    : COwnerPlaced(owner, wxID_ANY, Str(IDS_IMPORT_SLIDES), wxDefaultPosition, wxDefaultSize, wxCAPTION),
       m_stepText(stepText)
 {
     m_step_text = new wxStaticText(this, IDC_STEP_TEXT, stepText);
@@ -84,7 +84,7 @@ wxString CSlideImportStatusBar::GetPercentText() const
 // ---------------------------------------------------------------- frame
 
 SlideImport::SlideImport(wxWindow* parent, const wxString& sourcePath)
-    : wxDialog(parent, IDD, Str(IDS_IMPORT_SLIDES), wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, IDD, Str(IDS_IMPORT_SLIDES), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_sourcePath(sourcePath)
 {

@@ -7,6 +7,7 @@
 #include "controls/gui/ProgressDisplays.h"
 #include "impex/slides/SlideImportRules.h"
 #include "impex/slides/SlidePresentation.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -38,7 +39,7 @@ class wxStaticText;
 class wxTextCtrl;
 
 // The progress dialog (629) while slides are read or converted.
-class CSlideImportStatusBar : public wxDialog {
+class CSlideImportStatusBar : public COwnerPlaced<wxDialog> {
 public:
     enum { IDD = 629, IDC_PROGRESS = 2194, IDC_PERCENT = 2195, IDC_PERCENT_SIGN = 2196, IDC_STEP_TEXT = 2197 };
     CSlideImportStatusBar(wxWindow* owner, const wxString& stepText, int total);
@@ -63,7 +64,7 @@ class CSlideTextDialog;
 class SlideLyricDialog;
 
 // The frame (621): shows one page at a time over the placeholder 1188.
-class SlideImport : public wxDialog {
+class SlideImport : public COwnerPlaced<wxDialog> {
 public:
     enum { IDD = 621, IDC_PLACEHOLDER = 1188 };
     SlideImport(wxWindow* parent, const wxString& sourcePath);

@@ -55,7 +55,7 @@ wxAboutDialogInfo CDiscprobeDlg::AboutInfo()
 // ---- Capture device chooser -------------------------------------------------------------
 
 CSelectDevice::CSelectDevice(wxString* result, wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Select Device"), m_result(result)
+    : COwnerPlaced(parent, wxID_ANY, "Select Device"), m_result(result)
 {
     auto* top = new wxBoxSizer(wxVERTICAL);
     m_list = new wxListView(this, IDC_DISCPROBE_DEVICES, wxDefaultPosition, wxSize(300, 160),
@@ -105,7 +105,7 @@ void CSelectDevice::OnOK(wxCommandEvent&)
 // ---- Main window ------------------------------------------------------------------------
 
 CDiscprobeDlg::CDiscprobeDlg(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, "Cantivo Video Diagnostic Tool", wxDefaultPosition, wxDefaultSize,
+    : COwnerPlaced(parent, wxID_ANY, "Cantivo Video Diagnostic Tool", wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxMINIMIZE_BOX)
 {
     // The inventory is in the log before the window is shown.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "modules/stagevid/MovieWindow.h"
+#include "platform/gui/DialogOwner.h"
 
 #include <wx/aboutdlg.h>
 #include <wx/dialog.h>
@@ -31,7 +32,7 @@ constexpr int kDiscprobeIconId = 128;
 const wxIconBundle& DiscprobeIcons();
 
 // The capture device chooser: the video inputs by display name.
-class CSelectDevice : public wxDialog {
+class CSelectDevice : public COwnerPlaced<wxDialog> {
 public:
     CSelectDevice(wxString* result, wxWindow* parent);
     static void EnumVideoDevices(wxArrayString& names);
@@ -48,7 +49,7 @@ private:
     wxStaticText* m_noDevice = nullptr;
 };
 
-class CDiscprobeDlg : public wxDialog, private IMovieWindowOwner {
+class CDiscprobeDlg : public COwnerPlaced<wxDialog>, private IMovieWindowOwner {
 public:
     // Runs the element inventory into the log before the window is shown.
     explicit CDiscprobeDlg(wxWindow* parent = nullptr);

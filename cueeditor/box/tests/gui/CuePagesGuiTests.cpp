@@ -18,9 +18,13 @@
 #include "cueeditor/grid/gui/DataGridBuilder.h"
 #include "cueeditor/grid/gui/FGGridBuilder.h"
 #include "dialogs/firing/CuePropertiesPartPPT.h"
+#include "model/BibleItem.h"
 #include "model/CommentItem.h"
+#include "model/KeyItem.h"
 #include "model/LoopItem.h"
+#include "model/LyricItem.h"
 #include "model/MediaItem.h"
+#include "model/SectionItem.h"
 #include "model/TextItem.h"
 #include "platform/MessageBox.h"
 #include "testsupport/GtkWarnings.h"
@@ -616,4 +620,52 @@ TEST_F(CuePagesTest, NoControlOfThePagesIsCutInEitherLanguage)
             }
     }
     SelectProgramLanguage(LANGUAGE_ENGLISH);
+}
+
+// No page of the box, for no kind of cue, makes the toolkit complain while it opens: a
+// control laid out below the size the desktop draws it at, a widget shown before its
+// parent is, a negative size. Every page is asked for in the advanced view, so those only
+// the advanced view has open too; a page a cue does not have leaves the box on its own.
+TEST_F(CuePagesTest, NoPageOfAnyCueKindRaisesToolkitWarnings)
+{
+    const auto video = [](int source) {
+        auto cue = std::make_unique<CMediaItem>(CueTypeVideo);
+        cue->Foreground.SourceType = source;
+        return cue;
+    };
+    const struct {
+        const char* kind;
+        CMainItem* cue;
+    } cues[] = {
+        {"text", Add(std::make_unique<CTextItem>(), 1)},
+        {"lyric", Add(std::make_unique<CLyricItem>(), 2)},
+        {"Bible", Add(std::make_unique<CBibleItem>(), 3)},
+        {"picture", Add(std::make_unique<CMediaItem>(CueTypeImage), 4)},
+        {"animation", Add(std::make_unique<CMediaItem>(CueTypeAnimation), 5)},
+        {"video file", Add(video(kSourceFile), 6)},
+        {"DVD", Add(video(kSourceDvd), 7)},
+        {"camera", Add(video(kSourceCapture), 8)},
+        {"sound", Add(std::make_unique<CMediaItem>(CueTypeSound), 9)},
+        {"slide show", Add(std::make_unique<CPresentationItem>(CueTypePowerPoint), 10)},
+        {"PDF", Add(std::make_unique<CPDFItem>(), 11)},
+        {"web", Add(std::make_unique<CMediaItem>(CueTypeWeb), 12)},
+        {"section", Add(std::make_unique<CSectionItem>(), 13)},
+        {"comment", Add(std::make_unique<CCommentItem>(), 14)},
+        {"key", Add(std::make_unique<CKeyItem>(), 15)},
+        {"script control", Add(std::make_unique<CLoopItem>(ControlScript), 16)},
+        {"sound control", Add(std::make_unique<CLoopItem>(ControlSound), 17)},
+    };
+    Rebuild();
+    for (const auto& c : cues)
+        for (int page : {PageControl, PageCue, PageForeground, PageStage, PageBackground, PageSoundtrack, PageCommand,
+                         PageData}) {
+            // A box that asks whether to keep the previous cue's edits is answered No.
+            MessageBoxTestMode::QueueAnswer(IDNO);
+            testsupport::GtkWarnings warnings;
+            EXPECT_TRUE(box->ShowCue(view->GetViewWindow(), c.cue, -1, page, false, -1, ViewAdvanced, false, false))
+                << c.kind << ", page " << page;
+            Settle();
+            EXPECT_TRUE(warnings.Messages().empty()) << c.kind << ", page " << page << ":\n" << warnings.Text();
+            MessageBoxTestMode::Clear();
+        }
 }
