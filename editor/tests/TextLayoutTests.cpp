@@ -139,8 +139,9 @@ TEST(TextLayout, LongParagraphsAreShapedInBoundedPiecesWithTheSameLines)
             // Where the format changes the shaping engine breaks before a run that has no
             // room on the line, as it does in a paragraph laid out whole.
             const long more = NextUnitEnd(c.text, end, c.words);
-            if (!FormatChangesIn(doc, start, more))
+            if (!FormatChangesIn(doc, start, more)) {
                 EXPECT_EQ(probe.Lines(doc, start, more, room), 2) << "line " << line;
+            }
         }
     }
 }
