@@ -126,7 +126,11 @@ TEST_F(WebViewEngine, AVetoedNavigationDoesNotHappen)
         if (event.GetURL().Contains("stopped"))
             event.Veto();
     });
-    view->Bind(EVT_WEB_NAVIGATED, [&](CWebViewEvent&) { ++navigated; });
+    bool pageShown = false;
+    view->Bind(EVT_WEB_NAVIGATED, [&](CWebViewEvent& event) {
+        ++navigated;
+        pageShown = pageShown || event.GetURL().Contains("page.html");
+    });
     // Both pages exist: only the veto keeps the second from showing.
     const wxString dir = wxString::FromUTF8(testsupport::MakeTempDir("webveto"));
     const wxString page = dir + "/page.html";
@@ -138,7 +142,13 @@ TEST_F(WebViewEngine, AVetoedNavigationDoesNotHappen)
         file.Write(wxS("<html><body>") + body + wxS("</body></html>"));
     }
     view->LoadURL(wxS("file://") + page);
-    ASSERT_TRUE(PumpUntil([&] { return navigated > 0 && !view->IsBusy(); }, 10000));
+    // The page's own navigation (a view started ahead reports its blank page first), and
+    // its link in the document, before the click.
+    ASSERT_TRUE(PumpUntil([&] { return pageShown && !view->IsBusy(); }, 10000));
+    wxString linkThere;
+    ASSERT_TRUE(PumpUntil(
+        [&] { return view->RunScript(wxS("document.getElementById('a') !== null"), &linkThere) && linkThere == "true"; },
+        10000));
     const int before = navigated;
     view->RunScript(wxS("document.getElementById('a').click();"));
     EXPECT_TRUE(PumpUntil([&] { return !asked.empty() && asked.back().Contains("stopped"); }, 10000));
