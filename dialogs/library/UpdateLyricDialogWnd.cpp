@@ -47,7 +47,7 @@ CUpdateLyricDialogWnd::~CUpdateLyricDialogWnd()
 
 void CUpdateLyricDialogWnd::BuildWindow()
 {
-    m_window = new wxDialog(m_parent, wxID_ANY, "Reconcile Lyric Cue");
+    m_window = new COwnerPlaced<wxDialog>(m_parent, wxID_ANY, "Reconcile Lyric Cue");
     wxDialog* const self = m_window;
     const int gap = self->FromDIP(6);
     auto* top = new wxBoxSizer(wxVERTICAL);
@@ -163,7 +163,6 @@ bool CUpdateLyricDialogWnd::RunModal()
     if (!m_window)
         BuildWindow();
     ShowCue();
-    PlaceOverOwner(m_window);
     m_shown = true;
     const int result = m_window->ShowModal();
     m_shown = false;

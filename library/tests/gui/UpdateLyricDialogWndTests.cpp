@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/frame.h>
 #include <wx/stattext.h>
 
 namespace {
@@ -119,4 +120,33 @@ TEST(UpdateLyricDialogWnd, TheWindowIsBuiltWhenTheFirstCueIsShown)
     EXPECT_EQ(shownWindows[0], dialog.GetWindow());
     EXPECT_EQ(shownWindows[1], shownWindows[0]);
     EXPECT_EQ(shownWindows[0]->GetTitle(), "Reconcile Lyric Cue");
+}
+
+// The box opens centred over the window it belongs to, whole, also once the window system
+// has given it its final size.
+TEST(UpdateLyricDialogWnd, OpensCentredOverItsOwner)
+{
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(200, 150), wxSize(1000, 700));
+    owner->Show();
+    wxYield();
+    CLyricItem cue, record;
+    Fill(cue, "Cue author", 300);
+    Fill(record, "Record author", 200);
+    CUpdateLyricDialogWnd dialog(owner, 510, "Cues");
+    dialog.CueSong = &cue;
+    dialog.LibrarySong = &record;
+    wxRect seen;
+    CModalAnswer answer([&](wxDialog* shown) {
+        shown->CallAfter([&seen, shown] {
+            seen = shown->GetScreenRect();
+            shown->EndModal(wxID_CANCEL);
+        });
+    });
+    dialog.RunModal();
+    const wxRect inside = owner->GetScreenRect();
+    owner->Destroy();
+    wxYield();
+    EXPECT_TRUE(inside.Contains(seen)) << seen.x << "," << seen.y << " " << seen.width << "x" << seen.height;
+    EXPECT_NEAR(seen.x - inside.x, inside.GetRight() - seen.GetRight(), 2);
+    EXPECT_NEAR(seen.y - inside.y, inside.GetBottom() - seen.GetBottom(), 2);
 }
