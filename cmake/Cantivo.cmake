@@ -46,13 +46,19 @@ target_precompile_headers(cantivo_pch_gui PUBLIC ${CMAKE_SOURCE_DIR}/cmake/pch_g
 cantivo_pch_sum(cantivo_pch_base ${CMAKE_SOURCE_DIR}/cmake/pch_base.h)
 cantivo_pch_sum(cantivo_pch_gui ${CMAKE_SOURCE_DIR}/cmake/pch_base.h ${CMAKE_SOURCE_DIR}/cmake/pch_gui.h)
 
-# gold, binutils' second linker, links a test program in less than half the time of the
-# default one; a build has some hundred programs and modules to link. (The fuzz build with
-# clang keeps its own linker.)
+# The default linker takes most of a minute for the biggest test programs; a build has
+# some hundred programs and modules to link. LLVM's linker links one in half the time of
+# gold (binutils' second linker), which takes less than half the default's; the fastest
+# one installed is used. (The fuzz build with clang keeps its own linker.)
 include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=gold CANTIVO_HAS_GOLD)
-if(CANTIVO_HAS_GOLD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_link_options(-fuse-ld=gold)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  check_linker_flag(CXX -fuse-ld=lld CANTIVO_HAS_LLD)
+  check_linker_flag(CXX -fuse-ld=gold CANTIVO_HAS_GOLD)
+  if(CANTIVO_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  elseif(CANTIVO_HAS_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
 endif()
 
 function(cantivo_warnings target)
