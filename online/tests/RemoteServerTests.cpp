@@ -805,7 +805,11 @@ TEST_F(RemoteServer, LoginHashingIsRationedAndRunsBelowTheWindowsPriority)
             while (!stop)
                 Login("/state", "any");
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The flood lasts 1.5 s, longer where the machine is so busy that the checks, which run
+    // below the window's priority, have not had their turn six times yet.
+    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1500) ||
+           (*checks <= 5 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)))
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     stop = true;
     for (std::thread& client : clients)
         client.join();
