@@ -344,6 +344,15 @@ void CBasePage::OnCharHook(wxKeyEvent& event)
         event.Skip();
 }
 
+void CBasePage::AddChild(wxWindowBase* child)
+{
+    wxPanel::AddChild(child);
+    // A tip of the page's own (set before it joined, or after) stays.
+    const unsigned stringId = PageButtonTipStringId(child->GetId());
+    if (stringId && !child->GetToolTip())
+        child->SetToolTip(CutTooltipText(LoadResString(stringId)));
+}
+
 void CBasePage::SetListButtonTips()
 {
     for (wxWindow* child : GetChildren()) {

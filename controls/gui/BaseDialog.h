@@ -148,9 +148,12 @@ public:
     wxWindow* GetOwnerWindow() const { return m_owner; }
     // Tells the owner that the page changed (the event's int is the flag, 1 normally).
     void SendPageModified(int flag = 1);
-    // Gives the list-editing buttons their tips; call after the controls exist.
+    // Gives the list-editing buttons their tips again (in the interface language now in
+    // use); a button gets its tip by itself when it joins the page without one.
     void SetListButtonTips();
     unsigned GetTemplateId() const { return m_templateId; }
+
+    void AddChild(wxWindowBase* child) override;
 
 protected:
     bool TryAfter(wxEvent& event) override;

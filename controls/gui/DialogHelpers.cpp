@@ -7,8 +7,11 @@
 
 #include <wx/aui/auibar.h>
 #include <wx/checkbox.h>
+#include <wx/image.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 // ---------------------------------------------------------------- float spin
 
@@ -195,6 +198,14 @@ CommandIconProvider& IconProvider()
     return provider;
 }
 
+wxBitmap ClearIcon(int size)
+{
+    wxImage image(size, size);
+    image.InitAlpha();
+    std::fill_n(image.GetAlpha(), size * size, static_cast<unsigned char>(wxIMAGE_ALPHA_TRANSPARENT));
+    return wxBitmap(image);
+}
+
 } // namespace
 
 void SetCommandIconProvider(CommandIconProvider provider)
@@ -218,8 +229,10 @@ bool AddCommandBarButtons(wxAuiToolBar* bar, const CommandBarButtonEntry* table,
             bar->AddSeparator();
         const int size = ScaleByDpi(16);
         wxBitmap icon = IconProvider() ? IconProvider()(row->iconId, size) : wxBitmap();
+        // A button whose icon does not load shows no picture (a bitmap left as it was
+        // made would show as a black square).
         if (!icon.IsOk())
-            icon = wxBitmap(size, size);
+            icon = ClearIcon(size);
         const wxString tip = row->tooltipId ? LoadResString(row->tooltipId) : wxString();
         if (!bar->AddTool(static_cast<int>(row->commandId), wxString(), icon, tip))
             return false;

@@ -297,11 +297,15 @@ void CCustomItemColorCombo::OnSetValue()
 
 namespace {
 
-wxPGChoices ScalableFaces()
+// The screen's scalable faces, sorted. A face the text has that this computer lacks (a
+// cue made elsewhere) is still the text's face: it is named first.
+wxPGChoices ScalableFaces(const wxString& current)
 {
     wxArrayString faces = wxFontEnumerator::GetFacenames(wxFONTENCODING_SYSTEM, false);
     faces.Sort();
     wxPGChoices choices;
+    if (!current.empty() && faces.Index(current) == wxNOT_FOUND)
+        choices.Add(current);
     for (const wxString& face : faces)
         if (!face.StartsWith("@"))
             choices.Add(face);
@@ -313,9 +317,8 @@ wxPGChoices ScalableFaces()
 CCustomItemFontCombo::CCustomItemFontCombo(const wxString& label, wxString* boundFace)
     : wxEnumProperty(label, wxPG_LABEL), m_bound(boundFace)
 {
-    wxPGChoices faces = ScalableFaces();
-    SetChoices(faces);
     const wxString face = m_bound ? *m_bound : wxString();
+    SetChoices(ScalableFaces(face));
     const int index = face.empty() ? wxNOT_FOUND : m_choices.Index(face);
     if (index == wxNOT_FOUND) {
         // Several faces in the selection: no value.

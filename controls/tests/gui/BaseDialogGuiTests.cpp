@@ -205,7 +205,6 @@ public:
         remove = new wxButton(this, 1281, "-", wxPoint(40, 200));
         removeAll = new wxButton(this, 1874, "--", wxPoint(80, 200));
         Bind(wxEVT_BUTTON, [](wxCommandEvent&) {}, 1400);
-        SetListButtonTips();
     }
     wxListCtrl* list;
     wxCheckBox* check;
@@ -251,10 +250,15 @@ TEST(BasePage, CheckTogglesMarkSelectionsDoNot)
     sim.MouseClick();
     EXPECT_TRUE(PumpUntil([&] { return page->IsModified(); }));
 
-    // The list buttons' tips come from the string table of the interface language.
+    // The list buttons get their tips by themselves, from the string table of the
+    // interface language; a tip the page gives such a button itself stays.
     EXPECT_EQ(page->add->GetToolTipText(), "Add");
     EXPECT_EQ(page->remove->GetToolTipText(), "Remove");
     EXPECT_EQ(page->removeAll->GetToolTipText(), "Remove all");
+    auto* copy = new wxButton(frame, 1279, "copy");
+    copy->SetToolTip("Copy the list");
+    copy->Reparent(page);
+    EXPECT_EQ(copy->GetToolTipText(), "Copy the list");
     wxString error;
     ASSERT_TRUE(StringTable::LoadSpanishLibrary(StringTable::DefaultSpanishLibraryPath(), &error)) << error;
     page->SetListButtonTips();

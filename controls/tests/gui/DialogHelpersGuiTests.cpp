@@ -151,4 +151,10 @@ TEST_F(Form, CommandBarButtonsFromATable)
     EXPECT_TRUE(AddCommandBarButtons(bar, table, false));
     EXPECT_NE(bar->FindTool(32782), nullptr);   // ids above the window-id limit are fine for tools
     EXPECT_EQ(bar->GetToolCount(), 3);          // two buttons and the group's separator
+    // No icon provider here: the buttons show no picture rather than a black square.
+    const wxImage icon = bar->FindTool(32782)->GetBitmapFor(bar).ConvertToImage();
+    ASSERT_TRUE(icon.IsOk());
+    for (int y = 0; y < icon.GetHeight(); ++y)
+        for (int x = 0; x < icon.GetWidth(); ++x)
+            ASSERT_TRUE(icon.IsTransparent(x, y)) << x << "," << y;
 }

@@ -138,15 +138,30 @@ TEST_F(Grid, ColourItemTakesTypedHex)
     EXPECT_EQ(bound, MakeColor(255, 0, 0));
 }
 
-TEST_F(Grid, FontItemOverMixedFacesIsEmptyWithTheMultipleTip)
+// Mixed faces (no bound face) show nothing with the tip "Multiple"; a face this computer
+// lacks is still named, first in the list. Either way a listed face can be chosen.
+TEST_F(Grid, FontItemShowsTheBoundFaceOrTheMultipleTip)
 {
-    wxString face;
-    auto* item = new CCustomItemFontCombo("Font", &face);
-    grid->Append(item);
-    EXPECT_EQ(item->GetValueAsString(), "");
-    EXPECT_EQ(item->GetHelpString(), "Multiple");
-    ASSERT_GT(item->GetChoices().GetCount(), 0u);
-    const wxString first = item->GetChoices().GetLabel(0);
-    grid->SetPropertyValueString(item, first);
-    EXPECT_EQ(face, first);
+    const struct {
+        const char* bound;
+        const char* value;
+        const char* tip;
+        unsigned firstListed;   // the first installed face's index
+    } rows[] = {
+        {"", "", "Multiple", 0},
+        {"Nowhere Installed Sans", "Nowhere Installed Sans", "Nowhere Installed Sans", 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bound);
+        wxString face = row.bound;
+        auto* item = new CCustomItemFontCombo(row.bound, &face);
+        grid->Append(item);
+        EXPECT_EQ(item->GetValueAsString(), row.value);
+        EXPECT_EQ(item->GetHelpString(), row.tip);
+        ASSERT_GT(item->GetChoices().GetCount(), row.firstListed);
+        const wxString installed = item->GetChoices().GetLabel(row.firstListed);
+        grid->SetPropertyValueString(item, installed);
+        EXPECT_EQ(face, installed);
+        EXPECT_EQ(item->GetValueAsString(), installed);
+    }
 }
