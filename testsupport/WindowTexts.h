@@ -3,11 +3,15 @@
 // they were.
 #pragma once
 
+#include "base/GlobalHelpers.h"
+
+#include <wx/arrstr.h>
 #include <wx/control.h>
 #include <wx/toplevel.h>
 
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace testsupport {
@@ -41,6 +45,17 @@ inline std::vector<wxString> ShownLabels(wxWindow* root)
     return labels;
 }
 
+// The labels of several windows, one after the other.
+inline std::vector<wxString> ShownLabels(std::initializer_list<wxWindow*> roots)
+{
+    std::vector<wxString> labels;
+    for (wxWindow* root : roots) {
+        const std::vector<wxString> more = ShownLabels(root);
+        labels.insert(labels.end(), more.begin(), more.end());
+    }
+    return labels;
+}
+
 // The labels that stayed the same in the second language, position by position (both
 // lists come from the same window built once per language). A label list of another
 // length is reported whole.
@@ -54,6 +69,28 @@ inline std::vector<wxString> UnchangedLabels(const std::vector<wxString>& first,
         if (first[i] == second[i] && std::find(sameInBoth.begin(), sameInBoth.end(), first[i]) == sameInBoth.end())
             same.push_back(first[i]);
     return same;
+}
+
+// What windows show in English and what of it they leave English under the Spanish
+// interface: `shownWords` builds the windows anew at each call and returns their labels.
+struct LabelsInBothLanguages {
+    std::vector<wxString> english;
+    std::vector<wxString> unchanged;   // `sameInBoth` aside
+    bool spanishLoaded = false;
+    wxString Unchanged() const { return wxJoin(wxArrayString(unchanged.size(), unchanged.data()), '|'); }
+};
+
+// Builds the windows in English, then in Spanish; the program speaks English again after.
+inline LabelsInBothLanguages CompareLanguages(const std::function<std::vector<wxString>()>& shownWords,
+                                              const std::vector<wxString>& sameInBoth = {})
+{
+    LabelsInBothLanguages labels;
+    labels.english = shownWords();
+    labels.spanishLoaded = SelectProgramLanguage(LANGUAGE_SPANISH) == LANGUAGE_SPANISH;
+    if (labels.spanishLoaded)
+        labels.unchanged = UnchangedLabels(labels.english, shownWords(), sameInBoth);
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
+    return labels;
 }
 
 } // namespace testsupport

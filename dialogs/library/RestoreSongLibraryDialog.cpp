@@ -15,6 +15,8 @@
 namespace {
 
 enum { kNameColumn, kSizeColumn, kModifiedColumn };
+enum : int { kFromBackupText = 75380, kFromArchiveText = 75381, kArchiveFirstText = 75382, kRestoreText = 66229,
+             kCancelText = 42765 };
 
 int wxCALLBACK CompareRows(wxIntPtr a, wxIntPtr b, wxIntPtr sortParam)
 {
@@ -46,14 +48,14 @@ CRestoreSongLibraryDialog::CRestoreSongLibraryDialog(wxWindow* parent, const wxS
 {
     const int gap = FromDIP(6);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_fromBackup = new wxRadioButton(this, IDC_FROM_BACKUP, "Restore from backup:", wxDefaultPosition, wxDefaultSize,
+    m_fromBackup = new wxRadioButton(this, IDC_FROM_BACKUP, LibraryString(kFromBackupText), wxDefaultPosition, wxDefaultSize,
                                      wxRB_GROUP);
     m_backups = new CSortedListCtrl(this, IDC_BACKUP_LIST, wxDefaultPosition, FromDIP(wxSize(480, 140)),
                                     wxLC_REPORT | wxLC_SINGLE_SEL);
-    m_fromArchive = new wxRadioButton(this, IDC_FROM_ARCHIVE, "Restore from archive:");
+    m_fromArchive = new wxRadioButton(this, IDC_FROM_ARCHIVE, LibraryString(kFromArchiveText));
     m_archives = new CSortedListCtrl(this, IDC_ARCHIVE_LIST, wxDefaultPosition, FromDIP(wxSize(480, 140)),
                                      wxLC_REPORT | wxLC_SINGLE_SEL);
-    m_archiveBox = new wxCheckBox(this, IDC_ARCHIVE_FIRST, "Archive current song library file before overwriting it");
+    m_archiveBox = new wxCheckBox(this, IDC_ARCHIVE_FIRST, LibraryString(kArchiveFirstText));
     sizer->Add(m_fromBackup, wxSizerFlags().Border(wxLEFT | wxRIGHT | wxTOP, gap));
     sizer->Add(m_backups, wxSizerFlags(1).Expand().Border(wxALL, gap));
     sizer->Add(m_fromArchive, wxSizerFlags().Border(wxLEFT | wxRIGHT, gap));
@@ -61,8 +63,8 @@ CRestoreSongLibraryDialog::CRestoreSongLibraryDialog(wxWindow* parent, const wxS
     sizer->Add(m_archiveBox, wxSizerFlags().Border(wxALL, gap));
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK, "Restore"), wxSizerFlags().Border(wxRIGHT, gap));
-    buttons->Add(new wxButton(this, wxID_CANCEL, "Cancel"));
+    buttons->Add(new wxButton(this, wxID_OK, LibraryString(kRestoreText)), wxSizerFlags().Border(wxRIGHT, gap));
+    buttons->Add(new wxButton(this, wxID_CANCEL, LibraryString(kCancelText)));
     sizer->Add(buttons, wxSizerFlags().Expand().Border(wxALL, gap));
     SetSizerAndFit(sizer);
 

@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/FileDialogs.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
 #include "setup/gui/ResourcePages.h"
@@ -9,7 +10,6 @@
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/dcmemory.h>
-#include <wx/filedlg.h>
 #include <wx/gauge.h>
 #include <wx/listbox.h>
 #include <wx/msgdlg.h>
@@ -219,7 +219,10 @@ void CResourceManagerDlg::Build()
     auto* installRow = new wxBoxSizer(wxHORIZONTAL);
     m_install = new wxButton(this, IDC_INSTALL, Text(67110, "Install >"));
     installRow->Add(m_install, wxSizerFlags().Border(wxRIGHT, gap));
-    installRow->Add(new wxButton(this, IDC_HELP, Text(67111, "Help")));
+    auto* help = new wxButton(this, IDC_HELP, Text(67111, "Help"));
+    // Without the help book there is nothing to open.
+    BindHelpButton(help);
+    installRow->Add(help);
     middle->Add(installRow, wxSizerFlags().Border(wxTOP | wxBOTTOM, gap));
     m_installCaption = Text(67112, "Resource installation:");
     m_progressCaption = new wxStaticText(this, wxID_ANY, m_installCaption);
@@ -327,10 +330,9 @@ void CResourceManagerDlg::OnOnline()
 
 void CResourceManagerDlg::OnOther()
 {
-    wxFileDialog dialog(this, wxString(), wxString(), wxString(),
-                        Text(67116, "Cantivo Resource Files (*.res)") + "|*.res;*.RES;*.Res",
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    SelectOtherPack(dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString());
+    CSPFileDialog dialog(true, wxString(), wxString(), OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                         Text(67116, "Cantivo Resource Files (*.res)") + "|*.res||", this);
+    SelectOtherPack(dialog.DoModal() == wxID_OK ? dialog.GetPathName() : wxString());
 }
 
 void CResourceManagerDlg::SelectOtherPack(const wxString& path)

@@ -259,21 +259,14 @@ TEST_F(StartPageTest, ShowAtStartupIsStoredOnEveryEnding)
 // program's language: built in English and in Spanish, no label stays the same.
 TEST_F(StartPageTest, TheFirstStartWindowsSpeakTheProgramsLanguage)
 {
-    const auto shownWords = [this] {
+    const testsupport::LabelsInBothLanguages labels = testsupport::CompareLanguages([this] {
         CStartPageDlg page(nullptr, inputs);
-        std::vector<wxString> words = testsupport::ShownLabels(&page);
         CChangeMyCantaDialog folders(nullptr, inputs.userDataFolder, inputs.userDataFolder, {});
-        const std::vector<wxString> more = testsupport::ShownLabels(&folders);
-        words.insert(words.end(), more.begin(), more.end());
-        return words;
-    };
-    const std::vector<wxString> english = shownWords();
-    ASSERT_EQ(SelectProgramLanguage(LANGUAGE_SPANISH), LANGUAGE_SPANISH);
-    const std::vector<wxString> spanish = shownWords();
-    SelectProgramLanguage(LANGUAGE_ENGLISH);
-    EXPECT_GE(english.size(), 11u);
-    const std::vector<wxString> unchanged = testsupport::UnchangedLabels(english, spanish);
-    EXPECT_TRUE(unchanged.empty()) << "still English: " << wxJoin(wxArrayString(unchanged.size(), unchanged.data()), '|');
+        return testsupport::ShownLabels({&page, &folders});
+    });
+    ASSERT_TRUE(labels.spanishLoaded);
+    EXPECT_GE(labels.english.size(), 11u);
+    EXPECT_TRUE(labels.unchanged.empty()) << "still English: " << labels.Unchanged();
 }
 
 TEST_F(StartPageTest, FirstRunPlaysTheIntroOnce)

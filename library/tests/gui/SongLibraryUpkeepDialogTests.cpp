@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "testsupport/EventPump.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WindowTexts.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -112,6 +113,22 @@ TEST_F(UpkeepDialogTest, RestoreListsNewestFirstAndTakesTheChosenListsSelection)
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(dialog.GetChosenFile(), backups + "/Songs4-Archive-2026_1_1-1.0.0.db");
+}
+
+// Every word of the restore dialog comes from the string tables: built once in English and
+// once in Spanish, no shown label stays English.
+TEST_F(UpkeepDialogTest, RestoreDialogSpeaksSpanishUnderTheSpanishInterface)
+{
+    const testsupport::LabelsInBothLanguages labels = testsupport::CompareLanguages([this] {
+        CRestoreSongLibraryDialog dialog(nullptr, dir);
+        return testsupport::ShownLabels(&dialog);
+    });
+    ASSERT_TRUE(labels.spanishLoaded);
+    EXPECT_EQ(labels.english, (std::vector<wxString>{"Restore Song Library", "Restore from backup:",
+                                                     "Restore from archive:",
+                                                     "Archive current song library file before overwriting it",
+                                                     "Restore", "Cancel"}));
+    EXPECT_TRUE(labels.unchanged.empty()) << "still English: " << labels.Unchanged();
 }
 
 TEST_F(UpkeepDialogTest, ConnectionToACorruptedFileEndsWithANewEmptyLibrary)

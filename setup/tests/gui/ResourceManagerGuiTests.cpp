@@ -4,6 +4,7 @@
 #include "setup/gui/ResourcePages.h"
 #include "setup/tests/SetupTestSupport.h"
 #include "testsupport/TestEnvironment.h"
+#include "testsupport/WindowTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,31 @@ TEST_F(ResourceManagerTest, TitleIsHeavyArial)
     EXPECT_EQ(font.GetFaceName(), "Arial");
     EXPECT_EQ(font.GetPixelSize().GetHeight(), ScaleByDpi(25));
     EXPECT_EQ(Control(CResourceManagerDlg::IDC_TITLE)->GetLabel(), "Select and install from:");
+}
+
+// Help is offered only where the help book is there to open.
+TEST_F(ResourceManagerTest, HelpIsEnabledOnlyWithTheHelpBook)
+{
+    for (const bool book : {false, true}) {
+        SetHelpBookCheck([book] { return book; });
+        CResourceManagerDlg manager(nullptr);
+        EXPECT_EQ(manager.FindWindow(CResourceManagerDlg::IDC_HELP)->IsEnabled(), book) << "help book " << book;
+    }
+    SetHelpBookCheck(nullptr);
+}
+
+// Every word of the Resource Manager and of its Additional Online Resources comes from the
+// string tables: built once in English and once in Spanish, no shown label stays English.
+TEST_F(ResourceManagerTest, EveryLabelSpeaksSpanishUnderTheSpanishInterface)
+{
+    const testsupport::LabelsInBothLanguages labels = testsupport::CompareLanguages([] {
+        CResourceManagerDlg manager(nullptr);
+        CAOnlineRes more(nullptr, ResourceInstallation{});
+        return testsupport::ShownLabels({&manager, &more});
+    });
+    ASSERT_TRUE(labels.spanishLoaded);
+    EXPECT_GT(labels.english.size(), 15u);
+    EXPECT_TRUE(labels.unchanged.empty()) << "still English: " << labels.Unchanged();
 }
 
 TEST_F(ResourceManagerTest, OtherFolderMessagesLeaveThePageEmpty)

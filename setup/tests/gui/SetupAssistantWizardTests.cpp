@@ -105,6 +105,21 @@ TEST_F(WizardFixture, WithoutThePreviousVersionTheUpgradePageOffersSongsAndBible
         EXPECT_FALSE(upgrade->GetCheckBox(i)->IsShown()) << i;
     EXPECT_FALSE(upgrade->GetCheckBox(0)->GetValue());
     EXPECT_EQ(sheet->GetRegistry().at("1. Updating").size(), 2u);
+    // The description panel tells what the focused box does, and nothing once it loses the focus.
+    wxWindow* panel = upgrade->FindWindow(1035);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->GetLabel(), "");
+    const struct {
+        wxEventType type;
+        const char* shown;
+    } steps[] = {{wxEVT_SET_FOCUS, "Installed Bibles: Copies Installed Bibles from Cantivo v3.x"},
+                 {wxEVT_KILL_FOCUS, ""}};
+    for (const auto& [type, shown] : steps) {
+        wxFocusEvent focus(type, upgrade->GetCheckBox(1)->GetId());
+        focus.SetEventObject(upgrade->GetCheckBox(1));
+        upgrade->GetCheckBox(1)->GetEventHandler()->ProcessEvent(focus);
+        EXPECT_EQ(panel->GetLabel(), shown);
+    }
 }
 
 TEST_F(WizardFixture, TurningOnTheExtendedDesktopPassesOverTheDisplayPageBothWays)
@@ -338,19 +353,14 @@ TEST_F(WizardFixture, EveryPageAndItsButtonsSpeakSpanishUnderTheSpanishInterface
         }
         CSetupAssistAlertDialog question;
         CFeatureProgressDlg progress;
-        for (wxWindow* dialog : std::initializer_list<wxWindow*>{&question, &progress}) {
-            const std::vector<wxString> shown = testsupport::ShownLabels(dialog);
-            words.insert(words.end(), shown.begin(), shown.end());
-        }
+        const std::vector<wxString> shown = testsupport::ShownLabels({&question, &progress});
+        words.insert(words.end(), shown.begin(), shown.end());
         return words;
     };
-    const std::vector<wxString> english = shownWords();
-    ASSERT_EQ(SelectProgramLanguage(LANGUAGE_SPANISH), LANGUAGE_SPANISH);
-    const std::vector<wxString> spanish = shownWords();
-    SelectProgramLanguage(LANGUAGE_ENGLISH);
-    EXPECT_GT(english.size(), 40u);
-    const std::vector<wxString> unchanged = testsupport::UnchangedLabels(english, spanish, {"Monitor", "Normal"});
-    EXPECT_TRUE(unchanged.empty()) << "still English: " << wxJoin(wxArrayString(unchanged.size(), unchanged.data()), '|');
+    const testsupport::LabelsInBothLanguages labels = testsupport::CompareLanguages(shownWords, {"Monitor", "Normal"});
+    ASSERT_TRUE(labels.spanishLoaded);
+    EXPECT_GT(labels.english.size(), 40u);
+    EXPECT_TRUE(labels.unchanged.empty()) << "still English: " << labels.Unchanged();
 }
 
 TEST(FeatureProgressDialog, ThreeFeaturesShowPositionsOneToThreeOfFour)
