@@ -120,6 +120,19 @@ void EditFileExternally(const wxString& path, int cueType, const CAppOptions& op
         hooks.shellOpenWithProgram(program, path);
 }
 
+bool CanEditFileExternally(const wxString& path, int cueType, const CAppOptions& options, bool slideShowRunning)
+{
+    if (cueType == CUE_TYPE_TEXT)
+        return true;
+    const EditorKind kind = ChooseEditorForFile(path, cueType);
+    if (kind == EditorKind::None)
+        return false;
+    if (kind == EditorKind::Slideshow &&
+        (slideShowRunning || HasExtension(path, "pps") || HasExtension(path, "ppsx") || HasExtension(path, "ppsm")))
+        return false;
+    return !GetEditorProgram(options, kind).empty();
+}
+
 void RunEditorCommand(int commandId, const CAppOptions& options, const OutsideProgramHooks& hooks)
 {
     const EditorKind kind = EditorKindOfCommand(commandId);

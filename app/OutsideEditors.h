@@ -35,6 +35,11 @@ struct OutsideProgramHooks {
 
 void EditFileExternally(const wxString& path, int cueType, const CAppOptions& options,
                         const OutsideProgramHooks& hooks);
+// Whether a cue layer's file may be opened in its outside program: a text cue's always;
+// another kind's when its program is configured; a presentation's only while no slide
+// show runs on the output and when the file is not a show file (pps, ppsx, ppsm), which
+// would start playing instead of opening for editing.
+bool CanEditFileExternally(const wxString& path, int cueType, const CAppOptions& options, bool slideShowRunning);
 // One of the commands 40178 to 40185: the program without a file.
 void RunEditorCommand(int commandId, const CAppOptions& options, const OutsideProgramHooks& hooks);
 // Enabled while the program is configured; the slide-show command also while a

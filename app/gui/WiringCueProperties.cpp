@@ -16,6 +16,7 @@
 #include "cueeditor/grid/gui/StageGridBuilder.h"
 #include "media/TransitionTable.h"
 #include "output/MonitorConfig.h"
+#include "output/gui/SlideShowLayer.h"
 #include "firing/CueEngine.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/gui/MainFrame.h"
@@ -276,10 +277,8 @@ void InstallCuePropertiesConnections()
     };
     // The bars' Edit button: the program the options name for the file's kind.
     bars.canEditExternally = [](const wxString& path, int cueType) {
-        if (cueType == CueTypeText)
-            return true;
-        const EditorKind kind = ChooseEditorForFile(path, cueType);
-        return kind != EditorKind::None && !GetEditorProgram(GetAppOptions(), kind).empty();
+        const CPPViewCtrl* show = GetOutputSlideShow();
+        return CanEditFileExternally(path, cueType, GetAppOptions(), show && show->IsSlideShowActive());
     };
     bars.editExternally = [](const wxString& path, int cueType) {
         if (auto* app = dynamic_cast<CQuilletApp*>(wxTheApp))

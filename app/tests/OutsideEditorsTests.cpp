@@ -80,6 +80,32 @@ TEST_F(Editors, PresentationsWithoutProgramOpenInThePresentationProgramExceptSho
     EXPECT_EQ(started[2].how, "shell");
 }
 
+TEST_F(Editors, OutsideEditingIsOfferedForConfiguredKindsAndPresentationsNotShowing)
+{
+    options.SoundEditor = "audacity";
+    options.PDFEditor.clear();
+    options.SlideshowEditor = "impress";
+    struct Case {
+        const char* path;
+        int cueType;
+        bool showRunning;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"/m/a.txt", 0, false, true},    {"/m/a.xyz", 0, true, true},      // a text cue always
+        {"/m/a.mp3", 4, false, true},    {"/m/a.pdf", 17, false, false},   // PDF program not configured
+        {"/m/a.xyz", 2, false, false},   {"/m/a.pptx", 9, false, true},
+        {"/m/a.PPT", 9, false, true},    {"/m/a.pptx", 9, true, false},    // a slide show runs on the output
+        {"/m/a.mp3", 4, true, true},     {"/m/a.ppsx", 9, false, false},   // show files start playing
+        {"/m/a.pps", 9, false, false},   {"/m/a.ppsm", 9, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CanEditFileExternally(c.path, c.cueType, options, c.showRunning), c.offered)
+            << c.path << " " << c.cueType << " " << c.showRunning;
+    options.SlideshowEditor.clear();
+    EXPECT_FALSE(CanEditFileExternally("/m/a.pptx", 9, options, false));
+}
+
 TEST_F(Editors, CommandsStartTheProgramWithoutFileAndAreEnabledWhenConfigured)
 {
     EXPECT_FALSE(IsEditorCommandEnabled(40178, options, hooks));

@@ -38,6 +38,15 @@ std::vector<uint8_t> PaddingPack()
     return pack;
 }
 
+// Keeps the stream fed without moving on: a padding pack unless something was read.
+void FeedPadding(std::vector<uint8_t>& data)
+{
+    if (data.empty()) {
+        const std::vector<uint8_t> pad = PaddingPack();
+        data.insert(data.end(), pad.begin(), pad.end());
+    }
+}
+
 struct LanguageId {
     char code[4];
     uint16_t primary;
@@ -190,11 +199,13 @@ LONG CPlayer::HandleGraphEvents()
                 std::lock_guard events(m_eventLock);
                 m_events.clear(); // the disc is gone: nothing after the ejection counts
             } else {
-                OnDvdEvent(event.code, event.param1);
+                // Known as delivered before the engine reacts: a reaction that starts the
+                // pipeline again (the end of a scan) tells the host only what is new.
                 if (event.code == EC_DVD_DOMAIN_CHANGE)
                     m_deliveredDomain = event.param1;
                 else if (event.code == EC_DVD_VALID_UOPS_CHANGE)
                     m_deliveredUops = ULONG(event.param1);
+                OnDvdEvent(event.code, event.param1);
             }
         }
         if (sink)
@@ -313,8 +324,17 @@ HRESULT CPlayer::BuildDvdGraph(const wxString& path)
 
 bool CPlayer::WantPad(const std::string& name) const
 {
+    // Scanning shows the picture without sound.
+    if (m_pipelineRate != 1.0)
+        return name.rfind("video_", 0) == 0;
     // A menu's sound is its first stream.
     return IsWantedDvdPad(name, m_menuDomain ? 0 : long(m_audioStream));
+}
+
+double CPlayer::PipelineRateLocked() const
+{
+    const double rate = m_rate;
+    return rate > 0 && DomainLocked() == kDomainTitle ? rate : 1.0;
 }
 
 bool CPlayer::IsSubpicturePad(const std::string& name) const
@@ -366,12 +386,14 @@ HRESULT CPlayer::StartPipeline()
 {
     if (!m_pipeline)
         return E_FAIL;
+    CMediaPipeline::StreamSource source;
     {
         std::lock_guard nl(m_navLock);
         m_menuDomain = m_nav && (dvdnav_is_domain_vmgm(m_nav) || dvdnav_is_domain_vtsm(m_nav) ||
                                  dvdnav_is_domain_fp(m_nav));
+        m_pipelineRate = PipelineRateLocked();
+        source.rate = m_pipelineRate;
     }
-    CMediaPipeline::StreamSource source;
     source.caps = "video/mpeg,mpegversion=2,systemstream=true";
     source.demuxer = "mpegpsdemux";
     source.wantPad = [this](const std::string& name) { return WantPad(name); };
@@ -555,15 +577,15 @@ bool CPlayer::AfterNavPacket(std::unique_lock<std::mutex>& nl)
             m_lastSecond = second;
             PostEvent(EC_DVD_CURRENT_HMSF_TIME, LONG(MsToHmsf(uint64_t(second) * 1000)), DueNow());
         }
-        // Scanning: move on (or back) by the speed at each navigation packet.
-        if (m_rate != 1.0 && time >= 0) {
+        // Scanning backwards: move back by the speed at each navigation packet.
+        if (m_rate < 0 && time >= 0) {
             const int64_t step = int64_t(m_rate * 45000); // half a second a packet
             int64_t target = time + step;
             if (target <= 0) {
                 target = 0;
                 m_lastSecond = -1;
             }
-            if ((m_rate > 1.0 || m_rate < 0) && dvdnav_time_search(m_nav, uint64_t(target)) == DVDNAV_STATUS_OK)
+            if (dvdnav_time_search(m_nav, uint64_t(target)) == DVDNAV_STATUS_OK)
                 m_timeAnchor += target - time - 45000; // the jump is not played
         }
     }
@@ -578,14 +600,22 @@ bool CPlayer::ReadBlocks(std::vector<uint8_t>& data)
         std::unique_lock nl(m_navLock);
         if (!m_nav)
             return false;
+        if (m_pipelineRate != 1.0 && DomainLocked() != kDomainTitle) {
+            // The title played faster is over: what follows it waits for the pipeline
+            // at normal speed, which the end of the scan starts once the host hears of
+            // the new domain (the navigator may leave the title on an event that says
+            // nothing of it).
+            CheckPosition();
+            nl.unlock();
+            std::this_thread::sleep_for(kStillPoll);
+            FeedPadding(data);
+            return true;
+        }
         if (m_throttledAt >= 0) {
             if (!Throttle(nl, m_throttledAt)) {
                 nl.unlock();
                 // Still ahead of the picture: keep the stream fed without moving on.
-                if (data.empty()) {
-                    const std::vector<uint8_t> pad = PaddingPack();
-                    data.insert(data.end(), pad.begin(), pad.end());
-                }
+                FeedPadding(data);
                 return true;
             }
             m_throttledAt = -1;
@@ -610,10 +640,7 @@ bool CPlayer::ReadBlocks(std::vector<uint8_t>& data)
                 }
                 nl.unlock();
                 std::this_thread::sleep_for(kStillPoll);
-                if (data.empty()) {
-                    const std::vector<uint8_t> pad = PaddingPack();
-                    data.insert(data.end(), pad.begin(), pad.end());
-                }
+                FeedPadding(data);
                 return true;
             }
             m_inStill = false;
@@ -692,10 +719,7 @@ bool CPlayer::ReadBlocks(std::vector<uint8_t>& data)
         }
         if (m_throttledAt >= 0) {
             nl.unlock();
-            if (data.empty()) {
-                const std::vector<uint8_t> pad = PaddingPack();
-                data.insert(data.end(), pad.begin(), pad.end());
-            }
+            FeedPadding(data);
             return true;
         }
         if (++empty > kMaxEmptyEvents)
@@ -726,7 +750,7 @@ int64_t CPlayer::PlayedLocked() const
 {
     int64_t played = m_played;
     if (m_playingSince)
-        played += std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - *m_playingSince).count() * 9 / 100;
+        played += int64_t(double(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - *m_playingSince).count()) * 0.09 * m_pipelineRate);
     return played;
 }
 
@@ -813,6 +837,9 @@ HRESULT CPlayer::Stop()
     std::lock_guard lock(m_lock);
     if (!m_pipeline || !m_pipeline->IsOpen())
         return S_OK;
+    // A pipeline scanning forwards ends here: the next one starts at normal speed.
+    if (m_pipelineRate != 1.0)
+        m_rate = 1.0;
     if (m_state == 2)
         ResetRate();
     if (m_state == 1 || m_state == 2) {
@@ -876,10 +903,27 @@ HRESULT CPlayer::Scan(double rate)
     std::lock_guard lock(m_lock);
     if (!HasDisc())
         return E_FAIL;
+    // Known first, so that a stopped preview starts at once at that speed.
+    m_rate = rate;
     EnsureRunning();
     m_state = 2;
-    m_rate = rate;
-    return S_OK;
+    double wanted = 1.0;
+    {
+        std::lock_guard nl(m_navLock);
+        wanted = PipelineRateLocked();
+    }
+    if (wanted == m_pipelineRate)
+        return S_OK;
+    // The pipeline starts again at the new speed where the picture is (in a title), or
+    // where the reading waits (after a title played faster).
+    const int64_t place = StreamChangePlace();
+    return Reposition([&] {
+        // The second shown has been told already (told again at second 0, it would end
+        // the scan).
+        if (place >= 0)
+            m_lastSecond = place / 90000;
+        return ReturnToPlace(place);
+    });
 }
 
 HRESULT CPlayer::ShowMenu(int menu)

@@ -149,7 +149,13 @@ private:
     void FreeInterfaces();
     void CloseLocked();
     // Either scan direction at the speed given (SetRate bounds it, the scans do not).
+    // Forwards (and slower than normal) the pipeline plays every picture at that speed;
+    // backwards the reading jumps back at each navigation packet, as a stream read from
+    // the disc only plays forwards.
     HRESULT Scan(double rate);
+    // The speed a pipeline started now plays at: the scan's in a title, else normal
+    // (navLock held).
+    double PipelineRateLocked() const;
     // Stops the pipeline, runs move on the navigator, starts the pipeline again; E_FAIL
     // without a disc.
     template <class Move>
@@ -203,6 +209,9 @@ private:
 
     std::atomic<LONG> m_state{0};
     std::atomic<double> m_rate{1.0};
+    // The speed of the running pipeline; the reading stops at the end of a title
+    // played faster until the pipeline starts again at normal speed.
+    std::atomic<double> m_pipelineRate{1.0};
     bool m_bStill = false;
     std::atomic<ULONG> m_chapter{0};
     std::atomic<ULONG> m_title{0};

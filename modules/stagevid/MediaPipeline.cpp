@@ -327,9 +327,35 @@ HRESULT CMediaPipeline::OpenStream(const StreamSource& source, const wxString& n
     return S_OK;
 }
 
+namespace {
+// A stream fed as it is read cannot be seeked, so its speed is set where the segments
+// leave the demuxer: each one carries the stream's rate, as after a rate seek.
+GstPadProbeReturn PlayAtStreamRate(GstPad*, GstPadProbeInfo* info, gpointer rate)
+{
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) != GST_EVENT_SEGMENT)
+        return GST_PAD_PROBE_OK;
+    const GstSegment* segment = nullptr;
+    gst_event_parse_segment(event, &segment);
+    GstSegment scaled;
+    gst_segment_copy_into(segment, &scaled);
+    scaled.rate = *static_cast<const double*>(rate);
+    // Faster than normal, a decoder may leave out pictures it cannot show in time.
+    if (scaled.rate > 1.0)
+        scaled.flags = GstSegmentFlags(scaled.flags | GST_SEGMENT_FLAG_TRICKMODE);
+    GstEvent* replaced = gst_event_new_segment(&scaled);
+    gst_event_set_seqnum(replaced, gst_event_get_seqnum(event));
+    gst_event_unref(event);
+    GST_PAD_PROBE_INFO_DATA(info) = replaced;
+    return GST_PAD_PROBE_OK;
+}
+} // namespace
+
 void CMediaPipeline::OnDemuxPadAdded(GstElement*, GstPad* pad, void* selfPtr)
 {
     auto* self = static_cast<CMediaPipeline*>(selfPtr);
+    if (self->m_stream.rate != 1.0)
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, &PlayAtStreamRate, &self->m_stream.rate, nullptr);
     gchar* padName = gst_pad_get_name(pad);
     const std::string name = padName ? padName : "";
     g_free(padName);

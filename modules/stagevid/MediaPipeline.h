@@ -90,6 +90,9 @@ public:
         // before any subpicture reaches it (to hand it the palette).
         std::function<bool(const std::string& padName)> isSubpicture;
         std::function<void(GstPad* subpictureSink)> subpictureLinked;
+        // The speed the streams play at: above 1 every picture is shown faster, below 1
+        // slower (the demuxer's segments carry the speed, as a rate seek would).
+        double rate = 1.0;
     };
     HRESULT OpenStream(const StreamSource& source, const wxString& name);
     void Close();

@@ -7,6 +7,7 @@
 #include "controls/gui/SmallControls.h"
 
 #include "controls/gui/ControlHooks.h"
+#include "frame/gui/MainFrame.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -275,4 +276,17 @@ TEST(WindowWiring, ContentListTipsFollowTheOption)
     EXPECT_TRUE(CContentListBox::GetShowFullTextTips());
     options.ShowContentPageTooltip = saved;
     ApplyOptionsToSubsystems();
+}
+
+// Every pane of the main window's pane table has its class once the program's parts are
+// connected, so each arrangement finds the pane it names; other ids have none.
+TEST(WindowWiring, EveryPaneOfTheTableHasItsClass)
+{
+    InstallSubsystemConnectionsGui();
+    const int panes[] = {273,  289,  374,  379,  4900, 4999, 5005, 5013, 5014, 5024,
+                         5094, 5015, 5016, 5018, 5020, 5021, 501700, 501708};
+    for (int id : panes)
+        EXPECT_NE(GetPaneRuntimeClass(id), nullptr) << id;
+    for (int id : {5017, 5019, 5022, 5025, 5104, 501709})
+        EXPECT_EQ(GetPaneRuntimeClass(id), nullptr) << id;
 }

@@ -440,6 +440,49 @@ TEST_F(Discview, TimeEventsEverySecondAndTransport)
     EXPECT_EQ(title, 0);
 }
 
+// Scanning forwards plays every picture of the title faster: each second of it is shown
+// and reported in turn, at three times the speed, without sound; where the title ends
+// the disc goes on to its menu at normal speed.
+TEST_F(Discview, ScanningForwardsShowsEveryPartOfTheTitleFaster)
+{
+    OpenAtMenu();
+    const size_t before = host.Count();
+    ASSERT_EQ(dv->PlayTitle(1), S_OK);
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_CURRENT_HMSF_TIME, 1 << 16, before, 5s));
+    ASSERT_EQ(dv->RewindForward(3), S_OK);
+    const size_t scanFrom = host.Count();
+    const auto start = Clock::now();
+    uint64_t framesBefore = 0;
+    host.WaitFor([&] {
+        framesBefore = host.frames;
+        return true;
+    });
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_CURRENT_HMSF_TIME, 5 << 16, scanFrom, 5s));
+    const auto took = Clock::now() - start;
+    uint64_t framesShown = 0;
+    host.WaitFor([&] {
+        framesShown = host.frames - framesBefore;
+        return true;
+    });
+    // From second 1 at most four seconds of the title: under 1.4 s at three times the
+    // speed, at least 3 s at normal speed.
+    EXPECT_LT(took, 2500ms);
+    int last = -1;
+    for (LONG second = 2; second <= 5; ++second) {
+        const int at = host.Find(EC_DVD_CURRENT_HMSF_TIME, second << 16, scanFrom);
+        EXPECT_GT(at, last) << "second " << second;
+        last = at;
+    }
+    // Every picture is shown (25 a second of the title: more than three seconds of it by
+    // second 5), not one in three.
+    EXPECT_GE(framesShown, 60u);
+    ASSERT_TRUE(host.WaitForNotice(EC_DVD_DOMAIN_CHANGE, kDomainTitleSetMenu, scanFrom));
+    EXPECT_TRUE(host.WaitForColour('g')) << "the menu after the title";
+    ULONG domain = 0;
+    EXPECT_EQ(dv->get_curr_domain(&domain), S_OK);
+    EXPECT_EQ(domain, ULONG(kDomainTitleSetMenu));
+}
+
 TEST_F(Discview, AVanishingDiscClosesAndIsReported)
 {
     const std::string copy = testsupport::MakeTempDir("disc") + "/VIDEO_TS";
