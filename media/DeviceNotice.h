@@ -1,7 +1,8 @@
 // Notices of devices coming and going, for the windows that show them while open: optical
 // discs (inserted or taken out, from one udev monitor that every listener shares, running
-// only while anyone listens) and capture devices (announced whenever the program has read
-// its list of capture devices again). Listeners are called on the thread of the event loop.
+// only while anyone listens), capture devices (announced whenever the program has read
+// its list of capture devices again) and sound inputs (plugged in or taken out). Listeners
+// are called on the thread of the event loop.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 enum DeviceNoticeKind : int {
     kDeviceNoticeDisc = 1,      // arrival tells whether a disc is in the drive now
     kDeviceNoticeCapture = 2,   // arrival is always true
+    kDeviceNoticeSoundInput = 3,   // arrival tells whether the input came or went
 };
 
 using DeviceNoticeListener = std::function<void(int kind, bool arrival)>;

@@ -713,6 +713,17 @@ bool CMediaHandle::CaptureFrame(LONG slot, CDibPicture& bitmap)
     return LoadBitmapFromBlock(block.data, bitmap);
 }
 
+bool CMediaHandle::CaptureShownFrame(LONG slot, CDibPicture& bitmap)
+{
+    if (!m_control)
+        return false;
+    TaskBlock block;
+    if (SUCCEEDED(m_control->GetImageAt(slot, 0, &block.data)) && block.data &&
+        LoadBitmapFromBlock(block.data, bitmap))
+        return true;
+    return CaptureFrame(slot, bitmap);
+}
+
 bool CMediaHandle::GoToDvdBookmark(LONG slot, const wxString& bookmark)
 {
     if (bookmark.empty() || !m_control)

@@ -126,6 +126,9 @@ public:
     void SetBitmap(LONG movie, LONG slot, const CDibPicture* bitmap, BYTE alpha, bool useColourKey,
                    ULONG colourKey, const RECT* rect);
     bool CaptureFrame(LONG slot, CDibPicture& bitmap);
+    // The picture a live input's slot shows now, read without stopping it (the input on
+    // the output goes on); a slot with no picture yet is grabbed as CaptureFrame does.
+    bool CaptureShownFrame(LONG slot, CDibPicture& bitmap);
     bool GoToDvdBookmark(LONG slot, const wxString& bookmark);
 
     // The end of a clip, on the control's listener thread.

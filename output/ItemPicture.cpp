@@ -2,6 +2,7 @@
 
 #include "base/GlobalHelpers.h"
 #include "editor/TextControl.h"
+#include "media/CaptureDevices.h"
 #include "media/FlashCues.h"
 #include "media/ImageFilters.h"
 #include "media/MediaData.h"
@@ -15,6 +16,7 @@
 #include "model/TextFormat.h"
 #include "model/TextItem.h"
 #include "output/MonitorConfig.h"
+#include "output/MotionManager.h"
 
 #include <cairo.h>
 
@@ -603,9 +605,19 @@ int64_t RenderVideoStill(CRgbaPicture& picture, const wxString& path, CMediaData
         const wxString mark = wxString::Format("%d", data.PiconMark);
         if (data.PiconMark >= 1 && LoadThumbnailImage(path, mark, picture)) {
             have = true;
-        } else if (IsCaptureDevicePresent(path)) {
-            LONG ms = 0;
-            if (ProbeMediaWithStagevid(frame, "Capture://" + path, 0, ms) && frame.IsOk()) {
+        } else {
+            // The window that shows the device gives the picture it shows; a device no
+            // window shows is probed.
+            const wxString device = path.StartsWith(wxS("*")) ? path.Mid(1) : path;
+            bool shown = false;
+            bool grabbed = GrabCaptureDeviceFrame(device, frame, shown);
+            if (!shown && IsCaptureDevicePresent(path)) {
+                LONG ms = 0;
+                grabbed = ProbeMediaWithStagevid(frame, "Capture://" + path, 0, ms);
+            }
+            if (grabbed && frame.IsOk() && IsSpecialCaptureDevice(device))
+                frame = frame.Resized(1920, 1080);
+            if (grabbed && frame.IsOk()) {
                 picture = DibToRgba(frame);
                 have = true;
                 const int32_t now = int32_t(std::time(nullptr));

@@ -80,8 +80,9 @@ CRgbaPicture RenderSlidePicture(const CMediaData& data, int index, int width, in
 CRgbaPicture RenderPdfPagePicture(const CMediaData& data, int page, bool showErrors);
 // A Flash frame from the cache; else picture 232. Returns the movie's length in frames.
 int RenderFlashStill(CRgbaPicture& picture, const CMediaData& data, bool showErrors);
-// A video, disc or capture frame from the cache or a probe; else a black 100 x 80
-// picture. Returns the clip length in milliseconds. sizeX and sizeY become the still's size.
+// A video, disc or capture frame from the cache or a probe (a capture device that a window
+// shows: the picture that window shows); else a black 100 x 80 picture. Returns the clip
+// length in milliseconds. sizeX and sizeY become the still's size.
 int64_t RenderVideoStill(CRgbaPicture& picture, const wxString& path, CMediaData& data);
 
 // A cue type's placeholder picture scaled to the target's size (its own size for an empty

@@ -4,7 +4,15 @@
 #include "media/DvdDrives.h"
 #include "platform/MessageBox.h"
 
+#include <wx/app.h>
 #include <wx/filename.h>
+#include <wx/thread.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
 
 wxDEFINE_EVENT(EVT_PREVIEW_ITEM_CHANGED, CPreviewNotifyEvent);
 wxDEFINE_EVENT(EVT_PREVIEW_REFRESH, CPreviewNotifyEvent);
@@ -39,6 +47,63 @@ void SendToParent(IMediaLayerOwner* owner, const wxEventType& type, int wParam, 
 void SetCaptureDeviceLookup(CaptureDeviceLookup lookup)
 {
     g_captureLookup = std::move(lookup);
+}
+
+bool IMediaLayerOwner::GrabShownCaptureFrame(CDibPicture&)
+{
+    return false;
+}
+
+namespace {
+
+// How long a caller off the user-interface thread waits for a shown picture.
+constexpr auto kShownFrameWait = std::chrono::seconds(3);
+
+bool GrabFromShowingWindow(const wxString& deviceName, CDibPicture& frame, bool& shown)
+{
+    IMediaLayerOwner** entry = FindCaptureEntry(deviceName);
+    shown = entry && *entry;
+    return shown && (*entry)->GrabShownCaptureFrame(frame);
+}
+
+} // namespace
+
+bool GrabCaptureDeviceFrame(const wxString& deviceName, CDibPicture& frame, bool& shown)
+{
+    if (wxThread::IsMain() || !wxTheApp)
+        return GrabFromShowingWindow(deviceName, frame, shown);
+    // The capture-device list and the windows belong to the user-interface thread.
+    struct Answer {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        bool shown = false;
+        bool grabbed = false;
+        CDibPicture frame;
+    };
+    auto answer = std::make_shared<Answer>();
+    const std::wstring name = deviceName.ToStdWstring();
+    wxTheApp->CallAfter([answer, name] {
+        CDibPicture picture;
+        bool seen = false;
+        const bool grabbed = GrabFromShowingWindow(wxString(name), picture, seen);
+        std::lock_guard guard(answer->lock);
+        answer->frame = std::move(picture);
+        answer->shown = seen;
+        answer->grabbed = grabbed;
+        answer->finished = true;
+        answer->done.notify_all();
+    });
+    std::unique_lock guard(answer->lock);
+    if (!answer->done.wait_for(guard, kShownFrameWait, [&] { return answer->finished; })) {
+        // No answer: a window may hold the device, so nothing else opens it.
+        shown = true;
+        return false;
+    }
+    shown = answer->shown;
+    if (answer->grabbed)
+        frame = std::move(answer->frame);
+    return answer->grabbed;
 }
 
 void SetMidiOwner(IMediaLayerOwner* owner)
@@ -247,6 +312,17 @@ bool CMotionManager::SaveVideoThumbnail(int sizeKey, bool scaleToFullHd)
             return false;
     }
     return g_thumbnailWriter && g_thumbnailWriter(picture, m_mediaName, wxString::Format("%d", sizeKey));
+}
+
+bool CMotionManager::GrabLiveFrame(LONG ownSlot, CDibPicture& frame)
+{
+    // The layer's own medium is the live input (a foreground over a camera background
+    // shows something else).
+    if (m_liveCapture != 1)
+        return false;
+    if (CMediaHandle* followed = FollowedHandle())
+        return followed->IsVideoLoaded(1) && followed->CaptureShownFrame(1, frame);
+    return m_pHandle->IsVideoLoaded(ownSlot) && m_pHandle->CaptureShownFrame(ownSlot, frame);
 }
 
 void CMotionManager::Close(IMediaLayerOwner* window)

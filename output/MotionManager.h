@@ -58,6 +58,9 @@ public:
     virtual void SetStillFlash(bool on) = 0;
     // The parent window's event handler; null when there is no parent window.
     virtual wxEvtHandler* GetParentHandler() = 0;
+    // A picture of the live input the window shows: its foreground layer's when that
+    // shows one, else its background layer's. False when it shows none.
+    virtual bool GrabShownCaptureFrame(CDibPicture& frame);
 
 protected:
     ~IMediaLayerOwner() = default;
@@ -88,6 +91,11 @@ wxDECLARE_EVENT(EVT_PREVIEW_REFRESH, CPreviewNotifyEvent);
 // device is not listed. Installed by the application.
 using CaptureDeviceLookup = std::function<IMediaLayerOwner**(const wxString& deviceName)>;
 void SetCaptureDeviceLookup(CaptureDeviceLookup lookup);
+// The picture of a capture device that a window shows now (the window the lookup names),
+// taken from that window on the user-interface thread; a caller on another thread waits
+// for it a few seconds at most. `shown` tells whether a window shows the device (also
+// when the answer did not come in time).
+bool GrabCaptureDeviceFrame(const wxString& deviceName, CDibPicture& frame, bool& shown);
 
 // The window whose layer plays MIDI (one MIDI output for the process).
 void SetMidiOwner(IMediaLayerOwner* owner);
@@ -127,6 +135,10 @@ public:
     CLayerKey GetSourceKey() const { return m_key; }
     void SetVolumeStep(int step, LONG fade);
     bool SaveVideoThumbnail(int sizeKey, bool scaleToFullHd);
+    // A picture of the live input the layer shows, read as it shows (the input goes on):
+    // from slot 1 of the followed layer's control, else from `ownSlot` of its own. False
+    // when the layer's own medium is no live input.
+    bool GrabLiveFrame(LONG ownSlot, CDibPicture& frame);
     void Close(IMediaLayerOwner* window);
 
     CMediaHandle* GetHandle() { return m_pHandle; }

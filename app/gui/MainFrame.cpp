@@ -15,6 +15,8 @@
 #include "library/SongLoadSave.h"
 #include "model/LyricItem.h"
 #include "library/OleDb.h"
+#include "media/CaptureDeviceWatch.h"
+#include "media/DeviceNotice.h"
 #include "media/MediaEnvironment.h"
 #include "frame/gui/FrameHooks.h"
 #include "frame/ReportRows.h"
@@ -28,7 +30,6 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include <gst/gst.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -164,45 +165,26 @@ private:
 CScriptViewCommands g_scriptViewCommands;
 
 // Cameras and capture cards plugged in or out: the application's capture list is read
-// again (the Video Feed command and the options' device list follow it).
-class CCaptureDeviceWatch {
-public:
-    void Start(CQuilletApp& app)
-    {
-        if (m_monitor || !IsPlaybackEngineAvailable() || wxGetEnv("CANTIVO_FAKE_CAPTURE_DEVICES", nullptr))
-            return;
-        m_monitor = gst_device_monitor_new();
-        if (!m_monitor)
-            return;
-        gst_device_monitor_add_filter(m_monitor, "Video/Source", nullptr);
-        GstBus* bus = gst_device_monitor_get_bus(m_monitor);
-        gst_bus_add_watch(bus, &CCaptureDeviceWatch::OnBusMessage, &app);
-        gst_object_unref(bus);
-        if (!gst_device_monitor_start(m_monitor)) {
-            gst_object_unref(m_monitor);
-            m_monitor = nullptr;
-        }
-    }
-
-private:
-    static gboolean OnBusMessage(GstBus*, GstMessage* message, gpointer data)
-    {
-        const GstMessageType type = GST_MESSAGE_TYPE(message);
-        if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED) {
-            auto* app = static_cast<CQuilletApp*>(data);
-            app->CallAfter([app] {
-                wxBusyCursor wait;
-                app->RefreshCaptureDevices();
-            });
-        }
-        return TRUE;
-    }
-
+// again (the Video Feed command and the options' device list follow it). A sound input
+// plugged in or out is told to the open live-input selectors, which list them afresh.
+void StartCaptureDeviceWatch(CQuilletApp& app)
+{
     // Runs for the whole program; the process's end takes it down.
-    GstDeviceMonitor* m_monitor = nullptr;
-};
+    static auto* watch = new CCaptureDeviceWatch;
+    if (watch->IsRunning() || wxGetEnv("CANTIVO_FAKE_CAPTURE_DEVICES", nullptr))
+        return;
+    watch->Start([&app](bool video, bool added, const wxString&) {
+        app.CallAfter([&app, video, added] {
+            if (!video) {
+                AnnounceDeviceNotice(kDeviceNoticeSoundInput, added);
+                return;
+            }
+            wxBusyCursor wait;
+            app.RefreshCaptureDevices();
+        });
+    });
+}
 
-CCaptureDeviceWatch g_captureDeviceWatch;
 
 } // namespace
 
@@ -355,7 +337,7 @@ void InstallMainWindowHooks(CQuilletApp& app)
         default: return true;
         }
     };
-    g_captureDeviceWatch.Start(app);
+    StartCaptureDeviceWatch(app);
     hooks.displayChanged = [] { TheMonitorConfig().Refresh(); };
     hooks.slideImportAvailable = [&app] {
         const std::function<bool()>& installed = app.CommandHooks().powerPointInstalled;

@@ -33,7 +33,8 @@ CExternalSelector::CExternalSelector(wxWindow* parent, int mode, IExternalSelect
     m_audio->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnListChosen(); });
     OnInitDialog();
     m_noticeId = ListenForDeviceNotices([this](int kind, bool) {
-        if (kind == kDeviceNoticeCapture)
+        // Cameras are listed as the program last read them; sound inputs afresh.
+        if (kind == kDeviceNoticeCapture || kind == kDeviceNoticeSoundInput)
             OnDeviceChange();
     });
 }

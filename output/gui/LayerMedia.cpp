@@ -91,6 +91,14 @@ void CPreviewWnd::CloseLayer(int index)
     (index == 1 ? m_foreground->GetOwnLayer() : m_layer).Close(this);
 }
 
+bool CPreviewWnd::GrabShownCaptureFrame(CDibPicture& frame)
+{
+    CMotionManager& foreground = m_foreground->GetOwnLayer();
+    if (foreground.m_liveCapture == 1)
+        return foreground.GrabLiveFrame(1, frame);
+    return m_layer.GrabLiveFrame(0, frame);
+}
+
 bool CPreviewWnd::OpenSoundtrack(CMediaData& media, const CLayerKey& key)
 {
     CLayerOpenWindow open = MakeOpenWindow(*this, nullptr);

@@ -203,6 +203,8 @@ public:
     virtual bool OpenLayerMedia(CMediaData& media, int layerIndex, CMotionManager* hostLayer, uint32_t flags,
                                 int deckId);
     virtual void CloseLayer(int index);
+    // The live input its foreground layer shows, else its background layer's.
+    bool GrabShownCaptureFrame(CDibPicture& frame) override;
     virtual bool OpenSoundtrack(CMediaData& media, const CLayerKey& key);
     virtual bool ShowFlashLayer(CMediaData& media, int layerIndex, uint32_t flags, int unused);
     virtual void ClosePlayerWindow(int index);

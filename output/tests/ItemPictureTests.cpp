@@ -10,6 +10,7 @@
 #include "model/SectionItem.h"
 #include "model/TextItem.h"
 #include "model/TextLayout.h"
+#include "output/MotionManager.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -449,6 +451,80 @@ TEST_F(ItemPicture, CaptureStillFromTheCacheIsNotCapturedAgain)
     EXPECT_EQ(RenderVideoStill(still, data.Path, data), 0);
     EXPECT_EQ(still.GetWidth(), 100);
     EXPECT_EQ(still.GetHeight(), 80);
+}
+
+// The window the capture-device list names for a device, with the picture it shows.
+class ShowingWindow final : public IMediaLayerOwner {
+public:
+    CDibPicture shown;
+    bool IsPreviewWindow() const override { return false; }
+    bool IsLiveOutputWindow() const override { return true; }
+    bool GetStillFlash() const override { return false; }
+    void SetStillFlash(bool) override {}
+    wxEvtHandler* GetParentHandler() override { return nullptr; }
+    bool GrabShownCaptureFrame(CDibPicture& frame) override
+    {
+        if (!shown.IsOk())
+            return false;
+        frame = shown;
+        return true;
+    }
+};
+
+TEST_F(ItemPicture, CaptureStillOfADeviceAWindowShowsIsThePictureItShows)
+{
+    SetThumbnailRootFolder(wxString::FromUTF8(testsupport::MakeTempDir("thumbs")));
+    // No device is present: no probe could give a picture.
+    SetPresentCaptureDevices({});
+    ShowingWindow window;
+    CRgbaPicture green(64, 48, 0, 200, 0);
+    window.shown = RgbaToDib(green);
+    std::map<wxString, IMediaLayerOwner*> devices{{"Hall Cam", &window}, {"Microsoft LifeCam Studio", &window}};
+    SetCaptureDeviceLookup([&](const wxString& name) -> IMediaLayerOwner** {
+        auto it = devices.find(name);
+        return it == devices.end() ? nullptr : &it->second;
+    });
+    struct Case {
+        const char* device;
+        int width, height;   // of the still
+        bool marked;         // kept as the device's thumbnail
+    } const cases[] = {
+        {"Hall Cam", 64, 48, true},
+        // One of the two special webcams is taken at full HD.
+        {"Microsoft LifeCam Studio", 1920, 1080, true},
+        {"*Hall Cam", 64, 48, true},
+        // Shown by no window, and not present.
+        {"Stage Cam", 100, 80, false},
+    };
+    for (const Case& c : cases) {
+        CMediaDataFG data;
+        data.SourceType = kSourceCapture;
+        data.Path = c.device;
+        data.PiconMark = 0;   // no still kept yet
+        CRgbaPicture still;
+        EXPECT_EQ(RenderVideoStill(still, data.Path, data), 0) << c.device;
+        EXPECT_EQ(still.GetWidth(), c.width) << c.device;
+        EXPECT_EQ(still.GetHeight(), c.height) << c.device;
+        EXPECT_EQ(data.sizeX, c.width) << c.device;
+        EXPECT_EQ(data.PiconMark != 0, c.marked) << c.device;
+        if (c.marked) {
+            EXPECT_NEAR(still.Pixel(c.width / 2, c.height / 2)[1], 200, 4) << c.device;
+            CRgbaPicture kept;
+            EXPECT_TRUE(LoadThumbnailImage(data.Path, wxString::Format("%d", data.PiconMark), kept)) << c.device;
+        }
+    }
+
+    // A window that shows the device but has no picture of it: no still.
+    window.shown = CDibPicture();
+    CMediaDataFG data;
+    data.SourceType = kSourceCapture;
+    data.Path = "Hall Cam";
+    data.PiconMark = 0;
+    CRgbaPicture still;
+    RenderVideoStill(still, data.Path, data);
+    EXPECT_EQ(still.GetWidth(), 100);
+    EXPECT_EQ(data.PiconMark, 0);
+    SetCaptureDeviceLookup(nullptr);
 }
 
 } // namespace

@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -54,6 +59,18 @@ public:
     bool GetStillFlash() const override { return stillFlash; }
     void SetStillFlash(bool on) override { stillFlash = on; }
     wxEvtHandler* GetParentHandler() override { return parent; }
+    // The picture of the live input it shows (none: it gives none), and the thread that
+    // asked for it.
+    CDibPicture shownFrame;
+    std::thread::id grabbedOn;
+    bool GrabShownCaptureFrame(CDibPicture& frame) override
+    {
+        grabbedOn = std::this_thread::get_id();
+        if (!shownFrame.IsOk())
+            return false;
+        frame = shownFrame;
+        return true;
+    }
 };
 
 class FakePlayBox final : public IPlayBox {
@@ -385,6 +402,84 @@ TEST_F(MotionManagerTest, VideoThumbnailIsTheGrabScaledWhenAsked)
     m_bg.control->image = CDibPicture();
     m_bg.control->slots[0].state = 2;
     EXPECT_FALSE(m_bg.layer.SaveVideoThumbnail(1, false));
+}
+
+TEST_F(MotionManagerTest, ALiveInputsPictureIsReadWithoutStoppingIt)
+{
+    m_bg.Load(0, "Capture://Hall Cam");
+    m_bg.layer.m_liveCapture = 1;
+    m_bg.control->slots[0].state = 2;
+    m_bg.control->image = CDibPicture(320, 240);
+    CDibPicture frame;
+    EXPECT_TRUE(m_bg.layer.GrabLiveFrame(0, frame));
+    EXPECT_EQ(frame.GetWidth(), 320);
+    EXPECT_EQ(m_bg.control->Take(), (Calls{"GetImageAt(0,0)"}));
+    EXPECT_EQ(m_bg.control->slots[0].state, 2) << "the input runs on";
+
+    // A foreground camera over the background plays in slot 1 of the background's control.
+    m_bg.Load(1, "Capture://Desk Cam");
+    m_fg.layer.m_pFollow = &m_bg.layer;
+    m_fg.layer.m_liveCapture = 1;
+    EXPECT_TRUE(m_fg.layer.GrabLiveFrame(1, frame));
+    EXPECT_EQ(m_bg.control->Take(), (Calls{"GetImageAt(1,0)"}));
+
+    // A layer whose own medium is no live input, or with nothing loaded, gives none.
+    m_fg.layer.m_liveCapture = 0;
+    EXPECT_FALSE(m_fg.layer.GrabLiveFrame(1, frame));
+    Layer empty;
+    empty.layer.m_liveCapture = 1;
+    EXPECT_FALSE(empty.layer.GrabLiveFrame(0, frame));
+    EXPECT_TRUE(m_bg.control->Take().empty());
+    EXPECT_TRUE(empty.control->Take().empty());
+
+    // No picture to read yet: grabbed as a still is (stopped, then read).
+    m_bg.control->image = CDibPicture();
+    EXPECT_FALSE(m_bg.layer.GrabLiveFrame(0, frame));
+    EXPECT_EQ(m_bg.control->Take(), (Calls{"GetImageAt(0,0)", "Stop(0,0)", "GetImageAt(0,0)"}));
+}
+
+TEST_F(MotionManagerTest, ADevicesPictureComesFromTheWindowThatShowsIt)
+{
+    m_owner.shownFrame = CDibPicture(64, 48);
+    m_devices = {{"Hall Cam", &m_owner}, {"Desk Cam", nullptr}};
+    struct Case {
+        const char* device;
+        bool shown;
+    } const cases[] = {{"Hall Cam", true}, {"Desk Cam", false}, {"Stage Cam", false}};
+    for (const Case& c : cases) {
+        CDibPicture frame;
+        bool shown = !c.shown;
+        EXPECT_EQ(GrabCaptureDeviceFrame(c.device, frame, shown), c.shown) << c.device;
+        EXPECT_EQ(shown, c.shown) << c.device;
+        EXPECT_EQ(frame.GetWidth(), c.shown ? 64 : 0) << c.device;
+    }
+    // A window that shows the device but has no picture of it.
+    m_owner.shownFrame = CDibPicture();
+    CDibPicture none;
+    bool shown = false;
+    EXPECT_FALSE(GrabCaptureDeviceFrame("Hall Cam", none, shown));
+    EXPECT_TRUE(shown);
+
+    // Asked on another thread, the window is asked on the user-interface thread.
+    ASSERT_NE(wxTheApp, nullptr);
+    m_owner.shownFrame = CDibPicture(32, 24);
+    std::atomic<bool> done{false};
+    bool grabbed = false;
+    CDibPicture frame;
+    shown = false;
+    std::thread other([&] {
+        grabbed = GrabCaptureDeviceFrame("Hall Cam", frame, shown);
+        done = true;
+    });
+    while (!done) {
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    other.join();
+    EXPECT_TRUE(grabbed);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(frame.GetWidth(), 32);
+    EXPECT_EQ(m_owner.grabbedOn, std::this_thread::get_id());
 }
 
 TEST(MotionManager, DestructionClosesThePlayBox)

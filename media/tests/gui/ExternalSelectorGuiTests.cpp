@@ -1,6 +1,6 @@
 // The live-input selector in a window: its lists as the devices give them, a choice in
-// either list written into the layer at once, and a device notice that fills the lists
-// again while it is open.
+// either list written into the layer at once, and a camera or sound input notice that
+// fills the lists again while it is open.
 #include "media/DeviceNotice.h"
 #include "media/MediaData.h"
 #include "dialogs/media/ExternalSelector.h"
@@ -31,7 +31,9 @@ std::vector<wxString> Items(wxChoice* list)
 
 struct ExternalSelectorWindow : ::testing::Test {
     void SetUp() override { frame = new wxFrame(nullptr, wxID_ANY, "host"); }
-    void TearDown() override { frame->Destroy(); }
+    // Gone at once: a selector left for the idle time would still hear the next test's
+    // notices, with this test's devices gone.
+    void TearDown() override { delete frame; }
     CExternalSelector* Make(int mode = CExternalSelectorModel::kModeLiveInput)
     {
         auto* selector = new CExternalSelector(
@@ -101,6 +103,19 @@ TEST_F(ExternalSelectorWindow, WithoutDevicesTheListsAreOffAndANoticeFillsThemAg
     selector->ApplySelection();
     EXPECT_EQ(layer.SourceType, kSourceCapture);
     EXPECT_EQ(layer.Path, "Hall Cam");
+
+    // A sound input plugged in alone, and taken out again: listed afresh each time, the
+    // layer's choice kept.
+    sounds = {"USB Mic"};
+    AnnounceDeviceNotice(kDeviceNoticeSoundInput, true);
+    EXPECT_EQ(Items(selector->AudioList()), (std::vector<wxString>{"(none)", "USB Mic"}));
+    EXPECT_TRUE(selector->AudioList()->IsEnabled());
+    EXPECT_EQ(selector->VideoList()->GetSelection(), 0);
+    EXPECT_EQ(selector->AudioList()->GetSelection(), 0);
+    sounds.clear();
+    AnnounceDeviceNotice(kDeviceNoticeSoundInput, false);
+    EXPECT_EQ(Items(selector->AudioList()), (std::vector<wxString>{"(none)"}));
+    EXPECT_FALSE(selector->AudioList()->IsEnabled());
 
     // A device that left the program's list after the lists were filled.
     devices.clear();

@@ -10,9 +10,11 @@
 #include "media/MediaClassification.h"
 #include "media/MediaEnvironment.h"
 #include "media/MediaHandle.h"
+#include "media/ThumbnailCache.h"
 #include "media/tests/MakeTestPdf.h"
 #include "model/MediaItem.h"
 #include "modules/stagevid/tests/StagevidTestMedia.h"
+#include "output/ItemPicture.h"
 #include "output/LayerMedia.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/WebView.h"
@@ -291,6 +293,55 @@ TEST_F(LayerMediaWnd, ALiveInputLayerAsTheSelectorMakesItShowsTheCamerasPicture)
     EXPECT_TRUE(SettleUntil([&] { return m_output->MiddleColour(r, g, b) && b > 200 && g < 60 && r < 60; }))
         << r << " " << g << " " << b;
     m_output->CloseLayer(0);
+}
+
+TEST_F(LayerMediaWnd, ACameraStillIsThePictureOfTheWindowThatShowsItWhichRunsOn)
+{
+    SetThumbnailRootFolder(wxString::FromUTF8(s_folder + "/thumbs"));
+    struct Case {
+        bool output;
+        int layer;
+        const char* device;
+        int channel;   // the camera's colour: 0 red, 2 blue
+        int width;     // of the still
+    } const cases[] = {
+        {true, 0, "Hall Cam", 2, 0},
+        // A special webcam's still is full HD.
+        {false, 1, "Microsoft LifeCam Studio", 0, 1920},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        MediaWindow* window = c.output ? m_output : m_preview;
+        CMediaData media = Device(c.device);
+        ASSERT_TRUE(window->OpenLayerMedia(media, c.layer, nullptr, 0, 0));
+        ASSERT_EQ(m_devices[c.device], window);
+        CMotionManager* layer = window->GetLayer(c.layer);
+        layer->Play(0);
+        int rgb[3] = {0, 0, 0};
+        ASSERT_TRUE(SettleUntil([&] { return window->MiddleColour(rgb[0], rgb[1], rgb[2]) && rgb[c.channel] > 200; }));
+        // The window holds the device: no second opening of it could give a picture.
+        SetPresentCaptureDevices({});
+
+        CMediaData data = Device(c.device);
+        data.PiconMark = 0;
+        CRgbaPicture still;
+        RenderVideoStill(still, data.Path, data);
+        ASSERT_TRUE(still.IsOk());
+        if (c.width)
+            EXPECT_EQ(still.GetWidth(), c.width);
+        else
+            EXPECT_NE(still.GetWidth(), 100);
+        const uint8_t* middle = still.Pixel(still.GetWidth() / 2, still.GetHeight() / 2);
+        EXPECT_GT(middle[c.channel], 200);
+        EXPECT_LT(middle[1], 60);
+        EXPECT_NE(data.PiconMark, 0) << "kept as the device's still";
+        EXPECT_EQ(layer->GetHandle()->GetPlaybackState(c.layer), 2) << "the camera runs on";
+        const int before = window->frames;
+        EXPECT_TRUE(SettleUntil([&] { return window->frames > before + 3; }));
+
+        SetPresentCaptureDevices({wxS("Microsoft LifeCam Studio"), wxS("Hall Cam")});
+        window->CloseLayer(c.layer);
+    }
 }
 
 TEST_F(LayerMediaWnd, SpecialWebcamsAreFullHd)
