@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kPathWidth = 150;
+constexpr unsigned kBarTitle = 60201;   // "Content ToolBar"
 constexpr unsigned kLayerCaptions[3] = {230, 229, 231};   // by layer: background, foreground, soundtrack
 constexpr unsigned kInheritStanza = 264;
 constexpr unsigned kInheritVerse = 266;
@@ -176,6 +177,7 @@ CContentComboBox::CContentComboBox(wxWindow* parent, CContentToolBar* owner)
     : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT),
       m_owner(owner)
 {
+    SetName(LoadResString(kBarTitle));
 }
 
 CDragDropOwner* CContentComboBox::Box() const
@@ -597,6 +599,7 @@ CContentToolBarControl::CContentToolBarControl(wxWindow* parent, CueEditContext*
         *row = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
         (*row)->SetToolBitmapSize(wxSize(ScaleByDpi(16), ScaleByDpi(16)));
+        (*row)->SetName(LoadResString(kBarTitle));
     }
     MakeControls();
     LayControls(Shown::Resource);

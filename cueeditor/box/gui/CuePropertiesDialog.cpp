@@ -40,7 +40,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <tuple>
 
 namespace {
 
@@ -57,6 +56,8 @@ constexpr int kHelpTopic = 50;
 constexpr int kHelpTopicF1 = 131484;
 constexpr unsigned kPlayCueLabel = 66100;    // "Play Cue"
 constexpr unsigned kMultipleTitle = 51958;   // "Multiple"
+constexpr unsigned kNoSyncLabel = 66107;     // "No sync"
+constexpr unsigned kLockedLabel = 66108;     // "Locked"
 const wxString kProductKey = "Software\\Velmora\\Cantivo 4";
 const wxString kViewModeValue = "Cue View Mode";
 
@@ -187,8 +188,11 @@ void CCuePropertiesDialog2::BuildWindow()
     previewArea->Hide();
 
     // The song library's state of a lyric cue, under the left column.
-    for (const auto& [id, label, x] : {std::tuple{kBoxNoSync, "No sync", 8}, std::tuple{kBoxLocked, "Locked", 80}})
-        (new wxStaticText(this, id, label, wxPoint(s(x), s(500) + top)))->Hide();
+    // Both may show: the second starts after the first, however long the language makes it.
+    auto* noSync = new wxStaticText(this, kBoxNoSync, LoadResString(kNoSyncLabel), wxPoint(s(8), s(500) + top));
+    noSync->Hide();
+    const int lockedX = std::max(s(80), noSync->GetRect().GetRight() + 1 + s(8));
+    (new wxStaticText(this, kBoxLocked, LoadResString(kLockedLabel), wxPoint(lockedX, s(500) + top)))->Hide();
 
     const int buttonsY = height - s(40);
     m_viewCombo = new wxChoice(this, kBoxViewCombo, wxPoint(s(8), buttonsY), wxSize(s(120), -1));

@@ -622,6 +622,32 @@ TEST_F(CuePagesTest, NoControlOfThePagesIsCutInEitherLanguage)
     SelectProgramLanguage(LANGUAGE_ENGLISH);
 }
 
+// The song library's state under the left column reads in the program's language, and
+// the two labels, which a locked library without synchronisation shows together, stand
+// apart however long the language makes the first.
+TEST_F(CuePagesTest, TheSongLibraryLabelsSpeakTheProgramLanguageSideBySide)
+{
+    const struct {
+        int language;
+        const char* noSync;
+        const char* locked;
+    } cases[] = {{LANGUAGE_ENGLISH, "No sync", "Locked"}, {LANGUAGE_SPANISH, "Sin sincronizar", "Bloqueada"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(SelectProgramLanguage(c.language), c.language);
+        box->Destroy();
+        Settle();
+        box = new CCuePropertiesDialog2(frame);
+        auto* noSync = dynamic_cast<wxStaticText*>(box->FindWindow(kBoxNoSync));
+        auto* locked = dynamic_cast<wxStaticText*>(box->FindWindow(kBoxLocked));
+        ASSERT_NE(noSync, nullptr);
+        ASSERT_NE(locked, nullptr);
+        EXPECT_EQ(noSync->GetLabel(), wxString::FromUTF8(c.noSync)) << c.language;
+        EXPECT_EQ(locked->GetLabel(), wxString::FromUTF8(c.locked)) << c.language;
+        EXPECT_FALSE(wxRect(noSync->GetPosition(), noSync->GetBestSize()).Intersects(locked->GetRect())) << c.language;
+    }
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
+}
+
 // No page of the box, for no kind of cue, makes the toolkit complain while it opens: a
 // control laid out below the size the desktop draws it at, a widget shown before its
 // parent is, a negative size. Every page is asked for in the advanced view, so those only
