@@ -13,6 +13,7 @@
 #include "model/TextItem.h"
 
 #include <wx/filename.h>
+#include <wx/odcombo.h>
 
 namespace {
 
@@ -462,6 +463,8 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
         // A margin's limit follows the opposite margin as it is now.
         if (auto* margin = dynamic_cast<CCustomTwipsMinMaxItemSpin*>(item))
             margin->RecomputeMaximum();
+        if (id == kFGAdvanceType)
+            WatchAdvanceTypeList();
         return false;
     }
     if (code != GridValueChanged)
@@ -523,6 +526,7 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
         }
         return false;
     case kFGAdvanceType:
+        ++m_advanceCommits;
         UpdateAdvanceItems();
         SetAdvanceTypeForPages(*cue, GetCurrentAdvance(*cue).Advance);
         return false;
@@ -538,6 +542,37 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
         OnFormatValueChanged(id, item);
         return false;
     }
+}
+
+void CPropertiesFGGridBuilder::WatchAdvanceTypeList()
+{
+    auto* list = GetGrid() ? dynamic_cast<wxOwnerDrawnComboBox*>(GetGrid()->GetEditorControl()) : nullptr;
+    if (!list)
+        return;
+    m_advanceCommitsSeen = m_advanceCommits;
+    // The list goes with the selection; the builder may go first.
+    list->Bind(wxEVT_COMBOBOX, [this, list, alive = AliveToken()](wxCommandEvent& event) {
+        event.Skip();
+        const auto token = alive.lock();
+        if (!token || !*token)
+            return;
+        // A different type has been committed by now, or is about to be.
+        const bool committed = m_advanceCommits != m_advanceCommitsSeen;
+        m_advanceCommitsSeen = m_advanceCommits;
+        const int at = list->GetSelection();
+        if (!committed && at >= 0)
+            AdvanceTypeChosenAgain(list->GetString(static_cast<unsigned>(at)));
+    });
+}
+
+void CPropertiesFGGridBuilder::AdvanceTypeChosenAgain(const wxString& chosen)
+{
+    CMediaItem* cue = GetMediaCue();
+    wxPGProperty* item = FindItem(GetCategory(SlotOut), kFGAdvanceType);
+    if (!cue || !item || cue->CurrentPage != -1 || chosen != item->GetValueAsString())
+        return;
+    SetAdvanceTypeForPages(*cue, GetCurrentAdvance(*cue).Advance);
+    NotifyBox(0);
 }
 
 void CPropertiesFGGridBuilder::OnFormatValueChanged(unsigned id, wxPGProperty* item)

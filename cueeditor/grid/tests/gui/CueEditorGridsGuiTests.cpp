@@ -28,9 +28,12 @@
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
+#include <wx/odcombo.h>
 #include <wx/panel.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -257,6 +260,53 @@ TEST_F(CueGridsTest, AdvanceTargetIsAlsoTheScriptControlsTarget)
     ASSERT_FALSE(values.empty());
     Commit(kFGAdvanceTarget, wxVariant(long(values.back())));
     EXPECT_EQ(cue.LoopCommand.Go, values.back());
+}
+
+// Picking the advance type the list already shows commits nothing to the grid; at cue
+// level it still gives that type, with the cue's duration, to every page again, and the
+// box hears of it. On a page, or for another type, nothing more happens than a commit.
+TEST_F(CueGridsTest, ChoosingTheSameAdvanceTypeAtCueLevelGivesItToThePagesAgain)
+{
+    struct Case {
+        int page;
+        const char* chosen;
+        int32_t pagesAfter;   // the second page's advance type afterwards
+        bool boxTold;
+    };
+    const Case cases[] = {
+        {-1, "Timed", AdvanceTimed, true},
+        {0, "Manual", AdvanceManual, false},
+        {-1, "Manual", AdvanceManual, false},
+    };
+    for (const Case& c : cases) {
+        CTextItem cue;
+        GivePages(cue, {Page("one"), Page("two")});
+        for (int i = 0; i < cue.Slides.GetSize(); ++i)
+            cue.Slides[i].Advance = AdvanceManual;
+        cue.Advance = AdvanceTimed;
+        cue.AdvanceTime = 7000;
+        cue.CurrentPage = c.page;
+        Open<CPropertiesFGGridBuilder>(cue);
+        wxPGProperty* item = Item(kFGAdvanceType);
+        ASSERT_NE(item, nullptr);
+        SelectAsClicked(Grid(), item);
+        auto* list = dynamic_cast<wxOwnerDrawnComboBox*>(Grid()->GetEditorControl());
+        ASSERT_NE(list, nullptr);
+        const int at = list->FindString(c.chosen);
+        ASSERT_GE(at, 0) << c.chosen;
+        list->SetSelection(at);
+        wxCommandEvent picked(wxEVT_COMBOBOX, list->GetId());
+        picked.SetEventObject(list);
+        picked.SetInt(at);
+        picked.SetString(c.chosen);
+        list->GetEventHandler()->ProcessEvent(picked);
+        PumpEvents(5);
+        EXPECT_EQ(cue.Slides[1].Advance, c.pagesAfter) << c.page << " " << c.chosen;
+        if (c.pagesAfter == AdvanceTimed) {
+            EXPECT_EQ(cue.Slides[1].AdvanceTime, 7000);
+        }
+        EXPECT_EQ(std::count(flags.begin(), flags.end(), 0u) > 0, c.boxTold) << c.page << " " << c.chosen;
+    }
 }
 
 TEST_F(CueGridsTest, NoteHandlersTakeACurrentPageOutsideTheSlides)
