@@ -266,7 +266,7 @@ void CContentToolBar::Build()
             m_bar->AddControl(m_combo);
         } else if (command == kBarLabel) {
             // The layer's icon and caption: "Foreground", "Background" or "Soundtrack".
-            const wxBitmapBundle icon = LoadTabIcon(GetIconId());
+            const wxBitmapBundle icon = LoadEditorIcon(GetIconId());
             if (icon.IsOk())
                 m_bar->AddControl(new wxStaticBitmap(m_bar, wxID_ANY, icon));
             m_bar->AddLabel(kBarLabel, GetCaption());
@@ -634,7 +634,7 @@ void CContentToolBarControl::MakeControls()
     m_kinds->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnKindChosen(); });
     if (m_kind == 2) {
         // The label: the command icon and "Command:".
-        const wxBitmapBundle icon = LoadTabIcon(kCommandIcon);
+        const wxBitmapBundle icon = LoadEditorIcon(kCommandIcon);
         if (icon.IsOk())
             m_controls.push_back({ControlEntry::Window, kBarLabel, new wxStaticBitmap(m_bar, wxID_ANY, icon)});
         m_controls.push_back({ControlEntry::Label, kBarLabel});

@@ -911,7 +911,7 @@ void CCuePropertiesDialog2::UpdateCaption()
     }
     SetTitle(CueBoxCaption(m_copy.get(), m_context.multiple, source, GetFrameHooks().productTitle));
     const int openedIcon = m_opened ? m_opened->GetIconType() : (m_copy ? m_copy->GetIconType() : -1);
-    m_typeIcon->SetBitmap(LoadTabIcon(CueTypeIconId(m_copy.get(), openedIcon, m_context.multiple)));
+    m_typeIcon->SetBitmap(LoadEditorIcon(CueTypeIconId(m_copy.get(), openedIcon, m_context.multiple)));
     FillTitleCombo();
 }
 
@@ -925,7 +925,7 @@ void CCuePropertiesDialog2::FillTitleCombo()
         m_titleCombo->SetSelection(0);
     } else if (m_copy) {
         const wxString defaultName = m_copy->GetDefaultName();
-        m_titleCombo->Append(defaultName, LoadTabIcon(CueTypeIconId(m_copy.get(), m_copy->GetIconType(), false)));
+        m_titleCombo->Append(defaultName, LoadEditorIcon(CueTypeIconId(m_copy.get(), m_copy->GetIconType(), false)));
         if (!m_copy->Title.empty() && m_copy->Title != defaultName)
             m_titleCombo->Append(m_copy->Title);
         m_rememberedTitle = m_copy->GetName();

@@ -315,7 +315,7 @@ void CPropertiesFGGridBuilder::BuildFormatCategory(wxString caption)
 
     m_defaultFont = new CInPlaceButtonItem<wxStringProperty>(wxString(), wxPG_LABEL, wxString());
     AddCustomItem(category, kFGDefaultFont, m_defaultFont);
-    AddInPlaceButton(m_defaultFont, LoadResString(60003));
+    AddInPlaceButton(m_defaultFont, LoadResString(60003), PictureFontDialog);
     UpdateFontSummary();
 
     m_face = (cf.dwMask & CFM_FACE) ? GetFaceName(cf) : wxString();
@@ -345,7 +345,7 @@ void CPropertiesFGGridBuilder::BuildFormatCategory(wxString caption)
 
     m_textEffects = new CInPlaceButtonItem<wxStringProperty>(wxString(), wxPG_LABEL, wxString());
     AddCustomItem(category, kFGTextEffects, m_textEffects);
-    AddInPlaceButton(m_textEffects, LoadResString(60002));
+    AddInPlaceButton(m_textEffects, LoadResString(60002), PictureTextEffects);
     const int32_t effects = format.Effect.TextEffectType;
     AddCustomItem(m_textEffects, kFGShadow,
                   new CXTPPropertyGridItemBool3(wxString(), (effects & 0x20) ? kMixedCheck : (effects & 0x2) ? 1 : 0,

@@ -243,7 +243,7 @@ TEST_F(CuePagesTest, CuePageControlsHaveTheirPicturesAndTheirNaturalSizes)
     EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
 
     for (int icon : {660, 661, 662, 663, 664})
-        EXPECT_TRUE(LoadTabIcon(icon).IsOk()) << icon;
+        EXPECT_TRUE(LoadEditorIcon(icon).IsOk()) << icon;
     std::vector<wxWindow*> shown;
     for (wxWindow* child : page->GetChildren()) {
         if (!child->IsShown() || dynamic_cast<CBaseBar*>(child))

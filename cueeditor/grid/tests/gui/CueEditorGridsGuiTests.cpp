@@ -23,8 +23,10 @@
 #include "platform/MessageBox.h"
 #include "testsupport/DialogAnswerer.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/GtkWarnings.h"
 #include "testsupport/ScreenGrab.h"
 
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -864,6 +867,45 @@ TEST_F(CueGridsTest, InAndOutFramesOfAVideoBackground)
     EXPECT_EQ(bg.PlayTo, 6000);
     EXPECT_EQ(Messages(), std::vector<wxString>{LoadResString(304)});
     EXPECT_EQ(flags, std::vector<unsigned>{0x8001});
+}
+
+// The buttons inside the grids show their pictures and tips, not the grid's "...", and
+// selecting their items raises no complaint of the toolkit about the buttons' sizes.
+TEST_F(CueGridsTest, InPlaceButtonsShowTheirPicturesAndTips)
+{
+    struct Case {
+        const char* page;
+        std::function<void(CTextItem&)> open;
+        unsigned item;
+        unsigned tip;
+    };
+    const Case cases[] = {
+        {"foreground", [this](CTextItem& cue) { Open<CPropertiesFGGridBuilder>(cue); }, kFGDefaultFont, 60003},
+        {"foreground", [this](CTextItem& cue) { Open<CPropertiesFGGridBuilder>(cue); }, kFGTextEffects, 60002},
+        {"stage", [this](CTextItem& cue) { Open<CPropertiesGridStageBuilder>(cue); }, kStageDefaultFont, 60003},
+        {"soundtrack", [this](CTextItem& cue) { Open<CPropertiesSTGridBuilder>(cue); }, kSTInFrame, 41895},
+        {"background", [this](CTextItem& cue) { Open<CPropertiesBGGridBuilder>(cue); }, kBGOutFrame, 41895},
+    };
+    for (const Case& c : cases) {
+        CTextItem cue;
+        cue.CurrentPage = -1;
+        cue.Soundtrack.SourceType = kSourceFile;
+        cue.Background.SourceType = kSourceFile;
+        cue.Background.MediaTypeFlags = 8;
+        cue.Background.Duration = 60000;
+        c.open(cue);
+        wxPGProperty* item = Item(c.item);
+        ASSERT_NE(item, nullptr) << c.page << " " << c.item;
+        testsupport::GtkWarnings warnings;
+        SelectAsClicked(Grid(), item);
+        PumpEvents(30);
+        auto* button = dynamic_cast<wxButton*>(Grid()->GetEditorControlSecondary());
+        ASSERT_NE(button, nullptr) << c.page << " " << c.item;
+        EXPECT_TRUE(button->GetLabel().empty()) << c.page << " " << c.item;
+        EXPECT_TRUE(button->GetBitmap().IsOk()) << c.page << " " << c.item;
+        EXPECT_EQ(button->GetToolTipText(), LoadResString(c.tip)) << c.page << " " << c.item;
+        EXPECT_TRUE(warnings.Messages().empty()) << c.page << " " << c.item << ":\n" << warnings.Text();
+    }
 }
 
 TEST_F(CueGridsTest, ContentOfTheBackgroundPage)
