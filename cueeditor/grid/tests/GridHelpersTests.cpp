@@ -3,7 +3,9 @@
 // points, page-indexed writes outside the slides.
 #include "cueeditor/grid/GridHelpers.h"
 
+#include "base/GlobalHelpers.h"
 #include "editor/FormatRecords.h"
+#include "model/KeyItem.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
@@ -152,6 +154,44 @@ TEST(GridAdvanceTypes, EndOfActionOnlyForScriptControlAndImmediateLast)
     image.Advance = AdvanceImmediate;
     EXPECT_EQ(CurrentText(AdvanceTypeList(&image)), "Immediate");
     EXPECT_EQ(Texts(BasicAdvanceTypeList(&image)), (std::vector<wxString>{"Manual", "Timed", "Immediate"}));
+}
+
+// The lists' texts are the program's, in its language: a Spanish user reads no English
+// in the advance types, the margin presets or a key cue's background placements.
+TEST(GridAdvanceTypes, ListsReadInTheProgramsLanguage)
+{
+    struct Case {
+        int language;
+        std::vector<const char*> advance, margins, key;
+    };
+    const Case cases[] = {
+        {LANGUAGE_ENGLISH,
+         {"Manual", "Timed", "End of FG", "End of BG", "End of ST", "Immediate"},
+         {"Narrow margins", "Medium margins", "Wide margins", "Custom"},
+         {"Full width", "Text width", "No background"}},
+        {LANGUAGE_SPANISH,
+         {"Manual", "Temporizado", "Fin del primer plano", "Fin del fondo", "Fin de la pista de sonido", "Inmediato"},
+         {"Márgenes estrechos", "Márgenes medios", "Márgenes anchos", "Personalizado"},
+         {"Ancho completo", "Ancho del texto", "Sin fondo"}},
+    };
+    const auto utf8 = [](const std::vector<const char*>& texts) {
+        std::vector<wxString> out;
+        for (const char* text : texts)
+            out.push_back(wxString::FromUTF8(text));
+        return out;
+    };
+    CMediaItem video(CueTypeVideo);
+    video.Foreground.MediaTypeFlags = 8;
+    video.Soundtrack.MediaTypeFlags = 16;
+    CTextItem text;
+    CKeyItem key;
+    for (const Case& c : cases) {
+        ASSERT_EQ(SelectProgramLanguage(c.language), c.language);
+        EXPECT_EQ(Texts(AdvanceTypeList(&video)), utf8(c.advance)) << c.language;
+        EXPECT_EQ(Texts(PlacementList(&text, PageKindStage, true)), utf8(c.margins)) << c.language;
+        EXPECT_EQ(Texts(PlacementList(&key, PageKindBackground, true)), utf8(c.key)) << c.language;
+    }
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
 }
 
 TEST(GridAdvanceTypes, EndOfFGFollowsTheCurrentPagesForeground)
