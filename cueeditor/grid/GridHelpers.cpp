@@ -314,16 +314,17 @@ ChoiceList PlacementList(CMainItem* item, int pageKind, bool keepSelection, cons
 
 wxString GetMediaCategoryName(int cueType, int sourceKind)
 {
+    // The names of products and formats are the same in every language.
     switch (cueType) {
-    case CueTypeText: return "Text";
-    case CueTypeBible: return "Bible";
-    case CueTypeImage: return "Graphic";
-    case CueTypeVideo: return sourceKind == 3 ? "Video DVD" : sourceKind == 2 ? "Video Feed" : "Video";
-    case CueTypeSound: return sourceKind == 0 ? "Sound file" : "";
-    case CueTypeLyric: return "Lyric";
-    case CueTypeComment: return "Comment";
-    case CueTypeScriptControl: return "Control";
-    case CueTypeAnimation: return "Animation";
+    case CueTypeText: return LoadResString(66032);
+    case CueTypeBible: return LoadResString(66033);
+    case CueTypeImage: return LoadResString(66034);
+    case CueTypeVideo: return LoadResString(sourceKind == 3 ? 66035 : sourceKind == 2 ? 66036 : 66037);
+    case CueTypeSound: return sourceKind == 0 ? LoadResString(66038) : wxString();
+    case CueTypeLyric: return LoadResString(66039);
+    case CueTypeComment: return LoadResString(66040);
+    case CueTypeScriptControl: return LoadResString(66041);
+    case CueTypeAnimation: return LoadResString(66042);
     case CueTypePowerPoint: return "Power Point";
     case CueTypeWeb: return "Web";
     case CueTypeKey: return "Notik";

@@ -157,22 +157,25 @@ TEST(GridAdvanceTypes, EndOfActionOnlyForScriptControlAndImmediateLast)
 }
 
 // The lists' texts are the program's, in its language: a Spanish user reads no English
-// in the advance types, the margin presets or a key cue's background placements.
-TEST(GridAdvanceTypes, ListsReadInTheProgramsLanguage)
+// in the advance types, the margin presets, a key cue's background placements or the
+// kinds of media (product names stay as they are).
+TEST(GridTexts, ListsAndKindsReadInTheProgramsLanguage)
 {
     struct Case {
         int language;
-        std::vector<const char*> advance, margins, key;
+        std::vector<const char*> advance, margins, key, kinds;
     };
     const Case cases[] = {
         {LANGUAGE_ENGLISH,
          {"Manual", "Timed", "End of FG", "End of BG", "End of ST", "Immediate"},
          {"Narrow margins", "Medium margins", "Wide margins", "Custom"},
-         {"Full width", "Text width", "No background"}},
+         {"Full width", "Text width", "No background"},
+         {"Text", "Graphic", "Video DVD", "Video Feed", "Sound file", "Power Point"}},
         {LANGUAGE_SPANISH,
          {"Manual", "Temporizado", "Fin del primer plano", "Fin del fondo", "Fin de la pista de sonido", "Inmediato"},
          {"Márgenes estrechos", "Márgenes medios", "Márgenes anchos", "Personalizado"},
-         {"Ancho completo", "Ancho del texto", "Sin fondo"}},
+         {"Ancho completo", "Ancho del texto", "Sin fondo"},
+         {"Texto", "Gráfico", "Vídeo DVD", "Señal de vídeo", "Archivo de sonido", "Power Point"}},
     };
     const auto utf8 = [](const std::vector<const char*>& texts) {
         std::vector<wxString> out;
@@ -190,6 +193,11 @@ TEST(GridAdvanceTypes, ListsReadInTheProgramsLanguage)
         EXPECT_EQ(Texts(AdvanceTypeList(&video)), utf8(c.advance)) << c.language;
         EXPECT_EQ(Texts(PlacementList(&text, PageKindStage, true)), utf8(c.margins)) << c.language;
         EXPECT_EQ(Texts(PlacementList(&key, PageKindBackground, true)), utf8(c.key)) << c.language;
+        const std::vector<wxString> kinds = {GetMediaCategoryName(CueTypeText, 0), GetMediaCategoryName(CueTypeImage, 0),
+                                             GetMediaCategoryName(CueTypeVideo, 3), GetMediaCategoryName(CueTypeVideo, 2),
+                                             GetMediaCategoryName(CueTypeSound, 0),
+                                             GetMediaCategoryName(CueTypePowerPoint, 0)};
+        EXPECT_EQ(kinds, utf8(c.kinds)) << c.language;
     }
     SelectProgramLanguage(LANGUAGE_ENGLISH);
 }
