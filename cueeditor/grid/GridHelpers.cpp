@@ -135,7 +135,7 @@ int GetCurrentPageScope(const CMainItem* item)
 wxString GetPageScopeLabel(const CMainItem* item)
 {
     const int scope = GetCurrentPageScope(item);
-    constexpr unsigned kCueName = 51835, kPageName = 60118;   // "Cue", "Page"
+    constexpr unsigned kCueName = 51835, kPageName = 60118, kStanzaName = 66043;   // "Cue", "Page", " Stanza:"
     if (scope == -1)
         return LoadResString(kCueName);
     if (scope == 1)
@@ -143,7 +143,7 @@ wxString GetPageScopeLabel(const CMainItem* item)
     const CMediaItem* cue = AsMedia(item);
     const CVerse& page = cue->Slides[cue->CurrentPage];
     if (cue->IsDBItem() && !(page.IsTitleOrBlank() && page.Sub == 0))
-        return " Stanza:";
+        return LoadResString(kStanzaName);
     return LoadResString(kPageName);
 }
 

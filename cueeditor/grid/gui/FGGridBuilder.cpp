@@ -230,7 +230,7 @@ void CPropertiesFGGridBuilder::BuildControlCategory(wxString caption)
             switch (cue->GetCueType()) {
             case CueTypeText: second = LoadResString(32838); break;
             case CueTypeBible: second = LoadResString(696); break;
-            case CueTypeLyric: second = "First lyrics"; break;
+            case CueTypeLyric: second = LoadResString(66044); break;
             default: break;
             }
         }

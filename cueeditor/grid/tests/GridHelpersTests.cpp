@@ -164,18 +164,21 @@ TEST(GridTexts, ListsAndKindsReadInTheProgramsLanguage)
     struct Case {
         int language;
         std::vector<const char*> advance, margins, key, kinds;
+        const char* stanza;
     };
     const Case cases[] = {
         {LANGUAGE_ENGLISH,
          {"Manual", "Timed", "End of FG", "End of BG", "End of ST", "Immediate"},
          {"Narrow margins", "Medium margins", "Wide margins", "Custom"},
          {"Full width", "Text width", "No background"},
-         {"Text", "Graphic", "Video DVD", "Video Feed", "Sound file", "Power Point"}},
+         {"Text", "Graphic", "Video DVD", "Video Feed", "Sound file", "Power Point"},
+         " Stanza:"},
         {LANGUAGE_SPANISH,
          {"Manual", "Temporizado", "Fin del primer plano", "Fin del fondo", "Fin de la pista de sonido", "Inmediato"},
          {"Márgenes estrechos", "Márgenes medios", "Márgenes anchos", "Personalizado"},
          {"Ancho completo", "Ancho del texto", "Sin fondo"},
-         {"Texto", "Gráfico", "Vídeo DVD", "Señal de vídeo", "Archivo de sonido", "Power Point"}},
+         {"Texto", "Gráfico", "Vídeo DVD", "Señal de vídeo", "Archivo de sonido", "Power Point"},
+         " Estrofa:"},
     };
     const auto utf8 = [](const std::vector<const char*>& texts) {
         std::vector<wxString> out;
@@ -188,6 +191,10 @@ TEST(GridTexts, ListsAndKindsReadInTheProgramsLanguage)
     video.Soundtrack.MediaTypeFlags = 16;
     CTextItem text;
     CKeyItem key;
+    // A library song on its first stanza.
+    CLyricItem song;
+    song.Slides.Add(CVerse(SlideText));
+    song.CurrentPage = 0;
     for (const Case& c : cases) {
         ASSERT_EQ(SelectProgramLanguage(c.language), c.language);
         EXPECT_EQ(Texts(AdvanceTypeList(&video)), utf8(c.advance)) << c.language;
@@ -198,6 +205,7 @@ TEST(GridTexts, ListsAndKindsReadInTheProgramsLanguage)
                                              GetMediaCategoryName(CueTypeSound, 0),
                                              GetMediaCategoryName(CueTypePowerPoint, 0)};
         EXPECT_EQ(kinds, utf8(c.kinds)) << c.language;
+        EXPECT_EQ(GetPageScopeLabel(&song), wxString::FromUTF8(c.stanza)) << c.language;
     }
     SelectProgramLanguage(LANGUAGE_ENGLISH);
 }
