@@ -28,14 +28,14 @@ int ComponentButtonId(ComponentKind kind)
 
 unsigned ComponentCaptionId(ComponentKind kind)
 {
-    static constexpr unsigned kIds[kComponentCount] = {51835, 41763, 41764, 41765, 232, 60123, 60122, 0, 0};
+    // The control pages' tabs read "Command" as the Command page's does.
+    static constexpr unsigned kIds[kComponentCount] = {51835, 41763, 41764, 41765, 232, 60123, 60122, 232, 232};
     return kIds[kind];
 }
 
 wxString ComponentCaption(ComponentKind kind)
 {
-    const unsigned id = ComponentCaptionId(kind);
-    return id ? LoadResString(id) : wxString("Command");
+    return LoadResString(ComponentCaptionId(kind));
 }
 
 bool ComponentEnabled(const ComponentQuery& q)

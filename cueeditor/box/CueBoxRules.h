@@ -33,7 +33,7 @@ constexpr std::array<ComponentKind, kComponentCount> kComponentOrder = {
 int ComponentPage(ComponentKind kind);
 // Tab button id: 8000 + N, 7999 for the control pages.
 int ComponentButtonId(ComponentKind kind);
-unsigned ComponentCaptionId(ComponentKind kind);   // 0: the literal "Command"
+unsigned ComponentCaptionId(ComponentKind kind);
 wxString ComponentCaption(ComponentKind kind);
 
 // hasCopy false: no edited copy (the type tests exclude nothing).

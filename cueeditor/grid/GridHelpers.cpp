@@ -24,6 +24,11 @@ constexpr unsigned kPlacementFirstString = 160;
 constexpr int kPlacementCount = 8;
 constexpr long kMaxFontPoints = kMaxFontTwips / 20;
 constexpr int kMediaFlash = 32, kMediaPowerPoint = 64, kMediaImage = 4, kMediaVideo = 8, kMediaAudio = 16;
+// The texts of the advance types, margin presets and key-cue background placements.
+constexpr unsigned kManualText = 782, kTimedText = 783, kImmediateText = 788, kEndOfBGText = 66020,
+                   kEndOfFGText = 66021, kEndOfSTText = 66022, kEndOfActionText = 66023, kNarrowText = 66024,
+                   kMediumText = 66025, kWideText = 66026, kUpperThirdText = 66027, kLowerThirdText = 66028,
+                   kFullWidthText = 66029, kTextWidthText = 66030, kNoBackgroundText = 66031;
 
 CMediaItem* AsMedia(CMainItem* item)
 {
@@ -130,7 +135,7 @@ int GetCurrentPageScope(const CMainItem* item)
 wxString GetPageScopeLabel(const CMainItem* item)
 {
     const int scope = GetCurrentPageScope(item);
-    constexpr unsigned kCueName = 51835, kPageName = 60118;   // "Cue", "Page"
+    constexpr unsigned kCueName = 51835, kPageName = 60118, kStanzaName = 66043;   // "Cue", "Page", " Stanza:"
     if (scope == -1)
         return LoadResString(kCueName);
     if (scope == 1)
@@ -138,7 +143,7 @@ wxString GetPageScopeLabel(const CMainItem* item)
     const CMediaItem* cue = AsMedia(item);
     const CVerse& page = cue->Slides[cue->CurrentPage];
     if (cue->IsDBItem() && !(page.IsTitleOrBlank() && page.Sub == 0))
-        return " Stanza:";
+        return LoadResString(kStanzaName);
     return LoadResString(kPageName);
 }
 
@@ -176,14 +181,14 @@ ChoiceList AdvanceTypeList(const CMainItem* item)
     ChoiceList list;
     if (!item)
         return list;
-    list.entries.push_back({"Manual", AdvanceManual});
-    list.entries.push_back({"Timed", AdvanceTimed});
+    list.entries.push_back({LoadResString(kManualText), AdvanceManual});
+    list.entries.push_back({LoadResString(kTimedText), AdvanceTimed});
     const CMediaItem* cue = AsMedia(item);
     if (cue) {
         const CMediaData& fg = GetCurrentFGMediaData(const_cast<CMediaItem&>(*cue));
         if (cue->Foreground.IsTimedMediaAt(cue->GetCueType()) ||
             (fg.MediaTypeFlags & (kMediaFlash | kMediaVideo | kMediaAudio)))
-            list.entries.push_back({"End of FG", AdvanceEndOfFG});
+            list.entries.push_back({LoadResString(kEndOfFGText), AdvanceEndOfFG});
         bool endOfBG = true;
         if (cue->Slides.GetSize() > 0) {
             if (PageIndexValid(*cue, cue->CurrentPage)) {
@@ -195,16 +200,16 @@ ChoiceList AdvanceTypeList(const CMainItem* item)
             }
         }
         if (endOfBG)
-            list.entries.push_back({"End of BG", AdvanceEndOfBG});
+            list.entries.push_back({LoadResString(kEndOfBGText), AdvanceEndOfBG});
         const CMediaData& st = const_cast<CMediaItem*>(cue)->GetCurrentSoundtrackData();
         if (st.GetCueTypeForSoundtrack() == CueTypeSound || (st.MediaTypeFlags & kMediaAudio))
-            list.entries.push_back({"End of ST", AdvanceEndOfST});
+            list.entries.push_back({LoadResString(kEndOfSTText), AdvanceEndOfST});
     } else {
-        list.entries.push_back({"End of BG", AdvanceEndOfBG});
+        list.entries.push_back({LoadResString(kEndOfBGText), AdvanceEndOfBG});
     }
     if (item->GetCueType() == CueTypeScriptControl)
-        list.entries.push_back({"End of action", AdvanceEndOfAction});
-    list.entries.push_back({"Immediate", AdvanceImmediate});
+        list.entries.push_back({LoadResString(kEndOfActionText), AdvanceEndOfAction});
+    list.entries.push_back({LoadResString(kImmediateText), AdvanceImmediate});
     if (cue)
         list.current = list.IndexOfData(const_cast<CMediaItem*>(cue)->GetVerseAdvance(cue->CurrentPage).Advance);
     return list;
@@ -213,7 +218,8 @@ ChoiceList AdvanceTypeList(const CMainItem* item)
 ChoiceList BasicAdvanceTypeList(const CMainItem* item)
 {
     ChoiceList list;
-    list.entries = {{"Manual", AdvanceManual}, {"Timed", AdvanceTimed}, {"Immediate", AdvanceImmediate}};
+    list.entries = {{LoadResString(kManualText), AdvanceManual}, {LoadResString(kTimedText), AdvanceTimed},
+                    {LoadResString(kImmediateText), AdvanceImmediate}};
     if (const CMediaItem* cue = AsMedia(item))
         list.current = list.IndexOfData(const_cast<CMediaItem*>(cue)->GetVerseAdvance(cue->CurrentPage).Advance);
     return list;
@@ -251,15 +257,17 @@ ChoiceList PlacementList(CMainItem* item, int pageKind, bool keepSelection, cons
     if (!item)
         return list;
     if (cue && item->GetCueType() == CueTypeKey && pageKind == PageKindBackground) {
-        list.entries = {{"Full width", 0}, {"Text width", 1}, {"No background", 2}};
+        list.entries = {{LoadResString(kFullWidthText), 0}, {LoadResString(kTextWidthText), 1},
+                        {LoadResString(kNoBackgroundText), 2}};
         list.current = list.IndexOfData(cue->GetCurrentBackgroundData().LayoutType2);
         return list;
     }
     if ((pageKind == PageKindForeground && item->IsTextItem()) || pageKind == PageKindStage) {
-        list.entries = {{"Narrow margins", 0}, {"Medium margins", 1}, {"Wide margins", 2}, {PlacementString(7), 3}};
+        list.entries = {{LoadResString(kNarrowText), 0}, {LoadResString(kMediumText), 1}, {LoadResString(kWideText), 2},
+                        {PlacementString(7), 3}};
         if (pageKind != PageKindStage) {
-            list.entries.push_back({"Upper third", 4});
-            list.entries.push_back({"Lower third", 5});
+            list.entries.push_back({LoadResString(kUpperThirdText), 4});
+            list.entries.push_back({LoadResString(kLowerThirdText), 5});
         }
         if (cue)
             list.current = list.IndexOfData(FindMarginPreset(*cue, pageKind));
@@ -306,16 +314,17 @@ ChoiceList PlacementList(CMainItem* item, int pageKind, bool keepSelection, cons
 
 wxString GetMediaCategoryName(int cueType, int sourceKind)
 {
+    // The names of products and formats are the same in every language.
     switch (cueType) {
-    case CueTypeText: return "Text";
-    case CueTypeBible: return "Bible";
-    case CueTypeImage: return "Graphic";
-    case CueTypeVideo: return sourceKind == 3 ? "Video DVD" : sourceKind == 2 ? "Video Feed" : "Video";
-    case CueTypeSound: return sourceKind == 0 ? "Sound file" : "";
-    case CueTypeLyric: return "Lyric";
-    case CueTypeComment: return "Comment";
-    case CueTypeScriptControl: return "Control";
-    case CueTypeAnimation: return "Animation";
+    case CueTypeText: return LoadResString(66032);
+    case CueTypeBible: return LoadResString(66033);
+    case CueTypeImage: return LoadResString(66034);
+    case CueTypeVideo: return LoadResString(sourceKind == 3 ? 66035 : sourceKind == 2 ? 66036 : 66037);
+    case CueTypeSound: return sourceKind == 0 ? LoadResString(66038) : wxString();
+    case CueTypeLyric: return LoadResString(66039);
+    case CueTypeComment: return LoadResString(66040);
+    case CueTypeScriptControl: return LoadResString(66041);
+    case CueTypeAnimation: return LoadResString(66042);
     case CueTypePowerPoint: return "Power Point";
     case CueTypeWeb: return "Web";
     case CueTypeKey: return "Notik";

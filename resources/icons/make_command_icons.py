@@ -136,6 +136,36 @@ def plain_cue(fill):
     return Icon().add(rrect(0.06, 0.16, 0.94, 0.84, 0.08), EDGE).add(rrect(0.11, 0.21, 0.89, 0.79, 0.05), fill)
 
 
+def scroll_to(top):
+    """The property grid's first or last row: a bar and an arrow towards it."""
+    y_bar, tip, base = (0.08, 0.22, 0.58) if top else (0.84, 0.78, 0.42)
+    icon = Icon().add(rect(0.14, y_bar, 0.86, y_bar + 0.08), EDGE)
+    icon.add(tri((0.5, tip), (0.22, base), (0.78, base)), INK)
+    stem = (base, 0.92) if top else (0.08, base)
+    return icon.add(rect(0.42, stem[0], 0.58, stem[1]), INK)
+
+
+def format_category():
+    """The look of the text: a letter."""
+    icon = Icon().add(line(0.18, 0.88, 0.5, 0.1, 0.14), INK).add(line(0.5, 0.1, 0.82, 0.88, 0.14), INK)
+    return icon.add(line(0.32, 0.6, 0.68, 0.6, 0.11), INK)
+
+
+def through_door(entering):
+    """How the cue comes in or goes out: an arrow into or out of a frame."""
+    fx = 0.5 if entering else 0.06
+    icon = Icon().add(rect(fx, 0.14, fx + 0.4, 0.86), EDGE).add(rect(fx + 0.06, 0.2, fx + 0.34, 0.8), PAPER)
+    x0, x1 = (0.06, 0.62) if entering else (0.34, 0.96)
+    icon.add(rect(x0, 0.43, x1 - 0.18, 0.57), GOLD if entering else INK)
+    return icon.add(tri((x1 - 0.2, 0.26), (x1 - 0.2, 0.74), (x1, 0.5)), GOLD if entering else INK)
+
+
+def play_category():
+    """How the medium plays: the play sign in a ring."""
+    icon = Icon().add(circle(0.5, 0.5, 0.44), INK).add(circle(0.5, 0.5, 0.35), PAPER)
+    return icon.add(tri((0.4, 0.3), (0.4, 0.7), (0.72, 0.5)), INK)
+
+
 PICTURES = {
     57600: new_script,
     57601: open_script,
@@ -152,6 +182,13 @@ PICTURES = {
     33315: lambda: plain_cue((0, 0, 0)),
     33316: lambda: plain_cue((255, 255, 255)),
     40003: song_library_tools,
+    # The navigation bar over the cue editor's property grids.
+    34960: lambda: scroll_to(True),
+    34961: format_category,
+    34962: lambda: through_door(True),
+    34963: play_category,
+    34964: lambda: through_door(False),
+    34965: lambda: scroll_to(False),
 }
 
 

@@ -29,6 +29,7 @@
 namespace {
 
 constexpr int kPathWidth = 150;
+constexpr unsigned kBarTitle = 60201;   // "Content ToolBar"
 constexpr unsigned kLayerCaptions[3] = {230, 229, 231};   // by layer: background, foreground, soundtrack
 constexpr unsigned kInheritStanza = 264;
 constexpr unsigned kInheritVerse = 266;
@@ -176,6 +177,7 @@ CContentComboBox::CContentComboBox(wxWindow* parent, CContentToolBar* owner)
     : wxAuiToolBar(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT),
       m_owner(owner)
 {
+    SetName(LoadResString(kBarTitle));
 }
 
 CDragDropOwner* CContentComboBox::Box() const
@@ -264,7 +266,7 @@ void CContentToolBar::Build()
             m_bar->AddControl(m_combo);
         } else if (command == kBarLabel) {
             // The layer's icon and caption: "Foreground", "Background" or "Soundtrack".
-            const wxBitmapBundle icon = LoadTabIcon(GetIconId());
+            const wxBitmapBundle icon = LoadEditorIcon(GetIconId());
             if (icon.IsOk())
                 m_bar->AddControl(new wxStaticBitmap(m_bar, wxID_ANY, icon));
             m_bar->AddLabel(kBarLabel, GetCaption());
@@ -597,6 +599,7 @@ CContentToolBarControl::CContentToolBarControl(wxWindow* parent, CueEditContext*
         *row = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                 wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_HORZ_LAYOUT);
         (*row)->SetToolBitmapSize(wxSize(ScaleByDpi(16), ScaleByDpi(16)));
+        (*row)->SetName(LoadResString(kBarTitle));
     }
     MakeControls();
     LayControls(Shown::Resource);
@@ -631,7 +634,7 @@ void CContentToolBarControl::MakeControls()
     m_kinds->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnKindChosen(); });
     if (m_kind == 2) {
         // The label: the command icon and "Command:".
-        const wxBitmapBundle icon = LoadTabIcon(kCommandIcon);
+        const wxBitmapBundle icon = LoadEditorIcon(kCommandIcon);
         if (icon.IsOk())
             m_controls.push_back({ControlEntry::Window, kBarLabel, new wxStaticBitmap(m_bar, wxID_ANY, icon)});
         m_controls.push_back({ControlEntry::Label, kBarLabel});

@@ -11,16 +11,12 @@
 #include "cueeditor/grid/gui/StageGridBuilder.h"
 #include "cueeditor/grid/gui/NavigationBar.h"
 #include "model/Item.h"
-#include "resources/icons/BuiltInIcons.h"
 
 #include <wx/propgrid/propgrid.h>
 #include <wx/wupdlock.h>
 
 #include <wx/dcclient.h>
-#include <wx/image.h>
-#include <wx/mstream.h>
 
-#include <map>
 #include <utility>
 
 namespace {
@@ -28,28 +24,6 @@ namespace {
 constexpr int kIconIds[kComponentCount] = {651, 652, 654, 673, 657, 682, 658, 323, 156};
 
 } // namespace
-
-// Decoded once: the box and its pages ask for the same icons again and again.
-wxBitmapBundle LoadTabIcon(int id)
-{
-    static std::map<int, wxBitmapBundle> icons;
-    const auto found = icons.find(id);
-    if (found != icons.end())
-        return found->second;
-    const std::span<const unsigned char> png = GetBuiltInIconStripPng(id);
-    if (png.empty())
-        return wxBitmapBundle();
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    wxMemoryInputStream stream(png.data(), png.size());
-    wxImage image(stream, wxBITMAP_TYPE_PNG);
-    if (!image.IsOk())
-        return wxBitmapBundle();
-    const int size = ScaleByDpi(16);
-    if (image.GetWidth() != size)
-        image.Rescale(size, size, wxIMAGE_QUALITY_HIGH);
-    return icons[id] = wxBitmapBundle(wxBitmap(image));
-}
 
 CTabButton::CTabButton(wxWindow* parent, wxWindowID id, const wxString& label, const wxRect& rect)
     : CXTDragDropButton(parent, id, label, rect.GetPosition(), rect.GetSize(), wxBU_EXACTFIT | wxBORDER_NONE)
@@ -217,7 +191,7 @@ void CBaseComponent::CreateTabButton(wxWindow* row)
         m_button = new CTabButton(row->GetParent(), ComponentButtonId(m_kind), GetCaption(), row->GetRect());
         m_button->SetFont(m_font);
         if (GetIconId() > 0)
-            m_button->SetIcon(LoadTabIcon(GetIconId()));
+            m_button->SetIcon(LoadEditorIcon(GetIconId()));
     } else {
         m_button->SetSize(row->GetRect());
     }

@@ -6,6 +6,7 @@
 
 #include "controls/gui/DragDropControls.h"
 #include "cueeditor/box/CueBoxRules.h"
+#include "cueeditor/grid/gui/EditorIcons.h"
 
 #include <wx/font.h>
 
@@ -165,9 +166,6 @@ public:
     CScriptControlComponent();
     bool CreateGridBuilder(wxWindow* placeholder) override;
 };
-
-// An icon of the box at the small icon size, decoded once; empty when there is none.
-wxBitmapBundle LoadTabIcon(int id);
 
 // The nine components in tab order.
 std::vector<std::unique_ptr<CBaseComponent>> MakeCueComponents();

@@ -161,7 +161,7 @@ void CPropertiesCue::OnPartChanged(wxCommandEvent& event)
 
 wxStaticBitmap* CPropertiesCue::MakeIcon(wxWindow* parent, int windowId, int iconId)
 {
-    const wxBitmapBundle icon = LoadTabIcon(iconId);
+    const wxBitmapBundle icon = LoadEditorIcon(iconId);
     const wxSize size(ScaleByDpi(16), ScaleByDpi(16));
     if (icon.IsOk())
         return new wxStaticBitmap(parent, windowId, icon.GetBitmap(size));

@@ -40,7 +40,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <tuple>
 
 namespace {
 
@@ -57,6 +56,8 @@ constexpr int kHelpTopic = 50;
 constexpr int kHelpTopicF1 = 131484;
 constexpr unsigned kPlayCueLabel = 66100;    // "Play Cue"
 constexpr unsigned kMultipleTitle = 51958;   // "Multiple"
+constexpr unsigned kNoSyncLabel = 66107;     // "No sync"
+constexpr unsigned kLockedLabel = 66108;     // "Locked"
 const wxString kProductKey = "Software\\Velmora\\Cantivo 4";
 const wxString kViewModeValue = "Cue View Mode";
 
@@ -187,8 +188,11 @@ void CCuePropertiesDialog2::BuildWindow()
     previewArea->Hide();
 
     // The song library's state of a lyric cue, under the left column.
-    for (const auto& [id, label, x] : {std::tuple{kBoxNoSync, "No sync", 8}, std::tuple{kBoxLocked, "Locked", 80}})
-        (new wxStaticText(this, id, label, wxPoint(s(x), s(500) + top)))->Hide();
+    // Both may show: the second starts after the first, however long the language makes it.
+    auto* noSync = new wxStaticText(this, kBoxNoSync, LoadResString(kNoSyncLabel), wxPoint(s(8), s(500) + top));
+    noSync->Hide();
+    const int lockedX = std::max(s(80), noSync->GetRect().GetRight() + 1 + s(8));
+    (new wxStaticText(this, kBoxLocked, LoadResString(kLockedLabel), wxPoint(lockedX, s(500) + top)))->Hide();
 
     const int buttonsY = height - s(40);
     m_viewCombo = new wxChoice(this, kBoxViewCombo, wxPoint(s(8), buttonsY), wxSize(s(120), -1));
@@ -907,7 +911,7 @@ void CCuePropertiesDialog2::UpdateCaption()
     }
     SetTitle(CueBoxCaption(m_copy.get(), m_context.multiple, source, GetFrameHooks().productTitle));
     const int openedIcon = m_opened ? m_opened->GetIconType() : (m_copy ? m_copy->GetIconType() : -1);
-    m_typeIcon->SetBitmap(LoadTabIcon(CueTypeIconId(m_copy.get(), openedIcon, m_context.multiple)));
+    m_typeIcon->SetBitmap(LoadEditorIcon(CueTypeIconId(m_copy.get(), openedIcon, m_context.multiple)));
     FillTitleCombo();
 }
 
@@ -921,7 +925,7 @@ void CCuePropertiesDialog2::FillTitleCombo()
         m_titleCombo->SetSelection(0);
     } else if (m_copy) {
         const wxString defaultName = m_copy->GetDefaultName();
-        m_titleCombo->Append(defaultName, LoadTabIcon(CueTypeIconId(m_copy.get(), m_copy->GetIconType(), false)));
+        m_titleCombo->Append(defaultName, LoadEditorIcon(CueTypeIconId(m_copy.get(), m_copy->GetIconType(), false)));
         if (!m_copy->Title.empty() && m_copy->Title != defaultName)
             m_titleCombo->Append(m_copy->Title);
         m_rememberedTitle = m_copy->GetName();

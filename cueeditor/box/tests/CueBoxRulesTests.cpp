@@ -3,6 +3,7 @@
 // page notification's steps.
 #include "cueeditor/box/CueBoxRules.h"
 
+#include "base/GlobalHelpers.h"
 #include "media/ThumbnailCache.h"
 #include "media/office/PowerPointCues.h"
 #include "model/Item.h"
@@ -51,8 +52,13 @@ TEST(CueBoxPages, AvailabilityPerCueTypeInTabOrder)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShownPages(c.type, c.multiple, c.text, c.view), c.buttons) << "type " << c.type;
-    // The control pages' tabs read "Command".
+    // The control pages' tabs read "Command", in the program's language as the Command page's.
     EXPECT_EQ(ComponentCaption(ComponentSoundControl), "Command");
+    ASSERT_EQ(SelectProgramLanguage(LANGUAGE_SPANISH), LANGUAGE_SPANISH);
+    for (ComponentKind kind : {ComponentSoundControl, ComponentScriptControl})
+        EXPECT_EQ(ComponentCaption(kind), ComponentCaption(ComponentCommand)) << kind;
+    EXPECT_NE(ComponentCaption(ComponentCommand), "Command");
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
     // Without a copy nothing is excluded by type, the Cue and Data pages need a copy.
     ComponentQuery none;
     none.hasCopy = false;

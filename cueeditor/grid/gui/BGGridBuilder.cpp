@@ -195,7 +195,7 @@ void CPropertiesBGGridBuilder::BuildInCategory(wxString caption)
         } else {
             wxPGProperty* item = AddCustomItem(
                 category, kBGInFrame, CreateDurationItem(kBGInFrame, &m_media->PlayFrom, m_media->Duration, IsFlashMedium()));
-            AddInPlaceButton(item, LoadResString(kMarkFrameTip));
+            AddInPlaceButton(item, LoadResString(kMarkFrameTip), PictureMarkFrame);
         }
     }
     if (cue->GetCueType() == CueTypeAnimation)
@@ -289,7 +289,7 @@ void CPropertiesBGGridBuilder::BuildOutCategory(wxString caption)
     if (IsTimed()) {
         wxPGProperty* item = AddCustomItem(
             category, kBGOutFrame, CreateDurationItem(kBGOutFrame, &m_media->PlayTo, m_media->Duration, IsFlashMedium()));
-        AddInPlaceButton(item, LoadResString(kMarkFrameTip));
+        AddInPlaceButton(item, LoadResString(kMarkFrameTip), PictureMarkFrame);
     }
     if (m_layerMode != ModeForeground)
         return;
@@ -343,7 +343,7 @@ void CPropertiesBGGridBuilder::BuildControlCategory(wxString caption)
             AddCustomItem(category, kBGThumbnailFrame,
                           CreateDurationItem(kBGThumbnailFrame, &m_media->PiconMark, m_media->Duration,
                                              cue->GetCueType() == CueTypeAnimation));
-        AddInPlaceButton(item, LoadResString(kMarkFrameTip));
+        AddInPlaceButton(item, LoadResString(kMarkFrameTip), PictureMarkFrame);
     }
     if (m_layerMode != ModeForeground)
         return;

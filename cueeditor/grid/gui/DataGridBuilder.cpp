@@ -133,7 +133,7 @@ void CPropertiesDataGridBuilder::BuildContentCategory(wxString)
     m_copyright = AddCustomItem(category, kDataCopyright, new CCopyrightItem(cue->Copyright));
     if (m_copyright) {
         m_copyright->SetHelpString(FormatSongFieldTooltip(kDataCopyrightId, cue->Copyright));
-        AddInPlaceButton(m_copyright, LoadResString(41896));
+        AddInPlaceButton(m_copyright, LoadResString(41896), PictureCopyright);
     }
     m_songId = AddSongItem(category, kDataSongId, cue->SongID);
 }

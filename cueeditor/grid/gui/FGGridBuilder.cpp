@@ -13,6 +13,7 @@
 #include "model/TextItem.h"
 
 #include <wx/filename.h>
+#include <wx/odcombo.h>
 
 namespace {
 
@@ -229,7 +230,7 @@ void CPropertiesFGGridBuilder::BuildControlCategory(wxString caption)
             switch (cue->GetCueType()) {
             case CueTypeText: second = LoadResString(32838); break;
             case CueTypeBible: second = LoadResString(696); break;
-            case CueTypeLyric: second = "First lyrics"; break;
+            case CueTypeLyric: second = LoadResString(66044); break;
             default: break;
             }
         }
@@ -314,7 +315,7 @@ void CPropertiesFGGridBuilder::BuildFormatCategory(wxString caption)
 
     m_defaultFont = new CInPlaceButtonItem<wxStringProperty>(wxString(), wxPG_LABEL, wxString());
     AddCustomItem(category, kFGDefaultFont, m_defaultFont);
-    AddInPlaceButton(m_defaultFont, LoadResString(60003));
+    AddInPlaceButton(m_defaultFont, LoadResString(60003), PictureFontDialog);
     UpdateFontSummary();
 
     m_face = (cf.dwMask & CFM_FACE) ? GetFaceName(cf) : wxString();
@@ -344,7 +345,7 @@ void CPropertiesFGGridBuilder::BuildFormatCategory(wxString caption)
 
     m_textEffects = new CInPlaceButtonItem<wxStringProperty>(wxString(), wxPG_LABEL, wxString());
     AddCustomItem(category, kFGTextEffects, m_textEffects);
-    AddInPlaceButton(m_textEffects, LoadResString(60002));
+    AddInPlaceButton(m_textEffects, LoadResString(60002), PictureTextEffects);
     const int32_t effects = format.Effect.TextEffectType;
     AddCustomItem(m_textEffects, kFGShadow,
                   new CXTPPropertyGridItemBool3(wxString(), (effects & 0x20) ? kMixedCheck : (effects & 0x2) ? 1 : 0,
@@ -462,6 +463,8 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
         // A margin's limit follows the opposite margin as it is now.
         if (auto* margin = dynamic_cast<CCustomTwipsMinMaxItemSpin*>(item))
             margin->RecomputeMaximum();
+        if (id == kFGAdvanceType)
+            WatchAdvanceTypeList();
         return false;
     }
     if (code != GridValueChanged)
@@ -523,6 +526,7 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
         }
         return false;
     case kFGAdvanceType:
+        ++m_advanceCommits;
         UpdateAdvanceItems();
         SetAdvanceTypeForPages(*cue, GetCurrentAdvance(*cue).Advance);
         return false;
@@ -538,6 +542,37 @@ bool CPropertiesFGGridBuilder::OnItemValueChanged(int code, wxPGProperty* item)
         OnFormatValueChanged(id, item);
         return false;
     }
+}
+
+void CPropertiesFGGridBuilder::WatchAdvanceTypeList()
+{
+    auto* list = GetGrid() ? dynamic_cast<wxOwnerDrawnComboBox*>(GetGrid()->GetEditorControl()) : nullptr;
+    if (!list)
+        return;
+    m_advanceCommitsSeen = m_advanceCommits;
+    // The list goes with the selection; the builder may go first.
+    list->Bind(wxEVT_COMBOBOX, [this, list, alive = AliveToken()](wxCommandEvent& event) {
+        event.Skip();
+        const auto token = alive.lock();
+        if (!token || !*token)
+            return;
+        // A different type has been committed by now, or is about to be.
+        const bool committed = m_advanceCommits != m_advanceCommitsSeen;
+        m_advanceCommitsSeen = m_advanceCommits;
+        const int at = list->GetSelection();
+        if (!committed && at >= 0)
+            AdvanceTypeChosenAgain(list->GetString(static_cast<unsigned>(at)));
+    });
+}
+
+void CPropertiesFGGridBuilder::AdvanceTypeChosenAgain(const wxString& chosen)
+{
+    CMediaItem* cue = GetMediaCue();
+    wxPGProperty* item = FindItem(GetCategory(SlotOut), kFGAdvanceType);
+    if (!cue || !item || cue->CurrentPage != -1 || chosen != item->GetValueAsString())
+        return;
+    SetAdvanceTypeForPages(*cue, GetCurrentAdvance(*cue).Advance);
+    NotifyBox(0);
 }
 
 void CPropertiesFGGridBuilder::OnFormatValueChanged(unsigned id, wxPGProperty* item)

@@ -55,6 +55,10 @@ private:
     void OnFormatValueChanged(unsigned id, wxPGProperty* item);
     void MarginSteps(bool layout);
     void ReloadOrRepaginate(int repaginateFlags, unsigned afterFlags);
+    // The list of "Advance Type" while it is open: picking the type it already shows
+    // commits nothing, yet at cue level it gives that type to the pages again.
+    void WatchAdvanceTypeList();
+    void AdvanceTypeChosenAgain(const wxString& chosen);
 
     wxPGProperty* m_textEffects = nullptr;
     wxPGProperty* m_layout = nullptr;
@@ -72,4 +76,7 @@ private:
     // The choice items bind 32-bit values: the face and the 16-bit alignment pass here.
     wxString m_face;
     int32_t m_alignment = 0;
+    // Commits of "Advance Type", and how many the open list has seen.
+    int m_advanceCommits = 0;
+    int m_advanceCommitsSeen = 0;
 };

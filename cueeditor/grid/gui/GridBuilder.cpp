@@ -5,10 +5,12 @@
 #include "cueeditor/grid/EditContext.h"
 #include "cueeditor/grid/gui/ChoiceAdapters.h"
 #include "cueeditor/grid/gui/CueBoxEvents.h"
+#include "cueeditor/grid/gui/EditorIcons.h"
 #include "model/MediaItem.h"
 
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/props.h>
+#include <wx/button.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -140,7 +142,7 @@ wxPropertyGrid* CCuePropertiesGridBuilder::ReleaseGrid()
     grid->SetSize(m_placeholderRect);
     m_bindings.clear();
     m_multiLine.clear();
-    m_buttonTips.clear();
+    m_buttons.clear();
     m_notesItem = nullptr;
     if (m_notesBox)
         m_notesBox->Hide();
@@ -351,11 +353,12 @@ wxPGProperty* CCuePropertiesGridBuilder::AddEditChoiceItem(wxPGProperty* parent,
     return item;
 }
 
-void CCuePropertiesGridBuilder::AddInPlaceButton(wxPGProperty* item, const wxString& tooltip)
+void CCuePropertiesGridBuilder::AddInPlaceButton(wxPGProperty* item, const wxString& tooltip,
+                                                 GridButtonPicture picture)
 {
     if (!item)
         return;
-    m_buttonTips[item] = tooltip;
+    m_buttons[item] = {tooltip, picture};
     std::weak_ptr<bool> alive = m_alive;
     const auto handler = [this, alive, item] {
         if (!alive.expired() && *alive.lock())
@@ -417,7 +420,7 @@ void CCuePropertiesGridBuilder::ForgetBindings(wxPGProperty* parent)
         ForgetBindings(child);
         m_bindings.erase(child);
         m_multiLine.erase(child);
-        m_buttonTips.erase(child);
+        m_buttons.erase(child);
         if (m_notesItem == child) {
             m_notesItem = nullptr;
             LayoutNotesBox(false);
@@ -481,11 +484,26 @@ void CCuePropertiesGridBuilder::OnSelected(wxPropertyGridEvent& event)
     ItemSelected(event.GetProperty());
 }
 
+void CCuePropertiesGridBuilder::DressInPlaceButton(const InPlaceButton& button)
+{
+    wxWindow* secondary = m_grid->GetEditorControlSecondary();
+    if (!secondary)
+        return;
+    secondary->SetToolTip(button.tip);
+    // The grid makes the button anew for each selection, labelled "...": it shows its picture.
+    auto* pushButton = dynamic_cast<wxButton*>(secondary);
+    const wxBitmapBundle picture = LoadEditorIcon(button.picture);
+    if (!pushButton || !picture.IsOk())
+        return;
+    pushButton->SetBitmap(picture);
+    pushButton->SetLabel(wxString());
+}
+
 void CCuePropertiesGridBuilder::ItemSelected(wxPGProperty* item)
 {
-    const auto tip = item ? m_buttonTips.find(item) : m_buttonTips.end();
-    if (tip != m_buttonTips.end() && m_grid->GetEditorControlSecondary())
-        m_grid->GetEditorControlSecondary()->SetToolTip(tip->second);
+    const auto button = item ? m_buttons.find(item) : m_buttons.end();
+    if (button != m_buttons.end())
+        DressInPlaceButton(button->second);
     const auto found = item ? m_multiLine.find(item) : m_multiLine.end();
     if (found == m_multiLine.end()) {
         m_notesItem = nullptr;

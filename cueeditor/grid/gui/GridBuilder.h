@@ -29,6 +29,11 @@ enum GridNotifyCode : int {
 // Window id of a builder's grid.
 constexpr int kCueGridId = 2155;
 
+// The pictures of the buttons inside the grids, by icon id.
+enum GridButtonPicture : int {
+    PictureFontDialog = 677, PictureTextEffects = 152, PictureMarkFrame = 626, PictureCopyright = 153,
+};
+
 // An item's or category's label as the grid draws it: the strings also serve menus and
 // buttons, and a grid shows a mnemonic sign as it stands, so it goes ("&&" stays "&").
 wxString GridLabel(const wxString& text);
@@ -133,9 +138,9 @@ protected:
     // A text with an edit box and a drop-down list (an edited value is kept as typed).
     wxPGProperty* AddEditChoiceItem(wxPGProperty* parent, unsigned id, const wxString& value,
                                     wxString* field = nullptr);
-    // Gives an item made with CInPlaceButtonItem its button's tooltip and handler: pressing
-    // it reaches OnItemValueChanged with GridInPlaceButton and the item.
-    void AddInPlaceButton(wxPGProperty* item, const wxString& tooltip);
+    // Gives an item made with CInPlaceButtonItem its button's picture, tooltip and handler:
+    // pressing it reaches OnItemValueChanged with GridInPlaceButton and the item.
+    void AddInPlaceButton(wxPGProperty* item, const wxString& tooltip, GridButtonPicture picture);
     // The item's value as if typed: bound field, then the builder's and the box's handling.
     void CommitItemValue(wxPGProperty* item, const wxVariant& value);
     // A category's items were removed: their bindings go with them.
@@ -155,6 +160,10 @@ protected:
 
 private:
     using Field = std::variant<int32_t*, wxString*>;
+    struct InPlaceButton {
+        wxString tip;
+        GridButtonPicture picture;
+    };
     wxPGProperty* Add(wxPGProperty* parent, wxPGProperty* item, unsigned id);
     void WriteBinding(wxPGProperty* item);
     void ReadBinding(wxPGProperty* item);
@@ -162,6 +171,8 @@ private:
     void OnSelected(wxPropertyGridEvent& event);
     // The selected item's tip and notes box.
     void ItemSelected(wxPGProperty* item);
+    // The selected item's button: its tip and its picture.
+    void DressInPlaceButton(const InPlaceButton& button);
     void OnNotesText(wxCommandEvent& event);
     void LayoutNotesBox(bool show);
 
@@ -173,7 +184,7 @@ private:
     int* m_stateWord = nullptr;
     std::map<wxPGProperty*, Field> m_bindings;
     std::map<wxPGProperty*, int> m_multiLine;
-    std::map<wxPGProperty*, wxString> m_buttonTips;
+    std::map<wxPGProperty*, InPlaceButton> m_buttons;
     wxTextCtrl* m_notesBox = nullptr;
     wxPGProperty* m_notesItem = nullptr;
     wxRect m_placeholderRect;

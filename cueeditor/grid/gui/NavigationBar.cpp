@@ -2,8 +2,8 @@
 
 #include "base/GlobalHelpers.h"
 #include "controls/gui/ControlHooks.h"
+#include "frame/gui/CommandPictures.h"
 
-#include <wx/artprov.h>
 #include <wx/aui/auibar.h>
 #include <wx/propgrid/propgrid.h>
 
@@ -13,12 +13,10 @@ constexpr unsigned kCategoryCaptions[4] = {215, 219, 220, 221};
 constexpr unsigned kToolTips[6] = {60022, 60023, 60024, 60025, 60026, 60027};
 constexpr unsigned kTitle = 60204;   // "Navigation ToolBar"
 
+// The program's own pictures of the six commands.
 wxBitmapBundle ToolPicture(int command)
 {
-    static const wxArtID kArt[6] = {wxART_GOTO_FIRST, wxART_EDIT, wxART_GO_FORWARD, wxART_EXECUTABLE_FILE,
-                                    wxART_GO_BACK, wxART_GOTO_LAST};
-    const int size = ScaleByDpi(16);
-    return wxArtProvider::GetBitmapBundle(kArt[command - kNavScrollTop], wxART_TOOLBAR, wxSize(size, size));
+    return GetCommandPicture(command, ScaleByDpi(16));
 }
 
 } // namespace

@@ -76,7 +76,7 @@ void CPropertiesSTGridBuilder::BuildInCategory(wxString caption)
         return;
     m_inFrame = AddCustomItem(category, kSTInFrame,
                               new CInPlaceButtonItem<CCustomTimeItemSpin>(wxString(), &m_media->PlayFrom, m_media->Duration));
-    AddInPlaceButton(m_inFrame, LoadResString(41895));
+    AddInPlaceButton(m_inFrame, LoadResString(41895), PictureMarkFrame);
     AddCheckItem(category, kSTFadeIn, &m_media->NeedFadeIn);
     AddCustomItem(category, kSTFadeInDuration, new CCustomMillisecondsItemSpin(wxString(), &m_media->FadeIn));
 }
@@ -106,7 +106,7 @@ void CPropertiesSTGridBuilder::BuildOutCategory(wxString caption)
         return;
     m_outFrame = AddCustomItem(category, kSTOutFrame,
                                new CInPlaceButtonItem<CCustomTimeItemSpin>(wxString(), &m_media->PlayTo, m_media->Duration));
-    AddInPlaceButton(m_outFrame, LoadResString(41895));
+    AddInPlaceButton(m_outFrame, LoadResString(41895), PictureMarkFrame);
     AddCheckItem(category, kSTFadeOut, &m_media->NeedFadeOut);
     AddCustomItem(category, kSTFadeOutDuration, new CCustomMillisecondsItemSpin(wxString(), &m_media->FadeOut));
     wxPGProperty* end = AddCheckItem(category, kSTEndWith, &m_media->EndsWithCue);

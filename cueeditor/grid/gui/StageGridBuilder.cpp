@@ -90,7 +90,7 @@ void CPropertiesGridStageBuilder::BuildFormatCategory(wxString caption)
     m_defaultFont = new CInPlaceButtonItem<wxStringProperty>(wxString(), wxPG_LABEL, wxString());
     AddCustomItem(category, kStageDefaultFont, m_defaultFont);
     UpdateStageFontSummary();
-    AddInPlaceButton(m_defaultFont, LoadResString(60003));
+    AddInPlaceButton(m_defaultFont, LoadResString(60003), PictureFontDialog);
     m_face = GetFaceName(cf);
     AddCustomItem(m_defaultFont, kStageFontName, new CCustomItemFontCombo(wxString(), &m_face));
     wxPGProperty* size = AddEditChoiceItem(m_defaultFont, kStageFontSize, "12");

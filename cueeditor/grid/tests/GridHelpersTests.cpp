@@ -3,7 +3,9 @@
 // points, page-indexed writes outside the slides.
 #include "cueeditor/grid/GridHelpers.h"
 
+#include "base/GlobalHelpers.h"
 #include "editor/FormatRecords.h"
+#include "model/KeyItem.h"
 #include "model/LyricItem.h"
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
@@ -152,6 +154,60 @@ TEST(GridAdvanceTypes, EndOfActionOnlyForScriptControlAndImmediateLast)
     image.Advance = AdvanceImmediate;
     EXPECT_EQ(CurrentText(AdvanceTypeList(&image)), "Immediate");
     EXPECT_EQ(Texts(BasicAdvanceTypeList(&image)), (std::vector<wxString>{"Manual", "Timed", "Immediate"}));
+}
+
+// The lists' texts are the program's, in its language: a Spanish user reads no English
+// in the advance types, the margin presets, a key cue's background placements or the
+// kinds of media (product names stay as they are).
+TEST(GridTexts, ListsAndKindsReadInTheProgramsLanguage)
+{
+    struct Case {
+        int language;
+        std::vector<const char*> advance, margins, key, kinds;
+        const char* stanza;
+    };
+    const Case cases[] = {
+        {LANGUAGE_ENGLISH,
+         {"Manual", "Timed", "End of FG", "End of BG", "End of ST", "Immediate"},
+         {"Narrow margins", "Medium margins", "Wide margins", "Custom"},
+         {"Full width", "Text width", "No background"},
+         {"Text", "Graphic", "Video DVD", "Video Feed", "Sound file", "Power Point"},
+         " Stanza:"},
+        {LANGUAGE_SPANISH,
+         {"Manual", "Temporizado", "Fin del primer plano", "Fin del fondo", "Fin de la pista de sonido", "Inmediato"},
+         {"Márgenes estrechos", "Márgenes medios", "Márgenes anchos", "Personalizado"},
+         {"Ancho completo", "Ancho del texto", "Sin fondo"},
+         {"Texto", "Gráfico", "Vídeo DVD", "Señal de vídeo", "Archivo de sonido", "Power Point"},
+         " Estrofa:"},
+    };
+    const auto utf8 = [](const std::vector<const char*>& texts) {
+        std::vector<wxString> out;
+        for (const char* text : texts)
+            out.push_back(wxString::FromUTF8(text));
+        return out;
+    };
+    CMediaItem video(CueTypeVideo);
+    video.Foreground.MediaTypeFlags = 8;
+    video.Soundtrack.MediaTypeFlags = 16;
+    CTextItem text;
+    CKeyItem key;
+    // A library song on its first stanza.
+    CLyricItem song;
+    song.Slides.Add(CVerse(SlideText));
+    song.CurrentPage = 0;
+    for (const Case& c : cases) {
+        ASSERT_EQ(SelectProgramLanguage(c.language), c.language);
+        EXPECT_EQ(Texts(AdvanceTypeList(&video)), utf8(c.advance)) << c.language;
+        EXPECT_EQ(Texts(PlacementList(&text, PageKindStage, true)), utf8(c.margins)) << c.language;
+        EXPECT_EQ(Texts(PlacementList(&key, PageKindBackground, true)), utf8(c.key)) << c.language;
+        const std::vector<wxString> kinds = {GetMediaCategoryName(CueTypeText, 0), GetMediaCategoryName(CueTypeImage, 0),
+                                             GetMediaCategoryName(CueTypeVideo, 3), GetMediaCategoryName(CueTypeVideo, 2),
+                                             GetMediaCategoryName(CueTypeSound, 0),
+                                             GetMediaCategoryName(CueTypePowerPoint, 0)};
+        EXPECT_EQ(kinds, utf8(c.kinds)) << c.language;
+        EXPECT_EQ(GetPageScopeLabel(&song), wxString::FromUTF8(c.stanza)) << c.language;
+    }
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
 }
 
 TEST(GridAdvanceTypes, EndOfFGFollowsTheCurrentPagesForeground)

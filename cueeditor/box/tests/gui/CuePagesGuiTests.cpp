@@ -243,7 +243,7 @@ TEST_F(CuePagesTest, CuePageControlsHaveTheirPicturesAndTheirNaturalSizes)
     EXPECT_TRUE(warnings.Messages().empty()) << warnings.Text();
 
     for (int icon : {660, 661, 662, 663, 664})
-        EXPECT_TRUE(LoadTabIcon(icon).IsOk()) << icon;
+        EXPECT_TRUE(LoadEditorIcon(icon).IsOk()) << icon;
     std::vector<wxWindow*> shown;
     for (wxWindow* child : page->GetChildren()) {
         if (!child->IsShown() || dynamic_cast<CBaseBar*>(child))
@@ -618,6 +618,32 @@ TEST_F(CuePagesTest, NoControlOfThePagesIsCutInEitherLanguage)
                 EXPECT_TRUE(cut.empty()) << "language " << language << ", cue type " << cue->GetCueType() << ", page "
                                          << page << ":\n" << wxJoin(wxArrayString(cut.size(), cut.data()), '\n');
             }
+    }
+    SelectProgramLanguage(LANGUAGE_ENGLISH);
+}
+
+// The song library's state under the left column reads in the program's language, and
+// the two labels, which a locked library without synchronisation shows together, stand
+// apart however long the language makes the first.
+TEST_F(CuePagesTest, TheSongLibraryLabelsSpeakTheProgramLanguageSideBySide)
+{
+    const struct {
+        int language;
+        const char* noSync;
+        const char* locked;
+    } cases[] = {{LANGUAGE_ENGLISH, "No sync", "Locked"}, {LANGUAGE_SPANISH, "Sin sincronizar", "Bloqueada"}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(SelectProgramLanguage(c.language), c.language);
+        box->Destroy();
+        Settle();
+        box = new CCuePropertiesDialog2(frame);
+        auto* noSync = dynamic_cast<wxStaticText*>(box->FindWindow(kBoxNoSync));
+        auto* locked = dynamic_cast<wxStaticText*>(box->FindWindow(kBoxLocked));
+        ASSERT_NE(noSync, nullptr);
+        ASSERT_NE(locked, nullptr);
+        EXPECT_EQ(noSync->GetLabel(), wxString::FromUTF8(c.noSync)) << c.language;
+        EXPECT_EQ(locked->GetLabel(), wxString::FromUTF8(c.locked)) << c.language;
+        EXPECT_FALSE(wxRect(noSync->GetPosition(), noSync->GetBestSize()).Intersects(locked->GetRect())) << c.language;
     }
     SelectProgramLanguage(LANGUAGE_ENGLISH);
 }

@@ -126,12 +126,7 @@ struct CommandGridsTest : ::testing::Test {
     // As a click on the item: selected, the selection announced.
     void Select(wxPGProperty* item)
     {
-        Grid()->SelectProperty(item, true);
-        wxPropertyGridEvent selected(wxEVT_PG_SELECTED, Grid()->GetId());
-        selected.SetEventObject(Grid());
-        selected.SetProperty(item);
-        selected.SetPropertyGrid(Grid());
-        Grid()->GetEventHandler()->ProcessEvent(selected);
+        SelectAsClicked(Grid(), item);
         PumpEvents(30);
     }
     CMediaItem* AddSound(int32_t uid)

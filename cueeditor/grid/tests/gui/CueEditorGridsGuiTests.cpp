@@ -23,14 +23,20 @@
 #include "platform/MessageBox.h"
 #include "testsupport/DialogAnswerer.h"
 #include "testsupport/EventPump.h"
+#include "testsupport/GtkWarnings.h"
 #include "testsupport/ScreenGrab.h"
 
+#include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
+#include <wx/odcombo.h>
 #include <wx/panel.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -257,6 +263,53 @@ TEST_F(CueGridsTest, AdvanceTargetIsAlsoTheScriptControlsTarget)
     ASSERT_FALSE(values.empty());
     Commit(kFGAdvanceTarget, wxVariant(long(values.back())));
     EXPECT_EQ(cue.LoopCommand.Go, values.back());
+}
+
+// Picking the advance type the list already shows commits nothing to the grid; at cue
+// level it still gives that type, with the cue's duration, to every page again, and the
+// box hears of it. On a page, or for another type, nothing more happens than a commit.
+TEST_F(CueGridsTest, ChoosingTheSameAdvanceTypeAtCueLevelGivesItToThePagesAgain)
+{
+    struct Case {
+        int page;
+        const char* chosen;
+        int32_t pagesAfter;   // the second page's advance type afterwards
+        bool boxTold;
+    };
+    const Case cases[] = {
+        {-1, "Timed", AdvanceTimed, true},
+        {0, "Manual", AdvanceManual, false},
+        {-1, "Manual", AdvanceManual, false},
+    };
+    for (const Case& c : cases) {
+        CTextItem cue;
+        GivePages(cue, {Page("one"), Page("two")});
+        for (int i = 0; i < cue.Slides.GetSize(); ++i)
+            cue.Slides[i].Advance = AdvanceManual;
+        cue.Advance = AdvanceTimed;
+        cue.AdvanceTime = 7000;
+        cue.CurrentPage = c.page;
+        Open<CPropertiesFGGridBuilder>(cue);
+        wxPGProperty* item = Item(kFGAdvanceType);
+        ASSERT_NE(item, nullptr);
+        SelectAsClicked(Grid(), item);
+        auto* list = dynamic_cast<wxOwnerDrawnComboBox*>(Grid()->GetEditorControl());
+        ASSERT_NE(list, nullptr);
+        const int at = list->FindString(c.chosen);
+        ASSERT_GE(at, 0) << c.chosen;
+        list->SetSelection(at);
+        wxCommandEvent picked(wxEVT_COMBOBOX, list->GetId());
+        picked.SetEventObject(list);
+        picked.SetInt(at);
+        picked.SetString(c.chosen);
+        list->GetEventHandler()->ProcessEvent(picked);
+        PumpEvents(5);
+        EXPECT_EQ(cue.Slides[1].Advance, c.pagesAfter) << c.page << " " << c.chosen;
+        if (c.pagesAfter == AdvanceTimed) {
+            EXPECT_EQ(cue.Slides[1].AdvanceTime, 7000);
+        }
+        EXPECT_EQ(std::count(flags.begin(), flags.end(), 0u) > 0, c.boxTold) << c.page << " " << c.chosen;
+    }
 }
 
 TEST_F(CueGridsTest, NoteHandlersTakeACurrentPageOutsideTheSlides)
@@ -814,6 +867,45 @@ TEST_F(CueGridsTest, InAndOutFramesOfAVideoBackground)
     EXPECT_EQ(bg.PlayTo, 6000);
     EXPECT_EQ(Messages(), std::vector<wxString>{LoadResString(304)});
     EXPECT_EQ(flags, std::vector<unsigned>{0x8001});
+}
+
+// The buttons inside the grids show their pictures and tips, not the grid's "...", and
+// selecting their items raises no complaint of the toolkit about the buttons' sizes.
+TEST_F(CueGridsTest, InPlaceButtonsShowTheirPicturesAndTips)
+{
+    struct Case {
+        const char* page;
+        std::function<void(CTextItem&)> open;
+        unsigned item;
+        unsigned tip;
+    };
+    const Case cases[] = {
+        {"foreground", [this](CTextItem& cue) { Open<CPropertiesFGGridBuilder>(cue); }, kFGDefaultFont, 60003},
+        {"foreground", [this](CTextItem& cue) { Open<CPropertiesFGGridBuilder>(cue); }, kFGTextEffects, 60002},
+        {"stage", [this](CTextItem& cue) { Open<CPropertiesGridStageBuilder>(cue); }, kStageDefaultFont, 60003},
+        {"soundtrack", [this](CTextItem& cue) { Open<CPropertiesSTGridBuilder>(cue); }, kSTInFrame, 41895},
+        {"background", [this](CTextItem& cue) { Open<CPropertiesBGGridBuilder>(cue); }, kBGOutFrame, 41895},
+    };
+    for (const Case& c : cases) {
+        CTextItem cue;
+        cue.CurrentPage = -1;
+        cue.Soundtrack.SourceType = kSourceFile;
+        cue.Background.SourceType = kSourceFile;
+        cue.Background.MediaTypeFlags = 8;
+        cue.Background.Duration = 60000;
+        c.open(cue);
+        wxPGProperty* item = Item(c.item);
+        ASSERT_NE(item, nullptr) << c.page << " " << c.item;
+        testsupport::GtkWarnings warnings;
+        SelectAsClicked(Grid(), item);
+        PumpEvents(30);
+        auto* button = dynamic_cast<wxButton*>(Grid()->GetEditorControlSecondary());
+        ASSERT_NE(button, nullptr) << c.page << " " << c.item;
+        EXPECT_TRUE(button->GetLabel().empty()) << c.page << " " << c.item;
+        EXPECT_TRUE(button->GetBitmap().IsOk()) << c.page << " " << c.item;
+        EXPECT_EQ(button->GetToolTipText(), LoadResString(c.tip)) << c.page << " " << c.item;
+        EXPECT_TRUE(warnings.Messages().empty()) << c.page << " " << c.item << ":\n" << warnings.Text();
+    }
 }
 
 TEST_F(CueGridsTest, ContentOfTheBackgroundPage)

@@ -2,12 +2,14 @@
 // rebuild keeps one category per slot, a bound item's field is written before the
 // builder hears the change, a null item is not handled; the navigation bar's buttons
 // follow the grid's categories.
+#include "base/GlobalHelpers.h"
 #include "cueeditor/grid/EditContext.h"
 #include "cueeditor/grid/gui/ChoiceAdapters.h"
 #include "cueeditor/grid/gui/CueGridBuilder.h"
 #include "cueeditor/grid/gui/NavigationBar.h"
 #include "model/LyricItem.h"
 
+#include <wx/aui/auibar.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/propgrid/propgrid.h>
@@ -124,8 +126,14 @@ TEST_F(GridTest, NavigationButtonsFollowTheCategories)
     context.copy = &cue;
     ASSERT_TRUE(builder->Create(placeholder, &context, nullptr));
     auto* bar = new CNavigationBar(builder->GetGrid(), frame);
-    for (int command = kNavScrollTop; command <= kNavScrollEnd; ++command)
+    for (int command = kNavScrollTop; command <= kNavScrollEnd; ++command) {
         EXPECT_FALSE(bar->IsCommandEnabled(command)) << "no categories yet: " << command;
+        // Each button shows the program's picture of its command and its tip.
+        const wxAuiToolBarItem* tool = bar->GetToolBar()->FindTool(command);
+        ASSERT_NE(tool, nullptr) << command;
+        EXPECT_TRUE(tool->GetBitmapBundle().IsOk()) << command;
+        EXPECT_EQ(tool->GetShortHelp(), LoadResString(60022 + static_cast<unsigned>(command - kNavScrollTop)));
+    }
     builder->BuildCategories();
     bar->RefreshCategories();
     EXPECT_TRUE(bar->IsCommandEnabled(kNavScrollTop));

@@ -1,7 +1,8 @@
-// The choices a grid item offers, as the grid tests compare them.
+// The choices a grid item offers, as the grid tests compare them, and an item selected
+// as a click selects it.
 #pragma once
 
-#include <wx/propgrid/property.h>
+#include <wx/propgrid/propgrid.h>
 
 #include <vector>
 
@@ -12,4 +13,16 @@ inline std::vector<int> ChoiceValuesOf(const wxPGProperty* item)
     for (unsigned i = 0; i < choices.GetCount(); ++i)
         values.push_back(choices.GetValue(i));
     return values;
+}
+
+// Selected with its editors made, and the grid's selection event sent (selecting from
+// code sends none).
+inline void SelectAsClicked(wxPropertyGrid* grid, wxPGProperty* item)
+{
+    grid->SelectProperty(item, true);
+    wxPropertyGridEvent selected(wxEVT_PG_SELECTED, grid->GetId());
+    selected.SetEventObject(grid);
+    selected.SetProperty(item);
+    selected.SetPropertyGrid(grid);
+    grid->GetEventHandler()->ProcessEvent(selected);
 }
