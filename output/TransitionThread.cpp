@@ -28,6 +28,7 @@ public:
             if (shownEach && m_owner.m_window)
                 m_owner.m_pendingSequence = m_owner.m_frameSequence;
         }
+        m_owner.m_drawn.notify_all();
         if (m_owner.m_window)
             m_owner.m_window->TransitionFrameReady();
     }
@@ -173,6 +174,7 @@ void CGDIThread::Stop()
         std::lock_guard lock(m_frameMutex);
     }
     m_presented.notify_all();
+    m_drawn.notify_all();
     if (m_finished.valid())
         m_finished.wait();
 }
@@ -236,6 +238,13 @@ void CGDIThread::FramePresented(uint64_t sequence)
     m_presented.notify_all();
 }
 
+bool CGDIThread::WaitForFirstFrame(std::chrono::milliseconds limit) const
+{
+    std::unique_lock lock(m_frameMutex);
+    m_drawn.wait_for(lock, limit, [&] { return m_frameSequence > 0 || m_ended || m_stop.IsSet(); });
+    return m_frameSequence > 0 && !m_stop.IsSet();
+}
+
 void CGDIThread::WaitForPendingFrame()
 {
     std::unique_lock lock(m_frameMutex);
@@ -273,6 +282,7 @@ void CGDIThread::Run()
         std::lock_guard lock(m_frameMutex);
         m_ended = true;
     }
+    m_drawn.notify_all();
     if (m_window)
         m_window->TransitionEnded();
 }

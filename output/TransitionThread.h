@@ -12,6 +12,7 @@
 #include "output/TransitionEffects.h"
 #include "output/TransitionRenderers.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,10 @@ public:
     bool VisitFrame(const std::function<void(const CRgbaPicture&)>& visit, uint64_t* sequence = nullptr) const;
     // User-interface thread: the frame handed over last is on the screen.
     void FramePresented(uint64_t sequence);
+    // Waits at most limit for the first frame the transition drew (the first change
+    // from the old picture); false when none came in time or the transition stopped or
+    // ended without one.
+    bool WaitForFirstFrame(std::chrono::milliseconds limit) const;
 
     // Thread priorities have no meaning here; kept so the window's calls read as before.
     void SetThreadPriority(int) {}
@@ -97,6 +102,7 @@ private:
 
     mutable std::mutex m_frameMutex;
     std::condition_variable m_presented;
+    mutable std::condition_variable m_drawn;   // a frame was drawn, or the thread ended
     mutable CTransitionSurface m_surface;
     int m_clientWidth, m_clientHeight;
     mutable bool m_firstFrameMade = false;

@@ -39,6 +39,9 @@ namespace {
 
 // Sender ids of audio decks start here (deck kind 5017 times 100).
 constexpr int kFirstAudioDeckId = 501700;
+// How long a fire waits for its transition's first change to paint it at once: about
+// one display frame; a transition that draws nothing sooner paints as its frames come.
+constexpr std::chrono::milliseconds kFirstFrameWait{16};
 // The file deck's sender id.
 constexpr int kFileDeckId = 2003;
 
@@ -421,8 +424,9 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
     // The picture changes by the cue's transition, or at once.
     CMediaHandle* background = m_layer.GetHandle();
     const bool backgroundStream = background && background->HasControl() && background->IsSourceLoaded(0);
-    if (!(ShowsPictureTransition(newItem) && !backgroundStream &&
-          StartPictureTransition(newItem, (flags & OUTPUT_ONLY_BACKGROUND) != 0))) {
+    const bool pictureTransition = ShowsPictureTransition(newItem) && !backgroundStream &&
+                                   StartPictureTransition(newItem, (flags & OUTPUT_ONLY_BACKGROUND) != 0);
+    if (!pictureTransition) {
         ShownIsPicture();
         if (GetHandle())
             Refresh(false);
@@ -463,6 +467,12 @@ bool CMonitorWnd::ShowItem(const CMainItem* item, int source, wxEvtHandler* noti
         m_advanceType == 5)
         Advance();
     EndOfFire(item, notify);
+    // The fire asked the other windows for redraws too (the live row, the panes): the
+    // toolkit paints those first, and for as long as they take the transition's first
+    // change, ready a few milliseconds after the start, would wait behind them. It is
+    // painted here as soon as it is drawn.
+    if (pictureTransition)
+        m_transition.PresentFirstFrame(kFirstFrameWait);
     return true;
 }
 

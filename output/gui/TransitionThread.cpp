@@ -43,6 +43,14 @@ void CWindowTransition::Start(CRgbaPicture next, CRgbaPicture shown, const Trans
     m_thread->Resume();
 }
 
+void CWindowTransition::PresentFirstFrame(std::chrono::milliseconds limit)
+{
+    if (!m_thread || !m_window->IsShownOnScreen() || !m_thread->WaitForFirstFrame(limit))
+        return;
+    m_window->Refresh(false);
+    m_window->Update();
+}
+
 void CWindowTransition::Stop()
 {
     if (!m_thread)

@@ -8,6 +8,7 @@
 #include "output/TransitionThread.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,11 @@ public:
                const TransitionRect& rect, int code, int grain, int delay);
     // The same with the shown picture handed over.
     void Start(CRgbaPicture next, CRgbaPicture shown, const TransitionRect& rect, int code, int grain, int delay);
+    // Waits at most limit for the running transition's first change and paints it at
+    // once, ahead of the other windows' redraws that the same fire asked for; nothing
+    // when there is no transition or it drew nothing in time (its frames then come by
+    // the paint requests as usual).
+    void PresentFirstFrame(std::chrono::milliseconds limit);
     // Stops and forgets the running transition; nothing when there is none.
     void Stop();
     bool IsRunning() const;

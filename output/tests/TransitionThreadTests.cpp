@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -110,6 +111,32 @@ TEST(TransitionThread, EveryDissolveFrameIsPresentedInTurn)
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_TRUE(window.drawing.try_lock());
     window.drawing.unlock();
+}
+
+// A fire paints its transition's first change as soon as the thread drew it: the wait
+// ends with that frame, and ends empty while the thread has drawn nothing yet or once the
+// transition stopped.
+TEST(TransitionThread, WaitForFirstFrameEndsWithTheFirstChange)
+{
+    const CRgbaPicture from = Solid(12, 6, 30), to = Solid(12, 6, 210);
+    std::mutex pictureLock;
+    Window window(false);
+    CGDIThread thread(&window, to, from, pictureLock, 12, 6, {0, 0, 12, 6}, 100000, 33, 0);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // The thread holds before its first blend until released.
+    thread.SetSleeper([released](int) { released.wait(); });
+    thread.Resume();
+    EXPECT_FALSE(thread.WaitForFirstFrame(20ms)) << "nothing drawn yet";
+    release.set_value();
+    ASSERT_TRUE(thread.WaitForFirstFrame(5s));
+    CRgbaPicture frame;
+    uint64_t sequence = 0;
+    ASSERT_TRUE(thread.CopyFrame(frame, &sequence));
+    EXPECT_EQ(sequence, 1u);
+    EXPECT_EQ(frame.Pixel(0, 0)[0], 30 + (210 - 30) / 3);
+    thread.Stop();
+    EXPECT_FALSE(thread.WaitForFirstFrame(5s)) << "stopped";
 }
 
 // The first frame is the old picture as the window shows it, black around its
