@@ -24,6 +24,7 @@ declare -A core=(
   [platform_tests]='^Archive\.'
 )
 declare -A gui=(
+  [platform_gui_tests]='^WebViewEngine\.'
   [controls_gui_tests]='^ModalQuestions\.|^BaseDialogKeys\.EnterAndEscapeNeitherCloseNorPressTheDefaultButton$|^TooltipCombo\.ListRowsAndChildrenUnderAPoint$'
   [editor_gui_tests]='^TextWindowTest\.TypingEnterKeysAndTheEnds$|^TextDialogsTest\.CancelAndARefusingControlChangeNothing$'
   [model_gui_tests]='^Clipboard\.ScriptReadableBySecondProcess$|^ScriptPropertiesSheet\.FilterChecksAndCopiedLists$'
@@ -50,7 +51,11 @@ done
 logs=$(mktemp -d /tmp/sanitize.XXXXXX)
 trap 'rm -rf "$logs"' EXIT
 # The build runs test programs too (to list their tests): the same options apply there.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/report"
+# intercept_tls_get_addr=0: this compiler's runtime takes some thread-local blocks of a library
+# opened with dlopen for ones with a header of an old C library, and reads a bogus range
+# from before them; the leak check at exit then crashes ("Tracer caught signal 11") in
+# every program that ran the web engine's threads. The leak check works without it.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0:log_path=$logs/report"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/report"
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize.supp:print_suppressions=0"
 
