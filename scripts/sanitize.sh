@@ -32,6 +32,7 @@ declare -A gui=(
   [output_gui_tests]='^ViewerPropertiesDlgTest\.OpeningShowsTheRecord$|^PictureToolbarWindow\.OpensWithItsControlsAndObservesTheMediaData$|^StageEditTest\.TypingTellsTheParentOnceUntilTheCommit$'
   [frame_gui_tests]='^ScriptViewTest\.(FileNewChosenWhileThePaginationQuestionWaits|AScriptClosedWhileThePaginationQuestionWaits|AScriptThatCannotBeOpened|AScriptNamingSomethingThatIsNoPresentation)|^ScriptDropTest\.(AScriptFileDroppedIsOpenedCopiedOrLeftAlone|AQuestionWhoseDocumentWentAwayAnswersCancel)|^ScriptClipboardTest\.ThePasteEnablingNeverWaitsOnTheWindowSystem|^WorkspacesTest\.TheViewersSaveTheirSettingsBeforeTheMainWindowIsDestroyed|^PaneFixture\.DropRules$|^CueDropToolBarTest\.RightButtonDropAsksCopyOrCancel|^ReportPaintingTest\.TipsFollowTheMouseAndTheExpanderSaysWhatComesNext|^ScriptPrintingTest\.(PreviewShowsThePagesOfTheJob|ThumbnailsOnlyTenMediaCuesAtFivePerPageMakeTwoPages)'
   [app_gui_tests]='^(ScriptChecksShutdownGui|HandOverGui)\.|^CueBoxWiringTest\.(ANewSongWithoutTheWizardIsHandedToTheBox|BuiltInItemsOpenAndTakeTheAppliedCopyBack)|^SongImportRoadTest\.SeveralSongsFromAFinderReloadEverySongView|^KeyedOutputTest\.TheCueDeckFiresAPictureOntoTheOutputAndItsLinkOnlyPreviews'
+  [online_gui_tests]='^(SongDownloadTest|AuthorisationTest)\.'
   [cueeditor_bars_gui_tests]='^TextToolsTest\.'
   [cueeditor_box_gui_tests]='^CueBoxTest\.DeletingTheOpenedCueClosesTheBoxWithoutTouchingIt$|^CueBoxReloadTest\.'
 )
