@@ -34,6 +34,7 @@ declare -A gui=(
   [app_gui_tests]='^(ScriptChecksShutdownGui|HandOverGui)\.|^CueBoxWiringTest\.(ANewSongWithoutTheWizardIsHandedToTheBox|BuiltInItemsOpenAndTakeTheAppliedCopyBack)|^SongImportRoadTest\.SeveralSongsFromAFinderReloadEverySongView|^KeyedOutputTest\.TheCueDeckFiresAPictureOntoTheOutputAndItsLinkOnlyPreviews'
   [online_gui_tests]='^(SongDownloadTest|AuthorisationTest)\.'
   [cueeditor_bars_gui_tests]='^TextToolsTest\.'
+  [discprobe_engine_gui_tests]='^DiscprobeWindow\.(TheTextDumpGivesEachLanguageOfTheDisc|NoDiscIsTracedWithoutACrash)$'
   [cueeditor_box_gui_tests]='^CueBoxTest\.DeletingTheOpenedCueClosesTheBoxWithoutTouchingIt$|^CueBoxReloadTest\.'
 )
 # Programs the tests start.
