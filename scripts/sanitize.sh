@@ -24,6 +24,7 @@ declare -A core=(
   [platform_tests]='^Archive\.'
 )
 declare -A gui=(
+  [platform_gui_tests]='^WebViewEngine\.'
   [controls_gui_tests]='^ModalQuestions\.|^BaseDialogKeys\.EnterAndEscapeNeitherCloseNorPressTheDefaultButton$|^TooltipCombo\.ListRowsAndChildrenUnderAPoint$'
   [editor_gui_tests]='^TextWindowTest\.TypingEnterKeysAndTheEnds$|^TextDialogsTest\.CancelAndARefusingControlChangeNothing$'
   [model_gui_tests]='^Clipboard\.ScriptReadableBySecondProcess$|^ScriptPropertiesSheet\.FilterChecksAndCopiedLists$'
@@ -31,6 +32,9 @@ declare -A gui=(
   [output_gui_tests]='^ViewerPropertiesDlgTest\.OpeningShowsTheRecord$|^PictureToolbarWindow\.OpensWithItsControlsAndObservesTheMediaData$|^StageEditTest\.TypingTellsTheParentOnceUntilTheCommit$'
   [frame_gui_tests]='^ScriptViewTest\.(FileNewChosenWhileThePaginationQuestionWaits|AScriptClosedWhileThePaginationQuestionWaits|AScriptThatCannotBeOpened|AScriptNamingSomethingThatIsNoPresentation)|^ScriptDropTest\.(AScriptFileDroppedIsOpenedCopiedOrLeftAlone|AQuestionWhoseDocumentWentAwayAnswersCancel)|^ScriptClipboardTest\.ThePasteEnablingNeverWaitsOnTheWindowSystem|^WorkspacesTest\.TheViewersSaveTheirSettingsBeforeTheMainWindowIsDestroyed|^PaneFixture\.DropRules$|^CueDropToolBarTest\.RightButtonDropAsksCopyOrCancel|^ReportPaintingTest\.TipsFollowTheMouseAndTheExpanderSaysWhatComesNext|^ScriptPrintingTest\.(PreviewShowsThePagesOfTheJob|ThumbnailsOnlyTenMediaCuesAtFivePerPageMakeTwoPages)'
   [app_gui_tests]='^(ScriptChecksShutdownGui|HandOverGui)\.|^CueBoxWiringTest\.(ANewSongWithoutTheWizardIsHandedToTheBox|BuiltInItemsOpenAndTakeTheAppliedCopyBack)|^SongImportRoadTest\.SeveralSongsFromAFinderReloadEverySongView|^KeyedOutputTest\.TheCueDeckFiresAPictureOntoTheOutputAndItsLinkOnlyPreviews'
+  [online_gui_tests]='^(SongDownloadTest|AuthorisationTest)\.'
+  [cueeditor_bars_gui_tests]='^TextToolsTest\.'
+  [discprobe_engine_gui_tests]='^DiscprobeWindow\.(TheTextDumpGivesEachLanguageOfTheDisc|NoDiscIsTracedWithoutACrash)$'
   [cueeditor_box_gui_tests]='^CueBoxTest\.DeletingTheOpenedCueClosesTheBoxWithoutTouchingIt$|^CueBoxReloadTest\.'
 )
 # Programs the tests start.
@@ -50,7 +54,11 @@ done
 logs=$(mktemp -d /tmp/sanitize.XXXXXX)
 trap 'rm -rf "$logs"' EXIT
 # The build runs test programs too (to list their tests): the same options apply there.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$logs/report"
+# intercept_tls_get_addr=0: this compiler's runtime takes some thread-local blocks of a library
+# opened with dlopen for ones with a header of an old C library, and reads a bogus range
+# from before them; the leak check at exit then crashes ("Tracer caught signal 11") in
+# every program that ran the web engine's threads. The leak check works without it.
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0:log_path=$logs/report"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/report"
 export LSAN_OPTIONS="suppressions=$top/scripts/sanitize.supp:print_suppressions=0"
 

@@ -86,7 +86,7 @@ void InstallSubsystemConnectionsGui()
     parts.outputDpi = &OutputDpi;
     parts.controlDisplayDpi = &ControlDisplayDpi;
     parts.songRecordChanged = [](int record) {
-        if (auto* frame = wxDynamicCast(GetMainFrameWindow(), CMainFrame))
+        if (auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow()))
             frame->PostSongRecordChanged(record);
     };
     parts.songTimeChanged = &SongFinderSongTimeChanged;

@@ -16,7 +16,7 @@ constexpr int kPlaybackModeCommands[] = {40064, 40065, 40066, 40067, 40068, 4007
 
 CPlayBoxPane* ThePlayBoxPane()
 {
-    auto* frame = wxDynamicCast(GetMainFrameWindow(), CMainFrame);
+    auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow());
     return frame ? dynamic_cast<CPlayBoxPane*>(frame->GetPane(CPlayBoxPane::kPaneId)) : nullptr;
 }
 

@@ -54,7 +54,7 @@ void CCommandBarControl::AddToBar(wxAuiToolBar* bar)
     SetParent(bar);
     if (wxWindow* window = GetWindow()) {
         window->SetSize(m_rect.GetSize());
-        auto* control = wxDynamicCast(window, wxControl);
+        auto* control = dynamic_cast<wxControl*>(window);
         if (control && !bar->FindControl(control->GetId()))
             bar->AddControl(control);
     }

@@ -76,7 +76,7 @@ namespace {
 
 wxTextCtrl* EditOf(wxWindow* dialog, int id)
 {
-    return dialog ? wxDynamicCast(dialog->FindWindow(id), wxTextCtrl) : nullptr;
+    return dialog ? dynamic_cast<wxTextCtrl*>(dialog->FindWindow(id)) : nullptr;
 }
 
 void FailOn(wxWindow* dialog, int id)
@@ -146,7 +146,7 @@ bool DDX_FileTimeText(Exchange direction, wxWindow* dialog, int id, uint64_t fil
     wxWindow* control = dialog ? dialog->FindWindow(id) : nullptr;
     if (!control)
         return false;
-    if (auto* edit = wxDynamicCast(control, wxTextCtrl))
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(control))
         edit->ChangeValue(FormatFileTimeText(fileTime));
     else
         control->SetLabel(FormatFileTimeText(fileTime));
@@ -159,7 +159,7 @@ int SetTriStateCheckBoxes(wxWindow* dialog, const int* ids, int count)
 {
     int changed = 0;
     for (int i = 0; dialog && i < count; ++i) {
-        auto* box = wxDynamicCast(dialog->FindWindow(ids[i]), wxCheckBox);
+        auto* box = dynamic_cast<wxCheckBox*>(dialog->FindWindow(ids[i]));
         if (!box || box->Is3State())
             continue;
         wxWindow* parent = box->GetParent();

@@ -118,7 +118,7 @@ void CInPlaceTimeCtrl::OnSize(wxSizeEvent& event)
 
 void CInPlaceTimeCtrl::EndEdit(int moveKey)
 {
-    auto* grid = wxDynamicCast(GetParent() ? GetParent()->GetParent() : nullptr, wxGrid);
+    auto* grid = dynamic_cast<wxGrid*>(GetParent() ? GetParent()->GetParent() : nullptr);
     if (!grid)
         return;
     grid->DisableCellEditControl();
@@ -198,7 +198,7 @@ void CInPlaceTimeCtrl::OnKillFocus(wxFocusEvent& event)
         for (wxWindow* focus = wxWindow::FindFocus(); focus; focus = focus->GetParent())
             if (focus == this)
                 return;
-        auto* grid = wxDynamicCast(GetParent() ? GetParent()->GetParent() : nullptr, wxGrid);
+        auto* grid = dynamic_cast<wxGrid*>(GetParent() ? GetParent()->GetParent() : nullptr);
         if (grid && grid->IsCellEditControlEnabled())
             grid->DisableCellEditControl();
     });

@@ -267,7 +267,7 @@ CPartWebDeck::CPartWebDeck(wxWindow* parent, int paneId)
             OnPopupRequest(event.GetString());
     });
     Bind(EVT_WEB_DOCUMENT_COMPLETE, [this](wxCommandEvent& event) {
-        auto* browser = wxDynamicCast(event.GetEventObject(), CWebView);
+        auto* browser = dynamic_cast<CWebView*>(event.GetEventObject());
         OnDocumentComplete(browser ? browser->GetCurrentURL() : event.GetString(), browser);
     });
 

@@ -394,7 +394,7 @@ bool CMainFrame::PutOnBar(CommandBar bar, int command)
         tools->AddControl(button);
         return true;
     }
-    if (auto* control = wxDynamicCast(tools->FindWindow(MapCommandId(command)), wxControl);
+    if (auto* control = dynamic_cast<wxControl*>(tools->FindWindow(MapCommandId(command)));
         control && bar == CommandBar::PanicButtons) {
         // A control the bar had before comes back.
         tools->AddControl(control);
@@ -518,7 +518,7 @@ bool CMainFrame::RenameUserMenu(int menu, const wxString& title)
     found->second.title = title;
     for (CommandBar bar : {CommandBar::Standard, CommandBar::PanicButtons})
         if (wxAuiToolBar* tools = GetCommandBar(bar))
-            if (auto* button = wxDynamicCast(tools->FindWindow(ToolIdOf(menu)), wxButton)) {
+            if (auto* button = dynamic_cast<wxButton*>(tools->FindWindow(ToolIdOf(menu)))) {
                 button->SetLabel(wxMenuItem::GetLabelText(title));
                 RefitBar(tools);
             }

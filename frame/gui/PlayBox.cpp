@@ -109,7 +109,7 @@ private:
 std::vector<CMotionManager*> NowPlayingOfMainFrame()
 {
     std::vector<CMotionManager*> slots;
-    auto* frame = wxDynamicCast(GetMainFrameWindow(), CMainFrame);
+    auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow());
     wxComboBox* combo = frame ? frame->GetNowPlayingControl() : nullptr;
     if (!combo || !frame->GetNowPlayingSelection())
         return slots;
@@ -1092,7 +1092,7 @@ std::vector<PlayBoxEntryFacts> ScriptBoxEntryFacts(const CPlayBox& box, int32_t 
 
 void UpdatePlayBoxVisibility(CMainItem* cue, PlayBoxPick pick)
 {
-    auto* frame = wxDynamicCast(GetMainFrameWindow(), CMainFrame);
+    auto* frame = dynamic_cast<CMainFrame*>(GetMainFrameWindow());
     auto* pane = frame ? dynamic_cast<CPlayBoxPane*>(frame->GetPane(CPlayBoxPane::kPaneId)) : nullptr;
     CPlayBox* box = pane ? pane->GetPlayBox() : nullptr;
     if (!box)

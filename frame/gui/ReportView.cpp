@@ -119,7 +119,7 @@ CReportView* CReportView::GetScriptView()
 
 CMainFrame* CReportView::Frame() const
 {
-    return wxDynamicCast(GetFrame(), CMainFrame);
+    return dynamic_cast<CMainFrame*>(GetFrame());
 }
 
 wxWindow* CReportView::GetViewWindow() const
@@ -146,7 +146,7 @@ bool CReportView::OnCreate(wxDocument* doc, long flags)
         return false;
     auto* script = dynamic_cast<CQuilletDoc*>(doc);
     wxWindow* top = GetMainFrameWindow() ? GetMainFrameWindow() : wxTheApp->GetTopWindow();
-    auto* frame = wxDynamicCast(top, CMainFrame);
+    auto* frame = dynamic_cast<CMainFrame*>(top);
     if (!script || !frame)
         return false;
     SetFrame(frame);

@@ -563,7 +563,7 @@ bool CScriptDragDrop::OpenOrCopyDroppedScript()
     if (answer == CYesNoCancelDialog::Open) {
         // The save question waits modally too: keep what the open needs.
         const wxString path = m_droppedPath;
-        const wxWeakRef<CMainFrame> frame(wxDynamicCast(m_view.GetFrame(), CMainFrame));
+        const wxWeakRef<CMainFrame> frame(dynamic_cast<CMainFrame*>(m_view.GetFrame()));
         if (document->OnSaveModified() && frame)
             frame->PostOpenScript(path, kOpenScriptWithPrompt);
         return true;
@@ -802,7 +802,7 @@ int AskOpenOrCopyScript(CReportView& view, const wxString& path, CMainItemArray&
     if (answer == CYesNoCancelDialog::Open) {
         wxDocument* document = asked.get();
         if (document->OnSaveModified())
-            if (auto* frame = wxDynamicCast(view.GetFrame(), CMainFrame))
+            if (auto* frame = dynamic_cast<CMainFrame*>(view.GetFrame()))
                 frame->PostOpenScript(path, kOpenScriptWithPrompt);
         return CYesNoCancelDialog::Open;
     }

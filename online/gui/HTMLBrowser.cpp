@@ -7,6 +7,8 @@
 
 #include <wx/tokenzr.h>
 
+#include <utility>
+
 wxDEFINE_EVENT(EVT_BROWSER_ADDRESS, wxCommandEvent);
 wxDEFINE_EVENT(EVT_BROWSER_DOCUMENT_COMPLETE, wxCommandEvent);
 wxDEFINE_EVENT(EVT_BROWSER_PROGRESS, wxCommandEvent);
@@ -65,7 +67,31 @@ const char* const kFormScript = R"JS(
 
 } // namespace
 
-CWebBrowser2::~CWebBrowser2() = default;
+// The view is a child of its parent window and is often destroyed after this object (a
+// dialog's members go before its children): it must no longer reach it.
+CWebBrowser2::~CWebBrowser2()
+{
+    if (m_view)
+        ConnectView(false);
+}
+
+void CWebBrowser2::ConnectView(bool connect)
+{
+    using Handler = void (CWebBrowser2::*)(CWebViewEvent&);
+    const std::pair<const wxEventTypeTag<CWebViewEvent>&, Handler> events[] = {
+        {EVT_WEB_NAVIGATING, &CWebBrowser2::OnNavigating}, {EVT_WEB_NAVIGATED, &CWebBrowser2::OnNavigated},
+        {EVT_WEB_LOADED, &CWebBrowser2::OnLoaded},         {EVT_WEB_NEWWINDOW, &CWebBrowser2::OnNewWindow},
+        {EVT_WEB_SCRIPT_MESSAGE, &CWebBrowser2::OnScriptMessage}};
+    if (connect) {
+        for (const auto& [type, handler] : events)
+            m_view->Bind(type, handler, this);
+        m_view->Bind(wxEVT_DESTROY, &CWebBrowser2::OnViewDestroyed, this);
+        return;
+    }
+    for (const auto& [type, handler] : events)
+        m_view->Unbind(type, handler, this);
+    m_view->Unbind(wxEVT_DESTROY, &CWebBrowser2::OnViewDestroyed, this);
+}
 
 bool CWebBrowser2::Create(wxWindow* parent, wxWindowID id, const wxString& address)
 {
@@ -75,18 +101,16 @@ bool CWebBrowser2::Create(wxWindow* parent, wxWindowID id, const wxString& addre
     m_view->EnableContextMenu(true);
     m_view->AddScriptMessageHandler(kFormHandler);
     m_view->AddUserScript(kFormScript);
-    m_view->Bind(EVT_WEB_NAVIGATING, &CWebBrowser2::OnNavigating, this);
-    m_view->Bind(EVT_WEB_NAVIGATED, &CWebBrowser2::OnNavigated, this);
-    m_view->Bind(EVT_WEB_LOADED, &CWebBrowser2::OnLoaded, this);
-    m_view->Bind(EVT_WEB_NEWWINDOW, &CWebBrowser2::OnNewWindow, this);
-    m_view->Bind(EVT_WEB_SCRIPT_MESSAGE, &CWebBrowser2::OnScriptMessage, this);
-    m_view->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == m_view)
-            m_view = nullptr;
-        event.Skip();
-    });
+    ConnectView(true);
     m_progress.Watch(m_view, [this](int progress, int maximum) { OnProgress(progress, maximum); });
     return true;
+}
+
+void CWebBrowser2::OnViewDestroyed(wxWindowDestroyEvent& event)
+{
+    if (event.GetEventObject() == m_view)
+        m_view = nullptr;
+    event.Skip();
 }
 
 void CWebBrowser2::SetOwner(wxWindow* owner)

@@ -61,6 +61,9 @@ private:
     void OnLoaded(CWebViewEvent& event);
     void OnNewWindow(CWebViewEvent& event);
     void OnScriptMessage(CWebViewEvent& event);
+    void OnViewDestroyed(wxWindowDestroyEvent& event);
+    // Binds this object's handlers to the view's events, or unbinds them.
+    void ConnectView(bool connect);
     void OnProgress(int progress, int maximum);
 
     CWebView* m_view = nullptr;

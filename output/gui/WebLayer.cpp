@@ -75,7 +75,7 @@ CWebView* FindWebBrowser(wxWindow* parent)
         return nullptr;
     for (wxWindow* child : parent->GetChildren())
         if (child->GetName() == wxASCII_STR(kWebWindowName))
-            if (auto* browser = wxDynamicCast(child, CWebView))
+            if (auto* browser = dynamic_cast<CWebView*>(child))
                 return browser;
     return nullptr;
 }

@@ -333,7 +333,9 @@ bool ReadDvdTextHeader(const std::string& source, DvdTextHeader& header)
         return false;
     ifo_handle_t* vmg = ifoOpen(dvd, 0);
     if (vmg) {
-        if (ifoRead_TXTDT_MGI(vmg) && vmg->txtdt_mgi) {
+        // Opening the menu file reads its text table already; reading it again would
+        // put a second table in place of the first without freeing it.
+        if ((vmg->txtdt_mgi || ifoRead_TXTDT_MGI(vmg)) && vmg->txtdt_mgi) {
             const txtdt_mgi_t& text = *vmg->txtdt_mgi;
             // libdvdread hands these bytes over as they lie on the disc: the count is
             // big-endian there.

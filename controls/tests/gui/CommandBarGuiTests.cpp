@@ -138,7 +138,7 @@ TEST_F(BarFixture, MediaComboCopiesItsEntriesAndTellsTheBarOfASelection)
     media->SetCurSel(1);
     media->SetWidth(100);
     media->AddToBar(bar);
-    auto* choice = wxDynamicCast(media->GetWindow(), wxChoice);
+    auto* choice = dynamic_cast<wxChoice*>(media->GetWindow());
     ASSERT_NE(choice, nullptr);
     EXPECT_EQ(choice->GetCount(), 2u);
     EXPECT_EQ(choice->GetSelection(), 1);

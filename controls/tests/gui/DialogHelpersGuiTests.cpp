@@ -129,7 +129,7 @@ TEST_F(Form, TriStateBoxesAndCollapsedItems)
     panel->SetSizer(sizer);
     const int ids[] = {1800, 1802};
     EXPECT_EQ(SetTriStateCheckBoxes(panel, ids, 2), 1);
-    auto* fresh = wxDynamicCast(panel->FindWindow(1800), wxCheckBox);
+    auto* fresh = dynamic_cast<wxCheckBox*>(panel->FindWindow(1800));
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->Is3State());
     EXPECT_TRUE(fresh->GetValue());

@@ -41,7 +41,7 @@ std::unique_ptr<CMediaItem> PictureCue(const wxString& path)
 
 void Click(wxWindow* dialog, int id)
 {
-    auto* button = wxDynamicCast(dialog->FindWindow(id), wxButton);
+    auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(id));
     ASSERT_NE(button, nullptr) << id;
     wxCommandEvent event(wxEVT_BUTTON, id);
     event.SetEventObject(button);

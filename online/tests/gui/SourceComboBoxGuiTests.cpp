@@ -61,7 +61,7 @@ TEST_F(SourceComboTest, TheDeckPagesSourceBarHoldsTheControlsListWhichThePageFil
     EXPECT_EQ(control->GetOwner(), page);
     EXPECT_EQ(control->GetId(), static_cast<unsigned>(kFinderSourceCombo));
 
-    auto* list = wxDynamicCast(control->GetWindow(), wxComboBox);
+    auto* list = dynamic_cast<wxComboBox*>(control->GetWindow());
     ASSERT_NE(list, nullptr);
     EXPECT_NE(dynamic_cast<CSourcelComboBoxEditCtrl*>(list), nullptr);
     EXPECT_EQ(list, page->GetSourceCombo());

@@ -133,7 +133,7 @@ TEST_F(AddLyricTest, ChorusOnThreeBlocksNumbersThemOneToThree)
     }
     EXPECT_EQ(m_page->GetNumberControl(1)->GetValue(), "4");
     // The arrows step on from the number shown, not from where they were last pressed.
-    auto* chorusSpin = wxDynamicCast(m_page->FindWindow(1052), wxSpinButton);
+    auto* chorusSpin = dynamic_cast<wxSpinButton*>(m_page->FindWindow(1052));
     ASSERT_NE(chorusSpin, nullptr);
     EXPECT_EQ(chorusSpin->GetValue(), 4);
     m_page->Restore();

@@ -56,7 +56,7 @@ TEST_F(WebViewMissing, AViewSaysSoInPlaceOfThePageAndEveryCallIsHarmless)
     EXPECT_FALSE(view->HasEngine());
     wxString shown;
     for (wxWindow* child : view->GetChildren())
-        if (auto* text = wxDynamicCast(child, wxStaticText))
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
             shown = text->GetLabel();
     EXPECT_EQ(shown, wxS("Web pages cannot be shown: the web view module is missing."));
     EXPECT_EQ(shown, CWebView::MissingText());

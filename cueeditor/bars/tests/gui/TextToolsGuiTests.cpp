@@ -43,6 +43,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -59,16 +60,17 @@ template <class T = wxDialog>
 void OnNextDialog(std::function<void(wxDialog*)> action)
 {
     auto pending = std::make_shared<std::function<void(wxDialog*)>>(std::move(action));
+    // Only the queued call holds the poll: once a dialog is found, nothing keeps it.
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [pending, poll] {
+    *poll = [pending, weak = std::weak_ptr(poll)] {
         for (wxWindow* top : wxTopLevelWindows)
             if (auto* dialog = dynamic_cast<T*>(top); dialog && dialog->IsModal()) {
                 (*pending)(dialog);
                 return;
             }
-        wxTheApp->CallAfter(*poll);
+        wxTheApp->CallAfter([again = weak.lock()] { (*again)(); });
     };
-    wxTheApp->CallAfter(*poll);
+    wxTheApp->CallAfter([poll] { (*poll)(); });
 }
 
 void Click(wxWindow* dialog, int id)
