@@ -96,20 +96,33 @@ TEST(TransitionWindow, EveryDissolveFrameReachesTheWindow)
 
 TEST(TransitionWindow, ASecondFireEndsTheRunningTransitionAndRunsTheNewOne)
 {
-    OutputWindow out;
     const CRgbaPicture a = Level(10), b = Level(120), c = Level(250);
+    // What the dissolve from b to c puts on a window that showed b already.
+    std::vector<int> alone;
+    {
+        OutputWindow out;
+        out.transition.Start(c, b, out.pictureLock, {0, 0, 200, 100}, 100000, 33, 0);
+        ASSERT_TRUE(out.RunToEnd());
+        alone = out.reds;
+    }
+    ASSERT_EQ(alone.back(), 250);
+
+    OutputWindow out;
     // A slow medium wipe: 130 ms a step, 240 steps.
     out.transition.Start(b, a, out.pictureLock, {0, 0, 200, 100}, 100008, 0, 10);
     for (int i = 0; i < 200 && out.reds.size() < 2; ++i)
         OutputWindow::Pump(1);
     ASSERT_TRUE(out.transition.IsRunning());
-    // The wipe ends at its next step; the window redraws and the dissolve starts.
+    // The wipe ends at its next step and the dissolve starts from its end picture. The
+    // window may get to paint that end picture before the dissolve's first change or not
+    // (the dissolve does not wait for it: a window between two transitions usually shows
+    // it already); after it, every frame of the dissolve reaches the window.
     out.transition.Start(c, b, out.pictureLock, {0, 0, 200, 100}, 100000, 33, 0);
     out.reds.clear();
     ASSERT_TRUE(out.RunToEnd());
-    ASSERT_FALSE(out.reds.empty());
-    EXPECT_EQ(out.reds.front(), 120);
-    EXPECT_EQ(out.reds.back(), 250);
+    if (!out.reds.empty() && out.reds.front() == 120)
+        out.reds.erase(out.reds.begin());
+    EXPECT_EQ(out.reds, alone);
 }
 
 TEST(TransitionWindow, AHiddenWindowDoesNotHoldTheDissolveBack)
