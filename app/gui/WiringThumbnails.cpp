@@ -75,13 +75,10 @@ const wxBitmap* VerseThumbnailBitmap(CMediaItem& cue, wxWindow* window, int widt
     if (!picture || !picture->IsOk())
         return nullptr;
     // The caller paints the bitmap at once; a few hundred are kept so a screenful of
-    // rows never loses one while it paints.
-    static std::map<const CDibPicture*, wxBitmap> bitmaps;
-    if (bitmaps.size() > 512)
-        bitmaps.clear();
-    wxBitmap& bitmap = bitmaps[picture];
-    bitmap = wxBitmap(DibPictureToImage(*picture));
-    return &bitmap;
+    // rows never loses one while it paints, and each is converted again only when its
+    // picture changed.
+    static CDibBitmapCache bitmaps;
+    return &bitmaps.Get(*picture);
 }
 
 } // namespace

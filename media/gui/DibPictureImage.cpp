@@ -2,6 +2,8 @@
 
 #include <wx/image.h>
 
+#include <cstring>
+
 wxImage DibPictureToImage(const CDibPicture& picture)
 {
     if (!picture.IsOk())
@@ -41,4 +43,48 @@ CDibPicture ImageToDibPicture(const wxImage& image)
             px[3] = alpha ? alpha[i] : 255;
         }
     return picture;
+}
+
+namespace {
+
+// A fingerprint of the picture's pixels: eight bytes at a time, mixed so that a changed
+// pixel anywhere changes it.
+uint64_t Fingerprint(const CDibPicture& picture)
+{
+    const size_t size = size_t(picture.GetWidth()) * size_t(picture.GetHeight()) * 4;
+    const uint8_t* bytes = picture.Pixel(0, 0);
+    uint64_t hash = 0x9e3779b97f4a7c15ull ^ size;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 0x100000001b3ull;
+    return hash;
+}
+
+} // namespace
+
+const wxBitmap& CDibBitmapCache::Get(const CDibPicture& picture)
+{
+    auto found = m_entries.find(&picture);
+    if (found == m_entries.end() && m_entries.size() >= m_capacity)
+        m_entries.clear();
+    Entry& entry = found != m_entries.end() ? found->second : m_entries[&picture];
+    if (!picture.IsOk()) {
+        entry = Entry();
+        return entry.bitmap;
+    }
+    const uint64_t fingerprint = Fingerprint(picture);
+    if (entry.bitmap.IsOk() && entry.width == picture.GetWidth() && entry.height == picture.GetHeight() &&
+        entry.fingerprint == fingerprint)
+        return entry.bitmap;
+    entry.width = picture.GetWidth();
+    entry.height = picture.GetHeight();
+    entry.fingerprint = fingerprint;
+    entry.bitmap = wxBitmap(DibPictureToImage(picture));
+    return entry.bitmap;
 }

@@ -33,4 +33,34 @@ TEST(DibPictureImage, ColoursAndAlphaSurviveTheWayThereAndBack)
     EXPECT_FALSE(DibPictureToImage(CDibPicture()).IsOk());
 }
 
+TEST(DibPictureImage, TheCacheConvertsAPictureAgainOnlyWhenItsPixelsOrSizeChanged)
+{
+    CDibBitmapCache cache(2);
+    CDibPicture picture(4, 3);
+    picture.Pixel(1, 1)[2] = 200;
+    const wxBitmap first = cache.Get(picture);
+    ASSERT_TRUE(first.IsOk());
+    // Unchanged: the same bitmap, not a new conversion.
+    EXPECT_TRUE(cache.Get(picture).IsSameAs(first));
+
+    // One pixel changed in place at the same address: the bitmap shows it.
+    picture.Pixel(3, 2)[2] = 77;
+    const wxBitmap changed = cache.Get(picture);
+    EXPECT_FALSE(changed.IsSameAs(first));
+    EXPECT_EQ(changed.ConvertToImage().GetRed(3, 2), 77);
+    EXPECT_EQ(changed.ConvertToImage().GetRed(1, 1), 200);
+
+    // Another size at the same address.
+    picture = CDibPicture(5, 5);
+    EXPECT_EQ(cache.Get(picture).GetWidth(), 5);
+
+    // A full cache lets its bitmaps go for a new picture; an emptied picture has none.
+    CDibPicture second(1, 1), third(2, 2);
+    cache.Get(second);
+    EXPECT_EQ(cache.Get(third).GetWidth(), 2);
+    EXPECT_EQ(cache.Get(picture).GetWidth(), 5);
+    picture = CDibPicture();
+    EXPECT_FALSE(cache.Get(picture).IsOk());
+}
+
 } // namespace
