@@ -264,6 +264,36 @@ else()
   set(CANTIVO_TEST_TIMEOUT 120)
 endif()
 
+# Tests that need a process of their own when a program's tests share processes (see
+# cantivo_suite_tests): they check or change what a process holds once.
+set(CANTIVO_TESTS_ALONE
+    RemoteServer.ItsLibrariesAreMappedOnlyWhenItStarts # the libraries mapped before it starts
+    Discview.AMissingDecoderIsNamedToTheUser)          # takes a decoder out of the media registry
+
+# cantivo_suite_tests(<program> <label>)
+# Registers the program's tests with CTest a test suite at a time: each suite's tests run
+# in one process. Starting a test process costs about a tenth of a CPU second (loading
+# some sixty libraries), as much as many tests take themselves, so a process per test
+# spent half the core tests' time starting processes. The sanitized build keeps a process
+# per test (its runs are long and its reports name the test).
+function(cantivo_suite_tests target label)
+  if(CANTIVO_SANITIZE)
+    gtest_discover_tests(${target} PROPERTIES LABELS ${label} TIMEOUT ${CANTIVO_TEST_TIMEOUT} DISCOVERY_TIMEOUT 60)
+    return()
+  endif()
+  set(listed ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  set(include ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites_include.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D PROGRAM=$<TARGET_FILE:${target}> -D OUT=${listed} -D LABEL=${label}
+            -D TIMEOUT=${CANTIVO_TEST_TIMEOUT} -D WORKDIR=${CMAKE_CURRENT_BINARY_DIR}
+            "-DALONE=${CANTIVO_TESTS_ALONE}" -P ${CMAKE_SOURCE_DIR}/cmake/SuiteTests.cmake
+    BYPRODUCTS ${listed} VERBATIM)
+  file(WRITE ${include}
+       "if(EXISTS \"${listed}\")\n  include(\"${listed}\")\nelse()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include})
+endfunction()
+
 function(cantivo_tests name)
   file(GLOB core_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   file(GLOB gui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui/*.cpp)
@@ -275,7 +305,7 @@ function(cantivo_tests name)
       CANTIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CANTIVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
     cantivo_warnings(${name}_tests)
     cantivo_use_pch(${name}_tests)
-    gtest_discover_tests(${name}_tests PROPERTIES LABELS core TIMEOUT ${CANTIVO_TEST_TIMEOUT} DISCOVERY_TIMEOUT 60)
+    cantivo_suite_tests(${name}_tests core)
   endif()
   if(gui_tests)
     add_executable(${name}_gui_tests ${gui_tests})
