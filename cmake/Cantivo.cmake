@@ -268,13 +268,16 @@ endif()
 # cantivo_suite_tests): they check or change what a process holds once.
 set(CANTIVO_TESTS_ALONE
     RemoteServer.ItsLibrariesAreMappedOnlyWhenItStarts # the libraries mapped before it starts
-    Discview.AMissingDecoderIsNamedToTheUser)          # takes a decoder out of the media registry
+    Discview.AMissingDecoderIsNamedToTheUser           # takes a decoder out of the media registry
+    # A drag begun while the toolkit still ends the refused drag of the test before.
+    DragDrop.AnExtendedDropAnsweringUseDropHandsTheDropToOnDrop)
 
 # cantivo_suite_tests(<program> <label>)
 # Registers the program's tests with CTest a test suite at a time: each suite's tests run
 # in one process. Starting a test process costs about a tenth of a CPU second (loading
-# some sixty libraries), as much as many tests take themselves, so a process per test
-# spent half the core tests' time starting processes. The sanitized build keeps a process
+# some sixty libraries; a window test's process half a second with the toolkit's start),
+# as much as many tests take themselves, so a process per test spent about half of the
+# test stages' time starting processes. The sanitized build keeps a process
 # per test (its runs are long and its reports name the test).
 function(cantivo_suite_tests target label)
   if(CANTIVO_SANITIZE)
@@ -323,6 +326,6 @@ function(cantivo_tests name)
       CANTIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CANTIVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
     cantivo_warnings(${name}_gui_tests)
     cantivo_use_pch(${name}_gui_tests GUI)
-    gtest_discover_tests(${name}_gui_tests PROPERTIES LABELS gui TIMEOUT ${CANTIVO_TEST_TIMEOUT} DISCOVERY_TIMEOUT 60)
+    cantivo_suite_tests(${name}_gui_tests gui)
   endif()
 endfunction()
