@@ -311,21 +311,45 @@ function(cantivo_tests name)
     cantivo_suite_tests(${name}_tests core)
   endif()
   if(gui_tests)
-    add_executable(${name}_gui_tests ${gui_tests})
     # A folder's window tests also test its dialogs (dialogs/<folder>, a layer above).
     if(EXISTS ${CMAKE_SOURCE_DIR}/dialogs/${name})
-      target_link_libraries(${name}_gui_tests PRIVATE ${name}_dialogs)
+      set(tested ${name}_dialogs)
     elseif(TARGET ${name}_gui)
-      target_link_libraries(${name}_gui_tests PRIVATE ${name}_gui)
+      set(tested ${name}_gui)
     else()
-      target_link_libraries(${name}_gui_tests PRIVATE ${name})
+      set(tested ${name})
     endif()
-    target_link_libraries(${name}_gui_tests PRIVATE cantivo_gui_test_main)
-    target_compile_definitions(${name}_gui_tests PRIVATE
-      CANTIVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-      CANTIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CANTIVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    cantivo_warnings(${name}_gui_tests)
-    cantivo_use_pch(${name}_gui_tests GUI)
-    cantivo_suite_tests(${name}_gui_tests gui)
+    cantivo_window_tests(${name}_gui_tests LABEL gui SUITES SOURCES ${gui_tests} LIBS ${tested})
   endif()
+endfunction()
+
+# cantivo_window_tests(<name> LABEL <label> [SERIAL] [SUITES] [TIMEOUT <seconds>]
+#                      SOURCES <files...> LIBS <libraries...>)
+# A window test program: a folder's own (above), or one of its programs apart, for tests that
+# own the display's keyboard or pointer (SERIAL: one at a time, apart from other window
+# tests), that need several monitors (label multimonitor, run under Xorg's dummy driver) or
+# that set up the toolkit's environment their own way. SUITES: a test suite to a process
+# (cantivo_suite_tests) instead of a process per test.
+function(cantivo_window_tests name)
+  cmake_parse_arguments(A "SERIAL;SUITES" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} cantivo_gui_test_main)
+  target_compile_definitions(${name} PRIVATE
+    CANTIVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    CANTIVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CANTIVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  cantivo_warnings(${name})
+  cantivo_use_pch(${name} GUI)
+  if(A_SUITES)
+    cantivo_suite_tests(${name} ${A_LABEL})
+    return()
+  endif()
+  set(timeout ${CANTIVO_TEST_TIMEOUT})
+  if(A_TIMEOUT)
+    set(timeout ${A_TIMEOUT})
+  endif()
+  set(properties LABELS ${A_LABEL} TIMEOUT ${timeout})
+  if(A_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -8,10 +8,6 @@ target_link_libraries(setup PUBLIC PkgConfig::SETUP_XRANDR PkgConfig::SETUP_GIO 
 # The displays changed for real: run under output/tests/xdummy-run.sh (Xorg's dummy
 # driver with two outputs), not under Xvfb, which has no outputs to change.
 if(TARGET setup_gui)
-  add_executable(setup_multimonitor_tests tests/multimonitor/DisplayTwoOutputsTests.cpp)
-  target_link_libraries(setup_multimonitor_tests PRIVATE setup_gui cantivo_gui_test_main PkgConfig::SETUP_XRANDR)
-  target_compile_definitions(setup_multimonitor_tests PRIVATE CANTIVO_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  cantivo_warnings(setup_multimonitor_tests)
-  cantivo_use_pch(setup_multimonitor_tests GUI)
-  gtest_discover_tests(setup_multimonitor_tests PROPERTIES LABELS multimonitor TIMEOUT 120 DISCOVERY_TIMEOUT 60)
+  cantivo_window_tests(setup_multimonitor_tests LABEL multimonitor
+    SOURCES tests/multimonitor/DisplayTwoOutputsTests.cpp LIBS setup_gui PkgConfig::SETUP_XRANDR)
 endif()

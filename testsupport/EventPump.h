@@ -18,6 +18,16 @@ inline void PumpEvents(int milliseconds = 100)
     } while (wxGetLocalTimeMillis() < end);
 }
 
+// Lets the loop run a number of rounds, sleeping between them so that the display and
+// the toolkit's threads catch up.
+inline void YieldRounds(int rounds, int sleepMs = 10)
+{
+    for (int i = 0; i < rounds; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(sleepMs);
+    }
+}
+
 // Runs the loop until the condition holds or the limit passes; the condition's value.
 inline bool PumpUntil(const std::function<bool()>& condition, int limitMs = 3000)
 {

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/modalhook.h>
+#include <wx/toplevel.h>
 
 #include <functional>
 #include <utility>
@@ -32,3 +33,17 @@ protected:
 private:
     std::function<void(wxDialog*)> m_action;
 };
+
+// Ends the next modal dialog of type D from inside its loop: the answer gets the dialog
+// once its loop runs.
+template <class D>
+void AnswerNextDialog(std::function<void(D&)> answer)
+{
+    wxTheApp->CallAfter([answer] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<D*>(window); dialog && dialog->IsModal()) {
+                answer(*dialog);
+                return;
+            }
+    });
+}

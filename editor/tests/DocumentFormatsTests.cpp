@@ -20,7 +20,7 @@ wxString Text(const CTextControl& tc)
 }
 
 // Words only: the readers and pdftotext differ in blanks and line ends.
-wxString Words(wxString s)
+wxString WordsOf(wxString s)
 {
     for (auto it = s.begin(); it != s.end(); ++it)
         if (wxIsspace(*it) || *it == wxUniChar(0x0C) || *it == wxUniChar(0x0B))
@@ -79,7 +79,7 @@ TEST_F(DocumentFormatsTest, WordAndHtmlFilesConvertThroughLibreOffice)
                                                                     "<p>how sweet</p></body></html>")));
     ASSERT_TRUE(tc.LoadFile(Path("page.htm")));
     EXPECT_EQ(tc.GetFileType(), FileTypeHtml);
-    EXPECT_EQ(Words(Text(tc)), "Amazing grace how sweet");
+    EXPECT_EQ(WordsOf(Text(tc)), "Amazing grace how sweet");
     EXPECT_TRUE(tc.Document().Run(tc.Document().RunIndexAt(Text(tc).Find("grace"))).bold);
 }
 
@@ -147,7 +147,7 @@ TEST_F(DocumentFormatsTest, XmlFilesAreWrittenAndReadBackThroughLibreOffice)
     back.Create(true, false);
     ASSERT_TRUE(back.LoadFile(Path("hymn.xml")));
     EXPECT_EQ(back.GetFileType(), FileTypeXml);
-    EXPECT_EQ(Words(Text(back)), "Great is thy faithfulness");
+    EXPECT_EQ(WordsOf(Text(back)), "Great is thy faithfulness");
     EXPECT_TRUE(back.Document().Run(back.Document().RunIndexAt(0)).bold);
     EXPECT_FALSE(back.Document().Run(back.Document().RunIndexAt(7)).bold);
 }
@@ -172,8 +172,8 @@ TEST_F(DocumentFormatsTest, PdfPagesAreWrittenAndReadBackAsPdftotextReadsThem)
     EXPECT_EQ(back.GetFileType(), FileTypePdf);
     const wxString text = Text(back);
     ASSERT_EQ(text.Freq(wxUniChar(0x0C)), 1) << text;
-    EXPECT_EQ(Words(text.BeforeFirst(wxUniChar(0x0C))), "First page words");
-    EXPECT_EQ(Words(text), Words(wxString::FromUTF8(reference)));
+    EXPECT_EQ(WordsOf(text.BeforeFirst(wxUniChar(0x0C))), "First page words");
+    EXPECT_EQ(WordsOf(text), WordsOf(wxString::FromUTF8(reference)));
 }
 
 TEST_F(DocumentFormatsTest, RefusedFilesKeepTheContent)

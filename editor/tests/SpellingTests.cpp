@@ -62,14 +62,14 @@ protected:
     CTextControl control;
 };
 
-using Words = std::vector<std::string>;
+using WordList = std::vector<std::string>;
 
 TEST_F(SpellingTest, WordWalkFollowsTheOptions)
 {
     struct Case {
         const char* text;
         bool upper, numbers;
-        Words unknown;
+        WordList unknown;
     } cases[] = {
         {"12345 _xqzt", false, false, {}},
         {"QXZWV the", true, false, {}},

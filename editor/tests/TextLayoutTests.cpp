@@ -24,7 +24,7 @@ std::u32string Letters(size_t count, char32_t letter = U'a')
 }
 
 // Words of two to eleven letters, none alike in a row.
-std::u32string Words(size_t count)
+std::u32string SampleWords(size_t count)
 {
     static const char32_t* const kWords[] = {U"grace", U"to", U"amazing", U"how", U"sweet", U"wonderfully", U"sound",
                                              U"that", U"saved", U"wretch", U"like", U"me"};
@@ -97,8 +97,8 @@ TEST(TextLayout, LongParagraphsAreShapedInBoundedPiecesWithTheSameLines)
     };
     const Case cases[] = {
         {"a run of 20,000 letters with no blank", Letters(20000), 440, 9000, false, 0, false},
-        {"20,000 characters of words", Words(20000), 440, 9000, true, 0, false},
-        {"words under a hanging indent", Words(6000), 440, 9000, true, 720, false},
+        {"20,000 characters of words", SampleWords(20000), 440, 9000, true, 0, false},
+        {"words under a hanging indent", SampleWords(6000), 440, 9000, true, 720, false},
         {"a run in the largest font", Letters(400, U'M'), kMaxFontTwips, kMaxLayoutTwips, false, 0, false},
         {"letters in two sizes and weights", Letters(9000, U'e'), 440, 9000, false, 0, true},
     };
@@ -151,7 +151,7 @@ TEST(TextLayout, LongParagraphsAreShapedInBoundedPiecesWithTheSameLines)
 TEST(TextLayout, FirstPagesOfALongTextAreLaidOutWithoutTheRest)
 {
     CTextDocument doc;
-    doc.Insert(0, Words(40000), doc.InternRun(Font(440)));
+    doc.Insert(0, SampleWords(40000), doc.InternRun(Font(440)));
     const int width = 9000;
     const int pageHeight = 4000;
 

@@ -32,7 +32,7 @@ struct CommitReport {
 
 wxString SongIdOf(int id) { return wxString::Format("K-%05d", id); }
 
-std::unique_ptr<CLyricItem> MakeSong(int id)
+std::unique_ptr<CLyricItem> KilledSong(int id)
 {
     auto song = std::make_unique<CLyricItem>();
     song->SongTitle = wxString::Format("Killed song %d", id);
@@ -76,7 +76,7 @@ bool WriteAll(int fd, const void* data, size_t size)
     lib.SongLibraryReady = true;
     for (int id = firstId;; id += batches ? kBatch : 1) {
         if (!batches) {
-            auto song = MakeSong(id);
+            auto song = KilledSong(id);
             if (!SaveSongToLibrary(*song, true))
                 _exit(4);
             const CommitReport report{id, NowNs()};
@@ -87,7 +87,7 @@ bool WriteAll(int fd, const void* data, size_t size)
         std::vector<std::unique_ptr<CLyricItem>> songs;
         std::vector<CLyricItem*> batch;
         for (int k = 0; k < kBatch; ++k) {
-            songs.push_back(MakeSong(id + k));
+            songs.push_back(KilledSong(id + k));
             batch.push_back(songs.back().get());
         }
         if (SaveSongsToLibrary(batch, true) != std::vector<bool>(kBatch, true))
@@ -253,7 +253,7 @@ TEST_F(KillLoopTest, CommittedSongsSurviveAKillAtAnyPoint)
             ASSERT_TRUE(LoadFromSongLibrary(song, lib.SongLibrarySession,
                                             FindSongRecordInLibrary(wxString::Format("Killed song %d", id), SongIdOf(id)),
                                             false, false));
-            const auto expected = MakeSong(id);
+            const auto expected = KilledSong(id);
             EXPECT_EQ(song.SongTitle, expected->SongTitle);
             EXPECT_EQ(song.Groups, expected->Groups);
             ASSERT_EQ(song.Content.size(), expected->Content.size());

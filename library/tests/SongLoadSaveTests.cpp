@@ -32,7 +32,7 @@ void AddStanza(CLyricItem& song, uint8_t type, int number, const wxString& text)
 }
 
 // Two verses and a chorus sung after each: V1 C1 V2 C1.
-std::unique_ptr<CLyricItem> MakeSong(const wxString& title = "Amazing Love", const wxString& id = "U-0001")
+std::unique_ptr<CLyricItem> SampleSong(const wxString& title = "Amazing Love", const wxString& id = "U-0001")
 {
     auto song = std::make_unique<CLyricItem>();
     song->SongTitle = title;
@@ -107,7 +107,7 @@ void ExpectSameFields(const CLyricItem& a, const CLyricItem& b)
 
 TEST_F(SongLoadSaveTest, SongRoundTripsThroughTheLibrary)
 {
-    auto song = MakeSong();
+    auto song = SampleSong();
     song->TLSongID = 77;
     song->TLSongViewID = 78;
     song->SynchoraSongGUID = "0f8fad5b-d9cb-469f-a165-70867728950e";
@@ -133,7 +133,7 @@ TEST_F(SongLoadSaveTest, SongRoundTripsThroughTheLibrary)
 
 TEST_F(SongLoadSaveTest, RecordWithoutDocumentIsBuiltFromItsRows)
 {
-    auto song = MakeSong();
+    auto song = SampleSong();
     ASSERT_TRUE(SaveSongToLibrary(*song, true));
     const int record = FindSongRecordInLibrary("Amazing Love", "U-0001");
     ExecuteSql(Lib(), "UPDATE Songs SET Cue=NULL");
@@ -160,7 +160,7 @@ TEST_F(SongLoadSaveTest, RecordWithoutDocumentIsBuiltFromItsRows)
 
 TEST_F(SongLoadSaveTest, CueDocumentAndArchiveKeepTheSong)
 {
-    auto song = MakeSong("It's \"Ours\" & <yours>", "Q'1\"");
+    auto song = SampleSong("It's \"Ours\" & <yours>", "Q'1\"");
     song->TLSongID = 5;
     song->SynchoraSongTitle = "Synced";
     song->SynchoraCreate = "2024-01-02";
@@ -192,7 +192,7 @@ TEST_F(SongLoadSaveTest, CueDocumentAndArchiveKeepTheSong)
 
 TEST_F(SongLoadSaveTest, QuotesAreStoredAndReadBackExactly)
 {
-    auto song = MakeSong("O'Neil's \"Song\"", "O'N-\"1\"");
+    auto song = SampleSong("O'Neil's \"Song\"", "O'N-\"1\"");
     song->Author = "Pat O'Neil";
     song->SynchoraSongGUID = "0f8fad5b-d9cb-'69f-\"165-70867728950e";
     // The cut to 255 characters falls right after a quote.
@@ -221,7 +221,7 @@ TEST_F(SongLoadSaveTest, QuotesAreStoredAndReadBackExactly)
 
 TEST_F(SongLoadSaveTest, SavingAsNewAlwaysMakesItsOwnRecord)
 {
-    auto song = MakeSong();
+    auto song = SampleSong();
     ASSERT_TRUE(SaveSongToLibrary(*song, true));
     const int first = FindSongRecordInLibrary("Amazing Love", "U-0001");
     song->Content[0].Text = "Changed";
@@ -237,7 +237,7 @@ TEST_F(SongLoadSaveTest, SavingAsNewAlwaysMakesItsOwnRecord)
 
 TEST_F(SongLoadSaveTest, PagesOfOneStanzaAreOnePlayOrderEntry)
 {
-    auto song = MakeSong();
+    auto song = SampleSong();
     song->Slides.RemoveAll();
     // A chorus of three pages behind a lead-in page, a verse of two pages without one,
     // and a title and a blank page, which are no stanzas.
@@ -256,7 +256,7 @@ TEST_F(SongLoadSaveTest, PagesOfOneStanzaAreOnePlayOrderEntry)
 
 TEST_F(SongLoadSaveTest, RemovedStanzaDeletesExactlyItsRow)
 {
-    auto song = MakeSong();
+    auto song = SampleSong();
     AddStanza(*song, SlideBridge, 1, "Bridge");
     ASSERT_TRUE(SaveSongToLibrary(*song, true));
     const int record = FindSongRecordInLibrary("Amazing Love", "U-0001");
@@ -275,7 +275,7 @@ TEST_F(SongLoadSaveTest, RemovedStanzaDeletesExactlyItsRow)
 
 TEST_F(SongLoadSaveTest, LockedLibraryRefusesEveryWrite)
 {
-    auto song = MakeSong();
+    auto song = SampleSong();
     ASSERT_TRUE(SaveSongToLibrary(*song, true));
     TheSongLibrary().SetLocked(true);
     song->Content[0].Text = "Changed";
@@ -294,7 +294,7 @@ TEST_F(SongLoadSaveTest, LockedLibraryRefusesEveryWrite)
 
 TEST_F(SongLoadSaveTest, UpdateNotifiesOnlyForSongsInTheLibrary)
 {
-    auto song = MakeSong();
+    auto song = SampleSong();
     std::vector<int> changed;
     SetSongLibraryServices({[&](int record) { changed.push_back(record); }, {}, {}, {}});
     UpdateSongLibraryRecord(*song);
@@ -325,7 +325,7 @@ TEST_F(SongLoadSaveTest, FailedStepUndoesTheWholeSave)
         SCOPED_TRACE(c.trigger);
         ExecuteSql(Lib(), "DELETE FROM Songs");
         ExecuteSql(Lib(), "DELETE FROM Verses");
-        auto song = MakeSong();
+        auto song = SampleSong();
         ASSERT_TRUE(SaveSongToLibrary(*song, true));
         const int record = FindSongRecordInLibrary("Amazing Love", "U-0001");
         ExecuteSql(Lib(), c.trigger);
@@ -348,7 +348,7 @@ TEST_F(SongLoadSaveTest, FailedStepUndoesTheWholeSave)
 
 TEST_F(SongLoadSaveTest, LibraryNotYetReadyKeepsOnlyTitleAndId)
 {
-    auto song = MakeSong();
+    auto song = SampleSong();
     TheSongLibrary().SongLibraryReady = false;
     ASSERT_TRUE(SaveSongToLibrary(*song, true));
     TheSongLibrary().SongLibraryReady = true;
@@ -359,7 +359,7 @@ TEST_F(SongLoadSaveTest, LibraryNotYetReadyKeepsOnlyTitleAndId)
 
 TEST_F(SongLoadSaveTest, DocumentGroupsAreMergedWithTheGroupRows)
 {
-    auto song = MakeSong();
+    auto song = SampleSong();
     ASSERT_TRUE(SaveSongToLibrary(*song, true));
     const int record = FindSongRecordInLibrary("Amazing Love", "U-0001");
     InsertSongGroupRowInLibrary(record, AddSongGroup("Advent"));
@@ -417,7 +417,7 @@ TEST_F(SongLoadSaveTest, StanzaReadersOfOldRecords)
 
 TEST_F(SongLoadSaveTest, OldVersionFieldsComeFromTheLibrary)
 {
-    auto stored = MakeSong("Old Song", "O-1");
+    auto stored = SampleSong("Old Song", "O-1");
     ASSERT_TRUE(SaveSongToLibrary(*stored, true));
     CLyricItem song;
     song.SongTitle = "Old Song";
@@ -436,7 +436,7 @@ TEST_F(SongLoadSaveTest, OldVersionFieldsComeFromTheLibrary)
 TEST_F(SongLoadSaveTest, NewFooterTextKeepsTheOldFootersColourAndIsSaved)
 {
     const uint32_t red = 0x0000C0;
-    auto song = MakeSong();
+    auto song = SampleSong();
     {
         CTextControl& control = GetSharedTextControl();
         control.SetRtf(wxString(), false);
@@ -486,7 +486,7 @@ TEST_F(SongLoadSaveTest, DocumentsHandedToAWriterAreStoredAsAPlainSaveStoresThem
         return q.Step() ? std::string(q.ColumnBytes(0)) : std::string("(no row)");
     };
     std::vector<std::unique_ptr<CLyricItem>> songs;
-    for (int i = 0; i < 70; ++i) songs.push_back(MakeSong(wxString::Format("Song %d", i), wxString::Format("W-%d", i)));
+    for (int i = 0; i < 70; ++i) songs.push_back(SampleSong(wxString::Format("Song %d", i), wxString::Format("W-%d", i)));
     ASSERT_TRUE(SaveSongToLibrary(*songs[0], true));
     const std::string plain = cueBytes(FindSongRecordInLibrary("Song 0", "W-0"));
     ASSERT_FALSE(plain.empty());
@@ -503,7 +503,7 @@ TEST_F(SongLoadSaveTest, DocumentsHandedToAWriterAreStoredAsAPlainSaveStoresThem
     ASSERT_TRUE(SaveSongToLibrary(*songs[69], false, &batch));
     {
         CLocalTransaction undone(Lib());
-        ASSERT_TRUE(SaveSongToLibrary(*MakeSong("Undone", "W-X"), true, &batch));
+        ASSERT_TRUE(SaveSongToLibrary(*SampleSong("Undone", "W-X"), true, &batch));
     }
     writer.WriteAll();
     batch.Finish();

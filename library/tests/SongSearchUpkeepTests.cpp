@@ -27,7 +27,7 @@ void AddStanza(CLyricItem& song, uint8_t type, int number, const wxString& text)
     song.Content.insert(song.Content.begin() + position, stanza);
 }
 
-std::unique_ptr<CLyricItem> MakeSong(const wxString& title, const wxString& id,
+std::unique_ptr<CLyricItem> SongOfStanzas(const wxString& title, const wxString& id,
                                      std::initializer_list<const char*> stanzas)
 {
     auto song = std::make_unique<CLyricItem>();
@@ -108,10 +108,10 @@ protected:
 TEST_F(SearchUpkeepTest, SavesLeaveTheSearchRowsOfTheirSongs)
 {
     std::vector<std::unique_ptr<CLyricItem>> songs;
-    songs.push_back(MakeSong("Rivers", "S-1", {"by the river", "the morning glory"}));
-    songs.push_back(MakeSong("Failing", "S-2", {"a mountain valley"}));
-    songs.push_back(MakeSong("Plain", "S-3", {"evening shepherd", "valley river", "first light"}));
-    songs.push_back(MakeSong("Bare", "S-4", {}));
+    songs.push_back(SongOfStanzas("Rivers", "S-1", {"by the river", "the morning glory"}));
+    songs.push_back(SongOfStanzas("Failing", "S-2", {"a mountain valley"}));
+    songs.push_back(SongOfStanzas("Plain", "S-3", {"evening shepherd", "valley river", "first light"}));
+    songs.push_back(SongOfStanzas("Bare", "S-4", {}));
     std::vector<CLyricItem*> batch;
     for (auto& song : songs) batch.push_back(song.get());
     ExecuteSql(Lib(), "CREATE TRIGGER Fail BEFORE INSERT ON PlayOrder WHEN (SELECT Title FROM Songs WHERE "
@@ -160,8 +160,8 @@ TEST_F(SearchUpkeepTest, SavesLeaveTheSearchRowsOfTheirSongs)
 TEST_F(SearchUpkeepTest, RowWritesOutsideASaveKeepTheSearchRows)
 {
     std::vector<std::unique_ptr<CLyricItem>> songs;
-    songs.push_back(MakeSong("One", "R-1", {"river of glory", "morning"}));
-    songs.push_back(MakeSong("Two", "R-2", {"evening shepherd"}));
+    songs.push_back(SongOfStanzas("One", "R-1", {"river of glory", "morning"}));
+    songs.push_back(SongOfStanzas("Two", "R-2", {"evening shepherd"}));
     std::vector<CLyricItem*> batch{songs[0].get(), songs[1].get()};
     ASSERT_EQ(SaveSongsToLibrary(batch, true), (std::vector<bool>{true, true}));
     const int one = FindSongRecordInLibrary("One", "R-1"), two = FindSongRecordInLibrary("Two", "R-2");
@@ -191,7 +191,7 @@ TEST_F(SearchUpkeepTest, RowWritesOutsideASaveKeepTheSearchRows)
 // then, beside a song that was indexed before and saved again in the batch.
 TEST_F(SearchUpkeepTest, RowsWrittenInASaveBatchAreIndexedOnceAtItsFinish)
 {
-    auto rivers = MakeSong("Rivers", "B-1", {"by the river", "the morning glory"});
+    auto rivers = SongOfStanzas("Rivers", "B-1", {"by the river", "the morning glory"});
     ASSERT_TRUE(SaveSongToLibrary(*rivers, true));
     {
         CSongSaveBatch batch(Lib());
@@ -258,7 +258,7 @@ TEST_F(SearchUpkeepTest, OlderSearchIndexIsReplacedOnOpening)
     ExpectSearchRowsAgree("opened");
     EXPECT_EQ(LyricSongs("river"), (std::set<wxString>{"Older"}));
 
-    auto song = MakeSong("Newer", "N-1", {"a newer river", "mountain"});
+    auto song = SongOfStanzas("Newer", "N-1", {"a newer river", "mountain"});
     ASSERT_TRUE(SaveSongToLibrary(*song, true));
     ASSERT_TRUE(UpdateVerseText(record, SlideVerse, 1, "an older ocean"));
     ExpectSearchRowsAgree("written after opening");
@@ -270,10 +270,10 @@ TEST_F(SearchUpkeepTest, OlderSearchIndexIsReplacedOnOpening)
 TEST_F(SearchUpkeepTest, PartlyCurrentTriggersAreNotPaused)
 {
     ExecuteSql(Lib(), "DROP TRIGGER SongFieldSearchUpdate");
-    auto one = MakeSong("One", "P-1", {"river of glory"});
+    auto one = SongOfStanzas("One", "P-1", {"river of glory"});
     ASSERT_TRUE(SaveSongToLibrary(*one, true));
-    auto two = MakeSong("Two", "P-2", {"morning", "evening shepherd"});
-    auto three = MakeSong("Three", "P-3", {"mountain valley"});
+    auto two = SongOfStanzas("Two", "P-2", {"morning", "evening shepherd"});
+    auto three = SongOfStanzas("Three", "P-3", {"mountain valley"});
     EXPECT_EQ(SaveSongsToLibrary({two.get(), three.get()}, true), (std::vector<bool>{true, true}));
     ExpectSearchRowsAgree("saved without every trigger current");
     EXPECT_EQ(LyricSongs("shepherd"), (std::set<wxString>{"Two"}));

@@ -3,6 +3,8 @@
 #include "platform/Profile.h"
 #include "setup/PreviousVersion.h"
 #include "setup/SetupAssistantHooks.h"
+#include "setup/tests/SetupTestSupport.h"
+#include "testsupport/PathText.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-wxString W(const fs::path& path) { return wxString::FromUTF8(path.string()); }
-
-void Write(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 TEST(MigrationTable, HoldsTheHundredAndSixtyRowsWithElevenTransforms)
 {
@@ -36,8 +30,8 @@ TEST(MigrationTable, HoldsTheHundredAndSixtyRowsWithElevenTransforms)
 
 struct MigrationFixture : ::testing::Test {
     fs::path root = testsupport::MakeTempDir("migrate");
-    CProfileFile oldFile{W(root / "old.ini")};
-    CProfileFile newFile{W(root / "new.ini")};
+    CProfileFile oldFile{PathText(root / "old.ini")};
+    CProfileFile newFile{PathText(root / "new.ini")};
     MigrationContext context;
     void SetUp() override
     {
@@ -111,10 +105,10 @@ TEST_F(MigrationFixture, TransformCases)
     };
     for (const auto& c : cases) {
         const fs::path dir = testsupport::MakeTempDir("case");
-        Write(dir / "old.ini", c.oldText);
-        Write(dir / "new.ini", "[Scripts]\nOpenType=kept\n");
-        CProfileFile oldOne(W(dir / "old.ini"));
-        CProfileFile newOne(W(dir / "new.ini"));
+        setuptest::WriteFile(dir / "old.ini", c.oldText);
+        setuptest::WriteFile(dir / "new.ini", "[Scripts]\nOpenType=kept\n");
+        CProfileFile oldOne(PathText(dir / "old.ini"));
+        CProfileFile newOne(PathText(dir / "new.ini"));
         MigrationContext fresh;
         fresh.validateDictionary = context.validateDictionary;
         MigrateSettings(UserSettingsMigrationTable(), oldOne, newOne, nullptr, fresh);
@@ -128,7 +122,7 @@ TEST_F(MigrationFixture, TransformCases)
 
 TEST_F(MigrationFixture, ARaisedCancelStopsBeforeTheNextRow)
 {
-    Write(root / "old.ini", "[Scripts]\nOpenType=1\n");
+    setuptest::WriteFile(root / "old.ini", "[Scripts]\nOpenType=1\n");
     CCancelSignal cancel;
     cancel.Raise();
     Migrate(&cancel);
@@ -142,7 +136,7 @@ struct SettingsFeatureFixture : ::testing::Test {
     void SetUp() override
     {
         ForgetPreviousSettingsPath();
-        GetSetupAssistantHooks().settingsIniPath = [this] { return W(newPath); };
+        GetSetupAssistantHooks().settingsIniPath = [this] { return PathText(newPath); };
         SetSetupAssistantImportedSettings(false);
     }
     void TearDown() override
@@ -156,26 +150,26 @@ struct SettingsFeatureFixture : ::testing::Test {
 
 TEST_F(SettingsFeatureFixture, TheCcliNumberIsCopiedAndTheImportIsNoted)
 {
-    Write(oldPath, "[User Info]\r\nCCLI_License=1234567\r\n");
-    Write(newPath, "[Options]\nLanguage=0\n");
+    setuptest::WriteFile(oldPath, "[User Info]\r\nCCLI_License=1234567\r\n");
+    setuptest::WriteFile(newPath, "[Options]\nLanguage=0\n");
     CCCLINumberFeature feature;
     feature.Apply();
-    EXPECT_EQ(CProfileFile(W(newPath)).GetString("User Info", "CCLI_License"), "1234567");
+    EXPECT_EQ(CProfileFile(PathText(newPath)).GetString("User Info", "CCLI_License"), "1234567");
     EXPECT_TRUE(GetSetupAssistantImportedSettings());
 }
 
 TEST_F(SettingsFeatureFixture, UserSettingsKeepOnlyDictionariesThatOpenFromTheNewPluginFolder)
 {
-    Write(oldPath, "[SpellChecker]\nCustomDictFileName=Church.dic\nDictFileName=English.lex\n[Scripts]\nColWidth=80\n");
-    Write(newPath, "[Options]\nMyCantaFolder=" + (root / "MyCanta").string() + "\n");
-    Write(root / "MyCanta/V4/Plugins/Dictionaries/Church.dic", "Hosanna\n");
-    Write(root / "MyCanta/V4/Plugins/Dictionaries/English.lex", "binary");
+    setuptest::WriteFile(oldPath, "[SpellChecker]\nCustomDictFileName=Church.dic\nDictFileName=English.lex\n[Scripts]\nColWidth=80\n");
+    setuptest::WriteFile(newPath, "[Options]\nMyCantaFolder=" + (root / "MyCanta").string() + "\n");
+    setuptest::WriteFile(root / "MyCanta/V4/Plugins/Dictionaries/Church.dic", "Hosanna\n");
+    setuptest::WriteFile(root / "MyCanta/V4/Plugins/Dictionaries/English.lex", "binary");
     EXPECT_TRUE(ValidateDictionarySetting("Church.dic", true));
     EXPECT_FALSE(ValidateDictionarySetting("English.lex", false));
     EXPECT_FALSE(ValidateDictionarySetting("Missing.dic", true));
     CUserSettingsFeature feature;
     feature.Apply();
-    CProfileFile result(W(newPath));
+    CProfileFile result(PathText(newPath));
     EXPECT_EQ(result.GetString("SpellChecker", "CustomDictFileName"), "Church.dic");
     EXPECT_FALSE(result.Find("SpellChecker", "DictFileName"));
     EXPECT_EQ(result.GetString("Scripts", "ColWidth"), "80");
@@ -184,10 +178,10 @@ TEST_F(SettingsFeatureFixture, UserSettingsKeepOnlyDictionariesThatOpenFromTheNe
 
 TEST_F(SettingsFeatureFixture, WithoutAPreviousVersionNothingIsWrittenButTheImportIsStillNoted)
 {
-    Write(newPath, "[Options]\nLanguage=0\n");
+    setuptest::WriteFile(newPath, "[Options]\nLanguage=0\n");
     CUserSettingsFeature feature;
     feature.Apply();
-    EXPECT_FALSE(CProfileFile(W(newPath)).Find("Scripts", "ColWidth"));
+    EXPECT_FALSE(CProfileFile(PathText(newPath)).Find("Scripts", "ColWidth"));
     EXPECT_TRUE(GetSetupAssistantImportedSettings());
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/Profile.h"
 #include "setup/SetupAssistantHooks.h"
+#include "setup/tests/SetupTestSupport.h"
+#include "testsupport/PathText.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,28 +22,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string Read(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-wxString W(const fs::path& path) { return wxString::FromUTF8(path.string()); }
-
 TEST(PreviousSettingsFile, TheMainEditionWinsOverArvexAndNoneGivesEmpty)
 {
     const fs::path folder = testsupport::MakeTempDir("old");
-    EXPECT_EQ(FindPreviousSettingsFile(W(folder)), "");
-    Write(folder / "Cantivo 3 Arvex.ini", "[Options]\n");
-    EXPECT_EQ(FindPreviousSettingsFile(W(folder)), W(folder / "Cantivo 3 Arvex.ini"));
-    Write(folder / "Cantivo 3.ini", "[Options]\n");
-    EXPECT_EQ(FindPreviousSettingsFile(W(folder)), W(folder / "Cantivo 3.ini"));
+    EXPECT_EQ(FindPreviousSettingsFile(PathText(folder)), "");
+    setuptest::WriteFile(folder / "Cantivo 3 Arvex.ini", "[Options]\n");
+    EXPECT_EQ(FindPreviousSettingsFile(PathText(folder)), PathText(folder / "Cantivo 3 Arvex.ini"));
+    setuptest::WriteFile(folder / "Cantivo 3.ini", "[Options]\n");
+    EXPECT_EQ(FindPreviousSettingsFile(PathText(folder)), PathText(folder / "Cantivo 3.ini"));
     EXPECT_EQ(FindPreviousSettingsFile(""), "");
 }
 
@@ -52,11 +46,11 @@ TEST(PreviousSettingsFile, FoundInTheCommonDataFolderAndKeptOnceFound)
     const fs::path file = common / "Velmora/Cantivo/Cantivo 3.ini";
     fs::remove(file);
     EXPECT_FALSE(HasPreviousVersion());
-    Write(file, "[User Info]\nCCLI_License=12345\n");
+    setuptest::WriteFile(file, "[User Info]\nCCLI_License=12345\n");
     EXPECT_TRUE(HasPreviousVersion());
     EXPECT_EQ(ReadPreviousSetting("User Info", "CCLI_License"), "12345");
     fs::rename(file, common / "moved.ini");
-    EXPECT_EQ(GetPreviousSettingsPath(), W(file));   // kept for the process
+    EXPECT_EQ(GetPreviousSettingsPath(), PathText(file));   // kept for the process
     ForgetPreviousSettingsPath();
     EXPECT_FALSE(HasPreviousVersion());
 }
@@ -65,9 +59,9 @@ TEST(PreviousVersionPath, DriveLettersStandForTheMountedVolumes)
 {
     const fs::path volumes = testsupport::MakeTempDir("vol");
     fs::create_directories(volumes / "second/Bibles");
-    const std::vector<wxString> mounts = {W(volumes / "first") + "/", W(volumes / "second") + "/"};
-    EXPECT_EQ(ResolvePreviousVersionPath("D:\\Bibles", mounts), W(volumes / "second/Bibles"));
-    EXPECT_EQ(ResolvePreviousVersionPath("C:\\Missing\\x.ini", mounts), W(volumes / "first/Missing/x.ini"));
+    const std::vector<wxString> mounts = {PathText(volumes / "first") + "/", PathText(volumes / "second") + "/"};
+    EXPECT_EQ(ResolvePreviousVersionPath("D:\\Bibles", mounts), PathText(volumes / "second/Bibles"));
+    EXPECT_EQ(ResolvePreviousVersionPath("C:\\Missing\\x.ini", mounts), PathText(volumes / "first/Missing/x.ini"));
     EXPECT_EQ(ResolvePreviousVersionPath("/home/a/b", mounts), "/home/a/b");
     EXPECT_EQ(ResolvePreviousVersionPath("", mounts), "");
 }
@@ -95,12 +89,12 @@ struct CopyFixture : ::testing::Test {
 
 TEST_F(CopyFixture, BiblePatternCopiesTheFolderAndOneLevelOfSubfoldersOnly)
 {
-    Write(source / "KJV.mdb", "kjv");
-    Write(source / "web.MXB", "web");
-    Write(source / "notes.txt", "x");
-    Write(source / "Spanish/RV.mdb", "rv");
-    Write(source / "Spanish/Deeper/Old.mdb", "old");
-    CopyFilesMatching(W(source), "*.m?b", W(target), nullptr, CopyOverwrite::No, 1);
+    setuptest::WriteFile(source / "KJV.mdb", "kjv");
+    setuptest::WriteFile(source / "web.MXB", "web");
+    setuptest::WriteFile(source / "notes.txt", "x");
+    setuptest::WriteFile(source / "Spanish/RV.mdb", "rv");
+    setuptest::WriteFile(source / "Spanish/Deeper/Old.mdb", "old");
+    CopyFilesMatching(PathText(source), "*.m?b", PathText(target), nullptr, CopyOverwrite::No, 1);
     EXPECT_EQ(Read(target / "KJV.mdb"), "kjv");
     EXPECT_EQ(Read(target / "web.MXB"), "web");
     EXPECT_EQ(Read(target / "Spanish/RV.mdb"), "rv");
@@ -110,32 +104,32 @@ TEST_F(CopyFixture, BiblePatternCopiesTheFolderAndOneLevelOfSubfoldersOnly)
 
 TEST_F(CopyFixture, AnExistingFileKeepsItsContentUnlessOverwriting)
 {
-    Write(source / "User.dic", "old words");
-    Write(target / "User.dic", "mine");
-    CopyFilesMatching(W(source), "*.dic", W(target), nullptr, CopyOverwrite::No, 0);
+    setuptest::WriteFile(source / "User.dic", "old words");
+    setuptest::WriteFile(target / "User.dic", "mine");
+    CopyFilesMatching(PathText(source), "*.dic", PathText(target), nullptr, CopyOverwrite::No, 0);
     EXPECT_EQ(Read(target / "User.dic"), "mine");
-    CopyFilesMatching(W(source), "*.dic", W(target), nullptr, CopyOverwrite::Yes, 0);
+    CopyFilesMatching(PathText(source), "*.dic", PathText(target), nullptr, CopyOverwrite::Yes, 0);
     EXPECT_EQ(Read(target / "User.dic"), "old words");
 }
 
 TEST_F(CopyFixture, NothingIsCopiedIntoTheSourceItselfOrFromAnEmptySource)
 {
-    Write(source / "KJV.mdb", "kjv");
-    CopyFilesMatching(W(source), "*.m?b", W(source / "Inner"), nullptr, CopyOverwrite::No, 1);
+    setuptest::WriteFile(source / "KJV.mdb", "kjv");
+    CopyFilesMatching(PathText(source), "*.m?b", PathText(source / "Inner"), nullptr, CopyOverwrite::No, 1);
     EXPECT_FALSE(fs::exists(source / "Inner"));
-    CopyFilesMatching(W(source).Upper(), "*.m?b", W(source / "Inner"), nullptr, CopyOverwrite::No, 1);
+    CopyFilesMatching(PathText(source).Upper(), "*.m?b", PathText(source / "Inner"), nullptr, CopyOverwrite::No, 1);
     EXPECT_FALSE(fs::exists(source / "Inner"));
-    CopyFilesMatching("", "*.m?b", W(target), nullptr, CopyOverwrite::No, 1);
+    CopyFilesMatching("", "*.m?b", PathText(target), nullptr, CopyOverwrite::No, 1);
     EXPECT_FALSE(fs::exists(target));
 }
 
 TEST_F(CopyFixture, ARaisedCancelCopiesNothingAndLeavesNoPartialFile)
 {
-    Write(source / "a.dic", std::string(300000, 'a'));
-    Write(source / "b.dic", "b");
+    setuptest::WriteFile(source / "a.dic", std::string(300000, 'a'));
+    setuptest::WriteFile(source / "b.dic", "b");
     CCancelSignal cancel;
     cancel.Raise();
-    CopyFilesMatching(W(source), "*.dic", W(target), &cancel, CopyOverwrite::No, 0);
+    CopyFilesMatching(PathText(source), "*.dic", PathText(target), &cancel, CopyOverwrite::No, 0);
     EXPECT_TRUE(!fs::exists(target) || fs::is_empty(target));
 }
 
@@ -145,7 +139,7 @@ TEST_F(CopyFixture, ACancelDuringACopyStopsItAndCopiesNoLaterFile)
     fs::create_directories(source);
     const fs::path pipe = source / "a.dic";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    Write(source / "b.dic", "b");
+    setuptest::WriteFile(source / "b.dic", "b");
     CCancelSignal cancel;
     const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
     std::atomic<bool> copyEnded{false};
@@ -166,7 +160,7 @@ TEST_F(CopyFixture, ACancelDuringACopyStopsItAndCopiesNoLaterFile)
         written = write(fd, piece.data(), piece.size());
         close(fd);
     });
-    CopyFilesMatching(W(source), "*.dic", W(target), &cancel, CopyOverwrite::No, 0);
+    CopyFilesMatching(PathText(source), "*.dic", PathText(target), &cancel, CopyOverwrite::No, 0);
     copyEnded = true;
     writer.join();
     std::signal(SIGPIPE, oldPipeHandler);
@@ -178,20 +172,20 @@ TEST_F(CopyFixture, ACancelDuringACopyStopsItAndCopiesNoLaterFile)
 
 TEST_F(CopyFixture, FindFileRecursiveTriesAFoldersOwnEntryBeforeItsSubfolders)
 {
-    Write(source / "a/deep/Logo.JPG", "deep");
-    Write(source / "b/logo.jpg", "b");
-    Write(source / "logo.jpg.bak", "no");
+    setuptest::WriteFile(source / "a/deep/Logo.JPG", "deep");
+    setuptest::WriteFile(source / "b/logo.jpg", "b");
+    setuptest::WriteFile(source / "logo.jpg.bak", "no");
     wxString found;
-    EXPECT_TRUE(FindFileRecursive(W(source), "logo.jpg", found, nullptr));
-    EXPECT_EQ(found, W(source / "a/deep/Logo.JPG"));
-    Write(source / "LOGO.jpg", "own");
-    EXPECT_TRUE(FindFileRecursive(W(source), "logo.jpg", found, nullptr));
-    EXPECT_EQ(found, W(source / "LOGO.jpg"));
-    EXPECT_FALSE(FindFileRecursive(W(source), "missing.png", found, nullptr));
+    EXPECT_TRUE(FindFileRecursive(PathText(source), "logo.jpg", found, nullptr));
+    EXPECT_EQ(found, PathText(source / "a/deep/Logo.JPG"));
+    setuptest::WriteFile(source / "LOGO.jpg", "own");
+    EXPECT_TRUE(FindFileRecursive(PathText(source), "logo.jpg", found, nullptr));
+    EXPECT_EQ(found, PathText(source / "LOGO.jpg"));
+    EXPECT_FALSE(FindFileRecursive(PathText(source), "missing.png", found, nullptr));
     EXPECT_EQ(found, "");
     CCancelSignal cancel;
     cancel.Raise();
-    EXPECT_FALSE(FindFileRecursive(W(source), "logo.jpg", found, &cancel));
+    EXPECT_FALSE(FindFileRecursive(PathText(source), "logo.jpg", found, &cancel));
 }
 
 struct CopyFeatureFixture : ::testing::Test {
@@ -201,7 +195,7 @@ struct CopyFeatureFixture : ::testing::Test {
     void SetUp() override
     {
         ForgetPreviousSettingsPath();
-        GetSetupAssistantHooks().settingsIniPath = [this] { return W(newFile); };
+        GetSetupAssistantHooks().settingsIniPath = [this] { return PathText(newFile); };
     }
     void TearDown() override
     {
@@ -213,14 +207,14 @@ struct CopyFeatureFixture : ::testing::Test {
 
 TEST_F(CopyFeatureFixture, DictionariesGoToTheNewDataFoldersPluginFolderAndBiblesToTheBiblesFolder)
 {
-    Write(root / "MyCanta3/Plugins/Dictionaries/Church.dic", "Hosanna\n");
-    Write(root / "MyCanta3/Plugins/Dictionaries/Main.lex", "lex");
-    Write(root / "MyCanta3/Plugins/Dictionaries/Names.dic", "old words\n");
-    Write(root / "MyCanta4/V4/Plugins/Dictionaries/Names.dic", "words of the new version\n");
-    Write(root / "Bibles3/KJV.mdb", "kjv");
-    Write(oldFile, "[Options]\nMyCantaFolder=" + (root / "MyCanta3").string() +
+    setuptest::WriteFile(root / "MyCanta3/Plugins/Dictionaries/Church.dic", "Hosanna\n");
+    setuptest::WriteFile(root / "MyCanta3/Plugins/Dictionaries/Main.lex", "lex");
+    setuptest::WriteFile(root / "MyCanta3/Plugins/Dictionaries/Names.dic", "old words\n");
+    setuptest::WriteFile(root / "MyCanta4/V4/Plugins/Dictionaries/Names.dic", "words of the new version\n");
+    setuptest::WriteFile(root / "Bibles3/KJV.mdb", "kjv");
+    setuptest::WriteFile(oldFile, "[Options]\nMyCantaFolder=" + (root / "MyCanta3").string() +
                        "\n[SettingsText]\nBiblesLibraryFolder=" + (root / "Bibles3").string() + "\n");
-    Write(newFile, "[Options]\nMyCantaFolder=" + (root / "MyCanta4").string() +
+    setuptest::WriteFile(newFile, "[Options]\nMyCantaFolder=" + (root / "MyCanta4").string() +
                        "\n[SettingsText]\nBiblesLibraryFolder=" + (root / "Bibles4").string() + "\n");
     CUserDictionaryFeature dictionaries;
     EXPECT_EQ(dictionaries.GetPriority(), 2);
@@ -236,7 +230,7 @@ TEST_F(CopyFeatureFixture, DictionariesGoToTheNewDataFoldersPluginFolderAndBible
 
 TEST_F(CopyFeatureFixture, WithoutAPreviousVersionTheBiblesFeatureCopiesNothing)
 {
-    Write(newFile, "[SettingsText]\nBiblesLibraryFolder=" + (root / "Bibles4").string() + "\n");
+    setuptest::WriteFile(newFile, "[SettingsText]\nBiblesLibraryFolder=" + (root / "Bibles4").string() + "\n");
     CInstalledBiblesFeature bibles;
     bibles.Apply();
     EXPECT_FALSE(fs::exists(root / "Bibles4"));

@@ -6,6 +6,8 @@
 #include "model/ScriptDoc.h"
 #include "setup/PreviousVersion.h"
 #include "setup/SetupAssistantHooks.h"
+#include "setup/tests/SetupTestSupport.h"
+#include "testsupport/PathText.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +18,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-wxString W(const fs::path& path) { return wxString::FromUTF8(path.string()); }
 
 // A lyric template as the previous version wrote it: one lyric cue, its own transition,
 // two slides with backgrounds of their own (no source), and the given cue background.
@@ -38,15 +38,9 @@ std::string LyricTemplate(int transition, const std::string& backgroundPath)
     return text;
 }
 
-void Write(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 CMediaItem* OpenOne(CScriptDoc& document, const fs::path& path)
 {
-    if (!document.OnOpenDocument(W(path)) || document.Cues.GetSize() != 1)
+    if (!document.OnOpenDocument(PathText(path)) || document.Cues.GetSize() != 1)
         return nullptr;
     return dynamic_cast<CMediaItem*>(document.CueAt(0));
 }
@@ -61,8 +55,8 @@ struct TemplatesFixture : ::testing::Test {
 
 TEST_F(TemplatesFixture, ALyricTemplateGetsTransitionInheritedBackgroundsTitleAndName)
 {
-    Write(oldFolder / "Lyric - Default.cvt", LyricTemplate(0, ""));
-    ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
+    setuptest::WriteFile(oldFolder / "Lyric - Default.cvt", LyricTemplate(0, ""));
+    ConvertTemplates(PathText(oldFolder), PathText(newFolder), PathText(data), nullptr);
     const fs::path converted = newFolder / "Lyric - Default-V3.cvt";
     ASSERT_TRUE(fs::exists(converted));
     CScriptDoc document(true);
@@ -81,8 +75,8 @@ TEST_F(TemplatesFixture, ALyricTemplateGetsTransitionInheritedBackgroundsTitleAn
 
 TEST_F(TemplatesFixture, ATransitionOfItsOwnIsKept)
 {
-    Write(oldFolder / "Lyric - Fade.cvt", LyricTemplate(5, ""));
-    ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
+    setuptest::WriteFile(oldFolder / "Lyric - Fade.cvt", LyricTemplate(5, ""));
+    ConvertTemplates(PathText(oldFolder), PathText(newFolder), PathText(data), nullptr);
     CScriptDoc document(true);
     CMediaItem* cue = OpenOne(document, newFolder / "Lyric - Fade-V3.cvt");
     ASSERT_TRUE(cue);
@@ -92,45 +86,45 @@ TEST_F(TemplatesFixture, ATransitionOfItsOwnIsKept)
 
 TEST_F(TemplatesFixture, AMissingPictureIsFoundByNameBelowTheOldDataFolder)
 {
-    Write(data / "Backgrounds" / "Blue" / "sky.jpg", "not really a picture");
-    Write(oldFolder / "Lyric - Sky.cvt", LyricTemplate(1, "C:\\Gone\\Pictures\\sky.jpg"));
-    ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
+    setuptest::WriteFile(data / "Backgrounds" / "Blue" / "sky.jpg", "not really a picture");
+    setuptest::WriteFile(oldFolder / "Lyric - Sky.cvt", LyricTemplate(1, "C:\\Gone\\Pictures\\sky.jpg"));
+    ConvertTemplates(PathText(oldFolder), PathText(newFolder), PathText(data), nullptr);
     CScriptDoc document(true);
     CMediaItem* cue = OpenOne(document, newFolder / "Lyric - Sky-V3.cvt");
     ASSERT_TRUE(cue);
-    EXPECT_EQ(cue->Background.Path, W(data / "Backgrounds" / "Blue" / "sky.jpg"));
+    EXPECT_EQ(cue->Background.Path, PathText(data / "Backgrounds" / "Blue" / "sky.jpg"));
 }
 
 TEST_F(TemplatesFixture, OtherCueTypesNoScriptsAndTypesNotConvertedArePassedOver)
 {
-    Write(oldFolder / "Comment - Note.cvt", LyricTemplate(1, ""));   // a lyric cue under another type's name
-    Write(oldFolder / "Key - K.cvt", LyricTemplate(1, ""));
-    Write(oldFolder / "Section - S.cvt", LyricTemplate(1, ""));
-    Write(oldFolder / "Text - Broken.cvt", "no script at all");
-    ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
+    setuptest::WriteFile(oldFolder / "Comment - Note.cvt", LyricTemplate(1, ""));   // a lyric cue under another type's name
+    setuptest::WriteFile(oldFolder / "Key - K.cvt", LyricTemplate(1, ""));
+    setuptest::WriteFile(oldFolder / "Section - S.cvt", LyricTemplate(1, ""));
+    setuptest::WriteFile(oldFolder / "Text - Broken.cvt", "no script at all");
+    ConvertTemplates(PathText(oldFolder), PathText(newFolder), PathText(data), nullptr);
     EXPECT_TRUE(fs::is_empty(newFolder));
     MissingMediaState folders;
-    PrepareTemplateMediaSearch(folders, W(data), nullptr);
-    EXPECT_FALSE(ConvertTemplateFile(0, folders, W(newFolder), W(oldFolder / "Comment - Note.cvt")));
+    PrepareTemplateMediaSearch(folders, PathText(data), nullptr);
+    EXPECT_FALSE(ConvertTemplateFile(0, folders, PathText(newFolder), PathText(oldFolder / "Comment - Note.cvt")));
     EXPECT_EQ(ConvertedTemplateCueTypes(), (std::vector<int>{0, 1, 2, 3, 4, 5, 7, 8, 9, 13, 14, 17}));
 }
 
 TEST_F(TemplatesFixture, TheTemplatesFolderIsTheOldOneForEachTypeAndEndsOnTheNewOne)
 {
-    Write(oldFolder / "Lyric - Default.cvt", LyricTemplate(0, ""));
+    setuptest::WriteFile(oldFolder / "Lyric - Default.cvt", LyricTemplate(0, ""));
     const SetupAssistantHooks saved = GetSetupAssistantHooks();
     std::vector<wxString> folders;
     GetSetupAssistantHooks().setTemplatesFolder = [&](const wxString& folder) { folders.push_back(folder); };
-    ConvertTemplates(W(oldFolder), W(newFolder), W(data), nullptr);
+    ConvertTemplates(PathText(oldFolder), PathText(newFolder), PathText(data), nullptr);
     ASSERT_EQ(folders.size(), ConvertedTemplateCueTypes().size() + 1);
     for (size_t i = 0; i + 1 < folders.size(); ++i)
-        EXPECT_EQ(folders[i], W(oldFolder)) << i;
-    EXPECT_EQ(folders.back(), W(newFolder));
+        EXPECT_EQ(folders[i], PathText(oldFolder)) << i;
+    EXPECT_EQ(folders.back(), PathText(newFolder));
     EXPECT_TRUE(fs::exists(newFolder / "Lyric - Default-V3.cvt"));
     // Without an old folder nothing is read, and the folder still ends on the new one.
     folders.clear();
-    ConvertTemplates(W(root / "nowhere"), W(newFolder), W(data), nullptr);
-    EXPECT_EQ(folders, std::vector<wxString>{W(newFolder)});
+    ConvertTemplates(PathText(root / "nowhere"), PathText(newFolder), PathText(data), nullptr);
+    EXPECT_EQ(folders, std::vector<wxString>{PathText(newFolder)});
     GetSetupAssistantHooks() = saved;
 }
 

@@ -19,11 +19,6 @@
 
 namespace {
 
-void Pump(int ms = 100)
-{
-    PumpEvents(ms);
-}
-
 // The data object of a drop target holding one block of the cue format or a file list.
 std::unique_ptr<wxDataObjectComposite> Data(const std::string& block, const std::vector<wxString>& files)
 {
@@ -93,7 +88,7 @@ TEST(CueDropGuiData, CuesLandAtThePointAndBadDataInsertsNothing)
         deck->Engine().RenumberRows();
         deck->Engine().Rows().Select(2, true);
         frame->Show();
-        Pump();
+        PumpEvents();
         wxRect item;
         ASSERT_TRUE(deck->List().GetItemRect(1, item));
         const wxPoint point = deck->ScreenToClient(deck->List().ClientToScreen(wxPoint(item.x + 5, item.y + 3)));
@@ -108,7 +103,7 @@ TEST(CueDropGuiData, CuesLandAtThePointAndBadDataInsertsNothing)
             deck->OnDrop(c.namedAtDrop.empty() ? data.get() : Data("", c.namedAtDrop).get(), over, point);
         else
             deck->OnDragLeave();
-        Pump(50);
+        PumpEvents(50);
         std::string order;
         for (int row = 0; row < deck->Engine().Rows().GetCount(); ++row)
             order += (order.empty() ? "" : " ") + deck->Engine().Rows().GetItem(row)->GetName().ToStdString();
@@ -119,7 +114,7 @@ TEST(CueDropGuiData, CuesLandAtThePointAndBadDataInsertsNothing)
             EXPECT_TRUE(deck->Engine().Rows().IsSelected(2));
         }
         frame->Destroy();
-        Pump(20);
+        PumpEvents(20);
     }
     SetFiringHost(nullptr);
 }

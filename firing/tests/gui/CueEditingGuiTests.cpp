@@ -30,11 +30,6 @@ namespace {
 
 const char* const kWriterDir = "CANTIVO_CUE_CLIPBOARD_WRITER";
 
-void Pump(int ms = 100)
-{
-    PumpEvents(ms);
-}
-
 // The other process's steps get a minute (it starts a toolkit of its own).
 constexpr int kOtherProcessMs = 60000;
 
@@ -51,13 +46,13 @@ protected:
         sizer->Add(second, wxSizerFlags(1).Expand());
         frame->SetSizer(sizer);
         frame->Show();
-        Pump();
+        PumpEvents();
     }
     void TearDown() override
     {
         SetFiringHost(nullptr);
         frame->Destroy();
-        Pump(20);
+        PumpEvents(20);
     }
     CCueEngineWnd* MakeDeck()
     {
@@ -104,7 +99,7 @@ TEST_F(CueEditingGui, MenusEnablingAndClipboardBetweenDecks)
     Add(first, std::make_unique<CMediaItem>(CueTypeSound), "three");
     first->Engine().Rows().Select(0, true);
     first->Engine().Rows().Select(1, true);
-    Pump(20);
+    PumpEvents(20);
 
     // The selection's menu: its commands reach the deck window, and its enabling is the
     // engine's (no cue editor and no script view in the test window).
@@ -153,7 +148,7 @@ TEST_F(CueEditingGui, RenameEditsTheLabelOnlyWhenAskedAndNamesTheCue)
     ASSERT_NE(editor, nullptr);
     editor->SetValue("renamed");
     list.EndEditLabel(false);
-    Pump(50);
+    PumpEvents(50);
     EXPECT_EQ(Titles(first), "one renamed");
     EXPECT_EQ(list.GetItemText(1), "renamed");
 }

@@ -14,11 +14,6 @@
 
 namespace {
 
-void Pump(int ms = 100)
-{
-    PumpEvents(ms);
-}
-
 class CueListTest : public ::testing::Test {
 protected:
     void Make(int kind, int menuNoSelection, int menuSelection)
@@ -27,7 +22,7 @@ protected:
         deck = new CCueEngineWnd(frame, wxID_ANY, kind, kind == 0 ? 100 : 0, menuNoSelection, menuSelection,
                                  kind == 0 ? kCueDeckSourceId : 501700);
         frame->Show();
-        Pump();
+        PumpEvents();
     }
     void SetUp() override { SetFiringHost(&host); }
     void TearDown() override
@@ -35,7 +30,7 @@ protected:
         SetFiringHost(nullptr);
         if (frame)
             frame->Destroy();
-        Pump(20);
+        PumpEvents(20);
     }
     void Add(std::unique_ptr<CMainItem> item, const char* name)
     {
@@ -72,16 +67,16 @@ TEST_F(CueListTest, RowsSelectionCtrlAAndMenus)
     sim.MouseClick();
     const wxLongLong end = wxGetLocalTimeMillis() + 2000;
     while (deck->Engine().GetSelectedRow() != 0 && wxGetLocalTimeMillis() < end)
-        Pump(20);
+        PumpEvents(20);
     EXPECT_EQ(deck->Engine().GetSelectedRow(), 0);
     EXPECT_EQ(deck->Engine().Rows().GetSelectedCount(), 1);
 
     list.SetFocus();
-    Pump(50);
+    PumpEvents(50);
     sim.Char('a', wxMOD_CONTROL);
     const wxLongLong end2 = wxGetLocalTimeMillis() + 2000;
     while (!list.AreAllSelected() && wxGetLocalTimeMillis() < end2)
-        Pump(20);
+        PumpEvents(20);
     EXPECT_TRUE(list.AreAllSelected());
     EXPECT_EQ(list.GetSelectedItemCount(), 3);
     EXPECT_EQ(list.GetSelectionState(false), CueSelectionSeveral);
@@ -91,7 +86,7 @@ TEST_F(CueListTest, RowsSelectionCtrlAAndMenus)
     ASSERT_EQ(host.fires.size(), 1u);
     EXPECT_EQ(host.fires[0].window, deck);
     PostAdvanceDue(deck, -3);
-    Pump(50);
+    PumpEvents(50);
     ASSERT_EQ(host.fires.size(), 2u);
     EXPECT_EQ(host.fires[1].item, deck->Engine().Rows().GetItem(1)->GetUniqueNumber());
     EXPECT_EQ(list.GetItemState(1, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
@@ -178,7 +173,7 @@ TEST_F(CueListTest, ScrollsToTheLastRowAskedForOnceRowsAreIn)
         wxRect rect;
         return list.GetItemRect(row, rect) && wxRect(list.GetClientSize()).Contains(rect.GetTopLeft());
     };
-    Pump();
+    PumpEvents();
     EXPECT_TRUE(shown(399));
     EXPECT_FALSE(shown(0));
 
@@ -186,7 +181,7 @@ TEST_F(CueListTest, ScrollsToTheLastRowAskedForOnceRowsAreIn)
     deck->Engine().Rows().GetItem(0)->SetTitle("Zed last");
     deck->Engine().SetSortKey(CueSortName);
     deck->Engine().SortRows();
-    Pump();
+    PumpEvents();
     EXPECT_EQ(list.GetItemText(399), "Zed last");
     EXPECT_TRUE(shown(399));
     EXPECT_FALSE(shown(0));

@@ -40,7 +40,7 @@ std::vector<wxString> Rows(wxListCtrl* list)
     return rows;
 }
 
-void Press(wxDialog& dialog, int id)
+void ClickButton(wxDialog& dialog, int id)
 {
     auto* button = static_cast<wxButton*>(dialog.FindWindow(id));
     wxCommandEvent click(wxEVT_BUTTON, id);
@@ -100,7 +100,7 @@ TEST_F(UpkeepDialogTest, RestoreListsNewestFirstAndTakesTheChosenListsSelection)
     chooseArchives();
     ASSERT_EQ(dialog.GetSource(), 1);
     list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-    Press(dialog, wxID_OK);
+    ClickButton(dialog, wxID_OK);
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Please make a selection");
     EXPECT_TRUE(dialog.GetChosenFile().empty());
@@ -109,7 +109,7 @@ TEST_F(UpkeepDialogTest, RestoreListsNewestFirstAndTakesTheChosenListsSelection)
         PumpUntil([&] { return dialog.IsModal(); });
         dialog.GetList(1)->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
         chooseArchives();
-        Press(dialog, wxID_OK);
+        ClickButton(dialog, wxID_OK);
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     EXPECT_EQ(dialog.GetChosenFile(), backups + "/Songs4-Archive-2026_1_1-1.0.0.db");
@@ -249,7 +249,7 @@ TEST_F(UpkeepDialogTest, ImportModeSearchesAndBrowsesForAnEarlierLibrary)
     EXPECT_EQ(static_cast<wxButton*>(dialog.FindWindow(CSongLibraryConnection::IDC_DETAILS))->GetLabel(), "Browse");
     // Browse with a database that is no song library: nothing happens.
     browsed = dir + "/pictures.db";
-    Press(dialog, CSongLibraryConnection::IDC_DETAILS);
+    ClickButton(dialog, CSongLibraryConnection::IDC_DETAILS);
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
     EXPECT_TRUE(dialog.m_strLibraryPath.empty());
     dialog.GetFoundList()->SetItemState(0, 0, wxLIST_STATE_SELECTED);

@@ -6,6 +6,7 @@
 #include "model/MediaItem.h"
 #include "model/MediaLocation.h"
 #include "dialogs/model/MissingMediaDialogs.h"
+#include "testsupport/PathText.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-wxString W(const fs::path& path)
-{
-    return wxString::FromUTF8(path.string());
-}
 
 void Touch(const fs::path& path)
 {
@@ -63,8 +59,8 @@ protected:
     {
         root = testsupport::MakeTempDir("missing");
         Touch(root / "new/a.jpg");
-        missing = W(root / "old/a.jpg");
-        candidate = W(root / "new/a.jpg");
+        missing = PathText(root / "old/a.jpg");
+        candidate = PathText(root / "new/a.jpg");
     }
     void TearDown() override
     {
@@ -174,7 +170,7 @@ TEST_F(MissingMediaDialogs, DeleteTemplateRefusesEscapingNamesAndStaysOpen)
 {
     Touch(root / "T" / (GetTemplateTypeName(CueTypeImage) + " - Plain.cvt").utf8_string());
     CueTemplateEnvironment env;
-    env.templatesFolder = [this] { return W(root / "T"); };
+    env.templatesFolder = [this] { return PathText(root / "T"); };
     TheCueTemplates().SetEnvironment(env);
 
     auto cue = PictureCue(missing);
@@ -203,7 +199,7 @@ TEST_F(MissingMediaDialogs, DeleteTemplateRefusesEscapingNamesAndStaysOpen)
 TEST_F(MissingMediaDialogs, BrowseForFileReplacesTheLayer)
 {
     Touch(root / "picked/b.jpg");
-    const wxString picked = W(root / "picked/b.jpg");
+    const wxString picked = PathText(root / "picked/b.jpg");
     MediaItemServices services = GetMediaItemServices();
     MediaItemServices saved = services;
     services.chooseMedia = [&](int page, CMainItemArray& chosen) {

@@ -5,6 +5,8 @@
 #include "dialogs/model/ModelDialogHooks.h"
 #include "dialogs/model/PackerDialogs.h"
 #include "platform/MessageBox.h"
+#include "testsupport/ModalAnswer.h"
+#include "testsupport/PathText.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -19,28 +21,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-wxString W(const fs::path& path)
-{
-    return wxString::FromUTF8(path.string());
-}
-
-template <class D>
-void AnswerNextDialog(std::function<void(D&)> answer)
-{
-    wxTheApp->CallAfter([answer] {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<D*>(window); dialog && dialog->IsModal()) {
-                answer(*dialog);
-                return;
-            }
-    });
-}
-
 void AddPicture(CScriptDoc& doc, const fs::path& picture)
 {
     auto cue = CreateItemByCueType(CueTypeImage, false);
     auto* media = static_cast<CMediaItem*>(cue.get());
-    media->Foreground.ApplySource(media, W(picture), kSourceFile, kLayerForeground);
+    media->Foreground.ApplySource(media, PathText(picture), kSourceFile, kLayerForeground);
     doc.Cues.Add(cue.release());
 }
 
@@ -54,13 +39,13 @@ TEST(PackerDialogs, FolderPageRefusesItsOwnFolderEmptyNamesAndPathsInTheName)
     fs::create_directories(root / "scripts");
     fs::create_directory_symlink(root / "scripts", root / "alias");
     CScriptDoc script(true);
-    script.SetPathName(W(root / "scripts" / "Sunday.cvk"), false);
-    GetModelDialogHooks().userDataFolder = [root] { return W(root / "data") + "/"; };
+    script.SetPathName(PathText(root / "scripts" / "Sunday.cvk"), false);
+    GetModelDialogHooks().userDataFolder = [root] { return PathText(root / "data") + "/"; };
     PackerJob job;
     wxWizard wizard(nullptr, wxID_ANY, "Packer");
     auto* page = new CPackerPresentationFolder(&wizard, job, script);
     EXPECT_EQ(page->GetScriptEdit()->GetValue(), "Sunday.cvk");
-    EXPECT_EQ(page->GetFolderEdit()->GetValue(), W(root / "data" / "Sunday") + "/");
+    EXPECT_EQ(page->GetFolderEdit()->GetValue(), PathText(root / "data" / "Sunday") + "/");
 
     const struct {
         fs::path folder;
@@ -75,7 +60,7 @@ TEST(PackerDialogs, FolderPageRefusesItsOwnFolderEmptyNamesAndPathsInTheName)
     };
     for (const auto& c : refused) {
         MessageBoxTestMode::Clear();
-        page->GetFolderEdit()->SetValue(W(c.folder));
+        page->GetFolderEdit()->SetValue(PathText(c.folder));
         page->GetScriptEdit()->SetValue(c.name);
         EXPECT_FALSE(page->TransferDataFromWindow()) << c.folder;
         ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u) << c.folder;
@@ -83,11 +68,11 @@ TEST(PackerDialogs, FolderPageRefusesItsOwnFolderEmptyNamesAndPathsInTheName)
             EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, c.message);
         }
     }
-    page->GetFolderEdit()->SetValue(W(root / "out"));
+    page->GetFolderEdit()->SetValue(PathText(root / "out"));
     page->GetScriptEdit()->SetValue("Easter");
     EXPECT_TRUE(page->TransferDataFromWindow());
     EXPECT_EQ(job.ScriptName, "Easter.cvk");
-    EXPECT_EQ(job.Folder, W(root / "out") + "/");
+    EXPECT_EQ(job.Folder, PathText(root / "out") + "/");
     GetModelDialogHooks().userDataFolder = nullptr;
 }
 
@@ -100,7 +85,7 @@ TEST(PackerDialogs, ReplaceAllIsWithheldForTheHomeFolderAndChoiceZeroKeepsThePag
     PackerJob job;
     wxWizard wizard(nullptr, wxID_ANY, "Packer");
     auto* page = new CPackerPresentationFolder(&wizard, job, script);
-    page->GetFolderEdit()->SetValue(W(home));
+    page->GetFolderEdit()->SetValue(PathText(home));
     page->GetScriptEdit()->SetValue("Sunday.cvk");
     bool offered = true;
     wxString question;
@@ -111,7 +96,7 @@ TEST(PackerDialogs, ReplaceAllIsWithheldForTheHomeFolderAndChoiceZeroKeepsThePag
     });
     EXPECT_FALSE(page->TransferDataFromWindow());
     EXPECT_FALSE(offered);
-    EXPECT_EQ(question, "The folder " + W(home) + "/ already exists. What do you want to do?");
+    EXPECT_EQ(question, "The folder " + PathText(home) + "/ already exists. What do you want to do?");
 
     AnswerNextDialog<CPackerExistingFolderDialog>([&](CPackerExistingFolderDialog& d) {
         d.SetChoice(1);
@@ -142,7 +127,7 @@ TEST(PackerDialogs, BackFromTheFolderPageAsksNothingAndFinishStillChecks)
     wxWizardPage* shownAfterBack = nullptr;
     wxTheApp->CallAfter([&] {
         wizard.ShowPage(page);
-        page->GetFolderEdit()->SetValue(W(root / "used"));
+        page->GetFolderEdit()->SetValue(PathText(root / "used"));
         page->GetScriptEdit()->SetValue(wxString());
         // Were the folder questioned, this answers it (choice 0 keeps the page).
         AnswerNextDialog<CPackerExistingFolderDialog>([&](CPackerExistingFolderDialog& d) {
@@ -163,7 +148,7 @@ TEST(PackerDialogs, BackFromTheFolderPageAsksNothingAndFinishStillChecks)
 
     // Finish checks again once the Back press is over.
     wxTheApp->ProcessPendingEvents();
-    page->GetFolderEdit()->SetValue(W(root / "new"));
+    page->GetFolderEdit()->SetValue(PathText(root / "new"));
     EXPECT_FALSE(page->TransferDataFromWindow());
     ASSERT_EQ(MessageBoxTestMode::Shown().size(), 1u);
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Script file name is empty");
@@ -199,7 +184,7 @@ TEST(PackerDialogs, CancelClosesTheProgressOnlyAfterTheWorkerEnded)
     CScriptDoc script(true);
     AddPicture(script, big);
     auto job = std::make_shared<PackerJob>();
-    job->Folder = W(root / "out") + "/";
+    job->Folder = PathText(root / "out") + "/";
     job->ScriptName = "Sunday.cvk";
     PreparePackerJob(*job, script);
     const fs::path part = root / "out" / "big.png.part~";

@@ -7,6 +7,7 @@
 #include "dialogs/model/ModelDialogHooks.h"
 #include "dialogs/model/ScriptPropertiesDlg.h"
 #include "platform/MessageBox.h"
+#include "testsupport/PathText.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-wxString W(const fs::path& path)
-{
-    return wxString::FromUTF8(path.string());
-}
-
 void AddMedia(CScriptDoc& doc, int type, const fs::path& path)
 {
     auto cue = CreateItemByCueType(type, false);
     auto* media = static_cast<CMediaItem*>(cue.get());
     std::ofstream(path) << "data";
-    media->Foreground.ApplySource(media, W(path), kSourceFile, kLayerForeground);
+    media->Foreground.ApplySource(media, PathText(path), kSourceFile, kLayerForeground);
     doc.Cues.Add(cue.release());
 }
 
@@ -76,7 +72,7 @@ TEST(ScriptPropertiesSheet, FilterChecksAndCopiedLists)
 
         media.OnCopy();
         const wxString copied = ClipboardText();
-        EXPECT_TRUE(copied.StartsWith("cross.png\t" + W(root) + "/\t1 KB\t")) << copied;
+        EXPECT_TRUE(copied.StartsWith("cross.png\t" + PathText(root) + "/\t1 KB\t")) << copied;
         EXPECT_TRUE(copied.EndsWith("\r\n")) << copied;
         sheet.Songs->OnCopy();
         EXPECT_EQ(ClipboardText(), "Amazing Grace\t22025\r\n");
@@ -124,7 +120,7 @@ TEST(ScriptPropertiesSheet, LockIsSavedAtOnceAndSwitchedBackWhenTheSaveFails)
     const fs::path root = testsupport::MakeTempDir("lock");
     CScriptDoc doc(true);
     AddMedia(doc, CueTypeImage, root / "cross.png");
-    const wxString path = W(root / "Sunday.cvk");
+    const wxString path = PathText(root / "Sunday.cvk");
     ASSERT_TRUE(doc.OnSaveDocument(path));
     doc.SetPathName(path, false);
     EXPECT_TRUE(ApplyScriptLockChange(doc, true, {}));
@@ -134,7 +130,7 @@ TEST(ScriptPropertiesSheet, LockIsSavedAtOnceAndSwitchedBackWhenTheSaveFails)
     EXPECT_EQ(reread.Locked, 1);
 
     // A save into a folder that is gone fails: the lock goes back, the script stays modified.
-    doc.SetPathName(W(root / "gone" / "Sunday.cvk"), false);
+    doc.SetPathName(PathText(root / "gone" / "Sunday.cvk"), false);
     EXPECT_FALSE(ApplyScriptLockChange(doc, false, {}));
     EXPECT_EQ(doc.Locked, 1);
     EXPECT_TRUE(doc.IsModified());

@@ -7,6 +7,7 @@
 #include "dialogs/model/ModelDialogHooks.h"
 #include "dialogs/model/TemplateDialogs.h"
 #include "platform/MessageBox.h"
+#include "testsupport/ModalAnswer.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -102,19 +103,6 @@ struct Fixture {
         return names;
     }
 };
-
-// Ends the next modal dialog of type D from inside its loop.
-template <class D>
-void AnswerNextDialog(std::function<void(D&)> answer)
-{
-    wxTheApp->CallAfter([answer] {
-        for (wxWindow* window : wxTopLevelWindows)
-            if (auto* dialog = dynamic_cast<D*>(window); dialog && dialog->IsModal()) {
-                answer(*dialog);
-                return;
-            }
-    });
-}
 
 } // namespace
 

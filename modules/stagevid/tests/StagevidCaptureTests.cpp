@@ -3,6 +3,7 @@
 #include "modules/stagevid/DibImage.h"
 #include "modules/stagevid/StagevidInterfaces.h"
 #include "modules/stagevid/VideoMixer.h"
+#include "modules/stagevid/tests/StagevidTestMedia.h"
 
 #include "testsupport/TestEnvironment.h"
 
@@ -14,8 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-const std::string kModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
 
 // Two cameras of one name (red and green), another camera and a microphone.
 constexpr char kFakeDevices[] = "video:Studio Cam:red;video:Studio Cam:green;video:Deck Cam (2):blue;"
@@ -29,7 +28,7 @@ protected:
         setenv("CANTIVO_FAKE_CAPTURE_DEVICES", kFakeDevices, 1);
         s_folder = testsupport::MakeTempDir("capture");
         setenv("CANTIVO_COM_REGISTRY", (s_folder + "/registry.ini").c_str(), 1);
-        void* module = dlopen(kModule.c_str(), RTLD_NOW);
+        void* module = dlopen(stagevidtest::kStagevidModule.c_str(), RTLD_NOW);
         ASSERT_NE(module, nullptr) << dlerror();
         auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
         ASSERT_TRUE(reg);

@@ -24,8 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 using stagevidtest::RunProgram;
 
-const std::string kModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
-
 // An 8-second PAL title with a test picture and a tone.
 bool MakeDvdFolder(const std::string& folder)
 {
@@ -338,7 +336,7 @@ TEST_F(StagevidDvd, ControlPlaysATitleAndReportsItsEnd)
 {
     const std::string registry = testsupport::MakeTempDir("dvdreg") + "/registry.ini";
     setenv("CANTIVO_COM_REGISTRY", registry.c_str(), 1);
-    void* module = dlopen(kModule.c_str(), RTLD_NOW);
+    void* module = dlopen(stagevidtest::kStagevidModule.c_str(), RTLD_NOW);
     ASSERT_NE(module, nullptr) << dlerror();
     auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
     ASSERT_TRUE(reg && reg() == S_OK);

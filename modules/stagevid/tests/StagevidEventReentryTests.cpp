@@ -27,7 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string kModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
 constexpr char kFailingSink[] = "stagevidfailingsink";
 
 // ---- An audio sink that fails while playing -----------------------------------------------
@@ -261,7 +260,7 @@ protected:
         ASSERT_TRUE(stagevidtest::MakeClip(s_first, "ball", 10, 160, 120));
         ASSERT_TRUE(stagevidtest::MakeClip(s_second, "smpte", 10, 160, 120));
         ASSERT_TRUE(RegisterFailingSink());
-        void* module = dlopen(kModule.c_str(), RTLD_NOW);
+        void* module = dlopen(stagevidtest::kStagevidModule.c_str(), RTLD_NOW);
         ASSERT_NE(module, nullptr) << dlerror();
         s_create = reinterpret_cast<StagevidCreateInstanceFn>(dlsym(module, kStagevidFactoryName));
         ASSERT_NE(s_create, nullptr);

@@ -62,12 +62,15 @@ inline bool WaitForEnd(CMediaPipeline& pipeline, std::chrono::seconds limit)
 }
 
 #ifdef CANTIVO_BINARY_DIR
+// The video control module the build made.
+inline const std::string kStagevidModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
+
 // Loads the built video control module and registers it in a registry file of the
 // folder, so that it can be created by its ProgID. Empty when done, else what failed.
 inline std::string RegisterStagevidModule(const std::string& folder)
 {
     setenv("CANTIVO_COM_REGISTRY", (folder + "/registry.ini").c_str(), 1);
-    void* module = dlopen(CANTIVO_BINARY_DIR "/bin/libstagevid.so", RTLD_NOW);
+    void* module = dlopen(kStagevidModule.c_str(), RTLD_NOW);
     if (!module)
         return dlerror();
     auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));

@@ -24,8 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string kModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
-
 using stagevidtest::MakeClip;
 using stagevidtest::RunProgram;
 
@@ -122,7 +120,7 @@ protected:
         ASSERT_TRUE(MakeClip(s_clip, "ball"));
         ASSERT_TRUE(MakeSound(s_sound));
         ASSERT_TRUE(MakeClip(s_red, "red", 25));
-        void* module = dlopen(kModule.c_str(), RTLD_NOW);
+        void* module = dlopen(stagevidtest::kStagevidModule.c_str(), RTLD_NOW);
         ASSERT_NE(module, nullptr) << dlerror();
         auto reg = reinterpret_cast<StagevidRegisterServerFn>(dlsym(module, kStagevidRegisterName));
         auto presenter = reinterpret_cast<StagevidSetMessagePresenterFn>(dlsym(module, kStagevidSetPresenterName));

@@ -9,6 +9,7 @@
 #include "model/TextItem.h"
 #include "output/ItemPicture.h"
 #include "platform/MessageBox.h"
+#include "testsupport/EventPump.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -24,14 +25,6 @@ namespace {
 
 const wxString kWhiteText = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
                             "\\f0\\cf1\\fs200 HI\\par}";
-
-void Settle(int rounds = 10)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 using Calls = std::vector<std::string>;
 
@@ -80,7 +73,7 @@ protected:
         m_textOut.AttachTo(nullptr);
         if (m_frame) {
             m_frame->Destroy();
-            Settle(3);
+            YieldRounds(3);
         }
     }
     // The window is 400 x 300 (the clip's 4:3 fills it) or 640 x 360 (it does not).
@@ -90,7 +83,7 @@ protected:
         auto* window = new LiveWindow();
         EXPECT_TRUE(window->CreatePreviewWindow(wxRect(wxPoint(0, 0), size), m_frame));
         m_frame->Show();
-        Settle(5);
+        YieldRounds(5);
         window->Reposition();
         m_control = new CFakeVideoControl;
         window->GetOwnLayer().GetHandle()->AttachControl(ComPtr<ICVOVideoplaybackControl>(m_control));
@@ -249,7 +242,7 @@ TEST_F(CompositionEdge, TheLiveOutputsFadeTimerCrossFadesTheTextWindowsAndEndsOn
     auto* w = new CMonitorWnd();
     ASSERT_TRUE(w->CreatePreviewWindow(wxRect(0, 0, 640, 360), m_frame));
     m_frame->Show();
-    Settle(5);
+    YieldRounds(5);
     w->Reposition();
     m_control = new CFakeVideoControl;
     w->GetOwnLayer().GetHandle()->AttachControl(ComPtr<ICVOVideoplaybackControl>(m_control));
@@ -265,7 +258,7 @@ TEST_F(CompositionEdge, TheLiveOutputsFadeTimerCrossFadesTheTextWindowsAndEndsOn
 
     // Early in a long fade the new text is nearly transparent and the old one nearly opaque.
     w->m_textFadeDuration = 1000000000;
-    Settle(10);
+    YieldRounds(10);
     EXPECT_GE(incoming->GetLayerOpacity(), 0);
     EXPECT_LT(incoming->GetLayerOpacity(), 16);
     EXPECT_GT(outgoing->GetLayerOpacity(), 239);
@@ -273,7 +266,7 @@ TEST_F(CompositionEdge, TheLiveOutputsFadeTimerCrossFadesTheTextWindowsAndEndsOn
     // Once the time is over the timer stops with only the new text showing.
     w->m_textFadeDuration = 1;
     for (int i = 0; i < 100 && w->IsTextFadeRunning(); ++i)
-        Settle(2);
+        YieldRounds(2);
     EXPECT_FALSE(w->IsTextFadeRunning());
     EXPECT_EQ(incoming->GetLayerOpacity(), 255);
     EXPECT_EQ(outgoing->GetLayerOpacity(), 0);
@@ -286,7 +279,7 @@ TEST_F(CompositionEdge, ALiveOutputPageStepKeepsTheVideoAndTheCuesSoundtrackARes
     auto* w = new CMonitorWnd();
     ASSERT_TRUE(w->CreatePreviewWindow(wxRect(0, 0, 640, 360), m_frame));
     m_frame->Show();
-    Settle(5);
+    YieldRounds(5);
     w->Reposition();
     m_control = new CFakeVideoControl;
     w->GetOwnLayer().GetHandle()->AttachControl(ComPtr<ICVOVideoplaybackControl>(m_control));
@@ -325,7 +318,7 @@ TEST_F(CompositionEdge, RepaintingTheLiveOutputPutsEachLayerBackWhereItWas)
     auto* w = new CMonitorWnd();
     ASSERT_TRUE(w->CreatePreviewWindow(wxRect(0, 0, 640, 360), m_frame));
     m_frame->Show();
-    Settle(5);
+    YieldRounds(5);
     w->Reposition();
     struct Layer {
         CMotionManager& layer;

@@ -18,6 +18,7 @@
 #include "output/LayerMedia.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/WebView.h"
+#include "testsupport/EventPump.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -43,14 +44,6 @@ using namespace std::chrono_literals;
 const std::string kModule = CANTIVO_BINARY_DIR "/bin/libstagevid.so";
 // A camera of a model that is treated specially and a plain one.
 constexpr char kFakeDevices[] = "video:Microsoft LifeCam Studio:red;video:Hall Cam:blue";
-
-void Settle(int rounds = 10)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 template <class Condition>
 bool SettleUntil(Condition done, std::chrono::milliseconds limit = 10s)
@@ -145,7 +138,7 @@ protected:
         m_output = MakeWindow(false, wxPoint(0, 0));
         m_preview = MakeWindow(true, wxPoint(650, 0));
         m_frame->Show();
-        Settle();
+        YieldRounds(10);
         m_output->Reposition();
         m_preview->Reposition();
     }
@@ -158,7 +151,7 @@ protected:
         SetMainOutputMetrics(800, 600, 96, 96);
         m_frame->Hide();
         m_frame->Destroy();
-        Settle(5);
+        YieldRounds(5);
     }
     MediaWindow* MakeWindow(bool preview, wxPoint at)
     {
@@ -475,7 +468,7 @@ TEST_F(LayerMediaWnd, TheWebPageIsZoomedToItsWidthAndHomeIsBlank)
         browsers += child->GetName() == wxS("WEB") ? 1 : 0;
     EXPECT_EQ(browsers, 1);
     m_output->DeleteWebLayer();
-    Settle(3);
+    YieldRounds(3);
     EXPECT_EQ(FindWebBrowser(m_output), nullptr);
 }
 
@@ -519,7 +512,7 @@ TEST_F(LayerMediaWnd, APagesScriptDialogsNeverShowAndItsScriptGoesOn)
     ASSERT_NE(browser, nullptr);
     EXPECT_TRUE(SettleUntil([&] { return browser->GetCurrentTitle() == wxS("done"); }));
     m_output->DeleteWebLayer();
-    Settle(3);
+    YieldRounds(3);
     wxRemoveFile(page);
 }
 

@@ -7,6 +7,7 @@
 #include "output/MonitorConfig.h"
 #include "output/ScreenCopyThread.h"
 #include "platform/MessageBox.h"
+#include "testsupport/EventPump.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,6 @@
 
 namespace {
 
-void Settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-}
-
 // The colour the X server shows at a screen point.
 wxColour ScreenAt(const wxPoint& at)
 {
@@ -40,7 +33,7 @@ wxColour ScreenAt(const wxPoint& at)
     return colour;
 }
 
-bool Near(const wxColour& c, int r, int g, int b, int tolerance = 8)
+bool NearRgb(const wxColour& c, int r, int g, int b, int tolerance = 8)
 {
     return c.IsOk() && std::abs(c.Red() - r) <= tolerance && std::abs(c.Green() - g) <= tolerance &&
            std::abs(c.Blue() - b) <= tolerance;
@@ -101,7 +94,7 @@ struct LiveFixture {
         TheOutputWindows().SetHooks({});
         TheMonitorConfig().Refresh();
         TheMonitorConfig().SetDisplayMode(1);
-        Settle();
+        YieldRounds(20, 5);
         GetScreenCopyThread().Start();
     }
     ~LiveFixture()
@@ -109,7 +102,7 @@ struct LiveFixture {
         GetScreenCopyThread().Disable();
         TheOutputWindows().DestroyWindows();
         TheMonitorConfig().SetHooks({});
-        Settle(5);
+        YieldRounds(5, 5);
     }
     CMonitorWnd& Monitor() const { return *TheOutputWindows().GetMonitorWindow(); }
     // A point near the picture's top left corner, on the screen.
@@ -126,7 +119,7 @@ struct LiveFixture {
             const wxColour c = ScreenAt(Probe());
             if (seen && (seen->empty() || seen->back() != c))
                 seen->push_back(c);
-            if (Near(c, r, g, b) && !Monitor().GetTransition().IsRunning())
+            if (NearRgb(c, r, g, b) && !Monitor().GetTransition().IsRunning())
                 return true;
             wxMilliSleep(1);
         }
@@ -187,7 +180,7 @@ TEST(LiveOutputTransition, ASecondFireEndsTheRunningTransitionEarlyAndRunsTheNew
     // A slow wipe: 130 ms a step, far longer than this test.
     auto red = ColourCue(2, kRed, kWipeMedium, 0, 10);
     f.Monitor().ShowItem(red.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
-    Settle(20);
+    YieldRounds(20, 5);
     CGDIThread* wipe = f.Monitor().GetTransition().GetThread();
     ASSERT_NE(wipe, nullptr);
     ASSERT_TRUE(f.Monitor().GetTransition().IsRunning());
@@ -256,10 +249,10 @@ TEST(LiveOutputTransition, TheScreenCopyFollowsTheShownFrameAndStopsAfterATransi
     w.ShowItem(red.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
     GetScreenCopyThread().Enable();
     ASSERT_TRUE(f.ShowsSoon(255, 0, 0));
-    Settle(5);
+    YieldRounds(5, 5);
     EXPECT_FALSE(GetScreenCopyThread().IsEnabled());
     const uint64_t copies = GetScreenCopyThread().GetCopyCount();
-    Settle(60);
+    YieldRounds(60, 5);
     EXPECT_LE(GetScreenCopyThread().GetCopyCount(), copies + 1);
 }
 
@@ -275,14 +268,14 @@ TEST(LiveOutputTransition, TheCoverLiesOverTheOutput)
     auto blue = ColourCue(1, kBlue, kCut, 0);
     w.Hooks().hideCursor = [] { return true; };
     w.ShowItem(blue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
-    Settle();
+    YieldRounds(20, 5);
     EXPECT_TRUE(w.IsCoverUnneeded());
     EXPECT_FALSE(cover.IsVisible());
     EXPECT_TRUE(w.IsEnabled());
 
     // Laid over the output, it takes its whole client area.
     cover.FollowOutputWindow(5);
-    Settle();
+    YieldRounds(20, 5);
     int x = 0, y = 0, width = 0, height = 0;
     cover.GetPlacement(x, y, width, height);
     EXPECT_EQ(wxSize(width, height), w.GetClientSize());

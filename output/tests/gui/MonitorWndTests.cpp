@@ -11,6 +11,7 @@
 #include "output/tests/ServerReading.h"
 #include "platform/MessageBox.h"
 #include "platform/gui/WebView.h"
+#include "testsupport/EventPump.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -30,14 +31,6 @@ namespace {
 
 const wxString kWhiteText = "{\\rtf1\\ansi{\\fonttbl{\\f0 Liberation Sans;}}{\\colortbl;\\red255\\green255\\blue255;}"
                             "\\f0\\cf1\\fs200 HI\\par}";
-
-void Settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 // What the X server shows at a rectangle of the root window.
 wxImage GrabRoot(const wxRect& rect)
@@ -59,7 +52,7 @@ wxImage GrabRoot(const wxRect& rect)
     return image;
 }
 
-bool Near(const unsigned char* p, int r, int g, int b, int tolerance = 8)
+bool PixelNear(const unsigned char* p, int r, int g, int b, int tolerance = 8)
 {
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
@@ -71,7 +64,7 @@ double ShareOf(const wxImage& image, int r, int g, int b)
     const size_t n = size_t(image.GetWidth()) * size_t(image.GetHeight());
     size_t count = 0;
     for (size_t i = 0; i < n; ++i, p += 3)
-        count += Near(p, r, g, b) ? 1 : 0;
+        count += PixelNear(p, r, g, b) ? 1 : 0;
     return n ? double(count) / double(n) : 0;
 }
 
@@ -80,7 +73,7 @@ template <class Check>
 bool ScreenSoon(const wxRect& rect, Check check)
 {
     for (int i = 0; i < 100; ++i) {
-        Settle(2);
+        YieldRounds(2);
         if (check(GrabRoot(rect)))
             return true;
     }
@@ -157,7 +150,7 @@ struct OutputFixture {
         };
         TheOutputWindows().SetHooks(windows);
         TheMonitorConfig().Refresh();
-        Settle();
+        YieldRounds(20);
 
         snapshot = wxString::FromUTF8(testsupport::MakeTempDir("screenjpg") + "/screen.jpg");
         CMonitorHooks monitor;
@@ -171,14 +164,14 @@ struct OutputFixture {
     {
         TheOutputWindows().DestroyWindows();
         TheMonitorConfig().SetHooks({});
-        Settle(5);
+        YieldRounds(5);
     }
     CMonitorWnd* Monitor() const { return TheOutputWindows().GetMonitorWindow(); }
     // Pumps (a bounded while) until that many stamps were set.
     bool StampsSoon(size_t count)
     {
         for (int i = 0; i < 500 && stamps.size() < count; ++i)
-            Settle(1);
+            YieldRounds(1);
         return stamps.size() >= count;
     }
     // The picture rectangle in screen coordinates.
@@ -194,7 +187,7 @@ TEST(LiveOutput, AFiredTextCueShowsItsBackgroundAndTextAndSwitchesASingleScreenT
 {
     OutputFixture f;
     TheMonitorConfig().SetDisplayMode(0);
-    Settle();
+    YieldRounds(20);
     ASSERT_NE(f.Monitor(), nullptr);
     EXPECT_FALSE(TheOutputWindows().GetOutputFrame()->IsShown()); // no preview to host it
 
@@ -221,7 +214,7 @@ TEST(LiveOutput, AClearGivesBlackAndABlackSnapshotWhileTheServerIsOn)
 {
     OutputFixture f;
     TheMonitorConfig().SetDisplayMode(1);
-    Settle();
+    YieldRounds(20);
     f.Monitor()->Hooks().serverOn = [] { return true; };
     auto cue = TextCue(8, kBlue);
     f.Monitor()->ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
@@ -250,7 +243,7 @@ TEST(LiveOutput, TheSnapshotAndItsStampFollowTheFiresWithoutHoldingThemUp)
 {
     OutputFixture f;
     TheMonitorConfig().SetDisplayMode(1);
-    Settle();
+    YieldRounds(20);
     CMonitorWnd& w = *f.Monitor();
     CReaderWriterLock lock;
     w.Hooks().serverOn = [] { return true; };
@@ -262,9 +255,9 @@ TEST(LiveOutput, TheSnapshotAndItsStampFollowTheFiresWithoutHoldingThemUp)
     for (uint32_t colour : colours) {
         cues.push_back(TextCue(int32_t(30 + cues.size()), colour));
         w.ShowItem(cues.back().get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
-        Settle(2);
+        YieldRounds(2);
     }
-    Settle();
+    YieldRounds(20);
     EXPECT_FALSE(wxFileExists(f.snapshot));
     EXPECT_TRUE(f.stamps.empty());
 
@@ -273,12 +266,12 @@ TEST(LiveOutput, TheSnapshotAndItsStampFollowTheFiresWithoutHoldingThemUp)
     wxImage jpg;
     bool green = false;
     for (int i = 0; i < 500 && !green; ++i) {
-        Settle(1);
+        YieldRounds(1);
         wxLogNull quiet;
         green = jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG) && ShareOf(jpg, 0, 255, 0) > 0.5;
     }
     ASSERT_TRUE(green) << "the last cue's picture";
-    Settle(20);
+    YieldRounds(20);
     ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
     EXPECT_GT(ShareOf(jpg, 0, 255, 0), 0.5);
     // The picture in hand when the server let go, and the newest after it.
@@ -310,7 +303,7 @@ struct WebCopyFixture : OutputFixture {
     WebCopyFixture()
     {
         TheMonitorConfig().SetDisplayMode(1);
-        Settle();
+        YieldRounds(20);
         GetScreenCopyThread().Start();
         Monitor()->TargetScreenCopy();
         Monitor()->Hooks().stageShowsItem = [](const CMainItem*) { return true; };
@@ -353,10 +346,10 @@ struct WebCopyFixture : OutputFixture {
     {
         for (int i = 0; i < 500; ++i) {
             each();
-            Settle(1);
+            YieldRounds(1);
             const CRgbaPicture shown = Monitor()->GetShownPicture();
             if (shown.IsOk() && at.x < shown.GetWidth() && at.y < shown.GetHeight() &&
-                Near(shown.Pixel(at.x, at.y), r, g, b))
+                PixelNear(shown.Pixel(at.x, at.y), r, g, b))
                 return true;
         }
         return false;
@@ -391,12 +384,12 @@ TEST(LiveOutput, AWebPageIsInTheScreenCopyAndTheSnapshot)
     // The presenter's composition, which the program boxes paint too, has it.
     const CRgbaPicture composed = w.GetPresenter().GetLastFrame();
     ASSERT_TRUE(composed.IsOk());
-    EXPECT_TRUE(Near(composed.Pixel(probe.x, probe.y), 0x20, 0xc0, 0x40));
+    EXPECT_TRUE(PixelNear(composed.Pixel(probe.x, probe.y), 0x20, 0xc0, 0x40));
 
     // "screen.jpg" was written again with the page.
     bool written = false;
     for (int i = 0; i < 500 && !written; ++i) {
-        Settle(1);
+        YieldRounds(1);
         wxImage jpg;
         wxLogNull quiet;
         written = jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG) && ShareOf(jpg, 0x20, 0xc0, 0x40) > 0.3;
@@ -410,7 +403,7 @@ TEST(LiveOutput, AWebPageIsInTheScreenCopyAndTheSnapshot)
     EXPECT_FALSE(w.GetWebPageLayer().IsLayerShown());
     // A page's picture still being written may be stamped before the clear's; none after.
     ASSERT_TRUE(f.StampsSoon(stamped + 1));
-    Settle(20);
+    YieldRounds(20);
     wxImage jpg;
     ASSERT_TRUE(jpg.LoadFile(f.snapshot, wxBITMAP_TYPE_JPEG));
     EXPECT_GT(ShareOf(jpg, 0, 0, 0), 0.99);
@@ -447,7 +440,7 @@ TEST(LiveOutput, TheScreenCopyHasAWebPageOverAPlayingVideo)
     // The copy has the video around the page and the page over it.
     EXPECT_TRUE(f.CopiedSoon(corner, 255, 0, 0, play)) << "the copy follows the video";
     EXPECT_TRUE(f.CopiedSoon(page, 0x20, 0xc0, 0x40, play)) << "the page lies over the video in the copy";
-    EXPECT_TRUE(Near(w.GetShownPicture().Pixel(corner.x, corner.y), 255, 0, 0));
+    EXPECT_TRUE(PixelNear(w.GetShownPicture().Pixel(corner.x, corner.y), 255, 0, 0));
 
     w.m_backgroundVideoRunning = 0;
     std::lock_guard drawing(*w.GetDrawingLock());
@@ -475,8 +468,8 @@ TEST(LiveOutput, AWebPageThatChangesAfterATransitionReachesTheCopyWhileTheStageS
         w.GetTransition().Start(shown, shown, {rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1},
                                 kDissolve, kTwoBlends, 0);
         for (int i = 0; i < 1000 && w.GetTransition().IsRunning(); ++i)
-            Settle(1);
-        Settle(5);
+            YieldRounds(1);
+        YieldRounds(5);
         return !w.GetTransition().IsRunning();
     };
     ASSERT_TRUE(runTransition());
@@ -493,7 +486,7 @@ TEST(LiveOutput, EdgeCasesOfFiring)
 {
     OutputFixture f;
     TheMonitorConfig().SetDisplayMode(1);
-    Settle();
+    YieldRounds(20);
     CMonitorWnd& w = *f.Monitor();
     wxEvtHandler fireManager;
 
@@ -508,7 +501,7 @@ TEST(LiveOutput, EdgeCasesOfFiring)
     EXPECT_EQ(w.GetCurrentPage(), 1);
     const CRgbaPicture& picture = w.GetPicture();
     // Blue (the fill is the colour moved one step), not the near-black of no background.
-    EXPECT_TRUE(Near(picture.Pixel(2, 2), 0, 0, 255, 2));
+    EXPECT_TRUE(PixelNear(picture.Pixel(2, 2), 0, 0, 255, 2));
 
     struct Case {
         const char* name;
@@ -559,7 +552,7 @@ TEST(LiveOutput, TheFiredCueGoesLiveEvenASoundCueThatLeavesThePictureAndABackgro
 {
     OutputFixture f;
     TheMonitorConfig().SetDisplayMode(1);
-    Settle();
+    YieldRounds(20);
     CMonitorWnd& w = *f.Monitor();
     wxEvtHandler fireManager;
     std::vector<int32_t> live;
@@ -606,7 +599,7 @@ TEST(LiveOutput, ACueWithoutPagesShowsItsBackground)
 {
     OutputFixture f;
     TheMonitorConfig().SetDisplayMode(1);
-    Settle();
+    YieldRounds(20);
     auto cue = TextCue(65, kBlue);
     cue->Slides.RemoveAll();
     cue->CurrentPage = -1;
@@ -614,7 +607,7 @@ TEST(LiveOutput, ACueWithoutPagesShowsItsBackground)
     ASSERT_NE(f.Monitor()->GetShownItem(), nullptr);
     const CRgbaPicture& picture = f.Monitor()->GetPicture();
     ASSERT_TRUE(picture.IsOk());
-    EXPECT_TRUE(Near(picture.Pixel(picture.GetWidth() / 2, picture.GetHeight() / 2), 0, 0, 255, 2));
+    EXPECT_TRUE(PixelNear(picture.Pixel(picture.GetWidth() / 2, picture.GetHeight() / 2), 0, 0, 255, 2));
     f.Monitor()->ShowItem(nullptr, 0, nullptr, 0, 0, 0);
 }
 
@@ -622,7 +615,7 @@ TEST(OutputWindows, DualToSingleMakesTheSurfaceChild987OfThePreviewAndBack)
 {
     OutputFixture f(2);
     TheMonitorConfig().SetDisplayMode(2);
-    Settle();
+    YieldRounds(20);
     CMonitorWnd* surface = f.Monitor();
     wxFrame* frame = TheOutputWindows().GetOutputFrame();
     ASSERT_NE(surface, nullptr);
@@ -641,10 +634,10 @@ TEST(OutputWindows, DualToSingleMakesTheSurfaceChild987OfThePreviewAndBack)
     auto* pane = new wxWindow(control, wxID_ANY);
     auto* preview = new wxWindow(pane, wxID_ANY, wxPoint(20, 20), wxSize(320, 180));
     control->Show();
-    Settle();
+    YieldRounds(20);
     f.substitute = preview;
     TheMonitorConfig().SetDisplayMode(0);
-    Settle();
+    YieldRounds(20);
     EXPECT_EQ(f.Monitor(), surface); // moved, not made again
     EXPECT_EQ(surface->GetParent(), preview);
     EXPECT_EQ(surface->GetId(), CMonitorWnd::kWindowId);
@@ -652,7 +645,7 @@ TEST(OutputWindows, DualToSingleMakesTheSurfaceChild987OfThePreviewAndBack)
     EXPECT_FALSE(frame->IsShown());
 
     TheMonitorConfig().SetDisplayMode(2);
-    Settle();
+    YieldRounds(20);
     EXPECT_EQ(f.Monitor(), surface);
     EXPECT_EQ(surface->GetParent(), frame);
     EXPECT_NE(surface->GetId(), CMonitorWnd::kWindowId);
@@ -667,7 +660,7 @@ TEST(OutputWindows, AKeyedMessageCoversThePictureExceptWhereItHasTheKeyColour)
 {
     OutputFixture f;
     TheMonitorConfig().SetDisplayMode(1);
-    Settle();
+    YieldRounds(20);
     CMonitorWnd& w = *f.Monitor();
     auto cue = TextCue(40, kBlue);
     w.ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
@@ -715,7 +708,7 @@ TEST(LiveOutput, MixerFramesAreComposedUnderTheLayersAndTheCursorHidesOnRequest)
 {
     OutputFixture f;
     TheMonitorConfig().SetDisplayMode(1);
-    Settle();
+    YieldRounds(20);
     CMonitorWnd& w = *f.Monitor();
     auto cue = TextCue(50, kBlue);
     w.ShowItem(cue.get(), FIRE_SOURCE_OTHER, nullptr, 0, 0, 0);
@@ -747,7 +740,7 @@ TEST(LiveOutput, MixerFramesAreComposedUnderTheLayersAndTheCursorHidesOnRequest)
             const bool key = o[0] == 31 && o[1] == 118 && o[2] == 201;
             const uint8_t* c = composed.Pixel(x, y);
             if (key)
-                (Near(c, 0, 255, 0, 0) ? green : wrong)++;
+                (PixelNear(c, 0, 255, 0, 0) ? green : wrong)++;
             else
                 (std::equal(o, o + 3, c) ? message_ : wrong)++;
         }
@@ -758,7 +751,7 @@ TEST(LiveOutput, MixerFramesAreComposedUnderTheLayersAndTheCursorHidesOnRequest)
     w.m_backgroundVideoRunning = 0;
     w.Present();
     composed = w.GetPresenter().GetLastFrame();
-    EXPECT_FALSE(Near(composed.Pixel(0, 0), 0, 255, 0, 0));
+    EXPECT_FALSE(PixelNear(composed.Pixel(0, 0), 0, 255, 0, 0));
     TheOutputWindows().GetNotik().ResetToKey();
 
     struct Case {
@@ -792,7 +785,7 @@ TEST(ItemComposition, AStillBackgroundCarriesOverToACueWithoutOneAVideoBackgroun
     auto* window = new LiveComposer();
     ASSERT_TRUE(window->CreatePreviewWindow(wxRect(0, 0, 400, 300), frame));
     frame->Show();
-    Settle(5);
+    YieldRounds(5);
     window->Reposition();
 
     auto still = TextCue(60, kBlue);
@@ -804,19 +797,19 @@ TEST(ItemComposition, AStillBackgroundCarriesOverToACueWithoutOneAVideoBackgroun
 
     window->ShowItem(still.get(), nullptr, 0, 0, 0, -1, 0);
     window->ShowItem(bare.get(), nullptr, 0, 0, 0, -1, 0);
-    EXPECT_TRUE(Near(window->GetPicture().Pixel(1, 1), 0, 0, 255, 2)) << "carried over";
+    EXPECT_TRUE(PixelNear(window->GetPicture().Pixel(1, 1), 0, 0, 255, 2)) << "carried over";
 
     window->ShowItem(video.get(), nullptr, 0x800, 0, 0, -1, 0);
     auto bare2 = TextCue(63, kBlue);
     bare2->Slides[0].Background.SourceType = kSourceNone;
     window->ShowItem(bare2.get(), nullptr, 0, 0, 0, -1, 0);
-    EXPECT_FALSE(Near(window->GetPicture().Pixel(1, 1), 0, 0, 255, 2)) << "not after a video";
+    EXPECT_FALSE(PixelNear(window->GetPicture().Pixel(1, 1), 0, 0, 255, 2)) << "not after a video";
 
     // With no item everything closes and the stored copy goes.
     window->ShowItem(nullptr, nullptr, 0, 0, 0, -1, 0);
     EXPECT_EQ(window->GetShownItem(), nullptr);
     frame->Destroy();
-    Settle(3);
+    YieldRounds(3);
 }
 
 } // namespace

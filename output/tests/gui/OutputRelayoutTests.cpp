@@ -6,6 +6,7 @@
 #include "model/TextItem.h"
 #include "output/MonitorConfig.h"
 #include "platform/MessageBox.h"
+#include "testsupport/EventPump.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@
 #include <vector>
 
 namespace {
-
-void Settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 struct RectChange {
     bool aspectChanged;
@@ -90,9 +83,9 @@ struct RelayoutFixture {
         };
         TheOutputWindows().SetHooks(windows);
         TheMonitorConfig().Refresh();
-        Settle();
+        YieldRounds(20);
         TheMonitorConfig().SetDisplayMode(2);
-        Settle();
+        YieldRounds(20);
         changes.clear();
         reshows = 0;
     }
@@ -100,7 +93,7 @@ struct RelayoutFixture {
     {
         TheOutputWindows().DestroyWindows();
         TheMonitorConfig().SetHooks({});
-        Settle(5);
+        YieldRounds(5);
     }
     // (Display rectangles are left, top, right, bottom.)
     // The second display becomes w x h, and the configuration applies it.
@@ -108,7 +101,7 @@ struct RelayoutFixture {
     {
         displays[1].geometry = displays[1].workArea = {1920, 0, 1920 + w, h};
         TheMonitorConfig().Refresh();
-        Settle();
+        YieldRounds(20);
     }
     CMonitorWnd* Monitor() const { return TheOutputWindows().GetMonitorWindow(); }
 };
@@ -154,13 +147,13 @@ TEST(OutputRelayout, TheOverlayModeIsPassedOnSoTheScriptViewIsNotAsked)
 {
     RelayoutFixture f;
     TheMonitorConfig().SetDisplayMode(1);
-    Settle();
+    YieldRounds(20);
     const wxRect before = TheOutputWindows().GetOutputFrame()->GetRect();
     f.changes.clear();
     // The overlay screen changes shape.
     f.displays[0].geometry = f.displays[0].workArea = {0, 0, 1024, 768};
     TheMonitorConfig().Refresh();
-    Settle();
+    YieldRounds(20);
     const wxRect after = TheOutputWindows().GetOutputFrame()->GetRect();
     ASSERT_NE(after, before);
     ASSERT_EQ(f.changes.size(), 1u);

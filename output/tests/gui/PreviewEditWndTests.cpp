@@ -46,17 +46,6 @@ using editfixtures::Rtf;
 using editfixtures::TextCue;
 using RecordingParent = EditMessageRecorder;
 
-void Settle()
-{
-    PumpEvents(50);
-}
-
-template <class Condition>
-bool SettleUntil(Condition condition)
-{
-    return PumpUntil(condition);
-}
-
 class MemoryProfile : public IProfileValues {
 public:
     std::map<wxString, int> ints;
@@ -91,7 +80,7 @@ protected:
         // 640 x 480 at 4:3: the picture fills the window.
         ASSERT_TRUE(wnd->CreatePreviewWindow(wxRect(0, 0, 640, 480), parent));
         frame->Show();
-        Settle();
+        PumpEvents(50);
         wnd->Reposition();
     }
     void TearDown() override
@@ -99,7 +88,7 @@ protected:
         wnd->EndEdit(false);
         frame->Hide();
         frame->Destroy();
-        Settle();
+        PumpEvents(50);
         PreviewEditHooks() = CPreviewEditHooks();
     }
     CTextControl& Control() { return *wnd->GetEditControl(); }
@@ -118,7 +107,7 @@ protected:
         event.m_uniChar = unicode;
         event.SetEventObject(&EditorWindow());
         EditorWindow().GetEventHandler()->ProcessEvent(event);
-        Settle();
+        PumpEvents(50);
     }
     void Type(const wxString& text)
     {
@@ -126,7 +115,7 @@ protected:
         for (wxUniChar c : text)
             typed.push_back(char32_t(c.GetValue()));
         Control().TypeText(typed);
-        Settle();
+        PumpEvents(50);
     }
     MonitorRect Picture() const
     {
@@ -200,7 +189,7 @@ TEST_F(PreviewEditTest, TypingPastTheLastSlideFlowsOntoANewSlide)
     // its title then); the flow is posted.
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
     EXPECT_EQ(parent->Count(kMsgTitleLineAdded, 0), 1);
-    ASSERT_TRUE(SettleUntil([&] { return parent->Count(kMsgItemChanged, kChangedRepaginatedTyping) > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return parent->Count(kMsgItemChanged, kChangedRepaginatedTyping) > 0; }));
     EXPECT_TRUE(Control().GetText(FileTypeWideText, false).Contains("line"));
 }
 
@@ -251,7 +240,7 @@ TEST_F(PreviewEditTest, KeepRatioPictureKeepsItsAspectWhenOnlyTheWidthIsDragged)
     wnd->ApplyTrackerMove(before, wider);
     EXPECT_NEAR(layout.Width * 300.0 / 400.0, layout.Height, 2.0);
     EXPECT_GT(layout.Width, 5500);
-    ASSERT_TRUE(SettleUntil([&] { return parent->Count(kMsgItemChanged, kChangedLayout) > 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return parent->Count(kMsgItemChanged, kChangedLayout) > 0; }));
     wxRemoveFile(path);
 }
 
@@ -297,7 +286,7 @@ TEST_F(PreviewEditTest, PageBreakInTheMiddleAtTheEndAndAtTheStart)
         const long caret = c.caret < 0 ? control.GetTextLength() : c.caret;
         control.SetSel(caret, caret);
         wnd->ExecuteCommand(33324);
-        Settle();
+        PumpEvents(50);
         EXPECT_EQ(cue->GetPageCount(), c.slides) << c.name;
         EXPECT_EQ(cue->CurrentPage, c.current) << c.name;
         if (cue->CurrentPage >= 0 && cue->CurrentPage < cue->GetPageCount()) {
@@ -421,7 +410,7 @@ TEST_F(PreviewEditTest, KeysTypeDeleteAndStepThePages)
     EXPECT_EQ(Control().GetText(FileTypeWideText, false).Trim(), "ac");
     Key(wxEVT_KEY_DOWN, WXK_PAGEDOWN);
     Key(wxEVT_KEY_DOWN, WXK_UP);   // on the first line: the previous page
-    ASSERT_TRUE(SettleUntil([&] { return parent->pageSteps[1] == 1 && parent->pageSteps[0] == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return parent->pageSteps[1] == 1 && parent->pageSteps[0] == 1; }));
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
 }
 
@@ -445,7 +434,7 @@ TEST_F(PreviewEditTest, TheEditorShowsTheTextOverThePictureOnTheScreen)
     // The selection's tint over the black picture.
     auto blue = [](int r, int g, int b) { return b > 100 && b > r + 60 && b > g + 30; };
     int whites = 0, blues = 0;
-    EXPECT_TRUE(SettleUntil([&] {
+    EXPECT_TRUE(PumpUntil([&] {
         const wxImage grab = testsupport::GrabWindow(wnd);
         whites = count(grab, white);
         blues = count(grab, blue);
@@ -459,22 +448,22 @@ TEST_F(PreviewEditTest, RealKeysTypeOnTheSlideAndCtrlEnterSplitsIt)
     auto cue = TextCue({"hello world"});
     wnd->EditItem(cue.get(), parent, 1);
     ASSERT_NE(wnd->GetEditorWindow(), nullptr);
-    ASSERT_TRUE(SettleUntil([&] { return frame->IsShownOnScreen(); }));
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShownOnScreen(); }));
     GdkWindow* gdk = gtk_widget_get_window(frame->GetHandle());
     const std::string focus = "xdotool windowfocus " + std::to_string(GDK_WINDOW_XID(gdk)) + " 2>/dev/null";
     ASSERT_EQ(std::system(focus.c_str()), 0);
     EditorWindow().SetFocus();
-    ASSERT_TRUE(SettleUntil([&] { return EditorWindow().HasFocus(); }));
+    ASSERT_TRUE(PumpUntil([&] { return EditorWindow().HasFocus(); }));
     Control().SetSel(5, 5);
     // Ctrl+Enter is the window's Page Break (accelerator table 514), not a break typed
     // into the text: the slide splits at the caret and editing goes on on the new slide.
     ASSERT_EQ(std::system("xdotool key --delay 15 ctrl+Return"), 0);
-    ASSERT_TRUE(SettleUntil([&] { return cue->GetPageCount() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return cue->GetPageCount() == 2; }));
     EXPECT_EQ(cue->CurrentPage, 1);
     EXPECT_EQ(Plain(cue->Slides[0]), "hello");
     EXPECT_FALSE(Control().GetText(FileTypeWideText, false).Contains(wxUniChar(0x0C)));
     ASSERT_EQ(std::system("xdotool type --delay 15 'Big '"), 0);
-    ASSERT_TRUE(SettleUntil([&] { return Control().GetText(FileTypeWideText, false).StartsWith("Big "); }));
+    ASSERT_TRUE(PumpUntil([&] { return Control().GetText(FileTypeWideText, false).StartsWith("Big "); }));
     wnd->CommitEdit();
     EXPECT_TRUE(Plain(cue->Slides[1]).StartsWith("Big ")) << Plain(cue->Slides[1]);
     // The split and the typing after it: the parent hears of each once.
@@ -488,7 +477,7 @@ TEST_F(PreviewEditTest, EscapeDuringATrackerDragPutsTheTrackerBack)
     wnd->EditItem(cue.get(), parent, 1);
     ASSERT_NE(wnd->GetTracker(), nullptr);
     wnd->FocusEditor();
-    Settle();
+    PumpEvents(50);
     parent->messages.clear();
     const TextFormat margins = cue->TextData;
     const MonitorRect before = wnd->GetTracker()->m_rect;
@@ -518,7 +507,7 @@ TEST_F(PreviewEditTest, TableCommandsGoToTheTextControlAndGridLinesFollowTheCue)
     // Insert Table asks for the rows and columns first.
     CModalAnswer answer([](wxDialog* d) { d->EndModal(wxID_OK); });
     wnd->ExecuteCommand(22791);
-    Settle();
+    PumpEvents(50);
     EXPECT_EQ(answer.shown, 1);
     ASSERT_TRUE(Control().IsCaretInTable());
     EXPECT_TRUE(GetPreviewEditCommandState(32992, wnd->GetCommandState())->enable);
@@ -534,7 +523,7 @@ TEST_F(PreviewEditTest, TableCommandsGoToTheTextControlAndGridLinesFollowTheCue)
     wnd->ExecuteCommand(32992);   // select the table, then delete it
     EXPECT_GT(Sel().cpMax, Sel().cpMin);
     wnd->ExecuteCommand(32991);
-    Settle();
+    PumpEvents(50);
     EXPECT_FALSE(Control().IsCaretInTable());
     EXPECT_EQ(Control().GetText(FileTypeWideText, false).Trim(), "before");
     // The change reached the cue as a text change.
@@ -557,7 +546,7 @@ TEST_F(PreviewEditTest, FontAndParagraphOpenTheControlsDialogsOnTheSelection)
         dialog->EndModal(wxID_OK);
     });
     wnd->ExecuteCommand(57696);
-    Settle();
+    PumpEvents(50);
     EXPECT_EQ(font.shown, 1);
     const CTextDocument& doc = Control().Document();
     EXPECT_TRUE(doc.Run(doc.RunIndexAt(0)).bold);
@@ -570,7 +559,7 @@ TEST_F(PreviewEditTest, FontAndParagraphOpenTheControlsDialogsOnTheSelection)
         dialog->EndModal(wxID_OK);
     });
     wnd->ExecuteCommand(33211);
-    Settle();
+    PumpEvents(50);
     EXPECT_EQ(paragraph.shown, 1);
     EXPECT_EQ(doc.Para(doc.ParaIndexAt(0)).alignment, PFA_RIGHT);
     // The change reached the cue as a text change.
@@ -593,7 +582,7 @@ TEST_F(PreviewEditTest, IndentKeysStepTheParagraphByTheControlsStep)
     Control().GetParaFormat(pf);
     EXPECT_EQ(ParagraphLeftIndent(pf), 2 * step);
     EXPECT_EQ(ParagraphFirstLineIndent(pf), -step);
-    Settle();
+    PumpEvents(50);
     EXPECT_GE(parent->Count(kMsgItemChanged, kChangedText), 1);
 }
 

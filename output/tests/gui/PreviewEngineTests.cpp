@@ -16,6 +16,7 @@
 #include "output/gui/StageWnd.h"
 #include "platform/MessageBox.h"
 
+#include "testsupport/EventPump.h"
 #include "testsupport/ScreenGrab.h"
 
 #include <gtest/gtest.h>
@@ -34,17 +35,9 @@
 
 namespace {
 
-void Settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
-
 using testsupport::GrabWindow;
 
-bool Near(const wxImage& image, const wxPoint& p, const wxColour& c, int tolerance = 8)
+bool NearAt(const wxImage& image, const wxPoint& p, const wxColour& c, int tolerance = 8)
 {
     return std::abs(image.GetRed(p.x, p.y) - c.Red()) <= tolerance &&
            std::abs(image.GetGreen(p.x, p.y) - c.Green()) <= tolerance &&
@@ -126,13 +119,13 @@ struct EngineFixture {
         TheMonitorConfig().SetDisplayMode(mode);
         frame = new wxFrame(nullptr, wxID_ANY, "viewers", wxPoint(0, 0), wxSize(1000, 700), wxBORDER_NONE);
         frame->Show();
-        Settle();
+        YieldRounds(20);
     }
     ~EngineFixture()
     {
         frame->Hide();
         frame->Destroy();
-        Settle(5);
+        YieldRounds(5);
         TheOutputWindows().DestroyWindows();
         TheStageDisplayManager().DestroyWindow();
         TheOutputWindows().SetHooks({});
@@ -143,7 +136,7 @@ struct EngineFixture {
         TheMonitorConfig().SetDisplayMode(0);
         PreviewEngineHooks() = CPreviewEngineHooks{};
         ViewerHooks() = CViewerHooks{};
-        Settle(5);
+        YieldRounds(5);
     }
     CViewer* Viewer(const wxRect& rect, const std::vector<CViewerSource*>& sources)
     {
@@ -151,7 +144,7 @@ struct EngineFixture {
         EXPECT_TRUE(viewer->Create(frame, "Viewer_0", rect));
         viewer->SetSources(sources);
         viewers.push_back(viewer);
-        Settle(5);
+        YieldRounds(5);
         return viewer;
     }
     CMonitorWnd* Output() const { return TheOutputWindows().GetMonitorWindow(); }
@@ -181,7 +174,7 @@ TEST(PreviewEngine, WithOneScreenTheFirstProgramBoxHostsTheOutputAndPassesTheRol
 
     // A shows the preview now: the output leaves it and the hidden program box takes it.
     a->OnSourceButton(2);
-    Settle(5);
+    YieldRounds(5);
     EXPECT_FALSE(engineA.IsStandInForOutput());
     ASSERT_EQ(GetCurrentPreviewEngine(), &b->GetEngine());
     EXPECT_TRUE(b->GetEngine().IsStandInForOutput());
@@ -189,7 +182,7 @@ TEST(PreviewEngine, WithOneScreenTheFirstProgramBoxHostsTheOutputAndPassesTheRol
 
     // No program box is left: no current engine, the output back in its own frame.
     b->OnSourceButton(2);
-    Settle(5);
+    YieldRounds(5);
     EXPECT_EQ(GetCurrentPreviewEngine(), nullptr);
     EXPECT_EQ(f.Output()->GetParent(), TheOutputWindows().GetOutputFrame());
     EXPECT_FALSE(f.Output()->IsShown());
@@ -204,7 +197,7 @@ TEST(PreviewEngine, WithAnOutputScreenTheCurrentEngineNeverStandsIn)
     ASSERT_EQ(GetCurrentPreviewEngine(), &engine);
     for (int mode : {1, 2, 3}) {
         ASSERT_TRUE(TheMonitorConfig().SetDisplayMode(mode)) << mode;
-        Settle(5);
+        YieldRounds(5);
         EXPECT_EQ(GetCurrentPreviewEngine(), &engine) << mode;
         EXPECT_FALSE(engine.IsStandInForOutput()) << mode;
         // Now the box mirrors the program instead.
@@ -408,7 +401,7 @@ TEST(Viewer, AResizedBoxsSourceBarIsPaintedAsOneMadeAtThatSize)
     CViewer* resized = f.Viewer(wxRect(10, 10, 300, 200), {&previewA, &nextA});
     CViewer* made = f.Viewer(wxRect(420, 10, 400, 260), {&previewB, &nextB});
     resized->SetSize(wxRect(10, 10, 400, 260));
-    Settle(5);
+    YieldRounds(5);
     wxAuiToolBar* a = resized->GetSourceBar();
     wxAuiToolBar* b = made->GetSourceBar();
     ASSERT_EQ(a->GetSize(), b->GetSize());
@@ -427,7 +420,7 @@ TEST(Viewer, DestroyingTheBoxThatHostsTheOutputLeavesTheOutputHiddenAndAlive)
     ASSERT_EQ(f.Output()->GetParent(), viewer->GetEngine().GetChild());
     CMonitorWnd* output = f.Output();
     viewer->Destroy();
-    Settle(5);
+    YieldRounds(5);
     ASSERT_EQ(f.Output(), output);
     EXPECT_EQ(output->GetParent(), TheOutputWindows().GetOutputFrame());
     EXPECT_FALSE(output->IsShown());
@@ -458,7 +451,7 @@ TEST(Viewer, AProgramBoxMirrorsTheOutputPictureScaledAndItsKeyedMessage)
             p[3] = 255;
         }
     output->SetPicture(picture);
-    Settle(5);
+    YieldRounds(5);
 
     CViewerSource program = Source(1, ViewerSourceProgram, -1, ViewerDisplayMain, true, true);
     CViewer* viewer = f.Viewer(wxRect(10, 10, 480, 300), {&program});
@@ -466,7 +459,7 @@ TEST(Viewer, AProgramBoxMirrorsTheOutputPictureScaledAndItsKeyedMessage)
     ASSERT_TRUE(engine.IsShowingProgram());
     EXPECT_TRUE(IsAnyEngineShowingProgram());
     RedrawProgramEngines();
-    Settle(5);
+    YieldRounds(5);
     CPreviewWndWithDrop* box = engine.GetDropChild();
     ASSERT_TRUE(box->GetMirror());
     const wxRect inBox = box->GetPictureRect();
@@ -474,11 +467,11 @@ TEST(Viewer, AProgramBoxMirrorsTheOutputPictureScaledAndItsKeyedMessage)
     const wxImage grab = GrabWindow(box);
     for (int q = 0; q < 4; ++q) {
         const wxPoint centre(inBox.x + inBox.width * (1 + 2 * (q % 2)) / 4, inBox.y + inBox.height * (1 + 2 * (q / 2)) / 4);
-        EXPECT_TRUE(Near(grab, centre, quarters[q])) << "quarter " << q;
+        EXPECT_TRUE(NearAt(grab, centre, quarters[q])) << "quarter " << q;
     }
     // The box's picture keeps the output's shape: its corners are the output's corners.
-    EXPECT_TRUE(Near(grab, inBox.GetTopLeft() + wxPoint(1, 1), quarters[0]));
-    EXPECT_TRUE(Near(grab, inBox.GetBottomRight() - wxPoint(1, 1), quarters[3]));
+    EXPECT_TRUE(NearAt(grab, inBox.GetTopLeft() + wxPoint(1, 1), quarters[0]));
+    EXPECT_TRUE(NearAt(grab, inBox.GetBottomRight() - wxPoint(1, 1), quarters[3]));
 
     // A keyed message comes up over the program boxes and goes again (all see-through).
     auto message = Cue(70, 1);

@@ -5,6 +5,7 @@
 #include "media/MediaHandle.h"
 #include "media/tests/MakeTestPdf.h"
 #include "model/MediaItem.h"
+#include "testsupport/EventPump.h"
 #include "testsupport/ScreenGrab.h"
 #include "testsupport/TestEnvironment.h"
 
@@ -22,14 +23,6 @@
 #include <thread>
 
 namespace {
-
-void Settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 // Waits (a bounded while) until the condition holds, letting events run.
 template <class Condition>
@@ -49,7 +42,7 @@ wxColour PixelAt(const wxImage& image, const wxPoint& p)
     return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
 }
 
-bool Near(const wxColour& a, const wxColour& b, int tolerance = 6)
+bool ColourNear(const wxColour& a, const wxColour& b, int tolerance = 6)
 {
     return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
            std::abs(a.Blue() - b.Blue()) <= tolerance;
@@ -62,7 +55,7 @@ bool Near(const wxColour& a, const wxColour& b, int tolerance = 6)
     wxColour seen;
     for (int i = 0; i < 100; ++i) {
         seen = PixelAt(GrabWindow(window), p);
-        if (Near(seen, expected, tolerance))
+        if (ColourNear(seen, expected, tolerance))
             return ::testing::AssertionSuccess();
         wxTheApp->Yield(true);
         wxMilliSleep(20);
@@ -74,7 +67,7 @@ bool Near(const wxColour& a, const wxColour& b, int tolerance = 6)
 ::testing::AssertionResult ColourIs(const wxImage& image, const wxPoint& p, const wxColour& expected)
 {
     const wxColour seen = PixelAt(image, p);
-    if (Near(seen, expected))
+    if (ColourNear(seen, expected))
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "at " << p.x << "," << p.y << " seen " << seen.GetAsString(wxC2S_CSS_SYNTAX)
                                          << " expected " << expected.GetAsString(wxC2S_CSS_SYNTAX);
@@ -122,7 +115,7 @@ struct PreviewFixture {
         preview->preview = isPreview;
         EXPECT_TRUE(preview->CreatePreviewWindow(wxRect(wxPoint(10, 10), size), pane));
         frame->Show();
-        Settle();
+        YieldRounds(20);
         preview->Reposition();
     }
     ~PreviewFixture()
@@ -130,7 +123,7 @@ struct PreviewFixture {
         // Unmapped at once: the next test's frame takes the same place on the screen.
         frame->Hide();
         frame->Destroy();
-        Settle(5);
+        YieldRounds(5);
     }
     wxRect Picture() const { return preview->GetPictureRect(); }
     wxPoint Centre() const
@@ -143,7 +136,7 @@ struct PreviewFixture {
         preview->SetPicture(Solid(Picture().GetSize(), colour));
         preview->Refresh(false);
         preview->Update();
-        Settle(5);
+        YieldRounds(5);
     }
 };
 
@@ -251,7 +244,7 @@ TEST(PreviewWnd, PictureIsPaintedOneToOne)
         std::fill_n(picture.Pixel(x, 20), 3, 255);
     f.preview->SetPicture(picture);
     f.preview->Update();
-    Settle(5);
+    YieldRounds(5);
     const wxPoint o = f.Picture().GetPosition();
     ASSERT_TRUE(ShowsSoon(f.preview, o + wxPoint(10, 100), *wxWHITE));
     const wxImage grab = GrabWindow(f.preview);
@@ -273,13 +266,13 @@ TEST(PreviewWnd, ZeroSizeIsIgnoredAndALaterSizeRecomposesInPlace)
     f.preview->recomposed = 0;
 
     f.preview->SetSize(0, 0);
-    Settle(5);
+    YieldRounds(5);
     EXPECT_EQ(f.preview->recomposed, 0);
     EXPECT_EQ(f.preview->GetOutputLayout().windowRect, before.windowRect);
     EXPECT_EQ(f.preview->GetPicture().GetWidth(), 267);
 
     f.preview->SetSize(480, 360);
-    Settle(5);
+    YieldRounds(5);
     EXPECT_GE(f.preview->recomposed, 1);
     EXPECT_EQ(f.preview->GetOutputLayout().windowRect, (MonitorRect{0, 0, 480, 360}));
     EXPECT_EQ(f.preview->GetPicture().GetWidth(), 480);
@@ -291,7 +284,7 @@ TEST(PreviewWnd, ZeroSizeIsIgnoredAndALaterSizeRecomposesInPlace)
     f.preview->SetMirror(true);
     f.preview->recomposed = 0;
     f.preview->SetSize(400, 300);
-    Settle(5);
+    YieldRounds(5);
     EXPECT_EQ(f.preview->recomposed, 0);
 }
 
@@ -375,7 +368,7 @@ TEST(PreviewWnd, PaintWhileTheDrawingLockIsHeldIsSkippedThenDoneOnRelease)
         held.lock();
         foreground.CreateForegroundWindow(g.preview, wxRect(picture.GetPosition(), wxSize(picture.width / 2, picture.height)));
         g.preview->Update();
-        Settle(5);
+        YieldRounds(5);
         const wxPoint inside = picture.GetPosition() + wxPoint(20, 20);
         EXPECT_TRUE(ColourIs(GrabWindow(g.preview), inside, *wxBLUE));
         held.unlock();
@@ -395,7 +388,7 @@ TEST(PreviewWnd, PaintWhileTheDrawingLockIsHeldIsSkippedThenDoneOnRelease)
     const int skipped = p.preview->GetSkippedPaints();
     p.preview->Refresh(false);
     p.preview->Update();
-    Settle(3);
+    YieldRounds(3);
     EXPECT_GT(p.preview->GetSkippedPaints(), skipped);
     held.unlock();
 }
@@ -410,7 +403,7 @@ TEST(PreviewWnd, MirrorShowsTheLiveOutputsPicture)
     EXPECT_TRUE(ShowsSoon(mirror.preview, mirror.Centre(), *wxBLUE));
     mirror.preview->SetMirror(true);
     mirror.preview->Update();
-    Settle(5);
+    YieldRounds(5);
     EXPECT_TRUE(ShowsSoon(mirror.preview, mirror.Centre(), *wxRED));
     // ShowItem ends mirroring.
     mirror.preview->ShowItem(nullptr, nullptr, 0, 0, 0, -1, 0);
@@ -488,7 +481,7 @@ TEST(PreviewWnd, LayersAreComposedWithColourKeyOpacityAndPlace)
     for (const Step& step : steps) {
         step.change();
         f.preview->Update();
-        Settle(3);
+        YieldRounds(3);
         EXPECT_TRUE(ShowsSoon(f.preview, left, step.left)) << step.name;
         EXPECT_TRUE(ShowsSoon(f.preview, right, step.right)) << step.name;
     }
@@ -534,7 +527,7 @@ TEST(PdfView, SamePathOnlyMovesThePageAnotherReloads)
         ASSERT_TRUE(SettleUntil([&] { return wnd->GetPage() == step.page && wnd->GetDocumentPath() == step.path; }));
         EXPECT_EQ(wnd->GetLoadCount(), step.loads) << step.path << " page " << step.page;
         wnd->Update();
-        Settle(3);
+        YieldRounds(3);
         EXPECT_TRUE(ShowsSoon(wnd, wxPoint(200, 100), step.centre))
             << step.path << " page " << step.page;
     }
@@ -547,7 +540,7 @@ TEST(PdfView, SamePathOnlyMovesThePageAnotherReloads)
 
     view.Close();
     EXPECT_EQ(view.GetWindow(), nullptr);
-    Settle(3);
+    YieldRounds(3);
 }
 
 TEST(PdfView, ThePageIsFittedIntoTheWindow)
@@ -561,7 +554,7 @@ TEST(PdfView, ThePageIsFittedIntoTheWindow)
     CPDFWnd* wnd = view.GetWindow();
     wnd->ShowDocumentPage(wxString::FromUTF8(path), 1);
     wnd->Update();
-    Settle(3);
+    YieldRounds(3);
     ASSERT_TRUE(ShowsSoon(wnd, wxPoint(200, 150), *wxRED));
     const wxImage grab = GrabWindow(wnd);
     ASSERT_EQ(grab.GetWidth(), 400);
@@ -602,7 +595,7 @@ TEST(FlashWnd, AFlashCueInAPreviewShowsThePlaceholder)
     EXPECT_EQ(flash->GetMoviePath(), "/other.swf");
     EXPECT_EQ(flash->Send(WM_PLAYER_CLOSE, 0, 0), 1);
     EXPECT_FALSE(flash->IsWindow());
-    Settle(3);
+    YieldRounds(3);
 }
 
 TEST(FlashWnd, RangeTimer)
@@ -631,7 +624,7 @@ TEST(FlashWnd, RangeTimer)
         EXPECT_TRUE(flash->IsRangeTimerRunning()) << c.name;
         for (int i = 0; i < c.ticks; ++i)
             flash->OnRangeTimer();
-        Settle(2);
+        YieldRounds(2);
         ASSERT_EQ(int(ended.size()), c.ended) << c.name;
         for (wxObject* object : ended)
             EXPECT_EQ(object, flash) << c.name;
@@ -694,7 +687,7 @@ TEST(PreviewWnd, PlayerWindowsAndPdfViewsAreClosedAndForgotten)
         EXPECT_EQ(layer.m_pPdfView, nullptr) << index;
         EXPECT_EQ(w.GetPdfView(index, false), nullptr) << index;
     }
-    Settle(3);
+    YieldRounds(3);
     // Views still open when the window goes are closed with it.
     ASSERT_FALSE(w.GetPdfView(1, true)->Open(&w));
     auto* flash = new CFlashWnd();

@@ -12,6 +12,7 @@
 #include "output/gui/OutputWindows.h"
 #include "platform/AtomicFile.h"
 #include "platform/MessageBox.h"
+#include "testsupport/EventPump.h"
 #include "testsupport/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -28,14 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void Settle(int rounds = 20)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 // What the X server shows at a point of the window.
 wxColour ScreenPixel(wxWindow* window, const wxPoint& point)
@@ -54,7 +47,7 @@ wxColour ScreenPixel(wxWindow* window, const wxPoint& point)
 const wxColour kFills[5] = {wxColour(0xc0, 0, 0), wxColour(0, 0xa0, 0), wxColour(0, 0, 0xc0),
                             wxColour(0xe0, 0xe0, 0), wxColour(0x80, 0x80, 0x80)};
 
-bool Near(const wxColour& a, const wxColour& b, int tolerance = 8)
+bool ColoursNear(const wxColour& a, const wxColour& b, int tolerance = 8)
 {
     return std::abs(a.Red() - b.Red()) <= tolerance && std::abs(a.Green() - b.Green()) <= tolerance &&
            std::abs(a.Blue() - b.Blue()) <= tolerance;
@@ -94,14 +87,14 @@ protected:
         output = new CPreviewWnd();
         ASSERT_TRUE(output->CreatePreviewWindow(wxRect(0, 0, 800, 600), frame));
         frame->Show();
-        Settle();
+        YieldRounds(20);
     }
     void TearDown() override
     {
         SetSlideShowHooks({});
         if (frame)
             frame->Destroy();
-        Settle(5);
+        YieldRounds(5);
     }
 
     // The converted fixture, its slides made; optionally changed to loop.
@@ -132,7 +125,7 @@ protected:
     void ExpectShown(CPPViewCtrl& layer, int index)
     {
         output->Update();
-        Settle(5);
+        YieldRounds(5);
         CSlideShowFiles files;
         ASSERT_TRUE(GetSlideShowFiles(layer.GetPresentationPath(), files));
         CPdfDocument pdf;
@@ -145,7 +138,7 @@ protected:
         // Near the lower right corner of the page: its fill.
         const wxColour seen =
             ScreenPixel(output, layer.GetRect().GetPosition() + wxPoint(size.x / 2, size.y - 40));
-        EXPECT_TRUE(Near(seen, kFills[index - 1])) << "slide " << index << " shows " << seen.GetAsString().utf8_string();
+        EXPECT_TRUE(ColoursNear(seen, kFills[index - 1])) << "slide " << index << " shows " << seen.GetAsString().utf8_string();
     }
 
     std::string media;
@@ -181,7 +174,7 @@ TEST_F(SlideShowLayer, GoToSlideShowsThatSlideAndPastTheLastReportsTheAdvance)
     EXPECT_EQ((std::vector<std::pair<int32_t, long>>{{4, 0}, {3, 0}, {5, 0}, {1, 0}, {3, 0}}), posted.slides);
 
     layer->GoToSlide(5, true);
-    Settle(5);
+    YieldRounds(5);
     EXPECT_EQ(layer->GetPreparedSlide(), 0);   // nothing follows the last slide
     posted = Posted();
     layer->NextSlide();
@@ -209,7 +202,7 @@ TEST_F(SlideShowLayer, ALoopingFileReturnsToItsFirstShownSlide)
     ASSERT_EQ(layer->StartSlideShow(path, 0, frame, {1, 1, 0, 0, 0}), 1);
     EXPECT_TRUE(layer->IsLooping());
     layer->GoToSlide(5, true);
-    Settle(5);
+    YieldRounds(5);
     EXPECT_EQ(layer->GetPreparedSlide(), 3);   // drawn in advance
     posted = Posted();
     layer->NextSlide();
@@ -323,7 +316,7 @@ TEST_F(SlideShowLayer, TheLiveOutputRunsAPresentationCueAsItsSlideShow)
     TheMonitorConfig().SetHooks(config);
     TheOutputWindows().SetHooks({});
     TheMonitorConfig().Refresh();
-    Settle();
+    YieldRounds(20);
     CMonitorWnd* monitor = TheOutputWindows().GetMonitorWindow();
     ASSERT_NE(monitor, nullptr);
     TheMonitorConfig().SetDisplayMode(1);
@@ -333,7 +326,7 @@ TEST_F(SlideShowLayer, TheLiveOutputRunsAPresentationCueAsItsSlideShow)
     cue.UniqueNumber = 12;
     cue.SetCurrentPage(3);
     monitor->ShowItem(&cue, FIRE_SOURCE_OTHER, frame, 0, 0, 0);
-    Settle();
+    YieldRounds(20);
     CPPViewCtrl* layer = GetOutputSlideShow();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->GetHost(), monitor);
@@ -347,13 +340,13 @@ TEST_F(SlideShowLayer, TheLiveOutputRunsAPresentationCueAsItsSlideShow)
 
     auto text = std::make_unique<CTextItem>();
     monitor->ShowItem(text.get(), FIRE_SOURCE_OTHER, frame, 0, 0, 0);
-    Settle();
+    YieldRounds(20);
     EXPECT_FALSE(layer->IsShown());
     EXPECT_FALSE(layer->IsSlideShowActive());
     output = nullptr;
     TheOutputWindows().DestroyWindows();
     TheMonitorConfig().SetHooks({});
-    Settle(5);
+    YieldRounds(5);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "model/TextItem.h"
 #include "output/SoundtrackLayers.h"
 #include "platform/MessageBox.h"
+#include "testsupport/EventPump.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +17,6 @@
 namespace {
 
 using Calls = std::vector<std::string>;
-
-void Settle(int rounds = 10)
-{
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    }
-}
 
 bool Has(const Calls& calls, const std::string& call)
 {
@@ -74,7 +67,7 @@ struct OutputFixture {
         window = new CMonitorWnd;
         EXPECT_TRUE(window->CreatePreviewWindow(wxRect(0, 0, 640, 360), frame));
         frame->Show();
-        Settle();
+        YieldRounds(10, 5);
         window->Reposition();
         CMonitorHooks hooks;
         hooks.postAdvanceDue = [this](wxEvtHandler*, int32_t target) { advances.push_back(target); };
@@ -85,7 +78,7 @@ struct OutputFixture {
     {
         frame->Hide();
         frame->Destroy();
-        Settle(3);
+        YieldRounds(3, 5);
     }
     void Show(CMainItem& cue, int source, uint32_t flags = 0)
     {

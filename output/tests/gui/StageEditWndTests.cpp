@@ -21,11 +21,6 @@ namespace {
 
 using StageParent = EditMessageRecorder;
 
-void Settle()
-{
-    PumpEvents(50);
-}
-
 std::unique_ptr<CTextItem> StageCue(int body)
 {
     auto cue = std::make_unique<CTextItem>();
@@ -57,7 +52,7 @@ protected:
         wnd = new CStageEditWnd();
         ASSERT_TRUE(wnd->CreatePreviewWindow(wxRect(0, 0, 640, 480), parent));
         frame->Show();
-        Settle();
+        PumpEvents(50);
         wnd->UpdateLayout();
     }
     void TearDown() override
@@ -65,7 +60,7 @@ protected:
         wnd->EndEdit(false);
         frame->Hide();
         frame->Destroy();
-        Settle();
+        PumpEvents(50);
     }
     wxString EditorText() { return Control().GetText(FileTypeWideText, false).Trim(); }
     CTextControl& Control() { return *wnd->GetTextEditor()->GetTextControl(); }
@@ -107,12 +102,12 @@ TEST_F(StageEditTest, TypingTellsTheParentOnceUntilTheCommit)
     Control().SetSel(0, 0);
     Control().TypeChar(U'A');
     Control().TypeChar(U'B');
-    Settle();
+    PumpEvents(50);
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 1);
     wnd->CommitEdit();
     EXPECT_TRUE(cue->Slides[0].StageData.StageText.Contains("ABfirst slide on stage"));
     Control().TypeChar(U'C');
-    Settle();
+    PumpEvents(50);
     EXPECT_EQ(parent->Count(kMsgItemChanged, kChangedText), 2);
 }
 

@@ -3,6 +3,7 @@
 
 #include "model/CommentItem.h"
 #include "model/TextItem.h"
+#include "testsupport/EventPump.h"
 
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
@@ -29,14 +30,6 @@ std::unique_ptr<CTextItem> RedSong()
     SetFaceName(cue->StageTextData.cf, wxS("Liberation Sans"));
     cue->StageTextData.cf.crTextColor = MakeColorRef(255, 0, 0);
     return cue;
-}
-
-void Settle()
-{
-    for (int i = 0; i < 30; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
 }
 
 // What the screen shows in a rectangle (screen coordinates): red and other lit pixels.
@@ -86,32 +79,32 @@ TEST(StageWnd, ShowsTheCueTextAndGoesBlackWithoutIt)
     ASSERT_TRUE(stage->CreatePreviewWindow(wxRect(0, 0, 640, 360), frame));
     EXPECT_EQ(stage->GetName(), "Stage Window");
     EXPECT_EQ(CStageWnd::AllWindows().size(), 1u);
-    Settle();
+    YieldRounds(30);
 
     auto song = RedSong();
     stage->ShowItem(song.get(), StageNextItem{}, 0);
     stage->Update();
-    Settle();
+    YieldRounds(30);
     const Grab shown = GrabScreen(ScreenRectOf(stage));
     EXPECT_GT(shown.red, 200);
 
     // Flag 8: no text at all, header and footer included.
     stage->ShowItem(song.get(), StageNextItem{}, kStageFlagNoText);
     stage->Update();
-    Settle();
+    YieldRounds(30);
     EXPECT_EQ(GrabScreen(ScreenRectOf(stage)).lit, 0);
 
     stage->ShowItem(song.get(), StageNextItem{}, 0);
-    Settle();
+    YieldRounds(30);
     EXPECT_GT(GrabScreen(ScreenRectOf(stage)).red, 200);
     CCommentItem comment;
     stage->ShowItem(&comment, StageNextItem{}, 0);
     stage->Update();
-    Settle();
+    YieldRounds(30);
     EXPECT_EQ(GrabScreen(ScreenRectOf(stage)).lit, 0);
 
     frame->Destroy();
-    Settle();
+    YieldRounds(30);
     EXPECT_TRUE(CStageWnd::AllWindows().empty());
 }
 
@@ -143,10 +136,10 @@ TEST(StageDisplayManager, CoversTheStageMonitorInModeThreeOnlyAndWritesTheSnapsh
     auto song = RedSong();
     manager.ShowItem(song.get(), StageNextItem{});
     manager.UpdateStageWindow();
-    Settle();
+    YieldRounds(30);
     EXPECT_GT(GrabScreen(wxRect(1280, 0, 640, 360)).red, 200);
     manager.ShowItem(nullptr, StageNextItem{});
-    Settle();
+    YieldRounds(30);
     EXPECT_EQ(GrabScreen(wxRect(1280, 0, 640, 360)).red, 0);
     wxFrame* frame = manager.GetStageFrame();
     ASSERT_NE(frame, nullptr);
@@ -163,7 +156,7 @@ TEST(StageDisplayManager, CoversTheStageMonitorInModeThreeOnlyAndWritesTheSnapsh
     EXPECT_EQ(manager.GetStageWindow()->GetPictureRect(), (MonitorRect{0, 0, 640, 360}));
 
     manager.ShowItem(song.get(), StageNextItem{});
-    Settle();
+    YieldRounds(30);
     EXPECT_GT(GrabScreen(wxRect(1280, 0, 640, 360)).red, 200);
 
     // The snapshot is a JPEG of the stage picture.
@@ -177,15 +170,15 @@ TEST(StageDisplayManager, CoversTheStageMonitorInModeThreeOnlyAndWritesTheSnapsh
     // Another mode hides the window; mode 3 shows it again.
     config.SetDisplayMode(2);
     manager.UpdateStageWindow();
-    Settle();
+    YieldRounds(30);
     EXPECT_FALSE(frame->IsShown());
     config.SetDisplayMode(3);
     manager.UpdateStageWindow();
-    Settle();
+    YieldRounds(30);
     EXPECT_TRUE(frame->IsShown());
 
     manager.DestroyWindow();
-    Settle();
+    YieldRounds(30);
     EXPECT_EQ(manager.GetStageFrame(), nullptr);
     wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
 }

@@ -6,6 +6,7 @@
 #include <wx/utils.h>
 
 #include "output/gui/WndCover.h"
+#include "testsupport/EventPump.h"
 
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
@@ -13,14 +14,6 @@
 #include <X11/Xlib.h>
 
 namespace {
-
-void Settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->Yield(true);
-        wxMilliSleep(10);
-    }
-}
 
 Display* XDisplayOf()
 {
@@ -50,7 +43,7 @@ struct Output {
         player = new wxPanel(output, wxID_ANY, wxPoint(50, 50), wxSize(300, 200));
         player->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { ++playerClicks; });
         frame->Show();
-        Settle();
+        YieldRounds(20);
     }
     ~Output() { frame->Destroy(); }
     wxPoint PlayerCentre() const { return player->ClientToScreen(wxPoint(150, 100)); }
@@ -120,7 +113,7 @@ TEST(WndCover, ClicksOverAnEmbeddedPlayerReachTheCover)
     CoverState web;
     web.itemShown = web.hideCursor = web.hasPlayerOrHostedView = web.outputVisible = true;
     cover.UpdateCover(web);
-    Settle();
+    YieldRounds(20);
     EXPECT_TRUE(cover.IsVisible());
     EXPECT_FALSE(out.output->IsEnabled());
     int x = 0, y = 0, w = 0, h = 0;
@@ -133,7 +126,7 @@ TEST(WndCover, ClicksOverAnEmbeddedPlayerReachTheCover)
     ASSERT_NE(under, 0u);
     EXPECT_EQ(under, cover.GetXWindow());
     Click(under, centre.x, centre.y);
-    Settle();
+    YieldRounds(20);
     EXPECT_EQ(cover.GetClickCount(), 1);
     EXPECT_EQ(handedFocus, 1);
     EXPECT_EQ(out.playerClicks, 0);
@@ -149,7 +142,7 @@ TEST(WndCover, ClicksOverAnEmbeddedPlayerReachTheCover)
     EXPECT_FALSE(cover.IsShown());
     cover.FollowOutputWindow(0);
     EXPECT_FALSE(cover.IsVisible());
-    Settle();
+    YieldRounds(20);
     EXPECT_NE(WindowAt(centre.x, centre.y), under);
 
     // With the cursor shown over web pages the output needs no cover and stays enabled.
