@@ -36,6 +36,7 @@ declare -A gui=(
   [cueeditor_bars_gui_tests]='^TextToolsTest\.'
   [discprobe_engine_gui_tests]='^DiscprobeWindow\.(TheTextDumpGivesEachLanguageOfTheDisc|NoDiscIsTracedWithoutACrash)$'
   [cueeditor_box_gui_tests]='^CueBoxTest\.DeletingTheOpenedCueClosesTheBoxWithoutTouchingIt$|^CueBoxReloadTest\.'
+  [decks_dragdrop_tests]='^BibleDragGui\.AHitOrThePassageDraggedToAnotherProgramArrivesAsOneBibleCue$'
 )
 # Programs the tests start.
 declare -A helpers=([model_tests]=model_save_loop [app_gui_tests]=cantivo)

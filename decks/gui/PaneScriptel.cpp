@@ -634,8 +634,9 @@ void CPaneScriptel::OnExcerptMouse(wxMouseEvent& event)
 
 void CPaneScriptel::DragCues(const CMainItemArray& cues)
 {
-    wxDropSource source(this);
-    source.SetData(*CreateScriptDataObject(cues));
+    // The drag source only refers to the data; it is ours to free when the drag ends.
+    std::unique_ptr<wxCustomDataObject> data(CreateScriptDataObject(cues));
+    wxDropSource source(*data, this);
     source.DoDragDrop(wxDrag_CopyOnly);
     m_listButton->SetFocus();
 }

@@ -179,7 +179,8 @@ protected:
         const char* argv[] = {self.c_str(), "--gtest_filter=FinderDropPeer.*", nullptr};
         pid = wxExecute(argv, wxEXEC_ASYNC, nullptr, &env);
         ASSERT_GT(pid, 0);
-        ASSERT_TRUE(PumpUntil([] { return ScreenPixel(wxPoint(100, 100)) == *wxGREEN; }));
+        // A second program takes a while to start on a busy machine (or a checked build).
+        ASSERT_TRUE(PumpUntil([] { return ScreenPixel(wxPoint(100, 100)) == *wxGREEN; }, 15000));
     }
     // Drags the selected rows from the first of them onto the second program's window.
     bool DragRowsToPeer(int fromRow)
