@@ -161,6 +161,14 @@ void CDbSession::Close()
     m_path.clear();
     m_transactionDepth = 0;
     m_writeLocked = false;
+    m_mapped = false;
+}
+
+void CDbSession::MapForSearches()
+{
+    if (!m_db || m_mapped) return;
+    m_mapped = true;
+    sqlite3_exec(m_db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
 }
 
 void CDbSession::SetWriteLocked(bool locked)
@@ -176,10 +184,6 @@ bool CDbSession::Attach(sqlite3* db, const wxString& path, bool readOnly, int* r
         sqlite3_busy_timeout(db, kBusyTimeoutMs);
         // A song library of some thousand songs stays in memory once read.
         sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
-        // Reads come straight from the system's file cache through a mapping instead of
-        // being copied into pages of our own: the first search of a fresh process read
-        // the whole library into newly allocated memory, several times the later searches.
-        sqlite3_exec(db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
         if (!RegisterTextFunctions(db)) *rc = SQLITE_ERROR;
     }
     // Reading the schema tells a database from any other file.

@@ -170,6 +170,8 @@ TEST_F(OleDbTest, SessionReadsTheFileMappedAndSeesAnotherSessionGrowAndShrinkIt)
 {
     CDbSession reader;
     ASSERT_TRUE(OpenJetDatabase(reader, path, true));
+    EXPECT_EQ(CountRows(reader, "PRAGMA mmap_size"), 0);
+    reader.MapForSearches();
     EXPECT_GT(CountRows(reader, "PRAGMA mmap_size"), 0);
     EXPECT_EQ(CountRows(reader, "SELECT count(*) FROM T"), 0);
     {
