@@ -1073,6 +1073,7 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
         wxString pattern = searchText;
         pattern.Replace(wxT("\"\""), wxT("\""));
 
+        db->MapForSearches();
         CBibleSearchStatements& statements = *books.GetSearchStatements();
         const bool hasStart = statements.HasStart();
         const wxString trigrams = TrigramQuery(pattern);

@@ -161,6 +161,14 @@ void CDbSession::Close()
     m_path.clear();
     m_transactionDepth = 0;
     m_writeLocked = false;
+    m_mapped = false;
+}
+
+void CDbSession::MapForSearches()
+{
+    if (!m_db || m_mapped) return;
+    m_mapped = true;
+    sqlite3_exec(m_db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
 }
 
 void CDbSession::SetWriteLocked(bool locked)

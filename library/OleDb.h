@@ -90,6 +90,12 @@ public:
 
     int TransactionDepth() const { return m_transactionDepth; }
 
+    // From now on the file is read through a mapping of it: a search over most of the file
+    // reads the pages the system has cached in place, where copying each into memory of
+    // the process's own made the first search several times the later ones. Only searched
+    // files are mapped: a mapped page holds its neighbours in the process's memory too.
+    void MapForSearches();
+
 private:
     friend class CDbStatement;
 
@@ -105,6 +111,7 @@ private:
     wxString m_path;
     bool m_readOnly = false;
     bool m_writeLocked = false;
+    bool m_mapped = false;
     int m_transactionDepth = 0;
     // Prepared statements of this connection kept for reuse; shared with the statements so
     // one that outlives the connection (or the session object) finalizes itself instead.

@@ -226,6 +226,9 @@ std::vector<CSongSearchRow> SearchSongLibrary(CDbSession& session, const wxStrin
                                               int groupId, bool onlyWithStanzas)
 {
     std::vector<CSongSearchRow> rows;
+    // A text is looked for in most of the file; the plain list of songs, made at start,
+    // reads only its small index and leaves the file unmapped.
+    if (!text.empty()) session.MapForSearches();
     const bool common = !text.empty() && (fields & SONG_SEARCH_LYRICS) && IsCommonLyricText(session, text);
     // A file whose search index could not be built (read-only) is searched row by row.
     std::unique_ptr<CDbStatement> query;

@@ -166,6 +166,35 @@ TEST_F(OleDbTest, CompactionKeepsRowsAndReplacesFileInPlace)
     EXPECT_THROW(ExecuteSql(s, "INSERT INTO T(Name) VALUES('ROW 3')"), COLEDBException); // index kept
 }
 
+TEST_F(OleDbTest, SessionReadsTheFileMappedAndSeesAnotherSessionGrowAndShrinkIt)
+{
+    CDbSession reader;
+    ASSERT_TRUE(OpenJetDatabase(reader, path, true));
+    EXPECT_EQ(CountRows(reader, "PRAGMA mmap_size"), 0);
+    reader.MapForSearches();
+    EXPECT_GT(CountRows(reader, "PRAGMA mmap_size"), 0);
+    EXPECT_EQ(CountRows(reader, "SELECT count(*) FROM T"), 0);
+    {
+        CDbSession writer;
+        ASSERT_TRUE(OpenJetDatabase(writer, path, false));
+        CLocalTransaction t(writer);
+        for (int i = 0; i < 3000; ++i)
+            ExecuteSql(writer, "INSERT INTO T(Name) VALUES(?)", {wxString::Format("row %d %s", i, wxString('x', 200))});
+        t.Commit();
+    }
+    // Far past the end the file had when the reader mapped it.
+    EXPECT_EQ(CountRows(reader, "SELECT count(*) FROM T WHERE Name LIKE 'row 2999 %'"), 1);
+    EXPECT_EQ(CountRows(reader, "SELECT count(*) FROM T"), 3000);
+    {
+        CDbSession writer;
+        ASSERT_TRUE(OpenJetDatabase(writer, path, false));
+        ExecuteSql(writer, "DELETE FROM T WHERE Id > 5");
+        ExecuteSql(writer, "VACUUM");
+    }
+    EXPECT_EQ(CountRows(reader, "SELECT count(*) FROM T"), 5);
+    EXPECT_EQ(CountRows(reader, "SELECT count(*) FROM T WHERE Name LIKE 'ROW 4 %'"), 1);
+}
+
 TEST_F(OleDbTest, CompactionOfUnreadableFileReportsAndKeepsIt)
 {
     const wxString text = dir + "/broken.db";

@@ -216,6 +216,20 @@ TEST_F(QuoteSearchTest, ABrokenSongsTableRaisesInsteadOfFindingNothing)
             << text;
 }
 
+TEST_F(QuoteSearchTest, ATextSearchMapsTheFileAndFindsWhatTheUnmappedFileAnswers)
+{
+    const auto mapped = [&] { return CountRows(Lib(), "PRAGMA mmap_size") > 0; };
+    const unsigned fields = SONG_SEARCH_TITLE | SONG_SEARCH_LYRICS;
+    EXPECT_EQ(SearchSongLibrary(Lib(), "", SONG_SEARCH_TITLE, -1, false).size(), records.size());
+    EXPECT_FALSE(mapped()); // the plain list of songs leaves the file unmapped
+    const std::set<int> unmapped = Found("lord", fields, true, false);
+    EXPECT_EQ(unmapped, Songs({0, 1, 2, 5}));
+    EXPECT_EQ(Search("lord", fields), unmapped);
+    EXPECT_TRUE(mapped());
+    EXPECT_EQ(Search("lord", fields), unmapped);
+    EXPECT_EQ(Found("lord", fields, true, true), unmapped);
+}
+
 TEST_F(QuoteSearchTest, AFailureHalfwayRaisesInsteadOfAShorterList)
 {
     for (int i = 0; i < 300; ++i)
