@@ -749,6 +749,11 @@ XmlReadIndexScope::XmlReadIndexScope()
     ++t_readIndex.depth;
 }
 
+bool XmlReadIndexScope::Active()
+{
+    return t_readIndex.depth > 0;
+}
+
 XmlReadIndexScope::~XmlReadIndexScope()
 {
     if (--t_readIndex.depth == 0)

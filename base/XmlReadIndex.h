@@ -12,4 +12,7 @@ public:
     ~XmlReadIndexScope();
     XmlReadIndexScope(const XmlReadIndexScope&) = delete;
     XmlReadIndexScope& operator=(const XmlReadIndexScope&) = delete;
+
+    // True while a scope lives on this thread.
+    static bool Active();
 };

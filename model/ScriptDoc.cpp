@@ -275,9 +275,12 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
         ReportSaveLoadException(path, false);
         return false;
     }
+    giveBack.large = info.st_size > kLargeScriptFile;
+    // The bytes, the parse and the cues built from it take about five times the file.
+    if (giveBack.large)
+        PrepareHeapForLargeRead(static_cast<size_t>(info.st_size) * 5);
     if (info.st_size > 0)
         PrepareToRead(bytes, static_cast<size_t>(info.st_size));
-    giveBack.large = info.st_size > kLargeScriptFile;
     if (!wxFileExists(path) || !ReadWholeFile(path, bytes)) {
         ReportSaveLoadException(path, false);
         return false;
@@ -288,6 +291,9 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
     pugi::xml_document doc;
     bool xml = false;
     if (!HasForbiddenXmlBytes(bytes)) {
+        // Cue by cue first: a parse of the whole file would take several times its size.
+        if (ReadXmlScriptByElement(bytes, path))
+            return FinishOpen(path, info);
         xml = ParseXmlDocumentInPlace(doc, bytes.data(), bytes.size());
         if (!xml && !ReadWholeFile(path, bytes)) {
             ReportSaveLoadException(path, false);
@@ -300,12 +306,29 @@ bool CScriptDoc::OnOpenDocument(const wxString& path)
     } else if (!ReadBinaryScript(bytes, path)) {
         return false;
     }
+    return FinishOpen(path, info);
+}
+
+bool CScriptDoc::FinishOpen(const wxString& path, const struct stat& read)
+{
     SetModifiedFlag(false);
     struct stat st {};
     if (::stat(path.fn_str(), &st) == 0)
         ReadOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 1 : 0;
     m_readFile = path;
-    m_readStamp = StampOf(info);
+    m_readStamp = StampOf(read);
+    return true;
+}
+
+bool CScriptDoc::ReadXmlScriptByElement(std::string_view bytes, const wxString& path)
+{
+    DeleteContents();
+    if (!ReadCueListXmlByElement(bytes, Cues, Version, Locked, Packed, Paths::FolderOf(path))) {
+        DeleteContents();
+        ResetFileInfo();
+        return false;
+    }
+    Packed = 0;
     return true;
 }
 

@@ -15,7 +15,10 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <string_view>
 #include <vector>
+
+struct stat;
 
 class CCommandManager;
 class CSectionItem;
@@ -116,6 +119,11 @@ protected:
     // Recent-file list of the program; the window layer passes it on.
     virtual void AddToRecentFileList(const wxString&) {}
     bool ReadXmlScript(pugi::xml_document& doc, const wxString& path);
+    // The cues read element by element (ReadCueListXmlByElement); false, with nothing
+    // read, leaves the file to ReadXmlScript.
+    bool ReadXmlScriptByElement(std::string_view bytes, const wxString& path);
+    // What a read that succeeded records: unchanged, read-only or not, the file read.
+    bool FinishOpen(const wxString& path, const struct stat& read);
     bool ReadBinaryScript(const std::string& bytes, const wxString& path);
     // Takes the kept read of path when the file is still the one it was read from.
     bool TakeKeptRead(const wxString& path);

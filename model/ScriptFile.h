@@ -19,6 +19,16 @@ extern const char* const kScriptXmlDeclaration;   // the 38 bytes that open an X
 // follow their section) and raises the archive exception for a refused file.
 void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues, int32_t& version,
                         int32_t& locked, int32_t& packed, const wxString& mediaFolder);
+// Reads the cues of an XML script from its bytes one cue element at a time, each parsed
+// on its own in a small document that the next one reuses, so a large script never
+// stands in memory as one parsed document: the same cues, version and flags as a parse
+// of the whole file and ExchangeCueListXml. False, with nothing added and the bytes
+// unchanged, when the bytes do not split plainly into the root's elements (a doctype, a
+// root with attributes, text beside the elements, a cue that does not parse or is
+// refused, ...), or inside another read's XmlReadIndexScope: the whole-document read
+// decides those.
+bool ReadCueListXmlByElement(std::string_view bytes, CMainItemArray& cues, int32_t& version, int32_t& locked,
+                             int32_t& packed, const wxString& mediaFolder);
 // Reads a document that holds exactly one cue into `cue` itself, which must be of the
 // cue's type; beforeReading runs just before the first field is read. Raises for a
 // refused document or another type (`cue` then possibly part read); false, with nothing

@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 const char* const kScriptXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
@@ -81,6 +83,208 @@ int32_t ReadCueListHead(pugi::xml_node root, int32_t& version, int32_t& locked, 
     int32_t total = 0;
     ExchangeIntProperty(total, "TotalCues", false, root);
     return total;
+}
+
+
+// ---------------------------------------------------------------- reading by element
+
+bool IsXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+size_t SkipSpaces(std::string_view text, size_t at)
+{
+    while (at < text.size() && IsXmlSpace(text[at]))
+        ++at;
+    return at;
+}
+
+bool StartsAt(std::string_view text, size_t at, std::string_view what)
+{
+    return text.substr(at, what.size()) == what;
+}
+
+// Past the end of a comment or processing instruction opening at `at`, npos when it has
+// no end; 0 when none opens there.
+size_t SkipMarkup(std::string_view text, size_t at)
+{
+    if (at + 1 >= text.size() || text[at] != '<' || (text[at + 1] != '!' && text[at + 1] != '?'))
+        return 0;
+    std::string_view close;
+    if (StartsAt(text, at, "<!--"))
+        close = "-->";
+    else if (StartsAt(text, at, "<?"))
+        close = "?>";
+    else
+        return 0;
+    const size_t end = text.find(close, at + 2);
+    return end == std::string_view::npos ? end : end + close.size();
+}
+
+// The name of the tag whose name starts at `at` (after '<' or "</").
+std::string_view TagName(std::string_view text, size_t at)
+{
+    size_t end = at;
+    while (end < text.size() && !IsXmlSpace(text[end]) && text[end] != '/' && text[end] != '>' && text[end] != '<')
+        ++end;
+    return text.substr(at, end - at);
+}
+
+// Past the element whose start tag opens at `at`, its end tags matching its start tags
+// (comments, CDATA and processing instructions inside skipped, quoted attribute values
+// read through); npos where that does not hold. The parse of the element checks the rest.
+size_t SkipElement(std::string_view text, size_t at)
+{
+    constexpr size_t npos = std::string_view::npos;
+    std::vector<std::string_view> open;
+    while (at < text.size()) {
+        if (text[at] != '<') {
+            at = text.find('<', at);
+            if (at == npos)
+                return npos;
+            continue;
+        }
+        if (at + 1 < text.size() && text[at + 1] == '!' && StartsAt(text, at, "<![CDATA[")) {
+            const size_t end = text.find("]]>", at);
+            if (end == npos)
+                return npos;
+            at = end + 3;
+            continue;
+        }
+        if (const size_t past = SkipMarkup(text, at)) {
+            if (past == npos)
+                return npos;
+            at = past;
+            continue;
+        }
+        if (StartsAt(text, at, "<!"))
+            return npos;
+        if (at + 1 < text.size() && text[at + 1] == '/') {
+            const std::string_view name = TagName(text, at + 2);
+            if (open.empty() || name != open.back())
+                return npos;
+            at = SkipSpaces(text, at + 2 + name.size());
+            if (at >= text.size() || text[at] != '>')
+                return npos;
+            ++at;
+            open.pop_back();
+            if (open.empty())
+                return at;
+            continue;
+        }
+        const std::string_view name = TagName(text, at + 1);
+        if (name.empty())
+            return npos;
+        at += 1 + name.size();
+        while (at < text.size() && text[at] != '>' && !StartsAt(text, at, "/>")) {
+            if (text[at] == '"' || text[at] == '\'') {
+                at = text.find(text[at], at + 1);
+                if (at == npos)
+                    return npos;
+            }
+            ++at;
+        }
+        if (at >= text.size())
+            return npos;
+        if (text[at] == '/') {
+            at += 2;
+            if (open.empty())
+                return at;
+        } else {
+            ++at;
+            open.push_back(name);
+        }
+    }
+    return npos;
+}
+
+struct ElementPiece {
+    std::string_view name;
+    std::string_view text;   // the whole element
+};
+
+// The elements of the root `root` in the order of the file: false unless the file is a
+// declaration, comments and processing instructions around the root, the root a plain
+// start tag (no attributes) with only elements, comments and blanks inside.
+bool SplitRootElements(std::string_view text, std::string_view root, std::vector<ElementPiece>& pieces)
+{
+    constexpr size_t npos = std::string_view::npos;
+    size_t at = StartsAt(text, 0, "\xEF\xBB\xBF") ? 3 : 0;
+    for (;;) {
+        at = SkipSpaces(text, at);
+        const size_t past = SkipMarkup(text, at);
+        if (past == npos)
+            return false;
+        if (past == 0)
+            break;
+        at = past;
+    }
+    if (!StartsAt(text, at, "<") || TagName(text, at + 1) != root || !StartsAt(text, at + 1 + root.size(), ">"))
+        return false;
+    at += root.size() + 2;
+    for (;;) {
+        at = SkipSpaces(text, at);
+        if (at >= text.size())
+            return false;
+        const size_t past = SkipMarkup(text, at);
+        if (past == npos)
+            return false;
+        if (past != 0) {
+            at = past;
+            continue;
+        }
+        if (text[at] != '<' || StartsAt(text, at, "<!"))
+            return false;
+        if (StartsAt(text, at, "</")) {
+            if (TagName(text, at + 2) != root)
+                return false;
+            at = SkipSpaces(text, at + 2 + root.size());
+            if (at >= text.size() || text[at] != '>')
+                return false;
+            ++at;
+            break;
+        }
+        const size_t end = SkipElement(text, at);
+        if (end == npos)
+            return false;
+        pieces.push_back({TagName(text, at + 1), text.substr(at, end - at)});
+        at = end;
+    }
+    for (;;) {
+        at = SkipSpaces(text, at);
+        if (at >= text.size())
+            return true;
+        const size_t past = SkipMarkup(text, at);
+        if (past == 0 || past == npos)
+            return false;
+        at = past;
+    }
+}
+
+// A cue element's name: "CueN" and digits.
+bool IsCueElementName(std::string_view name)
+{
+    if (name.size() <= 4 || name.substr(0, 4) != "CueN")
+        return false;
+    for (char c : name.substr(4))
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// `elements` under a root of their own, parsed in `buffer` (reused from one to the next).
+bool ParseUnderRoot(pugi::xml_document& doc, std::string& buffer, const std::vector<std::string_view>& elements)
+{
+    buffer.assign("<");
+    buffer.append(kRoot);
+    buffer.append(">");
+    for (std::string_view element : elements)
+        buffer.append(element);
+    buffer.append("</");
+    buffer.append(kRoot);
+    buffer.append(">");
+    return ParseXmlDocumentInPlace(doc, buffer.data(), buffer.size());
 }
 
 } // namespace
@@ -159,6 +363,61 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
     for (CItem* item : read)
         cues.Add(item);
     read.RemoveAll();
+}
+
+bool ReadCueListXmlByElement(std::string_view bytes, CMainItemArray& cues, int32_t& version, int32_t& locked,
+                             int32_t& packed, const wxString& mediaFolder)
+{
+    // The read index keys its tables by node, and the nodes of one cue's document are
+    // reused by the next: each cue needs a scope of its own that ends with it.
+    if (XmlReadIndexScope::Active())
+        return false;
+    std::vector<ElementPiece> pieces;
+    if (!SplitRootElements(bytes, kRoot, pieces))
+        return false;
+    // The first element of a name is the one a lookup finds.
+    std::unordered_map<std::string_view, std::string_view> cueElements;
+    std::vector<std::string_view> head;
+    for (const ElementPiece& piece : pieces) {
+        if (IsCueElementName(piece.name))
+            cueElements.emplace(piece.name, piece.text);
+        else
+            head.push_back(piece.text);
+    }
+    pieces = {};
+    pugi::xml_document doc;
+    std::string buffer;
+    // The cues read so far go unless all are read.
+    struct ReadCues {
+        CMainItemArray cues;
+        ~ReadCues() { cues.DeleteAll(); }
+    } read;
+    try {
+        if (!ParseUnderRoot(doc, buffer, head))
+            return false;
+        int32_t readVersion = 0, readLocked = 0, readPacked = 0;
+        const int32_t total = ReadCueListHead(doc.child(kRoot), readVersion, readLocked, readPacked);
+        XmlExchangeContext ctx{readVersion, readPacked != 0 ? mediaFolder : wxString()};
+        CStatusProgressScope progress(0, total - 1, "Load cues", total > 1);
+        for (int32_t i = 0; i < total; ++i) {
+            progress.Step(i);
+            const std::string name = "CueN" + std::to_string(i);
+            const auto found = cueElements.find(name);
+            if (found == cueElements.end() || !ParseUnderRoot(doc, buffer, {found->second}))
+                return false;
+            XmlReadIndexScope indexed;
+            read.cues.Add(ReadItemXml(name, doc.child(kRoot), ctx).release());
+        }
+        version = readVersion;
+        locked = readLocked;
+        packed = readPacked;
+    } catch (...) {
+        return false;
+    }
+    for (CItem* item : read.cues)
+        cues.Add(item);
+    read.cues.RemoveAll();
+    return true;
 }
 
 bool ReadOnlyCueXml(pugi::xml_document& doc, CMainItem& cue, const std::function<void()>& beforeReading)

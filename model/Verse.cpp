@@ -7,6 +7,7 @@
 #include "platform/StringTable.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
@@ -138,13 +139,20 @@ wxString CVerse10::GetName() const
     // Names come from the string table, so the Spanish interface shows its own.
     static const unsigned kStanzaNameIds[] = {41741, 41742, 41743, 41744, 42798, 42799,
                                               42800, 34901, 34902, 34903, 57682, 736};
+    // The number is appended as digits: a formatted print of each name cost a script
+    // of thousands of songs a noticeable part of its open.
+    const auto withNumber = [this](wxString name) {
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, Number);
+        name += ' ';
+        name += wxString::FromAscii(digits, static_cast<size_t>(written.ptr - digits));
+        return name;
+    };
     if (SlideType <= 11)
-        return wxString::Format("%s%s%d", StringTable::Load(kStanzaNameIds[SlideType]), " ", Number);
+        return withNumber(StringTable::Load(kStanzaNameIds[SlideType]));
     if (SlideType == SlideTitle || SlideType == SlideBlank) {
         wxString name = StringTable::Load(SlideType == SlideTitle ? 41740 : 41739);
-        if (Number != 0)
-            name += wxString::Format(" %d", Number);
-        return name;
+        return Number != 0 ? withNumber(name) : name;
     }
     if (SlideType == SlideBibleVerse)
         return wxString::Format("%d:%d", static_cast<int16_t>(Number & 0xFFFF),

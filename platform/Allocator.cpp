@@ -1,6 +1,11 @@
 #include "platform/Allocator.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
 
 void KeepPictureBlocksInHeap()
 {
@@ -12,4 +17,27 @@ void KeepPictureBlocksInHeap()
 void ReturnFreeHeapToSystem()
 {
     malloc_trim(0);
+}
+
+void PrepareHeapForLargeRead(size_t bytes)
+{
+    // Pieces below the mapping threshold come from the heap's top, one after another;
+    // freed, they join its free top again, which stays below the trim threshold.
+    constexpr size_t kPiece = 32 * 1024 * 1024;
+    constexpr size_t kMost = 192 * 1024 * 1024;
+    constexpr uintptr_t kLargePage = 2 * 1024 * 1024;
+    std::vector<void*> pieces;
+    for (size_t taken = 0; taken < bytes && taken < kMost; taken += kPiece) {
+        void* piece = std::malloc(kPiece);
+        if (!piece)
+            break;
+        pieces.push_back(piece);
+        const auto start = reinterpret_cast<uintptr_t>(piece);
+        const uintptr_t begin = (start + kLargePage - 1) & ~(kLargePage - 1);
+        const uintptr_t end = (start + kPiece) & ~(kLargePage - 1);
+        if (end > begin)
+            ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        std::free(*it);
 }

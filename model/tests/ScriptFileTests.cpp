@@ -8,6 +8,7 @@
 #include "model/SectionItem.h"
 #include "model/StatusProgress.h"
 #include "base/XmlExchange.h"
+#include "base/XmlReadIndex.h"
 #include "platform/AtomicFile.h"
 #include "model/tests/helpers/RecordingProgress.h"
 #include "platform/MessageBox.h"
@@ -1117,4 +1118,96 @@ TEST(ScriptDocument, AKeptReadServesOnlyTheNextOpenOfTheSameUnchangedFile)
     EXPECT_EQ(titleOpened(b), "other");
     write(a, "third");
     EXPECT_EQ(titleOpened(a), "third");
+}
+
+TEST(ScriptXml, ReadByElementGivesTheWholeParsesCuesOrLeavesTheFile)
+{
+    MessageBoxes boxes;
+    CScriptDoc written;
+    AddSectionWithTwoChildren(written);
+    AddCue(written.Cues, Comment("after <the> \"section\" & all", 20));
+    written.RenumberCues();
+    const std::string plain = WriteScriptXml(written.Cues, 40, 1, 0);
+    std::string lyric = ReadBytes(CANTIVO_TEST_DATA "/records/lyric-cue.v40.xml");
+    lyric.replace(lyric.find("<Version>40</Version>"), 21,
+                  "<Version>40</Version>\n  <Locked>0</Locked>\n  <TotalCues>1</TotalCues>");
+    const auto edited = [](std::string bytes, std::vector<std::pair<std::string, std::string>> edits) {
+        for (const auto& [from, to] : edits) {
+            const size_t at = bytes.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos)
+                bytes.replace(at, from.size(), to);
+        }
+        return bytes;
+    };
+    const auto cueText = [&](int n) {
+        const std::string open = "<CueN" + std::to_string(n) + ">", close = "</CueN" + std::to_string(n) + ">";
+        const size_t at = plain.find(open);
+        return plain.substr(at, plain.find(close) + close.size() - at);
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool byElement;
+    } cases[] = {
+        {"as saved", plain, true},
+        {"a lyric cue laid out", lyric, true},
+        {"laid out, comments and instructions around and between",
+         edited(plain, {{"<Cantivo_Document>", "<!-- made by hand -->\n<Cantivo_Document>\n <?note x?>"},
+                        {"<CueN1>", "\n  <!-- a > b -->\n  <CueN1>"},
+                        {"</Cantivo_Document>", "\n</Cantivo_Document >\n<!-- end -->\n"}}),
+         true},
+        {"cues out of order", edited(plain, {{cueText(0), ""}, {cueText(3), cueText(3) + cueText(0)}}), true},
+        {"a name twice: the first counts", edited(plain, {{cueText(3), cueText(3) + edited(cueText(3), {{"after", "later"}})}}),
+         true},
+        {"CDATA, quoted '>' and an empty element inside a cue",
+         edited(plain, {{"<Title>child 0</Title>", "<Title><![CDATA[child </Title> 0]]></Title><X a=\"1>2\" b='/>'/>"}}),
+         true},
+        {"a root with attributes", edited(plain, {{"<Cantivo_Document>", "<Cantivo_Document a=\"1\">"}}), false},
+        {"a doctype", edited(plain, {{"<Cantivo_Document>", "<!DOCTYPE x><Cantivo_Document>"}}), false},
+        {"text beside the elements", edited(plain, {{"<CueN1>", "stray<CueN1>"}}), false},
+        {"a cue missing", edited(plain, {{cueText(2), ""}}), false},
+        {"an end tag of another name", edited(plain, {{"</Title>", "</Titel>"}}), false},
+        {"another root", edited(plain, {{"Cantivo_Document>", "Other>"}, {"/Cantivo_Document>", "/Other>"}}), false},
+        {"bytes after the root", plain + "<more/>", false},
+        {"cut short", plain.substr(0, plain.size() / 2), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMainItemArray cues;
+        cues.Add(Comment("there before", 99).release());
+        int32_t version = 7, locked = 7, packed = 7;
+        const bool read = ReadCueListXmlByElement(c.bytes, cues, version, locked, packed, wxString());
+        EXPECT_EQ(read, c.byElement);
+        if (!read) {
+            // Nothing added, nothing set.
+            EXPECT_EQ(cues.GetSize(), 1);
+            EXPECT_EQ(version, 7);
+            cues.DeleteAll();
+            continue;
+        }
+        pugi::xml_document whole;
+        ASSERT_TRUE(ParseScriptXml(c.bytes, whole));
+        CMainItemArray usual;
+        int32_t usualVersion = 0, usualLocked = 0, usualPacked = 0;
+        ExchangeCueListXml(whole, false, usual, usualVersion, usualLocked, usualPacked, wxString());
+        EXPECT_EQ(version, usualVersion);
+        EXPECT_EQ(locked, usualLocked);
+        EXPECT_EQ(packed, usualPacked);
+        ASSERT_EQ(cues.GetSize(), usual.GetSize() + 1);
+        delete cues[0];
+        cues.RemoveAt(0);
+        EXPECT_EQ(WriteScriptXml(cues, 40, 0, 0), WriteScriptXml(usual, 40, 0, 0));
+        cues.DeleteAll();
+        usual.DeleteAll();
+    }
+    // Inside another read's index scope the nodes of one cue would be taken for the next's.
+    {
+        XmlReadIndexScope outer;
+        CMainItemArray cues;
+        int32_t version = 0, locked = 0, packed = 0;
+        EXPECT_FALSE(ReadCueListXmlByElement(plain, cues, version, locked, packed, wxString()));
+        EXPECT_TRUE(cues.IsEmpty());
+    }
+    EXPECT_TRUE(boxes.Texts().empty());
 }
