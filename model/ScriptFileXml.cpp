@@ -287,6 +287,27 @@ bool ParseUnderRoot(pugi::xml_document& doc, std::string& buffer, const std::vec
     return ParseXmlDocumentInPlace(doc, buffer.data(), buffer.size());
 }
 
+// Reads `total` cues in turn with readOne(i), the load's progress shown, and adds them to
+// `cues` once all are read: a throw leaves `cues` as it was.
+template <class ReadOne>
+void ReadCuesInTurn(int32_t total, CMainItemArray& cues, ReadOne readOne)
+{
+    CMainItemArray read;
+    CStatusProgressScope progress(0, total - 1, "Load cues", total > 1);
+    try {
+        for (int32_t i = 0; i < total; ++i) {
+            progress.Step(i);
+            read.Add(readOne(i).release());
+        }
+    } catch (...) {
+        read.DeleteAll();
+        throw;
+    }
+    for (CItem* item : read)
+        cues.Add(item);
+    read.RemoveAll();
+}
+
 } // namespace
 
 // Checked in place, eight plain bytes a step, as a script is mostly ASCII.
@@ -345,24 +366,10 @@ void ExchangeCueListXml(pugi::xml_document& doc, bool save, CMainItemArray& cues
     }
     int32_t total = ReadCueListHead(root, version, locked, packed);
     XmlExchangeContext ctx{version, packed != 0 ? mediaFolder : wxString()};
-    CMainItemArray read;
     // The document stays as it is while the cues are read from it.
     XmlReadIndexScope indexed;
-    CStatusProgressScope progress(0, total - 1, "Load cues", total > 1);
-    try {
-        for (int32_t i = 0; i < total; ++i) {
-            progress.Step(i);
-            // A missing element ends the load inside the reader.
-            std::unique_ptr<CMainItem> cue = ReadItemXml("CueN" + std::to_string(i), root, ctx);
-            read.Add(cue.release());
-        }
-    } catch (...) {
-        read.DeleteAll();
-        throw;
-    }
-    for (CItem* item : read)
-        cues.Add(item);
-    read.RemoveAll();
+    // A missing element ends the load inside the reader.
+    ReadCuesInTurn(total, cues, [&](int32_t i) { return ReadItemXml("CueN" + std::to_string(i), root, ctx); });
 }
 
 bool ReadCueListXmlByElement(std::string_view bytes, CMainItemArray& cues, int32_t& version, int32_t& locked,
@@ -387,36 +394,28 @@ bool ReadCueListXmlByElement(std::string_view bytes, CMainItemArray& cues, int32
     pieces = {};
     pugi::xml_document doc;
     std::string buffer;
-    // The cues read so far go unless all are read.
-    struct ReadCues {
-        CMainItemArray cues;
-        ~ReadCues() { cues.DeleteAll(); }
-    } read;
+    // A cue element missing or not parsing leaves the file to the whole-document read.
+    struct NotPlain {};
     try {
         if (!ParseUnderRoot(doc, buffer, head))
             return false;
         int32_t readVersion = 0, readLocked = 0, readPacked = 0;
         const int32_t total = ReadCueListHead(doc.child(kRoot), readVersion, readLocked, readPacked);
         XmlExchangeContext ctx{readVersion, readPacked != 0 ? mediaFolder : wxString()};
-        CStatusProgressScope progress(0, total - 1, "Load cues", total > 1);
-        for (int32_t i = 0; i < total; ++i) {
-            progress.Step(i);
+        ReadCuesInTurn(total, cues, [&](int32_t i) {
             const std::string name = "CueN" + std::to_string(i);
             const auto found = cueElements.find(name);
             if (found == cueElements.end() || !ParseUnderRoot(doc, buffer, {found->second}))
-                return false;
+                throw NotPlain();
             XmlReadIndexScope indexed;
-            read.cues.Add(ReadItemXml(name, doc.child(kRoot), ctx).release());
-        }
+            return ReadItemXml(name, doc.child(kRoot), ctx);
+        });
         version = readVersion;
         locked = readLocked;
         packed = readPacked;
     } catch (...) {
         return false;
     }
-    for (CItem* item : read.cues)
-        cues.Add(item);
-    read.cues.RemoveAll();
     return true;
 }
 
