@@ -1465,6 +1465,9 @@ bool CMonitorWnd::PaintComposed(_cairo* cr, const wxRect& picture, const wxRect&
     // would only show beside it while the browser moves.
     std::erase(layers, static_cast<CPictureLayer*>(&m_webPage));
     std::lock_guard guard(GetPictureLock());
+    // On the screen the window makes its pixels now: the first picture fired finds its
+    // block ready.
+    GetPictureSurface().GetCairoSurface();
     m_presenter.Paint(cr, GetPictureSurface(), m_backgroundVideoRunning != 0, picture, area, layers);
     return true;
 }

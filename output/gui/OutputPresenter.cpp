@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 
 void COutputPresenter::TakeFrame(const std::shared_ptr<const CVideoFrame>& frame, const wxRect& pictureRect)
 {
@@ -52,7 +53,9 @@ void COutputPresenter::Paint(_cairo* cr, CPaintSurface& picture, bool useFrame, 
                 base = &m_frame;
         }
         m_paintedFrame = base == &m_frame;
-        if (cairo_surface_t* surface = base->GetCairoSurface()) {
+        if (base->PaintFill(cr)) {
+            // One colour: painted without making its pixels.
+        } else if (cairo_surface_t* surface = base->GetCairoSurface()) {
             cairo_set_source_surface(cr, surface, pictureRect.x, pictureRect.y);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
             cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
@@ -126,6 +129,12 @@ CRgbaPicture WordsToPicture(const CPaintSurface& surface)
     if (!picture.IsOk())
         return picture;
     uint8_t* dst = picture.Pixels().data();
+    if (const std::optional<uint32_t> fill = surface.FillWord()) {
+        const uint8_t pixel[4] = {uint8_t(*fill >> 16), uint8_t(*fill >> 8), uint8_t(*fill), 255};
+        for (uint8_t* end = dst + picture.Pixels().size(); dst < end; dst += 4)
+            std::memcpy(dst, pixel, 4);
+        return picture;
+    }
     for (uint32_t word : surface.Words()) {
         dst[0] = uint8_t(word >> 16);
         dst[1] = uint8_t(word >> 8);

@@ -86,7 +86,16 @@ void CPaintSurface::Clear()
         cairo_surface_destroy(m_surface);
     m_surface = nullptr;
     std::vector<uint32_t>().swap(m_words);
+    m_fillWord.reset();
     m_width = m_height = 0;
+}
+
+void CPaintSurface::MakeWords() const
+{
+    if (!m_fillWord)
+        return;
+    m_words.assign(size_t(m_width) * size_t(m_height), *m_fillWord);
+    m_fillWord.reset();
 }
 
 void CPaintSurface::Resize(int width, int height, bool alpha)
@@ -149,12 +158,14 @@ void CPaintSurface::FillOpaque(int width, int height, uint32_t word)
         Clear();
         return;
     }
-    if (width != m_width || height != m_height) {
+    if (width != m_width || height != m_height || m_words.empty()) {
+        // One colour needs no pixels until something reads them: a window that is never
+        // shown (the output on a computer with one display) keeps no full-screen block.
         Clear();
         m_width = width;
         m_height = height;
         m_alpha = false;
-        m_words.assign(size_t(width) * size_t(height), word);
+        m_fillWord = word;
         return;
     }
     // The block of this size is filled again: a new one would first fault in its pages.
@@ -192,10 +203,21 @@ void CPaintSurface::Assign(const CRgbaPicture& picture, const std::vector<uint8_
         cairo_surface_mark_dirty(m_surface);
 }
 
+bool CPaintSurface::PaintFill(cairo_t* cr) const
+{
+    if (!m_fillWord || !IsOk())
+        return false;
+    const uint32_t word = *m_fillWord;
+    cairo_set_source_rgb(cr, (word >> 16 & 0xFF) / 255.0, (word >> 8 & 0xFF) / 255.0, (word & 0xFF) / 255.0);
+    cairo_paint(cr);
+    return true;
+}
+
 _cairo_surface* CPaintSurface::GetCairoSurface()
 {
     if (!IsOk())
         return nullptr;
+    MakeWords();
     if (!m_surface)
         m_surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(m_words.data()),
                                                         m_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, m_width,
@@ -772,7 +794,16 @@ void CPreviewWnd::OnPaint(wxPaintEvent&)
     CPreviewWnd* source = m_mirror && g_liveOutput ? g_liveOutput : this;
     {
         std::lock_guard guard(source->m_pictureLock);
-        if (cairo_surface_t* surface = source->m_surface.GetCairoSurface()) {
+        // A window on the screen makes its pixels on its first paint, so the first picture
+        // shown in it finds its block ready; a box mirroring a hidden output paints the
+        // output's fill as it is.
+        if (source != this && source->m_surface.FillWord()) {
+            cairo_save(cr);
+            FillCairoRect(cr, area);
+            cairo_clip(cr);
+            source->m_surface.PaintFill(cr);
+            cairo_restore(cr);
+        } else if (cairo_surface_t* surface = source->m_surface.GetCairoSurface()) {
             cairo_save(cr);
             FillCairoRect(cr, area);
             cairo_clip(cr);

@@ -65,17 +65,29 @@ public:
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     bool HasAlpha() const { return m_alpha; }
-    const std::vector<uint32_t>& Words() const { return m_words; }
+    const std::vector<uint32_t>& Words() const
+    {
+        MakeWords();
+        return m_words;
+    }
+    // The one opaque word of every pixel while a fill has made no pixels yet.
+    std::optional<uint32_t> FillWord() const { return m_fillWord; }
+    // While a fill has made no pixels, paints its colour over the context's clip and
+    // says so; else leaves the context alone.
+    bool PaintFill(_cairo* cr) const;
     // The Cairo surface over the words; null when there is no picture. Owned here.
     _cairo_surface* GetCairoSurface();
 
 private:
     void Resize(int width, int height, bool alpha);
+    // The pixels of a fill, made when something first reads them.
+    void MakeWords() const;
 
     int m_width = 0;
     int m_height = 0;
     bool m_alpha = false;
-    std::vector<uint32_t> m_words;
+    mutable std::vector<uint32_t> m_words;
+    mutable std::optional<uint32_t> m_fillWord;
     _cairo_surface* m_surface = nullptr;
 };
 

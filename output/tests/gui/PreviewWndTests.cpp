@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
 #include <gdk/gdk.h>
 
 #include <wx/dcmemory.h>
@@ -18,6 +19,7 @@
 #include <wx/frame.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -230,6 +232,49 @@ TEST(PaintSurface, PartHoldsItsPixelsAndBlackBeyondThePicture)
                     << c.name << " " << x << "," << y;
             }
     }
+}
+
+// A fill of one colour (a window sized before anything is shown in it) makes no pixels:
+// it paints its colour, a reader of the words gets them, and a fill of the same size
+// after that refills those words in place.
+TEST(PaintSurface, AFillMakesItsPixelsOnlyWhenTheyAreRead)
+{
+    CPaintSurface surface;
+    surface.FillOpaque(50, 40, 0xFF102030u);
+    ASSERT_TRUE(surface.IsOk());
+    EXPECT_EQ(surface.FillWord(), std::optional<uint32_t>(0xFF102030u));
+
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 50, 40);
+    cairo_t* cr = cairo_create(target);
+    EXPECT_TRUE(surface.PaintFill(cr));
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    const auto* painted = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(target));
+    EXPECT_EQ(painted[0] & 0xFFFFFFu, 0x102030u);
+    EXPECT_EQ(painted[50 * 40 - 1] & 0xFFFFFFu, 0x102030u);
+    cairo_surface_destroy(target);
+    EXPECT_TRUE(surface.FillWord()) << "painting the fill made its pixels";
+
+    ASSERT_EQ(surface.Words().size(), 50u * 40u);
+    EXPECT_EQ(std::count(surface.Words().begin(), surface.Words().end(), 0xFF102030u), 50 * 40);
+    EXPECT_FALSE(surface.FillWord());
+    const uint32_t* block = surface.Words().data();
+    surface.FillOpaque(50, 40, 0xFF000000u);
+    EXPECT_FALSE(surface.FillWord());
+    EXPECT_EQ(surface.Words().data(), block);
+    EXPECT_EQ(std::count(surface.Words().begin(), surface.Words().end(), 0xFF000000u), 50 * 40);
+
+    surface.FillOpaque(20, 10, 0xFF000000u);
+    EXPECT_TRUE(surface.FillWord());
+    ASSERT_NE(surface.GetCairoSurface(), nullptr);
+    EXPECT_FALSE(surface.FillWord());
+    EXPECT_EQ(surface.Words().size(), 20u * 10u);
+
+    surface.FillOpaque(20, 10, 0xFFFFFFFFu);
+    surface.Assign(CRgbaPicture(20, 10, 1, 2, 3));
+    EXPECT_FALSE(surface.FillWord());
+    EXPECT_FALSE(surface.PaintFill(nullptr));
+    EXPECT_EQ(surface.Words()[0], 0xFF010203u);
 }
 
 TEST(PreviewWnd, PictureIsPaintedOneToOne)
