@@ -112,14 +112,14 @@ std::unique_ptr<CSongListEntry> ReadPlanSong(const wxString& reply, const wxStri
             const LinkedSongData data = library.songData(record);
             if (data.loaded) {
                 entry->ModificationTime = data.modificationTime;
-                entry->Authors = data.author;
+                entry->Online().Authors = data.author;
             }
         }
     } else {
-        entry->Authors = Text(song, "author");
-        entry->CCLINumber = Text(song, "ccli-id");
-        entry->Copyright = Text(song, "copyright");
-        entry->ArrangementID = arrangementId;
+        entry->Online().Authors = Text(song, "author");
+        entry->Online().CCLINumber = Text(song, "ccli-id");
+        entry->Online().Copyright = Text(song, "copyright");
+        entry->Online().ArrangementID = arrangementId;
     }
     entry->Image = record < 1 ? ImageOnlineNew : ImageInLibrary;
     return entry;

@@ -23,6 +23,19 @@ CSongListEntry::CSongListEntry(const wxString& title, const wxString& songId, in
 
 CSongListEntry::~CSongListEntry() = default;
 
+CSongListEntry::OnlineFields& CSongListEntry::Online()
+{
+    if (!m_online)
+        m_online = std::make_unique<OnlineFields>();
+    return *m_online;
+}
+
+const CSongListEntry::OnlineFields& CSongListEntry::Online() const
+{
+    static const OnlineFields none;
+    return m_online ? *m_online : none;
+}
+
 CSongSourceEntry::CSongSourceEntry(int kind, const wxString& id) : Kind(kind), Id(id)
 {
     if (!id.empty() && id.length() < 10)
@@ -133,7 +146,7 @@ int CompareSongRows(const CSongListEntry& a, const CSongListEntry& b, int sortMo
     case 1: result = CompareTitles(a.Title, b.Title); break;
     case 2: result = Sign(a.SongID.CmpNoCase(b.SongID)); break;
     case 3: result = CompareUInt64(&a.ModificationTime, &b.ModificationTime); break;
-    default: result = CompareTitles(a.Authors, b.Authors); break;
+    default: result = CompareTitles(a.Online().Authors, b.Online().Authors); break;
     }
     return sortMode % 2 == 1 ? result : -result;
 }
@@ -150,7 +163,7 @@ void SortSongRows(std::vector<CSongListEntry*>& rows, int sortMode, bool byPosit
     FoldedKeys texts(numeric ? 0 : count);
     std::vector<int64_t> numbers(numeric ? count : 0);
     const auto text = [key](const CSongListEntry& row) -> const wxString& {
-        return key == 1 ? row.Title : key == 2 ? row.SongID : row.Authors;
+        return key == 1 ? row.Title : key == 2 ? row.SongID : row.Online().Authors;
     };
     // The rows and their texts lie all over the heap: each is asked for a few rows ahead,
     // so the waits for memory overlap instead of coming one after another.

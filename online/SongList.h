@@ -31,15 +31,27 @@ public:
     int Record = 0;
     std::unique_ptr<CLyricItem> Song;
     const CTeamlyreListItem* SetItem = nullptr;
-    wxString OnlineText;
-    wxString OnlineID;
-    wxString Authors;
     int Position = 0;
-    wxString CCLINumber;
-    wxString Copyright;
-    wxString ArrangementID;
     // The row's picture (SongListImage); the window shows it.
     int Image = 3;
+
+    // What an online service tells of its song. A library row has none of it: a list of
+    // the whole library holds tens of thousands of rows.
+    struct OnlineFields {
+        wxString OnlineText;
+        wxString OnlineID;
+        wxString Authors;
+        wxString CCLINumber;
+        wxString Copyright;
+        wxString ArrangementID;
+    };
+    // Made on first use.
+    OnlineFields& Online();
+    // Empty texts while nothing was set.
+    const OnlineFields& Online() const;
+
+private:
+    std::unique_ptr<OnlineFields> m_online;
 };
 
 // Kinds of the finder's sources.

@@ -68,8 +68,8 @@ bool ParseSongSelectResults(const wxString& reply, int& nextPageStart, const Son
         const int record = library.findRecord ? library.findRecord(title, songId) : -1;
         auto entry = std::make_unique<CSongListEntry>(title, songId, record, 0);
         entry->Position = nextPageStart + n;
-        entry->OnlineID = Text(result, "ID");
-        entry->Authors = authors;
+        entry->Online().OnlineID = Text(result, "ID");
+        entry->Online().Authors = authors;
         entry->Image = record < 1 ? ImageOnlineNew : ImageInLibrary;
         if (record > 0 && library.modificationTime)
             entry->ModificationTime = library.modificationTime(record);
@@ -152,9 +152,9 @@ bool CSongSelectSearch::NextPage(COAuthClient& client, const wxString& searchTex
 
 void FetchLyricsPreview(COAuthClient& client, CSongListEntry& entry)
 {
-    const wxString reply = client.SignedGet(("/v1/songs/" + entry.OnlineID + "/lyrics-preview").utf8_string(), -1, -1,
+    const wxString reply = client.SignedGet(("/v1/songs/" + entry.Online().OnlineID + "/lyrics-preview").utf8_string(), -1, -1,
                                             std::string());
-    entry.OnlineText = SongSelectPreviewText(reply);
+    entry.Online().OnlineText = SongSelectPreviewText(reply);
 }
 
 void SetSongFileImporter(SongFileImporter importer)
@@ -190,7 +190,7 @@ wxString WritePrivateTempFile(const std::string& bytes)
 
 bool ImportSongSelectSong(COAuthClient& client, CSongListEntry& entry, const SongLibraryLookup& library)
 {
-    const wxString reply = client.SignedGet(("/v1/songs/" + entry.OnlineID + "/usr").utf8_string(), -1, -1, std::string());
+    const wxString reply = client.SignedGet(("/v1/songs/" + entry.Online().OnlineID + "/usr").utf8_string(), -1, -1, std::string());
     if (reply == kHttpStatusDenied) {
         ShowMessageBox(LoadResString(32927), MB_OK);
         return false;
@@ -202,7 +202,7 @@ bool ImportSongSelectSong(COAuthClient& client, CSongListEntry& entry, const Son
     }
     entry.Record = library.findRecord ? library.findRecord(entry.Title, entry.SongID) : -1;
     if (entry.Record > 0) {
-        entry.OnlineText.clear();
+        entry.Online().OnlineText.clear();
         const int64_t time = library.modificationTime ? library.modificationTime(entry.Record) : 0;
         if (time > 0) {
             entry.ModificationTime = time;

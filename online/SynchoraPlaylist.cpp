@@ -55,7 +55,7 @@ std::unique_ptr<CSongListEntry> LookUpSynchoraEntry(const wxString& synchoraId, 
     std::unique_ptr<CSongListEntry> entry;
     if (record > 0 && LoadSong(record, song)) {
         entry = std::make_unique<CSongListEntry>(song.title, song.songId, record, StampTime(song.syncModified));
-        entry->OnlineText = song.syncTitle;
+        entry->Online().OnlineText = song.syncTitle;
         entry->Image = kLinkedImage;
     } else {
         int64_t time = 0;
@@ -66,7 +66,7 @@ std::unique_ptr<CSongListEntry> LookUpSynchoraEntry(const wxString& synchoraId, 
         entry = std::make_unique<CSongListEntry>(serviceTitle, synchoraId, record > 0 ? record : -1, time);
         entry->Image = kUnlinkedImage;
     }
-    entry->OnlineID = synchoraId;
+    entry->Online().OnlineID = synchoraId;
     return entry;
 }
 
@@ -114,7 +114,7 @@ void RefreshSynchoraPlaylist(ISynchoraRows& rows, const wxString& stateText)
         if (row < 0 || row >= rows.GetRowCount())
             continue;
         const CSongListEntry* current = rows.GetEntry(row);
-        if (row < had && current && current->OnlineID == synchoraId)
+        if (row < had && current && current->Online().OnlineID == synchoraId)
             continue;
         rows.ReplaceRow(row, LookUpSynchoraEntry(synchoraId, wxString()));
         rows.RowChanged(row);
@@ -142,7 +142,7 @@ void ApplySynchoraLinkChange(ISynchoraRows& rows, int kind, const CSynchoraBuffe
             entry->Title = song.title;
             entry->SongID = song.songId;
             entry->ModificationTime = StampTime(song.syncModified);
-            entry->OnlineText = song.syncTitle;
+            entry->Online().OnlineText = song.syncTitle;
             entry->Image = kLinkedImage;
             rows.RowChanged(row);
         }
@@ -155,8 +155,8 @@ void ApplySynchoraLinkChange(ISynchoraRows& rows, int kind, const CSynchoraBuffe
             if (!entry || entry->Record != record)
                 continue;
             entry->Record = -1;
-            entry->Title = entry->OnlineText;
-            entry->SongID = entry->OnlineID;
+            entry->Title = entry->Online().OnlineText;
+            entry->SongID = entry->Online().OnlineID;
             entry->Image = kUnlinkedImage;
             rows.RowChanged(row);
         }

@@ -505,7 +505,7 @@ wxString CListSong::OnGetItemText(long item, long column) const
     long c = column;
     if (m_authorColumn) {
         if (c == 2)
-            return entry->Authors;
+            return entry->Online().Authors;
         if (c > 2)
             --c;
     }
@@ -554,12 +554,12 @@ wxString CListSong::GetRowTooltip(long row) const
         return wxString();
     const int kind = SourceKind();
     const bool dialog = m_host && m_host->IsInDialog();
-    if (kind == FinderSongSelect && !dialog && entry->Record < 1 && entry->OnlineText.empty()) {
+    if (kind == FinderSongSelect && !dialog && entry->Record < 1 && entry->Online().OnlineText.empty()) {
         if (const auto& preview = GetListSongSourceFills().preview)
             preview(*entry);
     }
     if (kind == FinderSongSelect && !dialog && entry->Record < 1)
-        return "Title: " + entry->Title + "\nAuthor: " + entry->Authors + "\n\n" + entry->OnlineText;
+        return "Title: " + entry->Title + "\nAuthor: " + entry->Online().Authors + "\n\n" + entry->Online().OnlineText;
     if (kind == FinderPlanningCenter && entry->Record < 0)
         return entry->SongID.empty() ? entry->Title : entry->Title + " (" + entry->SongID + ")";
     if (kind != FinderStandard && kind != FinderPlanningCenter)

@@ -18,11 +18,11 @@ void CPageSongFinder::LinkPlanSong(int row)
     CPCOLinkSongDlg dialog(this);
     dialog.title = entry->Title;
     dialog.pcoSongId = entry->SongID;
-    dialog.author = entry->Authors;
-    dialog.copyright = entry->Copyright;
-    dialog.ccliNumber = entry->CCLINumber;
-    dialog.lyrics = PlanSongLinkLyrics(entry->Title, entry->Authors, entry->Copyright,
-                                       GetPlanningCenterChordChart(entry->ArrangementID));
+    dialog.author = entry->Online().Authors;
+    dialog.copyright = entry->Online().Copyright;
+    dialog.ccliNumber = entry->Online().CCLINumber;
+    dialog.lyrics = PlanSongLinkLyrics(entry->Title, entry->Online().Authors, entry->Online().Copyright,
+                                       GetPlanningCenterChordChart(entry->Online().ArrangementID));
     if (dialog.DoModal() == IDC_PCO_LINK)
         ReloadPlanSelectingRow(row);
 }

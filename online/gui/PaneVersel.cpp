@@ -282,7 +282,7 @@ void CPaneVersel::OnFinderNotify(int code, long value, void* entry)
             RefreshDeckPreviews(kSourceKindShown);
         } else {
             CLyricItem unlinked;
-            unlinked.SongTitle = row->OnlineText;
+            unlinked.SongTitle = row->Online().OnlineText;
             CloneByArchive(unlinked, *item);
             CPaneDBCue::SetPaneItem();
         }

@@ -107,7 +107,7 @@ TEST(PlanningCenterPlan, RowsInPlanOrder)
     EXPECT_EQ(rows[0]->Title, "Linked");
     EXPECT_EQ(rows[0]->SongID, "PCO-5307");
     EXPECT_EQ(rows[0]->Record, 17);
-    EXPECT_EQ(rows[0]->Authors, "Library author");
+    EXPECT_EQ(rows[0]->Online().Authors, "Library author");
     EXPECT_EQ(rows[0]->ModificationTime, 1600000000);
     EXPECT_EQ(rows[0]->Image, ImageInLibrary);
     EXPECT_EQ(rows[1]->Title, "Welcome");
@@ -115,10 +115,10 @@ TEST(PlanningCenterPlan, RowsInPlanOrder)
     EXPECT_EQ(rows[1]->Record, -1);
     EXPECT_EQ(rows[1]->Image, ImagePlanItem);
     EXPECT_EQ(rows[2]->Title, "Free");
-    EXPECT_EQ(rows[2]->Authors, "A");
-    EXPECT_EQ(rows[2]->CCLINumber, "22025");
-    EXPECT_EQ(rows[2]->Copyright, "PD");
-    EXPECT_EQ(rows[2]->ArrangementID, "4");
+    EXPECT_EQ(rows[2]->Online().Authors, "A");
+    EXPECT_EQ(rows[2]->Online().CCLINumber, "22025");
+    EXPECT_EQ(rows[2]->Online().Copyright, "PD");
+    EXPECT_EQ(rows[2]->Online().ArrangementID, "4");
     EXPECT_EQ(rows[2]->Image, ImageOnlineNew);
 }
 

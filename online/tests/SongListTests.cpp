@@ -94,8 +94,8 @@ TEST(SongListSort, AuthorColumnOfTheOnlineLayoutsSortsByAuthors)
     EXPECT_EQ(HeaderImagesDeck(1, 1, true, true)[0], ImageSortNone);
 
     CSongListEntry a("A", "1", 1, 0), b("B", "2", 2, 0);
-    a.Authors = "Zed";
-    b.Authors = "Amy";
+    a.Online().Authors = "Zed";
+    b.Online().Authors = "Amy";
     std::vector<CSongListEntry*> rows{&a, &b};
     SortSongRows(rows, mode, false);
     EXPECT_EQ(rows[0], &b);
@@ -164,7 +164,7 @@ TEST(SongListSort, ChainedClicksKeepEqualRowsInTheirOrder)
     std::vector<std::unique_ptr<CSongListEntry>> owned;
     for (const auto& f : fields) {
         owned.push_back(std::make_unique<CSongListEntry>(wxString::FromUTF8(f.title), f.id, f.record, f.time));
-        owned.back()->Authors = wxString::FromUTF8(f.authors);
+        owned.back()->Online().Authors = wxString::FromUTF8(f.authors);
         owned.back()->Position = static_cast<int>(owned.size() % 3);
     }
     std::vector<CSongListEntry*> given;

@@ -58,8 +58,8 @@ TEST(SongSelectResults, RowsOfAPage)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]->Title, "Amazing Grace");
     EXPECT_EQ(rows[0]->SongID, "SS-1002");
-    EXPECT_EQ(rows[0]->OnlineID, "id2");
-    EXPECT_EQ(rows[0]->Authors, "John Newton; Anon");
+    EXPECT_EQ(rows[0]->Online().OnlineID, "id2");
+    EXPECT_EQ(rows[0]->Online().Authors, "John Newton; Anon");
     // The skipped result does not take a position.
     EXPECT_EQ(rows[0]->Position, 0);
     EXPECT_EQ(rows[1]->Position, 1);
@@ -168,13 +168,13 @@ TEST_F(SongSelectService, PagesUpToTheTotal)
 TEST_F(SongSelectService, PreviewAndRefusal)
 {
     CSongListEntry entry("T", "SS-1", -1, 0);
-    entry.OnlineID = "77";
+    entry.Online().OnlineID = "77";
     service.Answer("/v1/songs/77/lyrics-preview", {200, "<r><LyricsPreview>a | b</LyricsPreview></r>"});
     FetchLyricsPreview(client, entry);
-    EXPECT_EQ(entry.OnlineText, "a\nb");
+    EXPECT_EQ(entry.Online().OnlineText, "a\nb");
     service.Answer("/v1/songs/77/lyrics-preview", {401, ""});
     FetchLyricsPreview(client, entry);
-    EXPECT_EQ(entry.OnlineText, LoadResString(32927));
+    EXPECT_EQ(entry.Online().OnlineText, LoadResString(32927));
 }
 
 TEST_F(SongSelectService, AddedSongGoesThroughAPrivateFileThatIsDeleted)
@@ -194,15 +194,15 @@ TEST_F(SongSelectService, AddedSongGoesThroughAPrivateFileThatIsDeleted)
         seenMode = st.st_mode & 0777;
     });
     CSongListEntry entry("Amazing Grace", "SS-1002", -1, 0);
-    entry.OnlineID = "2";
-    entry.OnlineText = "preview";
+    entry.Online().OnlineID = "2";
+    entry.Online().OnlineText = "preview";
     EXPECT_TRUE(ImportSongSelectSong(client, entry, Library()));
     EXPECT_EQ(seenBytes, usr);
     EXPECT_EQ(seenMode, 0600u);
     EXPECT_FALSE(wxFileExists(wxString::FromUTF8(seenPath)));
     EXPECT_EQ(entry.Record, 17);
     EXPECT_EQ(entry.Image, ImageInLibrary);
-    EXPECT_EQ(entry.OnlineText, "");
+    EXPECT_EQ(entry.Online().OnlineText, "");
 
     service.Answer("/v1/songs/2/usr", {401, ""});
     seenPath.clear();

@@ -71,14 +71,14 @@ TEST_F(SynchoraPlaylistTest, SavedPlaylistLinkedAndUnlinkedRows)
     EXPECT_EQ(unlinked.SongID, "S1");
     EXPECT_EQ(unlinked.Record, -1);
     EXPECT_EQ(unlinked.Image, 4);
-    EXPECT_EQ(unlinked.OnlineID, "S1");
+    EXPECT_EQ(unlinked.Online().OnlineID, "S1");
     EXPECT_EQ(unlinked.ModificationTime, ParseServiceDate("2024-05-01T10:20:30").GetTicks());
     const CSongListEntry& linked = *m_rows.rows[1];
     EXPECT_EQ(linked.Title, "Library 12");
     EXPECT_EQ(linked.SongID, "L-12");
     EXPECT_EQ(linked.Record, 12);
     EXPECT_EQ(linked.Image, 3);
-    EXPECT_EQ(linked.OnlineText, "Sync title 12");
+    EXPECT_EQ(linked.Online().OnlineText, "Sync title 12");
     EXPECT_EQ(m_rows.counts.back(), kSyncFillStatus);
 
     VectorSynchoraRows none;
@@ -103,7 +103,7 @@ TEST_F(SynchoraPlaylistTest, RefreshTouchesOnlyChangedRows)
     RefreshSynchoraPlaylist(m_rows, State({{"S1", 0}, {"S6", 1}, {"S3", 2}}));
     ASSERT_EQ(m_rows.rows.size(), 3u);
     EXPECT_EQ(m_rows.changed, std::vector<int>{1});
-    EXPECT_EQ(m_rows.rows[1]->OnlineID, "S6");
+    EXPECT_EQ(m_rows.rows[1]->Online().OnlineID, "S6");
     EXPECT_EQ(Fetches(), 5u);
 
     // An OrderIndex outside the rows, and a text that does not load, change nothing.

@@ -186,7 +186,7 @@ TEST_F(OnlineSourcesTest, PlanningCenterPlansAndRows)
     EXPECT_EQ(list->GetEntry(0)->SongID, "PCO-5307");
     EXPECT_EQ(list->GetEntry(0)->Record, linkedRecord);
     EXPECT_EQ(list->GetEntry(1)->Image, ImagePlanItem);
-    EXPECT_EQ(list->GetEntry(2)->Authors, "B");
+    EXPECT_EQ(list->GetEntry(2)->Online().Authors, "B");
 
     // "Add Song to Song Library" needs a plan song that the library lacks.
     const std::pair<int, bool> rows[] = {{0, false}, {1, false}, {2, true}};

@@ -392,7 +392,7 @@ TEST_F(SongFinderTest, FiredPagesSkipHiddenBlanksAndTheBrokenSongBecomesBrokenCu
     // A row of a song that is not in the library gives an empty cue with its online title.
     std::vector<std::unique_ptr<CSongListEntry>> unlinked;
     unlinked.push_back(std::make_unique<CSongListEntry>("Sync title", "", -1, 0));
-    unlinked.back()->OnlineText = "Online Song";
+    unlinked.back()->Online().OnlineText = "Online Song";
     CSongListEntry* row = unlinked.back().get();
     finder->GetList()->AddRows(std::move(unlinked));
     MessageBoxTestMode::Clear();
