@@ -9,15 +9,18 @@
 
 #include <cstdlib>
 
-namespace {
-
 constexpr IID IID_ITestGreeter = MakeGuid("{6B1C7E52-2A44-4F0B-9C1D-5E7A1B2C3D4E}");
-constexpr CLSID CLSID_TestGreeter = MakeGuid("{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}");
 
+// Implemented only in the test module: outside an unnamed namespace, so that the compiler
+// cannot conclude from this file alone that no class implements it.
 struct ITestGreeter : IUnknown {
     static constexpr IID kIID = IID_ITestGreeter;
     virtual HRESULT Answer(LONG* value) = 0;
 };
+
+namespace {
+
+constexpr CLSID CLSID_TestGreeter = MakeGuid("{0A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}");
 
 const wxString kTestModule = CANTIVO_BINARY_DIR "/bin/libcomlite_testmodule.so";
 
