@@ -92,6 +92,7 @@ struct RelayoutFixture {
     ~RelayoutFixture()
     {
         TheOutputWindows().DestroyWindows();
+        TheOutputWindows().SetHooks({});
         TheMonitorConfig().SetHooks({});
         YieldRounds(5);
     }
