@@ -205,3 +205,22 @@ bool CompactAndRepairSongLibrary(const wxString& path, bool quiet, bool compactO
     }
     return true;
 }
+
+bool CompactAfterBulkImport(CDbSession& session, int storedSongs)
+{
+    constexpr int kFewSongs = 100;
+    if (storedSongs < kFewSongs || !session.IsOpen() || session.TransactionDepth() > 0 || session.IsWriteLocked() ||
+        session.IsReadOnly())
+        return false;
+    try {
+        {
+            // Done with before the rewrite, which refuses to start while a statement is reading.
+            CDbStatement count(session, "SELECT count(*) FROM Songs");
+            if (!count.Step() || count.ColumnInt64(0) > int64_t(storedSongs) * 4) return false;
+        }
+        ExecuteSql(session, "VACUUM");
+        return true;
+    } catch (const COLEDBException&) {
+        return false;
+    }
+}
