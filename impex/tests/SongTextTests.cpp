@@ -343,6 +343,9 @@ TEST_F(ImpexTest, ImportOfManySongsLeavesTheFilePacked)
     ASSERT_EQ(engine.ImportedLines.size(), 150u);
     EXPECT_EQ(CountRows(Lib(), "PRAGMA freelist_count"), 0);
     EXPECT_EQ(SearchSongLibrary(Lib(), "river of song 14", SONG_SEARCH_LYRICS, -1, true).size(), 11u);
+    EXPECT_EQ(SearchSongLibrary(Lib(), "Song 14", SONG_SEARCH_TITLE, -1, false).size(), 11u);
+    EXPECT_NO_THROW(ExecuteSql(Lib(), "INSERT INTO SongLyricSearch(SongLyricSearch,rank) VALUES('integrity-check',1)"));
+    EXPECT_NO_THROW(ExecuteSql(Lib(), "INSERT INTO SongFieldSearch(SongFieldSearch,rank) VALUES('integrity-check',1)"));
 }
 
 TEST_F(ImpexTest, ChordProWritersCopyrightAndNumber)
