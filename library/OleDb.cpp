@@ -645,8 +645,9 @@ constexpr size_t kCueHeaderSize = 8;
 // Far above any song's document; a larger length can only come from a damaged value.
 constexpr uint32_t kCueMaxLength = 64u << 20;
 // The highest level: a song's document is some kilobytes of markup that repeats itself,
-// and level 9 keeps it an eighth smaller than level 3 for well under a tenth of a millisecond
-// more per document. The format is the same at every level.
+// and level 9 keeps it an eighth smaller than level 3 for under a tenth of a millisecond
+// more per document (level 6: a tenth smaller, two thirds of that time). The format is the
+// same at every level.
 constexpr int kCueLevel = 9;
 
 const Bytef* DictionaryBytes() { return reinterpret_cast<const Bytef*>(kCueDocumentDictionary.data()); }
@@ -654,9 +655,8 @@ uInt DictionarySize() { return uInt(kCueDocumentDictionary.size()); }
 
 // One compressor and one decompressor per thread, reset for each document: setting them
 // up costs more than a document. The compressor is given the dictionary again after each
-// reset, which costs a small part of a document; a copy of a compressor kept with the
-// dictionary set allocates and fills its window and tables for every document, which
-// cost more than compressing it.
+// reset, which costs about what copying a compressor kept with the dictionary set did,
+// without allocating its window and tables for every document.
 struct CueDeflater {
     z_stream z{};
     bool ready = deflateInit2(&z, kCueLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
