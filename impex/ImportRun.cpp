@@ -8,6 +8,7 @@
 #include "library/LibraryMessages.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
+#include "library/SongLibraryMaintenance.h"
 #include "library/SongLibrarySchema.h"
 #include "library/SongLoadSave.h"
 #include "library/SongTable.h"
@@ -167,6 +168,7 @@ void CImportRun::Run()
         default: break;
         }
         CommitBatch();
+        CompactAfterBulkImport(Library(), m_storedSongs);
     }
     m_stopped = true;
 }

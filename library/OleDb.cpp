@@ -644,29 +644,27 @@ constexpr char kCueVersion = '\2';
 constexpr size_t kCueHeaderSize = 8;
 // Far above any song's document; a larger length can only come from a damaged value.
 constexpr uint32_t kCueMaxLength = 64u << 20;
-// Level 3 keeps documents as small as the slower levels do once the dictionary has given
-// the repeated formatting, at the speed of level 1.
-constexpr int kCueLevel = 3;
+// The highest level: a song's document is some kilobytes of markup that repeats itself,
+// and level 9 keeps it an eighth smaller than level 3 for under a tenth of a millisecond
+// more per document (level 6: a tenth smaller, two thirds of that time). The format is the
+// same at every level.
+constexpr int kCueLevel = 9;
 
 const Bytef* DictionaryBytes() { return reinterpret_cast<const Bytef*>(kCueDocumentDictionary.data()); }
 uInt DictionarySize() { return uInt(kCueDocumentDictionary.size()); }
 
 // One compressor and one decompressor per thread, reset for each document: setting them
-// up costs more than a document.
-// The compressor is kept with the dictionary already set, and each document is compressed
-// by a copy of it: setting the dictionary costs several times the copy.
+// up costs more than a document. The compressor is given the dictionary again after each
+// reset, which costs about what copying a compressor kept with the dictionary set did,
+// without allocating its window and tables for every document.
 struct CueDeflater {
-    z_stream primed{};
-    bool ready = deflateInit2(&primed, kCueLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK &&
-                 deflateSetDictionary(&primed, DictionaryBytes(), DictionarySize()) == Z_OK;
-    ~CueDeflater() { deflateEnd(&primed); }
-};
-// One document's copy of the primed compressor, ended when done.
-struct CueDeflateCopy {
     z_stream z{};
-    bool ready;
-    explicit CueDeflateCopy(CueDeflater& from) : ready(from.ready && deflateCopy(&z, &from.primed) == Z_OK) {}
-    ~CueDeflateCopy() { if (ready) deflateEnd(&z); }
+    bool ready = deflateInit2(&z, kCueLevel, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+    ~CueDeflater() { if (ready) deflateEnd(&z); }
+    bool Reset()
+    {
+        return ready && deflateReset(&z) == Z_OK && deflateSetDictionary(&z, DictionaryBytes(), DictionarySize()) == Z_OK;
+    }
 };
 struct CueInflater {
     z_stream z{};
@@ -710,9 +708,8 @@ std::string CompressCueDocumentUtf8(std::string_view text)
 {
     if (text.size() > kCueMaxLength) ThrowCueWriteError(SQLITE_TOOBIG, "The song document is too large to store.");
     thread_local CueDeflater deflater;
-    CueDeflateCopy stream(deflater);
-    z_stream& z = stream.z;
-    if (!stream.ready)
+    z_stream& z = deflater.z;
+    if (!deflater.Reset())
         ThrowCueWriteError(SQLITE_NOMEM, "Out of memory.");
     std::string out(kCueHeaderSize + deflateBound(&z, uLong(text.size())), '\0');
     std::memcpy(out.data(), kCueMagic, 3);

@@ -12,6 +12,7 @@
 
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -204,4 +205,31 @@ bool CompactAndRepairSongLibrary(const wxString& path, bool quiet, bool compactO
         }
     }
     return true;
+}
+
+bool CompactAfterBulkImport(CDbSession& session, int storedSongs)
+{
+    constexpr int kFewSongs = 100;
+    if (storedSongs < kFewSongs || !session.IsOpen() || session.TransactionDepth() > 0 || session.IsWriteLocked() ||
+        session.IsReadOnly())
+        return false;
+    try {
+        {
+            // Done with before the rewrite, which refuses to start while a statement is reading.
+            CDbStatement count(session, "SELECT count(*) FROM Songs");
+            if (!count.Step() || count.ColumnInt64(0) > int64_t(storedSongs) * 4) return false;
+        }
+        // Each search index is merged into one piece first: the pieces it was left in
+        // follow the import's batches, and one piece is smaller and read in one look-up.
+        for (const char* index : {"SongFieldSearch", "SongLyricSearch"}) {
+            try {
+                ExecuteSql(session, std::string("INSERT INTO ") + index + "(" + index + ") VALUES('optimize')");
+            } catch (const COLEDBException&) {
+            }
+        }
+        ExecuteSql(session, "VACUUM");
+        return true;
+    } catch (const COLEDBException&) {
+        return false;
+    }
 }

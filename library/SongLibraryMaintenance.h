@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+class CDbSession;
+
 #include <functional>
 
 // What the upkeep needs of the window side; each is optional.
@@ -33,3 +35,14 @@ int RepairSongGroups();
 // Saves again the songs that have no stanza rows although their stored cue holds
 // stanzas; returns how many.
 int RestoreSongsWithoutVerses();
+
+// After an import that wrote many songs: the open library file is rewritten in place with
+// its rows packed. An import leaves room between the rows that depends on how its work fell
+// (batches committed by time, documents written into rows that were stored without them,
+// index pages split as rows arrived, search indexes left in one piece per batch); packed,
+// with each search index merged into one piece, the file's size depends on its songs alone.
+// Only when the songs written are at least a quarter of the library and more than a few:
+// a handful of songs added to a large library are not worth rewriting the file. Nothing
+// happens inside a transaction or on a file that refuses writes; a failure (no room for
+// the copy, say) leaves the file as it was. True when the file was packed.
+bool CompactAfterBulkImport(CDbSession& session, int storedSongs);

@@ -50,9 +50,13 @@ const char* const kIndexes[] = {
     "CREATE INDEX IF NOT EXISTS SongListColumns ON Songs(Record,Title,SongID,ModificationTime)",
 };
 
+// The field index keeps which column holds a trigram but not where in it (detail=column):
+// a search asks for the trigrams of its text in the chosen columns and LIKE decides on the
+// Songs row, so positions were never read; nor are the column sizes, which only ranking
+// reads (columnsize=0).
 const char* const kSearchIndex[] = {
     "CREATE VIRTUAL TABLE SongFieldSearch USING fts5(Title,Author,Copyright,SongID,CCLI,Hymnal,Notes,"
-    "tokenize='trigram')",
+    "tokenize='trigram',detail=column,columnsize=0)",
     "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
     "SELECT Record,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes FROM Songs",
 };
@@ -69,6 +73,8 @@ const char* const kLyricSearch[] = {
     "content='SongLyricSearchText',content_rowid='Record')",
     "INSERT INTO SongLyricSearch(SongLyricSearch) VALUES('rebuild')",
 };
+// What marks a field search index of the current form.
+const char* const kFieldSearchForm = "detail=column";
 // What marks a lyric search index of the current form.
 const char* const kLyricSearchForm = "content='SongLyricSearchText'";
 
@@ -183,7 +189,7 @@ bool HasCurrentTriggers(CDbSession& session)
 // The form of the file this program writes. A library found at this mark skips the
 // steps below that bring older files up to date (each of them reads the schema, and the
 // refold looks through every song); raise it whenever a step is added or changed.
-constexpr int kCurrentLibraryForm = 4001;
+constexpr int kCurrentLibraryForm = 4002;
 
 int LibraryForm(CDbSession& session)
 {
@@ -217,7 +223,8 @@ void MarkLibraryCurrent(CDbSession& session)
 {
     try {
         if (!HasColumn(session, "Songs", "PCOSongID") || !HasColumn(session, "Songs", "TLSongViewID") ||
-            !HasTable(session, "SongFoldedLyrics") || !HasTable(session, "SongFieldSearch") ||
+            !HasTable(session, "SongFoldedLyrics") ||
+            !HasCurrentForm(session, "table", "SongFieldSearch", kFieldSearchForm) ||
             !HasCurrentForm(session, "table", "SongLyricSearch", kLyricSearchForm) || !HasCurrentTriggers(session))
             return;
         for (const char* index : {"VersesRecord", "PlayOrderRecord", "SongThemesRecord", "SongGroupsGroup",
@@ -321,6 +328,18 @@ void EnsureSongLibraryIndexes(CDbSession& session)
         } catch (const COLEDBException&) {
         }
     };
+    // An older field index (with positions and column sizes) is built again in the current
+    // form; its triggers only name it, so they stay.
+    try {
+        if (HasTable(session, "SongFieldSearch") &&
+            !HasCurrentForm(session, "table", "SongFieldSearch", kFieldSearchForm)) {
+            CLocalTransaction transaction(session);
+            ExecuteSql(session, "DROP TABLE SongFieldSearch");
+            for (const char* sql : kSearchIndex) ExecuteSql(session, sql);
+            transaction.Commit();
+        }
+    } catch (const COLEDBException&) {
+    }
     ensure("SongFieldSearch", kSearchIndex);
     // An older lyric index (with positions) is built again in the current form.
     try {

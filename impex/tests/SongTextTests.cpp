@@ -5,6 +5,7 @@
 #include "impex/SongDraft.h"
 #include "impex/SongTextFile.h"
 #include "library/SongLoadSave.h"
+#include "library/SongSearch.h"
 #include "library/SongTable.h"
 #include "model/LyricItem.h"
 #include "platform/StringTable.h"
@@ -324,6 +325,27 @@ TEST_F(ImpexTest, UnreadableFilesAreReportedAndTheOthersRead)
     EXPECT_EQ(MessageBoxTestMode::Shown()[0].text, "Cannot open the song file " + dir + "/missing.txt");
     ASSERT_EQ(engine.ImportedLines.size(), 1u);
     EXPECT_EQ(engine.ProcessedCount, 1);
+}
+
+// An import of many songs leaves the file packed: no free pages, whatever room the
+// library had before; the songs are all there and found by their words.
+TEST_F(ImpexTest, ImportOfManySongsLeavesTheFilePacked)
+{
+    ExecuteSql(Lib(), "CREATE TABLE Filler(x BLOB)");
+    ExecuteSql(Lib(), "INSERT INTO Filler VALUES(zeroblob(2000000))");
+    ExecuteSql(Lib(), "DROP TABLE Filler");
+    ASSERT_GT(CountRows(Lib(), "PRAGMA freelist_count"), 0);
+    std::string songs;
+    for (int i = 0; i < 150; ++i)
+        songs += "{title:Song " + std::to_string(i) + "}\nThe [G]river of song " + std::to_string(i) + "\n\n";
+    CImportExportEngine engine;
+    ImportFiles(engine, IMPEX_CHORDPRO, {WriteBytes("many.cho", songs)});
+    ASSERT_EQ(engine.ImportedLines.size(), 150u);
+    EXPECT_EQ(CountRows(Lib(), "PRAGMA freelist_count"), 0);
+    EXPECT_EQ(SearchSongLibrary(Lib(), "river of song 14", SONG_SEARCH_LYRICS, -1, true).size(), 11u);
+    EXPECT_EQ(SearchSongLibrary(Lib(), "Song 14", SONG_SEARCH_TITLE, -1, false).size(), 11u);
+    EXPECT_NO_THROW(ExecuteSql(Lib(), "INSERT INTO SongLyricSearch(SongLyricSearch,rank) VALUES('integrity-check',1)"));
+    EXPECT_NO_THROW(ExecuteSql(Lib(), "INSERT INTO SongFieldSearch(SongFieldSearch,rank) VALUES('integrity-check',1)"));
 }
 
 TEST_F(ImpexTest, ChordProWritersCopyrightAndNumber)

@@ -3,12 +3,15 @@
 #include "library/SongLibraryBackup.h"
 #include "library/SongLibraryMaintenance.h"
 #include "library/SongLoadSave.h"
+#include "library/SongSearch.h"
 #include "library/SongTable.h"
 #include "library/tests/LibraryTestSupport.h"
 #include "model/LyricItem.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -243,4 +246,53 @@ TEST_F(UpkeepTest, CompactAndRepairRestoresStanzasAndClearsNegativeIds)
     MessageBoxTestMode::Clear();
     EXPECT_EQ(RestoreSongsWithoutVerses(), 0);
     EXPECT_TRUE(MessageBoxTestMode::Shown().empty());
+}
+
+// After an import the file is packed when the songs written are many and at least a
+// quarter of the library; never inside a transaction or on a file that refuses writes.
+// Packed shows as no free pages left from a dropped table.
+TEST_F(UpkeepTest, FileIsPackedAfterAnImportOfManySongs)
+{
+    const struct {
+        const char* name;
+        int songs;
+        int stored;
+        bool inTransaction;
+        bool locked;
+        bool packed;
+    } cases[] = {
+        {"many songs into a new library", 120, 120, false, false, true},
+        {"a handful of songs", 99, 99, false, false, false},
+        {"a quarter of the library", 400, 100, false, false, true},
+        {"less than a quarter", 401, 100, false, false, false},
+        {"inside a transaction", 120, 120, true, false, false},
+        {"locked library", 120, 120, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxRemoveFile(path);
+        OpenNewLibrary();
+        {
+            CLocalTransaction rows(Lib());
+            for (int i = 0; i < c.songs; ++i)
+                ASSERT_GE(InsertSongRecord(wxString::Format("P-%d", i), wxString::Format("Song %d", i), "", "", "", "",
+                                           "", 0, 0, 0, ""),
+                          0);
+            ExecuteSql(Lib(), "CREATE TABLE Filler(x BLOB)");
+            ExecuteSql(Lib(), "INSERT INTO Filler SELECT zeroblob(4000) FROM Songs");
+            rows.Commit();
+        }
+        ExecuteSql(Lib(), "DROP TABLE Filler");
+        ASSERT_GT(CountRows(Lib(), "PRAGMA freelist_count"), 0);
+        TheSongLibrary().SetLocked(c.locked);
+        std::optional<CLocalTransaction> open;
+        if (c.inTransaction) open.emplace(Lib());
+        EXPECT_EQ(CompactAfterBulkImport(Lib(), c.stored), c.packed);
+        open.reset();
+        EXPECT_EQ(CountRows(Lib(), "PRAGMA freelist_count") == 0, c.packed);
+        EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM Songs"), c.songs);
+        EXPECT_EQ(SearchSongLibrary(Lib(), "Song 7", SONG_SEARCH_TITLE, -1, false).size(), 11u);
+        TheSongLibrary().SetLocked(false);
+        TheSongLibrary().Close();
+    }
 }

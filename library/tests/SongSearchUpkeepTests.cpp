@@ -216,8 +216,8 @@ TEST_F(SearchUpkeepTest, RowsWrittenInASaveBatchAreIndexedOnceAtItsFinish)
 }
 
 // A library written before the saves paused the triggers: its lyric index (with positions
-// and a copy of the text) and its triggers are replaced silently on opening, and it is
-// searched and kept up as a new one.
+// and a copy of the text), its field index (with positions and column sizes) and its
+// triggers are replaced silently on opening, and it is searched and kept up as a new one.
 TEST_F(SearchUpkeepTest, OlderSearchIndexIsReplacedOnOpening)
 {
     const char* const older[] = {
@@ -228,6 +228,9 @@ TEST_F(SearchUpkeepTest, OlderSearchIndexIsReplacedOnOpening)
         "DROP TRIGGER SongFoldedLyricsInsert", "DROP TRIGGER SongFoldedLyricsUpdate",
         "DROP TRIGGER SongFoldedLyricsDelete", "DROP TABLE SongLyricSearch", "DROP VIEW SongLyricSearchText",
         "CREATE VIRTUAL TABLE SongLyricSearch USING fts5(Lyrics,tokenize='trigram')",
+        "DROP TABLE SongFieldSearch",
+        "CREATE VIRTUAL TABLE SongFieldSearch USING fts5(Title,Author,Copyright,SongID,CCLI,Hymnal,Notes,"
+        "tokenize='trigram')",
         "CREATE TRIGGER SongFieldSearchInsert AFTER INSERT ON Songs BEGIN "
         "INSERT INTO SongFieldSearch(rowid,Title,Author,Copyright,SongID,CCLI,Hymnal,Notes) "
         "VALUES(NEW.Record,NEW.Title,NEW.Author,NEW.Copyright,NEW.SongID,NEW.CCLI,NEW.Hymnal,NEW.Notes); END",
@@ -252,17 +255,23 @@ TEST_F(SearchUpkeepTest, OlderSearchIndexIsReplacedOnOpening)
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM sqlite_master WHERE name='SongLyricSearch' AND "
                                "instr(sql,'detail=none')>0"),
               1);
+    EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM sqlite_master WHERE name='SongFieldSearch' AND "
+                               "instr(sql,'detail=column')>0"),
+              1);
     EXPECT_EQ(CountRows(Lib(), "SELECT count(*) FROM sqlite_master WHERE type='trigger' AND "
                                "instr(sql,'SongSearchPaused()')>0"),
               11);
     ExpectSearchRowsAgree("opened");
     EXPECT_EQ(LyricSongs("river"), (std::set<wxString>{"Older"}));
+    EXPECT_EQ(SearchSongLibrary(Lib(), "lder", SONG_SEARCH_TITLE, -1, false).size(), 1u);
+    EXPECT_TRUE(SearchSongLibrary(Lib(), "lder", SONG_SEARCH_AUTHOR, -1, false).empty());
 
     auto song = SongOfStanzas("Newer", "N-1", {"a newer river", "mountain"});
     ASSERT_TRUE(SaveSongToLibrary(*song, true));
     ASSERT_TRUE(UpdateVerseText(record, SlideVerse, 1, "an older ocean"));
     ExpectSearchRowsAgree("written after opening");
     EXPECT_EQ(LyricSongs("river"), (std::set<wxString>{"Newer"}));
+    EXPECT_EQ(SearchSongLibrary(Lib(), "ewer", SONG_SEARCH_TITLE, -1, false).size(), 1u);
 }
 
 // A file whose triggers are only partly current (it could not be brought to the current
