@@ -241,16 +241,16 @@ void CBaseRecord::SetCell(int index, RecordItemKind kind, int icon, int page)
     item.Kind = kind;
     item.Icon = icon;
     item.Page = page;
-    if (!item.IconList.empty())
-        item.IconList.clear();
-    if (!item.Text.empty())
-        item.Text.clear();
+    if (index == RecordItemNumber)
+        m_numberText.clear();
+    else if (index == RecordItemComponents)
+        m_componentIcons.clear();
 }
 
 void CBaseRecord::SetNumberCell(const wxString& number)
 {
     SetCell(RecordItemNumber, RecordItemKind::Text);
-    m_items[RecordItemNumber].Text = number;
+    m_numberText = number;
 }
 
 void CBaseRecord::AddChild(std::unique_ptr<CBaseRecord> child)
@@ -276,7 +276,7 @@ void CBaseRecord::BuildCueCells(const wxString& number, int typeIcon, int page)
     SetCell(RecordItemType, RecordItemKind::Icon, typeIcon, -1);
     SetCell(RecordItemComponents, RecordItemKind::Icon, IconComponentStrip);
     if (cue)
-        m_items[RecordItemComponents].IconList = ComponentIcons(cue, lookPage);
+        m_componentIcons = ComponentIcons(cue, lookPage);
     SetCell(RecordItemName, RecordItemKind::Edit, IconNone, page);
     SetThumbnailCell(page);
 }

@@ -71,18 +71,19 @@ bool AdvanceTextFitsCell(const wxString& text);
 enum class RecordItemKind {
     Base,        // draws nothing
     Dummy,       // draws nothing, spans under the name of end rows
-    Text,        // the number text
-    Icon,        // Icon, or the component strip (IconList) for IconComponentStrip
+    Text,        // the number text (the record's GetNumberText)
+    Icon,        // Icon, or the component strip (the record's GetComponentIcons) for IconComponentStrip
     Thumbnail,   // the page picture, asked for when first painted
     Edit,        // the editable name of a cue or page (Page)
     Title,       // the name of a paged cue, a section or a comment
 };
 
+// A cell of a row. Only the number cell has a text and only the component cell a strip,
+// so the record holds those once instead of every cell carrying room for them: a script
+// of thousands of songs has a row for each of their pages.
 struct CRecordItem {
     RecordItemKind Kind = RecordItemKind::Base;
     int Icon = IconNone;
-    std::vector<int> IconList;   // the component strip: foreground, background, soundtrack, command
-    wxString Text;
     int Page = -1;               // the page an edit cell edits
 };
 
@@ -117,7 +118,9 @@ public:
     int GetPage() const { return m_page; }
     const CRecordItem& GetRecordItem(int index) const { return m_items[index]; }
     CRecordItem& RecordItemAt(int index) { return m_items[index]; }
-    const wxString& GetNumberText() const { return m_items[RecordItemNumber].Text; }
+    const wxString& GetNumberText() const { return m_numberText; }
+    // The component strip: foreground, background, soundtrack, command.
+    const std::vector<int>& GetComponentIcons() const { return m_componentIcons; }
 
     // The two texts follow the cue again.
     virtual void RefreshTexts();
@@ -167,6 +170,8 @@ protected:
     RecordForm m_form;
     int m_page = -1;
     CRecordItem m_items[kRecordItemCount];
+    wxString m_numberText;
+    std::vector<int> m_componentIcons;
     std::vector<std::unique_ptr<CBaseRecord>> m_children;
     CBaseRecord* m_parent = nullptr;
     bool m_expanded = false;

@@ -1,6 +1,7 @@
 #include "library/Reconcile.h"
 
 #include "base/GlobalHelpers.h"
+#include "base/XmlExchange.h"
 #include "library/OleDb.h"
 #include "library/SongLibrary.h"
 #include "library/SongLoadSave.h"
@@ -8,7 +9,11 @@
 
 #include <wx/datetime.h>
 
+#include <pugixml.hpp>
+
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -16,6 +21,39 @@ namespace {
 bool SameTitleAndId(const CLyricItem& a, const CLyricItem& b)
 {
     return a.SongTitle == b.SongTitle && a.SongID == b.SongID;
+}
+
+// A song's document opens with its cue's type, title, creation time and modification
+// time; a title of any length stays well inside this head.
+constexpr size_t kSongTimeHead = 2048;
+
+// The modification time of the song's stored document, read from its head; none when the
+// head does not hold the first cue's time (no document, a document of another form).
+std::optional<int64_t> StoredSongTime(CDbSession& session, int record)
+{
+    CDbStatement row(session, std::string(GetCueHeadSelectSql()) + " WHERE Record=?");
+    row.Bind(1, record);
+    if (!row.Step())
+        return std::nullopt;
+    const std::string head(ReadCueColumn(row, 0, kSongTimeHead, record).utf8_str());
+    const size_t cue = head.find("<CueN0>");
+    const size_t start = head.find("<ModificationTime>");
+    const char* const close = "</ModificationTime>";
+    const size_t end = head.find(close, start);
+    if (cue == std::string::npos || start == std::string::npos || start < cue || end == std::string::npos)
+        return std::nullopt;
+    const std::string element = head.substr(start, end + std::char_traits<char>::length(close) - start);
+    pugi::xml_document doc;
+    if (!doc.load_buffer(element.data(), element.size(), pugi::parse_default, pugi::encoding_utf8))
+        return std::nullopt;
+    int64_t time = 0;
+    try {
+        if (!ExchangeTime(time, "ModificationTime", false, doc))
+            return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return time;
 }
 
 void MarkMissing(CLyricItem& copy, const wxString& title, const wxString& songId)
@@ -228,25 +266,25 @@ void CReconcileDataNew::MoveItemToOwnGroup(size_t groupIndex, size_t index)
 
 void CompareLyricWithLibrary(IReconcileLibrary& library, int counters[3], const CLyricItem& cue, const CLyricItem* copy)
 {
-    const auto compare = [&](const CLyricItem& record) {
-        if (cue.ModificationTime > record.ModificationTime)
+    const auto compare = [&](int64_t recordTime) {
+        if (cue.ModificationTime > recordTime)
             ++counters[1];
-        else if (cue.ModificationTime < record.ModificationTime)
+        else if (cue.ModificationTime < recordTime)
             ++counters[2];
     };
     if (copy) {
-        compare(*copy);
+        compare(copy->ModificationTime);
         return;
     }
     if (cue.SongTitle.empty() && cue.SongID.empty())
         return;
-    CLyricItem record;
-    const SongLoad load = library.LoadSong(cue.SongTitle, cue.SongID, record, false);
+    int64_t time = 0;
+    const SongLoad load = library.LoadSongTime(cue.SongTitle, cue.SongID, time);
     // Only a record that is not there counts as missing; one that does not load counts nothing.
     if (load == SongLoad::NoRecord)
         ++counters[0];
     if (load == SongLoad::Loaded)
-        compare(record);
+        compare(time);
 }
 
 bool IsLyricCueOutOfDate(IReconcileLibrary& library, bool libraryOpen, const CLyricItem& cue, const CLyricItem* copy)
@@ -257,10 +295,10 @@ bool IsLyricCueOutOfDate(IReconcileLibrary& library, bool libraryOpen, const CLy
         return copy->ModificationTime != cue.ModificationTime;
     if (cue.SongTitle.empty() && cue.SongID.empty())
         return false;
-    CLyricItem record;
-    switch (library.LoadSong(cue.SongTitle, cue.SongID, record, false)) {
+    int64_t time = 0;
+    switch (library.LoadSongTime(cue.SongTitle, cue.SongID, time)) {
     case SongLoad::NoRecord: return true;
-    case SongLoad::Loaded: return record.ModificationTime != cue.ModificationTime;
+    case SongLoad::Loaded: return time != cue.ModificationTime;
     default: return false;
     }
 }
@@ -280,8 +318,12 @@ bool CSongLibraryReconcile::IsWritable() const
     return IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN | SONGLIB_WRITABLE);
 }
 
-SongLoad CSongLibraryReconcile::LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy,
-                                         bool convert)
+namespace {
+
+// What `read` makes of the song's record in the program's library: a song without a
+// record, or no open library, is NoRecord, and a read that fails Unreadable.
+template <class Read>
+SongLoad ReadLibraryRecord(const wxString& title, const wxString& songId, Read read)
 {
     if (!IsSongLibraryAvailable(SONGLIB_READY | SONGLIB_OPEN))
         return SongLoad::NoRecord;
@@ -289,12 +331,45 @@ SongLoad CSongLibraryReconcile::LoadSong(const wxString& title, const wxString& 
     if (record <= 0)
         return SongLoad::NoRecord;
     try {
-        return LoadFromSongLibrary(copy, TheSongLibrary().SongLibrarySession, record, convert, false)
-                   ? SongLoad::Loaded
-                   : SongLoad::Unreadable;
+        return read(record);
     } catch (const COLEDBException&) {
         return SongLoad::Unreadable;
     }
+}
+
+} // namespace
+
+SongLoad CSongLibraryReconcile::LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy,
+                                         bool convert)
+{
+    return ReadLibraryRecord(title, songId, [&](int record) {
+        return LoadFromSongLibrary(copy, TheSongLibrary().SongLibrarySession, record, convert, false)
+                   ? SongLoad::Loaded
+                   : SongLoad::Unreadable;
+    });
+}
+
+SongLoad IReconcileLibrary::LoadSongTime(const wxString& title, const wxString& songId, int64_t& time)
+{
+    CLyricItem copy;
+    const SongLoad load = LoadSong(title, songId, copy, false);
+    time = copy.ModificationTime;
+    return load;
+}
+
+SongLoad CSongLibraryReconcile::LoadSongTime(const wxString& title, const wxString& songId, int64_t& time)
+{
+    return ReadLibraryRecord(title, songId, [&](int record) {
+        CDbSession& session = TheSongLibrary().SongLibrarySession;
+        if (const std::optional<int64_t> stored = StoredSongTime(session, record)) {
+            time = *stored;
+            return SongLoad::Loaded;
+        }
+        CLyricItem copy;
+        const bool loaded = LoadFromSongLibrary(copy, session, record, false, false);
+        time = copy.ModificationTime;
+        return loaded ? SongLoad::Loaded : SongLoad::Unreadable;
+    });
 }
 
 bool CSongLibraryReconcile::SaveSong(CLyricItem& song)

@@ -39,6 +39,9 @@ public:
     // Loads the song of that title and song id into the copy, telling a song without a
     // record from a record that cannot be read.
     virtual SongLoad LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool convert) = 0;
+    // The modification time of the song's copy, as LoadSong would give it; the library
+    // may read the time alone instead of the whole song.
+    virtual SongLoad LoadSongTime(const wxString& title, const wxString& songId, int64_t& time);
     // Saves the song to its record (a new record when none has its title and song id).
     virtual bool SaveSong(CLyricItem& song) = 0;
     // Records were added: the song finder pages read the library again.
@@ -113,6 +116,9 @@ class CSongLibraryReconcile : public IReconcileLibrary {
 public:
     bool IsWritable() const override;
     SongLoad LoadSong(const wxString& title, const wxString& songId, CLyricItem& copy, bool convert) override;
+    // Reads the time from the head of the song's stored document; the whole song only
+    // when the head does not hold it.
+    SongLoad LoadSongTime(const wxString& title, const wxString& songId, int64_t& time) override;
     bool SaveSong(CLyricItem& song) override;
     void SongsAdded() override
     {

@@ -8,6 +8,7 @@
 #include "platform/Profile.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -151,7 +152,7 @@ void CDBItem::LoadPartIntoControl(CTextControl& control, int part, bool build)
         p->InsertIntoTextControl(control, *this, part);
         if (control.GetTextLength() == 0 && !p->empty()) {
             control.SelectAll();
-            control.SetCharFormat((*p)[0].cf);
+            control.SetCharFormat(std::as_const(*p)[0].cf);
         }
         p->RTFText = control.GetText(FileTypeRtf, false);
         control.SetRtf(p->RTFText, true);

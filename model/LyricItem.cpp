@@ -72,13 +72,21 @@ void CLyricItem::SetCCLILicense(const wxString& licence)
 CLyricItem::CLyricItem() : CDBItem(CueTypeLyric)
 {
     Slides.RemoveAll();
-    for (CTextTagArray* part : {&Header, &Footer, &TitleScreen})
-        part->resize(kTagCount);
-    for (int tag : {SongTagTitle, SongTagAuthor}) {
-        TitleScreen[size_t(tag)].TagKind = 1;
-        TitleScreen[size_t(tag)].PositionA = 2;
-        TitleScreen[size_t(tag)].PositionB = 2;
-    }
+    // Every new song starts with these tags: an empty header and footer, and a title
+    // screen of the title and the author, each alone on a centred line.
+    static const auto plain = std::make_shared<const CTextTagArray::Tags>(kTagCount);
+    static const auto title = [] {
+        auto tags = std::make_shared<CTextTagArray::Tags>(kTagCount);
+        for (int tag : {SongTagTitle, SongTagAuthor}) {
+            (*tags)[size_t(tag)].TagKind = 1;
+            (*tags)[size_t(tag)].PositionA = 2;
+            (*tags)[size_t(tag)].PositionB = 2;
+        }
+        return std::shared_ptr<const CTextTagArray::Tags>(std::move(tags));
+    }();
+    Header = CTextTagArray(plain);
+    Footer = CTextTagArray(plain);
+    TitleScreen = CTextTagArray(title);
 }
 
 wxString CLyricItem::GetTagText(int tag, int /*part*/) const

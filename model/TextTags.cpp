@@ -37,11 +37,26 @@ void ReadTextTag(CArchive& ar, CTextTag& tag)
     tag.cf.szFaceName[31] = 0;
 }
 
+const CTextTagArray::Tags& CTextTagArray::AllTags() const
+{
+    static const Tags none;
+    return m_tags ? *m_tags : none;
+}
+
+CTextTagArray::Tags& CTextTagArray::Own()
+{
+    // Only a part that holds its tags alone changes them in place: any other holder
+    // (a copy, a cue kind's defaults) keeps what it had.
+    if (!m_tags || m_tags.use_count() > 1)
+        m_tags = std::make_shared<const Tags>(AllTags());
+    return const_cast<Tags&>(*m_tags);
+}
+
 void CTextTagArray::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
         ar.WriteCount(size());
-        for (const CTextTag& tag : *this)
+        for (const CTextTag& tag : AllTags())
             WriteTextTag(ar, tag);
         return;
     }
@@ -52,14 +67,14 @@ void CTextTagArray::Serialize(CArchive& ar)
     std::vector<CTextTag> tags(static_cast<size_t>(count));
     for (CTextTag& tag : tags)
         ReadTextTag(ar, tag);
-    std::vector<CTextTag>::operator=(std::move(tags));
+    m_tags = std::make_shared<const Tags>(std::move(tags));
 }
 
 void CTextTagArray::CopyFrom(const CTextTagArray& other)
 {
     RTFText = other.RTFText;
     if (&other != this)
-        std::vector<CTextTag>::operator=(other);
+        m_tags = other.m_tags;
     Height = other.Height;
     Placement = other.Placement;
     BreakOnLastPos = other.BreakOnLastPos;
@@ -67,7 +82,7 @@ void CTextTagArray::CopyFrom(const CTextTagArray& other)
 
 bool CTextTagArray::operator==(const CTextTagArray& other) const
 {
-    return static_cast<const std::vector<CTextTag>&>(*this) == static_cast<const std::vector<CTextTag>&>(other) &&
+    return (m_tags == other.m_tags || AllTags() == other.AllTags()) &&
            Placement == other.Placement && RTFText == other.RTFText && BreakOnLastPos == other.BreakOnLastPos &&
            Height == other.Height;
 }

@@ -6,7 +6,9 @@
 
 #include <wx/string.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CArchive;
@@ -28,11 +30,32 @@ constexpr size_t kTextTagRecordSize = 128;
 enum : int32_t { PlacementNone = 0, PlacementFirstPage = 1, PlacementEveryPage = 2, PlacementLastPage = 3 };
 
 // One part of a database cue (header, footer or title screen): the tags by tag number,
-// then the part's settings.
-class CTextTagArray : public std::vector<CTextTag> {
+// then the part's settings. Every cue of a kind starts with the same tags, which few
+// ever change, so copies share their tags (the new cues of a kind share its defaults)
+// until one of them changes its own: a script of thousands of songs would otherwise
+// hold three tables of a dozen 128-byte tags for every song.
+class CTextTagArray {
 public:
     // Parts longer than this in a file are refused.
     static constexpr uint64_t kMaxStoredTags = 1000;
+
+    using Tags = std::vector<CTextTag>;
+    using const_iterator = Tags::const_iterator;
+
+    CTextTagArray() = default;
+    // The part starts with these tags, shared until it changes one.
+    explicit CTextTagArray(std::shared_ptr<const Tags> tags) : m_tags(std::move(tags)) {}
+
+    size_t size() const { return m_tags ? m_tags->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const CTextTag& operator[](size_t index) const { return (*m_tags)[index]; }
+    // Changing access: the part takes a copy of its own first when it shares its tags.
+    CTextTag& operator[](size_t index) { return Own()[index]; }
+    const_iterator begin() const { return AllTags().begin(); }
+    const_iterator end() const { return AllTags().end(); }
+    void resize(size_t count) { Own().resize(count); }
+    void clear() { m_tags.reset(); }
+    const Tags& AllTags() const;
 
     int32_t Placement = PlacementNone;
     wxString RTFText;
@@ -47,6 +70,11 @@ public:
     // field with the text the cue gives it for this part, its format, alignment and breaks.
     void InsertIntoTextControl(CTextControl& control, const CDBItem& cue, int part) const;
     bool operator==(const CTextTagArray& other) const;
+
+private:
+    Tags& Own();
+
+    std::shared_ptr<const Tags> m_tags;
 };
 
 // The raw bytes of a tag record, as the Windows program kept it in memory.

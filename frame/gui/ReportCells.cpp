@@ -260,7 +260,7 @@ void CDummyItem::Draw(const CellDrawArgs& args)
 
 void CRecordItemText::Draw(const CellDrawArgs& args)
 {
-    CBaseItem::Draw(args, args.record.GetRecordItem(RecordItemNumber).Text);
+    CBaseItem::Draw(args, args.record.GetNumberText());
 }
 
 // ---------------------------------------------------------------- thumbnail
@@ -318,7 +318,7 @@ void CRecordItemIcon::Draw(const CellDrawArgs& args)
         return;
     case IconComponentStrip: {
         const bool down = args.ctx.columns->IsFullView();
-        std::vector<int> icons = item.IconList;
+        std::vector<int> icons = args.record.GetComponentIcons();
         if (!icons.empty()) {
             // The command square is decided now, so a changed command shows without a rebuild.
             const CMainItem* cue = StripCue(args.row);
@@ -656,7 +656,7 @@ void DrawReportCell(const CellDrawArgs& args)
             CDummyItem::Draw(args);
         break;
     case RecordItemKind::Dummy: CDummyItem::Draw(args); break;
-    case RecordItemKind::Base: CBaseItem::Draw(args, item.Text); break;
+    case RecordItemKind::Base: CBaseItem::Draw(args, wxString()); break;
     }
 }
 

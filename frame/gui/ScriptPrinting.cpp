@@ -319,12 +319,13 @@ void CScriptPrintout::PrintRow(wxDC& dc, int rowIndex, const std::vector<PrintCe
         const int iconSize = control ? control->GetIcons().GetSize() : 16;
         switch (item.Kind) {
         case RecordItemKind::Text:
-            dc.DrawText(FitText(dc, item.Text, rect.width - 2 * pad), rect.x + pad, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+            dc.DrawText(FitText(dc, record.GetNumberText(), rect.width - 2 * pad), rect.x + pad, rect.y + (rect.height - dc.GetCharHeight()) / 2);
             break;
         case RecordItemKind::Icon:
             if (item.Icon == IconComponentStrip) {
-                for (size_t i = 0; i < item.IconList.size(); ++i)
-                    drawIcon(item.IconList[i], rect.x + pad + int(i) * (iconSize + 2), rect.y + (rect.height - iconSize) / 2);
+                const std::vector<int>& strip = record.GetComponentIcons();
+                for (size_t i = 0; i < strip.size(); ++i)
+                    drawIcon(strip[i], rect.x + pad + int(i) * (iconSize + 2), rect.y + (rect.height - iconSize) / 2);
             } else if (item.Icon >= 0 && item.Icon != IconExpander) {
                 drawIcon(item.Icon, rect.x + (rect.width - iconSize) / 2, rect.y + (rect.height - iconSize) / 2);
             }

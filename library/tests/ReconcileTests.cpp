@@ -188,3 +188,69 @@ TEST_F(ReconcileTest, SingleCuesAreCountedAndFoundOutOfDate)
 }
 
 } // namespace
+
+// The program's library reads a song's time from the head of its stored document: the
+// time is the one the whole song gives, for any title, and a record without a document
+// is read whole.
+#include "library/tests/LibraryTestSupport.h"
+
+namespace {
+
+class LibrarySongTimeTest : public LibraryTest {};
+
+TEST_F(LibrarySongTimeTest, TimeReadAloneIsTheTimeOfTheWholeSong)
+{
+    OpenNewLibrary();
+    struct Case {
+        const char* name;
+        wxString title;
+        int64_t modified;
+        bool withoutDocument;
+    };
+    // Long titles with escaped and multi-byte characters push the time far into the head.
+    wxString longTitle;
+    while (longTitle.length() < 250)
+        longTitle += wxString::FromUTF8("<&\"ñ€𝄞> ");
+    longTitle.Truncate(250);
+    const Case cases[] = {
+        {"plain title", "Amazing love", 1700000123, false},
+        {"long escaped title", longTitle, 1600000456, false},
+        {"record without a document", "Old record", 1500000789, true},
+    };
+    CSongLibraryReconcile library;
+    for (const Case& c : cases) {
+        CLyricItem song;
+        song.SongTitle = c.title;
+        song.SetTitle(c.title);
+        song.SongID = "ID-1";
+        song.Content.push_back(CVerse10WithText(1, SlideVerse));
+        song.Content.back().Text = "A line";
+        song.ModificationTime = c.modified;
+        ASSERT_TRUE(SaveSongToLibrary(song, true)) << c.name;
+        const int record = FindSongRecordInLibrary(c.title, "ID-1");
+        ASSERT_GT(record, 0) << c.name;
+        if (c.withoutDocument)
+            ExecuteSql(Lib(), "UPDATE Songs SET Cue=NULL WHERE Record=?", {record});
+
+        CLyricItem whole;
+        ASSERT_EQ(library.LoadSong(c.title, "ID-1", whole, false), SongLoad::Loaded) << c.name;
+        int64_t time = -5;
+        EXPECT_EQ(library.LoadSongTime(c.title, "ID-1", time), SongLoad::Loaded) << c.name;
+        EXPECT_EQ(time, whole.ModificationTime) << c.name;
+        if (!c.withoutDocument) {
+            EXPECT_EQ(time, c.modified) << c.name;
+        }
+
+        CLyricItem cue;
+        cue.SongTitle = c.title;
+        cue.SongID = "ID-1";
+        cue.ModificationTime = whole.ModificationTime;
+        EXPECT_FALSE(IsLyricCueOutOfDate(library, true, cue, nullptr)) << c.name;
+        cue.ModificationTime += 60;
+        EXPECT_TRUE(IsLyricCueOutOfDate(library, true, cue, nullptr)) << c.name;
+    }
+    int64_t time = 0;
+    EXPECT_EQ(library.LoadSongTime("Not there", "ID-1", time), SongLoad::NoRecord);
+}
+
+} // namespace

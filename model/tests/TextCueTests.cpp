@@ -749,6 +749,63 @@ TEST_F(TextCues, StringListCountDoesNotReserveAhead)
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// New songs start from the same tags; a change to one song's part, in any way a part
+// changes, reaches neither a copy made before, nor another song, nor the songs made after.
+TEST_F(TextCues, ASongsPartsChangeAloneFromTheTagsEverySongStartsWith)
+{
+    const auto samePart = [](const CLyricItem& a, const CLyricItem& b) {
+        return a.Header == b.Header && a.Footer == b.Footer && a.TitleScreen == b.TitleScreen;
+    };
+    struct Change {
+        const char* name;
+        void (*apply)(CLyricItem& song);
+    };
+    const Change changes[] = {
+        {"a header tag placed", [](CLyricItem& s) { s.Header[SongTagCCLI].TagKind = 1; }},
+        {"a title screen tag moved", [](CLyricItem& s) { s.TitleScreen[SongTagTitle].PositionA = 0; }},
+        {"the footer cut short", [](CLyricItem& s) { s.Footer.resize(3); }},
+        {"the header taken from another part",
+         [](CLyricItem& s) {
+             CTextTagArray other;
+             other.resize(2);
+             other[1].TagKind = 1;
+             s.Header.CopyFrom(other);
+         }},
+        {"the title screen read from a file",
+         [](CLyricItem& s) {
+             CTextTagArray other;
+             other.resize(1);
+             CMemFile file;
+             {
+                 CArchive ar(&file, CArchive::store);
+                 other.Serialize(ar);
+             }
+             CMemFile back(file.Data().data(), file.Data().size());
+             CArchive in(&back, CArchive::load);
+             s.TitleScreen.Serialize(in);
+         }},
+    };
+    for (const Change& c : changes) {
+        const CLyricItem untouched;
+        CLyricItem changed;
+        const std::unique_ptr<CMainItem> copy = changed.Clone();
+        c.apply(changed);
+        EXPECT_FALSE(samePart(changed, untouched)) << c.name;
+        EXPECT_TRUE(samePart(static_cast<const CLyricItem&>(*copy), untouched)) << c.name;
+        EXPECT_TRUE(samePart(CLyricItem(), untouched)) << c.name;
+    }
+    const CLyricItem song;
+    ASSERT_EQ(song.Header.size(), size_t(CLyricItem::kTagCount));
+    ASSERT_EQ(song.TitleScreen.size(), size_t(CLyricItem::kTagCount));
+    for (int tag = 0; tag < CLyricItem::kTagCount; ++tag) {
+        const bool shown = tag == SongTagTitle || tag == SongTagAuthor;
+        EXPECT_EQ(song.Header[size_t(tag)].TagKind, 0) << tag;
+        EXPECT_EQ(song.Footer[size_t(tag)].TagKind, 0) << tag;
+        EXPECT_EQ(song.TitleScreen[size_t(tag)].TagKind, shown ? 1 : 0) << tag;
+        EXPECT_EQ(song.TitleScreen[size_t(tag)].PositionA, shown ? 2 : -1) << tag;
+    }
+}
+
 TEST_F(TextCues, HandMadeRecords)
 {
     // A text tag part: count, then 128 bytes per tag.
