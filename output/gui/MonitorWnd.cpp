@@ -143,6 +143,7 @@ CMonitorWnd::CMonitorWnd()
       m_textFadeTimer(this, kTextFadeTimerId),
       m_webSnapshotTimer(this, kWebSnapshotTimerId)
 {
+    m_blackWithoutPixels = true;
     m_stillFlash = false;
     m_pageGroup[0] = -1;
     m_pageGroup[1] = -1;

@@ -152,20 +152,21 @@ void CPaintSurface::AssignWords(int width, int height, std::vector<uint32_t>&& w
     m_words = std::move(words);
 }
 
-void CPaintSurface::FillOpaque(int width, int height, uint32_t word)
+void CPaintSurface::FillOpaque(int width, int height, uint32_t word, bool makePixels)
 {
     if (width <= 0 || height <= 0) {
         Clear();
         return;
     }
     if (width != m_width || height != m_height || m_words.empty()) {
-        // One colour needs no pixels until something reads them: a window that is never
-        // shown (the output on a computer with one display) keeps no full-screen block.
         Clear();
         m_width = width;
         m_height = height;
         m_alpha = false;
-        m_fillWord = word;
+        if (makePixels)
+            m_words.assign(size_t(width) * size_t(height), word);
+        else
+            m_fillWord = word;
         return;
     }
     // The block of this size is filled again: a new one would first fault in its pages.
@@ -472,7 +473,8 @@ void CPreviewWnd::Reposition()
     // times at start). The surface of a black picture is known without converting it pixel
     // by pixel.
     m_picture.Create(picture.Width(), picture.Height());
-    m_surface.FillOpaque(picture.Width(), picture.Height(), OpaqueWord(m_picture.Pixels().data()));
+    m_surface.FillOpaque(picture.Width(), picture.Height(), OpaqueWord(m_picture.Pixels().data()),
+                         !m_blackWithoutPixels);
 }
 
 void CPreviewWnd::Repaint()

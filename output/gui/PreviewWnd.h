@@ -59,7 +59,9 @@ public:
     // Takes words already in the native form (opaque).
     void AssignWords(int width, int height, std::vector<uint32_t>&& words);
     // Every pixel the one opaque word; at the size it has, the words are filled in place.
-    void FillOpaque(int width, int height, uint32_t word);
+    // Without makePixels a surface that has no words at that size keeps the word alone
+    // and makes its pixels when something first reads them.
+    void FillOpaque(int width, int height, uint32_t word, bool makePixels = true);
     void Clear();
     bool IsOk() const { return m_width > 0 && m_height > 0; }
     int GetWidth() const { return m_width; }
@@ -316,6 +318,11 @@ public:
     static void SetCaptureDeviceWindows(CaptureDeviceLookup lookup);
 
 protected:
+    // The black of a sizing is kept as one colour until the window paints itself: the
+    // output window of a computer with one display is never shown, and its full-screen
+    // block would only weigh on the idle program. Preview boxes make their pixels as
+    // they are sized, so that their first picture finds its block ready.
+    bool m_blackWithoutPixels = false;
     // Paints the picture area from something other than the picture (the live output's
     // composed frame); called under the drawing lock. False: the picture and the
     // layers are painted as usual.

@@ -234,13 +234,13 @@ TEST(PaintSurface, PartHoldsItsPixelsAndBlackBeyondThePicture)
     }
 }
 
-// A fill of one colour (a window sized before anything is shown in it) makes no pixels:
-// it paints its colour, a reader of the words gets them, and a fill of the same size
-// after that refills those words in place.
+// A fill of one colour without its pixels (the output window sized before anything is
+// shown in it) paints its colour, a reader of the words gets them, and a fill of the same
+// size after that refills those words in place.
 TEST(PaintSurface, AFillMakesItsPixelsOnlyWhenTheyAreRead)
 {
     CPaintSurface surface;
-    surface.FillOpaque(50, 40, 0xFF102030u);
+    surface.FillOpaque(50, 40, 0xFF102030u, false);
     ASSERT_TRUE(surface.IsOk());
     EXPECT_EQ(surface.FillWord(), std::optional<uint32_t>(0xFF102030u));
 
@@ -259,18 +259,23 @@ TEST(PaintSurface, AFillMakesItsPixelsOnlyWhenTheyAreRead)
     EXPECT_EQ(std::count(surface.Words().begin(), surface.Words().end(), 0xFF102030u), 50 * 40);
     EXPECT_FALSE(surface.FillWord());
     const uint32_t* block = surface.Words().data();
-    surface.FillOpaque(50, 40, 0xFF000000u);
+    surface.FillOpaque(50, 40, 0xFF000000u, false);
     EXPECT_FALSE(surface.FillWord());
     EXPECT_EQ(surface.Words().data(), block);
     EXPECT_EQ(std::count(surface.Words().begin(), surface.Words().end(), 0xFF000000u), 50 * 40);
 
-    surface.FillOpaque(20, 10, 0xFF000000u);
+    surface.FillOpaque(20, 10, 0xFF000000u, false);
     EXPECT_TRUE(surface.FillWord());
     ASSERT_NE(surface.GetCairoSurface(), nullptr);
     EXPECT_FALSE(surface.FillWord());
     EXPECT_EQ(surface.Words().size(), 20u * 10u);
 
-    surface.FillOpaque(20, 10, 0xFFFFFFFFu);
+    // Asked for its pixels, a fill at a new size makes them at once.
+    surface.FillOpaque(30, 10, 0xFF405060u);
+    EXPECT_FALSE(surface.FillWord());
+    EXPECT_EQ(std::count(surface.Words().begin(), surface.Words().end(), 0xFF405060u), 30 * 10);
+
+    surface.FillOpaque(20, 10, 0xFFFFFFFFu, false);
     surface.Assign(CRgbaPicture(20, 10, 1, 2, 3));
     EXPECT_FALSE(surface.FillWord());
     EXPECT_FALSE(surface.PaintFill(nullptr));
