@@ -328,32 +328,25 @@ void EnsureSongLibraryIndexes(CDbSession& session)
         } catch (const COLEDBException&) {
         }
     };
-    // An older field index (with positions and column sizes) is built again in the current
-    // form; its triggers only name it, so they stay.
-    try {
-        if (HasTable(session, "SongFieldSearch") &&
-            !HasCurrentForm(session, "table", "SongFieldSearch", kFieldSearchForm)) {
+    // A search index of an older form (the field index with positions and column sizes, the
+    // lyric index with positions), or a missing one, is built in the current form. The
+    // lyric index's triggers go with it, as the old ones would write the new table the old
+    // way; the field index's triggers only name it, so they stay.
+    auto buildInCurrentForm = [&](const char* table, const char* form, const auto& statements, bool dropTriggers) {
+        try {
+            if (HasCurrentForm(session, "table", table, form)) return;
             CLocalTransaction transaction(session);
-            ExecuteSql(session, "DROP TABLE SongFieldSearch");
-            for (const char* sql : kSearchIndex) ExecuteSql(session, sql);
+            if (dropTriggers)
+                for (const char* name : kSearchTriggerNames)
+                    ExecuteSql(session, std::string("DROP TRIGGER IF EXISTS ") + name);
+            ExecuteSql(session, std::string("DROP TABLE IF EXISTS ") + table);
+            for (const char* sql : statements) ExecuteSql(session, sql);
             transaction.Commit();
+        } catch (const COLEDBException&) {
         }
-    } catch (const COLEDBException&) {
-    }
-    ensure("SongFieldSearch", kSearchIndex);
-    // An older lyric index (with positions) is built again in the current form.
-    try {
-        if (!HasCurrentForm(session, "table", "SongLyricSearch", kLyricSearchForm)) {
-            CLocalTransaction transaction(session);
-            // Its triggers go too: the old ones would write the new table the old way.
-            for (const char* name : kSearchTriggerNames)
-                ExecuteSql(session, std::string("DROP TRIGGER IF EXISTS ") + name);
-            ExecuteSql(session, "DROP TABLE IF EXISTS SongLyricSearch");
-            for (const char* sql : kLyricSearch) ExecuteSql(session, sql);
-            transaction.Commit();
-        }
-    } catch (const COLEDBException&) {
-    }
+    };
+    buildInCurrentForm("SongFieldSearch", kFieldSearchForm, kSearchIndex, false);
+    buildInCurrentForm("SongLyricSearch", kLyricSearchForm, kLyricSearch, true);
     ensure("SongFoldedLyrics", kFoldedLyrics);
     try {
         const bool current = HasCurrentTriggers(session);
