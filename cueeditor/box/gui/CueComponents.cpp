@@ -15,7 +15,6 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/wupdlock.h>
 
-#include <wx/dcclient.h>
 
 #include <utility>
 
@@ -206,12 +205,10 @@ void CBaseComponent::PlaceTabButton(wxWindow* row)
     if (!m_button || !row || !m_made)
         return;
     if (IsShown()) {
-        // The caption and font never change: measured once (a device context costs more
-        // than the rest of the placing).
+        // The caption and font never change: measured once, by the button's own text
+        // layout (a device context costs more than the rest of the placing).
         if (m_tabWidth <= 0) {
-            wxClientDC dc(m_button);
-            dc.SetFont(m_button->GetFont());
-            m_tabWidth = dc.GetTextExtent(GetCaption()).x + 10;
+            m_tabWidth = m_button->GetTextExtent(GetCaption()).x + 10;
             if (m_button->HasIcon())
                 m_tabWidth += ScaleByDpi(16);
         }

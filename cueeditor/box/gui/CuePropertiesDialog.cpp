@@ -3,6 +3,7 @@
 #include "base/GlobalHelpers.h"
 #include "controls/MRUList.h"
 #include "controls/gui/ControlHooks.h"
+#include "controls/gui/RealizeWindow.h"
 #include "cueeditor/bars/gui/EffectsDialog.h"
 #include "cueeditor/bars/gui/TextFormatDlg.h"
 #include "cueeditor/box/CueBoxViewRules.h"
@@ -427,6 +428,19 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
     if (!cue || !MayOpenCue(*cue))
         return false;
     wxBusyCursor wait;
+    if (!LoadCue(source, cue, slide, page, multiple, viewMode, flagA, flagB))
+        return false;
+    m_open = true;
+    if (GetCueBoxHooks().openChanged)
+        GetCueBoxHooks().openChanged(true);
+    Show();
+    Raise();
+    return true;
+}
+
+bool CCuePropertiesDialog2::LoadCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple,
+                                    int viewMode, bool flagA, bool flagB)
+{
     m_keepSelection = multiple;
     if (!multiple)
         m_selection.clear();
@@ -502,7 +516,6 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
     ApplyViewMode(ChooseViewMode(cueType, m_context.viewMode, viewMode, m_context.page), true);
     RefreshAll(true);
     SetItemAndReload(copy);
-    m_open = true;
     if (repaginated) {
         SetModified(true);
     } else if (isNew) {
@@ -510,10 +523,6 @@ bool CCuePropertiesDialog2::ShowCue(wxWindow* source, CMainItem* cue, int slide,
         m_applyButton->Disable();
         copy->TemplateModified = m_templateModified;
     }
-    if (GetCueBoxHooks().openChanged)
-        GetCueBoxHooks().openChanged(true);
-    Show();
-    Raise();
     return true;
 }
 
@@ -768,16 +777,30 @@ void CCuePropertiesDialog2::PrepareFirstOpen()
 {
     if (m_open || m_copy || IsShown() || !m_components.empty())
         return;
-    CLyricItem blank;
-    m_building = true;
-    m_context.copy = &blank;
-    m_context.page = PageCue;
-    CreateComponents();
-    ReleaseComponents();
-    m_context.copy = nullptr;
-    m_context.media = nullptr;
-    m_context.scriptCues = nullptr;
-    m_building = false;
+    // The first open's work is done now, on a song of one stanza, all but showing the box:
+    // its components, pages, bars and preview made and filled in the states a song puts
+    // them in (the preview's picture drawn in the song's letters), the toolkit windows of
+    // every control made, the busy cursor made. Then the song is let go; nothing tells the
+    // program of an open.
+    CLyricItem song;
+    CVerse stanza(SlideVerse);
+    stanza.Number = 1;
+    // Four lines of a stanza's length, every letter and digit among them.
+    stanza.Text = "Come, sing a song of joy and praise\nThe quick brown fox jumps over\n"
+                  "The lazy dog 0123456789, yes!\nWhy vex? Jolly kings quiz them.";
+    song.Slides.Add(stanza);
+    const wxString songTitle = m_songTitle, songId = m_songId;
+    const int sourceState = GetContentSourceState();
+    if (LoadCue(nullptr, &song, -1, PageCue, false, -1, false, false)) {
+        if (m_views)
+            m_views->Refresh();
+        RealizeHiddenWindow(this);
+        (void)wxHOURGLASS_CURSOR;
+    }
+    ReleaseCue();
+    m_songTitle = songTitle;
+    m_songId = songId;
+    GetContentSourceState() = sourceState;
 }
 
 void CCuePropertiesDialog2::ReleaseComponents()

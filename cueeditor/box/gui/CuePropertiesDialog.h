@@ -62,8 +62,8 @@ public:
     bool ShowNewCue(wxWindow* source, std::unique_ptr<CMainItem> cue, int slide, int page, int viewMode);
     void FollowCurrentCue(wxWindow* source, CMainItem* cue);
     void CloseForDocument(wxWindow* source, const CMainItem* cue);
-    // While the box is hidden and holds no cue: makes its components and their pages once
-    // for an empty song and lets the pages go, so the first cue opened finds them made.
+    // While the box is hidden and holds no cue: opens a song of one stanza without showing
+    // it and lets it go, so the first cue opened finds the box made, filled and painted once.
     void PrepareFirstOpen();
     bool PromptApplyChanges();
     bool CloseBox(bool force);
@@ -137,6 +137,9 @@ private:
     // Cue and Help from the left, OK, Cancel and Apply ending under the preview.
     void PlaceBottomButtons();
     void ReleaseCue();
+    // All of an open but the showing: the copy taken, the pages, bars and preview filled.
+    bool LoadCue(wxWindow* source, CMainItem* cue, int slide, int page, bool multiple, int viewMode, bool flagA,
+                 bool flagB);
     void CreateComponents();
     // An outside change loaded into the copy replaced its pages: every page's grid, bar
     // and page window is made again from it, as for a cue just opened, so that nothing

@@ -151,23 +151,31 @@ TEST_F(CueBoxTest, EditCueOpensACopyAndApplyIsOneUndoStep)
     EXPECT_EQ(static_cast<CPreNotesItem*>(doc->FindItem(1, true))->Skip, 0);
 }
 
-// Preparing the hidden box leaves it hidden and holding nothing, and the first cue then
-// opens with its pages and grid as in an unprepared box; a shown box is left alone.
+// Preparing the hidden box leaves it hidden and holding nothing, without telling the
+// program of an open, and the first cue then opens with its pages and grid as in an
+// unprepared box; a shown box is left alone.
 TEST_F(CueBoxTest, APreparedBoxOpensItsFirstCueAsAnUnpreparedOne)
 {
     CLyricItem* cue = Lyric(1);
     Rebuild();
+    std::vector<bool> told;
+    GetCueBoxHooks().openChanged = [&](bool open) { told.push_back(open); };
+    const int sourceState = CCuePropertiesDialog2::GetContentSourceState();
     box->PrepareFirstOpen();
     Settle();
     EXPECT_FALSE(box->IsShown());
     EXPECT_FALSE(box->IsOpen());
     EXPECT_EQ(box->GetCopy(), nullptr);
+    EXPECT_EQ(box->GetOpenedCue(), nullptr);
     EXPECT_FALSE(box->IsModified());
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(CCuePropertiesDialog2::GetContentSourceState(), sourceState);
 
     EditRow(0);
     ASSERT_TRUE(box->IsShown());
     EXPECT_EQ(box->GetOpenedCue(), cue);
     EXPECT_FALSE(box->IsModified());
+    EXPECT_EQ(told, std::vector<bool>{true});
     ASSERT_NE(CueGrid(), nullptr);
     EXPECT_NE(FindItem(CueGrid(), kCueItemSkip), nullptr);
     box->PrepareFirstOpen();
