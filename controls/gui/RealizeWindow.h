@@ -1,9 +1,11 @@
-// A window made hidden and shown later pays on its first show for its toolkit windows
-// (one per control, a few hundred in a large dialog). They can be made while nobody waits.
+// A window made hidden and shown later pays on its first show for work the toolkit does
+// once: its toolkit windows (one per control, a few hundred in a large dialog) and the
+// display's drawing surface of its size. Both can be done while nobody waits for it.
 #pragma once
 
 class wxWindow;
 
 // Makes the toolkit windows of a hidden window and of every window below it, hidden ones
-// too (a page shown later). Nothing is shown; a window already shown is left alone.
+// too (a page shown later), and draws a picture once on a display surface of the window's
+// size, as its first paint will. Nothing is shown; a window already shown is left alone.
 void RealizeHiddenWindow(wxWindow* window);

@@ -780,8 +780,8 @@ void CCuePropertiesDialog2::PrepareFirstOpen()
     // The first open's work is done now, on a song of one stanza, all but showing the box:
     // its components, pages, bars and preview made and filled in the states a song puts
     // them in (the preview's picture drawn in the song's letters), the toolkit windows of
-    // every control made, the busy cursor made. Then the song is let go; nothing tells the
-    // program of an open.
+    // every control and a display surface of the box's size made, the busy cursor made.
+    // Then the song is let go; nothing tells the program of an open.
     CLyricItem song;
     CVerse stanza(SlideVerse);
     stanza.Number = 1;
