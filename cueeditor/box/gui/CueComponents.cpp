@@ -15,7 +15,6 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/wupdlock.h>
 
-
 #include <utility>
 
 namespace {
