@@ -4,6 +4,7 @@
 #include "decks/BibleDatabaseWriter.h"
 #include "decks/BibleStrings.h"
 #include "decks/PassageParser.h"
+#include "platform/Allocator.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 
@@ -1050,6 +1051,13 @@ bool FindBibleMatch(const wxString& pattern, const wxString& text, size_t& start
     return true;
 }
 
+namespace {
+// A search over this many books or more can find thousands of verses.
+constexpr std::ptrdiff_t kManyBooks = 10;
+// What the excerpts of a common word over the whole Bible take.
+constexpr size_t kManyBooksResultBytes = 16 * 1024 * 1024;
+} // namespace
+
 unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scope, int rangeFirst, int rangeLast,
                      std::vector<CExcerpt>& excerpts, wxString& message)
 {
@@ -1094,6 +1102,13 @@ unsigned SearchBible(CBibleBookList& books, const wxString& searchText, int scop
             size_t bytes;
             bool plain;
         };
+        // A search over many books can find thousands of verses: their texts and excerpts
+        // take heap pages made in a few large steps instead of a page fault for every few
+        // verses. Pages nobody touches cost nothing.
+        const auto searched = std::count_if(numbers.begin(), numbers.end(),
+                                            [&](int number) { return number >= first && number <= last; });
+        if (searched >= kManyBooks)
+            PrepareHeapForLargeRead(kManyBooksResultBytes);
         std::vector<Hit> hits;
         CHitTexts texts;
         std::vector<size_t> perBook(numbers.size(), 0);
